@@ -1,0 +1,4 @@
+#include "interpreter/globals.h"
+
+void dz_reset_globals() {
+}

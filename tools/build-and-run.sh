@@ -1,0 +1,8 @@
+#!/bin/sh
+# Builds the optimised engine and runs an example script with it.
+set -e
+cd "$(dirname "$0")/.."
+sh tools/setup.sh
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DDZ_BUILD_TESTS=OFF >/dev/null
+cmake --build build/release
+./build/release/dz examples/hello.dz "$@"
