@@ -1,0 +1,319 @@
+#include "commands/statement.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "interpreter/chunk.h"
+#include "interpreter/errorlist.h"
+#include "interpreter/expression.h"
+#include "interpreter/keywords.h"
+#include "interpreter/scanner.h"
+#include "interpreter/valueholder.h"
+#include "interpreter/varref.h"
+
+// ---- DzStatement ----------------------------------------------------------------
+
+DzParseStatus DzStatement::parse(DzScanner &sp) {
+  initpoint(sp);
+  return PS_NORMAL;
+}
+
+DzExecStatus DzStatement::exec(DzValueHolder &ep) {
+  fputs("ERROR: tried to exec a statement\n", stderr);
+  return ES_ERROR;
+}
+
+void DzStatement::initpoint(const DzScanner &sp) {
+  line = sp.getline();
+  long col = (long)sp.getcolumn() -
+             (long)(sp.getposition() - sp.gettokenstart());
+  column = col > 0 ? (uint16_t)col : 1;
+}
+
+void DzStatement::deletelist(DzStatement *head) {
+  while (head != nullptr) {
+    DzStatement *next = head->next;
+    delete head;
+    head = next;
+  }
+}
+
+// Whether the next token is the keyword (by token text) of the main table;
+// it is left unread either way.
+static bool peekword(DzScanner &sp, const char *word) {
+  DzCharClass cl;
+  if (sp.next(cl) != PS_NORMAL)
+    return false;
+  bool is = cl == CC_ID && strcmp(sp.gettokenbuffer(), word) == 0;
+  sp.backup();
+  return is;
+}
+
+DzParseStatus DzStatement::gettargets(DzScanner &sp, DzChunk *&targets,
+                                      bool dest) {
+  DzChunk **tail = &targets;
+  while (*tail != nullptr)
+    tail = &(*tail)->next;
+  bool afterand = false;
+  while (!peekword(sp, "else")) {
+    DzCharClass cl;
+    DzParseStatus st = sp.next(cl);
+    if (st == PS_ERROR)
+      return PS_ERROR;
+    if (st != PS_NORMAL) {
+      if (afterand) {
+        Dzparseerrors.adderror(PE_TARGET, sp);
+        return PS_ERROR;
+      }
+      return PS_NORMAL;
+    }
+    sp.backup();
+    DzChunk *c = new DzChunk(dest);
+    if (c->parse(sp, false) != PS_NORMAL) {
+      delete c;
+      Dzparseerrors.adderror(PE_TARGET, sp);
+      return PS_ERROR;
+    }
+    *tail = c;
+    tail = &c->next;
+    if (peekword(sp, "else") || peekword(sp, "to"))
+      return PS_NORMAL;
+    st = sp.next(cl);
+    if (st == PS_ERROR)
+      return PS_ERROR;
+    if (st != PS_NORMAL)
+      return PS_NORMAL;
+    if (cl != CC_ID || strcmp(sp.gettokenbuffer(), "and") != 0) {
+      Dzparseerrors.adderror(PE_TARGET_END, sp);
+      return PS_ERROR;
+    }
+    afterand = true;
+  }
+  return PS_NORMAL;
+}
+
+void DzStatement::deletetargets(DzChunk *&targets) {
+  while (targets != nullptr) {
+    DzChunk *next = targets->next;
+    delete targets;
+    targets = next;
+  }
+}
+
+DzParseStatus DzStatement::getparams(DzScanner &sp, DzParameter *&params) {
+  DzParameter **tail = &params;
+  while (*tail != nullptr)
+    tail = &(*tail)->next;
+  bool aftercomma = false;
+  while (!peekword(sp, "else")) {
+    DzCharClass cl;
+    DzParseStatus st = sp.next(cl);
+    if (st == PS_ERROR)
+      return PS_ERROR;
+    if (st != PS_NORMAL) {
+      if (aftercomma) {
+        Dzparseerrors.adderror(PE_PARAM_LIST, sp);
+        return PS_ERROR;
+      }
+      return PS_NORMAL;
+    }
+    sp.backup();
+    DzParameter *p = new DzParameter;
+    if (p->parse(sp) != PS_NORMAL) {
+      delete p;
+      Dzparseerrors.adderror(PE_PARAM_LIST, sp);
+      return PS_ERROR;
+    }
+    *tail = p;
+    tail = &p->next;
+    if (peekword(sp, "else"))
+      return PS_NORMAL;
+    st = sp.next(cl);
+    if (st == PS_ERROR) {
+      Dzparseerrors.adderror(PE_LIST_SCAN, sp);
+      return PS_ERROR;
+    }
+    if (st != PS_NORMAL)
+      return PS_NORMAL;
+    if (cl != CC_COMMA) {
+      Dzparseerrors.adderror(PE_LIST_SEPARATOR, sp);
+      return PS_ERROR;
+    }
+    aftercomma = true;
+  }
+  return PS_NORMAL;
+}
+
+// The modifier-key words and their bits.
+static const struct {
+  const char *word;
+  uint16_t bit;
+} modifierwords[] = {
+    {"shiftkey", MOD_SHIFT},    {"commandkey", MOD_COMMAND},
+    {"cmdkey", MOD_COMMAND},    {"ctrlkey", MOD_COMMAND},
+    {"optionkey", MOD_OPTION},  {"altkey", MOD_OPTION},
+    {"controlkey", MOD_CONTROL},
+};
+
+DzParseStatus DzStatement::getmods(DzScanner &sp, uint16_t &mods) {
+  for (;;) {
+    DzCharClass cl;
+    if (sp.next(cl) != PS_NORMAL) {
+      Dzparseerrors.adderror(PE_NO_MODIFIER, sp);
+      return PS_ERROR;
+    }
+    uint16_t bit = 0;
+    if (cl == CC_ID)
+      for (const auto &m : modifierwords)
+        if (strcmp(sp.gettokenbuffer(), m.word) == 0)
+          bit = m.bit;
+    if (bit == 0) {
+      Dzparseerrors.adderror(PE_MODIFIER, sp);
+      return PS_ERROR;
+    }
+    mods |= bit;
+    if (peekword(sp, "else"))
+      return PS_NORMAL;
+    DzParseStatus st = sp.next(cl);
+    if (st != PS_NORMAL)
+      return st == PS_ERROR ? PS_ERROR : PS_NORMAL;
+    if (cl != CC_COMMA) {
+      Dzparseerrors.adderror(PE_LIST_SEPARATOR, sp);
+      return PS_ERROR;
+    }
+  }
+}
+
+DzParseStatus DzStatement::getdelay(DzScanner &sp, DzExpression *&delay,
+                                    DzDelayUnit &unit) {
+  if (sp.skip(ST_FACTOR, TT_IN, 0) != PS_NORMAL)
+    return PS_NORMAL;
+  if (scr_parseexp(sp, false, false, delay) != PS_NORMAL) {
+    Dzparseerrors.adderror(PE_DELAY, sp);
+    return PS_ERROR;
+  }
+  static const struct {
+    const char *word;
+    DzDelayUnit unit;
+  } units[] = {
+      {"milliseconds", DU_MILLISECONDS}, {"millisecond", DU_MILLISECONDS},
+      {"millisecs", DU_MILLISECONDS},    {"millisec", DU_MILLISECONDS},
+      {"seconds", DU_SECONDS},           {"second", DU_SECONDS},
+      {"secs", DU_SECONDS},              {"sec", DU_SECONDS},
+      {"ticks", DU_TICKS},               {"tick", DU_TICKS},
+  };
+  unit = DU_TICKS;
+  DzCharClass cl;
+  DzParseStatus st = sp.next(cl);
+  if (st != PS_NORMAL)
+    return st == PS_ERROR ? PS_ERROR : PS_NORMAL;
+  if (cl == CC_ID)
+    for (const auto &u : units)
+      if (strcmp(sp.gettokenbuffer(), u.word) == 0) {
+        unit = u.unit;
+        return PS_NORMAL;
+      }
+  sp.backup();
+  return PS_NORMAL;
+}
+
+DzParseStatus DzStatement::getit(DzScanner &sp, DzVariableRef *&it) {
+  static const char itname[] = "it";
+  DzSlice name(itname, 2);
+  DzHandler *h = sp.gethandler();
+  it = nullptr;
+  if (h != nullptr && Dzscripthooks.findvar != nullptr &&
+      Dzscripthooks.findvar(h, name, &it) == PS_NORMAL && it != nullptr)
+    return PS_NORMAL;
+  if (h != nullptr && Dzscripthooks.newvar != nullptr &&
+      Dzscripthooks.newvar(h, name, Dzemptystring, &it) == PS_NORMAL &&
+      it != nullptr)
+    return PS_NORMAL;
+  return PS_ERROR;
+}
+
+// ---- DzParameter ------------------------------------------------------------------
+
+DzParameter::~DzParameter() {
+  delete exp;
+  delete[] buffer;
+}
+
+void DzParameter::deletelist(DzParameter *head) {
+  while (head != nullptr) {
+    DzParameter *next = head->next;
+    delete head;
+    head = next;
+  }
+}
+
+DzParseStatus DzParameter::parse(DzScanner &sp) {
+  DzCharClass cl;
+  if (sp.next(cl) == PS_NORMAL)
+    sp.backup();
+  line = sp.getline();
+  column = sp.getcolumn();
+  if (scr_parseexp(sp, false, false, exp) != PS_NORMAL) {
+    Dzparseerrors.add(PE_PARAM_EXPRESSION, line, column, DzSlice());
+    return PS_ERROR;
+  }
+  return PS_NORMAL;
+}
+
+bool DzParameter::eval(DzValueHolder &ep) {
+  switch (kind) {
+  case 1:
+    ep.setstring(text);
+    return true;
+  case 2:
+    ep.setnumber(number);
+    return true;
+  case 3:
+    ep.setstring(text);
+    ep.number = number;
+    ep.state = VS_BOTH;
+    return true;
+  default:
+    break;
+  }
+  if (exp == nullptr) {
+    ep.setempty();
+    return true;
+  }
+  if (!exp->eval(ep)) {
+    Dzexecerrors.addexecerror(EE_PARAMETER, line, column);
+    return false;
+  }
+  return true;
+}
+
+void DzParameter::setvalue(DzValueHolder &ep) {
+  switch (ep.state) {
+  case VS_NUMBER:
+    kind = 2;
+    number = ep.number;
+    return;
+  case VS_STRING:
+  case VS_BOTH:
+    break;
+  default:
+    // none and arrays are passed as the empty text
+    kind = 1;
+    text = DzSlice(buffer, 0);
+    return;
+  }
+  if (ep.text.len > capacity) {
+    delete[] buffer;
+    buffer = new char[ep.text.len];
+    capacity = ep.text.len;
+  }
+  if (ep.text.len != 0)
+    memmove(buffer, ep.text.ptr, ep.text.len);
+  text = DzSlice(buffer, ep.text.len);
+  number = ep.number;
+  kind = ep.state == VS_BOTH ? 3 : 1;
+}
+
+DzVariable *DzParameter::getvar() {
+  return exp != nullptr ? exp->getvar() : nullptr;
+}

@@ -1,0 +1,131 @@
+// The base of every command node and the actual parameter of handler
+// calls. Statements of one list are chained through next; the holder of the
+// head owns the chain.
+#ifndef DZ_COMMANDS_STATEMENT_H
+#define DZ_COMMANDS_STATEMENT_H
+
+#include <cstdint>
+
+#include "interpreter/types.h"
+
+class DzScanner;
+class DzValueHolder;
+class DzExpression;
+class DzVariable;
+class DzVariableRef;
+class DzChunk;
+
+// Parse errors of the shared statement parsers.
+enum : uint16_t {
+  PE_PARAM_EXPRESSION = 265,  // a parameter's expression does not parse
+  PE_TARGET = 391,            // a target does not parse, or ends with "and"
+  PE_DELAY = 392,             // the expression of an "in" delay
+  PE_MODIFIER = 393,          // not a modifier-key word
+  PE_PARAM_LIST = 394,        // a parameter fails, or the list ends with ","
+  PE_COMREF = 395,            // a handler call's parameters
+  PE_LIST_SEPARATOR = 396,    // something other than "," after an entry
+  PE_NO_MODIFIER = 397,       // an empty modifier-key list
+  PE_TARGET_END = 398,        // a target followed by something else
+  PE_LIST_SCAN = 399,         // the scanner failed after a parameter
+};
+
+// Execution errors of parameters and handler calls.
+enum : uint16_t {
+  EE_PARAMETER = 380,         // a parameter's expression failed
+  EE_COMREF_PARAMETER = 572,
+  EE_COMREF_HANDLER = 573,    // token: the command name
+};
+
+// Modifier-key bits of DzStatement::getmods.
+enum : uint16_t {
+  MOD_SHIFT = 1,
+  MOD_COMMAND = 2,
+  MOD_OPTION = 4,
+  MOD_CONTROL = 8,
+};
+
+// Units of an "in" delay.
+enum DzDelayUnit : uint8_t {
+  DU_TICKS = 0,
+  DU_SECONDS = 1,
+  DU_MILLISECONDS = 2,
+};
+
+class DzStatement {
+public:
+  DzStatement() = default;
+  virtual ~DzStatement() = default;
+  DzStatement(const DzStatement &) = delete;
+  DzStatement &operator=(const DzStatement &) = delete;
+
+  // Reads the operands after the command word: PS_NORMAL or PS_ERROR. The
+  // default records the position and reads nothing.
+  virtual DzParseStatus parse(DzScanner &sp);
+  // Runs the statement with the running handler's holder. The default
+  // writes "ERROR: tried to exec a statement" to standard error and fails
+  // without an error code.
+  virtual DzExecStatus exec(DzValueHolder &ep);
+
+  // Records the scanner's line and the column of the token just read.
+  void initpoint(const DzScanner &sp);
+  // Deletes a chain (reading each next before deleting the node).
+  static void deletelist(DzStatement *head);
+
+  // Shared operand parsers of the commands.
+  // Object references joined by "and", into a chain through DzChunk::next.
+  DzParseStatus gettargets(DzScanner &sp, DzChunk *&targets, bool dest);
+  static void deletetargets(DzChunk *&targets);
+  // Comma-separated parameters up to the end of the line (or "else").
+  DzParseStatus getparams(DzScanner &sp, class DzParameter *&params);
+  // Comma-separated modifier-key words ORed into mods.
+  DzParseStatus getmods(DzScanner &sp, uint16_t &mods);
+  // An optional "in" expression and unit; no "in": delay stays none.
+  DzParseStatus getdelay(DzScanner &sp, DzExpression *&delay,
+                         DzDelayUnit &unit);
+  // A reference to the handler's variable "it", made a local when absent.
+  DzParseStatus getit(DzScanner &sp, DzVariableRef *&it);
+
+  uint16_t line = 0;
+  uint16_t column = 0;
+  DzStatement *next = nullptr;
+};
+
+// One actual parameter of a handler call, a user function call or a
+// message: an expression, or a stored value (kind 1 text, 2 number, 3
+// both) when the sender evaluated it already or built it from a value.
+class DzParameter {
+public:
+  DzParameter() = default;
+  // Deletes the expression and the buffer, not the rest of the chain.
+  ~DzParameter();
+  DzParameter(const DzParameter &) = delete;
+  DzParameter &operator=(const DzParameter &) = delete;
+  // Deletes a whole chain.
+  static void deletelist(DzParameter *head);
+
+  // Records the position and parses one expression (a comma ends it);
+  // error 265 at the parameter's position on failure.
+  DzParseStatus parse(DzScanner &sp);
+  // The stored value when a kind is stored, else the expression's value
+  // (error 380 on failure); none of either gives the empty text.
+  bool eval(DzValueHolder &ep);
+  // Stores the holder's value (a text copied into the own buffer, so it
+  // survives changes of the holder or of a variable it came from).
+  void setvalue(DzValueHolder &ep);
+  // Forgets the stored value, so that the expression is asked again.
+  void clearvalue() { kind = 0; }
+  // The variable the expression names (a reference without index).
+  DzVariable *getvar();
+
+  uint16_t line = 0;
+  uint16_t column = 0;
+  DzExpression *exp = nullptr;  // owned; none for a stored value
+  DzParameter *next = nullptr;  // owned by the holder of the chain
+  DzSlice text;                 // the stored text, in buffer
+  char *buffer = nullptr;
+  uint32_t capacity = 0;
+  double number = 0.0;
+  int32_t kind = 0;             // 0 none, 1 text, 2 number, 3 both
+};
+
+#endif

@@ -1,0 +1,48 @@
+#include "functions/function.h"
+
+#include "interpreter/chunk.h"
+#include "interpreter/errorlist.h"
+#include "interpreter/keywords.h"
+#include "interpreter/scanner.h"
+
+DzParseStatus DzFunction::parse(DzScanner &sp, bool the) {
+  initpoint(sp);
+  if (the)
+    return PS_NORMAL;
+  if (get0params(sp) != PS_NORMAL) {
+    Dzparseerrors.adderror(PE_FUNCTION_NO_LIST, sp);
+    return PS_ERROR;
+  }
+  return PS_NORMAL;
+}
+
+DzParseStatus DzFunction::getobjparam(DzScanner &sp, bool the, bool required,
+                                      DzChunk *&object) {
+  initpoint(sp);
+  if (sp.skip(ST_FACTOR, TT_OF, 0) == PS_NORMAL) {
+    object = new DzChunk(false);
+    if (object->parse(sp, false) != PS_NORMAL) {
+      Dzparseerrors.adderror(PE_FUNCTION_OBJECT, sp);
+      return PS_ERROR;
+    }
+    return PS_NORMAL;
+  }
+  if (!required && the)
+    return PS_NORMAL;
+  if (sp.skip(ST_FACTOR, TT_LPAREN, 0) != PS_NORMAL) {
+    Dzparseerrors.adderror(PE_MISSING_LIST_OPEN, sp);
+    return PS_ERROR;
+  }
+  if (!required && sp.skip(ST_FACTOR, TT_RPAREN, 0) == PS_NORMAL)
+    return PS_NORMAL;
+  object = new DzChunk(false);
+  if (object->parse(sp, false) != PS_NORMAL) {
+    Dzparseerrors.adderror(PE_FUNCTION_OBJECT, sp);
+    return PS_ERROR;
+  }
+  if (sp.skip(ST_FACTOR, TT_RPAREN, 0) != PS_NORMAL) {
+    Dzparseerrors.adderror(PE_LIST_NOT_CLOSED, sp);
+    return PS_ERROR;
+  }
+  return PS_NORMAL;
+}

@@ -1,0 +1,26 @@
+// The common base of the built-in function nodes: the default parse of a
+// function without parameters ("the clickH", "clickH()") and the parser of
+// an object parameter.
+#ifndef DZ_FUNCTIONS_FUNCTION_H
+#define DZ_FUNCTIONS_FUNCTION_H
+
+#include "interpreter/expression.h"
+
+class DzChunk;
+
+class DzFunction : public DzExpression {
+public:
+  // "the" form: records the position, reads nothing. Otherwise an empty
+  // list "()" must follow; on failure error 141 after the list's errors.
+  DzParseStatus parse(DzScanner &sp, bool the) override;
+
+  // An object parameter: "of" (or "on") and an object in both forms;
+  // otherwise, with required clear and the "the" form, no object; else
+  // "(" object ")", where "()" gives no object unless it is required.
+  // Errors 124 (no "("), 142 (the object fails), 125 (no ")"). The chunk
+  // belongs to the caller, also after a failure.
+  DzParseStatus getobjparam(DzScanner &sp, bool the, bool required,
+                            DzChunk *&object);
+};
+
+#endif

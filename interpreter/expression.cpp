@@ -1,0 +1,874 @@
+#include "interpreter/expression.h"
+
+#include <cctype>
+#include <cfloat>
+#include <cmath>
+
+#include "commands/statement.h"
+#include "interpreter/chunk.h"
+#include "interpreter/errorlist.h"
+#include "interpreter/factories.h"
+#include "interpreter/operators.h"
+#include "interpreter/property.h"
+#include "interpreter/scanner.h"
+#include "interpreter/util.h"
+#include "interpreter/valueholder.h"
+#include "interpreter/variable.h"
+#include "interpreter/varref.h"
+
+DzScriptHooks Dzscripthooks = {};
+
+DzSlice Dztruestring("true", 4);
+DzSlice Dzfalsestring("false", 5);
+DzSlice Dzemptystring("", 0);
+bool Dzexplicitvariables = false;
+
+void expression_reset_globals() {
+  Dztruestring = DzSlice("true", 4);
+  Dzfalsestring = DzSlice("false", 5);
+  Dzemptystring = DzSlice("", 0);
+  Dzexplicitvariables = false;
+}
+
+const double DzConstant::nonumber = DBL_MAX;
+
+// Relative tolerance of numeric comparison: ten times the double epsilon.
+static const double COMPARE_EPSILON = 2.220446049250313e-15;
+
+// Parse errors of this module that errorlist.h does not name.
+enum : uint16_t {
+  PE_LIST_OPEN = 124,
+};
+
+// ---- DzExpression -----------------------------------------------------------
+
+DzExpression::~DzExpression() {
+  delete left;
+  delete right;
+}
+
+DzParseStatus DzExpression::parse(DzScanner &sp, bool the) {
+  initpoint(sp);
+  return PS_NORMAL;
+}
+
+bool DzExpression::eval(DzValueHolder &ep) {
+  return false;
+}
+
+DzVariable *DzExpression::getvar() {
+  return nullptr;
+}
+
+void DzExpression::initpoint(const DzScanner &sp) {
+  line = sp.getline();
+  long col = (long)sp.getcolumn() - (long)(sp.getposition() - sp.getprevstart());
+  column = col > 0 ? (uint16_t)col : 1;
+}
+
+// Reads the next token and tells whether it is the keyword of the given
+// type in the main table; steps back otherwise. Line ends are handed on.
+static DzParseStatus nexttype(DzScanner &sp, DzTokenType type) {
+  return sp.skip(ST_FACTOR, type, 0);
+}
+
+DzParseStatus DzExpression::getparams(DzScanner &sp, DzExpression **params,
+                                      int &count) {
+  initpoint(sp);
+  count = 0;
+  if (nexttype(sp, TT_LPAREN) != PS_NORMAL) {
+    Dzparseerrors.adderror(PE_MISSING_LIST_OPEN, sp);
+    return PS_ERROR;
+  }
+  if (nexttype(sp, TT_RPAREN) == PS_NORMAL)
+    return PS_NORMAL;
+  for (;;) {
+    DzExpression *e = nullptr;
+    if (scr_parseexp(sp, false, false, e) != PS_NORMAL) {
+      delete e;
+      Dzparseerrors.adderror(PE_PARAMETER, sp);
+      return PS_ERROR;
+    }
+    params[count++] = e;
+    DzCharClass cl;
+    DzParseStatus st = sp.next(cl);
+    if (st != PS_NORMAL) {
+      Dzparseerrors.adderror(PE_LIST_NOT_CLOSED, sp);
+      return PS_ERROR;
+    }
+    if (cl == CC_RPAREN)
+      return PS_NORMAL;
+    if (count == 6) {
+      Dzparseerrors.adderror(PE_LIST_NOT_CLOSED, sp);
+      return PS_ERROR;
+    }
+    if (cl != CC_COMMA) {
+      Dzparseerrors.adderror(PE_BAD_SEPARATOR, sp);
+      return PS_ERROR;
+    }
+  }
+}
+
+void DzExpression::freeparams(DzExpression **params, int count) {
+  for (int i = 0; i < count; i++) {
+    delete params[i];
+    params[i] = nullptr;
+  }
+}
+
+// A list of minimum to maximum parameters into outs; a wrong count fails
+// without an error of its own. Nothing stays with the caller on failure.
+static DzParseStatus getlist(DzExpression *node, DzScanner &sp, int minimum,
+                             int maximum, DzExpression **outs[]) {
+  DzExpression *params[6] = {};
+  int count = 0;
+  if (node->getparams(sp, params, count) != PS_NORMAL ||
+      count < minimum || count > maximum) {
+    DzExpression::freeparams(params, count);
+    return PS_ERROR;
+  }
+  for (int i = 0; i < maximum; i++)
+    *outs[i] = i < count ? params[i] : nullptr;
+  return PS_NORMAL;
+}
+
+// The "the" form: "of" (any type-24 word) and one operand, or with whole
+// set a whole expression.
+static DzParseStatus getofparam(DzExpression *node, DzScanner &sp,
+                                DzExpression *&e, bool whole) {
+  if (nexttype(sp, TT_OF) != PS_NORMAL) {
+    Dzparseerrors.adderror(PE_MISSING_OF, sp);
+    return PS_ERROR;
+  }
+  if (scr_parseexp(sp, !whole, false, e) != PS_NORMAL) {
+    delete e;
+    e = nullptr;
+    Dzparseerrors.adderror(PE_PARAMETER, sp);
+    return PS_ERROR;
+  }
+  return PS_NORMAL;
+}
+
+DzParseStatus DzExpression::get0params(DzScanner &sp) {
+  DzExpression **outs[1] = {};
+  return getlist(this, sp, 0, 0, outs);
+}
+
+DzParseStatus DzExpression::get0or1param(DzScanner &sp, DzExpression *&e,
+                                         bool the) {
+  e = nullptr;
+  if (the) {
+    initpoint(sp);
+    if (nexttype(sp, TT_OF) != PS_NORMAL)
+      return PS_NORMAL;
+    sp.backup();
+    return getofparam(this, sp, e, true);
+  }
+  DzExpression **outs[1] = {&e};
+  return getlist(this, sp, 0, 1, outs);
+}
+
+DzParseStatus DzExpression::get1param(DzScanner &sp, DzExpression *&e,
+                                      bool the) {
+  e = nullptr;
+  if (the) {
+    initpoint(sp);
+    return getofparam(this, sp, e, false);
+  }
+  DzExpression **outs[1] = {&e};
+  return getlist(this, sp, 1, 1, outs);
+}
+
+DzParseStatus DzExpression::get1or2params(DzScanner &sp, DzExpression *&e1,
+                                          DzExpression *&e2, bool the) {
+  e1 = e2 = nullptr;
+  if (the) {
+    initpoint(sp);
+    return getofparam(this, sp, e1, false);
+  }
+  DzExpression **outs[2] = {&e1, &e2};
+  return getlist(this, sp, 1, 2, outs);
+}
+
+DzParseStatus DzExpression::get2params(DzScanner &sp, DzExpression *&e1,
+                                       DzExpression *&e2) {
+  DzExpression **outs[2] = {&e1, &e2};
+  return getlist(this, sp, 2, 2, outs);
+}
+
+DzParseStatus DzExpression::get2or3params(DzScanner &sp, DzExpression *&e1,
+                                          DzExpression *&e2,
+                                          DzExpression *&e3) {
+  DzExpression **outs[3] = {&e1, &e2, &e3};
+  return getlist(this, sp, 2, 3, outs);
+}
+
+DzParseStatus DzExpression::get3params(DzScanner &sp, DzExpression *&e1,
+                                       DzExpression *&e2, DzExpression *&e3) {
+  DzExpression **outs[3] = {&e1, &e2, &e3};
+  return getlist(this, sp, 3, 3, outs);
+}
+
+DzParseStatus DzExpression::get4or5params(DzScanner &sp, DzExpression *&e1,
+                                          DzExpression *&e2, DzExpression *&e3,
+                                          DzExpression *&e4,
+                                          DzExpression *&e5) {
+  DzExpression **outs[5] = {&e1, &e2, &e3, &e4, &e5};
+  return getlist(this, sp, 4, 5, outs);
+}
+
+DzParseStatus DzExpression::get6params(DzScanner &sp, DzExpression *&e1,
+                                       DzExpression *&e2, DzExpression *&e3,
+                                       DzExpression *&e4, DzExpression *&e5,
+                                       DzExpression *&e6) {
+  DzExpression **outs[6] = {&e1, &e2, &e3, &e4, &e5, &e6};
+  return getlist(this, sp, 6, 6, outs);
+}
+
+DzParseStatus DzExpression::getvariableparams(DzScanner &sp,
+                                              DzParameter *&params) {
+  initpoint(sp);
+  if (nexttype(sp, TT_LPAREN) != PS_NORMAL) {
+    Dzparseerrors.adderror(PE_MISSING_LIST_OPEN, sp);
+    return PS_ERROR;
+  }
+  if (nexttype(sp, TT_RPAREN) == PS_NORMAL)
+    return PS_NORMAL;
+  DzParameter **tail = &params;
+  while (*tail != nullptr)
+    tail = &(*tail)->next;
+  for (;;) {
+    DzParameter *p = new DzParameter;
+    *tail = p;
+    tail = &p->next;
+    if (p->parse(sp) != PS_NORMAL) {
+      Dzparseerrors.adderror(PE_PARAMETER, sp);
+      return PS_ERROR;
+    }
+    DzCharClass cl;
+    DzParseStatus st = sp.next(cl);
+    if (st != PS_NORMAL) {
+      Dzparseerrors.adderror(PE_LIST_NOT_CLOSED, sp);
+      return PS_ERROR;
+    }
+    if (cl == CC_RPAREN)
+      return PS_NORMAL;
+    if (cl != CC_COMMA) {
+      Dzparseerrors.adderror(PE_BAD_SEPARATOR, sp);
+      return PS_ERROR;
+    }
+    // "," directly before ")": one more, empty, parameter ends the list.
+    if (nexttype(sp, TT_RPAREN) == PS_NORMAL) {
+      p = new DzParameter;
+      *tail = p;
+      p->line = sp.getline();
+      p->column = sp.getcolumn();
+      p->kind = 1;  // the empty text
+      return PS_NORMAL;
+    }
+  }
+}
+
+// Whether the holder's value counts as a number for comparison; converts a
+// numeric text (state both).
+static bool comparenumber(DzValueHolder &h) {
+  if (h.state == VS_NUMBER || h.state == VS_BOTH)
+    return true;
+  if (h.state != VS_STRING)
+    return false;
+  const char *p = h.text.ptr;
+  const char *e = p + h.text.len;
+  while (p < e && isspace((unsigned char)*p))
+    p++;
+  if (p == e)
+    return false;
+  char c = *p;
+  if (!(isdigit((unsigned char)c) || c == '+' || c == '-' || c == '.'))
+    return false;
+  return h.stringtonumber();
+}
+
+// The holder's value as text for comparison (numbers formatted).
+static DzSlice comparetext(DzValueHolder &h) {
+  if (h.state == VS_NUMBER)
+    h.numbertostring();
+  if (h.state == VS_STRING || h.state == VS_BOTH)
+    return h.text;
+  return DzSlice();
+}
+
+bool DzExpression::compare(DzValueHolder &ep, int &order) {
+  order = 0;
+  if (left == nullptr || !left->eval(ep)) {
+    Dzexecerrors.addexecerror(EE_COMPARE_LEFT, line, column);
+    return false;
+  }
+  // The right operand may change a variable the left text borrows from.
+  if ((ep.state == VS_STRING || ep.state == VS_BOTH) && !ep.inbuffer())
+    ep.ownstring();
+  DzValueHolder rv;
+  rv.copycontext(ep);
+  if (right == nullptr || !right->eval(rv)) {
+    Dzexecerrors.addexecerror(EE_COMPARE_RIGHT, line, column);
+    return false;
+  }
+  if (comparenumber(ep) && comparenumber(rv)) {
+    double a = ep.number, b = rv.number;
+    double m = fmin(fabs(a), fabs(b));
+    double d = fabs(a - b);
+    bool equal = m < COMPARE_EPSILON ? d < COMPARE_EPSILON
+                                     : d / m < COMPARE_EPSILON;
+    // NaN never arises from script numbers; treat unordered as unequal.
+    order = equal ? 0 : (a < b ? -1 : 1);
+    return true;
+  }
+  DzSlice l = comparetext(ep);
+  DzSlice r = comparetext(rv);
+  uint32_t n = l.len < r.len ? l.len : r.len;
+  for (uint32_t i = 0; i < n; i++) {
+    int a = (unsigned char)l.ptr[i], b = (unsigned char)r.ptr[i];
+    if (!ep.casesensitive) {
+      a = tolower(a);
+      b = tolower(b);
+    }
+    if (a != b) {
+      order = a - b;
+      return true;
+    }
+  }
+  order = l.len == r.len ? 0 : (l.len < r.len ? -1 : 1);
+  return true;
+}
+
+// ---- Literal, constant, user function call ---------------------------------
+
+DzParseStatus DzLiteral::parse(DzScanner &sp, bool the) {
+  initpoint(sp);
+  return PS_NORMAL;
+}
+
+bool DzLiteral::eval(DzValueHolder &ep) {
+  ep.setstring(text);
+  return true;
+}
+
+bool DzConstant::eval(DzValueHolder &ep) {
+  ep.setstring(text);
+  if (number != nonumber) {
+    ep.number = number;
+    ep.state = VS_BOTH;
+  }
+  return true;
+}
+
+DzFuncref::~DzFuncref() {
+  DzParameter::deletelist(params);
+}
+
+DzParseStatus DzFuncref::parse(DzScanner &sp, bool the) {
+  object = sp.getobject();
+  initpoint(sp);
+  if (getvariableparams(sp, params) != PS_NORMAL) {
+    Dzparseerrors.adderror(PE_USER_FUNCTION, sp);
+    return PS_ERROR;
+  }
+  return PS_NORMAL;
+}
+
+bool DzFuncref::eval(DzValueHolder &ep) {
+  if (Dzscripthooks.checkabort != nullptr && Dzscripthooks.checkabort()) {
+    Dzexecerrors.addexecerror(EE_FUNCTION_INTERRUPT, 0, 0);
+    return false;
+  }
+  Dzexitall = false;
+  for (DzParameter *p = params; p != nullptr; p = p->next) {
+    if (p->exp != nullptr && p->getvar() != nullptr)
+      continue;  // the called handler reads the variable itself
+    if (p->exp == nullptr)
+      continue;  // a stored value stays as it is
+    DzValueHolder pv;
+    pv.copycontext(ep);
+    p->clearvalue();
+    while (!p->eval(pv)) {
+      if (Dzscripthooks.debugerror != nullptr &&
+          Dzscripthooks.debugerror(EE_FUNCTION_PARAMETER, line, column))
+        continue;
+      Dzexecerrors.addexecerror(EE_FUNCTION_PARAMETER, line, column);
+      return false;
+    }
+    p->setvalue(pv);
+  }
+  DzExecStatus st = ES_NOT_HANDLED;
+  if (Dzscripthooks.call != nullptr)
+    st = Dzscripthooks.call(ep, object, 2, name, params);
+  if (st == ES_NORMAL || st == ES_EXIT_HANDLER || st == ES_PASS) {
+    DzVariable *rv =
+        Dzscripthooks.resultvar != nullptr ? Dzscripthooks.resultvar() : nullptr;
+    if (rv != nullptr)
+      rv->fetch(ep, false);
+    else
+      ep.setempty();
+    if (ep.state == VS_ARRAY)
+      ep.ownarray();
+    else if (ep.state != VS_NUMBER)
+      ep.ownstring();
+    return true;
+  }
+  Dzexecerrors.add(EE_NO_FUNCTION_HANDLER, line, column, name);
+  return false;
+}
+
+// ---- Constants found by the scanner ------------------------------------------
+
+DzParseStatus DzScanner::lookupconstant(DzExpression *&node) {
+  node = nullptr;
+  if (handler != nullptr && Dzscripthooks.findconstant != nullptr &&
+      Dzscripthooks.findconstant(handler, token, &node) == PS_NORMAL)
+    return PS_NORMAL;
+  const DzConstantEntry *entry = nullptr;
+  if (findconstant(entry) != PS_NORMAL)
+    return PS_NO_MATCH;
+  node = new DzConstant(DzSlice(entry->text, entry->len), entry->number);
+  node->initpoint(*this);
+  return PS_NORMAL;
+}
+
+// ---- The parser ---------------------------------------------------------------
+
+void scr_insertfactor(DzExpression *node, DzExpression *&curr,
+                      DzExpression *&top) {
+  if (curr == nullptr) {
+    top = curr = node;
+    return;
+  }
+  curr->right = node;
+  node->parent = curr;
+}
+
+bool scr_insertoperator(DzScanner &sp, DzExpression *node, DzExpression *&curr,
+                        DzExpression *&top) {
+  if (curr == nullptr) {
+    delete node;
+    Dzparseerrors.adderror(PE_BINARY_NO_LEFT, sp);
+    return false;
+  }
+  if (node->rank > curr->rank) {
+    node->left = curr->right;
+    if (node->left != nullptr)
+      node->left->parent = node;
+    curr->right = node;
+    node->parent = curr;
+    curr = node;
+    return true;
+  }
+  while (curr->parent != nullptr && curr->parent->rank >= node->rank)
+    curr = curr->parent;
+  if (curr->rank == RANK_POW && node->rank == RANK_POW) {
+    // "^" nests to the right
+    node->left = curr->right;
+    if (node->left != nullptr)
+      node->left->parent = node;
+    curr->right = node;
+    node->parent = curr;
+  } else {
+    node->parent = curr->parent;
+    if (node->parent != nullptr)
+      node->parent->right = node;
+    else
+      top = node;
+    node->left = curr;
+    curr->parent = node;
+  }
+  curr = node;
+  return true;
+}
+
+// State of one expression parse.
+struct DzExpParse {
+  DzScanner &sp;
+  bool lists;
+  const bool arglists;
+  bool needfact = true;
+  bool thepending = false;
+  int depth = 0;
+  DzExpression *curr = nullptr;
+  DzExpression *&top;
+
+  DzExpParse(DzScanner &s, bool l, DzExpression *&t)
+      : sp(s), lists(l), arglists(l), top(t) {}
+
+  DzParseStatus fail(uint16_t code) {
+    Dzparseerrors.adderror(code, sp);
+    return PS_ERROR;
+  }
+  // Hangs a complete operand in; no operand is expected after it.
+  void factor(DzExpression *node) {
+    scr_insertfactor(node, curr, top);
+    needfact = false;
+    thepending = false;
+  }
+  // Places a prefix node (unary operator, sign, "(") as the right operand
+  // of the current node.
+  bool prefix(DzExpression *node) {
+    if (!needfact || (curr != nullptr && curr->right != nullptr)) {
+      delete node;
+      fail(PE_UNARY_AFTER_OPERAND);
+      return false;
+    }
+    if (curr == nullptr) {
+      top = node;
+    } else {
+      curr->right = node;
+      node->parent = curr;
+    }
+    curr = node;
+    return true;
+  }
+  DzParseStatus name(DzSlice word);
+  DzParseStatus variable(DzSlice word, bool &found);
+  DzParseStatus step(DzCharClass cl);
+  DzParseStatus keyword(const DzKeywordEntry *te, DzSlice word);
+};
+
+// A variable the handler knows, with its optional index. found tells
+// whether the name resolved.
+DzParseStatus DzExpParse::variable(DzSlice word, bool &found) {
+  found = false;
+  DzHandler *h = sp.gethandler();
+  if (h == nullptr || Dzscripthooks.findvar == nullptr)
+    return PS_NORMAL;
+  DzVariableRef *ref = nullptr;
+  if (Dzscripthooks.findvar(h, word, &ref) != PS_NORMAL || ref == nullptr)
+    return PS_NORMAL;
+  found = true;
+  ref->initpoint(sp);
+  factor(ref);
+  return ref->parseindex(sp);
+}
+
+// A word read as a name: a known variable, else (unless explicitVariables)
+// a new local holding its own name, else an error.
+DzParseStatus DzExpParse::name(DzSlice word) {
+  bool found;
+  if (variable(word, found) != PS_NORMAL)
+    return PS_ERROR;
+  if (found)
+    return PS_NORMAL;
+  DzHandler *h = sp.gethandler();
+  // A following "[" makes an array variable, empty at first.
+  DzCharClass cl;
+  DzParseStatus st = sp.next(cl);
+  if (st == PS_NORMAL)
+    sp.backup();
+  bool bracket = st == PS_NORMAL && cl == CC_LBRACKET;
+  if (Dzexplicitvariables && h != nullptr)
+    return fail(PE_BAD_NUMBER_OR_NAME);
+  if (h == nullptr || Dzscripthooks.newvar == nullptr)
+    return fail(PE_BAD_OPERAND);
+  DzVariableRef *ref = nullptr;
+  if (Dzscripthooks.newvar(h, word, bracket ? Dzemptystring : word, &ref) !=
+          PS_NORMAL ||
+      ref == nullptr)
+    return fail(PE_BAD_OPERAND);
+  ref->initpoint(sp);
+  factor(ref);
+  return ref->parseindex(sp);
+}
+
+DzParseStatus DzExpParse::keyword(const DzKeywordEntry *te, DzSlice word) {
+  switch (te->type) {
+  case TT_THE:
+    thepending = true;
+    return PS_NORMAL;
+  case TT_CHUNK: {
+    sp.backup();
+    DzChunk *chunk = new DzChunk(false);
+    if (chunk->parse(sp, thepending) != PS_NORMAL) {
+      delete chunk;
+      return fail(PE_CHUNK);
+    }
+    factor(chunk);
+    return PS_NORMAL;
+  }
+  case TT_FUNCTION: {
+    DzScanner saved(sp);
+    DzExpression *fn = scr_newfunction(te->code);
+    if (fn->parse(sp, thepending) == PS_NORMAL) {
+      factor(fn);
+      return PS_NORMAL;
+    }
+    delete fn;
+    if (thepending)
+      return fail(PE_THE_FUNCTION);
+    sp.restore(saved);
+    bool found;
+    if (variable(word, found) != PS_NORMAL)
+      return PS_ERROR;
+    if (found)
+      return PS_NORMAL;
+    if (Dzexplicitvariables)
+      return fail(PE_BAD_NUMBER_OR_NAME);
+    DzLiteral *lit = new DzLiteral(word);
+    lit->initpoint(sp);
+    factor(lit);
+    return PS_NORMAL;
+  }
+  case TT_PROPERTY: {
+    DzScanner saved(sp);
+    sp.backup();
+    DzProperty *prop = new DzProperty;
+    Dzerrorlock++;
+    DzParseStatus st = prop->parse(sp, thepending);
+    Dzerrorlock--;
+    if (st == PS_NORMAL) {
+      factor(prop);
+      return PS_NORMAL;
+    }
+    delete prop;
+    sp.restore(saved);
+    if (Dzexplicitvariables)
+      return fail(PE_BAD_NUMBER_OR_NAME);
+    DzLiteral *lit = new DzLiteral(word);
+    lit->initpoint(sp);
+    factor(lit);
+    return PS_NORMAL;
+  }
+  case TT_UNOP: {
+    DzExpression *op = scr_newoperator(te->code);
+    DzParseStatus st = op->parse(sp, thepending);
+    if (st == PS_ERROR) {
+      delete op;
+      return PS_ERROR;
+    }
+    if (!prefix(op))
+      return PS_ERROR;
+    needfact = st != PS_BREAK;
+    return PS_NORMAL;
+  }
+  case TT_LPAREN: {
+    DzExpression *op = scr_newoperator(O_LPAREN);
+    op->parse(sp, thepending);
+    if (!prefix(op))
+      return PS_ERROR;
+    depth++;
+    lists = true;
+    needfact = true;
+    return PS_NORMAL;
+  }
+  case TT_RPAREN: {
+    if (depth == 0) {
+      if (needfact)
+        return fail(PE_MISSING_OPERAND);
+      sp.backup();
+      return PS_BREAK;  // the ")" belongs to the caller
+    }
+    if (needfact || curr == nullptr || curr->right == nullptr)
+      return fail(PE_MISSING_OPERAND);
+    while (curr->rank != RANK_PAREN_OPEN && curr->parent != nullptr)
+      curr = curr->parent;
+    curr->rank = RANK_OPERAND;
+    if (--depth == 0)
+      lists = arglists;
+    if (curr->parent != nullptr)
+      curr = curr->parent;
+    return PS_NORMAL;
+  }
+  case TT_MINUS: {
+    bool sign = curr == nullptr ||
+                (curr->rank == RANK_PAREN_OPEN && curr->right == nullptr) ||
+                (curr->rank < RANK_UNARY && curr->left != nullptr &&
+                 curr->right == nullptr);
+    if (sign) {
+      DzExpression *op = scr_newoperator(te->code);
+      if (op->parse(sp, thepending) == PS_ERROR) {
+        delete op;
+        return PS_ERROR;
+      }
+      op->rank = RANK_UNARY;
+      if (!prefix(op))
+        return PS_ERROR;
+      needfact = true;
+      return PS_NORMAL;
+    }
+    [[fallthrough]];  // a binary "+" or "-"
+  }
+  case TT_BINOP: {
+    if (needfact)
+      return fail(PE_BINARY_AS_OPERAND);
+    DzExpression *op = scr_newoperator(te->code);
+    DzParseStatus st = op->parse(sp, thepending);
+    if (st == PS_ERROR) {
+      delete op;
+      return PS_ERROR;
+    }
+    if (!scr_insertoperator(sp, op, curr, top))
+      return PS_ERROR;
+    if (st == PS_BREAK) {
+      // the operator parsed the words after it ("is a number")
+      op->right = op->left;
+      op->left = nullptr;
+      needfact = false;
+    } else {
+      needfact = true;
+    }
+    return PS_NORMAL;
+  }
+  default:
+    sp.backup();
+    return fail(PE_BAD_OPERAND);
+  }
+}
+
+// One token of the expression. PS_BREAK ends the expression successfully
+// (the token was given back).
+DzParseStatus DzExpParse::step(DzCharClass cl) {
+  if (!needfact) {
+    // only an operator can continue a complete operand
+    bool goes = cl == CC_OPERATOR || cl == CC_MINUS || cl == CC_RPAREN ||
+                (cl == CC_COMMA && lists);
+    if (!goes && cl == CC_ID) {
+      const DzKeywordEntry *te = nullptr;
+      goes = sp.lookup(ST_FACTOR, te) == PS_NORMAL &&
+             (te->type == TT_UNOP || te->type == TT_BINOP);
+    }
+    if (!goes) {
+      if (depth > 0)
+        return fail(PE_UNCLOSED_PAREN);
+      sp.backup();
+      return PS_BREAK;
+    }
+  }
+  DzSlice word = sp.gettoken();
+  switch (cl) {
+  case CC_COMMA:
+    if (!lists) {
+      if (needfact) {
+        DzLiteral *lit = new DzLiteral(Dzemptystring);
+        lit->initpoint(sp);
+        factor(lit);
+      }
+      sp.backup();
+      return PS_BREAK;
+    }
+    if (needfact)
+      return fail(PE_BINARY_AS_OPERAND);
+    {
+      DzExpression *comma = new DzCommaList;
+      comma->initpoint(sp);
+      comma->rank = RANK_CONCAT;
+      if (!scr_insertoperator(sp, comma, curr, top))
+        return PS_ERROR;
+    }
+    needfact = true;
+    return PS_NORMAL;
+  case CC_QUOTE: {
+    DzLiteral *lit = new DzLiteral(word);
+    lit->initpoint(sp);
+    factor(lit);
+    return PS_NORMAL;
+  }
+  case CC_NUMBER: {
+    double d;
+    if (!util_text_to_real(word, d, false))
+      return fail(PE_BAD_NUMBER_OR_NAME);
+    DzConstant *c = new DzConstant(word, d);
+    c->initpoint(sp);
+    factor(c);
+    return PS_NORMAL;
+  }
+  default:
+    break;
+  }
+  const DzKeywordEntry *te = nullptr;
+  if (sp.lookup(ST_FACTOR, te) == PS_NORMAL)
+    return keyword(te, word);
+  if (cl != CC_ID)
+    return fail(PE_BAD_OPERAND);
+  if (thepending) {
+    // "the" and a word: a property, else the call of a user function
+    DzScanner saved(sp);
+    sp.backup();
+    DzProperty *prop = new DzProperty;
+    Dzerrorlock++;
+    DzParseStatus st = prop->parse(sp, true);
+    Dzerrorlock--;
+    if (st == PS_NORMAL) {
+      factor(prop);
+      return PS_NORMAL;
+    }
+    delete prop;
+    sp.restore(saved);
+    DzFuncref *fr = new DzFuncref(word);
+    DzCharClass ncl;
+    DzParseStatus nst = sp.next(ncl);
+    if (nst == PS_NORMAL)
+      sp.backup();
+    if (nst == PS_NORMAL && ncl == CC_LPAREN) {
+      if (fr->parse(sp, true) != PS_NORMAL) {
+        delete fr;
+        return PS_ERROR;
+      }
+    } else {
+      fr->object = sp.getobject();
+      fr->initpoint(sp);
+    }
+    factor(fr);
+    return PS_NORMAL;
+  }
+  DzExpression *c = nullptr;
+  if (sp.lookupconstant(c) == PS_NORMAL) {
+    factor(c);
+    return PS_NORMAL;
+  }
+  DzCharClass ncl;
+  DzParseStatus nst = sp.next(ncl);
+  if (nst == PS_NORMAL)
+    sp.backup();
+  if (nst == PS_NORMAL && ncl == CC_LPAREN) {
+    DzFuncref *fr = new DzFuncref(word);
+    if (fr->parse(sp, false) != PS_NORMAL) {
+      delete fr;
+      return PS_ERROR;
+    }
+    factor(fr);
+    return PS_NORMAL;
+  }
+  return name(word);
+}
+
+DzParseStatus scr_parseexp(DzScanner &sp, bool single, bool lists,
+                           DzExpression *&root) {
+  root = nullptr;
+  DzExpParse p(sp, lists, root);
+  for (;;) {
+    if (single && !p.needfact && p.depth == 0)
+      return PS_NORMAL;
+    DzCharClass cl = CC_UNDEFINED;
+    DzParseStatus st = sp.next(cl);
+    if (st != PS_NORMAL) {
+      if (p.needfact)
+        return p.fail(PE_MISSING_OPERAND);
+      if (p.depth > 0)
+        return p.fail(PE_OPEN_PAREN_AT_EOL);
+      // a scanner error has recorded its own code
+      return st == PS_ERROR ? PS_ERROR : PS_NORMAL;
+    }
+    st = p.step(cl);
+    if (st == PS_BREAK)
+      return PS_NORMAL;
+    if (st != PS_NORMAL)
+      return PS_ERROR;
+  }
+}
+
+int util_chunk_type_class(int type) {
+  if (type == 0)
+    return 0;
+  if (type >= 1 && type <= 6)
+    return 7;
+  if (type >= 7 && type <= 24)
+    return 25;
+  if (type == 26 || type == 27)
+    return type;
+  return 62;
+}

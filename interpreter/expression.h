@@ -1,0 +1,211 @@
+// Expression nodes and the expression parser. Every expression of the
+// language is parsed into a tree of nodes (operators, functions, literals,
+// constants, variables, chunks, properties, user function calls) and
+// evaluated by walking it into a DzValueHolder.
+#ifndef DZ_INTERPRETER_EXPRESSION_H
+#define DZ_INTERPRETER_EXPRESSION_H
+
+#include <cstdint>
+
+#include "interpreter/types.h"
+
+class DzScanner;
+class DzValueHolder;
+class DzVariable;
+class DzVariableRef;
+class DzParameter;
+class DzObject;
+class DzHandler;
+
+// Precedence ranks while parsing: higher binds tighter.
+enum DzRank : int32_t {
+  RANK_PAREN_OPEN = 1,
+  RANK_OR = 2,
+  RANK_AND = 3,
+  RANK_BITOR = 4,
+  RANK_BITXOR = 5,
+  RANK_BITAND = 6,
+  RANK_EQUAL = 7,   // "=", "<>", "is"
+  RANK_COMPARE = 8, // "<", "<=", ">=", ">", "contains", "is in"
+  RANK_CONCAT = 9,  // "&", "&&", ","
+  RANK_ADD = 10,
+  RANK_MULTIPLY = 11,
+  RANK_POW = 12,
+  RANK_UNARY = 13,  // "not", "bitnot", "there", a sign
+  RANK_OPERAND = 14,
+};
+
+// Parse errors of expressions and parameter lists.
+enum : uint16_t {
+  PE_FUNCTION_NO_LIST = 141,  // a function without parameters got a list
+  PE_FUNCTION_OBJECT = 142,   // an object parameter does not parse
+};
+
+// Base of every expression node. A node owns its left and right operands
+// and deletes them with itself; parent is only meaningful while parsing.
+class DzExpression {
+public:
+  DzExpression() = default;
+  virtual ~DzExpression();
+  DzExpression(const DzExpression &) = delete;
+  DzExpression &operator=(const DzExpression &) = delete;
+
+  // Parses what follows the node's word; the default records the position
+  // and succeeds. Gives PS_NORMAL, PS_ERROR after recording a parse error,
+  // or PS_BREAK when the node took its own operand.
+  virtual DzParseStatus parse(DzScanner &sp, bool the);
+  // Evaluates into the holder: true on success, false after recording an
+  // execution error. The default fails without an error of its own.
+  virtual bool eval(DzValueHolder &ep);
+  // The variable the node names, or none (only variable references).
+  virtual DzVariable *getvar();
+
+  // Records the scanner's line and the column where the token just read
+  // begins (1 when that would not be positive).
+  void initpoint(const DzScanner &sp);
+
+  // Parameter lists of built-in functions. Each records the position
+  // first. The "the" forms read "of" and one operand; otherwise a
+  // parenthesised list whose count must fit (a wrong count fails without
+  // an error of its own). Parsed nodes belong to the caller.
+  DzParseStatus getparams(DzScanner &sp, DzExpression **params, int &count);
+  static void freeparams(DzExpression **params, int count);
+  DzParseStatus get0params(DzScanner &sp);
+  DzParseStatus get0or1param(DzScanner &sp, DzExpression *&e, bool the);
+  DzParseStatus get1param(DzScanner &sp, DzExpression *&e, bool the);
+  DzParseStatus get1or2params(DzScanner &sp, DzExpression *&e1,
+                              DzExpression *&e2, bool the);
+  DzParseStatus get2params(DzScanner &sp, DzExpression *&e1,
+                           DzExpression *&e2);
+  DzParseStatus get2or3params(DzScanner &sp, DzExpression *&e1,
+                              DzExpression *&e2, DzExpression *&e3);
+  DzParseStatus get3params(DzScanner &sp, DzExpression *&e1,
+                           DzExpression *&e2, DzExpression *&e3);
+  DzParseStatus get4or5params(DzScanner &sp, DzExpression *&e1,
+                              DzExpression *&e2, DzExpression *&e3,
+                              DzExpression *&e4, DzExpression *&e5);
+  DzParseStatus get6params(DzScanner &sp, DzExpression *&e1,
+                           DzExpression *&e2, DzExpression *&e3,
+                           DzExpression *&e4, DzExpression *&e5,
+                           DzExpression *&e6);
+  // A parenthesised list of any length into a chain of DzParameters,
+  // appended at *params. On failure the chain built so far stays with the
+  // caller.
+  DzParseStatus getvariableparams(DzScanner &sp, DzParameter *&params);
+
+  // Compares the values of the two operands for the comparison operators:
+  // as numbers when both are (with a relative tolerance), else as texts
+  // (case as caseSensitive says). order < 0, 0 or > 0. False after error
+  // 198 (left) or 199 (right).
+  bool compare(DzValueHolder &ep, int &order);
+
+  uint16_t line = 0;
+  uint16_t column = 0;
+  int32_t rank = RANK_OPERAND;
+  DzExpression *parent = nullptr;  // while parsing only
+  DzExpression *left = nullptr;    // owned
+  DzExpression *right = nullptr;   // owned; the operand of a unary node
+};
+
+// A text taken as written: a quoted string, an unquoted word, a script
+// constant's value. The slice borrows the script text (or engine text).
+class DzLiteral : public DzExpression {
+public:
+  explicit DzLiteral(DzSlice s) : text(s) {}
+  DzParseStatus parse(DzScanner &sp, bool the) override;
+  bool eval(DzValueHolder &ep) override;
+  DzSlice text;
+};
+
+// A number literal or built-in constant: its text as written and its
+// number (DzConstant::nonumber when it has none). 1.50 stays "1.50".
+class DzConstant : public DzExpression {
+public:
+  static const double nonumber;  // DBL_MAX
+  DzConstant(DzSlice s, double n) : text(s), number(n) {}
+  bool eval(DzValueHolder &ep) override;
+  DzSlice text;
+  double number;
+};
+
+// The call of a user function handler by name: "name(params)" or
+// "the name". The name borrows the script text; the parameters are owned.
+class DzFuncref : public DzExpression {
+public:
+  explicit DzFuncref(DzSlice n) : name(n) {}
+  ~DzFuncref() override;
+  // Reads the parameter list; error 143 after the list's own errors.
+  DzParseStatus parse(DzScanner &sp, bool the) override;
+  // Evaluates the parameters that name no variable, offers the call to
+  // the front scripts and the object, and fetches the result.
+  bool eval(DzValueHolder &ep) override;
+  DzObject *object = nullptr;
+  DzSlice name;
+  DzParameter *params = nullptr;
+};
+
+// ---- Services of the handler and message-path modules ---------------------
+// The parser and the nodes reach handlers, objects and a few platform
+// services through these entry points, which those modules install (unit
+// tests install doubles). A service left none answers "nothing found".
+struct DzScriptHooks {
+  // Name resolution in a handler being parsed: PS_NORMAL and a new node
+  // owned by the caller, or PS_NO_MATCH.
+  DzParseStatus (*findvar)(DzHandler *h, DzSlice name, DzVariableRef **out);
+  DzParseStatus (*newvar)(DzHandler *h, DzSlice name, DzSlice init,
+                          DzVariableRef **out);
+  DzParseStatus (*findconstant)(DzHandler *h, DzSlice name,
+                                DzExpression **out);
+  // The live variable of a parameter or local slot of the running call.
+  DzVariable *(*slotvar)(DzHandler *h, uint16_t slot, bool isparam);
+  // Sends a function or message call (kind 2 or 1) to the front scripts
+  // and the object as a user function call or command does (execution
+  // points, dynamic path). Returns the status of the call.
+  DzExecStatus (*call)(DzValueHolder &ep, DzObject *obj, uint8_t kind,
+                       DzSlice name, DzParameter *params);
+  // The variable holding the result of the last handler ("the result").
+  DzVariable *(*resultvar)();
+  // The user asked to interrupt (the display's abort test).
+  bool (*checkabort)();
+  // The debugger's error hook; true while tracing asks to try again.
+  bool (*debugerror)(uint16_t code, uint16_t line, uint16_t column);
+  // "is a color", "is a date": whether the text is one.
+  bool (*iscolor)(DzValueHolder &ep);
+  bool (*isdate)(DzValueHolder &ep);
+  // "there is a process": whether a process of that name is open.
+  bool (*processopen)(const char *name);
+};
+extern DzScriptHooks Dzscripthooks;
+
+// ---- Engine globals of expressions ------------------------------------------
+// The truth texts that operators and functions give, and the empty text.
+extern DzSlice Dztruestring;
+extern DzSlice Dzfalsestring;
+extern DzSlice Dzemptystring;
+// explicitVariables: an unknown word is an error, not its own text.
+extern bool Dzexplicitvariables;
+
+// Puts the globals above back to their start-up values (the hooks stay).
+void expression_reset_globals();
+
+// ---- The parser -------------------------------------------------------------
+
+// Parses one expression from the scanner. single: stop after one complete
+// operand; lists: a "," joins operands into a comma list. PS_NORMAL with
+// the root, or PS_ERROR after recording a parse error; on failure root
+// holds what was built so far and the caller deletes it.
+DzParseStatus scr_parseexp(DzScanner &sp, bool single, bool lists,
+                           DzExpression *&root);
+// Hangs an operand under the current node (or makes it the root).
+void scr_insertfactor(DzExpression *node, DzExpression *&curr,
+                      DzExpression *&top);
+// Places a binary operator by rank; false after error 115 when there is
+// no current node (the node is then deleted).
+bool scr_insertoperator(DzScanner &sp, DzExpression *node, DzExpression *&curr,
+                        DzExpression *&top);
+
+// Groups chunk types for the chunk and repeat parsers: 0 gives 0; 1-6
+// give 7; 7-24 give 25; 26 and 27 give themselves; the rest give 62.
+int util_chunk_type_class(int type);
+
+#endif

@@ -1,0 +1,155 @@
+// One parsed handler of a script: "on", "function", "getprop" or
+// "setprop". It parses its header and statements, binds the actual
+// parameters of a call to fresh variables, runs its statements and resolves
+// the variable and constant names of every node parsed inside it.
+#ifndef DZ_INTERPRETER_HANDLER_H
+#define DZ_INTERPRETER_HANDLER_H
+
+#include <cstdint>
+#include <vector>
+
+#include "interpreter/keywords.h"
+#include "interpreter/types.h"
+
+class DzExpression;
+class DzHandlerList;
+class DzParameter;
+class DzScanner;
+class DzStatement;
+class DzValueHolder;
+class DzVariable;
+class DzVariableRef;
+
+// Errors raised by handlers at run time.
+enum : uint16_t {
+  EE_RECURSION = 2,         // machine stack deeper than recursionLimit
+  EE_OBJECT_LONG_ID = 353,  // token: long id of the object whose handler failed
+};
+
+// A constant declared in a handler or at script level; both slices borrow
+// the script text (or text the declaring scanner owns).
+struct DzConstantDecl {
+  DzSlice name;
+  DzSlice value;
+};
+
+class DzHandler {
+public:
+  // An empty handler of the given kind (HT_MESSAGE ... HT_SETPROP).
+  explicit DzHandler(uint8_t kind);
+  // Deletes the statements and the owned names made while running.
+  ~DzHandler();
+  DzHandler(const DzHandler &) = delete;
+  DzHandler &operator=(const DzHandler &) = delete;
+
+  // Parses the header (the scanner stands just after the header keyword)
+  // and the statements up to "end" and the name. Property form: a "[key]"
+  // may follow the name. PS_NORMAL, or PS_ERROR after recording parse
+  // errors in Dzparseerrors. The name and parameter slices borrow the text.
+  DzParseStatus parse(DzScanner &sp, bool isprop);
+
+  // Runs the handler with the caller's holder and the actual parameters.
+  // Returns the status that ended the run (see DzExecStatus); status
+  // ES_PASS also sets Dzmessagepassed.
+  DzExecStatus exec(DzValueHolder &vh, DzParameter *params);
+
+  // "paramcount": the actual count of the running call.
+  DzExecStatus getnparams(uint16_t &count) const;
+  // "param": 0 gives the handler's name, beyond the count empty, else the
+  // value of parameter variable n. ES_ERROR (error 242) when that fails.
+  DzExecStatus getparam(uint32_t n, DzValueHolder &vh);
+
+  // Name resolution inside the handler (case-insensitive). PS_NORMAL with
+  // a new DzVariableRef owned by the caller, or PS_NO_MATCH.
+  DzParseStatus findvar(DzSlice name, DzVariableRef **dptr);
+  // Creates a local (or a "$" global) for a name nothing resolves;
+  // PS_NORMAL and a new DzVariableRef owned by the caller.
+  DzParseStatus newvar(DzSlice name, DzSlice init, DzVariableRef **dptr);
+  // PS_NORMAL with a new literal node of the constant's value, or the
+  // script's answer.
+  DzParseStatus findconstant(DzSlice name, DzExpression **dptr);
+  void newconstant(DzSlice name, DzSlice value);
+  void newglobal(DzSlice name);
+
+  // Parameter names, LF, local names, LF, script locals; with globals also
+  // LF and the handler's and script's globals. Commas between names.
+  void getvarnames(DzValueHolder &vh, bool all);
+
+  // Evaluates the holder's text as one expression in this handler and
+  // leaves the value in the holder. ES_NORMAL, or ES_ERROR with no error
+  // of its own.
+  DzExecStatus eval(DzValueHolder &vh);
+  // "do": compiles the holder's text as statements and runs them; errors
+  // are recorded at line, pos. ES_NORMAL or ES_ERROR.
+  DzExecStatus doscript(DzValueHolder &vh, uint16_t line, uint16_t pos);
+  // Puts the value of the variable the holder names into the holder.
+  DzExecStatus fetchvar(DzValueHolder &vh);
+  // Stores the holder's value into the variable named.
+  DzExecStatus storevar(DzSlice name, DzValueHolder &vh);
+  // Deletes every statement of a chain.
+  static void deletestatements(DzStatement *statements);
+
+  // The live variable of a parameter or local slot of the running call;
+  // none when the slot does not exist (not running, or beyond the arrays).
+  DzVariable *getvar(uint16_t slot, bool isparam) const;
+
+  DzSlice getname() const { return name; }
+  uint8_t getkind() const { return kind; }
+  bool isrunning() const { return depth != 0; }
+  uint16_t getfirstline() const { return firstline; }
+  uint16_t getendline() const { return endline; }
+  DzHandlerList *gethandlerlist() const { return hlist; }
+  void sethandlerlist(DzHandlerList *list) { hlist = list; }
+  DzStatement *getstatements() const { return statements; }
+
+  DzHandler *next = nullptr;  // next handler of the same kind in the script
+
+private:
+  // Binds the actual parameters; false after deleting what was made.
+  bool bindparams(DzValueHolder &vh, DzParameter *params,
+                  std::vector<DzVariable *> &vars,
+                  std::vector<bool> &byref);
+  DzExecStatus runstatements(DzValueHolder &vh);
+
+  DzHandlerList *hlist = nullptr;
+  DzStatement *statements = nullptr;
+  std::vector<DzVariable *> vars;       // locals of the running call
+  std::vector<DzVariable *> globals;    // belong to Dzglobals
+  std::vector<DzVariable *> params;     // parameters of the running call
+  std::vector<bool> paramisref;         // params[i] is the caller's variable
+  std::vector<DzSlice> varnames;
+  std::vector<DzSlice> varinits;
+  std::vector<DzSlice> paramnames;      // may begin with "@" (by reference)
+  std::vector<DzConstantDecl> constants;
+  std::vector<char *> ownednames;       // names copied while running
+  uint16_t nactual = 0;                 // actual parameters of the call
+  uint16_t depth = 0;                   // running calls
+  uint16_t firstline = 0;
+  uint16_t endline = 0;
+  DzSlice name;
+  bool isprop = false;
+  bool haskey = false;
+  uint8_t kind;
+};
+
+// Engine state of handler runs (Dzexitall and Dzlockerrordialogs live
+// with the lock settings in util.h).
+extern bool Dzmessagepassed;   // the last handler run ended with pass
+extern uint16_t Dztrydepth;    // a try is running
+
+// Makes the node that calls a user command handler by name (the command
+// module installs it); while none, such a line is a plain statement whose
+// exec fails. The name borrows the script text.
+extern DzStatement *(*Dzcomrefmaker)(DzSlice name);
+
+// Resets the state above to its start-up values and installs the
+// handler's services for the expression parser (Dzscripthooks).
+void handler_reset_globals();
+
+// Script names compare case-insensitively byte by byte (C-locale tolower).
+bool handler_names_equal(DzSlice a, DzSlice b);
+// The engine-wide variable of that name in Dzglobals; with create, a new
+// one (own copy of the name, empty) at the head of the list when absent.
+DzVariable *handler_find_global(DzSlice name, bool create);
+
+#endif

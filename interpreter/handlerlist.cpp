@@ -1,0 +1,271 @@
+#include "interpreter/handlerlist.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "commands/statement.h"
+#include "interpreter/debugger.h"
+#include "interpreter/errorlist.h"
+#include "interpreter/expression.h"
+#include "interpreter/factories.h"
+#include "interpreter/keywords.h"
+#include "interpreter/scanner.h"
+#include "interpreter/valueholder.h"
+#include "interpreter/variable.h"
+#include "interpreter/varref.h"
+
+bool Dzpreservevariables = false;
+DzVariable *Dzoldscriptlocals = nullptr;
+DzVariable *Dzglobals = nullptr;
+DzVariable *Dzmessagevar = nullptr;
+DzVariable *Dzeachvar = nullptr;
+DzVariable *Dzresultvar = nullptr;
+
+static void freevariables(DzVariable *&list) {
+  while (list != nullptr) {
+    DzVariable *v = list;
+    list = v->next;
+    delete v;
+  }
+}
+
+void handlerlist_reset_globals() {
+  Dzpreservevariables = false;
+  freevariables(Dzoldscriptlocals);
+  freevariables(Dzglobals);
+  delete Dzresultvar;
+  Dzresultvar = new DzVariable(DzSlice::fromcstr("Dzresult"), true);
+  Dzeachvar = new DzVariable(DzSlice::fromcstr("each"), true);
+  Dzmessagevar = new DzVariable(DzSlice::fromcstr("msg"), true);
+  Dzmessagevar->next = Dzeachvar;
+  Dzglobals = Dzmessagevar;
+}
+
+bool handler_names_equal(DzSlice a, DzSlice b) {
+  if (a.len != b.len)
+    return false;
+  for (uint32_t i = 0; i < a.len; i++)
+    if (tolower((unsigned char)a.ptr[i]) != tolower((unsigned char)b.ptr[i]))
+      return false;
+  return true;
+}
+
+DzVariable *handler_find_global(DzSlice name, bool create) {
+  for (DzVariable *v = Dzglobals; v != nullptr; v = v->next)
+    if (handler_names_equal(v->getname(), name))
+      return v;
+  if (!create)
+    return nullptr;
+  DzVariable *v = new DzVariable(name, true);
+  v->next = Dzglobals;
+  Dzglobals = v;
+  return v;
+}
+
+DzHandlerList::DzHandlerList() {}
+
+DzHandlerList::~DzHandlerList() { clear(); }
+
+void DzHandlerList::clear() {
+  for (DzHandler *&chain : handlers)
+    deletehandlers(&chain);
+  freevariables(locals);
+  globals.clear();
+  constants.clear();
+}
+
+void DzHandlerList::deletehandlers(DzHandler **list) {
+  while (*list != nullptr) {
+    DzHandler *h = *list;
+    *list = h->next;
+    delete h;
+  }
+}
+
+void DzHandlerList::appendhandler(DzHandler **list, DzHandler *h) {
+  h->next = nullptr;
+  while (*list != nullptr)
+    list = &(*list)->next;
+  *list = h;
+}
+
+DzHandler *DzHandlerList::gethandlers(uint8_t kind) const {
+  return kind >= HT_MESSAGE && kind <= HT_SETPROP ? handlers[kind - 1]
+                                                  : nullptr;
+}
+
+// Parses the script token by token: handler headers start handlers,
+// declarations declare at script level, anything else is passed over.
+bool DzHandlerList::parsescript(DzObject *obj, const char *script) {
+  DzScanner sp(obj, this, script);
+  DzVariable *kept = nullptr;
+  if (Dzpreservevariables) {
+    kept = locals;
+    locals = nullptr;
+  }
+  clear();
+  freevariables(Dzoldscriptlocals);
+  Dzoldscriptlocals = kept;
+  object = obj;
+  bool ok = true;
+  while (ok) {
+    DzCharClass cl;
+    DzParseStatus st = sp.next(cl);
+    if (st == PS_EOF)
+      break;
+    if (st == PS_ERROR) {
+      Dzparseerrors.adderror(PE_SCRIPT_SCAN, sp);
+      ok = false;
+      break;
+    }
+    if (st == PS_EOL) {
+      if (sp.skipline() == PS_EOF) {
+        Dzparseerrors.adderror(PE_SCRIPT_EOF, sp);
+        ok = false;
+      }
+      continue;
+    }
+    const DzKeywordEntry *te = nullptr;
+    if (cl == CC_ID)
+      sp.lookup(ST_SCRIPT, te);
+    if (te != nullptr && te->type == TT_HANDLER) {
+      DzHandler *h = new DzHandler((uint8_t)te->code);
+      if (h->parse(sp, te->code == HT_GETPROP || te->code == HT_SETPROP) !=
+          PS_NORMAL) {
+        delete h;
+        Dzparseerrors.adderror(PE_HANDLER, sp);
+        ok = false;
+        break;
+      }
+      sp.sethandler(nullptr);
+      appendhandler(&handlers[te->code - 1], h);
+    } else if (te != nullptr && te->type == TT_VARIABLE) {
+      DzStatement *decl = scr_newstatement((int16_t)te->code);
+      DzParseStatus ps = decl != nullptr ? decl->parse(sp) : PS_ERROR;
+      delete decl;
+      if (ps != PS_NORMAL) {
+        Dzparseerrors.adderror(PE_DECLARATION, sp);
+        ok = false;
+        break;
+      }
+    } else if (sp.skipline() == PS_EOF) {
+      break;
+    }
+  }
+  freevariables(Dzoldscriptlocals);
+  return ok;
+}
+
+DzExecStatus DzHandlerList::findhandler(uint8_t kind, DzSlice name,
+                                        DzHandler *&hptr) {
+  for (DzHandler *h = gethandlers(kind); h != nullptr; h = h->next)
+    if (handler_names_equal(h->getname(), name)) {
+      hptr = h;
+      return ES_NORMAL;
+    }
+  return ES_NOT_FOUND;
+}
+
+// Steps 1-3 of resolving a name at script level.
+static DzVariable *findscriptvar(DzVariable *locals,
+                                 const std::vector<DzVariable *> &globals,
+                                 DzSlice name) {
+  for (DzVariable *v = locals; v != nullptr; v = v->next)
+    if (handler_names_equal(v->getname(), name))
+      return v;
+  for (DzVariable *v : globals)
+    if (handler_names_equal(v->getname(), name))
+      return v;
+  if (handler_names_equal(name, DzSlice("msg", 3)))
+    return Dzmessagevar;
+  if (handler_names_equal(name, DzSlice("each", 4)))
+    return Dzeachvar;
+  return nullptr;
+}
+
+DzParseStatus DzHandlerList::findvar(DzSlice name, DzVariableRef **dptr) {
+  DzVariable *v = findscriptvar(locals, globals, name);
+  if (v != nullptr) {
+    *dptr = new DzVariableRef(v);
+    return PS_NORMAL;
+  }
+  if (Dzdebugcontext >= 0 && Dzdebugcontext < (int)Dznexeccontexts) {
+    DzValueHolder *ctx = Dzexeccontexts[Dzdebugcontext];
+    if (ctx->handlerlist != this) {
+      if (ctx->handler != nullptr &&
+          ctx->handler->findvar(name, dptr) == PS_NORMAL)
+        return PS_NORMAL;
+      if (ctx->handlerlist != nullptr) {
+        v = findscriptvar(ctx->handlerlist->locals, ctx->handlerlist->globals,
+                          name);
+        if (v != nullptr) {
+          *dptr = new DzVariableRef(v);
+          return PS_NORMAL;
+        }
+      }
+    }
+  }
+  return PS_NO_MATCH;
+}
+
+DzParseStatus DzHandlerList::newvar(DzSlice name, DzSlice init,
+                                    DzVariableRef **dptr, bool initialise) {
+  DzVariable *v = nullptr;
+  if (!initialise) {
+    for (DzVariable **p = &Dzoldscriptlocals; *p != nullptr;
+         p = &(*p)->next)
+      if (handler_names_equal((*p)->getname(), name)) {
+        v = *p;
+        *p = v->next;
+        v->next = nullptr;
+        v->setname(name);
+        break;
+      }
+  }
+  if (v == nullptr)
+    v = new DzVariable(name, false);
+  DzVariable **tail = &locals;
+  while (*tail != nullptr)
+    tail = &(*tail)->next;
+  *tail = v;
+  if (initialise) {
+    if (init.len != 0)
+      v->setstring(init);
+    else
+      v->clear(true);
+  }
+  *dptr = new DzVariableRef(v);
+  return PS_NORMAL;
+}
+
+DzParseStatus DzHandlerList::findconstant(DzSlice name, DzExpression **dptr) {
+  for (const DzConstantDecl &c : constants)
+    if (handler_names_equal(c.name, name)) {
+      *dptr = new DzLiteral(c.value);
+      return PS_NORMAL;
+    }
+  return PS_NO_MATCH;
+}
+
+void DzHandlerList::newconstant(DzSlice name, DzSlice value) {
+  constants.push_back({name, value});
+}
+
+void DzHandlerList::newglobal(DzSlice name) {
+  globals.push_back(handler_find_global(name, true));
+}
+
+void DzHandlerList::getlocalnames(DzValueHolder &vh) {
+  bool first = true;
+  for (DzVariable *v = locals; v != nullptr; v = v->next) {
+    vh.append(v->getname(), SEP_COMMA, first);
+    first = false;
+  }
+}
+
+void DzHandlerList::getglobalnames(DzValueHolder &vh, bool first) {
+  for (DzVariable *v : globals) {
+    vh.append(v->getname(), SEP_COMMA, first);
+    first = false;
+  }
+}

@@ -1,0 +1,94 @@
+// The parsed script of one object: its handlers by kind, its script-local
+// variables, the globals it declares at script level and its constants.
+// Names and values are slices into the script text, which the object keeps
+// for as long as the list exists.
+#ifndef DZ_INTERPRETER_HANDLERLIST_H
+#define DZ_INTERPRETER_HANDLERLIST_H
+
+#include <cstdint>
+#include <vector>
+
+#include "interpreter/handler.h"
+#include "interpreter/types.h"
+
+class DzExpression;
+class DzObject;
+class DzValueHolder;
+class DzVariable;
+class DzVariableRef;
+
+// Errors of a script parse.
+enum : uint16_t {
+  PE_SCRIPT_OBJECT = 1,  // token: the long id of the object whose script failed
+};
+
+class DzHandlerList {
+public:
+  DzHandlerList();
+  ~DzHandlerList();
+  DzHandlerList(const DzHandlerList &) = delete;
+  DzHandlerList &operator=(const DzHandlerList &) = delete;
+
+  // Deletes the handlers, script locals, globals and constants.
+  void clear();
+  // Deletes every handler of a chain and empties it.
+  static void deletehandlers(DzHandler **list);
+
+  // Parses the whole script (NUL-terminated; it must outlive the list).
+  // True, or false after recording parse errors in Dzparseerrors; on
+  // failure the handlers parsed so far stay and the caller deletes the list.
+  bool parsescript(DzObject *obj, const char *script);
+  static void appendhandler(DzHandler **list, DzHandler *h);
+
+  // ES_NORMAL and the first handler of that kind and name (case-
+  // insensitive), or ES_NOT_FOUND.
+  DzExecStatus findhandler(uint8_t kind, DzSlice name, DzHandler *&hptr);
+
+  // Names at script level: script locals, script globals, "msg", "each",
+  // then the debugger's chosen context. PS_NORMAL with a new node owned by
+  // the caller, or PS_NO_MATCH.
+  DzParseStatus findvar(DzSlice name, DzVariableRef **dptr);
+  // Creates a script local (taking over a kept-aside variable of the same
+  // name when not initialising). PS_NORMAL and a new node.
+  DzParseStatus newvar(DzSlice name, DzSlice init, DzVariableRef **dptr,
+                       bool initialise);
+  DzParseStatus findconstant(DzSlice name, DzExpression **dptr);
+  void newconstant(DzSlice name, DzSlice value);
+  void newglobal(DzSlice name);
+
+  // Appends the script locals' names, comma-separated.
+  void getlocalnames(DzValueHolder &vh);
+  // Appends the script globals' names; the first without separator only
+  // when first is set.
+  void getglobalnames(DzValueHolder &vh, bool first);
+
+  DzObject *getobject() const { return object; }
+  void setobject(DzObject *obj) { object = obj; }
+  DzHandler *gethandlers(uint8_t kind) const;
+  DzVariable *getlocals() const { return locals; }
+
+private:
+  DzHandler *handlers[4] = {nullptr, nullptr, nullptr, nullptr};
+  DzObject *object = nullptr;
+  DzVariable *locals = nullptr;         // owned, chained through next
+  std::vector<DzVariable *> globals;    // belong to Dzglobals
+  std::vector<DzConstantDecl> constants;
+};
+
+// preserveVariables: script locals keep their values across parses.
+extern bool Dzpreservevariables;
+// The previous script locals, kept aside while a script is parsed again.
+extern DzVariable *Dzoldscriptlocals;
+
+// Every global variable (newest first; "msg" and "each" among them), the
+// message-box variable "msg", the repeat variable "each", and the variable
+// that holds the result of the last handler ("the result").
+extern DzVariable *Dzglobals;
+extern DzVariable *Dzmessagevar;
+extern DzVariable *Dzeachvar;
+extern DzVariable *Dzresultvar;
+
+// Frees every global and makes "msg", "each" and the result variable anew.
+void handlerlist_reset_globals();
+
+#endif

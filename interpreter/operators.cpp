@@ -1,0 +1,655 @@
+#include "interpreter/operators.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "interpreter/arrays.h"
+#include "interpreter/chunk.h"
+#include "interpreter/errorlist.h"
+#include "interpreter/keywords.h"
+#include "interpreter/scanner.h"
+#include "interpreter/util.h"
+#include "interpreter/valueholder.h"
+#include "interpreter/variable.h"
+
+// Error codes of the logical, exponent and concatenation operators.
+enum : uint16_t {
+  EE_AND_LEFT = 14,
+  EE_AND_RIGHT = 15,
+  EE_OR_LEFT = 370,
+  EE_OR_RIGHT = 371,
+  EE_NOT = 339,
+  EE_POW_LEFT = 400,
+  EE_POW_RIGHT = 401,
+  EE_POW = 402,
+  EE_CONTAINS_LEFT = 120,
+  EE_CONTAINS_RIGHT = 121,
+};
+
+// ---- Shared helpers ----------------------------------------------------------
+
+bool dz_istrue(DzValueHolder &ep) {
+  if (ep.state == VS_NUMBER)
+    ep.numbertostring();
+  if (ep.state != VS_STRING && ep.state != VS_BOTH)
+    return false;
+  return ep.text.len == 4 && strncasecmp(ep.text.ptr, "true", 4) == 0;
+}
+
+static void settruth(DzValueHolder &ep, bool b) {
+  ep.setstring(b ? Dztruestring : Dzfalsestring);
+}
+
+// The holder's value as a number (an empty or absent value is 0); false
+// for a text that is no number or an array.
+static bool tonumber(DzValueHolder &ep, double &d) {
+  switch (ep.state) {
+  case VS_NONE:
+    d = 0.0;
+    return true;
+  case VS_NUMBER:
+  case VS_BOTH:
+    d = ep.number;
+    return true;
+  case VS_STRING:
+    if (!ep.stringtonumber())
+      return false;
+    d = ep.number;
+    return true;
+  default:
+    return false;
+  }
+}
+
+// The holder's value as text: numbers formatted, none and arrays empty.
+static DzSlice totext(DzValueHolder &ep) {
+  if (ep.state == VS_NUMBER)
+    ep.numbertostring();
+  if (ep.state == VS_STRING || ep.state == VS_BOTH)
+    return ep.text;
+  return DzSlice();
+}
+
+// Makes the holder's text its own (numbers formatted, none and arrays
+// become the empty text), so that later evaluations cannot change it.
+static void owntext(DzValueHolder &ep) {
+  if (ep.state == VS_NONE || ep.state == VS_ARRAY)
+    ep.setempty();
+  else
+    ep.ownstring();
+}
+
+// Evaluates an operand into the holder; records code on failure.
+static bool operand(DzExpression *node, DzExpression *e, DzValueHolder &ep,
+                    uint16_t code) {
+  if (e == nullptr || !e->eval(ep)) {
+    Dzexecerrors.addexecerror(code, node->line, node->column);
+    return false;
+  }
+  return true;
+}
+
+// ---- Parentheses and logic ---------------------------------------------------
+
+bool DzParentheses::eval(DzValueHolder &ep) {
+  if (right == nullptr) {
+    Dzexecerrors.addexecerror(EE_PARENTHESES, line, column);
+    return false;
+  }
+  return right->eval(ep);
+}
+
+bool DzAnd::eval(DzValueHolder &ep) {
+  if (!operand(this, left, ep, EE_AND_LEFT))
+    return false;
+  if (!dz_istrue(ep)) {
+    settruth(ep, false);
+    return true;
+  }
+  if (!operand(this, right, ep, EE_AND_RIGHT))
+    return false;
+  settruth(ep, dz_istrue(ep));
+  return true;
+}
+
+bool DzOr::eval(DzValueHolder &ep) {
+  if (!operand(this, left, ep, EE_OR_LEFT))
+    return false;
+  if (dz_istrue(ep)) {
+    settruth(ep, true);
+    return true;
+  }
+  if (!operand(this, right, ep, EE_OR_RIGHT))
+    return false;
+  settruth(ep, dz_istrue(ep));
+  return true;
+}
+
+bool DzNot::eval(DzValueHolder &ep) {
+  if (!operand(this, right, ep, EE_NOT))
+    return false;
+  settruth(ep, !dz_istrue(ep));
+  return true;
+}
+
+// ---- Bit operators -----------------------------------------------------------
+
+static uint32_t touint32(double d) {
+  if (!(d >= 0.0))
+    return 0;  // negative (and NaN) count as 0
+  if (d >= 4294967295.0)
+    return 4294967295u;
+  double r = d + 0.5;
+  return r >= 4294967295.0 ? 4294967295u : (uint32_t)r;
+}
+
+bool DzBitOperator::eval(DzValueHolder &ep) {
+  double d;
+  uint32_t l = 0;
+  if (opcode != O_BITNOT) {
+    if (!operand(this, left, ep, lefterror))
+      return false;
+    if (!tonumber(ep, d)) {
+      Dzexecerrors.add(lefterror, line, column, totext(ep));
+      return false;
+    }
+    l = touint32(d);
+  }
+  if (!operand(this, right, ep, righterror))
+    return false;
+  if (!tonumber(ep, d)) {
+    Dzexecerrors.add(righterror, line, column, totext(ep));
+    return false;
+  }
+  uint32_t r = touint32(d);
+  uint32_t result;
+  switch (opcode) {
+  case O_BITAND:
+    result = l & r;
+    break;
+  case O_BITOR:
+    result = l | r;
+    break;
+  case O_BITXOR:
+    result = l ^ r;
+    break;
+  default:
+    result = ~r;
+    break;
+  }
+  ep.setnumber((double)result);
+  return true;
+}
+
+// ---- Arithmetic --------------------------------------------------------------
+
+static const DzArithErrors ADD_ERRORS = {394, 395, 0, 8, 0, 396};
+static const DzArithErrors SUB_ERRORS = {312, 313, 0, 311, 314, 315};
+static const DzArithErrors MUL_ERRORS = {594, 595, 0, 593, 0, 596};
+static const DzArithErrors DIVIDE_ERRORS = {375, 376, 379, 374, 377, 378};
+static const DzArithErrors DIV_ERRORS = {155, 156, 159, 154, 157, 158};
+static const DzArithErrors MOD_ERRORS = {318, 319, 322, 317, 320, 321};
+
+DzAddition::DzAddition() : DzArithmetic(O_PLUS, ADD_ERRORS) {}
+DzSubtraction::DzSubtraction() : DzArithmetic(O_MINUS, SUB_ERRORS) {}
+DzMultiplication::DzMultiplication() : DzArithmetic(O_TIMES, MUL_ERRORS) {}
+DzDivision::DzDivision() : DzArithmetic(O_OVER, DIVIDE_ERRORS) {}
+DzDiv::DzDiv() : DzArithmetic(O_DIV, DIV_ERRORS) {}
+DzMod::DzMod() : DzArithmetic(O_MOD, MOD_ERRORS) {}
+
+// Checks an operand: a number (a text converted) or an array.
+static bool arithoperand(DzArithmetic *node, DzValueHolder &ep, uint16_t code) {
+  double d;
+  if (ep.state == VS_ARRAY && ep.array != nullptr)
+    return true;
+  if (!tonumber(ep, d)) {
+    Dzexecerrors.add(code, node->line, node->column, totext(ep));
+    return false;
+  }
+  ep.number = d;
+  return true;
+}
+
+bool DzArithmetic::eval(DzValueHolder &ep) {
+  if (left == nullptr) {
+    ep.setnumber(0.0);  // unary plus and minus start from 0
+  } else {
+    if (!operand(this, left, ep, errors.left) ||
+        !arithoperand(this, ep, errors.left))
+      return false;
+  }
+  DzValueHolder rv;
+  rv.copycontext(ep);
+  if (!operand(this, right, rv, errors.right) ||
+      !arithoperand(this, rv, errors.right))
+    return false;
+  bool leftarray = ep.state == VS_ARRAY;
+  bool rightarray = rv.state == VS_ARRAY;
+  bool commutes = opcode == O_PLUS || opcode == O_TIMES;
+  if (leftarray || (commutes && rightarray)) {
+    DzVariable *copy = new DzVariable(leftarray ? *ep.array : *rv.array);
+    DzValueHolder &other = leftarray ? rv : ep;
+    if (!array_arithmetic(*copy, other, opcode)) {
+      Dzexecerrors.addexecerror(errors.array, line, column);
+      delete copy;
+      return false;
+    }
+    ep.setarray(copy, true);
+    return true;
+  }
+  if (rightarray) {
+    Dzexecerrors.addexecerror(errors.rightarray, line, column);
+    return false;
+  }
+  double l = ep.number, r = rv.number, result = 0.0;
+  if (errors.zero != 0 && r == 0.0) {
+    Dzexecerrors.addexecerror(errors.zero, line, column);
+    return false;
+  }
+  errno = 0;
+  switch (opcode) {
+  case O_PLUS:
+    result = l + r;
+    break;
+  case O_MINUS:
+    result = l - r;
+    break;
+  case O_TIMES:
+    result = l * r;
+    break;
+  case O_OVER:
+    result = l / r;
+    break;
+  case O_DIV:
+    result = l / r;
+    if (std::isfinite(result))
+      result = result < 0.0 ? ceil(result) : floor(result);
+    break;
+  default:  // mod
+    result = l / r;
+    if (std::isfinite(result))
+      result = fmod(l, r);
+    break;
+  }
+  // A non-finite result is an overflow (also negative infinity and NaN).
+  if (errno != 0 || !std::isfinite(result)) {
+    errno = 0;
+    Dzexecerrors.addexecerror(errors.overflow, line, column);
+    return false;
+  }
+  ep.setnumber(result);
+  return true;
+}
+
+bool DzExponentiation::eval(DzValueHolder &ep) {
+  double l, r;
+  if (!operand(this, left, ep, EE_POW_LEFT))
+    return false;
+  if (ep.state == VS_ARRAY) {
+    l = ep.number;
+  } else if (!tonumber(ep, l)) {
+    Dzexecerrors.add(EE_POW_LEFT, line, column, totext(ep));
+    return false;
+  }
+  if (!operand(this, right, ep, EE_POW_RIGHT))
+    return false;
+  if (ep.state == VS_ARRAY) {
+    r = ep.number;
+  } else if (!tonumber(ep, r)) {
+    Dzexecerrors.add(EE_POW_RIGHT, line, column, totext(ep));
+    return false;
+  }
+  errno = 0;
+  double result = pow(l, r);
+  if (errno != 0 || !std::isfinite(result)) {
+    errno = 0;
+    Dzexecerrors.addexecerror(EE_POW, line, column);
+    return false;
+  }
+  ep.setnumber(result);
+  return true;
+}
+
+// ---- Concatenation -------------------------------------------------------------
+
+bool DzConcatenator::eval(DzValueHolder &ep) {
+  DzValueHolder rv;
+  rv.copycontext(ep);
+  if (!operand(this, left, ep, lefterror))
+    return false;
+  owntext(ep);
+  DzSlice r;
+  if (right != nullptr) {
+    if (!operand(this, right, rv, righterror))
+      return false;
+    r = totext(rv);
+  }
+  ep.append(r, separator, false);
+  return true;
+}
+
+// ---- Comparison ------------------------------------------------------------------
+
+bool DzComparison::eval(DzValueHolder &ep) {
+  int order;
+  if (!compare(ep, order)) {
+    Dzexecerrors.addexecerror(error, line, column);
+    return false;
+  }
+  bool b;
+  switch (opcode) {
+  case O_LT:
+    b = order < 0;
+    break;
+  case O_LE:
+    b = order <= 0;
+    break;
+  case O_GE:
+    b = order >= 0;
+    break;
+  case O_GT:
+    b = order > 0;
+    break;
+  case O_NE:
+    b = order != 0;
+    break;
+  default:
+    b = order == 0;
+    break;
+  }
+  settruth(ep, b);
+  return true;
+}
+
+bool DzContains::eval(DzValueHolder &ep) {
+  if (!operand(this, right, ep, EE_CONTAINS_RIGHT))
+    return false;
+  owntext(ep);
+  DzValueHolder lv;
+  lv.copycontext(ep);
+  if (!operand(this, left, lv, EE_CONTAINS_LEFT))
+    return false;
+  uint32_t offset;
+  bool found = util_find_text(ep.text, totext(lv), offset, ep.casesensitive);
+  settruth(ep, found);
+  return true;
+}
+
+// ---- is ----------------------------------------------------------------------------
+
+// Reads the next token; true when it is an identifier found in the table.
+static bool nextword(DzScanner &sp, DzKeywordTable table,
+                     const DzKeywordEntry *&te, DzParseStatus &st) {
+  DzCharClass cl = CC_UNDEFINED;
+  te = nullptr;
+  st = sp.next(cl);
+  return st == PS_NORMAL && cl == CC_ID && sp.lookup(table, te) == PS_NORMAL;
+}
+
+DzParseStatus DzIs::parse(DzScanner &sp, bool the) {
+  initpoint(sp);
+  const DzKeywordEntry *te;
+  DzParseStatus st;
+  bool negated = false;
+  if (nextword(sp, ST_FACTOR, te, st) &&
+      strcmp(sp.gettokenbuffer(), "not") == 0)
+    negated = true;
+  else if (st == PS_NORMAL)
+    sp.backup();
+  DzCharClass cl = CC_UNDEFINED;
+  st = sp.next(cl);
+  if (st != PS_NORMAL) {
+    Dzparseerrors.adderror(PE_IS_NOTHING, sp);
+    return PS_ERROR;
+  }
+  if (cl == CC_ID && sp.lookup(ST_FACTOR, te) == PS_NORMAL) {
+    const char *word = sp.gettokenbuffer();
+    if (strcmp(word, "in") == 0) {
+      form = negated ? IS_NOT_IN : IS_IN;
+      rank = RANK_COMPARE;
+    } else if (strcmp(word, "within") == 0) {
+      form = negated ? IS_NOT_WITHIN : IS_WITHIN;
+    } else {
+      sp.backup();
+      form = negated ? IS_NOT : IS_IS;
+    }
+    return PS_NORMAL;
+  }
+  if (cl == CC_ID && sp.lookup(ST_VALIDATION, te) == PS_NORMAL) {
+    if (te->code == 0) {  // "a", "an"
+      if (!nextword(sp, ST_VALIDATION, te, st) || te->code < IV_COLOR) {
+        Dzparseerrors.adderror(PE_IS_TYPE_ARTICLE, sp);
+        return PS_ERROR;
+      }
+      valid = (uint8_t)te->code;
+      form = negated ? IS_NOT : IS_IS;
+      return PS_BREAK;
+    }
+    if (te->code == 1) {  // "among"
+      sp.skip(ST_FACTOR, TT_THE, 0);
+      if (!nextword(sp, ST_FACTOR, te, st) || te->type != TT_CLASS ||
+          te->code < CT_LINE || te->code > CT_CHARACTER) {
+        Dzparseerrors.adderror(PE_IS_AMONG, sp);
+        return PS_ERROR;
+      }
+      delimiter = te->code;
+      if (delimiter == CT_CHARACTER)
+        form = negated ? IS_NOT_IN : IS_IN;
+      else
+        form = negated ? IS_NOT_AMONG : IS_AMONG;
+      sp.skip(ST_FACTOR, TT_OF, 0);
+      return PS_NORMAL;
+    }
+    Dzparseerrors.adderror(PE_IS_TYPE, sp);
+    return PS_ERROR;
+  }
+  sp.backup();
+  form = negated ? IS_NOT : IS_IS;
+  return PS_NORMAL;
+}
+
+// "is a" type tests on the holder's value.
+static bool istype(DzValueHolder &ep, uint8_t valid) {
+  double d;
+  bool hasvalue = ep.state == VS_NUMBER ||
+                  ((ep.state == VS_STRING || ep.state == VS_BOTH) &&
+                   ep.text.len != 0);
+  if (!hasvalue)
+    return false;
+  switch (valid) {
+  case IV_COLOR:
+    totext(ep);
+    return Dzscripthooks.iscolor != nullptr && Dzscripthooks.iscolor(ep);
+  case IV_DATE:
+    totext(ep);
+    return Dzscripthooks.isdate != nullptr && Dzscripthooks.isdate(ep);
+  case IV_INTEGER:
+    return tonumber(ep, d) && d == floor(d);
+  case IV_LOGICAL: {
+    bool b;
+    return util_text_to_boolean(totext(ep), b);
+  }
+  case IV_NUMBER:
+    return tonumber(ep, d);
+  case IV_POINT: {
+    int16_t x, y;
+    return util_text_to_point(totext(ep), x, y);
+  }
+  case IV_RECT: {
+    int16_t a, b, c, e;
+    return util_text_to_rect(totext(ep), a, b, c, e);
+  }
+  default:
+    return false;
+  }
+}
+
+// "is among the tokens of": the right text scanned token by token.
+static bool amongtokens(DzSlice needle, DzSlice text) {
+  DzScanner sp(text);
+  Dzerrorlock++;  // a stray quote in the text is no script error
+  bool found = false;
+  DzCharClass cl;
+  while (!found && sp.nextacrosslines(cl) == PS_NORMAL) {
+    DzSlice t = sp.gettoken();
+    found = t.len == needle.len && strncasecmp(t.ptr, needle.ptr, t.len) == 0;
+  }
+  Dzerrorlock--;
+  return found;
+}
+
+// "is among the lines/items" with an empty left text: an empty line or
+// item exists when the text begins or ends with the delimiter or holds
+// two in a row.
+static bool amongempty(DzSlice text, char delim) {
+  if (text.ptr[0] == delim || text.ptr[text.len - 1] == delim)
+    return true;
+  for (uint32_t i = 1; i < text.len; i++)
+    if (text.ptr[i] == delim && text.ptr[i - 1] == delim)
+      return true;
+  return false;
+}
+
+bool DzIs::eval(DzValueHolder &ep) {
+  bool answer;
+  if (valid != IV_UNDEFINED) {
+    if (!operand(this, right, ep, EE_IS_LEFT))
+      return false;
+    answer = istype(ep, valid);
+    settruth(ep, form == IS_NOT ? !answer : answer);
+    return true;
+  }
+  if (form == IS_IS || form == IS_NOT) {
+    int order;
+    if (!compare(ep, order)) {
+      Dzexecerrors.addexecerror(EE_IS_COMPARE, line, column);
+      return false;
+    }
+    settruth(ep, form == IS_IS ? order == 0 : order != 0);
+    return true;
+  }
+  if (!operand(this, left, ep, EE_IS_LEFT))
+    return false;
+  owntext(ep);
+  DzValueHolder rv;
+  rv.copycontext(ep);
+  if (!operand(this, right, rv, EE_IS_RIGHT))
+    return false;
+  DzSlice l = ep.text;
+  DzSlice r = totext(rv);
+  switch (form) {
+  case IS_IN:
+  case IS_NOT_IN: {
+    uint32_t offset;
+    answer = util_find_text(l, r, offset, ep.casesensitive);
+    break;
+  }
+  case IS_AMONG:
+  case IS_NOT_AMONG:
+    if (delimiter == CT_TOKEN) {
+      answer = amongtokens(l, r);
+    } else if (l.len == 0 && r.len != 0 &&
+               (delimiter == CT_LINE || delimiter == CT_ITEM)) {
+      answer = amongempty(r, delimiter == CT_LINE ? '\n' : ',');
+    } else {
+      answer = util_chunk_offset(ep, r, true, delimiter) != 0;
+    }
+    break;
+  default: {  // within
+    int16_t x, y, a, b, c, d;
+    if (!util_text_to_point(l, x, y)) {
+      Dzexecerrors.add(EE_IS_POINT, line, column, l);
+      return false;
+    }
+    if (!util_text_to_rect(r, a, b, c, d)) {
+      Dzexecerrors.add(EE_IS_RECT, line, column, r);
+      return false;
+    }
+    answer = x >= a && x <= c && y >= b && y <= d;
+    break;
+  }
+  }
+  bool negated = form == IS_NOT_AMONG || form == IS_NOT_IN ||
+                 form == IS_NOT_WITHIN;
+  settruth(ep, negated ? !answer : answer);
+  return true;
+}
+
+// ---- there is ------------------------------------------------------------------------
+
+DzThere::~DzThere() {
+  delete object;
+}
+
+DzParseStatus DzThere::parse(DzScanner &sp, bool the) {
+  initpoint(sp);
+  const DzKeywordEntry *te;
+  DzParseStatus st;
+  if (!nextword(sp, ST_FACTOR, te, st) || te->type != TT_BINOP ||
+      te->code != O_IS) {
+    Dzparseerrors.adderror(PE_THERE_IS, sp);
+    return PS_ERROR;
+  }
+  if (nextword(sp, ST_FACTOR, te, st) &&
+      strcmp(sp.gettokenbuffer(), "not") == 0)
+    form = IS_NOT;
+  else if (st == PS_NORMAL)
+    sp.backup();
+  if (nextword(sp, ST_VALIDATION, te, st) && te->code == 0)
+    ;  // "a", "an"
+  else if (st == PS_NORMAL)
+    sp.backup();
+  DzCharClass cl;
+  if (sp.next(cl) != PS_NORMAL) {
+    Dzparseerrors.adderror(PE_THERE_OBJECT, sp);
+    return PS_ERROR;
+  }
+  if (cl == CC_ID && sp.lookup(ST_THERE, te) == PS_NORMAL) {
+    kind = (uint8_t)te->code;
+    if (scr_parseexp(sp, false, false, right) != PS_NORMAL) {
+      Dzparseerrors.adderror(PE_THERE_KIND, sp);
+      return PS_ERROR;
+    }
+    return PS_BREAK;
+  }
+  sp.backup();
+  object = new DzChunk(false);
+  if (object->parse(sp, false) != PS_NORMAL) {
+    Dzparseerrors.adderror(PE_THERE_OBJECT, sp);
+    return PS_ERROR;
+  }
+  right = new DzExpression;  // the node is complete for the parser
+  return PS_BREAK;
+}
+
+bool DzThere::eval(DzValueHolder &ep) {
+  bool found = false;
+  if (object != nullptr) {
+    DzObject *obj;
+    uint32_t parid;
+    Dzerrorlock++;
+    found = object->getobj(ep, obj, parid, true);
+    Dzerrorlock--;
+  } else {
+    if (!operand(this, right, ep, EE_THERE))
+      return false;
+    DzSlice s = totext(ep);
+    std::string path(s.ptr != nullptr ? s.ptr : "", s.len);
+    struct stat sb;
+    if (path.empty() || path.find('\0') != std::string::npos)
+      found = false;
+    else if (kind == TK_PROCESS)
+      found = Dzscripthooks.processopen != nullptr &&
+              Dzscripthooks.processopen(path.c_str());
+    else if (kind == TK_FILE)
+      found = stat(path.c_str(), &sb) == 0 && !S_ISDIR(sb.st_mode);
+    else
+      found = stat(path.c_str(), &sb) == 0 && S_ISDIR(sb.st_mode);
+  }
+  settruth(ep, form == IS_NOT ? !found : found);
+  return true;
+}

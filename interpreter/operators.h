@@ -1,0 +1,244 @@
+// The operators of the script language: expression nodes that evaluate
+// their operands into value holders and leave their result in the holder
+// they were given. A unary operator holds its operand as the right one.
+#ifndef DZ_INTERPRETER_OPERATORS_H
+#define DZ_INTERPRETER_OPERATORS_H
+
+#include <cstdint>
+
+#include "interpreter/expression.h"
+
+class DzChunk;
+
+// Errors of operators that no table below names.
+enum : uint16_t {
+  EE_PARENTHESES = 239,     // empty parentheses
+  PE_IS_TYPE_ARTICLE = 204, // "is a" without a type word
+  PE_IS_AMONG = 203,        // "is among" without a plural chunk word
+  PE_IS_NOTHING = 205,      // nothing after "is"
+  PE_IS_TYPE = 206,         // a type word straight after "is"
+  EE_IS_LEFT = 268,
+  EE_IS_RIGHT = 269,
+  EE_IS_COMPARE = 270,
+  EE_IS_POINT = 271,        // token: the left text
+  EE_IS_RECT = 272,         // token: the right text
+  PE_THERE_KIND = 416,      // the expression after a kind word
+  PE_THERE_IS = 417,        // "is" missing after "there"
+  PE_THERE_OBJECT = 418,
+  EE_THERE = 591,
+};
+
+// "(": evaluates its inner expression straight into the holder.
+class DzParentheses : public DzExpression {
+public:
+  bool eval(DzValueHolder &ep) override;
+};
+
+// "and", "or", "not": truth is the text "true" in any case.
+class DzAnd : public DzExpression {
+public:
+  bool eval(DzValueHolder &ep) override;
+};
+class DzOr : public DzExpression {
+public:
+  bool eval(DzValueHolder &ep) override;
+};
+class DzNot : public DzExpression {
+public:
+  bool eval(DzValueHolder &ep) override;
+};
+
+// Bit operators on unsigned 32-bit integers (negative counts as 0, values
+// from 2^32 up as 4294967295, others rounded).
+class DzBitOperator : public DzExpression {
+public:
+  DzBitOperator(int op, uint16_t lerr, uint16_t rerr)
+      : opcode(op), lefterror(lerr), righterror(rerr) {}
+  bool eval(DzValueHolder &ep) override;
+  int opcode;
+  uint16_t lefterror, righterror;
+};
+class DzBitAnd : public DzBitOperator {
+public:
+  DzBitAnd() : DzBitOperator(22, 16, 17) {}
+};
+class DzBitOr : public DzBitOperator {
+public:
+  DzBitOr() : DzBitOperator(24, 372, 373) {}
+};
+class DzBitXor : public DzBitOperator {
+public:
+  DzBitXor() : DzBitOperator(23, 630, 631) {}
+};
+class DzBitNot : public DzBitOperator {
+public:
+  DzBitNot() : DzBitOperator(3, 340, 340) {}
+};
+
+// The error codes of one arithmetic operator.
+struct DzArithErrors {
+  uint16_t left, right, zero, array, rightarray, overflow;
+};
+
+// "+", "-", "*", "/", "div", "mod": numbers in double precision, or an
+// array changed element by element. A non-finite result is an error.
+class DzArithmetic : public DzExpression {
+public:
+  DzArithmetic(int op, const DzArithErrors &e) : opcode(op), errors(e) {}
+  bool eval(DzValueHolder &ep) override;
+  int opcode;
+  const DzArithErrors &errors;
+};
+class DzAddition : public DzArithmetic {
+public:
+  DzAddition();
+};
+class DzSubtraction : public DzArithmetic {
+public:
+  DzSubtraction();
+};
+class DzMultiplication : public DzArithmetic {
+public:
+  DzMultiplication();
+};
+class DzDivision : public DzArithmetic {
+public:
+  DzDivision();
+};
+class DzDiv : public DzArithmetic {
+public:
+  DzDiv();
+};
+class DzMod : public DzArithmetic {
+public:
+  DzMod();
+};
+
+// "^": pow(left, right); error 400/401 for the operands, 402 on failure.
+class DzExponentiation : public DzExpression {
+public:
+  bool eval(DzValueHolder &ep) override;
+};
+
+// "&", "&&" and the comma of a comma list: the right text appended to the
+// left with no separator, a space or a comma.
+class DzConcatenator : public DzExpression {
+public:
+  DzConcatenator(int sep, uint16_t lerr, uint16_t rerr)
+      : separator(sep), lefterror(lerr), righterror(rerr) {}
+  bool eval(DzValueHolder &ep) override;
+  int separator;
+  uint16_t lefterror, righterror;
+};
+class DzConcatenation : public DzConcatenator {
+public:
+  DzConcatenation() : DzConcatenator(0, 118, 119) {}
+};
+class DzSpacedConcatenation : public DzConcatenator {
+public:
+  DzSpacedConcatenation() : DzConcatenator(1, 116, 117) {}
+};
+class DzCommaList : public DzConcatenator {
+public:
+  DzCommaList() : DzConcatenator(2, 275, 276) {}
+};
+
+// The comparison operators over DzExpression::compare.
+class DzComparison : public DzExpression {
+public:
+  DzComparison(int op, uint16_t err) : opcode(op), error(err) {}
+  bool eval(DzValueHolder &ep) override;
+  int opcode;
+  uint16_t error;
+};
+class DzLess : public DzComparison {
+public:
+  DzLess() : DzComparison(14, 283) {}
+};
+class DzLessOrEqual : public DzComparison {
+public:
+  DzLessOrEqual() : DzComparison(15, 282) {}
+};
+class DzGreaterOrEqual : public DzComparison {
+public:
+  DzGreaterOrEqual() : DzComparison(16, 234) {}
+};
+class DzGreater : public DzComparison {
+public:
+  DzGreater() : DzComparison(17, 235) {}
+};
+class DzInequality : public DzComparison {
+public:
+  DzInequality() : DzComparison(19, 338) {}
+};
+class DzEquality : public DzComparison {
+public:
+  DzEquality() : DzComparison(20, 181) {}
+};
+
+// "contains": whether the right text occurs in the left text.
+class DzContains : public DzExpression {
+public:
+  bool eval(DzValueHolder &ep) override;
+};
+
+// Forms of "is".
+enum DzIsForm : uint8_t {
+  IS_AMONG = 1,
+  IS_NOT_AMONG = 2,
+  IS_IS = 3,
+  IS_IN = 4,
+  IS_NOT = 5,
+  IS_NOT_IN = 6,
+  IS_WITHIN = 7,
+  IS_NOT_WITHIN = 8,
+};
+
+// Type words of "is a" (codes of the type-word sub-table).
+enum DzIsType : uint8_t {
+  IV_UNDEFINED = 0,
+  IV_COLOR = 2,
+  IV_DATE = 3,
+  IV_INTEGER = 4,
+  IV_LOGICAL = 5,
+  IV_NUMBER = 6,
+  IV_POINT = 7,
+  IV_RECT = 8,
+};
+
+// "is", "is not", "is in", "is among", "is within", "is a".
+class DzIs : public DzExpression {
+public:
+  // Reads "not", "in", "within", "a" type, "among" chunks; PS_BREAK when
+  // it took the type word (the left operand becomes its only operand).
+  DzParseStatus parse(DzScanner &sp, bool the) override;
+  bool eval(DzValueHolder &ep) override;
+  uint8_t form = IS_IS;
+  uint8_t valid = IV_UNDEFINED;
+  int32_t delimiter = 0;  // chunk type of "among"
+};
+
+// Kinds of "there is a".
+enum DzThereKind : uint8_t {
+  TK_NONE = 0,
+  TK_FOLDER = 1,
+  TK_FILE = 2,
+  TK_PROCESS = 3,
+  TK_URL = 4,  // tests for a folder of that path, as the directory kinds
+};
+
+// "there is [not] a file/folder/process/url x" or an object reference.
+class DzThere : public DzExpression {
+public:
+  ~DzThere() override;
+  DzParseStatus parse(DzScanner &sp, bool the) override;
+  bool eval(DzValueHolder &ep) override;
+  uint8_t form = IS_IS;
+  uint8_t kind = TK_NONE;
+  DzChunk *object = nullptr;  // owned
+};
+
+// Whether the holder's value is "true" (any case); a number is formatted.
+bool dz_istrue(DzValueHolder &ep);
+
+#endif

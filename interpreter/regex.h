@@ -1,0 +1,54 @@
+// Regular-expression glue: compiles and matches the patterns of the
+// language's matching functions (matchText, matchChunk, filter, replaceText)
+// through PCRE's native interface, so subjects are bounded by their length
+// and may hold NUL bytes.
+#ifndef DZ_INTERPRETER_REGEX_H
+#define DZ_INTERPRETER_REGEX_H
+
+#include <cstddef>
+#include <cstdint>
+
+
+// Number of (start, end) pairs a match reports: pair 0 is the whole match,
+// pair k the k-th parenthesised sub-pattern (so 49 sub-patterns at most).
+constexpr size_t DZ_REGEX_NSUBS = 50;
+// Size of the last-error buffer, its NUL included.
+constexpr size_t DZ_REGEX_ERRORSIZE = 100;
+
+struct real_pcre;   // pcre
+struct pcre_extra;
+
+// A compiled pattern and the sub-match offsets of its last match.
+struct DzRegex {
+  real_pcre *pattern = nullptr;
+  // Byte offsets filled by each match; pairs that took no part hold -1, -1.
+  int32_t matches[DZ_REGEX_NSUBS][2];
+  // Study data (the JIT-compiled form and match limits); owned.
+  pcre_extra *extra = nullptr;
+};
+
+// Text of the last compile or match failure (NUL-terminated, at most 99
+// characters); a plain mismatch does not change it.
+extern char Dzregexerror[DZ_REGEX_ERRORSIZE];
+
+// Compiles a NUL-terminated pattern with no flags. Returns a new record owned
+// by the caller (free it with regex_free), or nullptr with the error text in
+// the last-error buffer.
+DzRegex *regex_compile(const char *pattern);
+
+// Matches the len bytes at text (need not be NUL-terminated, may hold NULs)
+// from offset 0 and fills re->matches. Returns 1 on a match, 0 otherwise; a
+// failure other than a plain mismatch also writes its text to the last-error
+// buffer. A nullptr record gives 0.
+int regex_exec(DzRegex *re, const char *text, size_t len);
+
+// Frees a record from regex_compile; nullptr does nothing.
+void regex_free(DzRegex *re);
+
+// The last-error buffer.
+const char *regex_lasterror();
+
+// Empties the last-error buffer (start-up state).
+void regex_reset_globals();
+
+#endif

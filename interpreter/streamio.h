@@ -1,0 +1,168 @@
+// The byte layer of stack files and binary file commands over DzStream
+// (big-endian integers, counted strings, character-set tables), and the
+// engine's tables of open files, processes and sockets.
+//
+// Every read and write answers the stream layer's I/O status: IO_NORMAL,
+// IO_ERROR, or IO_EOF when a read met the end of the data.
+#ifndef DZ_INTERPRETER_STREAMIO_H
+#define DZ_INTERPRETER_STREAMIO_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "interpreter/types.h"
+
+struct DzStream;
+class DzValueHolder;
+class DzObject;
+class DzSocket;
+
+// Multi-byte integers are byte-swapped so that files stay big-endian (set
+// when the host is little-endian).
+extern bool Dziobyteswap;
+// 8-bit text read is translated from ISO Latin-1 to Mac OS Roman.
+extern bool Dziocharsetmap;
+// Key of the password-protected stack being read or written (8 bytes and a
+// NUL), or none: counted strings are scrambled on writing and unscrambled
+// on reading.
+extern const char *Dziostackkey;
+
+// One open file or process.
+struct DzIOEntry {
+  char *name = nullptr;          // owned (new[]): path or command line
+  int32_t mode = 0;              // open mode of the open command
+  DzStream *input = nullptr;     // read from: a file, a process's output
+  DzStream *output = nullptr;    // written to
+  int32_t pid = 0;               // 0 once ended; -1 while a fork failed
+  uint32_t psn[2] = {0, 0};      // launched application's serial number
+  int32_t exitstatus = 0;        // the ended child's exit code
+  uint8_t flag = 0;              // kept for the open command
+};
+
+// The tables: arrays grown by one entry per open and closed up when an
+// entry goes (new[] / delete[]).
+extern DzIOEntry *Dzopenfiletable;
+extern size_t Dzopenfilecount;
+extern DzIOEntry *Dzprocesstable;
+extern size_t Dzprocesscount;
+extern DzSocket **Dzsockettable;
+extern size_t Dzsocketcount;
+// The socketTimeoutInterval (seconds) and the longest socket wait.
+extern double Dzsockettimeout;
+extern double Dzmaxwait;
+
+// Appends a default entry to a table and answers it; the reference stays
+// valid until the table next changes.
+DzIOEntry &io_append_entry(DzIOEntry *&table, size_t &count);
+// Frees the entry's name and closes the table up; streams are the
+// caller's to close first.
+void io_remove_entry(DzIOEntry *&table, size_t &count, size_t index);
+
+// Searches from the last entry to the first for the name (the same pointer,
+// or equal bytes, case-sensitive). True with index set when found.
+bool io_find_entry(DzIOEntry *table, size_t count, const char *name,
+                   size_t &index);
+bool io_find_file(const char *name, size_t &index);
+// Closes the open file: its input stream, or its output stream truncated
+// at its position when it was written and not opened for appending. False
+// when no such file is open.
+bool io_close_file(const char *name);
+// Reaps processes first, then searches the processes.
+bool io_find_process(const char *name, size_t &index);
+// Collects ended children, then drops every entry of an ended process
+// whose output has all been read.
+void io_reap_processes();
+
+// What the socket housekeeping sees of one socket, filled by the sockets
+// module through Dzsocketstatehook. The deadline pointers point into the
+// socket (null when it has no such pending request).
+struct DzSocketState {
+  const char *name = nullptr;
+  DzObject *object = nullptr;
+  bool waiting = false;     // a read or write command waits on it
+  bool listening = false;
+  bool connected = false;
+  int fd = 0;               // 0 once closed
+  size_t unread = 0;        // received bytes not yet read
+  double *connectdeadline = nullptr;
+  double *readdeadline = nullptr;
+  double *writedeadline = nullptr;
+};
+// Hooks of the sockets module and of the pending messages; none until they
+// exist (the socket housekeeping then only answers the next deadline).
+extern void (*Dzsocketstatehook)(DzSocket *socket, DzSocketState &state);
+extern void (*Dzsocketdeletehook)(DzSocket *socket);
+extern void (*Dzpostmessagehook)(DzObject *target, const char *message,
+                                 const char *parameter);
+
+// Deletes closed sockets nobody waits on, posts "socketTimeout" for those
+// past a deadline (pushing their deadlines Dzsockettimeout on), and answers
+// the time of the next deadline (at most now + Dzmaxwait).
+double io_check_sockets(double now);
+// Housekeeping, then the oldest socket of that name.
+bool io_find_socket(const char *name, size_t &index);
+// Housekeeping, then deletes every socket that notifies the object.
+void io_close_object_sockets(DzObject *object);
+
+// Stream primitives; the stream comes last.
+int io_read(void *buffer, size_t itemsize, size_t &count, DzStream *stream);
+int io_write(const void *data, size_t itemsize, size_t count,
+             DzStream *stream);
+// Reads from the position to the end into the holder's buffer; the holder
+// then holds what was read as text. Always IO_NORMAL.
+int io_read_rest(DzValueHolder &holder, DzStream *stream);
+// Reads a line of at most n - 1 bytes (n >= 1) into buffer, NUL-terminated
+// and without its line feed; the stream is left after the line feed. An
+// empty read gives an empty line and IO_EOF; IO_ERROR when the read or the
+// move back fails. A longer line is cut to n - 1 bytes, the stream left
+// after the n bytes read.
+int io_read_line(char *buffer, size_t n, DzStream *stream);
+
+int io_read_uint32(uint32_t &value, DzStream *stream);
+int io_read_int32(int32_t &value, DzStream *stream);
+int io_read_uint16(uint16_t &value, DzStream *stream);
+int io_read_int16(int16_t &value, DzStream *stream);
+int io_read_uint8(uint8_t &value, DzStream *stream);
+int io_read_int8(int8_t &value, DzStream *stream);
+int io_write_uint32(uint32_t value, DzStream *stream);
+int io_write_int32(int32_t value, DzStream *stream);
+int io_write_uint16(uint16_t value, DzStream *stream);
+int io_write_int16(int16_t value, DzStream *stream);
+int io_write_uint8(uint8_t value, DzStream *stream);
+int io_write_int8(int8_t value, DzStream *stream);
+// The value's bytes as the host holds them, never swapped.
+int io_write_double(double value, DzStream *stream);
+int io_write_float(float value, DzStream *stream);
+
+// Translate n bytes in place between ISO Latin-1 and Mac OS Roman.
+void io_latin1_to_macroman(char *buffer, size_t n);
+void io_macroman_to_latin1(char *buffer, size_t n);
+
+// Counted strings: a length field of fieldsize bytes (1, 2 or 4; any other
+// size moves nothing and answers IO_NORMAL) counting the bytes plus a NUL,
+// 0 for none, then the bytes and the NUL.
+//
+// Reads a NUL-terminated text into a new buffer (delete[]) or none. A
+// length beyond the bytes left in the stream answers IO_EOF without
+// allocating.
+int io_read_cstring(char *&text, uint8_t fieldsize, DzStream *stream);
+// Writes a NUL-terminated text (none writes the length 0). A text too long
+// for its field is not cut: nothing is written and the answer is IO_ERROR.
+int io_write_cstring(const char *text, uint8_t fieldsize, DzStream *stream);
+// As io_read_cstring for bytes that may hold NULs; length excludes the NUL.
+// With sixteen set the text is UTF-16, stored big-endian.
+int io_read_string(char *&bytes, uint32_t &length, bool sixteen,
+                   uint8_t fieldsize, DzStream *stream);
+// As io_write_cstring for n bytes (none: bytes null); the caller's bytes
+// are not changed.
+int io_write_string(const char *bytes, uint32_t n, bool sixteen,
+                    uint8_t fieldsize, DzStream *stream);
+
+// Sets a memory stream's position, clamped into its data.
+void io_memory_seek(DzStream *stream, int64_t position);
+
+// Closes every open file and process stream, empties the three tables (the
+// sockets through Dzsocketdeletehook) and puts the flags and timings back.
+void streamio_reset_globals();
+
+#endif

@@ -1,0 +1,710 @@
+#include "interpreter/util.h"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <locale.h>
+
+#include "interpreter/errorlist.h"
+#include "interpreter/valueholder.h"
+
+// ---- Globals ---------------------------------------------------------------
+
+uint16_t Dzlockscreen = 0;
+bool Dzlockcursor = false;
+bool Dzlockmenus = false;
+bool Dzlockrecent = false;
+bool Dzlockmoves = false;
+bool Dzlockmessages = false;
+bool Dzlockerrordialogs = false;
+bool Dzinterrupt = false;
+uint16_t Dzdragspeed = 0;
+bool Dzcursorchanged = false;
+bool Dzredrawselection = false;
+bool Dzexitall = false;
+DzCard *Dzdynamiccard = nullptr;
+DzObject *Dzerrorobject = nullptr;
+DzObject *Dzerrordialogtarget = nullptr;
+int32_t Dzrandomseed = 0;
+int16_t Dzquartercircle[10][2];
+
+namespace {
+
+// The drand48 generator: 48-bit state, multiplier and addend.
+const uint64_t RAND_MASK = (1ULL << 48) - 1;
+const uint64_t RAND_INITIAL_STATE = 0x1234ABCD330EULL;
+const uint64_t RAND_MULTIPLIER = 0x5DEECE66DULL;
+const uint64_t RAND_ADDEND = 11;
+uint64_t randstate = RAND_INITIAL_STATE;
+uint64_t randmultiplier = RAND_MULTIPLIER;
+uint64_t randaddend = RAND_ADDEND;
+
+// Longest number text: a 384-byte buffer with its NUL.
+const uint32_t NUMBER_BUFSIZE = 384;
+const double TINY_NEGATIVE = -2.220446049250313e-15;
+
+bool isblank8(char c) { return isspace((unsigned char)c) != 0; }
+int lower8(char c) { return tolower((unsigned char)c); }
+
+}  // namespace
+
+void util_reset_globals() {
+  Dzlockscreen = 0;
+  Dzlockcursor = false;
+  Dzlockmenus = false;
+  Dzlockrecent = false;
+  Dzlockmoves = false;
+  Dzlockmessages = false;
+  Dzlockerrordialogs = false;
+  Dzinterrupt = false;
+  Dzdragspeed = 0;
+  Dzcursorchanged = false;
+  Dzredrawselection = false;
+  Dzexitall = false;
+  Dzdynamiccard = nullptr;
+  Dzerrorobject = nullptr;
+  Dzerrordialogtarget = nullptr;
+  Dzrandomseed = 0;
+  randstate = RAND_INITIAL_STATE;
+  randmultiplier = RAND_MULTIPLIER;
+  randaddend = RAND_ADDEND;
+}
+
+// ---- Start-up and per-event state --------------------------------------
+
+void util_init() {
+  for (int i = 0; i < 10; i++) {
+    double a = i * M_PI / 20.0;
+    Dzquartercircle[i][0] = (int16_t)(sin(a) * 32767.0);
+    Dzquartercircle[i][1] = (int16_t)(32767.0 - cos(a) * 32767.0);
+  }
+  // Unsigned arithmetic: the sum is meant to wrap.
+  uint32_t seed = (uint32_t)getpid() + (uint32_t)time(nullptr) +
+                  (uint32_t)(uintptr_t)&Dzrandomseed;
+  Dzrandomseed = (int32_t)seed;
+  util_seed_random();
+}
+
+// The stacks and their cursors come with the object model; until then this
+// only records that the cursor changed.
+void util_update_cursor(DzStack *stack, bool force) {
+  if (Dzlockcursor) return;
+  Dzcursorchanged = true;
+  // Next: reset the cursor of stack, else Dzmousestack, else Dzdefaultstack
+  // (DzStack::resetcursor with force).
+}
+
+// Run when execution returns to the event loop. With update, the deferred
+// display work is done (cursor, lockScreen redraw, menu bar, selection);
+// the lock flags and per-message state always return to their start values.
+void util_reset_locks(bool update) {
+  if (update) {
+    if (Dzcursorchanged) {
+      // Next, with the display: drop the script's cursor unless lockCursor,
+      // then reset the cursor of Dzmousestack, else Dzdefaultstack (forced).
+      Dzcursorchanged = false;
+    }
+    if (Dzlockscreen != 0) {
+      Dzlockscreen = 0;
+      // Next, with the stacks: DzStack::showcards of the default stack's
+      // card, then DzStacklist::redrawall of Dzstacks with force.
+    }
+    if (Dzlockmenus) {
+      // Next, with the display: Dzscreen's updatemenubar(1).
+      Dzlockmenus = false;
+    }
+    if (Dzredrawselection) {
+      Dzredrawselection = false;
+      // Next, with the selection: DzSellist::redraw of Dzselected.
+    }
+  }
+  Dzdynamiccard = nullptr;
+  Dzexitall = false;
+  Dzerrorlock = 0;
+  Dzlockrecent = false;
+  Dzlockmoves = false;
+  Dzlockmessages = false;
+  Dzlockerrordialogs = false;
+  Dzerrordialogtarget = nullptr;
+  Dzinterrupt = false;
+  Dzdragspeed = 0;
+}
+
+void util_save_locks(DzLockState &ls) {
+  ls.lockscreen = Dzlockscreen;
+  ls.errorlock = Dzerrorlock;
+  ls.cursorchanged = Dzcursorchanged;
+  ls.lockerrordialogs = Dzlockerrordialogs;
+  ls.lockmessages = Dzlockmessages;
+  ls.lockmoves = Dzlockmoves;
+  ls.lockrecent = Dzlockrecent;
+  ls.interrupt = Dzinterrupt;
+  ls.dragspeed = Dzdragspeed;
+  ls.dynamiccard = Dzdynamiccard;
+  ls.errorobject = Dzerrorobject;
+  ls.errordialogtarget = Dzerrordialogtarget;
+  ls.exitall = Dzexitall;
+  Dzcursorchanged = false;
+}
+
+void util_restore_locks(const DzLockState &ls) {
+  bool redraw = Dzlockscreen != 0 && ls.lockscreen == 0;
+  Dzlockscreen = ls.lockscreen;
+  Dzerrorlock = ls.errorlock;
+  Dzcursorchanged = ls.cursorchanged;
+  Dzlockerrordialogs = ls.lockerrordialogs;
+  Dzlockmessages = ls.lockmessages;
+  Dzlockmoves = ls.lockmoves;
+  Dzlockrecent = ls.lockrecent;
+  Dzinterrupt = ls.interrupt;
+  Dzdragspeed = ls.dragspeed;
+  Dzdynamiccard = ls.dynamiccard;
+  Dzerrorobject = ls.errorobject;
+  Dzerrordialogtarget = ls.errordialogtarget;
+  Dzexitall = ls.exitall;
+  if (redraw) {
+    // Next, with the stacks: DzStacklist::redrawall of Dzstacks, not forced.
+  }
+}
+
+// ---- Random numbers ----------------------------------------------------------
+
+void util_seed_random() {
+  randstate = ((uint64_t)(uint32_t)Dzrandomseed << 16) | 0x330E;
+  randmultiplier = RAND_MULTIPLIER;
+  randaddend = RAND_ADDEND;
+}
+
+double util_random_unit() {
+  randstate = (randstate * randmultiplier + randaddend) & RAND_MASK;
+  return ldexp((double)randstate, -48);
+}
+
+int32_t util_random(int32_t n) {
+  return (int32_t)(util_random_unit() * n);
+}
+
+// ---- Numbers -------------------------------------------------------------
+
+void util_numberformat_to_text(DzValueHolder &ep, uint16_t width,
+                               uint16_t maxdecimals, uint16_t mindecimals) {
+  if (mindecimals > maxdecimals) mindecimals = maxdecimals;
+  int places = maxdecimals ? (int)width - maxdecimals - 1 : width;
+  std::string pic;
+  if (places > 0) pic.append((size_t)places, '0');
+  if (maxdecimals) {
+    pic += '.';
+    pic.append(mindecimals, '0');
+    pic.append((size_t)(maxdecimals - mindecimals), '#');
+  }
+  ep.copystring(pic.data(), (uint32_t)pic.size());
+}
+
+void util_numberformat_from_text(DzSlice pic, uint16_t &width,
+                                 uint16_t &maxdecimals,
+                                 uint16_t &mindecimals) {
+  width = (uint16_t)pic.len;
+  maxdecimals = mindecimals = 0;
+  const char *dot =
+      pic.len ? (const char *)memchr(pic.ptr, '.', pic.len) : nullptr;
+  if (!dot) return;
+  const char *end = pic.end();
+  if (dot + 1 == end) {
+    width = (uint16_t)(pic.len - 1);
+    return;
+  }
+  const char *p = dot + 1;
+  while (p < end && *p != '#') p++;
+  mindecimals = (uint16_t)(p - dot - 1);
+  const char *q = p;
+  while (q < end && *q == '#') q++;
+  maxdecimals = (uint16_t)(mindecimals + (q - p));
+}
+
+double util_extended_to_double(const uint8_t b[10]) {
+  uint32_t exponent = ((uint32_t)(b[0] & 0x7F) << 8) | b[1];
+  uint32_t hi = ((uint32_t)b[2] << 24) | ((uint32_t)b[3] << 16) |
+                ((uint32_t)b[4] << 8) | b[5];
+  uint32_t lo = ((uint32_t)b[6] << 24) | ((uint32_t)b[7] << 16) |
+                ((uint32_t)b[8] << 8) | b[9];
+  double v;
+  if (exponent == 0 && hi == 0 && lo == 0)
+    v = 0.0;
+  else if (exponent == 0x7FFF)
+    v = HUGE_VAL;
+  else
+    v = ldexp((double)hi, (int)exponent - 16414) +
+        ldexp((double)lo, (int)exponent - 16446);
+  return (b[0] & 0x80) ? -v : v;
+}
+
+double util_ratio_from_uint16(uint16_t n) { return n / 65535.0; }
+
+uint16_t util_ratio_to_uint16(double x) {
+  double v = x * 65535.0;
+  if (!(v > 0.0)) return 0;  // also NaN
+  if (v >= 65535.0) return 65535;
+  return (uint16_t)v;
+}
+
+int32_t util_scan_integer(const char *&p, uint32_t &len, char delimiter,
+                          bool &ok, bool anyfraction, bool octal) {
+  ok = false;
+  while (len && isblank8(*p)) p++, len--;
+  if (!len) return 0;
+  bool negative = false;
+  if (*p == '-' || *p == '+') {
+    negative = *p == '-';
+    p++, len--;
+    if (!len) return 0;
+  }
+  uint32_t base = 10;
+  if (len > 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
+    base = 16;
+    p += 2, len -= 2;
+  } else if (octal && p[0] == '0') {
+    base = 8;
+    p++, len--;
+  }
+  const char *digits = p;
+  uint32_t value = 0;
+  while (len) {
+    char c = *p;
+    int d = -1;
+    if (c >= '0' && c <= '9')
+      d = c - '0';
+    else if (base == 16 && c >= 'a' && c <= 'f')
+      d = c - 'a' + 10;
+    else if (base == 16 && c >= 'A' && c <= 'F')
+      d = c - 'A' + 10;
+    if (d >= 0) {
+      if (base != 16 &&
+          (int64_t)value > (int64_t)(2147483647 / base) - d)
+        return (int32_t)value;
+      value = value * base + (uint32_t)d;  // hexadecimal wraps mod 2^32
+      p++, len--;
+      continue;
+    }
+    if (isblank8(c)) {
+      while (len && isblank8(*p)) p++, len--;
+      if (len && delimiter && *p == delimiter) p++, len--;
+      break;
+    }
+    if (delimiter && c == delimiter) {
+      p++, len--;
+      break;
+    }
+    if (c == '.') {
+      bool nodigits = p == digits;
+      p++, len--;
+      const char *fraction = p;
+      if (anyfraction)
+        while (len && *p >= '0' && *p <= '9') p++, len--;
+      else
+        while (len && *p == '0') p++, len--;
+      if (nodigits && p == fraction) return (int32_t)value;  // a point alone
+      if (len) {
+        if ((delimiter && *p == delimiter) || isblank8(*p))
+          p++, len--;
+        else
+          return (int32_t)value;
+      }
+      break;
+    }
+    return (int32_t)value;
+  }
+  if (negative) value = 0u - value;
+  while (len && isblank8(*p)) p++, len--;
+  ok = true;
+  return (int32_t)value;
+}
+
+size_t util_trim_zeros(char *s, uint16_t maxdecimals, uint16_t mindecimals) {
+  size_t len = strlen(s);
+  if (maxdecimals == 0) return len;
+  char *dot = strchr(s, '.');
+  if (!dot) return len;
+  size_t keep = (size_t)(dot - s) + mindecimals;  // last index never cut
+  while (len > keep + 1 && s[len - 1] == '0') {
+    s[--len] = '\0';
+    if (s[len - 1] == '.') {
+      s[--len] = '\0';
+      break;
+    }
+  }
+  return len;
+}
+
+uint32_t util_format_real(char *&buf, uint32_t &size, double value,
+                          uint16_t width, uint16_t maxdecimals,
+                          uint16_t mindecimals) {
+  if (!buf || size < NUMBER_BUFSIZE) {
+    delete[] buf;
+    buf = new char[NUMBER_BUFSIZE];
+    size = NUMBER_BUFSIZE;
+  }
+  if (value < 0.0 && value >= TINY_NEGATIVE) value = 0.0;
+  int n = snprintf(buf, NUMBER_BUFSIZE, "%0*.*f", (int)width, (int)maxdecimals,
+                   value);
+  if (n < 0) n = 0;
+  if (n > (int)NUMBER_BUFSIZE - 1) n = NUMBER_BUFSIZE - 1;  // cut, as before
+  buf[n] = '\0';
+  return (uint32_t)util_trim_zeros(buf, maxdecimals, mindecimals);
+}
+
+bool util_text_to_real(DzSlice s, double &d, bool convertoctals) {
+  const char *p = s.ptr;
+  uint32_t len = s.len;
+  bool ok;
+  int32_t v = util_scan_integer(p, len, '\0', ok, false, convertoctals);
+  if (ok) {
+    if (len) return false;  // "12 34": a number followed by more text
+    d = v;
+    return true;
+  }
+  uint32_t n = s.len < NUMBER_BUFSIZE - 1 ? s.len : NUMBER_BUFSIZE - 1;
+  p = s.ptr;
+  while (n && isblank8(*p)) p++, n--;
+  if (!n) return false;
+  if (n >= 2 && (p[1] == 'x' || p[1] == 'X') &&
+      (n < 3 || !isxdigit((unsigned char)p[2])))
+    return false;
+  if (n >= 2 && (p[1] == '+' || p[1] == '-')) return false;
+  char tmp[NUMBER_BUFSIZE];
+  memcpy(tmp, p, n);
+  tmp[n] = '\0';
+  char *end;
+  double value = strtod(tmp, &end);
+  if (end == tmp) return false;
+  while (end < tmp + n && isblank8(*end)) end++;
+  if (end != tmp + n) return false;  // also a NUL byte inside the text
+  d = value;
+  return true;
+}
+
+namespace {
+
+// The whole slice as one integer; anyfraction drops any fraction.
+bool wholeinteger(DzSlice s, int32_t &v, bool anyfraction) {
+  const char *p = s.ptr;
+  uint32_t len = s.len;
+  bool ok;
+  v = util_scan_integer(p, len, '\0', ok, anyfraction, false);
+  return ok && len == 0;
+}
+
+}  // namespace
+
+bool util_text_to_int16(DzSlice s, int16_t &v) {
+  int32_t i;
+  bool ok = wholeinteger(s, i, true);
+  v = (int16_t)(uint16_t)(uint32_t)i;
+  return ok;
+}
+
+bool util_text_to_uint16(DzSlice s, uint16_t &v) {
+  int32_t i;
+  bool ok = wholeinteger(s, i, true);
+  v = (uint16_t)(uint32_t)i;
+  return ok;
+}
+
+bool util_text_to_int32(DzSlice s, int32_t &v) {
+  return wholeinteger(s, v, false);
+}
+
+bool util_text_to_uint32(DzSlice s, uint32_t &v) {
+  int32_t i;
+  bool ok = wholeinteger(s, i, false);
+  v = (uint32_t)i;
+  return ok;
+}
+
+namespace {
+
+// Reads count comma-separated 16-bit values that make up the whole slice.
+bool textto16bits(DzSlice s, int16_t *out[], int count) {
+  const char *p = s.ptr;
+  uint32_t len = s.len;
+  for (int i = 0; i < count; i++) {
+    bool ok;
+    int32_t v = util_scan_integer(p, len, i + 1 < count ? ',' : '\0', ok,
+                                  true, false);
+    *out[i] = (int16_t)(uint16_t)(uint32_t)v;
+    if (!ok) return false;
+  }
+  return len == 0;
+}
+
+}  // namespace
+
+bool util_text_to_point(DzSlice s, int16_t &x, int16_t &y) {
+  int16_t *out[] = {&x, &y};
+  return textto16bits(s, out, 2);
+}
+
+bool util_text_to_rect(DzSlice s, int16_t &a, int16_t &b, int16_t &c,
+                       int16_t &d) {
+  int16_t *out[] = {&a, &b, &c, &d};
+  return textto16bits(s, out, 4);
+}
+
+namespace {
+
+// Whether s equals the lower-case word w, without regard to case.
+bool equalsword(DzSlice s, const char *w) {
+  size_t n = strlen(w);
+  if (s.len != n) return false;
+  for (size_t i = 0; i < n; i++)
+    if (lower8(s.ptr[i]) != w[i]) return false;
+  return true;
+}
+
+}  // namespace
+
+bool util_text_to_boolean(DzSlice s, bool &b) {
+  if (equalsword(s, "true")) {
+    b = true;
+    return true;
+  }
+  if (equalsword(s, "false")) {
+    b = false;
+    return true;
+  }
+  return false;
+}
+
+bool util_set_flag_from_text(DzSlice s, uint32_t &flags, uint32_t mask,
+                             bool &changed) {
+  bool b;
+  if (!util_text_to_boolean(s, b)) return false;
+  uint32_t old = flags;
+  flags = b ? (flags | mask) : (flags & ~mask);
+  changed = flags != old;
+  return true;
+}
+
+const char *util_updown_name(bool down) { return down ? "down" : "up"; }
+
+// ---- Text ------------------------------------------------------------------
+
+void util_lower_copy(char *dest, DzSlice s) {
+  for (uint32_t i = 0; i < s.len; i++)
+    dest[i] = (char)tolower((unsigned char)s.ptr[i]);
+}
+
+void util_upper_copy(char *dest, DzSlice s) {
+  for (uint32_t i = 0; i < s.len; i++)
+    dest[i] = (char)toupper((unsigned char)s.ptr[i]);
+}
+
+bool util_find_text(DzSlice needle, DzSlice text, uint32_t &offset,
+                    bool casesensitive) {
+  if (needle.len == 0 || text.len == 0 || needle.len > text.len) return false;
+  uint32_t last = text.len - needle.len;
+  for (uint32_t i = 0; i <= last; i++) {
+    const char *t = text.ptr + i;
+    uint32_t j = 0;
+    if (casesensitive) {
+      if (memcmp(t, needle.ptr, needle.len) == 0) j = needle.len;
+    } else {
+      while (j < needle.len && lower8(t[j]) == lower8(needle.ptr[j])) j++;
+    }
+    if (j == needle.len) {
+      offset = i;
+      return true;
+    }
+  }
+  return false;
+}
+
+namespace {
+
+// Number of the line or item of text where needle first occurs, 0 if none;
+// found is set to the occurrence.
+uint32_t delimitedoffset(DzSlice needle, DzSlice text, char delim,
+                         bool whole, bool cs, const char *&found) {
+  const char *end = text.end();
+  const char *from = text.ptr;
+  while (from && from <= end) {
+    uint32_t off;
+    if (!util_find_text(needle, DzSlice(from, (uint32_t)(end - from)), off, cs))
+      return 0;
+    const char *occ = from + off;
+    const char *after = occ + needle.len;
+    if (!whole || ((occ == text.ptr || occ[-1] == delim) &&
+                   (after == end || *after == delim))) {
+      uint32_t n = 1;
+      for (const char *q = text.ptr; q < occ; q++)
+        if (*q == delim) n++;
+      found = occ;
+      return n;
+    }
+    const char *next = (const char *)memchr(occ, delim, (size_t)(end - occ));
+    if (!next) return 0;
+    from = next + 1;
+  }
+  return 0;
+}
+
+// Number of the first word of text that equals (whole) or contains needle.
+uint32_t wordoffset(DzSlice needle, DzSlice text, bool whole, bool cs,
+                    const char *&found) {
+  const char *p = text.ptr, *end = text.end();
+  uint32_t n = 0;
+  while (p && p < end) {
+    while (p < end && isblank8(*p)) p++;
+    if (p == end) break;
+    const char *start = p;
+    if (*p == '"') {
+      p++;
+      while (p < end && *p != '"' && *p != '\n') p++;
+      if (p < end && *p == '"') p++;
+    } else {
+      while (p < end && !isblank8(*p)) p++;
+    }
+    n++;
+    DzSlice word(start, (uint32_t)(p - start));
+    bool match;
+    if (whole) {
+      match = word.len == needle.len;
+      for (uint32_t i = 0; match && i < word.len; i++)
+        match = cs ? word.ptr[i] == needle.ptr[i]
+                   : lower8(word.ptr[i]) == lower8(needle.ptr[i]);
+    } else {
+      uint32_t off;
+      match = util_find_text(needle, word, off, cs);
+    }
+    if (match) {
+      found = start;
+      return n;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+uint32_t util_chunk_offset(DzValueHolder &ep, DzSlice &text, bool wholematches,
+                           int chunktype) {
+  if (ep.state == VS_NUMBER) ep.numbertostring();
+  DzSlice needle = ep.text;
+  const char *found = nullptr;
+  uint32_t n;
+  if (chunktype == 59)
+    n = wordoffset(needle, text, wholematches, ep.casesensitive, found);
+  else
+    n = delimitedoffset(needle, text,
+                        chunktype == 57 ? ep.linedelimiter : ep.itemdelimiter,
+                        wholematches, ep.casesensitive, found);
+  if (n && found)
+    text = DzSlice(found, (uint32_t)(text.end() - found));
+  ep.setnumber(n);
+  return n;
+}
+
+void util_append_comma(std::string &dest, const char *text, bool first) {
+  if (!first) dest += ',';
+  if (text) dest += text;
+}
+
+void util_append_line(std::string &dest, const char *text, bool first) {
+  if (!first) dest += '\n';
+  if (text) dest += text;
+}
+
+size_t util_split_lines(DzSlice s, std::vector<DzSlice> &lines, bool twobyte) {
+  lines.clear();
+  uint32_t len = twobyte ? (s.len & ~1u) : s.len;
+  if (len == 0) return 0;
+  uint32_t step = twobyte ? 2 : 1;
+  uint32_t start = 0;
+  for (uint32_t i = 0; i < len; i += step) {
+    bool lf;
+    if (twobyte) {
+      uint16_t c;
+      memcpy(&c, s.ptr + i, 2);
+      lf = c == 10;
+    } else {
+      lf = s.ptr[i] == '\n';
+    }
+    if (lf) {
+      lines.emplace_back(s.ptr + start, i - start);
+      start = i + step;
+    }
+  }
+  if (start < len) lines.emplace_back(s.ptr + start, len - start);
+  return lines.size();
+}
+
+// ---- Sorting and arrays ---------------------------------------------------
+
+namespace {
+
+// The collation of the user's locale (collation only: the character
+// classes stay those of the C locale), else C.UTF-8, else byte order.
+locale_t collationlocale() {
+  static locale_t loc = [] {
+    locale_t l = newlocale(LC_COLLATE_MASK, "", (locale_t)0);
+    if (!l) l = newlocale(LC_COLLATE_MASK, "C.UTF-8", (locale_t)0);
+    return l;
+  }();
+  return loc;
+}
+
+int comparekeys(const DzSortKey &a, const DzSortKey &b, int kind) {
+  const char *ta = a.text ? a.text : "";
+  const char *tb = b.text ? b.text : "";
+  switch (kind) {
+    case SORT_TEXT:
+      return strcmp(ta, tb);
+    case SORT_INTERNATIONAL: {
+      locale_t l = collationlocale();
+      int r = l ? strcoll_l(ta, tb, l) : strcmp(ta, tb);
+      return r;
+    }
+    default:
+      return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
+  }
+}
+
+void mergesort(DzSortKey *keys, DzSortKey *scratch, size_t n, bool descending,
+               int kind) {
+  if (n < 2) return;
+  size_t half = n / 2;
+  mergesort(keys, scratch, half, descending, kind);
+  mergesort(keys + half, scratch, n - half, descending, kind);
+  size_t i = 0, j = half, k = 0;
+  while (i < half && j < n) {
+    int c = comparekeys(keys[i], keys[j], kind);
+    bool takeleft = descending ? c >= 0 : c <= 0;  // equal: left first
+    scratch[k++] = takeleft ? keys[i++] : keys[j++];
+  }
+  while (i < half) scratch[k++] = keys[i++];
+  while (j < n) scratch[k++] = keys[j++];
+  for (size_t m = 0; m < n; m++) keys[m] = scratch[m];
+}
+
+}  // namespace
+
+void util_sort(DzSortKey *keys, size_t count, int direction, int kind) {
+  if (count < 2) return;
+  std::vector<DzSortKey> scratch(count);
+  mergesort(keys, scratch.data(), count, direction == SORT_DESCENDING, kind);
+}
+
+void util_resize_array(void **array, size_t oldcount, size_t newcount,
+                       size_t itemsize) {
+  void *fresh = newcount ? calloc(newcount, itemsize) : nullptr;
+  if (newcount && !fresh) abort();  // allocation failure is fatal
+  size_t keep = oldcount < newcount ? oldcount : newcount;
+  if (keep && *array) memcpy(fresh, *array, keep * itemsize);
+  free(*array);
+  *array = fresh;
+}

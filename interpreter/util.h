@@ -1,0 +1,200 @@
+// The engine's utility library for numbers and text: start-up, the
+// per-event reset of the lock settings, the random generator, conversions
+// between text and numbers, points, rectangles and booleans, real
+// formatting, numberFormat pictures, text search, chunk offsets, string
+// building, line splitting, a stable merge sort and array resizing.
+#ifndef DZ_INTERPRETER_UTIL_H
+#define DZ_INTERPRETER_UTIL_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "interpreter/types.h"
+
+class DzValueHolder;
+class DzObject;
+class DzCard;
+class DzStack;
+
+// ---- Engine globals kept here ------------------------------------------
+// The per-event lock settings. They are engine-wide properties and will
+// sit with the rest of them once those exist; util_reset_locks and the
+// lock-state record need them now.
+extern uint16_t Dzlockscreen;       // nesting count of lockScreen
+extern bool Dzlockcursor;
+extern bool Dzlockmenus;
+extern bool Dzlockrecent;
+extern bool Dzlockmoves;
+extern bool Dzlockmessages;
+extern bool Dzlockerrordialogs;
+extern bool Dzinterrupt;            // the user asked to interrupt
+extern uint16_t Dzdragspeed;
+extern bool Dzcursorchanged;        // a script changed the cursor
+extern bool Dzredrawselection;      // selection handles wait for a redraw
+extern bool Dzexitall;              // "exit to top": every handler ends
+extern DzCard *Dzdynamiccard;
+extern DzObject *Dzerrorobject;     // where the last execution error was
+extern DzObject *Dzerrordialogtarget;
+// The randomSeed property; util_seed_random seeds the generator from it.
+extern int32_t Dzrandomseed;
+// sin(i*pi/20)*32767 and 32767 - cos(i*pi/20)*32767 for i = 0..9, filled
+// by util_init; the corners of rounded rectangles.
+extern int16_t Dzquartercircle[10][2];
+
+// Puts the globals above and the random state back to their start-up
+// values (the quarter-circle table stays filled once filled).
+void util_reset_globals();
+
+// ---- Start-up and per-event state --------------------------------------
+
+// Saved copy of the per-event settings (util_save_locks/util_restore_locks).
+struct DzLockState {
+  uint16_t lockscreen = 0;
+  uint16_t errorlock = 0;
+  bool cursorchanged = false;
+  bool lockerrordialogs = false;
+  bool lockmessages = false;
+  bool lockmoves = false;
+  bool lockrecent = false;
+  bool interrupt = false;
+  uint16_t dragspeed = 0;
+  DzCard *dynamiccard = nullptr;
+  DzObject *errorobject = nullptr;
+  DzObject *errordialogtarget = nullptr;
+  bool exitall = false;
+};
+
+// Fills the quarter-circle table, sets Dzrandomseed from the process id,
+// the time and an address, and seeds the generator.
+void util_init();
+// Unless lockCursor is set, marks the cursor changed and resets the cursor
+// of the stack given (else the stack under the pointer, else the default
+// stack). The stacks do not exist yet: only the flag is set for now.
+void util_update_cursor(DzStack *stack, bool force);
+// The reset after each event (see util.cpp for what it clears).
+void util_reset_locks(bool update);
+// Copies the settings into ls and clears the cursor-changed flag.
+void util_save_locks(DzLockState &ls);
+// Restores them; a lockScreen that ends here redraws every stack.
+void util_restore_locks(const DzLockState &ls);
+
+// ---- Random numbers: the drand48 generator -----------------------------
+
+// Loads the state as srand48(Dzrandomseed) does.
+void util_seed_random();
+// The next double in [0, 1), as drand48.
+double util_random_unit();
+// The next double times n, truncated: 0 to n - 1.
+int32_t util_random(int32_t n);
+
+// ---- Numbers -------------------------------------------------------------
+
+// Writes the numberFormat picture of the three values as the holder's text.
+void util_numberformat_to_text(DzValueHolder &ep, uint16_t width,
+                               uint16_t maxdecimals, uint16_t mindecimals);
+// Reads a picture: width its length, minimum the characters after the
+// point before the first "#", maximum that plus the run of "#".
+void util_numberformat_from_text(DzSlice picture, uint16_t &width,
+                                 uint16_t &maxdecimals, uint16_t &mindecimals);
+// The value of a big-endian IEEE 754 80-bit extended real.
+double util_extended_to_double(const uint8_t bytes[10]);
+// n / 65535.0, and x * 65535 truncated (clamped to 0..65535).
+double util_ratio_from_uint16(uint16_t n);
+uint16_t util_ratio_to_uint16(double x);
+
+// Reads an integer at p (len bytes left), advancing both. Blanks before and
+// after are skipped; "0x" selects hexadecimal (wrapping modulo 2^32), with
+// octal a leading 0 selects octal. A delimiter (0: none) or a blank ends
+// the number and is consumed; at a point only zeros may follow (any digits
+// with anyfraction). ok is false when the text is no such integer; the
+// result then is the value as far as it was read.
+int32_t util_scan_integer(const char *&p, uint32_t &len, char delimiter,
+                          bool &ok, bool anyfraction, bool octal);
+// Cuts trailing zeros of the NUL-terminated number text s in place while
+// more than mindecimals decimals remain, and then a bare point. Nothing
+// happens when maxdecimals is 0. Returns the new length.
+size_t util_trim_zeros(char *s, uint16_t maxdecimals, uint16_t mindecimals);
+// Formats value "%0*.*f" into buf (a new[] buffer of size bytes, replaced
+// by a 384-byte one when absent or smaller; both updated) and trims zeros.
+// Output longer than 383 characters is cut to 383. Returns the length.
+uint32_t util_format_real(char *&buf, uint32_t &size, double value,
+                          uint16_t width, uint16_t maxdecimals,
+                          uint16_t mindecimals);
+// True when the whole slice is a number: an integer first, else strtod.
+bool util_text_to_real(DzSlice s, double &d, bool convertoctals);
+// True when the whole slice is a number; the fraction is dropped and the
+// value cut to 16 bits.
+bool util_text_to_int16(DzSlice s, int16_t &v);
+bool util_text_to_uint16(DzSlice s, uint16_t &v);
+// True when the whole slice is an integer (only zeros after a point).
+bool util_text_to_int32(DzSlice s, int32_t &v);
+bool util_text_to_uint32(DzSlice s, uint32_t &v);
+// "x,y": two 16-bit values separated by a comma.
+bool util_text_to_point(DzSlice s, int16_t &x, int16_t &y);
+// Exactly four comma-separated 16-bit values.
+bool util_text_to_rect(DzSlice s, int16_t &a, int16_t &b, int16_t &c,
+                       int16_t &d);
+// "true" or "false" in any case.
+bool util_text_to_boolean(DzSlice s, bool &b);
+// Sets the mask bits of flags for "true", clears them for "false" (any
+// case); changed tells whether flags changed. Other text: false.
+bool util_set_flag_from_text(DzSlice s, uint32_t &flags, uint32_t mask,
+                             bool &changed);
+// "down" for true, "up" for false.
+const char *util_updown_name(bool down);
+
+// ---- Text ------------------------------------------------------------------
+
+// Copies s into dest (at least s.len bytes; no NUL added) through the C
+// locale's tolower / toupper.
+void util_lower_copy(char *dest, DzSlice s);
+void util_upper_copy(char *dest, DzSlice s);
+// First occurrence of needle in text; false when either is empty or the
+// needle is longer. Without casesensitive bytes compare through tolower.
+bool util_find_text(DzSlice needle, DzSlice text, uint32_t &offset,
+                    bool casesensitive);
+// lineOffset / itemOffset / wordOffset: the number of the line (57), item
+// (58) or word (59) of text where the holder's text first occurs, 0 when
+// absent; also stored as the holder's number (state number). When found,
+// text is advanced to start at the occurrence (the word, for words).
+uint32_t util_chunk_offset(DzValueHolder &ep, DzSlice &text, bool wholematches,
+                           int chunktype);
+// Appends text (none: nothing but the separator) to dest, preceded by ","
+// or a line feed unless first.
+void util_append_comma(std::string &dest, const char *text, bool first);
+void util_append_line(std::string &dest, const char *text, bool first);
+// Splits at line feeds into slices of s (the line feeds left out; a final
+// line feed makes no empty line). With twobyte, characters are two bytes
+// (an odd last byte is dropped) and a line feed is the pair 0,10 in the
+// platform's byte order. Returns the count.
+size_t util_split_lines(DzSlice s, std::vector<DzSlice> &lines, bool twobyte);
+
+// ---- Sorting and arrays ---------------------------------------------------
+
+// A record that util_sort orders: text key, number key and the item sorted.
+struct DzSortKey {
+  char *text = nullptr;   // NUL-terminated; owned by the caller
+  double number = 0.0;
+  void *item = nullptr;
+};
+
+enum : int {
+  SORT_ASCENDING = 11,
+  SORT_DESCENDING = 12,
+  SORT_TEXT = 7,           // byte order of the text keys
+  SORT_INTERNATIONAL = 9,  // the locale's collation of the text keys
+  SORT_NUMERIC = 8,        // the number keys (any other kind too)
+};
+
+// Stable top-down merge sort in place; descending with SORT_DESCENDING.
+void util_sort(DzSortKey *keys, size_t count, int direction, int kind);
+
+// Replaces *array (malloc'd, oldcount items) by a malloc'd array of
+// newcount items; the items that fit are copied, the rest zeroed, the old
+// array freed. For plain records only.
+void util_resize_array(void **array, size_t oldcount, size_t newcount,
+                       size_t itemsize);
+
+#endif

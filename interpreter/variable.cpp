@@ -1,0 +1,844 @@
+#include "interpreter/variable.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "interpreter/errorlist.h"
+#include "interpreter/scrambler.h"
+#include "interpreter/streamio.h"
+#include "interpreter/util.h"
+#include "platform/macroman.h"
+#include "platform/streams.h"
+
+void (*Dzshowmessagehook)(DzValueHolder &holder) = nullptr;
+bool (*Dzwatchactivehook)() = nullptr;
+void (*Dzwatchreporthook)(DzValueHolder &holder, DzVariable &var) = nullptr;
+
+namespace {
+
+// Empty texts point here, never at nullptr, so that copies of them are safe.
+const char kempty[] = "";
+
+const uint32_t REC_SCRAMBLED = 0x80000000u;
+const uint32_t REC_WIDE = 0x40000000u;
+const uint32_t REC_COUNT = 0x3FFFFFFFu;
+const size_t REC_MAX_KEY = 254;  // the key length byte counts the NUL too
+// Above this the append growth stops doubling and grows by half instead.
+const size_t GROW_DOUBLE_LIMIT = 262140;
+
+DzSlice emptyslice() { return DzSlice(kempty, 0); }
+
+void copybytes(char *dest, const char *src, size_t n) {
+  if (n != 0)
+    memmove(dest, src, n);
+}
+
+bool sameletters(const char *a, const char *b, size_t n) {
+  for (size_t i = 0; i < n; i++)
+    if (tolower((unsigned char)a[i]) != tolower((unsigned char)b[i]))
+      return false;
+  return true;
+}
+
+bool keymatches(const DzArrayElement *e, DzSlice key, uint32_t h,
+                bool casesensitive) {
+  if (e->hash != h || e->keylen != key.len)
+    return false;
+  if (key.len == 0)
+    return true;
+  return casesensitive ? memcmp(e->key, key.ptr, key.len) == 0
+                       : sameletters(e->key, key.ptr, key.len);
+}
+
+// The key an element operation uses: the holder's text, a number formatted
+// first; other states give the empty key.
+DzSlice holderkey(DzValueHolder &h) {
+  if (h.state == VS_NUMBER)
+    h.numbertostring();
+  if (h.state == VS_STRING || h.state == VS_BOTH)
+    return h.text.ptr ? h.text : emptyslice();
+  return emptyslice();
+}
+
+// The text of the number by the numberFormat of ctx (a fresh holder has
+// the default one). Borrowed from tmp.
+DzSlice formatnumber(DzValueHolder &tmp, const DzValueHolder *ctx, double n) {
+  if (ctx)
+    tmp.copycontext(*ctx);
+  tmp.setnumber(n);
+  if (!tmp.numbertostring())
+    return emptyslice();
+  return tmp.text;
+}
+
+// Stores a copy of s as the cell's text, reusing the buffer when large
+// enough, else allocating exactly the length. s may lie in the buffer.
+void cellsettext(DzValueCell &c, DzSlice s) {
+  if (s.len != 0 && (c.buffer == nullptr || c.capacity < s.len)) {
+    char *nb = new char[s.len];
+    copybytes(nb, s.ptr, s.len);
+    delete[] c.buffer;
+    c.buffer = nb;
+    c.capacity = s.len;
+  } else if (s.len != 0) {
+    copybytes(c.buffer, s.ptr, s.len);
+  }
+  c.text = DzSlice(c.buffer ? c.buffer : kempty, s.len);
+}
+
+// Fetches a plain cell into the holder; texts are borrowed from the cell.
+void fetchcell(DzValueHolder &h, const DzValueCell &c) {
+  DzSlice text = c.text.ptr ? c.text : emptyslice();
+  switch (c.state) {
+  case VS_STRING:
+    h.setstring(text);
+    break;
+  case VS_NUMBER:
+    h.setnumber(c.number);
+    break;
+  case VS_BOTH:
+    h.setstring(text);
+    h.number = c.number;
+    h.state = VS_BOTH;
+    break;
+  default:
+    h.setstring(emptyslice());
+    h.number = 0.0;
+    h.state = VS_BOTH;
+    break;
+  }
+}
+
+// Names of the "$" environment mirror: "$" and a second character that is
+// not a digit; the rest of the name, in UTF-8, is the environment variable.
+bool envname(DzSlice name, std::string &rest) {
+  if (name.len < 2 || name.ptr[0] != '$' || isdigit((unsigned char)name.ptr[1]))
+    return false;
+  rest = sys_macromantoutf8(std::string_view(name.ptr + 1, name.len - 1));
+  return rest.find('\0') == std::string::npos;
+}
+
+void putbe(std::string &out, uint32_t v, int bytes) {
+  for (int i = bytes - 1; i >= 0; i--)
+    out += (char)((v >> (8 * i)) & 0xFF);
+}
+
+}  // namespace
+
+// ---- Elements ----
+
+DzArrayElement *DzArrayElement::create(DzSlice key, uint32_t hash) {
+  void *block = ::operator new(sizeof(DzArrayElement) + key.len + 1);
+  DzArrayElement *e = new (block) DzArrayElement();
+  e->key = reinterpret_cast<char *>(e + 1);
+  copybytes(e->key, key.ptr, key.len);
+  e->key[key.len] = '\0';
+  e->keylen = key.len;
+  e->hash = hash;
+  e->value.text = emptyslice();
+  return e;
+}
+
+void DzArrayElement::destroy(DzArrayElement *e) {
+  delete[] e->value.buffer;
+  e->~DzArrayElement();
+  ::operator delete(e);
+}
+
+// ---- Life cycle ----
+
+DzVariable::DzVariable() { cell.text = emptyslice(); }
+
+DzVariable::DzVariable(DzSlice n, bool copy) {
+  cell.text = emptyslice();
+  if (copy)
+    setname(n);
+  else
+    name = n;
+}
+
+DzVariable::DzVariable(const DzVariable &other) {
+  if (other.ownedname)
+    setname(other.name);
+  else
+    name = other.name;
+  cell.state = other.cell.state;
+  cell.number = other.cell.number;
+  cell.text = emptyslice();
+  copyarray(other);
+}
+
+DzVariable::~DzVariable() {
+  clear(true);
+  delete[] ownedname;
+}
+
+void DzVariable::setname(DzSlice n) {
+  char *copy = new char[n.len + 1];
+  copybytes(copy, n.ptr, n.len);
+  copy[n.len] = '\0';
+  delete[] ownedname;
+  ownedname = copy;
+  name = DzSlice(copy, n.len);
+}
+
+// ---- Hash table ----
+
+uint32_t DzVariable::hash(DzSlice key) {
+  uint32_t h = 0;
+  for (uint32_t i = 0; i < key.len; i++) {
+    unsigned char b = (unsigned char)key.ptr[i];
+    int c = b < 128 ? tolower(b) : (int)(signed char)b;
+    h = h * 9u + (uint32_t)c;
+  }
+  return h;
+}
+
+void DzVariable::freetable() {
+  if (buckets) {
+    for (size_t i = 0; i < nbuckets; i++) {
+      DzArrayElement *e = buckets[i];
+      while (e) {
+        DzArrayElement *n = e->next;
+        DzArrayElement::destroy(e);
+        e = n;
+      }
+    }
+    delete[] buckets;
+  }
+  buckets = nullptr;
+  nbuckets = 0;
+  nelements = 0;
+  keybytes = 0;
+}
+
+void DzVariable::dropextents(uint8_t dims) {
+  extents.clear();
+  dimensions = dims;
+}
+
+void DzVariable::createtable(size_t n) {
+  freetable();
+  size_t size = 1;
+  while (size < n)
+    size <<= 1;
+  buckets = new DzArrayElement *[size]();
+  nbuckets = size;
+  dropextents(EXT_FRESH);
+}
+
+void DzVariable::growtable() {
+  size_t newsize = nbuckets * 2;
+  DzArrayElement **nb = new DzArrayElement *[newsize]();
+  for (size_t i = 0; i < nbuckets; i++) {
+    DzArrayElement *e = buckets[i];
+    while (e) {
+      DzArrayElement *n = e->next;
+      size_t b = e->hash & (newsize - 1);
+      e->next = nb[b];
+      nb[b] = e;
+      e = n;
+    }
+  }
+  delete[] buckets;
+  buckets = nb;
+  nbuckets = newsize;
+}
+
+DzArrayElement *DzVariable::lookupelement(DzSlice key, bool casesensitive,
+                                          bool create) {
+  if (buckets == nullptr)
+    return nullptr;
+  if (key.ptr == nullptr)
+    key = emptyslice();
+  uint32_t h = hash(key);
+  for (DzArrayElement *e = buckets[h & (nbuckets - 1)]; e; e = e->next)
+    if (keymatches(e, key, h, casesensitive))
+      return e;
+  if (!create)
+    return nullptr;
+  if (nelements > nbuckets)
+    growtable();
+  nelements++;
+  DzArrayElement *e = DzArrayElement::create(key, h);
+  size_t b = h & (nbuckets - 1);
+  e->next = buckets[b];
+  buckets[b] = e;
+  updateextents(key);
+  keybytes += (size_t)key.len + 1;
+  return e;
+}
+
+void DzVariable::takearray(DzVariable &other) {
+  if (&other == this)
+    return;
+  clear(true);
+  buckets = other.buckets;
+  nbuckets = other.nbuckets;
+  nelements = other.nelements;
+  keybytes = other.keybytes;
+  dimensions = other.dimensions;
+  extents.swap(other.extents);
+  other.buckets = nullptr;
+  other.nbuckets = 0;
+  other.nelements = 0;
+  other.keybytes = 0;
+  other.dropextents(EXT_FRESH);
+}
+
+int DzVariable::copyarray(const DzVariable &other) {
+  if (&other == this)
+    return 1;
+  freetable();
+  dropextents(EXT_FRESH);
+  if (other.buckets == nullptr)
+    return 1;
+  buckets = new DzArrayElement *[other.nbuckets]();
+  nbuckets = other.nbuckets;
+  for (size_t i = 0; i < nbuckets; i++) {
+    DzArrayElement **tail = &buckets[i];
+    for (const DzArrayElement *s = other.buckets[i]; s; s = s->next) {
+      DzArrayElement *e = DzArrayElement::create(s->getkey(), s->hash);
+      e->value.state = s->value.state;
+      e->value.number = s->value.number;
+      cellsettext(e->value, s->value.text);
+      *tail = e;
+      tail = &e->next;
+    }
+  }
+  nelements = other.nelements;
+  keybytes = other.keybytes;
+  dimensions = other.dimensions;
+  extents = other.extents;
+  return 1;
+}
+
+// ---- Plain values ----
+
+void DzVariable::clear(bool freebuffer) {
+  cell.state = VS_NONE;
+  if (freebuffer) {
+    delete[] cell.buffer;
+    cell.buffer = nullptr;
+    cell.capacity = 0;
+  }
+  cell.text = DzSlice(cell.buffer ? cell.buffer : kempty, 0);
+  freetable();
+  dropextents(EXT_FRESH);
+}
+
+void DzVariable::setstring(DzSlice s) {
+  freetable();
+  dropextents(EXT_FRESH);
+  cellsettext(cell, s);
+  cell.state = VS_STRING;
+}
+
+void DzVariable::setnumber(double n) {
+  clear(true);
+  cell.number = n;
+  cell.state = VS_NUMBER;
+}
+
+// ---- Store, fetch, delete ----
+
+int DzVariable::set(DzValueHolder &h, DzSlice key, bool element, bool watch,
+                    bool append) {
+  if (h.state == VS_ARRAY) {
+    if (element) {
+      Dzexecerrors.addexecerror(EE_ARRAY_INTO_ELEMENT, 0, 0);
+      return 0;
+    }
+    if (h.array != this) {
+      clear(true);
+      if (h.array)
+        copyarray(*h.array);
+      cell.state = VS_ARRAY;
+    }
+    return 1;
+  }
+
+  bool dollar = name.len > 0 && name.ptr[0] == '$';
+  DzValueCell *target = &cell;
+  if (element && !dollar) {
+    if (buckets == nullptr)
+      createtable(8);
+    target = &lookupelement(key, h.casesensitive, true)->value;
+    cell.state = VS_ARRAY;
+  } else if (cell.state == VS_ARRAY) {
+    // The array's own text is stale: the cell counts as empty.
+    cell.state = VS_NONE;
+    cell.text = DzSlice(cell.buffer ? cell.buffer : kempty, 0);
+  }
+
+  uint32_t newstate = (uint32_t)h.state;
+  if (append) {
+    if (target->state == VS_NUMBER) {
+      DzValueHolder tmp;
+      cellsettext(*target, formatnumber(tmp, &h, target->number));
+      target->state = VS_BOTH;
+    }
+    if (h.state == VS_NUMBER)
+      h.numbertostring();
+    newstate = VS_STRING;
+  }
+  if (newstate == VS_NUMBER || newstate == VS_BOTH)
+    target->number = h.number;
+  if (newstate == VS_STRING || newstate == VS_BOTH) {
+    bool hastext = (h.state == VS_STRING || h.state == VS_BOTH) && h.text.ptr;
+    DzSlice src = hastext ? h.text : emptyslice();
+    bool appending = append && target->state != VS_NONE;
+    size_t oldlen = appending ? target->text.len : 0;
+    size_t need = oldlen + src.len;
+    if (need > UINT32_MAX)
+      return 0;
+    if (target->buffer && target->capacity >= need) {
+      copybytes(target->buffer + oldlen, src.ptr, src.len);
+    } else {
+      size_t cap = (need + 16) & ~(size_t)15;
+      if (append && target->buffer) {
+        // Doubling, by at most 262140 bytes while small; beyond that by
+        // half the size, so that long runs of appends stay linear.
+        size_t step = cap < GROW_DOUBLE_LIMIT ? cap : GROW_DOUBLE_LIMIT;
+        if (step < cap / 2)
+          step = cap / 2;
+        cap += step;
+      }
+      char *nb = new char[cap];
+      copybytes(nb, target->text.ptr, oldlen);
+      copybytes(nb + oldlen, src.ptr, src.len);
+      delete[] target->buffer;  // after the copy: src may lie in it
+      target->buffer = nb;
+      target->capacity = cap;
+    }
+    target->text = DzSlice(target->buffer, (uint32_t)need);
+  }
+  target->state = newstate;
+  // A plain value stored into the variable itself drops its array; only
+  // now, as the value may have come from one of its elements.
+  if (target == &cell && buckets) {
+    freetable();
+    dropextents(EXT_FRESH);
+  }
+
+  std::string envvar;
+  if (envname(name, envvar)) {
+    if (cell.state == VS_NUMBER) {
+      DzValueHolder tmp;
+      cellsettext(cell, formatnumber(tmp, &h, cell.number));
+      cell.state = VS_BOTH;
+    }
+    // The environment is UTF-8; a value is cut at a NUL byte.
+    std::string value;
+    if (cell.state == VS_STRING || cell.state == VS_BOTH)
+      value = sys_macromantoutf8(std::string_view(cell.text.ptr, cell.text.len));
+    setenv(envvar.c_str(), value.c_str(), 1);
+  }
+
+  if (name.len == 3 && sameletters(name.ptr, "msg", 3)) {
+    if (append)
+      fetchcell(h, *target);
+    if (Dzshowmessagehook)
+      Dzshowmessagehook(h);
+  }
+
+  if (watch && Dzwatchactivehook && Dzwatchactivehook()) {
+    if (append)
+      fetchcell(h, *target);
+    if (Dzwatchreporthook)
+      Dzwatchreporthook(h, *this);
+  }
+  return 1;
+}
+
+int DzVariable::fetch(DzValueHolder &h, bool element) {
+  if (element) {
+    DzSlice key = holderkey(h);
+    DzArrayElement *e = lookupelement(key, h.casesensitive, false);
+    if (e)
+      fetchcell(h, e->value);
+    else
+      fetchcell(h, DzValueCell());
+    return 1;
+  }
+  if (cell.state == VS_ARRAY)
+    h.setarray(this, false);
+  else
+    fetchcell(h, cell);
+  return 1;
+}
+
+void DzVariable::remove(DzValueHolder &h, bool element) {
+  if (!element) {
+    clear(true);
+    std::string envvar;
+    if (envname(name, envvar))
+      unsetenv(envvar.c_str());
+    return;
+  }
+  if (buckets == nullptr)
+    return;
+  DzSlice key = holderkey(h);
+  uint32_t hv = hash(key);
+  DzArrayElement **link = &buckets[hv & (nbuckets - 1)];
+  while (*link && !keymatches(*link, key, hv, h.casesensitive))
+    link = &(*link)->next;
+  DzArrayElement *e = *link;
+  if (e == nullptr)
+    return;
+  *link = e->next;
+  keybytes -= (size_t)e->keylen + 1;
+  nelements--;
+  DzArrayElement::destroy(e);
+  if (nelements != 0) {
+    dropextents(EXT_STALE);
+  } else {
+    clear(true);
+  }
+}
+
+// ---- Keys and extents ----
+
+void DzVariable::getkeys(DzValueHolder &h) {
+  std::string keys;
+  bool first = true;
+  for (size_t i = 0; i < nbuckets; i++)
+    for (const DzArrayElement *e = buckets[i]; e; e = e->next) {
+      if (!first)
+        keys += '\n';
+      first = false;
+      keys.append(e->key, e->keylen);
+    }
+  h.copystring(keys.data(), (uint32_t)keys.size());
+}
+
+size_t DzVariable::listkeys(const char **keys, size_t n) const {
+  size_t count = 0;
+  for (size_t i = 0; i < nbuckets && count < n; i++)
+    for (const DzArrayElement *e = buckets[i]; e && count < n; e = e->next)
+      keys[count++] = e->key;
+  return count;
+}
+
+void DzVariable::getextents(DzValueHolder &h) {
+  computeextents();
+  std::string lines;
+  char buf[32];
+  for (size_t i = 0; i < extents.size(); i++) {
+    int n = snprintf(buf, sizeof buf, "%s%d,%d", i ? "\n" : "",
+                     (int)extents[i].minimum, (int)extents[i].maximum);
+    lines.append(buf, (size_t)n);
+  }
+  h.copystring(lines.data(), (uint32_t)lines.size());
+}
+
+void DzVariable::computeextents() {
+  if (!extents.empty() || dimensions != EXT_STALE)
+    return;
+  dimensions = EXT_FRESH;
+  for (size_t i = 0; i < nbuckets; i++)
+    for (const DzArrayElement *e = buckets[i]; e; e = e->next) {
+      updateextents(e->getkey());
+      if (extents.empty() && dimensions == EXT_NOT_NUMERIC)
+        return;
+    }
+}
+
+void DzVariable::updateextents(DzSlice key) {
+  bool first = extents.empty();
+  if (first) {
+    if (dimensions != EXT_FRESH)
+      return;
+    dimensions = EXT_NOT_NUMERIC;
+  }
+  std::vector<uint16_t> parts;
+  const char *p = key.ptr ? key.ptr : kempty;
+  const char *end = p + key.len;
+  for (;;) {
+    const char *comma = (const char *)memchr(p, ',', (size_t)(end - p));
+    const char *stop = comma ? comma : end;
+    uint16_t v;
+    // The dimensions byte cannot count more than 255 parts.
+    if (!util_text_to_uint16(DzSlice(p, (uint32_t)(stop - p)), v) ||
+        parts.size() == 255) {
+      dropextents(EXT_NOT_NUMERIC);
+      return;
+    }
+    parts.push_back(v);
+    if (!comma)
+      break;
+    p = comma + 1;
+  }
+  if (first) {
+    for (uint16_t v : parts)
+      extents.push_back(DzExtent{v, v});
+  } else {
+    if (parts.size() != extents.size()) {
+      dropextents(EXT_NOT_NUMERIC);
+      return;
+    }
+    for (size_t i = 0; i < parts.size(); i++) {
+      if (parts[i] < extents[i].minimum)
+        extents[i].minimum = parts[i];
+      if (parts[i] > extents[i].maximum)
+        extents[i].maximum = parts[i];
+    }
+  }
+  dimensions = (uint8_t)parts.size();
+}
+
+uint16_t DzVariable::extentsize(size_t dim) const {
+  if (dim >= extents.size())
+    return 0;
+  return (uint16_t)(extents[dim].maximum - extents[dim].minimum + 1);
+}
+
+bool DzVariable::issparse() const {
+  if (extents.empty())
+    return true;
+  uint16_t product = 1;
+  for (size_t i = 0; i < extents.size(); i++)
+    product = (uint16_t)(product * extentsize(i));
+  return (size_t)product != nelements;
+}
+
+bool DzVariable::ismatrix() {
+  computeextents();
+  return buckets != nullptr && !extents.empty() && !issparse();
+}
+
+int DzVariable::elementtonumber(DzArrayElement *e) {
+  DzValueCell &c = e->value;
+  if (c.state == VS_NUMBER || c.state == VS_BOTH)
+    return 1;
+  DzSlice text = c.state == VS_STRING ? c.text : emptyslice();
+  double d;
+  if (text.len == 0 || !util_text_to_real(text, d, false))
+    return 0;
+  c.number = d;
+  c.state = VS_BOTH;
+  return 1;
+}
+
+// ---- Array record ----
+
+DzIOStatus DzVariable::savearray(std::string &out, const char *stackkey) {
+  if (buckets == nullptr) {
+    putbe(out, 0, 4);
+    return IO_NORMAL;
+  }
+  if (nelements > REC_COUNT)
+    return IO_ERROR;
+  bool wide = false;
+  for (size_t i = 0; i < nbuckets; i++)
+    for (DzArrayElement *e = buckets[i]; e; e = e->next) {
+      if (e->keylen > REC_MAX_KEY)
+        return IO_ERROR;
+      if (e->value.state == VS_NUMBER) {
+        DzValueHolder tmp;
+        cellsettext(e->value, formatnumber(tmp, nullptr, e->value.number));
+        e->value.state = VS_BOTH;
+      }
+      if (e->value.state != VS_NONE && e->value.text.len > 65535)
+        wide = true;
+    }
+  uint32_t header = (uint32_t)nelements;
+  if (stackkey)
+    header |= REC_SCRAMBLED;
+  if (wide)
+    header |= REC_WIDE;
+  putbe(out, header, 4);
+  for (size_t i = 0; i < nbuckets; i++)
+    for (const DzArrayElement *e = buckets[i]; e; e = e->next) {
+      putbe(out, e->keylen + 1, 1);
+      DzSlice value = e->value.state == VS_NONE ? emptyslice() : e->value.text;
+      if (stackkey) {
+        char *k = cipher_scramble(e->getkey(), stackkey);
+        out.append(k, e->keylen);
+        delete[] k;
+      } else {
+        out.append(e->key, e->keylen);
+      }
+      out += '\0';
+      putbe(out, value.len, wide ? 4 : 2);
+      if (stackkey) {
+        char *v = cipher_scramble(value, stackkey);
+        out.append(v, value.len);
+        delete[] v;
+      } else {
+        out.append(value.ptr, value.len);
+      }
+    }
+  return IO_NORMAL;
+}
+
+namespace {
+
+// The bytes an array record is read from: a slice (consumed from its
+// front) or a stream.
+struct RecordSource {
+  DzSlice *slice = nullptr;
+  DzStream *stream = nullptr;
+
+  // Reads exactly n bytes; IO_ERROR (slice) or the stream's status when
+  // they are not there.
+  int read(void *dst, size_t n) {
+    if (slice) {
+      if (slice->len < n)
+        return IO_ERROR;
+      copybytes((char *)dst, slice->ptr, n);
+      slice->ptr += n;
+      slice->len -= (uint32_t)n;
+      return IO_NORMAL;
+    }
+    if (n == 0)
+      return IO_NORMAL;
+    size_t count = n;
+    int status = sys_read(dst, 1, &count, stream);
+    if (status == IO_NORMAL && count != n)
+      status = IO_EOF;
+    return status;
+  }
+  // The bytes left, when that can be known.
+  bool left(uint64_t &n) {
+    if (slice) {
+      n = slice->len;
+      return true;
+    }
+    return sys_remaining(stream, &n);
+  }
+  int readbe(int bytes, uint32_t &v) {
+    unsigned char b[4];
+    int status = read(b, (size_t)bytes);
+    if (status != IO_NORMAL)
+      return status;
+    v = 0;
+    for (int i = 0; i < bytes; i++)
+      v = (v << 8) | b[i];
+    return IO_NORMAL;
+  }
+};
+
+// Buckets made up front for a count that could not be checked against the
+// data; the table grows past them as elements arrive.
+const size_t UNCHECKED_BUCKETS = 65536;
+
+}  // namespace
+
+DzIOStatus DzVariable::loadrecord(void *from, const char *stackkey,
+                                  void (*translate)(char *bytes, size_t n)) {
+  RecordSource &src = *static_cast<RecordSource *>(from);
+  uint32_t header;
+  int status = src.readbe(4, header);
+  if (status != IO_NORMAL)
+    return (DzIOStatus)status;
+  if (header == 0)
+    return IO_NORMAL;
+  size_t count = header & REC_COUNT;
+  bool scrambled = (header & REC_SCRAMBLED) != 0;
+  int lenbytes = (header & REC_WIDE) ? 4 : 2;
+  // Every element takes at least its key length byte, a NUL and its value
+  // length: a count the remaining bytes cannot hold is refused.
+  uint64_t left;
+  bool known = src.left(left);
+  if (known && count > left / (uint64_t)(2 + lenbytes))
+    return IO_ERROR;
+  size_t want = count > 8 ? count : 8;
+  if (!known && want > UNCHECKED_BUCKETS)
+    want = UNCHECKED_BUCKETS;
+  // The extents of a loaded array are not tracked.
+  uint8_t dims = dimensions;
+  std::vector<DzExtent> keep;
+  keep.swap(extents);
+  clear(true);
+  cell.state = VS_ARRAY;
+  createtable(want);
+  dimensions = dims;
+  extents.swap(keep);
+  const char *key = scrambled ? stackkey : nullptr;
+
+  for (size_t i = 0; i < count; i++) {
+    uint32_t keylen, valuelen;
+    char k[256];
+    if ((status = src.readbe(1, keylen)) != IO_NORMAL)
+      return (DzIOStatus)status;
+    if (keylen == 0)
+      return IO_ERROR;
+    if ((status = src.read(k, keylen)) != IO_NORMAL)
+      return (DzIOStatus)status;
+    if (key)
+      cipher_unscramble(k, key, keylen);
+    if (translate)
+      translate(k, keylen);
+    DzSlice ks(k, keylen - 1);
+    if (nelements > nbuckets)
+      growtable();
+    DzArrayElement *e = DzArrayElement::create(ks, hash(ks));
+    e->value.state = VS_STRING;
+    size_t b = e->hash & (nbuckets - 1);
+    e->next = buckets[b];
+    buckets[b] = e;
+    nelements++;
+    keybytes += keylen;
+
+    if ((status = src.readbe(lenbytes, valuelen)) != IO_NORMAL)
+      return (DzIOStatus)status;
+    if (valuelen == 0)
+      continue;
+    std::string unknown;
+    if (src.left(left)) {
+      if (valuelen > left)
+        return IO_ERROR;
+    } else {
+      // A stream of unknown length: read in pieces, so that a false
+      // length cannot make a large allocation.
+      char piece[65536];
+      for (size_t got = 0; got < valuelen;) {
+        size_t n = valuelen - got < sizeof piece ? valuelen - got : sizeof piece;
+        if ((status = src.read(piece, n)) != IO_NORMAL)
+          return (DzIOStatus)status;
+        unknown.append(piece, n);
+        got += n;
+      }
+    }
+    char *buf = new char[(size_t)valuelen + 1];
+    if (unknown.empty() && (status = src.read(buf, valuelen)) != IO_NORMAL) {
+      delete[] buf;
+      return (DzIOStatus)status;
+    }
+    if (!unknown.empty())
+      memcpy(buf, unknown.data(), valuelen);
+    buf[valuelen] = '\0';
+    if (key)
+      cipher_unscramble(buf, key, (size_t)valuelen + 1);
+    e->value.buffer = buf;
+    e->value.capacity = (size_t)valuelen + 1;
+    e->value.text = DzSlice(buf, valuelen);
+  }
+  return IO_NORMAL;
+}
+
+DzIOStatus DzVariable::loadarray(DzSlice &data, const char *stackkey,
+                                 void (*translate)(char *bytes, size_t n)) {
+  RecordSource src;
+  src.slice = &data;
+  return loadrecord(&src, stackkey, translate);
+}
+
+DzIOStatus DzVariable::loadarray(DzStream *stream) {
+  RecordSource src;
+  src.stream = stream;
+  return loadrecord(&src, Dziostackkey,
+                    Dziocharsetmap ? io_latin1_to_macroman : nullptr);
+}
+
+DzIOStatus DzVariable::savearray(DzStream *stream) {
+  std::string record;
+  DzIOStatus status = savearray(record, Dziostackkey);
+  if (status != IO_NORMAL)
+    return status;
+  return (DzIOStatus)sys_write(record.data(), 1, record.size(), stream);
+}

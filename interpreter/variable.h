@@ -1,0 +1,196 @@
+// Script variables: a named cell holding a text, a number, both, or an
+// associative array (a hash table of elements keyed by text). Globals,
+// locals, parameters, custom property sets and the arrays that value
+// holders own are all DzVariables.
+#ifndef DZ_INTERPRETER_VARIABLE_H
+#define DZ_INTERPRETER_VARIABLE_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "interpreter/types.h"
+#include "interpreter/valueholder.h"
+
+class DzVariable;
+struct DzStream;
+
+// The value of a variable or of one array element: state is one of the
+// holder's VS_ values (VS_ARRAY only for a variable's own cell). The text
+// lives in the owned buffer (or is empty); capacity is the buffer's size.
+struct DzValueCell {
+  uint32_t state = VS_NONE;
+  DzSlice text;
+  char *buffer = nullptr;
+  size_t capacity = 0;
+  double number = 0.0;
+};
+
+// One hash-table entry, allocated as a single block with its key stored
+// right behind the fixed fields (NUL-terminated; keylen excludes the NUL).
+struct DzArrayElement {
+  DzArrayElement *next = nullptr;  // chain link
+  DzValueCell value;
+  uint32_t hash = 0;
+  uint32_t keylen = 0;
+  char *key = nullptr;             // points into the same block
+
+  // Allocates an element for the key (hash computed by the caller).
+  static DzArrayElement *create(DzSlice key, uint32_t hash);
+  // Frees the element's buffer and the element itself.
+  static void destroy(DzArrayElement *e);
+  DzSlice getkey() const { return DzSlice(key, keylen); }
+};
+
+// Smallest and largest index seen in one dimension of a numeric array.
+struct DzExtent {
+  uint16_t minimum = 0;
+  uint16_t maximum = 0;
+};
+
+// Meaning of the dimensions byte while no extents are held.
+enum : uint8_t {
+  EXT_NOT_NUMERIC = 0,  // keys are not numeric: tracking has stopped
+  EXT_STALE = 1,        // recompute from all keys
+  EXT_FRESH = 2,        // nothing seen yet
+};
+
+class DzVariable {
+public:
+  // An unnamed variable (array values of holders, temporaries).
+  DzVariable();
+  // A variable with the given name; with copy set the variable keeps its
+  // own copy, else it borrows the bytes (for instance from script text,
+  // which must then outlive the variable).
+  DzVariable(DzSlice name, bool copy);
+  // Copies the name (an owned copy when the source owns one) and the
+  // cell's state, and deep-copies the array; the copy has no text buffer
+  // and an empty text.
+  DzVariable(const DzVariable &other);
+  DzVariable &operator=(const DzVariable &) = delete;
+  ~DzVariable();
+
+  // Name access; setname replaces the name by an owned copy.
+  DzSlice getname() const { return name; }
+  void setname(DzSlice newname);
+  bool isarray() const { return cell.state == VS_ARRAY; }
+  bool hastable() const { return buckets != nullptr; }
+
+  // h = h * 9 + c over the key's bytes, c being tolower(b) below 128 and
+  // the signed byte value from 128 up. Keys differing only in ASCII case
+  // hash alike.
+  static uint32_t hash(DzSlice key);
+
+  // Finds the element with the key (ASCII case folded unless
+  // casesensitive); with create set a missing one is made. None without
+  // a table, even with create: callers create the table first.
+  DzArrayElement *lookupelement(DzSlice key, bool casesensitive, bool create);
+
+  // New empty table of n buckets (a power of two); dimensions fresh.
+  // Any present table is freed first.
+  void createtable(size_t n);
+  // Doubles the bucket count and re-links every element.
+  void growtable();
+  // Clears this variable (with its buffer) and takes the other's table,
+  // counts and extents; the other is left without a table. The state is
+  // left empty: the caller sets VS_ARRAY.
+  void takearray(DzVariable &other);
+  // Deep copy of the other's table into this one, replacing any table
+  // present; does not change this variable's state. Returns 1.
+  int copyarray(const DzVariable &other);
+
+  // State empty; freebuffer also frees the text buffer. The table, its
+  // elements and the extents are always freed.
+  void clear(bool freebuffer);
+  // Drops the array (keeping the buffer) and stores a copy of the bytes.
+  void setstring(DzSlice s);
+  // Drops everything and stores the number.
+  void setnumber(double n);
+
+  // Stores the holder's value into the variable (element set: into the
+  // element keyed by key). Handles append mode, the "$" environment
+  // mirror, the message box ("msg") and watched variables. Returns 1, or
+  // 0 after recording error 620 (an array stored into an element).
+  int set(DzValueHolder &holder, DzSlice key, bool element, bool watch,
+          bool append);
+  // Fetches the value into the holder; with element set, the element
+  // keyed by the holder's text. Texts are borrowed from the cell and stay
+  // valid until the variable changes. Returns 1.
+  int fetch(DzValueHolder &holder, bool element);
+  // Deletes the whole variable (unsetting a "$" environment variable) or,
+  // with element set, the element keyed by the holder's text.
+  void remove(DzValueHolder &holder, bool element);
+
+  // The keys, one per line, in table order; state text.
+  void getkeys(DzValueHolder &holder);
+  // Fills at most n key pointers in table order; returns how many.
+  size_t listkeys(const char **keys, size_t n) const;
+  // The extents, one "min,max" line per dimension; empty when none.
+  void getextents(DzValueHolder &holder);
+  // Recomputes stale extents from all keys.
+  void computeextents();
+  // Folds a new key into the extents.
+  void updateextents(DzSlice key);
+  // maximum - minimum + 1 of a dimension (16-bit); 0 without extents.
+  uint16_t extentsize(size_t dim) const;
+  // True without extents, or when the extents' product (16-bit) differs
+  // from the element count.
+  bool issparse() const;
+  // True for a table with extents that is not sparse (recomputes first).
+  bool ismatrix();
+  // Makes sure the element holds a number (state number or both); a text
+  // is converted and becomes both. 0 when it is no number (an empty text
+  // is no number here).
+  static int elementtonumber(DzArrayElement *e);
+
+  // Array record of stack files (big-endian). The stack-file layer passes
+  // its stream settings: stackkey is the key of a protected stack (none:
+  // plain), translate the Latin-1 to Mac OS Roman mapping of keys read
+  // from a Latin-1 platform (none: no translation).
+  //
+  // loadarray reads one record from the front of data and advances data
+  // past what it consumed; every count and length is checked against the
+  // bytes left before anything is allocated. IO_NORMAL, or IO_ERROR for a
+  // truncated or malformed record (the elements read so far stay).
+  DzIOStatus loadarray(DzSlice &data, const char *stackkey,
+                       void (*translate)(char *bytes, size_t n));
+  // Appends the record to out; number-only elements are first formatted
+  // by the default numberFormat. A key longer than 254 bytes does not fit
+  // its field: IO_ERROR and out is left as it was (nothing is cut).
+  DzIOStatus savearray(std::string &out, const char *stackkey);
+  // The same over a stack-file stream, with the stream layer's settings
+  // (Dziostackkey, Dziocharsetmap). A read that ends early gives the
+  // stream's status.
+  DzIOStatus loadarray(DzStream *stream);
+  DzIOStatus savearray(DzStream *stream);
+
+  // Fields; the array operations work on them directly.
+  DzSlice name;                   // borrowed, or pointing at ownedname
+  char *ownedname = nullptr;
+  DzVariable *next = nullptr;     // link of the list the variable is in
+  DzValueCell cell;
+  DzArrayElement **buckets = nullptr;
+  size_t nbuckets = 0;            // a power of two
+  size_t nelements = 0;
+  size_t keybytes = 0;            // sum of key length + 1
+  uint8_t dimensions = EXT_FRESH; // see the EXT_ values
+  std::vector<DzExtent> extents;  // empty when unknown
+
+private:
+  void freetable();
+  void dropextents(uint8_t dims);
+  DzIOStatus loadrecord(void *source, const char *stackkey,
+                        void (*translate)(char *bytes, size_t n));
+};
+
+// Hooks into the debugger, none until that module installs them.
+// Shows the holder's value in the message box (set when "msg" changes).
+extern void (*Dzshowmessagehook)(DzValueHolder &holder);
+// True while at least one variable is watched.
+extern bool (*Dzwatchactivehook)();
+// Looks up the watched-variable entry for the variable and, when it
+// applies (and its condition holds), reports the change.
+extern void (*Dzwatchreporthook)(DzValueHolder &holder, DzVariable &var);
+
+#endif

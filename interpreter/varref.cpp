@@ -1,0 +1,128 @@
+#include "interpreter/varref.h"
+
+#include <strings.h>
+
+#include "interpreter/errorlist.h"
+#include "interpreter/scanner.h"
+#include "interpreter/valueholder.h"
+#include "interpreter/variable.h"
+
+DzVariableRef::~DzVariableRef() {
+  delete index;
+}
+
+DzVariable *DzVariableRef::target() {
+  if (fixed != nullptr)
+    return fixed;
+  if (handler == nullptr || Dzscripthooks.slotvar == nullptr)
+    return nullptr;
+  return Dzscripthooks.slotvar(handler, slot, param);
+}
+
+DzParseStatus DzVariableRef::parseindex(DzScanner &sp) {
+  DzCharClass cl;
+  DzParseStatus st = sp.next(cl);
+  if (st == PS_ERROR)
+    return PS_ERROR;
+  if (st != PS_NORMAL)
+    return PS_NORMAL;  // line or script end: no index
+  if (cl != CC_LBRACKET) {
+    sp.backup();
+    return PS_NORMAL;
+  }
+  if (scr_parseexp(sp, false, true, index) != PS_NORMAL) {
+    Dzparseerrors.adderror(PE_VARREF_INDEX, sp);
+    return PS_ERROR;
+  }
+  if (sp.next(cl) != PS_NORMAL || cl != CC_RBRACKET) {
+    Dzparseerrors.adderror(PE_VARREF_CLOSE, sp);
+    return PS_ERROR;
+  }
+  return PS_NORMAL;
+}
+
+// Evaluates the index into the holder as text (numbers formatted); error
+// 620 at the node's position on failure.
+static bool evalindex(DzVariableRef *node, DzValueHolder &ep) {
+  if (!node->index->eval(ep)) {
+    Dzexecerrors.addexecerror(EE_VARREF_INDEX, node->line, node->column);
+    return false;
+  }
+  if (ep.state == VS_NUMBER)
+    ep.numbertostring();
+  else if (ep.state == VS_NONE || ep.state == VS_ARRAY)
+    ep.setempty();
+  return true;
+}
+
+bool DzVariableRef::eval(DzValueHolder &ep) {
+  DzVariable *v = target();
+  if (v == nullptr)
+    return false;
+  if (index == nullptr)
+    return v->fetch(ep, false) != 0;
+  if (!evalindex(this, ep))
+    return false;
+  return v->fetch(ep, true) != 0;
+}
+
+DzVariable *DzVariableRef::getvar() {
+  return index == nullptr ? target() : nullptr;
+}
+
+bool DzVariableRef::set(DzValueHolder &ep, bool append) {
+  DzVariable *v = target();
+  if (v == nullptr)
+    return false;
+  if (index == nullptr)
+    return v->set(ep, DzSlice(), false, true, append) != 0;
+  DzValueHolder kv;
+  kv.copycontext(ep);
+  if (!evalindex(this, kv))
+    return false;
+  return v->set(ep, kv.text, true, true, append) != 0;
+}
+
+bool DzVariableRef::remove(DzValueHolder &ep) {
+  DzVariable *v = target();
+  if (v == nullptr)
+    return false;
+  if (index == nullptr) {
+    v->remove(ep, false);
+    return true;
+  }
+  if (!evalindex(this, ep))
+    return false;
+  v->remove(ep, true);
+  return true;
+}
+
+bool DzVariableRef::setslice(DzSlice s) {
+  DzVariable *v = target();
+  if (v == nullptr)
+    return false;
+  if (s.len == 0) {
+    v->clear(true);
+    return true;
+  }
+  // the cell borrows the repeated text: it owns no buffer meanwhile
+  v->clear(true);
+  v->cell.text = s;
+  v->cell.state = VS_STRING;
+  return true;
+}
+
+void DzVariableRef::clear() {
+  DzVariable *v = target();
+  if (v != nullptr)
+    v->clear(true);
+}
+
+void DzVariableRef::clearifunset() {
+  DzVariable *v = target();
+  if (v == nullptr || v->cell.state != VS_STRING)
+    return;
+  DzSlice t = v->cell.text, n = v->getname();
+  if (t.len == n.len && (t.len == 0 || strncasecmp(t.ptr, n.ptr, t.len) == 0))
+    v->clear(true);
+}

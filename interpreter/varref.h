@@ -1,0 +1,61 @@
+// The expression node that names a variable, optionally with an array
+// index in brackets. Commands that store into variables reach them through
+// it too.
+#ifndef DZ_INTERPRETER_VARREF_H
+#define DZ_INTERPRETER_VARREF_H
+
+#include <cstdint>
+
+#include "interpreter/expression.h"
+
+class DzHandler;
+
+// Errors of variable references.
+enum : uint16_t {
+  PE_VARREF_INDEX = 442,  // the index expression does not parse
+  PE_VARREF_CLOSE = 443,  // no closing bracket after the index
+  EE_VARREF_INDEX = 620,  // the index expression fails to evaluate
+};
+
+class DzVariableRef : public DzExpression {
+public:
+  // A fixed variable: a global, a script local or a "$" variable.
+  explicit DzVariableRef(DzVariable *v) : fixed(v) {}
+  // A slot of the running call of a handler (parameter or local).
+  DzVariableRef(DzHandler *h, uint16_t n, bool isparam)
+      : handler(h), slot(n), param(isparam) {}
+  ~DzVariableRef() override;
+
+  // Parses an optional "[" index "]" (or braces) after the name.
+  DzParseStatus parseindex(DzScanner &sp);
+  // The element named by the index, or the whole variable.
+  bool eval(DzValueHolder &ep) override;
+  // The target variable without an index, none with one.
+  DzVariable *getvar() override;
+
+  // Stores the holder's value ("put into"), or appends its text with
+  // append set ("put after"). False after an error.
+  bool set(DzValueHolder &ep, bool append);
+  // Deletes the element named by the index, or the whole variable.
+  bool remove(DzValueHolder &ep);
+  // repeat for each: a non-empty slice becomes the target's text without
+  // a copy (the slice must outlive its use); an empty one clears it.
+  bool setslice(DzSlice s);
+  // Clears the target with its buffer.
+  void clear();
+  // Clears the target when it still holds its own name as text (created
+  // by being read as a literal and never set).
+  void clearifunset();
+
+  // The variable the node names in the running call; none when the slot
+  // is not live.
+  DzVariable *target();
+
+  DzVariable *fixed = nullptr;
+  DzHandler *handler = nullptr;
+  DzExpression *index = nullptr;  // owned
+  uint16_t slot = 0;
+  bool param = false;
+};
+
+#endif

@@ -1,0 +1,115 @@
+// A card: one page of a stack. It holds references, by id, to the controls
+// of its stack that appear on it (in layer order, first = bottom), sends
+// the messages of its page and passes what it does not handle to its
+// backgrounds and its stack.
+//
+// This is the card's core: construction, the copy made from the template
+// card, opening and closing, the message path and the idle timer. Its
+// stack-file record, control lookups, events and drawing come with the
+// cards themselves.
+#ifndef DZ_OBJECTS_CARD_H
+#define DZ_OBJECTS_CARD_H
+
+#include <cstdint>
+
+#include "interpreter/dllist.h"
+#include "objects/object.h"
+
+class DzCard;
+
+// A card's reference to a control of its stack. It never owns the control.
+class DzControlRef : public DzDLList {
+public:
+  DzControlRef() = default;
+  DzControlRef *nextref() const { return static_cast<DzControlRef *>(getnext()); }
+  // The cached control, else the control of the card's stack with that id
+  // (cached from then on); none when no control has the id. Controls come
+  // later: until then nothing resolves.
+  DzObject *getcontrol();
+  void setcontrol(DzObject *c);
+  uint32_t getid() const { return id; }
+  void setid(uint32_t newid) { id = newid; control = nullptr; }
+  void setcard(DzCard *c) { card = c; }
+  void clearcache() { control = nullptr; }
+
+private:
+  uint32_t id = 0;
+  DzObject *control = nullptr;
+  DzCard *card = nullptr;
+};
+
+// Card state bits (the object's state word).
+enum : uint32_t {
+  CS_CARD_DETACHED = 0x4000,
+  CS_CARD_INSIDE = 0x8000,
+};
+
+class DzCard : public DzObject {
+public:
+  // An empty card: no references, no default button, no border.
+  DzCard();
+  // Closes the card and deletes its references (never their controls).
+  ~DzCard() override;
+  DzCard(const DzCard &) = delete;
+  DzCard &operator=(const DzCard &) = delete;
+
+  DzCard *nextcard() const { return static_cast<DzCard *>(getnext()); }
+  DzCard *prevcard() const { return static_cast<DzCard *>(getprev()); }
+
+  uint16_t gettype() const override;
+  const char *gettypestring() const override;
+  // Purges the references, counts the opening, opens the controls and
+  // clears the focus, pointer and press state.
+  void open() override;
+  // Counts one opening less and forgets the control pointers.
+  void close() override;
+  // "idle" runs the card's idle handler under the browse tool and queues
+  // the next one; any other message is the object's timer.
+  void timer(const char *message, DzParameter *params) override;
+  // The card's handler, then its backgrounds, then its stack.
+  DzExecStatus handle(uint8_t kind, DzSlice message, DzParameter *params,
+                      bool passing, bool oncard) override;
+
+  // A new card copied from this one (name, flags, rect, colours, script,
+  // property sets and the control references with the same ids) whose
+  // parent is the default stack. attach and copycontrols are honoured
+  // once controls exist; the caller gives the copy its id and stack.
+  DzCard *clone(bool attach, bool copycontrols);
+
+  // Drops references whose control no longer exists (not while detached).
+  void purgerefs();
+  // Every reference forgets its cached control (not while detached).
+  void clearrefcache();
+  // Whether the card counts: marked when only marked cards count, and
+  // holding the background id when one is given.
+  bool iscounted(uint32_t bgid, bool markedonly);
+  bool hascontrolid(uint32_t controlid);
+  // The card when kind is 43 and the name matches, else none.
+  DzCard *findname(uint16_t kind, DzSlice name);
+  // The card when kind is 43 and the id is the card's (or its altId).
+  DzCard *findid(uint16_t kind, uint32_t findid, bool alt);
+  void setsize(uint16_t width, uint16_t height);
+  void setmark(bool on);
+  DzControlRef *getrefs() const { return controls; }
+
+private:
+  DzControlRef *controls = nullptr;  // owned ring, head = bottom layer
+  DzControlRef *focusref = nullptr;
+  DzControlRef *prevfocusref = nullptr;
+  DzControlRef *mouseref = nullptr;
+  DzObject *defaultbutton = nullptr;
+  DzObject *olddefaultbutton = nullptr;
+  bool grabbed = false;
+};
+
+// Card flag bits (the saved flags word).
+enum : uint32_t {
+  F_CARD_CANT_DELETE = 0x4000,
+  F_CARD_MARKED = 0x8000,
+  F_CARD_DONT_SEARCH = 0x10000,
+};
+
+// The template every new card is copied from; made at start-up.
+extern DzCard *Dztemplatecard;
+
+#endif

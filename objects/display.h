@@ -1,0 +1,376 @@
+// The display: the one interface between the engine and the windowing
+// platform (windows, events, cursors, screens, pixmaps and images, regions,
+// colours, clipboard, drag and drop, menus, keyboard, timing).
+//
+// The base class is a complete, inert display: every platform operation
+// has a body that does nothing or answers a fixed value, so a run without
+// a user interface loads stacks, runs scripts, delivers messages and waits
+// on sockets and timers with no windows at all. Platform displays derive
+// from it. The pending-message queue and the timed moves that every
+// display keeps are in objects/pending.h and objects/pending.cpp.
+#ifndef DZ_OBJECTS_DISPLAY_H
+#define DZ_OBJECTS_DISPLAY_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "interpreter/types.h"
+#include "objects/pending.h"
+
+class DzObject;
+class DzValueHolder;
+class DzFont;
+class DzDrawContext;
+class DzParameter;
+
+// A colour: the platform's pixel value and 16-bit channels (an 8-bit
+// value v is stored as v * 257).
+struct DzColor {
+  uint32_t pixel = 0;
+  uint16_t red = 0;
+  uint16_t green = 0;
+  uint16_t blue = 0;
+  uint8_t flags = 0;  // DZ_COLOR_RGB when the three channels are valid
+};
+enum : uint8_t { DZ_COLOR_RGB = 7 };
+
+// An image record the display creates and images, codecs and cursors fill.
+// data holds height * bytesperrow bytes (malloc'd; destroyimage frees it).
+struct DzBitmap {
+  uint16_t width = 0;
+  uint16_t height = 0;
+  uint16_t format = 1;
+  uint8_t *data = nullptr;
+  uint8_t byteorder = 1;  // most significant byte first
+  uint8_t bitmapunit = 32;
+  uint8_t bitorder = 1;   // most significant bit first
+  uint8_t bitmappad = 32;
+  uint8_t depth = 0;
+  uint8_t bitsperpixel = 0;
+  uint32_t bytesperrow = 0;
+  uint32_t colorwords[3] = {0, 0, 0};  // set only by platform images
+  void *handle = nullptr;              // the platform's off-screen, if any
+};
+
+// Bytes per row of a bitmap of that depth and width: the bits rounded up
+// to whole bytes plus padding, cut down to a multiple of 4.
+uint32_t display_bytes_per_row(uint16_t depth, uint16_t width);
+
+// A drawing target: a window (kind 0) or an off-screen pixmap (kind 1)
+// and the platform's handle. Records are allocated and freed by the
+// display that made them.
+enum : uint32_t { DRAWABLE_WINDOW = 0, DRAWABLE_PIXMAP = 1 };
+struct DzDrawable {
+  uint32_t kind = DRAWABLE_WINDOW;
+  void *handle = nullptr;
+};
+
+// Cursors and regions are opaque handles of the display that made them.
+typedef void *DzCursor;
+typedef void *DzRegion;
+
+// One screen: index (0 the main screen), bounds, and the working area
+// (the part available for windows).
+struct DzScreenRec {
+  uint32_t index = 0;
+  DzRect bounds;
+  DzRect workarea;
+};
+
+// Screen types (visual classes) that getscreentype reports.
+enum : uint16_t {
+  SCREEN_STATICGRAY = 0,
+  SCREEN_GRAYSCALE = 1,
+  SCREEN_STATICCOLOR = 2,
+  SCREEN_PSEUDOCOLOR = 3,
+  SCREEN_TRUECOLOR = 4,
+  SCREEN_DIRECTCOLOR = 5,
+};
+
+// The base display. Its constructor sets up an empty queue; a platform
+// sets the channel values and the four display colours when it opens.
+class DzDisplay {
+public:
+  // --- pending messages and moves (objects/pending.cpp) ---
+  std::vector<DzPendingMessage> queue;  // in queue order
+  uint32_t lastid = 0;                  // ids handed out: 1, 2, 3 ...
+  DzMovenode *moves = nullptr;          // ring of moving controls, owned
+  double moveholdtime = 0.0;            // when lockMoves stopped the moves
+  std::vector<DzObject *> movesdone;    // owed "moveStopped" this step
+
+  // --- colour cells of a palette display (screen type 3) ---
+  std::vector<DzColor> cells;
+  std::vector<std::string> cellnames;  // empty: no name given
+  std::vector<uint16_t> celluses;      // holders using each cell
+
+  uint8_t colormapread = 0;  // the cells hold the platform's colour map
+  uint8_t modalclosed = 0;   // a modal or sheet stack closed its window
+  uint8_t dragmoved = 0;     // set by the drag command
+  uint8_t dragging = 0;      // a drag and drop is in progress
+  uint8_t dropaccepted = 0;  // the field under the pointer takes the drop
+
+  // Direct-colour channel shifts, then the further value of each channel.
+  uint16_t redshift = 0, greenshift = 0, blueshift = 0;
+  uint16_t redbits = 0, greenbits = 0, bluebits = 0;
+
+  DzColor white;
+  DzColor black;
+  DzColor gray;
+  DzColor background;
+
+  DzDisplay();
+  // Cancels and frees every pending message; the moves ring is left as it
+  // is (controls stop their own moves when they go).
+  virtual ~DzDisplay();
+  DzDisplay(const DzDisplay &) = delete;
+  DzDisplay &operator=(const DzDisplay &) = delete;
+
+  // --- the virtual operations, in slot order ---
+  virtual void setstatus(const char *status);
+  virtual int32_t textwidth(DzFont *font, const char *text, uint32_t length);
+  virtual bool open();
+  virtual bool close(bool force);
+  virtual const char *getdisplayname();
+  virtual void resetcursors();
+  virtual void setcursor(DzDrawable *window, DzCursor cursor);
+  virtual void capturemouse(DzDrawable *window);
+  virtual void releasemouse();
+  virtual uint16_t getwidth();
+  virtual uint16_t getheight();
+  virtual uint16_t getwidthmm();
+  virtual uint16_t getheightmm();
+  virtual uint16_t getmaxpoints();
+  virtual uint16_t getscreentype();
+  virtual uint16_t getdepth();
+  // Points screens at the display's records (borrowed); the count.
+  virtual uint32_t getscreens(const DzScreenRec *&screens);
+  // The screen with the largest overlap with the rectangle (the first of
+  // equals), else the nearest by working-area centre; none without screens.
+  virtual const DzScreenRec *getscreenforrect(const DzRect &rect);
+  virtual void openwindow(DzDrawable *window, bool floating);
+  virtual void closewindow(DzDrawable *window);
+  // Disposes the window and clears the caller's pointer.
+  virtual void destroywindow(DzDrawable *&window);
+  virtual void raisewindow(DzDrawable *window);
+  virtual void iconifywindow(DzDrawable *window);
+  virtual void uniconifywindow(DzDrawable *window);
+  virtual void setwindowtitle(DzDrawable *window, const char *title);
+  virtual void setwindowcolormap(DzDrawable *window);
+  virtual void flushwindow(DzDrawable *window);
+  virtual void syncwindow(DzDrawable *window);
+  virtual void beep();
+  virtual void setinputfocus(DzDrawable *window);
+  // Disposes the pixmap and clears the caller's pointer.
+  virtual void freepixmap(DzDrawable *&pixmap);
+  // A new off-screen pixmap; the base gives a shared placeholder record
+  // that every other operation accepts and ignores (freepixmap included).
+  virtual DzDrawable *createpixmap(uint16_t width, uint16_t height,
+                                   uint16_t depth, bool flag);
+  virtual DzDrawable *createstipple(uint16_t width, uint16_t height,
+                                    const uint32_t *bits);
+  // Scales an image's pixmaps to a new size, keeping the unscaled ones
+  // aside (the image rescaler; the base does nothing until images brings
+  // its own body).
+  virtual void scaleimage(DzDrawable *&imagepixmap, DzDrawable *&maskpixmap,
+                          uint16_t width, uint16_t height,
+                          DzDrawable *&basemaskpixmap,
+                          DzDrawable *&baseimagepixmap, uint16_t pixelwidth,
+                          uint16_t pixelheight, DzBitmap *&maskbitmap,
+                          DzBitmap *&alphabitmap, DzBitmap *&basealphabitmap,
+                          bool best);
+  virtual bool getwindowframe(DzDrawable *window, DzRect &frame);
+  virtual bool getpixmapsize(DzDrawable *pixmap, uint16_t &width,
+                             uint16_t &height, uint16_t &depth);
+  virtual DzDrawContext *createcontext(DzDrawable *drawable, bool alpha);
+  virtual DzDrawContext *createoffscreencontext(uint16_t width,
+                                                uint16_t height,
+                                                bool transparent);
+  virtual void freecontext(DzDrawContext *context);
+  virtual uint16_t getbestclipboardformat(uint16_t selection);
+  virtual bool hasclipboardformat(uint16_t selection, uint16_t format);
+  // Data of a format from a selection: data gets a new[] text the caller
+  // frees (the base: an empty NUL-terminated text, length 0).
+  virtual bool getclipboarddata(char *&data, uint32_t &length,
+                                DzDrawable *window, uint16_t selection,
+                                uint16_t format);
+  virtual DzBitmap *getclipboardimage(uint16_t selection);
+  virtual bool ownsselection(DzDrawable *window, uint16_t selection);
+  virtual void readclipboarddata(uint16_t format, DzValueHolder &holder);
+  // Claims a selection; takes the data (new[]) and frees it in the base.
+  virtual bool takeselection(DzObject *object, uint16_t selection,
+                             bool drag, char *data);
+  virtual void releaseselection(DzDrawable *window, uint16_t selection);
+  virtual bool offerformat(uint16_t selection, uint16_t format);
+  virtual bool writeclipboarddata(uint16_t format, DzSlice data, bool drag);
+  virtual void dodragdrop(DzDrawable *window);
+  virtual void setscrollcopy(bool on);
+  virtual void copyarea(DzDrawable *source, DzDrawable *destination,
+                        int32_t planes, int16_t sx, int16_t sy,
+                        uint16_t width, uint16_t height, int16_t dx,
+                        int16_t dy, uint16_t ink);
+  virtual void copycolorarea(DzDrawable *source, DzDrawable *destination,
+                             int16_t sx, int16_t sy, uint16_t width,
+                             uint16_t height, int16_t dx, int16_t dy,
+                             uint16_t ink, uint32_t pixel);
+  // A new bitmap (caller frees with destroyimage); with fill every data
+  // byte is fillbyte. None when the memory cannot be had.
+  virtual DzBitmap *createimage(uint16_t depth, uint16_t width,
+                                uint16_t height, bool fill, uint8_t fillbyte);
+  virtual void imagefilled(DzBitmap *bitmap);
+  virtual void imagetoscan(DzBitmap *bitmap);
+  // Frees the data, then the record; none is accepted.
+  virtual void destroyimage(DzBitmap *bitmap);
+  // A copy of every field and the data, each byte inverted with invert.
+  virtual DzBitmap *copyimage(const DzBitmap *source, bool invert);
+  virtual void putimage(DzDrawable *destination, DzBitmap *bitmap,
+                        int16_t sx, int16_t sy, int16_t dx, int16_t dy,
+                        uint16_t width, uint16_t height);
+  // The base: a new all-zero 8-bit bitmap of the size asked.
+  virtual DzBitmap *getimage(DzDrawable *source, int16_t x, int16_t y,
+                             uint16_t width, uint16_t height);
+  virtual void setimageorder(DzBitmap *bitmap, uint8_t byteorder,
+                             uint8_t bitorder);
+  virtual DzCursor createcursor(DzBitmap *image, DzBitmap *mask,
+                                int16_t hotx, int16_t hoty);
+  virtual void freecursor(DzCursor cursor);
+  virtual DzRegion createregion();
+  virtual void destroyregion(DzRegion region);
+  virtual DzRegion addrecttoregion(DzRegion region, const DzRect &rect);
+  virtual DzRegion subtractregion(DzRegion a, DzRegion b);
+  virtual uint32_t getdrawableid(DzDrawable *drawable);
+  // Drawable references from a system identifier; the base stores 1 into
+  // the result and answers true, giving none.
+  virtual bool makepixmapref(uint32_t id, DzDrawable *&pixmap);
+  virtual bool makewindowref(uint32_t id, DzDrawable *&window);
+  virtual void getbeep(uint16_t which, DzValueHolder &holder);
+  virtual void setbeep(uint16_t which, int32_t value);
+  virtual void getvendorname(DzValueHolder &holder);
+  virtual uint16_t getimagepad();
+  virtual uint32_t getnullrecord();
+  virtual DzBitmap *snapshot(const DzRect &rect, uint32_t window,
+                             const char *displayname);
+  virtual void createbackdrop(const DzColor *color, DzDrawable *pattern);
+  virtual void destroybackdrop();
+  virtual void hidemenubar();
+  virtual void hidetaskbar();
+  virtual void showmenubar();
+  virtual void showtaskbar();
+  virtual void applycolormaplock();
+  virtual bool allocatecell(DzColor &color);
+  virtual void freecell(DzColor &color);
+  virtual void readcolormap(DzColor *cells, uint16_t count);
+  virtual void querypixelcolor(uint32_t pixel, DzColor &color);
+  virtual void useprivatecolormap();
+  virtual void storecolormap();
+  virtual void indextocolor(uint32_t index, DzColor &color);
+  virtual bool matchcolor(DzColor &color);
+  virtual void alloccolor(DzColor &color, bool image);
+  virtual void freecolor(DzColor &color);
+  virtual void querycolor(DzColor &color);
+  // The theme's accent colours and scrollbar style; none in the base.
+  virtual const DzColor *getthemecolors(uint16_t &scrollstyle);
+  virtual void constrainwindowrect(DzRect &rect);
+  virtual void processupdates();
+  virtual bool checkabort();
+  virtual void windowfront(DzDrawable *window);
+  virtual void windowshown(DzDrawable *window);
+  virtual void focuschanged(DzDrawable *window);
+  // The pointer in screen coordinates; the base leaves x and y unset.
+  virtual void querymouse(int16_t &x, int16_t &y);
+  virtual uint16_t querymodifiers();
+  virtual void setmouse(int16_t x, int16_t y);
+  virtual bool getmousebutton(uint16_t button);
+  virtual bool getmouseclick(uint16_t button);
+  // Queues a script message (the next id) due at firetime and puts the id
+  // into the result. The queue takes the message (new[]) and the chain.
+  virtual void schedulemessage(DzObject *object, char *message,
+                               double firetime, DzParameter *params);
+  // Queues a script message due now with up to two text parameters (param2
+  // only with param1). The queue takes all three texts (new[]; any may be
+  // none).
+  virtual void postmessage(DzObject *object, char *message, char *param1,
+                           char *param2);
+  // Waits up to seconds while delivering due messages (all of them with
+  // dispatch, else only internal timers) and user signals; with anyevent
+  // it returns as soon as something was delivered or handled. True only
+  // when Dzquit became set.
+  virtual bool wait(double seconds, bool dispatch, bool anyevent);
+  virtual void discardevents(uint16_t kind);
+  virtual void updatemenubar(bool force);
+  virtual uint32_t getinputflag();
+  virtual void getkeysdown(DzValueHolder &holder);
+  virtual uint16_t getkeyboardlanguage();
+  virtual void setkeyboardlanguage(uint16_t language);
+  virtual uint16_t getfontlanguage(const char *fontname);
+  // A font that can show the language: a malloc'd copy of the preferred
+  // name in the base (none when none is given); the caller frees it.
+  virtual char *getfontforlanguage(uint16_t language, const char *preferred);
+  virtual void commitcomposition(DzDrawable *window);
+  virtual void openinputmethod();
+  virtual void activateinputmethod(bool on);
+  virtual void closeinputmethod();
+  virtual void getpixelmasks(uint32_t &red, uint32_t &green, uint32_t &blue);
+
+  // Direct-colour shifts and sizes of the three channels.
+  void getcolorshifts(uint16_t &rs, uint16_t &gs, uint16_t &bs, uint16_t &rb,
+                      uint16_t &gb, uint16_t &bb) const;
+
+  // --- pending messages (objects/pending.cpp) ---
+
+  // Queues an internal timer (id 0) for the object due in delay ms; the
+  // message text must outlive the entry (a names-table entry). When an
+  // entry for the same object and message pointer is queued already, the
+  // first one is re-timed instead and keeps its place.
+  void delaymessage(DzObject *object, const char *message, int32_t delay);
+  // Removes the entry at index (closing the gap); with free it also frees
+  // the parameters and the owned name. Out of range: nothing.
+  void cancelmessageindex(size_t index, bool free);
+  // Removes (freeing) the first entry with that id.
+  void cancelmessageid(uint32_t id);
+  // Removes (freeing) every entry of the object, or only those whose
+  // message pointer is message when one is given.
+  void cancelmessageobject(DzObject *object, const char *message);
+  // The pendingMessages text: "id,time,message,long id" per script entry.
+  void listmessages(DzValueHolder &holder);
+  // Delivers due entries (all with dispatchall, else only internal ones)
+  // earliest first, equal times in queue order, at most as many as the
+  // queue held; lowers next to when anything further is due. True when a
+  // message was delivered.
+  bool handlepending(double &now, double &next, bool dispatchall);
+  // Sends "signal" with "1" / "2" for each user signal counted.
+  void handlesignals();
+
+  // Entries in use.
+  size_t getnpending() const { return queue.size(); }
+
+  // --- timed moves (objects/pending.cpp) ---
+
+  // Starts moving the control along the points (taken over; new[]); with
+  // duration 0 the duration is computed from moveSpeed and written back.
+  void addmove(DzObject *control, DzPoint *points, uint16_t npoints,
+               double &duration, bool waiting);
+  // Ends the control's move; with finish it is put at the path's end.
+  void stopmove(DzObject *control, bool finish);
+  // The movingControls text: one long id per line, in list order.
+  void listmoves(DzValueHolder &holder);
+  // One step of every move.
+  void handlemoves(double &now, double &next);
+  // The node of the control's move, or none.
+  DzMovenode *findmove(DzObject *control);
+};
+
+// The engine's one display; none until the first stack file is read.
+extern DzDisplay *Dzscreen;
+
+// Built-in cursor shapes by number (entries 1-28 filled by resetcursors;
+// the base leaves the table empty).
+enum { DZ_NCURSORS = 29 };
+extern DzCursor Dzcursors[DZ_NCURSORS];
+
+// Deletes Dzscreen (which must have been made with new), clears the
+// cursor table and resets the queue's globals.
+void display_reset_globals();
+
+#endif

@@ -1,0 +1,576 @@
+// The message path: sending a message to an object, the base handle
+// operation with the script parsed on demand, the report of uncaught
+// errors, the convenience senders, the "do" and evaluate wrappers and the
+// messageMessages trace.
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "commands/statement.h"
+#include "interpreter/debugger.h"
+#include "interpreter/errorlist.h"
+#include "interpreter/expression.h"
+#include "interpreter/handler.h"
+#include "interpreter/handlerlist.h"
+#include "interpreter/keywords.h"
+#include "interpreter/scanner.h"
+#include "interpreter/util.h"
+#include "interpreter/valueholder.h"
+#include "interpreter/variable.h"
+#include "objects/display.h"
+#include "objects/nametable.h"
+#include "objects/object.h"
+
+DzObject *Dztarget = nullptr;
+DzStack *Dzdefaultstack = nullptr;
+bool Dzdynamicpath = false;
+bool Dzmessagemessages = false;
+bool Dzcheckstackdepth = true;
+const char *Dzstackbase = nullptr;
+uint32_t Dzrecursionlimit = 400000;
+uint32_t Dzmaxrecursiondepth = 4000;
+bool Dznoui = false;
+const char *Dzcommandname = "dz";
+uint32_t Dzidlerate = 200;
+DzScriptnode *Dzfrontscripts = nullptr;
+DzScriptnode *Dzbackscripts = nullptr;
+const char *const Dzhandlerkinds[5] = {"undefined", "message", "function",
+                                       "getprop", "setprop"};
+
+// Nested runs of handle; a second guard beside the machine-stack depth, so
+// that a recursion stops even where frames are unusually large.
+static uint32_t handledepth = 0;
+// Bytes of machine stack that may be used at most, whatever recursionLimit
+// says: half the stack the process has.
+static size_t stackceiling = 4 * 1024 * 1024;
+
+void object_set_stack_base(const void *base) {
+  Dzstackbase = static_cast<const char *>(base);
+}
+
+static void freescriptlist(DzScriptnode *&list) {
+  while (list != nullptr) {
+    DzScriptnode *node = list->remove(list);
+    delete node;
+  }
+}
+
+static void forgeterrorobject() { Dzerrorobject = nullptr; }
+
+static bool hook_checkabort() {
+  return Dzscreen != nullptr && Dzscreen->checkabort();
+}
+
+static bool object_oncard(DzObject *obj) {
+  uint16_t type = obj->gettype();
+  if (type == CT_CARD)
+    return true;
+  DzObject *parent = obj->getparent();
+  return type != CT_GROUP && parent != nullptr &&
+         parent->gettype() == CT_CARD;
+}
+
+// A user function call or command call by a script: the front scripts,
+// then the object of the call (with the dynamic path while a dynamic card
+// is set).
+static DzExecStatus hook_call(DzValueHolder &ep, DzObject *obj, uint8_t kind,
+                              DzSlice name, DzParameter *params) {
+  bool pushed = dbg_pushcontext(ep);
+  DzExecStatus status = util_send_front_scripts(kind, name, params);
+  if ((status == ES_PASS || status == ES_NOT_HANDLED) && obj != nullptr) {
+    bool saveddynamic = Dzdynamicpath;
+    Dzdynamicpath = Dzdynamiccard != nullptr;
+    status = obj->handle(kind, name, params, true, object_oncard(obj));
+    Dzdynamicpath = saveddynamic;
+  }
+  if (pushed)
+    dbg_popcontext();
+  return status;
+}
+
+void object_reset_globals() {
+  Dztarget = nullptr;
+  Dzdefaultstack = nullptr;
+  Dzdynamicpath = false;
+  Dzmessagemessages = false;
+  Dzcheckstackdepth = true;
+  Dzrecursionlimit = 400000;
+  Dzmaxrecursiondepth = 4000;
+  Dznoui = false;
+  Dzcommandname = "dz";
+  Dzidlerate = 200;
+  freescriptlist(Dzfrontscripts);
+  freescriptlist(Dzbackscripts);
+  Dzmenustack = nullptr;
+  Dzmenudepth = 0;
+  Dzmenubutton = nullptr;
+  Dzlastclickx = Dzlastclicky = 0;
+  Dzunloadscripts = true;
+  Dzmodifierstate = 0;
+  Dzemacskeybindings = false;
+  Dzshowinvisibles = false;
+  Dztool = Dzoldtool = T_BROWSE;
+  handledepth = 0;
+  struct rlimit rl;
+  if (getrlimit(RLIMIT_STACK, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY)
+    stackceiling = (size_t)rl.rlim_cur / 2;
+  else
+    stackceiling = 4 * 1024 * 1024;
+  Dzexecerrorsclearhook = forgeterrorobject;
+  Dzscripthooks.call = hook_call;
+  Dzscripthooks.checkabort = hook_checkabort;
+}
+
+DzExecStatus util_send_front_scripts(uint8_t kind, DzSlice name,
+                                     DzParameter *params) {
+  DzExecStatus status = ES_NOT_HANDLED;
+  DzScriptnode *head = Dzfrontscripts;
+  if (head == nullptr)
+    return status;
+  DzScriptnode *node = head;
+  do {
+    if (!node->removed && node->object != nullptr) {
+      status = node->object->handle(kind, name, params, false, false);
+      if (status != ES_NOT_HANDLED && status != ES_PASS)
+        return status;
+    }
+    node = static_cast<DzScriptnode *>(node->getnext());
+  } while (node != head);
+  return status;
+}
+
+static uint16_t object_tool(DzObject *obj, DzStack *stack) {
+  if (Dzstackhooks.gettool != nullptr && stack != nullptr)
+    return Dzstackhooks.gettool(stack, obj);
+  return Dztool;
+}
+
+// Prints the headless error line for the first execution error (or, when
+// there is none, the first parse error) and forgets the errors.
+static void printerrors() {
+  uint16_t line = 0, column = 0;
+  Dzexecerrors.getfirstpos(line, column);
+  if (line == 0 && Dzexecerrors.isempty())
+    Dzparseerrors.getfirstpos(line, column);
+  fprintf(stderr, "%s: Script execution error at line %d, column %d\n",
+          Dzcommandname, line, column);
+  Dzparseerrors.clear();
+  Dzexecerrors.clear();
+  Dzerrorobject = nullptr;
+}
+
+DzExecStatus DzObject::message(const char *mname, DzParameter *params,
+                               bool changedefault, bool send) {
+  DzStack *stack = getstack();
+  if (Dzlockmessages || Dzexitall || (state & CS_NO_MESSAGES) ||
+      parent == nullptr ||
+      ((flags & F_DISABLED) && object_tool(this, stack) == T_BROWSE && !send))
+    return ES_NOT_HANDLED;
+  if (Dzstackbase == nullptr)
+    Dzstackbase = static_cast<const char *>(__builtin_frame_address(0));
+  if (mname == Dznametable[MN_MOUSE_DOWN] &&
+      (hashandlers & HH_MOUSE_STILL_DOWN) && Dzscreen != nullptr)
+    Dzscreen->delaymessage(this, Dznametable[MN_IDLE], (int32_t)Dzidlerate);
+  if (Dzscreen != nullptr && Dzstackhooks.getwindow != nullptr &&
+      stack != nullptr)
+    Dzscreen->syncwindow(Dzstackhooks.getwindow(stack));
+
+  DzStack *oldstack = Dzdefaultstack;
+  DzObject *oldtarget = Dztarget;
+  if (changedefault) {
+    Dzdefaultstack = stack;
+    Dztarget = this;
+  }
+  bool olddynamic = Dzdynamicpath;
+  Dzdynamicpath = false;
+  DzExecStatus status;
+  if (Dzscreen != nullptr && Dzscreen->checkabort()) {
+    Dzerrorobject = this;
+    status = ES_ERROR;
+  } else {
+    Dzdebugcontext = -1;
+    DzSlice name = DzSlice::fromcstr(mname);
+    status = util_send_front_scripts(HT_MESSAGE, name, params);
+    if ((status == ES_NOT_HANDLED || status == ES_PASS) &&
+        (Dzdebugstack == nullptr || Dzdebugstack != stack))
+      status = handle(HT_MESSAGE, name, params, true, object_oncard(this));
+  }
+  if (!(send && changedefault && Dzdefaultstack != stack))
+    Dzdefaultstack = oldstack;
+  Dztarget = oldtarget;
+  Dzdynamicpath = olddynamic;
+
+  if (status != ES_ERROR || Dzerrorlock != 0 || Dztrydepth != 0) {
+    if (!send && Dzresultvar != nullptr)
+      Dzresultvar->clear(false);
+    return status;
+  }
+  if (Dznoui)
+    printerrors();
+  else if (!send)
+    senderrors();
+  return ES_ERROR;
+}
+
+// Whether this many bytes of machine stack are in use since the base, or
+// this many handle runs nest, that a further one must not start.
+static bool toodeep() {
+  if (handledepth >= Dzmaxrecursiondepth)
+    return true;
+  if (!Dzcheckstackdepth || Dzstackbase == nullptr)
+    return false;
+  const char *here = static_cast<const char *>(__builtin_frame_address(0));
+  size_t used = here < Dzstackbase ? (size_t)(Dzstackbase - here)
+                                   : (size_t)(here - Dzstackbase);
+  return used > Dzrecursionlimit || used > stackceiling;
+}
+
+DzExecStatus DzObject::handle(uint8_t kind, DzSlice mname, DzParameter *params,
+                              bool passing, bool oncard) {
+  parsescript(true, false);
+  DzExecStatus status = ES_NOT_HANDLED;
+  if (toodeep()) {
+    Dzexecerrors.addexecerror(EE_RECURSION, 0, 0);
+    Dzerrorobject = this;
+    return ES_ERROR;
+  }
+  DzHandler *h = nullptr;
+  if (hlist != nullptr && hlist->findhandler(kind, mname, h) == ES_NORMAL) {
+    if (Dzmessagemessages)
+      reportmessage(kind, mname, true);
+    bool counted = scriptdepth != 255;
+    if (counted && ++scriptdepth == 255)
+      Dzunloadscripts = false;
+    handledepth++;
+    DzValueHolder vh(this, hlist, h);
+    bool oldtrace = Dztrace;
+    if (Dztracestack != nullptr && Dztracereturn &&
+        getstack() == Dztracestack)
+      Dztrace = true;
+    status = h->exec(vh, params);
+    if (Dztrace && !oldtrace) {
+      dbg_done(vh);
+      Dztrace = oldtrace;
+    }
+    if (status == ES_ERROR) {
+      DzValueHolder idvh(this);
+      getprop(0, P_LONGNAME, idvh, DzSlice(), false);
+      if (idvh.state == VS_NUMBER)
+        idvh.numbertostring();
+      Dzexecerrors.add(EE_OBJECT_LONG_ID, 0, 0, idvh.text);
+    }
+    handledepth--;
+    if (counted)
+      scriptdepth--;
+  }
+  if (passing && parent != nullptr &&
+      (status == ES_PASS || status == ES_NOT_HANDLED)) {
+    DzExecStatus pstatus = parent->handle(kind, mname, params, passing, oncard);
+    if (!(status == ES_PASS && pstatus == ES_NOT_HANDLED))
+      status = pstatus;
+  }
+  if (status == ES_ERROR && Dzerrorobject == nullptr)
+    Dzerrorobject = this;
+  return status;
+}
+
+// One parameter with a stored text (copied) or number.
+static void settext(DzParameter &p, DzSlice s) {
+  DzValueHolder vh;
+  vh.copystring(s.ptr != nullptr ? s.ptr : "", s.len);
+  p.setvalue(vh);
+}
+
+static void setint(DzParameter &p, int32_t n) {
+  DzValueHolder vh;
+  vh.setinteger(n);
+  p.setvalue(vh);
+}
+
+DzExecStatus DzObject::messagewithstring(const char *mname, DzSlice s) {
+  DzParameter p;
+  settext(p, s);
+  return message(mname, &p, true, false);
+}
+
+DzExecStatus DzObject::messagewithstrings(const char *mname, DzSlice s1,
+                                          DzSlice s2) {
+  DzParameter p1, p2;
+  settext(p1, s1);
+  settext(p2, s2);
+  p1.next = &p2;
+  DzExecStatus status = message(mname, &p1, true, false);
+  p1.next = nullptr;
+  return status;
+}
+
+DzExecStatus DzObject::messagewithint(const char *mname, int32_t n) {
+  DzParameter p;
+  setint(p, n);
+  return message(mname, &p, true, false);
+}
+
+DzExecStatus DzObject::messagewithints(const char *mname, int32_t n1,
+                                       int32_t n2) {
+  DzParameter p1, p2;
+  setint(p1, n1);
+  setint(p2, n2);
+  p1.next = &p2;
+  DzExecStatus status = message(mname, &p1, true, false);
+  p1.next = nullptr;
+  return status;
+}
+
+DzExecStatus DzObject::messagewithfourints(const char *mname, int32_t n1,
+                                           int32_t n2, int32_t n3,
+                                           int32_t n4) {
+  DzParameter p[4];
+  int32_t values[4] = {n1, n2, n3, n4};
+  for (int i = 0; i < 4; i++) {
+    setint(p[i], values[i]);
+    if (i != 0)
+      p[i - 1].next = &p[i];
+  }
+  DzExecStatus status = message(mname, &p[0], true, false);
+  for (DzParameter &q : p)
+    q.next = nullptr;
+  return status;
+}
+
+bool DzObject::parsescript(bool report, bool force) {
+  if (!force && (hashandlers & HH_BAD_SCRIPT))
+    return false;
+  if (script == nullptr || parent == nullptr) {
+    hashandlers = 0;
+    return true;
+  }
+  if (!force && hlist != nullptr)
+    return true;
+  if (Dzscreen != nullptr)
+    Dzscreen->cancelmessageobject(this, Dznametable[MN_IDLE]);
+  hashandlers = 0;
+  if (hlist == nullptr)
+    hlist = new DzHandlerList;
+  if (!hlist->parsescript(this, script)) {
+    hashandlers |= HH_BAD_SCRIPT;
+    delete hlist;
+    hlist = nullptr;
+    if (report && parent != nullptr) {
+      DzValueHolder idvh(this);
+      getlongid(idvh);
+      Dzparseerrors.add(PE_SCRIPT_OBJECT, 0, 0, idvh.text);
+      DzSlice errors = Dzparseerrors.gettext();
+      std::string copy(errors.ptr != nullptr ? errors.ptr : "", errors.len);
+      Dzparseerrors.clear();
+      messagewithstring(Dznametable[MN_SCRIPT_PARSING_ERROR],
+                        DzSlice(copy.data(), (uint32_t)copy.size()));
+    }
+    return false;
+  }
+  static const struct {
+    const char *name;
+    uint8_t flag;
+  } watched[] = {
+      {"idle", HH_IDLE},
+      {"mouseWithin", HH_MOUSE_WITHIN},
+      {"mouseStillDown", HH_MOUSE_STILL_DOWN},
+  };
+  for (const auto &w : watched) {
+    DzHandler *h;
+    if (hlist->findhandler(HT_MESSAGE, DzSlice::fromcstr(w.name), h) ==
+        ES_NORMAL)
+      hashandlers |= w.flag;
+  }
+  if ((hashandlers & HH_IDLE) && opened != 0 && Dzscreen != nullptr)
+    Dzscreen->delaymessage(this, Dznametable[MN_IDLE], (int32_t)Dzidlerate);
+  return true;
+}
+
+static char *copytext(DzSlice s) {
+  char *copy = new char[s.len + 1];
+  if (s.len != 0)
+    memcpy(copy, s.ptr, s.len);
+  copy[s.len] = '\0';
+  return copy;
+}
+
+void DzObject::senderrors() {
+  if (Dznoui) {
+    if (!Dzexecerrors.isempty() || !Dzparseerrors.isempty())
+      printerrors();
+    return;
+  }
+  char *parsetext = nullptr;
+  if (!Dzparseerrors.isempty()) {
+    DzObject *obj = Dzerrorobject != nullptr ? Dzerrorobject : this;
+    DzValueHolder idvh(obj);
+    obj->getlongid(idvh);
+    Dzparseerrors.add(PE_SCRIPT_OBJECT, 0, 0, idvh.text);
+    parsetext = copytext(Dzparseerrors.gettext());
+    Dzparseerrors.clear();
+  }
+  if (Dzerrorobject == nullptr)
+    Dzerrorobject = this;
+  DzObject *target =
+      Dzerrordialogtarget != nullptr ? Dzerrordialogtarget : Dzerrorobject;
+  char *exectext = copytext(Dzexecerrors.gettext());
+  if (Dzscreen != nullptr)
+    Dzscreen->postmessage(target, copytext(DzSlice::fromcstr(
+                                      Dznametable[MN_ERROR_DIALOG])),
+                          exectext, parsetext);
+  else {
+    delete[] exectext;
+    delete[] parsetext;
+  }
+  Dzexecerrors.clear();
+  Dzerrorobject = nullptr;
+}
+
+// Whether a message name is one word that may run as a command.
+static bool isbareword(const char *name) {
+  if (*name == '\0')
+    return false;
+  for (const char *p = name; *p != '\0'; p++)
+    if (Dzcharclasses[(unsigned char)*p] != CC_ID &&
+        Dzcharclasses[(unsigned char)*p] != CC_NUMBER)
+      return false;
+  return true;
+}
+
+// A pending message became due. An unhandled one runs as a command only
+// when it is a bare word without parameters: parameter values are never
+// turned into script text.
+void DzObject::timer(const char *mname, DzParameter *params) {
+  if (mname == Dznametable[MN_IDLE]) {
+    if (opened == 0 || !(hashandlers & HH_IDLE))
+      return;
+    if (object_tool(this, getstack()) == T_BROWSE) {
+      if (message(mname, nullptr, true, true) == ES_ERROR) {
+        senderrors();
+        return;
+      }
+    }
+    if (Dzscreen != nullptr)
+      Dzscreen->delaymessage(this, Dznametable[MN_IDLE], (int32_t)Dzidlerate);
+    return;
+  }
+  Dzmessagepassed = false;
+  DzExecStatus status = message(mname, params, true, true);
+  if (status == ES_NOT_HANDLED && !Dzmessagepassed && params == nullptr &&
+      isbareword(mname) && !doscript(mname))
+    status = ES_ERROR;
+  if (status == ES_ERROR && strcmp(mname, Dznametable[MN_ERROR_DIALOG]) != 0)
+    senderrors();
+}
+
+bool DzObject::doscript(const char *statements) {
+  std::string text = "on message\n";
+  text += statements;
+  text += "\nend message\n";
+  DzHandlerList *list = new DzHandlerList;
+  Dzerrorlock++;
+  bool parsed = list->parsescript(this, text.c_str());
+  Dzerrorlock--;
+  DzHandler *h = nullptr;
+  if (!parsed ||
+      list->findhandler(HT_MESSAGE, DzSlice("message", 7), h) != ES_NORMAL) {
+    delete list;
+    return false;
+  }
+  DzObject *oldtarget = Dztarget;
+  Dztarget = this;
+  DzValueHolder vh(this, list, h);
+  bool oldlock = Dzlockerrordialogs;
+  Dzlockerrordialogs = true;
+  DzExecStatus status = h->exec(vh, nullptr);
+  Dzlockerrordialogs = oldlock;
+  delete list;
+  Dztarget = oldtarget;
+  if (status == ES_NORMAL)
+    return true;
+  Dzexecerrors.clear();
+  return false;
+}
+
+bool DzObject::eval(const char *expression, DzValueHolder &vh) {
+  static const char failure[] = "Error parsing expression\n";
+  std::string text = "on eval\nreturn ";
+  text += expression;
+  text += "\nend eval\n";
+  DzHandlerList *list = new DzHandlerList;
+  DzHandler *h = nullptr;
+  if (!list->parsescript(this, text.c_str()) ||
+      list->findhandler(HT_MESSAGE, DzSlice("eval", 4), h) != ES_NORMAL) {
+    delete list;
+    vh.copystring(failure, sizeof failure - 1);
+    return false;
+  }
+  DzObject *oldtarget = Dztarget;
+  Dztarget = this;
+  DzHandlerList *oldlist = vh.handlerlist;
+  DzHandler *oldhandler = vh.handler;
+  vh.handlerlist = list;
+  vh.handler = h;
+  bool oldlock = Dzlockerrordialogs;
+  Dzlockerrordialogs = true;
+  DzExecStatus status = h->exec(vh, nullptr);
+  bool ok = status == ES_NORMAL && Dzresultvar != nullptr;
+  if (ok) {
+    Dzresultvar->fetch(vh, false);
+    if (vh.state == VS_ARRAY)
+      vh.ownarray();
+    else
+      vh.ownstring();
+  } else {
+    vh.copystring(failure, sizeof failure - 1);
+  }
+  Dzlockerrordialogs = oldlock;
+  vh.handlerlist = oldlist;
+  vh.handler = oldhandler;
+  Dztarget = oldtarget;
+  delete list;
+  return ok;
+}
+
+void DzObject::reportmessage(uint8_t kind, DzSlice mname, bool handled) {
+  Dzmessagemessages = false;
+  DzValueHolder saved;
+  if (Dzresultvar != nullptr) {
+    Dzresultvar->fetch(saved, false);
+    if (saved.state == VS_ARRAY)
+      saved.ownarray();
+    else
+      saved.ownstring();
+  }
+  std::string name(mname.ptr != nullptr ? mname.ptr : "", mname.len);
+  messagewithstrings(
+      Dznametable[handled ? MN_MESSAGE_HANDLED : MN_MESSAGE_NOT_HANDLED],
+      DzSlice::fromcstr(Dzhandlerkinds[kind <= HT_SETPROP ? kind : 0]),
+      DzSlice(name.data(), (uint32_t)name.size()));
+  if (Dzresultvar != nullptr)
+    Dzresultvar->set(saved, DzSlice(), false, false, false);
+  Dzmessagemessages = true;
+}
+
+void DzObject::editscript() {
+  DzStack *stack = getstack();
+  if (Dzstackhooks.getcurrentcard == nullptr || stack == nullptr)
+    return;
+  DzObject *card = Dzstackhooks.getcurrentcard(stack);
+  if (card == nullptr)
+    return;
+  DzValueHolder idvh(this);
+  getlongid(idvh);
+  idvh.ownstring();
+  card->messagewithstring(Dznametable[MN_EDIT_SCRIPT], idvh.text);
+}
+
+void DzObject::help() {
+  message(Dznametable[MN_HELP], nullptr, true, false);
+  Dztool = Dzoldtool;
+  DzStack *stack = getstack();
+  if (Dzstackhooks.resetcursor != nullptr && stack != nullptr)
+    Dzstackhooks.resetcursor(stack, true);
+}

@@ -1,0 +1,564 @@
+#include "objects/object.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "interpreter/debugger.h"
+#include "interpreter/errorlist.h"
+#include "interpreter/handlerlist.h"
+#include "interpreter/keywords.h"
+#include "interpreter/util.h"
+#include "interpreter/valueholder.h"
+#include "interpreter/variable.h"
+#include "objects/display.h"
+#include "objects/nametable.h"
+
+DzStack *Dzmenustack = nullptr;
+uint8_t Dzmenudepth = 0;
+DzObject *Dzmenubutton = nullptr;
+int16_t Dzlastclickx = 0, Dzlastclicky = 0;
+bool Dzunloadscripts = true;
+uint16_t Dzmodifierstate = 0;
+bool Dzemacskeybindings = false;
+bool Dzshowinvisibles = false;
+uint16_t Dztool = T_BROWSE;
+uint16_t Dzoldtool = T_BROWSE;
+DzStackHooks Dzstackhooks;
+
+// Key codes (X keysyms) that the key messages tell apart.
+enum : uint32_t {
+  XK_BACKSPACE = 0xff08,
+  XK_TAB = 0xff09,
+  XK_RETURN = 0xff0d,
+  XK_ESCAPE = 0xff1b,
+  XK_LEFT = 0xff51,
+  XK_UP = 0xff52,
+  XK_RIGHT = 0xff53,
+  XK_DOWN = 0xff54,
+  XK_INSERT = 0xff63,
+  XK_KP_ENTER = 0xff8d,
+  XK_F1 = 0xffbe,
+  XK_F35 = 0xffe0,
+  XK_DELETE = 0xffff,
+  XK_COPY = 0x1004ff02,
+  XK_CUT = 0x1004ff03,
+  XK_PASTE = 0x1004ff04,
+  XK_UNDO = 0x1004ff65,
+  XK_HELP = 0x1004ff6a,
+};
+
+static char *object_strdup(const char *s) {
+  if (s == nullptr)
+    return nullptr;
+  size_t n = strlen(s) + 1;
+  char *copy = new char[n];
+  memcpy(copy, s, n);
+  return copy;
+}
+
+DzObject::DzObject() {}
+
+DzObject::DzObject(const DzObject &src) : DzDLList() {
+  parent = src.parent != nullptr ? src.parent
+                                 : Dzstackhooks.asobject != nullptr
+                                       ? Dzstackhooks.asobject(Dzdefaultstack)
+                                       : nullptr;
+  name = object_strdup(src.name);
+  rect = src.rect;
+  flags = src.flags;
+  fontindex = src.fontindex;
+  textheight = src.textheight;
+  colormask = src.colormask;
+  ncolors = src.ncolors;
+  if (ncolors != 0) {
+    colors = new DzColor[ncolors];
+    colornames = new char *[ncolors];
+    for (uint16_t i = 0; i < ncolors; i++) {
+      colors[i] = src.colors[i];
+      colornames[i] = object_strdup(src.colornames[i]);
+    }
+  }
+  npatterns = src.npatterns;
+  if (npatterns != 0) {
+    patternids = new uint32_t[npatterns];
+    memcpy(patternids, src.patternids, npatterns * sizeof(uint32_t));
+    patternpixmaps = new void *[npatterns]();
+  }
+  script = object_strdup(src.script);
+  borderwidth = src.borderwidth;
+  shadowoffset = src.shadowoffset;
+  ink = src.ink;
+  extraflags = src.extraflags;
+  blendlevel = src.blendlevel;
+  tooltip = object_strdup(src.tooltip);
+  altid = src.altid;
+  DzVariable **tail = &props;
+  for (DzVariable *v = src.props; v != nullptr; v = v->next) {
+    *tail = new DzVariable(*v);
+    tail = &(*tail)->next;
+  }
+  state = src.state & ~CS_SELECTED;
+}
+
+DzObject::~DzObject() {
+  while (opened != 0)
+    close();
+  dbg_forgetobject(this);
+  if (Dzerrorobject == this)
+    Dzerrorobject = nullptr;
+  if (Dzerrordialogtarget == this)
+    Dzerrordialogtarget = nullptr;
+  if (Dztarget == this)
+    Dztarget = nullptr;
+  if (Dzmenubutton == this)
+    Dzmenubutton = nullptr;
+  if (Dzstackhooks.objectdeleted != nullptr)
+    Dzstackhooks.objectdeleted(this);
+  if (Dzscreen != nullptr)
+    Dzscreen->cancelmessageobject(this, nullptr);
+  removefromscriptlist(Dzfrontscripts);
+  removefromscriptlist(Dzbackscripts);
+  delete hlist;
+  delete[] name;
+  delete[] colors;
+  for (uint16_t i = 0; i < ncolors; i++)
+    delete[] colornames[i];
+  delete[] colornames;
+  delete[] patternids;
+  delete[] patternpixmaps;
+  delete[] script;
+  while (props != nullptr) {
+    DzVariable *v = props;
+    props = v->next;
+    delete v;
+  }
+  delete[] tooltip;
+}
+
+uint16_t DzObject::gettype() const { return 0; }
+
+const char *DzObject::gettypestring() const { return "control"; }
+
+// Counts up; the first opening gives an object without an id a new id of
+// its stack. Colours and patterns are allocated by the classes that draw.
+void DzObject::open() {
+  if (opened++ == 0 && id == 0 && Dzstackhooks.newid != nullptr) {
+    DzStack *stack = getstack();
+    if (stack != nullptr)
+      id = Dzstackhooks.newid(stack);
+  }
+}
+
+// Counts down; the last closing closes an open popup menu, leaves the
+// selection and frees the parsed script when nothing keeps it.
+void DzObject::close() {
+  if (opened == 0)
+    return;
+  if (--opened != 0)
+    return;
+  if (state & CS_MENU_OPEN)
+    closemenu(false, true);
+  if ((state & CS_SELECTED) && Dzstackhooks.deselect != nullptr)
+    Dzstackhooks.deselect(this);
+  if (Dzunloadscripts && scriptdepth == 0 && hlist != nullptr &&
+      hlist->getlocals() == nullptr) {
+    delete hlist;
+    hlist = nullptr;
+  }
+}
+
+void DzObject::focusin() {}
+
+bool DzObject::focusnext(bool iselected) {
+  return (flags & F_TRAVERSAL_ON) && !(state & CS_KFOCUSED) &&
+         ((flags & F_VISIBLE) || Dzshowinvisibles) && !(flags & F_DISABLED);
+}
+
+bool DzObject::focusprev(bool bottom) { return focusnext(false); }
+
+void DzObject::focusout() {}
+
+bool DzObject::sendkey(const char *message, const char *param) {
+  DzExecStatus status =
+      param != nullptr ? messagewithstring(message, DzSlice::fromcstr(param))
+                       : this->message(message);
+  return status == ES_NORMAL;
+}
+
+// What the key sends when it is one of the named keys: the message and an
+// optional parameter; none when the key is not named here.
+struct DzKeyMessage {
+  uint32_t key;
+  size_t message;       // names-table entry
+  const char *param;
+};
+
+static const DzKeyMessage keymessages[] = {
+    {XK_ESCAPE, MN_ESCAPE_KEY, nullptr},
+    {XK_RETURN, MN_RETURN_KEY, nullptr},
+    {XK_KP_ENTER, MN_ENTER_KEY, nullptr},
+    {XK_LEFT, MN_ARROW_KEY, "left"},
+    {XK_UP, MN_ARROW_KEY, "up"},
+    {XK_RIGHT, MN_ARROW_KEY, "right"},
+    {XK_DOWN, MN_ARROW_KEY, "down"},
+    {XK_COPY, MN_COPY_KEY, nullptr},
+    {XK_CUT, MN_CUT_KEY, nullptr},
+    {XK_PASTE, MN_PASTE_KEY, nullptr},
+    {XK_UNDO, MN_UNDO_KEY, nullptr},
+    {XK_HELP, MN_HELP, nullptr},
+};
+
+// The emacs-free command shortcuts: command with these letters.
+static const struct {
+  char letter;
+  size_t message;
+} commandletters[] = {
+    {'c', MN_COPY_KEY},
+    {'v', MN_PASTE_KEY},
+    {'x', MN_CUT_KEY},
+    {'z', MN_UNDO_KEY},
+};
+
+bool DzObject::keydown(const char *string, uint32_t key) {
+  char number[16];
+  snprintf(number, sizeof number, "%u", key);
+  if (sendkey(Dznametable[MN_RAW_KEY_DOWN], number))
+    return true;
+  if (key >= XK_F1 && key <= XK_F35) {
+    snprintf(number, sizeof number, "%u", key - 0xffbd);
+    if (sendkey(Dznametable[MN_FUNCTION_KEY], number))
+      return true;
+    if (key == XK_F1 && sendkey(Dznametable[MN_HELP], string))
+      return true;
+    return false;
+  }
+  bool shift = (Dzmodifierstate & MS_SHIFT) != 0;
+  bool command = (Dzmodifierstate & MS_COMMAND) != 0;
+  bool option = (Dzmodifierstate & MS_OPTION) != 0;
+  bool control = (Dzmodifierstate & MS_CONTROL) != 0;
+  const char *chosen = nullptr;
+  const char *param = nullptr;
+  bool named = true;
+  switch (key) {
+  case XK_INSERT:
+    if (command)
+      chosen = Dznametable[MN_COPY_KEY];
+    else if (shift)
+      chosen = Dznametable[MN_PASTE_KEY];
+    break;
+  case XK_TAB:
+    if (sendkey(Dznametable[MN_TAB_KEY], nullptr))
+      return true;
+    if (Dzstackhooks.getcurrentcard != nullptr) {
+      DzStack *stack = getstack();
+      DzObject *card =
+          stack != nullptr ? Dzstackhooks.getcurrentcard(stack) : nullptr;
+      if (card != nullptr) {
+        if (shift)
+          card->focusprev(false);
+        else
+          card->focusnext(false);
+      }
+    }
+    break;
+  case XK_BACKSPACE:
+    chosen = Dznametable[option ? MN_UNDO_KEY : MN_BACKSPACE_KEY];
+    break;
+  case XK_DELETE:
+    chosen = Dznametable[shift ? MN_CUT_KEY : MN_DELETE_KEY];
+    break;
+  default:
+    named = false;
+    for (const DzKeyMessage &km : keymessages)
+      if (km.key == key) {
+        chosen = Dznametable[km.message];
+        param = km.param;
+        named = true;
+        break;
+      }
+  }
+  if (named) {
+    if (chosen != nullptr && sendkey(chosen, param))
+      return true;
+  } else {
+    char keytext[16];
+    if (key < 256) {
+      unsigned char first = (unsigned char)string[0];
+      keytext[0] = (first < 32 || command) ? (char)key : (char)first;
+      keytext[1] = '\0';
+    } else {
+      snprintf(keytext, sizeof keytext, "%u", key);
+    }
+    const char *modmessage = nullptr;
+    if (command)
+      modmessage = Dznametable[MN_COMMAND_KEY_DOWN];
+    else if (option)
+      modmessage = Dznametable[MN_OPTION_KEY_DOWN];
+    else if (control)
+      modmessage = Dznametable[MN_CONTROL_KEY_DOWN];
+    if (modmessage != nullptr) {
+      if (string[0] != '\0' || strcmp(keytext, " ") == 0) {
+        if (sendkey(modmessage, keytext))
+          return true;
+        if (Dzstackhooks.doaccelerator != nullptr &&
+            Dzstackhooks.doaccelerator(key))
+          return true;
+      }
+    } else if (string[0] != '\0') {
+      if (sendkey(Dznametable[MN_KEY_DOWN], string))
+        return true;
+    }
+  }
+  if (!Dzemacskeybindings && command) {
+    char c = (char)tolower((unsigned char)key);
+    if (key < 256)
+      for (const auto &cl : commandletters)
+        if (cl.letter == c)
+          return sendkey(Dznametable[cl.message], nullptr);
+  }
+  if ((state & CS_MENU_OPEN) && Dzmenustack != nullptr &&
+      Dzstackhooks.menukey != nullptr)
+    return Dzstackhooks.menukey(this, string, key);
+  return false;
+}
+
+bool DzObject::keyup(const char *string, uint32_t key) {
+  char number[16];
+  snprintf(number, sizeof number, "%u", key);
+  if (sendkey(Dznametable[MN_RAW_KEY_UP], number))
+    return true;
+  unsigned char first = (unsigned char)string[0];
+  if (first < 32 || first == 127)
+    return false;
+  return sendkey(Dznametable[MN_KEY_UP], string);
+}
+
+bool DzObject::mousemove(int16_t x, int16_t y) {
+  if (!(state & CS_MENU_OPEN) || Dzmenustack == nullptr ||
+      Dzstackhooks.menumouse == nullptr)
+    return false;
+  return Dzstackhooks.menumouse(this, 0, x, y);
+}
+
+void DzObject::setmousefocus(int16_t x, int16_t y) {
+  if (parent != nullptr)
+    parent->setmousefocus(x, y);
+}
+
+void DzObject::mouseleave() {}
+
+bool DzObject::mousedown(uint16_t which) {
+  if (!(state & CS_MENU_OPEN) || Dzmenustack == nullptr ||
+      Dzstackhooks.menumouse == nullptr)
+    return false;
+  return Dzstackhooks.menumouse(this, 1, which, 0);
+}
+
+bool DzObject::mouseup(uint16_t which) {
+  if (!(state & CS_MENU_OPEN) || Dzmenustack == nullptr ||
+      Dzstackhooks.menumouse == nullptr)
+    return false;
+  return Dzstackhooks.menumouse(this, 2, which, 0);
+}
+
+bool DzObject::doubledown(uint16_t which) { return false; }
+bool DzObject::doubleup(uint16_t which) { return false; }
+
+bool DzObject::isuncovered(DzObject *target) {
+  return parent == nullptr || parent->isuncovered(target);
+}
+
+bool DzObject::intersectsrect(const DzRect &r) {
+  if (!(flags & F_VISIBLE) && !Dzshowinvisibles)
+    return false;
+  for (DzObject *p = parent; p != nullptr && !Dzshowinvisibles;
+       p = p->parent)
+    if (p->gettype() == CT_GROUP && !(p->flags & F_VISIBLE))
+      return false;
+  int32_t left = rect.x > r.x ? rect.x : r.x;
+  int32_t top = rect.y > r.y ? rect.y : r.y;
+  int32_t right1 = rect.x + rect.width, right2 = r.x + r.width;
+  int32_t bottom1 = rect.y + rect.height, bottom2 = r.y + r.height;
+  int32_t right = right1 < right2 ? right1 : right2;
+  int32_t bottom = bottom1 < bottom2 ? bottom1 : bottom2;
+  return right > left && bottom > top;
+}
+
+void DzObject::redrawrect(const DzRect &r, bool force) {
+  fprintf(stderr, "Object: ERROR tried to redraw object %s\n",
+          name != nullptr ? name : "");
+}
+
+uint16_t DzObject::focusborder() { return 0; }
+
+void DzObject::setrect(const DzRect &r) { rect = r; }
+
+void DzObject::select() { state |= CS_SELECTED; }
+
+void DzObject::deselect() { state &= ~CS_SELECTED; }
+
+bool DzObject::cut(bool home) {
+  fprintf(stderr, "Object: ERROR tried to cut %s\n", name != nullptr ? name : "");
+  return false;
+}
+
+void DzObject::copy() {
+  fprintf(stderr, "Object: ERROR tried to copy %s\n", name != nullptr ? name : "");
+}
+
+bool DzObject::del() {
+  fprintf(stderr, "Object: ERROR tried to delete %s\n",
+          name != nullptr ? name : "");
+  return false;
+}
+
+void DzObject::paste() {
+  fprintf(stderr, "Object: ERROR tried to paste %s\n",
+          name != nullptr ? name : "");
+}
+
+void DzObject::undo() {
+  fprintf(stderr, "Object: ERROR tried to undo %s\n", name != nullptr ? name : "");
+}
+
+void DzObject::freeundo() {}
+
+DzStack *DzObject::getstack() {
+  return parent != nullptr ? parent->getstack() : Dzdefaultstack;
+}
+
+// Closes this object's open popup menu; the menu stack itself is closed by
+// the stack services.
+void DzObject::closemenu(bool kfocus, bool disarm) {
+  if (!(state & CS_MENU_OPEN))
+    return;
+  if (Dzscreen != nullptr)
+    Dzscreen->releasemouse();
+  state &= ~CS_MENU_OPEN;
+  if (Dzstackhooks.closemenu != nullptr)
+    Dzstackhooks.closemenu(this, kfocus && !(state & CS_MENU_PRESS), disarm);
+  Dzmenustack = nullptr;
+  if (Dzmenudepth != 0)
+    Dzmenudepth--;
+  if (Dzmenubutton == this)
+    Dzmenubutton = nullptr;
+}
+
+void DzObject::recompute() {}
+
+bool DzObject::openmenu(DzStack *menustack) {
+  if (Dzmenustack != nullptr)
+    return false;
+  Dzmenustack = menustack;
+  state |= CS_MENU_OPEN;
+  Dzmenudepth++;
+  Dzmenubutton = this;
+  if (Dzscreen != nullptr) {
+    int16_t x = 0, y = 0;
+    Dzscreen->querymouse(x, y);
+    Dzlastclickx = x;
+    Dzlastclicky = y;
+  }
+  return true;
+}
+
+void DzObject::setname(const char *newname) {
+  delete[] name;
+  name = nullptr;
+  if (newname == nullptr || *newname == '\0')
+    return;
+  name = object_strdup(newname);
+  for (char *p = name; *p != '\0'; p++)
+    if (*p == '\n')
+      *p = '_';
+}
+
+void DzObject::setflag(bool on, uint32_t f) {
+  if (on)
+    flags |= f;
+  else
+    flags &= ~f;
+}
+
+void DzObject::setextraflag(bool on, uint8_t f) {
+  if (on)
+    extraflags |= f;
+  else
+    extraflags &= (uint8_t)~f;
+}
+
+void DzObject::setstate(bool on, uint32_t s) {
+  if (on)
+    state |= s;
+  else
+    state &= ~s;
+}
+
+void DzObject::setscript(const char *text) {
+  delete hlist;
+  hlist = nullptr;
+  delete[] script;
+  script = nullptr;
+  hashandlers = 0;
+  if (text != nullptr && *text != '\0') {
+    script = object_strdup(text);
+    flags |= F_SCRIPT;
+  } else {
+    flags &= ~F_SCRIPT;
+  }
+}
+
+// The base answers the name forms it needs on the message path; the
+// classes answer the rest of their properties.
+DzExecStatus DzObject::getprop(uint32_t parid, uint16_t which,
+                               DzValueHolder &vh, DzSlice key,
+                               bool effective) {
+  if (which == P_LONGNAME) {
+    getlongid(vh);
+    return ES_NORMAL;
+  }
+  if (which == P_ID) {
+    vh.setunsigned(id);
+    return ES_NORMAL;
+  }
+  return ES_ERROR;
+}
+
+DzExecStatus DzObject::setprop(uint32_t parid, uint16_t which,
+                               DzValueHolder &vh, DzSlice name, DzSlice key,
+                               bool effective) {
+  return ES_ERROR;
+}
+
+// "%s id %d of " and the parent's long id; without a parent
+// "the template%s" with the type word capitalised.
+void DzObject::getlongid(DzValueHolder &vh) {
+  const char *type = gettypestring();
+  char buf[64];
+  if (parent == nullptr) {
+    snprintf(buf, sizeof buf, "the template%c%s",
+             toupper((unsigned char)type[0]), type[0] ? type + 1 : "");
+    vh.copystring(buf, (uint32_t)strlen(buf));
+    return;
+  }
+  DzValueHolder pv(parent);
+  parent->getprop(0, P_LONGNAME, pv, DzSlice(), false);
+  pv.ownstring();
+  snprintf(buf, sizeof buf, "%s id %u of ", type, id);
+  vh.copystring(buf, (uint32_t)strlen(buf));
+  vh.append(pv.text);
+}
+
+void DzObject::removefromscriptlist(DzScriptnode *head) {
+  if (head == nullptr)
+    return;
+  DzScriptnode *node = head;
+  do {
+    if (node->object == this && !node->removed) {
+      node->removed = true;
+      return;
+    }
+    node = static_cast<DzScriptnode *>(node->getnext());
+  } while (node != head);
+}

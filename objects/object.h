@@ -1,0 +1,341 @@
+// The base class of every object of the stack and card model (stacks,
+// cards, groups, controls, clips, the root object): identity, owner, name,
+// flag words, rectangle, colours and patterns, text attributes, script and
+// its parsed form, custom property sets; the virtual operations through
+// which the engine treats any object alike; and the message path.
+#ifndef DZ_OBJECTS_OBJECT_H
+#define DZ_OBJECTS_OBJECT_H
+
+#include <cstdint>
+
+#include "interpreter/dllist.h"
+#include "interpreter/types.h"
+
+class DzCard;
+class DzHandlerList;
+class DzParameter;
+class DzScriptnode;
+class DzStack;
+class DzValueHolder;
+class DzVariable;
+struct DzColor;
+struct DzDrawable;
+
+// Saved flag bits that the object model defines.
+enum : uint32_t {
+  F_FONT = 0x8,           // own text attributes (font index, text height)
+  F_SCRIPT = 0x10,        // has a script
+  F_SHOW_BORDER = 0x20,
+  F_OPAQUE = 0x40,        // also "filled"
+  F_SHADOW = 0x80,
+  F_3D = 0x100,
+  F_ALIGN_CENTER = 0x200, // neither: left; both: justify
+  F_ALIGN_RIGHT = 0x400,
+  F_VISIBLE = 0x800,
+  F_DISABLED = 0x1000,
+  F_TRAVERSAL_ON = 0x2000,
+  F_LOCK_LOCATION = 0x8000000,
+  F_OBJECT_DEFAULT = 0x960,
+};
+
+// Run-time state bits (never saved) that the object model uses.
+enum : uint32_t {
+  CS_NO_MESSAGES = 0x1,     // messages to the object are blocked
+  CS_SELECTED = 0x8,
+  CS_KFOCUSED = 0x10,       // has keyboard focus
+  CS_MENU_PRESS = 0x20,     // the button went down inside the open menu
+  CS_FOREGROUND = 0x40,
+  CS_MOVE = 0x80,           // 0x80-0x800: moved or resized with the mouse
+  CS_SIZE_LEFT = 0x100,
+  CS_SIZE_RIGHT = 0x200,
+  CS_SIZE_TOP = 0x400,
+  CS_SIZE_BOTTOM = 0x800,
+  CS_MENU_OPEN = 0x80000000,
+};
+
+// Handler flags: what the parsed script holds, set by parsescript.
+enum : uint8_t {
+  HH_IDLE = 0x1,
+  HH_MOUSE_WITHIN = 0x2,
+  HH_MOUSE_STILL_DOWN = 0x4,
+  HH_BAD_SCRIPT = 0x8,      // the script failed to parse
+};
+
+// Extra flag bits.
+enum : uint8_t {
+  EF_CANT_SELECT = 0x1,
+  EF_NO_FOCUS_BORDER = 0x4,
+};
+
+// Modifier bits of Dzmodifierstate.
+enum : uint16_t {
+  MS_SHIFT = 0x1,
+  MS_COMMAND = 0x2,
+  MS_OPTION = 0x4,
+  MS_CONTROL = 0x8,
+};
+
+// Tools, numbered as the tool names of the names table.
+enum : uint16_t {
+  T_UNDEFINED = 0,
+  T_BROWSE = 1,
+  T_HELP = 10,
+  T_POINTER = 16,
+};
+
+class DzObject : public DzDLList {
+public:
+  // A new object with the defaults; it links to itself.
+  DzObject();
+  // A copy for "copy", "clone" and the templates: id 0, no parsed script,
+  // not open, not selected; the parent is the source's (or the default
+  // stack when the source has none).
+  DzObject(const DzObject &src);
+  // Closes the object as often as it is open, forgets every engine
+  // reference to it and frees what it owns; it leaves its ring.
+  ~DzObject() override;
+
+  // ---- Virtual operations ----------------------------------------------
+  // Object type code (39 stack ... 56 field); 0 for the base.
+  virtual uint16_t gettype() const;
+  // Type word ("stack", "button" ...); "control" for the base.
+  virtual const char *gettypestring() const;
+  virtual void open();
+  virtual void close();
+  virtual void focusin();
+  // True when the object can take the keyboard focus.
+  virtual bool focusnext(bool iselected);
+  virtual bool focusprev(bool bottom);
+  virtual void focusout();
+  // Key messages; true when a handler used the key. The text is what the
+  // key types (may be empty); key codes follow the X keysym numbering.
+  virtual bool keydown(const char *string, uint32_t key);
+  virtual bool keyup(const char *string, uint32_t key);
+  virtual bool mousemove(int16_t x, int16_t y);
+  // Passes to the parent.
+  virtual void setmousefocus(int16_t x, int16_t y);
+  virtual void mouseleave();
+  virtual bool mousedown(uint16_t which);
+  virtual bool mouseup(uint16_t which);
+  virtual bool doubledown(uint16_t which);
+  virtual bool doubleup(uint16_t which);
+  // The parent's answer; true without a parent.
+  virtual bool isuncovered(DzObject *target);
+  virtual bool intersectsrect(const DzRect &r);
+  virtual void redrawrect(const DzRect &r, bool force);
+  // A pending message became due. Ownership of the parameters stays with
+  // the caller (the pending queue).
+  virtual void timer(const char *message, DzParameter *params);
+  virtual uint16_t focusborder();
+  virtual void setrect(const DzRect &r);
+  // Properties (the common ones, custom properties, the properties array).
+  // ES_NORMAL, or ES_ERROR after recording an execution error.
+  virtual DzExecStatus getprop(uint32_t parid, uint16_t which,
+                               DzValueHolder &vh, DzSlice key,
+                               bool effective);
+  virtual DzExecStatus setprop(uint32_t parid, uint16_t which,
+                               DzValueHolder &vh, DzSlice name, DzSlice key,
+                               bool effective);
+  virtual void select();
+  virtual void deselect();
+  virtual bool cut(bool home);
+  virtual void copy();
+  virtual bool del();
+  virtual void paste();
+  virtual void undo();
+  virtual void freeundo();
+  // The stack the object lives in; the default stack without a parent.
+  virtual DzStack *getstack();
+  // Runs the handler of the kind and name in this object's script and,
+  // with pass set, hands an unhandled or passed message to the parent.
+  virtual DzExecStatus handle(uint8_t kind, DzSlice message,
+                              DzParameter *params, bool passing,
+                              bool oncard);
+  virtual void closemenu(bool kfocus, bool disarm);
+  virtual void recompute();
+
+  // ---- Fields and flags ---------------------------------------------------
+  uint32_t getid() const { return id; }
+  void setid(uint32_t newid) { id = newid; }
+  DzObject *getparent() const { return parent; }
+  void setparent(DzObject *p) { parent = p; }
+  // The name, or none when unnamed.
+  const char *getname() const { return name; }
+  // Copies the name; every LF becomes "_". None or empty makes it unnamed.
+  void setname(const char *newname);
+  uint32_t getflags() const { return flags; }
+  bool getflag(uint32_t f) const { return (flags & f) != 0; }
+  void setflag(bool on, uint32_t f);
+  uint8_t getextraflags() const { return extraflags; }
+  void setextraflag(bool on, uint8_t f);
+  uint32_t getstate() const { return state; }
+  bool getstate(uint32_t s) const { return (state & s) != 0; }
+  void setstate(bool on, uint32_t s);
+  void allowmessages(bool allow) { setstate(!allow, CS_NO_MESSAGES); }
+  const DzRect &getrect() const { return rect; }
+  bool isdisabled() const { return (flags & F_DISABLED) != 0; }
+  uint8_t getopencount() const { return opened; }
+  uint8_t gethandlerflags() const { return hashandlers; }
+  uint8_t getscriptdepth() const { return scriptdepth; }
+  // The script text, or none.
+  const char *getscript() const { return script; }
+  // Replaces the script by a copy (none or empty removes it) and drops the
+  // parsed form and the parse-failure mark: the next message parses it.
+  // The object must not be running one of its handlers.
+  void setscript(const char *text);
+  DzHandlerList *gethandlers() const { return hlist; }
+  DzVariable *getpropertysets() const { return props; }
+  void setpropertysets(DzVariable *sets) { props = sets; }
+
+  // ---- Message path -------------------------------------------------------
+  // Sends a message along the path: front scripts, then this object's
+  // handle. changedefault makes the target's stack the default stack and
+  // the target Dztarget while it runs; send marks "send" and timers
+  // (disabled objects still get it, errors are left to the caller).
+  DzExecStatus message(const char *name, DzParameter *params = nullptr,
+                       bool changedefault = true, bool send = false);
+  DzExecStatus messagewithstring(const char *name, DzSlice s);
+  DzExecStatus messagewithstrings(const char *name, DzSlice s1, DzSlice s2);
+  DzExecStatus messagewithint(const char *name, int32_t n);
+  DzExecStatus messagewithints(const char *name, int32_t n1, int32_t n2);
+  DzExecStatus messagewithfourints(const char *name, int32_t n1, int32_t n2,
+                                   int32_t n3, int32_t n4);
+  // Parses the script when needed; false on a parse failure (reported
+  // with "scriptParsingError" when report is set).
+  bool parsescript(bool report, bool force);
+  // Reports the gathered errors ("errorDialog", or standard error when
+  // there is no user interface) and clears them.
+  void senderrors();
+  // Runs statements as the body of a handler of this object; true when
+  // they ran to a normal end.
+  bool doscript(const char *statements);
+  // Evaluates an expression in this object's context: true with the
+  // value in vh, else false with "Error parsing expression\n" in it.
+  bool eval(const char *expression, DzValueHolder &vh);
+  // The messageMessages trace of one handled or unhandled message.
+  void reportmessage(uint8_t kind, DzSlice message, bool handled);
+  void editscript();
+  void help();
+  // Marks the first node of a front or back script list that refers to
+  // this object as removed.
+  void removefromscriptlist(DzScriptnode *list);
+
+  // The object's long id ("button id 3 of card id 1002 of stack ...").
+  void getlongid(DzValueHolder &vh);
+
+  // ---- Popup menus --------------------------------------------------------
+  // Opens a stack as this object's popup menu; false when one is open.
+  bool openmenu(DzStack *menustack);
+
+protected:
+  // Sends a key message with an optional text parameter; true when a
+  // handler ran and did not pass it.
+  bool sendkey(const char *message, const char *param);
+
+  uint32_t id = 0;
+  DzObject *parent = nullptr;
+  char *name = nullptr;
+  uint32_t flags = F_OBJECT_DEFAULT;
+  DzRect rect;
+  DzColor *colors = nullptr;
+  char **colornames = nullptr;
+  uint32_t *patternids = nullptr;
+  void **patternpixmaps = nullptr;  // from the pattern cache while open
+  char *script = nullptr;
+  DzHandlerList *hlist = nullptr;
+  DzVariable *props = nullptr;      // custom property sets; first is current
+  uint32_t state = 0;
+  uint16_t fontindex = 0;
+  uint16_t textheight = 0;
+  uint16_t colormask = 0;
+  uint16_t ncolors = 0;
+  uint16_t npatterns = 0;
+  uint16_t altid = 0;
+  uint8_t hashandlers = 0;
+  uint8_t opened = 0;
+  uint8_t scriptdepth = 0;
+  uint8_t borderwidth = 2;
+  int8_t shadowoffset = 4;
+  uint8_t ink = 3;                  // srcCopy
+  uint8_t extraflags = 0;
+  uint8_t blendlevel = 100;         // 100 minus blendLevel
+  char *tooltip = nullptr;
+};
+
+// A node of the front and back script lists.
+class DzScriptnode : public DzDLList {
+public:
+  explicit DzScriptnode(DzObject *obj) : object(obj) {}
+  DzObject *object;
+  bool removed = false;
+};
+
+// Services of the stack, card, selection and menu modules that the object
+// base needs. Those modules install them; a service left none is skipped
+// (the tool is then Dztool, and no id is given out).
+struct DzStackHooks {
+  DzObject *(*asobject)(DzStack *stack) = nullptr;
+  // The tool that applies to the object in its stack (1 browse).
+  uint16_t (*gettool)(DzStack *stack, DzObject *obj) = nullptr;
+  uint32_t (*newid)(DzStack *stack) = nullptr;
+  // The window of the stack, none while it is closed.
+  DzDrawable *(*getwindow)(DzStack *stack) = nullptr;
+  DzObject *(*getcurrentcard)(DzStack *stack) = nullptr;
+  void (*resetcursor)(DzStack *stack, bool force) = nullptr;
+  // The open stacks' menu accelerators; true when one matched.
+  bool (*doaccelerator)(uint32_t key) = nullptr;
+  // Popup menu keys and mouse events of an object whose menu is open
+  // (event 0 move with x, y; 1 press and 2 release with the button).
+  bool (*menukey)(DzObject *obj, const char *string, uint32_t key) = nullptr;
+  bool (*menumouse)(DzObject *obj, int event, int32_t a, int32_t b) = nullptr;
+  // Closes the menu stack of the object's popup menu.
+  void (*closemenu)(DzObject *obj, bool kfocus, bool disarm) = nullptr;
+  // A selected object leaves the selection.
+  void (*deselect)(DzObject *obj) = nullptr;
+  // The object is being destroyed: sockets, undo records and the like
+  // forget it.
+  void (*objectdeleted)(DzObject *obj) = nullptr;
+};
+extern DzStackHooks Dzstackhooks;
+
+// Engine globals of the object base and the message path.
+extern DzObject *Dztarget;
+extern DzStack *Dzdefaultstack;
+extern bool Dzdynamicpath;
+extern bool Dzmessagemessages;
+extern bool Dzcheckstackdepth;
+extern const char *Dzstackbase;     // bottom of the machine stack
+extern uint32_t Dzrecursionlimit;   // allowed machine-stack depth in bytes
+extern uint32_t Dzmaxrecursiondepth;// cap on nested handle calls
+extern bool Dznoui;
+extern const char *Dzcommandname;
+extern uint32_t Dzidlerate;         // milliseconds
+extern uint16_t Dzmodifierstate;
+extern bool Dzemacskeybindings;
+extern bool Dzshowinvisibles;
+extern uint16_t Dztool;
+extern uint16_t Dzoldtool;
+extern bool Dzunloadscripts;
+extern DzStack *Dzmenustack;
+extern uint8_t Dzmenudepth;
+extern DzObject *Dzmenubutton;
+extern int16_t Dzlastclickx, Dzlastclicky;
+extern DzScriptnode *Dzfrontscripts;
+extern DzScriptnode *Dzbackscripts;
+extern const char *const Dzhandlerkinds[5];
+
+// Offers a message or call to the front scripts in list order (nodes
+// marked removed are skipped); the first status other than not handled
+// and pass ends the walk. ES_NOT_HANDLED for an empty list.
+DzExecStatus util_send_front_scripts(uint8_t kind, DzSlice name,
+                                     DzParameter *params);
+
+// Records the bottom of the machine stack for the recursion check; the
+// caller's frame (or one above it) is taken as the base.
+void object_set_stack_base(const void *base);
+
+// Puts the globals above back to their start-up values (the front and
+// back script lists are emptied and their nodes freed).
+void object_reset_globals();
+
+#endif

@@ -1,0 +1,480 @@
+#include "platform/files.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <new>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "interpreter/valueholder.h"
+#include "platform/macroman.h"
+#include "platform/sysservices.h"
+
+char Dzfiletype[9] = "ttxtTEXT";
+std::string Dztempname;
+bool Dzsecuremode = false;
+
+namespace {
+
+// Symbolic links followed for one path before it counts as a cycle.
+const int MAX_LINK_HOPS = 32;
+
+bool resolve(std::string p, std::string &out, int hops, bool follow);
+
+// Engine path to the system's path, resolved; false when it cannot be.
+// Without follow a symbolic link at the end is the result itself (deleting,
+// renaming or reading an alias acts on the link, not on its target).
+bool system_path(const char *path, std::string &out, bool follow = true) {
+  std::string resolved;
+  if (!path || !resolve(path, resolved, 0, follow))
+    return false;
+  out = sys_tofilesystempath(resolved);
+  return true;
+}
+
+bool resolve(std::string p, std::string &out, int hops, bool follow) {
+  if (hops > MAX_LINK_HOPS)
+    return false;
+  if (!p.empty() && p[0] == '~') {
+    size_t slash = p.find('/');
+    std::string user = p.substr(1, slash == std::string::npos ? std::string::npos
+                                                              : slash - 1);
+    struct passwd *pw = user.empty()
+                            ? getpwuid(getuid())
+                            : getpwnam(sys_macromantoutf8(user).c_str());
+    if (!pw || !pw->pw_dir)
+      return false;
+    std::string rest = slash == std::string::npos ? "" : p.substr(slash + 1);
+    p = sys_fromfilesystempath(pw->pw_dir);
+    if (!rest.empty())
+      p += (p.empty() || p.back() != '/' ? "/" : "") + rest;
+  }
+  if (p.empty() || p[0] != '/') {
+    std::string cwd = sys_getcurdir();
+    if (cwd.empty())
+      return false;
+    p = p.empty() ? cwd : cwd + (cwd.back() == '/' ? "" : "/") + p;
+  }
+  std::string fs = sys_tofilesystempath(p);
+  if (fs.size() >= PATH_MAX)
+    return false;
+  struct stat st;
+  if (!follow || lstat(fs.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+    out = p;
+    return true;
+  }
+  char target[PATH_MAX];
+  ssize_t n = readlink(fs.c_str(), target, sizeof target - 1);
+  if (n < 0)
+    return false;
+  std::string t = sys_fromfilesystempath(std::string_view(target, (size_t)n));
+  if (!t.empty() && t[0] == '/') {
+    out = t;
+    return true;
+  }
+  size_t slash = p.rfind('/');
+  return resolve(p.substr(0, slash + 1) + t, out, hops + 1, true);
+}
+
+// The name encoded as URLs want it: letters, digits and "*-._" stay, a
+// space becomes "+", a line feed "%0D%0A", every other byte "%XX".
+std::string url_encode(const std::string &s) {
+  static const char hex[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : s) {
+    if (isalnum(c) && c < 0x80) {
+      out += (char)c;
+    } else if (c == '*' || c == '-' || c == '.' || c == '_') {
+      out += (char)c;
+    } else if (c == ' ') {
+      out += '+';
+    } else if (c == '\n') {
+      out += "%0D%0A";
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
+// Birth time of a file where the file system keeps one, else 0.
+long long birth_time(const char *name) {
+  struct statx sx;
+  if (statx(AT_FDCWD, name, 0, STATX_BTIME, &sx) == 0 &&
+      (sx.stx_mask & STATX_BTIME))
+    return (long long)sx.stx_btime.tv_sec;
+  return 0;
+}
+
+// CR LF and lone CR become LF, NUL a space, in place.
+void cr_to_lf(std::string &s) {
+  size_t out = 0;
+  for (size_t i = 0; i < s.size(); i++) {
+    char c = s[i];
+    if (c == '\r') {
+      if (i + 1 < s.size() && s[i + 1] == '\n')
+        i++;
+      c = '\n';
+    } else if (c == '\0') {
+      c = ' ';
+    }
+    s[out++] = c;
+  }
+  s.resize(out);
+}
+
+// The holder's value as text (a number formatted first).
+std::string holder_text(DzValueHolder &holder) {
+  if (holder.state == VS_NUMBER)
+    holder.numbertostring();
+  if (holder.state == VS_NONE || holder.state == VS_ARRAY || !holder.text.ptr)
+    return std::string();
+  return std::string(holder.text.ptr, holder.text.len);
+}
+
+}  // namespace
+
+std::string sys_tofilesystempath(std::string_view path) {
+  return sys_macromantoutf8(path);
+}
+
+std::string sys_fromfilesystempath(std::string_view path) {
+  return sys_utf8tomacroman(path);
+}
+
+bool sys_resolvepath(const char *path, std::string &out) {
+  if (!path)
+    return resolve(std::string(), out, 0, true);
+  return resolve(path, out, 0, true);
+}
+
+std::string sys_getcurdir() {
+  std::vector<char> buf(PATH_MAX);
+  if (!getcwd(buf.data(), buf.size()))
+    return std::string();
+  return sys_fromfilesystempath(buf.data());
+}
+
+bool sys_setcurdir(const char *path) {
+  std::string fs;
+  return system_path(path, fs) && chdir(fs.c_str()) == 0;
+}
+
+bool sys_rename(const char *from, const char *to) {
+  std::string a, b;
+  return system_path(from, a, false) && system_path(to, b, false) &&
+         rename(a.c_str(), b.c_str()) == 0;
+}
+
+bool sys_unlink(const char *path) {
+  std::string fs;
+  if (!path || !*path || !system_path(path, fs, false))
+    return false;
+  if (unlink(fs.c_str()) == 0)
+    return true;
+  return (errno == EISDIR || errno == EPERM) && rmdir(fs.c_str()) == 0;
+}
+
+bool sys_mkdir(const char *path) {
+  std::string fs;
+  return path && *path && system_path(path, fs) && mkdir(fs.c_str(), 0777) == 0;
+}
+
+bool sys_rmdir(const char *path) {
+  std::string fs;
+  return path && *path && system_path(path, fs, false) && rmdir(fs.c_str()) == 0;
+}
+
+bool sys_exists(const char *path, bool file) {
+  std::string fs;
+  struct stat st;
+  if (!path || !*path || !system_path(path, fs) || stat(fs.c_str(), &st) != 0)
+    return false;
+  return file ? !S_ISDIR(st.st_mode) : S_ISDIR(st.st_mode);
+}
+
+std::string sys_getentries(bool files, bool detailed) {
+  DIR *dir = opendir(".");
+  if (!dir)
+    return std::string();
+  std::vector<std::string> names;
+  while (struct dirent *d = readdir(dir)) {
+    if (strcmp(d->d_name, ".") == 0)
+      continue;
+    struct stat st;
+    if (stat(d->d_name, &st) != 0)
+      continue;
+    if (files ? !S_ISREG(st.st_mode) : !S_ISDIR(st.st_mode))
+      continue;
+    names.push_back(d->d_name);
+  }
+  closedir(dir);
+  // The system gives no order; the listing is sorted by name.
+  std::sort(names.begin(), names.end());
+  std::string out;
+  for (const std::string &name : names) {
+    if (!out.empty())
+      out += '\n';
+    std::string engine = sys_fromfilesystempath(name);
+    if (!detailed) {
+      out += engine;
+      continue;
+    }
+    struct stat st;
+    if (stat(name.c_str(), &st) != 0)
+      memset(&st, 0, sizeof st);
+    char line[512];
+    snprintf(line, sizeof line, ",%lld,%u,%lld,%ld,%ld,%u,%d,%d,%03o,%s",
+             (long long)st.st_size, 0u, birth_time(name.c_str()),
+             (long)st.st_mtime, (long)st.st_atime, 0u, (int)st.st_uid,
+             (int)st.st_gid, (unsigned)(st.st_mode & 0777), "????????");
+    out += url_encode(engine);
+    out += line;
+  }
+  return out;
+}
+
+const char *sys_tmpnam() {
+  const char *dir = getenv("TMPDIR");
+  std::string templ = (dir && *dir) ? dir : "/tmp";
+  if (templ.back() != '/')
+    templ += '/';
+  templ += "tmpXXXXXX";
+  std::vector<char> buf(templ.begin(), templ.end());
+  buf.push_back('\0');
+  int fd = mkstemp(buf.data());
+  if (fd < 0) {
+    Dztempname.clear();
+    return Dztempname.c_str();
+  }
+  close(fd);
+  Dztempname = sys_fromfilesystempath(buf.data());
+  return Dztempname.c_str();
+}
+
+void sys_settypecreator(const char *path) {
+}
+
+bool sys_backupfile(const char *file, const char *backup) {
+  std::string from, to;
+  if (!system_path(file, from) || !system_path(backup, to))
+    return false;
+  int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0)
+    return false;
+  struct stat st;
+  if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(in);
+    return false;
+  }
+  int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+                 st.st_mode & 07777);
+  if (out < 0) {
+    close(in);
+    return false;
+  }
+  bool ok = true;
+  std::vector<char> buf(65536);
+  for (;;) {
+    ssize_t r = read(in, buf.data(), buf.size());
+    if (r < 0 && errno == EINTR)
+      continue;
+    if (r <= 0) {
+      ok = r == 0;
+      break;
+    }
+    for (ssize_t off = 0; off < r;) {
+      ssize_t w = write(out, buf.data() + off, (size_t)(r - off));
+      if (w < 0 && errno == EINTR)
+        continue;
+      if (w <= 0) {
+        ok = false;
+        break;
+      }
+      off += w;
+    }
+    if (!ok)
+      break;
+  }
+  close(in);
+  if (close(out) != 0)
+    ok = false;
+  if (!ok)
+    unlink(to.c_str());
+  return ok;
+}
+
+bool sys_restorefile(const char *backup, const char *file) {
+  return sys_rename(backup, file);
+}
+
+void sys_resolvealias(DzValueHolder &holder) {
+  std::string path = holder_text(holder);
+  std::string fs;
+  struct stat st;
+  if (!system_path(path.c_str(), fs, false) || lstat(fs.c_str(), &st) != 0) {
+    sys_setresult("file not found");
+    return;
+  }
+  char *target = S_ISLNK(st.st_mode) ? realpath(fs.c_str(), nullptr) : nullptr;
+  if (!target) {
+    sys_setresult("can't get alias");
+    return;
+  }
+  std::string engine = sys_fromfilesystempath(target);
+  free(target);
+  holder.copystring(engine.data(), (uint32_t)engine.size());
+}
+
+bool sys_createalias(const char *target, const char *alias) {
+  std::string from, to;
+  struct stat st;
+  if (!system_path(target, from) || lstat(from.c_str(), &st) != 0 ||
+      !system_path(alias, to, false))
+    return false;
+  if (lstat(to.c_str(), &st) == 0 && unlink(to.c_str()) != 0)
+    return false;
+  return symlink(from.c_str(), to.c_str()) == 0;
+}
+
+const char *sys_loadbytes(const char *path, bool binary, std::string &out) {
+  out.clear();
+  std::string fs;
+  if (!system_path(path, fs))
+    return "can't open file";
+  FILE *f = fopen(fs.c_str(), "rb");
+  struct stat st;
+  if (!f)
+    return "can't open file";
+  if (fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) {
+    fclose(f);
+    return "can't open file";
+  }
+  // The holders that receive the bytes count in 32 bits.
+  if ((uint64_t)st.st_size >= 0xFFFFFE00u) {
+    fclose(f);
+    return "error reading file";
+  }
+  const char *error = nullptr;
+  try {
+    if (S_ISREG(st.st_mode) && st.st_size > 0) {
+      out.resize((size_t)st.st_size);
+      if (fread(&out[0], 1, out.size(), f) != out.size())
+        error = "error reading file";
+    } else {
+      // Devices and files of the kernel report no size: read to the end.
+      char buf[65536];
+      size_t n;
+      while ((n = fread(buf, 1, sizeof buf, f)) > 0) {
+        out.append(buf, n);
+        if (out.size() >= 0xFFFFFE00u) {
+          error = "error reading file";
+          break;
+        }
+      }
+      if (ferror(f))
+        error = "error reading file";
+    }
+  } catch (const std::bad_alloc &) {
+    error = "can't create data buffer";
+  }
+  fclose(f);
+  if (error) {
+    out.clear();
+    return error;
+  }
+  if (!binary)
+    cr_to_lf(out);
+  return nullptr;
+}
+
+const char *sys_savebytes(const char *path, DzSlice data) {
+  std::string fs;
+  if (!system_path(path, fs))
+    return "can't open file";
+  FILE *f = fopen(fs.c_str(), "wb");
+  if (!f)
+    return "can't open file";
+  bool ok = data.len == 0 || fwrite(data.ptr, 1, data.len, f) == data.len;
+  if (fclose(f) != 0)
+    ok = false;
+  return ok ? nullptr : "error writing file";
+}
+
+void sys_loadfile(DzValueHolder &holder, bool binary) {
+  if (Dzsecuremode) {
+    holder.setempty();
+    sys_setresult("can't open file");
+    return;
+  }
+  std::string path = holder_text(holder);
+  std::string data;
+  const char *error = sys_loadbytes(path.c_str(), binary, data);
+  if (error) {
+    holder.setempty();
+    sys_setresult(error);
+    return;
+  }
+  holder.copystring(data.data(), (uint32_t)data.size());
+  sys_setresult("");
+}
+
+void sys_savefile(DzSlice path, DzValueHolder &holder, bool binary) {
+  if (Dzsecuremode) {
+    sys_setresult("can't open file");
+    return;
+  }
+  std::string p(path.ptr ? path.ptr : "", path.len);
+  std::string data = holder_text(holder);
+  const char *error =
+      sys_savebytes(p.c_str(), DzSlice(data.data(), (uint32_t)data.size()));
+  sys_setresult(error ? error : "");
+  if (!error)
+    sys_settypecreator(p.c_str());
+}
+
+bool sys_nopermission(const char *path) {
+  std::string fs;
+  return system_path(path, fs) && access(fs.c_str(), F_OK) == 0 &&
+         access(fs.c_str(), W_OK) != 0;
+}
+
+uint16_t sys_umask(uint16_t mask) {
+  return (uint16_t)umask((mode_t)(mask & 0777));
+}
+
+uint16_t sys_getumask() {
+  mode_t m = umask(0);
+  umask(m);
+  return (uint16_t)m;
+}
+
+void sys_chmod(const char *path, uint16_t mode) {
+  std::string fs;
+  if (system_path(path, fs))
+    chmod(fs.c_str(), (mode_t)(mode & 07777));
+}
+
+std::string sys_longfilepath(const char *path) {
+  return path ? path : "";
+}
+
+std::string sys_shortfilepath(const char *path) {
+  return path ? path : "";
+}
+
+void files_reset_globals() {
+  memcpy(Dzfiletype, "ttxtTEXT", 9);
+  Dztempname.clear();
+  Dzsecuremode = false;
+}

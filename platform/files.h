@@ -1,0 +1,103 @@
+// Files, paths and folders. The engine names files by "/"-separated paths
+// in its own text (Mac OS Roman); every call into the system resolves them
+// ("~", relative paths, symbolic links) and converts them to UTF-8.
+// Boolean operations answer false without a message; the operations that
+// scripts reach directly report through sys_setresult.
+#ifndef DZ_PLATFORM_FILES_H
+#define DZ_PLATFORM_FILES_H
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "interpreter/types.h"
+
+class DzValueHolder;
+
+// The fileType property: creator then type, 8 characters (kept, but this
+// system stores no type or creator with a file).
+extern char Dzfiletype[9];
+// The last temporary file name of sys_tmpnam.
+extern std::string Dztempname;
+// Files and processes are disabled.
+extern bool Dzsecuremode;
+
+// Mac OS Roman path to the system's UTF-8 path.
+std::string sys_tofilesystempath(std::string_view path);
+// The system's UTF-8 path to engine text.
+std::string sys_fromfilesystempath(std::string_view path);
+
+// The absolute path of path (null: the working directory): "~" and
+// "~user" become home folders, relative paths join the working directory,
+// a symbolic link is followed (an absolute target is taken as it is, a
+// relative one replaces the link's last element). False when "~user" names
+// no user, a link cannot be read or leads round in circles, or the path
+// grows beyond what the system takes.
+bool sys_resolvepath(const char *path, std::string &out);
+
+// The working directory in engine text ("" when it cannot be read).
+std::string sys_getcurdir();
+bool sys_setcurdir(const char *path);
+bool sys_rename(const char *from, const char *to);
+// Deletes a file, or an empty folder.
+bool sys_unlink(const char *path);
+bool sys_mkdir(const char *path);
+bool sys_rmdir(const char *path);
+// True when path names a file (file set) or a folder (file clear);
+// false for nothing or an empty path.
+bool sys_exists(const char *path, bool file);
+
+// The files (files set) or folders of the working directory, one a line,
+// no line feed after the last; "." is never listed, ".." is among the
+// folders. The detailed form gives each entry as
+// "name,size,resource size,created,modified,accessed,backed up,owner,
+// group,permissions,creator and type" with the name URL-encoded.
+std::string sys_getentries(bool files, bool detailed);
+
+// A new, unique temporary file (made empty, so the name stays taken); its
+// path is kept in Dztempname and answered (empty when none could be made).
+const char *sys_tmpnam();
+
+// Type and creator are not kept on this system: does nothing.
+void sys_settypecreator(const char *path);
+// Copies the file's contents to the backup path (the file stays as it is);
+// true on success.
+bool sys_backupfile(const char *file, const char *backup);
+// Moves the backup back over the file (which it replaces); true on success.
+bool sys_restorefile(const char *backup, const char *file);
+
+// Aliases are symbolic links. The holder's path is replaced by the target
+// of the link; otherwise the result is "file not found" or "can't get
+// alias".
+void sys_resolvealias(DzValueHolder &holder);
+// Makes alias a symbolic link to target (an existing file there is
+// replaced); true on success.
+bool sys_createalias(const char *target, const char *alias);
+
+// The whole file at path into out. Text mode turns CR LF and lone CR into
+// LF and NUL into a space. Answers null, or the failure text: "can't open
+// file", "error reading file", "can't create data buffer".
+const char *sys_loadbytes(const char *path, bool binary, std::string &out);
+// Writes data as the whole file (text is written as it is: line feeds
+// stay). Null, or "can't open file" / "error writing file".
+const char *sys_savebytes(const char *path, DzSlice data);
+// The holder's path is replaced by the file's contents and the result
+// emptied; on failure the holder is emptied and the result says why. Files
+// are refused in secure mode ("can't open file").
+void sys_loadfile(DzValueHolder &holder, bool binary);
+// Writes the holder's value to the file; the result is empty or says why.
+void sys_savefile(DzSlice path, DzValueHolder &holder, bool binary);
+
+// True when an existing file at path may not be written.
+bool sys_nopermission(const char *path);
+// Sets the file-creation mask, answering the previous one.
+uint16_t sys_umask(uint16_t mask);
+uint16_t sys_getumask();
+void sys_chmod(const char *path, uint16_t mode);
+// Paths have one form on this system: the path unchanged.
+std::string sys_longfilepath(const char *path);
+std::string sys_shortfilepath(const char *path);
+
+void files_reset_globals();
+
+#endif

@@ -1,0 +1,157 @@
+#include "platform/macroman.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace {
+
+// Code points of the Mac OS Roman bytes 0x80-0xFF (Apple's mapping: 0xDB is
+// the euro sign, 0xF0 the Apple logo in the private use area).
+const uint16_t macroman_high[128] = {
+    0x00C4, 0x00C5, 0x00C7, 0x00C9, 0x00D1, 0x00D6, 0x00DC, 0x00E1,  // 80-87
+    0x00E0, 0x00E2, 0x00E4, 0x00E3, 0x00E5, 0x00E7, 0x00E9, 0x00E8,  // 88-8F
+    0x00EA, 0x00EB, 0x00ED, 0x00EC, 0x00EE, 0x00EF, 0x00F1, 0x00F3,  // 90-97
+    0x00F2, 0x00F4, 0x00F6, 0x00F5, 0x00FA, 0x00F9, 0x00FB, 0x00FC,  // 98-9F
+    0x2020, 0x00B0, 0x00A2, 0x00A3, 0x00A7, 0x2022, 0x00B6, 0x00DF,  // A0-A7
+    0x00AE, 0x00A9, 0x2122, 0x00B4, 0x00A8, 0x2260, 0x00C6, 0x00D8,  // A8-AF
+    0x221E, 0x00B1, 0x2264, 0x2265, 0x00A5, 0x00B5, 0x2202, 0x2211,  // B0-B7
+    0x220F, 0x03C0, 0x222B, 0x00AA, 0x00BA, 0x03A9, 0x00E6, 0x00F8,  // B8-BF
+    0x00BF, 0x00A1, 0x00AC, 0x221A, 0x0192, 0x2248, 0x2206, 0x00AB,  // C0-C7
+    0x00BB, 0x2026, 0x00A0, 0x00C0, 0x00C3, 0x00D5, 0x0152, 0x0153,  // C8-CF
+    0x2013, 0x2014, 0x201C, 0x201D, 0x2018, 0x2019, 0x00F7, 0x25CA,  // D0-D7
+    0x00FF, 0x0178, 0x2044, 0x20AC, 0x2039, 0x203A, 0xFB01, 0xFB02,  // D8-DF
+    0x2021, 0x00B7, 0x201A, 0x201E, 0x2030, 0x00C2, 0x00CA, 0x00C1,  // E0-E7
+    0x00CB, 0x00C8, 0x00CD, 0x00CE, 0x00CF, 0x00CC, 0x00D3, 0x00D4,  // E8-EF
+    0xF8FF, 0x00D2, 0x00DA, 0x00DB, 0x00D9, 0x0131, 0x02C6, 0x02DC,  // F0-F7
+    0x00AF, 0x02D8, 0x02D9, 0x02DA, 0x00B8, 0x02DD, 0x02DB, 0x02C7,  // F8-FF
+};
+
+// Look-alikes taken on the way in: code point, Mac OS Roman byte.
+const std::pair<uint16_t, uint8_t> macroman_loose[] = {
+    {0x00A4, 0xDB},  // currency sign, the old meaning of 0xDB
+    {0x0394, 0xC6},  // Greek capital delta for the increment sign
+    {0x03BC, 0xB5},  // Greek small mu for the micro sign
+    {0x2126, 0xBD},  // ohm sign for Greek capital omega
+    {0xE01E, 0xF0},  // another private-use Apple logo
+};
+
+using ReverseTable = std::array<std::pair<uint16_t, uint8_t>, 128 + 5>;
+
+// Code point to byte for the high half, sorted by code point.
+const ReverseTable &reverse_table() {
+  static const ReverseTable table = [] {
+    ReverseTable t{};
+    size_t k = 0;
+    for (int i = 0; i < 128; i++)
+      t[k++] = {macroman_high[i], (uint8_t)(0x80 + i)};
+    for (const auto &p : macroman_loose)
+      t[k++] = p;
+    std::sort(t.begin(), t.end());
+    return t;
+  }();
+  return table;
+}
+
+// Decodes one UTF-8 character at s[0..n); answers its length (1 for a
+// malformed byte, with cp set to -1). Overlong forms, surrogates and values
+// above U+10FFFF are malformed.
+size_t utf8_decode(const unsigned char *s, size_t n, int32_t &cp) {
+  unsigned char c = s[0];
+  cp = -1;
+  if (c < 0x80) {
+    cp = c;
+    return 1;
+  }
+  size_t len;
+  uint32_t v, min;
+  if (c >= 0xC2 && c <= 0xDF) {
+    len = 2, v = c & 0x1F, min = 0x80;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    len = 3, v = c & 0x0F, min = 0x800;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    len = 4, v = c & 0x07, min = 0x10000;
+  } else {
+    return 1;
+  }
+  if (len > n)
+    return 1;
+  for (size_t i = 1; i < len; i++) {
+    if ((s[i] & 0xC0) != 0x80)
+      return 1;
+    v = (v << 6) | (s[i] & 0x3F);
+  }
+  if (v < min || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF))
+    return 1;
+  cp = (int32_t)v;
+  return len;
+}
+
+}  // namespace
+
+uint32_t sys_macromantounicode(uint8_t c) {
+  return c < 0x80 ? c : macroman_high[c - 0x80];
+}
+
+int sys_unicodetomacroman(uint32_t cp) {
+  if (cp < 0x80)
+    return (int)cp;
+  if (cp > 0xFFFF)
+    return -1;
+  const ReverseTable &t = reverse_table();
+  auto it = std::lower_bound(t.begin(), t.end(),
+                             std::pair<uint16_t, uint8_t>((uint16_t)cp, 0));
+  if (it != t.end() && it->first == cp)
+    return it->second;
+  return -1;
+}
+
+size_t sys_macromantoutf8(const char *src, size_t n, char *dst, size_t cap) {
+  size_t out = 0;
+  for (size_t i = 0; i < n; i++) {
+    uint32_t cp = sys_macromantounicode((uint8_t)src[i]);
+    char tmp[3];
+    size_t len;
+    if (cp < 0x80) {
+      tmp[0] = (char)cp, len = 1;
+    } else if (cp < 0x800) {
+      tmp[0] = (char)(0xC0 | (cp >> 6));
+      tmp[1] = (char)(0x80 | (cp & 0x3F));
+      len = 2;
+    } else {
+      tmp[0] = (char)(0xE0 | (cp >> 12));
+      tmp[1] = (char)(0x80 | ((cp >> 6) & 0x3F));
+      tmp[2] = (char)(0x80 | (cp & 0x3F));
+      len = 3;
+    }
+    if (cap - out < len)
+      break;
+    for (size_t k = 0; k < len; k++)
+      dst[out++] = tmp[k];
+  }
+  return out;
+}
+
+size_t sys_utf8tomacroman(const char *src, size_t n, char *dst, size_t cap) {
+  const unsigned char *s = (const unsigned char *)src;
+  size_t out = 0, i = 0;
+  while (i < n && out < cap) {
+    int32_t cp;
+    i += utf8_decode(s + i, n - i, cp);
+    int b = cp < 0 ? -1 : sys_unicodetomacroman((uint32_t)cp);
+    dst[out++] = b < 0 ? '?' : (char)b;
+  }
+  return out;
+}
+
+std::string sys_macromantoutf8(std::string_view text) {
+  std::string out(text.size() * 3, '\0');
+  out.resize(sys_macromantoutf8(text.data(), text.size(), &out[0], out.size()));
+  return out;
+}
+
+std::string sys_utf8tomacroman(std::string_view text) {
+  std::string out(text.size(), '\0');
+  out.resize(sys_utf8tomacroman(text.data(), text.size(), &out[0], out.size()));
+  return out;
+}

@@ -1,0 +1,544 @@
+#include "platform/processes.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "interpreter/errorlist.h"
+#include "interpreter/streamio.h"
+#include "interpreter/valueholder.h"
+#include "platform/files.h"
+#include "platform/macroman.h"
+#include "platform/streams.h"
+#include "platform/sysservices.h"
+
+int Dzwaitfd = -1;
+std::string Dzshellcommand = "/bin/sh";
+bool (*Dzwaithook)(double seconds, bool dispatch) = nullptr;
+void (*Dzpollpreparehook)(std::vector<pollfd> &fds, bool &busy) = nullptr;
+void (*Dzpolldonehook)(const std::vector<pollfd> &fds) = nullptr;
+
+namespace {
+
+enum : uint16_t {
+  EE_SHELL_ABORT = 538,     // the user aborted while the output was read
+  EE_SHELL_NOSTART = 539,   // the shell could not be started
+};
+
+// Exit status a child reports when its program could not be run.
+const int EXEC_FAILED = 255;
+
+// Waits the display's way, or only sleeps; true when the user aborted.
+bool wait_a_while(double seconds, bool dispatch) {
+  if (Dzwaithook)
+    return Dzwaithook(seconds, dispatch);
+  sys_sleep(seconds);
+  return false;
+}
+
+// A program named by a command's first word: a path (which must be an
+// executable file) or a name looked up along PATH. Answers the system's
+// path, or empty.
+std::string find_program(const std::string &word) {
+  auto runnable = [](const std::string &p) {
+    struct stat st;
+    return stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           access(p.c_str(), X_OK) == 0;
+  };
+  if (word.empty())
+    return "";
+  if (word.find('/') != std::string::npos) {
+    std::string resolved;
+    if (!sys_resolvepath(sys_utf8tomacroman(word).c_str(), resolved))
+      return "";
+    std::string fs = sys_tofilesystempath(resolved);
+    return runnable(fs) ? fs : "";
+  }
+  const char *path = getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  size_t start = 0;
+  while (start <= dirs.size()) {
+    size_t end = dirs.find(':', start);
+    if (end == std::string::npos)
+      end = dirs.size();
+    std::string dir = dirs.substr(start, end - start);
+    std::string candidate = (dir.empty() ? "." : dir) + "/" + word;
+    if (runnable(candidate))
+      return candidate;
+    start = end + 1;
+  }
+  return "";
+}
+
+// argv for execvp over the words (which must outlive it).
+std::vector<char *> make_argv(std::vector<std::string> &words) {
+  std::vector<char *> argv;
+  for (std::string &w : words)
+    argv.push_back(&w[0]);
+  argv.push_back(nullptr);
+  return argv;
+}
+
+// In the child: puts the descriptors in place and runs the program. Only
+// async-signal-safe calls.
+[[noreturn]] void exec_child(int in, int out, int err, char *const *argv,
+                             bool search) {
+  if (in >= 0)
+    dup2(in, 0);
+  if (out >= 0)
+    dup2(out, 1);
+  if (err >= 0)
+    dup2(err, 2);
+  if (search)
+    execvp(argv[0], argv);
+  else
+    execv(argv[0], argv);
+  _exit(EXEC_FAILED);
+}
+
+// Starts an application with an optional document argument: detached for
+// the launch command (mode neither), else as a child kept in the table.
+void start_application(char *command, const char *document, int32_t mode) {
+  std::string cmd = sys_macromantoutf8(command);
+  std::string program = find_program(cmd);
+  if (program.empty()) {
+    sys_setresult("no such program");
+    delete[] command;
+    return;
+  }
+  std::vector<std::string> words{program};
+  if (document && *document) {
+    std::string resolved;
+    std::string fs;
+    struct stat st;
+    if (sys_resolvepath(document, resolved))
+      fs = sys_tofilesystempath(resolved);
+    if (fs.empty() || stat(fs.c_str(), &st) != 0) {
+      sys_setresult("no such document");
+      delete[] command;
+      return;
+    }
+    words.push_back(fs);
+  }
+  std::vector<char *> argv = make_argv(words);
+  int devnull = open("/dev/null", O_RDWR | O_CLOEXEC);
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (mode == OM_NEITHER) {
+      // Detach: the grandchild runs the program, the child ends at once.
+      if (fork() != 0)
+        _exit(0);
+      setsid();
+    }
+    exec_child(devnull, -1, -1, argv.data(), false);
+  }
+  if (devnull >= 0)
+    close(devnull);
+  if (pid < 0) {
+    char text[32];
+    snprintf(text, sizeof text, "error %d", errno);
+    sys_setresult(text);
+    delete[] command;
+    return;
+  }
+  if (mode == OM_NEITHER) {
+    int status;
+    waitpid(pid, &status, 0);
+    delete[] command;
+    return;
+  }
+  DzIOEntry &e = io_append_entry(Dzprocesstable, Dzprocesscount);
+  e.name = command;
+  e.mode = OM_NEITHER;
+  e.pid = pid;
+  sys_setresult("");
+}
+
+// The index of the process entry with this pid.
+bool find_pid(int32_t pid, size_t &index) {
+  for (size_t i = 0; i < Dzprocesscount; i++)
+    if (Dzprocesstable[i].pid == pid) {
+      index = i;
+      return true;
+    }
+  return false;
+}
+
+// Writes all of data to a non-blocking pipe while draining the output pipe,
+// so that a shell busy writing cannot block us. SIGPIPE is held back: a
+// shell that stops reading only ends the writing.
+void feed_pipe(int wfd, const std::string &data, int rfd, std::string &out) {
+  sigset_t block, old;
+  sigemptyset(&block);
+  sigaddset(&block, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &block, &old);
+  bool broke = false;
+  size_t off = 0;
+  while (off < data.size()) {
+    ssize_t w = write(wfd, data.data() + off, data.size() - off);
+    if (w > 0) {
+      off += (size_t)w;
+      continue;
+    }
+    if (w < 0 && errno == EINTR)
+      continue;
+    if (w < 0 && errno == EAGAIN) {
+      char buf[16384];
+      ssize_t r;
+      while ((r = read(rfd, buf, sizeof buf)) > 0)
+        out.append(buf, (size_t)r);
+      if (r == 0)
+        break;
+      pollfd fds[2] = {{wfd, POLLOUT, 0}, {rfd, POLLIN, 0}};
+      poll(fds, 2, 50);
+      continue;
+    }
+    broke = w < 0 && errno == EPIPE;
+    break;
+  }
+  if (broke) {
+    struct timespec zero = {0, 0};
+    sigtimedwait(&block, nullptr, &zero);
+  }
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+}
+
+}  // namespace
+
+std::vector<std::string> sys_splitcommand(const std::string &command) {
+  std::vector<std::string> words;
+  size_t i = 0, n = command.size();
+  while (i < n) {
+    while (i < n && isspace((unsigned char)command[i]))
+      i++;
+    if (i >= n)
+      break;
+    if (command[i] == '"') {
+      size_t end = command.find('"', i + 1);
+      if (end == std::string::npos)
+        end = n;
+      words.push_back(command.substr(i + 1, end - i - 1));
+      i = end < n ? end + 1 : n;
+    } else {
+      size_t start = i;
+      while (i < n && !isspace((unsigned char)command[i]))
+        i++;
+      words.push_back(command.substr(start, i - start));
+    }
+  }
+  return words;
+}
+
+void sys_startprocess(char *command, const char *document, int32_t mode) {
+  if (!command) {
+    sys_setresult("not opened");
+    return;
+  }
+  size_t len = strlen(command);
+  if (document || (len > 4 && strcmp(command + len - 4, ".app") == 0)) {
+    start_application(command, document, mode);
+    return;
+  }
+  std::vector<std::string> words =
+      sys_splitcommand(sys_macromantoutf8(command));
+  bool from_child = mode == OM_READ || mode == OM_UPDATE;
+  bool to_child = mode == OM_APPEND || mode == OM_WRITE || mode == OM_UPDATE;
+  int frompipe[2] = {-1, -1}, topipe[2] = {-1, -1};
+  int devnull = open("/dev/null", O_RDWR | O_CLOEXEC);
+  if (words.empty() || devnull < 0 ||
+      (from_child && pipe2(frompipe, O_CLOEXEC) != 0) ||
+      (to_child && pipe2(topipe, O_CLOEXEC) != 0)) {
+    for (int fd : {frompipe[0], frompipe[1], topipe[0], topipe[1], devnull})
+      if (fd >= 0)
+        close(fd);
+    delete[] command;
+    sys_setresult("not opened");
+    return;
+  }
+  std::vector<char *> argv = make_argv(words);
+  pid_t pid = fork();
+  if (pid == 0) {
+    int out = from_child ? frompipe[1] : devnull;
+    exec_child(to_child ? topipe[0] : devnull, out, out, argv.data(), true);
+  }
+  close(devnull);
+  if (from_child)
+    close(frompipe[1]);
+  if (to_child)
+    close(topipe[0]);
+  if (pid < 0) {
+    if (from_child)
+      close(frompipe[0]);
+    if (to_child)
+      close(topipe[1]);
+    delete[] command;
+    sys_setresult("not opened");
+    return;
+  }
+  sys_checkprocesses();
+  DzIOEntry &e = io_append_entry(Dzprocesstable, Dzprocesscount);
+  e.name = command;
+  e.mode = mode;
+  e.pid = pid;
+  if (from_child) {
+    sys_setnonblocking(frompipe[0]);
+    e.input = sys_openfd(frompipe[0], "rb");
+    if (!e.input)
+      close(frompipe[0]);
+  }
+  if (to_child) {
+    e.output = sys_openfd(topipe[1], "wb");
+    if (!e.output)
+      close(topipe[1]);
+  }
+  sys_setresult("");
+}
+
+void sys_checkprocesses() {
+  for (size_t i = 0; i < Dzprocesscount; i++) {
+    DzIOEntry &e = Dzprocesstable[i];
+    if (e.pid <= 0)
+      continue;
+    // A child that is no longer ours (ECHILD) counts as ended too.
+    int status = 0;
+    pid_t r = waitpid(e.pid, &status, WNOHANG);
+    if (r == e.pid || (r < 0 && errno == ECHILD)) {
+      if (e.input && e.input->file)
+        clearerr(e.input->file);
+      if (r == e.pid)
+        e.exitstatus = (status >> 8) & 0xFF;
+      e.pid = 0;
+    }
+  }
+}
+
+void sys_closeprocess(size_t index) {
+  if (index >= Dzprocesscount)
+    return;
+  DzIOEntry &e = Dzprocesstable[index];
+  if (e.output == e.input)
+    e.output = nullptr;
+  sys_close(&e.input);
+  sys_close(&e.output);
+  e.mode = OM_NEITHER;
+}
+
+void sys_killprocess(int32_t pid, int sig) {
+  if (pid < 1)
+    return;
+  kill(pid, sig);
+}
+
+void sys_killall() {
+  for (size_t i = Dzprocesscount; i-- > 0;) {
+    DzIOEntry &e = Dzprocesstable[i];
+    if (e.pid > 0 && (e.input || e.output)) {
+      kill(e.pid, SIGKILL);
+      int status;
+      while (waitpid(e.pid, &status, 0) < 0 && errno == EINTR) {
+      }
+    }
+    if (e.output == e.input)
+      e.output = nullptr;
+    sys_close(&e.input);
+    sys_close(&e.output);
+    delete[] e.name;
+  }
+  delete[] Dzprocesstable;
+  Dzprocesstable = nullptr;
+  Dzprocesscount = 0;
+}
+
+void sys_killchildren() {
+  for (size_t i = 0; i < Dzprocesscount; i++)
+    if (Dzprocesstable[i].pid > 0)
+      kill(Dzprocesstable[i].pid, SIGKILL);
+}
+
+int sys_runshell(DzValueHolder &holder) {
+  if (holder.state == VS_NUMBER)
+    holder.numbertostring();
+  std::string command(holder.text.ptr ? holder.text.ptr : "", holder.text.len);
+  std::string output;
+  int exitstatus = 0;
+  int status = sys_runshelltext(command, output, exitstatus);
+  holder.copystring(output.data(), (uint32_t)output.size());
+  return status;
+}
+
+int sys_runshelltext(const std::string &command, std::string &output,
+                     int &exitstatus) {
+  output.clear();
+  exitstatus = 0;
+  io_reap_processes();
+  int topipe[2], frompipe[2];
+  if (pipe2(topipe, O_CLOEXEC) != 0) {
+    Dzexecerrors.add(EE_SHELL_NOSTART, 0, 0, DzSlice());
+    return 2;
+  }
+  if (pipe2(frompipe, O_CLOEXEC) != 0) {
+    close(topipe[0]);
+    close(topipe[1]);
+    Dzexecerrors.add(EE_SHELL_NOSTART, 0, 0, DzSlice());
+    return 2;
+  }
+  std::string shell = sys_macromantoutf8(Dzshellcommand);
+  std::vector<std::string> words{shell, "-s"};
+  std::vector<char *> argv = make_argv(words);
+  pid_t pid = fork();
+  if (pid == 0)
+    exec_child(topipe[0], frompipe[1], frompipe[1], argv.data(), false);
+  close(topipe[0]);
+  close(frompipe[1]);
+  if (pid < 0) {
+    close(topipe[1]);
+    close(frompipe[0]);
+    Dzexecerrors.add(EE_SHELL_NOSTART, 0, 0, DzSlice());
+    return 2;
+  }
+  {
+    DzIOEntry &e = io_append_entry(Dzprocesstable, Dzprocesscount);
+    char *name = new char[6];
+    memcpy(name, "shell", 6);
+    e.name = name;
+    e.mode = OM_NEITHER;
+    e.pid = pid;
+  }
+  sys_setnonblocking(topipe[1]);
+  sys_setnonblocking(frompipe[0]);
+  feed_pipe(topipe[1], sys_macromantoutf8(command) + "\n", frompipe[0],
+            output);
+  close(topipe[1]);
+
+  if (sys_readpipe(frompipe[0], output) != 0) {
+    Dzexecerrors.add(EE_SHELL_ABORT, 0, 0, DzSlice());
+    close(frompipe[0]);
+    sys_killprocess(pid, SIGKILL);
+    return 2;
+  }
+  close(frompipe[0]);
+
+  // Give the shell a second to end after its output ended.
+  size_t index;
+  bool ended = false;
+  for (int i = 0; i < 20 && !ended; i++) {
+    sys_checkprocesses();
+    ended = !find_pid(pid, index);
+    if (ended)
+      break;
+    if (wait_a_while(0.05, false)) {
+      sys_killprocess(pid, SIGKILL);
+      return 2;
+    }
+    sys_checkprocesses();
+    ended = !find_pid(pid, index);
+  }
+  int status = -1;
+  if (!ended) {
+    kill(pid, SIGKILL);
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    exitstatus = -1;
+    if (find_pid(pid, index)) {
+      Dzprocesstable[index].pid = 0;
+      Dzprocesstable[index].exitstatus = -1;
+    }
+  } else {
+    // The entry of the ended shell has pid 0: find the newest "shell".
+    exitstatus = 0;
+    for (size_t i = Dzprocesscount; i-- > 0;) {
+      DzIOEntry &e = Dzprocesstable[i];
+      if (e.pid == 0 && e.name && strcmp(e.name, "shell") == 0) {
+        exitstatus = e.exitstatus;
+        break;
+      }
+    }
+  }
+  if (exitstatus == 0) {
+    sys_setresult("");
+  } else {
+    char text[16];
+    snprintf(text, sizeof text, "%d", exitstatus);
+    sys_setresult(text);
+  }
+  return 0;
+}
+
+int sys_readpipe(int fd, std::string &out) {
+  Dzwaitfd = fd;
+  int status = 0;
+  for (;;) {
+    int waiting = 0;
+    if (ioctl(fd, FIONREAD, &waiting) != 0 || waiting < 0)
+      waiting = 0;
+    size_t want = (size_t)waiting + 16384;
+    size_t used = out.size();
+    out.resize(used + want);
+    ssize_t r = read(fd, &out[used], want);
+    out.resize(used + (r > 0 ? (size_t)r : 0));
+    if (r > 0)
+      continue;
+    if (r == 0 || (errno != EAGAIN && errno != EINTR))
+      break;
+    if (r < 0 && errno == EINTR)
+      continue;
+    if (sys_poll(0.05) || !Dzwaithook)
+      continue;
+    if (wait_a_while(0.05, true)) {
+      status = 2;
+      break;
+    }
+  }
+  Dzwaitfd = -1;
+  return status;
+}
+
+bool sys_poll(double seconds) {
+  std::vector<pollfd> fds;
+  bool busy = false;
+  if (Dzwaitfd != -1)
+    fds.push_back({Dzwaitfd, POLLIN, 0});
+  if (Dzsignalpipe[0] >= 0)
+    fds.push_back({Dzsignalpipe[0], POLLIN, 0});
+  if (Dzpollpreparehook)
+    Dzpollpreparehook(fds, busy);
+  int timeout = busy || !(seconds > 0) ? 0 : (int)(seconds * 1000.0 + 0.5);
+  int n = poll(fds.data(), fds.size(), timeout);
+  if (n <= 0)
+    return busy;
+  size_t next = 0;
+  if (Dzwaitfd != -1) {
+    if (fds[next].revents)
+      return true;
+    next++;
+  }
+  if (Dzsignalpipe[0] >= 0) {
+    if (fds[next].revents) {
+      char buf[64];
+      while (read(Dzsignalpipe[0], buf, sizeof buf) > 0) {
+      }
+    }
+  }
+  if (Dzpolldonehook)
+    Dzpolldonehook(fds);
+  return true;
+}
+
+bool sys_setnonblocking(int fd) {
+  int flags = fcntl(fd, F_GETFL);
+  if (flags == -1)
+    return false;
+  return fcntl(fd, F_SETFL, (flags & O_APPEND) | O_NONBLOCK) == 0;
+}
+
+void processes_reset_globals() {
+  Dzwaitfd = -1;
+  Dzshellcommand = "/bin/sh";
+}

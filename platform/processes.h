@@ -1,0 +1,85 @@
+// Child processes: the open process and launch commands, the shell
+// function, killing and reaping, and the engine's one descriptor wait.
+// Processes live in Dzprocesstable (interpreter/streamio.h); results that
+// scripts see go through sys_setresult.
+#ifndef DZ_PLATFORM_PROCESSES_H
+#define DZ_PLATFORM_PROCESSES_H
+
+#include <cstddef>
+#include <cstdint>
+#include <poll.h>
+#include <string>
+#include <vector>
+
+class DzValueHolder;
+
+// Open modes of the open commands.
+enum : int32_t {
+  OM_APPEND = 0,
+  OM_NEITHER = 1,
+  OM_READ = 3,
+  OM_WRITE = 4,
+  OM_UPDATE = 5,
+};
+
+// The descriptor a blocking pipe read waits on, else -1.
+extern int Dzwaitfd;
+// The shellCommand property: the shell program (engine text).
+extern std::string Dzshellcommand;
+
+// The display's wait of the given seconds (dispatching events when asked);
+// answers true when the user aborted. None without a display: the wait
+// then only sleeps and never aborts.
+extern bool (*Dzwaithook)(double seconds, bool dispatch);
+// The sockets' share of sys_poll: prepare adds their descriptors (and sets
+// busy when a socket already had activity, which makes the wait not block);
+// done runs their handlers for what the wait found. None until sockets
+// exist.
+extern void (*Dzpollpreparehook)(std::vector<pollfd> &fds, bool &busy);
+extern void (*Dzpolldonehook)(const std::vector<pollfd> &fds);
+
+// Starts a program (or, with a document or a name ending in ".app", an
+// application) from a command line in engine text. command (new[]) passes
+// to the process table or is freed. Modes as above: read and update get a
+// pipe from the child's output and errors, append, write and update one to
+// its input; what a child is not given reads or writes /dev/null. The
+// result is empty, "not opened", "no such program" or "no such document".
+void sys_startprocess(char *command, const char *document, int32_t mode);
+// Splits a command line into words at white space; a word that begins with
+// a double quote runs to the next one, without the quotes.
+std::vector<std::string> sys_splitcommand(const std::string &command);
+// Collects ended children without waiting: their entries get pid 0 and the
+// exit status, and their output stream's end and error marks are cleared.
+void sys_checkprocesses();
+// Closes the entry's streams; its mode becomes neither.
+void sys_closeprocess(size_t index);
+// Sends the signal to the process; a pid below 1 does nothing.
+void sys_killprocess(int32_t pid, int sig);
+// Kills and waits for every child that has a stream, closes every entry and
+// empties the process table.
+void sys_killall();
+// Only kills the children (async-signal-safe, for the fatal signals).
+void sys_killchildren();
+
+// Runs the holder's text through Dzshellcommand ("-s", the text and a line
+// feed on its standard input). On success the holder holds the output
+// (standard output and error, raw bytes), the result is empty or the exit
+// status, and the answer is 0. Answers 2 when the shell did not start
+// (error 539) or the user aborted (error 538).
+int sys_runshell(DzValueHolder &holder);
+// The same on plain text: output and exit status (-1 when the shell had to
+// be killed). 0, or 2 with the error recorded.
+int sys_runshelltext(const std::string &command, std::string &output,
+                     int &exitstatus);
+// Reads the pipe to its end, appending to out: 0 at the end, 2 when the
+// user aborted.
+int sys_readpipe(int fd, std::string &out);
+// One wait of at most the given seconds on Dzwaitfd, the signal pipe and
+// the sockets. True when something was handled or became readable.
+bool sys_poll(double seconds);
+// Keeps only O_APPEND of the descriptor's status flags and adds O_NONBLOCK.
+bool sys_setnonblocking(int fd);
+
+void processes_reset_globals();
+
+#endif

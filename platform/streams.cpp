@@ -1,0 +1,276 @@
+#include "platform/streams.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/files.h"
+#include "platform/sysservices.h"
+
+void (*Dzserialsettingshook)(DzStream *stream) = nullptr;
+
+namespace {
+
+// A C stream that names a folder cannot be read or written as a file.
+bool is_folder(FILE *f) {
+  struct stat st;
+  return fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Opens name with mode, refusing folders.
+FILE *open_file(const char *name, const char *mode) {
+  FILE *f = fopen(name, mode);
+  if (f && is_folder(f)) {
+    fclose(f);
+    f = nullptr;
+  }
+  return f;
+}
+
+// Moves a memory stream to offset from base, clamped into its block.
+void memory_seek(DzStream *s, int64_t base, int64_t offset) {
+  int64_t pos = base + offset;
+  if (pos < 0)
+    pos = 0;
+  if ((uint64_t)pos > s->size)
+    pos = (int64_t)s->size;
+  s->position = s->data + pos;
+}
+
+}  // namespace
+
+DzStream *sys_open(const char *path, const char *mode, bool wholefile,
+                   bool driver, int64_t offset) {
+  std::string resolved;
+  if (!sys_resolvepath(path, resolved))
+    return nullptr;
+  std::string fspath = sys_tofilesystempath(resolved);
+  FILE *f = nullptr;
+  if (driver) {
+    f = fopen(fspath.c_str(), mode);
+    if (f) {
+      int fd = fileno(f);
+      int fl = fcntl(fd, F_GETFL);
+      if (fl != -1)
+        fcntl(fd, F_SETFL, fl | O_NONBLOCK);
+      if (Dzserialsettingshook) {
+        DzStream tmp;
+        tmp.file = f;
+        Dzserialsettingshook(&tmp);
+      }
+    }
+  } else {
+    // Probe by the converted path, then by the path as given.
+    FILE *probe = open_file(fspath.c_str(), "rb");
+    if (!probe && path && *path)
+      probe = open_file(path, "rb");
+    if (probe) {
+      if (strcmp(mode, "rb") == 0) {
+        f = probe;
+      } else {
+        fclose(probe);
+        f = open_file(fspath.c_str(), mode);
+      }
+    } else {
+      f = open_file(fspath.c_str(), mode);
+      if (!f && strcmp(mode, "rb") != 0)
+        f = open_file(fspath.c_str(), "wb+");
+      // A file created here would get Dzfiletype; type and creator are
+      // not kept on this system (sys_settypecreator does nothing).
+    }
+  }
+  if (!f)
+    return nullptr;
+  DzStream *s = new DzStream;
+  s->file = f;
+  if (offset != 0)
+    fseeko(f, (off_t)offset, SEEK_SET);
+  if (strcmp(mode, "ab") == 0)
+    s->flags |= SF_APPEND;
+  return s;
+}
+
+DzStream *sys_openmemory(DzSlice data) {
+  DzStream *s = new DzStream;
+  s->data = const_cast<char *>(data.ptr);
+  s->size = data.ptr ? data.len : 0;
+  s->position = s->data;
+  s->flags = SF_BORROWED;
+  return s;
+}
+
+DzStream *sys_openfd(int fd, const char *mode) {
+  FILE *f = fdopen(fd, mode);
+  if (!f)
+    return nullptr;
+  return sys_openfile(f);
+}
+
+DzStream *sys_openfile(FILE *file) {
+  DzStream *s = new DzStream;
+  s->file = file;
+  return s;
+}
+
+int sys_close(DzStream **stream) {
+  DzStream *s = *stream;
+  if (s) {
+    if (s->file)
+      fclose(s->file);
+    else if (!(s->flags & SF_BORROWED))
+      free(s->data);
+    delete s;
+  }
+  *stream = nullptr;
+  return 0;
+}
+
+int sys_read(void *dst, size_t itemsize, size_t *count, DzStream *s) {
+  if (Dzsignalinterrupt || !s)
+    return IO_ERROR;
+  if (itemsize == 0)
+    return IO_NORMAL;
+  if (!s->file) {
+    size_t left = s->size - (size_t)(s->position - s->data);
+    int status = IO_NORMAL;
+    size_t n;
+    if (*count > left / itemsize) {
+      *count = left / itemsize;
+      status = IO_EOF;
+    }
+    n = itemsize * *count;
+    if (n == 1)
+      *(char *)dst = *s->position;
+    else if (n > 0)
+      memcpy(dst, s->position, n);
+    s->position += n;
+    return status;
+  }
+  if (*count > SIZE_MAX / itemsize)
+    return IO_ERROR;
+  size_t n = itemsize * *count;
+  size_t got = fread(dst, 1, n, s->file);
+  if (got == n)
+    return IO_NORMAL;
+  *count = got / itemsize;
+  if (feof(s->file)) {
+    s->flags |= SF_EOF;
+    return IO_EOF;
+  }
+  return IO_ERROR;
+}
+
+int sys_write(const void *src, size_t itemsize, size_t count, DzStream *s) {
+  if (!s || !s->file)
+    return IO_ERROR;
+  if (count == 0 || itemsize == 0)
+    return IO_NORMAL;
+  return fwrite(src, itemsize, count, s->file) == count ? IO_NORMAL
+                                                         : IO_ERROR;
+}
+
+int sys_seekset(DzStream *s, int64_t offset) {
+  if (!s)
+    return IO_ERROR;
+  if (!s->file) {
+    memory_seek(s, 0, offset);
+    return IO_NORMAL;
+  }
+  return fseeko(s->file, (off_t)offset, SEEK_SET) == 0 ? IO_NORMAL : IO_ERROR;
+}
+
+int sys_seekcur(DzStream *s, int64_t offset) {
+  if (!s)
+    return IO_ERROR;
+  if (!s->file) {
+    memory_seek(s, s->position - s->data, offset);
+    return IO_NORMAL;
+  }
+  return fseeko(s->file, (off_t)offset, SEEK_CUR) == 0 ? IO_NORMAL : IO_ERROR;
+}
+
+int sys_seekend(DzStream *s, int64_t offset) {
+  if (!s)
+    return IO_ERROR;
+  if (!s->file) {
+    memory_seek(s, (int64_t)s->size, offset);
+    return IO_NORMAL;
+  }
+  return fseeko(s->file, (off_t)offset, SEEK_END) == 0 ? IO_NORMAL : IO_ERROR;
+}
+
+int64_t sys_tell(DzStream *s) {
+  if (!s)
+    return -1;
+  if (!s->file)
+    return s->position - s->data;
+  return (int64_t)ftello(s->file);
+}
+
+bool sys_eof(DzStream *s) {
+  if (!s)
+    return true;
+  if (!s->file)
+    return (size_t)(s->position - s->data) == s->size;
+  return feof(s->file) != 0;
+}
+
+int sys_flush(DzStream *s) {
+  if (!s)
+    return IO_ERROR;
+  if (!s->file)
+    return IO_NORMAL;
+  return fflush(s->file) == 0 ? IO_NORMAL : IO_ERROR;
+}
+
+int sys_sync(DzStream *s) {
+  if (!s)
+    return IO_ERROR;
+  if (!s->file)
+    return IO_NORMAL;
+  off_t pos = ftello(s->file);
+  if (pos < 0 || fseeko(s->file, pos, SEEK_SET) != 0)
+    return IO_ERROR;
+  return IO_NORMAL;
+}
+
+int sys_trunc(DzStream *s) {
+  if (!s || !s->file)
+    return IO_ERROR;
+  off_t pos = ftello(s->file);
+  if (pos < 0 || fflush(s->file) != 0)
+    return IO_ERROR;
+  return ftruncate(fileno(s->file), pos) == 0 ? IO_NORMAL : IO_ERROR;
+}
+
+uint64_t sys_fsize(DzStream *s) {
+  if (!s)
+    return 0;
+  if (!s->file)
+    return s->size;
+  struct stat st;
+  if (fstat(fileno(s->file), &st) != 0)
+    return 0;
+  return (uint64_t)st.st_size;
+}
+
+bool sys_remaining(DzStream *s, uint64_t *left) {
+  if (!s)
+    return false;
+  if (!s->file) {
+    *left = s->size - (size_t)(s->position - s->data);
+    return true;
+  }
+  struct stat st;
+  if (fstat(fileno(s->file), &st) != 0 || !S_ISREG(st.st_mode))
+    return false;
+  off_t pos = ftello(s->file);
+  if (pos < 0)
+    return false;
+  *left = pos >= st.st_size ? 0 : (uint64_t)(st.st_size - pos);
+  return true;
+}

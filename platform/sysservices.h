@@ -1,0 +1,104 @@
+// Process-level glue between the engine and the system: start-up and
+// shut-down of the system services, the signal handler, the standard
+// streams, the clock, the environment and the engine's result text.
+//
+// Signal handlers only count and set flags and write a byte to a self-pipe
+// (Dzsignalpipe), which wakes the descriptor wait (sys_poll); the run loop
+// then calls sys_dispatchsignals, and the display's signal delivery sends
+// "signal" for the user-signal counts. Nothing runs scripts inside a
+// handler.
+#ifndef DZ_PLATFORM_SYSSERVICES_H
+#define DZ_PLATFORM_SYSSERVICES_H
+
+#include <csignal>
+#include <cstdint>
+#include <string>
+
+#include "interpreter/types.h"
+
+struct DzStream;
+
+// The three standard streams, made by sys_init, never freed.
+extern DzStream *Dzstdin;
+extern DzStream *Dzstdout;
+extern DzStream *Dzstderr;
+
+// Set by hang-up, interrupt, quit and abort while there is a user
+// interface; stream reads fail while it is set; the run loop clears it.
+extern volatile sig_atomic_t Dzsignalinterrupt;
+// User-defined signals received and not yet delivered as "signal".
+extern volatile sig_atomic_t Dzsigusr1count;
+extern volatile sig_atomic_t Dzsigusr2count;
+// A child ended (sys_dispatchsignals reaps it) / termination was asked for.
+extern volatile sig_atomic_t Dzsigchldcount;
+extern volatile sig_atomic_t Dzsigtermcount;
+// Without a user interface the interrupting signals end the process with
+// status 1; start-up copies its no-user-interface flag here.
+extern volatile sig_atomic_t Dzsysnoui;
+// Read and write ends of the self-pipe (-1 before sys_init).
+extern int Dzsignalpipe[2];
+
+// Positive infinity, set at start-up.
+extern double Dzinfinity;
+// What the system is: never a PowerPC, always the Mac OS X branches, no
+// old-system text handling, no HIView, program-to-program or Apple events.
+extern bool Dzisppc;
+extern bool Dzisosx;
+extern bool Dzoldsystem;
+extern bool Dzhashiview;
+extern bool Dzhasppc;
+extern bool Dzhasae;
+// HTTP proxy host and port, from the http_proxy environment variable.
+extern std::string Dzhttpproxy;
+extern uint16_t Dzhttpproxyport;
+
+// Name of the engine in the line a fatal signal prints (set at start-up).
+void sys_setcmdname(const char *name);
+
+// Sends "shutDownRequest" to the current card of the default stack and,
+// when no handler took it but one passed a message, sends "shutDown" and
+// ends the run loop. Answers true when the scripts took part in the
+// shut-down; false makes SIGTERM end the engine like a fatal signal. None
+// until the message path installs it.
+extern bool (*Dzsigtermhook)();
+
+// Hands a result text ("" to empty it) to the script's result; none until
+// the result variable exists. Every sys_ operation that reports through
+// the result goes through sys_setresult.
+extern void (*Dzsetresulthook)(const char *text);
+void sys_setresult(const char *text);
+
+// Makes the standard streams, installs the signal handler for the 14
+// signals and the self-pipe, sets the system flags and reads the proxy.
+// Called once, before the command line is read.
+void sys_init();
+// Puts the signals back to their defaults and closes the self-pipe.
+void sys_shutdown();
+
+// The signal handler's work for one signal (see sysservices.cpp).
+void sys_handlesignal(int sig);
+
+// Run-loop side of the signals: drains the self-pipe, reaps ended children
+// and answers a termination request. True when anything was pending.
+bool sys_dispatchsignals();
+
+// Clock, process and environment.
+int sys_getpid();
+// Seconds since the epoch with the microseconds as fraction.
+double sys_time();
+// Waits that long (interrupted waits go on until the time is over).
+void sys_sleep(double seconds);
+// Does nothing on this system.
+void sys_alarm(double seconds);
+void sys_seterrno(int value);
+int sys_geterrno();
+// The value of an environment variable (name and value in engine text);
+// false when it is not set.
+bool sys_getenv(const char *name, std::string &value);
+// "host:program path", in a buffer kept by the callee until the next call.
+const char *sys_getaddress();
+
+// Puts every global of this module back to its start-up value.
+void sysservices_reset_globals();
+
+#endif
