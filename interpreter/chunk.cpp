@@ -1,13 +1,782 @@
 #include "interpreter/chunk.h"
 
+#include <strings.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "interpreter/errorlist.h"
+#include "interpreter/keywords.h"
+#include "interpreter/scanner.h"
+#include "interpreter/util.h"
+#include "interpreter/valueholder.h"
+#include "interpreter/varref.h"
+#include "objects/card.h"
+#include "objects/dispatch.h"
+#include "objects/object.h"
+#include "objects/stack.h"
+#include "objects/stacklist.h"
+#include "platform/streams.h"
+
+DzChunkPart::~DzChunkPart() {
+  delete start;
+  delete end;
+}
+
+// Deletes a list of parts.
+static void freeparts(DzChunkPart *&list) {
+  while (list != nullptr) {
+    DzChunkPart *n = list->next;
+    delete list;
+    list = n;
+  }
+}
+
+DzChunk::DzChunk(bool dest) : destination(dest) {
+  if (dest)
+    sourcekind = SRC_DEST;
+}
+
+DzChunk::~DzChunk() {
+  freeparts(url);
+  freeparts(stacks);
+  freeparts(background);
+  freeparts(card);
+  freeparts(groups);
+  freeparts(object);
+  freeparts(cline);
+  freeparts(token);
+  freeparts(item);
+  freeparts(word);
+  freeparts(character);
+  delete source;
+  delete variable;
+}
+
+bool DzChunk::hastextparts() const {
+  return cline || item || word || token || character;
+}
+
+bool DzChunk::hasobjectparts() const {
+  return stacks || background || card || groups || object;
+}
+
+bool DzChunk::fail(uint16_t code) {
+  Dzexecerrors.addexecerror(code, line, column);
+  return false;
+}
+
+bool DzChunk::failtext(uint16_t code, DzSlice text) {
+  Dzexecerrors.add(code, line, column, text);
+  return false;
+}
+
+void DzChunk::takeparts(DzChunk &other) {
+  DzChunkPart *DzChunk::*slots[] = {&DzChunk::cline, &DzChunk::item,
+                                    &DzChunk::word, &DzChunk::token,
+                                    &DzChunk::character};
+  for (auto slot : slots) {
+    if (other.*slot == nullptr)
+      continue;
+    freeparts(this->*slot);
+    this->*slot = other.*slot;
+    other.*slot = nullptr;
+  }
+}
+
+// ---- Parsing ------------------------------------------------------------------
+
+// The chunk functions and the source kind each gives (24: an object or
+// range of a field; the others name an object directly).
+struct DzChunkFunctionRow {
+  uint16_t code;
+  int32_t kind;
+};
+
+static const DzChunkFunctionRow chunkfunctions[] = {
+    {F_CLICKCHARCHUNK, SRC_FUNCTION}, {F_CLICKCHUNK, SRC_FUNCTION},
+    {F_CLICKFIELD, SRC_FUNCTION},     {F_CLICKLINE, SRC_FUNCTION},
+    {F_CLICKTEXT, SRC_FUNCTION},      {F_FOCUSEDOBJECT, SRC_FUNCTION},
+    {F_FOUNDCHUNK, SRC_FUNCTION},     {F_FOUNDFIELD, SRC_FUNCTION},
+    {F_FOUNDLINE, SRC_FUNCTION},      {F_FOUNDTEXT, SRC_FUNCTION},
+    {F_MOUSECHARCHUNK, SRC_FUNCTION}, {F_MOUSECHUNK, SRC_FUNCTION},
+    {F_MOUSECONTROL, SRC_FUNCTION},   {F_MOUSETEXT, SRC_FUNCTION},
+    {F_SELECTEDCHUNK, SRC_FUNCTION},  {F_SELECTEDFIELD, SRC_FUNCTION},
+    {F_SELECTEDIMAGE, SRC_FUNCTION},  {F_SELECTEDLINE, SRC_FUNCTION},
+    {F_SELECTEDTEXT, SRC_FUNCTION},   {F_ME, SRC_ME},
+    {F_MENUOBJECT, SRC_MENUOBJECT},   {F_TARGET, SRC_TARGET},
+    {F_SELECTEDOBJECT, SRC_SELECTED_OBJECT},
+    {F_TOPSTACK, SRC_TOP_STACK},      {F_CLICKSTACK, SRC_CLICK_STACK},
+    {F_MOUSESTACK, SRC_MOUSE_STACK},
+};
+
+// The source kind a function word gives, 0 for other functions.
+static int32_t functionkind(uint16_t code) {
+  if (code >= F_TEMPLATEBUTTON && code <= F_TEMPLATESTACK)
+    return code - 192;
+  for (const DzChunkFunctionRow &r : chunkfunctions)
+    if (r.code == code)
+      return r.kind;
+  return 0;
+}
+
+namespace {
+
+// The parser's state for one chunk.
+struct DzChunkParse {
+  DzChunk &c;
+  DzScanner &sp;
+  DzChunkPart *curr = nullptr;  // the part made last
+  int32_t ordinal = 0;
+  int32_t prevtype = 1000;      // parts go from small units to large
+  bool thepending;
+  bool needpart = true;
+
+  DzChunkParse(DzChunk &chunk, DzScanner &s, bool the)
+      : c(chunk), sp(s), thepending(the) {}
+
+  bool isdest() const { return c.sourcekind == SRC_DEST; }
+
+  DzParseStatus fail(uint16_t code) {
+    Dzparseerrors.adderror(code, sp);
+    return PS_ERROR;
+  }
+
+  // Steps back over the token just read, and over "the" before it.
+  void stepback() {
+    sp.backup();
+    if (thepending)
+      sp.backup();
+    thepending = false;
+  }
+
+  // One factor from here on as the source expression; the chunk ends.
+  DzParseStatus source() {
+    c.sourcekind = SRC_EXPRESSION;
+    if (scr_parseexp(sp, true, true, c.source) != PS_NORMAL)
+      return fail(PE_CHUNK_SOURCE);
+    return PS_NORMAL;
+  }
+
+  DzParseStatus variable(DzSlice word);
+  DzParseStatus part(int32_t type);
+  DzParseStatus function(const DzKeywordEntry *te);
+};
+
+// A destination's bare word: the handler's variable, or a new one.
+DzParseStatus DzChunkParse::variable(DzSlice word) {
+  if (thepending)
+    return fail(PE_CHUNK_BAD_DESTINATION);
+  DzHandler *h = sp.gethandler();
+  DzVariableRef *ref = nullptr;
+  if (h != nullptr && Dzscripthooks.findvar != nullptr &&
+      Dzscripthooks.findvar(h, word, &ref) == PS_NORMAL && ref != nullptr) {
+    c.variable = ref;
+  } else {
+    DzExpression *constant = nullptr;
+    if (sp.lookupconstant(constant) == PS_NORMAL) {
+      delete constant;
+      return fail(PE_CHUNK_BAD_DESTINATION);
+    }
+    if (Dzexplicitvariables || h == nullptr || Dzscripthooks.newvar == nullptr ||
+        Dzscripthooks.newvar(h, word, Dzemptystring, &ref) != PS_NORMAL ||
+        ref == nullptr)
+      return fail(PE_CHUNK_BAD_DESTINATION);
+    c.variable = ref;
+  }
+  ref->initpoint(sp);
+  c.sourcekind = SRC_VARIABLE;
+  return ref->parseindex(sp);
+}
+
+// A part word of that chunk type was read.
+DzParseStatus DzChunkParse::part(int32_t type) {
+  int32_t owner = 0;
+  if (type == CT_BACKGROUND || type == CT_CARD) {
+    // "card field 2", "bg button 1": a control of that layer
+    DzCharClass cl;
+    const DzKeywordEntry *te = nullptr;
+    DzParseStatus st = sp.next(cl);
+    if (st == PS_ERROR)
+      return PS_ERROR;
+    if (st == PS_NORMAL) {
+      if (cl == CC_ID && sp.lookup(ST_FACTOR, te) == PS_NORMAL &&
+          te->type == TT_CHUNK && te->code >= CT_LAYER && te->code <= CT_FIELD) {
+        owner = type;
+        type = te->code;
+      } else {
+        sp.backup();
+      }
+    }
+  }
+  if (type > prevtype ||
+      (type == prevtype && type != CT_STACK && type != CT_GROUP))
+    return fail(PE_CHUNK_ORDER);
+  prevtype = type;
+  DzChunkPart *p = new DzChunkPart;
+  p->type = type;
+  p->owner = owner;
+  if (ordinal != 0) {
+    p->mode = ordinal;
+    ordinal = 0;
+  } else {
+    p->mode = CT_EXPRESSION;
+    DzCharClass cl;
+    const DzKeywordEntry *te = nullptr;
+    DzParseStatus st = sp.next(cl);
+    if (st == PS_NORMAL) {
+      if (cl == CC_ID && sp.lookup(ST_FACTOR, te) == PS_NORMAL &&
+          te->type == TT_PROPERTY)
+        p->mode = CT_ID;
+      else
+        sp.backup();
+    }
+    bool single = type <= CT_FIELD;
+    if (scr_parseexp(sp, single, false, p->start) != PS_NORMAL) {
+      delete p;
+      return fail(PE_CHUNK_PART);
+    }
+  }
+  // File the part by its type.
+  switch (type) {
+  case CT_URL:
+  case CT_URL_HEADER:
+    freeparts(c.url);
+    c.url = p;
+    break;
+  case CT_STACK:
+    p->next = c.stacks;
+    c.stacks = p;
+    break;
+  case CT_GROUP:
+    p->next = c.groups;
+    c.groups = p;
+    break;
+  case CT_BACKGROUND:
+    c.background = p;
+    break;
+  case CT_CARD:
+    c.card = p;
+    break;
+  case CT_LINE:
+    c.cline = p;
+    break;
+  case CT_ITEM:
+    c.item = p;
+    break;
+  case CT_WORD:
+    c.word = p;
+    break;
+  case CT_TOKEN:
+    c.token = p;
+    break;
+  case CT_CHARACTER:
+    c.character = p;
+    break;
+  default:
+    if (type == CT_AUDIO_CLIP || type == CT_VIDEO_CLIP ||
+        (type >= CT_LAYER && type <= CT_FIELD)) {
+      c.object = p;
+    } else {
+      fprintf(stderr, "DzChunk: ERROR bad chunk type %d\n", (int)type);
+      delete p;
+      p = nullptr;
+    }
+    break;
+  }
+  curr = p;
+  if (type <= CT_FIELD)
+    needpart = false;
+  thepending = false;
+  return PS_NORMAL;
+}
+
+// A function word was read: a chunk function names the chunk's object (or
+// range), any other is the start of a source expression.
+DzParseStatus DzChunkParse::function(const DzKeywordEntry *te) {
+  c.function = te->code;
+  int32_t kind = functionkind(te->code);
+  if (kind == SRC_FUNCTION && !isdest() && c.hastextparts()) {
+    stepback();
+    return source();
+  }
+  if (kind == 0) {
+    if (!needpart) {
+      sp.backup();
+      return PS_NORMAL;
+    }
+    if (isdest()) {
+      sp.backup();
+      return PS_ERROR;
+    }
+    stepback();
+    return source();
+  }
+  c.sourcekind = kind;
+  if (kind == SRC_ME)
+    c.me = sp.getobject();
+  if (sp.skip(ST_FACTOR, TT_LPAREN) == PS_NORMAL &&
+      sp.skip(ST_FACTOR, TT_RPAREN) != PS_NORMAL)
+    return fail(PE_CHUNK_SOURCE);
+  return PS_NORMAL;
+}
+
+}  // namespace
+
 DzParseStatus DzChunk::parse(DzScanner &sp, bool the) {
   initpoint(sp);
-  return PS_ERROR;
+  DzChunkParse p(*this, sp, the);
+  for (;;) {
+    DzCharClass cl;
+    DzParseStatus st = sp.next(cl);
+    if (st == PS_ERROR)
+      return PS_ERROR;
+    if (st != PS_NORMAL) {
+      if (p.needpart)
+        return p.fail(PE_CHUNK_INCOMPLETE);
+      return PS_NORMAL;
+    }
+    if (cl != CC_ID) {
+      if (!p.needpart) {
+        sp.backup();
+        return PS_NORMAL;
+      }
+      if (object != nullptr)
+        return p.fail(PE_CHUNK_INCOMPLETE);
+      if (sourcekind != SRC_PARTS)
+        return p.fail(PE_CHUNK_DESTINATION);
+      p.stepback();
+      return p.source();
+    }
+    const DzKeywordEntry *te = nullptr;
+    if (sp.lookup(ST_FACTOR, te) != PS_NORMAL || te->type == TT_PROPERTY) {
+      if (!p.needpart) {
+        sp.backup();
+        return PS_NORMAL;
+      }
+      if (p.isdest() && object == nullptr)
+        return p.variable(sp.gettoken());
+      p.stepback();
+      return p.source();
+    }
+    switch (te->type) {
+    case TT_THE:
+      if (!p.isdest() && hastextparts()) {
+        sp.backup();
+        return p.source();
+      }
+      p.thepending = true;
+      break;
+    case TT_CHUNK:
+      if (te->code >= CT_RECENT && te->code <= CT_ANY) {
+        p.ordinal = te->code;
+        break;
+      }
+      if (p.part(te->code) != PS_NORMAL)
+        return PS_ERROR;
+      break;
+    case TT_FUNCTION:
+      return p.function(te);
+    case TT_PREP:
+      if (!p.needpart) {
+        sp.backup();
+        return PS_NORMAL;
+      }
+      return p.fail(PE_CHUNK_PREPOSITION);
+    case TT_OF:
+      p.needpart = true;
+      break;
+    case TT_IN:
+      if (!p.needpart) {
+        sp.backup();
+        return PS_NORMAL;
+      }
+      break;
+    case TT_TO:
+      if (p.curr == nullptr || p.curr->type <= CT_FIELD) {
+        sp.backup();
+        return PS_NORMAL;
+      }
+      if (p.curr->mode == CT_RANGE)
+        return p.fail(PE_CHUNK_TWO_TO);
+      p.curr->mode = CT_RANGE;
+      if (scr_parseexp(sp, false, false, p.curr->end) != PS_NORMAL)
+        return p.fail(PE_CHUNK_RANGE_END);
+      break;
+    case TT_CLASS:
+      if (te->code != CT_MARKED)
+        return p.fail(PE_CHUNK_INCOMPLETE);
+      marked = true;
+      break;
+    default:
+      if (!p.needpart) {
+        sp.backup();
+        return PS_NORMAL;
+      }
+      if (object != nullptr)
+        return p.fail(PE_CHUNK_INCOMPLETE);
+      if (p.isdest())
+        return p.fail(PE_CHUNK_DESTINATION);
+      p.stepback();
+      return p.source();
+    }
+  }
+}
+
+// ---- Resolving the object -------------------------------------------------------
+
+// Value of a part's expression as text in vh (numbers formatted); false
+// when it fails to evaluate.
+static bool parttext(DzChunkPart *p, DzValueHolder &vh, DzSlice &text) {
+  if (p->start == nullptr || !p->start->eval(vh))
+    return false;
+  if (vh.state == VS_NUMBER)
+    vh.numbertostring();
+  if (vh.state == VS_ARRAY || vh.state == VS_NONE || vh.text.ptr == nullptr)
+    text = DzSlice("", 0);
+  else
+    text = vh.text;
+  return true;
+}
+
+// An id as the rounded value of the text: negatives give 0.
+static bool textid(DzSlice text, uint32_t &id) {
+  double d;
+  if (!util_text_to_real(text, d, false))
+    return false;
+  id = d < 0 ? 0 : d >= 4294967295.0 ? 0xFFFFFFFFu : (uint32_t)(d + 0.5);
+  return true;
+}
+
+// A stack of the ring (and its substacks) with that id.
+static DzStack *stackbyid(DzStack *ring, uint32_t id) {
+  DzStack *s = ring;
+  if (s == nullptr)
+    return nullptr;
+  do {
+    if (s->getid() == id)
+      return s;
+    if (DzStack *sub = stackbyid(s->getsubstacks(), id))
+      return sub;
+    s = s->nextstack();
+  } while (s != ring);
+  return nullptr;
+}
+
+// The stack a stack part names: by id or by name (or number) in the
+// current stack's family, else among the open stacks, else as a stack
+// file. within: the main stack whose substack is asked for (or none).
+static DzStack *findstack(DzChunkPart *p, DzValueHolder &vh, DzStack *current,
+                          DzStack *within, bool &evalfailed) {
+  evalfailed = false;
+  if (p->mode == CT_THIS)
+    return within != nullptr ? within : current;
+  if (p->mode != CT_ID && p->mode != CT_EXPRESSION) {
+    evalfailed = true;
+    return nullptr;
+  }
+  DzSlice text;
+  if (!parttext(p, vh, text)) {
+    evalfailed = true;
+    return nullptr;
+  }
+  if (p->mode == CT_ID) {
+    uint32_t id;
+    if (!textid(text, id))
+      return nullptr;
+    if (within != nullptr)
+      return stackbyid(within->getsubstacks(), id);
+    return Dzdispatcher ? stackbyid(Dzdispatcher->getstacks(), id) : nullptr;
+  }
+  if (within != nullptr)
+    return within->findsubstackbyname(text);
+  if (current != nullptr)
+    if (DzStack *s = current->findsubstackbyname(text))
+      return s;
+  if (Dzstacks != nullptr) {
+    for (uint16_t i = 1;; i++) {
+      DzStack *s = Dzstacks->getstackat(i);
+      if (s == nullptr)
+        break;
+      if (s->getname() != nullptr && strlen(s->getname()) == text.len &&
+          strncasecmp(s->getname(), text.ptr, text.len) == 0)
+        return s;
+    }
+  }
+  return Dzdispatcher != nullptr ? Dzdispatcher->findstackname(text) : nullptr;
+}
+
+// A control of the card by the part's mode and value and the chunk type
+// (46 any control); none when absent.
+static DzObject *findcontrol(DzCard *cd, int32_t mode, int32_t type,
+                             DzSlice text) {
+  if (cd == nullptr || cd->getrefs() == nullptr)
+    return nullptr;
+  auto matches = [type](DzObject *o) {
+    return o != nullptr && (type == CT_LAYER || o->gettype() == type);
+  };
+  uint32_t n = 0;
+  DzControlRef *first = cd->getrefs(), *r = first;
+  do {
+    n += matches(r->getcontrol()) ? 1 : 0;
+    r = r->nextref();
+  } while (r != first);
+  int64_t index = -1;
+  uint32_t id = 0;
+  if (mode >= CT_FIRST && mode <= CT_TENTH)
+    index = mode - CT_FIRST;
+  else if (mode == CT_LAST)
+    index = (int64_t)n - 1;
+  else if (mode == CT_MIDDLE)
+    index = n / 2;
+  else if (mode == CT_ANY)
+    index = n ? util_random((int32_t)n) : -1;
+  else if (mode == CT_ID && !textid(text, id))
+    return nullptr;
+  else if (mode == CT_EXPRESSION) {
+    uint32_t k;
+    if (util_text_to_uint32(text, k))
+      index = (int64_t)k - 1;
+  }
+  int64_t i = 0;
+  r = first;
+  do {
+    DzObject *o = r->getcontrol();
+    if (matches(o)) {
+      if (mode == CT_ID ? o->getid() == id
+          : index >= 0  ? i == index
+                        : o->getname() != nullptr &&
+                              strlen(o->getname()) == text.len &&
+                              strncasecmp(o->getname(), text.ptr, text.len) == 0)
+        return o;
+      i++;
+    }
+    r = r->nextref();
+  } while (r != first);
+  return nullptr;
+}
+
+// Whether fetched URL data is a stack file.
+static bool looksstack(DzSlice data) {
+  static const char marker[] = "# Quillon ";
+  if (data.len > 8 && memcmp(data.ptr, "CORV", 4) == 0)
+    return true;
+  if (data.len < sizeof marker - 1)
+    return false;
+  for (uint32_t i = 0; i + sizeof marker - 1 <= data.len; i++)
+    if (memcmp(data.ptr + i, marker, sizeof marker - 1) == 0)
+      return true;
+  return false;
 }
 
 bool DzChunk::getobj(DzValueHolder &ep, DzObject *&obj, uint32_t &parid,
                      bool recurse) {
   obj = nullptr;
   parid = 0;
-  return false;
+  DzValueHolder vh;
+  vh.copycontext(ep);
+  DzStack *curstack = Dzdefaultstack;
+  DzCard *curcard = nullptr;
+  DzObject *found = nullptr;
+  bool direct = false;
+
+  // Sources that name the object directly.
+  switch (sourcekind) {
+  case SRC_ME:
+    found = me;
+    direct = true;
+    break;
+  case SRC_MENUOBJECT:
+    found = Dzmenubutton;
+    direct = true;
+    break;
+  case SRC_TARGET:
+    found = Dztarget;
+    direct = true;
+    break;
+  case SRC_SELECTED_OBJECT:
+  case SRC_CLICK_STACK:
+  case SRC_MOUSE_STACK:
+    direct = true;  // no selection and no pointer on this display
+    break;
+  case SRC_TOP_STACK:
+    found = Dzfrontstack != nullptr ? Dzfrontstack : Dztopstack;
+    direct = true;
+    break;
+  case SRC_FUNCTION:
+    if (function == F_FOCUSEDOBJECT && Dzdefaultstack != nullptr)
+      found = Dzdefaultstack->getcurcard();
+    direct = true;
+    break;
+  case SRC_VARIABLE:
+  case SRC_EXPRESSION: {
+    if (!recurse)
+      break;
+    DzExpression *e = sourcekind == SRC_VARIABLE ? variable : source;
+    if (e == nullptr || !e->eval(vh))
+      return fail(EE_CHUNK_OBJECT);
+    DzScanner sc(vh);
+    DzChunk inner(false);
+    inner.line = line;
+    inner.column = column;
+    Dzerrorlock++;
+    DzParseStatus st = inner.parse(sc, false);
+    DzCharClass cl;
+    bool whole = st == PS_NORMAL && sc.nextacrosslines(cl) == PS_EOF;
+    bool ok = whole && inner.getobj(ep, found, parid, false);
+    Dzerrorlock--;
+    if (!ok) {
+      vh.ownstring();
+      return failtext(EE_CHUNK_OBJECT, vh.text);
+    }
+    takeparts(inner);
+    direct = true;
+    break;
+  }
+  default:
+    if (sourcekind >= SRC_TEMPLATE_FIRST && sourcekind <= SRC_TEMPLATE_LAST) {
+      if (sourcekind == F_TEMPLATECARD - 192)
+        obj = Dztemplatecard;
+      else if (sourcekind == F_TEMPLATESTACK - 192)
+        obj = Dztemplatestack;
+      if (obj == nullptr)
+        return fail(EE_CHUNK_NO_SUCH_OBJECT);
+      return true;
+    }
+    break;
+  }
+  if (direct) {
+    if (found == nullptr)
+      return fail(EE_CHUNK_NO_SUCH_OBJECT);
+    switch (found->gettype()) {
+    case CT_STACK:
+      curstack = static_cast<DzStack *>(found);
+      break;
+    case CT_CARD:
+      curcard = static_cast<DzCard *>(found);
+      curstack = curcard->getstack();
+      break;
+    default:
+      // a control or clip is the result at once
+      obj = found;
+      if (parid == 0) {
+        DzStack *s = found->getstack();
+        DzCard *cd = s != nullptr ? s->getcurcard() : nullptr;
+        parid = cd != nullptr ? cd->getid() : 0;
+      }
+      return true;
+    }
+    if (!hasobjectparts()) {
+      obj = found;
+      if (curcard != nullptr)
+        parid = curcard->getid();
+      return true;
+    }
+  } else if (!hasobjectparts()) {
+    return false;  // plain text: no object, no error
+  }
+
+  // A stack read from a URL: only from a file the script named, and only
+  // read, never opened or sent a message.
+  if (url != nullptr) {
+    if (!urlisfile || ep.state == VS_ARRAY || !looksstack(ep.text) ||
+        Dzdispatcher == nullptr)
+      return false;
+    DzStream *stream = sys_openmemory(ep.text);
+    DzStack *read = nullptr;
+    DzIOStatus st = stream != nullptr
+                        ? Dzdispatcher->readfile(nullptr, nullptr, stream, read)
+                        : IO_ERROR;
+    if (stream != nullptr)
+      sys_close(&stream);
+    if (st != IO_NORMAL || read == nullptr)
+      return false;
+    curstack = read;
+  }
+
+  // Stack parts, the main stack first; a second one names its substack.
+  if (stacks != nullptr) {
+    bool evalfailed;
+    DzStack *s = findstack(stacks, vh, curstack, nullptr, evalfailed);
+    if (evalfailed)
+      return fail(EE_CHUNK_STACK);
+    if (s != nullptr && stacks->next != nullptr) {
+      s = findstack(stacks->next, vh, curstack, s, evalfailed);
+      if (evalfailed)
+        return fail(EE_CHUNK_STACK);
+    }
+    if (s == nullptr)
+      return fail(EE_CHUNK_NO_STACK);
+    curstack = s;
+    curcard = nullptr;
+  }
+  if (curstack == nullptr)
+    return fail(EE_CHUNK_NO_STACK);
+  if (background == nullptr && card == nullptr && groups == nullptr &&
+      object == nullptr) {
+    obj = curstack;
+    return true;
+  }
+  if (background != nullptr)
+    return fail(EE_CHUNK_NO_GROUP);  // no backgrounds on this stack model
+
+  bool implied = false;
+  if (card != nullptr) {
+    DzSlice text;
+    if (card->mode == CT_RECENT ||
+        !(card->mode == CT_ID || card->mode == CT_EXPRESSION ||
+          (card->mode >= CT_THIS && card->mode <= CT_ANY)))
+      return fail(EE_CHUNK_CARD);
+    if ((card->mode == CT_ID || card->mode == CT_EXPRESSION) &&
+        !parttext(card, vh, text))
+      return fail(EE_CHUNK_CARD);
+    bool wasmarked = curstack->getstate(CS_STACK_MARKED_ONLY);
+    if (marked)
+      curstack->setstate(true, CS_STACK_MARKED_ONLY);
+    curcard = curstack->getcard((uint16_t)card->mode, text, CT_CARD);
+    curstack->setstate(wasmarked, CS_STACK_MARKED_ONLY);
+  } else if (curcard == nullptr) {
+    curcard = curstack->getcurcard();
+    implied = true;
+  }
+  if (curcard == nullptr)
+    return fail(EE_CHUNK_NO_CARD);
+  parid = curcard->getid();
+  if (groups == nullptr && object == nullptr) {
+    obj = curcard;
+    return true;
+  }
+  if (groups != nullptr)
+    return fail(EE_CHUNK_NO_GROUP);  // groups come with the controls
+
+  DzSlice text;
+  if (object->type == CT_MENU)
+    return fail(EE_CHUNK_NO_CONTROL);
+  if (object->mode == CT_ID || object->mode == CT_EXPRESSION) {
+    if (!parttext(object, vh, text))
+      return fail(EE_CHUNK_OBJECT);
+  } else if (!(object->mode >= CT_FIRST && object->mode <= CT_ANY &&
+               object->mode != CT_NEXT && object->mode != CT_PREV)) {
+    return fail(EE_CHUNK_OBJECT);
+  }
+  DzObject *o = findcontrol(curcard, object->mode, object->type, text);
+  if (o == nullptr && implied && object->mode == CT_ID) {
+    // by id anywhere in the stack
+    DzCard *first = curstack->getcards(), *cd = first;
+    while (o == nullptr && cd != nullptr) {
+      o = findcontrol(cd, CT_ID, object->type, text);
+      cd = cd->nextcard();
+      if (cd == first)
+        break;
+    }
+  }
+  if (o == nullptr) {
+    std::string name(text.ptr ? text.ptr : "", text.len);
+    return failtext(EE_CHUNK_NO_CONTROL,
+                    DzSlice(name.data(), (uint32_t)name.size()));
+  }
+  obj = o;
+  return true;
 }

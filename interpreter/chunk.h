@@ -1,7 +1,8 @@
 // Chunk expressions: the node through which commands, functions and
-// properties reach objects and text ranges. Stand-in until the chunk
-// grammar is built: every parse fails, so expressions that name objects or
-// chunks give their parse errors.
+// properties reach objects (field 3 of card 2 of this stack) and text
+// ranges (word 2 of line 5 of v), or both at once. chunk.cpp parses a
+// chunk and resolves its object; chunkedit.cpp computes text ranges,
+// evaluates, puts, deletes and counts.
 #ifndef DZ_INTERPRETER_CHUNK_H
 #define DZ_INTERPRETER_CHUNK_H
 
@@ -10,20 +11,230 @@
 #include "interpreter/expression.h"
 
 class DzObject;
+class DzVariableRef;
+
+// Where the chunk's text or object comes from besides its parts.
+enum DzChunkSource : int32_t {
+  SRC_PARTS = 0,        // parts only
+  SRC_DEST = 1,         // a destination not yet bound to a variable
+  SRC_VARIABLE = 2,
+  SRC_EXPRESSION = 3,
+  SRC_ME = 4,
+  SRC_MENUOBJECT = 5,
+  SRC_TARGET = 6,
+  SRC_TEMPLATE_FIRST = 7,   // templateButton ... templateStack: 7-18
+  SRC_TEMPLATE_LAST = 18,
+  SRC_SELECTED_OBJECT = 19,
+  SRC_TOP_STACK = 21,
+  SRC_CLICK_STACK = 22,
+  SRC_MOUSE_STACK = 23,
+  SRC_FUNCTION = 24,    // an object or range named by a chunk function
+};
+
+// Parse errors of chunks.
+enum : uint16_t {
+  PE_CHUNK_DESTINATION = 35,  // an expression where a destination is needed
+  PE_CHUNK_SOURCE = 36,       // bad source expression or missing ")"
+  PE_CHUNK_ORDER = 37,        // parts out of order or repeated
+  PE_CHUNK_PREPOSITION = 38,  // a preposition where a part is expected
+  PE_CHUNK_TWO_TO = 39,       // "to" twice on one part
+  PE_CHUNK_INCOMPLETE = 41,   // incomplete chunk or an unexpected word
+  PE_CHUNK_RANGE_END = 42,
+  PE_CHUNK_PART = 43,         // bad part expression
+  PE_CHUNK_BAD_DESTINATION = 44,
+};
+
+// Execution errors of chunks.
+enum : uint16_t {
+  EE_CHUNK_BACKGROUND = 62,   // background or group part
+  EE_CHUNK_CARD = 63,
+  EE_CHUNK_CHAR = 64,
+  EE_CHUNK_NOT_TEXT = 65,     // a text chunk of an object without ranges
+  EE_CHUNK_PART_EXPRESSION = 66,
+  EE_CHUNK_ITEM = 67,
+  EE_CHUNK_LINE = 68,
+  EE_CHUNK_OBJECT = 69,       // object part or bad object reference
+  EE_CHUNK_RANGE_END = 70,
+  EE_CHUNK_RANGE_START = 71,
+  EE_CHUNK_STACK = 72,
+  EE_CHUNK_FIELD_RANGE = 73,
+  EE_CHUNK_TOKEN = 74,
+  EE_CHUNK_WORD = 75,
+  EE_CHUNK_CANT_DELETE = 76,
+  EE_CHUNK_NO_OBJECT = 77,
+  EE_CHUNK_FIELD_ATTRIBUTE = 78,
+  EE_CHUNK_VARIABLE = 79,     // variable or url
+  EE_CHUNK_SOURCE = 81,
+  EE_CHUNK_OF_TEXT = 82,      // with the text
+  EE_CHUNK_MARK = 83,
+  EE_CHUNK_SET_ATTRIBUTE = 84,
+  EE_CHUNK_STORE = 85,
+  EE_CHUNK_NO_GROUP = 87,
+  EE_CHUNK_NO_CARD = 88,
+  EE_CHUNK_NO_CONTROL = 89,   // with the name
+  EE_CHUNK_PROPERTY = 90,
+  EE_CHUNK_NO_STACK = 91,
+  EE_CHUNK_NO_SUCH_OBJECT = 92,
+  EE_CHUNK_CANT_SELECT = 93,
+  EE_CHUNK_NO_TEXT = 94,
+  EE_CHUNK_DEST_OBJECT = 95,
+  EE_CHUNK_VARIABLE_READ = 96,
+  EE_CHUNK_DEST_NO_TEXT = 97,
+  EE_CHUNK_BOOL_TARGET = 145,
+  EE_CHUNK_NOT_BOOLEAN = 352,
+};
+
+// One part of a chunk (owned by its chunk): how it selects (an ordinal
+// code 8-24, 26 by id, 27 by number or name, 28 a range), its chunk type,
+// the layer word written before a control word (42 "background", 43
+// "card", else 0) and its expressions.
+struct DzChunkPart {
+  DzChunkPart() = default;
+  ~DzChunkPart();
+  DzChunkPart(const DzChunkPart &) = delete;
+  DzChunkPart &operator=(const DzChunkPart &) = delete;
+
+  int32_t mode = 0;
+  int32_t type = 0;
+  int32_t owner = 0;
+  DzExpression *start = nullptr;  // owned; none for ordinals
+  DzExpression *end = nullptr;    // owned; only in a range
+  DzChunkPart *next = nullptr;    // next stack or group part (owned list)
+};
+
+// A text counting function: the number of units of the run [sptr, eptr)
+// under the holder's delimiters.
+typedef uint32_t (*DzCountFunction)(DzValueHolder &ep, const char *sptr,
+                                    const char *eptr);
 
 class DzChunk : public DzExpression {
 public:
-  // dest: the chunk names a destination (put into, copy to ...).
-  explicit DzChunk(bool dest) : destination(dest) {}
-  // Fails: no chunk grammar yet.
+  // dest: the chunk names a destination (put into, copy to ...), where a
+  // bare variable name is allowed.
+  explicit DzChunk(bool dest);
+  // Deletes every part, the source expression and the variable reference
+  // (never the chained next chunk).
+  ~DzChunk() override;
+
+  // Reads the chunk's parts; PS_NORMAL, or PS_ERROR after recording a
+  // parse error (the caller deletes the partly built chunk). the: the
+  // caller has already read "the".
   DzParseStatus parse(DzScanner &sp, bool the) override;
-  // The object the chunk names and the id of the card it was found on;
-  // false after recording an error (none yet: nothing is ever found).
+  // The chunk's value into the holder (the object's text narrowed to the
+  // text parts, or the source's value narrowed).
+  bool eval(DzValueHolder &ep) override;
+
+  // The object the chunk names and the id of the card it was found on (0:
+  // none). The part expressions are evaluated in a copy of the holder's
+  // context. recurse allows a variable or expression source whose value is
+  // itself an object reference. False with no error when the chunk names
+  // no object (so callers can treat it as text); false after an error
+  // otherwise.
   bool getobj(DzValueHolder &ep, DzObject *&obj, uint32_t &parid,
               bool recurse);
+  // Moves the other chunk's text parts into this one, each replacing the
+  // part of its type; the other loses them.
+  void takeparts(DzChunk &other);
+
+  // ---- Text ranges (chunkedit.cpp) ----
+  // Start index (0-based) and count of one part over the run.
+  bool getextents(DzChunkPart *part, DzValueHolder &ep, const char *sptr,
+                  const char *eptr, DzCountFunction counter, int64_t &start,
+                  int64_t &count);
+  // The range [start, end) of all text parts in the holder's text. pad
+  // creates missing lines and items by inserting delimiters into the
+  // holder's text; whole takes a delimiter or white space along with a
+  // line, item or word (for deleting).
+  bool mark(DzValueHolder &ep, uint32_t &start, uint32_t &end, bool pad,
+            bool whole);
+  // Narrows the holder's text to the text parts' range.
+  bool extract(DzValueHolder &ep);
+  // Puts the holder's value into (PR_INTO), before (PR_BEFORE) or after
+  // (PR_AFTER) the chunk.
+  bool set(DzValueHolder &ep, uint16_t prep);
+  // The number of units (lines ... chars, chunk types 57-61) of the
+  // chunk's text, or of objects of a type within its object, as a number
+  // in the holder. owner is the layer (42 background, 43 card, 0 both).
+  bool count(int32_t type, int32_t owner, DzValueHolder &ep);
+  // Deletes the chunk's text range, or its object.
+  bool del(DzValueHolder &ep);
+  // Object properties through the chunk (text ranges need fields).
+  bool getprop(uint16_t which, DzValueHolder &ep, DzSlice key, bool effective);
+  bool setprop(uint16_t which, DzValueHolder &ep, DzSlice name, DzSlice key,
+               bool effective);
+  // enable, disable, hilite, unhilite: the object's property, or the menu
+  // items of a button's lines.
+  bool setboolprop(DzValueHolder &ep, uint16_t which, bool flag);
+  // cut and copy of the object (text ranges need fields).
+  bool cut(DzValueHolder &ep);
+  bool copy(DzValueHolder &ep);
+
+  // True when the chunk has a line, item, word, token or char part.
+  bool hastextparts() const;
+  // True when the chunk names objects (stack ... control parts).
+  bool hasobjectparts() const;
+  // The variable a destination chunk is bound to (none otherwise).
+  DzVariableRef *getvariable() const { return variable; }
+
+  // Parts and sources (see the data model above).
+  DzChunkPart *url = nullptr;
+  DzChunkPart *stacks = nullptr;   // the main stack first
+  DzChunkPart *background = nullptr;
+  DzChunkPart *card = nullptr;
+  DzChunkPart *groups = nullptr;   // the outermost group first
+  DzChunkPart *object = nullptr;
+  DzChunkPart *cline = nullptr;
+  DzChunkPart *token = nullptr;
+  DzChunkPart *item = nullptr;
+  DzChunkPart *word = nullptr;
+  DzChunkPart *character = nullptr;
+  DzExpression *source = nullptr;  // owned
+  DzVariableRef *variable = nullptr;  // owned
+  DzObject *me = nullptr;
+  int32_t sourcekind = SRC_PARTS;
+  uint16_t function = 0;
+  bool marked = false;
 
   DzChunk *next = nullptr;  // chain of a target list; owned by its holder
   bool destination;
+
+private:
+  // Evaluates the url part's expression and replaces the holder's value by
+  // the URL's contents; urlisfile tells whether the URL was a file.
+  bool fetchurl(DzValueHolder &ep);
+  // The object text of a resolved object into the holder.
+  bool getobjecttext(DzObject *obj, uint32_t parid, DzValueHolder &ep);
+  bool setobjecttext(DzObject *obj, uint32_t parid, DzValueHolder &ep);
+  // The in-place edit of a plain text variable; false when the variable
+  // is not such (the general path then runs).
+  bool setvariablefast(DzValueHolder &ep, uint16_t prep, bool &done);
+  // Records an execution error at the chunk's position.
+  bool fail(uint16_t code);
+  bool failtext(uint16_t code, DzSlice text);
+
+  bool urlisfile = false;
 };
+
+// ---- Counting units (used by chunks, "the number of", repeat for each) ----
+// 1 + the line (item) delimiters that are not the run's last character; an
+// empty run counts 1.
+uint32_t util_count_lines(DzValueHolder &ep, const char *sptr,
+                          const char *eptr);
+uint32_t util_count_items(DzValueHolder &ep, const char *sptr,
+                          const char *eptr);
+// Words: runs of non-white space; a word that begins with a double quote
+// ends after the next double quote or at the next line delimiter.
+uint32_t util_count_words(DzValueHolder &ep, const char *sptr,
+                          const char *eptr);
+// Script tokens, read until the end or a scanner error.
+uint32_t util_count_tokens(DzValueHolder &ep, const char *sptr,
+                           const char *eptr);
+uint32_t util_count_chars(DzValueHolder &ep, const char *sptr,
+                          const char *eptr);
+// Moves sptr over one word (not past eptr): a quoted word ends after its
+// closing quote or before a line feed.
+void util_skip_word(const char *&sptr, const char *eptr);
+// White space of words: space, tab, LF, VT, FF, CR.
+bool util_is_word_space(char c);
 
 #endif

@@ -1,8 +1,26 @@
 #include "interpreter/factories.h"
 
+#include "commands/corecommands.h"
 #include "commands/statement.h"
+#include "commands/files.h"
+#include "functions/system.h"
+#include "functions/sysqueries.h"
+#include "commands/messages.h"
+#include "commands/convert.h"
+#include "functions/dates.h"
+#include "functions/compression.h"
+#include "functions/context.h"
+#include "functions/digest.h"
+#include "functions/encoding.h"
 #include "functions/function.h"
+#include "functions/math.h"
+#include "functions/names.h"
+#include "functions/regexfunctions.h"
+#include "functions/statistics.h"
+#include "functions/text.h"
+#include "functions/textconversion.h"
 #include "interpreter/expression.h"
+#include "interpreter/factoryrows.h"
 #include "interpreter/keywords.h"
 #include "interpreter/operators.h"
 
@@ -20,9 +38,43 @@ DzExpression *makeexpression() {
 typedef DzStatement *(*DzStatementMaker)();
 typedef DzExpression *(*DzExpressionMaker)();
 
-// One row per command code: the class made for it. Commands whose classes
-// are not built yet make the plain statement.
-const DzStatementMaker statementmakers[128] = {};
+// The modules of commands and functions offer their classes as tables of
+// rows; a code that no table names makes the plain statement (commands) or
+// the DzFunction base (functions).
+const DzStatementTable *const Dzstatementtables[] = {
+    &Dzcorecommands,
+    &Dzmessagestatements,
+    &Dzconvertstatements,
+    &Dzfilestatements,
+};
+const DzFunctionTable *const Dzfunctiontables[] = {
+    nullptr,
+    &Dzmathfunctions, &Dzstatisticsfunctions, &Dztextfunctions,
+    &Dzcontextfunctions, &Dznamefunctions,
+    &Dzencodingfunctions, &Dzcompressionfunctions, &Dzdigestfunctions, &Dzregexfunctions, &Dztextconversionfunctions,
+    &Dzdatefunctions,
+    &Dzsystemfunctions, &Dzsysqueryfunctions,
+};
+
+// One entry per command code and per function code, filled from the
+// tables at the first use.
+DzStatementMaker statementmakers[128];
+DzExpressionMaker functionmakers[233];
+
+void filltables() {
+  static bool filled = false;
+  if (filled)
+    return;
+  filled = true;
+  for (const DzStatementTable *t : Dzstatementtables)
+    for (size_t i = 0; t != nullptr && i < t->count; i++)
+      if (t->rows[i].code > 0 && t->rows[i].code < 128)
+        statementmakers[t->rows[i].code] = t->rows[i].make;
+  for (const DzFunctionTable *t : Dzfunctiontables)
+    for (size_t i = 0; t != nullptr && i < t->count; i++)
+      if (t->rows[i].code < 233)
+        functionmakers[t->rows[i].code] = t->rows[i].make;
+}
 
 // Function codes that make a plain expression node: the template object
 // words (they mean something only inside object references) and the codes
@@ -32,9 +84,6 @@ bool plainfunction(uint16_t code) {
          code == 170 || code == 229 || (code >= 199 && code <= 210);
 }
 
-// One row per function code: the class made for it; an empty row makes
-// the DzFunction base until the function is built.
-const DzExpressionMaker functionmakers[233] = {};
 
 // One row per operator code, with its precedence rank.
 struct DzOperatorRow {
@@ -75,12 +124,14 @@ const DzOperatorRow operatorrows[] = {
 }  // namespace
 
 DzStatement *scr_newstatement(int16_t code) {
+  filltables();
   if (code > 0 && code < 128 && statementmakers[code] != nullptr)
     return statementmakers[code]();
   return new DzStatement;
 }
 
 DzExpression *scr_newfunction(uint16_t code) {
+  filltables();
   if (plainfunction(code))
     return new DzExpression;
   if (functionmakers[code] != nullptr)

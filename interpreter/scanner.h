@@ -119,6 +119,9 @@ public:
   const char *gettokenbuffer() const { return tokenbuffer ? tokenbuffer : ""; }
 
   uint16_t getline() const { return line; }
+  // Sets the line number counted from here on (do counts the lines of its
+  // text from the line of the do statement).
+  void setline(uint16_t l) { line = l; }
   uint16_t getcolumn() const { return column; }
   const char *getposition() const { return position; }
   const char *gettokenstart() const { return tokenstart; }

@@ -382,6 +382,9 @@ bool util_text_to_real(DzSlice s, double &d, bool convertoctals) {
   char *end;
   double value = strtod(tmp, &end);
   if (end == tmp) return false;
+  // strtod also reads "inf", "nan" and overflowing exponents: none of them
+  // is a number of the language.
+  if (!std::isfinite(value)) return false;
   while (end < tmp + n && isblank8(*end)) end++;
   if (end != tmp + n) return false;  // also a NUL byte inside the text
   d = value;

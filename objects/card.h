@@ -50,7 +50,9 @@ public:
   DzCard();
   // Closes the card and deletes its references (never their controls).
   ~DzCard() override;
-  DzCard(const DzCard &) = delete;
+  // The object part of the source (name, flags, rect, colours, script,
+  // property sets) and references with the same ids; nothing else.
+  DzCard(const DzCard &src);
   DzCard &operator=(const DzCard &) = delete;
 
   DzCard *nextcard() const { return static_cast<DzCard *>(getnext()); }

@@ -281,7 +281,7 @@ TEST(ExpressionFactories, PlainNodes) {
 }
 
 TEST(ExpressionFactories, PlainStatement) {
-  for (int16_t code : {0, 83, 114, 78, 200, -1}) {
+  for (int16_t code : {0, 83, 114, 200, -1}) {
     std::unique_ptr<DzStatement> s(scr_newstatement(code));
     ASSERT_NE(s, nullptr);
     DzValueHolder ep;

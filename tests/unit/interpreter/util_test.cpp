@@ -118,6 +118,8 @@ TEST_F(UtilTest, TextToReal) {
       {"2147483647", false, true, 2147483647.0},
       {"2147483648", false, true, 2147483648.0},
       {"-3.5e-2", false, true, -0.035},
+      {"inf", false, false, 0},      {"-Infinity", false, false, 0},
+      {"nan", false, false, 0},      {"1e999", false, false, 0},
   };
   for (const Row &r : rows) {
     double d = -999;

@@ -1,0 +1,265 @@
+#include "commands/arithmetic.h"
+
+#include <cerrno>
+#include <cmath>
+
+#include "commands/statementlist.h"
+#include "interpreter/arrays.h"
+#include "interpreter/chunk.h"
+#include "interpreter/errorlist.h"
+#include "interpreter/expression.h"
+#include "interpreter/keywords.h"
+#include "interpreter/scanner.h"
+#include "interpreter/valueholder.h"
+#include "interpreter/variable.h"
+#include "interpreter/varref.h"
+
+// The four commands' rows. add and subtract have no error of their own for
+// a result out of range; they use their store error, as the result cannot
+// be stored as a number.
+static const DzArithmeticRow addrow = {O_PLUS, true, 7, 6, 10, 8,
+                                       12, 9, 11, 11, 11};
+static const DzArithmeticRow subtractrow = {O_MINUS, true, 405, 404, 579, 577,
+                                            581, 578, 580, 580, 580};
+static const DzArithmeticRow multiplyrow = {O_TIMES, false, 253, 252, 334, 332,
+                                            336, 333, 335, 337, 337};
+static const DzArithmeticRow dividerow = {O_OVER, false, 81, 80, 149, 147,
+                                          151, 148, 150, 152, 153};
+
+DzAdd::DzAdd() : DzArithmeticCommand(addrow) {}
+DzSubtract::DzSubtract() : DzArithmeticCommand(subtractrow) {}
+DzMultiply::DzMultiply() : DzArithmeticCommand(multiplyrow) {}
+DzDivide::DzDivide() : DzArithmeticCommand(dividerow) {}
+
+static DzParseStatus parsefail(DzScanner &sp, uint16_t code) {
+  Dzparseerrors.adderror(code, sp);
+  return PS_ERROR;
+}
+
+DzArithmeticCommand::~DzArithmeticCommand() {
+  delete amount;
+  delete variable;
+  delete destination;
+}
+
+// DEST: a name of a variable (with an optional index), else a container.
+DzParseStatus DzArithmeticCommand::parsedest(DzScanner &sp) {
+  DzCharClass cl;
+  DzParseStatus st = sp.next(cl);
+  if (st != PS_NORMAL)
+    return parsefail(sp, row.baddest);
+  const DzKeywordEntry *te;
+  if (cl == CC_ID && sp.lookup(ST_FACTOR, te) != PS_NORMAL) {
+    DzSlice name = sp.gettoken();
+    variable = Dzexplicitvariables ? cmd_findvar(sp, name)
+                                   : cmd_resolvevar(sp, name);
+    if (variable != nullptr)
+      return variable->parseindex(sp) == PS_NORMAL
+                 ? PS_NORMAL
+                 : parsefail(sp, row.baddest);
+  }
+  sp.backup();
+  destination = new DzChunk(true);
+  if (destination->parse(sp, false) != PS_NORMAL)
+    return parsefail(sp, row.baddest);
+  return PS_NORMAL;
+}
+
+// Skips the optional preposition of the command.
+static void skippreposition(DzScanner &sp, uint8_t opcode) {
+  switch (opcode) {
+  case O_PLUS:
+    sp.skip(ST_FACTOR, TT_TO, 0);
+    break;
+  case O_MINUS:
+    sp.skip(ST_FACTOR, TT_FROM, 0);
+    break;
+  default:
+    sp.skip(ST_FACTOR, TT_PREP, 0);
+    break;
+  }
+}
+
+DzParseStatus DzArithmeticCommand::parse(DzScanner &sp) {
+  initpoint(sp);
+  if (row.amountfirst) {
+    if (scr_parseexp(sp, false, false, amount) != PS_NORMAL)
+      return parsefail(sp, row.badamount);
+    skippreposition(sp, row.opcode);
+    return parsedest(sp);
+  }
+  if (parsedest(sp) != PS_NORMAL)
+    return PS_ERROR;
+  skippreposition(sp, row.opcode);
+  if (scr_parseexp(sp, false, false, amount) != PS_NORMAL)
+    return parsefail(sp, row.badamount);
+  return PS_NORMAL;
+}
+
+// The holder's value as a number (text converted, empty is 0).
+static bool tonumber(DzValueHolder &h) {
+  if (h.state == VS_NONE)
+    h.setnumber(0.0);
+  if (h.state == VS_STRING)
+    return h.stringtonumber();
+  return h.state == VS_NUMBER || h.state == VS_BOTH;
+}
+
+DzExecStatus DzArithmeticCommand::exec(DzValueHolder &ep) {
+  DzValueHolder a;
+  a.copycontext(ep);
+  if (!amount->eval(a) || (a.state != VS_ARRAY && !tonumber(a))) {
+    Dzexecerrors.addexecerror(row.amountnan, line, column);
+    return ES_ERROR;
+  }
+  if (variable != nullptr && variable->index == nullptr) {
+    DzVariable *v = variable->target();
+    if (v != nullptr && v->isarray()) {
+      if (!array_arithmetic(*v, a, row.opcode)) {
+        Dzexecerrors.addexecerror(row.arrayfailed, line, column);
+        return ES_ERROR;
+      }
+      return ES_NORMAL;
+    }
+  }
+  if (a.state == VS_ARRAY) {
+    Dzexecerrors.addexecerror(row.amountarray, line, column);
+    return ES_ERROR;
+  }
+  DzValueHolder d;
+  d.copycontext(ep);
+  bool ok = variable != nullptr ? variable->eval(d) : destination->eval(d);
+  if (!ok || !tonumber(d)) {
+    Dzexecerrors.addexecerror(row.destnan, line, column);
+    return ES_ERROR;
+  }
+  double x = d.number, y = a.number, r;
+  errno = 0;
+  switch (row.opcode) {
+  case O_PLUS:
+    r = x + y;
+    break;
+  case O_MINUS:
+    r = x - y;
+    break;
+  case O_TIMES:
+    r = x * y;
+    break;
+  default:
+    r = x / y;
+    break;
+  }
+  if (!std::isfinite(r)) {
+    Dzexecerrors.addexecerror(y == 0.0 ? row.zero : row.range, line, column);
+    return ES_ERROR;
+  }
+  d.setnumber(r);
+  ok = variable != nullptr ? variable->set(d, false)
+                           : destination->set(d, PR_INTO);
+  if (!ok) {
+    Dzexecerrors.addexecerror(row.storefailed, line, column);
+    return ES_ERROR;
+  }
+  return ES_NORMAL;
+}
+
+// ---- split, combine ---------------------------------------------------------
+
+DzArrayConvert::~DzArrayConvert() {
+  delete variable;
+  delete primary;
+  delete secondary;
+}
+
+DzParseStatus DzArrayConvert::parse(DzScanner &sp) {
+  initpoint(sp);
+  DzCharClass cl;
+  if (sp.next(cl) != PS_NORMAL || cl != CC_ID ||
+      (variable = cmd_findvar(sp, sp.gettoken())) == nullptr)
+    return parsefail(sp, PE_ARRAY_VARIABLE);
+  if (sp.next(cl) != PS_NORMAL || cl != CC_ID ||
+      !(cmd_tokenis(sp, "with") || cmd_tokenis(sp, "by") ||
+        cmd_tokenis(sp, "using") || cmd_tokenis(sp, "library")))
+    return parsefail(sp, PE_ARRAY_WITH);
+  if (scr_parseexp(sp, true, false, primary) != PS_NORMAL)
+    return parsefail(sp, PE_ARRAY_DELIMITER);
+  if (cmd_skipword(sp, "and") &&
+      scr_parseexp(sp, true, false, secondary) != PS_NORMAL)
+    return parsefail(sp, PE_ARRAY_DELIMITER);
+  return PS_NORMAL;
+}
+
+// A delimiter expression's one character; false after error 23.
+static bool delimiter(DzValueHolder &ep, DzExpression *e, char &c,
+                      uint16_t line, uint16_t column) {
+  DzValueHolder h;
+  h.copycontext(ep);
+  if (e->eval(h)) {
+    if (h.state == VS_NUMBER)
+      h.numbertostring();
+    if ((h.state == VS_STRING || h.state == VS_BOTH) && h.text.len == 1) {
+      c = h.text.ptr[0];
+      return true;
+    }
+  }
+  Dzexecerrors.addexecerror(EE_ARRAY_DELIMITER, line, column);
+  return false;
+}
+
+DzExecStatus DzArrayConvert::exec(DzValueHolder &ep) {
+  char p = 0, s = 0;
+  if (!delimiter(ep, primary, p, line, column) ||
+      (secondary != nullptr && !delimiter(ep, secondary, s, line, column)))
+    return ES_ERROR;
+  DzVariable *v = variable->target();
+  if (v == nullptr)
+    return ES_NORMAL;
+  if (combine) {
+    array_combine(*v, p, s, ep);
+  } else {
+    if (v->cell.state == VS_NUMBER) {
+      // a number is split by its text
+      DzValueHolder h;
+      h.copycontext(ep);
+      v->fetch(h, false);
+      h.numbertostring();
+      h.ownstring();
+      v->setstring(h.text);
+    }
+    array_split(*v, p, s);
+  }
+  return ES_NORMAL;
+}
+
+// ---- union, intersect -------------------------------------------------------
+
+DzArraySetOp::~DzArraySetOp() {
+  delete destination;
+  delete source;
+}
+
+DzParseStatus DzArraySetOp::parse(DzScanner &sp) {
+  initpoint(sp);
+  DzCharClass cl;
+  if (sp.next(cl) != PS_NORMAL || cl != CC_ID ||
+      (destination = cmd_findvar(sp, sp.gettoken())) == nullptr)
+    return parsefail(sp, PE_ARRAY_VARIABLE);
+  if (!cmd_skipword(sp, "with"))
+    cmd_skipword(sp, "by");
+  if (sp.next(cl) != PS_NORMAL || cl != CC_ID ||
+      (source = cmd_findvar(sp, sp.gettoken())) == nullptr)
+    return parsefail(sp, PE_ARRAY_VARIABLE);
+  return PS_NORMAL;
+}
+
+DzExecStatus DzArraySetOp::exec(DzValueHolder &) {
+  DzVariable *v = destination->target();
+  DzVariable *o = source->target();
+  if (v == nullptr || o == nullptr || v == o)
+    return ES_NORMAL;
+  if (intersect)
+    array_intersect(*v, *o);
+  else
+    array_unite(*v, *o);
+  return ES_NORMAL;
+}

@@ -1,0 +1,62 @@
+#include "commands/comref.h"
+
+#include "commands/statementlist.h"
+#include "interpreter/errorlist.h"
+#include "interpreter/expression.h"
+#include "interpreter/handler.h"
+#include "interpreter/keywords.h"
+#include "interpreter/valueholder.h"
+
+enum : uint16_t { EE_COMREF_ABORT = 240 };
+
+DzComref::~DzComref() { DzParameter::deletelist(params); }
+
+DzParseStatus DzComref::parse(DzScanner &sp) {
+  initpoint(sp);
+  if (getparams(sp, params) != PS_NORMAL) {
+    Dzparseerrors.adderror(PE_COMREF, sp);
+    return PS_ERROR;
+  }
+  return PS_NORMAL;
+}
+
+DzExecStatus DzComref::exec(DzValueHolder &ep) {
+  if (Dzscripthooks.checkabort != nullptr && Dzscripthooks.checkabort()) {
+    Dzexecerrors.addexecerror(EE_COMREF_ABORT, 0, 0);
+    return ES_ERROR;
+  }
+  for (DzParameter *p = params; p != nullptr; p = p->next) {
+    if (p->getvar() != nullptr)
+      continue;
+    p->clearvalue();
+    DzValueHolder value;
+    value.copycontext(ep);
+    while (!p->eval(value)) {
+      if (!cmd_retry(ep, EE_COMREF_PARAMETER, line, column)) {
+        Dzexecerrors.addexecerror(EE_COMREF_PARAMETER, line, column);
+        return ES_ERROR;
+      }
+    }
+    p->setvalue(value);
+  }
+  ep.line = line;
+  DzExecStatus st = ES_NOT_HANDLED;
+  if (Dzscripthooks.call != nullptr)
+    st = Dzscripthooks.call(ep, ep.object, HT_MESSAGE, name, params);
+  switch (st) {
+  case ES_ERROR:
+  case ES_PASS:
+  case ES_NOT_HANDLED:
+  case ES_NOT_FOUND:
+    Dzexecerrors.add(EE_COMREF_HANDLER, line, column, name);
+    return ES_ERROR;
+  case ES_EXIT_HANDLER:
+    return ES_NORMAL;
+  default:
+    return st;
+  }
+}
+
+DzStatement *comref_make(DzSlice name) { return new DzComref(name); }
+
+void commands_reset_globals() { Dzcomrefmaker = comref_make; }

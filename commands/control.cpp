@@ -1,0 +1,553 @@
+#include "commands/control.h"
+
+#include <cctype>
+
+#include "commands/statementlist.h"
+#include "interpreter/errorlist.h"
+#include "interpreter/expression.h"
+#include "interpreter/handler.h"
+#include "interpreter/keywords.h"
+#include "interpreter/scanner.h"
+#include "interpreter/util.h"
+#include "interpreter/valueholder.h"
+#include "interpreter/variable.h"
+#include "interpreter/varref.h"
+
+static DzParseStatus parsefail(DzScanner &sp, uint16_t code) {
+  Dzparseerrors.adderror(code, sp);
+  return PS_ERROR;
+}
+
+// Reads the word that must follow "end" (if, switch, try ...).
+static bool endword(DzScanner &sp, const char *word) {
+  DzCharClass cl;
+  return sp.next(cl) == PS_NORMAL && cl == CC_ID && cmd_tokenis(sp, word);
+}
+
+// ---- if -----------------------------------------------------------------------
+
+DzIf::~DzIf() {
+  delete condition;
+  deletelist(thenlist);
+  deletelist(elselist);
+}
+
+// Statement lines of a then block (thenblock set: up to "end if" or an
+// "else") or of an else block (up to "end if").
+DzParseStatus DzIf::parseblock(DzScanner &sp, DzStatement **&tail,
+                               bool thenblock, bool &sawelse) {
+  sawelse = false;
+  for (;;) {
+    const DzKeywordEntry *te;
+    switch (cmd_nextbodytoken(sp, te)) {
+    case BT_EOL:
+      if (sp.skipline() == PS_EOF)
+        return parsefail(sp, PE_IF_EOF);
+      continue;
+    case BT_EOF:
+      return PS_NORMAL;
+    case BT_ERROR:
+      return parsefail(sp, PE_IF_SCAN);
+    case BT_OTHER:
+      return parsefail(sp, PE_IF_NOT_A_WORD);
+    case BT_STATEMENT: {
+      DzStatement *s = cmd_parsestatement(sp, te);
+      if (s == nullptr)
+        return parsefail(sp, PE_IF_STATEMENT);
+      *tail = s;
+      tail = &s->next;
+      continue;
+    }
+    case BT_STRUCTURE:
+      if (te->type == TT_END)
+        return endword(sp, "if") ? PS_NORMAL : parsefail(sp, PE_IF_END);
+      if (te->type == TT_ELSE && thenblock) {
+        sawelse = true;
+        return PS_NORMAL;
+      }
+      return parsefail(sp, PE_IF_END);
+    }
+  }
+}
+
+// The else part, "else" just read: a statement on its line (the if ends
+// after it), or a block up to "end if".
+DzParseStatus DzIf::parseelse(DzScanner &sp) {
+  DzStatement **tail = &elselist;
+  const DzKeywordEntry *te;
+  switch (cmd_nextbodytoken(sp, te)) {
+  case BT_EOL: {
+    if (sp.skipline() == PS_EOF)
+      return parsefail(sp, PE_IF_EOF);
+    bool sawelse;
+    return parseblock(sp, tail, false, sawelse);
+  }
+  case BT_EOF:
+    return PS_NORMAL;
+  case BT_ERROR:
+    return parsefail(sp, PE_IF_SCAN);
+  case BT_OTHER:
+    return parsefail(sp, PE_IF_NOT_A_WORD);
+  case BT_STATEMENT:
+    *tail = cmd_parsestatement(sp, te);
+    return *tail != nullptr ? PS_NORMAL : parsefail(sp, PE_IF_STATEMENT);
+  case BT_STRUCTURE:
+    if (te->type == TT_END)
+      return endword(sp, "if") ? PS_NORMAL : parsefail(sp, PE_IF_END);
+    return parsefail(sp, PE_IF_END);
+  }
+  return PS_ERROR;
+}
+
+DzParseStatus DzIf::parse(DzScanner &sp) {
+  initpoint(sp);
+  if (scr_parseexp(sp, false, false, condition) != PS_NORMAL)
+    return parsefail(sp, PE_IF_CONDITION);
+  const DzKeywordEntry *te;
+  // "then", on this line or a later one
+  for (bool found = false; !found;) {
+    switch (cmd_nextbodytoken(sp, te)) {
+    case BT_EOL:
+      if (sp.skipline() == PS_EOF)
+        return parsefail(sp, PE_IF_EOF);
+      continue;
+    case BT_EOF:
+      return PS_NORMAL;
+    case BT_ERROR:
+      return parsefail(sp, PE_IF_SCAN);
+    case BT_OTHER:
+      return parsefail(sp, PE_IF_NOT_A_WORD);
+    case BT_STATEMENT:
+      return parsefail(sp, PE_IF_NO_THEN);
+    case BT_STRUCTURE:
+      if (te->type == TT_THEN) {
+        found = true;
+        break;
+      }
+      if (te->type == TT_ELSE)
+        return parsefail(sp, PE_IF_NO_THEN);
+      sp.backup();
+      return PS_NORMAL;
+    }
+  }
+  DzStatement **tail = &thenlist;
+  switch (cmd_nextbodytoken(sp, te)) {
+  case BT_EOL: {
+    // a then block, perhaps followed by an else line
+    if (sp.skipline() == PS_EOF)
+      return parsefail(sp, PE_IF_EOF);
+    bool sawelse = false;
+    if (parseblock(sp, tail, true, sawelse) != PS_NORMAL)
+      return PS_ERROR;
+    return sawelse ? parseelse(sp) : PS_NORMAL;
+  }
+  case BT_EOF:
+    return PS_NORMAL;
+  case BT_ERROR:
+    return parsefail(sp, PE_IF_SCAN);
+  case BT_OTHER:
+    return parsefail(sp, PE_IF_NOT_A_WORD);
+  case BT_STRUCTURE:
+    if (te->type == TT_ELSE)
+      return parseelse(sp);
+    if (te->type == TT_END)
+      return endword(sp, "if") ? PS_NORMAL : parsefail(sp, PE_IF_END);
+    return parsefail(sp, PE_IF_END);
+  case BT_STATEMENT:
+    *tail = cmd_parsestatement(sp, te);
+    if (*tail == nullptr)
+      return parsefail(sp, PE_IF_STATEMENT);
+    break;
+  }
+  // One then statement on the line of then: an else may follow on this
+  // line or begin the next line; anything else ends the if.
+  for (;;) {
+    switch (cmd_nextbodytoken(sp, te)) {
+    case BT_EOL:
+      if (sp.skipline() == PS_EOF)
+        return parsefail(sp, PE_IF_EOF);
+      continue;
+    case BT_EOF:
+      return PS_NORMAL;
+    case BT_ERROR:
+      return parsefail(sp, PE_IF_SCAN);
+    case BT_STRUCTURE:
+      if (te->type == TT_ELSE)
+        return parseelse(sp);
+      break;
+    default:
+      break;
+    }
+    sp.backup();
+    return PS_NORMAL;
+  }
+}
+
+DzExecStatus DzIf::exec(DzValueHolder &ep) {
+  while (!condition->eval(ep)) {
+    if (!cmd_retry(ep, EE_IF_CONDITION, line, column)) {
+      Dzexecerrors.addexecerror(EE_IF_CONDITION, line, column);
+      return ES_ERROR;
+    }
+  }
+  DzStatement *list = cmd_istrue(ep) ? thenlist : elselist;
+  return cmd_runlist(ep, list, EE_IF_STATEMENT, line, column);
+}
+
+// ---- switch -------------------------------------------------------------------
+
+DzSwitch::~DzSwitch() {
+  delete value;
+  for (DzExpression *e : cases)
+    delete e;
+  deletelist(body);
+}
+
+DzParseStatus DzSwitch::parse(DzScanner &sp) {
+  initpoint(sp);
+  DzCharClass cl;
+  DzParseStatus st = sp.next(cl);
+  if (st == PS_ERROR)
+    return parsefail(sp, PE_SWITCH_SCAN);
+  if (st == PS_NORMAL) {
+    sp.backup();
+    if (scr_parseexp(sp, false, false, value) != PS_NORMAL)
+      return parsefail(sp, PE_SWITCH_VALUE);
+  }
+  DzStatement **tail = &body;
+  size_t count = 0;
+  for (;;) {
+    const DzKeywordEntry *te;
+    switch (cmd_nextbodytoken(sp, te)) {
+    case BT_EOL:
+      if (sp.skipline() == PS_EOF)
+        return parsefail(sp, PE_SWITCH_END);
+      continue;
+    case BT_EOF:
+      return PS_NORMAL;
+    case BT_ERROR:
+      return parsefail(sp, PE_SWITCH_SCAN);
+    case BT_OTHER:
+      return parsefail(sp, PE_SWITCH_NOT_A_WORD);
+    case BT_STATEMENT: {
+      DzStatement *s = cmd_parsestatement(sp, te);
+      if (s == nullptr)
+        return parsefail(sp, PE_SWITCH_STATEMENT);
+      *tail = s;
+      tail = &s->next;
+      count++;
+      continue;
+    }
+    case BT_STRUCTURE:
+      if (te->type == TT_CASE) {
+        DzExpression *e = nullptr;
+        if (scr_parseexp(sp, false, false, e) != PS_NORMAL) {
+          delete e;
+          return parsefail(sp, PE_SWITCH_CASE);
+        }
+        cases.push_back(e);
+        casestarts.push_back(count);
+        continue;
+      }
+      if (te->type == TT_DEFAULT) {
+        defaultstart = (long)count;
+        continue;
+      }
+      if (te->type == TT_END)
+        return endword(sp, "switch") ? PS_NORMAL
+                                     : parsefail(sp, PE_SWITCH_END);
+      return parsefail(sp, PE_SWITCH_CASE);
+    }
+  }
+}
+
+// The value's text, owned by the holder (numbers formatted, arrays empty).
+static void owntext(DzValueHolder &h) {
+  if (h.state == VS_NUMBER)
+    h.numbertostring();
+  else if (h.state == VS_ARRAY || h.state == VS_NONE)
+    h.setempty();
+  h.ownstring();
+}
+
+static bool sametext(DzSlice a, DzSlice b, bool casesensitive) {
+  if (a.len != b.len)
+    return false;
+  for (uint32_t i = 0; i < a.len; i++) {
+    unsigned char x = (unsigned char)a.ptr[i], y = (unsigned char)b.ptr[i];
+    if (x != y && (casesensitive || tolower(x) != tolower(y)))
+      return false;
+  }
+  return true;
+}
+
+DzExecStatus DzSwitch::exec(DzValueHolder &ep) {
+  DzValueHolder sv;
+  sv.copycontext(ep);
+  if (value != nullptr) {
+    while (!value->eval(sv)) {
+      if (!cmd_retry(ep, EE_SWITCH_VALUE, line, column)) {
+        Dzexecerrors.addexecerror(EE_SWITCH_VALUE, line, column);
+        return ES_ERROR;
+      }
+    }
+    owntext(sv);
+  } else {
+    sv.setstring(Dztruestring);
+  }
+  long start = defaultstart;
+  for (size_t i = 0; i < cases.size(); i++) {
+    while (!cases[i]->eval(ep)) {
+      if (!cmd_retry(ep, EE_SWITCH_CASE, line, column)) {
+        Dzexecerrors.addexecerror(EE_SWITCH_CASE, line, column);
+        return ES_ERROR;
+      }
+    }
+    if (ep.state == VS_NUMBER)
+      ep.numbertostring();
+    else if (ep.state == VS_ARRAY || ep.state == VS_NONE)
+      ep.setempty();
+    if (sametext(ep.text, sv.text, ep.casesensitive)) {
+      start = (long)casestarts[i];
+      break;
+    }
+  }
+  if (start < 0)
+    return ES_NORMAL;
+  DzStatement *s = body;
+  for (long i = 0; i < start && s != nullptr; i++)
+    s = s->next;
+  DzExecStatus st = cmd_runlist(ep, s, EE_SWITCH_STATEMENT, line, column);
+  return st == ES_EXIT_SWITCH ? ES_NORMAL : st;
+}
+
+// ---- try ----------------------------------------------------------------------
+
+DzTry::~DzTry() {
+  deletelist(trylist);
+  deletelist(catchlist);
+  deletelist(finallylist);
+  delete catchvar;
+}
+
+DzParseStatus DzTry::parse(DzScanner &sp) {
+  initpoint(sp);
+  if (sp.skipline() == PS_EOF)
+    return parsefail(sp, PE_TRY_END);
+  DzStatement **tail = &trylist;
+  for (;;) {
+    const DzKeywordEntry *te;
+    switch (cmd_nextbodytoken(sp, te)) {
+    case BT_EOL:
+      if (sp.skipline() == PS_EOF)
+        return parsefail(sp, PE_TRY_END);
+      continue;
+    case BT_EOF:
+      return PS_NORMAL;
+    case BT_ERROR:
+      return parsefail(sp, PE_TRY_SCAN);
+    case BT_OTHER:
+      return parsefail(sp, PE_TRY_NOT_A_WORD);
+    case BT_STATEMENT: {
+      DzStatement *s = cmd_parsestatement(sp, te);
+      if (s == nullptr)
+        return parsefail(sp, PE_TRY_STATEMENT);
+      *tail = s;
+      tail = &s->next;
+      continue;
+    }
+    case BT_STRUCTURE:
+      break;
+    }
+    if (te->type == TT_CATCH) {
+      DzCharClass cl;
+      const DzKeywordEntry *fe;
+      if (catchvar != nullptr || sp.next(cl) != PS_NORMAL || cl != CC_ID ||
+          sp.lookup(ST_FACTOR, fe) == PS_NORMAL)
+        return parsefail(sp, PE_TRY_CATCH);
+      catchvar = cmd_resolvevar(sp, sp.gettoken());
+      if (catchvar == nullptr)
+        return parsefail(sp, PE_TRY_CATCH);
+      tail = &catchlist;
+    } else if (te->type == TT_FINALLY) {
+      tail = &finallylist;
+    } else if (te->type == TT_END) {
+      return endword(sp, "try") ? PS_NORMAL : parsefail(sp, PE_TRY_END);
+    } else {
+      return parsefail(sp, PE_TRY_STATEMENT);
+    }
+  }
+}
+
+// Keeps Dztrydepth raised while a try runs, on every way out.
+namespace {
+struct DzTryDepth {
+  DzTryDepth() { Dztrydepth++; }
+  ~DzTryDepth() { Dztrydepth--; }
+};
+}  // namespace
+
+// The text of the execution-error list, stored into the catch variable.
+static void setcatchvar(DzValueHolder &ep, DzVariableRef *var) {
+  DzValueHolder text;
+  text.copycontext(ep);
+  DzSlice errors = Dzexecerrors.gettext();
+  text.copystring(errors.ptr, errors.len);
+  var->set(text, false);
+}
+
+DzExecStatus DzTry::exec(DzValueHolder &ep) {
+  DzTryDepth depth;
+  DzExecStatus kept = ES_NORMAL;
+  bool catchran = false;
+  DzExecStatus st = cmd_runlist(ep, trylist, 0, line, column);
+  if (st == ES_ERROR) {
+    if (Dzexitall)
+      return ES_NORMAL;
+    if (catchvar != nullptr)
+      setcatchvar(ep, catchvar);
+    Dzparseerrors.clear();
+    st = cmd_runlist(ep, catchlist, EE_TRY, line, column);
+    if (st == ES_ERROR)
+      return ES_ERROR;
+    if (st == ES_PASS) {
+      // rethrow: the caught text goes back into the list
+      DzValueHolder text;
+      text.copycontext(ep);
+      if (catchvar != nullptr && catchvar->eval(text)) {
+        owntext(text);
+        Dzexecerrors.settext(text.text, false);
+      }
+      Dzexecerrors.addexecerror(EE_TRY, line, column);
+      DzExecStatus fs = cmd_runlist(ep, finallylist, EE_TRY, line, column);
+      if (fs != ES_ERROR && fs != ES_NORMAL)
+        Dzexecerrors.clear();
+      return ES_ERROR;
+    }
+    if (st == ES_NORMAL) {
+      Dzexecerrors.clear();
+      catchran = true;
+    } else {
+      kept = st;
+    }
+  } else {
+    kept = st;
+  }
+  st = cmd_runlist(ep, finallylist, EE_TRY, line, column);
+  if (st == ES_ERROR)
+    return ES_ERROR;
+  if (st != ES_NORMAL) {
+    Dzexecerrors.clear();
+    return ES_NORMAL;
+  }
+  if (catchran)
+    Dzexecerrors.clear();
+  return kept;
+}
+
+// ---- exit, next, pass, break, throw ------------------------------------------
+
+// Whether the identifier just read names the handler being parsed.
+static bool ishandlername(const DzScanner &sp) {
+  DzHandler *h = sp.gethandler();
+  return h != nullptr && handler_names_equal(sp.gettoken(), h->getname());
+}
+
+DzParseStatus DzExit::parse(DzScanner &sp) {
+  initpoint(sp);
+  DzCharClass cl;
+  if (sp.next(cl) != PS_NORMAL || cl != CC_ID)
+    return parsefail(sp, PE_EXIT);
+  const DzKeywordEntry *te;
+  if (sp.lookup(ST_EXIT, te) == PS_NORMAL) {
+    switch (te->code) {
+    case 1:  // top, hypercard ...
+      kind = ES_EXIT_ALL;
+      return PS_NORMAL;
+    case 2:
+      kind = ES_EXIT_REPEAT;
+      return PS_NORMAL;
+    case 3:
+      kind = ES_EXIT_SWITCH;
+      return PS_NORMAL;
+    default:  // to
+      if (sp.next(cl) != PS_NORMAL)
+        return parsefail(sp, PE_EXIT_TO);
+      if (cl == CC_ID && sp.lookup(ST_EXIT, te) == PS_NORMAL &&
+          te->code == 1) {
+        kind = ES_EXIT_ALL;
+        return PS_NORMAL;
+      }
+      return parsefail(sp, PE_EXIT);
+    }
+  }
+  if (ishandlername(sp)) {
+    kind = ES_EXIT_HANDLER;
+    return PS_NORMAL;
+  }
+  return parsefail(sp, PE_EXIT);
+}
+
+DzExecStatus DzExit::exec(DzValueHolder &) {
+  if (kind == ES_EXIT_ALL) {
+    Dzexitall = true;
+    return ES_NORMAL;
+  }
+  return (DzExecStatus)kind;
+}
+
+DzParseStatus DzNext::parse(DzScanner &sp) {
+  initpoint(sp);
+  DzCharClass cl;
+  if (sp.next(cl) != PS_NORMAL)
+    return parsefail(sp, PE_NEXT_NOTHING);
+  if (cl != CC_ID || !cmd_tokenis(sp, "repeat"))
+    return parsefail(sp, PE_NEXT_WORD);
+  return PS_NORMAL;
+}
+
+DzExecStatus DzNext::exec(DzValueHolder &) { return ES_NEXT_REPEAT; }
+
+DzParseStatus DzPass::parse(DzScanner &sp) {
+  initpoint(sp);
+  DzCharClass cl;
+  if (sp.next(cl) != PS_NORMAL || cl != CC_ID || !ishandlername(sp))
+    return parsefail(sp, PE_PASS);
+  DzParseStatus st = sp.skip(ST_FACTOR, TT_TO, 0);
+  if (st == PS_ERROR)
+    return PS_ERROR;
+  if (st == PS_NORMAL) {
+    if (sp.next(cl) != PS_NORMAL)
+      return parsefail(sp, PE_PASS);
+    totop = 1;
+  }
+  return PS_NORMAL;
+}
+
+DzExecStatus DzPass::exec(DzValueHolder &) {
+  return totop ? ES_PASS_ALL : ES_PASS;
+}
+
+DzExecStatus DzBreak::exec(DzValueHolder &) { return ES_EXIT_SWITCH; }
+
+DzThrow::~DzThrow() { delete value; }
+
+DzParseStatus DzThrow::parse(DzScanner &sp) {
+  initpoint(sp);
+  if (scr_parseexp(sp, false, true, value) != PS_NORMAL)
+    return parsefail(sp, PE_THROW);
+  return PS_NORMAL;
+}
+
+DzExecStatus DzThrow::exec(DzValueHolder &ep) {
+  if (!value->eval(ep)) {
+    Dzexecerrors.addexecerror(EE_THROW, line, column);
+    return ES_ERROR;
+  }
+  owntext(ep);
+  // An error line first, so that the list remembers where the throw was
+  // (the position of an uncaught throw); the value then replaces the text.
+  Dzexecerrors.addexecerror(EE_THROW, line, column);
+  Dzexecerrors.settext(ep.text, true);
+  return ES_ERROR;
+}

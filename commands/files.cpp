@@ -1,0 +1,1340 @@
+#include "commands/files.h"
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <unistd.h>
+
+#include "commands/statementlist.h"
+#include "interpreter/chunk.h"
+#include "interpreter/errorlist.h"
+#include "interpreter/expression.h"
+#include "interpreter/factories.h"
+#include "interpreter/handlerlist.h"
+#include "interpreter/keywords.h"
+#include "interpreter/scanner.h"
+#include "interpreter/streamio.h"
+#include "interpreter/util.h"
+#include "interpreter/valueholder.h"
+#include "interpreter/variable.h"
+#include "interpreter/varref.h"
+#include "objects/display.h"
+#include "objects/object.h"
+#include "objects/stack.h"
+#include "platform/files.h"
+#include "platform/processes.h"
+#include "platform/streams.h"
+#include "platform/sysservices.h"
+
+DzSocketHooks Dzsockethooks = {nullptr, nullptr, nullptr, nullptr};
+
+namespace {
+
+const char EOFCHAR = '\x04';
+
+// ---- Shared helpers ---------------------------------------------------------
+
+// Evaluates an expression into a NUL-terminated copy of its text.
+bool evaltext(DzExpression *e, DzValueHolder &ep, std::string &out) {
+  if (e == nullptr || !e->eval(ep))
+    return false;
+  if (ep.state == VS_NUMBER)
+    ep.numbertostring();
+  if (ep.state == VS_ARRAY || ep.state == VS_NONE)
+    out.clear();
+  else
+    out.assign(ep.text.ptr ? ep.text.ptr : "", ep.text.len);
+  return true;
+}
+
+// Whether the text is the end-of-file character or the word "eof".
+bool iseof(const std::string &t) {
+  return (!t.empty() && t[0] == EOFCHAR) || strcasecmp(t.c_str(), "eof") == 0;
+}
+
+// A whole number in the text (64-bit, for large files); false when the text
+// is none.
+bool textinteger(const std::string &t, int64_t &v) {
+  double d;
+  if (!util_text_to_real(DzSlice(t.data(), (uint32_t)t.size()), d, false) ||
+      !std::isfinite(d) || d != std::floor(d) || std::fabs(d) > 9.0e18)
+    return false;
+  v = (int64_t)d;
+  return true;
+}
+
+// Records a parse error at the scanner and fails.
+DzParseStatus parsefail(DzScanner &sp, uint16_t code) {
+  Dzparseerrors.adderror(code, sp);
+  return PS_ERROR;
+}
+
+DzExecStatus execfail(uint16_t code, uint16_t line, uint16_t column) {
+  Dzexecerrors.addexecerror(code, line, column);
+  return ES_ERROR;
+}
+
+// Reads the next token and looks it up in a sub-table; false (stepping
+// back over a token that is not there) when it is no word of the table.
+bool nextin(DzScanner &sp, DzKeywordTable table, const DzKeywordEntry *&te) {
+  DzCharClass cl;
+  if (sp.next(cl) != PS_NORMAL)
+    return false;
+  if (cl == CC_ID && sp.lookup(table, te) == PS_NORMAL)
+    return true;
+  sp.backup();
+  return false;
+}
+
+// Parses one expression into e (no comma lists).
+bool parseexp(DzScanner &sp, DzExpression *&e) {
+  return scr_parseexp(sp, false, false, e) == PS_NORMAL;
+}
+
+// Looks the name up among the open files.
+DzIOEntry *findfile(const std::string &name) {
+  size_t index;
+  if (!io_find_file(name.c_str(), index))
+    return nullptr;
+  return &Dzopenfiletable[index];
+}
+
+// ---- Waiting and byte reading -----------------------------------------------
+
+// Waits up to seconds for the stream to become readable (or for anything
+// the display handles). True when the user or a signal interrupted.
+bool waitforinput(DzStream *s, double seconds) {
+  int old = Dzwaitfd;
+  Dzwaitfd = s != nullptr && s->file != nullptr ? fileno(s->file) : -1;
+  bool aborted = false;
+  if (Dzscreen != nullptr)
+    aborted = Dzscreen->wait(seconds, false, true);
+  else
+    sys_poll(seconds);
+  Dzwaitfd = old;
+  return aborted || Dzsignalinterrupt;
+}
+
+// Whether the process of the entry index still runs.
+bool processalive(size_t process) {
+  if (process == DzRead::noprocess)
+    return false;
+  sys_checkprocesses();
+  return process < Dzprocesscount && Dzprocesstable[process].pid > 0;
+}
+
+// One byte from the stream: 0..255, -1 at the true end of the data (the
+// end mark is set), -2 when nothing is there for now (an empty pipe or
+// device) or the read failed.
+inline int getbyte(DzStream *s) {
+  if (s->file != nullptr) {
+    int c = getc_unlocked(s->file);
+    if (c != EOF)
+      return c;
+    if (feof(s->file)) {
+      s->flags |= SF_EOF;
+      return -1;
+    }
+    clearerr(s->file);
+    return -2;
+  }
+  if (s->position < s->data + s->size)
+    return (unsigned char)*s->position++;
+  return -1;
+}
+
+void ungetbyte(DzStream *s, int c) {
+  if (s->file != nullptr)
+    ungetc(c, s->file);
+  else if (s->position > s->data)
+    s->position--;
+}
+
+// Internal status of an interrupted wait (error 470 is then recorded).
+const DzReadStatus RS_ABORT = (DzReadStatus)4;
+
+// What to do after a short read: keep going (true) or stop with status.
+// timeout is spent in quarter seconds while a live process may still send;
+// counted reads go on at zero left, delimited ones stop there.
+bool afterShortRead(DzStream *s, size_t process, bool realend, bool counted,
+                    double &timeout, bool &retried, DzReadStatus &status) {
+  if (Dzsignalinterrupt) {
+    status = RS_ERROR;
+    return false;
+  }
+  if (realend || process == DzRead::noprocess) {
+    status = RS_EOF;
+    return false;
+  }
+  if (!processalive(process)) {
+    // what the child wrote just before it ended is still in the pipe
+    if (!retried) {
+      retried = true;
+      return true;
+    }
+    status = RS_EOF;
+    return false;
+  }
+  timeout -= 0.25;
+  if (counted ? timeout < 0 : timeout <= 0) {
+    status = RS_TIMEOUT;
+    return false;
+  }
+  if (waitforinput(s, 0.25)) {
+    status = RS_ABORT;
+    return false;
+  }
+  return true;
+}
+
+// Bytes per value of each unit (0: not a fixed-size unit).
+uint8_t unitsize(uint8_t unit) {
+  switch (unit) {
+  case FU_CHARACTER:
+  case FU_TOKEN:
+  case FU_ELEMENT:
+  case FU_INT1:
+  case FU_UINT1:
+    return 1;
+  case FU_INT2:
+  case FU_UINT2:
+    return 2;
+  case FU_INT4:
+  case FU_UINT4:
+  case FU_REAL4:
+    return 4;
+  case FU_INT8:
+  case FU_UINT8:
+  case FU_REAL8:
+    return 8;
+  default:
+    return 0;
+  }
+}
+
+bool istyped(uint8_t unit) {
+  return unit != FU_CHARACTER && unit != FU_TOKEN && unit != FU_ELEMENT &&
+         unitsize(unit) != 0;
+}
+
+uint64_t getbigendian(const unsigned char *p, size_t n) {
+  uint64_t v = 0;
+  for (size_t i = 0; i < n; i++)
+    v = v << 8 | p[i];
+  return v;
+}
+
+void putbigendian(uint64_t v, size_t n, unsigned char *p) {
+  for (size_t i = n; i-- > 0;) {
+    p[i] = (unsigned char)(v & 0xFF);
+    v >>= 8;
+  }
+}
+
+// The typed values of the bytes as decimal texts joined by commas.
+void formattyped(const std::string &bytes, uint8_t unit, DzValueHolder &ep) {
+  size_t size = unitsize(unit);
+  std::string out;
+  DzValueHolder tmp;
+  tmp.copycontext(ep);
+  char text[64];
+  for (size_t i = 0; i + size <= bytes.size(); i += size) {
+    uint64_t v = getbigendian((const unsigned char *)bytes.data() + i, size);
+    switch (unit) {
+    case FU_INT1:
+      snprintf(text, sizeof text, "%d", (int)(int8_t)v);
+      break;
+    case FU_INT2:
+      snprintf(text, sizeof text, "%d", (int)(int16_t)v);
+      break;
+    case FU_INT4:
+      snprintf(text, sizeof text, "%d", (int)(int32_t)v);
+      break;
+    case FU_INT8:
+      snprintf(text, sizeof text, "%lld", (long long)(int64_t)v);
+      break;
+    case FU_UINT8:
+      snprintf(text, sizeof text, "%llu", (unsigned long long)v);
+      break;
+    case FU_REAL4:
+    case FU_REAL8: {
+      double d;
+      if (unit == FU_REAL4) {
+        uint32_t w = (uint32_t)v;
+        float f;
+        memcpy(&f, &w, 4);
+        d = f;
+      } else {
+        memcpy(&d, &v, 8);
+      }
+      tmp.setreal(d, ep.nfwidth, ep.nfmaxdecimals, ep.nfmindecimals);
+      snprintf(text, sizeof text, "%.*s", (int)tmp.text.len, tmp.text.ptr);
+      break;
+    }
+    default:  // the unsigned ones up to four bytes
+      snprintf(text, sizeof text, "%u", (unsigned)v);
+      break;
+    }
+    if (!out.empty() || i > 0)
+      out += ',';
+    out += text;
+  }
+  ep.copystring(out.data(), (uint32_t)out.size());
+}
+
+// Puts a read's outcome into the result.
+void setreadresult(DzReadStatus st) {
+  static const char *const texts[] = {"", "eof", "error reading file",
+                                      "timed out", "error reading file"};
+  files_setresult(texts[st <= RS_ABORT ? st : RS_ERROR]);
+}
+
+// The typed values of the comma-separated text, big-endian. False with
+// the failing piece when a piece is no number.
+bool packtyped(DzSlice data, uint8_t unit, std::string &out, DzSlice &bad) {
+  size_t size = unitsize(unit);
+  const char *p = data.ptr, *end = data.ptr + data.len;
+  while (p <= end && data.len > 0) {
+    const char *q = p;
+    while (q < end && *q != ',')
+      q++;
+    DzSlice piece(p, (uint32_t)(q - p));
+    double d;
+    if (!util_text_to_real(piece, d, false)) {
+      bad = piece;
+      return false;
+    }
+    unsigned char b[8];
+    uint64_t v;
+    if (unit == FU_REAL4) {
+      float f = (float)d;
+      uint32_t w;
+      memcpy(&w, &f, 4);
+      v = w;
+    } else if (unit == FU_REAL8) {
+      memcpy(&v, &d, 8);
+    } else {
+      // whole numbers round half away from zero, held to 64 bits
+      double r = std::round(d);
+      if (std::isnan(r))
+        v = 0;
+      else if (r >= 18446744073709551615.0)
+        v = UINT64_MAX;
+      else if (r >= 9223372036854775807.0)
+        v = (uint64_t)r;
+      else if (r <= -9223372036854775808.0)
+        v = (uint64_t)INT64_MIN;
+      else
+        v = (uint64_t)(int64_t)r;
+    }
+    putbigendian(v, size, b);
+    out.append((const char *)b, size);
+    p = q + 1;
+  }
+  return true;
+}
+
+// The signal-name table of the system, searched case-insensitively with
+// or without the "sig" prefix.
+int lookupsignal(const std::string &name) {
+  const char *n = name.c_str();
+  if (strncasecmp(n, "sig", 3) == 0)
+    n += 3;
+  for (int s = 1; s < NSIG; s++) {
+    const char *abbrev = sigabbrev_np(s);
+    if (abbrev != nullptr && strcasecmp(abbrev, n) == 0)
+      return s;
+  }
+  return 0;
+}
+
+}  // namespace
+
+// ---- Shared entry points ------------------------------------------------------
+
+bool files_securemode_refuses(uint16_t code, uint16_t line, uint16_t column) {
+  if (!Dzsecuremode)
+    return false;
+  Dzexecerrors.addexecerror(code, line, column);
+  return true;
+}
+
+void files_setresult(const char *text) {
+  if (Dzresultvar != nullptr)
+    Dzresultvar->setstring(DzSlice::fromcstr(text));
+}
+
+// ---- open -------------------------------------------------------------------
+
+DzOpen::~DzOpen() {
+  delete name;
+  delete message;
+  delete go;
+}
+
+DzParseStatus DzOpen::parse(DzScanner &sp) {
+  initpoint(sp);
+  if (cmd_skipword(sp, "secure"))
+    secure = true;
+  else if (cmd_skipword(sp, "datagram") || cmd_skipword(sp, "datagrams"))
+    datagram = true;
+  DzCharClass cl;
+  if (sp.next(cl) != PS_NORMAL)
+    return parsefail(sp, PE_OPEN_EOL);
+  const DzKeywordEntry *te = nullptr;
+  if (cl != CC_ID || sp.lookup(ST_OPEN, te) != PS_NORMAL) {
+    // open stack and the like do what go does
+    sp.backup();
+    go = scr_newstatement(C_GO);
+    Dzerrorlock++;
+    DzParseStatus st = go->parse(sp);
+    Dzerrorlock--;
+    if (st != PS_NORMAL)
+      return parsefail(sp, PE_OPEN_GO);
+    return PS_NORMAL;
+  }
+  source = (uint8_t)te->code;
+  if (source == FS_PRINTING) {
+    if (cmd_skipword(sp, "with")) {
+      if (!cmd_skipword(sp, "dialog") && !cmd_skipword(sp, "dialogs") &&
+          !cmd_skipword(sp, "error"))
+        return parsefail(sp, PE_OPEN_MESSAGE);
+      dialog = true;
+      if (cmd_skipword(sp, "as")) {
+        if (!cmd_skipword(sp, "sheet"))
+          return parsefail(sp, PE_OPEN_MESSAGE);
+        sheet = true;
+      }
+    }
+    return PS_NORMAL;
+  }
+  cmd_skipword(sp, "to");
+  if (!parseexp(sp, name))
+    return parsefail(sp, PE_OPEN_NAME);
+  if (cmd_skipword(sp, "for")) {
+    for (bool kindgiven = false;;) {
+      if (sp.next(cl) != PS_NORMAL)
+        return parsefail(sp, PE_OPEN_NOMODE);
+      if (cl != CC_ID || sp.lookup(ST_MODE, te) != PS_NORMAL)
+        return parsefail(sp, PE_OPEN_MODE);
+      if (te->code == 6 || te->code == 7) {
+        if (kindgiven)
+          return parsefail(sp, PE_OPEN_MODE);
+        kindgiven = true;
+        textmode = te->code == 6;
+        continue;
+      }
+      mode = te->code;
+      break;
+    }
+  }
+  if (cmd_skipword(sp, "with")) {
+    if (cmd_skipword(sp, "verification"))
+      return PS_NORMAL;
+    if (nextin(sp, ST_SUGAR, te) && te->type != TT_CHUNK)
+      sp.backup();
+    if (!parseexp(sp, message))
+      return parsefail(sp, PE_OPEN_MESSAGE);
+    if (cmd_skipword(sp, "with") && !cmd_skipword(sp, "verification"))
+      Dzparseerrors.adderror(PE_OPEN_MESSAGE, sp);
+  }
+  if (cmd_skipword(sp, "without")) {
+    if (cmd_skipword(sp, "verification"))
+      verify = false;
+    else
+      Dzparseerrors.adderror(PE_OPEN_MESSAGE, sp);
+  }
+  return PS_NORMAL;
+}
+
+DzExecStatus DzOpen::exec(DzValueHolder &ep) {
+  if (go != nullptr)
+    return go->exec(ep);
+  files_setresult("");
+  if (files_securemode_refuses(EE_OPEN_SECURE, line, column))
+    return ES_ERROR;
+  if (source == FS_PRINTING) {
+    files_setresult("can't create printer session");
+    return ES_NORMAL;
+  }
+  std::string path;
+  if (!evaltext(name, ep, path))
+    return execfail(EE_OPEN_NAME, line, column);
+  switch (source) {
+  case FS_FILE:
+  case FS_DRIVER: {
+    io_close_file(path.c_str());
+    static const char *const cmodes[] = {"ab", nullptr, nullptr,
+                                         "rb", "wb", "r+b"};
+    const char *cmode = mode >= 0 && mode <= 5 ? cmodes[mode] : nullptr;
+    DzStream *s = cmode != nullptr
+                      ? sys_open(path.c_str(), cmode, false,
+                                 source == FS_DRIVER, 0)
+                      : nullptr;
+    if (s == nullptr) {
+      files_setresult("can't open that file");
+      return ES_NORMAL;
+    }
+    if (mode == OM_APPEND)
+      s->flags |= SF_APPEND;
+    DzIOEntry &e = io_append_entry(Dzopenfiletable, Dzopenfilecount);
+    e.name = new char[path.size() + 1];
+    memcpy(e.name, path.c_str(), path.size() + 1);
+    e.mode = mode;
+    e.flag = textmode;
+    if (mode == OM_READ || mode == OM_UPDATE)
+      e.input = s;
+    if (mode != OM_READ)
+      e.output = s;
+    return ES_NORMAL;
+  }
+  case FS_PROCESS: {
+    size_t index;
+    if (io_find_process(path.c_str(), index)) {
+      files_setresult("process is already open");
+      return ES_NORMAL;
+    }
+    char *command = new char[path.size() + 1];
+    memcpy(command, path.c_str(), path.size() + 1);
+    sys_startprocess(command, nullptr, mode);
+    if (io_find_entry(Dzprocesstable, Dzprocesscount, path.c_str(), index))
+      Dzprocesstable[index].flag = textmode;
+    else if (Dzresultvar != nullptr && Dzsetresulthook == nullptr)
+      files_setresult("not opened");
+    return ES_NORMAL;
+  }
+  case FS_SOCKET: {
+    size_t index;
+    if (io_find_socket(path.c_str(), index)) {
+      files_setresult("socket is already open");
+      return ES_NORMAL;
+    }
+    std::string msg;
+    if (message != nullptr && !evaltext(message, ep, msg))
+      return execfail(EE_OPEN_MESSAGE, line, column);
+    if (Dzsockethooks.open == nullptr) {
+      files_setresult("sockets are not available");
+      return ES_NORMAL;
+    }
+    Dzsockethooks.open(path.c_str(), datagram, ep.object,
+                       message != nullptr ? msg.c_str() : nullptr, secure,
+                       verify);
+    return ES_NORMAL;
+  }
+  default:
+    return ES_NORMAL;
+  }
+}
+
+// ---- close ------------------------------------------------------------------
+
+DzClose::~DzClose() {
+  delete name;
+  delete stack;
+}
+
+DzParseStatus DzClose::parse(DzScanner &sp) {
+  initpoint(sp);
+  DzCharClass cl;
+  if (sp.next(cl) != PS_NORMAL)
+    return parsefail(sp, PE_CLOSE_EOL);
+  const DzKeywordEntry *te = nullptr;
+  if (cl == CC_ID && sp.lookup(ST_OPEN, te) == PS_NORMAL) {
+    source = (uint8_t)te->code;
+    if (source == FS_PRINTING || source == FS_STDIN || source == FS_STDOUT ||
+        source == FS_STDERR)
+      return PS_NORMAL;
+    if (!parseexp(sp, name))
+      return parsefail(sp, PE_CLOSE_NAME);
+    return PS_NORMAL;
+  }
+  if (cl == CC_ID && sp.lookup(ST_VISUAL, te) == PS_NORMAL) {
+    cmd_skipword(sp, "window");
+    return PS_NORMAL;
+  }
+  sp.backup();
+  stack = new DzChunk(false);
+  if (stack->parse(sp, false) != PS_NORMAL)
+    return parsefail(sp, PE_CLOSE_STACK);
+  return PS_NORMAL;
+}
+
+DzExecStatus DzClose::exec(DzValueHolder &ep) {
+  std::string path;
+  switch (source) {
+  case FS_NONE:
+    break;
+  case FS_FILE:
+  case FS_DRIVER:
+    if (!evaltext(name, ep, path))
+      return execfail(EE_CLOSE_NAME, line, column);
+    files_setresult(io_close_file(path.c_str()) ? "" : "file is not open");
+    return ES_NORMAL;
+  case FS_PROCESS: {
+    if (!evaltext(name, ep, path))
+      return execfail(EE_CLOSE_NAME, line, column);
+    size_t index;
+    if (!io_find_process(path.c_str(), index)) {
+      files_setresult("process is not open");
+      return ES_NORMAL;
+    }
+    int32_t pid = Dzprocesstable[index].pid;
+    sys_closeprocess(index);
+    // a filter ends when its input closes: give it a moment, so that the
+    // process lists no longer show it
+    for (int i = 0; i < 10 && pid > 0; i++) {
+      sys_checkprocesses();
+      size_t j;
+      bool found = false;
+      for (j = 0; j < Dzprocesscount; j++)
+        if (Dzprocesstable[j].pid == pid)
+          found = true;
+      if (!found)
+        break;
+      sys_sleep(0.01);
+    }
+    io_reap_processes();
+    return ES_NORMAL;
+  }
+  case FS_SOCKET: {
+    if (!evaltext(name, ep, path))
+      return execfail(EE_CLOSE_NAME, line, column);
+    size_t index;
+    if (!io_find_socket(path.c_str(), index) ||
+        Dzsockethooks.close == nullptr) {
+      files_setresult("socket is not open");
+      return ES_NORMAL;
+    }
+    Dzsockethooks.close(index);
+    files_setresult("");
+    return ES_NORMAL;
+  }
+  default:
+    // printing has no printer here; the standard streams and folders
+    // have nothing to close (never the default stack)
+    files_setresult("");
+    return ES_NORMAL;
+  }
+  // The stack form.
+  DzObject *obj = Dzdefaultstack;
+  if (stack != nullptr) {
+    uint32_t parid = 0;
+    obj = nullptr;
+    if (!stack->getobj(ep, obj, parid, true) || obj == nullptr ||
+        obj->gettype() != CT_STACK)
+      return execfail(EE_CLOSE_STACK, line, column);
+  }
+  if (obj != nullptr)
+    obj->close();
+  return ES_NORMAL;
+}
+
+// ---- read -------------------------------------------------------------------
+
+DzRead::~DzRead() {
+  delete name;
+  delete count;
+  delete timeout;
+  delete at;
+  delete it;
+}
+
+DzParseStatus DzRead::parse(DzScanner &sp) {
+  initpoint(sp);
+  if (!cmd_skipword(sp, "from"))
+    return parsefail(sp, PE_READ_FROM);
+  DzCharClass cl;
+  if (sp.next(cl) != PS_NORMAL)
+    return parsefail(sp, PE_READ_EOL);
+  const DzKeywordEntry *te = nullptr;
+  if (cl != CC_ID || sp.lookup(ST_OPEN, te) != PS_NORMAL)
+    return parsefail(sp, PE_READ_SOURCE);
+  source = (uint8_t)te->code;
+  if (source != FS_STDIN && !parseexp(sp, name))
+    return parsefail(sp, PE_READ_NAME);
+  if (cmd_skipword(sp, "at")) {
+    if (!parseexp(sp, at))
+      return parsefail(sp, PE_READ_AT);
+  }
+  if (sp.next(cl) != PS_NORMAL)
+    return parsefail(sp, PE_READ_NOCLAUSE);
+  if (cl != CC_ID || sp.lookup(ST_REPEAT, te) != PS_NORMAL)
+    return parsefail(sp, PE_READ_CLAUSE);
+  clause = (uint8_t)te->code;
+  if (clause == 7) {
+    if (!cmd_skipword(sp, "message") && !cmd_skipword(sp, "msg"))
+      cmd_skipword(sp, "box");
+    delete at;
+    at = nullptr;
+    if (!parseexp(sp, at))
+      return parsefail(sp, PE_READ_MESSAGE);
+    atismessage = true;
+    return getit(sp, it);
+  }
+  if (cmd_skipword(sp, "no") || cmd_skipword(sp, "not")) {
+    if (!nextin(sp, ST_SUGAR, te))
+      return parsefail(sp, PE_READ_COUNT);
+  } else if (!parseexp(sp, count)) {
+    return parsefail(sp, PE_READ_COUNT);
+  }
+  if (clause == 2 && nextin(sp, ST_UNIT, te))
+    unit = (uint8_t)te->code;
+  if (getdelay(sp, timeout, timeoutunit) != PS_NORMAL)
+    return parsefail(sp, PE_READ_TIMEOUT);
+  if (cmd_skipword(sp, "with")) {
+    if (cmd_skipword(sp, "message")) {
+      delete at;
+      at = nullptr;
+      if (!parseexp(sp, at))
+        return parsefail(sp, PE_READ_MESSAGE);
+      atismessage = true;
+    }
+  }
+  return getit(sp, it);
+}
+
+DzReadStatus DzRead::readcount(DzStream *stream, size_t process, uint8_t unit,
+                               uint32_t count, DzValueHolder &ep,
+                               double timeout) {
+  size_t size = unitsize(unit);
+  if (size == 0)
+    size = 1;
+  // The holder keeps at most 4 GB less one byte.
+  uint64_t total = (uint64_t)count * size;
+  if (total > UINT32_MAX - 1)
+    total = UINT32_MAX - 1;
+  std::string bytes;
+  DzReadStatus status = RS_NORMAL;
+  bool retried = false;
+  if (stream->file != nullptr)
+    clearerr(stream->file);
+  while (bytes.size() < total) {
+    size_t want = (size_t)(total - bytes.size());
+    if (want > 1u << 20)
+      want = 1u << 20;
+    size_t used = bytes.size();
+    bytes.resize(used + want);
+    size_t n = want;
+    int st = sys_read(&bytes[used], 1, &n, stream);
+    bytes.resize(used + n);
+    if (st == IO_NORMAL)
+      continue;
+    bool realend = stream->file == nullptr || feof(stream->file);
+    if (stream->file != nullptr && !feof(stream->file))
+      clearerr(stream->file);
+    if (!afterShortRead(stream, process, realend, true, timeout, retried,
+                        status))
+      break;
+  }
+  if (status == RS_ABORT)
+    return status;
+  if (istyped(unit))
+    formattyped(bytes, unit, ep);
+  else
+    ep.copystring(bytes.data(), (uint32_t)bytes.size());
+  return status;
+}
+
+DzReadStatus DzRead::readdelimited(DzStream *stream, size_t process,
+                                   uint32_t count, DzSlice sentinel,
+                                   DzValueHolder &ep, bool wordmode,
+                                   double timeout) {
+  std::string out;
+  out.reserve(1024);
+  const char *sent = sentinel.ptr;
+  size_t sl = sentinel.len;
+  bool matching = !wordmode && sl > 0 && sent[0] != EOFCHAR;
+  bool waits = wordmode || sl > 0;
+  char last = sl > 0 ? sent[sl - 1] : 0;
+  bool lfsentinel = sl > 0 && sent[0] == '\n';
+  bool inword = false;
+  bool retried = false;
+  DzReadStatus status = RS_NORMAL;
+  if (stream->file != nullptr)
+    clearerr(stream->file);
+  for (;;) {
+    int c = getbyte(stream);
+    if (c < 0) {
+      if (!waits) {
+        status = RS_EOF;
+        break;
+      }
+      if (!afterShortRead(stream, process, c == -1, false, timeout, retried,
+                          status))
+        break;
+      continue;
+    }
+    out.push_back((char)c);
+    if (wordmode) {
+      bool space = c == ' ' || c == '\t' || c == '\n' || c == '\r';
+      if (!space) {
+        inword = true;
+      } else if (inword) {
+        inword = false;
+        if (count > 0 && --count == 0)
+          break;
+      }
+      continue;
+    }
+    if (!matching)
+      continue;
+    bool match = false, bycr = false;
+    if (sl == 1) {
+      match = c == last;
+      if (!match && c == '\r' && lfsentinel)
+        match = bycr = true;
+    } else if ((char)c == last && out.size() >= sl) {
+      const char *tail = out.data() + out.size() - sl;
+      match = (tail[0] == sent[0] || (lfsentinel && tail[0] == '\r')) &&
+              memcmp(tail + 1, sent + 1, sl - 1) == 0;
+    }
+    if (!match)
+      continue;
+    if (bycr) {
+      // a line feed right after the CR belongs to the line end
+      int d = getbyte(stream);
+      if (d >= 0 && d != '\n')
+        ungetbyte(stream, d);
+    }
+    if (count > 0 && --count == 0)
+      break;
+  }
+  if (status == RS_ABORT)
+    return status;
+  if (out.size() > UINT32_MAX - 1)
+    out.resize(UINT32_MAX - 1);
+  ep.copystring(out.data(), (uint32_t)out.size());
+  return status;
+}
+
+DzExecStatus DzRead::exec(DzValueHolder &ep) {
+  double seconds = 4294967295.0;
+  if (timeout != nullptr) {
+    if (!timeout->eval(ep))
+      return execfail(EE_READ_TIMEOUT, line, column);
+    if (!ep.getreal(seconds, line, column, EE_READ_TIMEOUT_NUMBER))
+      return ES_ERROR;
+    if (timeoutunit == DU_MILLISECONDS)
+      seconds /= 1000.0;
+    else if (timeoutunit == DU_TICKS)
+      seconds /= 60.0;
+  }
+  files_setresult("");
+  DzStream *stream = nullptr;
+  size_t process = noprocess;
+  bool textflag = false;
+  bool isfile = false;
+  std::string path;
+  switch (source) {
+  case FS_STDIN:
+    if (!Dznoui && isatty(0)) {
+      files_setresult("eof");
+      ep.setempty();
+      it->set(ep, false);
+      return ES_NORMAL;
+    }
+    stream = Dzstdin;
+    break;
+  case FS_FILE:
+  case FS_DRIVER: {
+    if (!evaltext(name, ep, path))
+      return execfail(EE_OPEN_NAME, line, column);
+    DzIOEntry *e = findfile(path);
+    if (e == nullptr || e->input == nullptr || e->mode == OM_APPEND ||
+        e->mode == OM_WRITE) {
+      files_setresult("file is not open for read");
+      return ES_NORMAL;
+    }
+    stream = e->input;
+    textflag = e->flag != 0;
+    isfile = true;
+    if (at != nullptr && !atismessage) {
+      std::string where;
+      if (!evaltext(at, ep, where))
+        return execfail(EE_READ_AT, line, column);
+      int64_t p = 0;
+      int st;
+      if (iseof(where)) {
+        st = sys_seekend(stream, 0);
+      } else if (!textinteger(where, p)) {
+        Dzexecerrors.addexecerror(EE_READ_AT, line, column);
+        st = IO_ERROR;
+      } else {
+        st = p < 0 ? sys_seekend(stream, p) : sys_seekset(stream, p - 1);
+      }
+      if (st != IO_NORMAL) {
+        files_setresult("error seeking in file");
+        return ES_NORMAL;
+      }
+      stream->flags &= (uint16_t)~SF_WRITTEN;
+    } else if (stream->flags & SF_WRITTEN) {
+      stream->flags &= (uint16_t)~SF_WRITTEN;
+      sys_sync(stream);
+    }
+    break;
+  }
+  case FS_PROCESS: {
+    if (!evaltext(name, ep, path))
+      return execfail(EE_OPEN_NAME, line, column);
+    size_t index;
+    if (!io_find_process(path.c_str(), index) ||
+        Dzprocesstable[index].input == nullptr ||
+        Dzprocesstable[index].mode == OM_APPEND ||
+        Dzprocesstable[index].mode == OM_NEITHER ||
+        Dzprocesstable[index].mode == OM_WRITE) {
+      files_setresult("process is not open for read");
+      return ES_NORMAL;
+    }
+    stream = Dzprocesstable[index].input;
+    textflag = Dzprocesstable[index].flag != 0;
+    process = index;
+    break;
+  }
+  case FS_SOCKET: {
+    if (!evaltext(name, ep, path))
+      return execfail(EE_OPEN_NAME, line, column);
+    size_t index;
+    if (!io_find_socket(path.c_str(), index) ||
+        Dzsockethooks.read == nullptr) {
+      files_setresult("socket is not open");
+      return ES_NORMAL;
+    }
+    std::string msg;
+    if (at != nullptr && atismessage && !evaltext(at, ep, msg))
+      return execfail(EE_WRITE_VALUE, line, column);
+    uint32_t n = 0;
+    std::string sentinel;
+    if (clause == 2 && count != nullptr) {
+      double d;
+      if (!count->eval(ep) || !ep.getreal(d, line, column, EE_READ_COUNT))
+        return execfail(EE_READ_COUNT, line, column);
+      n = d <= 0 ? 0 : d >= 4294967295.0 ? UINT32_MAX : (uint32_t)(d + 0.5);
+      sentinel = unit == FU_ITEM ? "," : unit == FU_LINE ? "\n"
+                 : unit == FU_WORD ? " " : "";
+    } else if (count != nullptr && !evaltext(count, ep, sentinel)) {
+      return execfail(EE_READ_SENTINEL, line, column);
+    }
+    bool store = Dzsockethooks.read(
+        index, ep, n, sentinel.empty() ? nullptr : sentinel.c_str(),
+        at != nullptr && atismessage ? msg.c_str() : nullptr);
+    if (store)
+      it->set(ep, false);
+    return ES_NORMAL;
+  }
+  default:
+    // folders, printing and the output streams have nothing to read
+    files_setresult("file is not open for read");
+    return ES_NORMAL;
+  }
+  if (stream == nullptr) {
+    files_setresult("file is not open for read");
+    return ES_NORMAL;
+  }
+
+  DzReadStatus status;
+  if (clause == 2) {
+    uint32_t n = 0;
+    if (count != nullptr) {
+      double d;
+      if (!count->eval(ep))
+        return execfail(EE_READ_COUNT, line, column);
+      if (!ep.getreal(d, line, column, EE_READ_COUNT))
+        return ES_ERROR;
+      n = d <= 0 ? 0 : d >= 4294967295.0 ? UINT32_MAX : (uint32_t)(d + 0.5);
+    }
+    if (unit == FU_ITEM || unit == FU_LINE)
+      status = readdelimited(stream, process, n,
+                             DzSlice(unit == FU_ITEM ? "," : "\n", 1), ep,
+                             false, seconds);
+    else if (unit == FU_WORD)
+      status = readdelimited(stream, process, n, DzSlice(), ep, true,
+                             seconds);
+    else
+      status = readcount(stream, process, unit, n, ep, seconds);
+  } else if (clause == 5) {
+    std::string sentinel;
+    if (count != nullptr && !evaltext(count, ep, sentinel))
+      return execfail(EE_READ_SENTINEL, line, column);
+    if (isfile && !sentinel.empty() && sentinel[0] == EOFCHAR) {
+      io_read_rest(ep, stream);
+      status = RS_EOF;
+    } else {
+      status = readdelimited(stream, process, 1,
+                             DzSlice(sentinel.data(), (uint32_t)sentinel.size()),
+                             ep, false, seconds);
+    }
+  } else {
+    return execfail(EE_READ_CLAUSE, line, column);
+  }
+  if (status == RS_ABORT) {
+    Dzexecerrors.addexecerror(EE_READ_ABORT, line, column);
+    files_setresult("error reading file");
+    return ES_ERROR;
+  }
+  setreadresult(status);
+  if (textflag)
+    ep.crtolf();
+  it->set(ep, false);
+  return ES_NORMAL;
+}
+
+// ---- write ------------------------------------------------------------------
+
+DzWrite::~DzWrite() {
+  delete data;
+  delete name;
+  delete at;
+}
+
+DzParseStatus DzWrite::parse(DzScanner &sp) {
+  initpoint(sp);
+  if (scr_parseexp(sp, false, true, data) != PS_NORMAL)
+    return parsefail(sp, PE_WRITE_DATA);
+  if (!cmd_skipword(sp, "to") && !cmd_skipword(sp, "relative") &&
+      !cmd_skipword(sp, "rel"))
+    return parsefail(sp, PE_WRITE_TO);
+  DzCharClass cl;
+  if (sp.next(cl) != PS_NORMAL)
+    return parsefail(sp, PE_WRITE_EOL);
+  const DzKeywordEntry *te = nullptr;
+  if (cl != CC_ID || sp.lookup(ST_OPEN, te) != PS_NORMAL)
+    return parsefail(sp, PE_WRITE_DESTINATION);
+  destination = (uint8_t)te->code;
+  if (destination != FS_STDOUT && destination != FS_STDERR &&
+      !parseexp(sp, name))
+    return parsefail(sp, PE_WRITE_NAME);
+  if (cmd_skipword(sp, "at")) {
+    if (!parseexp(sp, at))
+      return parsefail(sp, PE_WRITE_AT);
+  } else if (cmd_skipword(sp, "with")) {
+    if (!cmd_skipword(sp, "message") && !cmd_skipword(sp, "msg"))
+      return parsefail(sp, PE_WRITE_AT);
+    if (!parseexp(sp, at))
+      return parsefail(sp, PE_WRITE_AT);
+    atismessage = true;
+  }
+  // an optional preposition word and unit word
+  if (sp.next(cl) == PS_NORMAL) {
+    if (cl == CC_ID && sp.lookup(ST_FACTOR, te) == PS_NORMAL &&
+        te->type == TT_PREP) {
+      if (nextin(sp, ST_UNIT, te))
+        unit = (uint8_t)te->code;
+    } else {
+      sp.backup();
+    }
+  }
+  return PS_NORMAL;
+}
+
+DzExecStatus DzWrite::exec(DzValueHolder &ep) {
+  DzStream *stream = nullptr;
+  DzIOEntry *entry = nullptr;
+  bool isfile = false;
+  std::string path;
+  switch (destination) {
+  case FS_STDOUT:
+    stream = Dzstdout;
+    break;
+  case FS_STDERR:
+    stream = Dzstderr;
+    break;
+  case FS_FILE:
+  case FS_DRIVER: {
+    if (!evaltext(name, ep, path))
+      return execfail(EE_WRITE_VALUE, line, column);
+    entry = findfile(path);
+    if (entry == nullptr || entry->output == nullptr ||
+        entry->mode == OM_NEITHER || entry->mode == OM_READ) {
+      files_setresult("file is not open for write");
+      return ES_NORMAL;
+    }
+    stream = entry->output;
+    isfile = true;
+    if (at != nullptr && !atismessage) {
+      std::string where;
+      if (!evaltext(at, ep, where))
+        return execfail(EE_WRITE_VALUE, line, column);
+      int64_t p = 0;
+      int st;
+      if (iseof(where)) {
+        st = sys_seekend(stream, 0);
+      } else if (!textinteger(where, p)) {
+        Dzexecerrors.addexecerror(EE_WRITE_VALUE, line, column);
+        st = IO_ERROR;
+      } else {
+        st = p < 0 ? sys_seekend(stream, p) : sys_seekset(stream, p);
+      }
+      if (st != IO_NORMAL) {
+        files_setresult("error seeking in file");
+        return ES_NORMAL;
+      }
+    } else if (entry->input == stream && !(stream->flags & SF_WRITTEN)) {
+      // a stream for update switches from reading to writing
+      sys_sync(stream);
+    }
+    break;
+  }
+  case FS_PROCESS: {
+    if (!evaltext(name, ep, path))
+      return execfail(EE_WRITE_VALUE, line, column);
+    size_t index;
+    if (!io_find_process(path.c_str(), index) ||
+        Dzprocesstable[index].output == nullptr ||
+        Dzprocesstable[index].mode == OM_NEITHER ||
+        Dzprocesstable[index].mode == OM_READ) {
+      files_setresult("process is not open for write");
+      return ES_NORMAL;
+    }
+    entry = &Dzprocesstable[index];
+    stream = entry->output;
+    break;
+  }
+  case FS_SOCKET: {
+    if (!evaltext(name, ep, path))
+      return execfail(EE_WRITE_VALUE, line, column);
+    size_t index;
+    if (!io_find_socket(path.c_str(), index) ||
+        Dzsockethooks.write == nullptr) {
+      files_setresult("socket is not open");
+      return ES_NORMAL;
+    }
+    std::string msg;
+    if (at != nullptr && atismessage && !evaltext(at, ep, msg))
+      return execfail(EE_WRITE_VALUE, line, column);
+    if (!data->eval(ep))
+      return execfail(EE_WRITE_VALUE, line, column);
+    files_setresult("");
+    Dzsockethooks.write(index, ep, ep.object,
+                        at != nullptr && atismessage ? msg.c_str() : nullptr);
+    return ES_NORMAL;
+  }
+  default:
+    files_setresult("file is not open for write");
+    return ES_NORMAL;
+  }
+  if (!data->eval(ep))
+    return execfail(EE_WRITE_VALUE, line, column);
+  if (ep.state == VS_NUMBER)
+    ep.numbertostring();
+  DzSlice bytes = ep.state == VS_ARRAY || ep.state == VS_NONE ? DzSlice()
+                                                               : ep.text;
+  files_setresult("");
+  // Text is written with line feeds as they are.
+  bool closeafter = false;
+  if (destination == FS_PROCESS && entry->flag) {
+    const char *eof = bytes.len > 0
+                          ? (const char *)memchr(bytes.ptr, EOFCHAR, bytes.len)
+                          : nullptr;
+    if (eof != nullptr) {
+      bytes.len = (uint32_t)(eof - bytes.ptr);
+      closeafter = true;
+    }
+  }
+  bool ok = true;
+  if (unit == FU_TOKEN || unit == FU_ELEMENT) {
+    ok = true;  // these units have no bytes of their own
+  } else if (!istyped(unit)) {
+    ok = sys_write(bytes.ptr, 1, bytes.len, stream) == IO_NORMAL;
+  } else {
+    std::string packed;
+    DzSlice bad;
+    if (!packtyped(bytes, unit, packed, bad)) {
+      Dzexecerrors.add(EE_WRITE_NUMBER, line, column, bad);
+      files_setresult("error writing file");
+      return ES_ERROR;
+    }
+    ok = sys_write(packed.data(), 1, packed.size(), stream) == IO_NORMAL;
+  }
+  if (!isfile)
+    ok = sys_flush(stream) == IO_NORMAL && ok;
+  if (closeafter) {
+    if (entry->input == entry->output)
+      entry->output = nullptr;
+    sys_close(&entry->output);
+    entry->mode = entry->mode == OM_UPDATE ? OM_READ : OM_NEITHER;
+  }
+  if (!ok) {
+    if (stream != nullptr && stream->file != nullptr)
+      clearerr(stream->file);
+    files_setresult("error writing file");
+    return ES_NORMAL;
+  }
+  if (isfile)
+    stream->flags |= SF_WRITTEN;
+  return ES_NORMAL;
+}
+
+// ---- seek -------------------------------------------------------------------
+
+DzSeek::~DzSeek() {
+  delete offset;
+  delete name;
+}
+
+DzParseStatus DzSeek::parse(DzScanner &sp) {
+  initpoint(sp);
+  DzCharClass cl;
+  if (sp.next(cl) != PS_NORMAL)
+    return parsefail(sp, PE_SEEK_EOL);
+  if (cmd_tokenis(sp, "to"))
+    kind = 11;
+  else if (cmd_tokenis(sp, "relative") || cmd_tokenis(sp, "rel"))
+    kind = 10;
+  else if (cmd_tokenis(sp, "from"))
+    kind = 5;
+  else
+    return parsefail(sp, PE_SEEK_FORM);
+  if (!parseexp(sp, offset))
+    return parsefail(sp, PE_SEEK_OFFSET);
+  if (!cmd_skipword(sp, "in"))
+    return parsefail(sp, PE_SEEK_IN);
+  if (sp.next(cl) != PS_NORMAL)
+    return parsefail(sp, PE_SEEK_NOFILE);
+  if (!cmd_tokenis(sp, "file"))
+    return parsefail(sp, PE_SEEK_FILE);
+  if (!parseexp(sp, name))
+    return parsefail(sp, PE_SEEK_NAME);
+  return PS_NORMAL;
+}
+
+DzExecStatus DzSeek::exec(DzValueHolder &ep) {
+  std::string path;
+  if (!evaltext(name, ep, path))
+    return execfail(EE_SEEK_NAME, line, column);
+  DzIOEntry *e = findfile(path);
+  DzStream *stream = e == nullptr ? nullptr
+                     : e->input != nullptr ? e->input : e->output;
+  if (stream == nullptr) {
+    Dzexecerrors.add(EE_SEEK_NOTOPEN, line, column,
+                     DzSlice(path.data(), (uint32_t)path.size()));
+    return ES_ERROR;
+  }
+  std::string where;
+  if (!evaltext(offset, ep, where))
+    return execfail(EE_SEEK_OFFSET, line, column);
+  int64_t p = 0;
+  int st;
+  if (iseof(where))
+    st = sys_seekend(stream, 0);
+  else if (!textinteger(where, p))
+    st = IO_ERROR;
+  else if (kind == 11)
+    st = p < 0 ? sys_seekend(stream, p) : sys_seekset(stream, p);
+  else
+    st = sys_seekcur(stream, p);
+  stream->flags |= SF_APPEND;  // positioned: closing does not cut the file
+  if (st != IO_NORMAL) {
+    Dzexecerrors.add(EE_SEEK_OFFSET, line, column,
+                     DzSlice(where.data(), (uint32_t)where.size()));
+    return ES_ERROR;
+  }
+  return ES_NORMAL;
+}
+
+// ---- kill -------------------------------------------------------------------
+
+DzKill::~DzKill() {
+  delete signal;
+  delete name;
+}
+
+DzParseStatus DzKill::parse(DzScanner &sp) {
+  initpoint(sp);
+  if (!cmd_skipword(sp, "process")) {
+    if (scr_parseexp(sp, true, false, signal) != PS_NORMAL ||
+        !cmd_skipword(sp, "process"))
+      return parsefail(sp, PE_KILL_PROCESS);
+  }
+  if (!parseexp(sp, name))
+    return parsefail(sp, PE_KILL_NAME);
+  return PS_NORMAL;
+}
+
+int DzKill::getsignal(DzSlice name) {
+  int s = lookupsignal(std::string(name.ptr ? name.ptr : "", name.len));
+  return s != 0 ? s : SIGTERM;
+}
+
+DzExecStatus DzKill::exec(DzValueHolder &ep) {
+  if (files_securemode_refuses(EE_KILL_NAME, line, column))
+    return ES_ERROR;
+  int sig = SIGTERM;
+  if (signal != nullptr) {
+    std::string text;
+    if (!evaltext(signal, ep, text))
+      return execfail(EE_KILL_SIGNAL, line, column);
+    int64_t n;
+    if (textinteger(text, n))
+      sig = (int)(n < 0 ? -n : n) % 65536;
+    else
+      sig = getsignal(DzSlice(text.data(), (uint32_t)text.size()));
+  }
+  std::string path;
+  if (!evaltext(name, ep, path))
+    return execfail(EE_KILL_NAME, line, column);
+  files_setresult("");
+  size_t index;
+  if (io_find_process(path.c_str(), index)) {
+    int32_t pid = Dzprocesstable[index].pid;
+    bool ending = sig == SIGTERM || sig == SIGKILL;
+    if (ending)
+      sys_closeprocess(index);
+    sys_killprocess(pid, sig);
+    if (ending && pid > 0) {
+      bool alive = true;
+      for (int i = 0; i < 19 && alive; i++) {
+        sys_checkprocesses();
+        alive = false;
+        for (size_t j = 0; j < Dzprocesscount; j++)
+          if (Dzprocesstable[j].pid == pid)
+            alive = true;
+        if (!alive)
+          break;
+        // a child that had not reached its program yet ran the engine's
+        // own handler: send again
+        if (i > 0)
+          sys_killprocess(pid, sig);
+        bool aborted = Dzscreen != nullptr ? Dzscreen->wait(0.05, false, false)
+                                           : (sys_sleep(0.05), false);
+        if (aborted) {
+          Dzexecerrors.addexecerror(EE_KILL_ABORT, line, column);
+          return ES_ERROR;
+        }
+      }
+      if (alive) {
+        files_setresult("process didn't die");
+        for (size_t j = 0; j < Dzprocesscount; j++)
+          if (Dzprocesstable[j].pid == pid)
+            Dzprocesstable[j].pid = 0;
+      }
+    }
+    io_reap_processes();
+    return ES_NORMAL;
+  }
+  // A process id: only a single process other than the engine itself.
+  int64_t pid;
+  if (textinteger(path, pid) && pid >= 1 && pid <= INT_MAX &&
+      pid != sys_getpid()) {
+    sys_killprocess((int32_t)pid, sig);
+    return ES_NORMAL;
+  }
+  files_setresult("process is not open");
+  return ES_NORMAL;
+}
+
+// ---- Factory rows -------------------------------------------------------------
+
+static const DzStatementRow rows[] = {
+    {C_OPEN, factory_makestatement<DzOpen>},
+    {C_CLOSE, factory_makestatement<DzClose>},
+    {C_READ, factory_makestatement<DzRead>},
+    {C_WRITE, factory_makestatement<DzWrite>},
+    {C_SEEK, factory_makestatement<DzSeek>},
+    {C_KILL, factory_makestatement<DzKill>},
+};
+const DzStatementTable Dzfilestatements = {rows, sizeof rows / sizeof rows[0]};

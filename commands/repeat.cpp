@@ -1,0 +1,455 @@
+#include "commands/repeat.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "commands/statementlist.h"
+#include "interpreter/arrays.h"
+#include "interpreter/debugger.h"
+#include "interpreter/errorlist.h"
+#include "interpreter/expression.h"
+#include "interpreter/keywords.h"
+#include "interpreter/scanner.h"
+#include "interpreter/util.h"
+#include "interpreter/valueholder.h"
+#include "interpreter/variable.h"
+#include "interpreter/varref.h"
+
+static DzParseStatus parsefail(DzScanner &sp, uint16_t code) {
+  Dzparseerrors.adderror(code, sp);
+  return PS_ERROR;
+}
+
+DzRepeat::~DzRepeat() {
+  delete start;
+  delete main;
+  delete variable;
+  delete stepexp;
+  deletelist(body);
+}
+
+// The loop variable's name after "each chunk" or "with": a name that
+// resolves to (or becomes) a variable of the handler.
+static DzParseStatus loopvariable(DzScanner &sp, DzVariableRef *&variable,
+                                  uint16_t missing) {
+  DzCharClass cl;
+  if (sp.next(cl) != PS_NORMAL || cl != CC_ID)
+    return parsefail(sp, missing);
+  variable = cmd_resolvevar(sp, sp.gettoken());
+  return variable != nullptr ? PS_NORMAL : parsefail(sp, PE_REPEAT_VARIABLE);
+}
+
+static DzParseStatus expression(DzScanner &sp, DzExpression *&e,
+                                uint16_t code) {
+  if (scr_parseexp(sp, false, false, e) != PS_NORMAL)
+    return parsefail(sp, code);
+  return PS_NORMAL;
+}
+
+DzParseStatus DzRepeat::parse(DzScanner &sp) {
+  initpoint(sp);
+  DzCharClass cl;
+  DzParseStatus st = sp.next(cl);
+  bool bare = st == PS_EOL || st == PS_EOF;
+  if (st == PS_ERROR)
+    return parsefail(sp, PE_REPEAT_NOTHING);
+  if (!bare) {
+    const DzKeywordEntry *te;
+    if (cl == CC_ID && sp.lookup(ST_REPEAT, te) == PS_NORMAL) {
+      form = (uint8_t)te->code;
+    } else {
+      sp.backup();
+      form = RF_FOR;
+      if (expression(sp, main, PE_REPEAT_MAIN) != PS_NORMAL)
+        return PS_ERROR;
+    }
+  }
+  switch (bare ? (uint8_t)RF_FOREVER : form) {
+  case RF_FOREVER:
+    break;
+  case RF_FOR:
+    if (main != nullptr)
+      break;
+    if (cmd_skipword(sp, "each")) {
+      const DzKeywordEntry *te;
+      if (sp.next(cl) != PS_NORMAL || cl != CC_ID ||
+          sp.lookup(ST_UNIT, te) != PS_NORMAL)
+        return parsefail(sp, PE_REPEAT_MAIN);
+      chunk = (uint8_t)te->code;
+      if (loopvariable(sp, variable, PE_REPEAT_MAIN) != PS_NORMAL)
+        return PS_ERROR;
+      if (sp.skip(ST_FACTOR, TT_IN, 0) != PS_NORMAL)
+        return parsefail(sp, PE_REPEAT_IN);
+    }
+    if (expression(sp, main, PE_REPEAT_MAIN) != PS_NORMAL)
+      return PS_ERROR;
+    break;
+  case RF_UNTIL:
+  case RF_WHILE:
+    if (expression(sp, main, PE_REPEAT_MAIN) != PS_NORMAL)
+      return PS_ERROR;
+    break;
+  case RF_WITH: {
+    if (loopvariable(sp, variable, PE_REPEAT_NO_VARIABLE) != PS_NORMAL)
+      return PS_ERROR;
+    if (sp.next(cl) != PS_NORMAL)
+      return parsefail(sp, PE_REPEAT_NO_EQUAL);
+    if (sp.gettoken().len != 1 || sp.gettoken().ptr[0] != '=')
+      return parsefail(sp, PE_REPEAT_EQUAL);
+    if (expression(sp, start, PE_REPEAT_START_EXP) != PS_NORMAL)
+      return PS_ERROR;
+    if (sp.skip(ST_FACTOR, TT_TO, 0) == PS_NORMAL) {
+      step = 1.0;
+    } else if (cmd_skipword(sp, "down")) {
+      step = -1.0;
+      if (sp.skip(ST_FACTOR, TT_TO, 0) != PS_NORMAL)
+        return parsefail(sp, PE_REPEAT_DOWN_TO);
+    } else {
+      return parsefail(sp, PE_REPEAT_TO);
+    }
+    if (expression(sp, main, PE_REPEAT_END_EXP) != PS_NORMAL)
+      return PS_ERROR;
+    if (cmd_skipword(sp, "step") &&
+        expression(sp, stepexp, PE_REPEAT_START_EXP) != PS_NORMAL)
+      return PS_ERROR;
+    break;
+  }
+  default:  // "each" or "step" as the first word
+    fputs("Repeat: ERROR bad control form\n", stderr);
+    return PS_ERROR;
+  }
+  if (!bare && sp.skipline() == PS_EOF)
+    return parsefail(sp, PE_REPEAT_EOF);
+  if (bare && (st == PS_EOF || sp.skipline() == PS_EOF))
+    return parsefail(sp, PE_REPEAT_EOF_BARE);
+  return parsebody(sp);
+}
+
+DzParseStatus DzRepeat::parsebody(DzScanner &sp) {
+  DzStatement **tail = &body;
+  for (;;) {
+    const DzKeywordEntry *te;
+    switch (cmd_nextbodytoken(sp, te)) {
+    case BT_EOL:
+      if (sp.skipline() == PS_EOF)
+        return parsefail(sp, PE_REPEAT_END);
+      continue;
+    case BT_EOF:
+      return parsefail(sp, PE_REPEAT_BODY_EOF);
+    case BT_ERROR:
+      return parsefail(sp, PE_REPEAT_STATEMENT);
+    case BT_OTHER:
+      return parsefail(sp, PE_REPEAT_NOT_A_WORD);
+    case BT_STATEMENT: {
+      DzStatement *s = cmd_parsestatement(sp, te);
+      if (s == nullptr)
+        return parsefail(sp, PE_REPEAT_STATEMENT);
+      *tail = s;
+      tail = &s->next;
+      continue;
+    }
+    case BT_STRUCTURE:
+      if (te->type != TT_END)
+        return parsefail(sp, PE_REPEAT_STRUCTURE);
+      DzCharClass cl;
+      if (sp.next(cl) != PS_NORMAL || cl != CC_ID ||
+          !cmd_tokenis(sp, "repeat"))
+        return parsefail(sp, PE_REPEAT_END);
+      return PS_NORMAL;
+    }
+  }
+}
+
+// ---- Running --------------------------------------------------------------------
+
+// The holder's value as a number, without an error of its own.
+static bool tonumber(DzValueHolder &h, double &d) {
+  if (h.state == VS_STRING && !h.stringtonumber())
+    return false;
+  if (h.state == VS_ARRAY)
+    return false;
+  d = h.state == VS_NONE ? 0.0 : h.number;
+  return true;
+}
+
+// Evaluates e into h with the debugger's retry; false after error code.
+static bool evaluate(DzValueHolder &ep, DzExpression *e, DzValueHolder &h,
+                     uint16_t code, uint16_t line, uint16_t column) {
+  while (!e->eval(h)) {
+    if (!cmd_retry(ep, code, line, column)) {
+      Dzexecerrors.addexecerror(code, line, column);
+      return false;
+    }
+  }
+  return true;
+}
+
+DzExecStatus DzRepeat::iterate(DzValueHolder &ep) {
+  DzExecStatus st = cmd_runlist(ep, body, EE_REPEAT_STATEMENT, line, column);
+  if (st == ES_NEXT_REPEAT)
+    st = ES_NORMAL;
+  if (st != ES_NORMAL)
+    return st;
+  if (Dzexitall)
+    return ES_EXIT_REPEAT;
+  if (Dzscripthooks.checkabort != nullptr && Dzscripthooks.checkabort()) {
+    Dzexecerrors.addexecerror(EE_REPEAT_ABORT, line, column);
+    return ES_ERROR;
+  }
+  if (dbg_active()) {
+    dbg_trace(ep, line, column);
+    if (Dzexitall)
+      return ES_EXIT_REPEAT;
+  }
+  return ES_NORMAL;
+}
+
+// The loop's verdict on an iteration's status: true to go on.
+static bool goon(DzExecStatus st, DzExecStatus &result) {
+  if (st == ES_NORMAL)
+    return true;
+  result = st == ES_EXIT_REPEAT ? ES_NORMAL : st;
+  return false;
+}
+
+DzExecStatus DzRepeat::exec(DzValueHolder &ep) {
+  DzExecStatus result = ES_NORMAL;
+  switch (form) {
+  case RF_FOR: {
+    if (variable != nullptr)
+      return execeach(ep);
+    DzValueHolder count;
+    count.copycontext(ep);
+    double n;
+    if (!evaluate(ep, main, count, EE_REPEAT_CONTAINER, line, column))
+      return ES_ERROR;
+    if (!tonumber(count, n)) {
+      Dzexecerrors.addexecerror(EE_REPEAT_CONTAINER, line, column);
+      return ES_ERROR;
+    }
+    n = n < 0 ? std::ceil(n - 0.5) : std::floor(n + 0.5);
+    for (double i = 0; i < n; i++)
+      if (!goon(iterate(ep), result))
+        break;
+    return result;
+  }
+  case RF_UNTIL:
+  case RF_WHILE:
+    for (;;) {
+      uint16_t code = form == RF_UNTIL ? EE_REPEAT_UNTIL : EE_REPEAT_WHILE;
+      if (!evaluate(ep, main, ep, code, line, column))
+        return ES_ERROR;
+      if (cmd_istrue(ep) == (form == RF_UNTIL))
+        return ES_NORMAL;
+      if (!goon(iterate(ep), result))
+        return result;
+    }
+  case RF_WITH:
+    return execwith(ep);
+  default:
+    for (;;)
+      if (!goon(iterate(ep), result))
+        return result;
+  }
+}
+
+DzExecStatus DzRepeat::execwith(DzValueHolder &ep) {
+  DzValueHolder h;
+  h.copycontext(ep);
+  double by = step, from, to;
+  if (stepexp != nullptr) {
+    if (!evaluate(ep, stepexp, h, EE_REPEAT_STEP, line, column))
+      return ES_ERROR;
+    if (!tonumber(h, by) || by == 0.0 || !std::isfinite(by)) {
+      Dzexecerrors.addexecerror(EE_REPEAT_STEP, line, column);
+      return ES_ERROR;
+    }
+    step = by;
+  }
+  if (!evaluate(ep, start, h, EE_REPEAT_START, line, column))
+    return ES_ERROR;
+  if (!tonumber(h, from)) {
+    Dzexecerrors.addexecerror(EE_REPEAT_START, line, column);
+    return ES_ERROR;
+  }
+  h.setnumber(from - by);
+  if (!variable->set(h, false)) {
+    Dzexecerrors.addexecerror(EE_REPEAT_VARIABLE, line, column);
+    return ES_ERROR;
+  }
+  if (!evaluate(ep, main, h, EE_REPEAT_END, line, column))
+    return ES_ERROR;
+  if (!tonumber(h, to)) {
+    Dzexecerrors.addexecerror(EE_REPEAT_END, line, column);
+    return ES_ERROR;
+  }
+  DzExecStatus result = ES_NORMAL;
+  for (;;) {
+    double at;
+    if (!variable->eval(h) || !tonumber(h, at)) {
+      Dzexecerrors.addexecerror(EE_REPEAT_VARIABLE, line, column);
+      return ES_ERROR;
+    }
+    if (by < 0 ? at <= to : at >= to)
+      return ES_NORMAL;
+    h.setnumber(at + by);
+    if (!variable->set(h, false)) {
+      Dzexecerrors.addexecerror(EE_REPEAT_VARIABLE, line, column);
+      return ES_ERROR;
+    }
+    if (!goon(iterate(ep), result))
+      return result;
+  }
+}
+
+static bool isblank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The end of the next chunk of text from p (before end) and where the walk
+// goes on from: items and lines up to their delimiter (skipped), words to
+// white space (skipped after it; a quoted word to its closing quote or line
+// end, included), any other kind one character.
+static const char *nextchunk(uint8_t kind, const char *p, const char *end,
+                             char delimiter, const char *&after) {
+  const char *q;
+  switch (kind) {
+  case RC_ITEM:
+  case RC_LINE:
+    q = static_cast<const char *>(memchr(p, delimiter, (size_t)(end - p)));
+    if (q == nullptr)
+      q = after = end;
+    else
+      after = q + 1;
+    return q;
+  case RC_WORD:
+    q = p + 1;
+    if (*p == '"') {
+      while (q < end && *q != '"' && *q != '\n')
+        q++;
+      if (q < end)
+        q++;
+    } else {
+      while (q < end && !isblank(*q))
+        q++;
+    }
+    after = q;
+    while (after < end && isblank(*after))
+      after++;
+    return q;
+  default:
+    after = p + 1;
+    return after;
+  }
+}
+
+// Gives the loop variable its own copy of a text it still borrows from the
+// walk, which ends now.
+static void ownloopvariable(DzVariableRef *variable) {
+  DzVariable *v = variable->target();
+  if (v != nullptr && v->cell.state == VS_STRING && v->cell.buffer == nullptr &&
+      v->cell.text.len != 0)
+    v->setstring(v->cell.text);
+}
+
+// Releases what the walk made, however the walk ends.
+namespace {
+struct DzWalk {
+  DzVariableRef *variable;
+  DzScanner *scanner = nullptr;
+  explicit DzWalk(DzVariableRef *v) : variable(v) {}
+  ~DzWalk() {
+    ownloopvariable(variable);
+    delete scanner;
+  }
+  // The next token of the walk; a text that does not scan (an open
+  // quote) ends the walk without an error.
+  DzParseStatus nexttoken() {
+    DzCharClass cl;
+    Dzerrorlock++;
+    DzParseStatus st = scanner->nextacrosslines(cl);
+    Dzerrorlock--;
+    return st;
+  }
+};
+}  // namespace
+
+DzExecStatus DzRepeat::execeach(DzValueHolder &ep) {
+  DzValueHolder copy;
+  copy.copycontext(ep);
+  if (!evaluate(ep, main, copy, EE_REPEAT_CONTAINER, line, column))
+    return ES_ERROR;
+  DzWalk walk(variable);
+  // Sets the loop variable to a chunk: a slice of the walked copy, or a
+  // full copy while tracing (the debugger may show it later).
+  auto setchunk = [&](DzSlice s) {
+    if (!Dztrace)
+      return variable->setslice(s);
+    DzValueHolder h;
+    h.copycontext(ep);
+    h.copystring(s.ptr, s.len);
+    return variable->set(h, false);
+  };
+  DzExecStatus result = ES_NORMAL;
+  if (chunk == RC_ELEMENT) {
+    if (copy.state != VS_ARRAY || copy.array == nullptr)
+      return ES_NORMAL;
+    copy.ownarray();
+    DzVariable &array = *copy.array;
+    bool ordered = array.ismatrix();
+    uint32_t index = 0;
+    DzValueHolder element;
+    element.copycontext(ep);
+    for (DzArrayElement *e = nullptr;;) {
+      e = array_nextelement(array, index, e, ordered, element);
+      if (e == nullptr)
+        return ES_NORMAL;
+      if (!setchunk(e->value.text)) {
+        Dzexecerrors.addexecerror(EE_REPEAT_VARIABLE, line, column);
+        return ES_ERROR;
+      }
+      if (!goon(iterate(ep), result))
+        return result;
+    }
+  }
+  if (copy.state == VS_NUMBER)
+    copy.numbertostring();
+  else if (copy.state != VS_STRING && copy.state != VS_BOTH)
+    copy.setempty();
+  copy.ownstring();
+  const char *p = copy.text.ptr;
+  const char *end = p + copy.text.len;
+  DzParseStatus st = PS_EOF;
+  if (chunk == RC_TOKEN) {
+    walk.scanner = new DzScanner(copy.text);
+    st = walk.nexttoken();
+  } else if (chunk == RC_WORD) {
+    while (p < end && isblank(*p))
+      p++;
+  }
+  char delimiter = chunk == RC_ITEM ? ep.itemdelimiter : ep.linedelimiter;
+  for (;;) {
+    DzSlice piece;
+    if (chunk == RC_TOKEN) {
+      if (st != PS_NORMAL)
+        return ES_NORMAL;
+      piece = walk.scanner->gettoken();
+    } else {
+      if (p >= end)
+        return ES_NORMAL;
+      const char *after;
+      const char *q = nextchunk(chunk, p, end, delimiter, after);
+      piece = DzSlice(p, (uint32_t)(q - p));
+      p = after;
+    }
+    if (!setchunk(piece)) {
+      Dzexecerrors.addexecerror(EE_REPEAT_VARIABLE, line, column);
+      return ES_ERROR;
+    }
+    if (!goon(iterate(ep), result))
+      return result;
+    if (chunk == RC_TOKEN)
+      st = walk.nexttoken();
+  }
+}

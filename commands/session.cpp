@@ -1,0 +1,405 @@
+#include "commands/session.h"
+
+#include <strings.h>
+#include <time.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "commands/statementlist.h"
+#include "interpreter/chunk.h"
+#include "interpreter/debugger.h"
+#include "interpreter/errorlist.h"
+#include "interpreter/expression.h"
+#include "interpreter/handler.h"
+#include "interpreter/handlerlist.h"
+#include "interpreter/keywords.h"
+#include "interpreter/scanner.h"
+#include "interpreter/streamio.h"
+#include "interpreter/util.h"
+#include "interpreter/valueholder.h"
+#include "interpreter/variable.h"
+#include "objects/app.h"
+#include "objects/card.h"
+#include "objects/display.h"
+#include "objects/nametable.h"
+#include "objects/object.h"
+#include "objects/pending.h"
+#include "objects/stack.h"
+#include "platform/sysservices.h"
+
+static DzParseStatus parsefail(DzScanner &sp, uint16_t code) {
+  Dzparseerrors.adderror(code, sp);
+  return PS_ERROR;
+}
+
+// Puts a text into the result.
+static void setresult(const std::string &text) {
+  if (Dzresultvar != nullptr)
+    Dzresultvar->setstring(DzSlice(text.data(), (uint32_t)text.size()));
+}
+
+// Evaluates into h, with the debugger's retry; false after error code.
+static bool evaluate(DzValueHolder &ep, DzExpression *e, DzValueHolder &h,
+                     uint16_t code, uint16_t line, uint16_t column) {
+  while (!e->eval(h)) {
+    if (!cmd_retry(ep, code, line, column)) {
+      Dzexecerrors.addexecerror(code, line, column);
+      return false;
+    }
+  }
+  if (h.state == VS_NUMBER)
+    h.numbertostring();
+  else if (h.state == VS_ARRAY || h.state == VS_NONE)
+    h.setempty();
+  return true;
+}
+
+// ---- do, debugdo ------------------------------------------------------------
+
+DzDoScript::~DzDoScript() {
+  delete script;
+  delete language;
+}
+
+DzParseStatus DzDoScript::parse(DzScanner &sp) {
+  initpoint(sp);
+  handler = sp.gethandler();
+  if (scr_parseexp(sp, false, true, script) != PS_NORMAL)
+    return parsefail(sp, PE_DO_SCRIPT);
+  if (sp.skip(ST_FACTOR, TT_PREP, PR_AS) == PS_NORMAL &&
+      scr_parseexp(sp, false, true, language) != PS_NORMAL)
+    return parsefail(sp, PE_DO_LANGUAGE);
+  return PS_NORMAL;
+}
+
+DzExecStatus DzDoScript::exec(DzValueHolder &ep) {
+  if (language != nullptr) {
+    DzValueHolder lang, text;
+    lang.copycontext(ep);
+    text.copycontext(ep);
+    if (!evaluate(ep, language, lang, EE_DO_LANGUAGE, line, column) ||
+        !evaluate(ep, script, text, EE_DO_SCRIPT, line, column))
+      return ES_ERROR;
+    // No other scripting language of the system is reachable here.
+    setresult("alternate language not found");
+    return ES_NORMAL;
+  }
+  ep.line = line;
+  bool pushed = dbg_pushcontext(ep);
+  DzValueHolder *target = &ep;
+  if (debug && Dznexeccontexts != 0) {
+    if (Dzdebugcontext < 0 || Dzdebugcontext >= (int)Dznexeccontexts)
+      Dzdebugcontext = (int16_t)(Dznexeccontexts - 1);
+    target = Dzexeccontexts[Dzdebugcontext];
+  }
+  DzValueHolder text;
+  text.copycontext(*target);
+  DzExecStatus st = ES_ERROR;
+  if (evaluate(ep, script, text, EE_DO_SCRIPT, line, column)) {
+    if (target->handler != nullptr) {
+      st = target->handler->doscript(text, line, column);
+    } else {
+      Dzexecerrors.addexecerror(EE_DO_SCRIPT, line, column);
+    }
+  }
+  if (pushed)
+    dbg_popcontext();
+  return st;
+}
+
+// ---- domenu -----------------------------------------------------------------
+
+namespace {
+struct DzMenuScript {
+  const char *item;
+  const char *script;
+};
+
+#define DZ_MENU_INDENT "                                "
+const DzMenuScript Dzdomenutable[] = {
+    {"new stack...",
+     "create stack\n" DZ_MENU_INDENT
+     "set the mainStack of the topStack to \"Home\"\n" DZ_MENU_INDENT
+     "modal \"Stack Properties\""},
+    {"open stack...",
+     "answer file \"Choose a stack to open...\"\n" DZ_MENU_INDENT
+     "if it is not empty then\n" DZ_MENU_INDENT
+     "set the cursor to watch\n" DZ_MENU_INDENT "topLevel it\n" DZ_MENU_INDENT
+     "end if"},
+    {"close stack", "close this stack"},
+    {"compact stack", "compact stack"},
+    {"print card", "print this card"},
+    {"print stack...", "print this stack"},
+    {"quit hypercard", "quit"},
+    {"quit", "quit"},
+    {"undo", "undo"},
+    {"cut", "cut"},
+    {"copy", "copy"},
+    {"paste", "paste"},
+    {"new card", "create card"},
+    {"delete card", "delete this card"},
+    {"cut card", "cut this card"},
+    {"copy card", "copy this card"},
+    {"background", "edit background"},
+    {"back", "go back"},
+    {"home", "go home"},
+    {"help", "help"},
+    {"recent", "go recent"},
+    {"first", "go to first card"},
+    {"prev", "go to prev card"},
+    {"next", "go to next card"},
+    {"last", "go to last card"},
+    {"find...", "modeless \"Find\""},
+    {"message", "modeless \"Message Box\""},
+    {"bring closer",
+     "set the layer of the selobj to the layer of the selobj+1"},
+    {"send farther",
+     "set the layer of the selobj to the layer of the selobj-1"},
+    {"new button", "create button"},
+    {"new field", "create field"},
+    {"new background", "create background"},
+};
+#undef DZ_MENU_INDENT
+}  // namespace
+
+const char *DzDoMenu::lookup(DzSlice item) {
+  size_t n = sizeof(Dzdomenutable) / sizeof(Dzdomenutable[0]);
+  while (n-- > 0) {
+    const char *name = Dzdomenutable[n].item;
+    if (strlen(name) == item.len && strncasecmp(name, item.ptr, item.len) == 0)
+      return Dzdomenutable[n].script;
+  }
+  return nullptr;
+}
+
+DzDoMenu::~DzDoMenu() { delete item; }
+
+DzParseStatus DzDoMenu::parse(DzScanner &sp) {
+  initpoint(sp);
+  if (scr_parseexp(sp, false, true, item) != PS_NORMAL)
+    return parsefail(sp, PE_DOMENU);
+  return PS_NORMAL;
+}
+
+DzExecStatus DzDoMenu::exec(DzValueHolder &ep) {
+  DzValueHolder text;
+  text.copycontext(ep);
+  if (!evaluate(ep, item, text, EE_DOMENU, line, column))
+    return ES_ERROR;
+  const char *s = lookup(text.text);
+  if (s == nullptr) {
+    setresult("doMenu \"" + std::string(text.text.ptr, text.text.len) +
+              "\" not implemented");
+    return ES_NORMAL;
+  }
+  if (ep.object != nullptr)
+    ep.object->doscript(s);
+  return ES_NORMAL;
+}
+
+// ---- quit -------------------------------------------------------------------
+
+DzQuit::~DzQuit() { delete status; }
+
+DzParseStatus DzQuit::parse(DzScanner &sp) {
+  initpoint(sp);
+  DzScanner saved(sp);
+  Dzerrorlock++;
+  DzParseStatus st = scr_parseexp(sp, false, true, status);
+  Dzerrorlock--;
+  if (st != PS_NORMAL) {
+    delete status;
+    status = nullptr;
+    sp.restore(saved);
+  }
+  return PS_NORMAL;
+}
+
+DzExecStatus DzQuit::exec(DzValueHolder &ep) {
+  DzCard *card =
+      Dzdefaultstack != nullptr ? Dzdefaultstack->getcurcard() : nullptr;
+  if (card != nullptr) {
+    DzExecStatus st = card->message(nt_message(MN_SHUT_DOWN_REQUEST));
+    if (st != ES_PASS && st != ES_NOT_HANDLED)
+      return ES_NORMAL;
+    card->message(nt_message(MN_SHUT_DOWN));
+  }
+  if (status != nullptr) {
+    DzValueHolder h;
+    h.copycontext(ep);
+    Dzerrorlock++;
+    bool ok = status->eval(h) &&
+              (h.state != VS_STRING || h.stringtonumber()) &&
+              (h.state == VS_NUMBER || h.state == VS_BOTH);
+    Dzerrorlock--;
+    if (ok && std::isfinite(h.number)) {
+      // Rounded half away from zero; the process keeps it modulo 256.
+      double r = h.number < 0 ? std::ceil(h.number - 0.5)
+                              : std::floor(h.number + 0.5);
+      Dzexitcode = (int32_t)std::fmod(r, 256.0);
+    }
+  }
+  Dztracestack = nullptr;
+  Dztracereturn = true;
+  Dztraceabort = true;
+  Dzquit = true;
+  Dzexitall = true;
+  return ES_NORMAL;
+}
+
+// ---- wait -------------------------------------------------------------------
+
+DzWait::~DzWait() { delete value; }
+
+// The unit words of a duration.
+static const struct {
+  const char *word;
+  DzDelayUnit unit;
+} unitwords[] = {
+    {"milliseconds", DU_MILLISECONDS}, {"millisecond", DU_MILLISECONDS},
+    {"millisecs", DU_MILLISECONDS},    {"millisec", DU_MILLISECONDS},
+    {"seconds", DU_SECONDS},           {"second", DU_SECONDS},
+    {"secs", DU_SECONDS},              {"sec", DU_SECONDS},
+    {"ticks", DU_TICKS},               {"tick", DU_TICKS},
+};
+
+DzParseStatus DzWait::parse(DzScanner &sp) {
+  initpoint(sp);
+  DzCharClass cl;
+  if (sp.next(cl) != PS_NORMAL)
+    return parsefail(sp, PE_WAIT_NOTHING);
+  const DzKeywordEntry *te;
+  if (cl == CC_ID && sp.lookup(ST_REPEAT, te) == PS_NORMAL)
+    form = te->code;
+  else
+    sp.backup();
+  if (cmd_skipword(sp, "messages")) {
+    messages = 1;
+    return PS_NORMAL;
+  }
+  if (scr_parseexp(sp, false, false, value) != PS_NORMAL)
+    return parsefail(sp, PE_WAIT_VALUE);
+  if (form == 2 && sp.next(cl) == PS_NORMAL) {
+    bool found = false;
+    if (cl == CC_ID)
+      for (const auto &u : unitwords)
+        if (cmd_tokenis(sp, u.word)) {
+          unit = u.unit;
+          found = true;
+          break;
+        }
+    if (!found)
+      sp.backup();
+  }
+  if (cmd_skipword(sp, "with")) {
+    cmd_skipword(sp, "messages");
+    messages = 1;
+  }
+  return PS_NORMAL;
+}
+
+// Waits while the run loop serves what is due (script messages too when
+// dispatching). ES_NORMAL, ES_ERROR after error 624 when interrupted; a
+// quit during the wait ends it quietly.
+static DzExecStatus waitfor(double seconds, bool dispatch, bool anyevent,
+                            uint16_t line, uint16_t column) {
+  bool stopped = false;
+  if (Dzscreen != nullptr) {
+    stopped = Dzscreen->wait(seconds, dispatch, anyevent);
+  } else if (seconds > 0) {
+    struct timespec ts;
+    ts.tv_sec = (time_t)seconds;
+    ts.tv_nsec = (long)((seconds - (double)ts.tv_sec) * 1e9);
+    nanosleep(&ts, nullptr);
+  }
+  if (Dzsignalinterrupt || (stopped && !Dzquit && !Dzexitall)) {
+    Dzexecerrors.addexecerror(EE_WAIT_ABORT, line, column);
+    return ES_ERROR;
+  }
+  return ES_NORMAL;
+}
+
+DzExecStatus DzWait::exec(DzValueHolder &ep) {
+  if (value == nullptr)
+    return waitfor(Dzmaxwait, true, messages != 0, line, column);
+  DzValueHolder h;
+  h.copycontext(ep);
+  for (;;) {
+    while (!value->eval(h)) {
+      if (!cmd_retry(ep, EE_WAIT_VALUE, line, column)) {
+        Dzexecerrors.addexecerror(EE_WAIT_VALUE, line, column);
+        return ES_ERROR;
+      }
+    }
+    switch (form) {
+    case 2: {
+      double d;
+      if (!h.getreal(d, line, column, EE_WAIT_NUMBER))
+        return ES_ERROR;
+      if (unit == DU_MILLISECONDS)
+        d /= 1000.0;
+      else if (unit == DU_TICKS)
+        d /= 60.0;
+      if (!(d > 0))
+        d = 0;
+      return waitfor(d, messages != 0, false, line, column);
+    }
+    case 5:
+      if (cmd_istrue(h))
+        return ES_NORMAL;
+      break;
+    case 6:
+      if (h.state != VS_NUMBER && h.state != VS_ARRAY && h.text.len == 5 &&
+          strncasecmp(h.text.ptr, "false", 5) == 0)
+        return ES_NORMAL;
+      break;
+    default:
+      return ES_ERROR;
+    }
+    if (Dzquit || Dzexitall)
+      return ES_NORMAL;
+    if (waitfor(0.25, messages != 0, true, line, column) != ES_NORMAL)
+      return ES_ERROR;
+  }
+}
+
+// ---- edit -------------------------------------------------------------------
+
+DzEdit::~DzEdit() { delete target; }
+
+DzParseStatus DzEdit::parse(DzScanner &sp) {
+  initpoint(sp);
+  if (sp.skip(ST_FACTOR, TT_THE, 0) == PS_ERROR)
+    return PS_ERROR;
+  DzCharClass cl;
+  const DzKeywordEntry *te;
+  if (sp.next(cl) != PS_NORMAL || sp.lookup(ST_FACTOR, te) != PS_NORMAL ||
+      te->type != TT_PROPERTY)
+    return parsefail(sp, PE_EDIT_PROPERTY);
+  if (sp.skip(ST_FACTOR, TT_OF, 0) != PS_NORMAL)
+    return parsefail(sp, PE_EDIT_OF);
+  target = new DzChunk(false);
+  if (target->parse(sp, false) != PS_NORMAL)
+    return parsefail(sp, PE_EDIT_TARGET);
+  return PS_NORMAL;
+}
+
+DzExecStatus DzEdit::exec(DzValueHolder &ep) {
+  DzObject *obj = nullptr;
+  uint32_t parid = 0;
+  if (!target->getobj(ep, obj, parid, true) || obj == nullptr) {
+    Dzexecerrors.addexecerror(EE_EDIT_TARGET, line, column);
+    return ES_ERROR;
+  }
+  obj->editscript();
+  return ES_NORMAL;
+}
+
+// ---- handler keyword --------------------------------------------------------
+
+DzParseStatus DzHandlerKeyword::parse(DzScanner &sp) {
+  initpoint(sp);
+  return PS_ERROR;
+}

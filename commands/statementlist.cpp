@@ -1,0 +1,145 @@
+#include "commands/statementlist.h"
+
+#include <strings.h>
+
+#include <cstring>
+
+#include "commands/comref.h"
+#include "commands/statement.h"
+#include "interpreter/debugger.h"
+#include "interpreter/errorlist.h"
+#include "interpreter/expression.h"
+#include "interpreter/factories.h"
+#include "interpreter/handler.h"
+#include "interpreter/keywords.h"
+#include "interpreter/scanner.h"
+#include "interpreter/util.h"
+#include "interpreter/valueholder.h"
+#include "interpreter/varref.h"
+
+DzBodyToken cmd_nextbodytoken(DzScanner &sp, const DzKeywordEntry *&te) {
+  te = nullptr;
+  DzCharClass cl;
+  switch (sp.next(cl)) {
+  case PS_NORMAL:
+    break;
+  case PS_EOL:
+    return BT_EOL;
+  case PS_EOF:
+    return BT_EOF;
+  default:
+    return BT_ERROR;
+  }
+  if (cl != CC_ID)
+    return BT_OTHER;
+  if (sp.lookup(ST_COMMAND, te) == PS_NORMAL)
+    return te->type == TT_COMMAND ? BT_STATEMENT : BT_STRUCTURE;
+  te = nullptr;
+  return BT_STATEMENT;
+}
+
+DzStatement *cmd_parsestatement(DzScanner &sp, const DzKeywordEntry *te) {
+  DzStatement *s = te != nullptr ? scr_newstatement((int16_t)te->code)
+                                 : comref_make(sp.gettoken());
+  if (s->parse(sp) != PS_NORMAL) {
+    delete s;
+    return nullptr;
+  }
+  return s;
+}
+
+bool cmd_tokenis(const DzScanner &sp, const char *word) {
+  return strcmp(sp.gettokenbuffer(), word) == 0 && sp.gettoken().len != 0;
+}
+
+bool cmd_skipword(DzScanner &sp, const char *word) {
+  DzCharClass cl;
+  if (sp.next(cl) != PS_NORMAL)
+    return false;
+  if (cl == CC_ID && cmd_tokenis(sp, word))
+    return true;
+  sp.backup();
+  return false;
+}
+
+// Whether the name is a built-in constant or one declared in the handler.
+static bool isconstant(DzScanner &sp, DzSlice name) {
+  const DzConstantEntry *ce;
+  if (sp.findconstant(ce) == PS_NORMAL)
+    return true;
+  DzExpression *node = nullptr;
+  if (sp.gethandler() != nullptr && Dzscripthooks.findconstant != nullptr &&
+      Dzscripthooks.findconstant(sp.gethandler(), name, &node) == PS_NORMAL) {
+    delete node;
+    return true;
+  }
+  return false;
+}
+
+DzVariableRef *cmd_findvar(DzScanner &sp, DzSlice name) {
+  DzHandler *h = sp.gethandler();
+  if (h == nullptr || name.len == 0 || isconstant(sp, name))
+    return nullptr;
+  DzVariableRef *ref = nullptr;
+  if (Dzscripthooks.findvar != nullptr &&
+      Dzscripthooks.findvar(h, name, &ref) == PS_NORMAL)
+    return ref;
+  return nullptr;
+}
+
+DzVariableRef *cmd_resolvevar(DzScanner &sp, DzSlice name) {
+  DzVariableRef *ref = cmd_findvar(sp, name);
+  if (ref != nullptr || sp.gethandler() == nullptr || name.len == 0 ||
+      isconstant(sp, name))
+    return ref;
+  if (Dzscripthooks.newvar != nullptr &&
+      Dzscripthooks.newvar(sp.gethandler(), name, Dzemptystring, &ref) ==
+          PS_NORMAL)
+    return ref;
+  return nullptr;
+}
+
+bool cmd_retry(DzValueHolder &ep, uint16_t errcode, uint16_t line,
+               uint16_t column) {
+  if (!dbg_active() || Dztrydepth != 0 || Dzlockerrordialogs)
+    return false;
+  dbg_error(ep, line, column, errcode);
+  return Dztrace;
+}
+
+DzExecStatus cmd_runlist(DzValueHolder &ep, DzStatement *head,
+                         uint16_t errcode, uint16_t line, uint16_t column) {
+  for (DzStatement *s = head; s != nullptr; s = s->next) {
+    if (dbg_active()) {
+      dbg_trace(ep, s->line, s->column);
+      if (Dzexitall)
+        return ES_NORMAL;
+    }
+    ep.line = s->line;
+    DzExecStatus st = s->exec(ep);
+    if (st == ES_ERROR && errcode != 0) {
+      while (st == ES_ERROR && cmd_retry(ep, errcode, s->line, s->column))
+        st = s->exec(ep);
+      if (st == ES_ERROR) {
+        if (Dzexitall)
+          return ES_NORMAL;
+        Dzexecerrors.addexecerror(errcode, line, column);
+        return ES_ERROR;
+      }
+      if (st != ES_NORMAL)
+        return st;
+      continue;
+    }
+    if (st != ES_NORMAL)
+      return st;
+    if (Dzexitall)
+      return ES_NORMAL;
+  }
+  return ES_NORMAL;
+}
+
+bool cmd_istrue(DzValueHolder &ep) {
+  if (ep.state == VS_NUMBER || ep.state == VS_ARRAY || ep.state == VS_NONE)
+    return false;
+  return ep.text.len == 4 && strncasecmp(ep.text.ptr, "true", 4) == 0;
+}

@@ -1,0 +1,69 @@
+// Statement lists inside control structures: reading the statements of a
+// body line by line, and running a list with the debugger's retry and the
+// structure's own error code. The handler reads and runs its top-level
+// list the same way.
+#ifndef DZ_COMMANDS_STATEMENTLIST_H
+#define DZ_COMMANDS_STATEMENTLIST_H
+
+#include <cstdint>
+
+#include "interpreter/types.h"
+
+class DzScanner;
+class DzStatement;
+class DzValueHolder;
+class DzVariableRef;
+struct DzKeywordEntry;
+
+// What the next token of a body is.
+enum DzBodyToken {
+  BT_STATEMENT = 0,  // a command word or an identifier: a statement begins
+  BT_STRUCTURE = 1,  // end, else, then, case, default, catch, finally
+  BT_EOL = 2,        // end of line or ";" (not consumed)
+  BT_EOF = 3,        // end of the script
+  BT_ERROR = 4,      // the scanner failed (its error is recorded)
+  BT_OTHER = 5,      // a number, an operator, a quoted string ...
+};
+
+// Reads the next token of a body and classifies it. For BT_STRUCTURE the
+// entry is the structure word's row (type TT_END, TT_ELSE ...); for
+// BT_STATEMENT it is the command's row, or none for a handler call.
+DzBodyToken cmd_nextbodytoken(DzScanner &sp, const DzKeywordEntry *&te);
+
+// Makes and parses the statement whose word was just read by
+// cmd_nextbodytoken. None when the parse failed (the node is deleted; the
+// caller records its own error code).
+DzStatement *cmd_parsestatement(DzScanner &sp, const DzKeywordEntry *te);
+
+// Whether the token just read is the word (compared with the lower-cased
+// token buffer of an identifier).
+bool cmd_tokenis(const DzScanner &sp, const char *word);
+
+// Reads the next token and keeps it when it is the identifier word;
+// otherwise steps back (nothing is consumed at a line end). True when kept.
+bool cmd_skipword(DzScanner &sp, const char *word);
+
+// The variable a name resolves to in the handler being parsed, made a
+// local of the handler when nothing resolves it. None for a constant or
+// outside a handler. The caller owns the node.
+DzVariableRef *cmd_resolvevar(DzScanner &sp, DzSlice name);
+// The same without making a new local: none when the name is unknown.
+DzVariableRef *cmd_findvar(DzScanner &sp, DzSlice name);
+
+// Runs a list from head with the holder of the running handler. Returns
+// ES_NORMAL at the end of the list or when Dzexitall stops it, ES_ERROR
+// after recording errcode at line, column (errcode 0: neither the
+// debugger's retry nor an error of the structure's own), and any other
+// status of a statement unchanged.
+DzExecStatus cmd_runlist(DzValueHolder &ep, DzStatement *head,
+                         uint16_t errcode, uint16_t line, uint16_t column);
+
+// The debugger's retry of a failed evaluation: true when the debugger is
+// active and asks to try again.
+bool cmd_retry(DzValueHolder &ep, uint16_t errcode, uint16_t line,
+               uint16_t column);
+
+// A value counts as true when its text is "true" in any case.
+bool cmd_istrue(DzValueHolder &ep);
+
+#endif

@@ -1,0 +1,292 @@
+#include "commands/valuestatements.h"
+
+#include "commands/statementlist.h"
+#include "interpreter/chunk.h"
+#include "interpreter/errorlist.h"
+#include "interpreter/expression.h"
+#include "interpreter/handlerlist.h"
+#include "interpreter/keywords.h"
+#include "interpreter/property.h"
+#include "interpreter/scanner.h"
+#include "interpreter/valueholder.h"
+#include "interpreter/variable.h"
+#include "interpreter/varref.h"
+#include "objects/app.h"
+
+// The value's text as an error token (numbers formatted first).
+static DzSlice valuetoken(DzValueHolder &ep) {
+  if (ep.state == VS_NUMBER)
+    ep.numbertostring();
+  return ep.state == VS_ARRAY || ep.state == VS_NONE ? DzSlice() : ep.text;
+}
+
+// ---- put ----------------------------------------------------------------------
+
+DzPut::~DzPut() {
+  delete value;
+  delete variable;
+  delete destination;
+}
+
+// Whether the identifier just read is one of the message-box words.
+static bool ismessageword(const DzScanner &sp) {
+  return cmd_tokenis(sp, "msg") || cmd_tokenis(sp, "message") ||
+         cmd_tokenis(sp, "box");
+}
+
+DzParseStatus DzPut::parse(DzScanner &sp) {
+  initpoint(sp);
+  if (scr_parseexp(sp, false, true, value) != PS_NORMAL) {
+    Dzparseerrors.adderror(PE_PUT_VALUE, sp);
+    return PS_ERROR;
+  }
+  DzCharClass cl;
+  DzParseStatus st = sp.next(cl);
+  if (st != PS_NORMAL)
+    return st == PS_ERROR ? PS_ERROR : PS_NORMAL;
+  const DzKeywordEntry *te = nullptr;
+  if (cl != CC_ID || sp.lookup(ST_FACTOR, te) != PS_NORMAL ||
+      te->type != TT_PREP) {
+    sp.backup();  // the next statement begins here
+    return PS_NORMAL;
+  }
+  if (te->code != PR_INTO && te->code != PR_AFTER && te->code != PR_BEFORE) {
+    Dzparseerrors.adderror(PE_PUT_PREPOSITION, sp);
+    return PS_ERROR;
+  }
+  preposition = te->code;
+  st = sp.next(cl);
+  if (st != PS_NORMAL) {
+    Dzparseerrors.adderror(PE_PUT_DESTINATION, sp);
+    return PS_ERROR;
+  }
+  if (cl == CC_ID && ismessageword(sp)) {
+    st = sp.next(cl);
+    if (st == PS_NORMAL && !(cl == CC_ID && ismessageword(sp)))
+      sp.backup();
+    return st == PS_ERROR ? PS_ERROR : PS_NORMAL;
+  }
+  // A plain name is a variable; anything else is a chunk or an object.
+  if (cl == CC_ID && sp.lookup(ST_FACTOR, te) != PS_NORMAL) {
+    DzSlice name = sp.gettoken();
+    variable = Dzexplicitvariables ? cmd_findvar(sp, name)
+                                   : cmd_resolvevar(sp, name);
+    if (variable != nullptr) {
+      if (variable->parseindex(sp) != PS_NORMAL) {
+        Dzparseerrors.adderror(PE_PUT_DESTINATION, sp);
+        return PS_ERROR;
+      }
+      return PS_NORMAL;
+    }
+  }
+  sp.backup();
+  destination = new DzChunk(true);
+  if (destination->parse(sp, false) != PS_NORMAL) {
+    Dzparseerrors.adderror(PE_PUT_DESTINATION, sp);
+    return PS_ERROR;
+  }
+  return PS_NORMAL;
+}
+
+// "put before" a variable: the holder's text becomes the value followed by
+// the variable's present text (an array counts as empty).
+bool DzPut::prepend(DzValueHolder &ep) {
+  if (ep.state == VS_ARRAY)
+    return false;
+  if (ep.state == VS_NUMBER)
+    ep.numbertostring();
+  else if (ep.state == VS_NONE)
+    ep.setempty();
+  ep.ownstring();
+  DzValueHolder old;
+  old.copycontext(ep);
+  if (!variable->eval(old))
+    return false;
+  if (old.state == VS_NUMBER)
+    old.numbertostring();
+  if (old.state == VS_STRING || old.state == VS_BOTH)
+    ep.append(old.text);
+  ep.state = VS_STRING;
+  return true;
+}
+
+DzExecStatus DzPut::exec(DzValueHolder &ep) {
+  if (!value->eval(ep)) {
+    Dzexecerrors.addexecerror(EE_PUT_VALUE, line, column);
+    return ES_ERROR;
+  }
+  if (variable != nullptr) {
+    if (preposition == PR_BEFORE && !prepend(ep)) {
+      Dzexecerrors.addexecerror(EE_PUT_DESTINATION, line, column);
+      return ES_ERROR;
+    }
+    if (!variable->set(ep, preposition == PR_AFTER)) {
+      Dzexecerrors.addexecerror(EE_PUT_DESTINATION, line, column);
+      return ES_ERROR;
+    }
+    return ES_NORMAL;
+  }
+  if (destination != nullptr) {
+    if (!destination->set(ep, preposition)) {
+      Dzexecerrors.addexecerror(EE_PUT_DESTINATION, line, column);
+      return ES_ERROR;
+    }
+    return ES_NORMAL;
+  }
+  // The message box: "before" replaces like "into".
+  if (Dzmessagevar == nullptr ||
+      !Dzmessagevar->set(ep, DzSlice(), false, true,
+                         preposition == PR_AFTER)) {
+    Dzexecerrors.addexecerror(EE_PUT_MESSAGE, line, column);
+    return ES_ERROR;
+  }
+  return ES_NORMAL;
+}
+
+// ---- get ----------------------------------------------------------------------
+
+DzGet::~DzGet() {
+  delete value;
+  delete it;
+}
+
+DzParseStatus DzGet::parse(DzScanner &sp) {
+  initpoint(sp);
+  if (scr_parseexp(sp, false, true, value) != PS_NORMAL) {
+    Dzparseerrors.adderror(PE_GET_VALUE, sp);
+    return PS_ERROR;
+  }
+  return getit(sp, it);
+}
+
+DzExecStatus DzGet::exec(DzValueHolder &ep) {
+  if (!value->eval(ep)) {
+    Dzexecerrors.addexecerror(EE_GET_VALUE, line, column);
+    return ES_ERROR;
+  }
+  if (!it->set(ep, false)) {
+    Dzexecerrors.add(EE_GET_STORE, line, column, valuetoken(ep));
+    return ES_ERROR;
+  }
+  return ES_NORMAL;
+}
+
+// ---- set ----------------------------------------------------------------------
+
+DzSet::~DzSet() {
+  delete property;
+  delete value;
+}
+
+DzParseStatus DzSet::parse(DzScanner &sp) {
+  initpoint(sp);
+  DzParseStatus st = sp.skip(ST_FACTOR, TT_THE, 0);
+  if (st != PS_NORMAL && st != PS_NO_MATCH) {
+    Dzparseerrors.adderror(PE_SET_SCAN, sp);
+    return PS_ERROR;
+  }
+  property = new DzProperty;
+  if (property->parse(sp, true) != PS_NORMAL) {
+    Dzparseerrors.adderror(PE_SET_PROPERTY, sp);
+    return PS_ERROR;
+  }
+  if (sp.skip(ST_FACTOR, TT_TO, 0) != PS_NORMAL) {
+    Dzparseerrors.adderror(PE_SET_TO, sp);
+    return PS_ERROR;
+  }
+  if (scr_parseexp(sp, false, true, value) != PS_NORMAL) {
+    Dzparseerrors.adderror(PE_SET_VALUE, sp);
+    return PS_ERROR;
+  }
+  return PS_NORMAL;
+}
+
+DzExecStatus DzSet::exec(DzValueHolder &ep) {
+  if (!value->eval(ep)) {
+    Dzexecerrors.addexecerror(EE_SET_VALUE, line, column);
+    return ES_ERROR;
+  }
+  if (ep.state != VS_ARRAY)
+    ep.ownstring();
+  if (Dzresultvar != nullptr)
+    Dzresultvar->clear(false);
+  if (!property->set(ep)) {
+    Dzexecerrors.add(EE_SET_PROPERTY, line, column, valuetoken(ep));
+    return ES_ERROR;
+  }
+  return ES_NORMAL;
+}
+
+// ---- return -------------------------------------------------------------------
+
+DzReturn::~DzReturn() {
+  delete value;
+  delete urlvalue;
+  delete urlvariable;
+}
+
+DzParseStatus DzReturn::parse(DzScanner &sp) {
+  initpoint(sp);
+  if (scr_parseexp(sp, false, true, value) != PS_NORMAL) {
+    Dzparseerrors.adderror(PE_RETURN_VALUE, sp);
+    return PS_ERROR;
+  }
+  if (!cmd_skipword(sp, "with"))
+    return PS_NORMAL;
+  cmd_skipword(sp, "url");
+  DzCharClass cl;
+  DzParseStatus st = sp.next(cl);
+  if (st == PS_NORMAL && cl == CC_ID) {
+    urlvariable = cmd_findvar(sp, sp.gettoken());
+    if (urlvariable != nullptr) {
+      if (urlvariable->parseindex(sp) != PS_NORMAL) {
+        Dzparseerrors.adderror(PE_RETURN_VALUE, sp);
+        return PS_ERROR;
+      }
+      return PS_NORMAL;
+    }
+  }
+  if (st == PS_NORMAL)
+    sp.backup();
+  if (!cmd_skipword(sp, "cachedurl"))
+    cmd_skipword(sp, "cachedurls");
+  if (scr_parseexp(sp, false, true, urlvalue) != PS_NORMAL) {
+    Dzparseerrors.adderror(PE_RETURN_VALUE, sp);
+    return PS_ERROR;
+  }
+  return PS_NORMAL;
+}
+
+// Evaluates an expression into a fresh holder and stores it into the
+// variable as a whole value; false after error 511.
+static bool storeinto(DzValueHolder &ep, DzExpression *exp, DzVariable *v,
+                      uint16_t line, uint16_t column) {
+  DzValueHolder value;
+  value.copycontext(ep);
+  if (!exp->eval(value)) {
+    Dzexecerrors.addexecerror(EE_RETURN_VALUE, line, column);
+    return false;
+  }
+  if (v != nullptr)
+    v->set(value, DzSlice(), false, true, false);
+  return true;
+}
+
+DzExecStatus DzReturn::exec(DzValueHolder &ep) {
+  if (!storeinto(ep, value, Dzresultvar, line, column))
+    return ES_ERROR;
+  if (urlvalue != nullptr &&
+      !storeinto(ep, urlvalue, Dzurlresultvar, line, column))
+    return ES_ERROR;
+  if (urlvariable != nullptr) {
+    if (!storeinto(ep, urlvariable, Dzurlresultvar, line, column))
+      return ES_ERROR;
+    DzValueHolder key;
+    key.copycontext(ep);
+    if (!urlvariable->remove(key)) {
+      Dzexecerrors.addexecerror(EE_RETURN_VALUE, line, column);
+      return ES_ERROR;
+    }
+  }
+  return ES_EXIT_HANDLER;
+}

@@ -1,0 +1,83 @@
+// The value statements: put stores a value into a container or the
+// message box, get into the variable "it", set changes a property, and
+// return ends the handler with a value in the result.
+#ifndef DZ_COMMANDS_VALUESTATEMENTS_H
+#define DZ_COMMANDS_VALUESTATEMENTS_H
+
+#include "commands/statement.h"
+
+class DzProperty;
+
+enum : uint16_t {
+  // parse errors
+  PE_GET_VALUE = 147,
+  PE_PUT_DESTINATION = 300,
+  PE_PUT_VALUE = 301,
+  PE_PUT_PREPOSITION = 302,
+  PE_RETURN_VALUE = 351,
+  PE_SET_VALUE = 372,
+  PE_SET_PROPERTY = 373,
+  PE_SET_SCAN = 374,
+  PE_SET_TO = 375,
+  // execution errors
+  EE_GET_VALUE = 223,
+  EE_GET_STORE = 224,
+  EE_PUT_VALUE = 465,
+  EE_PUT_DESTINATION = 466,
+  EE_PUT_MESSAGE = 467,
+  EE_RETURN_VALUE = 511,
+  EE_SET_VALUE = 534,
+  EE_SET_PROPERTY = 535,
+};
+
+class DzPut : public DzStatement {
+public:
+  ~DzPut() override;
+  DzParseStatus parse(DzScanner &sp) override;
+  DzExecStatus exec(DzValueHolder &ep) override;
+
+  DzExpression *value = nullptr;
+  // The destination: a variable (with its index), or a chunk made with
+  // the destination flag; neither means the message box.
+  DzVariableRef *variable = nullptr;
+  DzChunk *destination = nullptr;
+  uint16_t preposition = 7;  // 1 after, 4 before, 7 into
+
+private:
+  bool prepend(DzValueHolder &ep);
+};
+
+class DzGet : public DzStatement {
+public:
+  ~DzGet() override;
+  DzParseStatus parse(DzScanner &sp) override;
+  DzExecStatus exec(DzValueHolder &ep) override;
+
+  DzExpression *value = nullptr;
+  DzVariableRef *it = nullptr;
+};
+
+class DzSet : public DzStatement {
+public:
+  ~DzSet() override;
+  DzParseStatus parse(DzScanner &sp) override;
+  DzExecStatus exec(DzValueHolder &ep) override;
+
+  DzProperty *property = nullptr;
+  DzExpression *value = nullptr;
+};
+
+class DzReturn : public DzStatement {
+public:
+  ~DzReturn() override;
+  DzParseStatus parse(DzScanner &sp) override;
+  // The value goes into the result (and a URL value into the URL result,
+  // a URL variable's value moved there); ES_EXIT_HANDLER.
+  DzExecStatus exec(DzValueHolder &ep) override;
+
+  DzExpression *value = nullptr;
+  DzExpression *urlvalue = nullptr;
+  DzVariableRef *urlvariable = nullptr;
+};
+
+#endif

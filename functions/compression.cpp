@@ -1,0 +1,223 @@
+#include "functions/compression.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "interpreter/errorlist.h"
+#include "interpreter/keywords.h"
+#include "interpreter/scanner.h"
+#include "interpreter/valueholder.h"
+
+namespace {
+
+enum : uint8_t {
+  GZ_ID1 = 31,
+  GZ_ID2 = 139,
+  GZ_DEFLATE = 8,
+  GZ_OS_UNIX = 3,
+  GZ_FHCRC = 2,
+  GZ_FEXTRA = 4,
+  GZ_FNAME = 8,
+  GZ_FCOMMENT = 16,
+  GZ_RESERVED = 0xe0,
+};
+constexpr size_t GZ_HEADER = 10;
+constexpr size_t GZ_TRAILER = 8;
+// First output allocation of decompress before the data show their size.
+constexpr uint64_t INFLATE_START = 64 * 1024;
+
+struct FreeDeleter {
+  void operator()(void *p) const { free(p); }
+};
+using Buffer = std::unique_ptr<unsigned char, FreeDeleter>;
+
+void put32le(unsigned char *p, uint32_t v) {
+  p[0] = (unsigned char)v;
+  p[1] = (unsigned char)(v >> 8);
+  p[2] = (unsigned char)(v >> 16);
+  p[3] = (unsigned char)(v >> 24);
+}
+
+uint32_t get32le(const unsigned char *p) {
+  return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 |
+         (uint32_t)p[3] << 24;
+}
+
+// The holder's text, a number formatted first.
+DzSlice holdertext(DzValueHolder &ep) {
+  if (ep.state == VS_NUMBER) ep.numbertostring();
+  if (ep.state == VS_NONE || ep.state == VS_ARRAY) return DzSlice();
+  return ep.text;
+}
+
+// Offset of the deflate data after the header of a member of len bytes,
+// or 0 when the header is not one we read or leaves no room for a trailer.
+size_t skipheader(const unsigned char *p, size_t len) {
+  if (len <= 9 || p[0] != GZ_ID1 || p[1] != GZ_ID2 || p[2] != GZ_DEFLATE ||
+      (p[3] & GZ_RESERVED))
+    return 0;
+  uint8_t flags = p[3];
+  size_t pos = GZ_HEADER;
+  if (flags & GZ_FEXTRA) {
+    if (len - pos < 2) return 0;
+    size_t xlen = (size_t)p[pos] | (size_t)p[pos + 1] << 8;
+    pos += 2;
+    if (len - pos < xlen) return 0;
+    pos += xlen;
+  }
+  for (uint8_t field : {GZ_FNAME, GZ_FCOMMENT}) {
+    if (!(flags & field)) continue;
+    const void *nul = memchr(p + pos, 0, len - pos);
+    if (!nul) return 0;
+    pos = (size_t)((const unsigned char *)nul - p) + 1;
+  }
+  if (flags & GZ_FHCRC) {
+    if (len - pos < 2) return 0;
+    pos += 2;
+  }
+  if (len - pos < GZ_TRAILER) return 0;
+  return pos;
+}
+
+}  // namespace
+
+uint16_t gzip_compress(DzSlice data, DzValueHolder &out) {
+  z_stream zs;
+  memset(&zs, 0, sizeof zs);
+  if (deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8,
+                   Z_DEFAULT_STRATEGY) != Z_OK)
+    return EE_COMPRESS_ZLIB;
+  uint64_t size = GZ_HEADER + (uint64_t)deflateBound(&zs, data.len) + GZ_TRAILER;
+  Buffer buffer;
+  if (size <= UINT32_MAX) buffer.reset((unsigned char *)malloc(size));
+  if (!buffer) {
+    deflateEnd(&zs);
+    return EE_COMPRESS_ZLIB;
+  }
+  unsigned char *p = buffer.get();
+  static const unsigned char header[GZ_HEADER] = {GZ_ID1, GZ_ID2, GZ_DEFLATE, 0, 0,
+                                                  0,      0,      0,          0, GZ_OS_UNIX};
+  memcpy(p, header, GZ_HEADER);
+
+  zs.next_in = (Bytef *)data.ptr;
+  zs.avail_in = data.len;
+  zs.next_out = p + GZ_HEADER;
+  zs.avail_out = (uInt)(size - GZ_HEADER - GZ_TRAILER);
+  int rc = deflate(&zs, Z_FINISH);
+  size_t n = zs.total_out;
+  if (deflateEnd(&zs) != Z_OK || rc != Z_STREAM_END) return EE_COMPRESS_ZLIB;
+
+  uint32_t crc = (uint32_t)crc32(crc32(0L, Z_NULL, 0), (const Bytef *)data.ptr, data.len);
+  put32le(p + GZ_HEADER + n, crc);
+  put32le(p + GZ_HEADER + n + 4, data.len);
+  out.copystring((const char *)p, (uint32_t)(GZ_HEADER + n + GZ_TRAILER));
+  return 0;
+}
+
+uint16_t gzip_decompress(DzSlice data, DzValueHolder &out) {
+  const unsigned char *p = (const unsigned char *)data.ptr;
+  size_t len = data.len;
+  size_t pos = skipheader(p, len);
+  if (pos == 0) return EE_DECOMPRESS_FORMAT;
+  uint32_t wantcrc = get32le(p + len - 8);
+  uint32_t wantsize = get32le(p + len - 4);
+  // One byte of room beyond the claimed size, so that a stream that runs
+  // past the claim is seen as such.
+  uint64_t limit = (uint64_t)wantsize + 1;
+  if (limit > UINT32_MAX) return EE_DECOMPRESS_DATA;
+
+  z_stream zs;
+  memset(&zs, 0, sizeof zs);
+  if (inflateInit2(&zs, -MAX_WBITS) != Z_OK) return EE_DECOMPRESS_DATA;
+  zs.next_in = (Bytef *)(p + pos);
+  zs.avail_in = (uInt)(len - pos - GZ_TRAILER);
+
+  uint64_t capacity = std::min(limit, std::max(INFLATE_START, (uint64_t)len * 4));
+  Buffer buffer((unsigned char *)malloc(capacity));
+  uint64_t have = 0;
+  int rc = Z_OK;
+  while (buffer) {
+    if (have == capacity) {
+      if (capacity == limit) break;  // more data than the trailer claims
+      uint64_t grown = std::min(limit, capacity * 2);
+      unsigned char *q = (unsigned char *)realloc(buffer.get(), grown);
+      if (!q) {
+        inflateEnd(&zs);
+        return EE_DECOMPRESS_DATA;
+      }
+      buffer.release();
+      buffer.reset(q);
+      capacity = grown;
+    }
+    zs.next_out = buffer.get() + have;
+    zs.avail_out = (uInt)(capacity - have);
+    rc = inflate(&zs, Z_NO_FLUSH);
+    have = capacity - zs.avail_out;
+    if (rc == Z_STREAM_END) break;
+    if (rc == Z_OK) continue;
+    if (rc == Z_BUF_ERROR && zs.avail_out == 0) continue;
+    break;  // damaged data, or the input ended before the stream did
+  }
+  bool ended = rc == Z_STREAM_END && zs.avail_in == 0;
+  if (inflateEnd(&zs) != Z_OK || !buffer || !ended || have != wantsize) return EE_DECOMPRESS_DATA;
+  uint32_t crc = (uint32_t)crc32(crc32(0L, Z_NULL, 0), buffer.get(), (uInt)have);
+  if (crc != wantcrc) return EE_DECOMPRESS_DATA;
+  out.copystring((const char *)buffer.get(), (uint32_t)have);
+  return 0;
+}
+
+// ---- Function nodes --------------------------------------------------------------
+
+DzCompress::~DzCompress() { delete source; }
+
+DzParseStatus DzCompress::parse(DzScanner &sp, bool the) {
+  if (get1param(sp, source, the) != PS_NORMAL) {
+    Dzparseerrors.adderror(PE_COMPRESS, sp);
+    return PS_ERROR;
+  }
+  return PS_NORMAL;
+}
+
+bool DzCompress::eval(DzValueHolder &ep) {
+  if (!source->eval(ep)) {
+    Dzexecerrors.addexecerror(EE_COMPRESS_PARAM, line, column);
+    return false;
+  }
+  if (uint16_t code = gzip_compress(holdertext(ep), ep)) {
+    Dzexecerrors.addexecerror(code, line, column);
+    return false;
+  }
+  return true;
+}
+
+DzDecompress::~DzDecompress() { delete source; }
+
+DzParseStatus DzDecompress::parse(DzScanner &sp, bool the) {
+  if (get1param(sp, source, the) != PS_NORMAL) {
+    Dzparseerrors.adderror(PE_DECOMPRESS, sp);
+    return PS_ERROR;
+  }
+  return PS_NORMAL;
+}
+
+bool DzDecompress::eval(DzValueHolder &ep) {
+  if (!source->eval(ep)) {
+    Dzexecerrors.addexecerror(EE_DECOMPRESS_PARAM, line, column);
+    return false;
+  }
+  if (uint16_t code = gzip_decompress(holdertext(ep), ep)) {
+    Dzexecerrors.addexecerror(code, line, column);
+    return false;
+  }
+  return true;
+}
+
+static const DzFunctionRow rows[] = {
+    {F_COMPRESS, factory_makefunction<DzCompress>},
+    {F_DECOMPRESS, factory_makefunction<DzDecompress>},
+};
+const DzFunctionTable Dzcompressionfunctions = {rows, sizeof rows / sizeof rows[0]};

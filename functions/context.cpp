@@ -1,0 +1,376 @@
+#include "functions/context.h"
+
+#include <cmath>
+#include <string>
+
+#include "interpreter/chunk.h"
+#include "interpreter/errorlist.h"
+#include "interpreter/handler.h"
+#include "interpreter/handlerlist.h"
+#include "interpreter/keywords.h"
+#include "interpreter/scanner.h"
+#include "interpreter/valueholder.h"
+#include "interpreter/variable.h"
+#include "objects/display.h"
+#include "objects/object.h"
+
+// The holder's text (a number formatted first), copied.
+static std::string holdertext(DzValueHolder &vh) {
+  if (vh.state == VS_NUMBER)
+    vh.numbertostring();
+  if (vh.state == VS_ARRAY || vh.state == VS_NONE)
+    return std::string();
+  return std::string(vh.text.ptr != nullptr ? vh.text.ptr : "", vh.text.len);
+}
+
+// ---- Handler-bound base ---------------------------------------------------
+
+DzParseStatus DzHandlerFunction::parse(DzScanner &sp, bool the) {
+  handler = sp.gethandler();
+  return DzFunction::parse(sp, the);
+}
+
+DzHandler *DzHandlerFunction::gethandler(const DzValueHolder &ep) const {
+  return handler != nullptr ? handler : ep.handler;
+}
+
+// ---- param, paramCount, params --------------------------------------------
+
+DzParam::~DzParam() { delete index; }
+
+DzParseStatus DzParam::parse(DzScanner &sp, bool the) {
+  handler = sp.gethandler();
+  if (get1param(sp, index, the) != PS_NORMAL) {
+    Dzparseerrors.adderror(PE_PARAM, sp);
+    return PS_ERROR;
+  }
+  return PS_NORMAL;
+}
+
+bool DzParam::eval(DzValueHolder &ep) {
+  double n = 0.0;
+  if (!index->eval(ep) || !ep.getreal(n, line, column, EE_PARAM_INDEX)) {
+    Dzexecerrors.addexecerror(EE_PARAM_INDEX, line, column);
+    return false;
+  }
+  n = floor(n + 0.5);
+  uint16_t i = n <= 0.0 ? 0 : (uint16_t)(uint32_t)fmin(n, 4294967295.0);
+  DzHandler *h = gethandler(ep);
+  if (h == nullptr) {
+    ep.setempty();
+    return true;
+  }
+  if (h->getparam(i, ep) != ES_NORMAL) {
+    Dzexecerrors.add(EE_PARAM_FETCH, line, column, ep.text);
+    return false;
+  }
+  return true;
+}
+
+bool DzParamCount::eval(DzValueHolder &ep) {
+  uint16_t count = 0;
+  DzHandler *h = gethandler(ep);
+  if (h != nullptr)
+    h->getnparams(count);
+  ep.setinteger(count);
+  return true;
+}
+
+bool DzParams::eval(DzValueHolder &ep) {
+  DzHandler *h = gethandler(ep);
+  ep.setempty();
+  if (h == nullptr)
+    return true;
+  uint16_t count = 0;
+  h->getnparams(count);
+  bool isfunction = h->getkind() == HT_FUNCTION;
+  std::string out(h->getname().ptr != nullptr ? h->getname().ptr : "",
+                  h->getname().len);
+  if (isfunction)
+    out += '(';
+  else if (count != 0)
+    out += ' ';
+  for (uint16_t i = 1; i <= count; i++) {
+    DzValueHolder vh;
+    vh.copycontext(ep);
+    if (h->getparam(i, vh) != ES_NORMAL) {
+      Dzexecerrors.add(EE_PARAM_FETCH, line, column, vh.text);
+      return false;
+    }
+    if (i != 1)
+      out += ',';
+    out += '"';
+    out += holdertext(vh);
+    out += '"';
+  }
+  if (isfunction)
+    out += ')';
+  ep.copystring(out.data(), (uint32_t)out.size());
+  return true;
+}
+
+// ---- result, me, target ---------------------------------------------------
+
+bool DzResult::eval(DzValueHolder &ep) {
+  if (Dzresultvar == nullptr)
+    ep.setempty();
+  else
+    Dzresultvar->fetch(ep, false);
+  return true;
+}
+
+DzParseStatus DzMe::parse(DzScanner &sp, bool the) {
+  initpoint(sp);
+  if (the) {
+    Dzparseerrors.adderror(PE_ME_THE, sp);
+    return PS_ERROR;
+  }
+  return PS_NORMAL;
+}
+
+// The object's text for fields (and, with buttons, buttons), else its name.
+static bool objectvalue(DzObject *obj, DzValueHolder &ep, bool buttontext) {
+  if (obj == nullptr) {
+    ep.setempty();
+    return true;
+  }
+  uint16_t type = obj->gettype();
+  bool text = type == CT_FIELD || (buttontext && type == CT_BUTTON);
+  return obj->getprop(0, text ? P_TEXT : P_NAME, ep, DzSlice(), false) ==
+         ES_NORMAL;
+}
+
+bool DzMe::eval(DzValueHolder &ep) { return objectvalue(ep.object, ep, true); }
+
+DzParseStatus DzTarget::parse(DzScanner &sp, bool the) {
+  initpoint(sp);
+  if (the)
+    return PS_NORMAL;
+  if (sp.skip(ST_FACTOR, TT_LPAREN, 0) != PS_NORMAL) {
+    bare = true;
+    return PS_NORMAL;
+  }
+  if (sp.skip(ST_FACTOR, TT_RPAREN, 0) != PS_NORMAL) {
+    Dzparseerrors.adderror(PE_LIST_NOT_CLOSED, sp);
+    return PS_ERROR;
+  }
+  return PS_NORMAL;
+}
+
+bool DzTarget::eval(DzValueHolder &ep) {
+  if (Dztarget == nullptr || !bare) {
+    if (Dztarget == nullptr) {
+      ep.setempty();
+      return true;
+    }
+    return Dztarget->getprop(0, P_NAME, ep, DzSlice(), false) == ES_NORMAL;
+  }
+  return objectvalue(Dztarget, ep, false);
+}
+
+// ---- value -------------------------------------------------------------------
+
+DzValue::~DzValue() {
+  delete source;
+  delete object;
+}
+
+DzParseStatus DzValue::parse(DzScanner &sp, bool the) {
+  handler = sp.gethandler();
+  if (the) {
+    if (get1param(sp, source, true) != PS_NORMAL) {
+      Dzparseerrors.adderror(PE_VALUE_EXPRESSION, sp);
+      return PS_ERROR;
+    }
+    return PS_NORMAL;
+  }
+  initpoint(sp);
+  if (sp.skip(ST_FACTOR, TT_LPAREN, 0) != PS_NORMAL) {
+    Dzparseerrors.adderror(PE_MISSING_LIST_OPEN, sp);
+    return PS_ERROR;
+  }
+  if (scr_parseexp(sp, false, false, source) != PS_NORMAL) {
+    Dzparseerrors.adderror(PE_VALUE_EXPRESSION, sp);
+    return PS_ERROR;
+  }
+  if (sp.skip(ST_FACTOR, TT_RPAREN, 0) == PS_NORMAL)
+    return PS_NORMAL;
+  DzCharClass cl;
+  if (sp.next(cl) != PS_NORMAL || cl != CC_COMMA) {
+    Dzparseerrors.adderror(PE_LIST_NOT_CLOSED, sp);
+    return PS_ERROR;
+  }
+  object = new DzChunk(false);
+  if (object->parse(sp, false) != PS_NORMAL) {
+    Dzparseerrors.adderror(PE_VALUE_OBJECT, sp);
+    return PS_ERROR;
+  }
+  if (sp.skip(ST_FACTOR, TT_RPAREN, 0) != PS_NORMAL) {
+    Dzparseerrors.adderror(PE_LIST_NOT_CLOSED, sp);
+    return PS_ERROR;
+  }
+  return PS_NORMAL;
+}
+
+bool DzValue::eval(DzValueHolder &ep) {
+  if (!source->eval(ep)) {
+    Dzexecerrors.addexecerror(EE_VALUE_SOURCE, line, column);
+    return false;
+  }
+  std::string text = holdertext(ep);
+  if (text.empty()) {
+    ep.setempty();
+    return true;
+  }
+  DzSlice token(text.data(), (uint32_t)text.size());
+  if (object != nullptr) {
+    DzObject *obj = nullptr;
+    uint32_t parid = 0;
+    if (!object->getobj(ep, obj, parid, true) || obj == nullptr) {
+      Dzexecerrors.addexecerror(EE_VALUE_OBJECT, line, column);
+      return false;
+    }
+    if (!obj->eval(text.c_str(), ep)) {
+      Dzexecerrors.add(EE_VALUE_EVAL, line, column, token);
+      return false;
+    }
+    return true;
+  }
+  DzHandler *h = gethandler(ep);
+  ep.copystring(text.data(), (uint32_t)text.size());
+  if (h == nullptr || h->eval(ep) != ES_NORMAL) {
+    Dzexecerrors.add(EE_VALUE_EVAL, line, column, token);
+    return false;
+  }
+  return true;
+}
+
+// ---- merge -----------------------------------------------------------------
+
+DzMerge::~DzMerge() { delete source; }
+
+DzParseStatus DzMerge::parse(DzScanner &sp, bool the) {
+  handler = sp.gethandler();
+  if (get1param(sp, source, the) != PS_NORMAL) {
+    Dzparseerrors.adderror(PE_MERGE, sp);
+    return PS_ERROR;
+  }
+  return PS_NORMAL;
+}
+
+// The value of one section, or false when it fails (errors are locked).
+static bool mergesection(DzValueHolder &ep, DzHandler *handler,
+                         const std::string &inner, bool statements,
+                         uint16_t line, uint16_t column, std::string &out) {
+  if (handler == nullptr)
+    return false;
+  DzValueHolder vh;
+  vh.copycontext(ep);
+  vh.copystring(inner.data(), (uint32_t)inner.size());
+  if (!statements) {
+    if (handler->eval(vh) != ES_NORMAL)
+      return false;
+    out = holdertext(vh);
+    return true;
+  }
+  if (handler->doscript(vh, line, column) != ES_NORMAL)
+    return false;
+  out.clear();
+  if (Dzresultvar != nullptr) {
+    DzValueHolder result;
+    result.copycontext(ep);
+    Dzresultvar->fetch(result, false);
+    out = holdertext(result);
+    Dzresultvar->clear(false);
+  }
+  return true;
+}
+
+void context_merge(DzValueHolder &ep, DzHandler *handler, uint16_t line,
+                   uint16_t column) {
+  std::string text = holdertext(ep);
+  std::string out;
+  out.reserve(text.size());
+  Dzerrorlock++;
+  size_t i = 0;
+  while (i < text.size()) {
+    bool statements = text.compare(i, 2, "<?") == 0;
+    bool expression = text.compare(i, 2, "[[") == 0;
+    if (!statements && !expression) {
+      out += text[i++];
+      continue;
+    }
+    size_t close = text.find(statements ? "?>" : "]]", i + 2);
+    if (close == std::string::npos) {
+      // An opening pair without its closing pair is plain text.
+      out.append(text, i, 2);
+      i += 2;
+      continue;
+    }
+    std::string inner = text.substr(i + 2, close - i - 2);
+    std::string value;
+    if (mergesection(ep, handler, inner, statements, line, column, value))
+      out += value;
+    else
+      out.append(text, i, close + 2 - i);
+    i = close + 2;
+  }
+  Dzerrorlock--;
+  ep.copystring(out.data(), (uint32_t)out.size());
+}
+
+bool DzMerge::eval(DzValueHolder &ep) {
+  if (!source->eval(ep)) {
+    Dzexecerrors.addexecerror(EE_MERGE, line, column);
+    return false;
+  }
+  context_merge(ep, gethandler(ep), line, column);
+  return true;
+}
+
+// ---- variableNames, localNames, pendingMessages ----------------------------
+
+bool DzVariableNames::eval(DzValueHolder &ep) {
+  DzHandler *h = gethandler(ep);
+  if (h == nullptr) {
+    ep.copystring("\n\n\n", 3);
+    return true;
+  }
+  h->getvarnames(ep, true);
+  return true;
+}
+
+bool DzLocalNames::eval(DzValueHolder &ep) {
+  DzHandler *h = gethandler(ep);
+  if (h == nullptr) {
+    ep.copystring("\n\n", 2);
+    return true;
+  }
+  h->getvarnames(ep, false);
+  return true;
+}
+
+bool DzPendingMessages::eval(DzValueHolder &ep) {
+  if (Dzscreen == nullptr)
+    ep.setempty();
+  else
+    Dzscreen->listmessages(ep);
+  return true;
+}
+
+// ---- Factory rows ------------------------------------------------------------
+
+static const DzFunctionRow rows[] = {
+    {F_LOCALNAMES, factory_makefunction<DzLocalNames>},
+    {F_ME, factory_makefunction<DzMe>},
+    {F_MERGE, factory_makefunction<DzMerge>},
+    {F_PARAM, factory_makefunction<DzParam>},
+    {F_PARAMCOUNT, factory_makefunction<DzParamCount>},
+    {F_PARAMS, factory_makefunction<DzParams>},
+    {F_PENDINGMESSAGES, factory_makefunction<DzPendingMessages>},
+    {F_RESULT, factory_makefunction<DzResult>},
+    {F_TARGET, factory_makefunction<DzTarget>},
+    {F_VALUE, factory_makefunction<DzValue>},
+    {F_VARIABLENAMES, factory_makefunction<DzVariableNames>},
+};
+const DzFunctionTable Dzcontextfunctions = {rows, sizeof rows / sizeof rows[0]};

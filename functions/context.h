@@ -1,0 +1,122 @@
+// Functions of the running handler and the message state: param,
+// paramCount, params, result, me, target, variableNames, localNames,
+// pendingMessages; and the two that run text in a handler's context:
+// value (an expression) and merge (the [[expression]] and <?statements?>
+// sections of a text).
+#ifndef DZ_FUNCTIONS_CONTEXT_H
+#define DZ_FUNCTIONS_CONTEXT_H
+
+#include <cstdint>
+
+#include "functions/function.h"
+#include "interpreter/factoryrows.h"
+
+class DzChunk;
+class DzHandler;
+
+// Errors of these functions.
+enum : uint16_t {
+  PE_ME_THE = 242,
+  PE_MERGE = 244,
+  PE_PARAM = 266,
+  PE_VALUE_EXPRESSION = 440,
+  PE_VALUE_OBJECT = 441,
+  EE_MERGE = 310,
+  EE_PARAM_FETCH = 381,
+  EE_PARAM_INDEX = 382,
+  EE_VALUE_SOURCE = 617,
+  EE_VALUE_EVAL = 618,  // token: the text that failed
+  EE_VALUE_OBJECT = 619,
+};
+
+// Base of the nodes that keep the handler they were parsed in (the node
+// does not own it). The default parse of DzFunction applies.
+class DzHandlerFunction : public DzFunction {
+public:
+  DzParseStatus parse(DzScanner &sp, bool the) override;
+protected:
+  // The handler of the node, else the running one; none outside handlers.
+  DzHandler *gethandler(const DzValueHolder &ep) const;
+  DzHandler *handler = nullptr;
+};
+
+class DzParam : public DzHandlerFunction {
+public:
+  ~DzParam() override;
+  DzParseStatus parse(DzScanner &sp, bool the) override;
+  bool eval(DzValueHolder &ep) override;
+  DzExpression *index = nullptr;
+};
+
+class DzParamCount : public DzHandlerFunction {
+public:
+  bool eval(DzValueHolder &ep) override;
+};
+
+// The handler's name and its passed parameters, each in double quotes.
+class DzParams : public DzHandlerFunction {
+public:
+  bool eval(DzValueHolder &ep) override;
+};
+
+class DzResult : public DzFunction {
+public:
+  bool eval(DzValueHolder &ep) override;
+};
+
+class DzValue : public DzHandlerFunction {
+public:
+  ~DzValue() override;
+  DzParseStatus parse(DzScanner &sp, bool the) override;
+  bool eval(DzValueHolder &ep) override;
+  DzExpression *source = nullptr;
+  DzChunk *object = nullptr;  // none: the handler's own context
+};
+
+class DzMerge : public DzHandlerFunction {
+public:
+  ~DzMerge() override;
+  DzParseStatus parse(DzScanner &sp, bool the) override;
+  bool eval(DzValueHolder &ep) override;
+  DzExpression *source = nullptr;
+};
+
+// "me": the running object's text (fields, buttons) or name.
+class DzMe : public DzFunction {
+public:
+  DzParseStatus parse(DzScanner &sp, bool the) override;
+  bool eval(DzValueHolder &ep) override;
+};
+
+class DzTarget : public DzFunction {
+public:
+  DzParseStatus parse(DzScanner &sp, bool the) override;
+  bool eval(DzValueHolder &ep) override;
+  bool bare = false;  // "target" without "the" and without "()"
+};
+
+class DzVariableNames : public DzHandlerFunction {
+public:
+  bool eval(DzValueHolder &ep) override;
+};
+
+class DzLocalNames : public DzHandlerFunction {
+public:
+  bool eval(DzValueHolder &ep) override;
+};
+
+class DzPendingMessages : public DzFunction {
+public:
+  bool eval(DzValueHolder &ep) override;
+};
+
+// Replaces the [[expression]] and <?statements?> sections of the holder's
+// text by their values in the handler's context (a section that fails
+// stays as written; errors are suppressed). The holder keeps the result.
+void context_merge(DzValueHolder &ep, DzHandler *handler, uint16_t line,
+                   uint16_t column);
+
+// The node classes of these functions, for the function factory.
+extern const DzFunctionTable Dzcontextfunctions;
+
+#endif

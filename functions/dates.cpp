@@ -1,0 +1,930 @@
+#include "functions/dates.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "interpreter/expression.h"
+#include "interpreter/globalprops.h"
+#include "interpreter/keywords.h"
+#include "interpreter/util.h"
+#include "interpreter/valueholder.h"
+#include "platform/dates.h"
+#include "platform/sysservices.h"
+
+char Dzshortdateformat[DATE_FORMAT_SIZE];
+char Dzabbrevdateformat[DATE_FORMAT_SIZE];
+char Dzlongdateformat[DATE_FORMAT_SIZE];
+
+namespace {
+
+const char *const abbrevweekdays[7] = {"Sun", "Mon", "Tue", "Wed",
+                                       "Thu", "Fri", "Sat"};
+const char *const weekdays[7] = {"Sunday",   "Monday", "Tuesday",
+                                 "Wednesday", "Thursday", "Friday",
+                                 "Saturday"};
+const char *const abbrevmonths[12] = {"Jan", "Feb", "Mar", "Apr",
+                                      "May", "Jun", "Jul", "Aug",
+                                      "Sep", "Oct", "Nov", "Dec"};
+const char *const months[12] = {
+    "January", "February", "March",     "April",   "May",      "June",
+    "July",    "August",   "September", "October", "November", "December"};
+const int monthdays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+
+// The reference time of the localized names: Sunday 4 January 1970.
+const time_t REFERENCE_TIME = 284400;
+// Longest text of a written form (the writers' buffer).
+const size_t DATE_BUFSIZE = 256;
+
+int64_t floordiv(int64_t a, int64_t b) {
+  int64_t q = a / b;
+  return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+int64_t floormod(int64_t a, int64_t b) { return a - floordiv(a, b) * b; }
+
+int monthlength(int64_t mon, int64_t fullyear) {
+  return mon == 1 && date_is_leap_year(fullyear) ? 29 : monthdays[mon];
+}
+
+// Leap years from year 1 up to and including y (proleptic, y may be <= 0).
+int64_t leapsthrough(int64_t y) {
+  return floordiv(y, 4) - floordiv(y, 100) + floordiv(y, 400);
+}
+
+bool isblankchar(char c) { return isspace((unsigned char)c) != 0; }
+
+void skipblanks(const char *&p, uint32_t &len) {
+  while (len != 0 && isblankchar(*p))
+    p++, len--;
+}
+
+int32_t scanint(const char *&p, uint32_t &len, char delimiter, bool &ok) {
+  return util_scan_integer(p, len, delimiter, ok, false, false);
+}
+
+// An optional integer: read when one is there, else the cursor is kept.
+bool scanoptional(const char *&p, uint32_t &len, char delimiter,
+                  int32_t &value) {
+  const char *q = p;
+  uint32_t ql = len;
+  bool ok;
+  int32_t v = scanint(q, ql, delimiter, ok);
+  if (!ok)
+    return false;
+  p = q, len = ql;
+  value = v;
+  return true;
+}
+
+// A year of a named, short or system date as years since 1900: four-digit
+// years lose the 1900, then years below the cutoff move into the 2000s.
+// Years before 1900 stay where they are.
+int twodigityear(int32_t y, int16_t cutoff) {
+  int64_t v = y;
+  if (v >= 100)
+    v -= 1900;
+  if (v >= 0 && v < cutoff)
+    v += 100;
+  return (int)v;
+}
+
+// The seconds as "%lld", number and text.
+void setseconds(DzValueHolder &ep, int64_t secs) {
+  char buf[32];
+  int n = snprintf(buf, sizeof buf, "%lld", (long long)secs);
+  ep.copystring(buf, (uint32_t)n);
+  ep.number = (double)secs;
+  ep.state = VS_BOTH;
+}
+
+void setbuffer(DzValueHolder &ep, const char *buf, int n) {
+  if (n < 0)
+    n = 0;
+  if ((size_t)n >= DATE_BUFSIZE)
+    n = (int)DATE_BUFSIZE - 1;
+  ep.copystring(buf, (uint32_t)n);
+}
+
+// Loads the system formats when they have not been yet.
+void ensureformats() {
+  if (Dzshortdateformat[0] == '\0' && Dzlongdateformat[0] == '\0')
+    date_load_system_formats();
+}
+
+// Hour and AM/PM of a time in the twelve-hour clock.
+int twelvehour(int hour, const char *&ampm) {
+  ampm = hour >= 12 ? "PM" : "AM";
+  int h = hour % 12;
+  return h == 0 ? 12 : h;
+}
+
+// The current second (truncated toward zero).
+int64_t nowseconds() { return (int64_t)sys_time(); }
+
+// The localized name i of a system table ("%a", "%A", "%b", "%B").
+size_t systemname(char *buf, size_t cap, const char *directive, int i) {
+  struct tm t;
+  time_t ref = REFERENCE_TIME;
+  gmtime_r(&ref, &t);
+  if (directive[1] == 'a' || directive[1] == 'A')
+    t.tm_mday += i;
+  else
+    t.tm_mon = i;
+  return sys_strftime(buf, cap, directive, &t);
+}
+
+bool prefixmatch(const char *p, uint32_t len, const char *name, size_t n) {
+  if (n == 0 || n > len)
+    return false;
+  for (size_t i = 0; i < n; i++)
+    if (tolower((unsigned char)p[i]) != tolower((unsigned char)name[i]))
+      return false;
+  return true;
+}
+
+void skipblanksandcommas(const char *&p, uint32_t &len) {
+  while (len != 0 && (isblankchar(*p) || *p == ','))
+    p++, len--;
+}
+
+}  // namespace
+
+// ---- Calendar arithmetic ---------------------------------------------------------
+
+bool date_is_leap_year(int64_t y) {
+  return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
+
+void date_day_of_year(struct tm &tm) {
+  if (tm.tm_mon < 0 || tm.tm_mon > 11)
+    return;
+  int64_t fullyear = (int64_t)tm.tm_year + 1900;
+  int yday = tm.tm_mday - 1;
+  for (int m = 0; m < tm.tm_mon; m++)
+    yday += monthlength(m, fullyear);
+  tm.tm_yday = yday;
+}
+
+bool date_to_seconds(struct tm &tm, int64_t &secs) {
+  if (tm.tm_mon < 0 || tm.tm_mon > 11)
+    return false;
+  int64_t fullyear = (int64_t)tm.tm_year + 1900;
+  if (tm.tm_mday < 1 || tm.tm_mday > monthlength(tm.tm_mon, fullyear) ||
+      tm.tm_hour < 0 || tm.tm_hour > 23 || tm.tm_min < 0 || tm.tm_min > 59)
+    return false;
+  date_day_of_year(tm);
+  int64_t leapdays = leapsthrough(fullyear - 1) - leapsthrough(1969);
+  secs = (fullyear - 1970) * 31536000 + leapdays * 86400 +
+         (int64_t)tm.tm_yday * 86400 + (int64_t)tm.tm_hour * 3600 +
+         (int64_t)tm.tm_min * 60 + tm.tm_sec;
+  return true;
+}
+
+bool date_local_to_seconds(struct tm &tm, int64_t &secs) {
+  int64_t utc;
+  if (!date_to_seconds(tm, utc))
+    return false;
+  struct tm t = tm;
+  t.tm_isdst = -1;  // the daylight saving of the date itself
+  t.tm_wday = -1;
+  time_t r = mktime(&t);
+  if (t.tm_wday == -1)
+    return false;
+  secs = (int64_t)r;
+  return true;
+}
+
+bool date_localtime(int64_t secs, struct tm &tm) {
+  time_t t = (time_t)secs;
+  return localtime_r(&t, &tm) != nullptr;
+}
+
+// ---- Forms -----------------------------------------------------------------------
+
+void date_load_system_formats() {
+  sys_loaddatelocale();
+  sys_getdateformat(DFK_SHORT, Dzshortdateformat, DATE_FORMAT_SIZE);
+  sys_getdateformat(DFK_ABBREVIATED, Dzabbrevdateformat, DATE_FORMAT_SIZE);
+  sys_getdateformat(DFK_LONG, Dzlongdateformat, DATE_FORMAT_SIZE);
+}
+
+int32_t date_decode_form(int32_t form, bool &system) {
+  if (form > DF_SYSTEM) {
+    form -= DF_SYSTEM;
+    if (!system)
+      date_load_system_formats();
+    system = true;
+  } else if (form > DF_ENGLISH) {
+    form -= DF_ENGLISH;
+    system = false;
+  }
+  return form;
+}
+
+// ---- Writers ---------------------------------------------------------------------
+
+bool date_write_internet(char *buffer, int64_t secs) {
+  struct tm tm;
+  if (!date_localtime(secs, tm))
+    return false;
+  long offset = tm.tm_gmtoff;
+  char sign = offset < 0 ? '-' : '+';
+  long a = offset < 0 ? -offset : offset;
+  snprintf(buffer, DATE_BUFSIZE, "%s, %d %s %04lld %02d:%02d:%02d %c%02ld%02ld",
+           abbrevweekdays[tm.tm_wday], tm.tm_mday, abbrevmonths[tm.tm_mon],
+           (long long)tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec,
+           sign, a / 3600, (a / 60) % 60);
+  return true;
+}
+
+bool date_write_date(int64_t secs, int32_t form, DzValueHolder &ep,
+                     bool system) {
+  struct tm tm;
+  if (!date_localtime(secs, tm))
+    return false;
+  char buf[DATE_BUFSIZE];
+  int n = 0;
+  long long year = (long long)tm.tm_year + 1900;
+  if (form == DF_INTERNET) {
+    date_write_internet(buf, secs);
+    n = (int)strlen(buf);
+  } else if (system) {
+    ensureformats();
+    const char *f = form == DF_ABBREVIATED ? Dzabbrevdateformat
+                    : form == DF_LONG      ? Dzlongdateformat
+                                           : Dzshortdateformat;
+    n = (int)sys_strftime(buf, sizeof buf, f, &tm);
+  } else if (form == DF_ABBREVIATED) {
+    n = snprintf(buf, sizeof buf, "%s, %s %d, %lld", abbrevweekdays[tm.tm_wday],
+                 abbrevmonths[tm.tm_mon], tm.tm_mday, year);
+  } else if (form == DF_LONG) {
+    n = snprintf(buf, sizeof buf, "%s, %s %d, %lld", weekdays[tm.tm_wday],
+                 months[tm.tm_mon], tm.tm_mday, year);
+  } else {
+    n = snprintf(buf, sizeof buf, "%d/%d/%02d", tm.tm_mon + 1, tm.tm_mday,
+                 (int)floormod(year, 100));
+  }
+  setbuffer(ep, buf, n);
+  return true;
+}
+
+bool date_write_time(int64_t secs, int32_t form, DzValueHolder &ep) {
+  struct tm tm;
+  if (!date_localtime(secs, tm))
+    return false;
+  char buf[DATE_BUFSIZE];
+  int n;
+  const char *ampm = "";
+  int hour = Dztwelvehourtime ? twelvehour(tm.tm_hour, ampm) : tm.tm_hour;
+  if (form == DF_LONG)
+    n = Dztwelvehourtime
+            ? snprintf(buf, sizeof buf, "%d:%02d:%02d %s", hour, tm.tm_min,
+                       tm.tm_sec, ampm)
+            : snprintf(buf, sizeof buf, "%d:%02d:%02d", hour, tm.tm_min,
+                       tm.tm_sec);
+  else
+    n = Dztwelvehourtime
+            ? snprintf(buf, sizeof buf, "%d:%02d %s", hour, tm.tm_min, ampm)
+            : snprintf(buf, sizeof buf, "%d:%02d", hour, tm.tm_min);
+  setbuffer(ep, buf, n);
+  return true;
+}
+
+bool date_write_form(DzValueHolder &ep, int32_t form, int64_t secs) {
+  bool system = ep.usesystemdate;
+  form = date_decode_form(form, system);
+  switch (form) {
+  case DF_SECONDS:
+    setseconds(ep, secs);
+    return true;
+  case DF_ITEMS: {
+    struct tm tm;
+    if (!date_localtime(secs, tm))
+      return false;
+    char buf[DATE_BUFSIZE];
+    int n = snprintf(buf, sizeof buf, "%lld,%d,%d,%d,%d,%d,%d",
+                     (long long)tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                     tm.tm_hour, tm.tm_min, tm.tm_sec, tm.tm_wday + 1);
+    setbuffer(ep, buf, n);
+    return true;
+  }
+  case DF_SHORT_TIME:
+  case DF_ABBREV_TIME:
+  case DF_LONG_TIME:
+    return date_write_time(secs, form - DF_TIME, ep);
+  case DF_SHORT_DATE:
+  case DF_ABBREV_DATE:
+  case DF_LONG_DATE:
+  case DF_INTERNET_DATE:
+    return date_write_date(secs, form - DF_DATE, ep, system);
+  default:
+    return false;
+  }
+}
+
+// ---- Readers ---------------------------------------------------------------------
+
+int date_match_name(const char *&p, uint32_t &len, const char *const *names,
+                    int count) {
+  const char *q = p;
+  uint32_t ql = len;
+  skipblanksandcommas(q, ql);
+  for (int i = 0; i < count; i++) {
+    size_t n = strlen(names[i]);
+    if (prefixmatch(q, ql, names[i], n)) {
+      p = q + n;
+      len = ql - (uint32_t)n;
+      return i;
+    }
+  }
+  return -1;
+}
+
+int date_match_system_name(const char *&p, uint32_t &len,
+                           const char *directive) {
+  const char *q = p;
+  uint32_t ql = len;
+  skipblanksandcommas(q, ql);
+  int count = directive[1] == 'a' || directive[1] == 'A' ? 7 : 12;
+  for (int i = 0; i < count; i++) {
+    char name[16];
+    size_t n = systemname(name, sizeof name, directive, i);
+    if (prefixmatch(q, ql, name, n)) {
+      p = q + n;
+      len = ql - (uint32_t)n;
+      return i;
+    }
+  }
+  return -1;
+}
+
+bool date_parse_time(const char *&p, uint32_t &len, struct tm &tm) {
+  const char *start = p;
+  uint32_t startlen = len;
+  bool ok;
+  int32_t hour = scanint(p, len, ':', ok);
+  int32_t minute = 0;
+  if (ok)
+    minute = scanint(p, len, ':', ok);
+  if (!ok) {
+    p = start, len = startlen;
+    return false;
+  }
+  int32_t second = 0;
+  if (!scanoptional(p, len, ' ', second))
+    second = 0;
+  if (len >= 2 && (tolower((unsigned char)*p) == 'a' ||
+                   tolower((unsigned char)*p) == 'p')) {
+    if (tolower((unsigned char)p[1]) != 'm') {
+      p = start, len = startlen;
+      return false;
+    }
+    if (tolower((unsigned char)*p) == 'p') {
+      if (hour != 12)
+        hour += 12;
+    } else if (hour == 12) {
+      hour = 0;
+    }
+    p += 2, len -= 2;
+  }
+  tm.tm_hour = hour;
+  tm.tm_min = minute;
+  tm.tm_sec = second;
+  return true;
+}
+
+bool date_parse_items(const char *&p, uint32_t &len, struct tm &tm) {
+  const char *start = p;
+  uint32_t startlen = len;
+  int64_t v[7];
+  for (int i = 0; i < 7; i++) {
+    bool ok;
+    v[i] = scanint(p, len, i < 6 ? ',' : ' ', ok);
+    if (!ok) {
+      p = start, len = startlen;
+      return false;
+    }
+  }
+  int64_t year = v[0], mon = v[1] - 1, day = v[2], hour = v[3], min = v[4],
+          sec = v[5];
+  min += floordiv(sec, 60);
+  sec = floormod(sec, 60);
+  hour += floordiv(min, 60);
+  min = floormod(min, 60);
+  day += floordiv(hour, 24);
+  hour = floormod(hour, 24);
+  year += floordiv(mon, 12);
+  mon = floormod(mon, 12);
+  // Whole 400-year cycles first (146097 days each), so the month walk
+  // below is short whatever the day count.
+  int64_t cycles = floordiv(day - 1, 146097);
+  day -= cycles * 146097;
+  year += cycles * 400;
+  while (day > monthlength(mon, year)) {
+    day -= monthlength(mon, year);
+    if (++mon == 12)
+      mon = 0, year++;
+  }
+  if (year - 1900 < INT32_MIN || year - 1900 > INT32_MAX) {
+    p = start, len = startlen;
+    return false;
+  }
+  tm.tm_year = (int)(year - 1900);
+  tm.tm_mon = (int)mon;
+  tm.tm_mday = (int)day;
+  tm.tm_hour = (int)hour;
+  tm.tm_min = (int)min;
+  tm.tm_sec = (int)sec;
+  date_day_of_year(tm);
+  return true;
+}
+
+bool date_parse_system(const char *&p, uint32_t &len, struct tm &tm,
+                       const char *format, int16_t cutoff) {
+  const char *start = p;
+  uint32_t startlen = len;
+  struct tm t = tm;
+  const char *f = format;
+  while (*f != '\0' && len != 0) {
+    if (isblankchar(*p)) {
+      p++, len--;
+      continue;
+    }
+    if (*f == ' ') {
+      f++;
+      continue;
+    }
+    if (*f != '%') {
+      f++;
+      p++, len--;
+      continue;
+    }
+    f++;
+    if (*f == '#')
+      f++;
+    char d = *f;
+    if (d == '\0')
+      break;
+    f++;
+    bool numeric = strchr("demYyCHIJMSkl", d) != nullptr;
+    char delimiter = '\0';
+    bool last = false;
+    if (numeric) {
+      delimiter = *f;
+      if (*f != '\0')
+        f++;
+      else
+        last = true;
+    }
+    bool ok = true;
+    switch (d) {
+    case 'd':
+    case 'e':
+    case 'm': {
+      int32_t v = scanint(p, len, delimiter, ok);
+      if (!ok)
+        v = scanint(p, len, '/', ok);
+      if (!ok) {
+        p = start, len = startlen;
+        return false;
+      }
+      if (d == 'm')
+        t.tm_mon = v - 1;
+      else
+        t.tm_mday = v;
+      break;
+    }
+    case 'Y':
+    case 'y': {
+      int32_t v = scanint(p, len, delimiter, ok);
+      if (!ok) {
+        p = start, len = startlen;
+        return false;
+      }
+      t.tm_year = twodigityear(v, cutoff);
+      break;
+    }
+    case 'a':
+    case 'A':
+    case 'b':
+    case 'B': {
+      bool days = d == 'a' || d == 'A';
+      const char *firsttry = d == 'a' ? "%a" : d == 'A' ? "%A"
+                             : d == 'b'             ? "%b"
+                                                    : "%B";
+      const char *secondtry = d == 'a' ? "%A" : d == 'A' ? "%a"
+                              : d == 'b'             ? "%B"
+                                                     : "%b";
+      int i = date_match_system_name(p, len, firsttry);
+      if (i < 0)
+        i = date_match_system_name(p, len, secondtry);
+      if (i < 0) {
+        p = start, len = startlen;
+        return false;
+      }
+      if (!days)
+        t.tm_mon = i;
+      break;
+    }
+    case 'C': case 'H': case 'I': case 'J': case 'M': case 'S': case 'k':
+    case 'l': {
+      int32_t ignored;
+      scanoptional(p, len, delimiter, ignored);
+      break;
+    }
+    case 'p':
+      if (len >= 2)
+        p += 2, len -= 2;
+      else
+        p += len, len = 0;
+      break;
+    default:
+      break;
+    }
+    if (last)
+      break;
+  }
+  if (p == start) {  // a format that reads nothing never makes progress
+    p = start, len = startlen;
+    return false;
+  }
+  date_day_of_year(t);
+  t.tm_hour = 2;
+  tm = t;
+  return true;
+}
+
+bool date_parse_short(const char *&p, uint32_t &len, struct tm &tm,
+                      int16_t cutoff, bool system) {
+  if (system) {
+    ensureformats();
+    return date_parse_system(p, len, tm, Dzshortdateformat, cutoff);
+  }
+  const char *start = p;
+  uint32_t startlen = len;
+  bool ok;
+  int32_t month = scanint(p, len, '/', ok);
+  int32_t day = 0;
+  if (ok)
+    day = scanint(p, len, '/', ok);
+  if (!ok) {
+    p = start, len = startlen;
+    return false;
+  }
+  int32_t year;
+  if (scanoptional(p, len, '\0', year))
+    tm.tm_year = twodigityear(year, cutoff);
+  tm.tm_mon = month - 1;
+  tm.tm_mday = day;
+  tm.tm_hour = 2;
+  date_day_of_year(tm);
+  return true;
+}
+
+bool date_parse_named(const char *&p, uint32_t &len, DzDateFields &f,
+                      int16_t cutoff, bool system) {
+  if (system) {
+    ensureformats();
+    return date_parse_system(p, len, f.tm, Dzlongdateformat, cutoff);
+  }
+  const char *start = p;
+  uint32_t startlen = len;
+  struct tm t = f.tm;
+  if (date_match_name(p, len, weekdays, 7) < 0)
+    date_match_name(p, len, abbrevweekdays, 7);
+  int mon = date_match_name(p, len, months, 12);
+  if (mon < 0)
+    mon = date_match_name(p, len, abbrevmonths, 12);
+  bool ok;
+  int32_t year;
+  if (mon >= 0) {
+    // "January 1, 1970": a date standing at two o'clock.
+    int32_t day = scanint(p, len, ',', ok);
+    if (!ok) {
+      p = start, len = startlen;
+      return false;
+    }
+    if (scanoptional(p, len, '\0', year))
+      t.tm_year = twodigityear(year, cutoff);
+    t.tm_mon = mon;
+    t.tm_mday = day;
+    t.tm_hour = 2;
+  } else {
+    // "1 Jan 1970 00:00:00 +0000": the internet date.
+    skipblanksandcommas(p, len);
+    int32_t day = scanint(p, len, ',', ok);
+    if (ok)
+      mon = date_match_name(p, len, abbrevmonths, 12);
+    if (!ok || mon < 0) {
+      p = start, len = startlen;
+      return false;
+    }
+    if (scanoptional(p, len, '\0', year))
+      t.tm_year = twodigityear(year, cutoff);
+    t.tm_mon = mon;
+    t.tm_mday = day;
+    if (!date_parse_time(p, len, t)) {
+      p = start, len = startlen;
+      return false;
+    }
+    int32_t zone;
+    if (scanoptional(p, len, '\0', zone)) {
+      int32_t a = zone < 0 ? -zone : zone;
+      if (a <= 2400 && a % 100 < 60) {
+        f.zonegiven = true;
+        f.zone = (a / 100 * 3600 + a % 100 * 60) * (zone < 0 ? -1 : 1);
+      }
+    }
+  }
+  date_day_of_year(t);
+  f.tm = t;
+  return true;
+}
+
+bool date_parse_form(DzValueHolder &ep, int32_t form, const char *&p,
+                     uint32_t &len, DzDateFields &f) {
+  bool system = ep.usesystemdate;
+  form = date_decode_form(form, system);
+  switch (form) {
+  case DF_ITEMS:
+    return date_parse_items(p, len, f.tm);
+  case DF_SHORT_TIME:
+  case DF_ABBREV_TIME:
+  case DF_LONG_TIME:
+    return date_parse_time(p, len, f.tm);
+  case DF_SHORT_DATE:
+    return date_parse_short(p, len, f.tm, ep.centurycutoff, system);
+  case DF_ABBREV_DATE:
+  case DF_LONG_DATE:
+  case DF_INTERNET_DATE:
+    return date_parse_named(p, len, f, ep.centurycutoff, system);
+  default:
+    return false;
+  }
+}
+
+bool date_parse_any(DzValueHolder &ep, const char *&p, uint32_t &len,
+                    DzDateFields &f, bool first) {
+  while (len != 0) {
+    if (ep.usesystemdate) {
+      ensureformats();
+      if (date_parse_system(p, len, f.tm, Dzshortdateformat,
+                            ep.centurycutoff) ||
+          date_parse_system(p, len, f.tm, Dzlongdateformat,
+                            ep.centurycutoff)) {
+        first = false;
+        continue;
+      }
+    }
+    skipblanks(p, len);
+    if (len == 0)
+      break;
+    // Look ahead at the integer the part begins with.
+    const char *q = p;
+    uint32_t ql = len;
+    bool ok;
+    int32_t n = scanint(q, ql, '/', ok);
+    bool part;
+    if (q == p)
+      part = date_parse_named(p, len, f, ep.centurycutoff, false);
+    else if ((ok && memchr(p, '/', (size_t)(q - p)) != nullptr) ||
+             (!ok && ql != 0 && *q == '-'))
+      part = date_parse_short(p, len, f.tm, ep.centurycutoff, false);
+    else if (!ok && ql != 0 && *q == ':')
+      part = date_parse_time(p, len, f.tm);
+    else if (!ok && ql != 0 && *q == ',')
+      return date_parse_items(p, len, f.tm);
+    else if (ok && ql == 0) {
+      f.seconds = n;
+      f.secondsgiven = true;
+      return true;
+    } else
+      return false;
+    if (!part)
+      return !first;  // a later part that is no date is ignored
+    first = false;
+  }
+  return !first;
+}
+
+// ---- Conversion ------------------------------------------------------------------
+
+bool date_convert(DzValueHolder &ep, int32_t sform1, int32_t sform2,
+                  int32_t dform1, int32_t dform2) {
+  if (ep.state == VS_ARRAY)
+    return false;
+  DzDateFields f;
+  int64_t secs = 0;
+  double d = 0;
+  bool isnumber = ep.state == VS_NUMBER || ep.state == VS_BOTH;
+  if (isnumber)
+    d = ep.number;
+  else if (ep.state == VS_STRING && ep.text.len != 0)
+    isnumber = util_text_to_real(ep.text, d, ep.convertoctals);
+  if (isnumber && d != 0) {
+    if (!std::isfinite(d) || fabs(d) >= 9.2e18)
+      return false;
+    secs = (int64_t)llround(d);
+  } else {
+    if (ep.state == VS_NUMBER)
+      ep.numbertostring();
+    if (ep.state == VS_NONE || ep.text.len == 0)
+      return false;
+    time_t now = (time_t)nowseconds();
+    if (localtime_r(&now, &f.tm) == nullptr)
+      return false;
+    f.tm.tm_hour = f.tm.tm_min = f.tm.tm_sec = 0;
+    const char *p = ep.text.ptr;
+    uint32_t len = ep.text.len;
+    bool first = true;
+    if (sform1 != DF_NONE && date_parse_form(ep, sform1, p, len, f)) {
+      first = false;
+      if (sform2 != DF_NONE)
+        date_parse_form(ep, sform2, p, len, f);
+    }
+    if (!date_parse_any(ep, p, len, f, first))
+      return false;
+    if (f.secondsgiven)
+      secs = f.seconds;
+    else if (f.zonegiven) {
+      if (!date_to_seconds(f.tm, secs))
+        return false;
+      secs -= f.zone;
+    } else if (!date_local_to_seconds(f.tm, secs))
+      return false;
+  }
+  if (!date_write_form(ep, dform1, secs))
+    return false;
+  if (dform2 != DF_NONE) {
+    DzValueHolder second;
+    second.copycontext(ep);
+    if (date_write_form(second, dform2, secs))
+      ep.append(second.text, SEP_SPACE);
+  }
+  return true;
+}
+
+bool date_is_date(DzValueHolder &ep) {
+  DzValueHolder probe;
+  probe.copycontext(ep);
+  probe.copyvalue(ep);
+  return date_convert(probe, DF_NONE, DF_NONE, DF_SECONDS, DF_NONE);
+}
+
+// ---- The current date and the names -------------------------------------------
+
+bool date_format_date(int32_t form, DzValueHolder &ep) {
+  bool system = ep.usesystemdate;
+  form = date_decode_form(form, system);
+  if (!date_write_date(nowseconds(), form, ep, system))
+    ep.setempty();
+  return true;
+}
+
+bool date_format_time(int32_t form, DzValueHolder &ep) {
+  bool system = ep.usesystemdate;
+  form = date_decode_form(form, system);
+  if (!date_write_time(nowseconds(), form, ep))
+    ep.setempty();
+  return true;
+}
+
+// Fills the holder with one name per line of a table.
+static void listnames(int32_t form, DzValueHolder &ep, int count,
+                      const char *const *full, const char *const *abbrev,
+                      const char *fulldirective,
+                      const char *abbrevdirective) {
+  bool system = ep.usesystemdate;
+  form = date_decode_form(form, system);
+  ep.setempty();
+  for (int i = 0; i < count; i++) {
+    char buf[64];
+    size_t n;
+    if (form == DF_SHORT) {
+      n = (size_t)snprintf(buf, sizeof buf, "%d", i + 1);
+    } else if (system) {
+      n = systemname(buf, sizeof buf,
+                     form == DF_ABBREVIATED ? abbrevdirective : fulldirective,
+                     i);
+    } else {
+      const char *s = form == DF_ABBREVIATED ? abbrev[i] : full[i];
+      n = strlen(s);
+      memcpy(buf, s, n);
+    }
+    ep.append(DzSlice(buf, (uint32_t)n), SEP_LINE, i == 0);
+  }
+}
+
+void date_month_names(int32_t form, DzValueHolder &ep) {
+  listnames(form, ep, 12, months, abbrevmonths, "%B", "%b");
+}
+
+void date_weekday_names(int32_t form, DzValueHolder &ep) {
+  listnames(form, ep, 7, weekdays, abbrevweekdays, "%A", "%a");
+}
+
+void date_format_string(int32_t form, DzValueHolder &ep) {
+  if (!ep.usesystemdate || Dzlongdateformat[0] == '\0')
+    date_load_system_formats();
+  const char *f = form == DF_SHORT         ? Dzshortdateformat
+                  : form == DF_ABBREVIATED ? Dzabbrevdateformat
+                                           : Dzlongdateformat;
+  ep.setstring(DzSlice::fromcstr(f));
+}
+
+// The clock as a number: now times the factor, the fraction kept or cut.
+static void setclock(DzValueHolder &ep, double factor, bool fraction) {
+  double t = sys_time() * factor;
+  ep.setnumber(fraction ? t : floor(t));
+}
+
+bool date_adjective_form(int32_t function, int32_t which, DzValueHolder &ep) {
+  switch (function) {
+  case F_DATE:
+    return date_format_date(which, ep);
+  case F_TIME:
+    return date_format_time(which, ep);
+  case F_DATEFORMAT:
+    date_format_string(which, ep);
+    return true;
+  case F_MONTHNAMES:
+    date_month_names(which, ep);
+    return true;
+  case F_WEEKDAYNAMES:
+    date_weekday_names(which, ep);
+    return true;
+  case F_SECONDS:
+    setclock(ep, 1, which == DF_LONG);
+    return true;
+  case F_TICKS:
+    setclock(ep, 60, which == DF_LONG);
+    return true;
+  case F_MILLISECONDS:
+    setclock(ep, 1000, which == DF_LONG);
+    return true;
+  default:
+    return false;
+  }
+}
+
+// ---- Function nodes --------------------------------------------------------------
+
+bool DzDate::eval(DzValueHolder &ep) { return date_format_date(0, ep); }
+
+bool DzDateFormat::eval(DzValueHolder &ep) {
+  date_format_string(0, ep);
+  return true;
+}
+
+bool DzTime::eval(DzValueHolder &ep) { return date_format_time(0, ep); }
+
+bool DzMonthNames::eval(DzValueHolder &ep) {
+  date_month_names(0, ep);
+  return true;
+}
+
+bool DzWeekdayNames::eval(DzValueHolder &ep) {
+  date_weekday_names(0, ep);
+  return true;
+}
+
+bool DzSeconds::eval(DzValueHolder &ep) {
+  setclock(ep, 1, false);
+  return true;
+}
+
+bool DzTicks::eval(DzValueHolder &ep) {
+  setclock(ep, 60, false);
+  return true;
+}
+
+bool DzMilliseconds::eval(DzValueHolder &ep) {
+  setclock(ep, 1000, false);
+  return true;
+}
+
+namespace {
+const DzFunctionRow rows[] = {
+    {F_DATE, factory_makefunction<DzDate>},
+    {F_DATEFORMAT, factory_makefunction<DzDateFormat>},
+    {F_MILLISECONDS, factory_makefunction<DzMilliseconds>},
+    {F_MONTHNAMES, factory_makefunction<DzMonthNames>},
+    {F_SECONDS, factory_makefunction<DzSeconds>},
+    {F_TICKS, factory_makefunction<DzTicks>},
+    {F_TIME, factory_makefunction<DzTime>},
+    {F_WEEKDAYNAMES, factory_makefunction<DzWeekdayNames>},
+};
+}  // namespace
+
+const DzFunctionTable Dzdatefunctions = {rows, sizeof rows / sizeof rows[0]};
+
+void dates_reset_globals() {
+  Dzshortdateformat[0] = '\0';
+  Dzabbrevdateformat[0] = '\0';
+  Dzlongdateformat[0] = '\0';
+  sysdates_reset_globals();
+  Dzscripthooks.isdate = date_is_date;
+  Dzpropertyhooks.dateform = date_adjective_form;
+}

@@ -1,0 +1,55 @@
+// md5Digest, matrixMultiply and transpose: the MD5 digest of a text, and
+// the product and transpose of arrays holding two-dimensional numeric
+// tables keyed "row,column".
+#ifndef DZ_FUNCTIONS_DIGEST_H
+#define DZ_FUNCTIONS_DIGEST_H
+
+#include <cstdint>
+
+#include "functions/function.h"
+#include "interpreter/factoryrows.h"
+
+enum : uint16_t {
+  PE_MATRIXMULTIPLY = 238,
+  PE_MD5DIGEST = 241,
+  PE_TRANSPOSE = 423,
+  EE_MATRIXMULTIPLY_NOVAR = 304,  // a parameter names no variable
+  EE_MATRIXMULTIPLY_SHAPE = 305,  // not matrices, or sizes that do not fit
+  EE_MD5DIGEST_PARAM = 308,
+  EE_TRANSPOSE_NOVAR = 600,
+  EE_TRANSPOSE_SHAPE = 601,
+};
+
+// The 16 raw digest bytes of the text (not hexadecimal).
+class DzMd5Digest : public DzFunction {
+public:
+  ~DzMd5Digest() override;
+  DzParseStatus parse(DzScanner &sp, bool the) override;
+  bool eval(DzValueHolder &ep) override;
+  DzExpression *source = nullptr;
+};
+
+// matrixMultiply(a, b): both parameters must be plain variable names; the
+// value is a new array owned by the holder.
+class DzMatrixMultiply : public DzFunction {
+public:
+  ~DzMatrixMultiply() override;
+  DzParseStatus parse(DzScanner &sp, bool the) override;
+  bool eval(DzValueHolder &ep) override;
+  DzExpression *first = nullptr;
+  DzExpression *second = nullptr;
+};
+
+// transpose(a): a plain variable name; the value is a new array.
+class DzTranspose : public DzFunction {
+public:
+  ~DzTranspose() override;
+  DzParseStatus parse(DzScanner &sp, bool the) override;
+  bool eval(DzValueHolder &ep) override;
+  DzExpression *source = nullptr;
+};
+
+// The factory rows of the three functions.
+extern const DzFunctionTable Dzdigestfunctions;
+
+#endif

@@ -1,0 +1,604 @@
+#include "functions/encoding.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "commands/statement.h"
+#include "interpreter/errorlist.h"
+#include "interpreter/keywords.h"
+#include "interpreter/scanner.h"
+#include "interpreter/streamio.h"
+#include "interpreter/util_geometry.h"
+#include "interpreter/valueholder.h"
+#include "interpreter/variable.h"
+
+namespace {
+
+// Largest count a format item may give; larger counts are refused rather
+// than allowed to wrap.
+constexpr uint64_t MAX_COUNT = INT32_MAX;
+// Largest result binaryEncode builds (a holder's text is 32-bit).
+constexpr size_t MAX_RESULT = UINT32_MAX - 1;
+
+const char HEXDIGITS[] = "0123456789abcdef";
+
+// The holder's text, a number formatted first; an array gives empty.
+DzSlice textof(DzValueHolder &ep) {
+  if (ep.state == VS_NUMBER) ep.numbertostring();
+  if (ep.state == VS_NONE || ep.state == VS_ARRAY) return DzSlice();
+  return ep.text;
+}
+
+// The holder's number, a text converted first; false when it is none.
+bool numberof(DzValueHolder &ep, double &x) {
+  if (ep.state == VS_NUMBER || ep.state == VS_BOTH) {
+    x = ep.number;
+    return true;
+  }
+  if (ep.state == VS_ARRAY || !ep.stringtonumber()) return false;
+  x = ep.number;
+  return true;
+}
+
+int hexvalue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// One item of a binary format: a letter and its count ("*": star).
+struct FormatItem {
+  char letter;
+  uint32_t count;
+  bool star;
+};
+
+// Reads the item at pos and moves past it. False at the end of the format;
+// ok turns false when a count is too large.
+bool nextitem(const std::string &format, size_t &pos, FormatItem &item, bool &ok) {
+  if (pos >= format.size()) return false;
+  item.letter = format[pos++];
+  item.count = 1;
+  item.star = false;
+  if (pos < format.size() && format[pos] == '*') {
+    item.star = true;
+    pos++;
+  } else if (pos < format.size() && format[pos] >= '0' && format[pos] <= '9') {
+    uint64_t n = 0;
+    while (pos < format.size() && format[pos] >= '0' && format[pos] <= '9') {
+      n = n * 10 + (uint64_t)(format[pos++] - '0');
+      if (n > MAX_COUNT) ok = false;
+      if (n > MAX_COUNT) n = MAX_COUNT;
+    }
+    item.count = (uint32_t)n;
+  }
+  return true;
+}
+
+// Size in bytes of a numeric letter, 0 for the others.
+size_t numericsize(char letter) {
+  switch (letter) {
+  case 'c': case 'C': return 1;
+  case 's': case 'n': case 'S': return 2;
+  case 'i': case 'N': case 'I': case 'f': return 4;
+  case 'd': return 8;
+  default: return 0;
+  }
+}
+
+void putbe(std::string &out, uint64_t v, size_t size) {
+  for (size_t k = size; k-- > 0;) out += (char)(v >> (8 * k));
+}
+
+uint64_t getbe(const unsigned char *p, size_t size) {
+  uint64_t v = 0;
+  for (size_t k = 0; k < size; k++) v = v << 8 | p[k];
+  return v;
+}
+
+// The bytes of one numeric value: signed letters round half away from zero
+// within the signed 32-bit range, unsigned ones within 0..2^32-1; both keep
+// the low bits of their size.
+void encodenumber(std::string &out, char letter, double x) {
+  size_t size = numericsize(letter);
+  if (letter == 'f') {
+    float f = (float)x;
+    uint32_t bits;
+    memcpy(&bits, &f, 4);
+    putbe(out, bits, 4);
+  } else if (letter == 'd') {
+    uint64_t bits;
+    memcpy(&bits, &x, 8);
+    putbe(out, bits, 8);
+  } else if (letter == 'C' || letter == 'S' || letter == 'I') {
+    double r = x > 0 ? std::trunc(x + 0.5) : 0.0;
+    uint32_t v = r >= 4294967295.0 ? UINT32_MAX : (uint32_t)r;
+    putbe(out, v, size);
+  } else {
+    double r = std::isnan(x) ? 0.0 : std::trunc(x < 0 ? x - 0.5 : x + 0.5);
+    int32_t v = r >= 2147483647.0 ? INT32_MAX : r <= -2147483648.0 ? INT32_MIN : (int32_t)r;
+    putbe(out, (uint32_t)v, size);
+  }
+}
+
+// Bits of a b or B item: ceil(count / 8) bytes from at most count
+// characters "0" and "1". False on another character.
+bool encodebits(std::string &out, DzSlice src, uint32_t count, bool msbfirst) {
+  size_t used = std::min<size_t>(count, src.len);
+  size_t start = out.size();
+  out.append(((size_t)count + 7) / 8, '\0');
+  for (size_t i = 0; i < used; i++) {
+    char c = src.ptr[i];
+    if (c != '0' && c != '1') return false;
+    if (c == '1') {
+      int bit = msbfirst ? 7 - (int)(i % 8) : (int)(i % 8);
+      out[start + i / 8] = (char)(out[start + i / 8] | 1 << bit);
+    }
+  }
+  return true;
+}
+
+// Hexadecimal digits of an h or H item: ceil(count / 2) bytes from at most
+// count digits. False on a character that is no hexadecimal digit.
+bool encodehex(std::string &out, DzSlice src, uint32_t count, bool highfirst) {
+  size_t used = std::min<size_t>(count, src.len);
+  size_t start = out.size();
+  out.append(((size_t)count + 1) / 2, '\0');
+  for (size_t i = 0; i < used; i++) {
+    int v = hexvalue(src.ptr[i]);
+    if (v < 0) return false;
+    bool high = (i % 2 == 0) == highfirst;
+    out[start + i / 2] = (char)(out[start + i / 2] | (high ? v << 4 : v));
+  }
+  return true;
+}
+
+// Stores the holder's value into a variable.
+void store(DzVariable *v, DzValueHolder &value) { v->set(value, DzSlice(), false, false, false); }
+
+void storetext(DzVariable *v, const char *p, size_t n) {
+  DzValueHolder h;
+  h.setstring(DzSlice(p, (uint32_t)n));
+  store(v, h);
+}
+
+void empty(DzVariable *v) {
+  DzValueHolder h;
+  h.setempty();
+  store(v, h);
+}
+
+}  // namespace
+
+// ---- Base64 -------------------------------------------------------------------
+
+DzBase64Encode::~DzBase64Encode() { delete source; }
+
+DzParseStatus DzBase64Encode::parse(DzScanner &sp, bool the) {
+  if (get1param(sp, source, the) != PS_NORMAL) {
+    Dzparseerrors.adderror(PE_BASE64ENCODE, sp);
+    return PS_ERROR;
+  }
+  return PS_NORMAL;
+}
+
+bool DzBase64Encode::eval(DzValueHolder &ep) {
+  if (!source->eval(ep)) {
+    Dzexecerrors.addexecerror(EE_BASE64ENCODE_PARAM, line, column);
+    return false;
+  }
+  if (ep.state == VS_ARRAY) ep.setempty();
+  util_base64_encode(ep);
+  return true;
+}
+
+DzBase64Decode::~DzBase64Decode() { delete source; }
+
+DzParseStatus DzBase64Decode::parse(DzScanner &sp, bool the) {
+  if (get1param(sp, source, the) != PS_NORMAL) {
+    Dzparseerrors.adderror(PE_BASE64DECODE, sp);
+    return PS_ERROR;
+  }
+  return PS_NORMAL;
+}
+
+bool DzBase64Decode::eval(DzValueHolder &ep) {
+  if (!source->eval(ep)) {
+    Dzexecerrors.addexecerror(EE_BASE64DECODE_PARAM, line, column);
+    return false;
+  }
+  if (ep.state == VS_ARRAY) ep.setempty();
+  util_base64_decode(ep);
+  return true;
+}
+
+// ---- baseConvert ----------------------------------------------------------------
+
+DzBaseConvert::~DzBaseConvert() {
+  delete source;
+  delete sourcebase;
+  delete destbase;
+}
+
+DzParseStatus DzBaseConvert::parse(DzScanner &sp, bool) {
+  if (get2or3params(sp, source, sourcebase, destbase) != PS_NORMAL || !destbase) {
+    Dzparseerrors.adderror(PE_BASECONVERT, sp);
+    return PS_ERROR;
+  }
+  return PS_NORMAL;
+}
+
+// A base: a number from 2 to 36, rounded; false after recording code.
+static bool evalbase(DzExpression *e, DzValueHolder &ep, uint16_t line, uint16_t column,
+                     uint16_t code, uint32_t &base) {
+  double x;
+  if (!e->eval(ep) || !numberof(ep, x) || !(x >= 2.0 && x <= 36.0)) {
+    Dzexecerrors.addexecerror(code, line, column);
+    return false;
+  }
+  base = (uint32_t)(x + 0.5);
+  return true;
+}
+
+bool DzBaseConvert::eval(DzValueHolder &ep) {
+  uint32_t to, from;
+  if (!evalbase(destbase, ep, line, column, EE_BASECONVERT_DEST, to) ||
+      !evalbase(sourcebase, ep, line, column, EE_BASECONVERT_SOURCE, from))
+    return false;
+  if (!source->eval(ep)) {
+    Dzexecerrors.addexecerror(EE_BASECONVERT_VALUE, line, column);
+    return false;
+  }
+  DzSlice text = textof(ep);
+  uint64_t value = 0;
+  bool negative = false;
+  for (uint32_t i = 0; i < text.len; i++) {
+    value *= from;
+    char c = (char)toupper((unsigned char)text.ptr[i]);
+    if (c >= '0' && c <= '9') {
+      value += (uint64_t)(c - '0');
+    } else if (c >= 'A' && (uint32_t)(c - 'A') + 10 < from) {
+      value += (uint64_t)(c - 'A' + 10);
+    } else if (from == 10) {
+      if (c == '-') {
+        negative = true;
+      } else if (c != '+') {
+        Dzexecerrors.add(EE_BASECONVERT_CHAR, line, column, text);
+        return false;
+      }
+    }
+    // The value is read into 32 bits: report a value that does not fit
+    // instead of wrapping it.
+    if (value > UINT32_MAX) {
+      Dzexecerrors.addexecerror(EE_BASECONVERT_VALUE, line, column);
+      return false;
+    }
+  }
+  char digits[40];
+  size_t n = 0;
+  do {
+    uint32_t d = (uint32_t)(value % to);
+    digits[n++] = (char)(d < 10 ? '0' + d : 'A' + d - 10);
+    value /= to;
+  } while (value != 0);
+  std::string out = negative ? "-" : "";
+  while (n > 0) out += digits[--n];
+  ep.copystring(out.data(), (uint32_t)out.size());
+  return true;
+}
+
+// ---- binaryEncode ------------------------------------------------------------------
+
+DzBinaryEncode::~DzBinaryEncode() { DzParameter::deletelist(params); }
+
+DzParseStatus DzBinaryEncode::parse(DzScanner &sp, bool) {
+  initpoint(sp);
+  if (getvariableparams(sp, params) != PS_NORMAL || !params) {
+    Dzparseerrors.add(PE_BINARYENCODE, line, column, DzSlice());
+    return PS_ERROR;
+  }
+  return PS_NORMAL;
+}
+
+bool DzBinaryEncode::eval(DzValueHolder &ep) {
+  DzValueHolder fv;
+  fv.copycontext(ep);
+  if (!params->eval(fv)) {
+    Dzexecerrors.addexecerror(EE_BINARYENCODE_FORMAT, line, column);
+    return false;
+  }
+  DzSlice fs = textof(fv);
+  std::string format(fs.ptr ? fs.ptr : "", fs.len);
+  std::string out;
+  DzParameter *param = params->next;
+  size_t pos = 0;
+  FormatItem item;
+  bool ok = true;
+  DzValueHolder pv;
+  pv.copycontext(ep);
+
+  // Evaluates the next parameter into pv; false after recording 50.
+  auto nextvalue = [&]() {
+    if (!param || !param->eval(pv)) {
+      Dzexecerrors.addexecerror(EE_BINARYENCODE_PARAM, line, column);
+      return false;
+    }
+    param = param->next;
+    return true;
+  };
+  auto invalid = [&](DzSlice token) {
+    Dzexecerrors.add(EE_BINARYENCODE_LETTER, line, column, token);
+    return false;
+  };
+
+  while (nextitem(format, pos, item, ok)) {
+    if (!ok) return invalid(DzSlice());
+    if (item.count == 0 && !item.star && item.letter != '@') {
+      if (param) param = param->next;
+      continue;
+    }
+    if (!nextvalue()) return false;
+    size_t numsize = numericsize(item.letter);
+    if (numsize) {
+      uint32_t values = item.star ? 1 : item.count;
+      for (uint32_t k = 0; k < values; k++) {
+        if (k > 0 && !nextvalue()) return false;
+        double x;
+        if (!numberof(pv, x)) return invalid(textof(pv));
+        encodenumber(out, item.letter, x);
+        if (out.size() > MAX_RESULT) return invalid(DzSlice());
+      }
+      continue;
+    }
+    DzSlice src = textof(pv);
+    uint32_t count = item.star ? src.len : item.count;
+    if ((uint64_t)out.size() + count > MAX_RESULT) return invalid(DzSlice());
+    switch (item.letter) {
+    case 'a':
+    case 'A': {
+      size_t copied = std::min<size_t>(count, src.len);
+      out.append(src.ptr ? src.ptr : "", copied);
+      out.append(count - copied, item.letter == 'a' ? '\0' : ' ');
+      break;
+    }
+    case 'b':
+    case 'B':
+      if (!encodebits(out, src, count, item.letter == 'B')) return invalid(src);
+      break;
+    case 'h':
+    case 'H':
+      if (!encodehex(out, src, count, item.letter == 'H')) return invalid(src);
+      break;
+    case 'x':
+      out.append(count, '\0');
+      break;
+    default:
+      return invalid(DzSlice());
+    }
+  }
+  if (!ok) return invalid(DzSlice());
+  ep.copystring(out.data(), (uint32_t)out.size());
+  return true;
+}
+
+// ---- binaryDecode ------------------------------------------------------------------
+
+DzBinaryDecode::~DzBinaryDecode() { DzParameter::deletelist(params); }
+
+DzParseStatus DzBinaryDecode::parse(DzScanner &sp, bool) {
+  initpoint(sp);
+  if (getvariableparams(sp, params) != PS_NORMAL || !params) {
+    Dzparseerrors.add(PE_BINARYDECODE, line, column, DzSlice());
+    return PS_ERROR;
+  }
+  return PS_NORMAL;
+}
+
+bool DzBinaryDecode::eval(DzValueHolder &ep) {
+  DzValueHolder hv;
+  hv.copycontext(ep);
+  if (!params->eval(hv)) {
+    Dzexecerrors.addexecerror(EE_BINARYDECODE_FORMAT, line, column);
+    return false;
+  }
+  DzSlice fs = textof(hv);
+  std::string format(fs.ptr ? fs.ptr : "", fs.len);
+  if (!params->next || !params->next->eval(hv)) {
+    Dzexecerrors.addexecerror(EE_BINARYDECODE_PARAM, line, column);
+    return false;
+  }
+  // A copy: storing into a variable may change the text the data came from.
+  DzSlice ds = textof(hv);
+  std::string data(ds.ptr ? ds.ptr : "", ds.len);
+  const unsigned char *bytes = (const unsigned char *)data.data();
+  size_t len = data.size(), at = 0;
+  int32_t converted = 0;
+  DzParameter *param = params->next->next;
+  size_t pos = 0;
+  FormatItem item;
+  bool ok = true;
+
+  auto fail = [&](uint16_t code) {
+    Dzexecerrors.addexecerror(code, line, column);
+    return false;
+  };
+
+  while (at < len && nextitem(format, pos, item, ok)) {
+    if (!ok) return fail(EE_BINARYDECODE_LETTER);
+    if (item.count == 0 && !item.star && item.letter != '@') continue;
+    DzVariable *var = nullptr;
+    if (item.letter != 'x') {
+      var = param ? param->getvar() : nullptr;
+      if (!var) return fail(EE_BINARYDECODE_NOVAR);
+    }
+    size_t left = len - at;
+    size_t numsize = numericsize(item.letter);
+    if (numsize) {
+      uint32_t values = item.star ? 1 : item.count;
+      for (uint32_t k = 0; k < values; k++) {
+        if (k > 0) {
+          param = param->next;
+          var = param ? param->getvar() : nullptr;
+          if (!var) return fail(EE_BINARYDECODE_PARAM);
+        }
+        if (len - at < numsize) {
+          empty(var);
+          at = len;
+          break;
+        }
+        uint64_t raw = getbe(bytes + at, numsize);
+        DzValueHolder value;
+        switch (item.letter) {
+        case 'c': value.setinteger((int8_t)raw); break;
+        case 'C': value.setinteger((int32_t)raw); break;
+        case 's': case 'n': value.setinteger((int16_t)raw); break;
+        case 'S': value.setinteger((int32_t)raw); break;
+        case 'i': case 'N': value.setinteger((int32_t)(uint32_t)raw); break;
+        case 'I': value.setunsigned((uint32_t)raw); break;
+        case 'f': {
+          float f;
+          uint32_t b = (uint32_t)raw;
+          memcpy(&f, &b, 4);
+          value.setnumber(f);
+          break;
+        }
+        default: {
+          double d;
+          memcpy(&d, &raw, 8);
+          value.setnumber(d);
+          break;
+        }
+        }
+        store(var, value);
+        at += numsize;
+        converted++;
+      }
+    } else {
+      switch (item.letter) {
+      case 'a':
+      case 'A': {
+        size_t n = item.star ? left : item.count;
+        if (n > left) break;
+        size_t keep = n;
+        if (item.letter == 'A')
+          while (keep > 0 && (bytes[at + keep - 1] == '\0' || bytes[at + keep - 1] == ' '))
+            keep--;
+        storetext(var, data.data() + at, keep);
+        at += n;
+        converted++;
+        break;
+      }
+      case 'b':
+      case 'B': {
+        uint64_t bits = item.star ? (uint64_t)left * 8 : item.count;
+        size_t nbytes = (size_t)((bits + 7) / 8);
+        if (nbytes > left) break;
+        std::string text((size_t)bits, '0');
+        for (size_t i = 0; i < bits; i++) {
+          int bit = item.letter == 'B' ? 7 - (int)(i % 8) : (int)(i % 8);
+          if (bytes[at + i / 8] >> bit & 1) text[i] = '1';
+        }
+        storetext(var, text.data(), text.size());
+        at += nbytes;
+        converted++;
+        break;
+      }
+      case 'h':
+      case 'H': {
+        uint64_t digits = item.star ? (uint64_t)left * 2 : item.count;
+        size_t nbytes = (size_t)((digits + 1) / 2);
+        if (nbytes > left) break;
+        std::string text((size_t)digits, '0');
+        for (size_t i = 0; i < digits; i++) {
+          unsigned b = bytes[at + i / 2];
+          bool high = (i % 2 == 0) == (item.letter == 'H');
+          text[i] = HEXDIGITS[high ? b >> 4 : b & 15];
+        }
+        storetext(var, text.data(), text.size());
+        at += nbytes;
+        converted++;
+        break;
+      }
+      case 'x':
+        at = item.star || item.count > left ? len : at + item.count;
+        break;
+      default:
+        return fail(EE_BINARYDECODE_LETTER);
+      }
+    }
+    if (param) param = param->next;
+  }
+  if (!ok) return fail(EE_BINARYDECODE_LETTER);
+  // Variables the format did not reach are emptied.
+  for (; param; param = param->next) {
+    DzVariable *var = param->getvar();
+    if (!var) return fail(EE_BINARYDECODE_PARAM);
+    empty(var);
+  }
+  ep.setinteger(converted);
+  return true;
+}
+
+// ---- charToNum and isoToMac -----------------------------------------------------------
+
+DzCharToNum::~DzCharToNum() { delete source; }
+
+DzParseStatus DzCharToNum::parse(DzScanner &sp, bool the) {
+  if (get1param(sp, source, the) != PS_NORMAL) {
+    Dzparseerrors.adderror(PE_CHARTONUM, sp);
+    return PS_ERROR;
+  }
+  return PS_NORMAL;
+}
+
+bool DzCharToNum::eval(DzValueHolder &ep) {
+  if (!source->eval(ep)) {
+    Dzexecerrors.addexecerror(EE_CHARTONUM_PARAM, line, column);
+    return false;
+  }
+  DzSlice text = textof(ep);
+  const unsigned char *p = (const unsigned char *)text.ptr;
+  if (ep.useunicode) {
+    if (text.len < 2) ep.setempty();
+    else ep.setinteger(p[0] << 8 | p[1]);
+  } else {
+    if (text.len < 1) ep.setempty();
+    else ep.setinteger(p[0]);
+  }
+  return true;
+}
+
+DzIsoToMac::~DzIsoToMac() { delete source; }
+
+DzParseStatus DzIsoToMac::parse(DzScanner &sp, bool the) {
+  if (get1param(sp, source, the) != PS_NORMAL) {
+    Dzparseerrors.adderror(PE_ISOTOMAC, sp);
+    return PS_ERROR;
+  }
+  return PS_NORMAL;
+}
+
+bool DzIsoToMac::eval(DzValueHolder &ep) {
+  if (!source->eval(ep)) {
+    Dzexecerrors.addexecerror(EE_ISOTOMAC_PARAM, line, column);
+    return false;
+  }
+  if (ep.state == VS_ARRAY) ep.setempty();
+  ep.ownstring();
+  ep.state = VS_STRING;
+  io_latin1_to_macroman(ep.buffer, ep.text.len);
+  return true;
+}
+
+static const DzFunctionRow rows[] = {
+    {F_BASE64ENCODE, factory_makefunction<DzBase64Encode>},
+    {F_BASE64DECODE, factory_makefunction<DzBase64Decode>},
+    {F_BASECONVERT, factory_makefunction<DzBaseConvert>},
+    {F_BINARYENCODE, factory_makefunction<DzBinaryEncode>},
+    {F_BINARYDECODE, factory_makefunction<DzBinaryDecode>},
+    {F_CHARTONUM, factory_makefunction<DzCharToNum>},
+    {F_ISOTOMAC, factory_makefunction<DzIsoToMac>},
+};
+const DzFunctionTable Dzencodingfunctions = {rows, sizeof rows / sizeof rows[0]};

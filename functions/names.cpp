@@ -1,0 +1,277 @@
+#include "functions/names.h"
+
+#include <cstring>
+#include <string>
+
+#include "interpreter/charsets.h"
+#include "interpreter/errorlist.h"
+#include "interpreter/handlerlist.h"
+#include "interpreter/keywords.h"
+#include "interpreter/scanner.h"
+#include "interpreter/valueholder.h"
+#include "interpreter/variable.h"
+#include "objects/display.h"
+#include "objects/object.h"
+
+void (*Dzfontnameshook)(DzValueHolder &ep) = nullptr;
+void (*Dzfontsizeshook)(const char *family, DzValueHolder &ep) = nullptr;
+
+static std::string holdertext(DzValueHolder &vh) {
+  if (vh.state == VS_NUMBER)
+    vh.numbertostring();
+  if (vh.state == VS_ARRAY || vh.state == VS_NONE)
+    return std::string();
+  return std::string(vh.text.ptr != nullptr ? vh.text.ptr : "", vh.text.len);
+}
+
+// ---- The language's own names ------------------------------------------------
+
+bool DzCommandNames::eval(DzValueHolder &ep) {
+  scr_listcommands(ep);
+  return true;
+}
+
+bool DzConstantNames::eval(DzValueHolder &ep) {
+  scr_listconstants(ep);
+  return true;
+}
+
+bool DzFunctionNames::eval(DzValueHolder &ep) {
+  scr_listkeywords(ep, TT_FUNCTION);
+  return true;
+}
+
+// A declared global that never got a value has an empty cell and no
+// buffer.
+static bool hasvalue(const DzVariable &v) {
+  const DzValueCell &c = v.cell;
+  bool empty = c.state == VS_NONE ||
+               ((c.state == VS_STRING) && c.text.len == 0);
+  return !empty || c.buffer != nullptr;
+}
+
+bool DzGlobalNames::eval(DzValueHolder &ep) {
+  ep.setempty();
+  bool first = true;
+  for (DzVariable *v = Dzglobals; v != nullptr; v = v->next) {
+    if (!hasvalue(*v))
+      continue;
+    ep.append(v->getname(), SEP_COMMA, first);
+    first = false;
+  }
+  return true;
+}
+
+bool DzInsertedScripts::eval(DzValueHolder &ep) {
+  ep.setempty();
+  DzScriptnode *head = front ? Dzfrontscripts : Dzbackscripts;
+  if (head == nullptr)
+    return true;
+  std::string out;
+  bool first = true;
+  DzScriptnode *node = head;
+  do {
+    if (!node->removed && node->object != nullptr) {
+      DzValueHolder id;
+      id.copycontext(ep);
+      node->object->getlongid(id);
+      if (!first)
+        out += '\n';
+      out += holdertext(id);
+      first = false;
+    }
+    node = static_cast<DzScriptnode *>(node->getnext());
+  } while (node != head);
+  ep.copystring(out.data(), (uint32_t)out.size());
+  return true;
+}
+
+// ---- keys and extents ------------------------------------------------------
+
+DzKeys::~DzKeys() { delete source; }
+
+DzParseStatus DzKeys::parse(DzScanner &sp, bool the) {
+  initpoint(sp);
+  bool paren = !the && sp.skip(ST_FACTOR, TT_LPAREN, 0) == PS_NORMAL;
+  if (!paren && sp.skip(ST_FACTOR, TT_OF, 0) != PS_NORMAL) {
+    Dzparseerrors.adderror(PE_KEYS_OF, sp);
+    return PS_ERROR;
+  }
+  if (sp.skip(ST_FACTOR, TT_THE, 0) == PS_NORMAL) {
+    if (sp.skip(ST_FACTOR, TT_PROPERTY, P_CLIPBOARDDATA) == PS_NORMAL)
+      which = P_CLIPBOARDDATA;
+    else if (sp.skip(ST_FACTOR, TT_PROPERTY, P_DRAGDATA) == PS_NORMAL)
+      which = P_DRAGDATA;
+    else {
+      Dzparseerrors.adderror(PE_KEYS, sp);
+      return PS_ERROR;
+    }
+  } else if (scr_parseexp(sp, true, false, source) != PS_NORMAL) {
+    Dzparseerrors.adderror(PE_KEYS, sp);
+    return PS_ERROR;
+  }
+  if (paren)
+    sp.skip(ST_FACTOR, TT_RPAREN, 0);
+  return PS_NORMAL;
+}
+
+bool DzKeys::eval(DzValueHolder &ep) {
+  if (source == nullptr) {
+    // No transfer data is kept on this platform yet: no type names.
+    ep.setempty();
+    return true;
+  }
+  DzVariable *v = source->getvar();
+  if (v == nullptr) {
+    Dzexecerrors.addexecerror(EE_KEYS, line, column);
+    return false;
+  }
+  ep.setempty();
+  if (v->isarray())
+    v->getkeys(ep);
+  return true;
+}
+
+DzExtents::~DzExtents() { delete source; }
+
+DzParseStatus DzExtents::parse(DzScanner &sp, bool the) {
+  if (get1param(sp, source, the) != PS_NORMAL) {
+    Dzparseerrors.adderror(PE_EXTENTS, sp);
+    return PS_ERROR;
+  }
+  return PS_NORMAL;
+}
+
+bool DzExtents::eval(DzValueHolder &ep) {
+  DzVariable *v = source->getvar();
+  if (v == nullptr) {
+    Dzexecerrors.addexecerror(EE_EXTENTS, line, column);
+    return false;
+  }
+  ep.setempty();
+  if (v->isarray())
+    v->getextents(ep);
+  return true;
+}
+
+// ---- Fonts ---------------------------------------------------------------------
+
+DzFontNames::~DzFontNames() { delete type; }
+
+DzParseStatus DzFontNames::parse(DzScanner &sp, bool the) {
+  if (the) {
+    initpoint(sp);
+    return PS_NORMAL;
+  }
+  if (get0or1param(sp, type, false) != PS_NORMAL) {
+    Dzparseerrors.adderror(PE_FONTNAMES, sp);
+    return PS_ERROR;
+  }
+  return PS_NORMAL;
+}
+
+bool DzFontNames::eval(DzValueHolder &ep) {
+  // The parameter is evaluated for its errors; the list ignores it.
+  if (type != nullptr && !type->eval(ep)) {
+    Dzexecerrors.addexecerror(EE_FONTNAMES, line, column);
+    return false;
+  }
+  ep.setempty();
+  if (Dzfontnameshook != nullptr)
+    Dzfontnameshook(ep);
+  return true;
+}
+
+DzFontSizes::~DzFontSizes() { delete fontname; }
+
+DzParseStatus DzFontSizes::parse(DzScanner &sp, bool the) {
+  if (get1param(sp, fontname, the) != PS_NORMAL) {
+    Dzparseerrors.adderror(PE_FONTSIZES, sp);
+    return PS_ERROR;
+  }
+  return PS_NORMAL;
+}
+
+bool DzFontSizes::eval(DzValueHolder &ep) {
+  if (!fontname->eval(ep)) {
+    Dzexecerrors.addexecerror(EE_FONTSIZES, line, column);
+    return false;
+  }
+  std::string family = holdertext(ep);
+  ep.setempty();
+  if (Dzfontsizeshook != nullptr)
+    Dzfontsizeshook(family.c_str(), ep);
+  return true;
+}
+
+DzFontStyles::~DzFontStyles() {
+  delete fontname;
+  delete fontsize;
+}
+
+DzParseStatus DzFontStyles::parse(DzScanner &sp, bool the) {
+  initpoint(sp);
+  if (get2params(sp, fontname, fontsize) != PS_NORMAL) {
+    Dzparseerrors.adderror(PE_FONTSTYLES, sp);
+    return PS_ERROR;
+  }
+  return PS_NORMAL;
+}
+
+bool DzFontStyles::eval(DzValueHolder &ep) {
+  if (!fontname->eval(ep)) {
+    Dzexecerrors.addexecerror(EE_FONTSTYLES_NAME, line, column);
+    return false;
+  }
+  uint16_t size = 0;
+  if (!fontsize->eval(ep) ||
+      !ep.getuint16(size, line, column, EE_FONTSTYLES_SIZE))
+    return false;
+  // Every font offers the same four styles at every size.
+  static const char styles[] = "plain\nbold\nitalic\nbold-italic";
+  ep.copystring(styles, sizeof styles - 1);
+  return true;
+}
+
+DzFontLanguage::~DzFontLanguage() { delete fontname; }
+
+DzParseStatus DzFontLanguage::parse(DzScanner &sp, bool the) {
+  if (get1param(sp, fontname, the) != PS_NORMAL) {
+    Dzparseerrors.adderror(PE_FONTSIZES, sp);
+    return PS_ERROR;
+  }
+  return PS_NORMAL;
+}
+
+bool DzFontLanguage::eval(DzValueHolder &ep) {
+  if (!fontname->eval(ep)) {
+    Dzexecerrors.addexecerror(EE_FONTSIZES, line, column);
+    return false;
+  }
+  std::string family = holdertext(ep);
+  uint16_t charset =
+      Dzscreen != nullptr ? Dzscreen->getfontlanguage(family.c_str()) : 0;
+  const char *language = util_charset_to_language(charset);
+  ep.setempty();
+  if (language != nullptr)
+    ep.copystring(language, (uint32_t)strlen(language));
+  return true;
+}
+
+// ---- Factory rows ------------------------------------------------------------
+
+static const DzFunctionRow rows[] = {
+    {F_BACKSCRIPTS, factory_makefunction<DzBackScripts>},
+    {F_COMMANDNAMES, factory_makefunction<DzCommandNames>},
+    {F_CONSTANTNAMES, factory_makefunction<DzConstantNames>},
+    {F_EXTENTS, factory_makefunction<DzExtents>},
+    {F_FONTLANGUAGE, factory_makefunction<DzFontLanguage>},
+    {F_FONTNAMES, factory_makefunction<DzFontNames>},
+    {F_FONTSIZES, factory_makefunction<DzFontSizes>},
+    {F_FONTSTYLES, factory_makefunction<DzFontStyles>},
+    {F_FRONTSCRIPTS, factory_makefunction<DzFrontScripts>},
+    {F_FUNCTIONNAMES, factory_makefunction<DzFunctionNames>},
+    {F_GLOBALNAMES, factory_makefunction<DzGlobalNames>},
+    {F_KEYS, factory_makefunction<DzKeys>},
+};
+const DzFunctionTable Dznamefunctions = {rows, sizeof rows / sizeof rows[0]};

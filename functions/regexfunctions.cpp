@@ -1,0 +1,244 @@
+#include "functions/regexfunctions.h"
+
+#include <cstring>
+
+#include "commands/statement.h"
+#include "interpreter/errorlist.h"
+#include "interpreter/expression.h"
+#include "interpreter/keywords.h"
+#include "interpreter/regex.h"
+#include "interpreter/scanner.h"
+#include "interpreter/valueholder.h"
+#include "interpreter/variable.h"
+
+DzRegexCacheEntry Dzregexcache[DZ_REGEX_CACHE_SIZE];
+
+DzRegex *regex_cache_find(const char *pattern) {
+  for (DzRegexCacheEntry &e : Dzregexcache)
+    if (e.used && e.pattern == pattern) {
+      if (e.compiled) return e.compiled;
+      break;
+    }
+  // A new entry in front; the oldest falls out.
+  DzRegexCacheEntry &last = Dzregexcache[DZ_REGEX_CACHE_SIZE - 1];
+  regex_free(last.compiled);
+  last.compiled = nullptr;
+  for (size_t i = DZ_REGEX_CACHE_SIZE - 1; i > 0; i--) {
+    Dzregexcache[i].pattern.swap(Dzregexcache[i - 1].pattern);
+    Dzregexcache[i].used = Dzregexcache[i - 1].used;
+    Dzregexcache[i].compiled = Dzregexcache[i - 1].compiled;
+  }
+  Dzregexcache[0].pattern = pattern;
+  Dzregexcache[0].used = true;
+  Dzregexcache[0].compiled = regex_compile(pattern);
+  return Dzregexcache[0].compiled;
+}
+
+void regexfunctions_reset_globals() {
+  for (DzRegexCacheEntry &e : Dzregexcache) {
+    regex_free(e.compiled);
+    e.compiled = nullptr;
+    e.used = false;
+    std::string().swap(e.pattern);
+  }
+}
+
+namespace {
+
+// The holder's text, a number formatted first; an array gives empty.
+DzSlice textof(DzValueHolder &ep) {
+  if (ep.state == VS_NUMBER) ep.numbertostring();
+  if (ep.state == VS_NONE || ep.state == VS_ARRAY) return DzSlice();
+  return ep.text;
+}
+
+// A NUL-terminated copy of the holder's text.
+std::string cstringof(DzValueHolder &ep) {
+  DzSlice s = textof(ep);
+  return std::string(s.ptr ? s.ptr : "", s.len);
+}
+
+void storetext(DzVariable *v, DzSlice s) {
+  DzValueHolder h;
+  h.setstring(s);
+  v->set(h, DzSlice(), false, false, false);
+}
+
+void storeinteger(DzVariable *v, int32_t n) {
+  DzValueHolder h;
+  h.setinteger(n);
+  v->set(h, DzSlice(), false, false, false);
+}
+
+void storeempty(DzVariable *v) {
+  DzValueHolder h;
+  h.setempty();
+  v->set(h, DzSlice(), false, false, false);
+}
+
+}  // namespace
+
+// ---- matchText and matchChunk -------------------------------------------------
+
+DzPatternMatch::~DzPatternMatch() { DzParameter::deletelist(params); }
+
+DzParseStatus DzPatternMatch::parse(DzScanner &sp, bool) {
+  initpoint(sp);
+  // A backslash in a quoted pattern keeps the next character (a quote too)
+  // inside the literal.
+  sp.setescapes(true);
+  DzParseStatus st = getvariableparams(sp, params);
+  sp.setescapes(false);
+  if (st != PS_NORMAL || !params || !params->next) {
+    Dzparseerrors.add(PE_PATTERNMATCH, line, column, DzSlice());
+    return PS_ERROR;
+  }
+  return PS_NORMAL;
+}
+
+bool DzPatternMatch::eval(DzValueHolder &ep) {
+  DzValueHolder pv;
+  pv.copycontext(ep);
+  if (!params->next->eval(pv)) {
+    Dzexecerrors.addexecerror(EE_PATTERNMATCH_PATTERN, line, column);
+    return false;
+  }
+  std::string pattern = cstringof(pv);
+  DzRegex *re = regex_cache_find(pattern.c_str());
+  if (!re) {
+    Dzexecerrors.add(EE_PATTERNMATCH_PATTERN, line, column,
+                     DzSlice::fromcstr(regex_lasterror()));
+    return false;
+  }
+  DzValueHolder tv;
+  tv.copycontext(ep);
+  if (!params->eval(tv)) {
+    Dzexecerrors.addexecerror(EE_PATTERNMATCH_TEXT, line, column);
+    return false;
+  }
+  // Owned, so that storing into the variables cannot change the subject.
+  if (tv.state == VS_ARRAY) tv.setempty();
+  tv.ownstring();
+  DzSlice text = tv.text;
+  bool matched = regex_exec(re, text.ptr, text.len) == 1;
+  // The offsets are copied: a later use of the pattern overwrites them.
+  int32_t offsets[DZ_REGEX_NSUBS][2];
+  memcpy(offsets, re->matches, sizeof offsets);
+
+  int group = 1;
+  for (DzParameter *p = params->next->next; p; p = p->next) {
+    DzParameter *endp = nullptr;
+    if (chunk) {
+      endp = p->next;
+      if (!endp) break;  // a start variable without its end variable
+    }
+    DzVariable *v = p->getvar();
+    DzVariable *ev = endp ? endp->getvar() : nullptr;
+    if (!v || (chunk && !ev)) {
+      Dzexecerrors.addexecerror(EE_PATTERNMATCH_NOVAR, line, column);
+      return false;
+    }
+    bool took = matched && offsets[group][0] >= 0;
+    if (!chunk) {
+      if (took)
+        storetext(v, DzSlice(text.ptr + offsets[group][0],
+                             (uint32_t)(offsets[group][1] - offsets[group][0])));
+      else
+        storeempty(v);
+    } else {
+      if (took) {
+        storeinteger(v, offsets[group][0] + 1);
+        storeinteger(ev, offsets[group][1]);
+      } else {
+        storeempty(v);
+        storeempty(ev);
+      }
+      p = endp;
+    }
+    group = group == (int)DZ_REGEX_NSUBS - 1 ? 0 : group + 1;
+  }
+  ep.setstring(matched ? Dztruestring : Dzfalsestring);
+  return true;
+}
+
+// ---- replaceText -------------------------------------------------------------------
+
+DzReplaceText::~DzReplaceText() {
+  delete source;
+  delete pattern;
+  delete replacement;
+}
+
+DzParseStatus DzReplaceText::parse(DzScanner &sp, bool) {
+  if (get2or3params(sp, source, pattern, replacement) != PS_NORMAL || !replacement) {
+    Dzparseerrors.adderror(PE_REPLACETEXT, sp);
+    return PS_ERROR;
+  }
+  return PS_NORMAL;
+}
+
+bool DzReplaceText::eval(DzValueHolder &ep) {
+  DzValueHolder hv;
+  hv.copycontext(ep);
+  if (!replacement->eval(hv)) {
+    Dzexecerrors.addexecerror(EE_REPLACETEXT_TEXT, line, column);
+    return false;
+  }
+  // The replacement is inserted up to its first NUL byte.
+  std::string with = cstringof(hv);
+  with.resize(strlen(with.c_str()));
+  if (!pattern->eval(hv)) {
+    Dzexecerrors.addexecerror(EE_REPLACETEXT_PATTERN, line, column);
+    return false;
+  }
+  std::string pat = cstringof(hv);
+  if (pat.empty()) {
+    ep.setempty();
+    return true;
+  }
+  DzRegex *re = regex_cache_find(pat.c_str());
+  if (!re) {
+    Dzexecerrors.add(EE_REPLACETEXT_PATTERN, line, column,
+                     DzSlice::fromcstr(regex_lasterror()));
+    return false;
+  }
+  if (!source->eval(hv)) {
+    Dzexecerrors.addexecerror(EE_REPLACETEXT_TEXT, line, column);
+    return false;
+  }
+  DzSlice text = textof(hv);
+  if (text.len == 0) {
+    ep.setempty();
+    return true;
+  }
+  // Each match is looked for in the rest of the text as a new subject, so
+  // "^" matches at the position; a pattern starting with "^" replaces once.
+  bool anchored = pat[0] == '^';
+  std::string out;
+  uint32_t pos = 0;
+  while (pos < text.len && regex_exec(re, text.ptr + pos, text.len - pos) == 1) {
+    uint32_t start = (uint32_t)re->matches[0][0], end = (uint32_t)re->matches[0][1];
+    if (start == end) {
+      out += text.ptr[pos++];
+      continue;
+    }
+    out.append(text.ptr + pos, start);
+    out += with;
+    if (out.size() > UINT32_MAX - (size_t)text.len) {
+      Dzexecerrors.addexecerror(EE_REPLACETEXT_TEXT, line, column);
+      return false;
+    }
+    pos += end;
+    if (anchored) break;
+  }
+  out.append(text.ptr + pos, text.len - pos);
+  ep.copystring(out.data(), (uint32_t)out.size());
+  return true;
+}
+
+static const DzFunctionRow rows[] = {
+    {F_MATCHTEXT, factory_makefunction<DzMatchText>},
+    {F_MATCHCHUNK, factory_makefunction<DzMatchChunk>},
+    {F_REPLACETEXT, factory_makefunction<DzReplaceText>},
+};
+const DzFunctionTable Dzregexfunctions = {rows, sizeof rows / sizeof rows[0]};

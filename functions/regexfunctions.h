@@ -1,0 +1,85 @@
+// The regular-expression functions matchText, matchChunk and replaceText,
+// and the cache of compiled patterns they share.
+#ifndef DZ_FUNCTIONS_REGEXFUNCTIONS_H
+#define DZ_FUNCTIONS_REGEXFUNCTIONS_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "functions/function.h"
+#include "interpreter/factoryrows.h"
+
+struct DzRegex;
+
+enum : uint16_t {
+  PE_PATTERNMATCH = 237,
+  PE_REPLACETEXT = 342,
+  EE_PATTERNMATCH_NOVAR = 299,   // a group parameter names no variable
+  EE_PATTERNMATCH_PATTERN = 301, // token: the compiler's message, if any
+  EE_PATTERNMATCH_TEXT = 302,
+  EE_REPLACETEXT_PATTERN = 501,  // token: the compiler's message, if any
+  EE_REPLACETEXT_TEXT = 502,     // the text or the replacement failed
+};
+
+// Entries of the compiled-pattern cache.
+constexpr size_t DZ_REGEX_CACHE_SIZE = 20;
+
+// One cache entry: the pattern text and its compiled form (none when it
+// did not compile). An entry without text is empty.
+struct DzRegexCacheEntry {
+  std::string pattern;
+  bool used = false;
+  DzRegex *compiled = nullptr;
+};
+
+// The compiled-pattern cache, newest first; a hit does not reorder it, and
+// a pattern that failed to compile is compiled again (in a new entry) at
+// each use.
+extern DzRegexCacheEntry Dzregexcache[DZ_REGEX_CACHE_SIZE];
+
+// The compiled form of a pattern (NUL-terminated), from the cache or newly
+// compiled into it; none when it does not compile (regex_lasterror tells
+// why). The record belongs to the cache.
+DzRegex *regex_cache_find(const char *pattern);
+
+// Frees every entry of the cache (start-up state; also at shut-down).
+void regexfunctions_reset_globals();
+
+// matchText and matchChunk: the text, the pattern, then the variables that
+// receive the groups (their texts, or their start and end positions).
+class DzPatternMatch : public DzFunction {
+public:
+  ~DzPatternMatch() override;
+  DzParseStatus parse(DzScanner &sp, bool the) override;
+  bool eval(DzValueHolder &ep) override;
+  DzParameter *params = nullptr;
+  bool chunk = false;
+};
+
+class DzMatchText : public DzPatternMatch {
+public:
+  DzMatchText() { chunk = false; }
+};
+
+class DzMatchChunk : public DzPatternMatch {
+public:
+  DzMatchChunk() { chunk = true; }
+};
+
+// replaceText(text, pattern, replacement): every match replaced by the
+// replacement taken literally.
+class DzReplaceText : public DzFunction {
+public:
+  ~DzReplaceText() override;
+  DzParseStatus parse(DzScanner &sp, bool the) override;
+  bool eval(DzValueHolder &ep) override;
+  DzExpression *source = nullptr;
+  DzExpression *pattern = nullptr;
+  DzExpression *replacement = nullptr;
+};
+
+// The factory rows of the three functions.
+extern const DzFunctionTable Dzregexfunctions;
+
+#endif

@@ -1,0 +1,190 @@
+#include "functions/statistics.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "commands/statement.h"
+#include "functions/functionbase.h"
+#include "interpreter/errorlist.h"
+#include "interpreter/keywords.h"
+#include "interpreter/util.h"
+#include "interpreter/util_geometry.h"
+#include "interpreter/valueholder.h"
+#include "interpreter/variable.h"
+
+DzAverage::DzAverage() : DzStatFunction(STAT_AVERAGE, 24, 36) {}
+DzMax::DzMax() : DzStatFunction(STAT_MAX, 239, 306) {}
+DzMedian::DzMedian() : DzStatFunction(STAT_MEDIAN, 243, 309) {}
+DzMin::DzMin() : DzStatFunction(STAT_MIN, 245, 316) {}
+DzStandardDeviation::DzStandardDeviation()
+    : DzStatFunction(STAT_STDDEV, 400, 574) {}
+DzSum::DzSum() : DzStatFunction(STAT_SUM, 408, 584) {}
+
+DzStatFunction::~DzStatFunction() { DzParameter::deletelist(params); }
+
+DzParseStatus DzStatFunction::parse(DzScanner &sp, bool) {
+  initpoint(sp);
+  if (getvariableparams(sp, params) != PS_NORMAL) {
+    Dzparseerrors.add(parsecode, line, column, DzSlice());
+    return PS_ERROR;
+  }
+  return PS_NORMAL;
+}
+
+bool DzStatFunction::eval(DzValueHolder &ep) {
+  if (!util_stat_list(*this, function, params, ep)) {
+    Dzexecerrors.addexecerror(execcode, line, column);
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+// The running statistic of one evaluation.
+struct DzStatRun {
+  int function;
+  double mean = 0.0;
+  size_t count = 0;
+  double accumulator = 0.0;
+  std::vector<DzSortKey> keys;  // median: grows with the numbers found
+
+  void fold(double x) {
+    util_stat_step(function, count, accumulator, x, mean, keys);
+  }
+};
+
+bool isblank8(char c) { return c == ' ' || c == '\t'; }
+
+// Folds the items of a comma list: blanks before an item are skipped,
+// an empty item is 0, a comma at the very end adds no item.
+bool foldlist(DzStatRun &run, DzSlice s) {
+  const char *p = s.ptr;
+  const char *end = s.ptr + s.len;
+  while (p < end && isblank8(*p))
+    p++;
+  while (p < end) {
+    const char *start = p;
+    while (p < end && *p != ',')
+      p++;
+    DzSlice item(start, (uint32_t)(p - start));
+    double x = 0.0;
+    if (item.len != 0 && !util_text_to_real(item, x, false)) {
+      // The token ends at a NUL byte, so that error lines stay text.
+      const char *nul = static_cast<const char *>(memchr(item.ptr, 0, item.len));
+      if (nul != nullptr)
+        item.len = (uint32_t)(nul - item.ptr);
+      Dzexecerrors.add(EE_STAT_ITEM, 0, 0, item);
+      return false;
+    }
+    run.fold(x);
+    if (p < end) {
+      p++;  // the comma
+      while (p < end && isblank8(*p))
+        p++;
+    }
+  }
+  return true;
+}
+
+// Folds the number of every element of an array, in table order.
+bool foldarray(DzStatRun &run, DzVariable &v) {
+  for (size_t i = 0; i < v.nbuckets; i++)
+    for (DzArrayElement *e = v.buckets[i]; e != nullptr; e = e->next) {
+      if (!DzVariable::elementtonumber(e))
+        return false;
+      run.fold(e->value.number);
+    }
+  return true;
+}
+
+bool param220(DzExpression &node) {
+  Dzexecerrors.addexecerror(EE_STAT_PARAMETER, node.line, node.column);
+  return false;
+}
+
+// One pass over the parameters into run.
+bool runlist(DzExpression &node, DzStatRun &run, DzParameter *params,
+             DzValueHolder &ep) {
+  if (params == nullptr)
+    return true;
+  if (params->next == nullptr) {
+    if (!params->eval(ep))
+      return param220(node);
+    if (ep.state == VS_ARRAY)
+      return (ep.array != nullptr && foldarray(run, *ep.array)) ||
+             param220(node);
+    if (ep.state == VS_NUMBER)
+      ep.numbertostring();
+    return foldlist(run, ep.state == VS_NONE ? DzSlice() : ep.text);
+  }
+  for (DzParameter *p = params; p != nullptr; p = p->next) {
+    double x;
+    if (!p->eval(ep) || !util_holder_real(ep, x))
+      return param220(node);
+    run.fold(x);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool util_stat_list(DzExpression &node, int function, DzParameter *params,
+                    DzValueHolder &ep) {
+  DzStatRun run;
+  run.function = function;
+  if (function == STAT_STDDEV) {
+    DzStatRun average;
+    average.function = STAT_AVERAGE;
+    if (!runlist(node, average, params, ep))
+      return false;
+    run.mean = average.count ? average.accumulator / (double)average.count : 0;
+  }
+  if (!runlist(node, run, params, ep))
+    return false;
+  double result = run.accumulator;
+  if (run.count != 0) {
+    switch (function) {
+    case STAT_COUNT:
+      result = (double)run.count;
+      break;
+    case STAT_AVERAGE:
+      result = run.accumulator / (double)run.count;
+      break;
+    case STAT_MEDIAN: {
+      util_sort(run.keys.data(), run.keys.size(), SORT_ASCENDING,
+                SORT_NUMERIC);
+      size_t n = run.keys.size();
+      result = n % 2 ? run.keys[n / 2].number
+                     : (run.keys[n / 2 - 1].number + run.keys[n / 2].number) / 2;
+      break;
+    }
+    case STAT_STDDEV:
+      result = std::sqrt(run.accumulator / (double)(run.count - 1));
+      break;
+    default:
+      break;
+    }
+  }
+  if (!std::isfinite(result))
+    return false;
+  ep.setnumber(result);
+  return true;
+}
+
+namespace {
+
+const DzFunctionRow rows[] = {
+    {F_AVERAGE, factory_makefunction<DzAverage>},
+    {F_MAX, factory_makefunction<DzMax>},
+    {F_MEDIAN, factory_makefunction<DzMedian>},
+    {F_MIN, factory_makefunction<DzMin>},
+    {F_STANDARDDEVIATION, factory_makefunction<DzStandardDeviation>},
+    {F_SUM, factory_makefunction<DzSum>},
+};
+
+}  // namespace
+
+const DzFunctionTable Dzstatisticsfunctions = {rows,
+                                               sizeof rows / sizeof rows[0]};

@@ -1,0 +1,476 @@
+#include "functions/text.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "commands/statement.h"
+#include "functions/functionbase.h"
+#include "interpreter/errorlist.h"
+#include "interpreter/expression.h"
+#include "interpreter/keywords.h"
+#include "interpreter/scanner.h"
+#include "interpreter/scrambler.h"
+#include "interpreter/util.h"
+#include "interpreter/valueholder.h"
+
+namespace {
+
+DzParseStatus parsefailed(DzExpression &node, uint16_t code) {
+  Dzparseerrors.add(code, node.line, node.column, DzSlice());
+  return PS_ERROR;
+}
+
+bool execfailed(DzExpression &node, uint16_t code) {
+  Dzexecerrors.addexecerror(code, node.line, node.column);
+  return false;
+}
+
+// The holder's value as text: a number is formatted first, an array reads
+// as the empty text.
+DzSlice holdertext(DzValueHolder &ep) {
+  switch (ep.state) {
+  case VS_NUMBER:
+    if (!ep.numbertostring())
+      return DzSlice();
+    return ep.text;
+  case VS_STRING:
+  case VS_BOTH:
+    return ep.text;
+  default:
+    return DzSlice();
+  }
+}
+
+bool iswhite(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' ||
+         c == '\f';
+}
+
+// The rest of s after count occurrences of the delimiter (empty when there
+// are fewer).
+DzSlice skipdelimited(DzSlice s, size_t count, char delimiter) {
+  const char *p = s.ptr;
+  const char *end = s.ptr + s.len;
+  while (count != 0 && p < end) {
+    if (*p++ == delimiter)
+      count--;
+  }
+  if (count != 0)
+    p = end;
+  return DzSlice(p, (uint32_t)(end - p));
+}
+
+}  // namespace
+
+DzSlice util_skip_words(DzSlice s, size_t skip) {
+  const char *p = s.ptr;
+  const char *end = s.ptr + s.len;
+  for (size_t i = 0; i < skip; i++) {
+    while (p < end && iswhite(*p))
+      p++;
+    if (p == end)
+      break;
+    if (*p == '"') {
+      p++;
+      while (p < end && *p != '"' && *p != '\n')
+        p++;
+      if (p < end && *p == '"')
+        p++;
+    } else {
+      while (p < end && !iswhite(*p))
+        p++;
+    }
+  }
+  return DzSlice(p, (uint32_t)(end - p));
+}
+
+// ---- offset, wordOffset, itemOffset, lineOffset -------------------------------
+
+DzChunkOffset::~DzChunkOffset() {
+  delete findtext;
+  delete searchtext;
+  delete skip;
+}
+
+DzParseStatus DzChunkOffset::parse(DzScanner &sp, bool) {
+  initpoint(sp);
+  if (get2or3params(sp, findtext, searchtext, skip) != PS_NORMAL)
+    return parsefailed(*this, PE_CHUNK_OFFSET);
+  return PS_NORMAL;
+}
+
+bool DzChunkOffset::eval(DzValueHolder &ep) {
+  size_t nskip = 0;
+  if (skip != nullptr) {
+    double d;
+    if (!util_eval_real(skip, ep, d))
+      return execfailed(*this, EE_OFFSET_SKIP);
+    if (d > 0) {  // negative and NaN count as 0
+      d = std::floor(d + 0.5);
+      nskip = d >= 4294967295.0 ? (size_t)4294967295u : (size_t)d;
+    }
+  }
+  if (!findtext->eval(ep))
+    return execfailed(*this, EE_OFFSET_FIND);
+  // The find text must survive the evaluation of the text to search.
+  DzSlice find = holdertext(ep);
+  ep.copystring(find.ptr, find.len);
+  DzValueHolder searched;
+  searched.copycontext(ep);
+  if (!searchtext->eval(searched))
+    return execfailed(*this, EE_OFFSET_TEXT);
+  DzSlice text = holdertext(searched);
+
+  uint32_t result = 0;
+  switch (chunktype) {
+  case CT_CHARACTER:
+    if (nskip <= text.len) {
+      DzSlice rest(text.ptr + nskip, (uint32_t)(text.len - nskip));
+      uint32_t at;
+      if (util_find_text(ep.text, rest, at, ep.casesensitive))
+        result = at + 1;
+    }
+    break;
+  default: {
+    DzSlice rest;
+    if (chunktype == CT_WORD)
+      rest = util_skip_words(text, nskip);
+    else
+      rest = skipdelimited(text, nskip,
+                           chunktype == CT_ITEM ? ep.itemdelimiter : '\n');
+    result = util_chunk_offset(ep, rest, ep.wholematches, chunktype);
+    break;
+  }
+  }
+  ep.setnumber(result);
+  return true;
+}
+
+// ---- length, isNumber, dzEncrypt ------------------------------------------------
+
+DzTextFunction1::~DzTextFunction1() { delete param; }
+
+DzParseStatus DzTextFunction1::parse(DzScanner &sp, bool the) {
+  initpoint(sp);
+  if (get1param(sp, param, the) != PS_NORMAL)
+    return parsefailed(*this, parsecode);
+  return PS_NORMAL;
+}
+
+bool DzLength::eval(DzValueHolder &ep) {
+  if (!param->eval(ep))
+    return execfailed(*this, EE_LENGTH);
+  ep.setnumber(holdertext(ep).len);
+  return true;
+}
+
+bool DzIsNumber::eval(DzValueHolder &ep) {
+  if (!param->eval(ep))
+    return execfailed(*this, EE_ISNUMBER);
+  bool isnumber;
+  double d;
+  if (ep.state == VS_NUMBER)
+    isnumber = true;
+  else if (ep.state == VS_STRING || ep.state == VS_BOTH)
+    isnumber = util_text_to_real(ep.text, d, false);
+  else
+    isnumber = false;
+  ep.setstring(isnumber ? Dztruestring : Dzfalsestring);
+  return true;
+}
+
+bool DzDzEncrypt::eval(DzValueHolder &ep) {
+  if (!param->eval(ep))
+    return execfailed(*this, EE_DZENCRYPT);
+  DzSlice s = holdertext(ep);
+  std::string plain(s.ptr != nullptr ? s.ptr : "", s.len);
+  char *scrambled = cipher_scramble_text(plain.c_str());  // to the first NUL
+  ep.copystring(scrambled, (uint32_t)strlen(scrambled));
+  delete[] scrambled;
+  return true;
+}
+
+// ---- format -------------------------------------------------------------------------
+
+namespace {
+
+// The largest field width or precision a conversion may ask for; larger
+// ones fail rather than allocate without bound.
+constexpr long FORMAT_MAX_FIELD = 1L << 24;
+
+// Backslash escapes of one character.
+struct DzEscapeRow {
+  char escape;
+  char byte;
+};
+const DzEscapeRow escaperows[] = {
+    {'"', '"'},  {'\'', '\''}, {'?', '?'},  {'\\', '\\'}, {'a', 7},
+    {'b', 8},    {'f', 12},    {'n', 10},   {'r', 13},    {'t', 9},
+    {'v', 11},
+};
+
+int hexvalue(char c) {
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
+  return -1;
+}
+
+bool isdigit8(char c) { return c >= '0' && c <= '9'; }
+
+// Reads the escape after a backslash at f[i] (i past the backslash) and
+// appends its byte; i moves past it.
+void appendescape(const char *f, size_t n, size_t &i, std::string &out) {
+  char e = f[i++];
+  for (const DzEscapeRow &r : escaperows)
+    if (r.escape == e) {
+      out += r.byte;
+      return;
+    }
+  unsigned value = 0;
+  if (e == 'x') {
+    for (int k = 0; k < 2 && i < n && hexvalue(f[i]) >= 0; k++)
+      value = value * 16 + (unsigned)hexvalue(f[i++]);
+  } else if (isdigit8(e)) {
+    // Octal by place; 8 and 9 count at face value.
+    value = (unsigned)(e - '0');
+    for (int k = 0; k < 2 && i < n && isdigit8(f[i]); k++)
+      value = value * 8 + (unsigned)(f[i++] - '0');
+  }
+  out += (char)(value & 0xFF);
+}
+
+// Appends the C library's formatting of one value under spec.
+template <class T>
+bool appendf(std::string &out, const std::string &spec, T value) {
+  int len = snprintf(nullptr, 0, spec.c_str(), value);
+  if (len < 0)
+    return false;
+  size_t old = out.size();
+  out.resize(old + (size_t)len + 1);
+  snprintf(&out[old], (size_t)len + 1, spec.c_str(), value);
+  out.resize(old + (size_t)len);
+  return true;
+}
+
+// Decimal digits at f[i] into value; false when they pass the limit.
+bool readdecimal(const char *f, size_t n, size_t &i, long &value) {
+  while (i < n && isdigit8(f[i])) {
+    value = value * 10 + (f[i++] - '0');
+    if (value > FORMAT_MAX_FIELD)
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool util_format(DzSlice format, DzValueHolder &ep,
+                 bool (*next)(void *context, DzValueHolder &ep),
+                 void *context, std::string &out) {
+  const char *f = format.ptr;
+  size_t n = format.len;
+  size_t i = 0;
+  // The next value as a number (rounded for integers).
+  auto nextreal = [&](double &d) {
+    return next(context, ep) && util_holder_real(ep, d);
+  };
+  while (i < n) {
+    char c = f[i];
+    if (c == '\\') {
+      if (++i >= n)
+        break;  // a backslash at the very end ends the format
+      appendescape(f, n, i, out);
+      continue;
+    }
+    if (c != '%') {
+      size_t start = i;
+      while (i < n && f[i] != '%' && f[i] != '\\')
+        i++;
+      out.append(f + start, i - start);
+      continue;
+    }
+    if (i + 1 < n && f[i + 1] == '%') {
+      out += '%';
+      i += 2;
+      continue;
+    }
+    i++;
+    std::string flags;
+    while (i < n && f[i] != '\0' && strchr("-#0 +", f[i]) != nullptr)
+      flags += f[i++];
+    long width = 0;
+    if (i < n && f[i] == '*') {
+      i++;
+      double d;
+      if (!nextreal(d))
+        return false;
+      int32_t w = util_round_to_int32(d);
+      if (w < 0) {  // left-justified in a field of its absolute value
+        flags += '-';
+        width = -(long)w;
+      } else {
+        width = w;
+      }
+    } else if (!readdecimal(f, n, i, width)) {
+      return false;
+    }
+    bool hasprecision = false;
+    long precision = 0;
+    if (i < n && f[i] == '.') {
+      i++;
+      hasprecision = true;
+      if (i < n && f[i] == '*') {
+        i++;
+        double d;
+        if (!nextreal(d))
+          return false;
+        int32_t p = util_round_to_int32(d);
+        if (p < 0)
+          hasprecision = false;  // as C: a negative precision is none
+        else
+          precision = p;
+      } else if (!readdecimal(f, n, i, precision)) {
+        return false;
+      }
+    }
+    if (width > FORMAT_MAX_FIELD || precision > FORMAT_MAX_FIELD)
+      return false;
+    bool shortint = false;
+    if (i < n && f[i] == 'l') {
+      i++;
+    } else if (i < n && f[i] == 'h') {
+      shortint = true;
+      i++;
+    }
+    if (i >= n)
+      return false;
+    char conversion = f[i++];
+    std::string spec = "%" + flags;
+    if (width != 0)
+      spec += std::to_string(width);
+    if (hasprecision)
+      spec += "." + std::to_string(precision);
+    switch (conversion) {
+    case 'd':
+    case 'i':
+    case 'o':
+    case 'u':
+    case 'x':
+    case 'X':
+    case 'c': {
+      double d;
+      if (!nextreal(d))
+        return false;
+      int32_t v = util_round_to_int32(d);
+      if (conversion == 'c') {
+        spec += 'c';
+        if (!appendf(out, spec, (int)(unsigned char)v))
+          return false;
+        break;
+      }
+      if (shortint) {
+        v = (int16_t)v;
+        spec += 'h';
+      }
+      bool issigned = conversion == 'd' || conversion == 'i';
+      spec += conversion == 'i' ? 'd' : conversion;
+      bool ok = issigned ? appendf(out, spec, (int)v)
+                         : appendf(out, spec, (unsigned)v);
+      if (!ok)
+        return false;
+      break;
+    }
+    case 'e':
+    case 'E':
+    case 'f':
+    case 'g':
+    case 'G': {
+      double d;
+      if (!nextreal(d))
+        return false;
+      spec += conversion;
+      if (!appendf(out, spec, d))
+        return false;
+      break;
+    }
+    case 's': {
+      if (!next(context, ep))
+        return false;
+      DzSlice s = holdertext(ep);
+      std::string value(s.ptr != nullptr ? s.ptr : "", s.len);
+      spec += 's';
+      if (!appendf(out, spec, value.c_str()))  // up to the first NUL
+        return false;
+      break;
+    }
+    default:
+      return false;
+    }
+  }
+  return true;
+}
+
+DzFormat::~DzFormat() { DzParameter::deletelist(params); }
+
+DzParseStatus DzFormat::parse(DzScanner &sp, bool) {
+  initpoint(sp);
+  sp.setescapes(true);
+  DzParseStatus st = getvariableparams(sp, params);
+  sp.setescapes(false);
+  if (st != PS_NORMAL || params == nullptr)
+    return parsefailed(*this, PE_FORMAT);
+  return PS_NORMAL;
+}
+
+namespace {
+
+// Walks the value parameters of a format call.
+bool nextparameter(void *context, DzValueHolder &ep) {
+  DzParameter *&p = *static_cast<DzParameter **>(context);
+  if (p == nullptr)
+    return false;
+  DzParameter *current = p;
+  p = p->next;
+  return current->eval(ep);
+}
+
+}  // namespace
+
+bool DzFormat::eval(DzValueHolder &ep) {
+  if (!params->eval(ep))
+    return execfailed(*this, EE_FORMAT);
+  DzSlice f = holdertext(ep);
+  std::string format(f.ptr != nullptr ? f.ptr : "", f.len);
+  std::string out;
+  DzParameter *cursor = params->next;
+  if (!util_format(DzSlice(format.data(), (uint32_t)format.size()), ep,
+                   nextparameter, &cursor, out) ||
+      out.size() >= UINT32_MAX)
+    return execfailed(*this, EE_FORMAT);
+  ep.copystring(out.data(), (uint32_t)out.size());
+  return true;
+}
+
+// ---- Factory rows -----------------------------------------------------------------
+
+namespace {
+
+const DzFunctionRow rows[] = {
+    {F_DZENCRYPT, factory_makefunction<DzDzEncrypt>},
+    {F_FORMAT, factory_makefunction<DzFormat>},
+    {F_ISNUMBER, factory_makefunction<DzIsNumber>},
+    {F_ITEMOFFSET, factory_makefunction<DzItemOffset>},
+    {F_LENGTH, factory_makefunction<DzLength>},
+    {F_LINEOFFSET, factory_makefunction<DzLineOffset>},
+    {F_OFFSET, factory_makefunction<DzOffset>},
+    {F_WORDOFFSET, factory_makefunction<DzWordOffset>},
+};
+
+}  // namespace
+
+const DzFunctionTable Dztextfunctions = {rows, sizeof rows / sizeof rows[0]};

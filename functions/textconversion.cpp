@@ -1,0 +1,233 @@
+#include "functions/textconversion.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "interpreter/charsets.h"
+#include "interpreter/errorlist.h"
+#include "interpreter/keywords.h"
+#include "interpreter/scanner.h"
+#include "interpreter/streamio.h"
+#include "interpreter/util_geometry.h"
+#include "interpreter/valueholder.h"
+
+namespace {
+
+// The holder's text, a number formatted first; an array gives empty.
+DzSlice textof(DzValueHolder &ep) {
+  if (ep.state == VS_NUMBER) ep.numbertostring();
+  if (ep.state == VS_NONE || ep.state == VS_ARRAY) return DzSlice();
+  return ep.text;
+}
+
+// A NUL-terminated copy of the holder's text.
+std::string cstringof(DzValueHolder &ep) {
+  DzSlice s = textof(ep);
+  return std::string(s.ptr ? s.ptr : "", s.len);
+}
+
+void settext(DzValueHolder &ep, const std::string &s) {
+  ep.copystring(s.data(), (uint32_t)s.size());
+}
+
+}  // namespace
+
+std::string uni_encode_text(DzSlice text, uint16_t charset) {
+  if (charset == CHARSET_UNICODE) return std::string(text.ptr ? text.ptr : "", text.len & ~1u);
+  size_t need = 0;
+  if (!util_multibyte_to_unicode(text.ptr, text.len, nullptr, 0, need, charset) || need == 0)
+    return std::string();
+  std::vector<uint16_t> units((need + 1) / 2);
+  size_t got = 0;
+  if (!util_multibyte_to_unicode(text.ptr, text.len, units.data(), units.size() * 2, got,
+                                 charset))
+    return std::string();
+  std::string out;
+  out.reserve(got);
+  for (size_t k = 0; k < got / 2; k++) {
+    out += (char)(units[k] >> 8);
+    out += (char)units[k];
+  }
+  return out;
+}
+
+std::string uni_decode_text(DzSlice text, uint16_t charset) {
+  size_t n = text.len / 2;
+  if (charset == CHARSET_UNICODE) return std::string(text.ptr ? text.ptr : "", n * 2);
+  const unsigned char *p = (const unsigned char *)text.ptr;
+  std::vector<uint16_t> units(n);
+  for (size_t k = 0; k < n; k++) units[k] = (uint16_t)(p[2 * k] << 8 | p[2 * k + 1]);
+  size_t need = 0;
+  if (n == 0 || !util_unicode_to_multibyte(units.data(), n * 2, nullptr, 0, need, charset) ||
+      need == 0)
+    return std::string();
+  std::string out(need, '\0');
+  size_t got = 0;
+  if (!util_unicode_to_multibyte(units.data(), n * 2, &out[0], need, got, charset))
+    return std::string();
+  out.resize(got);
+  return out;
+}
+
+void uni_url_decode(DzValueHolder &ep) {
+  DzSlice s = textof(ep);
+  // Where an escape is cut short by the end of the text, if anywhere.
+  uint32_t cut = s.len;
+  for (uint32_t i = 0; i < s.len; i++)
+    if (s.ptr[i] == '%') {
+      if (s.len - i < 3) {
+        cut = i;
+        break;
+      }
+      i += 2;
+    }
+  std::string out = util_url_decode(DzSlice(s.ptr, cut));
+  out.append(s.ptr + cut, s.len - cut);
+  settext(ep, out);
+}
+
+// ---- toLower and toUpper -----------------------------------------------------------
+
+DzCaseChange::~DzCaseChange() { delete source; }
+
+DzParseStatus DzCaseChange::parse(DzScanner &sp, bool the) {
+  if (get1param(sp, source, the) != PS_NORMAL) {
+    Dzparseerrors.adderror(upper ? PE_TOUPPER : PE_TOLOWER, sp);
+    return PS_ERROR;
+  }
+  return PS_NORMAL;
+}
+
+bool DzCaseChange::eval(DzValueHolder &ep) {
+  if (!source->eval(ep)) {
+    Dzexecerrors.addexecerror(upper ? EE_TOUPPER_PARAM : EE_TOLOWER_PARAM, line, column);
+    return false;
+  }
+  // A number stays that number.
+  if (ep.state == VS_NUMBER || ep.state == VS_BOTH) return true;
+  if (ep.state == VS_ARRAY) ep.setempty();
+  if (upper) ep.uppercase();
+  else ep.lowercase();
+  return true;
+}
+
+// ---- numToChar and macToISO ----------------------------------------------------------
+
+DzNumToChar::~DzNumToChar() { delete source; }
+
+DzParseStatus DzNumToChar::parse(DzScanner &sp, bool the) {
+  if (get1param(sp, source, the) != PS_NORMAL) {
+    Dzparseerrors.adderror(PE_NUMTOCHAR, sp);
+    return PS_ERROR;
+  }
+  return PS_NORMAL;
+}
+
+bool DzNumToChar::eval(DzValueHolder &ep) {
+  double x;
+  if (!source->eval(ep)) {
+    Dzexecerrors.addexecerror(EE_NUMTOCHAR_PARAM, line, column);
+    return false;
+  }
+  if (!ep.getreal(x, line, column, EE_NUMTOCHAR_PARAM)) return false;
+  // Nearest integer, halves away from zero; only the low bits count.
+  double r = std::round(x);
+  uint64_t v = std::isfinite(r) && std::fabs(r) < 9.0e18 ? (uint64_t)(int64_t)r : 0;
+  char bytes[2] = {(char)(v >> 8), (char)v};
+  if (ep.useunicode) ep.copystring(bytes, 2);
+  else ep.copystring(bytes + 1, 1);
+  return true;
+}
+
+DzMacToIso::~DzMacToIso() { delete source; }
+
+DzParseStatus DzMacToIso::parse(DzScanner &sp, bool the) {
+  if (get1param(sp, source, the) != PS_NORMAL) {
+    Dzparseerrors.adderror(PE_MACTOISO, sp);
+    return PS_ERROR;
+  }
+  return PS_NORMAL;
+}
+
+bool DzMacToIso::eval(DzValueHolder &ep) {
+  if (!source->eval(ep)) {
+    Dzexecerrors.addexecerror(EE_MACTOISO_PARAM, line, column);
+    return false;
+  }
+  if (ep.state == VS_ARRAY) ep.setempty();
+  ep.ownstring();
+  ep.state = VS_STRING;
+  io_macroman_to_latin1(ep.buffer, ep.text.len);
+  return true;
+}
+
+// ---- uniEncode and uniDecode -------------------------------------------------------
+
+DzUniConvert::~DzUniConvert() {
+  delete source;
+  delete language;
+}
+
+DzParseStatus DzUniConvert::parse(DzScanner &sp, bool the) {
+  if (get1or2params(sp, source, language, the) != PS_NORMAL) {
+    Dzparseerrors.adderror(PE_UNICODE, sp);
+    return PS_ERROR;
+  }
+  return PS_NORMAL;
+}
+
+bool DzUniConvert::eval(DzValueHolder &ep) {
+  uint16_t charset = CHARSET_ANSI;
+  if (language) {
+    if (!language->eval(ep)) {
+      Dzexecerrors.addexecerror(encode ? EE_UNIENCODE_LANGUAGE : EE_UNIDECODE_LANGUAGE, line,
+                                column);
+      return false;
+    }
+    std::string name = cstringof(ep);
+    charset = util_charset_from_language(name.c_str());
+  }
+  if (!source->eval(ep)) {
+    Dzexecerrors.addexecerror(encode ? EE_UNIENCODE_TEXT : EE_UNIDECODE_TEXT, line, column);
+    return false;
+  }
+  DzSlice text = textof(ep);
+  settext(ep, encode ? uni_encode_text(text, charset) : uni_decode_text(text, charset));
+  return true;
+}
+
+// ---- urlEncode and urlDecode ---------------------------------------------------------
+
+DzUrlConvert::~DzUrlConvert() { delete source; }
+
+DzParseStatus DzUrlConvert::parse(DzScanner &sp, bool the) {
+  if (get1param(sp, source, the) != PS_NORMAL) {
+    Dzparseerrors.adderror(encode ? PE_URLENCODE : PE_URLDECODE, sp);
+    return PS_ERROR;
+  }
+  return PS_NORMAL;
+}
+
+bool DzUrlConvert::eval(DzValueHolder &ep) {
+  if (!source->eval(ep)) {
+    Dzexecerrors.addexecerror(encode ? EE_URLENCODE_PARAM : EE_URLDECODE_PARAM, line, column);
+    return false;
+  }
+  if (ep.state == VS_ARRAY) ep.setempty();
+  if (encode) util_url_encode(ep);
+  else uni_url_decode(ep);
+  return true;
+}
+
+static const DzFunctionRow rows[] = {
+    {F_TOLOWER, factory_makefunction<DzToLower>},
+    {F_TOUPPER, factory_makefunction<DzToUpper>},
+    {F_NUMTOCHAR, factory_makefunction<DzNumToChar>},
+    {F_MACTOISO, factory_makefunction<DzMacToIso>},
+    {F_UNIENCODE, factory_makefunction<DzUniEncode>},
+    {F_UNIDECODE, factory_makefunction<DzUniDecode>},
+    {F_URLENCODE, factory_makefunction<DzUrlEncode>},
+    {F_URLDECODE, factory_makefunction<DzUrlDecode>},
+};
+const DzFunctionTable Dztextconversionfunctions = {rows, sizeof rows / sizeof rows[0]};

@@ -1,0 +1,841 @@
+// Text ranges of chunks and the operations on them: evaluation, put,
+// delete, counting and the object properties reached through a chunk.
+#include <strings.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "interpreter/chunk.h"
+#include "interpreter/errorlist.h"
+#include "interpreter/keywords.h"
+#include "interpreter/scanner.h"
+#include "interpreter/urls.h"
+#include "interpreter/util.h"
+#include "interpreter/valueholder.h"
+#include "interpreter/variable.h"
+#include "interpreter/varref.h"
+#include "objects/app.h"
+#include "objects/card.h"
+#include "objects/object.h"
+#include "objects/stack.h"
+#include "objects/stacklist.h"
+
+// Padding beyond this many delimiters is refused rather than allocated.
+enum : uint64_t { CHUNK_MAX_PAD = 1u << 24 };
+
+// ---- Counting -----------------------------------------------------------------
+
+bool util_is_word_space(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
+         c == '\r';
+}
+
+// The number of bytes equal to d in [p, e). Written as a plain loop over
+// blocks so that the compiler turns it into vector compares.
+static uint64_t countbyte(const char *p, const char *e, char d) {
+  uint64_t n = 0;
+  while (e - p >= 64) {
+    unsigned block = 0;
+    for (int i = 0; i < 64; i++)
+      block += p[i] == d;
+    n += block;
+    p += 64;
+  }
+  for (; p < e; p++)
+    n += *p == d;
+  return n;
+}
+
+// Just past the k-th byte equal to d in [p, e) (k >= 1); none when there
+// are fewer, with found telling how many there are.
+static const char *skipbytes(const char *p, const char *e, char d, uint64_t k,
+                             uint64_t &found) {
+  found = 0;
+  while (e - p >= 64) {
+    unsigned block = 0;
+    for (int i = 0; i < 64; i++)
+      block += p[i] == d;
+    if (found + block >= k)
+      break;
+    found += block;
+    p += 64;
+  }
+  for (; p < e; p++)
+    if (*p == d && ++found == k)
+      return p + 1;
+  return nullptr;
+}
+
+// 1 + the delimiters that are not the run's last character.
+static uint32_t countdelimited(char delim, const char *sptr, const char *eptr) {
+  uint64_t n = countbyte(sptr, eptr, delim);
+  if (eptr > sptr && eptr[-1] == delim)
+    n--;
+  return (uint32_t)(n + 1);
+}
+
+uint32_t util_count_lines(DzValueHolder &ep, const char *sptr,
+                          const char *eptr) {
+  return countdelimited(ep.linedelimiter, sptr, eptr);
+}
+
+uint32_t util_count_items(DzValueHolder &ep, const char *sptr,
+                          const char *eptr) {
+  return countdelimited(ep.itemdelimiter, sptr, eptr);
+}
+
+uint32_t util_count_words(DzValueHolder &ep, const char *sptr,
+                          const char *eptr) {
+  uint32_t n = 0;
+  const char *p = sptr;
+  for (;;) {
+    while (p < eptr && util_is_word_space(*p))
+      p++;
+    if (p >= eptr)
+      return n;
+    n++;
+    if (*p == '"') {
+      p++;
+      while (p < eptr && *p != '"' && *p != ep.linedelimiter)
+        p++;
+      if (p < eptr && *p == '"')
+        p++;
+    } else {
+      while (p < eptr && !util_is_word_space(*p))
+        p++;
+    }
+  }
+}
+
+uint32_t util_count_tokens(DzValueHolder &, const char *sptr,
+                           const char *eptr) {
+  DzScanner sc(DzSlice(sptr, (uint32_t)(eptr - sptr)));
+  uint32_t n = 0;
+  Dzerrorlock++;
+  DzCharClass cl;
+  while (sc.nextacrosslines(cl) == PS_NORMAL)
+    n++;
+  Dzerrorlock--;
+  return n;
+}
+
+uint32_t util_count_chars(DzValueHolder &, const char *sptr,
+                          const char *eptr) {
+  return (uint32_t)(eptr - sptr);
+}
+
+void util_skip_word(const char *&sptr, const char *eptr) {
+  if (sptr >= eptr)
+    return;
+  if (*sptr == '"') {
+    sptr++;
+    while (sptr < eptr && *sptr != '"' && *sptr != '\n')
+      sptr++;
+    if (sptr < eptr && *sptr == '"')
+      sptr++;
+    return;
+  }
+  while (sptr < eptr && !util_is_word_space(*sptr))
+    sptr++;
+}
+
+// ---- Extents and marking --------------------------------------------------------
+
+// A part expression's value as a whole number, rounded half away from
+// zero and kept within a range that the arithmetic below cannot overflow.
+static bool partnumber(DzExpression *e, DzValueHolder &ep, uint16_t line,
+                       uint16_t column, uint16_t errcode, int64_t &v) {
+  DzValueHolder vh;
+  vh.copycontext(ep);
+  double d;
+  if (e == nullptr || !e->eval(vh) || !vh.getreal(d, line, column, errcode))
+    return false;
+  if (std::isnan(d))
+    d = 0;
+  d = d < 0 ? std::ceil(d - 0.5) : std::floor(d + 0.5);
+  const double limit = 1e15;
+  v = d > limit ? (int64_t)limit : d < -limit ? -(int64_t)limit : (int64_t)d;
+  return true;
+}
+
+bool DzChunk::getextents(DzChunkPart *part, DzValueHolder &ep,
+                         const char *sptr, const char *eptr,
+                         DzCountFunction counter, int64_t &start,
+                         int64_t &count) {
+  count = 1;
+  start = 0;
+  // n is counted only when the mode needs it
+  auto units = [&]() { return (int64_t)counter(ep, sptr, eptr); };
+  switch (part->mode) {
+  case CT_LAST:
+    start = units() - 1;
+    break;
+  case CT_MIDDLE:
+    start = units() / 2;
+    break;
+  case CT_ANY: {
+    int64_t n = units();
+    start = n > 0 ? util_random((int32_t)(n > INT32_MAX ? INT32_MAX : n)) : 0;
+    break;
+  }
+  case CT_EXPRESSION: {
+    int64_t v;
+    if (!partnumber(part->start, ep, line, column, EE_CHUNK_PART_EXPRESSION, v))
+      return fail(EE_CHUNK_PART_EXPRESSION);
+    start = v < 0 ? units() + v : v - 1;
+    break;
+  }
+  case CT_RANGE: {
+    int64_t v, e;
+    if (!partnumber(part->start, ep, line, column, EE_CHUNK_RANGE_START, v))
+      return fail(EE_CHUNK_RANGE_START);
+    if (!partnumber(part->end, ep, line, column, EE_CHUNK_RANGE_END, e))
+      return fail(EE_CHUNK_RANGE_END);
+    int64_t n = v < 0 || e < 0 ? units() : 0;
+    start = v < 0 ? n + v : v - 1;
+    if (e < 0)
+      e += n + 1;
+    count = e - start;
+    break;
+  }
+  default:
+    if (part->mode >= CT_FIRST && part->mode <= CT_TENTH) {
+      start = part->mode - CT_FIRST;
+    } else {
+      fprintf(stderr, "DzChunk: ERROR bad extents\n");
+      start = 0;
+    }
+    break;
+  }
+  if (start < 0) {
+    count += start;
+    start = 0;
+  }
+  if (count < 0)
+    count = 0;
+  return true;
+}
+
+// The holder's text bytes (never null).
+static const char *textof(const DzValueHolder &ep) {
+  return ep.text.ptr != nullptr ? ep.text.ptr : "";
+}
+
+namespace {
+
+// Marking state: the range [rs, re) left by the parts applied so far.
+struct DzMarker {
+  DzChunk &c;
+  DzValueHolder &ep;
+  uint32_t rs, re;
+  bool pad;
+
+  // A line or item part with its delimiter. whole: take a delimiter along.
+  bool delimited(DzChunkPart *p, char delim, DzCountFunction counter,
+                 bool whole) {
+    const char *t = textof(ep);
+    int64_t s, n;
+    if (!c.getextents(p, ep, t + rs, t + re, counter, s, n))
+      return false;
+    if (n == 0 && p->type == CT_LINE) {
+      re = rs;
+      return true;
+    }
+    // Skip s delimiters. A step that ends at the range end adds a missing
+    // delimiter, except the last step when the text there ends with one.
+    uint64_t m = 0;
+    uint32_t cur = rs;
+    if (s > 0) {
+      uint64_t f;
+      const char *past = skipbytes(t + rs, t + re, delim, (uint64_t)s, f);
+      if (past != nullptr) {
+        cur = (uint32_t)(past - t);
+      } else {
+        cur = re;
+        bool endsdelim = re > 0 && t[re - 1] == delim;
+        bool indelim = re > rs && t[re - 1] == delim;
+        uint64_t steps = (uint64_t)s;
+        m = (steps - 1 > f ? steps - 1 - f : 0) + (f >= 1 && indelim ? 1 : 0) +
+            (endsdelim ? 0 : 1);
+      }
+    }
+    uint32_t start = cur, end = cur;
+    if (n > 0) {
+      uint64_t f;
+      const char *past = skipbytes(t + cur, t + re, delim, (uint64_t)n, f);
+      end = past != nullptr ? (uint32_t)(past - t) - 1 : re;
+    }
+    if (whole) {
+      if (end < re)
+        end++;
+      else if (start > rs && m == 0)
+        start--;
+      rs = start, re = end;
+      return true;
+    }
+    if (pad && m > 0) {
+      if (m > CHUNK_MAX_PAD)
+        return false;
+      ep.insertfill(start, delim, (uint32_t)m);
+      start += (uint32_t)m;
+      end += (uint32_t)m;
+    }
+    rs = start, re = end;
+    return true;
+  }
+
+  bool words(DzChunkPart *p, bool whole) {
+    const char *t = textof(ep);
+    int64_t s, n;
+    if (!c.getextents(p, ep, t + rs, t + re, util_count_words, s, n))
+      return false;
+    const char *cur = t + rs, *end = t + re;
+    auto skipspace = [&]() {
+      while (cur < end && util_is_word_space(*cur))
+        cur++;
+    };
+    skipspace();
+    for (int64_t i = 0; i < s && cur < end; i++) {
+      util_skip_word(cur, end);
+      skipspace();
+    }
+    uint32_t start = (uint32_t)(cur - t);
+    for (int64_t u = 0; u < n && cur < end; u++) {
+      util_skip_word(cur, end);
+      if (u < n - 1)
+        skipspace();
+    }
+    uint32_t stop = (uint32_t)(cur - t);
+    if (whole) {
+      skipspace();
+      stop = (uint32_t)(cur - t);
+      if (stop == re)
+        while (start > rs + 1 && util_is_word_space(t[start - 1]))
+          start--;
+    } else {
+      while (stop > start && util_is_word_space(t[stop - 1]))
+        stop--;
+    }
+    rs = start, re = stop;
+    return true;
+  }
+
+  bool tokens(DzChunkPart *p) {
+    const char *t = textof(ep);
+    int64_t s, n;
+    if (!c.getextents(p, ep, t + rs, t + re, util_count_tokens, s, n))
+      return false;
+    DzScanner sc(DzSlice(t + rs, re - rs));
+    const char *base = sc.getposition();
+    uint32_t tokstart = re - rs, tokend = re - rs;
+    DzCharClass cl;
+    Dzerrorlock++;
+    bool more = true;
+    for (int64_t i = 0; i <= s; i++) {
+      if (sc.nextacrosslines(cl) != PS_NORMAL) {
+        more = false;
+        break;
+      }
+      tokstart = (uint32_t)(sc.gettoken().ptr - base);
+      tokend = tokstart + sc.gettoken().len;
+    }
+    for (int64_t j = 1; j < n && more; j++) {
+      if (sc.nextacrosslines(cl) != PS_NORMAL)
+        break;
+      tokend = (uint32_t)(sc.gettoken().ptr - base) + sc.gettoken().len;
+    }
+    Dzerrorlock--;
+    if (n == 0)
+      tokend = tokstart;
+    uint32_t start = rs + tokstart;
+    re = rs + tokend;
+    rs = start;
+    return true;
+  }
+
+  bool chars(DzChunkPart *p) {
+    const char *t = textof(ep);
+    int64_t s, n;
+    if (!c.getextents(p, ep, t + rs, t + re, util_count_chars, s, n))
+      return false;
+    uint32_t start = (int64_t)(re - rs) < s ? re : rs + (uint32_t)s;
+    uint32_t end = (int64_t)(re - start) < n ? re : start + (uint32_t)n;
+    rs = start, re = end;
+    return true;
+  }
+};
+
+}  // namespace
+
+bool DzChunk::mark(DzValueHolder &ep, uint32_t &start, uint32_t &end, bool pad,
+                   bool whole) {
+  if (ep.state == VS_NUMBER)
+    ep.numbertostring();
+  if (ep.state == VS_ARRAY || ep.state == VS_NONE)
+    ep.setempty();
+  DzMarker mk{*this, ep, 0, ep.text.len, pad};
+  if (cline != nullptr &&
+      !mk.delimited(cline, ep.linedelimiter, util_count_lines,
+                    whole && !item && !word && !character))
+    return fail(EE_CHUNK_LINE);
+  if (item != nullptr &&
+      !mk.delimited(item, ep.itemdelimiter, util_count_items,
+                    whole && !word && !character))
+    return fail(EE_CHUNK_ITEM);
+  if (word != nullptr && !mk.words(word, whole && !character))
+    return fail(EE_CHUNK_WORD);
+  if (token != nullptr && !mk.tokens(token))
+    return fail(EE_CHUNK_TOKEN);
+  if (character != nullptr && !mk.chars(character))
+    return fail(EE_CHUNK_CHAR);
+  start = mk.rs;
+  end = mk.re;
+  return true;
+}
+
+bool DzChunk::extract(DzValueHolder &ep) {
+  uint32_t s, e;
+  if (!mark(ep, s, e, false, false)) {
+    fail(EE_CHUNK_MARK);
+    return failtext(EE_CHUNK_OF_TEXT, ep.text);
+  }
+  ep.setsubrange(s, e);
+  return true;
+}
+
+// ---- Objects' text --------------------------------------------------------------
+
+// Objects whose "text" property is the chunk's text.
+static bool hastext(DzObject *o) {
+  switch (o->gettype()) {
+  case CT_AUDIO_CLIP:
+  case CT_VIDEO_CLIP:
+  case CT_BUTTON:
+  case CT_IMAGE:
+  case CT_FIELD:
+    return true;
+  default:
+    return false;
+  }
+}
+
+bool DzChunk::getobjecttext(DzObject *obj, uint32_t parid, DzValueHolder &ep) {
+  if (!hastext(obj))
+    return fail(EE_CHUNK_NO_TEXT);
+  if (obj->getprop(parid, P_TEXT, ep, DzSlice(), false) != ES_NORMAL)
+    return fail(EE_CHUNK_NO_TEXT);
+  return true;
+}
+
+bool DzChunk::setobjecttext(DzObject *obj, uint32_t parid, DzValueHolder &ep) {
+  if (obj->setprop(parid, P_TEXT, ep, DzSlice(), DzSlice(), false) !=
+      ES_NORMAL)
+    return fail(EE_CHUNK_STORE);
+  return true;
+}
+
+bool DzChunk::fetchurl(DzValueHolder &ep) {
+  if (url->start == nullptr || !url->start->eval(ep))
+    return fail(EE_CHUNK_VARIABLE);
+  if (ep.state == VS_NUMBER)
+    ep.numbertostring();
+  uint32_t prefix;
+  DzUrlScheme scheme = util_url_scheme(ep.text, prefix);
+  urlisfile = scheme == URL_FILE || scheme == URL_BINFILE;
+  util_get_url(ep);
+  return true;
+}
+
+// ---- Evaluation ---------------------------------------------------------------------
+
+bool DzChunk::eval(DzValueHolder &ep) {
+  if (sourcekind == SRC_EXPRESSION && url == nullptr && object == nullptr) {
+    if (source == nullptr || !source->eval(ep))
+      return fail(EE_CHUNK_SOURCE);
+  } else if (sourcekind == SRC_VARIABLE) {
+    if (variable == nullptr || !variable->eval(ep))
+      return fail(EE_CHUNK_VARIABLE);
+  } else {
+    if (url != nullptr && !fetchurl(ep))
+      return false;
+    // URL data alone is text: it is never read as a stack
+    if (url == nullptr || hasobjectparts()) {
+      DzObject *obj;
+      uint32_t parid;
+      if (!getobj(ep, obj, parid, true)) {
+        if (url == nullptr || object != nullptr)
+          return fail(EE_CHUNK_NO_OBJECT);
+      } else if (!getobjecttext(obj, parid, ep)) {
+        return false;
+      }
+    }
+  }
+  if (hastextparts()) {
+    if (ep.state == VS_ARRAY)
+      ep.setempty();
+    return extract(ep);
+  }
+  return true;
+}
+
+// ---- Putting ----------------------------------------------------------------------
+
+// Replaces [start, end) of the variable's own text buffer by s, growing
+// the buffer geometrically so repeated edits stay linear.
+static void editcell(DzValueCell &cell, uint32_t start, uint32_t end, DzSlice s) {
+  uint32_t oldlen = cell.text.len;
+  if (end > oldlen)
+    end = oldlen;
+  if (start > end)
+    start = end;
+  uint32_t taillen = oldlen - end;
+  size_t newlen = (size_t)start + s.len + taillen;
+  if (newlen <= cell.capacity) {
+    if (taillen != 0)
+      memmove(cell.buffer + start + s.len, cell.buffer + end, taillen);
+    if (s.len != 0)
+      memcpy(cell.buffer + start, s.ptr, s.len);
+  } else {
+    size_t cap = newlen + newlen / 2 + 16;
+    char *nb = new char[cap];
+    memcpy(nb, cell.buffer, start);
+    if (s.len != 0)
+      memcpy(nb + start, s.ptr, s.len);
+    if (taillen != 0)
+      memcpy(nb + start + s.len, cell.buffer + end, taillen);
+    delete[] cell.buffer;
+    cell.buffer = nb;
+    cell.capacity = cap;
+  }
+  cell.text = DzSlice(cell.buffer, (uint32_t)newlen);
+  cell.state = VS_STRING;
+}
+
+// The variable of a plain text value that may be edited in place: no
+// index, no environment or message-box mirror, not watched, owning its
+// text, and not the source of the new text.
+static DzVariable *editablevariable(DzVariableRef *ref, const DzSlice &newtext) {
+  if (ref == nullptr || ref->index != nullptr)
+    return nullptr;
+  DzVariable *v = ref->target();
+  if (v == nullptr || v->buckets != nullptr)
+    return nullptr;
+  DzValueCell &cell = v->cell;
+  if ((cell.state != VS_STRING && cell.state != VS_BOTH) ||
+      cell.buffer == nullptr || cell.text.ptr != cell.buffer)
+    return nullptr;
+  DzSlice n = v->getname();
+  if ((n.len > 0 && n.ptr[0] == '$') ||
+      (n.len == 3 && strncasecmp(n.ptr, "msg", 3) == 0))
+    return nullptr;
+  if (Dzwatchactivehook != nullptr && Dzwatchactivehook())
+    return nullptr;
+  if (newtext.ptr != nullptr && newtext.ptr + newtext.len > cell.buffer &&
+      newtext.ptr < cell.buffer + cell.capacity)
+    return nullptr;
+  return v;
+}
+
+// The range a preposition edits within the marked range.
+static bool preprange(uint16_t prep, uint32_t &s, uint32_t &e) {
+  switch (prep) {
+  case PR_AFTER:
+    s = e;
+    return true;
+  case PR_BEFORE:
+    e = s;
+    return true;
+  case PR_INTO:
+    return true;
+  default:
+    fprintf(stderr, "DzChunk: ERROR bad prep in gets\n");
+    return false;
+  }
+}
+
+bool DzChunk::setvariablefast(DzValueHolder &ep, uint16_t prep, bool &done) {
+  done = false;
+  DzVariable *v = editablevariable(variable, ep.text);
+  if (v == nullptr)
+    return true;
+  DzValueHolder wh;
+  wh.copycontext(ep);
+  wh.setstring(v->cell.text);
+  uint32_t s, e;
+  if (!mark(wh, s, e, true, false))
+    return fail(EE_CHUNK_MARK);
+  done = true;
+  if (wh.text.ptr != v->cell.text.ptr || wh.text.len != v->cell.text.len) {
+    // padded: the holder has its own copy with the new delimiters
+    if (preprange(prep, s, e))
+      wh.replacerange(ep.text, s, e);
+    return v->set(wh, DzSlice(), false, false, false) != 0 || fail(EE_CHUNK_STORE);
+  }
+  if (preprange(prep, s, e))
+    editcell(v->cell, s, e, ep.text);
+  return true;
+}
+
+bool DzChunk::set(DzValueHolder &ep, uint16_t prep) {
+  if (variable != nullptr)
+    variable->clearifunset();
+  DzObject *obj = nullptr;
+  uint32_t parid = 0;
+  if (variable == nullptr && url == nullptr) {
+    if (!getobj(ep, obj, parid, true))
+      return fail(EE_CHUNK_DEST_OBJECT);
+    if (!hastext(obj))
+      return fail(EE_CHUNK_DEST_NO_TEXT);
+  }
+  if (!hastextparts() && sourcekind != SRC_FUNCTION && prep == PR_INTO) {
+    if (variable != nullptr)
+      return variable->set(ep, false) || fail(EE_CHUNK_STORE);
+    if (url != nullptr) {
+      DzValueHolder uh;
+      uh.copycontext(ep);
+      if (url->start == nullptr || !url->start->eval(uh))
+        return fail(EE_CHUNK_PART_EXPRESSION);
+      util_put_url(uh, ep);
+      return true;
+    }
+    if (ep.state == VS_NUMBER)
+      ep.numbertostring();
+    return setobjecttext(obj, parid, ep);
+  }
+  if (ep.state == VS_NUMBER)
+    ep.numbertostring();
+  if (ep.state == VS_ARRAY)
+    return fail(EE_CHUNK_STORE);
+  if (ep.state == VS_NONE)
+    ep.setempty();
+  if (variable != nullptr && !hastextparts() && prep == PR_AFTER)
+    return variable->set(ep, true) || fail(EE_CHUNK_STORE);
+
+  DzValueHolder wh, uh;
+  wh.copycontext(ep);
+  uh.copycontext(ep);
+  uint32_t s = 0, e = 0;
+  if (variable != nullptr) {
+    bool done;
+    if (!setvariablefast(ep, prep, done))
+      return false;
+    if (done)
+      return true;
+    if (!variable->eval(wh))
+      return fail(EE_CHUNK_VARIABLE_READ);
+    if (!mark(wh, s, e, true, false))
+      return fail(EE_CHUNK_MARK);
+  } else if (url != nullptr) {
+    if (url->start == nullptr || !url->start->eval(uh))
+      return fail(EE_CHUNK_PART_EXPRESSION);
+    uh.ownstring();
+    wh.copystring(textof(uh), uh.text.len);
+    util_get_url(wh);
+    if (!mark(wh, s, e, true, false))
+      return fail(EE_CHUNK_MARK);
+  } else {
+    if (!getobjecttext(obj, parid, wh))
+      return false;
+    if (!mark(wh, s, e, true, false))
+      return fail(EE_CHUNK_MARK);
+  }
+  if (!preprange(prep, s, e))
+    return true;
+  wh.replacerange(ep.text, s, e);
+  if (variable != nullptr)
+    return variable->set(wh, false) || fail(EE_CHUNK_STORE);
+  if (url != nullptr) {
+    util_put_url(uh, wh);
+    return true;
+  }
+  return setobjecttext(obj, parid, wh);
+}
+
+// ---- Deleting and counting ----------------------------------------------------------
+
+bool DzChunk::del(DzValueHolder &ep) {
+  if (variable != nullptr && hastextparts()) {
+    DzSlice none("", 0);
+    if (DzVariable *v = editablevariable(variable, none)) {
+      DzValueHolder wh;
+      wh.copycontext(ep);
+      wh.setstring(v->cell.text);
+      uint32_t s, e;
+      if (!mark(wh, s, e, true, true))
+        return fail(EE_CHUNK_MARK);
+      if (wh.text.ptr == v->cell.text.ptr && wh.text.len == v->cell.text.len) {
+        editcell(v->cell, s, e, none);
+        return true;
+      }
+      // padded: the holder has its own copy with the new delimiters
+      wh.replacerange(none, s, e);
+      return v->set(wh, DzSlice(), false, false, false) != 0 ||
+             fail(EE_CHUNK_STORE);
+    }
+    DzValueHolder wh;
+    wh.copycontext(ep);
+    if (!variable->eval(wh))
+      return fail(EE_CHUNK_VARIABLE_READ);
+    uint32_t s, e;
+    if (!mark(wh, s, e, true, true))
+      return fail(EE_CHUNK_MARK);
+    wh.replacerange(none, s, e);
+    return variable->set(wh, false) || fail(EE_CHUNK_STORE);
+  }
+  if (variable != nullptr)
+    return variable->remove(ep);
+  DzObject *obj;
+  uint32_t parid;
+  if (!getobj(ep, obj, parid, true))
+    return fail(EE_CHUNK_NO_OBJECT);
+  if (hastextparts()) {
+    if (!hastext(obj))
+      return fail(EE_CHUNK_NOT_TEXT);
+    DzValueHolder wh;
+    wh.copycontext(ep);
+    if (!getobjecttext(obj, parid, wh))
+      return false;
+    uint32_t s, e;
+    if (!mark(wh, s, e, true, true))
+      return fail(EE_CHUNK_MARK);
+    wh.replacerange(DzSlice("", 0), s, e);
+    return setobjecttext(obj, parid, wh);
+  }
+  if (!obj->del())
+    return fail(EE_CHUNK_CANT_DELETE);
+  if (obj->gettype() == CT_STACK && Dzpendingstacks != nullptr)
+    Dzpendingstacks->remove(static_cast<DzStack *>(obj));
+  obj->appendto(Dzpendingdeletes);
+  return true;
+}
+
+// The unit counter of a text chunk type (57-61).
+static DzCountFunction counterof(int32_t type) {
+  static const DzCountFunction counters[] = {util_count_lines, util_count_items,
+                                             util_count_words, util_count_tokens,
+                                             util_count_chars};
+  return counters[type - CT_LINE];
+}
+
+bool DzChunk::count(int32_t type, int32_t owner, DzValueHolder &ep) {
+  (void)owner;  // layers count apart once controls exist
+  if (type >= CT_LINE && type <= CT_CHARACTER) {
+    if (!eval(ep))
+      return false;
+    if (ep.state == VS_NUMBER)
+      ep.numbertostring();
+    if (ep.state == VS_ARRAY || ep.state == VS_NONE || ep.text.len == 0) {
+      ep.setnumber(0);
+      return true;
+    }
+    const char *t = textof(ep);
+    ep.setnumber(counterof(type)(ep, t, t + ep.text.len));
+    return true;
+  }
+  DzObject *obj = nullptr;
+  uint32_t parid;
+  bool found;
+  if (stacks != nullptr) {
+    found = getobj(ep, obj, parid, true);
+    if (!found)
+      return false;
+  } else {
+    Dzerrorlock++;
+    found = getobj(ep, obj, parid, true);
+    Dzerrorlock--;
+  }
+  if (!found)
+    obj = Dzdefaultstack;
+  uint32_t n = 0;
+  if (obj != nullptr && obj->gettype() == CT_STACK) {
+    DzStack *st = static_cast<DzStack *>(obj);
+    if (type == CT_CARD) {
+      n = st->countcards(nullptr);
+    } else if (type == CT_MARKED) {
+      bool was = st->getstate(CS_STACK_MARKED_ONLY);
+      st->setstate(true, CS_STACK_MARKED_ONLY);
+      n = st->countcards(nullptr);
+      st->setstate(was, CS_STACK_MARKED_ONLY);
+    } else if (type == CT_STACK) {
+      DzStack *first = st->getsubstacks(), *s = first;
+      while (s != nullptr) {
+        n++;
+        s = s->nextstack();
+        if (s == first)
+          break;
+      }
+    }
+  }
+  ep.setnumber(n);
+  return true;
+}
+
+// ---- Properties -------------------------------------------------------------------
+
+bool DzChunk::getprop(uint16_t which, DzValueHolder &ep, DzSlice key,
+                      bool effective) {
+  if (url != nullptr && !fetchurl(ep))
+    return false;
+  DzObject *obj;
+  uint32_t parid;
+  if (!getobj(ep, obj, parid, true))
+    return fail(EE_CHUNK_NO_OBJECT);
+  if (hastextparts() || sourcekind == SRC_FUNCTION)
+    return fail(EE_CHUNK_NOT_TEXT);  // text attributes need fields
+  if (obj->getprop(parid, which, ep, key, effective) != ES_NORMAL)
+    return fail(EE_CHUNK_PROPERTY);
+  return true;
+}
+
+bool DzChunk::setprop(uint16_t which, DzValueHolder &ep, DzSlice name,
+                      DzSlice key, bool effective) {
+  DzValueHolder wh;
+  wh.copycontext(ep);
+  if (url != nullptr && !fetchurl(wh))
+    return false;
+  DzObject *obj;
+  uint32_t parid;
+  if (!getobj(url != nullptr ? wh : ep, obj, parid, true))
+    return fail(EE_CHUNK_NO_OBJECT);
+  if (hastextparts() || sourcekind == SRC_FUNCTION)
+    return fail(EE_CHUNK_NOT_TEXT);
+  if (obj->setprop(parid, which, ep, name, key, effective) != ES_NORMAL)
+    return fail(EE_CHUNK_PROPERTY);
+  return true;
+}
+
+bool DzChunk::setboolprop(DzValueHolder &ep, uint16_t which, bool flag) {
+  DzObject *obj;
+  uint32_t parid;
+  if (!getobj(ep, obj, parid, true))
+    return fail(EE_CHUNK_BOOL_TARGET);
+  if (hastextparts())
+    return fail(EE_CHUNK_BOOL_TARGET);  // menu items need buttons
+  DzValueHolder vh;
+  vh.setstring(flag ? Dztruestring : Dzfalsestring);
+  if (obj->setprop(parid, which, vh, DzSlice(), DzSlice(), false) != ES_NORMAL)
+    return fail(EE_CHUNK_BOOL_TARGET);
+  return true;
+}
+
+bool DzChunk::cut(DzValueHolder &ep) {
+  DzObject *obj;
+  uint32_t parid;
+  if (!getobj(ep, obj, parid, true) || obj->gettype() == CT_STACK)
+    return fail(EE_CHUNK_NO_OBJECT);
+  if (hastextparts() || sourcekind == SRC_FUNCTION)
+    return fail(EE_CHUNK_NOT_TEXT);
+  return obj->cut(true) || fail(EE_CHUNK_NO_OBJECT);
+}
+
+bool DzChunk::copy(DzValueHolder &ep) {
+  DzObject *obj;
+  uint32_t parid;
+  if (!getobj(ep, obj, parid, true))
+    return fail(EE_CHUNK_NO_OBJECT);
+  if (hastextparts() || sourcekind == SRC_FUNCTION)
+    return fail(EE_CHUNK_NOT_TEXT);
+  obj->copy();
+  return true;
+}

@@ -1,0 +1,536 @@
+#include "objects/app.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+#include "interpreter/debugger.h"
+#include "interpreter/errorlist.h"
+#include "interpreter/globals.h"
+#include "interpreter/handlerlist.h"
+#include "interpreter/streamio.h"
+#include "interpreter/util.h"
+#include "interpreter/variable.h"
+#include "objects/card.h"
+#include "objects/display.h"
+#include "objects/nametable.h"
+#include "objects/object.h"
+#include "objects/stack.h"
+#include "objects/stacklist.h"
+#include "platform/files.h"
+#include "platform/macroman.h"
+#include "platform/processes.h"
+#include "platform/sysservices.h"
+
+const char *Dzdisplayname = nullptr;
+int Dzinputfd = -1;
+bool Dzusemmap = true;
+bool Dznopixmaps = false;
+bool Dzpointerfocus = false;
+bool Dzsharedoff = false;
+bool Dzsharedon = false;
+uint32_t Dzvisualid = 0;
+uint32_t Dzwindowid = 0;
+
+const char *Dzprogrampath = "dz";
+std::vector<std::string> Dzargnames;
+size_t Dznargnames = 0;
+std::vector<std::string> Dzstartstacks;
+char *Dzmemoryreserve = nullptr;
+char *Dzmemoryreserve2 = nullptr;
+std::string Dzstackfiletype;
+std::string Dzserialcontrolstring;
+DzVariable *Dzurlresultvar = nullptr;
+DzVariable *Dzdialogdatavar = nullptr;
+DzObject *Dzpendingdeletes = nullptr;
+int32_t Dzexitcode = 0;
+void (*Dzwaitcallback)(int32_t result) = nullptr;
+
+enum : size_t { RESERVE_SIZE = 65535, RESERVE2_SIZE = 16384 };
+
+// The geometry word of -g (engine text), none when not given.
+static std::string geometry;
+static bool hasgeometry = false;
+// The descriptor -i opened by name (closed at shut-down), -1 none.
+static int inputfdopened = -1;
+
+static bool sigterm_shutdown();
+
+// ---- Globals ------------------------------------------------------------
+
+static void deletependingobjects() {
+  while (Dzpendingdeletes != nullptr) {
+    DzObject *obj = Dzpendingdeletes->remove(Dzpendingdeletes);
+    delete obj;
+  }
+}
+
+void app_reset_globals() {
+  bool oldlock = Dzlockmessages;
+  Dzlockmessages = true;
+  deletependingobjects();
+  delete Dzdispatcher;
+  Dzdispatcher = nullptr;
+  delete Dztemplatestack;
+  Dztemplatestack = nullptr;
+  delete Dztemplatecard;
+  Dztemplatecard = nullptr;
+  delete Dzstacks;
+  Dzstacks = nullptr;
+  delete Dzpendingstacks;
+  Dzpendingstacks = nullptr;
+  Dzlockmessages = oldlock;
+  delete Dzurlresultvar;
+  Dzurlresultvar = nullptr;
+  delete Dzdialogdatavar;
+  Dzdialogdatavar = nullptr;
+  free(Dzmemoryreserve);
+  Dzmemoryreserve = nullptr;
+  free(Dzmemoryreserve2);
+  Dzmemoryreserve2 = nullptr;
+  if (inputfdopened >= 0)
+    close(inputfdopened);
+  inputfdopened = -1;
+  Dzdisplayname = nullptr;
+  Dzinputfd = -1;
+  Dzusemmap = true;
+  Dznopixmaps = false;
+  Dzpointerfocus = false;
+  Dzsharedoff = Dzsharedon = false;
+  Dzvisualid = 0;
+  Dzwindowid = 0;
+  Dzprogrampath = "dz";
+  Dzargnames.clear();
+  Dznargnames = 0;
+  Dzstartstacks.clear();
+  Dzstackfiletype.clear();
+  Dzserialcontrolstring.clear();
+  Dzexitcode = 0;
+  Dzwaitcallback = nullptr;
+  if (Dzsigtermhook == sigterm_shutdown)
+    Dzsigtermhook = nullptr;
+  geometry.clear();
+  hasgeometry = false;
+  stack_reset_globals();
+  stacklist_reset_globals();
+  dispatch_reset_globals();
+}
+
+bool app_needsbyteswap() {
+  const uint16_t probe = 1;
+  return *reinterpret_cast<const uint8_t *>(&probe) == 1;
+}
+
+// ---- Arguments and environment ------------------------------------------
+
+// Puts a new global after the arguments already made, which follow "msg"
+// and "each": the list reads newest first for the environment, then
+// "each" and "msg", then the arguments.
+static void addglobalafter(DzVariable *&anchor, DzVariable *v) {
+  if (anchor == nullptr) {
+    v->next = Dzglobals;
+    Dzglobals = v;
+  } else {
+    v->next = anchor->next;
+    anchor->next = v;
+  }
+}
+
+// The last of "msg" and "each" in the list: arguments go behind it.
+static DzVariable *argumentanchor() {
+  DzVariable *anchor = nullptr;
+  for (DzVariable *v = Dzglobals; v != nullptr; v = v->next)
+    if (v == Dzmessagevar || v == Dzeachvar)
+      anchor = v;
+  return anchor;
+}
+
+void app_addargument(const char *text) {
+  char name[32];
+  snprintf(name, sizeof name, "$%zu", Dznargnames++);
+  Dzargnames.emplace_back(name);
+  DzVariable *v = new DzVariable(DzSlice::fromcstr(name), true);
+  v->setstring(DzSlice::fromcstr(text));
+  DzVariable *anchor = argumentanchor();
+  addglobalafter(anchor, v);
+  Dzstartstacks.emplace_back(text);
+}
+
+// Globals "$NAME" for every environment entry whose name begins with an
+// upper-case letter; DZNOFILES not beginning with "0" sets secure mode.
+static void addenvironment(char **envp) {
+  for (char **e = envp; e != nullptr && *e != nullptr; e++) {
+    if (!isupper((unsigned char)**e))
+      continue;
+    const char *eq = strchr(*e, '=');
+    std::string rawname = eq != nullptr ? std::string(*e, eq - *e) : *e;
+    std::string value = sys_utf8tomacroman(eq != nullptr ? eq + 1 : "");
+    std::string name = "$" + sys_utf8tomacroman(rawname);
+    Dzargnames.push_back(name);
+    DzVariable *v = new DzVariable(
+        DzSlice(name.data(), (uint32_t)name.size()), true);
+    v->setstring(DzSlice(value.data(), (uint32_t)value.size()));
+    v->next = Dzglobals;
+    Dzglobals = v;
+    if (name == "$DZNOFILES" && (value.empty() || value[0] != '0'))
+      Dzsecuremode = true;
+  }
+}
+
+// ---- Options ------------------------------------------------------------
+
+void app_usage() {
+  static const char *const entries[] = {
+      "[-d[isplay] displayname]",
+      "[-f[iles] (disable access to files and processes)",
+      "[-g[eometry] ={+-}<xoffset>{+-}<yoffset>]",
+      "[-i[nput] fd] read commands from fd (0 is stdin) or named pipe",
+      "[-m[map]] (don't memory map files)",
+      "[-n[opixmaps]] (draw direct to screen)",
+      "[-p[ointerfocus]] (use active focus)",
+      "[-s[haredoff]] (don't use shared memory server extension)",
+      "[+s[haredon]] (use shared memory server extension)",
+      "[-u[i]] (don't create graphical user interface)",
+      "[-v[isualid] n] (use visual id n as listed from xdpyinfo)",
+      "[-w[indowid] n] (watch window id n for commands)",
+      "[stackname(s) | argument(s)]",
+  };
+  fprintf(stderr, "dz engine version %s\n", Dznametable[NT_FILE_VERSION]);
+  fprintf(stderr, "Usage: %s\n", Dzprogrampath);
+  for (const char *e : entries)
+    fprintf(stderr, "\t\t\t\t        %s\n", e);
+}
+
+// A whole unsigned decimal number that fits 32 bits.
+static bool parseunsigned(const char *word, uint32_t &value) {
+  if (word == nullptr || *word == '\0')
+    return false;
+  uint64_t v = 0;
+  for (const char *p = word; *p != '\0'; p++) {
+    if (!isdigit((unsigned char)*p))
+      return false;
+    v = v * 10 + (uint64_t)(*p - '0');
+    if (v > 0xffffffffu)
+      return false;
+  }
+  value = (uint32_t)v;
+  return true;
+}
+
+enum OptionKind {
+  OPT_DISPLAY,
+  OPT_FILES,
+  OPT_GEOMETRY,
+  OPT_INPUT,
+  OPT_MMAP,
+  OPT_NOPIXMAPS,
+  OPT_POINTERFOCUS,
+  OPT_SHAREDOFF,
+  OPT_SHAREDON,
+  OPT_UI,
+  OPT_VISUAL,
+  OPT_WINDOW,
+};
+
+static const struct {
+  const char *shortform;
+  const char *longform;
+  OptionKind kind;
+} options[] = {
+    {"-d", "-display", OPT_DISPLAY},     {"-f", "-files", OPT_FILES},
+    {"-g", "-geometry", OPT_GEOMETRY},   {"-i", "-input", OPT_INPUT},
+    {"-m", "-mmap", OPT_MMAP},           {"-n", "-nopixmaps", OPT_NOPIXMAPS},
+    {"-p", "-pointerfocus", OPT_POINTERFOCUS},
+    {"-s", "-sharedoff", OPT_SHAREDOFF}, {"+s", "+sharedon", OPT_SHAREDON},
+    {"-u", "-ui", OPT_UI},               {"-v", "-visualed", OPT_VISUAL},
+    {"-w", "-windowid", OPT_WINDOW},
+};
+
+// Reads the words from the second on. False after an error message (or
+// the usage text for an honoured -h).
+static bool readoptions(int argc, char **argv) {
+  for (int i = 1; i < argc; i++) {
+    const char *word = argv[i];
+    const char *next = i + 1 < argc ? argv[i + 1] : nullptr;
+    if (strncmp(word, "-psn", 4) == 0)
+      continue;
+    if (strcmp(word, "-h") == 0 && Dzargnames.empty()) {
+      app_usage();
+      return false;
+    }
+    const OptionKind *kind = nullptr;
+    for (const auto &o : options)
+      if (strcmp(word, o.shortform) == 0 || strcmp(word, o.longform) == 0)
+        kind = &o.kind;
+    if (kind == nullptr) {
+      if (*word != '\0')
+        app_addargument(sys_utf8tomacroman(word).c_str());
+      continue;
+    }
+    switch (*kind) {
+    case OPT_DISPLAY:
+      if (next == nullptr || *next == '-') {
+        fprintf(stderr, "%s: bad display name\n", Dzprogrampath);
+        return false;
+      }
+      Dzdisplayname = next;
+      i++;
+      break;
+    case OPT_FILES:
+      Dzsecuremode = true;
+      break;
+    case OPT_GEOMETRY:
+      if (next == nullptr) {
+        fprintf(stderr, "%s: bad geometry\n", Dzprogrampath);
+        return false;
+      }
+      geometry = sys_utf8tomacroman(next);
+      hasgeometry = true;
+      i++;
+      break;
+    case OPT_INPUT: {
+      if (next == nullptr || *next == '-') {
+        fprintf(stderr, "%s: missing input file descriptor/name\n",
+                Dzprogrampath);
+        return false;
+      }
+      uint32_t fd = 0;
+      if (parseunsigned(next, fd) && fd <= 0x7fffffff) {
+        Dzinputfd = (int)fd;
+      } else {
+        // A file or named pipe: non-blocking, so that opening a pipe
+        // nobody writes to does not stop the engine.
+        int opened = open(next, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (opened < 0) {
+          fprintf(stderr, "%s: bad input file descriptor/name %s\n",
+                  Dzprogrampath, next);
+          return false;
+        }
+        if (inputfdopened >= 0)
+          close(inputfdopened);
+        Dzinputfd = inputfdopened = opened;
+      }
+      i++;
+      break;
+    }
+    case OPT_MMAP:
+      Dzusemmap = false;
+      break;
+    case OPT_NOPIXMAPS:
+      Dznopixmaps = true;
+      break;
+    case OPT_POINTERFOCUS:
+      Dzpointerfocus = true;
+      break;
+    case OPT_SHAREDOFF:
+      Dzsharedoff = true;
+      break;
+    case OPT_SHAREDON:
+      Dzsharedon = true;
+      break;
+    case OPT_UI:
+      Dznoui = true;
+      Dzsysnoui = 1;
+      break;
+    case OPT_VISUAL:
+    case OPT_WINDOW: {
+      uint32_t value = 0;
+      if (next == nullptr || *next == '-' || !parseunsigned(next, value)) {
+        fprintf(stderr, *kind == OPT_VISUAL ? "%s: bad visual id\n"
+                                            : "%s: bad window id\n",
+                Dzprogrampath);
+        return false;
+      }
+      (*kind == OPT_VISUAL ? Dzvisualid : Dzwindowid) = value;
+      i++;
+      break;
+    }
+    }
+  }
+  return true;
+}
+
+// ---- Start-up -----------------------------------------------------------
+
+// A termination request: "shutDownRequest" to the current card of the
+// default stack; unless a handler kept it, "shutDown" and the end of the
+// run loop.
+static bool sigterm_shutdown() {
+  if (Dzdefaultstack == nullptr)
+    return false;
+  DzObject *card = Dzdefaultstack->getcurcard();
+  DzExecStatus status = card->message(nt_message(MN_SHUT_DOWN_REQUEST));
+  if (status == ES_NOT_HANDLED || status == ES_PASS) {
+    if (Dzdefaultstack != nullptr)
+      Dzdefaultstack->getcurcard()->message(nt_message(MN_SHUT_DOWN), nullptr,
+                                            true, true);
+    Dzquit = true;
+  }
+  return true;
+}
+
+int app_initialize(int argc, char **argv, char **envp,
+                   const DzExternalEntry *externals) {
+  int base = 0;
+  dz_reset_globals();
+  object_set_stack_base(&base);
+  Dziobyteswap = app_needsbyteswap();
+  Dzexternals = externals;
+  Dzmemoryreserve = static_cast<char *>(malloc(RESERVE_SIZE));
+  Dzmemoryreserve2 = static_cast<char *>(malloc(RESERVE2_SIZE));
+  Dzprogrampath = argc > 0 && argv[0] != nullptr ? argv[0] : "dz";
+  Dzcommandname = Dzprogrampath;
+  sys_setcmdname(Dzprogrampath);
+  sys_init();
+  Dzsigtermhook = sigterm_shutdown;
+  bool appended = Dzstandalonemarker[8] != 'X';
+  if (appended)
+    app_addargument(sys_utf8tomacroman(Dzprogrampath).c_str());
+  if (!readoptions(argc, argv))
+    return 0;
+  Dzurlresultvar = new DzVariable(DzSlice::fromcstr("Dzurlresult"), true);
+  Dzdialogdatavar = new DzVariable(DzSlice::fromcstr("Dzdialogdata"), true);
+  util_init();
+  addenvironment(envp);
+  Dztemplatestack = new DzStack;
+  Dztemplatecard = new DzCard;
+  Dzstacks = new DzStacklist;
+  Dzpendingstacks = new DzStacklist;
+  memcpy(Dzfiletype, "ttxtTEXT", sizeof Dzfiletype);
+  const char *slash = strrchr(Dzprogrampath, '/');
+  const char *leaf = slash != nullptr ? slash + 1 : Dzprogrampath;
+  Dzstackfiletype = strncasecmp(leaf, "crv", 3) == 0 ? "CorvRSTK" : "DZRDMSTK";
+  Dzserialcontrolstring = "baud=9600 parity=N data=8 stop=1";
+  Dzdispatcher = new DzDispatch;
+  if (!appended && Dzstartstacks.empty()) {
+    // Nothing to run: say how the engine is used.
+    app_usage();
+    return 0;
+  }
+  const char *first = appended ? nullptr : Dzstartstacks[0].c_str();
+  if (Dzdispatcher->startup(first, hasgeometry ? geometry.c_str() : nullptr) !=
+      IO_NORMAL)
+    return 0;
+  for (size_t i = 1; i < Dzstartstacks.size() && !Dzquit; i++) {
+    DzStack *stack = nullptr;
+    if (Dzdispatcher->loadfile(Dzstartstacks[i].c_str(), stack) == IO_NORMAL &&
+        stack != nullptr)
+      stack->open();
+  }
+  Dzstartstacks.clear();
+  Dzexecerrors.clear();
+  if (Dzscreen != nullptr) {
+    Dzscreen->processupdates();
+    Dzscreen->setstatus("ready");
+  }
+  return 1;
+}
+
+// ---- Run loop -----------------------------------------------------------
+
+// Frees the front and back script nodes marked removed.
+static void purgescriptlist(DzScriptnode *&list) {
+  if (list == nullptr)
+    return;
+  DzScriptnode *node = list;
+  DzScriptnode *last = static_cast<DzScriptnode *>(list->getprev());
+  for (;;) {
+    DzScriptnode *next = static_cast<DzScriptnode *>(node->getnext());
+    bool atend = node == last;
+    if (node->removed)
+      delete node->remove(list);
+    if (atend || list == nullptr)
+      break;
+    node = next;
+  }
+}
+
+// Whether anything keeps the engine running.
+static bool engineidle() {
+  return Dzwindowid == 0 && Dzniconicstacks == 0 &&
+         (Dzscreen == nullptr || Dzscreen->getnpending() == 0) &&
+         (Dzstacks == nullptr || Dzstacks->isempty()) && Dzsocketcount == 0;
+}
+
+void app_run() {
+  if (Dzscreen == nullptr)
+    Dzscreen = new DzDisplay;
+  // Start-up ran like an event ("startUp" and the opening messages): finish
+  // it as the loop finishes every event, so that an "exit to top" there
+  // does not swallow the messages that follow.
+  util_reset_locks(true);
+  while (!Dzquit) {
+    if (engineidle()) {
+      if (Dzdefaultstack != nullptr)
+        Dzdefaultstack->getcurcard()->message(nt_message(MN_SHUT_DOWN),
+                                              nullptr, true, true);
+      Dzquit = true;
+      continue;
+    }
+    if (Dzwaitcallback != nullptr) {
+      bool result = Dzscreen->wait(Dzidlerate / 1000.0, true, false);
+      Dzwaitcallback(result ? 1 : 0);
+    } else {
+      Dzscreen->wait(Dzmaxwait, true, true);
+    }
+    util_reset_locks(true);
+    Dzsignalinterrupt = 0;
+    if (Dzmemoryreserve == nullptr)
+      Dzmemoryreserve = static_cast<char *>(malloc(RESERVE_SIZE));
+    if (Dzmemoryreserve2 == nullptr)
+      Dzmemoryreserve2 = static_cast<char *>(malloc(RESERVE2_SIZE));
+    if (Dztracedoneobject != nullptr) {
+      DzObject *obj = Dztracedoneobject;
+      Dztracedoneobject = nullptr;
+      obj->message(nt_message(MN_TRACE_DONE), nullptr, true, false);
+    }
+    if (!Dzpendingstacks->isempty() || Dzpendingdeletes != nullptr) {
+      deletependingobjects();
+      Dzpendingstacks->destroyall();
+    }
+    purgescriptlist(Dzfrontscripts);
+    purgescriptlist(Dzbackscripts);
+    sys_dispatchsignals();
+    Dzscreen->handlesignals();
+    Dzdefaultstack = Dztopstack;
+    sys_alarm(0);
+  }
+}
+
+void app_setwaitcallback(void (*callback)(int32_t result)) {
+  Dzwaitcallback = callback;
+}
+
+void app_setidlerate(uint32_t milliseconds) { Dzidlerate = milliseconds; }
+
+// ---- Shut-down ----------------------------------------------------------
+
+int app_shutdown() {
+  if (Dzstacks != nullptr)
+    Dzstacks->closeall();
+  if (Dzscreen != nullptr) {
+    Dzscreen->destroybackdrop();
+    Dzscreen->setstatus("done");
+  }
+  Dzlockmessages = true;
+  sys_killall();
+  if (Dzscreen != nullptr)
+    Dzscreen->close(true);
+  deletependingobjects();
+  streamio_reset_globals();
+  int32_t code = Dzexitcode;
+  fflush(stdout);
+  fflush(stderr);
+  // The objects, lists, variables and reserves go with the reset of the
+  // start-up globals; the display goes last.
+  app_reset_globals();
+  sys_shutdown();
+  display_reset_globals();
+  Dzlockmessages = false;
+  return code;
+}

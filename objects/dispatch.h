@@ -1,0 +1,104 @@
+// The root object "dispatch": the last stop of the message path and the
+// owner of the main stacks. It finds stacks by name across the loaded
+// files, reads stack and script files, searches for them along the
+// folders and paths, and starts the engine on the first one
+// (objects/stackfile.cpp). The window entry points, fonts and menus come
+// with the windowed display.
+#ifndef DZ_OBJECTS_DISPATCH_H
+#define DZ_OBJECTS_DISPATCH_H
+
+#include <cstdint>
+
+#include "interpreter/types.h"
+#include "objects/object.h"
+
+class DzStack;
+struct DzStream;
+
+// A built-in external handler: a command ("C") or function ("F") a host
+// program supplies. The callback gets the argument texts and sets a
+// result text (malloc'd; the engine frees it) and the error flag.
+struct DzExternalEntry {
+  const char *name;  // empty ends the table
+  const char *kind;
+  void (*callback)(char **args, int nargs, char **result, bool *pass,
+                   bool *error);
+};
+
+// Length of the version text readheader gives ("2.7" and a NUL at least).
+enum : uint32_t { DISPATCH_VERSION_SIZE = 8 };
+
+class DzDispatch : public DzObject {
+public:
+  DzDispatch();
+  // Deletes every main stack, then the folders.
+  ~DzDispatch() override;
+  DzDispatch(const DzDispatch &) = delete;
+  DzDispatch &operator=(const DzDispatch &) = delete;
+
+  const char *gettypestring() const override;
+  // Accepts and ignores every property.
+  DzExecStatus setprop(uint32_t parid, uint16_t which, DzValueHolder &vh,
+                       DzSlice name, DzSlice key, bool effective) override;
+  // The end of the message path: recursion check, back scripts, the
+  // built-in external handlers and the messageMessages report.
+  DzExecStatus handle(uint8_t kind, DzSlice message, DzParameter *params,
+                      bool passing, bool oncard) override;
+
+  // ---- Main stacks ----
+  void appendstack(DzStack *stack);
+  void removestack(DzStack *stack);
+  // Unlinks it when asked, moves Dztopstack and Dzdefaultstack off it and
+  // deletes it with messages locked.
+  void destroystack(DzStack *stack, bool unlink);
+  // The first main stack (the home stack), or none.
+  DzStack *getstacks() const { return stacks; }
+  bool ismainstack(const DzStack *stack) const;
+  // The short names of the main stacks, one a line.
+  void getmainstacks(DzValueHolder &vh) const;
+  // A stack by name, loading its file when needed (stackFiles, then the
+  // name as a file, then the name made into a ".dz" and a ".crv" file
+  // name); none when nothing is found.
+  DzStack *findstackname(DzSlice name);
+
+  // ---- Stack files (objects/stackfile.cpp) ----
+  // Reads the frame's header: IO_NORMAL with the version text ("2.7"),
+  // else IO_ERROR (a reason in the result only for a damaged shell frame).
+  DzIOStatus readheader(DzStream *stream, char *version);
+  // Reads a stack (or, while no main stack is loaded, a script) from the
+  // stream; IO_NORMAL or IO_ERROR with the reason in the result. A script
+  // gives no stack out.
+  DzIOStatus readfile(const char *path, const char *name, DzStream *stream,
+                      DzStack *&stack);
+  // Searches for the file and reads it: IO_NORMAL, or IO_ERROR (without a
+  // reason when no file was found).
+  DzIOStatus loadfile(const char *name, DzStack *&stack);
+  // The leaf in the start folder, else in the engine folder; the path
+  // (new[]) and the open stream on success.
+  bool openinfolders(const char *leaf, char *&path, DzStream *&stream);
+  // The leaf in each folder of a colon-separated environment variable.
+  bool openinpath(const char *leaf, const char *envname, char *&path,
+                  DzStream *&stream, int64_t offset);
+  // Loads the first stack or script and sends it "startUp": IO_NORMAL,
+  // else IO_ERROR after a line on standard error.
+  DzIOStatus startup(const char *name, const char *geometry);
+
+  const char *getstartfolder() const { return startfolder; }
+  const char *getenginefolder() const { return enginefolder; }
+
+private:
+  DzStack *stacks = nullptr;   // owned ring of main stacks
+  char *startfolder = nullptr; // new[]
+  char *enginefolder = nullptr;// new[]
+};
+
+// The root object; made by start-up.
+extern DzDispatch *Dzdispatcher;
+// Built-in external handlers: linked in (none) and handed to start-up.
+extern const DzExternalEntry *Dzbuiltinexternals;
+extern const DzExternalEntry *Dzexternals;
+
+// Puts the globals above back to none (the dispatcher is deleted).
+void dispatch_reset_globals();
+
+#endif

@@ -1,0 +1,524 @@
+#include "objects/stack.h"
+
+#include <strings.h>
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "interpreter/debugger.h"
+#include "interpreter/errorlist.h"
+#include "interpreter/handlerlist.h"
+#include "interpreter/util.h"
+#include "interpreter/util_geometry.h"
+#include "interpreter/valueholder.h"
+#include "interpreter/variable.h"
+#include "objects/card.h"
+#include "objects/dispatch.h"
+#include "objects/display.h"
+#include "objects/nametable.h"
+#include "objects/stacklist.h"
+#include "platform/sysservices.h"
+
+DzStack *Dztopstack = nullptr;
+DzStack *Dztemplatestack = nullptr;
+uint16_t Dzniconicstacks = 0;
+DzStack *Dzfocusedstack = nullptr;
+const char *const Dzdefaultfontname = "helvetica";
+
+static char *stack_strdup(const char *s, size_t n) {
+  char *copy = new char[n + 1];
+  if (n != 0)
+    memcpy(copy, s, n);
+  copy[n] = '\0';
+  return copy;
+}
+
+// ---- Services the object base asks of stacks ----------------------------
+
+static DzObject *hook_asobject(DzStack *stack) { return stack; }
+static uint16_t hook_gettool(DzStack *stack, DzObject *obj) {
+  return stack->gettool(obj);
+}
+static uint32_t hook_newid(DzStack *stack) { return stack->newid(); }
+static DzObject *hook_getcurrentcard(DzStack *stack) {
+  return stack->getcurcard();
+}
+
+void stack_reset_globals() {
+  Dztopstack = nullptr;
+  Dzniconicstacks = 0;
+  Dzfocusedstack = nullptr;
+  Dzstackhooks.asobject = hook_asobject;
+  Dzstackhooks.gettool = hook_gettool;
+  Dzstackhooks.newid = hook_newid;
+  Dzstackhooks.getcurrentcard = hook_getcurrentcard;
+}
+
+// ---- Construction --------------------------------------------------------
+
+DzStack::DzStack() {
+  id = 1001;
+  rect.width = 256;
+  rect.height = 256;
+  flags |= F_VISIBLE | F_STACK_RESIZABLE;
+  state |= CS_STACK_UNLOCKED;
+}
+
+DzStack::~DzStack() {
+  state |= CS_STACK_DELETING;
+  flags &= ~F_STACK_DESTROY_STACK;
+  while (opened != 0)
+    close();
+  while (substacks != nullptr)
+    delete substacks->remove(substacks);
+  while (cards != nullptr)
+    delete cards->remove(cards);
+  curcard = nullptr;
+  delete[] label;
+  for (uint16_t i = 0; i < nfonts; i++)
+    delete[] fonts[i].name;
+  delete[] fonts;
+  if (Dzmessageboxstack == this)
+    Dzmessageboxstack = nullptr;
+  if (Dzfocusedstack == this)
+    Dzfocusedstack = nullptr;
+  if (Dztopstack == this)
+    Dztopstack = Dzfrontstack != this ? Dzfrontstack : nullptr;
+  if (Dzdefaultstack == this)
+    Dzdefaultstack = Dztopstack;
+  if (Dzstacks != nullptr)
+    Dzstacks->remove(this);
+  if (Dzpendingstacks != nullptr)
+    Dzpendingstacks->remove(this);
+  freestackfiles();
+  delete[] filename;
+}
+
+uint16_t DzStack::gettype() const { return 39; }
+
+const char *DzStack::gettypestring() const { return "stack"; }
+
+DzStack *DzStack::getstack() { return this; }
+
+// Opening without a window: the windowed display gives the stack its
+// window, rectangle and title on top of this.
+void DzStack::open() {
+  if (opened != 0) {
+    DzObject::open();
+    return;
+  }
+  uint16_t style = flags & F_STACK_STYLE;
+  mode = style != 0 ? style + 2 : 1;
+  state |= CS_STACK_OPENING;
+  DzCard *card = getcurcard();
+  DzObject::open();
+  if (Dzstacks != nullptr)
+    Dzstacks->add(this);
+  message(nt_message(MN_PRE_OPEN_STACK));
+  card = getcurcard();
+  card->open();
+  card->message(nt_message(MN_PRE_OPEN_CARD));
+  state &= ~CS_STACK_OPENING;
+  card->message(nt_message(MN_OPEN_STACK));
+  card->message(nt_message(MN_OPEN_CARD));
+}
+
+void DzStack::close() {
+  if (opened == 0)
+    return;
+  if (state & CS_STACK_CLOSING) {
+    state &= ~CS_STACK_CLOSING;
+    return;
+  }
+  state |= CS_STACK_CLOSING;
+  if (curcard != nullptr) {
+    curcard->message(nt_message(MN_CLOSE_CARD));
+    curcard->message(nt_message(MN_CLOSE_STACK));
+  }
+  // A close handler may have closed the stack already.
+  if (opened == 0) {
+    state &= ~CS_STACK_CLOSING;
+    return;
+  }
+  if (curcard != nullptr)
+    curcard->close();
+  if (state & CS_STACK_ICONIC) {
+    if (Dzniconicstacks != 0)
+      Dzniconicstacks--;
+    state &= ~CS_STACK_ICONIC;
+  }
+  if (Dzfocusedstack == this)
+    Dzfocusedstack = nullptr;
+  if (Dzstacks != nullptr)
+    Dzstacks->remove(this);
+  if (substacks == nullptr || opened > 1)
+    DzObject::close();
+  else
+    opened--;
+  if (opened == 0)
+    mode = 0;
+  state &= ~(CS_STACK_CLOSING | CS_STACK_FOCUSED);
+}
+
+// ---- Cards ---------------------------------------------------------------
+
+DzCard *DzStack::getcurcard() {
+  if (cards == nullptr) {
+    DzCard *card = Dztemplatecard != nullptr ? Dztemplatecard->clone(false, false)
+                                             : new DzCard;
+    card->setid(newid());
+    appendcard(card);
+  }
+  if (curcard == nullptr)
+    curcard = cards;
+  return curcard;
+}
+
+void DzStack::appendcard(DzCard *card) {
+  card->setparent(this);
+  card->appendto(cards);
+  if (curcard == nullptr)
+    curcard = card;
+}
+
+uint32_t DzStack::countcards(DzCard *upto) {
+  uint32_t n = 0;
+  DzCard *card = cards;
+  if (card == nullptr)
+    return 0;
+  bool markedonly = (state & CS_STACK_MARKED_ONLY) != 0;
+  do {
+    if (card->iscounted(bgfilter, markedonly))
+      n++;
+    if (card == upto)
+      break;
+    card = card->nextcard();
+  } while (card != cards);
+  return n;
+}
+
+DzCard *DzStack::getcard(uint16_t code, DzSlice text, uint16_t kind) {
+  if (kind != 43)
+    return nullptr;
+  DzCard *current = getcurcard();
+  if (code == ORD_EXPRESSION && text.len == 6 &&
+      strncasecmp(text.ptr, "window", 6) == 0)
+    code = ORD_THIS;
+  if (code == ORD_THIS)
+    return current;
+  bool markedonly = (state & CS_STACK_MARKED_ONLY) != 0;
+  uint32_t count = countcards(nullptr);
+  int64_t index = -1;
+  if (code >= ORD_FIRST && code <= ORD_TENTH)
+    index = code - ORD_FIRST;
+  else if (code == ORD_LAST)
+    index = (int64_t)count - 1;
+  else if (code == ORD_MIDDLE)
+    index = count / 2;
+  else if (code == ORD_ANY)
+    index = count != 0 ? util_random((int32_t)count) : -1;
+  else if (code == ORD_NEXT || code == ORD_PREV) {
+    DzCard *card = current;
+    for (;;) {
+      card = code == ORD_NEXT ? card->nextcard() : card->prevcard();
+      if (card == current)
+        return nullptr;
+      if (card->iscounted(bgfilter, markedonly))
+        return card;
+    }
+  } else if (code == ORD_ID) {
+    uint32_t cid = 0;
+    if (!util_text_to_uint32(text, cid))
+      return nullptr;
+    if (current->getid() == cid)
+      return current;
+    DzCard *card = cards;
+    do {
+      if (card->iscounted(bgfilter, markedonly) &&
+          card->findid(43, cid, false) != nullptr)
+        return card;
+      card = card->nextcard();
+    } while (card != cards);
+    return nullptr;
+  } else if (code == ORD_EXPRESSION) {
+    uint32_t n = 0;
+    if (util_text_to_uint32(text, n)) {
+      if (n == 0)
+        return nullptr;
+      index = (int64_t)n - 1;
+    } else {
+      DzCard *card = cards;
+      do {
+        if (card->iscounted(bgfilter, markedonly) &&
+            card->findname(43, text) != nullptr)
+          return card;
+        card = card->nextcard();
+      } while (card != cards);
+      return nullptr;
+    }
+  } else
+    return nullptr;
+  if (index < 0 || index >= (int64_t)count)
+    return nullptr;
+  DzCard *card = cards;
+  do {
+    if (card->iscounted(bgfilter, markedonly) && index-- == 0)
+      return card;
+    card = card->nextcard();
+  } while (card != cards);
+  return nullptr;
+}
+
+// ---- Ids, modes, tools ---------------------------------------------------
+
+uint32_t DzStack::newid() { return ++id; }
+
+uint16_t DzStack::getmode() const {
+  if (opened == 0)
+    return 0;
+  if (state & CS_STACK_ICONIC)
+    return 12;
+  return (uint16_t)mode;
+}
+
+uint16_t DzStack::gettool(DzObject *obj) const {
+  bool cantselect =
+      obj != nullptr && (obj->getextraflags() & EF_CANT_SELECT) != 0;
+  if (cantselect || getmode() != 1)
+    return Dztool == T_HELP ? T_HELP : T_BROWSE;
+  return Dztool;
+}
+
+// ---- Script of a plain script file ---------------------------------------
+
+bool DzStack::setscriptfromfile(const char *text) {
+  setscript(text);
+  Dzparseerrors.clear();
+  bool parsed = parsescript(false, true);
+  if (!parsed) {
+    uint16_t line = 0, column = 0;
+    Dzparseerrors.getfirstpos(line, column);
+    fprintf(stderr, "%s: Script parsing error at line %d, column %d\n",
+            Dzcommandname, line, column);
+    Dzparseerrors.clear();
+    return false;
+  }
+  DzHandlerList *list = gethandlers();
+  bool any = false;
+  for (uint8_t kind = 1; list != nullptr && kind <= 4 && !any; kind++)
+    any = list->gethandlers(kind) != nullptr;
+  if (!any) {
+    fprintf(stderr, "%s: Script has no handlers\n", Dzcommandname);
+    return false;
+  }
+  return true;
+}
+
+// ---- File name and stackFiles --------------------------------------------
+
+void DzStack::setfilename(const char *path) {
+  delete[] filename;
+  filename = nullptr;
+  if (path == nullptr)
+    return;
+  std::string p(path);
+  size_t i = 0;
+  while (i < p.size()) {
+    if (p.compare(i, 4, "/../") == 0) {
+      size_t slash = i == 0 ? std::string::npos : p.rfind('/', i - 1);
+      if (i == 0)
+        p.erase(0, 3);
+      else if (slash == std::string::npos)
+        p.erase(0, i + 4);
+      else
+        p.erase(slash, i + 3 - slash);
+      i = i == 0 || slash == std::string::npos ? 0 : slash;
+      continue;
+    }
+    if (p.compare(i, 3, "/./") == 0) {
+      p.erase(i, 2);
+      continue;
+    }
+    if (p.compare(i, 2, "//") == 0) {
+      p.erase(i, 1);
+      continue;
+    }
+    i++;
+  }
+  filename = stack_strdup(p.data(), p.size());
+}
+
+void DzStack::freestackfiles() {
+  for (uint16_t i = 0; i < nstackfiles; i++) {
+    delete[] stackfiles[i].stackname;
+    delete[] stackfiles[i].filename;
+  }
+  delete[] stackfiles;
+  stackfiles = nullptr;
+  nstackfiles = 0;
+  flags &= ~F_STACK_HAS_STACKFILES;
+}
+
+void DzStack::getstackfiles(DzValueHolder &vh) const {
+  std::string text;
+  for (uint16_t i = 0; i < nstackfiles; i++) {
+    text += stackfiles[i].stackname;
+    text += ',';
+    text += stackfiles[i].filename;
+    text += '\n';
+  }
+  vh.copystring(text.data(), (uint32_t)text.size());
+}
+
+void DzStack::setstackfiles(DzSlice text) {
+  freestackfiles();
+  std::string all(text.ptr != nullptr ? text.ptr : "", text.len);
+  size_t start = 0;
+  size_t n = 0;
+  // Count the lines with a comma first, so that the table is allocated once.
+  for (size_t pos = 0; pos <= all.size();) {
+    size_t end = all.find('\n', pos);
+    if (end == std::string::npos)
+      end = all.size();
+    if (all.substr(pos, end - pos).find(',') != std::string::npos)
+      n++;
+    pos = end + 1;
+  }
+  if (n == 0 || n > 65535)
+    return;
+  stackfiles = new DzStackFileEntry[n];
+  while (start <= all.size()) {
+    size_t end = all.find('\n', start);
+    if (end == std::string::npos)
+      end = all.size();
+    std::string line = all.substr(start, end - start);
+    start = end + 1;
+    size_t comma = line.find(',');
+    if (comma == std::string::npos)
+      continue;
+    DzStackFileEntry &e = stackfiles[nstackfiles++];
+    e.stackname = stack_strdup(line.data(), comma);
+    e.filename = stack_strdup(line.data() + comma + 1, line.size() - comma - 1);
+  }
+  flags |= F_STACK_HAS_STACKFILES;
+}
+
+char *DzStack::getstackfile(DzSlice stackname) const {
+  for (uint16_t i = 0; i < nstackfiles; i++) {
+    const DzStackFileEntry &e = stackfiles[i];
+    if (strlen(e.stackname) != stackname.len ||
+        strncasecmp(e.stackname, stackname.ptr, stackname.len) != 0)
+      continue;
+    const char *f = e.filename;
+    bool relative = f[0] != '/' && (f[0] == '\0' || f[1] != ':');
+    if (filename != nullptr && relative) {
+      const char *slash = strrchr(filename, '/');
+      if (slash == nullptr)
+        return nullptr;
+      std::string path(filename, slash + 1 - filename);
+      path += f;
+      return stack_strdup(path.data(), path.size());
+    }
+    return stack_strdup(f, strlen(f));
+  }
+  return nullptr;
+}
+
+DzStack *DzStack::findstackfile(DzSlice stackname) {
+  char *file = getstackfile(stackname);
+  if (file == nullptr || Dzdispatcher == nullptr) {
+    delete[] file;
+    return nullptr;
+  }
+  DzStack *loaded = nullptr;
+  DzIOStatus status = Dzdispatcher->loadfile(file, loaded);
+  delete[] file;
+  if (status != IO_NORMAL || loaded == nullptr)
+    return nullptr;
+  DzStack *found = loaded->findsubstackbyname(stackname);
+  return found != nullptr ? found : loaded;
+}
+
+DzStack *DzStack::findsubstackbyname(DzSlice stackname) {
+  DzSlice own = DzSlice::fromcstr(name);
+  if (util_match_object_name(stackname, 39, own))
+    return this;
+  DzObject *owner = parent;
+  DzStack *main = this;
+  if (owner != nullptr && owner->gettype() == 39 &&
+      static_cast<DzStack *>(owner)->substacks != nullptr)
+    main = static_cast<DzStack *>(owner);
+  if (main != this &&
+      util_match_object_name(stackname, 39, DzSlice::fromcstr(main->name)))
+    return main;
+  DzStack *sub = main->substacks;
+  if (sub == nullptr)
+    return nullptr;
+  uint16_t number = 0;
+  bool isnumber = util_text_to_uint16(stackname, number);
+  uint16_t i = 0;
+  do {
+    i++;
+    if (isnumber ? i == number
+                 : util_match_object_name(stackname, 39,
+                                          DzSlice::fromcstr(sub->name)))
+      return sub;
+    sub = sub->nextstack();
+  } while (sub != main->substacks);
+  return nullptr;
+}
+
+// ---- Fonts ---------------------------------------------------------------
+
+void DzStack::getfontattrs(uint16_t index, const char *&fname, uint16_t &size,
+                           uint16_t &style) const {
+  if (index < nfonts) {
+    fname = fonts[index].name;
+    size = fonts[index].size;
+    style = fonts[index].style;
+    return;
+  }
+  fname = Dzdefaultfontname;
+  size = STACK_DEFAULT_SIZE;
+  style = STACK_DEFAULT_STYLE;
+}
+
+uint16_t DzStack::addfont(const char *fname, uint16_t size, uint16_t style) {
+  for (uint16_t i = 0; i < nfonts; i++)
+    if (fonts[i].size == size && fonts[i].style == style &&
+        strcmp(fonts[i].name, fname) == 0)
+      return i;
+  if (nfonts == 65535)
+    return 0;
+  DzFontEntry *grown = new DzFontEntry[nfonts + 1];
+  for (uint16_t i = 0; i < nfonts; i++)
+    grown[i] = fonts[i];
+  delete[] fonts;
+  fonts = grown;
+  DzFontEntry &e = fonts[nfonts];
+  e.name = stack_strdup(fname, strlen(fname));
+  e.size = size;
+  e.style = style;
+  return nfonts++;
+}
+
+// ---- Stack files ---------------------------------------------------------
+
+DzIOStatus DzStack::load(DzStream *stream, const char *version, uint8_t tag) {
+  if (Dzresultvar != nullptr)
+    Dzresultvar->setstring(DzSlice::fromcstr("can't read stack records yet"));
+  return IO_ERROR;
+}
+
+DzIOStatus DzStack::loadsubstacks(DzStream *stream, const char *version) {
+  return IO_NORMAL;
+}
+
+void DzStack::loaded() {
+  if (substacks == nullptr)
+    return;
+  DzObject::open();
+  opened--;
+}

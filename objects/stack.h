@@ -1,0 +1,198 @@
+// A stack: the object a window shows. It owns its cards (a ring, in order)
+// and, for a main stack, its substacks; it keeps the current card, the id
+// counter of its objects, its file name, its stackFiles table and its font
+// table.
+//
+// This is the stack's core for running scripts and start-up: construction
+// and destruction, opening and closing without a window, card lookup with
+// the template-card rule, the script of a plain script file, the file name
+// and stackFiles services and the font defaults. Records, navigation and
+// the window come with the rest of the stack.
+#ifndef DZ_OBJECTS_STACK_H
+#define DZ_OBJECTS_STACK_H
+
+#include <cstdint>
+
+#include "interpreter/types.h"
+#include "objects/object.h"
+
+class DzCard;
+struct DzStream;
+
+// Stack flag bits (the saved flags word).
+enum : uint32_t {
+  F_STACK_STYLE = 0x7,
+  F_STACK_CANT_MODIFY = 0x40000,
+  F_STACK_DYNAMIC_PATHS = 0x80000,
+  F_STACK_HC_ADDRESSING = 0x400000,
+  F_STACK_HC_STACK = 0x800000,
+  F_STACK_RESIZABLE = 0x1000000,
+  F_STACK_DESTROY_WINDOW = 0x10000000,
+  F_STACK_DESTROY_STACK = 0x20000000,
+  F_STACK_HAS_STACKFILES = 0x80000000,
+};
+
+// Stack state bits (the object's state word).
+enum : uint32_t {
+  CS_STACK_FOCUSED = 0x2,
+  CS_STACK_OPENING = 0x4,
+  CS_STACK_MARKED_ONLY = 0x1000,
+  CS_STACK_ICONIC = 0x2000,
+  CS_STACK_UNLOCKED = 0x4000,
+  CS_STACK_CLOSING = 0x8000,
+  CS_STACK_DELETING = 0x10000,
+};
+
+// Ordinal codes of the lookups (chunk types).
+enum : uint16_t {
+  ORD_THIS = 9,
+  ORD_FIRST = 10,
+  ORD_TENTH = 19,
+  ORD_LAST = 20,
+  ORD_NEXT = 21,
+  ORD_PREV = 22,
+  ORD_MIDDLE = 23,
+  ORD_ANY = 24,
+  ORD_ID = 26,
+  ORD_EXPRESSION = 27,
+};
+
+// The default font of the font table.
+enum : uint16_t { STACK_DEFAULT_SIZE = 14, STACK_DEFAULT_STYLE = 85 };
+extern const char *const Dzdefaultfontname;  // "helvetica"
+
+struct DzStackFileEntry {
+  char *stackname = nullptr;  // new[]
+  char *filename = nullptr;   // new[]
+};
+
+struct DzFontEntry {
+  void *font = nullptr;       // loaded on first use; not owned here
+  char *name = nullptr;       // new[]
+  uint16_t size = 0;
+  uint16_t style = 0;
+};
+
+class DzStack : public DzObject {
+public:
+  // A new stack: id counter 1001, rect 0,0,256,256, visible, resizable.
+  DzStack();
+  // Closes it, deletes substacks and cards, and clears the engine's
+  // references to it (top, default, message-box stack).
+  ~DzStack() override;
+  DzStack(const DzStack &) = delete;
+  DzStack &operator=(const DzStack &) = delete;
+
+  DzStack *nextstack() const { return static_cast<DzStack *>(getnext()); }
+
+  uint16_t gettype() const override;
+  const char *gettypestring() const override;
+  // Opens in the stack's own mode: without a window it counts the
+  // opening, joins the open stacks, opens the current card and sends
+  // "preOpenStack", "preOpenCard", "openStack" and "openCard".
+  void open() override;
+  // Sends "closeCard" and "closeStack", closes the current card, leaves
+  // the open stacks and counts one opening less. A close from inside a
+  // close handler only ends the closing state.
+  void close() override;
+  DzStack *getstack() override;
+
+  // ---- Cards ----
+  DzCard *getcards() const { return cards; }
+  // The current card, made from the template card when there is none.
+  DzCard *getcurcard();
+  // A card by ordinal code, number, id or name; only kind 43. A stack
+  // without cards first gets one copied from the template card.
+  DzCard *getcard(uint16_t code, DzSlice text, uint16_t kind);
+  // Appends the card (taken over) after the last card; its parent becomes
+  // this stack. The first card becomes the current card.
+  void appendcard(DzCard *card);
+  // Number of counted cards, up to and including the card when one is
+  // given (1-based position); all when none.
+  uint32_t countcards(DzCard *upto);
+
+  // ---- Ids, modes, tools ----
+  // Counts the id counter up and returns it.
+  uint32_t newid();
+  // 0 closed, 12 iconic, else the window mode.
+  uint16_t getmode() const;
+  // The tool for an object of this stack (browse outside toplevel mode).
+  uint16_t gettool(DzObject *obj) const;
+  bool hassubstacks() const { return substacks != nullptr; }
+  DzStack *getsubstacks() const { return substacks; }
+
+  // ---- Script of a plain script file ----
+  // Replaces the script and parses it at once. True when it has handlers;
+  // otherwise prints "<program>: Script has no handlers" (empty) or
+  // "<program>: Script parsing error at line L, column C" to standard
+  // error and answers false.
+  bool setscriptfromfile(const char *text);
+
+  // ---- File name and stackFiles ----
+  const char *getfilename() const { return filename; }
+  // Keeps a normalised copy: "/../" steps remove the folder before them,
+  // "/./" and "//" become "/". None clears it.
+  void setfilename(const char *path);
+  // The stackFiles text: "name,file" lines, each ended by LF.
+  void getstackfiles(DzValueHolder &vh) const;
+  // Replaces the table from "name,file" lines (lines without a comma and
+  // empty lines are skipped).
+  void setstackfiles(DzSlice text);
+  // The file the table gives for a stack name (case-insensitive), made
+  // relative to this stack's folder when it is relative; a new[] text the
+  // caller frees, or none.
+  char *getstackfile(DzSlice stackname) const;
+  // Loads the file the table gives for the name and answers the stack of
+  // that name in it (or its main stack); none when there is none.
+  DzStack *findstackfile(DzSlice stackname);
+  // This stack or one of its main stack's substacks with that name or
+  // number; none when none has it.
+  DzStack *findsubstackbyname(DzSlice stackname);
+
+  // ---- Fonts ----
+  // The entry's name, size and style, or the default font beyond the table.
+  void getfontattrs(uint16_t index, const char *&fname, uint16_t &size,
+                    uint16_t &style) const;
+  // Index of the entry with that name, size and style, appended when
+  // missing.
+  uint16_t addfont(const char *fname, uint16_t size, uint16_t style);
+
+  // ---- Stack files ----
+  // Reads the stack record of a stack file (tag 3 or 22 already read) and
+  // the substacks that follow. The records are not readable yet: both
+  // answer IO_ERROR with the result set.
+  DzIOStatus load(DzStream *stream, const char *version, uint8_t tag);
+  DzIOStatus loadsubstacks(DzStream *stream, const char *version);
+  // Run after a main stack was read: a main stack with substacks keeps its
+  // scripts while any of them is in use.
+  void loaded();
+
+private:
+  DzStack *substacks = nullptr;   // owned ring
+  DzCard *cards = nullptr;        // owned ring
+  DzCard *curcard = nullptr;
+  char *filename = nullptr;       // new[]
+  char *label = nullptr;          // new[]
+  DzStackFileEntry *stackfiles = nullptr;  // new[] of nstackfiles
+  uint16_t nstackfiles = 0;
+  DzFontEntry *fonts = nullptr;   // new[] of nfonts
+  uint16_t nfonts = 0;
+  int32_t mode = 0;
+  uint32_t bgfilter = 0;
+  uint16_t minwidth = 32, minheight = 32;
+  uint16_t maxwidth = 65535, maxheight = 65535;
+
+  void freestackfiles();
+};
+
+// Engine globals of the stacks.
+extern DzStack *Dztopstack;        // the stack windows open in front
+extern DzStack *Dztemplatestack;
+extern uint16_t Dzniconicstacks;   // iconified stack windows
+extern DzStack *Dzfocusedstack;
+
+// Puts the globals above back to their start-up values and installs the
+// stack services of the object base (Dzstackhooks).
+void stack_reset_globals();
+
+#endif

@@ -1,0 +1,436 @@
+// The root object's stack-file operations: the frame's header, reading a
+// stack or a plain script file, the search for a file along the folders
+// and paths, and the start-up on the first stack or script.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "interpreter/errorlist.h"
+#include "interpreter/handlerlist.h"
+#include "interpreter/streamio.h"
+#include "interpreter/valueholder.h"
+#include "interpreter/variable.h"
+#include "objects/card.h"
+#include "objects/dispatch.h"
+#include "objects/display.h"
+#include "objects/nametable.h"
+#include "objects/stack.h"
+#include "objects/app.h"
+#include "platform/files.h"
+#include "platform/macroman.h"
+#include "platform/streams.h"
+#include "platform/sysservices.h"
+
+static const char binarymagic[] = "CORV2700";
+static const char shellmarker[] = "# Quillon ";
+enum : size_t { SHELL_HEADER_SIZE = 255 };
+
+static void setresult(const char *text) {
+  if (Dzresultvar != nullptr) {
+    if (text == nullptr)
+      Dzresultvar->clear(false);
+    else
+      Dzresultvar->setstring(DzSlice::fromcstr(text));
+  }
+}
+
+static bool resultisempty() {
+  if (Dzresultvar == nullptr)
+    return true;
+  DzValueHolder vh;
+  Dzresultvar->fetch(vh, false);
+  return vh.state == VS_NONE || (vh.state == VS_STRING && vh.text.len == 0);
+}
+
+static char *copytext(const std::string &s) {
+  char *copy = new char[s.size() + 1];
+  memcpy(copy, s.c_str(), s.size() + 1);
+  return copy;
+}
+
+// Whether the bytes are well-formed UTF-8 (no overlong forms, no
+// surrogates, nothing above U+10FFFF).
+static bool isutf8(const std::string &s) {
+  const unsigned char *p = reinterpret_cast<const unsigned char *>(s.data());
+  size_t n = s.size(), i = 0;
+  while (i < n) {
+    unsigned char c = p[i];
+    size_t extra;
+    uint32_t cp, min;
+    if (c < 0x80) {
+      i++;
+      continue;
+    } else if ((c & 0xe0) == 0xc0) {
+      extra = 1, cp = c & 0x1f, min = 0x80;
+    } else if ((c & 0xf0) == 0xe0) {
+      extra = 2, cp = c & 0x0f, min = 0x800;
+    } else if ((c & 0xf8) == 0xf0) {
+      extra = 3, cp = c & 0x07, min = 0x10000;
+    } else
+      return false;
+    if (n - i <= extra)
+      return false;
+    for (size_t k = 1; k <= extra; k++) {
+      if ((p[i + k] & 0xc0) != 0x80)
+        return false;
+      cp = (cp << 6) | (p[i + k] & 0x3f);
+    }
+    if (cp < min || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff))
+      return false;
+    i += extra + 1;
+  }
+  return true;
+}
+
+// Reads the rest of the stream (files, pipes and devices alike).
+static bool readall(DzStream *stream, std::string &out) {
+  char buffer[65536];
+  for (;;) {
+    size_t count = sizeof buffer;
+    int status = sys_read(buffer, 1, &count, stream);
+    out.append(buffer, count);
+    if (status == IO_EOF)
+      return true;
+    if (status != IO_NORMAL)
+      return false;
+  }
+}
+
+DzIOStatus DzDispatch::readheader(DzStream *stream, char *version) {
+  char header[SHELL_HEADER_SIZE + 1];
+  size_t count = 8;
+  if (sys_read(header, 1, &count, stream) != IO_NORMAL)
+    return IO_ERROR;
+  if (memcmp(header, binarymagic, 8) == 0) {
+    snprintf(version, DISPATCH_VERSION_SIZE, "%c.%c.%c.%c", header[4],
+             header[5], header[6], header[7]);
+    if (header[7] == '0')
+      version[header[6] == '0' ? 3 : 5] = '\0';
+    return IO_NORMAL;
+  }
+  count = SHELL_HEADER_SIZE - 8;
+  if (sys_read(header + 8, 1, &count, stream) != IO_NORMAL)
+    return IO_ERROR;
+  header[SHELL_HEADER_SIZE] = '\0';
+  const char *marker = strstr(header, shellmarker);
+  if (marker == nullptr)
+    return IO_ERROR;
+  if (marker > header && marker[-1] == '\n' &&
+      (marker - 1 == header || marker[-2] != '\r')) {
+    const char *v = marker + strlen(shellmarker);
+    size_t n = strnlen(v, 3);
+    memcpy(version, v, n);
+    version[n] = '\0';
+    return IO_NORMAL;
+  }
+  setresult("stack was corrupted by a non-binary file transfer");
+  return IO_ERROR;
+}
+
+// Reads the fields of the frame after the header: the character set, the
+// reserved byte and the discarded string.
+static bool readframe(DzStream *stream) {
+  uint8_t charset = 0, reserved = 0;
+  char *discarded = nullptr;
+  if (io_read_uint8(charset, stream) != IO_NORMAL ||
+      io_read_uint8(reserved, stream) != IO_NORMAL ||
+      io_read_cstring(discarded, 2, stream) != IO_NORMAL) {
+    delete[] discarded;
+    return false;
+  }
+  delete[] discarded;
+  Dziocharsetmap = charset != 1;
+  return true;
+}
+
+// Reads the tag, the stack record, its substacks and the end byte.
+static bool readstack(DzStack *stack, DzStream *stream, const char *version) {
+  uint8_t tag = 0, end = 1;
+  if (io_read_uint8(tag, stream) != IO_NORMAL || (tag != 3 && tag != 22))
+    return false;
+  if (stack->load(stream, version, tag) != IO_NORMAL ||
+      stack->loadsubstacks(stream, version) != IO_NORMAL)
+    return false;
+  return io_read_uint8(end, stream) == IO_NORMAL && end == 0;
+}
+
+// The display of a run that reads its first file: there is no windowed
+// display yet, so every run uses the plain one without a user interface.
+static void makescreen() {
+  if (Dzscreen == nullptr) {
+    Dznoui = true;
+    Dzsysnoui = 1;
+    Dzscreen = new DzDisplay;
+  }
+}
+
+DzIOStatus DzDispatch::readfile(const char *path, const char *name,
+                                DzStream *stream, DzStack *&stack) {
+  char version[DISPATCH_VERSION_SIZE] = "";
+  if (readheader(stream, version) != IO_NORMAL) {
+    sys_seekset(stream, 0);
+    if (stacks != nullptr) {
+      // The HyperCard importer takes over here once it exists.
+      setresult("file is not a stack");
+      return IO_ERROR;
+    }
+    Dznoui = true;
+    Dzsysnoui = 1;
+    if (Dzscreen == nullptr)
+      Dzscreen = new DzDisplay;
+    DzStack *script = new DzStack;
+    script->setparent(this);
+    script->setname("script");
+    appendstack(script);
+    Dzdefaultstack = Dztopstack = script;
+    std::string text;
+    if (!readall(stream, text))
+      return IO_ERROR;
+    if (isutf8(text))
+      text = sys_utf8tomacroman(text);
+    text += '\n';
+    return script->setscriptfromfile(text.c_str()) ? IO_NORMAL : IO_ERROR;
+  }
+  makescreen();
+  Dzscreen->setstatus("loading");
+  if (strcmp(version, Dznametable[NT_FILE_VERSION]) > 0) {
+    setresult("stack was produced by a newer version");
+    return IO_ERROR;
+  }
+  if (!readframe(stream)) {
+    setresult("stack is corrupted, check for ~ backup file");
+    return IO_ERROR;
+  }
+  DzStack *newstack = new DzStack;
+  newstack->setparent(stacks != nullptr ? static_cast<DzObject *>(stacks)
+                                        : this);
+  newstack->setfilename(path);
+  setresult(nullptr);
+  if (!readstack(newstack, stream, version)) {
+    Dziostackkey = nullptr;
+    if (resultisempty())
+      setresult("stack is corrupted, check for ~ backup file");
+    destroystack(newstack, false);
+    return IO_ERROR;
+  }
+  const char *newname = newstack->getname();
+  DzStack *s = stacks;
+  if (s != nullptr && newname != nullptr) {
+    do {
+      if (s->getname() != nullptr && strcmp(s->getname(), newname) == 0) {
+        std::string samename(newname);
+        const char *oldpath = s->getfilename();
+        const char *newpath = newstack->getfilename();
+        delete newstack;
+        if ((oldpath == nullptr && newpath == nullptr) ||
+            (oldpath != nullptr && path != nullptr &&
+             strcmp(oldpath, path) == 0)) {
+          stack = s;
+          return IO_NORMAL;
+        }
+        if (Dzdefaultstack != nullptr)
+          Dzdefaultstack->getcurcard()->messagewithstrings(
+              nt_message(MN_RELOAD_STACK),
+              DzSlice(samename.data(), (uint32_t)samename.size()),
+              DzSlice::fromcstr(path));
+        stack = nullptr;
+        DzStack *t = stacks;
+        if (t != nullptr) {
+          do {
+            if (t->getname() != nullptr && samename == t->getname()) {
+              stack = t;
+              break;
+            }
+            t = t->nextstack();
+          } while (t != stacks);
+        }
+        return IO_NORMAL;
+      }
+      s = s->nextstack();
+    } while (s != stacks);
+  }
+  appendstack(newstack);
+  newstack->loaded();
+  stack = newstack;
+  return IO_NORMAL;
+}
+
+// A folder path without its trailing slash (the root stays "/").
+static std::string dropslash(std::string folder) {
+  while (folder.size() > 1 && folder.back() == '/')
+    folder.pop_back();
+  return folder;
+}
+
+bool DzDispatch::openinfolders(const char *leaf, char *&path,
+                               DzStream *&stream) {
+  for (const char *folder : {startfolder, enginefolder}) {
+    if (folder == nullptr || *folder == '\0')
+      continue;
+    std::string p = dropslash(folder) + "/" + leaf;
+    stream = sys_open(p.c_str(), "rb", true, false, 0);
+    if (stream != nullptr) {
+      path = copytext(p);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool DzDispatch::openinpath(const char *leaf, const char *envname, char *&path,
+                            DzStream *&stream, int64_t offset) {
+  std::string list;
+  if (!sys_getenv(envname, list))
+    return false;
+  size_t start = 0;
+  while (start <= list.size()) {
+    size_t end = list.find(':', start);
+    if (end == std::string::npos)
+      end = list.size();
+    std::string folder = list.substr(start, end - start);
+    start = end + 1;
+    if (folder.empty())
+      continue;
+    std::string p = dropslash(folder) + "/" + leaf;
+    stream = sys_open(p.c_str(), "rb", true, false, offset);
+    if (stream != nullptr) {
+      path = copytext(p);
+      return true;
+    }
+  }
+  return false;
+}
+
+DzIOStatus DzDispatch::loadfile(const char *name, DzStack *&stack) {
+  if (name == nullptr || *name == '\0')
+    return IO_ERROR;
+  std::string given(name);
+  char *path = nullptr;
+  DzStream *stream = sys_open(given.c_str(), "rb", true, false, 0);
+  if (stream != nullptr) {
+    if (given[0] == '/' || (given.size() > 1 && given[1] == ':'))
+      path = copytext(given);
+    else
+      path = copytext(dropslash(sys_getcurdir()) + "/" + given);
+  } else {
+    size_t slash = given.rfind('/');
+    std::string leaf = slash == std::string::npos ? given : given.substr(slash + 1);
+    if (!leaf.empty()) {
+      std::string p = dropslash(sys_getcurdir()) + "/" + leaf;
+      stream = sys_open(p.c_str(), "rb", true, false, 0);
+      if (stream != nullptr)
+        path = copytext(p);
+      if (stream == nullptr && !openinfolders(leaf.c_str(), path, stream) &&
+          !openinpath(leaf.c_str(), "DZPATH", path, stream, 0) &&
+          !openinpath(leaf.c_str(), "PATH", path, stream, 0)) {
+        std::string home;
+        if (sys_getenv("HOME", home)) {
+          home = dropslash(home);
+          for (const char *format : {"/", "/stacks/", "/components/"}) {
+            std::string p2 = home + format + leaf;
+            stream = sys_open(p2.c_str(), "rb", true, false, 0);
+            if (stream != nullptr) {
+              path = copytext(p2);
+              break;
+            }
+          }
+        }
+      }
+    }
+  }
+  if (stream == nullptr)
+    return IO_ERROR;
+  DzIOStatus status = readfile(path, name, stream, stack);
+  sys_close(&stream);
+  delete[] path;
+  return status;
+}
+
+// Prints a line on standard error with the program name first; the text
+// is engine text and goes out as UTF-8.
+static void printerror(const char *format, const char *word) {
+  std::string w = word != nullptr ? sys_macromantoutf8(word) : std::string();
+  fprintf(stderr, format, Dzcommandname, w.c_str());
+}
+
+// The stack appended to the executable: its offset in the marker.
+static DzIOStatus startappended(DzDispatch *d) {
+  makescreen();
+  Dzscreen->setstatus("loading");
+  int64_t offset = strtoll(Dzstandalonemarker + 8, nullptr, 10);
+  std::string self = sys_utf8tomacroman(Dzcommandname);
+  DzStream *stream = sys_open(self.c_str(), "rb", true, false, offset);
+  char *path = nullptr;
+  if (stream == nullptr &&
+      !d->openinpath(self.c_str(), "PATH", path, stream, offset)) {
+    fprintf(stderr, "%s: Can't dopen file %s, error was %d\n", Dzcommandname,
+            Dzcommandname, sys_geterrno());
+    return IO_ERROR;
+  }
+  char version[DISPATCH_VERSION_SIZE] = "";
+  DzStack *stack = new DzStack;
+  stack->setparent(d);
+  stack->setfilename(path != nullptr ? path : self.c_str());
+  d->appendstack(stack);
+  if (d->readheader(stream, version) != IO_NORMAL || !readframe(stream) ||
+      !readstack(stack, stream, version)) {
+    fprintf(stderr, "%s: Error reading file %s\n", Dzcommandname,
+            Dzcommandname);
+    sys_close(&stream);
+    delete[] path;
+    return IO_ERROR;
+  }
+  sys_close(&stream);
+  delete[] path;
+  Dztopstack = Dzdefaultstack = stack;
+  stack->loaded();
+  Dzscreen->resetcursors();
+  stack->getcurcard()->message(nt_message(MN_START_UP));
+  if (Dzwindowid == 0)
+    stack->open();
+  return IO_NORMAL;
+}
+
+DzIOStatus DzDispatch::startup(const char *name, const char *geometry) {
+  delete[] startfolder;
+  startfolder = copytext(sys_getcurdir());
+  std::string engine = sys_utf8tomacroman(Dzcommandname);
+  size_t slash = engine.rfind('/');
+  delete[] enginefolder;
+  enginefolder = copytext(slash == std::string::npos ? std::string()
+                                                     : engine.substr(0, slash));
+  if (Dzstandalonemarker[8] != 'X')
+    return startappended(this);
+  if (name == nullptr)
+    return IO_ERROR;
+  DzStack *loaded = nullptr;
+  DzIOStatus status = loadfile(name, loaded);
+  if (status != IO_NORMAL) {
+    printerror("%s: Can't load stack or script %s\n", name);
+    return status;
+  }
+  if (!Dznoui) {
+    Dzdefaultstack = Dztopstack = stacks;
+    stacks->getcurcard()->message(nt_message(MN_START_UP));
+    Dzscreen->resetcursors();
+    if (Dzwindowid == 0)
+      stacks->open();
+    return IO_NORMAL;
+  }
+  // A stack file run without a user interface becomes the default stack,
+  // gets "startUp" and opens like a stack in a window would.
+  if (Dzdefaultstack == nullptr && stacks != nullptr) {
+    Dzdefaultstack = Dztopstack = stacks;
+    stacks->getcurcard()->message(nt_message(MN_START_UP));
+    if (Dzwindowid == 0 && Dzdefaultstack != nullptr)
+      stacks->open();
+    return IO_NORMAL;
+  }
+  if (Dzdefaultstack == nullptr) {
+    fprintf(stderr, "%s: No script supplied\n", Dzcommandname);
+    return IO_ERROR;
+  }
+  Dzdefaultstack->getcurcard()->message(nt_message(MN_START_UP));
+  return IO_NORMAL;
+}

@@ -1,0 +1,120 @@
+#include "objects/stacklist.h"
+
+#include "interpreter/util.h"
+#include "objects/dispatch.h"
+#include "objects/stack.h"
+
+DzStacklist *Dzstacks = nullptr;
+DzStacklist *Dzpendingstacks = nullptr;
+DzStack *Dzfrontstack = nullptr;
+
+void stacklist_reset_globals() { Dzfrontstack = nullptr; }
+
+DzStacklist::~DzStacklist() {
+  while (nodes != nullptr)
+    delete nodes->remove(nodes);
+}
+
+void DzStacklist::add(DzStack *stack) {
+  DzStacknode *node = new DzStacknode(stack);
+  node->appendto(nodes);
+  if (this == Dzstacks)
+    top(stack);
+}
+
+void DzStacklist::remove(DzStack *stack) {
+  DzStacknode *node = nodes;
+  if (node == nullptr)
+    return;
+  do {
+    if (node->stack == stack) {
+      delete node->remove(nodes);
+      changed = true;
+      top(nullptr);
+      if (this == Dzstacks && nodes == nullptr)
+        Dzfrontstack = nullptr;
+      return;
+    }
+    node = node->nextnode();
+  } while (node != nodes);
+}
+
+bool DzStacklist::contains(const DzStack *stack) const {
+  DzStacknode *node = nodes;
+  if (node == nullptr)
+    return false;
+  do {
+    if (node->stack == stack)
+      return true;
+    node = node->nextnode();
+  } while (node != nodes);
+  return false;
+}
+
+void DzStacklist::destroyall() {
+  bool oldlock = Dzlockmessages;
+  Dzlockmessages = true;
+  while (nodes != nullptr) {
+    DzStacknode *node = nodes->remove(nodes);
+    DzStack *stack = node->stack;
+    delete node;
+    if (Dzdispatcher != nullptr)
+      Dzdispatcher->destroystack(stack, true);
+    else
+      delete stack;
+  }
+  Dzlockmessages = oldlock;
+}
+
+void DzStacklist::top(DzStack *stack) {
+  if (nodes == nullptr || restacking || this != Dzstacks)
+    return;
+  if (stack != nullptr) {
+    DzStacknode *node = nodes;
+    do {
+      if (node->stack == stack) {
+        node->movetofront(nodes);
+        break;
+      }
+      node = node->nextnode();
+    } while (node != nodes);
+  }
+  Dzfrontstack = nullptr;
+  for (uint16_t mode = 1; mode <= 15; mode++) {
+    DzStacknode *node = nodes;
+    do {
+      if (node->stack->getmode() == mode) {
+        Dzfrontstack = node->stack;
+        return;
+      }
+      node = node->nextnode();
+    } while (node != nodes);
+  }
+}
+
+// A close that fails to take the stack off the list would loop for ever:
+// such a stack is taken off here.
+void DzStacklist::closeall() {
+  while (nodes != nullptr) {
+    DzStack *stack = nodes->stack;
+    DzStacknode *before = nodes;
+    stack->close();
+    if (nodes == before && nodes->stack == stack)
+      remove(stack);
+  }
+}
+
+DzStack *DzStacklist::getstackat(uint16_t n) const {
+  DzStacknode *node = nodes;
+  if (node == nullptr || n == 0)
+    return nullptr;
+  while (--n != 0) {
+    node = node->nextnode();
+    if (node == nodes)
+      return nullptr;
+  }
+  DzObject *owner = node->stack->getparent();
+  if (owner != nullptr && owner->gettype() == 47)
+    return nullptr;
+  return node->stack;
+}

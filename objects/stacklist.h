@@ -1,0 +1,64 @@
+// A list of stacks: Dzstacks holds the open stacks front to back and
+// decides the front stack by window mode; Dzpendingstacks holds the stacks
+// whose destruction waits for the run loop. The menu accelerator and
+// mnemonic tables of the open stacks come with the buttons.
+#ifndef DZ_OBJECTS_STACKLIST_H
+#define DZ_OBJECTS_STACKLIST_H
+
+#include <cstdint>
+
+#include "interpreter/dllist.h"
+
+class DzStack;
+class DzValueHolder;
+
+// One node of a list; it refers to a stack it does not own.
+class DzStacknode : public DzDLList {
+public:
+  explicit DzStacknode(DzStack *s) : stack(s) {}
+  DzStacknode *nextnode() const { return static_cast<DzStacknode *>(getnext()); }
+  DzStack *stack;
+};
+
+class DzStacklist {
+public:
+  DzStacklist() = default;
+  // Deletes the nodes (never the stacks).
+  ~DzStacklist();
+  DzStacklist(const DzStacklist &) = delete;
+  DzStacklist &operator=(const DzStacklist &) = delete;
+
+  // Appends the stack at the back; on Dzstacks it then comes to the front.
+  void add(DzStack *stack);
+  // Removes the stack's node (nothing when it has none) and recomputes the
+  // front stack.
+  void remove(DzStack *stack);
+  // With messages locked, takes every stack off and destroys it through
+  // the dispatcher (the run loop does this for Dzpendingstacks).
+  void destroyall();
+  bool isempty() const { return nodes == nullptr; }
+  bool contains(const DzStack *stack) const;
+  // Moves the stack (when given) to the front, then makes Dzfrontstack the
+  // first stack of the lowest window mode 1..15 (none when none is open).
+  void top(DzStack *stack);
+  // Closes the first stack until the list is empty.
+  void closeall();
+  // The n-th stack from 1; none past the end or for the tooltip stack.
+  DzStack *getstackat(uint16_t n) const;
+
+private:
+  DzStacknode *nodes = nullptr;
+  bool restacking = false;
+  bool changed = false;
+};
+
+// The open stacks, the stacks waiting for destruction, the front stack.
+extern DzStacklist *Dzstacks;
+extern DzStacklist *Dzpendingstacks;
+extern DzStack *Dzfrontstack;
+
+// Forgets the front stack (the lists are made and freed by start-up and
+// shut-down).
+void stacklist_reset_globals();
+
+#endif

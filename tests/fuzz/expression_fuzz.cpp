@@ -1,0 +1,129 @@
+// Fuzz target of the expression parser and the operators: any bytes are
+// parsed as one expression inside a stand-in handler (names resolve to a
+// small variable table, user function calls echo their parameters) and,
+// when the parse succeeds, evaluated. Nothing may crash, hang or touch
+// memory outside its buffers, whatever the parse or evaluation reports.
+// fuzz-sources: interpreter/expression.cpp interpreter/operators.cpp
+// fuzz-sources: interpreter/varref.cpp interpreter/factories.cpp
+// fuzz-sources: interpreter/arrays.cpp interpreter/chunk.cpp
+// fuzz-sources: interpreter/property.cpp commands/statement.cpp
+// fuzz-sources: functions/function.cpp interpreter/valueholder.cpp
+// fuzz-sources: interpreter/util.cpp interpreter/errorlist.cpp
+// fuzz-sources: interpreter/variable.cpp interpreter/scanner.cpp
+// fuzz-sources: interpreter/scannerlists.cpp interpreter/keywords.cpp
+// fuzz-sources: interpreter/keywordtables.cpp interpreter/keywordfactor.cpp
+// fuzz-sources: interpreter/scrambler.cpp interpreter/streamio.cpp
+// fuzz-sources: platform/macroman.cpp platform/streams.cpp
+// fuzz-sources: platform/files.cpp platform/processes.cpp
+// fuzz-sources: platform/sysservices.cpp
+#include <cctype>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "commands/statement.h"
+#include "interpreter/errorlist.h"
+#include "interpreter/expression.h"
+#include "interpreter/scanner.h"
+#include "interpreter/valueholder.h"
+#include "interpreter/variable.h"
+#include "interpreter/varref.h"
+
+namespace {
+
+std::map<std::string, std::unique_ptr<DzVariable>> variables;
+DzVariable result;
+
+DzVariable &lookup(DzSlice name) {
+  std::string key(name.ptr, name.len);
+  for (char &c : key)
+    c = (char)tolower((unsigned char)c);
+  // "$" names would change the fuzzer's own environment
+  if (!key.empty() && key[0] == '$')
+    key[0] = '_';
+  auto it = variables.find(key);
+  if (it == variables.end())
+    it = variables
+             .emplace(key, std::make_unique<DzVariable>(
+                               DzSlice(key.data(), (uint32_t)key.size()), true))
+             .first;
+  return *it->second;
+}
+
+DzParseStatus findvar(DzHandler *, DzSlice name, DzVariableRef **out) {
+  std::string key(name.ptr, name.len);
+  if (key.size() % 2 == 1)
+    return PS_NO_MATCH;  // some names are unknown, so both paths run
+  *out = new DzVariableRef(&lookup(name));
+  return PS_NORMAL;
+}
+
+DzParseStatus newvar(DzHandler *, DzSlice name, DzSlice init,
+                     DzVariableRef **out) {
+  DzVariable &v = lookup(name);
+  if (init.len != 0)
+    v.setstring(init);
+  *out = new DzVariableRef(&v);
+  return PS_NORMAL;
+}
+
+DzExecStatus call(DzValueHolder &ep, DzObject *, uint8_t, DzSlice name,
+                  DzParameter *params) {
+  std::string s(name.ptr, name.len);
+  for (DzParameter *p = params; p != nullptr; p = p->next) {
+    DzValueHolder pv;
+    pv.copycontext(ep);
+    if (!p->eval(pv))
+      return ES_ERROR;
+    if (pv.state == VS_NUMBER)
+      pv.numbertostring();
+    if (pv.state == VS_STRING || pv.state == VS_BOTH)
+      s.append(pv.text.ptr, pv.text.len);
+  }
+  result.setstring(DzSlice(s.data(), (uint32_t)s.size()));
+  return ES_NORMAL;
+}
+
+DzVariable *resultvar() {
+  return &result;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  if (size == 0 || size > 4096)
+    return 0;
+  Dzscripthooks = DzScriptHooks();
+  Dzscripthooks.findvar = &findvar;
+  Dzscripthooks.newvar = &newvar;
+  Dzscripthooks.call = &call;
+  Dzscripthooks.resultvar = &resultvar;
+  uint8_t mode = data[0];
+  Dzexplicitvariables = (mode & 1) != 0;
+
+  DzScanner sp(DzSlice((const char *)data + 1, (uint32_t)(size - 1)));
+  static int token;
+  sp.sethandler(reinterpret_cast<DzHandler *>(&token));
+  sp.setescapes((mode & 2) != 0);
+  DzExpression *root = nullptr;
+  DzParseStatus st = scr_parseexp(sp, (mode & 4) != 0, (mode & 8) != 0, root);
+  if (st == PS_NORMAL && root != nullptr) {
+    DzValueHolder ep;
+    ep.casesensitive = (mode & 16) != 0;
+    ep.convertoctals = (mode & 32) != 0;
+    if (root->eval(ep) && ep.state == VS_NUMBER)
+      ep.numbertostring();
+    // a second run over the same tree must behave alike
+    DzValueHolder again;
+    root->eval(again);
+  }
+  delete root;
+  Dzparseerrors.clear();
+  Dzexecerrors.clear();
+  Dzerrorlock = 0;
+  if (variables.size() > 256)
+    variables.clear();
+  return 0;
+}

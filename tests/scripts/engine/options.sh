@@ -1,0 +1,31 @@
+# Every option of the usage text, with the errors start-up gives for bad
+# ones. Each run prints its exit status and what it wrote to standard error.
+cd "$DZ_TEST_WORK" || exit 2
+printf 'on startUp\n  put "ran" && $0 & "," & $1\nend startUp\n' > ok.dz
+run() {
+  dz "$@" >out 2>err
+  echo "[$*] status $? out: $(cat out | tr '\n' ' ')"
+  sed 's/^/  err: /' err
+}
+run -d
+run -d -u ok.dz
+run -display :0 ok.dz
+run -v x ok.dz
+run -visualed 12 ok.dz
+run -w -3 ok.dz
+run -windowid
+run -g
+run -geometry -10+20 ok.dz
+run -i
+run -i -u ok.dz
+run -input /nonexistent/pipe ok.dz
+run -i 0 ok.dz
+run -f -files -m -mmap -n -nopixmaps -p -pointerfocus -s -sharedoff +s +sharedon -u -ui ok.dz
+run -psn_0_12345 ok.dz -dx
+run ok.dz -h
+dz -h >/dev/null 2>&1
+echo "[-h] status $?"
+dz -h 2>&1 | sed -n '2p;11p;14p'
+dz >/dev/null 2>&1
+echo "[] status $?"
+dz 2>&1 | sed -n '2p'
