@@ -229,11 +229,10 @@ uint64_t getbigendian(const unsigned char *p, size_t n) {
   return v;
 }
 
-void putbigendian(uint64_t v, size_t n, unsigned char *p) {
-  for (size_t i = n; i-- > 0;) {
-    p[i] = (unsigned char)(v & 0xFF);
-    v >>= 8;
-  }
+// Appends the low n bytes of v, most significant first.
+void putbigendian(uint64_t v, size_t n, std::string &out) {
+  for (size_t i = n; i-- > 0;)
+    out.push_back((char)(unsigned char)(v >> (8 * i)));
 }
 
 // The typed values of the bytes as decimal texts joined by commas.
@@ -309,7 +308,6 @@ bool packtyped(DzSlice data, uint8_t unit, std::string &out, DzSlice &bad) {
       bad = piece;
       return false;
     }
-    unsigned char b[8];
     uint64_t v;
     if (unit == FU_REAL4) {
       float f = (float)d;
@@ -332,8 +330,7 @@ bool packtyped(DzSlice data, uint8_t unit, std::string &out, DzSlice &bad) {
       else
         v = (uint64_t)(int64_t)r;
     }
-    putbigendian(v, size, b);
-    out.append((const char *)b, size);
+    putbigendian(v, size, out);
     p = q + 1;
   }
   return true;
@@ -362,6 +359,25 @@ bool files_securemode_refuses(uint16_t code, uint16_t line, uint16_t column) {
     return false;
   Dzexecerrors.addexecerror(code, line, column);
   return true;
+}
+
+void files_reapprocesses() {
+  sys_checkprocesses();
+  for (size_t i = 0; i < Dzprocesscount; i++) {
+    DzIOEntry &e = Dzprocesstable[i];
+    if (e.pid != 0 || e.input == nullptr || e.input->file == nullptr)
+      continue;
+    // the child has ended, so its pipe is closed: a byte or the end is
+    // there without waiting
+    int c = getc(e.input->file);
+    if (c != EOF)
+      ungetc(c, e.input->file);
+    else if (feof(e.input->file))
+      e.input->flags |= SF_EOF;
+    else
+      clearerr(e.input->file);
+  }
+  io_reap_processes();
 }
 
 void files_setresult(const char *text) {
@@ -598,7 +614,7 @@ DzExecStatus DzClose::exec(DzValueHolder &ep) {
         break;
       sys_sleep(0.01);
     }
-    io_reap_processes();
+    files_reapprocesses();
     return ES_NORMAL;
   }
   case FS_SOCKET: {
@@ -1313,7 +1329,7 @@ DzExecStatus DzKill::exec(DzValueHolder &ep) {
             Dzprocesstable[j].pid = 0;
       }
     }
-    io_reap_processes();
+    files_reapprocesses();
     return ES_NORMAL;
   }
   // A process id: only a single process other than the engine itself.

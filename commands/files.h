@@ -137,6 +137,10 @@ struct DzSocketHooks {
 };
 extern DzSocketHooks Dzsockethooks;
 
+// Collects ended children and drops the entries of those whose output has
+// all been read (an ended child's pipe is checked for what is left).
+void files_reapprocesses();
+
 // The result texts these commands give.
 void files_setresult(const char *text);
 

@@ -262,11 +262,12 @@ DzExecStatus DzMessage::exec(DzValueHolder &ep) {
   vh.copycontext(ep);
   double seconds = 0.0;
   if (delay != nullptr) {
-    if (!delay->eval(vh) ||
-        !vh.getreal(seconds, line, column, EE_SEND_DELAY)) {
+    if (!delay->eval(vh)) {
       Dzexecerrors.addexecerror(EE_SEND_DELAY, line, column);
       return ES_ERROR;
     }
+    if (!vh.getreal(seconds, line, column, EE_SEND_DELAY))
+      return ES_ERROR;
     if (units == DU_MILLISECONDS)
       seconds /= 1000.0;
     else if (units == DU_TICKS)
@@ -334,10 +335,12 @@ DzExecStatus DzCancel::exec(DzValueHolder &ep) {
   DzValueHolder vh;
   vh.copycontext(ep);
   double n = 0.0;
-  if (!id->eval(vh) || !vh.getreal(n, line, column, EE_CANCEL_ID)) {
+  if (!id->eval(vh)) {
     Dzexecerrors.addexecerror(EE_CANCEL_ID, line, column);
     return ES_ERROR;
   }
+  if (!vh.getreal(n, line, column, EE_CANCEL_ID))
+    return ES_ERROR;
   n = floor(n + 0.5);
   if (n >= 1.0 && n <= 4294967295.0 && Dzscreen != nullptr)
     Dzscreen->cancelmessageid((uint32_t)n);

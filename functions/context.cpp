@@ -49,10 +49,12 @@ DzParseStatus DzParam::parse(DzScanner &sp, bool the) {
 
 bool DzParam::eval(DzValueHolder &ep) {
   double n = 0.0;
-  if (!index->eval(ep) || !ep.getreal(n, line, column, EE_PARAM_INDEX)) {
+  if (!index->eval(ep)) {
     Dzexecerrors.addexecerror(EE_PARAM_INDEX, line, column);
     return false;
   }
+  if (!ep.getreal(n, line, column, EE_PARAM_INDEX))
+    return false;
   n = floor(n + 0.5);
   uint16_t i = n <= 0.0 ? 0 : (uint16_t)(uint32_t)fmin(n, 4294967295.0);
   DzHandler *h = gethandler(ep);

@@ -546,7 +546,9 @@ bool date_parse_system(const char *&p, uint32_t &len, struct tm &tm,
     if (last)
       break;
   }
-  if (p == start) {  // a format that reads nothing never makes progress
+  // The text must move on (else reading parts would repeat without end),
+  // and the format must be met to its last directive: "0" is no date.
+  if (p == start || strchr(f, '%') != nullptr) {
     p = start, len = startlen;
     return false;
   }

@@ -174,14 +174,14 @@ bool DzOpenFiles::eval(DzValueHolder &ep) {
 }
 
 bool DzOpenProcesses::eval(DzValueHolder &ep) {
-  io_reap_processes();
+  files_reapprocesses();
   listentries(ep, Dzprocesstable, Dzprocesscount,
               [](const DzIOEntry &e) { return std::string(e.name ? e.name : ""); });
   return true;
 }
 
 bool DzOpenProcessIds::eval(DzValueHolder &ep) {
-  io_reap_processes();
+  files_reapprocesses();
   listentries(ep, Dzprocesstable, Dzprocesscount,
               [](const DzIOEntry &e) { return std::to_string(e.pid); });
   return true;

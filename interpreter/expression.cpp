@@ -328,8 +328,8 @@ bool DzExpression::compare(DzValueHolder &ep, int &order) {
   for (uint32_t i = 0; i < n; i++) {
     int a = (unsigned char)l.ptr[i], b = (unsigned char)r.ptr[i];
     if (!ep.casesensitive) {
-      a = tolower(a);
-      b = tolower(b);
+      a = util_lower((unsigned char)a);
+      b = util_lower((unsigned char)b);
     }
     if (a != b) {
       order = a - b;

@@ -1,8 +1,11 @@
 #include "interpreter/factories.h"
 
 #include "commands/corecommands.h"
+#include "commands/replace.h"
 #include "commands/statement.h"
 #include "commands/files.h"
+#include "commands/ciphercommands.h"
+#include "functions/cipher.h"
 #include "functions/system.h"
 #include "functions/sysqueries.h"
 #include "commands/messages.h"
@@ -46,8 +49,11 @@ const DzStatementTable *const Dzstatementtables[] = {
     &Dzmessagestatements,
     &Dzconvertstatements,
     &Dzfilestatements,
+    &Dzcipherstatements,
+    &Dzreplacecommands,
 };
 const DzFunctionTable *const Dzfunctiontables[] = {
+    &Dzcipherfunctions,
     nullptr,
     &Dzmathfunctions, &Dzstatisticsfunctions, &Dztextfunctions,
     &Dzcontextfunctions, &Dznamefunctions,

@@ -2,10 +2,14 @@
 
 #include "commands/comref.h"
 #include "commands/messages.h"
+#include "functions/cipher.h"
 #include "functions/dates.h"
+#include "functions/regexfunctions.h"
+#include "functions/sslbinding.h"
 #include "interpreter/debugger.h"
 #include "interpreter/errorlist.h"
 #include "interpreter/expression.h"
+#include "interpreter/globalprops.h"
 #include "interpreter/handler.h"
 #include "interpreter/handlerlist.h"
 #include "interpreter/regex.h"
@@ -36,8 +40,12 @@ void dz_reset_globals() {
   handler_reset_globals();
   handlerlist_reset_globals();
   regex_reset_globals();
+  regexfunctions_reset_globals();
+  globalprops_reset_globals();
   debugger_reset_globals();
   dates_reset_globals();
   commands_reset_globals();
   messages_reset_globals();
+  cipher_reset_globals();
+  sslbinding_reset_globals();
 }

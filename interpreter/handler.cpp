@@ -43,7 +43,17 @@ static DzVariable *hook_slotvar(DzHandler *h, uint16_t slot, bool isparam) {
 
 static DzVariable *hook_resultvar() { return Dzresultvar; }
 
+// Variables of ended calls kept for the next calls (see newcallvar).
+static std::vector<DzVariable *> sparevars;
+
+static void freesparevars() {
+  for (DzVariable *v : sparevars)
+    delete v;
+  sparevars.clear();
+}
+
 void handler_reset_globals() {
+  freesparevars();
   Dzmessagepassed = false;
   Dztrydepth = 0;
   Dzscripthooks.findvar = hook_findvar;
@@ -182,9 +192,41 @@ DzParseStatus DzHandler::parse(DzScanner &sp, bool isproperty) {
 
 // ---- Running -----------------------------------------------------------------
 
-bool DzHandler::bindparams(DzValueHolder &vh, DzParameter *actual,
-                           std::vector<DzVariable *> &newparams,
-                           std::vector<bool> &byref) {
+// ---- Variables of running calls ----------------------------------------------
+// Parameters and locals live for one call. Recycling them, with the small
+// text buffers they keep, saves allocations on every call; a recycled
+// variable is indistinguishable from a new empty one.
+
+const size_t SPARE_VARIABLES = 256;      // recycled variables kept at most
+const size_t SPARE_BUFFER_BYTES = 1024;  // larger text buffers are freed
+
+// An empty variable of that name (borrowed), for one call.
+static DzVariable *newcallvar(DzSlice name) {
+  if (sparevars.empty())
+    return new DzVariable(name, false);
+  DzVariable *v = sparevars.back();
+  sparevars.pop_back();
+  v->name = name;
+  return v;
+}
+
+// Ends a variable made by newcallvar.
+static void freecallvar(DzVariable *v) {
+  if (sparevars.size() >= SPARE_VARIABLES || v->ownedname != nullptr ||
+      v->next != nullptr) {
+    delete v;
+    return;
+  }
+  v->clear(v->cell.capacity > SPARE_BUFFER_BYTES);
+  v->cell.number = 0.0;
+  sparevars.push_back(v);
+}
+
+// Pushes the parameters of a new call onto params/paramisref (the frame
+// starts at the size they had). They are evaluated while the caller's
+// frame is still the current one. False after removing what was pushed.
+bool DzHandler::bindparams(DzValueHolder &vh, DzParameter *actual) {
+  size_t start = params.size();
   size_t count = 0;
   for (DzParameter *p = actual; p != nullptr; p = p->next)
     count++;
@@ -193,6 +235,7 @@ bool DzHandler::bindparams(DzValueHolder &vh, DzParameter *actual,
   if (isprop && !haskey && actual != nullptr)
     actual = actual->next;
   bool ok = true;
+  DzValueHolder value;
   for (size_t i = 0; i < total && ok; i++) {
     bool isref = i < paramnames.size() && paramnames[i].len != 0 &&
                  paramnames[i].ptr[0] == '@';
@@ -206,10 +249,9 @@ bool DzHandler::bindparams(DzValueHolder &vh, DzParameter *actual,
       v = actual->getvar();
       ok = v != nullptr;
     } else if (actual != nullptr) {
-      DzValueHolder value;
       value.copycontext(vh);
       if (actual->eval(value)) {
-        v = new DzVariable(pname, false);
+        v = newcallvar(pname);
         v->set(value, DzSlice(), false, false, false);
       } else {
         ok = false;
@@ -217,48 +259,44 @@ bool DzHandler::bindparams(DzValueHolder &vh, DzParameter *actual,
     } else if (isref) {
       ok = false;
     } else {
-      v = new DzVariable(pname, false);
+      v = newcallvar(pname);
     }
     if (ok) {
-      newparams.push_back(v);
-      byref.push_back(isref);
+      params.push_back(v);
+      paramisref.push_back(isref);
     }
     if (actual != nullptr)
       actual = actual->next;
   }
   if (!ok) {
-    for (size_t i = 0; i < newparams.size(); i++)
-      if (!byref[i])
-        delete newparams[i];
-    newparams.clear();
-    byref.clear();
+    for (size_t i = start; i < params.size(); i++)
+      if (!paramisref[i])
+        freecallvar(params[i]);
+    params.resize(start);
+    paramisref.resize(start);
   }
   return ok;
 }
 
 DzExecStatus DzHandler::exec(DzValueHolder &vh, DzParameter *actual) {
   uint16_t savednactual = nactual;
-  std::vector<DzVariable *> newparams;
-  std::vector<bool> newbyref;
-  if (!bindparams(vh, actual, newparams, newbyref)) {
+  size_t start = params.size();
+  if (!bindparams(vh, actual)) {
     nactual = savednactual;
     Dzexecerrors.add(EE_HANDLER_PARAMS, (uint16_t)(firstline - 1), 1, name);
     return ES_ERROR;
   }
-  // Save the outer call's arrays so that a recursive call keeps its own.
-  std::vector<DzVariable *> savedparams;
-  std::vector<bool> savedbyref;
-  std::vector<DzVariable *> savedvars;
-  savedparams.swap(params);
-  savedbyref.swap(paramisref);
-  savedvars.swap(vars);
+  // The call's frame lies above the outer (recursive) calls' frames.
+  size_t savedparambase = parambase, savednparams = nparams;
+  size_t savedvarbase = varbase;
+  parambase = start;
+  nparams = params.size() - start;
+  varbase = vars.size();
   size_t savednvars = varnames.size();
   size_t savednconstants = constants.size();
   size_t savedowned = ownednames.size();
-  params.swap(newparams);
-  paramisref.swap(newbyref);
   for (size_t i = 0; i < varnames.size(); i++) {
-    DzVariable *v = new DzVariable(varnames[i], false);
+    DzVariable *v = newcallvar(varnames[i]);
     if (varinits[i].len != 0)
       v->setstring(varinits[i]);
     vars.push_back(v);
@@ -270,14 +308,17 @@ DzExecStatus DzHandler::exec(DzValueHolder &vh, DzParameter *actual) {
   DzExecStatus status = runstatements(vh);
   depth--;
 
-  for (size_t i = 0; i < params.size(); i++)
+  for (size_t i = parambase; i < params.size(); i++)
     if (!paramisref[i])
-      delete params[i];
-  for (DzVariable *v : vars)
-    delete v;
-  params.swap(savedparams);
-  paramisref.swap(savedbyref);
-  vars.swap(savedvars);
+      freecallvar(params[i]);
+  params.resize(parambase);
+  paramisref.resize(parambase);
+  for (size_t i = varbase; i < vars.size(); i++)
+    freecallvar(vars[i]);
+  vars.resize(varbase);
+  parambase = savedparambase;
+  nparams = savednparams;
+  varbase = savedvarbase;
   nactual = savednactual;
   varnames.resize(savednvars);
   varinits.resize(savednvars);
@@ -342,21 +383,18 @@ DzExecStatus DzHandler::getparam(uint32_t n, DzValueHolder &vh) {
     vh.setstring(name);
     return ES_NORMAL;
   }
-  if (n > params.size()) {
+  if (n > nparams) {
     vh.setempty();
     return ES_NORMAL;
   }
-  if (params[n - 1] == nullptr || !params[n - 1]->fetch(vh, false)) {
+  DzVariable *v = params[parambase + n - 1];
+  if (v == nullptr || !v->fetch(vh, false)) {
     Dzexecerrors.add(EE_HANDLER_PARAMS, 0, 0, DzSlice());
     return ES_ERROR;
   }
   return ES_NORMAL;
 }
 
-DzVariable *DzHandler::getvar(uint16_t slot, bool isparam) const {
-  const std::vector<DzVariable *> &list = isparam ? params : vars;
-  return slot < list.size() ? list[slot] : nullptr;
-}
 
 // ---- Names -------------------------------------------------------------------
 

@@ -90,8 +90,13 @@ public:
   static void deletestatements(DzStatement *statements);
 
   // The live variable of a parameter or local slot of the running call;
-  // none when the slot does not exist (not running, or beyond the arrays).
-  DzVariable *getvar(uint16_t slot, bool isparam) const;
+  // none when the slot does not exist (not running, or beyond the frame).
+  // Inline: every read of a parameter or local comes here.
+  DzVariable *getvar(uint16_t slot, bool isparam) const {
+    if (isparam)
+      return slot < nparams ? params[parambase + slot] : nullptr;
+    return varbase + slot < vars.size() ? vars[varbase + slot] : nullptr;
+  }
 
   DzSlice getname() const { return name; }
   uint8_t getkind() const { return kind; }
@@ -106,17 +111,21 @@ public:
 
 private:
   // Binds the actual parameters; false after deleting what was made.
-  bool bindparams(DzValueHolder &vh, DzParameter *params,
-                  std::vector<DzVariable *> &vars,
-                  std::vector<bool> &byref);
+  bool bindparams(DzValueHolder &vh, DzParameter *params);
   DzExecStatus runstatements(DzValueHolder &vh);
 
   DzHandlerList *hlist = nullptr;
   DzStatement *statements = nullptr;
-  std::vector<DzVariable *> vars;       // locals of the running call
-  std::vector<DzVariable *> globals;    // belong to Dzglobals
-  std::vector<DzVariable *> params;     // parameters of the running call
+  // Locals and parameters of every running call of this handler, the
+  // innermost call's frame last (from varbase and parambase on): one
+  // stack each, so that a call allocates no arrays of its own.
+  std::vector<DzVariable *> vars;
+  std::vector<DzVariable *> params;
   std::vector<bool> paramisref;         // params[i] is the caller's variable
+  size_t varbase = 0;
+  size_t parambase = 0;
+  size_t nparams = 0;                   // parameters of the innermost call
+  std::vector<DzVariable *> globals;    // belong to Dzglobals
   std::vector<DzSlice> varnames;
   std::vector<DzSlice> varinits;
   std::vector<DzSlice> paramnames;      // may begin with "@" (by reference)

@@ -10,6 +10,7 @@
 #include "interpreter/factories.h"
 #include "interpreter/keywords.h"
 #include "interpreter/scanner.h"
+#include "interpreter/util.h"
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"
 #include "interpreter/varref.h"
@@ -45,7 +46,7 @@ bool handler_names_equal(DzSlice a, DzSlice b) {
   if (a.len != b.len)
     return false;
   for (uint32_t i = 0; i < a.len; i++)
-    if (tolower((unsigned char)a.ptr[i]) != tolower((unsigned char)b.ptr[i]))
+    if (util_lower((unsigned char)a.ptr[i]) != util_lower((unsigned char)b.ptr[i]))
       return false;
   return true;
 }

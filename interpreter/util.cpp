@@ -50,7 +50,7 @@ const uint32_t NUMBER_BUFSIZE = 384;
 const double TINY_NEGATIVE = -2.220446049250313e-15;
 
 bool isblank8(char c) { return isspace((unsigned char)c) != 0; }
-int lower8(char c) { return tolower((unsigned char)c); }
+int lower8(char c) { return util_lower((unsigned char)c); }
 
 }  // namespace
 
@@ -341,6 +341,49 @@ size_t util_trim_zeros(char *s, uint16_t maxdecimals, uint16_t mindecimals) {
   return len;
 }
 
+namespace {
+
+// Fast path of util_format_real: "%0*.*f" of a whole number of magnitude
+// below 2^53 (exact as a double), with the zeros trimmed as
+// util_trim_zeros does, written without printf, whose exact decimal
+// expansion is slow; counters and indexes are such numbers. The text is
+// the same as the slow path's. Returns the length (NUL written after the
+// text), or -1 (nothing written) for other values, negative zero and
+// unusually wide formats.
+int formatwhole(char *buf, double value, uint16_t width, uint16_t decimals,
+                uint16_t mindecimals) {
+  const double LIMIT = 9007199254740992.0;  // 2^53
+  if (!(value > -LIMIT && value < LIMIT) || value != std::trunc(value) ||
+      (value == 0.0 && std::signbit(value)) || width > 64 || decimals > 64)
+    return -1;
+  bool negative = value < 0.0;
+  uint64_t u = (uint64_t)(negative ? -value : value);
+  char digits[20];
+  int ndigits = 0;
+  do {
+    digits[ndigits++] = (char)('0' + u % 10);
+    u /= 10;
+  } while (u != 0);
+  // printf pads to the width before the zeros are trimmed.
+  int body = (negative ? 1 : 0) + ndigits + (decimals ? 1 + decimals : 0);
+  int pad = width > body ? width - body : 0;
+  // All decimals are zeros: trimming keeps mindecimals of them, and the
+  // point only when one is kept.
+  int keep = decimals < mindecimals ? decimals : mindecimals;
+  char *p = buf;
+  if (negative) *p++ = '-';
+  for (int i = 0; i < pad; i++) *p++ = '0';
+  while (ndigits) *p++ = digits[--ndigits];
+  if (keep) {
+    *p++ = '.';
+    for (int i = 0; i < keep; i++) *p++ = '0';
+  }
+  *p = '\0';
+  return (int)(p - buf);
+}
+
+}  // namespace
+
 uint32_t util_format_real(char *&buf, uint32_t &size, double value,
                           uint16_t width, uint16_t maxdecimals,
                           uint16_t mindecimals) {
@@ -350,8 +393,10 @@ uint32_t util_format_real(char *&buf, uint32_t &size, double value,
     size = NUMBER_BUFSIZE;
   }
   if (value < 0.0 && value >= TINY_NEGATIVE) value = 0.0;
-  int n = snprintf(buf, NUMBER_BUFSIZE, "%0*.*f", (int)width, (int)maxdecimals,
-                   value);
+  int n = formatwhole(buf, value, width, maxdecimals, mindecimals);
+  if (n >= 0) return (uint32_t)n;
+  n = snprintf(buf, NUMBER_BUFSIZE, "%0*.*f", (int)width, (int)maxdecimals,
+               value);
   if (n < 0) n = 0;
   if (n > (int)NUMBER_BUFSIZE - 1) n = NUMBER_BUFSIZE - 1;  // cut, as before
   buf[n] = '\0';
@@ -499,7 +544,7 @@ const char *util_updown_name(bool down) { return down ? "down" : "up"; }
 
 void util_lower_copy(char *dest, DzSlice s) {
   for (uint32_t i = 0; i < s.len; i++)
-    dest[i] = (char)tolower((unsigned char)s.ptr[i]);
+    dest[i] = (char)util_lower((unsigned char)s.ptr[i]);
 }
 
 void util_upper_copy(char *dest, DzSlice s) {

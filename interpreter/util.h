@@ -147,6 +147,19 @@ const char *util_updown_name(bool down);
 
 // ---- Text ------------------------------------------------------------------
 
+// Case folding of the C locale, which the engine never changes: only A-Z
+// fold. Names, array keys and text comparisons fold byte by byte on hot
+// paths, and a table lookup is much cheaper than a library call per byte.
+struct DzLowerTable {
+  unsigned char map[256];
+  constexpr DzLowerTable() : map() {
+    for (int i = 0; i < 256; i++)
+      map[i] = (unsigned char)(i >= 'A' && i <= 'Z' ? i + ('a' - 'A') : i);
+  }
+};
+inline constexpr DzLowerTable Dzlowercase{};
+inline unsigned char util_lower(unsigned char c) { return Dzlowercase.map[c]; }
+
 // Copies s into dest (at least s.len bytes; no NUL added) through the C
 // locale's tolower / toupper.
 void util_lower_copy(char *dest, DzSlice s);

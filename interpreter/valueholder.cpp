@@ -29,15 +29,39 @@ bool within(const char *p, const char *base, uint32_t size) {
 // 256 above n, and at least half as much again as before, so that a loop
 // of appends copies each byte a bounded number of times.
 uint32_t newcapacity(uint32_t old, uint64_t n) {
+  if (n < SMALL_BUFFER && old < SMALL_BUFFER) return SMALL_BUFFER;
   uint32_t byrule = roundup256(n);
   uint32_t bygrowth = roundup256((uint64_t)old + old / 2);
   return byrule > bygrowth ? byrule : bygrowth;
 }
 
+// Holders are made and dropped for nearly every operand, and most of them
+// hold a short text (a formatted number, a key, a word). Buffers of the
+// smallest size are recycled through this list rather than the heap.
+const uint32_t SMALL_BUFFER = 512;  // at least a number's 384 bytes
+const int SPARE_BUFFERS = 32;
+char *sparebuffers[SPARE_BUFFERS];
+int nsparebuffers = 0;
+
+// A new[] buffer of cap bytes.
+char *newbuffer(uint32_t cap) {
+  if (cap == SMALL_BUFFER && nsparebuffers > 0)
+    return sparebuffers[--nsparebuffers];
+  return new char[cap];
+}
+
+// Ends a buffer made by newbuffer (or by new[] elsewhere).
+void freebuffer(char *b, uint32_t cap) {
+  if (b != nullptr && cap == SMALL_BUFFER && nsparebuffers < SPARE_BUFFERS)
+    sparebuffers[nsparebuffers++] = b;
+  else
+    delete[] b;
+}
+
 }  // namespace
 
 DzValueHolder::~DzValueHolder() {
-  delete[] buffer;
+  freebuffer(buffer, capacity);
   droparray();
 }
 
@@ -104,8 +128,8 @@ void DzValueHolder::setarray(DzVariable *a, bool owns) {
 char *DzValueHolder::reservebuffer(uint32_t n) {
   if (capacity < n) {
     uint32_t cap = newcapacity(capacity, n);
-    delete[] buffer;
-    buffer = new char[cap];
+    freebuffer(buffer, capacity);
+    buffer = newbuffer(cap);
     capacity = cap;
   }
   return buffer;
@@ -119,9 +143,9 @@ void DzValueHolder::growbuffer(uint32_t n, uint32_t keep) {
     return;
   }
   uint32_t cap = newcapacity(capacity, n);
-  char *nb = new char[cap];
+  char *nb = newbuffer(cap);
   if (keep) memcpy(nb, text.ptr, keep);
-  delete[] buffer;
+  freebuffer(buffer, capacity);
   buffer = nb;
   capacity = cap;
   text.ptr = buffer;
@@ -133,9 +157,9 @@ void DzValueHolder::copystring(const char *bytes, uint32_t n) {
     if (n) memmove(buffer, bytes, n);  // the bytes may lie in the buffer
   } else {
     uint32_t cap = newcapacity(capacity, n);
-    char *nb = new char[cap];
+    char *nb = newbuffer(cap);
     memcpy(nb, bytes, n);
-    delete[] buffer;
+    freebuffer(buffer, capacity);
     buffer = nb;
     capacity = cap;
   }
@@ -179,6 +203,7 @@ uint32_t DzValueHolder::setunsigned(uint32_t n) {
 void DzValueHolder::setreal(double x, uint16_t width, uint16_t maxdecimals,
                             uint16_t mindecimals) {
   droparray();
+  numberbuffer();
   uint32_t len = util_format_real(buffer, capacity, x, width, maxdecimals,
                                   mindecimals);
   text = DzSlice(buffer, len);
@@ -186,8 +211,17 @@ void DzValueHolder::setreal(double x, uint16_t width, uint16_t maxdecimals,
   state = VS_BOTH;
 }
 
+void DzValueHolder::numberbuffer() {
+  if (capacity < SMALL_BUFFER) {
+    freebuffer(buffer, capacity);
+    buffer = newbuffer(SMALL_BUFFER);
+    capacity = SMALL_BUFFER;
+  }
+}
+
 bool DzValueHolder::numbertostring() {
   if (number == DBL_MAX) return false;  // the no-number marker
+  numberbuffer();
   uint32_t len = util_format_real(buffer, capacity, number, nfwidth,
                                   nfmaxdecimals, nfmindecimals);
   text = DzSlice(buffer, len);
@@ -285,7 +319,7 @@ void DzValueHolder::lowercase() {
   // Copying forward is safe when the text already lies in the buffer.
   char *dst = within(src, buffer, capacity) ? buffer : reservebuffer(n);
   for (uint32_t i = 0; i < n; i++)
-    dst[i] = (char)tolower((unsigned char)src[i]);
+    dst[i] = (char)util_lower((unsigned char)src[i]);
   text = DzSlice(dst, n);
 }
 
@@ -349,11 +383,11 @@ void DzValueHolder::append(DzSlice s, int separator, bool first) {
     if (writesep) buffer[oldlen] = seps[separator];
   } else {
     uint32_t cap = newcapacity(capacity, newlen);
-    char *nb = new char[cap];
+    char *nb = newbuffer(cap);
     if (oldlen) memcpy(nb, text.ptr, oldlen);
     if (writesep) nb[oldlen] = seps[separator];
     if (s.len) memcpy(nb + at, s.ptr, s.len);
-    delete[] buffer;  // only now: the slice may have lain in it
+    freebuffer(buffer, capacity);  // only now: the slice may have lain in it
     buffer = nb;
     capacity = cap;
   }
@@ -389,11 +423,11 @@ void DzValueHolder::replacerange(DzSlice s, uint32_t start, uint32_t end) {
     if (s.len) memcpy(buffer + start, s.ptr, s.len);
   } else {
     uint32_t cap = newcapacity(capacity, newlen);
-    char *nb = new char[cap];
+    char *nb = newbuffer(cap);
     if (start) memcpy(nb, text.ptr, start);
     if (s.len) memcpy(nb + start, s.ptr, s.len);
     if (taillen) memcpy(nb + start + s.len, text.ptr + end, taillen);
-    delete[] buffer;
+    freebuffer(buffer, capacity);
     buffer = nb;
     capacity = cap;
   }

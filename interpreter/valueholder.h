@@ -193,6 +193,9 @@ private:
   // buffer after this unless keep covered it.
   void growbuffer(uint32_t n, uint32_t keep);
   void droparray();
+  // Gives the buffer room for any formatted number (util_format_real
+  // would otherwise replace it by one of its own); the text is lost.
+  void numberbuffer();
   bool fail622(uint16_t line, uint16_t column, uint16_t errcode);
 };
 

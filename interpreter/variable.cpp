@@ -38,7 +38,7 @@ void copybytes(char *dest, const char *src, size_t n) {
 
 bool sameletters(const char *a, const char *b, size_t n) {
   for (size_t i = 0; i < n; i++)
-    if (tolower((unsigned char)a[i]) != tolower((unsigned char)b[i]))
+    if (util_lower((unsigned char)a[i]) != util_lower((unsigned char)b[i]))
       return false;
   return true;
 }
@@ -191,7 +191,7 @@ uint32_t DzVariable::hash(DzSlice key) {
   uint32_t h = 0;
   for (uint32_t i = 0; i < key.len; i++) {
     unsigned char b = (unsigned char)key.ptr[i];
-    int c = b < 128 ? tolower(b) : (int)(signed char)b;
+    int c = b < 128 ? (int)util_lower(b) : (int)(signed char)b;
     h = h * 9u + (uint32_t)c;
   }
   return h;

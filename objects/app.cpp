@@ -9,6 +9,8 @@
 #include <cstring>
 #include <strings.h>
 
+#include "functions/cipher.h"
+#include "functions/regexfunctions.h"
 #include "interpreter/debugger.h"
 #include "interpreter/errorlist.h"
 #include "interpreter/globals.h"
@@ -529,6 +531,8 @@ int app_shutdown() {
   // The objects, lists, variables and reserves go with the reset of the
   // start-up globals; the display goes last.
   app_reset_globals();
+  regexfunctions_reset_globals();
+  ssl_cleanup();
   sys_shutdown();
   display_reset_globals();
   Dzlockmessages = false;

@@ -35,6 +35,9 @@ DzDisplay::~DzDisplay() {
   for (DzPendingMessage &entry : queue)
     pending_free_entry(entry);
   queue.clear();
+  for (size_t i = firingnext; i < firing.size(); i++)
+    pending_free_entry(firing[i]);
+  firing.clear();
 }
 
 void DzDisplay::setstatus(const char *status) {}

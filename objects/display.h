@@ -95,6 +95,10 @@ class DzDisplay {
 public:
   // --- pending messages and moves (objects/pending.cpp) ---
   std::vector<DzPendingMessage> queue;  // in queue order
+  // Due entries taken out of the queue by one scan, earliest first, being
+  // delivered; a cancelled one keeps its slot with no message.
+  std::vector<DzPendingMessage> firing;
+  size_t firingnext = 0;                // the next of them to deliver
   uint32_t lastid = 0;                  // ids handed out: 1, 2, 3 ...
   DzMovenode *moves = nullptr;          // ring of moving controls, owned
   double moveholdtime = 0.0;            // when lockMoves stopped the moves
@@ -339,11 +343,17 @@ public:
   // queue held; lowers next to when anything further is due. True when a
   // message was delivered.
   bool handlepending(double &now, double &next, bool dispatchall);
+  // Moves the due entries into the firing batch; false when none is due.
+  bool collectdue(double now, double &next, bool dispatchall);
+  // Sends one entry taken out of the queue and frees it.
+  bool deliver(DzPendingMessage &entry);
   // Sends "signal" with "1" / "2" for each user signal counted.
   void handlesignals();
 
   // Entries in use.
-  size_t getnpending() const { return queue.size(); }
+  size_t getnpending() const {
+    return queue.size() + firing.size() - firingnext;
+  }
 
   // --- timed moves (objects/pending.cpp) ---
 

@@ -5,6 +5,7 @@
 // steps of timed moves.
 #include "objects/pending.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -55,6 +56,16 @@ void DzDisplay::delaymessage(DzObject *object, const char *message,
   for (DzPendingMessage &entry : queue) {
     if (entry.object == object && entry.message == message) {
       entry.firetime = due;
+      return;
+    }
+  }
+  // One waiting in the batch being delivered goes back with its new time.
+  for (size_t i = firingnext; i < firing.size(); i++) {
+    DzPendingMessage &entry = firing[i];
+    if (entry.object == object && entry.message == message) {
+      entry.firetime = due;
+      queue.push_back(entry);
+      entry = DzPendingMessage();
       return;
     }
   }
@@ -120,6 +131,12 @@ void DzDisplay::cancelmessageindex(size_t index, bool free) {
 }
 
 void DzDisplay::cancelmessageid(uint32_t id) {
+  for (size_t i = firingnext; i < firing.size(); i++) {
+    if (firing[i].id == id && firing[i].message != nullptr) {
+      pending_free_entry(firing[i]);
+      return;
+    }
+  }
   for (size_t i = 0; i < queue.size(); i++) {
     if (queue[i].id == id) {
       cancelmessageindex(i, true);
@@ -131,6 +148,12 @@ void DzDisplay::cancelmessageid(uint32_t id) {
 // One pass that keeps the other entries in order, so that cancelling many
 // entries of one object costs no more than a scan of the queue.
 void DzDisplay::cancelmessageobject(DzObject *object, const char *message) {
+  for (size_t i = firingnext; i < firing.size(); i++) {
+    DzPendingMessage &entry = firing[i];
+    if (entry.object == object && entry.message != nullptr &&
+        (message == nullptr || entry.message == message))
+      pending_free_entry(entry);
+  }
   size_t kept = 0;
   for (size_t i = 0; i < queue.size(); i++) {
     DzPendingMessage &entry = queue[i];
@@ -159,11 +182,15 @@ void DzDisplay::listmessages(DzValueHolder &holder) {
   bool first = true;
   char *buf = nullptr;
   uint32_t size = 0;
-  for (size_t i = 0; i < queue.size(); i++) {
-    // The long id may run scripts (getprop handlers): take what is needed
-    // first, and stop when the queue changed under the loop.
-    const DzPendingMessage entry = queue[i];
-    if (entry.id == 0)
+  // The due entries of the batch being delivered come first.
+  std::vector<DzPendingMessage> entries(
+      firing.begin() + (ptrdiff_t)firingnext, firing.end());
+  entries.insert(entries.end(), queue.begin(), queue.end());
+  for (size_t i = 0; i < entries.size(); i++) {
+    // The long id may run scripts (getprop handlers): the entries are a
+    // copy, and the objects are those queued when the list began.
+    const DzPendingMessage entry = entries[i];
+    if (entry.id == 0 || entry.message == nullptr)
       continue;
     char idtext[16];
     snprintf(idtext, sizeof idtext, "%u", entry.id);
@@ -176,50 +203,125 @@ void DzDisplay::listmessages(DzValueHolder &holder) {
     if (entry.object != nullptr)
       entry.object->getlongid(longid);
     holder.append(longid.text, SEP_COMMA);
-    if (i >= queue.size() || queue[i].id != entry.id)
-      break;
   }
   delete[] buf;
 }
 
 // ---- Delivery -------------------------------------------------------------
 
+// Sends one entry taken out of the queue (with the per-event locks reset)
+// and frees it; true when it had an object to go to.
+bool DzDisplay::deliver(DzPendingMessage &entry) {
+  bool sent = false;
+  if (entry.object != nullptr) {
+    DzLockState locks;
+    util_save_locks(locks);
+    util_reset_locks(false);
+    entry.object->timer(entry.message, entry.params);
+    util_restore_locks(locks);
+    sent = true;
+  }
+  pending_free_entry(entry);
+  return sent;
+}
+
+// Moves the due entries (all, or only internal ones) out of the queue into
+// the firing batch, earliest first and equal times in queue order, with
+// one scan of the queue; lowers next to the earliest entry not yet due.
+// False when nothing is due.
+bool DzDisplay::collectdue(double now, double &next, bool dispatchall) {
+  std::vector<size_t> due;
+  for (size_t i = 0; i < queue.size(); i++) {
+    if (!dispatchall && queue[i].id != 0)
+      continue;
+    if (queue[i].firetime <= now)
+      due.push_back(i);
+    else if (queue[i].firetime < next)
+      next = queue[i].firetime;
+  }
+  if (due.empty())
+    return false;
+  std::stable_sort(due.begin(), due.end(), [this](size_t a, size_t b) {
+    return queue[a].firetime < queue[b].firetime;
+  });
+  firing.clear();
+  firingnext = 0;
+  for (size_t i : due) {
+    firing.push_back(queue[i]);
+    queue[i].message = nullptr;  // the slot is taken
+  }
+  size_t kept = 0;
+  for (size_t i = 0; i < queue.size(); i++) {
+    if (queue[i].message == nullptr)
+      continue;
+    if (kept != i)
+      queue[kept] = queue[i];
+    kept++;
+  }
+  queue.resize(kept);
+  return true;
+}
+
 bool DzDisplay::handlepending(double &now, double &next, bool dispatchall) {
   bool delivered = false;
   size_t handled = 0;
-  while (!queue.empty() && queue.size() > handled) {
-    // Earliest eligible entry; among equal times the first queued.
-    size_t best = queue.size();
-    for (size_t i = 0; i < queue.size(); i++) {
-      if (!dispatchall && queue[i].id != 0)
+  if (!dispatchall) {
+    // Internal timers waiting in a batch go back: this wait delivers only
+    // them, and the batch's script entries must wait for a dispatching one.
+    for (size_t i = firingnext; i < firing.size(); i++) {
+      if (firing[i].id == 0 && firing[i].message != nullptr) {
+        queue.push_back(firing[i]);
+        firing[i] = DzPendingMessage();
+      }
+    }
+  }
+  for (;;) {
+    size_t waiting = firing.size() - firingnext;
+    if (queue.size() + waiting <= handled)
+      break;
+    if (!dispatchall || waiting == 0) {
+      if (dispatchall) {
+        firing.clear();
+        firingnext = 0;
+      }
+      // A non-dispatching wait scans for its internal timers each time;
+      // they are few.
+      if (!dispatchall) {
+        size_t best = queue.size();
+        for (size_t i = 0; i < queue.size(); i++)
+          if (queue[i].id == 0 &&
+              (best == queue.size() || queue[i].firetime < queue[best].firetime))
+            best = i;
+        if (best == queue.size())
+          break;
+        if (now < queue[best].firetime) {
+          if (queue[best].firetime < next)
+            next = queue[best].firetime;
+          break;
+        }
+        handled++;
+        if (strcmp(queue[best].message, "idle") == 0) {
+          // Waits that do not dispatch only push "idle" back.
+          queue[best].firetime = now + Dzidlerate / 1000.0;
+          continue;
+        }
+        DzPendingMessage entry = queue[best];
+        cancelmessageindex(best, false);
+        delivered |= deliver(entry);
+        now = sys_time();
         continue;
-      if (best == queue.size() || queue[i].firetime < queue[best].firetime)
-        best = i;
-    }
-    if (best == queue.size())
-      break;
-    if (now < queue[best].firetime) {
-      if (queue[best].firetime < next)
-        next = queue[best].firetime;
-      break;
-    }
-    handled++;
-    if (!dispatchall && strcmp(queue[best].message, "idle") == 0) {
-      // Waits that do not dispatch only push "idle" back.
-      queue[best].firetime = now + Dzidlerate / 1000.0;
+      }
+      if (!collectdue(now, next, dispatchall))
+        break;
       continue;
     }
-    DzPendingMessage entry = queue[best];
-    cancelmessageindex(best, false);
-    if (entry.object != nullptr) {
-      DzLockState locks;
-      util_save_locks(locks);
-      util_reset_locks(false);
-      entry.object->timer(entry.message, entry.params);
-      util_restore_locks(locks);
-      delivered = true;
-    }
-    pending_free_entry(entry);
+    DzPendingMessage entry = firing[firingnext];
+    firing[firingnext] = DzPendingMessage();  // the batch no longer owns it
+    firingnext++;
+    handled++;
+    if (entry.message == nullptr)
+      continue;  // cancelled while it waited in the batch
+    delivered |= deliver(entry);
     now = sys_time();
   }
   if (moves != nullptr)

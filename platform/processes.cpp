@@ -86,6 +86,27 @@ std::vector<char *> make_argv(std::vector<std::string> &words) {
   return argv;
 }
 
+// fork() with every signal blocked across it; in the child the engine's
+// signal handlers are put back to their defaults before signals are let in
+// again, so a signal sent to a new child (kill right after open process)
+// ends it instead of running the engine's handler in the child.
+pid_t fork_child() {
+  sigset_t all, old;
+  sigfillset(&all);
+  sigprocmask(SIG_SETMASK, &all, &old);
+  pid_t pid = fork();
+  if (pid == 0) {
+    for (int sig = 1; sig < NSIG; sig++)
+      signal(sig, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+  } else {
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+  }
+  return pid;
+}
+
 // In the child: puts the descriptors in place and runs the program. Only
 // async-signal-safe calls.
 [[noreturn]] void exec_child(int in, int out, int err, char *const *argv,
@@ -129,7 +150,7 @@ void start_application(char *command, const char *document, int32_t mode) {
   }
   std::vector<char *> argv = make_argv(words);
   int devnull = open("/dev/null", O_RDWR | O_CLOEXEC);
-  pid_t pid = fork();
+  pid_t pid = fork_child();
   if (pid == 0) {
     if (mode == OM_NEITHER) {
       // Detach: the grandchild runs the program, the child ends at once.
@@ -263,7 +284,7 @@ void sys_startprocess(char *command, const char *document, int32_t mode) {
     return;
   }
   std::vector<char *> argv = make_argv(words);
-  pid_t pid = fork();
+  pid_t pid = fork_child();
   if (pid == 0) {
     int out = from_child ? frompipe[1] : devnull;
     exec_child(to_child ? topipe[0] : devnull, out, out, argv.data(), true);
@@ -392,7 +413,7 @@ int sys_runshelltext(const std::string &command, std::string &output,
   std::string shell = sys_macromantoutf8(Dzshellcommand);
   std::vector<std::string> words{shell, "-s"};
   std::vector<char *> argv = make_argv(words);
-  pid_t pid = fork();
+  pid_t pid = fork_child();
   if (pid == 0)
     exec_child(topipe[0], frompipe[1], frompipe[1], argv.data(), false);
   close(topipe[0]);
