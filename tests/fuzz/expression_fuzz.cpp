@@ -3,19 +3,7 @@
 // small variable table, user function calls echo their parameters) and,
 // when the parse succeeds, evaluated. Nothing may crash, hang or touch
 // memory outside its buffers, whatever the parse or evaluation reports.
-// fuzz-sources: interpreter/expression.cpp interpreter/operators.cpp
-// fuzz-sources: interpreter/varref.cpp interpreter/factories.cpp
-// fuzz-sources: interpreter/arrays.cpp interpreter/chunk.cpp
-// fuzz-sources: interpreter/property.cpp commands/statement.cpp
-// fuzz-sources: functions/function.cpp interpreter/valueholder.cpp
-// fuzz-sources: interpreter/util.cpp interpreter/errorlist.cpp
-// fuzz-sources: interpreter/variable.cpp interpreter/scanner.cpp
-// fuzz-sources: interpreter/scannerlists.cpp interpreter/keywords.cpp
-// fuzz-sources: interpreter/keywordtables.cpp interpreter/keywordfactor.cpp
-// fuzz-sources: interpreter/scrambler.cpp interpreter/streamio.cpp
-// fuzz-sources: platform/macroman.cpp platform/streams.cpp
-// fuzz-sources: platform/files.cpp platform/processes.cpp
-// fuzz-sources: platform/sysservices.cpp
+// It links the whole engine library.
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
