@@ -4,7 +4,7 @@ cd "$DZ_TEST_WORK" || exit 2
 printf 'on startUp\nend startUp\n' > wait.dz
 dz -w 1 wait.dz &
 pid=$!
-sleep 0.5
+sleep 1
 kill -INT $pid
 wait $pid
 echo "status $?"
