@@ -33,6 +33,8 @@ echo "start-up: dz $(median "$DZ" bench/empty.dz)s  tclsh $(median tclsh bench/e
 if [ $scale = 1 ]; then
   printf "%-16s %10s %10s %10s %8s\n" benchmark "n/10" "n" "n*10" "growth"
   for b in $names; do
+    # fib's size is the depth of its recursion: its work grows exponentially.
+    [ "$b" = fib ] && continue
     n=$(default_size "$b")
     t1=$(median "$DZ" "bench/$b.dz" $((n / 10)))
     t2=$(median "$DZ" "bench/$b.dz" "$n")

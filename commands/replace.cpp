@@ -1,6 +1,5 @@
 #include "commands/replace.h"
 
-#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -9,6 +8,7 @@
 #include "interpreter/expression.h"
 #include "interpreter/keywords.h"
 #include "interpreter/scanner.h"
+#include "interpreter/util.h"
 #include "interpreter/valueholder.h"
 
 namespace {
@@ -101,10 +101,8 @@ void util_replace_all(DzValueHolder &ep, DzSlice needle, DzSlice replacement,
   if (!casesensitive) {
     folded.resize(ep.text.len);
     foldedneedle.resize(needle.len);
-    for (uint32_t i = 0; i < ep.text.len; i++)
-      folded[i] = (char)tolower((unsigned char)ep.text.ptr[i]);
-    for (uint32_t i = 0; i < needle.len; i++)
-      foldedneedle[i] = (char)tolower((unsigned char)needle.ptr[i]);
+    util_lower_copy(&folded[0], ep.text);
+    util_lower_copy(&foldedneedle[0], needle);
     hay = folded.data();
     pin = foldedneedle.data();
   }

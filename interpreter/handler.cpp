@@ -263,7 +263,7 @@ bool DzHandler::bindparams(DzValueHolder &vh, DzParameter *actual) {
     }
     if (ok) {
       params.push_back(v);
-      paramisref.push_back(isref);
+      paramisref.push_back(isref ? 1 : 0);
     }
     if (actual != nullptr)
       actual = actual->next;
@@ -320,12 +320,18 @@ DzExecStatus DzHandler::exec(DzValueHolder &vh, DzParameter *actual) {
   nparams = savednparams;
   varbase = savedvarbase;
   nactual = savednactual;
-  varnames.resize(savednvars);
-  varinits.resize(savednvars);
-  constants.resize(savednconstants);
+  // Names and constants made while running (by "do" or value) end with
+  // the call; usually there are none.
+  if (varnames.size() != savednvars) {
+    varnames.resize(savednvars);
+    varinits.resize(savednvars);
+  }
+  if (constants.size() != savednconstants)
+    constants.resize(savednconstants);
   for (size_t i = savedowned; i < ownednames.size(); i++)
     delete[] ownednames[i];
-  ownednames.resize(savedowned);
+  if (ownednames.size() != savedowned)
+    ownednames.resize(savedowned);
   if (status == ES_PASS)
     Dzmessagepassed = true;
   return status;

@@ -121,7 +121,7 @@ private:
   // stack each, so that a call allocates no arrays of its own.
   std::vector<DzVariable *> vars;
   std::vector<DzVariable *> params;
-  std::vector<bool> paramisref;         // params[i] is the caller's variable
+  std::vector<uint8_t> paramisref;      // params[i] is the caller's variable
   size_t varbase = 0;
   size_t parambase = 0;
   size_t nparams = 0;                   // parameters of the innermost call

@@ -552,22 +552,41 @@ void util_upper_copy(char *dest, DzSlice s) {
     dest[i] = (char)toupper((unsigned char)s.ptr[i]);
 }
 
+// Case-sensitive searches go to memmem. Otherwise candidates are found by
+// the needle's first byte in either case with memchr, each pointer moving
+// only forward, so the scan stays linear in the text, and only those
+// positions are compared in full.
 bool util_find_text(DzSlice needle, DzSlice text, uint32_t &offset,
                     bool casesensitive) {
   if (needle.len == 0 || text.len == 0 || needle.len > text.len) return false;
-  uint32_t last = text.len - needle.len;
-  for (uint32_t i = 0; i <= last; i++) {
-    const char *t = text.ptr + i;
-    uint32_t j = 0;
-    if (casesensitive) {
-      if (memcmp(t, needle.ptr, needle.len) == 0) j = needle.len;
-    } else {
-      while (j < needle.len && lower8(t[j]) == lower8(needle.ptr[j])) j++;
-    }
+  if (casesensitive) {
+    const void *at = memmem(text.ptr, text.len, needle.ptr, needle.len);
+    if (at == nullptr) return false;
+    offset = (uint32_t)((const char *)at - text.ptr);
+    return true;
+  }
+  const char *last = text.ptr + (text.len - needle.len);  // last start
+  const char *end = last + 1;
+  unsigned char lo = util_lower((unsigned char)needle.ptr[0]);
+  unsigned char up = (lo >= 'a' && lo <= 'z') ? (unsigned char)(lo - 32) : lo;
+  // The next occurrence of each form of the first byte at or after from.
+  auto next = [end](const char *from, unsigned char c) {
+    return from < end ? (const char *)memchr(from, c, (size_t)(end - from))
+                      : nullptr;
+  };
+  const char *nextlo = next(text.ptr, lo);
+  const char *nextup = up != lo ? next(text.ptr, up) : nullptr;
+  while (nextlo != nullptr || nextup != nullptr) {
+    const char *t = nextup == nullptr || (nextlo != nullptr && nextlo < nextup)
+                        ? nextlo : nextup;
+    uint32_t j = 1;
+    while (j < needle.len && lower8(t[j]) == lower8(needle.ptr[j])) j++;
     if (j == needle.len) {
-      offset = i;
+      offset = (uint32_t)(t - text.ptr);
       return true;
     }
+    if (t == nextlo) nextlo = next(t + 1, lo);
+    if (t == nextup) nextup = next(t + 1, up);
   }
   return false;
 }

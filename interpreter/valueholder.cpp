@@ -12,29 +12,6 @@
 
 namespace {
 
-// The next multiple of 256 strictly above n.
-uint32_t roundup256(uint64_t n) {
-  uint64_t r = (n + 256) & ~(uint64_t)255;
-  return r > UINT32_MAX ? UINT32_MAX : (uint32_t)r;
-}
-
-// Whether p lies within [base, base + size).
-bool within(const char *p, const char *base, uint32_t size) {
-  if (!p || !base) return false;
-  uintptr_t a = (uintptr_t)p, b = (uintptr_t)base;
-  return a >= b && a < b + size;
-}
-
-// The capacity for a buffer that must hold n bytes: the next multiple of
-// 256 above n, and at least half as much again as before, so that a loop
-// of appends copies each byte a bounded number of times.
-uint32_t newcapacity(uint32_t old, uint64_t n) {
-  if (n < SMALL_BUFFER && old < SMALL_BUFFER) return SMALL_BUFFER;
-  uint32_t byrule = roundup256(n);
-  uint32_t bygrowth = roundup256((uint64_t)old + old / 2);
-  return byrule > bygrowth ? byrule : bygrowth;
-}
-
 // Holders are made and dropped for nearly every operand, and most of them
 // hold a short text (a formatted number, a key, a word). Buffers of the
 // smallest size are recycled through this list rather than the heap.
@@ -58,10 +35,36 @@ void freebuffer(char *b, uint32_t cap) {
     delete[] b;
 }
 
+// The next multiple of 256 strictly above n.
+uint32_t roundup256(uint64_t n) {
+  uint64_t r = (n + 256) & ~(uint64_t)255;
+  return r > UINT32_MAX ? UINT32_MAX : (uint32_t)r;
+}
+
+// Whether p lies within [base, base + size).
+bool within(const char *p, const char *base, uint32_t size) {
+  if (!p || !base) return false;
+  uintptr_t a = (uintptr_t)p, b = (uintptr_t)base;
+  return a >= b && a < b + size;
+}
+
+// The capacity for a buffer that must hold n bytes: the next multiple of
+// 256 above n, and at least half as much again as before, so that a loop
+// of appends copies each byte a bounded number of times. Short texts get
+// the small size, whose buffers are recycled.
+uint32_t newcapacity(uint32_t old, uint64_t n) {
+  if (n < SMALL_BUFFER && old < SMALL_BUFFER) return SMALL_BUFFER;
+  uint32_t byrule = roundup256(n);
+  uint32_t bygrowth = roundup256((uint64_t)old + old / 2);
+  return byrule > bygrowth ? byrule : bygrowth;
+}
+
 }  // namespace
 
-DzValueHolder::~DzValueHolder() {
+void DzValueHolder::release() {
   freebuffer(buffer, capacity);
+  buffer = nullptr;
+  capacity = 0;
   droparray();
 }
 
@@ -69,25 +72,6 @@ void DzValueHolder::droparray() {
   if (ownsarray) delete array;
   array = nullptr;
   ownsarray = false;
-}
-
-void DzValueHolder::copycontext(const DzValueHolder &p) {
-  object = p.object;
-  handlerlist = p.handlerlist;
-  handler = p.handler;
-  nfwidth = p.nfwidth;
-  nfmaxdecimals = p.nfmaxdecimals;
-  nfmindecimals = p.nfmindecimals;
-  centurycutoff = p.centurycutoff;
-  line = p.line;
-  convertoctals = p.convertoctals;
-  casesensitive = p.casesensitive;
-  wholematches = p.wholematches;
-  usesystemdate = p.usesystemdate;
-  useunicode = p.useunicode;
-  itemdelimiter = p.itemdelimiter;
-  columndelimiter = p.columndelimiter;
-  linedelimiter = p.linedelimiter;
 }
 
 void DzValueHolder::copyvalue(const DzValueHolder &other) {

@@ -91,15 +91,36 @@ public:
   explicit DzValueHolder(DzObject *obj = nullptr, DzHandlerList *hl = nullptr,
                          DzHandler *h = nullptr)
       : object(obj), handlerlist(hl), handler(h) {}
-  // Frees the buffer and an owned array.
-  ~DzValueHolder();
+  // Frees the buffer and an owned array. Inline: a holder is made for
+  // nearly every operand, and most never get either.
+  ~DzValueHolder() {
+    if (buffer != nullptr || ownsarray) release();
+  }
   DzValueHolder(const DzValueHolder &) = delete;
   DzValueHolder &operator=(const DzValueHolder &) = delete;
 
   // Child holders: copies object, handler list, handler, numberFormat,
   // centuryCutoff, line, the five flags and the three delimiters. The
   // value, buffer and array of this holder are untouched.
-  void copycontext(const DzValueHolder &parent);
+  // Inline, for the same reason as the destructor.
+  void copycontext(const DzValueHolder &parent) {
+    object = parent.object;
+    handlerlist = parent.handlerlist;
+    handler = parent.handler;
+    nfwidth = parent.nfwidth;
+    nfmaxdecimals = parent.nfmaxdecimals;
+    nfmindecimals = parent.nfmindecimals;
+    centurycutoff = parent.centurycutoff;
+    line = parent.line;
+    convertoctals = parent.convertoctals;
+    casesensitive = parent.casesensitive;
+    wholematches = parent.wholematches;
+    usesystemdate = parent.usesystemdate;
+    useunicode = parent.useunicode;
+    itemdelimiter = parent.itemdelimiter;
+    columndelimiter = parent.columndelimiter;
+    linedelimiter = parent.linedelimiter;
+  }
   // Takes the other holder's text slice, number and state (borrowed; an
   // array is borrowed too, never owned). Frees an owned array first.
   void copyvalue(const DzValueHolder &other);
@@ -193,6 +214,8 @@ private:
   // buffer after this unless keep covered it.
   void growbuffer(uint32_t n, uint32_t keep);
   void droparray();
+  // The destructor's work: frees the buffer and an owned array.
+  void release();
   // Gives the buffer room for any formatted number (util_format_real
   // would otherwise replace it by one of its own); the text is lost.
   void numberbuffer();

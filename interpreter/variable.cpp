@@ -362,6 +362,19 @@ int DzVariable::set(DzValueHolder &h, DzSlice key, bool element, bool watch,
   }
 
   bool dollar = name.len > 0 && name.ptr[0] == '$';
+  bool ismsg = name.len == 3 && sameletters(name.ptr, "msg", 3);
+  // Fast path: a number stored into a plain variable (loop counters,
+  // sums). What the full path below would do comes down to these two
+  // fields when no array, environment mirror, message box or watch is
+  // involved.
+  if (h.state == VS_NUMBER && !element && !append && !dollar && !ismsg &&
+      cell.state != VS_ARRAY && buckets == nullptr &&
+      !(watch && Dzwatchactivehook && Dzwatchactivehook())) {
+    cell.number = h.number;
+    cell.state = VS_NUMBER;
+    return 1;
+  }
+
   DzValueCell *target = &cell;
   if (element && !dollar) {
     if (buckets == nullptr)
@@ -425,7 +438,7 @@ int DzVariable::set(DzValueHolder &h, DzSlice key, bool element, bool watch,
   }
 
   std::string envvar;
-  if (envname(name, envvar)) {
+  if (dollar && envname(name, envvar)) {
     if (cell.state == VS_NUMBER) {
       DzValueHolder tmp;
       cellsettext(cell, formatnumber(tmp, &h, cell.number));
@@ -438,7 +451,7 @@ int DzVariable::set(DzValueHolder &h, DzSlice key, bool element, bool watch,
     setenv(envvar.c_str(), value.c_str(), 1);
   }
 
-  if (name.len == 3 && sameletters(name.ptr, "msg", 3)) {
+  if (ismsg) {
     if (append)
       fetchcell(h, *target);
     if (Dzshowmessagehook)

@@ -70,17 +70,25 @@ DzVariable *DzVariableRef::getvar() {
   return index == nullptr ? target() : nullptr;
 }
 
+// Stores into the element of v that the node's index names.
+static bool setelement(DzVariableRef *node, DzVariable *v, DzValueHolder &ep,
+                       bool append) {
+  DzValueHolder kv;
+  kv.copycontext(ep);
+  if (!evalindex(node, kv))
+    return false;
+  return v->set(ep, kv.text, true, true, append) != 0;
+}
+
 bool DzVariableRef::set(DzValueHolder &ep, bool append) {
   DzVariable *v = target();
   if (v == nullptr)
     return false;
-  if (index == nullptr)
-    return v->set(ep, DzSlice(), false, true, append) != 0;
-  DzValueHolder kv;
-  kv.copycontext(ep);
-  if (!evalindex(this, kv))
-    return false;
-  return v->set(ep, kv.text, true, true, append) != 0;
+  // The element store lives apart, so that this common path builds no
+  // holder.
+  if (index != nullptr)
+    return setelement(this, v, ep, append);
+  return v->set(ep, DzSlice(), false, true, append) != 0;
 }
 
 bool DzVariableRef::remove(DzValueHolder &ep) {

@@ -14,6 +14,7 @@
 #include "interpreter/debugger.h"
 #include "interpreter/errorlist.h"
 #include "interpreter/globals.h"
+#include "interpreter/handler.h"
 #include "interpreter/handlerlist.h"
 #include "interpreter/streamio.h"
 #include "interpreter/util.h"
@@ -531,6 +532,7 @@ int app_shutdown() {
   // The objects, lists, variables and reserves go with the reset of the
   // start-up globals; the display goes last.
   app_reset_globals();
+  handler_reset_globals();
   regexfunctions_reset_globals();
   ssl_cleanup();
   sys_shutdown();

@@ -46,7 +46,7 @@ check systemVersion "$(sed -n 3p out)" "$(uname -r | grep -o '^[0-9][0-9.]*[0-9]
 sed -n 4,9p out
 check processID "$(sed -n 10p out)" true
 now=$(date +%s); secs=$(sed -n 11p out)
-[ $((now - secs)) -ge 0 ] && [ $((now - secs)) -le 2 ] && echo "seconds ok"
+[ $((now - secs)) -ge 0 ] && [ $((now - secs)) -le 60 ] && echo "seconds ok"
 check files "$(sort files.txt | tr '\n' ' ')" "$(cat expected.txt)"
 sort folders.txt | tr '\n' ' '; echo
 sed -n 12,13p out

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cfloat>
+#include <cstdio>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -221,6 +223,37 @@ TEST_F(UtilTest, FormatReal) {
   }
 }
 
+// Whole numbers take a path of their own; it must give exactly glibc's
+// "%0*.*f" text, trimmed, for every format (padding, signs, decimals).
+TEST_F(UtilTest, FormatRealWholeNumbersMatchPrintf) {
+  const double values[] = {0,  1,   -1,  7,     10,   -10,       99,
+                           100, 12345, -987654, 1e15, -4503599627370497.0,
+                           9007199254740991.0, 9007199254740992.0, -0.0,
+                           2147483648.0, 1e20, -1e-300};
+  const uint16_t formats[][3] = {{8, 6, 0},  {0, 0, 0}, {1, 0, 0}, {12, 0, 0},
+                                 {12, 3, 1}, {5, 2, 2}, {3, 4, 9}, {20, 10, 3},
+                                 {64, 64, 0}, {65, 2, 0}, {2, 65, 1}};
+  for (double v : values)
+    for (const auto &f : formats) {
+      char expect[400];
+      snprintf(expect, sizeof expect, "%0*.*f", (int)f[0], (int)f[1],
+               v < 0.0 && v >= -2.220446049250313e-15 ? 0.0 : v);
+      size_t n = util_trim_zeros(expect, f[1], f[2]);
+      char *buf = nullptr;
+      uint32_t size = 0;
+      uint32_t len = util_format_real(buf, size, v, f[0], f[1], f[2]);
+      EXPECT_EQ(std::string(buf, len), std::string(expect, n))
+          << v << " " << f[0] << "/" << f[1] << "/" << f[2];
+      EXPECT_EQ(buf[len], '\0');
+      delete[] buf;
+    }
+}
+
+TEST_F(UtilTest, LowerTableIsTheCLocaleTolower) {
+  for (int c = 0; c < 256; c++)
+    EXPECT_EQ(util_lower((unsigned char)c), tolower(c)) << c;
+}
+
 TEST_F(UtilTest, TrimZeros) {
   struct Row {
     const char *in;
@@ -298,6 +331,41 @@ TEST_F(UtilTest, FindTextAndCase) {
   EXPECT_EQ(std::string(out, 3), "AB\xE9");
   util_lower_copy(out, sl("AbC"));
   EXPECT_EQ(std::string(out, 3), "abc");
+}
+
+// The search skips ahead by the needle's first byte; it must still find
+// the first occurrence a plain scan finds, in both case modes.
+TEST_F(UtilTest, FindTextAgreesWithPlainScan) {
+  auto plain = [](const std::string &n, const std::string &t, bool cs) {
+    for (size_t i = 0; n.size() <= t.size() && i + n.size() <= t.size(); i++) {
+      size_t j = 0;
+      while (j < n.size() &&
+             (cs ? t[i + j] == n[j]
+                 : tolower((unsigned char)t[i + j]) ==
+                       tolower((unsigned char)n[j])))
+        j++;
+      if (j == n.size()) return (long)i;
+    }
+    return -1L;
+  };
+  const char alphabet[] = "aAbB\xE9\xC9 .";
+  srand(7);
+  for (int round = 0; round < 3000; round++) {
+    std::string n, t;
+    size_t nl = 1 + rand() % 3, tl = rand() % 12;
+    for (size_t i = 0; i < nl; i++) n += alphabet[rand() % 8];
+    for (size_t i = 0; i < tl; i++) t += alphabet[rand() % 8];
+    for (bool cs : {false, true}) {
+      uint32_t off = 0;
+      long want = plain(n, t, cs);
+      bool found = util_find_text(DzSlice(n.data(), (uint32_t)n.size()),
+                                  DzSlice(t.data(), (uint32_t)t.size()), off, cs);
+      EXPECT_EQ(found, want >= 0) << n << " in " << t;
+      if (found) {
+        EXPECT_EQ((long)off, want) << n << " in " << t;
+      }
+    }
+  }
 }
 
 TEST_F(UtilTest, ChunkOffsets) {
