@@ -44,7 +44,9 @@ static DzVariable *hook_slotvar(DzHandler *h, uint16_t slot, bool isparam) {
 static DzVariable *hook_resultvar() { return Dzresultvar; }
 
 // Variables of ended calls kept for the next calls (see newcallvar).
-static std::vector<DzVariable *> sparevars;
+// Never destroyed, so that what it keeps is still reachable when the leak
+// checker looks at the end of the process.
+static std::vector<DzVariable *> &sparevars = *new std::vector<DzVariable *>;
 
 static void freesparevars() {
   for (DzVariable *v : sparevars)

@@ -10,6 +10,8 @@
 #include "interpreter/util.h"
 #include "interpreter/variable.h"
 
+#include <sanitizer/asan_interface.h>
+
 namespace {
 
 // Holders are made and dropped for nearly every operand, and most of them
@@ -22,17 +24,24 @@ int nsparebuffers = 0;
 
 // A new[] buffer of cap bytes.
 char *newbuffer(uint32_t cap) {
-  if (cap == SMALL_BUFFER && nsparebuffers > 0)
-    return sparebuffers[--nsparebuffers];
+  if (cap == SMALL_BUFFER && nsparebuffers > 0) {
+    char *b = sparebuffers[--nsparebuffers];
+    ASAN_UNPOISON_MEMORY_REGION(b, SMALL_BUFFER);
+    return b;
+  }
   return new char[cap];
 }
 
-// Ends a buffer made by newbuffer (or by new[] elsewhere).
+// Ends a buffer made by newbuffer (or by new[] elsewhere). A kept buffer is
+// poisoned, so that the sanitizer build still catches a text slice that
+// outlives its holder.
 void freebuffer(char *b, uint32_t cap) {
-  if (b != nullptr && cap == SMALL_BUFFER && nsparebuffers < SPARE_BUFFERS)
+  if (b != nullptr && cap == SMALL_BUFFER && nsparebuffers < SPARE_BUFFERS) {
+    ASAN_POISON_MEMORY_REGION(b, SMALL_BUFFER);
     sparebuffers[nsparebuffers++] = b;
-  else
+  } else {
     delete[] b;
+  }
 }
 
 // The next multiple of 256 strictly above n.

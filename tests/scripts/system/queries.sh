@@ -2,7 +2,7 @@
 # environment; temporary names; the folder listings.
 cd "$DZ_TEST_WORK" || exit 2
 mkdir sub .hidden
-touch a.txt b.txt .dot out err s.dz
+touch a.txt b.txt .dot out err s.dz expected.txt
 ls -Ap | grep -v / | sort | tr '\n' ' ' > expected.txt
 cat > s.dz <<'DZ'
 on startUp
