@@ -9,6 +9,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <new>
+#include <sys/mman.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -411,6 +412,61 @@ const char *sys_savebytes(const char *path, DzSlice data) {
   return ok ? nullptr : "error writing file";
 }
 
+// Asks for huge pages under a large buffer about to be filled: faulting in
+// 4 KB pages costs more than reading the file from the page cache.
+static void advisehugepages(char *buffer, size_t size) {
+  const uintptr_t huge = (uintptr_t)2 << 20;
+  if (size < 4 * huge)
+    return;
+  uintptr_t start = ((uintptr_t)buffer + huge - 1) & ~(huge - 1);
+  uintptr_t end = ((uintptr_t)buffer + size) & ~(huge - 1);
+  if (end > start)
+    madvise((void *)start, end - start, MADV_HUGEPAGE);
+}
+
+// A regular file is read straight into the holder's buffer, without the
+// copies of sys_loadbytes (large files are read whole). False, with the
+// holder untouched, for anything else: sys_loadbytes handles and reports it.
+static bool loadregularfile(const std::string &path, DzValueHolder &holder,
+                            bool binary) {
+  std::string fs;
+  if (!system_path(path.c_str(), fs))
+    return false;
+  FILE *f = fopen(fs.c_str(), "rb");
+  if (!f)
+    return false;
+  struct stat st;
+  if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 ||
+      (uint64_t)st.st_size >= 0xFFFFFE00u) {
+    fclose(f);
+    return false;
+  }
+  uint32_t size = (uint32_t)st.st_size;
+  const char *error = nullptr;
+  try {
+    char *buffer = holder.reservebuffer(size);
+    advisehugepages(buffer, size);
+    if (fread(buffer, 1, size, f) == size) {
+      holder.text = DzSlice(buffer, size);
+      holder.state = VS_STRING;
+    } else {
+      error = "error reading file";
+    }
+  } catch (const std::bad_alloc &) {
+    error = "can't create data buffer";
+  }
+  fclose(f);
+  if (error) {
+    holder.setempty();
+    sys_setresult(error);
+    return true;
+  }
+  if (!binary)
+    holder.crtolf();
+  sys_setresult("");
+  return true;
+}
+
 void sys_loadfile(DzValueHolder &holder, bool binary) {
   if (Dzsecuremode) {
     holder.setempty();
@@ -418,6 +474,8 @@ void sys_loadfile(DzValueHolder &holder, bool binary) {
     return;
   }
   std::string path = holder_text(holder);
+  if (loadregularfile(path, holder, binary))
+    return;
   std::string data;
   const char *error = sys_loadbytes(path.c_str(), binary, data);
   if (error) {
@@ -435,9 +493,12 @@ void sys_savefile(DzSlice path, DzValueHolder &holder, bool binary) {
     return;
   }
   std::string p(path.ptr ? path.ptr : "", path.len);
-  std::string data = holder_text(holder);
-  const char *error =
-      sys_savebytes(p.c_str(), DzSlice(data.data(), (uint32_t)data.size()));
+  if (holder.state == VS_NUMBER)
+    holder.numbertostring();
+  DzSlice data;  // arrays and nothing write an empty file
+  if (holder.state != VS_NONE && holder.state != VS_ARRAY && holder.text.ptr)
+    data = holder.text;
+  const char *error = sys_savebytes(p.c_str(), data);
   sys_setresult(error ? error : "");
   if (!error)
     sys_settypecreator(p.c_str());
