@@ -23,7 +23,7 @@
 bool Dztrace = false;
 DzStack *Dztracestack = nullptr;
 bool Dztraceabort = false;
-bool Dztracereturn = false;
+bool Dztracereturn = true;
 DzStack *Dzdebugstack = nullptr;
 int16_t Dzdebugdepth = 0;
 DzObject *Dztracedoneobject = nullptr;
@@ -48,7 +48,7 @@ void debugger_reset_globals() {
   Dztrace = false;
   Dztracestack = nullptr;
   Dztraceabort = false;
-  Dztracereturn = false;
+  Dztracereturn = true;
   Dzdebugstack = nullptr;
   Dzdebugdepth = 0;
   Dztracedoneobject = nullptr;
