@@ -11,6 +11,7 @@
 #include "interpreter/expression.h"
 
 class DzObject;
+class DzVariable;
 class DzVariableRef;
 
 // Where the chunk's text or object comes from besides its parts.
@@ -100,6 +101,24 @@ struct DzChunkPart {
   DzExpression *start = nullptr;  // owned; none for ordinals
   DzExpression *end = nullptr;    // owned; only in a range
   DzChunkPart *next = nullptr;    // next stack or group part (owned list)
+  // Whether evaluating start and end can change no variable (-1: not yet
+  // known); see chunkedit.cpp.
+  int8_t pure = -1;
+};
+
+// Where a line or item chunk last found a unit in a variable's whole
+// text, so that asking the unchanged text for the same or a nearby unit
+// does not count the delimiters from the start again (a loop over "line i
+// of v"). Valid only while the variable's stamp and text are the ones
+// remembered; the variable is only compared, never read through.
+struct DzChunkCache {
+  const DzVariable *variable = nullptr;  // none: empty cache
+  uint64_t stamp = 0;
+  const char *text = nullptr;
+  uint32_t length = 0;
+  char delimiter = 0;
+  uint64_t unit = 0;    // delimiters before offset
+  uint32_t offset = 0;  // where unit + 1 starts
 };
 
 // A text counting function: the number of units of the run [sptr, eptr)
@@ -144,11 +163,14 @@ public:
   // The range [start, end) of all text parts in the holder's text. pad
   // creates missing lines and items by inserting delimiters into the
   // holder's text; whole takes a delimiter or white space along with a
-  // line, item or word (for deleting).
+  // line, item or word (for deleting). source: the variable whose own
+  // text the holder borrows, if known (its position cache is then used).
+  // A part expression that might change variables is evaluated only
+  // after the holder has taken its own copy of a borrowed text.
   bool mark(DzValueHolder &ep, uint32_t &start, uint32_t &end, bool pad,
-            bool whole);
+            bool whole, const DzVariable *source = nullptr);
   // Narrows the holder's text to the text parts' range.
-  bool extract(DzValueHolder &ep);
+  bool extract(DzValueHolder &ep, const DzVariable *source = nullptr);
   // Puts the holder's value into (PR_INTO), before (PR_BEFORE) or after
   // (PR_AFTER) the chunk.
   bool set(DzValueHolder &ep, uint16_t prep);
@@ -197,6 +219,7 @@ public:
 
   DzChunk *next = nullptr;  // chain of a target list; owned by its holder
   bool destination;
+  DzChunkCache cache;  // kept by mark (chunkedit.cpp)
 
 private:
   // Evaluates the url part's expression and replaces the holder's value by
@@ -208,6 +231,9 @@ private:
   // The in-place edit of a plain text variable; false when the variable
   // is not such (the general path then runs).
   bool setvariablefast(DzValueHolder &ep, uint16_t prep, bool &done);
+  // Replaces [start, end) of the variable's own text by s in place and
+  // keeps the position cache when the edit lies after it.
+  void editvariable(DzVariable &v, uint32_t start, uint32_t end, DzSlice s);
   // Records an execution error at the chunk's position.
   bool fail(uint16_t code);
   bool failtext(uint16_t code, DzSlice text);

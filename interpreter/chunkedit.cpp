@@ -9,6 +9,7 @@
 #include "interpreter/chunk.h"
 #include "interpreter/errorlist.h"
 #include "interpreter/keywords.h"
+#include "interpreter/operators.h"
 #include "interpreter/scanner.h"
 #include "interpreter/urls.h"
 #include "interpreter/util.h"
@@ -222,6 +223,58 @@ static const char *textof(const DzValueHolder &ep) {
   return ep.text.ptr != nullptr ? ep.text.ptr : "";
 }
 
+// True when evaluating the expression can change no variable: literals,
+// constants, variables (with such an index) and operators over such
+// operands. Calls of functions and handlers, chunks and properties count
+// as not pure, whatever they do.
+static bool pureexpression(DzExpression *e) {
+  if (e == nullptr)
+    return true;
+  if (DzVariableRef *v = dynamic_cast<DzVariableRef *>(e))
+    return pureexpression(v->index) && v->left == nullptr &&
+           v->right == nullptr;
+  bool leaf = dynamic_cast<DzLiteral *>(e) != nullptr ||
+              dynamic_cast<DzConstant *>(e) != nullptr;
+  bool op = dynamic_cast<DzParentheses *>(e) != nullptr ||
+            dynamic_cast<DzArithmetic *>(e) != nullptr ||
+            dynamic_cast<DzExponentiation *>(e) != nullptr ||
+            dynamic_cast<DzConcatenator *>(e) != nullptr ||
+            dynamic_cast<DzComparison *>(e) != nullptr ||
+            dynamic_cast<DzAnd *>(e) != nullptr ||
+            dynamic_cast<DzOr *>(e) != nullptr ||
+            dynamic_cast<DzNot *>(e) != nullptr ||
+            dynamic_cast<DzBitOperator *>(e) != nullptr;
+  return (leaf || op) && pureexpression(e->left) && pureexpression(e->right);
+}
+
+// Whether the part's expressions are pure (worked out once per part).
+static bool purepart(DzChunkPart *p) {
+  if (p == nullptr)
+    return true;
+  if (p->pure < 0)
+    p->pure = pureexpression(p->start) && pureexpression(p->end) ? 1 : 0;
+  return p->pure != 0;
+}
+
+// Whether every text part's expressions are pure.
+static bool puretextparts(const DzChunk &c) {
+  return purepart(c.cline) && purepart(c.item) && purepart(c.word) &&
+         purepart(c.token) && purepart(c.character);
+}
+
+// True when the holder's text is the variable's own text (borrowed from
+// its buffer) under a known stamp, so that positions found in it may be
+// remembered under that stamp.
+static bool borrowsfrom(const DzValueHolder &ep, const DzVariable *v) {
+  if (v == nullptr || v->stamp == 0)
+    return false;
+  const DzValueCell &cell = v->cell;
+  return (cell.state == VS_STRING || cell.state == VS_BOTH) &&
+         cell.buffer != nullptr && cell.text.ptr == cell.buffer &&
+         (ep.state == VS_STRING || ep.state == VS_BOTH) &&
+         ep.text.ptr == cell.text.ptr && ep.text.len == cell.text.len;
+}
+
 namespace {
 
 // Marking state: the range [rs, re) left by the parts applied so far.
@@ -230,14 +283,71 @@ struct DzMarker {
   DzValueHolder &ep;
   uint32_t rs, re;
   bool pad;
+  const DzVariable *source;  // whose text ep borrows; none: unknown
+  uint64_t stamp;            // the source's stamp when marking began
+
+  // Before a part expression that might change variables runs, a borrowed
+  // text becomes the holder's own: its owner could otherwise change or
+  // free it under the marker. Positions are then no longer remembered.
+  void guard(DzChunkPart *p) {
+    if (purepart(p))
+      return;
+    source = nullptr;
+    if (!ep.inbuffer())
+      ep.ownstring();
+  }
+
+  // Whether the range is the source variable's whole, unchanged text.
+  bool cacheable(const char *t) const {
+    return source != nullptr && source->stamp == stamp && rs == 0 &&
+           t == source->cell.text.ptr && re == source->cell.text.len;
+  }
+
+  // Just past the s-th delim (s >= 1) of the range, or none with found
+  // telling how many there are, as skipbytes; with use set counting on
+  // from the remembered position when it is one of this text, forwards,
+  // or backwards when that is shorter.
+  const char *skipunits(const char *t, char delim, uint64_t s,
+                        uint64_t &found, bool use) {
+    const DzChunkCache &k = c.cache;
+    if (use && k.variable == source && k.stamp == stamp && k.text == t &&
+        k.length == re && k.delimiter == delim && k.unit >= 1 &&
+        k.offset <= re) {
+      if (k.unit == s) {
+        found = s;
+        return t + k.offset;
+      }
+      if (k.unit < s) {
+        const char *past =
+            skipbytes(t + k.offset, t + re, delim, s - k.unit, found);
+        found += k.unit;
+        return past;
+      }
+      if (k.unit - s < s) {
+        // t[offset - 1] is delimiter number unit: step back to number s
+        const char *p = t + k.offset - 1;
+        uint64_t left = k.unit - s;
+        while (left > 0 && p > t)
+          if (*--p == delim)
+            left--;
+        if (left == 0) {
+          found = s;
+          return p + 1;
+        }
+      }
+    }
+    return skipbytes(t + rs, t + re, delim, s, found);
+  }
 
   // A line or item part with its delimiter. whole: take a delimiter along.
   bool delimited(DzChunkPart *p, char delim, DzCountFunction counter,
                  bool whole) {
+    guard(p);
     const char *t = textof(ep);
     int64_t s, n;
     if (!c.getextents(p, ep, t + rs, t + re, counter, s, n))
       return false;
+    bool use = cacheable(t);
     if (n == 0 && p->type == CT_LINE) {
       re = rs;
       return true;
@@ -248,9 +358,11 @@ struct DzMarker {
     uint32_t cur = rs;
     if (s > 0) {
       uint64_t f;
-      const char *past = skipbytes(t + rs, t + re, delim, (uint64_t)s, f);
+      const char *past = skipunits(t, delim, (uint64_t)s, f, use);
       if (past != nullptr) {
         cur = (uint32_t)(past - t);
+        if (use)
+          c.cache = DzChunkCache{source, stamp, t, re, delim, (uint64_t)s, cur};
       } else {
         cur = re;
         bool endsdelim = re > 0 && t[re - 1] == delim;
@@ -286,6 +398,7 @@ struct DzMarker {
   }
 
   bool words(DzChunkPart *p, bool whole) {
+    guard(p);
     const char *t = textof(ep);
     int64_t s, n;
     if (!c.getextents(p, ep, t + rs, t + re, util_count_words, s, n))
@@ -322,6 +435,7 @@ struct DzMarker {
   }
 
   bool tokens(DzChunkPart *p) {
+    guard(p);
     const char *t = textof(ep);
     int64_t s, n;
     if (!c.getextents(p, ep, t + rs, t + re, util_count_tokens, s, n))
@@ -355,6 +469,7 @@ struct DzMarker {
   }
 
   bool chars(DzChunkPart *p) {
+    guard(p);
     const char *t = textof(ep);
     int64_t s, n;
     if (!c.getextents(p, ep, t + rs, t + re, util_count_chars, s, n))
@@ -369,12 +484,15 @@ struct DzMarker {
 }  // namespace
 
 bool DzChunk::mark(DzValueHolder &ep, uint32_t &start, uint32_t &end, bool pad,
-                   bool whole) {
+                   bool whole, const DzVariable *source) {
   if (ep.state == VS_NUMBER)
     ep.numbertostring();
   if (ep.state == VS_ARRAY || ep.state == VS_NONE)
     ep.setempty();
-  DzMarker mk{*this, ep, 0, ep.text.len, pad};
+  if (!borrowsfrom(ep, source))
+    source = nullptr;
+  DzMarker mk{*this, ep, 0, ep.text.len, pad, source,
+              source != nullptr ? source->stamp : 0};
   if (cline != nullptr &&
       !mk.delimited(cline, ep.linedelimiter, util_count_lines,
                     whole && !item && !word && !character))
@@ -394,9 +512,9 @@ bool DzChunk::mark(DzValueHolder &ep, uint32_t &start, uint32_t &end, bool pad,
   return true;
 }
 
-bool DzChunk::extract(DzValueHolder &ep) {
+bool DzChunk::extract(DzValueHolder &ep, const DzVariable *source) {
   uint32_t s, e;
-  if (!mark(ep, s, e, false, false)) {
+  if (!mark(ep, s, e, false, false, source)) {
     fail(EE_CHUNK_MARK);
     return failtext(EE_CHUNK_OF_TEXT, ep.text);
   }
@@ -474,7 +592,14 @@ bool DzChunk::eval(DzValueHolder &ep) {
   if (hastextparts()) {
     if (ep.state == VS_ARRAY)
       ep.setempty();
-    return extract(ep);
+    // a variable named as the source: the holder borrows its text
+    const DzVariable *from = nullptr;
+    if (sourcekind == SRC_VARIABLE && variable != nullptr)
+      from = variable->getvar();
+    else if (sourcekind == SRC_EXPRESSION && url == nullptr &&
+             object == nullptr && source != nullptr)
+      from = source->getvar();
+    return extract(ep, from);
   }
   return true;
 }
@@ -563,18 +688,40 @@ bool DzChunk::setvariablefast(DzValueHolder &ep, uint16_t prep, bool &done) {
   wh.copycontext(ep);
   wh.setstring(v->cell.text);
   uint32_t s, e;
-  if (!mark(wh, s, e, true, false))
+  if (!mark(wh, s, e, true, false, v))
     return fail(EE_CHUNK_MARK);
   done = true;
   if (wh.text.ptr != v->cell.text.ptr || wh.text.len != v->cell.text.len) {
-    // padded: the holder has its own copy with the new delimiters
+    // padded, or copied before a part expression ran: the holder has its
+    // own text
     if (preprange(prep, s, e))
       wh.replacerange(ep.text, s, e);
     return v->set(wh, DzSlice(), false, false, false) != 0 || fail(EE_CHUNK_STORE);
   }
   if (preprange(prep, s, e))
-    editcell(v->cell, s, e, ep.text);
+    editvariable(*v, s, e, ep.text);
   return true;
+}
+
+void DzChunk::editvariable(DzVariable &v, uint32_t start, uint32_t end,
+                           DzSlice s) {
+  // editcell's own bounds: the text before start stays as it was
+  uint32_t len = v.cell.text.len;
+  uint32_t first = start < end ? start : end;
+  if (first > len)
+    first = len;
+  bool keep = cache.variable == &v && cache.stamp == v.stamp &&
+              cache.text == v.cell.text.ptr && cache.length == len &&
+              cache.offset <= first;
+  editcell(v.cell, start, end, s);
+  v.touch();
+  if (keep) {
+    cache.stamp = v.stamp;
+    cache.text = v.cell.text.ptr;
+    cache.length = v.cell.text.len;
+  } else {
+    cache.variable = nullptr;
+  }
 }
 
 bool DzChunk::set(DzValueHolder &ep, uint16_t prep) {
@@ -611,6 +758,10 @@ bool DzChunk::set(DzValueHolder &ep, uint16_t prep) {
     ep.setempty();
   if (variable != nullptr && !hastextparts() && prep == PR_AFTER)
     return variable->set(ep, true) || fail(EE_CHUNK_STORE);
+  // The new text may be borrowed from a variable that a part expression
+  // changes: it is then copied first.
+  if (!ep.inbuffer() && !puretextparts(*this))
+    ep.ownstring();
 
   DzValueHolder wh, uh;
   wh.copycontext(ep);
@@ -662,13 +813,14 @@ bool DzChunk::del(DzValueHolder &ep) {
       wh.copycontext(ep);
       wh.setstring(v->cell.text);
       uint32_t s, e;
-      if (!mark(wh, s, e, true, true))
+      if (!mark(wh, s, e, true, true, v))
         return fail(EE_CHUNK_MARK);
       if (wh.text.ptr == v->cell.text.ptr && wh.text.len == v->cell.text.len) {
-        editcell(v->cell, s, e, none);
+        editvariable(*v, s, e, none);
         return true;
       }
-      // padded: the holder has its own copy with the new delimiters
+      // padded, or copied before a part expression ran: the holder has
+      // its own text
       wh.replacerange(none, s, e);
       return v->set(wh, DzSlice(), false, false, false) != 0 ||
              fail(EE_CHUNK_STORE);

@@ -16,6 +16,7 @@
 void (*Dzshowmessagehook)(DzValueHolder &holder) = nullptr;
 bool (*Dzwatchactivehook)() = nullptr;
 void (*Dzwatchreporthook)(DzValueHolder &holder, DzVariable &var) = nullptr;
+uint64_t Dzvariablestamps = 0;
 
 namespace {
 
@@ -221,6 +222,7 @@ void DzVariable::dropextents(uint8_t dims) {
 }
 
 void DzVariable::createtable(size_t n) {
+  touch();
   freetable();
   size_t size = 1;
   while (size < n)
@@ -273,6 +275,7 @@ DzArrayElement *DzVariable::lookupelement(DzSlice key, bool casesensitive,
 }
 
 void DzVariable::takearray(DzVariable &other) {
+  touch();
   if (&other == this)
     return;
   clear(true);
@@ -290,6 +293,7 @@ void DzVariable::takearray(DzVariable &other) {
 }
 
 int DzVariable::copyarray(const DzVariable &other) {
+  touch();
   if (&other == this)
     return 1;
   freetable();
@@ -319,6 +323,7 @@ int DzVariable::copyarray(const DzVariable &other) {
 // ---- Plain values ----
 
 void DzVariable::clear(bool freebuffer) {
+  touch();
   cell.state = VS_NONE;
   if (freebuffer) {
     delete[] cell.buffer;
@@ -331,6 +336,7 @@ void DzVariable::clear(bool freebuffer) {
 }
 
 void DzVariable::setstring(DzSlice s) {
+  touch();
   freetable();
   dropextents(EXT_FRESH);
   cellsettext(cell, s);
@@ -347,6 +353,7 @@ void DzVariable::setnumber(double n) {
 
 int DzVariable::set(DzValueHolder &h, DzSlice key, bool element, bool watch,
                     bool append) {
+  touch();
   if (h.state == VS_ARRAY) {
     if (element) {
       Dzexecerrors.addexecerror(EE_ARRAY_INTO_ELEMENT, 0, 0);
@@ -743,6 +750,7 @@ const size_t UNCHECKED_BUCKETS = 65536;
 
 DzIOStatus DzVariable::loadrecord(void *from, const char *stackkey,
                                   void (*translate)(char *bytes, size_t n)) {
+  touch();
   RecordSource &src = *static_cast<RecordSource *>(from);
   uint32_t header;
   int status = src.readbe(4, header);

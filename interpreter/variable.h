@@ -16,6 +16,11 @@
 class DzVariable;
 struct DzStream;
 
+// The last stamp given to a variable write (see DzVariable::stamp). It only
+// ever grows, and is deliberately left alone by the engine's resets: a
+// stamp given out again could match a stale remembered position.
+extern uint64_t Dzvariablestamps;
+
 // The value of a variable or of one array element: state is one of the
 // holder's VS_ values (VS_ARRAY only for a variable's own cell). The text
 // lives in the owned buffer (or is empty); capacity is the buffer's size.
@@ -176,6 +181,14 @@ public:
   size_t keybytes = 0;            // sum of key length + 1
   uint8_t dimensions = EXT_FRESH; // see the EXT_ values
   std::vector<DzExtent> extents;  // empty when unknown
+  // Changes with every write to the variable (its cell or its table): a
+  // value taken from Dzvariablestamps, so that no two writes of any
+  // variables share one and a variable made at a freed one's address
+  // never matches what was remembered of the old. 0: never written. Chunk
+  // code remembers positions in a variable's text under this stamp, so
+  // every writer of the cell must call touch (the methods below do).
+  uint64_t stamp = 0;
+  void touch() { stamp = ++Dzvariablestamps; }
 
 private:
   void freetable();

@@ -1,12 +1,16 @@
 // Chunk expressions on text: reading ranges, putting into, before and
-// after them, deleting them, counting units and parse errors; the URL file
-// schemes and the UTF-8 / UTF-16 conversions.
+// after them, deleting them, counting units and parse errors, positions
+// remembered between runs of one chunk; the URL file schemes and the
+// UTF-8 / UTF-16 conversions.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "exprtestenv.h"
 #include "interpreter/charsets.h"
@@ -165,6 +169,206 @@ TEST_F(ChunkTest, Deletes) {
   };
   for (const Row &r : rows)
     EXPECT_EQ(del(r.v, r.chunk), r.want) << r.v << " / " << r.chunk;
+}
+
+// A chunk node kept with its own script text, so that several nodes can
+// live at once and be run again and again (as in a loop).
+struct ChunkNode {
+  std::string text;
+  std::unique_ptr<DzScanner> scanner;
+  std::unique_ptr<DzChunk> chunk;
+  ChunkNode(const std::string &t, bool dest) : text(t) {
+    scanner = std::make_unique<DzScanner>(nullptr, nullptr, text.c_str());
+    scanner->sethandler(reinterpret_cast<DzHandler *>(&text));
+    chunk = std::make_unique<DzChunk>(dest);
+    if (chunk->parse(*scanner, false) != PS_NORMAL)
+      chunk.reset();
+  }
+};
+
+// The same chunk texts over two variables: "v" is only ever changed
+// through its own nodes and keeps its nodes' remembered positions; "w" is
+// set afresh from v before every step, so its nodes always count from the
+// start. Both must agree after every read and every change.
+TEST_F(ChunkTest, RememberedPositionsNeverGoStale) {
+  const char *reads[] = {"line i of ", "item i of ", "item j of line i of ",
+                         "word j of line i of ", "line -i of ",
+                         "line i to k of ", "char k of line i of "};
+  const char *edits[] = {"line i of ", "item i of ", "item j of line i of ",
+                         "char k of ", "line k of "};
+  struct Pair {
+    std::unique_ptr<ChunkNode> v, w;
+  };
+  auto pair = [](const std::string &chunk, bool dest) {
+    return Pair{std::make_unique<ChunkNode>(chunk + "v", dest),
+                std::make_unique<ChunkNode>(chunk + "w", dest)};
+  };
+  std::vector<Pair> readers, editors;
+  for (const char *r : reads)
+    readers.push_back(pair(r, false));
+  for (const char *e : edits)
+    editors.push_back(pair(e, true));
+  for (Pair &p : readers)
+    ASSERT_TRUE(p.v->chunk && p.w->chunk);
+  for (Pair &p : editors)
+    ASSERT_TRUE(p.v->chunk && p.w->chunk);
+
+  std::mt19937 rng(20240611);
+  auto pick = [&](int n) { return (int)(rng() % (uint32_t)n); };
+  auto piece = [&]() {
+    static const char *pieces[] = {"x",   "",  "ab,cd", "q\nr", "\n",
+                                   ",",   "a;b", "long line with words"};
+    return std::string(pieces[pick(8)]);
+  };
+  std::string start;
+  for (int n = 1; n <= 30; n++)
+    start += "l" + std::to_string(n) + ",a" + std::to_string(n) + " b c\n";
+  env.setvar("v", start);
+  int i = 1;
+  // the same node runs several times in a row, as in a loop
+  int node = 0;
+  auto sticky = [&](int n) { return pick(4) == 0 ? (node = pick(n)) : node % n; };
+  for (int step = 0; step < 4000; step++) {
+    std::string before = vartext("v");
+    env.setvar("w", before);
+    // mostly a walk, sometimes a jump, over the lines
+    i = pick(5) == 0 ? 1 + pick(40) : i + pick(5) - 2;
+    if (i < 1)
+      i = 1;
+    env.setvar("i", std::to_string(i));
+    env.setvar("j", std::to_string(1 + pick(3)));
+    env.setvar("k", std::to_string(1 + pick(60)));
+    int op = pick(10);
+    char delim = pick(8) == 0 ? ';' : ',';
+    char line = pick(16) == 0 ? ',' : '\n';
+    SCOPED_TRACE("step " + std::to_string(step) + " op " + std::to_string(op));
+    if (op < 5) {
+      Pair &r = readers[sticky((int)readers.size())];
+      DzValueHolder a, b;
+      a.itemdelimiter = b.itemdelimiter = delim;
+      a.linedelimiter = b.linedelimiter = line;
+      bool oka = r.v->chunk->eval(a), okb = r.w->chunk->eval(b);
+      ASSERT_EQ(oka, okb) << r.v->text;
+      ASSERT_EQ(ExprTestEnv::astext(a), ExprTestEnv::astext(b)) << r.v->text;
+      continue;
+    }
+    if (op < 8) {
+      Pair &e = editors[sticky((int)editors.size())];
+      static const uint16_t preps[] = {PR_INTO, PR_BEFORE, PR_AFTER};
+      uint16_t prep = preps[pick(3)];
+      std::string value = piece();
+      DzValueHolder a, b;
+      a.itemdelimiter = b.itemdelimiter = delim;
+      a.setstring(DzSlice(value.data(), (uint32_t)value.size()));
+      b.setstring(DzSlice(value.data(), (uint32_t)value.size()));
+      bool oka = e.v->chunk->set(a, prep), okb = e.w->chunk->set(b, prep);
+      ASSERT_EQ(oka, okb) << e.v->text;
+    } else if (op == 8) {
+      Pair &e = editors[sticky((int)editors.size())];
+      DzValueHolder a, b;
+      bool oka = e.v->chunk->del(a), okb = e.w->chunk->del(b);
+      ASSERT_EQ(oka, okb) << e.v->text;
+    } else {
+      // changes made around the chunks
+      std::string text = vartext("v");
+      switch (pick(5)) {
+      case 0: {  // the same length, other bytes: may reuse the buffer
+        for (char &c : text)
+          c = c == '\n' ? 'n' : c == 'n' ? '\n' : c;
+        env.setvar("v", text);
+        break;
+      }
+      case 1: {
+        DzValueHolder h;
+        h.setstring(DzSlice("tail\nz", 6));
+        env.var("v").set(h, DzSlice(), false, false, true);
+        text += "tail\nz";
+        break;
+      }
+      case 2:
+        env.var("v").setnumber(12.5);
+        text = "12.5";
+        break;
+      case 3:
+        env.var("v").clear(pick(2) == 0);
+        text = "";
+        break;
+      default:
+        env.setvar("v", start);
+        text = start;
+        break;
+      }
+      env.setvar("w", text);
+    }
+    ASSERT_EQ(vartext("v"), vartext("w"));
+  }
+}
+
+// Each way of changing a variable, between two reads of one node that
+// remembers where it found line 3: the second read sees the new text.
+TEST_F(ChunkTest, EveryChangeForgetsThePosition) {
+  const std::string before = "a1" + LF + "b2" + LF + "c3" + LF + "d4" + LF;
+  // the same length, the delimiters elsewhere
+  const std::string same = "a" + LF + "1b" + LF + "2c3" + LF + "d4" + LF;
+  auto text = [](const std::string &t) {
+    return DzSlice(t.data(), (uint32_t)t.size());
+  };
+  struct Row {
+    const char *name;
+    std::function<void(DzVariable &)> change;
+    std::string want;  // line 3 afterwards
+  } rows[] = {
+      {"setstring", [&](DzVariable &v) { v.setstring(text(same)); }, "2c3"},
+      {"set", [&](DzVariable &v) {
+         DzValueHolder h;
+         h.setstring(text(same));
+         v.set(h, DzSlice(), false, false, false);
+       }, "2c3"},
+      {"append", [&](DzVariable &v) {
+         DzValueHolder h;
+         h.setstring(DzSlice(same.data(), 4));
+         v.clear(false);
+         v.set(h, DzSlice(), false, false, true);
+         h.setstring(DzSlice(same.data() + 4, (uint32_t)same.size() - 4));
+         v.set(h, DzSlice(), false, false, true);
+       }, "2c3"},
+      {"number", [&](DzVariable &v) {
+         DzValueHolder h;
+         h.setnumber(7);
+         v.set(h, DzSlice(), false, false, false);
+         h.setstring(text(same));
+         v.set(h, DzSlice(), false, false, false);
+       }, "2c3"},
+      {"clear", [&](DzVariable &v) {
+         v.clear(false);
+         v.setstring(text(same));
+       }, "2c3"},
+      {"element", [&](DzVariable &v) {
+         DzValueHolder h;
+         h.setstring(DzSlice("e", 1));
+         v.set(h, DzSlice("k", 1), true, false, false);
+         v.setstring(text(same));
+       }, "2c3"},
+      {"other node", [&](DzVariable &) {
+         // a delimiter before line 3 becomes a letter, in place
+         ChunkNode edit("char 3 of v", true);
+         DzValueHolder h;
+         h.setstring(DzSlice("-", 1));
+         ASSERT_TRUE(edit.chunk && edit.chunk->set(h, PR_INTO));
+       }, "d4"},
+  };
+  ChunkNode read("line 3 of v", false);
+  ASSERT_TRUE(read.chunk);
+  for (const Row &r : rows) {
+    env.setvar("v", before);
+    DzValueHolder h1;
+    ASSERT_TRUE(read.chunk->eval(h1));
+    EXPECT_EQ(ExprTestEnv::astext(h1), "c3");
+    r.change(env.var("v"));
+    DzValueHolder h2;
+    ASSERT_TRUE(read.chunk->eval(h2));
+    EXPECT_EQ(ExprTestEnv::astext(h2), r.want) << r.name;
+  }
 }
 
 TEST_F(ChunkTest, Counts) {
