@@ -370,7 +370,11 @@ DzParseStatus DzTry::parse(DzScanner &sp) {
         return parsefail(sp, PE_TRY_CATCH);
       tail = &catchlist;
     } else if (te->type == TT_FINALLY) {
+      // A second finally line continues the list: its statements are
+      // neither dropped nor leaked.
       tail = &finallylist;
+      while (*tail != nullptr)
+        tail = &(*tail)->next;
     } else if (te->type == TT_END) {
       return endword(sp, "try") ? PS_NORMAL : parsefail(sp, PE_TRY_END);
     } else {

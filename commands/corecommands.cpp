@@ -11,6 +11,7 @@
 static const DzStatementRow corerows[] = {
     {C_ADD, factory_makestatement<DzAdd>},
     {C_BREAK, factory_makestatement<DzBreak>},
+    {C_CHOOSE, factory_makestatement<DzChoose>},
     {C_COMBINE, factory_makestatement<DzCombine>},
     {C_CONSTANT, factory_makestatement<DzConstantStatement>},
     {C_DEBUGDO, factory_makestatement<DzDebugDo>},
@@ -30,6 +31,7 @@ static const DzStatementRow corerows[] = {
     {C_PUT, factory_makestatement<DzPut>},
     {C_QUIT, factory_makestatement<DzQuit>},
     {C_REPEAT, factory_makestatement<DzRepeat>},
+    {C_RESET, factory_makestatement<DzReset>},
     {C_RETURN, factory_makestatement<DzReturn>},
     {C_HANDLER, factory_makestatement<DzHandlerKeyword>},
     {C_SET, factory_makestatement<DzSet>},

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "commands/statementlist.h"
@@ -12,6 +13,7 @@
 #include "interpreter/debugger.h"
 #include "interpreter/errorlist.h"
 #include "interpreter/expression.h"
+#include "interpreter/globalprops.h"
 #include "interpreter/handler.h"
 #include "interpreter/handlerlist.h"
 #include "interpreter/keywords.h"
@@ -363,6 +365,182 @@ DzExecStatus DzWait::exec(DzValueHolder &ep) {
     if (waitfor(0.25, messages != 0, true, line, column) != ES_NORMAL)
       return ES_ERROR;
   }
+}
+
+// ---- choose -------------------------------------------------------------------
+
+// The last tool of the names table (26 text).
+const uint16_t LAST_TOOL = 26;
+
+DzChoose::~DzChoose() { delete expression; }
+
+// Whether the identifier just read is a tool word (not the word "tool").
+static bool istoolword(const DzScanner &sp, DzCharClass cl,
+                       const DzKeywordEntry *&te) {
+  return cl == CC_ID && sp.lookup(ST_TOOL, te) == PS_NORMAL &&
+         te->type == TT_TOOL;
+}
+
+DzParseStatus DzChoose::parse(DzScanner &sp) {
+  initpoint(sp);
+  if (sp.skip(ST_FACTOR, TT_THE, 0) == PS_ERROR)
+    return PS_ERROR;
+  DzCharClass cl;
+  if (sp.next(cl) != PS_NORMAL)
+    return parsefail(sp, PE_CHOOSE_NOTHING);
+  const DzKeywordEntry *te;
+  if (istoolword(sp, cl, te)) {
+    tool = te->code;
+    // the rest of a two-word name: spray can, regular polygon, round rect
+    while (sp.next(cl) == PS_NORMAL) {
+      if (!istoolword(sp, cl, te)) {
+        sp.backup();
+        break;
+      }
+    }
+  } else {
+    // "choose tool expr": the word may stand before the expression
+    if (!(cl == CC_ID && cmd_tokenis(sp, "tool")))
+      sp.backup();
+    if (scr_parseexp(sp, false, false, expression) != PS_NORMAL)
+      return parsefail(sp, PE_CHOOSE_EXPRESSION);
+  }
+  cmd_skipword(sp, "tool");
+  return PS_NORMAL;
+}
+
+// Makes a tool current: by its names-table index, or (index 0) by the
+// first three letters of the holder's text, compared exactly with the tool
+// names in order. Unchanged tools send nothing; otherwise the cursor is
+// reset and "newTool" goes to the holder's object with the tool's name (by
+// index) or the text as given. False after error 61 with the text.
+static bool choosetool(DzValueHolder &h, uint16_t index, uint16_t line,
+                       uint16_t column) {
+  std::string name;
+  size_t found = NT_MESSAGE_FIRST;
+  if (index != 0 && index <= LAST_TOOL) {
+    found = index;
+    name = Dznametable[index];
+  } else {
+    name.assign(h.text.ptr != nullptr ? h.text.ptr : "", h.text.len);
+    if (name.size() > 2)
+      for (size_t t = NT_TOOL_FIRST; t <= LAST_TOOL; t++)
+        if (strncmp(Dznametable[t], name.c_str(), 3) == 0) {
+          found = t;
+          break;
+        }
+    if (found == NT_MESSAGE_FIRST) {
+      Dzexecerrors.add(EE_CHOOSE_TOOL, line, column, h.text);
+      return false;
+    }
+  }
+  if (found == Dztool)
+    return true;
+  Dzoldtool = Dztool;
+  Dztool = (uint16_t)found;
+  util_update_cursor(Dzdefaultstack, true);
+  if (h.object != nullptr)
+    h.object->messagewithstring("newTool",
+                                DzSlice(name.data(), (uint32_t)name.size()));
+  return true;
+}
+
+DzExecStatus DzChoose::exec(DzValueHolder &ep) {
+  DzValueHolder h;
+  h.copycontext(ep);
+  if (expression != nullptr &&
+      !evaluate(ep, expression, h, EE_CHOOSE_EXPRESSION, line, column))
+    return ES_ERROR;
+  return choosetool(h, expression != nullptr ? 0 : tool, line, column)
+             ? ES_NORMAL
+             : ES_ERROR;
+}
+
+// ---- reset --------------------------------------------------------------------
+
+enum : uint16_t {
+  RESET_CURSORS = 1,
+  RESET_PAINT = 2,
+  RESET_PRINTING = 3,
+  RESET_TEMPLATECARD = 6,
+  RESET_TEMPLATESTACK = 14,
+};
+
+DzParseStatus DzReset::parse(DzScanner &sp) {
+  initpoint(sp);
+  if (sp.skip(ST_FACTOR, TT_THE, 0) == PS_ERROR)
+    return PS_ERROR;
+  DzCharClass cl;
+  if (sp.next(cl) != PS_NORMAL)
+    return parsefail(sp, PE_CHOOSE_NOTHING);
+  const DzKeywordEntry *te;
+  if (cl != CC_ID || sp.lookup(ST_RESET, te) != PS_NORMAL)
+    return parsefail(sp, PE_RESET_WORD);
+  what = te->code;
+  return PS_NORMAL;
+}
+
+static DzColor rgbcolor(uint16_t level) {
+  DzColor c;
+  c.red = c.green = c.blue = level;
+  c.flags = DZ_COLOR_RGB;
+  return c;
+}
+
+// The paint properties back to their defaults (shape ids are kept as the
+// number read plus 100; a line size of 1 is kept as 0). The pen and the
+// brush give up their patterns and take black and white.
+static void resetpaint() {
+  Dzbrush = 108;
+  Dzspray = 131;
+  Dzeraser = 102;
+  Dzcentered = false;
+  Dzfilled = false;
+  Dzgrid = false;
+  Dzgridsize = 8;
+  Dzlinesize = 0;
+  Dzmultiple = false;
+  Dzmultispace = 1;
+  Dzpolysides = 4;
+  Dzroundends = false;
+  Dzslices = 16;
+  Dzpenpatternid = 136;
+  Dzbrushpatternid = 136;
+  Dzpencolor.color = rgbcolor(0);
+  Dzpencolor.name.clear();
+  Dzbrushcolor.color = rgbcolor(65535);
+  Dzbrushcolor.name.clear();
+}
+
+// Replaces a template object by a new one of its class; one whose handler
+// is running now is kept, so that the running script is not deleted under
+// itself.
+template <class T> static void resettemplate(T *&object) {
+  if (object != nullptr && object->getscriptdepth() != 0)
+    return;
+  delete object;
+  object = new T;
+}
+
+DzExecStatus DzReset::exec(DzValueHolder &) {
+  switch (what) {
+  case RESET_CURSORS:
+    if (Dzscreen != nullptr)
+      Dzscreen->resetcursors();
+    break;
+  case RESET_PAINT:
+    resetpaint();
+    break;
+  case RESET_TEMPLATECARD:
+    resettemplate(Dztemplatecard);
+    break;
+  case RESET_TEMPLATESTACK:
+    resettemplate(Dztemplatestack);
+    break;
+  default:  // printing; the templates of controls and clips have no object
+    break;
+  }
+  return ES_NORMAL;
 }
 
 // ---- edit -------------------------------------------------------------------

@@ -1,8 +1,9 @@
 // Commands that act on the running script or the session: do and debugdo
 // run text as statements, domenu runs the script of a classic menu item,
-// quit ends the application, wait pauses while events go on, edit asks for
-// an object's script; and the statement made for a handler keyword met
-// where a statement was expected.
+// quit ends the application, wait pauses while events go on, choose makes a
+// tool current, edit asks for an object's script, reset puts groups of
+// settings back to their defaults; and the statement made for a handler
+// keyword met where a statement was expected.
 #ifndef DZ_COMMANDS_SESSION_H
 #define DZ_COMMANDS_SESSION_H
 
@@ -14,13 +15,18 @@ enum : uint16_t {
   // parse errors
   PE_DO_SCRIPT = 83,
   PE_DO_LANGUAGE = 84,
+  PE_CHOOSE_EXPRESSION = 32,
+  PE_CHOOSE_NOTHING = 33,  // also reset with nothing after it
   PE_DOMENU = 85,
   PE_EDIT_OF = 93,
   PE_EDIT_PROPERTY = 94,
   PE_EDIT_TARGET = 95,
   PE_WAIT_VALUE = 449,
+  PE_RESET_WORD = 349,
   PE_WAIT_NOTHING = 450,
   // execution errors
+  EE_CHOOSE_EXPRESSION = 60,
+  EE_CHOOSE_TOOL = 61,
   EE_DO_SCRIPT = 163,
   EE_DO_LANGUAGE = 164,
   EE_DOMENU = 169,
@@ -87,6 +93,29 @@ public:
   DzExpression *value = nullptr; // none: wait with messages
   DzDelayUnit unit = DU_TICKS;
   uint8_t messages = 0;
+};
+
+class DzChoose : public DzStatement {
+public:
+  ~DzChoose() override;
+  // A tool word ("browse", "spray can" ...) or a tool expression; an
+  // optional "tool" may stand before the expression and after either.
+  DzParseStatus parse(DzScanner &sp) override;
+  // Makes the tool current: by number, or by the first three letters of
+  // the expression's text (error 61 otherwise).
+  DzExecStatus exec(DzValueHolder &ep) override;
+
+  uint16_t tool = 0;                  // names-table index; 0 with tool
+  DzExpression *expression = nullptr; // none when a tool word was given
+};
+
+class DzReset : public DzStatement {
+public:
+  DzParseStatus parse(DzScanner &sp) override;
+  // cursors, paint, printing or a template object back to its defaults.
+  DzExecStatus exec(DzValueHolder &ep) override;
+
+  uint16_t what = 0;  // the which of the reset word (1 cursors ... 15)
 };
 
 class DzEdit : public DzStatement {

@@ -176,6 +176,7 @@ void array_intersect(DzVariable &v, const DzVariable &other) {
         continue;
       }
       *pp = e->next;
+      v.touch();
       v.keybytes -= e->keylen + 1;
       v.nelements--;
       DzArrayElement::destroy(e);
@@ -196,6 +197,7 @@ void array_unite(DzVariable &v, const DzVariable &other) {
     v.cell.state = VS_ARRAY;
     return;
   }
+  v.touch();
   foreachelement(other, [&](DzArrayElement *oe) {
     if (v.lookupelement(oe->getkey(), false, false) != nullptr)
       return;
@@ -243,6 +245,7 @@ static bool elementop(DzValueCell &c, double b, int opcode) {
 }
 
 bool array_arithmetic(DzVariable &v, DzValueHolder &other, int opcode) {
+  v.touch();
   errno = 0;
   if (other.state == VS_ARRAY) {
     if (other.array == nullptr || other.array->buckets == nullptr)
@@ -345,11 +348,27 @@ bool array_matrixmultiply(DzVariable &v, DzVariable &a, DzVariable &b) {
   return true;
 }
 
+// Whether every index of a one-dimensional array's extents is the key of
+// an element in its plain "%u" form. Extents drop fractions and read
+// "01" as 1, so a walk by index could otherwise miss elements.
+static bool indexeskeys(DzVariable &v) {
+  char key[16];
+  for (uint32_t n = v.extents[0].minimum; n <= v.extents[0].maximum; n++)
+    if (v.lookupelement(
+            DzSlice(key, (uint32_t)snprintf(key, sizeof key, "%u", n)), false,
+            false) == nullptr)
+      return false;
+  return true;
+}
+
 DzArrayElement *array_nextelement(DzVariable &v, uint32_t &index,
-                                  DzArrayElement *prev, bool ordered,
+                                  DzArrayElement *prev, bool &ordered,
                                   DzValueHolder &ep) {
   DzArrayElement *e = nullptr;
-  if (ordered && v.extents.size() == 1) {
+  if (ordered && index == 0 && prev == nullptr &&
+      (v.extents.size() != 1 || !indexeskeys(v)))
+    ordered = false;
+  if (ordered) {
     uint32_t n = v.extents[0].minimum + index;
     if (n > v.extents[0].maximum)
       return nullptr;

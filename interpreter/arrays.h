@@ -66,9 +66,12 @@ bool array_matrixmultiply(DzVariable &v, DzVariable &a, DzVariable &b);
 // "repeat for each element": the next element after prev (none: the
 // first). Ordered one-dimensional arrays go by index from the minimum;
 // otherwise in table order. A number-only element gets its text (state
-// both). None at the end. index is the iteration state, 0 at first.
+// both). None at the end. index and ordered are the iteration state,
+// 0 and the array's ismatrix at first; the first step clears ordered
+// (table order for the whole walk) unless every index from the minimum
+// to the maximum is a key as "%u" writes it, so no element is skipped.
 DzArrayElement *array_nextelement(DzVariable &v, uint32_t &index,
-                                  DzArrayElement *prev, bool ordered,
+                                  DzArrayElement *prev, bool &ordered,
                                   DzValueHolder &ep);
 
 #endif

@@ -420,7 +420,8 @@ struct DzMarker {
         skipspace();
     }
     uint32_t stop = (uint32_t)(cur - t);
-    if (whole) {
+    // an empty word range (count 0) takes no white space along
+    if (whole && n > 0) {
       skipspace();
       stop = (uint32_t)(cur - t);
       if (stop == re)
@@ -725,8 +726,13 @@ void DzChunk::editvariable(DzVariable &v, uint32_t start, uint32_t end,
 }
 
 bool DzChunk::set(DzValueHolder &ep, uint16_t prep) {
-  if (variable != nullptr)
+  if (variable != nullptr) {
+    // The new text may be borrowed from that very variable (put t into
+    // item 2 of t, t unset): copy it before the variable is emptied.
+    if ((ep.state == VS_STRING || ep.state == VS_BOTH) && !ep.inbuffer())
+      ep.ownstring();
     variable->clearifunset();
+  }
   DzObject *obj = nullptr;
   uint32_t parid = 0;
   if (variable == nullptr && url == nullptr) {

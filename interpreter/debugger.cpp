@@ -140,7 +140,7 @@ void dbg_notify(DzValueHolder &vh, const char *message, uint16_t line,
     Dzexecerrors.add(errcode, line, pos, DzSlice());
     if (vh.object != nullptr) {
       DzValueHolder idvh(vh.object);
-      vh.object->getprop(0, P_LONGNAME, idvh, DzSlice(), false);
+      vh.object->getprop(0, P_LONGID, idvh, DzSlice(), false);
       idvh.ownstring();
       Dzexecerrors.add(EE_OBJECT_LONG_ID, 0, 0, idvh.text);
     }

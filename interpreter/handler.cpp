@@ -481,7 +481,22 @@ DzParseStatus DzHandler::findconstant(DzSlice n, DzExpression **dptr) {
   return hlist != nullptr ? hlist->findconstant(n, dptr) : PS_NO_MATCH;
 }
 
+// A copy of the text owned by the handler until the running call ends.
+static DzSlice owncopy(std::vector<char *> &owned, DzSlice s) {
+  char *copy = new char[s.len + 1];
+  if (s.len != 0)
+    memcpy(copy, s.ptr, s.len);
+  copy[s.len] = '\0';
+  owned.push_back(copy);
+  return DzSlice(copy, s.len);
+}
+
 void DzHandler::newconstant(DzSlice n, DzSlice value) {
+  if (depth != 0) {
+    // Compiled while running ("do"): the text goes before the call ends.
+    n = owncopy(ownednames, n);
+    value = owncopy(ownednames, value);
+  }
   constants.push_back({n, value});
 }
 
@@ -562,6 +577,8 @@ DzExecStatus DzHandler::doscript(DzValueHolder &vh, uint16_t line,
   DzSlice wholetext(whole.data(), (uint32_t)whole.size());
   DzScanner sp(vh);
   sp.sethandler(this);
+  // The text's lines count from the line before the do statement's.
+  sp.setline(line > 0 ? (uint16_t)(line - 1) : 0);
   bool savedexplicit = Dzexplicitvariables;
   Dzexplicitvariables = false;
   DzStatement *head = nullptr;

@@ -568,8 +568,7 @@ enum DzFunctionCode : uint16_t {
   F_DELETEREGISTRY = 232,
 };
 
-// Property codes; synonyms share a code. P_LONGNAME has no word: the
-// engine uses it for an object's long name.
+// Property codes; synonyms share a code.
 enum DzPropertyCode : uint16_t {
   P_UNDEFINED = 0,
   P_SHORT = 1,
@@ -737,8 +736,13 @@ enum DzPropertyCode : uint16_t {
   P_ADDRESS = 164,
   P_STACKSINUSE = 165,  // also "libraries"
   P_NAME = 166,
+  P_SHORTNAME = 167,   // the name forms 167-169 and 171-173 have no word:
+  P_ABBREVNAME = 168,  // the adjectives short, abbreviated and long
+  P_LONGNAME = 169,    // select them from name and id
   P_ID = 170,
-  P_LONGNAME = 173,
+  P_SHORTID = 171,
+  P_ABBREVID = 172,
+  P_LONGID = 173,
   P_ALTID = 174,
   P_NUMBER = 175,  // also "num"
   P_SHOWBORDER = 176,  // also "showpen"

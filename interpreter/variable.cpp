@@ -509,6 +509,7 @@ void DzVariable::remove(DzValueHolder &h, bool element) {
   DzArrayElement *e = *link;
   if (e == nullptr)
     return;
+  touch();
   *link = e->next;
   keybytes -= (size_t)e->keylen + 1;
   nelements--;

@@ -256,7 +256,7 @@ DzExecStatus DzObject::handle(uint8_t kind, DzSlice mname, DzParameter *params,
     }
     if (status == ES_ERROR) {
       DzValueHolder idvh(this);
-      getprop(0, P_LONGNAME, idvh, DzSlice(), false);
+      getprop(0, P_LONGID, idvh, DzSlice(), false);
       if (idvh.state == VS_NUMBER)
         idvh.numbertostring();
       Dzexecerrors.add(EE_OBJECT_LONG_ID, 0, 0, idvh.text);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "interpreter/debugger.h"
 #include "interpreter/errorlist.h"
@@ -509,20 +510,60 @@ void DzObject::setscript(const char *text) {
   }
 }
 
-// The base answers the name forms it needs on the message path; the
-// classes answer the rest of their properties.
+// The base answers the name and id forms; the classes answer the rest of
+// their properties.
 DzExecStatus DzObject::getprop(uint32_t parid, uint16_t which,
                                DzValueHolder &vh, DzSlice key,
                                bool effective) {
-  if (which == P_LONGNAME) {
-    getlongid(vh);
-    return ES_NORMAL;
-  }
-  if (which == P_ID) {
-    vh.setunsigned(id);
+  if (which >= P_NAME && which <= P_LONGID) {
+    getnameprop(which, vh);
     return ES_NORMAL;
   }
   return ES_ERROR;
+}
+
+// The name forms 166-169 and the id forms 170-173: "button \"OK\"", "OK",
+// the long name through the parent's, the ids likewise. An unnamed object
+// answers its abbreviated id for a name and its long id for a long name.
+void DzObject::getnameprop(uint16_t which, DzValueHolder &vh) {
+  const char *type = gettypestring();
+  bool named = name != nullptr && *name != '\0';
+  std::string text;
+  switch (which) {
+  case P_NAME:
+  case P_ABBREVNAME:
+  case P_SHORTNAME:
+  case P_LONGNAME:
+    if (!named) {
+      getnameprop(which == P_LONGNAME ? P_LONGID : P_ABBREVID, vh);
+      return;
+    }
+    if (which == P_SHORTNAME) {
+      text = name;
+      break;
+    }
+    text = std::string(type) + " \"" + name + "\"";
+    if (which == P_LONGNAME && parent != nullptr) {
+      DzValueHolder pv(parent);
+      parent->getprop(0, P_LONGNAME, pv, DzSlice(), false);
+      if (pv.state == VS_NUMBER)
+        pv.numbertostring();
+      text += " of ";
+      text.append(pv.text.ptr ? pv.text.ptr : "", pv.text.len);
+    }
+    break;
+  case P_ID:
+  case P_SHORTID:
+    vh.setunsigned(id);
+    return;
+  case P_ABBREVID:
+    text = std::string(type) + " id " + std::to_string(id);
+    break;
+  default:
+    getplainlongid(vh);
+    return;
+  }
+  vh.copystring(text.data(), (uint32_t)text.size());
 }
 
 DzExecStatus DzObject::setprop(uint32_t parid, uint16_t which,
@@ -531,9 +572,14 @@ DzExecStatus DzObject::setprop(uint32_t parid, uint16_t which,
   return ES_ERROR;
 }
 
+// The long id as the object's class answers it (a stack names its file).
+void DzObject::getlongid(DzValueHolder &vh) {
+  getprop(0, P_LONGID, vh, DzSlice(), false);
+}
+
 // "%s id %d of " and the parent's long id; without a parent
 // "the template%s" with the type word capitalised.
-void DzObject::getlongid(DzValueHolder &vh) {
+void DzObject::getplainlongid(DzValueHolder &vh) {
   const char *type = gettypestring();
   char buf[64];
   if (parent == nullptr) {
@@ -543,7 +589,7 @@ void DzObject::getlongid(DzValueHolder &vh) {
     return;
   }
   DzValueHolder pv(parent);
-  parent->getprop(0, P_LONGNAME, pv, DzSlice(), false);
+  parent->getprop(0, P_LONGID, pv, DzSlice(), false);
   pv.ownstring();
   snprintf(buf, sizeof buf, "%s id %u of ", type, id);
   vh.copystring(buf, (uint32_t)strlen(buf));

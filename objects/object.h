@@ -161,6 +161,8 @@ public:
   void setparent(DzObject *p) { parent = p; }
   // The name, or none when unnamed.
   const char *getname() const { return name; }
+  // A name or id form (P_NAME .. P_LONGID) into the holder.
+  void getnameprop(uint16_t which, DzValueHolder &vh);
   // Copies the name; every LF becomes "_". None or empty makes it unnamed.
   void setname(const char *newname);
   uint32_t getflags() const { return flags; }
@@ -220,8 +222,11 @@ public:
   // this object as removed.
   void removefromscriptlist(DzScriptnode *list);
 
-  // The object's long id ("button id 3 of card id 1002 of stack ...").
+  // The object's long id ("button id 3 of card id 1002 of stack ..."), as
+  // its class's getprop answers it.
   void getlongid(DzValueHolder &vh);
+  // The long id by the common rule: type word, id and the parent's long id.
+  void getplainlongid(DzValueHolder &vh);
 
   // ---- Popup menus --------------------------------------------------------
   // Opens a stack as this object's popup menu; false when one is open.

@@ -522,3 +522,22 @@ void DzStack::loaded() {
   DzObject::open();
   opened--;
 }
+
+DzExecStatus DzStack::getprop(uint32_t parid, uint16_t which,
+                              DzValueHolder &vh, DzSlice key, bool effective) {
+  if (which != P_LONGNAME && which != P_LONGID)
+    return DzObject::getprop(parid, which, vh, key, effective);
+  const char *label = filename != nullptr && *filename != '\0' ? filename
+                      : Dzdispatcher != nullptr && Dzdispatcher->ismainstack(this)
+                          ? getname()
+                                               : nullptr;
+  if (label != nullptr && *label != '\0') {
+    std::string text = std::string("stack \"") + label + "\"";
+    vh.copystring(text.data(), (uint32_t)text.size());
+  } else if (getname() != nullptr && *getname() != '\0') {
+    getnameprop(P_LONGNAME, vh);  // a named substack
+  } else {
+    vh.setempty();
+  }
+  return ES_NORMAL;
+}

@@ -96,6 +96,10 @@ public:
   // close handler only ends the closing state.
   void close() override;
   DzStack *getstack() override;
+  // The long name and long id of a stack name its file (or, without one, a
+  // main stack's name); the other properties go to the object.
+  DzExecStatus getprop(uint32_t parid, uint16_t which, DzValueHolder &vh,
+                       DzSlice key, bool effective) override;
 
   // ---- Cards ----
   DzCard *getcards() const { return cards; }

@@ -119,9 +119,61 @@ TEST_F(StatementsParseTest, ErrorCodes) {
       // handler calls and keywords
       {"foo 1,", 394},
       {"on foo", 166},
+      // choose and reset
+      {"choose", 33},
+      {"choose the", 33},
+      {"choose (", 32},
+      {"choose spray can tool", 0},
+      {"choose tool \"bro\"", 0},
+      {"reset", 33},
+      {"reset the paint", 0},
+      {"reset colors", 349},
   };
   for (const Row &r : rows)
     EXPECT_EQ(firsterror(r.body), r.code) << r.body;
+}
+
+// Errors of handler headers, of their end lines and of script-level
+// declarations.
+TEST_F(StatementsParseTest, HandlerAndScriptErrorCodes) {
+  struct Row {
+    const char *script;
+    int code;
+  } rows[] = {
+      {"on Foo a, b\nput a\nEND FOO\n", 0},
+      {"function f\nreturn 1\nend f\nignored text\n", 0},
+      {"on foo\nend bar\n", 167},
+      {"on foo\nend\n", 174},
+      {"on put\nend put\n", 169},
+      {"on end\nend end\n", 169},
+      {"on\n", 175},
+      {"on foo length\nend foo\n", 170},
+      {"on foo true\nend foo\n", 170},
+      {"on foo", 171},
+      {"on foo\nput 1\n", 173},
+      {"on foo\n5\nend foo\n", 173},
+      {"on foo\ncase 1\nend foo\n", 176},
+      {"on foo\non bar\nend bar\nend foo\n", 166},
+      {"constant k\non foo\nend foo\n", 172},
+      {"\"open\non foo\nend foo\n", 268},
+      {"\"open\non foo\nend foo\n", 163},
+      {"getprop p[k]\nend p\n", 0},
+      {"setprop p[1]\nend p\n", 170},
+  };
+  // The code must be among the error lines (inner errors come first).
+  for (const Row &r : rows) {
+    Dzparseerrors.clear();
+    DzHandlerList hl;
+    bool ok = hl.parsescript(nullptr, r.script);
+    DzSlice t = Dzparseerrors.gettext();
+    std::string text = "\n" + std::string(t.ptr, t.len);
+    if (r.code == 0)
+      EXPECT_TRUE(ok) << r.script << text;
+    else
+      EXPECT_NE(text.find("\n" + std::to_string(r.code) + ","),
+                std::string::npos)
+          << r.script << text;
+  }
 }
 
 TEST_F(StatementsParseTest, ExplicitVariablesRefuseUnquotedValues) {

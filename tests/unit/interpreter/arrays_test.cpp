@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "interpreter/keywords.h"
 #include "tests/unit/interpreter/exprtestenv.h"
@@ -209,15 +211,41 @@ TEST(ArraysIteration, OrderedAndTableOrder) {
   uint32_t index = 0;
   std::string seen;
   DzArrayElement *e = nullptr;
-  while ((e = array_nextelement(v, index, e, true, ep)) != nullptr)
+  bool ordered = true;
+  while ((e = array_nextelement(v, index, e, ordered, ep)) != nullptr)
     seen += std::string(e->value.text.ptr, e->value.text.len) + ";";
   EXPECT_EQ(seen, "1.5;3;4.5;");
+  EXPECT_TRUE(ordered);
   index = 0;
   size_t count = 0;
   e = nullptr;
-  while ((e = array_nextelement(v, index, e, false, ep)) != nullptr)
+  ordered = false;
+  while ((e = array_nextelement(v, index, e, ordered, ep)) != nullptr)
     count++;
   EXPECT_EQ(count, 3u);
+}
+
+// Keys that read as indexes without being written as "%u" ("01", "2.5")
+// still make a dense matrix: the walk goes in table order instead, and
+// meets every element once.
+TEST(ArraysIteration, IndexesThatAreNotKeysWalkInTableOrder) {
+  const std::vector<std::vector<const char *>> cases = {
+      {"1", "2.5", "3"}, {"01", "2", "3"}, {"1", "02", "3"}};
+  for (const auto &keys : cases) {
+    DzVariable v;
+    for (const char *k : keys)
+      put(v, k, 1);
+    ASSERT_TRUE(v.ismatrix()) << keys[0] << keys[1];
+    DzValueHolder ep;
+    uint32_t index = 0;
+    bool ordered = true;
+    std::set<std::string> seen;
+    for (DzArrayElement *e = nullptr;
+         (e = array_nextelement(v, index, e, ordered, ep)) != nullptr;)
+      EXPECT_TRUE(seen.insert(e->key).second) << e->key;
+    EXPECT_FALSE(ordered);
+    EXPECT_EQ(seen.size(), keys.size()) << keys[0] << keys[1];
+  }
 }
 
 TEST(ArraysAggregate, Statistics) {

@@ -166,6 +166,11 @@ TEST_F(ChunkTest, Deletes) {
       {"a,b,c", "item 3 of v", "a,b"},
       {"abc", "char 2 of v", "ac"},
       {"a,b\nc", "item 2 of line 1 of v", "a" + LF + "c"},
+      // an empty word range takes no white space along
+      {"a b  ", "word 4 to 3 of v", "a b  "},
+      {"a\t ", "word -3 of v", "a\t "},
+      {"x,\n ", "word 1 to 0 of item 2 of v", "x,\n "},
+      {"a b ", "word 2 of v", "a"},
   };
   for (const Row &r : rows)
     EXPECT_EQ(del(r.v, r.chunk), r.want) << r.v << " / " << r.chunk;

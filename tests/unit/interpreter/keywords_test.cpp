@@ -110,7 +110,7 @@ TEST(KeywordsTables, CodeRanges) {
     } else if (e.type == TT_PROPERTY) {
       EXPECT_GE(e.code, 1);
       EXPECT_LE(e.code, 501);
-      EXPECT_NE(e.code, P_LONGNAME);
+      EXPECT_NE(e.code, P_LONGID);
     }
   }
   for (int none : {94, 95, 170, 229})
