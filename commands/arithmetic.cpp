@@ -31,11 +31,6 @@ DzSubtract::DzSubtract() : DzArithmeticCommand(subtractrow) {}
 DzMultiply::DzMultiply() : DzArithmeticCommand(multiplyrow) {}
 DzDivide::DzDivide() : DzArithmeticCommand(dividerow) {}
 
-static DzParseStatus parsefail(DzScanner &sp, uint16_t code) {
-  Dzparseerrors.adderror(code, sp);
-  return PS_ERROR;
-}
-
 DzArithmeticCommand::~DzArithmeticCommand() {
   delete amount;
   delete variable;
@@ -47,7 +42,7 @@ DzParseStatus DzArithmeticCommand::parsedest(DzScanner &sp) {
   DzCharClass cl;
   DzParseStatus st = sp.next(cl);
   if (st != PS_NORMAL)
-    return parsefail(sp, row.baddest);
+    return cmd_parsefail(sp, row.baddest);
   const DzKeywordEntry *te;
   if (cl == CC_ID && sp.lookup(ST_FACTOR, te) != PS_NORMAL) {
     DzSlice name = sp.gettoken();
@@ -56,12 +51,12 @@ DzParseStatus DzArithmeticCommand::parsedest(DzScanner &sp) {
     if (variable != nullptr)
       return variable->parseindex(sp) == PS_NORMAL
                  ? PS_NORMAL
-                 : parsefail(sp, row.baddest);
+                 : cmd_parsefail(sp, row.baddest);
   }
   sp.backup();
   destination = new DzChunk(true);
   if (destination->parse(sp, false) != PS_NORMAL)
-    return parsefail(sp, row.baddest);
+    return cmd_parsefail(sp, row.baddest);
   return PS_NORMAL;
 }
 
@@ -84,7 +79,7 @@ DzParseStatus DzArithmeticCommand::parse(DzScanner &sp) {
   initpoint(sp);
   if (row.amountfirst) {
     if (scr_parseexp(sp, false, false, amount) != PS_NORMAL)
-      return parsefail(sp, row.badamount);
+      return cmd_parsefail(sp, row.badamount);
     skippreposition(sp, row.opcode);
     return parsedest(sp);
   }
@@ -92,7 +87,7 @@ DzParseStatus DzArithmeticCommand::parse(DzScanner &sp) {
     return PS_ERROR;
   skippreposition(sp, row.opcode);
   if (scr_parseexp(sp, false, false, amount) != PS_NORMAL)
-    return parsefail(sp, row.badamount);
+    return cmd_parsefail(sp, row.badamount);
   return PS_NORMAL;
 }
 
@@ -176,16 +171,16 @@ DzParseStatus DzArrayConvert::parse(DzScanner &sp) {
   DzCharClass cl;
   if (sp.next(cl) != PS_NORMAL || cl != CC_ID ||
       (variable = cmd_findvar(sp, sp.gettoken())) == nullptr)
-    return parsefail(sp, PE_ARRAY_VARIABLE);
+    return cmd_parsefail(sp, PE_ARRAY_VARIABLE);
   if (sp.next(cl) != PS_NORMAL || cl != CC_ID ||
       !(cmd_tokenis(sp, "with") || cmd_tokenis(sp, "by") ||
         cmd_tokenis(sp, "using") || cmd_tokenis(sp, "library")))
-    return parsefail(sp, PE_ARRAY_WITH);
+    return cmd_parsefail(sp, PE_ARRAY_WITH);
   if (scr_parseexp(sp, true, false, primary) != PS_NORMAL)
-    return parsefail(sp, PE_ARRAY_DELIMITER);
+    return cmd_parsefail(sp, PE_ARRAY_DELIMITER);
   if (cmd_skipword(sp, "and") &&
       scr_parseexp(sp, true, false, secondary) != PS_NORMAL)
-    return parsefail(sp, PE_ARRAY_DELIMITER);
+    return cmd_parsefail(sp, PE_ARRAY_DELIMITER);
   return PS_NORMAL;
 }
 
@@ -243,12 +238,12 @@ DzParseStatus DzArraySetOp::parse(DzScanner &sp) {
   DzCharClass cl;
   if (sp.next(cl) != PS_NORMAL || cl != CC_ID ||
       (destination = cmd_findvar(sp, sp.gettoken())) == nullptr)
-    return parsefail(sp, PE_ARRAY_VARIABLE);
+    return cmd_parsefail(sp, PE_ARRAY_VARIABLE);
   if (!cmd_skipword(sp, "with"))
     cmd_skipword(sp, "by");
   if (sp.next(cl) != PS_NORMAL || cl != CC_ID ||
       (source = cmd_findvar(sp, sp.gettoken())) == nullptr)
-    return parsefail(sp, PE_ARRAY_VARIABLE);
+    return cmd_parsefail(sp, PE_ARRAY_VARIABLE);
   return PS_NORMAL;
 }
 

@@ -33,11 +33,6 @@ bool skipword(DzScanner &sp, uint16_t code) {
   return sp.skip(ST_ENCRYPT, TT_WORD, code) == PS_NORMAL;
 }
 
-DzParseStatus parsefail(DzScanner &sp, uint16_t code) {
-  Dzparseerrors.adderror(code, sp);
-  return PS_ERROR;
-}
-
 DzExecStatus execfail(uint16_t code, uint16_t line, uint16_t column) {
   Dzexecerrors.addexecerror(code, line, column);
   return ES_ERROR;
@@ -92,13 +87,13 @@ DzCipherOp::~DzCipherOp() {
 DzParseStatus DzCipherOp::parse(DzScanner &sp) {
   initpoint(sp);
   if (!parseexp(sp, source, false))
-    return parsefail(sp, PE_CIPHER_SOURCE);
+    return cmd_parsefail(sp, PE_CIPHER_SOURCE);
   if (!skipword(sp, EW_USING))
-    return parsefail(sp, PE_CIPHER_USING);
+    return cmd_parsefail(sp, PE_CIPHER_USING);
   if (!parseexp(sp, ciphername, false))
-    return parsefail(sp, PE_CIPHER_NAME);
+    return cmd_parsefail(sp, PE_CIPHER_NAME);
   if (!cmd_skipword(sp, "with"))
-    return parsefail(sp, PE_CIPHER_WITH);
+    return cmd_parsefail(sp, PE_CIPHER_WITH);
   if (skipword(sp, EW_KEY)) {
     ispassword = false;
   } else {
@@ -106,31 +101,31 @@ DzParseStatus DzCipherOp::parse(DzScanner &sp) {
     skipword(sp, EW_PASSWORD);
   }
   if (!parseexp(sp, keystr, true))
-    return parsefail(sp, PE_CIPHER_KEY);
+    return cmd_parsefail(sp, PE_CIPHER_KEY);
   if (cmd_skipword(sp, "and")) {
     if (skipword(sp, EW_SALT)) {
       if (!ispassword)
-        return parsefail(sp, PE_CIPHER_AND);
+        return cmd_parsefail(sp, PE_CIPHER_AND);
       if (!parseexp(sp, salt, true))
-        return parsefail(sp, PE_CIPHER_SALT);
+        return cmd_parsefail(sp, PE_CIPHER_SALT);
       if (cmd_skipword(sp, "and")) {
         if (!skipword(sp, EW_IV))
-          return parsefail(sp, PE_CIPHER_AND);
+          return cmd_parsefail(sp, PE_CIPHER_AND);
         if (!parseexp(sp, iv, true))
-          return parsefail(sp, PE_CIPHER_IV);
+          return cmd_parsefail(sp, PE_CIPHER_IV);
       }
     } else if (skipword(sp, EW_IV)) {
       if (!parseexp(sp, iv, true))
-        return parsefail(sp, PE_CIPHER_IV);
+        return cmd_parsefail(sp, PE_CIPHER_IV);
     } else {
-      return parsefail(sp, PE_CIPHER_AND);
+      return cmd_parsefail(sp, PE_CIPHER_AND);
     }
   }
   if (cmd_skipword(sp, "at")) {
     if (!parseexp(sp, keylen, false))
-      return parsefail(sp, PE_CIPHER_BITS);
+      return cmd_parsefail(sp, PE_CIPHER_BITS);
     if (!skipword(sp, EW_BIT))
-      return parsefail(sp, PE_CIPHER_BIT);
+      return cmd_parsefail(sp, PE_CIPHER_BIT);
   }
   return getit(sp, it);
 }
@@ -184,9 +179,9 @@ DzRsaOp::~DzRsaOp() {
 DzParseStatus DzRsaOp::parse(DzScanner &sp) {
   initpoint(sp);
   if (!parseexp(sp, data, false))
-    return parsefail(sp, PE_RSA_DATA);
+    return cmd_parsefail(sp, PE_RSA_DATA);
   if (!cmd_skipword(sp, "with"))
-    return parsefail(sp, PE_CIPHER_WITH);
+    return cmd_parsefail(sp, PE_CIPHER_WITH);
   if (skipword(sp, EW_PUBLICKEY)) {
     keykind = RSA_KEY_PUBLIC;
   } else if (skipword(sp, EW_CERT)) {
@@ -196,10 +191,10 @@ DzParseStatus DzRsaOp::parse(DzScanner &sp) {
     skipword(sp, EW_PRIVATEKEY);
   }
   if (!parseexp(sp, key, true))
-    return parsefail(sp, PE_CIPHER_WITH);
+    return cmd_parsefail(sp, PE_CIPHER_WITH);
   if (cmd_skipword(sp, "and")) {
     if (!skipword(sp, EW_PASSWORD) || !parseexp(sp, passphrase, true))
-      return parsefail(sp, PE_CIPHER_WITH);
+      return cmd_parsefail(sp, PE_CIPHER_WITH);
   }
   return getit(sp, it);
 }

@@ -13,11 +13,6 @@
 #include "interpreter/variable.h"
 #include "interpreter/varref.h"
 
-static DzParseStatus parsefail(DzScanner &sp, uint16_t code) {
-  Dzparseerrors.adderror(code, sp);
-  return PS_ERROR;
-}
-
 // Reads the word that must follow "end" (if, switch, try ...).
 static bool endword(DzScanner &sp, const char *word) {
   DzCharClass cl;
@@ -42,30 +37,30 @@ DzParseStatus DzIf::parseblock(DzScanner &sp, DzStatement **&tail,
     switch (cmd_nextbodytoken(sp, te)) {
     case BT_EOL:
       if (sp.skipline() == PS_EOF)
-        return parsefail(sp, PE_IF_EOF);
+        return cmd_parsefail(sp, PE_IF_EOF);
       continue;
     case BT_EOF:
       return PS_NORMAL;
     case BT_ERROR:
-      return parsefail(sp, PE_IF_SCAN);
+      return cmd_parsefail(sp, PE_IF_SCAN);
     case BT_OTHER:
-      return parsefail(sp, PE_IF_NOT_A_WORD);
+      return cmd_parsefail(sp, PE_IF_NOT_A_WORD);
     case BT_STATEMENT: {
       DzStatement *s = cmd_parsestatement(sp, te);
       if (s == nullptr)
-        return parsefail(sp, PE_IF_STATEMENT);
+        return cmd_parsefail(sp, PE_IF_STATEMENT);
       *tail = s;
       tail = &s->next;
       continue;
     }
     case BT_STRUCTURE:
       if (te->type == TT_END)
-        return endword(sp, "if") ? PS_NORMAL : parsefail(sp, PE_IF_END);
+        return endword(sp, "if") ? PS_NORMAL : cmd_parsefail(sp, PE_IF_END);
       if (te->type == TT_ELSE && thenblock) {
         sawelse = true;
         return PS_NORMAL;
       }
-      return parsefail(sp, PE_IF_END);
+      return cmd_parsefail(sp, PE_IF_END);
     }
   }
 }
@@ -78,23 +73,23 @@ DzParseStatus DzIf::parseelse(DzScanner &sp) {
   switch (cmd_nextbodytoken(sp, te)) {
   case BT_EOL: {
     if (sp.skipline() == PS_EOF)
-      return parsefail(sp, PE_IF_EOF);
+      return cmd_parsefail(sp, PE_IF_EOF);
     bool sawelse;
     return parseblock(sp, tail, false, sawelse);
   }
   case BT_EOF:
     return PS_NORMAL;
   case BT_ERROR:
-    return parsefail(sp, PE_IF_SCAN);
+    return cmd_parsefail(sp, PE_IF_SCAN);
   case BT_OTHER:
-    return parsefail(sp, PE_IF_NOT_A_WORD);
+    return cmd_parsefail(sp, PE_IF_NOT_A_WORD);
   case BT_STATEMENT:
     *tail = cmd_parsestatement(sp, te);
-    return *tail != nullptr ? PS_NORMAL : parsefail(sp, PE_IF_STATEMENT);
+    return *tail != nullptr ? PS_NORMAL : cmd_parsefail(sp, PE_IF_STATEMENT);
   case BT_STRUCTURE:
     if (te->type == TT_END)
-      return endword(sp, "if") ? PS_NORMAL : parsefail(sp, PE_IF_END);
-    return parsefail(sp, PE_IF_END);
+      return endword(sp, "if") ? PS_NORMAL : cmd_parsefail(sp, PE_IF_END);
+    return cmd_parsefail(sp, PE_IF_END);
   }
   return PS_ERROR;
 }
@@ -102,30 +97,30 @@ DzParseStatus DzIf::parseelse(DzScanner &sp) {
 DzParseStatus DzIf::parse(DzScanner &sp) {
   initpoint(sp);
   if (scr_parseexp(sp, false, false, condition) != PS_NORMAL)
-    return parsefail(sp, PE_IF_CONDITION);
+    return cmd_parsefail(sp, PE_IF_CONDITION);
   const DzKeywordEntry *te;
   // "then", on this line or a later one
   for (bool found = false; !found;) {
     switch (cmd_nextbodytoken(sp, te)) {
     case BT_EOL:
       if (sp.skipline() == PS_EOF)
-        return parsefail(sp, PE_IF_EOF);
+        return cmd_parsefail(sp, PE_IF_EOF);
       continue;
     case BT_EOF:
       return PS_NORMAL;
     case BT_ERROR:
-      return parsefail(sp, PE_IF_SCAN);
+      return cmd_parsefail(sp, PE_IF_SCAN);
     case BT_OTHER:
-      return parsefail(sp, PE_IF_NOT_A_WORD);
+      return cmd_parsefail(sp, PE_IF_NOT_A_WORD);
     case BT_STATEMENT:
-      return parsefail(sp, PE_IF_NO_THEN);
+      return cmd_parsefail(sp, PE_IF_NO_THEN);
     case BT_STRUCTURE:
       if (te->type == TT_THEN) {
         found = true;
         break;
       }
       if (te->type == TT_ELSE)
-        return parsefail(sp, PE_IF_NO_THEN);
+        return cmd_parsefail(sp, PE_IF_NO_THEN);
       sp.backup();
       return PS_NORMAL;
     }
@@ -135,7 +130,7 @@ DzParseStatus DzIf::parse(DzScanner &sp) {
   case BT_EOL: {
     // a then block, perhaps followed by an else line
     if (sp.skipline() == PS_EOF)
-      return parsefail(sp, PE_IF_EOF);
+      return cmd_parsefail(sp, PE_IF_EOF);
     bool sawelse = false;
     if (parseblock(sp, tail, true, sawelse) != PS_NORMAL)
       return PS_ERROR;
@@ -144,19 +139,19 @@ DzParseStatus DzIf::parse(DzScanner &sp) {
   case BT_EOF:
     return PS_NORMAL;
   case BT_ERROR:
-    return parsefail(sp, PE_IF_SCAN);
+    return cmd_parsefail(sp, PE_IF_SCAN);
   case BT_OTHER:
-    return parsefail(sp, PE_IF_NOT_A_WORD);
+    return cmd_parsefail(sp, PE_IF_NOT_A_WORD);
   case BT_STRUCTURE:
     if (te->type == TT_ELSE)
       return parseelse(sp);
     if (te->type == TT_END)
-      return endword(sp, "if") ? PS_NORMAL : parsefail(sp, PE_IF_END);
-    return parsefail(sp, PE_IF_END);
+      return endword(sp, "if") ? PS_NORMAL : cmd_parsefail(sp, PE_IF_END);
+    return cmd_parsefail(sp, PE_IF_END);
   case BT_STATEMENT:
     *tail = cmd_parsestatement(sp, te);
     if (*tail == nullptr)
-      return parsefail(sp, PE_IF_STATEMENT);
+      return cmd_parsefail(sp, PE_IF_STATEMENT);
     break;
   }
   // One then statement on the line of then: an else may follow on this
@@ -165,12 +160,12 @@ DzParseStatus DzIf::parse(DzScanner &sp) {
     switch (cmd_nextbodytoken(sp, te)) {
     case BT_EOL:
       if (sp.skipline() == PS_EOF)
-        return parsefail(sp, PE_IF_EOF);
+        return cmd_parsefail(sp, PE_IF_EOF);
       continue;
     case BT_EOF:
       return PS_NORMAL;
     case BT_ERROR:
-      return parsefail(sp, PE_IF_SCAN);
+      return cmd_parsefail(sp, PE_IF_SCAN);
     case BT_STRUCTURE:
       if (te->type == TT_ELSE)
         return parseelse(sp);
@@ -208,11 +203,11 @@ DzParseStatus DzSwitch::parse(DzScanner &sp) {
   DzCharClass cl;
   DzParseStatus st = sp.next(cl);
   if (st == PS_ERROR)
-    return parsefail(sp, PE_SWITCH_SCAN);
+    return cmd_parsefail(sp, PE_SWITCH_SCAN);
   if (st == PS_NORMAL) {
     sp.backup();
     if (scr_parseexp(sp, false, false, value) != PS_NORMAL)
-      return parsefail(sp, PE_SWITCH_VALUE);
+      return cmd_parsefail(sp, PE_SWITCH_VALUE);
   }
   DzStatement **tail = &body;
   size_t count = 0;
@@ -221,18 +216,18 @@ DzParseStatus DzSwitch::parse(DzScanner &sp) {
     switch (cmd_nextbodytoken(sp, te)) {
     case BT_EOL:
       if (sp.skipline() == PS_EOF)
-        return parsefail(sp, PE_SWITCH_END);
+        return cmd_parsefail(sp, PE_SWITCH_END);
       continue;
     case BT_EOF:
       return PS_NORMAL;
     case BT_ERROR:
-      return parsefail(sp, PE_SWITCH_SCAN);
+      return cmd_parsefail(sp, PE_SWITCH_SCAN);
     case BT_OTHER:
-      return parsefail(sp, PE_SWITCH_NOT_A_WORD);
+      return cmd_parsefail(sp, PE_SWITCH_NOT_A_WORD);
     case BT_STATEMENT: {
       DzStatement *s = cmd_parsestatement(sp, te);
       if (s == nullptr)
-        return parsefail(sp, PE_SWITCH_STATEMENT);
+        return cmd_parsefail(sp, PE_SWITCH_STATEMENT);
       *tail = s;
       tail = &s->next;
       count++;
@@ -243,7 +238,7 @@ DzParseStatus DzSwitch::parse(DzScanner &sp) {
         DzExpression *e = nullptr;
         if (scr_parseexp(sp, false, false, e) != PS_NORMAL) {
           delete e;
-          return parsefail(sp, PE_SWITCH_CASE);
+          return cmd_parsefail(sp, PE_SWITCH_CASE);
         }
         cases.push_back(e);
         casestarts.push_back(count);
@@ -255,8 +250,8 @@ DzParseStatus DzSwitch::parse(DzScanner &sp) {
       }
       if (te->type == TT_END)
         return endword(sp, "switch") ? PS_NORMAL
-                                     : parsefail(sp, PE_SWITCH_END);
-      return parsefail(sp, PE_SWITCH_CASE);
+                                     : cmd_parsefail(sp, PE_SWITCH_END);
+      return cmd_parsefail(sp, PE_SWITCH_CASE);
     }
   }
 }
@@ -333,25 +328,25 @@ DzTry::~DzTry() {
 DzParseStatus DzTry::parse(DzScanner &sp) {
   initpoint(sp);
   if (sp.skipline() == PS_EOF)
-    return parsefail(sp, PE_TRY_END);
+    return cmd_parsefail(sp, PE_TRY_END);
   DzStatement **tail = &trylist;
   for (;;) {
     const DzKeywordEntry *te;
     switch (cmd_nextbodytoken(sp, te)) {
     case BT_EOL:
       if (sp.skipline() == PS_EOF)
-        return parsefail(sp, PE_TRY_END);
+        return cmd_parsefail(sp, PE_TRY_END);
       continue;
     case BT_EOF:
       return PS_NORMAL;
     case BT_ERROR:
-      return parsefail(sp, PE_TRY_SCAN);
+      return cmd_parsefail(sp, PE_TRY_SCAN);
     case BT_OTHER:
-      return parsefail(sp, PE_TRY_NOT_A_WORD);
+      return cmd_parsefail(sp, PE_TRY_NOT_A_WORD);
     case BT_STATEMENT: {
       DzStatement *s = cmd_parsestatement(sp, te);
       if (s == nullptr)
-        return parsefail(sp, PE_TRY_STATEMENT);
+        return cmd_parsefail(sp, PE_TRY_STATEMENT);
       *tail = s;
       tail = &s->next;
       continue;
@@ -364,10 +359,10 @@ DzParseStatus DzTry::parse(DzScanner &sp) {
       const DzKeywordEntry *fe;
       if (catchvar != nullptr || sp.next(cl) != PS_NORMAL || cl != CC_ID ||
           sp.lookup(ST_FACTOR, fe) == PS_NORMAL)
-        return parsefail(sp, PE_TRY_CATCH);
+        return cmd_parsefail(sp, PE_TRY_CATCH);
       catchvar = cmd_resolvevar(sp, sp.gettoken());
       if (catchvar == nullptr)
-        return parsefail(sp, PE_TRY_CATCH);
+        return cmd_parsefail(sp, PE_TRY_CATCH);
       tail = &catchlist;
     } else if (te->type == TT_FINALLY) {
       // A second finally line continues the list: its statements are
@@ -376,9 +371,9 @@ DzParseStatus DzTry::parse(DzScanner &sp) {
       while (*tail != nullptr)
         tail = &(*tail)->next;
     } else if (te->type == TT_END) {
-      return endword(sp, "try") ? PS_NORMAL : parsefail(sp, PE_TRY_END);
+      return endword(sp, "try") ? PS_NORMAL : cmd_parsefail(sp, PE_TRY_END);
     } else {
-      return parsefail(sp, PE_TRY_STATEMENT);
+      return cmd_parsefail(sp, PE_TRY_STATEMENT);
     }
   }
 }
@@ -461,7 +456,7 @@ DzParseStatus DzExit::parse(DzScanner &sp) {
   initpoint(sp);
   DzCharClass cl;
   if (sp.next(cl) != PS_NORMAL || cl != CC_ID)
-    return parsefail(sp, PE_EXIT);
+    return cmd_parsefail(sp, PE_EXIT);
   const DzKeywordEntry *te;
   if (sp.lookup(ST_EXIT, te) == PS_NORMAL) {
     switch (te->code) {
@@ -476,20 +471,20 @@ DzParseStatus DzExit::parse(DzScanner &sp) {
       return PS_NORMAL;
     default:  // to
       if (sp.next(cl) != PS_NORMAL)
-        return parsefail(sp, PE_EXIT_TO);
+        return cmd_parsefail(sp, PE_EXIT_TO);
       if (cl == CC_ID && sp.lookup(ST_EXIT, te) == PS_NORMAL &&
           te->code == 1) {
         kind = ES_EXIT_ALL;
         return PS_NORMAL;
       }
-      return parsefail(sp, PE_EXIT);
+      return cmd_parsefail(sp, PE_EXIT);
     }
   }
   if (ishandlername(sp)) {
     kind = ES_EXIT_HANDLER;
     return PS_NORMAL;
   }
-  return parsefail(sp, PE_EXIT);
+  return cmd_parsefail(sp, PE_EXIT);
 }
 
 DzExecStatus DzExit::exec(DzValueHolder &) {
@@ -504,9 +499,9 @@ DzParseStatus DzNext::parse(DzScanner &sp) {
   initpoint(sp);
   DzCharClass cl;
   if (sp.next(cl) != PS_NORMAL)
-    return parsefail(sp, PE_NEXT_NOTHING);
+    return cmd_parsefail(sp, PE_NEXT_NOTHING);
   if (cl != CC_ID || !cmd_tokenis(sp, "repeat"))
-    return parsefail(sp, PE_NEXT_WORD);
+    return cmd_parsefail(sp, PE_NEXT_WORD);
   return PS_NORMAL;
 }
 
@@ -516,13 +511,13 @@ DzParseStatus DzPass::parse(DzScanner &sp) {
   initpoint(sp);
   DzCharClass cl;
   if (sp.next(cl) != PS_NORMAL || cl != CC_ID || !ishandlername(sp))
-    return parsefail(sp, PE_PASS);
+    return cmd_parsefail(sp, PE_PASS);
   DzParseStatus st = sp.skip(ST_FACTOR, TT_TO, 0);
   if (st == PS_ERROR)
     return PS_ERROR;
   if (st == PS_NORMAL) {
     if (sp.next(cl) != PS_NORMAL)
-      return parsefail(sp, PE_PASS);
+      return cmd_parsefail(sp, PE_PASS);
     totop = 1;
   }
   return PS_NORMAL;
@@ -539,7 +534,7 @@ DzThrow::~DzThrow() { delete value; }
 DzParseStatus DzThrow::parse(DzScanner &sp) {
   initpoint(sp);
   if (scr_parseexp(sp, false, true, value) != PS_NORMAL)
-    return parsefail(sp, PE_THROW);
+    return cmd_parsefail(sp, PE_THROW);
   return PS_NORMAL;
 }
 

@@ -69,11 +69,6 @@ bool textinteger(const std::string &t, int64_t &v) {
 }
 
 // Records a parse error at the scanner and fails.
-DzParseStatus parsefail(DzScanner &sp, uint16_t code) {
-  Dzparseerrors.adderror(code, sp);
-  return PS_ERROR;
-}
-
 DzExecStatus execfail(uint16_t code, uint16_t line, uint16_t column) {
   Dzexecerrors.addexecerror(code, line, column);
   return ES_ERROR;
@@ -401,7 +396,7 @@ DzParseStatus DzOpen::parse(DzScanner &sp) {
     datagram = true;
   DzCharClass cl;
   if (sp.next(cl) != PS_NORMAL)
-    return parsefail(sp, PE_OPEN_EOL);
+    return cmd_parsefail(sp, PE_OPEN_EOL);
   const DzKeywordEntry *te = nullptr;
   if (cl != CC_ID || sp.lookup(ST_OPEN, te) != PS_NORMAL) {
     // open stack and the like do what go does
@@ -411,7 +406,7 @@ DzParseStatus DzOpen::parse(DzScanner &sp) {
     DzParseStatus st = go->parse(sp);
     Dzerrorlock--;
     if (st != PS_NORMAL)
-      return parsefail(sp, PE_OPEN_GO);
+      return cmd_parsefail(sp, PE_OPEN_GO);
     return PS_NORMAL;
   }
   source = (uint8_t)te->code;
@@ -419,11 +414,11 @@ DzParseStatus DzOpen::parse(DzScanner &sp) {
     if (cmd_skipword(sp, "with")) {
       if (!cmd_skipword(sp, "dialog") && !cmd_skipword(sp, "dialogs") &&
           !cmd_skipword(sp, "error"))
-        return parsefail(sp, PE_OPEN_MESSAGE);
+        return cmd_parsefail(sp, PE_OPEN_MESSAGE);
       dialog = true;
       if (cmd_skipword(sp, "as")) {
         if (!cmd_skipword(sp, "sheet"))
-          return parsefail(sp, PE_OPEN_MESSAGE);
+          return cmd_parsefail(sp, PE_OPEN_MESSAGE);
         sheet = true;
       }
     }
@@ -431,16 +426,16 @@ DzParseStatus DzOpen::parse(DzScanner &sp) {
   }
   cmd_skipword(sp, "to");
   if (!parseexp(sp, name))
-    return parsefail(sp, PE_OPEN_NAME);
+    return cmd_parsefail(sp, PE_OPEN_NAME);
   if (cmd_skipword(sp, "for")) {
     for (bool kindgiven = false;;) {
       if (sp.next(cl) != PS_NORMAL)
-        return parsefail(sp, PE_OPEN_NOMODE);
+        return cmd_parsefail(sp, PE_OPEN_NOMODE);
       if (cl != CC_ID || sp.lookup(ST_MODE, te) != PS_NORMAL)
-        return parsefail(sp, PE_OPEN_MODE);
+        return cmd_parsefail(sp, PE_OPEN_MODE);
       if (te->code == 6 || te->code == 7) {
         if (kindgiven)
-          return parsefail(sp, PE_OPEN_MODE);
+          return cmd_parsefail(sp, PE_OPEN_MODE);
         kindgiven = true;
         textmode = te->code == 6;
         continue;
@@ -455,7 +450,7 @@ DzParseStatus DzOpen::parse(DzScanner &sp) {
     if (nextin(sp, ST_SUGAR, te) && te->type != TT_CHUNK)
       sp.backup();
     if (!parseexp(sp, message))
-      return parsefail(sp, PE_OPEN_MESSAGE);
+      return cmd_parsefail(sp, PE_OPEN_MESSAGE);
     if (cmd_skipword(sp, "with") && !cmd_skipword(sp, "verification"))
       Dzparseerrors.adderror(PE_OPEN_MESSAGE, sp);
   }
@@ -558,7 +553,7 @@ DzParseStatus DzClose::parse(DzScanner &sp) {
   initpoint(sp);
   DzCharClass cl;
   if (sp.next(cl) != PS_NORMAL)
-    return parsefail(sp, PE_CLOSE_EOL);
+    return cmd_parsefail(sp, PE_CLOSE_EOL);
   const DzKeywordEntry *te = nullptr;
   if (cl == CC_ID && sp.lookup(ST_OPEN, te) == PS_NORMAL) {
     source = (uint8_t)te->code;
@@ -566,7 +561,7 @@ DzParseStatus DzClose::parse(DzScanner &sp) {
         source == FS_STDERR)
       return PS_NORMAL;
     if (!parseexp(sp, name))
-      return parsefail(sp, PE_CLOSE_NAME);
+      return cmd_parsefail(sp, PE_CLOSE_NAME);
     return PS_NORMAL;
   }
   if (cl == CC_ID && sp.lookup(ST_VISUAL, te) == PS_NORMAL) {
@@ -576,7 +571,7 @@ DzParseStatus DzClose::parse(DzScanner &sp) {
   sp.backup();
   stack = new DzChunk(false);
   if (stack->parse(sp, false) != PS_NORMAL)
-    return parsefail(sp, PE_CLOSE_STACK);
+    return cmd_parsefail(sp, PE_CLOSE_STACK);
   return PS_NORMAL;
 }
 
@@ -663,24 +658,24 @@ DzRead::~DzRead() {
 DzParseStatus DzRead::parse(DzScanner &sp) {
   initpoint(sp);
   if (!cmd_skipword(sp, "from"))
-    return parsefail(sp, PE_READ_FROM);
+    return cmd_parsefail(sp, PE_READ_FROM);
   DzCharClass cl;
   if (sp.next(cl) != PS_NORMAL)
-    return parsefail(sp, PE_READ_EOL);
+    return cmd_parsefail(sp, PE_READ_EOL);
   const DzKeywordEntry *te = nullptr;
   if (cl != CC_ID || sp.lookup(ST_OPEN, te) != PS_NORMAL)
-    return parsefail(sp, PE_READ_SOURCE);
+    return cmd_parsefail(sp, PE_READ_SOURCE);
   source = (uint8_t)te->code;
   if (source != FS_STDIN && !parseexp(sp, name))
-    return parsefail(sp, PE_READ_NAME);
+    return cmd_parsefail(sp, PE_READ_NAME);
   if (cmd_skipword(sp, "at")) {
     if (!parseexp(sp, at))
-      return parsefail(sp, PE_READ_AT);
+      return cmd_parsefail(sp, PE_READ_AT);
   }
   if (sp.next(cl) != PS_NORMAL)
-    return parsefail(sp, PE_READ_NOCLAUSE);
+    return cmd_parsefail(sp, PE_READ_NOCLAUSE);
   if (cl != CC_ID || sp.lookup(ST_REPEAT, te) != PS_NORMAL)
-    return parsefail(sp, PE_READ_CLAUSE);
+    return cmd_parsefail(sp, PE_READ_CLAUSE);
   clause = (uint8_t)te->code;
   if (clause == 7) {
     if (!cmd_skipword(sp, "message") && !cmd_skipword(sp, "msg"))
@@ -688,26 +683,26 @@ DzParseStatus DzRead::parse(DzScanner &sp) {
     delete at;
     at = nullptr;
     if (!parseexp(sp, at))
-      return parsefail(sp, PE_READ_MESSAGE);
+      return cmd_parsefail(sp, PE_READ_MESSAGE);
     atismessage = true;
     return getit(sp, it);
   }
   if (cmd_skipword(sp, "no") || cmd_skipword(sp, "not")) {
     if (!nextin(sp, ST_SUGAR, te))
-      return parsefail(sp, PE_READ_COUNT);
+      return cmd_parsefail(sp, PE_READ_COUNT);
   } else if (!parseexp(sp, count)) {
-    return parsefail(sp, PE_READ_COUNT);
+    return cmd_parsefail(sp, PE_READ_COUNT);
   }
   if (clause == 2 && nextin(sp, ST_UNIT, te))
     unit = (uint8_t)te->code;
   if (getdelay(sp, timeout, timeoutunit) != PS_NORMAL)
-    return parsefail(sp, PE_READ_TIMEOUT);
+    return cmd_parsefail(sp, PE_READ_TIMEOUT);
   if (cmd_skipword(sp, "with")) {
     if (cmd_skipword(sp, "message")) {
       delete at;
       at = nullptr;
       if (!parseexp(sp, at))
-        return parsefail(sp, PE_READ_MESSAGE);
+        return cmd_parsefail(sp, PE_READ_MESSAGE);
       atismessage = true;
     }
   }
@@ -1010,28 +1005,28 @@ DzWrite::~DzWrite() {
 DzParseStatus DzWrite::parse(DzScanner &sp) {
   initpoint(sp);
   if (scr_parseexp(sp, false, true, data) != PS_NORMAL)
-    return parsefail(sp, PE_WRITE_DATA);
+    return cmd_parsefail(sp, PE_WRITE_DATA);
   if (!cmd_skipword(sp, "to") && !cmd_skipword(sp, "relative") &&
       !cmd_skipword(sp, "rel"))
-    return parsefail(sp, PE_WRITE_TO);
+    return cmd_parsefail(sp, PE_WRITE_TO);
   DzCharClass cl;
   if (sp.next(cl) != PS_NORMAL)
-    return parsefail(sp, PE_WRITE_EOL);
+    return cmd_parsefail(sp, PE_WRITE_EOL);
   const DzKeywordEntry *te = nullptr;
   if (cl != CC_ID || sp.lookup(ST_OPEN, te) != PS_NORMAL)
-    return parsefail(sp, PE_WRITE_DESTINATION);
+    return cmd_parsefail(sp, PE_WRITE_DESTINATION);
   destination = (uint8_t)te->code;
   if (destination != FS_STDOUT && destination != FS_STDERR &&
       !parseexp(sp, name))
-    return parsefail(sp, PE_WRITE_NAME);
+    return cmd_parsefail(sp, PE_WRITE_NAME);
   if (cmd_skipword(sp, "at")) {
     if (!parseexp(sp, at))
-      return parsefail(sp, PE_WRITE_AT);
+      return cmd_parsefail(sp, PE_WRITE_AT);
   } else if (cmd_skipword(sp, "with")) {
     if (!cmd_skipword(sp, "message") && !cmd_skipword(sp, "msg"))
-      return parsefail(sp, PE_WRITE_AT);
+      return cmd_parsefail(sp, PE_WRITE_AT);
     if (!parseexp(sp, at))
-      return parsefail(sp, PE_WRITE_AT);
+      return cmd_parsefail(sp, PE_WRITE_AT);
     atismessage = true;
   }
   // an optional preposition word and unit word
@@ -1196,7 +1191,7 @@ DzParseStatus DzSeek::parse(DzScanner &sp) {
   initpoint(sp);
   DzCharClass cl;
   if (sp.next(cl) != PS_NORMAL)
-    return parsefail(sp, PE_SEEK_EOL);
+    return cmd_parsefail(sp, PE_SEEK_EOL);
   if (cmd_tokenis(sp, "to"))
     kind = 11;
   else if (cmd_tokenis(sp, "relative") || cmd_tokenis(sp, "rel"))
@@ -1204,17 +1199,17 @@ DzParseStatus DzSeek::parse(DzScanner &sp) {
   else if (cmd_tokenis(sp, "from"))
     kind = 5;
   else
-    return parsefail(sp, PE_SEEK_FORM);
+    return cmd_parsefail(sp, PE_SEEK_FORM);
   if (!parseexp(sp, offset))
-    return parsefail(sp, PE_SEEK_OFFSET);
+    return cmd_parsefail(sp, PE_SEEK_OFFSET);
   if (!cmd_skipword(sp, "in"))
-    return parsefail(sp, PE_SEEK_IN);
+    return cmd_parsefail(sp, PE_SEEK_IN);
   if (sp.next(cl) != PS_NORMAL)
-    return parsefail(sp, PE_SEEK_NOFILE);
+    return cmd_parsefail(sp, PE_SEEK_NOFILE);
   if (!cmd_tokenis(sp, "file"))
-    return parsefail(sp, PE_SEEK_FILE);
+    return cmd_parsefail(sp, PE_SEEK_FILE);
   if (!parseexp(sp, name))
-    return parsefail(sp, PE_SEEK_NAME);
+    return cmd_parsefail(sp, PE_SEEK_NAME);
   return PS_NORMAL;
 }
 
@@ -1264,10 +1259,10 @@ DzParseStatus DzKill::parse(DzScanner &sp) {
   if (!cmd_skipword(sp, "process")) {
     if (scr_parseexp(sp, true, false, signal) != PS_NORMAL ||
         !cmd_skipword(sp, "process"))
-      return parsefail(sp, PE_KILL_PROCESS);
+      return cmd_parsefail(sp, PE_KILL_PROCESS);
   }
   if (!parseexp(sp, name))
-    return parsefail(sp, PE_KILL_NAME);
+    return cmd_parsefail(sp, PE_KILL_NAME);
   return PS_NORMAL;
 }
 

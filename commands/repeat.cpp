@@ -16,11 +16,6 @@
 #include "interpreter/variable.h"
 #include "interpreter/varref.h"
 
-static DzParseStatus parsefail(DzScanner &sp, uint16_t code) {
-  Dzparseerrors.adderror(code, sp);
-  return PS_ERROR;
-}
-
 DzRepeat::~DzRepeat() {
   delete start;
   delete main;
@@ -35,15 +30,15 @@ static DzParseStatus loopvariable(DzScanner &sp, DzVariableRef *&variable,
                                   uint16_t missing) {
   DzCharClass cl;
   if (sp.next(cl) != PS_NORMAL || cl != CC_ID)
-    return parsefail(sp, missing);
+    return cmd_parsefail(sp, missing);
   variable = cmd_resolvevar(sp, sp.gettoken());
-  return variable != nullptr ? PS_NORMAL : parsefail(sp, PE_REPEAT_VARIABLE);
+  return variable != nullptr ? PS_NORMAL : cmd_parsefail(sp, PE_REPEAT_VARIABLE);
 }
 
 static DzParseStatus expression(DzScanner &sp, DzExpression *&e,
                                 uint16_t code) {
   if (scr_parseexp(sp, false, false, e) != PS_NORMAL)
-    return parsefail(sp, code);
+    return cmd_parsefail(sp, code);
   return PS_NORMAL;
 }
 
@@ -53,7 +48,7 @@ DzParseStatus DzRepeat::parse(DzScanner &sp) {
   DzParseStatus st = sp.next(cl);
   bool bare = st == PS_EOL || st == PS_EOF;
   if (st == PS_ERROR)
-    return parsefail(sp, PE_REPEAT_NOTHING);
+    return cmd_parsefail(sp, PE_REPEAT_NOTHING);
   if (!bare) {
     const DzKeywordEntry *te;
     if (cl == CC_ID && sp.lookup(ST_REPEAT, te) == PS_NORMAL) {
@@ -75,12 +70,12 @@ DzParseStatus DzRepeat::parse(DzScanner &sp) {
       const DzKeywordEntry *te;
       if (sp.next(cl) != PS_NORMAL || cl != CC_ID ||
           sp.lookup(ST_UNIT, te) != PS_NORMAL)
-        return parsefail(sp, PE_REPEAT_MAIN);
+        return cmd_parsefail(sp, PE_REPEAT_MAIN);
       chunk = (uint8_t)te->code;
       if (loopvariable(sp, variable, PE_REPEAT_MAIN) != PS_NORMAL)
         return PS_ERROR;
       if (sp.skip(ST_FACTOR, TT_IN, 0) != PS_NORMAL)
-        return parsefail(sp, PE_REPEAT_IN);
+        return cmd_parsefail(sp, PE_REPEAT_IN);
     }
     if (expression(sp, main, PE_REPEAT_MAIN) != PS_NORMAL)
       return PS_ERROR;
@@ -94,9 +89,9 @@ DzParseStatus DzRepeat::parse(DzScanner &sp) {
     if (loopvariable(sp, variable, PE_REPEAT_NO_VARIABLE) != PS_NORMAL)
       return PS_ERROR;
     if (sp.next(cl) != PS_NORMAL)
-      return parsefail(sp, PE_REPEAT_NO_EQUAL);
+      return cmd_parsefail(sp, PE_REPEAT_NO_EQUAL);
     if (sp.gettoken().len != 1 || sp.gettoken().ptr[0] != '=')
-      return parsefail(sp, PE_REPEAT_EQUAL);
+      return cmd_parsefail(sp, PE_REPEAT_EQUAL);
     if (expression(sp, start, PE_REPEAT_START_EXP) != PS_NORMAL)
       return PS_ERROR;
     if (sp.skip(ST_FACTOR, TT_TO, 0) == PS_NORMAL) {
@@ -104,9 +99,9 @@ DzParseStatus DzRepeat::parse(DzScanner &sp) {
     } else if (cmd_skipword(sp, "down")) {
       step = -1.0;
       if (sp.skip(ST_FACTOR, TT_TO, 0) != PS_NORMAL)
-        return parsefail(sp, PE_REPEAT_DOWN_TO);
+        return cmd_parsefail(sp, PE_REPEAT_DOWN_TO);
     } else {
-      return parsefail(sp, PE_REPEAT_TO);
+      return cmd_parsefail(sp, PE_REPEAT_TO);
     }
     if (expression(sp, main, PE_REPEAT_END_EXP) != PS_NORMAL)
       return PS_ERROR;
@@ -120,9 +115,9 @@ DzParseStatus DzRepeat::parse(DzScanner &sp) {
     return PS_ERROR;
   }
   if (!bare && sp.skipline() == PS_EOF)
-    return parsefail(sp, PE_REPEAT_EOF);
+    return cmd_parsefail(sp, PE_REPEAT_EOF);
   if (bare && (st == PS_EOF || sp.skipline() == PS_EOF))
-    return parsefail(sp, PE_REPEAT_EOF_BARE);
+    return cmd_parsefail(sp, PE_REPEAT_EOF_BARE);
   return parsebody(sp);
 }
 
@@ -133,29 +128,29 @@ DzParseStatus DzRepeat::parsebody(DzScanner &sp) {
     switch (cmd_nextbodytoken(sp, te)) {
     case BT_EOL:
       if (sp.skipline() == PS_EOF)
-        return parsefail(sp, PE_REPEAT_END);
+        return cmd_parsefail(sp, PE_REPEAT_END);
       continue;
     case BT_EOF:
-      return parsefail(sp, PE_REPEAT_BODY_EOF);
+      return cmd_parsefail(sp, PE_REPEAT_BODY_EOF);
     case BT_ERROR:
-      return parsefail(sp, PE_REPEAT_STATEMENT);
+      return cmd_parsefail(sp, PE_REPEAT_STATEMENT);
     case BT_OTHER:
-      return parsefail(sp, PE_REPEAT_NOT_A_WORD);
+      return cmd_parsefail(sp, PE_REPEAT_NOT_A_WORD);
     case BT_STATEMENT: {
       DzStatement *s = cmd_parsestatement(sp, te);
       if (s == nullptr)
-        return parsefail(sp, PE_REPEAT_STATEMENT);
+        return cmd_parsefail(sp, PE_REPEAT_STATEMENT);
       *tail = s;
       tail = &s->next;
       continue;
     }
     case BT_STRUCTURE:
       if (te->type != TT_END)
-        return parsefail(sp, PE_REPEAT_STRUCTURE);
+        return cmd_parsefail(sp, PE_REPEAT_STRUCTURE);
       DzCharClass cl;
       if (sp.next(cl) != PS_NORMAL || cl != CC_ID ||
           !cmd_tokenis(sp, "repeat"))
-        return parsefail(sp, PE_REPEAT_END);
+        return cmd_parsefail(sp, PE_REPEAT_END);
       return PS_NORMAL;
     }
   }

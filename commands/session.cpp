@@ -31,11 +31,6 @@
 #include "objects/stack.h"
 #include "platform/sysservices.h"
 
-static DzParseStatus parsefail(DzScanner &sp, uint16_t code) {
-  Dzparseerrors.adderror(code, sp);
-  return PS_ERROR;
-}
-
 // Puts a text into the result.
 static void setresult(const std::string &text) {
   if (Dzresultvar != nullptr)
@@ -69,10 +64,10 @@ DzParseStatus DzDoScript::parse(DzScanner &sp) {
   initpoint(sp);
   handler = sp.gethandler();
   if (scr_parseexp(sp, false, true, script) != PS_NORMAL)
-    return parsefail(sp, PE_DO_SCRIPT);
+    return cmd_parsefail(sp, PE_DO_SCRIPT);
   if (sp.skip(ST_FACTOR, TT_PREP, PR_AS) == PS_NORMAL &&
       scr_parseexp(sp, false, true, language) != PS_NORMAL)
-    return parsefail(sp, PE_DO_LANGUAGE);
+    return cmd_parsefail(sp, PE_DO_LANGUAGE);
   return PS_NORMAL;
 }
 
@@ -181,7 +176,7 @@ DzDoMenu::~DzDoMenu() { delete item; }
 DzParseStatus DzDoMenu::parse(DzScanner &sp) {
   initpoint(sp);
   if (scr_parseexp(sp, false, true, item) != PS_NORMAL)
-    return parsefail(sp, PE_DOMENU);
+    return cmd_parsefail(sp, PE_DOMENU);
   return PS_NORMAL;
 }
 
@@ -271,7 +266,7 @@ DzParseStatus DzWait::parse(DzScanner &sp) {
   initpoint(sp);
   DzCharClass cl;
   if (sp.next(cl) != PS_NORMAL)
-    return parsefail(sp, PE_WAIT_NOTHING);
+    return cmd_parsefail(sp, PE_WAIT_NOTHING);
   const DzKeywordEntry *te;
   if (cl == CC_ID && sp.lookup(ST_REPEAT, te) == PS_NORMAL)
     form = te->code;
@@ -282,7 +277,7 @@ DzParseStatus DzWait::parse(DzScanner &sp) {
     return PS_NORMAL;
   }
   if (scr_parseexp(sp, false, false, value) != PS_NORMAL)
-    return parsefail(sp, PE_WAIT_VALUE);
+    return cmd_parsefail(sp, PE_WAIT_VALUE);
   if (form == 2 && sp.next(cl) == PS_NORMAL) {
     bool found = false;
     if (cl == CC_ID)
@@ -387,7 +382,7 @@ DzParseStatus DzChoose::parse(DzScanner &sp) {
     return PS_ERROR;
   DzCharClass cl;
   if (sp.next(cl) != PS_NORMAL)
-    return parsefail(sp, PE_CHOOSE_NOTHING);
+    return cmd_parsefail(sp, PE_CHOOSE_NOTHING);
   const DzKeywordEntry *te;
   if (istoolword(sp, cl, te)) {
     tool = te->code;
@@ -403,7 +398,7 @@ DzParseStatus DzChoose::parse(DzScanner &sp) {
     if (!(cl == CC_ID && cmd_tokenis(sp, "tool")))
       sp.backup();
     if (scr_parseexp(sp, false, false, expression) != PS_NORMAL)
-      return parsefail(sp, PE_CHOOSE_EXPRESSION);
+      return cmd_parsefail(sp, PE_CHOOSE_EXPRESSION);
   }
   cmd_skipword(sp, "tool");
   return PS_NORMAL;
@@ -472,10 +467,10 @@ DzParseStatus DzReset::parse(DzScanner &sp) {
     return PS_ERROR;
   DzCharClass cl;
   if (sp.next(cl) != PS_NORMAL)
-    return parsefail(sp, PE_CHOOSE_NOTHING);
+    return cmd_parsefail(sp, PE_CHOOSE_NOTHING);
   const DzKeywordEntry *te;
   if (cl != CC_ID || sp.lookup(ST_RESET, te) != PS_NORMAL)
-    return parsefail(sp, PE_RESET_WORD);
+    return cmd_parsefail(sp, PE_RESET_WORD);
   what = te->code;
   return PS_NORMAL;
 }
@@ -555,12 +550,12 @@ DzParseStatus DzEdit::parse(DzScanner &sp) {
   const DzKeywordEntry *te;
   if (sp.next(cl) != PS_NORMAL || sp.lookup(ST_FACTOR, te) != PS_NORMAL ||
       te->type != TT_PROPERTY)
-    return parsefail(sp, PE_EDIT_PROPERTY);
+    return cmd_parsefail(sp, PE_EDIT_PROPERTY);
   if (sp.skip(ST_FACTOR, TT_OF, 0) != PS_NORMAL)
-    return parsefail(sp, PE_EDIT_OF);
+    return cmd_parsefail(sp, PE_EDIT_OF);
   target = new DzChunk(false);
   if (target->parse(sp, false) != PS_NORMAL)
-    return parsefail(sp, PE_EDIT_TARGET);
+    return cmd_parsefail(sp, PE_EDIT_TARGET);
   return PS_NORMAL;
 }
 

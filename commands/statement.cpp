@@ -317,3 +317,8 @@ void DzParameter::setvalue(DzValueHolder &ep) {
 DzVariable *DzParameter::getvar() {
   return exp != nullptr ? exp->getvar() : nullptr;
 }
+
+DzParseStatus cmd_parsefail(DzScanner &sp, uint16_t code) {
+  Dzparseerrors.adderror(code, sp);
+  return PS_ERROR;
+}

@@ -128,4 +128,7 @@ public:
   int32_t kind = 0;             // 0 none, 1 text, 2 number, 3 both
 };
 
+// Records the parse error at the scanner's position and answers PS_ERROR.
+DzParseStatus cmd_parsefail(DzScanner &sp, uint16_t code);
+
 #endif

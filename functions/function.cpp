@@ -46,3 +46,13 @@ DzParseStatus DzFunction::getobjparam(DzScanner &sp, bool the, bool required,
   }
   return PS_NORMAL;
 }
+
+DzParseStatus fn_parsefail(DzExpression &node, uint16_t code) {
+  Dzparseerrors.add(code, node.line, node.column, DzSlice());
+  return PS_ERROR;
+}
+
+bool fn_execfail(DzExpression &node, uint16_t code) {
+  Dzexecerrors.addexecerror(code, node.line, node.column);
+  return false;
+}

@@ -23,4 +23,9 @@ public:
                             DzChunk *&object);
 };
 
+// Records a parse error at the node's place (no token); PS_ERROR.
+DzParseStatus fn_parsefail(DzExpression &node, uint16_t code);
+// Records an execution error at the node's place; false.
+bool fn_execfail(DzExpression &node, uint16_t code);
+
 #endif

@@ -56,17 +56,6 @@ enum : uint16_t {
   EE_RANDOM = 469,
 };
 
-// Records a parse error at the node's place, without a token.
-DzParseStatus parsefailed(DzExpression &node, uint16_t code) {
-  Dzparseerrors.add(code, node.line, node.column, DzSlice());
-  return PS_ERROR;
-}
-
-bool execfailed(DzExpression &node, uint16_t code) {
-  Dzexecerrors.addexecerror(code, node.line, node.column);
-  return false;
-}
-
 // Runs the computation with errno cleared; false when the result fails its
 // check (errno set, or a result that is not finite).
 bool checked(double &r, bool witherrno, double (*f)(double), double x) {
@@ -107,17 +96,17 @@ DzMathFunction1::~DzMathFunction1() { delete param; }
 DzParseStatus DzMathFunction1::parse(DzScanner &sp, bool the) {
   initpoint(sp);
   if (get1param(sp, param, the) != PS_NORMAL)
-    return parsefailed(*this, row.parseerror);
+    return fn_parsefail(*this, row.parseerror);
   return PS_NORMAL;
 }
 
 bool DzMathFunction1::eval(DzValueHolder &ep) {
   double x;
   if (!util_eval_real(param, ep, x))
-    return execfailed(*this, row.paramerror);
+    return fn_execfail(*this, row.paramerror);
   double r;
   if (!checked(r, row.resulterror != 0, row.compute, x))
-    return execfailed(*this, row.resulterror != 0 ? row.resulterror
+    return fn_execfail(*this, row.resulterror != 0 ? row.resulterror
                                                   : row.paramerror);
   ep.setnumber(r);
   return true;
@@ -133,22 +122,22 @@ DzMathFunction2::~DzMathFunction2() {
 DzParseStatus DzMathFunction2::parse(DzScanner &sp, bool) {
   initpoint(sp);
   if (get2params(sp, first, second) != PS_NORMAL)
-    return parsefailed(*this, row.parseerror);
+    return fn_parsefail(*this, row.parseerror);
   return PS_NORMAL;
 }
 
 bool DzMathFunction2::eval(DzValueHolder &ep) {
   double a, b;
   if (!util_eval_real(first, ep, a))
-    return execfailed(*this, row.error1);
+    return fn_execfail(*this, row.error1);
   if (!util_eval_real(second, ep, b))
-    return execfailed(*this, row.error2);
+    return fn_execfail(*this, row.error2);
   errno = 0;
   double r = row.compute(a, b);
   bool bad = (row.resulterror != 0 && errno != 0) || !std::isfinite(r);
   errno = 0;
   if (bad)
-    return execfailed(*this, row.resulterror != 0 ? row.resulterror
+    return fn_execfail(*this, row.resulterror != 0 ? row.resulterror
                                                   : row.error1);
   ep.setnumber(r);
   return true;
@@ -185,7 +174,7 @@ DzRoundBase::~DzRoundBase() {
 DzParseStatus DzRoundBase::parse(DzScanner &sp, bool the) {
   initpoint(sp);
   if (get1or2params(sp, value, precision, the) != PS_NORMAL)
-    return parsefailed(*this, PE_ROUND);
+    return fn_parsefail(*this, PE_ROUND);
   return PS_NORMAL;
 }
 
@@ -194,17 +183,17 @@ bool DzRoundBase::eval(DzValueHolder &ep) {
   if (precision != nullptr) {
     double p;
     if (!util_eval_real(precision, ep, p))
-      return execfailed(*this, EE_ROUND);
+      return fn_execfail(*this, EE_ROUND);
     // The base is the next double above 10, so that decimal ties written
     // as slightly low binary values still round up.
     m = std::pow(std::nextafter(10.0, 20.0), p);
   }
   double x;
   if (!util_eval_real(value, ep, x))
-    return execfailed(*this, EE_ROUND);
+    return fn_execfail(*this, EE_ROUND);
   double r = util_round_scaled(x, m, statistical);
   if (!std::isfinite(r))
-    return execfailed(*this, EE_ROUND);
+    return fn_execfail(*this, EE_ROUND);
   ep.setnumber(r);
   return true;
 }
@@ -216,14 +205,14 @@ DzRandom::~DzRandom() { delete param; }
 DzParseStatus DzRandom::parse(DzScanner &sp, bool the) {
   initpoint(sp);
   if (get1param(sp, param, the) != PS_NORMAL)
-    return parsefailed(*this, PE_RANDOM);
+    return fn_parsefail(*this, PE_RANDOM);
   return PS_NORMAL;
 }
 
 bool DzRandom::eval(DzValueHolder &ep) {
   double x;
   if (!util_eval_real(param, ep, x))
-    return execfailed(*this, EE_RANDOM);
+    return fn_execfail(*this, EE_RANDOM);
   int32_t n = util_round_to_int32(x);
   ep.setnumber((double)util_random(n) + 1.0);
   return true;

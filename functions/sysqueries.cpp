@@ -26,16 +26,6 @@ const char *(*Dzclipboardkindhook)() = nullptr;
 
 namespace {
 
-bool execfailed(DzExpression &node, uint16_t code) {
-  Dzexecerrors.addexecerror(code, node.line, node.column);
-  return false;
-}
-
-DzParseStatus parsefailed(DzExpression &node, uint16_t code) {
-  Dzparseerrors.add(code, node.line, node.column, DzSlice());
-  return PS_ERROR;
-}
-
 void settext(DzValueHolder &ep, const std::string &text) {
   ep.copystring(text.data(), (uint32_t)text.size());
 }
@@ -150,15 +140,15 @@ DzParseStatus DzDrives::parse(DzScanner &sp, bool the) {
   if (the)
     return PS_NORMAL;
   if (get0or1param(sp, param, the) != PS_NORMAL)
-    return parsefailed(*this, PE_DRIVES);
+    return fn_parsefail(*this, PE_DRIVES);
   return PS_NORMAL;
 }
 
 bool DzDrives::eval(DzValueHolder &ep) {
   if (Dzsecuremode)
-    return execfailed(*this, EE_FILES_SECURE);
+    return fn_execfail(*this, EE_FILES_SECURE);
   if (param != nullptr && !param->eval(ep))
-    return execfailed(*this, EE_DRIVES);
+    return fn_execfail(*this, EE_DRIVES);
   settext(ep, sys_getdrives());
   return true;
 }
@@ -168,29 +158,29 @@ DzParseStatus DzDriverNames::parse(DzScanner &sp, bool the) {
   if (the)
     return PS_NORMAL;
   if (get0or1param(sp, param, the) != PS_NORMAL)
-    return parsefailed(*this, PE_DRIVERNAMES);
+    return fn_parsefail(*this, PE_DRIVERNAMES);
   return PS_NORMAL;
 }
 
 bool DzDriverNames::eval(DzValueHolder &ep) {
   if (Dzsecuremode)
-    return execfailed(*this, EE_FILES_SECURE);
+    return fn_execfail(*this, EE_FILES_SECURE);
   if (param != nullptr && !param->eval(ep))
-    return execfailed(*this, EE_DRIVERNAMES);
+    return fn_execfail(*this, EE_DRIVERNAMES);
   settext(ep, sys_getdrivernames());
   return true;
 }
 
 bool DzDirectories::eval(DzValueHolder &ep) {
   if (Dzsecuremode)
-    return execfailed(*this, EE_FILES_SECURE);
+    return fn_execfail(*this, EE_FILES_SECURE);
   settext(ep, sys_getentries(false, false));
   return true;
 }
 
 bool DzFiles::eval(DzValueHolder &ep) {
   if (Dzsecuremode)
-    return execfailed(*this, EE_FILES_SECURE);
+    return fn_execfail(*this, EE_FILES_SECURE);
   settext(ep, sys_getentries(true, false));
   return true;
 }
@@ -226,14 +216,14 @@ DzHasMemory::~DzHasMemory() { delete param; }
 DzParseStatus DzHasMemory::parse(DzScanner &sp, bool the) {
   initpoint(sp);
   if (get1param(sp, param, the) != PS_NORMAL)
-    return parsefailed(*this, PE_HASMEMORY);
+    return fn_parsefail(*this, PE_HASMEMORY);
   return PS_NORMAL;
 }
 
 bool DzHasMemory::eval(DzValueHolder &ep) {
   double wanted;
   if (!param->eval(ep))
-    return execfailed(*this, EE_HASMEMORY);
+    return fn_execfail(*this, EE_HASMEMORY);
   if (!ep.getreal(wanted, line, column, EE_HASMEMORY))
     return false;
   wanted = wanted < 0 ? 0 : (double)(uint64_t)(wanted + 0.5);
@@ -252,7 +242,7 @@ DzFlushEvents::~DzFlushEvents() { delete param; }
 DzParseStatus DzFlushEvents::parse(DzScanner &sp, bool) {
   initpoint(sp);
   if (scr_parseexp(sp, false, true, param) != PS_NORMAL)
-    return parsefailed(*this, PE_FLUSHEVENTS);
+    return fn_parsefail(*this, PE_FLUSHEVENTS);
   return PS_NORMAL;
 }
 
@@ -261,7 +251,7 @@ bool DzFlushEvents::eval(DzValueHolder &ep) {
       "all",     "mousedown", "mouseup", "keydown",   "keyup",
       "autokey", "disk",      "activate", "highlevel", "system"};
   if (!param->eval(ep))
-    return execfailed(*this, EE_FLUSHEVENTS);
+    return fn_execfail(*this, EE_FLUSHEVENTS);
   if (ep.state == VS_NUMBER)
     ep.numbertostring();
   DzSlice t = ep.state == VS_ARRAY ? DzSlice() : ep.text;

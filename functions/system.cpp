@@ -25,16 +25,6 @@ bool (*Dzpeeraddresshook)(DzSocket *socket, std::string &address) = nullptr;
 
 namespace {
 
-bool execfailed(DzExpression &node, uint16_t code) {
-  Dzexecerrors.addexecerror(code, node.line, node.column);
-  return false;
-}
-
-DzParseStatus parsefailed(DzExpression &node, uint16_t code) {
-  Dzparseerrors.add(code, node.line, node.column, DzSlice());
-  return PS_ERROR;
-}
-
 // Puts a copy of the text into the holder.
 void settext(DzValueHolder &ep, const std::string &text) {
   ep.copystring(text.data(), (uint32_t)text.size());
@@ -210,19 +200,19 @@ DzSystemFunction1::~DzSystemFunction1() { delete param; }
 DzParseStatus DzShell::parse(DzScanner &sp, bool the) {
   initpoint(sp);
   if (get1param(sp, param, the) != PS_NORMAL)
-    return parsefailed(*this, PE_SHELL);
+    return fn_parsefail(*this, PE_SHELL);
   return PS_NORMAL;
 }
 
 bool DzShell::eval(DzValueHolder &ep) {
   if (Dzsecuremode)
-    return execfailed(*this, EE_SHELL_SECURE);
+    return fn_execfail(*this, EE_SHELL_SECURE);
   if (!param->eval(ep))
-    return execfailed(*this, EE_SHELL_COMMAND);
+    return fn_execfail(*this, EE_SHELL_COMMAND);
   std::string command = holderstring(ep), output;
   int status = 0;
   if (sys_runshelltext(command, output, status) != 0)
-    return execfailed(*this, EE_SHELL_START);
+    return fn_execfail(*this, EE_SHELL_START);
   settext(ep, output);
   files_setresult(status == 0 ? "" : std::to_string(status).c_str());
   return true;
@@ -231,13 +221,13 @@ bool DzShell::eval(DzValueHolder &ep) {
 DzParseStatus DzPeerAddress::parse(DzScanner &sp, bool the) {
   initpoint(sp);
   if (get1param(sp, param, the) != PS_NORMAL)
-    return parsefailed(*this, PE_PEERADDRESS);
+    return fn_parsefail(*this, PE_PEERADDRESS);
   return PS_NORMAL;
 }
 
 bool DzPeerAddress::eval(DzValueHolder &ep) {
   if (!param->eval(ep))
-    return execfailed(*this, EE_PEERADDRESS);
+    return fn_execfail(*this, EE_PEERADDRESS);
   std::string name = holderstring(ep), address;
   size_t index;
   if (io_find_socket(name.c_str(), index) && Dzpeeraddresshook != nullptr &&
@@ -252,13 +242,13 @@ bool DzPeerAddress::eval(DzValueHolder &ep) {
 DzParseStatus DzUrlStatus::parse(DzScanner &sp, bool the) {
   initpoint(sp);
   if (get1param(sp, param, the) != PS_NORMAL)
-    return parsefailed(*this, PE_URLSTATUS);
+    return fn_parsefail(*this, PE_URLSTATUS);
   return PS_NORMAL;
 }
 
 bool DzUrlStatus::eval(DzValueHolder &ep) {
   if (!param->eval(ep))
-    return execfailed(*this, EE_URLSTATUS);
+    return fn_execfail(*this, EE_URLSTATUS);
   if (Dzresultvar != nullptr)
     Dzresultvar->clear(false);
   if (ep.object != nullptr) {
@@ -280,7 +270,7 @@ DzParseStatus DzMciSendString::parse(DzScanner &sp, bool the) {
   if (the)
     return PS_NORMAL;
   if (get1param(sp, param, the) != PS_NORMAL)
-    return parsefailed(*this, PE_MCISENDSTRING);
+    return fn_parsefail(*this, PE_MCISENDSTRING);
   return PS_NORMAL;
 }
 
@@ -290,7 +280,7 @@ bool DzMciSendString::eval(DzValueHolder &ep) {
     return true;
   }
   if (!param->eval(ep))
-    return execfailed(*this, EE_MCISENDSTRING);
+    return fn_execfail(*this, EE_MCISENDSTRING);
   return true;
 }
 

@@ -16,16 +16,6 @@
 
 namespace {
 
-DzParseStatus parsefailed(DzExpression &node, uint16_t code) {
-  Dzparseerrors.add(code, node.line, node.column, DzSlice());
-  return PS_ERROR;
-}
-
-bool execfailed(DzExpression &node, uint16_t code) {
-  Dzexecerrors.addexecerror(code, node.line, node.column);
-  return false;
-}
-
 // The holder's value as text: a number is formatted first, an array reads
 // as the empty text.
 DzSlice holdertext(DzValueHolder &ep) {
@@ -96,7 +86,7 @@ DzChunkOffset::~DzChunkOffset() {
 DzParseStatus DzChunkOffset::parse(DzScanner &sp, bool) {
   initpoint(sp);
   if (get2or3params(sp, findtext, searchtext, skip) != PS_NORMAL)
-    return parsefailed(*this, PE_CHUNK_OFFSET);
+    return fn_parsefail(*this, PE_CHUNK_OFFSET);
   return PS_NORMAL;
 }
 
@@ -105,21 +95,21 @@ bool DzChunkOffset::eval(DzValueHolder &ep) {
   if (skip != nullptr) {
     double d;
     if (!util_eval_real(skip, ep, d))
-      return execfailed(*this, EE_OFFSET_SKIP);
+      return fn_execfail(*this, EE_OFFSET_SKIP);
     if (d > 0) {  // negative and NaN count as 0
       d = std::floor(d + 0.5);
       nskip = d >= 4294967295.0 ? (size_t)4294967295u : (size_t)d;
     }
   }
   if (!findtext->eval(ep))
-    return execfailed(*this, EE_OFFSET_FIND);
+    return fn_execfail(*this, EE_OFFSET_FIND);
   // The find text must survive the evaluation of the text to search.
   DzSlice find = holdertext(ep);
   ep.copystring(find.ptr, find.len);
   DzValueHolder searched;
   searched.copycontext(ep);
   if (!searchtext->eval(searched))
-    return execfailed(*this, EE_OFFSET_TEXT);
+    return fn_execfail(*this, EE_OFFSET_TEXT);
   DzSlice text = holdertext(searched);
 
   uint32_t result = 0;
@@ -154,20 +144,20 @@ DzTextFunction1::~DzTextFunction1() { delete param; }
 DzParseStatus DzTextFunction1::parse(DzScanner &sp, bool the) {
   initpoint(sp);
   if (get1param(sp, param, the) != PS_NORMAL)
-    return parsefailed(*this, parsecode);
+    return fn_parsefail(*this, parsecode);
   return PS_NORMAL;
 }
 
 bool DzLength::eval(DzValueHolder &ep) {
   if (!param->eval(ep))
-    return execfailed(*this, EE_LENGTH);
+    return fn_execfail(*this, EE_LENGTH);
   ep.setnumber(holdertext(ep).len);
   return true;
 }
 
 bool DzIsNumber::eval(DzValueHolder &ep) {
   if (!param->eval(ep))
-    return execfailed(*this, EE_ISNUMBER);
+    return fn_execfail(*this, EE_ISNUMBER);
   bool isnumber;
   double d;
   if (ep.state == VS_NUMBER)
@@ -182,7 +172,7 @@ bool DzIsNumber::eval(DzValueHolder &ep) {
 
 bool DzDzEncrypt::eval(DzValueHolder &ep) {
   if (!param->eval(ep))
-    return execfailed(*this, EE_DZENCRYPT);
+    return fn_execfail(*this, EE_DZENCRYPT);
   DzSlice s = holdertext(ep);
   std::string plain(s.ptr != nullptr ? s.ptr : "", s.len);
   char *scrambled = cipher_scramble_text(plain.c_str());  // to the first NUL
@@ -423,7 +413,7 @@ DzParseStatus DzFormat::parse(DzScanner &sp, bool) {
   DzParseStatus st = getvariableparams(sp, params);
   sp.setescapes(false);
   if (st != PS_NORMAL || params == nullptr)
-    return parsefailed(*this, PE_FORMAT);
+    return fn_parsefail(*this, PE_FORMAT);
   return PS_NORMAL;
 }
 
@@ -443,7 +433,7 @@ bool nextparameter(void *context, DzValueHolder &ep) {
 
 bool DzFormat::eval(DzValueHolder &ep) {
   if (!params->eval(ep))
-    return execfailed(*this, EE_FORMAT);
+    return fn_execfail(*this, EE_FORMAT);
   DzSlice f = holdertext(ep);
   std::string format(f.ptr != nullptr ? f.ptr : "", f.len);
   std::string out;
@@ -451,7 +441,7 @@ bool DzFormat::eval(DzValueHolder &ep) {
   if (!util_format(DzSlice(format.data(), (uint32_t)format.size()), ep,
                    nextparameter, &cursor, out) ||
       out.size() >= UINT32_MAX)
-    return execfailed(*this, EE_FORMAT);
+    return fn_execfail(*this, EE_FORMAT);
   ep.copystring(out.data(), (uint32_t)out.size());
   return true;
 }
