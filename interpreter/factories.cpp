@@ -2,6 +2,7 @@
 
 #include "commands/corecommands.h"
 #include "commands/replace.h"
+#include "commands/delete.h"
 #include "commands/statement.h"
 #include "commands/files.h"
 #include "commands/ciphercommands.h"
@@ -51,6 +52,7 @@ const DzStatementTable *const Dzstatementtables[] = {
     &Dzfilestatements,
     &Dzcipherstatements,
     &Dzreplacecommands,
+    &Dzdeletecommands,
 };
 const DzFunctionTable *const Dzfunctiontables[] = {
     &Dzcipherfunctions,
