@@ -6,7 +6,8 @@
 #
 # A target names the engine sources it needs on lines "// fuzz-sources: ...";
 # a target without such lines is linked against a clang build of the whole
-# engine library. DZ_FUZZ_TIME sets the seconds per target (default 20).
+# engine library. A target may have a dictionary tests/fuzz/<name>.dict.
+# DZ_FUZZ_TIME sets the seconds per target (default 20).
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
@@ -53,8 +54,14 @@ for src in "$root"/tests/fuzz/*_fuzz.cpp; do
   if [[ -d "$root/tests/fuzz/corpus/$name" ]]; then
     corpus+=("$root/tests/fuzz/corpus/$name")
   fi
+  # A dictionary of the language's words, where the target has one.
+  dict=()
+  if [[ -f "$root/tests/fuzz/$name.dict" ]]; then
+    dict=(-dict="$root/tests/fuzz/$name.dict")
+  fi
   if ! "$bin" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-      -print_final_stats=1 -artifact_prefix="$artifacts" "${corpus[@]}" \
+      -print_final_stats=1 -artifact_prefix="$artifacts" "${dict[@]}" \
+      "${corpus[@]}" \
       >"$out/$name.log" 2>&1; then
     echo "fuzz target $name FAILED; see $out/$name.log and $artifacts"
     tail -n 40 "$out/$name.log"

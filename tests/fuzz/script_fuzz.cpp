@@ -1,0 +1,197 @@
+// Fuzz target of whole scripts: any bytes become the script of a script
+// stack, as a script file run by the engine does, which then gets
+// "startUp", a call of its first message handler and of its first
+// function, and a short turn of the run loop for messages sent meanwhile.
+// A script that does not parse is run line by line through "do" instead.
+// A malformed script must end in an error report, never in a crash, a
+// hang, a leak or memory touched outside its buffers.
+//
+// Runs are bounded: secure mode refuses files, processes, the shell and
+// kill; a display of our own counts steps (the abort test is asked at
+// every repeat, command and function call) and interrupts the script when
+// the budget is spent, and never waits for real time. The engine's
+// output goes to /dev/null unless DZ_FUZZ_VERBOSE is set.
+// It links the whole engine library.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <unistd.h>
+
+#include "commands/statement.h"
+#include "interpreter/errorlist.h"
+#include "interpreter/globals.h"
+#include "interpreter/handler.h"
+#include "interpreter/handlerlist.h"
+#include "interpreter/streamio.h"
+#include "interpreter/util.h"
+#include "interpreter/valueholder.h"
+#include "interpreter/variable.h"
+#include "objects/app.h"
+#include "objects/card.h"
+#include "objects/display.h"
+#include "objects/nametable.h"
+#include "objects/object.h"
+#include "objects/stack.h"
+#include "objects/stacklist.h"
+#include "platform/files.h"
+#include "platform/streams.h"
+#include "platform/sysservices.h"
+
+namespace {
+
+// Steps (abort tests and waits) one input may take.
+const long STEP_BUDGET = 5000;
+long stepsleft = 0;
+
+// The inert display with a step budget: the abort test spends a step and
+// reports an interrupt once none is left; waits never sleep, they only
+// deliver what is due now.
+class FuzzDisplay : public DzDisplay {
+public:
+  bool checkabort() override { return --stepsleft < 0; }
+  bool wait(double, bool dispatch, bool anyevent) override {
+    if (--stepsleft < 0)
+      return true;
+    return DzDisplay::wait(0.0, dispatch, anyevent);
+  }
+};
+
+std::string startdir;  // a script may set the directory: it is put back
+DzStream *nullin = nullptr;
+DzStream *nullout = nullptr;
+
+// The start-up of a script-file run without the process-wide parts
+// (signal handlers, environment, arguments): objects, lists, display.
+DzStack *startengine() {
+  dz_reset_globals();
+  Dzsecuremode = true;
+  Dznoui = true;
+  Dzsysnoui = 1;
+  Dziobyteswap = app_needsbyteswap();
+  Dzstdin = nullin;
+  Dzstdout = Dzstderr = nullout;
+  Dzurlresultvar = new DzVariable(DzSlice::fromcstr("Dzurlresult"), true);
+  Dzdialogdatavar = new DzVariable(DzSlice::fromcstr("Dzdialogdata"), true);
+  util_init();
+  Dzrandomseed = 1;
+  util_seed_random();
+  Dztemplatestack = new DzStack;
+  Dztemplatecard = new DzCard;
+  Dzstacks = new DzStacklist;
+  Dzpendingstacks = new DzStacklist;
+  Dzdispatcher = new DzDispatch;
+  Dzscreen = new FuzzDisplay;
+  DzStack *script = new DzStack;
+  script->setparent(Dzdispatcher);
+  script->setname("script");
+  Dzdispatcher->appendstack(script);
+  Dzdefaultstack = Dztopstack = script;
+  return script;
+}
+
+// Calls the first handler of the kind with two parameters, when the
+// script (still) has one.
+void callfirst(DzStack *stack, uint8_t kind) {
+  if (Dzdefaultstack == nullptr || Dzquit)
+    return;
+  DzHandlerList *list = stack->gethandlers();
+  DzHandler *h = list != nullptr ? list->gethandlers(kind) : nullptr;
+  if (h == nullptr)
+    return;
+  std::string name(h->getname().ptr, h->getname().len);
+  DzCard *card = stack->getcurcard();
+  if (card == nullptr)
+    return;
+  if (kind == HT_MESSAGE) {
+    card->messagewithstrings(name.c_str(), DzSlice::fromcstr("1"),
+                             DzSlice::fromcstr("a,b"));
+  } else {
+    DzParameter p;
+    DzValueHolder v;
+    v.setstring(DzSlice::fromcstr("2"));
+    p.setvalue(v);
+    card->handle(kind, DzSlice(name.data(), (uint32_t)name.size()), &p, true,
+                 true);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+  char *cwd = getcwd(nullptr, 0);
+  startdir = cwd != nullptr ? cwd : "/";
+  free(cwd);
+  FILE *in = fopen("/dev/null", "r");
+  FILE *out = fopen("/dev/null", "w");
+  nullin = sys_openfile(in);
+  nullout = getenv("DZ_FUZZ_VERBOSE") != nullptr ? sys_openfile(stdout)
+                                                 : sys_openfile(out);
+  if (getenv("DZ_FUZZ_VERBOSE") == nullptr) {
+    // libFuzzer keeps the stream it took at start-up for its own reports,
+    // and the sanitizers write to the descriptor.
+    stdout = out;
+    stderr = out;
+  }
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  if (size > 8192)
+    return 0;
+  int base = 0;
+  DzStack *stack = startengine();
+  object_set_stack_base(&base);
+  std::string text(reinterpret_cast<const char *>(data), size);
+  text += '\n';
+  // Each step of the run has a budget of its own.
+  if (stack->setscriptfromfile(text.c_str())) {
+    stepsleft = STEP_BUDGET;
+    stack->getcurcard()->message(nt_message(MN_START_UP));
+    util_reset_locks(true);
+    stepsleft = STEP_BUDGET;
+    callfirst(stack, HT_MESSAGE);
+    util_reset_locks(true);
+    stepsleft = STEP_BUDGET;
+    callfirst(stack, HT_FUNCTION);
+    util_reset_locks(true);
+    for (int i = 0; i < 3 && !Dzquit && Dzscreen != nullptr; i++) {
+      stepsleft = STEP_BUDGET;
+      Dzscreen->wait(0.0, true, false);
+      util_reset_locks(true);
+    }
+  } else {
+    // A script that does not parse still runs line by line through "do"
+    // (the text is the global $0), so that one broken line does not hide
+    // the statements of the others.
+    Dzparseerrors.clear();
+    app_addargument(text.c_str());
+    Dzstartstacks.clear();
+    static const char driver[] =
+        "on startUp\n"
+        "  repeat for each line fuzzline in $0\n"
+        "    try\n"
+        "      do fuzzline\n"
+        "    end try\n"
+        "  end repeat\n"
+        "end startUp\n";
+    if (stack->setscriptfromfile(driver)) {
+      stepsleft = STEP_BUDGET;
+      stack->getcurcard()->message(nt_message(MN_START_UP));
+      util_reset_locks(true);
+    }
+  }
+  Dzparseerrors.clear();
+  Dzexecerrors.clear();
+  // The shut-down of a run without app_shutdown, which would also give
+  // the signals (the sanitizers' and libFuzzer's too) back to the system.
+  if (Dzstacks != nullptr)
+    Dzstacks->closeall();
+  Dzlockmessages = true;
+  dz_reset_globals();
+  if (chdir(startdir.c_str()) != 0)
+    abort();
+  return 0;
+}
