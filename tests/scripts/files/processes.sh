@@ -2,7 +2,7 @@
 # time-out, closing, killing (also a child that ignores the signal), the
 # process lists, the shell function and secure mode.
 cd "$DZ_TEST_WORK" || exit 2
-printf "trap '' TERM\nsleep 3\n" > ignore.sh
+printf "trap '' TERM\n: > ready\nsleep 3\n" > ignore.sh
 cat > s.dz <<'DZ'
 on startUp
   open process "cat" for binary update
@@ -40,7 +40,11 @@ on startUp
   put "[" & the openProcesses & "]"
   open process "sh ignore.sh" for read
   put the openProcessIDs into url "file:ignore.pid"
-  get shell("sleep 0.3")
+  -- the child ignores TERM only once its trap is set: wait for its sign
+  repeat 1000 times
+    if there is a file "ready" then exit repeat
+    wait 10 milliseconds
+  end repeat
   put the milliseconds into t0
   kill process "sh ignore.sh"
   put the result
