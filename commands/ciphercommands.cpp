@@ -33,11 +33,6 @@ bool skipword(DzScanner &sp, uint16_t code) {
   return sp.skip(ST_ENCRYPT, TT_WORD, code) == PS_NORMAL;
 }
 
-DzExecStatus execfail(uint16_t code, uint16_t line, uint16_t column) {
-  Dzexecerrors.addexecerror(code, line, column);
-  return ES_ERROR;
-}
-
 // A whole expression, or (single) one complete factor, so that a following
 // "and" is not read as the operator.
 bool parseexp(DzScanner &sp, DzExpression *&e, bool single) {
@@ -134,14 +129,14 @@ DzExecStatus DzCipherOp::exec(DzValueHolder &ep) {
   setresult("");
   std::string name, key, saltbytes, ivbytes, data, out, error;
   if (!evalbytes(ciphername, ep, name) || !evalbytes(keystr, ep, key))
-    return execfail(EE_CIPHER_VALUE, line, column);
+    return cmd_execfail(EE_CIPHER_VALUE, line, column);
   // The name ends at a NUL, as the library reads it.
   name = name.c_str();
   uint16_t bits = 0;
   if (keylen != nullptr) {
     double d;
     if (!keylen->eval(ep) || !ep.getreal(d, line, column, EE_CIPHER_VALUE))
-      return execfail(EE_CIPHER_VALUE, line, column);
+      return cmd_execfail(EE_CIPHER_VALUE, line, column);
     // Rounded half up; negative is the cipher's default, and sizes past
     // 16 bits are refused by the cipher as too long.
     if (d >= 65535.0)
@@ -150,11 +145,11 @@ DzExecStatus DzCipherOp::exec(DzValueHolder &ep) {
       bits = (uint16_t)std::floor(d + 0.5);
   }
   if (salt != nullptr && !evalbytes(salt, ep, saltbytes))
-    return execfail(EE_CIPHER_VALUE, line, column);
+    return cmd_execfail(EE_CIPHER_VALUE, line, column);
   if (iv != nullptr && !evalbytes(iv, ep, ivbytes))
-    return execfail(EE_CIPHER_VALUE, line, column);
+    return cmd_execfail(EE_CIPHER_VALUE, line, column);
   if (!evalbytes(source, ep, data))
-    return execfail(EE_CIPHER_SOURCE, line, column);
+    return cmd_execfail(EE_CIPHER_SOURCE, line, column);
   int status = ssl_cipheroperation(
       isdecrypt, name.c_str(), data.data(), data.size(), out, key.data(),
       key.size(), ispassword, bits, salt != nullptr ? saltbytes.data() : nullptr,
@@ -203,11 +198,11 @@ DzExecStatus DzRsaOp::exec(DzValueHolder &ep) {
   setresult("");
   std::string keytext, pass, bytes, out, error;
   if (!evalbytes(key, ep, keytext))
-    return execfail(EE_CIPHER_VALUE, line, column);
+    return cmd_execfail(EE_CIPHER_VALUE, line, column);
   if (passphrase != nullptr && !evalbytes(passphrase, ep, pass))
-    return execfail(EE_CIPHER_VALUE, line, column);
+    return cmd_execfail(EE_CIPHER_VALUE, line, column);
   if (!evalbytes(data, ep, bytes))
-    return execfail(EE_CIPHER_SOURCE, line, column);
+    return cmd_execfail(EE_CIPHER_SOURCE, line, column);
   // No pass phrase given: none at all, so an encrypted key fails.
   bool ok = ssl_rsaoperation(operation, bytes.data(), bytes.size(), out,
                              keytext.data(), keytext.size(), keykind,

@@ -69,11 +69,6 @@ bool textinteger(const std::string &t, int64_t &v) {
 }
 
 // Records a parse error at the scanner and fails.
-DzExecStatus execfail(uint16_t code, uint16_t line, uint16_t column) {
-  Dzexecerrors.addexecerror(code, line, column);
-  return ES_ERROR;
-}
-
 // Reads the next token and looks it up in a sub-table; false (stepping
 // back over a token that is not there) when it is no word of the table.
 bool nextin(DzScanner &sp, DzKeywordTable table, const DzKeywordEntry *&te) {
@@ -475,7 +470,7 @@ DzExecStatus DzOpen::exec(DzValueHolder &ep) {
   }
   std::string path;
   if (!evaltext(name, ep, path))
-    return execfail(EE_OPEN_NAME, line, column);
+    return cmd_execfail(EE_OPEN_NAME, line, column);
   switch (source) {
   case FS_FILE:
   case FS_DRIVER: {
@@ -527,7 +522,7 @@ DzExecStatus DzOpen::exec(DzValueHolder &ep) {
     }
     std::string msg;
     if (message != nullptr && !evaltext(message, ep, msg))
-      return execfail(EE_OPEN_MESSAGE, line, column);
+      return cmd_execfail(EE_OPEN_MESSAGE, line, column);
     if (Dzsockethooks.open == nullptr) {
       files_setresult("sockets are not available");
       return ES_NORMAL;
@@ -583,12 +578,12 @@ DzExecStatus DzClose::exec(DzValueHolder &ep) {
   case FS_FILE:
   case FS_DRIVER:
     if (!evaltext(name, ep, path))
-      return execfail(EE_CLOSE_NAME, line, column);
+      return cmd_execfail(EE_CLOSE_NAME, line, column);
     files_setresult(io_close_file(path.c_str()) ? "" : "file is not open");
     return ES_NORMAL;
   case FS_PROCESS: {
     if (!evaltext(name, ep, path))
-      return execfail(EE_CLOSE_NAME, line, column);
+      return cmd_execfail(EE_CLOSE_NAME, line, column);
     size_t index;
     if (!io_find_process(path.c_str(), index)) {
       files_setresult("process is not open");
@@ -614,7 +609,7 @@ DzExecStatus DzClose::exec(DzValueHolder &ep) {
   }
   case FS_SOCKET: {
     if (!evaltext(name, ep, path))
-      return execfail(EE_CLOSE_NAME, line, column);
+      return cmd_execfail(EE_CLOSE_NAME, line, column);
     size_t index;
     if (!io_find_socket(path.c_str(), index) ||
         Dzsockethooks.close == nullptr) {
@@ -638,7 +633,7 @@ DzExecStatus DzClose::exec(DzValueHolder &ep) {
     obj = nullptr;
     if (!stack->getobj(ep, obj, parid, true) || obj == nullptr ||
         obj->gettype() != CT_STACK)
-      return execfail(EE_CLOSE_STACK, line, column);
+      return cmd_execfail(EE_CLOSE_STACK, line, column);
   }
   if (obj != nullptr)
     obj->close();
@@ -827,7 +822,7 @@ DzExecStatus DzRead::exec(DzValueHolder &ep) {
   double seconds = 4294967295.0;
   if (timeout != nullptr) {
     if (!timeout->eval(ep))
-      return execfail(EE_READ_TIMEOUT, line, column);
+      return cmd_execfail(EE_READ_TIMEOUT, line, column);
     if (!ep.getreal(seconds, line, column, EE_READ_TIMEOUT_NUMBER))
       return ES_ERROR;
     if (timeoutunit == DU_MILLISECONDS)
@@ -854,7 +849,7 @@ DzExecStatus DzRead::exec(DzValueHolder &ep) {
   case FS_FILE:
   case FS_DRIVER: {
     if (!evaltext(name, ep, path))
-      return execfail(EE_OPEN_NAME, line, column);
+      return cmd_execfail(EE_OPEN_NAME, line, column);
     DzIOEntry *e = findfile(path);
     if (e == nullptr || e->input == nullptr || e->mode == OM_APPEND ||
         e->mode == OM_WRITE) {
@@ -867,7 +862,7 @@ DzExecStatus DzRead::exec(DzValueHolder &ep) {
     if (at != nullptr && !atismessage) {
       std::string where;
       if (!evaltext(at, ep, where))
-        return execfail(EE_READ_AT, line, column);
+        return cmd_execfail(EE_READ_AT, line, column);
       int64_t p = 0;
       int st;
       if (iseof(where)) {
@@ -891,7 +886,7 @@ DzExecStatus DzRead::exec(DzValueHolder &ep) {
   }
   case FS_PROCESS: {
     if (!evaltext(name, ep, path))
-      return execfail(EE_OPEN_NAME, line, column);
+      return cmd_execfail(EE_OPEN_NAME, line, column);
     size_t index;
     if (!io_find_process(path.c_str(), index) ||
         Dzprocesstable[index].input == nullptr ||
@@ -908,7 +903,7 @@ DzExecStatus DzRead::exec(DzValueHolder &ep) {
   }
   case FS_SOCKET: {
     if (!evaltext(name, ep, path))
-      return execfail(EE_OPEN_NAME, line, column);
+      return cmd_execfail(EE_OPEN_NAME, line, column);
     size_t index;
     if (!io_find_socket(path.c_str(), index) ||
         Dzsockethooks.read == nullptr) {
@@ -917,18 +912,18 @@ DzExecStatus DzRead::exec(DzValueHolder &ep) {
     }
     std::string msg;
     if (at != nullptr && atismessage && !evaltext(at, ep, msg))
-      return execfail(EE_WRITE_VALUE, line, column);
+      return cmd_execfail(EE_WRITE_VALUE, line, column);
     uint32_t n = 0;
     std::string sentinel;
     if (clause == 2 && count != nullptr) {
       double d;
       if (!count->eval(ep) || !ep.getreal(d, line, column, EE_READ_COUNT))
-        return execfail(EE_READ_COUNT, line, column);
+        return cmd_execfail(EE_READ_COUNT, line, column);
       n = d <= 0 ? 0 : d >= 4294967295.0 ? UINT32_MAX : (uint32_t)(d + 0.5);
       sentinel = unit == FU_ITEM ? "," : unit == FU_LINE ? "\n"
                  : unit == FU_WORD ? " " : "";
     } else if (count != nullptr && !evaltext(count, ep, sentinel)) {
-      return execfail(EE_READ_SENTINEL, line, column);
+      return cmd_execfail(EE_READ_SENTINEL, line, column);
     }
     bool store = Dzsockethooks.read(
         index, ep, n, sentinel.empty() ? nullptr : sentinel.c_str(),
@@ -953,7 +948,7 @@ DzExecStatus DzRead::exec(DzValueHolder &ep) {
     if (count != nullptr) {
       double d;
       if (!count->eval(ep))
-        return execfail(EE_READ_COUNT, line, column);
+        return cmd_execfail(EE_READ_COUNT, line, column);
       if (!ep.getreal(d, line, column, EE_READ_COUNT))
         return ES_ERROR;
       n = d <= 0 ? 0 : d >= 4294967295.0 ? UINT32_MAX : (uint32_t)(d + 0.5);
@@ -970,7 +965,7 @@ DzExecStatus DzRead::exec(DzValueHolder &ep) {
   } else if (clause == 5) {
     std::string sentinel;
     if (count != nullptr && !evaltext(count, ep, sentinel))
-      return execfail(EE_READ_SENTINEL, line, column);
+      return cmd_execfail(EE_READ_SENTINEL, line, column);
     if (isfile && !sentinel.empty() && sentinel[0] == EOFCHAR) {
       io_read_rest(ep, stream);
       status = RS_EOF;
@@ -980,7 +975,7 @@ DzExecStatus DzRead::exec(DzValueHolder &ep) {
                              ep, false, seconds);
     }
   } else {
-    return execfail(EE_READ_CLAUSE, line, column);
+    return cmd_execfail(EE_READ_CLAUSE, line, column);
   }
   if (status == RS_ABORT) {
     Dzexecerrors.addexecerror(EE_READ_ABORT, line, column);
@@ -1057,7 +1052,7 @@ DzExecStatus DzWrite::exec(DzValueHolder &ep) {
   case FS_FILE:
   case FS_DRIVER: {
     if (!evaltext(name, ep, path))
-      return execfail(EE_WRITE_VALUE, line, column);
+      return cmd_execfail(EE_WRITE_VALUE, line, column);
     entry = findfile(path);
     if (entry == nullptr || entry->output == nullptr ||
         entry->mode == OM_NEITHER || entry->mode == OM_READ) {
@@ -1069,7 +1064,7 @@ DzExecStatus DzWrite::exec(DzValueHolder &ep) {
     if (at != nullptr && !atismessage) {
       std::string where;
       if (!evaltext(at, ep, where))
-        return execfail(EE_WRITE_VALUE, line, column);
+        return cmd_execfail(EE_WRITE_VALUE, line, column);
       int64_t p = 0;
       int st;
       if (iseof(where)) {
@@ -1092,7 +1087,7 @@ DzExecStatus DzWrite::exec(DzValueHolder &ep) {
   }
   case FS_PROCESS: {
     if (!evaltext(name, ep, path))
-      return execfail(EE_WRITE_VALUE, line, column);
+      return cmd_execfail(EE_WRITE_VALUE, line, column);
     size_t index;
     if (!io_find_process(path.c_str(), index) ||
         Dzprocesstable[index].output == nullptr ||
@@ -1107,7 +1102,7 @@ DzExecStatus DzWrite::exec(DzValueHolder &ep) {
   }
   case FS_SOCKET: {
     if (!evaltext(name, ep, path))
-      return execfail(EE_WRITE_VALUE, line, column);
+      return cmd_execfail(EE_WRITE_VALUE, line, column);
     size_t index;
     if (!io_find_socket(path.c_str(), index) ||
         Dzsockethooks.write == nullptr) {
@@ -1116,9 +1111,9 @@ DzExecStatus DzWrite::exec(DzValueHolder &ep) {
     }
     std::string msg;
     if (at != nullptr && atismessage && !evaltext(at, ep, msg))
-      return execfail(EE_WRITE_VALUE, line, column);
+      return cmd_execfail(EE_WRITE_VALUE, line, column);
     if (!data->eval(ep))
-      return execfail(EE_WRITE_VALUE, line, column);
+      return cmd_execfail(EE_WRITE_VALUE, line, column);
     files_setresult("");
     Dzsockethooks.write(index, ep, ep.object,
                         at != nullptr && atismessage ? msg.c_str() : nullptr);
@@ -1129,7 +1124,7 @@ DzExecStatus DzWrite::exec(DzValueHolder &ep) {
     return ES_NORMAL;
   }
   if (!data->eval(ep))
-    return execfail(EE_WRITE_VALUE, line, column);
+    return cmd_execfail(EE_WRITE_VALUE, line, column);
   if (ep.state == VS_NUMBER)
     ep.numbertostring();
   DzSlice bytes = ep.state == VS_ARRAY || ep.state == VS_NONE ? DzSlice()
@@ -1216,7 +1211,7 @@ DzParseStatus DzSeek::parse(DzScanner &sp) {
 DzExecStatus DzSeek::exec(DzValueHolder &ep) {
   std::string path;
   if (!evaltext(name, ep, path))
-    return execfail(EE_SEEK_NAME, line, column);
+    return cmd_execfail(EE_SEEK_NAME, line, column);
   DzIOEntry *e = findfile(path);
   DzStream *stream = e == nullptr ? nullptr
                      : e->input != nullptr ? e->input : e->output;
@@ -1227,7 +1222,7 @@ DzExecStatus DzSeek::exec(DzValueHolder &ep) {
   }
   std::string where;
   if (!evaltext(offset, ep, where))
-    return execfail(EE_SEEK_OFFSET, line, column);
+    return cmd_execfail(EE_SEEK_OFFSET, line, column);
   int64_t p = 0;
   int st;
   if (iseof(where))
@@ -1278,7 +1273,7 @@ DzExecStatus DzKill::exec(DzValueHolder &ep) {
   if (signal != nullptr) {
     std::string text;
     if (!evaltext(signal, ep, text))
-      return execfail(EE_KILL_SIGNAL, line, column);
+      return cmd_execfail(EE_KILL_SIGNAL, line, column);
     int64_t n;
     if (textinteger(text, n))
       sig = (int)(n < 0 ? -n : n) % 65536;
@@ -1287,7 +1282,7 @@ DzExecStatus DzKill::exec(DzValueHolder &ep) {
   }
   std::string path;
   if (!evaltext(name, ep, path))
-    return execfail(EE_KILL_NAME, line, column);
+    return cmd_execfail(EE_KILL_NAME, line, column);
   files_setresult("");
   size_t index;
   if (io_find_process(path.c_str(), index)) {

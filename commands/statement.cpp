@@ -322,3 +322,8 @@ DzParseStatus cmd_parsefail(DzScanner &sp, uint16_t code) {
   Dzparseerrors.adderror(code, sp);
   return PS_ERROR;
 }
+
+DzExecStatus cmd_execfail(uint16_t code, uint16_t line, uint16_t column) {
+  Dzexecerrors.addexecerror(code, line, column);
+  return ES_ERROR;
+}

@@ -130,5 +130,7 @@ public:
 
 // Records the parse error at the scanner's position and answers PS_ERROR.
 DzParseStatus cmd_parsefail(DzScanner &sp, uint16_t code);
+// Records the execution error at line and column and answers ES_ERROR.
+DzExecStatus cmd_execfail(uint16_t code, uint16_t line, uint16_t column);
 
 #endif

@@ -234,15 +234,15 @@ void appendescape(const char *f, size_t n, size_t &i, std::string &out) {
   out += (char)(value & 0xFF);
 }
 
-// Appends the C library's formatting of one value under spec.
+// Appends the C library's formatting of one value under a printf directive.
 template <class T>
-bool appendf(std::string &out, const std::string &spec, T value) {
-  int len = snprintf(nullptr, 0, spec.c_str(), value);
+bool appendf(std::string &out, const std::string &directive, T value) {
+  int len = snprintf(nullptr, 0, directive.c_str(), value);
   if (len < 0)
     return false;
   size_t old = out.size();
   out.resize(old + (size_t)len + 1);
-  snprintf(&out[old], (size_t)len + 1, spec.c_str(), value);
+  snprintf(&out[old], (size_t)len + 1, directive.c_str(), value);
   out.resize(old + (size_t)len);
   return true;
 }
@@ -340,11 +340,11 @@ bool util_format(DzSlice format, DzValueHolder &ep,
     if (i >= n)
       return false;
     char conversion = f[i++];
-    std::string spec = "%" + flags;
+    std::string directive = "%" + flags;
     if (width != 0)
-      spec += std::to_string(width);
+      directive += std::to_string(width);
     if (hasprecision)
-      spec += "." + std::to_string(precision);
+      directive += "." + std::to_string(precision);
     switch (conversion) {
     case 'd':
     case 'i':
@@ -358,19 +358,19 @@ bool util_format(DzSlice format, DzValueHolder &ep,
         return false;
       int32_t v = util_round_to_int32(d);
       if (conversion == 'c') {
-        spec += 'c';
-        if (!appendf(out, spec, (int)(unsigned char)v))
+        directive += 'c';
+        if (!appendf(out, directive, (int)(unsigned char)v))
           return false;
         break;
       }
       if (shortint) {
         v = (int16_t)v;
-        spec += 'h';
+        directive += 'h';
       }
       bool issigned = conversion == 'd' || conversion == 'i';
-      spec += conversion == 'i' ? 'd' : conversion;
-      bool ok = issigned ? appendf(out, spec, (int)v)
-                         : appendf(out, spec, (unsigned)v);
+      directive += conversion == 'i' ? 'd' : conversion;
+      bool ok = issigned ? appendf(out, directive, (int)v)
+                         : appendf(out, directive, (unsigned)v);
       if (!ok)
         return false;
       break;
@@ -383,8 +383,8 @@ bool util_format(DzSlice format, DzValueHolder &ep,
       double d;
       if (!nextreal(d))
         return false;
-      spec += conversion;
-      if (!appendf(out, spec, d))
+      directive += conversion;
+      if (!appendf(out, directive, d))
         return false;
       break;
     }
@@ -393,8 +393,8 @@ bool util_format(DzSlice format, DzValueHolder &ep,
         return false;
       DzSlice s = holdertext(ep);
       std::string value(s.ptr != nullptr ? s.ptr : "", s.len);
-      spec += 's';
-      if (!appendf(out, spec, value.c_str()))  // up to the first NUL
+      directive += 's';
+      if (!appendf(out, directive, value.c_str()))  // up to the first NUL
         return false;
       break;
     }

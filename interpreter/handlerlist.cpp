@@ -21,6 +21,7 @@ DzVariable *Dzglobals = nullptr;
 DzVariable *Dzmessagevar = nullptr;
 DzVariable *Dzeachvar = nullptr;
 DzVariable *Dzresultvar = nullptr;
+DzVariable *Dzurlresultvar = nullptr;
 
 static void freevariables(DzVariable *&list) {
   while (list != nullptr) {
@@ -36,6 +37,8 @@ void handlerlist_reset_globals() {
   freevariables(Dzglobals);
   delete Dzresultvar;
   Dzresultvar = new DzVariable(DzSlice::fromcstr("Dzresult"), true);
+  delete Dzurlresultvar;
+  Dzurlresultvar = new DzVariable(DzSlice::fromcstr("Dzurlresult"), true);
   Dzeachvar = new DzVariable(DzSlice::fromcstr("each"), true);
   Dzmessagevar = new DzVariable(DzSlice::fromcstr("msg"), true);
   Dzmessagevar->next = Dzeachvar;
@@ -52,6 +55,11 @@ bool handler_names_equal(DzSlice a, DzSlice b) {
 }
 
 DzVariable *handler_find_global(DzSlice name, bool create) {
+  // The URL result is not in the list of globals, but a script that
+  // declares it (a getURL handler filling it) means the engine's variable.
+  if (Dzurlresultvar != nullptr &&
+      handler_names_equal(Dzurlresultvar->getname(), name))
+    return Dzurlresultvar;
   for (DzVariable *v = Dzglobals; v != nullptr; v = v->next)
     if (handler_names_equal(v->getname(), name))
       return v;

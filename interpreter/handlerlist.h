@@ -87,6 +87,9 @@ extern DzVariable *Dzglobals;
 extern DzVariable *Dzmessagevar;
 extern DzVariable *Dzeachvar;
 extern DzVariable *Dzresultvar;
+// "Dzurlresult": the data of the last URL handled by the scripts; not in
+// Dzglobals, but "global Dzurlresult" names it.
+extern DzVariable *Dzurlresultvar;
 
 // Frees every global and makes "msg", "each" and the result variable anew.
 void handlerlist_reset_globals();

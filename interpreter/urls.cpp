@@ -65,18 +65,6 @@ static DzObject *urltarget(DzValueHolder &ep) {
   return Dzdefaultstack;
 }
 
-// The global "Dzurlresult" that getURL handlers fill: the one scripts
-// declared, else the engine's own.
-static DzVariable *urlresultvar() {
-  static const char name[] = "Dzurlresult";
-  for (DzVariable *v = Dzglobals; v != nullptr; v = v->next) {
-    DzSlice n = v->getname();
-    if (n.len == sizeof name - 1 && strncasecmp(n.ptr, name, n.len) == 0)
-      return v;
-  }
-  return Dzurlresultvar;
-}
-
 void util_get_url(DzValueHolder &ep) {
   DzSlice url = holdertext(ep);
   uint32_t prefix;
@@ -115,7 +103,7 @@ void util_get_url(DzValueHolder &ep) {
   Dzlockmessages = false;
   target->message("getURL", &p, true, false);
   Dzlockmessages = oldlock;
-  DzVariable *result = urlresultvar();
+  DzVariable *result = Dzurlresultvar;
   if (result != nullptr)
     result->fetch(ep, false);
   else

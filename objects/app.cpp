@@ -48,7 +48,6 @@ char *Dzmemoryreserve = nullptr;
 char *Dzmemoryreserve2 = nullptr;
 std::string Dzstackfiletype;
 std::string Dzserialcontrolstring;
-DzVariable *Dzurlresultvar = nullptr;
 DzVariable *Dzdialogdatavar = nullptr;
 DzObject *Dzpendingdeletes = nullptr;
 int32_t Dzexitcode = 0;
@@ -88,8 +87,6 @@ void app_reset_globals() {
   delete Dzpendingstacks;
   Dzpendingstacks = nullptr;
   Dzlockmessages = oldlock;
-  delete Dzurlresultvar;
-  Dzurlresultvar = nullptr;
   delete Dzdialogdatavar;
   Dzdialogdatavar = nullptr;
   free(Dzmemoryreserve);
@@ -396,7 +393,6 @@ int app_initialize(int argc, char **argv, char **envp,
     app_addargument(sys_utf8tomacroman(Dzprogrampath).c_str());
   if (!readoptions(argc, argv))
     return 0;
-  Dzurlresultvar = new DzVariable(DzSlice::fromcstr("Dzurlresult"), true);
   Dzdialogdatavar = new DzVariable(DzSlice::fromcstr("Dzdialogdata"), true);
   util_init();
   addenvironment(envp);

@@ -33,7 +33,6 @@ extern char *Dzmemoryreserve;               // 65,535 bytes
 extern char *Dzmemoryreserve2;              // 16,384 bytes
 extern std::string Dzstackfiletype;         // "CorvRSTK" or "DZRDMSTK"
 extern std::string Dzserialcontrolstring;
-extern DzVariable *Dzurlresultvar;          // "Dzurlresult"
 extern DzVariable *Dzdialogdatavar;         // "Dzdialogdata"
 // Objects whose deletion waits for the run loop (a ring, owned).
 extern DzObject *Dzpendingdeletes;

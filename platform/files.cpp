@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "interpreter/util_geometry.h"
 #include "interpreter/valueholder.h"
 #include "platform/macroman.h"
 #include "platform/sysservices.h"
@@ -83,29 +84,6 @@ bool resolve(std::string p, std::string &out, int hops, bool follow) {
   }
   size_t slash = p.rfind('/');
   return resolve(p.substr(0, slash + 1) + t, out, hops + 1, true);
-}
-
-// The name encoded as URLs want it: letters, digits and "*-._" stay, a
-// space becomes "+", a line feed "%0D%0A", every other byte "%XX".
-std::string url_encode(const std::string &s) {
-  static const char hex[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : s) {
-    if (isalnum(c) && c < 0x80) {
-      out += (char)c;
-    } else if (c == '*' || c == '-' || c == '.' || c == '_') {
-      out += (char)c;
-    } else if (c == ' ') {
-      out += '+';
-    } else if (c == '\n') {
-      out += "%0D%0A";
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return out;
 }
 
 // Birth time of a file where the file system keeps one, else 0.
@@ -239,7 +217,7 @@ std::string sys_getentries(bool files, bool detailed) {
              (long long)st.st_size, 0u, birth_time(name.c_str()),
              (long)st.st_mtime, (long)st.st_atime, 0u, (int)st.st_uid,
              (int)st.st_gid, (unsigned)(st.st_mode & 0777), "????????");
-    out += url_encode(engine);
+    out += util_url_encode(DzSlice(engine.data(), (uint32_t)engine.size()));
     out += line;
   }
   return out;

@@ -73,7 +73,6 @@ DzStack *startengine() {
   Dziobyteswap = app_needsbyteswap();
   Dzstdin = nullin;
   Dzstdout = Dzstderr = nullout;
-  Dzurlresultvar = new DzVariable(DzSlice::fromcstr("Dzurlresult"), true);
   Dzdialogdatavar = new DzVariable(DzSlice::fromcstr("Dzdialogdata"), true);
   util_init();
   Dzrandomseed = 1;
