@@ -4,7 +4,7 @@
 #ifndef DZ_COMMANDS_ARITHMETIC_H
 #define DZ_COMMANDS_ARITHMETIC_H
 
-#include "commands/statement.h"
+#include "interpreter/statement.h"
 
 // One arithmetic command's syntax and error numbers.
 struct DzArithmeticRow {

@@ -3,7 +3,7 @@
 #ifndef DZ_COMMANDS_COMREF_H
 #define DZ_COMMANDS_COMREF_H
 
-#include "commands/statement.h"
+#include "interpreter/statement.h"
 
 class DzComref : public DzStatement {
 public:

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "commands/statement.h"
+#include "interpreter/statement.h"
 
 enum : uint16_t {
   // parse errors

@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
-#include "commands/statement.h"
 #include "interpreter/factoryrows.h"
+#include "interpreter/statement.h"
 
 enum : uint16_t {
   // parse errors

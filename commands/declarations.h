@@ -4,7 +4,7 @@
 #ifndef DZ_COMMANDS_DECLARATIONS_H
 #define DZ_COMMANDS_DECLARATIONS_H
 
-#include "commands/statement.h"
+#include "interpreter/statement.h"
 
 // Parse errors of the declarations.
 enum : uint16_t {

@@ -7,8 +7,8 @@
 #define DZ_COMMANDS_FILES_H
 #include <cstddef>
 #include <cstdint>
-#include "commands/statement.h"
 #include "interpreter/factoryrows.h"
+#include "interpreter/statement.h"
 #include "interpreter/types.h"
 
 struct DzStream;

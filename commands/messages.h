@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "commands/statement.h"
 #include "interpreter/factoryrows.h"
+#include "interpreter/statement.h"
 
 class DzChunk;
 class DzExpression;

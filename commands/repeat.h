@@ -4,7 +4,7 @@
 #ifndef DZ_COMMANDS_REPEAT_H
 #define DZ_COMMANDS_REPEAT_H
 
-#include "commands/statement.h"
+#include "interpreter/statement.h"
 
 enum : uint16_t {
   // parse errors

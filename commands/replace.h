@@ -3,8 +3,8 @@
 #ifndef DZ_COMMANDS_REPLACE_H
 #define DZ_COMMANDS_REPLACE_H
 
-#include "commands/statement.h"
 #include "interpreter/factoryrows.h"
+#include "interpreter/statement.h"
 
 class DzChunk;
 

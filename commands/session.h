@@ -7,7 +7,7 @@
 #ifndef DZ_COMMANDS_SESSION_H
 #define DZ_COMMANDS_SESSION_H
 
-#include "commands/statement.h"
+#include "interpreter/statement.h"
 
 class DzHandler;
 

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "commands/comref.h"
-#include "commands/statement.h"
 #include "interpreter/debugger.h"
 #include "interpreter/errorlist.h"
 #include "interpreter/expression.h"
@@ -13,6 +12,7 @@
 #include "interpreter/handler.h"
 #include "interpreter/keywords.h"
 #include "interpreter/scanner.h"
+#include "interpreter/statement.h"
 #include "interpreter/util.h"
 #include "interpreter/valueholder.h"
 #include "interpreter/varref.h"

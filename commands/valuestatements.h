@@ -4,7 +4,7 @@
 #ifndef DZ_COMMANDS_VALUESTATEMENTS_H
 #define DZ_COMMANDS_VALUESTATEMENTS_H
 
-#include "commands/statement.h"
+#include "interpreter/statement.h"
 
 class DzProperty;
 

@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <string>
 
-#include "functions/function.h"
 #include "functions/sslbinding.h"
 #include "interpreter/factoryrows.h"
+#include "interpreter/function.h"
 
 class DzValueHolder;
 

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "functions/function.h"
 #include "interpreter/factoryrows.h"
+#include "interpreter/function.h"
 #include "interpreter/types.h"
 
 class DzValueHolder;

@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "functions/function.h"
 #include "interpreter/factoryrows.h"
+#include "interpreter/function.h"
 
 class DzChunk;
 class DzHandler;

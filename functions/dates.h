@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <ctime>
 
-#include "functions/function.h"
 #include "interpreter/factoryrows.h"
+#include "interpreter/function.h"
 
 class DzValueHolder;
 

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <string>
 
-#include "commands/statement.h"
 #include "interpreter/errorlist.h"
 #include "interpreter/keywords.h"
 #include "interpreter/scanner.h"
+#include "interpreter/statement.h"
 #include "interpreter/streamio.h"
 #include "interpreter/util_geometry.h"
 #include "interpreter/valueholder.h"

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "functions/function.h"
 #include "interpreter/factoryrows.h"
+#include "interpreter/function.h"
 
 enum : uint16_t {
   PE_BASE64DECODE = 25,

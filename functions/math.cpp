@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <cmath>
 
-#include "functions/functionbase.h"
 #include "interpreter/errorlist.h"
+#include "interpreter/functionbase.h"
 #include "interpreter/keywords.h"
 #include "interpreter/util.h"
 #include "interpreter/valueholder.h"

@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "functions/function.h"
 #include "interpreter/factoryrows.h"
+#include "interpreter/function.h"
 
 // Codes and computation of a one-parameter function. A result check fails
 // with resulterror when the C library sets errno or the result is not

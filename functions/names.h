@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "functions/function.h"
 #include "interpreter/factoryrows.h"
+#include "interpreter/function.h"
 
 // Errors of these functions.
 enum : uint16_t {

@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "commands/statement.h"
 #include "interpreter/errorlist.h"
 #include "interpreter/expression.h"
 #include "interpreter/keywords.h"
 #include "interpreter/regex.h"
 #include "interpreter/scanner.h"
+#include "interpreter/statement.h"
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"
 

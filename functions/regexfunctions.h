@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "functions/function.h"
 #include "interpreter/factoryrows.h"
+#include "interpreter/function.h"
 
 struct DzRegex;
 

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <vector>
 
-#include "commands/statement.h"
-#include "functions/functionbase.h"
 #include "interpreter/errorlist.h"
+#include "interpreter/functionbase.h"
 #include "interpreter/keywords.h"
+#include "interpreter/statement.h"
 #include "interpreter/util.h"
 #include "interpreter/util_geometry.h"
 #include "interpreter/valueholder.h"

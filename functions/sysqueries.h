@@ -8,8 +8,8 @@
 #define DZ_FUNCTIONS_SYSQUERIES_H
 #include <cstdint>
 #include <string>
-#include "functions/function.h"
 #include "interpreter/factoryrows.h"
+#include "interpreter/function.h"
 
 class DzChunk;
 

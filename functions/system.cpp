@@ -8,11 +8,11 @@
 #include <fstream>
 
 #include "commands/files.h"
-#include "commands/statement.h"
 #include "interpreter/errorlist.h"
 #include "interpreter/handlerlist.h"
 #include "interpreter/keywords.h"
 #include "interpreter/scanner.h"
+#include "interpreter/statement.h"
 #include "interpreter/streamio.h"
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"

@@ -7,8 +7,8 @@
 #ifndef DZ_FUNCTIONS_SYSTEM_H
 #define DZ_FUNCTIONS_SYSTEM_H
 #include <string>
-#include "functions/function.h"
 #include "interpreter/factoryrows.h"
+#include "interpreter/function.h"
 
 class DzSocket;
 

@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "commands/statement.h"
-#include "functions/functionbase.h"
 #include "interpreter/errorlist.h"
 #include "interpreter/expression.h"
+#include "interpreter/functionbase.h"
 #include "interpreter/keywords.h"
 #include "interpreter/scanner.h"
 #include "interpreter/scrambler.h"
+#include "interpreter/statement.h"
 #include "interpreter/util.h"
 #include "interpreter/valueholder.h"
 

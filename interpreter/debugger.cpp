@@ -4,12 +4,12 @@
 #include <cstring>
 #include <string>
 
-#include "commands/statement.h"
 #include "interpreter/errorlist.h"
 #include "interpreter/expression.h"
 #include "interpreter/handler.h"
 #include "interpreter/handlerlist.h"
 #include "interpreter/keywords.h"
+#include "interpreter/statement.h"
 #include "interpreter/util.h"
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"

@@ -4,13 +4,13 @@
 #include <cfloat>
 #include <cmath>
 
-#include "commands/statement.h"
 #include "interpreter/chunk.h"
 #include "interpreter/errorlist.h"
 #include "interpreter/factories.h"
 #include "interpreter/operators.h"
 #include "interpreter/property.h"
 #include "interpreter/scanner.h"
+#include "interpreter/statement.h"
 #include "interpreter/util.h"
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"

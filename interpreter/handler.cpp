@@ -4,13 +4,13 @@
 #include <cstring>
 #include <string>
 
-#include "commands/statement.h"
 #include "interpreter/debugger.h"
 #include "interpreter/errorlist.h"
 #include "interpreter/expression.h"
 #include "interpreter/factories.h"
 #include "interpreter/handlerlist.h"
 #include "interpreter/scanner.h"
+#include "interpreter/statement.h"
 #include "interpreter/util.h"
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"

@@ -3,13 +3,13 @@
 #include <cctype>
 #include <cstring>
 
-#include "commands/statement.h"
 #include "interpreter/debugger.h"
 #include "interpreter/errorlist.h"
 #include "interpreter/expression.h"
 #include "interpreter/factories.h"
 #include "interpreter/keywords.h"
 #include "interpreter/scanner.h"
+#include "interpreter/statement.h"
 #include "interpreter/util.h"
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "commands/statement.h"
 #include "interpreter/handlerlist.h"
+#include "interpreter/statement.h"
 #include "interpreter/util.h"
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"

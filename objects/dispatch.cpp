@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "commands/statement.h"
 #include "interpreter/errorlist.h"
 #include "interpreter/handler.h"
 #include "interpreter/handlerlist.h"
+#include "interpreter/statement.h"
+#include "interpreter/util.h"
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"
 #include "objects/stack.h"
 #include "objects/stacklist.h"
-#include "interpreter/util.h"
 
 DzDispatch *Dzdispatcher = nullptr;
 const DzExternalEntry *Dzbuiltinexternals = nullptr;

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <string>
 
-#include "commands/statement.h"
 #include "interpreter/debugger.h"
 #include "interpreter/errorlist.h"
 #include "interpreter/expression.h"
@@ -16,6 +15,7 @@
 #include "interpreter/handlerlist.h"
 #include "interpreter/keywords.h"
 #include "interpreter/scanner.h"
+#include "interpreter/statement.h"
 #include "interpreter/util.h"
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"

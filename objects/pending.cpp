@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "commands/statement.h"
+#include "interpreter/statement.h"
 #include "interpreter/util.h"
 #include "interpreter/valueholder.h"
 #include "objects/display.h"

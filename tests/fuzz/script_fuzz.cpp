@@ -20,11 +20,11 @@
 
 #include <unistd.h>
 
-#include "commands/statement.h"
 #include "interpreter/errorlist.h"
 #include "interpreter/globals.h"
 #include "interpreter/handler.h"
 #include "interpreter/handlerlist.h"
+#include "interpreter/statement.h"
 #include "interpreter/streamio.h"
 #include "interpreter/util.h"
 #include "interpreter/valueholder.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "functions/function.h"
 #include "interpreter/factories.h"
+#include "interpreter/function.h"
 #include "interpreter/keywords.h"
 #include "interpreter/operators.h"
 #include "tests/unit/interpreter/exprtestenv.h"

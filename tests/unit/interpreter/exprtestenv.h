@@ -10,10 +10,10 @@
 #include <memory>
 #include <string>
 
-#include "commands/statement.h"
 #include "interpreter/errorlist.h"
 #include "interpreter/expression.h"
 #include "interpreter/scanner.h"
+#include "interpreter/statement.h"
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"
 #include "interpreter/varref.h"

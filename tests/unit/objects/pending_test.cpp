@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/statement.h"
+#include "interpreter/statement.h"
 #include "interpreter/util.h"
 #include "interpreter/valueholder.h"
 #include "objects/display.h"

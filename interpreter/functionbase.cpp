@@ -1,4 +1,4 @@
-#include "functions/functionbase.h"
+#include "interpreter/functionbase.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 // The base of every command node and the actual parameter of handler
 // calls. Statements of one list are chained through next; the holder of the
 // head owns the chain.
-#ifndef DZ_COMMANDS_STATEMENT_H
-#define DZ_COMMANDS_STATEMENT_H
+#ifndef DZ_INTERPRETER_STATEMENT_H
+#define DZ_INTERPRETER_STATEMENT_H
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 // The common base of the built-in function nodes: the default parse of a
 // function without parameters ("the clickH", "clickH()") and the parser of
 // an object parameter.
-#ifndef DZ_FUNCTIONS_FUNCTION_H
-#define DZ_FUNCTIONS_FUNCTION_H
+#ifndef DZ_INTERPRETER_FUNCTION_H
+#define DZ_INTERPRETER_FUNCTION_H
 
 #include "interpreter/expression.h"
 

@@ -1,4 +1,4 @@
-#include "functions/function.h"
+#include "interpreter/function.h"
 
 #include "interpreter/chunk.h"
 #include "interpreter/errorlist.h"

@@ -1,8 +1,8 @@
 // Shared evaluation helpers of the built-in function nodes: reading a
 // parameter as a number or an integer without the holder's own error codes,
 // so that each function records only the codes it owns.
-#ifndef DZ_FUNCTIONS_FUNCTIONBASE_H
-#define DZ_FUNCTIONS_FUNCTIONBASE_H
+#ifndef DZ_INTERPRETER_FUNCTIONBASE_H
+#define DZ_INTERPRETER_FUNCTIONBASE_H
 
 #include <cstdint>
 

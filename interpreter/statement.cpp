@@ -1,4 +1,4 @@
-#include "commands/statement.h"
+#include "interpreter/statement.h"
 
 #include <cstdio>
 #include <cstring>
