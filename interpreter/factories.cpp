@@ -1,26 +1,5 @@
 #include "interpreter/factories.h"
 
-#include "commands/ciphercommands.h"
-#include "commands/convert.h"
-#include "commands/corecommands.h"
-#include "commands/delete.h"
-#include "commands/files.h"
-#include "commands/messages.h"
-#include "commands/replace.h"
-#include "functions/cipher.h"
-#include "functions/compression.h"
-#include "functions/context.h"
-#include "functions/dates.h"
-#include "functions/digest.h"
-#include "functions/encoding.h"
-#include "functions/math.h"
-#include "functions/names.h"
-#include "functions/regexfunctions.h"
-#include "functions/statistics.h"
-#include "functions/sysqueries.h"
-#include "functions/system.h"
-#include "functions/text.h"
-#include "functions/textconversion.h"
 #include "interpreter/expression.h"
 #include "interpreter/factoryrows.h"
 #include "interpreter/function.h"
@@ -31,10 +10,6 @@
 namespace {
 
 template <class T>
-DzStatement *makestatement() {
-  return new T;
-}
-template <class T>
 DzExpression *makeexpression() {
   return new T;
 }
@@ -42,47 +17,12 @@ DzExpression *makeexpression() {
 typedef DzStatement *(*DzStatementMaker)();
 typedef DzExpression *(*DzExpressionMaker)();
 
-// The modules of commands and functions offer their classes as tables of
-// rows; a code that no table names makes the plain statement (commands) or
-// the DzFunction base (functions).
-const DzStatementTable *const Dzstatementtables[] = {
-    &Dzcorecommands,
-    &Dzmessagestatements,
-    &Dzconvertstatements,
-    &Dzfilestatements,
-    &Dzcipherstatements,
-    &Dzreplacecommands,
-    &Dzdeletecommands,
-};
-const DzFunctionTable *const Dzfunctiontables[] = {
-    &Dzcipherfunctions,
-    nullptr,
-    &Dzmathfunctions, &Dzstatisticsfunctions, &Dztextfunctions,
-    &Dzcontextfunctions, &Dznamefunctions,
-    &Dzencodingfunctions, &Dzcompressionfunctions, &Dzdigestfunctions, &Dzregexfunctions, &Dztextconversionfunctions,
-    &Dzdatefunctions,
-    &Dzsystemfunctions, &Dzsysqueryfunctions,
-};
-
 // One entry per command code and per function code, filled from the
-// tables at the first use.
+// tables that the upper layers register at start-up; a code that no table
+// names makes the plain statement (commands) or the DzFunction base
+// (functions).
 DzStatementMaker statementmakers[128];
 DzExpressionMaker functionmakers[233];
-
-void filltables() {
-  static bool filled = false;
-  if (filled)
-    return;
-  filled = true;
-  for (const DzStatementTable *t : Dzstatementtables)
-    for (size_t i = 0; t != nullptr && i < t->count; i++)
-      if (t->rows[i].code > 0 && t->rows[i].code < 128)
-        statementmakers[t->rows[i].code] = t->rows[i].make;
-  for (const DzFunctionTable *t : Dzfunctiontables)
-    for (size_t i = 0; t != nullptr && i < t->count; i++)
-      if (t->rows[i].code < 233)
-        functionmakers[t->rows[i].code] = t->rows[i].make;
-}
 
 // Function codes that make a plain expression node: the template object
 // words (they mean something only inside object references) and the codes
@@ -91,7 +31,6 @@ bool plainfunction(uint16_t code) {
   return code == 0 || code > 232 || code == 94 || code == 95 ||
          code == 170 || code == 229 || (code >= 199 && code <= 210);
 }
-
 
 // One row per operator code, with its precedence rank.
 struct DzOperatorRow {
@@ -131,15 +70,25 @@ const DzOperatorRow operatorrows[] = {
 
 }  // namespace
 
+void factory_addstatements(const DzStatementTable &table) {
+  for (size_t i = 0; i < table.count; i++)
+    if (table.rows[i].code > 0 && table.rows[i].code < 128)
+      statementmakers[table.rows[i].code] = table.rows[i].make;
+}
+
+void factory_addfunctions(const DzFunctionTable &table) {
+  for (size_t i = 0; i < table.count; i++)
+    if (table.rows[i].code < 233)
+      functionmakers[table.rows[i].code] = table.rows[i].make;
+}
+
 DzStatement *scr_newstatement(int16_t code) {
-  filltables();
   if (code > 0 && code < 128 && statementmakers[code] != nullptr)
     return statementmakers[code]();
   return new DzStatement;
 }
 
 DzExpression *scr_newfunction(uint16_t code) {
-  filltables();
   if (plainfunction(code))
     return new DzExpression;
   if (functionmakers[code] != nullptr)

@@ -1,6 +1,7 @@
 // Rows by which the modules of commands and functions offer their node
 // classes to the node factories: each module defines one table of rows for
-// the codes it builds, and the factories look a code up in every table.
+// the codes it builds, and its layer's registration hands the tables to
+// the factories at start-up (the core names no class above it).
 #ifndef DZ_INTERPRETER_FACTORYROWS_H
 #define DZ_INTERPRETER_FACTORYROWS_H
 
@@ -29,6 +30,12 @@ struct DzFunctionTable {
   const DzFunctionRow *rows;
   size_t count;
 };
+
+// Hands a table to the factories. A row replaces what an earlier table gave
+// its code, and adding a table again changes nothing; codes out of range
+// are ignored. The table must outlive the engine (a static table).
+void factory_addstatements(const DzStatementTable &table);
+void factory_addfunctions(const DzFunctionTable &table);
 
 // Makes a node of class T, for the rows.
 template <class T>

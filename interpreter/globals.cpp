@@ -1,11 +1,7 @@
 #include "interpreter/globals.h"
 
-#include "commands/comref.h"
-#include "commands/messages.h"
-#include "functions/cipher.h"
-#include "functions/dates.h"
-#include "functions/regexfunctions.h"
-#include "functions/sslbinding.h"
+#include <vector>
+
 #include "interpreter/debugger.h"
 #include "interpreter/errorlist.h"
 #include "interpreter/expression.h"
@@ -22,6 +18,20 @@
 #include "platform/files.h"
 #include "platform/processes.h"
 #include "platform/sysservices.h"
+
+// The reset functions of the layers above the core, in the order added.
+// They are the engine's configuration, not state: no reset clears them.
+static std::vector<void (*)()> &upperresets() {
+  static std::vector<void (*)()> resets;
+  return resets;
+}
+
+void dz_add_reset_globals(void (*reset)()) {
+  for (void (*known)() : upperresets())
+    if (known == reset)
+      return;
+  upperresets().push_back(reset);
+}
 
 // The objects go first (their destructors still reach the display and
 // the lists), then every module's globals; hooks are installed anew.
@@ -40,12 +50,9 @@ void dz_reset_globals() {
   handler_reset_globals();
   handlerlist_reset_globals();
   regex_reset_globals();
-  regexfunctions_reset_globals();
   globalprops_reset_globals();
   debugger_reset_globals();
-  dates_reset_globals();
-  commands_reset_globals();
-  messages_reset_globals();
-  cipher_reset_globals();
-  sslbinding_reset_globals();
+  // The layers above come last: they install their hooks over the core's.
+  for (void (*reset)() : upperresets())
+    reset();
 }

@@ -9,8 +9,6 @@
 #include <cstring>
 #include <strings.h>
 
-#include "functions/cipher.h"
-#include "functions/regexfunctions.h"
 #include "interpreter/debugger.h"
 #include "interpreter/errorlist.h"
 #include "interpreter/globals.h"
@@ -509,6 +507,20 @@ void app_setidlerate(uint32_t milliseconds) { Dzidlerate = milliseconds; }
 
 // ---- Shut-down ----------------------------------------------------------
 
+// The shut-down steps of the layers above the core, in the order added.
+// They are the engine's configuration, not state: no reset clears them.
+static std::vector<void (*)()> &uppershutdowns() {
+  static std::vector<void (*)()> steps;
+  return steps;
+}
+
+void app_add_shutdown(void (*step)()) {
+  for (void (*known)() : uppershutdowns())
+    if (known == step)
+      return;
+  uppershutdowns().push_back(step);
+}
+
 int app_shutdown() {
   if (Dzstacks != nullptr)
     Dzstacks->closeall();
@@ -529,8 +541,8 @@ int app_shutdown() {
   // start-up globals; the display goes last.
   app_reset_globals();
   handler_reset_globals();
-  regexfunctions_reset_globals();
-  ssl_cleanup();
+  for (void (*step)() : uppershutdowns())
+    step();
   sys_shutdown();
   display_reset_globals();
   Dzlockmessages = false;

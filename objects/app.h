@@ -57,6 +57,11 @@ bool app_needsbyteswap();
 void app_run();
 // Closes everything down; returns Dzexitcode.
 int app_shutdown();
+// Adds a shut-down step of a module above the core, which cannot be named
+// here: app_shutdown runs the steps in the order added, once the objects
+// and handlers are gone and before the system services stop. Adding one
+// again changes nothing. The layers' registration calls this at start-up.
+void app_add_shutdown(void (*step)());
 void app_setwaitcallback(void (*callback)(int32_t result));
 void app_setidlerate(uint32_t milliseconds);
 // The usage text on standard error.

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+#include "commands/registration.h"
+#include "functions/registration.h"
 #include "interpreter/chunk.h"
 #include "interpreter/errorlist.h"
 #include "interpreter/keywords.h"
@@ -36,6 +38,13 @@ static void runchunk(ExprTestEnv &env, const std::string &chunk,
     DzValueHolder n;
     c.count(CT_WORD, 0, n);
   }
+}
+
+// The layers above the core register their nodes, as the program does.
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+  commands_register();
+  functions_register();
+  return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {

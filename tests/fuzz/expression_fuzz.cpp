@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "commands/registration.h"
+#include "functions/registration.h"
 #include "interpreter/errorlist.h"
 #include "interpreter/expression.h"
 #include "interpreter/scanner.h"
@@ -79,6 +81,13 @@ DzVariable *resultvar() {
 }
 
 }  // namespace
+
+// The layers above the core register their nodes, as the program does.
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+  commands_register();
+  functions_register();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size == 0 || size > 4096)

@@ -1,0 +1,25 @@
+#include "commands/registration.h"
+
+#include "commands/ciphercommands.h"
+#include "commands/comref.h"
+#include "commands/convert.h"
+#include "commands/corecommands.h"
+#include "commands/delete.h"
+#include "commands/files.h"
+#include "commands/messages.h"
+#include "commands/replace.h"
+#include "interpreter/factoryrows.h"
+#include "interpreter/globals.h"
+
+void commands_register() {
+  // A later table's row replaces an earlier one's for the same code.
+  const DzStatementTable *const tables[] = {
+      &Dzcorecommands,      &Dzmessagestatements, &Dzconvertstatements,
+      &Dzfilestatements,    &Dzcipherstatements,  &Dzreplacecommands,
+      &Dzdeletecommands,
+  };
+  for (const DzStatementTable *table : tables)
+    factory_addstatements(*table);
+  dz_add_reset_globals(commands_reset_globals);
+  dz_add_reset_globals(messages_reset_globals);
+}

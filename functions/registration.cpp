@@ -1,0 +1,40 @@
+#include "functions/registration.h"
+
+#include "functions/cipher.h"
+#include "functions/compression.h"
+#include "functions/context.h"
+#include "functions/dates.h"
+#include "functions/digest.h"
+#include "functions/encoding.h"
+#include "functions/math.h"
+#include "functions/names.h"
+#include "functions/regexfunctions.h"
+#include "functions/sslbinding.h"
+#include "functions/statistics.h"
+#include "functions/sysqueries.h"
+#include "functions/system.h"
+#include "functions/text.h"
+#include "functions/textconversion.h"
+#include "interpreter/factoryrows.h"
+#include "interpreter/globals.h"
+#include "objects/app.h"
+
+void functions_register() {
+  // A later table's row replaces an earlier one's for the same code.
+  const DzFunctionTable *const tables[] = {
+      &Dzcipherfunctions,     &Dzmathfunctions,     &Dzstatisticsfunctions,
+      &Dztextfunctions,       &Dzcontextfunctions,  &Dznamefunctions,
+      &Dzencodingfunctions,   &Dzcompressionfunctions,
+      &Dzdigestfunctions,     &Dzregexfunctions,    &Dztextconversionfunctions,
+      &Dzdatefunctions,       &Dzsystemfunctions,   &Dzsysqueryfunctions,
+  };
+  for (const DzFunctionTable *table : tables)
+    factory_addfunctions(*table);
+  dz_add_reset_globals(regexfunctions_reset_globals);
+  dz_add_reset_globals(dates_reset_globals);
+  dz_add_reset_globals(cipher_reset_globals);
+  dz_add_reset_globals(sslbinding_reset_globals);
+  // The compiled patterns go, and OpenSSL's error queue is emptied.
+  app_add_shutdown(regexfunctions_reset_globals);
+  app_add_shutdown(ssl_cleanup);
+}
