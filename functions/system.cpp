@@ -211,8 +211,10 @@ bool DzShell::eval(DzValueHolder &ep) {
     return fn_execfail(*this, EE_SHELL_COMMAND);
   std::string command = holderstring(ep), output;
   int status = 0;
-  if (sys_runshelltext(command, output, status) != 0)
+  if (int error = sys_runshelltext(command, output, status)) {
+    Dzexecerrors.add((uint16_t)error, 0, 0, DzSlice());
     return fn_execfail(*this, EE_SHELL_START);
+  }
   settext(ep, output);
   files_setresult(status == 0 ? "" : std::to_string(status).c_str());
   return true;

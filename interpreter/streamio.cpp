@@ -25,10 +25,6 @@ bool host_is_little_endian() {
 bool Dziobyteswap = host_is_little_endian();
 bool Dziocharsetmap = false;
 const char *Dziostackkey = nullptr;
-DzIOEntry *Dzopenfiletable = nullptr;
-size_t Dzopenfilecount = 0;
-DzIOEntry *Dzprocesstable = nullptr;
-size_t Dzprocesscount = 0;
 DzSocket **Dzsockettable = nullptr;
 size_t Dzsocketcount = 0;
 double Dzsockettimeout = 10.0;
@@ -211,84 +207,7 @@ int write_body(const char *bytes, size_t n, DzStream *stream) {
   return sys_write(&nul, 1, 1, stream);
 }
 
-// Closes the entry's streams (once, when both are the same stream).
-void close_entry_streams(DzIOEntry &e) {
-  if (e.output == e.input)
-    e.output = nullptr;
-  sys_close(&e.input);
-  sys_close(&e.output);
-}
-
 }  // namespace
-
-DzIOEntry &io_append_entry(DzIOEntry *&table, size_t &count) {
-  DzIOEntry *grown = new DzIOEntry[count + 1];
-  std::copy(table, table + count, grown);
-  DzIOEntry *old = table;
-  table = grown;
-  delete[] old;
-  return table[count++];
-}
-
-void io_remove_entry(DzIOEntry *&table, size_t &count, size_t index) {
-  if (index >= count)
-    return;
-  delete[] table[index].name;
-  std::copy(table + index + 1, table + count, table + index);
-  count--;
-  table[count] = DzIOEntry();
-  if (count == 0) {
-    delete[] table;
-    table = nullptr;
-  }
-}
-
-bool io_find_entry(DzIOEntry *table, size_t count, const char *name,
-                   size_t &index) {
-  for (size_t i = count; i-- > 0;) {
-    const char *n = table[i].name;
-    if (n == name || (n && name && strcmp(n, name) == 0)) {
-      index = i;
-      return true;
-    }
-  }
-  return false;
-}
-
-bool io_find_file(const char *name, size_t &index) {
-  return io_find_entry(Dzopenfiletable, Dzopenfilecount, name, index);
-}
-
-bool io_close_file(const char *name) {
-  size_t index;
-  if (!io_find_file(name, index))
-    return false;
-  DzIOEntry &e = Dzopenfiletable[index];
-  if (!e.input && e.output &&
-      (e.output->flags & (SF_WRITTEN | SF_APPEND)) == SF_WRITTEN)
-    sys_trunc(e.output);
-  close_entry_streams(e);
-  io_remove_entry(Dzopenfiletable, Dzopenfilecount, index);
-  return true;
-}
-
-bool io_find_process(const char *name, size_t &index) {
-  io_reap_processes();
-  return io_find_entry(Dzprocesstable, Dzprocesscount, name, index);
-}
-
-void io_reap_processes() {
-  sys_checkprocesses();
-  for (size_t i = 0; i < Dzprocesscount;) {
-    DzIOEntry &e = Dzprocesstable[i];
-    if (e.pid == 0 && (!e.input || sys_eof(e.input))) {
-      close_entry_streams(e);
-      io_remove_entry(Dzprocesstable, Dzprocesscount, i);
-    } else {
-      i++;
-    }
-  }
-}
 
 double io_check_sockets(double now) {
   double next = now + Dzmaxwait;
@@ -566,13 +485,7 @@ void io_memory_seek(DzStream *stream, int64_t position) {
 }
 
 void streamio_reset_globals() {
-  for (size_t i = 0; i < Dzopenfilecount; i++) {
-    close_entry_streams(Dzopenfiletable[i]);
-    delete[] Dzopenfiletable[i].name;
-  }
-  delete[] Dzopenfiletable;
-  Dzopenfiletable = nullptr;
-  Dzopenfilecount = 0;
+  iotables_reset_globals();
   sys_killall();
   for (size_t i = 0; i < Dzsocketcount; i++)
     if (Dzsocketdeletehook)

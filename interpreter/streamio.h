@@ -1,6 +1,7 @@
 // The byte layer of stack files and binary file commands over DzStream
 // (big-endian integers, counted strings, character-set tables), and the
-// engine's tables of open files, processes and sockets.
+// engine's table of sockets (those of open files and processes are the
+// platform's, platform/iotables.h, which this header brings along).
 //
 // Every read and write answers the stream layer's I/O status: IO_NORMAL,
 // IO_ERROR, or IO_EOF when a read met the end of the data.
@@ -11,6 +12,7 @@
 #include <cstdint>
 
 #include "interpreter/types.h"
+#include "platform/iotables.h"
 
 struct DzStream;
 class DzValueHolder;
@@ -27,51 +29,13 @@ extern bool Dziocharsetmap;
 // on reading.
 extern const char *Dziostackkey;
 
-// One open file or process.
-struct DzIOEntry {
-  char *name = nullptr;          // owned (new[]): path or command line
-  int32_t mode = 0;              // open mode of the open command
-  DzStream *input = nullptr;     // read from: a file, a process's output
-  DzStream *output = nullptr;    // written to
-  int32_t pid = 0;               // 0 once ended; -1 while a fork failed
-  uint32_t psn[2] = {0, 0};      // launched application's serial number
-  int32_t exitstatus = 0;        // the ended child's exit code
-  uint8_t flag = 0;              // kept for the open command
-};
-
-// The tables: arrays grown by one entry per open and closed up when an
-// entry goes (new[] / delete[]).
-extern DzIOEntry *Dzopenfiletable;
-extern size_t Dzopenfilecount;
-extern DzIOEntry *Dzprocesstable;
-extern size_t Dzprocesscount;
+// The sockets: an array grown by one entry per socket and closed up when
+// one goes (new[] / delete[]).
 extern DzSocket **Dzsockettable;
 extern size_t Dzsocketcount;
 // The socketTimeoutInterval (seconds) and the longest socket wait.
 extern double Dzsockettimeout;
 extern double Dzmaxwait;
-
-// Appends a default entry to a table and answers it; the reference stays
-// valid until the table next changes.
-DzIOEntry &io_append_entry(DzIOEntry *&table, size_t &count);
-// Frees the entry's name and closes the table up; streams are the
-// caller's to close first.
-void io_remove_entry(DzIOEntry *&table, size_t &count, size_t index);
-
-// Searches from the last entry to the first for the name (the same pointer,
-// or equal bytes, case-sensitive). True with index set when found.
-bool io_find_entry(DzIOEntry *table, size_t count, const char *name,
-                   size_t &index);
-bool io_find_file(const char *name, size_t &index);
-// Closes the open file: its input stream, or its output stream truncated
-// at its position when it was written and not opened for appending. False
-// when no such file is open.
-bool io_close_file(const char *name);
-// Reaps processes first, then searches the processes.
-bool io_find_process(const char *name, size_t &index);
-// Collects ended children, then drops every entry of an ended process
-// whose output has all been read.
-void io_reap_processes();
 
 // What the socket housekeeping sees of one socket, filled by the sockets
 // module through Dzsocketstatehook. The deadline pointers point into the

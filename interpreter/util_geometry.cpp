@@ -57,27 +57,6 @@ const char *const TYPE_WORDS[] = {
     "field",      // 56
 };
 
-// ---- Base64 ------------------------------------------------------------------
-
-const char BASE64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-constexpr size_t BASE64_LINE = 72;
-
-int base64value(unsigned char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
-  return -1;
-}
-
-int hexvalue(unsigned char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return 0;  // a non-digit counts 0
-}
-
 // ---- Path clean-up -----------------------------------------------------------
 
 // Removes n bytes at p from the NUL-terminated string.
@@ -421,104 +400,6 @@ void util_clean_path(char *path) {
 }
 
 // ---- Base64 and URL encodings ------------------------------------------------------
-
-std::string util_base64_encode(DzSlice s) {
-  std::string out;
-  out.reserve(s.len / 3 * 4 + s.len / 54 + 5);
-  const unsigned char *p = (const unsigned char *)s.ptr;
-  size_t column = 0;
-  for (size_t i = 0; i < s.len; i += 3) {
-    size_t have = std::min<size_t>(3, s.len - i);
-    uint32_t group = (uint32_t)p[i] << 16;
-    if (have > 1) group |= (uint32_t)p[i + 1] << 8;
-    if (have > 2) group |= p[i + 2];
-    out += BASE64[(group >> 18) & 63];
-    out += BASE64[(group >> 12) & 63];
-    out += have > 1 ? BASE64[(group >> 6) & 63] : '=';
-    out += have > 2 ? BASE64[group & 63] : '=';
-    column += 4;
-    if (column == BASE64_LINE) {
-      out += '\n';
-      column = 0;
-    }
-  }
-  return out;
-}
-
-std::string util_base64_decode(DzSlice s) {
-  std::string out;
-  out.reserve(s.len / 4 * 3 + 3);
-  uint32_t group = 0;
-  int have = 0;
-  for (size_t i = 0;; i++) {
-    unsigned char c = i < s.len ? (unsigned char)s.ptr[i] : 0;
-    bool last = i >= s.len || c == '=' || c == 0;
-    if (!last) {
-      int v = base64value(c);
-      if (v < 0) continue;
-      group = group << 6 | (uint32_t)v;
-      if (++have < 4) continue;
-    } else {
-      if (have == 0) break;
-      group <<= 6 * (4 - have);
-    }
-    // Four characters give 3 bytes, three 2, two 1, a lone one none.
-    if (have > 1) out += (char)(group >> 16);
-    if (have > 2) out += (char)(group >> 8);
-    if (have > 3) out += (char)group;
-    group = 0;
-    have = 0;
-    if (last) break;
-  }
-  return out;
-}
-
-std::string util_url_encode(DzSlice s) {
-  static const char HEX[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(s.len + s.len / 4 + 1);
-  for (uint32_t i = 0; i < s.len; i++) {
-    unsigned char c = (unsigned char)s.ptr[i];
-    bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                 c == '*' || c == '-' || c == '.' || c == '_';
-    if (plain) {
-      out += (char)c;
-    } else if (c == ' ') {
-      out += '+';
-    } else if (c == '\n') {
-      out += "%0D%0A";
-    } else {
-      out += '%';
-      out += HEX[c >> 4];
-      out += HEX[c & 15];
-    }
-  }
-  return out;
-}
-
-std::string util_url_decode(DzSlice s) {
-  std::string out;
-  out.reserve(s.len);
-  for (uint32_t i = 0; i < s.len; i++) {
-    char c = s.ptr[i];
-    if (c == '%') {
-      int v = 0;
-      for (int k = 0; k < 2; k++) {
-        v <<= 4;
-        if (i + 1 < s.len) v |= hexvalue((unsigned char)s.ptr[++i]);
-      }
-      if (v != '\r') out += (char)v;
-    } else if (c == '+') {
-      out += ' ';
-    } else if (c == '\r') {
-      out += '\n';
-      if (i + 1 < s.len && s.ptr[i + 1] == '\n') i++;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
 
 void util_base64_encode(DzValueHolder &ep) { settext(ep, util_base64_encode(holdertext(ep))); }
 void util_base64_decode(DzValueHolder &ep) { settext(ep, util_base64_decode(holdertext(ep))); }

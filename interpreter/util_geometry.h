@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "interpreter/textcodecs.h"
 #include "interpreter/types.h"
 #include "interpreter/util.h"
 
@@ -116,21 +117,8 @@ void util_clean_path(char *path);
 
 // ---- Base64 and URL encodings ----------------------------------------------
 
-// Base64 (RFC 4648) with a line feed after every 72 characters, also after
-// the last group when it completes a line.
-std::string util_base64_encode(DzSlice s);
-// Skips characters outside the alphabet; "=", a NUL byte or the end of the
-// text completes the current group and ends decoding. Never fails.
-std::string util_base64_decode(DzSlice s);
-// Letters, digits and "*-._" stay; space is "+", line feed "%0D%0A", every
-// other byte "%" and two upper-case hexadecimal digits.
-std::string util_url_encode(DzSlice s);
-// "%xx" gives the byte (a decoded carriage return is dropped), "+" a space,
-// a carriage return (and a line feed right after it) one line feed.
-std::string util_url_decode(DzSlice s);
-
-// The same on the holder's text (a number formatted first); the result is
-// the holder's text.
+// The encodings of textcodecs.h on the holder's text (a number formatted
+// first); the result is the holder's text.
 void util_base64_encode(DzValueHolder &ep);
 void util_base64_decode(DzValueHolder &ep);
 void util_url_encode(DzValueHolder &ep);

@@ -15,7 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "interpreter/util_geometry.h"
+#include "interpreter/textcodecs.h"
 #include "interpreter/valueholder.h"
 #include "platform/macroman.h"
 #include "platform/sysservices.h"

@@ -11,10 +11,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "interpreter/errorlist.h"
-#include "interpreter/streamio.h"
 #include "interpreter/valueholder.h"
 #include "platform/files.h"
+#include "platform/iotables.h"
 #include "platform/macroman.h"
 #include "platform/streams.h"
 #include "platform/sysservices.h"
@@ -26,11 +25,6 @@ void (*Dzpollpreparehook)(std::vector<pollfd> &fds, bool &busy) = nullptr;
 void (*Dzpolldonehook)(const std::vector<pollfd> &fds) = nullptr;
 
 namespace {
-
-enum : uint16_t {
-  EE_SHELL_ABORT = 538,     // the user aborted while the output was read
-  EE_SHELL_NOSTART = 539,   // the shell could not be started
-};
 
 // Exit status a child reports when its program could not be run.
 const int EXEC_FAILED = 255;
@@ -401,14 +395,12 @@ int sys_runshelltext(const std::string &command, std::string &output,
   io_reap_processes();
   int topipe[2], frompipe[2];
   if (pipe2(topipe, O_CLOEXEC) != 0) {
-    Dzexecerrors.add(EE_SHELL_NOSTART, 0, 0, DzSlice());
-    return 2;
+    return EE_SHELL_NOSTART;
   }
   if (pipe2(frompipe, O_CLOEXEC) != 0) {
     close(topipe[0]);
     close(topipe[1]);
-    Dzexecerrors.add(EE_SHELL_NOSTART, 0, 0, DzSlice());
-    return 2;
+    return EE_SHELL_NOSTART;
   }
   std::string shell = sys_macromantoutf8(Dzshellcommand);
   std::vector<std::string> words{shell, "-s"};
@@ -421,8 +413,7 @@ int sys_runshelltext(const std::string &command, std::string &output,
   if (pid < 0) {
     close(topipe[1]);
     close(frompipe[0]);
-    Dzexecerrors.add(EE_SHELL_NOSTART, 0, 0, DzSlice());
-    return 2;
+    return EE_SHELL_NOSTART;
   }
   {
     DzIOEntry &e = io_append_entry(Dzprocesstable, Dzprocesscount);
@@ -439,10 +430,9 @@ int sys_runshelltext(const std::string &command, std::string &output,
   close(topipe[1]);
 
   if (sys_readpipe(frompipe[0], output) != 0) {
-    Dzexecerrors.add(EE_SHELL_ABORT, 0, 0, DzSlice());
     close(frompipe[0]);
     sys_killprocess(pid, SIGKILL);
-    return 2;
+    return EE_SHELL_ABORT;
   }
   close(frompipe[0]);
 
@@ -456,7 +446,7 @@ int sys_runshelltext(const std::string &command, std::string &output,
       break;
     if (wait_a_while(0.05, false)) {
       sys_killprocess(pid, SIGKILL);
-      return 2;
+      return EE_SHELL_ABORT;
     }
     sys_checkprocesses();
     ended = !find_pid(pid, index);

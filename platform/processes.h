@@ -1,6 +1,6 @@
 // Child processes: the open process and launch commands, the shell
 // function, killing and reaping, and the engine's one descriptor wait.
-// Processes live in Dzprocesstable (interpreter/streamio.h); results that
+// Processes live in Dzprocesstable (platform/iotables.h); results that
 // scripts see go through sys_setresult.
 #ifndef DZ_PLATFORM_PROCESSES_H
 #define DZ_PLATFORM_PROCESSES_H
@@ -61,14 +61,20 @@ void sys_killall();
 // Only kills the children (async-signal-safe, for the fatal signals).
 void sys_killchildren();
 
+// Execution errors of the shell, for the caller to record.
+enum : uint16_t {
+  EE_SHELL_ABORT = 538,     // the user aborted while the shell ran
+  EE_SHELL_NOSTART = 539,   // the shell could not be started
+};
+
 // Runs the holder's text through Dzshellcommand ("-s", the text and a line
 // feed on its standard input). On success the holder holds the output
 // (standard output and error, raw bytes), the result is empty or the exit
-// status, and the answer is 0. Answers 2 when the shell did not start
-// (error 539) or the user aborted (error 538).
+// status, and the answer is 0. Otherwise the answer is the error to record:
+// EE_SHELL_NOSTART or EE_SHELL_ABORT.
 int sys_runshell(DzValueHolder &holder);
 // The same on plain text: output and exit status (-1 when the shell had to
-// be killed). 0, or 2 with the error recorded.
+// be killed). 0, or the error to record as above.
 int sys_runshelltext(const std::string &command, std::string &output,
                      int &exitstatus);
 // Reads the pipe to its end, appending to out: 0 at the end, 2 when the

@@ -11,7 +11,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "interpreter/streamio.h"
 #include "platform/macroman.h"
 #include "platform/processes.h"
 #include "platform/streams.h"

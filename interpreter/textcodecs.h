@@ -1,0 +1,24 @@
+// Base64 and URL encodings of plain bytes: pure functions of their text,
+// with no engine state, so every layer (the platform's file listings too)
+// may use them. util_geometry.h adds the same on a value holder.
+#ifndef DZ_INTERPRETER_TEXTCODECS_H
+#define DZ_INTERPRETER_TEXTCODECS_H
+
+#include <string>
+
+#include "interpreter/types.h"
+
+// Base64 (RFC 4648) with a line feed after every 72 characters, also after
+// the last group when it completes a line.
+std::string util_base64_encode(DzSlice s);
+// Skips characters outside the alphabet; "=", a NUL byte or the end of the
+// text completes the current group and ends decoding. Never fails.
+std::string util_base64_decode(DzSlice s);
+// Letters, digits and "*-._" stay; space is "+", line feed "%0D%0A", every
+// other byte "%" and two upper-case hexadecimal digits.
+std::string util_url_encode(DzSlice s);
+// "%xx" gives the byte (a decoded carriage return is dropped), "+" a space,
+// a carriage return (and a line feed right after it) one line feed.
+std::string util_url_decode(DzSlice s);
+
+#endif

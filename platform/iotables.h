@@ -1,0 +1,56 @@
+// The engine's tables of open files and processes: the entries the open,
+// read, write and close commands find by name, and the children the
+// processes module starts, reaps and kills.
+#ifndef DZ_PLATFORM_IOTABLES_H
+#define DZ_PLATFORM_IOTABLES_H
+
+#include <cstddef>
+#include <cstdint>
+
+struct DzStream;
+
+// One open file or process.
+struct DzIOEntry {
+  char *name = nullptr;          // owned (new[]): path or command line
+  int32_t mode = 0;              // open mode of the open command
+  DzStream *input = nullptr;     // read from: a file, a process's output
+  DzStream *output = nullptr;    // written to
+  int32_t pid = 0;               // 0 once ended; -1 while a fork failed
+  uint32_t psn[2] = {0, 0};      // launched application's serial number
+  int32_t exitstatus = 0;        // the ended child's exit code
+  uint8_t flag = 0;              // kept for the open command
+};
+
+// The tables: arrays grown by one entry per open and closed up when an
+// entry goes (new[] / delete[]).
+extern DzIOEntry *Dzopenfiletable;
+extern size_t Dzopenfilecount;
+extern DzIOEntry *Dzprocesstable;
+extern size_t Dzprocesscount;
+// Appends a default entry to a table and answers it; the reference stays
+// valid until the table next changes.
+DzIOEntry &io_append_entry(DzIOEntry *&table, size_t &count);
+// Frees the entry's name and closes the table up; streams are the
+// caller's to close first.
+void io_remove_entry(DzIOEntry *&table, size_t &count, size_t index);
+
+// Searches from the last entry to the first for the name (the same pointer,
+// or equal bytes, case-sensitive). True with index set when found.
+bool io_find_entry(DzIOEntry *table, size_t count, const char *name,
+                   size_t &index);
+bool io_find_file(const char *name, size_t &index);
+// Closes the open file: its input stream, or its output stream truncated
+// at its position when it was written and not opened for appending. False
+// when no such file is open.
+bool io_close_file(const char *name);
+// Reaps processes first, then searches the processes.
+bool io_find_process(const char *name, size_t &index);
+// Collects ended children, then drops every entry of an ended process
+// whose output has all been read.
+void io_reap_processes();
+
+// Closes every open file's streams (without truncating) and empties the
+// file table; the processes are sys_killall's.
+void iotables_reset_globals();
+
+#endif
