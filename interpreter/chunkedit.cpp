@@ -379,6 +379,11 @@ struct DzMarker {
       end = past != nullptr ? (uint32_t)(past - t) - 1 : re;
     }
     if (whole) {
+      // an empty item range (count 0) takes no delimiter along
+      if (n == 0) {
+        rs = re = start;
+        return true;
+      }
       if (end < re)
         end++;
       else if (start > rs && m == 0)
@@ -841,8 +846,8 @@ bool DzChunk::del(DzValueHolder &ep) {
     wh.replacerange(none, s, e);
     return variable->set(wh, false) || fail(EE_CHUNK_STORE);
   }
-  if (variable != nullptr)
-    return variable->remove(ep);
+  // A bare variable is no text range: its value must name the object to
+  // delete (only "delete variable" deletes the variable itself).
   DzObject *obj;
   uint32_t parid;
   if (!getobj(ep, obj, parid, true))
