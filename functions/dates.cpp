@@ -78,16 +78,37 @@ bool scanoptional(const char *&p, uint32_t &len, char delimiter,
   return true;
 }
 
-// A year of a named, short or system date as years since 1900: four-digit
-// years lose the 1900, then years below the cutoff move into the 2000s.
-// Years before 1900 stay where they are.
-int twodigityear(int32_t y, int16_t cutoff) {
+// A year of a named, short or system date as years since 1900. Only a
+// year written with one or two digits is placed by the cutoff (below it in
+// the 2000s, else in the 1900s); a longer one is the year as written.
+int yearsince1900(int32_t y, int digits, int16_t cutoff) {
   int64_t v = y;
-  if (v >= 100)
-    v -= 1900;
+  if (digits > 2)
+    return (int)(v - 1900);
   if (v >= 0 && v < cutoff)
     v += 100;
   return (int)v;
+}
+
+// The digits among the characters a scan passed over.
+int countdigits(const char *from, const char *to) {
+  int n = 0;
+  for (; from < to; from++)
+    if (*from >= '0' && *from <= '9')
+      n++;
+  return n;
+}
+
+// A year, read when one is there (else the cursor is kept), as years since
+// 1900.
+bool scanyear(const char *&p, uint32_t &len, char delimiter, int16_t cutoff,
+              int &year) {
+  const char *from = p;
+  int32_t v;
+  if (!scanoptional(p, len, delimiter, v))
+    return false;
+  year = yearsince1900(v, countdigits(from, p), cutoff);
+  return true;
 }
 
 // The seconds as "%lld", number and text.
@@ -498,12 +519,10 @@ bool date_parse_system(const char *&p, uint32_t &len, struct tm &tm,
     }
     case 'Y':
     case 'y': {
-      int32_t v = scanint(p, len, delimiter, ok);
-      if (!ok) {
+      if (!scanyear(p, len, delimiter, cutoff, t.tm_year)) {
         p = start, len = startlen;
         return false;
       }
-      t.tm_year = twodigityear(v, cutoff);
       break;
     }
     case 'a':
@@ -575,9 +594,7 @@ bool date_parse_short(const char *&p, uint32_t &len, struct tm &tm,
     p = start, len = startlen;
     return false;
   }
-  int32_t year;
-  if (scanoptional(p, len, '\0', year))
-    tm.tm_year = twodigityear(year, cutoff);
+  scanyear(p, len, '\0', cutoff, tm.tm_year);
   tm.tm_mon = month - 1;
   tm.tm_mday = day;
   tm.tm_hour = 2;
@@ -600,7 +617,6 @@ bool date_parse_named(const char *&p, uint32_t &len, DzDateFields &f,
   if (mon < 0)
     mon = date_match_name(p, len, abbrevmonths, 12);
   bool ok;
-  int32_t year;
   if (mon >= 0) {
     // "January 1, 1970": a date standing at two o'clock.
     int32_t day = scanint(p, len, ',', ok);
@@ -608,8 +624,7 @@ bool date_parse_named(const char *&p, uint32_t &len, DzDateFields &f,
       p = start, len = startlen;
       return false;
     }
-    if (scanoptional(p, len, '\0', year))
-      t.tm_year = twodigityear(year, cutoff);
+    scanyear(p, len, '\0', cutoff, t.tm_year);
     t.tm_mon = mon;
     t.tm_mday = day;
     t.tm_hour = 2;
@@ -623,8 +638,7 @@ bool date_parse_named(const char *&p, uint32_t &len, DzDateFields &f,
       p = start, len = startlen;
       return false;
     }
-    if (scanoptional(p, len, '\0', year))
-      t.tm_year = twodigityear(year, cutoff);
+    scanyear(p, len, '\0', cutoff, t.tm_year);
     t.tm_mon = mon;
     t.tm_mday = day;
     if (!date_parse_time(p, len, t)) {

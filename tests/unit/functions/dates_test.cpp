@@ -236,7 +236,10 @@ TEST_F(DatesTest, SourceFormsAreReadFirst) {
 TEST_F(DatesTest, CenturyCutoff) {
   EXPECT_EQ(convert("1/1/34", DF_ITEMS), "2034,1,1,2,0,0,1");
   EXPECT_EQ(convert("1/1/35", DF_ITEMS), "1935,1,1,2,0,0,3");
-  EXPECT_EQ(convert("1/1/1920", DF_ITEMS), "2020,1,1,2,0,0,4");
+  // a year of four digits is the year written
+  EXPECT_EQ(convert("1/1/1920", DF_ITEMS), "1920,1,1,2,0,0,5");
+  EXPECT_EQ(convert("1/1/1900", DF_ITEMS, 0, 0, 100), "1900,1,1,2,0,0,2");
+  EXPECT_EQ(convert("1/1/1920", DF_ITEMS, 0, 0, 35, true), "1920,1,1,2,0,0,5");
   EXPECT_EQ(convert("1/1/20", DF_ITEMS, 0, 0, 0), "1920,1,1,2,0,0,5");
   EXPECT_EQ(convert("1/1/1850", DF_ITEMS), "1850,1,1,2,0,0,3");
 }
