@@ -187,6 +187,8 @@ DzIOStatus DzDispatch::readfile(const char *path, const char *name,
     std::string text;
     if (!readall(stream, text))
       return IO_ERROR;
+    // old Mac (CR) and DOS (CR LF) line ends read as LF
+    sys_crtolf(text);
     if (isutf8(text))
       text = sys_utf8tomacroman(text);
     text += '\n';

@@ -95,23 +95,6 @@ long long birth_time(const char *name) {
   return 0;
 }
 
-// CR LF and lone CR become LF, NUL a space, in place.
-void cr_to_lf(std::string &s) {
-  size_t out = 0;
-  for (size_t i = 0; i < s.size(); i++) {
-    char c = s[i];
-    if (c == '\r') {
-      if (i + 1 < s.size() && s[i + 1] == '\n')
-        i++;
-      c = '\n';
-    } else if (c == '\0') {
-      c = ' ';
-    }
-    s[out++] = c;
-  }
-  s.resize(out);
-}
-
 // The holder's value as text (a number formatted first).
 std::string holder_text(DzValueHolder &holder) {
   if (holder.state == VS_NUMBER)
@@ -122,6 +105,20 @@ std::string holder_text(DzValueHolder &holder) {
 }
 
 }  // namespace
+
+void sys_crtolf(std::string &s) {
+  size_t out = 0;
+  for (size_t i = 0; i < s.size(); i++) {
+    char c = s[i];
+    if (c == '\r') {
+      if (i + 1 < s.size() && s[i + 1] == '\n')
+        i++;
+      c = '\n';
+    }
+    s[out++] = c;
+  }
+  s.resize(out);
+}
 
 std::string sys_tofilesystempath(std::string_view path) {
   return sys_macromantoutf8(path);
@@ -372,8 +369,10 @@ const char *sys_loadbytes(const char *path, bool binary, std::string &out) {
     out.clear();
     return error;
   }
-  if (!binary)
-    cr_to_lf(out);
+  if (!binary) {
+    sys_crtolf(out);
+    std::replace(out.begin(), out.end(), '\0', ' ');
+  }
   return nullptr;
 }
 

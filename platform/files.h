@@ -74,6 +74,8 @@ void sys_resolvealias(DzValueHolder &holder);
 // replaced); true on success.
 bool sys_createalias(const char *target, const char *alias);
 
+// Line ends of a text, in place: CR LF and lone CR become LF.
+void sys_crtolf(std::string &s);
 // The whole file at path into out. Text mode turns CR LF and lone CR into
 // LF and NUL into a space. Answers null, or the failure text: "can't open
 // file", "error reading file", "can't create data buffer".
