@@ -123,7 +123,8 @@ DzParseStatus DzMessage::parse(DzScanner &sp) {
 
 // Builds the parameters from the text after the name: pieces split at
 // commas outside double quotes, each evaluated as an expression in the
-// handler (errors suppressed), or kept as its raw text when that fails.
+// handler (errors suppressed), or kept as its raw text, marked as the
+// sender's own words, when that fails.
 static DzParameter *makeparams(DzValueHolder &ep, DzHandler *handler,
                                const char *rest, size_t len) {
   DzParameter *head = nullptr;
@@ -150,6 +151,7 @@ static DzParameter *makeparams(DzValueHolder &ep, DzHandler *handler,
     if (!ok)
       vh.copystring(piece.data(), (uint32_t)piece.size());
     p->setvalue(vh);
+    p->aswritten = !ok;
     *tail = p;
     tail = &p->next;
   }
@@ -170,55 +172,6 @@ static char *splitmessage(DzValueHolder &ep, DzHandler *handler,
   if (n + 1 < text.size())
     params = makeparams(ep, handler, text.data() + n + 1, text.size() - n - 1);
   return name;
-}
-
-// Whether a name is one word of letters, digits and the like.
-static bool isword(const char *name) {
-  if (*name == '\0')
-    return false;
-  for (const char *p = name; *p != '\0'; p++)
-    if (Dzcharclasses[(unsigned char)*p] != CC_ID &&
-        Dzcharclasses[(unsigned char)*p] != CC_NUMBER)
-      return false;
-  return true;
-}
-
-DzExecStatus messages_run_as_command(DzObject *obj, const char *name,
-                                     DzParameter *params) {
-  if (obj == nullptr || !isword(name))
-    return ES_ERROR;
-  if (params == nullptr)
-    return obj->doscript(name) ? ES_NORMAL : ES_ERROR;
-  // The value reaches the command as the handler's first parameter.
-  std::string text = "on message\n";
-  text += name;
-  text += " param(1)\nend message\n";
-  DzHandlerList *list = new DzHandlerList;
-  Dzerrorlock++;
-  bool parsed = list->parsescript(obj, text.c_str());
-  Dzerrorlock--;
-  DzHandler *h = nullptr;
-  if (!parsed ||
-      list->findhandler(HT_MESSAGE, DzSlice("message", 7), h) != ES_NORMAL) {
-    delete list;
-    return ES_ERROR;
-  }
-  DzParameter *rest = params->next;
-  params->next = nullptr;
-  DzObject *oldtarget = Dztarget;
-  Dztarget = obj;
-  DzValueHolder vh(obj, list, h);
-  bool oldlock = Dzlockerrordialogs;
-  Dzlockerrordialogs = true;
-  DzExecStatus status = h->exec(vh, params);
-  Dzlockerrordialogs = oldlock;
-  Dztarget = oldtarget;
-  params->next = rest;
-  delete list;
-  if (status == ES_NORMAL || status == ES_EXIT_HANDLER)
-    return ES_NORMAL;
-  Dzexecerrors.clear();
-  return ES_ERROR;
 }
 
 DzExecStatus DzMessage::exectoprogram(DzValueHolder &ep) {
@@ -301,7 +254,8 @@ DzExecStatus DzMessage::exec(DzValueHolder &ep) {
   if (obj != nullptr)
     status = obj->message(name, params, changedefault, true);
   if (status == ES_NOT_HANDLED) {
-    status = messages_run_as_command(obj, name, params);
+    status = obj != nullptr && obj->runcommand(name, params) ? ES_NORMAL
+                                                             : ES_ERROR;
     if (status == ES_ERROR)
       Dzexecerrors.add(EE_COMREF_HANDLER, line, column,
                        DzSlice::fromcstr(name));

@@ -167,13 +167,6 @@ struct DzMessageCommandHooks {
 };
 extern DzMessageCommandHooks Dzmessagecommandhooks;
 
-// Runs a message that no handler took as a command line of the object:
-// the bare name alone, or the name followed by its first parameter passed
-// as a value (never spliced into the text). Names that are not one word
-// run nothing. ES_NORMAL, or ES_ERROR when it does not run.
-DzExecStatus messages_run_as_command(DzObject *obj, const char *name,
-                                     DzParameter *params);
-
 // Installs the bridge through which platform and queue code sets the
 // result (sys_setresult: a delayed send's id) when none is installed. The
 // hooks above are kept: the modules that own them install them.

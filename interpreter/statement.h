@@ -126,6 +126,9 @@ public:
   uint32_t capacity = 0;
   double number = 0.0;
   int32_t kind = 0;             // 0 none, 1 text, 2 number, 3 both
+  // A piece of a message text that did not evaluate: the sender's own
+  // words, which an unhandled message may run as written.
+  bool aswritten = false;
 };
 
 // Records the parse error at the scanner's position and answers PS_ERROR.

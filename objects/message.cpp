@@ -439,9 +439,9 @@ static bool isbareword(const char *name) {
   return true;
 }
 
-// A pending message became due. An unhandled one runs as a command only
-// when it is a bare word without parameters: parameter values are never
-// turned into script text.
+// A pending message became due. An unhandled one runs as a command line
+// of its name and pieces, as an immediate send's does; that it does not
+// run is not reported, as nobody asked for the command.
 void DzObject::timer(const char *mname, DzParameter *params) {
   if (mname == Dznametable[MN_IDLE]) {
     if (opened == 0 || !(hashandlers & HH_IDLE))
@@ -458,40 +458,88 @@ void DzObject::timer(const char *mname, DzParameter *params) {
   }
   Dzmessagepassed = false;
   DzExecStatus status = message(mname, params, true, true);
-  if (status == ES_NOT_HANDLED && !Dzmessagepassed && params == nullptr &&
-      isbareword(mname) && !doscript(mname))
-    status = ES_ERROR;
+  if (status == ES_NOT_HANDLED && !Dzmessagepassed)
+    runcommand(mname, params);
   if (status == ES_ERROR && strcmp(mname, Dznametable[MN_ERROR_DIALOG]) != 0)
     senderrors();
 }
 
-bool DzObject::doscript(const char *statements) {
-  std::string text = "on message\n";
-  text += statements;
+// Parses "on message" around the statements into a new handler list of
+// this object; none when they do not parse (no errors are recorded). The
+// list borrows text, which must outlive it.
+static DzHandlerList *parsemessagehandler(DzObject *obj, std::string &text,
+                                          const std::string &body,
+                                          DzHandler *&h) {
+  text = "on message\n";
+  text += body;
   text += "\nend message\n";
   DzHandlerList *list = new DzHandlerList;
   Dzerrorlock++;
-  bool parsed = list->parsescript(this, text.c_str());
+  bool parsed = list->parsescript(obj, text.c_str());
   Dzerrorlock--;
-  DzHandler *h = nullptr;
+  h = nullptr;
   if (!parsed ||
       list->findhandler(HT_MESSAGE, DzSlice("message", 7), h) != ES_NORMAL) {
     delete list;
-    return false;
+    return nullptr;
   }
+  return list;
+}
+
+// Runs the handler h of list (which it deletes) with obj as the target and
+// error dialogs locked; true at a normal end, else the errors are dropped.
+static bool runmessagehandler(DzObject *obj, DzHandlerList *list, DzHandler *h,
+                              DzParameter *params) {
   DzObject *oldtarget = Dztarget;
-  Dztarget = this;
-  DzValueHolder vh(this, list, h);
+  Dztarget = obj;
+  DzValueHolder vh(obj, list, h);
   bool oldlock = Dzlockerrordialogs;
   Dzlockerrordialogs = true;
-  DzExecStatus status = h->exec(vh, nullptr);
+  DzExecStatus status = h->exec(vh, params);
   Dzlockerrordialogs = oldlock;
   delete list;
   Dztarget = oldtarget;
-  if (status == ES_NORMAL)
+  if (status == ES_NORMAL || status == ES_EXIT_HANDLER)
     return true;
   Dzexecerrors.clear();
   return false;
+}
+
+bool DzObject::doscript(const char *statements, DzParameter *params) {
+  std::string text;
+  DzHandler *h;
+  DzHandlerList *list = parsemessagehandler(this, text, statements, h);
+  return list != nullptr && runmessagehandler(this, list, h, params);
+}
+
+bool DzObject::runcommand(const char *name, DzParameter *params) {
+  if (!isbareword(name))
+    return false;
+  std::string line = name;
+  uint32_t n = 0;
+  for (DzParameter *p = params; p != nullptr; p = p->next) {
+    line += n == 0 ? " " : ",";
+    n++;
+    if (p->aswritten && p->kind == 1)
+      line.append(p->text.ptr, p->text.len);
+    else
+      line += "param(" + std::to_string(n) + ")";
+  }
+  // One line and one statement: the sender's words can never add a
+  // handler or a second statement of their own.
+  if (line.find_first_of(std::string("\n\r\0", 3)) != std::string::npos)
+    return false;
+  std::string text;
+  DzHandler *h;
+  DzHandlerList *list = parsemessagehandler(this, text, line, h);
+  if (list == nullptr)
+    return false;
+  DzStatement *first = h->getstatements();
+  if (first == nullptr || first->next != nullptr) {
+    delete list;
+    return false;
+  }
+  return runmessagehandler(this, list, h, params);
 }
 
 bool DzObject::eval(const char *expression, DzValueHolder &vh) {

@@ -208,9 +208,17 @@ public:
   // Reports the gathered errors ("errorDialog", or standard error when
   // there is no user interface) and clears them.
   void senderrors();
-  // Runs statements as the body of a handler of this object; true when
-  // they ran to a normal end.
-  bool doscript(const char *statements);
+  // Runs statements as the body of a handler of this object, with params
+  // (not taken over) as its actual parameters; true when they ran to a
+  // normal end.
+  bool doscript(const char *statements, DzParameter *params = nullptr);
+  // Runs a message that no handler took as a command line of this object:
+  // the name, then the message's pieces joined by commas, where a piece
+  // the sender wrote (aswritten) stands as written and any other is passed
+  // as a value and named by "param(n)", never spliced into the text. Only
+  // a one-word name and a line that is one statement run. True when it ran
+  // to a normal end.
+  bool runcommand(const char *name, DzParameter *params);
   // Evaluates an expression in this object's context: true with the
   // value in vh, else false with "Error parsing expression\n" in it.
   bool eval(const char *expression, DzValueHolder &vh);

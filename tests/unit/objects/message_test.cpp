@@ -255,14 +255,32 @@ TEST_F(MessageTest, ScriptParsingErrorReportedOnce) {
   EXPECT_EQ(Log, "[fixed]");
 }
 
-// A due pending message that nothing handles is never made into script
-// text from its parameters; a bare name alone still runs as a command.
+// A due pending message that nothing handles runs as a command: its
+// values are passed as values, never made into script text; the sender's
+// own words run only as one statement on one line.
 TEST_F(MessageTest, UnhandledPendingMessage) {
   DzParameter p;
   DzValueHolder vh;
   vh.copystring("x\nboom", 6);
   p.setvalue(vh);
   button.timer("say", &p);
+  EXPECT_EQ(Log, "[x\nboom]");
+  EXPECT_TRUE(Dzexecerrors.isempty());
+  Log.clear();
+  p.aswritten = true;
+  button.timer("say", &p);
+  EXPECT_EQ(Log, "");
+  EXPECT_TRUE(Dzexecerrors.isempty());
+  DzParameter q;
+  vh.copystring(" \"a;\" & 1", 9);
+  q.setvalue(vh);
+  q.aswritten = true;
+  button.timer("say", &q);
+  EXPECT_EQ(Log, "[a;1]");
+  Log.clear();
+  vh.copystring("1; boom", 7);
+  q.setvalue(vh);
+  button.timer("say", &q);
   EXPECT_EQ(Log, "");
   EXPECT_TRUE(Dzexecerrors.isempty());
   button.timer("say", nullptr);
