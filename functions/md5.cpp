@@ -135,7 +135,8 @@ void md5_update(DzMd5Context &ctx, const void *data, size_t n) {
     n -= room;
   }
   for (; n >= 64; p += 64, n -= 64) md5_transform(ctx.state, p);
-  memcpy(ctx.buffer, p, n);
+  // An empty text may come without any buffer at all.
+  if (n) memcpy(ctx.buffer, p, n);
 }
 
 void md5_final(DzMd5Context &ctx, uint8_t digest[16]) {
