@@ -132,6 +132,25 @@ int cipherfailed(std::string &error, const char *text) {
   return CIPHER_FAILED;
 }
 
+// Whether encrypt and decrypt can use the cipher as they work: no cipher
+// that authenticates (its tag would be lost, so its output could never be
+// checked or decrypted) and no key-wrapping mode.
+bool usablecipher(const EVP_CIPHER *cipher) {
+  unsigned long flags = EVP_CIPHER_get_flags(cipher);
+  if (flags & DZ_EVP_CIPH_FLAG_AEAD_CIPHER)
+    return false;
+  switch (flags & DZ_EVP_CIPH_MODE) {
+  case DZ_EVP_CIPH_GCM_MODE:
+  case DZ_EVP_CIPH_CCM_MODE:
+  case DZ_EVP_CIPH_OCB_MODE:
+  case DZ_EVP_CIPH_SIV_MODE:
+  case DZ_EVP_CIPH_WRAP_MODE:
+    return false;
+  default:
+    return true;
+  }
+}
+
 // The cipherNames text, made once from what the library provides.
 std::string &namelist() {
   static std::string list;
@@ -143,6 +162,10 @@ std::string &namelist() {
     EVP_CIPHER *c = EVP_CIPHER_fetch(nullptr, name, nullptr);
     if (c == nullptr)
       continue;
+    if (!usablecipher(c)) {
+      EVP_CIPHER_free(c);
+      continue;
+    }
     if (!list.empty())
       list += '\n';
     list += name;
@@ -302,7 +325,7 @@ int ssl_cipheroperation(bool decrypt, const char *name, const char *input,
   w.cipher = name != nullptr && *name != '\0'
                  ? EVP_CIPHER_fetch(nullptr, name, nullptr)
                  : nullptr;
-  if (w.cipher == nullptr) {
+  if (w.cipher == nullptr || !usablecipher(w.cipher)) {
     ERR_clear_error();
     error = "invalid cipher name";
     return CIPHER_BAD_NAME;

@@ -53,6 +53,17 @@ enum : int {
   DZ_EVP_MAX_IV_LENGTH = 16,
   DZ_EVP_MAX_BLOCK_LENGTH = 32,
 };
+// Cipher flags and modes (EVP_CIPHER_get_flags; the mode is its low bits).
+enum : unsigned long {
+  DZ_EVP_CIPH_MODE = 0xF0007,
+  DZ_EVP_CIPH_GCM_MODE = 0x6,
+  DZ_EVP_CIPH_CCM_MODE = 0x7,
+  DZ_EVP_CIPH_XTS_MODE = 0x10001,
+  DZ_EVP_CIPH_WRAP_MODE = 0x10002,
+  DZ_EVP_CIPH_OCB_MODE = 0x10003,
+  DZ_EVP_CIPH_SIV_MODE = 0x10004,
+  DZ_EVP_CIPH_FLAG_AEAD_CIPHER = 0x200000,
+};
 
 // Entry points of the crypto library, in binding order:
 // X(optional, result, name, parameters). An optional entry may be missing.
@@ -81,6 +92,7 @@ enum : int {
   X(0, void, EVP_CIPHER_free, (EVP_CIPHER *cipher))                          \
   X(0, int, EVP_CIPHER_get_key_length, (const EVP_CIPHER *cipher))            \
   X(0, int, EVP_CIPHER_get_block_size, (const EVP_CIPHER *cipher))            \
+  X(0, unsigned long, EVP_CIPHER_get_flags, (const EVP_CIPHER *cipher))       \
   X(0, const EVP_MD *, EVP_md5, (void))                                       \
   X(0, OSSL_PROVIDER *, OSSL_PROVIDER_load,                                   \
     (OSSL_LIB_CTX *libctx, const char *name))                                \
