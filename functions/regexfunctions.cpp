@@ -120,7 +120,14 @@ bool DzPatternMatch::eval(DzValueHolder &ep) {
   if (tv.state == VS_ARRAY) tv.setempty();
   tv.ownstring();
   DzSlice text = tv.text;
-  bool matched = regex_exec(re, text.ptr, text.len) == 1;
+  int found = regex_exec(re, text.ptr, text.len);
+  if (found < 0) {
+    // Undecided is no answer: never reported as a mismatch.
+    Dzexecerrors.add(EE_PATTERNMATCH_PATTERN, line, column,
+                     DzSlice::fromcstr(regex_lasterror()));
+    return false;
+  }
+  bool matched = found == 1;
   // The offsets are copied: a later use of the pattern overwrites them.
   int32_t offsets[DZ_REGEX_NSUBS][2];
   memcpy(offsets, re->matches, sizeof offsets);
@@ -216,7 +223,15 @@ bool DzReplaceText::eval(DzValueHolder &ep) {
   bool anchored = pat[0] == '^';
   std::string out;
   uint32_t pos = 0;
-  while (pos < text.len && regex_exec(re, text.ptr + pos, text.len - pos) == 1) {
+  while (pos < text.len) {
+    int found = regex_exec(re, text.ptr + pos, text.len - pos);
+    if (found < 0) {
+      Dzexecerrors.add(EE_REPLACETEXT_PATTERN, line, column,
+                       DzSlice::fromcstr(regex_lasterror()));
+      return false;
+    }
+    if (found == 0)
+      break;
     uint32_t start = (uint32_t)re->matches[0][0], end = (uint32_t)re->matches[0][1];
     if (start == end) {
       out += text.ptr[pos++];

@@ -2,7 +2,11 @@
 
 #include <pcre.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -15,9 +19,13 @@ namespace {
 // Beyond it a match fails with an error instead of crashing.
 constexpr unsigned long RECURSION_LIMIT = 4000;
 
-// Heap stack of the JIT matcher, shared by all patterns (one thread).
+// Heap stack of the JIT matcher, shared by all patterns (one thread). It
+// is address space reserved up front and filled only as a match needs it,
+// so it may grow to a quarter of the memory the machine (or the address
+// space limit) allows, up to the 1 GB the library takes.
 constexpr int JIT_STACK_START = 32 * 1024;
-constexpr int JIT_STACK_MAX = 8 * 1024 * 1024;
+constexpr uint64_t JIT_STACK_LEAST = 8 * 1024 * 1024;
+constexpr uint64_t JIT_STACK_MOST = 1024 * 1024 * 1024;
 
 // Texts of the match failures other than a plain mismatch.
 struct ExecError {
@@ -45,9 +53,33 @@ const char *exectext(int code) {
   return "internal error";
 }
 
+// The largest JIT stack worth asking for on this machine.
+uint64_t jitstackroom() {
+  uint64_t room = JIT_STACK_MOST;
+  long pages = sysconf(_SC_PHYS_PAGES), pagesize = sysconf(_SC_PAGESIZE);
+  if (pages > 0 && pagesize > 0 && (uint64_t)pages * (uint64_t)pagesize / 4 < room)
+    room = (uint64_t)pages * (uint64_t)pagesize / 4;
+  struct rlimit limit;
+  if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+      limit.rlim_cur / 4 < room)
+    room = limit.rlim_cur / 4;
+  return room < JIT_STACK_LEAST ? JIT_STACK_LEAST : room;
+}
+
+// The JIT stack, made at the first match; 0 room asks for what the machine
+// allows.
+pcre_jit_stack *Dzjitstack = nullptr;
+uint64_t Dzjitstackroom = 0;
+
+// When the room cannot be reserved, half as much is tried, down to the
+// least.
 pcre_jit_stack *jitstack() {
-  static pcre_jit_stack *stack = pcre_jit_stack_alloc(JIT_STACK_START, JIT_STACK_MAX);
-  return stack;
+  if (!Dzjitstack) {
+    uint64_t room = Dzjitstackroom ? Dzjitstackroom : jitstackroom();
+    for (; !Dzjitstack && room >= JIT_STACK_LEAST; room /= 2)
+      Dzjitstack = pcre_jit_stack_alloc(JIT_STACK_START, (int)room);
+  }
+  return Dzjitstack;
 }
 
 }  // namespace
@@ -74,7 +106,6 @@ DzRegex *regex_compile(const char *pattern) {
   }
   extra->flags |= PCRE_EXTRA_MATCH_LIMIT_RECURSION;
   extra->match_limit_recursion = RECURSION_LIMIT;
-  if (pcre_jit_stack *stack = jitstack()) pcre_assign_jit_stack(extra, nullptr, stack);
 
   DzRegex *re = new DzRegex;
   re->pattern = compiled;
@@ -88,18 +119,20 @@ int regex_exec(DzRegex *re, const char *text, size_t len) {
   for (auto &pair : re->matches) pair[0] = pair[1] = -1;
   if (len > INT_MAX) {
     seterror("subject too long");
-    return 0;
+    return -1;
   }
   static const char empty[1] = {0};
   if (!text) {
     if (len) {
       seterror("bad argument");
-      return 0;
+      return -1;
     }
     text = empty;
   }
   // PCRE uses the first two thirds of the vector for pairs, the rest as
   // workspace; with more groups than fit it still matches and returns 0.
+  // The stack may have been made anew since the pattern was compiled.
+  pcre_assign_jit_stack(re->extra, nullptr, jitstack());
   int ovector[DZ_REGEX_NSUBS * 3];
   for (int &v : ovector) v = -1;
   int rc = pcre_exec(re->pattern, re->extra, text, (int)len, 0, 0, ovector,
@@ -107,7 +140,7 @@ int regex_exec(DzRegex *re, const char *text, size_t len) {
   if (rc == PCRE_ERROR_NOMATCH) return 0;
   if (rc < 0) {
     seterror(exectext(rc));
-    return 0;
+    return -1;
   }
   size_t filled = rc == 0 ? DZ_REGEX_NSUBS : (size_t)rc;
   for (size_t k = 0; k < filled; k++) {
@@ -126,4 +159,13 @@ void regex_free(DzRegex *re) {
 
 const char *regex_lasterror() { return Dzregexerror; }
 
-void regex_reset_globals() { Dzregexerror[0] = '\0'; }
+void regex_setstackroom(uint64_t bytes) {
+  if (Dzjitstack) pcre_jit_stack_free(Dzjitstack);
+  Dzjitstack = nullptr;
+  Dzjitstackroom = bytes;
+}
+
+void regex_reset_globals() {
+  Dzregexerror[0] = '\0';
+  regex_setstackroom(0);
+}

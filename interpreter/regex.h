@@ -37,9 +37,10 @@ extern char Dzregexerror[DZ_REGEX_ERRORSIZE];
 DzRegex *regex_compile(const char *pattern);
 
 // Matches the len bytes at text (need not be NUL-terminated, may hold NULs)
-// from offset 0 and fills re->matches. Returns 1 on a match, 0 otherwise; a
-// failure other than a plain mismatch also writes its text to the last-error
-// buffer. A nullptr record gives 0.
+// from offset 0 and fills re->matches. Returns 1 on a match, 0 when there is
+// none, -1 when the match could not be decided (a limit of the matcher, a
+// bad argument), with the text in the last-error buffer. A nullptr record
+// gives 0.
 int regex_exec(DzRegex *re, const char *text, size_t len);
 
 // Frees a record from regex_compile; nullptr does nothing.
@@ -48,7 +49,12 @@ void regex_free(DzRegex *re);
 // The last-error buffer.
 const char *regex_lasterror();
 
-// Empties the last-error buffer (start-up state).
+// The most the JIT matcher's stack may grow to, in bytes; 0 (the start-up
+// state) is a quarter of what the machine or the address-space limit
+// allows, up to 1 GB. A match that needs more fails as undecided.
+void regex_setstackroom(uint64_t bytes);
+
+// Empties the last-error buffer and frees the JIT stack (start-up state).
 void regex_reset_globals();
 
 #endif

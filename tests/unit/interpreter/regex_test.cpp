@@ -111,18 +111,21 @@ TEST_F(RegexTest, MismatchKeepsEarlierErrorText) {
   EXPECT_STREQ(regex_lasterror(), "");
 }
 
-TEST_F(RegexTest, RunawayMatchFailsWithTextInsteadOfCrashing) {
-  // Deep backtracking over a long subject must end in an error, not a stack
-  // overflow.
-  Regex re = compile("(a|b)*c");
+TEST_F(RegexTest, UndecidedMatchFailsWithTextInsteadOfAnsweringNoMatch) {
+  // Each repetition of the group takes room on the JIT stack: a stack too
+  // small for the subject leaves the match undecided, which is no mismatch.
+  Regex re = compile("^(?:a|b)*$");
   ASSERT_TRUE(re);
-  std::string text(2000000, 'a');
-  EXPECT_EQ(exec(re, text), 0);
-  EXPECT_STRNE(regex_lasterror(), "");
+  std::string text(1000000, 'a');
+  regex_setstackroom(8 * 1024 * 1024);
+  EXPECT_EQ(exec(re, text), -1);
+  EXPECT_STREQ(regex_lasterror(), "match stack limit exceeded");
 
-  Regex ok = compile("(a|b)*c");
-  EXPECT_EQ(exec(ok, std::string(5000, 'a') + "c"), 1);
-  EXPECT_EQ(ok->matches[0][1], 5001);
+  // With the room the machine allows the same match is decided.
+  regex_setstackroom(0);
+  EXPECT_EQ(exec(re, text), 1);
+  EXPECT_EQ(re->matches[0][1], 1000000);
+  EXPECT_EQ(exec(re, text + "c"), 0);
 }
 
 TEST_F(RegexTest, FreeAcceptsNull) { regex_free(nullptr); }
