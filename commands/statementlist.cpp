@@ -39,6 +39,9 @@ DzBodyToken cmd_nextbodytoken(DzScanner &sp, const DzKeywordEntry *&te) {
 }
 
 DzStatement *cmd_parsestatement(DzScanner &sp, const DzKeywordEntry *te) {
+  DzBlockNesting nesting(sp);
+  if (!nesting.ok())
+    return nullptr;
   DzStatement *s = te != nullptr ? scr_newstatement((int16_t)te->code)
                                  : comref_make(sp.gettoken());
   if (s->parse(sp) != PS_NORMAL) {

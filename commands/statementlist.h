@@ -31,8 +31,9 @@ enum DzBodyToken {
 DzBodyToken cmd_nextbodytoken(DzScanner &sp, const DzKeywordEntry *&te);
 
 // Makes and parses the statement whose word was just read by
-// cmd_nextbodytoken. None when the parse failed (the node is deleted; the
-// caller records its own error code).
+// cmd_nextbodytoken, one block deeper than the statement around it. None
+// when the parse failed (the node is deleted; the caller records its own
+// error code), also when the block nests too deep (parse error 2).
 DzStatement *cmd_parsestatement(DzScanner &sp, const DzKeywordEntry *te);
 
 // Whether the token just read is the word (compared with the lower-cased

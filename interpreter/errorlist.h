@@ -78,6 +78,7 @@ void errorlist_reset_globals();
 // Dzparseerrors, execution codes to Dzexecerrors; some numbers are used
 // in both lists with different meanings.
 enum DzParseErrorCode : uint16_t {
+  PE_NESTING = 2,             // nested deeper than the machine stack allows
   PE_CHUNK = 109,             // a chunk expression fails
   PE_THE_FUNCTION = 110,      // a function keyword after "the" fails
   PE_BINARY_AS_OPERAND = 112, // binary operator or list comma where an operand is expected

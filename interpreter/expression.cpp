@@ -15,6 +15,7 @@
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"
 #include "interpreter/varref.h"
+#include "objects/object.h"
 
 DzScriptHooks Dzscripthooks = {};
 
@@ -42,9 +43,36 @@ enum : uint16_t {
 
 // ---- DzExpression -----------------------------------------------------------
 
+// Operands are freed with a bounded recursion: below this depth the
+// operands still to free wait in a list linked through their parent
+// links (unused once parsed), so that freeing a long operator chain
+// cannot run the machine stack out.
+static const int FREE_DEPTH = 64;
+static int freedepth = 0;
+static DzExpression *freelater = nullptr;
+
 DzExpression::~DzExpression() {
-  delete left;
-  delete right;
+  for (DzExpression *e : {left, right}) {
+    if (e == nullptr)
+      continue;
+    if (freedepth >= FREE_DEPTH) {
+      e->parent = freelater;
+      freelater = e;
+      continue;
+    }
+    freedepth++;
+    delete e;
+    freedepth--;
+  }
+  if (freedepth != 0)
+    return;
+  while (freelater != nullptr) {
+    DzExpression *e = freelater;
+    freelater = e->parent;
+    freedepth++;
+    delete e;
+    freedepth--;
+  }
 }
 
 DzParseStatus DzExpression::parse(DzScanner &sp, bool the) {
@@ -836,10 +864,48 @@ DzParseStatus DzExpParse::step(DzCharClass cl) {
   return name(word);
 }
 
-DzParseStatus scr_parseexp(DzScanner &sp, bool single, bool lists,
-                           DzExpression *&root) {
-  root = nullptr;
-  DzExpParse p(sp, lists, root);
+// ---- Nesting -------------------------------------------------------------------
+
+uint32_t Dzblockdepth = 0;
+
+// Machine stack one nesting level may take when its tree runs (the
+// sanitizer build's frames included).
+static const size_t BYTES_PER_LEVEL = 4096;
+
+uint32_t scr_maxnesting() {
+  size_t n = object_stack_ceiling() / BYTES_PER_LEVEL;
+  return n > 0xffff ? 0xffff : (uint32_t)n;
+}
+
+DzBlockNesting::DzBlockNesting(DzScanner &sp) {
+  Dzblockdepth++;
+  fits = Dzblockdepth <= scr_maxnesting() && !object_stack_exhausted();
+  if (!fits)
+    Dzparseerrors.adderror(PE_NESTING, sp);
+}
+
+// Height of the operand tree under e (left and right links), counted from
+// level; once it passes limit the walk stops with a value above it.
+static uint32_t treeheight(const DzExpression *e, uint32_t level,
+                           uint32_t limit) {
+  if (e == nullptr)
+    return level;
+  if (level >= limit)
+    return limit + 1;
+  uint32_t l = treeheight(e->left, level + 1, limit);
+  if (l > limit)
+    return l;
+  uint32_t r = treeheight(e->right, level + 1, limit);
+  return l > r ? l : r;
+}
+
+// Greatest height of the expressions parsed inside the one being parsed
+// (parameters, chunk and property parts); they hang below its operands.
+static uint32_t innerheight = 0;
+
+// The loop of scr_parseexp.
+static DzParseStatus parseoperands(DzExpParse &p, bool single) {
+  DzScanner &sp = p.sp;
   for (;;) {
     if (single && !p.needfact && p.depth == 0)
       return PS_NORMAL;
@@ -859,6 +925,27 @@ DzParseStatus scr_parseexp(DzScanner &sp, bool single, bool lists,
     if (st != PS_NORMAL)
       return PS_ERROR;
   }
+}
+
+DzParseStatus scr_parseexp(DzScanner &sp, bool single, bool lists,
+                           DzExpression *&root) {
+  root = nullptr;
+  DzExpParse p(sp, lists, root);
+  if (object_stack_exhausted())
+    return p.fail(PE_NESTING);
+  uint32_t outer = innerheight;
+  innerheight = 0;
+  DzParseStatus st = parseoperands(p, single);
+  // An upper bound of the levels the tree adds to the enclosing blocks:
+  // the inner expressions may hang at the deepest operand.
+  uint32_t limit = scr_maxnesting();
+  uint32_t height = innerheight;
+  if (height <= limit)
+    height += treeheight(root, 0, limit - height);
+  innerheight = height > outer ? height : outer;
+  if (st == PS_NORMAL && Dzblockdepth + height > limit)
+    return p.fail(PE_NESTING);
+  return st;
 }
 
 int util_chunk_type_class(int type) {

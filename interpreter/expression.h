@@ -196,6 +196,29 @@ void expression_reset_globals();
 // holds what was built so far and the caller deletes it.
 DzParseStatus scr_parseexp(DzScanner &sp, bool single, bool lists,
                            DzExpression *&root);
+// Nesting: every operand level of an expression tree and every enclosing
+// statement block costs machine stack when the tree runs, so a parse that
+// would nest deeper than scr_maxnesting levels, or that starts when the
+// machine stack is already exhausted, fails with parse error 2.
+// Levels one parsed tree may nest: one per 4 KB of the stack ceiling.
+uint32_t scr_maxnesting();
+// Statement blocks being parsed around the current statement; kept by
+// DzBlockNesting.
+extern uint32_t Dzblockdepth;
+// One more enclosing block while it lives. ok() is false (after parse
+// error 2 at the scanner) when that block is one too deep.
+class DzBlockNesting {
+public:
+  explicit DzBlockNesting(DzScanner &sp);
+  ~DzBlockNesting() { Dzblockdepth--; }
+  DzBlockNesting(const DzBlockNesting &) = delete;
+  DzBlockNesting &operator=(const DzBlockNesting &) = delete;
+  bool ok() const { return fits; }
+
+private:
+  bool fits;
+};
+
 // Hangs an operand under the current node (or makes it the root).
 void scr_insertfactor(DzExpression *node, DzExpression *&curr,
                       DzExpression *&top);

@@ -214,17 +214,21 @@ DzExecStatus DzObject::message(const char *mname, DzParameter *params,
   return ES_ERROR;
 }
 
-// Whether this many bytes of machine stack are in use since the base, or
-// this many handle runs nest, that a further one must not start.
-static bool toodeep() {
-  if (handledepth >= Dzmaxrecursiondepth)
-    return true;
+bool object_stack_exhausted() {
   if (!Dzcheckstackdepth || Dzstackbase == nullptr)
     return false;
   const char *here = static_cast<const char *>(__builtin_frame_address(0));
   size_t used = here < Dzstackbase ? (size_t)(Dzstackbase - here)
                                    : (size_t)(here - Dzstackbase);
   return used > Dzrecursionlimit || used > stackceiling;
+}
+
+size_t object_stack_ceiling() { return stackceiling; }
+
+// Whether this many bytes of machine stack are in use since the base, or
+// this many handle runs nest, that a further one must not start.
+static bool toodeep() {
+  return handledepth >= Dzmaxrecursiondepth || object_stack_exhausted();
 }
 
 DzExecStatus DzObject::handle(uint8_t kind, DzSlice mname, DzParameter *params,

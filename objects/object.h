@@ -347,6 +347,16 @@ DzExecStatus util_send_front_scripts(uint8_t kind, DzSlice name,
 // caller's frame (or one above it) is taken as the base.
 void object_set_stack_base(const void *base);
 
+// Whether the machine stack in use since the base is beyond recursionLimit
+// or half the stack the process has, so that no further handler, parse or
+// nested evaluation may start (execution error 2, parse error 2). Always
+// false while no base is recorded or the check is off.
+bool object_stack_exhausted();
+
+// Half the machine stack the process has, in bytes: the most that nested
+// handlers and parses may use, whatever recursionLimit says.
+size_t object_stack_ceiling();
+
 // Puts the globals above back to their start-up values (the front and
 // back script lists are emptied and their nodes freed).
 void object_reset_globals();

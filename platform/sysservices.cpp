@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -89,6 +90,23 @@ size_t format_uint(char *out, unsigned v) {
   _exit(255);
 }
 
+// The stack the signal handler runs on: a fault from a machine stack that
+// ran out has no room left there to print its line and end the children.
+// Large enough for the sanitizer build's frames.
+alignas(16) char signalstack[256 * 1024];
+
+// Installs the signal stack once per process.
+void set_signal_stack() {
+  static bool done = false;
+  if (done)
+    return;
+  stack_t ss;
+  memset(&ss, 0, sizeof ss);
+  ss.ss_sp = signalstack;
+  ss.ss_size = sizeof signalstack;
+  done = sigaltstack(&ss, nullptr) == 0;
+}
+
 void signal_entry(int sig, siginfo_t *info, void *) {
   // A floating-point exception sent by kill only marks the error number;
   // a real arithmetic fault cannot be resumed and ends the engine.
@@ -157,12 +175,13 @@ void sys_init() {
   }
   if (Dzsignalpipe[0] < 0 && pipe2(Dzsignalpipe, O_NONBLOCK | O_CLOEXEC) != 0)
     Dzsignalpipe[0] = Dzsignalpipe[1] = -1;
+  set_signal_stack();
   for (int sig : handled_signals) {
     struct sigaction sa;
     memset(&sa, 0, sizeof sa);
     sa.sa_sigaction = signal_entry;
     sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_SIGINFO | SA_RESTART;
+    sa.sa_flags = SA_SIGINFO | SA_RESTART | SA_ONSTACK;
     if (sig == SIGCHLD)
       sa.sa_flags |= SA_NOCLDSTOP;
     sigaction(sig, &sa, nullptr);

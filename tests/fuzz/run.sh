@@ -6,7 +6,8 @@
 #
 # A target names the engine sources it needs on lines "// fuzz-sources: ...";
 # a target without such lines is linked against a clang build of the whole
-# engine library. A target may have a dictionary tests/fuzz/<name>.dict.
+# engine library. A target may have a dictionary tests/fuzz/<name>.dict and
+# further libFuzzer flags on one line of tests/fuzz/<name>.options.
 # DZ_FUZZ_TIME sets the seconds per target (default 20).
 set -euo pipefail
 
@@ -59,8 +60,13 @@ for src in "$root"/tests/fuzz/*_fuzz.cpp; do
   if [[ -f "$root/tests/fuzz/$name.dict" ]]; then
     dict=(-dict="$root/tests/fuzz/$name.dict")
   fi
+  options=()
+  if [[ -f "$root/tests/fuzz/$name.options" ]]; then
+    read -r -a options < "$root/tests/fuzz/$name.options"
+  fi
   if ! "$bin" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
       -print_final_stats=1 -artifact_prefix="$artifacts" "${dict[@]}" \
+      "${options[@]}" \
       "${corpus[@]}" \
       >"$out/$name.log" 2>&1; then
     echo "fuzz target $name FAILED; see $out/$name.log and $artifacts"

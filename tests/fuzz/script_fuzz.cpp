@@ -142,7 +142,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  if (size > 8192)
+  // Large enough for nesting deeper than the machine stack allows.
+  if (size > 1024 * 1024)
     return 0;
   int base = 0;
   DzStack *stack = startengine();

@@ -37,6 +37,26 @@ TEST(SysServicesDeathTest, FatalAndUnhandledTerminationPrintAndExit255) {
       ::testing::ExitedWithCode(255), "exiting on signal 15");
 }
 
+// Runs the machine stack out; the frames cannot be folded into a loop.
+static volatile bool stopoverflow = false;
+static int overflow(int n) {
+  if (stopoverflow)
+    return 0;
+  volatile char frame[4096];
+  frame[0] = (char)n;
+  return overflow(n + 1) + frame[0];
+}
+
+TEST(SysServicesDeathTest, StackOverflowStillPrintsItsLine) {
+  EXPECT_EXIT(
+      {
+        sys_init();
+        sys_setcmdname("dz");
+        _exit(overflow(0));
+      },
+      ::testing::ExitedWithCode(255), "dz exiting on signal 11");
+}
+
 TEST(SysServicesDeathTest, FlagsAndCountsWithAUserInterface) {
   EXPECT_EXIT(
       {
