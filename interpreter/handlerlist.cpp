@@ -91,13 +91,6 @@ void DzHandlerList::deletehandlers(DzHandler **list) {
   }
 }
 
-void DzHandlerList::appendhandler(DzHandler **list, DzHandler *h) {
-  h->next = nullptr;
-  while (*list != nullptr)
-    list = &(*list)->next;
-  *list = h;
-}
-
 DzHandler *DzHandlerList::gethandlers(uint8_t kind) const {
   return kind >= HT_MESSAGE && kind <= HT_SETPROP ? handlers[kind - 1]
                                                   : nullptr;
@@ -116,6 +109,10 @@ bool DzHandlerList::parsescript(DzObject *obj, const char *script) {
   freevariables(Dzoldscriptlocals);
   Dzoldscriptlocals = kept;
   object = obj;
+  // The end of each chain, so that appending a handler costs the same
+  // however many came before.
+  DzHandler **tails[4] = {&handlers[0], &handlers[1], &handlers[2],
+                          &handlers[3]};
   bool ok = true;
   while (ok) {
     DzCharClass cl;
@@ -147,7 +144,9 @@ bool DzHandlerList::parsescript(DzObject *obj, const char *script) {
         break;
       }
       sp.sethandler(nullptr);
-      appendhandler(&handlers[te->code - 1], h);
+      h->next = nullptr;
+      *tails[te->code - 1] = h;
+      tails[te->code - 1] = &h->next;
     } else if (te != nullptr && te->type == TT_VARIABLE) {
       DzStatement *decl = scr_newstatement((int16_t)te->code);
       DzParseStatus ps = decl != nullptr ? decl->parse(sp) : PS_ERROR;

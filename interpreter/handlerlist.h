@@ -38,7 +38,6 @@ public:
   // True, or false after recording parse errors in Dzparseerrors; on
   // failure the handlers parsed so far stay and the caller deletes the list.
   bool parsescript(DzObject *obj, const char *script);
-  static void appendhandler(DzHandler **list, DzHandler *h);
 
   // ES_NORMAL and the first handler of that kind and name (case-
   // insensitive), or ES_NOT_FOUND.
