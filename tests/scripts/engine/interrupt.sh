@@ -1,10 +1,15 @@
 # An interrupt ends a run without a user interface with status 1; -w keeps
-# the run loop alive until then.
+# the run loop alive until then. The interrupt is sent once startUp has
+# run: until the engine has its handler, a background job ignores it.
 cd "$DZ_TEST_WORK" || exit 2
-printf 'on startUp\nend startUp\n' > wait.dz
+printf 'on startUp\n  put "ready" into url "file:ready"\nend startUp\n' > wait.dz
 dz -w 1 wait.dz &
 pid=$!
-sleep 1
+tries=0
+while [ ! -s ready ] && [ $tries -lt 300 ]; do
+  sleep 0.1
+  tries=$((tries + 1))
+done
 kill -INT $pid
 wait $pid
 echo "status $?"
