@@ -119,10 +119,10 @@ DzExecStatus cmd_runlist(DzValueHolder &ep, DzStatement *head,
         return ES_NORMAL;
     }
     ep.line = s->line;
-    DzExecStatus st = s->exec(ep);
+    DzExecStatus st = scr_execstatement(s, ep);
     if (st == ES_ERROR && errcode != 0) {
       while (st == ES_ERROR && cmd_retry(ep, errcode, s->line, s->column))
-        st = s->exec(ep);
+        st = scr_execstatement(s, ep);
       if (st == ES_ERROR) {
         if (Dzexitall)
           return ES_NORMAL;

@@ -20,7 +20,7 @@ namespace {
 void settext(DzValueCell &c, DzSlice s) {
   if (s.len > c.capacity) {
     size_t cap = ((size_t)s.len + 16) & ~(size_t)15;
-    char *nb = new char[cap];
+    char *nb = util_newtext(cap);
     memcpy(nb, s.ptr, s.len);
     delete[] c.buffer;
     c.buffer = nb;

@@ -629,7 +629,7 @@ static void editcell(DzValueCell &cell, uint32_t start, uint32_t end, DzSlice s)
       memcpy(cell.buffer + start, s.ptr, s.len);
   } else {
     size_t cap = newlen + newlen / 2 + 16;
-    char *nb = new char[cap];
+    char *nb = util_newtext(cap);
     memcpy(nb, cell.buffer, start);
     if (s.len != 0)
       memcpy(nb + start, s.ptr, s.len);

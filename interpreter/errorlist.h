@@ -114,6 +114,7 @@ enum DzParseErrorCode : uint16_t {
 };
 
 enum DzExecErrorCode : uint16_t {
+  EE_NO_MEMORY = 1,           // an allocation failed; token "out of memory"
   EE_DO_INTERRUPT = 160,
   EE_DO_PARSE = 161,
   EE_DO_STATEMENT = 162,

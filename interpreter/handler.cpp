@@ -350,7 +350,7 @@ DzExecStatus DzHandler::runstatements(DzValueHolder &vh) {
         break;
     }
     vh.line = s->line;
-    DzExecStatus st = s->exec(vh);
+    DzExecStatus st = scr_execstatement(s, vh);
     if (st == ES_NORMAL) {
       if (Dzexitall)
         break;
@@ -364,7 +364,7 @@ DzExecStatus DzHandler::runstatements(DzValueHolder &vh) {
           dbg_error(vh, s->line, s->column, EE_HANDLER_STATEMENT);
           if (!Dztrace)
             break;
-          st = s->exec(vh);
+          st = scr_execstatement(s, vh);
         } while (st != ES_NORMAL);
         if (st == ES_NORMAL)
           continue;
@@ -619,7 +619,7 @@ DzExecStatus DzHandler::doscript(DzValueHolder &vh, uint16_t line,
   while (head != nullptr) {
     DzStatement *s = head;
     head = s->next;
-    DzExecStatus st = s->exec(ep);
+    DzExecStatus st = scr_execstatement(s, ep);
     delete s;
     if (st == ES_ERROR) {
       deletestatements(head);

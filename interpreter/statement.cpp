@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "interpreter/chunk.h"
 #include "interpreter/errorlist.h"
@@ -16,6 +17,16 @@
 DzParseStatus DzStatement::parse(DzScanner &sp) {
   initpoint(sp);
   return PS_NORMAL;
+}
+
+DzExecStatus scr_execstatement(DzStatement *s, DzValueHolder &ep) {
+  try {
+    return s->exec(ep);
+  } catch (const std::bad_alloc &) {
+    Dzexecerrors.add(EE_NO_MEMORY, s->line, s->column,
+                     DzSlice::fromcstr("out of memory"));
+    return ES_ERROR;
+  }
 }
 
 DzExecStatus DzStatement::exec(DzValueHolder &ep) {

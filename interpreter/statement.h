@@ -51,6 +51,12 @@ enum DzDelayUnit : uint8_t {
   DU_MILLISECONDS = 2,
 };
 
+// Runs the statement. An allocation that fails while it runs ends it with
+// execution error 1 ("out of memory") at the statement, the frames in
+// between freeing what they held as they unwind; ES_ERROR then, so that
+// the handler reports it or a try catches it. Else exec's status.
+DzExecStatus scr_execstatement(DzStatement *s, DzValueHolder &ep);
+
 class DzStatement {
 public:
   DzStatement() = default;

@@ -11,6 +11,8 @@
 #include <ctime>
 #include <locale.h>
 
+#include <new>
+
 #include "interpreter/errorlist.h"
 #include "interpreter/valueholder.h"
 
@@ -53,6 +55,13 @@ bool isblank8(char c) { return isspace((unsigned char)c) != 0; }
 int lower8(char c) { return util_lower((unsigned char)c); }
 
 }  // namespace
+
+char *util_newtext(size_t n) {
+  char *p = new (std::nothrow) char[n];
+  if (p == nullptr)
+    throw std::bad_alloc();
+  return p;
+}
 
 void util_reset_globals() {
   Dzlockscreen = 0;

@@ -47,6 +47,13 @@ extern int16_t Dzquartercircle[10][2];
 // values (the quarter-circle table stays filled once filled).
 void util_reset_globals();
 
+// A new[] buffer of n bytes for a script's text. A failure is always
+// std::bad_alloc (the statement that asked for it fails with "out of
+// memory"), also in the sanitizer build, whose plain new[] would end the
+// process where its nothrow form, with allocator_may_return_null, gives
+// none.
+char *util_newtext(size_t n);
+
 // ---- Start-up and per-event state --------------------------------------
 
 // Saved copy of the per-event settings (util_save_locks/util_restore_locks).

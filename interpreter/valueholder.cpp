@@ -29,7 +29,7 @@ char *newbuffer(uint32_t cap) {
     ASAN_UNPOISON_MEMORY_REGION(b, SMALL_BUFFER);
     return b;
   }
-  return new char[cap];
+  return util_newtext(cap);
 }
 
 // Ends a buffer made by newbuffer (or by new[] elsewhere). A kept buffer is

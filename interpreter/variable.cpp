@@ -79,7 +79,7 @@ DzSlice formatnumber(DzValueHolder &tmp, const DzValueHolder *ctx, double n) {
 // enough, else allocating exactly the length. s may lie in the buffer.
 void cellsettext(DzValueCell &c, DzSlice s) {
   if (s.len != 0 && (c.buffer == nullptr || c.capacity < s.len)) {
-    char *nb = new char[s.len];
+    char *nb = util_newtext(s.len);
     copybytes(nb, s.ptr, s.len);
     delete[] c.buffer;
     c.buffer = nb;
@@ -427,7 +427,7 @@ int DzVariable::set(DzValueHolder &h, DzSlice key, bool element, bool watch,
           step = cap / 2;
         cap += step;
       }
-      char *nb = new char[cap];
+      char *nb = util_newtext(cap);
       copybytes(nb, target->text.ptr, oldlen);
       copybytes(nb + oldlen, src.ptr, src.len);
       delete[] target->buffer;  // after the copy: src may lie in it

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "interpreter/errorlist.h"
@@ -83,17 +84,33 @@ static bool isutf8(const std::string &s) {
   return true;
 }
 
-// Reads the rest of the stream (files, pipes and devices alike).
+// Longest script text read: a text's length is 32-bit.
+static const size_t MAX_SCRIPT_TEXT = 0xFFFFFE00u;
+
+// Reads the rest of the stream (files, pipes and devices alike) as a
+// script's text: up to its first NUL byte, where the C text it is handed
+// on as ends anyway (so a device of endless zeros ends at once). False on
+// a read error, or when the text grows too long or finds no memory.
 static bool readall(DzStream *stream, std::string &out) {
   char buffer[65536];
-  for (;;) {
-    size_t count = sizeof buffer;
-    int status = sys_read(buffer, 1, &count, stream);
-    out.append(buffer, count);
-    if (status == IO_EOF)
-      return true;
-    if (status != IO_NORMAL)
-      return false;
+  try {
+    for (;;) {
+      size_t count = sizeof buffer;
+      int status = sys_read(buffer, 1, &count, stream);
+      const void *nul = memchr(buffer, '\0', count);
+      if (nul != nullptr)
+        count = (size_t)(static_cast<const char *>(nul) - buffer);
+      if (count > MAX_SCRIPT_TEXT - out.size())
+        return false;
+      out.append(buffer, count);
+      if (nul != nullptr || status == IO_EOF)
+        return true;
+      if (status != IO_NORMAL)
+        return false;
+    }
+  } catch (const std::bad_alloc &) {
+    std::string().swap(out);
+    return false;
   }
 }
 
