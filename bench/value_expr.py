@@ -1,0 +1,11 @@
+import sys
+
+
+def main(n):
+    s = 0
+    for i in range(1, n + 1):
+        s += eval("1 + 2 * %d" % i)
+    print(s)
+
+
+main(int(sys.argv[1]) if len(sys.argv) > 1 else 200000)
