@@ -11,6 +11,7 @@
 #include "interpreter/expression.h"
 
 class DzObject;
+class DzTextIndex;
 class DzVariable;
 class DzVariableRef;
 
@@ -106,21 +107,6 @@ struct DzChunkPart {
   int8_t pure = -1;
 };
 
-// Where a line or item chunk last found a unit in a variable's whole
-// text, so that asking the unchanged text for the same or a nearby unit
-// does not count the delimiters from the start again (a loop over "line i
-// of v"). Valid only while the variable's stamp and text are the ones
-// remembered; the variable is only compared, never read through.
-struct DzChunkCache {
-  const DzVariable *variable = nullptr;  // none: empty cache
-  uint64_t stamp = 0;
-  const char *text = nullptr;
-  uint32_t length = 0;
-  char delimiter = 0;
-  uint64_t unit = 0;    // delimiters before offset
-  uint32_t offset = 0;  // where unit + 1 starts
-};
-
 // A text counting function: the number of units of the run [sptr, eptr)
 // under the holder's delimiters.
 typedef uint32_t (*DzCountFunction)(DzValueHolder &ep, const char *sptr,
@@ -156,15 +142,16 @@ public:
   void takeparts(DzChunk &other);
 
   // ---- Text ranges (chunkedit.cpp) ----
-  // Start index (0-based) and count of one part over the run.
+  // Start index (0-based) and count of one part over the run. index: the
+  // run's text index for the counter's delimiter, which then counts.
   bool getextents(DzChunkPart *part, DzValueHolder &ep, const char *sptr,
                   const char *eptr, DzCountFunction counter, int64_t &start,
-                  int64_t &count);
+                  int64_t &count, DzTextIndex *index = nullptr);
   // The range [start, end) of all text parts in the holder's text. pad
   // creates missing lines and items by inserting delimiters into the
   // holder's text; whole takes a delimiter or white space along with a
   // line, item or word (for deleting). source: the variable whose own
-  // text the holder borrows, if known (its position cache is then used).
+  // text the holder borrows, if known (its text index is then used).
   // A part expression that might change variables is evaluated only
   // after the holder has taken its own copy of a borrowed text.
   bool mark(DzValueHolder &ep, uint32_t &start, uint32_t &end, bool pad,
@@ -219,7 +206,6 @@ public:
 
   DzChunk *next = nullptr;  // chain of a target list; owned by its holder
   bool destination;
-  DzChunkCache cache;  // kept by mark (chunkedit.cpp)
 
 private:
   // Evaluates the url part's expression and replaces the holder's value by
@@ -231,8 +217,8 @@ private:
   // The in-place edit of a plain text variable; false when the variable
   // is not such (the general path then runs).
   bool setvariablefast(DzValueHolder &ep, uint16_t prep, bool &done);
-  // Replaces [start, end) of the variable's own text by s in place and
-  // keeps the position cache when the edit lies after it.
+  // Replaces [start, end) of the variable's own text by s in place; its
+  // text indexes keep what lies before the edit.
   void editvariable(DzVariable &v, uint32_t start, uint32_t end, DzSlice s);
   // Records an execution error at the chunk's position.
   bool fail(uint16_t code);

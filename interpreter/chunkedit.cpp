@@ -11,6 +11,7 @@
 #include "interpreter/keywords.h"
 #include "interpreter/operators.h"
 #include "interpreter/scanner.h"
+#include "interpreter/textindex.h"
 #include "interpreter/urls.h"
 #include "interpreter/util.h"
 #include "interpreter/valueholder.h"
@@ -46,26 +47,6 @@ static uint64_t countbyte(const char *p, const char *e, char d) {
   for (; p < e; p++)
     n += *p == d;
   return n;
-}
-
-// Just past the k-th byte equal to d in [p, e) (k >= 1); none when there
-// are fewer, with found telling how many there are.
-static const char *skipbytes(const char *p, const char *e, char d, uint64_t k,
-                             uint64_t &found) {
-  found = 0;
-  while (e - p >= 64) {
-    unsigned block = 0;
-    for (int i = 0; i < 64; i++)
-      block += p[i] == d;
-    if (found + block >= k)
-      break;
-    found += block;
-    p += 64;
-  }
-  for (; p < e; p++)
-    if (*p == d && ++found == k)
-      return p + 1;
-  return nullptr;
 }
 
 // 1 + the delimiters that are not the run's last character.
@@ -163,11 +144,14 @@ static bool partnumber(DzExpression *e, DzValueHolder &ep, uint16_t line,
 bool DzChunk::getextents(DzChunkPart *part, DzValueHolder &ep,
                          const char *sptr, const char *eptr,
                          DzCountFunction counter, int64_t &start,
-                         int64_t &count) {
+                         int64_t &count, DzTextIndex *index) {
   count = 1;
   start = 0;
   // n is counted only when the mode needs it
-  auto units = [&]() { return (int64_t)counter(ep, sptr, eptr); };
+  auto units = [&]() {
+    return index != nullptr ? (int64_t)index->units()
+                            : (int64_t)counter(ep, sptr, eptr);
+  };
   switch (part->mode) {
   case CT_LAST:
     start = units() - 1;
@@ -288,7 +272,7 @@ struct DzMarker {
 
   // Before a part expression that might change variables runs, a borrowed
   // text becomes the holder's own: its owner could otherwise change or
-  // free it under the marker. Positions are then no longer remembered.
+  // free it under the marker. Its text index is then not used.
   void guard(DzChunkPart *p) {
     if (purepart(p))
       return;
@@ -298,45 +282,19 @@ struct DzMarker {
   }
 
   // Whether the range is the source variable's whole, unchanged text.
-  bool cacheable(const char *t) const {
+  bool indexable(const char *t) const {
     return source != nullptr && source->stamp == stamp && rs == 0 &&
            t == source->cell.text.ptr && re == source->cell.text.len;
   }
 
   // Just past the s-th delim (s >= 1) of the range, or none with found
-  // telling how many there are, as skipbytes; with use set counting on
-  // from the remembered position when it is one of this text, forwards,
-  // or backwards when that is shorter.
+  // telling how many there are, as util_skip_bytes; through the index of
+  // the source's text when there is one.
   const char *skipunits(const char *t, char delim, uint64_t s,
-                        uint64_t &found, bool use) {
-    const DzChunkCache &k = c.cache;
-    if (use && k.variable == source && k.stamp == stamp && k.text == t &&
-        k.length == re && k.delimiter == delim && k.unit >= 1 &&
-        k.offset <= re) {
-      if (k.unit == s) {
-        found = s;
-        return t + k.offset;
-      }
-      if (k.unit < s) {
-        const char *past =
-            skipbytes(t + k.offset, t + re, delim, s - k.unit, found);
-        found += k.unit;
-        return past;
-      }
-      if (k.unit - s < s) {
-        // t[offset - 1] is delimiter number unit: step back to number s
-        const char *p = t + k.offset - 1;
-        uint64_t left = k.unit - s;
-        while (left > 0 && p > t)
-          if (*--p == delim)
-            left--;
-        if (left == 0) {
-          found = s;
-          return p + 1;
-        }
-      }
-    }
-    return skipbytes(t + rs, t + re, delim, s, found);
+                        uint64_t &found, DzTextIndex *index) {
+    if (index != nullptr)
+      return index->skip(s, found);
+    return util_skip_bytes(t + rs, t + re, delim, s, found);
   }
 
   // A line or item part with its delimiter. whole: take a delimiter along.
@@ -344,10 +302,12 @@ struct DzMarker {
                  bool whole) {
     guard(p);
     const char *t = textof(ep);
+    // the part's expressions are pure: they leave the text as it is
+    DzTextIndex *index =
+        indexable(t) ? &DzTextIndex::find(source, stamp, t, re, delim) : nullptr;
     int64_t s, n;
-    if (!c.getextents(p, ep, t + rs, t + re, counter, s, n))
+    if (!c.getextents(p, ep, t + rs, t + re, counter, s, n, index))
       return false;
-    bool use = cacheable(t);
     if (n == 0 && p->type == CT_LINE) {
       re = rs;
       return true;
@@ -358,11 +318,9 @@ struct DzMarker {
     uint32_t cur = rs;
     if (s > 0) {
       uint64_t f;
-      const char *past = skipunits(t, delim, (uint64_t)s, f, use);
+      const char *past = skipunits(t, delim, (uint64_t)s, f, index);
       if (past != nullptr) {
         cur = (uint32_t)(past - t);
-        if (use)
-          c.cache = DzChunkCache{source, stamp, t, re, delim, (uint64_t)s, cur};
       } else {
         cur = re;
         bool endsdelim = re > 0 && t[re - 1] == delim;
@@ -375,7 +333,7 @@ struct DzMarker {
     uint32_t start = cur, end = cur;
     if (n > 0) {
       uint64_t f;
-      const char *past = skipbytes(t + cur, t + re, delim, (uint64_t)n, f);
+      const char *past = util_skip_bytes(t + cur, t + re, delim, (uint64_t)n, f);
       end = past != nullptr ? (uint32_t)(past - t) - 1 : re;
     }
     if (whole) {
@@ -711,23 +669,16 @@ bool DzChunk::setvariablefast(DzValueHolder &ep, uint16_t prep, bool &done) {
 
 void DzChunk::editvariable(DzVariable &v, uint32_t start, uint32_t end,
                            DzSlice s) {
-  // editcell's own bounds: the text before start stays as it was
+  // editcell's own bounds: the text before first stays as it was
   uint32_t len = v.cell.text.len;
   uint32_t first = start < end ? start : end;
   if (first > len)
     first = len;
-  bool keep = cache.variable == &v && cache.stamp == v.stamp &&
-              cache.text == v.cell.text.ptr && cache.length == len &&
-              cache.offset <= first;
+  uint64_t old = v.stamp;
   editcell(v.cell, start, end, s);
   v.touch();
-  if (keep) {
-    cache.stamp = v.stamp;
-    cache.text = v.cell.text.ptr;
-    cache.length = v.cell.text.len;
-  } else {
-    cache.variable = nullptr;
-  }
+  DzTextIndex::edited(&v, old, first, v.stamp, v.cell.text.ptr,
+                      v.cell.text.len);
 }
 
 bool DzChunk::set(DzValueHolder &ep, uint16_t prep) {

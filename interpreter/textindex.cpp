@@ -1,0 +1,125 @@
+#include "interpreter/textindex.h"
+
+#include <algorithm>
+
+namespace {
+
+// The indexes kept: enough for a line and an item index of two variables
+// at once. A stamp is never given out twice, so an index of a variable
+// that has changed or gone can match nothing; its slot is reused.
+const int INDEX_SLOTS = 4;
+DzTextIndex indexes[INDEX_SLOTS];
+uint64_t finds = 0;
+
+}  // namespace
+
+const char *util_skip_bytes(const char *p, const char *e, char d, uint64_t k,
+                            uint64_t &found) {
+  found = 0;
+  // Whole blocks are counted as a plain loop, which the compiler turns
+  // into vector compares.
+  while (e - p >= 64) {
+    unsigned block = 0;
+    for (int i = 0; i < 64; i++)
+      block += p[i] == d;
+    if (found + block >= k)
+      break;
+    found += block;
+    p += 64;
+  }
+  for (; p < e; p++)
+    if (*p == d && ++found == k)
+      return p + 1;
+  return nullptr;
+}
+
+DzTextIndex &DzTextIndex::find(const DzVariable *v, uint64_t stamp,
+                               const char *text, uint32_t length,
+                               char delimiter) {
+  DzTextIndex *oldest = &indexes[0];
+  finds++;
+  for (DzTextIndex &x : indexes) {
+    if (x.variable == v && x.stamp == stamp && x.text == text &&
+        x.length == length && x.delimiter == delimiter) {
+      x.used = finds;
+      return x;
+    }
+    if (x.used < oldest->used)
+      oldest = &x;
+  }
+  DzTextIndex &x = *oldest;
+  x.variable = v;
+  x.stamp = stamp;
+  x.text = text;
+  x.length = length;
+  x.delimiter = delimiter;
+  x.marks.clear();
+  x.complete = false;
+  x.tail = 0;
+  x.used = finds;
+  return x;
+}
+
+void DzTextIndex::extend() {
+  const char *from = marks.empty() ? text : text + marks.back();
+  uint64_t f;
+  const char *past = util_skip_bytes(from, text + length, delimiter, STRIDE, f);
+  if (past == nullptr) {
+    complete = true;
+    tail = f;
+  } else {
+    marks.push_back((uint32_t)(past - text));
+  }
+}
+
+const char *DzTextIndex::skip(uint64_t s, uint64_t &found) {
+  uint64_t m = s / STRIDE;  // marks at or before delimiter s
+  while (marks.size() < m && !complete)
+    extend();
+  if (marks.size() < m) {
+    found = (uint64_t)marks.size() * STRIDE + tail;
+    return nullptr;
+  }
+  const char *from = m == 0 ? text : text + marks[m - 1];
+  uint64_t base = m * STRIDE;
+  if (s == base) {
+    found = s;
+    return from;
+  }
+  uint64_t f;
+  const char *past = util_skip_bytes(from, text + length, delimiter, s - base, f);
+  found = base + f;
+  return past;
+}
+
+uint64_t DzTextIndex::units() {
+  while (!complete)
+    extend();
+  uint64_t n = (uint64_t)marks.size() * STRIDE + tail;
+  if (length > 0 && text[length - 1] == delimiter)
+    n--;
+  return n + 1;
+}
+
+void DzTextIndex::edited(const DzVariable *v, uint64_t oldstamp,
+                         uint32_t first, uint64_t newstamp, const char *text,
+                         uint32_t length) {
+  for (DzTextIndex &x : indexes) {
+    if (x.variable != v)
+      continue;
+    if (x.stamp != oldstamp) {
+      x.variable = nullptr;
+      x.used = 0;
+      std::vector<uint32_t>().swap(x.marks);
+      continue;
+    }
+    // a mark just past a delimiter before first stays true
+    x.marks.erase(std::upper_bound(x.marks.begin(), x.marks.end(), first),
+                  x.marks.end());
+    x.complete = false;
+    x.tail = 0;
+    x.stamp = newstamp;
+    x.text = text;
+    x.length = length;
+  }
+}

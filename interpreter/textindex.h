@@ -1,0 +1,65 @@
+// Where the lines or items of a variable's text begin, so that reading
+// "line j of v" at scattered j over an unchanged text costs about the same
+// for any j instead of a count of delimiters from the start (or back from
+// the last place read).
+#ifndef DZ_INTERPRETER_TEXTINDEX_H
+#define DZ_INTERPRETER_TEXTINDEX_H
+
+#include <cstdint>
+#include <vector>
+
+class DzVariable;
+
+// Just past the k-th byte equal to d in [p, e) (k >= 1); none when there
+// are fewer, with found telling how many there are.
+const char *util_skip_bytes(const char *p, const char *e, char d, uint64_t k,
+                            uint64_t &found);
+
+// The index of one delimiter over one variable's whole text under one
+// stamp of that variable. It records where every STRIDE-th delimiter
+// ends, but only over the part of the text that reads have reached so
+// far: an index costs no more than the scans it saves, and a loop that
+// edits each line after reading it keeps the part before its edit. The
+// variable is only compared, never read through; the text must be the
+// variable's own buffer, valid while the stamp is.
+class DzTextIndex {
+public:
+  enum : uint32_t { STRIDE = 16 };
+
+  // The index of the delimiter over the variable's text, made empty when
+  // none is kept for this text and stamp. Valid until the next call, or
+  // until textindex_edited is told of a change.
+  static DzTextIndex &find(const DzVariable *v, uint64_t stamp,
+                           const char *text, uint32_t length, char delimiter);
+
+  // Just past the s-th delimiter of the text (s >= 1), or none with found
+  // telling how many the text has: as util_skip_bytes over the whole text.
+  const char *skip(uint64_t s, uint64_t &found);
+
+  // The number of units: 1 + the delimiters that are not the text's last
+  // character, as util_count_lines and util_count_items count.
+  uint64_t units();
+
+  // The variable's text [first, end) was replaced, giving the text, its
+  // length and the stamp now given: every index of that variable keeps
+  // what lies before first; the others are dropped.
+  static void edited(const DzVariable *v, uint64_t oldstamp, uint32_t first,
+                     uint64_t newstamp, const char *text, uint32_t length);
+
+private:
+  // Indexes the next STRIDE delimiters, or marks the text complete.
+  void extend();
+
+  const DzVariable *variable = nullptr;  // none: unused slot
+  uint64_t stamp = 0;
+  const char *text = nullptr;
+  uint32_t length = 0;
+  char delimiter = 0;
+  // marks[m]: just past delimiter (m + 1) * STRIDE
+  std::vector<uint32_t> marks;
+  bool complete = false;  // no further mark: the text has been scanned
+  uint64_t tail = 0;      // delimiters after the last mark, once complete
+  uint64_t used = 0;      // when the slot was last found, for reuse
+};
+
+#endif
