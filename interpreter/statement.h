@@ -9,6 +9,7 @@
 #include "interpreter/types.h"
 
 class DzScanner;
+class DzStatement;
 class DzValueHolder;
 class DzExpression;
 class DzVariable;
