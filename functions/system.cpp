@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "commands/files.h"
+#include "functions/sysqueries.h"
 #include "interpreter/errorlist.h"
 #include "interpreter/handlerlist.h"
 #include "interpreter/keywords.h"
@@ -129,6 +130,9 @@ bool DzSysError::eval(DzValueHolder &ep) {
 }
 
 bool DzTempName::eval(DzValueHolder &ep) {
+  // Making the name makes the file.
+  if (Dzsecuremode)
+    return fn_execfail(*this, EE_FILES_SECURE);
   settext(ep, sys_tmpnam());
   return true;
 }

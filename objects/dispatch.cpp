@@ -16,6 +16,7 @@
 #include "interpreter/variable.h"
 #include "objects/stack.h"
 #include "objects/stacklist.h"
+#include "platform/files.h"
 
 DzDispatch *Dzdispatcher = nullptr;
 const DzExternalEntry *Dzbuiltinexternals = nullptr;
@@ -192,6 +193,9 @@ DzStack *DzDispatch::findstackname(DzSlice name) {
       s = s->nextstack();
     } while (s != stacks);
   }
+  // With files disabled a name never reaches the file system.
+  if (Dzsecuremode)
+    return nullptr;
   std::string given(name.ptr, name.len);
   DzStack *loaded = nullptr;
   if (loadfile(given.c_str(), loaded) == IO_NORMAL && loaded != nullptr)

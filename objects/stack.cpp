@@ -19,6 +19,7 @@
 #include "objects/display.h"
 #include "objects/nametable.h"
 #include "objects/stacklist.h"
+#include "platform/files.h"
 #include "platform/sysservices.h"
 
 DzStack *Dztopstack = nullptr;
@@ -427,6 +428,8 @@ char *DzStack::getstackfile(DzSlice stackname) const {
 }
 
 DzStack *DzStack::findstackfile(DzSlice stackname) {
+  if (Dzsecuremode)
+    return nullptr;  // files are disabled: nothing is opened
   char *file = getstackfile(stackname);
   if (file == nullptr || Dzdispatcher == nullptr) {
     delete[] file;

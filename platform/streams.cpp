@@ -15,19 +15,38 @@ void (*Dzserialsettingshook)(DzStream *stream) = nullptr;
 
 namespace {
 
-// A C stream that names a folder cannot be read or written as a file.
-bool is_folder(FILE *f) {
-  struct stat st;
-  return fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode);
+// The open(2) flags of a C stream mode ("rb", "wb", "ab", "r+b" ...).
+int open_flags(const char *mode) {
+  bool update = strchr(mode, '+') != nullptr;
+  switch (mode[0]) {
+  case 'w':
+    return (update ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
+  case 'a':
+    return (update ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+  default:
+    return update ? O_RDWR : O_RDONLY;
+  }
 }
 
-// Opens name with mode, refusing folders.
-FILE *open_file(const char *name, const char *mode) {
-  FILE *f = fopen(name, mode);
-  if (f && is_folder(f)) {
-    fclose(f);
-    f = nullptr;
+// Opens name with mode, refusing folders. The open itself never waits: a
+// named pipe with no writer opens at once (reads then find its end), one
+// with no reader fails to open for writing. Reads and writes wait as usual
+// afterwards, unless keepnonblocking.
+FILE *open_file(const char *name, const char *mode,
+                bool keepnonblocking = false) {
+  int fd = open(name, open_flags(mode) | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0)
+    return nullptr;
+  struct stat st;
+  int fl = fcntl(fd, F_GETFL);
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || fl == -1 ||
+      (!keepnonblocking && fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0)) {
+    close(fd);
+    return nullptr;
   }
+  FILE *f = fdopen(fd, mode);
+  if (!f)
+    close(fd);
   return f;
 }
 
@@ -51,12 +70,8 @@ DzStream *sys_open(const char *path, const char *mode, bool wholefile,
   std::string fspath = sys_tofilesystempath(resolved);
   FILE *f = nullptr;
   if (driver) {
-    f = fopen(fspath.c_str(), mode);
+    f = open_file(fspath.c_str(), mode, true);
     if (f) {
-      int fd = fileno(f);
-      int fl = fcntl(fd, F_GETFL);
-      if (fl != -1)
-        fcntl(fd, F_SETFL, fl | O_NONBLOCK);
       if (Dzserialsettingshook) {
         DzStream tmp;
         tmp.file = f;

@@ -13,6 +13,9 @@ try 'put the files'
 try 'put the folders'
 try 'put the long files'
 try 'put the drives'
+mkdir tmp
+TMPDIR="$DZ_TEST_WORK/tmp" try 'put the tempName'
+[ -z "$(ls tmp)" ] || echo "tempName made a file"
 [ -e x.txt ] && echo "x.txt was made"
 printf 'on startUp\n  put the environment\n  write "out" & lf to stdout\nend startUp\n' > ok.dz
 DZNOFILES=1 dz ok.dz
