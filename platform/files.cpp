@@ -104,6 +104,51 @@ std::string holder_text(DzValueHolder &holder) {
   return std::string(holder.text.ptr, holder.text.len);
 }
 
+// Opens a file to read it whole. The open never waits: a named pipe with
+// no writer opens at once and reads as empty.
+FILE *open_for_reading(const std::string &fs) {
+  int fd = open(fs.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0)
+    return nullptr;
+  int fl = fcntl(fd, F_GETFL);
+  FILE *f = fl != -1 && fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) == 0
+                ? fdopen(fd, "rb")
+                : nullptr;
+  if (!f)
+    close(fd);
+  return f;
+}
+
+// Writes all of data to the descriptor; false with errno set on failure.
+bool write_all(int fd, DzSlice data) {
+  size_t off = 0;
+  while (off < data.len) {
+    ssize_t w = write(fd, data.ptr + off, data.len - off);
+    if (w < 0 && errno == EINTR)
+      continue;
+    if (w <= 0)
+      return false;
+    off += (size_t)w;
+  }
+  return true;
+}
+
+// Writes data over a file that cannot be replaced by renaming (a device, a
+// named pipe, a file in a folder we may not write): in place, without
+// waiting to open.
+const char *save_in_place(const std::string &fs, DzSlice data) {
+  int fd = open(fs.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0)
+    return "can't open file";
+  int fl = fcntl(fd, F_GETFL);
+  if (fl != -1)
+    fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+  bool ok = write_all(fd, data);
+  if (close(fd) != 0)
+    ok = false;
+  return ok ? nullptr : "error writing file";
+}
+
 }  // namespace
 
 void sys_crtolf(std::string &s) {
@@ -328,7 +373,7 @@ const char *sys_loadbytes(const char *path, bool binary, std::string &out) {
   std::string fs;
   if (!system_path(path, fs))
     return "can't open file";
-  FILE *f = fopen(fs.c_str(), "rb");
+  FILE *f = open_for_reading(fs);
   struct stat st;
   if (!f)
     return "can't open file";
@@ -377,16 +422,48 @@ const char *sys_loadbytes(const char *path, bool binary, std::string &out) {
 }
 
 const char *sys_savebytes(const char *path, DzSlice data) {
+  // The path is followed through symbolic links: a link's target is
+  // replaced and the link stays.
   std::string fs;
-  if (!system_path(path, fs))
+  if (!system_path(path, fs) || fs.empty() || fs.back() == '/')
     return "can't open file";
-  FILE *f = fopen(fs.c_str(), "wb");
-  if (!f)
+  struct stat old;
+  bool exists = stat(fs.c_str(), &old) == 0;
+  if (exists && S_ISDIR(old.st_mode))
     return "can't open file";
-  bool ok = data.len == 0 || fwrite(data.ptr, 1, data.len, f) == data.len;
-  if (fclose(f) != 0)
+  if (exists && !S_ISREG(old.st_mode))
+    return save_in_place(fs, data);
+
+  // The new contents go to a file of their own in the same folder, which
+  // then takes the old one's place at once: a failed write leaves the old
+  // file as it was.
+  std::string temp = fs.substr(0, fs.rfind('/') + 1) + ".dzsaveXXXXXX";
+  int fd = mkostemp(&temp[0], O_CLOEXEC);
+  if (fd < 0) {
+    // A file we may write in a folder we may not: only in place.
+    if (exists && (errno == EACCES || errno == EPERM) &&
+        access(fs.c_str(), W_OK) == 0)
+      return save_in_place(fs, data);
+    return "can't open file";
+  }
+  if (exists) {
+    // Owner and group stay where the writer may set them; otherwise the
+    // new file is the writer's. The mode comes after, as chown clears
+    // set-id bits.
+    int kept = fchown(fd, old.st_uid, old.st_gid);
+    (void)kept;
+    fchmod(fd, old.st_mode & 07777);
+  } else {
+    fchmod(fd, 0666 & ~(mode_t)sys_getumask());
+  }
+  bool ok = write_all(fd, data);
+  if (close(fd) != 0)
     ok = false;
-  return ok ? nullptr : "error writing file";
+  if (!ok || rename(temp.c_str(), fs.c_str()) != 0) {
+    unlink(temp.c_str());
+    return "error writing file";
+  }
+  return nullptr;
 }
 
 // Asks for huge pages under a large buffer about to be filled: faulting in
@@ -409,7 +486,7 @@ static bool loadregularfile(const std::string &path, DzValueHolder &holder,
   std::string fs;
   if (!system_path(path.c_str(), fs))
     return false;
-  FILE *f = fopen(fs.c_str(), "rb");
+  FILE *f = open_for_reading(fs);
   if (!f)
     return false;
   struct stat st;

@@ -81,7 +81,11 @@ void sys_crtolf(std::string &s);
 // file", "error reading file", "can't create data buffer".
 const char *sys_loadbytes(const char *path, bool binary, std::string &out);
 // Writes data as the whole file (text is written as it is: line feeds
-// stay). Null, or "can't open file" / "error writing file".
+// stay). A regular file is replaced by a new one written beside it, which
+// keeps the old one's permissions; through a symbolic link the target is
+// replaced; on failure the old file stays as it was. Devices and named
+// pipes are written in place. Null, or "can't open file" / "error writing
+// file".
 const char *sys_savebytes(const char *path, DzSlice data);
 // The holder's path is replaced by the file's contents and the result
 // emptied; on failure the holder is emptied and the result says why. Files
