@@ -16,6 +16,7 @@
 #include "interpreter/util.h"
 #include "interpreter/valueholder.h"
 #include "interpreter/varref.h"
+#include "platform/sysservices.h"
 
 DzBodyToken cmd_nextbodytoken(DzScanner &sp, const DzKeywordEntry *&te) {
   te = nullptr;
@@ -120,6 +121,9 @@ DzExecStatus cmd_runlist(DzValueHolder &ep, DzStatement *head,
     }
     ep.line = s->line;
     DzExecStatus st = scr_execstatement(s, ep);
+    // A termination request is answered between statements.
+    if (Dzsigtermcount)
+      sys_dispatchtermination();
     if (st == ES_ERROR && errcode != 0) {
       while (st == ES_ERROR && cmd_retry(ep, errcode, s->line, s->column))
         st = scr_execstatement(s, ep);

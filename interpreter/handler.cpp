@@ -15,6 +15,7 @@
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"
 #include "interpreter/varref.h"
+#include "platform/sysservices.h"
 
 bool Dzmessagepassed = false;
 uint16_t Dztrydepth = 0;
@@ -351,6 +352,9 @@ DzExecStatus DzHandler::runstatements(DzValueHolder &vh) {
     }
     vh.line = s->line;
     DzExecStatus st = scr_execstatement(s, vh);
+    // A termination request is answered between statements.
+    if (Dzsigtermcount)
+      sys_dispatchtermination();
     if (st == ES_NORMAL) {
       if (Dzexitall)
         break;

@@ -356,19 +356,24 @@ static bool readoptions(int argc, char **argv) {
 // ---- Start-up -----------------------------------------------------------
 
 // A termination request: "shutDownRequest" to the current card of the
-// default stack; unless a handler kept it, "shutDown" and the end of the
-// run loop.
+// default stack. A handler that keeps it ends the matter; one that passes
+// it (the message then goes unhandled with a handler having passed) gets
+// "shutDown" and the end of the run, and every running handler ends as on
+// quit; otherwise the engine ends as on a fatal signal.
 static bool sigterm_shutdown() {
   if (Dzdefaultstack == nullptr)
     return false;
   DzObject *card = Dzdefaultstack->getcurcard();
   DzExecStatus status = card->message(nt_message(MN_SHUT_DOWN_REQUEST));
-  if (status == ES_NOT_HANDLED || status == ES_PASS) {
-    if (Dzdefaultstack != nullptr)
-      Dzdefaultstack->getcurcard()->message(nt_message(MN_SHUT_DOWN), nullptr,
-                                            true, true);
-    Dzquit = true;
-  }
+  if (status == ES_NORMAL)
+    return true;
+  if (status != ES_PASS && !(status == ES_NOT_HANDLED && Dzmessagepassed))
+    return false;
+  if (Dzdefaultstack != nullptr)
+    Dzdefaultstack->getcurcard()->message(nt_message(MN_SHUT_DOWN), nullptr,
+                                          true, true);
+  Dzquit = true;
+  Dzexitall = true;
   return true;
 }
 

@@ -377,6 +377,7 @@ bool DzDisplay::wait(double seconds, bool dispatch, bool anyevent) {
     double next = deadline;
     bool delivered = handlepending(now, next, dispatch);
     handlesignals();
+    sys_dispatchtermination();
     if (Dzquit)
       return true;
     bool polled = false;

@@ -1,6 +1,7 @@
 #include "platform/iotables.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "platform/processes.h"
@@ -23,11 +24,16 @@ void close_entry_streams(DzIOEntry &e) {
 
 }  // namespace
 
+// The fatal signals read the process table to kill the children: the
+// grown copy is complete before it is published, and the old one goes
+// only after that.
 DzIOEntry &io_append_entry(DzIOEntry *&table, size_t &count) {
   DzIOEntry *grown = new DzIOEntry[count + 1];
   std::copy(table, table + count, grown);
   DzIOEntry *old = table;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
   table = grown;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
   delete[] old;
   return table[count++];
 }

@@ -18,6 +18,7 @@ struct DzIOEntry {
   int32_t pid = 0;               // 0 once ended; -1 while a fork failed
   uint32_t psn[2] = {0, 0};      // launched application's serial number
   int32_t exitstatus = 0;        // the ended child's exit code
+  int32_t termsignal = 0;        // the signal that ended the child, or 0
   uint8_t flag = 0;              // kept for the open command
 };
 

@@ -135,8 +135,11 @@ void sys_handlesignal(int sig) {
   case SIGINT:
   case SIGQUIT:
   case SIGABRT:
-    if (Dzsysnoui)
+    if (Dzsysnoui) {
+      // Every way out ends the children, as the shut-down does.
+      sys_killchildren();
       _exit(1);
+    }
     Dzsignalinterrupt = 1;
     break;
   case SIGFPE:
@@ -181,7 +184,10 @@ void sys_init() {
     memset(&sa, 0, sizeof sa);
     sa.sa_sigaction = signal_entry;
     sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_SIGINFO | SA_RESTART | SA_ONSTACK;
+    // A termination request interrupts a blocked read or write, which
+    // then fails, so the statement ends and the request is answered.
+    sa.sa_flags =
+        SA_SIGINFO | SA_ONSTACK | (sig == SIGTERM ? 0 : SA_RESTART);
     if (sig == SIGCHLD)
       sa.sa_flags |= SA_NOCLDSTOP;
     sigaction(sig, &sa, nullptr);
@@ -240,12 +246,18 @@ bool sys_dispatchsignals() {
     any = true;
   }
   if (Dzsigtermcount) {
-    Dzsigtermcount = 0;
     any = true;
-    if (!Dzsigtermhook || !Dzsigtermhook())
-      fatal_exit(SIGTERM);
+    sys_dispatchtermination();
   }
   return any;
+}
+
+void sys_dispatchtermination() {
+  if (!Dzsigtermcount)
+    return;
+  Dzsigtermcount = 0;
+  if (!Dzsigtermhook || !Dzsigtermhook())
+    fatal_exit(SIGTERM);
 }
 
 int sys_getpid() {

@@ -81,6 +81,11 @@ void sys_handlesignal(int sig);
 // Run-loop side of the signals: drains the self-pipe, reaps ended children
 // and answers a termination request. True when anything was pending.
 bool sys_dispatchsignals();
+// Answers a termination request that came since the last call: the hook
+// above runs, or the engine ends as on a fatal signal. Called at the run
+// loop, in every wait and between the statements of a running handler, so
+// that a busy script still ends; a request also breaks a blocked read.
+void sys_dispatchtermination();
 
 // Clock, process and environment.
 int sys_getpid();
