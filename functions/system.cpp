@@ -213,14 +213,11 @@ bool DzShell::eval(DzValueHolder &ep) {
     return fn_execfail(*this, EE_SHELL_SECURE);
   if (!param->eval(ep))
     return fn_execfail(*this, EE_SHELL_COMMAND);
-  std::string command = holderstring(ep), output;
-  int status = 0;
-  if (int error = sys_runshelltext(command, output, status)) {
+  // The output goes straight into the value; the result is set there.
+  if (int error = sys_runshell(ep)) {
     Dzexecerrors.add((uint16_t)error, 0, 0, DzSlice());
     return fn_execfail(*this, EE_SHELL_START);
   }
-  settext(ep, output);
-  files_setresult(status == 0 ? "" : std::to_string(status).c_str());
   return true;
 }
 

@@ -466,9 +466,7 @@ const char *sys_savebytes(const char *path, DzSlice data) {
   return nullptr;
 }
 
-// Asks for huge pages under a large buffer about to be filled: faulting in
-// 4 KB pages costs more than reading the file from the page cache.
-static void advisehugepages(char *buffer, size_t size) {
+void sys_advisehugepages(char *buffer, size_t size) {
   const uintptr_t huge = (uintptr_t)2 << 20;
   if (size < 4 * huge)
     return;
@@ -499,7 +497,7 @@ static bool loadregularfile(const std::string &path, DzValueHolder &holder,
   const char *error = nullptr;
   try {
     char *buffer = holder.reservebuffer(size);
-    advisehugepages(buffer, size);
+    sys_advisehugepages(buffer, size);
     if (fread(buffer, 1, size, f) == size) {
       holder.text = DzSlice(buffer, size);
       holder.state = VS_STRING;

@@ -94,6 +94,11 @@ void sys_loadfile(DzValueHolder &holder, bool binary);
 // Writes the holder's value to the file; the result is empty or says why.
 void sys_savefile(DzSlice path, DzValueHolder &holder, bool binary);
 
+// Asks for huge pages under a large buffer about to be filled (small ones
+// are left alone): faulting in 4 KB pages costs more than reading a file
+// from the page cache or a pipe.
+void sys_advisehugepages(char *buffer, size_t size);
+
 // True when an existing file at path may not be written.
 bool sys_nopermission(const char *path);
 // Sets the file-creation mask, answering the previous one.

@@ -189,7 +189,7 @@ bool find_pid(int32_t pid, size_t &index) {
 // Writes all of data to a non-blocking pipe while draining the output pipe,
 // so that a shell busy writing cannot block us. SIGPIPE is held back: a
 // shell that stops reading only ends the writing.
-void feed_pipe(int wfd, const std::string &data, int rfd, std::string &out) {
+void feed_pipe(int wfd, const std::string &data, int rfd, DzPipeData &out) {
   sigset_t block, old;
   sigemptyset(&block);
   sigaddset(&block, SIGPIPE);
@@ -205,10 +205,9 @@ void feed_pipe(int wfd, const std::string &data, int rfd, std::string &out) {
     if (w < 0 && errno == EINTR)
       continue;
     if (w < 0 && errno == EAGAIN) {
-      char buf[16384];
       ssize_t r;
-      while ((r = read(rfd, buf, sizeof buf)) > 0)
-        out.append(buf, (size_t)r);
+      while ((r = out.readfrom(rfd)) > 0) {
+      }
       if (r == 0)
         break;
       pollfd fds[2] = {{wfd, POLLOUT, 0}, {rfd, POLLIN, 0}};
@@ -327,8 +326,10 @@ void sys_checkprocesses() {
     if (r == e.pid || (r < 0 && errno == ECHILD)) {
       if (e.input && e.input->file)
         clearerr(e.input->file);
-      if (r == e.pid)
+      if (r == e.pid) {
         e.exitstatus = (status >> 8) & 0xFF;
+        e.termsignal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+      }
       e.pid = 0;
     }
   }
@@ -377,20 +378,61 @@ void sys_killchildren() {
       kill(Dzprocesstable[i].pid, SIGKILL);
 }
 
-int sys_runshell(DzValueHolder &holder) {
-  if (holder.state == VS_NUMBER)
-    holder.numbertostring();
-  std::string command(holder.text.ptr ? holder.text.ptr : "", holder.text.len);
-  std::string output;
-  int exitstatus = 0;
-  int status = sys_runshelltext(command, output, exitstatus);
-  holder.copystring(output.data(), (uint32_t)output.size());
-  return status;
+// The pieces of a pipe's data grow from this size to the largest.
+const size_t PIPE_PIECE_FIRST = 64 * 1024;
+const size_t PIPE_PIECE_MOST = 16 * 1024 * 1024;
+
+void DzPipeData::grow(size_t n) {
+  size_t size = pieces.empty() ? PIPE_PIECE_FIRST : 2 * used.back();
+  if (size > PIPE_PIECE_MOST)
+    size = PIPE_PIECE_MOST;
+  if (size < n)
+    size = n;
+  // Left uninitialised: reads and appends fill it.
+  pieces.emplace_back(new char[size]);
+  sys_advisehugepages(pieces.back().get(), size);
+  used.push_back(0);
+  room = size;
 }
 
-int sys_runshelltext(const std::string &command, std::string &output,
-                     int &exitstatus) {
-  output.clear();
+ssize_t DzPipeData::readfrom(int fd) {
+  if (room == 0)
+    grow(0);
+  ssize_t r = read(fd, pieces.back().get() + used.back(), room);
+  if (r > 0) {
+    used.back() += (size_t)r;
+    room -= (size_t)r;
+    total += (size_t)r;
+  }
+  return r;
+}
+
+void DzPipeData::append(const char *bytes, size_t n) {
+  if (n == 0)
+    return;
+  if (room < n)
+    grow(n);
+  memcpy(pieces.back().get() + used.back(), bytes, n);
+  used.back() += n;
+  room -= n;
+  total += n;
+}
+
+void DzPipeData::copyto(char *dest) const {
+  for (size_t i = 0; i < pieces.size(); i++) {
+    if (used[i] != 0)
+      memcpy(dest, pieces[i].get(), used[i]);
+    dest += used[i];
+  }
+}
+
+namespace {
+
+// Runs the command through the shell and collects its output. On success
+// (0) exitstatus is as sys_runshelltext gives it and result the text for
+// the result; otherwise the error to record.
+int run_shell(const std::string &command, DzPipeData &output, int &exitstatus,
+              std::string &result) {
   exitstatus = 0;
   io_reap_processes();
   int topipe[2], frompipe[2];
@@ -402,6 +444,8 @@ int sys_runshelltext(const std::string &command, std::string &output,
     close(topipe[1]);
     return EE_SHELL_NOSTART;
   }
+  // A roomier pipe takes a long output in fewer reads.
+  fcntl(frompipe[0], F_SETPIPE_SZ, 1024 * 1024);
   std::string shell = sys_macromantoutf8(Dzshellcommand);
   std::vector<std::string> words{shell, "-s"};
   std::vector<char *> argv = make_argv(words);
@@ -451,8 +495,9 @@ int sys_runshelltext(const std::string &command, std::string &output,
     sys_checkprocesses();
     ended = !find_pid(pid, index);
   }
-  int status = -1;
+  int signal = 0;
   if (!ended) {
+    int status;
     kill(pid, SIGKILL);
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
@@ -463,42 +508,84 @@ int sys_runshelltext(const std::string &command, std::string &output,
     }
   } else {
     // The entry of the ended shell has pid 0: find the newest "shell".
-    exitstatus = 0;
     for (size_t i = Dzprocesscount; i-- > 0;) {
       DzIOEntry &e = Dzprocesstable[i];
       if (e.pid == 0 && e.name && strcmp(e.name, "shell") == 0) {
         exitstatus = e.exitstatus;
+        signal = e.termsignal;
         break;
       }
     }
   }
-  if (exitstatus == 0) {
-    sys_setresult("");
-  } else {
-    char text[16];
+  // A shell ended by a signal gave no status: the result names the signal
+  // rather than look like success.
+  char text[32] = "";
+  if (signal != 0) {
+    exitstatus = 128 + signal;
+    snprintf(text, sizeof text, "killed by signal %d", signal);
+  } else if (exitstatus != 0) {
     snprintf(text, sizeof text, "%d", exitstatus);
-    sys_setresult(text);
   }
+  result = text;
   return 0;
 }
 
-int sys_readpipe(int fd, std::string &out) {
+}  // namespace
+
+int sys_runshell(DzValueHolder &holder) {
+  if (holder.state == VS_NUMBER)
+    holder.numbertostring();
+  std::string command(holder.state == VS_ARRAY || !holder.text.ptr
+                          ? ""
+                          : std::string(holder.text.ptr, holder.text.len));
+  DzPipeData output;
+  int exitstatus = 0;
+  std::string result;
+  int error = run_shell(command, output, exitstatus, result);
+  if (output.size() > 0xFFFFFE00u) {
+    // More than a value can hold: nothing rather than a part.
+    output = DzPipeData();
+    result = "output too large";
+  }
+  // Straight into the holder's own buffer: the output is copied once.
+  uint32_t n = (uint32_t)output.size();
+  holder.setempty();
+  if (n != 0) {
+    char *buffer = holder.reservebuffer(n);
+    sys_advisehugepages(buffer, n);
+    output.copyto(buffer);
+    holder.text = DzSlice(buffer, n);
+    holder.state = VS_STRING;
+  }
+  if (error == 0)
+    sys_setresult(result.c_str());
+  return error;
+}
+
+int sys_runshelltext(const std::string &command, std::string &output,
+                     int &exitstatus) {
+  DzPipeData data;
+  std::string result;
+  int error = run_shell(command, data, exitstatus, result);
+  output.clear();
+  output.resize(data.size());
+  if (data.size() != 0)
+    data.copyto(&output[0]);
+  if (error == 0)
+    sys_setresult(result.c_str());
+  return error;
+}
+
+int sys_readpipe(int fd, DzPipeData &out) {
   Dzwaitfd = fd;
   int status = 0;
   for (;;) {
-    int waiting = 0;
-    if (ioctl(fd, FIONREAD, &waiting) != 0 || waiting < 0)
-      waiting = 0;
-    size_t want = (size_t)waiting + 16384;
-    size_t used = out.size();
-    out.resize(used + want);
-    ssize_t r = read(fd, &out[used], want);
-    out.resize(used + (r > 0 ? (size_t)r : 0));
+    ssize_t r = out.readfrom(fd);
     if (r > 0)
       continue;
     if (r == 0 || (errno != EAGAIN && errno != EINTR))
       break;
-    if (r < 0 && errno == EINTR)
+    if (errno == EINTR)
       continue;
     if (sys_poll(0.05) || !Dzwaithook)
       continue;

@@ -7,7 +7,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <poll.h>
+#include <sys/types.h>
 #include <string>
 #include <vector>
 
@@ -67,19 +69,42 @@ enum : uint16_t {
   EE_SHELL_NOSTART = 539,   // the shell could not be started
 };
 
+// Bytes read from a pipe, kept in pieces that reads fill in place and that
+// never move, so that a long output is copied once, into its final place.
+class DzPipeData {
+public:
+  // One read of what the descriptor has: the byte count, 0 at its end, -1
+  // with errno set.
+  ssize_t readfrom(int fd);
+  void append(const char *bytes, size_t n);
+  size_t size() const { return total; }
+  // Copies all the bytes to dest, which has room for size().
+  void copyto(char *dest) const;
+
+private:
+  std::vector<std::unique_ptr<char[]>> pieces;
+  std::vector<size_t> used;   // bytes filled in each piece
+  size_t room = 0;            // free bytes at the end of the last piece
+  size_t total = 0;
+  // A new last piece of at least n bytes.
+  void grow(size_t n);
+};
+
 // Runs the holder's text through Dzshellcommand ("-s", the text and a line
 // feed on its standard input). On success the holder holds the output
-// (standard output and error, raw bytes), the result is empty or the exit
-// status, and the answer is 0. Otherwise the answer is the error to record:
+// (standard output and error, raw bytes), the result is empty, the exit
+// status, or "killed by signal <n>" when a signal ended the shell, and the
+// answer is 0. Otherwise the answer is the error to record:
 // EE_SHELL_NOSTART or EE_SHELL_ABORT.
 int sys_runshell(DzValueHolder &holder);
 // The same on plain text: output and exit status (-1 when the shell had to
-// be killed). 0, or the error to record as above.
+// be killed, 128 + the signal when a signal ended it). 0, or the error to
+// record as above.
 int sys_runshelltext(const std::string &command, std::string &output,
                      int &exitstatus);
 // Reads the pipe to its end, appending to out: 0 at the end, 2 when the
 // user aborted.
-int sys_readpipe(int fd, std::string &out);
+int sys_readpipe(int fd, DzPipeData &out);
 // One wait of at most the given seconds on Dzwaitfd, the signal pipe and
 // the sockets. True when something was handled or became readable.
 bool sys_poll(double seconds);

@@ -1,10 +1,13 @@
-# The shell function: output and exit status; long outputs are read
-# completely; a long output of an open process too.
+# The shell function: output and exit status (a shell ended by a signal
+# says so); long outputs are read completely; a long output of an open
+# process too.
 cd "$DZ_TEST_WORK" || exit 2
 cat > s.dz <<'DZ'
 on startUp
   put shell("printf 'x y'")
   get shell("exit 3")
+  put "[" & it & "]" && the result
+  get shell("echo before; kill -9 $$")
   put "[" & it & "]" && the result
   get shell("echo out; echo err >&2")
   put it
