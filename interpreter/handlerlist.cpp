@@ -76,6 +76,8 @@ DzHandlerList::DzHandlerList() {}
 DzHandlerList::~DzHandlerList() { clear(); }
 
 void DzHandlerList::clear() {
+  for (auto &names : index)
+    names.clear();
   for (DzHandler *&chain : handlers)
     deletehandlers(&chain);
   freevariables(locals);
@@ -161,11 +163,42 @@ bool DzHandlerList::parsescript(DzObject *obj, const char *script) {
     }
   }
   freevariables(Dzoldscriptlocals);
+  indexhandlers();
   return ok;
+}
+
+// Chains of at most this many handlers are walked, longer ones indexed.
+static const size_t INDEX_MIN = 16;
+
+size_t DzHandlerList::NameHash::operator()(DzSlice s) const {
+  size_t h = 14695981039346656037u;  // FNV-1a over the lower-cased bytes
+  for (uint32_t i = 0; i < s.len; i++)
+    h = (h ^ util_lower((unsigned char)s.ptr[i])) * 1099511628211u;
+  return h;
+}
+
+void DzHandlerList::indexhandlers() {
+  for (int k = 0; k < 4; k++) {
+    size_t n = 0;
+    for (DzHandler *h = handlers[k]; h != nullptr && n <= INDEX_MIN;
+         h = h->next)
+      n++;
+    if (n <= INDEX_MIN)
+      continue;
+    for (DzHandler *h = handlers[k]; h != nullptr; h = h->next)
+      index[k].emplace(h->getname(), h);  // the first of a name stays
+  }
 }
 
 DzExecStatus DzHandlerList::findhandler(uint8_t kind, DzSlice name,
                                         DzHandler *&hptr) {
+  if (kind >= HT_MESSAGE && kind <= HT_SETPROP && !index[kind - 1].empty()) {
+    auto found = index[kind - 1].find(name);
+    if (found == index[kind - 1].end())
+      return ES_NOT_FOUND;
+    hptr = found->second;
+    return ES_NORMAL;
+  }
   for (DzHandler *h = gethandlers(kind); h != nullptr; h = h->next)
     if (handler_names_equal(h->getname(), name)) {
       hptr = h;

@@ -6,6 +6,7 @@
 #define DZ_INTERPRETER_HANDLERLIST_H
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "interpreter/handler.h"
@@ -67,7 +68,22 @@ public:
   DzVariable *getlocals() const { return locals; }
 
 private:
+  // Names compared as handler names are: case-insensitively.
+  struct NameHash {
+    size_t operator()(DzSlice s) const;
+  };
+  struct NameEqual {
+    bool operator()(DzSlice a, DzSlice b) const {
+      return handler_names_equal(a, b);
+    }
+  };
+  // Indexes the first handler of each name of the chains too long to walk
+  // on every call; the keys borrow the handlers' names.
+  void indexhandlers();
+
   DzHandler *handlers[4] = {nullptr, nullptr, nullptr, nullptr};
+  // Per kind, empty while its chain is short.
+  std::unordered_map<DzSlice, DzHandler *, NameHash, NameEqual> index[4];
   DzObject *object = nullptr;
   DzVariable *locals = nullptr;         // owned, chained through next
   std::vector<DzVariable *> globals;    // belong to Dzglobals

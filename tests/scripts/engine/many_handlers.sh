@@ -1,10 +1,10 @@
 # A script of 100,000 handlers loads (in time linear in its length) and
 # each call finds its own handler; of two handlers with one name the first
-# is taken.
+# is taken; names are found in any case.
 cd "$DZ_TEST_WORK" || exit 2
 awk 'BEGIN {
   print "on startUp"
-  print "  put h0() && h49999() && h99999() && twice()"
+  print "  put h0() && H49999() && h99999() && twice()"
   print "  m99998"
   print "end startUp"
   for (i = 0; i < 100000; i++) {
