@@ -27,55 +27,24 @@ DzIf::~DzIf() {
   deletelist(elselist);
 }
 
-// Statement lines of a then block (thenblock set: up to "end if" or an
-// "else") or of an else block (up to "end if").
-DzParseStatus DzIf::parseblock(DzScanner &sp, DzStatement **&tail,
-                               bool thenblock, bool &sawelse) {
-  sawelse = false;
-  for (;;) {
-    const DzKeywordEntry *te;
-    switch (cmd_nextbodytoken(sp, te)) {
-    case BT_EOL:
-      if (sp.skipline() == PS_EOF)
-        return cmd_parsefail(sp, PE_IF_EOF);
-      continue;
-    case BT_EOF:
-      return PS_NORMAL;
-    case BT_ERROR:
-      return cmd_parsefail(sp, PE_IF_SCAN);
-    case BT_OTHER:
-      return cmd_parsefail(sp, PE_IF_NOT_A_WORD);
-    case BT_STATEMENT: {
-      DzStatement *s = cmd_parsestatement(sp, te);
-      if (s == nullptr)
-        return cmd_parsefail(sp, PE_IF_STATEMENT);
-      *tail = s;
-      tail = &s->next;
-      continue;
-    }
-    case BT_STRUCTURE:
-      if (te->type == TT_END)
-        return endword(sp, "if") ? PS_NORMAL : cmd_parsefail(sp, PE_IF_END);
-      if (te->type == TT_ELSE && thenblock) {
-        sawelse = true;
-        return PS_NORMAL;
-      }
-      return cmd_parsefail(sp, PE_IF_END);
-    }
-  }
-}
+static const DzBodyErrors ifbody = {PE_IF_EOF, PE_IF_SCAN, PE_IF_NOT_A_WORD,
+                                    PE_IF_STATEMENT};
 
-// The else part, "else" just read: a statement on its line (the if ends
-// after it), or a block up to "end if".
-DzParseStatus DzIf::parseelse(DzScanner &sp) {
-  DzStatement **tail = &elselist;
+// A then or else part, its word just read: one statement on the same line,
+// or a block from the next line up to "end if" (in a then part, or up to
+// an else line).
+DzParseStatus DzIf::parsepart(DzScanner &sp, DzStatement *&list,
+                              bool thenpart) {
+  DzStatement **tail = &list;
   const DzKeywordEntry *te;
   switch (cmd_nextbodytoken(sp, te)) {
   case BT_EOL: {
     if (sp.skipline() == PS_EOF)
       return cmd_parsefail(sp, PE_IF_EOF);
-    bool sawelse;
-    return parseblock(sp, tail, false, sawelse);
+    DzParseStatus st = cmd_parsebody(sp, tail, ifbody, te);
+    if (st != PS_NORMAL)
+      return st == PS_EOF ? PS_NORMAL : PS_ERROR;
+    break;  // the structure word that ends the block
   }
   case BT_EOF:
     return PS_NORMAL;
@@ -85,97 +54,59 @@ DzParseStatus DzIf::parseelse(DzScanner &sp) {
     return cmd_parsefail(sp, PE_IF_NOT_A_WORD);
   case BT_STATEMENT:
     *tail = cmd_parsestatement(sp, te);
-    return *tail != nullptr ? PS_NORMAL : cmd_parsefail(sp, PE_IF_STATEMENT);
+    if (*tail == nullptr)
+      return cmd_parsefail(sp, PE_IF_STATEMENT);
+    if (!thenpart)
+      return PS_NORMAL;
+    // After one then statement an else may follow on this line or begin
+    // the next line; anything else ends the if.
+    switch (cmd_nextlinetoken(sp, te, ifbody)) {
+    case BT_ERROR:
+      return PS_ERROR;
+    case BT_EOF:
+      return PS_NORMAL;
+    case BT_STRUCTURE:
+      if (te->type == TT_ELSE)
+        return parsepart(sp, elselist, false);
+      [[fallthrough]];
+    default:
+      sp.backup();
+      return PS_NORMAL;
+    }
   case BT_STRUCTURE:
-    if (te->type == TT_END)
-      return endword(sp, "if") ? PS_NORMAL : cmd_parsefail(sp, PE_IF_END);
-    return cmd_parsefail(sp, PE_IF_END);
+    break;
   }
-  return PS_ERROR;
+  if (te->type == TT_ELSE && thenpart)
+    return parsepart(sp, elselist, false);
+  if (te->type == TT_END)
+    return endword(sp, "if") ? PS_NORMAL : cmd_parsefail(sp, PE_IF_END);
+  return cmd_parsefail(sp, PE_IF_END);
 }
 
 DzParseStatus DzIf::parse(DzScanner &sp) {
   initpoint(sp);
   if (scr_parseexp(sp, false, false, condition) != PS_NORMAL)
     return cmd_parsefail(sp, PE_IF_CONDITION);
-  const DzKeywordEntry *te;
   // "then", on this line or a later one
-  for (bool found = false; !found;) {
-    switch (cmd_nextbodytoken(sp, te)) {
-    case BT_EOL:
-      if (sp.skipline() == PS_EOF)
-        return cmd_parsefail(sp, PE_IF_EOF);
-      continue;
-    case BT_EOF:
-      return PS_NORMAL;
-    case BT_ERROR:
-      return cmd_parsefail(sp, PE_IF_SCAN);
-    case BT_OTHER:
-      return cmd_parsefail(sp, PE_IF_NOT_A_WORD);
-    case BT_STATEMENT:
-      return cmd_parsefail(sp, PE_IF_NO_THEN);
-    case BT_STRUCTURE:
-      if (te->type == TT_THEN) {
-        found = true;
-        break;
-      }
-      if (te->type == TT_ELSE)
-        return cmd_parsefail(sp, PE_IF_NO_THEN);
-      sp.backup();
-      return PS_NORMAL;
-    }
-  }
-  DzStatement **tail = &thenlist;
-  switch (cmd_nextbodytoken(sp, te)) {
-  case BT_EOL: {
-    // a then block, perhaps followed by an else line
-    if (sp.skipline() == PS_EOF)
-      return cmd_parsefail(sp, PE_IF_EOF);
-    bool sawelse = false;
-    if (parseblock(sp, tail, true, sawelse) != PS_NORMAL)
-      return PS_ERROR;
-    return sawelse ? parseelse(sp) : PS_NORMAL;
-  }
+  const DzKeywordEntry *te;
+  switch (cmd_nextlinetoken(sp, te, ifbody)) {
+  case BT_ERROR:
+    return PS_ERROR;
   case BT_EOF:
     return PS_NORMAL;
-  case BT_ERROR:
-    return cmd_parsefail(sp, PE_IF_SCAN);
   case BT_OTHER:
     return cmd_parsefail(sp, PE_IF_NOT_A_WORD);
-  case BT_STRUCTURE:
-    if (te->type == TT_ELSE)
-      return parseelse(sp);
-    if (te->type == TT_END)
-      return endword(sp, "if") ? PS_NORMAL : cmd_parsefail(sp, PE_IF_END);
-    return cmd_parsefail(sp, PE_IF_END);
   case BT_STATEMENT:
-    *tail = cmd_parsestatement(sp, te);
-    if (*tail == nullptr)
-      return cmd_parsefail(sp, PE_IF_STATEMENT);
+    return cmd_parsefail(sp, PE_IF_NO_THEN);
+  default:
     break;
   }
-  // One then statement on the line of then: an else may follow on this
-  // line or begin the next line; anything else ends the if.
-  for (;;) {
-    switch (cmd_nextbodytoken(sp, te)) {
-    case BT_EOL:
-      if (sp.skipline() == PS_EOF)
-        return cmd_parsefail(sp, PE_IF_EOF);
-      continue;
-    case BT_EOF:
-      return PS_NORMAL;
-    case BT_ERROR:
-      return cmd_parsefail(sp, PE_IF_SCAN);
-    case BT_STRUCTURE:
-      if (te->type == TT_ELSE)
-        return parseelse(sp);
-      break;
-    default:
-      break;
-    }
-    sp.backup();
-    return PS_NORMAL;
-  }
+  if (te->type == TT_THEN)
+    return parsepart(sp, thenlist, true);
+  if (te->type == TT_ELSE)
+    return cmd_parsefail(sp, PE_IF_NO_THEN);
+  sp.backup();
+  return PS_NORMAL;
 }
 
 DzExecStatus DzIf::exec(DzValueHolder &ep) {
@@ -209,48 +140,32 @@ DzParseStatus DzSwitch::parse(DzScanner &sp) {
     if (scr_parseexp(sp, false, false, value) != PS_NORMAL)
       return cmd_parsefail(sp, PE_SWITCH_VALUE);
   }
+  static const DzBodyErrors switchbody = {
+      PE_SWITCH_END, PE_SWITCH_SCAN, PE_SWITCH_NOT_A_WORD, PE_SWITCH_STATEMENT};
   DzStatement **tail = &body;
-  size_t count = 0;
+  size_t count = 0;  // statements of the body so far
   for (;;) {
+    DzStatement **from = tail;
     const DzKeywordEntry *te;
-    switch (cmd_nextbodytoken(sp, te)) {
-    case BT_EOL:
-      if (sp.skipline() == PS_EOF)
-        return cmd_parsefail(sp, PE_SWITCH_END);
-      continue;
-    case BT_EOF:
-      return PS_NORMAL;
-    case BT_ERROR:
-      return cmd_parsefail(sp, PE_SWITCH_SCAN);
-    case BT_OTHER:
-      return cmd_parsefail(sp, PE_SWITCH_NOT_A_WORD);
-    case BT_STATEMENT: {
-      DzStatement *s = cmd_parsestatement(sp, te);
-      if (s == nullptr)
-        return cmd_parsefail(sp, PE_SWITCH_STATEMENT);
-      *tail = s;
-      tail = &s->next;
+    st = cmd_parsebody(sp, tail, switchbody, te);
+    for (DzStatement *s = *from; s != nullptr; s = s->next)
       count++;
-      continue;
-    }
-    case BT_STRUCTURE:
-      if (te->type == TT_CASE) {
-        DzExpression *e = nullptr;
-        if (scr_parseexp(sp, false, false, e) != PS_NORMAL) {
-          delete e;
-          return cmd_parsefail(sp, PE_SWITCH_CASE);
-        }
-        cases.push_back(e);
-        casestarts.push_back(count);
-        continue;
+    if (st != PS_NORMAL)
+      return st == PS_EOF ? PS_NORMAL : PS_ERROR;
+    if (te->type == TT_CASE) {
+      DzExpression *e = nullptr;
+      if (scr_parseexp(sp, false, false, e) != PS_NORMAL) {
+        delete e;
+        return cmd_parsefail(sp, PE_SWITCH_CASE);
       }
-      if (te->type == TT_DEFAULT) {
-        defaultstart = (long)count;
-        continue;
-      }
-      if (te->type == TT_END)
-        return endword(sp, "switch") ? PS_NORMAL
-                                     : cmd_parsefail(sp, PE_SWITCH_END);
+      cases.push_back(e);
+      casestarts.push_back(count);
+    } else if (te->type == TT_DEFAULT) {
+      defaultstart = (long)count;
+    } else if (te->type == TT_END) {
+      return endword(sp, "switch") ? PS_NORMAL
+                                   : cmd_parsefail(sp, PE_SWITCH_END);
+    } else {
       return cmd_parsefail(sp, PE_SWITCH_CASE);
     }
   }
@@ -329,31 +244,14 @@ DzParseStatus DzTry::parse(DzScanner &sp) {
   initpoint(sp);
   if (sp.skipline() == PS_EOF)
     return cmd_parsefail(sp, PE_TRY_END);
+  static const DzBodyErrors trybody = {PE_TRY_END, PE_TRY_SCAN,
+                                       PE_TRY_NOT_A_WORD, PE_TRY_STATEMENT};
   DzStatement **tail = &trylist;
   for (;;) {
     const DzKeywordEntry *te;
-    switch (cmd_nextbodytoken(sp, te)) {
-    case BT_EOL:
-      if (sp.skipline() == PS_EOF)
-        return cmd_parsefail(sp, PE_TRY_END);
-      continue;
-    case BT_EOF:
-      return PS_NORMAL;
-    case BT_ERROR:
-      return cmd_parsefail(sp, PE_TRY_SCAN);
-    case BT_OTHER:
-      return cmd_parsefail(sp, PE_TRY_NOT_A_WORD);
-    case BT_STATEMENT: {
-      DzStatement *s = cmd_parsestatement(sp, te);
-      if (s == nullptr)
-        return cmd_parsefail(sp, PE_TRY_STATEMENT);
-      *tail = s;
-      tail = &s->next;
-      continue;
-    }
-    case BT_STRUCTURE:
-      break;
-    }
+    DzParseStatus st = cmd_parsebody(sp, tail, trybody, te);
+    if (st != PS_NORMAL)
+      return st == PS_EOF ? PS_NORMAL : PS_ERROR;
     if (te->type == TT_CATCH) {
       DzCharClass cl;
       const DzKeywordEntry *fe;

@@ -56,9 +56,7 @@ public:
   DzStatement *elselist = nullptr;
 
 private:
-  DzParseStatus parseblock(DzScanner &sp, DzStatement **&tail, bool thenblock,
-                           bool &sawelse);
-  DzParseStatus parseelse(DzScanner &sp);
+  DzParseStatus parsepart(DzScanner &sp, DzStatement *&list, bool thenpart);
 };
 
 class DzSwitch : public DzStatement {

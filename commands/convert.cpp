@@ -24,9 +24,11 @@ DzParseStatus DzConvert::parse(DzScanner &sp) {
   // A container is converted in place; anything else into "it".
   DzScanner saved(sp);
   container = new DzChunk(true);
-  Dzerrorlock++;
-  DzParseStatus st = container->parse(sp, false);
-  Dzerrorlock--;
+  DzParseStatus st;
+  {
+    DzErrorLock quiet;
+    st = container->parse(sp, false);
+  }
   if (st != PS_NORMAL) {
     delete container;
     container = nullptr;

@@ -73,8 +73,8 @@ DzDelete::~DzDelete() {
 DzParseStatus DzDelete::parsetargets(DzScanner &sp) {
   DzScanner saved(sp);
   DzChunk **tail = &targets;
-  Dzerrorlock++;
   bool ok = true;
+  DzErrorLock quiet;
   for (;;) {
     DzChunk *c = new DzChunk(true);
     if (c->parse(sp, false) != PS_NORMAL) {
@@ -97,7 +97,6 @@ DzParseStatus DzDelete::parsetargets(DzScanner &sp) {
       break;
     }
   }
-  Dzerrorlock--;
   if (!ok) {
     deletetargets(targets);
     sp.restore(saved);

@@ -94,6 +94,91 @@ DzIOEntry *findfile(const std::string &name) {
   return &Dzopenfiletable[index];
 }
 
+// What findtarget found.
+enum DzTargetStatus {
+  TG_FOUND,    // open the right way
+  TG_CLOSED,   // not open the right way: the result says so
+  TG_BADNAME,  // the name does not evaluate
+};
+
+// Whether an open file or process may be read (write false) or written.
+bool isopenfor(const DzIOEntry &e, bool write) {
+  if (write)
+    return e.output != nullptr && e.mode != OM_NEITHER && e.mode != OM_READ;
+  return e.input != nullptr && e.mode != OM_APPEND && e.mode != OM_NEITHER &&
+         e.mode != OM_WRITE;
+}
+
+// The open file, process or socket (kind FS_FILE, FS_DRIVER, FS_PROCESS,
+// FS_SOCKET) that a read or write names: the entry of a file or process,
+// the table index of a process or socket. TG_CLOSED after putting "... is
+// not open ..." into the result, also for every other kind.
+DzTargetStatus findtarget(uint8_t kind, DzExpression *name, bool write,
+                          DzValueHolder &ep, DzIOEntry *&entry,
+                          size_t &index) {
+  entry = nullptr;
+  std::string path;
+  switch (kind) {
+  case FS_FILE:
+  case FS_DRIVER:
+    if (!evaltext(name, ep, path))
+      return TG_BADNAME;
+    entry = findfile(path);
+    if (entry != nullptr && isopenfor(*entry, write))
+      return TG_FOUND;
+    break;
+  case FS_PROCESS:
+    if (!evaltext(name, ep, path))
+      return TG_BADNAME;
+    if (io_find_process(path.c_str(), index) &&
+        isopenfor(Dzprocesstable[index], write)) {
+      entry = &Dzprocesstable[index];
+      return TG_FOUND;
+    }
+    files_setresult(write ? "process is not open for write"
+                          : "process is not open for read");
+    return TG_CLOSED;
+  case FS_SOCKET:
+    if (!evaltext(name, ep, path))
+      return TG_BADNAME;
+    if (io_find_socket(path.c_str(), index) &&
+        (write ? Dzsockethooks.write != nullptr
+               : Dzsockethooks.read != nullptr))
+      return TG_FOUND;
+    files_setresult("socket is not open");
+    return TG_CLOSED;
+  default:
+    // folders, printing and the standard streams of the other direction
+    break;
+  }
+  files_setresult(write ? "file is not open for write"
+                        : "file is not open for read");
+  return TG_CLOSED;
+}
+
+// Moves a file's stream to the position an at clause gives: "eof", a
+// negative offset from the end, or a position that counts from first.
+// False when that fails ("error seeking in file" in the result, errcode
+// recorded when the position is no number).
+bool seekat(DzStream *stream, const std::string &where, int64_t first,
+            uint16_t errcode, uint16_t line, uint16_t column) {
+  int64_t p = 0;
+  int st;
+  if (iseof(where)) {
+    st = sys_seekend(stream, 0);
+  } else if (!textinteger(where, p)) {
+    Dzexecerrors.addexecerror(errcode, line, column);
+    st = IO_ERROR;
+  } else {
+    st = p < 0 ? sys_seekend(stream, p) : sys_seekset(stream, p - first);
+  }
+  if (st != IO_NORMAL) {
+    files_setresult("error seeking in file");
+    return false;
+  }
+  return true;
+}
+
 // ---- Waiting and byte reading -----------------------------------------------
 
 // Waits up to seconds for the stream to become readable (or for anything
@@ -397,9 +482,11 @@ DzParseStatus DzOpen::parse(DzScanner &sp) {
     // open stack and the like do what go does
     sp.backup();
     go = scr_newstatement(C_GO);
-    Dzerrorlock++;
-    DzParseStatus st = go->parse(sp);
-    Dzerrorlock--;
+    DzParseStatus st;
+    {
+      DzErrorLock quiet;
+      st = go->parse(sp);
+    }
     if (st != PS_NORMAL)
       return cmd_parsefail(sp, PE_OPEN_GO);
     return PS_NORMAL;
@@ -835,9 +922,7 @@ DzExecStatus DzRead::exec(DzValueHolder &ep) {
   size_t process = noprocess;
   bool textflag = false;
   bool isfile = false;
-  std::string path;
-  switch (source) {
-  case FS_STDIN:
+  if (source == FS_STDIN) {
     if (!Dznoui && isatty(0)) {
       files_setresult("eof");
       ep.setempty();
@@ -845,97 +930,38 @@ DzExecStatus DzRead::exec(DzValueHolder &ep) {
       return ES_NORMAL;
     }
     stream = Dzstdin;
-    break;
-  case FS_FILE:
-  case FS_DRIVER: {
-    if (!evaltext(name, ep, path))
+  } else {
+    DzIOEntry *e;
+    size_t index;
+    switch (findtarget(source, name, false, ep, e, index)) {
+    case TG_BADNAME:
       return cmd_execfail(EE_OPEN_NAME, line, column);
-    DzIOEntry *e = findfile(path);
-    if (e == nullptr || e->input == nullptr || e->mode == OM_APPEND ||
-        e->mode == OM_WRITE) {
-      files_setresult("file is not open for read");
+    case TG_CLOSED:
       return ES_NORMAL;
+    case TG_FOUND:
+      break;
     }
+    if (source == FS_SOCKET)
+      return readsocket(ep, index);
     stream = e->input;
     textflag = e->flag != 0;
-    isfile = true;
-    if (at != nullptr && !atismessage) {
+    if (source == FS_PROCESS) {
+      process = index;
+    } else if (at != nullptr && !atismessage) {
+      isfile = true;
       std::string where;
       if (!evaltext(at, ep, where))
         return cmd_execfail(EE_READ_AT, line, column);
-      int64_t p = 0;
-      int st;
-      if (iseof(where)) {
-        st = sys_seekend(stream, 0);
-      } else if (!textinteger(where, p)) {
-        Dzexecerrors.addexecerror(EE_READ_AT, line, column);
-        st = IO_ERROR;
-      } else {
-        st = p < 0 ? sys_seekend(stream, p) : sys_seekset(stream, p - 1);
-      }
-      if (st != IO_NORMAL) {
-        files_setresult("error seeking in file");
+      if (!seekat(stream, where, 1, EE_READ_AT, line, column))
         return ES_NORMAL;
+      stream->flags &= (uint16_t)~SF_WRITTEN;
+    } else {
+      isfile = true;
+      if (stream->flags & SF_WRITTEN) {
+        stream->flags &= (uint16_t)~SF_WRITTEN;
+        sys_sync(stream);
       }
-      stream->flags &= (uint16_t)~SF_WRITTEN;
-    } else if (stream->flags & SF_WRITTEN) {
-      stream->flags &= (uint16_t)~SF_WRITTEN;
-      sys_sync(stream);
     }
-    break;
-  }
-  case FS_PROCESS: {
-    if (!evaltext(name, ep, path))
-      return cmd_execfail(EE_OPEN_NAME, line, column);
-    size_t index;
-    if (!io_find_process(path.c_str(), index) ||
-        Dzprocesstable[index].input == nullptr ||
-        Dzprocesstable[index].mode == OM_APPEND ||
-        Dzprocesstable[index].mode == OM_NEITHER ||
-        Dzprocesstable[index].mode == OM_WRITE) {
-      files_setresult("process is not open for read");
-      return ES_NORMAL;
-    }
-    stream = Dzprocesstable[index].input;
-    textflag = Dzprocesstable[index].flag != 0;
-    process = index;
-    break;
-  }
-  case FS_SOCKET: {
-    if (!evaltext(name, ep, path))
-      return cmd_execfail(EE_OPEN_NAME, line, column);
-    size_t index;
-    if (!io_find_socket(path.c_str(), index) ||
-        Dzsockethooks.read == nullptr) {
-      files_setresult("socket is not open");
-      return ES_NORMAL;
-    }
-    std::string msg;
-    if (at != nullptr && atismessage && !evaltext(at, ep, msg))
-      return cmd_execfail(EE_WRITE_VALUE, line, column);
-    uint32_t n = 0;
-    std::string sentinel;
-    if (clause == 2 && count != nullptr) {
-      double d;
-      if (!count->eval(ep) || !ep.getreal(d, line, column, EE_READ_COUNT))
-        return cmd_execfail(EE_READ_COUNT, line, column);
-      n = d <= 0 ? 0 : d >= 4294967295.0 ? UINT32_MAX : (uint32_t)(d + 0.5);
-      sentinel = unit == FU_ITEM ? "," : unit == FU_LINE ? "\n"
-                 : unit == FU_WORD ? " " : "";
-    } else if (count != nullptr && !evaltext(count, ep, sentinel)) {
-      return cmd_execfail(EE_READ_SENTINEL, line, column);
-    }
-    bool store = Dzsockethooks.read(
-        index, ep, n, sentinel.empty() ? nullptr : sentinel.c_str(),
-        at != nullptr && atismessage ? msg.c_str() : nullptr);
-    if (store)
-      it->set(ep, false);
-    return ES_NORMAL;
-  }
-  default:
-    // folders, printing and the output streams have nothing to read
-    files_setresult("file is not open for read");
-    return ES_NORMAL;
   }
   if (stream == nullptr) {
     files_setresult("file is not open for read");
@@ -986,6 +1012,32 @@ DzExecStatus DzRead::exec(DzValueHolder &ep) {
   if (textflag)
     ep.crtolf();
   it->set(ep, false);
+  return ES_NORMAL;
+}
+
+// A read from a socket: the socket layer reads and sets the result; what
+// it read goes into it.
+DzExecStatus DzRead::readsocket(DzValueHolder &ep, size_t index) {
+  std::string msg;
+  if (at != nullptr && atismessage && !evaltext(at, ep, msg))
+    return cmd_execfail(EE_WRITE_VALUE, line, column);
+  uint32_t n = 0;
+  std::string sentinel;
+  if (clause == 2 && count != nullptr) {
+    double d;
+    if (!count->eval(ep) || !ep.getreal(d, line, column, EE_READ_COUNT))
+      return cmd_execfail(EE_READ_COUNT, line, column);
+    n = d <= 0 ? 0 : d >= 4294967295.0 ? UINT32_MAX : (uint32_t)(d + 0.5);
+    sentinel = unit == FU_ITEM ? "," : unit == FU_LINE ? "\n"
+               : unit == FU_WORD ? " " : "";
+  } else if (count != nullptr && !evaltext(count, ep, sentinel)) {
+    return cmd_execfail(EE_READ_SENTINEL, line, column);
+  }
+  bool store = Dzsockethooks.read(
+      index, ep, n, sentinel.empty() ? nullptr : sentinel.c_str(),
+      at != nullptr && atismessage ? msg.c_str() : nullptr);
+  if (store)
+    it->set(ep, false);
   return ES_NORMAL;
 }
 
@@ -1041,87 +1093,44 @@ DzExecStatus DzWrite::exec(DzValueHolder &ep) {
   DzStream *stream = nullptr;
   DzIOEntry *entry = nullptr;
   bool isfile = false;
-  std::string path;
-  switch (destination) {
-  case FS_STDOUT:
-    stream = Dzstdout;
-    break;
-  case FS_STDERR:
-    stream = Dzstderr;
-    break;
-  case FS_FILE:
-  case FS_DRIVER: {
-    if (!evaltext(name, ep, path))
+  if (destination == FS_STDOUT || destination == FS_STDERR) {
+    stream = destination == FS_STDOUT ? Dzstdout : Dzstderr;
+  } else {
+    size_t index;
+    switch (findtarget(destination, name, true, ep, entry, index)) {
+    case TG_BADNAME:
       return cmd_execfail(EE_WRITE_VALUE, line, column);
-    entry = findfile(path);
-    if (entry == nullptr || entry->output == nullptr ||
-        entry->mode == OM_NEITHER || entry->mode == OM_READ) {
-      files_setresult("file is not open for write");
+    case TG_CLOSED:
       return ES_NORMAL;
+    case TG_FOUND:
+      break;
     }
-    stream = entry->output;
-    isfile = true;
-    if (at != nullptr && !atismessage) {
-      std::string where;
-      if (!evaltext(at, ep, where))
+    if (destination == FS_SOCKET) {
+      std::string msg;
+      if (at != nullptr && atismessage && !evaltext(at, ep, msg))
         return cmd_execfail(EE_WRITE_VALUE, line, column);
-      int64_t p = 0;
-      int st;
-      if (iseof(where)) {
-        st = sys_seekend(stream, 0);
-      } else if (!textinteger(where, p)) {
-        Dzexecerrors.addexecerror(EE_WRITE_VALUE, line, column);
-        st = IO_ERROR;
-      } else {
-        st = p < 0 ? sys_seekend(stream, p) : sys_seekset(stream, p);
-      }
-      if (st != IO_NORMAL) {
-        files_setresult("error seeking in file");
-        return ES_NORMAL;
-      }
-    } else if (entry->input == stream && !(stream->flags & SF_WRITTEN)) {
-      // a stream for update switches from reading to writing
-      sys_sync(stream);
-    }
-    break;
-  }
-  case FS_PROCESS: {
-    if (!evaltext(name, ep, path))
-      return cmd_execfail(EE_WRITE_VALUE, line, column);
-    size_t index;
-    if (!io_find_process(path.c_str(), index) ||
-        Dzprocesstable[index].output == nullptr ||
-        Dzprocesstable[index].mode == OM_NEITHER ||
-        Dzprocesstable[index].mode == OM_READ) {
-      files_setresult("process is not open for write");
+      if (!data->eval(ep))
+        return cmd_execfail(EE_WRITE_VALUE, line, column);
+      files_setresult("");
+      Dzsockethooks.write(index, ep, ep.object,
+                          at != nullptr && atismessage ? msg.c_str()
+                                                       : nullptr);
       return ES_NORMAL;
     }
-    entry = &Dzprocesstable[index];
     stream = entry->output;
-    break;
-  }
-  case FS_SOCKET: {
-    if (!evaltext(name, ep, path))
-      return cmd_execfail(EE_WRITE_VALUE, line, column);
-    size_t index;
-    if (!io_find_socket(path.c_str(), index) ||
-        Dzsockethooks.write == nullptr) {
-      files_setresult("socket is not open");
-      return ES_NORMAL;
+    if (destination != FS_PROCESS) {
+      isfile = true;
+      if (at != nullptr && !atismessage) {
+        std::string where;
+        if (!evaltext(at, ep, where))
+          return cmd_execfail(EE_WRITE_VALUE, line, column);
+        if (!seekat(stream, where, 0, EE_WRITE_VALUE, line, column))
+          return ES_NORMAL;
+      } else if (entry->input == stream && !(stream->flags & SF_WRITTEN)) {
+        // a stream for update switches from reading to writing
+        sys_sync(stream);
+      }
     }
-    std::string msg;
-    if (at != nullptr && atismessage && !evaltext(at, ep, msg))
-      return cmd_execfail(EE_WRITE_VALUE, line, column);
-    if (!data->eval(ep))
-      return cmd_execfail(EE_WRITE_VALUE, line, column);
-    files_setresult("");
-    Dzsockethooks.write(index, ep, ep.object,
-                        at != nullptr && atismessage ? msg.c_str() : nullptr);
-    return ES_NORMAL;
-  }
-  default:
-    files_setresult("file is not open for write");
-    return ES_NORMAL;
   }
   if (!data->eval(ep))
     return cmd_execfail(EE_WRITE_VALUE, line, column);

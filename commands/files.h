@@ -193,6 +193,8 @@ public:
                                     DzValueHolder &ep, bool wordmode,
                                     double timeout);
   static const size_t noprocess = (size_t)-1;
+  // The read from the socket of the table index.
+  DzExecStatus readsocket(DzValueHolder &ep, size_t index);
 
   uint8_t source = FS_NONE;
   uint8_t clause = 0;          // 2 for, 5 until, 7 with

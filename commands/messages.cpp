@@ -144,9 +144,8 @@ static DzParameter *makeparams(DzValueHolder &ep, DzHandler *handler,
     vh.copystring(piece.data(), (uint32_t)piece.size());
     bool ok = false;
     if (handler != nullptr) {
-      Dzerrorlock++;
+      DzErrorLock quiet;
       ok = handler->eval(vh) == ES_NORMAL;
-      Dzerrorlock--;
     }
     if (!ok)
       vh.copystring(piece.data(), (uint32_t)piece.size());
@@ -591,9 +590,11 @@ DzParseStatus DzStop::parse(DzScanner &sp) {
   // The object is optional: try it quietly.
   DzScanner saved(sp);
   DzChunk *chunk = new DzChunk(false);
-  Dzerrorlock++;
-  DzParseStatus st = chunk->parse(sp, false);
-  Dzerrorlock--;
+  DzParseStatus st;
+  {
+    DzErrorLock quiet;
+    st = chunk->parse(sp, false);
+  }
   if (st == PS_NORMAL) {
     target = chunk;
     return PS_NORMAL;

@@ -122,38 +122,22 @@ DzParseStatus DzRepeat::parse(DzScanner &sp) {
 }
 
 DzParseStatus DzRepeat::parsebody(DzScanner &sp) {
+  static const DzBodyErrors repeatbody = {PE_REPEAT_END, PE_REPEAT_STATEMENT,
+                                          PE_REPEAT_NOT_A_WORD,
+                                          PE_REPEAT_STATEMENT};
   DzStatement **tail = &body;
-  for (;;) {
-    const DzKeywordEntry *te;
-    switch (cmd_nextbodytoken(sp, te)) {
-    case BT_EOL:
-      if (sp.skipline() == PS_EOF)
-        return cmd_parsefail(sp, PE_REPEAT_END);
-      continue;
-    case BT_EOF:
-      return cmd_parsefail(sp, PE_REPEAT_BODY_EOF);
-    case BT_ERROR:
-      return cmd_parsefail(sp, PE_REPEAT_STATEMENT);
-    case BT_OTHER:
-      return cmd_parsefail(sp, PE_REPEAT_NOT_A_WORD);
-    case BT_STATEMENT: {
-      DzStatement *s = cmd_parsestatement(sp, te);
-      if (s == nullptr)
-        return cmd_parsefail(sp, PE_REPEAT_STATEMENT);
-      *tail = s;
-      tail = &s->next;
-      continue;
-    }
-    case BT_STRUCTURE:
-      if (te->type != TT_END)
-        return cmd_parsefail(sp, PE_REPEAT_STRUCTURE);
-      DzCharClass cl;
-      if (sp.next(cl) != PS_NORMAL || cl != CC_ID ||
-          !cmd_tokenis(sp, "repeat"))
-        return cmd_parsefail(sp, PE_REPEAT_END);
-      return PS_NORMAL;
-    }
-  }
+  const DzKeywordEntry *te;
+  DzParseStatus st = cmd_parsebody(sp, tail, repeatbody, te);
+  if (st == PS_EOF)
+    return cmd_parsefail(sp, PE_REPEAT_BODY_EOF);
+  if (st != PS_NORMAL)
+    return PS_ERROR;
+  if (te->type != TT_END)
+    return cmd_parsefail(sp, PE_REPEAT_STRUCTURE);
+  DzCharClass cl;
+  if (sp.next(cl) != PS_NORMAL || cl != CC_ID || !cmd_tokenis(sp, "repeat"))
+    return cmd_parsefail(sp, PE_REPEAT_END);
+  return PS_NORMAL;
 }
 
 // ---- Running --------------------------------------------------------------------
@@ -362,10 +346,8 @@ struct DzWalk {
   // quote) ends the walk without an error.
   DzParseStatus nexttoken() {
     DzCharClass cl;
-    Dzerrorlock++;
-    DzParseStatus st = scanner->nextacrosslines(cl);
-    Dzerrorlock--;
-    return st;
+    DzErrorLock quiet;
+    return scanner->nextacrosslines(cl);
   }
 };
 }  // namespace

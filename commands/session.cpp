@@ -203,9 +203,11 @@ DzQuit::~DzQuit() { delete status; }
 DzParseStatus DzQuit::parse(DzScanner &sp) {
   initpoint(sp);
   DzScanner saved(sp);
-  Dzerrorlock++;
-  DzParseStatus st = scr_parseexp(sp, false, true, status);
-  Dzerrorlock--;
+  DzParseStatus st;
+  {
+    DzErrorLock quiet;
+    st = scr_parseexp(sp, false, true, status);
+  }
   if (st != PS_NORMAL) {
     delete status;
     status = nullptr;
@@ -226,11 +228,12 @@ DzExecStatus DzQuit::exec(DzValueHolder &ep) {
   if (status != nullptr) {
     DzValueHolder h;
     h.copycontext(ep);
-    Dzerrorlock++;
-    bool ok = status->eval(h) &&
-              (h.state != VS_STRING || h.stringtonumber()) &&
-              (h.state == VS_NUMBER || h.state == VS_BOTH);
-    Dzerrorlock--;
+    bool ok;
+    {
+      DzErrorLock quiet;
+      ok = status->eval(h) && (h.state != VS_STRING || h.stringtonumber()) &&
+           (h.state == VS_NUMBER || h.state == VS_BOTH);
+    }
     if (ok && std::isfinite(h.number)) {
       // Rounded half away from zero; the process keeps it modulo 256.
       double r = h.number < 0 ? std::ceil(h.number - 0.5)

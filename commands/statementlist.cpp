@@ -39,6 +39,48 @@ DzBodyToken cmd_nextbodytoken(DzScanner &sp, const DzKeywordEntry *&te) {
   return BT_STATEMENT;
 }
 
+DzBodyToken cmd_nextlinetoken(DzScanner &sp, const DzKeywordEntry *&te,
+                              const DzBodyErrors &errors) {
+  for (;;) {
+    DzBodyToken bt = cmd_nextbodytoken(sp, te);
+    if (bt == BT_ERROR) {
+      cmd_parsefail(sp, errors.scan);
+      return BT_ERROR;
+    }
+    if (bt != BT_EOL)
+      return bt;
+    if (sp.skipline() == PS_EOF) {
+      cmd_parsefail(sp, errors.eof);
+      return BT_ERROR;
+    }
+  }
+}
+
+DzParseStatus cmd_parsebody(DzScanner &sp, DzStatement **&tail,
+                            const DzBodyErrors &errors,
+                            const DzKeywordEntry *&te) {
+  for (;;) {
+    switch (cmd_nextlinetoken(sp, te, errors)) {
+    case BT_STATEMENT: {
+      DzStatement *s = cmd_parsestatement(sp, te);
+      if (s == nullptr)
+        return cmd_parsefail(sp, errors.statement);
+      *tail = s;
+      tail = &s->next;
+      continue;
+    }
+    case BT_STRUCTURE:
+      return PS_NORMAL;
+    case BT_EOF:
+      return PS_EOF;
+    case BT_OTHER:
+      return cmd_parsefail(sp, errors.notaword);
+    default:
+      return PS_ERROR;
+    }
+  }
+}
+
 DzStatement *cmd_parsestatement(DzScanner &sp, const DzKeywordEntry *te) {
   DzBlockNesting nesting(sp);
   if (!nesting.ok())

@@ -30,6 +30,27 @@ enum DzBodyToken {
 // BT_STATEMENT it is the command's row, or none for a handler call.
 DzBodyToken cmd_nextbodytoken(DzScanner &sp, const DzKeywordEntry *&te);
 
+// The parse-error codes of one structure's body.
+struct DzBodyErrors {
+  uint16_t eof;        // the script ends after a line end of the body
+  uint16_t scan;       // the scanner fails
+  uint16_t notaword;   // a line begins with something that is no word
+  uint16_t statement;  // a statement of the body fails to parse
+};
+
+// cmd_nextbodytoken passing over line ends: never BT_EOL. BT_ERROR means
+// the error (errors.eof or errors.scan) is already recorded.
+DzBodyToken cmd_nextlinetoken(DzScanner &sp, const DzKeywordEntry *&te,
+                              const DzBodyErrors &errors);
+
+// Parses the statement lines of a body, appending each statement at tail
+// (which moves on to the last one's next), up to the first structure word.
+// PS_NORMAL at a structure word (te its row), PS_EOF at the end of the
+// script, PS_ERROR after recording one of errors.
+DzParseStatus cmd_parsebody(DzScanner &sp, DzStatement **&tail,
+                            const DzBodyErrors &errors,
+                            const DzKeywordEntry *&te);
+
 // Makes and parses the statement whose word was just read by
 // cmd_nextbodytoken, one block deeper than the statement around it. None
 // when the parse failed (the node is deleted; the caller records its own

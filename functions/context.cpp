@@ -293,7 +293,7 @@ void context_merge(DzValueHolder &ep, DzHandler *handler, uint16_t line,
   std::string text = holdertext(ep);
   std::string out;
   out.reserve(text.size());
-  Dzerrorlock++;
+  DzErrorLock quiet;
   size_t i = 0;
   while (i < text.size()) {
     bool statements = text.compare(i, 2, "<?") == 0;
@@ -317,7 +317,6 @@ void context_merge(DzValueHolder &ep, DzHandler *handler, uint16_t line,
       out.append(text, i, close + 2 - i);
     i = close + 2;
   }
-  Dzerrorlock--;
   ep.copystring(out.data(), (uint32_t)out.size());
 }
 

@@ -203,10 +203,12 @@ DzParseStatus DzExists::parse(DzScanner &sp, bool the) {
 bool DzExists::eval(DzValueHolder &ep) {
   DzObject *obj = nullptr;
   uint32_t parid = 0;
-  Dzerrorlock++;
-  bool found = object != nullptr && object->getobj(ep, obj, parid, true) &&
-               obj != nullptr;
-  Dzerrorlock--;
+  bool found;
+  {
+    DzErrorLock quiet;
+    found = object != nullptr && object->getobj(ep, obj, parid, true) &&
+            obj != nullptr;
+  }
   ep.setstring(found ? Dztruestring : Dzfalsestring);
   return true;
 }

@@ -621,12 +621,14 @@ bool DzChunk::getobj(DzValueHolder &ep, DzObject *&obj, uint32_t &parid,
     DzChunk inner(false);
     inner.line = line;
     inner.column = column;
-    Dzerrorlock++;
-    DzParseStatus st = inner.parse(sc, false);
-    DzCharClass cl;
-    bool whole = st == PS_NORMAL && sc.nextacrosslines(cl) == PS_EOF;
-    bool ok = whole && inner.getobj(ep, found, parid, false);
-    Dzerrorlock--;
+    bool ok;
+    {
+      DzErrorLock quiet;
+      DzParseStatus st = inner.parse(sc, false);
+      DzCharClass cl;
+      bool whole = st == PS_NORMAL && sc.nextacrosslines(cl) == PS_EOF;
+      ok = whole && inner.getobj(ep, found, parid, false);
+    }
     if (!ok) {
       vh.ownstring();
       return failtext(EE_CHUNK_OBJECT, vh.text);

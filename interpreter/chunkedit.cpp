@@ -94,11 +94,10 @@ uint32_t util_count_tokens(DzValueHolder &, const char *sptr,
                            const char *eptr) {
   DzScanner sc(DzSlice(sptr, (uint32_t)(eptr - sptr)));
   uint32_t n = 0;
-  Dzerrorlock++;
+  DzErrorLock quiet;
   DzCharClass cl;
   while (sc.nextacrosslines(cl) == PS_NORMAL)
     n++;
-  Dzerrorlock--;
   return n;
 }
 
@@ -408,7 +407,7 @@ struct DzMarker {
     const char *base = sc.getposition();
     uint32_t tokstart = re - rs, tokend = re - rs;
     DzCharClass cl;
-    Dzerrorlock++;
+    DzErrorLock quiet;
     bool more = true;
     for (int64_t i = 0; i <= s; i++) {
       if (sc.nextacrosslines(cl) != PS_NORMAL) {
@@ -423,7 +422,6 @@ struct DzMarker {
         break;
       tokend = (uint32_t)(sc.gettoken().ptr - base) + sc.gettoken().len;
     }
-    Dzerrorlock--;
     if (n == 0)
       tokend = tokstart;
     uint32_t start = rs + tokstart;
@@ -855,9 +853,8 @@ bool DzChunk::count(int32_t type, int32_t owner, DzValueHolder &ep) {
     if (!found)
       return false;
   } else {
-    Dzerrorlock++;
+    DzErrorLock quiet;
     found = getobj(ep, obj, parid, true);
-    Dzerrorlock--;
   }
   if (!found)
     obj = Dzdefaultstack;

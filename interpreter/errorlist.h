@@ -71,6 +71,16 @@ extern uint16_t Dzerrorlock;
 // message path installs it.
 extern void (*Dzexecerrorsclearhook)();
 
+// Raises Dzerrorlock for its scope: errors of an attempt that may fail
+// are held back on every way out.
+class DzErrorLock {
+public:
+  DzErrorLock() { Dzerrorlock++; }
+  ~DzErrorLock() { Dzerrorlock--; }
+  DzErrorLock(const DzErrorLock &) = delete;
+  DzErrorLock &operator=(const DzErrorLock &) = delete;
+};
+
 // Empties both lists and lowers the error lock (the hook is kept).
 void errorlist_reset_globals();
 

@@ -552,11 +552,47 @@ struct DzExpParse {
     curr = node;
     return true;
   }
+  // Hangs in a literal of the text.
+  void literal(DzSlice text) {
+    DzLiteral *lit = new DzLiteral(text);
+    lit->initpoint(sp);
+    factor(lit);
+  }
+  // A word that names nothing stands for itself, unless variables must be
+  // declared.
+  DzParseStatus bareword(DzSlice word) {
+    if (Dzexplicitvariables)
+      return fail(PE_BAD_NUMBER_OR_NAME);
+    literal(word);
+    return PS_NORMAL;
+  }
+  bool property(bool the);
   DzParseStatus name(DzSlice word);
   DzParseStatus variable(DzSlice word, bool &found);
   DzParseStatus step(DzCharClass cl);
   DzParseStatus keyword(const DzKeywordEntry *te, DzSlice word);
 };
+
+// Tries the word just read as a property (the: "the" came before it),
+// with errors held back. True when it is one, hung in as an operand;
+// false with the scanner where it was.
+bool DzExpParse::property(bool the) {
+  DzScanner saved(sp);
+  sp.backup();
+  DzProperty *prop = new DzProperty;
+  DzParseStatus st;
+  {
+    DzErrorLock quiet;
+    st = prop->parse(sp, the);
+  }
+  if (st == PS_NORMAL) {
+    factor(prop);
+    return true;
+  }
+  delete prop;
+  sp.restore(saved);
+  return false;
+}
 
 // A variable the handler knows, with its optional index. found tells
 // whether the name resolved.
@@ -632,35 +668,10 @@ DzParseStatus DzExpParse::keyword(const DzKeywordEntry *te, DzSlice word) {
     bool found;
     if (variable(word, found) != PS_NORMAL)
       return PS_ERROR;
-    if (found)
-      return PS_NORMAL;
-    if (Dzexplicitvariables)
-      return fail(PE_BAD_NUMBER_OR_NAME);
-    DzLiteral *lit = new DzLiteral(word);
-    lit->initpoint(sp);
-    factor(lit);
-    return PS_NORMAL;
+    return found ? PS_NORMAL : bareword(word);
   }
-  case TT_PROPERTY: {
-    DzScanner saved(sp);
-    sp.backup();
-    DzProperty *prop = new DzProperty;
-    Dzerrorlock++;
-    DzParseStatus st = prop->parse(sp, thepending);
-    Dzerrorlock--;
-    if (st == PS_NORMAL) {
-      factor(prop);
-      return PS_NORMAL;
-    }
-    delete prop;
-    sp.restore(saved);
-    if (Dzexplicitvariables)
-      return fail(PE_BAD_NUMBER_OR_NAME);
-    DzLiteral *lit = new DzLiteral(word);
-    lit->initpoint(sp);
-    factor(lit);
-    return PS_NORMAL;
-  }
+  case TT_PROPERTY:
+    return property(thepending) ? PS_NORMAL : bareword(word);
   case TT_UNOP: {
     DzExpression *op = scr_newoperator(te->code);
     DzParseStatus st = op->parse(sp, thepending);
@@ -770,11 +781,8 @@ DzParseStatus DzExpParse::step(DzCharClass cl) {
   switch (cl) {
   case CC_COMMA:
     if (!lists) {
-      if (needfact) {
-        DzLiteral *lit = new DzLiteral(Dzemptystring);
-        lit->initpoint(sp);
-        factor(lit);
-      }
+      if (needfact)
+        literal(Dzemptystring);
       sp.backup();
       return PS_BREAK;
     }
@@ -789,12 +797,9 @@ DzParseStatus DzExpParse::step(DzCharClass cl) {
     }
     needfact = true;
     return PS_NORMAL;
-  case CC_QUOTE: {
-    DzLiteral *lit = new DzLiteral(word);
-    lit->initpoint(sp);
-    factor(lit);
+  case CC_QUOTE:
+    literal(word);
     return PS_NORMAL;
-  }
   case CC_NUMBER: {
     double d;
     if (!util_text_to_real(word, d, false))
@@ -814,18 +819,8 @@ DzParseStatus DzExpParse::step(DzCharClass cl) {
     return fail(PE_BAD_OPERAND);
   if (thepending) {
     // "the" and a word: a property, else the call of a user function
-    DzScanner saved(sp);
-    sp.backup();
-    DzProperty *prop = new DzProperty;
-    Dzerrorlock++;
-    DzParseStatus st = prop->parse(sp, true);
-    Dzerrorlock--;
-    if (st == PS_NORMAL) {
-      factor(prop);
+    if (property(true))
       return PS_NORMAL;
-    }
-    delete prop;
-    sp.restore(saved);
     DzFuncref *fr = new DzFuncref(word);
     DzCharClass ncl;
     DzParseStatus nst = sp.next(ncl);

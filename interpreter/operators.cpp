@@ -491,14 +491,13 @@ static bool istype(DzValueHolder &ep, uint8_t valid) {
 // "is among the tokens of": the right text scanned token by token.
 static bool amongtokens(DzSlice needle, DzSlice text) {
   DzScanner sp(text);
-  Dzerrorlock++;  // a stray quote in the text is no script error
+  DzErrorLock quiet;  // a stray quote in the text is no script error
   bool found = false;
   DzCharClass cl;
   while (!found && sp.nextacrosslines(cl) == PS_NORMAL) {
     DzSlice t = sp.gettoken();
     found = t.len == needle.len && strncasecmp(t.ptr, needle.ptr, t.len) == 0;
   }
-  Dzerrorlock--;
   return found;
 }
 
@@ -631,9 +630,8 @@ bool DzThere::eval(DzValueHolder &ep) {
   if (object != nullptr) {
     DzObject *obj;
     uint32_t parid;
-    Dzerrorlock++;
+    DzErrorLock quiet;
     found = object->getobj(ep, obj, parid, true);
-    Dzerrorlock--;
   } else {
     if (!operand(this, right, ep, EE_THERE))
       return false;

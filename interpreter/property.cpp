@@ -500,7 +500,7 @@ bool DzProperty::setobjectprop(DzValueHolder &ep) {
 }
 
 DzObject *DzProperty::objectfromtext(DzValueHolder &ep) {
-  Dzerrorlock++;
+  DzErrorLock quiet;
   DzScanner sp(ep);
   DzChunk chunk(false);
   DzObject *obj = nullptr;
@@ -509,6 +509,5 @@ DzObject *DzProperty::objectfromtext(DzValueHolder &ep) {
     if (!chunk.getobj(ep, obj, parid, true))
       obj = nullptr;
   }
-  Dzerrorlock--;
   return obj;
 }

@@ -478,9 +478,11 @@ static DzHandlerList *parsemessagehandler(DzObject *obj, std::string &text,
   text += body;
   text += "\nend message\n";
   DzHandlerList *list = new DzHandlerList;
-  Dzerrorlock++;
-  bool parsed = list->parsescript(obj, text.c_str());
-  Dzerrorlock--;
+  bool parsed;
+  {
+    DzErrorLock quiet;
+    parsed = list->parsescript(obj, text.c_str());
+  }
   h = nullptr;
   if (!parsed ||
       list->findhandler(HT_MESSAGE, DzSlice("message", 7), h) != ES_NORMAL) {
