@@ -139,7 +139,7 @@ bool DzCard::iscounted(uint32_t bgid, bool markedonly) {
 
 DzCard *DzCard::findname(uint16_t kind, DzSlice findname) {
   if (kind == 43 &&
-      util_match_object_name(findname, 43, DzSlice::fromcstr(name)))
+      util_match_object_name(findname, 43, DzSlice::fromcstr(getname())))
     return this;
   return nullptr;
 }

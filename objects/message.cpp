@@ -248,7 +248,7 @@ DzExecStatus DzObject::handle(uint8_t kind, DzSlice mname, DzParameter *params,
     if (counted && ++scriptdepth == 255)
       Dzunloadscripts = false;
     handledepth++;
-    DzValueHolder vh(this, hlist, h);
+    DzValueHolder vh(this, hlist.get(), h);
     bool oldtrace = Dztrace;
     if (Dztracestack != nullptr && Dztracereturn &&
         getstack() == Dztracestack)
@@ -356,11 +356,10 @@ bool DzObject::parsescript(bool report, bool force) {
     Dzscreen->cancelmessageobject(this, Dznametable[MN_IDLE]);
   hashandlers = 0;
   if (hlist == nullptr)
-    hlist = new DzHandlerList;
-  if (!hlist->parsescript(this, script)) {
+    hlist.reset(new DzHandlerList);
+  if (!hlist->parsescript(this, script.get())) {
     hashandlers |= HH_BAD_SCRIPT;
-    delete hlist;
-    hlist = nullptr;
+    hlist.reset();
     if (report && parent != nullptr) {
       DzValueHolder idvh(this);
       getlongid(idvh);

@@ -49,12 +49,12 @@ enum : uint32_t {
   XK_HELP = 0x1004ff6a,
 };
 
-static char *object_strdup(const char *s) {
+static std::unique_ptr<char[]> object_strdup(const char *s) {
   if (s == nullptr)
     return nullptr;
   size_t n = strlen(s) + 1;
-  char *copy = new char[n];
-  memcpy(copy, s, n);
+  std::unique_ptr<char[]> copy(new char[n]);
+  memcpy(copy.get(), s, n);
   return copy;
 }
 
@@ -65,7 +65,7 @@ DzObject::DzObject(const DzObject &src) : DzDLList() {
                                  : Dzstackhooks.asobject != nullptr
                                        ? Dzstackhooks.asobject(Dzdefaultstack)
                                        : nullptr;
-  name = object_strdup(src.name);
+  name = object_strdup(src.name.get());
   rect = src.rect;
   flags = src.flags;
   fontindex = src.fontindex;
@@ -73,26 +73,27 @@ DzObject::DzObject(const DzObject &src) : DzDLList() {
   colormask = src.colormask;
   ncolors = src.ncolors;
   if (ncolors != 0) {
-    colors = new DzColor[ncolors];
-    colornames = new char *[ncolors];
+    colors.reset(new DzColor[ncolors]);
+    colornames.reset(new std::unique_ptr<char[]>[ncolors]);
     for (uint16_t i = 0; i < ncolors; i++) {
       colors[i] = src.colors[i];
-      colornames[i] = object_strdup(src.colornames[i]);
+      colornames[i] = object_strdup(src.colornames[i].get());
     }
   }
   npatterns = src.npatterns;
   if (npatterns != 0) {
-    patternids = new uint32_t[npatterns];
-    memcpy(patternids, src.patternids, npatterns * sizeof(uint32_t));
-    patternpixmaps = new void *[npatterns]();
+    patternids.reset(new uint32_t[npatterns]);
+    memcpy(patternids.get(), src.patternids.get(),
+           npatterns * sizeof(uint32_t));
+    patternpixmaps.reset(new void *[npatterns]());
   }
-  script = object_strdup(src.script);
+  script = object_strdup(src.script.get());
   borderwidth = src.borderwidth;
   shadowoffset = src.shadowoffset;
   ink = src.ink;
   extraflags = src.extraflags;
   blendlevel = src.blendlevel;
-  tooltip = object_strdup(src.tooltip);
+  tooltip = object_strdup(src.tooltip.get());
   altid = src.altid;
   DzVariable **tail = &props;
   for (DzVariable *v = src.props; v != nullptr; v = v->next) {
@@ -120,21 +121,12 @@ DzObject::~DzObject() {
     Dzscreen->cancelmessageobject(this, nullptr);
   removefromscriptlist(Dzfrontscripts);
   removefromscriptlist(Dzbackscripts);
-  delete hlist;
-  delete[] name;
-  delete[] colors;
-  for (uint16_t i = 0; i < ncolors; i++)
-    delete[] colornames[i];
-  delete[] colornames;
-  delete[] patternids;
-  delete[] patternpixmaps;
-  delete[] script;
+  hlist.reset();
   while (props != nullptr) {
     DzVariable *v = props;
     props = v->next;
     delete v;
   }
-  delete[] tooltip;
 }
 
 uint16_t DzObject::gettype() const { return 0; }
@@ -164,8 +156,7 @@ void DzObject::close() {
     Dzstackhooks.deselect(this);
   if (Dzunloadscripts && scriptdepth == 0 && hlist != nullptr &&
       hlist->getlocals() == nullptr) {
-    delete hlist;
-    hlist = nullptr;
+    hlist.reset();
   }
 }
 
@@ -386,9 +377,14 @@ bool DzObject::intersectsrect(const DzRect &r) {
   return right > left && bottom > top;
 }
 
-void DzObject::redrawrect(const DzRect &r, bool force) {
-  fprintf(stderr, "Object: ERROR tried to redraw object %s\n",
+// The base's answer to an operation only its classes can do.
+static void refuse(const char *what, const char *name) {
+  fprintf(stderr, "Object: ERROR tried to %s %s\n", what,
           name != nullptr ? name : "");
+}
+
+void DzObject::redrawrect(const DzRect &r, bool force) {
+  refuse("redraw object", getname());
 }
 
 uint16_t DzObject::focusborder() { return 0; }
@@ -400,27 +396,25 @@ void DzObject::select() { state |= CS_SELECTED; }
 void DzObject::deselect() { state &= ~CS_SELECTED; }
 
 bool DzObject::cut(bool home) {
-  fprintf(stderr, "Object: ERROR tried to cut %s\n", name != nullptr ? name : "");
+  refuse("cut", getname());
   return false;
 }
 
 void DzObject::copy() {
-  fprintf(stderr, "Object: ERROR tried to copy %s\n", name != nullptr ? name : "");
+  refuse("copy", getname());
 }
 
 bool DzObject::del() {
-  fprintf(stderr, "Object: ERROR tried to delete %s\n",
-          name != nullptr ? name : "");
+  refuse("delete", getname());
   return false;
 }
 
 void DzObject::paste() {
-  fprintf(stderr, "Object: ERROR tried to paste %s\n",
-          name != nullptr ? name : "");
+  refuse("paste", getname());
 }
 
 void DzObject::undo() {
-  fprintf(stderr, "Object: ERROR tried to undo %s\n", name != nullptr ? name : "");
+  refuse("undo", getname());
 }
 
 void DzObject::freeundo() {}
@@ -465,12 +459,11 @@ bool DzObject::openmenu(DzStack *menustack) {
 }
 
 void DzObject::setname(const char *newname) {
-  delete[] name;
-  name = nullptr;
+  name.reset();
   if (newname == nullptr || *newname == '\0')
     return;
   name = object_strdup(newname);
-  for (char *p = name; *p != '\0'; p++)
+  for (char *p = name.get(); *p != '\0'; p++)
     if (*p == '\n')
       *p = '_';
 }
@@ -497,10 +490,8 @@ void DzObject::setstate(bool on, uint32_t s) {
 }
 
 void DzObject::setscript(const char *text) {
-  delete hlist;
-  hlist = nullptr;
-  delete[] script;
-  script = nullptr;
+  hlist.reset();
+  script.reset();
   hashandlers = 0;
   if (text != nullptr && *text != '\0') {
     script = object_strdup(text);
@@ -527,7 +518,7 @@ DzExecStatus DzObject::getprop(uint32_t parid, uint16_t which,
 // answers its abbreviated id for a name and its long id for a long name.
 void DzObject::getnameprop(uint16_t which, DzValueHolder &vh) {
   const char *type = gettypestring();
-  bool named = name != nullptr && *name != '\0';
+  bool named = name != nullptr && name[0] != '\0';
   std::string text;
   switch (which) {
   case P_NAME:
@@ -539,10 +530,10 @@ void DzObject::getnameprop(uint16_t which, DzValueHolder &vh) {
       return;
     }
     if (which == P_SHORTNAME) {
-      text = name;
+      text = name.get();
       break;
     }
-    text = std::string(type) + " \"" + name + "\"";
+    text = std::string(type) + " \"" + name.get() + "\"";
     if (which == P_LONGNAME && parent != nullptr) {
       DzValueHolder pv(parent);
       parent->getprop(0, P_LONGNAME, pv, DzSlice(), false);

@@ -7,6 +7,7 @@
 #define DZ_OBJECTS_OBJECT_H
 
 #include <cstdint>
+#include <memory>
 
 #include "interpreter/dllist.h"
 #include "interpreter/types.h"
@@ -160,7 +161,7 @@ public:
   DzObject *getparent() const { return parent; }
   void setparent(DzObject *p) { parent = p; }
   // The name, or none when unnamed.
-  const char *getname() const { return name; }
+  const char *getname() const { return name.get(); }
   // A name or id form (P_NAME .. P_LONGID) into the holder.
   void getnameprop(uint16_t which, DzValueHolder &vh);
   // Copies the name; every LF becomes "_". None or empty makes it unnamed.
@@ -180,12 +181,12 @@ public:
   uint8_t gethandlerflags() const { return hashandlers; }
   uint8_t getscriptdepth() const { return scriptdepth; }
   // The script text, or none.
-  const char *getscript() const { return script; }
+  const char *getscript() const { return script.get(); }
   // Replaces the script by a copy (none or empty removes it) and drops the
   // parsed form and the parse-failure mark: the next message parses it.
   // The object must not be running one of its handlers.
   void setscript(const char *text);
-  DzHandlerList *gethandlers() const { return hlist; }
+  DzHandlerList *gethandlers() const { return hlist.get(); }
   DzVariable *getpropertysets() const { return props; }
   void setpropertysets(DzVariable *sets) { props = sets; }
 
@@ -247,15 +248,15 @@ protected:
 
   uint32_t id = 0;
   DzObject *parent = nullptr;
-  char *name = nullptr;
+  std::unique_ptr<char[]> name;
   uint32_t flags = F_OBJECT_DEFAULT;
   DzRect rect;
-  DzColor *colors = nullptr;
-  char **colornames = nullptr;
-  uint32_t *patternids = nullptr;
-  void **patternpixmaps = nullptr;  // from the pattern cache while open
-  char *script = nullptr;
-  DzHandlerList *hlist = nullptr;
+  std::unique_ptr<DzColor[]> colors;                 // ncolors of them
+  std::unique_ptr<std::unique_ptr<char[]>[]> colornames;  // ncolors
+  std::unique_ptr<uint32_t[]> patternids;            // npatterns of them
+  std::unique_ptr<void *[]> patternpixmaps;  // from the pattern cache while open
+  std::unique_ptr<char[]> script;
+  std::unique_ptr<DzHandlerList> hlist;
   DzVariable *props = nullptr;      // custom property sets; first is current
   uint32_t state = 0;
   uint16_t fontindex = 0;
@@ -272,7 +273,7 @@ protected:
   uint8_t ink = 3;                  // srcCopy
   uint8_t extraflags = 0;
   uint8_t blendlevel = 100;         // 100 minus blendLevel
-  char *tooltip = nullptr;
+  std::unique_ptr<char[]> tooltip;
 };
 
 // A node of the front and back script lists.

@@ -445,7 +445,7 @@ DzStack *DzStack::findstackfile(DzSlice stackname) {
 }
 
 DzStack *DzStack::findsubstackbyname(DzSlice stackname) {
-  DzSlice own = DzSlice::fromcstr(name);
+  DzSlice own = DzSlice::fromcstr(getname());
   if (util_match_object_name(stackname, 39, own))
     return this;
   DzObject *owner = parent;
@@ -454,7 +454,7 @@ DzStack *DzStack::findsubstackbyname(DzSlice stackname) {
       static_cast<DzStack *>(owner)->substacks != nullptr)
     main = static_cast<DzStack *>(owner);
   if (main != this &&
-      util_match_object_name(stackname, 39, DzSlice::fromcstr(main->name)))
+      util_match_object_name(stackname, 39, DzSlice::fromcstr(main->getname())))
     return main;
   DzStack *sub = main->substacks;
   if (sub == nullptr)
@@ -466,7 +466,7 @@ DzStack *DzStack::findsubstackbyname(DzSlice stackname) {
     i++;
     if (isnumber ? i == number
                  : util_match_object_name(stackname, 39,
-                                          DzSlice::fromcstr(sub->name)))
+                                          DzSlice::fromcstr(sub->getname())))
       return sub;
     sub = sub->nextstack();
   } while (sub != main->substacks);
