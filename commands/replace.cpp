@@ -1,5 +1,6 @@
 #include "commands/replace.h"
 
+#include <cassert>
 #include <cstring>
 #include <string>
 
@@ -95,6 +96,7 @@ DzExecStatus DzReplace::exec(DzValueHolder &ep) {
 // the result is built once.
 void util_replace_all(DzValueHolder &ep, DzSlice needle, DzSlice replacement,
                       bool casesensitive) {
+  assert(needle.len != 0);
   std::string folded, foldedneedle;
   const char *hay = ep.text.ptr;
   const char *pin = needle.ptr;

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <cassert>
 #include <cstring>
 
 #include "commands/comref.h"
@@ -59,6 +60,7 @@ DzBodyToken cmd_nextlinetoken(DzScanner &sp, const DzKeywordEntry *&te,
 DzParseStatus cmd_parsebody(DzScanner &sp, DzStatement **&tail,
                             const DzBodyErrors &errors,
                             const DzKeywordEntry *&te) {
+  assert(tail != nullptr && *tail == nullptr);
   for (;;) {
     switch (cmd_nextlinetoken(sp, te, errors)) {
     case BT_STATEMENT: {

@@ -44,7 +44,8 @@ DzBodyToken cmd_nextlinetoken(DzScanner &sp, const DzKeywordEntry *&te,
                               const DzBodyErrors &errors);
 
 // Parses the statement lines of a body, appending each statement at tail
-// (which moves on to the last one's next), up to the first structure word.
+// (the list's empty end; it moves on to the last one's next), up to the
+// first structure word.
 // PS_NORMAL at a structure word (te its row), PS_EOF at the end of the
 // script, PS_ERROR after recording one of errors.
 DzParseStatus cmd_parsebody(DzScanner &sp, DzStatement **&tail,

@@ -1,5 +1,7 @@
 #include "interpreter/dllist.h"
 
+#include <cassert>
+
 DzDLList::~DzDLList() {
   prev->next = next;
   next->prev = prev;
@@ -25,6 +27,7 @@ void DzDLList::prependto(DzDLList *&list) {
 }
 
 void DzDLList::insertafter(DzDLList *node) {
+  assert(node != nullptr);
   DzDLList *after = next;
   DzDLList *nodetail = node->prev;
   next = node;
@@ -35,6 +38,7 @@ void DzDLList::insertafter(DzDLList *node) {
 
 // The same exchange of prev links cuts one ring in two or joins two rings.
 void DzDLList::splitat(DzDLList *node) {
+  assert(node != nullptr);
   DzDLList *myprev = prev;
   DzDLList *nodeprev = node->prev;
   myprev->next = node;

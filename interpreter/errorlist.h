@@ -4,6 +4,7 @@
 #ifndef DZ_INTERPRETER_ERRORLIST_H
 #define DZ_INTERPRETER_ERRORLIST_H
 
+#include <cassert>
 #include <cstdint>
 #include <string>
 
@@ -76,7 +77,10 @@ extern void (*Dzexecerrorsclearhook)();
 class DzErrorLock {
 public:
   DzErrorLock() { Dzerrorlock++; }
-  ~DzErrorLock() { Dzerrorlock--; }
+  ~DzErrorLock() {
+    assert(Dzerrorlock != 0);
+    Dzerrorlock--;
+  }
   DzErrorLock(const DzErrorLock &) = delete;
   DzErrorLock &operator=(const DzErrorLock &) = delete;
 };

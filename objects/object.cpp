@@ -1,5 +1,6 @@
 #include "objects/object.h"
 
+#include <cassert>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -490,6 +491,7 @@ void DzObject::setstate(bool on, uint32_t s) {
 }
 
 void DzObject::setscript(const char *text) {
+  assert(scriptdepth == 0);
   hlist.reset();
   script.reset();
   hashandlers = 0;
