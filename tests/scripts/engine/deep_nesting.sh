@@ -65,5 +65,7 @@ echo "status $?"
 
 # A script file nested that deep does not load, with the usual message.
 { printf 'on startUp\n  put '; nested 13000 abs; printf ' into x\nend startUp\n'; } > calls.dz
-dz calls.dz 2>&1
-echo "status $?"
+# Where the parse stops depends on the build's frame sizes: the column is left out.
+dz calls.dz >calls.out 2>&1; status=$?
+sed 's/column [0-9]*/column N/' calls.out
+echo "status $status"

@@ -1,7 +1,8 @@
 # put into url "file:" writes a new file beside the old one and renames it
 # over: the old file's permissions stay, a symbolic link keeps pointing at
 # its replaced target, and a write that fails leaves the old contents.
-cd "$DZ_TEST_WORK" || exit 2
+# A folder of its own: the test runner keeps its output files in the work folder.
+mkdir -p "$DZ_TEST_WORK/save" && cd "$DZ_TEST_WORK/save" || exit 2
 umask 022
 printf 'old' > kept.txt
 chmod 640 kept.txt
