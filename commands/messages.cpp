@@ -88,25 +88,19 @@ DzMessage::~DzMessage() {
 DzParseStatus DzMessage::parse(DzScanner &sp) {
   initpoint(sp);
   handler = sp.gethandler();
-  if (scr_parseexp(sp, false, true, message) != PS_NORMAL) {
-    Dzparseerrors.adderror(PE_SEND_MESSAGE, sp);
-    return PS_ERROR;
-  }
+  if (scr_parseexp(sp, false, true, message) != PS_NORMAL)
+    return cmd_parsefail(sp, PE_SEND_MESSAGE);
   if (sp.skip(ST_FACTOR, TT_TO, 0) != PS_NORMAL &&
       sp.skip(ST_FACTOR, TT_OF, 0) != PS_NORMAL)
     return PS_NORMAL;
   if (sp.skip(ST_ASK, TT_WORD, 10) == PS_NORMAL) {
     toprogram = true;
-    if (scr_parseexp(sp, false, true, delay) != PS_NORMAL) {
-      Dzparseerrors.adderror(PE_SEND_TARGET, sp);
-      return PS_ERROR;
-    }
+    if (scr_parseexp(sp, false, true, delay) != PS_NORMAL)
+      return cmd_parsefail(sp, PE_SEND_TARGET);
     if (skipword(sp, "with") &&
         sp.skip(ST_COMMAND, TT_COMMAND, C_REPLY) != PS_NORMAL &&
-        scr_parseexp(sp, false, true, eventtype) != PS_NORMAL) {
-      Dzparseerrors.adderror(PE_SEND_EVENT_TYPE, sp);
-      return PS_ERROR;
-    }
+        scr_parseexp(sp, false, true, eventtype) != PS_NORMAL)
+      return cmd_parsefail(sp, PE_SEND_EVENT_TYPE);
     if (sp.skip(ST_SUGAR, TT_PREP, PR_WITHOUT) == PS_NORMAL) {
       sp.skip(ST_COMMAND, TT_COMMAND, C_REPLY);
       sp.skip(ST_MOVE, TT_WORD, 2);  // "waiting"
@@ -114,10 +108,8 @@ DzParseStatus DzMessage::parse(DzScanner &sp) {
     }
     return PS_NORMAL;
   }
-  if (parsechunk(sp, target) != PS_NORMAL) {
-    Dzparseerrors.adderror(PE_SEND_TARGET, sp);
-    return PS_ERROR;
-  }
+  if (parsechunk(sp, target) != PS_NORMAL)
+    return cmd_parsefail(sp, PE_SEND_TARGET);
   return getdelay(sp, delay, units);
 }
 
@@ -277,10 +269,8 @@ DzCancel::~DzCancel() { delete id; }
 
 DzParseStatus DzCancel::parse(DzScanner &sp) {
   initpoint(sp);
-  if (scr_parseexp(sp, false, true, id) != PS_NORMAL) {
-    Dzparseerrors.adderror(PE_CANCEL_ID, sp);
-    return PS_ERROR;
-  }
+  if (scr_parseexp(sp, false, true, id) != PS_NORMAL)
+    return cmd_parsefail(sp, PE_CANCEL_ID);
   return PS_NORMAL;
 }
 
@@ -302,6 +292,18 @@ DzExecStatus DzCancel::exec(DzValueHolder &ep) {
 
 // ---- insert and remove ----------------------------------------------------
 
+// The list word after into or from (front, back): its code into where,
+// else the error code.
+static DzParseStatus parsewhere(DzScanner &sp, uint16_t &where,
+                                uint16_t code) {
+  const DzKeywordEntry *te = nullptr;
+  DzCharClass cl;
+  if (sp.next(cl) != PS_NORMAL || sp.lookup(ST_INSERT, te) != PS_NORMAL)
+    return cmd_parsefail(sp, code);
+  where = (uint16_t)te->code;
+  return PS_NORMAL;
+}
+
 // The front list for 1, the back list otherwise.
 static DzScriptnode *&scriptlist(uint16_t where) {
   return where == 1 ? Dzfrontscripts : Dzbackscripts;
@@ -313,26 +315,13 @@ DzParseStatus DzInsert::parse(DzScanner &sp) {
   initpoint(sp);
   sp.skip(ST_FACTOR, TT_THE, 0);
   if (sp.skip(ST_FACTOR, TT_PROPERTY, P_SCRIPT) != PS_NORMAL ||
-      sp.skip(ST_FACTOR, TT_OF, 0) != PS_NORMAL) {
-    Dzparseerrors.adderror(PE_INSERT_SCRIPT, sp);
-    return PS_ERROR;
-  }
-  if (parsechunk(sp, target) != PS_NORMAL) {
-    Dzparseerrors.adderror(PE_INSERT_OBJECT, sp);
-    return PS_ERROR;
-  }
-  if (sp.skip(ST_FACTOR, TT_PREP, PR_INTO) != PS_NORMAL) {
-    Dzparseerrors.adderror(PE_INSERT_INTO, sp);
-    return PS_ERROR;
-  }
-  const DzKeywordEntry *te = nullptr;
-  DzCharClass cl;
-  if (sp.next(cl) != PS_NORMAL || sp.lookup(ST_INSERT, te) != PS_NORMAL) {
-    Dzparseerrors.adderror(PE_INSERT_WHERE, sp);
-    return PS_ERROR;
-  }
-  where = (uint16_t)te->code;
-  return PS_NORMAL;
+      sp.skip(ST_FACTOR, TT_OF, 0) != PS_NORMAL)
+    return cmd_parsefail(sp, PE_INSERT_SCRIPT);
+  if (parsechunk(sp, target) != PS_NORMAL)
+    return cmd_parsefail(sp, PE_INSERT_OBJECT);
+  if (sp.skip(ST_FACTOR, TT_PREP, PR_INTO) != PS_NORMAL)
+    return cmd_parsefail(sp, PE_INSERT_INTO);
+  return parsewhere(sp, where, PE_INSERT_WHERE);
 }
 
 DzExecStatus DzInsert::exec(DzValueHolder &ep) {
@@ -358,40 +347,25 @@ DzParseStatus DzRemove::parse(DzScanner &sp) {
   sp.skip(ST_FACTOR, TT_THE, 0);
   if (sp.skip(ST_FACTOR, TT_PROPERTY, P_SCRIPT) == PS_NORMAL) {
     sp.skip(ST_FACTOR, TT_OF, 0);
-    if (parsechunk(sp, target) != PS_NORMAL) {
-      Dzparseerrors.adderror(PE_REMOVE_OBJECT, sp);
-      return PS_ERROR;
-    }
+    if (parsechunk(sp, target) != PS_NORMAL)
+      return cmd_parsefail(sp, PE_REMOVE_OBJECT);
     scriptform = true;
   } else if (skipword(sp, "all")) {
     DzCharClass cl;
     sp.next(cl);  // the word after "all" is not checked
     allform = true;
   } else {
-    if (parsechunk(sp, target) != PS_NORMAL) {
-      Dzparseerrors.adderror(PE_REMOVE_OBJECT, sp);
-      return PS_ERROR;
-    }
+    if (parsechunk(sp, target) != PS_NORMAL)
+      return cmd_parsefail(sp, PE_REMOVE_OBJECT);
     while (sp.skip(ST_FACTOR, TT_FROM, 0) == PS_NORMAL)
       ;
-    if (parsechunk(sp, card) != PS_NORMAL) {
-      Dzparseerrors.adderror(PE_REMOVE_OBJECT, sp);
-      return PS_ERROR;
-    }
+    if (parsechunk(sp, card) != PS_NORMAL)
+      return cmd_parsefail(sp, PE_REMOVE_OBJECT);
     return PS_NORMAL;
   }
-  if (sp.skip(ST_FACTOR, TT_FROM, 0) != PS_NORMAL) {
-    Dzparseerrors.adderror(PE_REMOVE_FROM, sp);
-    return PS_ERROR;
-  }
-  const DzKeywordEntry *te = nullptr;
-  DzCharClass cl;
-  if (sp.next(cl) != PS_NORMAL || sp.lookup(ST_INSERT, te) != PS_NORMAL) {
-    Dzparseerrors.adderror(PE_REMOVE_WHERE, sp);
-    return PS_ERROR;
-  }
-  where = (uint16_t)te->code;
-  return PS_NORMAL;
+  if (sp.skip(ST_FACTOR, TT_FROM, 0) != PS_NORMAL)
+    return cmd_parsefail(sp, PE_REMOVE_FROM);
+  return parsewhere(sp, where, PE_REMOVE_WHERE);
 }
 
 DzExecStatus DzRemove::exec(DzValueHolder &ep) {
@@ -488,10 +462,8 @@ static DzParseStatus parseusing(DzScanner &sp, DzChunk *&target,
   }
   DzParseStatus st = isobject ? parsechunk(sp, target)
                               : scr_parseexp(sp, false, true, stackname);
-  if (st != PS_NORMAL) {
-    Dzparseerrors.adderror(PE_START_OBJECT, sp);
-    return PS_ERROR;
-  }
+  if (st != PS_NORMAL)
+    return cmd_parsefail(sp, PE_START_OBJECT);
   return PS_NORMAL;
 }
 
@@ -500,15 +472,11 @@ static DzParseStatus parseusing(DzScanner &sp, DzChunk *&target,
 static DzParseStatus parseform(DzScanner &sp, uint8_t &form, uint16_t noword,
                                uint16_t badword) {
   DzCharClass cl;
-  if (sp.next(cl) != PS_NORMAL) {
-    Dzparseerrors.adderror(noword, sp);
-    return PS_ERROR;
-  }
+  if (sp.next(cl) != PS_NORMAL)
+    return cmd_parsefail(sp, noword);
   const DzKeywordEntry *te = nullptr;
-  if (sp.lookup(ST_START, te) != PS_NORMAL) {
-    Dzparseerrors.adderror(badword, sp);
-    return PS_ERROR;
-  }
+  if (sp.lookup(ST_START, te) != PS_NORMAL)
+    return cmd_parsefail(sp, badword);
   form = (uint8_t)te->code;
   if (form == SF_PLAYER)
     sp.backup();  // "player" and "me" belong to the object reference
@@ -527,10 +495,8 @@ DzParseStatus DzStart::parse(DzScanner &sp) {
     return PS_ERROR;
   if (form == SF_USING)
     return parseusing(sp, target, stackname);
-  if (parsechunk(sp, target) != PS_NORMAL) {
-    Dzparseerrors.adderror(PE_START_OBJECT, sp);
-    return PS_ERROR;
-  }
+  if (parsechunk(sp, target) != PS_NORMAL)
+    return cmd_parsefail(sp, PE_START_OBJECT);
   return PS_NORMAL;
 }
 
@@ -607,8 +573,7 @@ DzParseStatus DzStop::parse(DzScanner &sp) {
     sp.backup();
   if (form == SF_EDITING || end == PS_EOL || end == PS_EOF)
     return PS_NORMAL;
-  Dzparseerrors.adderror(PE_STOP_OBJECT, sp);
-  return PS_ERROR;
+  return cmd_parsefail(sp, PE_STOP_OBJECT);
 }
 
 DzExecStatus DzStop::exec(DzValueHolder &ep) {

@@ -293,6 +293,18 @@ static void setint(DzParameter &p, int32_t n) {
   p.setvalue(vh);
 }
 
+// Sends the message with a list of parameters of the caller's stack; the
+// links live only for the call.
+static DzExecStatus sendlist(DzObject *obj, const char *mname, DzParameter *p,
+                             int n) {
+  for (int i = 1; i < n; i++)
+    p[i - 1].next = &p[i];
+  DzExecStatus status = obj->message(mname, &p[0], true, false);
+  for (int i = 0; i < n; i++)
+    p[i].next = nullptr;
+  return status;
+}
+
 DzExecStatus DzObject::messagewithstring(const char *mname, DzSlice s) {
   DzParameter p;
   settext(p, s);
@@ -301,13 +313,10 @@ DzExecStatus DzObject::messagewithstring(const char *mname, DzSlice s) {
 
 DzExecStatus DzObject::messagewithstrings(const char *mname, DzSlice s1,
                                           DzSlice s2) {
-  DzParameter p1, p2;
-  settext(p1, s1);
-  settext(p2, s2);
-  p1.next = &p2;
-  DzExecStatus status = message(mname, &p1, true, false);
-  p1.next = nullptr;
-  return status;
+  DzParameter p[2];
+  settext(p[0], s1);
+  settext(p[1], s2);
+  return sendlist(this, mname, p, 2);
 }
 
 DzExecStatus DzObject::messagewithint(const char *mname, int32_t n) {
@@ -318,13 +327,10 @@ DzExecStatus DzObject::messagewithint(const char *mname, int32_t n) {
 
 DzExecStatus DzObject::messagewithints(const char *mname, int32_t n1,
                                        int32_t n2) {
-  DzParameter p1, p2;
-  setint(p1, n1);
-  setint(p2, n2);
-  p1.next = &p2;
-  DzExecStatus status = message(mname, &p1, true, false);
-  p1.next = nullptr;
-  return status;
+  DzParameter p[2];
+  setint(p[0], n1);
+  setint(p[1], n2);
+  return sendlist(this, mname, p, 2);
 }
 
 DzExecStatus DzObject::messagewithfourints(const char *mname, int32_t n1,
@@ -332,15 +338,9 @@ DzExecStatus DzObject::messagewithfourints(const char *mname, int32_t n1,
                                            int32_t n4) {
   DzParameter p[4];
   int32_t values[4] = {n1, n2, n3, n4};
-  for (int i = 0; i < 4; i++) {
+  for (int i = 0; i < 4; i++)
     setint(p[i], values[i]);
-    if (i != 0)
-      p[i - 1].next = &p[i];
-  }
-  DzExecStatus status = message(mname, &p[0], true, false);
-  for (DzParameter &q : p)
-    q.next = nullptr;
-  return status;
+  return sendlist(this, mname, p, 4);
 }
 
 bool DzObject::parsescript(bool report, bool force) {
