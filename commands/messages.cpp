@@ -294,8 +294,7 @@ DzExecStatus DzCancel::exec(DzValueHolder &ep) {
 
 // The list word after into or from (front, back): its code into where,
 // else the error code.
-static DzParseStatus parsewhere(DzScanner &sp, uint16_t &where,
-                                uint16_t code) {
+static DzParseStatus parsewhere(DzScanner &sp, uint16_t &where, uint16_t code) {
   const DzKeywordEntry *te = nullptr;
   DzCharClass cl;
   if (sp.next(cl) != PS_NORMAL || sp.lookup(ST_INSERT, te) != PS_NORMAL)
