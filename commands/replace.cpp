@@ -83,51 +83,63 @@ DzExecStatus DzReplace::exec(DzValueHolder &ep) {
   }
   if (ep.text.len < oldvalue.text.len)
     return ES_NORMAL;
-  util_replace_all(ep, oldvalue.text, newvalue.text, ep.casesensitive);
-  if (!container->set(ep, PR_INTO)) {
+  if (!util_replace_all(ep, oldvalue.text, newvalue.text, ep.casesensitive) ||
+      !container->set(ep, PR_INTO)) {
     Dzexecerrors.addexecerror(EE_REPLACE_SET, line, column);
     return ES_ERROR;
   }
   return ES_NORMAL;
 }
 
-// One pass over the text: memmem finds each occurrence (over lower-cased
-// copies when case does not matter), so the cost is linear in the text and
-// the result is built once.
-void util_replace_all(DzValueHolder &ep, DzSlice needle, DzSlice replacement,
+// One pass over the text: util_find_text finds each occurrence (memmem, or
+// memchr of both cases of the needle's first byte when case does not
+// matter), so the cost is linear in the text, and the result is written
+// once into the buffer that becomes the holder's.
+bool util_replace_all(DzValueHolder &ep, DzSlice needle, DzSlice replacement,
                       bool casesensitive) {
   assert(needle.len != 0);
-  std::string folded, foldedneedle;
-  const char *hay = ep.text.ptr;
-  const char *pin = needle.ptr;
-  if (!casesensitive) {
-    folded.resize(ep.text.len);
-    foldedneedle.resize(needle.len);
-    util_lower_copy(&folded[0], ep.text);
-    util_lower_copy(&foldedneedle[0], needle);
-    hay = folded.data();
-    pin = foldedneedle.data();
-  }
-  std::string out;
-  size_t from = 0;
-  bool found = false;
-  for (;;) {
-    const void *hit = memmem(hay + from, ep.text.len - from, pin, needle.len);
-    if (hit == nullptr)
-      break;
-    size_t at = (size_t)((const char *)hit - hay);
-    if (!found) {
-      out.reserve(ep.text.len);
-      found = true;
+  DzSlice text = ep.text;
+  char *out = nullptr;
+  size_t cap = 0, len = 0;
+  // Makes room for n more bytes, growing by half as much again.
+  auto room = [&](size_t n) {
+    if (len + n <= cap)
+      return;
+    size_t want = len + n;
+    cap = want + want / 2 + 64;
+    out = util_resizetext(out, cap);
+  };
+  uint32_t from = 0, at;
+  while (from < text.len &&
+         util_find_text(needle, DzSlice(text.ptr + from, text.len - from), at,
+                        casesensitive)) {
+    if (out == nullptr) {
+      cap = (size_t)text.len + (replacement.len > needle.len ? text.len / 8 : 0) + 64;
+      out = util_newtext(cap);
     }
-    out.append(ep.text.ptr + from, at - from);
-    out.append(replacement.ptr, replacement.len);
-    from = at + needle.len;
+    room((size_t)at + replacement.len);
+    memcpy(out + len, text.ptr + from, at);
+    len += at;
+    if (replacement.len != 0)
+      memcpy(out + len, replacement.ptr, replacement.len);
+    len += replacement.len;
+    from += at + needle.len;
   }
-  if (!found)
-    return;
-  out.append(ep.text.ptr + from, ep.text.len - from);
-  ep.copystring(out.data(), (uint32_t)out.size());
+  if (out == nullptr)
+    return true;
+  room(text.len - from);
+  memcpy(out + len, text.ptr + from, text.len - from);
+  len += text.len - from;
+  if (len > UINT32_MAX) {
+    util_freetext(out);
+    return false;  // beyond what a text can hold
+  }
+  if (cap > UINT32_MAX) {
+    out = util_resizetext(out, len);
+    cap = len;
+  }
+  ep.takebuffer(out, (uint32_t)cap, (uint32_t)len);
+  return true;
 }
 
 static const DzStatementRow rows[] = {

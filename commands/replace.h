@@ -23,8 +23,9 @@ private:
 
 // Replaces every occurrence of needle in the holder's text by replacement,
 // left to right, never matching inside inserted text; the needle must not
-// be empty. Bytes compare through tolower unless casesensitive.
-void util_replace_all(DzValueHolder &ep, DzSlice needle, DzSlice replacement,
+// be empty. Bytes compare through tolower unless casesensitive. False
+// (the text unchanged) when the result would be too long for a text.
+bool util_replace_all(DzValueHolder &ep, DzSlice needle, DzSlice replacement,
                       bool casesensitive);
 
 extern const DzStatementTable Dzreplacecommands;

@@ -22,7 +22,7 @@ void settext(DzValueCell &c, DzSlice s) {
     size_t cap = ((size_t)s.len + 16) & ~(size_t)15;
     char *nb = util_newtext(cap);
     memcpy(nb, s.ptr, s.len);
-    delete[] c.buffer;
+    util_freetext(c.buffer);
     c.buffer = nb;
     c.capacity = cap;
   } else if (s.len != 0) {
@@ -152,7 +152,7 @@ void array_split(DzVariable &v, char primary, char secondary) {
     settext(e->value, value);
     start = end + 1;
   }
-  delete[] v.cell.buffer;
+  util_freetext(v.cell.buffer);
   v.cell.buffer = nullptr;
   v.cell.capacity = 0;
   v.cell.text = DzSlice();

@@ -584,16 +584,14 @@ static void editcell(DzValueCell &cell, uint32_t start, uint32_t end, DzSlice s)
     if (s.len != 0)
       memcpy(cell.buffer + start, s.ptr, s.len);
   } else {
+    // the buffer grows in place; the tail then moves within it
     size_t cap = newlen + newlen / 2 + 16;
-    char *nb = util_newtext(cap);
-    memcpy(nb, cell.buffer, start);
-    if (s.len != 0)
-      memcpy(nb + start, s.ptr, s.len);
-    if (taillen != 0)
-      memcpy(nb + start + s.len, cell.buffer + end, taillen);
-    delete[] cell.buffer;
-    cell.buffer = nb;
+    cell.buffer = util_resizetext(cell.buffer, cap);
     cell.capacity = cap;
+    if (taillen != 0)
+      memmove(cell.buffer + start + s.len, cell.buffer + end, taillen);
+    if (s.len != 0)
+      memcpy(cell.buffer + start, s.ptr, s.len);
   }
   cell.text = DzSlice(cell.buffer, (uint32_t)newlen);
   cell.state = VS_STRING;

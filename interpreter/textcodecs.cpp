@@ -25,9 +25,12 @@ int hexvalue(unsigned char c) {
 
 }  // namespace
 
-std::string util_base64_encode(DzSlice s) {
-  std::string out;
-  out.reserve(s.len / 3 * 4 + s.len / 54 + 5);
+size_t util_base64_size(size_t n) {
+  size_t chars = (n + 2) / 3 * 4;
+  return chars + chars / BASE64_LINE;
+}
+
+void util_base64_encode_to(char *out, DzSlice s) {
   const unsigned char *p = (const unsigned char *)s.ptr;
   size_t column = 0;
   for (size_t i = 0; i < s.len; i += 3) {
@@ -35,22 +38,20 @@ std::string util_base64_encode(DzSlice s) {
     uint32_t group = (uint32_t)p[i] << 16;
     if (have > 1) group |= (uint32_t)p[i + 1] << 8;
     if (have > 2) group |= p[i + 2];
-    out += BASE64[(group >> 18) & 63];
-    out += BASE64[(group >> 12) & 63];
-    out += have > 1 ? BASE64[(group >> 6) & 63] : '=';
-    out += have > 2 ? BASE64[group & 63] : '=';
+    *out++ = BASE64[(group >> 18) & 63];
+    *out++ = BASE64[(group >> 12) & 63];
+    *out++ = have > 1 ? BASE64[(group >> 6) & 63] : '=';
+    *out++ = have > 2 ? BASE64[group & 63] : '=';
     column += 4;
     if (column == BASE64_LINE) {
-      out += '\n';
+      *out++ = '\n';
       column = 0;
     }
   }
-  return out;
 }
 
-std::string util_base64_decode(DzSlice s) {
-  std::string out;
-  out.reserve(s.len / 4 * 3 + 3);
+size_t util_base64_decode_to(char *out, DzSlice s) {
+  char *start = out;
   uint32_t group = 0;
   int have = 0;
   for (size_t i = 0;; i++) {
@@ -66,13 +67,25 @@ std::string util_base64_decode(DzSlice s) {
       group <<= 6 * (4 - have);
     }
     // Four characters give 3 bytes, three 2, two 1, a lone one none.
-    if (have > 1) out += (char)(group >> 16);
-    if (have > 2) out += (char)(group >> 8);
-    if (have > 3) out += (char)group;
+    if (have > 1) *out++ = (char)(group >> 16);
+    if (have > 2) *out++ = (char)(group >> 8);
+    if (have > 3) *out++ = (char)group;
     group = 0;
     have = 0;
     if (last) break;
   }
+  return (size_t)(out - start);
+}
+
+std::string util_base64_encode(DzSlice s) {
+  std::string out(util_base64_size(s.len), '\0');
+  util_base64_encode_to(&out[0], s);
+  return out;
+}
+
+std::string util_base64_decode(DzSlice s) {
+  std::string out((size_t)s.len / 4 * 3 + 3, '\0');
+  out.resize(util_base64_decode_to(&out[0], s));
   return out;
 }
 

@@ -4,6 +4,7 @@
 #ifndef DZ_INTERPRETER_TEXTCODECS_H
 #define DZ_INTERPRETER_TEXTCODECS_H
 
+#include <cstddef>
 #include <string>
 
 #include "interpreter/types.h"
@@ -14,6 +15,12 @@ std::string util_base64_encode(DzSlice s);
 // Skips characters outside the alphabet; "=", a NUL byte or the end of the
 // text completes the current group and ends decoding. Never fails.
 std::string util_base64_decode(DzSlice s);
+// The same written into a buffer: util_base64_size(n) bytes for the
+// encoding of n bytes; at most s.len / 4 * 3 + 3 for a decoding, whose
+// length is returned.
+size_t util_base64_size(size_t n);
+void util_base64_encode_to(char *out, DzSlice s);
+size_t util_base64_decode_to(char *out, DzSlice s);
 // Letters, digits and "*-._" stay; space is "+", line feed "%0D%0A", every
 // other byte "%" and two upper-case hexadecimal digits.
 std::string util_url_encode(DzSlice s);

@@ -57,11 +57,20 @@ int lower8(char c) { return util_lower((unsigned char)c); }
 }  // namespace
 
 char *util_newtext(size_t n) {
-  char *p = new (std::nothrow) char[n];
+  char *p = static_cast<char *>(malloc(n != 0 ? n : 1));
   if (p == nullptr)
     throw std::bad_alloc();
   return p;
 }
+
+char *util_resizetext(char *p, size_t n) {
+  char *q = static_cast<char *>(realloc(p, n != 0 ? n : 1));
+  if (q == nullptr)
+    throw std::bad_alloc();
+  return q;
+}
+
+void util_freetext(char *p) { free(p); }
 
 void util_reset_globals() {
   Dzlockscreen = 0;

@@ -47,12 +47,15 @@ extern int16_t Dzquartercircle[10][2];
 // values (the quarter-circle table stays filled once filled).
 void util_reset_globals();
 
-// A new[] buffer of n bytes for a script's text. A failure is always
-// std::bad_alloc (the statement that asked for it fails with "out of
-// memory"), also in the sanitizer build, whose plain new[] would end the
-// process where its nothrow form, with allocator_may_return_null, gives
-// none.
+// A buffer of n bytes for a script's text, from malloc: a large one can
+// then grow in place (util_resizetext keeps the first bytes, as realloc),
+// and a holder's buffer can become a variable's without a copy. Freed
+// only by util_freetext. A failure is always std::bad_alloc (the
+// statement that asked for it fails with "out of memory"), also in the
+// sanitizer build, whose malloc gives none under allocator_may_return_null.
 char *util_newtext(size_t n);
+char *util_resizetext(char *p, size_t n);
+void util_freetext(char *p);
 
 // ---- Start-up and per-event state --------------------------------------
 

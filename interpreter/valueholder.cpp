@@ -22,7 +22,7 @@ const int SPARE_BUFFERS = 32;
 char *sparebuffers[SPARE_BUFFERS];
 int nsparebuffers = 0;
 
-// A new[] buffer of cap bytes.
+// A buffer of cap bytes.
 char *newbuffer(uint32_t cap) {
   if (cap == SMALL_BUFFER && nsparebuffers > 0) {
     char *b = sparebuffers[--nsparebuffers];
@@ -32,15 +32,15 @@ char *newbuffer(uint32_t cap) {
   return util_newtext(cap);
 }
 
-// Ends a buffer made by newbuffer (or by new[] elsewhere). A kept buffer is
-// poisoned, so that the sanitizer build still catches a text slice that
-// outlives its holder.
+// Ends a buffer made by newbuffer (or by util_newtext elsewhere). A
+// kept buffer is poisoned, so that the sanitizer build still catches a
+// text slice that outlives its holder.
 void freebuffer(char *b, uint32_t cap) {
   if (b != nullptr && cap == SMALL_BUFFER && nsparebuffers < SPARE_BUFFERS) {
     ASAN_POISON_MEMORY_REGION(b, SMALL_BUFFER);
     sparebuffers[nsparebuffers++] = b;
   } else {
-    delete[] b;
+    util_freetext(b);
   }
 }
 
@@ -69,6 +69,15 @@ uint32_t newcapacity(uint32_t old, uint64_t n) {
 }
 
 }  // namespace
+
+void DzValueHolder::takebuffer(char *b, uint32_t cap, uint32_t len) {
+  droparray();
+  freebuffer(buffer, capacity);
+  buffer = b;
+  capacity = cap;
+  text = DzSlice(buffer, len);
+  state = VS_STRING;
+}
 
 void DzValueHolder::release() {
   freebuffer(buffer, capacity);
@@ -136,10 +145,15 @@ void DzValueHolder::growbuffer(uint32_t n, uint32_t keep) {
     return;
   }
   uint32_t cap = newcapacity(capacity, n);
-  char *nb = newbuffer(cap);
-  if (keep) memcpy(nb, text.ptr, keep);
-  freebuffer(buffer, capacity);
-  buffer = nb;
+  if (buffer != nullptr && text.ptr == buffer && capacity != SMALL_BUFFER) {
+    // the kept text is where it stays: the buffer grows in place
+    buffer = util_resizetext(buffer, cap);
+  } else {
+    char *nb = newbuffer(cap);
+    if (keep) memcpy(nb, text.ptr, keep);
+    freebuffer(buffer, capacity);
+    buffer = nb;
+  }
   capacity = cap;
   text.ptr = buffer;
 }
@@ -374,6 +388,14 @@ void DzValueHolder::append(DzSlice s, int separator, bool first) {
     if (oldlen && text.ptr != buffer) memmove(buffer, text.ptr, oldlen);
     if (s.len) memmove(buffer + at, s.ptr, s.len);
     if (writesep) buffer[oldlen] = seps[separator];
+  } else if (buffer != nullptr && text.ptr == buffer && !sinbuffer &&
+             capacity != SMALL_BUFFER) {
+    // the text stays at the buffer's start: the buffer grows in place
+    uint32_t cap = newcapacity(capacity, newlen);
+    buffer = util_resizetext(buffer, cap);
+    capacity = cap;
+    if (writesep) buffer[oldlen] = seps[separator];
+    if (s.len) memcpy(buffer + at, s.ptr, s.len);
   } else {
     uint32_t cap = newcapacity(capacity, newlen);
     char *nb = newbuffer(cap);

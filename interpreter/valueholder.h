@@ -135,6 +135,9 @@ public:
   void setempty();
   // setempty, then the array as value; with owns the holder deletes it.
   void setarray(DzVariable *a, bool owns);
+  // Takes a buffer of cap bytes from util_newtext whose first len
+  // bytes are the new text (state text); the old buffer is freed.
+  void takebuffer(char *b, uint32_t cap, uint32_t len);
   // Makes the buffer hold at least n bytes; the old contents are lost.
   char *reservebuffer(uint32_t n);
   // Copies n bytes into the buffer; state text. The bytes may lie in it.

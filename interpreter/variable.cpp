@@ -29,6 +29,10 @@ const uint32_t REC_COUNT = 0x3FFFFFFFu;
 const size_t REC_MAX_KEY = 254;  // the key length byte counts the NUL too
 // Above this the append growth stops doubling and grows by half instead.
 const size_t GROW_DOUBLE_LIMIT = 262140;
+// From this length a text that a holder owns moves into a variable rather
+// than being copied (shorter ones are copied: the holder keeps its buffer
+// for the next value).
+const size_t MOVE_MIN = 65536;
 
 DzSlice emptyslice() { return DzSlice(kempty, 0); }
 
@@ -81,7 +85,7 @@ void cellsettext(DzValueCell &c, DzSlice s) {
   if (s.len != 0 && (c.buffer == nullptr || c.capacity < s.len)) {
     char *nb = util_newtext(s.len);
     copybytes(nb, s.ptr, s.len);
-    delete[] c.buffer;
+    util_freetext(c.buffer);
     c.buffer = nb;
     c.capacity = s.len;
   } else if (s.len != 0) {
@@ -144,7 +148,7 @@ DzArrayElement *DzArrayElement::create(DzSlice key, uint32_t hash) {
 }
 
 void DzArrayElement::destroy(DzArrayElement *e) {
-  delete[] e->value.buffer;
+  util_freetext(e->value.buffer);
   e->~DzArrayElement();
   ::operator delete(e);
 }
@@ -326,7 +330,7 @@ void DzVariable::clear(bool freebuffer) {
   touch();
   cell.state = VS_NONE;
   if (freebuffer) {
-    delete[] cell.buffer;
+    util_freetext(cell.buffer);
     cell.buffer = nullptr;
     cell.capacity = 0;
   }
@@ -415,7 +419,17 @@ int DzVariable::set(DzValueHolder &h, DzSlice key, bool element, bool watch,
     size_t need = oldlen + src.len;
     if (need > UINT32_MAX)
       return 0;
-    if (target->buffer && target->capacity >= need) {
+    if (!appending && src.len >= MOVE_MIN && h.buffer != nullptr &&
+        src.ptr == h.buffer) {
+      // A large text the holder owns moves into the variable, which
+      // would otherwise hold it twice for a moment; the holder then
+      // borrows it from the variable.
+      util_freetext(target->buffer);
+      target->buffer = h.buffer;
+      target->capacity = h.capacity;
+      h.buffer = nullptr;
+      h.capacity = 0;
+    } else if (target->buffer && target->capacity >= need) {
       copybytes(target->buffer + oldlen, src.ptr, src.len);
     } else {
       size_t cap = (need + 16) & ~(size_t)15;
@@ -427,11 +441,20 @@ int DzVariable::set(DzValueHolder &h, DzSlice key, bool element, bool watch,
           step = cap / 2;
         cap += step;
       }
-      char *nb = util_newtext(cap);
-      copybytes(nb, target->text.ptr, oldlen);
-      copybytes(nb + oldlen, src.ptr, src.len);
-      delete[] target->buffer;  // after the copy: src may lie in it
-      target->buffer = nb;
+      bool srcinside = target->buffer != nullptr && src.ptr >= target->buffer &&
+                       src.ptr < target->buffer + target->capacity;
+      if (appending && target->buffer != nullptr &&
+          target->text.ptr == target->buffer && !srcinside) {
+        // the old text stays at the start: the buffer grows in place
+        target->buffer = util_resizetext(target->buffer, cap);
+        copybytes(target->buffer + oldlen, src.ptr, src.len);
+      } else {
+        char *nb = util_newtext(cap);
+        copybytes(nb, target->text.ptr, oldlen);
+        copybytes(nb + oldlen, src.ptr, src.len);
+        util_freetext(target->buffer);  // after the copy: src may lie in it
+        target->buffer = nb;
+      }
       target->capacity = cap;
     }
     target->text = DzSlice(target->buffer, (uint32_t)need);
@@ -826,9 +849,9 @@ DzIOStatus DzVariable::loadrecord(void *from, const char *stackkey,
         got += n;
       }
     }
-    char *buf = new char[(size_t)valuelen + 1];
+    char *buf = util_newtext((size_t)valuelen + 1);
     if (unknown.empty() && (status = src.read(buf, valuelen)) != IO_NORMAL) {
-      delete[] buf;
+      util_freetext(buf);
       return (DzIOStatus)status;
     }
     if (!unknown.empty())
