@@ -91,14 +91,80 @@ DzExecStatus DzReplace::exec(DzValueHolder &ep) {
   return ES_NORMAL;
 }
 
-// One pass over the text: util_find_text finds each occurrence (memmem, or
-// memchr of both cases of the needle's first byte when case does not
-// matter), so the cost is linear in the text, and the result is written
-// once into the buffer that becomes the holder's.
+namespace {
+
+// Successive occurrences of a needle in a text, left to right. With case
+// folded, both forms of the needle's first byte are looked for by memchr
+// and each form's next place is remembered, so that a form that is rare
+// or absent is not searched for again after every occurrence.
+struct DzFinder {
+  DzSlice text, needle;
+  bool casesensitive;
+  unsigned char lo = 0, up = 0;
+  const char *nextlo = nullptr, *nextup = nullptr;
+
+  DzFinder(DzSlice t, DzSlice n, bool cs) : text(t), needle(n), casesensitive(cs) {
+    lo = util_lower((unsigned char)needle.ptr[0]);
+    up = lo >= 'a' && lo <= 'z' ? (unsigned char)(lo - 32) : lo;
+  }
+
+  // The next occurrence starting at or after from; none when there is none.
+  const char *next(const char *from) {
+    const char *end = text.ptr + text.len;
+    if ((size_t)(end - from) < needle.len)
+      return nullptr;
+    if (casesensitive)
+      return (const char *)memmem(from, (size_t)(end - from), needle.ptr, needle.len);
+    const char *last = end - needle.len + 1;  // just past the last start
+    for (;;) {
+      if (nextlo != nullptr && nextlo < from)
+        nextlo = nullptr;
+      if (nextup != nullptr && nextup < from)
+        nextup = nullptr;
+      if (nextlo == nullptr)
+        nextlo = find(from, lo, last);
+      if (nextup == nullptr && up != lo)
+        nextup = find(from, up, last);
+      const char *t = nextup == nullptr || (nextlo != nullptr && nextlo < nextup)
+                          ? nextlo : nextup;
+      if (t == nullptr)
+        return nullptr;
+      uint32_t j = 1;
+      while (j < needle.len &&
+             util_lower((unsigned char)t[j]) == util_lower((unsigned char)needle.ptr[j]))
+        j++;
+      if (j == needle.len)
+        return t;
+      from = t + 1;
+    }
+  }
+
+private:
+  // memchr of c in [from, last), remembering where a form is known absent.
+  const char *find(const char *from, unsigned char c, const char *last) {
+    const char *&gone = c == lo ? lotail : uptail;
+    if (gone != nullptr && from >= gone)
+      return nullptr;
+    if (from >= last)
+      return nullptr;
+    const char *hit = (const char *)memchr(from, c, (size_t)(last - from));
+    if (hit == nullptr)
+      gone = from;  // absent from here to the end
+    return hit;
+  }
+  const char *lotail = nullptr, *uptail = nullptr;
+};
+
+}  // namespace
+
+// One pass over the text (a DzFinder), so the cost is linear in the text,
+// and the result is written once into the buffer that becomes the
+// holder's.
 bool util_replace_all(DzValueHolder &ep, DzSlice needle, DzSlice replacement,
                       bool casesensitive) {
   assert(needle.len != 0);
   DzSlice text = ep.text;
+  DzFinder finder(text, needle, casesensitive);
   char *out = nullptr;
   size_t cap = 0, len = 0;
   // Makes room for n more bytes, growing by half as much again.
@@ -109,27 +175,27 @@ bool util_replace_all(DzValueHolder &ep, DzSlice needle, DzSlice replacement,
     cap = want + want / 2 + 64;
     out = util_resizetext(out, cap);
   };
-  uint32_t from = 0, at;
-  while (from < text.len &&
-         util_find_text(needle, DzSlice(text.ptr + from, text.len - from), at,
-                        casesensitive)) {
+  const char *from = text.ptr;
+  while (const char *hit = finder.next(from)) {
     if (out == nullptr) {
       cap = (size_t)text.len + (replacement.len > needle.len ? text.len / 8 : 0) + 64;
       out = util_newtext(cap);
     }
-    room((size_t)at + replacement.len);
-    memcpy(out + len, text.ptr + from, at);
-    len += at;
+    size_t before = (size_t)(hit - from);
+    room(before + replacement.len);
+    memcpy(out + len, from, before);
+    len += before;
     if (replacement.len != 0)
       memcpy(out + len, replacement.ptr, replacement.len);
     len += replacement.len;
-    from += at + needle.len;
+    from = hit + needle.len;
   }
   if (out == nullptr)
     return true;
-  room(text.len - from);
-  memcpy(out + len, text.ptr + from, text.len - from);
-  len += text.len - from;
+  size_t rest = (size_t)(text.ptr + text.len - from);
+  room(rest);
+  memcpy(out + len, from, rest);
+  len += rest;
   if (len > UINT32_MAX) {
     util_freetext(out);
     return false;  // beyond what a text can hold
