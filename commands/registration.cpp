@@ -8,6 +8,7 @@
 #include "commands/files.h"
 #include "commands/messages.h"
 #include "commands/replace.h"
+#include "commands/sort.h"
 #include "interpreter/factoryrows.h"
 #include "interpreter/globals.h"
 
@@ -16,7 +17,7 @@ void commands_register() {
   const DzStatementTable *const tables[] = {
       &Dzcorecommands,      &Dzmessagestatements, &Dzconvertstatements,
       &Dzfilestatements,    &Dzcipherstatements,  &Dzreplacecommands,
-      &Dzdeletecommands,
+      &Dzdeletecommands,    &Dzsortcommands,
   };
   for (const DzStatementTable *table : tables)
     factory_addstatements(*table);

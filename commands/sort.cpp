@@ -1,0 +1,268 @@
+#include "commands/sort.h"
+
+#include <cfloat>
+#include <cstring>
+
+#include "functions/dates.h"
+#include "interpreter/chunk.h"
+#include "interpreter/errorlist.h"
+#include "interpreter/expression.h"
+#include "interpreter/handlerlist.h"
+#include "interpreter/keywords.h"
+#include "interpreter/scanner.h"
+#include "interpreter/valueholder.h"
+#include "interpreter/variable.h"
+#include "objects/object.h"
+
+namespace {
+
+enum : uint16_t {
+  PE_SORT_KEY = 383,        // the "by" expression
+  PE_SORT_TARGET = 384,     // the container
+  PE_SORT_NOTHING = 385,    // neither a container nor a unit
+  EE_SORT_TARGET = 550,     // the container cannot be evaluated
+  EE_SORT_CANNOT = 551,     // cannot be sorted that way, or the sort failed
+};
+
+// The sort words.
+enum : int {
+  SW_OF = 1,
+  SW_BY = 2,
+  SW_LINES = 3,
+  SW_ITEMS = 4,
+  SW_MARKED = 5,
+  SW_CARDS = 6,
+};
+
+// The holder's value as text (numbers formatted); false for an array.
+bool astext(DzValueHolder &ep) {
+  if (ep.state == VS_ARRAY)
+    return false;
+  if (ep.state == VS_NUMBER)
+    ep.numbertostring();
+  else if (ep.state == VS_NONE)
+    ep.setempty();
+  return true;
+}
+
+bool isnumberchar(char c) {
+  return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+}
+
+}  // namespace
+
+DzSort::~DzSort() {
+  delete target;
+  delete key;
+}
+
+DzParseStatus DzSort::parsetarget(DzScanner &sp) {
+  target = new DzChunk(true);
+  if (target->parse(sp, false) != PS_NORMAL) {
+    Dzparseerrors.adderror(PE_SORT_TARGET, sp);
+    return PS_ERROR;
+  }
+  return PS_NORMAL;
+}
+
+DzParseStatus DzSort::parse(DzScanner &sp) {
+  initpoint(sp);
+  for (;;) {
+    DzCharClass cl;
+    DzParseStatus st = sp.next(cl);
+    if (st == PS_ERROR)
+      return PS_ERROR;
+    if (st != PS_NORMAL)
+      break;
+    const DzKeywordEntry *te = nullptr;
+    if (cl != CC_ID || sp.lookup(ST_SORT, te) != PS_NORMAL) {
+      sp.backup();
+      if (target != nullptr)
+        break;  // the token begins the next statement
+      if (parsetarget(sp) != PS_NORMAL)
+        return PS_ERROR;
+      continue;
+    }
+    switch (te->code) {
+    case SW_OF:
+      if (target != nullptr) {
+        Dzparseerrors.adderror(PE_SORT_TARGET, sp);
+        return PS_ERROR;
+      }
+      if (parsetarget(sp) != PS_NORMAL)
+        return PS_ERROR;
+      break;
+    case SW_BY:
+      if (unit == SORT_UNIT_NONE && target == nullptr)
+        unit = SORT_UNIT_CARDS;
+      if (scr_parseexp(sp, false, false, key) != PS_NORMAL) {
+        Dzparseerrors.adderror(PE_SORT_KEY, sp);
+        return PS_ERROR;
+      }
+      return PS_NORMAL;
+    case SW_LINES:
+      unit = SORT_UNIT_LINES;
+      break;
+    case SW_ITEMS:
+      unit = SORT_UNIT_ITEMS;
+      break;
+    case SW_MARKED:
+      unit = SORT_UNIT_MARKED;
+      break;
+    case SW_CARDS:
+      if (unit != SORT_UNIT_MARKED)
+        unit = SORT_UNIT_CARDS;
+      break;
+    case SORT_ASCENDING:
+    case SORT_DESCENDING:
+      direction = te->code;
+      break;
+    default:  // text, numeric, international, dateTime
+      kind = te->code;
+      break;
+    }
+  }
+  if (target == nullptr && unit == SORT_UNIT_NONE) {
+    Dzparseerrors.adderror(PE_SORT_NOTHING, sp);
+    return PS_ERROR;
+  }
+  return PS_NORMAL;
+}
+
+DzExecStatus DzSort::exec(DzValueHolder &ep) {
+  // Cards are sorted by their stack, and fields by themselves; until those
+  // exist, only text (a variable, a button's text, any other chunk of
+  // text) can be sorted here.
+  if (target == nullptr) {
+    Dzexecerrors.addexecerror(EE_SORT_CANNOT, line, column);
+    return ES_ERROR;
+  }
+  DzObject *obj = nullptr;
+  uint32_t parid = 0;
+  Dzerrorlock++;
+  bool named = target->getobj(ep, obj, parid, false);
+  Dzerrorlock--;
+  if (named && obj != nullptr && obj->gettype() != CT_BUTTON) {
+    Dzexecerrors.addexecerror(EE_SORT_CANNOT, line, column);
+    return ES_ERROR;
+  }
+  int sortunit = unit;
+  if (obj != nullptr && (unit == SORT_UNIT_CARDS || unit == SORT_UNIT_MARKED))
+    sortunit = SORT_UNIT_LINES;  // a control's cards are its lines
+  if (sortunit == SORT_UNIT_CARDS || sortunit == SORT_UNIT_MARKED) {
+    Dzexecerrors.addexecerror(EE_SORT_CANNOT, line, column);
+    return ES_ERROR;
+  }
+  if (!target->eval(ep) || !astext(ep)) {
+    Dzexecerrors.addexecerror(EE_SORT_TARGET, line, column);
+    return ES_ERROR;
+  }
+  sort_text(ep, sortunit, direction, kind, key);
+  if (!target->set(ep, PR_INTO)) {
+    Dzexecerrors.addexecerror(EE_SORT_CANNOT, line, column);
+    return ES_ERROR;
+  }
+  return ES_NORMAL;
+}
+
+void sort_makekey(DzValueHolder &ep, DzSortKeys &keys, int kind, DzSlice text,
+                  DzExpression *key, void *item) {
+  DzValueHolder holder;
+  holder.copycontext(ep);
+  DzSlice keytext = text;
+  if (key != nullptr) {
+    Dzerrorlock++;
+    holder.setstring(text);
+    Dzeachvar->set(holder, DzSlice(), false, false, false);
+    if (key->eval(holder) && astext(holder))
+      keytext = holder.text;
+    else
+      keytext = DzSlice();
+    Dzerrorlock--;
+  }
+  DzSortKey record;
+  record.item = item;
+  keys.offsets.push_back(keys.arena.size());
+  if (kind == SORT_NUMERIC) {
+    uint32_t n = 0;
+    while (n < keytext.len && isnumberchar(keytext.ptr[n]))
+      n++;
+    if (!util_text_to_real(DzSlice(keytext.ptr, n), record.number,
+                           ep.convertoctals))
+      record.number = -DBL_MAX;
+  } else if (kind == SORT_DATETIME) {
+    DzValueHolder date;
+    date.copycontext(ep);
+    date.setstring(keytext);
+    record.number = -DBL_MAX;
+    if (date_convert(date, 0, 0, 5, 0) && astext(date) &&
+        !util_text_to_real(date.text, record.number, false))
+      record.number = -DBL_MAX;
+  } else {
+    size_t at = keys.arena.size();
+    keys.arena.resize(at + keytext.len);
+    if (ep.casesensitive)
+      memcpy(&keys.arena[at], keytext.ptr, keytext.len);
+    else
+      util_lower_copy(&keys.arena[at], keytext);
+  }
+  keys.arena.push_back('\0');
+  keys.records.push_back(record);
+}
+
+void sort_keys_finish(DzSortKeys &keys) {
+  char *base = &keys.arena[0];
+  for (size_t i = 0; i < keys.records.size(); i++)
+    keys.records[i].text = base + keys.offsets[i];
+}
+
+void sort_text(DzValueHolder &ep, int unit, int direction, int kind,
+               DzExpression *key) {
+  bool items = unit == SORT_UNIT_ITEMS;
+  char delimiter = items ? ep.itemdelimiter : ep.linedelimiter;
+  if (items && delimiter == '\0')
+    return;
+  // The text may be borrowed from the variable that a key expression can
+  // change, so the units are cut from a copy.
+  std::string source(ep.text.ptr, ep.text.len);
+  std::vector<DzSlice> units;
+  const char *p = source.data();
+  const char *end = p + source.size();
+  for (;;) {
+    const char *d = (const char *)memchr(p, delimiter, (size_t)(end - p));
+    if (d == nullptr) {
+      units.push_back(DzSlice(p, (uint32_t)(end - p)));
+      break;
+    }
+    units.push_back(DzSlice(p, (uint32_t)(d - p)));
+    p = d + 1;
+  }
+  // An empty last line is no line of its own: it stays last.
+  bool trailing = !items && units.back().len == 0;
+  size_t count = units.size() - (trailing ? 1 : 0);
+  if (count < 2)
+    return;
+  DzSortKeys keys;
+  keys.records.reserve(count);
+  keys.offsets.reserve(count);
+  for (size_t i = 0; i < count; i++)
+    sort_makekey(ep, keys, kind, units[i], key, &units[i]);
+  sort_keys_finish(keys);
+  util_sort(keys.records.data(), count, direction, kind);
+  std::string out;
+  out.reserve(source.size());
+  for (size_t i = 0; i < count; i++) {
+    const DzSlice *u = (const DzSlice *)keys.records[i].item;
+    if (i > 0)
+      out.push_back(delimiter);
+    out.append(u->ptr, u->len);
+  }
+  if (trailing)
+    out.push_back(delimiter);
+  ep.copystring(out.data(), (uint32_t)out.size());
+}
+
+static const DzStatementRow rows[] = {
+    {C_SORT, factory_makestatement<DzSort>},
+};
+const DzStatementTable Dzsortcommands = {rows, sizeof rows / sizeof rows[0]};
