@@ -5,6 +5,7 @@
 #include "interpreter/expression.h"
 #include "interpreter/handler.h"
 #include "interpreter/keywords.h"
+#include "interpreter/services.h"
 #include "interpreter/valueholder.h"
 
 enum : uint16_t { EE_COMREF_ABORT = 240 };
@@ -21,7 +22,7 @@ DzParseStatus DzComref::parse(DzScanner &sp) {
 }
 
 DzExecStatus DzComref::exec(DzValueHolder &ep) {
-  if (Dzscripthooks.checkabort != nullptr && Dzscripthooks.checkabort()) {
+  if (Dzmessagepathservice->checkabort()) {
     Dzexecerrors.addexecerror(EE_COMREF_ABORT, 0, 0);
     return ES_ERROR;
   }
@@ -40,9 +41,8 @@ DzExecStatus DzComref::exec(DzValueHolder &ep) {
     p->setvalue(value);
   }
   ep.line = line;
-  DzExecStatus st = ES_NOT_HANDLED;
-  if (Dzscripthooks.call != nullptr)
-    st = Dzscripthooks.call(ep, ep.object, HT_MESSAGE, name, params);
+  DzExecStatus st =
+      Dzmessagepathservice->call(ep, ep.object, HT_MESSAGE, name, params);
   switch (st) {
   case ES_ERROR:
   case ES_PASS:

@@ -18,6 +18,7 @@
 #include "interpreter/handlerlist.h"
 #include "interpreter/keywords.h"
 #include "interpreter/scanner.h"
+#include "interpreter/services.h"
 #include "interpreter/streamio.h"
 #include "interpreter/util.h"
 #include "interpreter/valueholder.h"
@@ -30,8 +31,6 @@
 #include "platform/processes.h"
 #include "platform/streams.h"
 #include "platform/sysservices.h"
-
-DzSocketHooks Dzsockethooks = {nullptr, nullptr, nullptr, nullptr};
 
 namespace {
 
@@ -141,9 +140,7 @@ DzTargetStatus findtarget(uint8_t kind, DzExpression *name, bool write,
   case FS_SOCKET:
     if (!evaltext(name, ep, path))
       return TG_BADNAME;
-    if (io_find_socket(path.c_str(), index) &&
-        (write ? Dzsockethooks.write != nullptr
-               : Dzsockethooks.read != nullptr))
+    if (io_find_socket(path.c_str(), index))
       return TG_FOUND;
     files_setresult("socket is not open");
     return TG_CLOSED;
@@ -595,10 +592,9 @@ DzExecStatus DzOpen::exec(DzValueHolder &ep) {
     char *command = new char[path.size() + 1];
     memcpy(command, path.c_str(), path.size() + 1);
     sys_startprocess(command, nullptr, mode);
+    // A start that failed has said why in the result.
     if (io_find_entry(Dzprocesstable, Dzprocesscount, path.c_str(), index))
       Dzprocesstable[index].flag = textmode;
-    else if (Dzresultvar != nullptr && Dzsetresulthook == nullptr)
-      files_setresult("not opened");
     return ES_NORMAL;
   }
   case FS_SOCKET: {
@@ -610,13 +606,10 @@ DzExecStatus DzOpen::exec(DzValueHolder &ep) {
     std::string msg;
     if (message != nullptr && !evaltext(message, ep, msg))
       return cmd_execfail(EE_OPEN_MESSAGE, line, column);
-    if (Dzsockethooks.open == nullptr) {
+    if (!Dzsocketservice->open(path.c_str(), datagram, ep.object,
+                               message != nullptr ? msg.c_str() : nullptr,
+                               secure, verify))
       files_setresult("sockets are not available");
-      return ES_NORMAL;
-    }
-    Dzsockethooks.open(path.c_str(), datagram, ep.object,
-                       message != nullptr ? msg.c_str() : nullptr, secure,
-                       verify);
     return ES_NORMAL;
   }
   default:
@@ -698,12 +691,11 @@ DzExecStatus DzClose::exec(DzValueHolder &ep) {
     if (!evaltext(name, ep, path))
       return cmd_execfail(EE_CLOSE_NAME, line, column);
     size_t index;
-    if (!io_find_socket(path.c_str(), index) ||
-        Dzsockethooks.close == nullptr) {
+    if (!io_find_socket(path.c_str(), index)) {
       files_setresult("socket is not open");
       return ES_NORMAL;
     }
-    Dzsockethooks.close(index);
+    Dzsocketservice->close(index);
     files_setresult("");
     return ES_NORMAL;
   }
@@ -1033,7 +1025,7 @@ DzExecStatus DzRead::readsocket(DzValueHolder &ep, size_t index) {
   } else if (count != nullptr && !evaltext(count, ep, sentinel)) {
     return cmd_execfail(EE_READ_SENTINEL, line, column);
   }
-  bool store = Dzsockethooks.read(
+  bool store = Dzsocketservice->read(
       index, ep, n, sentinel.empty() ? nullptr : sentinel.c_str(),
       at != nullptr && atismessage ? msg.c_str() : nullptr);
   if (store)
@@ -1112,9 +1104,9 @@ DzExecStatus DzWrite::exec(DzValueHolder &ep) {
       if (!data->eval(ep))
         return cmd_execfail(EE_WRITE_VALUE, line, column);
       files_setresult("");
-      Dzsockethooks.write(index, ep, ep.object,
-                          at != nullptr && atismessage ? msg.c_str()
-                                                       : nullptr);
+      Dzsocketservice->write(index, ep, ep.object,
+                             at != nullptr && atismessage ? msg.c_str()
+                                                          : nullptr);
       return ES_NORMAL;
     }
     stream = entry->output;

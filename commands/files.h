@@ -120,23 +120,6 @@ enum : uint16_t {
 // command that touches files or processes asks this first.
 bool files_securemode_refuses(uint16_t code, uint16_t line, uint16_t column);
 
-// The socket layer's share of open, close, read and write; none until the
-// sockets exist, and a socket command then fails with a result text.
-struct DzSocketHooks {
-  // Opens the socket "host:port"; reports failures in the result.
-  void (*open)(const char *name, bool datagram, DzObject *object,
-               const char *message, bool secure, bool verify);
-  // Reads count units up to the sentinel (none for all there is) into the
-  // holder; without a message the value then goes to "it" by the caller
-  // (answers true when the holder holds the value to store).
-  bool (*read)(size_t index, DzValueHolder &ep, uint32_t count,
-               const char *sentinel, const char *message);
-  void (*write)(size_t index, DzValueHolder &ep, DzObject *object,
-                const char *message);
-  void (*close)(size_t index);
-};
-extern DzSocketHooks Dzsockethooks;
-
 // Collects ended children and drops the entries of those whose output has
 // all been read (an ended child's pipe is checked for what is left).
 void files_reapprocesses();

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "commands/services.h"
 #include "interpreter/chunk.h"
 #include "interpreter/debugger.h"
 #include "interpreter/errorlist.h"
@@ -22,23 +23,26 @@
 #include "objects/object.h"
 #include "objects/stack.h"
 #include "platform/files.h"
+#include "platform/services.h"
 #include "platform/sysservices.h"
 
-DzMessageCommandHooks Dzmessagecommandhooks;
-
 // The text becomes the value of "the result".
-static void setresult(const char *text) {
-  if (Dzresultvar == nullptr)
-    return;
-  DzValueHolder vh;
-  vh.copystring(text, (uint32_t)strlen(text));
-  Dzresultvar->set(vh, DzSlice(), false, false, false);
-}
+namespace {
+// The platform layer's results land in the script's result.
+class DzScriptResult : public DzResultService {
+public:
+  void setresult(const char *text) override {
+    if (Dzresultvar == nullptr)
+      return;
+    DzValueHolder vh;
+    vh.copystring(text, (uint32_t)strlen(text));
+    Dzresultvar->set(vh, DzSlice(), false, false, false);
+  }
+};
+DzScriptResult resultservice;
+}  // namespace
 
-void messages_reset_globals() {
-  if (Dzsetresulthook == nullptr)
-    Dzsetresulthook = setresult;
-}
+void messages_reset_globals() { Dzresultservice.install(&resultservice); }
 
 // ---- Shared scanning helpers ---------------------------------------------
 
@@ -401,8 +405,7 @@ DzExecStatus DzRemove::exec(DzValueHolder &ep) {
     Dzexecerrors.addexecerror(EE_REMOVE_NOT_CARD, line, column);
     return ES_ERROR;
   }
-  if (Dzmessagecommandhooks.removebackground != nullptr)
-    Dzmessagecommandhooks.removebackground(obj, cardobj);
+  Dzgroupservice->removebackground(obj, cardobj);
   return ES_NORMAL;
 }
 
@@ -520,8 +523,7 @@ DzExecStatus DzStart::exec(DzValueHolder &ep) {
   }
   switch (obj->gettype()) {
   case CT_PLAYER:
-    if (Dzmessagecommandhooks.playerstart != nullptr)
-      Dzmessagecommandhooks.playerstart(obj);
+    Dzmediaservice->playerstart(obj);
     return ES_NORMAL;
   case CT_GROUP: {
     DzStack *stack = obj->getstack();
@@ -529,8 +531,7 @@ DzExecStatus DzStart::exec(DzValueHolder &ep) {
       Dzexecerrors.addexecerror(EE_START_CANT_MODIFY, line, column);
       return ES_ERROR;
     }
-    if (Dzmessagecommandhooks.startedit != nullptr)
-      Dzmessagecommandhooks.startedit(obj);
+    Dzgroupservice->startedit(obj);
     return ES_NORMAL;
   }
   default:
@@ -600,9 +601,7 @@ DzExecStatus DzStop::exec(DzValueHolder &ep) {
       Dzexecerrors.addexecerror(EE_STOP_NOT_GROUP, line, column);
       return ES_ERROR;
     }
-    if (Dzmessagecommandhooks.stopedit != nullptr)
-      Dzmessagecommandhooks.stopedit(obj != nullptr ? obj->getstack()
-                                                    : Dzdefaultstack);
+    Dzgroupservice->stopedit(obj != nullptr ? obj->getstack() : Dzdefaultstack);
     break;
   case SF_MOVING:
     if (obj != nullptr && Dzscreen != nullptr)
@@ -611,15 +610,13 @@ DzExecStatus DzStop::exec(DzValueHolder &ep) {
   case SF_PLAYER:
   case SF_PLAYING:
     if (obj != nullptr && obj->gettype() == CT_PLAYER) {
-      if (Dzmessagecommandhooks.playerstop != nullptr)
-        Dzmessagecommandhooks.playerstop(obj);
-    } else if (Dzmessagecommandhooks.audiostop != nullptr) {
-      Dzmessagecommandhooks.audiostop();
+      Dzmediaservice->playerstop(obj);
+    } else {
+      Dzmediaservice->audiostop();
     }
     break;
   case SF_RECORDING:
-    if (Dzmessagecommandhooks.recordstop != nullptr)
-      Dzmessagecommandhooks.recordstop();
+    Dzmediaservice->recordstop();
     break;
   default:  // drag
     break;

@@ -152,24 +152,8 @@ public:
   uint8_t form = SF_UNDEFINED;
 };
 
-// Services of modules that do not exist in every build (group editing,
-// players, sound, backgrounds on cards). A service left none makes the
-// form that needs it do nothing.
-struct DzMessageCommandHooks {
-  void (*startedit)(DzObject *group) = nullptr;
-  void (*stopedit)(DzStack *stack) = nullptr;   // none: the default stack
-  void (*playerstart)(DzObject *player) = nullptr;
-  void (*playerstop)(DzObject *player) = nullptr;
-  void (*audiostop)() = nullptr;
-  void (*recordstop)() = nullptr;
-  // Takes the group off the card (it becomes a shared background).
-  void (*removebackground)(DzObject *group, DzObject *card) = nullptr;
-};
-extern DzMessageCommandHooks Dzmessagecommandhooks;
-
-// Installs the bridge through which platform and queue code sets the
-// result (sys_setresult: a delayed send's id) when none is installed. The
-// hooks above are kept: the modules that own them install them.
+// Installs the result service through which platform and queue code sets
+// the result (sys_setresult: a delayed send's id).
 void messages_reset_globals();
 
 // The node classes of the message commands, for the statement factory.

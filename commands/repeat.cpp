@@ -11,6 +11,7 @@
 #include "interpreter/expression.h"
 #include "interpreter/keywords.h"
 #include "interpreter/scanner.h"
+#include "interpreter/services.h"
 #include "interpreter/util.h"
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"
@@ -172,7 +173,7 @@ DzExecStatus DzRepeat::iterate(DzValueHolder &ep) {
     return st;
   if (Dzexitall)
     return ES_EXIT_REPEAT;
-  if (Dzscripthooks.checkabort != nullptr && Dzscripthooks.checkabort()) {
+  if (Dzmessagepathservice->checkabort()) {
     Dzexecerrors.addexecerror(EE_REPEAT_ABORT, line, column);
     return ES_ERROR;
   }

@@ -13,6 +13,7 @@
 #include "interpreter/handler.h"
 #include "interpreter/keywords.h"
 #include "interpreter/scanner.h"
+#include "interpreter/services.h"
 #include "interpreter/statement.h"
 #include "interpreter/util.h"
 #include "interpreter/valueholder.h"
@@ -116,8 +117,9 @@ static bool isconstant(DzScanner &sp, DzSlice name) {
   if (sp.findconstant(ce) == PS_NORMAL)
     return true;
   DzExpression *node = nullptr;
-  if (sp.gethandler() != nullptr && Dzscripthooks.findconstant != nullptr &&
-      Dzscripthooks.findconstant(sp.gethandler(), name, &node) == PS_NORMAL) {
+  if (sp.gethandler() != nullptr &&
+      Dzhandlerservice->findconstant(sp.gethandler(), name, &node) ==
+          PS_NORMAL) {
     delete node;
     return true;
   }
@@ -129,8 +131,7 @@ DzVariableRef *cmd_findvar(DzScanner &sp, DzSlice name) {
   if (h == nullptr || name.len == 0 || isconstant(sp, name))
     return nullptr;
   DzVariableRef *ref = nullptr;
-  if (Dzscripthooks.findvar != nullptr &&
-      Dzscripthooks.findvar(h, name, &ref) == PS_NORMAL)
+  if (Dzhandlerservice->findvar(h, name, &ref) == PS_NORMAL)
     return ref;
   return nullptr;
 }
@@ -140,9 +141,8 @@ DzVariableRef *cmd_resolvevar(DzScanner &sp, DzSlice name) {
   if (ref != nullptr || sp.gethandler() == nullptr || name.len == 0 ||
       isconstant(sp, name))
     return ref;
-  if (Dzscripthooks.newvar != nullptr &&
-      Dzscripthooks.newvar(sp.gethandler(), name, Dzemptystring, &ref) ==
-          PS_NORMAL)
+  if (Dzhandlerservice->newvar(sp.gethandler(), name, Dzemptystring, &ref) ==
+      PS_NORMAL)
     return ref;
   return nullptr;
 }

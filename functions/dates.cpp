@@ -8,6 +8,7 @@
 #include "interpreter/expression.h"
 #include "interpreter/globalprops.h"
 #include "interpreter/keywords.h"
+#include "interpreter/services.h"
 #include "interpreter/util.h"
 #include "interpreter/valueholder.h"
 #include "platform/dates.h"
@@ -936,11 +937,22 @@ const DzFunctionRow rows[] = {
 
 const DzFunctionTable Dzdatefunctions = {rows, sizeof rows / sizeof rows[0]};
 
+namespace {
+// Dates for "is a date" and the adjective date forms.
+class DzDateForms : public DzDateService {
+public:
+  bool isdate(DzValueHolder &ep) override { return date_is_date(ep); }
+  bool dateform(int32_t function, int32_t which, DzValueHolder &ep) override {
+    return date_adjective_form(function, which, ep);
+  }
+};
+DzDateForms dateservice;
+}  // namespace
+
 void dates_reset_globals() {
   Dzshortdateformat[0] = '\0';
   Dzabbrevdateformat[0] = '\0';
   Dzlongdateformat[0] = '\0';
   sysdates_reset_globals();
-  Dzscripthooks.isdate = date_is_date;
-  Dzpropertyhooks.dateform = date_adjective_form;
+  Dzdateservice.install(&dateservice);
 }

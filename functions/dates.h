@@ -144,7 +144,7 @@ int date_match_system_name(const char *&p, uint32_t &len,
 
 // "is a date": whether the holder's text reads as a date (value untouched).
 bool date_is_date(DzValueHolder &ep);
-// The adjective forms of the date functions (the property node's hook).
+// The adjective forms of the date functions (the date service's dateform).
 bool date_adjective_form(int32_t function, int32_t which, DzValueHolder &ep);
 
 // ---- Function nodes (no parameters: "the date", "date()") ----------------
@@ -183,8 +183,8 @@ public:
 
 extern const DzFunctionTable Dzdatefunctions;
 
-// Empties the format buffers and installs the "is a date" and adjective
-// date hooks.
+// Empties the format buffers and installs the date service ("is a date"
+// and the adjective date forms).
 void dates_reset_globals();
 
 #endif

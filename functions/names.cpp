@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "functions/services.h"
 #include "interpreter/charsets.h"
 #include "interpreter/errorlist.h"
 #include "interpreter/handlerlist.h"
@@ -12,9 +13,6 @@
 #include "interpreter/variable.h"
 #include "objects/display.h"
 #include "objects/object.h"
-
-void (*Dzfontnameshook)(DzValueHolder &ep) = nullptr;
-void (*Dzfontsizeshook)(const char *family, DzValueHolder &ep) = nullptr;
 
 static std::string holdertext(DzValueHolder &vh) {
   if (vh.state == VS_NUMBER)
@@ -177,8 +175,7 @@ bool DzFontNames::eval(DzValueHolder &ep) {
     return false;
   }
   ep.setempty();
-  if (Dzfontnameshook != nullptr)
-    Dzfontnameshook(ep);
+  Dzfontservice->fontnames(ep);
   return true;
 }
 
@@ -199,8 +196,7 @@ bool DzFontSizes::eval(DzValueHolder &ep) {
   }
   std::string family = holdertext(ep);
   ep.setempty();
-  if (Dzfontsizeshook != nullptr)
-    Dzfontsizeshook(family.c_str(), ep);
+  Dzfontservice->fontsizes(family.c_str(), ep);
   return true;
 }
 

@@ -120,12 +120,6 @@ public:
   DzExpression *fontname = nullptr;
 };
 
-// The platform's font list: the family names and the real sizes of a
-// family, one a line. None until the font module installs them (the lists
-// are then empty).
-extern void (*Dzfontnameshook)(DzValueHolder &ep);
-extern void (*Dzfontsizeshook)(const char *family, DzValueHolder &ep);
-
 // The node classes of these functions, for the function factory.
 extern const DzFunctionTable Dznamefunctions;
 

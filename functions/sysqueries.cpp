@@ -15,14 +15,13 @@
 #include "interpreter/errorlist.h"
 #include "interpreter/keywords.h"
 #include "interpreter/scanner.h"
+#include "interpreter/services.h"
 #include "interpreter/util.h"
 #include "interpreter/valueholder.h"
 #include "objects/display.h"
 #include "objects/nametable.h"
 #include "objects/object.h"
 #include "platform/files.h"
-
-const char *(*Dzclipboardkindhook)() = nullptr;
 
 namespace {
 
@@ -117,8 +116,7 @@ std::string sys_getdrivernames() {
 // ---- Functions ----------------------------------------------------------------------
 
 bool DzClipboardFunction::eval(DzValueHolder &ep) {
-  const char *kind = Dzclipboardkindhook != nullptr ? Dzclipboardkindhook()
-                                                    : nullptr;
+  const char *kind = Dzclipboardservice->clipboardkind();
   ep.setstring(DzSlice::fromcstr(kind != nullptr ? kind : "empty"));
   return true;
 }

@@ -34,10 +34,6 @@ std::string sys_getdrives();
 // The serial devices as "name,/dev/name,/dev/name", one a line.
 std::string sys_getdrivernames();
 
-// The kind of data on the clipboard ("text", "image", ...), "empty" when
-// none; none until the clipboard exists (the function then gives "empty").
-extern const char *(*Dzclipboardkindhook)();
-
 class DzClipboardFunction : public DzFunction {
 public:
   bool eval(DzValueHolder &ep) override;

@@ -13,6 +13,7 @@
 #include "interpreter/handlerlist.h"
 #include "interpreter/keywords.h"
 #include "interpreter/scanner.h"
+#include "interpreter/services.h"
 #include "interpreter/statement.h"
 #include "interpreter/streamio.h"
 #include "interpreter/valueholder.h"
@@ -21,8 +22,6 @@
 #include "platform/files.h"
 #include "platform/processes.h"
 #include "platform/sysservices.h"
-
-bool (*Dzpeeraddresshook)(DzSocket *socket, std::string &address) = nullptr;
 
 namespace {
 
@@ -184,9 +183,9 @@ bool DzOpenProcessIds::eval(DzValueHolder &ep) {
 bool DzOpenSockets::eval(DzValueHolder &ep) {
   io_check_sockets(sys_time());
   std::string out;
-  for (size_t i = 0; i < Dzsocketcount && Dzsocketstatehook != nullptr; i++) {
+  for (size_t i = 0; i < Dzsocketcount; i++) {
     DzSocketState state;
-    Dzsocketstatehook(Dzsockettable[i], state);
+    Dzsocketservice->state(Dzsockettable[i], state);
     if (state.fd == 0 || state.name == nullptr)
       continue;  // being closed
     if (!out.empty())
@@ -233,8 +232,8 @@ bool DzPeerAddress::eval(DzValueHolder &ep) {
     return fn_execfail(*this, EE_PEERADDRESS);
   std::string name = holderstring(ep), address;
   size_t index;
-  if (io_find_socket(name.c_str(), index) && Dzpeeraddresshook != nullptr &&
-      Dzpeeraddresshook(Dzsockettable[index], address)) {
+  if (io_find_socket(name.c_str(), index) &&
+      Dzsocketservice->peeraddress(Dzsockettable[index], address)) {
     settext(ep, address);
     return true;
   }

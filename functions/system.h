@@ -34,10 +34,6 @@ std::string sys_getprocessor();
 std::string sys_getmachine();
 std::string sys_getsystemversion();
 
-// The remote address of a socket, from the sockets module; none until it
-// exists.
-extern bool (*Dzpeeraddresshook)(DzSocket *socket, std::string &address);
-
 class DzPlatform : public DzFunction {
 public:
   bool eval(DzValueHolder &ep) override;

@@ -10,6 +10,7 @@
 #include "interpreter/errorlist.h"
 #include "interpreter/keywords.h"
 #include "interpreter/scanner.h"
+#include "interpreter/services.h"
 #include "interpreter/util.h"
 #include "interpreter/valueholder.h"
 #include "interpreter/varref.h"
@@ -171,8 +172,8 @@ DzParseStatus DzChunkParse::variable(DzSlice word) {
     return fail(PE_CHUNK_BAD_DESTINATION);
   DzHandler *h = sp.gethandler();
   DzVariableRef *ref = nullptr;
-  if (h != nullptr && Dzscripthooks.findvar != nullptr &&
-      Dzscripthooks.findvar(h, word, &ref) == PS_NORMAL && ref != nullptr) {
+  if (h != nullptr && Dzhandlerservice->findvar(h, word, &ref) == PS_NORMAL &&
+      ref != nullptr) {
     c.variable = ref;
   } else {
     DzExpression *constant = nullptr;
@@ -180,8 +181,8 @@ DzParseStatus DzChunkParse::variable(DzSlice word) {
       delete constant;
       return fail(PE_CHUNK_BAD_DESTINATION);
     }
-    if (Dzexplicitvariables || h == nullptr || Dzscripthooks.newvar == nullptr ||
-        Dzscripthooks.newvar(h, word, Dzemptystring, &ref) != PS_NORMAL ||
+    if (Dzexplicitvariables || h == nullptr ||
+        Dzhandlerservice->newvar(h, word, Dzemptystring, &ref) != PS_NORMAL ||
         ref == nullptr)
       return fail(PE_CHUNK_BAD_DESTINATION);
     c.variable = ref;

@@ -11,6 +11,7 @@
 #include "interpreter/keywords.h"
 #include "interpreter/operators.h"
 #include "interpreter/scanner.h"
+#include "interpreter/services.h"
 #include "interpreter/textindex.h"
 #include "interpreter/urls.h"
 #include "interpreter/util.h"
@@ -614,7 +615,7 @@ static DzVariable *editablevariable(DzVariableRef *ref, const DzSlice &newtext) 
   if ((n.len > 0 && n.ptr[0] == '$') ||
       (n.len == 3 && strncasecmp(n.ptr, "msg", 3) == 0))
     return nullptr;
-  if (Dzwatchactivehook != nullptr && Dzwatchactivehook())
+  if (Dzdebuggerservice->watchactive())
     return nullptr;
   if (newtext.ptr != nullptr && newtext.ptr + newtext.len > cell.buffer &&
       newtext.ptr < cell.buffer + cell.capacity)

@@ -9,6 +9,7 @@
 #include "interpreter/handler.h"
 #include "interpreter/handlerlist.h"
 #include "interpreter/keywords.h"
+#include "interpreter/services.h"
 #include "interpreter/statement.h"
 #include "interpreter/util.h"
 #include "interpreter/valueholder.h"
@@ -33,16 +34,21 @@ DzValueHolder *Dzexeccontexts[DBG_MAX_CONTEXTS];
 uint16_t Dznexeccontexts = 0;
 int16_t Dzdebugcontext = -1;
 DzStack *Dzmessageboxstack = nullptr;
-void (*Dzmessageboxhook)(DzValueHolder &vh) = nullptr;
 
-static void hook_showmessage(DzValueHolder &vh) { dbg_showmessage(vh); }
-
-static bool hook_debugerror(uint16_t code, uint16_t line, uint16_t column) {
-  if (Dznexeccontexts == 0)
-    return false;
-  dbg_error(*Dzexeccontexts[Dznexeccontexts - 1], line, column, code);
-  return Dztrace;
-}
+namespace {
+// What the variables and the expression nodes ask of the debugger.
+class DzDebuggerHooks : public DzDebuggerService {
+public:
+  bool debugerror(uint16_t code, uint16_t line, uint16_t column) override {
+    if (Dznexeccontexts == 0)
+      return false;
+    dbg_error(*Dzexeccontexts[Dznexeccontexts - 1], line, column, code);
+    return Dztrace;
+  }
+  void showmessage(DzValueHolder &vh) override { dbg_showmessage(vh); }
+};
+DzDebuggerHooks debuggerservice;
+}  // namespace
 
 void debugger_reset_globals() {
   Dztrace = false;
@@ -58,8 +64,7 @@ void debugger_reset_globals() {
   Dznexeccontexts = 0;
   Dzdebugcontext = -1;
   Dzmessageboxstack = nullptr;
-  Dzshowmessagehook = hook_showmessage;
-  Dzscripthooks.debugerror = hook_debugerror;
+  Dzdebuggerservice.install(&debuggerservice);
 }
 
 bool dbg_pushcontext(DzValueHolder &vh) {
@@ -219,10 +224,8 @@ void dbg_setvar(DzValueHolder &vh, DzVariable &var) {
 // Without a user interface (or while no message-box stack can be shown)
 // the text goes to standard output with a final LF.
 void dbg_showmessage(DzValueHolder &vh) {
-  if (!Dznoui && Dzmessageboxhook != nullptr) {
-    Dzmessageboxhook(vh);
+  if (!Dznoui && Dzmessageboxservice->show(vh))
     return;
-  }
   if (vh.state == VS_ARRAY)
     return;
   if (vh.state == VS_NUMBER)

@@ -37,9 +37,6 @@ extern DzValueHolder *Dzexeccontexts[DBG_MAX_CONTEXTS];
 extern uint16_t Dznexeccontexts;
 extern int16_t Dzdebugcontext;     // -1: none chosen
 extern DzStack *Dzmessageboxstack;
-// Shows the message box of a user interface; none until the stack module
-// installs it (the text then goes to Dzstdout as without one).
-extern void (*Dzmessageboxhook)(DzValueHolder &vh);
 
 // The debugger is active while tracing or while breakpoints are set.
 inline bool dbg_active() { return Dztrace || Dznbreakpoints != 0; }
@@ -74,7 +71,8 @@ void dbg_popcontext();
 // Every breakpoint that names the object loses its object.
 void dbg_forgetobject(DzObject *obj);
 
-// Installs the message-box hook of the variables and resets the state.
+// Installs the debugger service of the variables and expression nodes
+// (Dzdebuggerservice) and resets the state.
 void debugger_reset_globals();
 
 #endif

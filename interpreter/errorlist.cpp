@@ -3,11 +3,11 @@
 #include <cstdio>
 
 #include "interpreter/scanner.h"
+#include "interpreter/services.h"
 
 DzErrorList Dzparseerrors;
 DzErrorList Dzexecerrors;
 uint16_t Dzerrorlock = 0;
-void (*Dzexecerrorsclearhook)() = nullptr;
 
 void errorlist_reset_globals() {
   Dzparseerrors.clear();
@@ -71,8 +71,8 @@ void DzErrorList::clear() {
   firstline = 0;
   firstcolumn = 0;
   fixed = false;
-  if (this == &Dzexecerrors && Dzexecerrorsclearhook != nullptr)
-    Dzexecerrorsclearhook();
+  if (this == &Dzexecerrors)
+    Dzmessagepathservice->execerrorscleared();
 }
 
 void DzErrorList::getfirstpos(uint16_t &line, uint16_t &column) const {

@@ -43,7 +43,8 @@ public:
   void settext(DzSlice text, bool fixed);
 
   // Empties the text and forgets the first position and the fixed flag.
-  // Clearing Dzexecerrors also runs Dzexecerrorsclearhook.
+  // Clearing Dzexecerrors also tells the message path
+  // (DzMessagePathService::execerrorscleared).
   void clear();
 
   // Position of the first error recorded with a nonzero line (0, 0: none).
@@ -67,11 +68,6 @@ extern DzErrorList Dzexecerrors;
 // that may fail without being an error; reset after each event.
 extern uint16_t Dzerrorlock;
 
-// Called when Dzexecerrors is cleared, so that the message path can forget
-// the object of the last execution error (Dzerrorobject). None until the
-// message path installs it.
-extern void (*Dzexecerrorsclearhook)();
-
 // Raises Dzerrorlock for its scope: errors of an attempt that may fail
 // are held back on every way out.
 class DzErrorLock {
@@ -85,7 +81,7 @@ public:
   DzErrorLock &operator=(const DzErrorLock &) = delete;
 };
 
-// Empties both lists and lowers the error lock (the hook is kept).
+// Empties both lists and lowers the error lock.
 void errorlist_reset_globals();
 
 // Error codes the interpreter core raises itself. Parse codes go to

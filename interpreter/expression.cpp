@@ -10,14 +10,13 @@
 #include "interpreter/operators.h"
 #include "interpreter/property.h"
 #include "interpreter/scanner.h"
+#include "interpreter/services.h"
 #include "interpreter/statement.h"
 #include "interpreter/util.h"
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"
 #include "interpreter/varref.h"
 #include "objects/object.h"
-
-DzScriptHooks Dzscripthooks = {};
 
 DzSlice Dztruestring("true", 4);
 DzSlice Dzfalsestring("false", 5);
@@ -404,7 +403,7 @@ DzParseStatus DzFuncref::parse(DzScanner &sp, bool the) {
 }
 
 bool DzFuncref::eval(DzValueHolder &ep) {
-  if (Dzscripthooks.checkabort != nullptr && Dzscripthooks.checkabort()) {
+  if (Dzmessagepathservice->checkabort()) {
     Dzexecerrors.addexecerror(EE_FUNCTION_INTERRUPT, 0, 0);
     return false;
   }
@@ -418,20 +417,16 @@ bool DzFuncref::eval(DzValueHolder &ep) {
     pv.copycontext(ep);
     p->clearvalue();
     while (!p->eval(pv)) {
-      if (Dzscripthooks.debugerror != nullptr &&
-          Dzscripthooks.debugerror(EE_FUNCTION_PARAMETER, line, column))
+      if (Dzdebuggerservice->debugerror(EE_FUNCTION_PARAMETER, line, column))
         continue;
       Dzexecerrors.addexecerror(EE_FUNCTION_PARAMETER, line, column);
       return false;
     }
     p->setvalue(pv);
   }
-  DzExecStatus st = ES_NOT_HANDLED;
-  if (Dzscripthooks.call != nullptr)
-    st = Dzscripthooks.call(ep, object, 2, name, params);
+  DzExecStatus st = Dzmessagepathservice->call(ep, object, 2, name, params);
   if (st == ES_NORMAL || st == ES_EXIT_HANDLER || st == ES_PASS) {
-    DzVariable *rv =
-        Dzscripthooks.resultvar != nullptr ? Dzscripthooks.resultvar() : nullptr;
+    DzVariable *rv = Dzhandlerservice->resultvar();
     if (rv != nullptr)
       rv->fetch(ep, false);
     else
@@ -450,8 +445,8 @@ bool DzFuncref::eval(DzValueHolder &ep) {
 
 DzParseStatus DzScanner::lookupconstant(DzExpression *&node) {
   node = nullptr;
-  if (handler != nullptr && Dzscripthooks.findconstant != nullptr &&
-      Dzscripthooks.findconstant(handler, token, &node) == PS_NORMAL)
+  if (handler != nullptr &&
+      Dzhandlerservice->findconstant(handler, token, &node) == PS_NORMAL)
     return PS_NORMAL;
   const DzConstantEntry *entry = nullptr;
   if (findconstant(entry) != PS_NORMAL)
@@ -599,10 +594,10 @@ bool DzExpParse::property(bool the) {
 DzParseStatus DzExpParse::variable(DzSlice word, bool &found) {
   found = false;
   DzHandler *h = sp.gethandler();
-  if (h == nullptr || Dzscripthooks.findvar == nullptr)
+  if (h == nullptr)
     return PS_NORMAL;
   DzVariableRef *ref = nullptr;
-  if (Dzscripthooks.findvar(h, word, &ref) != PS_NORMAL || ref == nullptr)
+  if (Dzhandlerservice->findvar(h, word, &ref) != PS_NORMAL || ref == nullptr)
     return PS_NORMAL;
   found = true;
   ref->initpoint(sp);
@@ -627,10 +622,10 @@ DzParseStatus DzExpParse::name(DzSlice word) {
   bool bracket = st == PS_NORMAL && cl == CC_LBRACKET;
   if (Dzexplicitvariables && h != nullptr)
     return fail(PE_BAD_NUMBER_OR_NAME);
-  if (h == nullptr || Dzscripthooks.newvar == nullptr)
+  if (h == nullptr)
     return fail(PE_BAD_OPERAND);
   DzVariableRef *ref = nullptr;
-  if (Dzscripthooks.newvar(h, word, bracket ? Dzemptystring : word, &ref) !=
+  if (Dzhandlerservice->newvar(h, word, bracket ? Dzemptystring : word, &ref) !=
           PS_NORMAL ||
       ref == nullptr)
     return fail(PE_BAD_OPERAND);

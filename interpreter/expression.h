@@ -144,39 +144,6 @@ public:
   DzParameter *params = nullptr;
 };
 
-// ---- Services of the handler and message-path modules ---------------------
-// The parser and the nodes reach handlers, objects and a few platform
-// services through these entry points, which those modules install (unit
-// tests install doubles). A service left none answers "nothing found".
-struct DzScriptHooks {
-  // Name resolution in a handler being parsed: PS_NORMAL and a new node
-  // owned by the caller, or PS_NO_MATCH.
-  DzParseStatus (*findvar)(DzHandler *h, DzSlice name, DzVariableRef **out);
-  DzParseStatus (*newvar)(DzHandler *h, DzSlice name, DzSlice init,
-                          DzVariableRef **out);
-  DzParseStatus (*findconstant)(DzHandler *h, DzSlice name,
-                                DzExpression **out);
-  // The live variable of a parameter or local slot of the running call.
-  DzVariable *(*slotvar)(DzHandler *h, uint16_t slot, bool isparam);
-  // Sends a function or message call (kind 2 or 1) to the front scripts
-  // and the object as a user function call or command does (execution
-  // points, dynamic path). Returns the status of the call.
-  DzExecStatus (*call)(DzValueHolder &ep, DzObject *obj, uint8_t kind,
-                       DzSlice name, DzParameter *params);
-  // The variable holding the result of the last handler ("the result").
-  DzVariable *(*resultvar)();
-  // The user asked to interrupt (the display's abort test).
-  bool (*checkabort)();
-  // The debugger's error hook; true while tracing asks to try again.
-  bool (*debugerror)(uint16_t code, uint16_t line, uint16_t column);
-  // "is a color", "is a date": whether the text is one.
-  bool (*iscolor)(DzValueHolder &ep);
-  bool (*isdate)(DzValueHolder &ep);
-  // "there is a process": whether a process of that name is open.
-  bool (*processopen)(const char *name);
-};
-extern DzScriptHooks Dzscripthooks;
-
 // ---- Engine globals of expressions ------------------------------------------
 // The truth texts that operators and functions give, and the empty text.
 extern DzSlice Dztruestring;
@@ -185,7 +152,7 @@ extern DzSlice Dzemptystring;
 // explicitVariables: an unknown word is an error, not its own text.
 extern bool Dzexplicitvariables;
 
-// Puts the globals above back to their start-up values (the hooks stay).
+// Puts the globals above back to their start-up values (the services stay).
 void expression_reset_globals();
 
 // ---- The parser -------------------------------------------------------------

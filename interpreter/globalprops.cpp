@@ -13,6 +13,7 @@
 #include "interpreter/handlerlist.h"
 #include "interpreter/keywords.h"
 #include "interpreter/property.h"
+#include "interpreter/services.h"
 #include "interpreter/streamio.h"
 #include "interpreter/util.h"
 #include "interpreter/util_geometry.h"
@@ -23,6 +24,7 @@
 #include "objects/nametable.h"
 #include "objects/object.h"
 #include "objects/pending.h"
+#include "objects/services.h"
 #include "objects/stack.h"
 #include "platform/files.h"
 #include "platform/processes.h"
@@ -134,8 +136,6 @@ std::vector<DzWatchedVar> Dzwatchedvars;
 DzObject *Dzdefaultmenubar;
 DzObject *Dzmenubar;
 std::vector<DzStack *> Dzstacksinuse;
-
-DzPropertyHooks Dzpropertyhooks;
 
 namespace {
 
@@ -486,14 +486,8 @@ void longid(DzObject *obj, DzValueHolder &ep) {
     ep.numbertostring();
 }
 
-// The stack a name finds: the hook's, else the root object's search.
-DzStack *findstack(DzSlice name) {
-  if (Dzpropertyhooks.findstack != nullptr)
-    return Dzpropertyhooks.findstack(name);
-  if (Dzdispatcher != nullptr)
-    return Dzdispatcher->findstackname(name);
-  return nullptr;
-}
+// The stack a name finds.
+DzStack *findstack(DzSlice name) { return Dzstackservice->findstack(name); }
 
 // Standard recording rates and the bounds halfway between them.
 struct DzRateRow {
@@ -603,9 +597,7 @@ bool globalprops_parse_color(DzSlice text, DzColor &color, std::string &name) {
     name.clear();
     return true;
   }
-  if (Dzpropertyhooks.parsecolor != nullptr)
-    return Dzpropertyhooks.parsecolor(text, color, name);
-  return false;
+  return Dzcolorservice->parsecolor(text, color, name);
 }
 
 // ---- Reading ------------------------------------------------------------------
@@ -708,8 +700,7 @@ bool DzProperty::evalglobal(DzValueHolder &ep) {
   case P_RECENTCARDS:
   case P_RECENTNAMES:
     ep.setempty();
-    if (Dzpropertyhooks.recentcards != nullptr)
-      Dzpropertyhooks.recentcards((uint16_t)which, ep);
+    Dzstackservice->recentcards((uint16_t)which, ep);
     return true;
 
   // Locks and timing.
@@ -1012,25 +1003,32 @@ bool DzProperty::evalglobal(DzValueHolder &ep) {
       type = valuestring(ep);
     }
     ep.setempty();
-    if (Dzpropertyhooks.dataget != nullptr)
-      return Dzpropertyhooks.dataget(
-          (uint16_t)which, DzSlice(type.data(), (uint32_t)type.size()), ep);
-    return true;
+    return Dzclipboardservice->dataget(
+        (uint16_t)which, DzSlice(type.data(), (uint32_t)type.size()), ep);
   }
   default:
     break;
   }
   if (which >= P_PRINTCARDBORDERS && which <= P_PRINTTEXTSTYLE) {
     ep.setempty();
-    if (Dzpropertyhooks.printerget != nullptr)
-      return Dzpropertyhooks.printerget((uint16_t)which, ep);
-    return true;
+    return Dzprinterservice->printerget((uint16_t)which, ep);
   }
   ep.setempty();
   return true;
 }
 
 // ---- The adjective function forms ------------------------------------------
+
+DzService<DzScreenService> Dzscreenservice;
+
+// Without a screen service: the display's size at 0,0 for every form.
+void DzScreenService::screenrects(DzValueHolder &ep, bool working, bool all) {
+  char buf[48];
+  snprintf(buf, sizeof buf, "0,0,%u,%u",
+           Dzscreen != nullptr ? Dzscreen->getwidth() : 0u,
+           Dzscreen != nullptr ? Dzscreen->getheight() : 0u);
+  setcstring(ep, buf);
+}
 
 bool DzProperty::evalfunction(DzValueHolder &ep) {
   switch (function) {
@@ -1056,15 +1054,7 @@ bool DzProperty::evalfunction(DzValueHolder &ep) {
     ep.setempty();
     bool working = which > 999;
     bool all = which % 1000 == P_LONG;
-    if (Dzpropertyhooks.screenrects != nullptr) {
-      Dzpropertyhooks.screenrects(ep, working, all);
-    } else {
-      char buf[48];
-      snprintf(buf, sizeof buf, "0,0,%u,%u",
-               Dzscreen != nullptr ? Dzscreen->getwidth() : 0u,
-               Dzscreen != nullptr ? Dzscreen->getheight() : 0u);
-      setcstring(ep, buf);
-    }
+    Dzscreenservice->screenrects(ep, working, all);
     return true;
   }
   case F_DATE:
@@ -1073,9 +1063,7 @@ bool DzProperty::evalfunction(DzValueHolder &ep) {
   case F_MONTHNAMES:
   case F_WEEKDAYNAMES:
     ep.setempty();
-    if (Dzpropertyhooks.dateform != nullptr)
-      return Dzpropertyhooks.dateform(function, which, ep);
-    return true;
+    return Dzdateservice->dateform(function, which, ep);
   default:
     fputs("DzProperty: ERROR bad function in eval\n", stderr);
     return false;
@@ -1747,19 +1735,15 @@ bool DzProperty::setglobal(DzValueHolder &ep) {
       }
       type = valuestring(k);
     }
-    if (Dzpropertyhooks.dataset != nullptr)
-      return Dzpropertyhooks.dataset(
-          (uint16_t)which, DzSlice(type.data(), (uint32_t)type.size()), ep);
-    return true;
+    return Dzclipboardservice->dataset(
+        (uint16_t)which, DzSlice(type.data(), (uint32_t)type.size()), ep);
   }
   default:
     break;
   }
   if (which >= P_PRINTCARDBORDERS && which <= P_PRINTTEXTSTYLE) {
     valuetext(ep);
-    if (Dzpropertyhooks.printerset != nullptr)
-      return Dzpropertyhooks.printerset((uint16_t)which, ep);
-    return true;
+    return Dzprinterservice->printerset((uint16_t)which, ep);
   }
   return true;
 }

@@ -194,40 +194,11 @@ extern DzObject *Dzdefaultmenubar;          // none
 extern DzObject *Dzmenubar;                 // none
 extern std::vector<DzStack *> Dzstacksinuse;  // in the order started
 
-// Services of modules built later (date formats, screens, printer,
-// clipboard, colour names, card lists). A service left none makes the
-// property read empty and setting it succeed without effect.
-struct DzPropertyHooks {
-  // The adjective date forms: function code (date, dateFormat, time,
-  // monthNames, weekdayNames) and form code into the holder.
-  bool (*dateform)(int32_t function, int32_t which, DzValueHolder &ep) =
-      nullptr;
-  // The screen rectangles: the working area or the whole screen, of the
-  // main screen or every screen (one per line).
-  void (*screenrects)(DzValueHolder &ep, bool working, bool all) = nullptr;
-  // The printer's properties (codes 79-93): false after an error.
-  bool (*printerget)(uint16_t which, DzValueHolder &ep) = nullptr;
-  bool (*printerset)(uint16_t which, DzValueHolder &ep) = nullptr;
-  // Drag data (95) and clipboard data (96) of a type name (empty: the
-  // first entry's type; when setting, text).
-  bool (*dataget)(uint16_t which, DzSlice type, DzValueHolder &ep) = nullptr;
-  bool (*dataset)(uint16_t which, DzSlice type, DzValueHolder &ep) = nullptr;
-  // A colour name, palette number or other form the built-in reader does
-  // not know: true with the colour and the name to keep.
-  bool (*parsecolor)(DzSlice text, DzColor &color, std::string &name) =
-      nullptr;
-  // The remembered cards: long ids (272) or short names (273).
-  void (*recentcards)(uint16_t which, DzValueHolder &ep) = nullptr;
-  // The stack of that name (defaultStack, traceStack).
-  DzStack *(*findstack)(DzSlice name) = nullptr;
-};
-extern DzPropertyHooks Dzpropertyhooks;
-
 // Reads a colour: "r,g,b" (0-255 each), "#rrggbb" or "#rgb"; otherwise the
-// colour-name service. The name is kept only for named colours.
+// colour service (Dzcolorservice). The name is kept only for named colours.
 bool globalprops_parse_color(DzSlice text, DzColor &color, std::string &name);
 
-// Puts the globals above back to their start-up values (the hooks stay).
+// Puts the globals above back to their start-up values (the services stay).
 void globalprops_reset_globals();
 
 #endif

@@ -34,7 +34,7 @@ void dz_add_reset_globals(void (*reset)()) {
 }
 
 // The objects go first (their destructors still reach the display and
-// the lists), then every module's globals; hooks are installed anew.
+// the lists), then every module's globals; services are installed anew.
 void dz_reset_globals() {
   app_reset_globals();
   display_reset_globals();
@@ -52,7 +52,8 @@ void dz_reset_globals() {
   regex_reset_globals();
   globalprops_reset_globals();
   debugger_reset_globals();
-  // The layers above come last: they install their hooks over the core's.
+  // The layers above come last: they install their services over the
+  // core's.
   for (void (*reset)() : upperresets())
     reset();
 }

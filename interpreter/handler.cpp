@@ -10,6 +10,7 @@
 #include "interpreter/factories.h"
 #include "interpreter/handlerlist.h"
 #include "interpreter/scanner.h"
+#include "interpreter/services.h"
 #include "interpreter/statement.h"
 #include "interpreter/util.h"
 #include "interpreter/valueholder.h"
@@ -23,26 +24,28 @@ DzStatement *(*Dzcomrefmaker)(DzSlice name) = nullptr;
 
 // ---- Services for the expression parser -----------------------------------
 
-static DzParseStatus hook_findvar(DzHandler *h, DzSlice name,
-                                  DzVariableRef **out) {
-  return h != nullptr ? h->findvar(name, out) : PS_NO_MATCH;
-}
-
-static DzParseStatus hook_newvar(DzHandler *h, DzSlice name, DzSlice init,
-                                 DzVariableRef **out) {
-  return h != nullptr ? h->newvar(name, init, out) : PS_NO_MATCH;
-}
-
-static DzParseStatus hook_findconstant(DzHandler *h, DzSlice name,
-                                       DzExpression **out) {
-  return h != nullptr ? h->findconstant(name, out) : PS_NO_MATCH;
-}
-
-static DzVariable *hook_slotvar(DzHandler *h, uint16_t slot, bool isparam) {
-  return h != nullptr ? h->getvar(slot, isparam) : nullptr;
-}
-
-static DzVariable *hook_resultvar() { return Dzresultvar; }
+namespace {
+class DzHandlerNames : public DzHandlerService {
+public:
+  DzParseStatus findvar(DzHandler *h, DzSlice name,
+                        DzVariableRef **out) override {
+    return h != nullptr ? h->findvar(name, out) : PS_NO_MATCH;
+  }
+  DzParseStatus newvar(DzHandler *h, DzSlice name, DzSlice init,
+                       DzVariableRef **out) override {
+    return h != nullptr ? h->newvar(name, init, out) : PS_NO_MATCH;
+  }
+  DzParseStatus findconstant(DzHandler *h, DzSlice name,
+                             DzExpression **out) override {
+    return h != nullptr ? h->findconstant(name, out) : PS_NO_MATCH;
+  }
+  DzVariable *slotvar(DzHandler *h, uint16_t slot, bool isparam) override {
+    return h != nullptr ? h->getvar(slot, isparam) : nullptr;
+  }
+  DzVariable *resultvar() override { return Dzresultvar; }
+};
+DzHandlerNames handlerservice;
+}  // namespace
 
 // Variables of ended calls kept for the next calls (see newcallvar).
 // Never destroyed, so that what it keeps is still reachable when the leak
@@ -59,11 +62,7 @@ void handler_reset_globals() {
   freesparevars();
   Dzmessagepassed = false;
   Dztrydepth = 0;
-  Dzscripthooks.findvar = hook_findvar;
-  Dzscripthooks.newvar = hook_newvar;
-  Dzscripthooks.findconstant = hook_findconstant;
-  Dzscripthooks.slotvar = hook_slotvar;
-  Dzscripthooks.resultvar = hook_resultvar;
+  Dzhandlerservice.install(&handlerservice);
 }
 
 // ---- Construction ----------------------------------------------------------
@@ -635,7 +634,7 @@ DzExecStatus DzHandler::doscript(DzValueHolder &vh, uint16_t line,
       return ES_NORMAL;
     }
   }
-  if (Dzscripthooks.checkabort != nullptr && Dzscripthooks.checkabort()) {
+  if (Dzmessagepathservice->checkabort()) {
     Dzexecerrors.add(EE_DO_INTERRUPT, line, pos, DzSlice());
     return ES_ERROR;
   }

@@ -152,7 +152,7 @@ extern uint16_t Dztrydepth;    // a try is running
 extern DzStatement *(*Dzcomrefmaker)(DzSlice name);
 
 // Resets the state above to its start-up values and installs the
-// handler's services for the expression parser (Dzscripthooks).
+// handler's service for the expression parser (Dzhandlerservice).
 void handler_reset_globals();
 
 // Script names compare case-insensitively byte by byte (C-locale tolower).

@@ -12,6 +12,7 @@
 #include "interpreter/errorlist.h"
 #include "interpreter/keywords.h"
 #include "interpreter/scanner.h"
+#include "interpreter/services.h"
 #include "interpreter/util.h"
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"
@@ -463,10 +464,10 @@ static bool istype(DzValueHolder &ep, uint8_t valid) {
   switch (valid) {
   case IV_COLOR:
     totext(ep);
-    return Dzscripthooks.iscolor != nullptr && Dzscripthooks.iscolor(ep);
+    return Dzcolorservice->iscolor(ep);
   case IV_DATE:
     totext(ep);
-    return Dzscripthooks.isdate != nullptr && Dzscripthooks.isdate(ep);
+    return Dzdateservice->isdate(ep);
   case IV_INTEGER:
     return tonumber(ep, d) && d == floor(d);
   case IV_LOGICAL: {
@@ -641,8 +642,7 @@ bool DzThere::eval(DzValueHolder &ep) {
     if (path.empty() || path.find('\0') != std::string::npos)
       found = false;
     else if (kind == TK_PROCESS)
-      found = Dzscripthooks.processopen != nullptr &&
-              Dzscripthooks.processopen(path.c_str());
+      found = Dzprocessservice->processopen(path.c_str());
     else if (kind == TK_FILE)
       found = stat(path.c_str(), &sb) == 0 && !S_ISDIR(sb.st_mode);
     else

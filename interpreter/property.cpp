@@ -6,6 +6,7 @@
 #include "interpreter/errorlist.h"
 #include "interpreter/keywords.h"
 #include "interpreter/scanner.h"
+#include "interpreter/services.h"
 #include "interpreter/valueholder.h"
 #include "interpreter/varref.h"
 #include "objects/object.h"
@@ -152,8 +153,8 @@ DzParseStatus DzProperty::parse(DzScanner &sp, bool the) {
     DzSlice word = sp.gettoken();
     DzHandler *h = sp.gethandler();
     DzVariableRef *ref = nullptr;
-    if (h != nullptr && Dzscripthooks.findvar != nullptr &&
-        Dzscripthooks.findvar(h, word, &ref) == PS_NORMAL && ref != nullptr) {
+    if (h != nullptr && Dzhandlerservice->findvar(h, word, &ref) == PS_NORMAL &&
+        ref != nullptr) {
       variable = ref;
       ref->initpoint(sp);
       if (ref->parseindex(sp) != PS_NORMAL)
@@ -298,11 +299,11 @@ DzParseStatus DzProperty::parsetarget(DzScanner &sp, bool the,
     DzVariableRef *ref = nullptr;
     delete variable;
     variable = nullptr;
-    if (h != nullptr && Dzscripthooks.findvar != nullptr &&
-        Dzscripthooks.findvar(h, word, &ref) == PS_NORMAL && ref != nullptr) {
+    if (h != nullptr && Dzhandlerservice->findvar(h, word, &ref) == PS_NORMAL &&
+        ref != nullptr) {
       variable = ref;
-    } else if (h != nullptr && Dzscripthooks.newvar != nullptr &&
-               Dzscripthooks.newvar(h, word, word, &ref) == PS_NORMAL &&
+    } else if (h != nullptr &&
+               Dzhandlerservice->newvar(h, word, word, &ref) == PS_NORMAL &&
                ref != nullptr) {
       variable = ref;
     } else {

@@ -9,6 +9,7 @@
 #include "interpreter/expression.h"
 #include "interpreter/keywords.h"
 #include "interpreter/scanner.h"
+#include "interpreter/services.h"
 #include "interpreter/valueholder.h"
 #include "interpreter/varref.h"
 
@@ -233,11 +234,11 @@ DzParseStatus DzStatement::getit(DzScanner &sp, DzVariableRef *&it) {
   DzSlice name(itname, 2);
   DzHandler *h = sp.gethandler();
   it = nullptr;
-  if (h != nullptr && Dzscripthooks.findvar != nullptr &&
-      Dzscripthooks.findvar(h, name, &it) == PS_NORMAL && it != nullptr)
+  if (h != nullptr && Dzhandlerservice->findvar(h, name, &it) == PS_NORMAL &&
+      it != nullptr)
     return PS_NORMAL;
-  if (h != nullptr && Dzscripthooks.newvar != nullptr &&
-      Dzscripthooks.newvar(h, name, Dzemptystring, &it) == PS_NORMAL &&
+  if (h != nullptr &&
+      Dzhandlerservice->newvar(h, name, Dzemptystring, &it) == PS_NORMAL &&
       it != nullptr)
     return PS_NORMAL;
   return PS_ERROR;

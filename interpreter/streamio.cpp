@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "interpreter/scrambler.h"
+#include "interpreter/services.h"
 #include "interpreter/valueholder.h"
 #include "platform/processes.h"
 #include "platform/streams.h"
@@ -29,10 +30,6 @@ DzSocket **Dzsockettable = nullptr;
 size_t Dzsocketcount = 0;
 double Dzsockettimeout = 10.0;
 double Dzmaxwait = 60.0;
-void (*Dzsocketstatehook)(DzSocket *socket, DzSocketState &state) = nullptr;
-void (*Dzsocketdeletehook)(DzSocket *socket) = nullptr;
-void (*Dzpostmessagehook)(DzObject *target, const char *message,
-                          const char *parameter) = nullptr;
 
 namespace {
 
@@ -211,15 +208,12 @@ int write_body(const char *bytes, size_t n, DzStream *stream) {
 
 double io_check_sockets(double now) {
   double next = now + Dzmaxwait;
-  if (!Dzsocketstatehook)
-    return next;
   for (size_t i = 0; i < Dzsocketcount;) {
     DzSocket *s = Dzsockettable[i];
     DzSocketState st;
-    Dzsocketstatehook(s, st);
+    Dzsocketservice->state(s, st);
     if (!st.waiting && st.fd == 0 && st.unread == 0) {
-      if (Dzsocketdeletehook)
-        Dzsocketdeletehook(s);
+      Dzsocketservice->deleted(s);
       std::copy(Dzsockettable + i + 1, Dzsockettable + Dzsocketcount,
                 Dzsockettable + i);
       Dzsocketcount--;
@@ -238,8 +232,7 @@ double io_check_sockets(double now) {
           *st.readdeadline = later;
         if (st.writedeadline)
           *st.writedeadline = later;
-        if (Dzpostmessagehook)
-          Dzpostmessagehook(st.object, "socketTimeout", st.name);
+        Dzmessagepathservice->postmessage(st.object, "socketTimeout", st.name);
       }
     }
     if (st.readdeadline && *st.readdeadline < next)
@@ -257,11 +250,9 @@ double io_check_sockets(double now) {
 
 bool io_find_socket(const char *name, size_t &index) {
   io_check_sockets(sys_time());
-  if (!Dzsocketstatehook)
-    return false;
   for (size_t i = 0; i < Dzsocketcount; i++) {
     DzSocketState st;
-    Dzsocketstatehook(Dzsockettable[i], st);
+    Dzsocketservice->state(Dzsockettable[i], st);
     if (st.name == name || (st.name && name && strcmp(st.name, name) == 0)) {
       index = i;
       return true;
@@ -272,17 +263,14 @@ bool io_find_socket(const char *name, size_t &index) {
 
 void io_close_object_sockets(DzObject *object) {
   io_check_sockets(sys_time());
-  if (!Dzsocketstatehook)
-    return;
   for (size_t i = 0; i < Dzsocketcount;) {
     DzSocketState st;
-    Dzsocketstatehook(Dzsockettable[i], st);
+    Dzsocketservice->state(Dzsockettable[i], st);
     if (st.object != object) {
       i++;
       continue;
     }
-    if (Dzsocketdeletehook)
-      Dzsocketdeletehook(Dzsockettable[i]);
+    Dzsocketservice->deleted(Dzsockettable[i]);
     std::copy(Dzsockettable + i + 1, Dzsockettable + Dzsocketcount,
               Dzsockettable + i);
     Dzsocketcount--;
@@ -488,8 +476,7 @@ void streamio_reset_globals() {
   iotables_reset_globals();
   sys_killall();
   for (size_t i = 0; i < Dzsocketcount; i++)
-    if (Dzsocketdeletehook)
-      Dzsocketdeletehook(Dzsockettable[i]);
+    Dzsocketservice->deleted(Dzsockettable[i]);
   delete[] Dzsockettable;
   Dzsockettable = nullptr;
   Dzsocketcount = 0;

@@ -38,7 +38,7 @@ extern double Dzsockettimeout;
 extern double Dzmaxwait;
 
 // What the socket housekeeping sees of one socket, filled by the sockets
-// module through Dzsocketstatehook. The deadline pointers point into the
+// module through DzSocketService::state. The deadline pointers point into the
 // socket (null when it has no such pending request).
 struct DzSocketState {
   const char *name = nullptr;
@@ -52,13 +52,6 @@ struct DzSocketState {
   double *readdeadline = nullptr;
   double *writedeadline = nullptr;
 };
-// Hooks of the sockets module and of the pending messages; none until they
-// exist (the socket housekeeping then only answers the next deadline).
-extern void (*Dzsocketstatehook)(DzSocket *socket, DzSocketState &state);
-extern void (*Dzsocketdeletehook)(DzSocket *socket);
-extern void (*Dzpostmessagehook)(DzObject *target, const char *message,
-                                 const char *parameter);
-
 // Deletes closed sockets nobody waits on, posts "socketTimeout" for those
 // past a deadline (pushing their deadlines Dzsockettimeout on), and answers
 // the time of the next deadline (at most now + Dzmaxwait).
@@ -126,7 +119,8 @@ int io_write_string(const char *bytes, uint32_t n, bool sixteen,
 void io_memory_seek(DzStream *stream, int64_t position);
 
 // Closes every open file and process stream, empties the three tables (the
-// sockets through Dzsocketdeletehook) and puts the flags and timings back.
+// sockets through DzSocketService::deleted) and puts the flags and timings
+// back.
 void streamio_reset_globals();
 
 #endif

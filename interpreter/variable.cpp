@@ -8,14 +8,12 @@
 
 #include "interpreter/errorlist.h"
 #include "interpreter/scrambler.h"
+#include "interpreter/services.h"
 #include "interpreter/streamio.h"
 #include "interpreter/util.h"
 #include "platform/macroman.h"
 #include "platform/streams.h"
 
-void (*Dzshowmessagehook)(DzValueHolder &holder) = nullptr;
-bool (*Dzwatchactivehook)() = nullptr;
-void (*Dzwatchreporthook)(DzValueHolder &holder, DzVariable &var) = nullptr;
 uint64_t Dzvariablestamps = 0;
 
 namespace {
@@ -380,7 +378,7 @@ int DzVariable::set(DzValueHolder &h, DzSlice key, bool element, bool watch,
   // involved.
   if (h.state == VS_NUMBER && !element && !append && !dollar && !ismsg &&
       cell.state != VS_ARRAY && buckets == nullptr &&
-      !(watch && Dzwatchactivehook && Dzwatchactivehook())) {
+      !(watch && Dzdebuggerservice->watchactive())) {
     cell.number = h.number;
     cell.state = VS_NUMBER;
     return 1;
@@ -484,15 +482,13 @@ int DzVariable::set(DzValueHolder &h, DzSlice key, bool element, bool watch,
   if (ismsg) {
     if (append)
       fetchcell(h, *target);
-    if (Dzshowmessagehook)
-      Dzshowmessagehook(h);
+    Dzdebuggerservice->showmessage(h);
   }
 
-  if (watch && Dzwatchactivehook && Dzwatchactivehook()) {
+  if (watch && Dzdebuggerservice->watchactive()) {
     if (append)
       fetchcell(h, *target);
-    if (Dzwatchreporthook)
-      Dzwatchreporthook(h, *this);
+    Dzdebuggerservice->watchreport(h, *this);
   }
   return 1;
 }

@@ -197,13 +197,4 @@ private:
                         void (*translate)(char *bytes, size_t n));
 };
 
-// Hooks into the debugger, none until that module installs them.
-// Shows the holder's value in the message box (set when "msg" changes).
-extern void (*Dzshowmessagehook)(DzValueHolder &holder);
-// True while at least one variable is watched.
-extern bool (*Dzwatchactivehook)();
-// Looks up the watched-variable entry for the variable and, when it
-// applies (and its condition holds), reports the change.
-extern void (*Dzwatchreporthook)(DzValueHolder &holder, DzVariable &var);
-
 #endif

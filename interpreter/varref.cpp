@@ -4,6 +4,7 @@
 
 #include "interpreter/errorlist.h"
 #include "interpreter/scanner.h"
+#include "interpreter/services.h"
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"
 
@@ -14,9 +15,9 @@ DzVariableRef::~DzVariableRef() {
 DzVariable *DzVariableRef::target() {
   if (fixed != nullptr)
     return fixed;
-  if (handler == nullptr || Dzscripthooks.slotvar == nullptr)
+  if (handler == nullptr)
     return nullptr;
-  return Dzscripthooks.slotvar(handler, slot, param);
+  return Dzhandlerservice->slotvar(handler, slot, param);
 }
 
 DzParseStatus DzVariableRef::parseindex(DzScanner &sp) {

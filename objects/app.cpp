@@ -26,6 +26,7 @@
 #include "platform/files.h"
 #include "platform/macroman.h"
 #include "platform/processes.h"
+#include "platform/services.h"
 #include "platform/sysservices.h"
 
 const char *Dzdisplayname = nullptr;
@@ -59,7 +60,14 @@ static bool hasgeometry = false;
 // The descriptor -i opened by name (closed at shut-down), -1 none.
 static int inputfdopened = -1;
 
-static bool sigterm_shutdown();
+namespace {
+// A termination request goes to the scripts while the engine runs.
+class DzAppSignalService : public DzSignalService {
+public:
+  bool sigterm() override;
+};
+DzAppSignalService signalservice;
+}  // namespace
 
 // ---- Globals ------------------------------------------------------------
 
@@ -110,8 +118,8 @@ void app_reset_globals() {
   Dzserialcontrolstring.clear();
   Dzexitcode = 0;
   Dzwaitcallback = nullptr;
-  if (Dzsigtermhook == sigterm_shutdown)
-    Dzsigtermhook = nullptr;
+  if (Dzsignalservice.installed(&signalservice))
+    Dzsignalservice.reset();
   geometry.clear();
   hasgeometry = false;
   stack_reset_globals();
@@ -360,7 +368,7 @@ static bool readoptions(int argc, char **argv) {
 // it (the message then goes unhandled with a handler having passed) gets
 // "shutDown" and the end of the run, and every running handler ends as on
 // quit; otherwise the engine ends as on a fatal signal.
-static bool sigterm_shutdown() {
+bool DzAppSignalService::sigterm() {
   if (Dzdefaultstack == nullptr)
     return false;
   DzObject *card = Dzdefaultstack->getcurcard();
@@ -390,7 +398,7 @@ int app_initialize(int argc, char **argv, char **envp,
   Dzcommandname = Dzprogrampath;
   sys_setcmdname(Dzprogrampath);
   sys_init();
-  Dzsigtermhook = sigterm_shutdown;
+  Dzsignalservice.install(&signalservice);
   bool appended = Dzstandalonemarker[8] != 'X';
   if (appended)
     app_addargument(sys_utf8tomacroman(Dzprogrampath).c_str());

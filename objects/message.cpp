@@ -15,6 +15,7 @@
 #include "interpreter/handlerlist.h"
 #include "interpreter/keywords.h"
 #include "interpreter/scanner.h"
+#include "interpreter/services.h"
 #include "interpreter/statement.h"
 #include "interpreter/util.h"
 #include "interpreter/valueholder.h"
@@ -22,6 +23,7 @@
 #include "objects/display.h"
 #include "objects/nametable.h"
 #include "objects/object.h"
+#include "objects/services.h"
 
 DzObject *Dztarget = nullptr;
 DzStack *Dzdefaultstack = nullptr;
@@ -57,12 +59,6 @@ static void freescriptlist(DzScriptnode *&list) {
   }
 }
 
-static void forgeterrorobject() { Dzerrorobject = nullptr; }
-
-static bool hook_checkabort() {
-  return Dzscreen != nullptr && Dzscreen->checkabort();
-}
-
 static bool object_oncard(DzObject *obj) {
   uint16_t type = obj->gettype();
   if (type == CT_CARD)
@@ -72,11 +68,26 @@ static bool object_oncard(DzObject *obj) {
          parent->gettype() == CT_CARD;
 }
 
+namespace {
+// What the interpreter asks of the message path.
+class DzObjectMessagePath : public DzMessagePathService {
+public:
+  DzExecStatus call(DzValueHolder &ep, DzObject *obj, uint8_t kind,
+                    DzSlice name, DzParameter *params) override;
+  bool checkabort() override {
+    return Dzscreen != nullptr && Dzscreen->checkabort();
+  }
+  void execerrorscleared() override { Dzerrorobject = nullptr; }
+};
+DzObjectMessagePath messagepathservice;
+}  // namespace
+
 // A user function call or command call by a script: the front scripts,
 // then the object of the call (with the dynamic path while a dynamic card
 // is set).
-static DzExecStatus hook_call(DzValueHolder &ep, DzObject *obj, uint8_t kind,
-                              DzSlice name, DzParameter *params) {
+DzExecStatus DzObjectMessagePath::call(DzValueHolder &ep, DzObject *obj,
+                                       uint8_t kind, DzSlice name,
+                                       DzParameter *params) {
   bool pushed = dbg_pushcontext(ep);
   DzExecStatus status = util_send_front_scripts(kind, name, params);
   if ((status == ES_PASS || status == ES_NOT_HANDLED) && obj != nullptr) {
@@ -118,9 +129,7 @@ void object_reset_globals() {
     stackceiling = (size_t)rl.rlim_cur / 2;
   else
     stackceiling = 4 * 1024 * 1024;
-  Dzexecerrorsclearhook = forgeterrorobject;
-  Dzscripthooks.call = hook_call;
-  Dzscripthooks.checkabort = hook_checkabort;
+  Dzmessagepathservice.install(&messagepathservice);
 }
 
 DzExecStatus util_send_front_scripts(uint8_t kind, DzSlice name,
@@ -142,8 +151,8 @@ DzExecStatus util_send_front_scripts(uint8_t kind, DzSlice name,
 }
 
 static uint16_t object_tool(DzObject *obj, DzStack *stack) {
-  if (Dzstackhooks.gettool != nullptr && stack != nullptr)
-    return Dzstackhooks.gettool(stack, obj);
+  if (stack != nullptr)
+    return Dzstackservice->gettool(stack, obj);
   return Dztool;
 }
 
@@ -173,9 +182,8 @@ DzExecStatus DzObject::message(const char *mname, DzParameter *params,
   if (mname == Dznametable[MN_MOUSE_DOWN] &&
       (hashandlers & HH_MOUSE_STILL_DOWN) && Dzscreen != nullptr)
     Dzscreen->delaymessage(this, Dznametable[MN_IDLE], (int32_t)Dzidlerate);
-  if (Dzscreen != nullptr && Dzstackhooks.getwindow != nullptr &&
-      stack != nullptr)
-    Dzscreen->syncwindow(Dzstackhooks.getwindow(stack));
+  if (Dzscreen != nullptr && stack != nullptr)
+    Dzscreen->syncwindow(Dzstackservice->getwindow(stack));
 
   DzStack *oldstack = Dzdefaultstack;
   DzObject *oldtarget = Dztarget;
@@ -609,9 +617,9 @@ void DzObject::reportmessage(uint8_t kind, DzSlice mname, bool handled) {
 
 void DzObject::editscript() {
   DzStack *stack = getstack();
-  if (Dzstackhooks.getcurrentcard == nullptr || stack == nullptr)
+  if (stack == nullptr)
     return;
-  DzObject *card = Dzstackhooks.getcurrentcard(stack);
+  DzObject *card = Dzstackservice->getcurrentcard(stack);
   if (card == nullptr)
     return;
   DzValueHolder idvh(this);
@@ -624,6 +632,6 @@ void DzObject::help() {
   message(Dznametable[MN_HELP], nullptr, true, false);
   Dztool = Dzoldtool;
   DzStack *stack = getstack();
-  if (Dzstackhooks.resetcursor != nullptr && stack != nullptr)
-    Dzstackhooks.resetcursor(stack, true);
+  if (stack != nullptr)
+    Dzstackservice->resetcursor(stack, true);
 }

@@ -15,6 +15,7 @@
 #include "interpreter/variable.h"
 #include "objects/display.h"
 #include "objects/nametable.h"
+#include "objects/services.h"
 
 DzStack *Dzmenustack = nullptr;
 uint8_t Dzmenudepth = 0;
@@ -26,7 +27,6 @@ bool Dzemacskeybindings = false;
 bool Dzshowinvisibles = false;
 uint16_t Dztool = T_BROWSE;
 uint16_t Dzoldtool = T_BROWSE;
-DzStackHooks Dzstackhooks;
 
 // Key codes (X keysyms) that the key messages tell apart.
 enum : uint32_t {
@@ -63,9 +63,7 @@ DzObject::DzObject() {}
 
 DzObject::DzObject(const DzObject &src) : DzDLList() {
   parent = src.parent != nullptr ? src.parent
-                                 : Dzstackhooks.asobject != nullptr
-                                       ? Dzstackhooks.asobject(Dzdefaultstack)
-                                       : nullptr;
+                                 : Dzstackservice->asobject(Dzdefaultstack);
   name = object_strdup(src.name.get());
   rect = src.rect;
   flags = src.flags;
@@ -116,8 +114,7 @@ DzObject::~DzObject() {
     Dztarget = nullptr;
   if (Dzmenubutton == this)
     Dzmenubutton = nullptr;
-  if (Dzstackhooks.objectdeleted != nullptr)
-    Dzstackhooks.objectdeleted(this);
+  Dzeditservice->objectdeleted(this);
   if (Dzscreen != nullptr)
     Dzscreen->cancelmessageobject(this, nullptr);
   removefromscriptlist(Dzfrontscripts);
@@ -137,10 +134,10 @@ const char *DzObject::gettypestring() const { return "control"; }
 // Counts up; the first opening gives an object without an id a new id of
 // its stack. Colours and patterns are allocated by the classes that draw.
 void DzObject::open() {
-  if (opened++ == 0 && id == 0 && Dzstackhooks.newid != nullptr) {
+  if (opened++ == 0 && id == 0) {
     DzStack *stack = getstack();
     if (stack != nullptr)
-      id = Dzstackhooks.newid(stack);
+      id = Dzstackservice->newid(stack);
   }
 }
 
@@ -153,8 +150,8 @@ void DzObject::close() {
     return;
   if (state & CS_MENU_OPEN)
     closemenu(false, true);
-  if ((state & CS_SELECTED) && Dzstackhooks.deselect != nullptr)
-    Dzstackhooks.deselect(this);
+  if (state & CS_SELECTED)
+    Dzeditservice->deselect(this);
   if (Dzunloadscripts && scriptdepth == 0 && hlist != nullptr &&
       hlist->getlocals() == nullptr) {
     hlist.reset();
@@ -243,10 +240,8 @@ bool DzObject::keydown(const char *string, uint32_t key) {
   case XK_TAB:
     if (sendkey(Dznametable[MN_TAB_KEY], nullptr))
       return true;
-    if (Dzstackhooks.getcurrentcard != nullptr) {
-      DzStack *stack = getstack();
-      DzObject *card =
-          stack != nullptr ? Dzstackhooks.getcurrentcard(stack) : nullptr;
+    if (DzStack *stack = getstack()) {
+      DzObject *card = Dzstackservice->getcurrentcard(stack);
       if (card != nullptr) {
         if (shift)
           card->focusprev(false);
@@ -294,8 +289,7 @@ bool DzObject::keydown(const char *string, uint32_t key) {
       if (string[0] != '\0' || strcmp(keytext, " ") == 0) {
         if (sendkey(modmessage, keytext))
           return true;
-        if (Dzstackhooks.doaccelerator != nullptr &&
-            Dzstackhooks.doaccelerator(key))
+        if (Dzmenuservice->doaccelerator(key))
           return true;
       }
     } else if (string[0] != '\0') {
@@ -310,9 +304,8 @@ bool DzObject::keydown(const char *string, uint32_t key) {
         if (cl.letter == c)
           return sendkey(Dznametable[cl.message], nullptr);
   }
-  if ((state & CS_MENU_OPEN) && Dzmenustack != nullptr &&
-      Dzstackhooks.menukey != nullptr)
-    return Dzstackhooks.menukey(this, string, key);
+  if ((state & CS_MENU_OPEN) && Dzmenustack != nullptr)
+    return Dzmenuservice->menukey(this, string, key);
   return false;
 }
 
@@ -328,10 +321,9 @@ bool DzObject::keyup(const char *string, uint32_t key) {
 }
 
 bool DzObject::mousemove(int16_t x, int16_t y) {
-  if (!(state & CS_MENU_OPEN) || Dzmenustack == nullptr ||
-      Dzstackhooks.menumouse == nullptr)
+  if (!(state & CS_MENU_OPEN) || Dzmenustack == nullptr)
     return false;
-  return Dzstackhooks.menumouse(this, 0, x, y);
+  return Dzmenuservice->menumouse(this, 0, x, y);
 }
 
 void DzObject::setmousefocus(int16_t x, int16_t y) {
@@ -342,17 +334,15 @@ void DzObject::setmousefocus(int16_t x, int16_t y) {
 void DzObject::mouseleave() {}
 
 bool DzObject::mousedown(uint16_t which) {
-  if (!(state & CS_MENU_OPEN) || Dzmenustack == nullptr ||
-      Dzstackhooks.menumouse == nullptr)
+  if (!(state & CS_MENU_OPEN) || Dzmenustack == nullptr)
     return false;
-  return Dzstackhooks.menumouse(this, 1, which, 0);
+  return Dzmenuservice->menumouse(this, 1, which, 0);
 }
 
 bool DzObject::mouseup(uint16_t which) {
-  if (!(state & CS_MENU_OPEN) || Dzmenustack == nullptr ||
-      Dzstackhooks.menumouse == nullptr)
+  if (!(state & CS_MENU_OPEN) || Dzmenustack == nullptr)
     return false;
-  return Dzstackhooks.menumouse(this, 2, which, 0);
+  return Dzmenuservice->menumouse(this, 2, which, 0);
 }
 
 bool DzObject::doubledown(uint16_t which) { return false; }
@@ -432,8 +422,7 @@ void DzObject::closemenu(bool kfocus, bool disarm) {
   if (Dzscreen != nullptr)
     Dzscreen->releasemouse();
   state &= ~CS_MENU_OPEN;
-  if (Dzstackhooks.closemenu != nullptr)
-    Dzstackhooks.closemenu(this, kfocus && !(state & CS_MENU_PRESS), disarm);
+  Dzmenuservice->closemenu(this, kfocus && !(state & CS_MENU_PRESS), disarm);
   Dzmenustack = nullptr;
   if (Dzmenudepth != 0)
     Dzmenudepth--;

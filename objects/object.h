@@ -284,34 +284,6 @@ public:
   bool removed = false;
 };
 
-// Services of the stack, card, selection and menu modules that the object
-// base needs. Those modules install them; a service left none is skipped
-// (the tool is then Dztool, and no id is given out).
-struct DzStackHooks {
-  DzObject *(*asobject)(DzStack *stack) = nullptr;
-  // The tool that applies to the object in its stack (1 browse).
-  uint16_t (*gettool)(DzStack *stack, DzObject *obj) = nullptr;
-  uint32_t (*newid)(DzStack *stack) = nullptr;
-  // The window of the stack, none while it is closed.
-  DzDrawable *(*getwindow)(DzStack *stack) = nullptr;
-  DzObject *(*getcurrentcard)(DzStack *stack) = nullptr;
-  void (*resetcursor)(DzStack *stack, bool force) = nullptr;
-  // The open stacks' menu accelerators; true when one matched.
-  bool (*doaccelerator)(uint32_t key) = nullptr;
-  // Popup menu keys and mouse events of an object whose menu is open
-  // (event 0 move with x, y; 1 press and 2 release with the button).
-  bool (*menukey)(DzObject *obj, const char *string, uint32_t key) = nullptr;
-  bool (*menumouse)(DzObject *obj, int event, int32_t a, int32_t b) = nullptr;
-  // Closes the menu stack of the object's popup menu.
-  void (*closemenu)(DzObject *obj, bool kfocus, bool disarm) = nullptr;
-  // A selected object leaves the selection.
-  void (*deselect)(DzObject *obj) = nullptr;
-  // The object is being destroyed: sockets, undo records and the like
-  // forget it.
-  void (*objectdeleted)(DzObject *obj) = nullptr;
-};
-extern DzStackHooks Dzstackhooks;
-
 // Engine globals of the object base and the message path.
 extern DzObject *Dztarget;
 extern DzStack *Dzdefaultstack;

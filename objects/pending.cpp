@@ -10,19 +10,20 @@
 #include <cstdio>
 #include <cstring>
 
+#include "interpreter/services.h"
 #include "interpreter/statement.h"
 #include "interpreter/util.h"
 #include "interpreter/valueholder.h"
 #include "objects/display.h"
 #include "objects/nametable.h"
 #include "objects/object.h"
+#include "objects/services.h"
 #include "platform/processes.h"
 #include "platform/sysservices.h"
 
 bool Dzquit = false;
 uint16_t Dzmovespeed = 200;
 uint16_t Dzsyncrate = 9;
-double (*Dzchecksocketshook)(double now) = nullptr;
 
 void pending_reset_globals() {
   Dzquit = false;
@@ -326,11 +327,9 @@ bool DzDisplay::handlepending(double &now, double &next, bool dispatchall) {
   }
   if (moves != nullptr)
     handlemoves(now, next);
-  if (Dzchecksocketshook != nullptr) {
-    double deadline = Dzchecksocketshook(now);
-    if (deadline < next)
-      next = deadline;
-  }
+  double deadline = Dzsocketservice->check(now);
+  if (deadline < next)
+    next = deadline;
   return delivered;
 }
 
@@ -348,8 +347,8 @@ void DzDisplay::handlesignals() {
       __atomic_fetch_sub(const_cast<sig_atomic_t *>(sig.counter), 1,
                          __ATOMIC_SEQ_CST);
       DzObject *target = nullptr;
-      if (Dzdefaultstack != nullptr && Dzstackhooks.getcurrentcard != nullptr)
-        target = Dzstackhooks.getcurrentcard(Dzdefaultstack);
+      if (Dzdefaultstack != nullptr)
+        target = Dzstackservice->getcurrentcard(Dzdefaultstack);
       if (target != nullptr)
         target->messagewithstring(nt_message(MN_SIGNAL),
                                   DzSlice::fromcstr(sig.number));
@@ -589,8 +588,8 @@ void DzDisplay::handlemoves(double &now, double &next) {
   moveholdtime = Dzlockmoves ? now : 0.0;
   if (moved && moves != nullptr) {
     DzStack *stack = moves->object->getstack();
-    if (stack != nullptr && Dzstackhooks.getwindow != nullptr)
-      syncwindow(Dzstackhooks.getwindow(stack));
+    if (stack != nullptr)
+      syncwindow(Dzstackservice->getwindow(stack));
   }
   // "moveStopped" goes out once the walk is over, so that what its
   // handlers do to the moves (start one again, stop another) cannot break

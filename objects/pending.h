@@ -57,11 +57,7 @@ extern bool Dzquit;            // the engine must end: waits return true
 extern uint16_t Dzmovespeed;   // moveSpeed, pixels per second (200)
 extern uint16_t Dzsyncrate;    // syncRate, milliseconds between steps (9)
 
-// Socket housekeeping after each delivery (time-outs); answers the next
-// socket deadline. None until the sockets install it.
-extern double (*Dzchecksocketshook)(double now);
-
-// Puts the globals above back to their start-up values (hooks are kept).
+// Puts the globals above back to their start-up values (the services stay).
 void pending_reset_globals();
 
 #endif

@@ -18,6 +18,7 @@
 #include "objects/dispatch.h"
 #include "objects/display.h"
 #include "objects/nametable.h"
+#include "objects/services.h"
 #include "objects/stacklist.h"
 #include "platform/files.h"
 #include "platform/sysservices.h"
@@ -38,23 +39,27 @@ static char *stack_strdup(const char *s, size_t n) {
 
 // ---- Services the object base asks of stacks ----------------------------
 
-static DzObject *hook_asobject(DzStack *stack) { return stack; }
-static uint16_t hook_gettool(DzStack *stack, DzObject *obj) {
-  return stack->gettool(obj);
-}
-static uint32_t hook_newid(DzStack *stack) { return stack->newid(); }
-static DzObject *hook_getcurrentcard(DzStack *stack) {
-  return stack->getcurcard();
-}
+namespace {
+// What the object base asks of stacks it cannot name.
+class DzStackModuleService : public DzStackService {
+public:
+  DzObject *asobject(DzStack *stack) override { return stack; }
+  uint16_t gettool(DzStack *stack, DzObject *obj) override {
+    return stack->gettool(obj);
+  }
+  uint32_t newid(DzStack *stack) override { return stack->newid(); }
+  DzObject *getcurrentcard(DzStack *stack) override {
+    return stack->getcurcard();
+  }
+};
+DzStackModuleService stackservice;
+}  // namespace
 
 void stack_reset_globals() {
   Dztopstack = nullptr;
   Dzniconicstacks = 0;
   Dzfocusedstack = nullptr;
-  Dzstackhooks.asobject = hook_asobject;
-  Dzstackhooks.gettool = hook_gettool;
-  Dzstackhooks.newid = hook_newid;
-  Dzstackhooks.getcurrentcard = hook_getcurrentcard;
+  Dzstackservice.install(&stackservice);
 }
 
 // ---- Construction --------------------------------------------------------

@@ -196,7 +196,7 @@ extern uint16_t Dzniconicstacks;   // iconified stack windows
 extern DzStack *Dzfocusedstack;
 
 // Puts the globals above back to their start-up values and installs the
-// stack services of the object base (Dzstackhooks).
+// stack service of the object base (Dzstackservice).
 void stack_reset_globals();
 
 #endif

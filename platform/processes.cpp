@@ -15,26 +15,22 @@
 #include "platform/files.h"
 #include "platform/iotables.h"
 #include "platform/macroman.h"
+#include "platform/services.h"
 #include "platform/streams.h"
 #include "platform/sysservices.h"
 
 int Dzwaitfd = -1;
 std::string Dzshellcommand = "/bin/sh";
-bool (*Dzwaithook)(double seconds, bool dispatch) = nullptr;
-void (*Dzpollpreparehook)(std::vector<pollfd> &fds, bool &busy) = nullptr;
-void (*Dzpolldonehook)(const std::vector<pollfd> &fds) = nullptr;
 
 namespace {
 
 // Exit status a child reports when its program could not be run.
 const int EXEC_FAILED = 255;
 
-// Waits the display's way, or only sleeps; true when the user aborted.
+// Waits the display's way (without one only sleeps); true when the user
+// aborted.
 bool wait_a_while(double seconds, bool dispatch) {
-  if (Dzwaithook)
-    return Dzwaithook(seconds, dispatch);
-  sys_sleep(seconds);
-  return false;
+  return Dzwaitservice->wait(seconds, dispatch);
 }
 
 // A program named by a command's first word: a path (which must be an
@@ -587,7 +583,7 @@ int sys_readpipe(int fd, DzPipeData &out) {
       break;
     if (errno == EINTR)
       continue;
-    if (sys_poll(0.05) || !Dzwaithook)
+    if (sys_poll(0.05) || !Dzwaitservice->dispatches())
       continue;
     if (wait_a_while(0.05, true)) {
       status = 2;
@@ -605,8 +601,7 @@ bool sys_poll(double seconds) {
     fds.push_back({Dzwaitfd, POLLIN, 0});
   if (Dzsignalpipe[0] >= 0)
     fds.push_back({Dzsignalpipe[0], POLLIN, 0});
-  if (Dzpollpreparehook)
-    Dzpollpreparehook(fds, busy);
+  Dzpollservice->pollprepare(fds, busy);
   int timeout = busy || !(seconds > 0) ? 0 : (int)(seconds * 1000.0 + 0.5);
   int n = poll(fds.data(), fds.size(), timeout);
   if (n <= 0)
@@ -624,8 +619,7 @@ bool sys_poll(double seconds) {
       }
     }
   }
-  if (Dzpolldonehook)
-    Dzpolldonehook(fds);
+  Dzpollservice->polldone(fds);
   return true;
 }
 

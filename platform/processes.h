@@ -29,17 +29,6 @@ extern int Dzwaitfd;
 // The shellCommand property: the shell program (engine text).
 extern std::string Dzshellcommand;
 
-// The display's wait of the given seconds (dispatching events when asked);
-// answers true when the user aborted. None without a display: the wait
-// then only sleeps and never aborts.
-extern bool (*Dzwaithook)(double seconds, bool dispatch);
-// The sockets' share of sys_poll: prepare adds their descriptors (and sets
-// busy when a socket already had activity, which makes the wait not block);
-// done runs their handlers for what the wait found. None until sockets
-// exist.
-extern void (*Dzpollpreparehook)(std::vector<pollfd> &fds, bool &busy);
-extern void (*Dzpolldonehook)(const std::vector<pollfd> &fds);
-
 // Starts a program (or, with a document or a name ending in ".app", an
 // application) from a command line in engine text. command (new[]) passes
 // to the process table or is freed. Modes as above: read and update get a

@@ -9,9 +9,8 @@
 #include <unistd.h>
 
 #include "platform/files.h"
+#include "platform/services.h"
 #include "platform/sysservices.h"
-
-void (*Dzserialsettingshook)(DzStream *stream) = nullptr;
 
 namespace {
 
@@ -72,11 +71,9 @@ DzStream *sys_open(const char *path, const char *mode, bool wholefile,
   if (driver) {
     f = open_file(fspath.c_str(), mode, true);
     if (f) {
-      if (Dzserialsettingshook) {
-        DzStream tmp;
-        tmp.file = f;
-        Dzserialsettingshook(&tmp);
-      }
+      DzStream tmp;
+      tmp.file = f;
+      Dzserialservice->serialsettings(&tmp);
     }
   } else {
     // Probe by the converted path, then by the path as given.

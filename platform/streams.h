@@ -35,7 +35,7 @@ struct DzStream {
 // resolved, links followed) with the C mode "rb", "wb", "ab" or "r+b". A
 // missing file is created for every mode but "rb" ("r+b" through "wb+").
 // With driver set the file (a serial port) is opened as it is, made
-// non-blocking and given the serial settings (Dzserialsettingshook). A
+// non-blocking and given the serial settings (Dzserialservice). A
 // non-zero offset positions the stream there. Null when nothing could be
 // opened or the path names a folder. wholefile has no effect.
 DzStream *sys_open(const char *path, const char *mode, bool wholefile,
@@ -89,9 +89,5 @@ uint64_t sys_fsize(DzStream *stream);
 // Bytes left to read when that can be known (a memory stream or a regular
 // file): true with *left set; false for pipes, terminals and devices.
 bool sys_remaining(DzStream *stream, uint64_t *left);
-
-// Serial settings for a stream opened with the driver flag; none until the
-// serial ports are there.
-extern void (*Dzserialsettingshook)(DzStream *stream);
 
 #endif

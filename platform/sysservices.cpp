@@ -14,6 +14,7 @@
 
 #include "platform/macroman.h"
 #include "platform/processes.h"
+#include "platform/services.h"
 #include "platform/streams.h"
 
 DzStream *Dzstdin = nullptr;
@@ -35,8 +36,6 @@ bool Dzhasppc = false;
 bool Dzhasae = false;
 std::string Dzhttpproxy;
 uint16_t Dzhttpproxyport = 0;
-bool (*Dzsigtermhook)() = nullptr;
-void (*Dzsetresulthook)(const char *text) = nullptr;
 
 namespace {
 
@@ -125,8 +124,7 @@ void sys_setcmdname(const char *name) {
 }
 
 void sys_setresult(const char *text) {
-  if (Dzsetresulthook)
-    Dzsetresulthook(text ? text : "");
+  Dzresultservice->setresult(text ? text : "");
 }
 
 void sys_handlesignal(int sig) {
@@ -256,7 +254,7 @@ void sys_dispatchtermination() {
   if (!Dzsigtermcount)
     return;
   Dzsigtermcount = 0;
-  if (!Dzsigtermhook || !Dzsigtermhook())
+  if (!Dzsignalservice->sigterm())
     fatal_exit(SIGTERM);
 }
 

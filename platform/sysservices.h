@@ -55,17 +55,9 @@ extern uint16_t Dzhttpproxyport;
 // Name of the engine in the line a fatal signal prints (set at start-up).
 void sys_setcmdname(const char *name);
 
-// Sends "shutDownRequest" to the current card of the default stack and,
-// when no handler took it but one passed a message, sends "shutDown" and
-// ends the run loop. Answers true when the scripts took part in the
-// shut-down; false makes SIGTERM end the engine like a fatal signal. None
-// until the message path installs it.
-extern bool (*Dzsigtermhook)();
-
-// Hands a result text ("" to empty it) to the script's result; none until
-// the result variable exists. Every sys_ operation that reports through
-// the result goes through sys_setresult.
-extern void (*Dzsetresulthook)(const char *text);
+// Hands a result text ("" to empty it) to the script's result through the
+// result service (platform/services.h). Every sys_ operation that reports
+// through the result goes through here.
 void sys_setresult(const char *text);
 
 // Makes the standard streams, installs the signal handler for the 14

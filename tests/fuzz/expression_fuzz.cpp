@@ -16,6 +16,7 @@
 #include "interpreter/errorlist.h"
 #include "interpreter/expression.h"
 #include "interpreter/scanner.h"
+#include "interpreter/services.h"
 #include "interpreter/statement.h"
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"
@@ -80,6 +81,25 @@ DzVariable *resultvar() {
   return &result;
 }
 
+// The handler and the message path as the functions above.
+struct Names : DzHandlerService {
+  DzParseStatus findvar(DzHandler *h, DzSlice name,
+                        DzVariableRef **out) override {
+    return ::findvar(h, name, out);
+  }
+  DzParseStatus newvar(DzHandler *h, DzSlice name, DzSlice init,
+                       DzVariableRef **out) override {
+    return ::newvar(h, name, init, out);
+  }
+  DzVariable *resultvar() override { return ::resultvar(); }
+} names;
+struct Calls : DzMessagePathService {
+  DzExecStatus call(DzValueHolder &ep, DzObject *obj, uint8_t kind,
+                    DzSlice name, DzParameter *params) override {
+    return ::call(ep, obj, kind, name, params);
+  }
+} calls;
+
 }  // namespace
 
 // The layers above the core register their nodes, as the program does.
@@ -92,11 +112,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size == 0 || size > 4096)
     return 0;
-  Dzscripthooks = DzScriptHooks();
-  Dzscripthooks.findvar = &findvar;
-  Dzscripthooks.newvar = &newvar;
-  Dzscripthooks.call = &call;
-  Dzscripthooks.resultvar = &resultvar;
+  Dzhandlerservice.install(&names);
+  Dzmessagepathservice.install(&calls);
   uint8_t mode = data[0];
   Dzexplicitvariables = (mode & 1) != 0;
 

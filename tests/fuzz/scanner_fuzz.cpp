@@ -3,7 +3,7 @@
 // skips), must never read outside the text, crash or hang.
 // fuzz-sources: interpreter/scanner.cpp interpreter/keywords.cpp
 // fuzz-sources: interpreter/keywordtables.cpp interpreter/keywordfactor.cpp
-// fuzz-sources: interpreter/errorlist.cpp
+// fuzz-sources: interpreter/errorlist.cpp interpreter/services.cpp
 #include <cstddef>
 #include <cstdint>
 

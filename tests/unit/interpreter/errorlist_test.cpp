@@ -3,6 +3,7 @@
 #include <string>
 
 #include "interpreter/errorlist.h"
+#include "interpreter/services.h"
 
 namespace {
 
@@ -82,13 +83,16 @@ TEST_F(ErrorListTest, FixedTextDropsErrorsUntilClear) {
   EXPECT_EQ(text(Dzexecerrors), "a\n5,1,1");
 }
 
-TEST_F(ErrorListTest, ClearingExecErrorsRunsHook) {
+TEST_F(ErrorListTest, ClearingExecErrorsTellsTheMessagePath) {
   static int calls;
   calls = 0;
-  Dzexecerrorsclearhook = [] { calls++; };
+  struct Counter : DzMessagePathService {
+    void execerrorscleared() override { calls++; }
+  } counter;
+  Dzmessagepathservice.install(&counter);
   Dzparseerrors.clear();
   Dzexecerrors.clear();
-  Dzexecerrorsclearhook = nullptr;
+  Dzmessagepathservice.reset();
   EXPECT_EQ(calls, 1);
 }
 

@@ -13,6 +13,7 @@
 #include "interpreter/errorlist.h"
 #include "interpreter/expression.h"
 #include "interpreter/scanner.h"
+#include "interpreter/services.h"
 #include "interpreter/statement.h"
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"
@@ -25,14 +26,12 @@ public:
     Dzparseerrors.clear();
     Dzexecerrors.clear();
     expression_reset_globals();
-    Dzscripthooks = DzScriptHooks();
-    Dzscripthooks.findvar = &findvar;
-    Dzscripthooks.newvar = &newvar;
-    Dzscripthooks.call = &call;
-    Dzscripthooks.resultvar = &resultvar;
+    resetservices();
+    Dzhandlerservice.install(&names);
+    Dzmessagepathservice.install(&calls);
   }
   ~ExprTestEnv() {
-    Dzscripthooks = DzScriptHooks();
+    resetservices();
     expression_reset_globals();
     current = nullptr;
   }
@@ -147,6 +146,35 @@ private:
     return ES_NORMAL;
   }
   static DzVariable *resultvar() { return &current->result; }
+
+  // Only the doubles below serve while the environment lives.
+  static void resetservices() {
+    Dzhandlerservice.reset();
+    Dzmessagepathservice.reset();
+    Dzdebuggerservice.reset();
+    Dzdateservice.reset();
+    Dzcolorservice.reset();
+    Dzprocessservice.reset();
+  }
+  struct Names : DzHandlerService {
+    DzParseStatus findvar(DzHandler *h, DzSlice name,
+                          DzVariableRef **out) override {
+      return ExprTestEnv::findvar(h, name, out);
+    }
+    DzParseStatus newvar(DzHandler *h, DzSlice name, DzSlice init,
+                         DzVariableRef **out) override {
+      return ExprTestEnv::newvar(h, name, init, out);
+    }
+    DzVariable *resultvar() override { return ExprTestEnv::resultvar(); }
+  };
+  struct Calls : DzMessagePathService {
+    DzExecStatus call(DzValueHolder &ep, DzObject *obj, uint8_t kind,
+                      DzSlice name, DzParameter *params) override {
+      return ExprTestEnv::call(ep, obj, kind, name, params);
+    }
+  };
+  Names names;
+  Calls calls;
 
   static inline ExprTestEnv *current = nullptr;
 };

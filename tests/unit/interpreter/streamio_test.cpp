@@ -1,3 +1,4 @@
+#include "interpreter/services.h"
 #include "interpreter/streamio.h"
 
 #include <gtest/gtest.h>
@@ -270,16 +271,22 @@ int deleted = 0;
 }  // namespace
 
 TEST_F(StreamioTest, SocketHousekeeping) {
-  Dzsocketstatehook = [](DzSocket *s, DzSocketState &st) {
-    FakeSocket *f = (FakeSocket *)s;
-    st = f->st;
-    st.connectdeadline = &f->connectdeadline;
-    st.readdeadline = f->hasread ? &f->readdeadline : nullptr;
-  };
-  Dzsocketdeletehook = [](DzSocket *) { deleted++; };
-  Dzpostmessagehook = [](DzObject *, const char *m, const char *p) {
-    posted.push_back(std::string(m) + " " + p);
-  };
+  struct FakeSockets : DzSocketService {
+    void state(DzSocket *s, DzSocketState &st) override {
+      FakeSocket *f = (FakeSocket *)s;
+      st = f->st;
+      st.connectdeadline = &f->connectdeadline;
+      st.readdeadline = f->hasread ? &f->readdeadline : nullptr;
+    }
+    void deleted(DzSocket *) override { ::deleted++; }
+  } sockets;
+  struct Poster : DzMessagePathService {
+    void postmessage(DzObject *, const char *m, const char *p) override {
+      posted.push_back(std::string(m) + " " + p);
+    }
+  } poster;
+  Dzsocketservice.install(&sockets);
+  Dzmessagepathservice.install(&poster);
   FakeSocket closed, reading;
   closed.st.name = "gone:80";
   reading.st.name = "host:80";
@@ -303,7 +310,6 @@ TEST_F(StreamioTest, SocketHousekeeping) {
   EXPECT_FALSE(io_find_socket("gone:80", index));
   io_close_object_sockets(nullptr);
   EXPECT_EQ(Dzsocketcount, 0u);
-  Dzsocketstatehook = nullptr;
-  Dzsocketdeletehook = nullptr;
-  Dzpostmessagehook = nullptr;
+  Dzsocketservice.reset();
+  Dzmessagepathservice.reset();
 }

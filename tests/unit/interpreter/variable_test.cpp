@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "interpreter/errorlist.h"
+#include "interpreter/services.h"
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"
 #include "platform/streams.h"
@@ -340,18 +341,21 @@ TEST_F(VariableTest, EnvironmentMirror) {
 TEST_F(VariableTest, MessageBoxSeesTheWholeValue) {
   static std::vector<std::string> shown;
   shown.clear();
-  Dzshowmessagehook = [](DzValueHolder &h) {
-    if (h.state == VS_NUMBER)
-      h.numbertostring();
-    shown.push_back(str(h));
-  };
+  struct MessageBox : DzDebuggerService {
+    void showmessage(DzValueHolder &h) override {
+      if (h.state == VS_NUMBER)
+        h.numbertostring();
+      shown.push_back(str(h));
+    }
+  } box;
+  Dzdebuggerservice.install(&box);
   DzVariable msg(DzSlice::fromcstr("MSG"), true);
   DzValueHolder h;
   h.setnumber(5);
   msg.set(h, DzSlice(), false, false, false);
   h.setnumber(6);
   msg.set(h, DzSlice(), false, false, true);
-  Dzshowmessagehook = nullptr;
+  Dzdebuggerservice.reset();
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[0], "5");
   EXPECT_EQ(shown[1], "56");

@@ -12,6 +12,7 @@
 #include "interpreter/handler.h"
 #include "interpreter/handlerlist.h"
 #include "interpreter/scanner.h"
+#include "interpreter/services.h"
 #include "interpreter/statement.h"
 #include "interpreter/util.h"
 #include "interpreter/valueholder.h"
@@ -80,9 +81,9 @@ public:
       }
       return ES_NORMAL;
     }
-    DzExecStatus st = Dzscripthooks.call(
-        ep, ep.object, HT_MESSAGE,
-        DzSlice(name.data(), (uint32_t)name.size()), params);
+    DzExecStatus st = Dzmessagepathservice->call(
+        ep, ep.object, HT_MESSAGE, DzSlice(name.data(), (uint32_t)name.size()),
+        params);
     return st == ES_NOT_HANDLED ? ES_ERROR : st == ES_PASS ? ES_NORMAL : st;
   }
   std::string name;

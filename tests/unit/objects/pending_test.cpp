@@ -14,6 +14,7 @@
 #include "objects/display.h"
 #include "objects/nametable.h"
 #include "objects/object.h"
+#include "objects/services.h"
 #include "platform/sysservices.h"
 
 namespace {
@@ -72,7 +73,7 @@ protected:
     Dzquit = false;
   }
   void TearDown() override {
-    Dzstackhooks.getcurrentcard = nullptr;
+    Dzstackservice.reset();
     Dzdefaultstack = nullptr;
   }
 
@@ -242,7 +243,10 @@ TEST_F(PendingTest, ManyEntriesBeyondSixteenBits) {
 }
 
 // The current card of the default stack, as the stack gives it.
-DzObject *current_card(DzStack *) { return signaltarget; }
+// The signal target is every stack's current card.
+struct CurrentCard : DzStackService {
+  DzObject *getcurrentcard(DzStack *) override { return signaltarget; }
+} currentcard;
 
 void on_user_signal(int sig) { sys_handlesignal(sig); }
 
@@ -259,7 +263,7 @@ TEST_F(PendingTest, UserSignalsBecomeSignalMessagesAtTheNextWait) {
   sigaction(SIGUSR1, &sa, &old1);
   sigaction(SIGUSR2, &sa, &old2);
   signaltarget = &a;
-  Dzstackhooks.getcurrentcard = current_card;
+  Dzstackservice.install(&currentcard);
   Dzdefaultstack = reinterpret_cast<DzStack *>(&root);  // only passed on
   raise(SIGUSR1);
   kill(getpid(), SIGUSR1);

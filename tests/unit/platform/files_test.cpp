@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "interpreter/valueholder.h"
+#include "platform/services.h"
 #include "platform/sysservices.h"
 #include "platformtestutil.h"
 
@@ -19,15 +20,19 @@ protected:
   PlatformTestDir dir;
   std::string oldcwd;
   static std::string result;
+  // Catches the result texts.
+  struct Catcher : DzResultService {
+    void setresult(const char *text) override { result = text; }
+  } catcher;
   void SetUp() override {
     char buf[4096];
     oldcwd = getcwd(buf, sizeof buf);
     ASSERT_EQ(chdir(dir.path.c_str()), 0);
     result = "unset";
-    Dzsetresulthook = [](const char *t) { result = t; };
+    Dzresultservice.install(&catcher);
   }
   void TearDown() override {
-    Dzsetresulthook = nullptr;
+    Dzresultservice.reset();
     files_reset_globals();
     ASSERT_EQ(chdir(oldcwd.c_str()), 0);
   }

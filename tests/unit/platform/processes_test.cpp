@@ -6,6 +6,7 @@
 #include "interpreter/errorlist.h"
 #include "interpreter/streamio.h"
 #include "interpreter/valueholder.h"
+#include "platform/services.h"
 #include "platform/streams.h"
 #include "platform/sysservices.h"
 #include "platformtestutil.h"
@@ -15,12 +16,16 @@ namespace {
 class ProcessesTest : public ::testing::Test {
 protected:
   static std::string result;
+  // Catches the result texts.
+  struct Catcher : DzResultService {
+    void setresult(const char *text) override { result = text; }
+  } catcher;
   void SetUp() override {
     result = "unset";
-    Dzsetresulthook = [](const char *t) { result = t; };
+    Dzresultservice.install(&catcher);
   }
   void TearDown() override {
-    Dzsetresulthook = nullptr;
+    Dzresultservice.reset();
     sys_killall();
     processes_reset_globals();
     Dzexecerrors.clear();

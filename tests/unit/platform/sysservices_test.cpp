@@ -1,3 +1,4 @@
+#include "platform/services.h"
 #include "platform/sysservices.h"
 
 #include <gtest/gtest.h>
@@ -76,7 +77,10 @@ TEST(SysServicesDeathTest, FlagsAndCountsWithAUserInterface) {
         if (!sys_poll(5.0))
           _exit(12);
         // A handled termination request leaves the engine running.
-        Dzsigtermhook = [] { return true; };
+        static struct : DzSignalService {
+          bool sigterm() override { return true; }
+        } handled;
+        Dzsignalservice.install(&handled);
         raise(SIGTERM);
         raise(SIGPIPE);
         raise(SIGALRM);

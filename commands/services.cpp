@@ -1,0 +1,4 @@
+#include "commands/services.h"
+
+DzService<DzGroupService> Dzgroupservice;
+DzService<DzMediaService> Dzmediaservice;

@@ -1,0 +1,34 @@
+// The services the commands use and the object classes built later (groups,
+// players, sound) provide. Each is an interface class whose base does
+// nothing, so the command forms that need it do nothing until the
+// providing module installs its instance (platform/service.h).
+#ifndef DZ_COMMANDS_SERVICES_H
+#define DZ_COMMANDS_SERVICES_H
+
+#include "platform/service.h"
+
+class DzObject;
+class DzStack;
+
+// ---- Groups: editing a group, backgrounds on cards --------------------------
+class DzGroupService {
+public:
+  virtual void startedit(DzObject *group) {}
+  // Ends group editing in the stack.
+  virtual void stopedit(DzStack *stack) {}
+  // Takes the group off the card (it becomes a shared background).
+  virtual void removebackground(DzObject *group, DzObject *card) {}
+};
+extern DzService<DzGroupService> Dzgroupservice;
+
+// ---- Players, sound and recording -------------------------------------------
+class DzMediaService {
+public:
+  virtual void playerstart(DzObject *player) {}
+  virtual void playerstop(DzObject *player) {}
+  virtual void audiostop() {}
+  virtual void recordstop() {}
+};
+extern DzService<DzMediaService> Dzmediaservice;
+
+#endif

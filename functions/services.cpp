@@ -1,0 +1,3 @@
+#include "functions/services.h"
+
+DzService<DzFontService> Dzfontservice;

@@ -1,0 +1,19 @@
+#include "interpreter/services.h"
+
+#include <cmath>
+
+DzService<DzHandlerService> Dzhandlerservice;
+DzService<DzMessagePathService> Dzmessagepathservice;
+DzService<DzDebuggerService> Dzdebuggerservice;
+DzService<DzMessageBoxService> Dzmessageboxservice;
+DzService<DzDateService> Dzdateservice;
+DzService<DzColorService> Dzcolorservice;
+DzService<DzProcessService> Dzprocessservice;
+DzService<DzSocketService> Dzsocketservice;
+DzService<DzPrinterService> Dzprinterservice;
+DzService<DzClipboardService> Dzclipboardservice;
+
+double DzSocketService::check(double now) { return HUGE_VAL; }
+
+// Dzscreenservice lives in globalprops.cpp beside its base's answer, which
+// needs the display.

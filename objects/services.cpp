@@ -1,0 +1,16 @@
+#include "objects/services.h"
+
+#include "objects/dispatch.h"
+#include "objects/object.h"
+
+DzService<DzStackService> Dzstackservice;
+DzService<DzMenuService> Dzmenuservice;
+DzService<DzEditService> Dzeditservice;
+
+uint16_t DzStackService::gettool(DzStack *stack, DzObject *obj) {
+  return Dztool;
+}
+
+DzStack *DzStackService::findstack(DzSlice name) {
+  return Dzdispatcher != nullptr ? Dzdispatcher->findstackname(name) : nullptr;
+}

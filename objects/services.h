@@ -1,0 +1,73 @@
+// The services the object base and the engine-wide properties use and the
+// stack, menu and editing modules provide. Each is an interface class whose
+// base is inert (what it answers without the providing module is said
+// above each operation) and one slot that holds the installed instance
+// (platform/service.h). A provider derives from the class and installs its
+// instance from its reset function.
+#ifndef DZ_OBJECTS_SERVICES_H
+#define DZ_OBJECTS_SERVICES_H
+
+#include <cstdint>
+
+#include "interpreter/types.h"
+#include "platform/service.h"
+
+class DzObject;
+class DzStack;
+class DzValueHolder;
+struct DzDrawable;
+
+// ---- Stacks: their windows, cards, tools and ids ----------------------------
+class DzStackService {
+public:
+  // The stack as an object; none in the base.
+  virtual DzObject *asobject(DzStack *stack) { return nullptr; }
+  // The tool that applies to the object in its stack (1 browse); the
+  // base gives Dztool.
+  virtual uint16_t gettool(DzStack *stack, DzObject *obj);
+  // A new object id of the stack; 0 (the base) gives out none.
+  virtual uint32_t newid(DzStack *stack) { return 0; }
+  // The window of the stack, none while it is closed (and in the base).
+  virtual DzDrawable *getwindow(DzStack *stack) { return nullptr; }
+  // The stack's current card; none in the base.
+  virtual DzObject *getcurrentcard(DzStack *stack) { return nullptr; }
+  virtual void resetcursor(DzStack *stack, bool force) {}
+  // The remembered cards into the holder, which the caller emptied: long
+  // ids (272) or short names (273). The base remembers none.
+  virtual void recentcards(uint16_t which, DzValueHolder &ep) {}
+  // The stack of that name (defaultStack, traceStack); the base asks the
+  // root object's search.
+  virtual DzStack *findstack(DzSlice name);
+};
+extern DzService<DzStackService> Dzstackservice;
+
+// ---- Menus: accelerators and open popup menus -------------------------------
+class DzMenuService {
+public:
+  // The open stacks' menu accelerators; true when one matched.
+  virtual bool doaccelerator(uint32_t key) { return false; }
+  // Popup menu keys and mouse events of an object whose menu is open
+  // (event 0 move with x, y; 1 press and 2 release with the button):
+  // true when the menu took them.
+  virtual bool menukey(DzObject *obj, const char *string, uint32_t key) {
+    return false;
+  }
+  virtual bool menumouse(DzObject *obj, int event, int32_t a, int32_t b) {
+    return false;
+  }
+  // Closes the menu stack of the object's popup menu.
+  virtual void closemenu(DzObject *obj, bool kfocus, bool disarm) {}
+};
+extern DzService<DzMenuService> Dzmenuservice;
+
+// ---- Editing: the selection and the records that name objects ---------------
+class DzEditService {
+public:
+  // A selected object leaves the selection.
+  virtual void deselect(DzObject *obj) {}
+  // The object is being destroyed: undo records and the like forget it.
+  virtual void objectdeleted(DzObject *obj) {}
+};
+extern DzService<DzEditService> Dzeditservice;
+
+#endif
