@@ -13,6 +13,7 @@
 #include "interpreter/handlerlist.h"
 #include "interpreter/keywords.h"
 #include "interpreter/property.h"
+#include "interpreter/proptable.h"
 #include "interpreter/services.h"
 #include "interpreter/streamio.h"
 #include "interpreter/util.h"
@@ -30,7 +31,7 @@
 #include "platform/processes.h"
 #include "platform/sysservices.h"
 
-// ---- Globals ------------------------------------------------------------------
+// ---- Globals ----------------------------------------------------------------
 
 bool Dzlockcolormap;
 DzCursor Dzcursor;
@@ -265,167 +266,9 @@ void globalprops_reset_globals() {
 // Start-up values before any reset is called.
 static const bool initialised = (globalprops_reset_globals(), true);
 
-// ---- Tables of the plain properties ----------------------------------------
+// ---- Helpers ----------------------------------------------------------------
 
 namespace {
-
-// A boolean property: its global and, for the handler-local ones, none.
-struct DzBoolRow {
-  int16_t code;
-  bool *store;
-};
-
-const DzBoolRow boolrows[] = {
-    {P_LOCKCOLORMAP, &Dzlockcolormap},
-    {P_LOCKCURSOR, &Dzlockcursor},
-    {P_LOCKERRORDIALOGS, &Dzlockerrordialogs},
-    {P_LOCKMENUS, &Dzlockmenus},
-    {P_LOCKMESSAGES, &Dzlockmessages},
-    {P_LOCKMOVES, &Dzlockmoves},
-    {P_LOCKRECENT, &Dzlockrecent},
-    {P_TWELVEHOURTIME, &Dztwelvehourtime},
-    {P_BLINDTYPING, &Dzblindtyping},
-    {P_POWERKEYS, &Dzpowerkeys},
-    {P_NAVIGATIONARROWS, &Dznavigationarrows},
-    {P_TEXTARROWS, &Dztextarrows},
-    {P_EMACSKEYBINDINGS, &Dzemacskeybindings},
-    {P_ALLOWINTERRUPTS, &Dzallowinterrupts},
-    {P_EXPLICITVARIABLES, &Dzexplicitvariables},
-    {P_PRESERVEVARIABLES, &Dzpreservevariables},
-    {P_ALLOWINLINEINPUT, &Dzallowinlineinput},
-    {P_HIDECONSOLEWINDOWS, &Dzhideconsolewindows},
-    {P_PRIVATECOLORS, &Dzprivatecolors},
-    {P_SCREENNOPIXMAPS, &Dznopixmaps},
-    {P_POINTERFOCUS, &Dzpointerfocus},
-    {P_LOWRESOLUTIONTIMERS, &Dzlowresolutiontimers},
-    {P_RAISEMENUS, &Dzraisemenus},
-    {P_ACTIVATEPALETTES, &Dzactivatepalettes},
-    {P_HIDEPALETTES, &Dzhidepalettes},
-    {P_RAISEPALETTES, &Dzraisepalettes},
-    {P_PROPORTIONALTHUMBS, &Dzproportionalthumbs},
-    {P_SCREENSHAREDMEMORY, &Dzscreensharedmemory},
-    {P_SCREENVCSHAREDMEMORY, &Dzscreenvcsharedmemory},
-    {P_LONGWINDOWTITLES, &Dzlongwindowtitles},
-    {P_DONTUSENS, &Dzdontusens},
-    {P_DONTUSEQT, &Dzdontuseqt},
-    {P_DONTUSEQTEFFECTS, &Dzdontuseqteffects},
-    {P_BUFFERHIDDENIMAGES, &Dzbufferhiddenimages},
-    {P_SYSTEMFILESELECTOR, &Dzsystemfileselector},
-    {P_SYSTEMCOLORSELECTOR, &Dzsystemcolorselector},
-    {P_SHOWINVISIBLES, &Dzshowinvisibles},
-    {P_UNDERLINELINKS, &Dzunderlinelinks},
-    {P_RELAYERGROUPEDCONTROLS, &Dzrelayergroupedcontrols},
-    {P_SELECTGROUPEDCONTROLS, &Dzselectgroupedcontrols},
-    {P_CENTERED, &Dzcentered},
-    {P_FILLED, &Dzfilled},
-    {P_GRID, &Dzgrid},
-    {P_MULTIPLE, &Dzmultiple},
-    {P_ROUNDENDS, &Dzroundends},
-    {P_TRACEABORT, &Dztraceabort},
-    {P_TRACERETURN, &Dztracereturn},
-    {P_MESSAGEMESSAGES, &Dzmessagemessages},
-};
-
-// A 16-bit number property: its global, its error, and whether 0 is
-// stored as 1.
-struct DzShortRow {
-  int16_t code;
-  uint16_t *store;
-  uint16_t error;
-  bool atleastone;
-};
-
-const DzShortRow shortrows[] = {
-    {P_DRAGSPEED, &Dzdragspeed, EE_GPROP_DRAGSPEED, false},
-    {P_MOVESPEED, &Dzmovespeed, EE_GPROP_MOVESPEED, false},
-    {P_BLINKRATE, &Dzblinkrate, EE_GPROP_BLINKRATE, true},
-    {P_REPEATRATE, &Dzrepeatrate, EE_GPROP_REPEATRATE, true},
-    {P_REPEATDELAY, &Dzrepeatdelay, EE_GPROP_REPEATDELAY, false},
-    {P_TYPINGRATE, &Dztypingrate, EE_GPROP_TYPINGRATE, false},
-    {P_SYNCRATE, &Dzsyncrate, EE_GPROP_SYNCRATE, true},
-    {P_EFFECTRATE, &Dzeffectrate, EE_GPROP_EFFECTRATE, false},
-    {P_DOUBLECLICKINTERVAL, &Dzdoubleclickinterval,
-     EE_GPROP_DOUBLECLICKINTERVAL, false},
-    {P_DOUBLECLICKDELTA, &Dzdoubleclickdelta, EE_GPROP_DOUBLECLICKDELTA,
-     false},
-    {P_TOOLTIPDELAY, &Dztooltipdelay, EE_GPROP_TOOLTIPDELAY, false},
-    {P_EXTENDKEY, &Dzextendkey, EE_GPROP_EXTENDKEY, false},
-    {P_SOUNDCHANNEL, &Dzsoundchannel, EE_GPROP_NUMBER, false},
-    {P_USERLEVEL, &Dzuserlevel, EE_GPROP_USERLEVEL, false},
-    {P_GRIDSIZE, &Dzgridsize, EE_GPROP_GRIDSIZE, false},
-    {P_MULTISPACE, &Dzmultispace, EE_GPROP_MULTISPACE, false},
-    {P_ROUNDRADIUS, &Dzroundradius, EE_GPROP_ROUNDRADIUS, false},
-    {P_TRACEDELAY, &Dztracedelay, EE_GPROP_TRACEDELAY, false},
-};
-
-// A text property kept in a string.
-struct DzTextRow {
-  int16_t code;
-  std::string *store;
-};
-
-const DzTextRow textrows[] = {
-    {P_STACKFILETYPE, &Dzstackfiletype},
-    {P_SERIALCONTROLSTRING, &Dzserialcontrolstring},
-    {P_SHELLCOMMAND, &Dzshellcommand},
-    {P_SSLCERTIFICATES, &Dzsslcertificates},
-    {P_VIDEOCLIPPLAYER, &Dzvcplayer},
-    {P_HCIMPORTSTAT, &Dzhcimportstat},
-    {P_SCRIPTTEXTFONT, &Dzscripttextfont},
-    {P_HTTPHEADERS, &Dzhttpheaders},
-};
-
-// A colour property.
-struct DzColorRow {
-  int16_t code;
-  DzNamedColor *store;
-};
-
-const DzColorRow colorrows[] = {
-    {P_ACCENTCOLOR, &Dzaccentcolor},
-    {P_HILITECOLOR, &Dzhilitecolor},
-    {P_LINKCOLOR, &Dzlinkcolor},
-    {P_LINKHILITECOLOR, &Dzlinkhilitecolor},
-    {P_LINKVISITEDCOLOR, &Dzlinkvisitedcolor},
-    {P_SELECTIONHANDLECOLOR, &Dzselectionhandlecolor},
-    {P_PENCOLOR, &Dzpencolor},
-    {P_BRUSHCOLOR, &Dzbrushcolor},
-};
-
-// A property that always reads the same and ignores settings; "cantset"
-// rows refuse settings with error 448 instead.
-struct DzFixedRow {
-  int16_t code;
-  const char *text;
-  bool cantset;
-};
-
-const DzFixedRow fixedrows[] = {
-    {P_MULTIEFFECT, "false", false},
-    {P_EDITSCRIPTS, "true", false},
-    {P_ALLOWKEYINFIELD, "true", false},
-    {P_REMAPCOLOR, "true", false},
-    {P_ALLOWFIELDREDRAW, "false", false},
-    {P_STACKFILES, "", false},
-    {P_EDITMENUS, "true", false},
-    {P_FILLBACK, "", false},
-    {P_PENBACK, "", false},
-    {P_TEXTALIGN, "", false},
-    {P_TEXTFONT, "", false},
-    {P_TEXTHEIGHT, "", false},
-    {P_TEXTSIZE, "", false},
-    {P_TEXTSTYLE, "", false},
-    {P_USERMODIFY, "true", false},
-};
-
-template <typename Row>
-const Row *findrow(const Row *rows, size_t n, int32_t code) {
-  for (size_t i = 0; i < n; i++)
-    if (rows[i].code == code)
-      return &rows[i];
-  return nullptr;
-}
-#define FINDROW(rows, code) findrow(rows, sizeof rows / sizeof rows[0], code)
 
 // The holder's value as text (a number formatted first).
 DzSlice valuetext(DzValueHolder &ep) {
@@ -600,422 +443,480 @@ bool globalprops_parse_color(DzSlice text, DzColor &color, std::string &name) {
   return Dzcolorservice->parsecolor(text, color, name);
 }
 
-// ---- Reading ------------------------------------------------------------------
+// ---- Reading ----------------------------------------------------------------
 
-bool DzProperty::evalglobal(DzValueHolder &ep) {
-  if (const DzBoolRow *r = FINDROW(boolrows, which)) {
-    setboolean(ep, *r->store);
-    return true;
-  }
-  if (const DzShortRow *r = FINDROW(shortrows, which)) {
-    ep.setinteger(*r->store);
-    return true;
-  }
-  if (const DzTextRow *r = FINDROW(textrows, which)) {
-    settext(ep, *r->store);
-    return true;
-  }
-  if (const DzColorRow *r = FINDROW(colorrows, which)) {
-    util_color_to_text(ep, r->store->name.empty() ? nullptr
-                                                  : r->store->name.c_str(),
-                       r->store->color);
-    return true;
-  }
-  if (const DzFixedRow *r = FINDROW(fixedrows, which)) {
-    setcstring(ep, r->text);
-    return true;
-  }
-  char buf[64];
-  switch (which) {
-  // The running handler's own properties.
-  case P_CASESENSITIVE:
-    setboolean(ep, ep.casesensitive);
-    return true;
-  case P_CENTURYCUTOFF:
-    ep.setnumber(ep.centurycutoff);
-    return true;
-  case P_CONVERTOCTALS:
-    setboolean(ep, ep.convertoctals);
-    return true;
-  case P_ITEMDELIMITER: {
-    char c = ep.itemdelimiter;
-    ep.copystring(&c, 1);
-    return true;
-  }
-  case P_COLUMNDELIMITER: {
-    char c = ep.columndelimiter;
-    ep.copystring(&c, 1);
-    return true;
-  }
-  case P_LINEDELIMITER: {
-    char c = ep.linedelimiter;
-    ep.copystring(&c, 1);
-    return true;
-  }
-  case P_NUMBERFORMAT:
-    util_numberformat_to_text(ep, ep.nfwidth, ep.nfmaxdecimals,
-                              ep.nfmindecimals);
-    return true;
-  case P_WHOLEMATCHES:
-    setboolean(ep, ep.wholematches);
-    return true;
-  case P_USESYSTEMDATE:
-    setboolean(ep, ep.usesystemdate);
-    return true;
-  case P_USEUNICODE:
-    setboolean(ep, ep.useunicode);
-    return true;
+namespace {
 
-  // Stacks, menus and libraries.
-  case P_DEFAULTSTACK:
-    objectname(stackobject(Dzdefaultstack), P_NAME, ep, effective);
-    return true;
-  case P_EDITBACKGROUND:
-    if (Dzdefaultstack == nullptr) {
-      setboolean(ep, false);
-      return true;
-    }
-    return Dzdefaultstack->getprop(0, P_EDITBACKGROUND, ep, DzSlice(),
-                                   false) == ES_NORMAL;
-  case P_DEFAULTMENUBAR:
-    objectname(Dzdefaultmenubar, P_NAME + P_LONG, ep, effective);
-    return true;
-  case P_MENUBAR:
-    objectname(Dzmenubar, P_NAME + P_LONG, ep, effective);
-    return true;
-  case P_STACKSINUSE: {
-    ep.setempty();
-    bool first = true;
-    for (size_t i = Dzstacksinuse.size(); i-- > 0;) {
-      DzValueHolder child;
-      child.copycontext(ep);
-      objectname(stackobject(Dzstacksinuse[i]), P_NAME + P_SHORT, child,
-                 effective);
-      valuetext(child);
-      ep.append(child.text, SEP_LINE, first);
-      first = false;
-    }
-    return true;
-  }
-  case P_RECENTCARDS:
-  case P_RECENTNAMES:
-    ep.setempty();
-    Dzstackservice->recentcards((uint16_t)which, ep);
-    return true;
+// The accessors of the rows below (DzGlobalRow): the property node p gives
+// the code (p.which), the position for errors and the key.
 
-  // Locks and timing.
-  case P_LOCKSCREEN:
-    setboolean(ep, Dzlockscreen > 0);
-    return true;
-  case P_CURSOR:
-    if (Dzcursorset)
-      ep.setinteger((int32_t)Dzcursorid);
-    else
-      ep.setempty();
-    return true;
-  case P_DEFAULTCURSOR:
-    if (Dzdefaultcursorset)
-      ep.setinteger((int32_t)Dzdefaultcursorid);
-    else
-      ep.setempty();
-    return true;
-  case P_IDLERATE:
-    ep.setinteger((int32_t)Dzidlerate);
-    return true;
-  case P_IDLETICKS:
-    ep.setinteger((int32_t)(Dzidlerate * 60 / 1000));
-    return true;
-  case P_RECURSIONLIMIT:
-    ep.setunsigned(Dzrecursionlimit);
-    return true;
-  case P_ACCEPTDROP:
-    setboolean(ep, Dzscreen != nullptr && Dzscreen->dropaccepted != 0);
-    return true;
-  case P_RANDOMSEED:
-    ep.setnumber(Dzrandomseed);
-    return true;
+// Plain properties kept in one global each.
+template <bool *store> bool getbool(DzProperty &, DzValueHolder &ep) {
+  setboolean(ep, *store);
+  return true;
+}
+template <uint16_t *store> bool getshort(DzProperty &, DzValueHolder &ep) {
+  ep.setinteger(*store);
+  return true;
+}
+template <std::string *store> bool getstring(DzProperty &, DzValueHolder &ep) {
+  settext(ep, *store);
+  return true;
+}
+template <DzNamedColor *store> bool getcolor(DzProperty &, DzValueHolder &ep) {
+  util_color_to_text(ep, store->name.empty() ? nullptr : store->name.c_str(),
+                     store->color);
+  return true;
+}
 
-  // Sound and recording.
-  case P_BEEPLOUDNESS:
-  case P_BEEPPITCH:
-  case P_BEEPDURATION:
-    ep.setempty();
-    if (Dzscreen != nullptr)
-      Dzscreen->getbeep((uint16_t)which, ep);
-    return true;
-  case P_PLAYLOUDNESS:
-  case P_PLAYDESTINATION:
-    // The template audio clip answers once audio clips exist.
-    ep.setempty();
-    return true;
-  case P_RECORDING:
-    setboolean(ep, Dzrecording);
-    return true;
-  case P_RECORDRATE:
-    ep.setnumber(Dzrecordrate);
-    return true;
-  case P_RECORDCHANNELS:
-    ep.setnumber(Dzrecordchannels);
-    return true;
-  case P_RECORDSAMPLESIZE:
-    ep.setnumber(Dzrecordsamplesize);
-    return true;
-  case P_RECORDCOMPRESSION:
-    ep.copystring(Dzrecordcompression, 4);
-    return true;
-  case P_RECORDFORMAT:
-    setcstring(ep, Dzrecordformat == 13   ? "aiff"
-                   : Dzrecordformat == 14 ? "wave"
-                   : Dzrecordformat == 15 ? "ulaw"
-                                          : "movie");
-    return true;
-  case P_RECORDINPUT:
-    ep.copystring(Dzrecordinput, 4);
-    return true;
-
-  // Files, processes and network.
-  case P_DEFAULTFOLDER:
-    settext(ep, sys_getcurdir());
-    return true;
-  case P_UMASK:
-    ep.setinteger(sys_getumask());
-    return true;
-  case P_FILETYPE:
-    setcstring(ep, Dzfiletype);
-    return true;
-  case P_STACKFILEVERSION: {
-    uint32_t v = Dzstackfileversion;
-    int n = snprintf(buf, sizeof buf, "%u.%u", v / 1000, (v % 1000) / 100);
-    if (v % 100 != 0)
-      snprintf(buf + n, sizeof buf - n, ".%u", (v % 100) / 10);
-    setcstring(ep, buf);
-    return true;
-  }
-  case P_SECUREMODE:
-    setboolean(ep, Dzsecuremode);
-    return true;
-  case P_FTPPROXY:
-  case P_HTTPPROXY: {
-    const std::string &host = which == P_FTPPROXY ? Dzftpproxy : Dzhttpproxy;
-    uint16_t port = which == P_FTPPROXY ? Dzftpproxyport : Dzhttpproxyport;
-    if (host.empty())
-      ep.setempty();
-    else
-      settext(ep, host + ":" + std::to_string(port));
-    return true;
-  }
-  case P_SOCKETTIMEOUTINTERVAL:
-    ep.setnumber(Dzsockettimeout * 1000.0);
-    return true;
-  case P_ADDRESS:
-    setcstring(ep, sys_getaddress());
-    return true;
-
-  // Display and appearance.
-  case P_COLORMAP:
-    setcstring(ep, "fixed");
-    return true;
-  case P_LOOKANDFEEL:
-    setcstring(ep, Dznametable[Dzlookandfeel == 4   ? 108
-                               : Dzlookandfeel == 5 ? 110
-                                                    : 109]);
-    return true;
-  case P_SCREENMOUSELOC: {
-    int16_t x = 0, y = 0;
-    if (Dzscreen != nullptr)
-      Dzscreen->querymouse(x, y);
-    snprintf(buf, sizeof buf, "%d,%d", x, y);
-    setcstring(ep, buf);
-    return true;
-  }
-  case P_SCREENGAMMA:
-    ep.setnumber(Dzscreengamma);
-    return true;
-  case P_BUFFERMODE: {
-    uint16_t depth = Dzscreen != nullptr ? Dzscreen->getdepth() : 0;
-    setcstring(ep, depth == 1    ? "bw"
-                   : depth == 2  ? "4"
-                   : depth == 4  ? "16"
-                   : depth == 8  ? "256"
-                   : depth == 16 ? "thousands"
-                                 : "millions");
-    return true;
-  }
-  case P_BACKDROP:
-    if (Dzbackdrop.empty())
-      setcstring(ep, "none");
-    else
-      settext(ep, Dzbackdrop);
-    return true;
-  case P_COLORWORLD:
-    setboolean(ep, Dzscreen != nullptr && Dzscreen->getdepth() >= 2);
-    return true;
-  case P_WINDOWBOUNDINGRECT: {
-    const DzRect &r = Dzwindowboundingrect;
-    snprintf(buf, sizeof buf, "%d,%d,%d,%d", r.x, r.y, r.x + r.width,
-             r.y + r.height);
-    setcstring(ep, buf);
-    return true;
-  }
-  case P_SCRIPTTEXTSIZE:
-    if (Dzscripttextsize == 0)
-      ep.setempty();
-    else
-      ep.setnumber(Dzscripttextsize);
-    return true;
-
-  // Editing and selection.
-  case P_TOOL: {
-    size_t t = Dztool < NT_MESSAGE_FIRST ? Dztool : 0;
-    settext(ep, std::string(Dznametable[t]) + " tool");
-    return true;
-  }
-  case P_SELECTIONMODE:
-    setcstring(ep, Dznametable[Dzselectionmode ? 124 : 125]);
-    return true;
-
-  // Paint tools.
-  case P_PENWIDTH:
-  case P_PENHEIGHT:
-  case P_LINESIZE:
-    ep.setinteger(Dzlinesize == 0 ? 1 : Dzlinesize);
-    return true;
-  case P_PENPATTERN:
-    ep.setinteger((int32_t)patternnumber(Dzpenpatternid));
-    return true;
-  case P_BRUSHPATTERN:
-    ep.setinteger((int32_t)patternnumber(Dzbrushpatternid));
-    return true;
-  case P_BRUSH:
-    ep.setinteger((int32_t)shapenumber(Dzbrush));
-    return true;
-  case P_ERASER:
-    ep.setinteger((int32_t)shapenumber(Dzeraser));
-    return true;
-  case P_SPRAY:
-    ep.setinteger((int32_t)shapenumber(Dzspray));
-    return true;
-  case P_POLYSIDES:
-    ep.setinteger(Dzpolysides);
-    return true;
-  case P_SLICES:
-    ep.setinteger(Dzslices);
-    return true;
-  case P_STARTANGLE:
-    ep.setinteger(Dzstartangle);
-    return true;
-  case P_ARCANGLE:
-    ep.setinteger(Dzarcangle);
-    return true;
-  case P_DASHES: {
-    ep.setempty();
-    for (size_t i = 0; i < Dzdashes.size(); i++)
-      ep.appendinteger(Dzdashes[i], SEP_COMMA, i == 0);
-    return true;
-  }
-  case P_JPEGQUALITY:
-    ep.setinteger(Dzjpegquality);
-    return true;
-  case P_PAINTCOMPRESSION:
-    setcstring(ep, Dzpaintcompression == 4   ? "gif"
-                   : Dzpaintcompression == 5 ? "jpeg"
-                   : Dzpaintcompression == 7 ? "png"
-                                             : "rle");
-    return true;
-
-  // Debugger.
-  case P_TRACESTACK:
-    objectname(stackobject(Dztracestack), P_NAME, ep, effective);
-    return true;
-  case P_BREAKPOINTS: {
-    ep.setempty();
-    bool first = true;
-    for (uint16_t i = 0; i < Dznbreakpoints; i++) {
-      if (Dzbreakpoints[i].object == nullptr)
-        continue;
-      DzValueHolder child;
-      child.copycontext(ep);
-      longid(Dzbreakpoints[i].object, child);
-      ep.append(child.text, SEP_LINE, first);
-      snprintf(buf, sizeof buf, "%u", (unsigned)Dzbreakpoints[i].line);
-      ep.append(DzSlice::fromcstr(buf), SEP_COMMA);
-      first = false;
-    }
-    return true;
-  }
-  case P_DEBUGCONTEXT:
-    ep.setempty();
-    if (Dzdebugcontext >= 0 && Dzdebugcontext < (int16_t)Dznexeccontexts)
-      contextline(ep, Dzexeccontexts[Dzdebugcontext], true);
-    return true;
-  case P_EXECUTIONCONTEXTS: {
-    uint16_t saved = ep.line;
-    ep.line = line;
-    bool pushed = dbg_pushcontext(ep);
-    // The lines are built in a separate holder: ep is one of the points.
-    DzValueHolder out;
-    out.copycontext(ep);
-    out.setempty();
-    for (uint16_t i = 0; i < Dznexeccontexts; i++)
-      contextline(out, Dzexeccontexts[i], i == 0);
-    if (pushed)
-      dbg_popcontext();
-    ep.line = saved;
-    ep.copystring(out.text.ptr, out.text.len);
-    return true;
-  }
-  case P_WATCHEDVARIABLES: {
-    ep.setempty();
-    bool first = true;
-    for (const DzWatchedVar &w : Dzwatchedvars) {
-      DzValueHolder child;
-      child.copycontext(ep);
-      longid(w.object, child);
-      ep.append(child.text, SEP_LINE, first);
-      ep.append(DzSlice(w.handlername.data(), (uint32_t)w.handlername.size()),
-                SEP_COMMA);
-      ep.append(DzSlice(w.varname.data(), (uint32_t)w.varname.size()),
-                SEP_COMMA);
-      if (!w.condition.empty())
-        ep.append(DzSlice(w.condition.data(), (uint32_t)w.condition.size()),
-                  SEP_COMMA);
-      first = false;
-    }
-    return true;
-  }
-
-  // Data exchange.
-  case P_DIALOGDATA:
-    if (Dzdialogdatavar == nullptr) {
-      ep.setempty();
-      return true;
-    }
-    Dzdialogdatavar->fetch(ep, false);
-    return true;
-  case P_DRAGDATA:
-  case P_CLIPBOARDDATA: {
-    std::string type;
-    if (key != nullptr) {
-      if (!key->eval(ep)) {
-        Dzexecerrors.addexecerror(EE_PROPERTY_KEY, line, column);
-        return false;
-      }
-      type = valuestring(ep);
-    }
-    ep.setempty();
-    return Dzclipboardservice->dataget(
-        (uint16_t)which, DzSlice(type.data(), (uint32_t)type.size()), ep);
-  }
-  default:
-    break;
-  }
-  if (which >= P_PRINTCARDBORDERS && which <= P_PRINTTEXTSTYLE) {
-    ep.setempty();
-    return Dzprinterservice->printerget((uint16_t)which, ep);
-  }
+// Properties that always read the same.
+bool getfalse(DzProperty &, DzValueHolder &ep) {
+  setcstring(ep, "false");
+  return true;
+}
+bool gettrue(DzProperty &, DzValueHolder &ep) {
+  setcstring(ep, "true");
+  return true;
+}
+bool getempty(DzProperty &, DzValueHolder &ep) {
   ep.setempty();
   return true;
 }
+
+// The running handler's own properties: they live in its holder.
+bool getcasesensitive(DzProperty &, DzValueHolder &ep) {
+  setboolean(ep, ep.casesensitive);
+  return true;
+}
+bool getcenturycutoff(DzProperty &, DzValueHolder &ep) {
+  ep.setnumber(ep.centurycutoff);
+  return true;
+}
+bool getconvertoctals(DzProperty &, DzValueHolder &ep) {
+  setboolean(ep, ep.convertoctals);
+  return true;
+}
+bool getitemdelimiter(DzProperty &, DzValueHolder &ep) {
+  char c = ep.itemdelimiter;
+  ep.copystring(&c, 1);
+  return true;
+}
+bool getcolumndelimiter(DzProperty &, DzValueHolder &ep) {
+  char c = ep.columndelimiter;
+  ep.copystring(&c, 1);
+  return true;
+}
+bool getlinedelimiter(DzProperty &, DzValueHolder &ep) {
+  char c = ep.linedelimiter;
+  ep.copystring(&c, 1);
+  return true;
+}
+bool getnumberformat(DzProperty &, DzValueHolder &ep) {
+  util_numberformat_to_text(ep, ep.nfwidth, ep.nfmaxdecimals, ep.nfmindecimals);
+  return true;
+}
+bool getwholematches(DzProperty &, DzValueHolder &ep) {
+  setboolean(ep, ep.wholematches);
+  return true;
+}
+bool getusesystemdate(DzProperty &, DzValueHolder &ep) {
+  setboolean(ep, ep.usesystemdate);
+  return true;
+}
+bool getuseunicode(DzProperty &, DzValueHolder &ep) {
+  setboolean(ep, ep.useunicode);
+  return true;
+}
+
+// Stacks, menus and libraries.
+bool getdefaultstack(DzProperty &p, DzValueHolder &ep) {
+  objectname(stackobject(Dzdefaultstack), P_NAME, ep, p.effective);
+  return true;
+}
+bool geteditbackground(DzProperty &, DzValueHolder &ep) {
+  if (Dzdefaultstack == nullptr) {
+    setboolean(ep, false);
+    return true;
+  }
+  return Dzdefaultstack->getprop(0, P_EDITBACKGROUND, ep, DzSlice(), false) ==
+         ES_NORMAL;
+}
+bool getdefaultmenubar(DzProperty &p, DzValueHolder &ep) {
+  objectname(Dzdefaultmenubar, P_NAME + P_LONG, ep, p.effective);
+  return true;
+}
+bool getmenubar(DzProperty &p, DzValueHolder &ep) {
+  objectname(Dzmenubar, P_NAME + P_LONG, ep, p.effective);
+  return true;
+}
+bool getstacksinuse(DzProperty &p, DzValueHolder &ep) {
+  ep.setempty();
+  bool first = true;
+  for (size_t i = Dzstacksinuse.size(); i-- > 0;) {
+    DzValueHolder child;
+    child.copycontext(ep);
+    objectname(stackobject(Dzstacksinuse[i]), P_NAME + P_SHORT, child,
+               p.effective);
+    valuetext(child);
+    ep.append(child.text, SEP_LINE, first);
+    first = false;
+  }
+  return true;
+}
+bool getrecentcards(DzProperty &p, DzValueHolder &ep) {
+  ep.setempty();
+  Dzstackservice->recentcards((uint16_t)p.which, ep);
+  return true;
+}
+
+// Locks and timing.
+bool getlockscreen(DzProperty &, DzValueHolder &ep) {
+  setboolean(ep, Dzlockscreen > 0);
+  return true;
+}
+bool getcursor(DzProperty &, DzValueHolder &ep) {
+  if (Dzcursorset)
+    ep.setinteger((int32_t)Dzcursorid);
+  else
+    ep.setempty();
+  return true;
+}
+bool getdefaultcursor(DzProperty &, DzValueHolder &ep) {
+  if (Dzdefaultcursorset)
+    ep.setinteger((int32_t)Dzdefaultcursorid);
+  else
+    ep.setempty();
+  return true;
+}
+bool getidlerate(DzProperty &, DzValueHolder &ep) {
+  ep.setinteger((int32_t)Dzidlerate);
+  return true;
+}
+bool getidleticks(DzProperty &, DzValueHolder &ep) {
+  ep.setinteger((int32_t)(Dzidlerate * 60 / 1000));
+  return true;
+}
+bool getrecursionlimit(DzProperty &, DzValueHolder &ep) {
+  ep.setunsigned(Dzrecursionlimit);
+  return true;
+}
+bool getacceptdrop(DzProperty &, DzValueHolder &ep) {
+  setboolean(ep, Dzscreen != nullptr && Dzscreen->dropaccepted != 0);
+  return true;
+}
+bool getrandomseed(DzProperty &, DzValueHolder &ep) {
+  ep.setnumber(Dzrandomseed);
+  return true;
+}
+
+// Sound and recording.
+bool getbeep(DzProperty &p, DzValueHolder &ep) {
+  ep.setempty();
+  if (Dzscreen != nullptr)
+    Dzscreen->getbeep((uint16_t)p.which, ep);
+  return true;
+}
+bool getrecording(DzProperty &, DzValueHolder &ep) {
+  setboolean(ep, Dzrecording);
+  return true;
+}
+bool getrecordrate(DzProperty &, DzValueHolder &ep) {
+  ep.setnumber(Dzrecordrate);
+  return true;
+}
+bool getrecordchannels(DzProperty &, DzValueHolder &ep) {
+  ep.setnumber(Dzrecordchannels);
+  return true;
+}
+bool getrecordsamplesize(DzProperty &, DzValueHolder &ep) {
+  ep.setnumber(Dzrecordsamplesize);
+  return true;
+}
+bool getrecordcompression(DzProperty &, DzValueHolder &ep) {
+  ep.copystring(Dzrecordcompression, 4);
+  return true;
+}
+bool getrecordformat(DzProperty &, DzValueHolder &ep) {
+  setcstring(ep, Dzrecordformat == 13   ? "aiff"
+                 : Dzrecordformat == 14 ? "wave"
+                 : Dzrecordformat == 15 ? "ulaw"
+                                        : "movie");
+  return true;
+}
+bool getrecordinput(DzProperty &, DzValueHolder &ep) {
+  ep.copystring(Dzrecordinput, 4);
+  return true;
+}
+
+// Files, processes and network.
+bool getdefaultfolder(DzProperty &, DzValueHolder &ep) {
+  settext(ep, sys_getcurdir());
+  return true;
+}
+bool getumask(DzProperty &, DzValueHolder &ep) {
+  ep.setinteger(sys_getumask());
+  return true;
+}
+bool getfiletype(DzProperty &, DzValueHolder &ep) {
+  setcstring(ep, Dzfiletype);
+  return true;
+}
+bool getstackfileversion(DzProperty &, DzValueHolder &ep) {
+  char buf[64];
+  uint32_t v = Dzstackfileversion;
+  int n = snprintf(buf, sizeof buf, "%u.%u", v / 1000, (v % 1000) / 100);
+  if (v % 100 != 0)
+    snprintf(buf + n, sizeof buf - n, ".%u", (v % 100) / 10);
+  setcstring(ep, buf);
+  return true;
+}
+bool getsecuremode(DzProperty &, DzValueHolder &ep) {
+  setboolean(ep, Dzsecuremode);
+  return true;
+}
+bool getproxy(DzProperty &p, DzValueHolder &ep) {
+  const std::string &host = p.which == P_FTPPROXY ? Dzftpproxy : Dzhttpproxy;
+  uint16_t port = p.which == P_FTPPROXY ? Dzftpproxyport : Dzhttpproxyport;
+  if (host.empty())
+    ep.setempty();
+  else
+    settext(ep, host + ":" + std::to_string(port));
+  return true;
+}
+bool getsockettimeoutinterval(DzProperty &, DzValueHolder &ep) {
+  ep.setnumber(Dzsockettimeout * 1000.0);
+  return true;
+}
+bool getaddress(DzProperty &, DzValueHolder &ep) {
+  setcstring(ep, sys_getaddress());
+  return true;
+}
+
+// Display and appearance.
+bool getcolormap(DzProperty &, DzValueHolder &ep) {
+  setcstring(ep, "fixed");
+  return true;
+}
+bool getlookandfeel(DzProperty &, DzValueHolder &ep) {
+  setcstring(ep, Dznametable[Dzlookandfeel == 4   ? 108
+                             : Dzlookandfeel == 5 ? 110
+                                                  : 109]);
+  return true;
+}
+bool getscreenmouseloc(DzProperty &, DzValueHolder &ep) {
+  int16_t x = 0, y = 0;
+  if (Dzscreen != nullptr)
+    Dzscreen->querymouse(x, y);
+  char buf[64];
+  snprintf(buf, sizeof buf, "%d,%d", x, y);
+  setcstring(ep, buf);
+  return true;
+}
+bool getscreengamma(DzProperty &, DzValueHolder &ep) {
+  ep.setnumber(Dzscreengamma);
+  return true;
+}
+bool getbuffermode(DzProperty &, DzValueHolder &ep) {
+  uint16_t depth = Dzscreen != nullptr ? Dzscreen->getdepth() : 0;
+  setcstring(ep, depth == 1    ? "bw"
+                 : depth == 2  ? "4"
+                 : depth == 4  ? "16"
+                 : depth == 8  ? "256"
+                 : depth == 16 ? "thousands"
+                               : "millions");
+  return true;
+}
+bool getbackdrop(DzProperty &, DzValueHolder &ep) {
+  if (Dzbackdrop.empty())
+    setcstring(ep, "none");
+  else
+    settext(ep, Dzbackdrop);
+  return true;
+}
+bool getcolorworld(DzProperty &, DzValueHolder &ep) {
+  setboolean(ep, Dzscreen != nullptr && Dzscreen->getdepth() >= 2);
+  return true;
+}
+bool getwindowboundingrect(DzProperty &, DzValueHolder &ep) {
+  const DzRect &r = Dzwindowboundingrect;
+  char buf[64];
+  snprintf(buf, sizeof buf, "%d,%d,%d,%d", r.x, r.y, r.x + r.width,
+           r.y + r.height);
+  setcstring(ep, buf);
+  return true;
+}
+bool getscripttextsize(DzProperty &, DzValueHolder &ep) {
+  if (Dzscripttextsize == 0)
+    ep.setempty();
+  else
+    ep.setnumber(Dzscripttextsize);
+  return true;
+}
+
+// Editing and selection.
+bool gettool(DzProperty &, DzValueHolder &ep) {
+  size_t t = Dztool < NT_MESSAGE_FIRST ? Dztool : 0;
+  settext(ep, std::string(Dznametable[t]) + " tool");
+  return true;
+}
+bool getselectionmode(DzProperty &, DzValueHolder &ep) {
+  setcstring(ep, Dznametable[Dzselectionmode ? 124 : 125]);
+  return true;
+}
+
+// Paint tools.
+bool getlinesize(DzProperty &, DzValueHolder &ep) {
+  ep.setinteger(Dzlinesize == 0 ? 1 : Dzlinesize);
+  return true;
+}
+bool getpenpattern(DzProperty &, DzValueHolder &ep) {
+  ep.setinteger((int32_t)patternnumber(Dzpenpatternid));
+  return true;
+}
+bool getbrushpattern(DzProperty &, DzValueHolder &ep) {
+  ep.setinteger((int32_t)patternnumber(Dzbrushpatternid));
+  return true;
+}
+bool getbrush(DzProperty &, DzValueHolder &ep) {
+  ep.setinteger((int32_t)shapenumber(Dzbrush));
+  return true;
+}
+bool geteraser(DzProperty &, DzValueHolder &ep) {
+  ep.setinteger((int32_t)shapenumber(Dzeraser));
+  return true;
+}
+bool getspray(DzProperty &, DzValueHolder &ep) {
+  ep.setinteger((int32_t)shapenumber(Dzspray));
+  return true;
+}
+bool getpolysides(DzProperty &, DzValueHolder &ep) {
+  ep.setinteger(Dzpolysides);
+  return true;
+}
+bool getslices(DzProperty &, DzValueHolder &ep) {
+  ep.setinteger(Dzslices);
+  return true;
+}
+bool getstartangle(DzProperty &, DzValueHolder &ep) {
+  ep.setinteger(Dzstartangle);
+  return true;
+}
+bool getarcangle(DzProperty &, DzValueHolder &ep) {
+  ep.setinteger(Dzarcangle);
+  return true;
+}
+bool getdashes(DzProperty &, DzValueHolder &ep) {
+  ep.setempty();
+  for (size_t i = 0; i < Dzdashes.size(); i++)
+    ep.appendinteger(Dzdashes[i], SEP_COMMA, i == 0);
+  return true;
+}
+bool getjpegquality(DzProperty &, DzValueHolder &ep) {
+  ep.setinteger(Dzjpegquality);
+  return true;
+}
+bool getpaintcompression(DzProperty &, DzValueHolder &ep) {
+  setcstring(ep, Dzpaintcompression == 4   ? "gif"
+                 : Dzpaintcompression == 5 ? "jpeg"
+                 : Dzpaintcompression == 7 ? "png"
+                                           : "rle");
+  return true;
+}
+
+// Debugger.
+bool gettracestack(DzProperty &p, DzValueHolder &ep) {
+  objectname(stackobject(Dztracestack), P_NAME, ep, p.effective);
+  return true;
+}
+bool getbreakpoints(DzProperty &, DzValueHolder &ep) {
+  ep.setempty();
+  bool first = true;
+  for (uint16_t i = 0; i < Dznbreakpoints; i++) {
+    if (Dzbreakpoints[i].object == nullptr)
+      continue;
+    DzValueHolder child;
+    child.copycontext(ep);
+    longid(Dzbreakpoints[i].object, child);
+    ep.append(child.text, SEP_LINE, first);
+    char buf[16];
+    snprintf(buf, sizeof buf, "%u", (unsigned)Dzbreakpoints[i].line);
+    ep.append(DzSlice::fromcstr(buf), SEP_COMMA);
+    first = false;
+  }
+  return true;
+}
+bool getdebugcontext(DzProperty &, DzValueHolder &ep) {
+  ep.setempty();
+  if (Dzdebugcontext >= 0 && Dzdebugcontext < (int16_t)Dznexeccontexts)
+    contextline(ep, Dzexeccontexts[Dzdebugcontext], true);
+  return true;
+}
+bool getexecutioncontexts(DzProperty &p, DzValueHolder &ep) {
+  uint16_t saved = ep.line;
+  ep.line = p.line;
+  bool pushed = dbg_pushcontext(ep);
+  // The lines are built in a separate holder: ep is one of the points.
+  DzValueHolder out;
+  out.copycontext(ep);
+  out.setempty();
+  for (uint16_t i = 0; i < Dznexeccontexts; i++)
+    contextline(out, Dzexeccontexts[i], i == 0);
+  if (pushed)
+    dbg_popcontext();
+  ep.line = saved;
+  ep.copystring(out.text.ptr, out.text.len);
+  return true;
+}
+bool getwatchedvariables(DzProperty &, DzValueHolder &ep) {
+  ep.setempty();
+  bool first = true;
+  for (const DzWatchedVar &w : Dzwatchedvars) {
+    DzValueHolder child;
+    child.copycontext(ep);
+    longid(w.object, child);
+    ep.append(child.text, SEP_LINE, first);
+    ep.append(DzSlice(w.handlername.data(), (uint32_t)w.handlername.size()),
+              SEP_COMMA);
+    ep.append(DzSlice(w.varname.data(), (uint32_t)w.varname.size()), SEP_COMMA);
+    if (!w.condition.empty())
+      ep.append(DzSlice(w.condition.data(), (uint32_t)w.condition.size()),
+                SEP_COMMA);
+    first = false;
+  }
+  return true;
+}
+
+// Data exchange.
+bool getdialogdata(DzProperty &, DzValueHolder &ep) {
+  if (Dzdialogdatavar == nullptr) {
+    ep.setempty();
+    return true;
+  }
+  Dzdialogdatavar->fetch(ep, false);
+  return true;
+}
+// dragData and clipboardData with their optional [type].
+bool getdata(DzProperty &p, DzValueHolder &ep) {
+  std::string type;
+  if (p.key != nullptr) {
+    if (!p.key->eval(ep)) {
+      Dzexecerrors.addexecerror(EE_PROPERTY_KEY, p.line, p.column);
+      return false;
+    }
+    type = valuestring(ep);
+  }
+  ep.setempty();
+  return Dzclipboardservice->dataget(
+      (uint16_t)p.which, DzSlice(type.data(), (uint32_t)type.size()), ep);
+}
+
+// The printer's properties.
+bool getprinter(DzProperty &p, DzValueHolder &ep) {
+  ep.setempty();
+  return Dzprinterservice->printerget((uint16_t)p.which, ep);
+}
+
+}  // namespace
 
 // ---- The adjective function forms ------------------------------------------
 
@@ -1070,7 +971,7 @@ bool DzProperty::evalfunction(DzValueHolder &ep) {
   }
 }
 
-// ---- Setting ------------------------------------------------------------------
+// ---- Setting ----------------------------------------------------------------
 
 namespace {
 
@@ -1306,444 +1207,766 @@ void setwatchedvariables(DzValueHolder &ep) {
   }
 }
 
-}  // namespace
+// The setters of the rows below.
 
-bool DzProperty::setglobal(DzValueHolder &ep) {
-  if (const DzBoolRow *r = FINDROW(boolrows, which)) {
-    if (which == P_LOCKERRORDIALOGS)
-      Dzerrordialogtarget = ep.object;
-    bool b;
-    if (!ep.getboolean(b, line, column, EE_GPROP_BOOLEAN))
-      return false;
-    *r->store = b;
-    if (which == P_LOCKCOLORMAP && Dzscreen != nullptr)
-      Dzscreen->applycolormaplock();
-    else if (which == P_LOCKCURSOR && !b)
-      util_update_cursor(ep.object != nullptr ? ep.object->getstack()
-                                              : Dzdefaultstack,
-                         true);
-    else if (which == P_LOCKMENUS && Dzscreen != nullptr)
-      Dzscreen->updatemenubar(true);
-    return true;
-  }
-  if (const DzShortRow *r = FINDROW(shortrows, which)) {
-    uint16_t v;
-    if (!ep.getuint16(v, line, column, r->error))
-      return false;
-    if (r->atleastone && v == 0)
-      v = 1;
-    *r->store = v;
-    return true;
-  }
-  if (const DzTextRow *r = FINDROW(textrows, which)) {
-    *r->store = valuestring(ep);
-    return true;
-  }
-  if (const DzColorRow *r = FINDROW(colorrows, which))
-    return setcolorprop(*r->store, *this, ep);
-  if (const DzFixedRow *r = FINDROW(fixedrows, which)) {
-    if (which == P_USERMODIFY) {
-      bool b;
-      if (!ep.getboolean(b, line, column, EE_GPROP_BOOLEAN))
-        return false;
-      Dzusermodify = b;
-    }
-    (void)r;
-    return true;
-  }
+// Plain properties kept in one global each.
+template <bool *store> bool setbool(DzProperty &p, DzValueHolder &ep) {
   bool b;
-  uint16_t u16;
-  uint32_t u32;
-  int32_t i32;
-  double d;
-  switch (which) {
-  // The running handler's own properties: they live in its holder.
+  if (!ep.getboolean(b, p.line, p.column, EE_GPROP_BOOLEAN))
+    return false;
+  *store = b;
+  return true;
+}
+// A 16-bit number with its error; atleastone stores 0 as 1.
+template <uint16_t *store, uint16_t error, bool atleastone>
+bool setshort(DzProperty &p, DzValueHolder &ep) {
+  uint16_t v;
+  if (!ep.getuint16(v, p.line, p.column, error))
+    return false;
+  if (atleastone && v == 0)
+    v = 1;
+  *store = v;
+  return true;
+}
+template <std::string *store> bool setstring(DzProperty &, DzValueHolder &ep) {
+  *store = valuestring(ep);
+  return true;
+}
+template <DzNamedColor *store> bool setcolor(DzProperty &p, DzValueHolder &ep) {
+  return setcolorprop(*store, p, ep);
+}
+
+// Locks whose change the engine acts on at once.
+bool setlockerrordialogs(DzProperty &p, DzValueHolder &ep) {
+  Dzerrordialogtarget = ep.object;
+  return setbool<&Dzlockerrordialogs>(p, ep);
+}
+bool setlockcolormap(DzProperty &p, DzValueHolder &ep) {
+  if (!setbool<&Dzlockcolormap>(p, ep))
+    return false;
+  if (Dzscreen != nullptr)
+    Dzscreen->applycolormaplock();
+  return true;
+}
+bool setlockcursor(DzProperty &p, DzValueHolder &ep) {
+  if (!setbool<&Dzlockcursor>(p, ep))
+    return false;
+  if (!Dzlockcursor)
+    util_update_cursor(
+        ep.object != nullptr ? ep.object->getstack() : Dzdefaultstack, true);
+  return true;
+}
+bool setlockmenus(DzProperty &p, DzValueHolder &ep) {
+  if (!setbool<&Dzlockmenus>(p, ep))
+    return false;
+  if (Dzscreen != nullptr)
+    Dzscreen->updatemenubar(true);
+  return true;
+}
+// userModify takes a boolean but always reads true.
+bool setusermodify(DzProperty &p, DzValueHolder &ep) {
+  return setbool<&Dzusermodify>(p, ep);
+}
+
+// The running handler's own properties: they live in its holder.
+bool sethandlerflag(DzProperty &p, DzValueHolder &ep) {
+  bool b;
+  if (!ep.getboolean(b, p.line, p.column, EE_GPROP_BOOLEAN))
+    return false;
+  switch (p.which) {
   case P_CASESENSITIVE:
+    ep.casesensitive = b;
+    break;
   case P_CONVERTOCTALS:
+    ep.convertoctals = b;
+    break;
   case P_WHOLEMATCHES:
+    ep.wholematches = b;
+    break;
   case P_USEUNICODE:
-  case P_USESYSTEMDATE:
-    if (!ep.getboolean(b, line, column, EE_GPROP_BOOLEAN))
-      return false;
-    if (which == P_CASESENSITIVE)
-      ep.casesensitive = b;
-    else if (which == P_CONVERTOCTALS)
-      ep.convertoctals = b;
-    else if (which == P_WHOLEMATCHES)
-      ep.wholematches = b;
-    else if (which == P_USEUNICODE)
-      ep.useunicode = b;
-    else
-      ep.usesystemdate = b;
-    return true;
-  case P_CENTURYCUTOFF:
-    if (!ep.getuint16(u16, line, column, EE_GPROP_CENTURYCUTOFF))
-      return false;
-    ep.centurycutoff = (int16_t)u16;
-    return true;
-  case P_ITEMDELIMITER:
-    return ep.setitemdelimiter(line, column);
-  case P_COLUMNDELIMITER:
-    return ep.setcolumndelimiter(line, column);
-  case P_LINEDELIMITER:
-    return ep.setlinedelimiter(line, column);
-  case P_NUMBERFORMAT:
-    valuetext(ep);
-    ep.setnumberformat();
-    return true;
-
-  // Properties that cannot be set.
-  case P_EXECUTIONCONTEXTS:
-  case P_ADDRESS:
-  case P_STACKSINUSE:
-  case P_RECENTCARDS:
-  case P_RECENTNAMES:
-    errorwithvalue(EE_PROPERTY_CANT_SET, ep, line, column);
-    return false;
-
-  // Accepted and ignored.
-  case P_BUFFERMODE:
-  case P_COLORWORLD:
-  case P_MENUBAR:
-    return true;
-
-  // Stacks and menus.
-  case P_DEFAULTSTACK: {
-    DzStack *s = findstack(valuetext(ep));
-    if (s == nullptr) {
-      errorwithvalue(EE_GPROP_DEFAULTSTACK, ep, line, column);
-      return false;
-    }
-    Dzdefaultstack = s;
-    Dztopstack = s;
-    return true;
-  }
-  case P_EDITBACKGROUND:
-    if (Dzdefaultstack == nullptr)
-      return true;
-    return Dzdefaultstack->setprop(0, P_EDITBACKGROUND, ep, DzSlice(),
-                                   DzSlice(), false) == ES_NORMAL;
-  case P_DEFAULTMENUBAR:
-    // Groups are looked up by name in the default stack once the stack
-    // offers that lookup; until then no group can be named.
-    errorwithvalue(EE_GPROP_DEFAULTMENUBAR, ep, line, column);
-    return false;
-
-  // Locks.
-  case P_LOCKSCREEN:
-    if (!ep.getboolean(b, line, column, EE_GPROP_BOOLEAN))
-      return false;
-    if (b)
-      Dzlockscreen++;
-    else if (Dzlockscreen > 0)
-      Dzlockscreen--;
-    return true;
-
-  // Cursor, input and timing.
-  case P_CURSOR:
-  case P_DEFAULTCURSOR:
-    return setcursorprop(*this, ep);
-  case P_IDLERATE:
-    if (!ep.getuint16(u16, line, column, EE_GPROP_IDLERATE))
-      return false;
-    Dzidlerate = u16 == 0 ? 1 : u16;
-    return true;
-  case P_IDLETICKS:
-    if (!ep.getuint16(u16, line, column, EE_GPROP_IDLERATE))
-      return false;
-    Dzidlerate = (uint32_t)u16 * 1000 / 60;
-    if (Dzidlerate == 0)
-      Dzidlerate = 1;
-    return true;
-  case P_RECURSIONLIMIT: {
-    if (!ep.getunsigned(u32, line, column, EE_GPROP_NUMBER))
-      return false;
-    char here;
-    uintptr_t base = (uintptr_t)Dzstackbase;
-    uintptr_t now = (uintptr_t)&here;
-    uint64_t used = base > now ? (uint64_t)(base - now) : 0;
-    if ((uint64_t)u32 < used * 3)
-      u32 = used * 3 > UINT32_MAX ? UINT32_MAX : (uint32_t)(used * 3);
-    Dzrecursionlimit = u32;
-    return true;
-  }
-  case P_ACCEPTDROP:
-    if (!ep.getboolean(b, line, column, EE_GPROP_BOOLEAN))
-      return false;
-    if (Dzscreen != nullptr)
-      Dzscreen->dropaccepted = b;
-    return true;
-  case P_RANDOMSEED:
-    if (!ep.getinteger(i32, line, column, EE_GPROP_RANDOMSEED))
-      return false;
-    Dzrandomseed = i32;
-    util_seed_random();
-    return true;
-
-  // Sound and recording.
-  case P_BEEPLOUDNESS:
-  case P_BEEPPITCH:
-  case P_BEEPDURATION:
-    if (!ep.getinteger(i32, line, column, EE_GPROP_BEEP))
-      return false;
-    if (Dzscreen != nullptr)
-      Dzscreen->setbeep((uint16_t)which, i32);
-    return true;
-  case P_PLAYLOUDNESS:
-  case P_PLAYDESTINATION:
-    // Handed to the template audio clip once audio clips exist.
-    return true;
-  case P_RECORDING:
-    // Kept nowhere: false stops a recording, and none can run here.
-    return ep.getboolean(b, line, column, EE_GPROP_BOOLEAN);
-  case P_RECORDRATE:
-    if (!ep.getreal(d, line, column, EE_GPROP_NUMBER))
-      return false;
-    Dzrecordrate = snaprate(d);
-    return true;
-  case P_RECORDCHANNELS:
-    if (!ep.getuint16(u16, line, column, EE_GPROP_NUMBER))
-      return false;
-    Dzrecordchannels = u16 > 1 ? 2 : 1;
-    return true;
-  case P_RECORDSAMPLESIZE:
-    if (!ep.getuint16(u16, line, column, EE_GPROP_NUMBER))
-      return false;
-    Dzrecordsamplesize = u16 > 8 ? 16 : 8;
-    return true;
-  case P_RECORDCOMPRESSION:
-  case P_RECORDINPUT: {
-    DzSlice s = valuetext(ep);
-    if (s.len != 4) {
-      errorwithvalue(which == P_RECORDINPUT ? EE_GPROP_RECORDINPUT
-                                            : EE_GPROP_RECORDCOMPRESSION,
-                     ep, line, column);
-      return false;
-    }
-    memcpy(which == P_RECORDINPUT ? Dzrecordinput : Dzrecordcompression, s.ptr,
-           4);
-    return true;
-  }
-  case P_RECORDFORMAT: {
-    DzSlice s = valuetext(ep);
-    Dzrecordformat = equalsnocase(s, "aiff")   ? 13
-                     : equalsnocase(s, "wave") ? 14
-                     : equalsnocase(s, "ulaw") ? 15
-                                               : 16;
-    return true;
-  }
-
-  // Files, processes and network.
-  case P_DEFAULTFOLDER:
-    if (!sys_setcurdir(valuestring(ep).c_str()) && Dzresultvar != nullptr)
-      Dzresultvar->setstring(DzSlice::fromcstr("can't open directory"));
-    return true;
-  case P_UMASK:
-    if (!ep.getunsigned(u32, line, column, EE_GPROP_UMASK))
-      return false;
-    sys_umask((uint16_t)(u32 & 0xffff));
-    return true;
-  case P_FILETYPE: {
-    // Type and creator: eight characters at most.
-    std::string s = valuestring(ep);
-    size_t n = s.size() < sizeof Dzfiletype - 1 ? s.size()
-                                                : sizeof Dzfiletype - 1;
-    memcpy(Dzfiletype, s.data(), n);
-    Dzfiletype[n] = '\0';
-    return true;
-  }
-  case P_STACKFILEVERSION:
-    return setstackfileversion(*this, ep);
-  case P_SECUREMODE:
-    Dzsecuremode = true;
-    return true;
-  case P_FTPPROXY:
-    setproxy(Dzftpproxy, Dzftpproxyport, valuestring(ep));
-    return true;
-  case P_HTTPPROXY: {
-    std::string s = valuestring(ep);
-    if (s.compare(0, 7, "http://") == 0)
-      s.erase(0, 7);
-    setproxy(Dzhttpproxy, Dzhttpproxyport, s);
-    return true;
-  }
-  case P_SOCKETTIMEOUTINTERVAL:
-    if (!ep.getreal(d, line, column, EE_GPROP_SOCKETTIMEOUT))
-      return false;
-    Dzsockettimeout = d < 1.0 ? 0.001 : d / 1000.0;
-    return true;
-
-  // Display and appearance.
-  case P_COLORMAP:
-    // The display keeps no palette of its own to change.
-    return true;
-  case P_LOOKANDFEEL:
-    setlookandfeel(ep);
-    return true;
-  case P_SCREENMOUSELOC: {
-    int16_t x, y;
-    if (!util_text_to_point(valuetext(ep), x, y)) {
-      errorwithvalue(EE_GPROP_SCREENMOUSELOC, ep, line, column);
-      return false;
-    }
-    if (Dzscreen != nullptr)
-      Dzscreen->setmouse(x, y);
-    return true;
-  }
-  case P_SCREENGAMMA:
-    if (!ep.getreal(d, line, column, EE_GPROP_NUMBER))
-      return false;
-    Dzscreengamma = d;
-    return true;
-  case P_BACKDROP:
-    setbackdrop(ep);
-    return true;
-  case P_WINDOWBOUNDINGRECT: {
-    int16_t l, t, r, bo;
-    if (!util_text_to_rect(valuetext(ep), l, t, r, bo)) {
-      errorwithvalue(EE_GPROP_WINDOWRECT, ep, line, column);
-      return false;
-    }
-    Dzwindowboundingrect.x = l;
-    Dzwindowboundingrect.y = t;
-    Dzwindowboundingrect.width = r - l < 1 ? 1 : (uint16_t)(r - l);
-    Dzwindowboundingrect.height = bo - t < 1 ? 1 : (uint16_t)(bo - t);
-    return true;
-  }
-  case P_SCRIPTTEXTSIZE:
-    if (!ep.getuint16(u16, line, column, EE_GPROP_NUMBER))
-      return false;
-    Dzscripttextsize = u16;
-    return true;
-
-  // Editing and selection.
-  case P_TOOL:
-    return settool(*this, ep);
-  case P_SELECTIONMODE:
-    Dzselectionmode = equalsnocase(valuetext(ep), Dznametable[124]);
-    return true;
-
-  // Paint tools.
-  case P_PENWIDTH:
-  case P_PENHEIGHT:
-  case P_LINESIZE:
-    if (!ep.getuint16(u16, line, column, EE_GPROP_LINESIZE))
-      return false;
-    Dzlinesize = u16 == 1 ? 0 : u16;
-    return true;
-  case P_PENPATTERN:
-  case P_BRUSHPATTERN: {
-    bool pen = which == P_PENPATTERN;
-    if (!ep.getunsigned(u32, line, column,
-                        pen ? EE_GPROP_PENPATTERN : EE_GPROP_BRUSHPATTERN))
-      return false;
-    if (u32 <= 299)
-      u32 += 136;
-    (pen ? Dzpenpatternid : Dzbrushpatternid) = u32;
-    // Patterns come from images, which this build cannot look up yet.
-    errorwithvalue(pen ? EE_GPROP_PENPATTERN_IMAGE
-                       : EE_GPROP_BRUSHPATTERN_IMAGE,
-                   ep, line, column);
-    return false;
-  }
-  case P_BRUSH:
-  case P_ERASER:
-  case P_SPRAY:
-    if (!ep.getunsigned(u32, line, column, EE_GPROP_BRUSH))
-      return false;
-    // The shape is made from an image of that id: none can be found yet.
-    errorwithvalue(EE_GPROP_BRUSH_IMAGE, ep, line, column);
-    return false;
-  case P_POLYSIDES:
-    if (!ep.getuint16(u16, line, column, EE_GPROP_POLYSIDES))
-      return false;
-    if (Dzscreen != nullptr && Dzscreen->getmaxpoints() != 0 &&
-        u16 > Dzscreen->getmaxpoints())
-      u16 = Dzscreen->getmaxpoints();
-    Dzpolysides = u16 < 3 ? 3 : u16;
-    return true;
-  case P_SLICES:
-    if (!ep.getuint16(u16, line, column, EE_GPROP_SLICES))
-      return false;
-    Dzslices = u16 < 2 ? 2 : u16;
-    return true;
-  case P_STARTANGLE:
-    if (!ep.getuint16(u16, line, column, EE_GPROP_STARTANGLE))
-      return false;
-    Dzstartangle = u16 % 360;
-    return true;
-  case P_ARCANGLE:
-    if (!ep.getuint16(u16, line, column, EE_GPROP_ARCANGLE))
-      return false;
-    Dzarcangle = u16 % 361;
-    return true;
-  case P_DASHES:
-    return setdashes(*this, ep);
-  case P_JPEGQUALITY:
-    if (!ep.getuint16(u16, line, column, EE_GPROP_NUMBER))
-      return false;
-    Dzjpegquality = u16 > 100 ? 100 : u16;
-    return true;
-  case P_PAINTCOMPRESSION: {
-    DzSlice s = valuetext(ep);
-    Dzpaintcompression = equalsnocase(s, "png")    ? 7
-                         : equalsnocase(s, "jpeg") ? 5
-                         : equalsnocase(s, "gif")  ? 4
-                                                   : 6;
-    return true;
-  }
-
-  // Debugger.
-  case P_TRACESTACK: {
-    DzSlice s = valuetext(ep);
-    if (s.len == 0) {
-      Dztracestack = nullptr;
-      return true;
-    }
-    DzStack *st = findstack(s);
-    if (st == nullptr) {
-      errorwithvalue(EE_GPROP_TRACESTACK, ep, line, column);
-      return false;
-    }
-    Dztracestack = st;
-    return true;
-  }
-  case P_BREAKPOINTS:
-    setbreakpoints(ep);
-    return true;
-  case P_DEBUGCONTEXT:
-    setdebugcontext(ep);
-    return true;
-  case P_WATCHEDVARIABLES:
-    setwatchedvariables(ep);
-    return true;
-
-  // Data exchange.
-  case P_DIALOGDATA:
-    if (Dzdialogdatavar != nullptr)
-      Dzdialogdatavar->set(ep, DzSlice(), false, false, false);
-    return true;
-  case P_DRAGDATA:
-  case P_CLIPBOARDDATA: {
-    std::string type;
-    if (key != nullptr) {
-      DzValueHolder k;
-      k.copycontext(ep);
-      if (!key->eval(k)) {
-        Dzexecerrors.addexecerror(EE_PROPERTY_KEY, line, column);
-        return false;
-      }
-      type = valuestring(k);
-    }
-    return Dzclipboardservice->dataset(
-        (uint16_t)which, DzSlice(type.data(), (uint32_t)type.size()), ep);
-  }
+    ep.useunicode = b;
+    break;
   default:
+    ep.usesystemdate = b;
     break;
   }
-  if (which >= P_PRINTCARDBORDERS && which <= P_PRINTTEXTSTYLE) {
-    valuetext(ep);
-    return Dzprinterservice->printerset((uint16_t)which, ep);
-  }
   return true;
+}
+bool setcenturycutoff(DzProperty &p, DzValueHolder &ep) {
+  uint16_t u16;
+  if (!ep.getuint16(u16, p.line, p.column, EE_GPROP_CENTURYCUTOFF))
+    return false;
+  ep.centurycutoff = (int16_t)u16;
+  return true;
+}
+bool setitemdelimiter(DzProperty &p, DzValueHolder &ep) {
+  return ep.setitemdelimiter(p.line, p.column);
+}
+bool setcolumndelimiter(DzProperty &p, DzValueHolder &ep) {
+  return ep.setcolumndelimiter(p.line, p.column);
+}
+bool setlinedelimiter(DzProperty &p, DzValueHolder &ep) {
+  return ep.setlinedelimiter(p.line, p.column);
+}
+bool setnumberformat(DzProperty &, DzValueHolder &ep) {
+  valuetext(ep);
+  ep.setnumberformat();
+  return true;
+}
+
+// Stacks and menus.
+bool setdefaultstack(DzProperty &p, DzValueHolder &ep) {
+  DzStack *s = findstack(valuetext(ep));
+  if (s == nullptr) {
+    errorwithvalue(EE_GPROP_DEFAULTSTACK, ep, p.line, p.column);
+    return false;
+  }
+  Dzdefaultstack = s;
+  Dztopstack = s;
+  return true;
+}
+bool seteditbackground(DzProperty &, DzValueHolder &ep) {
+  if (Dzdefaultstack == nullptr)
+    return true;
+  return Dzdefaultstack->setprop(0, P_EDITBACKGROUND, ep, DzSlice(), DzSlice(),
+                                 false) == ES_NORMAL;
+}
+bool setdefaultmenubar(DzProperty &p, DzValueHolder &ep) {
+  // Groups are looked up by name in the default stack once the stack
+  // offers that lookup; until then no group can be named.
+  errorwithvalue(EE_GPROP_DEFAULTMENUBAR, ep, p.line, p.column);
+  return false;
+}
+
+// Locks.
+bool setlockscreen(DzProperty &p, DzValueHolder &ep) {
+  bool b;
+  if (!ep.getboolean(b, p.line, p.column, EE_GPROP_BOOLEAN))
+    return false;
+  if (b)
+    Dzlockscreen++;
+  else if (Dzlockscreen > 0)
+    Dzlockscreen--;
+  return true;
+}
+
+// Cursor, input and timing.
+bool setidlerate(DzProperty &p, DzValueHolder &ep) {
+  uint16_t u16;
+  if (!ep.getuint16(u16, p.line, p.column, EE_GPROP_IDLERATE))
+    return false;
+  Dzidlerate = u16 == 0 ? 1 : u16;
+  return true;
+}
+bool setidleticks(DzProperty &p, DzValueHolder &ep) {
+  uint16_t u16;
+  if (!ep.getuint16(u16, p.line, p.column, EE_GPROP_IDLERATE))
+    return false;
+  Dzidlerate = (uint32_t)u16 * 1000 / 60;
+  if (Dzidlerate == 0)
+    Dzidlerate = 1;
+  return true;
+}
+bool setrecursionlimit(DzProperty &p, DzValueHolder &ep) {
+  uint32_t u32;
+  if (!ep.getunsigned(u32, p.line, p.column, EE_GPROP_NUMBER))
+    return false;
+  char here;
+  uintptr_t base = (uintptr_t)Dzstackbase;
+  uintptr_t now = (uintptr_t)&here;
+  uint64_t used = base > now ? (uint64_t)(base - now) : 0;
+  if ((uint64_t)u32 < used * 3)
+    u32 = used * 3 > UINT32_MAX ? UINT32_MAX : (uint32_t)(used * 3);
+  Dzrecursionlimit = u32;
+  return true;
+}
+bool setacceptdrop(DzProperty &p, DzValueHolder &ep) {
+  bool b;
+  if (!ep.getboolean(b, p.line, p.column, EE_GPROP_BOOLEAN))
+    return false;
+  if (Dzscreen != nullptr)
+    Dzscreen->dropaccepted = b;
+  return true;
+}
+bool setrandomseed(DzProperty &p, DzValueHolder &ep) {
+  int32_t i32;
+  if (!ep.getinteger(i32, p.line, p.column, EE_GPROP_RANDOMSEED))
+    return false;
+  Dzrandomseed = i32;
+  util_seed_random();
+  return true;
+}
+
+// Sound and recording.
+bool setbeep(DzProperty &p, DzValueHolder &ep) {
+  int32_t i32;
+  if (!ep.getinteger(i32, p.line, p.column, EE_GPROP_BEEP))
+    return false;
+  if (Dzscreen != nullptr)
+    Dzscreen->setbeep((uint16_t)p.which, i32);
+  return true;
+}
+bool setrecording(DzProperty &p, DzValueHolder &ep) {
+  // Kept nowhere: false stops a recording, and none can run here.
+  bool b;
+  return ep.getboolean(b, p.line, p.column, EE_GPROP_BOOLEAN);
+}
+bool setrecordrate(DzProperty &p, DzValueHolder &ep) {
+  double d;
+  if (!ep.getreal(d, p.line, p.column, EE_GPROP_NUMBER))
+    return false;
+  Dzrecordrate = snaprate(d);
+  return true;
+}
+bool setrecordchannels(DzProperty &p, DzValueHolder &ep) {
+  uint16_t u16;
+  if (!ep.getuint16(u16, p.line, p.column, EE_GPROP_NUMBER))
+    return false;
+  Dzrecordchannels = u16 > 1 ? 2 : 1;
+  return true;
+}
+bool setrecordsamplesize(DzProperty &p, DzValueHolder &ep) {
+  uint16_t u16;
+  if (!ep.getuint16(u16, p.line, p.column, EE_GPROP_NUMBER))
+    return false;
+  Dzrecordsamplesize = u16 > 8 ? 16 : 8;
+  return true;
+}
+// recordCompression and recordInput: four characters.
+bool setrecordcode(DzProperty &p, DzValueHolder &ep) {
+  bool input = p.which == P_RECORDINPUT;
+  DzSlice s = valuetext(ep);
+  if (s.len != 4) {
+    errorwithvalue(input ? EE_GPROP_RECORDINPUT : EE_GPROP_RECORDCOMPRESSION,
+                   ep, p.line, p.column);
+    return false;
+  }
+  memcpy(input ? Dzrecordinput : Dzrecordcompression, s.ptr, 4);
+  return true;
+}
+bool setrecordformat(DzProperty &, DzValueHolder &ep) {
+  DzSlice s = valuetext(ep);
+  Dzrecordformat = equalsnocase(s, "aiff")   ? 13
+                   : equalsnocase(s, "wave") ? 14
+                   : equalsnocase(s, "ulaw") ? 15
+                                             : 16;
+  return true;
+}
+
+// Files, processes and network.
+bool setdefaultfolder(DzProperty &, DzValueHolder &ep) {
+  if (!sys_setcurdir(valuestring(ep).c_str()) && Dzresultvar != nullptr)
+    Dzresultvar->setstring(DzSlice::fromcstr("can't open directory"));
+  return true;
+}
+bool setumask(DzProperty &p, DzValueHolder &ep) {
+  uint32_t u32;
+  if (!ep.getunsigned(u32, p.line, p.column, EE_GPROP_UMASK))
+    return false;
+  sys_umask((uint16_t)(u32 & 0xffff));
+  return true;
+}
+bool setfiletype(DzProperty &, DzValueHolder &ep) {
+  // Type and creator: eight characters at most.
+  std::string s = valuestring(ep);
+  size_t n =
+      s.size() < sizeof Dzfiletype - 1 ? s.size() : sizeof Dzfiletype - 1;
+  memcpy(Dzfiletype, s.data(), n);
+  Dzfiletype[n] = '\0';
+  return true;
+}
+bool setsecuremode(DzProperty &, DzValueHolder &) {
+  Dzsecuremode = true;
+  return true;
+}
+bool setftpproxy(DzProperty &, DzValueHolder &ep) {
+  setproxy(Dzftpproxy, Dzftpproxyport, valuestring(ep));
+  return true;
+}
+bool sethttpproxy(DzProperty &, DzValueHolder &ep) {
+  std::string s = valuestring(ep);
+  if (s.compare(0, 7, "http://") == 0)
+    s.erase(0, 7);
+  setproxy(Dzhttpproxy, Dzhttpproxyport, s);
+  return true;
+}
+bool setsockettimeoutinterval(DzProperty &p, DzValueHolder &ep) {
+  double d;
+  if (!ep.getreal(d, p.line, p.column, EE_GPROP_SOCKETTIMEOUT))
+    return false;
+  Dzsockettimeout = d < 1.0 ? 0.001 : d / 1000.0;
+  return true;
+}
+
+// Display and appearance.
+bool setlookandfeelprop(DzProperty &, DzValueHolder &ep) {
+  setlookandfeel(ep);
+  return true;
+}
+bool setscreenmouseloc(DzProperty &p, DzValueHolder &ep) {
+  int16_t x, y;
+  if (!util_text_to_point(valuetext(ep), x, y)) {
+    errorwithvalue(EE_GPROP_SCREENMOUSELOC, ep, p.line, p.column);
+    return false;
+  }
+  if (Dzscreen != nullptr)
+    Dzscreen->setmouse(x, y);
+  return true;
+}
+bool setscreengamma(DzProperty &p, DzValueHolder &ep) {
+  double d;
+  if (!ep.getreal(d, p.line, p.column, EE_GPROP_NUMBER))
+    return false;
+  Dzscreengamma = d;
+  return true;
+}
+bool setbackdropprop(DzProperty &, DzValueHolder &ep) {
+  setbackdrop(ep);
+  return true;
+}
+bool setwindowboundingrect(DzProperty &p, DzValueHolder &ep) {
+  int16_t l, t, r, bo;
+  if (!util_text_to_rect(valuetext(ep), l, t, r, bo)) {
+    errorwithvalue(EE_GPROP_WINDOWRECT, ep, p.line, p.column);
+    return false;
+  }
+  Dzwindowboundingrect.x = l;
+  Dzwindowboundingrect.y = t;
+  Dzwindowboundingrect.width = r - l < 1 ? 1 : (uint16_t)(r - l);
+  Dzwindowboundingrect.height = bo - t < 1 ? 1 : (uint16_t)(bo - t);
+  return true;
+}
+bool setscripttextsize(DzProperty &p, DzValueHolder &ep) {
+  uint16_t u16;
+  if (!ep.getuint16(u16, p.line, p.column, EE_GPROP_NUMBER))
+    return false;
+  Dzscripttextsize = u16;
+  return true;
+}
+
+// Editing and selection.
+bool setselectionmode(DzProperty &, DzValueHolder &ep) {
+  Dzselectionmode = equalsnocase(valuetext(ep), Dznametable[124]);
+  return true;
+}
+
+// Paint tools.
+bool setlinesize(DzProperty &p, DzValueHolder &ep) {
+  uint16_t u16;
+  if (!ep.getuint16(u16, p.line, p.column, EE_GPROP_LINESIZE))
+    return false;
+  Dzlinesize = u16 == 1 ? 0 : u16;
+  return true;
+}
+// penPattern and brushPattern: the id is kept, but the pattern comes from
+// an image, which this build cannot look up yet.
+bool setpattern(DzProperty &p, DzValueHolder &ep) {
+  bool pen = p.which == P_PENPATTERN;
+  uint32_t u32;
+  if (!ep.getunsigned(u32, p.line, p.column,
+                      pen ? EE_GPROP_PENPATTERN : EE_GPROP_BRUSHPATTERN))
+    return false;
+  if (u32 <= 299)
+    u32 += 136;
+  (pen ? Dzpenpatternid : Dzbrushpatternid) = u32;
+  errorwithvalue(pen ? EE_GPROP_PENPATTERN_IMAGE : EE_GPROP_BRUSHPATTERN_IMAGE,
+                 ep, p.line, p.column);
+  return false;
+}
+// brush, eraser and spray: the shape is made from an image of that id,
+// and none can be found yet.
+bool setshape(DzProperty &p, DzValueHolder &ep) {
+  uint32_t u32;
+  if (!ep.getunsigned(u32, p.line, p.column, EE_GPROP_BRUSH))
+    return false;
+  errorwithvalue(EE_GPROP_BRUSH_IMAGE, ep, p.line, p.column);
+  return false;
+}
+bool setpolysides(DzProperty &p, DzValueHolder &ep) {
+  uint16_t u16;
+  if (!ep.getuint16(u16, p.line, p.column, EE_GPROP_POLYSIDES))
+    return false;
+  if (Dzscreen != nullptr && Dzscreen->getmaxpoints() != 0 &&
+      u16 > Dzscreen->getmaxpoints())
+    u16 = Dzscreen->getmaxpoints();
+  Dzpolysides = u16 < 3 ? 3 : u16;
+  return true;
+}
+bool setslices(DzProperty &p, DzValueHolder &ep) {
+  uint16_t u16;
+  if (!ep.getuint16(u16, p.line, p.column, EE_GPROP_SLICES))
+    return false;
+  Dzslices = u16 < 2 ? 2 : u16;
+  return true;
+}
+bool setstartangle(DzProperty &p, DzValueHolder &ep) {
+  uint16_t u16;
+  if (!ep.getuint16(u16, p.line, p.column, EE_GPROP_STARTANGLE))
+    return false;
+  Dzstartangle = u16 % 360;
+  return true;
+}
+bool setarcangle(DzProperty &p, DzValueHolder &ep) {
+  uint16_t u16;
+  if (!ep.getuint16(u16, p.line, p.column, EE_GPROP_ARCANGLE))
+    return false;
+  Dzarcangle = u16 % 361;
+  return true;
+}
+bool setjpegquality(DzProperty &p, DzValueHolder &ep) {
+  uint16_t u16;
+  if (!ep.getuint16(u16, p.line, p.column, EE_GPROP_NUMBER))
+    return false;
+  Dzjpegquality = u16 > 100 ? 100 : u16;
+  return true;
+}
+bool setpaintcompression(DzProperty &, DzValueHolder &ep) {
+  DzSlice s = valuetext(ep);
+  Dzpaintcompression = equalsnocase(s, "png")    ? 7
+                       : equalsnocase(s, "jpeg") ? 5
+                       : equalsnocase(s, "gif")  ? 4
+                                                 : 6;
+  return true;
+}
+
+// Debugger.
+bool settracestack(DzProperty &p, DzValueHolder &ep) {
+  DzSlice s = valuetext(ep);
+  if (s.len == 0) {
+    Dztracestack = nullptr;
+    return true;
+  }
+  DzStack *st = findstack(s);
+  if (st == nullptr) {
+    errorwithvalue(EE_GPROP_TRACESTACK, ep, p.line, p.column);
+    return false;
+  }
+  Dztracestack = st;
+  return true;
+}
+bool setbreakpointsprop(DzProperty &, DzValueHolder &ep) {
+  setbreakpoints(ep);
+  return true;
+}
+bool setdebugcontextprop(DzProperty &, DzValueHolder &ep) {
+  setdebugcontext(ep);
+  return true;
+}
+bool setwatchedvariablesprop(DzProperty &, DzValueHolder &ep) {
+  setwatchedvariables(ep);
+  return true;
+}
+
+// Data exchange.
+bool setdialogdata(DzProperty &, DzValueHolder &ep) {
+  if (Dzdialogdatavar != nullptr)
+    Dzdialogdatavar->set(ep, DzSlice(), false, false, false);
+  return true;
+}
+// dragData and clipboardData with their optional [type].
+bool setdata(DzProperty &p, DzValueHolder &ep) {
+  std::string type;
+  if (p.key != nullptr) {
+    DzValueHolder k;
+    k.copycontext(ep);
+    if (!p.key->eval(k)) {
+      Dzexecerrors.addexecerror(EE_PROPERTY_KEY, p.line, p.column);
+      return false;
+    }
+    type = valuestring(k);
+  }
+  return Dzclipboardservice->dataset(
+      (uint16_t)p.which, DzSlice(type.data(), (uint32_t)type.size()), ep);
+}
+
+// The printer's properties.
+bool setprinter(DzProperty &p, DzValueHolder &ep) {
+  valuetext(ep);
+  return Dzprinterservice->printerset((uint16_t)p.which, ep);
+}
+
+}  // namespace
+
+// ---- Dispatch ---------------------------------------------------------------
+
+namespace {
+
+using DzGlobalRow = DzPropRow<DzProperty>;
+
+// Rows of properties kept in one global each.
+#define DZ_BOOL(code, g)                                                       \
+  { code, getbool<&g>, setbool<&g>, 0 }
+#define DZ_SHORT(code, g, error, one)                                          \
+  { code, getshort<&g>, setshort<&g, error, one>, 0 }
+#define DZ_STRING(code, g)                                                     \
+  { code, getstring<&g>, setstring<&g>, 0 }
+#define DZ_COLOR(code, g)                                                      \
+  { code, getcolor<&g>, setcolor<&g>, 0 }
+
+// Every engine-wide property. A property without a getter reads empty; one
+// without a setter accepts any value without effect.
+const DzGlobalRow globalrows[] = {
+    // Booleans.
+    {P_LOCKCOLORMAP, getbool<&Dzlockcolormap>, setlockcolormap, 0},
+    {P_LOCKCURSOR, getbool<&Dzlockcursor>, setlockcursor, 0},
+    {P_LOCKERRORDIALOGS, getbool<&Dzlockerrordialogs>, setlockerrordialogs, 0},
+    {P_LOCKMENUS, getbool<&Dzlockmenus>, setlockmenus, 0},
+    DZ_BOOL(P_LOCKMESSAGES, Dzlockmessages),
+    DZ_BOOL(P_LOCKMOVES, Dzlockmoves),
+    DZ_BOOL(P_LOCKRECENT, Dzlockrecent),
+    DZ_BOOL(P_TWELVEHOURTIME, Dztwelvehourtime),
+    DZ_BOOL(P_BLINDTYPING, Dzblindtyping),
+    DZ_BOOL(P_POWERKEYS, Dzpowerkeys),
+    DZ_BOOL(P_NAVIGATIONARROWS, Dznavigationarrows),
+    DZ_BOOL(P_TEXTARROWS, Dztextarrows),
+    DZ_BOOL(P_EMACSKEYBINDINGS, Dzemacskeybindings),
+    DZ_BOOL(P_ALLOWINTERRUPTS, Dzallowinterrupts),
+    DZ_BOOL(P_EXPLICITVARIABLES, Dzexplicitvariables),
+    DZ_BOOL(P_PRESERVEVARIABLES, Dzpreservevariables),
+    DZ_BOOL(P_ALLOWINLINEINPUT, Dzallowinlineinput),
+    DZ_BOOL(P_HIDECONSOLEWINDOWS, Dzhideconsolewindows),
+    DZ_BOOL(P_PRIVATECOLORS, Dzprivatecolors),
+    DZ_BOOL(P_SCREENNOPIXMAPS, Dznopixmaps),
+    DZ_BOOL(P_POINTERFOCUS, Dzpointerfocus),
+    DZ_BOOL(P_LOWRESOLUTIONTIMERS, Dzlowresolutiontimers),
+    DZ_BOOL(P_RAISEMENUS, Dzraisemenus),
+    DZ_BOOL(P_ACTIVATEPALETTES, Dzactivatepalettes),
+    DZ_BOOL(P_HIDEPALETTES, Dzhidepalettes),
+    DZ_BOOL(P_RAISEPALETTES, Dzraisepalettes),
+    DZ_BOOL(P_PROPORTIONALTHUMBS, Dzproportionalthumbs),
+    DZ_BOOL(P_SCREENSHAREDMEMORY, Dzscreensharedmemory),
+    DZ_BOOL(P_SCREENVCSHAREDMEMORY, Dzscreenvcsharedmemory),
+    DZ_BOOL(P_LONGWINDOWTITLES, Dzlongwindowtitles),
+    DZ_BOOL(P_DONTUSENS, Dzdontusens),
+    DZ_BOOL(P_DONTUSEQT, Dzdontuseqt),
+    DZ_BOOL(P_DONTUSEQTEFFECTS, Dzdontuseqteffects),
+    DZ_BOOL(P_BUFFERHIDDENIMAGES, Dzbufferhiddenimages),
+    DZ_BOOL(P_SYSTEMFILESELECTOR, Dzsystemfileselector),
+    DZ_BOOL(P_SYSTEMCOLORSELECTOR, Dzsystemcolorselector),
+    DZ_BOOL(P_SHOWINVISIBLES, Dzshowinvisibles),
+    DZ_BOOL(P_UNDERLINELINKS, Dzunderlinelinks),
+    DZ_BOOL(P_RELAYERGROUPEDCONTROLS, Dzrelayergroupedcontrols),
+    DZ_BOOL(P_SELECTGROUPEDCONTROLS, Dzselectgroupedcontrols),
+    DZ_BOOL(P_CENTERED, Dzcentered),
+    DZ_BOOL(P_FILLED, Dzfilled),
+    DZ_BOOL(P_GRID, Dzgrid),
+    DZ_BOOL(P_MULTIPLE, Dzmultiple),
+    DZ_BOOL(P_ROUNDENDS, Dzroundends),
+    DZ_BOOL(P_TRACEABORT, Dztraceabort),
+    DZ_BOOL(P_TRACERETURN, Dztracereturn),
+    DZ_BOOL(P_MESSAGEMESSAGES, Dzmessagemessages),
+
+    // 16-bit numbers with their errors; true stores 0 as 1.
+    DZ_SHORT(P_DRAGSPEED, Dzdragspeed, EE_GPROP_DRAGSPEED, false),
+    DZ_SHORT(P_MOVESPEED, Dzmovespeed, EE_GPROP_MOVESPEED, false),
+    DZ_SHORT(P_BLINKRATE, Dzblinkrate, EE_GPROP_BLINKRATE, true),
+    DZ_SHORT(P_REPEATRATE, Dzrepeatrate, EE_GPROP_REPEATRATE, true),
+    DZ_SHORT(P_REPEATDELAY, Dzrepeatdelay, EE_GPROP_REPEATDELAY, false),
+    DZ_SHORT(P_TYPINGRATE, Dztypingrate, EE_GPROP_TYPINGRATE, false),
+    DZ_SHORT(P_SYNCRATE, Dzsyncrate, EE_GPROP_SYNCRATE, true),
+    DZ_SHORT(P_EFFECTRATE, Dzeffectrate, EE_GPROP_EFFECTRATE, false),
+    DZ_SHORT(P_DOUBLECLICKINTERVAL, Dzdoubleclickinterval,
+             EE_GPROP_DOUBLECLICKINTERVAL, false),
+    DZ_SHORT(P_DOUBLECLICKDELTA, Dzdoubleclickdelta, EE_GPROP_DOUBLECLICKDELTA,
+             false),
+    DZ_SHORT(P_TOOLTIPDELAY, Dztooltipdelay, EE_GPROP_TOOLTIPDELAY, false),
+    DZ_SHORT(P_EXTENDKEY, Dzextendkey, EE_GPROP_EXTENDKEY, false),
+    DZ_SHORT(P_SOUNDCHANNEL, Dzsoundchannel, EE_GPROP_NUMBER, false),
+    DZ_SHORT(P_USERLEVEL, Dzuserlevel, EE_GPROP_USERLEVEL, false),
+    DZ_SHORT(P_GRIDSIZE, Dzgridsize, EE_GPROP_GRIDSIZE, false),
+    DZ_SHORT(P_MULTISPACE, Dzmultispace, EE_GPROP_MULTISPACE, false),
+    DZ_SHORT(P_ROUNDRADIUS, Dzroundradius, EE_GPROP_ROUNDRADIUS, false),
+    DZ_SHORT(P_TRACEDELAY, Dztracedelay, EE_GPROP_TRACEDELAY, false),
+
+    // Texts.
+    DZ_STRING(P_STACKFILETYPE, Dzstackfiletype),
+    DZ_STRING(P_SERIALCONTROLSTRING, Dzserialcontrolstring),
+    DZ_STRING(P_SHELLCOMMAND, Dzshellcommand),
+    DZ_STRING(P_SSLCERTIFICATES, Dzsslcertificates),
+    DZ_STRING(P_VIDEOCLIPPLAYER, Dzvcplayer),
+    DZ_STRING(P_HCIMPORTSTAT, Dzhcimportstat),
+    DZ_STRING(P_SCRIPTTEXTFONT, Dzscripttextfont),
+    DZ_STRING(P_HTTPHEADERS, Dzhttpheaders),
+
+    // Colours.
+    DZ_COLOR(P_ACCENTCOLOR, Dzaccentcolor),
+    DZ_COLOR(P_HILITECOLOR, Dzhilitecolor),
+    DZ_COLOR(P_LINKCOLOR, Dzlinkcolor),
+    DZ_COLOR(P_LINKHILITECOLOR, Dzlinkhilitecolor),
+    DZ_COLOR(P_LINKVISITEDCOLOR, Dzlinkvisitedcolor),
+    DZ_COLOR(P_SELECTIONHANDLECOLOR, Dzselectionhandlecolor),
+    DZ_COLOR(P_PENCOLOR, Dzpencolor),
+    DZ_COLOR(P_BRUSHCOLOR, Dzbrushcolor),
+
+    // Always the same, settings accepted without effect.
+    {P_MULTIEFFECT, getfalse, nullptr, 0},
+    {P_EDITSCRIPTS, gettrue, nullptr, 0},
+    {P_ALLOWKEYINFIELD, gettrue, nullptr, 0},
+    {P_REMAPCOLOR, gettrue, nullptr, 0},
+    {P_ALLOWFIELDREDRAW, getfalse, nullptr, 0},
+    {P_STACKFILES, getempty, nullptr, 0},
+    {P_EDITMENUS, gettrue, nullptr, 0},
+    {P_FILLBACK, getempty, nullptr, 0},
+    {P_PENBACK, getempty, nullptr, 0},
+    {P_TEXTALIGN, getempty, nullptr, 0},
+    {P_TEXTFONT, getempty, nullptr, 0},
+    {P_TEXTHEIGHT, getempty, nullptr, 0},
+    {P_TEXTSIZE, getempty, nullptr, 0},
+    {P_TEXTSTYLE, getempty, nullptr, 0},
+    {P_USERMODIFY, gettrue, setusermodify, 0},
+
+    // The running handler's own properties.
+    {P_CASESENSITIVE, getcasesensitive, sethandlerflag, 0},
+    {P_CENTURYCUTOFF, getcenturycutoff, setcenturycutoff, 0},
+    {P_CONVERTOCTALS, getconvertoctals, sethandlerflag, 0},
+    {P_ITEMDELIMITER, getitemdelimiter, setitemdelimiter, 0},
+    {P_COLUMNDELIMITER, getcolumndelimiter, setcolumndelimiter, 0},
+    {P_LINEDELIMITER, getlinedelimiter, setlinedelimiter, 0},
+    {P_NUMBERFORMAT, getnumberformat, setnumberformat, 0},
+    {P_WHOLEMATCHES, getwholematches, sethandlerflag, 0},
+    {P_USESYSTEMDATE, getusesystemdate, sethandlerflag, 0},
+    {P_USEUNICODE, getuseunicode, sethandlerflag, 0},
+
+    // Stacks, menus and libraries.
+    {P_DEFAULTSTACK, getdefaultstack, setdefaultstack, 0},
+    {P_EDITBACKGROUND, geteditbackground, seteditbackground, 0},
+    {P_DEFAULTMENUBAR, getdefaultmenubar, setdefaultmenubar, 0},
+    {P_MENUBAR, getmenubar, nullptr, 0},
+    {P_STACKSINUSE, getstacksinuse, nullptr, PF_READONLY},
+    {P_RECENTCARDS, getrecentcards, nullptr, PF_READONLY},
+    {P_RECENTNAMES, getrecentcards, nullptr, PF_READONLY},
+
+    // Locks, cursors and timing.
+    {P_LOCKSCREEN, getlockscreen, setlockscreen, 0},
+    {P_CURSOR, getcursor, setcursorprop, 0},
+    {P_DEFAULTCURSOR, getdefaultcursor, setcursorprop, 0},
+    {P_IDLERATE, getidlerate, setidlerate, 0},
+    {P_IDLETICKS, getidleticks, setidleticks, 0},
+    {P_RECURSIONLIMIT, getrecursionlimit, setrecursionlimit, 0},
+    {P_ACCEPTDROP, getacceptdrop, setacceptdrop, 0},
+    {P_RANDOMSEED, getrandomseed, setrandomseed, 0},
+
+    // Sound and recording (play settings go to the template audio clip
+    // once audio clips exist).
+    {P_BEEPLOUDNESS, getbeep, setbeep, 0},
+    {P_BEEPPITCH, getbeep, setbeep, 0},
+    {P_BEEPDURATION, getbeep, setbeep, 0},
+    {P_PLAYLOUDNESS, getempty, nullptr, 0},
+    {P_PLAYDESTINATION, getempty, nullptr, 0},
+    {P_RECORDING, getrecording, setrecording, 0},
+    {P_RECORDRATE, getrecordrate, setrecordrate, 0},
+    {P_RECORDCHANNELS, getrecordchannels, setrecordchannels, 0},
+    {P_RECORDSAMPLESIZE, getrecordsamplesize, setrecordsamplesize, 0},
+    {P_RECORDCOMPRESSION, getrecordcompression, setrecordcode, 0},
+    {P_RECORDFORMAT, getrecordformat, setrecordformat, 0},
+    {P_RECORDINPUT, getrecordinput, setrecordcode, 0},
+
+    // Files, processes and network.
+    {P_DEFAULTFOLDER, getdefaultfolder, setdefaultfolder, 0},
+    {P_UMASK, getumask, setumask, 0},
+    {P_FILETYPE, getfiletype, setfiletype, 0},
+    {P_STACKFILEVERSION, getstackfileversion, setstackfileversion, 0},
+    {P_SECUREMODE, getsecuremode, setsecuremode, 0},
+    {P_FTPPROXY, getproxy, setftpproxy, 0},
+    {P_HTTPPROXY, getproxy, sethttpproxy, 0},
+    {P_SOCKETTIMEOUTINTERVAL, getsockettimeoutinterval,
+     setsockettimeoutinterval, 0},
+    {P_ADDRESS, getaddress, nullptr, PF_READONLY},
+
+    // Display and appearance (the display keeps no palette of its own to
+    // change, and takes no buffer mode).
+    {P_COLORMAP, getcolormap, nullptr, 0},
+    {P_LOOKANDFEEL, getlookandfeel, setlookandfeelprop, 0},
+    {P_SCREENMOUSELOC, getscreenmouseloc, setscreenmouseloc, 0},
+    {P_SCREENGAMMA, getscreengamma, setscreengamma, 0},
+    {P_BUFFERMODE, getbuffermode, nullptr, 0},
+    {P_BACKDROP, getbackdrop, setbackdropprop, 0},
+    {P_COLORWORLD, getcolorworld, nullptr, 0},
+    {P_WINDOWBOUNDINGRECT, getwindowboundingrect, setwindowboundingrect, 0},
+    {P_SCRIPTTEXTSIZE, getscripttextsize, setscripttextsize, 0},
+
+    // Editing and selection.
+    {P_TOOL, gettool, settool, 0},
+    {P_SELECTIONMODE, getselectionmode, setselectionmode, 0},
+
+    // Paint tools.
+    {P_PENWIDTH, getlinesize, setlinesize, 0},
+    {P_PENHEIGHT, getlinesize, setlinesize, 0},
+    {P_LINESIZE, getlinesize, setlinesize, 0},
+    {P_PENPATTERN, getpenpattern, setpattern, 0},
+    {P_BRUSHPATTERN, getbrushpattern, setpattern, 0},
+    {P_BRUSH, getbrush, setshape, 0},
+    {P_ERASER, geteraser, setshape, 0},
+    {P_SPRAY, getspray, setshape, 0},
+    {P_POLYSIDES, getpolysides, setpolysides, 0},
+    {P_SLICES, getslices, setslices, 0},
+    {P_STARTANGLE, getstartangle, setstartangle, 0},
+    {P_ARCANGLE, getarcangle, setarcangle, 0},
+    {P_DASHES, getdashes, setdashes, 0},
+    {P_JPEGQUALITY, getjpegquality, setjpegquality, 0},
+    {P_PAINTCOMPRESSION, getpaintcompression, setpaintcompression, 0},
+
+    // Debugger.
+    {P_TRACESTACK, gettracestack, settracestack, 0},
+    {P_BREAKPOINTS, getbreakpoints, setbreakpointsprop, 0},
+    {P_DEBUGCONTEXT, getdebugcontext, setdebugcontextprop, 0},
+    {P_EXECUTIONCONTEXTS, getexecutioncontexts, nullptr, PF_READONLY},
+    {P_WATCHEDVARIABLES, getwatchedvariables, setwatchedvariablesprop, 0},
+
+    // Data exchange.
+    {P_DIALOGDATA, getdialogdata, setdialogdata, 0},
+    {P_DRAGDATA, getdata, setdata, 0},
+    {P_CLIPBOARDDATA, getdata, setdata, 0},
+
+    // The printer.
+    {P_PRINTCARDBORDERS, getprinter, setprinter, 0},
+    {P_PRINTCOLORS, getprinter, setprinter, 0},
+    {P_PRINTCOMMAND, getprinter, setprinter, 0},
+    {P_PRINTFONTTABLE, getprinter, setprinter, 0},
+    {P_PRINTGUTTERS, getprinter, setprinter, 0},
+    {P_PRINTMARGINS, getprinter, setprinter, 0},
+    {P_PRINTPAPERSIZE, getprinter, setprinter, 0},
+    {P_PRINTROTATED, getprinter, setprinter, 0},
+    {P_PRINTROWSFIRST, getprinter, setprinter, 0},
+    {P_PRINTSCALE, getprinter, setprinter, 0},
+    {P_PRINTTEXTALIGN, getprinter, setprinter, 0},
+    {P_PRINTTEXTFONT, getprinter, setprinter, 0},
+    {P_PRINTTEXTHEIGHT, getprinter, setprinter, 0},
+    {P_PRINTTEXTSIZE, getprinter, setprinter, 0},
+    {P_PRINTTEXTSTYLE, getprinter, setprinter, 0},
+};
+
+#undef DZ_BOOL
+#undef DZ_SHORT
+#undef DZ_STRING
+#undef DZ_COLOR
+
+// The index of the rows, built on first use.
+const DzPropTable<DzProperty> &globaltable() {
+  static const DzPropTable<DzProperty> table(globalrows);
+  return table;
+}
+
+}  // namespace
+
+const DzPropRow<DzProperty> *globalprops_row(int32_t code) {
+  return globaltable().find(code);
+}
+
+bool DzProperty::evalglobal(DzValueHolder &ep) {
+  const DzGlobalRow *row = globaltable().find(which);
+  if (row == nullptr || row->get == nullptr) {
+    ep.setempty();
+    return true;
+  }
+  return row->get(*this, ep);
+}
+
+bool DzProperty::setglobal(DzValueHolder &ep) {
+  const DzGlobalRow *row = globaltable().find(which);
+  if (row == nullptr)
+    return true;
+  if (row->flags & PF_READONLY)
+    return prop_refuse_set(ep, line, column);
+  return row->set == nullptr || row->set(*this, ep);
 }

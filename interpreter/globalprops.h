@@ -1,7 +1,8 @@
 // The engine-wide properties: the globals that hold them (named "Dz" and
 // the property word in lower case), their start-up values, and what
 // reading and setting them does. DzProperty (property.h) reads and sets
-// them through evalglobal and setglobal; subsystems that honour a setting
+// them through evalglobal and setglobal, which dispatch through one table
+// of rows (interpreter/proptable.h); subsystems that honour a setting
 // read its global directly. Globals that another module already owns
 // (the lock flags in util.h, idleRate in object.h, moveSpeed in pending.h,
 // secureMode in platform/files.h ...) are used from there.
@@ -12,10 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "interpreter/proptable.h"
 #include "interpreter/types.h"
 #include "objects/display.h"
 
 class DzObject;
+class DzProperty;
 class DzStack;
 class DzValueHolder;
 
@@ -197,6 +200,11 @@ extern std::vector<DzStack *> Dzstacksinuse;  // in the order started
 // Reads a colour: "r,g,b" (0-255 each), "#rrggbb" or "#rgb"; otherwise the
 // colour service (Dzcolorservice). The name is kept only for named colours.
 bool globalprops_parse_color(DzSlice text, DzColor &color, std::string &name);
+
+// The row of an engine-wide property code, or none when no engine-wide
+// property has that code (reading it then gives empty, setting it does
+// nothing).
+const DzPropRow<DzProperty> *globalprops_row(int32_t code);
 
 // Puts the globals above back to their start-up values (the services stay).
 void globalprops_reset_globals();

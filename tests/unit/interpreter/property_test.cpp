@@ -353,3 +353,32 @@ TEST_F(PropertyTest, TimeForms) {
 }
 
 }  // namespace
+
+// Every code that is read engine-wide has a row, and every row is such a
+// code: a property that the parser sends to the engine never falls
+// through to "reads empty" unnoticed.
+TEST(GlobalPropertyRows, MatchTheEngineWideCodes) {
+  for (int32_t code = 0; code < 1000; code++) {
+    bool engine = property_class(code) != PC_OBJECT;
+    EXPECT_EQ(globalprops_row(code) != nullptr, engine) << "code " << code;
+  }
+}
+
+// Read-only properties refuse any setting with 448 and the value, and
+// keep what they read.
+TEST_F(PropertyTest, ReadOnlyRowsRefuseSettings) {
+  const char *readonly[] = {"address", "executionContexts", "stacksInUse",
+                            "recentCards", "recentNames"};
+  for (const char *words : readonly) {
+    DzProperty *p = parse(words);
+    ASSERT_NE(p, nullptr) << words;
+    const DzPropRow<DzProperty> *row = globalprops_row(p->which);
+    delete p;
+    ASSERT_NE(row, nullptr) << words;
+    EXPECT_TRUE(row->flags & PF_READONLY) << words;
+    std::string before = read(words);
+    EXPECT_EQ(set(words, "12"), 448) << words;
+    EXPECT_NE(errs(Dzexecerrors).find("12"), std::string::npos) << words;
+    EXPECT_EQ(read(words), before) << words;
+  }
+}
