@@ -13,9 +13,13 @@ using namespace dzssl;
 
 const char *const SSL_NOT_FOUND = "ssl library not found";
 
+// Whether the library was initialised; a reset forgets it so that the next
+// use binds again (the providers stay loaded).
+#define CIPHER_PRIVATE(V, O, K) V(bool, initialised, false)
+DZ_GLOBALS_DEFINE_WITH_PRIVATE(cipher, DZ_GLOBALS_NONE, CIPHER_PRIVATE, nullptr)
+
 namespace {
 
-bool initialised = false;
 OSSL_PROVIDER *defaultprovider = nullptr;
 OSSL_PROVIDER *legacyprovider = nullptr;
 
@@ -202,10 +206,6 @@ bool ssl_initialise() {
 void ssl_cleanup() {
   if (initialised)
     ERR_clear_error();
-}
-
-void cipher_reset_globals() {
-  initialised = false;
 }
 
 std::string ssl_lasterror() {

@@ -58,9 +58,9 @@ bool ssl_initialise();
 // Shut-down: clears the library's error queue. The library's own tables
 // are released by its exit handler.
 void ssl_cleanup();
-// Forgets that the library was initialised, so that the next use binds
-// again (tests that play a missing library). The providers stay loaded.
-void cipher_reset_globals();
+// A reset forgets that the library was initialised, so that the next use
+// binds again (tests that play a missing library).
+DZ_GLOBALS_DECLARE(cipher, DZ_GLOBALS_NONE)
 
 // The library's most recent error as text ("ssl library not found" when
 // the library is missing; empty when it reports none) and clears its queue.

@@ -14,9 +14,6 @@
 #include "platform/dates.h"
 #include "platform/sysservices.h"
 
-char Dzshortdateformat[DATE_FORMAT_SIZE];
-char Dzabbrevdateformat[DATE_FORMAT_SIZE];
-char Dzlongdateformat[DATE_FORMAT_SIZE];
 
 namespace {
 
@@ -949,10 +946,9 @@ public:
 DzDateForms dateservice;
 }  // namespace
 
-void dates_reset_globals() {
-  Dzshortdateformat[0] = '\0';
-  Dzabbrevdateformat[0] = '\0';
-  Dzlongdateformat[0] = '\0';
+static void installhooks() {
   sysdates_reset_globals();
   Dzdateservice.install(&dateservice);
 }
+
+DZ_GLOBALS_DEFINE(dates, DZ_DATES_GLOBALS, installhooks)

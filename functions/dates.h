@@ -16,6 +16,7 @@
 
 #include "interpreter/factoryrows.h"
 #include "interpreter/function.h"
+#include "platform/globaltable.h"
 
 class DzValueHolder;
 
@@ -43,10 +44,14 @@ enum DzDateForm : int32_t {
 
 // The system date formats (strftime style), loaded by
 // date_load_system_formats; empty until then.
+// A reset also forgets the system's loaded locale and installs the
+// "is a date" and adjective date hooks.
 enum : uint32_t { DATE_FORMAT_SIZE = 32 };
-extern char Dzshortdateformat[DATE_FORMAT_SIZE];
-extern char Dzabbrevdateformat[DATE_FORMAT_SIZE];
-extern char Dzlongdateformat[DATE_FORMAT_SIZE];
+#define DZ_DATES_GLOBALS(V, O, K)                                  \
+  V(DzType<char[DATE_FORMAT_SIZE]>, Dzshortdateformat, {})        \
+  V(DzType<char[DATE_FORMAT_SIZE]>, Dzabbrevdateformat, {})       \
+  V(DzType<char[DATE_FORMAT_SIZE]>, Dzlongdateformat, {})
+DZ_GLOBALS_DECLARE(dates, DZ_DATES_GLOBALS)
 
 // The working state of one conversion: the broken-down local time the
 // readers fill, and the seconds when the text was a count of seconds.
@@ -182,9 +187,5 @@ public:
 };
 
 extern const DzFunctionTable Dzdatefunctions;
-
-// Empties the format buffers and installs the date service ("is a date"
-// and the adjective date forms).
-void dates_reset_globals();
 
 #endif

@@ -11,7 +11,7 @@
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"
 
-DzRegexCacheEntry Dzregexcache[DZ_REGEX_CACHE_SIZE];
+DZ_GLOBALS_DEFINE(regexfunctions, DZ_REGEXFUNCTIONS_GLOBALS, nullptr)
 
 DzRegex *regex_cache_find(const char *pattern) {
   for (DzRegexCacheEntry &e : Dzregexcache)
@@ -34,11 +34,10 @@ DzRegex *regex_cache_find(const char *pattern) {
   return Dzregexcache[0].compiled;
 }
 
-void regexfunctions_reset_globals() {
-  for (DzRegexCacheEntry &e : Dzregexcache) {
+void regexfunctions_freecache(DzRegexCacheEntry (&cache)[DZ_REGEX_CACHE_SIZE]) {
+  for (DzRegexCacheEntry &e : cache) {
     regex_free(e.compiled);
     e.compiled = nullptr;
-    e.used = false;
     std::string().swap(e.pattern);
   }
 }

@@ -9,6 +9,7 @@
 
 #include "interpreter/factoryrows.h"
 #include "interpreter/function.h"
+#include "platform/globaltable.h"
 
 struct DzRegex;
 
@@ -31,20 +32,27 @@ struct DzRegexCacheEntry {
   std::string pattern;
   bool used = false;
   DzRegex *compiled = nullptr;
+
+  bool operator==(const DzRegexCacheEntry &o) const {
+    return pattern == o.pattern && used == o.used && compiled == o.compiled;
+  }
 };
 
 // The compiled-pattern cache, newest first; a hit does not reorder it, and
 // a pattern that failed to compile is compiled again (in a new entry) at
-// each use.
-extern DzRegexCacheEntry Dzregexcache[DZ_REGEX_CACHE_SIZE];
+// each use. A reset frees every entry (also done at shut-down).
+#define DZ_REGEXFUNCTIONS_GLOBALS(V, O, K)                                  \
+  O(DzType<DzRegexCacheEntry[DZ_REGEX_CACHE_SIZE]>, Dzregexcache, {},       \
+    regexfunctions_freecache)
+DZ_GLOBALS_DECLARE(regexfunctions, DZ_REGEXFUNCTIONS_GLOBALS)
+
+// Frees the compiled patterns of the cache.
+void regexfunctions_freecache(DzRegexCacheEntry (&cache)[DZ_REGEX_CACHE_SIZE]);
 
 // The compiled form of a pattern (NUL-terminated), from the cache or newly
 // compiled into it; none when it does not compile (regex_lasterror tells
 // why). The record belongs to the cache.
 DzRegex *regex_cache_find(const char *pattern);
-
-// Frees every entry of the cache (start-up state; also at shut-down).
-void regexfunctions_reset_globals();
 
 // matchText and matchChunk: the text, the pattern, then the variables that
 // receive the groups (their texts, or their start and end positions).

@@ -30,10 +30,10 @@ void functions_register() {
   };
   for (const DzFunctionTable *table : tables)
     factory_addfunctions(*table);
-  dz_add_reset_globals(regexfunctions_reset_globals);
-  dz_add_reset_globals(dates_reset_globals);
-  dz_add_reset_globals(cipher_reset_globals);
-  dz_add_reset_globals(sslbinding_reset_globals);
+  dz_register_globals(&regexfunctions_globals);
+  dz_register_globals(&dates_globals);
+  dz_register_globals(&cipher_globals);
+  dz_register_globals(&sslbinding_globals);
   // The compiled patterns go, and OpenSSL's error queue is emptied.
   app_add_shutdown(regexfunctions_reset_globals);
   app_add_shutdown(ssl_cleanup);

@@ -12,13 +12,7 @@ DZ_SSL_SSL_ENTRIES(DZ_SSL_DEFINE)
 #undef DZ_SSL_DEFINE
 }  // namespace dzssl
 
-const char *Dzsslcryptoname = "libcrypto.so.3";
-const char *Dzsslsslname = "libssl.so.3";
-
-void sslbinding_reset_globals() {
-  Dzsslcryptoname = "libcrypto.so.3";
-  Dzsslsslname = "libssl.so.3";
-}
+DZ_GLOBALS_DEFINE(sslbinding, DZ_SSLBINDING_GLOBALS, nullptr)
 
 namespace {
 

@@ -14,6 +14,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/globaltable.h"
+
 // The library's opaque types, under OpenSSL's own struct tags so that a
 // file that also includes the OpenSSL headers sees the same types.
 typedef struct evp_cipher_st EVP_CIPHER;
@@ -191,9 +193,10 @@ DZ_SSL_SSL_ENTRIES(DZ_SSL_DECLARE)
 
 // The file names the loader opens; tests point them elsewhere to play a
 // machine without the libraries. sslbinding_reset_globals restores them.
-extern const char *Dzsslcryptoname;  // "libcrypto.so.3"
-extern const char *Dzsslsslname;     // "libssl.so.3"
-void sslbinding_reset_globals();
+#define DZ_SSLBINDING_GLOBALS(V, O, K)                  \
+  V(const char *, Dzsslcryptoname, "libcrypto.so.3")    \
+  V(const char *, Dzsslsslname, "libssl.so.3")
+DZ_GLOBALS_DECLARE(sslbinding, DZ_SSLBINDING_GLOBALS)
 
 // Opens a library by file name (the loader's own search); true with its
 // handle stored, false with the handle untouched.

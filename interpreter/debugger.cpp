@@ -21,19 +21,6 @@
 #include "platform/streams.h"
 #include "platform/sysservices.h"
 
-bool Dztrace = false;
-DzStack *Dztracestack = nullptr;
-bool Dztraceabort = false;
-bool Dztracereturn = true;
-DzStack *Dzdebugstack = nullptr;
-int16_t Dzdebugdepth = 0;
-DzObject *Dztracedoneobject = nullptr;
-DzBreakpoint Dzbreakpoints[DBG_MAX_BREAKPOINTS];
-uint16_t Dznbreakpoints = 0;
-DzValueHolder *Dzexeccontexts[DBG_MAX_CONTEXTS];
-uint16_t Dznexeccontexts = 0;
-int16_t Dzdebugcontext = -1;
-DzStack *Dzmessageboxstack = nullptr;
 
 namespace {
 // What the variables and the expression nodes ask of the debugger.
@@ -50,22 +37,11 @@ public:
 DzDebuggerHooks debuggerservice;
 }  // namespace
 
-void debugger_reset_globals() {
-  Dztrace = false;
-  Dztracestack = nullptr;
-  Dztraceabort = false;
-  Dztracereturn = true;
-  Dzdebugstack = nullptr;
-  Dzdebugdepth = 0;
-  Dztracedoneobject = nullptr;
-  for (DzBreakpoint &b : Dzbreakpoints)
-    b = DzBreakpoint();
-  Dznbreakpoints = 0;
-  Dznexeccontexts = 0;
-  Dzdebugcontext = -1;
-  Dzmessageboxstack = nullptr;
+static void installhooks() {
   Dzdebuggerservice.install(&debuggerservice);
 }
+
+DZ_GLOBALS_DEFINE(debugger, DZ_DEBUGGER_GLOBALS, installhooks)
 
 bool dbg_pushcontext(DzValueHolder &vh) {
   if (Dznexeccontexts >= DBG_MAX_CONTEXTS)

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "platform/globaltable.h"
+
 class DzObject;
 class DzParameter;
 class DzStack;
@@ -22,21 +24,29 @@ enum : uint16_t {
 struct DzBreakpoint {
   DzObject *object = nullptr;
   uint32_t line = 0;
+
+  bool operator==(const DzBreakpoint &o) const {
+    return object == o.object && line == o.line;
+  }
 };
 
-extern bool Dztrace;
-extern DzStack *Dztracestack;
-extern bool Dztraceabort;
-extern bool Dztracereturn;
-extern DzStack *Dzdebugstack;
-extern int16_t Dzdebugdepth;
-extern DzObject *Dztracedoneobject;
-extern DzBreakpoint Dzbreakpoints[DBG_MAX_BREAKPOINTS];
-extern uint16_t Dznbreakpoints;
-extern DzValueHolder *Dzexeccontexts[DBG_MAX_CONTEXTS];
-extern uint16_t Dznexeccontexts;
-extern int16_t Dzdebugcontext;     // -1: none chosen
-extern DzStack *Dzmessageboxstack;
+// The debugger's state. A reset also installs the message-box hook of the
+// variables and the parser's error hook.
+#define DZ_DEBUGGER_GLOBALS(V, O, K)                                      \
+  V(bool, Dztrace, false)                                                 \
+  V(DzStack *, Dztracestack, nullptr)                                     \
+  V(bool, Dztraceabort, false)                                            \
+  V(bool, Dztracereturn, true)                                            \
+  V(DzStack *, Dzdebugstack, nullptr)                                     \
+  V(int16_t, Dzdebugdepth, 0)                                             \
+  V(DzObject *, Dztracedoneobject, nullptr)                               \
+  V(DzType<DzBreakpoint[DBG_MAX_BREAKPOINTS]>, Dzbreakpoints, {})         \
+  V(uint16_t, Dznbreakpoints, 0)                                          \
+  V(DzType<DzValueHolder *[DBG_MAX_CONTEXTS]>, Dzexeccontexts, {})        \
+  V(uint16_t, Dznexeccontexts, 0)                                         \
+  V(int16_t, Dzdebugcontext, -1) /* -1: none chosen */                    \
+  V(DzStack *, Dzmessageboxstack, nullptr)
+DZ_GLOBALS_DECLARE(debugger, DZ_DEBUGGER_GLOBALS)
 
 // The debugger is active while tracing or while breakpoints are set.
 inline bool dbg_active() { return Dztrace || Dznbreakpoints != 0; }
@@ -70,9 +80,5 @@ bool dbg_pushcontext(DzValueHolder &vh);
 void dbg_popcontext();
 // Every breakpoint that names the object loses its object.
 void dbg_forgetobject(DzObject *obj);
-
-// Installs the debugger service of the variables and expression nodes
-// (Dzdebuggerservice) and resets the state.
-void debugger_reset_globals();
 
 #endif

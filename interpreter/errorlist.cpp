@@ -5,15 +5,7 @@
 #include "interpreter/scanner.h"
 #include "interpreter/services.h"
 
-DzErrorList Dzparseerrors;
-DzErrorList Dzexecerrors;
-uint16_t Dzerrorlock = 0;
-
-void errorlist_reset_globals() {
-  Dzparseerrors.clear();
-  Dzexecerrors.clear();
-  Dzerrorlock = 0;
-}
+DZ_GLOBALS_DEFINE(errorlist, DZ_ERRORLIST_GLOBALS, nullptr)
 
 void DzErrorList::addatscan(uint16_t code, uint16_t line, uint16_t column,
                             const char *prevstart, const char *position,

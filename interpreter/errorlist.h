@@ -9,6 +9,7 @@
 #include <string>
 
 #include "interpreter/types.h"
+#include "platform/globaltable.h"
 
 class DzScanner;
 
@@ -53,6 +54,11 @@ public:
   bool isempty() const { return text.empty(); }
   bool isfixed() const { return fixed; }
 
+  bool operator==(const DzErrorList &o) const {
+    return text == o.text && firstline == o.firstline &&
+           firstcolumn == o.firstcolumn && fixed == o.fixed;
+  }
+
 private:
   std::string text;  // lines separated by LF, no final LF
   uint16_t firstline = 0;
@@ -60,13 +66,15 @@ private:
   bool fixed = false;
 };
 
-// The engine's parse-error and execution-error lists.
-extern DzErrorList Dzparseerrors;
-extern DzErrorList Dzexecerrors;
-
-// While nonzero, no error is added to either list. Raised around attempts
-// that may fail without being an error; reset after each event.
-extern uint16_t Dzerrorlock;
+// The engine's parse-error and execution-error lists (emptied with clear,
+// so that the hook below runs). Dzerrorlock: while nonzero, no error is
+// added to either list; raised around attempts that may fail without being
+// an error, reset after each event.
+#define DZ_ERRORLIST_GLOBALS(V, O, K)             \
+  O(DzErrorList, Dzparseerrors, {}, dz_clear)     \
+  O(DzErrorList, Dzexecerrors, {}, dz_clear)      \
+  V(uint16_t, Dzerrorlock, 0)
+DZ_GLOBALS_DECLARE(errorlist, DZ_ERRORLIST_GLOBALS)
 
 // Raises Dzerrorlock for its scope: errors of an attempt that may fail
 // are held back on every way out.
@@ -80,9 +88,6 @@ public:
   DzErrorLock(const DzErrorLock &) = delete;
   DzErrorLock &operator=(const DzErrorLock &) = delete;
 };
-
-// Empties both lists and lowers the error lock.
-void errorlist_reset_globals();
 
 // Error codes the interpreter core raises itself. Parse codes go to
 // Dzparseerrors, execution codes to Dzexecerrors; some numbers are used

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 #include "interpreter/chunk.h"
 #include "interpreter/errorlist.h"
@@ -18,17 +19,12 @@
 #include "interpreter/varref.h"
 #include "objects/object.h"
 
-DzSlice Dztruestring("true", 4);
-DzSlice Dzfalsestring("false", 5);
-DzSlice Dzemptystring("", 0);
-bool Dzexplicitvariables = false;
-
-void expression_reset_globals() {
-  Dztruestring = DzSlice("true", 4);
-  Dzfalsestring = DzSlice("false", 5);
-  Dzemptystring = DzSlice("", 0);
-  Dzexplicitvariables = false;
+// Slices of the table are the same when their texts are.
+static bool dz_global_equal(const DzSlice &a, const DzSlice &b) {
+  return a.len == b.len && (a.len == 0 || memcmp(a.ptr, b.ptr, a.len) == 0);
 }
+
+DZ_GLOBALS_DEFINE(expression, DZ_EXPRESSION_GLOBALS, nullptr)
 
 const double DzConstant::nonumber = DBL_MAX;
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "interpreter/types.h"
+#include "platform/globaltable.h"
 
 class DzScanner;
 class DzValueHolder;
@@ -146,14 +147,14 @@ public:
 
 // ---- Engine globals of expressions ------------------------------------------
 // The truth texts that operators and functions give, and the empty text.
-extern DzSlice Dztruestring;
-extern DzSlice Dzfalsestring;
-extern DzSlice Dzemptystring;
-// explicitVariables: an unknown word is an error, not its own text.
-extern bool Dzexplicitvariables;
-
-// Puts the globals above back to their start-up values (the services stay).
-void expression_reset_globals();
+// Dzexplicitvariables: explicitVariables, an unknown word is an error, not
+// its own text. The services are not reset.
+#define DZ_EXPRESSION_GLOBALS(V, O, K)                 \
+  V(DzSlice, Dztruestring, DzSlice("true", 4))         \
+  V(DzSlice, Dzfalsestring, DzSlice("false", 5))       \
+  V(DzSlice, Dzemptystring, DzSlice("", 0))            \
+  V(bool, Dzexplicitvariables, false)
+DZ_GLOBALS_DECLARE(expression, DZ_EXPRESSION_GLOBALS)
 
 // ---- The parser -------------------------------------------------------------
 

@@ -33,110 +33,6 @@
 
 // ---- Globals ----------------------------------------------------------------
 
-bool Dzlockcolormap;
-DzCursor Dzcursor;
-uint32_t Dzcursorid;
-bool Dzcursorset;
-DzCursor Dzdefaultcursor;
-uint32_t Dzdefaultcursorid;
-bool Dzdefaultcursorset;
-bool Dzdefaultcursorowned;
-uint16_t Dzbusyframe;
-bool Dztwelvehourtime;
-uint16_t Dzblinkrate;
-uint16_t Dzrepeatrate;
-uint16_t Dzrepeatdelay;
-uint16_t Dztypingrate;
-uint16_t Dzeffectrate;
-uint16_t Dzdoubleclickinterval;
-uint16_t Dzdoubleclickdelta;
-uint16_t Dztooltipdelay;
-uint16_t Dzextendkey;
-bool Dzblindtyping;
-bool Dzpowerkeys;
-bool Dznavigationarrows;
-bool Dztextarrows;
-bool Dzallowinterrupts;
-bool Dzallowinlineinput;
-uint16_t Dzsoundchannel;
-bool Dzrecording;
-double Dzrecordrate;
-uint16_t Dzrecordchannels;
-uint16_t Dzrecordsamplesize;
-char Dzrecordcompression[5];
-uint16_t Dzrecordformat;
-char Dzrecordinput[5];
-uint32_t Dzstackfileversion;
-bool Dzhideconsolewindows;
-std::string Dzftpproxy;
-uint16_t Dzftpproxyport;
-std::string Dzhttpheaders;
-std::string Dzsslcertificates;
-std::string Dzvcplayer;
-std::string Dzhcimportstat;
-bool Dzprivatecolors;
-bool Dzlowresolutiontimers;
-bool Dzraisemenus;
-bool Dzactivatepalettes;
-bool Dzhidepalettes;
-bool Dzraisepalettes;
-bool Dzproportionalthumbs;
-bool Dzscreensharedmemory;
-bool Dzscreenvcsharedmemory;
-bool Dzlongwindowtitles;
-bool Dzdontusens;
-bool Dzdontuseqt;
-bool Dzdontuseqteffects;
-int16_t Dzlookandfeel;
-double Dzscreengamma;
-bool Dzbufferhiddenimages;
-std::string Dzbackdrop;
-uint32_t Dzbackdroppatternid;
-bool Dzsystemfileselector;
-bool Dzsystemcolorselector;
-DzNamedColor Dzaccentcolor;
-DzNamedColor Dzhilitecolor;
-DzNamedColor Dzlinkcolor;
-DzNamedColor Dzlinkhilitecolor;
-DzNamedColor Dzlinkvisitedcolor;
-bool Dzunderlinelinks;
-DzRect Dzwindowboundingrect;
-std::string Dzscripttextfont;
-uint16_t Dzscripttextsize;
-bool Dzrelayergroupedcontrols;
-bool Dzselectgroupedcontrols;
-DzNamedColor Dzselectionhandlecolor;
-bool Dzselectionmode;
-uint16_t Dzuserlevel;
-bool Dzusermodify;
-uint16_t Dzlinesize;
-DzNamedColor Dzpencolor;
-DzNamedColor Dzbrushcolor;
-uint32_t Dzpenpatternid;
-uint32_t Dzbrushpatternid;
-uint32_t Dzbrush;
-uint32_t Dzeraser;
-uint32_t Dzspray;
-bool Dzcentered;
-bool Dzfilled;
-bool Dzgrid;
-uint16_t Dzgridsize;
-bool Dzmultiple;
-uint16_t Dzmultispace;
-uint16_t Dzpolysides;
-bool Dzroundends;
-uint16_t Dzslices;
-uint16_t Dzstartangle;
-uint16_t Dzarcangle;
-uint16_t Dzroundradius;
-std::vector<uint8_t> Dzdashes;
-uint16_t Dzjpegquality;
-uint16_t Dzpaintcompression;
-uint16_t Dztracedelay;
-std::vector<DzWatchedVar> Dzwatchedvars;
-DzObject *Dzdefaultmenubar;
-DzObject *Dzmenubar;
-std::vector<DzStack *> Dzstacksinuse;
 
 namespace {
 
@@ -149,122 +45,22 @@ DzColor rgb(uint8_t r, uint8_t g, uint8_t b) {
   return c;
 }
 
-void setcolor(DzNamedColor &nc, DzColor c) {
-  nc.color = c;
-  nc.name.clear();
+// A colour of the table: the channels, no kept name.
+DzNamedColor namedcolor(uint8_t r, uint8_t g, uint8_t b) {
+  DzNamedColor nc;
+  nc.color = rgb(r, g, b);
+  return nc;
+}
+
+// Rectangles of the table are the same when their four fields are.
+bool dz_global_equal(const DzRect &a, const DzRect &b) {
+  return a.x == b.x && a.y == b.y && a.width == b.width &&
+         a.height == b.height;
 }
 
 }  // namespace
 
-void globalprops_reset_globals() {
-  Dzlockcolormap = false;
-  Dzcursor = nullptr;
-  Dzcursorid = 0;
-  Dzcursorset = false;
-  Dzdefaultcursor = nullptr;
-  Dzdefaultcursorid = 0;
-  Dzdefaultcursorset = false;
-  Dzdefaultcursorowned = false;
-  Dzbusyframe = 0;
-  Dztwelvehourtime = true;
-  Dzblinkrate = 600;
-  Dzrepeatrate = 50;
-  Dzrepeatdelay = 250;
-  Dztypingrate = 100;
-  Dzeffectrate = 2000;
-  Dzdoubleclickinterval = 250;
-  Dzdoubleclickdelta = 4;
-  Dztooltipdelay = 500;
-  Dzextendkey = 5;
-  Dzblindtyping = true;
-  Dzpowerkeys = true;
-  Dznavigationarrows = true;
-  Dztextarrows = true;
-  Dzallowinterrupts = true;
-  Dzallowinlineinput = true;
-  Dzsoundchannel = 0;
-  Dzrecording = false;
-  Dzrecordrate = 22.05;
-  Dzrecordchannels = 1;
-  Dzrecordsamplesize = 8;
-  memcpy(Dzrecordcompression, "raw ", 5);
-  Dzrecordformat = 13;
-  memcpy(Dzrecordinput, "dflt", 5);
-  Dzstackfileversion = 2700;
-  Dzhideconsolewindows = false;
-  Dzftpproxy.clear();
-  Dzftpproxyport = 0;
-  Dzhttpheaders.clear();
-  Dzsslcertificates.clear();
-  Dzvcplayer.clear();
-  Dzhcimportstat.clear();
-  Dzprivatecolors = false;
-  Dzlowresolutiontimers = false;
-  Dzraisemenus = false;
-  Dzactivatepalettes = true;
-  Dzhidepalettes = true;
-  Dzraisepalettes = false;
-  Dzproportionalthumbs = true;
-  Dzscreensharedmemory = false;
-  Dzscreenvcsharedmemory = false;
-  Dzlongwindowtitles = false;
-  Dzdontusens = false;
-  Dzdontuseqt = false;
-  Dzdontuseqteffects = false;
-  Dzlookandfeel = 4;
-  Dzscreengamma = 1.7;
-  Dzbufferhiddenimages = false;
-  Dzbackdrop.clear();
-  Dzbackdroppatternid = 0;
-  Dzsystemfileselector = true;
-  Dzsystemcolorselector = true;
-  setcolor(Dzaccentcolor, rgb(0, 0, 128));
-  setcolor(Dzhilitecolor, rgb(0, 0, 0));
-  setcolor(Dzlinkcolor, rgb(0, 0, 239));
-  setcolor(Dzlinkhilitecolor, rgb(255, 0, 0));
-  setcolor(Dzlinkvisitedcolor, rgb(81, 24, 128));
-  Dzunderlinelinks = true;
-  Dzwindowboundingrect = DzRect();
-  Dzscripttextfont.clear();
-  Dzscripttextsize = 0;
-  Dzrelayergroupedcontrols = false;
-  Dzselectgroupedcontrols = false;
-  setcolor(Dzselectionhandlecolor, rgb(0, 0, 0));
-  Dzselectionmode = true;
-  Dzuserlevel = 8;
-  Dzusermodify = false;
-  Dzlinesize = 0;
-  setcolor(Dzpencolor, rgb(0, 0, 0));
-  setcolor(Dzbrushcolor, rgb(255, 255, 255));
-  Dzpenpatternid = 136;
-  Dzbrushpatternid = 136;
-  Dzbrush = 108;
-  Dzeraser = 102;
-  Dzspray = 134;
-  Dzcentered = false;
-  Dzfilled = false;
-  Dzgrid = true;
-  Dzgridsize = 4;
-  Dzmultiple = false;
-  Dzmultispace = 1;
-  Dzpolysides = 4;
-  Dzroundends = false;
-  Dzslices = 16;
-  Dzstartangle = 0;
-  Dzarcangle = 360;
-  Dzroundradius = 15;
-  Dzdashes.clear();
-  Dzjpegquality = 100;
-  Dzpaintcompression = 6;
-  Dztracedelay = 500;
-  Dzwatchedvars.clear();
-  Dzdefaultmenubar = nullptr;
-  Dzmenubar = nullptr;
-  Dzstacksinuse.clear();
-}
-
-// Start-up values before any reset is called.
-static const bool initialised = (globalprops_reset_globals(), true);
+DZ_GLOBALS_DEFINE(globalprops, DZ_GLOBALPROPS_GLOBALS, nullptr)
 
 // ---- Helpers ----------------------------------------------------------------
 

@@ -16,6 +16,7 @@
 #include "interpreter/proptable.h"
 #include "interpreter/types.h"
 #include "objects/display.h"
+#include "platform/globaltable.h"
 
 class DzObject;
 class DzProperty;
@@ -81,6 +82,12 @@ enum : uint16_t {
 struct DzNamedColor {
   DzColor color;
   std::string name;
+
+  bool operator==(const DzNamedColor &o) const {
+    return color.pixel == o.color.pixel && color.red == o.color.red &&
+           color.green == o.color.green && color.blue == o.color.blue &&
+           color.flags == o.color.flags && name == o.name;
+  }
 };
 
 // A watched variable of the debugger.
@@ -89,113 +96,122 @@ struct DzWatchedVar {
   std::string handlername;
   std::string varname;
   std::string condition;  // empty: none
+
+  bool operator==(const DzWatchedVar &o) const {
+    return object == o.object && handlername == o.handlername &&
+           varname == o.varname && condition == o.condition;
+  }
 };
 
-// ---- The globals this module owns (start-up values in the comments) ------
-extern bool Dzlockcolormap;                 // false
-extern DzCursor Dzcursor;                   // none
-extern uint32_t Dzcursorid;
-extern bool Dzcursorset;                    // a cursor was set by a script
-extern DzCursor Dzdefaultcursor;            // none
-extern uint32_t Dzdefaultcursorid;
-extern bool Dzdefaultcursorset;
-extern bool Dzdefaultcursorowned;           // an image cursor to free
-extern uint16_t Dzbusyframe;                // 0-7, next busy frame
-extern bool Dztwelvehourtime;               // true
-extern uint16_t Dzblinkrate;                // 600 ms
-extern uint16_t Dzrepeatrate;               // 50
-extern uint16_t Dzrepeatdelay;              // 250
-extern uint16_t Dztypingrate;               // 100
-extern uint16_t Dzeffectrate;               // 2000
-extern uint16_t Dzdoubleclickinterval;      // 250 ms
-extern uint16_t Dzdoubleclickdelta;         // 4 pixels
-extern uint16_t Dztooltipdelay;             // 500
-extern uint16_t Dzextendkey;                // 5
-extern bool Dzblindtyping;                  // true
-extern bool Dzpowerkeys;                    // true
-extern bool Dznavigationarrows;             // true
-extern bool Dztextarrows;                   // true
-extern bool Dzallowinterrupts;              // true
-extern bool Dzallowinlineinput;             // true
-extern uint16_t Dzsoundchannel;             // 0
-extern bool Dzrecording;                    // false
-extern double Dzrecordrate;                 // 22.05 kHz
-extern uint16_t Dzrecordchannels;           // 1
-extern uint16_t Dzrecordsamplesize;         // 8 bits
-extern char Dzrecordcompression[5];         // "raw "
-extern uint16_t Dzrecordformat;             // 13 aiff, 14 wave, 15 ulaw, 16 movie
-extern char Dzrecordinput[5];               // "dflt"
-extern uint32_t Dzstackfileversion;         // 2700
-extern bool Dzhideconsolewindows;           // false
-extern std::string Dzftpproxy;              // empty: none
-extern uint16_t Dzftpproxyport;
-extern std::string Dzhttpheaders;           // empty: none
-extern std::string Dzsslcertificates;
-extern std::string Dzvcplayer;
-extern std::string Dzhcimportstat;
-extern bool Dzprivatecolors;                // false
-extern bool Dzlowresolutiontimers;          // false
-extern bool Dzraisemenus;                   // false
-extern bool Dzactivatepalettes;             // true
-extern bool Dzhidepalettes;                 // true
-extern bool Dzraisepalettes;                // false
-extern bool Dzproportionalthumbs;           // true
-extern bool Dzscreensharedmemory;           // false
-extern bool Dzscreenvcsharedmemory;         // false
-extern bool Dzlongwindowtitles;             // false
-extern bool Dzdontusens;                    // false
-extern bool Dzdontuseqt;                    // false
-extern bool Dzdontuseqteffects;             // false
-extern int16_t Dzlookandfeel;               // 4 Macintosh (2 Motif, 5 Windows 95)
-extern double Dzscreengamma;                // 1.7
-extern bool Dzbufferhiddenimages;           // false
-extern std::string Dzbackdrop;              // empty: none
-extern uint32_t Dzbackdroppatternid;
-extern bool Dzsystemfileselector;           // true
-extern bool Dzsystemcolorselector;          // true
-extern DzNamedColor Dzaccentcolor;          // 0,0,128
-extern DzNamedColor Dzhilitecolor;          // the display's; 0,0,0 without
-extern DzNamedColor Dzlinkcolor;            // 0,0,239
-extern DzNamedColor Dzlinkhilitecolor;      // 255,0,0
-extern DzNamedColor Dzlinkvisitedcolor;     // 81,24,128
-extern bool Dzunderlinelinks;               // true
-extern DzRect Dzwindowboundingrect;         // the display's working area
-extern std::string Dzscripttextfont;        // empty: none
-extern uint16_t Dzscripttextsize;           // 0
-extern bool Dzrelayergroupedcontrols;       // false
-extern bool Dzselectgroupedcontrols;        // false
-extern DzNamedColor Dzselectionhandlecolor; // black
-extern bool Dzselectionmode;                // true: intersect
-extern uint16_t Dzuserlevel;                // 8
-extern bool Dzusermodify;                   // stored, never read
-extern uint16_t Dzlinesize;                 // 0 (reads 1)
-extern DzNamedColor Dzpencolor;             // black
-extern DzNamedColor Dzbrushcolor;           // white
-extern uint32_t Dzpenpatternid;             // 136
-extern uint32_t Dzbrushpatternid;           // 136
-extern uint32_t Dzbrush;                    // 108 (reads 8)
-extern uint32_t Dzeraser;                   // 102 (reads 2)
-extern uint32_t Dzspray;                    // 134 (reads 34)
-extern bool Dzcentered;                     // false
-extern bool Dzfilled;                       // false
-extern bool Dzgrid;                         // true
-extern uint16_t Dzgridsize;                 // 4
-extern bool Dzmultiple;                     // false
-extern uint16_t Dzmultispace;               // 1
-extern uint16_t Dzpolysides;                // 4
-extern bool Dzroundends;                    // false
-extern uint16_t Dzslices;                   // 16
-extern uint16_t Dzstartangle;               // 0
-extern uint16_t Dzarcangle;                 // 360
-extern uint16_t Dzroundradius;              // 15
-extern std::vector<uint8_t> Dzdashes;       // none
-extern uint16_t Dzjpegquality;              // 100
-extern uint16_t Dzpaintcompression;         // 6 rle (4 gif, 5 jpeg, 7 png)
-extern uint16_t Dztracedelay;               // 500 ms
-extern std::vector<DzWatchedVar> Dzwatchedvars;
-extern DzObject *Dzdefaultmenubar;          // none
-extern DzObject *Dzmenubar;                 // none
-extern std::vector<DzStack *> Dzstacksinuse;  // in the order started
+// ---- The globals this module owns ------------------------------------------
+// Colours start with no kept name (namedcolor). The hooks below are not
+// reset.
+#define DZ_GLOBALPROPS_GLOBALS(V, O, K) \
+  V(bool, Dzlockcolormap, false)                                            \
+  V(DzCursor, Dzcursor, nullptr)                                            \
+  V(uint32_t, Dzcursorid, 0)                                                \
+  V(bool, Dzcursorset, false) /* a cursor was set by a script */            \
+  V(DzCursor, Dzdefaultcursor, nullptr)                                     \
+  V(uint32_t, Dzdefaultcursorid, 0)                                         \
+  V(bool, Dzdefaultcursorset, false)                                        \
+  V(bool, Dzdefaultcursorowned, false) /* an image cursor to free */        \
+  V(uint16_t, Dzbusyframe, 0) /* 0-7, next busy frame */                    \
+  V(bool, Dztwelvehourtime, true)                                           \
+  V(uint16_t, Dzblinkrate, 600)                                             \
+  V(uint16_t, Dzrepeatrate, 50)                                             \
+  V(uint16_t, Dzrepeatdelay, 250)                                           \
+  V(uint16_t, Dztypingrate, 100)                                            \
+  V(uint16_t, Dzeffectrate, 2000)                                           \
+  V(uint16_t, Dzdoubleclickinterval, 250)                                   \
+  V(uint16_t, Dzdoubleclickdelta, 4)                                        \
+  V(uint16_t, Dztooltipdelay, 500)                                          \
+  V(uint16_t, Dzextendkey, 5)                                               \
+  V(bool, Dzblindtyping, true)                                              \
+  V(bool, Dzpowerkeys, true)                                                \
+  V(bool, Dznavigationarrows, true)                                         \
+  V(bool, Dztextarrows, true)                                               \
+  V(bool, Dzallowinterrupts, true)                                          \
+  V(bool, Dzallowinlineinput, true)                                         \
+  V(uint16_t, Dzsoundchannel, 0)                                            \
+  V(bool, Dzrecording, false)                                               \
+  V(double, Dzrecordrate, 22.05)                                            \
+  V(uint16_t, Dzrecordchannels, 1)                                          \
+  V(uint16_t, Dzrecordsamplesize, 8)                                        \
+  V(DzType<char[5]>, Dzrecordcompression, "raw ")                           \
+  V(uint16_t, Dzrecordformat, 13) /* 13 aiff, 14 wave, 15 ulaw, 16 movie */ \
+  V(DzType<char[5]>, Dzrecordinput, "dflt")                                 \
+  V(uint32_t, Dzstackfileversion, 2700)                                     \
+  V(bool, Dzhideconsolewindows, false)                                      \
+  V(std::string, Dzftpproxy, {})                                            \
+  V(uint16_t, Dzftpproxyport, 0)                                            \
+  V(std::string, Dzhttpheaders, {})                                         \
+  V(std::string, Dzsslcertificates, {})                                     \
+  V(std::string, Dzvcplayer, {})                                            \
+  V(std::string, Dzhcimportstat, {})                                        \
+  V(bool, Dzprivatecolors, false)                                           \
+  V(bool, Dzlowresolutiontimers, false)                                     \
+  V(bool, Dzraisemenus, false)                                              \
+  V(bool, Dzactivatepalettes, true)                                         \
+  V(bool, Dzhidepalettes, true)                                             \
+  V(bool, Dzraisepalettes, false)                                           \
+  V(bool, Dzproportionalthumbs, true)                                       \
+  V(bool, Dzscreensharedmemory, false)                                      \
+  V(bool, Dzscreenvcsharedmemory, false)                                    \
+  V(bool, Dzlongwindowtitles, false)                                        \
+  V(bool, Dzdontusens, false)                                               \
+  V(bool, Dzdontuseqt, false)                                               \
+  V(bool, Dzdontuseqteffects, false)                                        \
+  V(int16_t, Dzlookandfeel, 4) /* 4 Macintosh (2 Motif, 5 Windows 95) */    \
+  V(double, Dzscreengamma, 1.7)                                             \
+  V(bool, Dzbufferhiddenimages, false)                                      \
+  V(std::string, Dzbackdrop, {})                                            \
+  V(uint32_t, Dzbackdroppatternid, 0)                                       \
+  V(bool, Dzsystemfileselector, true)                                       \
+  V(bool, Dzsystemcolorselector, true)                                      \
+  V(DzNamedColor, Dzaccentcolor, namedcolor(0, 0, 128))                     \
+  V(DzNamedColor, Dzhilitecolor, namedcolor(0, 0, 0)) /* the display's */   \
+  V(DzNamedColor, Dzlinkcolor, namedcolor(0, 0, 239))                       \
+  V(DzNamedColor, Dzlinkhilitecolor, namedcolor(255, 0, 0))                 \
+  V(DzNamedColor, Dzlinkvisitedcolor, namedcolor(81, 24, 128))              \
+  V(bool, Dzunderlinelinks, true)                                           \
+  V(DzRect, Dzwindowboundingrect, {}) /* the display's working area */      \
+  V(std::string, Dzscripttextfont, {})                                      \
+  V(uint16_t, Dzscripttextsize, 0)                                          \
+  V(bool, Dzrelayergroupedcontrols, false)                                  \
+  V(bool, Dzselectgroupedcontrols, false)                                   \
+  V(DzNamedColor, Dzselectionhandlecolor, namedcolor(0, 0, 0))              \
+  V(bool, Dzselectionmode, true) /* true: intersect */                      \
+  V(uint16_t, Dzuserlevel, 8)                                               \
+  V(bool, Dzusermodify, false) /* stored, never read */                     \
+  V(uint16_t, Dzlinesize, 0) /* reads 1 */                                  \
+  V(DzNamedColor, Dzpencolor, namedcolor(0, 0, 0))                          \
+  V(DzNamedColor, Dzbrushcolor, namedcolor(255, 255, 255))                  \
+  V(uint32_t, Dzpenpatternid, 136)                                          \
+  V(uint32_t, Dzbrushpatternid, 136)                                        \
+  V(uint32_t, Dzbrush, 108) /* reads 8 */                                   \
+  V(uint32_t, Dzeraser, 102) /* reads 2 */                                  \
+  V(uint32_t, Dzspray, 134) /* reads 34 */                                  \
+  V(bool, Dzcentered, false)                                                \
+  V(bool, Dzfilled, false)                                                  \
+  V(bool, Dzgrid, true)                                                     \
+  V(uint16_t, Dzgridsize, 4)                                                \
+  V(bool, Dzmultiple, false)                                                \
+  V(uint16_t, Dzmultispace, 1)                                              \
+  V(uint16_t, Dzpolysides, 4)                                               \
+  V(bool, Dzroundends, false)                                               \
+  V(uint16_t, Dzslices, 16)                                                 \
+  V(uint16_t, Dzstartangle, 0)                                              \
+  V(uint16_t, Dzarcangle, 360)                                              \
+  V(uint16_t, Dzroundradius, 15)                                            \
+  V(std::vector<uint8_t>, Dzdashes, {})                                     \
+  V(uint16_t, Dzjpegquality, 100)                                           \
+  V(uint16_t, Dzpaintcompression, 6) /* 6 rle, 4 gif, 5 jpeg, 7 png */      \
+  V(uint16_t, Dztracedelay, 500)                                            \
+  V(std::vector<DzWatchedVar>, Dzwatchedvars, {})                           \
+  V(DzObject *, Dzdefaultmenubar, nullptr)                                  \
+  V(DzObject *, Dzmenubar, nullptr)                                         \
+  V(std::vector<DzStack *>, Dzstacksinuse, {}) /* in the order started */
+DZ_GLOBALS_DECLARE(globalprops, DZ_GLOBALPROPS_GLOBALS)
 
 // Reads a colour: "r,g,b" (0-255 each), "#rrggbb" or "#rgb"; otherwise the
 // colour service (Dzcolorservice). The name is kept only for named colours.
@@ -205,8 +221,5 @@ bool globalprops_parse_color(DzSlice text, DzColor &color, std::string &name);
 // property has that code (reading it then gives empty, setting it does
 // nothing).
 const DzPropRow<DzProperty> *globalprops_row(int32_t code);
-
-// Puts the globals above back to their start-up values (the services stay).
-void globalprops_reset_globals();
 
 #endif

@@ -1,6 +1,6 @@
 #include "interpreter/globals.h"
 
-#include <vector>
+#include <algorithm>
 
 #include "interpreter/debugger.h"
 #include "interpreter/errorlist.h"
@@ -12,48 +12,90 @@
 #include "interpreter/streamio.h"
 #include "interpreter/util.h"
 #include "objects/app.h"
+#include "objects/card.h"
+#include "objects/dispatch.h"
 #include "objects/display.h"
 #include "objects/object.h"
 #include "objects/pending.h"
+#include "objects/stack.h"
+#include "objects/stacklist.h"
+#include "platform/dates.h"
 #include "platform/files.h"
+#include "platform/iotables.h"
 #include "platform/processes.h"
 #include "platform/sysservices.h"
 
-// The reset functions of the layers above the core, in the order added.
-// They are the engine's configuration, not state: no reset clears them.
-static std::vector<void (*)()> &upperresets() {
-  static std::vector<void (*)()> resets;
-  return resets;
+// The core's tables in the order they are reset. The objects go first:
+// their destructors still reach the display and the lists. The app's
+// table frees the objects (pending deletes, dispatcher, templates, stacks)
+// under the message lock; the object modules' own rows follow.
+static const DzGlobalTable *const coretables[] = {
+    &app_globals,         // objects/
+    &dispatch_globals,    //
+    &stack_globals,       //
+    &card_globals,        //
+    &stacklist_globals,   //
+    &display_globals,     //
+    &pending_globals,     //
+    &object_globals,      //
+    &iotables_globals,    // platform/ open files and processes
+    &streamio_globals,    // interpreter/ sockets and stack-file streams
+    &processes_globals,   // platform/
+    &files_globals,       //
+    &sysdates_globals,    //
+    &sysservices_globals, //
+    &util_globals,        // interpreter/
+    &errorlist_globals,   //
+    &expression_globals,  //
+    &handler_globals,     //
+    &handlerlist_globals, //
+    &regex_globals,       //
+    &globalprops_globals, //
+    &debugger_globals,    //
+};
+
+// The upper layers' tables, in the order they were registered. The lists
+// are the engine's configuration, not state: no reset clears them.
+static std::vector<const DzGlobalTable *> &uppertables() {
+  static std::vector<const DzGlobalTable *> tables;
+  return tables;
+}
+
+void dz_register_globals(const DzGlobalTable *table) {
+  std::vector<const DzGlobalTable *> &tables = uppertables();
+  if (std::find(tables.begin(), tables.end(), table) == tables.end())
+    tables.push_back(table);
+}
+
+// The upper layers' reset steps, in the order added.
+static std::vector<void (*)()> &uppersteps() {
+  static std::vector<void (*)()> steps;
+  return steps;
 }
 
 void dz_add_reset_globals(void (*reset)()) {
-  for (void (*known)() : upperresets())
-    if (known == reset)
-      return;
-  upperresets().push_back(reset);
+  std::vector<void (*)()> &steps = uppersteps();
+  if (std::find(steps.begin(), steps.end(), reset) == steps.end())
+    steps.push_back(reset);
 }
 
-// The objects go first (their destructors still reach the display and
-// the lists), then every module's globals; services are installed anew.
+std::vector<const DzGlobalTable *> dz_global_tables() {
+  std::vector<const DzGlobalTable *> tables(std::begin(coretables),
+                                            std::end(coretables));
+  tables.insert(tables.end(), uppertables().begin(), uppertables().end());
+  return tables;
+}
+
 void dz_reset_globals() {
-  app_reset_globals();
-  display_reset_globals();
-  pending_reset_globals();
-  object_reset_globals();
-  streamio_reset_globals();
-  processes_reset_globals();
-  files_reset_globals();
-  sysservices_reset_globals();
-  util_reset_globals();
-  errorlist_reset_globals();
-  expression_reset_globals();
-  handler_reset_globals();
-  handlerlist_reset_globals();
-  regex_reset_globals();
-  globalprops_reset_globals();
-  debugger_reset_globals();
-  // The layers above come last: they install their services over the
-  // core's.
-  for (void (*reset)() : upperresets())
-    reset();
+  for (const DzGlobalTable *table : coretables)
+    table->reset();
+  for (const DzGlobalTable *table : uppertables())
+    table->reset();
+  for (void (*step)() : uppersteps())
+    step();
+}
+
+void dz_check_globals(std::vector<const char *> &changed) {
+  for (const DzGlobalTable *table : dz_global_tables())
+    table->check(changed);
 }

@@ -18,8 +18,6 @@
 #include "interpreter/varref.h"
 #include "platform/sysservices.h"
 
-bool Dzmessagepassed = false;
-uint16_t Dztrydepth = 0;
 DzStatement *(*Dzcomrefmaker)(DzSlice name) = nullptr;
 
 // ---- Services for the expression parser -----------------------------------
@@ -58,12 +56,12 @@ static void freesparevars() {
   sparevars.clear();
 }
 
-void handler_reset_globals() {
+static void installhooks() {
   freesparevars();
-  Dzmessagepassed = false;
-  Dztrydepth = 0;
   Dzhandlerservice.install(&handlerservice);
 }
+
+DZ_GLOBALS_DEFINE(handler, DZ_HANDLER_GLOBALS, installhooks)
 
 // ---- Construction ----------------------------------------------------------
 

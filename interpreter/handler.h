@@ -10,6 +10,7 @@
 
 #include "interpreter/keywords.h"
 #include "interpreter/types.h"
+#include "platform/globaltable.h"
 
 class DzExpression;
 class DzHandlerList;
@@ -143,17 +144,18 @@ private:
 
 // Engine state of handler runs (Dzexitall and Dzlockerrordialogs live
 // with the lock settings in util.h).
-extern bool Dzmessagepassed;   // the last handler run ended with pass
-extern uint16_t Dztrydepth;    // a try is running
+#define DZ_HANDLER_GLOBALS(V, O, K)                                   \
+  V(bool, Dzmessagepassed, false) /* the last run ended with pass */   \
+  V(uint16_t, Dztrydepth, 0)      /* a try is running */
+DZ_GLOBALS_DECLARE(handler, DZ_HANDLER_GLOBALS)
 
 // Makes the node that calls a user command handler by name (the command
 // module installs it); while none, such a line is a plain statement whose
 // exec fails. The name borrows the script text.
 extern DzStatement *(*Dzcomrefmaker)(DzSlice name);
 
-// Resets the state above to its start-up values and installs the
+// A reset also frees the spare variables kept for calls and installs the
 // handler's service for the expression parser (Dzhandlerservice).
-void handler_reset_globals();
 
 // Script names compare case-insensitively byte by byte (C-locale tolower).
 bool handler_names_equal(DzSlice a, DzSlice b);

@@ -15,15 +15,17 @@
 #include "interpreter/variable.h"
 #include "interpreter/varref.h"
 
-bool Dzpreservevariables = false;
-DzVariable *Dzoldscriptlocals = nullptr;
-DzVariable *Dzglobals = nullptr;
-DzVariable *Dzmessagevar = nullptr;
-DzVariable *Dzeachvar = nullptr;
-DzVariable *Dzresultvar = nullptr;
-DzVariable *Dzurlresultvar = nullptr;
+DzVariable *handlerlist_newvariable(const char *name) {
+  return new DzVariable(DzSlice::fromcstr(name), true);
+}
 
-static void freevariables(DzVariable *&list) {
+DzVariable *handlerlist_newglobals() {
+  DzVariable *msg = handlerlist_newvariable("msg");
+  msg->next = handlerlist_newvariable("each");
+  return msg;
+}
+
+void handlerlist_freevariables(DzVariable *&list) {
   while (list != nullptr) {
     DzVariable *v = list;
     list = v->next;
@@ -31,19 +33,20 @@ static void freevariables(DzVariable *&list) {
   }
 }
 
-void handlerlist_reset_globals() {
-  Dzpreservevariables = false;
-  freevariables(Dzoldscriptlocals);
-  freevariables(Dzglobals);
-  delete Dzresultvar;
-  Dzresultvar = new DzVariable(DzSlice::fromcstr("Dzresult"), true);
-  delete Dzurlresultvar;
-  Dzurlresultvar = new DzVariable(DzSlice::fromcstr("Dzurlresult"), true);
-  Dzeachvar = new DzVariable(DzSlice::fromcstr("each"), true);
-  Dzmessagevar = new DzVariable(DzSlice::fromcstr("msg"), true);
-  Dzmessagevar->next = Dzeachvar;
-  Dzglobals = Dzmessagevar;
+// Variable lists of the table are the same when they hold variables of
+// the same names in the same order, none of them an array.
+static bool dz_global_equal(DzVariable *const &a, DzVariable *const &b) {
+  const DzVariable *x = a, *y = b;
+  for (; x != nullptr && y != nullptr; x = x->next, y = y->next) {
+    DzSlice nx = x->getname(), ny = y->getname();
+    if (nx.len != ny.len || memcmp(nx.ptr, ny.ptr, nx.len) != 0 ||
+        x->isarray() || y->isarray() || x->hastable() || y->hastable())
+      return false;
+  }
+  return x == y;
 }
+
+DZ_GLOBALS_DEFINE(handlerlist, DZ_HANDLERLIST_GLOBALS, nullptr)
 
 bool handler_names_equal(DzSlice a, DzSlice b) {
   if (a.len != b.len)
@@ -80,7 +83,7 @@ void DzHandlerList::clear() {
     names.clear();
   for (DzHandler *&chain : handlers)
     deletehandlers(&chain);
-  freevariables(locals);
+  handlerlist_freevariables(locals);
   globals.clear();
   constants.clear();
 }
@@ -108,7 +111,7 @@ bool DzHandlerList::parsescript(DzObject *obj, const char *script) {
     locals = nullptr;
   }
   clear();
-  freevariables(Dzoldscriptlocals);
+  handlerlist_freevariables(Dzoldscriptlocals);
   Dzoldscriptlocals = kept;
   object = obj;
   // The end of each chain, so that appending a handler costs the same
@@ -162,7 +165,7 @@ bool DzHandlerList::parsescript(DzObject *obj, const char *script) {
       break;
     }
   }
-  freevariables(Dzoldscriptlocals);
+  handlerlist_freevariables(Dzoldscriptlocals);
   indexhandlers();
   return ok;
 }

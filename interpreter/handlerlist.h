@@ -90,23 +90,32 @@ private:
   std::vector<DzConstantDecl> constants;
 };
 
-// preserveVariables: script locals keep their values across parses.
-extern bool Dzpreservevariables;
-// The previous script locals, kept aside while a script is parsed again.
-extern DzVariable *Dzoldscriptlocals;
+// Dzpreservevariables: preserveVariables, script locals keep their values
+// across parses. Dzoldscriptlocals: the previous script locals, kept aside
+// while a script is parsed again.
+// Dzresultvar holds the result of the last handler ("the result").
+// Dzurlresultvar, "Dzurlresult": the data of the last URL handled by the
+// scripts; not in Dzglobals, but "global Dzurlresult" names it.
+// Dzglobals: every global variable, newest first, starting as the
+// message-box variable "msg" (Dzmessagevar) and the repeat variable "each"
+// (Dzeachvar). A reset frees every global and makes these anew.
+#define DZ_HANDLERLIST_GLOBALS(V, O, K)                                      \
+  V(bool, Dzpreservevariables, false)                                        \
+  O(DzVariable *, Dzoldscriptlocals, nullptr, handlerlist_freevariables)     \
+  O(DzVariable *, Dzresultvar, handlerlist_newvariable("Dzresult"), dz_delete) \
+  O(DzVariable *, Dzurlresultvar, handlerlist_newvariable("Dzurlresult"),    \
+    dz_delete)                                                               \
+  O(DzVariable *, Dzglobals, handlerlist_newglobals(),                       \
+    handlerlist_freevariables)                                               \
+  V(DzVariable *, Dzmessagevar, Dzglobals)                                   \
+  V(DzVariable *, Dzeachvar, Dzglobals->next)
+DZ_GLOBALS_DECLARE(handlerlist, DZ_HANDLERLIST_GLOBALS)
 
-// Every global variable (newest first; "msg" and "each" among them), the
-// message-box variable "msg", the repeat variable "each", and the variable
-// that holds the result of the last handler ("the result").
-extern DzVariable *Dzglobals;
-extern DzVariable *Dzmessagevar;
-extern DzVariable *Dzeachvar;
-extern DzVariable *Dzresultvar;
-// "Dzurlresult": the data of the last URL handled by the scripts; not in
-// Dzglobals, but "global Dzurlresult" names it.
-extern DzVariable *Dzurlresultvar;
-
-// Frees every global and makes "msg", "each" and the result variable anew.
-void handlerlist_reset_globals();
+// A new engine variable of that name (an owned copy), empty.
+DzVariable *handlerlist_newvariable(const char *name);
+// The start of Dzglobals: "msg", then "each".
+DzVariable *handlerlist_newglobals();
+// Deletes every variable of a list chained through next.
+void handlerlist_freevariables(DzVariable *&list);
 
 #endif

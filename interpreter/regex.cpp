@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstring>
 
-char Dzregexerror[DZ_REGEX_ERRORSIZE];
 
 namespace {
 
@@ -66,10 +65,21 @@ uint64_t jitstackroom() {
   return room < JIT_STACK_LEAST ? JIT_STACK_LEAST : room;
 }
 
+void freejitstack(pcre_jit_stack *&stack) {
+  if (stack)
+    pcre_jit_stack_free(stack);
+}
+
+}  // namespace
+
 // The JIT stack, made at the first match; 0 room asks for what the machine
 // allows.
-pcre_jit_stack *Dzjitstack = nullptr;
-uint64_t Dzjitstackroom = 0;
+#define REGEX_PRIVATE(V, O, K)                               \
+  O(pcre_jit_stack *, Dzjitstack, nullptr, freejitstack)     \
+  V(uint64_t, Dzjitstackroom, 0)
+DZ_GLOBALS_DEFINE_WITH_PRIVATE(regex, DZ_REGEX_GLOBALS, REGEX_PRIVATE, nullptr)
+
+namespace {
 
 // When the room cannot be reserved, half as much is tried, down to the
 // least.
@@ -163,9 +173,4 @@ void regex_setstackroom(uint64_t bytes) {
   if (Dzjitstack) pcre_jit_stack_free(Dzjitstack);
   Dzjitstack = nullptr;
   Dzjitstackroom = bytes;
-}
-
-void regex_reset_globals() {
-  Dzregexerror[0] = '\0';
-  regex_setstackroom(0);
 }

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/globaltable.h"
+
 
 // Number of (start, end) pairs a match reports: pair 0 is the whole match,
 // pair k the k-th parenthesised sub-pattern (so 49 sub-patterns at most).
@@ -29,7 +31,9 @@ struct DzRegex {
 
 // Text of the last compile or match failure (NUL-terminated, at most 99
 // characters); a plain mismatch does not change it.
-extern char Dzregexerror[DZ_REGEX_ERRORSIZE];
+#define DZ_REGEX_GLOBALS(V, O, K) \
+  V(DzType<char[DZ_REGEX_ERRORSIZE]>, Dzregexerror, {})
+DZ_GLOBALS_DECLARE(regex, DZ_REGEX_GLOBALS)
 
 // Compiles a NUL-terminated pattern with no flags. Returns a new record owned
 // by the caller (free it with regex_free), or nullptr with the error text in
@@ -53,8 +57,5 @@ const char *regex_lasterror();
 // state) is a quarter of what the machine or the address-space limit
 // allows, up to 1 GB. A match that needs more fails as undecided.
 void regex_setstackroom(uint64_t bytes);
-
-// Empties the last-error buffer and frees the JIT stack (start-up state).
-void regex_reset_globals();
 
 #endif

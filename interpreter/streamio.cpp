@@ -23,13 +23,7 @@ bool host_is_little_endian() {
 
 }  // namespace
 
-bool Dziobyteswap = host_is_little_endian();
-bool Dziocharsetmap = false;
-const char *Dziostackkey = nullptr;
-DzSocket **Dzsockettable = nullptr;
-size_t Dzsocketcount = 0;
-double Dzsockettimeout = 10.0;
-double Dzmaxwait = 60.0;
+DZ_GLOBALS_DEFINE(streamio, DZ_STREAMIO_GLOBALS, iotables_reset_globals)
 
 namespace {
 
@@ -472,17 +466,10 @@ void io_memory_seek(DzStream *stream, int64_t position) {
     sys_seekset(stream, position);
 }
 
-void streamio_reset_globals() {
-  iotables_reset_globals();
-  sys_killall();
+void streamio_deletesockets(DzSocket **&table) {
+  if (table == nullptr)
+    return;
   for (size_t i = 0; i < Dzsocketcount; i++)
-    Dzsocketservice->deleted(Dzsockettable[i]);
-  delete[] Dzsockettable;
-  Dzsockettable = nullptr;
-  Dzsocketcount = 0;
-  Dziobyteswap = host_is_little_endian();
-  Dziocharsetmap = false;
-  Dziostackkey = nullptr;
-  Dzsockettimeout = 10.0;
-  Dzmaxwait = 60.0;
+    Dzsocketservice->deleted(table[i]);
+  delete[] table;
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "interpreter/types.h"
+#include "platform/globaltable.h"
 #include "platform/iotables.h"
 
 struct DzStream;
@@ -19,23 +20,29 @@ class DzValueHolder;
 class DzObject;
 class DzSocket;
 
-// Multi-byte integers are byte-swapped so that files stay big-endian (set
-// when the host is little-endian).
-extern bool Dziobyteswap;
-// 8-bit text read is translated from ISO Latin-1 to Mac OS Roman.
-extern bool Dziocharsetmap;
-// Key of the password-protected stack being read or written (8 bytes and a
-// NUL), or none: counted strings are scrambled on writing and unscrambled
-// on reading.
-extern const char *Dziostackkey;
+// Dzsockettable: the sockets, an array grown by one entry per socket and
+// closed up when one goes (new[] / delete[]); a reset hands each to
+// DzSocketService::deleted. Dziobyteswap: multi-byte integers are byte-swapped so
+// that files stay big-endian (set when the host is little-endian).
+// Dziocharsetmap: 8-bit text read is translated from ISO Latin-1 to Mac OS
+// Roman. Dziostackkey: key of the password-protected stack being read or
+// written (8 bytes and a NUL), or none: counted strings are scrambled on
+// writing and unscrambled on reading. Dzsockettimeout, Dzmaxwait: the
+// socketTimeoutInterval (seconds) and the longest socket wait. A reset
+// first resets the open files and processes (iotables_reset_globals).
+#define DZ_STREAMIO_GLOBALS(V, O, K)                                \
+  O(DzSocket **, Dzsockettable, nullptr, streamio_deletesockets)    \
+  V(size_t, Dzsocketcount, 0)                                       \
+  V(bool, Dziobyteswap, host_is_little_endian())                    \
+  V(bool, Dziocharsetmap, false)                                    \
+  V(const char *, Dziostackkey, nullptr)                            \
+  V(double, Dzsockettimeout, 10.0)                                  \
+  V(double, Dzmaxwait, 60.0)
+DZ_GLOBALS_DECLARE(streamio, DZ_STREAMIO_GLOBALS)
 
-// The sockets: an array grown by one entry per socket and closed up when
-// one goes (new[] / delete[]).
-extern DzSocket **Dzsockettable;
-extern size_t Dzsocketcount;
-// The socketTimeoutInterval (seconds) and the longest socket wait.
-extern double Dzsockettimeout;
-extern double Dzmaxwait;
+// Hands every socket of the table to DzSocketService::deleted and frees the
+// table (Dzsocketcount is read, not reset).
+void streamio_deletesockets(DzSocket **&table);
 
 // What the socket housekeeping sees of one socket, filled by the sockets
 // module through DzSocketService::state. The deadline pointers point into the
@@ -118,9 +125,5 @@ int io_write_string(const char *bytes, uint32_t n, bool sixteen,
 // Sets a memory stream's position, clamped into its data.
 void io_memory_seek(DzStream *stream, int64_t position);
 
-// Closes every open file and process stream, empties the three tables (the
-// sockets through DzSocketService::deleted) and puts the flags and timings
-// back.
-void streamio_reset_globals();
 
 #endif

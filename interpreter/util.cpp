@@ -18,24 +18,6 @@
 
 // ---- Globals ---------------------------------------------------------------
 
-uint16_t Dzlockscreen = 0;
-bool Dzlockcursor = false;
-bool Dzlockmenus = false;
-bool Dzlockrecent = false;
-bool Dzlockmoves = false;
-bool Dzlockmessages = false;
-bool Dzlockerrordialogs = false;
-bool Dzinterrupt = false;
-uint16_t Dzdragspeed = 0;
-bool Dzcursorchanged = false;
-bool Dzredrawselection = false;
-bool Dzexitall = false;
-DzCard *Dzdynamiccard = nullptr;
-DzObject *Dzerrorobject = nullptr;
-DzObject *Dzerrordialogtarget = nullptr;
-int32_t Dzrandomseed = 0;
-int16_t Dzquartercircle[10][2];
-
 namespace {
 
 // The drand48 generator: 48-bit state, multiplier and addend.
@@ -43,9 +25,6 @@ const uint64_t RAND_MASK = (1ULL << 48) - 1;
 const uint64_t RAND_INITIAL_STATE = 0x1234ABCD330EULL;
 const uint64_t RAND_MULTIPLIER = 0x5DEECE66DULL;
 const uint64_t RAND_ADDEND = 11;
-uint64_t randstate = RAND_INITIAL_STATE;
-uint64_t randmultiplier = RAND_MULTIPLIER;
-uint64_t randaddend = RAND_ADDEND;
 
 // Longest number text: a 384-byte buffer with its NUL.
 const uint32_t NUMBER_BUFSIZE = 384;
@@ -72,27 +51,12 @@ char *util_resizetext(char *p, size_t n) {
 
 void util_freetext(char *p) { free(p); }
 
-void util_reset_globals() {
-  Dzlockscreen = 0;
-  Dzlockcursor = false;
-  Dzlockmenus = false;
-  Dzlockrecent = false;
-  Dzlockmoves = false;
-  Dzlockmessages = false;
-  Dzlockerrordialogs = false;
-  Dzinterrupt = false;
-  Dzdragspeed = 0;
-  Dzcursorchanged = false;
-  Dzredrawselection = false;
-  Dzexitall = false;
-  Dzdynamiccard = nullptr;
-  Dzerrorobject = nullptr;
-  Dzerrordialogtarget = nullptr;
-  Dzrandomseed = 0;
-  randstate = RAND_INITIAL_STATE;
-  randmultiplier = RAND_MULTIPLIER;
-  randaddend = RAND_ADDEND;
-}
+// The drand48 generator's state, multiplier and addend.
+#define UTIL_PRIVATE(V, O, K)                       \
+  V(uint64_t, randstate, RAND_INITIAL_STATE)        \
+  V(uint64_t, randmultiplier, RAND_MULTIPLIER)      \
+  V(uint64_t, randaddend, RAND_ADDEND)
+DZ_GLOBALS_DEFINE_WITH_PRIVATE(util, DZ_UTIL_GLOBALS, UTIL_PRIVATE, nullptr)
 
 // ---- Start-up and per-event state --------------------------------------
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "interpreter/types.h"
+#include "platform/globaltable.h"
 
 class DzValueHolder;
 class DzObject;
@@ -22,30 +23,30 @@ class DzStack;
 // The per-event lock settings. They are engine-wide properties and will
 // sit with the rest of them once those exist; util_reset_locks and the
 // lock-state record need them now.
-extern uint16_t Dzlockscreen;       // nesting count of lockScreen
-extern bool Dzlockcursor;
-extern bool Dzlockmenus;
-extern bool Dzlockrecent;
-extern bool Dzlockmoves;
-extern bool Dzlockmessages;
-extern bool Dzlockerrordialogs;
-extern bool Dzinterrupt;            // the user asked to interrupt
-extern uint16_t Dzdragspeed;
-extern bool Dzcursorchanged;        // a script changed the cursor
-extern bool Dzredrawselection;      // selection handles wait for a redraw
-extern bool Dzexitall;              // "exit to top": every handler ends
-extern DzCard *Dzdynamiccard;
-extern DzObject *Dzerrorobject;     // where the last execution error was
-extern DzObject *Dzerrordialogtarget;
-// The randomSeed property; util_seed_random seeds the generator from it.
-extern int32_t Dzrandomseed;
-// sin(i*pi/20)*32767 and 32767 - cos(i*pi/20)*32767 for i = 0..9, filled
-// by util_init; the corners of rounded rectangles.
-extern int16_t Dzquartercircle[10][2];
-
-// Puts the globals above and the random state back to their start-up
-// values (the quarter-circle table stays filled once filled).
-void util_reset_globals();
+// Dzrandomseed is the randomSeed property; util_seed_random seeds the
+// generator from it. Dzquartercircle: sin(i*pi/20)*32767 and
+// 32767 - cos(i*pi/20)*32767 for i = 0..9, filled by util_init, the corners
+// of rounded rectangles (kept filled once filled). The random state is
+// file-private and reset with the rest.
+#define DZ_UTIL_GLOBALS(V, O, K)                                        \
+  V(uint16_t, Dzlockscreen, 0) /* nesting count of lockScreen */        \
+  V(bool, Dzlockcursor, false)                                          \
+  V(bool, Dzlockmenus, false)                                           \
+  V(bool, Dzlockrecent, false)                                          \
+  V(bool, Dzlockmoves, false)                                           \
+  V(bool, Dzlockmessages, false)                                        \
+  V(bool, Dzlockerrordialogs, false)                                    \
+  V(bool, Dzinterrupt, false) /* the user asked to interrupt */         \
+  V(uint16_t, Dzdragspeed, 0)                                           \
+  V(bool, Dzcursorchanged, false) /* a script changed the cursor */     \
+  V(bool, Dzredrawselection, false) /* handles wait for a redraw */     \
+  V(bool, Dzexitall, false) /* "exit to top": every handler ends */     \
+  V(DzCard *, Dzdynamiccard, nullptr)                                   \
+  V(DzObject *, Dzerrorobject, nullptr) /* the last execution error's */ \
+  V(DzObject *, Dzerrordialogtarget, nullptr)                           \
+  V(int32_t, Dzrandomseed, 0)                                           \
+  K(DzType<int16_t[10][2]>, Dzquartercircle, {})
+DZ_GLOBALS_DECLARE(util, DZ_UTIL_GLOBALS)
 
 // A buffer of n bytes for a script's text, from malloc: a large one can
 // then grow in place (util_resizetext keeps the first bytes, as realloc),

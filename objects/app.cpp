@@ -29,36 +29,7 @@
 #include "platform/services.h"
 #include "platform/sysservices.h"
 
-const char *Dzdisplayname = nullptr;
-int Dzinputfd = -1;
-bool Dzusemmap = true;
-bool Dznopixmaps = false;
-bool Dzpointerfocus = false;
-bool Dzsharedoff = false;
-bool Dzsharedon = false;
-uint32_t Dzvisualid = 0;
-uint32_t Dzwindowid = 0;
-
-const char *Dzprogrampath = "dz";
-std::vector<std::string> Dzargnames;
-size_t Dznargnames = 0;
-std::vector<std::string> Dzstartstacks;
-char *Dzmemoryreserve = nullptr;
-char *Dzmemoryreserve2 = nullptr;
-std::string Dzstackfiletype;
-std::string Dzserialcontrolstring;
-DzVariable *Dzdialogdatavar = nullptr;
-DzObject *Dzpendingdeletes = nullptr;
-int32_t Dzexitcode = 0;
-void (*Dzwaitcallback)(int32_t result) = nullptr;
-
 enum : size_t { RESERVE_SIZE = 65535, RESERVE2_SIZE = 16384 };
-
-// The geometry word of -g (engine text), none when not given.
-static std::string geometry;
-static bool hasgeometry = false;
-// The descriptor -i opened by name (closed at shut-down), -1 none.
-static int inputfdopened = -1;
 
 namespace {
 // A termination request goes to the scripts while the engine runs.
@@ -71,61 +42,44 @@ DzAppSignalService signalservice;
 
 // ---- Globals ------------------------------------------------------------
 
-static void deletependingobjects() {
-  while (Dzpendingdeletes != nullptr) {
-    DzObject *obj = Dzpendingdeletes->remove(Dzpendingdeletes);
+void app_deletependingobjects(DzObject *&ring) {
+  while (ring != nullptr) {
+    DzObject *obj = ring->remove(ring);
     delete obj;
   }
 }
 
-void app_reset_globals() {
+static void deletependingobjects() {
+  app_deletependingobjects(Dzpendingdeletes);
+}
+
+static void closedescriptor(int &fd) {
+  if (fd >= 0)
+    close(fd);
+}
+
+// The objects go before any other global: the pending deletions, then the
+// root object, the templates and the stack lists, with messages locked.
+static void freeobjects() {
   bool oldlock = Dzlockmessages;
   Dzlockmessages = true;
   deletependingobjects();
-  delete Dzdispatcher;
-  Dzdispatcher = nullptr;
-  delete Dztemplatestack;
-  Dztemplatestack = nullptr;
-  delete Dztemplatecard;
-  Dztemplatecard = nullptr;
-  delete Dzstacks;
-  Dzstacks = nullptr;
-  delete Dzpendingstacks;
-  Dzpendingstacks = nullptr;
+  dispatch_reset_globals();
+  stack_reset_globals();
+  card_reset_globals();
+  stacklist_reset_globals();
   Dzlockmessages = oldlock;
-  delete Dzdialogdatavar;
-  Dzdialogdatavar = nullptr;
-  free(Dzmemoryreserve);
-  Dzmemoryreserve = nullptr;
-  free(Dzmemoryreserve2);
-  Dzmemoryreserve2 = nullptr;
-  if (inputfdopened >= 0)
-    close(inputfdopened);
-  inputfdopened = -1;
-  Dzdisplayname = nullptr;
-  Dzinputfd = -1;
-  Dzusemmap = true;
-  Dznopixmaps = false;
-  Dzpointerfocus = false;
-  Dzsharedoff = Dzsharedon = false;
-  Dzvisualid = 0;
-  Dzwindowid = 0;
-  Dzprogrampath = "dz";
-  Dzargnames.clear();
-  Dznargnames = 0;
-  Dzstartstacks.clear();
-  Dzstackfiletype.clear();
-  Dzserialcontrolstring.clear();
-  Dzexitcode = 0;
-  Dzwaitcallback = nullptr;
   if (Dzsignalservice.installed(&signalservice))
     Dzsignalservice.reset();
-  geometry.clear();
-  hasgeometry = false;
-  stack_reset_globals();
-  stacklist_reset_globals();
-  dispatch_reset_globals();
 }
+
+// geometry: the word of -g (engine text), none when not given.
+// inputfdopened: the descriptor -i opened by name (closed at shut-down).
+#define APP_PRIVATE(V, O, K)                     \
+  V(std::string, geometry, {})                   \
+  V(bool, hasgeometry, false)                    \
+  O(int, inputfdopened, -1, closedescriptor)
+DZ_GLOBALS_DEFINE_WITH_PRIVATE(app, DZ_APP_GLOBALS, APP_PRIVATE, freeobjects)
 
 bool app_needsbyteswap() {
   const uint16_t probe = 1;

@@ -13,33 +13,37 @@
 class DzObject;
 class DzVariable;
 
-// Option globals (the command line sets them).
-extern const char *Dzdisplayname;  // -d: kept, unused on this platform
-extern int Dzinputfd;              // -i: descriptor, -1 none
-extern bool Dzusemmap;             // -m clears it
-extern bool Dznopixmaps;           // -n
-extern bool Dzpointerfocus;        // -p
-extern bool Dzsharedoff;           // -s
-extern bool Dzsharedon;            // +s
-extern uint32_t Dzvisualid;        // -v
-extern uint32_t Dzwindowid;        // -w: while set the loop never ends
+// The option globals (the command line sets them), the start-up records
+// and the run loop's. A reset first deletes the objects waiting for
+// deletion, then the root object, the templates and the stack lists
+// (their modules' tables), with messages locked.
+#define DZ_APP_GLOBALS(V, O, K)                                               \
+  V(const char *, Dzdisplayname, nullptr) /* -d: kept, unused here */         \
+  V(int, Dzinputfd, -1)                   /* -i: descriptor, -1 none */       \
+  V(bool, Dzusemmap, true)                /* -m clears it */                  \
+  V(bool, Dznopixmaps, false)             /* -n */                            \
+  V(bool, Dzpointerfocus, false)          /* -p */                            \
+  V(bool, Dzsharedoff, false)             /* -s */                            \
+  V(bool, Dzsharedon, false)              /* +s */                            \
+  V(uint32_t, Dzvisualid, 0)              /* -v */                            \
+  V(uint32_t, Dzwindowid, 0) /* -w: while set the loop never ends */          \
+  V(const char *, Dzprogrampath, "dz")    /* argv[0] as typed */              \
+  V(std::vector<std::string>, Dzargnames, {}) /* "$" globals of start-up */   \
+  V(size_t, Dznargnames, 0)               /* numbers the next "$n" */         \
+  V(std::vector<std::string>, Dzstartstacks, {}) /* words to open */          \
+  O(char *, Dzmemoryreserve, nullptr, dz_free)  /* 65,535 bytes */            \
+  O(char *, Dzmemoryreserve2, nullptr, dz_free) /* 16,384 bytes */            \
+  V(std::string, Dzstackfiletype, {})     /* "CorvRSTK" or "DZRDMSTK" */      \
+  V(std::string, Dzserialcontrolstring, {})                                   \
+  O(DzVariable *, Dzdialogdatavar, nullptr, dz_delete) /* "Dzdialogdata" */   \
+  /* objects whose deletion waits for the run loop (a ring) */                \
+  O(DzObject *, Dzpendingdeletes, nullptr, app_deletependingobjects)          \
+  V(int32_t, Dzexitcode, 0)               /* what app_shutdown returns */     \
+  V(DzType<void (*)(int32_t)>, Dzwaitcallback, nullptr)
+DZ_GLOBALS_DECLARE(app, DZ_APP_GLOBALS)
 
-// Start-up records.
-extern const char *Dzprogrampath;           // argv[0] as typed
-extern std::vector<std::string> Dzargnames; // "$" globals made at start-up
-extern size_t Dznargnames;                  // numbers the next "$n"
-extern std::vector<std::string> Dzstartstacks;  // words to open as stacks
-extern char *Dzmemoryreserve;               // 65,535 bytes
-extern char *Dzmemoryreserve2;              // 16,384 bytes
-extern std::string Dzstackfiletype;         // "CorvRSTK" or "DZRDMSTK"
-extern std::string Dzserialcontrolstring;
-extern DzVariable *Dzdialogdatavar;         // "Dzdialogdata"
-// Objects whose deletion waits for the run loop (a ring, owned).
-extern DzObject *Dzpendingdeletes;
-
-// The run loop.
-extern int32_t Dzexitcode;                  // what app_shutdown returns
-extern void (*Dzwaitcallback)(int32_t result);
+// Deletes the objects of the ring of pending deletions.
+void app_deletependingobjects(DzObject *&ring);
 
 // Initialises the engine from the command line and the environment and
 // loads the first stack or script. 1 when ready to run; 0 when start-up
@@ -66,9 +70,5 @@ void app_setwaitcallback(void (*callback)(int32_t result));
 void app_setidlerate(uint32_t milliseconds);
 // The usage text on standard error.
 void app_usage();
-
-// Frees what start-up made and puts the globals of start-up, the stacks,
-// the open-stacks lists and the root object back to their start-up values.
-void app_reset_globals();
 
 #endif

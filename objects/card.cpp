@@ -11,7 +11,7 @@
 #include "objects/nametable.h"
 #include "objects/stack.h"
 
-DzCard *Dztemplatecard = nullptr;
+DZ_GLOBALS_DEFINE(card, DZ_CARD_GLOBALS, nullptr)
 
 // ---- References ----------------------------------------------------------
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "interpreter/dllist.h"
+#include "platform/globaltable.h"
 #include "objects/object.h"
 
 class DzCard;
@@ -112,6 +113,8 @@ enum : uint32_t {
 };
 
 // The template every new card is copied from; made at start-up.
-extern DzCard *Dztemplatecard;
+#define DZ_CARD_GLOBALS(V, O, K) \
+  O(DzCard *, Dztemplatecard, nullptr, dz_delete)
+DZ_GLOBALS_DECLARE(card, DZ_CARD_GLOBALS)
 
 #endif

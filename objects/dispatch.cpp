@@ -18,14 +18,7 @@
 #include "objects/stacklist.h"
 #include "platform/files.h"
 
-DzDispatch *Dzdispatcher = nullptr;
-const DzExternalEntry *Dzbuiltinexternals = nullptr;
-const DzExternalEntry *Dzexternals = nullptr;
-
-void dispatch_reset_globals() {
-  Dzdispatcher = nullptr;
-  Dzexternals = nullptr;
-}
+DZ_GLOBALS_DEFINE(dispatch, DZ_DISPATCH_GLOBALS, nullptr)
 
 DzDispatch::DzDispatch() {
   setname("dispatch");

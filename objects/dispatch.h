@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "interpreter/types.h"
+#include "platform/globaltable.h"
 #include "objects/object.h"
 
 class DzStack;
@@ -92,13 +93,13 @@ private:
   char *enginefolder = nullptr;// new[]
 };
 
-// The root object; made by start-up.
-extern DzDispatch *Dzdispatcher;
-// Built-in external handlers: linked in (none) and handed to start-up.
-extern const DzExternalEntry *Dzbuiltinexternals;
-extern const DzExternalEntry *Dzexternals;
-
-// Puts the globals above back to none (the dispatcher is deleted).
-void dispatch_reset_globals();
+// Dzdispatcher: the root object, made by start-up. Dzbuiltinexternals,
+// Dzexternals: built-in external handlers, linked in (none) and handed to
+// start-up.
+#define DZ_DISPATCH_GLOBALS(V, O, K)                          \
+  O(DzDispatch *, Dzdispatcher, nullptr, dz_delete)           \
+  K(const DzExternalEntry *, Dzbuiltinexternals, nullptr)     \
+  V(const DzExternalEntry *, Dzexternals, nullptr)
+DZ_GLOBALS_DECLARE(dispatch, DZ_DISPATCH_GLOBALS)
 
 #endif

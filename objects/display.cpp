@@ -6,16 +6,7 @@
 #include "interpreter/valueholder.h"
 #include "platform/sysservices.h"
 
-DzDisplay *Dzscreen = nullptr;
-DzCursor Dzcursors[DZ_NCURSORS];
-
-void display_reset_globals() {
-  pending_reset_globals();
-  delete Dzscreen;
-  Dzscreen = nullptr;
-  for (DzCursor &c : Dzcursors)
-    c = nullptr;
-}
+DZ_GLOBALS_DEFINE(display, DZ_DISPLAY_GLOBALS, pending_reset_globals)
 
 // Placeholder records the inert display hands out for pixmaps, stipples,
 // cursors and regions. Nothing reads them; every operation of the base

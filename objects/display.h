@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "interpreter/types.h"
+#include "platform/globaltable.h"
 #include "objects/pending.h"
 
 class DzObject;
@@ -371,16 +372,15 @@ public:
   DzMovenode *findmove(DzObject *control);
 };
 
-// The engine's one display; none until the first stack file is read.
-extern DzDisplay *Dzscreen;
-
-// Built-in cursor shapes by number (entries 1-28 filled by resetcursors;
-// the base leaves the table empty).
 enum { DZ_NCURSORS = 29 };
-extern DzCursor Dzcursors[DZ_NCURSORS];
 
-// Deletes Dzscreen (which must have been made with new), clears the
-// cursor table and resets the queue's globals.
-void display_reset_globals();
+// Dzscreen: the engine's one display (made with new); none until the first
+// stack file is read. Dzcursors: built-in cursor shapes by number (entries
+// 1-28 filled by resetcursors; the base leaves the table empty). A reset
+// also resets the queue's globals first.
+#define DZ_DISPLAY_GLOBALS(V, O, K)                 \
+  O(DzDisplay *, Dzscreen, nullptr, dz_delete)      \
+  V(DzType<DzCursor[DZ_NCURSORS]>, Dzcursors, {})
+DZ_GLOBALS_DECLARE(display, DZ_DISPLAY_GLOBALS)
 
 #endif

@@ -25,38 +25,38 @@
 #include "objects/object.h"
 #include "objects/services.h"
 
-DzObject *Dztarget = nullptr;
-DzStack *Dzdefaultstack = nullptr;
-bool Dzdynamicpath = false;
-bool Dzmessagemessages = false;
-bool Dzcheckstackdepth = true;
-const char *Dzstackbase = nullptr;
-uint32_t Dzrecursionlimit = 400000;
-uint32_t Dzmaxrecursiondepth = 4000;
-bool Dznoui = false;
-const char *Dzcommandname = "dz";
-uint32_t Dzidlerate = 200;
-DzScriptnode *Dzfrontscripts = nullptr;
-DzScriptnode *Dzbackscripts = nullptr;
 const char *const Dzhandlerkinds[5] = {"undefined", "message", "function",
                                        "getprop", "setprop"};
 
-// Nested runs of handle; a second guard beside the machine-stack depth, so
-// that a recursion stops even where frames are unusually large.
-static uint32_t handledepth = 0;
-// Bytes of machine stack that may be used at most, whatever recursionLimit
-// says: half the stack the process has.
-static size_t stackceiling = 4 * 1024 * 1024;
-
-void object_set_stack_base(const void *base) {
-  Dzstackbase = static_cast<const char *>(base);
+// Half the machine stack the process has (4 MB when unlimited).
+static size_t halfmachinestack() {
+  struct rlimit rl;
+  if (getrlimit(RLIMIT_STACK, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY)
+    return (size_t)rl.rlim_cur / 2;
+  return 4 * 1024 * 1024;
 }
 
-static void freescriptlist(DzScriptnode *&list) {
+void object_freescriptlist(DzScriptnode *&list) {
   while (list != nullptr) {
     DzScriptnode *node = list->remove(list);
     delete node;
   }
+}
+
+static void installhooks();
+
+// handledepth: nested runs of handle, a second guard beside the
+// machine-stack depth, so that a recursion stops even where frames are
+// unusually large. stackceiling: bytes of machine stack that may be used
+// at most, whatever recursionLimit says.
+#define OBJECT_PRIVATE(V, O, K)    \
+  V(uint32_t, handledepth, 0)      \
+  V(size_t, stackceiling, halfmachinestack())
+DZ_GLOBALS_DEFINE_WITH_PRIVATE(object, DZ_OBJECT_GLOBALS, OBJECT_PRIVATE,
+                               installhooks)
+
+void object_set_stack_base(const void *base) {
+  Dzstackbase = static_cast<const char *>(base);
 }
 
 static bool object_oncard(DzObject *obj) {
@@ -101,34 +101,7 @@ DzExecStatus DzObjectMessagePath::call(DzValueHolder &ep, DzObject *obj,
   return status;
 }
 
-void object_reset_globals() {
-  Dztarget = nullptr;
-  Dzdefaultstack = nullptr;
-  Dzdynamicpath = false;
-  Dzmessagemessages = false;
-  Dzcheckstackdepth = true;
-  Dzrecursionlimit = 400000;
-  Dzmaxrecursiondepth = 4000;
-  Dznoui = false;
-  Dzcommandname = "dz";
-  Dzidlerate = 200;
-  freescriptlist(Dzfrontscripts);
-  freescriptlist(Dzbackscripts);
-  Dzmenustack = nullptr;
-  Dzmenudepth = 0;
-  Dzmenubutton = nullptr;
-  Dzlastclickx = Dzlastclicky = 0;
-  Dzunloadscripts = true;
-  Dzmodifierstate = 0;
-  Dzemacskeybindings = false;
-  Dzshowinvisibles = false;
-  Dztool = Dzoldtool = T_BROWSE;
-  handledepth = 0;
-  struct rlimit rl;
-  if (getrlimit(RLIMIT_STACK, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY)
-    stackceiling = (size_t)rl.rlim_cur / 2;
-  else
-    stackceiling = 4 * 1024 * 1024;
+static void installhooks() {
   Dzmessagepathservice.install(&messagepathservice);
 }
 

@@ -17,16 +17,6 @@
 #include "objects/nametable.h"
 #include "objects/services.h"
 
-DzStack *Dzmenustack = nullptr;
-uint8_t Dzmenudepth = 0;
-DzObject *Dzmenubutton = nullptr;
-int16_t Dzlastclickx = 0, Dzlastclicky = 0;
-bool Dzunloadscripts = true;
-uint16_t Dzmodifierstate = 0;
-bool Dzemacskeybindings = false;
-bool Dzshowinvisibles = false;
-uint16_t Dztool = T_BROWSE;
-uint16_t Dzoldtool = T_BROWSE;
 
 // Key codes (X keysyms) that the key messages tell apart.
 enum : uint32_t {

@@ -11,6 +11,7 @@
 
 #include "interpreter/dllist.h"
 #include "interpreter/types.h"
+#include "platform/globaltable.h"
 
 class DzCard;
 class DzHandlerList;
@@ -284,31 +285,39 @@ public:
   bool removed = false;
 };
 
-// Engine globals of the object base and the message path.
-extern DzObject *Dztarget;
-extern DzStack *Dzdefaultstack;
-extern bool Dzdynamicpath;
-extern bool Dzmessagemessages;
-extern bool Dzcheckstackdepth;
-extern const char *Dzstackbase;     // bottom of the machine stack
-extern uint32_t Dzrecursionlimit;   // allowed machine-stack depth in bytes
-extern uint32_t Dzmaxrecursiondepth;// cap on nested handle calls
-extern bool Dznoui;
-extern const char *Dzcommandname;
-extern uint32_t Dzidlerate;         // milliseconds
-extern uint16_t Dzmodifierstate;
-extern bool Dzemacskeybindings;
-extern bool Dzshowinvisibles;
-extern uint16_t Dztool;
-extern uint16_t Dzoldtool;
-extern bool Dzunloadscripts;
-extern DzStack *Dzmenustack;
-extern uint8_t Dzmenudepth;
-extern DzObject *Dzmenubutton;
-extern int16_t Dzlastclickx, Dzlastclicky;
-extern DzScriptnode *Dzfrontscripts;
-extern DzScriptnode *Dzbackscripts;
+// Engine globals of the object base and the message path. The front and
+// back script lists own their nodes. A reset also installs the message
+// path's script services.
+#define DZ_OBJECT_GLOBALS(V, O, K)                                      \
+  V(DzObject *, Dztarget, nullptr)                                      \
+  V(DzStack *, Dzdefaultstack, nullptr)                                 \
+  V(bool, Dzdynamicpath, false)                                         \
+  V(bool, Dzmessagemessages, false)                                     \
+  V(bool, Dzcheckstackdepth, true)                                      \
+  K(const char *, Dzstackbase, nullptr) /* bottom of the machine stack */ \
+  V(uint32_t, Dzrecursionlimit, 400000) /* machine-stack bytes allowed */ \
+  V(uint32_t, Dzmaxrecursiondepth, 4000) /* cap on nested handle calls */ \
+  V(bool, Dznoui, false)                                                \
+  V(const char *, Dzcommandname, "dz")                                  \
+  V(uint32_t, Dzidlerate, 200) /* milliseconds */                       \
+  O(DzScriptnode *, Dzfrontscripts, nullptr, object_freescriptlist)     \
+  O(DzScriptnode *, Dzbackscripts, nullptr, object_freescriptlist)      \
+  V(DzStack *, Dzmenustack, nullptr)                                    \
+  V(uint8_t, Dzmenudepth, 0)                                            \
+  V(DzObject *, Dzmenubutton, nullptr)                                  \
+  V(int16_t, Dzlastclickx, 0)                                           \
+  V(int16_t, Dzlastclicky, 0)                                           \
+  V(bool, Dzunloadscripts, true)                                        \
+  V(uint16_t, Dzmodifierstate, 0)                                       \
+  V(bool, Dzemacskeybindings, false)                                    \
+  V(bool, Dzshowinvisibles, false)                                      \
+  V(uint16_t, Dztool, T_BROWSE)                                         \
+  V(uint16_t, Dzoldtool, T_BROWSE)
+DZ_GLOBALS_DECLARE(object, DZ_OBJECT_GLOBALS)
 extern const char *const Dzhandlerkinds[5];
+
+// Deletes every node of a front or back script list.
+void object_freescriptlist(DzScriptnode *&list);
 
 // Offers a message or call to the front scripts in list order (nodes
 // marked removed are skipped); the first status other than not handled
@@ -329,9 +338,5 @@ bool object_stack_exhausted();
 // Half the machine stack the process has, in bytes: the most that nested
 // handlers and parses may use, whatever recursionLimit says.
 size_t object_stack_ceiling();
-
-// Puts the globals above back to their start-up values (the front and
-// back script lists are emptied and their nodes freed).
-void object_reset_globals();
 
 #endif

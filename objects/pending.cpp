@@ -21,15 +21,7 @@
 #include "platform/processes.h"
 #include "platform/sysservices.h"
 
-bool Dzquit = false;
-uint16_t Dzmovespeed = 200;
-uint16_t Dzsyncrate = 9;
-
-void pending_reset_globals() {
-  Dzquit = false;
-  Dzmovespeed = 200;
-  Dzsyncrate = 9;
-}
+DZ_GLOBALS_DEFINE(pending, DZ_PENDING_GLOBALS, nullptr)
 
 void pending_free_params(DzParameter *params) {
   while (params != nullptr) {

@@ -9,6 +9,7 @@
 
 #include "interpreter/dllist.h"
 #include "interpreter/types.h"
+#include "platform/globaltable.h"
 
 class DzObject;
 class DzParameter;
@@ -52,12 +53,14 @@ public:
   DzMovenode *prevnode() const { return static_cast<DzMovenode *>(getprev()); }
 };
 
-// Engine globals of the queue and the moves.
-extern bool Dzquit;            // the engine must end: waits return true
-extern uint16_t Dzmovespeed;   // moveSpeed, pixels per second (200)
-extern uint16_t Dzsyncrate;    // syncRate, milliseconds between steps (9)
+// Engine globals of the queue and the moves: Dzquit, the engine must end
+// (waits return true); Dzmovespeed, moveSpeed in pixels per second;
+// Dzsyncrate, syncRate in milliseconds between steps.
+#define DZ_PENDING_GLOBALS(V, O, K) \
+  V(bool, Dzquit, false)            \
+  V(uint16_t, Dzmovespeed, 200)     \
+  V(uint16_t, Dzsyncrate, 9)
+DZ_GLOBALS_DECLARE(pending, DZ_PENDING_GLOBALS)
 
-// Puts the globals above back to their start-up values (the services stay).
-void pending_reset_globals();
 
 #endif

@@ -23,10 +23,6 @@
 #include "platform/files.h"
 #include "platform/sysservices.h"
 
-DzStack *Dztopstack = nullptr;
-DzStack *Dztemplatestack = nullptr;
-uint16_t Dzniconicstacks = 0;
-DzStack *Dzfocusedstack = nullptr;
 const char *const Dzdefaultfontname = "helvetica";
 
 static char *stack_strdup(const char *s, size_t n) {
@@ -55,12 +51,11 @@ public:
 DzStackModuleService stackservice;
 }  // namespace
 
-void stack_reset_globals() {
-  Dztopstack = nullptr;
-  Dzniconicstacks = 0;
-  Dzfocusedstack = nullptr;
+static void installhooks() {
   Dzstackservice.install(&stackservice);
 }
+
+DZ_GLOBALS_DEFINE(stack, DZ_STACK_GLOBALS, installhooks)
 
 // ---- Construction --------------------------------------------------------
 

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "interpreter/types.h"
+#include "platform/globaltable.h"
 #include "objects/object.h"
 
 class DzCard;
@@ -189,14 +190,15 @@ private:
   void freestackfiles();
 };
 
-// Engine globals of the stacks.
-extern DzStack *Dztopstack;        // the stack windows open in front
-extern DzStack *Dztemplatestack;
-extern uint16_t Dzniconicstacks;   // iconified stack windows
-extern DzStack *Dzfocusedstack;
-
-// Puts the globals above back to their start-up values and installs the
-// stack service of the object base (Dzstackservice).
-void stack_reset_globals();
+// Engine globals of the stacks: Dztopstack, the stack windows open in
+// front; Dztemplatestack, made at start-up; Dzniconicstacks, iconified stack
+// windows. A reset also installs the stack service of the object base
+// (Dzstackservice).
+#define DZ_STACK_GLOBALS(V, O, K)                        \
+  V(DzStack *, Dztopstack, nullptr)                      \
+  O(DzStack *, Dztemplatestack, nullptr, dz_delete)      \
+  V(uint16_t, Dzniconicstacks, 0)                        \
+  V(DzStack *, Dzfocusedstack, nullptr)
+DZ_GLOBALS_DECLARE(stack, DZ_STACK_GLOBALS)
 
 #endif

@@ -4,11 +4,7 @@
 #include "objects/dispatch.h"
 #include "objects/stack.h"
 
-DzStacklist *Dzstacks = nullptr;
-DzStacklist *Dzpendingstacks = nullptr;
-DzStack *Dzfrontstack = nullptr;
-
-void stacklist_reset_globals() { Dzfrontstack = nullptr; }
+DZ_GLOBALS_DEFINE(stacklist, DZ_STACKLIST_GLOBALS, nullptr)
 
 DzStacklist::~DzStacklist() {
   while (nodes != nullptr)

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "interpreter/dllist.h"
+#include "platform/globaltable.h"
 
 class DzStack;
 class DzValueHolder;
@@ -52,13 +53,12 @@ private:
   bool changed = false;
 };
 
-// The open stacks, the stacks waiting for destruction, the front stack.
-extern DzStacklist *Dzstacks;
-extern DzStacklist *Dzpendingstacks;
-extern DzStack *Dzfrontstack;
-
-// Forgets the front stack (the lists are made and freed by start-up and
-// shut-down).
-void stacklist_reset_globals();
+// The open stacks, the stacks waiting for destruction (both made by
+// start-up), the front stack.
+#define DZ_STACKLIST_GLOBALS(V, O, K)                    \
+  O(DzStacklist *, Dzstacks, nullptr, dz_delete)         \
+  O(DzStacklist *, Dzpendingstacks, nullptr, dz_delete)  \
+  V(DzStack *, Dzfrontstack, nullptr)
+DZ_GLOBALS_DECLARE(stacklist, DZ_STACKLIST_GLOBALS)
 
 #endif

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -22,9 +23,25 @@ struct DzDateLocale {
   std::string shortformat;
   std::string abbrevformat;
   std::string longformat;
+
+  bool operator==(const DzDateLocale &o) const {
+    return loaded == o.loaded && std::equal(days, days + 7, o.days) &&
+           std::equal(abdays, abdays + 7, o.abdays) &&
+           std::equal(months, months + 12, o.months) &&
+           std::equal(abmonths, abmonths + 12, o.abmonths) &&
+           shortformat == o.shortformat && abbrevformat == o.abbrevformat &&
+           longformat == o.longformat;
+  }
 };
 
-DzDateLocale datelocale;
+}  // namespace
+
+// The loaded locale; a reset forgets it (the next use loads it again).
+#define SYSDATES_PRIVATE(V, O, K) V(DzDateLocale, datelocale, {})
+DZ_GLOBALS_DEFINE_WITH_PRIVATE(sysdates, DZ_GLOBALS_NONE, SYSDATES_PRIVATE,
+                               nullptr)
+
+namespace {
 
 const char *const englishdays[7] = {"Sunday", "Monday", "Tuesday",
                                     "Wednesday", "Thursday", "Friday",
@@ -303,5 +320,3 @@ int sys_weeknumber(const struct tm &t, int firstday) {
   int n = t.tm_yday - ((t.tm_wday - firstday) % 7 + 7) % 7;
   return n < 0 ? 0 : n / 7 + 1;
 }
-
-void sysdates_reset_globals() { datelocale = DzDateLocale(); }

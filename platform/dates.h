@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <ctime>
 
+#include "platform/globaltable.h"
+
 // Kinds of sys_getdateformat.
 enum DzDateFormatKind : int {
   DFK_SHORT = 1,
@@ -41,7 +43,7 @@ size_t sys_strftime(char *dst, size_t capacity, const char *format,
 // Monday): 0 before the first such day, else 1 upwards.
 int sys_weeknumber(const struct tm &t, int firstday);
 
-// Forgets the loaded locale (the next use loads it again).
-void sysdates_reset_globals();
+// The module's loaded locale is file-private; its reset forgets it.
+DZ_GLOBALS_DECLARE(sysdates, DZ_GLOBALS_NONE)
 
 #endif

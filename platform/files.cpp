@@ -20,9 +20,7 @@
 #include "platform/macroman.h"
 #include "platform/sysservices.h"
 
-char Dzfiletype[9] = "ttxtTEXT";
-std::string Dztempname;
-bool Dzsecuremode = false;
+DZ_GLOBALS_DEFINE(files, DZ_FILES_GLOBALS, nullptr)
 
 namespace {
 
@@ -586,8 +584,3 @@ std::string sys_shortfilepath(const char *path) {
   return path ? path : "";
 }
 
-void files_reset_globals() {
-  memcpy(Dzfiletype, "ttxtTEXT", 9);
-  Dztempname.clear();
-  Dzsecuremode = false;
-}

@@ -11,16 +11,19 @@
 #include <string_view>
 
 #include "interpreter/types.h"
+#include "platform/globaltable.h"
 
 class DzValueHolder;
 
-// The fileType property: creator then type, 8 characters (kept, but this
-// system stores no type or creator with a file).
-extern char Dzfiletype[9];
-// The last temporary file name of sys_tmpnam.
-extern std::string Dztempname;
-// Files and processes are disabled.
-extern bool Dzsecuremode;
+// Dzfiletype: the fileType property, creator then type, 8 characters (kept,
+// but this system stores no type or creator with a file). Dztempname: the
+// last temporary file name of sys_tmpnam. Dzsecuremode: files and
+// processes are disabled.
+#define DZ_FILES_GLOBALS(V, O, K)                \
+  V(DzType<char[9]>, Dzfiletype, "ttxtTEXT")     \
+  V(std::string, Dztempname, {})                 \
+  V(bool, Dzsecuremode, false)
+DZ_GLOBALS_DECLARE(files, DZ_FILES_GLOBALS)
 
 // Mac OS Roman path to the system's UTF-8 path.
 std::string sys_tofilesystempath(std::string_view path);
@@ -108,7 +111,5 @@ void sys_chmod(const char *path, uint16_t mode);
 // Paths have one form on this system: the path unchanged.
 std::string sys_longfilepath(const char *path);
 std::string sys_shortfilepath(const char *path);
-
-void files_reset_globals();
 
 #endif

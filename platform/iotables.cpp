@@ -7,10 +7,7 @@
 #include "platform/processes.h"
 #include "platform/streams.h"
 
-DzIOEntry *Dzopenfiletable = nullptr;
-size_t Dzopenfilecount = 0;
-DzIOEntry *Dzprocesstable = nullptr;
-size_t Dzprocesscount = 0;
+DZ_GLOBALS_DEFINE(iotables, DZ_IOTABLES_GLOBALS, nullptr)
 
 namespace {
 
@@ -98,12 +95,17 @@ void io_reap_processes() {
   }
 }
 
-void iotables_reset_globals() {
+void iotables_closefiles(DzIOEntry *&table) {
+  if (table == nullptr)
+    return;
   for (size_t i = 0; i < Dzopenfilecount; i++) {
-    close_entry_streams(Dzopenfiletable[i]);
-    delete[] Dzopenfiletable[i].name;
+    close_entry_streams(table[i]);
+    delete[] table[i].name;
   }
-  delete[] Dzopenfiletable;
-  Dzopenfiletable = nullptr;
-  Dzopenfilecount = 0;
+  delete[] table;
+}
+
+void iotables_killprocesses(DzIOEntry *&table) {
+  if (table == Dzprocesstable)
+    sys_killall();
 }

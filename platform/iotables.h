@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/globaltable.h"
+
 struct DzStream;
 
 // One open file or process.
@@ -23,11 +25,20 @@ struct DzIOEntry {
 };
 
 // The tables: arrays grown by one entry per open and closed up when an
-// entry goes (new[] / delete[]).
-extern DzIOEntry *Dzopenfiletable;
-extern size_t Dzopenfilecount;
-extern DzIOEntry *Dzprocesstable;
-extern size_t Dzprocesscount;
+// entry goes (new[] / delete[]). A reset closes every open file's streams
+// (without truncating) and kills every process (sys_killall).
+#define DZ_IOTABLES_GLOBALS(V, O, K)                               \
+  O(DzIOEntry *, Dzopenfiletable, nullptr, iotables_closefiles)    \
+  V(size_t, Dzopenfilecount, 0)                                    \
+  O(DzIOEntry *, Dzprocesstable, nullptr, iotables_killprocesses)  \
+  V(size_t, Dzprocesscount, 0)
+DZ_GLOBALS_DECLARE(iotables, DZ_IOTABLES_GLOBALS)
+
+// Free rules of the tables (the counts are read, not reset): the files'
+// streams are closed and the entries freed; the processes go through
+// sys_killall.
+void iotables_closefiles(DzIOEntry *&table);
+void iotables_killprocesses(DzIOEntry *&table);
 // Appends a default entry to a table and answers it; the reference stays
 // valid until the table next changes.
 DzIOEntry &io_append_entry(DzIOEntry *&table, size_t &count);
@@ -49,9 +60,5 @@ bool io_find_process(const char *name, size_t &index);
 // Collects ended children, then drops every entry of an ended process
 // whose output has all been read.
 void io_reap_processes();
-
-// Closes every open file's streams (without truncating) and empties the
-// file table; the processes are sys_killall's.
-void iotables_reset_globals();
 
 #endif

@@ -19,8 +19,7 @@
 #include "platform/streams.h"
 #include "platform/sysservices.h"
 
-int Dzwaitfd = -1;
-std::string Dzshellcommand = "/bin/sh";
+DZ_GLOBALS_DEFINE(processes, DZ_PROCESSES_GLOBALS, nullptr)
 
 namespace {
 
@@ -628,9 +627,4 @@ bool sys_setnonblocking(int fd) {
   if (flags == -1)
     return false;
   return fcntl(fd, F_SETFL, (flags & O_APPEND) | O_NONBLOCK) == 0;
-}
-
-void processes_reset_globals() {
-  Dzwaitfd = -1;
-  Dzshellcommand = "/bin/sh";
 }

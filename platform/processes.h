@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/globaltable.h"
+
 class DzValueHolder;
 
 // Open modes of the open commands.
@@ -24,10 +26,13 @@ enum : int32_t {
   OM_UPDATE = 5,
 };
 
-// The descriptor a blocking pipe read waits on, else -1.
-extern int Dzwaitfd;
-// The shellCommand property: the shell program (engine text).
-extern std::string Dzshellcommand;
+// Dzwaitfd: the descriptor a blocking pipe read waits on, else -1.
+// Dzshellcommand: the shellCommand property, the shell program (engine
+// text).
+#define DZ_PROCESSES_GLOBALS(V, O, K) \
+  V(int, Dzwaitfd, -1)                \
+  V(std::string, Dzshellcommand, "/bin/sh")
+DZ_GLOBALS_DECLARE(processes, DZ_PROCESSES_GLOBALS)
 
 // Starts a program (or, with a document or a name ending in ".app", an
 // application) from a command line in engine text. command (new[]) passes
@@ -99,7 +104,5 @@ int sys_readpipe(int fd, DzPipeData &out);
 bool sys_poll(double seconds);
 // Keeps only O_APPEND of the descriptor's status flags and adds O_NONBLOCK.
 bool sys_setnonblocking(int fd);
-
-void processes_reset_globals();
 
 #endif

@@ -17,25 +17,7 @@
 #include "platform/services.h"
 #include "platform/streams.h"
 
-DzStream *Dzstdin = nullptr;
-DzStream *Dzstdout = nullptr;
-DzStream *Dzstderr = nullptr;
-volatile sig_atomic_t Dzsignalinterrupt = 0;
-volatile sig_atomic_t Dzsigusr1count = 0;
-volatile sig_atomic_t Dzsigusr2count = 0;
-volatile sig_atomic_t Dzsigchldcount = 0;
-volatile sig_atomic_t Dzsigtermcount = 0;
-volatile sig_atomic_t Dzsysnoui = 0;
-int Dzsignalpipe[2] = {-1, -1};
-double Dzinfinity = HUGE_VAL;
-bool Dzisppc = false;
-bool Dzisosx = true;
-bool Dzoldsystem = false;
-bool Dzhashiview = false;
-bool Dzhasppc = false;
-bool Dzhasae = false;
-std::string Dzhttpproxy;
-uint16_t Dzhttpproxyport = 0;
+DZ_GLOBALS_DEFINE(sysservices, DZ_SYSSERVICES_GLOBALS, nullptr)
 
 namespace {
 
@@ -311,19 +293,4 @@ const char *sys_getaddress() {
   exe[n > 0 ? n : 0] = '\0';
   address = sys_utf8tomacroman(host) + ":" + sys_utf8tomacroman(exe);
   return address.c_str();
-}
-
-void sysservices_reset_globals() {
-  Dzsignalinterrupt = 0;
-  Dzsigusr1count = 0;
-  Dzsigusr2count = 0;
-  Dzsigchldcount = 0;
-  Dzsigtermcount = 0;
-  Dzinfinity = HUGE_VAL;
-  Dzisppc = false;
-  Dzisosx = true;
-  Dzoldsystem = false;
-  Dzhashiview = Dzhasppc = Dzhasae = false;
-  Dzhttpproxy.clear();
-  Dzhttpproxyport = 0;
 }

@@ -15,42 +15,47 @@
 #include <string>
 
 #include "interpreter/types.h"
+#include "platform/globaltable.h"
 
 struct DzStream;
 
-// The three standard streams, made by sys_init, never freed.
-extern DzStream *Dzstdin;
-extern DzStream *Dzstdout;
-extern DzStream *Dzstderr;
-
-// Set by hang-up, interrupt, quit and abort while there is a user
-// interface; stream reads fail while it is set; the run loop clears it.
-extern volatile sig_atomic_t Dzsignalinterrupt;
-// User-defined signals received and not yet delivered as "signal".
-extern volatile sig_atomic_t Dzsigusr1count;
-extern volatile sig_atomic_t Dzsigusr2count;
-// A child ended (sys_dispatchsignals reaps it) / termination was asked for.
-extern volatile sig_atomic_t Dzsigchldcount;
-extern volatile sig_atomic_t Dzsigtermcount;
-// Without a user interface the interrupting signals end the process with
-// status 1; start-up copies its no-user-interface flag here.
-extern volatile sig_atomic_t Dzsysnoui;
-// Read and write ends of the self-pipe (-1 before sys_init).
-extern int Dzsignalpipe[2];
-
-// Positive infinity, set at start-up.
-extern double Dzinfinity;
+// Dzstdin, Dzstdout, Dzstderr: the three standard streams, made by
+// sys_init, never freed.
+// Dzsignalinterrupt: set by hang-up, interrupt, quit and abort while there
+// is a user interface; stream reads fail while it is set; the run loop
+// clears it. Dzsigusr1count, Dzsigusr2count: user-defined signals received
+// and not yet delivered as "signal". Dzsigchldcount, Dzsigtermcount: a
+// child ended (sys_dispatchsignals reaps it) / termination was asked for.
+// Dzsysnoui: without a user interface the interrupting signals end the
+// process with status 1; start-up copies its no-user-interface flag here.
+// Dzsignalpipe: read and write ends of the self-pipe (-1 before sys_init).
+// Dzinfinity: positive infinity.
 // What the system is: never a PowerPC, always the Mac OS X branches, no
 // old-system text handling, no HIView, program-to-program or Apple events.
-extern bool Dzisppc;
-extern bool Dzisosx;
-extern bool Dzoldsystem;
-extern bool Dzhashiview;
-extern bool Dzhasppc;
-extern bool Dzhasae;
-// HTTP proxy host and port, from the http_proxy environment variable.
-extern std::string Dzhttpproxy;
-extern uint16_t Dzhttpproxyport;
+// Dzhttpproxy, Dzhttpproxyport: HTTP proxy host and port, from the
+// http_proxy environment variable.
+#define DZ_SYSSERVICES_GLOBALS(V, O, K)                  \
+  K(DzStream *, Dzstdin, nullptr)                        \
+  K(DzStream *, Dzstdout, nullptr)                       \
+  K(DzStream *, Dzstderr, nullptr)                       \
+  V(volatile sig_atomic_t, Dzsignalinterrupt, 0)         \
+  V(volatile sig_atomic_t, Dzsigusr1count, 0)            \
+  V(volatile sig_atomic_t, Dzsigusr2count, 0)            \
+  V(volatile sig_atomic_t, Dzsigchldcount, 0)            \
+  V(volatile sig_atomic_t, Dzsigtermcount, 0)            \
+  K(volatile sig_atomic_t, Dzsysnoui, 0)                 \
+  K(DzType<int[2]>, Dzsignalpipe, DZ_SIGNALPIPE_START)   \
+  V(double, Dzinfinity, HUGE_VAL)                        \
+  V(bool, Dzisppc, false)                                \
+  V(bool, Dzisosx, true)                                 \
+  V(bool, Dzoldsystem, false)                            \
+  V(bool, Dzhashiview, false)                            \
+  V(bool, Dzhasppc, false)                               \
+  V(bool, Dzhasae, false)                                \
+  V(std::string, Dzhttpproxy, {})                        \
+  V(uint16_t, Dzhttpproxyport, 0)
+#define DZ_SIGNALPIPE_START {-1, -1}
+DZ_GLOBALS_DECLARE(sysservices, DZ_SYSSERVICES_GLOBALS)
 
 // Name of the engine in the line a fatal signal prints (set at start-up).
 void sys_setcmdname(const char *name);
@@ -94,8 +99,5 @@ int sys_geterrno();
 bool sys_getenv(const char *name, std::string &value);
 // "host:program path", in a buffer kept by the callee until the next call.
 const char *sys_getaddress();
-
-// Puts every global of this module back to its start-up value.
-void sysservices_reset_globals();
 
 #endif
