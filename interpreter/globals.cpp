@@ -11,10 +11,12 @@
 #include "interpreter/regex.h"
 #include "interpreter/streamio.h"
 #include "interpreter/util.h"
+#include "interpreter/variable.h"
 #include "objects/app.h"
 #include "objects/card.h"
 #include "objects/dispatch.h"
 #include "objects/display.h"
+#include "objects/nametable.h"
 #include "objects/object.h"
 #include "objects/pending.h"
 #include "objects/stack.h"
@@ -52,6 +54,8 @@ static const DzGlobalTable *const coretables[] = {
     &regex_globals,       //
     &globalprops_globals, //
     &debugger_globals,    //
+    &variable_globals,    // kept rows only
+    &nametable_globals,   // kept rows only
 };
 
 // The upper layers' tables, in the order they were registered. The lists

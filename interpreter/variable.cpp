@@ -14,7 +14,7 @@
 #include "platform/macroman.h"
 #include "platform/streams.h"
 
-uint64_t Dzvariablestamps = 0;
+DZ_GLOBALS_DEFINE(variable, DZ_VARIABLE_GLOBALS, nullptr)
 
 namespace {
 

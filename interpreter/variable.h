@@ -11,15 +11,17 @@
 #include <vector>
 
 #include "interpreter/types.h"
+#include "platform/globaltable.h"
 #include "interpreter/valueholder.h"
 
 class DzVariable;
 struct DzStream;
 
 // The last stamp given to a variable write (see DzVariable::stamp). It only
-// ever grows, and is deliberately left alone by the engine's resets: a
-// stamp given out again could match a stale remembered position.
-extern uint64_t Dzvariablestamps;
+// ever grows, and is deliberately kept by the engine's resets: a stamp
+// given out again could match a stale remembered position.
+#define DZ_VARIABLE_GLOBALS(V, O, K) K(uint64_t, Dzvariablestamps, 0)
+DZ_GLOBALS_DECLARE(variable, DZ_VARIABLE_GLOBALS)
 
 // The value of a variable or of one array element: state is one of the
 // holder's VS_ values (VS_ARRAY only for a variable's own cell). The text

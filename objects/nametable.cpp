@@ -1,6 +1,6 @@
 #include "objects/nametable.h"
 
-char Dzstandalonemarker[20] = "ZYZYZYZYX";
+DZ_GLOBALS_DEFINE(nametable, DZ_NAMETABLE_GLOBALS, nullptr)
 
 const char *const Dznametable[NT_COUNT] = {
     "undefined",  // 0

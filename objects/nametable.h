@@ -9,6 +9,8 @@
 
 #include <cstddef>
 
+#include "platform/globaltable.h"
+
 enum : size_t {
   NT_COUNT = 269,
   NT_TOOL_FIRST = 0,       // 0-26: tool names
@@ -176,8 +178,10 @@ extern const char *const Dznametable[NT_COUNT];
 
 // The standalone marker (entry 28): a 20-byte field that begins with
 // "ZYZYZYZY"; byte 8 is "X" until a tool patches in the decimal offset of
-// an appended stack.
-extern char Dzstandalonemarker[20];
+// an appended stack (in the program file, so a reset keeps it).
+#define DZ_NAMETABLE_GLOBALS(V, O, K) \
+  K(DzType<char[20]>, Dzstandalonemarker, "ZYZYZYZYX")
+DZ_GLOBALS_DECLARE(nametable, DZ_NAMETABLE_GLOBALS)
 
 // The message name of an index, e.g. nt_message(MN_IDLE); the pointer is
 // the table entry itself.

@@ -133,7 +133,8 @@ TEST(Globals, ResetAfterARunRestoresEveryTable) {
       "Dzregexerror",     "Dzopenfiletable",  "Dzopenfilecount",
       "Dzprocesstable",   "Dzfrontscripts",   "Dzglobals",
       "Dzstacks",         "Dzdispatcher",     "Dztemplatestack",
-      "Dzscreen",         "Dzdefaultstack",   "Dzmemoryreserve"};
+      "Dzscreen",         "Dzdefaultstack",   "Dzmemoryreserve",
+      "Dzregexcache"};
   for (const char *name : expected)
     EXPECT_NE(std::find(changed.begin(), changed.end(), name), changed.end())
         << name << " did not change";
