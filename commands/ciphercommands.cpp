@@ -10,6 +10,7 @@
 #include "interpreter/handlerlist.h"
 #include "interpreter/keywords.h"
 #include "interpreter/scanner.h"
+#include "interpreter/util.h"
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"
 #include "interpreter/varref.h"
@@ -48,12 +49,7 @@ void setresult(const std::string &text) {
 bool evalbytes(DzExpression *e, DzValueHolder &ep, std::string &out) {
   if (e == nullptr || !e->eval(ep))
     return false;
-  if (ep.state == VS_NUMBER)
-    ep.numbertostring();
-  if (ep.state == VS_ARRAY || ep.state == VS_NONE)
-    out.clear();
-  else
-    out.assign(ep.text.ptr != nullptr ? ep.text.ptr : "", ep.text.len);
+  out = util_holder_text(ep);
   return true;
 }
 

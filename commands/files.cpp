@@ -42,12 +42,7 @@ const char EOFCHAR = '\x04';
 bool evaltext(DzExpression *e, DzValueHolder &ep, std::string &out) {
   if (e == nullptr || !e->eval(ep))
     return false;
-  if (ep.state == VS_NUMBER)
-    ep.numbertostring();
-  if (ep.state == VS_ARRAY || ep.state == VS_NONE)
-    out.clear();
-  else
-    out.assign(ep.text.ptr ? ep.text.ptr : "", ep.text.len);
+  out = util_holder_text(ep);
   return true;
 }
 

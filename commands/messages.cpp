@@ -74,12 +74,6 @@ static DzObject *resolve(DzChunk *chunk, DzValueHolder &ep) {
   return obj;
 }
 
-static std::string holdertext(DzValueHolder &vh) {
-  if (vh.state == VS_NUMBER)
-    vh.numbertostring();
-  return std::string(vh.text.ptr != nullptr ? vh.text.ptr : "", vh.text.len);
-}
-
 // ---- send and call ---------------------------------------------------------
 
 DzMessage::~DzMessage() {
@@ -181,7 +175,7 @@ DzExecStatus DzMessage::exectoprogram(DzValueHolder &ep) {
     return ES_ERROR;
   }
   if (eventtype != nullptr) {
-    if (!eventtype->eval(vh) || holdertext(vh).size() != 8) {
+    if (!eventtype->eval(vh) || util_holder_text(vh).size() != 8) {
       Dzexecerrors.addexecerror(EE_SEND_MESSAGE, line, column);
       return ES_ERROR;
     }
@@ -225,7 +219,7 @@ DzExecStatus DzMessage::exec(DzValueHolder &ep) {
     Dzexecerrors.addexecerror(EE_SEND_MESSAGE, line, column);
     return ES_ERROR;
   }
-  std::string text = holdertext(vh);
+  std::string text = util_holder_text(vh);
   DzParameter *params = nullptr;
   char *name = splitmessage(ep, handler, text, params);
 
@@ -427,7 +421,7 @@ static DzStack *usingstack(DzChunk *target, DzExpression *stackname,
   vh.copycontext(ep);
   if (!stackname->eval(vh))
     return nullptr;
-  std::string name = holdertext(vh);
+  std::string name = util_holder_text(vh);
   DzSlice s(name.data(), (uint32_t)name.size());
   DzStack *stack = nullptr;
   if (Dzdefaultstack != nullptr)

@@ -9,19 +9,11 @@
 #include "interpreter/handlerlist.h"
 #include "interpreter/keywords.h"
 #include "interpreter/scanner.h"
+#include "interpreter/util.h"
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"
 #include "objects/display.h"
 #include "objects/object.h"
-
-// The holder's text (a number formatted first), copied.
-static std::string holdertext(DzValueHolder &vh) {
-  if (vh.state == VS_NUMBER)
-    vh.numbertostring();
-  if (vh.state == VS_ARRAY || vh.state == VS_NONE)
-    return std::string();
-  return std::string(vh.text.ptr != nullptr ? vh.text.ptr : "", vh.text.len);
-}
 
 // ---- Handler-bound base ---------------------------------------------------
 
@@ -102,7 +94,7 @@ bool DzParams::eval(DzValueHolder &ep) {
     if (i != 1)
       out += ',';
     out += '"';
-    out += holdertext(vh);
+    out += util_holder_text(vh);
     out += '"';
   }
   if (isfunction)
@@ -219,7 +211,7 @@ bool DzValue::eval(DzValueHolder &ep) {
     Dzexecerrors.addexecerror(EE_VALUE_SOURCE, line, column);
     return false;
   }
-  std::string text = holdertext(ep);
+  std::string text = util_holder_text(ep);
   if (text.empty()) {
     ep.setempty();
     return true;
@@ -272,7 +264,7 @@ static bool mergesection(DzValueHolder &ep, DzHandler *handler,
   if (!statements) {
     if (handler->eval(vh) != ES_NORMAL)
       return false;
-    out = holdertext(vh);
+    out = util_holder_text(vh);
     return true;
   }
   if (handler->doscript(vh, line, column) != ES_NORMAL)
@@ -282,7 +274,7 @@ static bool mergesection(DzValueHolder &ep, DzHandler *handler,
     DzValueHolder result;
     result.copycontext(ep);
     Dzresultvar->fetch(result, false);
-    out = holdertext(result);
+    out = util_holder_text(result);
     Dzresultvar->clear(false);
   }
   return true;
@@ -290,7 +282,7 @@ static bool mergesection(DzValueHolder &ep, DzHandler *handler,
 
 void context_merge(DzValueHolder &ep, DzHandler *handler, uint16_t line,
                    uint16_t column) {
-  std::string text = holdertext(ep);
+  std::string text = util_holder_text(ep);
   std::string out;
   out.reserve(text.size());
   DzErrorLock quiet;

@@ -9,18 +9,11 @@
 #include "interpreter/handlerlist.h"
 #include "interpreter/keywords.h"
 #include "interpreter/scanner.h"
+#include "interpreter/util.h"
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"
 #include "objects/display.h"
 #include "objects/object.h"
-
-static std::string holdertext(DzValueHolder &vh) {
-  if (vh.state == VS_NUMBER)
-    vh.numbertostring();
-  if (vh.state == VS_ARRAY || vh.state == VS_NONE)
-    return std::string();
-  return std::string(vh.text.ptr != nullptr ? vh.text.ptr : "", vh.text.len);
-}
 
 // ---- The language's own names ------------------------------------------------
 
@@ -75,7 +68,7 @@ bool DzInsertedScripts::eval(DzValueHolder &ep) {
       node->object->getlongid(id);
       if (!first)
         out += '\n';
-      out += holdertext(id);
+      out += util_holder_text(id);
       first = false;
     }
     node = static_cast<DzScriptnode *>(node->getnext());
@@ -194,7 +187,7 @@ bool DzFontSizes::eval(DzValueHolder &ep) {
     Dzexecerrors.addexecerror(EE_FONTSIZES, line, column);
     return false;
   }
-  std::string family = holdertext(ep);
+  std::string family = util_holder_text(ep);
   ep.setempty();
   Dzfontservice->fontsizes(family.c_str(), ep);
   return true;
@@ -244,7 +237,7 @@ bool DzFontLanguage::eval(DzValueHolder &ep) {
     Dzexecerrors.addexecerror(EE_FONTSIZES, line, column);
     return false;
   }
-  std::string family = holdertext(ep);
+  std::string family = util_holder_text(ep);
   uint16_t charset =
       Dzscreen != nullptr ? Dzscreen->getfontlanguage(family.c_str()) : 0;
   const char *language = util_charset_to_language(charset);

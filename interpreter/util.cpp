@@ -658,6 +658,14 @@ uint32_t util_chunk_offset(DzValueHolder &ep, DzSlice &text, bool wholematches,
   return n;
 }
 
+std::string util_holder_text(DzValueHolder &vh) {
+  if (vh.state == VS_NUMBER)
+    vh.numbertostring();
+  if (vh.state == VS_ARRAY || vh.state == VS_NONE)
+    return std::string();
+  return std::string(vh.text.ptr != nullptr ? vh.text.ptr : "", vh.text.len);
+}
+
 void util_append_comma(std::string &dest, const char *text, bool first) {
   if (!first) dest += ',';
   if (text) dest += text;

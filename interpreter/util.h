@@ -185,6 +185,9 @@ bool util_find_text(DzSlice needle, DzSlice text, uint32_t &offset,
 // text is advanced to start at the occurrence (the word, for words).
 uint32_t util_chunk_offset(DzValueHolder &ep, DzSlice &text, bool wholematches,
                            int chunktype);
+// The holder's text copied, a number formatted first; an array or no value
+// gives the empty text.
+std::string util_holder_text(DzValueHolder &vh);
 // Appends text (none: nothing but the separator) to dest, preceded by ","
 // or a line feed unless first.
 void util_append_comma(std::string &dest, const char *text, bool first);
