@@ -139,9 +139,11 @@ DzExecStatus DzSort::exec(DzValueHolder &ep) {
   }
   DzObject *obj = nullptr;
   uint32_t parid = 0;
-  Dzerrorlock++;
-  bool named = target->getobj(ep, obj, parid, false);
-  Dzerrorlock--;
+  bool named;
+  {
+    DzErrorLock quiet;
+    named = target->getobj(ep, obj, parid, false);
+  }
   if (named && obj != nullptr && obj->gettype() != CT_BUTTON) {
     Dzexecerrors.addexecerror(EE_SORT_CANNOT, line, column);
     return ES_ERROR;
@@ -171,14 +173,13 @@ void sort_makekey(DzValueHolder &ep, DzSortKeys &keys, int kind, DzSlice text,
   holder.copycontext(ep);
   DzSlice keytext = text;
   if (key != nullptr) {
-    Dzerrorlock++;
+    DzErrorLock quiet;
     holder.setstring(text);
     Dzeachvar->set(holder, DzSlice(), false, false, false);
     if (key->eval(holder) && astext(holder))
       keytext = holder.text;
     else
       keytext = DzSlice();
-    Dzerrorlock--;
   }
   DzSortKey record;
   record.item = item;
