@@ -79,6 +79,10 @@ bool DzExpression::eval(DzValueHolder &ep) {
   return false;
 }
 
+int DzExpression::evalnumber(DzValueHolder &ep, double &d) {
+  return eval(ep) ? NR_HOLDER : NR_ERROR;
+}
+
 DzVariable *DzExpression::getvar() {
   return nullptr;
 }
@@ -320,46 +324,81 @@ static DzSlice comparetext(DzValueHolder &h) {
   return DzSlice();
 }
 
+// Two numbers in order, equal within a relative tolerance.
+static int comparenumbers(double a, double b) {
+  double m = fmin(fabs(a), fabs(b));
+  double d = fabs(a - b);
+  bool equal = m < COMPARE_EPSILON ? d < COMPARE_EPSILON
+                                   : d / m < COMPARE_EPSILON;
+  // NaN never arises from script numbers; treat unordered as unequal.
+  return equal ? 0 : (a < b ? -1 : 1);
+}
+
+// The two values as texts in order (case as caseSensitive says).
+static int comparetexts(DzValueHolder &lv, DzValueHolder &rv) {
+  DzSlice l = comparetext(lv);
+  DzSlice r = comparetext(rv);
+  uint32_t n = l.len < r.len ? l.len : r.len;
+  for (uint32_t i = 0; i < n; i++) {
+    int a = (unsigned char)l.ptr[i], b = (unsigned char)r.ptr[i];
+    if (!lv.casesensitive) {
+      a = util_lower((unsigned char)a);
+      b = util_lower((unsigned char)b);
+    }
+    if (a != b)
+      return a - b;
+  }
+  return l.len == r.len ? 0 : (l.len < r.len ? -1 : 1);
+}
+
+// A left operand that was a plain number met a right value in the holder
+// that is no number: the texts compare, the number formatted.
+static int comparenumbertotext(double a, DzValueHolder &rv) {
+  DzValueHolder lv;
+  lv.copycontext(rv);
+  lv.setnumber(a);
+  return comparetexts(lv, rv);
+}
+
 bool DzExpression::compare(DzValueHolder &ep, int &order) {
   order = 0;
-  if (left == nullptr || !left->eval(ep)) {
+  double a, b;
+  int ls = left != nullptr ? left->evalnumber(ep, a) : NR_ERROR;
+  if (ls == NR_ERROR) {
     Dzexecerrors.addexecerror(EE_COMPARE_LEFT, line, column);
     return false;
+  }
+  if (ls == NR_NUMBER) {
+    // Nothing of the left value lives in the holder: the right one may
+    // go there.
+    int rs = right != nullptr ? right->evalnumber(ep, b) : NR_ERROR;
+    if (rs == NR_ERROR) {
+      Dzexecerrors.addexecerror(EE_COMPARE_RIGHT, line, column);
+      return false;
+    }
+    if (rs == NR_HOLDER && !comparenumber(ep)) {
+      order = comparenumbertotext(a, ep);
+      return true;
+    }
+    order = comparenumbers(a, rs == NR_NUMBER ? b : ep.number);
+    return true;
   }
   // The right operand may change a variable the left text borrows from.
   if ((ep.state == VS_STRING || ep.state == VS_BOTH) && !ep.inbuffer())
     ep.ownstring();
   DzValueHolder rv;
   rv.copycontext(ep);
-  if (right == nullptr || !right->eval(rv)) {
+  int rs = right != nullptr ? right->evalnumber(rv, b) : NR_ERROR;
+  if (rs == NR_ERROR) {
     Dzexecerrors.addexecerror(EE_COMPARE_RIGHT, line, column);
     return false;
   }
-  if (comparenumber(ep) && comparenumber(rv)) {
-    double a = ep.number, b = rv.number;
-    double m = fmin(fabs(a), fabs(b));
-    double d = fabs(a - b);
-    bool equal = m < COMPARE_EPSILON ? d < COMPARE_EPSILON
-                                     : d / m < COMPARE_EPSILON;
-    // NaN never arises from script numbers; treat unordered as unequal.
-    order = equal ? 0 : (a < b ? -1 : 1);
-    return true;
-  }
-  DzSlice l = comparetext(ep);
-  DzSlice r = comparetext(rv);
-  uint32_t n = l.len < r.len ? l.len : r.len;
-  for (uint32_t i = 0; i < n; i++) {
-    int a = (unsigned char)l.ptr[i], b = (unsigned char)r.ptr[i];
-    if (!ep.casesensitive) {
-      a = util_lower((unsigned char)a);
-      b = util_lower((unsigned char)b);
-    }
-    if (a != b) {
-      order = a - b;
-      return true;
-    }
-  }
-  order = l.len == r.len ? 0 : (l.len < r.len ? -1 : 1);
+  if (rs == NR_NUMBER)
+    rv.setnumber(b);
+  if (comparenumber(ep) && comparenumber(rv))
+    order = comparenumbers(ep.number, rv.number);
+  else
+    order = comparetexts(ep, rv);
   return true;
 }
 

@@ -42,6 +42,13 @@ enum : uint16_t {
   PE_FUNCTION_OBJECT = 142,   // an object parameter does not parse
 };
 
+// What DzExpression::evalnumber leaves.
+enum DzNumberResult : int {
+  NR_ERROR = 0,   // failed after recording an error, as eval's false
+  NR_NUMBER = 1,  // the value is the number given (as state number)
+  NR_HOLDER = 2,  // the value is in the holder, as eval leaves it
+};
+
 // Base of every expression node. A node owns its left and right operands
 // and deletes them with itself; parent is only meaningful while parsing.
 class DzExpression {
@@ -58,6 +65,13 @@ public:
   // Evaluates into the holder: true on success, false after recording an
   // execution error. The default fails without an error of its own.
   virtual bool eval(DzValueHolder &ep);
+  // Evaluates for a caller that wants a number: a node whose value is a
+  // plain number (state number) may give it as a double without touching
+  // a holder's text, so that arithmetic and comparisons pass numbers
+  // between nodes without holders. With NR_NUMBER the holder's own value
+  // is left undefined (it may have served as scratch). The default is
+  // eval.
+  virtual int evalnumber(DzValueHolder &ep, double &d);
   // The variable the node names, or none (only variable references).
   virtual DzVariable *getvar();
 

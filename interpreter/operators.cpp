@@ -38,6 +38,11 @@ bool dz_istrue(DzValueHolder &ep) {
     ep.numbertostring();
   if (ep.state != VS_STRING && ep.state != VS_BOTH)
     return false;
+  // Mostly the truth text an operator left: no need to compare it.
+  if (ep.text.ptr == Dztruestring.ptr && ep.text.len == 4)
+    return true;
+  if (ep.text.ptr == Dzfalsestring.ptr)
+    return false;  // no part of "false" reads "true"
   return ep.text.len == 4 && strncasecmp(ep.text.ptr, "true", 4) == 0;
 }
 
@@ -102,6 +107,14 @@ bool DzParentheses::eval(DzValueHolder &ep) {
     return false;
   }
   return right->eval(ep);
+}
+
+int DzParentheses::evalnumber(DzValueHolder &ep, double &d) {
+  if (right == nullptr) {
+    Dzexecerrors.addexecerror(EE_PARENTHESES, line, column);
+    return NR_ERROR;
+  }
+  return right->evalnumber(ep, d);
 }
 
 bool DzAnd::eval(DzValueHolder &ep) {
@@ -215,41 +228,95 @@ static bool arithoperand(DzArithmetic *node, DzValueHolder &ep, uint16_t code) {
   return true;
 }
 
-bool DzArithmetic::eval(DzValueHolder &ep) {
-  if (left == nullptr) {
-    ep.setnumber(0.0);  // unary plus and minus start from 0
-  } else {
-    if (!operand(this, left, ep, errors.left) ||
-        !arithoperand(this, ep, errors.left))
-      return false;
-  }
+// The rest of an arithmetic operation whose left operand is an array in
+// the holder: the right operand evaluates into a holder of its own.
+static int arrayleft(DzArithmetic *node, DzValueHolder &ep) {
   DzValueHolder rv;
   rv.copycontext(ep);
-  if (!operand(this, right, rv, errors.right) ||
-      !arithoperand(this, rv, errors.right))
-    return false;
-  bool leftarray = ep.state == VS_ARRAY;
-  bool rightarray = rv.state == VS_ARRAY;
-  bool commutes = opcode == O_PLUS || opcode == O_TIMES;
-  if (leftarray || (commutes && rightarray)) {
-    DzVariable *copy = new DzVariable(leftarray ? *ep.array : *rv.array);
-    DzValueHolder &other = leftarray ? rv : ep;
-    if (!array_arithmetic(*copy, other, opcode)) {
-      Dzexecerrors.addexecerror(errors.array, line, column);
-      delete copy;
-      return false;
-    }
-    ep.setarray(copy, true);
-    return true;
+  if (!operand(node, node->right, rv, node->errors.right) ||
+      !arithoperand(node, rv, node->errors.right))
+    return NR_ERROR;
+  DzVariable *copy = new DzVariable(*ep.array);
+  if (!array_arithmetic(*copy, rv, node->opcode)) {
+    Dzexecerrors.addexecerror(node->errors.array, node->line, node->column);
+    delete copy;
+    return NR_ERROR;
   }
-  if (rightarray) {
-    Dzexecerrors.addexecerror(errors.rightarray, line, column);
-    return false;
+  ep.setarray(copy, true);
+  return NR_HOLDER;
+}
+
+// The rest of an arithmetic operation whose right operand is an array in
+// the holder and whose left one is the number l.
+static int arrayright(DzArithmetic *node, DzValueHolder &ep, double l) {
+  if (node->opcode != O_PLUS && node->opcode != O_TIMES) {
+    Dzexecerrors.addexecerror(node->errors.rightarray, node->line,
+                              node->column);
+    return NR_ERROR;
   }
-  double l = ep.number, r = rv.number, result = 0.0;
+  DzVariable *copy = new DzVariable(*ep.array);
+  DzValueHolder other;
+  other.copycontext(ep);
+  other.setnumber(l);
+  if (!array_arithmetic(*copy, other, node->opcode)) {
+    Dzexecerrors.addexecerror(node->errors.array, node->line, node->column);
+    delete copy;
+    return NR_ERROR;
+  }
+  ep.setarray(copy, true);
+  return NR_HOLDER;
+}
+
+// An operand as a number: what evalnumber gave, or the holder's value
+// (a text converted). NR_HOLDER is left only for an array in the holder.
+static int numberoperand(DzArithmetic *node, DzExpression *e,
+                         DzValueHolder &ep, uint16_t code, double &d) {
+  int st = e != nullptr ? e->evalnumber(ep, d) : NR_ERROR;
+  if (st == NR_ERROR) {
+    Dzexecerrors.addexecerror(code, node->line, node->column);
+    return NR_ERROR;
+  }
+  if (st == NR_NUMBER)
+    return NR_NUMBER;
+  if (ep.state == VS_NUMBER || ep.state == VS_BOTH) {
+    d = ep.number;
+    return NR_NUMBER;
+  }
+  if (!arithoperand(node, ep, code))
+    return NR_ERROR;
+  if (ep.state == VS_ARRAY)
+    return NR_HOLDER;
+  d = ep.number;
+  return NR_NUMBER;
+}
+
+bool DzArithmetic::eval(DzValueHolder &ep) {
+  double d;
+  int st = evalnumber(ep, d);
+  if (st == NR_NUMBER)
+    ep.setnumber(d);
+  return st != NR_ERROR;
+}
+
+int DzArithmetic::evalnumber(DzValueHolder &ep, double &out) {
+  double l = 0.0, r;  // unary plus and minus start from 0
+  if (left != nullptr) {
+    int st = numberoperand(this, left, ep, errors.left, l);
+    if (st == NR_ERROR)
+      return NR_ERROR;
+    if (st == NR_HOLDER)
+      return arrayleft(this, ep);
+  }
+  // The left value is all in l: the right operand may use the holder.
+  int st = numberoperand(this, right, ep, errors.right, r);
+  if (st == NR_ERROR)
+    return NR_ERROR;
+  if (st == NR_HOLDER)
+    return arrayright(this, ep, l);
+  double result = 0.0;
   if (errors.zero != 0 && r == 0.0) {
     Dzexecerrors.addexecerror(errors.zero, line, column);
-    return false;
+    return NR_ERROR;
   }
   errno = 0;
   switch (opcode) {
@@ -280,10 +347,10 @@ bool DzArithmetic::eval(DzValueHolder &ep) {
   if (errno != 0 || !std::isfinite(result)) {
     errno = 0;
     Dzexecerrors.addexecerror(errors.overflow, line, column);
-    return false;
+    return NR_ERROR;
   }
-  ep.setnumber(result);
-  return true;
+  out = result;
+  return NR_NUMBER;
 }
 
 bool DzExponentiation::eval(DzValueHolder &ep) {

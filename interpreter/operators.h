@@ -32,6 +32,7 @@ enum : uint16_t {
 class DzParentheses : public DzExpression {
 public:
   bool eval(DzValueHolder &ep) override;
+  int evalnumber(DzValueHolder &ep, double &d) override;
 };
 
 // "and", "or", "not": truth is the text "true" in any case.
@@ -86,6 +87,8 @@ class DzArithmetic : public DzExpression {
 public:
   DzArithmetic(int op, const DzArithErrors &e) : opcode(op), errors(e) {}
   bool eval(DzValueHolder &ep) override;
+  // A number result without a holder; an array result in the holder.
+  int evalnumber(DzValueHolder &ep, double &d) override;
   int opcode;
   const DzArithErrors &errors;
 };

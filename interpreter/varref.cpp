@@ -67,6 +67,19 @@ bool DzVariableRef::eval(DzValueHolder &ep) {
   return v->fetch(ep, true) != 0;
 }
 
+int DzVariableRef::evalnumber(DzValueHolder &ep, double &d) {
+  if (index != nullptr)
+    return eval(ep) ? NR_HOLDER : NR_ERROR;
+  DzVariable *v = target();
+  if (v == nullptr)
+    return NR_ERROR;
+  if (v->cell.state == VS_NUMBER) {
+    d = v->cell.number;
+    return NR_NUMBER;
+  }
+  return v->fetch(ep, false) != 0 ? NR_HOLDER : NR_ERROR;
+}
+
 DzVariable *DzVariableRef::getvar() {
   return index == nullptr ? target() : nullptr;
 }

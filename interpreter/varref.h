@@ -30,6 +30,8 @@ public:
   DzParseStatus parseindex(DzScanner &sp);
   // The element named by the index, or the whole variable.
   bool eval(DzValueHolder &ep) override;
+  // A variable holding only a number gives it without a holder.
+  int evalnumber(DzValueHolder &ep, double &d) override;
   // The target variable without an index, none with one.
   DzVariable *getvar() override;
 
