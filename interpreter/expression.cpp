@@ -434,6 +434,13 @@ DzParseStatus DzFuncref::parse(DzScanner &sp, bool the) {
     Dzparseerrors.adderror(PE_USER_FUNCTION, sp);
     return PS_ERROR;
   }
+  uint32_t bit = 1;
+  for (DzParameter *p = params; p != nullptr && bit != 0; p = p->next) {
+    if (dynamic_cast<DzLiteral *>(p->exp) != nullptr ||
+        dynamic_cast<DzConstant *>(p->exp) != nullptr)
+      literals |= bit;
+    bit <<= 1;
+  }
   return PS_NORMAL;
 }
 
@@ -443,7 +450,10 @@ bool DzFuncref::eval(DzValueHolder &ep) {
     return false;
   }
   Dzexitall = false;
-  for (DzParameter *p = params; p != nullptr; p = p->next) {
+  uint32_t bit = 1;
+  for (DzParameter *p = params; p != nullptr; p = p->next, bit <<= 1) {
+    if (literals & bit)
+      continue;  // the called handler reads the literal itself
     if (p->exp != nullptr && p->getvar() != nullptr)
       continue;  // the called handler reads the variable itself
     if (p->exp == nullptr)
