@@ -364,6 +364,68 @@ int formatwhole(char *buf, double value, uint16_t width, uint16_t decimals,
   return (int)(p - buf);
 }
 
+// Fast path of util_format_real for other values of magnitude below 2^53
+// with at most nine decimals: the double's exact binary value times
+// 10^decimals, rounded half to even as printf rounds, in 128-bit
+// integers. The text is the same as "%0*.*f" writes (before trimming).
+// Returns the length (NUL written after the text), or -1 (nothing
+// written) for larger values, values that round to a negative zero and
+// unusually wide formats.
+int formatfixed(char *buf, double value, uint16_t width, uint16_t decimals) {
+  static const uint64_t POW10[] = {1ull,        10ull,        100ull,
+                                   1000ull,     10000ull,     100000ull,
+                                   1000000ull,  10000000ull,  100000000ull,
+                                   1000000000ull};
+  if (decimals > 9 || width > 64 || !std::isfinite(value))
+    return -1;
+  uint64_t bits;
+  memcpy(&bits, &value, sizeof bits);
+  bool negative = (bits >> 63) != 0;
+  int biased = (int)((bits >> 52) & 0x7ff);
+  uint64_t mantissa = bits & ((1ull << 52) - 1);
+  if (biased != 0)
+    mantissa |= 1ull << 52;
+  else
+    biased = 1;  // subnormal
+  int shift = 1075 - biased;  // |value| = mantissa / 2^shift
+  if (shift < 0)
+    return -1;
+  unsigned __int128 scaled = (unsigned __int128)mantissa * POW10[decimals];
+  unsigned __int128 whole = 0;
+  if (shift == 0) {
+    whole = scaled;
+  } else if (shift < 128) {
+    whole = scaled >> shift;
+    unsigned __int128 rest = scaled - (whole << shift);
+    unsigned __int128 half = (unsigned __int128)1 << (shift - 1);
+    if (rest > half || (rest == half && (whole & 1) != 0))
+      whole++;
+  }  // else below 2^-44 even scaled: rounds to 0
+  if ((whole >> 64) != 0 || (negative && whole == 0))
+    return -1;
+  uint64_t q = (uint64_t)whole;
+  char digits[24];
+  int ndigits = 0;
+  do {
+    digits[ndigits++] = (char)('0' + q % 10);
+    q /= 10;
+  } while (q != 0);
+  while (ndigits < decimals + 1)
+    digits[ndigits++] = '0';
+  int body = (negative ? 1 : 0) + ndigits + (decimals != 0 ? 1 : 0);
+  int pad = width > body ? width - body : 0;
+  char *p = buf;
+  if (negative) *p++ = '-';
+  for (int i = 0; i < pad; i++) *p++ = '0';
+  while (ndigits > decimals) *p++ = digits[--ndigits];
+  if (decimals != 0) {
+    *p++ = '.';
+    while (ndigits > 0) *p++ = digits[--ndigits];
+  }
+  *p = '\0';
+  return (int)(p - buf);
+}
+
 }  // namespace
 
 uint32_t util_format_real(char *&buf, uint32_t &size, double value,
@@ -377,6 +439,8 @@ uint32_t util_format_real(char *&buf, uint32_t &size, double value,
   if (value < 0.0 && value >= TINY_NEGATIVE) value = 0.0;
   int n = formatwhole(buf, value, width, maxdecimals, mindecimals);
   if (n >= 0) return (uint32_t)n;
+  if (formatfixed(buf, value, width, maxdecimals) >= 0)
+    return (uint32_t)util_trim_zeros(buf, maxdecimals, mindecimals);
   n = snprintf(buf, NUMBER_BUFSIZE, "%0*.*f", (int)width, (int)maxdecimals,
                value);
   if (n < 0) n = 0;

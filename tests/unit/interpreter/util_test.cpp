@@ -249,6 +249,57 @@ TEST_F(UtilTest, FormatRealWholeNumbersMatchPrintf) {
     }
 }
 
+// Other values with few decimals are rounded in integers: the text must
+// be glibc's "%0*.*f", trimmed, also at exact halves, for tiny, negative
+// and large values and any bit pattern.
+TEST_F(UtilTest, FormatRealFractionsMatchPrintf) {
+  uint64_t state = 88172645463325252ull;  // xorshift: the same cases each run
+  auto next = [&state]() {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  for (int i = 0; i < 200000; i++) {
+    uint64_t r = next();
+    double v;
+    switch (i % 5) {
+    case 0:  // any bit pattern
+      memcpy(&v, &r, sizeof v);
+      break;
+    case 1:  // exact halves and quarters at every decimal
+      v = std::ldexp((double)(r % 4096), -(int)(next() % 24));
+      break;
+    case 2:
+      v = (double)(int64_t)(r % 2000001 - 1000000) / (double)(1 + next() % 997);
+      break;
+    case 3:
+      v = (double)(r % 100000) + 0.5 / std::pow(10.0, (double)(next() % 10));
+      break;
+    default:
+      v = (double)(r % 1000000000000ull) / 7.0;
+      break;
+    }
+    if (next() & 1)
+      v = -v;
+    if (!std::isfinite(v))
+      continue;
+    uint16_t width = (uint16_t)(next() % 14);
+    uint16_t maxd = (uint16_t)(next() % 11);
+    uint16_t mind = (uint16_t)(next() % 4);
+    char expect[400];
+    snprintf(expect, sizeof expect, "%0*.*f", (int)width, (int)maxd,
+             v < 0.0 && v >= -2.220446049250313e-15 ? 0.0 : v);
+    size_t n = util_trim_zeros(expect, maxd, mind);
+    char *buf = nullptr;
+    uint32_t size = 0;
+    uint32_t len = util_format_real(buf, size, v, width, maxd, mind);
+    ASSERT_EQ(std::string(buf, len), std::string(expect, n))
+        << v << " " << width << "/" << maxd << "/" << mind;
+    delete[] buf;
+  }
+}
+
 TEST_F(UtilTest, LowerTableIsTheCLocaleTolower) {
   for (int c = 0; c < 256; c++)
     EXPECT_EQ(util_lower((unsigned char)c), tolower(c)) << c;
