@@ -445,9 +445,17 @@ DzParseStatus DzFuncref::parse(DzScanner &sp, bool the) {
 }
 
 bool DzFuncref::eval(DzValueHolder &ep) {
+  double d;
+  int st = evalnumber(ep, d);
+  if (st == NR_NUMBER)
+    ep.setnumber(d);
+  return st != NR_ERROR;
+}
+
+int DzFuncref::evalnumber(DzValueHolder &ep, double &d) {
   if (Dzmessagepathservice->checkabort()) {
     Dzexecerrors.addexecerror(EE_FUNCTION_INTERRUPT, 0, 0);
-    return false;
+    return NR_ERROR;
   }
   Dzexitall = false;
   uint32_t bit = 1;
@@ -465,13 +473,17 @@ bool DzFuncref::eval(DzValueHolder &ep) {
       if (Dzdebuggerservice->debugerror(EE_FUNCTION_PARAMETER, line, column))
         continue;
       Dzexecerrors.addexecerror(EE_FUNCTION_PARAMETER, line, column);
-      return false;
+      return NR_ERROR;
     }
     p->setvalue(pv);
   }
   DzExecStatus st = Dzmessagepathservice->call(ep, object, 2, name, params);
   if (st == ES_NORMAL || st == ES_EXIT_HANDLER || st == ES_PASS) {
     DzVariable *rv = Dzhandlerservice->resultvar();
+    if (rv != nullptr && rv->cell.state == VS_NUMBER) {
+      d = rv->cell.number;  // a number result needs no holder
+      return NR_NUMBER;
+    }
     if (rv != nullptr)
       rv->fetch(ep, false);
     else
@@ -480,10 +492,10 @@ bool DzFuncref::eval(DzValueHolder &ep) {
       ep.ownarray();
     else if (ep.state != VS_NUMBER)
       ep.ownstring();
-    return true;
+    return NR_HOLDER;
   }
   Dzexecerrors.add(EE_NO_FUNCTION_HANDLER, line, column, name);
-  return false;
+  return NR_ERROR;
 }
 
 // ---- Constants found by the scanner ------------------------------------------

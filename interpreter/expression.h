@@ -154,6 +154,8 @@ public:
   // Evaluates the parameters that name no variable, offers the call to
   // the front scripts and the object, and fetches the result.
   bool eval(DzValueHolder &ep) override;
+  // The same; a number result comes without a holder.
+  int evalnumber(DzValueHolder &ep, double &d) override;
   DzObject *object = nullptr;
   DzSlice name;
   DzParameter *params = nullptr;

@@ -236,6 +236,7 @@ bool DzHandler::bindparams(DzValueHolder &vh, DzParameter *actual) {
     actual = actual->next;
   bool ok = true;
   DzValueHolder value;
+  value.copycontext(vh);
   for (size_t i = 0; i < total && ok; i++) {
     bool isref = i < paramnames.size() && paramnames[i].len != 0 &&
                  paramnames[i].ptr[0] == '@';
@@ -249,7 +250,6 @@ bool DzHandler::bindparams(DzValueHolder &vh, DzParameter *actual) {
       v = actual->getvar();
       ok = v != nullptr;
     } else if (actual != nullptr) {
-      value.copycontext(vh);
       if (actual->eval(value)) {
         v = newcallvar(pname);
         v->set(value, DzSlice(), false, false, false);

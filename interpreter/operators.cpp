@@ -271,6 +271,14 @@ static int arrayright(DzArithmetic *node, DzValueHolder &ep, double l) {
 // (a text converted). NR_HOLDER is left only for an array in the holder.
 static int numberoperand(DzArithmetic *node, DzExpression *e,
                          DzValueHolder &ep, uint16_t code, double &d) {
+  // A variable holding a number (also with its text) gives it straight:
+  // arithmetic never reads an operand's text.
+  DzVariable *v = e != nullptr ? e->getvar() : nullptr;
+  if (v != nullptr &&
+      (v->cell.state == VS_NUMBER || v->cell.state == VS_BOTH)) {
+    d = v->cell.number;
+    return NR_NUMBER;
+  }
   int st = e != nullptr ? e->evalnumber(ep, d) : NR_ERROR;
   if (st == NR_ERROR) {
     Dzexecerrors.addexecerror(code, node->line, node->column);
