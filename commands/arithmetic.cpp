@@ -107,8 +107,9 @@ DzExecStatus DzArithmeticCommand::exec(DzValueHolder &ep) {
     Dzexecerrors.addexecerror(row.amountnan, line, column);
     return ES_ERROR;
   }
+  DzVariable *v = nullptr;  // a plain variable as destination
   if (variable != nullptr && variable->index == nullptr) {
-    DzVariable *v = variable->target();
+    v = variable->target();
     if (v != nullptr && v->isarray()) {
       if (!array_arithmetic(*v, a, row.opcode)) {
         Dzexecerrors.addexecerror(row.arrayfailed, line, column);
@@ -123,12 +124,18 @@ DzExecStatus DzArithmeticCommand::exec(DzValueHolder &ep) {
   }
   DzValueHolder d;
   d.copycontext(ep);
-  bool ok = variable != nullptr ? variable->eval(d) : destination->eval(d);
-  if (!ok || !tonumber(d)) {
-    Dzexecerrors.addexecerror(row.destnan, line, column);
-    return ES_ERROR;
+  double x, y = a.number, r;
+  bool ok;
+  if (v != nullptr && (v->cell.state == VS_NUMBER || v->cell.state == VS_BOTH)) {
+    x = v->cell.number;  // a counter or sum: no need to fetch it
+  } else {
+    ok = variable != nullptr ? variable->eval(d) : destination->eval(d);
+    if (!ok || !tonumber(d)) {
+      Dzexecerrors.addexecerror(row.destnan, line, column);
+      return ES_ERROR;
+    }
+    x = d.number;
   }
-  double x = d.number, y = a.number, r;
   errno = 0;
   switch (row.opcode) {
   case O_PLUS:

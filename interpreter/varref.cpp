@@ -3,8 +3,8 @@
 #include <strings.h>
 
 #include "interpreter/errorlist.h"
+#include "interpreter/handler.h"
 #include "interpreter/scanner.h"
-#include "interpreter/services.h"
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"
 
@@ -15,9 +15,9 @@ DzVariableRef::~DzVariableRef() {
 DzVariable *DzVariableRef::target() {
   if (fixed != nullptr)
     return fixed;
-  if (handler == nullptr)
-    return nullptr;
-  return Dzhandlerservice->slotvar(handler, slot, param);
+  // Straight from the running call's frame: every read of a parameter or
+  // local comes here.
+  return handler != nullptr ? handler->getvar(slot, param) : nullptr;
 }
 
 DzParseStatus DzVariableRef::parseindex(DzScanner &sp) {
@@ -84,8 +84,9 @@ DzVariable *DzVariableRef::getvar() {
   return index == nullptr ? target() : nullptr;
 }
 
-// Stores into the element of v that the node's index names.
-static bool setelement(DzVariableRef *node, DzVariable *v, DzValueHolder &ep,
+// Stores into the element of v that the node's index names. Never
+// inlined: its holder would otherwise weigh on every plain store.
+[[gnu::noinline]] static bool setelement(DzVariableRef *node, DzVariable *v, DzValueHolder &ep,
                        bool append) {
   DzValueHolder kv;
   kv.copycontext(ep);
