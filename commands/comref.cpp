@@ -59,4 +59,14 @@ DzExecStatus DzComref::exec(DzValueHolder &ep) {
 
 DzStatement *comref_make(DzSlice name) { return new DzComref(name); }
 
-void commands_reset_globals() { Dzcomrefmaker = comref_make; }
+namespace {
+class DzComrefMaker : public DzCommandCallService {
+public:
+  DzStatement *makecall(DzSlice name) override { return comref_make(name); }
+};
+DzComrefMaker commandcallservice;
+}  // namespace
+
+void commands_reset_globals() {
+  Dzcommandcallservice.install(&commandcallservice);
+}

@@ -25,7 +25,8 @@ public:
 // A new, unparsed handler call named by the slice.
 DzStatement *comref_make(DzSlice name);
 
-// Installs the handler-call maker for the handler parser (Dzcomrefmaker).
+// Installs the handler-call maker for the handler parser
+// (Dzcommandcallservice).
 void commands_reset_globals();
 
 #endif

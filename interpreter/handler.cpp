@@ -18,8 +18,6 @@
 #include "interpreter/varref.h"
 #include "platform/sysservices.h"
 
-DzStatement *(*Dzcomrefmaker)(DzSlice name) = nullptr;
-
 // ---- Services for the expression parser -----------------------------------
 
 namespace {
@@ -93,8 +91,8 @@ static DzStatement *newstatement(const DzScanner &sp,
                                  const DzKeywordEntry *te) {
   if (te != nullptr)
     return scr_newstatement((int16_t)te->code);
-  if (Dzcomrefmaker != nullptr)
-    return Dzcomrefmaker(sp.gettoken());
+  if (DzStatement *call = Dzcommandcallservice->makecall(sp.gettoken()))
+    return call;
   return new DzStatement;
 }
 

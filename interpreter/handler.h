@@ -149,10 +149,6 @@ private:
   V(uint16_t, Dztrydepth, 0)      /* a try is running */
 DZ_GLOBALS_DECLARE(handler, DZ_HANDLER_GLOBALS)
 
-// Makes the node that calls a user command handler by name (the command
-// module installs it); while none, such a line is a plain statement whose
-// exec fails. The name borrows the script text.
-extern DzStatement *(*Dzcomrefmaker)(DzSlice name);
 
 // A reset also frees the spare variables kept for calls and installs the
 // handler's service for the expression parser (Dzhandlerservice).

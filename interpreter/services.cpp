@@ -3,6 +3,7 @@
 #include <cmath>
 
 DzService<DzHandlerService> Dzhandlerservice;
+DzService<DzCommandCallService> Dzcommandcallservice;
 DzService<DzMessagePathService> Dzmessagepathservice;
 DzService<DzDebuggerService> Dzdebuggerservice;
 DzService<DzMessageBoxService> Dzmessageboxservice;

@@ -25,6 +25,7 @@ class DzVariableRef;
 struct DzColor;
 class DzSocket;
 struct DzSocketState;
+class DzStatement;
 
 // ---- The handler: names for the parser, variables of the running call -------
 class DzHandlerService {
@@ -53,6 +54,16 @@ public:
   virtual DzVariable *resultvar() { return nullptr; }
 };
 extern DzService<DzHandlerService> Dzhandlerservice;
+
+// ---- Commands: the call of a user command handler -------------------------
+class DzCommandCallService {
+public:
+  // A new, unparsed node (owned by the caller) that calls the user command
+  // handler of that name; the name borrows the script text. None in the
+  // base: such a line is then a plain statement whose exec fails.
+  virtual DzStatement *makecall(DzSlice name) { return nullptr; }
+};
+extern DzService<DzCommandCallService> Dzcommandcallservice;
 
 // ---- The message path: calls to handlers of objects -------------------------
 class DzMessagePathService {

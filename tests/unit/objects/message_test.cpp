@@ -90,7 +90,10 @@ public:
   DzParameter *params = nullptr;
 };
 
-DzStatement *maketestcall(DzSlice name) { return new TestCall(name); }
+// Command lines of the scripts call through TestCall.
+struct TestCalls : DzCommandCallService {
+  DzStatement *makecall(DzSlice name) override { return new TestCall(name); }
+} testcalls;
 
 // An object of the chain with a type code and word of its own.
 class TestObject : public DzObject {
@@ -114,13 +117,13 @@ protected:
     handler_reset_globals();
     debugger_reset_globals();
     object_reset_globals();
-    Dzcomrefmaker = maketestcall;
+    Dzcommandcallservice.install(&testcalls);
     Log.clear();
   }
   void TearDown() override {
     Dzlockmessages = false;
     Dzexitall = false;
-    Dzcomrefmaker = nullptr;
+    Dzcommandcallservice.reset();
     Dzparseerrors.clear();
     Dzexecerrors.clear();
     object_reset_globals();
