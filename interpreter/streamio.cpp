@@ -111,13 +111,13 @@ template <typename T> int write_int(T value, DzStream *stream) {
 int read_length(uint8_t fieldsize, uint32_t &length, DzStream *stream) {
   switch (fieldsize) {
   case 1: {
-    uint8_t v;
+    uint8_t v = 0;
     int status = read_int(v, stream);
     length = v;
     return status;
   }
   case 2: {
-    uint16_t v;
+    uint16_t v = 0;
     int status = read_int(v, stream);
     length = v;
     return status;
