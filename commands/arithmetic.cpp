@@ -17,14 +17,14 @@
 // The four commands' rows. add and subtract have no error of their own for
 // a result out of range; they use their store error, as the result cannot
 // be stored as a number.
-static const DzArithmeticRow addrow = {O_PLUS, true, 7, 6, 10, 8,
-                                       12, 9, 11, 11, 11};
+static const DzArithmeticRow addrow = {O_PLUS, true, 7,  6,  10, 8,
+                                       12,     9,    11, 11, 11};
 static const DzArithmeticRow subtractrow = {O_MINUS, true, 405, 404, 579, 577,
-                                            581, 578, 580, 580, 580};
+                                            581,     578,  580, 580, 580};
 static const DzArithmeticRow multiplyrow = {O_TIMES, false, 253, 252, 334, 332,
-                                            336, 333, 335, 337, 337};
-static const DzArithmeticRow dividerow = {O_OVER, false, 81, 80, 149, 147,
-                                          151, 148, 150, 152, 153};
+                                            336,     333,   335, 337, 337};
+static const DzArithmeticRow dividerow = {O_OVER, false, 81,  80,  149, 147,
+                                          151,    148,   150, 152, 153};
 
 DzAdd::DzAdd() : DzArithmeticCommand(addrow) {}
 DzSubtract::DzSubtract() : DzArithmeticCommand(subtractrow) {}
@@ -126,7 +126,8 @@ DzExecStatus DzArithmeticCommand::exec(DzValueHolder &ep) {
   d.copycontext(ep);
   double x, y = a.number, r;
   bool ok;
-  if (v != nullptr && (v->cell.state == VS_NUMBER || v->cell.state == VS_BOTH)) {
+  if (v != nullptr &&
+      (v->cell.state == VS_NUMBER || v->cell.state == VS_BOTH)) {
     x = v->cell.number;  // a counter or sum: no need to fetch it
   } else {
     ok = variable != nullptr ? variable->eval(d) : destination->eval(d);

@@ -8,17 +8,17 @@
 
 // One arithmetic command's syntax and error numbers.
 struct DzArithmeticRow {
-  uint8_t opcode;         // operator code: 10 +, 11 -, 6 *, 7 /
-  bool amountfirst;       // add and subtract read AMOUNT, then DEST
-  uint16_t badamount;     // parse: AMOUNT does not parse
-  uint16_t baddest;       // parse: DEST does not parse
-  uint16_t amountnan;     // AMOUNT is no number
-  uint16_t arrayfailed;   // the element-wise operation failed
-  uint16_t amountarray;   // AMOUNT is an array, DEST is not
-  uint16_t destnan;       // DEST is no number
-  uint16_t storefailed;   // the result could not be stored
-  uint16_t range;         // a non-finite result (divide: AMOUNT not 0)
-  uint16_t zero;          // divide by zero (others: as range)
+  uint8_t opcode;        // operator code: 10 +, 11 -, 6 *, 7 /
+  bool amountfirst;      // add and subtract read AMOUNT, then DEST
+  uint16_t badamount;    // parse: AMOUNT does not parse
+  uint16_t baddest;      // parse: DEST does not parse
+  uint16_t amountnan;    // AMOUNT is no number
+  uint16_t arrayfailed;  // the element-wise operation failed
+  uint16_t amountarray;  // AMOUNT is an array, DEST is not
+  uint16_t destnan;      // DEST is no number
+  uint16_t storefailed;  // the result could not be stored
+  uint16_t range;        // a non-finite result (divide: AMOUNT not 0)
+  uint16_t zero;         // divide by zero (others: as range)
 };
 
 class DzArithmeticCommand : public DzStatement {
@@ -60,7 +60,7 @@ enum : uint16_t {
   PE_ARRAY_VARIABLE = 14,  // not the name of a variable
   PE_ARRAY_WITH = 15,      // no with, by or using
   PE_ARRAY_DELIMITER = 16,
-  EE_ARRAY_DELIMITER = 23, // a delimiter that is not one character
+  EE_ARRAY_DELIMITER = 23,  // a delimiter that is not one character
 };
 
 // split and combine; combine is set for DzCombine.

@@ -148,9 +148,9 @@ DzExecStatus DzCipherOp::exec(DzValueHolder &ep) {
     return cmd_execfail(EE_CIPHER_SOURCE, line, column);
   int status = ssl_cipheroperation(
       isdecrypt, name.c_str(), data.data(), data.size(), out, key.data(),
-      key.size(), ispassword, bits, salt != nullptr ? saltbytes.data() : nullptr,
-      saltbytes.size(), iv != nullptr ? ivbytes.data() : nullptr,
-      ivbytes.size(), error);
+      key.size(), ispassword, bits,
+      salt != nullptr ? saltbytes.data() : nullptr, saltbytes.size(),
+      iv != nullptr ? ivbytes.data() : nullptr, ivbytes.size(), error);
   if (status == CIPHER_OK)
     storeresult(ep, it, out);
   else
@@ -219,4 +219,5 @@ static const DzStatementRow rows[] = {
     {C_RSASIGN, factory_makestatement<DzRsaSign>},
     {C_RSAVERIFY, factory_makestatement<DzRsaVerify>},
 };
-const DzStatementTable Dzcipherstatements = {rows, sizeof rows / sizeof rows[0]};
+const DzStatementTable Dzcipherstatements = {rows,
+                                             sizeof rows / sizeof rows[0]};

@@ -14,7 +14,7 @@
 enum : uint16_t {
   PE_RSA_DATA = 459,
   PE_CIPHER_USING = 460,
-  PE_CIPHER_WITH = 461,       // also a failed RSA key or pass phrase
+  PE_CIPHER_WITH = 461,  // also a failed RSA key or pass phrase
   PE_CIPHER_BIT = 462,
   PE_CIPHER_SOURCE = 463,
   PE_CIPHER_NAME = 464,
@@ -22,9 +22,9 @@ enum : uint16_t {
   PE_CIPHER_SALT = 466,
   PE_CIPHER_IV = 467,
   PE_CIPHER_BITS = 468,
-  PE_CIPHER_AND = 469,        // "and" followed by the wrong word
-  EE_CIPHER_VALUE = 368,      // a key, name, salt, IV or size fails
-  EE_CIPHER_SOURCE = 471,     // the data fail
+  PE_CIPHER_AND = 469,     // "and" followed by the wrong word
+  EE_CIPHER_VALUE = 368,   // a key, name, salt, IV or size fails
+  EE_CIPHER_SOURCE = 471,  // the data fail
 };
 
 // encrypt SOURCE using CIPHER with [password] PASSWORD [and salt SALT]
@@ -39,8 +39,8 @@ public:
 
   DzExpression *ciphername = nullptr;
   DzExpression *source = nullptr;
-  DzExpression *keystr = nullptr;    // the password or the key
-  DzExpression *keylen = nullptr;    // BITS
+  DzExpression *keystr = nullptr;  // the password or the key
+  DzExpression *keylen = nullptr;  // BITS
   DzExpression *salt = nullptr;
   DzExpression *iv = nullptr;
   DzVariableRef *it = nullptr;
@@ -67,8 +67,8 @@ public:
   DzExpression *key = nullptr;
   DzExpression *passphrase = nullptr;
   DzVariableRef *it = nullptr;
-  int keykind = 2;      // DzRsaKeyKind
-  int operation = 0;    // DzRsaOperation
+  int keykind = 2;    // DzRsaKeyKind
+  int operation = 0;  // DzRsaOperation
 };
 
 class DzRsaDecrypt : public DzRsaOp {

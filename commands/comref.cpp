@@ -41,8 +41,8 @@ DzExecStatus DzComref::exec(DzValueHolder &ep) {
     p->setvalue(value);
   }
   ep.line = line;
-  DzExecStatus st =
-      Dzmessagepathservice->call(ep, ep.object, HT_MESSAGE, name, params);
+  DzExecStatus st = Dzmessagepathservice->call(ep, ep.object, HT_MESSAGE, name,
+                                               params);
   switch (st) {
   case ES_ERROR:
   case ES_PASS:

@@ -370,8 +370,7 @@ DzParseStatus DzExit::parse(DzScanner &sp) {
     default:  // to
       if (sp.next(cl) != PS_NORMAL)
         return cmd_parsefail(sp, PE_EXIT_TO);
-      if (cl == CC_ID && sp.lookup(ST_EXIT, te) == PS_NORMAL &&
-          te->code == 1) {
+      if (cl == CC_ID && sp.lookup(ST_EXIT, te) == PS_NORMAL && te->code == 1) {
         kind = ES_EXIT_ALL;
         return PS_NORMAL;
       }

@@ -67,11 +67,11 @@ public:
   // (else from default) until break; later cases run on.
   DzExecStatus exec(DzValueHolder &ep) override;
 
-  DzExpression *value = nullptr;           // none: compare with "true"
-  std::vector<DzExpression *> cases;       // owned
-  std::vector<size_t> casestarts;          // body statements before each
+  DzExpression *value = nullptr;      // none: compare with "true"
+  std::vector<DzExpression *> cases;  // owned
+  std::vector<size_t> casestarts;     // body statements before each
   DzStatement *body = nullptr;
-  long defaultstart = -1;                  // -1: no default
+  long defaultstart = -1;  // -1: no default
 };
 
 class DzTry : public DzStatement {

@@ -14,14 +14,14 @@
 
 enum : uint16_t {
   // parse errors
-  PE_CONVERT_AND = 58,       // "and" before a date or time word
-  PE_CONVERT_VALUE = 59,     // the operand
-  PE_CONVERT_NOFORM = 60,    // no form word
-  PE_CONVERT_NOTFORM = 61,   // a word that is no form word
-  PE_CONVERT_NOTO = 62,      // no "to"
+  PE_CONVERT_AND = 58,      // "and" before a date or time word
+  PE_CONVERT_VALUE = 59,    // the operand
+  PE_CONVERT_NOFORM = 60,   // no form word
+  PE_CONVERT_NOTFORM = 61,  // a word that is no form word
+  PE_CONVERT_NOTO = 62,     // no "to"
   // execution errors
-  EE_CONVERT_VALUE = 122,    // the operand
-  EE_CONVERT_STORE = 123,    // storing the result; token: the value
+  EE_CONVERT_VALUE = 122,  // the operand
+  EE_CONVERT_STORE = 123,  // storing the result; token: the value
 };
 
 class DzConvert : public DzStatement {
@@ -34,9 +34,9 @@ public:
   // Reads one form phrase into form1 and form2 (0: none).
   DzParseStatus parseform(DzScanner &sp, int32_t &form1, int32_t &form2);
 
-  DzChunk *container = nullptr;      // owned; none with an expression
+  DzChunk *container = nullptr;        // owned; none with an expression
   DzExpression *expression = nullptr;  // owned
-  DzVariableRef *it = nullptr;       // owned; with the expression
+  DzVariableRef *it = nullptr;         // owned; with the expression
   int32_t fromform1 = 0;
   int32_t fromform2 = 0;
   int32_t toform1 = 0;

@@ -44,5 +44,5 @@ static const DzStatementRow corerows[] = {
     {C_WAIT, factory_makestatement<DzWait>},
 };
 
-const DzStatementTable Dzcorecommands = {
-    corerows, sizeof(corerows) / sizeof(corerows[0])};
+const DzStatementTable Dzcorecommands = {corerows, sizeof(corerows) /
+                                                       sizeof(corerows[0])};

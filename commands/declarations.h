@@ -8,7 +8,7 @@
 
 // Parse errors of the declarations.
 enum : uint16_t {
-  PE_CONSTANT_VALUE = 56,   // missing or bad value of a constant
+  PE_CONSTANT_VALUE = 56,  // missing or bad value of a constant
   PE_CONSTANT_NO_EQUAL = 57,
   PE_GLOBAL_NAME = 148,
   PE_LOCAL_VALUE = 218,     // missing or bad initial value of a local

@@ -45,9 +45,7 @@ bool evalpath(DzExpression *exp, DzValueHolder &ep, std::string &out) {
   return true;
 }
 
-bool hasnul(const std::string &s) {
-  return s.find('\0') != std::string::npos;
-}
+bool hasnul(const std::string &s) { return s.find('\0') != std::string::npos; }
 
 // Deletes the file at path (closing it first when a script has it open);
 // the result tells the outcome.
@@ -166,8 +164,8 @@ DzExecStatus DzDelete::execurl(DzValueHolder &ep) {
     return ES_ERROR;
   }
   uint32_t prefix = 0;
-  DzUrlScheme scheme =
-      util_url_scheme(DzSlice(url.data(), (uint32_t)url.size()), prefix);
+  DzUrlScheme scheme = util_url_scheme(
+      DzSlice(url.data(), (uint32_t)url.size()), prefix);
   if (scheme == URL_FILE || scheme == URL_BINFILE || scheme == URL_RESFILE) {
     if (files_securemode_refuses(EE_DELETE_FILES, line, column))
       return ES_ERROR;

@@ -108,8 +108,7 @@ bool isopenfor(const DzIOEntry &e, bool write) {
 // the table index of a process or socket. TG_CLOSED after putting "... is
 // not open ..." into the result, also for every other kind.
 DzTargetStatus findtarget(uint8_t kind, DzExpression *name, bool write,
-                          DzValueHolder &ep, DzIOEntry *&entry,
-                          size_t &index) {
+                          DzValueHolder &ep, DzIOEntry *&entry, size_t &index) {
   entry = nullptr;
   std::string path;
   switch (kind) {
@@ -555,12 +554,11 @@ DzExecStatus DzOpen::exec(DzValueHolder &ep) {
   case FS_DRIVER: {
     io_close_file(path.c_str());
     static const char *const cmodes[] = {"ab", nullptr, nullptr,
-                                         "rb", "wb", "r+b"};
+                                         "rb", "wb",    "r+b"};
     const char *cmode = mode >= 0 && mode <= 5 ? cmodes[mode] : nullptr;
-    DzStream *s = cmode != nullptr
-                      ? sys_open(path.c_str(), cmode, false,
-                                 source == FS_DRIVER, 0)
-                      : nullptr;
+    DzStream *s = cmode != nullptr ? sys_open(path.c_str(), cmode, false,
+                                              source == FS_DRIVER, 0)
+                                   : nullptr;
     if (s == nullptr) {
       files_setresult("can't open that file");
       return ES_NORMAL;
@@ -971,8 +969,7 @@ DzExecStatus DzRead::exec(DzValueHolder &ep) {
                              DzSlice(unit == FU_ITEM ? "," : "\n", 1), ep,
                              false, seconds);
     else if (unit == FU_WORD)
-      status = readdelimited(stream, process, n, DzSlice(), ep, true,
-                             seconds);
+      status = readdelimited(stream, process, n, DzSlice(), ep, true, seconds);
     else
       status = readcount(stream, process, unit, n, ep, seconds);
   } else if (clause == 5) {
@@ -983,9 +980,10 @@ DzExecStatus DzRead::exec(DzValueHolder &ep) {
       io_read_rest(ep, stream);
       status = RS_EOF;
     } else {
-      status = readdelimited(stream, process, 1,
-                             DzSlice(sentinel.data(), (uint32_t)sentinel.size()),
-                             ep, false, seconds);
+      status = readdelimited(
+          stream, process, 1,
+          DzSlice(sentinel.data(), (uint32_t)sentinel.size()), ep, false,
+          seconds);
     }
   } else {
     return cmd_execfail(EE_READ_CLAUSE, line, column);
@@ -1015,8 +1013,10 @@ DzExecStatus DzRead::readsocket(DzValueHolder &ep, size_t index) {
     if (!count->eval(ep) || !ep.getreal(d, line, column, EE_READ_COUNT))
       return cmd_execfail(EE_READ_COUNT, line, column);
     n = d <= 0 ? 0 : d >= 4294967295.0 ? UINT32_MAX : (uint32_t)(d + 0.5);
-    sentinel = unit == FU_ITEM ? "," : unit == FU_LINE ? "\n"
-               : unit == FU_WORD ? " " : "";
+    sentinel = unit == FU_ITEM   ? ","
+               : unit == FU_LINE ? "\n"
+               : unit == FU_WORD ? " "
+                                 : "";
   } else if (count != nullptr && !evaltext(count, ep, sentinel)) {
     return cmd_execfail(EE_READ_SENTINEL, line, column);
   }
@@ -1124,7 +1124,7 @@ DzExecStatus DzWrite::exec(DzValueHolder &ep) {
   if (ep.state == VS_NUMBER)
     ep.numbertostring();
   DzSlice bytes = ep.state == VS_ARRAY || ep.state == VS_NONE ? DzSlice()
-                                                               : ep.text;
+                                                              : ep.text;
   files_setresult("");
   // Text is written with line feeds as they are.
   bool closeafter = false;
@@ -1209,8 +1209,9 @@ DzExecStatus DzSeek::exec(DzValueHolder &ep) {
   if (!evaltext(name, ep, path))
     return cmd_execfail(EE_SEEK_NAME, line, column);
   DzIOEntry *e = findfile(path);
-  DzStream *stream = e == nullptr ? nullptr
-                     : e->input != nullptr ? e->input : e->output;
+  DzStream *stream = e == nullptr          ? nullptr
+                     : e->input != nullptr ? e->input
+                                           : e->output;
   if (stream == nullptr) {
     Dzexecerrors.add(EE_SEEK_NOTOPEN, line, column,
                      DzSlice(path.data(), (uint32_t)path.size()));

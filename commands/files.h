@@ -5,11 +5,11 @@
 // texts in the result, data read goes into "it".
 #ifndef DZ_COMMANDS_FILES_H
 #define DZ_COMMANDS_FILES_H
-#include <cstddef>
-#include <cstdint>
 #include "interpreter/factoryrows.h"
 #include "interpreter/statement.h"
 #include "interpreter/types.h"
+#include <cstddef>
+#include <cstdint>
 
 struct DzStream;
 class DzObject;
@@ -95,11 +95,11 @@ enum : uint16_t {
 
   EE_CLOSE_NAME = 107,
   EE_CLOSE_STACK = 108,
-  EE_WRITE_NUMBER = 222,   // token: the piece that is no number
-  EE_KILL_NAME = 278,      // also: refused in secure mode
+  EE_WRITE_NUMBER = 222,  // token: the piece that is no number
+  EE_KILL_NAME = 278,     // also: refused in secure mode
   EE_KILL_SIGNAL = 279,
   EE_OPEN_MESSAGE = 367,
-  EE_OPEN_NAME = 368,      // also the name of read
+  EE_OPEN_NAME = 368,  // also the name of read
   EE_OPEN_SECURE = 369,
   EE_READ_ABORT = 470,
   EE_READ_AT = 471,
@@ -110,7 +110,7 @@ enum : uint16_t {
   EE_READ_COUNT = 478,
   EE_SEEK_NAME = 521,
   EE_SEEK_OFFSET = 522,
-  EE_SEEK_NOTOPEN = 523,   // token: the name
+  EE_SEEK_NOTOPEN = 523,  // token: the name
   EE_KILL_ABORT = 538,
   EE_WRITE_VALUE = 629,
 };
@@ -136,7 +136,7 @@ public:
   uint8_t source = FS_NONE;
   DzExpression *name = nullptr;
   DzExpression *message = nullptr;
-  int32_t mode = 5;          // update
+  int32_t mode = 5;  // update
   bool textmode = true;
   bool dialog = false;
   bool sheet = false;
@@ -152,9 +152,9 @@ public:
   DzParseStatus parse(DzScanner &sp) override;
   DzExecStatus exec(DzValueHolder &ep) override;
 
-  uint8_t source = FS_NONE;   // none: the stack form
+  uint8_t source = FS_NONE;  // none: the stack form
   DzExpression *name = nullptr;
-  DzChunk *stack = nullptr;   // none: the default stack
+  DzChunk *stack = nullptr;  // none: the default stack
 };
 
 class DzRead : public DzStatement {
@@ -166,9 +166,9 @@ public:
   // Reads count units of fixed size (characters, the typed units) from the
   // stream into the holder; with a process index the read waits for a live
   // process in quarter-second steps while the time-out lasts.
-  static DzReadStatus readcount(DzStream *stream, size_t process,
-                                uint8_t unit, uint32_t count,
-                                DzValueHolder &ep, double timeout);
+  static DzReadStatus readcount(DzStream *stream, size_t process, uint8_t unit,
+                                uint32_t count, DzValueHolder &ep,
+                                double timeout);
   // Reads up to the count-th sentinel (LF also matches CR), or count words
   // in word mode; count 0 and an empty sentinel read to the end.
   static DzReadStatus readdelimited(DzStream *stream, size_t process,
@@ -180,13 +180,13 @@ public:
   DzExecStatus readsocket(DzValueHolder &ep, size_t index);
 
   uint8_t source = FS_NONE;
-  uint8_t clause = 0;          // 2 for, 5 until, 7 with
+  uint8_t clause = 0;  // 2 for, 5 until, 7 with
   uint8_t unit = FU_CHARACTER;
   DzDelayUnit timeoutunit = DU_TICKS;
   DzExpression *name = nullptr;
-  DzExpression *count = nullptr;    // count or sentinel
+  DzExpression *count = nullptr;  // count or sentinel
   DzExpression *timeout = nullptr;
-  DzExpression *at = nullptr;       // file position, or socket message
+  DzExpression *at = nullptr;  // file position, or socket message
   DzVariableRef *it = nullptr;
   bool atismessage = false;
 };
@@ -201,7 +201,7 @@ public:
   uint8_t destination = FS_NONE;
   uint8_t unit = FU_CHARACTER;
   DzExpression *name = nullptr;
-  DzExpression *at = nullptr;       // file position, or socket message
+  DzExpression *at = nullptr;  // file position, or socket message
   bool atismessage = false;
 };
 
@@ -211,7 +211,7 @@ public:
   DzParseStatus parse(DzScanner &sp) override;
   DzExecStatus exec(DzValueHolder &ep) override;
 
-  uint8_t kind = 11;        // 11 absolute, 10 or 5 relative
+  uint8_t kind = 11;  // 11 absolute, 10 or 5 relative
   DzExpression *offset = nullptr;
   DzExpression *name = nullptr;
 };

@@ -451,8 +451,7 @@ static DzParseStatus parseusing(DzScanner &sp, DzChunk *&target,
   bool isobject = false;
   if (sp.next(cl) == PS_NORMAL) {
     const DzKeywordEntry *te = nullptr;
-    isobject = sp.lookup(ST_FACTOR, te) == PS_NORMAL &&
-               te->type == TT_CHUNK &&
+    isobject = sp.lookup(ST_FACTOR, te) == PS_NORMAL && te->type == TT_CHUNK &&
                (te->code == CT_STACK || te->code == CT_THIS);
     sp.backup();
   }
@@ -630,4 +629,5 @@ static const DzStatementRow rows[] = {
     {C_START, factory_makestatement<DzStart>},
     {C_STOP, factory_makestatement<DzStop>},
 };
-const DzStatementTable Dzmessagestatements = {rows, sizeof rows / sizeof rows[0]};
+const DzStatementTable Dzmessagestatements = {rows,
+                                              sizeof rows / sizeof rows[0]};

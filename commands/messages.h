@@ -73,11 +73,11 @@ public:
   DzParseStatus parse(DzScanner &sp) override;
   DzExecStatus exec(DzValueHolder &ep) override;
 
-  DzHandler *handler = nullptr;      // parameters are evaluated in it
-  DzExpression *message = nullptr;   // name and optional parameter text
-  DzExpression *eventtype = nullptr; // program form: class and id
-  DzChunk *target = nullptr;         // none: the running object
-  DzExpression *delay = nullptr;     // the delay, or the program's name
+  DzHandler *handler = nullptr;       // parameters are evaluated in it
+  DzExpression *message = nullptr;    // name and optional parameter text
+  DzExpression *eventtype = nullptr;  // program form: class and id
+  DzChunk *target = nullptr;          // none: the running object
+  DzExpression *delay = nullptr;      // the delay, or the program's name
   DzDelayUnit units = DU_TICKS;
   bool toprogram = false;
   bool waitreply = true;

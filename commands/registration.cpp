@@ -15,9 +15,9 @@
 void commands_register() {
   // A later table's row replaces an earlier one's for the same code.
   const DzStatementTable *const tables[] = {
-      &Dzcorecommands,      &Dzmessagestatements, &Dzconvertstatements,
-      &Dzfilestatements,    &Dzcipherstatements,  &Dzreplacecommands,
-      &Dzdeletecommands,    &Dzsortcommands,
+      &Dzcorecommands,   &Dzmessagestatements, &Dzconvertstatements,
+      &Dzfilestatements, &Dzcipherstatements,  &Dzreplacecommands,
+      &Dzdeletecommands, &Dzsortcommands,
   };
   for (const DzStatementTable *table : tables)
     factory_addstatements(*table);

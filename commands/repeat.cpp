@@ -33,7 +33,8 @@ static DzParseStatus loopvariable(DzScanner &sp, DzVariableRef *&variable,
   if (sp.next(cl) != PS_NORMAL || cl != CC_ID)
     return cmd_parsefail(sp, missing);
   variable = cmd_resolvevar(sp, sp.gettoken());
-  return variable != nullptr ? PS_NORMAL : cmd_parsefail(sp, PE_REPEAT_VARIABLE);
+  return variable != nullptr ? PS_NORMAL
+                             : cmd_parsefail(sp, PE_REPEAT_VARIABLE);
 }
 
 static DzParseStatus expression(DzScanner &sp, DzExpression *&e,

@@ -67,9 +67,9 @@ public:
   DzExecStatus exec(DzValueHolder &ep) override;
 
   uint8_t form = RF_FOREVER;
-  uint8_t chunk = 0;           // for each: RC_ kind; 0 for a count
+  uint8_t chunk = 0;  // for each: RC_ kind; 0 for a count
   DzExpression *start = nullptr;
-  DzExpression *main = nullptr;     // count, condition, container or end
+  DzExpression *main = nullptr;  // count, condition, container or end
   DzVariableRef *variable = nullptr;
   DzExpression *stepexp = nullptr;
   double step = 0.0;

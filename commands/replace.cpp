@@ -103,7 +103,8 @@ struct DzFinder {
   unsigned char lo = 0, up = 0;
   const char *nextlo = nullptr, *nextup = nullptr;
 
-  DzFinder(DzSlice t, DzSlice n, bool cs) : text(t), needle(n), casesensitive(cs) {
+  DzFinder(DzSlice t, DzSlice n, bool cs)
+      : text(t), needle(n), casesensitive(cs) {
     lo = util_lower((unsigned char)needle.ptr[0]);
     up = lo >= 'a' && lo <= 'z' ? (unsigned char)(lo - 32) : lo;
   }
@@ -114,7 +115,8 @@ struct DzFinder {
     if ((size_t)(end - from) < needle.len)
       return nullptr;
     if (casesensitive)
-      return (const char *)memmem(from, (size_t)(end - from), needle.ptr, needle.len);
+      return (const char *)memmem(from, (size_t)(end - from), needle.ptr,
+                                  needle.len);
     const char *last = end - needle.len + 1;  // just past the last start
     for (;;) {
       if (nextlo != nullptr && nextlo < from)
@@ -125,13 +127,15 @@ struct DzFinder {
         nextlo = find(from, lo, last);
       if (nextup == nullptr && up != lo)
         nextup = find(from, up, last);
-      const char *t = nextup == nullptr || (nextlo != nullptr && nextlo < nextup)
-                          ? nextlo : nextup;
+      const char *t = nextup == nullptr ||
+                              (nextlo != nullptr && nextlo < nextup)
+                          ? nextlo
+                          : nextup;
       if (t == nullptr)
         return nullptr;
       uint32_t j = 1;
-      while (j < needle.len &&
-             util_lower((unsigned char)t[j]) == util_lower((unsigned char)needle.ptr[j]))
+      while (j < needle.len && util_lower((unsigned char)t[j]) ==
+                                   util_lower((unsigned char)needle.ptr[j]))
         j++;
       if (j == needle.len)
         return t;
@@ -178,7 +182,8 @@ bool util_replace_all(DzValueHolder &ep, DzSlice needle, DzSlice replacement,
   const char *from = text.ptr;
   while (const char *hit = finder.next(from)) {
     if (out == nullptr) {
-      cap = (size_t)text.len + (replacement.len > needle.len ? text.len / 8 : 0) + 64;
+      cap = (size_t)text.len +
+            (replacement.len > needle.len ? text.len / 8 : 0) + 64;
       out = util_newtext(cap);
     }
     size_t before = (size_t)(hit - from);

@@ -217,8 +217,8 @@ DzParseStatus DzQuit::parse(DzScanner &sp) {
 }
 
 DzExecStatus DzQuit::exec(DzValueHolder &ep) {
-  DzCard *card =
-      Dzdefaultstack != nullptr ? Dzdefaultstack->getcurcard() : nullptr;
+  DzCard *card = Dzdefaultstack != nullptr ? Dzdefaultstack->getcurcard()
+                                           : nullptr;
   if (card != nullptr) {
     DzExecStatus st = card->message(nt_message(MN_SHUT_DOWN_REQUEST));
     if (st != ES_PASS && st != ES_NOT_HANDLED)
@@ -258,11 +258,16 @@ static const struct {
   const char *word;
   DzDelayUnit unit;
 } unitwords[] = {
-    {"milliseconds", DU_MILLISECONDS}, {"millisecond", DU_MILLISECONDS},
-    {"millisecs", DU_MILLISECONDS},    {"millisec", DU_MILLISECONDS},
-    {"seconds", DU_SECONDS},           {"second", DU_SECONDS},
-    {"secs", DU_SECONDS},              {"sec", DU_SECONDS},
-    {"ticks", DU_TICKS},               {"tick", DU_TICKS},
+    {"milliseconds", DU_MILLISECONDS},
+    {"millisecond", DU_MILLISECONDS},
+    {"millisecs", DU_MILLISECONDS},
+    {"millisec", DU_MILLISECONDS},
+    {"seconds", DU_SECONDS},
+    {"second", DU_SECONDS},
+    {"secs", DU_SECONDS},
+    {"sec", DU_SECONDS},
+    {"ticks", DU_TICKS},
+    {"tick", DU_TICKS},
 };
 
 DzParseStatus DzWait::parse(DzScanner &sp) {

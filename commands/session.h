@@ -89,8 +89,8 @@ public:
   DzParseStatus parse(DzScanner &sp) override;
   DzExecStatus exec(DzValueHolder &ep) override;
 
-  uint16_t form = 2;             // 2 for, 5 until, 6 while; others as read
-  DzExpression *value = nullptr; // none: wait with messages
+  uint16_t form = 2;              // 2 for, 5 until, 6 while; others as read
+  DzExpression *value = nullptr;  // none: wait with messages
   DzDelayUnit unit = DU_TICKS;
   uint8_t messages = 0;
 };
@@ -105,8 +105,8 @@ public:
   // the expression's text (error 61 otherwise).
   DzExecStatus exec(DzValueHolder &ep) override;
 
-  uint16_t tool = 0;                  // names-table index; 0 with tool
-  DzExpression *expression = nullptr; // none when a tool word was given
+  uint16_t tool = 0;                   // names-table index; 0 with tool
+  DzExpression *expression = nullptr;  // none when a tool word was given
 };
 
 class DzReset : public DzStatement {

@@ -17,11 +17,11 @@
 namespace {
 
 enum : uint16_t {
-  PE_SORT_KEY = 383,        // the "by" expression
-  PE_SORT_TARGET = 384,     // the container
-  PE_SORT_NOTHING = 385,    // neither a container nor a unit
-  EE_SORT_TARGET = 550,     // the container cannot be evaluated
-  EE_SORT_CANNOT = 551,     // cannot be sorted that way, or the sort failed
+  PE_SORT_KEY = 383,      // the "by" expression
+  PE_SORT_TARGET = 384,   // the container
+  PE_SORT_NOTHING = 385,  // neither a container nor a unit
+  EE_SORT_TARGET = 550,   // the container cannot be evaluated
+  EE_SORT_CANNOT = 551,   // cannot be sorted that way, or the sort failed
 };
 
 // The sort words.

@@ -15,8 +15,8 @@
 class DzChunk;
 
 enum : int {
-  SORT_DATETIME = 10,  // number keys from dates and times
-  SORT_UNIT_NONE = 56, // no unit given: the lines of a container
+  SORT_DATETIME = 10,   // number keys from dates and times
+  SORT_UNIT_NONE = 56,  // no unit given: the lines of a container
   SORT_UNIT_LINES = 57,
   SORT_UNIT_ITEMS = 58,
   SORT_UNIT_CARDS = 43,

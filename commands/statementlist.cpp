@@ -155,8 +155,8 @@ bool cmd_retry(DzValueHolder &ep, uint16_t errcode, uint16_t line,
   return Dztrace;
 }
 
-DzExecStatus cmd_runlist(DzValueHolder &ep, DzStatement *head,
-                         uint16_t errcode, uint16_t line, uint16_t column) {
+DzExecStatus cmd_runlist(DzValueHolder &ep, DzStatement *head, uint16_t errcode,
+                         uint16_t line, uint16_t column) {
   for (DzStatement *s = head; s != nullptr; s = s->next) {
     if (dbg_active()) {
       dbg_trace(ep, s->line, s->column);

@@ -78,8 +78,8 @@ DzVariableRef *cmd_findvar(DzScanner &sp, DzSlice name);
 // after recording errcode at line, column (errcode 0: neither the
 // debugger's retry nor an error of the structure's own), and any other
 // status of a statement unchanged.
-DzExecStatus cmd_runlist(DzValueHolder &ep, DzStatement *head,
-                         uint16_t errcode, uint16_t line, uint16_t column);
+DzExecStatus cmd_runlist(DzValueHolder &ep, DzStatement *head, uint16_t errcode,
+                         uint16_t line, uint16_t column);
 
 // The debugger's retry of a failed evaluation: true when the debugger is
 // active and asks to try again.

@@ -135,8 +135,7 @@ DzExecStatus DzPut::exec(DzValueHolder &ep) {
   }
   // The message box: "before" replaces like "into".
   if (Dzmessagevar == nullptr ||
-      !Dzmessagevar->set(ep, DzSlice(), false, true,
-                         preposition == PR_AFTER)) {
+      !Dzmessagevar->set(ep, DzSlice(), false, true, preposition == PR_AFTER)) {
     Dzexecerrors.addexecerror(EE_PUT_MESSAGE, line, column);
     return ES_ERROR;
   }

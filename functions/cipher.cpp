@@ -31,17 +31,64 @@ const size_t HEADER_LENGTH = SALT_MAGIC_LENGTH + SALT_LENGTH;
 // The names cipherNames offers, in its order; only those the library
 // provides are listed, with the key size it gives.
 const char *const ciphernames[] = {
-    "bf", "bf-cbc", "bf-cfb", "bf-ecb", "bf-ofb", "blowfish", "cast",
-    "cast-cbc", "cast5-cbc", "cast5-cfb", "cast5-ecb", "cast5-ofb", "des",
-    "des-cbc", "des-cfb", "des-ecb", "des-ede", "des-ede-cbc", "des-ede-cfb",
-    "des-ede-ofb", "des-ede3", "des-ede3-cbc", "des-ede3-cfb", "des-ede3-ofb",
-    "des-ofb", "des3", "desx", "desx-cbc", "rc2", "rc2-40-cbc", "rc2-64-cbc",
-    "rc2-cbc", "rc2-cfb", "rc2-ecb", "rc2-ofb", "rc4", "rc4-40", "rc5",
-    "rc5-cbc", "rc5-cfb", "rc5-ecb", "rc5-ofb",
+    "bf",
+    "bf-cbc",
+    "bf-cfb",
+    "bf-ecb",
+    "bf-ofb",
+    "blowfish",
+    "cast",
+    "cast-cbc",
+    "cast5-cbc",
+    "cast5-cfb",
+    "cast5-ecb",
+    "cast5-ofb",
+    "des",
+    "des-cbc",
+    "des-cfb",
+    "des-ecb",
+    "des-ede",
+    "des-ede-cbc",
+    "des-ede-cfb",
+    "des-ede-ofb",
+    "des-ede3",
+    "des-ede3-cbc",
+    "des-ede3-cfb",
+    "des-ede3-ofb",
+    "des-ofb",
+    "des3",
+    "desx",
+    "desx-cbc",
+    "rc2",
+    "rc2-40-cbc",
+    "rc2-64-cbc",
+    "rc2-cbc",
+    "rc2-cfb",
+    "rc2-ecb",
+    "rc2-ofb",
+    "rc4",
+    "rc4-40",
+    "rc5",
+    "rc5-cbc",
+    "rc5-cfb",
+    "rc5-ecb",
+    "rc5-ofb",
     // The AES family, which every current library has.
-    "aes-128-cbc", "aes-128-cfb", "aes-128-ctr", "aes-128-ecb", "aes-128-ofb",
-    "aes-192-cbc", "aes-192-cfb", "aes-192-ctr", "aes-192-ecb", "aes-192-ofb",
-    "aes-256-cbc", "aes-256-cfb", "aes-256-ctr", "aes-256-ecb", "aes-256-ofb",
+    "aes-128-cbc",
+    "aes-128-cfb",
+    "aes-128-ctr",
+    "aes-128-ecb",
+    "aes-128-ofb",
+    "aes-192-cbc",
+    "aes-192-cfb",
+    "aes-192-ctr",
+    "aes-192-ecb",
+    "aes-192-ofb",
+    "aes-256-cbc",
+    "aes-256-cfb",
+    "aes-256-ctr",
+    "aes-256-ecb",
+    "aes-256-ofb",
 };
 
 // The library's most recent error as text, or empty; clears the queue.
@@ -97,11 +144,11 @@ EVP_PKEY *loadkey(std::string &error, const char *data, size_t length,
       key = isprivate ? d2i_PrivateKey_bio(bio, nullptr)
                       : d2i_PUBKEY_bio(bio, nullptr);
     else if (format == KF_PEM)
-      key = isprivate ? PEM_read_bio_PrivateKey(bio, nullptr,
-                                                passphrasecallback,
-                                                (void *)passphrase)
-                      : PEM_read_bio_PUBKEY(bio, nullptr, passphrasecallback,
-                                            (void *)passphrase);
+      key = isprivate
+                ? PEM_read_bio_PrivateKey(bio, nullptr, passphrasecallback,
+                                          (void *)passphrase)
+                : PEM_read_bio_PUBKEY(bio, nullptr, passphrasecallback,
+                                      (void *)passphrase);
     BIO_free(bio);
   }
   if (key == nullptr)
@@ -237,8 +284,8 @@ EVP_PKEY *ssl_loadprivatekey(std::string &error, const char *data,
   return loadkey(error, data, length, format, passphrase, label, true);
 }
 
-EVP_PKEY *ssl_loadpublickey(std::string &error, const char *data,
-                            size_t length, int format, const char *passphrase,
+EVP_PKEY *ssl_loadpublickey(std::string &error, const char *data, size_t length,
+                            int format, const char *passphrase,
                             const char *label) {
   return loadkey(error, data, length, format, passphrase, label, false);
 }
@@ -267,8 +314,7 @@ bool ssl_rsaoperation(int operation, const char *input, size_t length,
                               "Private Key");
     break;
   case RSA_KEY_CERTIFICATE: {
-    X509 *cert = ssl_loadcertificate(error, key, keylength, KF_PEM,
-                                     passphrase);
+    X509 *cert = ssl_loadcertificate(error, key, keylength, KF_PEM, passphrase);
     if (cert != nullptr) {
       pkey = X509_get_pubkey(cert);
       X509_free(cert);
@@ -372,8 +418,8 @@ int ssl_cipheroperation(bool decrypt, const char *name, const char *input,
     }
     if (passwordlength > (size_t)INT_MAX ||
         EVP_BytesToKey(w.cipher, EVP_md5(), w.salt,
-                       (const unsigned char *)password, (int)passwordlength,
-                       1, w.key, w.iv) <= 0)
+                       (const unsigned char *)password, (int)passwordlength, 1,
+                       w.key, w.iv) <= 0)
       return cipherfailed(error, "cipher operation failed");
   } else {
     if (passwordlength != (size_t)keylen) {

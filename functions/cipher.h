@@ -42,9 +42,9 @@ enum DzRsaKeyKind : int {
 // Outcomes of ssl_cipheroperation.
 enum : int {
   CIPHER_OK = 0,
-  CIPHER_FAILED = 1,           // the error text says why
-  CIPHER_BAD_NAME = 789,       // "invalid cipher name"
-  CIPHER_BAD_KEYSIZE = 790,    // "invalid keystring for specified keysize"
+  CIPHER_FAILED = 1,         // the error text says why
+  CIPHER_BAD_NAME = 789,     // "invalid cipher name"
+  CIPHER_BAD_KEYSIZE = 790,  // "invalid keystring for specified keysize"
 };
 
 // The text of a missing library.
@@ -76,8 +76,8 @@ X509 *ssl_loadcertificate(std::string &error, const char *data, size_t length,
 EVP_PKEY *ssl_loadprivatekey(std::string &error, const char *data,
                              size_t length, int format, const char *passphrase,
                              const char *label);
-EVP_PKEY *ssl_loadpublickey(std::string &error, const char *data,
-                            size_t length, int format, const char *passphrase,
+EVP_PKEY *ssl_loadpublickey(std::string &error, const char *data, size_t length,
+                            int format, const char *passphrase,
                             const char *label);
 
 // Runs an RSA operation with PKCS #1 padding over the whole input, the key

@@ -49,8 +49,10 @@ uint32_t get32le(const unsigned char *p) {
 
 // The holder's text, a number formatted first.
 DzSlice holdertext(DzValueHolder &ep) {
-  if (ep.state == VS_NUMBER) ep.numbertostring();
-  if (ep.state == VS_NONE || ep.state == VS_ARRAY) return DzSlice();
+  if (ep.state == VS_NUMBER)
+    ep.numbertostring();
+  if (ep.state == VS_NONE || ep.state == VS_ARRAY)
+    return DzSlice();
   return ep.text;
 }
 
@@ -63,23 +65,29 @@ size_t skipheader(const unsigned char *p, size_t len) {
   uint8_t flags = p[3];
   size_t pos = GZ_HEADER;
   if (flags & GZ_FEXTRA) {
-    if (len - pos < 2) return 0;
+    if (len - pos < 2)
+      return 0;
     size_t xlen = (size_t)p[pos] | (size_t)p[pos + 1] << 8;
     pos += 2;
-    if (len - pos < xlen) return 0;
+    if (len - pos < xlen)
+      return 0;
     pos += xlen;
   }
   for (uint8_t field : {GZ_FNAME, GZ_FCOMMENT}) {
-    if (!(flags & field)) continue;
+    if (!(flags & field))
+      continue;
     const void *nul = memchr(p + pos, 0, len - pos);
-    if (!nul) return 0;
+    if (!nul)
+      return 0;
     pos = (size_t)((const unsigned char *)nul - p) + 1;
   }
   if (flags & GZ_FHCRC) {
-    if (len - pos < 2) return 0;
+    if (len - pos < 2)
+      return 0;
     pos += 2;
   }
-  if (len - pos < GZ_TRAILER) return 0;
+  if (len - pos < GZ_TRAILER)
+    return 0;
   return pos;
 }
 
@@ -91,16 +99,18 @@ uint16_t gzip_compress(DzSlice data, DzValueHolder &out) {
   if (deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8,
                    Z_DEFAULT_STRATEGY) != Z_OK)
     return EE_COMPRESS_ZLIB;
-  uint64_t size = GZ_HEADER + (uint64_t)deflateBound(&zs, data.len) + GZ_TRAILER;
+  uint64_t size = GZ_HEADER + (uint64_t)deflateBound(&zs, data.len) +
+                  GZ_TRAILER;
   Buffer buffer;
-  if (size <= UINT32_MAX) buffer.reset((unsigned char *)malloc(size));
+  if (size <= UINT32_MAX)
+    buffer.reset((unsigned char *)malloc(size));
   if (!buffer) {
     deflateEnd(&zs);
     return EE_COMPRESS_ZLIB;
   }
   unsigned char *p = buffer.get();
-  static const unsigned char header[GZ_HEADER] = {GZ_ID1, GZ_ID2, GZ_DEFLATE, 0, 0,
-                                                  0,      0,      0,          0, GZ_OS_UNIX};
+  static const unsigned char header[GZ_HEADER] = {
+      GZ_ID1, GZ_ID2, GZ_DEFLATE, 0, 0, 0, 0, 0, 0, GZ_OS_UNIX};
   memcpy(p, header, GZ_HEADER);
 
   zs.next_in = (Bytef *)data.ptr;
@@ -109,9 +119,11 @@ uint16_t gzip_compress(DzSlice data, DzValueHolder &out) {
   zs.avail_out = (uInt)(size - GZ_HEADER - GZ_TRAILER);
   int rc = deflate(&zs, Z_FINISH);
   size_t n = zs.total_out;
-  if (deflateEnd(&zs) != Z_OK || rc != Z_STREAM_END) return EE_COMPRESS_ZLIB;
+  if (deflateEnd(&zs) != Z_OK || rc != Z_STREAM_END)
+    return EE_COMPRESS_ZLIB;
 
-  uint32_t crc = (uint32_t)crc32(crc32(0L, Z_NULL, 0), (const Bytef *)data.ptr, data.len);
+  uint32_t crc = (uint32_t)crc32(crc32(0L, Z_NULL, 0), (const Bytef *)data.ptr,
+                                 data.len);
   put32le(p + GZ_HEADER + n, crc);
   put32le(p + GZ_HEADER + n + 4, data.len);
   out.copystring((const char *)p, (uint32_t)(GZ_HEADER + n + GZ_TRAILER));
@@ -122,27 +134,32 @@ uint16_t gzip_decompress(DzSlice data, DzValueHolder &out) {
   const unsigned char *p = (const unsigned char *)data.ptr;
   size_t len = data.len;
   size_t pos = skipheader(p, len);
-  if (pos == 0) return EE_DECOMPRESS_FORMAT;
+  if (pos == 0)
+    return EE_DECOMPRESS_FORMAT;
   uint32_t wantcrc = get32le(p + len - 8);
   uint32_t wantsize = get32le(p + len - 4);
   // One byte of room beyond the claimed size, so that a stream that runs
   // past the claim is seen as such.
   uint64_t limit = (uint64_t)wantsize + 1;
-  if (limit > UINT32_MAX) return EE_DECOMPRESS_DATA;
+  if (limit > UINT32_MAX)
+    return EE_DECOMPRESS_DATA;
 
   z_stream zs;
   memset(&zs, 0, sizeof zs);
-  if (inflateInit2(&zs, -MAX_WBITS) != Z_OK) return EE_DECOMPRESS_DATA;
+  if (inflateInit2(&zs, -MAX_WBITS) != Z_OK)
+    return EE_DECOMPRESS_DATA;
   zs.next_in = (Bytef *)(p + pos);
   zs.avail_in = (uInt)(len - pos - GZ_TRAILER);
 
-  uint64_t capacity = std::min(limit, std::max(INFLATE_START, (uint64_t)len * 4));
+  uint64_t capacity = std::min(limit,
+                               std::max(INFLATE_START, (uint64_t)len * 4));
   Buffer buffer((unsigned char *)malloc(capacity));
   uint64_t have = 0;
   int rc = Z_OK;
   while (buffer) {
     if (have == capacity) {
-      if (capacity == limit) break;  // more data than the trailer claims
+      if (capacity == limit)
+        break;  // more data than the trailer claims
       uint64_t grown = std::min(limit, capacity * 2);
       unsigned char *q = (unsigned char *)realloc(buffer.get(), grown);
       if (!q) {
@@ -157,15 +174,21 @@ uint16_t gzip_decompress(DzSlice data, DzValueHolder &out) {
     zs.avail_out = (uInt)(capacity - have);
     rc = inflate(&zs, Z_NO_FLUSH);
     have = capacity - zs.avail_out;
-    if (rc == Z_STREAM_END) break;
-    if (rc == Z_OK) continue;
-    if (rc == Z_BUF_ERROR && zs.avail_out == 0) continue;
+    if (rc == Z_STREAM_END)
+      break;
+    if (rc == Z_OK)
+      continue;
+    if (rc == Z_BUF_ERROR && zs.avail_out == 0)
+      continue;
     break;  // damaged data, or the input ended before the stream did
   }
   bool ended = rc == Z_STREAM_END && zs.avail_in == 0;
-  if (inflateEnd(&zs) != Z_OK || !buffer || !ended || have != wantsize) return EE_DECOMPRESS_DATA;
-  uint32_t crc = (uint32_t)crc32(crc32(0L, Z_NULL, 0), buffer.get(), (uInt)have);
-  if (crc != wantcrc) return EE_DECOMPRESS_DATA;
+  if (inflateEnd(&zs) != Z_OK || !buffer || !ended || have != wantsize)
+    return EE_DECOMPRESS_DATA;
+  uint32_t crc = (uint32_t)crc32(crc32(0L, Z_NULL, 0), buffer.get(),
+                                 (uInt)have);
+  if (crc != wantcrc)
+    return EE_DECOMPRESS_DATA;
   out.copystring((const char *)buffer.get(), (uint32_t)have);
   return 0;
 }
@@ -220,4 +243,5 @@ static const DzFunctionRow rows[] = {
     {F_COMPRESS, factory_makefunction<DzCompress>},
     {F_DECOMPRESS, factory_makefunction<DzDecompress>},
 };
-const DzFunctionTable Dzcompressionfunctions = {rows, sizeof rows / sizeof rows[0]};
+const DzFunctionTable Dzcompressionfunctions = {rows,
+                                                sizeof rows / sizeof rows[0]};

@@ -19,8 +19,8 @@ enum : uint16_t {
   EE_COMPRESS_PARAM = 114,
   EE_COMPRESS_ZLIB = 115,
   EE_DECOMPRESS_PARAM = 140,
-  EE_DECOMPRESS_FORMAT = 141,   // not a gzip member we read
-  EE_DECOMPRESS_DATA = 142,     // damaged, truncated or lying deflate data
+  EE_DECOMPRESS_FORMAT = 141,  // not a gzip member we read
+  EE_DECOMPRESS_DATA = 142,    // damaged, truncated or lying deflate data
 };
 
 // Writes the gzip member of the bytes as the holder's text (the bytes may

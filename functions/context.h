@@ -34,6 +34,7 @@ enum : uint16_t {
 class DzHandlerFunction : public DzFunction {
 public:
   DzParseStatus parse(DzScanner &sp, bool the) override;
+
 protected:
   // The handler of the node, else the running one; none outside handlers.
   DzHandler *gethandler(const DzValueHolder &ep) const;

@@ -14,17 +14,14 @@
 #include "platform/dates.h"
 #include "platform/sysservices.h"
 
-
 namespace {
 
 const char *const abbrevweekdays[7] = {"Sun", "Mon", "Tue", "Wed",
                                        "Thu", "Fri", "Sat"};
-const char *const weekdays[7] = {"Sunday",   "Monday", "Tuesday",
-                                 "Wednesday", "Thursday", "Friday",
-                                 "Saturday"};
-const char *const abbrevmonths[12] = {"Jan", "Feb", "Mar", "Apr",
-                                      "May", "Jun", "Jul", "Aug",
-                                      "Sep", "Oct", "Nov", "Dec"};
+const char *const weekdays[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                 "Thursday", "Friday", "Saturday"};
+const char *const abbrevmonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 const char *const months[12] = {
     "January", "February", "March",     "April",   "May",      "June",
     "July",    "August",   "September", "October", "November", "December"};
@@ -253,8 +250,8 @@ bool date_write_internet(char *buffer, int64_t secs) {
   long a = offset < 0 ? -offset : offset;
   snprintf(buffer, DATE_BUFSIZE, "%s, %d %s %04lld %02d:%02d:%02d %c%02ld%02ld",
            abbrevweekdays[tm.tm_wday], tm.tm_mday, abbrevmonths[tm.tm_mon],
-           (long long)tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec,
-           sign, a / 3600, (a / 60) % 60);
+           (long long)tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec, sign,
+           a / 3600, (a / 60) % 60);
   return true;
 }
 
@@ -298,11 +295,10 @@ bool date_write_time(int64_t secs, int32_t form, DzValueHolder &ep) {
   const char *ampm = "";
   int hour = Dztwelvehourtime ? twelvehour(tm.tm_hour, ampm) : tm.tm_hour;
   if (form == DF_LONG)
-    n = Dztwelvehourtime
-            ? snprintf(buf, sizeof buf, "%d:%02d:%02d %s", hour, tm.tm_min,
-                       tm.tm_sec, ampm)
-            : snprintf(buf, sizeof buf, "%d:%02d:%02d", hour, tm.tm_min,
-                       tm.tm_sec);
+    n = Dztwelvehourtime ? snprintf(buf, sizeof buf, "%d:%02d:%02d %s", hour,
+                                    tm.tm_min, tm.tm_sec, ampm)
+                         : snprintf(buf, sizeof buf, "%d:%02d:%02d", hour,
+                                    tm.tm_min, tm.tm_sec);
   else
     n = Dztwelvehourtime
             ? snprintf(buf, sizeof buf, "%d:%02d %s", hour, tm.tm_min, ampm)
@@ -528,12 +524,14 @@ bool date_parse_system(const char *&p, uint32_t &len, struct tm &tm,
     case 'b':
     case 'B': {
       bool days = d == 'a' || d == 'A';
-      const char *firsttry = d == 'a' ? "%a" : d == 'A' ? "%A"
-                             : d == 'b'             ? "%b"
-                                                    : "%B";
-      const char *secondtry = d == 'a' ? "%A" : d == 'A' ? "%a"
-                              : d == 'b'             ? "%B"
-                                                     : "%b";
+      const char *firsttry = d == 'a'   ? "%a"
+                             : d == 'A' ? "%A"
+                             : d == 'b' ? "%b"
+                                        : "%B";
+      const char *secondtry = d == 'a'   ? "%A"
+                              : d == 'A' ? "%a"
+                              : d == 'b' ? "%B"
+                                         : "%b";
       int i = date_match_system_name(p, len, firsttry);
       if (i < 0)
         i = date_match_system_name(p, len, secondtry);
@@ -545,7 +543,13 @@ bool date_parse_system(const char *&p, uint32_t &len, struct tm &tm,
         t.tm_mon = i;
       break;
     }
-    case 'C': case 'H': case 'I': case 'J': case 'M': case 'S': case 'k':
+    case 'C':
+    case 'H':
+    case 'I':
+    case 'J':
+    case 'M':
+    case 'S':
+    case 'k':
     case 'l': {
       int32_t ignored;
       scanoptional(p, len, delimiter, ignored);
@@ -686,8 +690,7 @@ bool date_parse_any(DzValueHolder &ep, const char *&p, uint32_t &len,
       ensureformats();
       if (date_parse_system(p, len, f.tm, Dzshortdateformat,
                             ep.centurycutoff) ||
-          date_parse_system(p, len, f.tm, Dzlongdateformat,
-                            ep.centurycutoff)) {
+          date_parse_system(p, len, f.tm, Dzlongdateformat, ep.centurycutoff)) {
         first = false;
         continue;
       }
@@ -808,8 +811,7 @@ bool date_format_time(int32_t form, DzValueHolder &ep) {
 // Fills the holder with one name per line of a table.
 static void listnames(int32_t form, DzValueHolder &ep, int count,
                       const char *const *full, const char *const *abbrev,
-                      const char *fulldirective,
-                      const char *abbrevdirective) {
+                      const char *fulldirective, const char *abbrevdirective) {
   bool system = ep.usesystemdate;
   form = date_decode_form(form, system);
   ep.setempty();

@@ -23,23 +23,23 @@ class DzValueHolder;
 // Form codes of the convert command and the date properties.
 enum DzDateForm : int32_t {
   DF_NONE = 0,
-  DF_SHORT = 1,        // adjectives, also the forms of the date functions
+  DF_SHORT = 1,  // adjectives, also the forms of the date functions
   DF_ABBREVIATED = 2,
   DF_LONG = 3,
   DF_INTERNET = 4,
   DF_SECONDS = 5,
   DF_ITEMS = 6,
-  DF_TIME = 7,         // base of the time forms
+  DF_TIME = 7,  // base of the time forms
   DF_SHORT_TIME = 8,
   DF_ABBREV_TIME = 9,
   DF_LONG_TIME = 10,
-  DF_DATE = 11,        // base of the date forms
+  DF_DATE = 11,  // base of the date forms
   DF_SHORT_DATE = 12,
   DF_ABBREV_DATE = 13,
   DF_LONG_DATE = 14,
   DF_INTERNET_DATE = 15,
-  DF_ENGLISH = 1000,   // added: the English vocabulary whatever useSystemDate
-  DF_SYSTEM = 2000,    // added: the system's vocabulary
+  DF_ENGLISH = 1000,  // added: the English vocabulary whatever useSystemDate
+  DF_SYSTEM = 2000,   // added: the system's vocabulary
 };
 
 // The system date formats (strftime style), loaded by
@@ -47,9 +47,9 @@ enum DzDateForm : int32_t {
 // A reset also forgets the system's loaded locale and installs the
 // "is a date" and adjective date hooks.
 enum : uint32_t { DATE_FORMAT_SIZE = 32 };
-#define DZ_DATES_GLOBALS(V, O, K)                                  \
-  V(DzType<char[DATE_FORMAT_SIZE]>, Dzshortdateformat, {})        \
-  V(DzType<char[DATE_FORMAT_SIZE]>, Dzabbrevdateformat, {})       \
+#define DZ_DATES_GLOBALS(V, O, K)                                              \
+  V(DzType<char[DATE_FORMAT_SIZE]>, Dzshortdateformat, {})                     \
+  V(DzType<char[DATE_FORMAT_SIZE]>, Dzabbrevdateformat, {})                    \
   V(DzType<char[DATE_FORMAT_SIZE]>, Dzlongdateformat, {})
 DZ_GLOBALS_DECLARE(dates, DZ_DATES_GLOBALS)
 

@@ -23,8 +23,10 @@ bool DzMd5Digest::eval(DzValueHolder &ep) {
     Dzexecerrors.addexecerror(EE_MD5DIGEST_PARAM, line, column);
     return false;
   }
-  if (ep.state == VS_NUMBER) ep.numbertostring();
-  DzSlice text = ep.state == VS_ARRAY || ep.state == VS_NONE ? DzSlice() : ep.text;
+  if (ep.state == VS_NUMBER)
+    ep.numbertostring();
+  DzSlice text = ep.state == VS_ARRAY || ep.state == VS_NONE ? DzSlice()
+                                                             : ep.text;
   uint8_t digest[16];
   md5_digest(text.ptr, text.len, digest);
   ep.copystring((const char *)digest, sizeof digest);

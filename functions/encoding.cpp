@@ -25,8 +25,10 @@ const char HEXDIGITS[] = "0123456789abcdef";
 
 // The holder's text, a number formatted first; an array gives empty.
 DzSlice textof(DzValueHolder &ep) {
-  if (ep.state == VS_NUMBER) ep.numbertostring();
-  if (ep.state == VS_NONE || ep.state == VS_ARRAY) return DzSlice();
+  if (ep.state == VS_NUMBER)
+    ep.numbertostring();
+  if (ep.state == VS_NONE || ep.state == VS_ARRAY)
+    return DzSlice();
   return ep.text;
 }
 
@@ -36,15 +38,19 @@ bool numberof(DzValueHolder &ep, double &x) {
     x = ep.number;
     return true;
   }
-  if (ep.state == VS_ARRAY || !ep.stringtonumber()) return false;
+  if (ep.state == VS_ARRAY || !ep.stringtonumber())
+    return false;
   x = ep.number;
   return true;
 }
 
 int hexvalue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
   return -1;
 }
 
@@ -57,8 +63,10 @@ struct FormatItem {
 
 // Reads the item at pos and moves past it. False at the end of the format;
 // ok turns false when a count is too large.
-bool nextitem(const std::string &format, size_t &pos, FormatItem &item, bool &ok) {
-  if (pos >= format.size()) return false;
+bool nextitem(const std::string &format, size_t &pos, FormatItem &item,
+              bool &ok) {
+  if (pos >= format.size())
+    return false;
   item.letter = format[pos++];
   item.count = 1;
   item.star = false;
@@ -69,8 +77,10 @@ bool nextitem(const std::string &format, size_t &pos, FormatItem &item, bool &ok
     uint64_t n = 0;
     while (pos < format.size() && format[pos] >= '0' && format[pos] <= '9') {
       n = n * 10 + (uint64_t)(format[pos++] - '0');
-      if (n > MAX_COUNT) ok = false;
-      if (n > MAX_COUNT) n = MAX_COUNT;
+      if (n > MAX_COUNT)
+        ok = false;
+      if (n > MAX_COUNT)
+        n = MAX_COUNT;
     }
     item.count = (uint32_t)n;
   }
@@ -80,21 +90,34 @@ bool nextitem(const std::string &format, size_t &pos, FormatItem &item, bool &ok
 // Size in bytes of a numeric letter, 0 for the others.
 size_t numericsize(char letter) {
   switch (letter) {
-  case 'c': case 'C': return 1;
-  case 's': case 'n': case 'S': return 2;
-  case 'i': case 'N': case 'I': case 'f': return 4;
-  case 'd': return 8;
-  default: return 0;
+  case 'c':
+  case 'C':
+    return 1;
+  case 's':
+  case 'n':
+  case 'S':
+    return 2;
+  case 'i':
+  case 'N':
+  case 'I':
+  case 'f':
+    return 4;
+  case 'd':
+    return 8;
+  default:
+    return 0;
   }
 }
 
 void putbe(std::string &out, uint64_t v, size_t size) {
-  for (size_t k = size; k-- > 0;) out += (char)(v >> (8 * k));
+  for (size_t k = size; k-- > 0;)
+    out += (char)(v >> (8 * k));
 }
 
 uint64_t getbe(const unsigned char *p, size_t size) {
   uint64_t v = 0;
-  for (size_t k = 0; k < size; k++) v = v << 8 | p[k];
+  for (size_t k = 0; k < size; k++)
+    v = v << 8 | p[k];
   return v;
 }
 
@@ -118,7 +141,9 @@ void encodenumber(std::string &out, char letter, double x) {
     putbe(out, v, size);
   } else {
     double r = std::isnan(x) ? 0.0 : std::trunc(x < 0 ? x - 0.5 : x + 0.5);
-    int32_t v = r >= 2147483647.0 ? INT32_MAX : r <= -2147483648.0 ? INT32_MIN : (int32_t)r;
+    int32_t v = r >= 2147483647.0    ? INT32_MAX
+                : r <= -2147483648.0 ? INT32_MIN
+                                     : (int32_t)r;
     putbe(out, (uint32_t)v, size);
   }
 }
@@ -131,7 +156,8 @@ bool encodebits(std::string &out, DzSlice src, uint32_t count, bool msbfirst) {
   out.append(((size_t)count + 7) / 8, '\0');
   for (size_t i = 0; i < used; i++) {
     char c = src.ptr[i];
-    if (c != '0' && c != '1') return false;
+    if (c != '0' && c != '1')
+      return false;
     if (c == '1') {
       int bit = msbfirst ? 7 - (int)(i % 8) : (int)(i % 8);
       out[start + i / 8] = (char)(out[start + i / 8] | 1 << bit);
@@ -148,7 +174,8 @@ bool encodehex(std::string &out, DzSlice src, uint32_t count, bool highfirst) {
   out.append(((size_t)count + 1) / 2, '\0');
   for (size_t i = 0; i < used; i++) {
     int v = hexvalue(src.ptr[i]);
-    if (v < 0) return false;
+    if (v < 0)
+      return false;
     bool high = (i % 2 == 0) == highfirst;
     out[start + i / 2] = (char)(out[start + i / 2] | (high ? v << 4 : v));
   }
@@ -156,7 +183,9 @@ bool encodehex(std::string &out, DzSlice src, uint32_t count, bool highfirst) {
 }
 
 // Stores the holder's value into a variable.
-void store(DzVariable *v, DzValueHolder &value) { v->set(value, DzSlice(), false, false, false); }
+void store(DzVariable *v, DzValueHolder &value) {
+  v->set(value, DzSlice(), false, false, false);
+}
 
 void storetext(DzVariable *v, const char *p, size_t n) {
   DzValueHolder h;
@@ -189,7 +218,8 @@ bool DzBase64Encode::eval(DzValueHolder &ep) {
     Dzexecerrors.addexecerror(EE_BASE64ENCODE_PARAM, line, column);
     return false;
   }
-  if (ep.state == VS_ARRAY) ep.setempty();
+  if (ep.state == VS_ARRAY)
+    ep.setempty();
   util_base64_encode(ep);
   return true;
 }
@@ -209,7 +239,8 @@ bool DzBase64Decode::eval(DzValueHolder &ep) {
     Dzexecerrors.addexecerror(EE_BASE64DECODE_PARAM, line, column);
     return false;
   }
-  if (ep.state == VS_ARRAY) ep.setempty();
+  if (ep.state == VS_ARRAY)
+    ep.setempty();
   util_base64_decode(ep);
   return true;
 }
@@ -223,7 +254,8 @@ DzBaseConvert::~DzBaseConvert() {
 }
 
 DzParseStatus DzBaseConvert::parse(DzScanner &sp, bool) {
-  if (get2or3params(sp, source, sourcebase, destbase) != PS_NORMAL || !destbase) {
+  if (get2or3params(sp, source, sourcebase, destbase) != PS_NORMAL ||
+      !destbase) {
     Dzparseerrors.adderror(PE_BASECONVERT, sp);
     return PS_ERROR;
   }
@@ -231,8 +263,8 @@ DzParseStatus DzBaseConvert::parse(DzScanner &sp, bool) {
 }
 
 // A base: a number from 2 to 36, rounded; false after recording code.
-static bool evalbase(DzExpression *e, DzValueHolder &ep, uint16_t line, uint16_t column,
-                     uint16_t code, uint32_t &base) {
+static bool evalbase(DzExpression *e, DzValueHolder &ep, uint16_t line,
+                     uint16_t column, uint16_t code, uint32_t &base) {
   double x;
   if (!e->eval(ep) || !numberof(ep, x) || !(x >= 2.0 && x <= 36.0)) {
     Dzexecerrors.addexecerror(code, line, column);
@@ -284,7 +316,8 @@ bool DzBaseConvert::eval(DzValueHolder &ep) {
     value /= to;
   } while (value != 0);
   std::string out = negative ? "-" : "";
-  while (n > 0) out += digits[--n];
+  while (n > 0)
+    out += digits[--n];
   ep.copystring(out.data(), (uint32_t)out.size());
   return true;
 }
@@ -334,27 +367,34 @@ bool DzBinaryEncode::eval(DzValueHolder &ep) {
   };
 
   while (nextitem(format, pos, item, ok)) {
-    if (!ok) return invalid(DzSlice());
+    if (!ok)
+      return invalid(DzSlice());
     if (item.count == 0 && !item.star && item.letter != '@') {
-      if (param) param = param->next;
+      if (param)
+        param = param->next;
       continue;
     }
-    if (!nextvalue()) return false;
+    if (!nextvalue())
+      return false;
     size_t numsize = numericsize(item.letter);
     if (numsize) {
       uint32_t values = item.star ? 1 : item.count;
       for (uint32_t k = 0; k < values; k++) {
-        if (k > 0 && !nextvalue()) return false;
+        if (k > 0 && !nextvalue())
+          return false;
         double x;
-        if (!numberof(pv, x)) return invalid(textof(pv));
+        if (!numberof(pv, x))
+          return invalid(textof(pv));
         encodenumber(out, item.letter, x);
-        if (out.size() > MAX_RESULT) return invalid(DzSlice());
+        if (out.size() > MAX_RESULT)
+          return invalid(DzSlice());
       }
       continue;
     }
     DzSlice src = textof(pv);
     uint32_t count = item.star ? src.len : item.count;
-    if ((uint64_t)out.size() + count > MAX_RESULT) return invalid(DzSlice());
+    if ((uint64_t)out.size() + count > MAX_RESULT)
+      return invalid(DzSlice());
     switch (item.letter) {
     case 'a':
     case 'A': {
@@ -365,11 +405,13 @@ bool DzBinaryEncode::eval(DzValueHolder &ep) {
     }
     case 'b':
     case 'B':
-      if (!encodebits(out, src, count, item.letter == 'B')) return invalid(src);
+      if (!encodebits(out, src, count, item.letter == 'B'))
+        return invalid(src);
       break;
     case 'h':
     case 'H':
-      if (!encodehex(out, src, count, item.letter == 'H')) return invalid(src);
+      if (!encodehex(out, src, count, item.letter == 'H'))
+        return invalid(src);
       break;
     case 'x':
       out.append(count, '\0');
@@ -378,7 +420,8 @@ bool DzBinaryEncode::eval(DzValueHolder &ep) {
       return invalid(DzSlice());
     }
   }
-  if (!ok) return invalid(DzSlice());
+  if (!ok)
+    return invalid(DzSlice());
   ep.copystring(out.data(), (uint32_t)out.size());
   return true;
 }
@@ -426,12 +469,15 @@ bool DzBinaryDecode::eval(DzValueHolder &ep) {
   };
 
   while (at < len && nextitem(format, pos, item, ok)) {
-    if (!ok) return fail(EE_BINARYDECODE_LETTER);
-    if (item.count == 0 && !item.star && item.letter != '@') continue;
+    if (!ok)
+      return fail(EE_BINARYDECODE_LETTER);
+    if (item.count == 0 && !item.star && item.letter != '@')
+      continue;
     DzVariable *var = nullptr;
     if (item.letter != 'x') {
       var = param ? param->getvar() : nullptr;
-      if (!var) return fail(EE_BINARYDECODE_NOVAR);
+      if (!var)
+        return fail(EE_BINARYDECODE_NOVAR);
     }
     size_t left = len - at;
     size_t numsize = numericsize(item.letter);
@@ -441,7 +487,8 @@ bool DzBinaryDecode::eval(DzValueHolder &ep) {
         if (k > 0) {
           param = param->next;
           var = param ? param->getvar() : nullptr;
-          if (!var) return fail(EE_BINARYDECODE_PARAM);
+          if (!var)
+            return fail(EE_BINARYDECODE_PARAM);
         }
         if (len - at < numsize) {
           empty(var);
@@ -451,12 +498,26 @@ bool DzBinaryDecode::eval(DzValueHolder &ep) {
         uint64_t raw = getbe(bytes + at, numsize);
         DzValueHolder value;
         switch (item.letter) {
-        case 'c': value.setinteger((int8_t)raw); break;
-        case 'C': value.setinteger((int32_t)raw); break;
-        case 's': case 'n': value.setinteger((int16_t)raw); break;
-        case 'S': value.setinteger((int32_t)raw); break;
-        case 'i': case 'N': value.setinteger((int32_t)(uint32_t)raw); break;
-        case 'I': value.setunsigned((uint32_t)raw); break;
+        case 'c':
+          value.setinteger((int8_t)raw);
+          break;
+        case 'C':
+          value.setinteger((int32_t)raw);
+          break;
+        case 's':
+        case 'n':
+          value.setinteger((int16_t)raw);
+          break;
+        case 'S':
+          value.setinteger((int32_t)raw);
+          break;
+        case 'i':
+        case 'N':
+          value.setinteger((int32_t)(uint32_t)raw);
+          break;
+        case 'I':
+          value.setunsigned((uint32_t)raw);
+          break;
         case 'f': {
           float f;
           uint32_t b = (uint32_t)raw;
@@ -480,10 +541,12 @@ bool DzBinaryDecode::eval(DzValueHolder &ep) {
       case 'a':
       case 'A': {
         size_t n = item.star ? left : item.count;
-        if (n > left) break;
+        if (n > left)
+          break;
         size_t keep = n;
         if (item.letter == 'A')
-          while (keep > 0 && (bytes[at + keep - 1] == '\0' || bytes[at + keep - 1] == ' '))
+          while (keep > 0 &&
+                 (bytes[at + keep - 1] == '\0' || bytes[at + keep - 1] == ' '))
             keep--;
         storetext(var, data.data() + at, keep);
         at += n;
@@ -494,11 +557,13 @@ bool DzBinaryDecode::eval(DzValueHolder &ep) {
       case 'B': {
         uint64_t bits = item.star ? (uint64_t)left * 8 : item.count;
         size_t nbytes = (size_t)((bits + 7) / 8);
-        if (nbytes > left) break;
+        if (nbytes > left)
+          break;
         std::string text((size_t)bits, '0');
         for (size_t i = 0; i < bits; i++) {
           int bit = item.letter == 'B' ? 7 - (int)(i % 8) : (int)(i % 8);
-          if (bytes[at + i / 8] >> bit & 1) text[i] = '1';
+          if (bytes[at + i / 8] >> bit & 1)
+            text[i] = '1';
         }
         storetext(var, text.data(), text.size());
         at += nbytes;
@@ -509,7 +574,8 @@ bool DzBinaryDecode::eval(DzValueHolder &ep) {
       case 'H': {
         uint64_t digits = item.star ? (uint64_t)left * 2 : item.count;
         size_t nbytes = (size_t)((digits + 1) / 2);
-        if (nbytes > left) break;
+        if (nbytes > left)
+          break;
         std::string text((size_t)digits, '0');
         for (size_t i = 0; i < digits; i++) {
           unsigned b = bytes[at + i / 2];
@@ -528,13 +594,16 @@ bool DzBinaryDecode::eval(DzValueHolder &ep) {
         return fail(EE_BINARYDECODE_LETTER);
       }
     }
-    if (param) param = param->next;
+    if (param)
+      param = param->next;
   }
-  if (!ok) return fail(EE_BINARYDECODE_LETTER);
+  if (!ok)
+    return fail(EE_BINARYDECODE_LETTER);
   // Variables the format did not reach are emptied.
   for (; param; param = param->next) {
     DzVariable *var = param->getvar();
-    if (!var) return fail(EE_BINARYDECODE_PARAM);
+    if (!var)
+      return fail(EE_BINARYDECODE_PARAM);
     empty(var);
   }
   ep.setinteger(converted);
@@ -561,11 +630,15 @@ bool DzCharToNum::eval(DzValueHolder &ep) {
   DzSlice text = textof(ep);
   const unsigned char *p = (const unsigned char *)text.ptr;
   if (ep.useunicode) {
-    if (text.len < 2) ep.setempty();
-    else ep.setinteger(p[0] << 8 | p[1]);
+    if (text.len < 2)
+      ep.setempty();
+    else
+      ep.setinteger(p[0] << 8 | p[1]);
   } else {
-    if (text.len < 1) ep.setempty();
-    else ep.setinteger(p[0]);
+    if (text.len < 1)
+      ep.setempty();
+    else
+      ep.setinteger(p[0]);
   }
   return true;
 }
@@ -585,7 +658,8 @@ bool DzIsoToMac::eval(DzValueHolder &ep) {
     Dzexecerrors.addexecerror(EE_ISOTOMAC_PARAM, line, column);
     return false;
   }
-  if (ep.state == VS_ARRAY) ep.setempty();
+  if (ep.state == VS_ARRAY)
+    ep.setempty();
   ep.ownstring();
   ep.state = VS_STRING;
   io_latin1_to_macroman(ep.buffer, ep.text.len);
@@ -601,4 +675,5 @@ static const DzFunctionRow rows[] = {
     {F_CHARTONUM, factory_makefunction<DzCharToNum>},
     {F_ISOTOMAC, factory_makefunction<DzIsoToMac>},
 };
-const DzFunctionTable Dzencodingfunctions = {rows, sizeof rows / sizeof rows[0]};
+const DzFunctionTable Dzencodingfunctions = {rows,
+                                             sizeof rows / sizeof rows[0]};

@@ -20,14 +20,14 @@ enum : uint16_t {
   EE_BASE64DECODE_PARAM = 37,
   EE_BASE64ENCODE_PARAM = 38,
   EE_BASECONVERT_DEST = 39,
-  EE_BASECONVERT_VALUE = 40,      // fails, or does not fit 32 bits
+  EE_BASECONVERT_VALUE = 40,  // fails, or does not fit 32 bits
   EE_BASECONVERT_SOURCE = 41,
-  EE_BASECONVERT_CHAR = 42,       // token: the value's text
+  EE_BASECONVERT_CHAR = 42,  // token: the value's text
   EE_BINARYDECODE_NOVAR = 45,
   EE_BINARYDECODE_LETTER = 46,
   EE_BINARYDECODE_PARAM = 47,
   EE_BINARYDECODE_FORMAT = 48,
-  EE_BINARYENCODE_LETTER = 49,    // also an invalid source text (its token)
+  EE_BINARYENCODE_LETTER = 49,  // also an invalid source text (its token)
   EE_BINARYENCODE_PARAM = 50,
   EE_BINARYENCODE_FORMAT = 51,
   EE_CHARTONUM_PARAM = 59,

@@ -32,15 +32,18 @@ const DzMathRow1 asinrow = {18, 26, 27, [](double x) { return std::asin(x); }};
 const DzMathRow1 atanrow = {23, 34, 35, [](double x) { return std::atan(x); }};
 const DzMathRow1 cosrow = {64, 129, 130, [](double x) { return std::cos(x); }};
 const DzMathRow1 exprow = {120, 195, 196, [](double x) { return std::exp(x); }};
-const DzMathRow1 exp1row = {100, 184, 185, [](double x) { return std::expm1(x); }};
+const DzMathRow1 exp1row = {100, 184, 185,
+                            [](double x) { return std::expm1(x); }};
 const DzMathRow1 exp10row = {99, 182, 183, exp10of};
 const DzMathRow1 exp2row = {101, 186, 187, exp2of};
 const DzMathRow1 lnrow = {215, 286, 287, [](double x) { return std::log(x); }};
-const DzMathRow1 ln1row = {214, 284, 285, [](double x) { return std::log1p(x); }};
+const DzMathRow1 ln1row = {214, 284, 285,
+                           [](double x) { return std::log1p(x); }};
 const DzMathRow1 log10row = {224, 291, 292, log10of};
 const DzMathRow1 log2row = {225, 293, 294, log2of};
 const DzMathRow1 sinrow = {382, 548, 549, [](double x) { return std::sin(x); }};
-const DzMathRow1 sqrtrow = {387, 554, 555, [](double x) { return std::sqrt(x); }};
+const DzMathRow1 sqrtrow = {387, 554, 555,
+                            [](double x) { return std::sqrt(x); }};
 const DzMathRow1 tanrow = {415, 588, 589, [](double x) { return std::tan(x); }};
 const DzMathRow1 truncrow = {424, 602, 0, truncate};
 
@@ -106,8 +109,8 @@ bool DzMathFunction1::eval(DzValueHolder &ep) {
     return fn_execfail(*this, row.paramerror);
   double r;
   if (!checked(r, row.resulterror != 0, row.compute, x))
-    return fn_execfail(*this, row.resulterror != 0 ? row.resulterror
-                                                  : row.paramerror);
+    return fn_execfail(*this,
+                       row.resulterror != 0 ? row.resulterror : row.paramerror);
   ep.setnumber(r);
   return true;
 }
@@ -137,8 +140,8 @@ bool DzMathFunction2::eval(DzValueHolder &ep) {
   bool bad = (row.resulterror != 0 && errno != 0) || !std::isfinite(r);
   errno = 0;
   if (bad)
-    return fn_execfail(*this, row.resulterror != 0 ? row.resulterror
-                                                  : row.error1);
+    return fn_execfail(*this,
+                       row.resulterror != 0 ? row.resulterror : row.error1);
   ep.setnumber(r);
   return true;
 }

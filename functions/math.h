@@ -57,27 +57,87 @@ public:
   DzExpression *second = nullptr;  // owned
 };
 
-class DzAbs : public DzMathFunction1 { public: DzAbs(); };
-class DzAcos : public DzMathFunction1 { public: DzAcos(); };
-class DzAsin : public DzMathFunction1 { public: DzAsin(); };
-class DzAtan : public DzMathFunction1 { public: DzAtan(); };
-class DzCos : public DzMathFunction1 { public: DzCos(); };
-class DzExp : public DzMathFunction1 { public: DzExp(); };
-class DzExp1 : public DzMathFunction1 { public: DzExp1(); };
-class DzExp10 : public DzMathFunction1 { public: DzExp10(); };
-class DzExp2 : public DzMathFunction1 { public: DzExp2(); };
-class DzLn : public DzMathFunction1 { public: DzLn(); };
-class DzLn1 : public DzMathFunction1 { public: DzLn1(); };
-class DzLog10 : public DzMathFunction1 { public: DzLog10(); };
-class DzLog2 : public DzMathFunction1 { public: DzLog2(); };
-class DzSin : public DzMathFunction1 { public: DzSin(); };
-class DzSqrt : public DzMathFunction1 { public: DzSqrt(); };
-class DzTan : public DzMathFunction1 { public: DzTan(); };
-class DzTrunc : public DzMathFunction1 { public: DzTrunc(); };
+class DzAbs : public DzMathFunction1 {
+public:
+  DzAbs();
+};
+class DzAcos : public DzMathFunction1 {
+public:
+  DzAcos();
+};
+class DzAsin : public DzMathFunction1 {
+public:
+  DzAsin();
+};
+class DzAtan : public DzMathFunction1 {
+public:
+  DzAtan();
+};
+class DzCos : public DzMathFunction1 {
+public:
+  DzCos();
+};
+class DzExp : public DzMathFunction1 {
+public:
+  DzExp();
+};
+class DzExp1 : public DzMathFunction1 {
+public:
+  DzExp1();
+};
+class DzExp10 : public DzMathFunction1 {
+public:
+  DzExp10();
+};
+class DzExp2 : public DzMathFunction1 {
+public:
+  DzExp2();
+};
+class DzLn : public DzMathFunction1 {
+public:
+  DzLn();
+};
+class DzLn1 : public DzMathFunction1 {
+public:
+  DzLn1();
+};
+class DzLog10 : public DzMathFunction1 {
+public:
+  DzLog10();
+};
+class DzLog2 : public DzMathFunction1 {
+public:
+  DzLog2();
+};
+class DzSin : public DzMathFunction1 {
+public:
+  DzSin();
+};
+class DzSqrt : public DzMathFunction1 {
+public:
+  DzSqrt();
+};
+class DzTan : public DzMathFunction1 {
+public:
+  DzTan();
+};
+class DzTrunc : public DzMathFunction1 {
+public:
+  DzTrunc();
+};
 
-class DzAnnuity : public DzMathFunction2 { public: DzAnnuity(); };
-class DzAtan2 : public DzMathFunction2 { public: DzAtan2(); };
-class DzCompound : public DzMathFunction2 { public: DzCompound(); };
+class DzAnnuity : public DzMathFunction2 {
+public:
+  DzAnnuity();
+};
+class DzAtan2 : public DzMathFunction2 {
+public:
+  DzAtan2();
+};
+class DzCompound : public DzMathFunction2 {
+public:
+  DzCompound();
+};
 
 // round(x [, precision]) and statRound: the precision is evaluated first
 // and scales by the next double above 10 raised to it; round takes ties
@@ -95,8 +155,14 @@ public:
   bool statistical;
 };
 
-class DzRound : public DzRoundBase { public: DzRound() : DzRoundBase(false) {} };
-class DzStatRound : public DzRoundBase { public: DzStatRound() : DzRoundBase(true) {} };
+class DzRound : public DzRoundBase {
+public:
+  DzRound() : DzRoundBase(false) {}
+};
+class DzStatRound : public DzRoundBase {
+public:
+  DzStatRound() : DzRoundBase(true) {}
+};
 
 // random(n): util_random(n) + 1 with n rounded to a 32-bit integer; 1 to n
 // for n >= 1, 1 for 0, n + 2 to 1 for negative n. Error 469.

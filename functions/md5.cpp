@@ -22,14 +22,15 @@ inline void store32(uint8_t *p, uint32_t v) {
 #define MD5_G(x, y, z) ((y) ^ ((z) & ((x) ^ (y))))
 #define MD5_H(x, y, z) ((x) ^ (y) ^ (z))
 #define MD5_I(x, y, z) ((y) ^ ((x) | ~(z)))
-#define MD5_STEP(f, a, b, c, d, x, t, s) \
-  (a) += f((b), (c), (d)) + (x) + (uint32_t)(t); \
+#define MD5_STEP(f, a, b, c, d, x, t, s)                                       \
+  (a) += f((b), (c), (d)) + (x) + (uint32_t)(t);                               \
   (a) = rotl((a), (s)) + (b)
 
 // One 64-byte block into the chaining words.
 void md5_transform(uint32_t state[4], const uint8_t *block) {
   uint32_t x[16];
-  for (int i = 0; i < 16; i++) x[i] = load32(block + 4 * i);
+  for (int i = 0; i < 16; i++)
+    x[i] = load32(block + 4 * i);
   uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
 
   MD5_STEP(MD5_F, a, b, c, d, x[0], 0xd76aa478, 7);
@@ -119,7 +120,8 @@ void md5_init(DzMd5Context &ctx) {
 void md5_update(DzMd5Context &ctx, const void *data, size_t n) {
   const uint8_t *p = (const uint8_t *)data;
   size_t used = (ctx.count[0] >> 3) & 63;
-  uint64_t bits = ((uint64_t)ctx.count[1] << 32 | ctx.count[0]) + ((uint64_t)n << 3);
+  uint64_t bits = ((uint64_t)ctx.count[1] << 32 | ctx.count[0]) +
+                  ((uint64_t)n << 3);
   ctx.count[0] = (uint32_t)bits;
   ctx.count[1] = (uint32_t)(bits >> 32);
 
@@ -134,9 +136,11 @@ void md5_update(DzMd5Context &ctx, const void *data, size_t n) {
     p += room;
     n -= room;
   }
-  for (; n >= 64; p += 64, n -= 64) md5_transform(ctx.state, p);
+  for (; n >= 64; p += 64, n -= 64)
+    md5_transform(ctx.state, p);
   // An empty text may come without any buffer at all.
-  if (n) memcpy(ctx.buffer, p, n);
+  if (n)
+    memcpy(ctx.buffer, p, n);
 }
 
 void md5_final(DzMd5Context &ctx, uint8_t digest[16]) {
@@ -148,7 +152,8 @@ void md5_final(DzMd5Context &ctx, uint8_t digest[16]) {
   size_t used = (ctx.count[0] >> 3) & 63;
   md5_update(ctx, padding, used < 56 ? 56 - used : 120 - used);
   md5_update(ctx, length, 8);
-  for (int i = 0; i < 4; i++) store32(digest + 4 * i, ctx.state[i]);
+  for (int i = 0; i < 4; i++)
+    store32(digest + 4 * i, ctx.state[i]);
   memset(&ctx, 0, sizeof ctx);
 }
 

@@ -16,7 +16,8 @@ DZ_GLOBALS_DEFINE(regexfunctions, DZ_REGEXFUNCTIONS_GLOBALS, nullptr)
 DzRegex *regex_cache_find(const char *pattern) {
   for (DzRegexCacheEntry &e : Dzregexcache)
     if (e.used && e.pattern == pattern) {
-      if (e.compiled) return e.compiled;
+      if (e.compiled)
+        return e.compiled;
       break;
     }
   // A new entry in front; the oldest falls out.
@@ -46,8 +47,10 @@ namespace {
 
 // The holder's text, a number formatted first; an array gives empty.
 DzSlice textof(DzValueHolder &ep) {
-  if (ep.state == VS_NUMBER) ep.numbertostring();
-  if (ep.state == VS_NONE || ep.state == VS_ARRAY) return DzSlice();
+  if (ep.state == VS_NUMBER)
+    ep.numbertostring();
+  if (ep.state == VS_NONE || ep.state == VS_ARRAY)
+    return DzSlice();
   return ep.text;
 }
 
@@ -116,7 +119,8 @@ bool DzPatternMatch::eval(DzValueHolder &ep) {
     return false;
   }
   // Owned, so that storing into the variables cannot change the subject.
-  if (tv.state == VS_ARRAY) tv.setempty();
+  if (tv.state == VS_ARRAY)
+    tv.setempty();
   tv.ownstring();
   DzSlice text = tv.text;
   int found = regex_exec(re, text.ptr, text.len);
@@ -136,7 +140,8 @@ bool DzPatternMatch::eval(DzValueHolder &ep) {
     DzParameter *endp = nullptr;
     if (chunk) {
       endp = p->next;
-      if (!endp) break;  // a start variable without its end variable
+      if (!endp)
+        break;  // a start variable without its end variable
     }
     DzVariable *v = p->getvar();
     DzVariable *ev = endp ? endp->getvar() : nullptr;
@@ -147,8 +152,9 @@ bool DzPatternMatch::eval(DzValueHolder &ep) {
     bool took = matched && offsets[group][0] >= 0;
     if (!chunk) {
       if (took)
-        storetext(v, DzSlice(text.ptr + offsets[group][0],
-                             (uint32_t)(offsets[group][1] - offsets[group][0])));
+        storetext(v,
+                  DzSlice(text.ptr + offsets[group][0],
+                          (uint32_t)(offsets[group][1] - offsets[group][0])));
       else
         storeempty(v);
     } else {
@@ -176,7 +182,8 @@ DzReplaceText::~DzReplaceText() {
 }
 
 DzParseStatus DzReplaceText::parse(DzScanner &sp, bool) {
-  if (get2or3params(sp, source, pattern, replacement) != PS_NORMAL || !replacement) {
+  if (get2or3params(sp, source, pattern, replacement) != PS_NORMAL ||
+      !replacement) {
     Dzparseerrors.adderror(PE_REPLACETEXT, sp);
     return PS_ERROR;
   }
@@ -231,7 +238,8 @@ bool DzReplaceText::eval(DzValueHolder &ep) {
     }
     if (found == 0)
       break;
-    uint32_t start = (uint32_t)re->matches[0][0], end = (uint32_t)re->matches[0][1];
+    uint32_t start = (uint32_t)re->matches[0][0],
+             end = (uint32_t)re->matches[0][1];
     if (start == end) {
       out += text.ptr[pos++];
       continue;
@@ -243,7 +251,8 @@ bool DzReplaceText::eval(DzValueHolder &ep) {
       return false;
     }
     pos += end;
-    if (anchored) break;
+    if (anchored)
+      break;
   }
   out.append(text.ptr + pos, text.len - pos);
   ep.copystring(out.data(), (uint32_t)out.size());

@@ -16,8 +16,8 @@ struct DzRegex;
 enum : uint16_t {
   PE_PATTERNMATCH = 237,
   PE_REPLACETEXT = 342,
-  EE_PATTERNMATCH_NOVAR = 299,   // a group parameter names no variable
-  EE_PATTERNMATCH_PATTERN = 301, // token: the compiler's message, if any
+  EE_PATTERNMATCH_NOVAR = 299,    // a group parameter names no variable
+  EE_PATTERNMATCH_PATTERN = 301,  // token: the compiler's message, if any
   EE_PATTERNMATCH_TEXT = 302,
   EE_REPLACETEXT_PATTERN = 501,  // token: the compiler's message, if any
   EE_REPLACETEXT_TEXT = 502,     // the text or the replacement failed
@@ -41,8 +41,8 @@ struct DzRegexCacheEntry {
 // The compiled-pattern cache, newest first; a hit does not reorder it, and
 // a pattern that failed to compile is compiled again (in a new entry) at
 // each use. A reset frees every entry (also done at shut-down).
-#define DZ_REGEXFUNCTIONS_GLOBALS(V, O, K)                                  \
-  O(DzType<DzRegexCacheEntry[DZ_REGEX_CACHE_SIZE]>, Dzregexcache, {},       \
+#define DZ_REGEXFUNCTIONS_GLOBALS(V, O, K)                                     \
+  O(DzType<DzRegexCacheEntry[DZ_REGEX_CACHE_SIZE]>, Dzregexcache, {},          \
     regexfunctions_freecache)
 DZ_GLOBALS_DECLARE(regexfunctions, DZ_REGEXFUNCTIONS_GLOBALS)
 

@@ -22,11 +22,11 @@
 void functions_register() {
   // A later table's row replaces an earlier one's for the same code.
   const DzFunctionTable *const tables[] = {
-      &Dzcipherfunctions,     &Dzmathfunctions,     &Dzstatisticsfunctions,
-      &Dztextfunctions,       &Dzcontextfunctions,  &Dznamefunctions,
-      &Dzencodingfunctions,   &Dzcompressionfunctions,
-      &Dzdigestfunctions,     &Dzregexfunctions,    &Dztextconversionfunctions,
-      &Dzdatefunctions,       &Dzsystemfunctions,   &Dzsysqueryfunctions,
+      &Dzcipherfunctions,   &Dzmathfunctions,           &Dzstatisticsfunctions,
+      &Dztextfunctions,     &Dzcontextfunctions,        &Dznamefunctions,
+      &Dzencodingfunctions, &Dzcompressionfunctions,    &Dzdigestfunctions,
+      &Dzregexfunctions,    &Dztextconversionfunctions, &Dzdatefunctions,
+      &Dzsystemfunctions,   &Dzsysqueryfunctions,
   };
   for (const DzFunctionTable *table : tables)
     factory_addfunctions(*table);

@@ -5,7 +5,7 @@
 #include <cstring>
 
 namespace dzssl {
-#define DZ_SSL_DEFINE(optional, result, name, params) \
+#define DZ_SSL_DEFINE(optional, result, name, params)                          \
   result(*name) params = nullptr;
 DZ_SSL_CRYPTO_ENTRIES(DZ_SSL_DEFINE)
 DZ_SSL_SSL_ENTRIES(DZ_SSL_DEFINE)
@@ -24,7 +24,7 @@ struct DzSslEntry {
   bool optional;
 };
 
-#define DZ_SSL_ROW(optional, result, name, params) \
+#define DZ_SSL_ROW(optional, result, name, params)                             \
   {#name, (void *)&dzssl::name, optional != 0},
 const DzSslEntry cryptoentries[] = {DZ_SSL_CRYPTO_ENTRIES(DZ_SSL_ROW)};
 const DzSslEntry sslentries[] = {DZ_SSL_SSL_ENTRIES(DZ_SSL_ROW)};
@@ -74,6 +74,4 @@ bool ssl_loadssl() {
                      sizeof sslentries / sizeof sslentries[0]);
 }
 
-bool ssl_load() {
-  return ssl_loadcrypto() && ssl_loadssl();
-}
+bool ssl_load() { return ssl_loadcrypto() && ssl_loadssl(); }

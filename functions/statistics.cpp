@@ -72,7 +72,8 @@ bool foldlist(DzStatRun &run, DzSlice s) {
     double x = 0.0;
     if (item.len != 0 && !util_text_to_real(item, x, false)) {
       // The token ends at a NUL byte, so that error lines stay text.
-      const char *nul = static_cast<const char *>(memchr(item.ptr, 0, item.len));
+      const char *nul = static_cast<const char *>(
+          memchr(item.ptr, 0, item.len));
       if (nul != nullptr)
         item.len = (uint32_t)(nul - item.ptr);
       Dzexecerrors.add(EE_STAT_ITEM, 0, 0, item);
@@ -153,11 +154,11 @@ bool util_stat_list(DzExpression &node, int function, DzParameter *params,
       result = run.accumulator / (double)run.count;
       break;
     case STAT_MEDIAN: {
-      util_sort(run.keys.data(), run.keys.size(), SORT_ASCENDING,
-                SORT_NUMERIC);
+      util_sort(run.keys.data(), run.keys.size(), SORT_ASCENDING, SORT_NUMERIC);
       size_t n = run.keys.size();
-      result = n % 2 ? run.keys[n / 2].number
-                     : (run.keys[n / 2 - 1].number + run.keys[n / 2].number) / 2;
+      result = n % 2
+                   ? run.keys[n / 2].number
+                   : (run.keys[n / 2 - 1].number + run.keys[n / 2].number) / 2;
       break;
     }
     case STAT_STDDEV:

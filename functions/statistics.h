@@ -33,12 +33,30 @@ public:
   uint16_t execcode;
 };
 
-class DzAverage : public DzStatFunction { public: DzAverage(); };
-class DzMax : public DzStatFunction { public: DzMax(); };
-class DzMedian : public DzStatFunction { public: DzMedian(); };
-class DzMin : public DzStatFunction { public: DzMin(); };
-class DzStandardDeviation : public DzStatFunction { public: DzStandardDeviation(); };
-class DzSum : public DzStatFunction { public: DzSum(); };
+class DzAverage : public DzStatFunction {
+public:
+  DzAverage();
+};
+class DzMax : public DzStatFunction {
+public:
+  DzMax();
+};
+class DzMedian : public DzStatFunction {
+public:
+  DzMedian();
+};
+class DzMin : public DzStatFunction {
+public:
+  DzMin();
+};
+class DzStandardDeviation : public DzStatFunction {
+public:
+  DzStandardDeviation();
+};
+class DzSum : public DzStatFunction {
+public:
+  DzSum();
+};
 
 // Folds every number of the parameters into the statistic of the function
 // code and leaves the result in ep as a number. False after recording 220

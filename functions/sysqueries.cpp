@@ -227,8 +227,7 @@ bool DzHasMemory::eval(DzValueHolder &ep) {
   if (!ep.getreal(wanted, line, column, EE_HASMEMORY))
     return false;
   wanted = wanted < 0 ? 0 : (double)(uint64_t)(wanted + 0.5);
-  ep.setstring(sys_availablememory() >= wanted ? Dztruestring
-                                               : Dzfalsestring);
+  ep.setstring(sys_availablememory() >= wanted ? Dztruestring : Dzfalsestring);
   return true;
 }
 
@@ -248,7 +247,7 @@ DzParseStatus DzFlushEvents::parse(DzScanner &sp, bool) {
 
 bool DzFlushEvents::eval(DzValueHolder &ep) {
   static const char *const kinds[] = {
-      "all",     "mousedown", "mouseup", "keydown",   "keyup",
+      "all",     "mousedown", "mouseup",  "keydown",   "keyup",
       "autokey", "disk",      "activate", "highlevel", "system"};
   if (!param->eval(ep))
     return fn_execfail(*this, EE_FLUSHEVENTS);
@@ -309,4 +308,5 @@ static const DzFunctionRow rows[] = {
     {F_RECORDCOMPRESSIONTYPES, factory_makefunction<DzRecordCompressionTypes>},
     {F_RECORDLOUDNESS, factory_makefunction<DzRecordLoudness>},
 };
-const DzFunctionTable Dzsysqueryfunctions = {rows, sizeof rows / sizeof rows[0]};
+const DzFunctionTable Dzsysqueryfunctions = {rows,
+                                             sizeof rows / sizeof rows[0]};

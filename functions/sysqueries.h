@@ -6,10 +6,10 @@
 // pending events.
 #ifndef DZ_FUNCTIONS_SYSQUERIES_H
 #define DZ_FUNCTIONS_SYSQUERIES_H
-#include <cstdint>
-#include <string>
 #include "interpreter/factoryrows.h"
 #include "interpreter/function.h"
+#include <cstdint>
+#include <string>
 
 class DzChunk;
 

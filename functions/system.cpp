@@ -78,10 +78,9 @@ std::string sys_getsystemversion() {
     return std::string();
   // the leading dotted digits of the kernel release ("6.1.0-18-amd64")
   size_t n = 0;
-  while (u.release[n] != 0 &&
-         (isdigit((unsigned char)u.release[n]) ||
-          (u.release[n] == '.' && n > 0 &&
-           isdigit((unsigned char)u.release[n + 1]))))
+  while (u.release[n] != 0 && (isdigit((unsigned char)u.release[n]) ||
+                               (u.release[n] == '.' && n > 0 &&
+                                isdigit((unsigned char)u.release[n + 1]))))
     n++;
   return std::string(u.release, n);
 }
@@ -161,15 +160,17 @@ bool DzAlternateLanguages::eval(DzValueHolder &ep) {
 // ---- Open files, processes and sockets ---------------------------------------------
 
 bool DzOpenFiles::eval(DzValueHolder &ep) {
-  listentries(ep, Dzopenfiletable, Dzopenfilecount,
-              [](const DzIOEntry &e) { return std::string(e.name ? e.name : ""); });
+  listentries(ep, Dzopenfiletable, Dzopenfilecount, [](const DzIOEntry &e) {
+    return std::string(e.name ? e.name : "");
+  });
   return true;
 }
 
 bool DzOpenProcesses::eval(DzValueHolder &ep) {
   files_reapprocesses();
-  listentries(ep, Dzprocesstable, Dzprocesscount,
-              [](const DzIOEntry &e) { return std::string(e.name ? e.name : ""); });
+  listentries(ep, Dzprocesstable, Dzprocesscount, [](const DzIOEntry &e) {
+    return std::string(e.name ? e.name : "");
+  });
   return true;
 }
 

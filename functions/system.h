@@ -6,9 +6,9 @@
 // this system. The clock functions live with the dates.
 #ifndef DZ_FUNCTIONS_SYSTEM_H
 #define DZ_FUNCTIONS_SYSTEM_H
-#include <string>
 #include "interpreter/factoryrows.h"
 #include "interpreter/function.h"
+#include <string>
 
 class DzSocket;
 

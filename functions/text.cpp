@@ -195,9 +195,8 @@ struct DzEscapeRow {
   char byte;
 };
 const DzEscapeRow escaperows[] = {
-    {'"', '"'},  {'\'', '\''}, {'?', '?'},  {'\\', '\\'}, {'a', 7},
-    {'b', 8},    {'f', 12},    {'n', 10},   {'r', 13},    {'t', 9},
-    {'v', 11},
+    {'"', '"'}, {'\'', '\''}, {'?', '?'}, {'\\', '\\'}, {'a', 7},  {'b', 8},
+    {'f', 12},  {'n', 10},    {'r', 13},  {'t', 9},     {'v', 11},
 };
 
 int hexvalue(char c) {
@@ -260,8 +259,8 @@ bool readdecimal(const char *f, size_t n, size_t &i, long &value) {
 }  // namespace
 
 bool util_format(DzSlice format, DzValueHolder &ep,
-                 bool (*next)(void *context, DzValueHolder &ep),
-                 void *context, std::string &out) {
+                 bool (*next)(void *context, DzValueHolder &ep), void *context,
+                 std::string &out) {
   const char *f = format.ptr;
   size_t n = format.len;
   size_t i = 0;

@@ -17,9 +17,9 @@ class DzParameter;
 // Parse and execution errors of the text functions.
 enum : uint16_t {
   PE_CHUNK_OFFSET = 258,
-  EE_OFFSET_SKIP = 364,    // the skip count fails or is no number
-  EE_OFFSET_FIND = 365,    // the text to find fails
-  EE_OFFSET_TEXT = 366,    // the text to search fails
+  EE_OFFSET_SKIP = 364,  // the skip count fails or is no number
+  EE_OFFSET_FIND = 365,  // the text to find fails
+  EE_OFFSET_TEXT = 366,  // the text to search fails
   PE_LENGTH = 213,
   EE_LENGTH = 281,
   PE_FORMAT = 140,
@@ -45,10 +45,22 @@ public:
   int chunktype;                       // 57 line, 58 item, 59 word, 61 char
 };
 
-class DzOffset : public DzChunkOffset { public: DzOffset() : DzChunkOffset(61) {} };
-class DzWordOffset : public DzChunkOffset { public: DzWordOffset() : DzChunkOffset(59) {} };
-class DzItemOffset : public DzChunkOffset { public: DzItemOffset() : DzChunkOffset(58) {} };
-class DzLineOffset : public DzChunkOffset { public: DzLineOffset() : DzChunkOffset(57) {} };
+class DzOffset : public DzChunkOffset {
+public:
+  DzOffset() : DzChunkOffset(61) {}
+};
+class DzWordOffset : public DzChunkOffset {
+public:
+  DzWordOffset() : DzChunkOffset(59) {}
+};
+class DzItemOffset : public DzChunkOffset {
+public:
+  DzItemOffset() : DzChunkOffset(58) {}
+};
+class DzLineOffset : public DzChunkOffset {
+public:
+  DzLineOffset() : DzChunkOffset(57) {}
+};
 
 // A function of one text parameter: "f(x)" or "the f of x".
 class DzTextFunction1 : public DzFunction {
@@ -98,8 +110,8 @@ public:
 // next value parameter into the holder, false when none is left or it
 // fails. Appends to out; false at the first failing conversion.
 bool util_format(DzSlice format, DzValueHolder &ep,
-                 bool (*next)(void *context, DzValueHolder &ep),
-                 void *context, std::string &out);
+                 bool (*next)(void *context, DzValueHolder &ep), void *context,
+                 std::string &out);
 
 // Counts past skip words of s (blank-separated; a word that begins with a
 // double quote runs to the next one or to the end of the line) and gives

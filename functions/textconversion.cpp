@@ -16,8 +16,10 @@ namespace {
 
 // The holder's text, a number formatted first; an array gives empty.
 DzSlice textof(DzValueHolder &ep) {
-  if (ep.state == VS_NUMBER) ep.numbertostring();
-  if (ep.state == VS_NONE || ep.state == VS_ARRAY) return DzSlice();
+  if (ep.state == VS_NUMBER)
+    ep.numbertostring();
+  if (ep.state == VS_NONE || ep.state == VS_ARRAY)
+    return DzSlice();
   return ep.text;
 }
 
@@ -34,14 +36,17 @@ void settext(DzValueHolder &ep, const std::string &s) {
 }  // namespace
 
 std::string uni_encode_text(DzSlice text, uint16_t charset) {
-  if (charset == CHARSET_UNICODE) return std::string(text.ptr ? text.ptr : "", text.len & ~1u);
+  if (charset == CHARSET_UNICODE)
+    return std::string(text.ptr ? text.ptr : "", text.len & ~1u);
   size_t need = 0;
-  if (!util_multibyte_to_unicode(text.ptr, text.len, nullptr, 0, need, charset) || need == 0)
+  if (!util_multibyte_to_unicode(text.ptr, text.len, nullptr, 0, need,
+                                 charset) ||
+      need == 0)
     return std::string();
   std::vector<uint16_t> units((need + 1) / 2);
   size_t got = 0;
-  if (!util_multibyte_to_unicode(text.ptr, text.len, units.data(), units.size() * 2, got,
-                                 charset))
+  if (!util_multibyte_to_unicode(text.ptr, text.len, units.data(),
+                                 units.size() * 2, got, charset))
     return std::string();
   std::string out;
   out.reserve(got);
@@ -54,17 +59,22 @@ std::string uni_encode_text(DzSlice text, uint16_t charset) {
 
 std::string uni_decode_text(DzSlice text, uint16_t charset) {
   size_t n = text.len / 2;
-  if (charset == CHARSET_UNICODE) return std::string(text.ptr ? text.ptr : "", n * 2);
+  if (charset == CHARSET_UNICODE)
+    return std::string(text.ptr ? text.ptr : "", n * 2);
   const unsigned char *p = (const unsigned char *)text.ptr;
   std::vector<uint16_t> units(n);
-  for (size_t k = 0; k < n; k++) units[k] = (uint16_t)(p[2 * k] << 8 | p[2 * k + 1]);
+  for (size_t k = 0; k < n; k++)
+    units[k] = (uint16_t)(p[2 * k] << 8 | p[2 * k + 1]);
   size_t need = 0;
-  if (n == 0 || !util_unicode_to_multibyte(units.data(), n * 2, nullptr, 0, need, charset) ||
+  if (n == 0 ||
+      !util_unicode_to_multibyte(units.data(), n * 2, nullptr, 0, need,
+                                 charset) ||
       need == 0)
     return std::string();
   std::string out(need, '\0');
   size_t got = 0;
-  if (!util_unicode_to_multibyte(units.data(), n * 2, &out[0], need, got, charset))
+  if (!util_unicode_to_multibyte(units.data(), n * 2, &out[0], need, got,
+                                 charset))
     return std::string();
   out.resize(got);
   return out;
@@ -101,14 +111,19 @@ DzParseStatus DzCaseChange::parse(DzScanner &sp, bool the) {
 
 bool DzCaseChange::eval(DzValueHolder &ep) {
   if (!source->eval(ep)) {
-    Dzexecerrors.addexecerror(upper ? EE_TOUPPER_PARAM : EE_TOLOWER_PARAM, line, column);
+    Dzexecerrors.addexecerror(upper ? EE_TOUPPER_PARAM : EE_TOLOWER_PARAM, line,
+                              column);
     return false;
   }
   // A number stays that number.
-  if (ep.state == VS_NUMBER || ep.state == VS_BOTH) return true;
-  if (ep.state == VS_ARRAY) ep.setempty();
-  if (upper) ep.uppercase();
-  else ep.lowercase();
+  if (ep.state == VS_NUMBER || ep.state == VS_BOTH)
+    return true;
+  if (ep.state == VS_ARRAY)
+    ep.setempty();
+  if (upper)
+    ep.uppercase();
+  else
+    ep.lowercase();
   return true;
 }
 
@@ -130,13 +145,17 @@ bool DzNumToChar::eval(DzValueHolder &ep) {
     Dzexecerrors.addexecerror(EE_NUMTOCHAR_PARAM, line, column);
     return false;
   }
-  if (!ep.getreal(x, line, column, EE_NUMTOCHAR_PARAM)) return false;
+  if (!ep.getreal(x, line, column, EE_NUMTOCHAR_PARAM))
+    return false;
   // Nearest integer, halves away from zero; only the low bits count.
   double r = std::round(x);
-  uint64_t v = std::isfinite(r) && std::fabs(r) < 9.0e18 ? (uint64_t)(int64_t)r : 0;
+  uint64_t v = std::isfinite(r) && std::fabs(r) < 9.0e18 ? (uint64_t)(int64_t)r
+                                                         : 0;
   char bytes[2] = {(char)(v >> 8), (char)v};
-  if (ep.useunicode) ep.copystring(bytes, 2);
-  else ep.copystring(bytes + 1, 1);
+  if (ep.useunicode)
+    ep.copystring(bytes, 2);
+  else
+    ep.copystring(bytes + 1, 1);
   return true;
 }
 
@@ -155,7 +174,8 @@ bool DzMacToIso::eval(DzValueHolder &ep) {
     Dzexecerrors.addexecerror(EE_MACTOISO_PARAM, line, column);
     return false;
   }
-  if (ep.state == VS_ARRAY) ep.setempty();
+  if (ep.state == VS_ARRAY)
+    ep.setempty();
   ep.ownstring();
   ep.state = VS_STRING;
   io_macroman_to_latin1(ep.buffer, ep.text.len);
@@ -181,19 +201,21 @@ bool DzUniConvert::eval(DzValueHolder &ep) {
   uint16_t charset = CHARSET_ANSI;
   if (language) {
     if (!language->eval(ep)) {
-      Dzexecerrors.addexecerror(encode ? EE_UNIENCODE_LANGUAGE : EE_UNIDECODE_LANGUAGE, line,
-                                column);
+      Dzexecerrors.addexecerror(
+          encode ? EE_UNIENCODE_LANGUAGE : EE_UNIDECODE_LANGUAGE, line, column);
       return false;
     }
     std::string name = cstringof(ep);
     charset = util_charset_from_language(name.c_str());
   }
   if (!source->eval(ep)) {
-    Dzexecerrors.addexecerror(encode ? EE_UNIENCODE_TEXT : EE_UNIDECODE_TEXT, line, column);
+    Dzexecerrors.addexecerror(encode ? EE_UNIENCODE_TEXT : EE_UNIDECODE_TEXT,
+                              line, column);
     return false;
   }
   DzSlice text = textof(ep);
-  settext(ep, encode ? uni_encode_text(text, charset) : uni_decode_text(text, charset));
+  settext(ep, encode ? uni_encode_text(text, charset)
+                     : uni_decode_text(text, charset));
   return true;
 }
 
@@ -211,12 +233,16 @@ DzParseStatus DzUrlConvert::parse(DzScanner &sp, bool the) {
 
 bool DzUrlConvert::eval(DzValueHolder &ep) {
   if (!source->eval(ep)) {
-    Dzexecerrors.addexecerror(encode ? EE_URLENCODE_PARAM : EE_URLDECODE_PARAM, line, column);
+    Dzexecerrors.addexecerror(encode ? EE_URLENCODE_PARAM : EE_URLDECODE_PARAM,
+                              line, column);
     return false;
   }
-  if (ep.state == VS_ARRAY) ep.setempty();
-  if (encode) util_url_encode(ep);
-  else uni_url_decode(ep);
+  if (ep.state == VS_ARRAY)
+    ep.setempty();
+  if (encode)
+    util_url_encode(ep);
+  else
+    uni_url_decode(ep);
   return true;
 }
 
@@ -230,4 +256,5 @@ static const DzFunctionRow rows[] = {
     {F_URLENCODE, factory_makefunction<DzUrlEncode>},
     {F_URLDECODE, factory_makefunction<DzUrlDecode>},
 };
-const DzFunctionTable Dztextconversionfunctions = {rows, sizeof rows / sizeof rows[0]};
+const DzFunctionTable Dztextconversionfunctions = {rows, sizeof rows /
+                                                             sizeof rows[0]};

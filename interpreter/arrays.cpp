@@ -55,8 +55,7 @@ void formatcell(DzValueCell &c, const DzValueHolder &ep) {
 }
 
 // Calls f on every element in table order; f may not unlink elements.
-template <class F>
-void foreachelement(const DzVariable &v, F f) {
+template <class F> void foreachelement(const DzVariable &v, F f) {
   for (size_t i = 0; i < v.nbuckets; i++)
     for (DzArrayElement *e = v.buckets[i]; e != nullptr; e = e->next)
       f(e);
@@ -329,10 +328,10 @@ bool array_matrixmultiply(DzVariable &v, DzVariable &a, DzVariable &b) {
     for (int j = bj.minimum; j <= bj.maximum; j++) {
       double sum = 0.0;
       for (int k = ak.minimum; k <= ak.maximum; k++) {
-        DzArrayElement *x = a.lookupelement(keyof(key, sizeof key, i, k),
-                                            false, false);
-        DzArrayElement *y = b.lookupelement(keyof(key, sizeof key, k, j),
-                                            false, false);
+        DzArrayElement *x = a.lookupelement(keyof(key, sizeof key, i, k), false,
+                                            false);
+        DzArrayElement *y = b.lookupelement(keyof(key, sizeof key, k, j), false,
+                                            false);
         if (x == nullptr || y == nullptr || !DzVariable::elementtonumber(x) ||
             !DzVariable::elementtonumber(y))
           return false;

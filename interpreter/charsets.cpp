@@ -16,12 +16,14 @@ struct DzLanguageRow {
 
 // Searched in order: a prefix finds the first row it begins.
 static const DzLanguageRow languages[] = {
-    {"ANSI", 0},      {"Arabic", 5},         {"Bulgarian", 9}, {"Chinese", 3},
-    {"English", 0},   {"Greek", 12},         {"Hebrew", 6},    {"Japanese", 2},
-    {"Korean", 4},    {"Lithuanian", 16},    {"Polish", 11},   {"Roman", 1},
-    {"Russian", 7},   {"SimpleChinese", 13}, {"Thai", 14},     {"Turkish", 8},
-    {"Ukrainian", 10}, {"Unicode", 17},      {"UTF8", 18},     {"Vietnamese", 15},
-    {"w", 17},        {"*", 0},
+    {"ANSI", 0},        {"Arabic", 5},         {"Bulgarian", 9},
+    {"Chinese", 3},     {"English", 0},        {"Greek", 12},
+    {"Hebrew", 6},      {"Japanese", 2},       {"Korean", 4},
+    {"Lithuanian", 16}, {"Polish", 11},        {"Roman", 1},
+    {"Russian", 7},     {"SimpleChinese", 13}, {"Thai", 14},
+    {"Turkish", 8},     {"Ukrainian", 10},     {"Unicode", 17},
+    {"UTF8", 18},       {"Vietnamese", 15},    {"w", 17},
+    {"*", 0},
 };
 
 struct DzWincharsetRow {
@@ -30,7 +32,7 @@ struct DzWincharsetRow {
 };
 
 static const DzWincharsetRow wincharsets[] = {
-    {0, 0},   {0, 1},   {2, 128}, {3, 136},  {5, 178},  {5, 179}, {5, 180},
+    {0, 0},   {0, 1},   {2, 128},  {3, 136}, {5, 178},  {5, 179}, {5, 180},
     {6, 177}, {6, 181}, {12, 161}, {4, 129}, {14, 222}, {7, 204}, {13, 134},
 };
 
@@ -154,8 +156,8 @@ size_t util_utf16_to_utf8(const uint16_t *src, size_t srclen, char *dest,
   size_t nunits = srclen / 2, out = 0;
   for (size_t i = 0; i < nunits; i++) {
     uint32_t cp = src[i];
-    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < nunits && src[i + 1] >= 0xDC00 &&
-        src[i + 1] <= 0xDFFF) {
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < nunits &&
+        src[i + 1] >= 0xDC00 && src[i + 1] <= 0xDFFF) {
       cp = 0x10000 + ((cp - 0xD800) << 10) + (src[i + 1] - 0xDC00);
       i++;
     } else if (cp >= 0xD800 && cp <= 0xDFFF) {
@@ -239,7 +241,8 @@ bool util_multibyte_to_unicode(const char *src, size_t srclen, uint16_t *dest,
     size_t need = util_utf8_to_utf16(src, srclen, nullptr, 0);
     if (destsize != 0 && need > destsize)
       return false;
-    outlen = destsize == 0 ? need : util_utf8_to_utf16(src, srclen, dest, destsize);
+    outlen = destsize == 0 ? need
+                           : util_utf8_to_utf16(src, srclen, dest, destsize);
     return true;
   }
   std::string out;
@@ -273,7 +276,8 @@ bool util_unicode_to_multibyte(const uint16_t *src, size_t srclen, char *dest,
     size_t need = util_utf16_to_utf8(src, srclen, nullptr, 0);
     if (destsize != 0 && need > destsize)
       return false;
-    outlen = destsize == 0 ? need : util_utf16_to_utf8(src, srclen, dest, destsize);
+    outlen = destsize == 0 ? need
+                           : util_utf16_to_utf8(src, srclen, dest, destsize);
     return true;
   }
   if (charset == CHARSET_ANSI) {

@@ -97,19 +97,31 @@ struct DzChunkFunctionRow {
 };
 
 static const DzChunkFunctionRow chunkfunctions[] = {
-    {F_CLICKCHARCHUNK, SRC_FUNCTION}, {F_CLICKCHUNK, SRC_FUNCTION},
-    {F_CLICKFIELD, SRC_FUNCTION},     {F_CLICKLINE, SRC_FUNCTION},
-    {F_CLICKTEXT, SRC_FUNCTION},      {F_FOCUSEDOBJECT, SRC_FUNCTION},
-    {F_FOUNDCHUNK, SRC_FUNCTION},     {F_FOUNDFIELD, SRC_FUNCTION},
-    {F_FOUNDLINE, SRC_FUNCTION},      {F_FOUNDTEXT, SRC_FUNCTION},
-    {F_MOUSECHARCHUNK, SRC_FUNCTION}, {F_MOUSECHUNK, SRC_FUNCTION},
-    {F_MOUSECONTROL, SRC_FUNCTION},   {F_MOUSETEXT, SRC_FUNCTION},
-    {F_SELECTEDCHUNK, SRC_FUNCTION},  {F_SELECTEDFIELD, SRC_FUNCTION},
-    {F_SELECTEDIMAGE, SRC_FUNCTION},  {F_SELECTEDLINE, SRC_FUNCTION},
-    {F_SELECTEDTEXT, SRC_FUNCTION},   {F_ME, SRC_ME},
-    {F_MENUOBJECT, SRC_MENUOBJECT},   {F_TARGET, SRC_TARGET},
+    {F_CLICKCHARCHUNK, SRC_FUNCTION},
+    {F_CLICKCHUNK, SRC_FUNCTION},
+    {F_CLICKFIELD, SRC_FUNCTION},
+    {F_CLICKLINE, SRC_FUNCTION},
+    {F_CLICKTEXT, SRC_FUNCTION},
+    {F_FOCUSEDOBJECT, SRC_FUNCTION},
+    {F_FOUNDCHUNK, SRC_FUNCTION},
+    {F_FOUNDFIELD, SRC_FUNCTION},
+    {F_FOUNDLINE, SRC_FUNCTION},
+    {F_FOUNDTEXT, SRC_FUNCTION},
+    {F_MOUSECHARCHUNK, SRC_FUNCTION},
+    {F_MOUSECHUNK, SRC_FUNCTION},
+    {F_MOUSECONTROL, SRC_FUNCTION},
+    {F_MOUSETEXT, SRC_FUNCTION},
+    {F_SELECTEDCHUNK, SRC_FUNCTION},
+    {F_SELECTEDFIELD, SRC_FUNCTION},
+    {F_SELECTEDIMAGE, SRC_FUNCTION},
+    {F_SELECTEDLINE, SRC_FUNCTION},
+    {F_SELECTEDTEXT, SRC_FUNCTION},
+    {F_ME, SRC_ME},
+    {F_MENUOBJECT, SRC_MENUOBJECT},
+    {F_TARGET, SRC_TARGET},
     {F_SELECTEDOBJECT, SRC_SELECTED_OBJECT},
-    {F_TOPSTACK, SRC_TOP_STACK},      {F_CLICKSTACK, SRC_CLICK_STACK},
+    {F_TOPSTACK, SRC_TOP_STACK},
+    {F_CLICKSTACK, SRC_CLICK_STACK},
     {F_MOUSESTACK, SRC_MOUSE_STACK},
 };
 
@@ -131,7 +143,7 @@ struct DzChunkParse {
   DzScanner &sp;
   DzChunkPart *curr = nullptr;  // the part made last
   int32_t ordinal = 0;
-  int32_t prevtype = 1000;      // parts go from small units to large
+  int32_t prevtype = 1000;  // parts go from small units to large
   bool thepending;
   bool needpart = true;
 
@@ -204,7 +216,8 @@ DzParseStatus DzChunkParse::part(int32_t type) {
       return PS_ERROR;
     if (st == PS_NORMAL) {
       if (cl == CC_ID && sp.lookup(ST_FACTOR, te) == PS_NORMAL &&
-          te->type == TT_CHUNK && te->code >= CT_LAYER && te->code <= CT_FIELD) {
+          te->type == TT_CHUNK && te->code >= CT_LAYER &&
+          te->code <= CT_FIELD) {
         owner = type;
         type = te->code;
       } else {
@@ -547,10 +560,10 @@ static DzObject *findcontrol(DzCard *cd, int32_t mode, int32_t type,
     DzObject *o = r->getcontrol();
     if (matches(o)) {
       if (mode == CT_ID ? o->getid() == id
-          : index >= 0  ? i == index
-                        : o->getname() != nullptr &&
-                              strlen(o->getname()) == text.len &&
-                              strncasecmp(o->getname(), text.ptr, text.len) == 0)
+          : index >= 0
+              ? i == index
+              : o->getname() != nullptr && strlen(o->getname()) == text.len &&
+                    strncasecmp(o->getname(), text.ptr, text.len) == 0)
         return o;
       i++;
     }

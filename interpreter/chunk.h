@@ -17,20 +17,20 @@ class DzVariableRef;
 
 // Where the chunk's text or object comes from besides its parts.
 enum DzChunkSource : int32_t {
-  SRC_PARTS = 0,        // parts only
-  SRC_DEST = 1,         // a destination not yet bound to a variable
+  SRC_PARTS = 0,  // parts only
+  SRC_DEST = 1,   // a destination not yet bound to a variable
   SRC_VARIABLE = 2,
   SRC_EXPRESSION = 3,
   SRC_ME = 4,
   SRC_MENUOBJECT = 5,
   SRC_TARGET = 6,
-  SRC_TEMPLATE_FIRST = 7,   // templateButton ... templateStack: 7-18
+  SRC_TEMPLATE_FIRST = 7,  // templateButton ... templateStack: 7-18
   SRC_TEMPLATE_LAST = 18,
   SRC_SELECTED_OBJECT = 19,
   SRC_TOP_STACK = 21,
   SRC_CLICK_STACK = 22,
   SRC_MOUSE_STACK = 23,
-  SRC_FUNCTION = 24,    // an object or range named by a chunk function
+  SRC_FUNCTION = 24,  // an object or range named by a chunk function
 };
 
 // Parse errors of chunks.
@@ -42,20 +42,20 @@ enum : uint16_t {
   PE_CHUNK_TWO_TO = 39,       // "to" twice on one part
   PE_CHUNK_INCOMPLETE = 41,   // incomplete chunk or an unexpected word
   PE_CHUNK_RANGE_END = 42,
-  PE_CHUNK_PART = 43,         // bad part expression
+  PE_CHUNK_PART = 43,  // bad part expression
   PE_CHUNK_BAD_DESTINATION = 44,
 };
 
 // Execution errors of chunks.
 enum : uint16_t {
-  EE_CHUNK_BACKGROUND = 62,   // background or group part
+  EE_CHUNK_BACKGROUND = 62,  // background or group part
   EE_CHUNK_CARD = 63,
   EE_CHUNK_CHAR = 64,
-  EE_CHUNK_NOT_TEXT = 65,     // a text chunk of an object without ranges
+  EE_CHUNK_NOT_TEXT = 65,  // a text chunk of an object without ranges
   EE_CHUNK_PART_EXPRESSION = 66,
   EE_CHUNK_ITEM = 67,
   EE_CHUNK_LINE = 68,
-  EE_CHUNK_OBJECT = 69,       // object part or bad object reference
+  EE_CHUNK_OBJECT = 69,  // object part or bad object reference
   EE_CHUNK_RANGE_END = 70,
   EE_CHUNK_RANGE_START = 71,
   EE_CHUNK_STACK = 72,
@@ -65,15 +65,15 @@ enum : uint16_t {
   EE_CHUNK_CANT_DELETE = 76,
   EE_CHUNK_NO_OBJECT = 77,
   EE_CHUNK_FIELD_ATTRIBUTE = 78,
-  EE_CHUNK_VARIABLE = 79,     // variable or url
+  EE_CHUNK_VARIABLE = 79,  // variable or url
   EE_CHUNK_SOURCE = 81,
-  EE_CHUNK_OF_TEXT = 82,      // with the text
+  EE_CHUNK_OF_TEXT = 82,  // with the text
   EE_CHUNK_MARK = 83,
   EE_CHUNK_SET_ATTRIBUTE = 84,
   EE_CHUNK_STORE = 85,
   EE_CHUNK_NO_GROUP = 87,
   EE_CHUNK_NO_CARD = 88,
-  EE_CHUNK_NO_CONTROL = 89,   // with the name
+  EE_CHUNK_NO_CONTROL = 89,  // with the name
   EE_CHUNK_PROPERTY = 90,
   EE_CHUNK_NO_STACK = 91,
   EE_CHUNK_NO_SUCH_OBJECT = 92,
@@ -135,8 +135,7 @@ public:
   // itself an object reference. False with no error when the chunk names
   // no object (so callers can treat it as text); false after an error
   // otherwise.
-  bool getobj(DzValueHolder &ep, DzObject *&obj, uint32_t &parid,
-              bool recurse);
+  bool getobj(DzValueHolder &ep, DzObject *&obj, uint32_t &parid, bool recurse);
   // Moves the other chunk's text parts into this one, each replacing the
   // part of its type; the other loses them.
   void takeparts(DzChunk &other);
@@ -187,17 +186,17 @@ public:
 
   // Parts and sources (see the data model above).
   DzChunkPart *url = nullptr;
-  DzChunkPart *stacks = nullptr;   // the main stack first
+  DzChunkPart *stacks = nullptr;  // the main stack first
   DzChunkPart *background = nullptr;
   DzChunkPart *card = nullptr;
-  DzChunkPart *groups = nullptr;   // the outermost group first
+  DzChunkPart *groups = nullptr;  // the outermost group first
   DzChunkPart *object = nullptr;
   DzChunkPart *cline = nullptr;
   DzChunkPart *token = nullptr;
   DzChunkPart *item = nullptr;
   DzChunkPart *word = nullptr;
   DzChunkPart *character = nullptr;
-  DzExpression *source = nullptr;  // owned
+  DzExpression *source = nullptr;     // owned
   DzVariableRef *variable = nullptr;  // owned
   DzObject *me = nullptr;
   int32_t sourcekind = SRC_PARTS;

@@ -102,8 +102,7 @@ uint32_t util_count_tokens(DzValueHolder &, const char *sptr,
   return n;
 }
 
-uint32_t util_count_chars(DzValueHolder &, const char *sptr,
-                          const char *eptr) {
+uint32_t util_count_chars(DzValueHolder &, const char *sptr, const char *eptr) {
   return (uint32_t)(eptr - sptr);
 }
 
@@ -141,10 +140,9 @@ static bool partnumber(DzExpression *e, DzValueHolder &ep, uint16_t line,
   return true;
 }
 
-bool DzChunk::getextents(DzChunkPart *part, DzValueHolder &ep,
-                         const char *sptr, const char *eptr,
-                         DzCountFunction counter, int64_t &start,
-                         int64_t &count, DzTextIndex *index) {
+bool DzChunk::getextents(DzChunkPart *part, DzValueHolder &ep, const char *sptr,
+                         const char *eptr, DzCountFunction counter,
+                         int64_t &start, int64_t &count, DzTextIndex *index) {
   count = 1;
   start = 0;
   // n is counted only when the mode needs it
@@ -290,8 +288,8 @@ struct DzMarker {
   // Just past the s-th delim (s >= 1) of the range, or none with found
   // telling how many there are, as util_skip_bytes; through the index of
   // the source's text when there is one.
-  const char *skipunits(const char *t, char delim, uint64_t s,
-                        uint64_t &found, DzTextIndex *index) {
+  const char *skipunits(const char *t, char delim, uint64_t s, uint64_t &found,
+                        DzTextIndex *index) {
     if (index != nullptr)
       return index->skip(s, found);
     return util_skip_bytes(t + rs, t + re, delim, s, found);
@@ -303,8 +301,9 @@ struct DzMarker {
     guard(p);
     const char *t = textof(ep);
     // the part's expressions are pure: they leave the text as it is
-    DzTextIndex *index =
-        indexable(t) ? &DzTextIndex::find(source, stamp, t, re, delim) : nullptr;
+    DzTextIndex *index = indexable(t)
+                             ? &DzTextIndex::find(source, stamp, t, re, delim)
+                             : nullptr;
     int64_t s, n;
     if (!c.getextents(p, ep, t + rs, t + re, counter, s, n, index))
       return false;
@@ -333,7 +332,8 @@ struct DzMarker {
     uint32_t start = cur, end = cur;
     if (n > 0) {
       uint64_t f;
-      const char *past = util_skip_bytes(t + cur, t + re, delim, (uint64_t)n, f);
+      const char *past = util_skip_bytes(t + cur, t + re, delim, (uint64_t)n,
+                                         f);
       end = past != nullptr ? (uint32_t)(past - t) - 1 : re;
     }
     if (whole) {
@@ -454,15 +454,19 @@ bool DzChunk::mark(DzValueHolder &ep, uint32_t &start, uint32_t &end, bool pad,
     ep.setempty();
   if (!borrowsfrom(ep, source))
     source = nullptr;
-  DzMarker mk{*this, ep, 0, ep.text.len, pad, source,
+  DzMarker mk{*this,
+              ep,
+              0,
+              ep.text.len,
+              pad,
+              source,
               source != nullptr ? source->stamp : 0};
   if (cline != nullptr &&
       !mk.delimited(cline, ep.linedelimiter, util_count_lines,
                     whole && !item && !word && !character))
     return fail(EE_CHUNK_LINE);
-  if (item != nullptr &&
-      !mk.delimited(item, ep.itemdelimiter, util_count_items,
-                    whole && !word && !character))
+  if (item != nullptr && !mk.delimited(item, ep.itemdelimiter, util_count_items,
+                                       whole && !word && !character))
     return fail(EE_CHUNK_ITEM);
   if (word != nullptr && !mk.words(word, whole && !character))
     return fail(EE_CHUNK_WORD);
@@ -510,8 +514,7 @@ bool DzChunk::getobjecttext(DzObject *obj, uint32_t parid, DzValueHolder &ep) {
 }
 
 bool DzChunk::setobjecttext(DzObject *obj, uint32_t parid, DzValueHolder &ep) {
-  if (obj->setprop(parid, P_TEXT, ep, DzSlice(), DzSlice(), false) !=
-      ES_NORMAL)
+  if (obj->setprop(parid, P_TEXT, ep, DzSlice(), DzSlice(), false) != ES_NORMAL)
     return fail(EE_CHUNK_STORE);
   return true;
 }
@@ -571,7 +574,8 @@ bool DzChunk::eval(DzValueHolder &ep) {
 
 // Replaces [start, end) of the variable's own text buffer by s, growing
 // the buffer geometrically so repeated edits stay linear.
-static void editcell(DzValueCell &cell, uint32_t start, uint32_t end, DzSlice s) {
+static void editcell(DzValueCell &cell, uint32_t start, uint32_t end,
+                     DzSlice s) {
   uint32_t oldlen = cell.text.len;
   if (end > oldlen)
     end = oldlen;
@@ -601,7 +605,8 @@ static void editcell(DzValueCell &cell, uint32_t start, uint32_t end, DzSlice s)
 // The variable of a plain text value that may be edited in place: no
 // index, no environment or message-box mirror, not watched, owning its
 // text, and not the source of the new text.
-static DzVariable *editablevariable(DzVariableRef *ref, const DzSlice &newtext) {
+static DzVariable *editablevariable(DzVariableRef *ref,
+                                    const DzSlice &newtext) {
   if (ref == nullptr || ref->index != nullptr)
     return nullptr;
   DzVariable *v = ref->target();
@@ -657,7 +662,8 @@ bool DzChunk::setvariablefast(DzValueHolder &ep, uint16_t prep, bool &done) {
     // own text
     if (preprange(prep, s, e))
       wh.replacerange(ep.text, s, e);
-    return v->set(wh, DzSlice(), false, false, false) != 0 || fail(EE_CHUNK_STORE);
+    return v->set(wh, DzSlice(), false, false, false) != 0 ||
+           fail(EE_CHUNK_STORE);
   }
   if (preprange(prep, s, e))
     editvariable(*v, s, e, ep.text);
@@ -823,9 +829,9 @@ bool DzChunk::del(DzValueHolder &ep) {
 
 // The unit counter of a text chunk type (57-61).
 static DzCountFunction counterof(int32_t type) {
-  static const DzCountFunction counters[] = {util_count_lines, util_count_items,
-                                             util_count_words, util_count_tokens,
-                                             util_count_chars};
+  static const DzCountFunction counters[] = {
+      util_count_lines, util_count_items, util_count_words, util_count_tokens,
+      util_count_chars};
   return counters[type - CT_LINE];
 }
 

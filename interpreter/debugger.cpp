@@ -21,7 +21,6 @@
 #include "platform/streams.h"
 #include "platform/sysservices.h"
 
-
 namespace {
 // What the variables and the expression nodes ask of the debugger.
 class DzDebuggerHooks : public DzDebuggerService {
@@ -37,9 +36,7 @@ public:
 DzDebuggerHooks debuggerservice;
 }  // namespace
 
-static void installhooks() {
-  Dzdebuggerservice.install(&debuggerservice);
-}
+static void installhooks() { Dzdebuggerservice.install(&debuggerservice); }
 
 DZ_GLOBALS_DEFINE(debugger, DZ_DEBUGGER_GLOBALS, installhooks)
 
@@ -70,8 +67,7 @@ void dbg_trace(DzValueHolder &vh, uint16_t line, uint16_t pos) {
   }
   for (uint16_t i = 0; i < Dznbreakpoints && i < DBG_MAX_BREAKPOINTS; i++)
     if (Dzbreakpoints[i].object != nullptr &&
-        Dzbreakpoints[i].object == vh.object &&
-        Dzbreakpoints[i].line == line)
+        Dzbreakpoints[i].object == vh.object && Dzbreakpoints[i].line == line)
       dbg_notify(vh, Dznametable[MN_TRACE_BREAK], line, pos, 0);
 }
 
@@ -190,7 +186,8 @@ void dbg_setvar(DzValueHolder &vh, DzVariable &var) {
     value.numbertostring();
   DzParameter *params = numberparam(vh.line);
   params->next = textparam(var.getname());
-  params->next->next = textparam(value.state == VS_ARRAY ? DzSlice() : value.text);
+  params->next->next = textparam(value.state == VS_ARRAY ? DzSlice()
+                                                         : value.text);
   dbg_run(vh, Dznametable[MN_UPDATE_VARIABLE], params);
   DzParameter::deletelist(params);
   if (pushed)
@@ -208,8 +205,8 @@ void dbg_showmessage(DzValueHolder &vh) {
     vh.numbertostring();
   if (vh.text.len == 0)
     return;
-  std::string utf8 =
-      sys_macromantoutf8(std::string_view(vh.text.ptr, vh.text.len));
+  std::string utf8 = sys_macromantoutf8(
+      std::string_view(vh.text.ptr, vh.text.len));
   if (vh.text.ptr[vh.text.len - 1] != '\n')
     utf8 += '\n';
   if (Dzstdout != nullptr) {

@@ -63,7 +63,9 @@ private:
     ~HeadRef() { typed = static_cast<T *>(base); }
     operator DzDLList *&() { return base; }
   };
-  template <class T> static HeadRef<T> aslist(T *&list) { return HeadRef<T>(list); }
+  template <class T> static HeadRef<T> aslist(T *&list) {
+    return HeadRef<T>(list);
+  }
 };
 
 #endif

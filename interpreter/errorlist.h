@@ -70,9 +70,9 @@ private:
 // so that the hook below runs). Dzerrorlock: while nonzero, no error is
 // added to either list; raised around attempts that may fail without being
 // an error, reset after each event.
-#define DZ_ERRORLIST_GLOBALS(V, O, K)             \
-  O(DzErrorList, Dzparseerrors, {}, dz_clear)     \
-  O(DzErrorList, Dzexecerrors, {}, dz_clear)      \
+#define DZ_ERRORLIST_GLOBALS(V, O, K)                                          \
+  O(DzErrorList, Dzparseerrors, {}, dz_clear)                                  \
+  O(DzErrorList, Dzexecerrors, {}, dz_clear)                                   \
   V(uint16_t, Dzerrorlock, 0)
 DZ_GLOBALS_DECLARE(errorlist, DZ_ERRORLIST_GLOBALS)
 
@@ -93,15 +93,16 @@ public:
 // Dzparseerrors, execution codes to Dzexecerrors; some numbers are used
 // in both lists with different meanings.
 enum DzParseErrorCode : uint16_t {
-  PE_NESTING = 2,             // nested deeper than the machine stack allows
-  PE_CHUNK = 109,             // a chunk expression fails
-  PE_THE_FUNCTION = 110,      // a function keyword after "the" fails
-  PE_BINARY_AS_OPERAND = 112, // binary operator or list comma where an operand is expected
+  PE_NESTING = 2,         // nested deeper than the machine stack allows
+  PE_CHUNK = 109,         // a chunk expression fails
+  PE_THE_FUNCTION = 110,  // a function keyword after "the" fails
+  PE_BINARY_AS_OPERAND =
+      112,  // binary operator or list comma where an operand is expected
   PE_UNARY_AFTER_OPERAND = 113,
-  PE_MISSING_OPERAND = 114,   // before the end or before ")"
+  PE_MISSING_OPERAND = 114,  // before the end or before ")"
   PE_BINARY_NO_LEFT = 115,
   PE_OPEN_PAREN_AT_EOL = 116,
-  PE_BAD_OPERAND = 117,       // a token that cannot begin an operand
+  PE_BAD_OPERAND = 117,  // a token that cannot begin an operand
   PE_BAD_NUMBER_OR_NAME = 118,
   PE_UNCLOSED_PAREN = 119,
   PE_PARAMETER = 122,
@@ -110,11 +111,11 @@ enum DzParseErrorCode : uint16_t {
   PE_LIST_NOT_CLOSED = 125,
   PE_BAD_SEPARATOR = 126,
   PE_USER_FUNCTION = 143,
-  PE_SCRIPT_SCAN = 163,       // unterminated string or comment at script level
+  PE_SCRIPT_SCAN = 163,  // unterminated string or comment at script level
   PE_SCRIPT_EOF = 164,
   PE_HANDLER = 165,
   PE_STATEMENT = 166,
-  PE_END_NAME = 167,          // "end" names another handler
+  PE_END_NAME = 167,  // "end" names another handler
   PE_HANDLER_EOF = 168,
   PE_HANDLER_NAME = 169,
   PE_HANDLER_PARAM = 170,
@@ -124,12 +125,12 @@ enum DzParseErrorCode : uint16_t {
   PE_END_NO_NAME = 174,
   PE_NO_HANDLER_NAME = 175,
   PE_CONTROL_WORD = 176,
-  PE_BLOCK_COMMENT = 267,     // unterminated block comment
-  PE_QUOTED_STRING = 268,     // unterminated quoted string
+  PE_BLOCK_COMMENT = 267,  // unterminated block comment
+  PE_QUOTED_STRING = 268,  // unterminated quoted string
 };
 
 enum DzExecErrorCode : uint16_t {
-  EE_NO_MEMORY = 1,           // an allocation failed; token "out of memory"
+  EE_NO_MEMORY = 1,  // an allocation failed; token "out of memory"
   EE_DO_INTERRUPT = 160,
   EE_DO_PARSE = 161,
   EE_DO_STATEMENT = 162,
@@ -143,7 +144,7 @@ enum DzExecErrorCode : uint16_t {
   EE_FUNCTION_INTERRUPT = 240,
   EE_HANDLER_STATEMENT = 241,
   EE_HANDLER_PARAMS = 242,
-  EE_ARRAY_INTO_ELEMENT = 620, // an array stored into an element
+  EE_ARRAY_INTO_ELEMENT = 620,  // an array stored into an element
 };
 
 #endif

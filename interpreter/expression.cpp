@@ -75,21 +75,18 @@ DzParseStatus DzExpression::parse(DzScanner &sp, bool the) {
   return PS_NORMAL;
 }
 
-bool DzExpression::eval(DzValueHolder &ep) {
-  return false;
-}
+bool DzExpression::eval(DzValueHolder &ep) { return false; }
 
 int DzExpression::evalnumber(DzValueHolder &ep, double &d) {
   return eval(ep) ? NR_HOLDER : NR_ERROR;
 }
 
-DzVariable *DzExpression::getvar() {
-  return nullptr;
-}
+DzVariable *DzExpression::getvar() { return nullptr; }
 
 void DzExpression::initpoint(const DzScanner &sp) {
   line = sp.getline();
-  long col = (long)sp.getcolumn() - (long)(sp.getposition() - sp.getprevstart());
+  long col = (long)sp.getcolumn() -
+             (long)(sp.getposition() - sp.getprevstart());
   column = col > 0 ? (uint16_t)col : 1;
 }
 
@@ -149,8 +146,8 @@ static DzParseStatus getlist(DzExpression *node, DzScanner &sp, int minimum,
                              int maximum, DzExpression **outs[]) {
   DzExpression *params[6] = {};
   int count = 0;
-  if (node->getparams(sp, params, count) != PS_NORMAL ||
-      count < minimum || count > maximum) {
+  if (node->getparams(sp, params, count) != PS_NORMAL || count < minimum ||
+      count > maximum) {
     DzExpression::freeparams(params, count);
     return PS_ERROR;
   }
@@ -423,9 +420,7 @@ bool DzConstant::eval(DzValueHolder &ep) {
   return true;
 }
 
-DzFuncref::~DzFuncref() {
-  DzParameter::deletelist(params);
-}
+DzFuncref::~DzFuncref() { DzParameter::deletelist(params); }
 
 DzParseStatus DzFuncref::parse(DzScanner &sp, bool the) {
   object = sp.getobject();

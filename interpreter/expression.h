@@ -26,9 +26,9 @@ enum DzRank : int32_t {
   RANK_BITOR = 4,
   RANK_BITXOR = 5,
   RANK_BITAND = 6,
-  RANK_EQUAL = 7,   // "=", "<>", "is"
-  RANK_COMPARE = 8, // "<", "<=", ">=", ">", "contains", "is in"
-  RANK_CONCAT = 9,  // "&", "&&", ","
+  RANK_EQUAL = 7,    // "=", "<>", "is"
+  RANK_COMPARE = 8,  // "<", "<=", ">=", ">", "contains", "is in"
+  RANK_CONCAT = 9,   // "&", "&&", ","
   RANK_ADD = 10,
   RANK_MULTIPLY = 11,
   RANK_POW = 12,
@@ -90,19 +90,17 @@ public:
   DzParseStatus get1param(DzScanner &sp, DzExpression *&e, bool the);
   DzParseStatus get1or2params(DzScanner &sp, DzExpression *&e1,
                               DzExpression *&e2, bool the);
-  DzParseStatus get2params(DzScanner &sp, DzExpression *&e1,
-                           DzExpression *&e2);
+  DzParseStatus get2params(DzScanner &sp, DzExpression *&e1, DzExpression *&e2);
   DzParseStatus get2or3params(DzScanner &sp, DzExpression *&e1,
                               DzExpression *&e2, DzExpression *&e3);
-  DzParseStatus get3params(DzScanner &sp, DzExpression *&e1,
-                           DzExpression *&e2, DzExpression *&e3);
+  DzParseStatus get3params(DzScanner &sp, DzExpression *&e1, DzExpression *&e2,
+                           DzExpression *&e3);
   DzParseStatus get4or5params(DzScanner &sp, DzExpression *&e1,
                               DzExpression *&e2, DzExpression *&e3,
                               DzExpression *&e4, DzExpression *&e5);
-  DzParseStatus get6params(DzScanner &sp, DzExpression *&e1,
-                           DzExpression *&e2, DzExpression *&e3,
-                           DzExpression *&e4, DzExpression *&e5,
-                           DzExpression *&e6);
+  DzParseStatus get6params(DzScanner &sp, DzExpression *&e1, DzExpression *&e2,
+                           DzExpression *&e3, DzExpression *&e4,
+                           DzExpression *&e5, DzExpression *&e6);
   // A parenthesised list of any length into a chain of DzParameters,
   // appended at *params. On failure the chain built so far stays with the
   // caller.
@@ -168,10 +166,10 @@ public:
 // The truth texts that operators and functions give, and the empty text.
 // Dzexplicitvariables: explicitVariables, an unknown word is an error, not
 // its own text. The services are not reset.
-#define DZ_EXPRESSION_GLOBALS(V, O, K)                 \
-  V(DzSlice, Dztruestring, DzSlice("true", 4))         \
-  V(DzSlice, Dzfalsestring, DzSlice("false", 5))       \
-  V(DzSlice, Dzemptystring, DzSlice("", 0))            \
+#define DZ_EXPRESSION_GLOBALS(V, O, K)                                         \
+  V(DzSlice, Dztruestring, DzSlice("true", 4))                                 \
+  V(DzSlice, Dzfalsestring, DzSlice("false", 5))                               \
+  V(DzSlice, Dzemptystring, DzSlice("", 0))                                    \
   V(bool, Dzexplicitvariables, false)
 DZ_GLOBALS_DECLARE(expression, DZ_EXPRESSION_GLOBALS)
 

@@ -9,10 +9,7 @@
 
 namespace {
 
-template <class T>
-DzExpression *makeexpression() {
-  return new T;
-}
+template <class T> DzExpression *makeexpression() { return new T; }
 
 typedef DzStatement *(*DzStatementMaker)();
 typedef DzExpression *(*DzExpressionMaker)();
@@ -28,8 +25,8 @@ DzExpressionMaker functionmakers[233];
 // words (they mean something only inside object references) and the codes
 // without a word.
 bool plainfunction(uint16_t code) {
-  return code == 0 || code > 232 || code == 94 || code == 95 ||
-         code == 170 || code == 229 || (code >= 199 && code <= 210);
+  return code == 0 || code > 232 || code == 94 || code == 95 || code == 170 ||
+         code == 229 || (code >= 199 && code <= 210);
 }
 
 // One row per operator code, with its precedence rank.
@@ -39,33 +36,33 @@ struct DzOperatorRow {
 };
 
 const DzOperatorRow operatorrows[] = {
-    {nullptr, RANK_OPERAND},                                // 0 ")"
-    {makeexpression<DzParentheses>, RANK_PAREN_OPEN},       // 1 "("
-    {makeexpression<DzNot>, RANK_UNARY},                    // 2
-    {makeexpression<DzBitNot>, RANK_UNARY},                 // 3
-    {makeexpression<DzExponentiation>, RANK_POW},           // 4
-    {makeexpression<DzThere>, RANK_UNARY},                  // 5
-    {makeexpression<DzMultiplication>, RANK_MULTIPLY},      // 6
-    {makeexpression<DzDivision>, RANK_MULTIPLY},            // 7
-    {makeexpression<DzDiv>, RANK_MULTIPLY},                 // 8
-    {makeexpression<DzMod>, RANK_MULTIPLY},                 // 9
-    {makeexpression<DzAddition>, RANK_ADD},                 // 10
-    {makeexpression<DzSubtraction>, RANK_ADD},              // 11
-    {makeexpression<DzConcatenation>, RANK_CONCAT},         // 12
-    {makeexpression<DzSpacedConcatenation>, RANK_CONCAT},   // 13
-    {makeexpression<DzLess>, RANK_COMPARE},                 // 14
-    {makeexpression<DzLessOrEqual>, RANK_COMPARE},          // 15
-    {makeexpression<DzGreaterOrEqual>, RANK_COMPARE},       // 16
-    {makeexpression<DzGreater>, RANK_COMPARE},              // 17
-    {makeexpression<DzContains>, RANK_COMPARE},             // 18
-    {makeexpression<DzInequality>, RANK_EQUAL},             // 19
-    {makeexpression<DzEquality>, RANK_EQUAL},               // 20
-    {makeexpression<DzIs>, RANK_EQUAL},                     // 21
-    {makeexpression<DzBitAnd>, RANK_BITAND},                // 22
-    {makeexpression<DzBitXor>, RANK_BITXOR},                // 23
-    {makeexpression<DzBitOr>, RANK_BITOR},                  // 24
-    {makeexpression<DzAnd>, RANK_AND},                      // 25
-    {makeexpression<DzOr>, RANK_OR},                        // 26
+    {nullptr, RANK_OPERAND},                               // 0 ")"
+    {makeexpression<DzParentheses>, RANK_PAREN_OPEN},      // 1 "("
+    {makeexpression<DzNot>, RANK_UNARY},                   // 2
+    {makeexpression<DzBitNot>, RANK_UNARY},                // 3
+    {makeexpression<DzExponentiation>, RANK_POW},          // 4
+    {makeexpression<DzThere>, RANK_UNARY},                 // 5
+    {makeexpression<DzMultiplication>, RANK_MULTIPLY},     // 6
+    {makeexpression<DzDivision>, RANK_MULTIPLY},           // 7
+    {makeexpression<DzDiv>, RANK_MULTIPLY},                // 8
+    {makeexpression<DzMod>, RANK_MULTIPLY},                // 9
+    {makeexpression<DzAddition>, RANK_ADD},                // 10
+    {makeexpression<DzSubtraction>, RANK_ADD},             // 11
+    {makeexpression<DzConcatenation>, RANK_CONCAT},        // 12
+    {makeexpression<DzSpacedConcatenation>, RANK_CONCAT},  // 13
+    {makeexpression<DzLess>, RANK_COMPARE},                // 14
+    {makeexpression<DzLessOrEqual>, RANK_COMPARE},         // 15
+    {makeexpression<DzGreaterOrEqual>, RANK_COMPARE},      // 16
+    {makeexpression<DzGreater>, RANK_COMPARE},             // 17
+    {makeexpression<DzContains>, RANK_COMPARE},            // 18
+    {makeexpression<DzInequality>, RANK_EQUAL},            // 19
+    {makeexpression<DzEquality>, RANK_EQUAL},              // 20
+    {makeexpression<DzIs>, RANK_EQUAL},                    // 21
+    {makeexpression<DzBitAnd>, RANK_BITAND},               // 22
+    {makeexpression<DzBitXor>, RANK_BITXOR},               // 23
+    {makeexpression<DzBitOr>, RANK_BITOR},                 // 24
+    {makeexpression<DzAnd>, RANK_AND},                     // 25
+    {makeexpression<DzOr>, RANK_OR},                       // 26
 };
 
 }  // namespace

@@ -12,13 +12,13 @@ class DzStatement;
 class DzExpression;
 
 struct DzStatementRow {
-  int16_t code;              // DzCommandCode
-  DzStatement *(*make)();    // a new, unparsed node
+  int16_t code;            // DzCommandCode
+  DzStatement *(*make)();  // a new, unparsed node
 };
 
 struct DzFunctionRow {
-  uint16_t code;             // DzFunctionCode
-  DzExpression *(*make)();   // a new, unparsed node
+  uint16_t code;            // DzFunctionCode
+  DzExpression *(*make)();  // a new, unparsed node
 };
 
 struct DzStatementTable {
@@ -38,9 +38,7 @@ void factory_addstatements(const DzStatementTable &table);
 void factory_addfunctions(const DzFunctionTable &table);
 
 // Makes a node of class T, for the rows.
-template <class T>
-DzStatement *factory_makestatement() { return new T; }
-template <class T>
-DzExpression *factory_makefunction() { return new T; }
+template <class T> DzStatement *factory_makestatement() { return new T; }
+template <class T> DzExpression *factory_makefunction() { return new T; }
 
 #endif

@@ -33,7 +33,6 @@
 
 // ---- Globals ----------------------------------------------------------------
 
-
 namespace {
 
 DzColor rgb(uint8_t r, uint8_t g, uint8_t b) {
@@ -54,8 +53,7 @@ DzNamedColor namedcolor(uint8_t r, uint8_t g, uint8_t b) {
 
 // Rectangles of the table are the same when their four fields are.
 bool dz_global_equal(const DzRect &a, const DzRect &b) {
-  return a.x == b.x && a.y == b.y && a.width == b.width &&
-         a.height == b.height;
+  return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
 
 }  // namespace
@@ -134,8 +132,8 @@ struct DzRateRow {
   double rate;
 };
 const DzRateRow raterows[] = {
-    {9.5125, 8.0},   {11.076, 11.025}, {16.5885, 11.127}, {22.1525, 22.05},
-    {27.1275, 22.255}, {38.05, 32.0},  {46.05, 44.1},
+    {9.5125, 8.0},     {11.076, 11.025}, {16.5885, 11.127}, {22.1525, 22.05},
+    {27.1275, 22.255}, {38.05, 32.0},    {46.05, 44.1},
 };
 
 double snaprate(double v) {
@@ -879,12 +877,11 @@ void setbackdrop(DzValueHolder &ep) {
   Dzbackdrop = s;
   DzColor color;
   std::string name;
-  bool iscolor = globalprops_parse_color(
-      DzSlice(s.data(), (uint32_t)s.size()), color, name);
+  bool iscolor = globalprops_parse_color(DzSlice(s.data(), (uint32_t)s.size()),
+                                         color, name);
   uint32_t n;
   if (s.find(',') == std::string::npos &&
-      util_text_to_uint32(DzSlice(s.data(), (uint32_t)s.size()), n) &&
-      n != 0)
+      util_text_to_uint32(DzSlice(s.data(), (uint32_t)s.size()), n) && n != 0)
     Dzbackdroppatternid = n <= 299 ? n + 136 : n;
   if (Dzscreen != nullptr)
     Dzscreen->createbackdrop(iscolor ? &color : nullptr, nullptr);
@@ -902,8 +899,8 @@ bool setdashes(DzProperty &p, DzValueHolder &ep) {
       end = s.size();
     if (end > start) {
       int16_t v;
-      if (!util_text_to_int16(DzSlice(s.data() + start, (uint32_t)(end - start)),
-                              v)) {
+      if (!util_text_to_int16(
+              DzSlice(s.data() + start, (uint32_t)(end - start)), v)) {
         errorwithvalue(EE_GPROP_DASHES, ep, p.line, p.column);
         return false;
       }
@@ -1265,8 +1262,8 @@ bool setumask(DzProperty &p, DzValueHolder &ep) {
 bool setfiletype(DzProperty &, DzValueHolder &ep) {
   // Type and creator: eight characters at most.
   std::string s = valuestring(ep);
-  size_t n =
-      s.size() < sizeof Dzfiletype - 1 ? s.size() : sizeof Dzfiletype - 1;
+  size_t n = s.size() < sizeof Dzfiletype - 1 ? s.size()
+                                              : sizeof Dzfiletype - 1;
   memcpy(Dzfiletype, s.data(), n);
   Dzfiletype[n] = '\0';
   return true;

@@ -402,7 +402,6 @@ DzExecStatus DzHandler::getparam(uint32_t n, DzValueHolder &vh) {
   return ES_NORMAL;
 }
 
-
 // ---- Names -------------------------------------------------------------------
 
 static DzSlice withoutat(DzSlice s) {
@@ -434,8 +433,7 @@ DzParseStatus DzHandler::findvar(DzSlice n, DzVariableRef **dptr) {
   return hlist != nullptr ? hlist->findvar(n, dptr) : PS_NO_MATCH;
 }
 
-DzParseStatus DzHandler::newvar(DzSlice n, DzSlice init,
-                                DzVariableRef **dptr) {
+DzParseStatus DzHandler::newvar(DzSlice n, DzSlice init, DzVariableRef **dptr) {
   if (n.len != 0 && n.ptr[0] == '$') {
     DzVariable *v = new DzVariable(n, true);
     v->next = Dzglobals;

@@ -122,18 +122,18 @@ private:
   // stack each, so that a call allocates no arrays of its own.
   std::vector<DzVariable *> vars;
   std::vector<DzVariable *> params;
-  std::vector<uint8_t> paramisref;      // params[i] is the caller's variable
+  std::vector<uint8_t> paramisref;  // params[i] is the caller's variable
   size_t varbase = 0;
   size_t parambase = 0;
-  size_t nparams = 0;                   // parameters of the innermost call
-  std::vector<DzVariable *> globals;    // belong to Dzglobals
+  size_t nparams = 0;                 // parameters of the innermost call
+  std::vector<DzVariable *> globals;  // belong to Dzglobals
   std::vector<DzSlice> varnames;
   std::vector<DzSlice> varinits;
-  std::vector<DzSlice> paramnames;      // may begin with "@" (by reference)
+  std::vector<DzSlice> paramnames;  // may begin with "@" (by reference)
   std::vector<DzConstantDecl> constants;
-  std::vector<char *> ownednames;       // names copied while running
-  uint16_t nactual = 0;                 // actual parameters of the call
-  uint16_t depth = 0;                   // running calls
+  std::vector<char *> ownednames;  // names copied while running
+  uint16_t nactual = 0;            // actual parameters of the call
+  uint16_t depth = 0;              // running calls
   uint16_t firstline = 0;
   uint16_t endline = 0;
   DzSlice name;
@@ -144,11 +144,10 @@ private:
 
 // Engine state of handler runs (Dzexitall and Dzlockerrordialogs live
 // with the lock settings in util.h).
-#define DZ_HANDLER_GLOBALS(V, O, K)                                   \
-  V(bool, Dzmessagepassed, false) /* the last run ended with pass */   \
+#define DZ_HANDLER_GLOBALS(V, O, K)                                            \
+  V(bool, Dzmessagepassed, false) /* the last run ended with pass */           \
   V(uint16_t, Dztrydepth, 0)      /* a try is running */
 DZ_GLOBALS_DECLARE(handler, DZ_HANDLER_GLOBALS)
-
 
 // A reset also frees the spare variables kept for calls and installs the
 // handler's service for the expression parser (Dzhandlerservice).

@@ -52,7 +52,8 @@ bool handler_names_equal(DzSlice a, DzSlice b) {
   if (a.len != b.len)
     return false;
   for (uint32_t i = 0; i < a.len; i++)
-    if (util_lower((unsigned char)a.ptr[i]) != util_lower((unsigned char)b.ptr[i]))
+    if (util_lower((unsigned char)a.ptr[i]) !=
+        util_lower((unsigned char)b.ptr[i]))
       return false;
   return true;
 }
@@ -256,8 +257,7 @@ DzParseStatus DzHandlerList::newvar(DzSlice name, DzSlice init,
                                     DzVariableRef **dptr, bool initialise) {
   DzVariable *v = nullptr;
   if (!initialise) {
-    for (DzVariable **p = &Dzoldscriptlocals; *p != nullptr;
-         p = &(*p)->next)
+    for (DzVariable **p = &Dzoldscriptlocals; *p != nullptr; p = &(*p)->next)
       if (handler_names_equal((*p)->getname(), name)) {
         v = *p;
         *p = v->next;

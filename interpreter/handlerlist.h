@@ -85,8 +85,8 @@ private:
   // Per kind, empty while its chain is short.
   std::unordered_map<DzSlice, DzHandler *, NameHash, NameEqual> index[4];
   DzObject *object = nullptr;
-  DzVariable *locals = nullptr;         // owned, chained through next
-  std::vector<DzVariable *> globals;    // belong to Dzglobals
+  DzVariable *locals = nullptr;       // owned, chained through next
+  std::vector<DzVariable *> globals;  // belong to Dzglobals
   std::vector<DzConstantDecl> constants;
 };
 
@@ -99,15 +99,15 @@ private:
 // Dzglobals: every global variable, newest first, starting as the
 // message-box variable "msg" (Dzmessagevar) and the repeat variable "each"
 // (Dzeachvar). A reset frees every global and makes these anew.
-#define DZ_HANDLERLIST_GLOBALS(V, O, K)                                      \
-  V(bool, Dzpreservevariables, false)                                        \
-  O(DzVariable *, Dzoldscriptlocals, nullptr, handlerlist_freevariables)     \
+#define DZ_HANDLERLIST_GLOBALS(V, O, K)                                        \
+  V(bool, Dzpreservevariables, false)                                          \
+  O(DzVariable *, Dzoldscriptlocals, nullptr, handlerlist_freevariables)       \
   O(DzVariable *, Dzresultvar, handlerlist_newvariable("Dzresult"), dz_delete) \
-  O(DzVariable *, Dzurlresultvar, handlerlist_newvariable("Dzurlresult"),    \
-    dz_delete)                                                               \
-  O(DzVariable *, Dzglobals, handlerlist_newglobals(),                       \
-    handlerlist_freevariables)                                               \
-  V(DzVariable *, Dzmessagevar, Dzglobals)                                   \
+  O(DzVariable *, Dzurlresultvar, handlerlist_newvariable("Dzurlresult"),      \
+    dz_delete)                                                                 \
+  O(DzVariable *, Dzglobals, handlerlist_newglobals(),                         \
+    handlerlist_freevariables)                                                 \
+  V(DzVariable *, Dzmessagevar, Dzglobals)                                     \
   V(DzVariable *, Dzeachvar, Dzglobals->next)
 DZ_GLOBALS_DECLARE(handlerlist, DZ_HANDLERLIST_GLOBALS)
 

@@ -52,9 +52,7 @@ static std::string tokenlist(DzKeywordTable table, DzTokenType type) {
   return list;
 }
 
-std::string scr_commandlist() {
-  return tokenlist(ST_COMMAND, TT_COMMAND);
-}
+std::string scr_commandlist() { return tokenlist(ST_COMMAND, TT_COMMAND); }
 
 std::string scr_keywordlist(DzTokenType type) {
   return tokenlist(ST_FACTOR, type);

@@ -10,9 +10,9 @@
 
 // Role of a keyword.
 enum DzTokenType : int32_t {
-  TT_WORD = 0,          // a word of a command's own sub-table (code only)
-  TT_HANDLER = 3,       // handler header: "on", "function", "getprop", "setprop"
-  TT_COMMAND = 4,       // command; the code is a DzCommandCode
+  TT_WORD = 0,     // a word of a command's own sub-table (code only)
+  TT_HANDLER = 3,  // handler header: "on", "function", "getprop", "setprop"
+  TT_COMMAND = 4,  // command; the code is a DzCommandCode
   TT_CASE = 5,
   TT_CATCH = 6,
   TT_DEFAULT = 7,
@@ -20,69 +20,70 @@ enum DzTokenType : int32_t {
   TT_ELSE = 9,
   TT_END = 10,
   TT_THE = 12,
-  TT_CHUNK = 13,        // chunk, ordinal or object word (DzChunkType); option words
+  TT_CHUNK = 13,  // chunk, ordinal or object word (DzChunkType); option words
   TT_FINALLY = 14,
-  TT_FUNCTION = 15,     // function; the code is a DzFunctionCode
+  TT_FUNCTION = 15,  // function; the code is a DzFunctionCode
   TT_TOOL = 16,
-  TT_UNOP = 17,         // "not", "no", "bitnot", "there"
+  TT_UNOP = 17,  // "not", "no", "bitnot", "there"
   TT_BINOP = 18,
-  TT_MINUS = 19,        // "+" or "-": binary or a sign
+  TT_MINUS = 19,  // "+" or "-": binary or a sign
   TT_LPAREN = 20,
   TT_RPAREN = 21,
-  TT_PROPERTY = 22,     // property; the code is a DzPropertyCode
-  TT_PREP = 23,         // preposition
-  TT_OF = 24,           // "of", "on"
-  TT_IN = 25,           // "in"
-  TT_TO = 26,           // "to", "rel", "relative"
-  TT_FROM = 27,         // "from"
-  TT_CLASS = 28,        // plural object or chunk word (DzChunkType)
-  TT_VARIABLE = 29,     // declaration: "constant", "global", "local", "var", "variable"
-  TT_VISUAL = 30,       // visual-effect word
+  TT_PROPERTY = 22,  // property; the code is a DzPropertyCode
+  TT_PREP = 23,      // preposition
+  TT_OF = 24,        // "of", "on"
+  TT_IN = 25,        // "in"
+  TT_TO = 26,        // "to", "rel", "relative"
+  TT_FROM = 27,      // "from"
+  TT_CLASS = 28,     // plural object or chunk word (DzChunkType)
+  TT_VARIABLE =
+      29,  // declaration: "constant", "global", "local", "var", "variable"
+  TT_VISUAL = 30,  // visual-effect word
 };
 
 // Sub-tables, by number. Each is sorted in strcmp (unsigned byte) order.
 enum DzKeywordTable : int32_t {
-  ST_SOCKET = 0,        // accept, open socket
-  ST_AE = 1,            // request appleevent
-  ST_ASK = 2,           // dialog kinds of ask and answer
-  ST_COMMAND = 3,       // commands and control-structure words
-  ST_CONVERT = 4,       // date and time formats
-  ST_ENCRYPT = 5,       // ciphers and RSA
-  ST_EXIT = 6,          // targets of exit and next
-  ST_EXPORT = 7,        // formats of export and import
-  ST_FACTOR = 8,        // main table: everything in an expression
-  ST_FIND = 9,          // find forms
-  ST_FLIP = 10,         // flip directions
-  ST_GO = 11,           // go destinations
-  ST_SCRIPT = 12,       // handler headers and declarations
-  ST_INSERT = 13,       // insert and remove script
-  ST_LOCK = 14,         // lock and unlock
-  ST_MARK = 15,         // remove and mark
-  ST_MODE = 16,         // open file modes
-  ST_MOVE = 17,         // wait, move, message sending
-  ST_OPEN = 18,         // what open, close, read, write ... act on
+  ST_SOCKET = 0,   // accept, open socket
+  ST_AE = 1,       // request appleevent
+  ST_ASK = 2,      // dialog kinds of ask and answer
+  ST_COMMAND = 3,  // commands and control-structure words
+  ST_CONVERT = 4,  // date and time formats
+  ST_ENCRYPT = 5,  // ciphers and RSA
+  ST_EXIT = 6,     // targets of exit and next
+  ST_EXPORT = 7,   // formats of export and import
+  ST_FACTOR = 8,   // main table: everything in an expression
+  ST_FIND = 9,     // find forms
+  ST_FLIP = 10,    // flip directions
+  ST_GO = 11,      // go destinations
+  ST_SCRIPT = 12,  // handler headers and declarations
+  ST_INSERT = 13,  // insert and remove script
+  ST_LOCK = 14,    // lock and unlock
+  ST_MARK = 15,    // remove and mark
+  ST_MODE = 16,    // open file modes
+  ST_MOVE = 17,    // wait, move, message sending
+  ST_OPEN = 18,    // what open, close, read, write ... act on
   ST_PLAY = 19,
-  ST_RECORD = 20,       // record sound
-  ST_REPEAT = 21,       // repeat forms and "with"
+  ST_RECORD = 20,  // record sound
+  ST_REPEAT = 21,  // repeat forms and "with"
   ST_RESET = 22,
-  ST_SHOW = 23,         // targets of show, hide, print, put ...
-  ST_SORT = 24,         // sort and select
-  ST_SSL = 25,          // secure sockets
-  ST_START = 26,        // start and stop
-  ST_SUGAR = 27,        // optional words of several commands
-  ST_THERE = 28,        // kinds for there is, create, delete ...
-  ST_TOOL = 29,         // tool names
-  ST_UNIT = 30,         // units of read, write, repeat for each
-  ST_VALIDATION = 31,   // type words after "is a" and "there is"
-  ST_VISUAL = 32,       // visual-effect words
-  ST_LAST = 33,         // number of sub-tables
+  ST_SHOW = 23,        // targets of show, hide, print, put ...
+  ST_SORT = 24,        // sort and select
+  ST_SSL = 25,         // secure sockets
+  ST_START = 26,       // start and stop
+  ST_SUGAR = 27,       // optional words of several commands
+  ST_THERE = 28,       // kinds for there is, create, delete ...
+  ST_TOOL = 29,        // tool names
+  ST_UNIT = 30,        // units of read, write, repeat for each
+  ST_VALIDATION = 31,  // type words after "is a" and "there is"
+  ST_VISUAL = 32,      // visual-effect words
+  ST_LAST = 33,        // number of sub-tables
 };
 
 // One row of a sub-table.
 struct DzKeywordEntry {
-  const char *token;    // lower-case word, or an operator as written
-  int32_t type;         // a DzTokenType
-  uint16_t code;        // meaning within its type and sub-table
+  const char *token;  // lower-case word, or an operator as written
+  int32_t type;       // a DzTokenType
+  uint16_t code;      // meaning within its type and sub-table
 };
 
 // The sub-tables and their entry counts, indexed by DzKeywordTable.
@@ -96,14 +97,14 @@ const DzKeywordEntry *scr_findkeyword(DzKeywordTable table, const char *token);
 
 // Operator codes: the operator factory makes one class per code.
 enum DzOperatorCode : uint16_t {
-  O_RPAREN = 0,         // ")"
-  O_LPAREN = 1,         // "("
-  O_NOT = 2,            // "not", "no"
+  O_RPAREN = 0,  // ")"
+  O_LPAREN = 1,  // "("
+  O_NOT = 2,     // "not", "no"
   O_BITNOT = 3,
-  O_POW = 4,            // "^"
+  O_POW = 4,  // "^"
   O_THERE = 5,
-  O_TIMES = 6,          // "*"
-  O_OVER = 7,           // "/"
+  O_TIMES = 6,  // "*"
+  O_OVER = 7,   // "/"
   O_DIV = 8,
   O_MOD = 9,
   O_PLUS = 10,
@@ -111,11 +112,11 @@ enum DzOperatorCode : uint16_t {
   O_CONCAT = 12,        // "&"
   O_CONCAT_SPACE = 13,  // "&&"
   O_LT = 14,
-  O_LE = 15,            // "<=" and the byte 0xB2
-  O_GE = 16,            // ">=" and the byte 0xB3
+  O_LE = 15,  // "<=" and the byte 0xB2
+  O_GE = 16,  // ">=" and the byte 0xB3
   O_GT = 17,
   O_CONTAINS = 18,
-  O_NE = 19,            // "<>" and the byte 0xAD
+  O_NE = 19,  // "<>" and the byte 0xAD
   O_EQ = 20,
   O_IS = 21,
   O_BITAND = 22,
@@ -134,10 +135,10 @@ enum DzPrepositionCode : uint16_t {
   PR_BEFORE = 4,
   PR_FROM = 5,
   PR_IN = 6,
-  PR_INTO = 7,          // also "onto"
+  PR_INTO = 7,  // also "onto"
   PR_OF = 8,
   PR_ON = 9,
-  PR_RELATIVE = 10,     // also "rel"
+  PR_RELATIVE = 10,  // also "rel"
   PR_TO = 11,
   PR_WITHOUT = 12,
   PR_BY = 13,
@@ -147,7 +148,7 @@ enum DzPrepositionCode : uint16_t {
 // Handler kinds (codes of the TT_HANDLER words).
 enum DzHandlerType : uint16_t {
   HT_UNDEFINED = 0,
-  HT_MESSAGE = 1,       // "on"
+  HT_MESSAGE = 1,  // "on"
   HT_FUNCTION = 2,
   HT_GETPROP = 3,
   HT_SETPROP = 4,
@@ -158,7 +159,7 @@ enum DzHandlerType : uint16_t {
 enum DzChunkType : int32_t {
   CT_UNDEFINED = 0,
   CT_RECENT = 8,
-  CT_THIS = 9,          // also "current"
+  CT_THIS = 9,  // also "current"
   CT_FIRST = 10,
   CT_SECOND = 11,
   CT_THIRD = 12,
@@ -174,20 +175,20 @@ enum DzChunkType : int32_t {
   CT_PREV = 22,
   CT_MIDDLE = 23,
   CT_ANY = 24,
-  CT_ID = 26,           // chunk part selected by id
-  CT_EXPRESSION = 27,   // chunk part selected by number or name
-  CT_RANGE = 28,        // chunk part selected by a range
+  CT_ID = 26,          // chunk part selected by id
+  CT_EXPRESSION = 27,  // chunk part selected by number or name
+  CT_RANGE = 28,       // chunk part selected by a range
   CT_URL = 29,
   CT_URL_HEADER = 30,
   CT_ALIAS = 31,
-  CT_STACK = 39,        // also "window", "project"
+  CT_STACK = 39,  // also "window", "project"
   CT_AUDIO_CLIP = 40,
   CT_VIDEO_CLIP = 41,
   CT_BACKGROUND = 42,
   CT_CARD = 43,
   CT_MARKED = 44,
   CT_GROUP = 45,
-  CT_LAYER = 46,        // any control: "control", "part", "layers"
+  CT_LAYER = 46,  // any control: "control", "part", "layers"
   CT_BUTTON = 47,
   CT_MENU = 48,
   CT_SCROLLBAR = 49,
@@ -198,7 +199,7 @@ enum DzChunkType : int32_t {
   CT_MAGNIFY = 54,
   CT_COLOR_PALETTE = 55,
   CT_FIELD = 56,
-  CT_LINE = 57,         // also "menuitem"
+  CT_LINE = 57,  // also "menuitem"
   CT_ITEM = 58,
   CT_WORD = 59,
   CT_TOKEN = 60,
@@ -478,7 +479,7 @@ enum DzFunctionCode : uint16_t {
   F_OPENPROCESSIDS = 140,
   F_OPENSOCKETS = 141,
   F_OPENSTACKS = 142,  // also "windows"
-  F_OPTIONKEY = 143,  // also "altkey"
+  F_OPTIONKEY = 143,   // also "altkey"
   F_PEERADDRESS = 144,
   F_PARAM = 145,
   F_PARAMS = 146,
@@ -513,7 +514,8 @@ enum DzFunctionCode : uint16_t {
   F_SELECTEDLINE = 176,  // also "selectedlines"
   F_SELECTEDLOC = 177,
   F_SELECTEDTEXT = 178,  // also "hilitedtext", "selection"
-  F_SELECTEDOBJECT = 179,  // also "selectedgraphic", "selectedobjects", "selobj", "selobjs"
+  F_SELECTEDOBJECT =
+      179,  // also "selectedgraphic", "selectedobjects", "selobj", "selobjs"
   F_SETREGISTRY = 180,
   F_SETRESOURCE = 181,
   F_SHELL = 182,
@@ -548,8 +550,8 @@ enum DzFunctionCode : uint16_t {
   F_TEXTHEIGHTSUM = 211,
   F_TICKS = 212,  // also "tick"
   F_TIME = 213,
-  F_TOLOWER = 214,  // also "lower"
-  F_TOUPPER = 215,  // also "upper"
+  F_TOLOWER = 214,   // also "lower"
+  F_TOUPPER = 215,   // also "upper"
   F_TOPSTACK = 216,  // also "currentwindow", "topwindow"
   F_TRANSPOSE = 217,
   F_TRUNC = 218,
@@ -573,7 +575,7 @@ enum DzPropertyCode : uint16_t {
   P_UNDEFINED = 0,
   P_SHORT = 1,
   P_ABBREVIATED = 2,  // also "abbr", "abbrev"
-  P_LONG = 3,  // also "detailed"
+  P_LONG = 3,         // also "detailed"
   P_INTERNET = 4,
   P_EFFECTIVE = 5,
   P_ENGLISH = 6,
@@ -582,9 +584,9 @@ enum DzPropertyCode : uint16_t {
   P_CASESENSITIVE = 9,
   P_CENTURYCUTOFF = 10,
   P_CONVERTOCTALS = 11,
-  P_ITEMDELIMITER = 12,  // also "itemdel"
+  P_ITEMDELIMITER = 12,    // also "itemdel"
   P_COLUMNDELIMITER = 13,  // also "columndel"
-  P_LINEDELIMITER = 14,  // also "linedel"
+  P_LINEDELIMITER = 14,    // also "linedel"
   P_NUMBERFORMAT = 15,
   P_WHOLEMATCHES = 16,
   P_USESYSTEMDATE = 17,
@@ -744,30 +746,32 @@ enum DzPropertyCode : uint16_t {
   P_ABBREVID = 172,
   P_LONGID = 173,
   P_ALTID = 174,
-  P_NUMBER = 175,  // also "num"
+  P_NUMBER = 175,      // also "num"
   P_SHOWBORDER = 176,  // also "showpen"
   P_BOTTOM = 177,
-  P_BOTTOMLEFT = 178,  // also "botleft"
+  P_BOTTOMLEFT = 178,   // also "botleft"
   P_BOTTOMRIGHT = 179,  // also "botright"
-  P_FOREPIXEL = 180,  // also "firstpixel", "foregroundpixel"
-  P_BACKPIXEL = 181,  // also "backgroundpixel", "secondpixel"
+  P_FOREPIXEL = 180,    // also "firstpixel", "foregroundpixel"
+  P_BACKPIXEL = 181,    // also "backgroundpixel", "secondpixel"
   P_HILITEPIXEL = 182,  // also "thirdpixel"
   P_FOURTHPIXEL = 183,
-  P_TOPPIXEL = 184,  // also "fifthpixel"
+  P_TOPPIXEL = 184,     // also "fifthpixel"
   P_BOTTOMPIXEL = 185,  // also "sixthpixel"
   P_SHADOWPIXEL = 186,  // also "seventhpixel"
-  P_FOCUSPIXEL = 187,  // also "eighthpixel"
-  P_FORECOLOR = 188,  // also "firstcolor", "foregroundcolor", "textcolor", "thumbcolor"
-  P_BACKCOLOR = 189,  // also "backgroundcolor", "secondcolor"
+  P_FOCUSPIXEL = 187,   // also "eighthpixel"
+  P_FORECOLOR =
+      188,  // also "firstcolor", "foregroundcolor", "textcolor", "thumbcolor"
+  P_BACKCOLOR = 189,    // also "backgroundcolor", "secondcolor"
   P_HILITECOLOR = 190,  // also "markercolor", "thirdcolor"
   P_BORDERCOLOR = 191,  // also "fourthcolor", "markerfillcolor"
-  P_TOPCOLOR = 192,  // also "fifthcolor"
+  P_TOPCOLOR = 192,     // also "fifthcolor"
   P_BOTTOMCOLOR = 193,  // also "sixthcolor"
   P_SHADOWCOLOR = 194,  // also "seventhcolor"
-  P_FOCUSCOLOR = 195,  // also "eighthcolor"
+  P_FOCUSCOLOR = 195,   // also "eighthcolor"
   P_COLORS = 196,
-  P_FOREPATTERN = 197,  // also "foregroundpattern", "textpattern", "thumbpattern"
-  P_BACKPATTERN = 198,  // also "backgroundpattern"
+  P_FOREPATTERN =
+      197,  // also "foregroundpattern", "textpattern", "thumbpattern"
+  P_BACKPATTERN = 198,    // also "backgroundpattern"
   P_HILITEPATTERN = 199,  // also "markerpattern"
   P_BORDERPATTERN = 200,
   P_TOPPATTERN = 201,
@@ -778,7 +782,7 @@ enum DzPropertyCode : uint16_t {
   P_HEIGHT = 206,
   P_LEFT = 207,
   P_LOCATION = 208,  // also "loc"
-  P_LOCKLOC = 209,  // also "locked", "locklocation"
+  P_LOCKLOC = 209,   // also "locked", "locklocation"
   P_DISABLED = 210,
   P_ENABLED = 211,
   P_OPAQUE = 212,
@@ -791,12 +795,12 @@ enum DzPropertyCode : uint16_t {
   P_TOPLEFT = 219,
   P_TOPRIGHT = 220,
   P_INVISIBLE = 221,  // also "inv"
-  P_VISIBLE = 222,  // also "vis"
+  P_VISIBLE = 222,    // also "vis"
   P_WIDTH = 223,
   P_BORDERWIDTH = 224,
   P_SELECTED = 225,
   P_BRUSH = 226,
-  P_BRUSHCOLOR = 227,  // also "fillfore"
+  P_BRUSHCOLOR = 227,    // also "fillfore"
   P_BRUSHPATTERN = 228,  // also "fillpat", "pattern"
   P_FILLBACK = 229,
   P_CENTERED = 230,
@@ -807,7 +811,7 @@ enum DzPropertyCode : uint16_t {
   P_LINESIZE = 235,
   P_MULTIPLE = 236,
   P_MULTISPACE = 237,
-  P_PENCOLOR = 238,  // also "penfore"
+  P_PENCOLOR = 238,    // also "penfore"
   P_PENPATTERN = 239,  // also "penpat"
   P_PENBACK = 240,
   P_INK = 241,
@@ -894,7 +898,7 @@ enum DzPropertyCode : uint16_t {
   P_SHOWPICT = 328,
   P_BACKSIZE = 329,
   P_BACKGROUNDBEHAVIOR = 330,  // also "bgbehavior"
-  P_BOUNDINGRECT = 331,  // also "boundingbox"
+  P_BOUNDINGRECT = 331,        // also "boundingbox"
   P_MARK = 332,
   P_DEFAULTBUTTON = 333,
   P_GROUPIDS = 334,
@@ -954,7 +958,8 @@ enum DzPropertyCode : uint16_t {
   P_HILITEBORDER = 388,
   P_HILITEFILL = 389,
   P_ARMED = 390,  // also "arm"
-  P_HILITE = 391,  // also "highlight", "highlighted", "highlite", "highlited", "hilight", "hilighted", "hilited"
+  P_HILITE =
+      391,  // also "highlight", "highlighted", "highlite", "highlited", "hilight", "hilighted", "hilited"
   P_ARMEDICON = 392,
   P_DISABLEDICON = 393,
   P_HILITEICON = 394,  // also "hilitedicon"
@@ -969,8 +974,8 @@ enum DzPropertyCode : uint16_t {
   P_MENULINES = 403,
   P_MENUMODE = 404,
   P_MENUNAME = 405,
-  P_ACCELERATORTEXT = 406,  // also "acceltext"
-  P_ACCELERATORKEY = 407,  // also "accelkey"
+  P_ACCELERATORTEXT = 406,       // also "acceltext"
+  P_ACCELERATORKEY = 407,        // also "accelkey"
   P_ACCELERATORMODIFIERS = 408,  // also "accelmods"
   P_MNEMONIC = 409,
   P_MARGINS = 410,
@@ -979,7 +984,7 @@ enum DzPropertyCode : uint16_t {
   P_TOPMARGIN = 413,
   P_BOTTOMMARGIN = 414,
   P_DEFAULT = 415,
-  P_LABEL = 416,  // also "title"
+  P_LABEL = 416,       // also "title"
   P_LABELWIDTH = 417,  // also "titlewidth"
   P_FAMILY = 418,
   P_VISITED = 419,
@@ -1047,7 +1052,7 @@ enum DzPropertyCode : uint16_t {
   P_VSCROLLBAR = 481,
   P_SCROLLBARWIDTH = 482,
   P_LISTBEHAVIOR = 483,  // also "autoselect"
-  P_TEXT = 484,  // also "textdata"
+  P_TEXT = 484,          // also "textdata"
   P_HTMLTEXT = 485,
   P_RTFTEXT = 486,
   P_UNICODETEXT = 487,
@@ -1070,10 +1075,10 @@ enum DzPropertyCode : uint16_t {
 // One built-in constant. The text may hold a NUL byte ("null"), so its
 // length is kept beside it.
 struct DzConstantEntry {
-  const char *name;     // lower-case
+  const char *name;  // lower-case
   const char *text;
-  uint32_t len;         // bytes of text
-  double number;        // DBL_MAX when the constant has no number
+  uint32_t len;   // bytes of text
+  double number;  // DBL_MAX when the constant has no number
 };
 
 // The built-in constants, sorted by name in strcmp order.

@@ -269,8 +269,8 @@ static int arrayright(DzArithmetic *node, DzValueHolder &ep, double l) {
 
 // An operand as a number: what evalnumber gave, or the holder's value
 // (a text converted). NR_HOLDER is left only for an array in the holder.
-static int numberoperand(DzArithmetic *node, DzExpression *e,
-                         DzValueHolder &ep, uint16_t code, double &d) {
+static int numberoperand(DzArithmetic *node, DzExpression *e, DzValueHolder &ep,
+                         uint16_t code, double &d) {
   // A variable holding a number (also with its text) gives it straight:
   // arithmetic never reads an operand's text.
   DzVariable *v = e != nullptr ? e->getvar() : nullptr;
@@ -656,9 +656,7 @@ bool DzIs::eval(DzValueHolder &ep) {
 
 // ---- there is ------------------------------------------------------------------------
 
-DzThere::~DzThere() {
-  delete object;
-}
+DzThere::~DzThere() { delete object; }
 
 DzParseStatus DzThere::parse(DzScanner &sp, bool the) {
   initpoint(sp);

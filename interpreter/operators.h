@@ -12,18 +12,18 @@ class DzChunk;
 
 // Errors of operators that no table below names.
 enum : uint16_t {
-  EE_PARENTHESES = 239,     // empty parentheses
-  PE_IS_TYPE_ARTICLE = 204, // "is a" without a type word
-  PE_IS_AMONG = 203,        // "is among" without a plural chunk word
-  PE_IS_NOTHING = 205,      // nothing after "is"
-  PE_IS_TYPE = 206,         // a type word straight after "is"
+  EE_PARENTHESES = 239,      // empty parentheses
+  PE_IS_TYPE_ARTICLE = 204,  // "is a" without a type word
+  PE_IS_AMONG = 203,         // "is among" without a plural chunk word
+  PE_IS_NOTHING = 205,       // nothing after "is"
+  PE_IS_TYPE = 206,          // a type word straight after "is"
   EE_IS_LEFT = 268,
   EE_IS_RIGHT = 269,
   EE_IS_COMPARE = 270,
-  EE_IS_POINT = 271,        // token: the left text
-  EE_IS_RECT = 272,         // token: the right text
-  PE_THERE_KIND = 416,      // the expression after a kind word
-  PE_THERE_IS = 417,        // "is" missing after "there"
+  EE_IS_POINT = 271,    // token: the left text
+  EE_IS_RECT = 272,     // token: the right text
+  PE_THERE_KIND = 416,  // the expression after a kind word
+  PE_THERE_IS = 417,    // "is" missing after "there"
   PE_THERE_OBJECT = 418,
   EE_THERE = 591,
 };

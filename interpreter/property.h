@@ -16,40 +16,43 @@ class DzVariableRef;
 
 // Property codes of the node beyond the keyword table's.
 enum : int32_t {
-  P_CUSTOM = 303,            // a word that is no keyword: a custom property
-  P_VARIABLE = 304,          // named by the value of a handler variable
-  P_ENGLISH_FORMS = 1000,    // + adjective: the "english" and "working" forms
-  P_SYSTEM_FORMS = 2000,     // + adjective: the "system" forms
+  P_CUSTOM = 303,          // a word that is no keyword: a custom property
+  P_VARIABLE = 304,        // named by the value of a handler variable
+  P_ENGLISH_FORMS = 1000,  // + adjective: the "english" and "working" forms
+  P_SYSTEM_FORMS = 2000,   // + adjective: the "system" forms
 };
 
 // Parse errors of property references.
 enum : uint16_t {
-  PE_PROPERTY_NOT_ALLOWED = 122,  // a form not allowed after "internet"/"working"
-  PE_PROPERTY_TOOL_PAREN = 125,   // "tool(" without ")"
-  PE_PROPERTY_FUNCTION = 144,     // a function that takes no adjective
-  PE_PROPERTY_ADJECTIVE = 145,    // no function or property after an adjective
+  PE_PROPERTY_NOT_ALLOWED =
+      122,  // a form not allowed after "internet"/"working"
+  PE_PROPERTY_TOOL_PAREN = 125,  // "tool(" without ")"
+  PE_PROPERTY_FUNCTION = 144,    // a function that takes no adjective
+  PE_PROPERTY_ADJECTIVE = 145,   // no function or property after an adjective
   PE_PROPERTY_ADJECTIVE_EOL = 146,
-  PE_PROPERTY_TARGET = 290,       // the target chunk does not parse
-  PE_PROPERTY_KEY = 291,          // a bad "[" key "]" of a custom property
-  PE_PROPERTY_ADJECTIVE_WORD = 292,  // an adjective before a property other than name, id, owner
-  PE_PROPERTY_COUNT_EOL = 293,    // "the number of lines" alone
-  PE_PROPERTY_NO_TARGET = 294,    // nothing after "of"
-  PE_PROPERTY_EOL = 295,          // nothing after "the" or "effective"
-  PE_PROPERTY_NOT_PROPERTY = 296, // a keyword that names no property
-  PE_PROPERTY_NO_VARIABLE = 297,  // a property word used as a name that cannot be one
-  PE_PROPERTY_COUNT_OF = 298,     // "the number of lines" not followed by of/on/in
-  PE_PROPERTY_DATA_KEY = 442,     // a bad key of dragData/clipboardData
-  PE_PROPERTY_DATA_BRACKET = 443, // no "]" after that key
+  PE_PROPERTY_TARGET = 290,  // the target chunk does not parse
+  PE_PROPERTY_KEY = 291,     // a bad "[" key "]" of a custom property
+  PE_PROPERTY_ADJECTIVE_WORD =
+      292,  // an adjective before a property other than name, id, owner
+  PE_PROPERTY_COUNT_EOL = 293,     // "the number of lines" alone
+  PE_PROPERTY_NO_TARGET = 294,     // nothing after "of"
+  PE_PROPERTY_EOL = 295,           // nothing after "the" or "effective"
+  PE_PROPERTY_NOT_PROPERTY = 296,  // a keyword that names no property
+  PE_PROPERTY_NO_VARIABLE =
+      297,  // a property word used as a name that cannot be one
+  PE_PROPERTY_COUNT_OF = 298,  // "the number of lines" not followed by of/on/in
+  PE_PROPERTY_DATA_KEY = 442,  // a bad key of dragData/clipboardData
+  PE_PROPERTY_DATA_BRACKET = 443,  // no "]" after that key
 };
 
 // Execution errors of property references (the per-property ones of the
 // engine-wide properties are in globalprops.h).
 enum : uint16_t {
-  EE_PROPERTY_COUNT = 418,      // counting the chunks failed
-  EE_PROPERTY_KEY = 422,        // the key or naming variable failed
-  EE_PROPERTY_CANT_SET = 448,   // an engine-wide property that cannot be set
-  EE_PROPERTY_SET_OBJECT = 449, // the object refused the setting
-  EE_PROPERTY_GET_OBJECT = 456, // the object refused the reading
+  EE_PROPERTY_COUNT = 418,       // counting the chunks failed
+  EE_PROPERTY_KEY = 422,         // the key or naming variable failed
+  EE_PROPERTY_CANT_SET = 448,    // an engine-wide property that cannot be set
+  EE_PROPERTY_SET_OBJECT = 449,  // the object refused the setting
+  EE_PROPERTY_GET_OBJECT = 456,  // the object refused the reading
 };
 
 // How a property code is handled.
@@ -96,16 +99,16 @@ public:
   // The adjective function forms ("the long seconds", "the english date").
   bool evalfunction(DzValueHolder &ep);
 
-  int32_t counttype = 0;   // chunk type of "the number of <plural>", else 0
-  int32_t countowner = 0;  // 42/43 for "the number of card buttons"
-  int32_t which = 0;       // the property code
-  DzChunk *target = nullptr;       // owned; none for engine-wide
-  int32_t function = 0;            // function code of an adjective form
-  DzObject *object = nullptr;      // the object whose script holds the node
+  int32_t counttype = 0;       // chunk type of "the number of <plural>", else 0
+  int32_t countowner = 0;      // 42/43 for "the number of card buttons"
+  int32_t which = 0;           // the property code
+  DzChunk *target = nullptr;   // owned; none for engine-wide
+  int32_t function = 0;        // function code of an adjective form
+  DzObject *object = nullptr;  // the object whose script holds the node
   DzVariableRef *variable = nullptr;  // owned
   bool effective = false;
-  DzSlice customname;              // borrows the script text
-  DzExpression *key = nullptr;     // owned
+  DzSlice customname;           // borrows the script text
+  DzExpression *key = nullptr;  // owned
 
 private:
   DzParseStatus parsetarget(DzScanner &sp, bool the, const DzScanner &wordpos);

@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstring>
 
-
 namespace {
 
 // Depth bound of the interpreting matcher, which recurses on the machine
@@ -48,7 +47,8 @@ void seterror(const char *text) {
 
 const char *exectext(int code) {
   for (const ExecError &e : EXEC_ERRORS)
-    if (e.code == code) return e.text;
+    if (e.code == code)
+      return e.text;
   return "internal error";
 }
 
@@ -56,7 +56,8 @@ const char *exectext(int code) {
 uint64_t jitstackroom() {
   uint64_t room = JIT_STACK_MOST;
   long pages = sysconf(_SC_PHYS_PAGES), pagesize = sysconf(_SC_PAGESIZE);
-  if (pages > 0 && pagesize > 0 && (uint64_t)pages * (uint64_t)pagesize / 4 < room)
+  if (pages > 0 && pagesize > 0 &&
+      (uint64_t)pages * (uint64_t)pagesize / 4 < room)
     room = (uint64_t)pages * (uint64_t)pagesize / 4;
   struct rlimit limit;
   if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
@@ -74,8 +75,8 @@ void freejitstack(pcre_jit_stack *&stack) {
 
 // The JIT stack, made at the first match; 0 room asks for what the machine
 // allows.
-#define REGEX_PRIVATE(V, O, K)                               \
-  O(pcre_jit_stack *, Dzjitstack, nullptr, freejitstack)     \
+#define REGEX_PRIVATE(V, O, K)                                                 \
+  O(pcre_jit_stack *, Dzjitstack, nullptr, freejitstack)                       \
   V(uint64_t, Dzjitstackroom, 0)
 DZ_GLOBALS_DEFINE_WITH_PRIVATE(regex, DZ_REGEX_GLOBALS, REGEX_PRIVATE, nullptr)
 
@@ -107,8 +108,8 @@ DzRegex *regex_compile(const char *pattern) {
     return nullptr;
   }
   const char *studyerror = nullptr;
-  pcre_extra *extra = pcre_study(compiled, PCRE_STUDY_JIT_COMPILE | PCRE_STUDY_EXTRA_NEEDED,
-                                 &studyerror);
+  pcre_extra *extra = pcre_study(
+      compiled, PCRE_STUDY_JIT_COMPILE | PCRE_STUDY_EXTRA_NEEDED, &studyerror);
   if (!extra) {
     seterror(studyerror ? studyerror : "failed to get memory");
     pcre_free(compiled);
@@ -120,13 +121,16 @@ DzRegex *regex_compile(const char *pattern) {
   DzRegex *re = new DzRegex;
   re->pattern = compiled;
   re->extra = extra;
-  for (auto &pair : re->matches) pair[0] = pair[1] = -1;
+  for (auto &pair : re->matches)
+    pair[0] = pair[1] = -1;
   return re;
 }
 
 int regex_exec(DzRegex *re, const char *text, size_t len) {
-  if (!re) return 0;
-  for (auto &pair : re->matches) pair[0] = pair[1] = -1;
+  if (!re)
+    return 0;
+  for (auto &pair : re->matches)
+    pair[0] = pair[1] = -1;
   if (len > INT_MAX) {
     seterror("subject too long");
     return -1;
@@ -144,10 +148,12 @@ int regex_exec(DzRegex *re, const char *text, size_t len) {
   // The stack may have been made anew since the pattern was compiled.
   pcre_assign_jit_stack(re->extra, nullptr, jitstack());
   int ovector[DZ_REGEX_NSUBS * 3];
-  for (int &v : ovector) v = -1;
+  for (int &v : ovector)
+    v = -1;
   int rc = pcre_exec(re->pattern, re->extra, text, (int)len, 0, 0, ovector,
                      (int)(DZ_REGEX_NSUBS * 3));
-  if (rc == PCRE_ERROR_NOMATCH) return 0;
+  if (rc == PCRE_ERROR_NOMATCH)
+    return 0;
   if (rc < 0) {
     seterror(exectext(rc));
     return -1;
@@ -161,16 +167,20 @@ int regex_exec(DzRegex *re, const char *text, size_t len) {
 }
 
 void regex_free(DzRegex *re) {
-  if (!re) return;
-  if (re->extra) pcre_free_study(re->extra);
-  if (re->pattern) pcre_free(re->pattern);
+  if (!re)
+    return;
+  if (re->extra)
+    pcre_free_study(re->extra);
+  if (re->pattern)
+    pcre_free(re->pattern);
   delete re;
 }
 
 const char *regex_lasterror() { return Dzregexerror; }
 
 void regex_setstackroom(uint64_t bytes) {
-  if (Dzjitstack) pcre_jit_stack_free(Dzjitstack);
+  if (Dzjitstack)
+    pcre_jit_stack_free(Dzjitstack);
   Dzjitstack = nullptr;
   Dzjitstackroom = bytes;
 }

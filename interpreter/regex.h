@@ -10,14 +10,13 @@
 
 #include "platform/globaltable.h"
 
-
 // Number of (start, end) pairs a match reports: pair 0 is the whole match,
 // pair k the k-th parenthesised sub-pattern (so 49 sub-patterns at most).
 constexpr size_t DZ_REGEX_NSUBS = 50;
 // Size of the last-error buffer, its NUL included.
 constexpr size_t DZ_REGEX_ERRORSIZE = 100;
 
-struct real_pcre;   // pcre
+struct real_pcre;  // pcre
 struct pcre_extra;
 
 // A compiled pattern and the sub-match offsets of its last match.
@@ -31,7 +30,7 @@ struct DzRegex {
 
 // Text of the last compile or match failure (NUL-terminated, at most 99
 // characters); a plain mismatch does not change it.
-#define DZ_REGEX_GLOBALS(V, O, K) \
+#define DZ_REGEX_GLOBALS(V, O, K)                                              \
   V(DzType<char[DZ_REGEX_ERRORSIZE]>, Dzregexerror, {})
 DZ_GLOBALS_DECLARE(regex, DZ_REGEX_GLOBALS)
 

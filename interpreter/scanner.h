@@ -18,21 +18,21 @@ class DzValueHolder;
 // Character classes of the 256 byte values.
 enum DzCharClass : uint32_t {
   CC_UNDEFINED = 0,
-  CC_EOF = 1,           // NUL
-  CC_EOL = 2,           // LF
-  CC_SPACE = 3,         // TAB, CR, space, 0xCA
-  CC_COMMENT = 4,       // "#"
-  CC_OPERATOR = 5,      // ! % & * + / : < = > ^ | ~ 0xAD 0xB2 0xB3
-  CC_MINUS = 6,         // "-"
-  CC_NUMBER = 7,        // "." and digits
+  CC_EOF = 1,       // NUL
+  CC_EOL = 2,       // LF
+  CC_SPACE = 3,     // TAB, CR, space, 0xCA
+  CC_COMMENT = 4,   // "#"
+  CC_OPERATOR = 5,  // ! % & * + / : < = > ^ | ~ 0xAD 0xB2 0xB3
+  CC_MINUS = 6,     // "-"
+  CC_NUMBER = 7,    // "." and digits
   CC_LPAREN = 8,
   CC_RPAREN = 9,
-  CC_LBRACKET = 10,     // "[" "{"
-  CC_RBRACKET = 11,     // "]" "}"
+  CC_LBRACKET = 10,  // "[" "{"
+  CC_RBRACKET = 11,  // "]" "}"
   CC_COMMA = 12,
   CC_SEMICOLON = 13,
-  CC_ID = 14,           // every other byte
-  CC_ESCAPE = 15,       // line continuation: backslash, 0xAC, 0xC2
+  CC_ID = 14,      // every other byte
+  CC_ESCAPE = 15,  // line continuation: backslash, 0xAC, 0xC2
   CC_QUOTE = 16,
 };
 
@@ -95,7 +95,8 @@ public:
   // 1 and the entry whose token equals the token buffer (the lower-cased
   // identifier, or the operator run or punctuation as written); 4 when the
   // token is empty or not in the sub-table. The entry is static data.
-  DzParseStatus lookup(DzKeywordTable table, const DzKeywordEntry *&entry) const;
+  DzParseStatus lookup(DzKeywordTable table,
+                       const DzKeywordEntry *&entry) const;
 
   // 1 and a new constant node for the token (a constant declared in the
   // handler or its script, else a built-in one); 4 when it is no constant.
@@ -146,14 +147,14 @@ private:
   DzParseStatus skipcomment();
   void puttoken(size_t index, char c);
 
-  char *textcopy = nullptr;        // owned copy, or none
+  char *textcopy = nullptr;  // owned copy, or none
   DzObject *object = nullptr;
   DzHandlerList *hlist = nullptr;
   DzHandler *handler = nullptr;
   const char *position = nullptr;  // current character
   const char *tokenstart = nullptr;
   const char *prevstart = nullptr;
-  char *tokenbuffer = nullptr;     // owned, allocated at the first token
+  char *tokenbuffer = nullptr;  // owned, allocated at the first token
   DzSlice token;
   size_t buffersize = 0;
   uint16_t line = 1;

@@ -19,14 +19,10 @@ static void putlist(DzValueHolder &ep, const std::string &list) {
   ep.copystring(list.data(), (uint32_t)list.size());
 }
 
-void scr_listcommands(DzValueHolder &ep) {
-  putlist(ep, scr_commandlist());
-}
+void scr_listcommands(DzValueHolder &ep) { putlist(ep, scr_commandlist()); }
 
 void scr_listkeywords(DzValueHolder &ep, DzTokenType type) {
   putlist(ep, scr_keywordlist(type));
 }
 
-void scr_listconstants(DzValueHolder &ep) {
-  putlist(ep, scr_constantlist());
-}
+void scr_listconstants(DzValueHolder &ep) { putlist(ep, scr_constantlist()); }

@@ -161,9 +161,9 @@ static const struct {
   const char *word;
   uint16_t bit;
 } modifierwords[] = {
-    {"shiftkey", MOD_SHIFT},    {"commandkey", MOD_COMMAND},
-    {"cmdkey", MOD_COMMAND},    {"ctrlkey", MOD_COMMAND},
-    {"optionkey", MOD_OPTION},  {"altkey", MOD_OPTION},
+    {"shiftkey", MOD_SHIFT},     {"commandkey", MOD_COMMAND},
+    {"cmdkey", MOD_COMMAND},     {"ctrlkey", MOD_COMMAND},
+    {"optionkey", MOD_OPTION},   {"altkey", MOD_OPTION},
     {"controlkey", MOD_CONTROL},
 };
 
@@ -208,11 +208,16 @@ DzParseStatus DzStatement::getdelay(DzScanner &sp, DzExpression *&delay,
     const char *word;
     DzDelayUnit unit;
   } units[] = {
-      {"milliseconds", DU_MILLISECONDS}, {"millisecond", DU_MILLISECONDS},
-      {"millisecs", DU_MILLISECONDS},    {"millisec", DU_MILLISECONDS},
-      {"seconds", DU_SECONDS},           {"second", DU_SECONDS},
-      {"secs", DU_SECONDS},              {"sec", DU_SECONDS},
-      {"ticks", DU_TICKS},               {"tick", DU_TICKS},
+      {"milliseconds", DU_MILLISECONDS},
+      {"millisecond", DU_MILLISECONDS},
+      {"millisecs", DU_MILLISECONDS},
+      {"millisec", DU_MILLISECONDS},
+      {"seconds", DU_SECONDS},
+      {"second", DU_SECONDS},
+      {"secs", DU_SECONDS},
+      {"sec", DU_SECONDS},
+      {"ticks", DU_TICKS},
+      {"tick", DU_TICKS},
   };
   unit = DU_TICKS;
   DzCharClass cl;

@@ -32,9 +32,9 @@ enum : uint16_t {
 
 // Execution errors of parameters and handler calls.
 enum : uint16_t {
-  EE_PARAMETER = 380,         // a parameter's expression failed
+  EE_PARAMETER = 380,  // a parameter's expression failed
   EE_COMREF_PARAMETER = 572,
-  EE_COMREF_HANDLER = 573,    // token: the command name
+  EE_COMREF_HANDLER = 573,  // token: the command name
 };
 
 // Modifier-key bits of DzStatement::getmods.
@@ -132,7 +132,7 @@ public:
   char *buffer = nullptr;
   uint32_t capacity = 0;
   double number = 0.0;
-  int32_t kind = 0;             // 0 none, 1 text, 2 number, 3 both
+  int32_t kind = 0;  // 0 none, 1 text, 2 number, 3 both
   // A piece of a message text that did not evaluate: the sender's own
   // words, which an unhandled message may run as written.
   bool aswritten = false;

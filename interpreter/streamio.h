@@ -30,13 +30,13 @@ class DzSocket;
 // writing and unscrambled on reading. Dzsockettimeout, Dzmaxwait: the
 // socketTimeoutInterval (seconds) and the longest socket wait. A reset
 // first resets the open files and processes (iotables_reset_globals).
-#define DZ_STREAMIO_GLOBALS(V, O, K)                                \
-  O(DzSocket **, Dzsockettable, nullptr, streamio_deletesockets)    \
-  V(size_t, Dzsocketcount, 0)                                       \
-  V(bool, Dziobyteswap, host_is_little_endian())                    \
-  V(bool, Dziocharsetmap, false)                                    \
-  V(const char *, Dziostackkey, nullptr)                            \
-  V(double, Dzsockettimeout, 10.0)                                  \
+#define DZ_STREAMIO_GLOBALS(V, O, K)                                           \
+  O(DzSocket **, Dzsockettable, nullptr, streamio_deletesockets)               \
+  V(size_t, Dzsocketcount, 0)                                                  \
+  V(bool, Dziobyteswap, host_is_little_endian())                               \
+  V(bool, Dziocharsetmap, false)                                               \
+  V(const char *, Dziostackkey, nullptr)                                       \
+  V(double, Dzsockettimeout, 10.0)                                             \
   V(double, Dzmaxwait, 60.0)
 DZ_GLOBALS_DECLARE(streamio, DZ_STREAMIO_GLOBALS)
 
@@ -50,11 +50,11 @@ void streamio_deletesockets(DzSocket **&table);
 struct DzSocketState {
   const char *name = nullptr;
   DzObject *object = nullptr;
-  bool waiting = false;     // a read or write command waits on it
+  bool waiting = false;  // a read or write command waits on it
   bool listening = false;
   bool connected = false;
-  int fd = 0;               // 0 once closed
-  size_t unread = 0;        // received bytes not yet read
+  int fd = 0;         // 0 once closed
+  size_t unread = 0;  // received bytes not yet read
   double *connectdeadline = nullptr;
   double *readdeadline = nullptr;
   double *writedeadline = nullptr;
@@ -70,8 +70,7 @@ void io_close_object_sockets(DzObject *object);
 
 // Stream primitives; the stream comes last.
 int io_read(void *buffer, size_t itemsize, size_t &count, DzStream *stream);
-int io_write(const void *data, size_t itemsize, size_t count,
-             DzStream *stream);
+int io_write(const void *data, size_t itemsize, size_t count, DzStream *stream);
 // Reads from the position to the end into the holder's buffer; the holder
 // then holds what was read as text. Always IO_NORMAL.
 int io_read_rest(DzValueHolder &holder, DzStream *stream);
@@ -124,6 +123,5 @@ int io_write_string(const char *bytes, uint32_t n, bool sixteen,
 
 // Sets a memory stream's position, clamped into its data.
 void io_memory_seek(DzStream *stream, int64_t position);
-
 
 #endif

@@ -4,22 +4,31 @@
 
 namespace {
 
-const char BASE64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+const char BASE64[] =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr size_t BASE64_LINE = 72;
 
 int base64value(unsigned char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
+  if (c >= 'A' && c <= 'Z')
+    return c - 'A';
+  if (c >= 'a' && c <= 'z')
+    return c - 'a' + 26;
+  if (c >= '0' && c <= '9')
+    return c - '0' + 52;
+  if (c == '+')
+    return 62;
+  if (c == '/')
+    return 63;
   return -1;
 }
 
 int hexvalue(unsigned char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
   return 0;  // a non-digit counts 0
 }
 
@@ -36,8 +45,10 @@ void util_base64_encode_to(char *out, DzSlice s) {
   for (size_t i = 0; i < s.len; i += 3) {
     size_t have = std::min<size_t>(3, s.len - i);
     uint32_t group = (uint32_t)p[i] << 16;
-    if (have > 1) group |= (uint32_t)p[i + 1] << 8;
-    if (have > 2) group |= p[i + 2];
+    if (have > 1)
+      group |= (uint32_t)p[i + 1] << 8;
+    if (have > 2)
+      group |= p[i + 2];
     *out++ = BASE64[(group >> 18) & 63];
     *out++ = BASE64[(group >> 12) & 63];
     *out++ = have > 1 ? BASE64[(group >> 6) & 63] : '=';
@@ -59,20 +70,27 @@ size_t util_base64_decode_to(char *out, DzSlice s) {
     bool last = i >= s.len || c == '=' || c == 0;
     if (!last) {
       int v = base64value(c);
-      if (v < 0) continue;
+      if (v < 0)
+        continue;
       group = group << 6 | (uint32_t)v;
-      if (++have < 4) continue;
+      if (++have < 4)
+        continue;
     } else {
-      if (have == 0) break;
+      if (have == 0)
+        break;
       group <<= 6 * (4 - have);
     }
     // Four characters give 3 bytes, three 2, two 1, a lone one none.
-    if (have > 1) *out++ = (char)(group >> 16);
-    if (have > 2) *out++ = (char)(group >> 8);
-    if (have > 3) *out++ = (char)group;
+    if (have > 1)
+      *out++ = (char)(group >> 16);
+    if (have > 2)
+      *out++ = (char)(group >> 8);
+    if (have > 3)
+      *out++ = (char)group;
     group = 0;
     have = 0;
-    if (last) break;
+    if (last)
+      break;
   }
   return (size_t)(out - start);
 }
@@ -95,8 +113,9 @@ std::string util_url_encode(DzSlice s) {
   out.reserve(s.len + s.len / 4 + 1);
   for (uint32_t i = 0; i < s.len; i++) {
     unsigned char c = (unsigned char)s.ptr[i];
-    bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                 c == '*' || c == '-' || c == '.' || c == '_';
+    bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                 (c >= '0' && c <= '9') || c == '*' || c == '-' || c == '.' ||
+                 c == '_';
     if (plain) {
       out += (char)c;
     } else if (c == ' ') {
@@ -121,14 +140,17 @@ std::string util_url_decode(DzSlice s) {
       int v = 0;
       for (int k = 0; k < 2; k++) {
         v <<= 4;
-        if (i + 1 < s.len) v |= hexvalue((unsigned char)s.ptr[++i]);
+        if (i + 1 < s.len)
+          v |= hexvalue((unsigned char)s.ptr[++i]);
       }
-      if (v != '\r') out += (char)v;
+      if (v != '\r')
+        out += (char)v;
     } else if (c == '+') {
       out += ' ';
     } else if (c == '\r') {
       out += '\n';
-      if (i + 1 < s.len && s.ptr[i + 1] == '\n') i++;
+      if (i + 1 < s.len && s.ptr[i + 1] == '\n')
+        i++;
     } else {
       out += c;
     }

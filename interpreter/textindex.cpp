@@ -87,7 +87,8 @@ const char *DzTextIndex::skip(uint64_t s, uint64_t &found) {
     return from;
   }
   uint64_t f;
-  const char *past = util_skip_bytes(from, text + length, delimiter, s - base, f);
+  const char *past = util_skip_bytes(from, text + length, delimiter, s - base,
+                                     f);
   found = base + f;
   return past;
 }
@@ -101,9 +102,8 @@ uint64_t DzTextIndex::units() {
   return n + 1;
 }
 
-void DzTextIndex::edited(const DzVariable *v, uint64_t oldstamp,
-                         uint32_t first, uint64_t newstamp, const char *text,
-                         uint32_t length) {
+void DzTextIndex::edited(const DzVariable *v, uint64_t oldstamp, uint32_t first,
+                         uint64_t newstamp, const char *text, uint32_t length) {
   for (DzTextIndex &x : indexes) {
     if (x.variable != v)
       continue;

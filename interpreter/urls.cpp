@@ -164,7 +164,8 @@ enum : uint32_t {
 
 static uint32_t getbe32(const std::string &s, size_t at) {
   const uint8_t *p = reinterpret_cast<const uint8_t *>(s.data()) + at;
-  return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | p[3];
+  return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 |
+         p[3];
 }
 
 static void putbe32(std::string &s, uint32_t v) {

@@ -13,11 +13,11 @@ class DzValueHolder;
 
 // The engine's own schemes.
 enum DzUrlScheme : int {
-  URL_NONE = 0,   // no scheme, or a one-letter prefix (a drive letter)
-  URL_FILE = 1,   // "file:": text, line ends made LF on reading
+  URL_NONE = 0,     // no scheme, or a one-letter prefix (a drive letter)
+  URL_FILE = 1,     // "file:": text, line ends made LF on reading
   URL_BINFILE = 2,  // "binfile:": bytes unchanged
   URL_RESFILE = 3,  // "resfile:": the file's resource fork
-  URL_OTHER = 4,  // any other scheme: handed to the scripts
+  URL_OTHER = 4,    // any other scheme: handed to the scripts
 };
 
 // The scheme of a URL (case-insensitive) and the length of its prefix.

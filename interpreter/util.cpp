@@ -52,9 +52,9 @@ char *util_resizetext(char *p, size_t n) {
 void util_freetext(char *p) { free(p); }
 
 // The drand48 generator's state, multiplier and addend.
-#define UTIL_PRIVATE(V, O, K)                       \
-  V(uint64_t, randstate, RAND_INITIAL_STATE)        \
-  V(uint64_t, randmultiplier, RAND_MULTIPLIER)      \
+#define UTIL_PRIVATE(V, O, K)                                                  \
+  V(uint64_t, randstate, RAND_INITIAL_STATE)                                   \
+  V(uint64_t, randmultiplier, RAND_MULTIPLIER)                                 \
   V(uint64_t, randaddend, RAND_ADDEND)
 DZ_GLOBALS_DEFINE_WITH_PRIVATE(util, DZ_UTIL_GLOBALS, UTIL_PRIVATE, nullptr)
 
@@ -76,7 +76,8 @@ void util_init() {
 // The stacks and their cursors come with the object model; until then this
 // only records that the cursor changed.
 void util_update_cursor(DzStack *stack, bool force) {
-  if (Dzlockcursor) return;
+  if (Dzlockcursor)
+    return;
   Dzcursorchanged = true;
   // Next: reset the cursor of stack, else Dzmousestack, else Dzdefaultstack
   // (DzStack::resetcursor with force).
@@ -168,18 +169,18 @@ double util_random_unit() {
   return ldexp((double)randstate, -48);
 }
 
-int32_t util_random(int32_t n) {
-  return (int32_t)(util_random_unit() * n);
-}
+int32_t util_random(int32_t n) { return (int32_t)(util_random_unit() * n); }
 
 // ---- Numbers -------------------------------------------------------------
 
 void util_numberformat_to_text(DzValueHolder &ep, uint16_t width,
                                uint16_t maxdecimals, uint16_t mindecimals) {
-  if (mindecimals > maxdecimals) mindecimals = maxdecimals;
+  if (mindecimals > maxdecimals)
+    mindecimals = maxdecimals;
   int places = maxdecimals ? (int)width - maxdecimals - 1 : width;
   std::string pic;
-  if (places > 0) pic.append((size_t)places, '0');
+  if (places > 0)
+    pic.append((size_t)places, '0');
   if (maxdecimals) {
     pic += '.';
     pic.append(mindecimals, '0');
@@ -189,23 +190,25 @@ void util_numberformat_to_text(DzValueHolder &ep, uint16_t width,
 }
 
 void util_numberformat_from_text(DzSlice pic, uint16_t &width,
-                                 uint16_t &maxdecimals,
-                                 uint16_t &mindecimals) {
+                                 uint16_t &maxdecimals, uint16_t &mindecimals) {
   width = (uint16_t)pic.len;
   maxdecimals = mindecimals = 0;
-  const char *dot =
-      pic.len ? (const char *)memchr(pic.ptr, '.', pic.len) : nullptr;
-  if (!dot) return;
+  const char *dot = pic.len ? (const char *)memchr(pic.ptr, '.', pic.len)
+                            : nullptr;
+  if (!dot)
+    return;
   const char *end = pic.end();
   if (dot + 1 == end) {
     width = (uint16_t)(pic.len - 1);
     return;
   }
   const char *p = dot + 1;
-  while (p < end && *p != '#') p++;
+  while (p < end && *p != '#')
+    p++;
   mindecimals = (uint16_t)(p - dot - 1);
   const char *q = p;
-  while (q < end && *q == '#') q++;
+  while (q < end && *q == '#')
+    q++;
   maxdecimals = (uint16_t)(mindecimals + (q - p));
 }
 
@@ -230,21 +233,26 @@ double util_ratio_from_uint16(uint16_t n) { return n / 65535.0; }
 
 uint16_t util_ratio_to_uint16(double x) {
   double v = x * 65535.0;
-  if (!(v > 0.0)) return 0;  // also NaN
-  if (v >= 65535.0) return 65535;
+  if (!(v > 0.0))
+    return 0;  // also NaN
+  if (v >= 65535.0)
+    return 65535;
   return (uint16_t)v;
 }
 
 int32_t util_scan_integer(const char *&p, uint32_t &len, char delimiter,
                           bool &ok, bool anyfraction, bool octal) {
   ok = false;
-  while (len && isblank8(*p)) p++, len--;
-  if (!len) return 0;
+  while (len && isblank8(*p))
+    p++, len--;
+  if (!len)
+    return 0;
   bool negative = false;
   if (*p == '-' || *p == '+') {
     negative = *p == '-';
     p++, len--;
-    if (!len) return 0;
+    if (!len)
+      return 0;
   }
   uint32_t base = 10;
   if (len > 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
@@ -266,16 +274,17 @@ int32_t util_scan_integer(const char *&p, uint32_t &len, char delimiter,
     else if (base == 16 && c >= 'A' && c <= 'F')
       d = c - 'A' + 10;
     if (d >= 0) {
-      if (base != 16 &&
-          (int64_t)value > (int64_t)(2147483647 / base) - d)
+      if (base != 16 && (int64_t)value > (int64_t)(2147483647 / base) - d)
         return (int32_t)value;
       value = value * base + (uint32_t)d;  // hexadecimal wraps mod 2^32
       p++, len--;
       continue;
     }
     if (isblank8(c)) {
-      while (len && isblank8(*p)) p++, len--;
-      if (len && delimiter && *p == delimiter) p++, len--;
+      while (len && isblank8(*p))
+        p++, len--;
+      if (len && delimiter && *p == delimiter)
+        p++, len--;
       break;
     }
     if (delimiter && c == delimiter) {
@@ -287,10 +296,13 @@ int32_t util_scan_integer(const char *&p, uint32_t &len, char delimiter,
       p++, len--;
       const char *fraction = p;
       if (anyfraction)
-        while (len && *p >= '0' && *p <= '9') p++, len--;
+        while (len && *p >= '0' && *p <= '9')
+          p++, len--;
       else
-        while (len && *p == '0') p++, len--;
-      if (nodigits && p == fraction) return (int32_t)value;  // a point alone
+        while (len && *p == '0')
+          p++, len--;
+      if (nodigits && p == fraction)
+        return (int32_t)value;  // a point alone
       if (len) {
         if ((delimiter && *p == delimiter) || isblank8(*p))
           p++, len--;
@@ -301,17 +313,21 @@ int32_t util_scan_integer(const char *&p, uint32_t &len, char delimiter,
     }
     return (int32_t)value;
   }
-  if (negative) value = 0u - value;
-  while (len && isblank8(*p)) p++, len--;
+  if (negative)
+    value = 0u - value;
+  while (len && isblank8(*p))
+    p++, len--;
   ok = true;
   return (int32_t)value;
 }
 
 size_t util_trim_zeros(char *s, uint16_t maxdecimals, uint16_t mindecimals) {
   size_t len = strlen(s);
-  if (maxdecimals == 0) return len;
+  if (maxdecimals == 0)
+    return len;
   char *dot = strchr(s, '.');
-  if (!dot) return len;
+  if (!dot)
+    return len;
   size_t keep = (size_t)(dot - s) + mindecimals;  // last index never cut
   while (len > keep + 1 && s[len - 1] == '0') {
     s[--len] = '\0';
@@ -353,12 +369,16 @@ int formatwhole(char *buf, double value, uint16_t width, uint16_t decimals,
   // point only when one is kept.
   int keep = decimals < mindecimals ? decimals : mindecimals;
   char *p = buf;
-  if (negative) *p++ = '-';
-  for (int i = 0; i < pad; i++) *p++ = '0';
-  while (ndigits) *p++ = digits[--ndigits];
+  if (negative)
+    *p++ = '-';
+  for (int i = 0; i < pad; i++)
+    *p++ = '0';
+  while (ndigits)
+    *p++ = digits[--ndigits];
   if (keep) {
     *p++ = '.';
-    for (int i = 0; i < keep; i++) *p++ = '0';
+    for (int i = 0; i < keep; i++)
+      *p++ = '0';
   }
   *p = '\0';
   return (int)(p - buf);
@@ -372,10 +392,9 @@ int formatwhole(char *buf, double value, uint16_t width, uint16_t decimals,
 // written) for larger values, values that round to a negative zero and
 // unusually wide formats.
 int formatfixed(char *buf, double value, uint16_t width, uint16_t decimals) {
-  static const uint64_t POW10[] = {1ull,        10ull,        100ull,
-                                   1000ull,     10000ull,     100000ull,
-                                   1000000ull,  10000000ull,  100000000ull,
-                                   1000000000ull};
+  static const uint64_t POW10[] = {
+      1ull,      10ull,      100ull,      1000ull,      10000ull,
+      100000ull, 1000000ull, 10000000ull, 100000000ull, 1000000000ull};
   if (decimals > 9 || width > 64 || !std::isfinite(value))
     return -1;
   uint64_t bits;
@@ -386,7 +405,7 @@ int formatfixed(char *buf, double value, uint16_t width, uint16_t decimals) {
   if (biased != 0)
     mantissa |= 1ull << 52;
   else
-    biased = 1;  // subnormal
+    biased = 1;               // subnormal
   int shift = 1075 - biased;  // |value| = mantissa / 2^shift
   if (shift < 0)
     return -1;
@@ -415,12 +434,16 @@ int formatfixed(char *buf, double value, uint16_t width, uint16_t decimals) {
   int body = (negative ? 1 : 0) + ndigits + (decimals != 0 ? 1 : 0);
   int pad = width > body ? width - body : 0;
   char *p = buf;
-  if (negative) *p++ = '-';
-  for (int i = 0; i < pad; i++) *p++ = '0';
-  while (ndigits > decimals) *p++ = digits[--ndigits];
+  if (negative)
+    *p++ = '-';
+  for (int i = 0; i < pad; i++)
+    *p++ = '0';
+  while (ndigits > decimals)
+    *p++ = digits[--ndigits];
   if (decimals != 0) {
     *p++ = '.';
-    while (ndigits > 0) *p++ = digits[--ndigits];
+    while (ndigits > 0)
+      *p++ = digits[--ndigits];
   }
   *p = '\0';
   return (int)(p - buf);
@@ -436,15 +459,19 @@ uint32_t util_format_real(char *&buf, uint32_t &size, double value,
     buf = new char[NUMBER_BUFSIZE];
     size = NUMBER_BUFSIZE;
   }
-  if (value < 0.0 && value >= TINY_NEGATIVE) value = 0.0;
+  if (value < 0.0 && value >= TINY_NEGATIVE)
+    value = 0.0;
   int n = formatwhole(buf, value, width, maxdecimals, mindecimals);
-  if (n >= 0) return (uint32_t)n;
+  if (n >= 0)
+    return (uint32_t)n;
   if (formatfixed(buf, value, width, maxdecimals) >= 0)
     return (uint32_t)util_trim_zeros(buf, maxdecimals, mindecimals);
   n = snprintf(buf, NUMBER_BUFSIZE, "%0*.*f", (int)width, (int)maxdecimals,
                value);
-  if (n < 0) n = 0;
-  if (n > (int)NUMBER_BUFSIZE - 1) n = NUMBER_BUFSIZE - 1;  // cut, as before
+  if (n < 0)
+    n = 0;
+  if (n > (int)NUMBER_BUFSIZE - 1)
+    n = NUMBER_BUFSIZE - 1;  // cut, as before
   buf[n] = '\0';
   return (uint32_t)util_trim_zeros(buf, maxdecimals, mindecimals);
 }
@@ -455,29 +482,37 @@ bool util_text_to_real(DzSlice s, double &d, bool convertoctals) {
   bool ok;
   int32_t v = util_scan_integer(p, len, '\0', ok, false, convertoctals);
   if (ok) {
-    if (len) return false;  // "12 34": a number followed by more text
+    if (len)
+      return false;  // "12 34": a number followed by more text
     d = v;
     return true;
   }
   uint32_t n = s.len < NUMBER_BUFSIZE - 1 ? s.len : NUMBER_BUFSIZE - 1;
   p = s.ptr;
-  while (n && isblank8(*p)) p++, n--;
-  if (!n) return false;
+  while (n && isblank8(*p))
+    p++, n--;
+  if (!n)
+    return false;
   if (n >= 2 && (p[1] == 'x' || p[1] == 'X') &&
       (n < 3 || !isxdigit((unsigned char)p[2])))
     return false;
-  if (n >= 2 && (p[1] == '+' || p[1] == '-')) return false;
+  if (n >= 2 && (p[1] == '+' || p[1] == '-'))
+    return false;
   char tmp[NUMBER_BUFSIZE];
   memcpy(tmp, p, n);
   tmp[n] = '\0';
   char *end;
   double value = strtod(tmp, &end);
-  if (end == tmp) return false;
+  if (end == tmp)
+    return false;
   // strtod also reads "inf", "nan" and overflowing exponents: none of them
   // is a number of the language.
-  if (!std::isfinite(value)) return false;
-  while (end < tmp + n && isblank8(*end)) end++;
-  if (end != tmp + n) return false;  // also a NUL byte inside the text
+  if (!std::isfinite(value))
+    return false;
+  while (end < tmp + n && isblank8(*end))
+    end++;
+  if (end != tmp + n)
+    return false;  // also a NUL byte inside the text
   d = value;
   return true;
 }
@@ -528,10 +563,11 @@ bool textto16bits(DzSlice s, int16_t *out[], int count) {
   uint32_t len = s.len;
   for (int i = 0; i < count; i++) {
     bool ok;
-    int32_t v = util_scan_integer(p, len, i + 1 < count ? ',' : '\0', ok,
-                                  true, false);
+    int32_t v = util_scan_integer(p, len, i + 1 < count ? ',' : '\0', ok, true,
+                                  false);
     *out[i] = (int16_t)(uint16_t)(uint32_t)v;
-    if (!ok) return false;
+    if (!ok)
+      return false;
   }
   return len == 0;
 }
@@ -554,9 +590,11 @@ namespace {
 // Whether s equals the lower-case word w, without regard to case.
 bool equalsword(DzSlice s, const char *w) {
   size_t n = strlen(w);
-  if (s.len != n) return false;
+  if (s.len != n)
+    return false;
   for (size_t i = 0; i < n; i++)
-    if (lower8(s.ptr[i]) != w[i]) return false;
+    if (lower8(s.ptr[i]) != w[i])
+      return false;
   return true;
 }
 
@@ -577,7 +615,8 @@ bool util_text_to_boolean(DzSlice s, bool &b) {
 bool util_set_flag_from_text(DzSlice s, uint32_t &flags, uint32_t mask,
                              bool &changed) {
   bool b;
-  if (!util_text_to_boolean(s, b)) return false;
+  if (!util_text_to_boolean(s, b))
+    return false;
   uint32_t old = flags;
   flags = b ? (flags | mask) : (flags & ~mask);
   changed = flags != old;
@@ -604,10 +643,12 @@ void util_upper_copy(char *dest, DzSlice s) {
 // positions are compared in full.
 bool util_find_text(DzSlice needle, DzSlice text, uint32_t &offset,
                     bool casesensitive) {
-  if (needle.len == 0 || text.len == 0 || needle.len > text.len) return false;
+  if (needle.len == 0 || text.len == 0 || needle.len > text.len)
+    return false;
   if (casesensitive) {
     const void *at = memmem(text.ptr, text.len, needle.ptr, needle.len);
-    if (at == nullptr) return false;
+    if (at == nullptr)
+      return false;
     offset = (uint32_t)((const char *)at - text.ptr);
     return true;
   }
@@ -624,15 +665,19 @@ bool util_find_text(DzSlice needle, DzSlice text, uint32_t &offset,
   const char *nextup = up != lo ? next(text.ptr, up) : nullptr;
   while (nextlo != nullptr || nextup != nullptr) {
     const char *t = nextup == nullptr || (nextlo != nullptr && nextlo < nextup)
-                        ? nextlo : nextup;
+                        ? nextlo
+                        : nextup;
     uint32_t j = 1;
-    while (j < needle.len && lower8(t[j]) == lower8(needle.ptr[j])) j++;
+    while (j < needle.len && lower8(t[j]) == lower8(needle.ptr[j]))
+      j++;
     if (j == needle.len) {
       offset = (uint32_t)(t - text.ptr);
       return true;
     }
-    if (t == nextlo) nextlo = next(t + 1, lo);
-    if (t == nextup) nextup = next(t + 1, up);
+    if (t == nextlo)
+      nextlo = next(t + 1, lo);
+    if (t == nextup)
+      nextup = next(t + 1, up);
   }
   return false;
 }
@@ -641,8 +686,8 @@ namespace {
 
 // Number of the line or item of text where needle first occurs, 0 if none;
 // found is set to the occurrence.
-uint32_t delimitedoffset(DzSlice needle, DzSlice text, char delim,
-                         bool whole, bool cs, const char *&found) {
+uint32_t delimitedoffset(DzSlice needle, DzSlice text, char delim, bool whole,
+                         bool cs, const char *&found) {
   const char *end = text.end();
   const char *from = text.ptr;
   while (from && from <= end) {
@@ -655,12 +700,14 @@ uint32_t delimitedoffset(DzSlice needle, DzSlice text, char delim,
                    (after == end || *after == delim))) {
       uint32_t n = 1;
       for (const char *q = text.ptr; q < occ; q++)
-        if (*q == delim) n++;
+        if (*q == delim)
+          n++;
       found = occ;
       return n;
     }
     const char *next = (const char *)memchr(occ, delim, (size_t)(end - occ));
-    if (!next) return 0;
+    if (!next)
+      return 0;
     from = next + 1;
   }
   return 0;
@@ -672,15 +719,20 @@ uint32_t wordoffset(DzSlice needle, DzSlice text, bool whole, bool cs,
   const char *p = text.ptr, *end = text.end();
   uint32_t n = 0;
   while (p && p < end) {
-    while (p < end && isblank8(*p)) p++;
-    if (p == end) break;
+    while (p < end && isblank8(*p))
+      p++;
+    if (p == end)
+      break;
     const char *start = p;
     if (*p == '"') {
       p++;
-      while (p < end && *p != '"' && *p != '\n') p++;
-      if (p < end && *p == '"') p++;
+      while (p < end && *p != '"' && *p != '\n')
+        p++;
+      if (p < end && *p == '"')
+        p++;
     } else {
-      while (p < end && !isblank8(*p)) p++;
+      while (p < end && !isblank8(*p))
+        p++;
     }
     n++;
     DzSlice word(start, (uint32_t)(p - start));
@@ -706,7 +758,8 @@ uint32_t wordoffset(DzSlice needle, DzSlice text, bool whole, bool cs,
 
 uint32_t util_chunk_offset(DzValueHolder &ep, DzSlice &text, bool wholematches,
                            int chunktype) {
-  if (ep.state == VS_NUMBER) ep.numbertostring();
+  if (ep.state == VS_NUMBER)
+    ep.numbertostring();
   DzSlice needle = ep.text;
   const char *found = nullptr;
   uint32_t n;
@@ -731,19 +784,24 @@ std::string util_holder_text(DzValueHolder &vh) {
 }
 
 void util_append_comma(std::string &dest, const char *text, bool first) {
-  if (!first) dest += ',';
-  if (text) dest += text;
+  if (!first)
+    dest += ',';
+  if (text)
+    dest += text;
 }
 
 void util_append_line(std::string &dest, const char *text, bool first) {
-  if (!first) dest += '\n';
-  if (text) dest += text;
+  if (!first)
+    dest += '\n';
+  if (text)
+    dest += text;
 }
 
 size_t util_split_lines(DzSlice s, std::vector<DzSlice> &lines, bool twobyte) {
   lines.clear();
   uint32_t len = twobyte ? (s.len & ~1u) : s.len;
-  if (len == 0) return 0;
+  if (len == 0)
+    return 0;
   uint32_t step = twobyte ? 2 : 1;
   uint32_t start = 0;
   for (uint32_t i = 0; i < len; i += step) {
@@ -760,7 +818,8 @@ size_t util_split_lines(DzSlice s, std::vector<DzSlice> &lines, bool twobyte) {
       start = i + step;
     }
   }
-  if (start < len) lines.emplace_back(s.ptr + start, len - start);
+  if (start < len)
+    lines.emplace_back(s.ptr + start, len - start);
   return lines.size();
 }
 
@@ -773,7 +832,8 @@ namespace {
 locale_t collationlocale() {
   static locale_t loc = [] {
     locale_t l = newlocale(LC_COLLATE_MASK, "", (locale_t)0);
-    if (!l) l = newlocale(LC_COLLATE_MASK, "C.UTF-8", (locale_t)0);
+    if (!l)
+      l = newlocale(LC_COLLATE_MASK, "C.UTF-8", (locale_t)0);
     return l;
   }();
   return loc;
@@ -783,21 +843,22 @@ int comparekeys(const DzSortKey &a, const DzSortKey &b, int kind) {
   const char *ta = a.text ? a.text : "";
   const char *tb = b.text ? b.text : "";
   switch (kind) {
-    case SORT_TEXT:
-      return strcmp(ta, tb);
-    case SORT_INTERNATIONAL: {
-      locale_t l = collationlocale();
-      int r = l ? strcoll_l(ta, tb, l) : strcmp(ta, tb);
-      return r;
-    }
-    default:
-      return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
+  case SORT_TEXT:
+    return strcmp(ta, tb);
+  case SORT_INTERNATIONAL: {
+    locale_t l = collationlocale();
+    int r = l ? strcoll_l(ta, tb, l) : strcmp(ta, tb);
+    return r;
+  }
+  default:
+    return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
   }
 }
 
 void mergesort(DzSortKey *keys, DzSortKey *scratch, size_t n, bool descending,
                int kind) {
-  if (n < 2) return;
+  if (n < 2)
+    return;
   size_t half = n / 2;
   mergesort(keys, scratch, half, descending, kind);
   mergesort(keys + half, scratch, n - half, descending, kind);
@@ -807,15 +868,19 @@ void mergesort(DzSortKey *keys, DzSortKey *scratch, size_t n, bool descending,
     bool takeleft = descending ? c >= 0 : c <= 0;  // equal: left first
     scratch[k++] = takeleft ? keys[i++] : keys[j++];
   }
-  while (i < half) scratch[k++] = keys[i++];
-  while (j < n) scratch[k++] = keys[j++];
-  for (size_t m = 0; m < n; m++) keys[m] = scratch[m];
+  while (i < half)
+    scratch[k++] = keys[i++];
+  while (j < n)
+    scratch[k++] = keys[j++];
+  for (size_t m = 0; m < n; m++)
+    keys[m] = scratch[m];
 }
 
 }  // namespace
 
 void util_sort(DzSortKey *keys, size_t count, int direction, int kind) {
-  if (count < 2) return;
+  if (count < 2)
+    return;
   std::vector<DzSortKey> scratch(count);
   mergesort(keys, scratch.data(), count, direction == SORT_DESCENDING, kind);
 }
@@ -823,9 +888,11 @@ void util_sort(DzSortKey *keys, size_t count, int direction, int kind) {
 void util_resize_array(void **array, size_t oldcount, size_t newcount,
                        size_t itemsize) {
   void *fresh = newcount ? calloc(newcount, itemsize) : nullptr;
-  if (newcount && !fresh) abort();  // allocation failure is fatal
+  if (newcount && !fresh)
+    abort();  // allocation failure is fatal
   size_t keep = oldcount < newcount ? oldcount : newcount;
-  if (keep && *array) memcpy(fresh, *array, keep * itemsize);
+  if (keep && *array)
+    memcpy(fresh, *array, keep * itemsize);
   free(*array);
   *array = fresh;
 }

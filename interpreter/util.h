@@ -28,23 +28,23 @@ class DzStack;
 // 32767 - cos(i*pi/20)*32767 for i = 0..9, filled by util_init, the corners
 // of rounded rectangles (kept filled once filled). The random state is
 // file-private and reset with the rest.
-#define DZ_UTIL_GLOBALS(V, O, K)                                        \
-  V(uint16_t, Dzlockscreen, 0) /* nesting count of lockScreen */        \
-  V(bool, Dzlockcursor, false)                                          \
-  V(bool, Dzlockmenus, false)                                           \
-  V(bool, Dzlockrecent, false)                                          \
-  V(bool, Dzlockmoves, false)                                           \
-  V(bool, Dzlockmessages, false)                                        \
-  V(bool, Dzlockerrordialogs, false)                                    \
-  V(bool, Dzinterrupt, false) /* the user asked to interrupt */         \
-  V(uint16_t, Dzdragspeed, 0)                                           \
-  V(bool, Dzcursorchanged, false) /* a script changed the cursor */     \
-  V(bool, Dzredrawselection, false) /* handles wait for a redraw */     \
-  V(bool, Dzexitall, false) /* "exit to top": every handler ends */     \
-  V(DzCard *, Dzdynamiccard, nullptr)                                   \
-  V(DzObject *, Dzerrorobject, nullptr) /* the last execution error's */ \
-  V(DzObject *, Dzerrordialogtarget, nullptr)                           \
-  V(int32_t, Dzrandomseed, 0)                                           \
+#define DZ_UTIL_GLOBALS(V, O, K)                                               \
+  V(uint16_t, Dzlockscreen, 0) /* nesting count of lockScreen */               \
+  V(bool, Dzlockcursor, false)                                                 \
+  V(bool, Dzlockmenus, false)                                                  \
+  V(bool, Dzlockrecent, false)                                                 \
+  V(bool, Dzlockmoves, false)                                                  \
+  V(bool, Dzlockmessages, false)                                               \
+  V(bool, Dzlockerrordialogs, false)                                           \
+  V(bool, Dzinterrupt, false) /* the user asked to interrupt */                \
+  V(uint16_t, Dzdragspeed, 0)                                                  \
+  V(bool, Dzcursorchanged, false)   /* a script changed the cursor */          \
+  V(bool, Dzredrawselection, false) /* handles wait for a redraw */            \
+  V(bool, Dzexitall, false)         /* "exit to top": every handler ends */    \
+  V(DzCard *, Dzdynamiccard, nullptr)                                          \
+  V(DzObject *, Dzerrorobject, nullptr) /* the last execution error's */       \
+  V(DzObject *, Dzerrordialogtarget, nullptr)                                  \
+  V(int32_t, Dzrandomseed, 0)                                                  \
   K(DzType<int16_t[10][2]>, Dzquartercircle, {})
 DZ_GLOBALS_DECLARE(util, DZ_UTIL_GLOBALS)
 
@@ -202,7 +202,7 @@ size_t util_split_lines(DzSlice s, std::vector<DzSlice> &lines, bool twobyte);
 
 // A record that util_sort orders: text key, number key and the item sorted.
 struct DzSortKey {
-  char *text = nullptr;   // NUL-terminated; owned by the caller
+  char *text = nullptr;  // NUL-terminated; owned by the caller
   double number = 0.0;
   void *item = nullptr;
 };

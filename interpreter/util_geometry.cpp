@@ -18,7 +18,8 @@ uint16_t clampu16(long v) { return (uint16_t)std::clamp(v, 0L, 65535L); }
 // ASCII case-insensitive comparison through the C locale's tolower.
 bool sameletters(const char *a, const char *b, size_t n) {
   for (size_t i = 0; i < n; i++)
-    if (tolower((unsigned char)a[i]) != tolower((unsigned char)b[i])) return false;
+    if (tolower((unsigned char)a[i]) != tolower((unsigned char)b[i]))
+      return false;
   return true;
 }
 
@@ -29,7 +30,8 @@ void settext(DzValueHolder &ep, const std::string &s) {
 
 // The holder's text, a number formatted first.
 DzSlice holdertext(DzValueHolder &ep) {
-  if (ep.state == VS_NUMBER) ep.numbertostring();
+  if (ep.state == VS_NUMBER)
+    ep.numbertostring();
   return ep.text;
 }
 
@@ -37,24 +39,24 @@ DzSlice holdertext(DzValueHolder &ep) {
 
 constexpr uint16_t FIRST_TYPE = 39;
 const char *const TYPE_WORDS[] = {
-    "stack",      // 39
-    "audioclip",  // 40
-    "videoclip",  // 41
-    "background", // 42
-    "card",       // 43
-    "",           // 44
-    "group",      // 45
-    "",           // 46
-    "button",     // 47
-    "",           // 48
-    "scrollbar",  // 49
-    "",           // 50
-    "image",      // 51
-    "graphic",    // 52
-    "EPS",        // 53
-    "magnifier",  // 54
+    "stack",         // 39
+    "audioclip",     // 40
+    "videoclip",     // 41
+    "background",    // 42
+    "card",          // 43
+    "",              // 44
+    "group",         // 45
+    "",              // 46
+    "button",        // 47
+    "",              // 48
+    "scrollbar",     // 49
+    "",              // 50
+    "image",         // 51
+    "graphic",       // 52
+    "EPS",           // 53
+    "magnifier",     // 54
     "colorPalette",  // 55
-    "field",      // 56
+    "field",         // 56
 };
 
 // ---- Path clean-up -----------------------------------------------------------
@@ -68,19 +70,25 @@ void cutbytes(char *p, size_t n) { memmove(p, p + n, strlen(p + n) + 1); }
 
 const char *util_object_type_word(uint16_t type) {
   size_t n = sizeof TYPE_WORDS / sizeof TYPE_WORDS[0];
-  if (type < FIRST_TYPE || (size_t)(type - FIRST_TYPE) >= n) return "";
+  if (type < FIRST_TYPE || (size_t)(type - FIRST_TYPE) >= n)
+    return "";
   return TYPE_WORDS[type - FIRST_TYPE];
 }
 
 bool util_match_object_name(DzSlice name, uint16_t type, DzSlice objname) {
-  if (name.empty() || objname.empty()) return false;
-  if (name.len == objname.len && sameletters(name.ptr, objname.ptr, name.len)) return true;
+  if (name.empty() || objname.empty())
+    return false;
+  if (name.len == objname.len && sameletters(name.ptr, objname.ptr, name.len))
+    return true;
   const char *quote = (const char *)memchr(name.ptr, '"', name.len);
-  if (!quote) return false;
+  if (!quote)
+    return false;
   size_t start = (size_t)(quote - name.ptr) + 1;
   // The name and its closing quote must fit in the slice.
-  if (start + objname.len >= name.len || name.ptr[start + objname.len] != '"') return false;
-  if (!sameletters(name.ptr + start, objname.ptr, objname.len)) return false;
+  if (start + objname.len >= name.len || name.ptr[start + objname.len] != '"')
+    return false;
+  if (!sameletters(name.ptr + start, objname.ptr, objname.len))
+    return false;
   const char *word = util_object_type_word(type);
   size_t wordlen = strlen(word);
   return wordlen <= name.len && sameletters(name.ptr, word, wordlen);
@@ -92,15 +100,18 @@ std::string util_points_to_text(const DzPoint *points, size_t count) {
   std::string out;
   char line[16];
   for (size_t i = 0; i < count; i++) {
-    if (i) out += '\n';
-    if (util_is_separator(points[i])) continue;
+    if (i)
+      out += '\n';
+    if (util_is_separator(points[i]))
+      continue;
     snprintf(line, sizeof line, "%d,%d", points[i].x, points[i].y);
     out += line;
   }
   return out;
 }
 
-void util_points_to_text(const DzPoint *points, size_t count, DzValueHolder &ep) {
+void util_points_to_text(const DzPoint *points, size_t count,
+                         DzValueHolder &ep) {
   settext(ep, util_points_to_text(points, count));
 }
 
@@ -140,7 +151,8 @@ bool util_text_to_points(std::vector<DzPoint> &points, DzSlice s) {
 
 void util_offset_points(DzPoint *points, size_t count, int16_t dx, int16_t dy) {
   for (size_t i = 0; i < count; i++) {
-    if (util_is_separator(points[i])) continue;
+    if (util_is_separator(points[i]))
+      continue;
     points[i].x = (int16_t)(uint16_t)(points[i].x + dx);
     points[i].y = (int16_t)(uint16_t)(points[i].y + dy);
   }
@@ -153,7 +165,8 @@ bool util_point_near_polyline(const DzPoint *points, size_t count, int16_t x,
   for (size_t i = 0; i + 1 < count; i++) {
     const DzPoint &a = points[i];
     const DzPoint &b = points[i + 1];
-    if (util_is_separator(a) || util_is_separator(b)) continue;
+    if (util_is_separator(a) || util_is_separator(b))
+      continue;
     long nx, ny;
     if (a.x == b.x) {
       nx = a.x;
@@ -165,30 +178,37 @@ bool util_point_near_polyline(const DzPoint *points, size_t count, int16_t x,
       // Foot of the perpendicular through (x, y), kept on the segment.
       double m = (double)(b.y - a.y) / (double)(b.x - a.x);
       double fx = (m * a.x - a.y + x / m + y) / (m + 1.0 / m);
-      fx = std::clamp(fx, (double)std::min(a.x, b.x), (double)std::max(a.x, b.x));
+      fx = std::clamp(fx, (double)std::min(a.x, b.x),
+                      (double)std::max(a.x, b.x));
       nx = (long)fx;
       ny = (long)(a.y + m * (fx - a.x));
     }
     long dx = (int16_t)(uint16_t)(x - nx);
     long dy = (int16_t)(uint16_t)(y - ny);
-    if (dx * dx + dy * dy < threshold) return true;
+    if (dx * dx + dy * dy < threshold)
+      return true;
   }
   return false;
 }
 
-bool util_point_in_polygon(const DzPoint *points, size_t count, int16_t x, int16_t y) {
-  if (count < 2) return false;
+bool util_point_in_polygon(const DzPoint *points, size_t count, int16_t x,
+                           int16_t y) {
+  if (count < 2)
+    return false;
   size_t crossings = 0;
   for (size_t i = 0; i + 1 < count; i++) {
-    if (util_is_separator(points[i]) || util_is_separator(points[i + 1])) continue;
+    if (util_is_separator(points[i]) || util_is_separator(points[i + 1]))
+      continue;
     // Relative to the test point, in a width that cannot overflow.
     long long x1 = points[i].x - x, y1 = points[i].y - y;
     long long x2 = points[i + 1].x - x, y2 = points[i + 1].y - y;
-    if ((y1 < 0) == (y2 < 0)) continue;
+    if ((y1 < 0) == (y2 < 0))
+      continue;
     if (x1 > 0 && x2 > 0) {
       crossings++;
     } else if ((x1 > 0) != (x2 > 0) || (x1 <= 0 && x2 >= 0)) {
-      if (x1 - y1 * (x2 - x1) / (y2 - y1) > 0) crossings++;
+      if (x1 - y1 * (x2 - x1) / (y2 - y1) > 0)
+        crossings++;
     }
   }
   return crossings % 2 == 1;
@@ -199,26 +219,35 @@ void util_roundrect_points(std::vector<DzPoint> &points, const DzRect &rect,
   points.resize(DZ_ROUNDRECT_POINTS);
   long rx = std::min<long>(radius, ((long)rect.width - 1) / 2);
   long ry = std::min<long>(radius, ((long)rect.height - 1) / 2);
-  if (rx < 0) rx = 0;
-  if (ry < 0) ry = 0;
+  if (rx < 0)
+    rx = 0;
+  if (ry < 0)
+    ry = 0;
   long right = rect.x + (long)rect.width - 1 - rx;
   long left = rect.x + rx;
   long top = rect.y;
   long bottom = rect.y + (long)rect.height - 1;
   size_t k = 0;
-  auto put = [&](long px, long py) { points[k++] = {clamp16(px), clamp16(py)}; };
+  auto put = [&](long px, long py) {
+    points[k++] = {clamp16(px), clamp16(py)};
+  };
   auto s = [](int i) { return (long)Dzquartercircle[i][0]; };
   auto c = [](int i) { return (long)Dzquartercircle[i][1]; };
-  for (int i = 0; i <= 9; i++) put(right + rx * s(i) / 32767, top + ry * c(i) / 32767);
-  for (int i = 9; i >= 0; i--) put(right + rx * s(i) / 32767, bottom - ry * c(i) / 32767);
-  for (int i = 0; i <= 9; i++) put(left - rx * s(i) / 32767, bottom - ry * c(i) / 32767);
-  for (int i = 9; i >= 0; i--) put(left - rx * s(i) / 32767, top + ry * c(i) / 32767);
+  for (int i = 0; i <= 9; i++)
+    put(right + rx * s(i) / 32767, top + ry * c(i) / 32767);
+  for (int i = 9; i >= 0; i--)
+    put(right + rx * s(i) / 32767, bottom - ry * c(i) / 32767);
+  for (int i = 0; i <= 9; i++)
+    put(left - rx * s(i) / 32767, bottom - ry * c(i) / 32767);
+  for (int i = 9; i >= 0; i--)
+    put(left - rx * s(i) / 32767, top + ry * c(i) / 32767);
   points[k] = points[0];
 }
 
 // ---- Rectangles ----------------------------------------------------------------
 
-void util_set_rect(DzRect &r, int16_t x, int16_t y, uint16_t width, uint16_t height) {
+void util_set_rect(DzRect &r, int16_t x, int16_t y, uint16_t width,
+                   uint16_t height) {
   r.x = x;
   r.y = y;
   r.width = width;
@@ -226,7 +255,8 @@ void util_set_rect(DzRect &r, int16_t x, int16_t y, uint16_t width, uint16_t hei
 }
 
 bool util_point_in_rect(const DzRect &r, int16_t x, int16_t y) {
-  return x >= r.x && x < r.x + (long)r.width && y >= r.y && y < r.y + (long)r.height;
+  return x >= r.x && x < r.x + (long)r.width && y >= r.y &&
+         y < r.y + (long)r.height;
 }
 
 bool util_rect_in_rect(const DzRect &inner, const DzRect &outer) {
@@ -254,10 +284,14 @@ DzRect util_center_rect(const DzRect &outer, const DzRect &rect) {
 DzRect util_keep_rect_inside(const DzRect &rect, int16_t x, int16_t y,
                              uint16_t width, uint16_t height) {
   long rx = rect.x, ry = rect.y;
-  if (rx + (long)rect.width > x + (long)width) rx = x + (long)width - rect.width;
-  if (ry + (long)rect.height > y + (long)height) ry = y + (long)height - rect.height;
-  if (rx < x) rx = x;
-  if (ry < y) ry = y;
+  if (rx + (long)rect.width > x + (long)width)
+    rx = x + (long)width - rect.width;
+  if (ry + (long)rect.height > y + (long)height)
+    ry = y + (long)height - rect.height;
+  if (rx < x)
+    rx = x;
+  if (ry < y)
+    ry = y;
   DzRect r = rect;
   r.x = clamp16(rx);
   r.y = clamp16(ry);
@@ -267,7 +301,8 @@ DzRect util_keep_rect_inside(const DzRect &rect, int16_t x, int16_t y,
 namespace {
 
 // The overlap of [a, a + alen) and [b, b + blen): its start and length.
-void overlap(long a, long alen, long b, long blen, int16_t &start, uint16_t &len) {
+void overlap(long a, long alen, long b, long blen, int16_t &start,
+             uint16_t &len) {
   long lo = std::max(a, b);
   long hi = std::min(a + alen, b + blen);
   start = clamp16(lo);
@@ -287,14 +322,18 @@ DzRect util_clip_rect(const DzRect &rect, int16_t x, int16_t y, uint16_t width,
 }
 
 DzRect util_intersect_rects(const DzRect &a, const DzRect &b) {
-  if (isempty(a)) return a;
-  if (isempty(b)) return b;
+  if (isempty(a))
+    return a;
+  if (isempty(b))
+    return b;
   return util_clip_rect(a, b.x, b.y, b.width, b.height);
 }
 
 DzRect util_union_rects(const DzRect &a, const DzRect &b) {
-  if (isempty(a)) return b;
-  if (isempty(b)) return a;
+  if (isempty(a))
+    return b;
+  if (isempty(b))
+    return a;
   long left = std::min(a.x, b.x), top = std::min(a.y, b.y);
   long right = std::max(a.x + (long)a.width, b.x + (long)b.width);
   long bottom = std::max(a.y + (long)a.height, b.y + (long)b.height);
@@ -343,7 +382,9 @@ DzRect util_inset_rect(const DzRect &rect, int16_t n) {
 }
 
 DzRect util_scale_rect(const DzRect &rect, int16_t factor) {
-  auto scale = [factor](long v) { return factor < 0 ? v / -(long)factor : v * factor; };
+  auto scale = [factor](long v) {
+    return factor < 0 ? v / -(long)factor : v * factor;
+  };
   DzRect r;
   r.x = clamp16(scale(rect.x));
   r.y = clamp16(scale(rect.y));
@@ -354,15 +395,18 @@ DzRect util_scale_rect(const DzRect &rect, int16_t factor) {
 
 void util_mask_shift_length(uint32_t mask, uint16_t &shift, uint16_t &length) {
   shift = 0;
-  while (shift < 32 && !(mask & (1u << shift))) shift++;
+  while (shift < 32 && !(mask & (1u << shift)))
+    shift++;
   length = 0;
-  while (shift + length < 32 && (mask & (1u << (shift + length)))) length++;
+  while (shift + length < 32 && (mask & (1u << (shift + length))))
+    length++;
 }
 
 // ---- Paths ---------------------------------------------------------------------
 
 void util_slashes_to_colons(char *path) {
-  if (!path) return;
+  if (!path)
+    return;
   for (char *p = path; *p; p++) {
     if (*p == '/')
       *p = ':';
@@ -372,7 +416,8 @@ void util_slashes_to_colons(char *path) {
 }
 
 void util_clean_path(char *path) {
-  if (!path) return;
+  if (!path)
+    return;
   size_t i = 0;
   while (path[i]) {
     char *p = path + i;
@@ -382,7 +427,8 @@ void util_clean_path(char *path) {
         continue;
       }
       size_t j = i - 1;
-      while (j > 0 && path[j] != '/') j--;
+      while (j > 0 && path[j] != '/')
+        j--;
       if (path[j] == '/') {
         cutbytes(path + j, i + 3 - j);  // the slash at i + 3 remains at j
       } else {
@@ -421,54 +467,62 @@ void util_base64_decode(DzValueHolder &ep) {
   size_t n = util_base64_decode_to(out, s);
   ep.takebuffer(out, (uint32_t)cap, (uint32_t)n);
 }
-void util_url_encode(DzValueHolder &ep) { settext(ep, util_url_encode(holdertext(ep))); }
-void util_url_decode(DzValueHolder &ep) { settext(ep, util_url_decode(holdertext(ep))); }
+void util_url_encode(DzValueHolder &ep) {
+  settext(ep, util_url_encode(holdertext(ep)));
+}
+void util_url_decode(DzValueHolder &ep) {
+  settext(ep, util_url_decode(holdertext(ep)));
+}
 
 // ---- Colours and statistics ----------------------------------------------------------
 
-void util_color_to_text(DzValueHolder &ep, const char *colorname, const DzColor &color) {
+void util_color_to_text(DzValueHolder &ep, const char *colorname,
+                        const DzColor &color) {
   if (colorname && *colorname) {
     settext(ep, colorname);
     return;
   }
   char text[32];
-  snprintf(text, sizeof text, "%d,%d,%d", color.red >> 8, color.green >> 8, color.blue >> 8);
+  snprintf(text, sizeof text, "%d,%d,%d", color.red >> 8, color.green >> 8,
+           color.blue >> 8);
   settext(ep, text);
 }
 
-void util_stat_step(int function, size_t &count, double &accumulator, double value,
-                    double mean, std::vector<DzSortKey> &median) {
+void util_stat_step(int function, size_t &count, double &accumulator,
+                    double value, double mean, std::vector<DzSortKey> &median) {
   switch (function) {
-    case STAT_AVERAGE:
-      accumulator += value;
-      count++;
-      break;
-    case STAT_COUNT:
-      count++;
-      break;
-    case STAT_MAX:
-      if (count == 0 || value > accumulator) accumulator = value;
-      count++;
-      break;
-    case STAT_MIN:
-      if (count == 0 || value < accumulator) accumulator = value;
-      count++;
-      break;
-    case STAT_MEDIAN: {
-      DzSortKey key;
-      key.number = value;
-      median.push_back(key);
-      count++;
-      break;
-    }
-    case STAT_STDDEV:
-      accumulator += (value - mean) * (value - mean);
-      count++;
-      break;
-    case STAT_SUM:
-      accumulator += value;
-      break;
-    default:
-      break;
+  case STAT_AVERAGE:
+    accumulator += value;
+    count++;
+    break;
+  case STAT_COUNT:
+    count++;
+    break;
+  case STAT_MAX:
+    if (count == 0 || value > accumulator)
+      accumulator = value;
+    count++;
+    break;
+  case STAT_MIN:
+    if (count == 0 || value < accumulator)
+      accumulator = value;
+    count++;
+    break;
+  case STAT_MEDIAN: {
+    DzSortKey key;
+    key.number = value;
+    median.push_back(key);
+    count++;
+    break;
+  }
+  case STAT_STDDEV:
+    accumulator += (value - mean) * (value - mean);
+    count++;
+    break;
+  case STAT_SUM:
+    accumulator += value;
+    break;
+  default:
+    break;
   }
 }

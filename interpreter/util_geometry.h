@@ -41,7 +41,8 @@ inline bool util_is_separator(const DzPoint &p) {
 // empty line.
 std::string util_points_to_text(const DzPoint *points, size_t count);
 // The same as the holder's text.
-void util_points_to_text(const DzPoint *points, size_t count, DzValueHolder &ep);
+void util_points_to_text(const DzPoint *points, size_t count,
+                         DzValueHolder &ep);
 
 // Replaces points by the points read from s. An empty slice gives none and
 // true. A malformed pair, or a blank line between two groups, is stored as
@@ -72,7 +73,8 @@ void util_roundrect_points(std::vector<DzPoint> &points, const DzRect &rect,
 // A rectangle with width or height 0 is empty. Results are clamped to the
 // 16-bit fields rather than wrapped.
 
-void util_set_rect(DzRect &r, int16_t x, int16_t y, uint16_t width, uint16_t height);
+void util_set_rect(DzRect &r, int16_t x, int16_t y, uint16_t width,
+                   uint16_t height);
 // x in [r.x, r.x + width) and y in [r.y, r.y + height).
 bool util_point_in_rect(const DzRect &r, int16_t x, int16_t y);
 // Every edge of inner lies within outer (edges may coincide).
@@ -128,7 +130,8 @@ void util_url_decode(DzValueHolder &ep);
 
 // The colour's name when it has one, else "r,g,b" of the high 8 bits of its
 // channels, as the holder's text.
-void util_color_to_text(DzValueHolder &ep, const char *colorname, const DzColor &color);
+void util_color_to_text(DzValueHolder &ep, const char *colorname,
+                        const DzColor &color);
 
 // Function codes that util_stat_step folds.
 enum : int {
@@ -146,7 +149,7 @@ enum : int {
 // number key of a new record of median, standardDeviation adds
 // (value - mean)^2, sum adds without counting, 0 only counts; other codes
 // do nothing.
-void util_stat_step(int function, size_t &count, double &accumulator, double value,
-                    double mean, std::vector<DzSortKey> &median);
+void util_stat_step(int function, size_t &count, double &accumulator,
+                    double value, double mean, std::vector<DzSortKey> &median);
 
 #endif

@@ -52,7 +52,8 @@ uint32_t roundup256(uint64_t n) {
 
 // Whether p lies within [base, base + size).
 bool within(const char *p, const char *base, uint32_t size) {
-  if (!p || !base) return false;
+  if (!p || !base)
+    return false;
   uintptr_t a = (uintptr_t)p, b = (uintptr_t)base;
   return a >= b && a < b + size;
 }
@@ -62,7 +63,8 @@ bool within(const char *p, const char *base, uint32_t size) {
 // of appends copies each byte a bounded number of times. Short texts get
 // the small size, whose buffers are recycled.
 uint32_t newcapacity(uint32_t old, uint64_t n) {
-  if (n < SMALL_BUFFER && old < SMALL_BUFFER) return SMALL_BUFFER;
+  if (n < SMALL_BUFFER && old < SMALL_BUFFER)
+    return SMALL_BUFFER;
   uint32_t byrule = roundup256(n);
   uint32_t bygrowth = roundup256((uint64_t)old + old / 2);
   return byrule > bygrowth ? byrule : bygrowth;
@@ -87,18 +89,21 @@ void DzValueHolder::release() {
 }
 
 void DzValueHolder::droparray() {
-  if (ownsarray) delete array;
+  if (ownsarray)
+    delete array;
   array = nullptr;
   ownsarray = false;
 }
 
 void DzValueHolder::copyvalue(const DzValueHolder &other) {
-  if (&other == this) return;
+  if (&other == this)
+    return;
   droparray();
   text = other.text;
   number = other.number;
   state = other.state;
-  if (state == VS_ARRAY) array = other.array;
+  if (state == VS_ARRAY)
+    array = other.array;
 }
 
 void DzValueHolder::setstring(DzSlice s) {
@@ -120,7 +125,8 @@ void DzValueHolder::setempty() {
 }
 
 void DzValueHolder::setarray(DzVariable *a, bool owns) {
-  if (a == array && ownsarray) ownsarray = false;  // keep it alive
+  if (a == array && ownsarray)
+    ownsarray = false;  // keep it alive
   setempty();
   array = a;
   state = VS_ARRAY;
@@ -138,9 +144,11 @@ char *DzValueHolder::reservebuffer(uint32_t n) {
 }
 
 void DzValueHolder::growbuffer(uint32_t n, uint32_t keep) {
-  if (keep > text.len) keep = text.len;
+  if (keep > text.len)
+    keep = text.len;
   if (capacity >= n) {
-    if (keep && text.ptr != buffer) memmove(buffer, text.ptr, keep);
+    if (keep && text.ptr != buffer)
+      memmove(buffer, text.ptr, keep);
     text.ptr = buffer;
     return;
   }
@@ -150,7 +158,8 @@ void DzValueHolder::growbuffer(uint32_t n, uint32_t keep) {
     buffer = util_resizetext(buffer, cap);
   } else {
     char *nb = newbuffer(cap);
-    if (keep) memcpy(nb, text.ptr, keep);
+    if (keep)
+      memcpy(nb, text.ptr, keep);
     freebuffer(buffer, capacity);
     buffer = nb;
   }
@@ -161,7 +170,8 @@ void DzValueHolder::growbuffer(uint32_t n, uint32_t keep) {
 void DzValueHolder::copystring(const char *bytes, uint32_t n) {
   droparray();
   if (capacity >= n) {
-    if (n) memmove(buffer, bytes, n);  // the bytes may lie in the buffer
+    if (n)
+      memmove(buffer, bytes, n);  // the bytes may lie in the buffer
   } else {
     uint32_t cap = newcapacity(capacity, n);
     char *nb = newbuffer(cap);
@@ -175,8 +185,10 @@ void DzValueHolder::copystring(const char *bytes, uint32_t n) {
 }
 
 void DzValueHolder::ownstring() {
-  if (state == VS_NUMBER) numbertostring();
-  if (text.ptr == buffer) return;
+  if (state == VS_NUMBER)
+    numbertostring();
+  if (text.ptr == buffer)
+    return;
   growbuffer(text.len, text.len);
 }
 
@@ -227,7 +239,8 @@ void DzValueHolder::numberbuffer() {
 }
 
 bool DzValueHolder::numbertostring() {
-  if (number == DBL_MAX) return false;  // the no-number marker
+  if (number == DBL_MAX)
+    return false;  // the no-number marker
   numberbuffer();
   uint32_t len = util_format_real(buffer, capacity, number, nfwidth,
                                   nfmaxdecimals, nfmindecimals);
@@ -243,7 +256,8 @@ bool DzValueHolder::stringtonumber() {
     return true;
   }
   double d;
-  if (!util_text_to_real(text, d, convertoctals)) return false;
+  if (!util_text_to_real(text, d, convertoctals))
+    return false;
   number = d;
   state = VS_BOTH;
   return true;
@@ -267,10 +281,13 @@ namespace {
 
 // Rounds half away from zero into the signed 32-bit range (NaN gives 0).
 int32_t roundtoint32(double x) {
-  if (std::isnan(x)) return 0;
+  if (std::isnan(x))
+    return 0;
   double r = x < 0.0 ? x - 0.5 : x + 0.5;
-  if (r >= 2147483647.0) return INT32_MAX;
-  if (r <= -2147483648.0) return INT32_MIN;
+  if (r >= 2147483647.0)
+    return INT32_MAX;
+  if (r <= -2147483648.0)
+    return INT32_MIN;
   return (int32_t)r;
 }
 
@@ -279,7 +296,8 @@ int32_t roundtoint32(double x) {
 bool DzValueHolder::getinteger(int32_t &d, uint16_t ln, uint16_t column,
                                uint16_t errcode) {
   double x;
-  if (!getreal(x, ln, column, errcode)) return false;
+  if (!getreal(x, ln, column, errcode))
+    return false;
   d = roundtoint32(x);
   return true;
 }
@@ -287,7 +305,8 @@ bool DzValueHolder::getinteger(int32_t &d, uint16_t ln, uint16_t column,
 bool DzValueHolder::getuint16(uint16_t &d, uint16_t ln, uint16_t column,
                               uint16_t errcode) {
   double x;
-  if (!getreal(x, ln, column, errcode)) return false;
+  if (!getreal(x, ln, column, errcode))
+    return false;
   d = (uint16_t)(uint32_t)roundtoint32(x);
   return true;
 }
@@ -295,7 +314,8 @@ bool DzValueHolder::getuint16(uint16_t &d, uint16_t ln, uint16_t column,
 bool DzValueHolder::getunsigned(uint32_t &d, uint16_t ln, uint16_t column,
                                 uint16_t errcode) {
   double x;
-  if (!getreal(x, ln, column, errcode)) return false;
+  if (!getreal(x, ln, column, errcode))
+    return false;
   if (std::isnan(x)) {
     d = 0;
     return true;
@@ -313,14 +333,17 @@ bool DzValueHolder::getboolean(bool &b, uint16_t ln, uint16_t column,
   if ((state == VS_STRING || state == VS_BOTH || state == VS_ARRAY) &&
       util_text_to_boolean(text, b))
     return true;
-  if (state == VS_NONE) setempty();
-  else if (state == VS_NUMBER) numbertostring();
+  if (state == VS_NONE)
+    setempty();
+  else if (state == VS_NUMBER)
+    numbertostring();
   Dzexecerrors.add(errcode, ln, column, text);
   return false;
 }
 
 void DzValueHolder::lowercase() {
-  if (state == VS_NUMBER) numbertostring();
+  if (state == VS_NUMBER)
+    numbertostring();
   const char *src = text.ptr;
   uint32_t n = text.len;
   // Copying forward is safe when the text already lies in the buffer.
@@ -331,7 +354,8 @@ void DzValueHolder::lowercase() {
 }
 
 void DzValueHolder::uppercase() {
-  if (state == VS_NUMBER) numbertostring();
+  if (state == VS_NUMBER)
+    numbertostring();
   const char *src = text.ptr;
   uint32_t n = text.len;
   char *dst = within(src, buffer, capacity) ? buffer : reservebuffer(n);
@@ -344,7 +368,8 @@ namespace {
 
 bool setdelimiter(DzValueHolder &ep, char &delim, uint16_t ln,
                   uint16_t column) {
-  if (ep.state == VS_NUMBER) ep.numbertostring();
+  if (ep.state == VS_NUMBER)
+    ep.numbertostring();
   if (ep.text.len != 1) {
     Dzexecerrors.add(EE_HOLDER_BAD_DELIMITER, ln, column, ep.text);
     return false;
@@ -368,40 +393,52 @@ bool DzValueHolder::setlinedelimiter(uint16_t ln, uint16_t column) {
 }
 
 void DzValueHolder::setnumberformat() {
-  if (state == VS_NUMBER) numbertostring();
+  if (state == VS_NUMBER)
+    numbertostring();
   util_numberformat_from_text(text, nfwidth, nfmaxdecimals, nfmindecimals);
 }
 
 void DzValueHolder::append(DzSlice s, int separator, bool first) {
-  if (state == VS_NUMBER) numbertostring();
-  if (state == VS_ARRAY) droparray();
+  if (state == VS_NUMBER)
+    numbertostring();
+  if (state == VS_ARRAY)
+    droparray();
   static const char seps[] = {0, ' ', ',', '\0', '\n'};
   bool writesep = !first && separator > SEP_NONE && separator <= SEP_LINE;
   uint32_t oldlen = text.len;
   uint64_t newlen = (uint64_t)oldlen + s.len + (writesep ? 1 : 0);
-  if (newlen > UINT32_MAX) return;  // beyond what a slice can hold
+  if (newlen > UINT32_MAX)
+    return;  // beyond what a slice can hold
   uint32_t at = oldlen + (writesep ? 1 : 0);
   bool sinbuffer = within(s.ptr, buffer, capacity);
   if (capacity >= newlen && (text.ptr == buffer || !sinbuffer)) {
     // In place: the text moves to the buffer's start only when the slice
     // does not lie in the buffer, so the move cannot clobber it.
-    if (oldlen && text.ptr != buffer) memmove(buffer, text.ptr, oldlen);
-    if (s.len) memmove(buffer + at, s.ptr, s.len);
-    if (writesep) buffer[oldlen] = seps[separator];
+    if (oldlen && text.ptr != buffer)
+      memmove(buffer, text.ptr, oldlen);
+    if (s.len)
+      memmove(buffer + at, s.ptr, s.len);
+    if (writesep)
+      buffer[oldlen] = seps[separator];
   } else if (buffer != nullptr && text.ptr == buffer && !sinbuffer &&
              capacity != SMALL_BUFFER) {
     // the text stays at the buffer's start: the buffer grows in place
     uint32_t cap = newcapacity(capacity, newlen);
     buffer = util_resizetext(buffer, cap);
     capacity = cap;
-    if (writesep) buffer[oldlen] = seps[separator];
-    if (s.len) memcpy(buffer + at, s.ptr, s.len);
+    if (writesep)
+      buffer[oldlen] = seps[separator];
+    if (s.len)
+      memcpy(buffer + at, s.ptr, s.len);
   } else {
     uint32_t cap = newcapacity(capacity, newlen);
     char *nb = newbuffer(cap);
-    if (oldlen) memcpy(nb, text.ptr, oldlen);
-    if (writesep) nb[oldlen] = seps[separator];
-    if (s.len) memcpy(nb + at, s.ptr, s.len);
+    if (oldlen)
+      memcpy(nb, text.ptr, oldlen);
+    if (writesep)
+      nb[oldlen] = seps[separator];
+    if (s.len)
+      memcpy(nb + at, s.ptr, s.len);
     freebuffer(buffer, capacity);  // only now: the slice may have lain in it
     buffer = nb;
     capacity = cap;
@@ -417,31 +454,43 @@ void DzValueHolder::appendinteger(int32_t n, int separator, bool first) {
 }
 
 void DzValueHolder::replacerange(DzSlice s, uint32_t start, uint32_t end) {
-  if (state == VS_NUMBER) numbertostring();
-  if (state == VS_ARRAY) droparray();
+  if (state == VS_NUMBER)
+    numbertostring();
+  if (state == VS_ARRAY)
+    droparray();
   uint32_t oldlen = text.len;
-  if (end > oldlen) end = oldlen;
-  if (start > end) start = end;
+  if (end > oldlen)
+    end = oldlen;
+  if (start > end)
+    start = end;
   uint32_t taillen = oldlen - end;
   uint64_t newlen = (uint64_t)start + s.len + taillen;
-  if (newlen > UINT32_MAX) return;
+  if (newlen > UINT32_MAX)
+    return;
   bool sinbuffer = within(s.ptr, buffer, capacity);
   bool textinbuffer = within(text.ptr, buffer, capacity);
   if (capacity >= newlen && !sinbuffer &&
       (text.ptr == buffer || !textinbuffer)) {
     if (text.ptr == buffer) {
-      if (taillen) memmove(buffer + start + s.len, buffer + end, taillen);
+      if (taillen)
+        memmove(buffer + start + s.len, buffer + end, taillen);
     } else {
-      if (start) memcpy(buffer, text.ptr, start);
-      if (taillen) memcpy(buffer + start + s.len, text.ptr + end, taillen);
+      if (start)
+        memcpy(buffer, text.ptr, start);
+      if (taillen)
+        memcpy(buffer + start + s.len, text.ptr + end, taillen);
     }
-    if (s.len) memcpy(buffer + start, s.ptr, s.len);
+    if (s.len)
+      memcpy(buffer + start, s.ptr, s.len);
   } else {
     uint32_t cap = newcapacity(capacity, newlen);
     char *nb = newbuffer(cap);
-    if (start) memcpy(nb, text.ptr, start);
-    if (s.len) memcpy(nb + start, s.ptr, s.len);
-    if (taillen) memcpy(nb + start + s.len, text.ptr + end, taillen);
+    if (start)
+      memcpy(nb, text.ptr, start);
+    if (s.len)
+      memcpy(nb + start, s.ptr, s.len);
+    if (taillen)
+      memcpy(nb + start + s.len, text.ptr + end, taillen);
     freebuffer(buffer, capacity);
     buffer = nb;
     capacity = cap;
@@ -452,7 +501,8 @@ void DzValueHolder::replacerange(DzSlice s, uint32_t start, uint32_t end) {
 
 char *DzValueHolder::appendfill(char fill, uint32_t n) {
   uint32_t oldlen = text.len;
-  if ((uint64_t)oldlen + n > UINT32_MAX) n = UINT32_MAX - oldlen;
+  if ((uint64_t)oldlen + n > UINT32_MAX)
+    n = UINT32_MAX - oldlen;
   growbuffer(oldlen + n, oldlen);
   memset(buffer + oldlen, fill, n);
   text = DzSlice(buffer, oldlen + n);
@@ -461,8 +511,10 @@ char *DzValueHolder::appendfill(char fill, uint32_t n) {
 
 void DzValueHolder::insertfill(uint32_t offset, char fill, uint32_t n) {
   uint32_t oldlen = text.len;
-  if (offset > oldlen) offset = oldlen;
-  if ((uint64_t)oldlen + n > UINT32_MAX) n = UINT32_MAX - oldlen;
+  if (offset > oldlen)
+    offset = oldlen;
+  if ((uint64_t)oldlen + n > UINT32_MAX)
+    n = UINT32_MAX - oldlen;
   growbuffer(oldlen + n, oldlen);
   if (oldlen > offset)
     memmove(buffer + offset + n, buffer + offset, oldlen - offset);
@@ -471,14 +523,17 @@ void DzValueHolder::insertfill(uint32_t offset, char fill, uint32_t n) {
 }
 
 void DzValueHolder::setsubrange(uint32_t start, uint32_t end) {
-  if (end > text.len) end = text.len;
-  if (start > end) start = end;
+  if (end > text.len)
+    end = text.len;
+  if (start > end)
+    start = end;
   text = DzSlice(text.ptr ? text.ptr + start : nullptr, end - start);
   state = VS_STRING;
 }
 
 void DzValueHolder::dropprefix(uint32_t n) {
-  if (n > text.len) n = text.len;
+  if (n > text.len)
+    n = text.len;
   text = DzSlice(text.ptr ? text.ptr + n : nullptr, text.len - n);
   state = VS_STRING;
 }
@@ -493,7 +548,8 @@ void DzValueHolder::crtolf() {
   for (uint32_t i = 0; i < text.len; i++) {
     char c = buffer[i];
     if (c == '\r') {
-      if (i + 1 < text.len && buffer[i + 1] == '\n') i++;
+      if (i + 1 < text.len && buffer[i + 1] == '\n')
+        i++;
       c = '\n';
     } else if (c == '\0') {
       c = ' ';
@@ -504,9 +560,11 @@ void DzValueHolder::crtolf() {
 }
 
 void DzValueHolder::lftocr() {
-  if (state == VS_NUMBER) numbertostring();
+  if (state == VS_NUMBER)
+    numbertostring();
   ownstring();
   for (uint32_t i = 0; i < text.len; i++)
-    if (buffer[i] == '\n') buffer[i] = '\r';
+    if (buffer[i] == '\n')
+      buffer[i] = '\r';
   state = VS_STRING;
 }

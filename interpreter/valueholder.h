@@ -60,9 +60,9 @@ enum : uint16_t {
 class DzValueHolder {
 public:
   // Context of the running handler.
-  DzObject *object = nullptr;           // "me"; may be none
+  DzObject *object = nullptr;  // "me"; may be none
   DzHandlerList *handlerlist = nullptr;
-  DzHandler *handler = nullptr;         // none outside a handler
+  DzHandler *handler = nullptr;  // none outside a handler
 
   // The value.
   DzVariable *array = nullptr;  // the value in state VS_ARRAY
@@ -94,7 +94,8 @@ public:
   // Frees the buffer and an owned array. Inline: a holder is made for
   // nearly every operand, and most never get either.
   ~DzValueHolder() {
-    if (buffer != nullptr || ownsarray) release();
+    if (buffer != nullptr || ownsarray)
+      release();
   }
   DzValueHolder(const DzValueHolder &) = delete;
   DzValueHolder &operator=(const DzValueHolder &) = delete;
@@ -162,10 +163,8 @@ public:
   // at the signed 32-bit ends, getuint16 keeps the low 16 bits of the
   // 32-bit value, getunsigned gives the two's complement of negatives.
   bool getreal(double &d, uint16_t line, uint16_t column, uint16_t errcode);
-  bool getuint16(uint16_t &d, uint16_t line, uint16_t column,
-                 uint16_t errcode);
-  bool getinteger(int32_t &d, uint16_t line, uint16_t column,
-                  uint16_t errcode);
+  bool getuint16(uint16_t &d, uint16_t line, uint16_t column, uint16_t errcode);
+  bool getinteger(int32_t &d, uint16_t line, uint16_t column, uint16_t errcode);
   bool getunsigned(uint32_t &d, uint16_t line, uint16_t column,
                    uint16_t errcode);
   // "true" or "false" in any case; anything else records errcode alone.

@@ -475,7 +475,8 @@ int DzVariable::set(DzValueHolder &h, DzSlice key, bool element, bool watch,
     // The environment is UTF-8; a value is cut at a NUL byte.
     std::string value;
     if (cell.state == VS_STRING || cell.state == VS_BOTH)
-      value = sys_macromantoutf8(std::string_view(cell.text.ptr, cell.text.len));
+      value = sys_macromantoutf8(
+          std::string_view(cell.text.ptr, cell.text.len));
     setenv(envvar.c_str(), value.c_str(), 1);
   }
 
@@ -838,7 +839,8 @@ DzIOStatus DzVariable::loadrecord(void *from, const char *stackkey,
       // length cannot make a large allocation.
       char piece[65536];
       for (size_t got = 0; got < valuelen;) {
-        size_t n = valuelen - got < sizeof piece ? valuelen - got : sizeof piece;
+        size_t n = valuelen - got < sizeof piece ? valuelen - got
+                                                 : sizeof piece;
         if ((status = src.read(piece, n)) != IO_NORMAL)
           return (DzIOStatus)status;
         unknown.append(piece, n);

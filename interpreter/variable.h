@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "interpreter/types.h"
-#include "platform/globaltable.h"
 #include "interpreter/valueholder.h"
+#include "platform/globaltable.h"
 
 class DzVariable;
 struct DzStream;
@@ -41,7 +41,7 @@ struct DzArrayElement {
   DzValueCell value;
   uint32_t hash = 0;
   uint32_t keylen = 0;
-  char *key = nullptr;             // points into the same block
+  char *key = nullptr;  // points into the same block
 
   // Allocates an element for the key (hash computed by the caller).
   static DzArrayElement *create(DzSlice key, uint32_t hash);
@@ -173,16 +173,16 @@ public:
   DzIOStatus savearray(DzStream *stream);
 
   // Fields; the array operations work on them directly.
-  DzSlice name;                   // borrowed, or pointing at ownedname
+  DzSlice name;  // borrowed, or pointing at ownedname
   char *ownedname = nullptr;
-  DzVariable *next = nullptr;     // link of the list the variable is in
+  DzVariable *next = nullptr;  // link of the list the variable is in
   DzValueCell cell;
   DzArrayElement **buckets = nullptr;
-  size_t nbuckets = 0;            // a power of two
+  size_t nbuckets = 0;  // a power of two
   size_t nelements = 0;
-  size_t keybytes = 0;            // sum of key length + 1
-  uint8_t dimensions = EXT_FRESH; // see the EXT_ values
-  std::vector<DzExtent> extents;  // empty when unknown
+  size_t keybytes = 0;             // sum of key length + 1
+  uint8_t dimensions = EXT_FRESH;  // see the EXT_ values
+  std::vector<DzExtent> extents;   // empty when unknown
   // Changes with every write to the variable (its cell or its table): a
   // value taken from Dzvariablestamps, so that no two writes of any
   // variables share one and a variable made at a freed one's address

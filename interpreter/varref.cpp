@@ -8,9 +8,7 @@
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"
 
-DzVariableRef::~DzVariableRef() {
-  delete index;
-}
+DzVariableRef::~DzVariableRef() { delete index; }
 
 DzVariable *DzVariableRef::target() {
   if (fixed != nullptr)
@@ -86,8 +84,8 @@ DzVariable *DzVariableRef::getvar() {
 
 // Stores into the element of v that the node's index names. Never
 // inlined: its holder would otherwise weigh on every plain store.
-[[gnu::noinline]] static bool setelement(DzVariableRef *node, DzVariable *v, DzValueHolder &ep,
-                       bool append) {
+[[gnu::noinline]] static bool setelement(DzVariableRef *node, DzVariable *v,
+                                         DzValueHolder &ep, bool append) {
   DzValueHolder kv;
   kv.copycontext(ep);
   if (!evalindex(node, kv))

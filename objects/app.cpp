@@ -75,9 +75,9 @@ static void freeobjects() {
 
 // geometry: the word of -g (engine text), none when not given.
 // inputfdopened: the descriptor -i opened by name (closed at shut-down).
-#define APP_PRIVATE(V, O, K)                     \
-  V(std::string, geometry, {})                   \
-  V(bool, hasgeometry, false)                    \
+#define APP_PRIVATE(V, O, K)                                                   \
+  V(std::string, geometry, {})                                                 \
+  V(bool, hasgeometry, false)                                                  \
   O(int, inputfdopened, -1, closedescriptor)
 DZ_GLOBALS_DEFINE_WITH_PRIVATE(app, DZ_APP_GLOBALS, APP_PRIVATE, freeobjects)
 
@@ -132,8 +132,8 @@ static void addenvironment(char **envp) {
     std::string value = sys_utf8tomacroman(eq != nullptr ? eq + 1 : "");
     std::string name = "$" + sys_utf8tomacroman(rawname);
     Dzargnames.push_back(name);
-    DzVariable *v = new DzVariable(
-        DzSlice(name.data(), (uint32_t)name.size()), true);
+    DzVariable *v = new DzVariable(DzSlice(name.data(), (uint32_t)name.size()),
+                                   true);
     v->setstring(DzSlice(value.data(), (uint32_t)value.size()));
     v->next = Dzglobals;
     Dzglobals = v;
@@ -202,12 +202,17 @@ static const struct {
   const char *longform;
   OptionKind kind;
 } options[] = {
-    {"-d", "-display", OPT_DISPLAY},     {"-f", "-files", OPT_FILES},
-    {"-g", "-geometry", OPT_GEOMETRY},   {"-i", "-input", OPT_INPUT},
-    {"-m", "-mmap", OPT_MMAP},           {"-n", "-nopixmaps", OPT_NOPIXMAPS},
+    {"-d", "-display", OPT_DISPLAY},
+    {"-f", "-files", OPT_FILES},
+    {"-g", "-geometry", OPT_GEOMETRY},
+    {"-i", "-input", OPT_INPUT},
+    {"-m", "-mmap", OPT_MMAP},
+    {"-n", "-nopixmaps", OPT_NOPIXMAPS},
     {"-p", "-pointerfocus", OPT_POINTERFOCUS},
-    {"-s", "-sharedoff", OPT_SHAREDOFF}, {"+s", "+sharedon", OPT_SHAREDON},
-    {"-u", "-ui", OPT_UI},               {"-v", "-visualed", OPT_VISUAL},
+    {"-s", "-sharedoff", OPT_SHAREDOFF},
+    {"+s", "+sharedon", OPT_SHAREDON},
+    {"-u", "-ui", OPT_UI},
+    {"-v", "-visualed", OPT_VISUAL},
     {"-w", "-windowid", OPT_WINDOW},
 };
 
@@ -301,8 +306,9 @@ static bool readoptions(int argc, char **argv) {
     case OPT_WINDOW: {
       uint32_t value = 0;
       if (next == nullptr || *next == '-' || !parseunsigned(next, value)) {
-        fprintf(stderr, *kind == OPT_VISUAL ? "%s: bad visual id\n"
-                                            : "%s: bad window id\n",
+        fprintf(stderr,
+                *kind == OPT_VISUAL ? "%s: bad visual id\n"
+                                    : "%s: bad window id\n",
                 Dzprogrampath);
         return false;
       }
@@ -431,8 +437,8 @@ void app_run() {
   while (!Dzquit) {
     if (engineidle()) {
       if (Dzdefaultstack != nullptr)
-        Dzdefaultstack->getcurcard()->message(nt_message(MN_SHUT_DOWN),
-                                              nullptr, true, true);
+        Dzdefaultstack->getcurcard()->message(nt_message(MN_SHUT_DOWN), nullptr,
+                                              true, true);
       Dzquit = true;
       continue;
     }

@@ -17,28 +17,28 @@ class DzVariable;
 // and the run loop's. A reset first deletes the objects waiting for
 // deletion, then the root object, the templates and the stack lists
 // (their modules' tables), with messages locked.
-#define DZ_APP_GLOBALS(V, O, K)                                               \
-  V(const char *, Dzdisplayname, nullptr) /* -d: kept, unused here */         \
-  V(int, Dzinputfd, -1)                   /* -i: descriptor, -1 none */       \
-  V(bool, Dzusemmap, true)                /* -m clears it */                  \
-  V(bool, Dznopixmaps, false)             /* -n */                            \
-  V(bool, Dzpointerfocus, false)          /* -p */                            \
-  V(bool, Dzsharedoff, false)             /* -s */                            \
-  V(bool, Dzsharedon, false)              /* +s */                            \
-  V(uint32_t, Dzvisualid, 0)              /* -v */                            \
-  V(uint32_t, Dzwindowid, 0) /* -w: while set the loop never ends */          \
-  V(const char *, Dzprogrampath, "dz")    /* argv[0] as typed */              \
-  V(std::vector<std::string>, Dzargnames, {}) /* "$" globals of start-up */   \
-  V(size_t, Dznargnames, 0)               /* numbers the next "$n" */         \
-  V(std::vector<std::string>, Dzstartstacks, {}) /* words to open */          \
-  O(char *, Dzmemoryreserve, nullptr, dz_free)  /* 65,535 bytes */            \
-  O(char *, Dzmemoryreserve2, nullptr, dz_free) /* 16,384 bytes */            \
-  V(std::string, Dzstackfiletype, {})     /* "CorvRSTK" or "DZRDMSTK" */      \
-  V(std::string, Dzserialcontrolstring, {})                                   \
-  O(DzVariable *, Dzdialogdatavar, nullptr, dz_delete) /* "Dzdialogdata" */   \
-  /* objects whose deletion waits for the run loop (a ring) */                \
-  O(DzObject *, Dzpendingdeletes, nullptr, app_deletependingobjects)          \
-  V(int32_t, Dzexitcode, 0)               /* what app_shutdown returns */     \
+#define DZ_APP_GLOBALS(V, O, K)                                                \
+  V(const char *, Dzdisplayname, nullptr) /* -d: kept, unused here */          \
+  V(int, Dzinputfd, -1)                   /* -i: descriptor, -1 none */        \
+  V(bool, Dzusemmap, true)                /* -m clears it */                   \
+  V(bool, Dznopixmaps, false)             /* -n */                             \
+  V(bool, Dzpointerfocus, false)          /* -p */                             \
+  V(bool, Dzsharedoff, false)             /* -s */                             \
+  V(bool, Dzsharedon, false)              /* +s */                             \
+  V(uint32_t, Dzvisualid, 0)              /* -v */                             \
+  V(uint32_t, Dzwindowid, 0)           /* -w: while set the loop never ends */ \
+  V(const char *, Dzprogrampath, "dz") /* argv[0] as typed */                  \
+  V(std::vector<std::string>, Dzargnames, {})    /* "$" globals of start-up */ \
+  V(size_t, Dznargnames, 0)                      /* numbers the next "$n" */   \
+  V(std::vector<std::string>, Dzstartstacks, {}) /* words to open */           \
+  O(char *, Dzmemoryreserve, nullptr, dz_free)   /* 65,535 bytes */            \
+  O(char *, Dzmemoryreserve2, nullptr, dz_free)  /* 16,384 bytes */            \
+  V(std::string, Dzstackfiletype, {}) /* "CorvRSTK" or "DZRDMSTK" */           \
+  V(std::string, Dzserialcontrolstring, {})                                    \
+  O(DzVariable *, Dzdialogdatavar, nullptr, dz_delete) /* "Dzdialogdata" */    \
+  /* objects whose deletion waits for the run loop (a ring) */                 \
+  O(DzObject *, Dzpendingdeletes, nullptr, app_deletependingobjects)           \
+  V(int32_t, Dzexitcode, 0) /* what app_shutdown returns */                    \
   V(DzType<void (*)(int32_t)>, Dzwaitcallback, nullptr)
 DZ_GLOBALS_DECLARE(app, DZ_APP_GLOBALS)
 

@@ -195,7 +195,8 @@ DzExecStatus DzCard::handle(uint8_t kind, DzSlice message, DzParameter *params,
     clearrefcache();
   if (passing && parent != nullptr &&
       (status == ES_NOT_HANDLED || status == ES_PASS)) {
-    DzExecStatus pstatus = parent->handle(kind, message, params, passing, false);
+    DzExecStatus pstatus = parent->handle(kind, message, params, passing,
+                                          false);
     if (!(status == ES_PASS && pstatus == ES_NOT_HANDLED))
       status = pstatus;
   }

@@ -13,8 +13,8 @@
 #include <cstdint>
 
 #include "interpreter/dllist.h"
-#include "platform/globaltable.h"
 #include "objects/object.h"
+#include "platform/globaltable.h"
 
 class DzCard;
 
@@ -22,14 +22,19 @@ class DzCard;
 class DzControlRef : public DzDLList {
 public:
   DzControlRef() = default;
-  DzControlRef *nextref() const { return static_cast<DzControlRef *>(getnext()); }
+  DzControlRef *nextref() const {
+    return static_cast<DzControlRef *>(getnext());
+  }
   // The cached control, else the control of the card's stack with that id
   // (cached from then on); none when no control has the id. Controls come
   // later: until then nothing resolves.
   DzObject *getcontrol();
   void setcontrol(DzObject *c);
   uint32_t getid() const { return id; }
-  void setid(uint32_t newid) { id = newid; control = nullptr; }
+  void setid(uint32_t newid) {
+    id = newid;
+    control = nullptr;
+  }
   void setcard(DzCard *c) { card = c; }
   void clearcache() { control = nullptr; }
 
@@ -113,8 +118,7 @@ enum : uint32_t {
 };
 
 // The template every new card is copied from; made at start-up.
-#define DZ_CARD_GLOBALS(V, O, K) \
-  O(DzCard *, Dztemplatecard, nullptr, dz_delete)
+#define DZ_CARD_GLOBALS(V, O, K) O(DzCard *, Dztemplatecard, nullptr, dz_delete)
 DZ_GLOBALS_DECLARE(card, DZ_CARD_GLOBALS)
 
 #endif

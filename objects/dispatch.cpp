@@ -61,7 +61,8 @@ static DzExecStatus callexternal(const DzExternalEntry *table, uint8_t kind,
         return ES_ERROR;
       if (vh.state == VS_NUMBER)
         vh.numbertostring();
-      texts.emplace_back(vh.text.ptr != nullptr ? vh.text.ptr : "", vh.text.len);
+      texts.emplace_back(vh.text.ptr != nullptr ? vh.text.ptr : "",
+                         vh.text.len);
     }
     std::vector<char *> args;
     for (std::string &t : texts)
@@ -202,7 +203,8 @@ DzStack *DzDispatch::findstackname(DzSlice name) {
                 : (char)tolower((unsigned char)c);
   for (const char *ext : {".dz", ".crv"}) {
     loaded = nullptr;
-    if (loadfile((file + ext).c_str(), loaded) == IO_NORMAL && loaded != nullptr)
+    if (loadfile((file + ext).c_str(), loaded) == IO_NORMAL &&
+        loaded != nullptr)
       return loaded;
   }
   return nullptr;

@@ -10,8 +10,8 @@
 #include <cstdint>
 
 #include "interpreter/types.h"
-#include "platform/globaltable.h"
 #include "objects/object.h"
+#include "platform/globaltable.h"
 
 class DzStack;
 struct DzStream;
@@ -88,17 +88,17 @@ public:
   const char *getenginefolder() const { return enginefolder; }
 
 private:
-  DzStack *stacks = nullptr;   // owned ring of main stacks
-  char *startfolder = nullptr; // new[]
-  char *enginefolder = nullptr;// new[]
+  DzStack *stacks = nullptr;     // owned ring of main stacks
+  char *startfolder = nullptr;   // new[]
+  char *enginefolder = nullptr;  // new[]
 };
 
 // Dzdispatcher: the root object, made by start-up. Dzbuiltinexternals,
 // Dzexternals: built-in external handlers, linked in (none) and handed to
 // start-up.
-#define DZ_DISPATCH_GLOBALS(V, O, K)                          \
-  O(DzDispatch *, Dzdispatcher, nullptr, dz_delete)           \
-  K(const DzExternalEntry *, Dzbuiltinexternals, nullptr)     \
+#define DZ_DISPATCH_GLOBALS(V, O, K)                                           \
+  O(DzDispatch *, Dzdispatcher, nullptr, dz_delete)                            \
+  K(const DzExternalEntry *, Dzbuiltinexternals, nullptr)                      \
   V(const DzExternalEntry *, Dzexternals, nullptr)
 DZ_GLOBALS_DECLARE(dispatch, DZ_DISPATCH_GLOBALS)
 

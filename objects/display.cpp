@@ -92,7 +92,8 @@ const DzScreenRec *DzDisplay::getscreenforrect(const DzRect &rect) {
     int64_t area = overlap_area(rect, s.workarea);
     int32_t sx, sy;
     rect_centre(s.workarea, sx, sy);
-    int64_t dist = (int64_t)(sx - rx) * (sx - rx) + (int64_t)(sy - ry) * (sy - ry);
+    int64_t dist = (int64_t)(sx - rx) * (sx - rx) +
+                   (int64_t)(sy - ry) * (sy - ry);
     if (largest == nullptr || area > bestarea) {
       largest = &s;
       bestarea = area;
@@ -202,9 +203,9 @@ bool DzDisplay::writeclipboarddata(uint16_t format, DzSlice data, bool drag) {
 void DzDisplay::dodragdrop(DzDrawable *window) {}
 void DzDisplay::setscrollcopy(bool on) {}
 void DzDisplay::copyarea(DzDrawable *source, DzDrawable *destination,
-                         int32_t planes, int16_t sx, int16_t sy,
-                         uint16_t width, uint16_t height, int16_t dx,
-                         int16_t dy, uint16_t ink) {}
+                         int32_t planes, int16_t sx, int16_t sy, uint16_t width,
+                         uint16_t height, int16_t dx, int16_t dy,
+                         uint16_t ink) {}
 void DzDisplay::copycolorarea(DzDrawable *source, DzDrawable *destination,
                               int16_t sx, int16_t sy, uint16_t width,
                               uint16_t height, int16_t dx, int16_t dy,
@@ -229,8 +230,7 @@ static DzBitmap *new_bitmap(uint16_t depth, uint16_t width, uint16_t height,
 }
 
 DzBitmap *DzDisplay::createimage(uint16_t depth, uint16_t width,
-                                 uint16_t height, bool fill,
-                                 uint8_t fillbyte) {
+                                 uint16_t height, bool fill, uint8_t fillbyte) {
   uint32_t bpr = display_bytes_per_row(depth, width);
   DzBitmap *bm = new_bitmap(depth, width, height, bpr);
   if (bm != nullptr && fill)
@@ -275,9 +275,9 @@ DzBitmap *DzDisplay::copyimage(const DzBitmap *source, bool invert) {
   return bm;
 }
 
-void DzDisplay::putimage(DzDrawable *destination, DzBitmap *bitmap,
-                         int16_t sx, int16_t sy, int16_t dx, int16_t dy,
-                         uint16_t width, uint16_t height) {}
+void DzDisplay::putimage(DzDrawable *destination, DzBitmap *bitmap, int16_t sx,
+                         int16_t sy, int16_t dx, int16_t dy, uint16_t width,
+                         uint16_t height) {}
 
 DzBitmap *DzDisplay::getimage(DzDrawable *source, int16_t x, int16_t y,
                               uint16_t width, uint16_t height) {
@@ -384,8 +384,7 @@ void DzDisplay::closeinputmethod() {}
 void DzDisplay::getpixelmasks(uint32_t &red, uint32_t &green, uint32_t &blue) {}
 
 void DzDisplay::getcolorshifts(uint16_t &rs, uint16_t &gs, uint16_t &bs,
-                               uint16_t &rb, uint16_t &gb,
-                               uint16_t &bb) const {
+                               uint16_t &rb, uint16_t &gb, uint16_t &bb) const {
   rs = redshift;
   gs = greenshift;
   bs = blueshift;

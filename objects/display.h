@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "interpreter/types.h"
-#include "platform/globaltable.h"
 #include "objects/pending.h"
+#include "platform/globaltable.h"
 
 class DzObject;
 class DzValueHolder;
@@ -46,7 +46,7 @@ struct DzBitmap {
   uint8_t *data = nullptr;
   uint8_t byteorder = 1;  // most significant byte first
   uint8_t bitmapunit = 32;
-  uint8_t bitorder = 1;   // most significant bit first
+  uint8_t bitorder = 1;  // most significant bit first
   uint8_t bitmappad = 32;
   uint8_t depth = 0;
   uint8_t bitsperpixel = 0;
@@ -99,11 +99,11 @@ public:
   // Due entries taken out of the queue by one scan, earliest first, being
   // delivered; a cancelled one keeps its slot with no message.
   std::vector<DzPendingMessage> firing;
-  size_t firingnext = 0;                // the next of them to deliver
-  uint32_t lastid = 0;                  // ids handed out: 1, 2, 3 ...
-  DzMovenode *moves = nullptr;          // ring of moving controls, owned
-  double moveholdtime = 0.0;            // when lockMoves stopped the moves
-  std::vector<DzObject *> movesdone;    // owed "moveStopped" this step
+  size_t firingnext = 0;              // the next of them to deliver
+  uint32_t lastid = 0;                // ids handed out: 1, 2, 3 ...
+  DzMovenode *moves = nullptr;        // ring of moving controls, owned
+  double moveholdtime = 0.0;          // when lockMoves stopped the moves
+  std::vector<DzObject *> movesdone;  // owed "moveStopped" this step
 
   // --- colour cells of a palette display (screen type 3) ---
   std::vector<DzColor> cells;
@@ -189,8 +189,7 @@ public:
   virtual bool getpixmapsize(DzDrawable *pixmap, uint16_t &width,
                              uint16_t &height, uint16_t &depth);
   virtual DzDrawContext *createcontext(DzDrawable *drawable, bool alpha);
-  virtual DzDrawContext *createoffscreencontext(uint16_t width,
-                                                uint16_t height,
+  virtual DzDrawContext *createoffscreencontext(uint16_t width, uint16_t height,
                                                 bool transparent);
   virtual void freecontext(DzDrawContext *context);
   virtual uint16_t getbestclipboardformat(uint16_t selection);
@@ -204,41 +203,40 @@ public:
   virtual bool ownsselection(DzDrawable *window, uint16_t selection);
   virtual void readclipboarddata(uint16_t format, DzValueHolder &holder);
   // Claims a selection; takes the data (new[]) and frees it in the base.
-  virtual bool takeselection(DzObject *object, uint16_t selection,
-                             bool drag, char *data);
+  virtual bool takeselection(DzObject *object, uint16_t selection, bool drag,
+                             char *data);
   virtual void releaseselection(DzDrawable *window, uint16_t selection);
   virtual bool offerformat(uint16_t selection, uint16_t format);
   virtual bool writeclipboarddata(uint16_t format, DzSlice data, bool drag);
   virtual void dodragdrop(DzDrawable *window);
   virtual void setscrollcopy(bool on);
   virtual void copyarea(DzDrawable *source, DzDrawable *destination,
-                        int32_t planes, int16_t sx, int16_t sy,
-                        uint16_t width, uint16_t height, int16_t dx,
-                        int16_t dy, uint16_t ink);
+                        int32_t planes, int16_t sx, int16_t sy, uint16_t width,
+                        uint16_t height, int16_t dx, int16_t dy, uint16_t ink);
   virtual void copycolorarea(DzDrawable *source, DzDrawable *destination,
                              int16_t sx, int16_t sy, uint16_t width,
                              uint16_t height, int16_t dx, int16_t dy,
                              uint16_t ink, uint32_t pixel);
   // A new bitmap (caller frees with destroyimage); with fill every data
   // byte is fillbyte. None when the memory cannot be had.
-  virtual DzBitmap *createimage(uint16_t depth, uint16_t width,
-                                uint16_t height, bool fill, uint8_t fillbyte);
+  virtual DzBitmap *createimage(uint16_t depth, uint16_t width, uint16_t height,
+                                bool fill, uint8_t fillbyte);
   virtual void imagefilled(DzBitmap *bitmap);
   virtual void imagetoscan(DzBitmap *bitmap);
   // Frees the data, then the record; none is accepted.
   virtual void destroyimage(DzBitmap *bitmap);
   // A copy of every field and the data, each byte inverted with invert.
   virtual DzBitmap *copyimage(const DzBitmap *source, bool invert);
-  virtual void putimage(DzDrawable *destination, DzBitmap *bitmap,
-                        int16_t sx, int16_t sy, int16_t dx, int16_t dy,
-                        uint16_t width, uint16_t height);
+  virtual void putimage(DzDrawable *destination, DzBitmap *bitmap, int16_t sx,
+                        int16_t sy, int16_t dx, int16_t dy, uint16_t width,
+                        uint16_t height);
   // The base: a new all-zero 8-bit bitmap of the size asked.
   virtual DzBitmap *getimage(DzDrawable *source, int16_t x, int16_t y,
                              uint16_t width, uint16_t height);
   virtual void setimageorder(DzBitmap *bitmap, uint8_t byteorder,
                              uint8_t bitorder);
-  virtual DzCursor createcursor(DzBitmap *image, DzBitmap *mask,
-                                int16_t hotx, int16_t hoty);
+  virtual DzCursor createcursor(DzBitmap *image, DzBitmap *mask, int16_t hotx,
+                                int16_t hoty);
   virtual void freecursor(DzCursor cursor);
   virtual DzRegion createregion();
   virtual void destroyregion(DzRegion region);
@@ -290,8 +288,8 @@ public:
   virtual bool getmouseclick(uint16_t button);
   // Queues a script message (the next id) due at firetime and puts the id
   // into the result. The queue takes the message (new[]) and the chain.
-  virtual void schedulemessage(DzObject *object, char *message,
-                               double firetime, DzParameter *params);
+  virtual void schedulemessage(DzObject *object, char *message, double firetime,
+                               DzParameter *params);
   // Queues a script message due now with up to two text parameters (param2
   // only with param1). The queue takes all three texts (new[]; any may be
   // none).
@@ -378,8 +376,8 @@ enum { DZ_NCURSORS = 29 };
 // stack file is read. Dzcursors: built-in cursor shapes by number (entries
 // 1-28 filled by resetcursors; the base leaves the table empty). A reset
 // also resets the queue's globals first.
-#define DZ_DISPLAY_GLOBALS(V, O, K)                 \
-  O(DzDisplay *, Dzscreen, nullptr, dz_delete)      \
+#define DZ_DISPLAY_GLOBALS(V, O, K)                                            \
+  O(DzDisplay *, Dzscreen, nullptr, dz_delete)                                 \
   V(DzType<DzCursor[DZ_NCURSORS]>, Dzcursors, {})
 DZ_GLOBALS_DECLARE(display, DZ_DISPLAY_GLOBALS)
 

@@ -49,8 +49,8 @@ static void installhooks();
 // machine-stack depth, so that a recursion stops even where frames are
 // unusually large. stackceiling: bytes of machine stack that may be used
 // at most, whatever recursionLimit says.
-#define OBJECT_PRIVATE(V, O, K)    \
-  V(uint32_t, handledepth, 0)      \
+#define OBJECT_PRIVATE(V, O, K)                                                \
+  V(uint32_t, handledepth, 0)                                                  \
   V(size_t, stackceiling, halfmachinestack())
 DZ_GLOBALS_DEFINE_WITH_PRIVATE(object, DZ_OBJECT_GLOBALS, OBJECT_PRIVATE,
                                installhooks)
@@ -64,8 +64,7 @@ static bool object_oncard(DzObject *obj) {
   if (type == CT_CARD)
     return true;
   DzObject *parent = obj->getparent();
-  return type != CT_GROUP && parent != nullptr &&
-         parent->gettype() == CT_CARD;
+  return type != CT_GROUP && parent != nullptr && parent->gettype() == CT_CARD;
 }
 
 namespace {
@@ -231,8 +230,7 @@ DzExecStatus DzObject::handle(uint8_t kind, DzSlice mname, DzParameter *params,
     handledepth++;
     DzValueHolder vh(this, hlist.get(), h);
     bool oldtrace = Dztrace;
-    if (Dztracestack != nullptr && Dztracereturn &&
-        getstack() == Dztracestack)
+    if (Dztracestack != nullptr && Dztracereturn && getstack() == Dztracestack)
       Dztrace = true;
     status = h->exec(vh, params);
     if (Dztrace && !oldtrace) {
@@ -315,8 +313,7 @@ DzExecStatus DzObject::messagewithints(const char *mname, int32_t n1,
 }
 
 DzExecStatus DzObject::messagewithfourints(const char *mname, int32_t n1,
-                                           int32_t n2, int32_t n3,
-                                           int32_t n4) {
+                                           int32_t n2, int32_t n3, int32_t n4) {
   DzParameter p[4];
   int32_t values[4] = {n1, n2, n3, n4};
   for (int i = 0; i < 4; i++)
@@ -397,13 +394,13 @@ void DzObject::senderrors() {
   }
   if (Dzerrorobject == nullptr)
     Dzerrorobject = this;
-  DzObject *target =
-      Dzerrordialogtarget != nullptr ? Dzerrordialogtarget : Dzerrorobject;
+  DzObject *target = Dzerrordialogtarget != nullptr ? Dzerrordialogtarget
+                                                    : Dzerrorobject;
   char *exectext = copytext(Dzexecerrors.gettext());
   if (Dzscreen != nullptr)
-    Dzscreen->postmessage(target, copytext(DzSlice::fromcstr(
-                                      Dznametable[MN_ERROR_DIALOG])),
-                          exectext, parsetext);
+    Dzscreen->postmessage(
+        target, copytext(DzSlice::fromcstr(Dznametable[MN_ERROR_DIALOG])),
+        exectext, parsetext);
   else {
     delete[] exectext;
     delete[] parsetext;

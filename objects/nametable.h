@@ -13,10 +13,10 @@
 
 enum : size_t {
   NT_COUNT = 269,
-  NT_TOOL_FIRST = 0,       // 0-26: tool names
-  NT_FILE_VERSION = 27,    // "2.7", the stack file format written
-  NT_STANDALONE = 28,      // the standalone marker
-  NT_COPY_OF = 29,         // "Copy of "
+  NT_TOOL_FIRST = 0,     // 0-26: tool names
+  NT_FILE_VERSION = 27,  // "2.7", the stack file format written
+  NT_STANDALONE = 28,    // the standalone marker
+  NT_COPY_OF = 29,       // "Copy of "
   NT_TRUE = 66,
   NT_FALSE = 67,
   NT_DOWN = 68,
@@ -172,14 +172,15 @@ enum DzMessageName : size_t {
   MN_UNDO_KEY = 265,
   MN_UNICONIFY_STACK = 266,
   MN_UNLOAD_URL = 267,
-  MN_UPDATE_VARIABLE = 268,};
+  MN_UPDATE_VARIABLE = 268,
+};
 
 extern const char *const Dznametable[NT_COUNT];
 
 // The standalone marker (entry 28): a 20-byte field that begins with
 // "ZYZYZYZY"; byte 8 is "X" until a tool patches in the decimal offset of
 // an appended stack (in the program file, so a reset keeps it).
-#define DZ_NAMETABLE_GLOBALS(V, O, K) \
+#define DZ_NAMETABLE_GLOBALS(V, O, K)                                          \
   K(DzType<char[20]>, Dzstandalonemarker, "ZYZYZYZYX")
 DZ_GLOBALS_DECLARE(nametable, DZ_NAMETABLE_GLOBALS)
 

@@ -17,7 +17,6 @@
 #include "objects/nametable.h"
 #include "objects/services.h"
 
-
 // Key codes (X keysyms) that the key messages tell apart.
 enum : uint32_t {
   XK_BACKSPACE = 0xff08,
@@ -170,23 +169,17 @@ bool DzObject::sendkey(const char *message, const char *param) {
 // optional parameter; none when the key is not named here.
 struct DzKeyMessage {
   uint32_t key;
-  size_t message;       // names-table entry
+  size_t message;  // names-table entry
   const char *param;
 };
 
 static const DzKeyMessage keymessages[] = {
-    {XK_ESCAPE, MN_ESCAPE_KEY, nullptr},
-    {XK_RETURN, MN_RETURN_KEY, nullptr},
-    {XK_KP_ENTER, MN_ENTER_KEY, nullptr},
-    {XK_LEFT, MN_ARROW_KEY, "left"},
-    {XK_UP, MN_ARROW_KEY, "up"},
-    {XK_RIGHT, MN_ARROW_KEY, "right"},
-    {XK_DOWN, MN_ARROW_KEY, "down"},
-    {XK_COPY, MN_COPY_KEY, nullptr},
-    {XK_CUT, MN_CUT_KEY, nullptr},
-    {XK_PASTE, MN_PASTE_KEY, nullptr},
-    {XK_UNDO, MN_UNDO_KEY, nullptr},
-    {XK_HELP, MN_HELP, nullptr},
+    {XK_ESCAPE, MN_ESCAPE_KEY, nullptr},  {XK_RETURN, MN_RETURN_KEY, nullptr},
+    {XK_KP_ENTER, MN_ENTER_KEY, nullptr}, {XK_LEFT, MN_ARROW_KEY, "left"},
+    {XK_UP, MN_ARROW_KEY, "up"},          {XK_RIGHT, MN_ARROW_KEY, "right"},
+    {XK_DOWN, MN_ARROW_KEY, "down"},      {XK_COPY, MN_COPY_KEY, nullptr},
+    {XK_CUT, MN_CUT_KEY, nullptr},        {XK_PASTE, MN_PASTE_KEY, nullptr},
+    {XK_UNDO, MN_UNDO_KEY, nullptr},      {XK_HELP, MN_HELP, nullptr},
 };
 
 // The emacs-free command shortcuts: command with these letters.
@@ -345,8 +338,7 @@ bool DzObject::isuncovered(DzObject *target) {
 bool DzObject::intersectsrect(const DzRect &r) {
   if (!(flags & F_VISIBLE) && !Dzshowinvisibles)
     return false;
-  for (DzObject *p = parent; p != nullptr && !Dzshowinvisibles;
-       p = p->parent)
+  for (DzObject *p = parent; p != nullptr && !Dzshowinvisibles; p = p->parent)
     if (p->gettype() == CT_GROUP && !(p->flags & F_VISIBLE))
       return false;
   int32_t left = rect.x > r.x ? rect.x : r.x;
@@ -381,22 +373,16 @@ bool DzObject::cut(bool home) {
   return false;
 }
 
-void DzObject::copy() {
-  refuse("copy", getname());
-}
+void DzObject::copy() { refuse("copy", getname()); }
 
 bool DzObject::del() {
   refuse("delete", getname());
   return false;
 }
 
-void DzObject::paste() {
-  refuse("paste", getname());
-}
+void DzObject::paste() { refuse("paste", getname()); }
 
-void DzObject::undo() {
-  refuse("undo", getname());
-}
+void DzObject::undo() { refuse("undo", getname()); }
 
 void DzObject::freeundo() {}
 
@@ -485,8 +471,7 @@ void DzObject::setscript(const char *text) {
 // The base answers the name and id forms; the classes answer the rest of
 // their properties.
 DzExecStatus DzObject::getprop(uint32_t parid, uint16_t which,
-                               DzValueHolder &vh, DzSlice key,
-                               bool effective) {
+                               DzValueHolder &vh, DzSlice key, bool effective) {
   if (which >= P_NAME && which <= P_LONGID) {
     getnameprop(which, vh);
     return ES_NORMAL;

@@ -25,13 +25,13 @@ struct DzDrawable;
 
 // Saved flag bits that the object model defines.
 enum : uint32_t {
-  F_FONT = 0x8,           // own text attributes (font index, text height)
-  F_SCRIPT = 0x10,        // has a script
+  F_FONT = 0x8,     // own text attributes (font index, text height)
+  F_SCRIPT = 0x10,  // has a script
   F_SHOW_BORDER = 0x20,
-  F_OPAQUE = 0x40,        // also "filled"
+  F_OPAQUE = 0x40,  // also "filled"
   F_SHADOW = 0x80,
   F_3D = 0x100,
-  F_ALIGN_CENTER = 0x200, // neither: left; both: justify
+  F_ALIGN_CENTER = 0x200,  // neither: left; both: justify
   F_ALIGN_RIGHT = 0x400,
   F_VISIBLE = 0x800,
   F_DISABLED = 0x1000,
@@ -42,12 +42,12 @@ enum : uint32_t {
 
 // Run-time state bits (never saved) that the object model uses.
 enum : uint32_t {
-  CS_NO_MESSAGES = 0x1,     // messages to the object are blocked
+  CS_NO_MESSAGES = 0x1,  // messages to the object are blocked
   CS_SELECTED = 0x8,
-  CS_KFOCUSED = 0x10,       // has keyboard focus
-  CS_MENU_PRESS = 0x20,     // the button went down inside the open menu
+  CS_KFOCUSED = 0x10,    // has keyboard focus
+  CS_MENU_PRESS = 0x20,  // the button went down inside the open menu
   CS_FOREGROUND = 0x40,
-  CS_MOVE = 0x80,           // 0x80-0x800: moved or resized with the mouse
+  CS_MOVE = 0x80,  // 0x80-0x800: moved or resized with the mouse
   CS_SIZE_LEFT = 0x100,
   CS_SIZE_RIGHT = 0x200,
   CS_SIZE_TOP = 0x400,
@@ -60,7 +60,7 @@ enum : uint8_t {
   HH_IDLE = 0x1,
   HH_MOUSE_WITHIN = 0x2,
   HH_MOUSE_STILL_DOWN = 0x4,
-  HH_BAD_SCRIPT = 0x8,      // the script failed to parse
+  HH_BAD_SCRIPT = 0x8,  // the script failed to parse
 };
 
 // Extra flag bits.
@@ -133,8 +133,7 @@ public:
   // Properties (the common ones, custom properties, the properties array).
   // ES_NORMAL, or ES_ERROR after recording an execution error.
   virtual DzExecStatus getprop(uint32_t parid, uint16_t which,
-                               DzValueHolder &vh, DzSlice key,
-                               bool effective);
+                               DzValueHolder &vh, DzSlice key, bool effective);
   virtual DzExecStatus setprop(uint32_t parid, uint16_t which,
                                DzValueHolder &vh, DzSlice name, DzSlice key,
                                bool effective);
@@ -151,8 +150,7 @@ public:
   // Runs the handler of the kind and name in this object's script and,
   // with pass set, hands an unhandled or passed message to the parent.
   virtual DzExecStatus handle(uint8_t kind, DzSlice message,
-                              DzParameter *params, bool passing,
-                              bool oncard);
+                              DzParameter *params, bool passing, bool oncard);
   virtual void closemenu(bool kfocus, bool disarm);
   virtual void recompute();
 
@@ -252,13 +250,14 @@ protected:
   std::unique_ptr<char[]> name;
   uint32_t flags = F_OBJECT_DEFAULT;
   DzRect rect;
-  std::unique_ptr<DzColor[]> colors;                 // ncolors of them
+  std::unique_ptr<DzColor[]> colors;                      // ncolors of them
   std::unique_ptr<std::unique_ptr<char[]>[]> colornames;  // ncolors
-  std::unique_ptr<uint32_t[]> patternids;            // npatterns of them
-  std::unique_ptr<void *[]> patternpixmaps;  // from the pattern cache while open
+  std::unique_ptr<uint32_t[]> patternids;                 // npatterns of them
+  std::unique_ptr<void *[]>
+      patternpixmaps;  // from the pattern cache while open
   std::unique_ptr<char[]> script;
   std::unique_ptr<DzHandlerList> hlist;
-  DzVariable *props = nullptr;      // custom property sets; first is current
+  DzVariable *props = nullptr;  // custom property sets; first is current
   uint32_t state = 0;
   uint16_t fontindex = 0;
   uint16_t textheight = 0;
@@ -271,9 +270,9 @@ protected:
   uint8_t scriptdepth = 0;
   uint8_t borderwidth = 2;
   int8_t shadowoffset = 4;
-  uint8_t ink = 3;                  // srcCopy
+  uint8_t ink = 3;  // srcCopy
   uint8_t extraflags = 0;
-  uint8_t blendlevel = 100;         // 100 minus blendLevel
+  uint8_t blendlevel = 100;  // 100 minus blendLevel
   std::unique_ptr<char[]> tooltip;
 };
 
@@ -288,30 +287,30 @@ public:
 // Engine globals of the object base and the message path. The front and
 // back script lists own their nodes. A reset also installs the message
 // path's script services.
-#define DZ_OBJECT_GLOBALS(V, O, K)                                      \
-  V(DzObject *, Dztarget, nullptr)                                      \
-  V(DzStack *, Dzdefaultstack, nullptr)                                 \
-  V(bool, Dzdynamicpath, false)                                         \
-  V(bool, Dzmessagemessages, false)                                     \
-  V(bool, Dzcheckstackdepth, true)                                      \
-  K(const char *, Dzstackbase, nullptr) /* bottom of the machine stack */ \
-  V(uint32_t, Dzrecursionlimit, 400000) /* machine-stack bytes allowed */ \
-  V(uint32_t, Dzmaxrecursiondepth, 4000) /* cap on nested handle calls */ \
-  V(bool, Dznoui, false)                                                \
-  V(const char *, Dzcommandname, "dz")                                  \
-  V(uint32_t, Dzidlerate, 200) /* milliseconds */                       \
-  O(DzScriptnode *, Dzfrontscripts, nullptr, object_freescriptlist)     \
-  O(DzScriptnode *, Dzbackscripts, nullptr, object_freescriptlist)      \
-  V(DzStack *, Dzmenustack, nullptr)                                    \
-  V(uint8_t, Dzmenudepth, 0)                                            \
-  V(DzObject *, Dzmenubutton, nullptr)                                  \
-  V(int16_t, Dzlastclickx, 0)                                           \
-  V(int16_t, Dzlastclicky, 0)                                           \
-  V(bool, Dzunloadscripts, true)                                        \
-  V(uint16_t, Dzmodifierstate, 0)                                       \
-  V(bool, Dzemacskeybindings, false)                                    \
-  V(bool, Dzshowinvisibles, false)                                      \
-  V(uint16_t, Dztool, T_BROWSE)                                         \
+#define DZ_OBJECT_GLOBALS(V, O, K)                                             \
+  V(DzObject *, Dztarget, nullptr)                                             \
+  V(DzStack *, Dzdefaultstack, nullptr)                                        \
+  V(bool, Dzdynamicpath, false)                                                \
+  V(bool, Dzmessagemessages, false)                                            \
+  V(bool, Dzcheckstackdepth, true)                                             \
+  K(const char *, Dzstackbase, nullptr)  /* bottom of the machine stack */     \
+  V(uint32_t, Dzrecursionlimit, 400000)  /* machine-stack bytes allowed */     \
+  V(uint32_t, Dzmaxrecursiondepth, 4000) /* cap on nested handle calls */      \
+  V(bool, Dznoui, false)                                                       \
+  V(const char *, Dzcommandname, "dz")                                         \
+  V(uint32_t, Dzidlerate, 200) /* milliseconds */                              \
+  O(DzScriptnode *, Dzfrontscripts, nullptr, object_freescriptlist)            \
+  O(DzScriptnode *, Dzbackscripts, nullptr, object_freescriptlist)             \
+  V(DzStack *, Dzmenustack, nullptr)                                           \
+  V(uint8_t, Dzmenudepth, 0)                                                   \
+  V(DzObject *, Dzmenubutton, nullptr)                                         \
+  V(int16_t, Dzlastclickx, 0)                                                  \
+  V(int16_t, Dzlastclicky, 0)                                                  \
+  V(bool, Dzunloadscripts, true)                                               \
+  V(uint16_t, Dzmodifierstate, 0)                                              \
+  V(bool, Dzemacskeybindings, false)                                           \
+  V(bool, Dzshowinvisibles, false)                                             \
+  V(uint16_t, Dztool, T_BROWSE)                                                \
   V(uint16_t, Dzoldtool, T_BROWSE)
 DZ_GLOBALS_DECLARE(object, DZ_OBJECT_GLOBALS)
 extern const char *const Dzhandlerkinds[5];

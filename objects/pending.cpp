@@ -176,8 +176,8 @@ void DzDisplay::listmessages(DzValueHolder &holder) {
   char *buf = nullptr;
   uint32_t size = 0;
   // The due entries of the batch being delivered come first.
-  std::vector<DzPendingMessage> entries(
-      firing.begin() + (ptrdiff_t)firingnext, firing.end());
+  std::vector<DzPendingMessage> entries(firing.begin() + (ptrdiff_t)firingnext,
+                                        firing.end());
   entries.insert(entries.end(), queue.begin(), queue.end());
   for (size_t i = 0; i < entries.size(); i++) {
     // The long id may run scripts (getprop handlers): the entries are a
@@ -282,8 +282,8 @@ bool DzDisplay::handlepending(double &now, double &next, bool dispatchall) {
       if (!dispatchall) {
         size_t best = queue.size();
         for (size_t i = 0; i < queue.size(); i++)
-          if (queue[i].id == 0 &&
-              (best == queue.size() || queue[i].firetime < queue[best].firetime))
+          if (queue[i].id == 0 && (best == queue.size() ||
+                                   queue[i].firetime < queue[best].firetime))
             best = i;
         if (best == queue.size())
           break;
@@ -387,8 +387,8 @@ bool DzDisplay::wait(double seconds, bool dispatch, bool anyevent) {
 
 // Top-left corner that puts the object's centre on the point (halves of
 // the size rounded down).
-static void centred_corner(const DzObject *object, const DzPoint &p,
-                           int16_t &x, int16_t &y) {
+static void centred_corner(const DzObject *object, const DzPoint &p, int16_t &x,
+                           int16_t &y) {
   const DzRect &r = object->getrect();
   x = (int16_t)(p.x - r.width / 2);
   y = (int16_t)(p.y - r.height / 2);
@@ -554,7 +554,7 @@ void DzDisplay::handlemoves(double &now, double &next) {
         node->duration = -overshoot;
         node->start = now;
         if (node == moves)
-          break;  // the step ends at the head
+          break;   // the step ends at the head
         continue;  // the same node again: placed at its new segment
       }
       if (finished) {

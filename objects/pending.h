@@ -18,12 +18,12 @@ class DzParameter;
 // message is a names-table text that lives for the whole run and it owns
 // no name. A script entry (id from 1) usually owns its message text.
 struct DzPendingMessage {
-  DzObject *object = nullptr;       // the target, not owned
-  const char *message = nullptr;    // the message name
-  double firetime = 0.0;            // seconds since the epoch (sys_time)
-  DzParameter *params = nullptr;    // owned chain through each next
-  uint32_t id = 0;                  // 0: internal timer
-  char *ownedname = nullptr;        // new[] text freed with the entry
+  DzObject *object = nullptr;     // the target, not owned
+  const char *message = nullptr;  // the message name
+  double firetime = 0.0;          // seconds since the epoch (sys_time)
+  DzParameter *params = nullptr;  // owned chain through each next
+  uint32_t id = 0;                // 0: internal timer
+  char *ownedname = nullptr;      // new[] text freed with the entry
 };
 
 // Frees a parameter chain one parameter at a time along next.
@@ -40,12 +40,12 @@ public:
   uint16_t current = 0;        // segment being travelled, from 0
   int16_t targetx = 0;         // top-left at the end of the segment
   int16_t targety = 0;
-  double dx = 0.0;             // extent of the current segment
+  double dx = 0.0;  // extent of the current segment
   double dy = 0.0;
-  double start = 0.0;          // when the current segment began
-  double duration = 0.0;       // seconds the current segment takes
-  double speed = 0.0;          // pixels per second along the whole path
-  uint8_t waiting = 0;         // the move command waits; no "moveStopped"
+  double start = 0.0;     // when the current segment began
+  double duration = 0.0;  // seconds the current segment takes
+  double speed = 0.0;     // pixels per second along the whole path
+  uint8_t waiting = 0;    // the move command waits; no "moveStopped"
 
   DzMovenode() = default;
   ~DzMovenode() override { delete[] points; }
@@ -56,11 +56,10 @@ public:
 // Engine globals of the queue and the moves: Dzquit, the engine must end
 // (waits return true); Dzmovespeed, moveSpeed in pixels per second;
 // Dzsyncrate, syncRate in milliseconds between steps.
-#define DZ_PENDING_GLOBALS(V, O, K) \
-  V(bool, Dzquit, false)            \
-  V(uint16_t, Dzmovespeed, 200)     \
+#define DZ_PENDING_GLOBALS(V, O, K)                                            \
+  V(bool, Dzquit, false)                                                       \
+  V(uint16_t, Dzmovespeed, 200)                                                \
   V(uint16_t, Dzsyncrate, 9)
 DZ_GLOBALS_DECLARE(pending, DZ_PENDING_GLOBALS)
-
 
 #endif

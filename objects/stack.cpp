@@ -51,9 +51,7 @@ public:
 DzStackModuleService stackservice;
 }  // namespace
 
-static void installhooks() {
-  Dzstackservice.install(&stackservice);
-}
+static void installhooks() { Dzstackservice.install(&stackservice); }
 
 DZ_GLOBALS_DEFINE(stack, DZ_STACK_GLOBALS, installhooks)
 
@@ -167,8 +165,9 @@ void DzStack::close() {
 
 DzCard *DzStack::getcurcard() {
   if (cards == nullptr) {
-    DzCard *card = Dztemplatecard != nullptr ? Dztemplatecard->clone(false, false)
-                                             : new DzCard;
+    DzCard *card = Dztemplatecard != nullptr
+                       ? Dztemplatecard->clone(false, false)
+                       : new DzCard;
     card->setid(newid());
     appendcard(card);
   }
@@ -285,8 +284,8 @@ uint16_t DzStack::getmode() const {
 }
 
 uint16_t DzStack::gettool(DzObject *obj) const {
-  bool cantselect =
-      obj != nullptr && (obj->getextraflags() & EF_CANT_SELECT) != 0;
+  bool cantselect = obj != nullptr &&
+                    (obj->getextraflags() & EF_CANT_SELECT) != 0;
   if (cantselect || getmode() != 1)
     return Dztool == T_HELP ? T_HELP : T_BROWSE;
   return Dztool;
@@ -526,14 +525,15 @@ void DzStack::loaded() {
   opened--;
 }
 
-DzExecStatus DzStack::getprop(uint32_t parid, uint16_t which,
-                              DzValueHolder &vh, DzSlice key, bool effective) {
+DzExecStatus DzStack::getprop(uint32_t parid, uint16_t which, DzValueHolder &vh,
+                              DzSlice key, bool effective) {
   if (which != P_LONGNAME && which != P_LONGID)
     return DzObject::getprop(parid, which, vh, key, effective);
   const char *label = filename != nullptr && *filename != '\0' ? filename
-                      : Dzdispatcher != nullptr && Dzdispatcher->ismainstack(this)
+                      : Dzdispatcher != nullptr &&
+                              Dzdispatcher->ismainstack(this)
                           ? getname()
-                                               : nullptr;
+                          : nullptr;
   if (label != nullptr && *label != '\0') {
     std::string text = std::string("stack \"") + label + "\"";
     vh.copystring(text.data(), (uint32_t)text.size());

@@ -14,8 +14,8 @@
 #include <cstdint>
 
 #include "interpreter/types.h"
-#include "platform/globaltable.h"
 #include "objects/object.h"
+#include "platform/globaltable.h"
 
 class DzCard;
 struct DzStream;
@@ -68,8 +68,8 @@ struct DzStackFileEntry {
 };
 
 struct DzFontEntry {
-  void *font = nullptr;       // loaded on first use; not owned here
-  char *name = nullptr;       // new[]
+  void *font = nullptr;  // loaded on first use; not owned here
+  char *name = nullptr;  // new[]
   uint16_t size = 0;
   uint16_t style = 0;
 };
@@ -173,14 +173,14 @@ public:
   void loaded();
 
 private:
-  DzStack *substacks = nullptr;   // owned ring
-  DzCard *cards = nullptr;        // owned ring
+  DzStack *substacks = nullptr;  // owned ring
+  DzCard *cards = nullptr;       // owned ring
   DzCard *curcard = nullptr;
-  char *filename = nullptr;       // new[]
-  char *label = nullptr;          // new[]
+  char *filename = nullptr;                // new[]
+  char *label = nullptr;                   // new[]
   DzStackFileEntry *stackfiles = nullptr;  // new[] of nstackfiles
   uint16_t nstackfiles = 0;
-  DzFontEntry *fonts = nullptr;   // new[] of nfonts
+  DzFontEntry *fonts = nullptr;  // new[] of nfonts
   uint16_t nfonts = 0;
   int32_t mode = 0;
   uint32_t bgfilter = 0;
@@ -194,10 +194,10 @@ private:
 // front; Dztemplatestack, made at start-up; Dzniconicstacks, iconified stack
 // windows. A reset also installs the stack service of the object base
 // (Dzstackservice).
-#define DZ_STACK_GLOBALS(V, O, K)                        \
-  V(DzStack *, Dztopstack, nullptr)                      \
-  O(DzStack *, Dztemplatestack, nullptr, dz_delete)      \
-  V(uint16_t, Dzniconicstacks, 0)                        \
+#define DZ_STACK_GLOBALS(V, O, K)                                              \
+  V(DzStack *, Dztopstack, nullptr)                                            \
+  O(DzStack *, Dztemplatestack, nullptr, dz_delete)                            \
+  V(uint16_t, Dzniconicstacks, 0)                                              \
   V(DzStack *, Dzfocusedstack, nullptr)
 DZ_GLOBALS_DECLARE(stack, DZ_STACK_GLOBALS)
 

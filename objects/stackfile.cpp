@@ -12,12 +12,12 @@
 #include "interpreter/streamio.h"
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"
+#include "objects/app.h"
 #include "objects/card.h"
 #include "objects/dispatch.h"
 #include "objects/display.h"
 #include "objects/nametable.h"
 #include "objects/stack.h"
-#include "objects/app.h"
 #include "platform/files.h"
 #include "platform/macroman.h"
 #include "platform/streams.h"
@@ -334,7 +334,8 @@ DzIOStatus DzDispatch::loadfile(const char *name, DzStack *&stack) {
       path = copytext(dropslash(sys_getcurdir()) + "/" + given);
   } else {
     size_t slash = given.rfind('/');
-    std::string leaf = slash == std::string::npos ? given : given.substr(slash + 1);
+    std::string leaf = slash == std::string::npos ? given
+                                                  : given.substr(slash + 1);
     if (!leaf.empty()) {
       std::string p = dropslash(sys_getcurdir()) + "/" + leaf;
       stream = sys_open(p.c_str(), "rb", true, false, 0);

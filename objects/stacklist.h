@@ -17,7 +17,9 @@ class DzValueHolder;
 class DzStacknode : public DzDLList {
 public:
   explicit DzStacknode(DzStack *s) : stack(s) {}
-  DzStacknode *nextnode() const { return static_cast<DzStacknode *>(getnext()); }
+  DzStacknode *nextnode() const {
+    return static_cast<DzStacknode *>(getnext());
+  }
   DzStack *stack;
 };
 
@@ -55,9 +57,9 @@ private:
 
 // The open stacks, the stacks waiting for destruction (both made by
 // start-up), the front stack.
-#define DZ_STACKLIST_GLOBALS(V, O, K)                    \
-  O(DzStacklist *, Dzstacks, nullptr, dz_delete)         \
-  O(DzStacklist *, Dzpendingstacks, nullptr, dz_delete)  \
+#define DZ_STACKLIST_GLOBALS(V, O, K)                                          \
+  O(DzStacklist *, Dzstacks, nullptr, dz_delete)                               \
+  O(DzStacklist *, Dzpendingstacks, nullptr, dz_delete)                        \
   V(DzStack *, Dzfrontstack, nullptr)
 DZ_GLOBALS_DECLARE(stacklist, DZ_STACKLIST_GLOBALS)
 

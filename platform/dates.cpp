@@ -3,9 +3,9 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -16,9 +16,9 @@ namespace {
 // The names and formats of the time locale, in engine text.
 struct DzDateLocale {
   bool loaded = false;
-  std::string days[7];      // Sunday first
+  std::string days[7];  // Sunday first
   std::string abdays[7];
-  std::string months[12];   // January first
+  std::string months[12];  // January first
   std::string abmonths[12];
   std::string shortformat;
   std::string abbrevformat;
@@ -43,7 +43,7 @@ DZ_GLOBALS_DEFINE_WITH_PRIVATE(sysdates, DZ_GLOBALS_NONE, SYSDATES_PRIVATE,
 
 namespace {
 
-const char *const englishdays[7] = {"Sunday", "Monday", "Tuesday",
+const char *const englishdays[7] = {"Sunday",    "Monday",   "Tuesday",
                                     "Wednesday", "Thursday", "Friday",
                                     "Saturday"};
 const char *const englishmonths[12] = {
@@ -82,9 +82,7 @@ std::string toengine(const char *s, bool utf8) {
 }
 
 // Whether a directive letter is about the time of day or the zone.
-bool istimedirective(char c) {
-  return strchr("HIklMSTRrpPZzXs", c) != nullptr;
-}
+bool istimedirective(char c) { return strchr("HIklMSTRrpPZzXs", c) != nullptr; }
 
 // The date part of a date-and-time format: time and zone directives are
 // dropped with the ":" and "." joined to them, blanks are collapsed and
@@ -148,17 +146,15 @@ void loadlocale() {
     return;
   }
   const char *cs = nl_langinfo_l(CODESET, loc);
-  bool utf8 = cs != nullptr && (strcmp(cs, "UTF-8") == 0 ||
-                                strcmp(cs, "utf8") == 0);
+  bool utf8 = cs != nullptr &&
+              (strcmp(cs, "UTF-8") == 0 || strcmp(cs, "utf8") == 0);
   for (int i = 0; i < 7; i++) {
     dl.days[i] = toengine(nl_langinfo_l((nl_item)(DAY_1 + i), loc), utf8);
-    dl.abdays[i] =
-        toengine(nl_langinfo_l((nl_item)(ABDAY_1 + i), loc), utf8);
+    dl.abdays[i] = toengine(nl_langinfo_l((nl_item)(ABDAY_1 + i), loc), utf8);
   }
   for (int i = 0; i < 12; i++) {
     dl.months[i] = toengine(nl_langinfo_l((nl_item)(MON_1 + i), loc), utf8);
-    dl.abmonths[i] =
-        toengine(nl_langinfo_l((nl_item)(ABMON_1 + i), loc), utf8);
+    dl.abmonths[i] = toengine(nl_langinfo_l((nl_item)(ABMON_1 + i), loc), utf8);
   }
   dl.shortformat = toengine(nl_langinfo_l(D_FMT, loc), utf8);
   std::string dt = toengine(nl_langinfo_l(D_T_FMT, loc), utf8);
@@ -199,7 +195,7 @@ struct DzTimeWriter {
   // drops the padding.
   void number(long long v, int width, bool nopad, bool blank = false) {
     char buf[32];
-    int n = nopad ? snprintf(buf, sizeof buf, "%lld", v)
+    int n = nopad   ? snprintf(buf, sizeof buf, "%lld", v)
             : blank ? snprintf(buf, sizeof buf, "%*lld", width, v)
                     : snprintf(buf, sizeof buf, "%0*lld", width, v);
     put(buf, (size_t)n);
@@ -228,35 +224,87 @@ void formatinto(DzTimeWriter &w, const char *format, const struct tm &t) {
       break;
     }
     switch (*f) {
-    case '%': w.put("%", 1); break;
-    case 'A': w.put(dl.days[wday]); break;
-    case 'a': w.put(dl.abdays[wday]); break;
-    case 'B': w.put(dl.months[mon]); break;
-    case 'b':
-    case 'h': w.put(dl.abmonths[mon]); break;
-    case 'H': w.number(t.tm_hour, 2, nopad); break;
-    case 'I': w.number(t.tm_hour % 12 == 0 ? 12 : t.tm_hour % 12, 2, nopad);
+    case '%':
+      w.put("%", 1);
       break;
-    case 'M': w.number(t.tm_min, 2, nopad); break;
-    case 'S': w.number(t.tm_sec, 2, nopad); break;
-    case 'U': w.number(sys_weeknumber(t, 0), 2, nopad); break;
-    case 'W': w.number(sys_weeknumber(t, 1), 2, nopad); break;
-    case 'Y': w.number(year, 4, nopad); break;
-    case 'y': w.number(((year % 100) + 100) % 100, 2, nopad); break;
-    case 'd': w.number(t.tm_mday, 2, nopad); break;
-    case 'e': w.number(t.tm_mday, 2, nopad, true); break;
-    case 'j': w.number(t.tm_yday + 1, 3, nopad); break;
-    case 'm': w.number(t.tm_mon + 1, 2, nopad); break;
-    case 'n': w.put("\n", 1); break;
-    case 't': w.put("\t", 1); break;
-    case 'p': w.put(t.tm_hour > 11 ? "PM" : "AM", 2); break;
-    case 'w': w.number(wday, 1, nopad); break;
-    case 'c': formatinto(w, "%A, %d %B, %Y  %I:%M:%S %p", t); break;
-    case 'x': formatinto(w, "%d %B, %Y", t); break;
-    case 'X': formatinto(w, "%H:%M:%S", t); break;
-    case 'D': formatinto(w, "%m/%d/%y", t); break;
-    case 'F': formatinto(w, "%Y-%m-%d", t); break;
-    case 'Z': break;
+    case 'A':
+      w.put(dl.days[wday]);
+      break;
+    case 'a':
+      w.put(dl.abdays[wday]);
+      break;
+    case 'B':
+      w.put(dl.months[mon]);
+      break;
+    case 'b':
+    case 'h':
+      w.put(dl.abmonths[mon]);
+      break;
+    case 'H':
+      w.number(t.tm_hour, 2, nopad);
+      break;
+    case 'I':
+      w.number(t.tm_hour % 12 == 0 ? 12 : t.tm_hour % 12, 2, nopad);
+      break;
+    case 'M':
+      w.number(t.tm_min, 2, nopad);
+      break;
+    case 'S':
+      w.number(t.tm_sec, 2, nopad);
+      break;
+    case 'U':
+      w.number(sys_weeknumber(t, 0), 2, nopad);
+      break;
+    case 'W':
+      w.number(sys_weeknumber(t, 1), 2, nopad);
+      break;
+    case 'Y':
+      w.number(year, 4, nopad);
+      break;
+    case 'y':
+      w.number(((year % 100) + 100) % 100, 2, nopad);
+      break;
+    case 'd':
+      w.number(t.tm_mday, 2, nopad);
+      break;
+    case 'e':
+      w.number(t.tm_mday, 2, nopad, true);
+      break;
+    case 'j':
+      w.number(t.tm_yday + 1, 3, nopad);
+      break;
+    case 'm':
+      w.number(t.tm_mon + 1, 2, nopad);
+      break;
+    case 'n':
+      w.put("\n", 1);
+      break;
+    case 't':
+      w.put("\t", 1);
+      break;
+    case 'p':
+      w.put(t.tm_hour > 11 ? "PM" : "AM", 2);
+      break;
+    case 'w':
+      w.number(wday, 1, nopad);
+      break;
+    case 'c':
+      formatinto(w, "%A, %d %B, %Y  %I:%M:%S %p", t);
+      break;
+    case 'x':
+      formatinto(w, "%d %B, %Y", t);
+      break;
+    case 'X':
+      formatinto(w, "%H:%M:%S", t);
+      break;
+    case 'D':
+      formatinto(w, "%m/%d/%y", t);
+      break;
+    case 'F':
+      formatinto(w, "%Y-%m-%d", t);
+      break;
+    case 'Z':
+      break;
     default: {
       char two[2] = {'%', *f};
       w.put(two, 2);

@@ -9,8 +9,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <new>
-#include <sys/mman.h>
 #include <pwd.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -45,8 +45,8 @@ bool resolve(std::string p, std::string &out, int hops, bool follow) {
     return false;
   if (!p.empty() && p[0] == '~') {
     size_t slash = p.find('/');
-    std::string user = p.substr(1, slash == std::string::npos ? std::string::npos
-                                                              : slash - 1);
+    std::string user = p.substr(
+        1, slash == std::string::npos ? std::string::npos : slash - 1);
     struct passwd *pw = user.empty()
                             ? getpwuid(getuid())
                             : getpwnam(sys_macromantoutf8(user).c_str());
@@ -211,7 +211,8 @@ bool sys_mkdir(const char *path) {
 
 bool sys_rmdir(const char *path) {
   std::string fs;
-  return path && *path && system_path(path, fs, false) && rmdir(fs.c_str()) == 0;
+  return path && *path && system_path(path, fs, false) &&
+         rmdir(fs.c_str()) == 0;
 }
 
 bool sys_exists(const char *path, bool file) {
@@ -281,8 +282,7 @@ const char *sys_tmpnam() {
   return Dztempname.c_str();
 }
 
-void sys_settypecreator(const char *path) {
-}
+void sys_settypecreator(const char *path) {}
 
 bool sys_backupfile(const char *file, const char *backup) {
   std::string from, to;
@@ -576,11 +576,6 @@ void sys_chmod(const char *path, uint16_t mode) {
     chmod(fs.c_str(), (mode_t)(mode & 07777));
 }
 
-std::string sys_longfilepath(const char *path) {
-  return path ? path : "";
-}
+std::string sys_longfilepath(const char *path) { return path ? path : ""; }
 
-std::string sys_shortfilepath(const char *path) {
-  return path ? path : "";
-}
-
+std::string sys_shortfilepath(const char *path) { return path ? path : ""; }

@@ -19,9 +19,9 @@ class DzValueHolder;
 // but this system stores no type or creator with a file). Dztempname: the
 // last temporary file name of sys_tmpnam. Dzsecuremode: files and
 // processes are disabled.
-#define DZ_FILES_GLOBALS(V, O, K)                \
-  V(DzType<char[9]>, Dzfiletype, "ttxtTEXT")     \
-  V(std::string, Dztempname, {})                 \
+#define DZ_FILES_GLOBALS(V, O, K)                                              \
+  V(DzType<char[9]>, Dzfiletype, "ttxtTEXT")                                   \
+  V(std::string, Dztempname, {})                                               \
   V(bool, Dzsecuremode, false)
 DZ_GLOBALS_DECLARE(files, DZ_FILES_GLOBALS)
 

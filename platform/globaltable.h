@@ -29,8 +29,7 @@
 #include <vector>
 
 // Names an array type where a row needs one type word: DzType<char[9]>.
-template <class T>
-using DzType = T;
+template <class T> using DzType = T;
 
 // One module's table: its name, its reset and its check.
 struct DzGlobalTable {
@@ -43,28 +42,15 @@ struct DzGlobalTable {
 
 // ---- Free rules for owned rows --------------------------------------------
 
-template <class T>
-void dz_delete(T *&p) {
-  delete p;
-}
-template <class T>
-void dz_delete_array(T *&p) {
-  delete[] p;
-}
-template <class T>
-void dz_free(T *&p) {
-  free(p);
-}
+template <class T> void dz_delete(T *&p) { delete p; }
+template <class T> void dz_delete_array(T *&p) { delete[] p; }
+template <class T> void dz_free(T *&p) { free(p); }
 // For a container or record whose clear() does more than emptying it.
-template <class T>
-void dz_clear(T &c) {
-  c.clear();
-}
+template <class T> void dz_clear(T &c) { c.clear(); }
 
 // ---- Row helpers --------------------------------------------------------------
 
-template <class T>
-void dz_global_assign(T &global, const T &start) {
+template <class T> void dz_global_assign(T &global, const T &start) {
   global = start;
 }
 template <class T, size_t N>
@@ -73,8 +59,7 @@ void dz_global_assign(T (&global)[N], const T (&start)[N]) {
     dz_global_assign(global[i], start[i]);
 }
 
-template <class T>
-bool dz_global_equal(const T &global, const T &start) {
+template <class T> bool dz_global_equal(const T &global, const T &start) {
   return global == start;
 }
 template <class T, size_t N>
@@ -94,27 +79,27 @@ bool dz_global_equal(const T (&global)[N], const T (&start)[N]) {
 #define DZ_GLOBAL_DEFINE_O(type, name, start, release) type name = start;
 #define DZ_GLOBAL_DEFINE_K(type, name, start) type name = start;
 #define DZ_GLOBAL_NOTHING_K(type, name, start)
-#define DZ_GLOBAL_RESET_V(type, name, start)                                  \
-  {                                                                           \
-    const DzType<type> dz_start_ = start;                                     \
-    dz_global_assign(name, dz_start_);                                        \
+#define DZ_GLOBAL_RESET_V(type, name, start)                                   \
+  {                                                                            \
+    const DzType<type> dz_start_ = start;                                      \
+    dz_global_assign(name, dz_start_);                                         \
   }
-#define DZ_GLOBAL_RESET_O(type, name, start, release)                         \
-  release(name);                                                              \
+#define DZ_GLOBAL_RESET_O(type, name, start, release)                          \
+  release(name);                                                               \
   DZ_GLOBAL_RESET_V(type, name, start)
-#define DZ_GLOBAL_CHECK_V(type, name, start)                                  \
-  {                                                                           \
-    const DzType<type> dz_start_ = start;                                     \
-    if (!dz_global_equal(name, dz_start_))                                    \
-      changed.push_back(#name);                                               \
+#define DZ_GLOBAL_CHECK_V(type, name, start)                                   \
+  {                                                                            \
+    const DzType<type> dz_start_ = start;                                      \
+    if (!dz_global_equal(name, dz_start_))                                     \
+      changed.push_back(#name);                                                \
   }
-#define DZ_GLOBAL_CHECK_O(type, name, start, release)                         \
-  {                                                                           \
-    DzType<type> dz_start_ = start;                                           \
-    bool dz_same_ = dz_global_equal(name, dz_start_);                         \
-    release(dz_start_);                                                       \
-    if (!dz_same_)                                                            \
-      changed.push_back(#name);                                               \
+#define DZ_GLOBAL_CHECK_O(type, name, start, release)                          \
+  {                                                                            \
+    DzType<type> dz_start_ = start;                                            \
+    bool dz_same_ = dz_global_equal(name, dz_start_);                          \
+    release(dz_start_);                                                        \
+    if (!dz_same_)                                                             \
+      changed.push_back(#name);                                                \
   }
 
 // An empty table, for a module that has only file-private globals.
@@ -122,37 +107,37 @@ bool dz_global_equal(const T (&global)[N], const T (&start)[N]) {
 
 // In a header: the extern declarations of a module's table, the table's
 // record and its reset function, module_reset_globals.
-#define DZ_GLOBALS_DECLARE(module, LIST)                                      \
-  LIST(DZ_GLOBAL_EXTERN_V, DZ_GLOBAL_EXTERN_O, DZ_GLOBAL_EXTERN_K)            \
-  extern const DzGlobalTable module##_globals;                                \
+#define DZ_GLOBALS_DECLARE(module, LIST)                                       \
+  LIST(DZ_GLOBAL_EXTERN_V, DZ_GLOBAL_EXTERN_O, DZ_GLOBAL_EXTERN_K)             \
+  extern const DzGlobalTable module##_globals;                                 \
   void module##_reset_globals();
 
 // In the module's source: the definitions with their start values, the
 // reset and the check. `before` (nullptr: none) runs first on reset, for
 // what must happen before any row changes.
-#define DZ_GLOBALS_DEFINE(module, LIST, before)                               \
+#define DZ_GLOBALS_DEFINE(module, LIST, before)                                \
   DZ_GLOBALS_DEFINE_WITH_PRIVATE(module, LIST, DZ_GLOBALS_NONE, before)
 
 // The same with a second table of file-private globals (in an unnamed
 // namespace), reset after the module's table.
-#define DZ_GLOBALS_DEFINE_WITH_PRIVATE(module, LIST, PRIVATE, before)         \
-  namespace {                                                                 \
-  PRIVATE(DZ_GLOBAL_DEFINE_V, DZ_GLOBAL_DEFINE_O, DZ_GLOBAL_DEFINE_K)         \
-  }                                                                           \
-  LIST(DZ_GLOBAL_DEFINE_V, DZ_GLOBAL_DEFINE_O, DZ_GLOBAL_DEFINE_K)            \
-  void module##_reset_globals() {                                             \
-    void (*dz_before_)() = before;                                            \
-    if (dz_before_ != nullptr)                                                \
-      dz_before_();                                                           \
-    LIST(DZ_GLOBAL_RESET_V, DZ_GLOBAL_RESET_O, DZ_GLOBAL_NOTHING_K)           \
-    PRIVATE(DZ_GLOBAL_RESET_V, DZ_GLOBAL_RESET_O, DZ_GLOBAL_NOTHING_K)        \
-  }                                                                           \
-  static void module##_check_globals(std::vector<const char *> &changed) {    \
-    LIST(DZ_GLOBAL_CHECK_V, DZ_GLOBAL_CHECK_O, DZ_GLOBAL_NOTHING_K)           \
-    PRIVATE(DZ_GLOBAL_CHECK_V, DZ_GLOBAL_CHECK_O, DZ_GLOBAL_NOTHING_K)        \
-    (void)changed;                                                            \
-  }                                                                           \
-  const DzGlobalTable module##_globals = {#module, module##_reset_globals,    \
+#define DZ_GLOBALS_DEFINE_WITH_PRIVATE(module, LIST, PRIVATE, before)          \
+  namespace {                                                                  \
+  PRIVATE(DZ_GLOBAL_DEFINE_V, DZ_GLOBAL_DEFINE_O, DZ_GLOBAL_DEFINE_K)          \
+  }                                                                            \
+  LIST(DZ_GLOBAL_DEFINE_V, DZ_GLOBAL_DEFINE_O, DZ_GLOBAL_DEFINE_K)             \
+  void module##_reset_globals() {                                              \
+    void (*dz_before_)() = before;                                             \
+    if (dz_before_ != nullptr)                                                 \
+      dz_before_();                                                            \
+    LIST(DZ_GLOBAL_RESET_V, DZ_GLOBAL_RESET_O, DZ_GLOBAL_NOTHING_K)            \
+    PRIVATE(DZ_GLOBAL_RESET_V, DZ_GLOBAL_RESET_O, DZ_GLOBAL_NOTHING_K)         \
+  }                                                                            \
+  static void module##_check_globals(std::vector<const char *> &changed) {     \
+    LIST(DZ_GLOBAL_CHECK_V, DZ_GLOBAL_CHECK_O, DZ_GLOBAL_NOTHING_K)            \
+    PRIVATE(DZ_GLOBAL_CHECK_V, DZ_GLOBAL_CHECK_O, DZ_GLOBAL_NOTHING_K)         \
+    (void)changed;                                                             \
+  }                                                                            \
+  const DzGlobalTable module##_globals = {#module, module##_reset_globals,     \
                                           module##_check_globals};
 
 #endif

@@ -13,24 +13,24 @@ struct DzStream;
 
 // One open file or process.
 struct DzIOEntry {
-  char *name = nullptr;          // owned (new[]): path or command line
-  int32_t mode = 0;              // open mode of the open command
-  DzStream *input = nullptr;     // read from: a file, a process's output
-  DzStream *output = nullptr;    // written to
-  int32_t pid = 0;               // 0 once ended; -1 while a fork failed
-  uint32_t psn[2] = {0, 0};      // launched application's serial number
-  int32_t exitstatus = 0;        // the ended child's exit code
-  int32_t termsignal = 0;        // the signal that ended the child, or 0
-  uint8_t flag = 0;              // kept for the open command
+  char *name = nullptr;        // owned (new[]): path or command line
+  int32_t mode = 0;            // open mode of the open command
+  DzStream *input = nullptr;   // read from: a file, a process's output
+  DzStream *output = nullptr;  // written to
+  int32_t pid = 0;             // 0 once ended; -1 while a fork failed
+  uint32_t psn[2] = {0, 0};    // launched application's serial number
+  int32_t exitstatus = 0;      // the ended child's exit code
+  int32_t termsignal = 0;      // the signal that ended the child, or 0
+  uint8_t flag = 0;            // kept for the open command
 };
 
 // The tables: arrays grown by one entry per open and closed up when an
 // entry goes (new[] / delete[]). A reset closes every open file's streams
 // (without truncating) and kills every process (sys_killall).
-#define DZ_IOTABLES_GLOBALS(V, O, K)                               \
-  O(DzIOEntry *, Dzopenfiletable, nullptr, iotables_closefiles)    \
-  V(size_t, Dzopenfilecount, 0)                                    \
-  O(DzIOEntry *, Dzprocesstable, nullptr, iotables_killprocesses)  \
+#define DZ_IOTABLES_GLOBALS(V, O, K)                                           \
+  O(DzIOEntry *, Dzopenfiletable, nullptr, iotables_closefiles)                \
+  V(size_t, Dzopenfilecount, 0)                                                \
+  O(DzIOEntry *, Dzprocesstable, nullptr, iotables_killprocesses)              \
   V(size_t, Dzprocesscount, 0)
 DZ_GLOBALS_DECLARE(iotables, DZ_IOTABLES_GLOBALS)
 

@@ -255,8 +255,8 @@ void sys_startprocess(char *command, const char *document, int32_t mode) {
     start_application(command, document, mode);
     return;
   }
-  std::vector<std::string> words =
-      sys_splitcommand(sys_macromantoutf8(command));
+  std::vector<std::string> words = sys_splitcommand(
+      sys_macromantoutf8(command));
   bool from_child = mode == OM_READ || mode == OM_UPDATE;
   bool to_child = mode == OM_APPEND || mode == OM_WRITE || mode == OM_UPDATE;
   int frompipe[2] = {-1, -1}, topipe[2] = {-1, -1};
@@ -464,8 +464,7 @@ int run_shell(const std::string &command, DzPipeData &output, int &exitstatus,
   }
   sys_setnonblocking(topipe[1]);
   sys_setnonblocking(frompipe[0]);
-  feed_pipe(topipe[1], sys_macromantoutf8(command) + "\n", frompipe[0],
-            output);
+  feed_pipe(topipe[1], sys_macromantoutf8(command) + "\n", frompipe[0], output);
   close(topipe[1]);
 
   if (sys_readpipe(frompipe[0], output) != 0) {

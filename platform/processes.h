@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <memory>
 #include <poll.h>
-#include <sys/types.h>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 #include "platform/globaltable.h"
@@ -29,8 +29,8 @@ enum : int32_t {
 // Dzwaitfd: the descriptor a blocking pipe read waits on, else -1.
 // Dzshellcommand: the shellCommand property, the shell program (engine
 // text).
-#define DZ_PROCESSES_GLOBALS(V, O, K) \
-  V(int, Dzwaitfd, -1)                \
+#define DZ_PROCESSES_GLOBALS(V, O, K)                                          \
+  V(int, Dzwaitfd, -1)                                                         \
   V(std::string, Dzshellcommand, "/bin/sh")
 DZ_GLOBALS_DECLARE(processes, DZ_PROCESSES_GLOBALS)
 
@@ -59,8 +59,8 @@ void sys_killchildren();
 
 // Execution errors of the shell, for the caller to record.
 enum : uint16_t {
-  EE_SHELL_ABORT = 538,     // the user aborted while the shell ran
-  EE_SHELL_NOSTART = 539,   // the shell could not be started
+  EE_SHELL_ABORT = 538,    // the user aborted while the shell ran
+  EE_SHELL_NOSTART = 539,  // the shell could not be started
 };
 
 // Bytes read from a pipe, kept in pieces that reads fill in place and that
@@ -77,8 +77,8 @@ public:
 
 private:
   std::vector<std::unique_ptr<char[]>> pieces;
-  std::vector<size_t> used;   // bytes filled in each piece
-  size_t room = 0;            // free bytes at the end of the last piece
+  std::vector<size_t> used;  // bytes filled in each piece
+  size_t room = 0;           // free bytes at the end of the last piece
   size_t total = 0;
   // A new last piece of at least n bytes.
   void grow(size_t n);

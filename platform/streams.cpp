@@ -181,8 +181,7 @@ int sys_write(const void *src, size_t itemsize, size_t count, DzStream *s) {
     return IO_ERROR;
   if (count == 0 || itemsize == 0)
     return IO_NORMAL;
-  return fwrite(src, itemsize, count, s->file) == count ? IO_NORMAL
-                                                         : IO_ERROR;
+  return fwrite(src, itemsize, count, s->file) == count ? IO_NORMAL : IO_ERROR;
 }
 
 int sys_seekset(DzStream *s, int64_t offset) {

@@ -65,8 +65,7 @@ int sys_read(void *dst, size_t itemsize, size_t *count, DzStream *stream);
 
 // Writes count items; IO_NORMAL when all were written, else IO_ERROR (also
 // for null and memory streams, which are read-only).
-int sys_write(const void *src, size_t itemsize, size_t count,
-              DzStream *stream);
+int sys_write(const void *src, size_t itemsize, size_t count, DzStream *stream);
 
 // Moves the position to offset from the start, the position or the end. A
 // memory stream clamps into its block and always answers IO_NORMAL.

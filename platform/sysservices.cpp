@@ -166,8 +166,7 @@ void sys_init() {
     sigemptyset(&sa.sa_mask);
     // A termination request interrupts a blocked read or write, which
     // then fails, so the statement ends and the request is answered.
-    sa.sa_flags =
-        SA_SIGINFO | SA_ONSTACK | (sig == SIGTERM ? 0 : SA_RESTART);
+    sa.sa_flags = SA_SIGINFO | SA_ONSTACK | (sig == SIGTERM ? 0 : SA_RESTART);
     if (sig == SIGCHLD)
       sa.sa_flags |= SA_NOCLDSTOP;
     sigaction(sig, &sa, nullptr);
@@ -240,9 +239,7 @@ void sys_dispatchtermination() {
     fatal_exit(SIGTERM);
 }
 
-int sys_getpid() {
-  return (int)getpid();
-}
+int sys_getpid() { return (int)getpid(); }
 
 double sys_time() {
   struct timeval tv;
@@ -262,16 +259,11 @@ void sys_sleep(double seconds) {
   }
 }
 
-void sys_alarm(double seconds) {
-}
+void sys_alarm(double seconds) {}
 
-void sys_seterrno(int value) {
-  errno = value;
-}
+void sys_seterrno(int value) { errno = value; }
 
-int sys_geterrno() {
-  return errno;
-}
+int sys_geterrno() { return errno; }
 
 bool sys_getenv(const char *name, std::string &value) {
   if (!name)

@@ -34,27 +34,28 @@ struct DzStream;
 // old-system text handling, no HIView, program-to-program or Apple events.
 // Dzhttpproxy, Dzhttpproxyport: HTTP proxy host and port, from the
 // http_proxy environment variable.
-#define DZ_SYSSERVICES_GLOBALS(V, O, K)                  \
-  K(DzStream *, Dzstdin, nullptr)                        \
-  K(DzStream *, Dzstdout, nullptr)                       \
-  K(DzStream *, Dzstderr, nullptr)                       \
-  V(volatile sig_atomic_t, Dzsignalinterrupt, 0)         \
-  V(volatile sig_atomic_t, Dzsigusr1count, 0)            \
-  V(volatile sig_atomic_t, Dzsigusr2count, 0)            \
-  V(volatile sig_atomic_t, Dzsigchldcount, 0)            \
-  V(volatile sig_atomic_t, Dzsigtermcount, 0)            \
-  K(volatile sig_atomic_t, Dzsysnoui, 0)                 \
-  K(DzType<int[2]>, Dzsignalpipe, DZ_SIGNALPIPE_START)   \
-  V(double, Dzinfinity, HUGE_VAL)                        \
-  V(bool, Dzisppc, false)                                \
-  V(bool, Dzisosx, true)                                 \
-  V(bool, Dzoldsystem, false)                            \
-  V(bool, Dzhashiview, false)                            \
-  V(bool, Dzhasppc, false)                               \
-  V(bool, Dzhasae, false)                                \
-  V(std::string, Dzhttpproxy, {})                        \
+#define DZ_SYSSERVICES_GLOBALS(V, O, K)                                        \
+  K(DzStream *, Dzstdin, nullptr)                                              \
+  K(DzStream *, Dzstdout, nullptr)                                             \
+  K(DzStream *, Dzstderr, nullptr)                                             \
+  V(volatile sig_atomic_t, Dzsignalinterrupt, 0)                               \
+  V(volatile sig_atomic_t, Dzsigusr1count, 0)                                  \
+  V(volatile sig_atomic_t, Dzsigusr2count, 0)                                  \
+  V(volatile sig_atomic_t, Dzsigchldcount, 0)                                  \
+  V(volatile sig_atomic_t, Dzsigtermcount, 0)                                  \
+  K(volatile sig_atomic_t, Dzsysnoui, 0)                                       \
+  K(DzType<int[2]>, Dzsignalpipe, DZ_SIGNALPIPE_START)                         \
+  V(double, Dzinfinity, HUGE_VAL)                                              \
+  V(bool, Dzisppc, false)                                                      \
+  V(bool, Dzisosx, true)                                                       \
+  V(bool, Dzoldsystem, false)                                                  \
+  V(bool, Dzhashiview, false)                                                  \
+  V(bool, Dzhasppc, false)                                                     \
+  V(bool, Dzhasae, false)                                                      \
+  V(std::string, Dzhttpproxy, {})                                              \
   V(uint16_t, Dzhttpproxyport, 0)
-#define DZ_SIGNALPIPE_START {-1, -1}
+#define DZ_SIGNALPIPE_START                                                    \
+  { -1, -1 }
 DZ_GLOBALS_DECLARE(sysservices, DZ_SYSSERVICES_GLOBALS)
 
 // Name of the engine in the line a fatal signal prints (set at start-up).

@@ -77,9 +77,7 @@ DzExecStatus call(DzValueHolder &ep, DzObject *, uint8_t, DzSlice name,
   return ES_NORMAL;
 }
 
-DzVariable *resultvar() {
-  return &result;
-}
+DzVariable *resultvar() { return &result; }
 
 // The handler and the message path as the functions above.
 struct Names : DzHandlerService {

@@ -173,14 +173,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     Dzparseerrors.clear();
     app_addargument(text.c_str());
     Dzstartstacks.clear();
-    static const char driver[] =
-        "on startUp\n"
-        "  repeat for each line fuzzline in $0\n"
-        "    try\n"
-        "      do fuzzline\n"
-        "    end try\n"
-        "  end repeat\n"
-        "end startUp\n";
+    static const char driver[] = "on startUp\n"
+                                 "  repeat for each line fuzzline in $0\n"
+                                 "    try\n"
+                                 "      do fuzzline\n"
+                                 "    end try\n"
+                                 "  end repeat\n"
+                                 "end startUp\n";
     if (stack->setscriptfromfile(driver)) {
       stepsleft = STEP_BUDGET;
       stack->getcurcard()->message(nt_message(MN_START_UP));

@@ -38,8 +38,8 @@ CipherRun cipher(bool decrypt, const char *name, const std::string &in,
 
 TEST(CipherCore, PasswordLayoutAndRoundTrip) {
   ASSERT_TRUE(ssl_initialise());
-  const char *names[] = {"des-ede3-cbc", "bf-cbc", "aes-128-cbc",
-                         "aes-256-cbc", "rc4"};
+  const char *names[] = {"des-ede3-cbc", "bf-cbc", "aes-128-cbc", "aes-256-cbc",
+                         "rc4"};
   for (const char *name : names) {
     SCOPED_TRACE(name);
     CipherRun e = cipher(false, name, "abc", "pw", true);
@@ -75,8 +75,10 @@ TEST(CipherCore, SaltAndKeySizes) {
   EXPECT_EQ(big.status, CIPHER_BAD_KEYSIZE);
   // A 32-byte key and 16-byte IV fit: no fixed 24/8-byte buffers.
   std::string k32(32, 'k'), iv20(20, 'i'), iv16(16, 'i');
-  CipherRun l = cipher(false, "aes-256-cbc", "abc", k32, false, 0, nullptr, &iv20);
-  CipherRun m = cipher(false, "aes-256-cbc", "abc", k32, false, 0, nullptr, &iv16);
+  CipherRun l = cipher(false, "aes-256-cbc", "abc", k32, false, 0, nullptr,
+                       &iv20);
+  CipherRun m = cipher(false, "aes-256-cbc", "abc", k32, false, 0, nullptr,
+                       &iv16);
   ASSERT_EQ(l.status, CIPHER_OK);
   EXPECT_EQ(l.out, m.out);
   EXPECT_EQ(l.out.size(), 16u);
@@ -115,9 +117,11 @@ TEST(CipherCore, BadInputIsAResultText) {
 TEST(CipherCore, RsaRefusesAndReportsText) {
   ASSERT_TRUE(ssl_initialise());
   std::string out, error;
-  const char *garbage = "-----BEGIN PUBLIC KEY-----\nAAAA\n-----END PUBLIC KEY-----\n";
+  const char *garbage =
+      "-----BEGIN PUBLIC KEY-----\nAAAA\n-----END PUBLIC KEY-----\n";
   EXPECT_FALSE(ssl_rsaoperation(RSA_OP_SIGN, "x", 1, out, garbage,
-                                strlen(garbage), RSA_KEY_PUBLIC, nullptr, error));
+                                strlen(garbage), RSA_KEY_PUBLIC, nullptr,
+                                error));
   EXPECT_EQ(error, "A private key is needed for this operation");
   struct Row {
     int kind;
@@ -214,7 +218,8 @@ TEST_F(CipherParseTest, ErrorCodes) {
     const char *body;
     int code;
   } rows[] = {
-      {"encrypt x using \"des\" with password p and salt s and iv v at 64 bit", 0},
+      {"encrypt x using \"des\" with password p and salt s and iv v at 64 bit",
+       0},
       {"decrypt x using c with p", 0},
       {"encrypt x using c with key k and iv v", 0},
       {"encrypt x using c with key k and salt s", 469},

@@ -15,7 +15,8 @@ namespace {
 std::string randombytes(size_t n, unsigned seed) {
   std::mt19937 rng(seed);
   std::string s(n, '\0');
-  for (char &c : s) c = (char)rng();
+  for (char &c : s)
+    c = (char)rng();
   return s;
 }
 
@@ -29,19 +30,22 @@ std::string compress(const std::string &s) {
 uint16_t decompress(const std::string &s, std::string &out) {
   DzValueHolder ep;
   uint16_t code = gzip_decompress(DzSlice(s.data(), (uint32_t)s.size()), ep);
-  out = code ? std::string() : std::string(ep.text.ptr ? ep.text.ptr : "", ep.text.len);
+  out = code ? std::string()
+             : std::string(ep.text.ptr ? ep.text.ptr : "", ep.text.len);
   return code;
 }
 
 void put32(std::string &s, size_t at, uint32_t v) {
-  for (int k = 0; k < 4; k++) s[at + k] = (char)(v >> (8 * k));
+  for (int k = 0; k < 4; k++)
+    s[at + k] = (char)(v >> (8 * k));
 }
 
 // Runs a shell command with input on its standard input; its output.
 std::string pipe(const std::string &command, const std::string &input) {
   char in[] = "/tmp/dzgzXXXXXX";
   int fd = mkstemp(in);
-  if (fd < 0) return "<no temp>";
+  if (fd < 0)
+    return "<no temp>";
   FILE *f = fdopen(fd, "wb");
   fwrite(input.data(), 1, input.size(), f);
   fclose(f);
@@ -49,7 +53,8 @@ std::string pipe(const std::string &command, const std::string &input) {
   if (FILE *p = popen((command + " <" + in).c_str(), "r")) {
     char buf[65536];
     size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+      out.append(buf, n);
     pclose(p);
   }
   remove(in);
@@ -64,8 +69,9 @@ TEST(CompressionGzip, EmptyMemberIsTwentyBytes) {
 }
 
 TEST(CompressionGzip, RoundTrips) {
-  for (const std::string &s : {std::string(), std::string("a\0b\0\0c", 6),
-                               std::string(100000, 'x'), randombytes(70000, 1)}) {
+  for (const std::string &s :
+       {std::string(), std::string("a\0b\0\0c", 6), std::string(100000, 'x'),
+        randombytes(70000, 1)}) {
     std::string back;
     EXPECT_EQ(decompress(compress(s), back), 0);
     EXPECT_EQ(back, s);
@@ -74,7 +80,8 @@ TEST(CompressionGzip, RoundTrips) {
 
 // What gunzip reads back, and what gzip writes (with and without a name).
 TEST(CompressionGzip, AgreesWithGzipTool) {
-  if (system("gzip --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no gzip";
+  if (system("gzip --version >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "no gzip";
   for (const std::string &s :
        {std::string(), std::string("a\0b\0", 4), randombytes(1 << 20, 2)}) {
     EXPECT_EQ(pipe("gzip -dc", compress(s)), s);
@@ -93,8 +100,9 @@ TEST(CompressionGzip, HeaderFields) {
   std::string body = z.substr(10);
   std::string header = z.substr(0, 10);
   header[3] = 4 | 8 | 16 | 2;
-  std::string member = header + std::string("\3\0xyz", 5) + "name" + std::string(1, '\0') +
-                       "comment" + std::string(1, '\0') + "cc" + body;
+  std::string member = header + std::string("\3\0xyz", 5) + "name" +
+                       std::string(1, '\0') + "comment" + std::string(1, '\0') +
+                       "cc" + body;
   std::string back;
   EXPECT_EQ(decompress(member, back), 0);
   EXPECT_EQ(back, plain);
@@ -109,7 +117,8 @@ TEST(CompressionGzip, BadMembers) {
     std::string data;
     uint16_t code;
   };
-  std::string crc = z, size = z, big = z, small = z, method = z, flags = z, body = z;
+  std::string crc = z, size = z, big = z, small = z, method = z, flags = z,
+              body = z;
   crc[z.size() - 8] ^= 1;
   put32(size, z.size() - 4, 4999);
   put32(big, z.size() - 4, 0xfffffff0u);
@@ -122,18 +131,22 @@ TEST(CompressionGzip, BadMembers) {
       {"empty", "", EE_DECOMPRESS_FORMAT},
       {"method", method, EE_DECOMPRESS_FORMAT},
       {"reserved flag", flags, EE_DECOMPRESS_FORMAT},
-      {"name runs off", z.substr(0, 3) + "\x08" + z.substr(4, 6) + "abc", EE_DECOMPRESS_FORMAT},
+      {"name runs off", z.substr(0, 3) + "\x08" + z.substr(4, 6) + "abc",
+       EE_DECOMPRESS_FORMAT},
       {"no trailer", z.substr(0, 15), EE_DECOMPRESS_FORMAT},
       {"crc", crc, EE_DECOMPRESS_DATA},
       {"size", size, EE_DECOMPRESS_DATA},
       {"claims 4 GB", big, EE_DECOMPRESS_DATA},
       {"claims 0", small, EE_DECOMPRESS_DATA},
       {"damaged", body, EE_DECOMPRESS_DATA},
-      {"truncated", z.substr(0, z.size() / 2) + z.substr(z.size() - 8), EE_DECOMPRESS_DATA},
-      {"trailing garbage", z.substr(0, z.size() - 8) + "xx" + z.substr(z.size() - 8),
+      {"truncated", z.substr(0, z.size() / 2) + z.substr(z.size() - 8),
+       EE_DECOMPRESS_DATA},
+      {"trailing garbage",
+       z.substr(0, z.size() - 8) + "xx" + z.substr(z.size() - 8),
        EE_DECOMPRESS_DATA},
   };
-  for (const Case &c : cases) EXPECT_EQ(decompress(c.data, back), c.code) << c.what;
+  for (const Case &c : cases)
+    EXPECT_EQ(decompress(c.data, back), c.code) << c.what;
 }
 
 TEST(CompressionGzip, FunctionNodes) {

@@ -93,17 +93,14 @@ TEST_F(DatesTest, FieldsOutOfRangeAreRefused) {
     int year, mon, mday, hour, min;
     bool ok;
   } rows[] = {
-      {104, 1, 29, 0, 0, true},    // 2004 is a leap year
-      {105, 1, 29, 0, 0, false},   // 2005 is not
-      {100, 1, 29, 0, 0, true},    // 2000 is
-      {0, 1, 29, 0, 0, false},     // 1900 is not
-      {105, 12, 1, 0, 0, false},   // month 13
-      {105, -1, 1, 0, 0, false},
-      {105, 0, 32, 0, 0, false},
-      {105, 0, 0, 0, 0, false},
-      {105, 0, 1, 24, 0, false},
-      {105, 0, 1, 23, 60, false},
-      {105, 3, 31, 0, 0, false},   // 31 April
+      {104, 1, 29, 0, 0, true},   // 2004 is a leap year
+      {105, 1, 29, 0, 0, false},  // 2005 is not
+      {100, 1, 29, 0, 0, true},   // 2000 is
+      {0, 1, 29, 0, 0, false},    // 1900 is not
+      {105, 12, 1, 0, 0, false},  // month 13
+      {105, -1, 1, 0, 0, false},  {105, 0, 32, 0, 0, false},
+      {105, 0, 0, 0, 0, false},   {105, 0, 1, 24, 0, false},
+      {105, 0, 1, 23, 60, false}, {105, 3, 31, 0, 0, false},  // 31 April
   };
   for (const Row &row : rows) {
     struct tm tm = {};
@@ -257,10 +254,8 @@ TEST_F(DatesTest, SystemFormsOfTheCLocale) {
             "Thursday, January 01, 1970");
   EXPECT_EQ(convert("Thursday, January 1, 1970", DF_SECONDS, 0, 0, 35, true),
             "7200");
-  EXPECT_EQ(convert("01/02/70", DF_ITEMS, 0, 0, 35, true),
-            "1970,1,2,2,0,0,6");
-  EXPECT_EQ(convert("0", DF_ENGLISH + DF_SHORT_DATE, 0, 0, 35, true),
-            "1/1/70");
+  EXPECT_EQ(convert("01/02/70", DF_ITEMS, 0, 0, 35, true), "1970,1,2,2,0,0,6");
+  EXPECT_EQ(convert("0", DF_ENGLISH + DF_SHORT_DATE, 0, 0, 35, true), "1/1/70");
 }
 
 TEST_F(DatesTest, StrftimeMatchesTheCLibrary) {
@@ -355,7 +350,8 @@ TEST_F(DatesTest, ConvertPhrases) {
       EXPECT_EQ(ExprTestEnv::firstcode(Dzparseerrors), row.code) << row.text;
       continue;
     }
-    ASSERT_EQ(st, PS_NORMAL) << row.text << ": " << ExprTestEnv::text(Dzparseerrors);
+    ASSERT_EQ(st, PS_NORMAL)
+        << row.text << ": " << ExprTestEnv::text(Dzparseerrors);
     EXPECT_EQ(c.fromform1, row.from1) << row.text;
     EXPECT_EQ(c.fromform2, row.from2) << row.text;
     EXPECT_EQ(c.toform1, row.to1) << row.text;

@@ -14,7 +14,8 @@ struct EncodeCase {
 };
 
 std::string outcome(FunctionTestEnv &env, const std::string &value) {
-  if (value[0] == '<') return "#" + std::to_string(env.code);
+  if (value[0] == '<')
+    return "#" + std::to_string(env.code);
   return FunctionTestEnv::hex(value);
 }
 
@@ -132,7 +133,8 @@ TEST(EncodingBinary, RoundTrip) {
   env.var("v1");
   env.var("v2");
   env.var("v3");
-  env.setvar("packed", env.call<DzBinaryEncode>("(\"ncI\",-300,-7,4000000000)"));
+  env.setvar("packed",
+             env.call<DzBinaryEncode>("(\"ncI\",-300,-7,4000000000)"));
   EXPECT_EQ(env.call<DzBinaryDecode>("(\"ncI\",packed,v1,v2,v3)"), "3");
   EXPECT_EQ(env.value("v1") + " " + env.value("v2") + " " + env.value("v3"),
             "-300 -7 4000000000");
@@ -143,19 +145,29 @@ TEST(EncodingBaseConvert, Table) {
   struct {
     const char *args, *result;
   } cases[] = {
-      {"(\"FF\",16,10)", "255"},      {"(-10,10,2)", "-1010"},
-      {"(\"1G\",16,10)", "16"},       {"(0,10,2)", "0"},
-      {"(\"zz\",36,10)", "1295"},     {"(255,10,16)", "FF"},
-      {"(\"+12\",10,36)", "C"},       {"(4294967295,10,16)", "FFFFFFFF"},
+      {"(\"FF\",16,10)", "255"},
+      {"(-10,10,2)", "-1010"},
+      {"(\"1G\",16,10)", "16"},
+      {"(0,10,2)", "0"},
+      {"(\"zz\",36,10)", "1295"},
+      {"(255,10,16)", "FF"},
+      {"(\"+12\",10,36)", "C"},
+      {"(4294967295,10,16)", "FFFFFFFF"},
       {"(\"FFFFFFFF\",16,10)", "4294967295"},
-      {"(4294967296,10,16)", "#40"},  {"(\"FFFFFFFFF\",16,10)", "#40"},
-      {"(\"12x\",10,16)", "#42"},     {"(\"1 2\",10,16)", "#42"},
-      {"(1,10,37)", "#39"},           {"(1,10,1)", "#39"},
-      {"(1,\"x\",10)", "#41"},        {"(\"Z\",35.6,10)", "35"}, {"(1,36.4,10)", "#41"},
+      {"(4294967296,10,16)", "#40"},
+      {"(\"FFFFFFFFF\",16,10)", "#40"},
+      {"(\"12x\",10,16)", "#42"},
+      {"(\"1 2\",10,16)", "#42"},
+      {"(1,10,37)", "#39"},
+      {"(1,10,1)", "#39"},
+      {"(1,\"x\",10)", "#41"},
+      {"(\"Z\",35.6,10)", "35"},
+      {"(1,36.4,10)", "#41"},
   };
   for (const auto &c : cases) {
     std::string v = env.call<DzBaseConvert>(c.args);
-    EXPECT_EQ(v[0] == '<' ? "#" + std::to_string(env.code) : v, c.result) << c.args;
+    EXPECT_EQ(v[0] == '<' ? "#" + std::to_string(env.code) : v, c.result)
+        << c.args;
   }
   EXPECT_EQ(env.call<DzBaseConvert>("(1,2)"), "<parse error>");
   EXPECT_EQ(env.code, PE_BASECONVERT);
@@ -180,7 +192,8 @@ TEST(EncodingChars, CharToNumAndIsoToMac) {
   EXPECT_EQ(env.call<DzCharToNum>("(empty)"), "");
   env.setvar("hi", "\xe9");
   EXPECT_EQ(env.call<DzCharToNum>("(hi)"), "233");
-  EXPECT_EQ(FunctionTestEnv::hex(env.call<DzIsoToMac>("(hi)")), "8e");  // e acute
+  EXPECT_EQ(FunctionTestEnv::hex(env.call<DzIsoToMac>("(hi)")),
+            "8e");  // e acute
   env.useunicode = true;
   EXPECT_EQ(env.call<DzCharToNum>("(\"A\")"), "");
   EXPECT_EQ(env.call<DzCharToNum>("(\"AB\")"), "16706");

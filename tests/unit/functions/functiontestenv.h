@@ -46,7 +46,8 @@ public:
   static int lastcode(const DzErrorList &list) {
     std::string t = ExprTestEnv::text(list);
     size_t nl = t.rfind('\n');
-    return t.empty() ? 0 : atoi(t.c_str() + (nl == std::string::npos ? 0 : nl + 1));
+    return t.empty() ? 0
+                     : atoi(t.c_str() + (nl == std::string::npos ? 0 : nl + 1));
   }
 
   // A variable's text.

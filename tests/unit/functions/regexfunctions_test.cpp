@@ -43,8 +43,9 @@ TEST_F(RegexFunctions, SubjectWithNul) {
   EXPECT_EQ(env.call<DzMatchChunk>("(s,\"(f)\",a,e)"), "true");
   EXPECT_EQ(env.value("a"), "8");
   EXPECT_EQ(env.value("e"), "8");
-  EXPECT_EQ(FunctionTestEnv::hex(env.call<DzReplaceText>("(s,\"\\x00\",\"-\")")),
-            FunctionTestEnv::hex("ab-cd-ef"));
+  EXPECT_EQ(
+      FunctionTestEnv::hex(env.call<DzReplaceText>("(s,\"\\x00\",\"-\")")),
+      FunctionTestEnv::hex("ab-cd-ef"));
 }
 
 TEST_F(RegexFunctions, MatchChunkPositions) {
@@ -64,7 +65,8 @@ TEST_F(RegexFunctions, Errors) {
   env.var("a");
   EXPECT_EQ(env.call<DzMatchText>("(\"a\",\"(\")"), "<exec error>");
   EXPECT_EQ(env.code, EE_PATTERNMATCH_PATTERN);
-  EXPECT_NE(ExprTestEnv::text(Dzexecerrors).find("missing )"), std::string::npos);
+  EXPECT_NE(ExprTestEnv::text(Dzexecerrors).find("missing )"),
+            std::string::npos);
   EXPECT_EQ(env.call<DzMatchText>("(\"a\",\"(a)\",\"lit\")"), "<exec error>");
   EXPECT_EQ(env.code, EE_PATTERNMATCH_NOVAR);
   EXPECT_EQ(env.call<DzMatchText>("(\"a\")"), "<parse error>");
@@ -87,7 +89,8 @@ TEST_F(RegexFunctions, ReplaceText) {
       {"(\"a.b.c\",\"\\.\",\"--\")", "a--b--c"},
       {"(\"abc\",\"(b)\",\"$1\")", "a$1c"},
   };
-  for (const auto &c : cases) EXPECT_EQ(env.call<DzReplaceText>(c.args), c.result) << c.args;
+  for (const auto &c : cases)
+    EXPECT_EQ(env.call<DzReplaceText>(c.args), c.result) << c.args;
   env.setvar("r", std::string("x\0y", 3));
   EXPECT_EQ(env.call<DzReplaceText>("(\"aba\",\"b\",r)"), "axa");
 }
@@ -96,7 +99,8 @@ TEST_F(RegexFunctions, ReplaceText) {
 // failing pattern takes a new entry at each use.
 TEST_F(RegexFunctions, Cache) {
   DzRegex *first = regex_cache_find("p0");
-  for (int i = 1; i < 20; i++) regex_cache_find(("p" + std::to_string(i)).c_str());
+  for (int i = 1; i < 20; i++)
+    regex_cache_find(("p" + std::to_string(i)).c_str());
   EXPECT_EQ(regex_cache_find("p0"), first);
   EXPECT_EQ(Dzregexcache[0].pattern, "p19");
   regex_cache_find("p20");

@@ -75,8 +75,7 @@ TEST(TextFunctionsOffset, LocalProperties) {
   EXPECT_EQ(evalwith("itemOffset(\"y\", \"x,yy,z\")",
                      [](DzValueHolder &ep) { ep.wholematches = true; }),
             "0");
-  EXPECT_EQ(evalwith("itemOffset(\"y\", \"x,yy,z\")",
-                     [](DzValueHolder &) {}),
+  EXPECT_EQ(evalwith("itemOffset(\"y\", \"x,yy,z\")", [](DzValueHolder &) {}),
             "2");
   EXPECT_EQ(evalwith("itemOffset(\"z\", \"x;y;z\", 1)",
                      [](DzValueHolder &ep) { ep.itemdelimiter = ';'; }),

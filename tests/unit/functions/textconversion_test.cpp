@@ -14,18 +14,28 @@ TEST(TextConversionUrl, EncodeDecode) {
   struct {
     const char *args, *result;
   } encode[] = {
-      {"(\"a b\")", "a+b"}, {"(\"~\")", "%7E"}, {"(lf)", "%0D%0A"}, {"(\"*-._Az9\")", "*-._Az9"},
+      {"(\"a b\")", "a+b"},
+      {"(\"~\")", "%7E"},
+      {"(lf)", "%0D%0A"},
+      {"(\"*-._Az9\")", "*-._Az9"},
   };
-  for (const auto &c : encode) EXPECT_EQ(env.call<DzUrlEncode>(c.args), c.result) << c.args;
+  for (const auto &c : encode)
+    EXPECT_EQ(env.call<DzUrlEncode>(c.args), c.result) << c.args;
   struct {
     const char *args;
     std::string result;
   } decode[] = {
-      {"(\"a+b%41\")", "a bA"}, {"(\"%0D%0A\")", "\n"},     {"(\"%zz\")", std::string(1, '\0')},
-      {"(\"50%\")", "50%"},     {"(\"50%4\")", "50%4"},     {"(\"%%\")", "%%"},
-      {"(\"%41%\")", "A%"},     {"(\"a\" & cr & \"b\")", "a\nb"},
+      {"(\"a+b%41\")", "a bA"},
+      {"(\"%0D%0A\")", "\n"},
+      {"(\"%zz\")", std::string(1, '\0')},
+      {"(\"50%\")", "50%"},
+      {"(\"50%4\")", "50%4"},
+      {"(\"%%\")", "%%"},
+      {"(\"%41%\")", "A%"},
+      {"(\"a\" & cr & \"b\")", "a\nb"},
   };
-  for (const auto &c : decode) EXPECT_EQ(env.call<DzUrlDecode>(c.args), c.result) << c.args;
+  for (const auto &c : decode)
+    EXPECT_EQ(env.call<DzUrlDecode>(c.args), c.result) << c.args;
 }
 
 TEST(TextConversionCase, UpperLowerNumToChar) {
@@ -42,19 +52,22 @@ TEST(TextConversionCase, UpperLowerNumToChar) {
 }
 
 // Runs printf-style bytes through iconv; the output as hex.
-std::string iconvhex(const std::string &bytes, const char *from, const char *to) {
+std::string iconvhex(const std::string &bytes, const char *from,
+                     const char *to) {
   std::string cmd = std::string("printf '");
   for (unsigned char c : bytes) {
     char esc[8];
     snprintf(esc, sizeof esc, "\\%03o", c);
     cmd += esc;
   }
-  cmd += std::string("' | iconv -f ") + from + " -t " + to + " | od -An -tx1 | tr -d ' \\n'";
+  cmd += std::string("' | iconv -f ") + from + " -t " + to +
+         " | od -An -tx1 | tr -d ' \\n'";
   std::string out;
   if (FILE *p = popen(cmd.c_str(), "r")) {
     char buf[4096];
     size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+      out.append(buf, n);
     pclose(p);
   }
   return out;
@@ -62,10 +75,12 @@ std::string iconvhex(const std::string &bytes, const char *from, const char *to)
 
 TEST(TextConversionUnicode, AgreesWithIconv) {
   FunctionTestEnv env;
-  EXPECT_EQ(FunctionTestEnv::hex(env.call<DzUniEncode>("(\"AB\")")), "00410042");
+  EXPECT_EQ(FunctionTestEnv::hex(env.call<DzUniEncode>("(\"AB\")")),
+            "00410042");
   env.setvar("u", std::string("\0A\0B", 4));
   EXPECT_EQ(env.call<DzUniDecode>("(u)"), "AB");
-  if (system("iconv --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no iconv";
+  if (system("iconv --version >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "no iconv";
   // e acute, a CJK character, an emoji (a surrogate pair).
   std::string utf8 = "\xc3\xa9 \xe4\xb8\xad \xf0\x9f\x98\x80";
   env.setvar("s", utf8);

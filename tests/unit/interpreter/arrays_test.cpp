@@ -14,9 +14,7 @@ namespace {
 
 // Slices over literals live as long as the program; over strings as long
 // as the string.
-DzSlice sl(const char *s) {
-  return DzSlice::fromcstr(s);
-}
+DzSlice sl(const char *s) { return DzSlice::fromcstr(s); }
 DzSlice sl(const std::string &s) {
   return DzSlice(s.data(), (uint32_t)s.size());
 }

@@ -38,8 +38,8 @@ protected:
     return c;
   }
   // put value prep chunk; the variable v's text afterwards.
-  std::string put(const std::string &v, const std::string &value,
-                  uint16_t prep, const std::string &chunk) {
+  std::string put(const std::string &v, const std::string &value, uint16_t prep,
+                  const std::string &chunk) {
     env.setvar("v", v);
     auto c = dest(chunk);
     if (!c)
@@ -196,9 +196,10 @@ struct ChunkNode {
 // set afresh from v before every step, so its nodes always count from the
 // start. Both must agree after every read and every change.
 TEST_F(ChunkTest, RememberedPositionsNeverGoStale) {
-  const char *reads[] = {"line i of ", "item i of ", "item j of line i of ",
-                         "word j of line i of ", "line -i of ",
-                         "line i to k of ", "char k of line i of "};
+  const char *reads[] = {"line i of ",           "item i of ",
+                         "item j of line i of ", "word j of line i of ",
+                         "line -i of ",          "line i to k of ",
+                         "char k of line i of "};
   const char *edits[] = {"line i of ", "item i of ", "item j of line i of ",
                          "char k of ", "line k of "};
   struct Pair {
@@ -221,8 +222,8 @@ TEST_F(ChunkTest, RememberedPositionsNeverGoStale) {
   std::mt19937 rng(20240611);
   auto pick = [&](int n) { return (int)(rng() % (uint32_t)n); };
   auto piece = [&]() {
-    static const char *pieces[] = {"x",   "",  "ab,cd", "q\nr", "\n",
-                                   ",",   "a;b", "long line with words"};
+    static const char *pieces[] = {"x",  "",  "ab,cd", "q\nr",
+                                   "\n", ",", "a;b",   "long line with words"};
     return std::string(pieces[pick(8)]);
   };
   std::string start;
@@ -232,7 +233,9 @@ TEST_F(ChunkTest, RememberedPositionsNeverGoStale) {
   int i = 1;
   // the same node runs several times in a row, as in a loop
   int node = 0;
-  auto sticky = [&](int n) { return pick(4) == 0 ? (node = pick(n)) : node % n; };
+  auto sticky = [&](int n) {
+    return pick(4) == 0 ? (node = pick(n)) : node % n;
+  };
   for (int step = 0; step < 4000; step++) {
     std::string before = vartext("v");
     env.setvar("w", before);
@@ -324,43 +327,55 @@ TEST_F(ChunkTest, EveryChangeForgetsThePosition) {
     std::string want;  // line 3 afterwards
   } rows[] = {
       {"setstring", [&](DzVariable &v) { v.setstring(text(same)); }, "2c3"},
-      {"set", [&](DzVariable &v) {
+      {"set",
+       [&](DzVariable &v) {
          DzValueHolder h;
          h.setstring(text(same));
          v.set(h, DzSlice(), false, false, false);
-       }, "2c3"},
-      {"append", [&](DzVariable &v) {
+       },
+       "2c3"},
+      {"append",
+       [&](DzVariable &v) {
          DzValueHolder h;
          h.setstring(DzSlice(same.data(), 4));
          v.clear(false);
          v.set(h, DzSlice(), false, false, true);
          h.setstring(DzSlice(same.data() + 4, (uint32_t)same.size() - 4));
          v.set(h, DzSlice(), false, false, true);
-       }, "2c3"},
-      {"number", [&](DzVariable &v) {
+       },
+       "2c3"},
+      {"number",
+       [&](DzVariable &v) {
          DzValueHolder h;
          h.setnumber(7);
          v.set(h, DzSlice(), false, false, false);
          h.setstring(text(same));
          v.set(h, DzSlice(), false, false, false);
-       }, "2c3"},
-      {"clear", [&](DzVariable &v) {
+       },
+       "2c3"},
+      {"clear",
+       [&](DzVariable &v) {
          v.clear(false);
          v.setstring(text(same));
-       }, "2c3"},
-      {"element", [&](DzVariable &v) {
+       },
+       "2c3"},
+      {"element",
+       [&](DzVariable &v) {
          DzValueHolder h;
          h.setstring(DzSlice("e", 1));
          v.set(h, DzSlice("k", 1), true, false, false);
          v.setstring(text(same));
-       }, "2c3"},
-      {"other node", [&](DzVariable &) {
+       },
+       "2c3"},
+      {"other node",
+       [&](DzVariable &) {
          // a delimiter before line 3 becomes a letter, in place
          ChunkNode edit("char 3 of v", true);
          DzValueHolder h;
          h.setstring(DzSlice("-", 1));
          ASSERT_TRUE(edit.chunk && edit.chunk->set(h, PR_INTO));
-       }, "d4"},
+       },
+       "d4"},
   };
   ChunkNode read("line 3 of v", false);
   ASSERT_TRUE(read.chunk);
@@ -382,9 +397,10 @@ TEST_F(ChunkTest, Counts) {
     int32_t type;
     double n;
   } rows[] = {
-      {"", CT_WORD, 0},         {"a\n", CT_LINE, 1},   {"a\n\nb", CT_LINE, 3},
-      {"one \"two three\" four", CT_WORD, 3},          {"\"\" x", CT_WORD, 2},
-      {"a,b,", CT_ITEM, 2},     {"put 1+2", CT_TOKEN, 4}, {"abc", CT_CHARACTER, 3},
+      {"", CT_WORD, 0},         {"a\n", CT_LINE, 1},
+      {"a\n\nb", CT_LINE, 3},   {"one \"two three\" four", CT_WORD, 3},
+      {"\"\" x", CT_WORD, 2},   {"a,b,", CT_ITEM, 2},
+      {"put 1+2", CT_TOKEN, 4}, {"abc", CT_CHARACTER, 3},
   };
   for (const Row &r : rows) {
     env.setvar("v", r.text);
@@ -404,10 +420,8 @@ TEST_F(ChunkTest, ParseErrors) {
     const char *text;
     int code;  // first parse error
   } rows[] = {
-      {"word 3 of char 1 of v", 37},
-      {"line 1 of line 2 of v", 37},
-      {"line 1 to 2 to 3 of v", 39},
-      {"line 2 of", 41},
+      {"word 3 of char 1 of v", 37}, {"line 1 of line 2 of v", 37},
+      {"line 1 to 2 to 3 of v", 39}, {"line 2 of", 41},
       {"line 2 of into", 38},
   };
   for (const Row &r : rows) {
@@ -546,13 +560,16 @@ TEST(ChunkCharsetTest, Utf8AndUtf16) {
   };
   for (const Row &r : rows) {
     char out[16];
-    size_t n = util_utf16_to_utf8(reinterpret_cast<const uint16_t *>(r.units.data()),
-                                  r.units.size() * 2, out, sizeof out);
+    size_t n = util_utf16_to_utf8(
+        reinterpret_cast<const uint16_t *>(r.units.data()), r.units.size() * 2,
+        out, sizeof out);
     EXPECT_EQ(std::string(out, n), r.utf8);
     uint16_t back[8];
-    size_t b = util_utf8_to_utf16(r.utf8.data(), r.utf8.size(), back, sizeof back);
+    size_t b = util_utf8_to_utf16(r.utf8.data(), r.utf8.size(), back,
+                                  sizeof back);
     ASSERT_EQ(b, r.units.size() * 2);
-    EXPECT_EQ(std::u16string(reinterpret_cast<char16_t *>(back), b / 2), r.units);
+    EXPECT_EQ(std::u16string(reinterpret_cast<char16_t *>(back), b / 2),
+              r.units);
     EXPECT_EQ(util_utf8_to_utf16(r.utf8.data(), r.utf8.size(), nullptr, 0), b);
   }
   // malformed input and lone surrogates become U+FFFD

@@ -17,16 +17,24 @@ struct EvalCase {
 
 TEST(ExpressionParse, PrecedenceAndAssociativity) {
   const EvalCase cases[] = {
-      {"2+3*4", "14"},           {"2*3+4", "10"},
-      {"2-3-4", "-5"},           {"2^3^2", "512"},
-      {"(2+3)*4", "20"},         {"2*(3+4)", "14"},
-      {"1+2*3^2", "19"},         {"-2+5", "3"},
-      {"2*-3", "-6"},            {"2 ^ -1", "0.5"},
-      {"-(1+2)", "-3"},          {"+4", "4"},
-      {"8/2/2", "2"},            {"2 * 3 & 4", "64"},
+      {"2+3*4", "14"},
+      {"2*3+4", "10"},
+      {"2-3-4", "-5"},
+      {"2^3^2", "512"},
+      {"(2+3)*4", "20"},
+      {"2*(3+4)", "14"},
+      {"1+2*3^2", "19"},
+      {"-2+5", "3"},
+      {"2*-3", "-6"},
+      {"2 ^ -1", "0.5"},
+      {"-(1+2)", "-3"},
+      {"+4", "4"},
+      {"8/2/2", "2"},
+      {"2 * 3 & 4", "64"},
       {"not true and false", "false"},
       {"not (true and false)", "true"},
-      {"1 < 2 = true", "true"},  {"1 bitor 2 bitand 3", "3"},
+      {"1 < 2 = true", "true"},
+      {"1 bitor 2 bitand 3", "3"},
       {"true or false and false", "true"},
       {"((((7))))", "7"},
   };
@@ -81,14 +89,22 @@ TEST(ExpressionParse, Errors) {
     const char *text;
     int code;
   } cases[] = {
-      {"()", PE_MISSING_OPERAND},      {"(1", PE_OPEN_PAREN_AT_EOL},
-      {"1 +", PE_MISSING_OPERAND},     {"* 2", PE_BINARY_AS_OPERAND},
-      {"not -3", PE_BINARY_AS_OPERAND}, {"- -3", PE_BINARY_AS_OPERAND},
-      {"(1 2)", PE_UNCLOSED_PAREN},    {"2 not 3", PE_UNARY_AFTER_OPERAND},
-      {"\"abc", PE_QUOTED_STRING},     {"", PE_MISSING_OPERAND},
-      {")", PE_MISSING_OPERAND},       {"1x", PE_BAD_NUMBER_OR_NAME},
-      {"[", PE_BAD_OPERAND},           {"the", PE_MISSING_OPERAND},
-      {"1 * * 2", PE_BINARY_AS_OPERAND}, {"1,", PE_MISSING_OPERAND},
+      {"()", PE_MISSING_OPERAND},
+      {"(1", PE_OPEN_PAREN_AT_EOL},
+      {"1 +", PE_MISSING_OPERAND},
+      {"* 2", PE_BINARY_AS_OPERAND},
+      {"not -3", PE_BINARY_AS_OPERAND},
+      {"- -3", PE_BINARY_AS_OPERAND},
+      {"(1 2)", PE_UNCLOSED_PAREN},
+      {"2 not 3", PE_UNARY_AFTER_OPERAND},
+      {"\"abc", PE_QUOTED_STRING},
+      {"", PE_MISSING_OPERAND},
+      {")", PE_MISSING_OPERAND},
+      {"1x", PE_BAD_NUMBER_OR_NAME},
+      {"[", PE_BAD_OPERAND},
+      {"the", PE_MISSING_OPERAND},
+      {"1 * * 2", PE_BINARY_AS_OPERAND},
+      {"1,", PE_MISSING_OPERAND},
   };
   for (const auto &c : cases) {
     ExprTestEnv env;
@@ -154,16 +170,11 @@ TEST(ExpressionNames, Indexes) {
 
 TEST(ExpressionCompare, NumbersAndTexts) {
   const EvalCase cases[] = {
-      {"\"10\" = \"10.0\"", "true"},
-      {"\"ABC\" = \"abc\"", "true"},
-      {"1 = 1 + 1e-16", "true"},
-      {"\"\" < 0", "true"},
-      {"\"abc\" < \"abcd\"", "true"},
-      {"\" 12 \" = 12", "true"},
-      {"\"1e2\" = 100", "true"},
-      {"\"abc\" > \"ABD\"", "false"},
-      {"0.1 + 0.2 = 0.3", "true"},
-      {"\"x10\" = 10", "false"},
+      {"\"10\" = \"10.0\"", "true"},  {"\"ABC\" = \"abc\"", "true"},
+      {"1 = 1 + 1e-16", "true"},      {"\"\" < 0", "true"},
+      {"\"abc\" < \"abcd\"", "true"}, {"\" 12 \" = 12", "true"},
+      {"\"1e2\" = 100", "true"},      {"\"abc\" > \"ABD\"", "false"},
+      {"0.1 + 0.2 = 0.3", "true"},    {"\"x10\" = 10", "false"},
   };
   for (const auto &c : cases) {
     ExprTestEnv env;
@@ -218,9 +229,9 @@ TEST(ExpressionFunctions, BothCallForms) {
       {" of \"abcd\"", true, true, "4"},
       {" on \"abc\" & \"de\"", true, true, "3"},  // one operand only
       {"(\"abc\" & \"de\")", false, true, "5"},
-      {" \"abc\"", true, false, ""},              // "of" missing: 123
-      {"(\"a\", \"b\")", false, false, ""},       // wrong count
-      {" \"abc\"", false, false, ""},             // "(" missing: 124
+      {" \"abc\"", true, false, ""},         // "of" missing: 123
+      {"(\"a\", \"b\")", false, false, ""},  // wrong count
+      {" \"abc\"", false, false, ""},        // "(" missing: 124
   };
   for (const auto &c : cases) {
     ExprTestEnv env;
@@ -293,7 +304,7 @@ TEST(ExpressionFactories, PlainStatement) {
 }
 
 TEST(ExpressionMisc, ChunkTypeClass) {
-  const int cases[][2] = {{0, 0},   {1, 7},   {6, 7},   {7, 25}, {24, 25},
+  const int cases[][2] = {{0, 0},   {1, 7},   {6, 7},   {7, 25},  {24, 25},
                           {25, 62}, {26, 26}, {27, 27}, {28, 62}, {61, 62}};
   for (const auto &c : cases)
     EXPECT_EQ(util_chunk_type_class(c[0]), c[1]) << c[0];

@@ -141,8 +141,8 @@ private:
       s += "|" + astext(pv);
     }
     current->lastcall = s;
-    current->result.setstring(DzSlice(current->lastcall.data(),
-                                      (uint32_t)current->lastcall.size()));
+    current->result.setstring(
+        DzSlice(current->lastcall.data(), (uint32_t)current->lastcall.size()));
     return ES_NORMAL;
   }
   static DzVariable *resultvar() { return &current->result; }

@@ -49,9 +49,12 @@ TEST_F(HandlerTest, KindsAndLookup) {
     const char *name;
     DzExecStatus found;
   } rows[] = {
-      {HT_MESSAGE, "MOUSEup", ES_NORMAL}, {HT_FUNCTION, "Twice", ES_NORMAL},
-      {HT_GETPROP, "size", ES_NORMAL},    {HT_SETPROP, "SIZE", ES_NORMAL},
-      {HT_MESSAGE, "twice", ES_NOT_FOUND}, {HT_FUNCTION, "mouseUp", ES_NOT_FOUND},
+      {HT_MESSAGE, "MOUSEup", ES_NORMAL},
+      {HT_FUNCTION, "Twice", ES_NORMAL},
+      {HT_GETPROP, "size", ES_NORMAL},
+      {HT_SETPROP, "SIZE", ES_NORMAL},
+      {HT_MESSAGE, "twice", ES_NOT_FOUND},
+      {HT_FUNCTION, "mouseUp", ES_NOT_FOUND},
   };
   for (const Row &r : rows) {
     DzHandler *h = nullptr;

@@ -35,8 +35,8 @@ size_t counttype(DzKeywordTable table, DzTokenType type) {
 
 TEST(KeywordsTables, CountsOfEverySubTable) {
   static const uint16_t expected[ST_LAST] = {
-      6,  7,  22, 139, 14, 9,  7,  24, 981, 7,  6,  9,  9,  2,  10, 6, 11,
-      2,  13, 14, 5,   7,  15, 22, 13, 2,   9,  6,  5,  32, 33, 12, 43};
+      6, 7,  22, 139, 14, 9,  7,  24, 981, 7, 6, 9, 9,  2,  10, 6, 11,
+      2, 13, 14, 5,   7,  15, 22, 13, 2,   9, 6, 5, 32, 33, 12, 43};
   for (int t = 0; t < ST_LAST; t++)
     EXPECT_EQ(Dzkeywordcounts[t], expected[t]) << "sub-table " << t;
   EXPECT_EQ(Dzconstantcount, 48);
@@ -249,5 +249,6 @@ TEST(KeywordsLists, IntoHolder) {
   scr_listcommands(ep);
   EXPECT_EQ(std::string(ep.text.ptr, ep.text.len), scr_commandlist());
   scr_listkeywords(ep, TT_FUNCTION);
-  EXPECT_EQ(std::string(ep.text.ptr, ep.text.len), scr_keywordlist(TT_FUNCTION));
+  EXPECT_EQ(std::string(ep.text.ptr, ep.text.len),
+            scr_keywordlist(TT_FUNCTION));
 }

@@ -23,12 +23,23 @@ void expectcases(const EvalCase *cases, size_t n) {
 
 TEST(OperatorsArithmetic, Results) {
   const EvalCase cases[] = {
-      {"7 div -2", "-3"},  {"-7 div 2", "-3"},   {"7 div 2", "3"},
-      {"-7 mod 2", "-1"},  {"7 mod -2", "1"},    {"7.5 mod 2", "1.5"},
-      {"1/4", "0.25"},     {"1/3", "0.333333"}, {"2/3", "0.666667"},
-      {"\"\" + 1", "1"},   {"\" 2 \" * 3", "6"}, {"2 ^ 10", "1024"},
-      {"2^0.5", "1.414214"}, {"10 - 0.1", "9.9"}, {"0x10 + 1", "17"},
-      {"-1e-16", "0"},     {"1e15 + 1", "1000000000000001"},
+      {"7 div -2", "-3"},
+      {"-7 div 2", "-3"},
+      {"7 div 2", "3"},
+      {"-7 mod 2", "-1"},
+      {"7 mod -2", "1"},
+      {"7.5 mod 2", "1.5"},
+      {"1/4", "0.25"},
+      {"1/3", "0.333333"},
+      {"2/3", "0.666667"},
+      {"\"\" + 1", "1"},
+      {"\" 2 \" * 3", "6"},
+      {"2 ^ 10", "1024"},
+      {"2^0.5", "1.414214"},
+      {"10 - 0.1", "9.9"},
+      {"0x10 + 1", "17"},
+      {"-1e-16", "0"},
+      {"1e15 + 1", "1000000000000001"},
   };
   expectcases(cases, sizeof cases / sizeof cases[0]);
 }
@@ -38,16 +49,34 @@ TEST(OperatorsArithmetic, Errors) {
     const char *text;
     int code;
   } cases[] = {
-      {"7/0", 379},           {"7 div 0", 159},       {"7 mod 0", 322},
-      {"\"abc\" + 1", 394},   {"1 + \"abc\"", 395},   {"\"x\" - 1", 312},
-      {"1 - \"x\"", 313},     {"\"abc\" * 2", 594},   {"2 * \"abc\"", 595},
-      {"\"a\" / 2", 375},     {"2 / \"a\"", 376},     {"\"a\" div 2", 155},
-      {"\"a\" mod 2", 318},   {"(-1)^0.5", 402},      {"\"a\" ^ 2", 400},
-      {"2 ^ \"a\"", 401},     {"1e308*10", 596},      {"1e308+1e308", 396},
-      {"-1e308-1e308", 315},  {"1e308 / 1e-308", 378}, {"10 ^ 400", 402},
-      {"1e308 div 1e-308", 158}, {"1e308 mod 1e-308", 321},
-      {"\"a\" bitand 1", 16}, {"1 bitand \"a\"", 17}, {"bitnot \"a\"", 340},
-      {"\"a\" bitor 1", 372}, {"\"a\" bitxor 1", 630},
+      {"7/0", 379},
+      {"7 div 0", 159},
+      {"7 mod 0", 322},
+      {"\"abc\" + 1", 394},
+      {"1 + \"abc\"", 395},
+      {"\"x\" - 1", 312},
+      {"1 - \"x\"", 313},
+      {"\"abc\" * 2", 594},
+      {"2 * \"abc\"", 595},
+      {"\"a\" / 2", 375},
+      {"2 / \"a\"", 376},
+      {"\"a\" div 2", 155},
+      {"\"a\" mod 2", 318},
+      {"(-1)^0.5", 402},
+      {"\"a\" ^ 2", 400},
+      {"2 ^ \"a\"", 401},
+      {"1e308*10", 596},
+      {"1e308+1e308", 396},
+      {"-1e308-1e308", 315},
+      {"1e308 / 1e-308", 378},
+      {"10 ^ 400", 402},
+      {"1e308 div 1e-308", 158},
+      {"1e308 mod 1e-308", 321},
+      {"\"a\" bitand 1", 16},
+      {"1 bitand \"a\"", 17},
+      {"bitnot \"a\"", 340},
+      {"\"a\" bitor 1", 372},
+      {"\"a\" bitxor 1", 630},
   };
   for (const auto &c : cases) {
     ExprTestEnv env;
@@ -68,12 +97,16 @@ TEST(OperatorsBits, Results) {
 
 TEST(OperatorsLogic, Results) {
   const EvalCase cases[] = {
-      {"TRUE and true", "true"},   {"5 and true", "false"},
-      {"true and 5", "false"},     {"false or TRUE", "true"},
-      {"not false", "true"},       {"not 1", "true"},
+      {"TRUE and true", "true"},
+      {"5 and true", "false"},
+      {"true and 5", "false"},
+      {"false or TRUE", "true"},
+      {"not false", "true"},
+      {"not 1", "true"},
       {"no true", "false"},
       // the right operand is not evaluated when the left decides
-      {"false and (1/0)", "false"}, {"true or (1/0)", "true"},
+      {"false and (1/0)", "false"},
+      {"true or (1/0)", "true"},
   };
   expectcases(cases, sizeof cases / sizeof cases[0]);
   ExprTestEnv env;
@@ -102,10 +135,18 @@ TEST(OperatorsText, ConcatenationAndContains) {
 
 TEST(OperatorsCompare, Results) {
   const EvalCase cases[] = {
-      {"1 < 2", "true"},     {"2 <= 2", "true"},   {"3 > 2", "true"},
-      {"3 >= 4", "false"},   {"1 <> 2", "true"},   {"1 = 1.0", "true"},
-      {"\"a\" < \"B\"", "true"}, {"2 \xB2 2", "true"}, {"2 \xB3 3", "false"},
-      {"1 \xAD 2", "true"},  {"5 is 5.0", "true"}, {"5 is not 6", "true"},
+      {"1 < 2", "true"},
+      {"2 <= 2", "true"},
+      {"3 > 2", "true"},
+      {"3 >= 4", "false"},
+      {"1 <> 2", "true"},
+      {"1 = 1.0", "true"},
+      {"\"a\" < \"B\"", "true"},
+      {"2 \xB2 2", "true"},
+      {"2 \xB3 3", "false"},
+      {"1 \xAD 2", "true"},
+      {"5 is 5.0", "true"},
+      {"5 is not 6", "true"},
       {"\"Abc\" is \"aBC\"", "true"},
   };
   expectcases(cases, sizeof cases / sizeof cases[0]);

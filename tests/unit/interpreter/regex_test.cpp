@@ -13,14 +13,16 @@ struct RegexDeleter {
 };
 using Regex = std::unique_ptr<DzRegex, RegexDeleter>;
 
-Regex compile(const std::string &pattern) { return Regex(regex_compile(pattern.c_str())); }
+Regex compile(const std::string &pattern) {
+  return Regex(regex_compile(pattern.c_str()));
+}
 
 int exec(const Regex &re, const std::string &text) {
   return regex_exec(re.get(), text.data(), text.size());
 }
 
 class RegexTest : public ::testing::Test {
- protected:
+protected:
   void SetUp() override { regex_reset_globals(); }
 };
 
@@ -36,7 +38,8 @@ TEST_F(RegexTest, UnmatchedGroupsReportMinusOne) {
   EXPECT_EQ(re->matches[1][1], -1);
   EXPECT_EQ(re->matches[2][0], 0);
   EXPECT_EQ(re->matches[2][1], 1);
-  for (size_t k = 3; k < DZ_REGEX_NSUBS; k++) EXPECT_EQ(re->matches[k][0], -1) << k;
+  for (size_t k = 3; k < DZ_REGEX_NSUBS; k++)
+    EXPECT_EQ(re->matches[k][0], -1) << k;
 
   // A later match clears the pairs of the earlier one.
   ASSERT_EQ(exec(re, "xa"), 1);
@@ -48,11 +51,13 @@ TEST_F(RegexTest, UnmatchedGroupsReportMinusOne) {
 
 TEST_F(RegexTest, MoreGroupsThanPairsStillMatch) {
   std::string pattern;
-  for (int i = 0; i < 60; i++) pattern += "(.)";
+  for (int i = 0; i < 60; i++)
+    pattern += "(.)";
   Regex re = compile(pattern);
   ASSERT_TRUE(re);
   std::string text;
-  for (int i = 0; i < 60; i++) text += (char)('A' + i);
+  for (int i = 0; i < 60; i++)
+    text += (char)('A' + i);
   ASSERT_EQ(exec(re, text), 1);
   EXPECT_EQ(re->matches[0][0], 0);
   EXPECT_EQ(re->matches[0][1], 60);

@@ -48,7 +48,8 @@ std::vector<Tok> scan(const std::string &text, bool escapes = false) {
       out.push_back({st, 0, "", sp.getline(), sp.getcolumn()});
       break;
     }
-    out.push_back({st, (int)cl, std::string(sp.gettoken().ptr, sp.gettoken().len),
+    out.push_back({st, (int)cl,
+                   std::string(sp.gettoken().ptr, sp.gettoken().len),
                    sp.getline(), sp.getcolumn()});
   }
   return out;
@@ -68,7 +69,8 @@ protected:
 }  // namespace
 
 TEST_F(ScannerTest, NumbersAreOneToken) {
-  for (const char *n : {"0x1F", "1e+5", "2.5E-3", "12abc", "1x", ".5", "1.2.3"}) {
+  for (const char *n :
+       {"0x1F", "1e+5", "2.5E-3", "12abc", "1x", ".5", "1.2.3"}) {
     std::vector<Tok> t = scan(n);
     ASSERT_EQ(t.size(), 2u) << n;
     EXPECT_EQ(t[0], (Tok{PS_NORMAL, CC_NUMBER, n, 1, 1 + (int)strlen(n)}));
@@ -84,16 +86,23 @@ TEST_F(ScannerTest, NumbersAreOneToken) {
 
 TEST_F(ScannerTest, TokenKinds) {
   std::vector<Tok> t = scan("put Abc_1 into fld[\"x\"],(a<=b)>=<>=&&{}");
-  std::vector<Tok> want = {
-      {1, CC_ID, "put", 1, 4},         {1, CC_ID, "Abc_1", 1, 10},
-      {1, CC_ID, "into", 1, 15},       {1, CC_ID, "fld", 1, 19},
-      {1, CC_LBRACKET, "[", 1, 20},    {1, CC_QUOTE, "x", 1, 23},
-      {1, CC_RBRACKET, "]", 1, 24},    {1, CC_COMMA, ",", 1, 25},
-      {1, CC_LPAREN, "(", 1, 26},      {1, CC_ID, "a", 1, 27},
-      {1, CC_OPERATOR, "<=", 1, 29},   {1, CC_ID, "b", 1, 30},
-      {1, CC_RPAREN, ")", 1, 31},      {1, CC_OPERATOR, ">=<>=&&", 1, 38},
-      {1, CC_LBRACKET, "{", 1, 39},    {1, CC_RBRACKET, "}", 1, 40},
-      {3, 0, "", 1, 40}};
+  std::vector<Tok> want = {{1, CC_ID, "put", 1, 4},
+                           {1, CC_ID, "Abc_1", 1, 10},
+                           {1, CC_ID, "into", 1, 15},
+                           {1, CC_ID, "fld", 1, 19},
+                           {1, CC_LBRACKET, "[", 1, 20},
+                           {1, CC_QUOTE, "x", 1, 23},
+                           {1, CC_RBRACKET, "]", 1, 24},
+                           {1, CC_COMMA, ",", 1, 25},
+                           {1, CC_LPAREN, "(", 1, 26},
+                           {1, CC_ID, "a", 1, 27},
+                           {1, CC_OPERATOR, "<=", 1, 29},
+                           {1, CC_ID, "b", 1, 30},
+                           {1, CC_RPAREN, ")", 1, 31},
+                           {1, CC_OPERATOR, ">=<>=&&", 1, 38},
+                           {1, CC_LBRACKET, "{", 1, 39},
+                           {1, CC_RBRACKET, "}", 1, 40},
+                           {3, 0, "", 1, 40}};
   EXPECT_EQ(t, want);
 }
 
@@ -103,18 +112,30 @@ TEST_F(ScannerTest, CommentsAndMinus) {
     std::vector<Tok> want;
   };
   const Case cases[] = {
-      {"a - b", {{1, CC_ID, "a", 1, 2}, {1, CC_MINUS, "-", 1, 4},
-                 {1, CC_ID, "b", 1, 6}, {3, 0, "", 1, 6}}},
+      {"a - b",
+       {{1, CC_ID, "a", 1, 2},
+        {1, CC_MINUS, "-", 1, 4},
+        {1, CC_ID, "b", 1, 6},
+        {3, 0, "", 1, 6}}},
       {"a -- b", {{1, CC_ID, "a", 1, 2}, {3, 0, "", 1, 7}}},
-      {"a # b\nc", {{1, CC_ID, "a", 1, 2}, {2, 0, "", 1, 6},
-                    {1, CC_ID, "c", 2, 2}, {3, 0, "", 2, 2}}},
-      {"a // b\nc", {{1, CC_ID, "a", 1, 2}, {2, 0, "", 1, 7},
-                     {1, CC_ID, "c", 2, 2}, {3, 0, "", 2, 2}}},
+      {"a # b\nc",
+       {{1, CC_ID, "a", 1, 2},
+        {2, 0, "", 1, 6},
+        {1, CC_ID, "c", 2, 2},
+        {3, 0, "", 2, 2}}},
+      {"a // b\nc",
+       {{1, CC_ID, "a", 1, 2},
+        {2, 0, "", 1, 7},
+        {1, CC_ID, "c", 2, 2},
+        {3, 0, "", 2, 2}}},
       {"/* x */ put", {{1, CC_ID, "put", 1, 12}, {3, 0, "", 1, 12}}},
       {"/*/ put", {{1, CC_ID, "put", 1, 8}, {3, 0, "", 1, 8}}},
       {"/* a\nb */ c", {{1, CC_ID, "c", 2, 7}, {3, 0, "", 2, 7}}},
-      {"a / b", {{1, CC_ID, "a", 1, 2}, {1, CC_OPERATOR, "/", 1, 4},
-                 {1, CC_ID, "b", 1, 6}, {3, 0, "", 1, 6}}},
+      {"a / b",
+       {{1, CC_ID, "a", 1, 2},
+        {1, CC_OPERATOR, "/", 1, 4},
+        {1, CC_ID, "b", 1, 6},
+        {3, 0, "", 1, 6}}},
   };
   for (const Case &c : cases)
     EXPECT_EQ(scan(c.text), c.want) << c.text;
@@ -176,9 +197,8 @@ TEST_F(ScannerTest, LineEndsContinuationAndSemicolon) {
   // A continuation joins the next line: no line end between the tokens.
   for (const char *text : {"put \\ rest\n 1", "put \xC2\n 1", "put \xAC\n 1"}) {
     std::vector<Tok> t = scan(text);
-    std::vector<Tok> want = {{1, CC_ID, "put", 1, 4},
-                             {1, CC_NUMBER, "1", 2, 3},
-                             {3, 0, "", 2, 3}};
+    std::vector<Tok> want = {
+        {1, CC_ID, "put", 1, 4}, {1, CC_NUMBER, "1", 2, 3}, {3, 0, "", 2, 3}};
     EXPECT_EQ(t, want) << text;
   }
   EXPECT_EQ(scan("put \\")[1].status, PS_EOF);
@@ -215,11 +235,13 @@ TEST_F(ScannerTest, MacRomanBytes) {
                            {3, 0, "", 1, 7}};
   EXPECT_EQ(t, want);
   // tolower of the C locale leaves bytes above 127 alone.
-  std::string text = "\xC9" "Ab";
+  std::string text = "\xC9"
+                     "Ab";
   DzScanner sp(nullptr, nullptr, text.c_str());
   DzCharClass cl;
   ASSERT_EQ(sp.next(cl), PS_NORMAL);
-  EXPECT_STREQ(sp.gettokenbuffer(), "\xC9" "ab");
+  EXPECT_STREQ(sp.gettokenbuffer(), "\xC9"
+                                    "ab");
 }
 
 TEST_F(ScannerTest, BackupRules) {

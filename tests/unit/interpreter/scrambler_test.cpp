@@ -14,16 +14,21 @@ using Buf = std::unique_ptr<char[]>;
 std::string randombytes(std::mt19937 &rng, size_t n, int lo, int hi) {
   std::uniform_int_distribution<int> dist(lo, hi);
   std::string s(n, '\0');
-  for (auto &c : s) c = (char)dist(rng);
+  for (auto &c : s)
+    c = (char)dist(rng);
   return s;
 }
 
-DzSlice slice(const std::string &s) { return DzSlice(s.data(), (uint32_t)s.size()); }
+DzSlice slice(const std::string &s) {
+  return DzSlice(s.data(), (uint32_t)s.size());
+}
 
 bool iskey(const char *k) {
-  if (strlen(k) != DZ_CIPHER_KEY_LENGTH) return false;
+  if (strlen(k) != DZ_CIPHER_KEY_LENGTH)
+    return false;
   for (size_t i = 0; i < DZ_CIPHER_KEY_LENGTH; i++)
-    if (k[i] < 'a' || k[i] > 'z') return false;
+    if (k[i] < 'a' || k[i] > 'z')
+      return false;
   return true;
 }
 
@@ -68,7 +73,8 @@ TEST(ScramblerTest, PrintableFormToleratesOtherBytes) {
   // Control and high bytes have no inverse but must stay in bounds and yield
   // printable output.
   std::string in;
-  for (int c = 1; c < 256; c++) in += (char)c;
+  for (int c = 1; c < 256; c++)
+    in += (char)c;
   Buf out(cipher_scramble(slice(in), nullptr));
   for (size_t i = 0; i < in.size(); i++) {
     EXPECT_GE((unsigned char)out[i], 32u);
@@ -88,7 +94,8 @@ TEST(ScramblerTest, KeyDependsOnPasswordAndSeed) {
   EXPECT_STREQ(a.get(), b.get());
   EXPECT_STRNE(a.get(), c.get());
   EXPECT_STRNE(a.get(), d.get());
-  for (const Buf *k : {&a, &c, &d}) EXPECT_TRUE(iskey(k->get()));
+  for (const Buf *k : {&a, &c, &d})
+    EXPECT_TRUE(iskey(k->get()));
 
   // Only the first nine seed bytes count; a missing seed is an empty one.
   Buf long1(cipher_make_stack_key(slice(pw), "123456789abc"));
@@ -118,8 +125,10 @@ TEST(ScramblerTest, FixedTextsHaveTheirFormat) {
 
 TEST(ScramblerTest, DifferentKeysScrambleDifferently) {
   std::string text = "The quick brown fox jumps over the lazy dog";
-  Buf k1(cipher_make_stack_key(slice(std::string("one")), DZ_CIPHER_DEFAULT_SEED));
-  Buf k2(cipher_make_stack_key(slice(std::string("two")), DZ_CIPHER_DEFAULT_SEED));
+  Buf k1(
+      cipher_make_stack_key(slice(std::string("one")), DZ_CIPHER_DEFAULT_SEED));
+  Buf k2(
+      cipher_make_stack_key(slice(std::string("two")), DZ_CIPHER_DEFAULT_SEED));
   Buf a(cipher_scramble(slice(text), k1.get()));
   Buf b(cipher_scramble(slice(text), k2.get()));
   EXPECT_NE(memcmp(a.get(), b.get(), text.size()), 0);

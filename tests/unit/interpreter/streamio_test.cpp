@@ -1,13 +1,13 @@
 #include "interpreter/services.h"
 #include "interpreter/streamio.h"
 
-#include <gtest/gtest.h>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <memory>
 
+#include "../platform/platformtestutil.h"
 #include "interpreter/valueholder.h"
 #include "platform/streams.h"
-#include "../platform/platformtestutil.h"
 
 namespace {
 
@@ -36,7 +36,9 @@ TEST_F(StreamioTest, CountedStringLayouts) {
     uint8_t field;
     const char *hex;
   } cases[] = {
-      {"abc", 2, "0004616263" "00"},
+      {"abc", 2,
+       "0004616263"
+       "00"},
       {"", 2, "000100"},
       {nullptr, 2, "0000"},
       {"abc", 1, "0461626300"},
@@ -83,8 +85,13 @@ TEST_F(StreamioTest, IntegersAreBigEndian) {
 }
 
 TEST_F(StreamioTest, CountedStringsReadBack) {
-  std::string data("\x00\x00" "\x00\x01\x00" "\x00\x04" "abc\x00"
-                   "\x00\x04" "a\x00" "b\x00",
+  std::string data("\x00\x00"
+                   "\x00\x01\x00"
+                   "\x00\x04"
+                   "abc\x00"
+                   "\x00\x04"
+                   "a\x00"
+                   "b\x00",
                    17);
   DzStream *m = sys_openmemory(DzSlice(data.data(), (uint32_t)data.size()));
   char *text = (char *)1;
@@ -105,7 +112,8 @@ TEST_F(StreamioTest, CountedStringsReadBack) {
 }
 
 TEST_F(StreamioTest, LengthsBeyondTheDataFailWithoutAllocating) {
-  const char huge[] = "\xff\xff\xff\xf0" "abc";
+  const char huge[] = "\xff\xff\xff\xf0"
+                      "abc";
   DzStream *m = sys_openmemory(DzSlice(huge, 7));
   char *text = (char *)1;
   EXPECT_EQ(io_read_cstring(text, 4, m), IO_EOF);
@@ -294,7 +302,9 @@ TEST_F(StreamioTest, SocketHousekeeping) {
   reading.st.connected = true;
   reading.hasread = true;
   reading.readdeadline = 100.0;
-  Dzsockettable = new DzSocket *[2]{(DzSocket *)&closed, (DzSocket *)&reading};
+  Dzsockettable = new DzSocket *[2] {
+    (DzSocket *)&closed, (DzSocket *)&reading
+  };
   Dzsocketcount = 2;
 
   EXPECT_EQ(io_check_sockets(50.0), 100.0);

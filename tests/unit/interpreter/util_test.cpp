@@ -2,8 +2,8 @@
 
 #include <cctype>
 #include <cfloat>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -40,12 +40,14 @@ TEST_F(UtilTest, RandomIntegersFromSeed42) {
   Dzrandomseed = 42;
   util_seed_random();
   const int32_t expected[] = {7, 3, 1, 4, 0};
-  for (int32_t e : expected) EXPECT_EQ(util_random(10), e);
+  for (int32_t e : expected)
+    EXPECT_EQ(util_random(10), e);
   // Unseeded, the state is drand48's standard start.
   util_reset_globals();
-  EXPECT_DOUBLE_EQ(util_random_unit(),
-                   (double)((0x1234ABCD330EULL * 0x5DEECE66DULL + 11) &
-                            ((1ULL << 48) - 1)) / 281474976710656.0);
+  EXPECT_DOUBLE_EQ(
+      util_random_unit(),
+      (double)((0x1234ABCD330EULL * 0x5DEECE66DULL + 11) & ((1ULL << 48) - 1)) /
+          281474976710656.0);
 }
 
 TEST_F(UtilTest, InitFillsQuarterCircle) {
@@ -53,7 +55,8 @@ TEST_F(UtilTest, InitFillsQuarterCircle) {
   EXPECT_EQ(Dzquartercircle[0][0], 0);
   EXPECT_EQ(Dzquartercircle[0][1], 0);
   EXPECT_EQ(Dzquartercircle[5][0], (int16_t)(sin(M_PI / 4) * 32767));
-  EXPECT_EQ(Dzquartercircle[9][1], (int16_t)(32767 - cos(9 * M_PI / 20) * 32767));
+  EXPECT_EQ(Dzquartercircle[9][1],
+            (int16_t)(32767 - cos(9 * M_PI / 20) * 32767));
 }
 
 TEST_F(UtilTest, ScanInteger) {
@@ -109,19 +112,29 @@ TEST_F(UtilTest, TextToReal) {
     bool ok;
     double value;
   } rows[] = {
-      {" 12 ", false, true, 12},     {"0x1F", false, true, 31},
-      {"0x", false, false, 0},       {"0xg", false, false, 0},
-      {"010", false, true, 10},      {"010", true, true, 8},
-      {"1e3", false, true, 1000},    {".5", false, true, 0.5},
-      {"5.", false, true, 5},        {".", false, false, 0},
-      {"+-5", false, false, 0},      {"--5", false, false, 0},
-      {"12abc", false, false, 0},    {"12.5", false, true, 12.5},
-      {" 12.5 ", false, true, 12.5}, {"12 34", false, false, 0},
+      {" 12 ", false, true, 12},
+      {"0x1F", false, true, 31},
+      {"0x", false, false, 0},
+      {"0xg", false, false, 0},
+      {"010", false, true, 10},
+      {"010", true, true, 8},
+      {"1e3", false, true, 1000},
+      {".5", false, true, 0.5},
+      {"5.", false, true, 5},
+      {".", false, false, 0},
+      {"+-5", false, false, 0},
+      {"--5", false, false, 0},
+      {"12abc", false, false, 0},
+      {"12.5", false, true, 12.5},
+      {" 12.5 ", false, true, 12.5},
+      {"12 34", false, false, 0},
       {"2147483647", false, true, 2147483647.0},
       {"2147483648", false, true, 2147483648.0},
       {"-3.5e-2", false, true, -0.035},
-      {"inf", false, false, 0},      {"-Infinity", false, false, 0},
-      {"nan", false, false, 0},      {"1e999", false, false, 0},
+      {"inf", false, false, 0},
+      {"-Infinity", false, false, 0},
+      {"nan", false, false, 0},
+      {"1e999", false, false, 0},
   };
   for (const Row &r : rows) {
     double d = -999;
@@ -132,10 +145,14 @@ TEST_F(UtilTest, TextToReal) {
   }
   // A NUL byte inside the text is not white space.
   double d;
-  EXPECT_FALSE(util_text_to_real(DzSlice("1.5\0" "7", 5), d, false));
+  EXPECT_FALSE(util_text_to_real(DzSlice("1.5\0"
+                                         "7",
+                                         5),
+                                 d, false));
   // Only the first 383 characters are judged.
   std::string longtext = "1.5" + std::string(380, ' ') + "junk";
-  EXPECT_TRUE(util_text_to_real(DzSlice(longtext.data(), (uint32_t)longtext.size()), d, false));
+  EXPECT_TRUE(util_text_to_real(
+      DzSlice(longtext.data(), (uint32_t)longtext.size()), d, false));
   EXPECT_EQ(d, 1.5);
 }
 
@@ -198,19 +215,17 @@ TEST_F(UtilTest, FormatReal) {
     uint16_t width, maxd, mind;
     const char *text;
   } rows[] = {
-      {0.5, 8, 6, 0, "0.5"},
-      {10, 8, 6, 0, "10"},
-      {-1e-16, 8, 6, 0, "0"},
-      {-0.000000000000001, 4, 2, 2, "0.00"},
-      {2.5, 6, 4, 1, "2.5"},
-      {3.14159, 4, 1, 1, "03.1"},
+      {0.5, 8, 6, 0, "0.5"},     {10, 8, 6, 0, "10"},
+      {-1e-16, 8, 6, 0, "0"},    {-0.000000000000001, 4, 2, 2, "0.00"},
+      {2.5, 6, 4, 1, "2.5"},     {3.14159, 4, 1, 1, "03.1"},
       {100, 1, 0, 0, "100"},  // nothing trimmed without decimals
       {1e300, 1, 0, 0, nullptr},
   };
   for (const Row &r : rows) {
     char *buf = nullptr;
     uint32_t size = 0;
-    uint32_t len = util_format_real(buf, size, r.value, r.width, r.maxd, r.mind);
+    uint32_t len = util_format_real(buf, size, r.value, r.width, r.maxd,
+                                    r.mind);
     EXPECT_EQ(size, 384u);
     if (r.text) {
       EXPECT_EQ(std::string(buf, len), r.text) << r.value;
@@ -226,13 +241,27 @@ TEST_F(UtilTest, FormatReal) {
 // Whole numbers take a path of their own; it must give exactly glibc's
 // "%0*.*f" text, trimmed, for every format (padding, signs, decimals).
 TEST_F(UtilTest, FormatRealWholeNumbersMatchPrintf) {
-  const double values[] = {0,  1,   -1,  7,     10,   -10,       99,
-                           100, 12345, -987654, 1e15, -4503599627370497.0,
-                           9007199254740991.0, 9007199254740992.0, -0.0,
-                           2147483648.0, 1e20, -1e-300};
-  const uint16_t formats[][3] = {{8, 6, 0},  {0, 0, 0}, {1, 0, 0}, {12, 0, 0},
-                                 {12, 3, 1}, {5, 2, 2}, {3, 4, 9}, {20, 10, 3},
-                                 {64, 64, 0}, {65, 2, 0}, {2, 65, 1}};
+  const double values[] = {0,
+                           1,
+                           -1,
+                           7,
+                           10,
+                           -10,
+                           99,
+                           100,
+                           12345,
+                           -987654,
+                           1e15,
+                           -4503599627370497.0,
+                           9007199254740991.0,
+                           9007199254740992.0,
+                           -0.0,
+                           2147483648.0,
+                           1e20,
+                           -1e-300};
+  const uint16_t formats[][3] = {
+      {8, 6, 0}, {0, 0, 0},   {1, 0, 0},   {12, 0, 0}, {12, 3, 1}, {5, 2, 2},
+      {3, 4, 9}, {20, 10, 3}, {64, 64, 0}, {65, 2, 0}, {2, 65, 1}};
   for (double v : values)
     for (const auto &f : formats) {
       char expect[400];
@@ -352,13 +381,14 @@ TEST_F(UtilTest, NumberFormatPictures) {
 // Checked against the x86 80-bit long double, which has the same layout.
 TEST_F(UtilTest, ExtendedToDouble) {
 #if defined(__x86_64__) || defined(__i386__)
-  const long double values[] = {0.0L, 1.0L, -2.5L, 44100.0L, 1e-300L,
-                                123456789.125L, -1e300L};
+  const long double values[] = {0.0L,    1.0L,           -2.5L,  44100.0L,
+                                1e-300L, 123456789.125L, -1e300L};
   for (long double v : values) {
     unsigned char le[16] = {0};
     memcpy(le, &v, 10);
     uint8_t be[10];
-    for (int i = 0; i < 10; i++) be[i] = le[9 - i];
+    for (int i = 0; i < 10; i++)
+      be[i] = le[9 - i];
     EXPECT_DOUBLE_EQ(util_extended_to_double(be), (double)v) << (double)v;
   }
 #endif
@@ -390,12 +420,12 @@ TEST_F(UtilTest, FindTextAgreesWithPlainScan) {
   auto plain = [](const std::string &n, const std::string &t, bool cs) {
     for (size_t i = 0; n.size() <= t.size() && i + n.size() <= t.size(); i++) {
       size_t j = 0;
-      while (j < n.size() &&
-             (cs ? t[i + j] == n[j]
-                 : tolower((unsigned char)t[i + j]) ==
-                       tolower((unsigned char)n[j])))
+      while (j < n.size() && (cs ? t[i + j] == n[j]
+                                 : tolower((unsigned char)t[i + j]) ==
+                                       tolower((unsigned char)n[j])))
         j++;
-      if (j == n.size()) return (long)i;
+      if (j == n.size())
+        return (long)i;
     }
     return -1L;
   };
@@ -404,13 +434,16 @@ TEST_F(UtilTest, FindTextAgreesWithPlainScan) {
   for (int round = 0; round < 3000; round++) {
     std::string n, t;
     size_t nl = 1 + rand() % 3, tl = rand() % 12;
-    for (size_t i = 0; i < nl; i++) n += alphabet[rand() % 8];
-    for (size_t i = 0; i < tl; i++) t += alphabet[rand() % 8];
+    for (size_t i = 0; i < nl; i++)
+      n += alphabet[rand() % 8];
+    for (size_t i = 0; i < tl; i++)
+      t += alphabet[rand() % 8];
     for (bool cs : {false, true}) {
       uint32_t off = 0;
       long want = plain(n, t, cs);
       bool found = util_find_text(DzSlice(n.data(), (uint32_t)n.size()),
-                                  DzSlice(t.data(), (uint32_t)t.size()), off, cs);
+                                  DzSlice(t.data(), (uint32_t)t.size()), off,
+                                  cs);
       EXPECT_EQ(found, want >= 0) << n << " in " << t;
       if (found) {
         EXPECT_EQ((long)off, want) << n << " in " << t;
@@ -469,30 +502,32 @@ TEST_F(UtilTest, SplitLines) {
     const char *text;
     std::vector<std::string> lines;
   } rows[] = {
-      {"", {}},
-      {"a", {"a"}},
-      {"a\n", {"a"}},
-      {"a\n\nb", {"a", "", "b"}},
-      {"\n", {""}},
-      {"\n\n", {"", ""}},
+      {"", {}},       {"a", {"a"}},
+      {"a\n", {"a"}}, {"a\n\nb", {"a", "", "b"}},
+      {"\n", {""}},   {"\n\n", {"", ""}},
   };
   for (const Row &r : rows) {
     std::vector<DzSlice> lines{DzSlice("old", 3)};
     size_t n = util_split_lines(sl(r.text), lines, false);
     ASSERT_EQ(n, r.lines.size()) << r.text;
-    for (size_t i = 0; i < n; i++) EXPECT_EQ(str(lines[i]), r.lines[i]);
+    for (size_t i = 0; i < n; i++)
+      EXPECT_EQ(str(lines[i]), r.lines[i]);
   }
   // Long lines are kept whole.
   std::string big(70000, 'x');
   big += "\ny";
   std::vector<DzSlice> lines;
-  ASSERT_EQ(util_split_lines(DzSlice(big.data(), (uint32_t)big.size()), lines, false), 2u);
+  ASSERT_EQ(
+      util_split_lines(DzSlice(big.data(), (uint32_t)big.size()), lines, false),
+      2u);
   EXPECT_EQ(lines[0].len, 70000u);
   // Two-byte characters: a line feed is one 16-bit unit; an odd byte drops.
   uint16_t wide[] = {'a', 'b', 10, 'c'};
   std::string bytes((const char *)wide, sizeof wide);
   bytes += 'z';
-  ASSERT_EQ(util_split_lines(DzSlice(bytes.data(), (uint32_t)bytes.size()), lines, true), 2u);
+  ASSERT_EQ(util_split_lines(DzSlice(bytes.data(), (uint32_t)bytes.size()),
+                             lines, true),
+            2u);
   EXPECT_EQ(lines[0].len, 4u);
   EXPECT_EQ(lines[1].len, 2u);
 }
@@ -531,16 +566,20 @@ TEST_F(UtilTest, SortIsStableBothWays) {
 TEST_F(UtilTest, SortByteOrderAndNumbers) {
   const char *texts[] = {"b", "B", "a", "\xE9", "A"};
   std::vector<DzSortKey> keys(5);
-  for (int i = 0; i < 5; i++) keys[i].text = const_cast<char *>(texts[i]);
+  for (int i = 0; i < 5; i++)
+    keys[i].text = const_cast<char *>(texts[i]);
   util_sort(keys.data(), 5, SORT_ASCENDING, SORT_TEXT);
   std::string order;
-  for (auto &k : keys) order += k.text;
+  for (auto &k : keys)
+    order += k.text;
   EXPECT_EQ(order, "ABab\xE9");  // bytes compare unsigned
 
   std::vector<DzSortKey> nums(200);
-  for (int i = 0; i < 200; i++) nums[i].number = (i * 7919) % 200 - 100.5;
+  for (int i = 0; i < 200; i++)
+    nums[i].number = (i * 7919) % 200 - 100.5;
   util_sort(nums.data(), nums.size(), SORT_ASCENDING, SORT_NUMERIC);
-  for (int i = 1; i < 200; i++) EXPECT_LE(nums[i - 1].number, nums[i].number);
+  for (int i = 1; i < 200; i++)
+    EXPECT_LE(nums[i - 1].number, nums[i].number);
 }
 
 TEST_F(UtilTest, ResizeArray) {

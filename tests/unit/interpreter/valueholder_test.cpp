@@ -91,13 +91,20 @@ TEST_F(ValueHolderTest, TextToNumber) {
     bool ok;
     double value;
   } rows[] = {
-      {"", false, true, 0},        {" 12 ", false, true, 12},
-      {"0x1F", false, true, 31},   {"0x", false, false, 0},
-      {"010", false, true, 10},    {"010", true, true, 8},
-      {"1e3", false, true, 1000},  {".5", false, true, 0.5},
-      {"5.", false, true, 5},      {".", false, false, 0},
-      {"+-5", false, false, 0},    {"12abc", false, false, 0},
-      {"12 34", false, false, 0},  {"12.000", false, true, 12},
+      {"", false, true, 0},
+      {" 12 ", false, true, 12},
+      {"0x1F", false, true, 31},
+      {"0x", false, false, 0},
+      {"010", false, true, 10},
+      {"010", true, true, 8},
+      {"1e3", false, true, 1000},
+      {".5", false, true, 0.5},
+      {"5.", false, true, 5},
+      {".", false, false, 0},
+      {"+-5", false, false, 0},
+      {"12abc", false, false, 0},
+      {"12 34", false, false, 0},
+      {"12.000", false, true, 12},
       {"0xFFFFFFFF", false, true, -1},
   };
   for (const Row &r : rows) {
@@ -192,7 +199,7 @@ TEST_F(ValueHolderTest, AppendWithSeparators) {
     int sep;
     const char *joined;
   } rows[] = {
-      {SEP_NONE, "abc"},    {SEP_SPACE, "a b c"}, {SEP_COMMA, "a,b,c"},
+      {SEP_NONE, "abc"},     {SEP_SPACE, "a b c"}, {SEP_COMMA, "a,b,c"},
       {SEP_LINE, "a\nb\nc"}, {SEP_NUL, nullptr},
   };
   for (const Row &r : rows) {
@@ -217,7 +224,8 @@ TEST_F(ValueHolderTest, AppendWithSeparators) {
 TEST_F(ValueHolderTest, AppendOwnText) {
   DzValueHolder ep;
   ep.copystring("abcd", 4);
-  for (int i = 0; i < 8; i++) ep.append(ep.text);
+  for (int i = 0; i < 8; i++)
+    ep.append(ep.text);
   EXPECT_EQ(ep.text.len, 4u << 8);
   EXPECT_EQ(str(ep).substr(0, 8), "abcdabcd");
   ep.copystring("0123456789", 10);
@@ -232,7 +240,8 @@ TEST_F(ValueHolderTest, ManyAppendsStayLinear) {
   char *last = ep.buffer;
   for (int i = 0; i < 100000; i++) {
     ep.append(sl("x"));
-    if (ep.buffer != last) reallocations++, last = ep.buffer;
+    if (ep.buffer != last)
+      reallocations++, last = ep.buffer;
   }
   EXPECT_EQ(ep.text.len, 100000u);
   EXPECT_LT(reallocations, 40);

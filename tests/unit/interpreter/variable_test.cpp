@@ -14,7 +14,9 @@
 
 namespace {
 
-DzSlice sl(const std::string &s) { return DzSlice(s.data(), (uint32_t)s.size()); }
+DzSlice sl(const std::string &s) {
+  return DzSlice(s.data(), (uint32_t)s.size());
+}
 
 std::string str(const DzValueHolder &h) {
   return h.text.ptr ? std::string(h.text.ptr, h.text.len) : std::string();
@@ -25,14 +27,16 @@ struct VariableTest : ::testing::Test {
   void TearDown() override { errorlist_reset_globals(); }
 
   // Stores a text into the variable or one of its elements.
-  static int put(DzVariable &v, const std::string &key, const std::string &value,
-                 bool element = true, bool append = false, bool cs = false) {
+  static int put(DzVariable &v, const std::string &key,
+                 const std::string &value, bool element = true,
+                 bool append = false, bool cs = false) {
     DzValueHolder h;
     h.casesensitive = cs;
     h.setstring(sl(value));
     return v.set(h, sl(key), element, false, append);
   }
-  static std::string get(DzVariable &v, const std::string &key, bool cs = false) {
+  static std::string get(DzVariable &v, const std::string &key,
+                         bool cs = false) {
     DzValueHolder h;
     h.casesensitive = cs;
     h.setstring(sl(key));
@@ -55,10 +59,12 @@ TEST_F(VariableTest, Hash) {
       {"", 0},
       {"a", 97},
       {"ab", 97 * 9 + 98},
-      {"AB", 97 * 9 + 98},       // ASCII case folds
-      {"\x80", 0xFFFFFF80u},     // bytes from 128 count as signed
-      {"\x80" "a", (uint32_t)(-128 * 9 + 97)},
-      {std::string(12, 'z'), 0}, // wraps at 32 bits (filled below)
+      {"AB", 97 * 9 + 98},    // ASCII case folds
+      {"\x80", 0xFFFFFF80u},  // bytes from 128 count as signed
+      {"\x80"
+       "a",
+       (uint32_t)(-128 * 9 + 97)},
+      {std::string(12, 'z'), 0},  // wraps at 32 bits (filled below)
   };
   for (const Row &r : rows) {
     uint32_t want = r.hash;
@@ -262,11 +268,11 @@ TEST_F(VariableTest, Extents) {
   const Row rows[] = {
       {{"1,1", "1,2", "2,1", "2,2"}, "1,2\n1,2", true},
       {{"3", "5", "4"}, "3,5", true},
-      {{"1", "3"}, "1,3", false},           // sparse
-      {{"1,1", "2"}, "", false},            // dimensions differ
-      {{"1", "x"}, "", false},              // not numeric
-      {{"2.5"}, "2,2", true},               // a fraction is dropped
-      {{"70000"}, "4464,4464", true},       // cut to 16 bits
+      {{"1", "3"}, "1,3", false},      // sparse
+      {{"1,1", "2"}, "", false},       // dimensions differ
+      {{"1", "x"}, "", false},         // not numeric
+      {{"2.5"}, "2,2", true},          // a fraction is dropped
+      {{"70000"}, "4464,4464", true},  // cut to 16 bits
   };
   for (const Row &r : rows) {
     DzVariable v;
@@ -295,10 +301,17 @@ TEST_F(VariableTest, ElementToNumber) {
   put(v, "n", " 12 ");
   put(v, "t", "abc");
   put(v, "e", "");
-  EXPECT_EQ(DzVariable::elementtonumber(v.lookupelement(DzSlice::fromcstr("n"), false, false)), 1);
-  EXPECT_EQ(v.lookupelement(DzSlice::fromcstr("n"), false, false)->value.number, 12.0);
-  EXPECT_EQ(DzVariable::elementtonumber(v.lookupelement(DzSlice::fromcstr("t"), false, false)), 0);
-  EXPECT_EQ(DzVariable::elementtonumber(v.lookupelement(DzSlice::fromcstr("e"), false, false)), 0);
+  EXPECT_EQ(DzVariable::elementtonumber(
+                v.lookupelement(DzSlice::fromcstr("n"), false, false)),
+            1);
+  EXPECT_EQ(v.lookupelement(DzSlice::fromcstr("n"), false, false)->value.number,
+            12.0);
+  EXPECT_EQ(DzVariable::elementtonumber(
+                v.lookupelement(DzSlice::fromcstr("t"), false, false)),
+            0);
+  EXPECT_EQ(DzVariable::elementtonumber(
+                v.lookupelement(DzSlice::fromcstr("e"), false, false)),
+            0);
 }
 
 TEST_F(VariableTest, EnvironmentMirror) {
@@ -385,7 +398,8 @@ TEST_F(VariableTest, RecordLayout) {
                    4 + 3 + 2 + 2 + 3 + 2 + 3);
   EXPECT_EQ(save(v), want);
   // The number-only element became both.
-  EXPECT_EQ(v.lookupelement(DzSlice::fromcstr("n"), false, false)->value.state, VS_BOTH);
+  EXPECT_EQ(v.lookupelement(DzSlice::fromcstr("n"), false, false)->value.state,
+            VS_BOTH);
 }
 
 TEST_F(VariableTest, RecordFlagsAndRoundTrip) {
@@ -408,7 +422,8 @@ TEST_F(VariableTest, RecordFlagsAndRoundTrip) {
     put(v, "small", "s");
     put(v, "", "");  // the empty key
     std::string rec = save(v, r.key);
-    uint32_t header = ((unsigned char)rec[0] << 24) | ((unsigned char)rec[1] << 16) |
+    uint32_t header = ((unsigned char)rec[0] << 24) |
+                      ((unsigned char)rec[1] << 16) |
                       ((unsigned char)rec[2] << 8) | (unsigned char)rec[3];
     EXPECT_EQ(header, r.flags | 3u);
     if (r.key) {
@@ -455,11 +470,12 @@ TEST_F(VariableTest, RecordLoadRejectsBadData) {
     DzIOStatus status;
   };
   const Row rows[] = {
-      {std::string("\x3F\xFF\xFF\xFF", 4), IO_ERROR},                  // huge count
-      {std::string("\x00\x00\x00\x01\x00", 5), IO_ERROR},              // key length 0
-      {std::string("\x00\x00\x00\x01\x02k\0\xFF\xFF", 9), IO_ERROR},   // value past the end
+      {std::string("\x3F\xFF\xFF\xFF", 4), IO_ERROR},      // huge count
+      {std::string("\x00\x00\x00\x01\x00", 5), IO_ERROR},  // key length 0
+      {std::string("\x00\x00\x00\x01\x02k\0\xFF\xFF", 9),
+       IO_ERROR},  // value past the end
       {std::string("\x40\x00\x00\x01\x02k\0\xFF\xFF\xFF\xFF", 11), IO_ERROR},
-      {std::string("\x00\x00\x00\x00", 4), IO_NORMAL},                 // nothing
+      {std::string("\x00\x00\x00\x00", 4), IO_NORMAL},  // nothing
   };
   for (const Row &r : rows) {
     DzVariable back;

@@ -15,11 +15,11 @@
 #include "objects/card.h"
 #include "objects/display.h"
 #include "objects/nametable.h"
-#include "platform/sysservices.h"
 #include "objects/object.h"
 #include "objects/pending.h"
 #include "objects/stack.h"
 #include "platform/files.h"
+#include "platform/sysservices.h"
 
 namespace {
 
@@ -91,8 +91,8 @@ TEST_F(AppStart, ArgumentAndEnvironmentGlobals) {
 }
 
 TEST_F(AppStart, OptionsSetTheirGlobals) {
-  ASSERT_EQ(start({"-f", "-g", "-1+2", "-m", "-n", "-p", "-s", "+s", "-u",
-                   "-v", "33", "-i", "5", script},
+  ASSERT_EQ(start({"-f", "-g", "-1+2", "-m", "-n", "-p", "-s", "+s", "-u", "-v",
+                   "33", "-i", "5", script},
                   {"DZNOFILES=no"}),
             1);
   EXPECT_TRUE(Dzsecuremode);
@@ -109,9 +109,18 @@ TEST_F(AppStart, OptionsSetTheirGlobals) {
 
 TEST_F(AppStart, BadOptionsFailStartUp) {
   const std::vector<std::vector<std::string>> cases = {
-      {"-d"}, {"-d", "-u"}, {"-v", "x"}, {"-w", "-1"}, {"-w"}, {"-g"},
-      {"-i"}, {"-i", "-u"}, {"-i", "/nonexistent/pipe"}, {"-h"},
-      {"nosuch-file.dz"}, {}};
+      {"-d"},
+      {"-d", "-u"},
+      {"-v", "x"},
+      {"-w", "-1"},
+      {"-w"},
+      {"-g"},
+      {"-i"},
+      {"-i", "-u"},
+      {"-i", "/nonexistent/pipe"},
+      {"-h"},
+      {"nosuch-file.dz"},
+      {}};
   for (const auto &words : cases) {
     EXPECT_EQ(start(words, {}), 0) << (words.empty() ? "" : words[0]);
     dz_reset_globals();

@@ -357,8 +357,8 @@ TEST_F(MessageTest, KeyMessages) {
                  "on functionKey n\n say n\nend functionKey\n"
                  "on arrowKey d\n say d\n passmsg\nend arrowKey\n"
                  "on keyDown t\n say t\nend keyDown\n");
-  EXPECT_TRUE(button.keydown("", 0xffc2));  // F5
-  EXPECT_FALSE(button.keydown("", 0xff51)); // Left: nobody takes it
+  EXPECT_TRUE(button.keydown("", 0xffc2));   // F5
+  EXPECT_FALSE(button.keydown("", 0xff51));  // Left: nobody takes it
   EXPECT_TRUE(button.keydown("a", 'a'));
   EXPECT_EQ(Log, "[65474][5][65361][left][97][a]");
   Log.clear();

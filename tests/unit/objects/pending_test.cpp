@@ -271,8 +271,8 @@ TEST_F(PendingTest, UserSignalsBecomeSignalMessagesAtTheNextWait) {
   kill(getpid(), SIGUSR1);
   EXPECT_TRUE(deliveries.empty());  // the handler only counts
   EXPECT_FALSE(display.wait(0, true, false));
-  std::vector<std::string> want = {"a:signal(1)", "a:signal(1)",
-                                   "a:signal(1)", "a:signal(2)"};
+  std::vector<std::string> want = {"a:signal(1)", "a:signal(1)", "a:signal(1)",
+                                   "a:signal(2)"};
   EXPECT_EQ(deliveries, want);
   EXPECT_EQ(Dzsigusr1count, 0);
   EXPECT_EQ(Dzsigusr2count, 0);
@@ -344,8 +344,7 @@ TEST_F(PendingTest, MoveWithoutDurationUsesMoveSpeed) {
 TEST_F(PendingTest, MoveStepsAlongThePathAndStopsOnce) {
   Mover m;
   double duration = 2.0;
-  display.addmove(&m, path({{0, 0}, {100, 0}, {100, 100}}), 3, duration,
-                  false);
+  display.addmove(&m, path({{0, 0}, {100, 0}, {100, 100}}), 3, duration, false);
   DzMovenode *node = display.findmove(&m);
   ASSERT_NE(node, nullptr);
   double t0 = node->start;
@@ -454,8 +453,8 @@ TEST(DisplayBase, BytesPerRow) {
   struct {
     uint16_t depth, width;
     uint32_t bpr;
-  } rows[] = {{1, 33, 8}, {32, 3, 12}, {1, 1, 4}, {8, 5, 8}, {24, 1, 4},
-              {32, 65535, 262140}};
+  } rows[] = {{1, 33, 8}, {32, 3, 12}, {1, 1, 4},
+              {8, 5, 8},  {24, 1, 4},  {32, 65535, 262140}};
   for (auto &row : rows)
     EXPECT_EQ(display_bytes_per_row(row.depth, row.width), row.bpr)
         << row.depth << "x" << row.width;
@@ -515,11 +514,11 @@ TEST(DisplayBase, ScreenForRect) {
     DzRect r;
     uint32_t want;
   } rows[] = {
-      {TwoScreens::rect(10, 10, 20, 20), 0},    // inside the first
-      {TwoScreens::rect(150, 10, 20, 20), 1},   // inside the second
-      {TwoScreens::rect(80, 10, 40, 20), 0},    // equal overlap: the first
-      {TwoScreens::rect(90, 10, 40, 20), 1},    // more on the second
-      {TwoScreens::rect(500, 40, 10, 10), 1},   // off both: the nearest
+      {TwoScreens::rect(10, 10, 20, 20), 0},   // inside the first
+      {TwoScreens::rect(150, 10, 20, 20), 1},  // inside the second
+      {TwoScreens::rect(80, 10, 40, 20), 0},   // equal overlap: the first
+      {TwoScreens::rect(90, 10, 40, 20), 1},   // more on the second
+      {TwoScreens::rect(500, 40, 10, 10), 1},  // off both: the nearest
       {TwoScreens::rect(-900, 40, 10, 10), 0},
   };
   for (auto &row : rows) {

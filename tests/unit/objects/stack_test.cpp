@@ -17,12 +17,9 @@ struct PathCase {
 
 TEST(StackFileName, NormalisesSteps) {
   const PathCase cases[] = {
-      {"/a/b/../c.dz", "/a/c.dz"},
-      {"/a/./b//c.dz", "/a/b/c.dz"},
-      {"/../x.dz", "/x.dz"},
-      {"a/../b.dz", "b.dz"},
-      {"/a/b/c/../../d", "/a/d"},
-      {"plain.dz", "plain.dz"},
+      {"/a/b/../c.dz", "/a/c.dz"}, {"/a/./b//c.dz", "/a/b/c.dz"},
+      {"/../x.dz", "/x.dz"},       {"a/../b.dz", "b.dz"},
+      {"/a/b/c/../../d", "/a/d"},  {"plain.dz", "plain.dz"},
   };
   for (const PathCase &c : cases) {
     DzStack s;

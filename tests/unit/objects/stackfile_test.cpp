@@ -20,8 +20,8 @@ std::string resulttext() {
 std::string shellheader(const char *lineend) {
   std::string h = std::string("#!/bin/sh") + lineend + "# Quillon 2.4 stack" +
                   lineend + "# The following is not ASCII text," + lineend +
-                  "# so now would be a good time to q out of more\f" +
-                  lineend + "exec dz $0 \"$@\"" + lineend;
+                  "# so now would be a good time to q out of more\f" + lineend +
+                  "exec dz $0 \"$@\"" + lineend;
   h.resize(255, '\0');
   return h;
 }
@@ -48,8 +48,8 @@ TEST(StackfileHeader, RecognisesFramesOnly) {
   for (const HeaderCase &c : cases) {
     dz_reset_globals();
     DzDispatch d;
-    DzStream *s =
-        sys_openmemory(DzSlice(c.data.data(), (uint32_t)c.data.size()));
+    DzStream *s = sys_openmemory(
+        DzSlice(c.data.data(), (uint32_t)c.data.size()));
     char version[DISPATCH_VERSION_SIZE] = "";
     EXPECT_EQ(d.readheader(s, version), c.status) << c.data.substr(0, 20);
     EXPECT_STREQ(version, c.version) << c.data.substr(0, 20);

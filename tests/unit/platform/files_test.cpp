@@ -93,8 +93,8 @@ TEST_F(FilesTest, FolderOperationsAndListing) {
   stat("ten", &st);
   char tail[128];
   snprintf(tail, sizeof tail, ",%ld,%ld,0,%d,%d,%03o,????????",
-           (long)st.st_mtime, (long)st.st_atime, (int)st.st_uid,
-           (int)st.st_gid, (unsigned)(st.st_mode & 0777));
+           (long)st.st_mtime, (long)st.st_atime, (int)st.st_uid, (int)st.st_gid,
+           (unsigned)(st.st_mode & 0777));
   EXPECT_EQ(second.substr(0, 9), "ten,10,0,");
   EXPECT_EQ(second.substr(second.size() - strlen(tail)), tail);
   EXPECT_NE(sys_getentries(false, true).find("sub,"), std::string::npos);

@@ -14,8 +14,8 @@ TEST(MacRoman, HighHalfMatchesIconv) {
       continue;
     std::string in(1, (char)b);
     platformtest_write(dir.file("in"), in);
-    std::string expected =
-        platformtest_run("iconv -f MACINTOSH -t UTF-8 " + dir.file("in"));
+    std::string expected = platformtest_run("iconv -f MACINTOSH -t UTF-8 " +
+                                            dir.file("in"));
     EXPECT_EQ(sys_macromantoutf8(in), expected) << "byte " << b;
     EXPECT_EQ(sys_utf8tomacroman(expected), in) << "byte " << b;
   }
@@ -43,13 +43,13 @@ TEST(MacRoman, MissingAndMalformedBecomeQuestionMarks) {
     const char *utf8;
     const char *macroman;
   } cases[] = {
-      {"\xE4\xB8\xAD", "?"},             // a CJK character
-      {"a\xF0\x9F\x98\x80z", "a?z"},     // a four-byte emoji: one "?"
-      {"\xFF\xFE", "??"},                // bytes that never start UTF-8
-      {"\xC3", "?"},                     // cut sequence
-      {"\xC0\xAF", "??"},                // overlong "/"
-      {"\xED\xA0\x80", "???"},           // a surrogate
-      {"caf\xC3\xA9", "caf\x8E"},        // e acute
+      {"\xE4\xB8\xAD", "?"},          // a CJK character
+      {"a\xF0\x9F\x98\x80z", "a?z"},  // a four-byte emoji: one "?"
+      {"\xFF\xFE", "??"},             // bytes that never start UTF-8
+      {"\xC3", "?"},                  // cut sequence
+      {"\xC0\xAF", "??"},             // overlong "/"
+      {"\xED\xA0\x80", "???"},        // a surrogate
+      {"caf\xC3\xA9", "caf\x8E"},     // e acute
   };
   for (const Case &c : cases)
     EXPECT_EQ(sys_utf8tomacroman(c.utf8), c.macroman) << c.utf8;

@@ -34,7 +34,8 @@ struct PlatformTestDir {
 };
 
 // Writes bytes to a file directly.
-inline void platformtest_write(const std::string &path, const std::string &data) {
+inline void platformtest_write(const std::string &path,
+                               const std::string &data) {
   FILE *f = fopen(path.c_str(), "wb");
   if (f) {
     fwrite(data.data(), 1, data.size(), f);

@@ -1,7 +1,7 @@
 #include "platform/processes.h"
 
-#include <gtest/gtest.h>
 #include <cstring>
+#include <gtest/gtest.h>
 
 #include "interpreter/errorlist.h"
 #include "interpreter/streamio.h"
@@ -123,7 +123,7 @@ TEST_F(ProcessesTest, MissingProgramsAndDocuments) {
     sys_sleep(0.01);
   }
   EXPECT_EQ(Dzprocesstable[0].exitstatus, 255);
-  sys_killprocess(0, SIGKILL);   // never a pid below 1
+  sys_killprocess(0, SIGKILL);  // never a pid below 1
   sys_killprocess(-1, SIGKILL);
 }
 

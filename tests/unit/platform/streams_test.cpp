@@ -18,9 +18,9 @@ TEST(Streams, BinaryFileWrittenMatchesXxd) {
   EXPECT_EQ(s, nullptr);
   EXPECT_EQ(platformtest_run("xxd -p " + path), "0001ff0d0a7f\n");
   platformtest_write(dir.file("ref"), std::string(data, 6));
-  EXPECT_EQ(platformtest_run("cmp " + path + " " + dir.file("ref") +
-                             " && echo same"),
-            "same\n");
+  EXPECT_EQ(
+      platformtest_run("cmp " + path + " " + dir.file("ref") + " && echo same"),
+      "same\n");
 }
 
 TEST(Streams, OpenModesCreateAndKeep) {

@@ -1,8 +1,8 @@
 #include "platform/services.h"
 #include "platform/sysservices.h"
 
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 
 #include "platform/processes.h"
 #include "platform/streams.h"
@@ -114,7 +114,7 @@ TEST(SysServicesDeathTest, ProxyFromEnvironment) {
         setenv("http_proxy", "http://user@proxy.example:3128/", 1);
         sys_init();
         _exit(Dzhttpproxy == "proxy.example" && Dzhttpproxyport == 3128 ? 0
-                                                                          : 1);
+                                                                        : 1);
       },
       ::testing::ExitedWithCode(0), "");
 }
