@@ -253,23 +253,6 @@ DzExecStatus DzQuit::exec(DzValueHolder &ep) {
 
 DzWait::~DzWait() { delete value; }
 
-// The unit words of a duration.
-static const struct {
-  const char *word;
-  DzDelayUnit unit;
-} unitwords[] = {
-    {"milliseconds", DU_MILLISECONDS},
-    {"millisecond", DU_MILLISECONDS},
-    {"millisecs", DU_MILLISECONDS},
-    {"millisec", DU_MILLISECONDS},
-    {"seconds", DU_SECONDS},
-    {"second", DU_SECONDS},
-    {"secs", DU_SECONDS},
-    {"sec", DU_SECONDS},
-    {"ticks", DU_TICKS},
-    {"tick", DU_TICKS},
-};
-
 DzParseStatus DzWait::parse(DzScanner &sp) {
   initpoint(sp);
   DzCharClass cl;
@@ -287,15 +270,7 @@ DzParseStatus DzWait::parse(DzScanner &sp) {
   if (scr_parseexp(sp, false, false, value) != PS_NORMAL)
     return cmd_parsefail(sp, PE_WAIT_VALUE);
   if (form == 2 && sp.next(cl) == PS_NORMAL) {
-    bool found = false;
-    if (cl == CC_ID)
-      for (const auto &u : unitwords)
-        if (cmd_tokenis(sp, u.word)) {
-          unit = u.unit;
-          found = true;
-          break;
-        }
-    if (!found)
+    if (cl != CC_ID || !scr_delayunit(sp.gettokenbuffer(), unit))
       sp.backup();
   }
   if (cmd_skipword(sp, "with")) {

@@ -196,6 +196,32 @@ DzParseStatus DzStatement::getmods(DzScanner &sp, uint16_t &mods) {
   }
 }
 
+// The unit words of a duration, longest spellings first.
+static const struct {
+  const char *word;
+  DzDelayUnit unit;
+} unitwords[] = {
+    {"milliseconds", DU_MILLISECONDS},
+    {"millisecond", DU_MILLISECONDS},
+    {"millisecs", DU_MILLISECONDS},
+    {"millisec", DU_MILLISECONDS},
+    {"seconds", DU_SECONDS},
+    {"second", DU_SECONDS},
+    {"secs", DU_SECONDS},
+    {"sec", DU_SECONDS},
+    {"ticks", DU_TICKS},
+    {"tick", DU_TICKS},
+};
+
+bool scr_delayunit(const char *word, DzDelayUnit &unit) {
+  for (const auto &u : unitwords)
+    if (strcmp(word, u.word) == 0) {
+      unit = u.unit;
+      return true;
+    }
+  return false;
+}
+
 DzParseStatus DzStatement::getdelay(DzScanner &sp, DzExpression *&delay,
                                     DzDelayUnit &unit) {
   if (sp.skip(ST_FACTOR, TT_IN, 0) != PS_NORMAL)
@@ -204,32 +230,13 @@ DzParseStatus DzStatement::getdelay(DzScanner &sp, DzExpression *&delay,
     Dzparseerrors.adderror(PE_DELAY, sp);
     return PS_ERROR;
   }
-  static const struct {
-    const char *word;
-    DzDelayUnit unit;
-  } units[] = {
-      {"milliseconds", DU_MILLISECONDS},
-      {"millisecond", DU_MILLISECONDS},
-      {"millisecs", DU_MILLISECONDS},
-      {"millisec", DU_MILLISECONDS},
-      {"seconds", DU_SECONDS},
-      {"second", DU_SECONDS},
-      {"secs", DU_SECONDS},
-      {"sec", DU_SECONDS},
-      {"ticks", DU_TICKS},
-      {"tick", DU_TICKS},
-  };
   unit = DU_TICKS;
   DzCharClass cl;
   DzParseStatus st = sp.next(cl);
   if (st != PS_NORMAL)
     return st == PS_ERROR ? PS_ERROR : PS_NORMAL;
-  if (cl == CC_ID)
-    for (const auto &u : units)
-      if (strcmp(sp.gettokenbuffer(), u.word) == 0) {
-        unit = u.unit;
-        return PS_NORMAL;
-      }
+  if (cl == CC_ID && scr_delayunit(sp.gettokenbuffer(), unit))
+    return PS_NORMAL;
   sp.backup();
   return PS_NORMAL;
 }

@@ -58,6 +58,10 @@ enum DzDelayUnit : uint8_t {
 // the handler reports it or a try catches it. Else exec's status.
 DzExecStatus scr_execstatement(DzStatement *s, DzValueHolder &ep);
 
+// Sets unit to the unit a duration word names ("ticks", "secs" ...): false
+// when the word names none.
+bool scr_delayunit(const char *word, DzDelayUnit &unit);
+
 class DzStatement {
 public:
   DzStatement() = default;
