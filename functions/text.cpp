@@ -246,6 +246,43 @@ bool appendf(std::string &out, const std::string &directive, T value) {
   return true;
 }
 
+// Appends a conversion's text padded to width: spaces after it when
+// left-justified, zeros after its sign when zeros are asked, else spaces
+// before it.
+void appendfield(std::string &out, const char *body, size_t len, long width,
+                 bool left, bool zeros) {
+  size_t pad = width > (long)len ? (size_t)width - len : 0;
+  if (left) {
+    out.append(body, len);
+    out.append(pad, ' ');
+  } else if (zeros) {
+    size_t sign = len != 0 && body[0] == '-' ? 1 : 0;
+    out.append(body, sign);
+    out.append(pad, '0');
+    out.append(body + sign, len - sign);
+  } else {
+    out.append(pad, ' ');
+    out.append(body, len);
+  }
+}
+
+// Writes v in decimal with its sign into buf (12 bytes); returns the length.
+size_t writeint(char *buf, int32_t v) {
+  char digits[12];
+  size_t n = 0;
+  uint32_t u = v < 0 ? 0u - (uint32_t)v : (uint32_t)v;
+  do {
+    digits[n++] = (char)('0' + u % 10);
+    u /= 10;
+  } while (u != 0);
+  size_t len = 0;
+  if (v < 0)
+    buf[len++] = '-';
+  while (n != 0)
+    buf[len++] = digits[--n];
+  return len;
+}
+
 // Decimal digits at f[i] into value; false when they pass the limit.
 bool readdecimal(const char *f, size_t n, size_t &i, long &value) {
   while (i < n && isdigit8(f[i])) {
@@ -289,9 +326,15 @@ bool util_format(DzSlice format, DzValueHolder &ep,
       continue;
     }
     i++;
-    std::string flags;
-    while (i < n && f[i] != '\0' && strchr("-#0 +", f[i]) != nullptr)
-      flags += f[i++];
+    size_t flagstart = i;
+    bool left = false, zeros = false, other = false;
+    while (i < n && f[i] != '\0' && strchr("-#0 +", f[i]) != nullptr) {
+      left |= f[i] == '-';
+      zeros |= f[i] == '0';
+      other |= f[i] != '-' && f[i] != '0';
+      i++;
+    }
+    std::string flags(f + flagstart, i - flagstart);
     long width = 0;
     if (i < n && f[i] == '*') {
       i++;
@@ -301,6 +344,7 @@ bool util_format(DzSlice format, DzValueHolder &ep,
       int32_t w = util_round_to_int32(d);
       if (w < 0) {  // left-justified in a field of its absolute value
         flags += '-';
+        left = true;
         width = -(long)w;
       } else {
         width = w;
@@ -339,11 +383,16 @@ bool util_format(DzSlice format, DzValueHolder &ep,
     if (i >= n)
       return false;
     char conversion = f[i++];
-    std::string directive = "%" + flags;
-    if (width != 0)
-      directive += std::to_string(width);
-    if (hasprecision)
-      directive += "." + std::to_string(precision);
+    // The C library's directive for what is not written here.
+    auto directive = [&](const char *tail) {
+      std::string d = "%" + flags;
+      if (width != 0)
+        d += std::to_string(width);
+      if (hasprecision)
+        d += "." + std::to_string(precision);
+      return d + tail;
+    };
+    char tail[3] = {conversion == 'i' ? 'd' : conversion, '\0', '\0'};
     switch (conversion) {
     case 'd':
     case 'i':
@@ -357,19 +406,23 @@ bool util_format(DzSlice format, DzValueHolder &ep,
         return false;
       int32_t v = util_round_to_int32(d);
       if (conversion == 'c') {
-        directive += 'c';
-        if (!appendf(out, directive, (int)(unsigned char)v))
+        if (!appendf(out, directive("c"), (int)(unsigned char)v))
           return false;
         break;
       }
       if (shortint) {
         v = (int16_t)v;
-        directive += 'h';
+        tail[0] = 'h';
+        tail[1] = conversion == 'i' ? 'd' : conversion;
       }
       bool issigned = conversion == 'd' || conversion == 'i';
-      directive += conversion == 'i' ? 'd' : conversion;
-      bool ok = issigned ? appendf(out, directive, (int)v)
-                         : appendf(out, directive, (unsigned)v);
+      if (issigned && !other && !hasprecision) {
+        char buf[12];
+        appendfield(out, buf, writeint(buf, v), width, left, zeros);
+        break;
+      }
+      bool ok = issigned ? appendf(out, directive(tail), (int)v)
+                         : appendf(out, directive(tail), (unsigned)v);
       if (!ok)
         return false;
       break;
@@ -382,8 +435,16 @@ bool util_format(DzSlice format, DzValueHolder &ep,
       double d;
       if (!nextreal(d))
         return false;
-      directive += conversion;
-      if (!appendf(out, directive, d))
+      long decimals = hasprecision ? precision : 6;
+      if (conversion == 'f' && !other && decimals <= 9) {
+        char buf[72];
+        int len = util_format_fixed(buf, d, 0, (uint16_t)decimals);
+        if (len >= 0) {
+          appendfield(out, buf, (size_t)len, width, left, zeros);
+          break;
+        }
+      }
+      if (!appendf(out, directive(tail), d))
         return false;
       break;
     }
@@ -391,9 +452,13 @@ bool util_format(DzSlice format, DzValueHolder &ep,
       if (!next(context, ep))
         return false;
       DzSlice s = holdertext(ep);
+      if (!hasprecision && !other && !zeros) {
+        size_t len = s.ptr != nullptr ? strnlen(s.ptr, s.len) : 0;
+        appendfield(out, len != 0 ? s.ptr : "", len, width, left, false);
+        break;
+      }
       std::string value(s.ptr != nullptr ? s.ptr : "", s.len);
-      directive += 's';
-      if (!appendf(out, directive, value.c_str()))  // up to the first NUL
+      if (!appendf(out, directive("s"), value.c_str()))  // up to the first NUL
         return false;
       break;
     }

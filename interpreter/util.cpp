@@ -384,14 +384,12 @@ int formatwhole(char *buf, double value, uint16_t width, uint16_t decimals,
   return (int)(p - buf);
 }
 
-// Fast path of util_format_real for other values of magnitude below 2^53
-// with at most nine decimals: the double's exact binary value times
-// 10^decimals, rounded half to even as printf rounds, in 128-bit
-// integers. The text is the same as "%0*.*f" writes (before trimming).
-// Returns the length (NUL written after the text), or -1 (nothing
-// written) for larger values, values that round to a negative zero and
-// unusually wide formats.
-int formatfixed(char *buf, double value, uint16_t width, uint16_t decimals) {
+}  // namespace
+
+// The double's exact binary value times 10^decimals, rounded half to even
+// as printf rounds, in 128-bit integers: printf's exact decimal expansion
+// is slow.
+int util_format_fixed(char *buf, double value, uint16_t width, uint16_t decimals) {
   static const uint64_t POW10[] = {
       1ull,      10ull,      100ull,      1000ull,      10000ull,
       100000ull, 1000000ull, 10000000ull, 100000000ull, 1000000000ull};
@@ -449,8 +447,6 @@ int formatfixed(char *buf, double value, uint16_t width, uint16_t decimals) {
   return (int)(p - buf);
 }
 
-}  // namespace
-
 uint32_t util_format_real(char *&buf, uint32_t &size, double value,
                           uint16_t width, uint16_t maxdecimals,
                           uint16_t mindecimals) {
@@ -464,7 +460,7 @@ uint32_t util_format_real(char *&buf, uint32_t &size, double value,
   int n = formatwhole(buf, value, width, maxdecimals, mindecimals);
   if (n >= 0)
     return (uint32_t)n;
-  if (formatfixed(buf, value, width, maxdecimals) >= 0)
+  if (util_format_fixed(buf, value, width, maxdecimals) >= 0)
     return (uint32_t)util_trim_zeros(buf, maxdecimals, mindecimals);
   n = snprintf(buf, NUMBER_BUFSIZE, "%0*.*f", (int)width, (int)maxdecimals,
                value);

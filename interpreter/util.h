@@ -127,6 +127,13 @@ int32_t util_scan_integer(const char *&p, uint32_t &len, char delimiter,
 // more than mindecimals decimals remain, and then a bare point. Nothing
 // happens when maxdecimals is 0. Returns the new length.
 size_t util_trim_zeros(char *s, uint16_t maxdecimals, uint16_t mindecimals);
+// Writes "%0*.*f" of value into buf (65 bytes at least) for magnitudes
+// below 2^53 whose scaled value fits 64 bits, at most nine decimals and
+// widths up to 64.
+// Returns the length (NUL written after the text), or -1 (nothing
+// written) for other values and for values that round to a negative zero.
+int util_format_fixed(char *buf, double value, uint16_t width,
+                      uint16_t decimals);
 // Formats value "%0*.*f" into buf (a new[] buffer of size bytes, replaced
 // by a 384-byte one when absent or smaller; both updated) and trims zeros.
 // Output longer than 383 characters is cut to 383. Returns the length.
