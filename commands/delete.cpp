@@ -17,6 +17,7 @@
 #include "interpreter/varref.h"
 #include "objects/object.h"
 #include "platform/files.h"
+#include "platform/resources.h"
 
 namespace {
 
@@ -174,8 +175,7 @@ DzExecStatus DzDelete::execurl(DzValueHolder &ep) {
       deletefile(path);
     } else if (!hasnul(path)) {
       // the fork becomes empty; the result is left as it was
-      const char *error = nullptr;
-      util_save_resfork(path, DzSlice("", 0), error);
+      sys_saveresfile(path, DzSlice("", 0), true);
     }
     return ES_NORMAL;
   }

@@ -6,6 +6,7 @@
 #include "functions/dates.h"
 #include "functions/digest.h"
 #include "functions/encoding.h"
+#include "functions/filesystem.h"
 #include "functions/math.h"
 #include "functions/names.h"
 #include "functions/regexfunctions.h"
@@ -26,7 +27,7 @@ void functions_register() {
       &Dztextfunctions,     &Dzcontextfunctions,        &Dznamefunctions,
       &Dzencodingfunctions, &Dzcompressionfunctions,    &Dzdigestfunctions,
       &Dzregexfunctions,    &Dztextconversionfunctions, &Dzdatefunctions,
-      &Dzsystemfunctions,   &Dzsysqueryfunctions,
+      &Dzsystemfunctions,   &Dzsysqueryfunctions,       &Dzfilesystemfunctions,
   };
   for (const DzFunctionTable *table : tables)
     factory_addfunctions(*table);

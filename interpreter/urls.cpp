@@ -13,6 +13,7 @@
 #include "objects/object.h"
 #include "objects/stack.h"
 #include "platform/files.h"
+#include "platform/resources.h"
 #include "platform/sysservices.h"
 
 struct DzSchemeRow {
@@ -82,7 +83,7 @@ void util_get_url(DzValueHolder &ep) {
     const char *error = nullptr;
     if (Dzsecuremode) {
       error = "can't open file";
-    } else if (util_load_resfork(path, fork, error)) {
+    } else if ((error = sys_loadresfile(path, fork)) == nullptr) {
       ep.copystring(fork.data(), (uint32_t)fork.size());
       sys_setresult("");
       return;
@@ -127,8 +128,8 @@ void util_put_url(DzValueHolder &url, DzValueHolder &data) {
     const char *error = nullptr;
     if (Dzsecuremode)
       error = "can't open file";
-    else if (util_save_resfork(std::string(path.ptr, path.len),
-                               holdertext(data), error))
+    else if ((error = sys_saveresfile(std::string(path.ptr, path.len),
+                                      holdertext(data), false)) == nullptr)
       error = "";
     sys_setresult(error);
     return;
@@ -148,93 +149,4 @@ void util_put_url(DzValueHolder &url, DzValueHolder &data) {
   target->message("putURL", &p1, false, false);
   Dzlockmessages = oldlock;
   p1.next = nullptr;
-}
-
-// ---- AppleDouble sidecars ---------------------------------------------------
-// Big-endian: magic 0x00051607, version 0x00020000, 16 filler bytes, a
-// 16-bit entry count, then entries of id, offset and length (32-bit each).
-// Entry id 2 is the resource fork.
-enum : uint32_t {
-  AD_MAGIC = 0x00051607,
-  AD_VERSION = 0x00020000,
-  AD_HEADER = 26,
-  AD_ENTRY = 12,
-  AD_RESOURCE_FORK = 2,
-};
-
-static uint32_t getbe32(const std::string &s, size_t at) {
-  const uint8_t *p = reinterpret_cast<const uint8_t *>(s.data()) + at;
-  return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 |
-         p[3];
-}
-
-static void putbe32(std::string &s, uint32_t v) {
-  char b[4] = {(char)(v >> 24), (char)(v >> 16), (char)(v >> 8), (char)v};
-  s.append(b, 4);
-}
-
-std::string util_resfork_path(const std::string &path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos)
-    return "._" + path;
-  return path.substr(0, slash + 1) + "._" + path.substr(slash + 1);
-}
-
-bool util_load_resfork(const std::string &path, std::string &fork,
-                       const char *&error) {
-  fork.clear();
-  error = "can't open file";
-  if (path.empty() || !sys_exists(path.c_str(), true))
-    return false;
-  std::string data;
-  const char *e = sys_loadbytes(util_resfork_path(path).c_str(), true, data);
-  if (e != nullptr) {
-    // a file without a sidecar has an empty fork
-    if (strcmp(e, "can't open file") != 0) {
-      error = e;
-      return false;
-    }
-    return true;
-  }
-  error = "error reading file";
-  if (data.size() < AD_HEADER || getbe32(data, 0) != AD_MAGIC)
-    return false;
-  size_t count = (uint8_t)data[24] << 8 | (uint8_t)data[25];
-  if (count > (data.size() - AD_HEADER) / AD_ENTRY)
-    return false;
-  for (size_t i = 0; i < count; i++) {
-    size_t at = AD_HEADER + i * AD_ENTRY;
-    if (getbe32(data, at) != AD_RESOURCE_FORK)
-      continue;
-    size_t offset = getbe32(data, at + 4), length = getbe32(data, at + 8);
-    if (offset > data.size() || length > data.size() - offset)
-      return false;
-    fork.assign(data, offset, length);
-    return true;
-  }
-  return true;
-}
-
-bool util_save_resfork(const std::string &path, DzSlice fork,
-                       const char *&error) {
-  error = "can't open file";
-  if (path.empty() || !sys_exists(path.c_str(), true))
-    return false;
-  std::string data;
-  putbe32(data, AD_MAGIC);
-  putbe32(data, AD_VERSION);
-  data.append(16, '\0');
-  data.push_back(0);
-  data.push_back(1);
-  putbe32(data, AD_RESOURCE_FORK);
-  putbe32(data, AD_HEADER + AD_ENTRY);
-  putbe32(data, fork.len);
-  data.append(fork.ptr ? fork.ptr : "", fork.len);
-  const char *e = sys_savebytes(util_resfork_path(path).c_str(),
-                                DzSlice(data.data(), (uint32_t)data.size()));
-  if (e != nullptr) {
-    error = e;
-    return false;
-  }
-  return true;
 }

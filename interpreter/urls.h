@@ -35,13 +35,4 @@ void util_get_url(DzValueHolder &ep);
 // the data and the URL to the url holder's object.
 void util_put_url(DzValueHolder &url, DzValueHolder &data);
 
-// Resource forks live in AppleDouble sidecar files ("._" before the leaf).
-// The sidecar path of a file, the fork read from it (false and a result
-// text on failure) and the fork written as a new sidecar.
-std::string util_resfork_path(const std::string &path);
-bool util_load_resfork(const std::string &path, std::string &fork,
-                       const char *&error);
-bool util_save_resfork(const std::string &path, DzSlice fork,
-                       const char *&error);
-
 #endif

@@ -26,7 +26,9 @@
 #include "platform/files.h"
 #include "platform/macroman.h"
 #include "platform/processes.h"
+#include "platform/serial.h"
 #include "platform/services.h"
+#include "platform/streams.h"
 #include "platform/sysservices.h"
 
 enum : size_t { RESERVE_SIZE = 65535, RESERVE2_SIZE = 16384 };
@@ -38,6 +40,17 @@ public:
   bool sigterm() override;
 };
 DzAppSignalService signalservice;
+
+// A port the open driver command opens gets the serialControlString.
+class DzAppSerialService : public DzSerialService {
+public:
+  void serialsettings(DzStream *stream) override {
+    if (stream != nullptr && stream->file != nullptr)
+      sys_applyserialsettings(fileno(stream->file),
+                              Dzserialcontrolstring.c_str());
+  }
+};
+DzAppSerialService serialservice;
 }  // namespace
 
 // ---- Globals ------------------------------------------------------------
@@ -71,6 +84,8 @@ static void freeobjects() {
   Dzlockmessages = oldlock;
   if (Dzsignalservice.installed(&signalservice))
     Dzsignalservice.reset();
+  if (Dzserialservice.installed(&serialservice))
+    Dzserialservice.reset();
 }
 
 // geometry: the word of -g (engine text), none when not given.
@@ -359,6 +374,7 @@ int app_initialize(int argc, char **argv, char **envp,
   sys_setcmdname(Dzprogrampath);
   sys_init();
   Dzsignalservice.install(&signalservice);
+  Dzserialservice.install(&serialservice);
   bool appended = Dzstandalonemarker[8] != 'X';
   if (appended)
     app_addargument(sys_utf8tomacroman(Dzprogrampath).c_str());

@@ -71,6 +71,9 @@ DzStream *sys_open(const char *path, const char *mode, bool wholefile,
   if (driver) {
     f = open_file(fspath.c_str(), mode, true);
     if (f) {
+      // a device gets each write at once, and a read takes no more than
+      // it asks for
+      setvbuf(f, nullptr, _IONBF, 0);
       DzStream tmp;
       tmp.file = f;
       Dzserialservice->serialsettings(&tmp);
