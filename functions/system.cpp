@@ -18,6 +18,7 @@
 #include "interpreter/streamio.h"
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"
+#include "objects/display.h"
 #include "objects/object.h"
 #include "platform/files.h"
 #include "platform/processes.h"
@@ -86,6 +87,11 @@ std::string sys_getsystemversion() {
 }
 
 // ---- Fixed facts ---------------------------------------------------------------
+
+bool DzColorNames::eval(DzValueHolder &ep) {
+  DzDisplay::getcolornames(ep);
+  return true;
+}
 
 bool DzPlatform::eval(DzValueHolder &ep) {
   ep.setstring(DzSlice::fromcstr("Linux"));
@@ -290,6 +296,7 @@ bool DzMciSendString::eval(DzValueHolder &ep) {
 // ---- Factory rows -------------------------------------------------------------
 
 static const DzFunctionRow rows[] = {
+    {F_COLORNAMES, factory_makefunction<DzColorNames>},
     {F_PLATFORM, factory_makefunction<DzPlatform>},
     {F_PROCESSOR, factory_makefunction<DzProcessor>},
     {F_MACHINE, factory_makefunction<DzMachine>},

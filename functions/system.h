@@ -34,6 +34,11 @@ std::string sys_getprocessor();
 std::string sys_getmachine();
 std::string sys_getsystemversion();
 
+// The colour names of the engine's table, one per line.
+class DzColorNames : public DzFunction {
+public:
+  bool eval(DzValueHolder &ep) override;
+};
 class DzPlatform : public DzFunction {
 public:
   bool eval(DzValueHolder &ep) override;

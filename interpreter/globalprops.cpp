@@ -22,6 +22,7 @@
 #include "interpreter/variable.h"
 #include "objects/app.h"
 #include "objects/dispatch.h"
+#include "objects/display.h"
 #include "objects/nametable.h"
 #include "objects/object.h"
 #include "objects/pending.h"
@@ -190,51 +191,7 @@ void contextline(DzValueHolder &ep, DzValueHolder *ctx, bool first) {
 // ---- Colours ----------------------------------------------------------------
 
 bool globalprops_parse_color(DzSlice text, DzColor &color, std::string &name) {
-  std::string s(text.ptr ? text.ptr : "", text.len);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-    s.pop_back();
-  size_t lead = s.find_first_not_of(" \t");
-  s.erase(0, lead == std::string::npos ? s.size() : lead);
-  if (!s.empty() && s[0] == '#') {
-    size_t n = s.size() - 1;
-    if ((n != 3 && n != 6) ||
-        s.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)
-      return false;
-    unsigned long v = strtoul(s.c_str() + 1, nullptr, 16);
-    unsigned r, g, b;
-    if (n == 3) {
-      r = ((v >> 8) & 0xf) * 17;
-      g = ((v >> 4) & 0xf) * 17;
-      b = (v & 0xf) * 17;
-    } else {
-      r = (v >> 16) & 0xff;
-      g = (v >> 8) & 0xff;
-      b = v & 0xff;
-    }
-    color = rgb((uint8_t)r, (uint8_t)g, (uint8_t)b);
-    name.clear();
-    return true;
-  }
-  if (s.find(',') != std::string::npos) {
-    int16_t v[3];
-    size_t start = 0;
-    for (int i = 0; i < 3; i++) {
-      size_t end = s.find(',', start);
-      if ((i < 2) != (end != std::string::npos))
-        return false;
-      if (end == std::string::npos)
-        end = s.size();
-      std::string item = s.substr(start, end - start);
-      if (!util_text_to_int16(DzSlice(item.data(), (uint32_t)item.size()),
-                              v[i]))
-        return false;
-      start = end + 1;
-    }
-    color = rgb((uint8_t)v[0], (uint8_t)v[1], (uint8_t)v[2]);
-    name.clear();
-    return true;
-  }
-  return Dzcolorservice->parsecolor(text, color, name);
+  return DzDisplay::parsecolor(text, color, &name);
 }
 
 // ---- Reading ----------------------------------------------------------------

@@ -213,8 +213,8 @@ struct DzWatchedVar {
   V(std::vector<DzStack *>, Dzstacksinuse, {}) /* in the order started */
 DZ_GLOBALS_DECLARE(globalprops, DZ_GLOBALPROPS_GLOBALS)
 
-// Reads a colour: "r,g,b" (0-255 each), "#rrggbb" or "#rgb"; otherwise the
-// colour service (Dzcolorservice). The name is kept only for named colours.
+// Reads a colour as the display does (DzDisplay::parsecolor): the name is
+// kept for names and "#" colours, empty for numbers.
 bool globalprops_parse_color(DzSlice text, DzColor &color, std::string &name);
 
 // The row of an engine-wide property code, or none when no engine-wide

@@ -14,6 +14,7 @@
 #include "interpreter/variable.h"
 #include "objects/app.h"
 #include "objects/card.h"
+#include "objects/colors.h"
 #include "objects/dispatch.h"
 #include "objects/display.h"
 #include "objects/nametable.h"
@@ -38,6 +39,7 @@ static const DzGlobalTable *const coretables[] = {
     &card_globals,         //
     &stacklist_globals,    //
     &display_globals,      //
+    &colors_globals,       //
     &pending_globals,      //
     &object_globals,       //
     &iotables_globals,     // platform/ open files and processes

@@ -316,6 +316,24 @@ public:
   virtual void closeinputmethod();
   virtual void getpixelmasks(uint32_t &red, uint32_t &green, uint32_t &blue);
 
+  // --- colour texts (objects/colors.cpp); they need no display ---
+
+  // A colour name (any letter case, blanks ignored) or a "#" colour of one
+  // to four hexadecimal digits per channel: true with the channels and
+  // flags DZ_COLOR_RGB; the pixel is left alone.
+  static bool lookupcolor(DzSlice text, DzColor &color);
+  // A colour from three comma-separated numbers, a palette number, a name
+  // or a "#" colour. name (when given) becomes the text for names and "#"
+  // colours, empty for numbers. False leaves color and name unchanged.
+  static bool parsecolor(DzSlice text, DzColor &color, std::string *name);
+  // Up to count colours, one per line, into colors and names (arrays of
+  // count). An empty line, or a missing one, gives flags 0 and no name.
+  // False when a line is not a colour (the names made are dropped).
+  static bool parsecolors(DzSlice text, DzColor *colors, std::string *names,
+                          uint16_t count);
+  // The colorNames text: the colour names, one per line in table order.
+  static void getcolornames(DzValueHolder &vh);
+
   // Direct-colour shifts and sizes of the three channels.
   void getcolorshifts(uint16_t &rs, uint16_t &gs, uint16_t &bs, uint16_t &rb,
                       uint16_t &gb, uint16_t &bb) const;
