@@ -1,10 +1,12 @@
 #include "interpreter/variable.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "interpreter/errorlist.h"
 #include "interpreter/scrambler.h"
@@ -692,27 +694,38 @@ DzIOStatus DzVariable::savearray(std::string &out, const char *stackkey) {
   if (wide)
     header |= REC_WIDE;
   putbe(out, header, 4);
+  // Key order, not table order: an array read back saves the same bytes
+  // whatever its table's size and chain order.
+  std::vector<const DzArrayElement *> sorted;
+  sorted.reserve(nelements);
   for (size_t i = 0; i < nbuckets; i++)
-    for (const DzArrayElement *e = buckets[i]; e; e = e->next) {
-      putbe(out, e->keylen + 1, 1);
-      DzSlice value = e->value.state == VS_NONE ? emptyslice() : e->value.text;
-      if (stackkey) {
-        char *k = cipher_scramble(e->getkey(), stackkey);
-        out.append(k, e->keylen);
-        delete[] k;
-      } else {
-        out.append(e->key, e->keylen);
-      }
-      out += '\0';
-      putbe(out, value.len, wide ? 4 : 2);
-      if (stackkey) {
-        char *v = cipher_scramble(value, stackkey);
-        out.append(v, value.len);
-        delete[] v;
-      } else {
-        out.append(value.ptr, value.len);
-      }
+    for (const DzArrayElement *e = buckets[i]; e; e = e->next)
+      sorted.push_back(e);
+  std::sort(sorted.begin(), sorted.end(),
+            [](const DzArrayElement *a, const DzArrayElement *b) {
+              int c = memcmp(a->key, b->key, std::min(a->keylen, b->keylen));
+              return c != 0 ? c < 0 : a->keylen < b->keylen;
+            });
+  for (const DzArrayElement *e : sorted) {
+    putbe(out, e->keylen + 1, 1);
+    DzSlice value = e->value.state == VS_NONE ? emptyslice() : e->value.text;
+    if (stackkey) {
+      char *k = cipher_scramble(e->getkey(), stackkey);
+      out.append(k, e->keylen);
+      delete[] k;
+    } else {
+      out.append(e->key, e->keylen);
     }
+    out += '\0';
+    putbe(out, value.len, wide ? 4 : 2);
+    if (stackkey) {
+      char *v = cipher_scramble(value, stackkey);
+      out.append(v, value.len);
+      delete[] v;
+    } else {
+      out.append(value.ptr, value.len);
+    }
+  }
   return IO_NORMAL;
 }
 

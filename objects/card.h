@@ -4,9 +4,9 @@
 // backgrounds and its stack.
 //
 // This is the card's core: construction, the copy made from the template
-// card, opening and closing, the message path and the idle timer. Its
-// stack-file record, control lookups, events and drawing come with the
-// cards themselves.
+// card, opening and closing, the message path, the idle timer and its
+// stack-file record (objects/cardrecord.cpp). Control lookups, events and
+// drawing come with the cards themselves.
 #ifndef DZ_OBJECTS_CARD_H
 #define DZ_OBJECTS_CARD_H
 
@@ -99,6 +99,13 @@ public:
   void setsize(uint16_t width, uint16_t height);
   void setmark(bool on);
   DzControlRef *getrefs() const { return controls; }
+
+  // The card's record (objects/cardrecord.cpp): read after its tag 4,
+  // written with it.
+  DzIOStatus load(DzStream *stream, const char *version);
+  DzIOStatus save(DzStream *stream);
+  DzIOStatus loadrecord(DzStream *stream, const char *version) override;
+  DzIOStatus saverecord(DzStream *stream) override;
 
 private:
   DzControlRef *controls = nullptr;  // owned ring, head = bottom layer

@@ -80,6 +80,12 @@ public:
   // The leaf in each folder of a colon-separated environment variable.
   bool openinpath(const char *leaf, const char *envname, char *&path,
                   DzStream *&stream, int64_t offset);
+  // Saves the main stack of the stack (with its substacks) to the path
+  // (empty: the stack's own file name): IO_NORMAL, or IO_ERROR with the
+  // reason in the result. The file is written beside the old one and
+  // renamed over it only when complete, so a failed save leaves the old
+  // file as it was.
+  DzIOStatus savestack(DzStack *stack, DzSlice path);
   // Loads the first stack or script and sends it "startUp": IO_NORMAL,
   // else IO_ERROR after a line on standard error.
   DzIOStatus startup(const char *name, const char *geometry);

@@ -22,6 +22,7 @@ class DzValueHolder;
 class DzVariable;
 struct DzColor;
 struct DzDrawable;
+struct DzStream;
 
 // Saved flag bits that the object model defines.
 enum : uint32_t {
@@ -235,6 +236,20 @@ public:
   void getlongid(DzValueHolder &vh);
   // The long id by the common rule: type word, id and the parent's long id.
   void getplainlongid(DzValueHolder &vh);
+
+  // ---- Stack-file record (objects/objectrecord.cpp) ----
+  // The part of the record every object shares, read after the tag, in
+  // the file's version ("2.7"); what was read before a failure stays.
+  DzIOStatus load(DzStream *stream, const char *version);
+  DzIOStatus save(DzStream *stream);
+  // The records of the named custom property sets (tag 24 each); reading
+  // stops at the first other tag, which is left in the stream.
+  DzIOStatus loadpropsets(DzStream *stream);
+  DzIOStatus savepropsets(DzStream *stream);
+  // The whole record of the object's class: read after its tag, written
+  // with it. The base has the object part and the property sets.
+  virtual DzIOStatus loadrecord(DzStream *stream, const char *version);
+  virtual DzIOStatus saverecord(DzStream *stream);
 
   // ---- Popup menus --------------------------------------------------------
   // Opens a stack as this object's popup menu; false when one is open.

@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <string>
 
 #include "interpreter/debugger.h"
 #include "interpreter/errorlist.h"
 #include "interpreter/handlerlist.h"
+#include "interpreter/scrambler.h"
 #include "interpreter/util.h"
 #include "interpreter/util_geometry.h"
 #include "interpreter/valueholder.h"
@@ -75,10 +77,16 @@ DzStack::~DzStack() {
   while (cards != nullptr)
     delete cards->remove(cards);
   curcard = nullptr;
+  for (DzObject **list : {&controls, &aclips, &vclips})
+    while (*list != nullptr)
+      delete (*list)->remove(*list);
   delete[] label;
-  for (uint16_t i = 0; i < nfonts; i++)
-    delete[] fonts[i].name;
-  delete[] fonts;
+  delete[] passwordseed;
+  delete[] password;
+  delete[] externals;
+  delete[] menubar;
+  delete linkatts;
+  freefonts();
   if (Dzmessageboxstack == this)
     Dzmessageboxstack = nullptr;
   if (Dzfocusedstack == this)
@@ -472,6 +480,156 @@ DzStack *DzStack::findsubstackbyname(DzSlice stackname) {
   return nullptr;
 }
 
+// ---- Substacks and lookups ---------------------------------------------
+
+void DzStack::addsubstack(DzStack *sub) {
+  sub->setparent(this);
+  sub->appendto(substacks);
+}
+
+DzStack *DzStack::getmainstack() {
+  if (parent != nullptr && parent->gettype() == 39 &&
+      static_cast<DzStack *>(parent)->substacks != nullptr)
+    return static_cast<DzStack *>(parent);
+  return this;
+}
+
+DzCard *DzStack::findcardbyid(uint32_t cardid) {
+  DzCard *card = cards;
+  if (card == nullptr)
+    return nullptr;
+  do {
+    if (card->getid() == cardid)
+      return card;
+    card = card->nextcard();
+  } while (card != cards);
+  return nullptr;
+}
+
+// The first object of a ring whose id (or name) matches.
+static DzObject *findinlist(DzObject *list, uint32_t objid, DzSlice objname,
+                            uint16_t kind) {
+  DzObject *obj = list;
+  if (obj == nullptr)
+    return nullptr;
+  do {
+    if (objid != 0 ? obj->getid() == objid
+                   : util_match_object_name(objname, kind,
+                                            DzSlice::fromcstr(obj->getname())))
+      return obj;
+    obj = static_cast<DzObject *>(obj->getnext());
+  } while (obj != list);
+  return nullptr;
+}
+
+DzObject *DzStack::findcontrolbyid(uint16_t kind, uint32_t controlid) {
+  if (controlid == 0)
+    return nullptr;
+  if (kind == 40 || kind == 41)
+    return findclipbyid(kind, controlid);
+  return findinlist(controls, controlid, DzSlice(), kind);
+}
+
+DzObject *DzStack::findcontrolbyname(uint16_t kind, DzSlice controlname) {
+  if (kind == 40 || kind == 41)
+    return findclipbyname(kind, controlname);
+  return findinlist(controls, 0, controlname, kind);
+}
+
+DzObject *DzStack::findclipbyid(uint16_t kind, uint32_t clipid) {
+  if (clipid == 0)
+    return nullptr;
+  return findinlist(kind == 40 ? aclips : vclips, clipid, DzSlice(), kind);
+}
+
+DzObject *DzStack::findclipbyname(uint16_t kind, DzSlice clipname) {
+  return findinlist(kind == 40 ? aclips : vclips, 0, clipname, kind);
+}
+
+DzObject *DzStack::findfamilyobjectbyid(uint16_t kind, uint32_t objid) {
+  DzStack *main = getmainstack();
+  DzObject *found = main->findcontrolbyid(kind, objid);
+  DzStack *sub = main->substacks;
+  if (found != nullptr || sub == nullptr)
+    return found;
+  do {
+    if ((found = sub->findcontrolbyid(kind, objid)) != nullptr)
+      return found;
+    sub = sub->nextstack();
+  } while (sub != main->substacks);
+  return nullptr;
+}
+
+DzObject *DzStack::findfamilyobjectbyname(uint16_t kind, DzSlice objname) {
+  DzStack *main = getmainstack();
+  DzObject *found = main->findcontrolbyname(kind, objname);
+  DzStack *sub = main->substacks;
+  if (found != nullptr || sub == nullptr)
+    return found;
+  do {
+    if ((found = sub->findcontrolbyname(kind, objname)) != nullptr)
+      return found;
+    sub = sub->nextstack();
+  } while (sub != main->substacks);
+  return nullptr;
+}
+
+DzStack *DzStack::findsubstackbyaltid(uint16_t alt) {
+  if (alt == 0)
+    return nullptr;
+  if (altid == alt)
+    return this;
+  DzStack *main = getmainstack();
+  if (main->altid == alt)
+    return main;
+  DzStack *sub = main->substacks;
+  if (sub == nullptr)
+    return nullptr;
+  do {
+    if (sub->altid == alt)
+      return sub;
+    sub = sub->nextstack();
+  } while (sub != main->substacks);
+  return nullptr;
+}
+
+DzStack *DzStack::findstackbyname(DzSlice stackname) {
+  DzStack *found = findsubstackbyname(stackname);
+  if (found == nullptr && Dzdispatcher != nullptr)
+    found = Dzdispatcher->findstackname(stackname);
+  return found;
+}
+
+void DzStack::appendcontrol(DzObject *control) {
+  control->setparent(this);
+  control->appendto(controls);
+}
+
+void DzStack::removecontrol(DzObject *control) { control->remove(controls); }
+
+// ---- Password ------------------------------------------------------------
+
+void DzStack::setpassword(DzSlice newpassword, const char *seed) {
+  delete[] password;
+  delete[] passwordseed;
+  password = passwordseed = nullptr;
+  if (newpassword.len == 0) {
+    state |= CS_STACK_UNLOCKED;
+    return;
+  }
+  if (seed == nullptr)
+    seed = DZ_CIPHER_DEFAULT_SEED;
+  passwordseed = stack_strdup(seed, strlen(seed));
+  password = cipher_make_stack_key(newpassword, passwordseed);
+}
+
+bool DzStack::matchpasskey(DzSlice passkey) const {
+  if (password == nullptr)
+    return true;
+  std::unique_ptr<char[]> key(cipher_make_stack_key(passkey, passwordseed));
+  return strcmp(key.get(), password) == 0;
+}
+
 // ---- Fonts ---------------------------------------------------------------
 
 void DzStack::getfontattrs(uint16_t index, const char *&fname, uint16_t &size,
@@ -485,6 +643,14 @@ void DzStack::getfontattrs(uint16_t index, const char *&fname, uint16_t &size,
   fname = Dzdefaultfontname;
   size = STACK_DEFAULT_SIZE;
   style = STACK_DEFAULT_STYLE;
+}
+
+void DzStack::freefonts() {
+  for (uint16_t i = 0; i < nfonts; i++)
+    delete[] fonts[i].name;
+  delete[] fonts;
+  fonts = nullptr;
+  nfonts = 0;
 }
 
 uint16_t DzStack::addfont(const char *fname, uint16_t size, uint16_t style) {
@@ -506,17 +672,7 @@ uint16_t DzStack::addfont(const char *fname, uint16_t size, uint16_t style) {
   return nfonts++;
 }
 
-// ---- Stack files ---------------------------------------------------------
-
-DzIOStatus DzStack::load(DzStream *stream, const char *version, uint8_t tag) {
-  if (Dzresultvar != nullptr)
-    Dzresultvar->setstring(DzSlice::fromcstr("can't read stack records yet"));
-  return IO_ERROR;
-}
-
-DzIOStatus DzStack::loadsubstacks(DzStream *stream, const char *version) {
-  return IO_NORMAL;
-}
+// ---- Stack files ----
 
 void DzStack::loaded() {
   if (substacks == nullptr)

@@ -1,19 +1,21 @@
-// A stack: the object a window shows. It owns its cards (a ring, in order)
-// and, for a main stack, its substacks; it keeps the current card, the id
-// counter of its objects, its file name, its stackFiles table and its font
-// table.
+// A stack: the object a window shows. It owns its cards (a ring, in order),
+// its controls and clips and, for a main stack, its substacks; it keeps the
+// current card, the id counter of its objects, its file name, its
+// stackFiles table, its font table and the key of a protected stack.
 //
-// This is the stack's core for running scripts and start-up: construction
-// and destruction, opening and closing without a window, card lookup with
-// the template-card rule, the script of a plain script file, the file name
-// and stackFiles services and the font defaults. Records, navigation and
-// the window come with the rest of the stack.
+// Here: construction and destruction, opening and closing without a
+// window, card lookup with the template-card rule, lookups of substacks,
+// controls and clips, the script of a plain script file, the file name
+// and stackFiles services, the font defaults, the password, and the stack
+// record (objects/stackrecord.cpp). Navigation and the window come with the
+// rest of the stack.
 #ifndef DZ_OBJECTS_STACK_H
 #define DZ_OBJECTS_STACK_H
 
 #include <cstdint>
 
 #include "interpreter/types.h"
+#include "objects/display.h"
 #include "objects/object.h"
 #include "platform/globaltable.h"
 
@@ -23,13 +25,20 @@ struct DzStream;
 // Stack flag bits (the saved flags word).
 enum : uint32_t {
   F_STACK_STYLE = 0x7,
+  F_STACK_LINK_ATTS = 0x20,   // the record holds link attributes
+  F_STACK_OLD_FORMAT = 0x40,  // read from (or saved in) a format before 2.7
+  F_STACK_HAS_MENUBAR = 0x20000,
   F_STACK_CANT_MODIFY = 0x40000,
   F_STACK_DYNAMIC_PATHS = 0x80000,
+  F_STACK_DECORATIONS = 0x200000,  // explicit decorations
   F_STACK_HC_ADDRESSING = 0x400000,
   F_STACK_HC_STACK = 0x800000,
-  F_STACK_RESIZABLE = 0x1000000,
+  F_STACK_RESIZABLE = 0x1000000,  // the record holds the size limits
+  F_STACK_HAS_LABEL = 0x2000000,
+  F_STACK_FORMAT_FOR_PRINTING = 0x8000000,
   F_STACK_DESTROY_WINDOW = 0x10000000,
   F_STACK_DESTROY_STACK = 0x20000000,
+  F_STACK_NEW_FORMAT_ONLY = 0x40000000,  // cleared by a save in an old format
   F_STACK_HAS_STACKFILES = 0x80000000,
 };
 
@@ -42,6 +51,13 @@ enum : uint32_t {
   CS_STACK_UNLOCKED = 0x4000,
   CS_STACK_CLOSING = 0x8000,
   CS_STACK_DELETING = 0x10000,
+  CS_STACK_CHARSET_ISO = 0x20000,  // read with the Latin-1 translation
+};
+
+// Decoration bits that the record looks at.
+enum : uint16_t {
+  WD_SHAPE = 0x20,     // a window shape id follows the decorations
+  WD_NUMBER = 0x8000,  // the low bits are a number, not decoration bits
 };
 
 // Ordinal codes of the lookups (chunk types).
@@ -65,6 +81,14 @@ extern const char *const Dzdefaultfontname;  // "helvetica"
 struct DzStackFileEntry {
   char *stackname = nullptr;  // new[]
   char *filename = nullptr;   // new[]
+};
+
+// Link colours of a stack's fields: link, hilited link, visited link.
+struct DzLinkAtts {
+  DzColor colors[3];
+  char *colornames[3] = {nullptr, nullptr, nullptr};  // new[] or none
+  uint8_t underline = 1;
+  ~DzLinkAtts();
 };
 
 struct DzFontEntry {
@@ -162,12 +186,54 @@ public:
   // missing.
   uint16_t addfont(const char *fname, uint16_t size, uint16_t style);
 
-  // ---- Stack files ----
-  // Reads the stack record of a stack file (tag 3 or 22 already read) and
-  // the substacks that follow. The records are not readable yet: both
-  // answer IO_ERROR with the result set.
+  // ---- Substacks and lookups ----
+  // Appends a substack (taken over) to this main stack; its parent becomes
+  // this stack.
+  void addsubstack(DzStack *sub);
+  // The main stack of this stack's family (this one when it is main).
+  DzStack *getmainstack();
+  DzCard *findcardbyid(uint32_t cardid);
+  // The first control of the control list with that id or name (kinds 40
+  // and 41 search the clips); none for id 0.
+  DzObject *findcontrolbyid(uint16_t kind, uint32_t controlid);
+  DzObject *findcontrolbyname(uint16_t kind, DzSlice controlname);
+  DzObject *findclipbyid(uint16_t kind, uint32_t clipid);
+  DzObject *findclipbyname(uint16_t kind, DzSlice clipname);
+  // The same over the main stack of the family, then each substack.
+  DzObject *findfamilyobjectbyid(uint16_t kind, uint32_t objid);
+  DzObject *findfamilyobjectbyname(uint16_t kind, DzSlice objname);
+  // This stack or a substack of the family by altId; none for 0.
+  DzStack *findsubstackbyaltid(uint16_t alt);
+  // This family by name, else the stacks the root object knows.
+  DzStack *findstackbyname(DzSlice stackname);
+  DzObject *getcontrols() const { return controls; }
+  // Appends a control (taken over) to the control list / unlinks it.
+  void appendcontrol(DzObject *control);
+  void removecontrol(DzObject *control);
+
+  // ---- Password ----
+  // Whether the stack is protected by a password.
+  bool haspassword() const { return password != nullptr; }
+  // Protects the stack with a key made from the password and the seed
+  // (none: the default seed); an empty password removes the protection.
+  // The stored key is never handed out: callers compare with matchpasskey.
+  void setpassword(DzSlice newpassword, const char *seed);
+  // Whether the passkey gives the stored key.
+  bool matchpasskey(DzSlice passkey) const;
+  bool isunlocked() const { return (state & CS_STACK_UNLOCKED) != 0; }
+
+  // ---- Stack files (objects/stackrecord.cpp) ----
+  // Reads the stack record (tag 3 or 22 already read) and every record
+  // that belongs to the stack (cards, controls, clips): IO_NORMAL or the
+  // failing read's status. A tag the stack does not own ends its records
+  // and is left in the stream.
   DzIOStatus load(DzStream *stream, const char *version, uint8_t tag);
+  // Reads the substacks that follow a main stack.
   DzIOStatus loadsubstacks(DzStream *stream, const char *version);
+  // Writes the stack's tag, its record, its cards, controls, clips and
+  // substacks in the format of Dzstackfileversion: IO_NORMAL or the first
+  // failure.
+  DzIOStatus save(DzStream *stream);
   // Run after a main stack was read: a main stack with substacks keeps its
   // scripts while any of them is in use.
   void loaded();
@@ -176,17 +242,32 @@ private:
   DzStack *substacks = nullptr;  // owned ring
   DzCard *cards = nullptr;       // owned ring
   DzCard *curcard = nullptr;
-  char *filename = nullptr;                // new[]
-  char *label = nullptr;                   // new[]
+  DzObject *controls = nullptr;  // owned ring, layer order
+  DzObject *aclips = nullptr;    // owned ring
+  DzObject *vclips = nullptr;    // owned ring
+  char *filename = nullptr;      // new[]
+  char *label = nullptr;         // new[]
+  char *passwordseed = nullptr;  // new[]
+  char *password = nullptr;      // new[]: the stack key
+  char *externals = nullptr;     // new[]
+  char *menubar = nullptr;       // new[]
+  DzLinkAtts *linkatts = nullptr;
   DzStackFileEntry *stackfiles = nullptr;  // new[] of nstackfiles
   uint16_t nstackfiles = 0;
   DzFontEntry *fonts = nullptr;  // new[] of nfonts
   uint16_t nfonts = 0;
   int32_t mode = 0;
   uint32_t bgfilter = 0;
+  uint32_t iconid = 0;
+  uint32_t shapeid = 0;
+  uint16_t decorations = 0;
   uint16_t minwidth = 32, minheight = 32;
   uint16_t maxwidth = 65535, maxheight = 65535;
 
+  DzIOStatus loadfields(DzStream *stream, const char *version, uint8_t tag);
+  DzIOStatus loadchildren(DzStream *stream, const char *version);
+  DzIOStatus savefields(DzStream *stream);
+  void freefonts();
   void freestackfiles();
 };
 
@@ -194,6 +275,14 @@ private:
 // front; Dztemplatestack, made at start-up; Dzniconicstacks, iconified stack
 // windows. A reset also installs the stack service of the object base
 // (Dzstackservice).
+// Makers of the records a stack holds besides its cards (tags 5, 8, 10,
+// 14-21, 23): the classes of controls and clips register theirs once at
+// start-up, with the list the object joins. A tag without a maker ends
+// the stack's records.
+enum DzRecordList : uint8_t { RL_CONTROLS, RL_AUDIO_CLIPS, RL_VIDEO_CLIPS };
+typedef DzObject *(*DzRecordMaker)();
+void stack_registerrecord(uint8_t tag, DzRecordMaker make, DzRecordList list);
+
 #define DZ_STACK_GLOBALS(V, O, K)                                              \
   V(DzStack *, Dztopstack, nullptr)                                            \
   O(DzStack *, Dztemplatestack, nullptr, dz_delete)                            \

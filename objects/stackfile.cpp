@@ -8,6 +8,7 @@
 #include <string>
 
 #include "interpreter/errorlist.h"
+#include "interpreter/globalprops.h"
 #include "interpreter/handlerlist.h"
 #include "interpreter/streamio.h"
 #include "interpreter/valueholder.h"
@@ -41,7 +42,8 @@ static bool resultisempty() {
     return true;
   DzValueHolder vh;
   Dzresultvar->fetch(vh, false);
-  return vh.state == VS_NONE || (vh.state == VS_STRING && vh.text.len == 0);
+  return vh.state == VS_NONE ||
+         ((vh.state == VS_STRING || vh.state == VS_BOTH) && vh.text.len == 0);
 }
 
 static char *copytext(const std::string &s) {
@@ -452,5 +454,104 @@ DzIOStatus DzDispatch::startup(const char *name, const char *geometry) {
     return IO_ERROR;
   }
   Dzdefaultstack->getcurcard()->message(nt_message(MN_START_UP));
+  return IO_NORMAL;
+}
+
+// ---- Saving ----------------------------------------------------------------
+
+// Permission bits of a new stack file: what the creation mask allows, less
+// each execute bit whose read bit it masks.
+static uint16_t newfilemode() {
+  uint16_t mask = sys_getumask();
+  uint16_t mode = (uint16_t)(0777 & ~mask);
+  for (uint16_t shift : {6, 3, 0})
+    if (mask & (04 << shift))
+      mode &= (uint16_t) ~(01 << shift);
+  return mode;
+}
+
+// Writes the frame and the stack; the result says why when it fails.
+static bool writestack(DzStack *stack, DzStream *stream) {
+  bool newformat = Dzstackfileversion > 2699;
+  int status;
+  if (newformat) {
+    status = sys_write(binarymagic, 1, 8, stream);
+  } else {
+    char header[SHELL_HEADER_SIZE] = {};
+    static const char text[] =
+        "#!/bin/sh\n# Quillon 2.4 stack\n# The following is not ASCII text,\n"
+        "# so now would be a good time to q out of more\f\n"
+        "exec dz $0 \"$@\"\n";
+    memcpy(header, text, sizeof text - 1);
+    status = sys_write(header, 1, SHELL_HEADER_SIZE, stream);
+  }
+  if (status == IO_NORMAL)
+    status = io_write_uint8(1, stream);
+  if (status == IO_NORMAL)
+    status = io_write_uint8(2, stream);
+  if (status == IO_NORMAL)
+    status = io_write_cstring(nullptr, 2, stream);
+  if (status != IO_NORMAL) {
+    setresult("Error writing stack (disk full?)");
+    return false;
+  }
+  setresult(nullptr);
+  status = stack->save(stream);
+  if (status == IO_NORMAL)
+    status = io_write_uint8(0, stream);
+  if (status != IO_NORMAL) {
+    Dziostackkey = nullptr;
+    if (resultisempty()) {
+      // A write the file took is a text too long for its field, which
+      // is never cut.
+      bool writefailed = stream->file == nullptr || ferror(stream->file);
+      setresult(writefailed
+                    ? "Error writing stack (disk full?)"
+                    : "Error writing stack (a text is too long for its field)");
+    }
+    return false;
+  }
+  return true;
+}
+
+DzIOStatus DzDispatch::savestack(DzStack *stack, DzSlice path) {
+  DzStack *main = stack->getmainstack();
+  if (Dzstandalonemarker[8] != 'X' && main == stacks) {
+    setresult("can't save into standalone");
+    return IO_ERROR;
+  }
+  std::string target = path.len != 0 ? std::string(path.ptr, path.len)
+                       : main->getfilename() != nullptr
+                           ? std::string(main->getfilename())
+                           : std::string();
+  if (target.empty()) {
+    setresult("stack does not have a filename");
+    return IO_ERROR;
+  }
+  if (target[0] != '/')
+    target = dropslash(sys_getcurdir()) + "/" + target;
+  if (sys_nopermission(target.c_str())) {
+    setresult("can't open stack file, no permission");
+    return IO_ERROR;
+  }
+  std::string temp, fspath;
+  DzStream *stream = sys_openreplacement(target.c_str(), temp, fspath);
+  if (stream == nullptr) {
+    setresult("can't open stack file");
+    return IO_ERROR;
+  }
+  if (!writestack(main, stream)) {
+    sys_discardreplacement(&stream, temp);
+    return IO_ERROR;
+  }
+  if (!sys_commitreplacement(&stream, temp, fspath, newfilemode())) {
+    setresult("Error writing stack (disk full?)");
+    return IO_ERROR;
+  }
+  // a backup left by an earlier save is no longer the best copy
+  std::string backup = target + "~";
+  if (sys_exists(backup.c_str(), true))
+    sys_unlink(backup.c_str());
+  main->setfilename(target.c_str());
   return IO_NORMAL;
 }

@@ -18,6 +18,7 @@
 #include "interpreter/textcodecs.h"
 #include "interpreter/valueholder.h"
 #include "platform/macroman.h"
+#include "platform/streams.h"
 #include "platform/sysservices.h"
 
 DZ_GLOBALS_DEFINE(files, DZ_FILES_GLOBALS, nullptr)
@@ -552,6 +553,51 @@ void sys_savefile(DzSlice path, DzValueHolder &holder, bool binary) {
   sys_setresult(error ? error : "");
   if (!error)
     sys_settypecreator(p.c_str());
+}
+
+DzStream *sys_openreplacement(const char *path, std::string &temp,
+                              std::string &target) {
+  if (!system_path(path, target) || target.empty() || target.back() == '/') {
+    errno = ENOENT;
+    return nullptr;
+  }
+  temp = target.substr(0, target.rfind('/') + 1) + ".dzsaveXXXXXX";
+  int fd = mkostemp(&temp[0], O_CLOEXEC);
+  if (fd < 0)
+    return nullptr;
+  DzStream *stream = sys_openfd(fd, "wb");
+  if (stream == nullptr) {
+    int e = errno;
+    close(fd);
+    unlink(temp.c_str());
+    errno = e;
+  }
+  return stream;
+}
+
+bool sys_commitreplacement(DzStream **stream, const std::string &temp,
+                           const std::string &target, uint16_t newmode) {
+  FILE *f = (*stream)->file;
+  bool ok = fflush(f) == 0 && fsync(fileno(f)) == 0;
+  struct stat old;
+  if (ok) {
+    mode_t mode = stat(target.c_str(), &old) == 0 ? old.st_mode & 07777
+                                                  : (mode_t)(newmode & 07777);
+    ok = fchmod(fileno(f), mode) == 0;
+  }
+  sys_close(stream);
+  if (!ok || rename(temp.c_str(), target.c_str()) != 0) {
+    int e = errno;
+    unlink(temp.c_str());
+    errno = e;
+    return false;
+  }
+  return true;
+}
+
+void sys_discardreplacement(DzStream **stream, const std::string &temp) {
+  sys_close(stream);
+  unlink(temp.c_str());
 }
 
 bool sys_nopermission(const char *path) {

@@ -13,6 +13,8 @@
 #include "interpreter/types.h"
 #include "platform/globaltable.h"
 
+struct DzStream;
+
 class DzValueHolder;
 
 // Dzfiletype: the fileType property, creator then type, 8 characters (kept,
@@ -101,6 +103,21 @@ void sys_savefile(DzSlice path, DzValueHolder &holder, bool binary);
 // are left alone): faulting in 4 KB pages costs more than reading a file
 // from the page cache or a pipe.
 void sys_advisehugepages(char *buffer, size_t size);
+
+// Writing a file by replacement, so that a failure never harms the old one.
+// sys_openreplacement makes a new empty file in the folder of the file that
+// path names (links followed): its stream ("wb"), with the system paths of
+// the new file and of the file it is to replace; null when none could be
+// made (errno says why). sys_commitreplacement flushes the new file to the
+// disk, gives it the old file's permissions (newmode when there was none)
+// and renames it over the old one; on any failure it deletes the new file
+// and answers false. sys_discardreplacement closes and deletes it. Both
+// close the stream.
+DzStream *sys_openreplacement(const char *path, std::string &temp,
+                              std::string &target);
+bool sys_commitreplacement(DzStream **stream, const std::string &temp,
+                           const std::string &target, uint16_t newmode);
+void sys_discardreplacement(DzStream **stream, const std::string &temp);
 
 // True when an existing file at path may not be written.
 bool sys_nopermission(const char *path);

@@ -1,0 +1,74 @@
+// The stack-file record of a card: tag 4, the object part, the named
+// property sets, then one reference record (tag 7 and a control id) per
+// control on the card, bottom layer first.
+#include <cstring>
+
+#include "interpreter/globalprops.h"
+#include "interpreter/streamio.h"
+#include "objects/card.h"
+#include "platform/streams.h"
+
+enum : uint8_t { TAG_CARD = 4, TAG_CONTROL_REF = 7 };
+
+DzIOStatus DzCard::load(DzStream *stream, const char *version) {
+  DzIOStatus status = DzObject::load(stream, version);
+  if (status != IO_NORMAL)
+    return status;
+  if (strcmp(version, "2.7") < 0) {
+    ink = 3;
+    flags |= F_OPAQUE;
+  }
+  rect.y = 0;
+  if ((status = loadpropsets(stream)) != IO_NORMAL)
+    return status;
+  for (;;) {
+    uint8_t tag = 0;
+    int s = io_read_uint8(tag, stream);
+    if (s != IO_NORMAL)
+      return (DzIOStatus)s;
+    if (tag != TAG_CONTROL_REF) {
+      sys_seekcur(stream, -1);
+      return IO_NORMAL;
+    }
+    uint32_t controlid = 0;
+    if ((s = io_read_uint32(controlid, stream)) != IO_NORMAL)
+      return (DzIOStatus)s;
+    DzControlRef *ref = new DzControlRef;
+    ref->setid(controlid);
+    ref->setcard(this);
+    ref->appendto(controls);
+  }
+}
+
+DzIOStatus DzCard::save(DzStream *stream) {
+  int status = io_write_uint8(TAG_CARD, stream);
+  if (status != IO_NORMAL)
+    return (DzIOStatus)status;
+  if (Dzstackfileversion < 2700) {
+    uint32_t oldflags = flags;
+    flags |= F_OPAQUE;
+    status = DzObject::save(stream);
+    flags = oldflags;
+    ink = 3;
+  } else {
+    status = DzObject::save(stream);
+  }
+  if (status != IO_NORMAL || (status = savepropsets(stream)) != IO_NORMAL)
+    return (DzIOStatus)status;
+  if (controls == nullptr)
+    return IO_NORMAL;
+  DzControlRef *ref = controls;
+  do {
+    if ((status = io_write_uint8(TAG_CONTROL_REF, stream)) != IO_NORMAL ||
+        (status = io_write_uint32(ref->getid(), stream)) != IO_NORMAL)
+      return (DzIOStatus)status;
+    ref = ref->nextref();
+  } while (ref != controls);
+  return IO_NORMAL;
+}
+
+DzIOStatus DzCard::loadrecord(DzStream *stream, const char *version) {
+  return load(stream, version);
+}
+
+DzIOStatus DzCard::saverecord(DzStream *stream) { return save(stream); }

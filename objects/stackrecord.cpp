@@ -1,0 +1,407 @@
+// The stack's record of a stack file and the records that belong to it:
+// the stack's own fields after the object part (key seed and key of a
+// protected stack, icon, label, decorations, size limits, externals, font
+// table, stackFiles, menu bar, link attributes, property sets), then its
+// cards, controls and clips, and for a main stack its substacks.
+//
+// Strings of a protected stack are scrambled with its key while its
+// records are read or written (Dziostackkey); the key is put back as it
+// was on every way out, so a failure never leaves a stale key installed.
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "interpreter/globalprops.h"
+#include "interpreter/scrambler.h"
+#include "interpreter/streamio.h"
+#include "objects/card.h"
+#include "objects/stack.h"
+#include "platform/streams.h"
+
+enum : uint8_t {
+  TAG_STACK = 3,
+  TAG_CARD = 4,
+  TAG_PROTECTED_STACK = 22,
+  TAG_LAST = 31,
+};
+
+// Length of a scrambled key seed: nine letters and a trailing "0".
+enum : size_t { SEED_PLAIN = 9, SEED_STORED = 10 };
+
+namespace {
+
+struct RecordRow {
+  DzRecordMaker make = nullptr;
+  DzRecordList list = RL_CONTROLS;
+};
+RecordRow recordrows[TAG_LAST + 1];
+
+// Puts the current stack key back when it goes out of scope.
+class KeyScope {
+public:
+  KeyScope() : saved(Dziostackkey) {}
+  ~KeyScope() { Dziostackkey = saved; }
+  KeyScope(const KeyScope &) = delete;
+  KeyScope &operator=(const KeyScope &) = delete;
+
+private:
+  const char *saved;
+};
+
+int readtext(char *&text, DzStream *stream) {
+  delete[] text;
+  text = nullptr;
+  return io_read_cstring(text, 2, stream);
+}
+
+}  // namespace
+
+void stack_registerrecord(uint8_t tag, DzRecordMaker make, DzRecordList list) {
+  if (tag <= TAG_LAST && tag != TAG_CARD && tag != TAG_STACK &&
+      tag != TAG_PROTECTED_STACK) {
+    recordrows[tag].make = make;
+    recordrows[tag].list = list;
+  }
+}
+
+DzLinkAtts::~DzLinkAtts() {
+  for (char *n : colornames)
+    delete[] n;
+}
+
+// ---- Reading -------------------------------------------------------------
+
+DzIOStatus DzStack::load(DzStream *stream, const char *version, uint8_t tag) {
+  KeyScope keyscope;
+  DzIOStatus status = loadfields(stream, version, tag);
+  if (status != IO_NORMAL)
+    return status;
+  return loadchildren(stream, version);
+}
+
+// The stack's record up to and including its property sets.
+DzIOStatus DzStack::loadfields(DzStream *stream, const char *version,
+                               uint8_t tag) {
+  int status;
+  uint32_t seedlength = 0;
+  if (tag == TAG_PROTECTED_STACK) {
+    bool charsetmap = Dziocharsetmap;
+    Dziocharsetmap = false;
+    delete[] passwordseed;
+    passwordseed = nullptr;
+    status = io_read_string(passwordseed, seedlength, false, 2, stream);
+    if (status == IO_NORMAL)
+      status = readtext(password, stream);
+    Dziocharsetmap = charsetmap;
+    if (status != IO_NORMAL)
+      return (DzIOStatus)status;
+    Dziostackkey = password;
+    if ((status = DzObject::load(stream, version)) != IO_NORMAL)
+      return (DzIOStatus)status;
+    state &= ~CS_STACK_UNLOCKED;
+  } else {
+    if ((status = DzObject::load(stream, version)) != IO_NORMAL)
+      return (DzIOStatus)status;
+    delete[] passwordseed;
+    passwordseed = nullptr;
+    if ((status = io_read_string(passwordseed, seedlength, false, 2, stream)) !=
+            IO_NORMAL ||
+        (status = readtext(password, stream)) != IO_NORMAL)
+      return (DzIOStatus)status;
+    if (password != nullptr && *password == '\0') {
+      delete[] password;
+      password = nullptr;
+    }
+    if (password == nullptr)
+      state |= CS_STACK_UNLOCKED;
+    else
+      state &= ~CS_STACK_UNLOCKED;
+  }
+  if (strcmp(version, "2.7") < 0)
+    flags |= F_STACK_OLD_FORMAT;
+  if (Dziocharsetmap)
+    state |= CS_STACK_CHARSET_ISO;
+  if (seedlength == SEED_STORED) {
+    passwordseed[SEED_PLAIN] = '\0';
+    cipher_unscramble(passwordseed, DZ_CIPHER_SEED_KEY, SEED_STORED);
+  }
+  if ((status = io_read_uint32(iconid, stream)) != IO_NORMAL)
+    return (DzIOStatus)status;
+  if (strcmp(version, "1.0") <= 0) {
+    flags &= ~(F_STACK_HAS_LABEL | F_STACK_DECORATIONS);
+  } else {
+    if ((flags & F_STACK_HAS_LABEL) &&
+        (status = readtext(label, stream)) != IO_NORMAL)
+      return (DzIOStatus)status;
+    if (flags & F_STACK_DECORATIONS) {
+      if ((status = io_read_uint16(decorations, stream)) != IO_NORMAL)
+        return (DzIOStatus)status;
+      if (!(decorations & WD_NUMBER) && (decorations & WD_SHAPE) &&
+          (status = io_read_uint32(shapeid, stream)) != IO_NORMAL)
+        return (DzIOStatus)status;
+    }
+  }
+  if (strcmp(version, "2.3") < 0)
+    flags &= ~(F_STACK_FORMAT_FOR_PRINTING | F_3D | F_STACK_OLD_FORMAT |
+               F_STACK_LINK_ATTS);
+  if (flags & F_STACK_RESIZABLE) {
+    if ((status = io_read_uint16(minwidth, stream)) != IO_NORMAL ||
+        (status = io_read_uint16(minheight, stream)) != IO_NORMAL ||
+        (status = io_read_uint16(maxwidth, stream)) != IO_NORMAL ||
+        (status = io_read_uint16(maxheight, stream)) != IO_NORMAL)
+      return (DzIOStatus)status;
+    if (maxwidth == 1280 && maxheight == 1024)
+      maxwidth = maxheight = 65535;
+  }
+  if ((status = readtext(externals, stream)) != IO_NORMAL)
+    return (DzIOStatus)status;
+  if (strcmp(version, "1.3") > 0) {
+    uint16_t count = 0;
+    if ((status = io_read_uint16(count, stream)) != IO_NORMAL)
+      return (DzIOStatus)status;
+    // each entry takes at least its size, its style and a length field
+    uint64_t left = 0;
+    if (sys_remaining(stream, &left) && count > left / 6)
+      return IO_ERROR;
+    freefonts();
+    if (count != 0) {
+      fonts = new DzFontEntry[count];
+      for (; nfonts < count; nfonts++) {
+        DzFontEntry &e = fonts[nfonts];
+        if ((status = io_read_uint16(e.size, stream)) != IO_NORMAL ||
+            (status = io_read_uint16(e.style, stream)) != IO_NORMAL ||
+            (status = io_read_cstring(e.name, 2, stream)) != IO_NORMAL)
+          return (DzIOStatus)status;
+        if (e.name == nullptr) {
+          e.name = new char[1];
+          e.name[0] = '\0';
+        }
+      }
+    }
+  }
+  if (flags & F_STACK_HAS_STACKFILES) {
+    char *text = nullptr;
+    if ((status = io_read_cstring(text, 2, stream)) != IO_NORMAL)
+      return (DzIOStatus)status;
+    setstackfiles(DzSlice::fromcstr(text));
+    delete[] text;
+  }
+  if ((flags & F_STACK_HAS_MENUBAR) &&
+      (status = readtext(menubar, stream)) != IO_NORMAL)
+    return (DzIOStatus)status;
+  if (flags & F_STACK_LINK_ATTS) {
+    delete linkatts;
+    linkatts = new DzLinkAtts;
+    for (int i = 0; i < 3; i++) {
+      DzColor &c = linkatts->colors[i];
+      if ((status = io_read_uint16(c.red, stream)) != IO_NORMAL ||
+          (status = io_read_uint16(c.green, stream)) != IO_NORMAL ||
+          (status = io_read_uint16(c.blue, stream)) != IO_NORMAL ||
+          (status = readtext(linkatts->colornames[i], stream)) != IO_NORMAL)
+        return (DzIOStatus)status;
+      c.flags = DZ_COLOR_RGB;
+    }
+    if ((status = io_read_uint8(linkatts->underline, stream)) != IO_NORMAL)
+      return (DzIOStatus)status;
+  }
+  return loadpropsets(stream);
+}
+
+// The records of cards, controls and clips that follow the stack's own.
+DzIOStatus DzStack::loadchildren(DzStream *stream, const char *version) {
+  for (;;) {
+    uint8_t tag = 0;
+    int status = io_read_uint8(tag, stream);
+    if (status != IO_NORMAL)
+      return (DzIOStatus)status;
+    if (tag == TAG_CARD) {
+      DzCard *card = new DzCard;
+      card->setparent(this);
+      if ((status = card->load(stream, version)) != IO_NORMAL) {
+        delete card;
+        return (DzIOStatus)status;
+      }
+      appendcard(card);
+      continue;
+    }
+    const RecordRow *row = tag <= TAG_LAST ? &recordrows[tag] : nullptr;
+    if (row == nullptr || row->make == nullptr) {
+      sys_seekcur(stream, -1);
+      return IO_NORMAL;
+    }
+    DzObject *obj = row->make();
+    obj->setparent(this);
+    if ((status = obj->loadrecord(stream, version)) != IO_NORMAL) {
+      delete obj;
+      return (DzIOStatus)status;
+    }
+    DzObject *&list = row->list == RL_AUDIO_CLIPS   ? aclips
+                      : row->list == RL_VIDEO_CLIPS ? vclips
+                                                    : controls;
+    obj->appendto(list);
+  }
+}
+
+DzIOStatus DzStack::loadsubstacks(DzStream *stream, const char *version) {
+  KeyScope keyscope;
+  if (strcmp(version, "1.0") > 0)
+    Dziostackkey = password;
+  for (;;) {
+    uint8_t tag = 0;
+    int status = io_read_uint8(tag, stream);
+    if (status != IO_NORMAL)
+      return (DzIOStatus)status;
+    if (tag != TAG_STACK && tag != TAG_PROTECTED_STACK) {
+      sys_seekcur(stream, -1);
+      return IO_NORMAL;
+    }
+    DzStack *sub = new DzStack;
+    sub->setparent(this);
+    if ((status = sub->load(stream, version, tag)) != IO_NORMAL) {
+      delete sub;
+      return (DzIOStatus)status;
+    }
+    addsubstack(sub);
+  }
+}
+
+// ---- Writing -------------------------------------------------------------
+
+DzIOStatus DzStack::save(DzStream *stream) {
+  KeyScope keyscope;
+  DzIOStatus status = savefields(stream);
+  if (status != IO_NORMAL)
+    return status;
+  int s;
+  if (cards != nullptr) {
+    DzCard *card = cards;
+    do {
+      if ((s = card->save(stream)) != IO_NORMAL)
+        return (DzIOStatus)s;
+      card = card->nextcard();
+    } while (card != cards);
+  }
+  for (DzObject *list : {controls, aclips, vclips}) {
+    if (list == nullptr)
+      continue;
+    DzObject *obj = list;
+    do {
+      if ((s = obj->saverecord(stream)) != IO_NORMAL)
+        return (DzIOStatus)s;
+      obj = static_cast<DzObject *>(obj->getnext());
+    } while (obj != list);
+  }
+  if (substacks != nullptr) {
+    DzStack *sub = substacks;
+    do {
+      if ((s = sub->save(stream)) != IO_NORMAL)
+        return (DzIOStatus)s;
+      sub = sub->nextstack();
+    } while (sub != substacks);
+  }
+  return IO_NORMAL;
+}
+
+// The tag, the object part and the stack's own fields up to its property
+// sets; the key of a protected stack is left installed for what follows.
+DzIOStatus DzStack::savefields(DzStream *stream) {
+  int status;
+  bool newformat = Dzstackfileversion >= 2700;
+  setflag(linkatts != nullptr, F_STACK_LINK_ATTS);
+  setflag(label != nullptr, F_STACK_HAS_LABEL);
+  setflag(menubar != nullptr, F_STACK_HAS_MENUBAR);
+  setflag(nstackfiles != 0, F_STACK_HAS_STACKFILES);
+  uint32_t oldflags = flags;
+  if (!newformat) {
+    flags &= ~F_STACK_NEW_FORMAT_ONLY;
+    oldflags = flags;
+    flags |= F_STACK_OLD_FORMAT;
+  }
+  if (password != nullptr) {
+    if ((status = io_write_uint8(TAG_PROTECTED_STACK, stream)) != IO_NORMAL) {
+      flags = oldflags;
+      return (DzIOStatus)status;
+    }
+    size_t seedlength = passwordseed != nullptr ? strlen(passwordseed) : 0;
+    if (seedlength == SEED_PLAIN) {
+      std::unique_ptr<char[]> scrambled(cipher_scramble(
+          DzSlice(passwordseed, SEED_PLAIN), DZ_CIPHER_SEED_KEY));
+      scrambled[SEED_PLAIN] = '0';
+      status = io_write_string(scrambled.get(), SEED_STORED, false, 2, stream);
+    } else {
+      status = io_write_cstring(passwordseed, 2, stream);
+    }
+    if (status == IO_NORMAL)
+      status = io_write_cstring(password, 2, stream);
+    if (status == IO_NORMAL) {
+      Dziostackkey = password;
+      status = DzObject::save(stream);
+    }
+  } else {
+    status = io_write_uint8(TAG_STACK, stream);
+    if (status == IO_NORMAL)
+      status = DzObject::save(stream);
+    if (status == IO_NORMAL)
+      status = io_write_cstring(nullptr, 2, stream);
+    if (status == IO_NORMAL)
+      status = io_write_cstring(nullptr, 2, stream);
+  }
+  flags = oldflags;
+  if (status != IO_NORMAL)
+    return (DzIOStatus)status;
+
+  if ((status = io_write_uint32(iconid, stream)) != IO_NORMAL)
+    return (DzIOStatus)status;
+  if ((flags & F_STACK_HAS_LABEL) &&
+      (status = io_write_cstring(label, 2, stream)) != IO_NORMAL)
+    return (DzIOStatus)status;
+  if (flags & F_STACK_DECORATIONS) {
+    if ((status = io_write_uint16(decorations, stream)) != IO_NORMAL)
+      return (DzIOStatus)status;
+    if (!(decorations & WD_NUMBER) && (decorations & WD_SHAPE) &&
+        (status = io_write_uint32(shapeid, stream)) != IO_NORMAL)
+      return (DzIOStatus)status;
+  }
+  if ((flags & F_STACK_RESIZABLE) &&
+      ((status = io_write_uint16(minwidth, stream)) != IO_NORMAL ||
+       (status = io_write_uint16(minheight, stream)) != IO_NORMAL ||
+       (status = io_write_uint16(maxwidth, stream)) != IO_NORMAL ||
+       (status = io_write_uint16(maxheight, stream)) != IO_NORMAL))
+    return (DzIOStatus)status;
+  if ((status = io_write_cstring(externals, 2, stream)) != IO_NORMAL ||
+      (status = io_write_uint16(nfonts, stream)) != IO_NORMAL)
+    return (DzIOStatus)status;
+  for (uint16_t i = 0; i < nfonts; i++)
+    if ((status = io_write_uint16(fonts[i].size, stream)) != IO_NORMAL ||
+        (status = io_write_uint16(fonts[i].style, stream)) != IO_NORMAL ||
+        (status = io_write_cstring(fonts[i].name, 2, stream)) != IO_NORMAL)
+      return (DzIOStatus)status;
+  if (flags & F_STACK_HAS_STACKFILES) {
+    std::string text;
+    for (uint16_t i = 0; i < nstackfiles; i++) {
+      text += stackfiles[i].stackname;
+      text += ',';
+      text += stackfiles[i].filename;
+      text += '\n';
+    }
+    if ((status = io_write_cstring(text.c_str(), 2, stream)) != IO_NORMAL)
+      return (DzIOStatus)status;
+  }
+  if ((flags & F_STACK_HAS_MENUBAR) &&
+      (status = io_write_cstring(menubar, 2, stream)) != IO_NORMAL)
+    return (DzIOStatus)status;
+  if (linkatts != nullptr) {
+    for (int i = 0; i < 3; i++) {
+      const DzColor &c = linkatts->colors[i];
+      if ((status = io_write_uint16(c.red, stream)) != IO_NORMAL ||
+          (status = io_write_uint16(c.green, stream)) != IO_NORMAL ||
+          (status = io_write_uint16(c.blue, stream)) != IO_NORMAL ||
+          (status = io_write_cstring(linkatts->colornames[i], 2, stream)) !=
+              IO_NORMAL)
+        return (DzIOStatus)status;
+    }
+    if ((status = io_write_uint8(linkatts->underline, stream)) != IO_NORMAL)
+      return (DzIOStatus)status;
+  }
+  return savepropsets(stream);
+}
