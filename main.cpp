@@ -5,11 +5,13 @@
 
 #include "commands/registration.h"
 #include "functions/registration.h"
+#include "graphics/registration.h"
 #include "objects/app.h"
 
 int main(int argc, char **argv, char **envp) {
   commands_register();
   functions_register();
+  graphics_register();
   if (!app_initialize(argc, argv, envp, nullptr))
     exit(-1);
   app_run();

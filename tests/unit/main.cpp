@@ -4,10 +4,12 @@
 
 #include "commands/registration.h"
 #include "functions/registration.h"
+#include "graphics/registration.h"
 
 int main(int argc, char **argv) {
   commands_register();
   functions_register();
+  graphics_register();
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

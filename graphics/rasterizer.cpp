@@ -1,0 +1,813 @@
+#include "graphics/rasterizer.h"
+
+#include <cmath>
+#include <cstdlib>
+
+DZ_GLOBALS_DEFINE(rasterizer, DZ_RASTERIZER_GLOBALS, nullptr)
+
+DzCellBuffer::~DzCellBuffer() { free(items); }
+
+// ---- Growable arrays -------------------------------------------------------
+
+bool gfx_intarray_init(DzIntArray &array, uint32_t capacity, uint32_t limit) {
+  array.items = (int32_t *)malloc((size_t)capacity * sizeof(int32_t));
+  array.count = 0;
+  array.capacity = array.items != nullptr ? capacity : 0;
+  array.limit = limit;
+  return array.items != nullptr;
+}
+
+bool gfx_intarray_grow(DzIntArray &array, uint32_t n) {
+  if (array.limit - array.count < n)
+    return false;
+  uint64_t need = (uint64_t)array.count + n;
+  if (need <= array.capacity)
+    return true;
+  uint64_t capacity = array.capacity ? array.capacity : 16;
+  while (capacity < need)
+    capacity *= 2;
+  if (capacity > array.limit)
+    capacity = array.limit;
+  int32_t *items = (int32_t *)realloc(array.items,
+                                      (size_t)capacity * sizeof(int32_t));
+  if (items == nullptr)
+    return false;
+  array.items = items;
+  array.capacity = (uint32_t)capacity;
+  return true;
+}
+
+void gfx_intarray_free(DzIntArray &array) {
+  free(array.items);
+  array.items = nullptr;
+  array.count = array.capacity = 0;
+}
+
+DzPolylines::DzPolylines() {
+  gfx_intarray_init(counts, 256);
+  gfx_intarray_init(points, 1024);
+}
+
+DzPolylines::~DzPolylines() {
+  gfx_intarray_free(counts);
+  gfx_intarray_free(points);
+}
+
+// ---- Flattening -------------------------------------------------------------
+
+namespace {
+
+struct Point {
+  int32_t x, y;
+  bool operator==(const Point &o) const { return x == o.x && y == o.y; }
+  bool operator!=(const Point &o) const { return !(*this == o); }
+};
+
+Point midpoint(Point a, Point b) {
+  return {(int32_t)(((int64_t)a.x + b.x) / 2),
+          (int32_t)(((int64_t)a.y + b.y) / 2)};
+}
+
+// Whether p lies closer than a quarter pixel (64 units) to the chord a-b:
+// p's projection onto the chord, held to its ends and truncated to whole
+// units, is the nearest point.
+bool nearchord(Point p, Point a, Point b) {
+  double dx = (double)b.x - a.x, dy = (double)b.y - a.y;
+  double len2 = dx * dx + dy * dy;
+  double qx = a.x, qy = a.y;
+  if (len2 > 0) {
+    double t = (((double)p.x - a.x) * dx + ((double)p.y - a.y) * dy) / len2;
+    if (t >= 1)
+      qx = b.x, qy = b.y;
+    else if (t > 0)
+      qx = std::trunc(a.x + t * dx), qy = std::trunc(a.y + t * dy);
+  }
+  double ex = p.x - qx, ey = p.y - qy;
+  return ex * ex + ey * ey < 4096;
+}
+
+// Builds polylines from a path's commands: the fill and stroke flatteners
+// differ only in how subpaths begin and end.
+class Flattener {
+public:
+  Flattener(DzPolylines &out, bool stroke) : out(out), stroke(stroke) {}
+
+  bool run(const DzPath *path) {
+    if (!out.ok())
+      return false;
+    const uint8_t *cmd = path->commands;
+    const int32_t *pts = path->points;
+    uint32_t pointsleft = path->pointcapacity;
+    auto take = [&](Point &p) {
+      if (pointsleft == 0)
+        return false;
+      p = {pts[0], pts[1]};
+      pts += 2;
+      pointsleft--;
+      return true;
+    };
+    for (uint32_t i = 0; i < path->commandcapacity && ok; i++) {
+      Point a, b, c;
+      switch (cmd[i]) {
+      case PATH_END:
+        i = path->commandcapacity;
+        break;
+      case PATH_MOVE:
+        if (!take(a))
+          return finish();
+        moveto(a);
+        break;
+      case PATH_LINE:
+        if (!take(a))
+          return finish();
+        lineto(a);
+        break;
+      case PATH_QUAD:
+        if (!take(a) || !take(b))
+          return finish();
+        quadto(a, b);
+        break;
+      case PATH_CUBIC:
+        if (!take(a) || !take(b) || !take(c))
+          return finish();
+        cubicto(a, b, c);
+        break;
+      case PATH_CLOSE:
+        if (stroke && started && current != start)
+          lineto(start);
+        break;
+      default:
+        break;
+      }
+    }
+    return finish();
+  }
+
+private:
+  DzPolylines &out;
+  bool stroke;
+  bool ok = true;
+  bool started = false;  // a subpath is open
+  Point start{0, 0};     // its first point
+  Point current{0, 0};   // the current point
+  uint32_t first = 0;    // index (in points) of its first stored point
+  bool stored = false;   // stroke: its start point has been stored
+
+  uint32_t storedcount() const { return out.points.count / 2 - first; }
+
+  void store(Point p) {
+    if (!gfx_intarray_grow(out.points, 2)) {
+      ok = false;
+      return;
+    }
+    out.points.items[out.points.count++] = p.x;
+    out.points.items[out.points.count++] = p.y;
+  }
+
+  // Ends the open subpath: records its point count, or drops its points.
+  void endsubpath() {
+    if (!started)
+      return;
+    started = false;
+    if (stroke) {
+      if (storedcount() > 0)
+        record();
+      return;
+    }
+    if (storedcount() > 2) {
+      if (current != start)
+        store(start);
+      record();
+    } else {
+      out.points.count = first * 2;
+    }
+  }
+
+  void record() {
+    if (!gfx_intarray_grow(out.counts, 1)) {
+      ok = false;
+      return;
+    }
+    out.counts.items[out.counts.count++] = (int32_t)storedcount();
+  }
+
+  void moveto(Point p) {
+    endsubpath();
+    started = true;
+    start = current = p;
+    first = out.points.count / 2;
+    stored = false;
+    if (!stroke)
+      store(p);
+  }
+
+  void lineto(Point p) {
+    if (!started) {
+      moveto(p);
+      return;
+    }
+    if (p == current)
+      return;
+    if (stroke && !stored) {
+      store(start);
+      stored = true;
+    }
+    store(p);
+    current = p;
+  }
+
+  // Splits the curve in halves until each piece lies within a quarter
+  // pixel of its chord (or 16 levels deep), appending each piece's end.
+  void cubicto(Point c1, Point c2, Point e) {
+    if (!started)
+      moveto(c1);
+    struct Piece {
+      Point p[4];
+      int depth;
+    } stack[18];
+    int sp = 0;
+    stack[sp++] = {{current, c1, c2, e}, 0};
+    while (sp > 0 && ok) {
+      Piece q = stack[--sp];
+      if (q.depth >= 16 || (nearchord(q.p[1], q.p[0], q.p[3]) &&
+                            nearchord(q.p[2], q.p[0], q.p[3]))) {
+        lineto(q.p[3]);
+        continue;
+      }
+      Point ab = midpoint(q.p[0], q.p[1]), bc = midpoint(q.p[1], q.p[2]),
+            cd = midpoint(q.p[2], q.p[3]);
+      Point abc = midpoint(ab, bc), bcd = midpoint(bc, cd);
+      Point m = midpoint(abc, bcd);
+      stack[sp++] = {{m, bcd, cd, q.p[3]}, q.depth + 1};
+      stack[sp++] = {{q.p[0], ab, abc, m}, q.depth + 1};
+    }
+  }
+
+  void quadto(Point c, Point e) {
+    if (!started)
+      moveto(c);
+    struct Piece {
+      Point p[3];
+      int depth;
+    } stack[18];
+    int sp = 0;
+    stack[sp++] = {{current, c, e}, 0};
+    while (sp > 0 && ok) {
+      Piece q = stack[--sp];
+      if (q.depth >= 16 || nearchord(q.p[1], q.p[0], q.p[2])) {
+        lineto(q.p[2]);
+        continue;
+      }
+      Point ab = midpoint(q.p[0], q.p[1]), bc = midpoint(q.p[1], q.p[2]);
+      Point m = midpoint(ab, bc);
+      stack[sp++] = {{m, bc, q.p[2]}, q.depth + 1};
+      stack[sp++] = {{q.p[0], ab, m}, q.depth + 1};
+    }
+  }
+
+  bool finish() {
+    endsubpath();
+    return ok;
+  }
+};
+
+}  // namespace
+
+bool gfx_flattenfill(const DzPath *path, DzPolylines &out) {
+  return Flattener(out, false).run(path);
+}
+
+bool gfx_flattenstroke(const DzPath *path, DzPolylines &out) {
+  return Flattener(out, true).run(path);
+}
+
+// ---- Stroking ---------------------------------------------------------------
+
+// Widths beyond any surface are held here, so that points stay in range.
+static const double MAXWIDTH = 65535;
+
+int gfx_strokesteps(double width) {
+  if (!(width > 0))
+    return 0;
+  double r = (width < MAXWIDTH ? width : MAXWIDTH) * 128;
+  if (r < 128)
+    return 0;
+  return (int)std::floor(M_PI / (2 * std::acos(1 - 128 / r)));
+}
+
+bool gfx_strokepolylines(const DzPolylines &in, double width,
+                         DzPolylines &out) {
+  if (!out.ok())
+    return false;
+  if (!(width > 0))
+    return true;
+  double r = (width < MAXWIDTH ? width : MAXWIDTH) * 128;
+  int e = gfx_strokesteps(width);
+  double g = M_PI / (e + 1);
+  uint32_t n = 2 * e + 5;
+  const int32_t *p = in.points.items;
+  for (uint32_t s = 0; s < in.counts.count; s++) {
+    uint32_t count = (uint32_t)in.counts.items[s];
+    for (uint32_t i = 0; i + 1 < count; i++) {
+      const int32_t *p0 = p + 2 * i, *p1 = p0 + 2;
+      if (!gfx_intarray_grow(out.points, 2 * n) ||
+          !gfx_intarray_grow(out.counts, 1))
+        return false;
+      double theta = std::atan2((double)p1[1] - p0[1], (double)p1[0] - p0[0]) +
+                     M_PI / 2;
+      int32_t *o = out.points.items + out.points.count;
+      int32_t *firstpoint = o;
+      for (int j = 0; j <= e + 1; j++) {
+        double a = theta + j * g;
+        *o++ = p0[0] + (int32_t)std::floor(r * std::cos(a) + 0.5);
+        *o++ = p0[1] + (int32_t)std::floor(r * std::sin(a) + 0.5);
+      }
+      for (int j = 0; j <= e + 1; j++) {
+        double a = theta - M_PI + j * g;
+        *o++ = p1[0] + (int32_t)std::floor(r * std::cos(a) + 0.5);
+        *o++ = p1[1] + (int32_t)std::floor(r * std::sin(a) + 0.5);
+      }
+      *o++ = firstpoint[0];
+      *o++ = firstpoint[1];
+      out.points.count += 2 * n;
+      out.counts.items[out.counts.count++] = (int32_t)n;
+    }
+    p += 2 * count;
+  }
+  return true;
+}
+
+// ---- Sorting ---------------------------------------------------------------
+
+static void insertionsortcells(DzCell *lo, DzCell *hi) {
+  for (DzCell *i = lo + 1; i < hi; i++) {
+    DzCell c = *i;
+    DzCell *j = i;
+    while (j > lo && j[-1].key > c.key) {
+      *j = j[-1];
+      j--;
+    }
+    *j = c;
+  }
+}
+
+void gfx_sortcells(DzCell *cells, uint32_t n) {
+  struct Range {
+    DzCell *lo, *hi;
+  } stack[64];
+  int sp = 0;
+  DzCell *lo = cells, *hi = cells + n;  // [lo, hi)
+  for (;;) {
+    if (hi - lo <= 9) {
+      insertionsortcells(lo, hi);
+      if (sp == 0)
+        return;
+      --sp;
+      lo = stack[sp].lo;
+      hi = stack[sp].hi;
+      continue;
+    }
+    // The median of the first, middle and last cells becomes the pivot,
+    // held at the front while the rest is partitioned.
+    std::swap(lo[0], lo[(hi - lo) / 2]);
+    DzCell *i = lo + 1, *j = hi - 1;
+    if (i->key > j->key)
+      std::swap(*i, *j);
+    if (lo->key > j->key)
+      std::swap(*lo, *j);
+    if (i->key > lo->key)
+      std::swap(*i, *lo);
+    uint32_t pivot = lo->key;
+    for (;;) {
+      do
+        i++;
+      while (i->key < pivot);
+      do
+        j--;
+      while (j->key > pivot);
+      if (i > j)
+        break;
+      std::swap(*i, *j);
+    }
+    std::swap(*lo, *j);
+    // [lo, j) and [i, hi): the smaller first, the larger waits.
+    if (j - lo > hi - i) {
+      stack[sp++] = {lo, j};
+      lo = i;
+    } else {
+      stack[sp++] = {i, hi};
+      hi = j;
+    }
+  }
+}
+
+// ---- Cells -----------------------------------------------------------------
+
+namespace {
+
+const uint32_t INITIALCELLS = 8192;
+
+// Floor division of a by b > 0: q and r with 0 <= r < b.
+inline void floordiv(int64_t a, int64_t b, int64_t &q, int64_t &r) {
+  q = a / b;
+  r = a - q * b;
+  if (r < 0) {
+    q--;
+    r += b;
+  }
+}
+
+inline uint32_t cellkey(int32_t ex, int32_t ey) {
+  return (uint32_t)(ey + 32768) << 16 | (uint32_t)(ex + 32768);
+}
+
+// Walks edges into cells within the clip: cells left of the clip add only
+// their cover, so all of a row's part left of it goes into one cell at
+// column left - 1; rows above and below the clip and columns right of it
+// get nothing. Visible cells get the same values as a walk of the whole
+// edge.
+class CellWalker {
+public:
+  CellWalker(DzCellBuffer &buffer, int32_t left, int32_t top, int32_t right,
+             int32_t bottom)
+      : buffer(buffer), cl(left), ct(top), cr(right), cb(bottom),
+        L((int64_t)left * 128), T((int64_t)top * 128), R((int64_t)right * 128),
+        B((int64_t)bottom * 128) {}
+
+  bool failed = false;
+
+  // An edge between two points in sub-pixels.
+  void edge(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
+    if (y0 == y1)
+      return;
+    if ((y0 > y1 ? y0 : y1) <= T || (y0 < y1 ? y0 : y1) >= B)
+      return;
+    if ((x0 < x1 ? x0 : x1) >= R)
+      return;
+    if ((x0 > x1 ? x0 : x1) < L)
+      x0 = x1 = L - 1;
+    int64_t ey0 = y0 >> 7, ey1 = y1 >> 7;
+    int fy0 = (int)(y0 & 127), fy1 = (int)(y1 & 127);
+    if (ey0 == ey1) {
+      scanline(ey0, x0, fy0, x1, fy1);
+      return;
+    }
+    int64_t dx = x1 - x0, dy = y1 - y0;
+    int incr = dy > 0 ? 1 : -1;
+    int64_t ady = dy > 0 ? dy : -dy;
+    int64_t rs, re;
+    if (incr > 0) {
+      rs = ey0 > ct ? ey0 : ct;
+      re = ey1 < cb - 1 ? ey1 : cb - 1;
+    } else {
+      rs = ey0 < cb - 1 ? ey0 : cb - 1;
+      re = ey1 > ct ? ey1 : ct;
+    }
+    if (dx == 0) {
+      vertical(x0, ey0, fy0, ey1, fy1, incr, rs, re);
+      return;
+    }
+    // Entry point of the first row walked, and the distance along y from
+    // y0 to the boundary where it is left.
+    int64_t xa, t;
+    int fya;
+    if (rs == ey0) {
+      xa = x0;
+      fya = fy0;
+      t = incr > 0 ? 128 - fy0 : fy0;
+    } else {
+      int64_t te = incr > 0 ? rs * 128 - y0 : y0 - (rs + 1) * 128, q, m;
+      floordiv(te * dx, ady, q, m);
+      xa = x0 + q;
+      fya = incr > 0 ? 0 : 128;
+      t = te + 128;
+    }
+    int64_t lift, rem, q, m;
+    floordiv(128 * dx, ady, lift, rem);
+    floordiv(t * dx, ady, q, m);
+    for (int64_t r = rs;; r += incr) {
+      int64_t xb;
+      int fyb;
+      if (r == ey1) {
+        xb = x1;
+        fyb = fy1;
+      } else {
+        xb = x0 + q;
+        fyb = incr > 0 ? 128 : 0;
+        q += lift;
+        m += rem;
+        if (m >= ady) {
+          m -= ady;
+          q++;
+        }
+      }
+      scanline(r, xa, fya, xb, fyb);
+      if (r == re)
+        break;
+      xa = xb;
+      fya = 128 - fyb;
+    }
+  }
+
+  // Writes the accumulated cell.
+  void flush() {
+    if (area != 0 || cover != 0) {
+      // A cell whose sums pass 16 bits is written in parts; the sweep
+      // adds cells of one position together.
+      while (area < -32768 || area > 32767 || cover < -32768 || cover > 32767) {
+        int a = area < -32768 ? -32768 : area > 32767 ? 32767 : area;
+        int c = cover < -32768 ? -32768 : cover > 32767 ? 32767 : cover;
+        push(a, c);
+        area -= a;
+        cover -= c;
+      }
+      push(area, cover);
+    }
+    area = cover = 0;
+  }
+
+private:
+  DzCellBuffer &buffer;
+  const int32_t cl, ct, cr, cb;  // clip in pixels
+  const int64_t L, T, R, B;      // and in sub-pixels
+  uint32_t key = 0xffffffffu;    // the accumulator's cell
+  int area = 0, cover = 0;
+
+  void push(int a, int c) {
+    if (buffer.count + 1 >= buffer.capacity && !grow())
+      return;
+    DzCell &cell = buffer.items[buffer.count++];
+    cell.key = key;
+    cell.area = (int16_t)a;
+    cell.cover = (int16_t)c;
+  }
+
+  bool grow() {
+    if (failed || buffer.capacity > GFX_CELLLIMIT) {
+      failed = true;
+      return false;
+    }
+    // The limit counts the cells of the path; one more holds the end.
+    uint32_t capacity = buffer.capacity * 2;
+    if (capacity > GFX_CELLLIMIT + 1)
+      capacity = GFX_CELLLIMIT + 1;
+    DzCell *items = (DzCell *)realloc(buffer.items,
+                                      (size_t)capacity * sizeof(DzCell));
+    if (items == nullptr) {
+      failed = true;
+      return false;
+    }
+    buffer.items = items;
+    buffer.capacity = capacity;
+    return true;
+  }
+
+  inline void add(int64_t ex, int64_t ey, int a, int c) {
+    uint32_t k = cellkey((int32_t)ex, (int32_t)ey);
+    if (k != key) {
+      flush();
+      key = k;
+    }
+    area += a;
+    cover += c;
+  }
+
+  void vertical(int64_t x, int64_t ey0, int fy0, int64_t ey1, int fy1, int incr,
+                int64_t rs, int64_t re) {
+    int64_t ex = x >> 7;
+    int twofx = 2 * (int)(x & 127);
+    for (int64_t r = rs;; r += incr) {
+      int fya = r == ey0 ? fy0 : incr > 0 ? 0 : 128;
+      int fyb = r == ey1 ? fy1 : incr > 0 ? 128 : 0;
+      add(ex, r, twofx * (fyb - fya), fyb - fya);
+      if (r == re)
+        break;
+    }
+  }
+
+  // The part of an edge within row ey, from (xa, fya) to (xb, fyb), x in
+  // sub-pixels and fy in 0-128.
+  void scanline(int64_t ey, int64_t xa, int fya, int64_t xb, int fyb) {
+    if (fya == fyb)
+      return;
+    int dy = fyb - fya;
+    if ((xa > xb ? xa : xb) < L) {
+      add(cl - 1, ey, 0, dy);
+      return;
+    }
+    if ((xa < xb ? xa : xb) >= R)
+      return;
+    int64_t exa = xa >> 7, exb = xb >> 7;
+    int fxa = (int)(xa & 127), fxb = (int)(xb & 127);
+    if (exa == exb) {
+      add(exa, ey, (fxa + fxb) * dy, dy);
+      return;
+    }
+    int incr = xb > xa ? 1 : -1;
+    int64_t adx = xb > xa ? xb - xa : xa - xb;
+    // The walk starts at column cs with y ya and x fraction fa, its first
+    // boundary at distance s from xa.
+    int64_t cs, s;
+    int ya, fa;
+    if (incr > 0 && exa < cl) {
+      int64_t se = L - xa, q, m;
+      floordiv(se * dy, adx, q, m);
+      ya = fya + (int)q;
+      add(cl - 1, ey, 0, ya - fya);
+      cs = cl;
+      fa = 0;
+      s = se + 128;
+    } else if (incr < 0 && exa >= cr) {
+      int64_t se = xa - R, q, m;
+      floordiv(se * dy, adx, q, m);
+      ya = fya + (int)q;
+      cs = cr - 1;
+      fa = 128;
+      s = se + 128;
+    } else {
+      cs = exa;
+      ya = fya;
+      fa = fxa;
+      s = incr > 0 ? 128 - fxa : fxa;
+    }
+    // The last column walked: the end's, or the clip's edge.
+    int64_t stop = incr > 0 ? (exb < cr ? exb : cr - 1)
+                            : (exb >= cl ? exb : cl);
+    int64_t q, m, lift, rem;
+    floordiv(s * dy, adx, q, m);
+    floordiv((int64_t)128 * dy, adx, lift, rem);
+    for (int64_t c = cs;; c += incr) {
+      int yb, fb;
+      if (c == exb) {
+        yb = fyb;
+        fb = fxb;
+      } else {
+        yb = fya + (int)q;
+        fb = incr > 0 ? 128 : 0;
+        q += lift;
+        m += rem;
+        if (m >= adx) {
+          m -= adx;
+          q++;
+        }
+      }
+      add(c, ey, (fa + fb) * (yb - ya), yb - ya);
+      if (c == stop) {
+        // Going left past the clip: the rest is cover left of it.
+        if (c != exb && incr < 0)
+          add(cl - 1, ey, 0, fyb - yb);
+        return;
+      }
+      ya = yb;
+      fa = 128 - fb;
+    }
+  }
+};
+
+// Coverage 0-255 of an accumulated value.
+template <int RULE> inline uint32_t coverage(int64_t v) {
+  int64_t c = v >> 7;
+  if (c < 0)
+    c = -c;
+  if (RULE == GFX_NONZERO)
+    return c > 255 ? 255 : (uint32_t)c;
+  c &= 511;
+  if (c > 256)
+    c = 512 - c;
+  return c == 256 ? 255 : (uint32_t)c;
+}
+
+// Turns the sorted cells (ended by a cell of key 0xffffffff) into the
+// painter's rows and runs within the clip.
+template <int RULE>
+void sweep(const DzCell *c, DzSpanPainter *painter, int32_t cl, int32_t ct,
+           int32_t cr, int32_t cb) {
+  const uint32_t toprow = (uint32_t)(ct + 32768);
+  const uint32_t bottomrow = (uint32_t)(cb + 32768);
+  while ((c->key >> 16) < toprow)
+    c++;
+  painter->begin(painter, ct);
+  int32_t previous = ct;
+  while ((c->key >> 16) < bottomrow) {
+    uint32_t row = c->key >> 16;
+    int32_t y = (int32_t)row - 32768;
+    painter->row(painter, y - previous);
+    previous = y;
+    int cover = 0;
+    while ((c->key >> 16) == row) {
+      int32_t x = (int32_t)(c->key & 0xffff) - 32768;
+      if (x >= cr)
+        break;
+      if (x < cl) {
+        while ((c->key >> 16) == row && (int32_t)(c->key & 0xffff) - 32768 < cl)
+          cover += (c++)->cover;
+        x = cl;
+      }
+      int area = 0;
+      uint32_t key = row << 16 | (uint32_t)(x + 32768);
+      while (c->key == key) {
+        area += c->area;
+        cover += c->cover;
+        c++;
+      }
+      if (area != 0) {
+        uint32_t a = coverage<RULE>((int64_t)cover * 256 - area);
+        if (a != 0)
+          painter->span(painter, x, x + 1, a);
+        x++;
+      }
+      int32_t end = cr;
+      if ((c->key >> 16) == row) {
+        int32_t next = (int32_t)(c->key & 0xffff) - 32768;
+        if (next < cr)
+          end = next;
+      }
+      if (end > x) {
+        uint32_t a = coverage<RULE>((int64_t)cover * 256);
+        if (a != 0)
+          painter->span(painter, x, end, a);
+      }
+      if (end >= cr)
+        break;
+    }
+    while ((c->key >> 16) == row)
+      c++;
+  }
+  painter->end(painter);
+}
+
+}  // namespace
+
+void gfx_rasterize(DzSpanPainter *painter, const DzRect &clip,
+                   const DzPolylines &polygons, int rule) {
+  // Cells keep rows and columns in 16 bits: the clip stays within them.
+  auto hold = [](int32_t v) {
+    return v < -32767 ? -32767 : v > 32766 ? 32766 : v;
+  };
+  int32_t cl = hold(clip.x), ct = hold(clip.y);
+  int32_t cr = hold(clip.x + clip.width), cb = hold(clip.y + clip.height);
+  if (cl >= cr || ct >= cb)
+    return;
+  if (Dzcellbuffer == nullptr) {
+    Dzcellbuffer = new DzCellBuffer;
+    Dzcellbuffer->items = (DzCell *)malloc(INITIALCELLS * sizeof(DzCell));
+    if (Dzcellbuffer->items == nullptr) {
+      delete Dzcellbuffer;
+      Dzcellbuffer = nullptr;
+      return;
+    }
+    Dzcellbuffer->capacity = INITIALCELLS;
+  }
+  DzCellBuffer &buffer = *Dzcellbuffer;
+  buffer.count = 0;
+  CellWalker walker(buffer, cl, ct, cr, cb);
+  const int32_t *p = polygons.points.items;
+  for (uint32_t s = 0; s < polygons.counts.count && !walker.failed; s++) {
+    uint32_t n = (uint32_t)polygons.counts.items[s];
+    // 24.8 points to sub-pixels: (v + 1) >> 1.
+    for (uint32_t i = 0; i + 1 < n && !walker.failed; i++) {
+      const int32_t *a = p + 2 * i, *b = a + 2;
+      walker.edge(((int64_t)a[0] + 1) >> 1, ((int64_t)a[1] + 1) >> 1,
+                  ((int64_t)b[0] + 1) >> 1, ((int64_t)b[1] + 1) >> 1);
+    }
+    walker.flush();
+    p += 2 * n;
+  }
+  // The terminating cell; push always leaves room for it.
+  if (!walker.failed) {
+    buffer.items[buffer.count] = DzCell{0xffffffffu, 0, 0};
+    gfx_sortcells(buffer.items, buffer.count);
+    if (rule == GFX_NONZERO)
+      sweep<GFX_NONZERO>(buffer.items, painter, cl, ct, cr, cb);
+    else
+      sweep<GFX_EVENODD>(buffer.items, painter, cl, ct, cr, cb);
+  }
+  buffer.count = 0;
+  if (buffer.capacity > INITIALCELLS) {
+    DzCell *items = (DzCell *)realloc(buffer.items,
+                                      INITIALCELLS * sizeof(DzCell));
+    if (items != nullptr) {
+      buffer.items = items;
+      buffer.capacity = INITIALCELLS;
+    }
+  }
+}
+
+void gfx_fillpath(const DzPath *path, DzSpanPainter *painter,
+                  const DzRect &clip, int rule) {
+  if (path == nullptr)
+    return;
+  DzPolylines polygons;
+  if (gfx_flattenfill(path, polygons))
+    gfx_rasterize(painter, clip, polygons, rule);
+}
+
+void gfx_strokepath(const DzPath *path, DzSpanPainter *painter,
+                    const DzRect &clip, double width) {
+  if (path == nullptr)
+    return;
+  DzPolylines lines, capsules;
+  if (gfx_flattenstroke(path, lines) &&
+      gfx_strokepolylines(lines, width, capsules))
+    gfx_rasterize(painter, clip, capsules, GFX_NONZERO);
+}

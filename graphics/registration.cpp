@@ -1,0 +1,10 @@
+#include "graphics/registration.h"
+
+#include "graphics/path.h"
+#include "graphics/rasterizer.h"
+#include "interpreter/globals.h"
+
+void graphics_register() {
+  dz_register_globals(&paths_globals);
+  dz_register_globals(&rasterizer_globals);
+}

@@ -1,0 +1,121 @@
+#include "graphics/spanpainter.h"
+
+namespace {
+
+constexpr uint32_t LANES = 0x00ff00ff;
+
+// div255 of both 16-bit lanes.
+inline uint32_t div255lanes(uint32_t x) {
+  x += 0x00800080;
+  return ((x + ((x >> 8) & LANES)) >> 8) & LANES;
+}
+
+// div255(p x f) of each channel.
+inline uint32_t scale(uint32_t p, uint32_t f) {
+  return div255lanes((p & LANES) * f) | div255lanes(((p >> 8) & LANES) * f)
+                                            << 8;
+}
+
+// div255(p x f + q x (255 - f)) of each channel, one rounding.
+inline uint32_t mix(uint32_t p, uint32_t q, uint32_t f) {
+  uint32_t g = 255 - f;
+  return div255lanes((p & LANES) * f + (q & LANES) * g) |
+         div255lanes(((p >> 8) & LANES) * f + ((q >> 8) & LANES) * g) << 8;
+}
+
+// Non-negative remainder.
+inline intptr_t mod(intptr_t a, intptr_t b) {
+  intptr_t r = a % b;
+  return r < 0 ? r + b : r;
+}
+
+void begin(DzSpanPainter *p, int32_t y) { p->rowoffset += y * p->stride; }
+
+void row(DzSpanPainter *p, int32_t dy) { p->rowoffset += dy * p->stride; }
+
+void end(DzSpanPainter *) {}
+
+void solidspan(DzSpanPainter *painter, int32_t x0, int32_t x1,
+               uint32_t coverage) {
+  if (x0 >= x1)
+    return;
+  DzSolidPainter *p = static_cast<DzSolidPainter *>(painter);
+  uint32_t *d = p->pixels + (p->rowoffset + x0);
+  uint32_t *e = d + (x1 - x0);
+  if (coverage >= 255) {
+    uint32_t c = p->colour;
+    while (d < e)
+      *d++ = c;
+    return;
+  }
+  // Two roundings: the destination's part and the colour's part, the
+  // latter once per run.
+  uint32_t c = scale(p->colour, coverage), keep = 255 - coverage;
+  for (; d < e; d++)
+    *d = scale(*d, keep) + c;
+}
+
+void patternbegin(DzSpanPainter *painter, int32_t y) {
+  DzPatternPainter *p = static_cast<DzPatternPainter *>(painter);
+  p->rowoffset += y * p->stride;
+  p->patternrow = mod(y - p->originy, p->height) * p->patternstride;
+}
+
+void patternrow(DzSpanPainter *painter, int32_t dy) {
+  DzPatternPainter *p = static_cast<DzPatternPainter *>(painter);
+  p->rowoffset += dy * p->stride;
+  p->patternrow = mod(p->patternrow + mod(dy, p->height) * p->patternstride,
+                      p->height * p->patternstride);
+}
+
+void patternspan(DzSpanPainter *painter, int32_t x0, int32_t x1,
+                 uint32_t coverage) {
+  DzPatternPainter *p = static_cast<DzPatternPainter *>(painter);
+  const uint32_t *prow = p->pattern + p->patternrow;
+  int32_t k = (int32_t)mod(x0 - p->originx, p->width), w = p->width;
+  for (int32_t x = x0; x < x1; x++) {
+    uint32_t *d = p->pixels + (p->rowoffset + x);
+    *d = mix(prow[k] | 0xff000000, *d, coverage);
+    if (++k == w)
+      k = 0;
+  }
+}
+
+}  // namespace
+
+void gfx_initsolidpainter(DzSolidPainter &painter, uint32_t *pixels,
+                          int32_t stride, int32_t originx, int32_t originy,
+                          uint32_t colour) {
+  painter.begin = begin;
+  painter.row = row;
+  painter.span = solidspan;
+  painter.end = end;
+  painter.pixels = pixels;
+  painter.stride = stride / 4;
+  painter.rowoffset = -(intptr_t)originy * painter.stride - originx;
+  painter.colour = colour | 0xff000000;
+}
+
+bool gfx_initpatternpainter(DzPatternPainter &painter, uint32_t *pixels,
+                            int32_t stride, int32_t originx, int32_t originy,
+                            const uint32_t *pattern, int32_t patternstride,
+                            int32_t width, int32_t height, int32_t patternx,
+                            int32_t patterny) {
+  if (pattern == nullptr || width <= 0 || height <= 0)
+    return false;
+  painter.begin = patternbegin;
+  painter.row = patternrow;
+  painter.span = patternspan;
+  painter.end = end;
+  painter.pixels = pixels;
+  painter.stride = stride / 4;
+  painter.rowoffset = -(intptr_t)originy * painter.stride - originx;
+  painter.pattern = pattern;
+  painter.patternstride = patternstride / 4;
+  painter.originx = patternx < 0 ? patternx + width : patternx;
+  painter.originy = patterny < 0 ? patterny + height : patterny;
+  painter.width = width;
+  painter.height = height;
+  painter.patternrow = 0;
+  return true;
+}

@@ -1,0 +1,59 @@
+// Span painters: they receive the rasteriser's rows and runs of pixels,
+// each run with one coverage value, and blend a fill into 32-bit
+// premultiplied ARGB pixels. The solid painter paints one colour, the
+// pattern painter a pattern repeated from its origin.
+#ifndef DZ_GRAPHICS_SPANPAINTER_H
+#define DZ_GRAPHICS_SPANPAINTER_H
+
+#include <cstdint>
+
+// The calls a rasteriser makes: begin at drawing row y, then for each row
+// with runs row(rows advanced) and span for each run [x0, x1) with
+// coverage 0-255, and end. Coordinates are drawing coordinates; the
+// caller writes only inside a clip that lies within the pixels.
+struct DzSpanPainter {
+  void (*begin)(DzSpanPainter *painter, int32_t y);
+  void (*row)(DzSpanPainter *painter, int32_t dy);
+  void (*span)(DzSpanPainter *painter, int32_t x0, int32_t x1,
+               uint32_t coverage);
+  void (*end)(DzSpanPainter *painter);
+  // The surface's first pixel, and the offset in pixels from it of pixel
+  // (0, y) of the current drawing row (which may lie outside the surface).
+  uint32_t *pixels;
+  intptr_t rowoffset;
+  // Pixels from one row to the next.
+  intptr_t stride;
+};
+
+// Paints the colour (an ARGB word stored with alpha 255).
+struct DzSolidPainter : DzSpanPainter {
+  uint32_t colour;
+};
+
+// Paints the pattern's pixels (alpha stored as 255), repeated from the
+// pattern origin.
+struct DzPatternPainter : DzSpanPainter {
+  const uint32_t *pattern;
+  intptr_t patternstride;  // pixels
+  int32_t originx, originy;
+  int32_t width, height;
+  intptr_t patternrow;  // offset of the current pattern row, in pixels
+};
+
+// Sets up the solid painter over pixels whose first pixel has drawing
+// coordinates (originx, originy); stride in bytes.
+void gfx_initsolidpainter(DzSolidPainter &painter, uint32_t *pixels,
+                          int32_t stride, int32_t originx, int32_t originy,
+                          uint32_t colour);
+
+// Sets up the pattern painter likewise, over a width x height pattern with
+// its origin at (patternx, patterny) in drawing coordinates. False, and
+// nothing set up, for a pattern without pixels (a size of 0): the caller
+// then paints solid.
+bool gfx_initpatternpainter(DzPatternPainter &painter, uint32_t *pixels,
+                            int32_t stride, int32_t originx, int32_t originy,
+                            const uint32_t *pattern, int32_t patternstride,
+                            int32_t width, int32_t height, int32_t patternx,
+                            int32_t patterny);
+
+#endif
