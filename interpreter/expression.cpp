@@ -83,6 +83,8 @@ int DzExpression::evalnumber(DzValueHolder &ep, double &d) {
 
 DzVariable *DzExpression::getvar() { return nullptr; }
 
+bool DzExpression::fixednumber(double &) const { return false; }
+
 void DzExpression::initpoint(const DzScanner &sp) {
   line = sp.getline();
   long col = (long)sp.getcolumn() -
@@ -368,7 +370,9 @@ bool DzExpression::compare(DzValueHolder &ep, int &order) {
   if (ls == NR_NUMBER) {
     // Nothing of the left value lives in the holder: the right one may
     // go there.
-    int rs = right != nullptr ? right->evalnumber(ep, b) : NR_ERROR;
+    int rs = right == nullptr             ? NR_ERROR
+             : right->fixednumber(b)      ? NR_NUMBER
+                                          : right->evalnumber(ep, b);
     if (rs == NR_ERROR) {
       Dzexecerrors.addexecerror(EE_COMPARE_RIGHT, line, column);
       return false;
@@ -408,6 +412,13 @@ DzParseStatus DzLiteral::parse(DzScanner &sp, bool the) {
 
 bool DzLiteral::eval(DzValueHolder &ep) {
   ep.setstring(text);
+  return true;
+}
+
+bool DzConstant::fixednumber(double &d) const {
+  if (number == nonumber)
+    return false;
+  d = number;
   return true;
 }
 

@@ -74,6 +74,10 @@ public:
   virtual int evalnumber(DzValueHolder &ep, double &d);
   // The variable the node names, or none (only variable references).
   virtual DzVariable *getvar();
+  // The number of a constant that has one, for callers that read no text
+  // of the operand (arithmetic, a comparison with a number); false for
+  // every other node.
+  virtual bool fixednumber(double &d) const;
 
   // Records the scanner's line and the column where the token just read
   // begins (1 when that would not be positive).
@@ -137,6 +141,7 @@ public:
   static const double nonumber;  // DBL_MAX
   DzConstant(DzSlice s, double n) : text(s), number(n) {}
   bool eval(DzValueHolder &ep) override;
+  bool fixednumber(double &d) const override;
   DzSlice text;
   double number;
 };

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "interpreter/debugger.h"
@@ -61,12 +62,19 @@ static void installhooks() {
 
 DZ_GLOBALS_DEFINE(handler, DZ_HANDLER_GLOBALS, installhooks)
 
+// paramflags bits.
+enum : uint8_t { PARAM_BY_REFERENCE = 1, PARAM_SPECIAL_NAME = 2 };
+
 // ---- Construction ----------------------------------------------------------
 
 DzHandler::DzHandler(uint8_t k) : kind(k) {}
 
 DzHandler::~DzHandler() {
   deletestatements(statements);
+  for (DzVariable *v : varpool)
+    delete v;
+  for (DzVariable *v : parampool)
+    delete v;
   for (char *n : ownednames)
     delete[] n;
 }
@@ -144,6 +152,15 @@ DzParseStatus DzHandler::parse(DzScanner &sp, bool isproperty) {
     Dzparseerrors.adderror(PE_HEADER_EOL, sp);
     return PS_ERROR;
   }
+  for (DzSlice p : paramnames) {
+    bool isref = p.len != 0 && p.ptr[0] == '@';
+    if (isref) {
+      p.ptr++;
+      p.len--;
+    }
+    paramflags.push_back((uint8_t)((isref ? PARAM_BY_REFERENCE : 0) |
+                                   (DzVariable::specialname(p) ? PARAM_SPECIAL_NAME : 0)));
+  }
   sp.sethandler(this);
 
   DzStatement **tail = &statements;
@@ -220,9 +237,59 @@ static void freecallvar(DzVariable *v) {
   sparevars.push_back(v);
 }
 
+// Frame positions with a variable of the handler's own; deeper recursion
+// takes its variables from the spare ones.
+const size_t POOL_POSITIONS = 64;
+
+DzVariable *DzHandler::callvar(std::vector<DzVariable *> &pool,
+                               size_t position, DzSlice name) {
+  if (position >= POOL_POSITIONS)
+    return newcallvar(name);
+  if (position >= pool.size())
+    pool.resize(position + 1, nullptr);
+  DzVariable *&v = pool[position];
+  if (v == nullptr)
+    v = new DzVariable(name, false);
+  v->name = name;
+  return v;
+}
+
+void DzHandler::endcallvar(std::vector<DzVariable *> &pool, size_t position,
+                           DzVariable *v) {
+  if (position >= pool.size() || pool[position] != v) {
+    freecallvar(v);
+    return;
+  }
+  if (v->ownedname != nullptr || v->next != nullptr) {
+    delete v;
+    pool[position] = nullptr;
+    return;
+  }
+  if (v->plaincell() && v->cell.capacity <= SPARE_BUFFER_BYTES &&
+      v->cell.buffer != nullptr) {
+    // what clear would do to it
+    v->touch();
+    v->cell.state = VS_NONE;
+    v->cell.text = DzSlice(v->cell.buffer, 0);
+  } else {
+    v->clear(v->cell.capacity > SPARE_BUFFER_BYTES);
+  }
+  v->cell.number = 0.0;
+}
+
+void DzHandler::endparams(size_t start) {
+  for (size_t i = start; i < params.size(); i++)
+    if (!paramisref[i])
+      endcallvar(parampool, i, params[i]);
+  params.resize(start);
+  paramisref.resize(start);
+}
+
 // Pushes the parameters of a new call onto params/paramisref (the frame
 // starts at the size they had). They are evaluated while the caller's
-// frame is still the current one. False after removing what was pushed.
+// frame is still the current one. A literal, a stored value or a plain
+// variable goes straight into the new variable; other expressions are
+// evaluated into a holder first. False after removing what was pushed.
 bool DzHandler::bindparams(DzValueHolder &vh, DzParameter *actual) {
   size_t start = params.size();
   size_t count = 0;
@@ -233,31 +300,55 @@ bool DzHandler::bindparams(DzValueHolder &vh, DzParameter *actual) {
   if (isprop && !haskey && actual != nullptr)
     actual = actual->next;
   bool ok = true;
-  DzValueHolder value;
-  value.copycontext(vh);
+  // Only expressions need a holder; most calls pass none.
+  std::optional<DzValueHolder> value;
   for (size_t i = 0; i < total && ok; i++) {
-    bool isref = i < paramnames.size() && paramnames[i].len != 0 &&
-                 paramnames[i].ptr[0] == '@';
+    uint8_t flags = i < paramflags.size() ? paramflags[i] : 0;
+    bool isref = (flags & PARAM_BY_REFERENCE) != 0;
+    bool plain = (flags & PARAM_SPECIAL_NAME) == 0;
     DzSlice pname = i < paramnames.size() ? paramnames[i] : DzSlice();
     if (isref) {
       pname.ptr++;
       pname.len--;
     }
     DzVariable *v = nullptr;
+    uint32_t state;
+    DzSlice text;
+    double number = 0.0;
     if (actual != nullptr && isref) {
       v = actual->getvar();
       ok = v != nullptr;
+    } else if (actual != nullptr && plain &&
+               actual->fixedvalue(state, text, number)) {
+      v = callvar(parampool, params.size(), pname);
+      v->setplain(state, text, number);
     } else if (actual != nullptr) {
-      if (actual->eval(value)) {
-        v = newcallvar(pname);
-        v->set(value, DzSlice(), false, false, false);
+      DzVariable *source = actual->getvar();
+      if (source != nullptr && source->cell.state != VS_ARRAY && plain) {
+        // As a read of the variable gives it: nothing reads as both the
+        // empty text and 0.
+        const DzValueCell &c = source->cell;
+        v = callvar(parampool, params.size(), pname);
+        if (c.state == VS_NONE)
+          v->setplain(VS_BOTH, DzSlice(), 0.0);
+        else
+          v->setplain(c.state, c.text, c.number);
       } else {
-        ok = false;
+        if (!value) {
+          value.emplace();
+          value->copycontext(vh);
+        }
+        if (actual->eval(*value)) {
+          v = callvar(parampool, params.size(), pname);
+          v->set(*value, DzSlice(), false, false, false);
+        } else {
+          ok = false;
+        }
       }
     } else if (isref) {
       ok = false;
     } else {
-      v = newcallvar(pname);
+      v = callvar(parampool, params.size(), pname);
     }
     if (ok) {
       params.push_back(v);
@@ -266,13 +357,8 @@ bool DzHandler::bindparams(DzValueHolder &vh, DzParameter *actual) {
     if (actual != nullptr)
       actual = actual->next;
   }
-  if (!ok) {
-    for (size_t i = start; i < params.size(); i++)
-      if (!paramisref[i])
-        freecallvar(params[i]);
-    params.resize(start);
-    paramisref.resize(start);
-  }
+  if (!ok)
+    endparams(start);
   return ok;
 }
 
@@ -294,7 +380,7 @@ DzExecStatus DzHandler::exec(DzValueHolder &vh, DzParameter *actual) {
   size_t savednconstants = constants.size();
   size_t savedowned = ownednames.size();
   for (size_t i = 0; i < varnames.size(); i++) {
-    DzVariable *v = newcallvar(varnames[i]);
+    DzVariable *v = callvar(varpool, vars.size(), varnames[i]);
     if (varinits[i].len != 0)
       v->setstring(varinits[i]);
     vars.push_back(v);
@@ -306,13 +392,9 @@ DzExecStatus DzHandler::exec(DzValueHolder &vh, DzParameter *actual) {
   DzExecStatus status = runstatements(vh);
   depth--;
 
-  for (size_t i = parambase; i < params.size(); i++)
-    if (!paramisref[i])
-      freecallvar(params[i]);
-  params.resize(parambase);
-  paramisref.resize(parambase);
+  endparams(parambase);
   for (size_t i = varbase; i < vars.size(); i++)
-    freecallvar(vars[i]);
+    endcallvar(varpool, i, vars[i]);
   vars.resize(varbase);
   parambase = savedparambase;
   nparams = savednparams;

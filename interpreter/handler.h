@@ -113,6 +113,14 @@ public:
 private:
   // Binds the actual parameters; false after deleting what was made.
   bool bindparams(DzValueHolder &vh, DzParameter *params);
+  // An empty variable of that name for the slot at position of the frame
+  // stack with that pool; endcallvar gives it back.
+  DzVariable *callvar(std::vector<DzVariable *> &pool, size_t position,
+                      DzSlice name);
+  void endcallvar(std::vector<DzVariable *> &pool, size_t position,
+                  DzVariable *v);
+  // Ends the variables of params from start on.
+  void endparams(size_t start);
   DzExecStatus runstatements(DzValueHolder &vh);
 
   DzHandlerList *hlist = nullptr;
@@ -123,6 +131,11 @@ private:
   std::vector<DzVariable *> vars;
   std::vector<DzVariable *> params;
   std::vector<uint8_t> paramisref;  // params[i] is the caller's variable
+  // The handler's own variables for the first positions of vars and
+  // params, kept empty between calls so that a call allocates nothing;
+  // an entry is none until first used.
+  std::vector<DzVariable *> varpool;
+  std::vector<DzVariable *> parampool;
   size_t varbase = 0;
   size_t parambase = 0;
   size_t nparams = 0;                 // parameters of the innermost call
@@ -130,6 +143,8 @@ private:
   std::vector<DzSlice> varnames;
   std::vector<DzSlice> varinits;
   std::vector<DzSlice> paramnames;  // may begin with "@" (by reference)
+  // Per parameter name: PARAM_BY_REFERENCE, PARAM_SPECIAL_NAME.
+  std::vector<uint8_t> paramflags;
   std::vector<DzConstantDecl> constants;
   std::vector<char *> ownednames;  // names copied while running
   uint16_t nactual = 0;            // actual parameters of the call

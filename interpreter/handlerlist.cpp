@@ -51,10 +51,11 @@ DZ_GLOBALS_DEFINE(handlerlist, DZ_HANDLERLIST_GLOBALS, nullptr)
 bool handler_names_equal(DzSlice a, DzSlice b) {
   if (a.len != b.len)
     return false;
-  for (uint32_t i = 0; i < a.len; i++)
-    if (util_lower((unsigned char)a.ptr[i]) !=
-        util_lower((unsigned char)b.ptr[i]))
+  for (uint32_t i = 0; i < a.len; i++) {
+    unsigned char x = (unsigned char)a.ptr[i], y = (unsigned char)b.ptr[i];
+    if (x != y && util_lower(x) != util_lower(y))
       return false;
+  }
   return true;
 }
 

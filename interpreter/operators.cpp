@@ -279,6 +279,8 @@ static int numberoperand(DzArithmetic *node, DzExpression *e, DzValueHolder &ep,
     d = v->cell.number;
     return NR_NUMBER;
   }
+  if (e != nullptr && e->fixednumber(d))
+    return NR_NUMBER;
   int st = e != nullptr ? e->evalnumber(ep, d) : NR_ERROR;
   if (st == NR_ERROR) {
     Dzexecerrors.addexecerror(code, node->line, node->column);

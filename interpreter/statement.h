@@ -127,6 +127,10 @@ public:
   void clearvalue() { kind = 0; }
   // The variable the expression names (a reference without index).
   DzVariable *getvar();
+  // What eval would give without evaluating anything: a stored value, or
+  // the value of a literal or constant. state is a VS_ value; text
+  // borrows from the parameter or the script. False for other expressions.
+  bool fixedvalue(uint32_t &state, DzSlice &text, double &value);
 
   uint16_t line = 0;
   uint16_t column = 0;
@@ -140,6 +144,8 @@ public:
   // A piece of a message text that did not evaluate: the sender's own
   // words, which an unhandled message may run as written.
   bool aswritten = false;
+  // What exp is: 1 a literal, 2 a constant, 0 other, -1 not yet known.
+  int8_t literal = -1;
 };
 
 // Records the parse error at the scanner's position and answers PS_ERROR.

@@ -335,8 +335,10 @@ void DzVariable::clear(bool freebuffer) {
     cell.capacity = 0;
   }
   cell.text = DzSlice(cell.buffer ? cell.buffer : kempty, 0);
-  freetable();
-  dropextents(EXT_FRESH);
+  if (buckets != nullptr)
+    freetable();
+  if (dimensions != EXT_FRESH || !extents.empty())
+    dropextents(EXT_FRESH);
 }
 
 void DzVariable::setstring(DzSlice s) {
@@ -355,8 +357,41 @@ void DzVariable::setnumber(double n) {
 
 // ---- Store, fetch, delete ----
 
+void DzVariable::setplain(uint32_t state, DzSlice text, double number) {
+  touch();
+  if (state == VS_STRING || state == VS_BOTH)
+    cellsettext(cell, text);
+  if (state != VS_STRING)
+    cell.number = number;
+  cell.state = state;
+}
+
 int DzVariable::set(DzValueHolder &h, DzSlice key, bool element, bool watch,
                     bool append) {
+  // Fast path: a number or a short text stored into a plain variable
+  // (loop counters, sums, parameters). What setslow would do comes down
+  // to the cell when no array, environment mirror, message box or watch
+  // is involved.
+  if (element || append || cell.state == VS_ARRAY || buckets != nullptr ||
+      h.state < VS_STRING || h.state > VS_BOTH || specialname(name) ||
+      (watch && Dzdebuggerservice->watchactive()))
+    return setslow(h, key, element, watch, append);
+  if (h.state != VS_NUMBER) {
+    DzSlice src = h.text.ptr != nullptr ? h.text : emptyslice();
+    if (src.len > cell.capacity || src.len >= MOVE_MIN || cell.buffer == nullptr)
+      return setslow(h, key, element, watch, append);
+    copybytes(cell.buffer, src.ptr, src.len);
+    cell.text = DzSlice(cell.buffer, src.len);
+  }
+  touch();
+  if (h.state != VS_STRING)
+    cell.number = h.number;
+  cell.state = (uint32_t)h.state;
+  return 1;
+}
+
+int DzVariable::setslow(DzValueHolder &h, DzSlice key, bool element,
+                        bool watch, bool append) {
   touch();
   if (h.state == VS_ARRAY) {
     if (element) {
@@ -374,18 +409,6 @@ int DzVariable::set(DzValueHolder &h, DzSlice key, bool element, bool watch,
 
   bool dollar = name.len > 0 && name.ptr[0] == '$';
   bool ismsg = name.len == 3 && sameletters(name.ptr, "msg", 3);
-  // Fast path: a number stored into a plain variable (loop counters,
-  // sums). What the full path below would do comes down to these two
-  // fields when no array, environment mirror, message box or watch is
-  // involved.
-  if (h.state == VS_NUMBER && !element && !append && !dollar && !ismsg &&
-      cell.state != VS_ARRAY && buckets == nullptr &&
-      !(watch && Dzdebuggerservice->watchactive())) {
-    cell.number = h.number;
-    cell.state = VS_NUMBER;
-    return 1;
-  }
-
   DzValueCell *target = &cell;
   if (element && !dollar) {
     if (buckets == nullptr)

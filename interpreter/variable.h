@@ -114,6 +114,26 @@ public:
   void setstring(DzSlice s);
   // Drops everything and stores the number.
   void setnumber(double n);
+  // Stores a value (a VS_ state, a text copied, a number) into a variable
+  // that holds no array and whose name is not special; the parameters of
+  // a call are bound this way.
+  void setplain(uint32_t state, DzSlice text, double number);
+  // Whether stores into a variable of that name need more than its cell:
+  // the "$" environment mirror and the message box ("msg").
+  static bool specialname(DzSlice name) {
+    if (name.len == 0)
+      return false;
+    char c = name.ptr[0];
+    return c == '$' ||
+           (name.len == 3 && (c == 'm' || c == 'M') &&
+            (name.ptr[1] == 's' || name.ptr[1] == 'S') &&
+            (name.ptr[2] == 'g' || name.ptr[2] == 'G'));
+  }
+  // Whether clear would find nothing but the cell to empty: no table,
+  // no extents.
+  bool plaincell() const {
+    return buckets == nullptr && extents.empty() && dimensions == EXT_FRESH;
+  }
 
   // Stores the holder's value into the variable (element set: into the
   // element keyed by key). Handles append mode, the "$" environment
@@ -193,6 +213,10 @@ public:
   void touch() { stamp = ++Dzvariablestamps; }
 
 private:
+  // set's full path: arrays, elements, appends, long texts, the
+  // environment mirror, the message box and watches.
+  [[gnu::noinline]] int setslow(DzValueHolder &h, DzSlice key, bool element,
+                                bool watch, bool append);
   void freetable();
   void dropextents(uint8_t dims);
   DzIOStatus loadrecord(void *source, const char *stackkey,
