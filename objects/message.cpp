@@ -472,7 +472,8 @@ static DzHandlerList *parsemessagehandler(DzObject *obj, std::string &text,
 // Runs the handler h of list (which it deletes) with obj as the target and
 // error dialogs locked; true at a normal end, else the errors are dropped.
 static bool runmessagehandler(DzObject *obj, DzHandlerList *list, DzHandler *h,
-                              DzParameter *params) {
+                              DzParameter *params,
+                              DzExecStatus *statusout = nullptr) {
   DzObject *oldtarget = Dztarget;
   Dztarget = obj;
   DzValueHolder vh(obj, list, h);
@@ -482,17 +483,22 @@ static bool runmessagehandler(DzObject *obj, DzHandlerList *list, DzHandler *h,
   Dzlockerrordialogs = oldlock;
   delete list;
   Dztarget = oldtarget;
+  if (statusout != nullptr)
+    *statusout = status;
   if (status == ES_NORMAL || status == ES_EXIT_HANDLER)
     return true;
   Dzexecerrors.clear();
   return false;
 }
 
-bool DzObject::doscript(const char *statements, DzParameter *params) {
+bool DzObject::doscript(const char *statements, DzParameter *params,
+                        DzExecStatus *status) {
   std::string text;
   DzHandler *h;
+  if (status != nullptr)
+    *status = ES_ERROR;
   DzHandlerList *list = parsemessagehandler(this, text, statements, h);
-  return list != nullptr && runmessagehandler(this, list, h, params);
+  return list != nullptr && runmessagehandler(this, list, h, params, status);
 }
 
 bool DzObject::runcommand(const char *name, DzParameter *params) {

@@ -211,8 +211,9 @@ public:
   void senderrors();
   // Runs statements as the body of a handler of this object, with params
   // (not taken over) as its actual parameters; true when they ran to a
-  // normal end.
-  bool doscript(const char *statements, DzParameter *params = nullptr);
+  // normal end; status, when asked for, receives how they ended.
+  bool doscript(const char *statements, DzParameter *params = nullptr,
+                DzExecStatus *status = nullptr);
   // Runs a message that no handler took as a command line of this object:
   // the name, then the message's pieces joined by commas, where a piece
   // the sender wrote (aswritten) stands as written and any other is passed

@@ -11,6 +11,7 @@
 #include "interpreter/debugger.h"
 #include "interpreter/errorlist.h"
 #include "interpreter/handlerlist.h"
+#include "interpreter/keywords.h"
 #include "interpreter/scrambler.h"
 #include "interpreter/util.h"
 #include "interpreter/util_geometry.h"
@@ -19,6 +20,7 @@
 #include "objects/card.h"
 #include "objects/dispatch.h"
 #include "objects/display.h"
+#include "objects/externals.h"
 #include "objects/nametable.h"
 #include "objects/services.h"
 #include "objects/stacklist.h"
@@ -99,6 +101,7 @@ DzStack::~DzStack() {
     Dzstacks->remove(this);
   if (Dzpendingstacks != nullptr)
     Dzpendingstacks->remove(this);
+  unloadexternals();
   freestackfiles();
   delete[] filename;
 }
@@ -128,6 +131,7 @@ void DzStack::open() {
   card->open();
   card->message(nt_message(MN_PRE_OPEN_CARD));
   state &= ~CS_STACK_OPENING;
+  loadexternals();
   card->message(nt_message(MN_OPEN_STACK));
   card->message(nt_message(MN_OPEN_CARD));
 }
@@ -151,6 +155,7 @@ void DzStack::close() {
   }
   if (curcard != nullptr)
     curcard->close();
+  unloadexternals();
   if (state & CS_STACK_ICONIC) {
     if (Dzniconicstacks != 0)
       Dzniconicstacks--;
@@ -683,6 +688,13 @@ void DzStack::loaded() {
 
 DzExecStatus DzStack::getprop(uint32_t parid, uint16_t which, DzValueHolder &vh,
                               DzSlice key, bool effective) {
+  if (which == P_EXTERNALS || which == P_EXTERNALPACKAGES ||
+      which == P_EXTERNALCOMMANDS || which == P_EXTERNALFUNCTIONS) {
+    std::string text = which == P_EXTERNALS ? getexternals()
+                                            : externalnames(which);
+    vh.copystring(text.data(), (uint32_t)text.size());
+    return ES_NORMAL;
+  }
   if (which != P_LONGNAME && which != P_LONGID)
     return DzObject::getprop(parid, which, vh, key, effective);
   const char *label = filename != nullptr && *filename != '\0' ? filename
@@ -697,6 +709,22 @@ DzExecStatus DzStack::getprop(uint32_t parid, uint16_t which, DzValueHolder &vh,
     getnameprop(P_LONGNAME, vh);  // a named substack
   } else {
     vh.setempty();
+  }
+  return ES_NORMAL;
+}
+
+DzExecStatus DzStack::setprop(uint32_t parid, uint16_t which, DzValueHolder &vh,
+                              DzSlice name, DzSlice key, bool effective) {
+  if (which != P_EXTERNALS)
+    return DzObject::setprop(parid, which, vh, name, key, effective);
+  // takes effect when the stack next opens; the stack of a script file,
+  // which never opens, takes it at once
+  std::string list = util_holder_text(vh);
+  setexternals(DzSlice(list.data(), (uint32_t)list.size()));
+  if (Dznoui && getopencount() == 0 && getfilename() == nullptr &&
+      getname() != nullptr && strcmp(getname(), "script") == 0) {
+    unloadexternals();
+    loadexternals();
   }
   return ES_NORMAL;
 }

@@ -13,6 +13,8 @@
 #define DZ_OBJECTS_STACK_H
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
 #include "interpreter/types.h"
 #include "objects/display.h"
@@ -20,6 +22,8 @@
 #include "platform/globaltable.h"
 
 class DzCard;
+class DzParameter;
+struct DzStackExternals;
 struct DzStream;
 
 // Stack flag bits (the saved flags word).
@@ -125,6 +129,13 @@ public:
   // main stack's name); the other properties go to the object.
   DzExecStatus getprop(uint32_t parid, uint16_t which, DzValueHolder &vh,
                        DzSlice key, bool effective) override;
+  // The externals property; the other properties go to the object.
+  DzExecStatus setprop(uint32_t parid, uint16_t which, DzValueHolder &vh,
+                       DzSlice name, DzSlice key, bool effective) override;
+  // The stack's script, then the handlers of its externals, then the
+  // parent (objects/externals.cpp).
+  DzExecStatus handle(uint8_t kind, DzSlice message, DzParameter *params,
+                      bool passing, bool oncard) override;
 
   // ---- Cards ----
   DzCard *getcards() const { return cards; }
@@ -238,6 +249,24 @@ public:
   // scripts while any of them is in use.
   void loaded();
 
+  // ---- Externals (objects/externals.cpp) ----
+  // Loads the packages the externals list names, once (when the stack
+  // opens, where its window would be made); unloaded when it closes.
+  void loadexternals();
+  void unloadexternals();
+  // Calls the first entry of the loaded packages with the message's name
+  // and kind (a function for HT_FUNCTION, else a command) with the
+  // evaluated parameters; the result text becomes the result. ES_NOT_HANDLED
+  // when no package has it, else ES_NORMAL, ES_PASS or ES_ERROR.
+  DzExecStatus callexternal(uint8_t kind, DzSlice name, DzParameter *params);
+  void setexternals(DzSlice list);
+  std::string getexternals() const;
+  // externalPackages, externalCommands or externalFunctions (by property
+  // code): one name a line, in load order and table order.
+  std::string externalnames(uint16_t which) const;
+  // A package's idle function, run at every "idle" of the stack.
+  void setidlefunc(void (*idle)(void));
+
 private:
   DzStack *substacks = nullptr;  // owned ring
   DzCard *cards = nullptr;       // owned ring
@@ -263,6 +292,7 @@ private:
   uint16_t decorations = 0;
   uint16_t minwidth = 32, minheight = 32;
   uint16_t maxwidth = 65535, maxheight = 65535;
+  std::unique_ptr<DzStackExternals> extstate;  // none until loaded
 
   DzIOStatus loadfields(DzStream *stream, const char *version, uint8_t tag);
   DzIOStatus loadchildren(DzStream *stream, const char *version);

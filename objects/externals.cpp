@@ -1,0 +1,434 @@
+#include "objects/externals.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "interpreter/debugger.h"
+#include "interpreter/errorlist.h"
+#include "interpreter/handler.h"
+#include "interpreter/handlerlist.h"
+#include "interpreter/keywords.h"
+#include "interpreter/statement.h"
+#include "interpreter/util.h"
+#include "interpreter/valueholder.h"
+#include "interpreter/variable.h"
+#include "interpreter/varref.h"
+#include "objects/card.h"
+#include "objects/display.h"
+#include "objects/nametable.h"
+#include "objects/object.h"
+#include "objects/stack.h"
+
+// ---- The stack's side ---------------------------------------------------------
+
+void DzStack::loadexternals() {
+  if (externals == nullptr || *externals == '\0' ||
+      (extstate != nullptr && !extstate->packages.empty()))
+    return;
+  if (extstate == nullptr)
+    extstate.reset(new DzStackExternals);
+  std::string list = externals, failed;
+  size_t start = 0;
+  while (start < list.size()) {
+    size_t end = list.find('\n', start);
+    if (end == std::string::npos)
+      end = list.size();
+    std::string path = list.substr(start, end - start);
+    start = end + 1;
+    DzExternalPackage package;
+    if (path.empty())
+      continue;
+    if (ext_open(path.c_str(), Dzexternalcallbacks, package))
+      extstate->packages.push_back(package);
+    else if (failed.empty())
+      failed = path;
+  }
+  // the others still load; the result names the first that did not
+  if (!failed.empty() && Dzresultvar != nullptr) {
+    std::string text = "can't load external " + failed;
+    Dzresultvar->setstring(DzSlice(text.data(), (uint32_t)text.size()));
+  }
+}
+
+void DzStack::unloadexternals() {
+  if (extstate == nullptr)
+    return;
+  // last loaded first
+  while (!extstate->packages.empty()) {
+    ext_close(extstate->packages.back());
+    extstate->packages.pop_back();
+  }
+  extstate->idle = false;
+  extstate->idlefunc = nullptr;
+}
+
+DzExecStatus DzStack::callexternal(uint8_t kind, DzSlice name,
+                                   DzParameter *params) {
+  if (extstate == nullptr)
+    return ES_NOT_HANDLED;
+  const char *wanted = kind == HT_FUNCTION ? "F" : "C";
+  for (const DzExternalPackage &package : extstate->packages) {
+    const DzXEntry *entry = ext_find(package, name.ptr, name.len, wanted);
+    if (entry == nullptr)
+      continue;
+    // parameters that name a variable or are literals are read here, in
+    // the caller's context
+    DzValueHolder *caller = Dznexeccontexts != 0
+                                ? Dzexeccontexts[Dznexeccontexts - 1]
+                                : nullptr;
+    std::vector<std::string> args;
+    for (DzParameter *p = params; p != nullptr; p = p->next) {
+      DzValueHolder vh(this);
+      if (caller != nullptr)
+        vh.copycontext(*caller);
+      if (!p->eval(vh))
+        return ES_ERROR;
+      args.push_back(util_holder_text(vh));
+    }
+    bool hasresult, pass, error;
+    std::string result;
+    ext_call(package, entry, args, hasresult, result, pass, error);
+    if (Dzresultvar != nullptr) {
+      if (hasresult)
+        Dzresultvar->setstring(DzSlice(result.data(), (uint32_t)result.size()));
+      else
+        Dzresultvar->clear(false);
+    }
+    return error ? ES_ERROR : pass ? ES_PASS : ES_NORMAL;
+  }
+  return ES_NOT_HANDLED;
+}
+
+void DzStack::setidlefunc(void (*idle)(void)) {
+  if (extstate == nullptr)
+    extstate.reset(new DzStackExternals);
+  extstate->idlefunc = idle;
+  extstate->idle = idle != nullptr;
+  if (extstate->idle && Dzscreen != nullptr)
+    Dzscreen->delaymessage(this, nt_message(MN_IDLE), (int32_t)Dzidlerate);
+}
+
+// An "idle" of the stack runs the idle function a package registered and
+// schedules the next one.
+static bool runidle(DzStack *stack, DzStackExternals *ext, DzSlice message) {
+  if (ext == nullptr || !ext->idle || ext->idlefunc == nullptr ||
+      message.ptr != nt_message(MN_IDLE))
+    return false;
+  ext->idlefunc();
+  if (ext->idle && Dzscreen != nullptr && stack->getopencount() != 0)
+    Dzscreen->delaymessage(stack, nt_message(MN_IDLE), (int32_t)Dzidlerate);
+  return true;
+}
+
+DzExecStatus DzStack::handle(uint8_t kind, DzSlice message, DzParameter *params,
+                             bool passing, bool oncard) {
+  if (extstate == nullptr)
+    return DzObject::handle(kind, message, params, passing, oncard);
+  if (kind == HT_MESSAGE)
+    runidle(this, extstate.get(), message);
+  if (extstate->packages.empty())
+    return DzObject::handle(kind, message, params, passing, oncard);
+  // the stack's own script first, then its externals, then the parent
+  DzExecStatus status = DzObject::handle(kind, message, params, false, oncard);
+  if (status == ES_NOT_HANDLED || (status == ES_PASS && passing)) {
+    DzExecStatus x = callexternal(kind, message, params);
+    if (x != ES_NOT_HANDLED)
+      status = x;
+  }
+  if (passing && parent != nullptr &&
+      (status == ES_PASS || status == ES_NOT_HANDLED)) {
+    DzExecStatus pstatus = parent->handle(kind, message, params, passing,
+                                          oncard);
+    if (!(status == ES_PASS && pstatus == ES_NOT_HANDLED))
+      status = pstatus;
+  }
+  return status;
+}
+
+void DzStack::setexternals(DzSlice list) {
+  delete[] externals;
+  externals = nullptr;
+  if (list.len == 0)
+    return;
+  externals = new char[list.len + 1];
+  memcpy(externals, list.ptr, list.len);
+  externals[list.len] = '\0';
+}
+
+std::string DzStack::getexternals() const {
+  return externals != nullptr ? externals : std::string();
+}
+
+std::string DzStack::externalnames(uint16_t which) const {
+  std::vector<std::string> names;
+  if (extstate != nullptr)
+    for (const DzExternalPackage &p : extstate->packages) {
+      if (which == P_EXTERNALPACKAGES)
+        names.push_back(p.name != nullptr ? p.name : "");
+      else
+        ext_names(p, which == P_EXTERNALFUNCTIONS ? "F" : "C", names);
+    }
+  std::string out;
+  for (size_t i = 0; i < names.size(); i++) {
+    if (i > 0)
+      out += '\n';
+    out += names[i];
+  }
+  return out;
+}
+
+// ---- The callbacks ----------------------------------------------------------------
+
+namespace {
+
+// What the value callbacks hand out by reference: valid until the next
+// callback or the next run of script code.
+std::vector<std::string> handedout;
+
+char *newtext(const std::string &s) {
+  char *t = static_cast<char *>(malloc(s.size() + 1));
+  if (t != nullptr) {
+    memcpy(t, s.data(), s.size());
+    t[s.size()] = '\0';
+  }
+  return t;
+}
+
+// 0 normal, 1 error, 2 anything else.
+int32_t statuscode(DzExecStatus status) {
+  return status == ES_NORMAL ? 0 : status == ES_ERROR ? 1 : 2;
+}
+
+// The holder of the running handler (the caller of the external).
+DzValueHolder *running() {
+  DzValueHolder *vh = Dznexeccontexts != 0 ? Dzexeccontexts[Dznexeccontexts - 1]
+                                           : nullptr;
+  return vh != nullptr && vh->handler != nullptr ? vh : nullptr;
+}
+
+DzCard *currentcard() {
+  return Dzdefaultstack != nullptr ? Dzdefaultstack->getcurcard() : nullptr;
+}
+
+// The variable of that name as the running handler sees it.
+DzVariable *findvariable(const char *name, int32_t *result) {
+  DzValueHolder *vh = running();
+  DzVariableRef *ref = nullptr;
+  DzVariable *v = nullptr;
+  if (vh != nullptr && name != nullptr &&
+      vh->handler->findvar(DzSlice::fromcstr(name), &ref) == PS_NORMAL &&
+      ref != nullptr)
+    v = ref->target();
+  delete ref;
+  *result = v != nullptr ? 0 : 1;
+  return v;
+}
+
+char *setidlefunc(void (*idle)(void)) {
+  if (Dzdefaultstack != nullptr)
+    Dzdefaultstack->setidlefunc(idle);
+  return nullptr;
+}
+
+char *setidlerate(int32_t milliseconds) {
+  Dzidlerate = (uint32_t)milliseconds;
+  return nullptr;
+}
+
+char *sendmessage(const char *text, const char *, const char *,
+                  int32_t *result) {
+  DzCard *card = currentcard();
+  DzExecStatus status = ES_ERROR;
+  // an exit to top ends the script code sent, not the external's caller
+  bool oldexitall = Dzexitall;
+  Dzexitall = false;
+  if (card != nullptr && text != nullptr)
+    card->doscript(text, nullptr, &status);
+  if (Dzexitall && status == ES_NORMAL)
+    status = ES_EXIT_ALL;
+  Dzexitall = oldexitall;
+  *result = statuscode(status);
+  return nullptr;
+}
+
+char *evalexpr(const char *text, const char *, const char *, int32_t *result) {
+  DzValueHolder *vh = running();
+  if (vh == nullptr || text == nullptr) {
+    *result = 1;
+    return nullptr;
+  }
+  DzValueHolder ep;
+  ep.copycontext(*vh);
+  ep.copystring(text, (uint32_t)strlen(text));
+  DzExecStatus status = vh->handler->eval(ep);
+  *result = statuscode(status);
+  return status == ES_NORMAL ? newtext(util_holder_text(ep)) : nullptr;
+}
+
+char *getglobal(const char *name, const char *, const char *, int32_t *result) {
+  DzVariable *v = name != nullptr
+                      ? handler_find_global(DzSlice::fromcstr(name), false)
+                      : nullptr;
+  if (v == nullptr) {
+    *result = 1;
+    return nullptr;
+  }
+  DzValueHolder vh;
+  v->fetch(vh, false);
+  *result = 0;
+  return newtext(util_holder_text(vh));
+}
+
+char *setglobal(const char *name, const char *value, const char *,
+                int32_t *result) {
+  DzVariable *v = name != nullptr
+                      ? handler_find_global(DzSlice::fromcstr(name), true)
+                      : nullptr;
+  if (v != nullptr)
+    v->setstring(DzSlice::fromcstr(value != nullptr ? value : ""));
+  *result = v != nullptr ? 0 : 1;
+  return nullptr;
+}
+
+// Fields and images of the default stack's current card: none can be
+// reached until the card holds such controls.
+char *nocontrol(const char *, const char *, const char *, int32_t *result) {
+  *result = 1;
+  return nullptr;
+}
+
+char *getvariable(const char *name, const char *, const char *,
+                  int32_t *result) {
+  DzValueHolder *vh = running();
+  if (vh == nullptr || name == nullptr) {
+    *result = 1;
+    return nullptr;
+  }
+  DzValueHolder ep;
+  ep.copycontext(*vh);
+  ep.copystring(name, (uint32_t)strlen(name));
+  DzExecStatus status = vh->handler->fetchvar(ep);
+  *result = statuscode(status);
+  return status == ES_NORMAL ? newtext(util_holder_text(ep)) : nullptr;
+}
+
+char *setvariable(const char *name, const char *value, const char *,
+                  int32_t *result) {
+  DzValueHolder *vh = running();
+  if (vh == nullptr || name == nullptr) {
+    *result = 1;
+    return nullptr;
+  }
+  DzValueHolder ep;
+  ep.copycontext(*vh);
+  ep.copystring(value != nullptr ? value : "",
+                (uint32_t)(value != nullptr ? strlen(value) : 0));
+  *result = statuscode(vh->handler->storevar(DzSlice::fromcstr(name), ep));
+  return nullptr;
+}
+
+char *getvariableex(const char *name, const char *key, DzXValue *value,
+                    int32_t *result) {
+  DzVariable *v = findvariable(name, result);
+  if (v == nullptr)
+    return nullptr;
+  DzValueHolder vh;
+  bool element = key != nullptr && key[0] != '\0';
+  if (element)
+    vh.copystring(key, (uint32_t)strlen(key));
+  v->fetch(vh, element);
+  handedout.assign(1, util_holder_text(vh));
+  if (value != nullptr) {
+    value->data = handedout[0].data();
+    value->length = (int32_t)handedout[0].size();
+  }
+  return nullptr;
+}
+
+char *setvariableex(const char *name, const char *key, DzXValue *value,
+                    int32_t *result) {
+  DzVariable *v = findvariable(name, result);
+  if (v == nullptr || value == nullptr)
+    return nullptr;
+  DzValueHolder vh;
+  vh.copystring(value->data != nullptr ? value->data : "",
+                value->data != nullptr && value->length > 0
+                    ? (uint32_t)value->length
+                    : 0);
+  bool element = key != nullptr && key[0] != '\0';
+  v->set(vh, element ? DzSlice::fromcstr(key) : DzSlice(), element, true,
+         false);
+  return nullptr;
+}
+
+char *getarray(const char *name, const char *, DzXArray *array,
+               int32_t *result) {
+  DzVariable *v = findvariable(name, result);
+  if (v == nullptr || array == nullptr || !v->isarray())
+    return nullptr;
+  if (array->count <= 0) {
+    array->count = (int32_t)v->nelements;
+    return nullptr;
+  }
+  size_t n = (size_t)array->count < v->nelements ? (size_t)array->count
+                                                 : v->nelements;
+  std::vector<const char *> keys(n);
+  n = v->listkeys(keys.data(), n);
+  array->count = (int32_t)n;
+  handedout.clear();
+  handedout.reserve(n);
+  for (size_t i = 0; i < n; i++) {
+    if (array->keys != nullptr)
+      array->keys[i] = const_cast<char *>(keys[i]);
+    if (array->values != nullptr) {
+      DzValueHolder vh;
+      vh.copystring(keys[i], (uint32_t)strlen(keys[i]));
+      v->fetch(vh, true);
+      handedout.push_back(util_holder_text(vh));
+      array->values[i].data = handedout.back().data();
+      array->values[i].length = (int32_t)handedout.back().size();
+    }
+  }
+  return nullptr;
+}
+
+char *setarray(const char *name, const char *, DzXArray *array,
+               int32_t *result) {
+  DzVariable *v = findvariable(name, result);
+  if (v == nullptr || array == nullptr)
+    return nullptr;
+  v->clear(false);
+  for (int32_t i = 0; i < array->count && array->values != nullptr; i++) {
+    const DzXValue &val = array->values[i];
+    std::string key = array->keys != nullptr && array->keys[i] != nullptr
+                          ? array->keys[i]
+                          : std::to_string(i + 1);
+    DzValueHolder vh;
+    vh.copystring(val.data != nullptr ? val.data : "",
+                  val.data != nullptr && val.length > 0 ? (uint32_t)val.length
+                                                        : 0);
+    v->set(vh, DzSlice(key.data(), (uint32_t)key.size()), true, true, false);
+  }
+  return nullptr;
+}
+
+template <class F> DzXCallback slot(F f) {
+  return reinterpret_cast<DzXCallback>(f);
+}
+
+}  // namespace
+
+const DzXCallback Dzexternalcallbacks[EXT_CALLBACKS] = {
+    slot(setidlefunc),   nullptr,
+    slot(setidlerate),   slot(sendmessage),
+    slot(sendmessage),   slot(evalexpr),
+    slot(getglobal),     slot(setglobal),
+    slot(nocontrol),     slot(nocontrol),
+    slot(nocontrol),     slot(nocontrol),
+    slot(nocontrol),     slot(nocontrol),
+    slot(nocontrol),     slot(nocontrol),
+    slot(nocontrol),     slot(getvariable),
+    slot(setvariable),   slot(getvariableex),
+    slot(setvariableex), slot(getarray),
+    slot(setarray),
+};

@@ -1,0 +1,101 @@
+#include "platform/externals.h"
+
+#include <dlfcn.h>
+#include <strings.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/files.h"
+
+namespace {
+
+// Entries read from a table at most: a table without its empty last entry
+// must not send the engine through memory without end.
+enum : size_t { EXT_MAX_ENTRIES = 65536 };
+
+void enginerelease(void *block) { free(block); }
+
+}  // namespace
+
+bool ext_open(const char *path, const DzXCallback *callbacks,
+              DzExternalPackage &package) {
+  package = DzExternalPackage();
+  if (Dzsecuremode || path == nullptr || (path[0] != '/' && path[0] != '~'))
+    return false;
+  std::string resolved;
+  if (!sys_resolvepath(path, resolved))
+    return false;
+  std::string fs = sys_tofilesystempath(resolved);
+  void *library = dlopen(fs.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr)
+    return false;
+  DzXGetTable gettable = reinterpret_cast<DzXGetTable>(
+      dlsym(library, "getXtable"));
+  if (gettable == nullptr) {
+    dlclose(library);
+    return false;
+  }
+  const char *name = nullptr;
+  DzXEntry *table = nullptr;
+  DzXRelease release = nullptr;
+  gettable(callbacks, enginerelease, &name, &table, &release);
+  if (table == nullptr) {
+    dlclose(library);
+    return false;
+  }
+  package.library = library;
+  package.name = name;
+  package.table = table;
+  package.release = release;
+  return true;
+}
+
+void ext_close(DzExternalPackage &package) {
+  if (package.library != nullptr)
+    dlclose(package.library);
+  package = DzExternalPackage();
+}
+
+const DzXEntry *ext_find(const DzExternalPackage &package, const char *name,
+                         size_t length, const char *kind) {
+  for (size_t i = 0; i < EXT_MAX_ENTRIES; i++) {
+    const DzXEntry *e = &package.table[i];
+    if (e->name == nullptr || e->name[0] == '\0')
+      break;
+    if (strlen(e->name) == length && strncasecmp(e->name, name, length) == 0 &&
+        e->kind != nullptr && strcmp(e->kind, kind) == 0)
+      return e;
+  }
+  return nullptr;
+}
+
+void ext_names(const DzExternalPackage &package, const char *kind,
+               std::vector<std::string> &out) {
+  for (size_t i = 0; i < EXT_MAX_ENTRIES; i++) {
+    const DzXEntry *e = &package.table[i];
+    if (e->name == nullptr || e->name[0] == '\0')
+      break;
+    if (e->kind != nullptr && strcmp(e->kind, kind) == 0)
+      out.push_back(e->name);
+  }
+}
+
+void ext_call(const DzExternalPackage &package, const DzXEntry *entry,
+              std::vector<std::string> &args, bool &hasresult,
+              std::string &result, bool &pass, bool &error) {
+  std::vector<char *> argv;
+  for (std::string &a : args)
+    argv.push_back(&a[0]);
+  argv.push_back(nullptr);
+  char *text = nullptr;
+  int32_t passflag = 0, errorflag = 0;
+  if (entry->handler != nullptr)
+    entry->handler(argv.data(), (int)args.size(), &text, &passflag, &errorflag);
+  hasresult = text != nullptr;
+  result.assign(text != nullptr ? text : "");
+  if (text != nullptr && package.release != nullptr)
+    package.release(text);
+  pass = passflag != 0;
+  error = errorflag != 0;
+}

@@ -1,0 +1,89 @@
+# Externals: a package built here from testexternal.c loads from the
+# stack's externals list when the stack opens; its commands and functions
+# run with their arguments, results, pass and error flags, and its
+# callbacks reach globals, variables, arrays and script code. A missing or
+# malformed library and a relative path load nothing; secure mode loads
+# nothing at all.
+cd "$DZ_TEST_WORK" || exit 2
+src="$OLDPWD"
+cc -shared -fPIC -I"$src/../../.." "$src/testexternal.c" -o libx.so || exit 1
+cc -shared -fPIC -DSECOND -I"$src/../../.." "$src/testexternal.c" -o liby.so || exit 1
+printf 'not a library' > bad.so
+printf 'int nothing(void) { return 0; }\n' > none.c && cc -shared -fPIC none.c -o none.so
+# the stack of a script file never opens: it loads its externals when it
+# is given the list
+cat > s.dz <<DZ
+on startUp
+  put "libx.so" & cr & cr & "$PWD/missing.so" & cr & "$PWD/bad.so" & cr & "$PWD/none.so" & cr & "$PWD/libx.so" & cr & "$PWD/liby.so" into list
+  set the externals of this stack to list
+  put the result
+  put "[" & line 1 of the externals of this stack & "]"
+  runtests
+end startUp
+DZ
+cat >> s.dz <<'DZ'
+on runtests
+  put the externalPackages of this stack
+  put the externalCommands of this stack
+  put "functions:" && the externalFunctions of this stack
+  xecho 1, "two", 3 + 4
+  put "command: " & the result
+  put "function: " & xecho("a", "b")
+  XECHO "case"
+  put "any case: " & the result
+  xsecond "from the second package"
+  put the result
+  -- passed on along the path, where nothing takes it
+  try
+    xpass
+  catch e
+    put "pass: [" & the result & "] " & item 1 of line 1 of e
+  end try
+  try
+    xfail
+  catch e
+    put "error: [" & the result & "] " & item 1 of line 1 of e
+  end try
+  try
+    xlower
+  catch e
+    put "lower-case kind: not a command"
+  end try
+  global gShared
+  put "shared" into gShared
+  put "get global: " & xcall(6, "GSHARED")
+  put "get missing global: " & xcall(6, "gNothing")
+  put "set global: " & xcall(7, "gMade", "made")
+  global gMade
+  put "gMade: " & gMade
+  put 41 into tLocal
+  put "get variable: " & xcall(17, "tLocal")
+  put "set variable: " & xcall(18, "tLocal", "changed") && tLocal
+  put "eval: " & xcall(5, "tLocal & 1 + 1")
+  put "eval error: " & xcall(5, "1 +")
+  put "send: " & xcall(3, "put 1 into tX")
+  put "send error: " & xcall(3, "put 1 +")
+  put "send exit: " & xcall(3, "exit to top")
+  put "field: " & xcall(8, "1", "true")
+  put "a" into tArr["k1"]
+  put "b" into tArr["k2"]
+  put "array: " & xgetarray("tArr")
+  put "not an array: " & xgetarray("tLocal")
+  put "array ex: " & xvarex("tArr", "k2")
+  xsetarray "tNew"
+  put "set array: " & the result & " " & tNew[1] & tNew[2] & tNew[3] && the number of lines of the keys of tNew
+  xsetvarex "tBytes", "key"
+  put "set ex: " & the result && length(tBytes["key"]) && charToNum(char 2 of tBytes["key"])
+  put "missing variable: " & xvarex("tNope", "")
+end runtests
+DZ
+dz s.dz
+echo "-- secure mode"
+cat > f.dz <<DZ
+on startUp
+  set the externals of this stack to "$PWD/libx.so"
+  put the result
+  put "[" & the externalPackages of this stack & "]"
+end startUp
+DZ
+dz -f f.dz | sed "s#$PWD/##"
