@@ -117,6 +117,9 @@ DzIOStatus DzStack::loadfields(DzStream *stream, const char *version,
     else
       state &= ~CS_STACK_UNLOCKED;
   }
+  // the seed's terminator is the file's byte: make it a NUL
+  if (passwordseed != nullptr)
+    passwordseed[seedlength] = '\0';
   if (strcmp(version, "2.7") < 0)
     flags |= F_STACK_OLD_FORMAT;
   if (Dziocharsetmap)
