@@ -3,6 +3,7 @@
 // scrambled and its key to itself; damaged copies fail cleanly.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -250,6 +251,12 @@ TEST_F(StackRecord, DamagedCopiesFailCleanly) {
     DzIOStatus status = Dzdispatcher->readfile("/x.dz", "x.dz", stream, stack);
     sys_close(&stream);
     EXPECT_EQ(Dziostackkey, nullptr);
+    // what was read can be written again
+    if (status == IO_NORMAL && stack != nullptr) {
+      DzStream *out = sys_openfile(fopen("/dev/null", "wb"));
+      stack->save(out);
+      sys_close(&out);
+    }
     return status;
   };
   for (size_t n = 0; n < bytes.size(); n++) {
@@ -259,6 +266,14 @@ TEST_F(StackRecord, DamagedCopiesFailCleanly) {
                 r == "file is not a stack")
         << n << ": " << r;
   }
+  for (size_t n = 0; n < bytes.size(); n++)
+    for (char flip : {'\x01', '\x80', '\xff'}) {
+      std::string copy = bytes;
+      copy[n] ^= flip;
+      if (readcopy(copy) == IO_ERROR) {
+        EXPECT_FALSE(resulttext().empty()) << n;
+      }
+    }
   std::mt19937 random(7);
   for (int i = 0; i < 2000; i++) {
     std::string copy = bytes;
