@@ -248,7 +248,8 @@ public:
   DzIOStatus loadpropsets(DzStream *stream);
   DzIOStatus savepropsets(DzStream *stream);
   // The whole record of the object's class: read after its tag, written
-  // with it. The base has the object part and the property sets.
+  // with it. The base reads the object part and the property sets, and
+  // writes nothing: it fails with the reason in the result.
   virtual DzIOStatus loadrecord(DzStream *stream, const char *version);
   virtual DzIOStatus saverecord(DzStream *stream);
 

@@ -8,8 +8,10 @@
 // count the pattern slots, so no slot is ever looked up past its array.
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "interpreter/globalprops.h"
+#include "interpreter/handlerlist.h"
 #include "interpreter/streamio.h"
 #include "interpreter/variable.h"
 #include "objects/display.h"
@@ -364,7 +366,12 @@ DzIOStatus DzObject::loadrecord(DzStream *stream, const char *version) {
   return status != IO_NORMAL ? status : loadpropsets(stream);
 }
 
+// A class without a record of its own cannot be written: its tag and
+// fields would be missing and the file unreadable.
 DzIOStatus DzObject::saverecord(DzStream *stream) {
-  DzIOStatus status = save(stream);
-  return status != IO_NORMAL ? status : savepropsets(stream);
+  if (Dzresultvar != nullptr) {
+    std::string why = std::string("can't save a ") + gettypestring() + " yet";
+    Dzresultvar->setstring(DzSlice(why.data(), (uint32_t)why.size()));
+  }
+  return IO_ERROR;
 }

@@ -456,32 +456,32 @@ DzStack *DzStack::findstackfile(DzSlice stackname) {
   return found != nullptr ? found : loaded;
 }
 
+// Whether the name expression names the stack by its name or its file.
+bool DzStack::matchname(DzSlice stackname) const {
+  return util_match_object_name(stackname, 39, DzSlice::fromcstr(getname())) ||
+         (filename != nullptr &&
+          util_match_object_name(stackname, 39, DzSlice::fromcstr(filename)));
+}
+
+// A number asked of a substack finds nothing: only a main stack counts
+// its substacks.
 DzStack *DzStack::findsubstackbyname(DzSlice stackname) {
-  DzSlice own = DzSlice::fromcstr(getname());
-  if (util_match_object_name(stackname, 39, own))
+  if (matchname(stackname))
     return this;
-  DzObject *owner = parent;
-  DzStack *main = this;
-  if (owner != nullptr && owner->gettype() == 39 &&
-      static_cast<DzStack *>(owner)->substacks != nullptr)
-    main = static_cast<DzStack *>(owner);
-  if (main != this &&
-      util_match_object_name(stackname, 39, DzSlice::fromcstr(main->getname())))
-    return main;
-  DzStack *sub = main->substacks;
-  if (sub == nullptr)
-    return nullptr;
   uint16_t number = 0;
   bool isnumber = util_text_to_uint16(stackname, number);
+  DzStack *main = getmainstack();
+  if (main != this && !isnumber)
+    return main->findsubstackbyname(stackname);
+  DzStack *sub = substacks;
+  if (sub == nullptr)
+    return nullptr;
   uint16_t i = 0;
   do {
-    i++;
-    if (isnumber ? i == number
-                 : util_match_object_name(stackname, 39,
-                                          DzSlice::fromcstr(sub->getname())))
+    if (isnumber ? ++i == number : sub->matchname(stackname))
       return sub;
     sub = sub->nextstack();
-  } while (sub != main->substacks);
+  } while (sub != substacks);
   return nullptr;
 }
 
@@ -493,9 +493,18 @@ void DzStack::addsubstack(DzStack *sub) {
 }
 
 DzStack *DzStack::getmainstack() {
-  if (parent != nullptr && parent->gettype() == 39 &&
-      static_cast<DzStack *>(parent)->substacks != nullptr)
-    return static_cast<DzStack *>(parent);
+  if (parent == nullptr || parent->gettype() != 39)
+    return this;
+  // every main stack but the first has the first as its parent
+  DzStack *main = static_cast<DzStack *>(parent);
+  DzStack *sub = main->substacks;
+  if (sub != nullptr) {
+    do {
+      if (sub == this)
+        return main;
+      sub = sub->nextstack();
+    } while (sub != main->substacks);
+  }
   return this;
 }
 

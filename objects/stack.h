@@ -55,7 +55,7 @@ enum : uint32_t {
   CS_STACK_UNLOCKED = 0x4000,
   CS_STACK_CLOSING = 0x8000,
   CS_STACK_DELETING = 0x10000,
-  CS_STACK_CHARSET_ISO = 0x20000,  // read with the Latin-1 translation
+  CS_STACK_CHARSET_ISO = 0x10000000,  // read with the Latin-1 translation
 };
 
 // Decoration bits that the record looks at.
@@ -185,9 +185,11 @@ public:
   // Loads the file the table gives for the name and answers the stack of
   // that name in it (or its main stack); none when there is none.
   DzStack *findstackfile(DzSlice stackname);
-  // This stack or one of its main stack's substacks with that name or
-  // number; none when none has it.
+  // This stack or one of its main stack's substacks with that name (or
+  // file name) or, asked of a main stack, number; none when none has it.
   DzStack *findsubstackbyname(DzSlice stackname);
+  // Whether the name expression names this stack or its file.
+  bool matchname(DzSlice stackname) const;
 
   // ---- Fonts ----
   // The entry's name, size and style, or the default font beyond the table.

@@ -94,3 +94,42 @@ TEST(StackFonts, DefaultAndAdd) {
 }
 
 }  // namespace
+
+namespace {
+
+// Substacks by name, file name and number; a number asked of a substack
+// finds nothing.
+TEST(StackSubstacks, FindByNameAndNumber) {
+  dz_reset_globals();
+  DzStack main;
+  main.setname("main");
+  main.setfilename("/s/main.dz");
+  DzStack *a = new DzStack, *b = new DzStack;
+  a->setname("alpha");
+  b->setname("beta");
+  main.addsubstack(a);
+  main.addsubstack(b);
+  struct Case {
+    DzStack *from;
+    const char *name;
+    DzStack *found;
+  } cases[] = {
+      {&main, "beta", b},
+      {&main, "stack \"ALPHA\"", a},
+      {&main, "2", b},
+      {&main, "3", nullptr},
+      {a, "beta", b},
+      {a, "main", &main},
+      {b, "/s/main.dz", &main},
+      {a, "1", nullptr},
+      {&main, "gamma", nullptr},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(c.from->findsubstackbyname(DzSlice::fromcstr(c.name)), c.found)
+        << c.name;
+  EXPECT_EQ(a->getmainstack(), &main);
+  EXPECT_EQ(main.getmainstack(), &main);
+  dz_reset_globals();
+}
+
+}  // namespace
