@@ -5,7 +5,10 @@
 
 DZ_GLOBALS_DEFINE(rasterizer, DZ_RASTERIZER_GLOBALS, nullptr)
 
-DzCellBuffer::~DzCellBuffer() { free(items); }
+DzCellBuffer::~DzCellBuffer() {
+  free(items);
+  free(spare);
+}
 
 // ---- Growable arrays -------------------------------------------------------
 
@@ -295,6 +298,13 @@ int gfx_strokesteps(double width) {
   return (int)std::floor(M_PI / (2 * std::acos(1 - 128 / r)));
 }
 
+// A coordinate plus an offset rounded to the nearest unit, held within
+// 32 bits (only points millions of pixels away are held).
+static int32_t around(int32_t c, double offset) {
+  int64_t v = (int64_t)c + (int64_t)std::floor(offset + 0.5);
+  return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : (int32_t)v;
+}
+
 bool gfx_strokepolylines(const DzPolylines &in, double width,
                          DzPolylines &out) {
   if (!out.ok())
@@ -319,13 +329,13 @@ bool gfx_strokepolylines(const DzPolylines &in, double width,
       int32_t *firstpoint = o;
       for (int j = 0; j <= e + 1; j++) {
         double a = theta + j * g;
-        *o++ = p0[0] + (int32_t)std::floor(r * std::cos(a) + 0.5);
-        *o++ = p0[1] + (int32_t)std::floor(r * std::sin(a) + 0.5);
+        *o++ = around(p0[0], r * std::cos(a));
+        *o++ = around(p0[1], r * std::sin(a));
       }
       for (int j = 0; j <= e + 1; j++) {
         double a = theta - M_PI + j * g;
-        *o++ = p1[0] + (int32_t)std::floor(r * std::cos(a) + 0.5);
-        *o++ = p1[1] + (int32_t)std::floor(r * std::sin(a) + 0.5);
+        *o++ = around(p1[0], r * std::cos(a));
+        *o++ = around(p1[1], r * std::sin(a));
       }
       *o++ = firstpoint[0];
       *o++ = firstpoint[1];
@@ -736,6 +746,58 @@ void sweep(const DzCell *c, DzSpanPainter *painter, int32_t cl, int32_t ct,
   painter->end(painter);
 }
 
+// Sorts the cells in two steps: a counting sort by row into the spare
+// array, then each row by column. Rows are short, so this costs far less
+// than one sort of all cells, and gives the same order of keys. Answers
+// the sorted cells, ended by a cell of key 0xffffffff, or none when the
+// spare array cannot be had (the caller then sorts in place).
+DzCell *sortbyrow(DzCellBuffer &buffer) {
+  uint32_t n = buffer.count;
+  if (buffer.sparecapacity < n + 1) {
+    free(buffer.spare);
+    buffer.spare = (DzCell *)malloc(((size_t)buffer.capacity) * sizeof(DzCell));
+    buffer.sparecapacity = buffer.spare ? buffer.capacity : 0;
+    if (buffer.spare == nullptr)
+      return nullptr;
+  }
+  const DzCell *cells = buffer.items;
+  uint32_t lo = 0xffff, hi = 0;
+  for (uint32_t i = 0; i < n; i++) {
+    uint32_t row = cells[i].key >> 16;
+    lo = row < lo ? row : lo;
+    hi = row > hi ? row : hi;
+  }
+  DzCell *out = buffer.spare;
+  if (n > 0) {
+    uint32_t rows = hi - lo + 1;
+    uint32_t small[256];
+    uint32_t *start = rows <= 255
+                          ? small
+                          : (uint32_t *)calloc(rows + 1, sizeof(uint32_t));
+    if (start == nullptr)
+      return nullptr;
+    if (start == small)
+      for (uint32_t r = 0; r <= rows; r++)
+        small[r] = 0;
+    for (uint32_t i = 0; i < n; i++)
+      start[(cells[i].key >> 16) - lo + 1]++;
+    for (uint32_t r = 1; r <= rows; r++)
+      start[r] += start[r - 1];
+    for (uint32_t i = 0; i < n; i++)
+      out[start[(cells[i].key >> 16) - lo]++] = cells[i];
+    // start[r] is now the end of row r
+    uint32_t begin = 0;
+    for (uint32_t r = 0; r < rows; r++) {
+      gfx_sortcells(out + begin, start[r] - begin);
+      begin = start[r];
+    }
+    if (start != small)
+      free(start);
+  }
+  out[n] = DzCell{0xffffffffu, 0, 0};
+  return out;
+}
+
 }  // namespace
 
 void gfx_rasterize(DzSpanPainter *painter, const DzRect &clip,
@@ -775,14 +837,23 @@ void gfx_rasterize(DzSpanPainter *painter, const DzRect &clip,
   }
   // The terminating cell; push always leaves room for it.
   if (!walker.failed) {
-    buffer.items[buffer.count] = DzCell{0xffffffffu, 0, 0};
-    gfx_sortcells(buffer.items, buffer.count);
+    DzCell *sorted = sortbyrow(buffer);
+    if (sorted == nullptr) {
+      buffer.items[buffer.count] = DzCell{0xffffffffu, 0, 0};
+      gfx_sortcells(buffer.items, buffer.count);
+      sorted = buffer.items;
+    }
     if (rule == GFX_NONZERO)
-      sweep<GFX_NONZERO>(buffer.items, painter, cl, ct, cr, cb);
+      sweep<GFX_NONZERO>(sorted, painter, cl, ct, cr, cb);
     else
-      sweep<GFX_EVENODD>(buffer.items, painter, cl, ct, cr, cb);
+      sweep<GFX_EVENODD>(sorted, painter, cl, ct, cr, cb);
   }
   buffer.count = 0;
+  if (buffer.sparecapacity > INITIALCELLS) {
+    free(buffer.spare);
+    buffer.spare = nullptr;
+    buffer.sparecapacity = 0;
+  }
   if (buffer.capacity > INITIALCELLS) {
     DzCell *items = (DzCell *)realloc(buffer.items,
                                       INITIALCELLS * sizeof(DzCell));

@@ -90,6 +90,9 @@ struct DzCellBuffer {
   DzCell *items = nullptr;
   uint32_t count = 0;
   uint32_t capacity = 0;
+  // Room to order the cells by row before each row is sorted.
+  DzCell *spare = nullptr;
+  uint32_t sparecapacity = 0;
   ~DzCellBuffer();
 };
 

@@ -396,4 +396,56 @@ TEST(Rasterizer, SortOrdersCellsByKey) {
   }
 }
 
+// Paths of any commands and coordinates, up to the ends of the 32-bit
+// range, paint only inside the clip and never overflow (the sanitizers
+// watch the arithmetic).
+TEST(Rasterizer, AnyPathStaysInTheClip) {
+  std::mt19937 rng(17);
+  const int32_t extremes[] = {INT32_MIN,
+                              INT32_MIN + 1,
+                              INT32_MAX,
+                              INT32_MAX - 1,
+                              -32768 * 256,
+                              32767 * 256,
+                              -32769 * 256,
+                              32768 * 256,
+                              0,
+                              255,
+                              -1};
+  auto coord = [&]() -> int32_t {
+    switch (rng() % 4) {
+    case 0:
+      return extremes[rng() % 11];
+    case 1:
+      return (int32_t)rng();
+    default:
+      return (int32_t)(rng() % (40 * 256)) - 4 * 256;
+    }
+  };
+  for (int n = 0; n < 400; n++) {
+    uint32_t ncmd = 1 + rng() % 12;
+    DzPath *path = gfx_newpath(ncmd, rng() % 20);
+    for (uint32_t i = 0; i < ncmd; i++)
+      path->commands[i] = (uint8_t)(rng() % 7);
+    for (uint32_t i = 0; i < 2 * path->pointcapacity; i++)
+      path->points[i] = coord();
+    CoveragePainter p(32, 32);
+    DzRect clip = rect(rng() % 16, rng() % 16, 1 + rng() % 16, 1 + rng() % 16);
+    if (n % 2)
+      gfx_fillpath(path, &p, clip, n % 4 == 1 ? GFX_EVENODD : GFX_NONZERO);
+    else
+      gfx_strokepath(path, &p, clip, (rng() % 400) / 8.0);
+    gfx_releasepath(path);
+    ASSERT_EQ(p.strays, 0) << n;
+    for (int y = 0; y < 32; y++)
+      for (int x = 0; x < 32; x++) {
+        bool in = x >= clip.x && x < clip.x + clip.width && y >= clip.y &&
+                  y < clip.y + clip.height;
+        if (!in) {
+          ASSERT_EQ(p.written[y * 32 + x], 0) << n << " " << x << "," << y;
+        }
+      }
+  }
+}
+
 }  // namespace
