@@ -265,12 +265,11 @@ void DzHandler::endcallvar(std::vector<DzVariable *> &pool, size_t position,
     pool[position] = nullptr;
     return;
   }
-  if (v->plaincell() && v->cell.capacity <= SPARE_BUFFER_BYTES &&
-      v->cell.buffer != nullptr) {
+  if (v->plaincell() && v->cell.capacity <= SPARE_BUFFER_BYTES) {
     // what clear would do to it
     v->touch();
     v->cell.state = VS_NONE;
-    v->cell.text = DzSlice(v->cell.buffer, 0);
+    v->cell.text = DzSlice(v->cell.buffer != nullptr ? v->cell.buffer : "", 0);
   } else {
     v->clear(v->cell.capacity > SPARE_BUFFER_BYTES);
   }
@@ -312,16 +311,19 @@ bool DzHandler::bindparams(DzValueHolder &vh, DzParameter *actual) {
       pname.len--;
     }
     DzVariable *v = nullptr;
-    uint32_t state;
-    DzSlice text;
-    double number = 0.0;
     if (actual != nullptr && isref) {
       v = actual->getvar();
       ok = v != nullptr;
-    } else if (actual != nullptr && plain &&
-               actual->fixedvalue(state, text, number)) {
+    } else if (actual != nullptr && plain && actual->kind != 0) {
       v = callvar(parampool, params.size(), pname);
-      v->setplain(state, text, number);
+      uint32_t state = actual->kind == 1   ? VS_STRING
+                       : actual->kind == 2 ? VS_NUMBER
+                                           : VS_BOTH;
+      v->setplain(state, actual->text, actual->number);
+    } else if (actual != nullptr && plain && actual->isliteral()) {
+      v = callvar(parampool, params.size(), pname);
+      v->setborrowed(actual->literalstate, actual->literaltext,
+                     actual->literalnumber);
     } else if (actual != nullptr) {
       DzVariable *source = actual->getvar();
       if (source != nullptr && source->cell.state != VS_ARRAY && plain) {

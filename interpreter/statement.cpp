@@ -342,42 +342,18 @@ DzVariable *DzParameter::getvar() {
   return exp != nullptr ? exp->getvar() : nullptr;
 }
 
-bool DzParameter::fixedvalue(uint32_t &state, DzSlice &t, double &value) {
-  switch (kind) {
-  case 1:
-    state = VS_STRING;
-    t = text;
-    return true;
-  case 2:
-    state = VS_NUMBER;
-    value = number;
-    return true;
-  case 3:
-    state = VS_BOTH;
-    t = text;
-    value = number;
-    return true;
-  default:
-    break;
+void DzParameter::findliteral() {
+  literal = 0;
+  if (auto *c = dynamic_cast<DzConstant *>(exp)) {
+    literal = 1;
+    literaltext = c->text;
+    literalnumber = c->number;
+    literalstate = c->number != DzConstant::nonumber ? VS_BOTH : VS_STRING;
+  } else if (auto *l = dynamic_cast<DzLiteral *>(exp)) {
+    literal = 1;
+    literaltext = l->text;
+    literalstate = VS_STRING;
   }
-  if (exp == nullptr)
-    return false;
-  if (literal < 0)
-    literal = dynamic_cast<DzConstant *>(exp) != nullptr  ? 2
-              : dynamic_cast<DzLiteral *>(exp) != nullptr ? 1
-                                                          : 0;
-  if (literal == 0)
-    return false;
-  if (literal == 2) {
-    auto *c = static_cast<DzConstant *>(exp);
-    t = c->text;
-    value = c->number;
-    state = c->number != DzConstant::nonumber ? VS_BOTH : VS_STRING;
-    return true;
-  }
-  t = static_cast<DzLiteral *>(exp)->text;
-  state = VS_STRING;
-  return true;
 }
 
 DzParseStatus cmd_parsefail(DzScanner &sp, uint16_t code) {

@@ -127,10 +127,15 @@ public:
   void clearvalue() { kind = 0; }
   // The variable the expression names (a reference without index).
   DzVariable *getvar();
-  // What eval would give without evaluating anything: a stored value, or
-  // the value of a literal or constant. state is a VS_ value; text
-  // borrows from the parameter or the script. False for other expressions.
-  bool fixedvalue(uint32_t &state, DzSlice &text, double &value);
+  // Whether the expression is a literal or a constant (and no value is
+  // stored): its value is then literalstate, literaltext (borrowed from
+  // the script, which outlives every call the parameter is passed to) and
+  // literalnumber.
+  bool isliteral() {
+    if (literal < 0)
+      findliteral();
+    return literal > 0 && kind == 0;
+  }
 
   uint16_t line = 0;
   uint16_t column = 0;
@@ -144,8 +149,14 @@ public:
   // A piece of a message text that did not evaluate: the sender's own
   // words, which an unhandled message may run as written.
   bool aswritten = false;
-  // What exp is: 1 a literal, 2 a constant, 0 other, -1 not yet known.
+  // Whether exp is a literal or constant: -1 not yet known.
   int8_t literal = -1;
+  uint8_t literalstate = 0;
+  DzSlice literaltext;
+  double literalnumber = 0.0;
+
+private:
+  void findliteral();
 };
 
 // Records the parse error at the scanner's position and answers PS_ERROR.

@@ -366,6 +366,19 @@ void DzVariable::setplain(uint32_t state, DzSlice text, double number) {
   cell.state = state;
 }
 
+void DzVariable::setborrowed(uint32_t state, DzSlice text, double number) {
+  touch();
+  if (cell.buffer != nullptr) {
+    util_freetext(cell.buffer);
+    cell.buffer = nullptr;
+    cell.capacity = 0;
+  }
+  cell.text = text.ptr != nullptr ? text : emptyslice();
+  if (state != VS_STRING)
+    cell.number = number;
+  cell.state = state;
+}
+
 int DzVariable::set(DzValueHolder &h, DzSlice key, bool element, bool watch,
                     bool append) {
   // Fast path: a number or a short text stored into a plain variable

@@ -118,6 +118,9 @@ public:
   // that holds no array and whose name is not special; the parameters of
   // a call are bound this way.
   void setplain(uint32_t state, DzSlice text, double number);
+  // The same with a text that the cell borrows instead of copying (it
+  // must outlive the value); the buffer is freed.
+  void setborrowed(uint32_t state, DzSlice text, double number);
   // Whether stores into a variable of that name need more than its cell:
   // the "$" environment mirror and the message box ("msg").
   static bool specialname(DzSlice name) {
