@@ -1,11 +1,14 @@
 #include "commands/registration.h"
 
+#include "commands/cardcommands.h"
 #include "commands/ciphercommands.h"
 #include "commands/comref.h"
 #include "commands/convert.h"
+#include "commands/create.h"
 #include "commands/corecommands.h"
 #include "commands/delete.h"
 #include "commands/files.h"
+#include "commands/go.h"
 #include "commands/messages.h"
 #include "commands/replace.h"
 #include "commands/sort.h"
@@ -17,7 +20,8 @@ void commands_register() {
   const DzStatementTable *const tables[] = {
       &Dzcorecommands,   &Dzmessagestatements, &Dzconvertstatements,
       &Dzfilestatements, &Dzcipherstatements,  &Dzreplacecommands,
-      &Dzdeletecommands, &Dzsortcommands,
+      &Dzdeletecommands, &Dzsortcommands,      &Dzgostatements,
+      &Dzcardstatements, &Dzcreatestatements,
   };
   for (const DzStatementTable *table : tables)
     factory_addstatements(*table);

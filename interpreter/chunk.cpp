@@ -735,8 +735,28 @@ bool DzChunk::getobj(DzValueHolder &ep, DzObject *&obj, uint32_t &parid,
     obj = curstack;
     return true;
   }
-  if (background != nullptr)
-    return fail(EE_CHUNK_NO_GROUP);  // no backgrounds on this stack model
+  DzObject *bg = nullptr;
+  if (background != nullptr) {
+    DzSlice text;
+    if (background->mode == CT_RECENT ||
+        !(background->mode == CT_ID || background->mode == CT_EXPRESSION ||
+          (background->mode >= CT_THIS && background->mode <= CT_ANY)))
+      return fail(EE_CHUNK_BACKGROUND);
+    if ((background->mode == CT_ID || background->mode == CT_EXPRESSION) &&
+        !parttext(background, vh, text))
+      return fail(EE_CHUNK_BACKGROUND);
+    bg = curstack->getbackground((uint16_t)background->mode, text,
+                                 CT_BACKGROUND);
+    if (bg == nullptr)
+      return fail(EE_CHUNK_NO_GROUP);
+    if (card == nullptr && groups == nullptr && object == nullptr) {
+      obj = bg;
+      parid = curstack->getcurcard()->getid();
+      return true;
+    }
+    if (card == nullptr)
+      return fail(EE_CHUNK_NO_GROUP);  // controls of a background need groups
+  }
 
   bool implied = false;
   if (card != nullptr) {
@@ -751,7 +771,11 @@ bool DzChunk::getobj(DzValueHolder &ep, DzObject *&obj, uint32_t &parid,
     bool wasmarked = curstack->getstate(CS_STACK_MARKED_ONLY);
     if (marked)
       curstack->setstate(true, CS_STACK_MARKED_ONLY);
+    if (bg != nullptr)
+      curstack->setbackgroundfilter(bg);
     curcard = curstack->getcard((uint16_t)card->mode, text, CT_CARD);
+    if (bg != nullptr)
+      curstack->clearbackgroundfilter();
     curstack->setstate(wasmarked, CS_STACK_MARKED_ONLY);
   } else if (curcard == nullptr) {
     curcard = curstack->getcurcard();
@@ -764,8 +788,20 @@ bool DzChunk::getobj(DzValueHolder &ep, DzObject *&obj, uint32_t &parid,
     obj = curcard;
     return true;
   }
-  if (groups != nullptr)
-    return fail(EE_CHUNK_NO_GROUP);  // groups come with the controls
+  if (groups != nullptr) {
+    // A group on the card; controls within groups come with the controls.
+    DzSlice gtext;
+    if ((groups->mode == CT_ID || groups->mode == CT_EXPRESSION) &&
+        !parttext(groups, vh, gtext))
+      return fail(EE_CHUNK_BACKGROUND);
+    DzObject *g = findcontrol(curcard, groups->mode, CT_GROUP, gtext);
+    if (g == nullptr)
+      return fail(EE_CHUNK_NO_GROUP);
+    if (object != nullptr || groups->next != nullptr)
+      return fail(EE_CHUNK_NO_GROUP);
+    obj = g;
+    return true;
+  }
 
   DzSlice text;
   if (object->type == CT_MENU)

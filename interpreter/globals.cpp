@@ -14,9 +14,11 @@
 #include "interpreter/variable.h"
 #include "objects/app.h"
 #include "objects/card.h"
+#include "objects/cardlist.h"
 #include "objects/colors.h"
 #include "objects/dispatch.h"
 #include "objects/display.h"
+#include "objects/group.h"
 #include "objects/nametable.h"
 #include "objects/object.h"
 #include "objects/pending.h"
@@ -37,6 +39,8 @@ static const DzGlobalTable *const coretables[] = {
     &dispatch_globals,     //
     &stack_globals,        //
     &card_globals,         //
+    &group_globals,        //
+    &cardlist_globals,     //
     &stacklist_globals,    //
     &display_globals,      //
     &colors_globals,       //

@@ -18,6 +18,8 @@
 #include "interpreter/util.h"
 #include "interpreter/variable.h"
 #include "objects/card.h"
+#include "objects/cardlist.h"
+#include "objects/group.h"
 #include "objects/display.h"
 #include "objects/nametable.h"
 #include "objects/object.h"
@@ -80,6 +82,8 @@ static void freeobjects() {
   dispatch_reset_globals();
   stack_reset_globals();
   card_reset_globals();
+  group_reset_globals();
+  cardlist_reset_globals();
   stacklist_reset_globals();
   Dzlockmessages = oldlock;
   if (Dzsignalservice.installed(&signalservice))
@@ -385,6 +389,9 @@ int app_initialize(int argc, char **argv, char **envp,
   addenvironment(envp);
   Dztemplatestack = new DzStack;
   Dztemplatecard = new DzCard;
+  Dztemplategroup = new DzGroup;
+  Dzrecentcards = new DzCardlist;
+  Dzpushedcards = new DzCardlist;
   Dzstacks = new DzStacklist;
   Dzpendingstacks = new DzStacklist;
   memcpy(Dzfiletype, "ttxtTEXT", sizeof Dzfiletype);

@@ -1,5 +1,7 @@
 #include "objects/card.h"
 
+#include <vector>
+
 #include "interpreter/errorlist.h"
 #include "interpreter/handler.h"
 #include "interpreter/handlerlist.h"
@@ -7,7 +9,9 @@
 #include "interpreter/util.h"
 #include "interpreter/util_geometry.h"
 #include "interpreter/valueholder.h"
+#include "objects/cardlist.h"
 #include "objects/display.h"
+#include "objects/group.h"
 #include "objects/nametable.h"
 #include "objects/stack.h"
 
@@ -15,13 +19,24 @@ DZ_GLOBALS_DEFINE(card, DZ_CARD_GLOBALS, nullptr)
 
 // ---- References ----------------------------------------------------------
 
-// Controls are not part of the engine yet: a reference resolves only to a
-// control cached by setcontrol.
-DzObject *DzControlRef::getcontrol() { return control; }
+DzObject *DzControlRef::getcontrol() {
+  if (control != nullptr || card == nullptr)
+    return control;
+  DzObject *owner = card->getparent();
+  if (owner != nullptr && owner->gettype() == 39)
+    control = static_cast<DzStack *>(owner)->findcontrolbyid(46, id);
+  return control;
+}
 
 void DzControlRef::setcontrol(DzObject *c) {
   control = c;
   id = c != nullptr ? c->getid() : 0;
+}
+
+static bool refisbackground(DzControlRef *ref) {
+  DzObject *c = ref->getcontrol();
+  return c != nullptr && c->gettype() == 45 &&
+         static_cast<DzGroup *>(c)->isbackground();
 }
 
 // ---- Construction --------------------------------------------------------
@@ -44,6 +59,10 @@ DzCard::DzCard(const DzCard &src) : DzObject(src) {
 DzCard::~DzCard() {
   while (opened != 0)
     close();
+  if (Dzrecentcards != nullptr)
+    Dzrecentcards->deletecard(this);
+  if (Dzpushedcards != nullptr)
+    Dzpushedcards->deletecard(this);
   while (controls != nullptr)
     delete controls->remove(controls);
 }
@@ -58,6 +77,31 @@ DzCard *DzCard::clone(bool attach, bool copycontrols) {
   copy->setparent(Dzdefaultstack);
   if (opened == 0)
     clearrefcache();
+  if (attach && !copycontrols && Dzdefaultstack != nullptr) {
+    // A new card in the style of the current one: its backgrounds.
+    while (copy->controls != nullptr)
+      delete copy->controls->remove(copy->controls);
+    DzStack *stack = Dzdefaultstack;
+    DzCard *current = stack->getcurcard();
+    current->purgerefs();
+    DzControlRef *refs = current->getrefs();
+    if (refs != nullptr) {
+      DzControlRef *ref = refs;
+      do {
+        if (refisbackground(ref)) {
+          DzControlRef *newref = new DzControlRef;
+          newref->setid(ref->getid());
+          newref->setcard(copy);
+          newref->appendto(copy->controls);
+        }
+        ref = ref->nextref();
+      } while (ref != refs);
+      if (current->getopencount() == 0)
+        current->clearrefcache();
+    }
+    copy->setid(stack->newid());
+    stack->appendcard(copy);
+  }
   return copy;
 }
 
@@ -101,12 +145,22 @@ void DzCard::close() {
 
 // ---- References ----------------------------------------------------------
 
-// Until controls resolve by id a reference cannot be told dead from
-// unresolved, so purging only forgets the cached pointers for now.
 void DzCard::purgerefs() {
   if (controls == nullptr || (state & CS_CARD_DETACHED))
     return;
   clearrefcache();
+  DzControlRef *ref = controls;
+  DzControlRef *last = static_cast<DzControlRef *>(controls->getprev());
+  for (;;) {
+    DzControlRef *next = ref->nextref();
+    bool atend = ref == last;
+    ref->setcard(this);
+    if (ref->getcontrol() == nullptr)
+      delete ref->remove(controls);
+    if (atend || controls == nullptr)
+      break;
+    ref = next;
+  }
 }
 
 void DzCard::clearrefcache() {
@@ -158,6 +212,42 @@ void DzCard::setsize(uint16_t width, uint16_t height) {
 
 void DzCard::setmark(bool on) { setflag(on, F_CARD_MARKED); }
 
+bool DzCard::groupmessage(const char *message, DzCard *other) {
+  if (controls == nullptr)
+    return true;
+  if (opened == 0)
+    purgerefs();
+  // The ids first: a handler may change the references while they run.
+  std::vector<uint32_t> ids;
+  DzControlRef *ref = controls;
+  do {
+    if (refisbackground(ref) &&
+        (other == nullptr || !other->hascontrolid(ref->getid())))
+      ids.push_back(ref->getid());
+    ref = ref->nextref();
+  } while (ref != controls);
+  if (opened == 0)
+    clearrefcache();
+  for (uint32_t bgid : ids)
+    if (messagewithint(message, (int32_t)bgid) == ES_ERROR)
+      return false;
+  return true;
+}
+
+bool DzCard::hasbackground(uint32_t bgid) { return hascontrolid(bgid); }
+
+DzControlRef *DzCard::newcontrol(DzObject *control) {
+  DzControlRef *ref = new DzControlRef;
+  ref->setcard(this);
+  ref->setcontrol(control);
+  ref->appendto(controls);
+  if (opened != 0) {
+    control->setparent(this);
+    control->open();
+  }
+  return ref;
+}
+
 // ---- Timer and message path ----------------------------------------------
 
 void DzCard::timer(const char *message, DzParameter *params) {
@@ -189,10 +279,37 @@ DzExecStatus DzCard::handle(uint8_t kind, DzSlice message, DzParameter *params,
   DzExecStatus status = DzObject::handle(kind, message, params, false, oncard);
   if (status == ES_ERROR)
     return status;
-  // Backgrounds come with the groups: their references resolve to none
-  // until then, so nothing is offered here yet.
+  // The backgrounds, from the top reference down; each only runs its own
+  // handler.
+  if (passing && oncard && controls != nullptr &&
+      (status == ES_NOT_HANDLED || status == ES_PASS)) {
+    DzControlRef *ref = static_cast<DzControlRef *>(controls->getprev());
+    for (;;) {
+      DzControlRef *below = ref == controls
+                                ? nullptr
+                                : static_cast<DzControlRef *>(ref->getprev());
+      if (refisbackground(ref)) {
+        DzExecStatus bstatus =
+            ref->getcontrol()->handle(kind, message, params, false, false);
+        if (bstatus != ES_NOT_HANDLED && bstatus != ES_PASS) {
+          status = bstatus;
+          break;
+        }
+        if (bstatus == ES_PASS)
+          status = ES_PASS;
+      }
+      if (below == nullptr || controls == nullptr)
+        break;
+      ref = below;
+    }
+  }
   if (opened == 0)
     clearrefcache();
+  if (status == ES_ERROR) {
+    if (Dzerrorobject == nullptr)
+      Dzerrorobject = this;
+    return status;
+  }
   if (passing && parent != nullptr &&
       (status == ES_NOT_HANDLED || status == ES_PASS)) {
     DzExecStatus pstatus = parent->handle(kind, message, params, passing,

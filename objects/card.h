@@ -26,8 +26,7 @@ public:
     return static_cast<DzControlRef *>(getnext());
   }
   // The cached control, else the control of the card's stack with that id
-  // (cached from then on); none when no control has the id. Controls come
-  // later: until then nothing resolves.
+  // (cached from then on); none when no control has the id.
   DzObject *getcontrol();
   void setcontrol(DzObject *c);
   uint32_t getid() const { return id; }
@@ -98,6 +97,15 @@ public:
   DzCard *findid(uint16_t kind, uint32_t findid, bool alt);
   void setsize(uint16_t width, uint16_t height);
   void setmark(bool on);
+  // Sends the message, with the group's id, for each background of this
+  // card (bottom first) that the other card (when given) lacks. False as
+  // soon as one send ends in an error.
+  bool groupmessage(const char *message, DzCard *other);
+  // Appends a reference to the control on top of the card; an open card
+  // becomes the control's parent and opens it.
+  DzControlRef *newcontrol(DzObject *control);
+  // Whether a background of this card (by id) is on the other card too.
+  bool hasbackground(uint32_t bgid);
   DzControlRef *getrefs() const { return controls; }
 
   // The card's record (objects/cardrecord.cpp): read after its tag 4,

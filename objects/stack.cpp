@@ -10,6 +10,7 @@
 
 #include "interpreter/debugger.h"
 #include "interpreter/errorlist.h"
+#include "interpreter/globalprops.h"
 #include "interpreter/handlerlist.h"
 #include "interpreter/keywords.h"
 #include "interpreter/scrambler.h"
@@ -18,9 +19,11 @@
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"
 #include "objects/card.h"
+#include "objects/cardlist.h"
 #include "objects/dispatch.h"
 #include "objects/display.h"
 #include "objects/externals.h"
+#include "objects/group.h"
 #include "objects/nametable.h"
 #include "objects/services.h"
 #include "objects/stacklist.h"
@@ -51,6 +54,14 @@ public:
   DzObject *getcurrentcard(DzStack *stack) override {
     return stack->getcurcard();
   }
+  void recentcards(uint16_t which, DzValueHolder &ep) override {
+    if (Dzrecentcards == nullptr)
+      return;
+    if (which == P_RECENTCARDS)
+      Dzrecentcards->getlongids(nullptr, ep);
+    else
+      Dzrecentcards->getnames(nullptr, ep);
+  }
 };
 DzStackModuleService stackservice;
 }  // namespace
@@ -76,6 +87,10 @@ DzStack::~DzStack() {
     close();
   while (substacks != nullptr)
     delete substacks->remove(substacks);
+  if (Dzrecentcards != nullptr)
+    Dzrecentcards->deletestack(this);
+  if (Dzpushedcards != nullptr)
+    Dzpushedcards->deletestack(this);
   while (cards != nullptr)
     delete cards->remove(cards);
   curcard = nullptr;
@@ -89,6 +104,9 @@ DzStack::~DzStack() {
   delete[] menubar;
   delete linkatts;
   freefonts();
+  for (size_t i = Dzstacksinuse.size(); i-- > 0;)
+    if (Dzstacksinuse[i] == this)
+      Dzstacksinuse.erase(Dzstacksinuse.begin() + (ptrdiff_t)i);
   if (Dzmessageboxstack == this)
     Dzmessageboxstack = nullptr;
   if (Dzfocusedstack == this)
@@ -112,29 +130,7 @@ const char *DzStack::gettypestring() const { return "stack"; }
 
 DzStack *DzStack::getstack() { return this; }
 
-// Opening without a window: the windowed display gives the stack its
-// window, rectangle and title on top of this.
-void DzStack::open() {
-  if (opened != 0) {
-    DzObject::open();
-    return;
-  }
-  uint16_t style = flags & F_STACK_STYLE;
-  mode = style != 0 ? style + 2 : 1;
-  state |= CS_STACK_OPENING;
-  DzCard *card = getcurcard();
-  DzObject::open();
-  if (Dzstacks != nullptr)
-    Dzstacks->add(this);
-  message(nt_message(MN_PRE_OPEN_STACK));
-  card = getcurcard();
-  card->open();
-  card->message(nt_message(MN_PRE_OPEN_CARD));
-  state &= ~CS_STACK_OPENING;
-  loadexternals();
-  card->message(nt_message(MN_OPEN_STACK));
-  card->message(nt_message(MN_OPEN_CARD));
-}
+void DzStack::open() { openrect(rect, STACK_MODE_OWN); }
 
 void DzStack::close() {
   if (opened == 0)
@@ -146,6 +142,7 @@ void DzStack::close() {
   state |= CS_STACK_CLOSING;
   if (curcard != nullptr) {
     curcard->message(nt_message(MN_CLOSE_CARD));
+    curcard->groupmessage(nt_message(MN_CLOSE_BACKGROUND), nullptr);
     curcard->message(nt_message(MN_CLOSE_STACK));
   }
   // A close handler may have closed the stack already.
@@ -174,6 +171,61 @@ void DzStack::close() {
   state &= ~(CS_STACK_CLOSING | CS_STACK_FOCUSED);
 }
 
+// ---- Message path --------------------------------------------------------
+
+// Bit of the root object's flags that puts the first main stack's script
+// in the path of the other main stacks.
+enum : uint32_t { DISPATCH_FIRST_STACK_IN_PATH = 0x8000 };
+
+DzExecStatus DzStack::handle(uint8_t kind, DzSlice message, DzParameter *params,
+                             bool passing, bool oncard) {
+  DzExecStatus status = ES_NOT_HANDLED;
+  bool dynamicskip = Dzdynamicpath && Dzdynamiccard != nullptr &&
+                     Dzdynamiccard->getparent() == this;
+  if (!dynamicskip)
+    status = DzObject::handle(kind, message, params, false, oncard);
+  if (status == ES_ERROR)
+    return status;
+  if (!passing || parent == nullptr ||
+      (status != ES_PASS && status != ES_NOT_HANDLED))
+    return status;
+  DzStack *first = Dzdispatcher != nullptr ? Dzdispatcher->getstacks()
+                                           : nullptr;
+  bool firstinpath = Dzdispatcher != nullptr &&
+                     (Dzdispatcher->getflags() & DISPATCH_FIRST_STACK_IN_PATH);
+  bool targethere = Dztarget != nullptr && Dztarget->getstack() == this;
+  if (parent == first || (this == first && (!firstinpath || targethere))) {
+    if (Dzdynamicpath && Dzdynamiccard != nullptr) {
+      Dzdynamicpath = false;
+      return Dzdynamiccard->handle(kind, message, params, true, true);
+    }
+    for (size_t i = Dzstacksinuse.size(); i-- > 0;) {
+      if (i >= Dzstacksinuse.size() || Dzstacksinuse[i] == this)
+        continue;
+      DzExecStatus used = Dzstacksinuse[i]->handle(kind, message, params, false,
+                                                   false);
+      if (used != ES_PASS && used != ES_NOT_HANDLED) {
+        if (used == ES_ERROR && Dzerrorobject == nullptr)
+          Dzerrorobject = this;
+        return used;
+      }
+      if (used == ES_PASS)
+        status = ES_PASS;
+    }
+  }
+  DzObject *next = parent;
+  if (parent == first && !firstinpath && Dzdispatcher->ismainstack(this))
+    next = parent->getparent();
+  if (next != nullptr) {
+    DzExecStatus pstatus = next->handle(kind, message, params, true, oncard);
+    if (!(status == ES_PASS && pstatus == ES_NOT_HANDLED))
+      status = pstatus;
+  }
+  if (status == ES_ERROR && Dzerrorobject == nullptr)
+    Dzerrorobject = this;
+  return status;
+}
+
 // ---- Cards ---------------------------------------------------------------
 
 DzCard *DzStack::getcurcard() {
@@ -182,14 +234,14 @@ DzCard *DzStack::getcurcard() {
                        ? Dztemplatecard->clone(false, false)
                        : new DzCard;
     card->setid(newid());
-    appendcard(card);
+    linkcard(card);
   }
   if (curcard == nullptr)
     curcard = cards;
   return curcard;
 }
 
-void DzStack::appendcard(DzCard *card) {
+void DzStack::linkcard(DzCard *card) {
   card->setparent(this);
   card->appendto(cards);
   if (curcard == nullptr)
@@ -282,6 +334,77 @@ DzCard *DzStack::getcard(uint16_t code, DzSlice text, uint16_t kind) {
     card = card->nextcard();
   } while (card != cards);
   return nullptr;
+}
+
+// ---- Controls and backgrounds --------------------------------------------
+
+static bool isbackground(DzObject *c) {
+  return c->gettype() == 45 && static_cast<DzGroup *>(c)->isbackground();
+}
+
+DzObject *DzStack::getbackground(uint16_t code, DzSlice text, uint16_t kind) {
+  if ((kind != 42 && kind != 45) || controls == nullptr)
+    return nullptr;
+  uint32_t count = 0;
+  DzObject *c = controls;
+  do {
+    count += isbackground(c) ? 1 : 0;
+    c = static_cast<DzObject *>(c->getnext());
+  } while (c != controls);
+  int64_t index = -1;
+  uint32_t number = 0;
+  if (code == ORD_THIS) {
+    // the topmost background of the current card
+    DzCard *card = getcurcard();
+    DzControlRef *refs = card->getrefs();
+    if (refs == nullptr)
+      return nullptr;
+    DzControlRef *r = static_cast<DzControlRef *>(refs->getprev());
+    for (;;) {
+      DzObject *o = r->getcontrol();
+      if (o != nullptr && isbackground(o))
+        return o;
+      if (r == refs)
+        return nullptr;
+      r = static_cast<DzControlRef *>(r->getprev());
+    }
+  }
+  if (code >= ORD_FIRST && code <= ORD_TENTH)
+    index = code - ORD_FIRST;
+  else if (code == ORD_LAST)
+    index = (int64_t)count - 1;
+  else if (code == ORD_MIDDLE)
+    index = count / 2;
+  else if (code == ORD_ANY)
+    index = count != 0 ? util_random((int32_t)count) : -1;
+  else if (code == ORD_ID) {
+    if (!util_text_to_uint32(text, number))
+      return nullptr;
+  } else if (code == ORD_EXPRESSION) {
+    if (util_text_to_uint32(text, number)) {
+      if (number == 0)
+        return nullptr;
+      index = (int64_t)number - 1;
+    }
+  } else {
+    return nullptr;
+  }
+  c = controls;
+  do {
+    if (isbackground(c)) {
+      if (code == ORD_ID ? c->getid() == number
+          : index >= 0   ? index-- == 0
+                         : util_match_object_name(
+                               text, 42, DzSlice::fromcstr(c->getname())))
+        return c;
+    }
+    c = static_cast<DzObject *>(c->getnext());
+  } while (c != controls);
+  return nullptr;
+}
+
+void DzStack::setbackgroundfilter(DzObject *group) {
+  bgfilter = group != nullptr ? group->getid() : 0;
 }
 
 // ---- Ids, modes, tools ---------------------------------------------------

@@ -7,8 +7,8 @@
 // window, card lookup with the template-card rule, lookups of substacks,
 // controls and clips, the script of a plain script file, the file name
 // and stackFiles services, the font defaults, the password, and the stack
-// record (objects/stackrecord.cpp). Navigation and the window come with the
-// rest of the stack.
+// record (objects/stackrecord.cpp). Moving between cards is
+// objects/navigation.cpp; the window comes with the rest of the stack.
 #ifndef DZ_OBJECTS_STACK_H
 #define DZ_OBJECTS_STACK_H
 
@@ -56,6 +56,19 @@ enum : uint32_t {
   CS_STACK_CLOSING = 0x8000,
   CS_STACK_DELETING = 0x10000,
   CS_STACK_CHARSET_ISO = 0x10000000,  // read with the Latin-1 translation
+  CS_STACK_CHANGING = 0x40000,     // a card change is sending its messages
+};
+
+// Window modes a stack opens in (the mode property); STACK_MODE_OWN asks
+// for the stack's own: its mode while open, else its style's.
+enum : uint16_t {
+  STACK_MODE_TOPLEVEL = 1,
+  STACK_MODE_TOPLEVEL_LOCKED = 2,  // toplevel with cantModify set
+  STACK_MODE_MODELESS = 3,
+  STACK_MODE_PALETTE = 4,
+  STACK_MODE_MODAL = 5,
+  STACK_MODE_SHEET = 6,
+  STACK_MODE_OWN = 16,
 };
 
 // Decoration bits that the record looks at.
@@ -125,6 +138,11 @@ public:
   // close handler only ends the closing state.
   void close() override;
   DzStack *getstack() override;
+  // The stack's handler; then, passing on, the stacks in use (last started
+  // first) and the parent, skipping the first main stack's script for
+  // other main stacks.
+  DzExecStatus handle(uint8_t kind, DzSlice message, DzParameter *params,
+                      bool passing, bool oncard) override;
   // The long name and long id of a stack name its file (or, without one, a
   // main stack's name); the other properties go to the object.
   DzExecStatus getprop(uint32_t parid, uint16_t which, DzValueHolder &vh,
@@ -144,12 +162,54 @@ public:
   // A card by ordinal code, number, id or name; only kind 43. A stack
   // without cards first gets one copied from the template card.
   DzCard *getcard(uint16_t code, DzSlice text, uint16_t kind);
-  // Appends the card (taken over) after the last card; its parent becomes
-  // this stack. The first card becomes the current card.
-  void appendcard(DzCard *card);
+  // Links the card (taken over) after the last card, without messages (the
+  // stack reader's way); its parent becomes this stack. The first card
+  // becomes the current card.
+  void linkcard(DzCard *card);
   // Number of counted cards, up to and including the card when one is
   // given (1-based position); all when none.
   uint32_t countcards(DzCard *upto);
+
+  // ---- Moving between cards (objects/navigation.cpp) ----
+  // Makes the card current with the close and open messages in their
+  // order; with recent, a toplevel stack records it in the recent cards;
+  // dynamic marks a change that may set the dynamic card. False when a
+  // message of the change failed while the stack still shows the card
+  // concerned.
+  bool setcard(DzCard *card, bool recent, bool dynamic);
+  // Inserts the new card (taken over) after the current card and goes to
+  // it (the first card of an empty stack simply becomes current), then
+  // sends it "newCard".
+  void appendcard(DzCard *card);
+  // Takes the card out of the stack (the caller owns it then): the stack
+  // first goes to the next card when it is current, and a stack that
+  // would lose its last card gets a copy of the template card. Both card
+  // lists forget it.
+  void removecard(DzCard *card);
+  // Goes through count counted cards after the current one (0: shows the
+  // current card). Stops after one pass that found no card to count.
+  void showcards(uint32_t count);
+  // Opens the stack in a window mode (STACK_MODE_OWN: its own) relative to
+  // a rectangle; when it is open already it only comes to the front.
+  // Sends "preOpenStack", "preOpenBackground", "preOpenCard", "openStack",
+  // "openBackground" and "openCard". False when one of them failed while
+  // the card was still the one opened.
+  bool openrect(const DzRect &rect, uint16_t wmode);
+  // Whether card changes send their messages: the stack is open. Without
+  // a display that makes windows an open stack counts as shown.
+  bool isshown() const { return opened != 0; }
+
+  // ---- Backgrounds ----
+  // A background (a group with backgroundBehavior) by ordinal code,
+  // number or name (ORD_EXPRESSION) or id; kind is 42 or 45. Ordinals
+  // count the backgrounds of the stack in control order.
+  DzObject *getbackground(uint16_t code, DzSlice text, uint16_t kind);
+  // Card lookups and counting see only cards that hold the group (none:
+  // every card).
+  void setbackgroundfilter(DzObject *group);
+  void clearbackgroundfilter() { bgfilter = 0; }
+  // Card lookups and counting see only marked cards while set.
+  void setmarkedonly(bool on) { setstate(on, CS_STACK_MARKED_ONLY); }
 
   // ---- Ids, modes, tools ----
   // Counts the id counter up and returns it.

@@ -224,7 +224,7 @@ DzIOStatus DzStack::loadchildren(DzStream *stream, const char *version) {
         delete card;
         return (DzIOStatus)status;
       }
-      appendcard(card);
+      linkcard(card);
       continue;
     }
     const RecordRow *row = tag <= TAG_LAST ? &recordrows[tag] : nullptr;

@@ -62,7 +62,7 @@ TEST(StackCards, TemplateCardAndOrdinals) {
   DzCard *second = new DzCard;
   second->setid(s.newid());
   second->setname("two");
-  s.appendcard(second);
+  s.linkcard(second);
   EXPECT_EQ(s.getcard(ORD_LAST, DzSlice(), 43), second);
   EXPECT_EQ(s.getcard(ORD_NEXT, DzSlice(), 43), second);
   EXPECT_EQ(s.getcard(ORD_EXPRESSION, DzSlice::fromcstr("2"), 43), second);

@@ -47,7 +47,7 @@ DzCard *addcard(DzStack *stack, const char *name, const char *script) {
   card->setid(stack->newid());
   card->setname(name);
   card->setscript(script);
-  stack->appendcard(card);
+  stack->linkcard(card);
   return card;
 }
 

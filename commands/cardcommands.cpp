@@ -1,0 +1,132 @@
+#include "commands/cardcommands.h"
+
+#include "commands/statementlist.h"
+#include "interpreter/chunk.h"
+#include "interpreter/debugger.h"
+#include "interpreter/errorlist.h"
+#include "interpreter/keywords.h"
+#include "interpreter/scanner.h"
+#include "interpreter/valueholder.h"
+#include "objects/card.h"
+#include "objects/cardlist.h"
+#include "objects/stack.h"
+
+namespace {
+
+enum : uint16_t {
+  PE_POP_DEST = 279,      // the destination does not parse
+  PE_POP_PREP = 280,      // a preposition other than after, before, into
+  PE_POP_NOCARD = 281,    // no card word after pop
+  PE_PUSH_OBJECT = 299,   // the reference does not parse
+  EE_POP_DEST = 397,      // the destination refuses the long id
+  EE_PUSH_NOT_CARD = 463,
+  EE_PUSH_NO_OBJECT = 464,
+};
+
+}  // namespace
+
+// ---- push -----------------------------------------------------------------
+
+DzPush::~DzPush() { delete target; }
+
+DzParseStatus DzPush::parse(DzScanner &sp) {
+  initpoint(sp);
+  if (cmd_skipword(sp, "recent")) {
+    recent = true;
+    if (!cmd_skipword(sp, "card"))
+      cmd_skipword(sp, "cd");
+    return PS_NORMAL;
+  }
+  // "card" alone is the current card; anything else is a reference.
+  DzScanner saved(sp);
+  if (cmd_skipword(sp, "card") || cmd_skipword(sp, "cd")) {
+    DzCharClass cl;
+    if (sp.next(cl) != PS_NORMAL)
+      return PS_NORMAL;
+    sp.restore(saved);
+  }
+  target = new DzChunk(false);
+  if (target->parse(sp, false) != PS_NORMAL)
+    return cmd_parsefail(sp, PE_PUSH_OBJECT);
+  return PS_NORMAL;
+}
+
+DzExecStatus DzPush::exec(DzValueHolder &ep) {
+  DzCard *card = nullptr;
+  if (target != nullptr) {
+    DzObject *obj = nullptr;
+    uint32_t parid = 0;
+    if (!target->getobj(ep, obj, parid, true) || obj == nullptr)
+      return cmd_execfail(EE_PUSH_NO_OBJECT, line, column);
+    if (obj->gettype() != CT_CARD)
+      return cmd_execfail(EE_PUSH_NOT_CARD, line, column);
+    card = static_cast<DzCard *>(obj);
+  } else if (recent) {
+    card = Dzrecentcards != nullptr ? Dzrecentcards->getrelative(0) : nullptr;
+  } else if (Dzdefaultstack != nullptr) {
+    card = Dzdefaultstack->getcurcard();
+  }
+  obj_pushcard(Dzpushedcards, card);
+  return ES_NORMAL;
+}
+
+// ---- pop ------------------------------------------------------------------
+
+DzPop::~DzPop() { delete dest; }
+
+DzParseStatus DzPop::parse(DzScanner &sp) {
+  initpoint(sp);
+  if (!cmd_skipword(sp, "card") && !cmd_skipword(sp, "cd"))
+    return cmd_parsefail(sp, PE_POP_NOCARD);
+  DzCharClass cl;
+  DzParseStatus st = sp.next(cl);
+  if (st == PS_ERROR)
+    return PS_ERROR;
+  if (st != PS_NORMAL)
+    return PS_NORMAL;
+  const DzKeywordEntry *te = nullptr;
+  if (cl != CC_ID || sp.lookup(ST_FACTOR, te) != PS_NORMAL ||
+      te->type != TT_PREP) {
+    sp.backup();
+    return PS_NORMAL;
+  }
+  if (te->code != PR_AFTER && te->code != PR_BEFORE && te->code != PR_INTO)
+    return cmd_parsefail(sp, PE_POP_PREP);
+  prep = te->code;
+  dest = new DzChunk(true);
+  if (dest->parse(sp, false) != PS_NORMAL)
+    return cmd_parsefail(sp, PE_POP_DEST);
+  return PS_NORMAL;
+}
+
+DzExecStatus DzPop::exec(DzValueHolder &ep) {
+  DzCard *card = obj_popcard(Dzpushedcards);
+  if (card == nullptr)
+    return ES_NORMAL;
+  if (dest != nullptr) {
+    DzValueHolder vh;
+    vh.copycontext(ep);
+    card->getlongid(vh);
+    if (!dest->set(vh, prep))
+      return cmd_execfail(EE_POP_DEST, line, column);
+    return ES_NORMAL;
+  }
+  DzStack *stack = card->getstack();
+  if (stack == nullptr)
+    return ES_NORMAL;
+  Dzdefaultstack = stack;
+  bool oldtrace = Dztrace;
+  Dztrace = false;
+  bool ok = stack->setcard(card, true, false);
+  if (!stack->openrect(stack->getrect(), STACK_MODE_OWN))
+    ok = false;
+  Dztrace = oldtrace;
+  return ok ? ES_NORMAL : ES_ERROR;
+}
+
+static const DzStatementRow rows[] = {
+    {C_PUSH, factory_makestatement<DzPush>},
+    {C_POP, factory_makestatement<DzPop>},
+};
+
+const DzStatementTable Dzcardstatements = {rows, sizeof rows / sizeof rows[0]};

@@ -1,0 +1,262 @@
+#include "commands/create.h"
+
+#include <string>
+
+#include "commands/statementlist.h"
+#include "interpreter/chunk.h"
+#include "interpreter/errorlist.h"
+#include "interpreter/expression.h"
+#include "interpreter/handlerlist.h"
+#include "interpreter/keywords.h"
+#include "interpreter/scanner.h"
+#include "interpreter/util.h"
+#include "interpreter/valueholder.h"
+#include "interpreter/variable.h"
+#include "interpreter/varref.h"
+#include "objects/card.h"
+#include "objects/dispatch.h"
+#include "objects/group.h"
+#include "objects/nametable.h"
+#include "objects/stack.h"
+#include "platform/files.h"
+#include "platform/sysservices.h"
+
+namespace {
+
+enum : uint16_t {
+  PE_CREATE_CONTAINER = 65,
+  PE_CREATE_ALIAS_TARGET = 66,
+  PE_CREATE_TYPE = 67,  // an object word that cannot be created
+  PE_CREATE_ALIAS_TO = 68,
+  PE_CREATE_NO_NAME = 69,  // a folder or alias without a path
+  PE_CREATE_NOT_KEYWORD = 70,
+  PE_CREATE_NOTHING = 71,
+  EE_CREATE_CONTAINER = 131,
+  EE_CREATE_NAME = 132,  // also a folder refused
+  EE_CREATE_ALIAS = 133,
+  EE_CREATE_CANT_MODIFY = 134,
+};
+
+void setresult(const char *text) {
+  if (Dzresultvar == nullptr)
+    return;
+  if (text == nullptr)
+    Dzresultvar->clear(false);
+  else
+    Dzresultvar->setstring(DzSlice::fromcstr(text));
+}
+
+bool evaltext(DzExpression *e, DzValueHolder &ep, std::string &out) {
+  DzValueHolder vh;
+  vh.copycontext(ep);
+  if (e == nullptr || !e->eval(vh) || vh.state == VS_ARRAY)
+    return false;
+  out = util_holder_text(vh);
+  return true;
+}
+
+bool cancreate(int32_t type) {
+  switch (type) {
+  case CT_STACK:
+  case CT_BACKGROUND:
+  case CT_CARD:
+  case CT_GROUP:
+  case CT_BUTTON:
+  case CT_MENU:
+  case CT_SCROLLBAR:
+  case CT_PLAYER:
+  case CT_IMAGE:
+  case CT_GRAPHIC:
+  case CT_EPS:
+  case CT_FIELD:
+    return true;
+  default:
+    return false;
+  }
+}
+
+// A new main stack from the template stack: it joins the main stacks
+// (after the first one, whose parent is the root object), gets "newStack"
+// and becomes the default stack.
+DzStack *newmainstack(bool visible) {
+  DzStack *stack = new DzStack;
+  if (Dztemplatestack != nullptr) {
+    stack->setrect(Dztemplatestack->getrect());
+    stack->setflag(true, Dztemplatestack->getflags() & ~F_VISIBLE);
+    stack->setscript(Dztemplatestack->getscript());
+  }
+  stack->setflag(visible, F_VISIBLE);
+  DzStack *first = Dzdispatcher != nullptr ? Dzdispatcher->getstacks() : nullptr;
+  stack->setparent(first != nullptr ? static_cast<DzObject *>(first)
+                                    : static_cast<DzObject *>(Dzdispatcher));
+  if (Dzdispatcher != nullptr)
+    Dzdispatcher->appendstack(stack);
+  stack->getcurcard()->message(nt_message(MN_NEW_STACK));
+  return stack;
+}
+
+}  // namespace
+
+DzCreate::~DzCreate() {
+  delete name;
+  delete aliastarget;
+  delete container;
+  delete it;
+}
+
+DzParseStatus DzCreate::parse(DzScanner &sp) {
+  initpoint(sp);
+  if (cmd_skipword(sp, "invisible"))
+    visible = false;
+  DzCharClass cl;
+  if (sp.next(cl) != PS_NORMAL)
+    return cmd_parsefail(sp, PE_CREATE_NOTHING);
+  const DzKeywordEntry *te = nullptr;
+  if (cl != CC_ID || sp.lookup(ST_FACTOR, te) != PS_NORMAL)
+    return cmd_parsefail(sp, PE_CREATE_NOT_KEYWORD);
+  if (te->type == TT_CHUNK && te->code == CT_ALIAS) {
+    alias = true;
+  } else if (te->type == TT_CHUNK && te->code >= CT_STACK) {
+    if (!cancreate(te->code))
+      return cmd_parsefail(sp, PE_CREATE_TYPE);
+    objtype = te->code;
+  } else if (te->type == TT_PROPERTY && te->code == P_DEFAULTFOLDER) {
+    directory = true;
+  }
+  if ((alias || objtype != 0) && getit(sp, it) != PS_NORMAL)
+    return PS_ERROR;
+  {
+    DzScanner saved(sp);
+    DzParseStatus st;
+    {
+      DzErrorLock quiet;
+      st = scr_parseexp(sp, false, false, name);
+    }
+    if (st != PS_NORMAL) {
+      delete name;
+      name = nullptr;
+      sp.restore(saved);
+      if (directory || alias)
+        return cmd_parsefail(sp, PE_CREATE_NO_NAME);
+    }
+  }
+  if (alias) {
+    if (!cmd_skipword(sp, "to") && !cmd_skipword(sp, "relative"))
+      return cmd_parsefail(sp, PE_CREATE_ALIAS_TO);
+    cmd_skipword(sp, "file");
+    if (scr_parseexp(sp, false, false, aliastarget) != PS_NORMAL)
+      return cmd_parsefail(sp, PE_CREATE_ALIAS_TARGET);
+    return PS_NORMAL;
+  }
+  if (cmd_skipword(sp, "in") ||
+      (objtype == CT_STACK && cmd_skipword(sp, "with"))) {
+    container = new DzChunk(false);
+    if (container->parse(sp, false) != PS_NORMAL)
+      return cmd_parsefail(sp, PE_CREATE_CONTAINER);
+  }
+  return PS_NORMAL;
+}
+
+DzExecStatus DzCreate::createfile(DzValueHolder &ep) {
+  std::string path, target;
+  if (directory) {
+    if (Dzsecuremode || !evaltext(name, ep, path))
+      return cmd_execfail(EE_CREATE_NAME, line, column);
+    setresult(sys_mkdir(path.c_str()) ? nullptr
+                                      : "can't create that directory");
+    return ES_NORMAL;
+  }
+  if (Dzsecuremode || !evaltext(name, ep, path))
+    return cmd_execfail(EE_CREATE_ALIAS, line, column);
+  if (!evaltext(aliastarget, ep, target))
+    return cmd_execfail(EE_CREATE_NAME, line, column);
+  setresult(sys_createalias(target.c_str(), path.c_str())
+                ? nullptr
+                : "can't create that alias");
+  return ES_NORMAL;
+}
+
+DzExecStatus DzCreate::exec(DzValueHolder &ep) {
+  if (directory || alias)
+    return createfile(ep);
+  if (objtype == 0)
+    return ES_ERROR;  // a keyword that names nothing to create
+  DzStack *stack = Dzdefaultstack;
+  if (objtype != CT_STACK && stack != nullptr &&
+      stack->getflag(F_STACK_CANT_MODIFY))
+    return cmd_execfail(EE_CREATE_CANT_MODIFY, line, column);
+  DzObject *resolved = nullptr;
+  if (container != nullptr) {
+    uint32_t parid = 0;
+    if (!container->getobj(ep, resolved, parid, true) || resolved == nullptr ||
+        resolved->gettype() != CT_GROUP)
+      return cmd_execfail(EE_CREATE_CONTAINER, line, column);
+  }
+  DzObject *made = nullptr;
+  switch (objtype) {
+  case CT_STACK: {
+    // A stack in a group or as a substack needs the group's copy and the
+    // mainStack property, which come with the controls and the records.
+    if (container != nullptr)
+      return cmd_execfail(EE_CREATE_CONTAINER, line, column);
+    DzStack *previous = Dzdefaultstack;
+    DzStack *newstack = newmainstack(visible);
+    Dzdefaultstack = newstack;
+    made = newstack;
+    newstack->open();
+    if (previous != nullptr)
+      Dzdefaultstack = previous;
+    break;
+  }
+  case CT_CARD: {
+    if (stack == nullptr)
+      return ES_ERROR;
+    DzCard *source = Dztemplatecard;
+    DzCard scratch;
+    if (source == nullptr)
+      source = &scratch;
+    made = source->clone(true, false);
+    break;
+  }
+  case CT_BACKGROUND:
+  case CT_GROUP: {
+    if (stack == nullptr)
+      return ES_ERROR;
+    DzGroup *group = Dztemplategroup != nullptr ? new DzGroup(*Dztemplategroup)
+                                                : new DzGroup;
+    group->setflag(visible, F_VISIBLE);
+    if (objtype == CT_BACKGROUND)
+      group->setbackground(true);
+    DzCard *card = stack->getcurcard();
+    group->setid(stack->newid());
+    group->setparent(card);
+    stack->appendcontrol(group);
+    card->newcontrol(group);
+    made = group;
+    group->newmessage();
+    break;
+  }
+  default:
+    // Controls of the other kinds are made once their classes exist.
+    return cmd_execfail(EE_CREATE_CONTAINER, line, column);
+  }
+  if (name != nullptr) {
+    std::string text;
+    if (!evaltext(name, ep, text))
+      return cmd_execfail(EE_CREATE_NAME, line, column);
+    made->setname(text.c_str());
+  }
+  DzValueHolder vh;
+  vh.copycontext(ep);
+  made->getlongid(vh);
+  if (it != nullptr)
+    it->set(vh, false);
+  return ES_NORMAL;
+}
+
+static const DzStatementRow rows[] = {
+    {C_CREATE, factory_makestatement<DzCreate>},
+};
+
+const DzStatementTable Dzcreatestatements = {rows,
+                                             sizeof rows / sizeof rows[0]};

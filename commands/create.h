@@ -1,0 +1,33 @@
+// The create command (also written new): a stack, a card or a background
+// (a group) from the template objects, a folder, or an alias; the new
+// object's long id goes into "it". Controls join as their classes exist.
+#ifndef DZ_COMMANDS_CREATE_H
+#define DZ_COMMANDS_CREATE_H
+
+#include <cstdint>
+
+#include "interpreter/factoryrows.h"
+#include "interpreter/statement.h"
+
+class DzCreate : public DzStatement {
+public:
+  ~DzCreate() override;
+  DzParseStatus parse(DzScanner &sp) override;
+  DzExecStatus exec(DzValueHolder &ep) override;
+
+private:
+  DzExecStatus createfile(DzValueHolder &ep);
+
+  int32_t objtype = 0;  // chunk type of the object made; 0: none
+  DzExpression *name = nullptr;
+  DzExpression *aliastarget = nullptr;
+  DzChunk *container = nullptr;
+  DzVariableRef *it = nullptr;
+  bool directory = false;
+  bool visible = true;
+  bool alias = false;
+};
+
+extern const DzStatementTable Dzcreatestatements;
+
+#endif

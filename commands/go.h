@@ -1,0 +1,64 @@
+// The go command: to a card of the default stack or another stack, by
+// ordinal, number, name or id, within a background, among marked cards,
+// through the recent cards, to the home or help stack, or to a stack given
+// as the text of a whole stack file; in a window mode, invisibly, or in the
+// window of another stack. The card change itself is the stack's.
+#ifndef DZ_COMMANDS_GO_H
+#define DZ_COMMANDS_GO_H
+
+#include <cstdint>
+
+#include "interpreter/factoryrows.h"
+#include "interpreter/statement.h"
+#include "interpreter/types.h"
+
+class DzCard;
+class DzStack;
+struct DzChunkPart;
+
+// The go words: parts that move through the recent cards or name the home
+// and help stacks.
+enum : int32_t {
+  GO_START = 1,
+  GO_BACK = 2,
+  GO_FORTH = 3,
+  GO_FINISH = 4,
+  GO_HOME = 5,
+  GO_HELP = 6,
+};
+
+class DzGo : public DzStatement {
+public:
+  ~DzGo() override;
+  DzParseStatus parse(DzScanner &sp) override;
+  DzExecStatus exec(DzValueHolder &ep) override;
+
+private:
+  // Files a new part by its object type; false for a type go cannot use.
+  bool addpart(DzChunkPart *part);
+  // The card a part of the stack names, or none after putting the failure
+  // into the result; error after a recorded execution error.
+  bool findcard(DzValueHolder &ep, DzStack *stack, DzCard *&card,
+                bool &done, DzExecStatus &status);
+
+  DzChunkPart *background = nullptr;
+  DzChunkPart *stacks = nullptr;  // outermost first
+  DzChunkPart *card = nullptr;
+  DzExpression *window = nullptr;
+  uint16_t mode = 16;  // none given: the stack's own
+  bool marked = false;
+  bool visible = true;
+  bool thiswindow = false;
+};
+
+// A stack from a value (used for stack parts and card values): a value
+// holding a whole stack file is read into a new stack; otherwise by altId
+// (byid) or name from the default stack, and, unless forcard, the value as
+// an object reference, whose card (if any) goes into card. None after
+// putting the reason into the result where the lookup gives one.
+DzStack *go_stackfromvalue(DzValueHolder &ep, bool byid, bool forcard,
+                           DzCard *&card);
+
+extern const DzStatementTable Dzgostatements;
+
+#endif

@@ -1,0 +1,230 @@
+// Moving between the cards of a stack: the one card setter with its fixed
+// message order, adding and removing cards, stepping through cards, and
+// opening a stack with its open messages.
+#include "interpreter/errorlist.h"
+#include "interpreter/util.h"
+#include "objects/card.h"
+#include "objects/cardlist.h"
+#include "objects/display.h"
+#include "objects/nametable.h"
+#include "objects/stack.h"
+#include "objects/stacklist.h"
+
+enum : uint16_t { EE_SHOWCARDS_ABORT = 488 };
+
+// Every message of a card change goes with changedefault set and send
+// clear: false when it ended in an error.
+static bool sendcard(DzCard *card, DzMessageName which) {
+  return card->message(nt_message(which), nullptr, true, false) != ES_ERROR;
+}
+
+bool DzStack::setcard(DzCard *card, bool recent, bool dynamic) {
+  if (card == nullptr || (state & CS_STACK_DELETING))
+    return true;
+  DzCard *oldcard = getcurcard();
+  if (!isshown()) {
+    curcard = card;
+    return true;
+  }
+  bool oldlock = Dzlockmessages;
+  bool refocus = false;
+  if (card != oldcard) {
+    if (Dzfocusedstack == this) {
+      oldcard->focusout();
+      refocus = true;
+    }
+    // The closing messages; a handler may go elsewhere or close the stack.
+    auto stillold = [&]() { return opened != 0 && curcard == oldcard; };
+    if (!sendcard(oldcard, MN_CLOSE_CARD) || !stillold())
+      return !stillold();
+    if (!oldcard->groupmessage(nt_message(MN_CLOSE_BACKGROUND), card) ||
+        !stillold())
+      return !stillold();
+    if (dynamic && (flags & F_STACK_DYNAMIC_PATHS))
+      Dzdynamiccard = card;
+    state |= CS_STACK_CHANGING;
+    if (Dzscreen != nullptr)
+      Dzscreen->cancelmessageobject(oldcard, nt_message(MN_IDLE));
+    curcard = card;
+    card->open();
+    card->setsize(rect.width, rect.height);
+    auto stillnew = [&]() { return opened != 0 && curcard == card; };
+    bool ok = card->groupmessage(nt_message(MN_PRE_OPEN_BACKGROUND), oldcard) &&
+              stillnew() && sendcard(card, MN_PRE_OPEN_CARD) && stillnew();
+    if (!ok) {
+      state &= ~CS_STACK_CHANGING;
+      oldcard->close();
+      return curcard != card;
+    }
+    Dzlockmessages = true;
+    state &= ~CS_STACK_CHANGING;
+    if ((mode == STACK_MODE_TOPLEVEL || mode == STACK_MODE_TOPLEVEL_LOCKED) &&
+        recent && Dzrecentcards != nullptr)
+      Dzrecentcards->addcard(card);
+  }
+  // Headless there is no visual effect to play, locked screen or not.
+  Dzlockmessages = oldlock;
+  if (card == oldcard)
+    return true;
+  oldcard->close();
+  if (!card->groupmessage(nt_message(MN_OPEN_BACKGROUND), oldcard) ||
+      !sendcard(card, MN_OPEN_CARD))
+    return !(opened != 0 && curcard == card);
+  if (refocus && curcard == card)
+    card->focusin();
+  return true;
+}
+
+void DzStack::appendcard(DzCard *card) {
+  card->setparent(this);
+  if (cards == nullptr) {
+    card->appendto(cards);
+    curcard = card;
+  } else {
+    DzCard *current = getcurcard();
+    current->insertafter(card);
+    setcard(card, true, false);
+  }
+  card->message(nt_message(MN_NEW_CARD));
+}
+
+void DzStack::removecard(DzCard *card) {
+  if (state & CS_STACK_DELETING) {
+    if (curcard == card)
+      curcard = card->nextcard() != card ? card->nextcard() : nullptr;
+    card->remove(cards);
+    if (cards == nullptr) {
+      curcard = nullptr;
+      getcurcard()->setparent(this);
+    }
+  } else {
+    if (curcard == card)
+      setcard(card->nextcard(), true, false);
+    if (curcard == card) {
+      // The only card: a fresh one takes its place.
+      DzCard *fresh = Dztemplatecard != nullptr
+                          ? Dztemplatecard->clone(false, false)
+                          : new DzCard;
+      fresh->setid(newid());
+      fresh->setparent(this);
+      card->insertafter(fresh);
+      setcard(fresh, true, false);
+      if (curcard == card)
+        curcard = fresh;
+    }
+    card->remove(cards);
+  }
+  if (Dzrecentcards != nullptr)
+    Dzrecentcards->deletecard(card);
+  if (Dzpushedcards != nullptr)
+    Dzpushedcards->deletecard(card);
+}
+
+void DzStack::showcards(uint32_t count) {
+  if (count == 0 || cards == nullptr)
+    return;  // headless there is nothing to redraw
+  bool markedonly = (state & CS_STACK_MARKED_ONLY) != 0;
+  state &= ~CS_STACK_MARKED_ONLY;
+  DzCard *card = getcurcard();
+  // A whole pass without a card that counts ends the showing: nothing
+  // else would end it without a user to press the abort key.
+  uint32_t sincecounted = 0, ncards = 0;
+  DzCard *c = cards;
+  do {
+    ncards++;
+    c = c->nextcard();
+  } while (c != cards);
+  while (count != 0 && sincecounted <= ncards) {
+    card = card->nextcard();
+    sincecounted++;
+    if (!card->iscounted(bgfilter, markedonly))
+      continue;
+    sincecounted = 0;
+    setcard(card, true, false);
+    count--;
+    if (Dzscreen != nullptr && Dzscreen->checkabort()) {
+      Dzexecerrors.addexecerror(EE_SHOWCARDS_ABORT, 0, 0);
+      break;
+    }
+    card = getcurcard();
+  }
+  setstate(markedonly, CS_STACK_MARKED_ONLY);
+}
+
+bool DzStack::openrect(const DzRect &where, uint16_t wmode) {
+  if (state & (CS_STACK_DELETING | CS_STACK_CLOSING | CS_STACK_OPENING))
+    return true;
+  if (Dzpendingstacks != nullptr)
+    Dzpendingstacks->remove(this);
+  uint16_t style = flags & F_STACK_STYLE;
+  if (wmode == STACK_MODE_OWN)
+    wmode = opened != 0 ? (uint16_t)mode : style != 0 ? style + 2 : 1;
+  if (wmode == STACK_MODE_TOPLEVEL && (flags & F_STACK_CANT_MODIFY))
+    wmode = STACK_MODE_TOPLEVEL_LOCKED;
+  bool oldlock = Dzlockmessages;
+  if (opened != 0) {
+    if (wmode == mode) {
+      if (Dzstacks != nullptr)
+        Dzstacks->top(this);
+      if (flags & F_STACK_DYNAMIC_PATHS)
+        Dzdynamiccard = curcard;
+      return true;
+    }
+    Dzlockmessages = true;
+    close();
+  }
+  mode = wmode;
+  DzObject::open();
+  if (mode == STACK_MODE_TOPLEVEL || mode == STACK_MODE_TOPLEVEL_LOCKED)
+    Dztopstack = this;
+  DzCard *card = getcurcard();
+  if (Dzstacks != nullptr)
+    Dzstacks->add(this);
+  card->open();
+  card->setsize(where.width, where.height);
+  DzLockState locks;
+  util_save_locks(locks);
+  if (mode > STACK_MODE_TOPLEVEL_LOCKED)
+    util_reset_locks(true);
+  Dzlockmessages = oldlock;
+  state |= CS_STACK_OPENING;
+  if (flags & F_STACK_DYNAMIC_PATHS)
+    Dzdynamiccard = card;
+  // The open messages; after each, a handler that went to another card
+  // ends the series, and an error on the card opened ends the opening.
+  bool ok = true;
+  auto series = [&](DzMessageName stackmsg, DzMessageName bgmsg,
+                    DzMessageName cardmsg) {
+    if (!sendcard(card, stackmsg)) {
+      ok = curcard != card;
+      return false;
+    }
+    if (curcard != card)
+      return false;
+    if (!card->groupmessage(nt_message(bgmsg), nullptr)) {
+      ok = curcard != card;
+      return false;
+    }
+    if (curcard != card)
+      return false;
+    if (!sendcard(card, cardmsg)) {
+      ok = curcard != card;
+      return false;
+    }
+    return curcard == card;
+  };
+  series(MN_PRE_OPEN_STACK, MN_PRE_OPEN_BACKGROUND, MN_PRE_OPEN_CARD);
+  if (ok) {
+    if (curcard == card && (mode == STACK_MODE_TOPLEVEL ||
+                            mode == STACK_MODE_TOPLEVEL_LOCKED) &&
+        Dzrecentcards != nullptr)
+      Dzrecentcards->addcard(card);
+    loadexternals();
+    series(MN_OPEN_STACK, MN_OPEN_BACKGROUND, MN_OPEN_CARD);
+  }
+  state &= ~CS_STACK_OPENING;
+  if (mode > STACK_MODE_TOPLEVEL_LOCKED)
+    util_restore_locks(locks);
+  Dzlockmessages = oldlock;
+  return ok;
+}
