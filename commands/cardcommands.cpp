@@ -14,11 +14,11 @@
 namespace {
 
 enum : uint16_t {
-  PE_POP_DEST = 279,      // the destination does not parse
-  PE_POP_PREP = 280,      // a preposition other than after, before, into
-  PE_POP_NOCARD = 281,    // no card word after pop
-  PE_PUSH_OBJECT = 299,   // the reference does not parse
-  EE_POP_DEST = 397,      // the destination refuses the long id
+  PE_POP_DEST = 279,     // the destination does not parse
+  PE_POP_PREP = 280,     // a preposition other than after, before, into
+  PE_POP_NOCARD = 281,   // no card word after pop
+  PE_PUSH_OBJECT = 299,  // the reference does not parse
+  EE_POP_DEST = 397,     // the destination refuses the long id
   EE_PUSH_NOT_CARD = 463,
   EE_PUSH_NO_OBJECT = 464,
 };

@@ -86,7 +86,8 @@ DzStack *newmainstack(bool visible) {
     stack->setscript(Dztemplatestack->getscript());
   }
   stack->setflag(visible, F_VISIBLE);
-  DzStack *first = Dzdispatcher != nullptr ? Dzdispatcher->getstacks() : nullptr;
+  DzStack *first = Dzdispatcher != nullptr ? Dzdispatcher->getstacks()
+                                           : nullptr;
   stack->setparent(first != nullptr ? static_cast<DzObject *>(first)
                                     : static_cast<DzObject *>(Dzdispatcher));
   if (Dzdispatcher != nullptr)

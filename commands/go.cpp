@@ -33,7 +33,7 @@ enum : uint16_t {
   PE_GO_ORDER = 152,       // object words out of order
   PE_GO_CHUNK = 153,       // a chunk word that names no card
   PE_GO_PREPOSITION = 156,
-  PE_GO_WINDOW = 157,   // the expression after "in window"
+  PE_GO_WINDOW = 157,  // the expression after "in window"
   PE_GO_UNEXPECTED = 159,
   PE_GO_NOTHING = 160,
   PE_GO_MODE = 161,  // after "as"
@@ -61,8 +61,8 @@ bool resultisempty() {
     return true;
   DzValueHolder vh;
   Dzresultvar->fetch(vh, false);
-  return vh.state == VS_NONE || (vh.state != VS_ARRAY && vh.state != VS_NUMBER &&
-                                 vh.text.len == 0);
+  return vh.state == VS_NONE ||
+         (vh.state != VS_ARRAY && vh.state != VS_NUMBER && vh.text.len == 0);
 }
 
 // The window modes that may follow "as", by the command word's code.
@@ -185,9 +185,8 @@ DzStack *go_stackfromvalue(DzValueHolder &ep, bool byid, bool forcard,
     double d = 0.0;
     if (util_text_to_real(text, d, false)) {
       uint32_t altid = d < 0 ? 0 : (uint32_t)std::floor(d + 0.5);
-      stack = stackbyaltid(Dzdispatcher != nullptr ? Dzdispatcher->getstacks()
-                                                   : nullptr,
-                           altid);
+      stack = stackbyaltid(
+          Dzdispatcher != nullptr ? Dzdispatcher->getstacks() : nullptr, altid);
     }
   } else if (text.len != 0) {
     stack = stackbyname(text);
@@ -543,9 +542,10 @@ DzExecStatus DzGo::exec(DzValueHolder &ep) {
   if (stacks != nullptr) {
     switch (stacks->mode) {
     case GO_HOME: {
-      DzStack *home =
-          Dzdispatcher != nullptr ? Dzdispatcher->getstacks() : nullptr;
-      if (home != nullptr && home != Dzdefaultstack && Dzdefaultstack != nullptr)
+      DzStack *home = Dzdispatcher != nullptr ? Dzdispatcher->getstacks()
+                                              : nullptr;
+      if (home != nullptr && home != Dzdefaultstack &&
+          Dzdefaultstack != nullptr)
         Dzdefaultstack->close();
       stack = home;
       break;
@@ -598,8 +598,8 @@ DzExecStatus DzGo::exec(DzValueHolder &ep) {
     } else if (!(background->mode >= CT_THIS && background->mode <= CT_ANY)) {
       return failure();
     }
-    DzObject *bg =
-        stack->getbackground((uint16_t)background->mode, text, CT_BACKGROUND);
+    DzObject *bg = stack->getbackground((uint16_t)background->mode, text,
+                                        CT_BACKGROUND);
     if (bg == nullptr)
       return failure();
     stack->setbackgroundfilter(bg);
@@ -618,8 +618,8 @@ DzExecStatus DzGo::exec(DzValueHolder &ep) {
   }
   uint16_t wmode = mode;
   uint16_t style = stack->getflags() & F_STACK_STYLE;
-  if (wmode == STACK_MODE_OWN && style >= 1 && style <= 4 && window == nullptr &&
-      !thiswindow)
+  if (wmode == STACK_MODE_OWN && style >= 1 && style <= 4 &&
+      window == nullptr && !thiswindow)
     wmode = style + 2;
   stack->setmarkedonly(false);
   stack->clearbackgroundfilter();

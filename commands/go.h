@@ -38,8 +38,8 @@ private:
   bool addpart(DzChunkPart *part);
   // The card a part of the stack names, or none after putting the failure
   // into the result; error after a recorded execution error.
-  bool findcard(DzValueHolder &ep, DzStack *stack, DzCard *&card,
-                bool &done, DzExecStatus &status);
+  bool findcard(DzValueHolder &ep, DzStack *stack, DzCard *&card, bool &done,
+                DzExecStatus &status);
 
   DzChunkPart *background = nullptr;
   DzChunkPart *stacks = nullptr;  // outermost first

@@ -289,8 +289,8 @@ DzExecStatus DzCard::handle(uint8_t kind, DzSlice message, DzParameter *params,
                                 ? nullptr
                                 : static_cast<DzControlRef *>(ref->getprev());
       if (refisbackground(ref)) {
-        DzExecStatus bstatus =
-            ref->getcontrol()->handle(kind, message, params, false, false);
+        DzExecStatus bstatus = ref->getcontrol()->handle(kind, message, params,
+                                                         false, false);
         if (bstatus != ES_NOT_HANDLED && bstatus != ES_PASS) {
           status = bstatus;
           break;

@@ -215,8 +215,8 @@ bool DzStack::openrect(const DzRect &where, uint16_t wmode) {
   };
   series(MN_PRE_OPEN_STACK, MN_PRE_OPEN_BACKGROUND, MN_PRE_OPEN_CARD);
   if (ok) {
-    if (curcard == card && (mode == STACK_MODE_TOPLEVEL ||
-                            mode == STACK_MODE_TOPLEVEL_LOCKED) &&
+    if (curcard == card &&
+        (mode == STACK_MODE_TOPLEVEL || mode == STACK_MODE_TOPLEVEL_LOCKED) &&
         Dzrecentcards != nullptr)
       Dzrecentcards->addcard(card);
     loadexternals();
