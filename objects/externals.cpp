@@ -120,27 +120,19 @@ static bool runidle(DzStack *stack, DzStackExternals *ext, DzSlice message) {
   return true;
 }
 
-DzExecStatus DzStack::handle(uint8_t kind, DzSlice message, DzParameter *params,
-                             bool passing, bool oncard) {
+DzExecStatus DzStack::externalhandle(uint8_t kind, DzSlice message,
+                                     DzParameter *params, bool passing,
+                                     DzExecStatus status) {
   if (extstate == nullptr)
-    return DzObject::handle(kind, message, params, passing, oncard);
+    return status;
   if (kind == HT_MESSAGE)
     runidle(this, extstate.get(), message);
   if (extstate->packages.empty())
-    return DzObject::handle(kind, message, params, passing, oncard);
-  // the stack's own script first, then its externals, then the parent
-  DzExecStatus status = DzObject::handle(kind, message, params, false, oncard);
+    return status;
   if (status == ES_NOT_HANDLED || (status == ES_PASS && passing)) {
     DzExecStatus x = callexternal(kind, message, params);
     if (x != ES_NOT_HANDLED)
       status = x;
-  }
-  if (passing && parent != nullptr &&
-      (status == ES_PASS || status == ES_NOT_HANDLED)) {
-    DzExecStatus pstatus = parent->handle(kind, message, params, passing,
-                                          oncard);
-    if (!(status == ES_PASS && pstatus == ES_NOT_HANDLED))
-      status = pstatus;
   }
   return status;
 }

@@ -186,6 +186,12 @@ DzExecStatus DzStack::handle(uint8_t kind, DzSlice message, DzParameter *params,
     status = DzObject::handle(kind, message, params, false, oncard);
   if (status == ES_ERROR)
     return status;
+  status = externalhandle(kind, message, params, passing, status);
+  if (status == ES_ERROR) {
+    if (Dzerrorobject == nullptr)
+      Dzerrorobject = this;
+    return status;
+  }
   if (!passing || parent == nullptr ||
       (status != ES_PASS && status != ES_NOT_HANDLED))
     return status;

@@ -56,7 +56,7 @@ enum : uint32_t {
   CS_STACK_CLOSING = 0x8000,
   CS_STACK_DELETING = 0x10000,
   CS_STACK_CHARSET_ISO = 0x10000000,  // read with the Latin-1 translation
-  CS_STACK_CHANGING = 0x40000,     // a card change is sending its messages
+  CS_STACK_CHANGING = 0x40000,        // a card change is sending its messages
 };
 
 // Window modes a stack opens in (the mode property); STACK_MODE_OWN asks
@@ -150,10 +150,6 @@ public:
   // The externals property; the other properties go to the object.
   DzExecStatus setprop(uint32_t parid, uint16_t which, DzValueHolder &vh,
                        DzSlice name, DzSlice key, bool effective) override;
-  // The stack's script, then the handlers of its externals, then the
-  // parent (objects/externals.cpp).
-  DzExecStatus handle(uint8_t kind, DzSlice message, DzParameter *params,
-                      bool passing, bool oncard) override;
 
   // ---- Cards ----
   DzCard *getcards() const { return cards; }
@@ -316,6 +312,13 @@ public:
   // opens, where its window would be made); unloaded when it closes.
   void loadexternals();
   void unloadexternals();
+  // Runs the idle function of the externals for "idle", then offers a
+  // message the stack's script left (status: not handled, or passed while
+  // passing on) to the handlers of the externals; the status after them
+  // (objects/externals.cpp).
+  DzExecStatus externalhandle(uint8_t kind, DzSlice message,
+                              DzParameter *params, bool passing,
+                              DzExecStatus status);
   // Calls the first entry of the loaded packages with the message's name
   // and kind (a function for HT_FUNCTION, else a command) with the
   // evaluated parameters; the result text becomes the result. ES_NOT_HANDLED
