@@ -64,13 +64,29 @@ int gfx_inkbyname(const char *name) {
   return -1;
 }
 
+// floor(c x 255 / a) as (c x M) >> 24 with M = ceil(255 x 2^24 / a): the
+// excess of M is below 1, so the product passes the true quotient by less
+// than 2^-16, while a quotient that is not whole lies at least 1/254 below
+// the next integer. Exact for every c and a of 1-255, without dividing.
+namespace {
+struct DzUnpremultiplyTable {
+  uint64_t m[256];
+  constexpr DzUnpremultiplyTable() : m() {
+    for (uint64_t a = 1; a < 256; a++)
+      m[a] = ((255ull << 24) + a - 1) / a;
+  }
+};
+constexpr DzUnpremultiplyTable Dzunpremultiply;
+}  // namespace
+
 uint32_t gfx_unpremultiply(uint32_t p) {
   uint32_t a = p >> 24;
   if (a == 255)
     return p;
-  uint32_t r = (((p >> 16) & 0xff) * 255 / a) & 0xff;
-  uint32_t g = (((p >> 8) & 0xff) * 255 / a) & 0xff;
-  uint32_t b = ((p & 0xff) * 255 / a) & 0xff;
+  uint64_t m = Dzunpremultiply.m[a];
+  uint32_t r = (uint32_t)((((p >> 16) & 0xff) * m) >> 24) & 0xff;
+  uint32_t g = (uint32_t)((((p >> 8) & 0xff) * m) >> 24) & 0xff;
+  uint32_t b = (uint32_t)(((p & 0xff) * m) >> 24) & 0xff;
   return r << 16 | g << 8 | b;
 }
 

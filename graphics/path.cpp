@@ -218,8 +218,8 @@ static int32_t trunc128(double v) { return (int32_t)std::trunc(v) * 128; }
 
 // One cubic piece of the ellipse from a0 to a1 degrees (at most 90),
 // preceded by a move to its start when it is the first.
-static void arcpiece(DzPathWriter &w, int32_t cx, int32_t cy, int32_t rx,
-                     int32_t ry, uint32_t a0, uint32_t a1, bool first) {
+static void gfx_arcpiece(DzPathWriter &w, int32_t cx, int32_t cy, int32_t rx,
+                         int32_t ry, uint32_t a0, uint32_t a1, bool first) {
   double lx, ly;
   if (a1 - a0 == 90) {
     lx = timesk(rx);
@@ -252,7 +252,7 @@ static void arcpieces(DzPathWriter &w, const DzRect &rect, uint32_t s,
     uint32_t c = 90 - s % 90;
     if (c > t)
       c = t;
-    arcpiece(w, cx, cy, rx, ry, s, s + c, first);
+    gfx_arcpiece(w, cx, cy, rx, ry, s, s + c, first);
     first = false;
     s += c;
     t -= c;

@@ -71,10 +71,9 @@ Point midpoint(Point a, Point b) {
           (int32_t)(((int64_t)a.y + b.y) / 2)};
 }
 
-// Whether p lies closer than a quarter pixel (64 units) to the chord a-b:
-// p's projection onto the chord, held to its ends and truncated to whole
-// units, is the nearest point.
-bool nearchord(Point p, Point a, Point b) {
+// The squared distance of p from the chord a-b, taken to p's projection
+// onto the chord, held to its ends and truncated to whole units.
+double gfx_pointdistance(Point p, Point a, Point b) {
   double dx = (double)b.x - a.x, dy = (double)b.y - a.y;
   double len2 = dx * dx + dy * dy;
   double qx = a.x, qy = a.y;
@@ -86,7 +85,12 @@ bool nearchord(Point p, Point a, Point b) {
       qx = std::trunc(a.x + t * dx), qy = std::trunc(a.y + t * dy);
   }
   double ex = p.x - qx, ey = p.y - qy;
-  return ex * ex + ey * ey < 4096;
+  return ex * ex + ey * ey;
+}
+
+// Whether p lies closer than a quarter pixel (64 units) to the chord.
+bool nearchord(Point p, Point a, Point b) {
+  return gfx_pointdistance(p, a, b) < 4096;
 }
 
 // Builds polylines from a path's commands: the fill and stroke flatteners
@@ -349,7 +353,7 @@ bool gfx_strokepolylines(const DzPolylines &in, double width,
 
 // ---- Sorting ---------------------------------------------------------------
 
-static void insertionsortcells(DzCell *lo, DzCell *hi) {
+static void gfx_insertionsortcells(DzCell *lo, DzCell *hi) {
   for (DzCell *i = lo + 1; i < hi; i++) {
     DzCell c = *i;
     DzCell *j = i;
@@ -369,7 +373,7 @@ void gfx_sortcells(DzCell *cells, uint32_t n) {
   DzCell *lo = cells, *hi = cells + n;  // [lo, hi)
   for (;;) {
     if (hi - lo <= 9) {
-      insertionsortcells(lo, hi);
+      gfx_insertionsortcells(lo, hi);
       if (sp == 0)
         return;
       --sp;
@@ -674,17 +678,26 @@ private:
   }
 };
 
-// Coverage 0-255 of an accumulated value.
-template <int RULE> inline uint32_t coverage(int64_t v) {
+// Coverage 0-255 of an accumulated value by the even-odd rule: the
+// winding's parity, folded so that two windings cover nothing.
+inline uint32_t gfx_evenoddcoverage(int64_t v) {
   int64_t c = v >> 7;
   if (c < 0)
     c = -c;
-  if (RULE == GFX_NONZERO)
-    return c > 255 ? 255 : (uint32_t)c;
   c &= 511;
   if (c > 256)
     c = 512 - c;
   return c == 256 ? 255 : (uint32_t)c;
+}
+
+// Coverage 0-255 of an accumulated value by the rule.
+template <int RULE> inline uint32_t coverage(int64_t v) {
+  if (RULE != GFX_NONZERO)
+    return gfx_evenoddcoverage(v);
+  int64_t c = v >> 7;
+  if (c < 0)
+    c = -c;
+  return c > 255 ? 255 : (uint32_t)c;
 }
 
 // Turns the sorted cells (ended by a cell of key 0xffffffff) into the

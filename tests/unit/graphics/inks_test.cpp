@@ -259,6 +259,13 @@ TEST(Inks, NamesByNumber) {
 TEST(Inks, ArithmeticRoutines) {
   for (uint32_t x = 0; x <= 65025; x++)
     ASSERT_EQ(gfx_div255(x), (uint32_t)std::lround(x / 255.0 - 1e-9)) << x;
+  for (uint32_t a = 1; a < 255; a++)
+    for (uint32_t c = 0; c < 256; c++) {
+      uint32_t want = (c * 255 / a) & 0xff;
+      ASSERT_EQ(gfx_unpremultiply(a << 24 | c << 16 | c << 8 | c),
+                want << 16 | want << 8 | want)
+          << a << " " << c;
+    }
   EXPECT_EQ(gfx_unpremultiply(0xff123456), 0xff123456u);
   EXPECT_EQ(gfx_unpremultiply(0x80400000),
             0x007f0000u);  // floor(64 x 255 / 128)
