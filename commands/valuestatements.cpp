@@ -262,10 +262,14 @@ static bool storeinto(DzValueHolder &ep, DzExpression *exp, DzVariable *v,
                       uint16_t line, uint16_t column) {
   DzValueHolder value;
   value.copycontext(ep);
-  if (!exp->eval(value)) {
+  double number;
+  int st = exp->evalnumber(value, number);
+  if (st == NR_ERROR) {
     Dzexecerrors.addexecerror(EE_RETURN_VALUE, line, column);
     return false;
   }
+  if (st == NR_NUMBER)
+    value.setnumber(number);
   if (v != nullptr)
     v->set(value, DzSlice(), false, true, false);
   return true;

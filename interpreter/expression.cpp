@@ -475,11 +475,23 @@ int DzFuncref::evalnumber(DzValueHolder &ep, double &d) {
     DzValueHolder pv;
     pv.copycontext(ep);
     p->clearvalue();
-    while (!p->eval(pv)) {
-      if (Dzdebuggerservice->debugerror(EE_FUNCTION_PARAMETER, line, column))
-        continue;
-      Dzexecerrors.addexecerror(EE_FUNCTION_PARAMETER, line, column);
-      return NR_ERROR;
+    // A number (n - 1) is stored as one without a holder's text.
+    double number;
+    int st = p->exp->evalnumber(pv, number);
+    if (st == NR_NUMBER) {
+      p->kind = 2;
+      p->number = number;
+      continue;
+    }
+    if (st == NR_ERROR) {
+      Dzexecerrors.addexecerror(EE_PARAMETER, p->line, p->column);
+      do {
+        if (!Dzdebuggerservice->debugerror(EE_FUNCTION_PARAMETER, line,
+                                           column)) {
+          Dzexecerrors.addexecerror(EE_FUNCTION_PARAMETER, line, column);
+          return NR_ERROR;
+        }
+      } while (!p->eval(pv));
     }
     p->setvalue(pv);
   }

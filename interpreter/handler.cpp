@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <cstring>
-#include <optional>
 #include <string>
 
 #include "interpreter/debugger.h"
@@ -284,6 +283,24 @@ void DzHandler::endparams(size_t start) {
   paramisref.resize(start);
 }
 
+// Evaluates a parameter expression and stores its value into v; false
+// after the expression's error. Apart from the binding loop, whose calls
+// mostly need no holder.
+[[gnu::noinline]] static bool bindexpression(DzValueHolder &vh,
+                                             DzParameter *actual,
+                                             DzVariable *&v, DzHandler *h,
+                                             DzVariable *(*make)(DzHandler *,
+                                                                 DzSlice),
+                                             DzSlice pname) {
+  DzValueHolder value;
+  value.copycontext(vh);
+  if (!actual->eval(value))
+    return false;
+  v = make(h, pname);
+  v->set(value, DzSlice(), false, false, false);
+  return true;
+}
+
 // Pushes the parameters of a new call onto params/paramisref (the frame
 // starts at the size they had). They are evaluated while the caller's
 // frame is still the current one. A literal, a stored value or a plain
@@ -299,8 +316,6 @@ bool DzHandler::bindparams(DzValueHolder &vh, DzParameter *actual) {
   if (isprop && !haskey && actual != nullptr)
     actual = actual->next;
   bool ok = true;
-  // Only expressions need a holder; most calls pass none.
-  std::optional<DzValueHolder> value;
   for (size_t i = 0; i < total && ok; i++) {
     uint8_t flags = i < paramflags.size() ? paramflags[i] : 0;
     bool isref = (flags & PARAM_BY_REFERENCE) != 0;
@@ -311,46 +326,42 @@ bool DzHandler::bindparams(DzValueHolder &vh, DzParameter *actual) {
       pname.len--;
     }
     DzVariable *v = nullptr;
-    if (actual != nullptr && isref) {
+    DzVariable *source = nullptr;
+    if (actual == nullptr) {
+      if (isref)
+        ok = false;
+      else
+        v = callvar(parampool, params.size(), pname);
+    } else if (isref) {
       v = actual->getvar();
       ok = v != nullptr;
-    } else if (actual != nullptr && plain && actual->kind != 0) {
+    } else if (plain && actual->kind != 0) {
       v = callvar(parampool, params.size(), pname);
       uint32_t state = actual->kind == 1   ? VS_STRING
                        : actual->kind == 2 ? VS_NUMBER
                                            : VS_BOTH;
       v->setplain(state, actual->text, actual->number);
-    } else if (actual != nullptr && plain && actual->isliteral()) {
+    } else if (plain && actual->isliteral()) {
       v = callvar(parampool, params.size(), pname);
       v->setborrowed(actual->literalstate, actual->literaltext,
                      actual->literalnumber);
-    } else if (actual != nullptr) {
-      DzVariable *source = actual->getvar();
-      if (source != nullptr && source->cell.state != VS_ARRAY && plain) {
-        // As a read of the variable gives it: nothing reads as both the
-        // empty text and 0.
-        const DzValueCell &c = source->cell;
-        v = callvar(parampool, params.size(), pname);
-        if (c.state == VS_NONE)
-          v->setplain(VS_BOTH, DzSlice(), 0.0);
-        else
-          v->setplain(c.state, c.text, c.number);
-      } else {
-        if (!value) {
-          value.emplace();
-          value->copycontext(vh);
-        }
-        if (actual->eval(*value)) {
-          v = callvar(parampool, params.size(), pname);
-          v->set(*value, DzSlice(), false, false, false);
-        } else {
-          ok = false;
-        }
-      }
-    } else if (isref) {
-      ok = false;
-    } else {
+    } else if (plain && (source = actual->getvar()) != nullptr &&
+               source->cell.state != VS_ARRAY) {
+      // As a read of the variable gives it: nothing reads as both the
+      // empty text and 0.
+      const DzValueCell &c = source->cell;
       v = callvar(parampool, params.size(), pname);
+      if (c.state == VS_NONE)
+        v->setplain(VS_BOTH, DzSlice(), 0.0);
+      else
+        v->setplain(c.state, c.text, c.number);
+    } else {
+      ok = bindexpression(
+          vh, actual, v, this,
+          [](DzHandler *h, DzSlice n) {
+            return h->callvar(h->parampool, h->params.size(), n);
+          },
+          pname);
     }
     if (ok) {
       params.push_back(v);
