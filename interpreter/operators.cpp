@@ -349,8 +349,18 @@ int DzArithmetic::evalnumber(DzValueHolder &ep, double &out) {
     break;
   default:  // mod
     result = l / r;
-    if (std::isfinite(result))
+    if (!std::isfinite(result))
+      break;
+    if (l == std::trunc(l) && r == std::trunc(r) && std::fabs(l) < 0x1p53 &&
+        std::fabs(r) < 0x1p53) {
+      // whole numbers: the integer remainder is fmod's, which divides
+      // bit by bit; a zero keeps the dividend's sign as fmod's does
+      result = (double)((int64_t)l % (int64_t)r);
+      if (result == 0.0)
+        result = std::copysign(0.0, l);
+    } else {
       result = fmod(l, r);
+    }
     break;
   }
   // A non-finite result is an overflow (also negative infinity and NaN).
