@@ -119,3 +119,21 @@ bool gfx_initpatternpainter(DzPatternPainter &painter, uint32_t *pixels,
   painter.patternrow = 0;
   return true;
 }
+
+DzSpanPainter *gfx_getpainter(DzPainters &painters, uint16_t style,
+                              uint32_t foreground,
+                              const DzPatternPixels *pattern, int32_t patternx,
+                              int32_t patterny, uint32_t *pixels,
+                              int32_t stride, int32_t originx,
+                              int32_t originy) {
+  if (style == 2 && pattern != nullptr &&
+      gfx_initpatternpainter(painters.pattern, pixels, stride, originx, originy,
+                             pattern->pixels, pattern->stride, pattern->width,
+                             pattern->height, patternx, patterny))
+    return &painters.pattern;
+  if (style != 1 && style != 2)
+    return nullptr;
+  gfx_initsolidpainter(painters.solid, pixels, stride, originx, originy,
+                       foreground);
+  return &painters.solid;
+}

@@ -56,4 +56,30 @@ bool gfx_initpatternpainter(DzPatternPainter &painter, uint32_t *pixels,
                             int32_t width, int32_t height, int32_t patternx,
                             int32_t patterny);
 
+// A pattern's pixels: width x height ARGB words, stride in bytes.
+struct DzPatternPixels {
+  const uint32_t *pixels = nullptr;
+  int32_t stride = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+};
+
+// The painters of one drawing context, filled in by gfx_getpainter.
+struct DzPainters {
+  DzSolidPainter solid;
+  DzPatternPainter pattern;
+};
+
+// The painter of a fill style over a layer's pixels (its first pixel at
+// drawing point (originx, originy), stride in bytes): style 1 the solid
+// painter of the foreground; style 2 the pattern painter, the pattern
+// repeated from (patternx, patterny), or the solid one when there is no
+// pattern or it has no pixels; any other style none, and the caller draws
+// nothing. The painter is one of painters'.
+DzSpanPainter *gfx_getpainter(DzPainters &painters, uint16_t style,
+                              uint32_t foreground,
+                              const DzPatternPixels *pattern, int32_t patternx,
+                              int32_t patterny, uint32_t *pixels,
+                              int32_t stride, int32_t originx, int32_t originy);
+
 #endif

@@ -73,4 +73,30 @@ TEST(SpanPainter, PatternRepeatsFromItsOrigin) {
       gfx_initpatternpainter(q, px, 48, 0, 0, pattern, 40, 0, 2, 0, 0));
 }
 
+TEST(SpanPainter, PainterByFillStyle) {
+  uint32_t px[4] = {};
+  uint32_t pattern[4] = {1, 2, 3, 4};
+  DzPatternPixels pp;
+  pp.pixels = pattern;
+  pp.stride = 8;
+  pp.width = pp.height = 2;
+  DzPainters painters;
+  // styles 0, 3 and 4 draw nothing through the rasteriser
+  for (uint16_t style : {0, 3, 4})
+    EXPECT_EQ(gfx_getpainter(painters, style, 0, &pp, 0, 0, px, 16, 0, 0),
+              nullptr);
+  DzSpanPainter *p = gfx_getpainter(painters, 1, 0x123456, &pp, 0, 0, px, 16, 0,
+                                    0);
+  ASSERT_EQ(p, &painters.solid);
+  EXPECT_EQ(painters.solid.colour, 0xff123456u);
+  EXPECT_EQ(gfx_getpainter(painters, 2, 0, &pp, 0, 0, px, 16, 0, 0),
+            &painters.pattern);
+  // a tiled style without a pattern, or with an empty one, paints solid
+  EXPECT_EQ(gfx_getpainter(painters, 2, 0, nullptr, 0, 0, px, 16, 0, 0),
+            &painters.solid);
+  pp.width = 0;
+  EXPECT_EQ(gfx_getpainter(painters, 2, 0, &pp, 0, 0, px, 16, 0, 0),
+            &painters.solid);
+}
+
 }  // namespace
