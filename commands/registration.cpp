@@ -11,6 +11,7 @@
 #include "commands/go.h"
 #include "commands/messages.h"
 #include "commands/replace.h"
+#include "commands/save.h"
 #include "commands/sort.h"
 #include "interpreter/factoryrows.h"
 #include "interpreter/globals.h"
@@ -21,7 +22,7 @@ void commands_register() {
       &Dzcorecommands,   &Dzmessagestatements, &Dzconvertstatements,
       &Dzfilestatements, &Dzcipherstatements,  &Dzreplacecommands,
       &Dzdeletecommands, &Dzsortcommands,      &Dzgostatements,
-      &Dzcardstatements, &Dzcreatestatements,
+      &Dzcardstatements, &Dzcreatestatements,  &Dzsavecommands,
   };
   for (const DzStatementTable *table : tables)
     factory_addstatements(*table);

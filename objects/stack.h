@@ -303,6 +303,10 @@ public:
   // substacks in the format of Dzstackfileversion: IO_NORMAL or the first
   // failure.
   DzIOStatus save(DzStream *stream);
+  // Sends "saveStackRequest" to the current card; when no handler takes
+  // it (or one passes it) the main stack of the family is saved to the
+  // path (empty: its own file), the result saying why when it fails.
+  void requestsave(DzSlice path);
   // Run after a main stack was read: a main stack with substacks keeps its
   // scripts while any of them is in use.
   void loaded();

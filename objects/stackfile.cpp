@@ -555,3 +555,12 @@ DzIOStatus DzDispatch::savestack(DzStack *stack, DzSlice path) {
   main->setfilename(target.c_str());
   return IO_NORMAL;
 }
+
+void DzStack::requestsave(DzSlice path) {
+  std::string p(path.ptr != nullptr ? path.ptr : "", path.len);
+  DzExecStatus status = getcurcard()->message(
+      nt_message(MN_SAVE_STACK_REQUEST));
+  if ((status == ES_NOT_HANDLED || status == ES_PASS) &&
+      Dzdispatcher != nullptr)
+    Dzdispatcher->savestack(this, DzSlice(p.data(), (uint32_t)p.size()));
+}
