@@ -1,15 +1,26 @@
 #include "commands/cardcommands.h"
 
+#include <string>
+#include <vector>
+
 #include "commands/statementlist.h"
 #include "interpreter/chunk.h"
 #include "interpreter/debugger.h"
 #include "interpreter/errorlist.h"
+#include "interpreter/expression.h"
+#include "interpreter/handlerlist.h"
 #include "interpreter/keywords.h"
 #include "interpreter/scanner.h"
+#include "interpreter/util.h"
 #include "interpreter/valueholder.h"
+#include "interpreter/variable.h"
 #include "objects/card.h"
 #include "objects/cardlist.h"
+#include "objects/dispatch.h"
+#include "objects/group.h"
+#include "objects/nametable.h"
 #include "objects/stack.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -21,7 +32,24 @@ enum : uint16_t {
   EE_POP_DEST = 397,     // the destination refuses the long id
   EE_PUSH_NOT_CARD = 463,
   EE_PUSH_NO_OBJECT = 464,
+  PE_COMPACT_OBJECT = 53,
+  PE_SAVE_STACK = 355,
+  PE_SAVE_FILE = 356,
+  EE_COMPACT_NO_OBJECT = 110,
+  EE_COMPACT_NOT_STACK = 111,
+  EE_SAVE_FILE = 517,
+  EE_SAVE_SECURE = 518,
+  EE_SAVE_NO_OBJECT = 519,
+  EE_SAVE_NOT_STACK = 520,
 };
+
+DzObject *resolve(DzChunk *chunk, DzValueHolder &ep) {
+  DzObject *obj = nullptr;
+  uint32_t parid = 0;
+  if (chunk == nullptr || !chunk->getobj(ep, obj, parid, true))
+    return nullptr;
+  return obj;
+}
 
 }  // namespace
 
@@ -124,9 +152,125 @@ DzExecStatus DzPop::exec(DzValueHolder &ep) {
   return ok ? ES_NORMAL : ES_ERROR;
 }
 
+// ---- save -----------------------------------------------------------------
+
+void cmd_requestsave(DzStack *stack, DzSlice file) {
+  DzExecStatus status = stack->getcurcard()->message(
+      nt_message(MN_SAVE_STACK_REQUEST), nullptr, true, false);
+  if (status != ES_NOT_HANDLED && status != ES_PASS)
+    return;
+  if (Dzdispatcher != nullptr)
+    Dzdispatcher->savestack(stack->getmainstack(), file);
+}
+
+DzSave::~DzSave() {
+  delete target;
+  delete filename;
+}
+
+DzParseStatus DzSave::parse(DzScanner &sp) {
+  initpoint(sp);
+  target = new DzChunk(false);
+  if (target->parse(sp, false) != PS_NORMAL)
+    return cmd_parsefail(sp, PE_SAVE_STACK);
+  if (cmd_skipword(sp, "as") &&
+      scr_parseexp(sp, false, false, filename) != PS_NORMAL)
+    return cmd_parsefail(sp, PE_SAVE_FILE);
+  return PS_NORMAL;
+}
+
+DzExecStatus DzSave::exec(DzValueHolder &ep) {
+  if (Dzresultvar != nullptr)
+    Dzresultvar->clear(false);
+  if (Dzsecuremode)
+    return cmd_execfail(EE_SAVE_SECURE, line, column);
+  DzObject *obj = resolve(target, ep);
+  if (obj == nullptr)
+    return cmd_execfail(EE_SAVE_NO_OBJECT, line, column);
+  if (obj->gettype() != CT_STACK)
+    return cmd_execfail(EE_SAVE_NOT_STACK, line, column);
+  std::string file;
+  if (filename != nullptr) {
+    DzValueHolder vh;
+    vh.copycontext(ep);
+    if (!filename->eval(vh) || vh.state == VS_ARRAY)
+      return cmd_execfail(EE_SAVE_FILE, line, column);
+    file = util_holder_text(vh);
+  }
+  cmd_requestsave(static_cast<DzStack *>(obj),
+                  DzSlice(file.data(), (uint32_t)file.size()));
+  return ES_NORMAL;
+}
+
+// ---- compact --------------------------------------------------------------
+
+// Whether a card of the stack holds the control.
+static bool held(DzStack *stack, uint32_t cid) {
+  DzCard *first = stack->getcards(), *card = first;
+  if (card == nullptr)
+    return false;
+  do {
+    if (card->hascontrolid(cid))
+      return true;
+    card = card->nextcard();
+  } while (card != first);
+  return false;
+}
+
+static void compactone(DzStack *stack) {
+  DzObject *first = stack->getcontrols();
+  if (first == nullptr)
+    return;
+  std::vector<DzObject *> unused;
+  DzObject *c = first;
+  do {
+    if (c->gettype() == CT_GROUP &&
+        !static_cast<DzGroup *>(c)->isbackground() && !held(stack, c->getid()))
+      unused.push_back(c);
+    c = static_cast<DzObject *>(c->getnext());
+  } while (c != first);
+  for (DzObject *group : unused) {
+    stack->removecontrol(group);
+    delete group;
+  }
+}
+
+void cmd_compactstack(DzStack *stack) {
+  compactone(stack);
+  DzStack *first = stack->getsubstacks(), *sub = first;
+  if (sub == nullptr)
+    return;
+  do {
+    compactone(sub);
+    sub = sub->nextstack();
+  } while (sub != first);
+}
+
+DzCompact::~DzCompact() { delete target; }
+
+DzParseStatus DzCompact::parse(DzScanner &sp) {
+  initpoint(sp);
+  target = new DzChunk(false);
+  if (target->parse(sp, false) != PS_NORMAL)
+    return cmd_parsefail(sp, PE_COMPACT_OBJECT);
+  return PS_NORMAL;
+}
+
+DzExecStatus DzCompact::exec(DzValueHolder &ep) {
+  DzObject *obj = resolve(target, ep);
+  if (obj == nullptr)
+    return cmd_execfail(EE_COMPACT_NO_OBJECT, line, column);
+  if (obj->gettype() != CT_STACK)
+    return cmd_execfail(EE_COMPACT_NOT_STACK, line, column);
+  cmd_compactstack(static_cast<DzStack *>(obj));
+  return ES_NORMAL;
+}
+
 static const DzStatementRow rows[] = {
     {C_PUSH, factory_makestatement<DzPush>},
     {C_POP, factory_makestatement<DzPop>},
+    {C_SAVE, factory_makestatement<DzSave>},
+    {C_COMPACT, factory_makestatement<DzCompact>},
 };
 
 const DzStatementTable Dzcardstatements = {rows, sizeof rows / sizeof rows[0]};

@@ -426,6 +426,8 @@ DzIOStatus DzDispatch::startup(const char *name, const char *geometry) {
     return startappended(this);
   if (name == nullptr)
     return IO_ERROR;
+  // -u asks for no user interface: a stack file then only gets "startUp".
+  bool uioff = Dznoui;
   DzStack *loaded = nullptr;
   DzIOStatus status = loadfile(name, loaded);
   if (status != IO_NORMAL) {
@@ -445,7 +447,7 @@ DzIOStatus DzDispatch::startup(const char *name, const char *geometry) {
   if (Dzdefaultstack == nullptr && stacks != nullptr) {
     Dzdefaultstack = Dztopstack = stacks;
     stacks->getcurcard()->message(nt_message(MN_START_UP));
-    if (Dzwindowid == 0 && Dzdefaultstack != nullptr)
+    if (Dzwindowid == 0 && Dzdefaultstack != nullptr && !uioff)
       stacks->open();
     return IO_NORMAL;
   }
