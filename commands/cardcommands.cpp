@@ -33,14 +33,8 @@ enum : uint16_t {
   EE_PUSH_NOT_CARD = 463,
   EE_PUSH_NO_OBJECT = 464,
   PE_COMPACT_OBJECT = 53,
-  PE_SAVE_STACK = 355,
-  PE_SAVE_FILE = 356,
   EE_COMPACT_NO_OBJECT = 110,
   EE_COMPACT_NOT_STACK = 111,
-  EE_SAVE_FILE = 517,
-  EE_SAVE_SECURE = 518,
-  EE_SAVE_NO_OBJECT = 519,
-  EE_SAVE_NOT_STACK = 520,
 };
 
 DzObject *resolve(DzChunk *chunk, DzValueHolder &ep) {
@@ -152,56 +146,6 @@ DzExecStatus DzPop::exec(DzValueHolder &ep) {
   return ok ? ES_NORMAL : ES_ERROR;
 }
 
-// ---- save -----------------------------------------------------------------
-
-void cmd_requestsave(DzStack *stack, DzSlice file) {
-  DzExecStatus status = stack->getcurcard()->message(
-      nt_message(MN_SAVE_STACK_REQUEST), nullptr, true, false);
-  if (status != ES_NOT_HANDLED && status != ES_PASS)
-    return;
-  if (Dzdispatcher != nullptr)
-    Dzdispatcher->savestack(stack->getmainstack(), file);
-}
-
-DzSave::~DzSave() {
-  delete target;
-  delete filename;
-}
-
-DzParseStatus DzSave::parse(DzScanner &sp) {
-  initpoint(sp);
-  target = new DzChunk(false);
-  if (target->parse(sp, false) != PS_NORMAL)
-    return cmd_parsefail(sp, PE_SAVE_STACK);
-  if (cmd_skipword(sp, "as") &&
-      scr_parseexp(sp, false, false, filename) != PS_NORMAL)
-    return cmd_parsefail(sp, PE_SAVE_FILE);
-  return PS_NORMAL;
-}
-
-DzExecStatus DzSave::exec(DzValueHolder &ep) {
-  if (Dzresultvar != nullptr)
-    Dzresultvar->clear(false);
-  if (Dzsecuremode)
-    return cmd_execfail(EE_SAVE_SECURE, line, column);
-  DzObject *obj = resolve(target, ep);
-  if (obj == nullptr)
-    return cmd_execfail(EE_SAVE_NO_OBJECT, line, column);
-  if (obj->gettype() != CT_STACK)
-    return cmd_execfail(EE_SAVE_NOT_STACK, line, column);
-  std::string file;
-  if (filename != nullptr) {
-    DzValueHolder vh;
-    vh.copycontext(ep);
-    if (!filename->eval(vh) || vh.state == VS_ARRAY)
-      return cmd_execfail(EE_SAVE_FILE, line, column);
-    file = util_holder_text(vh);
-  }
-  cmd_requestsave(static_cast<DzStack *>(obj),
-                  DzSlice(file.data(), (uint32_t)file.size()));
-  return ES_NORMAL;
-}
-
 // ---- compact --------------------------------------------------------------
 
 // Whether a card of the stack holds the control.
@@ -269,7 +213,6 @@ DzExecStatus DzCompact::exec(DzValueHolder &ep) {
 static const DzStatementRow rows[] = {
     {C_PUSH, factory_makestatement<DzPush>},
     {C_POP, factory_makestatement<DzPop>},
-    {C_SAVE, factory_makestatement<DzSave>},
     {C_COMPACT, factory_makestatement<DzCompact>},
 };
 

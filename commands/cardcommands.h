@@ -1,5 +1,4 @@
-// Small commands on cards and stacks: push and pop of cards, save of a
-// stack (after offering "saveStackRequest" to the scripts) and compact.
+// Small commands on cards and stacks: push and pop of cards, and compact.
 #ifndef DZ_COMMANDS_CARDCOMMANDS_H
 #define DZ_COMMANDS_CARDCOMMANDS_H
 
@@ -35,18 +34,6 @@ private:
   DzChunk *dest = nullptr;
 };
 
-// save stack [as file]
-class DzSave : public DzStatement {
-public:
-  ~DzSave() override;
-  DzParseStatus parse(DzScanner &sp) override;
-  DzExecStatus exec(DzValueHolder &ep) override;
-
-private:
-  DzChunk *target = nullptr;
-  DzExpression *filename = nullptr;
-};
-
 // compact stack
 class DzCompact : public DzStatement {
 public:
@@ -58,10 +45,6 @@ private:
   DzChunk *target = nullptr;
 };
 
-// Offers "saveStackRequest" to the stack's current card; when no handler
-// keeps it, writes the stack's main stack (to file, or its own file when
-// empty), the reason of a failure going into the result.
-void cmd_requestsave(DzStack *stack, DzSlice file);
 // Deletes the card groups (not backgrounds) that no card of the stack or
 // of its substacks holds.
 void cmd_compactstack(DzStack *stack);

@@ -1,8 +1,17 @@
 // Moving between the cards of a stack: the one card setter with its fixed
 // message order, adding and removing cards, stepping through cards, and
 // opening a stack with its open messages.
+#include <strings.h>
+
+#include <string>
+#include <vector>
+
 #include "interpreter/errorlist.h"
+#include "interpreter/expression.h"
+#include "interpreter/handlerlist.h"
 #include "interpreter/util.h"
+#include "interpreter/valueholder.h"
+#include "interpreter/variable.h"
 #include "objects/card.h"
 #include "objects/cardlist.h"
 #include "objects/display.h"
@@ -227,4 +236,114 @@ bool DzStack::openrect(const DzRect &where, uint16_t wmode) {
     util_restore_locks(locks);
   Dzlockmessages = oldlock;
   return ok;
+}
+
+void DzStack::reordercards(const std::vector<DzCard *> &order) {
+  if (order.empty())
+    return;
+  for (DzCard *card : order)
+    card->remove(cards);
+  for (DzCard *card : order)
+    card->appendto(cards);
+}
+
+void DzStack::mark(DzValueHolder &ep, DzExpression *condition, bool on) {
+  if (cards == nullptr)
+    return;
+  if (condition == nullptr) {
+    DzCard *card = cards;
+    do {
+      card->setmark(on);
+      card = card->nextcard();
+    } while (card != cards);
+    return;
+  }
+  DzErrorLock quiet;
+  DzCard *saved = getcurcard();
+  DzCard *card = cards;
+  do {
+    curcard = card;
+    DzValueHolder vh;
+    vh.copycontext(ep);
+    if (condition->eval(vh) && vh.state != VS_ARRAY) {
+      if (vh.state == VS_NUMBER)
+        vh.numbertostring();
+      if (vh.state != VS_NONE && vh.text.len == 4 &&
+          strncasecmp(vh.text.ptr, "true", 4) == 0)
+        card->setmark(on);
+    }
+    card = card->nextcard();
+  } while (card != cards);
+  curcard = saved;
+}
+
+// The pieces a find looks for: words for normal, word and chars, the whole
+// text for whole and string.
+static std::vector<std::string> splitfindtext(int mode, DzSlice text) {
+  std::vector<std::string> pieces;
+  if (mode == 1 || mode == 3 || mode == 4) {
+    uint32_t i = 0;
+    while (i < text.len) {
+      while (i < text.len && (text.ptr[i] == ' ' || text.ptr[i] == '\t'))
+        i++;
+      uint32_t start = i;
+      while (i < text.len && text.ptr[i] != ' ' && text.ptr[i] != '\t')
+        i++;
+      if (i > start)
+        pieces.emplace_back(text.ptr + start, i - start);
+    }
+  }
+  if (pieces.empty())
+    pieces.emplace_back(text.ptr != nullptr ? text.ptr : "", text.len);
+  return pieces;
+}
+
+// Whether every piece is found on the card. Text lives in fields, which
+// no card holds yet: until they come, no card finds anything.
+static bool findoncard(DzCard *, const std::vector<std::string> &) {
+  return false;
+}
+
+static void setfindresult(const char *text) {
+  if (Dzresultvar == nullptr)
+    return;
+  if (text == nullptr)
+    Dzresultvar->clear(false);
+  else
+    Dzresultvar->setstring(DzSlice::fromcstr(text));
+}
+
+void DzStack::find(DzValueHolder &ep, int mode, DzSlice text, DzChunk *field) {
+  (void)ep;
+  (void)field;
+  std::vector<std::string> pieces = splitfindtext(mode, text);
+  DzCard *start = getcurcard();
+  DzCard *card = start;
+  do {
+    if (findoncard(card, pieces)) {
+      curcard = start;
+      setcard(card, true, false);
+      setfindresult(nullptr);
+      return;
+    }
+    card = card->nextcard();
+  } while (card != start);
+  curcard = start;
+  setfindresult(Dznametable[NT_NOT_FOUND]);
+}
+
+void DzStack::markfind(DzValueHolder &ep, int mode, DzSlice text,
+                       DzChunk *field, bool on) {
+  (void)ep;
+  (void)field;
+  std::vector<std::string> pieces = splitfindtext(mode, text);
+  DzCard *start = getcurcard();
+  DzCard *card = start;
+  do {
+    curcard = card;
+    if (findoncard(card, pieces))
+      card->setmark(on);
+    card = card->nextcard();
+  } while (card != start);
+  curcard = start;
 }

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "interpreter/types.h"
 #include "objects/display.h"
@@ -22,6 +23,8 @@
 #include "platform/globaltable.h"
 
 class DzCard;
+class DzChunk;
+class DzExpression;
 class DzParameter;
 struct DzStackExternals;
 struct DzStream;
@@ -191,6 +194,21 @@ public:
   // "openBackground" and "openCard". False when one of them failed while
   // the card was still the one opened.
   bool openrect(const DzRect &rect, uint16_t wmode);
+  // Makes the card current without a message: for walks that evaluate
+  // something on each card and come back.
+  void makecurrent(DzCard *card) { curcard = card; }
+  // Relinks the cards in the order given (every card of the stack once).
+  void reordercards(const std::vector<DzCard *> &order);
+  // Sets (mark) or clears the mark of every card, or of each card for
+  // which the condition gives "true" (errors in it are not reported).
+  void mark(DzValueHolder &ep, DzExpression *condition, bool mark);
+  // Searches the cards from the current one for the text and goes to the
+  // first card where it is found; "not found" in the result otherwise.
+  // mode: 1 normal, 2 whole, 3 word, 4 chars, 5 string.
+  void find(DzValueHolder &ep, int mode, DzSlice text, DzChunk *field);
+  // Sets or clears the mark of every card where the find succeeds.
+  void markfind(DzValueHolder &ep, int mode, DzSlice text, DzChunk *field,
+                bool mark);
   // Whether card changes send their messages: the stack is open. Without
   // a display that makes windows an open stack counts as shown.
   bool isshown() const { return opened != 0; }
