@@ -2,9 +2,11 @@
 
 #include "graphics/path.h"
 #include "graphics/rasterizer.h"
+#include "graphics/softdisplay.h"
 #include "interpreter/globals.h"
 
 void graphics_register() {
   dz_register_globals(&paths_globals);
   dz_register_globals(&rasterizer_globals);
+  softdisplay_install();
 }

@@ -452,7 +452,7 @@ static bool engineidle() {
 
 void app_run() {
   if (Dzscreen == nullptr)
-    Dzscreen = new DzDisplay;
+    Dzscreen = display_make();
   // Start-up ran like an event ("startUp" and the opening messages): finish
   // it as the loop finishes every event, so that an "exit to top" there
   // does not swallow the messages that follow.

@@ -73,6 +73,14 @@ public:
   // "idle" runs the card's idle handler under the browse tool and queues
   // the next one; any other message is the object's timer.
   void timer(const char *message, DzParameter *params) override;
+  // Pointer events the stack passes on (objects/cardevents.cpp); without
+  // a control under the pointer the card sends the message to itself.
+  bool mousemove(int16_t x, int16_t y) override;
+  void mouseleave() override;
+  bool mousedown(uint16_t which) override;
+  bool mouseup(uint16_t which) override;
+  bool doubledown(uint16_t which) override;
+  bool doubleup(uint16_t which) override;
   // The card's handler, then its backgrounds, then its stack.
   DzExecStatus handle(uint8_t kind, DzSlice message, DzParameter *params,
                       bool passing, bool oncard) override;

@@ -62,6 +62,28 @@ public:
   // name); none when nothing is found.
   DzStack *findstackname(DzSlice name);
 
+  // ---- Window events (objects/dispatchwindow.cpp) ----
+  // The stack whose window it is, among the main stacks and their
+  // substacks; none when no stack owns it.
+  DzStack *findstackwindow(DzDrawable *window);
+  // The platform's window events, passed to the stack that owns the
+  // window; windows that no stack owns are ignored.
+  void wclose(DzDrawable *window);
+  void wkfocus(DzDrawable *window);
+  void wkunfocus(DzDrawable *window);
+  bool wkdown(DzDrawable *window, const char *string, uint32_t key);
+  void wkup(DzDrawable *window, const char *string, uint32_t key);
+  bool wmfocus(DzDrawable *window, int16_t x, int16_t y);
+  void wmunfocus(DzDrawable *window);
+  void wmdown(DzDrawable *window, uint16_t which);
+  void wmup(DzDrawable *window, uint16_t which);
+  void wdoubledown(DzDrawable *window, uint16_t which);
+  void wdoubleup(DzDrawable *window, uint16_t which);
+  void wreshape(DzDrawable *window);
+  void wmenter(DzDrawable *window);
+  // The window was collapsed (iconic) or expanded.
+  void wiconify(DzDrawable *window, bool iconic);
+
   // ---- Stack files (objects/stackfile.cpp) ----
   // Reads the frame's header: IO_NORMAL with the version text ("2.7"),
   // else IO_ERROR (a reason in the result only for a damaged shell frame).

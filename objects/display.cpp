@@ -20,6 +20,16 @@ uint32_t display_bytes_per_row(uint16_t depth, uint16_t width) {
   return bytes & ~(uint32_t)3;
 }
 
+DzService<DzDisplayMaker> Dzdisplaymaker;
+
+DzDisplay *DzDisplayMaker::make() { return new DzDisplay; }
+
+DzDisplay *display_make() {
+  DzDisplay *display = Dzdisplaymaker->make();
+  display->open();
+  return display;
+}
+
 DzDisplay::DzDisplay() {}
 
 DzDisplay::~DzDisplay() {
@@ -106,6 +116,11 @@ const DzScreenRec *DzDisplay::getscreenforrect(const DzRect &rect) {
   return bestarea > 0 ? largest : nearest;
 }
 
+DzDrawable *DzDisplay::createwindow(const DzRect &rect, uint16_t mode,
+                                    const char *title) {
+  return nullptr;
+}
+void DzDisplay::setwindowrect(DzDrawable *window, const DzRect &rect) {}
 void DzDisplay::openwindow(DzDrawable *window, bool floating) {}
 void DzDisplay::closewindow(DzDrawable *window) {}
 void DzDisplay::destroywindow(DzDrawable *&window) { window = nullptr; }

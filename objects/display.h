@@ -19,12 +19,14 @@
 #include "interpreter/types.h"
 #include "objects/pending.h"
 #include "platform/globaltable.h"
+#include "platform/service.h"
 
 class DzObject;
 class DzValueHolder;
 class DzFont;
 class DzDrawContext;
 class DzParameter;
+class DzStack;
 
 // A colour: the platform's pixel value and 16-bit channels (an 8-bit
 // value v is stored as v * 257).
@@ -154,6 +156,12 @@ public:
   // The screen with the largest overlap with the rectangle (the first of
   // equals), else the nearest by working-area centre; none without screens.
   virtual const DzScreenRec *getscreenforrect(const DzRect &rect);
+  // A new, hidden window of a stack: its content rectangle on the screen,
+  // window mode and title; none in the base (no windows without a screen).
+  virtual DzDrawable *createwindow(const DzRect &rect, uint16_t mode,
+                                   const char *title);
+  // Moves and sizes a window's content to the rectangle.
+  virtual void setwindowrect(DzDrawable *window, const DzRect &rect);
   virtual void openwindow(DzDrawable *window, bool floating);
   virtual void closewindow(DzDrawable *window);
   // Disposes the window and clears the caller's pointer.
@@ -390,13 +398,35 @@ public:
 
 enum { DZ_NCURSORS = 29 };
 
+// Makes the engine's display. The core asks it wherever a run needs its
+// display; the drawing layer installs one that keeps windows and pixels in
+// memory. The base makes the inert display.
+class DzDisplayMaker {
+public:
+  virtual DzDisplay *make();
+};
+extern DzService<DzDisplayMaker> Dzdisplaymaker;
+
+// A new display from the installed maker, opened.
+DzDisplay *display_make();
+
 // Dzscreen: the engine's one display (made with new); none until the first
 // stack file is read. Dzcursors: built-in cursor shapes by number (entries
-// 1-28 filled by resetcursors; the base leaves the table empty). A reset
-// also resets the queue's globals first.
+// 1-28 filled by resetcursors; the base leaves the table empty). The
+// pointer: its place in the window under it (Dzmousex, Dzmousey) and that
+// window's stack, where the last press began and in which stack, and one
+// bit per button held (1 << (button - 1)). A reset also resets the
+// queue's globals first.
 #define DZ_DISPLAY_GLOBALS(V, O, K)                                            \
   O(DzDisplay *, Dzscreen, nullptr, dz_delete)                                 \
-  V(DzType<DzCursor[DZ_NCURSORS]>, Dzcursors, {})
+  V(DzType<DzCursor[DZ_NCURSORS]>, Dzcursors, {})                              \
+  V(int16_t, Dzmousex, 0)                                                      \
+  V(int16_t, Dzmousey, 0)                                                      \
+  V(int16_t, Dzclickx, 0)                                                      \
+  V(int16_t, Dzclicky, 0)                                                      \
+  V(uint16_t, Dzbuttonstate, 0)                                                \
+  V(DzStack *, Dzmousestack, nullptr)                                          \
+  V(DzStack *, Dzclickstack, nullptr)
 DZ_GLOBALS_DECLARE(display, DZ_DISPLAY_GLOBALS)
 
 #endif

@@ -191,6 +191,7 @@ bool DzStack::openrect(const DzRect &where, uint16_t wmode) {
     Dzstacks->add(this);
   card->open();
   card->setsize(where.width, where.height);
+  createwindow();
   DzLockState locks;
   util_save_locks(locks);
   if (mode > STACK_MODE_TOPLEVEL_LOCKED)
@@ -229,6 +230,9 @@ bool DzStack::openrect(const DzRect &where, uint16_t wmode) {
         Dzrecentcards != nullptr)
       Dzrecentcards->addcard(card);
     loadexternals();
+    setwindowrect();
+    if (flags & F_VISIBLE)
+      showwindow(true);
     series(MN_OPEN_STACK, MN_OPEN_BACKGROUND, MN_OPEN_CARD);
   }
   state &= ~CS_STACK_OPENING;

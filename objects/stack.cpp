@@ -51,6 +51,7 @@ public:
     return stack->gettool(obj);
   }
   uint32_t newid(DzStack *stack) override { return stack->newid(); }
+  DzDrawable *getwindow(DzStack *stack) override { return stack->getwindow(); }
   DzObject *getcurrentcard(DzStack *stack) override {
     return stack->getcurcard();
   }
@@ -120,6 +121,7 @@ DzStack::~DzStack() {
   if (Dzpendingstacks != nullptr)
     Dzpendingstacks->remove(this);
   unloadexternals();
+  destroywindow();
   freestackfiles();
   delete[] filename;
 }
@@ -162,6 +164,11 @@ void DzStack::close() {
     Dzfocusedstack = nullptr;
   if (Dzstacks != nullptr)
     Dzstacks->remove(this);
+  if (opened == 1) {
+    showwindow(false);
+    if (flags & F_STACK_DESTROY_WINDOW)
+      destroywindow();
+  }
   if (substacks == nullptr || opened > 1)
     DzObject::close();
   else

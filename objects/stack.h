@@ -354,6 +354,42 @@ public:
   // A package's idle function, run at every "idle" of the stack.
   void setidlefunc(void (*idle)(void));
 
+  // ---- Window (objects/stackwindow.cpp) ----
+  // The window while the stack is open, else none.
+  DzDrawable *getwindow() const { return opened != 0 ? window : nullptr; }
+  // The window whatever the stack's state (none before it was made).
+  DzDrawable *getwindowrecord() const { return window; }
+  // Makes the window of the stack's rectangle when the display makes
+  // windows and the stack has none yet.
+  void createwindow();
+  // Moves and sizes the window to the stack's rectangle.
+  void setwindowrect();
+  // Shows or hides the window.
+  void showwindow(bool shown);
+  // Disposes the window.
+  void destroywindow();
+  // The window was moved or sized by the user or the system: the stack
+  // takes its rectangle, sending "moveStack" (when asked) and
+  // "resizeStack" for the changes.
+  void updaterect(bool sendmove);
+  // The card takes the stack's new size; "resizeStack" with the new and
+  // old sizes when the card's size changed.
+  void resize(uint16_t oldwidth, uint16_t oldheight);
+  // The window was collapsed or expanded: "iconifyStack" or
+  // "uniconifyStack".
+  void iconify();
+  void uniconify();
+  // Events of the window go to the current card.
+  bool keydown(const char *string, uint32_t key) override;
+  bool keyup(const char *string, uint32_t key) override;
+  bool mousemove(int16_t x, int16_t y) override;
+  void mouseleave() override;
+  bool mousedown(uint16_t which) override;
+  bool mouseup(uint16_t which) override;
+  bool doubledown(uint16_t which) override;
+  bool doubleup(uint16_t which) override;
+  void setrect(const DzRect &r) override;
+
 private:
   DzStack *substacks = nullptr;  // owned ring
   DzCard *cards = nullptr;       // owned ring
@@ -380,6 +416,7 @@ private:
   uint16_t minwidth = 32, minheight = 32;
   uint16_t maxwidth = 65535, maxheight = 65535;
   std::unique_ptr<DzStackExternals> extstate;  // none until loaded
+  DzDrawable *window = nullptr;  // the display's record, none without one
 
   DzIOStatus loadfields(DzStream *stream, const char *version, uint8_t tag);
   DzIOStatus loadchildren(DzStream *stream, const char *version);

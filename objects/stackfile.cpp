@@ -180,7 +180,7 @@ static void makescreen() {
   if (Dzscreen == nullptr) {
     Dznoui = true;
     Dzsysnoui = 1;
-    Dzscreen = new DzDisplay;
+    Dzscreen = display_make();
   }
 }
 
@@ -197,7 +197,7 @@ DzIOStatus DzDispatch::readfile(const char *path, const char *name,
     Dznoui = true;
     Dzsysnoui = 1;
     if (Dzscreen == nullptr)
-      Dzscreen = new DzDisplay;
+      Dzscreen = display_make();
     DzStack *script = new DzStack;
     script->setparent(this);
     script->setname("script");

@@ -1,0 +1,1110 @@
+#include "graphics/softdisplay.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "graphics/transfermodes.h"
+#include "interpreter/globalprops.h"
+#include "interpreter/util.h"
+#include "interpreter/valueholder.h"
+#include "objects/dispatch.h"
+#include "objects/object.h"
+#include "objects/stack.h"
+#include "platform/processes.h"
+#include "platform/sysservices.h"
+
+namespace {
+// Desktop colour behind the windows in screen pictures.
+const uint32_t DESKTOP = 0xff6f7f8f;
+// Window contents start white, as an empty card is.
+const uint32_t PAPER = 0xffffffff;
+const uint32_t OPAQUE_BLACK = 0xff000000;
+
+// Keysyms the keyboard gives a text character for.
+struct KeyText {
+  uint32_t keysym;
+  char text;
+};
+const KeyText keytexts[] = {
+    {0xff08, 8},  {0xff09, 9},  {0xff0d, 13}, {0xff1b, 27},
+    {0xffff, 127}, {0xff8d, 3}, {0xff51, 0x1c}, {0xff53, 0x1d},
+    {0xff52, 0x1e}, {0xff54, 0x1f},
+};
+
+// The channel value of a 1-bit pixel (1 black).
+inline uint32_t bitcolour(uint8_t b) { return b ? OPAQUE_BLACK : PAPER; }
+
+// A 1-bit pixel from a 32-bit one: anything but white is black.
+inline uint8_t pixelbit(uint32_t p) { return (p & 0xffffff) != 0xffffff; }
+
+inline uint8_t getbit(const DzSoftDrawable *d, int32_t x, int32_t y) {
+  return (d->bits[(size_t)y * d->bitstride + (size_t)(x >> 3)] >>
+          (7 - (x & 7))) &
+         1;
+}
+
+inline void setbit(DzSoftDrawable *d, int32_t x, int32_t y, uint8_t b) {
+  uint8_t &byte = d->bits[(size_t)y * d->bitstride + (size_t)(x >> 3)];
+  uint8_t m = (uint8_t)(0x80 >> (x & 7));
+  byte = b ? (uint8_t)(byte | m) : (uint8_t)(byte & ~m);
+}
+
+// The pixel at (x, y) of any drawable as a 32-bit pixel.
+inline uint32_t readpixel(const DzSoftDrawable *d, int32_t x, int32_t y) {
+  return d->depth == 1 ? bitcolour(getbit(d, x, y)) : d->surface->at(x, y);
+}
+
+// Clips a copy of width x height from (sx, sy) in a source of sw x sh to
+// (dx, dy) in a destination of dw x dh; false when nothing is left.
+bool clipcopy(int32_t &sx, int32_t &sy, int32_t &width, int32_t &height,
+              int32_t &dx, int32_t &dy, int32_t sw, int32_t sh, int32_t dw,
+              int32_t dh) {
+  if (sx < 0) {
+    width += sx;
+    dx -= sx;
+    sx = 0;
+  }
+  if (sy < 0) {
+    height += sy;
+    dy -= sy;
+    sy = 0;
+  }
+  if (dx < 0) {
+    width += dx;
+    sx -= dx;
+    dx = 0;
+  }
+  if (dy < 0) {
+    height += dy;
+    sy -= dy;
+    dy = 0;
+  }
+  width = std::min({width, sw - sx, dw - dx});
+  height = std::min({height, sh - sy, dh - dy});
+  return width > 0 && height > 0;
+}
+}  // namespace
+
+DzSoftDisplay::DzSoftDisplay() {
+  screen.index = 0;
+  setscreensize(1024, 768);
+}
+
+DzSoftDisplay::~DzSoftDisplay() {
+  if (Dzmousestack != nullptr || Dzclickstack != nullptr) {
+    Dzmousestack = nullptr;
+    Dzclickstack = nullptr;
+  }
+}
+
+void DzSoftDisplay::setscreensize(uint16_t width, uint16_t height) {
+  screenwidth = width != 0 ? width : 1;
+  screenheight = height != 0 ? height : 1;
+  screen.bounds = DzRect{0, 0, screenwidth, screenheight};
+  screen.workarea = screen.bounds;
+}
+
+// ---- Opening --------------------------------------------------------------
+
+bool DzSoftDisplay::open() {
+  redshift = 16;
+  greenshift = 8;
+  blueshift = 0;
+  redbits = greenbits = bluebits = 8;
+  white.pixel = 0xffffff;
+  white.red = white.green = white.blue = 0xffff;
+  black = DzColor();
+  gray.red = gray.green = gray.blue = 0x8888;
+  alloccolor(gray, false);
+  background.red = background.green = background.blue = 0xdcdc;
+  alloccolor(background, false);
+  unsigned w = 0, h = 0;
+  const char *size = getenv("DZSCREEN");
+  if (size != nullptr && sscanf(size, "%ux%u", &w, &h) == 2 && w > 0 &&
+      h > 0 && w <= 32767 && h <= 32767)
+    setscreensize((uint16_t)w, (uint16_t)h);
+  resetcursors();
+  return true;
+}
+
+bool DzSoftDisplay::close(bool force) { return true; }
+
+const char *DzSoftDisplay::getdisplayname() { return "soft"; }
+
+// ---- Cursors ---------------------------------------------------------------
+
+void DzSoftDisplay::resetcursors() {
+  for (int i = 1; i < DZ_NCURSORS; i++) {
+    if (Dzcursors[i] != nullptr)
+      freecursor(Dzcursors[i]);
+    Dzcursors[i] = createcursor(nullptr, nullptr, 0, 0);
+  }
+}
+
+void DzSoftDisplay::setcursor(DzDrawable *window, DzCursor cursor) {
+  if (lookup(window) != nullptr)
+    current = cursor;
+}
+
+DzCursor DzSoftDisplay::createcursor(DzBitmap *image, DzBitmap *mask,
+                                     int16_t hotx, int16_t hoty) {
+  auto c = std::make_unique<Cursor>();
+  // The hot spot scales with the image to the 16 x 16 shape.
+  if (image != nullptr && image->width != 0 && image->height != 0) {
+    c->hotx = (int16_t)((hotx * 16 - 16) / image->width);
+    c->hoty = (int16_t)((hoty * 16 - 16) / image->height);
+  }
+  DzCursor handle = c.get();
+  cursors[handle] = std::move(c);
+  return handle;
+}
+
+void DzSoftDisplay::freecursor(DzCursor cursor) {
+  if (current == cursor)
+    current = nullptr;
+  for (DzCursor &entry : Dzcursors)
+    if (entry == cursor)
+      entry = nullptr;
+  cursors.erase(cursor);
+}
+
+// ---- Screen ----------------------------------------------------------------
+
+uint16_t DzSoftDisplay::getwidth() { return screenwidth; }
+uint16_t DzSoftDisplay::getheight() { return screenheight; }
+// 72 pixels to the inch.
+uint16_t DzSoftDisplay::getwidthmm() {
+  return (uint16_t)(screenwidth * 254 / 720);
+}
+uint16_t DzSoftDisplay::getheightmm() {
+  return (uint16_t)(screenheight * 254 / 720);
+}
+uint16_t DzSoftDisplay::getmaxpoints() { return 32767; }
+uint16_t DzSoftDisplay::getscreentype() { return SCREEN_DIRECTCOLOR; }
+uint16_t DzSoftDisplay::getdepth() { return 32; }
+
+uint32_t DzSoftDisplay::getscreens(const DzScreenRec *&screens) {
+  screens = &screen;
+  return 1;
+}
+
+// Keeps at least the window's top-left corner on the screen and no more of
+// it off the right and bottom edges than fits.
+void DzSoftDisplay::constrainwindowrect(DzRect &rect) {
+  int32_t x = rect.x, y = rect.y;
+  if (x + rect.width > screenwidth)
+    x = screenwidth - rect.width;
+  if (y + rect.height > screenheight)
+    y = screenheight - rect.height;
+  rect.x = (int16_t)std::max(x, 0);
+  rect.y = (int16_t)std::max(y, 0);
+}
+
+// ---- Drawables --------------------------------------------------------------
+
+DzSoftDrawable *DzSoftDisplay::lookup(DzDrawable *drawable) {
+  if (drawable == nullptr)
+    return nullptr;
+  // Only records this display made are followed: the engine may hold a
+  // record of another display, or none.
+  for (auto &entry : drawables)
+    if (entry.second.get() == drawable)
+      return entry.second.get();
+  return nullptr;
+}
+
+DzSoftDrawable *DzSoftDisplay::findwindow(uint32_t id) {
+  auto it = drawables.find(id);
+  if (it == drawables.end() || it->second->kind != DRAWABLE_WINDOW)
+    return nullptr;
+  return it->second.get();
+}
+
+void DzSoftDisplay::freedrawable(DzSoftDrawable *d) {
+  removefromorder(d);
+  if (mousewindow == d)
+    mousewindow = nullptr;
+  if (activewindow == d)
+    activewindow = nullptr;
+  for (auto it = events.begin(); it != events.end();)
+    it = it->window == d->id ? events.erase(it) : it + 1;
+  drawables.erase(d->id);
+}
+
+DzDrawable *DzSoftDisplay::createpixmap(uint16_t width, uint16_t height,
+                                        uint16_t depth, bool flag) {
+  if (width == 0 || height == 0 || width > DzSurface::MAXSIZE ||
+      height > DzSurface::MAXSIZE)
+    return nullptr;
+  auto d = std::make_unique<DzSoftDrawable>();
+  d->kind = DRAWABLE_PIXMAP;
+  d->width = width;
+  d->height = height;
+  if (depth == 1) {
+    d->depth = 1;
+    d->bitstride = (width + 7) / 8;
+    d->bits.assign((size_t)d->bitstride * height, 0);
+  } else {
+    d->surface = DzSurface::create(width, height);
+    if (d->surface == nullptr)
+      return nullptr;
+  }
+  d->id = nextid++;
+  d->handle = d.get();
+  DzSoftDrawable *record = d.get();
+  drawables[record->id] = std::move(d);
+  return record;
+}
+
+void DzSoftDisplay::freepixmap(DzDrawable *&pixmap) {
+  DzSoftDrawable *d = lookup(pixmap);
+  if (d != nullptr && d->kind == DRAWABLE_PIXMAP)
+    freedrawable(d);
+  pixmap = nullptr;
+}
+
+bool DzSoftDisplay::getpixmapsize(DzDrawable *pixmap, uint16_t &width,
+                                  uint16_t &height, uint16_t &depth) {
+  DzSoftDrawable *d = lookup(pixmap);
+  if (d == nullptr)
+    return false;
+  width = (uint16_t)d->width;
+  height = (uint16_t)d->height;
+  depth = d->depth;
+  return true;
+}
+
+uint32_t DzSoftDisplay::getdrawableid(DzDrawable *drawable) {
+  DzSoftDrawable *d = lookup(drawable);
+  return d != nullptr ? d->id : 0;
+}
+
+// Identifiers are looked up, never taken as addresses: an id this display
+// did not hand out gives none.
+bool DzSoftDisplay::makepixmapref(uint32_t id, DzDrawable *&pixmap) {
+  auto it = drawables.find(id);
+  pixmap = it != drawables.end() && it->second->kind == DRAWABLE_PIXMAP
+               ? it->second.get()
+               : nullptr;
+  return pixmap != nullptr;
+}
+
+bool DzSoftDisplay::makewindowref(uint32_t id, DzDrawable *&window) {
+  window = findwindow(id);
+  return window != nullptr;
+}
+
+// ---- Windows ---------------------------------------------------------------
+
+void DzSoftDisplay::resizesurface(DzSoftDrawable *w, int32_t width,
+                                  int32_t height) {
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  std::unique_ptr<DzSurface> s = DzSurface::create(width, height);
+  if (s == nullptr)
+    return;
+  s->fill(PAPER);
+  if (w->surface != nullptr) {
+    int32_t cw = std::min(width, w->surface->width());
+    int32_t ch = std::min(height, w->surface->height());
+    for (int32_t y = 0; y < ch; y++)
+      memcpy(s->row(y), w->surface->row(y), (size_t)cw * 4);
+  }
+  w->surface = std::move(s);
+  w->width = width;
+  w->height = height;
+}
+
+DzDrawable *DzSoftDisplay::createwindow(const DzRect &rect, uint16_t mode,
+                                        const char *title) {
+  auto w = std::make_unique<DzSoftDrawable>();
+  w->kind = DRAWABLE_WINDOW;
+  w->rect = rect;
+  w->mode = mode;
+  w->title = title != nullptr ? title : "";
+  resizesurface(w.get(), rect.width, rect.height);
+  if (w->surface == nullptr)
+    return nullptr;
+  w->id = nextid++;
+  w->handle = w.get();
+  DzSoftDrawable *record = w.get();
+  drawables[record->id] = std::move(w);
+  order.push_back(record);
+  return record;
+}
+
+void DzSoftDisplay::setwindowrect(DzDrawable *window, const DzRect &rect) {
+  DzSoftDrawable *w = lookup(window);
+  if (w == nullptr || w->kind != DRAWABLE_WINDOW)
+    return;
+  w->rect = rect;
+  if (rect.width != w->width || rect.height != w->height)
+    resizesurface(w, rect.width, rect.height);
+}
+
+void DzSoftDisplay::removefromorder(DzSoftDrawable *w) {
+  order.erase(std::remove(order.begin(), order.end(), w), order.end());
+}
+
+void DzSoftDisplay::bringtofront(DzSoftDrawable *w) {
+  removefromorder(w);
+  order.push_back(w);
+}
+
+DzSoftDrawable *DzSoftDisplay::frontwindow() {
+  for (auto it = order.rbegin(); it != order.rend(); ++it)
+    if ((*it)->shown && !(*it)->iconic)
+      return *it;
+  return nullptr;
+}
+
+void DzSoftDisplay::openwindow(DzDrawable *window, bool floating) {
+  DzSoftDrawable *w = lookup(window);
+  if (w == nullptr || w->kind != DRAWABLE_WINDOW)
+    return;
+  w->shown = true;
+  bringtofront(w);
+  activewindow = w;
+}
+
+void DzSoftDisplay::closewindow(DzDrawable *window) {
+  DzSoftDrawable *w = lookup(window);
+  if (w == nullptr || w->kind != DRAWABLE_WINDOW)
+    return;
+  w->shown = false;
+  if (activewindow == w)
+    activewindow = frontwindow();
+  if (mousewindow == w) {
+    mousewindow = nullptr;
+    Dzmousestack = nullptr;
+  }
+}
+
+void DzSoftDisplay::destroywindow(DzDrawable *&window) {
+  DzSoftDrawable *w = lookup(window);
+  if (w != nullptr && w->kind == DRAWABLE_WINDOW)
+    freedrawable(w);
+  window = nullptr;
+}
+
+void DzSoftDisplay::raisewindow(DzDrawable *window) {
+  DzSoftDrawable *w = lookup(window);
+  if (w != nullptr && w->kind == DRAWABLE_WINDOW) {
+    bringtofront(w);
+    if (w->shown && !w->iconic)
+      activewindow = w;
+  }
+}
+
+// Collapsing by a script tells the stack as the user's collapse would.
+void DzSoftDisplay::iconifywindow(DzDrawable *window) {
+  DzSoftDrawable *w = lookup(window);
+  if (w == nullptr || w->kind != DRAWABLE_WINDOW || w->iconic)
+    return;
+  w->iconic = true;
+  if (activewindow == w)
+    activewindow = frontwindow();
+  if (Dzdispatcher != nullptr)
+    Dzdispatcher->wiconify(w, true);
+}
+
+void DzSoftDisplay::uniconifywindow(DzDrawable *window) {
+  DzSoftDrawable *w = lookup(window);
+  if (w == nullptr || w->kind != DRAWABLE_WINDOW || !w->iconic)
+    return;
+  w->iconic = false;
+  bringtofront(w);
+  activewindow = w;
+  if (Dzdispatcher != nullptr)
+    Dzdispatcher->wiconify(w, false);
+}
+
+void DzSoftDisplay::setwindowtitle(DzDrawable *window, const char *title) {
+  DzSoftDrawable *w = lookup(window);
+  if (w != nullptr && w->kind == DRAWABLE_WINDOW)
+    w->title = title != nullptr ? title : "";
+}
+
+// A collapsed window has no content on the screen: -1, -1 and height 0.
+bool DzSoftDisplay::getwindowframe(DzDrawable *window, DzRect &frame) {
+  DzSoftDrawable *w = lookup(window);
+  if (w == nullptr || w->kind != DRAWABLE_WINDOW)
+    return false;
+  frame = w->rect;
+  if (w->iconic) {
+    frame.x = frame.y = -1;
+    frame.height = 0;
+  }
+  return true;
+}
+
+void DzSoftDisplay::beep() { beepcount++; }
+
+// ---- Clipboard (in the process) ----------------------------------------------
+
+// Formats in the order the best one is chosen.
+static const uint16_t clipformats[] = {6, 5, 4, 3, 2, 1, 7};
+
+uint16_t DzSoftDisplay::getbestclipboardformat(uint16_t selection) {
+  for (uint16_t f : clipformats)
+    if (clipboard.count(f))
+      return f;
+  return 4;
+}
+
+bool DzSoftDisplay::hasclipboardformat(uint16_t selection, uint16_t format) {
+  return selection == 1 && clipboard.count(format) != 0;
+}
+
+bool DzSoftDisplay::getclipboarddata(char *&data, uint32_t &length,
+                                     DzDrawable *window, uint16_t selection,
+                                     uint16_t format) {
+  auto it = selection == 1 ? clipboard.find(format) : clipboard.end();
+  const std::string empty;
+  const std::string &bytes = it != clipboard.end() ? it->second : empty;
+  data = new char[bytes.size() + 1];
+  memcpy(data, bytes.data(), bytes.size());
+  data[bytes.size()] = '\0';
+  length = (uint32_t)bytes.size();
+  return it != clipboard.end();
+}
+
+bool DzSoftDisplay::writeclipboarddata(uint16_t format, DzSlice data,
+                                       bool drag) {
+  if (drag)
+    return false;
+  clipboard[format].assign(data.ptr != nullptr ? data.ptr : "", data.len);
+  return true;
+}
+
+// ---- Copying ------------------------------------------------------------------
+
+void DzSoftDisplay::copyarea(DzDrawable *source, DzDrawable *destination,
+                             int32_t planes, int16_t sx16, int16_t sy16,
+                             uint16_t width16, uint16_t height16, int16_t dx16,
+                             int16_t dy16, uint16_t ink) {
+  DzSoftDrawable *s = lookup(source), *d = lookup(destination);
+  if (s == nullptr || d == nullptr)
+    return;
+  int32_t sx = sx16, sy = sy16, w = width16, h = height16, dx = dx16,
+          dy = dy16;
+  if (!clipcopy(sx, sy, w, h, dx, dy, s->width, s->height, d->width,
+                d->height))
+    return;
+  DzTransferMode mode = gfx_inkmode(ink);
+  if (d->depth == 1) {
+    // Read the source area first: it may be the destination itself.
+    std::vector<uint8_t> src((size_t)w * h);
+    for (int32_t y = 0; y < h; y++)
+      for (int32_t x = 0; x < w; x++)
+        src[(size_t)y * w + x] = s->depth == 1
+                                     ? getbit(s, sx + x, sy + y)
+                                     : pixelbit(s->surface->at(sx + x, sy + y));
+    for (int32_t y = 0; y < h; y++)
+      for (int32_t x = 0; x < w; x++)
+        setbit(d, dx + x, dy + y,
+               gfx_transfer1(mode, src[(size_t)y * w + x],
+                             getbit(d, dx + x, dy + y)));
+    return;
+  }
+  std::vector<uint32_t> src((size_t)w * h);
+  for (int32_t y = 0; y < h; y++)
+    for (int32_t x = 0; x < w; x++)
+      src[(size_t)y * w + x] = readpixel(s, sx + x, sy + y);
+  gfx_transfer32(d->surface->row(dy) + dx, d->surface->stride(), src.data(),
+                 w * 4, w, h, mode);
+}
+
+// A 1-bit source draws its set pixels in the colour and its clear ones
+// white; a 32-bit source copies as copyarea does.
+void DzSoftDisplay::copycolorarea(DzDrawable *source, DzDrawable *destination,
+                                  int16_t sx16, int16_t sy16, uint16_t width16,
+                                  uint16_t height16, int16_t dx16, int16_t dy16,
+                                  uint16_t ink, uint32_t pixel) {
+  DzSoftDrawable *s = lookup(source), *d = lookup(destination);
+  if (s == nullptr || d == nullptr)
+    return;
+  if (s->depth != 1 || d->depth == 1) {
+    copyarea(source, destination, 0, sx16, sy16, width16, height16, dx16, dy16,
+             ink);
+    return;
+  }
+  int32_t sx = sx16, sy = sy16, w = width16, h = height16, dx = dx16,
+          dy = dy16;
+  if (!clipcopy(sx, sy, w, h, dx, dy, s->width, s->height, d->width,
+                d->height))
+    return;
+  uint32_t ink32 = 0xff000000 | (pixel & 0xffffff);
+  std::vector<uint32_t> src((size_t)w * h);
+  for (int32_t y = 0; y < h; y++)
+    for (int32_t x = 0; x < w; x++)
+      src[(size_t)y * w + x] = getbit(s, sx + x, sy + y) ? ink32 : PAPER;
+  gfx_transfer32(d->surface->row(dy) + dx, d->surface->stride(), src.data(),
+                 w * 4, w, h, gfx_inkmode(ink));
+}
+
+// ---- Images --------------------------------------------------------------------
+
+// 32-bit images hold one host-order word per pixel, 1-bit ones their rows
+// of bits, most significant first.
+void DzSoftDisplay::putimage(DzDrawable *destination, DzBitmap *bitmap,
+                             int16_t sx16, int16_t sy16, int16_t dx16,
+                             int16_t dy16, uint16_t width16,
+                             uint16_t height16) {
+  DzSoftDrawable *d = lookup(destination);
+  if (d == nullptr || bitmap == nullptr || bitmap->data == nullptr)
+    return;
+  int32_t sx = sx16, sy = sy16, w = width16, h = height16, dx = dx16,
+          dy = dy16;
+  if (!clipcopy(sx, sy, w, h, dx, dy, bitmap->width, bitmap->height, d->width,
+                d->height))
+    return;
+  for (int32_t y = 0; y < h; y++) {
+    const uint8_t *row = bitmap->data + (size_t)(sy + y) * bitmap->bytesperrow;
+    for (int32_t x = 0; x < w; x++) {
+      uint32_t p;
+      if (bitmap->depth == 1)
+        p = bitcolour((row[(sx + x) >> 3] >> (7 - ((sx + x) & 7))) & 1);
+      else if (bitmap->depth == 32)
+        memcpy(&p, row + (size_t)(sx + x) * 4, 4);
+      else
+        return;
+      if (d->depth == 1)
+        setbit(d, dx + x, dy + y, pixelbit(p));
+      else
+        d->surface->row(dy + y)[dx + x] = p;
+    }
+  }
+}
+
+DzBitmap *DzSoftDisplay::getimage(DzDrawable *source, int16_t x, int16_t y,
+                                  uint16_t width, uint16_t height) {
+  std::unique_ptr<DzSurface> screenpicture;
+  DzSoftDrawable *s = lookup(source);
+  uint16_t depth = s != nullptr && s->depth == 1 ? 1 : 32;
+  DzBitmap *bm = createimage(depth, width, height, true, 0);
+  if (bm == nullptr)
+    return nullptr;
+  const DzSurface *from = nullptr;
+  if (s == nullptr) {
+    screenpicture = composescreen();
+    from = screenpicture.get();
+  } else if (s->depth != 1) {
+    from = s->surface.get();
+  }
+  for (int32_t row = 0; row < height; row++) {
+    int32_t py = y + row;
+    uint8_t *out = bm->data + (size_t)row * bm->bytesperrow;
+    for (int32_t col = 0; col < width; col++) {
+      int32_t px = x + col;
+      if (depth == 1) {
+        if (px >= 0 && py >= 0 && px < s->width && py < s->height &&
+            getbit(s, px, py))
+          out[col >> 3] |= (uint8_t)(0x80 >> (col & 7));
+        continue;
+      }
+      uint32_t p = 0;
+      if (from != nullptr && px >= 0 && py >= 0 && px < from->width() &&
+          py < from->height())
+        p = from->at(px, py);
+      memcpy(out + (size_t)col * 4, &p, 4);
+    }
+  }
+  return bm;
+}
+
+std::unique_ptr<DzSurface> DzSoftDisplay::composescreen() {
+  std::unique_ptr<DzSurface> s = DzSurface::create(screenwidth, screenheight);
+  if (s == nullptr)
+    return s;
+  s->fill(DESKTOP);
+  for (DzSoftDrawable *w : order) {
+    if (!w->shown || w->iconic)
+      continue;
+    int32_t sx = 0, sy = 0, width = w->width, height = w->height;
+    int32_t dx = w->rect.x, dy = w->rect.y;
+    if (!clipcopy(sx, sy, width, height, dx, dy, w->width, w->height,
+                  screenwidth, screenheight))
+      continue;
+    for (int32_t y = 0; y < height; y++)
+      memcpy(s->row(dy + y) + dx, w->surface->row(sy + y) + sx,
+             (size_t)width * 4);
+  }
+  return s;
+}
+
+// A window's picture, or a rectangle of the screen. Without a window and
+// without a rectangle the user would draw one; nobody can here: none.
+DzBitmap *DzSoftDisplay::snapshot(const DzRect &rect, uint32_t windowid,
+                                  const char *displayname) {
+  processupdates();
+  if (windowid != 0) {
+    DzSoftDrawable *w = findwindow(windowid);
+    if (w == nullptr)
+      return nullptr;
+    DzRect r = rect;
+    if (r.width == 0 || r.height == 0)
+      r = DzRect{0, 0, (uint16_t)w->width, (uint16_t)w->height};
+    int32_t left = std::max<int32_t>(r.x, 0), top = std::max<int32_t>(r.y, 0);
+    int32_t right = std::min<int32_t>(r.x + r.width, w->width);
+    int32_t bottom = std::min<int32_t>(r.y + r.height, w->height);
+    if (right <= left || bottom <= top)
+      return nullptr;
+    return getimage(w, (int16_t)left, (int16_t)top, (uint16_t)(right - left),
+                    (uint16_t)(bottom - top));
+  }
+  if (rect.width == 0 || rect.height == 0)
+    return nullptr;
+  int32_t left = std::max<int32_t>(rect.x, 0),
+          top = std::max<int32_t>(rect.y, 0);
+  int32_t right = std::min<int32_t>(rect.x + rect.width, screenwidth);
+  int32_t bottom = std::min<int32_t>(rect.y + rect.height, screenheight);
+  if (right <= left || bottom <= top)
+    return nullptr;
+  return getimage(nullptr, (int16_t)left, (int16_t)top,
+                  (uint16_t)(right - left), (uint16_t)(bottom - top));
+}
+
+// ---- Regions ----------------------------------------------------------------------
+
+DzMaskRegion *DzSoftDisplay::lookupregion(DzRegion region) {
+  auto it = regions.find(region);
+  return it != regions.end() ? it->second.get() : nullptr;
+}
+
+DzRegion DzSoftDisplay::createregion() {
+  auto r = std::make_unique<DzMaskRegion>();
+  DzRegion handle = r.get();
+  regions[handle] = std::move(r);
+  return handle;
+}
+
+void DzSoftDisplay::destroyregion(DzRegion region) { regions.erase(region); }
+
+DzRegion DzSoftDisplay::addrecttoregion(DzRegion region, const DzRect &rect) {
+  if (DzMaskRegion *r = lookupregion(region))
+    r->unite(DzMaskRegion(rect.x, rect.y, rect.width, rect.height));
+  return region;
+}
+
+DzRegion DzSoftDisplay::subtractregion(DzRegion a, DzRegion b) {
+  DzMaskRegion *ra = lookupregion(a), *rb = lookupregion(b);
+  if (ra != nullptr && rb != nullptr)
+    ra->subtract(*rb);
+  return a;
+}
+
+// ---- Colours -----------------------------------------------------------------------
+
+// The 256 colours of palette indices: 16 fixed ones, the 6 x 6 x 6 cube
+// from 10, twenty grays from 226, ten more at the end.
+static uint32_t palettecolour(uint32_t index) {
+  static const uint32_t first[10] = {0x000000, 0x800000, 0x008000, 0x808000,
+                                     0x000080, 0x800080, 0x008080, 0xc0c0c0,
+                                     0xc0dcc0, 0xa6caf0};
+  static const uint32_t last[10] = {0xfff6f0, 0xa0a0a4, 0x808080, 0xff0000,
+                                    0x00ff00, 0xffff00, 0x0000ff, 0xff00ff,
+                                    0x00ffff, 0xffffff};
+  if (index < 10)
+    return first[index];
+  if (index < 226) {
+    uint32_t i = index - 10, r = i / 36, g = i / 6 % 6, b = i % 6;
+    return (r * 0x33) << 16 | (g * 0x33) << 8 | b * 0x33;
+  }
+  if (index < 246) {
+    uint32_t v = 0x10 + 12 * (index - 226);
+    return v << 16 | v << 8 | v;
+  }
+  return last[index - 246];
+}
+
+void DzSoftDisplay::indextocolor(uint32_t index, DzColor &color) {
+  if (index > 255) {
+    color.pixel = index;
+    return;
+  }
+  uint32_t p = palettecolour(index);
+  color.pixel = p;
+  color.red = (uint16_t)((p >> 16 & 0xff) << 8);
+  color.green = (uint16_t)((p >> 8 & 0xff) << 8);
+  color.blue = (uint16_t)((p & 0xff) << 8);
+}
+
+void DzSoftDisplay::alloccolor(DzColor &color, bool image) {
+  color.pixel = (uint32_t)(color.red >> 8) << 16 |
+                (uint32_t)(color.green >> 8) << 8 | (uint32_t)(color.blue >> 8);
+}
+
+void DzSoftDisplay::querycolor(DzColor &color) {
+  color.red = (uint16_t)((color.pixel >> 16 & 0xff) * 257);
+  color.green = (uint16_t)((color.pixel >> 8 & 0xff) * 257);
+  color.blue = (uint16_t)((color.pixel & 0xff) * 257);
+}
+
+void DzSoftDisplay::querypixelcolor(uint32_t pixel, DzColor &color) {
+  color.pixel = pixel;
+  querycolor(color);
+}
+
+// Red, blue, green: the order the masks are asked for.
+void DzSoftDisplay::getpixelmasks(uint32_t &red, uint32_t &green,
+                                  uint32_t &blue) {
+  red = 0xff0000;
+  green = 0x0000ff;
+  blue = 0x00ff00;
+}
+
+// ---- Pointer and keyboard --------------------------------------------------------------
+
+void DzSoftDisplay::querymouse(int16_t &x, int16_t &y) {
+  x = pointerx;
+  y = pointery;
+}
+
+uint16_t DzSoftDisplay::querymodifiers() { return modifiers; }
+
+void DzSoftDisplay::setmouse(int16_t x, int16_t y) {
+  pointerx = x;
+  pointery = y;
+}
+
+bool DzSoftDisplay::getmousebutton(uint16_t button) {
+  if (button == 0)
+    return Dzbuttonstate != 0;
+  return button <= 16 && (Dzbuttonstate & (1u << (button - 1))) != 0;
+}
+
+// A press and its release waiting in the queue count as a click, and both
+// are taken; a press alone stays.
+bool DzSoftDisplay::getmouseclick(uint16_t button) {
+  auto down = std::find_if(events.begin(), events.end(), [](const DzSoftEvent &e) {
+    return e.kind == DzSoftEvent::DOWN;
+  });
+  if (down == events.end())
+    return false;
+  auto up = std::find_if(down + 1, events.end(), [](const DzSoftEvent &e) {
+    return e.kind == DzSoftEvent::UP;
+  });
+  if (up == events.end())
+    return false;
+  Dzclickstack = Dzmousestack;
+  Dzclickx = Dzmousex;
+  Dzclicky = Dzmousey;
+  modifiers = up->modifiers;
+  Dzmodifierstate = modifiers;
+  Dzbuttonstate = 0;
+  events.erase(up);
+  events.erase(down);
+  return true;
+}
+
+void DzSoftDisplay::getkeysdown(DzValueHolder &holder) {
+  std::string text;
+  for (uint32_t k : keysdown) {
+    if (!text.empty())
+      text += ',';
+    text += std::to_string(k);
+  }
+  holder.copystring(text.data(), (uint32_t)text.size());
+}
+
+// Event kinds of discardevents: 1 mouse, 2 keys; 0 every kind.
+void DzSoftDisplay::discardevents(uint16_t kind) {
+  for (auto it = events.begin(); it != events.end();) {
+    bool mouse = it->kind == DzSoftEvent::DOWN || it->kind == DzSoftEvent::UP;
+    bool key = it->kind == DzSoftEvent::KEY_DOWN || it->kind == DzSoftEvent::KEY_UP;
+    bool drop = kind == 0 || (kind == 1 && mouse) || (kind == 2 && key);
+    it = drop ? events.erase(it) : it + 1;
+  }
+}
+
+// ---- Injected events ------------------------------------------------------------------
+
+void DzSoftDisplay::injectmove(int16_t x, int16_t y) {
+  DzSoftEvent e;
+  e.kind = DzSoftEvent::MOVE;
+  e.x = x;
+  e.y = y;
+  events.push_back(e);
+}
+
+void DzSoftDisplay::injectbutton(uint16_t button, bool down,
+                                 uint16_t mods) {
+  DzSoftEvent e;
+  e.kind = down ? DzSoftEvent::DOWN : DzSoftEvent::UP;
+  e.button = button;
+  e.modifiers = mods;
+  events.push_back(e);
+}
+
+void DzSoftDisplay::injectclick(int16_t x, int16_t y, uint16_t button,
+                                uint16_t mods) {
+  injectmove(x, y);
+  injectbutton(button, true, mods);
+  injectbutton(button, false, mods);
+}
+
+void DzSoftDisplay::injectkey(uint32_t keysym, bool down, uint16_t mods) {
+  DzSoftEvent e;
+  e.kind = down ? DzSoftEvent::KEY_DOWN : DzSoftEvent::KEY_UP;
+  e.modifiers = mods;
+  e.key = keysym;
+  if (keysym < 256) {
+    char c = (char)keysym;
+    // A control letter types its control character and reports the
+    // capital letter as its key.
+    if ((mods & MS_CONTROL) && ((c >= '@' && c <= '_') || (c >= 'a' && c <= 'z'))) {
+      c = (char)(c & 0x1f);
+      e.key = (uint32_t)c + 0x40;
+    }
+    e.text.assign(1, c);
+  } else {
+    for (const KeyText &kt : keytexts)
+      if (kt.keysym == keysym)
+        e.text.assign(1, kt.text);
+  }
+  events.push_back(e);
+}
+
+void DzSoftDisplay::injecttext(const char *text) {
+  for (const char *p = text; *p != '\0'; p++) {
+    uint32_t k = (unsigned char)*p;
+    if (k == '\n' || k == '\r')
+      k = 0xff0d;
+    else if (k == '\t')
+      k = 0xff09;
+    uint16_t mods = (*p >= 'A' && *p <= 'Z') ? MS_SHIFT : 0;
+    injectkey(k, true, mods);
+    injectkey(k, false, mods);
+  }
+}
+
+void DzSoftDisplay::injectreshape(DzDrawable *window, const DzRect &rect) {
+  DzSoftDrawable *w = lookup(window);
+  if (w == nullptr)
+    return;
+  DzSoftEvent e;
+  e.kind = DzSoftEvent::RESHAPE;
+  e.window = w->id;
+  e.x = rect.x;
+  e.y = rect.y;
+  e.width = rect.width;
+  e.height = rect.height;
+  events.push_back(e);
+}
+
+void DzSoftDisplay::injectclose(DzDrawable *window) {
+  DzSoftDrawable *w = lookup(window);
+  if (w == nullptr)
+    return;
+  DzSoftEvent e;
+  e.kind = DzSoftEvent::CLOSE;
+  e.window = w->id;
+  events.push_back(e);
+}
+
+void DzSoftDisplay::injecticonify(DzDrawable *window, bool iconic) {
+  DzSoftDrawable *w = lookup(window);
+  if (w == nullptr)
+    return;
+  DzSoftEvent e;
+  e.kind = DzSoftEvent::ICONIFY;
+  e.window = w->id;
+  e.button = iconic ? 1 : 0;
+  events.push_back(e);
+}
+
+// ---- Waiting and dispatching -------------------------------------------------------------
+
+DzSoftDrawable *DzSoftDisplay::windowat(int16_t x, int16_t y) {
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    DzSoftDrawable *w = *it;
+    if (w->shown && !w->iconic && x >= w->rect.x && y >= w->rect.y &&
+        x < w->rect.x + w->rect.width && y < w->rect.y + w->rect.height)
+      return w;
+  }
+  return nullptr;
+}
+
+// The pointer moved to (x, y) on the screen: leaving and entering windows,
+// and the move in the window under it.
+void DzSoftDisplay::trackmouse(int16_t x, int16_t y) {
+  pointerx = x;
+  pointery = y;
+  if (Dzdispatcher == nullptr)
+    return;
+  if (!mousedownpending) {
+    DzSoftDrawable *w = windowat(x, y);
+    if (w != mousewindow) {
+      if (mousewindow != nullptr && Dzmousestack != nullptr)
+        Dzdispatcher->wmunfocus(mousewindow);
+      mousewindow = w;
+      Dzmousestack = Dzdispatcher->findstackwindow(w);
+      if (Dzmousestack != nullptr)
+        Dzdispatcher->wmenter(w);
+    }
+  }
+  if (mousewindow == nullptr || Dzmousestack == nullptr)
+    return;
+  Dzmousex = (int16_t)(x - mousewindow->rect.x);
+  Dzmousey = (int16_t)(y - mousewindow->rect.y);
+  Dzdispatcher->wmfocus(mousewindow, Dzmousex, Dzmousey);
+}
+
+void DzSoftDisplay::dispatchevent() {
+  DzSoftEvent e = std::move(events.front());
+  events.pop_front();
+  if (Dzdispatcher == nullptr)
+    return;
+  double now = sys_time();
+  switch (e.kind) {
+  case DzSoftEvent::MOVE:
+    trackmouse(e.x, e.y);
+    break;
+  case DzSoftEvent::DOWN: {
+    modifiers = e.modifiers;
+    Dzmodifierstate = modifiers;
+    if (mousewindow == nullptr || Dzmousestack == nullptr)
+      break;
+    if (activewindow != mousewindow) {
+      if (activewindow != nullptr)
+        Dzdispatcher->wkunfocus(activewindow);
+      raisewindow(mousewindow);
+      Dzdispatcher->wkfocus(mousewindow);
+    }
+    uint16_t button = e.button;
+    Dzbuttonstate |= (uint16_t)(1u << ((button - 1) & 15));
+    mousedownpending = true;
+    downbutton = button;
+    bool near = abs(pointerx - lastclickx) < Dzdoubleclickdelta &&
+                abs(pointery - lastclicky) < Dzdoubleclickdelta;
+    if ((now - lastup) * 1000.0 < Dzdoubleclickinterval && near) {
+      if (doubleclickpending) {
+        // A third click is a plain press; a fourth starts afresh.
+        doubleclickpending = false;
+        Dzdispatcher->wmdown(mousewindow, button);
+        lastclickx = lastclicky = -32768;
+      } else {
+        doubleclickpending = true;
+        Dzdispatcher->wdoubledown(mousewindow, button);
+      }
+    } else {
+      Dzclickx = Dzmousex;
+      Dzclicky = Dzmousey;
+      Dzclickstack = Dzmousestack;
+      doubleclickpending = false;
+      Dzdispatcher->wmfocus(mousewindow, Dzmousex, Dzmousey);
+      Dzdispatcher->wmdown(mousewindow, button);
+      lastclickx = pointerx;
+      lastclicky = pointery;
+    }
+    break;
+  }
+  case DzSoftEvent::UP:
+    modifiers = e.modifiers;
+    Dzmodifierstate = modifiers;
+    Dzbuttonstate &= (uint16_t)~(1u << ((e.button - 1) & 15));
+    if (!mousedownpending)
+      break;
+    mousedownpending = false;
+    lastup = now;
+    if (mousewindow == nullptr)
+      break;
+    if (doubleclickpending)
+      Dzdispatcher->wdoubleup(mousewindow, downbutton);
+    else
+      Dzdispatcher->wmup(mousewindow, downbutton);
+    // The pointer may have left the window while the button was held.
+    trackmouse(pointerx, pointery);
+    break;
+  case DzSoftEvent::KEY_DOWN:
+  case DzSoftEvent::KEY_UP: {
+    modifiers = e.modifiers;
+    Dzmodifierstate = modifiers;
+    bool down = e.kind == DzSoftEvent::KEY_DOWN;
+    uint32_t held = e.key;
+    if (down)
+      keysdown.insert(held);
+    else
+      keysdown.erase(held);
+    DzSoftDrawable *w = activewindow != nullptr ? activewindow : frontwindow();
+    if (w == nullptr)
+      break;
+    if (down)
+      Dzdispatcher->wkdown(w, e.text.c_str(), e.key);
+    else
+      Dzdispatcher->wkup(w, e.text.c_str(), e.key);
+    break;
+  }
+  case DzSoftEvent::RESHAPE:
+    if (DzSoftDrawable *w = findwindow(e.window)) {
+      setwindowrect(w, DzRect{e.x, e.y, e.width, e.height});
+      Dzdispatcher->wreshape(w);
+    }
+    break;
+  case DzSoftEvent::CLOSE:
+    if (DzSoftDrawable *w = findwindow(e.window))
+      Dzdispatcher->wclose(w);
+    break;
+  case DzSoftEvent::ICONIFY:
+    if (DzSoftDrawable *w = findwindow(e.window)) {
+      if (e.button != 0)
+        iconifywindow(w);
+      else
+        uniconifywindow(w);
+    }
+    break;
+  }
+}
+
+// The wait of the base, which delivers due messages and waits on the
+// descriptors, with the events taken one per pass while dispatching: a
+// wait that does not dispatch leaves them queued for a later one.
+bool DzSoftDisplay::wait(double seconds, bool dispatch, bool anyevent) {
+  double now = sys_time();
+  if (!(seconds > 0))
+    seconds = 0;
+  double deadline = now + seconds;
+  for (;;) {
+    double next = deadline;
+    bool delivered = handlepending(now, next, dispatch);
+    handlesignals();
+    sys_dispatchtermination();
+    if (Dzquit)
+      return true;
+    bool handled = false;
+    if (dispatch && !events.empty()) {
+      dispatchevent();
+      handled = true;
+      now = sys_time();
+    }
+    bool polled = false;
+    if (now < next) {
+      double span = delivered || handled || (dispatch && !events.empty())
+                        ? 0.0
+                        : std::min(next - now, 3600.0);
+      polled = sys_poll(span);
+      now = sys_time();
+    }
+    if (Dzquit)
+      return true;
+    if (now >= deadline)
+      return false;
+    if (anyevent && (polled || delivered || handled))
+      return false;
+  }
+}
+
+// ---- Installation ---------------------------------------------------------------------------
+
+namespace {
+class DzSoftDisplayMaker : public DzDisplayMaker {
+public:
+  DzDisplay *make() override { return new DzSoftDisplay; }
+};
+DzSoftDisplayMaker softmaker;
+}  // namespace
+
+void softdisplay_install() { Dzdisplaymaker.install(&softmaker); }

@@ -1,0 +1,221 @@
+// The soft display: a display that keeps everything in memory. Windows are
+// 32-bit surfaces with a place on one virtual screen, a title, a stacking
+// order and a shown, hidden or collapsed state; pixmaps are 32-bit or 1-bit
+// surfaces; regions, colours, cursors and the clipboard live in the
+// process. What a user would do (move the pointer, press buttons and keys,
+// move, size, collapse or close a window) enters as events through
+// inject...; the run loop's wait takes them one per pass, in order, and
+// turns them into the root object's window calls. A display that shows
+// windows on a real screen derives from this one and only copies the
+// surfaces out and feeds the same events in.
+#ifndef DZ_GRAPHICS_SOFTDISPLAY_H
+#define DZ_GRAPHICS_SOFTDISPLAY_H
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "graphics/maskregion.h"
+#include "graphics/surface.h"
+#include "objects/display.h"
+
+// A window or pixmap of the soft display. The record is the drawable the
+// engine holds; the display owns it.
+struct DzSoftDrawable : DzDrawable {
+  uint32_t id = 0;         // the system identifier (windowId)
+  uint16_t depth = 32;     // 32, or 1 for a 1-bit pixmap
+  int32_t width = 0, height = 0;
+  std::unique_ptr<DzSurface> surface;  // 32-bit pixels
+  std::vector<uint8_t> bits;           // 1-bit pixels, rows of bitstride
+  int32_t bitstride = 0;
+  // Windows only.
+  DzRect rect;  // the content on the screen
+  std::string title;
+  uint16_t mode = 0;
+  bool shown = false;
+  bool iconic = false;
+};
+
+// One event waiting to be taken.
+struct DzSoftEvent {
+  enum Kind : uint8_t {
+    MOVE,       // pointer to (x, y) on the screen
+    DOWN,       // button pressed
+    UP,         // button released
+    KEY_DOWN,   // key (keysym) with text
+    KEY_UP,
+    RESHAPE,    // the window moved or was sized to (x, y, width, height)
+    CLOSE,      // the window's close box
+    ICONIFY,    // collapsed (button 1) or expanded (button 0)
+  };
+  Kind kind = MOVE;
+  int16_t x = 0, y = 0;
+  uint16_t width = 0, height = 0;
+  uint16_t button = 0;
+  uint16_t modifiers = 0;
+  uint32_t key = 0;
+  std::string text;
+  uint32_t window = 0;  // the window's id for window events
+};
+
+class DzSoftDisplay : public DzDisplay {
+public:
+  DzSoftDisplay();
+  ~DzSoftDisplay() override;
+
+  // ---- For tests and the display that shows it ----
+  // The virtual screen's size (also from DZSCREEN="WIDTHxHEIGHT" at open).
+  void setscreensize(uint16_t width, uint16_t height);
+  void injectmove(int16_t x, int16_t y);
+  void injectbutton(uint16_t button, bool down, uint16_t modifiers = 0);
+  // A press and release at (x, y) on the screen.
+  void injectclick(int16_t x, int16_t y, uint16_t button = 1,
+                   uint16_t modifiers = 0);
+  // A key down or up by keysym, the text it types worked out as the
+  // keyboard would (control letters, Return, Tab ...).
+  void injectkey(uint32_t keysym, bool down, uint16_t modifiers = 0);
+  // Down and up of the keys that type each character of the text.
+  void injecttext(const char *text);
+  // What a user does to a window through the window manager.
+  void injectreshape(DzDrawable *window, const DzRect &rect);
+  void injectclose(DzDrawable *window);
+  void injecticonify(DzDrawable *window, bool iconic);
+  size_t pendingevents() const { return events.size(); }
+  // Times the beep sounded.
+  uint32_t beeps() const { return beepcount; }
+  // The window record, or none when it is not one of this display's.
+  DzSoftDrawable *findwindow(uint32_t id);
+  // Windows from the bottom of the stacking order up.
+  const std::vector<DzSoftDrawable *> &getwindoworder() const {
+    return order;
+  }
+  // The drawable when it is one of this display's, else none.
+  DzSoftDrawable *lookup(DzDrawable *drawable);
+  // The visible windows composed on the screen in stacking order over
+  // the desktop colour.
+  std::unique_ptr<DzSurface> composescreen();
+  DzMaskRegion *lookupregion(DzRegion region);
+
+  // ---- The display's operations ----
+  bool open() override;
+  bool close(bool force) override;
+  const char *getdisplayname() override;
+  void resetcursors() override;
+  void setcursor(DzDrawable *window, DzCursor cursor) override;
+  uint16_t getwidth() override;
+  uint16_t getheight() override;
+  uint16_t getwidthmm() override;
+  uint16_t getheightmm() override;
+  uint16_t getmaxpoints() override;
+  uint16_t getscreentype() override;
+  uint16_t getdepth() override;
+  uint32_t getscreens(const DzScreenRec *&screens) override;
+  DzDrawable *createwindow(const DzRect &rect, uint16_t mode,
+                           const char *title) override;
+  void setwindowrect(DzDrawable *window, const DzRect &rect) override;
+  void openwindow(DzDrawable *window, bool floating) override;
+  void closewindow(DzDrawable *window) override;
+  void destroywindow(DzDrawable *&window) override;
+  void raisewindow(DzDrawable *window) override;
+  void iconifywindow(DzDrawable *window) override;
+  void uniconifywindow(DzDrawable *window) override;
+  void setwindowtitle(DzDrawable *window, const char *title) override;
+  void beep() override;
+  void freepixmap(DzDrawable *&pixmap) override;
+  DzDrawable *createpixmap(uint16_t width, uint16_t height, uint16_t depth,
+                           bool flag) override;
+  bool getwindowframe(DzDrawable *window, DzRect &frame) override;
+  bool getpixmapsize(DzDrawable *pixmap, uint16_t &width, uint16_t &height,
+                     uint16_t &depth) override;
+  uint16_t getbestclipboardformat(uint16_t selection) override;
+  bool hasclipboardformat(uint16_t selection, uint16_t format) override;
+  bool getclipboarddata(char *&data, uint32_t &length, DzDrawable *window,
+                        uint16_t selection, uint16_t format) override;
+  bool writeclipboarddata(uint16_t format, DzSlice data, bool drag) override;
+  void copyarea(DzDrawable *source, DzDrawable *destination, int32_t planes,
+                int16_t sx, int16_t sy, uint16_t width, uint16_t height,
+                int16_t dx, int16_t dy, uint16_t ink) override;
+  void copycolorarea(DzDrawable *source, DzDrawable *destination, int16_t sx,
+                     int16_t sy, uint16_t width, uint16_t height, int16_t dx,
+                     int16_t dy, uint16_t ink, uint32_t pixel) override;
+  void putimage(DzDrawable *destination, DzBitmap *bitmap, int16_t sx,
+                int16_t sy, int16_t dx, int16_t dy, uint16_t width,
+                uint16_t height) override;
+  DzBitmap *getimage(DzDrawable *source, int16_t x, int16_t y, uint16_t width,
+                     uint16_t height) override;
+  DzCursor createcursor(DzBitmap *image, DzBitmap *mask, int16_t hotx,
+                        int16_t hoty) override;
+  void freecursor(DzCursor cursor) override;
+  DzRegion createregion() override;
+  void destroyregion(DzRegion region) override;
+  DzRegion addrecttoregion(DzRegion region, const DzRect &rect) override;
+  DzRegion subtractregion(DzRegion a, DzRegion b) override;
+  uint32_t getdrawableid(DzDrawable *drawable) override;
+  bool makepixmapref(uint32_t id, DzDrawable *&pixmap) override;
+  bool makewindowref(uint32_t id, DzDrawable *&window) override;
+  DzBitmap *snapshot(const DzRect &rect, uint32_t window,
+                     const char *displayname) override;
+  void indextocolor(uint32_t index, DzColor &color) override;
+  void alloccolor(DzColor &color, bool image) override;
+  void querycolor(DzColor &color) override;
+  void querypixelcolor(uint32_t pixel, DzColor &color) override;
+  void getpixelmasks(uint32_t &red, uint32_t &green, uint32_t &blue) override;
+  void constrainwindowrect(DzRect &rect) override;
+  void querymouse(int16_t &x, int16_t &y) override;
+  uint16_t querymodifiers() override;
+  void setmouse(int16_t x, int16_t y) override;
+  bool getmousebutton(uint16_t button) override;
+  bool getmouseclick(uint16_t button) override;
+  bool wait(double seconds, bool dispatch, bool anyevent) override;
+  void discardevents(uint16_t kind) override;
+  void getkeysdown(DzValueHolder &holder) override;
+
+  // A soft cursor: a 16 x 16 shape's hot spot.
+  struct Cursor {
+    int16_t hotx = 0, hoty = 0;
+  };
+
+private:
+  // Takes the oldest event and acts on it.
+  void dispatchevent();
+  void trackmouse(int16_t x, int16_t y);
+  DzSoftDrawable *windowat(int16_t x, int16_t y);
+  DzSoftDrawable *frontwindow();
+  void sendtoback(DzSoftDrawable *w);
+  void bringtofront(DzSoftDrawable *w);
+  void removefromorder(DzSoftDrawable *w);
+  // Resizes a window's surface, keeping the pixels that still fit.
+  void resizesurface(DzSoftDrawable *w, int32_t width, int32_t height);
+  void freedrawable(DzSoftDrawable *d);
+
+  uint16_t screenwidth = 1024, screenheight = 768;
+  DzScreenRec screen;
+  uint32_t nextid = 1;
+  std::map<uint32_t, std::unique_ptr<DzSoftDrawable>> drawables;
+  std::vector<DzSoftDrawable *> order;  // windows, bottom first
+  std::map<DzRegion, std::unique_ptr<DzMaskRegion>> regions;
+  std::map<DzCursor, std::unique_ptr<Cursor>> cursors;
+  std::map<uint16_t, std::string> clipboard;  // format -> bytes
+  std::deque<DzSoftEvent> events;
+  std::set<uint32_t> keysdown;
+  uint16_t modifiers = 0;
+  int16_t pointerx = 0, pointery = 0;
+  DzSoftDrawable *mousewindow = nullptr;
+  DzSoftDrawable *activewindow = nullptr;
+  bool mousedownpending = false;
+  bool doubleclickpending = false;
+  uint16_t downbutton = 0;
+  double lastup = -1e9;  // time of the last release, seconds
+  int16_t lastclickx = 0, lastclicky = 0;
+  uint32_t beepcount = 0;
+  DzCursor current = nullptr;
+};
+
+// Makes the soft display the one the engine makes for its runs.
+void softdisplay_install();
+
+#endif

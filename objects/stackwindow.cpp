@@ -1,0 +1,139 @@
+// A stack's window: made by the display when the stack opens, kept in
+// step with the stack's rectangle, and the stack's reactions when the user
+// or the system moves, sizes, collapses or expands it. Displays without
+// windows make none, and then only the rectangle and the messages remain.
+#include "interpreter/util.h"
+#include "objects/card.h"
+#include "objects/display.h"
+#include "objects/nametable.h"
+#include "objects/stack.h"
+#include "objects/stacklist.h"
+
+void DzStack::createwindow() {
+  if (window != nullptr || Dzscreen == nullptr)
+    return;
+  window = Dzscreen->createwindow(rect, (uint16_t)mode,
+                                  getname() != nullptr ? getname() : "");
+}
+
+void DzStack::setwindowrect() {
+  if (window != nullptr && Dzscreen != nullptr)
+    Dzscreen->setwindowrect(window, rect);
+}
+
+void DzStack::showwindow(bool shown) {
+  if (window == nullptr || Dzscreen == nullptr)
+    return;
+  if (shown)
+    Dzscreen->openwindow(window, mode > STACK_MODE_SHEET);
+  else
+    Dzscreen->closewindow(window);
+}
+
+void DzStack::destroywindow() {
+  if (window == nullptr)
+    return;
+  if (Dzmousestack == this)
+    Dzmousestack = nullptr;
+  if (Dzclickstack == this)
+    Dzclickstack = nullptr;
+  if (Dzscreen != nullptr)
+    Dzscreen->destroywindow(window);
+  window = nullptr;
+}
+
+void DzStack::setrect(const DzRect &r) {
+  rect = r;
+  if (opened != 0 && window != nullptr && !Dzlockscreen)
+    setwindowrect();
+}
+
+void DzStack::updaterect(bool sendmove) {
+  if (opened == 0 || Dzlockscreen || window == nullptr || Dzscreen == nullptr)
+    return;
+  DzRect frame;
+  if (!Dzscreen->getwindowframe(window, frame))
+    return;
+  if ((frame.x != -1 || frame.y != -1) &&
+      (frame.x != rect.x || frame.y != rect.y)) {
+    rect.x = frame.x;
+    rect.y = frame.y;
+    if (sendmove)
+      getcurcard()->messagewithints(nt_message(MN_MOVE_STACK), rect.x,
+                                    rect.y);
+  }
+  if (frame.width != 0 && frame.height != 0 &&
+      (frame.width != rect.width || frame.height != rect.height)) {
+    uint16_t oldwidth = rect.width, oldheight = rect.height;
+    rect.width = frame.width;
+    rect.height = frame.height;
+    if (opened != 0)
+      resize(oldwidth, oldheight);
+  }
+}
+
+void DzStack::resize(uint16_t oldwidth, uint16_t oldheight) {
+  DzCard *card = getcurcard();
+  const DzRect &cr = card->getrect();
+  if (cr.width == rect.width && cr.height == rect.height)
+    return;
+  card->setsize(rect.width, rect.height);
+  card->messagewithfourints(nt_message(MN_RESIZE_STACK), rect.width,
+                            rect.height, oldwidth, oldheight);
+}
+
+void DzStack::iconify() {
+  if (state & CS_STACK_ICONIC)
+    return;
+  Dzniconicstacks++;
+  state |= CS_STACK_ICONIC;
+  if (Dzstacks != nullptr)
+    Dzstacks->top(nullptr);
+  getcurcard()->message(nt_message(MN_ICONIFY_STACK));
+}
+
+void DzStack::uniconify() {
+  if (!(state & CS_STACK_ICONIC))
+    return;
+  if (Dzniconicstacks != 0)
+    Dzniconicstacks--;
+  state &= ~CS_STACK_ICONIC;
+  if (Dzstacks != nullptr)
+    Dzstacks->top(this);
+  getcurcard()->message(nt_message(MN_UNICONIFY_STACK));
+}
+
+// ---- Events of the window --------------------------------------------------
+
+bool DzStack::keydown(const char *string, uint32_t key) {
+  return opened != 0 && getcurcard()->keydown(string, key);
+}
+
+bool DzStack::keyup(const char *string, uint32_t key) {
+  return opened != 0 && getcurcard()->keyup(string, key);
+}
+
+bool DzStack::mousemove(int16_t x, int16_t y) {
+  return opened != 0 && getcurcard()->mousemove(x, y);
+}
+
+void DzStack::mouseleave() {
+  if (opened != 0)
+    getcurcard()->mouseleave();
+}
+
+bool DzStack::mousedown(uint16_t which) {
+  return opened != 0 && getcurcard()->mousedown(which);
+}
+
+bool DzStack::mouseup(uint16_t which) {
+  return opened != 0 && getcurcard()->mouseup(which);
+}
+
+bool DzStack::doubledown(uint16_t which) {
+  return opened != 0 && getcurcard()->doubledown(which);
+}
+
+bool DzStack::doubleup(uint16_t which) {
+  return opened != 0 && getcurcard()->doubleup(which);
+}
