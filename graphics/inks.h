@@ -8,11 +8,7 @@
 
 #include <cstdint>
 
-// Number of inks; ink numbers run from 0 to 49.
-constexpr int Dzinkcount = 50;
-
-// The ink names as scripts write them, by ink number, then "undefined".
-extern const char *const Dzinknames[Dzinkcount + 1];
+#include "objects/inknames.h"
 
 // Key colour of the "transparent" ink: an unpremultiplied source word equal
 // to it leaves the destination colour.

@@ -84,6 +84,12 @@ public:
   // The card's handler, then its backgrounds, then its stack.
   DzExecStatus handle(uint8_t kind, DzSlice message, DzParameter *params,
                       bool passing, bool oncard) override;
+  // The card's own properties (objects/cardprops.cpp); the others go to
+  // the object.
+  DzExecStatus getprop(uint32_t parid, uint16_t which, DzValueHolder &vh,
+                       DzSlice key, bool effective) override;
+  DzExecStatus setprop(uint32_t parid, uint16_t which, DzValueHolder &vh,
+                       DzSlice name, DzSlice key, bool effective) override;
 
   // A new card copied from this one (name, flags, rect, colours, script,
   // property sets and the control references with the same ids) whose
@@ -124,6 +130,8 @@ public:
   DzIOStatus saverecord(DzStream *stream) override;
 
 private:
+  friend struct DzCardProps;
+
   DzControlRef *controls = nullptr;  // owned ring, head = bottom layer
   DzControlRef *focusref = nullptr;
   DzControlRef *prevfocusref = nullptr;

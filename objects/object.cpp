@@ -468,17 +468,6 @@ void DzObject::setscript(const char *text) {
   }
 }
 
-// The base answers the name and id forms; the classes answer the rest of
-// their properties.
-DzExecStatus DzObject::getprop(uint32_t parid, uint16_t which,
-                               DzValueHolder &vh, DzSlice key, bool effective) {
-  if (which >= P_NAME && which <= P_LONGID) {
-    getnameprop(which, vh);
-    return ES_NORMAL;
-  }
-  return ES_ERROR;
-}
-
 // The name forms 166-169 and the id forms 170-173: "button \"OK\"", "OK",
 // the long name through the parent's, the ids likewise. An unnamed object
 // answers its abbreviated id for a name and its long id for a long name.
@@ -521,12 +510,6 @@ void DzObject::getnameprop(uint16_t which, DzValueHolder &vh) {
     return;
   }
   vh.copystring(text.data(), (uint32_t)text.size());
-}
-
-DzExecStatus DzObject::setprop(uint32_t parid, uint16_t which,
-                               DzValueHolder &vh, DzSlice name, DzSlice key,
-                               bool effective) {
-  return ES_ERROR;
 }
 
 // The long id as the object's class answers it (a stack names its file).

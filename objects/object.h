@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "interpreter/dllist.h"
 #include "interpreter/types.h"
@@ -138,6 +139,13 @@ public:
   virtual DzExecStatus setprop(uint32_t parid, uint16_t which,
                                DzValueHolder &vh, DzSlice name, DzSlice key,
                                bool effective);
+  // setprop of a text in a holder of the object: card 0, no name or key,
+  // not effective.
+  DzExecStatus setstringprop(uint16_t which, DzSlice text);
+  // The properties array: a new array the holder owns, one element per
+  // key of the object type's list (objects/customprops.cpp); empty for a
+  // type without a list.
+  void getproperties(DzValueHolder &vh);
   virtual void select();
   virtual void deselect();
   virtual bool cut(bool home);
@@ -189,6 +197,35 @@ public:
   DzHandlerList *gethandlers() const { return hlist.get(); }
   DzVariable *getpropertysets() const { return props; }
   void setpropertysets(DzVariable *sets) { props = sets; }
+
+  // ---- Colours, patterns and fonts (objects/objectprops.cpp) ----
+  // Slots 0-7 (foreground, background, hilite, border, top, bottom,
+  // shadow, focus). Whether the slot has a colour (pattern), and the index
+  // of its entry: the number of set slots below it.
+  bool getcolorindex(uint16_t slot, uint16_t &index) const;
+  bool getpatternindex(uint16_t slot, uint16_t &index) const;
+  // Inserts an entry for an unset slot (a colour allocated while open,
+  // without a name; a pattern id 0) and returns its index.
+  uint16_t createcolor(uint16_t slot);
+  uint16_t createpattern(uint16_t slot);
+  // Removes the slot's entry (a colour freed while open, its name too).
+  void destroycolor(uint16_t slot, uint16_t index);
+  void destroypattern(uint16_t slot, uint16_t index);
+  // Sets a slot from a colour text or pattern number (empty unsets it); a
+  // colour removes the slot's pattern and the reverse. False after
+  // recording error 343 or 359 with the text.
+  bool setcolor(uint16_t slot, DzSlice text);
+  bool setpattern(uint16_t slot, DzSlice text);
+  // All eight slots from one line each; error 344 (colours) or the first
+  // pattern's error.
+  bool setcolors(DzSlice text);
+  bool setpatterns(DzSlice text);
+  // The effective text attributes: the object's own entry of its stack's
+  // font table, else the parent's (the default stack's without a parent);
+  // "helvetica", 14, plain at the root. The height is the object's own,
+  // else size * 4 / 3.
+  void getfontattrs(const char *&fontname, uint16_t &height, uint16_t &size,
+                    uint16_t &style);
 
   // ---- Message path -------------------------------------------------------
   // Sends a message along the path: front scripts, then this object's
@@ -258,9 +295,14 @@ public:
   bool openmenu(DzStack *menustack);
 
 protected:
+  // The property rows read and write the fields.
+  friend struct DzObjectProps;
+
   // Sends a key message with an optional text parameter; true when a
   // handler ran and did not pass it.
   bool sendkey(const char *message, const char *param);
+  // Replaces the name of a colour entry (empty: none).
+  void setcolorname(uint16_t index, const std::string &name);
 
   uint32_t id = 0;
   DzObject *parent = nullptr;

@@ -34,14 +34,19 @@ enum : uint32_t {
   F_STACK_STYLE = 0x7,
   F_STACK_LINK_ATTS = 0x20,   // the record holds link attributes
   F_STACK_OLD_FORMAT = 0x40,  // read from (or saved in) a format before 2.7
+  F_STACK_CANT_DELETE = 0x4000,
+  F_STACK_ALWAYS_BUFFER = 0x8000,
+  F_STACK_CANT_ABORT = 0x10000,
   F_STACK_HAS_MENUBAR = 0x20000,
   F_STACK_CANT_MODIFY = 0x40000,
   F_STACK_DYNAMIC_PATHS = 0x80000,
+  F_STACK_WINDOW_MANAGER_PLACE = 0x100000,
   F_STACK_DECORATIONS = 0x200000,  // explicit decorations
   F_STACK_HC_ADDRESSING = 0x400000,
   F_STACK_HC_STACK = 0x800000,
   F_STACK_RESIZABLE = 0x1000000,  // the record holds the size limits
   F_STACK_HAS_LABEL = 0x2000000,
+  F_STACK_START_UP_ICONIC = 0x4000000,
   F_STACK_FORMAT_FOR_PRINTING = 0x8000000,
   F_STACK_DESTROY_WINDOW = 0x10000000,
   F_STACK_DESTROY_STACK = 0x20000000,
@@ -60,6 +65,7 @@ enum : uint32_t {
   CS_STACK_DELETING = 0x10000,
   CS_STACK_CHARSET_ISO = 0x10000000,  // read with the Latin-1 translation
   CS_STACK_CHANGING = 0x40000,        // a card change is sending its messages
+  CS_STACK_EDIT_MENUS = 0x80000,
 };
 
 // Window modes a stack opens in (the mode property); STACK_MODE_OWN asks
@@ -74,9 +80,18 @@ enum : uint16_t {
   STACK_MODE_OWN = 16,
 };
 
-// Decoration bits that the record looks at.
+// Bits of the decorations field.
 enum : uint16_t {
-  WD_SHAPE = 0x20,     // a window shape id follows the decorations
+  WD_TITLE = 0x1,
+  WD_MENU = 0x2,
+  WD_MINIMIZE = 0x4,
+  WD_MAXIMIZE = 0x8,
+  WD_CLOSE = 0x10,
+  WD_SHAPE = 0x20,  // a window shape id follows the decorations
+  WD_METAL = 0x40,
+  WD_NOSHADOW = 0x80,
+  WD_SYSTEM = 0x100,
+  WD_LIVERESIZING = 0x200,
   WD_NUMBER = 0x8000,  // the low bits are a number, not decoration bits
 };
 
@@ -146,11 +161,10 @@ public:
   // other main stacks.
   DzExecStatus handle(uint8_t kind, DzSlice message, DzParameter *params,
                       bool passing, bool oncard) override;
-  // The long name and long id of a stack name its file (or, without one, a
-  // main stack's name); the other properties go to the object.
+  // The stack's own properties (objects/stackprops.cpp); the others go to
+  // the object.
   DzExecStatus getprop(uint32_t parid, uint16_t which, DzValueHolder &vh,
                        DzSlice key, bool effective) override;
-  // The externals property; the other properties go to the object.
   DzExecStatus setprop(uint32_t parid, uint16_t which, DzValueHolder &vh,
                        DzSlice name, DzSlice key, bool effective) override;
 
@@ -168,6 +182,9 @@ public:
   // Number of counted cards, up to and including the card when one is
   // given (1-based position); all when none.
   uint32_t countcards(DzCard *upto);
+  // Moves one of the stack's cards to a place: 1 (or 0) first, past the
+  // end last.
+  void movecard(DzCard *card, uint32_t place);
 
   // ---- Moving between cards (objects/navigation.cpp) ----
   // Makes the card current with the close and open messages in their
@@ -391,6 +408,9 @@ public:
   void setrect(const DzRect &r) override;
 
 private:
+  // The property rows read and write the fields.
+  friend struct DzStackProps;
+
   DzStack *substacks = nullptr;  // owned ring
   DzCard *cards = nullptr;       // owned ring
   DzCard *curcard = nullptr;

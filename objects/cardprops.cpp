@@ -1,0 +1,160 @@
+// The card's properties: its place among the stack's cards, its flags,
+// the groups on it and its default button. Its geometry follows the
+// stack's window and cannot be set; every other code goes to the object's
+// rows.
+#include <cstring>
+#include <string>
+#include <strings.h>
+
+#include "interpreter/keywords.h"
+#include "interpreter/util.h"
+#include "interpreter/valueholder.h"
+#include "objects/card.h"
+#include "objects/objectprops.h"
+#include "objects/stack.h"
+
+struct DzCardProps {
+  using Call = DzObjectPropCall<DzCard>;
+
+  static bool object(Call &c, DzValueHolder &vh) {
+    return c.object.DzObject::getprop(c.parid, c.which, vh, c.key,
+                                      c.effective) == ES_NORMAL;
+  }
+  static bool refuse(Call &c, DzValueHolder &vh) {
+    return objectprops_error(EE_OBJECT_CANT_SET);
+  }
+  static bool getnumber(Call &c, DzValueHolder &vh) {
+    DzStack *stack = c.object.getstack();
+    vh.setunsigned(stack != nullptr ? stack->countcards(&c.object) : 0);
+    return true;
+  }
+  // Moves the card to a place among the stack's cards: "top" last,
+  // "bottom" first, n the nth (0 and 1 first, past the end last).
+  static bool setnumber(Call &c, DzValueHolder &vh) {
+    DzSlice text = objectprops_text(vh);
+    DzCard &card = c.object;
+    DzStack *stack = card.getstack();
+    uint32_t place;
+    if (text.len == 3 && strncasecmp(text.ptr, "top", 3) == 0)
+      place = UINT32_MAX;
+    else if (text.len == 6 && strncasecmp(text.ptr, "bottom", 6) == 0)
+      place = 1;
+    else if (!util_text_to_uint32(text, place))
+      return objectprops_error(EE_OBJECT_NOT_NUMBER, &vh);
+    if (stack == nullptr || card.parent != stack)
+      return true;
+    stack->movecard(&card, place);
+    return true;
+  }
+  template <uint32_t F> static bool getflag(Call &c, DzValueHolder &vh) {
+    objectprops_setboolean(vh, (c.object.flags & F) != 0);
+    return true;
+  }
+  template <uint32_t F> static bool setflag(Call &c, DzValueHolder &vh) {
+    bool changed;
+    return objectprops_flag(vh, c.object.flags, F, changed);
+  }
+  static bool gettrue(Call &c, DzValueHolder &vh) {
+    objectprops_setboolean(vh, true);
+    return true;
+  }
+  static bool getdefaultbutton(Call &c, DzValueHolder &vh) {
+    DzObject *button = c.object.defaultbutton != nullptr
+                           ? c.object.defaultbutton
+                           : c.object.olddefaultbutton;
+    if (button == nullptr) {
+      vh.setempty();
+      return true;
+    }
+    button->getlongid(vh);
+    return true;
+  }
+  // Without controls on it the formatted rectangle of a card is empty.
+  static bool getformatted(Call &c, DzValueHolder &vh) {
+    if (c.which == P_FORMATTEDRECT)
+      objectprops_setcstring(vh, "0,0,0,0");
+    else
+      vh.setinteger(0);
+    return true;
+  }
+};
+
+namespace {
+
+using Props = DzCardProps;
+using Row = DzObjectPropRow<DzCard>;
+
+#define DZ_FLAG(code, bit)                                                     \
+  { code, Props::getflag<bit>, Props::setflag<bit>, 0 }
+#define DZ_REFUSED(code)                                                       \
+  { code, Props::refuse, Props::refuse, 0 }
+#define DZ_GEOMETRY(code)                                                      \
+  { code, Props::object, Props::refuse, 0 }
+
+const Row cardrows[] = {
+    {P_NUMBER, Props::getnumber, Props::setnumber, 0},
+    {P_LAYER, Props::getnumber, Props::setnumber, 0},
+    DZ_FLAG(P_CANTDELETE, F_CARD_CANT_DELETE),
+    DZ_FLAG(P_MARK, F_CARD_MARKED),
+    DZ_FLAG(P_DONTSEARCH, F_CARD_DONT_SEARCH),
+    {P_BACKGROUNDIDS, nullptr, nullptr, PF_READONLY},
+    {P_BACKGROUNDNAMES, nullptr, nullptr, PF_READONLY},
+    {P_GROUPIDS, nullptr, nullptr, PF_READONLY},
+    {P_GROUPNAMES, nullptr, nullptr, PF_READONLY},
+    {P_SHOWPICT, Props::gettrue, nullptr, 0},
+    {P_DEFAULTBUTTON, Props::getdefaultbutton, nullptr, PF_READONLY},
+    {P_FORMATTEDLEFT, Props::getformatted, nullptr, PF_READONLY},
+    {P_FORMATTEDTOP, Props::getformatted, nullptr, PF_READONLY},
+    {P_FORMATTEDWIDTH, Props::getformatted, nullptr, PF_READONLY},
+    {P_FORMATTEDHEIGHT, Props::getformatted, nullptr, PF_READONLY},
+    {P_FORMATTEDRECT, Props::getformatted, nullptr, PF_READONLY},
+    DZ_REFUSED(P_LOCKLOC),
+    DZ_REFUSED(P_DISABLED),
+    DZ_REFUSED(P_ENABLED),
+    DZ_REFUSED(P_SHADOW),
+    DZ_REFUSED(P_INVISIBLE),
+    DZ_REFUSED(P_VISIBLE),
+    DZ_REFUSED(P_TOOLTIP),
+    DZ_REFUSED(P_TRAVERSALON),
+    DZ_GEOMETRY(P_BOTTOM),
+    DZ_GEOMETRY(P_BOTTOMLEFT),
+    DZ_GEOMETRY(P_BOTTOMRIGHT),
+    DZ_GEOMETRY(P_HEIGHT),
+    DZ_GEOMETRY(P_LEFT),
+    DZ_GEOMETRY(P_LOCATION),
+    DZ_GEOMETRY(P_RECTANGLE),
+    DZ_GEOMETRY(P_RIGHT),
+    DZ_GEOMETRY(P_TOP),
+    DZ_GEOMETRY(P_TOPLEFT),
+    DZ_GEOMETRY(P_TOPRIGHT),
+    DZ_GEOMETRY(P_WIDTH),
+};
+
+#undef DZ_FLAG
+#undef DZ_REFUSED
+#undef DZ_GEOMETRY
+
+const DzObjectPropTable<DzCard> &cardtable() {
+  static const DzObjectPropTable<DzCard> table(cardrows);
+  return table;
+}
+
+}  // namespace
+
+DzExecStatus DzCard::getprop(uint32_t parid, uint16_t which, DzValueHolder &vh,
+                             DzSlice key, bool effective) {
+  const Row *row = cardtable().find(which);
+  if (row == nullptr)
+    return DzObject::getprop(parid, which, vh, key, effective);
+  DzObjectPropCall<DzCard> c{*this, parid, which, DzSlice(), key, effective};
+  return objectprops_get(*row, c, vh);
+}
+
+DzExecStatus DzCard::setprop(uint32_t parid, uint16_t which, DzValueHolder &vh,
+                             DzSlice name, DzSlice key, bool effective) {
+  const Row *row = cardtable().find(which);
+  if (row == nullptr)
+    return DzObject::setprop(parid, which, vh, name, key, effective);
+  DzObjectPropCall<DzCard> c{*this, parid, which, name, key, effective};
+  return objectprops_set(*row, c, vh);
+}

@@ -1,0 +1,619 @@
+#include "objects/customprops.h"
+
+#include <cctype>
+#include <cstring>
+#include <string>
+#include <strings.h>
+#include <vector>
+
+#include "interpreter/errorlist.h"
+#include "interpreter/handler.h"
+#include "interpreter/handlerlist.h"
+#include "interpreter/keywords.h"
+#include "interpreter/property.h"
+#include "interpreter/statement.h"
+#include "interpreter/util.h"
+#include "interpreter/valueholder.h"
+#include "interpreter/variable.h"
+#include "objects/object.h"
+#include "objects/objectprops.h"
+#include "objects/services.h"
+#include "objects/stack.h"
+
+// ---- Property sets ------------------------------------------------------------
+
+namespace {
+
+bool samename(DzSlice a, DzSlice b) {
+  return a.len == b.len &&
+         (a.len == 0 || strncasecmp(a.ptr, b.ptr, a.len) == 0);
+}
+
+// The set of that name (empty: the default set), or none.
+DzVariable *findset(DzObject &obj, DzSlice name) {
+  for (DzVariable *v = obj.getpropertysets(); v != nullptr; v = v->next)
+    if (samename(v->getname(), name))
+      return v;
+  return nullptr;
+}
+
+// The set named by a key argument: the current set when it is empty.
+DzVariable *namedset(DzObject &obj, DzSlice key) {
+  if (key.len == 0)
+    return obj.getpropertysets();
+  return findset(obj, key);
+}
+
+// A new empty set. The first set of an object is the default set; a named
+// set joins right after the head, so the current set stays current.
+DzVariable *makeset(DzObject &obj, DzSlice name) {
+  DzVariable *head = obj.getpropertysets();
+  if (head == nullptr) {
+    head = new DzVariable(DzSlice(), true);
+    obj.setpropertysets(head);
+    if (name.len == 0)
+      return head;
+  }
+  DzVariable *set = new DzVariable(name, true);
+  set->next = head->next;
+  head->next = set;
+  return set;
+}
+
+// The set named by a key argument, made when missing.
+DzVariable *needset(DzObject &obj, DzSlice key) {
+  DzVariable *set = namedset(obj, key);
+  if (set == nullptr)
+    set = key.len == 0 ? makeset(obj, DzSlice()) : makeset(obj, key);
+  return set;
+}
+
+// Makes the set of that name current (moved to the head), made when
+// missing.
+void makecurrent(DzObject &obj, DzSlice name) {
+  DzVariable *head = obj.getpropertysets();
+  if (head != nullptr && samename(head->getname(), name))
+    return;
+  DzVariable *set = findset(obj, name);
+  if (set == nullptr)
+    set = makeset(obj, name);
+  head = obj.getpropertysets();
+  if (set == head)
+    return;
+  DzVariable *prev = head;
+  while (prev->next != set)
+    prev = prev->next;
+  prev->next = set->next;
+  set->next = head;
+  obj.setpropertysets(set);
+}
+
+void deleteset(DzVariable *set) { delete set; }
+
+// customPropertySets: keeps the sets named by the text's non-empty lines,
+// in that order, after the default set, which becomes current.
+void setsetnames(DzObject &obj, DzSlice text) {
+  std::vector<std::string> names;
+  const char *p = text.ptr != nullptr ? text.ptr : "";
+  const char *end = p + text.len;
+  while (p < end) {
+    const char *eol = (const char *)memchr(p, '\n', (size_t)(end - p));
+    if (eol == nullptr)
+      eol = end;
+    if (eol != p)
+      names.emplace_back(p, (size_t)(eol - p));
+    p = eol + 1;
+  }
+  DzVariable *def = nullptr;
+  std::vector<DzVariable *> kept(names.size(), nullptr);
+  DzVariable *v = obj.getpropertysets();
+  obj.setpropertysets(nullptr);
+  while (v != nullptr) {
+    DzVariable *next = v->next;
+    v->next = nullptr;
+    bool keep = false;
+    if (v->getname().len == 0 && def == nullptr) {
+      def = v;
+      keep = true;
+    } else {
+      for (size_t i = 0; i < names.size(); i++)
+        if (kept[i] == nullptr &&
+            samename(v->getname(),
+                     DzSlice(names[i].data(), (uint32_t)names[i].size()))) {
+          kept[i] = v;
+          keep = true;
+          break;
+        }
+    }
+    if (!keep)
+      deleteset(v);
+    v = next;
+  }
+  if (def == nullptr && !names.empty())
+    def = new DzVariable(DzSlice(), true);
+  DzVariable **tail = &def;
+  if (def != nullptr)
+    tail = &def->next;
+  for (size_t i = 0; i < names.size(); i++) {
+    if (kept[i] == nullptr) {
+      bool dup = false;  // a name given twice keeps one set
+      for (size_t j = 0; j < i; j++)
+        dup = dup ||
+              samename(DzSlice(names[j].data(), (uint32_t)names[j].size()),
+                       DzSlice(names[i].data(), (uint32_t)names[i].size()));
+      if (dup)
+        continue;
+      kept[i] = new DzVariable(
+          DzSlice(names[i].data(), (uint32_t)names[i].size()), true);
+    }
+    *tail = kept[i];
+    tail = &kept[i]->next;
+  }
+  *tail = nullptr;
+  obj.setpropertysets(def);
+}
+
+// customKeys: the set keeps exactly the keys of the text's non-empty
+// lines, each with its present value or empty.
+void setkeys(DzObject &obj, DzSlice key, DzValueHolder &vh) {
+  DzSlice text = objectprops_text(vh);
+  if (text.len == 0) {
+    if (DzVariable *set = namedset(obj, key))
+      set->clear(true);
+    return;
+  }
+  DzVariable *set = needset(obj, key);
+  DzVariable fresh;
+  fresh.createtable(16);
+  fresh.cell.state = VS_ARRAY;
+  const char *p = text.ptr, *end = text.ptr + text.len;
+  while (p < end) {
+    const char *eol = (const char *)memchr(p, '\n', (size_t)(end - p));
+    if (eol == nullptr)
+      eol = end;
+    if (eol != p) {
+      DzSlice k(p, (uint32_t)(eol - p));
+      DzValueHolder value;
+      if (set->isarray()) {
+        value.setstring(k);
+        set->fetch(value, true);
+      } else {
+        value.setempty();
+      }
+      fresh.set(value, k, true, false, false);
+    }
+    p = eol + 1;
+  }
+  set->clear(true);
+  set->takearray(fresh);
+  set->cell.state = VS_ARRAY;
+}
+
+// ---- Handlers of custom properties ----
+
+// Whether the holder runs a handler of this object with that name: the
+// handler's own property is then read and stored without asking it.
+bool ownhandler(DzObject &obj, DzValueHolder &vh, DzSlice name) {
+  return vh.object == &obj && vh.handler != nullptr &&
+         samename(vh.handler->getname(), name);
+}
+
+// Asks the getProp or setProp handler: the front scripts, then the
+// object's path. Dzdefaultstack and Dztarget are the object's while it
+// runs.
+DzExecStatus askhandler(DzObject &obj, uint8_t kind, DzSlice name,
+                        DzParameter *params) {
+  DzStack *olddefault = Dzdefaultstack;
+  DzObject *oldtarget = Dztarget;
+  DzStack *stack = obj.getstack();
+  if (stack != nullptr)
+    Dzdefaultstack = stack;
+  Dztarget = &obj;
+  DzExecStatus status = util_send_front_scripts(kind, name, params);
+  if (status == ES_NOT_HANDLED || status == ES_PASS)
+    status = obj.handle(kind, name, params, true, false);
+  Dzdefaultstack = olddefault;
+  Dztarget = oldtarget;
+  return status;
+}
+
+void setparam(DzParameter &p, DzSlice s) {
+  DzValueHolder vh;
+  vh.copystring(s.ptr != nullptr ? s.ptr : "", s.len);
+  p.setvalue(vh);
+}
+
+// Reads a custom property: its handler, else the stored value.
+bool getcustom(DzObject &obj, DzValueHolder &vh, DzSlice name, DzSlice key) {
+  std::string propname(name.ptr != nullptr ? name.ptr : "", name.len);
+  DzSlice pname(propname.data(), (uint32_t)propname.size());
+  DzVariable *current = obj.getpropertysets();
+  bool byset = current != nullptr && current->getname().len != 0 &&
+               key.len == 0;
+  std::string handlername = byset ? std::string(current->getname().ptr,
+                                                current->getname().len)
+                                  : propname;
+  DzSlice hname(handlername.data(), (uint32_t)handlername.size());
+  if (!Dzlockmessages && !ownhandler(obj, vh, hname)) {
+    DzParameter param;
+    setparam(param, byset ? pname : key);
+    DzExecStatus status = askhandler(obj, HT_GETPROP, hname, &param);
+    if (status == ES_NORMAL) {
+      if (Dzresultvar != nullptr)
+        Dzresultvar->fetch(vh, false);
+      vh.ownstring();
+      return true;
+    }
+    if (status != ES_PASS && status != ES_NOT_HANDLED)
+      return false;
+  }
+  DzVariable *set = key.len != 0 ? findset(obj, pname) : current;
+  DzSlice element = key.len != 0 ? key : pname;
+  if (set == nullptr || !set->isarray()) {
+    vh.setempty();
+    return true;
+  }
+  std::string ekey(element.ptr != nullptr ? element.ptr : "", element.len);
+  vh.setstring(DzSlice(ekey.data(), (uint32_t)ekey.size()));
+  set->fetch(vh, true);
+  vh.ownstring();
+  return true;
+}
+
+// Stores a custom property unless its setProp handler takes the value.
+bool setcustom(DzObject &obj, DzValueHolder &vh, DzSlice name, DzSlice key) {
+  if (!Dzlockmessages && !ownhandler(obj, vh, name)) {
+    DzVariable *current = obj.getpropertysets();
+    bool byset = current != nullptr && current->getname().len != 0 &&
+                 key.len == 0;
+    std::string handlername =
+        byset ? std::string(current->getname().ptr, current->getname().len)
+              : std::string(name.ptr != nullptr ? name.ptr : "", name.len);
+    DzSlice hname(handlername.data(), (uint32_t)handlername.size());
+    if (!ownhandler(obj, vh, hname)) {
+      DzParameter params[2];
+      setparam(params[0], byset ? name : key);
+      params[1].setvalue(vh);
+      params[0].next = &params[1];
+      DzExecStatus status = askhandler(obj, HT_SETPROP, hname, &params[0]);
+      params[0].next = nullptr;
+      if (status == ES_ERROR)
+        return false;
+      if (status != ES_PASS && status != ES_NOT_HANDLED)
+        return true;
+    }
+  }
+  DzVariable *set;
+  DzSlice element;
+  if (key.len != 0) {
+    set = findset(obj, name);
+    if (set == nullptr)
+      set = makeset(obj, name);
+    element = key;
+  } else {
+    set = needset(obj, DzSlice());
+    element = name;
+  }
+  if (!set->isarray()) {
+    set->clear(true);
+    set->createtable(16);
+    set->cell.state = VS_ARRAY;
+  }
+  std::string ekey(element.ptr != nullptr ? element.ptr : "", element.len);
+  return set->set(vh, DzSlice(ekey.data(), (uint32_t)ekey.size()), true, false,
+                  false) != 0;
+}
+
+// A property given as text (code 304): a built-in property word, else
+// name[key] or a plain custom property name.
+bool splitname(DzSlice text, uint16_t &code, std::string &name,
+               std::string &key) {
+  std::string word(text.ptr != nullptr ? text.ptr : "", text.len);
+  std::string lower = word;
+  for (char &ch : lower)
+    ch = (char)tolower((unsigned char)ch);
+  const DzKeywordEntry *e = scr_findkeyword(ST_FACTOR, lower.c_str());
+  if (e != nullptr && e->type == TT_PROPERTY && e->code > P_WORKING) {
+    code = e->code;
+    return true;
+  }
+  code = P_CUSTOM;
+  size_t bracket = word.find('[');
+  if (bracket == std::string::npos) {
+    name = word;
+    key.clear();
+    return false;
+  }
+  name = word.substr(0, bracket);
+  key = word.substr(bracket + 1);
+  if (!key.empty())
+    key.pop_back();  // the closing "]"
+  return false;
+}
+
+}  // namespace
+
+// ---- The properties array -------------------------------------------------------
+
+namespace {
+
+struct DzPropertyList {
+  uint16_t type;
+  const char *names;  // comma-separated
+};
+
+// The keys of each type, as the array lists them.
+const DzPropertyList listsbytype[] = {
+    {CT_STACK,
+     "altId,alwaysBuffer,cantAbort,cantDelete,cantModify,colors,decorations,"
+     "destroyStack,destroyWindow,dynamicPaths,formatForPrinting,hcAddressing,"
+     "icon,iconic,id,linkColor,linkHiliteColor,linkVisitedColor,liveresizing,"
+     "maxHeight,maxWidth,menubar,metal,minHeight,minWidth,name,passkey,"
+     "password,patterns,rect,resizable,scroll,shadow,startUpIconic,style,"
+     "textFont,textSize,textStyle,title,underlineLinks,visible,"
+     "windowManagerPlace,windowShape"},
+    {CT_CARD,
+     "altId,borderWidth,cantDelete,colors,defaultButton,dontSearch,id,layer,"
+     "mark,name,patterns,rect,showBorder,textFont,textSize,textStyle,threeD"},
+    {CT_GROUP,
+     "altId,backgroundBehavior,borderWidth,boundingRect,cantDelete,cantSelect,"
+     "colors,disabled,dontSearch,hilitedButton,hScroll,hScrollbar,id,label,"
+     "layer,lockLoc,margins,name,opaque,patterns,radioBehavior,rect,"
+     "scrollbarWidth,showBorder,showName,tabGroupBehavior,textFont,textSize,"
+     "textStyle,threeD,toolTip,traversalOn,visible,vScroll,vScrollbar"},
+    {CT_BUTTON,
+     "accelKey,accelMods,accelText,altId,armed,armedIcon,armBorder,armFill,"
+     "autoArm,autoHilite,borderWidth,cantSelect,colors,default,disabled,"
+     "disabledIcon,family,hilited,hiliteBorder,hiliteFill,hiliteIcon,icon,id,"
+     "ink,label,labelWidth,layer,lockLoc,margins,menuHistory,menuLines,"
+     "menuMouseButton,menuMode,menuName,mnemonic,name,opaque,patterns,rect,"
+     "shadow,shadowOffset,sharedHilite,showBorder,showFocusBorder,showHilite,"
+     "showIcon,showName,style,text,textAlign,textFont,textSize,textStyle,"
+     "threeD,toolTip,traversalOn,visible,visited,visitedIcon"},
+    {CT_FIELD,
+     "altId,autoHilite,autoTab,borderWidth,cantSelect,colors,disabled,"
+     "dontSearch,dontWrap,firstIndent,fixedLineHeight,hGrid,hilitedLines,"
+     "hScroll,hScrollbar,htmlText,id,ink,layer,listBehavior,lockLoc,lockText,"
+     "margins,multipleHilites,name,noncontiguousHilites,opaque,patterns,rect,"
+     "scroll,scrollbarWidth,shadow,shadowOffset,sharedText,showBorder,"
+     "showFocusBorder,showLines,style,tabStops,textAlign,textFont,textHeight,"
+     "textSize,textStyle,threeD,threeDHilite,toggleHilites,toolTip,"
+     "traversalOn,vGrid,visible,vScroll,vScrollbar"},
+    {CT_IMAGE,
+     "altId,angle,alwaysBuffer,blendLevel,borderWidth,cantSelect,colors,"
+     "constantMask,currentFrame,disabled,dontDither,fileName,frameCount,"
+     "hotSpot,id,ink,layer,lockLoc,name,opaque,palindromeFrames,rect,"
+     "repeatCount,showBorder,showFocusBorder,size,threeD,toolTip,traversalOn,"
+     "visible,xHot,yHot"},
+    {CT_GRAPHIC,
+     "altId,angle,arcAngle,arrowSize,borderWidth,cantSelect,colors,dashes,"
+     "disabled,dontResize,endArrow,filled,id,ink,label,layer,lineSize,lockLoc,"
+     "margins,markerDrawn,markerFilled,markerPoints,name,points,polySides,"
+     "opaque,patterns,rect,roundEnds,roundRadius,showBorder,showFocusBorder,"
+     "showName,startArrow,style,textFont,textSize,textStyle,threeD,toolTip,"
+     "traversalOn,visible,markerLineSize,startAngle"},
+    {CT_SCROLLBAR,
+     "altId,borderWidth,cantSelect,colors,disabled,endValue,id,layer,lineInc,"
+     "lockLoc,name,numberFormat,opaque,orientation,pageInc,patterns,rect,"
+     "showBorder,showFocusBorder,showValue,startValue,style,textFont,textSize,"
+     "textStyle,threeD,thumbPosition,toolTip,traversalOn,visible,thumbSize"},
+    {CT_PLAYER,
+     "altId,alwaysBuffer,borderWidth,callbacks,cantSelect,colors,disabled,"
+     "endTime,fileName,id,layer,lockLoc,looping,name,opaque,patterns,playRate,"
+     "playSelection,rect,showBadge,showBorder,showController,showFocusBorder,"
+     "showSelection,startTime,textFont,textSize,textStyle,threeD,toolTip,"
+     "traversalOn,visible"},
+    {CT_EPS,
+     "altId,borderWidth,boundingBox,cantSelect,colors,currentPage,disabled,id,"
+     "layer,lockLoc,name,opaque,pageCount,patterns,postScript,prolog,rect,"
+     "retainImage,retainPostScript,scale,scaleIndependently,showBorder,"
+     "showFocusBorder,threeD,toolTip,traversalOn,visible,xExtent,xOffset,"
+     "xScale,yExtent,yOffset,yScale"},
+    {CT_COLOR_PALETTE, "name,id,selectedColor,rect"},
+    {CT_AUDIO_CLIP, "altID,id,name,playLoudness,size"},
+    {CT_VIDEO_CLIP,
+     "altID,dontRefresh,frameRate,id,name,playLoudness,scale,size"},
+};
+
+// The rows of every type, made once from the names: each name's property
+// code from the keyword table; "name" reads the short name except for the
+// clips.
+struct DzPropertyRows {
+  uint16_t type;
+  std::vector<DzObjectPropertyName> rows;
+};
+
+const std::vector<DzPropertyRows> &alllists() {
+  static const std::vector<DzPropertyRows> lists = [] {
+    std::vector<DzPropertyRows> made;
+    for (const DzPropertyList &l : listsbytype) {
+      DzPropertyRows one{l.type, {}};
+      const char *p = l.names;
+      while (*p != '\0') {
+        const char *comma = strchr(p, ',');
+        size_t n = comma != nullptr ? (size_t)(comma - p) : strlen(p);
+        std::string lower(p, n);
+        for (char &ch : lower)
+          ch = (char)tolower((unsigned char)ch);
+        const DzKeywordEntry *e = scr_findkeyword(ST_FACTOR, lower.c_str());
+        uint16_t code = e != nullptr && e->type == TT_PROPERTY ? e->code : 0;
+        if (lower == "name")
+          code = l.type == CT_AUDIO_CLIP || l.type == CT_VIDEO_CLIP
+                     ? (uint16_t)P_NAME
+                     : (uint16_t)P_SHORTNAME;
+        one.rows.push_back({std::string(p, n), code});
+        p += n + (comma != nullptr ? 1 : 0);
+      }
+      made.push_back(std::move(one));
+    }
+    return made;
+  }();
+  return lists;
+}
+
+}  // namespace
+
+const DzObjectPropertyName *customprops_list(uint16_t type, size_t &count) {
+  for (const DzPropertyRows &l : alllists())
+    if (l.type == type) {
+      count = l.rows.size();
+      return l.rows.data();
+    }
+  count = 0;
+  return nullptr;
+}
+
+void DzObject::getproperties(DzValueHolder &vh) {
+  size_t count;
+  const DzObjectPropertyName *rows = customprops_list(gettype(), count);
+  if (rows == nullptr) {
+    vh.setempty();
+    return;
+  }
+  DzVariable *array = new DzVariable();
+  array->createtable(64);
+  array->cell.state = VS_ARRAY;
+  DzErrorLock quiet;
+  for (size_t i = 0; i < count; i++) {
+    DzValueHolder one(this);
+    one.copycontext(vh);
+    if (rows[i].code == 0 ||
+        getprop(0, rows[i].code, one, DzSlice(), false) != ES_NORMAL)
+      one.setempty();
+    array->set(one, DzSlice(rows[i].name.data(), (uint32_t)rows[i].name.size()),
+               true, false, false);
+  }
+  vh.setarray(array, true);
+}
+
+bool customprops_setobjectprops(DzObject &obj, uint32_t parid,
+                                DzVariable &array) {
+  std::vector<const char *> keys(array.nelements);
+  keys.resize(array.listkeys(keys.data(), keys.size()));
+  // Keys are copied first: setting a property may run handlers that
+  // change the array.
+  std::vector<std::string> names(keys.begin(), keys.end());
+  DzErrorLock quiet;  // a property that refuses its value is passed over
+  for (const std::string &k : names) {
+    std::string lower = k;
+    for (char &ch : lower)
+      ch = (char)tolower((unsigned char)ch);
+    const DzKeywordEntry *e = scr_findkeyword(ST_FACTOR, lower.c_str());
+    if (e == nullptr || e->type != TT_PROPERTY || e->code <= P_WORKING)
+      continue;
+    DzValueHolder value(&obj);
+    value.setstring(DzSlice(k.data(), (uint32_t)k.size()));
+    array.fetch(value, true);
+    value.ownstring();
+    obj.setprop(parid, e->code, value, DzSlice(), DzSlice(), false);
+  }
+  return true;
+}
+
+// ---- getprop and setprop of 303-309 ---------------------------------------------
+
+bool customprops_get(DzObject &obj, uint32_t parid, uint16_t which,
+                     DzValueHolder &vh, DzSlice key, bool effective) {
+  switch (which) {
+  case P_CUSTOM: {
+    DzSlice name = objectprops_text(vh);
+    std::string copy(name.ptr != nullptr ? name.ptr : "", name.len);
+    return getcustom(obj, vh, DzSlice(copy.data(), (uint32_t)copy.size()), key);
+  }
+  case P_VARIABLE: {
+    uint16_t code;
+    std::string name, k;
+    if (splitname(objectprops_text(vh), code, name, k))
+      return obj.getprop(parid, code, vh, DzSlice(), false) == ES_NORMAL;
+    return getcustom(obj, vh, DzSlice(name.data(), (uint32_t)name.size()),
+                     DzSlice(k.data(), (uint32_t)k.size()));
+  }
+  case P_CUSTOMKEYS: {
+    DzVariable *set = namedset(obj, key);
+    if (set == nullptr || !set->isarray())
+      vh.setempty();
+    else
+      set->getkeys(vh);
+    return true;
+  }
+  case P_CUSTOMPROPERTIES: {
+    DzVariable *set = namedset(obj, key);
+    if (set == nullptr || !set->isarray())
+      vh.setempty();
+    else
+      vh.setarray(set, false);
+    return true;
+  }
+  case P_CUSTOMPROPERTYSET: {
+    DzVariable *set = obj.getpropertysets();
+    if (set == nullptr)
+      vh.setempty();
+    else
+      vh.copystring(set->getname().ptr, set->getname().len);
+    return true;
+  }
+  case P_CUSTOMPROPERTYSETS: {
+    std::string text;
+    for (DzVariable *v = obj.getpropertysets(); v != nullptr; v = v->next)
+      if (v->getname().len != 0) {
+        if (!text.empty())
+          text += '\n';
+        text.append(v->getname().ptr, v->getname().len);
+      }
+    vh.copystring(text.data(), (uint32_t)text.size());
+    return true;
+  }
+  default:  // P_PROPERTIES
+    obj.getproperties(vh);
+    return true;
+  }
+}
+
+bool customprops_set(DzObject &obj, uint32_t parid, uint16_t which,
+                     DzValueHolder &vh, DzSlice name, DzSlice key,
+                     bool effective) {
+  switch (which) {
+  case P_CUSTOM:
+    return setcustom(obj, vh, name, key);
+  case P_VARIABLE: {
+    uint16_t code;
+    std::string pname, k;
+    if (splitname(name, code, pname, k))
+      return obj.setprop(parid, code, vh, DzSlice(), DzSlice(), effective) ==
+             ES_NORMAL;
+    return setcustom(obj, vh, DzSlice(pname.data(), (uint32_t)pname.size()),
+                     DzSlice(k.data(), (uint32_t)k.size()));
+  }
+  case P_CUSTOMKEYS:
+    setkeys(obj, key, vh);
+    return true;
+  case P_CUSTOMPROPERTIES: {
+    if (vh.state == VS_ARRAY && vh.array != nullptr) {
+      DzVariable *set = needset(obj, key);
+      set->clear(true);
+      set->copyarray(*vh.array);
+      set->cell.state = VS_ARRAY;
+    } else if (DzVariable *set = namedset(obj, key)) {
+      set->clear(true);
+    }
+    return true;
+  }
+  case P_CUSTOMPROPERTYSET: {
+    DzSlice text = objectprops_text(vh);
+    std::string copy(text.ptr != nullptr ? text.ptr : "", text.len);
+    makecurrent(obj, DzSlice(copy.data(), (uint32_t)copy.size()));
+    return true;
+  }
+  case P_CUSTOMPROPERTYSETS: {
+    DzSlice text = objectprops_text(vh);
+    std::string copy(text.ptr != nullptr ? text.ptr : "", text.len);
+    setsetnames(obj, DzSlice(copy.data(), (uint32_t)copy.size()));
+    return true;
+  }
+  default: {  // P_PROPERTIES
+    if (vh.state != VS_ARRAY || vh.array == nullptr)
+      return true;
+    return customprops_setobjectprops(obj, parid, *vh.array);
+  }
+  }
+}
