@@ -445,7 +445,10 @@ bool getaddress(DzProperty &, DzValueHolder &ep) {
 
 // Display and appearance.
 bool getcolormap(DzProperty &, DzValueHolder &ep) {
-  setcstring(ep, "fixed");
+  if (Dzscreen != nullptr)
+    Dzscreen->getcolormap(ep);
+  else
+    setcstring(ep, "fixed");
   return true;
 }
 bool getlookandfeel(DzProperty &, DzValueHolder &ep) {
@@ -990,6 +993,15 @@ template <DzNamedColor *store> bool setcolor(DzProperty &p, DzValueHolder &ep) {
 bool setlockerrordialogs(DzProperty &p, DzValueHolder &ep) {
   Dzerrordialogtarget = ep.object;
   return setbool<&Dzlockerrordialogs>(p, ep);
+}
+// Only a screen with a palette takes a colour map.
+bool setcolormap(DzProperty &p, DzValueHolder &ep) {
+  DzSlice text = valuetext(ep);
+  if (Dzscreen == nullptr || !Dzscreen->setcolormap(text)) {
+    errorwithvalue(EE_GPROP_COLORMAP, ep, p.line, p.column);
+    return false;
+  }
+  return true;
 }
 bool setlockcolormap(DzProperty &p, DzValueHolder &ep) {
   if (!setbool<&Dzlockcolormap>(p, ep))
@@ -1625,7 +1637,7 @@ const DzGlobalRow globalrows[] = {
 
     // Display and appearance (the display keeps no palette of its own to
     // change, and takes no buffer mode).
-    {P_COLORMAP, getcolormap, nullptr, 0},
+    {P_COLORMAP, getcolormap, setcolormap, 0},
     {P_LOOKANDFEEL, getlookandfeel, setlookandfeelprop, 0},
     {P_SCREENMOUSELOC, getscreenmouseloc, setscreenmouseloc, 0},
     {P_SCREENGAMMA, getscreengamma, setscreengamma, 0},

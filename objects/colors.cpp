@@ -1,6 +1,7 @@
 #include "objects/colors.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <strings.h>
 
@@ -747,4 +748,51 @@ void DzDisplay::getcolornames(DzValueHolder &vh) {
     text += Dzcolornames[i].name;
   }
   vh.copystring(text.data(), (uint32_t)text.size());
+}
+
+// Reads the platform's colour map into the cells once.
+static void readcells(DzDisplay &d) {
+  if (d.colormapread)
+    return;
+  d.readcolormap(d.cells.data(), (uint16_t)d.cells.size());
+  d.cellnames.resize(d.cells.size());
+  d.celluses.resize(d.cells.size());
+  d.colormapread = 1;
+}
+
+void DzDisplay::getcolormap(DzValueHolder &vh) {
+  if (getscreentype() != SCREEN_PSEUDOCOLOR) {
+    vh.setstring(DzSlice::fromcstr("fixed"));
+    return;
+  }
+  readcells(*this);
+  std::string text;
+  char buf[32];
+  for (size_t i = 0; i < cells.size(); i++) {
+    if (!cellnames[i].empty()) {
+      text += cellnames[i];
+    } else {
+      snprintf(buf, sizeof buf, "%d,%d,%d", cells[i].red >> 8,
+               cells[i].green >> 8, cells[i].blue >> 8);
+      text += buf;
+    }
+    text += '\n';
+  }
+  vh.copystring(text.data(), (uint32_t)text.size());
+}
+
+bool DzDisplay::setcolormap(DzSlice text) {
+  if (getscreentype() != SCREEN_PSEUDOCOLOR)
+    return false;
+  readcells(*this);
+  for (size_t i = 0; i < cells.size(); i++) {
+    cellnames[i].clear();
+    if (celluses[i] == 0)
+      celluses[i] = 1;
+  }
+  if (!parsecolors(text, cells.data(), cellnames.data(),
+                   (uint16_t)cells.size()))
+    return false;
+  storecolormap();
+  return true;
 }

@@ -341,6 +341,28 @@ public:
                           uint16_t count);
   // The colorNames text: the colour names, one per line in table order.
   static void getcolornames(DzValueHolder &vh);
+  // The colorMap property: "fixed" unless the screen has a palette (type
+  // 3), else one line per cell, its name or "r,g,b", each ended by LF.
+  void getcolormap(DzValueHolder &vh);
+  // Replaces the palette's colours from one colour per line; false
+  // without a palette or when a line is not a colour.
+  bool setcolormap(DzSlice text);
+
+  // --- geometry texts and bitmaps (objects/displaybitmaps.cpp) ---
+
+  // The "-g" text =WIDTHxHEIGHT{+-}LEFT{+-}TOP, every part optional: the
+  // parts given replace the rectangle's ("-" counts from the screen's far
+  // edge). True only when the whole text was read; the rectangle may hold
+  // the parts read before a failure.
+  bool parsegeometry(DzSlice text, DzRect &rect);
+  // One pixel by the bitmap's bits per pixel (1 with planes, 2, 4, 8, 16
+  // or 32; 16 and 32 in host order). Other sizes print an error line and
+  // read 0; 2 and 4 are not written.
+  static uint32_t getpixel(const DzBitmap *bitmap, int16_t x, int16_t y);
+  static void setpixel(DzBitmap *bitmap, int16_t x, int16_t y, uint32_t value);
+  // Scales the source into the destination (same bits per pixel, any
+  // size) by nearest neighbour.
+  static void scalebitmap(const DzBitmap *source, DzBitmap *destination);
 
   // Direct-colour shifts and sizes of the three channels.
   void getcolorshifts(uint16_t &rs, uint16_t &gs, uint16_t &bs, uint16_t &rb,
