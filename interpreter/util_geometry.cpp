@@ -5,8 +5,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "interpreter/errorlist.h"
+#include "interpreter/globalprops.h"
 #include "interpreter/valueholder.h"
 #include "objects/display.h"
+#include "objects/stack.h"
 
 namespace {
 
@@ -486,6 +489,47 @@ void util_color_to_text(DzValueHolder &ep, const char *colorname,
   snprintf(text, sizeof text, "%d,%d,%d", color.red >> 8, color.green >> 8,
            color.blue >> 8);
   settext(ep, text);
+}
+
+bool util_parse_color(DzColor &color, std::string &name, DzValueHolder &ep,
+                      uint16_t line, uint16_t column) {
+  if (ep.state == VS_NUMBER)
+    ep.numbertostring();
+  DzSlice text = ep.state == VS_ARRAY ? DzSlice() : ep.text;
+  DzColor parsed;
+  std::string found;
+  if (!DzDisplay::parsecolor(text, parsed, &found)) {
+    Dzexecerrors.add(EE_GPROP_COLOR, line, column, text);
+    return false;
+  }
+  if (Dzscreen != nullptr) {
+    Dzscreen->freecolor(color);
+    Dzscreen->alloccolor(parsed, false);
+  }
+  color = parsed;
+  name = found;
+  return true;
+}
+
+// ---- Grid and windows ---------------------------------------------------------
+
+int32_t util_snap_to_grid(int32_t c) {
+  if (!Dzgrid || Dzgridsize == 0)
+    return c;
+  int32_t g = Dzgridsize;
+  int32_t n = c + g / 2;
+  // Integer division as C rounds it (toward zero).
+  return g * (n / g);
+}
+
+DzRect util_card_rect_to_global(DzStack *stack, const DzRect &rect) {
+  DzRect r = rect;
+  if (stack == nullptr)
+    return r;
+  const DzRect &window = stack->getrect();
+  r.x = (int16_t)(r.x + window.x);
+  r.y = (int16_t)(r.y + window.y);  // no menu-bar scroll without menus
+  return r;
 }
 
 void util_stat_step(int function, size_t &count, double &accumulator,

@@ -14,6 +14,8 @@
 #include "interpreter/types.h"
 #include "interpreter/util.h"
 
+class DzStack;
+
 class DzValueHolder;
 struct DzColor;
 
@@ -128,10 +130,27 @@ void util_url_decode(DzValueHolder &ep);
 
 // ---- Colours and statistics --------------------------------------------------
 
+// Reads the holder's text (a number formatted first) as a colour
+// (DzDisplay::parsecolor): the record's old colour is freed and the new
+// one allocated through the display, and name becomes the name found
+// (empty for numbers). False after recording error 415 with the text at
+// line, column; the record is then unchanged.
+bool util_parse_color(DzColor &color, std::string &name, DzValueHolder &ep,
+                      uint16_t line, uint16_t column);
+
 // The colour's name when it has one, else "r,g,b" of the high 8 bits of its
 // channels, as the holder's text.
 void util_color_to_text(DzValueHolder &ep, const char *colorname,
                         const DzColor &color);
+
+// ---- Grid and windows --------------------------------------------------------
+
+// The coordinate on the nearest grid line while the grid is on
+// (gridSize * ((c + gridSize / 2) / gridSize)), else unchanged.
+int32_t util_snap_to_grid(int32_t c);
+// A rectangle of a card of the stack in screen coordinates: moved by the
+// stack window's position, less its vertical (menu-bar) scroll.
+DzRect util_card_rect_to_global(DzStack *stack, const DzRect &rect);
 
 // Function codes that util_stat_step folds.
 enum : int {

@@ -16,6 +16,7 @@
 #include "objects/display.h"
 #include "objects/nametable.h"
 #include "objects/services.h"
+#include "objects/stack.h"
 
 // Key codes (X keysyms) that the key messages tell apart.
 enum : uint32_t {
@@ -121,17 +122,24 @@ uint16_t DzObject::gettype() const { return 0; }
 const char *DzObject::gettypestring() const { return "control"; }
 
 // Counts up; the first opening gives an object without an id a new id of
-// its stack. Colours and patterns are allocated by the classes that draw.
+// its stack and allocates its colours through the display. Patterns come
+// from the pattern cache of the images.
 void DzObject::open() {
-  if (opened++ == 0 && id == 0) {
+  if (opened++ != 0)
+    return;
+  if (id == 0) {
     DzStack *stack = getstack();
     if (stack != nullptr)
       id = Dzstackservice->newid(stack);
   }
+  if (Dzscreen != nullptr)
+    for (uint16_t i = 0; i < ncolors; i++)
+      Dzscreen->alloccolor(colors[i], gettype() == CT_IMAGE && ncolors > 8);
 }
 
-// Counts down; the last closing closes an open popup menu, leaves the
-// selection and frees the parsed script when nothing keeps it.
+// Counts down; the last closing closes an open popup menu, frees the
+// colours, leaves the selection and frees the parsed script when nothing
+// keeps it.
 void DzObject::close() {
   if (opened == 0)
     return;
@@ -139,6 +147,9 @@ void DzObject::close() {
     return;
   if (state & CS_MENU_OPEN)
     closemenu(false, true);
+  if (Dzscreen != nullptr)
+    for (uint16_t i = 0; i < ncolors; i++)
+      Dzscreen->freecolor(colors[i]);
   if (state & CS_SELECTED)
     Dzeditservice->deselect(this);
   if (Dzunloadscripts && scriptdepth == 0 && hlist != nullptr &&
@@ -472,7 +483,15 @@ void DzObject::setscript(const char *text) {
 // the long name through the parent's, the ids likewise. An unnamed object
 // answers its abbreviated id for a name and its long id for a long name.
 void DzObject::getnameprop(uint16_t which, DzValueHolder &vh) {
-  const char *type = gettypestring();
+  std::string typeword = gettypestring();
+  // With HyperCard addressing a control names its layer too.
+  if (parent != nullptr && gettype() > CT_LAYER) {
+    DzStack *stack = getstack();
+    if (stack != nullptr && stack->getflag(F_STACK_HC_ADDRESSING))
+      typeword = (parent->gettype() == CT_GROUP ? "bkgnd " : "card ") +
+                 typeword;
+  }
+  const char *type = typeword.c_str();
   bool named = name != nullptr && name[0] != '\0';
   std::string text;
   switch (which) {

@@ -220,6 +220,16 @@ public:
   // pattern's error.
   bool setcolors(DzSlice text);
   bool setpatterns(DzSlice text);
+  // Visible, and so is every group that holds it.
+  bool isvisible() const;
+  // Moves the object next to the rectangle: horizontal codes 1-5 put its
+  // left edge left of, aligned with the left of, centred on, aligned with
+  // the right of, or right of the rectangle; vertical codes 6-10 do the
+  // same for the top (above ... below). Other codes keep the edge.
+  void positionrel(const DzRect &r, uint16_t hcode, uint16_t vcode);
+  // The card of that id in the object's stack (none when there is no
+  // such card), or for 0 the stack's current card.
+  DzCard *getcard(uint32_t cardid);
   // The effective text attributes: the object's own entry of its stack's
   // font table, else the parent's (the default stack's without a parent);
   // "helvetica", 14, plain at the root. The height is the object's own,

@@ -382,10 +382,7 @@ struct DzObjectProps {
   static void dropfocus(Call &c) {
     if (!(c.object.state & CS_KFOCUSED))
       return;
-    DzObject *card = c.object.getstack() != nullptr
-                         ? c.object.getstack()->getcurcard()
-                         : nullptr;
-    if (card != nullptr)
+    if (DzCard *card = c.object.getcard(c.parid))
       card->focusout();
   }
   static bool setdisabled(Call &c, DzValueHolder &vh) {
@@ -1126,6 +1123,72 @@ bool DzObject::setpatterns(DzSlice text) {
     p = eol < end ? eol + 1 : end;
   }
   return true;
+}
+
+// ---- Visibility and the object's card -------------------------------------------
+
+bool DzObject::isvisible() const {
+  if (!(flags & F_VISIBLE))
+    return false;
+  for (const DzObject *p = parent; p != nullptr && p->gettype() == CT_GROUP;
+       p = p->parent)
+    if (!(p->flags & F_VISIBLE))
+      return false;
+  return true;
+}
+
+void DzObject::positionrel(const DzRect &r, uint16_t hcode, uint16_t vcode) {
+  int32_t w = rect.width, h = rect.height;
+  int32_t x = rect.x, y = rect.y;
+  switch (hcode) {
+  case 1:
+    x = r.x - w;
+    break;
+  case 2:
+    x = r.x;
+    break;
+  case 3:
+    x = r.x - floorhalf(w - r.width);
+    break;
+  case 4:
+    x = r.x + r.width - w;
+    break;
+  case 5:
+    x = r.x + r.width;
+    break;
+  default:
+    break;
+  }
+  switch (vcode) {
+  case 6:
+    y = r.y - h;
+    break;
+  case 7:
+    y = r.y;
+    break;
+  case 8:
+    y = r.y - floorhalf(h - r.height);
+    break;
+  case 9:
+    y = r.y + r.height - h;
+    break;
+  case 10:
+    y = r.y + r.height;
+    break;
+  default:
+    break;
+  }
+  DzRect moved = rect;
+  moved.x = (int16_t)x;
+  moved.y = (int16_t)y;
+  setrect(moved);
+}
+
+DzCard *DzObject::getcard(uint32_t cardid) {
+  DzStack *stack = getstack();
+  if (stack == nullptr)
+    return nullptr;
+  return cardid != 0 ? stack->findcardbyid(cardid) : stack->getcurcard();
 }
 
 // ---- Fonts ---------------------------------------------------------------------

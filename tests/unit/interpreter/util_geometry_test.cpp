@@ -9,6 +9,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "interpreter/errorlist.h"
+#include "interpreter/globalprops.h"
 #include "interpreter/valueholder.h"
 #include "objects/display.h"
 
@@ -497,4 +499,37 @@ TEST(UtilGeometryStats, StatStep) {
   std::vector<DzSortKey> median;
   util_stat_step(STAT_MAX, count, acc, -5, 0, median);
   EXPECT_EQ(acc, -5);
+}
+
+TEST(UtilGrid, SnapsToTheNearestLineWhileOn) {
+  Dzgrid = true;
+  Dzgridsize = 4;
+  const int32_t given[] = {0, 1, 2, 5, 6, 13, -1, -3};
+  const int32_t snapped[] = {0, 0, 4, 4, 8, 12, 0, 0};
+  for (size_t i = 0; i < sizeof given / sizeof given[0]; i++)
+    EXPECT_EQ(util_snap_to_grid(given[i]), snapped[i]) << given[i];
+  Dzgrid = false;
+  EXPECT_EQ(util_snap_to_grid(5), 5);
+  Dzgrid = true;
+}
+
+TEST(UtilColor, ParseKeepsTheNameOrFails) {
+  DzColor c;
+  std::string name = "old";
+  DzValueHolder vh;
+  vh.setstring(DzSlice::fromcstr("Navy"));
+  ASSERT_TRUE(util_parse_color(c, name, vh, 3, 4));
+  EXPECT_EQ(name, "Navy");
+  EXPECT_EQ(c.blue, 128 * 257);
+  vh.setnumber(6);
+  ASSERT_TRUE(util_parse_color(c, name, vh, 3, 4));
+  EXPECT_EQ(name, "");
+  EXPECT_EQ(c.red, 65535);
+  EXPECT_EQ(c.blue, 0);
+  Dzexecerrors.clear();
+  vh.setstring(DzSlice::fromcstr("nocolor"));
+  EXPECT_FALSE(util_parse_color(c, name, vh, 3, 4));
+  EXPECT_EQ(std::string(Dzexecerrors.gettext().ptr, Dzexecerrors.gettext().len),
+            "415,3,4,nocolor");
+  Dzexecerrors.clear();
 }
