@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <new>
 
 DZ_GLOBALS_DEFINE(rasterizer, DZ_RASTERIZER_GLOBALS, nullptr)
 
@@ -813,8 +814,8 @@ DzCell *sortbyrow(DzCellBuffer &buffer) {
 
 }  // namespace
 
-void gfx_rasterize(DzSpanPainter *painter, const DzRect &clip,
-                   const DzPolylines &polygons, int rule) {
+static void rasterize(DzSpanPainter *painter, const DzRect &clip,
+                      const DzPolylines &polygons, int rule) {
   // Cells keep rows and columns in 16 bits: the clip stays within them.
   auto hold = [](int32_t v) {
     return v < -32767 ? -32767 : v > 32766 ? 32766 : v;
@@ -824,7 +825,9 @@ void gfx_rasterize(DzSpanPainter *painter, const DzRect &clip,
   if (cl >= cr || ct >= cb)
     return;
   if (Dzcellbuffer == nullptr) {
-    Dzcellbuffer = new DzCellBuffer;
+    Dzcellbuffer = new (std::nothrow) DzCellBuffer;
+    if (Dzcellbuffer == nullptr)
+      return;
     Dzcellbuffer->items = (DzCell *)malloc(INITIALCELLS * sizeof(DzCell));
     if (Dzcellbuffer->items == nullptr) {
       delete Dzcellbuffer;
@@ -875,6 +878,17 @@ void gfx_rasterize(DzSpanPainter *painter, const DzRect &clip,
       buffer.capacity = INITIALCELLS;
     }
   }
+}
+
+void gfx_rasterize(DzSpanPainter *painter, const DzRect &clip,
+                   const DzPolylines &polygons, int rule) {
+  // The cell buffer is shared: a painter that draws while a sweep reads
+  // the cells gets nothing drawn, rather than pulling the cells away.
+  if (Dzrasterizing)
+    return;
+  Dzrasterizing = true;
+  rasterize(painter, clip, polygons, rule);
+  Dzrasterizing = false;
 }
 
 void gfx_fillpath(const DzPath *path, DzSpanPainter *painter,

@@ -67,7 +67,8 @@ bool gfx_strokepolylines(const DzPolylines &in, double width, DzPolylines &out);
 int gfx_strokesteps(double width);
 
 // The rasteriser proper over closed polygons (each polygon's last point
-// repeats its first).
+// repeats its first). Not reentrant: called from a painter while another
+// rasterisation paints, it draws nothing.
 void gfx_rasterize(DzSpanPainter *painter, const DzRect &clip,
                    const DzPolylines &polygons, int rule);
 
@@ -96,8 +97,10 @@ struct DzCellBuffer {
   ~DzCellBuffer();
 };
 
+// Dzrasterizing is set while a rasterisation uses the cell buffer.
 #define DZ_RASTERIZER_GLOBALS(V, O, K)                                         \
-  O(DzCellBuffer *, Dzcellbuffer, nullptr, dz_delete)
+  O(DzCellBuffer *, Dzcellbuffer, nullptr, dz_delete)                          \
+  V(bool, Dzrasterizing, false)
 DZ_GLOBALS_DECLARE(rasterizer, DZ_RASTERIZER_GLOBALS)
 
 #endif

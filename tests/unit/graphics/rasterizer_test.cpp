@@ -271,6 +271,39 @@ TEST(Rasterizer, TooManyCellsDrawNothing) {
   EXPECT_EQ(Dzcellbuffer->capacity, 8192u);
 }
 
+// A painter that draws again while it paints gets nothing drawn, and the
+// drawing it is part of goes on unharmed.
+TEST(Rasterizer, PainterThatDrawsAgain) {
+  struct Nested : CoveragePainter {
+    DzPath *inner;
+    int innerspans = 0;
+    Nested() : CoveragePainter(12, 12) {
+      inner = gfx_pathrect(rect(0, 0, 5, 5), 0);
+      outerspan = span;
+      span = [](DzSpanPainter *p, int32_t x0, int32_t x1, uint32_t a) {
+        auto *n = static_cast<Nested *>(p);
+        CoveragePainter other(12, 12);
+        gfx_fillpath(n->inner, &other, rect(0, 0, 12, 12), GFX_NONZERO);
+        n->innerspans += other.spans + other.begins;
+        n->outerspan(p, x0, x1, a);
+      };
+    }
+    ~Nested() { gfx_releasepath(inner); }
+    void (*outerspan)(DzSpanPainter *, int32_t, int32_t, uint32_t);
+  } p;
+  DzPath *path = gfx_pathrect(rect(2, 2, 8, 8), 0);
+  gfx_fillpath(path, &p, rect(0, 0, 12, 12), GFX_NONZERO);
+  gfx_releasepath(path);
+  EXPECT_EQ(p.innerspans, 0);
+  for (int y = 0; y < 12; y++)
+    for (int x = 0; x < 12; x++)
+      ASSERT_EQ(p.at(x, y), x >= 2 && x < 10 && y >= 2 && y < 10 ? 255 : 0);
+  // afterwards drawing works again
+  CoveragePainter q(12, 12);
+  gfx_fillpath(p.inner, &q, rect(0, 0, 12, 12), GFX_NONZERO);
+  EXPECT_EQ(q.at(4, 4), 255);
+}
+
 TEST(Rasterizer, StrokeSteps) {
   struct {
     double width;
