@@ -256,12 +256,11 @@ DzParseStatus DzReturn::parse(DzScanner &sp) {
   return PS_NORMAL;
 }
 
-// Evaluates an expression into a fresh holder and stores it into the
-// variable as a whole value; false after error 511.
+// Evaluates an expression in the statement's holder and stores it into
+// the variable as a whole value; false after error 511.
 static bool storeinto(DzValueHolder &ep, DzExpression *exp, DzVariable *v,
                       uint16_t line, uint16_t column) {
-  DzValueHolder value;
-  value.copycontext(ep);
+  DzValueHolder &value = ep;
   double number;
   int st = exp->evalnumber(value, number);
   if (st == NR_ERROR) {

@@ -472,10 +472,11 @@ int DzFuncref::evalnumber(DzValueHolder &ep, double &d) {
       continue;  // the called handler reads the variable itself
     if (p->exp == nullptr)
       continue;  // a stored value stays as it is
-    DzValueHolder pv;
-    pv.copycontext(ep);
+    // The holder is scratch until the result arrives, so the parameters
+    // are evaluated in it; a number (n - 1) is stored as one without a
+    // holder's text.
+    DzValueHolder &pv = ep;
     p->clearvalue();
-    // A number (n - 1) is stored as one without a holder's text.
     double number;
     int st = p->exp->evalnumber(pv, number);
     if (st == NR_NUMBER) {
