@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <strings.h>
 
 #include "graphics/transfermodes.h"
 #include "interpreter/globalprops.h"
@@ -126,6 +129,13 @@ bool DzSoftDisplay::open() {
       h > 0 && w <= 32767 && h <= 32767)
     setscreensize((uint16_t)w, (uint16_t)h);
   resetcursors();
+  const char *eventfile = getenv("DZEVENTS");
+  std::string error;
+  if (eventfile != nullptr && *eventfile != '\0' &&
+      !readevents(eventfile, error)) {
+    events.clear();
+    fprintf(stderr, "%s: %s\n", Dzcommandname, error.c_str());
+  }
   return true;
 }
 
@@ -208,11 +218,9 @@ DzSoftDrawable *DzSoftDisplay::lookup(DzDrawable *drawable) {
   if (drawable == nullptr)
     return nullptr;
   // Only records this display made are followed: the engine may hold a
-  // record of another display, or none.
-  for (auto &entry : drawables)
-    if (entry.second.get() == drawable)
-      return entry.second.get();
-  return nullptr;
+  // record of another display, or one already freed.
+  return live.count(drawable) != 0 ? static_cast<DzSoftDrawable *>(drawable)
+                                   : nullptr;
 }
 
 DzSoftDrawable *DzSoftDisplay::findwindow(uint32_t id) {
@@ -230,6 +238,7 @@ void DzSoftDisplay::freedrawable(DzSoftDrawable *d) {
     activewindow = nullptr;
   for (auto it = events.begin(); it != events.end();)
     it = it->window == d->id ? events.erase(it) : it + 1;
+  live.erase(d);
   drawables.erase(d->id);
 }
 
@@ -254,6 +263,7 @@ DzDrawable *DzSoftDisplay::createpixmap(uint16_t width, uint16_t height,
   d->id = nextid++;
   d->handle = d.get();
   DzSoftDrawable *record = d.get();
+  live.insert(record);
   drawables[record->id] = std::move(d);
   return record;
 }
@@ -330,6 +340,7 @@ DzDrawable *DzSoftDisplay::createwindow(const DzRect &rect, uint16_t mode,
   w->id = nextid++;
   w->handle = w.get();
   DzSoftDrawable *record = w.get();
+  live.insert(record);
   drawables[record->id] = std::move(w);
   order.push_back(record);
   return record;
@@ -441,6 +452,19 @@ bool DzSoftDisplay::getwindowframe(DzDrawable *window, DzRect &frame) {
 }
 
 void DzSoftDisplay::beep() { beepcount++; }
+
+void DzSoftDisplay::createbackdrop(const DzColor *color, DzDrawable *pattern) {
+  backdrop = true;
+  backdropcolour =
+      0xff000000 | (color != nullptr ? (color->pixel & 0xffffff) : 0);
+  DzSoftDrawable *p = lookup(pattern);
+  backdroppattern = p != nullptr && p->depth != 1 ? p->id : 0;
+}
+
+void DzSoftDisplay::destroybackdrop() {
+  backdrop = false;
+  backdroppattern = 0;
+}
 
 // ---- Clipboard (in the process) ----------------------------------------------
 
@@ -619,7 +643,14 @@ std::unique_ptr<DzSurface> DzSoftDisplay::composescreen() {
   std::unique_ptr<DzSurface> s = DzSurface::create(screenwidth, screenheight);
   if (s == nullptr)
     return s;
-  s->fill(DESKTOP);
+  s->fill(backdrop ? backdropcolour : DESKTOP);
+  auto tile = drawables.find(backdroppattern);
+  if (backdrop && tile != drawables.end()) {
+    const DzSoftDrawable *t = tile->second.get();
+    for (int32_t y = 0; y < screenheight; y++)
+      for (int32_t x = 0; x < screenwidth; x++)
+        s->row(y)[x] = t->surface->at(x % t->width, y % t->height);
+  }
   for (DzSoftDrawable *w : order) {
     if (!w->shown || w->iconic)
       continue;
@@ -953,6 +984,36 @@ void DzSoftDisplay::trackmouse(int16_t x, int16_t y) {
   Dzdispatcher->wmfocus(mousewindow, Dzmousex, Dzmousey);
 }
 
+// The window of a window event: the one it names, or without one the
+// topmost shown window, collapsed or not.
+DzSoftDrawable *DzSoftDisplay::eventwindow(const DzSoftEvent &e) {
+  if (e.window != 0)
+    return findwindow(e.window);
+  for (auto it = order.rbegin(); it != order.rend(); ++it)
+    if ((*it)->shown)
+      return *it;
+  return nullptr;
+}
+
+// Command-period among the waiting keys: with allowInterrupts the running
+// handler is aborted, otherwise only the interrupt is noted. The key is
+// taken; other events stay for the next wait.
+bool DzSoftDisplay::checkabort() {
+  if (Dzsignalinterrupt)
+    return true;
+  for (auto it = events.begin(); it != events.end(); ++it) {
+    if (it->kind != DzSoftEvent::KEY_DOWN || it->text != "." ||
+        !(it->modifiers & MS_COMMAND))
+      continue;
+    events.erase(it);
+    if (Dzallowinterrupts)
+      return true;
+    Dzinterrupt = true;
+    return false;
+  }
+  return false;
+}
+
 void DzSoftDisplay::dispatchevent() {
   DzSoftEvent e = std::move(events.front());
   events.pop_front();
@@ -1039,17 +1100,17 @@ void DzSoftDisplay::dispatchevent() {
     break;
   }
   case DzSoftEvent::RESHAPE:
-    if (DzSoftDrawable *w = findwindow(e.window)) {
+    if (DzSoftDrawable *w = eventwindow(e)) {
       setwindowrect(w, DzRect{e.x, e.y, e.width, e.height});
       Dzdispatcher->wreshape(w);
     }
     break;
   case DzSoftEvent::CLOSE:
-    if (DzSoftDrawable *w = findwindow(e.window))
+    if (DzSoftDrawable *w = eventwindow(e))
       Dzdispatcher->wclose(w);
     break;
   case DzSoftEvent::ICONIFY:
-    if (DzSoftDrawable *w = findwindow(e.window)) {
+    if (DzSoftDrawable *w = eventwindow(e)) {
       if (e.button != 0)
         iconifywindow(w);
       else
@@ -1095,6 +1156,128 @@ bool DzSoftDisplay::wait(double seconds, bool dispatch, bool anyevent) {
     if (anyevent && (polled || delivered || handled))
       return false;
   }
+}
+
+// ---- Events read from a file ---------------------------------------------------------------
+
+// The keysym of a key word: one character stands for itself, a number is
+// the keysym, and a few names.
+static bool keysymof(const std::string &word, uint32_t &keysym) {
+  static const struct {
+    const char *name;
+    uint32_t keysym;
+  } names[] = {{"return", 0xff0d}, {"tab", 0xff09},    {"escape", 0xff1b},
+               {"backspace", 0xff08}, {"delete", 0xffff}, {"enter", 0xff8d},
+               {"left", 0xff51},   {"up", 0xff52},     {"right", 0xff53},
+               {"down", 0xff54},   {"space", 32},      {"shift", 0xffe1}};
+  if (word.size() == 1) {
+    keysym = (unsigned char)word[0];
+    return true;
+  }
+  for (const auto &n : names)
+    if (strcasecmp(word.c_str(), n.name) == 0) {
+      keysym = n.keysym;
+      return true;
+    }
+  char *end = nullptr;
+  unsigned long v = strtoul(word.c_str(), &end, 0);
+  if (end == word.c_str() || *end != '\0' || v == 0 || v > 0xffffff)
+    return false;
+  keysym = (uint32_t)v;
+  return true;
+}
+
+// Modifier words after a key: shift, command, option, control.
+static bool modifiersof(std::istringstream &in, uint16_t &mods) {
+  std::string word;
+  while (in >> word) {
+    if (strcasecmp(word.c_str(), "shift") == 0)
+      mods |= MS_SHIFT;
+    else if (strcasecmp(word.c_str(), "command") == 0)
+      mods |= MS_COMMAND;
+    else if (strcasecmp(word.c_str(), "option") == 0)
+      mods |= MS_OPTION;
+    else if (strcasecmp(word.c_str(), "control") == 0)
+      mods |= MS_CONTROL;
+    else
+      return false;
+  }
+  return true;
+}
+
+bool DzSoftDisplay::readevents(const char *path, std::string &error) {
+  std::ifstream file(path);
+  if (!file) {
+    error = std::string("can't open events file ") + path;
+    return false;
+  }
+  std::string line;
+  int number = 0;
+  while (std::getline(file, line)) {
+    number++;
+    std::istringstream in(line);
+    std::string verb;
+    if (!(in >> verb) || verb[0] == '#')
+      continue;
+    int x = 0, y = 0, w = 0, h = 0, button = 1;
+    uint16_t mods = 0;
+    bool ok = true;
+    if (verb == "move") {
+      ok = bool(in >> x >> y);
+      if (ok)
+        injectmove((int16_t)x, (int16_t)y);
+    } else if (verb == "click") {
+      ok = bool(in >> x >> y);
+      if (ok && !(in >> button))
+        button = 1;
+      ok = ok && button >= 1 && button <= 3;
+      if (ok)
+        injectclick((int16_t)x, (int16_t)y, (uint16_t)button);
+    } else if (verb == "press" || verb == "release") {
+      if (!(in >> button))
+        button = 1;
+      ok = button >= 1 && button <= 3;
+      if (ok)
+        injectbutton((uint16_t)button, verb == "press");
+    } else if (verb == "key") {
+      std::string word;
+      uint32_t keysym = 0;
+      ok = bool(in >> word) && keysymof(word, keysym) && modifiersof(in, mods);
+      if (ok) {
+        injectkey(keysym, true, mods);
+        injectkey(keysym, false, mods);
+      }
+    } else if (verb == "type") {
+      std::string text;
+      std::getline(in >> std::ws, text);
+      injecttext(text.c_str());
+    } else if (verb == "reshape") {
+      ok = bool(in >> x >> y >> w >> h) && w > 0 && h > 0 && w <= 32767 &&
+           h <= 32767;
+      if (ok) {
+        DzSoftEvent e;
+        e.kind = DzSoftEvent::RESHAPE;
+        e.x = (int16_t)x;
+        e.y = (int16_t)y;
+        e.width = (uint16_t)w;
+        e.height = (uint16_t)h;
+        events.push_back(e);
+      }
+    } else if (verb == "close" || verb == "iconify" || verb == "uniconify") {
+      DzSoftEvent e;
+      e.kind = verb == "close" ? DzSoftEvent::CLOSE : DzSoftEvent::ICONIFY;
+      e.button = verb == "iconify" ? 1 : 0;
+      events.push_back(e);
+    } else {
+      ok = false;
+    }
+    if (!ok) {
+      error = std::string("bad event at line ") + std::to_string(number) +
+              " of " + path;
+      return false;
+    }
+  }
+  return true;
 }
 
 // ---- Installation ---------------------------------------------------------------------------

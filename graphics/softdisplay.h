@@ -17,6 +17,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "graphics/maskregion.h"
@@ -59,7 +60,7 @@ struct DzSoftEvent {
   uint16_t modifiers = 0;
   uint32_t key = 0;
   std::string text;
-  uint32_t window = 0;  // the window's id for window events
+  uint32_t window = 0;  // the window's id; 0: the topmost window
 };
 
 class DzSoftDisplay : public DzDisplay {
@@ -85,6 +86,13 @@ public:
   void injectclose(DzDrawable *window);
   void injecticonify(DzDrawable *window, bool iconic);
   size_t pendingevents() const { return events.size(); }
+  // Queues the events a file lists, one a line ("move X Y", "click X Y
+  // [BUTTON]", "press [BUTTON]", "release [BUTTON]", "key KEY [shift]
+  // [command] [option] [control]", "type TEXT", and for the topmost window
+  // "reshape X Y WIDTH HEIGHT", "iconify", "uniconify", "close"; "#"
+  // starts a comment). Open reads the file DZEVENTS names. False with the
+  // reason when the file cannot be read or a line is not an event.
+  bool readevents(const char *path, std::string &error);
   // Times the beep sounded.
   uint32_t beeps() const { return beepcount; }
   // The window record, or none when it is not one of this display's.
@@ -125,6 +133,11 @@ public:
   void uniconifywindow(DzDrawable *window) override;
   void setwindowtitle(DzDrawable *window, const char *title) override;
   void beep() override;
+  // The full-screen backdrop behind every window: a colour, or a pixmap
+  // tiled from the screen's corner; none of either paints it black.
+  void createbackdrop(const DzColor *color, DzDrawable *pattern) override;
+  void destroybackdrop() override;
+  bool hasbackdrop() const { return backdrop; }
   void freepixmap(DzDrawable *&pixmap) override;
   DzDrawable *createpixmap(uint16_t width, uint16_t height, uint16_t depth,
                            bool flag) override;
@@ -170,6 +183,7 @@ public:
   void setmouse(int16_t x, int16_t y) override;
   bool getmousebutton(uint16_t button) override;
   bool getmouseclick(uint16_t button) override;
+  bool checkabort() override;
   bool wait(double seconds, bool dispatch, bool anyevent) override;
   void discardevents(uint16_t kind) override;
   void getkeysdown(DzValueHolder &holder) override;
@@ -182,6 +196,7 @@ public:
 private:
   // Takes the oldest event and acts on it.
   void dispatchevent();
+  DzSoftDrawable *eventwindow(const DzSoftEvent &e);
   void trackmouse(int16_t x, int16_t y);
   DzSoftDrawable *windowat(int16_t x, int16_t y);
   DzSoftDrawable *frontwindow();
@@ -196,6 +211,7 @@ private:
   DzScreenRec screen;
   uint32_t nextid = 1;
   std::map<uint32_t, std::unique_ptr<DzSoftDrawable>> drawables;
+  std::unordered_set<const DzDrawable *> live;  // the records above
   std::vector<DzSoftDrawable *> order;  // windows, bottom first
   std::map<DzRegion, std::unique_ptr<DzMaskRegion>> regions;
   std::map<DzCursor, std::unique_ptr<Cursor>> cursors;
@@ -212,6 +228,9 @@ private:
   double lastup = -1e9;  // time of the last release, seconds
   int16_t lastclickx = 0, lastclicky = 0;
   uint32_t beepcount = 0;
+  bool backdrop = false;
+  uint32_t backdropcolour = 0xff000000;
+  uint32_t backdroppattern = 0;  // id of the pixmap tiled, 0 none
   DzCursor current = nullptr;
 };
 

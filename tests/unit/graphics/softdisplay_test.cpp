@@ -14,6 +14,7 @@
 #include "interpreter/globals.h"
 #include "interpreter/globalprops.h"
 #include "interpreter/handler.h"
+#include "interpreter/util.h"
 #include "interpreter/variable.h"
 #include "interpreter/valueholder.h"
 #include "objects/app.h"
@@ -190,6 +191,49 @@ TEST(SoftDisplayCopy, IdentifiersAndColours) {
   d.destroyregion(hole);
   d.destroyregion(r);
   EXPECT_EQ(d.lookupregion(r), nullptr);
+}
+
+// Command-period waiting among the events aborts the running handler when
+// allowInterrupts is true; otherwise it only notes the interrupt.
+TEST(SoftDisplayEvents, CommandPeriodAborts) {
+  DzSoftDisplay d;
+  d.open();
+  d.injectkey('a', true);
+  EXPECT_FALSE(d.checkabort());
+  d.injectkey('.', true, MS_COMMAND);
+  EXPECT_TRUE(d.checkabort());
+  EXPECT_EQ(d.pendingevents(), 1u);
+  Dzallowinterrupts = false;
+  d.injectkey('.', true, MS_COMMAND);
+  EXPECT_FALSE(d.checkabort());
+  EXPECT_TRUE(Dzinterrupt);
+  EXPECT_EQ(d.pendingevents(), 1u);
+  dz_reset_globals();
+}
+
+TEST(SoftDisplayEvents, BackdropBehindTheWindows) {
+  DzSoftDisplay d;
+  d.open();
+  d.setscreensize(8, 6);
+  DzColor red;
+  red.red = 0xffff;
+  d.alloccolor(red, false);
+  d.createbackdrop(&red, nullptr);
+  EXPECT_EQ(d.composescreen()->at(7, 5), 0xffff0000u);
+  DzDrawable *tile = d.createpixmap(3, 2, 32, false);
+  DzBitmap *pattern = d.createimage(32, 3, 2, true, 0);
+  uint32_t blue = 0xff0000ff;
+  memcpy(pattern->data + 4, &blue, 4);
+  d.putimage(tile, pattern, 0, 0, 0, 0, 3, 2);
+  d.createbackdrop(nullptr, tile);
+  std::unique_ptr<DzSurface> s = d.composescreen();
+  EXPECT_EQ(s->at(1, 0), blue);
+  EXPECT_EQ(s->at(4, 2), blue);
+  EXPECT_EQ(s->at(5, 2), 0u);
+  d.destroybackdrop();
+  EXPECT_EQ(d.composescreen()->at(0, 0), 0xff6f7f8fu);
+  d.destroyimage(pattern);
+  d.freepixmap(tile);
 }
 
 // ---- A stack's window, driven as a user would ----------------------------
