@@ -12,20 +12,24 @@
 #include "commands/messages.h"
 #include "commands/replace.h"
 #include "commands/save.h"
+#include "commands/sockets.h"
 #include "commands/sort.h"
+#include "commands/urlcommands.h"
 #include "interpreter/factoryrows.h"
 #include "interpreter/globals.h"
 
 void commands_register() {
   // A later table's row replaces an earlier one's for the same code.
   const DzStatementTable *const tables[] = {
-      &Dzcorecommands,   &Dzmessagestatements, &Dzconvertstatements,
-      &Dzfilestatements, &Dzcipherstatements,  &Dzreplacecommands,
-      &Dzdeletecommands, &Dzsortcommands,      &Dzgostatements,
-      &Dzcardstatements, &Dzcreatestatements,  &Dzsavecommands,
+      &Dzcorecommands,     &Dzmessagestatements, &Dzconvertstatements,
+      &Dzfilestatements,   &Dzcipherstatements,  &Dzreplacecommands,
+      &Dzdeletecommands,   &Dzsortcommands,      &Dzgostatements,
+      &Dzcardstatements,   &Dzcreatestatements,  &Dzsavecommands,
+      &Dzsocketstatements, &Dzurlstatements,
   };
   for (const DzStatementTable *table : tables)
     factory_addstatements(*table);
   dz_add_reset_globals(commands_reset_globals);
   dz_add_reset_globals(messages_reset_globals);
+  dz_add_reset_globals(sockets_reset_globals);
 }

@@ -9,6 +9,7 @@
 #include "functions/filesystem.h"
 #include "functions/math.h"
 #include "functions/names.h"
+#include "functions/network.h"
 #include "functions/regexfunctions.h"
 #include "functions/sslbinding.h"
 #include "functions/statistics.h"
@@ -28,6 +29,7 @@ void functions_register() {
       &Dzencodingfunctions, &Dzcompressionfunctions,    &Dzdigestfunctions,
       &Dzregexfunctions,    &Dztextconversionfunctions, &Dzdatefunctions,
       &Dzsystemfunctions,   &Dzsysqueryfunctions,       &Dzfilesystemfunctions,
+      &Dznetworkfunctions,
   };
   for (const DzFunctionTable *table : tables)
     factory_addfunctions(*table);

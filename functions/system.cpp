@@ -193,7 +193,8 @@ bool DzOpenSockets::eval(DzValueHolder &ep) {
   for (size_t i = 0; i < Dzsocketcount; i++) {
     DzSocketState state;
     Dzsocketservice->state(Dzsockettable[i], state);
-    if (state.fd == 0 || state.name == nullptr)
+    if (state.closing || (state.fd == 0 && state.unread == 0) ||
+        state.name == nullptr)
       continue;  // being closed
     if (!out.empty())
       out += '\n';
@@ -263,7 +264,7 @@ bool DzUrlStatus::eval(DzValueHolder &ep) {
   if (ep.object != nullptr) {
     DzParameter p;
     p.setvalue(ep);
-    ep.object->message("getURLStatus", &p);
+    ep.object->message("getURLStatus", &p, true, true);
   }
   if (Dzresultvar != nullptr) {
     Dzresultvar->fetch(ep, false);

@@ -241,9 +241,10 @@ double io_check_sockets(double now) {
         Dzmessagepathservice->postmessage(st.object, "socketTimeout", st.name);
       }
     }
-    if (st.readdeadline && *st.readdeadline < next)
+    // A command waiting on the socket watches its own deadlines.
+    if (!st.waiting && st.readdeadline && *st.readdeadline < next)
       next = *st.readdeadline;
-    if (st.writedeadline && *st.writedeadline < next)
+    if (!st.waiting && st.writedeadline && *st.writedeadline < next)
       next = *st.writedeadline;
     i++;
   }

@@ -53,6 +53,7 @@ struct DzSocketState {
   bool waiting = false;  // a read or write command waits on it
   bool listening = false;
   bool connected = false;
+  bool closing = false;  // closes once its pending writes are sent
   int fd = 0;         // 0 once closed
   size_t unread = 0;  // received bytes not yet read
   double *connectdeadline = nullptr;

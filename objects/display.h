@@ -303,6 +303,9 @@ public:
   // none).
   virtual void postmessage(DzObject *object, char *message, char *param1,
                            char *param2);
+  // Queues a script message due now with a chain of parameters, leaving
+  // the result alone. The queue takes the message (new[]) and the chain.
+  void postparameters(DzObject *object, char *message, DzParameter *params);
   // Waits up to seconds while delivering due messages (all of them with
   // dispatch, else only internal timers) and user signals; with anyevent
   // it returns as soon as something was delivered or handled. True only

@@ -77,6 +77,8 @@ public:
     return Dzscreen != nullptr && Dzscreen->checkabort();
   }
   void execerrorscleared() override { Dzerrorobject = nullptr; }
+  void postmessage(DzObject *target, const char *message,
+                   const char *parameter) override;
 };
 DzObjectMessagePath messagepathservice;
 }  // namespace
@@ -98,6 +100,19 @@ DzExecStatus DzObjectMessagePath::call(DzValueHolder &ep, DzObject *obj,
   if (pushed)
     dbg_popcontext();
   return status;
+}
+
+static char *copytext(DzSlice s);
+
+void DzObjectMessagePath::postmessage(DzObject *target, const char *message,
+                                      const char *parameter) {
+  if (Dzscreen == nullptr || target == nullptr)
+    return;
+  Dzscreen->postmessage(target, copytext(DzSlice::fromcstr(message)),
+                        parameter != nullptr
+                            ? copytext(DzSlice::fromcstr(parameter))
+                            : nullptr,
+                        nullptr);
 }
 
 static void installhooks() {

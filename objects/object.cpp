@@ -10,6 +10,7 @@
 #include "interpreter/errorlist.h"
 #include "interpreter/handlerlist.h"
 #include "interpreter/keywords.h"
+#include "interpreter/streamio.h"
 #include "interpreter/util.h"
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"
@@ -107,6 +108,9 @@ DzObject::~DzObject() {
   Dzeditservice->objectdeleted(this);
   if (Dzscreen != nullptr)
     Dzscreen->cancelmessageobject(this, nullptr);
+  // Its sockets would report to an object that is gone.
+  if (Dzsocketcount != 0)
+    io_close_object_sockets(this);
   removefromscriptlist(Dzfrontscripts);
   removefromscriptlist(Dzbackscripts);
   hlist.reset();

@@ -113,6 +113,18 @@ void DzDisplay::postmessage(DzObject *object, char *message, char *param1,
   queue.push_back(entry);
 }
 
+void DzDisplay::postparameters(DzObject *object, char *message,
+                               DzParameter *params) {
+  DzPendingMessage entry;
+  entry.object = object;
+  entry.message = message;
+  entry.ownedname = message;
+  entry.firetime = sys_time();
+  entry.params = params;
+  entry.id = ++lastid;
+  queue.push_back(entry);
+}
+
 // ---- Cancelling -----------------------------------------------------------
 
 void DzDisplay::cancelmessageindex(size_t index, bool free) {
