@@ -11,6 +11,7 @@
 #include "functions/names.h"
 #include "functions/network.h"
 #include "functions/regexfunctions.h"
+#include "functions/securesockets.h"
 #include "functions/sslbinding.h"
 #include "functions/statistics.h"
 #include "functions/sysqueries.h"
@@ -40,4 +41,5 @@ void functions_register() {
   // The compiled patterns go, and OpenSSL's error queue is emptied.
   app_add_shutdown(regexfunctions_reset_globals);
   app_add_shutdown(ssl_cleanup);
+  dz_add_reset_globals(securesockets_reset);
 }

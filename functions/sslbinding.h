@@ -37,6 +37,7 @@ typedef struct ossl_lib_ctx_st OSSL_LIB_CTX;
 typedef struct ssl_st SSL;
 typedef struct ssl_ctx_st SSL_CTX;
 typedef struct ssl_method_st SSL_METHOD;
+typedef struct X509_VERIFY_PARAM_st X509_VERIFY_PARAM;
 
 // The pass-phrase callback of the PEM readers.
 typedef int DzPemPasswordCallback(char *buf, int size, int rwflag, void *u);
@@ -152,7 +153,11 @@ enum : unsigned long {
   X(0, EVP_PKEY *, d2i_PUBKEY_bio, (BIO * bp, EVP_PKEY * *a))                  \
   X(0, EVP_PKEY *, d2i_PrivateKey_bio, (BIO * bp, EVP_PKEY * *a))              \
   X(0, int, OPENSSL_sk_num, (const OPENSSL_STACK *st))                         \
-  X(0, void *, OPENSSL_sk_value, (const OPENSSL_STACK *st, int i))
+  X(0, void *, OPENSSL_sk_value, (const OPENSSL_STACK *st, int i))             \
+  X(0, void, X509_VERIFY_PARAM_set_hostflags,                                  \
+    (X509_VERIFY_PARAM * param, unsigned int flags))                           \
+  X(0, int, X509_VERIFY_PARAM_set1_ip_asc,                                     \
+    (X509_VERIFY_PARAM * param, const char *ipasc))
 
 // Entry points of the SSL library, in binding order (the secure sockets).
 #define DZ_SSL_SSL_ENTRIES(X)                                                  \
@@ -181,7 +186,13 @@ enum : unsigned long {
   X(0, void, SSL_CTX_free, (SSL_CTX * ctx))                                    \
   X(0, const SSL_METHOD *, TLS_method, (void))                                 \
   X(0, int, SSL_set1_host, (SSL * s, const char *hostname))                    \
-  X(0, long, SSL_ctrl, (SSL * ssl, int cmd, long larg, void *parg))
+  X(0, long, SSL_ctrl, (SSL * ssl, int cmd, long larg, void *parg))            \
+  X(0, long, SSL_CTX_ctrl, (SSL_CTX * ctx, int cmd, long larg, void *parg))    \
+  X(0, int, SSL_CTX_use_certificate_chain_file,                                \
+    (SSL_CTX * ctx, const char *file))                                         \
+  X(0, int, SSL_CTX_use_PrivateKey_file,                                       \
+    (SSL_CTX * ctx, const char *file, int type))                               \
+  X(0, X509_VERIFY_PARAM *, SSL_get0_param, (SSL * ssl))
 
 namespace dzssl {
 #define DZ_SSL_DECLARE(optional, result, name, params)                         \

@@ -412,14 +412,16 @@ short DzSocket::pollevents() const {
     return 0;
   if (listening)
     return POLLIN;
+  // A handshake waits only for the direction the library asked for.
+  if (secure && connected && (sslstate & (SSL_CONNECTING | SSL_ACCEPTING)))
+    return sslwant != 0 ? sslwant : POLLOUT;
   short events = 0;
   if (connected && !closing && (!reads.empty() || unread() < MAXUNREAD))
     events |= POLLIN;
   if (!connected || !writes.empty())
     events |= POLLOUT;
-  // A TLS step waits for the direction the library asked for.
-  if (sslstate & SSL_NOTREADY)
-    events |= sslwant;
+  if (secure)
+    events |= sslwant;  // a transfer that the library must finish first
   return events;
 }
 
@@ -551,13 +553,18 @@ long DzSocket::readbytes(char *data, size_t size) {
     return 0;
   size_t count = 0;
   std::string error;
+  sslwant = 0;
   switch (Dztlsservice->read(ssl, data, size, count, error)) {
   case TLS_DONE:
     return (long)count;
   case TLS_CLOSED:
     return 0;
   case TLS_WANTREAD:
+    sslwant = POLLIN;
+    errno = EAGAIN;
+    return -1;
   case TLS_WANTWRITE:
+    sslwant = POLLOUT;
     errno = EAGAIN;
     return -1;
   default:
@@ -589,11 +596,16 @@ long DzSocket::writebytes(const char *data, size_t size) {
     return 0;
   size_t count = 0;
   std::string error;
+  sslwant = 0;
   switch (Dztlsservice->write(ssl, data, size, count, error)) {
   case TLS_DONE:
     return (long)count;
   case TLS_WANTREAD:
+    sslwant = POLLIN;
+    errno = EAGAIN;
+    return -1;
   case TLS_WANTWRITE:
+    sslwant = POLLOUT;
     errno = EAGAIN;
     return -1;
   default:
@@ -654,11 +666,21 @@ void DzSocket::readable() {
       buffer.erase(0, start);
       start = 0;
     }
-    size_t old = buffer.size();
-    buffer.resize(old + READCHUNK);
-    errno = 0;
-    long n = readbytes(&buffer[old], READCHUNK);
-    buffer.resize(old + (n > 0 ? (size_t)n : 0));
+    // TLS hands over one record at a time: take what is there.
+    static char scratch[READCHUNK];
+    long n = 0;
+    for (int i = 0; i < (secure ? 16 : 1); i++) {
+      errno = 0;
+      long got = readbytes(scratch, sizeof scratch);
+      if (got > 0)
+        buffer.append(scratch, (size_t)got);
+      if (got <= 0) {
+        if (n == 0)
+          n = got;  // errno is this read's
+        break;
+      }
+      n += got;
+    }
     if (n > 0) {
       if (!reads.empty())
         reads.front().deadline = sys_time() + Dzsockethostservice->timeout();
