@@ -258,9 +258,9 @@ bool wakeup = false;
 // A receiver makes at most this many datagram peers; later senders are
 // still delivered but cannot be answered through a socket of their own.
 const size_t MAXPEERS = 1024;
-// Unread bytes kept while no read is pending before the socket stops
-// taking more from the system (the peer then waits).
-const size_t MAXUNREAD = 1 << 20;
+// Unread bytes kept before the socket stops taking more from the system
+// (the peer then waits), unless the pending read needs more to complete.
+const size_t MAXUNREAD = 16384;
 // Bytes taken from the system in one readable pass.
 const size_t READCHUNK = 65536;
 
@@ -407,7 +407,7 @@ void DzSocket::closedescriptor() {
   descriptor = 0;
 }
 
-short DzSocket::pollevents() const {
+short DzSocket::pollevents() {
   if (descriptor <= 0 || shared)
     return 0;
   if (listening)
@@ -416,7 +416,9 @@ short DzSocket::pollevents() const {
   if (secure && connected && (sslstate & (SSL_CONNECTING | SSL_ACCEPTING)))
     return sslwant != 0 ? sslwant : POLLOUT;
   short events = 0;
-  if (connected && !closing && (!reads.empty() || unread() < MAXUNREAD))
+  if (connected && !closing &&
+      (unread() < MAXUNREAD ||
+       (!reads.empty() && !readdone(false, nullptr, nullptr))))
     events |= POLLIN;
   if (!connected || !writes.empty())
     events |= POLLOUT;
@@ -429,7 +431,11 @@ void DzSocket::consume(size_t n, std::string &out) {
   out.assign(buffer, start, n);
   start += n;
   if (start == buffer.size()) {
-    buffer.clear();
+    // A buffer that grew for a long read gives its room back.
+    if (buffer.capacity() > 4 * MAXUNREAD)
+      std::string().swap(buffer);
+    else
+      buffer.clear();
     start = 0;
   }
 }
@@ -661,7 +667,10 @@ void DzSocket::readable() {
     acceptconnections();
     return;
   }
-  if (descriptor > 0) {
+  // Enough is buffered: the system keeps the rest (the peer waits).
+  bool full = unread() >= MAXUNREAD &&
+              (reads.empty() || readdone(false, nullptr, nullptr));
+  if (descriptor > 0 && !full) {
     if (start > 0 && start >= buffer.size() / 2) {
       buffer.erase(0, start);
       start = 0;
@@ -670,8 +679,15 @@ void DzSocket::readable() {
     static char scratch[READCHUNK];
     long n = 0;
     for (int i = 0; i < (secure ? 16 : 1); i++) {
+      // A plain socket takes what fills the allowance; TLS takes a whole
+      // record (it would keep the rest where the wait cannot see it).
+      size_t want = sizeof scratch;
+      if (!secure && unread() < MAXUNREAD)
+        want = std::max<size_t>(MAXUNREAD - unread(), 4096);
+      else if (secure && i > 0 && unread() >= MAXUNREAD)
+        break;
       errno = 0;
-      long got = readbytes(scratch, sizeof scratch);
+      long got = readbytes(scratch, want);
       if (got > 0)
         buffer.append(scratch, (size_t)got);
       if (got <= 0) {

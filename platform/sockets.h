@@ -187,7 +187,7 @@ public:
   bool readdone(bool take, std::string *out, bool *eof);
 
   // Poll events wanted (POLLIN, POLLOUT), 0 for none.
-  short pollevents() const;
+  short pollevents();
 
   // Moves raw bytes through TLS on a secure socket: count moved, 0 at the
   // end, -1 with errno (EAGAIN: try later).
