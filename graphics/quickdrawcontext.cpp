@@ -1,0 +1,531 @@
+#include "graphics/quickdrawcontext.h"
+
+#include <algorithm>
+#include <new>
+
+#include "graphics/inks.h"
+#include "graphics/rasterizer.h"
+
+namespace {
+
+// Pen patterns, eight rows of eight bits, most significant bit leftmost:
+// the diagonal stripes that stand for dashes, and the 50 % grey of
+// stippled fills without a stipple.
+const uint8_t dashbits[8] = {0x11, 0x22, 0x44, 0x88, 0x11, 0x22, 0x44, 0x88};
+const uint8_t graybits[8] = {0xaa, 0x55, 0xaa, 0x55, 0xaa, 0x55, 0xaa, 0x55};
+
+// Makes the rasteriser's coverage whole pixels: a pixel more than half
+// covered is painted fully, others not at all. With a pen pattern the
+// pixel gets the foreground where the pattern's bit is set and the
+// background where it is clear.
+struct DzPlainPainter : DzSpanPainter {
+  DzSpanPainter *inner;
+  const uint8_t *bits;
+  uint32_t fg, bg;
+  int32_t originx, originy;
+  int32_t y;
+};
+
+void plainbegin(DzSpanPainter *p, int32_t y) {
+  DzPlainPainter *pp = static_cast<DzPlainPainter *>(p);
+  pp->y = y;
+  if (pp->inner)
+    pp->inner->begin(pp->inner, y);
+}
+
+void plainrow(DzSpanPainter *p, int32_t dy) {
+  DzPlainPainter *pp = static_cast<DzPlainPainter *>(p);
+  pp->y += dy;
+  if (pp->inner)
+    pp->inner->row(pp->inner, dy);
+}
+
+void plainspan(DzSpanPainter *p, int32_t x0, int32_t x1, uint32_t coverage) {
+  DzPlainPainter *pp = static_cast<DzPlainPainter *>(p);
+  if (coverage <= 128)
+    return;
+  if (!pp->bits) {
+    pp->inner->span(pp->inner, x0, x1, 255);
+    return;
+  }
+  int32_t py = pp->y - pp->originy;
+  uint32_t *row = pp->pixels + (intptr_t)py * pp->stride;
+  uint8_t bits = pp->bits[py & 7];
+  for (int32_t x = x0; x < x1; x++) {
+    int32_t px = x - pp->originx;
+    row[px] = (bits >> (7 - (px & 7))) & 1 ? pp->fg : pp->bg;
+  }
+}
+
+void plainend(DzSpanPainter *p) {
+  DzPlainPainter *pp = static_cast<DzPlainPainter *>(p);
+  if (pp->inner)
+    pp->inner->end(pp->inner);
+}
+
+bool emptyrect(const DzRect &r) { return r.width == 0 || r.height == 0; }
+
+DzRect intersect(const DzRect &a, int32_t x, int32_t y, int32_t w, int32_t h) {
+  int32_t x0 = std::max<int32_t>(a.x, x), y0 = std::max<int32_t>(a.y, y);
+  int32_t x1 = std::min<int32_t>(a.x + a.width, x + w);
+  int32_t y1 = std::min<int32_t>(a.y + a.height, y + h);
+  DzRect r;
+  if (x1 <= x0 || y1 <= y0)
+    return r;
+  r.x = (int16_t)x0;
+  r.y = (int16_t)y0;
+  r.width = (uint16_t)(x1 - x0);
+  r.height = (uint16_t)(y1 - y0);
+  return r;
+}
+
+int16_t clamp16(int32_t v) {
+  return (int16_t)std::min<int32_t>(32767, std::max<int32_t>(-32768, v));
+}
+
+int64_t cross(const DzPoint &o, const DzPoint &a, const DzPoint &b) {
+  return (int64_t)(a.x - o.x) * (b.y - o.y) - (int64_t)(a.y - o.y) * (b.x - o.x);
+}
+
+// Convex hull of n points (n <= 8) counter-clockwise; answers its size.
+int hull(DzPoint *p, int n, DzPoint *out) {
+  std::sort(p, p + n, [](const DzPoint &a, const DzPoint &b) {
+    return a.x < b.x || (a.x == b.x && a.y < b.y);
+  });
+  int k = 0;
+  for (int i = 0; i < n; i++) {
+    while (k >= 2 && cross(out[k - 2], out[k - 1], p[i]) <= 0)
+      k--;
+    out[k++] = p[i];
+  }
+  for (int i = n - 2, t = k + 1; i >= 0; i--) {
+    while (k >= t && cross(out[k - 2], out[k - 1], p[i]) <= 0)
+      k--;
+    out[k++] = p[i];
+  }
+  return k - 1;
+}
+
+}  // namespace
+
+DzQuickDrawContext::DzQuickDrawContext()
+    : foreground(Dzblackcolour), background(Dzwhitecolour) {}
+
+DzQuickDrawContext::~DzQuickDrawContext() {
+  while (layer)
+    layer = poplayer(layer);
+}
+
+DzQuickDrawContext *gfx_newsurfacecontext(DzSurface *surface, bool alpha) {
+  if (!surface)
+    return nullptr;
+  DzQuickDrawContext *c = new (std::nothrow) DzQuickDrawContext;
+  DzLayer *l = new (std::nothrow) DzLayer;
+  if (!c || !l) {
+    delete c;
+    delete l;
+    return nullptr;
+  }
+  l->flags = alpha ? DZ_LAYER_SURFACEALPHA | DZ_LAYER_ALPHA : 0;
+  l->surface = surface;
+  l->clip.width = (uint16_t)surface->width();
+  l->clip.height = (uint16_t)surface->height();
+  c->layer = l;
+  return c;
+}
+
+DzQuickDrawContext *gfx_newoffscreencontext(int32_t width, int32_t height,
+                                            bool alpha) {
+  std::unique_ptr<DzSurface> s = DzSurface::create(width, height);
+  if (!s)
+    return nullptr;
+  DzQuickDrawContext *c = gfx_newsurfacecontext(s.get(), alpha);
+  if (c) {
+    c->layer->flags |= DZ_LAYER_OWNSURFACE;
+    c->layer->owned = std::move(s);
+  }
+  return c;
+}
+
+DzLayer *DzQuickDrawContext::poplayer(DzLayer *l) {
+  DzLayer *below = l->below;
+  delete l;
+  return below;
+}
+
+// ---- Layers -------------------------------------------------------------
+
+void DzQuickDrawContext::beginlayer(bool force) {
+  if (!force && layer->opacity == 255 && !quality && layer->ink == 3) {
+    layer->nesting++;
+    return;
+  }
+  DzRect clip = drawclip();
+  std::unique_ptr<DzSurface> s;
+  if (!emptyrect(clip))
+    s = DzSurface::create(clip.width, clip.height);
+  DzLayer *l = s ? new (std::nothrow) DzLayer : nullptr;
+  if (!l) {
+    // Without a layer the group draws unchanged into the current one.
+    layer->nesting++;
+    return;
+  }
+  l->below = layer;
+  l->flags = DZ_LAYER_SURFACEALPHA | DZ_LAYER_OWNSURFACE | DZ_LAYER_ALPHA |
+             (layer->flags & DZ_LAYER_PRINTING);
+  l->clip = clip;
+  l->originx = clip.x;
+  l->originy = clip.y;
+  l->surface = s.get();
+  l->owned = std::move(s);
+  layer = l;
+}
+
+void DzQuickDrawContext::endlayer() {
+  if (layer->nesting > 0) {
+    layer->nesting--;
+    return;
+  }
+  DzLayer *top = layer, *below = top->below;
+  if (!below)
+    return;  // an endlayer without its beginlayer
+  DzSurface *d = below->surface, *s = top->surface;
+  uint32_t *dst = d->row(top->originy - below->originy) +
+                  (top->originx - below->originx);
+  const DzInkCombine *table =
+      below->flags & DZ_LAYER_ALPHA ? Dzinkcombiners : Dzinkcombinersopaque;
+  table[below->ink](dst, d->stride(), s->pixels(), s->stride(), s->width(),
+                    s->height(), below->opacity);
+  layer = poplayer(top);
+}
+
+uint16_t DzQuickDrawContext::gettype() {
+  if (layer->flags & DZ_LAYER_PRINTING)
+    return DZ_DEVICE_PRINT;
+  return layer->flags & DZ_LAYER_SURFACEALPHA ? DZ_DEVICE_ALPHA
+                                              : DZ_DEVICE_SCREEN;
+}
+
+// ---- State --------------------------------------------------------------
+
+void DzQuickDrawContext::setclip(const DzRect &rect) { layer->clip = rect; }
+
+void DzQuickDrawContext::clearclip() {
+  DzRect r;
+  r.x = layer->originx;
+  r.y = layer->originy;
+  r.width = (uint16_t)layer->surface->width();
+  r.height = (uint16_t)layer->surface->height();
+  setclip(r);
+}
+
+void DzQuickDrawContext::setorigin(int16_t x, int16_t y) {
+  layer->originx = x;
+  layer->originy = y;
+}
+
+void DzQuickDrawContext::setfunction(uint8_t ink) {
+  if (ink < Dzinkcount)  // no such ink: keep the current one
+    layer->ink = ink;
+}
+
+void DzQuickDrawContext::setfillstyle(uint16_t style, DzDrawable *p, int16_t x,
+                                      int16_t y) {
+  fillstyle = style;
+  pattern = p;
+  patternx = x;
+  patterny = y;
+}
+
+void DzQuickDrawContext::getfillstyle(uint16_t &style, DzDrawable *&p,
+                                      int16_t &x, int16_t &y) {
+  style = fillstyle;
+  p = pattern;
+  x = patternx;
+  y = patterny;
+}
+
+void DzQuickDrawContext::setlineatts(uint16_t width, uint16_t style,
+                                     uint16_t cap, uint16_t join) {
+  linewidth = width;
+  linestyle = style;
+  linecap = cap;
+  linejoin = join;
+}
+
+DzRect DzQuickDrawContext::drawclip() const {
+  return intersect(layer->clip, layer->originx, layer->originy,
+                   layer->surface->width(), layer->surface->height());
+}
+
+DzSpanPainter *DzQuickDrawContext::painter() {
+  DzSurface *s = layer->surface;
+  return gfx_getpainter(painters, fillstyle, gfx_colourword(foreground),
+                        nullptr, patternx, patterny, s->pixels(), s->stride(),
+                        layer->originx, layer->originy);
+}
+
+// ---- Plain drawing ----------------------------------------------------
+
+void DzQuickDrawContext::plainfill(DzPath *path, bool pen, int rule,
+                                   double width) {
+  DzRect clip = drawclip();
+  if (!path || emptyrect(clip))
+    return;
+  DzSurface *s = layer->surface;
+  DzPlainPainter pp;
+  pp.begin = plainbegin;
+  pp.row = plainrow;
+  pp.span = plainspan;
+  pp.end = plainend;
+  pp.pixels = s->pixels();
+  pp.rowoffset = 0;
+  pp.stride = s->width();
+  pp.bits = nullptr;
+  pp.fg = gfx_colourword(foreground);
+  pp.bg = gfx_colourword(background);
+  pp.originx = layer->originx;
+  pp.originy = layer->originy;
+  pp.y = 0;
+  // Before any fill style the pen paints solid.
+  uint16_t style = fillstyle ? fillstyle : (uint16_t)DZ_FILL_SOLID;
+  if (pen && (linestyle == DZ_LINE_DASHED || linestyle == DZ_LINE_DOUBLEDASHED))
+    pp.bits = dashbits;
+  else if (style == DZ_FILL_STIPPLED || style == DZ_FILL_OPAQUESTIPPLED)
+    pp.bits = graybits;
+  pp.inner = gfx_getpainter(painters, pp.bits ? (uint16_t)DZ_FILL_SOLID : style,
+                            pp.fg, nullptr, patternx, patterny, s->pixels(),
+                            s->stride(), layer->originx, layer->originy);
+  if (width > 0)
+    gfx_strokepath(path, &pp, clip, width);
+  else
+    gfx_fillpath(path, &pp, clip, rule);
+}
+
+void DzQuickDrawContext::penline(int32_t x1, int32_t y1, int32_t x2,
+                                 int32_t y2) {
+  int32_t w = penwidth(), h = w / 2;
+  DzPoint p[8], out[9];
+  int32_t xs[2] = {x1 - h, x2 - h}, ys[2] = {y1 - h, y2 - h};
+  for (int i = 0; i < 2; i++)
+    for (int c = 0; c < 4; c++)
+      p[i * 4 + c] = {clamp16(xs[i] + (c & 1 ? w : 0)),
+                      clamp16(ys[i] + (c & 2 ? w : 0))};
+  int n = hull(p, 8, out);
+  DzPath *path = gfx_pathpolygon(out, (uint16_t)n, 0);
+  plainfill(path, true, GFX_NONZERO, 0);
+  gfx_releasepath(path);
+}
+
+void DzQuickDrawContext::penrect(int32_t x, int32_t y, int32_t w, int32_t h) {
+  if (w <= 0 || h <= 0)
+    return;
+  DzRect r;
+  r.x = clamp16(x);
+  r.y = clamp16(y);
+  r.width = (uint16_t)std::min<int32_t>(w, 65535);
+  r.height = (uint16_t)std::min<int32_t>(h, 65535);
+  DzPath *path = gfx_pathrect(r, 0);
+  plainfill(path, true, GFX_NONZERO, 0);
+  gfx_releasepath(path);
+}
+
+void DzQuickDrawContext::drawshape(DzPath *path, bool fill, int rule) {
+  if (!path)
+    return;  // no memory: nothing drawn
+  if (quality) {
+    if (fill)
+      fillpath(path);
+    else
+      drawpath(path);
+  } else {
+    plainfill(path, !fill, rule, fill ? 0 : penwidth());
+  }
+  gfx_releasepath(path);
+}
+
+// ---- Drawing operations ---------------------------------------------------
+
+void DzQuickDrawContext::drawline(int16_t x1, int16_t y1, int16_t x2,
+                                  int16_t y2) {
+  if (quality)
+    drawshape(gfx_pathline(x1, y1, x2, y2, 1), false, 0);
+  else
+    penline(x1, y1, x2, y2);
+}
+
+void DzQuickDrawContext::drawlines(const DzPoint *points, uint16_t count) {
+  if (!points || !count)
+    return;
+  if (quality) {
+    drawshape(gfx_pathpolyline(points, count, 1), false, 0);
+    return;
+  }
+  if (count == 1)
+    penline(points[0].x, points[0].y, points[0].x, points[0].y);
+  for (uint16_t i = 1; i < count; i++)
+    penline(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
+}
+
+void DzQuickDrawContext::drawsegments(const DzSegment *segments,
+                                      uint16_t count) {
+  if (!segments || !count)
+    return;
+  if (quality) {
+    drawshape(gfx_pathsegments(segments, count, 1), false, 0);
+    return;
+  }
+  for (uint16_t i = 0; i < count; i++)
+    penline(segments[i].x1, segments[i].y1, segments[i].x2, segments[i].y2);
+}
+
+void DzQuickDrawContext::drawrect(const DzRect &rect) {
+  if (quality) {
+    drawshape(gfx_pathrect(rect, 1), false, 0);
+    return;
+  }
+  // The square pen runs inside the rectangle grown by half the width.
+  int32_t w = penwidth(), h = w / 2;
+  int32_t x = rect.x - h, y = rect.y - h;
+  int32_t rw = rect.width + 2 * h, rh = rect.height + 2 * h;
+  if (2 * w >= rw || 2 * w >= rh) {
+    penrect(x, y, rw, rh);
+    return;
+  }
+  penrect(x, y, rw, w);
+  penrect(x, y + rh - w, rw, w);
+  penrect(x, y + w, w, rh - 2 * w);
+  penrect(x + rw - w, y + w, w, rh - 2 * w);
+}
+
+void DzQuickDrawContext::fillrect(const DzRect &rect) {
+  drawshape(gfx_pathrect(rect, 0), true, GFX_NONZERO);
+}
+
+void DzQuickDrawContext::fillrects(const DzRect *rects, uint16_t count) {
+  for (uint16_t i = 0; rects && i < count; i++)
+    fillrect(rects[i]);
+}
+
+void DzQuickDrawContext::fillpolygon(const DzPoint *points, uint16_t count) {
+  if (!points || count < 3)
+    return;
+  drawshape(gfx_pathpolygon(points, count, quality ? 1 : 0), true,
+            GFX_EVENODD);
+}
+
+// Plain frames of curves stroke a path on the pen's centre line: half a
+// pixel in for odd widths, on the pixel edge for even ones.
+void DzQuickDrawContext::drawroundrect(const DzRect &rect, uint16_t corner) {
+  drawshape(gfx_pathroundrect(rect, corner, quality ? 1 : penwidth() & 1),
+            false, 0);
+}
+
+void DzQuickDrawContext::fillroundrect(const DzRect &rect, uint16_t corner) {
+  drawshape(gfx_pathroundrect(rect, corner, 0), true, GFX_NONZERO);
+}
+
+void DzQuickDrawContext::drawarc(const DzRect &rect, uint16_t start,
+                                 uint16_t angle) {
+  drawshape(gfx_patharc(rect, start, angle, quality ? 1 : penwidth() & 1),
+            false, 0);
+}
+
+void DzQuickDrawContext::drawsector(const DzRect &rect, uint16_t start,
+                                    uint16_t angle) {
+  drawshape(gfx_pathsector(rect, start, angle, quality ? 1 : penwidth() & 1),
+            false, 0);
+}
+
+void DzQuickDrawContext::fillarc(const DzRect &rect, uint16_t start,
+                                 uint16_t angle) {
+  drawshape(gfx_pathsector(rect, start, angle, 0), true, GFX_NONZERO);
+}
+
+void DzQuickDrawContext::drawpath(const DzPath *path) {
+  DzRect clip = drawclip();
+  DzSpanPainter *p = painter();
+  if (p && !emptyrect(clip))
+    gfx_strokepath(path, p, clip, penwidth());
+}
+
+void DzQuickDrawContext::fillpath(const DzPath *path) {
+  DzRect clip = drawclip();
+  DzSpanPainter *p = painter();
+  if (p && !emptyrect(clip))
+    gfx_fillpath(path, p, clip, GFX_EVENODD);
+}
+
+// ---- Pixels ---------------------------------------------------------------
+
+void gfx_premultiplyrows(uint32_t *dst, int32_t dststride, const uint32_t *src,
+                         int32_t srcstride, const uint8_t *alpha,
+                         int32_t alphastride, int32_t width, int32_t height) {
+  for (int32_t y = 0; y < height; y++) {
+    uint32_t *d = (uint32_t *)((char *)dst + (intptr_t)y * (dststride & ~3));
+    const uint32_t *s =
+        (const uint32_t *)((const char *)src + (intptr_t)y * (srcstride & ~3));
+    const uint8_t *a = alpha + (intptr_t)y * alphastride;
+    for (int32_t x = 0; x < width; x++) {
+      uint32_t m = a[x], p = s[x];
+      if (m == 0) {
+        d[x] = 0;
+      } else if (m == 255) {
+        d[x] = p | 0xff000000u;
+      } else {
+        uint32_t r = gfx_div255(((p >> 16) & 0xff) * m);
+        uint32_t g = gfx_div255(((p >> 8) & 0xff) * m);
+        uint32_t b = gfx_div255((p & 0xff) * m);
+        d[x] = m << 24 | r << 16 | g << 8 | b;
+      }
+    }
+  }
+}
+
+void DzQuickDrawContext::applymask(const DzAlphaMask *mask,
+                                   uint32_t widthlimit, uint32_t heightlimit) {
+  if (!mask || !mask->data)
+    return;
+  DzSurface *s = layer->surface;
+  int32_t lw = (int32_t)std::min<uint32_t>(widthlimit, 32767);
+  int32_t lh = (int32_t)std::min<uint32_t>(heightlimit, 32767);
+  DzRect area = intersect(drawclip(), 0, 0, lw, lh);
+  if (emptyrect(area))
+    return;
+  // Within the limits: pixels the mask covers are multiplied by it, the
+  // rest cleared.
+  int32_t mw = (int32_t)std::min<uint32_t>(mask->width, 32767);
+  int32_t mh = (int32_t)std::min<uint32_t>(mask->height, 32767);
+  DzRect in = intersect(area, 0, 0, mw, mh);
+  for (int32_t y = area.y; y < area.y + area.height; y++) {
+    uint32_t *row = s->row(y - layer->originy) - layer->originx;
+    bool inrow = !emptyrect(in) && y >= in.y && y < in.y + in.height;
+    int32_t x0 = inrow ? in.x : area.x + area.width;
+    int32_t x1 = inrow ? in.x + in.width : area.x + area.width;
+    std::fill(row + area.x, row + x0, 0u);
+    if (inrow)
+      gfx_premultiplyrows(row + x0, 0, row + x0, 0,
+                          mask->data + (intptr_t)y * mask->bytesperrow + x0, 0,
+                          x1 - x0, 1);
+    std::fill(row + x1, row + area.x + area.width, 0u);
+  }
+}
+
+DzBitmap *DzQuickDrawContext::lockpixels() {
+  DzSurface *s = layer->surface;
+  DzBitmap *b = new (std::nothrow) DzBitmap;
+  if (!b)
+    return nullptr;
+  b->width = (uint16_t)s->width();
+  b->height = (uint16_t)s->height();
+  b->data = (uint8_t *)s->pixels();
+  b->depth = 32;
+  b->bitsperpixel = 32;
+  b->bytesperrow = (uint32_t)s->stride();
+  b->colorwords[0] = b->colorwords[1] = b->colorwords[2] = 255;
+  return b;
+}
+
+void DzQuickDrawContext::unlockpixels(DzBitmap *bitmap) { delete bitmap; }
+
+void DzQuickDrawContext::clear() { layer->surface->fill(0); }

@@ -1,0 +1,137 @@
+// The pixel context: draws into a 32-bit surface. Plain shapes come out
+// aliased like the classic pen (square pen, whole pixels); with quality on
+// they go through the anti-aliasing rasteriser. Anything drawn with an ink
+// other than srcCopy, an opacity below 255 or anti-aliasing goes into a
+// layer of its own, which endlayer combines through the ink tables.
+#ifndef DZ_GRAPHICS_QUICKDRAWCONTEXT_H
+#define DZ_GRAPHICS_QUICKDRAWCONTEXT_H
+
+#include <cstdint>
+#include <memory>
+
+#include "graphics/drawcontext.h"
+#include "graphics/spanpainter.h"
+#include "graphics/surface.h"
+
+// Layer flags.
+enum : uint32_t {
+  DZ_LAYER_SURFACEALPHA = 0x40000000,  // gettype answers 1
+  DZ_LAYER_OWNSURFACE = 0x20000000,
+  DZ_LAYER_ALPHA = 0x10000000,  // combine into it with the alpha inks
+  DZ_LAYER_PRINTING = 0x08000000,
+};
+
+// One level of the layer stack.
+struct DzLayer {
+  DzLayer *below = nullptr;
+  uint32_t flags = 0;
+  DzRect clip;
+  int16_t originx = 0, originy = 0;  // drawing point of the first pixel
+  uint8_t ink = 3;
+  uint8_t opacity = 255;
+  int32_t nesting = 0;  // beginlayer calls that made no layer
+  DzSurface *surface = nullptr;
+  std::unique_ptr<DzSurface> owned;
+};
+
+class DzQuickDrawContext : public DzDrawContext {
+public:
+  ~DzQuickDrawContext() override;
+
+  void beginlayer(bool force) override;
+  void endlayer() override;
+  uint16_t gettype() override;
+  void setclip(const DzRect &rect) override;
+  const DzRect &getclip() override { return layer->clip; }
+  void clearclip() override;
+  void setorigin(int16_t x, int16_t y) override;
+  void setquality(bool antialiased) override { quality = antialiased; }
+  void setfunction(uint8_t ink) override;
+  uint8_t getfunction() override { return layer->ink; }
+  void setopacity(uint8_t opacity) override { layer->opacity = opacity; }
+  uint8_t getopacity() override { return layer->opacity; }
+  void setfont(const char *name, uint16_t size, uint16_t style,
+               DzFont *f) override {
+    font = f;
+  }
+  void setforeground(const DzColor &colour) override { foreground = colour; }
+  void setbackground(const DzColor &colour) override { background = colour; }
+  void setfillstyle(uint16_t style, DzDrawable *pattern, int16_t x,
+                    int16_t y) override;
+  void getfillstyle(uint16_t &style, DzDrawable *&pattern, int16_t &x,
+                    int16_t &y) override;
+  void setlineatts(uint16_t width, uint16_t style, uint16_t cap,
+                   uint16_t join) override;
+
+  void drawline(int16_t x1, int16_t y1, int16_t x2, int16_t y2) override;
+  void drawlines(const DzPoint *points, uint16_t count) override;
+  void drawsegments(const DzSegment *segments, uint16_t count) override;
+  void drawrect(const DzRect &rect) override;
+  void fillrect(const DzRect &rect) override;
+  void fillrects(const DzRect *rects, uint16_t count) override;
+  void fillpolygon(const DzPoint *points, uint16_t count) override;
+  void drawroundrect(const DzRect &rect, uint16_t corner) override;
+  void fillroundrect(const DzRect &rect, uint16_t corner) override;
+  void drawarc(const DzRect &rect, uint16_t start, uint16_t angle) override;
+  void drawsector(const DzRect &rect, uint16_t start, uint16_t angle) override;
+  void fillarc(const DzRect &rect, uint16_t start, uint16_t angle) override;
+  void drawpath(const DzPath *path) override;
+  void fillpath(const DzPath *path) override;
+  void applymask(const DzAlphaMask *mask, uint32_t widthlimit,
+                 uint32_t heightlimit) override;
+  DzBitmap *lockpixels() override;
+  void unlockpixels(DzBitmap *bitmap) override;
+  void clear() override;
+
+  // The layer drawn into now (the base layer outside any group).
+  const DzLayer *currentlayer() const { return layer; }
+
+private:
+  friend DzQuickDrawContext *gfx_newsurfacecontext(DzSurface *, bool);
+  friend DzQuickDrawContext *gfx_newoffscreencontext(int32_t, int32_t, bool);
+  DzQuickDrawContext();
+  DzLayer *poplayer(DzLayer *l);
+  // The clip within the layer's pixels, in drawing coordinates.
+  DzRect drawclip() const;
+  // The painter of the fill style, or none.
+  DzSpanPainter *painter();
+  // Quality off: fills the path by the rule, or strokes it when width is
+  // above 0, whole pixels only, with the pen's dashes when pen is set.
+  void plainfill(DzPath *path, bool pen, int rule, double width);
+  // The classic square pen moved from (x1, y1) to (x2, y2).
+  void penline(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+  // A whole-pixel rectangle drawn with the pen.
+  void penrect(int32_t x, int32_t y, int32_t w, int32_t h);
+  // Fills (by the rule) or strokes a shape, anti-aliased or plain, then
+  // releases it.
+  void drawshape(DzPath *path, bool fill, int rule);
+  uint16_t penwidth() const { return linewidth ? linewidth : 1; }
+
+  uint16_t fillstyle = 0;
+  DzColor foreground;
+  DzDrawable *pattern = nullptr;
+  int16_t patternx = 0, patterny = 0;
+  uint16_t linestyle = 0, linewidth = 0, linecap = 0, linejoin = 0;
+  DzColor background;
+  DzFont *font = nullptr;
+  bool quality = false;
+  DzLayer *layer = nullptr;
+  DzPainters painters;
+};
+
+// A context over the surface, which the caller keeps alive and owns; with
+// alpha the base layer carries alpha. None when memory is missing.
+DzQuickDrawContext *gfx_newsurfacecontext(DzSurface *surface, bool alpha);
+// A context over a new surface of its own, cleared to 0. None when the size
+// is out of range or memory is missing.
+DzQuickDrawContext *gfx_newoffscreencontext(int32_t width, int32_t height,
+                                            bool alpha);
+
+// Pixel rows of 32-bit words, strides in bytes: each destination pixel
+// becomes the source pixel multiplied by the alpha byte (0 gives 0, 255 the
+// pixel made opaque). Source and destination may be the same.
+void gfx_premultiplyrows(uint32_t *dst, int32_t dststride, const uint32_t *src,
+                         int32_t srcstride, const uint8_t *alpha,
+                         int32_t alphastride, int32_t width, int32_t height);
+
+#endif
