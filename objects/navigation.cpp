@@ -76,6 +76,7 @@ bool DzStack::setcard(DzCard *card, bool recent, bool dynamic) {
   if (card == oldcard)
     return true;
   oldcard->close();
+  settitle();
   if (!card->groupmessage(nt_message(MN_OPEN_BACKGROUND), oldcard) ||
       !sendcard(card, MN_OPEN_CARD))
     return !(opened != 0 && curcard == card);
@@ -231,6 +232,7 @@ bool DzStack::openrect(const DzRect &where, uint16_t wmode) {
       Dzrecentcards->addcard(card);
     loadexternals();
     setwindowrect();
+    settitle();
     if (flags & F_VISIBLE)
       showwindow(true);
     series(MN_OPEN_STACK, MN_OPEN_BACKGROUND, MN_OPEN_CARD);

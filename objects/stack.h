@@ -381,6 +381,10 @@ public:
   void createwindow();
   // Moves and sizes the window to the stack's rectangle.
   void setwindowrect();
+  // Gives the window its title: the label, else the name, with the card's
+  // number while there are several and " *" for an editable toplevel
+  // stack without a label.
+  void settitle();
   // Shows or hides the window.
   void showwindow(bool shown);
   // Disposes the window.

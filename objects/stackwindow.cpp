@@ -2,6 +2,8 @@
 // step with the stack's rectangle, and the stack's reactions when the user
 // or the system moves, sizes, collapses or expands it. Displays without
 // windows make none, and then only the rectangle and the messages remain.
+#include <string>
+
 #include "interpreter/util.h"
 #include "objects/card.h"
 #include "objects/display.h"
@@ -19,6 +21,26 @@ void DzStack::createwindow() {
 void DzStack::setwindowrect() {
   if (window != nullptr && Dzscreen != nullptr)
     Dzscreen->setwindowrect(window, rect);
+}
+
+void DzStack::settitle() {
+  if (opened == 0 || window == nullptr || Dzscreen == nullptr ||
+      getname() == nullptr)
+    return;
+  std::string title;
+  if (label != nullptr && *label != '\0') {
+    title = label;
+  } else if (mode == STACK_MODE_TOPLEVEL ||
+             mode == STACK_MODE_TOPLEVEL_LOCKED) {
+    title = getname();
+    if (cards != nullptr && cards->nextcard() != cards)
+      title += " (" + std::to_string(countcards(getcurcard())) + ")";
+    if (mode == STACK_MODE_TOPLEVEL)
+      title += " *";
+  } else {
+    title = getname();
+  }
+  Dzscreen->setwindowtitle(window, title.c_str());
 }
 
 void DzStack::showwindow(bool shown) {
