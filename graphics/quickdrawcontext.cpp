@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <vector>
 
 #include "graphics/inks.h"
 #include "graphics/rasterizer.h"
@@ -116,33 +117,46 @@ DzQuickDrawContext::~DzQuickDrawContext() {
     layer = poplayer(layer);
 }
 
-DzQuickDrawContext *gfx_newsurfacecontext(DzSurface *surface, bool alpha) {
-  if (!surface)
-    return nullptr;
-  DzQuickDrawContext *c = new (std::nothrow) DzQuickDrawContext;
-  DzLayer *l = new (std::nothrow) DzLayer;
-  if (!c || !l) {
-    delete c;
-    delete l;
-    return nullptr;
-  }
+bool DzQuickDrawContext::attach(DzSurface *surface, bool alpha,
+                                std::unique_ptr<DzSurface> own) {
+  DzLayer *l = surface ? new (std::nothrow) DzLayer : nullptr;
+  if (!l)
+    return false;
   l->flags = alpha ? DZ_LAYER_SURFACEALPHA | DZ_LAYER_ALPHA : 0;
+  if (own)
+    l->flags |= DZ_LAYER_OWNSURFACE;
   l->surface = surface;
+  l->owned = std::move(own);
   l->clip.width = (uint16_t)surface->width();
   l->clip.height = (uint16_t)surface->height();
-  c->layer = l;
+  layer = l;
+  return true;
+}
+
+namespace {
+// The context as the factories make it.
+struct DzMadeContext : DzQuickDrawContext {
+  using DzQuickDrawContext::attach;
+};
+}  // namespace
+
+DzQuickDrawContext *gfx_newsurfacecontext(DzSurface *surface, bool alpha) {
+  DzMadeContext *c = new (std::nothrow) DzMadeContext;
+  if (c && !c->attach(surface, alpha, nullptr)) {
+    delete c;
+    c = nullptr;
+  }
   return c;
 }
 
 DzQuickDrawContext *gfx_newoffscreencontext(int32_t width, int32_t height,
                                             bool alpha) {
   std::unique_ptr<DzSurface> s = DzSurface::create(width, height);
-  if (!s)
-    return nullptr;
-  DzQuickDrawContext *c = gfx_newsurfacecontext(s.get(), alpha);
-  if (c) {
-    c->layer->flags |= DZ_LAYER_OWNSURFACE;
-    c->layer->owned = std::move(s);
+  DzMadeContext *c = s ? new (std::nothrow) DzMadeContext : nullptr;
+  DzSurface *raw = s.get();
+  if (c && !c->attach(raw, alpha, std::move(s))) {
+    delete c;
+    c = nullptr;
   }
   return c;
 }
@@ -260,9 +274,13 @@ DzRect DzQuickDrawContext::drawclip() const {
 
 DzSpanPainter *DzQuickDrawContext::painter() {
   DzSurface *s = layer->surface;
+  DzPatternPixels tile;
+  bool tiled = fillstyle == DZ_FILL_TILED && pattern &&
+               pixmappixels(pattern, tile);
   return gfx_getpainter(painters, fillstyle, gfx_colourword(foreground),
-                        nullptr, patternx, patterny, s->pixels(), s->stride(),
-                        layer->originx, layer->originy);
+                        tiled ? &tile : nullptr, patternx, patterny,
+                        s->pixels(), s->stride(), layer->originx,
+                        layer->originy);
 }
 
 // ---- Plain drawing ----------------------------------------------------
@@ -293,9 +311,13 @@ void DzQuickDrawContext::plainfill(DzPath *path, bool pen, int rule,
     pp.bits = dashbits;
   else if (style == DZ_FILL_STIPPLED || style == DZ_FILL_OPAQUESTIPPLED)
     pp.bits = graybits;
+  DzPatternPixels tile;
+  bool tiled = !pp.bits && style == DZ_FILL_TILED && pattern &&
+               pixmappixels(pattern, tile);
   pp.inner = gfx_getpainter(painters, pp.bits ? (uint16_t)DZ_FILL_SOLID : style,
-                            pp.fg, nullptr, patternx, patterny, s->pixels(),
-                            s->stride(), layer->originx, layer->originy);
+                            pp.fg, tiled ? &tile : nullptr, patternx,
+                            patterny, s->pixels(), s->stride(), layer->originx,
+                            layer->originy);
   if (width > 0)
     gfx_strokepath(path, &pp, clip, width);
   else
@@ -454,6 +476,92 @@ void DzQuickDrawContext::fillpath(const DzPath *path) {
   DzSpanPainter *p = painter();
   if (p && !emptyrect(clip))
     gfx_fillpath(path, p, clip, GFX_EVENODD);
+}
+
+// ---- Images ---------------------------------------------------------------
+
+void DzQuickDrawContext::drawimage(DzBitmap *mask, DzBitmap *alpha,
+                                   DzDrawable *maskpixmap, DzDrawable *image,
+                                   int16_t sx, int16_t sy, uint16_t width,
+                                   uint16_t height, int16_t dx, int16_t dy) {
+  DzPatternPixels src;
+  if (!image || !pixmappixels(image, src))
+    return;
+  // Limit to the clip and to the source pixels, then combine row by row
+  // through the ink of the current group.
+  DzRect dest;
+  dest.x = dx;
+  dest.y = dy;
+  dest.width = width;
+  dest.height = height;
+  DzRect c = intersect(drawclip(), dx - sx, dy - sy, src.width, src.height);
+  c = intersect(c, dest.x, dest.y, dest.width, dest.height);
+  if (emptyrect(c))
+    return;
+  int32_t ox = sx + c.x - dx, oy = sy + c.y - dy;  // first source pixel
+  bool masked = maskpixmap && mask && mask->data;
+  bool withalpha = alpha && alpha->data;
+  std::vector<uint32_t> buffer;
+  try {
+    buffer.resize((size_t)c.width * c.height);
+  } catch (const std::bad_alloc &) {
+    return;  // no memory: nothing drawn
+  }
+  for (int32_t y = 0; y < c.height; y++) {
+    const uint32_t *s = (const uint32_t *)((const char *)src.pixels +
+                                           (intptr_t)(oy + y) * src.stride) +
+                        ox;
+    uint32_t *d = buffer.data() + (intptr_t)y * c.width;
+    const uint8_t *mrow =
+        masked ? mask->data + (intptr_t)(oy + y) * mask->bytesperrow : nullptr;
+    const uint8_t *arow = withalpha && maskpixmap
+                              ? alpha->data + (intptr_t)(oy + y) * alpha->bytesperrow
+                              : nullptr;
+    for (int32_t x = 0; x < c.width; x++) {
+      uint32_t p = s[x];
+      int32_t mx = ox + x;
+      if (mrow && !((mrow[mx >> 3] >> (7 - (mx & 7))) & 1))
+        p = 0;
+      else if (arow)
+        gfx_premultiplyrows(&p, 0, &p, 0, arow + mx, 0, 1, 1);
+      else if (mrow)
+        p |= 0xff000000u;
+      d[x] = p;
+    }
+  }
+  DzSurface *ls = layer->surface;
+  const DzInkCombine *table =
+      layer->flags & DZ_LAYER_ALPHA ? Dzinkcombiners : Dzinkcombinersopaque;
+  table[layer->ink](ls->row(c.y - layer->originy) + (c.x - layer->originx),
+                    ls->stride(), buffer.data(), c.width * 4, c.width,
+                    c.height, layer->opacity);
+}
+
+void DzQuickDrawContext::drawpixmap(DzDrawable *fullpixmap, DzDrawable *pixmap,
+                                    int16_t sx, int16_t sy, uint16_t width,
+                                    uint16_t height, int16_t dx, int16_t dy,
+                                    uint16_t shownwidth, uint16_t shownheight,
+                                    uint16_t fullwidth, uint16_t fullheight) {
+  drawimage(nullptr, nullptr, nullptr, pixmap, sx, sy, width, height, dx, dy);
+}
+
+void DzQuickDrawContext::copypixmap(DzDrawable *pixmap, int16_t dx,
+                                    int16_t dy, int16_t sx, int16_t sy,
+                                    uint16_t width, uint16_t height) {
+  DzPatternPixels src;
+  if (!pixmap || !pixmappixels(pixmap, src))
+    return;
+  DzRect c = intersect(drawclip(), dx - sx, dy - sy, src.width, src.height);
+  c = intersect(c, dx, dy, width, height);
+  DzSurface *ls = layer->surface;
+  for (int32_t y = 0; y < c.height; y++) {
+    const uint32_t *s =
+        (const uint32_t *)((const char *)src.pixels +
+                           (intptr_t)(sy + c.y - dy + y) * src.stride) +
+        (sx + c.x - dx);
+    std::copy(s, s + c.width,
+              ls->row(c.y + y - layer->originy) + (c.x - layer->originx));
+  }
 }
 
 // ---- Pixels ---------------------------------------------------------------

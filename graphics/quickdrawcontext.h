@@ -77,6 +77,15 @@ public:
   void fillarc(const DzRect &rect, uint16_t start, uint16_t angle) override;
   void drawpath(const DzPath *path) override;
   void fillpath(const DzPath *path) override;
+  void drawimage(DzBitmap *mask, DzBitmap *alpha, DzDrawable *maskpixmap,
+                 DzDrawable *image, int16_t sx, int16_t sy, uint16_t width,
+                 uint16_t height, int16_t dx, int16_t dy) override;
+  void drawpixmap(DzDrawable *fullpixmap, DzDrawable *pixmap, int16_t sx,
+                  int16_t sy, uint16_t width, uint16_t height, int16_t dx,
+                  int16_t dy, uint16_t shownwidth, uint16_t shownheight,
+                  uint16_t fullwidth, uint16_t fullheight) override;
+  void copypixmap(DzDrawable *pixmap, int16_t dx, int16_t dy, int16_t sx,
+                  int16_t sy, uint16_t width, uint16_t height) override;
   void applymask(const DzAlphaMask *mask, uint32_t widthlimit,
                  uint32_t heightlimit) override;
   DzBitmap *lockpixels() override;
@@ -86,10 +95,18 @@ public:
   // The layer drawn into now (the base layer outside any group).
   const DzLayer *currentlayer() const { return layer; }
 
-private:
-  friend DzQuickDrawContext *gfx_newsurfacecontext(DzSurface *, bool);
-  friend DzQuickDrawContext *gfx_newoffscreencontext(int32_t, int32_t, bool);
+protected:
   DzQuickDrawContext();
+  // Attaches the base layer over the surface (owned when own is set);
+  // false when memory is missing. Called once, by the factories.
+  bool attach(DzSurface *surface, bool alpha, std::unique_ptr<DzSurface> own);
+  // The 32-bit pixels of a pixmap, for images and patterns: a display
+  // derives from the context to answer for its own drawables. None here.
+  virtual bool pixmappixels(DzDrawable *pixmap, DzPatternPixels &out) {
+    return false;
+  }
+
+private:
   DzLayer *poplayer(DzLayer *l);
   // The clip within the layer's pixels, in drawing coordinates.
   DzRect drawclip() const;

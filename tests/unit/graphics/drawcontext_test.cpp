@@ -236,6 +236,70 @@ TEST(DrawContext, ScenesMatchTheReviewedPictures) {
   }
 }
 
+// A context that knows the pixels of its pixmaps, as a display's does.
+struct PixmapContext : DzQuickDrawContext {
+  explicit PixmapContext(DzSurface *s) { attach(s, false, nullptr); }
+  bool pixmappixels(DzDrawable *pixmap, DzPatternPixels &out) override {
+    DzSurface *p = static_cast<DzSurface *>(pixmap->handle);
+    out.pixels = p->pixels();
+    out.stride = p->stride();
+    out.width = p->width();
+    out.height = p->height();
+    return true;
+  }
+};
+
+TEST(DrawContext, ImagesAndPatternsMatchTheReviewedPicture) {
+  std::unique_ptr<DzSurface> s = DzSurface::create(96, 80);
+  ASSERT_NE(s, nullptr);
+  s->fill(0xffffffff);
+  PixmapContext c(s.get());
+  // A 20 x 20 image: a red-to-blue ramp over green rows.
+  std::unique_ptr<DzSurface> img = DzSurface::create(20, 20);
+  for (int y = 0; y < 20; y++)
+    for (int x = 0; x < 20; x++)
+      img->row(y)[x] = 0xff000000u | (uint32_t)(x * 12) << 16 |
+                       (uint32_t)(y * 12) << 8 | (uint32_t)(240 - x * 12);
+  DzDrawable image;
+  image.kind = DRAWABLE_PIXMAP;
+  image.handle = img.get();
+  // A 1-bit disc mask and an alpha ramp.
+  std::vector<uint8_t> bits(4 * 20, 0), alphas(20 * 20);
+  for (int y = 0; y < 20; y++)
+    for (int x = 0; x < 20; x++) {
+      if ((x - 10) * (x - 10) + (y - 10) * (y - 10) < 90)
+        bits[y * 4 + x / 8] |= (uint8_t)(0x80 >> (x % 8));
+      alphas[y * 20 + x] = (uint8_t)(y * 13);
+    }
+  DzBitmap mask, alpha;
+  mask.data = bits.data();
+  mask.bytesperrow = 4;
+  alpha.data = alphas.data();
+  alpha.bytesperrow = 20;
+  c.drawimage(nullptr, nullptr, nullptr, &image, 0, 0, 20, 20, 4, 4);
+  c.drawimage(&mask, nullptr, &image, &image, 0, 0, 20, 20, 28, 4);
+  c.drawimage(&mask, &alpha, &image, &image, 0, 0, 20, 20, 52, 4);
+  c.setopacity(128);
+  c.drawimage(nullptr, nullptr, nullptr, &image, 4, 4, 16, 16, 76, 4);
+  c.setopacity(255);
+  // A 10 x 10 tile (not a power of two) from origin (3, 3), plain and
+  // anti-aliased; the image copied unchanged through a clip.
+  std::unique_ptr<DzSurface> tile = DzSurface::create(10, 10);
+  for (int y = 0; y < 10; y++)
+    for (int x = 0; x < 10; x++)
+      tile->row(y)[x] = (x < 5) != (y < 5) ? 0xff3060ffu : 0xffffc040u;
+  DzDrawable pattern;
+  pattern.kind = DRAWABLE_PIXMAP;
+  pattern.handle = tile.get();
+  c.setfillstyle(DZ_FILL_TILED, &pattern, 3, 3);
+  c.fillrect(rect(4, 32, 30, 24));
+  c.setquality(true);
+  c.fillarc(rect(40, 32, 26, 26), 0, 360);
+  c.setclip(rect(70, 36, 14, 40));
+  c.copypixmap(&image, 66, 36, 0, 0, 20, 20);
+  compare("images", *s);
+}
+
 struct Fixture {
   std::unique_ptr<DzSurface> s = DzSurface::create(20, 12);
   std::unique_ptr<DzQuickDrawContext> c{gfx_newsurfacecontext(s.get(), true)};
