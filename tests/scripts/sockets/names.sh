@@ -37,6 +37,9 @@ on startUp
   put "close ->" && "[" & the result & "]" && (s is among the lines of the openSockets)
   close socket s & "|b"
   close socket "$port"
+  -- the connections accepted hold "hi" unread: they stay until read
+  put the number of lines of the openSockets && "left"
+  quit
 end startUp
 on newConnection s
   put "connection from" && hostAddressToName(s)
