@@ -11,6 +11,7 @@
 #include "functions/names.h"
 #include "functions/network.h"
 #include "functions/regexfunctions.h"
+#include "functions/screen.h"
 #include "functions/securesockets.h"
 #include "functions/sslbinding.h"
 #include "functions/statistics.h"
@@ -30,7 +31,7 @@ void functions_register() {
       &Dzencodingfunctions, &Dzcompressionfunctions,    &Dzdigestfunctions,
       &Dzregexfunctions,    &Dztextconversionfunctions, &Dzdatefunctions,
       &Dzsystemfunctions,   &Dzsysqueryfunctions,       &Dzfilesystemfunctions,
-      &Dznetworkfunctions,
+      &Dznetworkfunctions,  &Dzscreenfunctions,
   };
   for (const DzFunctionTable *table : tables)
     factory_addfunctions(*table);

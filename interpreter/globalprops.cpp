@@ -676,13 +676,9 @@ bool getprinter(DzProperty &p, DzValueHolder &ep) {
 
 DzService<DzScreenService> Dzscreenservice;
 
-// Without a screen service: the display's size at 0,0 for every form.
+// Without a screen service: the display's screens.
 void DzScreenService::screenrects(DzValueHolder &ep, bool working, bool all) {
-  char buf[48];
-  snprintf(buf, sizeof buf, "0,0,%u,%u",
-           Dzscreen != nullptr ? Dzscreen->getwidth() : 0u,
-           Dzscreen != nullptr ? Dzscreen->getheight() : 0u);
-  setcstring(ep, buf);
+  sys_getscreenrects(ep, working, all);
 }
 
 bool DzProperty::evalfunction(DzValueHolder &ep) {

@@ -195,7 +195,7 @@ class DzScreenService {
 public:
   // The screen rectangles into the holder: the working area or the whole
   // screen, of the main screen or every screen (one per line). The base
-  // gives the display's size at 0,0 (defined in globalprops.cpp).
+  // asks the display for its screens (defined in globalprops.cpp).
   virtual void screenrects(DzValueHolder &ep, bool working, bool all);
 };
 extern DzService<DzScreenService> Dzscreenservice;

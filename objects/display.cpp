@@ -1,7 +1,9 @@
 #include "objects/display.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "interpreter/valueholder.h"
 #include "platform/sysservices.h"
@@ -67,6 +69,24 @@ uint16_t DzDisplay::getdepth() { return 0; }
 uint32_t DzDisplay::getscreens(const DzScreenRec *&screens) {
   screens = nullptr;
   return 0;
+}
+
+// One line per screen (the main screen only unless all).
+void sys_getscreenrects(DzValueHolder &ep, bool working, bool all) {
+  ep.setempty();
+  const DzScreenRec *screens = nullptr;
+  uint32_t n = Dzscreen != nullptr ? Dzscreen->getscreens(screens) : 0;
+  if (screens == nullptr)
+    return;
+  std::string text;
+  for (uint32_t i = 0; i < n && (all || i == 0); i++) {
+    const DzRect &r = working ? screens[i].workarea : screens[i].bounds;
+    char line[64];
+    snprintf(line, sizeof line, "%s%d,%d,%d,%d", i > 0 ? "\n" : "", r.x, r.y,
+             r.x + r.width, r.y + r.height);
+    text += line;
+  }
+  ep.copystring(text.data(), (uint32_t)text.size());
 }
 
 // Centre of a rectangle, halves by integer division.

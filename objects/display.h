@@ -82,6 +82,11 @@ struct DzScreenRec {
   DzRect workarea;
 };
 
+// One line "left,top,right,bottom" per screen (only the main screen unless
+// all), of its bounds or of its working area; empty when the display
+// reports no screen.
+void sys_getscreenrects(DzValueHolder &ep, bool working, bool all);
+
 // Screen types (visual classes) that getscreentype reports.
 enum : uint16_t {
   SCREEN_STATICGRAY = 0,
