@@ -8,6 +8,7 @@
 #include "commands/create.h"
 #include "commands/delete.h"
 #include "commands/files.h"
+#include "commands/find.h"
 #include "commands/go.h"
 #include "commands/messages.h"
 #include "commands/replace.h"
@@ -25,7 +26,7 @@ void commands_register() {
       &Dzfilestatements,   &Dzcipherstatements,  &Dzreplacecommands,
       &Dzdeletecommands,   &Dzsortcommands,      &Dzgostatements,
       &Dzcardstatements,   &Dzcreatestatements,  &Dzsavecommands,
-      &Dzsocketstatements, &Dzurlstatements,
+      &Dzsocketstatements, &Dzurlstatements,     &Dzfindstatements,
   };
   for (const DzStatementTable *table : tables)
     factory_addstatements(*table);

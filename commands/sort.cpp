@@ -12,7 +12,9 @@
 #include "interpreter/scanner.h"
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"
+#include "objects/card.h"
 #include "objects/object.h"
+#include "objects/stack.h"
 
 namespace {
 
@@ -129,11 +131,76 @@ DzParseStatus DzSort::parse(DzScanner &sp) {
   return PS_NORMAL;
 }
 
+// Sorts the cards of the stack by the key evaluated on each card (made
+// current for it, errors suppressed), then goes to the first card. A card
+// left out of a marked-only sort gets the empty or lowest key. False
+// without a key.
+static bool sortcards(DzValueHolder &ep, DzStack *stack, int direction,
+                      int kind, DzExpression *key, bool markedonly) {
+  if (key == nullptr)
+    return false;
+  DzStack *oldstack = Dzdefaultstack;
+  Dzdefaultstack = stack;
+  DzCard *start = stack->getcurcard();
+  std::vector<DzCard *> order;
+  DzSortKeys keys;
+  DzCard *card = start;
+  do {
+    order.push_back(card);
+    card = card->nextcard();
+  } while (card != start);
+  for (DzCard *c : order) {
+    stack->makecurrent(c);
+    DzValueHolder holder;
+    holder.copycontext(ep);
+    bool left = markedonly && !c->getflag(F_CARD_MARKED);
+    DzSlice text;
+    std::string value;
+    bool ok = false;
+    if (!left) {
+      DzErrorLock quiet;
+      ok = key->eval(holder) && astext(holder);
+      if (ok)
+        value.assign(holder.text.ptr != nullptr ? holder.text.ptr : "",
+                     holder.text.len);
+    }
+    if (!ok && kind != SORT_TEXT && kind != SORT_INTERNATIONAL) {
+      // no number: the lowest key
+      DzSortKey record;
+      record.item = c;
+      record.number = -DBL_MAX;
+      keys.offsets.push_back(keys.arena.size());
+      keys.arena.push_back('\0');
+      keys.records.push_back(record);
+      continue;
+    }
+    // The key is made from its text (no further key expression).
+    sort_makekey(ep, keys, kind, DzSlice(value.data(), (uint32_t)value.size()),
+                 nullptr, c);
+  }
+  stack->makecurrent(start);
+  sort_keys_finish(keys);
+  if (keys.records.size() >= 2)
+    util_sort(keys.records.data(), keys.records.size(), direction, kind);
+  std::vector<DzCard *> sorted;
+  for (const DzSortKey &k : keys.records)
+    sorted.push_back(static_cast<DzCard *>(k.item));
+  stack->reordercards(sorted);
+  stack->setcard(sorted.front(), true, false);
+  Dzdefaultstack = oldstack;
+  return true;
+}
+
 DzExecStatus DzSort::exec(DzValueHolder &ep) {
-  // Cards are sorted by their stack, and fields by themselves; until those
-  // exist, only text (a variable, a button's text, any other chunk of
-  // text) can be sorted here.
+  // Cards are sorted here, fields by themselves once they exist; any other
+  // text (a variable, a button's text, any other chunk of text) through
+  // the key rules of sort_text.
+  bool cards = unit == SORT_UNIT_CARDS || unit == SORT_UNIT_MARKED;
   if (target == nullptr) {
+    if (cards && Dzdefaultstack != nullptr &&
+        sortcards(ep, Dzdefaultstack, direction, kind, key,
+                  unit == SORT_UNIT_MARKED))
+      return ES_NORMAL;
     Dzexecerrors.addexecerror(EE_SORT_CANNOT, line, column);
     return ES_ERROR;
   }
@@ -143,6 +210,13 @@ DzExecStatus DzSort::exec(DzValueHolder &ep) {
   {
     DzErrorLock quiet;
     named = target->getobj(ep, obj, parid, false);
+  }
+  if (named && obj != nullptr && obj->gettype() == CT_STACK && cards) {
+    if (sortcards(ep, static_cast<DzStack *>(obj), direction, kind, key,
+                  unit == SORT_UNIT_MARKED))
+      return ES_NORMAL;
+    Dzexecerrors.addexecerror(EE_SORT_CANNOT, line, column);
+    return ES_ERROR;
   }
   if (named && obj != nullptr && obj->gettype() != CT_BUTTON) {
     Dzexecerrors.addexecerror(EE_SORT_CANNOT, line, column);
