@@ -443,11 +443,14 @@ static void purgescriptlist(DzScriptnode *&list) {
   }
 }
 
-// Whether anything keeps the engine running.
+// Whether anything keeps the engine running. Open stacks do only while
+// there is a user interface: without one, nobody can ever close them, and
+// a script that made a stack would otherwise never end.
 static bool engineidle() {
   return Dzwindowid == 0 && Dzniconicstacks == 0 &&
          (Dzscreen == nullptr || Dzscreen->getnpending() == 0) &&
-         (Dzstacks == nullptr || Dzstacks->isempty()) && Dzsocketcount == 0;
+         (Dznoui || Dzstacks == nullptr || Dzstacks->isempty()) &&
+         Dzsocketcount == 0;
 }
 
 void app_run() {
