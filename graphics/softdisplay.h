@@ -27,8 +27,8 @@
 // A window or pixmap of the soft display. The record is the drawable the
 // engine holds; the display owns it.
 struct DzSoftDrawable : DzDrawable {
-  uint32_t id = 0;         // the system identifier (windowId)
-  uint16_t depth = 32;     // 32, or 1 for a 1-bit pixmap
+  uint32_t id = 0;      // the system identifier (windowId)
+  uint16_t depth = 32;  // 32, or 1 for a 1-bit pixmap
   int32_t width = 0, height = 0;
   std::unique_ptr<DzSurface> surface;  // 32-bit pixels
   std::vector<uint8_t> bits;           // 1-bit pixels, rows of bitstride
@@ -44,14 +44,14 @@ struct DzSoftDrawable : DzDrawable {
 // One event waiting to be taken.
 struct DzSoftEvent {
   enum Kind : uint8_t {
-    MOVE,       // pointer to (x, y) on the screen
-    DOWN,       // button pressed
-    UP,         // button released
-    KEY_DOWN,   // key (keysym) with text
+    MOVE,      // pointer to (x, y) on the screen
+    DOWN,      // button pressed
+    UP,        // button released
+    KEY_DOWN,  // key (keysym) with text
     KEY_UP,
-    RESHAPE,    // the window moved or was sized to (x, y, width, height)
-    CLOSE,      // the window's close box
-    ICONIFY,    // collapsed (button 1) or expanded (button 0)
+    RESHAPE,  // the window moved or was sized to (x, y, width, height)
+    CLOSE,    // the window's close box
+    ICONIFY,  // collapsed (button 1) or expanded (button 0)
   };
   Kind kind = MOVE;
   int16_t x = 0, y = 0;
@@ -86,6 +86,7 @@ public:
   void injectclose(DzDrawable *window);
   void injecticonify(DzDrawable *window, bool iconic);
   size_t pendingevents() const { return events.size(); }
+  bool hasqueuedinput() override { return !events.empty(); }
   // Queues the events a file lists, one a line ("move X Y", "click X Y
   // [BUTTON]", "press [BUTTON]", "release [BUTTON]", "key KEY [shift]
   // [command] [option] [control]", "type TEXT", and for the topmost window
@@ -98,9 +99,7 @@ public:
   // The window record, or none when it is not one of this display's.
   DzSoftDrawable *findwindow(uint32_t id);
   // Windows from the bottom of the stacking order up.
-  const std::vector<DzSoftDrawable *> &getwindoworder() const {
-    return order;
-  }
+  const std::vector<DzSoftDrawable *> &getwindoworder() const { return order; }
   // The drawable when it is one of this display's, else none.
   DzSoftDrawable *lookup(DzDrawable *drawable);
   // The visible windows composed on the screen in stacking order over
@@ -212,7 +211,7 @@ private:
   uint32_t nextid = 1;
   std::map<uint32_t, std::unique_ptr<DzSoftDrawable>> drawables;
   std::unordered_set<const DzDrawable *> live;  // the records above
-  std::vector<DzSoftDrawable *> order;  // windows, bottom first
+  std::vector<DzSoftDrawable *> order;          // windows, bottom first
   std::map<DzRegion, std::unique_ptr<DzMaskRegion>> regions;
   std::map<DzCursor, std::unique_ptr<Cursor>> cursors;
   std::map<uint16_t, std::string> clipboard;  // format -> bytes

@@ -444,12 +444,14 @@ static void purgescriptlist(DzScriptnode *&list) {
 }
 
 // Whether anything keeps the engine running. Open stacks do only while
-// there is a user interface: without one, nobody can ever close them, and
-// a script that made a stack would otherwise never end.
+// there is a user interface or queued input for them: otherwise nobody can
+// ever close them, and a script that made a stack would never end.
 static bool engineidle() {
+  bool stacksidle = Dzstacks == nullptr || Dzstacks->isempty() ||
+                    (Dznoui &&
+                     (Dzscreen == nullptr || !Dzscreen->hasqueuedinput()));
   return Dzwindowid == 0 && Dzniconicstacks == 0 &&
-         (Dzscreen == nullptr || Dzscreen->getnpending() == 0) &&
-         (Dznoui || Dzstacks == nullptr || Dzstacks->isempty()) &&
+         (Dzscreen == nullptr || Dzscreen->getnpending() == 0) && stacksidle &&
          Dzsocketcount == 0;
 }
 

@@ -390,6 +390,7 @@ bool DzDisplay::checkabort() { return false; }
 void DzDisplay::windowfront(DzDrawable *window) {}
 void DzDisplay::windowshown(DzDrawable *window) {}
 void DzDisplay::focuschanged(DzDrawable *window) {}
+bool DzDisplay::hasqueuedinput() { return false; }
 void DzDisplay::querymouse(int16_t &x, int16_t &y) {}
 uint16_t DzDisplay::querymodifiers() { return 0; }
 void DzDisplay::setmouse(int16_t x, int16_t y) {}

@@ -293,6 +293,9 @@ public:
   virtual void windowfront(DzDrawable *window);
   virtual void windowshown(DzDrawable *window);
   virtual void focuschanged(DzDrawable *window);
+  // Whether input is queued that will reach the engine without a user (a
+  // soft display's injected events); none in the base.
+  virtual bool hasqueuedinput();
   // The pointer in screen coordinates; the base leaves x and y unset.
   virtual void querymouse(int16_t &x, int16_t &y);
   virtual uint16_t querymodifiers();
