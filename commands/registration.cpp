@@ -11,6 +11,7 @@
 #include "commands/find.h"
 #include "commands/go.h"
 #include "commands/messages.h"
+#include "commands/programs.h"
 #include "commands/replace.h"
 #include "commands/save.h"
 #include "commands/sockets.h"
@@ -22,11 +23,12 @@
 void commands_register() {
   // A later table's row replaces an earlier one's for the same code.
   const DzStatementTable *const tables[] = {
-      &Dzcorecommands,     &Dzmessagestatements, &Dzconvertstatements,
-      &Dzfilestatements,   &Dzcipherstatements,  &Dzreplacecommands,
-      &Dzdeletecommands,   &Dzsortcommands,      &Dzgostatements,
-      &Dzcardstatements,   &Dzcreatestatements,  &Dzsavecommands,
-      &Dzsocketstatements, &Dzurlstatements,     &Dzfindstatements,
+      &Dzcorecommands,      &Dzmessagestatements, &Dzconvertstatements,
+      &Dzfilestatements,    &Dzcipherstatements,  &Dzreplacecommands,
+      &Dzdeletecommands,    &Dzsortcommands,      &Dzgostatements,
+      &Dzcardstatements,    &Dzcreatestatements,  &Dzsavecommands,
+      &Dzsocketstatements,  &Dzurlstatements,     &Dzfindstatements,
+      &Dzprogramstatements,
   };
   for (const DzStatementTable *table : tables)
     factory_addstatements(*table);

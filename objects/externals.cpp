@@ -108,16 +108,23 @@ void DzStack::setidlefunc(void (*idle)(void)) {
     Dzscreen->delaymessage(this, nt_message(MN_IDLE), (int32_t)Dzidlerate);
 }
 
-// An "idle" of the stack runs the idle function a package registered and
-// schedules the next one.
-static bool runidle(DzStack *stack, DzStackExternals *ext, DzSlice message) {
-  if (ext == nullptr || !ext->idle || ext->idlefunc == nullptr ||
-      message.ptr != nt_message(MN_IDLE))
-    return false;
-  ext->idlefunc();
-  if (ext->idle && Dzscreen != nullptr && stack->getopencount() != 0)
-    Dzscreen->delaymessage(stack, nt_message(MN_IDLE), (int32_t)Dzidlerate);
-  return true;
+// An "idle" of the stack runs the idle function a package registered (in
+// a stack that is open, or the stack of a script file) and schedules the
+// next one; the stack's own idle handlers go on as for any object.
+void DzStack::timer(const char *message, DzParameter *params) {
+  DzStackExternals *ext = extstate.get();
+  if (message == nt_message(MN_IDLE) && ext != nullptr && ext->idle &&
+      ext->idlefunc != nullptr && (getopencount() != 0 || isscriptstack())) {
+    ext->idlefunc();
+    if (ext->idle && Dzscreen != nullptr)
+      Dzscreen->delaymessage(this, message, (int32_t)Dzidlerate);
+  }
+  DzObject::timer(message, params);
+}
+
+bool DzStack::isscriptstack() const {
+  return Dznoui && getopencount() == 0 && getfilename() == nullptr &&
+         getname() != nullptr && strcmp(getname(), "script") == 0;
 }
 
 DzExecStatus DzStack::externalhandle(uint8_t kind, DzSlice message,
@@ -125,8 +132,6 @@ DzExecStatus DzStack::externalhandle(uint8_t kind, DzSlice message,
                                      DzExecStatus status) {
   if (extstate == nullptr)
     return status;
-  if (kind == HT_MESSAGE)
-    runidle(this, extstate.get(), message);
   if (extstate->packages.empty())
     return status;
   if (status == ES_NOT_HANDLED || (status == ES_PASS && passing)) {

@@ -351,10 +351,9 @@ public:
   // opens, where its window would be made); unloaded when it closes.
   void loadexternals();
   void unloadexternals();
-  // Runs the idle function of the externals for "idle", then offers a
-  // message the stack's script left (status: not handled, or passed while
-  // passing on) to the handlers of the externals; the status after them
-  // (objects/externals.cpp).
+  // Offers a message the stack's script left (status: not handled, or
+  // passed while passing on) to the handlers of the externals; the status
+  // after them (objects/externals.cpp).
   DzExecStatus externalhandle(uint8_t kind, DzSlice message,
                               DzParameter *params, bool passing,
                               DzExecStatus status);
@@ -370,6 +369,10 @@ public:
   std::string externalnames(uint16_t which) const;
   // A package's idle function, run at every "idle" of the stack.
   void setidlefunc(void (*idle)(void));
+  void timer(const char *message, DzParameter *params) override;
+  // The stack of a script file: it never opens, and takes its externals
+  // when it is given the list.
+  bool isscriptstack() const;
 
   // ---- Window (objects/stackwindow.cpp) ----
   // The window while the stack is open, else none.

@@ -347,8 +347,7 @@ struct DzStackProps {
     DzStack &s = c.object;
     std::string list = util_holder_text(vh);
     s.setexternals(DzSlice(list.data(), (uint32_t)list.size()));
-    if (Dznoui && s.opened == 0 && s.getfilename() == nullptr &&
-        s.getname() != nullptr && strcmp(s.getname(), "script") == 0) {
+    if (s.isscriptstack()) {
       s.unloadexternals();
       s.loadexternals();
     }

@@ -75,6 +75,7 @@ on runtests
   xsetvarex "tBytes", "key"
   put "set ex: " & the result && length(tBytes["key"]) && charToNum(char 2 of tBytes["key"])
   put "missing variable: " & xvarex("tNope", "")
+  xidle
 end runtests
 DZ
 dz s.dz

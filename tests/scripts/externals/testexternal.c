@@ -154,6 +154,27 @@ static void xsetarray(char **args, int n, char **result, int32_t *pass,
   *error = 0;
 }
 
+static int idles;
+
+/* the idle function: three turns, then it reports and unregisters */
+static void onidle(void) {
+  int32_t code = -1;
+  if (++idles < 3)
+    return;
+  text(EXT_SENDCARDMESSAGE)("put \"idle 3\"", "", "", &code);
+  ((DzXSetIdleFunc)engine[EXT_SETIDLEFUNC])(NULL);
+}
+
+/* xidle: registers the idle function at a short rate */
+static void xidle(char **args, int n, char **result, int32_t *pass,
+                  int32_t *error) {
+  ((DzXSetIdleRate)engine[EXT_SETIDLERATE])(10);
+  ((DzXSetIdleFunc)engine[EXT_SETIDLEFUNC])(onidle);
+  *result = NULL;
+  *pass = 0;
+  *error = 0;
+}
+
 static DzXEntry table[] = {
 #ifndef SECOND
     {"xecho", "C", NULL, xecho, NULL},
@@ -166,6 +187,7 @@ static DzXEntry table[] = {
     {"xgetarray", "F", NULL, xgetarray, NULL},
     {"xsetarray", "C", NULL, xsetarray, NULL},
     {"xlower", "c", NULL, xecho, NULL},
+    {"xidle", "C", NULL, xidle, NULL},
 #else
     {"xecho", "C", NULL, xfail, NULL},
     {"xsecond", "C", NULL, xecho, NULL},

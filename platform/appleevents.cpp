@@ -1,0 +1,34 @@
+#include "platform/appleevents.h"
+
+#include "platform/sysservices.h"
+
+namespace {
+
+std::string replydata, replykeyword;
+
+}  // namespace
+
+void sys_reply(DzSlice data, const char *keyword, bool error) {
+  replydata.assign(data.ptr != nullptr ? data.ptr : "", data.len);
+  replykeyword = keyword != nullptr ? keyword : error ? "errs" : "----";
+}
+
+const std::string &sys_replydata() { return replydata; }
+
+const std::string &sys_replykeyword() { return replykeyword; }
+
+std::string sys_requestae(const std::string &keyword, int kind) {
+  // no event is ever offered to the scripts on this system
+  (void)keyword;
+  (void)kind;
+  return "No current Apple event";
+}
+
+bool sys_requestprogram(const std::string &expression,
+                        const std::string &program, std::string &answer) {
+  (void)expression;
+  (void)program;
+  answer.clear();
+  sys_setresult("no such program");
+  return false;
+}
