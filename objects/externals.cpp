@@ -1,5 +1,6 @@
 #include "objects/externals.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -50,16 +51,26 @@ void DzStack::loadexternals() {
   }
 }
 
+// The stacks with an idle function: a package may give one to a stack
+// other than its own, which must forget it when the package goes.
+static std::vector<DzStack *> idlestacks;
+
 void DzStack::unloadexternals() {
   if (extstate == nullptr)
     return;
   // last loaded first
   while (!extstate->packages.empty()) {
-    ext_close(extstate->packages.back());
+    DzExternalPackage &package = extstate->packages.back();
+    std::vector<DzStack *> owned;
+    for (DzStack *s : idlestacks)
+      if (ext_owns(package, s->extstate->idlefunc))
+        owned.push_back(s);
+    for (DzStack *s : owned)
+      s->setidlefunc(nullptr);
+    ext_close(package);
     extstate->packages.pop_back();
   }
-  extstate->idle = false;
-  extstate->idlefunc = nullptr;
+  setidlefunc(nullptr);
 }
 
 DzExecStatus DzStack::callexternal(uint8_t kind, DzSlice name,
@@ -104,6 +115,11 @@ void DzStack::setidlefunc(void (*idle)(void)) {
     extstate.reset(new DzStackExternals);
   extstate->idlefunc = idle;
   extstate->idle = idle != nullptr;
+  auto at = std::find(idlestacks.begin(), idlestacks.end(), this);
+  if (idle == nullptr && at != idlestacks.end())
+    idlestacks.erase(at);
+  else if (idle != nullptr && at == idlestacks.end())
+    idlestacks.push_back(this);
   if (extstate->idle && Dzscreen != nullptr)
     Dzscreen->delaymessage(this, nt_message(MN_IDLE), (int32_t)Dzidlerate);
 }

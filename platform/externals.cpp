@@ -57,6 +57,20 @@ void ext_close(DzExternalPackage &package) {
   package = DzExternalPackage();
 }
 
+bool ext_owns(const DzExternalPackage &package, void (*function)(void)) {
+  Dl_info info;
+  if (package.library == nullptr || function == nullptr ||
+      dladdr(reinterpret_cast<void *>(function), &info) == 0 ||
+      info.dli_fname == nullptr)
+    return false;
+  // the library that holds the code, if it is loaded (counted once more)
+  void *holder = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
+  if (holder == nullptr)
+    return false;
+  dlclose(holder);
+  return holder == package.library;
+}
+
 const DzXEntry *ext_find(const DzExternalPackage &package, const char *name,
                          size_t length, const char *kind) {
   for (size_t i = 0; i < EXT_MAX_ENTRIES; i++) {

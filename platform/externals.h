@@ -120,6 +120,8 @@ bool ext_open(const char *path, const DzXCallback *callbacks,
               DzExternalPackage &package);
 // Unloads the library.
 void ext_close(DzExternalPackage &package);
+// Whether the function's code lies in the package's library.
+bool ext_owns(const DzExternalPackage &package, void (*function)(void));
 // The package's entry of that name (compared without regard to case) and
 // exactly that kind ("C" or "F"); none when there is none.
 const DzXEntry *ext_find(const DzExternalPackage &package, const char *name,

@@ -79,6 +79,16 @@ on runtests
 end runtests
 DZ
 dz s.dz
+echo "-- unloaded while its idle function is registered"
+cat > u.dz <<DZ
+on startUp
+  set the externals of this stack to "$PWD/libx.so"
+  xidle
+  set the externals of this stack to empty
+  put "[" & the externalPackages of this stack & "]"
+end startUp
+DZ
+dz u.dz
 echo "-- secure mode"
 cat > f.dz <<DZ
 on startUp
