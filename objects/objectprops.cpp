@@ -603,14 +603,16 @@ struct DzObjectProps {
     redraw(c.object);
     return true;
   }
-  static bool getcolors(Call &c, DzValueHolder &vh) {
+  // The eight slots' values of one getter, one a line.
+  static bool getslots(Call &c, DzValueHolder &vh, uint16_t first,
+                       bool (*get)(Call &, DzValueHolder &)) {
     std::string text;
     for (uint16_t slot = 0; slot < NSLOTS; slot++) {
       DzValueHolder one;
       one.copycontext(vh);
-      Call each{c.object, c.parid, (uint16_t)(P_FORECOLOR + slot),
+      Call each{c.object, c.parid, (uint16_t)(first + slot),
                 c.name,   c.key,   c.effective};
-      if (!getcolor(each, one))
+      if (!get(each, one))
         return false;
       DzSlice s = objectprops_text(one);
       if (slot != 0)
@@ -619,6 +621,9 @@ struct DzObjectProps {
     }
     vh.copystring(text.data(), (uint32_t)text.size());
     return true;
+  }
+  static bool getcolors(Call &c, DzValueHolder &vh) {
+    return getslots(c, vh, P_FORECOLOR, getcolor);
   }
   static bool setcolors(Call &c, DzValueHolder &vh) {
     if (!c.object.setcolors(objectprops_text(vh)))
@@ -641,21 +646,7 @@ struct DzObjectProps {
     return true;
   }
   static bool getpatterns(Call &c, DzValueHolder &vh) {
-    std::string text;
-    for (uint16_t slot = 0; slot < NSLOTS; slot++) {
-      DzValueHolder one;
-      one.copycontext(vh);
-      Call each{c.object, c.parid, (uint16_t)(P_FOREPATTERN + slot),
-                c.name,   c.key,   c.effective};
-      if (!getpattern(each, one))
-        return false;
-      DzSlice s = objectprops_text(one);
-      if (slot != 0)
-        text += '\n';
-      text.append(s.ptr != nullptr ? s.ptr : "", s.len);
-    }
-    vh.copystring(text.data(), (uint32_t)text.size());
-    return true;
+    return getslots(c, vh, P_FOREPATTERN, getpattern);
   }
   static bool setpatterns(Call &c, DzValueHolder &vh) {
     if (!c.object.setpatterns(objectprops_text(vh)))
