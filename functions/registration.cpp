@@ -10,6 +10,7 @@
 #include "functions/math.h"
 #include "functions/names.h"
 #include "functions/network.h"
+#include "functions/pointer.h"
 #include "functions/regexfunctions.h"
 #include "functions/screen.h"
 #include "functions/securesockets.h"
@@ -32,6 +33,7 @@ void functions_register() {
       &Dzregexfunctions,    &Dztextconversionfunctions, &Dzdatefunctions,
       &Dzsystemfunctions,   &Dzsysqueryfunctions,       &Dzfilesystemfunctions,
       &Dznetworkfunctions,  &Dzscreenfunctions,
+      &Dzpointerfunctions,
   };
   for (const DzFunctionTable *table : tables)
     factory_addfunctions(*table);

@@ -36,6 +36,18 @@ const KeyText keytexts[] = {
     {0xff52, 0x1e}, {0xff54, 0x1f},
 };
 
+// Modifier keys by keysym: holding one sets its bit.
+struct ModifierKey {
+  uint32_t keysym;
+  uint16_t bit;
+};
+const ModifierKey modifierkeys[] = {
+    {0xffe1, MS_SHIFT},   {0xffe2, MS_SHIFT},   {0xffe3, MS_CONTROL},
+    {0xffe4, MS_CONTROL}, {0xffe7, MS_COMMAND}, {0xffe8, MS_COMMAND},
+    {0xffe9, MS_OPTION},  {0xffea, MS_OPTION},
+};
+const uint32_t CAPS_LOCK = 0xffe5;
+
 // The channel value of a 1-bit pixel (1 black).
 inline uint32_t bitcolour(uint8_t b) { return b ? OPAQUE_BLACK : PAPER; }
 
@@ -796,6 +808,27 @@ void DzSoftDisplay::querymouse(int16_t &x, int16_t &y) {
 
 uint16_t DzSoftDisplay::querymodifiers() { return modifiers; }
 
+bool DzSoftDisplay::modifierkey(uint32_t keysym) {
+  if (keysym == CAPS_LOCK)
+    return true;
+  for (const ModifierKey &m : modifierkeys)
+    if (m.keysym == keysym)
+      return true;
+  return false;
+}
+
+// The modifiers an event carries, with those of the modifier keys held and
+// the caps lock.
+void DzSoftDisplay::setmodifiers(uint16_t carried) {
+  modifiers = carried;
+  for (const ModifierKey &m : modifierkeys)
+    if (keysdown.count(m.keysym) != 0)
+      modifiers |= m.bit;
+  if (capslock)
+    modifiers |= MS_CAPSLOCK;
+  Dzmodifierstate = modifiers;
+}
+
 void DzSoftDisplay::setmouse(int16_t x, int16_t y) {
   pointerx = x;
   pointery = y;
@@ -808,7 +841,8 @@ bool DzSoftDisplay::getmousebutton(uint16_t button) {
 }
 
 // A press and its release waiting in the queue count as a click, and both
-// are taken; a press alone stays.
+// are taken, with the pointer moves before the press (the pointer is
+// where the press was; nobody hears those moves); a press alone stays.
 bool DzSoftDisplay::getmouseclick(uint16_t button) {
   auto down = std::find_if(events.begin(), events.end(), [](const DzSoftEvent &e) {
     return e.kind == DzSoftEvent::DOWN;
@@ -820,14 +854,36 @@ bool DzSoftDisplay::getmouseclick(uint16_t button) {
   });
   if (up == events.end())
     return false;
+  for (auto it = events.begin(); it != down; ++it)
+    if (it->kind == DzSoftEvent::MOVE) {
+      pointerx = it->x;
+      pointery = it->y;
+    }
+  if (!mousedownpending) {
+    mousewindow = windowat(pointerx, pointery);
+    Dzmousestack = Dzdispatcher != nullptr && mousewindow != nullptr
+                       ? Dzdispatcher->findstackwindow(mousewindow)
+                       : nullptr;
+  }
+  if (mousewindow != nullptr) {
+    Dzmousex = (int16_t)(pointerx - mousewindow->rect.x);
+    Dzmousey = (int16_t)(pointery - mousewindow->rect.y);
+  }
   Dzclickstack = Dzmousestack;
   Dzclickx = Dzmousex;
   Dzclicky = Dzmousey;
-  modifiers = up->modifiers;
-  Dzmodifierstate = modifiers;
+  setmodifiers(up->modifiers);
   Dzbuttonstate = 0;
+  // Indices, not iterators: erasing from a deque moves the others.
+  size_t downat = (size_t)(down - events.begin());
   events.erase(up);
-  events.erase(down);
+  events.erase(events.begin() + (ptrdiff_t)downat);
+  auto last = events.begin() + (ptrdiff_t)downat;
+  events.erase(std::remove_if(events.begin(), last,
+                              [](const DzSoftEvent &e) {
+                                return e.kind == DzSoftEvent::MOVE;
+                              }),
+               last);
   return true;
 }
 
@@ -858,6 +914,13 @@ void DzSoftDisplay::injectmove(int16_t x, int16_t y) {
   e.kind = DzSoftEvent::MOVE;
   e.x = x;
   e.y = y;
+  events.push_back(e);
+}
+
+void DzSoftDisplay::injectpause(uint32_t milliseconds) {
+  DzSoftEvent e;
+  e.kind = DzSoftEvent::PAUSE;
+  e.key = milliseconds;
   events.push_back(e);
 }
 
@@ -1024,9 +1087,11 @@ void DzSoftDisplay::dispatchevent() {
   case DzSoftEvent::MOVE:
     trackmouse(e.x, e.y);
     break;
+  case DzSoftEvent::PAUSE:
+    holduntil = now + e.key / 1000.0;
+    break;
   case DzSoftEvent::DOWN: {
-    modifiers = e.modifiers;
-    Dzmodifierstate = modifiers;
+    setmodifiers(e.modifiers);
     if (mousewindow == nullptr || Dzmousestack == nullptr)
       break;
     if (activewindow != mousewindow) {
@@ -1064,8 +1129,7 @@ void DzSoftDisplay::dispatchevent() {
     break;
   }
   case DzSoftEvent::UP:
-    modifiers = e.modifiers;
-    Dzmodifierstate = modifiers;
+    setmodifiers(e.modifiers);
     Dzbuttonstate &= (uint16_t)~(1u << ((e.button - 1) & 15));
     if (!mousedownpending)
       break;
@@ -1082,14 +1146,18 @@ void DzSoftDisplay::dispatchevent() {
     break;
   case DzSoftEvent::KEY_DOWN:
   case DzSoftEvent::KEY_UP: {
-    modifiers = e.modifiers;
-    Dzmodifierstate = modifiers;
     bool down = e.kind == DzSoftEvent::KEY_DOWN;
-    uint32_t held = e.key;
-    if (down)
-      keysdown.insert(held);
-    else
-      keysdown.erase(held);
+    if (down) {
+      if (e.key == CAPS_LOCK && keysdown.count(e.key) == 0)
+        capslock = !capslock;
+      keysdown.insert(e.key);
+    } else {
+      keysdown.erase(e.key);
+    }
+    setmodifiers(e.modifiers);
+    // Modifier keys change the state only; no window hears them.
+    if (e.text.empty() && modifierkey(e.key))
+      break;
     DzSoftDrawable *w = activewindow != nullptr ? activewindow : frontwindow();
     if (w == nullptr)
       break;
@@ -1136,14 +1204,17 @@ bool DzSoftDisplay::wait(double seconds, bool dispatch, bool anyevent) {
     if (Dzquit)
       return true;
     bool handled = false;
-    if (dispatch && !events.empty()) {
+    if (dispatch && eventready(now)) {
       dispatchevent();
       handled = true;
       now = sys_time();
     }
+    // Events held back by a pause wait for its end.
+    if (dispatch && !events.empty() && holduntil > now)
+      next = std::min(next, holduntil);
     bool polled = false;
     if (now < next) {
-      double span = delivered || handled || (dispatch && !events.empty())
+      double span = delivered || handled || (dispatch && eventready(now))
                         ? 0.0
                         : std::min(next - now, 3600.0);
       polled = sys_poll(span);
@@ -1169,7 +1240,9 @@ static bool keysymof(const std::string &word, uint32_t &keysym) {
   } names[] = {{"return", 0xff0d}, {"tab", 0xff09},    {"escape", 0xff1b},
                {"backspace", 0xff08}, {"delete", 0xffff}, {"enter", 0xff8d},
                {"left", 0xff51},   {"up", 0xff52},     {"right", 0xff53},
-               {"down", 0xff54},   {"space", 32},      {"shift", 0xffe1}};
+               {"down", 0xff54},   {"space", 32},      {"shift", 0xffe1},
+               {"control", 0xffe3}, {"command", 0xffe7}, {"option", 0xffe9},
+               {"capslock", 0xffe5}};
   if (word.size() == 1) {
     keysym = (unsigned char)word[0];
     return true;
@@ -1199,6 +1272,8 @@ static bool modifiersof(std::istringstream &in, uint16_t &mods) {
       mods |= MS_OPTION;
     else if (strcasecmp(word.c_str(), "control") == 0)
       mods |= MS_CONTROL;
+    else if (strcasecmp(word.c_str(), "capslock") == 0)
+      mods |= MS_CAPSLOCK;
     else
       return false;
   }
@@ -1247,6 +1322,16 @@ bool DzSoftDisplay::readevents(const char *path, std::string &error) {
         injectkey(keysym, true, mods);
         injectkey(keysym, false, mods);
       }
+    } else if (verb == "keydown" || verb == "keyup") {
+      std::string word;
+      uint32_t keysym = 0;
+      ok = bool(in >> word) && keysymof(word, keysym) && modifiersof(in, mods);
+      if (ok)
+        injectkey(keysym, verb == "keydown", mods);
+    } else if (verb == "wait") {
+      ok = bool(in >> x) && x >= 0 && x <= 600000;
+      if (ok)
+        injectpause((uint32_t)x);
     } else if (verb == "type") {
       std::string text;
       std::getline(in >> std::ws, text);

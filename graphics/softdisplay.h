@@ -52,12 +52,15 @@ struct DzSoftEvent {
     RESHAPE,  // the window moved or was sized to (x, y, width, height)
     CLOSE,    // the window's close box
     ICONIFY,  // collapsed (button 1) or expanded (button 0)
+    PAUSE,    // later events wait key milliseconds
   };
   Kind kind = MOVE;
   int16_t x = 0, y = 0;
   uint16_t width = 0, height = 0;
   uint16_t button = 0;
   uint16_t modifiers = 0;
+  bool capslock = false;
+  double holduntil = 0;  // no event is taken before (a pause)
   uint32_t key = 0;
   std::string text;
   uint32_t window = 0;  // the window's id; 0: the topmost window
@@ -72,6 +75,9 @@ public:
   // The virtual screen's size (also from DZSCREEN="WIDTHxHEIGHT" at open).
   void setscreensize(uint16_t width, uint16_t height);
   void injectmove(int16_t x, int16_t y);
+  // The events after it are taken only once the milliseconds have passed
+  // (the user rests).
+  void injectpause(uint32_t milliseconds);
   void injectbutton(uint16_t button, bool down, uint16_t modifiers = 0);
   // A press and release at (x, y) on the screen.
   void injectclick(int16_t x, int16_t y, uint16_t button = 1,
@@ -86,10 +92,15 @@ public:
   void injectclose(DzDrawable *window);
   void injecticonify(DzDrawable *window, bool iconic);
   size_t pendingevents() const { return events.size(); }
+  bool eventready(double now) const {
+    return !events.empty() && now >= holduntil;
+  }
   bool hasqueuedinput() override { return !events.empty(); }
   // Queues the events a file lists, one a line ("move X Y", "click X Y
   // [BUTTON]", "press [BUTTON]", "release [BUTTON]", "key KEY [shift]
-  // [command] [option] [control]", "type TEXT", and for the topmost window
+  // [command] [option] [control] [capslock]", "keydown KEY ..." and "keyup
+  // KEY ..." (a key held or let go), "wait MILLISECONDS", "type TEXT", and
+  // for the topmost window
   // "reshape X Y WIDTH HEIGHT", "iconify", "uniconify", "close"; "#"
   // starts a comment). Open reads the file DZEVENTS names. False with the
   // reason when the file cannot be read or a line is not an event.
@@ -197,6 +208,8 @@ private:
   void dispatchevent();
   DzSoftDrawable *eventwindow(const DzSoftEvent &e);
   void trackmouse(int16_t x, int16_t y);
+  static bool modifierkey(uint32_t keysym);
+  void setmodifiers(uint16_t carried);
   DzSoftDrawable *windowat(int16_t x, int16_t y);
   DzSoftDrawable *frontwindow();
   void sendtoback(DzSoftDrawable *w);
@@ -218,6 +231,8 @@ private:
   std::deque<DzSoftEvent> events;
   std::set<uint32_t> keysdown;
   uint16_t modifiers = 0;
+  bool capslock = false;
+  double holduntil = 0;  // no event is taken before (a pause)
   int16_t pointerx = 0, pointery = 0;
   DzSoftDrawable *mousewindow = nullptr;
   DzSoftDrawable *activewindow = nullptr;

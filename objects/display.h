@@ -374,6 +374,10 @@ public:
   // Scales the source into the destination (same bits per pixel, any
   // size) by nearest neighbour.
   static void scalebitmap(const DzBitmap *source, DzBitmap *destination);
+  // The colour of the pixel at x, y of the window (none: the screen) into
+  // color; without a colour it becomes the pen colour, or the brush
+  // colour while the command key is held.
+  void dropper(DzDrawable *window, int16_t x, int16_t y, DzColor *color);
 
   // Direct-colour shifts and sizes of the three channels.
   void getcolorshifts(uint16_t &rs, uint16_t &gs, uint16_t &bs, uint16_t &rb,

@@ -4,7 +4,9 @@
 #include <cstring>
 #include <vector>
 
+#include "interpreter/globalprops.h"
 #include "objects/display.h"
+#include "objects/object.h"
 
 namespace {
 
@@ -218,4 +220,24 @@ void DzDisplay::scalebitmap(const DzBitmap *source, DzBitmap *destination) {
       e += 2 * (int64_t)s;
     }
   }
+}
+
+void DzDisplay::dropper(DzDrawable *window, int16_t x, int16_t y,
+                        DzColor *color) {
+  DzBitmap *image = getimage(window, x, y, 1, 1);
+  DzColor c;
+  if (image != nullptr) {
+    c.pixel = getpixel(image, 0, 0);
+    destroyimage(image);
+  }
+  querycolor(c);
+  c.flags = DZ_COLOR_RGB;
+  if (color != nullptr) {
+    *color = c;
+    return;
+  }
+  alloccolor(c, false);
+  DzNamedColor &slot = (Dzmodifierstate & MS_COMMAND) ? Dzbrushcolor : Dzpencolor;
+  freecolor(slot.color);
+  slot.color = c;
 }

@@ -77,6 +77,7 @@ enum : uint16_t {
   MS_COMMAND = 0x2,
   MS_OPTION = 0x4,
   MS_CONTROL = 0x8,
+  MS_CAPSLOCK = 0x80,
 };
 
 // Tools, numbered as the tool names of the names table.
