@@ -3,7 +3,6 @@
 #include <cstring>
 #include <string>
 
-#include "functions/services.h"
 #include "interpreter/charsets.h"
 #include "interpreter/errorlist.h"
 #include "interpreter/handlerlist.h"
@@ -12,7 +11,9 @@
 #include "interpreter/util.h"
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"
+#include "objects/dispatch.h"
 #include "objects/display.h"
+#include "objects/fonts.h"
 #include "objects/object.h"
 
 // ---- The language's own names ------------------------------------------------
@@ -147,6 +148,17 @@ bool DzExtents::eval(DzValueHolder &ep) {
 
 // ---- Fonts ---------------------------------------------------------------------
 
+// Runs a request on the root object's font list (on a passing one before
+// start-up made the root object).
+template <class Request> static void withfontlist(Request request) {
+  if (Dzdispatcher != nullptr) {
+    request(Dzdispatcher->getfontlist());
+  } else {
+    DzFontList fonts;
+    request(fonts);
+  }
+}
+
 DzFontNames::~DzFontNames() { delete type; }
 
 DzParseStatus DzFontNames::parse(DzScanner &sp, bool the) {
@@ -168,7 +180,7 @@ bool DzFontNames::eval(DzValueHolder &ep) {
     return false;
   }
   ep.setempty();
-  Dzfontservice->fontnames(ep);
+  withfontlist([&](DzFontList &fonts) { fonts.getfontnames(ep); });
   return true;
 }
 
@@ -189,7 +201,8 @@ bool DzFontSizes::eval(DzValueHolder &ep) {
   }
   std::string family = util_holder_text(ep);
   ep.setempty();
-  Dzfontservice->fontsizes(family.c_str(), ep);
+  withfontlist(
+      [&](DzFontList &fonts) { fonts.getfontsizes(family.c_str(), ep); });
   return true;
 }
 
@@ -217,8 +230,7 @@ bool DzFontStyles::eval(DzValueHolder &ep) {
       !ep.getuint16(size, line, column, EE_FONTSTYLES_SIZE))
     return false;
   // Every font offers the same four styles at every size.
-  static const char styles[] = "plain\nbold\nitalic\nbold-italic";
-  ep.copystring(styles, sizeof styles - 1);
+  withfontlist([&](DzFontList &fonts) { fonts.getfontstyles(ep); });
   return true;
 }
 

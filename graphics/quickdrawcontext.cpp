@@ -6,6 +6,7 @@
 
 #include "graphics/inks.h"
 #include "graphics/rasterizer.h"
+#include "objects/fonts.h"
 
 namespace {
 
@@ -476,6 +477,75 @@ void DzQuickDrawContext::fillpath(const DzPath *path) {
   DzSpanPainter *p = painter();
   if (p && !emptyrect(clip))
     gfx_fillpath(path, p, clip, GFX_EVENODD);
+}
+
+// ---- Text -----------------------------------------------------------------
+
+namespace {
+
+constexpr uint32_t LANES = 0x00ff00ff;
+
+// div255(p x f) of each channel, two channels at a time.
+inline uint32_t scalepixel(uint32_t p, uint32_t f) {
+  uint32_t rb = (p & LANES) * f + 0x00800080;
+  uint32_t ag = ((p >> 8) & LANES) * f + 0x00800080;
+  rb = ((rb + ((rb >> 8) & LANES)) >> 8) & LANES;
+  ag = ((ag + ((ag >> 8) & LANES)) >> 8) & LANES;
+  return rb | ag << 8;
+}
+
+}  // namespace
+
+int32_t DzQuickDrawContext::textwidth(DzFont *f, const char *text,
+                                      uint16_t length) {
+  return font_textwidth(f, text, length);
+}
+
+void DzQuickDrawContext::drawtext(int16_t x, int16_t y, const char *text,
+                                  uint16_t length, DzFont *f, bool opaque) {
+  if (!f)
+    f = font;
+  DzRect clip = drawclip();
+  if (!f || !text || !length || emptyrect(clip))
+    return;
+  DzSurface *s = layer->surface;
+  int32_t cx0 = clip.x, cy0 = clip.y;
+  int32_t cx1 = cx0 + clip.width, cy1 = cy0 + clip.height;
+  int16_t ascent = (int16_t)f->ascent, descent = (int16_t)f->descent;
+  if (opaque) {
+    DzRect box = intersect(clip, x, y - ascent, font_textwidth(f, text, length),
+                           ascent + descent);
+    uint32_t paper = gfx_colourword(background);
+    for (int32_t r = box.y; r < box.y + box.height; r++) {
+      uint32_t *row = s->row(r - layer->originy) - layer->originx;
+      std::fill(row + box.x, row + box.x + box.width, paper);
+    }
+  }
+  // Each glyph's coverage blends the colour in as the solid painter does.
+  uint32_t colour = gfx_colourword(foreground);
+  int32_t pen = x;
+  for (uint32_t at = 0; at < length && pen < cx1 + f->size;) {
+    const DzGlyph *g =
+        f->unicode ? font_glyph(f, font_nextchar(f, text, length, &at))
+                   : font_romanglyph(f, (uint8_t)text[at++]);
+    if (!g)
+      return;
+    int32_t gx = pen + g->left, gy = y - g->top;
+    pen += g->advance;
+    int32_t x0 = std::max(gx, cx0), x1 = std::min(gx + g->width, cx1);
+    int32_t y0 = std::max(gy, cy0), y1 = std::min(gy + g->rows, cy1);
+    for (int32_t r = y0; r < y1; r++) {
+      const uint8_t *cov = g->coverage.data() + (size_t)(r - gy) * g->width;
+      uint32_t *row = s->row(r - layer->originy) - layer->originx;
+      for (int32_t c = x0; c < x1; c++) {
+        uint32_t k = cov[c - gx];
+        if (k == 255)
+          row[c] = colour;
+        else if (k)
+          row[c] = scalepixel(row[c], 255 - k) + scalepixel(colour, k);
+      }
+    }
+  }
 }
 
 // ---- Images ---------------------------------------------------------------

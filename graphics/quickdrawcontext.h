@@ -66,6 +66,11 @@ public:
   void drawline(int16_t x1, int16_t y1, int16_t x2, int16_t y2) override;
   void drawlines(const DzPoint *points, uint16_t count) override;
   void drawsegments(const DzSegment *segments, uint16_t count) override;
+  // Antialiased glyphs in the foreground colour over what is there; the
+  // pen moves by the characters' widths, so the text is as long as
+  // textwidth says.
+  void drawtext(int16_t x, int16_t y, const char *text, uint16_t length,
+                DzFont *font, bool opaque) override;
   void drawrect(const DzRect &rect) override;
   void fillrect(const DzRect &rect) override;
   void fillrects(const DzRect *rects, uint16_t count) override;
@@ -84,6 +89,7 @@ public:
                   int16_t sy, uint16_t width, uint16_t height, int16_t dx,
                   int16_t dy, uint16_t shownwidth, uint16_t shownheight,
                   uint16_t fullwidth, uint16_t fullheight) override;
+  int32_t textwidth(DzFont *font, const char *text, uint16_t length) override;
   void copypixmap(DzDrawable *pixmap, int16_t dx, int16_t dy, int16_t sx,
                   int16_t sy, uint16_t width, uint16_t height) override;
   void applymask(const DzAlphaMask *mask, uint32_t widthlimit,

@@ -17,6 +17,7 @@
 #include "objects/stack.h"
 #include "objects/stacklist.h"
 #include "platform/files.h"
+#include "objects/fonts.h"
 
 DZ_GLOBALS_DEFINE(dispatch, DZ_DISPATCH_GLOBALS, nullptr)
 
@@ -32,6 +33,16 @@ DzDispatch::~DzDispatch() {
   }
   delete[] startfolder;
   delete[] enginefolder;
+}
+
+DzFontList &DzDispatch::getfontlist() {
+  if (!fonts)
+    fonts.reset(new DzFontList);
+  return *fonts;
+}
+
+DzFont *DzDispatch::loadfont(DzSlice name, uint16_t size, uint16_t style) {
+  return getfontlist().getfont(name, size, style);
 }
 
 const char *DzDispatch::gettypestring() const { return "dispatch"; }

@@ -8,12 +8,15 @@
 #define DZ_OBJECTS_DISPATCH_H
 
 #include <cstdint>
+#include <memory>
 
 #include "interpreter/types.h"
 #include "objects/object.h"
 #include "platform/globaltable.h"
 
+class DzFontList;
 class DzStack;
+struct DzFont;
 struct DzStream;
 
 // A built-in external handler: a command ("C") or function ("F") a host
@@ -115,7 +118,15 @@ public:
   const char *getstartfolder() const { return startfolder; }
   const char *getenginefolder() const { return enginefolder; }
 
+  // ---- Fonts ----
+  // The engine's one font list, made on the first font request; its fonts
+  // live as long as the root object.
+  DzFontList &getfontlist();
+  // The font of that name, size and style, loaded on first use.
+  DzFont *loadfont(DzSlice name, uint16_t size, uint16_t style);
+
 private:
+  std::unique_ptr<DzFontList> fonts;
   DzStack *stacks = nullptr;     // owned ring of main stacks
   char *startfolder = nullptr;   // new[]
   char *enginefolder = nullptr;  // new[]

@@ -23,7 +23,7 @@
 
 class DzObject;
 class DzValueHolder;
-class DzFont;
+struct DzFont;
 class DzDrawContext;
 class DzParameter;
 class DzStack;

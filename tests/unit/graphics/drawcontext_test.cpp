@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "graphics/inks.h"
 #include "graphics/quickdrawcontext.h"
+#include "objects/fonts.h"
 #include "pngdump.h"
 
 namespace {
@@ -298,6 +300,63 @@ TEST(DrawContext, ImagesAndPatternsMatchTheReviewedPicture) {
   c.setclip(rect(70, 36, 14, 40));
   c.copypixmap(&image, 66, 36, 0, 0, 20, 20);
   compare("images", *s);
+}
+
+// Text in three faces, sizes and styles, opaque and clipped text, text in
+// a group at half opacity, and UTF-16 text in a Unicode font.
+TEST(DrawContext, TextMatchesTheReviewedPicture) {
+  std::unique_ptr<DzSurface> s = DzSurface::create(200, 120);
+  ASSERT_NE(s, nullptr);
+  s->fill(0xffffffff);
+  std::unique_ptr<DzQuickDrawContext> c(gfx_newsurfacecontext(s.get(), false));
+  DzFontList fonts;
+  auto font = [&](const char *name, uint16_t size, uint16_t style) {
+    return fonts.getfont(DzSlice::fromcstr(name), size, style);
+  };
+  auto text = [&](int x, int y, const char *t, DzFont *f, bool opaque) {
+    c->drawtext((int16_t)x, (int16_t)y, t, (uint16_t)strlen(t), f, opaque);
+  };
+  DzFont *plain9 = font("Helvetica", 9, 0x55);
+  DzFont *bold14 = font("Times", 14, 0x58);
+  DzFont *italic20 = font("Courier", 20, 0x155);
+  text(4, 12, "Helvetica 9 plain \xa5 caf\x8e", plain9, false);
+  c->setforeground(colour(0x2040a0));
+  text(4, 30, "Times 14 bold", bold14, false);
+  c->setforeground(colour(0xa02020));
+  text(4, 54, "Mono 20 italic", italic20, false);
+  // Opaque: the box from ascent to descent in the background colour.
+  c->setforeground(colour(0x000000));
+  c->setbackground(colour(0xffe060));
+  text(4, 72, "opaque", bold14, true);
+  // Clipped through the middle of the glyphs.
+  c->setclip(rect(80, 62, 60, 7));
+  text(80, 72, "clipped", bold14, false);
+  c->clearclip();
+  // A group at half opacity over a bar.
+  c->setfillstyle(DZ_FILL_SOLID, nullptr, 0, 0);
+  c->setforeground(colour(0x40b040));
+  c->fillrect(rect(146, 60, 50, 16));
+  c->setopacity(128);
+  c->beginlayer(false);
+  c->setforeground(colour(0x000000));
+  text(146, 72, "half", bold14, false);
+  c->endlayer();
+  c->setopacity(255);
+  // UTF-16 (host order) in a Unicode font: Cyrillic, Greek and a
+  // character DejaVu lacks.
+  DzFont *unicode = font("Helvetica,Russian", 16, 0x55);
+  ASSERT_TRUE(unicode->unicode);
+  std::u16string u = u"Привет Ωμέγα \u4e2d";
+  c->drawtext(4, 96, (const char *)u.data(), (uint16_t)(u.size() * 2),
+              unicode, false);
+  // The pen moves by the widths that textwidth adds.
+  const char *run = "iiWW";
+  int32_t w = c->textwidth(plain9, run, 4);
+  c->setforeground(colour(0x000000));
+  text(4, 114, run, plain9, false);
+  c->setforeground(colour(0xc00000));
+  c->drawline((int16_t)(4 + w), 104, (int16_t)(4 + w), 116);
+  compare("text", *s);
 }
 
 struct Fixture {

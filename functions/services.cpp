@@ -1,3 +1,0 @@
-#include "functions/services.h"
-
-DzService<DzFontService> Dzfontservice;

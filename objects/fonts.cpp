@@ -1,0 +1,460 @@
+#include "objects/fonts.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_SYNTHESIS_H
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <strings.h>
+#include <unordered_map>
+
+#include "interpreter/charsets.h"
+#include "interpreter/valueholder.h"
+#include "platform/macroman.h"
+
+// The FreeType library of a font list and the bytes of every font file its
+// faces read (FreeType reads them in place, so they live as long as the
+// list).
+struct DzFontLibrary {
+  FT_Library ft = nullptr;
+  std::map<std::string, std::vector<uint8_t>> files;
+  std::vector<std::string> families;  // family numbers 1, 2 ... in order
+  ~DzFontLibrary() {
+    if (ft)
+      FT_Done_FreeType(ft);
+  }
+};
+
+// A font's FreeType face, the synthetic styles its file lacks and the
+// glyphs rendered so far.
+struct DzFontFace {
+  FT_Face face = nullptr;
+  bool embolden = false;
+  bool slant = false;
+  std::unordered_map<uint32_t, std::unique_ptr<DzGlyph>> glyphs;
+  const DzGlyph *roman[256] = {};
+  ~DzFontFace() {
+    if (face)
+      FT_Done_Face(face);
+  }
+};
+
+DzFont::DzFont() {}
+DzFont::~DzFont() {}
+
+namespace {
+
+// Families that the classic systems lacked, and what they drew in instead;
+// the whole requested name is compared, ignoring case.
+const struct {
+  const char *missing, *substitute;
+} substitutions[] = {
+    {"Charter", "Courier"},
+    {"Clean", "Courier"},
+    {"fixed", "Chicago"},
+    {"Helvetica", "Geneva"},
+    {"Lucida", "Courier"},
+    {"LucidaBright", "Courier"},
+    {"LucidaTypewriter", "Courier"},
+    {"MS Sans Serif", "Geneva"},
+    {"New Century Schoolbook", "Times"},
+    {"System", "Charcoal"},
+    {"terminal", "Courier"},
+};
+
+// The kind of face of well-known families, for a system that has none of
+// them: fontconfig's generic names.
+const struct {
+  const char *family, *generic;
+} kinds[] = {
+    {"Andale Mono", "monospace"},   {"Arial", "sans-serif"},
+    {"Athens", "serif"},            {"Bookman", "serif"},
+    {"Charcoal", "sans-serif"},     {"Chicago", "sans-serif"},
+    {"Courier", "monospace"},       {"Courier New", "monospace"},
+    {"Garamond", "serif"},          {"Geneva", "sans-serif"},
+    {"Georgia", "serif"},           {"Helvetica", "sans-serif"},
+    {"Lucida Grande", "sans-serif"}, {"Monaco", "monospace"},
+    {"New York", "serif"},          {"Palatino", "serif"},
+    {"Tahoma", "sans-serif"},       {"Times", "serif"},
+    {"Times New Roman", "serif"},   {"Verdana", "sans-serif"},
+};
+
+// fontconfig's language codes of the engine's character sets (by number).
+const char *const fclanguages[] = {
+    nullptr, nullptr, "ja", "zh-tw", "ko", "ar",    "he", "ru", "tr",
+    "bg",    "uk",    "pl", "el",    "zh-cn", "th", "vi", "lt",
+};
+
+// The process's fontconfig set-up, read once (FONTCONFIG_FILE chooses the
+// file); none when fontconfig cannot start.
+FcConfig *fontconfig() {
+  static bool tried = false;
+  static FcConfig *config = nullptr;
+  if (!tried) {
+    tried = true;
+    if (FcInit())
+      config = FcConfigGetCurrent();
+  }
+  return config;
+}
+
+// Whether the system has a family of that name.
+bool hasfamily(const char *name) {
+  FcConfig *config = fontconfig();
+  if (!config || !*name)
+    return false;
+  FcPattern *pattern = FcPatternCreate();
+  FcObjectSet *objects = FcObjectSetBuild(FC_FAMILY, (char *)nullptr);
+  bool found = false;
+  if (pattern && objects &&
+      FcPatternAddString(pattern, FC_FAMILY, (const FcChar8 *)name)) {
+    FcFontSet *set = FcFontList(config, pattern, objects);
+    found = set && set->nfont > 0;
+    if (set)
+      FcFontSetDestroy(set);
+  }
+  if (objects)
+    FcObjectSetDestroy(objects);
+  if (pattern)
+    FcPatternDestroy(pattern);
+  return found;
+}
+
+const char *generickind(const char *name) {
+  for (const auto &k : kinds)
+    if (strcasecmp(k.family, name) == 0)
+      return k.generic;
+  return nullptr;
+}
+
+// The file, face index, weight and slant that fontconfig chooses.
+struct Match {
+  std::string file;
+  int index = 0;
+  int weight = FC_WEIGHT_REGULAR;
+  int slant = FC_SLANT_ROMAN;
+};
+
+bool matchface(const std::string &family, uint16_t face, uint16_t language,
+               Match &out) {
+  FcConfig *config = fontconfig();
+  FcPattern *pattern = config ? FcPatternCreate() : nullptr;
+  if (!pattern)
+    return false;
+  FcPatternAddString(pattern, FC_FAMILY,
+                     (const FcChar8 *)(family.empty() ? "sans-serif"
+                                                      : family.c_str()));
+  FcPatternAddInteger(pattern, FC_WEIGHT,
+                      face & FONT_BOLD ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT,
+                      face & FONT_ITALIC ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddInteger(pattern, FC_WIDTH,
+                      face & FONT_CONDENSE ? FC_WIDTH_CONDENSED
+                      : face & FONT_EXTEND ? FC_WIDTH_EXPANDED
+                                           : FC_WIDTH_NORMAL);
+  if (language < sizeof fclanguages / sizeof *fclanguages &&
+      fclanguages[language])
+    FcPatternAddString(pattern, FC_LANG,
+                       (const FcChar8 *)fclanguages[language]);
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result;
+  FcPattern *found = FcFontMatch(config, pattern, &result);
+  FcPatternDestroy(pattern);
+  if (!found)
+    return false;
+  FcChar8 *file = nullptr;
+  bool ok = FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch;
+  if (ok) {
+    out.file = (const char *)file;
+    FcPatternGetInteger(found, FC_INDEX, 0, &out.index);
+    FcPatternGetInteger(found, FC_WEIGHT, 0, &out.weight);
+    FcPatternGetInteger(found, FC_SLANT, 0, &out.slant);
+  }
+  FcPatternDestroy(found);
+  return ok;
+}
+
+// The bytes of a font file, read once per list; none when it cannot be.
+const std::vector<uint8_t> *filebytes(DzFontLibrary &lib,
+                                      const std::string &path) {
+  auto it = lib.files.find(path);
+  if (it != lib.files.end())
+    return &it->second;
+  FILE *f = fopen(path.c_str(), "rb");
+  if (!f)
+    return nullptr;
+  std::vector<uint8_t> bytes;
+  uint8_t buffer[65536];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, f)) > 0)
+    bytes.insert(bytes.end(), buffer, buffer + n);
+  fclose(f);
+  if (bytes.empty())
+    return nullptr;
+  return &(lib.files[path] = std::move(bytes));
+}
+
+// The face bits of the engine's style word.
+uint16_t facebits(uint16_t style) {
+  uint16_t face = 0;
+  if (style & 0x300)
+    face |= FONT_ITALIC;
+  if ((style & 0xf) > 5)
+    face |= FONT_BOLD;
+  uint16_t width = style & 0xf0;
+  if (width > 0x50)
+    face |= FONT_EXTEND;
+  else if (width < 0x50)
+    face |= FONT_CONDENSE;
+  return face;
+}
+
+// Renders a glyph of the face (an empty one for control characters and on
+// any failure).
+std::unique_ptr<DzGlyph> render(DzFontFace &f, uint32_t codepoint) {
+  std::unique_ptr<DzGlyph> g(new DzGlyph);
+  if (codepoint < 0x20 || codepoint == 0x7f)
+    return g;
+  FT_UInt index = FT_Get_Char_Index(f.face, codepoint);
+  if (FT_Load_Glyph(f.face, index, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP))
+    return g;
+  FT_GlyphSlot slot = f.face->glyph;
+  // Light hinting leaves the widths alone: the advance is the design
+  // width at this size rounded, plus what a synthetic bold adds.
+  FT_Pos hinted = slot->advance.x;
+  if (f.slant)
+    FT_GlyphSlot_Oblique(slot);
+  if (f.embolden)
+    FT_GlyphSlot_Embolden(slot);
+  g->advance = (int32_t)((slot->linearHoriAdvance + 0x8000) >> 16) +
+               (int32_t)((slot->advance.x - hinted + 32) >> 6);
+  if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL))
+    return g;
+  const FT_Bitmap &b = slot->bitmap;
+  if (b.pixel_mode != FT_PIXEL_MODE_GRAY || b.width == 0 || b.rows == 0)
+    return g;
+  g->left = slot->bitmap_left;
+  g->top = slot->bitmap_top;
+  g->width = (int32_t)b.width;
+  g->rows = (int32_t)b.rows;
+  g->coverage.resize((size_t)b.width * b.rows);
+  for (unsigned y = 0; y < b.rows; y++)
+    memcpy(&g->coverage[(size_t)y * b.width],
+           b.buffer + (ptrdiff_t)y * b.pitch, b.width);
+  return g;
+}
+
+}  // namespace
+
+// ---- Families ---------------------------------------------------------------
+
+std::string font_family(const char *name) {
+  if (hasfamily(name))
+    return name;
+  const char *family = name;
+  for (const auto &s : substitutions)
+    if (strcasecmp(s.missing, name) == 0) {
+      family = s.substitute;
+      break;
+    }
+  if (family != name && hasfamily(family))
+    return family;
+  const char *generic = generickind(family);
+  return generic ? generic : "";
+}
+
+// ---- The list -----------------------------------------------------------------
+
+DzFontList::DzFontList() : library(new DzFontLibrary) {
+  if (FT_Init_FreeType(&library->ft))
+    library->ft = nullptr;
+}
+
+DzFontList::~DzFontList() {
+  nodes.clear();  // the faces go before the library and files they use
+  library.reset();
+}
+
+DzFont *DzFontList::getfont(DzSlice name, uint16_t &size, uint16_t style) {
+  for (const std::unique_ptr<DzFontNode> &n : nodes)
+    if (n->name.size() == name.len &&
+        strncasecmp(n->name.data(), name.ptr, name.len) == 0 &&
+        (size == 0 || (n->size == size && n->style == style))) {
+      size = n->size;
+      return &n->font;
+    }
+  std::unique_ptr<DzFontNode> node(new DzFontNode);
+  node->name.assign(name.ptr, name.len);
+  node->size = size ? size : 12;
+  node->style = style;
+  size = node->size;
+  load(*node);
+  nodes.push_back(std::move(node));
+  return &nodes.back()->font;
+}
+
+void DzFontList::load(DzFontNode &node) {
+  DzFont &font = node.font;
+  std::string family = node.name;
+  size_t comma = family.find(',');
+  if (comma != std::string::npos) {
+    std::string language = family.substr(comma + 1);
+    family.resize(comma);
+    font.language = (uint8_t)util_charset_from_language(language.c_str());
+    font.unicode = font.language != 0;
+  }
+  std::string chosen = font_family(family.c_str());
+  font.size = node.size;
+  font.style = facebits(node.style);
+  if (!chosen.empty()) {
+    auto &all = library->families;
+    auto at = std::find(all.begin(), all.end(), chosen);
+    if (at == all.end())
+      at = all.insert(all.end(), chosen);
+    font.fontid = (int16_t)std::min<size_t>(at - all.begin() + 1, 32767);
+  }
+  // Metrics of the classic pen: the ascent one short of the size, grown by
+  // one when the face's own lines need more than the size.
+  font.ascent = font.size - 1;
+  font.descent = font.size * 2 / 14 + 1;
+  Match m;
+  const std::vector<uint8_t> *bytes = nullptr;
+  if (library->ft && matchface(chosen, font.style, font.language, m))
+    bytes = filebytes(*library, m.file);
+  std::unique_ptr<DzFontFace> f(new DzFontFace);
+  if (bytes &&
+      !FT_New_Memory_Face(library->ft, bytes->data(), (FT_Long)bytes->size(),
+                          m.index, &f->face) &&
+      !FT_Set_Pixel_Sizes(f->face, 0, font.size)) {
+    f->slant = font.style & FONT_ITALIC && m.slant == FC_SLANT_ROMAN;
+    f->embolden = font.style & FONT_BOLD && m.weight < FC_WEIGHT_DEMIBOLD;
+    const FT_Size_Metrics &sm = f->face->size->metrics;
+    int32_t ascent = (int32_t)((sm.ascender + 63) >> 6);
+    int32_t descent = (int32_t)((-sm.descender + 63) >> 6);
+    if (font.size < ascent + descent)
+      font.ascent++;
+    font.face = std::move(f);
+  }
+  if (font.unicode)
+    return;
+  for (int c = 0; c < 256; c++) {
+    const DzGlyph *g = font_romanglyph(&font, (uint8_t)c);
+    int32_t w = g ? g->advance : 0;
+    if (w > 255)
+      font.wide = 1;
+    font.widths[c] = (uint8_t)std::min(w, 255);
+  }
+}
+
+void DzFontList::getfontnames(DzValueHolder &vh) {
+  std::vector<std::string> names;
+  FcConfig *config = fontconfig();
+  FcPattern *pattern = config ? FcPatternCreate() : nullptr;
+  FcObjectSet *objects = FcObjectSetBuild(FC_FAMILY, (char *)nullptr);
+  FcFontSet *set = pattern && objects ? FcFontList(config, pattern, objects)
+                                      : nullptr;
+  for (int i = 0; set && i < set->nfont; i++) {
+    FcChar8 *family = nullptr;
+    if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) !=
+            FcResultMatch ||
+        family[0] == '.' || family[0] == '%')
+      continue;
+    // The system's names are UTF-8; the engine's text is Mac OS Roman.
+    names.push_back(sys_utf8tomacroman((const char *)family));
+  }
+  if (set)
+    FcFontSetDestroy(set);
+  if (objects)
+    FcObjectSetDestroy(objects);
+  if (pattern)
+    FcPatternDestroy(pattern);
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  std::string text;
+  for (const std::string &n : names)
+    text += (text.empty() ? "" : "\n") + n;
+  vh.copystring(text.data(), (uint32_t)text.size());
+}
+
+void DzFontList::getfontsizes(const char *name, DzValueHolder &vh) {
+  // A family the system lacks and that has no substitute has no sizes;
+  // scalable faces have every size.
+  std::string family = font_family(name);
+  std::string text;
+  if (!family.empty())
+    for (int s = 6; s <= 72; s++)
+      text += (s > 6 ? "\n" : "") + std::to_string(s);
+  vh.copystring(text.data(), (uint32_t)text.size());
+}
+
+void DzFontList::getfontstyles(DzValueHolder &vh) {
+  static const char styles[] = "plain\nbold\nitalic\nbold-italic";
+  vh.copystring(styles, sizeof styles - 1);
+}
+
+// ---- Glyphs and widths ----------------------------------------------------------
+
+const DzGlyph *font_glyph(DzFont *font, uint32_t codepoint) {
+  DzFontFace *f = font ? font->face.get() : nullptr;
+  if (!f)
+    return nullptr;
+  std::unique_ptr<DzGlyph> &g = f->glyphs[codepoint];
+  if (!g)
+    g = render(*f, codepoint);
+  return g.get();
+}
+
+const DzGlyph *font_romanglyph(DzFont *font, uint8_t c) {
+  DzFontFace *f = font ? font->face.get() : nullptr;
+  if (!f)
+    return nullptr;
+  if (!f->roman[c])
+    f->roman[c] = font_glyph(font, sys_macromantounicode(c));
+  return f->roman[c];
+}
+
+uint32_t font_nextchar(const DzFont *font, const char *text, uint32_t length,
+                       uint32_t *at) {
+  uint32_t i = *at;
+  if (!font->unicode) {
+    *at = i + 1;
+    return sys_macromantounicode((uint8_t)text[i]);
+  }
+  if (i + 2 > length) {
+    *at = length;
+    return 0;  // an odd last byte: nothing
+  }
+  uint16_t u;
+  memcpy(&u, text + i, 2);
+  *at = i + 2;
+  if (u >= 0xd800 && u < 0xdc00 && i + 4 <= length) {
+    uint16_t low;
+    memcpy(&low, text + i + 2, 2);
+    if (low >= 0xdc00 && low < 0xe000) {
+      *at = i + 4;
+      return 0x10000 + ((uint32_t)(u - 0xd800) << 10) + (low - 0xdc00);
+    }
+  }
+  return u >= 0xd800 && u < 0xe000 ? 0xfffd : u;
+}
+
+int32_t font_textwidth(DzFont *font, const char *text, uint32_t length) {
+  if (!font || !text || length == 0)
+    return 0;
+  int32_t width = 0;
+  if (!font->unicode && !font->wide) {
+    for (uint32_t i = 0; i < length; i++)
+      width += font->widths[(uint8_t)text[i]];
+    return width;
+  }
+  for (uint32_t at = 0; at < length;) {
+    const DzGlyph *g = font_glyph(font, font_nextchar(font, text, length, &at));
+    width += g ? g->advance : 0;
+  }
+  return width;
+}
