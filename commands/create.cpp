@@ -14,6 +14,7 @@
 #include "interpreter/variable.h"
 #include "interpreter/varref.h"
 #include "objects/card.h"
+#include "objects/control.h"
 #include "objects/dispatch.h"
 #include "objects/group.h"
 #include "objects/nametable.h"
@@ -35,6 +36,12 @@ enum : uint16_t {
   EE_CREATE_NAME = 132,  // also a folder refused
   EE_CREATE_ALIAS = 133,
   EE_CREATE_CANT_MODIFY = 134,
+  PE_CLONE_OBJECT = 48,
+  PE_CLONE_NAME = 49,
+  EE_CLONE_NAME = 103,
+  EE_CLONE_LOCKED = 104,  // a protected stack, or a group being edited
+  EE_CLONE_CANT_MODIFY = 105,
+  EE_CLONE_NOT_FOUND = 106,
 };
 
 void setresult(const char *text) {
@@ -75,9 +82,19 @@ bool cancreate(int32_t type) {
   }
 }
 
-// A new main stack from the template stack: it joins the main stacks
-// (after the first one, whose parent is the root object), gets "newStack"
-// and becomes the default stack.
+// A stack joins the main stacks (after the first one, whose parent is the
+// root object) and gets "newStack".
+void joinmainstacks(DzStack *stack) {
+  DzStack *first = Dzdispatcher != nullptr ? Dzdispatcher->getstacks()
+                                           : nullptr;
+  stack->setparent(first != nullptr ? static_cast<DzObject *>(first)
+                                    : static_cast<DzObject *>(Dzdispatcher));
+  if (Dzdispatcher != nullptr)
+    Dzdispatcher->appendstack(stack);
+  stack->getcurcard()->message(nt_message(MN_NEW_STACK));
+}
+
+// A new main stack from the template stack.
 DzStack *newmainstack(bool visible) {
   DzStack *stack = new DzStack;
   if (Dztemplatestack != nullptr) {
@@ -86,14 +103,30 @@ DzStack *newmainstack(bool visible) {
     stack->setscript(Dztemplatestack->getscript());
   }
   stack->setflag(visible, F_VISIBLE);
-  DzStack *first = Dzdispatcher != nullptr ? Dzdispatcher->getstacks()
-                                           : nullptr;
-  stack->setparent(first != nullptr ? static_cast<DzObject *>(first)
-                                    : static_cast<DzObject *>(Dzdispatcher));
-  if (Dzdispatcher != nullptr)
-    Dzdispatcher->appendstack(stack);
-  stack->getcurcard()->message(nt_message(MN_NEW_STACK));
+  joinmainstacks(stack);
   return stack;
+}
+
+// A new control copied from its template: placed in the container group,
+// else on the current card of the default stack, centred when the
+// template is not placed. The template keeps its visibility and owner.
+DzControl *fromtemplate(DzControl *tmpl, DzObject *container, bool visible,
+                        bool background) {
+  bool wasvisible = tmpl->getflag(F_VISIBLE);
+  uint32_t oldflags = tmpl->getflags();
+  if (!visible)
+    tmpl->setflag(false, F_VISIBLE);
+  if (background)
+    tmpl->setflag(false, F_GROUP_NOT_BACKGROUND);
+  tmpl->setparent(container != nullptr
+                      ? container
+                      : static_cast<DzObject *>(Dzdefaultstack->getcurcard()));
+  DzControl *made = tmpl->clone(true, PLACE_CENTER);
+  tmpl->setparent(nullptr);
+  tmpl->setflag(false, 0xffffffffu);
+  tmpl->setflag(true, oldflags);
+  tmpl->setflag(wasvisible, F_VISIBLE);
+  return made;
 }
 
 }  // namespace
@@ -223,18 +256,12 @@ DzExecStatus DzCreate::exec(DzValueHolder &ep) {
   case CT_GROUP: {
     if (stack == nullptr)
       return ES_ERROR;
-    DzGroup *group = Dztemplategroup != nullptr ? new DzGroup(*Dztemplategroup)
-                                                : new DzGroup;
-    group->setflag(visible, F_VISIBLE);
-    if (objtype == CT_BACKGROUND)
-      group->setbackground(true);
-    DzCard *card = stack->getcurcard();
-    group->setid(stack->newid());
-    group->setparent(card);
-    stack->appendcontrol(group);
-    card->newcontrol(group);
-    made = group;
-    group->newmessage();
+    if (Dztemplategroup == nullptr)
+      Dztemplategroup = new DzGroup;
+    made = fromtemplate(Dztemplategroup, resolved, visible,
+                        objtype == CT_BACKGROUND);
+    if (made == nullptr)
+      return ES_ERROR;
     break;
   }
   default:
@@ -255,8 +282,105 @@ DzExecStatus DzCreate::exec(DzValueHolder &ep) {
   return ES_NORMAL;
 }
 
+// ---- clone ---------------------------------------------------------------
+
+DzClone::~DzClone() {
+  delete target;
+  delete newname;
+  delete it;
+}
+
+DzParseStatus DzClone::parse(DzScanner &sp) {
+  initpoint(sp);
+  target = new DzChunk(false);
+  if (target->parse(sp, false) != PS_NORMAL)
+    return cmd_parsefail(sp, PE_CLONE_OBJECT);
+  if (cmd_skipword(sp, "as") &&
+      scr_parseexp(sp, false, false, newname) != PS_NORMAL)
+    return cmd_parsefail(sp, PE_CLONE_NAME);
+  return getit(sp, it);
+}
+
+// Whether a stack refuses to hand out copies: protected and locked.
+static bool locked(DzStack *s) { return s->haspassword() && !s->isunlocked(); }
+
+DzExecStatus DzClone::exec(DzValueHolder &ep) {
+  DzStack *previous = Dzdefaultstack;
+  DzObject *obj = nullptr;
+  uint32_t parid = 0;
+  if (!target->getobj(ep, obj, parid, true) || obj == nullptr)
+    return cmd_execfail(EE_CLONE_NOT_FOUND, line, column);
+  DzObject *made = nullptr;
+  DzStack *stack = obj->getstack();
+  switch (obj->gettype()) {
+  case CT_STACK: {
+    DzStack *source = static_cast<DzStack *>(obj);
+    if (locked(source))
+      return cmd_execfail(EE_CLONE_LOCKED, line, column);
+    DzStack *copy = source->duplicate();
+    if (copy == nullptr)
+      return cmd_execfail(EE_CLONE_NOT_FOUND, line, column);
+    if (newname == nullptr) {
+      std::string name = "Copy of ";
+      if (source->getname() != nullptr)
+        name += source->getname();
+      copy->setname(name.c_str());
+    }
+    DzRect r = copy->getrect();
+    r.x = (int16_t)(r.x + 20);
+    r.y = (int16_t)(r.y + 20);
+    copy->setrect(r);
+    joinmainstacks(copy);
+    Dzdefaultstack = copy;
+    copy->open();
+    made = copy;
+    break;
+  }
+  case CT_CARD: {
+    DzStack *dest = Dzdefaultstack;
+    if (stack == nullptr || dest == nullptr)
+      return cmd_execfail(EE_CLONE_NOT_FOUND, line, column);
+    if ((stack == dest && stack->getflag(F_STACK_CANT_MODIFY)) ||
+        (stack != dest && dest->getflag(F_STACK_CANT_MODIFY)))
+      return cmd_execfail(EE_CLONE_CANT_MODIFY, line, column);
+    if (stack != dest && (locked(stack) || locked(dest)))
+      return cmd_execfail(EE_CLONE_LOCKED, line, column);
+    made = static_cast<DzCard *>(obj)->clone(true, true);
+    break;
+  }
+  default: {
+    DzControl *control = DzControl::ascontrol(obj);
+    if (control == nullptr || stack == nullptr)
+      return cmd_execfail(EE_CLONE_NOT_FOUND, line, column);
+    if (stack->getflag(F_STACK_CANT_MODIFY))
+      return cmd_execfail(EE_CLONE_CANT_MODIFY, line, column);
+    made = control->clone(true, PLACE_DUPLICATE);
+    if (made == nullptr)
+      return cmd_execfail(EE_CLONE_NOT_FOUND, line, column);
+    break;
+  }
+  }
+  if (newname != nullptr) {
+    std::string text;
+    if (!evaltext(newname, ep, text)) {
+      Dzdefaultstack = previous;
+      return cmd_execfail(EE_CLONE_NAME, line, column);
+    }
+    made->setname(text.c_str());
+  }
+  DzValueHolder vh;
+  vh.copycontext(ep);
+  made->getlongid(vh);
+  if (it != nullptr)
+    it->set(vh, false);
+  if (previous != nullptr)
+    Dzdefaultstack = previous;
+  return ES_NORMAL;
+}
+
 static const DzStatementRow rows[] = {
     {C_CREATE, factory_makestatement<DzCreate>},
+    {C_CLONE, factory_makestatement<DzClone>},
 };
 
 const DzStatementTable Dzcreatestatements = {rows,

@@ -1,6 +1,7 @@
-// The create command (also written new): a stack, a card or a background
-// (a group) from the template objects, a folder, or an alias; the new
-// object's long id goes into "it". Controls join as their classes exist.
+// The create command (also written new): a stack, a card, a background or
+// a group from the template objects, a folder, or an alias; and clone,
+// which copies an object in place. The new object's long id goes into
+// "it". Other controls join as their classes exist.
 #ifndef DZ_COMMANDS_CREATE_H
 #define DZ_COMMANDS_CREATE_H
 
@@ -26,6 +27,20 @@ private:
   bool directory = false;
   bool visible = true;
   bool alias = false;
+};
+
+// clone object [as name]: a copy beside the object; its long id goes
+// into "it".
+class DzClone : public DzStatement {
+public:
+  ~DzClone() override;
+  DzParseStatus parse(DzScanner &sp) override;
+  DzExecStatus exec(DzValueHolder &ep) override;
+
+private:
+  DzChunk *target = nullptr;
+  DzExpression *newname = nullptr;
+  DzVariableRef *it = nullptr;
 };
 
 extern const DzStatementTable Dzcreatestatements;

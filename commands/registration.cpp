@@ -10,6 +10,7 @@
 #include "commands/files.h"
 #include "commands/find.h"
 #include "commands/go.h"
+#include "commands/grouping.h"
 #include "commands/messages.h"
 #include "commands/programs.h"
 #include "commands/replace.h"
@@ -28,11 +29,12 @@ void commands_register() {
       &Dzdeletecommands,    &Dzsortcommands,      &Dzgostatements,
       &Dzcardstatements,    &Dzcreatestatements,  &Dzsavecommands,
       &Dzsocketstatements,  &Dzurlstatements,     &Dzfindstatements,
-      &Dzprogramstatements,
+      &Dzprogramstatements, &Dzgroupingstatements,
   };
   for (const DzStatementTable *table : tables)
     factory_addstatements(*table);
   dz_add_reset_globals(commands_reset_globals);
   dz_add_reset_globals(messages_reset_globals);
   dz_add_reset_globals(sockets_reset_globals);
+  dz_add_reset_globals(grouping_reset_globals);
 }

@@ -15,6 +15,8 @@
 #include "interpreter/valueholder.h"
 #include "interpreter/varref.h"
 #include "objects/card.h"
+#include "objects/control.h"
+#include "objects/group.h"
 #include "objects/dispatch.h"
 #include "objects/object.h"
 #include "objects/stack.h"
@@ -522,54 +524,27 @@ static DzStack *findstack(DzChunkPart *p, DzValueHolder &vh, DzStack *current,
   return Dzdispatcher != nullptr ? Dzdispatcher->findstackname(text) : nullptr;
 }
 
-// A control of the card by the part's mode and value and the chunk type
-// (46 any control); none when absent.
-static DzObject *findcontrol(DzCard *cd, int32_t mode, int32_t type,
-                             DzSlice text) {
-  if (cd == nullptr || cd->getrefs() == nullptr)
-    return nullptr;
-  auto matches = [type](DzObject *o) {
-    return o != nullptr && (type == CT_LAYER || o->gettype() == type);
-  };
-  uint32_t n = 0;
-  DzControlRef *first = cd->getrefs(), *r = first;
-  do {
-    n += matches(r->getcontrol()) ? 1 : 0;
-    r = r->nextref();
-  } while (r != first);
-  int64_t index = -1;
-  uint32_t id = 0;
-  if (mode >= CT_FIRST && mode <= CT_TENTH)
-    index = mode - CT_FIRST;
-  else if (mode == CT_LAST)
-    index = (int64_t)n - 1;
-  else if (mode == CT_MIDDLE)
-    index = n / 2;
-  else if (mode == CT_ANY)
-    index = n ? util_random((int32_t)n) : -1;
-  else if (mode == CT_ID && !textid(text, id))
-    return nullptr;
-  else if (mode == CT_EXPRESSION) {
-    uint32_t k;
-    if (util_text_to_uint32(text, k))
-      index = (int64_t)k - 1;
-  }
-  int64_t i = 0;
-  r = first;
-  do {
-    DzObject *o = r->getcontrol();
-    if (matches(o)) {
-      if (mode == CT_ID ? o->getid() == id
-          : index >= 0
-              ? i == index
-              : o->getname() != nullptr && strlen(o->getname()) == text.len &&
-                    strncasecmp(o->getname(), text.ptr, text.len) == 0)
-        return o;
-      i++;
+// The text of a control part (its id, number or name) as a copy; ordinals
+// have none. False when the part's expression fails or the mode is not
+// one a control can be found by.
+static bool controltext(DzChunkPart *p, DzValueHolder &vh, std::string &out) {
+  out.clear();
+  if (p->mode == CT_ID || p->mode == CT_EXPRESSION) {
+    DzSlice text;
+    if (!parttext(p, vh, text))
+      return false;
+    if (p->mode == CT_ID) {
+      uint32_t id;
+      if (!textid(text, id))
+        return false;
+      out = std::to_string(id);
+    } else {
+      out.assign(text.ptr != nullptr ? text.ptr : "", text.len);
     }
-    r = r->nextref();
-  } while (r != first);
-  return nullptr;
+    return true;
+  }
+  return p->mode >= CT_FIRST && p->mode <= CT_ANY && p->mode != CT_NEXT &&
+         p->mode != CT_PREV;
 }
 
 // Whether fetched URL data is a stack file.
@@ -788,47 +763,49 @@ bool DzChunk::getobj(DzValueHolder &ep, DzObject *&obj, uint32_t &parid,
     obj = curcard;
     return true;
   }
-  if (groups != nullptr) {
-    // A group on the card; controls within groups come with the controls.
-    DzSlice gtext;
-    if ((groups->mode == CT_ID || groups->mode == CT_EXPRESSION) &&
-        !parttext(groups, vh, gtext))
+  // Groups on the card, each further one inside the one before; then the
+  // control on the card or in the innermost group.
+  DzGroup *within = nullptr;
+  for (DzChunkPart *gp = groups; gp != nullptr; gp = gp->next) {
+    std::string gtext;
+    if (!controltext(gp, vh, gtext))
       return fail(EE_CHUNK_BACKGROUND);
-    DzObject *g = findcontrol(curcard, groups->mode, CT_GROUP, gtext);
-    if (g == nullptr)
+    DzSlice gs(gtext.data(), (uint32_t)gtext.size());
+    DzControl *g = within != nullptr
+                       ? within->getchild(gp->mode, gs, CT_GROUP)
+                       : curcard->getchild(gp->mode, gs, CT_GROUP,
+                                           (uint16_t)gp->owner);
+    if (g == nullptr || g->gettype() != CT_GROUP)
       return fail(EE_CHUNK_NO_GROUP);
-    if (object != nullptr || groups->next != nullptr)
-      return fail(EE_CHUNK_NO_GROUP);
-    obj = g;
+    within = static_cast<DzGroup *>(g);
+  }
+  if (object == nullptr) {
+    obj = within;
     return true;
   }
-
-  DzSlice text;
   if (object->type == CT_MENU)
     return fail(EE_CHUNK_NO_CONTROL);
-  if (object->mode == CT_ID || object->mode == CT_EXPRESSION) {
-    if (!parttext(object, vh, text))
-      return fail(EE_CHUNK_OBJECT);
-  } else if (!(object->mode >= CT_FIRST && object->mode <= CT_ANY &&
-               object->mode != CT_NEXT && object->mode != CT_PREV)) {
+  std::string otext;
+  if (!controltext(object, vh, otext))
     return fail(EE_CHUNK_OBJECT);
-  }
-  DzObject *o = findcontrol(curcard, object->mode, object->type, text);
-  if (o == nullptr && implied && object->mode == CT_ID) {
+  DzSlice text(otext.data(), (uint32_t)otext.size());
+  uint16_t type = (uint16_t)object->type;
+  DzControl *o = within != nullptr
+                     ? within->getchild(object->mode, text, type)
+                     : curcard->getchild(object->mode, text, type,
+                                         (uint16_t)object->owner);
+  if (o == nullptr && within == nullptr && implied && object->mode == CT_ID) {
     // by id anywhere in the stack
     DzCard *first = curstack->getcards(), *cd = first;
     while (o == nullptr && cd != nullptr) {
-      o = findcontrol(cd, CT_ID, object->type, text);
+      o = cd->getchild(CT_ID, text, type, 0);
       cd = cd->nextcard();
       if (cd == first)
         break;
     }
   }
-  if (o == nullptr) {
-    std::string name(text.ptr ? text.ptr : "", text.len);
-    return failtext(EE_CHUNK_NO_CONTROL,
-                    DzSlice(name.data(), (uint32_t)name.size()));
-  }
+  if (o == nullptr)
+    return failtext(EE_CHUNK_NO_CONTROL, text);
   obj = o;
   return true;
 }

@@ -20,6 +20,8 @@
 #include "interpreter/varref.h"
 #include "objects/app.h"
 #include "objects/card.h"
+#include "objects/control.h"
+#include "objects/group.h"
 #include "objects/object.h"
 #include "objects/stack.h"
 #include "objects/stacklist.h"
@@ -836,7 +838,6 @@ static DzCountFunction counterof(int32_t type) {
 }
 
 bool DzChunk::count(int32_t type, int32_t owner, DzValueHolder &ep) {
-  (void)owner;  // layers count apart once controls exist
   if (type >= CT_LINE && type <= CT_CHARACTER) {
     if (!eval(ep))
       return false;
@@ -864,7 +865,33 @@ bool DzChunk::count(int32_t type, int32_t owner, DzValueHolder &ep) {
   if (!found)
     obj = Dzdefaultstack;
   uint32_t n = 0;
-  if (obj != nullptr && obj->gettype() == CT_STACK) {
+  if (obj != nullptr && DzControl::iscontroltype((uint16_t)type) &&
+      type != CT_MENU) {
+    // Controls of a card (descending into its groups), or of a group.
+    if (obj->gettype() == CT_GROUP) {
+      DzControl *first = static_cast<DzGroup *>(obj)->getcontrols(), *c = first;
+      if (c != nullptr)
+        do {
+          c->count((uint16_t)type, nullptr, n);
+          c = c->nextcontrol();
+        } while (c != first);
+    } else {
+      DzCard *cd = obj->gettype() == CT_CARD ? static_cast<DzCard *>(obj)
+                   : obj->gettype() == CT_STACK
+                       ? static_cast<DzStack *>(obj)->getcurcard()
+                       : nullptr;
+      if (cd != nullptr)
+        cd->count((uint16_t)type, (uint16_t)owner, nullptr, n);
+    }
+  } else if (obj != nullptr && obj->gettype() == CT_STACK &&
+             type == CT_BACKGROUND) {
+    DzObject *first = static_cast<DzStack *>(obj)->getcontrols(), *c = first;
+    if (c != nullptr)
+      do {
+        n += c->gettype() == CT_GROUP && static_cast<DzGroup *>(c)->isbackground();
+        c = static_cast<DzObject *>(c->getnext());
+      } while (c != first);
+  } else if (obj != nullptr && obj->gettype() == CT_STACK) {
     DzStack *st = static_cast<DzStack *>(obj);
     if (type == CT_CARD) {
       n = st->countcards(nullptr);

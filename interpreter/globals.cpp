@@ -16,6 +16,7 @@
 #include "objects/card.h"
 #include "objects/cardlist.h"
 #include "objects/colors.h"
+#include "objects/control.h"
 #include "objects/dispatch.h"
 #include "objects/display.h"
 #include "objects/group.h"
@@ -40,6 +41,7 @@ static const DzGlobalTable *const coretables[] = {
     &stack_globals,        //
     &card_globals,         //
     &group_globals,        //
+    &control_globals,      //
     &cardlist_globals,     //
     &stacklist_globals,    //
     &display_globals,      //

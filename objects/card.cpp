@@ -11,6 +11,7 @@
 #include "interpreter/valueholder.h"
 #include "objects/cardlist.h"
 #include "objects/display.h"
+#include "objects/control.h"
 #include "objects/group.h"
 #include "objects/nametable.h"
 #include "objects/stack.h"
@@ -63,8 +64,16 @@ DzCard::~DzCard() {
     Dzrecentcards->deletecard(this);
   if (Dzpushedcards != nullptr)
     Dzpushedcards->deletecard(this);
-  while (controls != nullptr)
-    delete controls->remove(controls);
+  // A detached card owns its plain controls and card groups.
+  bool owns = (state & CS_CARD_DETACHED) != 0;
+  while (controls != nullptr) {
+    DzControlRef *ref = controls->remove(controls);
+    DzObject *c = owns ? ref->getcontrol() : nullptr;
+    if (c != nullptr && c->getparent() == this &&
+        !(c->gettype() == 45 && static_cast<DzGroup *>(c)->isbackground()))
+      delete c;
+    delete ref;
+  }
 }
 
 uint16_t DzCard::gettype() const { return 43; }
@@ -102,7 +111,63 @@ DzCard *DzCard::clone(bool attach, bool copycontrols) {
     copy->setid(stack->newid());
     stack->appendcard(copy);
   }
+  if (copycontrols)
+    copycontrolsto(copy, attach);
   return copy;
+}
+
+// The copy takes copies of this card's own controls and card groups (and,
+// across stacks, of its backgrounds); within one stack it shares the
+// backgrounds. With attach the copies join the default stack with ids,
+// the card goes after its current card, and a detached source hands its
+// ids over; without, the copy is detached and owns them.
+void DzCard::copycontrolsto(DzCard *copy, bool attach) {
+  DzStack *dest = Dzdefaultstack;
+  DzStack *from = getstack();
+  bool detached = (state & CS_CARD_DETACHED) != 0;
+  if (!attach)
+    copy->state |= CS_CARD_DETACHED;
+  DzControlRef *src = controls, *dst = copy->controls;
+  if (src != nullptr) {
+    if (opened == 0)
+      purgerefs();
+    do {
+      DzControl *c = DzControl::ascontrol(src->getcontrol());
+      bool shared = c != nullptr && c->gettype() == 45 &&
+                    static_cast<DzGroup *>(c)->isbackground() && dest == from;
+      if (c != nullptr && !shared) {
+        DzControl *cc = c->clone(false, PLACE_AS_IS);
+        if (cc != nullptr) {
+          cc->setparent(copy);
+          if (attach && dest != nullptr) {
+            uint32_t newid = detached && c->getid() != 0 ? c->getid()
+                                                         : dest->newid();
+            if (detached)
+              c->setid(0);
+            cc->setid(newid);
+            dest->appendcontrol(cc);
+            cc->setparent(copy);
+            cc->giveids(dest);
+          }
+          dst->setcontrol(cc);
+        }
+      }
+      src = src->nextref();
+      dst = dst->nextref();
+    } while (src != controls && dst != copy->controls);
+    if (opened == 0)
+      clearrefcache();
+  }
+  if (!attach || dest == nullptr)
+    return;
+  if (detached && id != 0) {
+    copy->setid(id);
+    id = 0;
+  } else {
+    copy->setid(dest->newid());
+  }
+  copy->state &= ~CS_CARD_DETACHED;
+  dest->appendcard(copy);
 }
 
 // ---- Opening and closing -------------------------------------------------
@@ -235,18 +300,6 @@ bool DzCard::groupmessage(const char *message, DzCard *other) {
 }
 
 bool DzCard::hasbackground(uint32_t bgid) { return hascontrolid(bgid); }
-
-DzControlRef *DzCard::newcontrol(DzObject *control) {
-  DzControlRef *ref = new DzControlRef;
-  ref->setcard(this);
-  ref->setcontrol(control);
-  ref->appendto(controls);
-  if (opened != 0) {
-    control->setparent(this);
-    control->open();
-  }
-  return ref;
-}
 
 // ---- Timer and message path ----------------------------------------------
 

@@ -17,6 +17,7 @@
 #include "platform/globaltable.h"
 
 class DzCard;
+class DzControl;
 
 // A card's reference to a control of its stack. It never owns the control.
 class DzControlRef : public DzDLList {
@@ -117,7 +118,28 @@ public:
   bool groupmessage(const char *message, DzCard *other);
   // Appends a reference to the control on top of the card; an open card
   // becomes the control's parent and opens it.
-  DzControlRef *newcontrol(DzObject *control);
+  DzControlRef *newcontrol(DzObject *control, bool redraw = false);
+  // Takes the card's reference to the control away (false when it has
+  // none); an open card closes the control and its stack becomes its
+  // owner. clearfocus forgets it as the focused or pointed-at control.
+  bool removecontrol(DzObject *control, bool redraw, bool clearfocus);
+  // Counts the controls of the type in layer order (groups count their
+  // children; layer 0 all, 43 the card's own, 42 the backgrounds') up to
+  // stop; true when stop was met, its 1-based number then in counter.
+  bool count(uint16_t type, uint16_t layer, DzControl *stop,
+             uint32_t &counter);
+  // The control of the type a chunk part names on the card (descending
+  // into groups): ordinal mode 10-24, id 26, number or name 27; none.
+  DzControl *getchild(int32_t mode, DzSlice text, uint16_t type,
+                      uint16_t layer);
+  // Moves the control to a layer (1 the bottom; past the last the top).
+  // False when the card is not open, or the control lies in a group and
+  // relayerGroupedControls is false.
+  bool relayer(DzControl *control, uint16_t newlayer);
+  // The card leaves its stack: error 347 when it cannot be deleted;
+  // "closeCard" and "deleteCard" go to it first. It then owns its plain
+  // controls and card groups (the caller keeps or frees it).
+  bool del() override;
   // Whether a background of this card (by id) is on the other card too.
   bool hasbackground(uint32_t bgid);
   DzControlRef *getrefs() const { return controls; }
@@ -131,6 +153,8 @@ public:
 
 private:
   friend struct DzCardProps;
+
+  void copycontrolsto(DzCard *copy, bool attach);
 
   DzControlRef *controls = nullptr;  // owned ring, head = bottom layer
   DzControlRef *focusref = nullptr;

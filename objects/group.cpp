@@ -1,6 +1,11 @@
 #include "objects/group.h"
 
+#include "interpreter/errorlist.h"
+#include "interpreter/keywords.h"
 #include "interpreter/streamio.h"
+#include "interpreter/util.h"
+#include "interpreter/util_geometry.h"
+#include "objects/card.h"
 #include "objects/nametable.h"
 #include "objects/stack.h"
 #include "platform/streams.h"
@@ -16,20 +21,54 @@ static void registerrecord() {
 
 DZ_GLOBALS_DEFINE(group, DZ_GROUP_GLOBALS, registerrecord)
 
-DzGroup::DzGroup() { flags |= F_GROUP_NOT_BACKGROUND | F_TRAVERSAL_ON; }
+void group_freelist(DzGroup *&list) {
+  while (list != nullptr) {
+    DzGroup *g = list;
+    g->remove(list);
+    delete g;
+  }
+}
+
+// Calls f on every child in layer order; f may not unlink the child.
+template <class F> static void eachchild(DzControl *controls, F f) {
+  DzControl *c = controls;
+  if (c == nullptr)
+    return;
+  do {
+    f(c);
+    c = c->nextcontrol();
+  } while (c != controls);
+}
+
+DzGroup::DzGroup() {
+  flags |= F_GROUP_NOT_BACKGROUND | F_TRAVERSAL_ON | F_GROUP_RADIO_BEHAVIOR;
+  flags &= ~(F_SHOW_BORDER | F_OPAQUE);
+}
 
 DzGroup::DzGroup(const DzGroup &src)
-    : DzObject(src), label(src.label), minrect(src.minrect) {
-  for (int i = 0; i < 4; i++)
-    margins[i] = src.margins[i];
+    : DzControl(src), label(src.label), minrect(src.minrect),
+      hscroll(src.hscroll), vscroll(src.vscroll),
+      scrollbarwidth(src.scrollbarwidth) {
+  eachchild(src.controls, [this](DzControl *c) {
+    DzControl *copy = c->clone(false, PLACE_AS_IS);
+    if (copy == nullptr)
+      return;
+    copy->setparent(this);
+    copy->appendto(controls);
+  });
 }
 
 DzGroup::~DzGroup() {
   while (opened != 0)
     close();
+  while (controls != nullptr) {
+    DzControl *c = controls;
+    c->remove(controls);
+    delete c;
+  }
 }
 
-uint16_t DzGroup::gettype() const { return 45; }
+uint16_t DzGroup::gettype() const { return CT_GROUP; }
 
 const char *DzGroup::gettypestring() const { return "group"; }
 
@@ -37,9 +76,297 @@ DzStack *DzGroup::getstack() {
   return parent != nullptr ? parent->getstack() : Dzdefaultstack;
 }
 
+void DzGroup::open() {
+  DzControl::open();
+  eachchild(controls, [this](DzControl *c) {
+    c->setparent(this);
+    c->open();
+  });
+}
+
+void DzGroup::close() {
+  if (opened == 0)
+    return;
+  eachchild(controls, [](DzControl *c) { c->close(); });
+  DzControl::close();
+}
+
+void DzGroup::recompute() {
+  eachchild(controls, [](DzControl *c) { c->recompute(); });
+}
+
 void DzGroup::newmessage() {
   message("newGroup");
   message(nt_message(MN_NEW_BACKGROUND));
+}
+
+void DzGroup::giveids(DzStack *stack) {
+  DzControl::giveids(stack);
+  eachchild(controls, [stack](DzControl *c) { c->giveids(stack); });
+}
+
+// ---- Children ------------------------------------------------------------
+
+void DzGroup::setcontrols(DzControl *ring) {
+  controls = ring;
+  eachchild(controls, [this](DzControl *c) { c->setparent(this); });
+}
+
+DzControl *DzGroup::takecontrols() {
+  DzControl *ring = controls;
+  if (opened != 0)
+    eachchild(ring, [](DzControl *c) { c->close(); });
+  controls = nullptr;
+  return ring;
+}
+
+void DzGroup::appendcontrol(DzControl *control) {
+  control->setparent(this);
+  control->appendto(controls);
+  computeminrect();
+  if (opened != 0)
+    control->open();
+}
+
+void DzGroup::insertcontrol(DzControl *control, DzControl *after) {
+  control->setparent(this);
+  if (after == nullptr)
+    control->prependto(controls);
+  else
+    after->insertafter(control);
+  computeminrect();
+  if (opened != 0)
+    control->open();
+}
+
+void DzGroup::removecontrol(DzControl *control, bool clearfocus) {
+  (void)clearfocus;  // focus within groups comes with their keyboard routing
+  control->remove(controls);
+  if (opened != 0)
+    control->close();
+  control->setparent(getstack());
+  computeminrect();
+}
+
+bool DzGroup::haschild(const DzControl *control) const {
+  bool found = false;
+  eachchild(controls, [&](DzControl *c) {
+    if (found)
+      return;
+    if (c == control ||
+        (c->gettype() == CT_GROUP &&
+         static_cast<const DzGroup *>(c)->haschild(control)))
+      found = true;
+  });
+  return found;
+}
+
+void DzGroup::computeminrect() {
+  if (!(flags & F_GROUP_MINRECT)) {
+    minrect.x = (int16_t)(rect.x + margins[0]);
+    minrect.y = (int16_t)(rect.y + margins[2]);
+    minrect.width = minrect.height = 0;
+    eachchild(controls, [this](DzControl *c) {
+      if (!c->getflag(F_VISIBLE))
+        return;
+      minrect = minrect.width == 0 ? c->getrect()
+                                   : util_union_rects(minrect, c->getrect());
+    });
+    minrect.x = (int16_t)(minrect.x - margins[0]);
+    minrect.y = (int16_t)(minrect.y - margins[2]);
+    minrect.width = (uint16_t)(minrect.width + margins[0] + margins[1]);
+    minrect.height = (uint16_t)(minrect.height + margins[2] + margins[3]);
+    if (flags & F_SHOW_BORDER) {
+      minrect.x = (int16_t)(minrect.x - borderwidth);
+      minrect.y = (int16_t)(minrect.y - borderwidth);
+      minrect.width = (uint16_t)(minrect.width + 2 * borderwidth);
+      minrect.height = (uint16_t)(minrect.height + 2 * borderwidth);
+    }
+  }
+  if (flags & F_LOCK_LOCATION)
+    return;
+  rect = minrect;
+  hscroll = vscroll = 0;
+  if (DzGroup *outer = getgroup())
+    outer->computeminrect();
+}
+
+void DzGroup::makegroup(DzControl *ring, DzObject *owner) {
+  DzStack *newstack = owner->getstack();
+  if (getstack() != newstack && newstack != nullptr)
+    id = newstack->newid();
+  parent = owner;
+  setcontrols(ring);
+  computeminrect();
+  uint16_t oldlayer = layer;
+  attach(PLACE_AS_IS);
+  if (owner->gettype() == CT_CARD)
+    static_cast<DzCard *>(owner)->relayer(this, oldlayer);
+}
+
+// ---- Lookups -------------------------------------------------------------
+
+static bool isgrouptype(uint16_t type) {
+  return type == CT_GROUP || type == CT_LAYER;
+}
+
+DzControl *DzGroup::clone(bool attach, uint16_t placement) {
+  DzGroup *copy = new DzGroup(*this);
+  if (attach)
+    copy->attach(placement);
+  return copy;
+}
+
+DzControl *DzGroup::findnum(uint16_t type, uint32_t &counter) {
+  if (isgrouptype(type)) {
+    if (counter == 0)
+      return this;
+    counter--;
+  }
+  DzControl *found = nullptr;
+  eachchild(controls, [&](DzControl *c) {
+    if (found == nullptr)
+      found = c->findnum(type, counter);
+  });
+  return found;
+}
+
+DzControl *DzGroup::findname(uint16_t type, DzSlice findname) {
+  if (isgrouptype(type) &&
+      util_match_object_name(findname, CT_GROUP, DzSlice::fromcstr(getname())))
+    return this;
+  DzControl *found = nullptr;
+  eachchild(controls, [&](DzControl *c) {
+    if (found == nullptr)
+      found = c->findname(type, findname);
+  });
+  return found;
+}
+
+DzControl *DzGroup::findid(uint16_t type, uint32_t findid, bool alt) {
+  if (isgrouptype(type) && (findid == id || (alt && findid == altid)))
+    return this;
+  if (!alt && type != CT_IMAGE)
+    return nullptr;
+  DzControl *found = nullptr;
+  eachchild(controls, [&](DzControl *c) {
+    if (found == nullptr)
+      found = c->findid(type, findid, alt);
+  });
+  return found;
+}
+
+bool DzGroup::count(uint16_t type, DzControl *stop, uint32_t &counter) {
+  if (isgrouptype(type))
+    counter++;
+  if (stop == this)
+    return true;
+  bool reached = false;
+  eachchild(controls, [&](DzControl *c) {
+    if (!reached)
+      reached = c->count(type, stop, counter);
+  });
+  return reached;
+}
+
+void DzGroup::changestack(DzStack *oldstack) {
+  eachchild(controls, [oldstack](DzControl *c) { c->changestack(oldstack); });
+  DzControl::changestack(oldstack);
+}
+
+DzControl *DzGroup::getchild(int32_t mode, DzSlice text, uint16_t type) {
+  if (type <= CT_CARD || controls == nullptr)
+    return nullptr;
+  int64_t index = -1;
+  if (mode >= CT_FIRST && mode <= CT_TENTH) {
+    index = mode - CT_FIRST;
+  } else if (mode == CT_LAST || mode == CT_MIDDLE || mode == CT_ANY) {
+    uint32_t n = 0;
+    eachchild(controls, [&](DzControl *c) { c->count(type, nullptr, n); });
+    if (n == 0)
+      return nullptr;
+    index = mode == CT_LAST     ? n - 1
+            : mode == CT_MIDDLE ? n / 2
+                                : util_random((int32_t)n);
+  } else if (mode == CT_ID) {
+    uint32_t cid;
+    if (!util_text_to_uint32(text, cid))
+      return nullptr;
+    DzControl *found = nullptr;
+    eachchild(controls, [&](DzControl *c) {
+      if (found == nullptr)
+        found = c->findid(type, cid, true);
+    });
+    return found;
+  } else if (mode == CT_EXPRESSION) {
+    uint16_t n;
+    if (util_text_to_uint16(text, n)) {
+      if (n == 0)
+        return nullptr;
+      index = n - 1;
+    } else {
+      DzControl *found = nullptr;
+      eachchild(controls, [&](DzControl *c) {
+        if (found == nullptr)
+          found = c->findname(type, text);
+      });
+      return found;
+    }
+  } else {
+    return nullptr;
+  }
+  uint32_t counter = (uint32_t)index;
+  DzControl *found = nullptr;
+  eachchild(controls, [&](DzControl *c) {
+    if (found == nullptr)
+      found = c->findnum(type, counter);
+  });
+  return found;
+}
+
+// ---- Deleting --------------------------------------------------------------
+
+// Whether the control or one of its children runs a handler.
+static bool running(DzControl *c) {
+  if (c->getscriptdepth() != 0)
+    return true;
+  if (c->gettype() != CT_GROUP)
+    return false;
+  bool any = false;
+  eachchild(static_cast<DzGroup *>(c)->getcontrols(),
+            [&](DzControl *child) { any = any || running(child); });
+  return any;
+}
+
+bool DzGroup::del() {
+  bool busy = false;
+  eachchild(controls, [&](DzControl *c) { busy = busy || running(c); });
+  if ((flags & F_GROUP_CANT_DELETE) || busy) {
+    Dzexecerrors.addexecerror(EE_OBJECT_CANT_DELETE, 0, 0);
+    return false;
+  }
+  return DzControl::del();
+}
+
+// ---- Stack-file record ---------------------------------------------------
+
+// Tags of the records a group holds besides its end tag.
+static bool ischildtag(uint8_t tag) {
+  switch (tag) {
+  case 5:
+  case 8:
+  case 10:
+  case 14:
+  case 15:
+  case 16:
+  case 17:
+  case 18:
+  case 19:
+  case 23:
+    return true;
+  default:
+    return false;
+  }
 }
 
 DzIOStatus DzGroup::loadrecord(DzStream *stream, const char *version) {
@@ -56,10 +383,13 @@ DzIOStatus DzGroup::loadrecord(DzStream *stream, const char *version) {
     if (status != IO_NORMAL)
       return (DzIOStatus)status;
   }
-  if (flags & F_GROUP_MARGINS)
+  if (flags & F_GROUP_MARGINS) {
     for (int16_t &m : margins)
       if ((status = io_read_int16(m, stream)) != IO_NORMAL)
         return (DzIOStatus)status;
+    if (!hasmargins())
+      flags &= ~F_GROUP_MARGINS;
+  }
   if (flags & F_GROUP_MINRECT) {
     if ((status = io_read_int16(minrect.x, stream)) != IO_NORMAL ||
         (status = io_read_int16(minrect.y, stream)) != IO_NORMAL ||
@@ -69,12 +399,25 @@ DzIOStatus DzGroup::loadrecord(DzStream *stream, const char *version) {
   }
   if ((status = loadpropsets(stream)) != IO_NORMAL)
     return (DzIOStatus)status;
-  uint8_t tag = 0;
-  if ((status = io_read_uint8(tag, stream)) != IO_NORMAL)
-    return (DzIOStatus)status;
-  if (tag != TAG_GROUP_END)
-    sys_seekcur(stream, -1);
-  return IO_NORMAL;
+  for (;;) {
+    uint8_t tag = 0;
+    if ((status = io_read_uint8(tag, stream)) != IO_NORMAL)
+      return (DzIOStatus)status;
+    if (tag == TAG_GROUP_END)
+      return IO_NORMAL;
+    DzRecordMaker make = ischildtag(tag) ? stack_recordmaker(tag) : nullptr;
+    DzControl *child = make != nullptr ? DzControl::ascontrol(make()) : nullptr;
+    if (child == nullptr) {
+      sys_seekcur(stream, -1);
+      return IO_NORMAL;
+    }
+    child->setparent(this);
+    if ((status = child->loadrecord(stream, version)) != IO_NORMAL) {
+      delete child;
+      return (DzIOStatus)status;
+    }
+    child->appendto(controls);
+  }
 }
 
 DzIOStatus DzGroup::saverecord(DzStream *stream) {
@@ -98,5 +441,12 @@ DzIOStatus DzGroup::saverecord(DzStream *stream) {
     return (DzIOStatus)status;
   if ((status = savepropsets(stream)) != IO_NORMAL)
     return (DzIOStatus)status;
+  DzControl *c = controls;
+  if (c != nullptr)
+    do {
+      if ((status = c->saverecord(stream)) != IO_NORMAL)
+        return (DzIOStatus)status;
+      c = c->nextcontrol();
+    } while (c != controls);
   return (DzIOStatus)io_write_uint8(TAG_GROUP_END, stream);
 }

@@ -1,66 +1,132 @@
-// A group: the control that holds other controls and, shared by several
-// cards of its stack, serves them as their background. Cards refer to it
-// by id; the stack owns it in its control list.
+// A group: the control that holds other controls (its children, in layer
+// order) and, shared by several cards of its stack, serves them as their
+// background. Cards refer to it by id; the stack owns it in its control
+// list, and the group owns its children.
 //
-// This is the group's core: what cards and navigation need of it (type,
-// the backgroundBehavior bit, the new-object messages) and its stack-file
-// record without children. Its children, properties, layout and drawing
-// come with the controls.
+// Here: the children and the lookups that descend into them, the group's
+// properties, its stack-file record with the children's records, making a
+// group from controls and dissolving one. Layout, scrolling and drawing
+// come with the controls' display.
 #ifndef DZ_OBJECTS_GROUP_H
 #define DZ_OBJECTS_GROUP_H
 
 #include <cstdint>
 #include <string>
 
-#include "objects/object.h"
+#include "objects/control.h"
 #include "platform/globaltable.h"
 
 // Group flag bits (the saved flags word).
 enum : uint32_t {
+  F_GROUP_RADIO_BEHAVIOR = 0x4000,
+  F_GROUP_TAB_BEHAVIOR = 0x8000,
+  F_GROUP_CANT_DELETE = 0x10000,
   F_GROUP_DONT_SEARCH = 0x20000,
-  F_GROUP_MARGINS = 0x80000,           // the record holds the four margins
-  F_GROUP_LABEL = 0x200000,            // the record holds the label
+  F_GROUP_SHOW_NAME = 0x40000,
+  F_GROUP_MARGINS = 0x80000,  // the record holds the four margins
+  F_GROUP_LABEL = 0x200000,   // the record holds the label
+  F_GROUP_HSCROLLBAR = 0x400000,
+  F_GROUP_VSCROLLBAR = 0x800000,
   F_GROUP_NOT_BACKGROUND = 0x1000000,  // backgroundBehavior is false
   F_GROUP_MINRECT = 0x2000000,         // the record holds the bounding rect
 };
 
-class DzGroup : public DzObject {
+class DzGroup : public DzControl {
 public:
-  // A new group: not a background (backgroundBehavior false).
+  // A new group: traversalOn and radioBehavior, not a background, no
+  // border, not opaque.
   DzGroup();
-  // A copy of the object part (name, flags, rect, colours, script,
-  // property sets), with no id, parent of the source.
+  // A copy with copies of the children (no ids yet); the source's parent.
   DzGroup(const DzGroup &src);
+  // Deletes the children.
   ~DzGroup() override;
   DzGroup &operator=(const DzGroup &) = delete;
 
   uint16_t gettype() const override;
   const char *gettypestring() const override;
   DzStack *getstack() override;
+  // The group and its children open and close together.
+  void open() override;
+  void close() override;
+  DzExecStatus getprop(uint32_t parid, uint16_t which, DzValueHolder &vh,
+                       DzSlice key, bool effective) override;
+  DzExecStatus setprop(uint32_t parid, uint16_t which, DzValueHolder &vh,
+                       DzSlice name, DzSlice key, bool effective) override;
+  // cantDelete, or a child running a handler: error 347. Otherwise the
+  // control's delete.
+  bool del() override;
+  void recompute() override;
+
+  DzControl *clone(bool attach, uint16_t placement) override;
+  // The group counts before its children (depth first).
+  DzControl *findnum(uint16_t type, uint32_t &counter) override;
+  DzControl *findname(uint16_t type, DzSlice findname) override;
+  // Children are searched by alternate id, or for images.
+  DzControl *findid(uint16_t type, uint32_t findid, bool alt) override;
+  bool count(uint16_t type, DzControl *stop, uint32_t &counter) override;
+  void changestack(DzStack *oldstack) override;
+  // "newGroup", then "newBackground".
+  void newmessage() override;
+  void giveids(DzStack *stack) override;
 
   bool isbackground() const { return !(flags & F_GROUP_NOT_BACKGROUND); }
   void setbackground(bool on) { setflag(!on, F_GROUP_NOT_BACKGROUND); }
-  // Sends "newGroup", then "newBackground", to the group.
-  void newmessage();
+
+  // ---- Children ----
+  // The first child (bottom layer), or none.
+  DzControl *getcontrols() const { return controls; }
+  // The ring becomes the children; the group becomes their owner.
+  void setcontrols(DzControl *ring);
+  // Gives up the children (the caller owns the ring) and answers them.
+  DzControl *takecontrols();
+  // Appends a child on top; an open group opens it.
+  void appendcontrol(DzControl *control);
+  // Inserts a child right after another (none: at the bottom).
+  void insertcontrol(DzControl *control, DzControl *after);
+  // Takes a child out; an open group closes it; its stack becomes its
+  // owner.
+  void removecontrol(DzControl *control, bool clearfocus);
+  // Whether the control is a child (at any depth).
+  bool haschild(const DzControl *control) const;
+  // The child a chunk part names: ordinal mode (10-24), id (26) or number
+  // or name (27) over the children of the type; none when absent.
+  DzControl *getchild(int32_t mode, DzSlice text, uint16_t type);
+  void setlayer(uint16_t l) { layer = l; }
+  // The group's rect becomes the union of its children's (unless fixed).
+  void computeminrect();
+
+  // Makes this group from a ring of controls under a new owner (a card or
+  // a group): a new id in the owner's stack, the children, the bounds,
+  // placed on the owner with its new-object messages; on a card it goes
+  // to the layer it had (the top for a new group).
+  void makegroup(DzControl *ring, DzObject *owner);
 
   // The record after its tag 5: the object part, the label, margins and
-  // bounding rect its flags announce, the property sets, and the children
-  // up to the end tag 6. A child record ends the group (the stream steps
-  // back to its tag) until the control classes read them.
+  // bounding rect its flags announce, the property sets, and the child
+  // records up to the end tag 6. A tag that no child class reads ends the
+  // group: the stream steps back to it.
   DzIOStatus loadrecord(DzStream *stream, const char *version) override;
-  // Tag 5, the object part, the label, margins and bounding rect kept,
-  // the property sets and the end tag.
+  // Tag 5, the fields above, each child's record and the end tag.
   DzIOStatus saverecord(DzStream *stream) override;
 
 private:
-  std::string label;  // kept as read
-  int16_t margins[4] = {4, 4, 4, 4};
+  friend struct DzGroupProps;
+
+  DzControl *controls = nullptr;  // owned ring, layer order
+  std::string label;
   DzRect minrect;
+  uint16_t layer = 0xffff;  // its layer on the card, kept by ungroup
+  int32_t hscroll = 0;
+  int32_t vscroll = 0;
+  uint16_t scrollbarwidth = 20;
 };
 
-// The template every new group and background is copied from.
+// The template every new group and background is copied from; the groups
+// that ungroup dissolved, newest first (group takes them back).
+void group_freelist(DzGroup *&list);
 #define DZ_GROUP_GLOBALS(V, O, K)                                              \
-  O(DzGroup *, Dztemplategroup, nullptr, dz_delete)
+  O(DzGroup *, Dztemplategroup, nullptr, dz_delete)                            \
+  O(DzGroup *, Dzungroupedgroups, nullptr, group_freelist)
 DZ_GLOBALS_DECLARE(group, DZ_GROUP_GLOBALS)
 
 #endif

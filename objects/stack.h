@@ -25,6 +25,7 @@
 class DzCard;
 class DzChunk;
 class DzExpression;
+class DzGroup;
 class DzParameter;
 struct DzStackExternals;
 struct DzStream;
@@ -315,6 +316,21 @@ public:
   void appendcontrol(DzObject *control);
   void removecontrol(DzObject *control);
 
+  // ---- Deleting and regrouping (objects/stackedit.cpp) ----
+  // Leaves the main stacks or its main stack's substacks after
+  // "deleteStack": false for the first main stack, a stack without a
+  // parent or one running a handler. The caller frees it.
+  bool del() override;
+  // A copy of the stack (its cards, controls and clips, not its
+  // substacks) made through its record, with the same ids; none when the
+  // record cannot be made. The caller places it.
+  DzStack *duplicate();
+  // Dissolves a group on the current card: its children take its place
+  // among the card's controls and the stack's control list (a child whose
+  // id another control has gets a new one), and the group goes to the
+  // front of Dzungroupedgroups. False when the card does not hold it.
+  bool ungroup(DzGroup *group);
+
   // ---- Password ----
   // Whether the stack is protected by a password.
   bool haspassword() const { return password != nullptr; }
@@ -463,6 +479,8 @@ private:
 enum DzRecordList : uint8_t { RL_CONTROLS, RL_AUDIO_CLIPS, RL_VIDEO_CLIPS };
 typedef DzObject *(*DzRecordMaker)();
 void stack_registerrecord(uint8_t tag, DzRecordMaker make, DzRecordList list);
+// The maker registered for a tag, or none.
+DzRecordMaker stack_recordmaker(uint8_t tag);
 
 #define DZ_STACK_GLOBALS(V, O, K)                                              \
   V(DzStack *, Dztopstack, nullptr)                                            \

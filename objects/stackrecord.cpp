@@ -64,6 +64,10 @@ void stack_registerrecord(uint8_t tag, DzRecordMaker make, DzRecordList list) {
   }
 }
 
+DzRecordMaker stack_recordmaker(uint8_t tag) {
+  return tag <= TAG_LAST ? recordrows[tag].make : nullptr;
+}
+
 DzLinkAtts::~DzLinkAtts() {
   for (char *n : colornames)
     delete[] n;

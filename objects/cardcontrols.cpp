@@ -1,0 +1,331 @@
+// The card's controls: adding and removing references, counting and
+// finding controls in layer order (descending into groups), moving a
+// control to another layer, and the card's own deletion.
+#include "interpreter/errorlist.h"
+#include "interpreter/globalprops.h"
+#include "interpreter/keywords.h"
+#include "interpreter/util.h"
+#include "objects/card.h"
+#include "objects/control.h"
+#include "objects/group.h"
+#include "objects/nametable.h"
+#include "objects/stack.h"
+
+// Resolves the references of a closed card for one walk and forgets the
+// pointers afterwards, so that a closed card keeps none into its stack.
+class DzRefWalk {
+public:
+  explicit DzRefWalk(DzCard *c) : card(c) {
+    if (card->getopencount() == 0)
+      card->purgerefs();
+  }
+  ~DzRefWalk() {
+    if (card->getopencount() == 0)
+      card->clearrefcache();
+  }
+  DzRefWalk(const DzRefWalk &) = delete;
+  DzRefWalk &operator=(const DzRefWalk &) = delete;
+
+private:
+  DzCard *card;
+};
+
+// Whether a control passes the layer filter: 0 any, 43 the card's own
+// controls and groups, 42 the backgrounds; groups pass when groups are
+// asked for.
+static bool passes(DzControl *c, uint16_t type, uint16_t layer) {
+  if (layer == 0)
+    return true;
+  bool isgroup = c->gettype() == CT_GROUP;
+  if (type == CT_GROUP && isgroup)
+    return true;
+  if (!isgroup)
+    return layer == CT_CARD;
+  return static_cast<DzGroup *>(c)->isbackground() == (layer == CT_BACKGROUND);
+}
+
+DzControlRef *DzCard::newcontrol(DzObject *control, bool redraw) {
+  (void)redraw;  // headless there is nothing to redraw
+  DzControlRef *ref = new DzControlRef;
+  ref->setcard(this);
+  ref->setcontrol(control);
+  ref->appendto(controls);
+  if (opened != 0) {
+    control->setparent(this);
+    control->open();
+  }
+  return ref;
+}
+
+bool DzCard::removecontrol(DzObject *control, bool redraw, bool clearfocus) {
+  (void)redraw;
+  DzControlRef *ref = nullptr;
+  {
+    DzRefWalk walk(this);
+    DzControlRef *r = controls;
+    if (r != nullptr)
+      do {
+        if (r->getcontrol() == control) {
+          ref = r;
+          break;
+        }
+        r = r->nextref();
+      } while (r != controls);
+  }
+  if (ref == nullptr)
+    return false;
+  (void)clearfocus;  // the focus references never outlive their reference
+  if (focusref == ref)
+    focusref = nullptr;
+  if (prevfocusref == ref)
+    prevfocusref = nullptr;
+  if (mouseref == ref) {
+    mouseref = nullptr;
+    grabbed = false;
+  }
+  delete ref->remove(controls);
+  if (opened != 0)
+    control->close();
+  if (control->getparent() == this)
+    control->setparent(getstack());
+  return true;
+}
+
+bool DzCard::count(uint16_t type, uint16_t layer, DzControl *stop,
+                   uint32_t &counter) {
+  counter = 0;
+  if (controls == nullptr)
+    return false;
+  DzRefWalk walk(this);
+  DzControlRef *r = controls;
+  if (r == nullptr)
+    return false;
+  do {
+    DzControl *c = DzControl::ascontrol(r->getcontrol());
+    if (c != nullptr && passes(c, type, layer) && c->count(type, stop, counter))
+      return true;
+    r = r->nextref();
+  } while (r != controls);
+  return false;
+}
+
+DzControl *DzCard::getchild(int32_t mode, DzSlice text, uint16_t type,
+                            uint16_t layer) {
+  if (type <= CT_CARD || controls == nullptr)
+    return nullptr;
+  DzRefWalk walk(this);
+  if (controls == nullptr)
+    return nullptr;
+  int64_t index = -1;
+  uint32_t cid = 0;
+  bool byname = false;
+  if (mode >= CT_FIRST && mode <= CT_TENTH) {
+    index = mode - CT_FIRST;
+  } else if (mode == CT_LAST || mode == CT_MIDDLE || mode == CT_ANY) {
+    uint32_t n = 0;
+    count(type, layer, nullptr, n);
+    if (n == 0)
+      return nullptr;
+    index = mode == CT_LAST     ? n - 1
+            : mode == CT_MIDDLE ? n / 2
+                                : util_random((int32_t)n);
+  } else if (mode == CT_ID) {
+    if (!util_text_to_uint32(text, cid))
+      return nullptr;
+  } else if (mode == CT_EXPRESSION) {
+    uint16_t n;
+    if (util_text_to_uint16(text, n)) {
+      if (n == 0)
+        return nullptr;
+      index = n - 1;
+    } else {
+      byname = true;
+    }
+  } else {
+    return nullptr;
+  }
+  uint32_t counter = index >= 0 ? (uint32_t)index : 0;
+  DzControlRef *r = controls;
+  do {
+    DzControl *c = DzControl::ascontrol(r->getcontrol());
+    if (c != nullptr && passes(c, type, layer)) {
+      if (c->getopencount() == 0)
+        c->setparent(this);
+      DzControl *found = mode == CT_ID ? c->findid(type, cid, true)
+                         : byname      ? c->findname(type, text)
+                                       : c->findnum(type, counter);
+      if (found != nullptr) {
+        if (found->getparent() != nullptr &&
+            found->getparent()->gettype() == CT_STACK)
+          found->setparent(this);
+        return found;
+      }
+    }
+    r = r->nextref();
+  } while (r != controls);
+  return nullptr;
+}
+
+// ---- Relayering ------------------------------------------------------------
+
+// The control at a 0-based position among all controls of the card
+// (groups before their children), or none.
+static DzControl *controlat(DzControlRef *refs, uint32_t index) {
+  DzControlRef *r = refs;
+  if (r == nullptr)
+    return nullptr;
+  uint32_t counter = index;
+  do {
+    if (DzControl *c = DzControl::ascontrol(r->getcontrol()))
+      if (DzControl *found = c->findnum(CT_LAYER, counter))
+        return found;
+    r = r->nextref();
+  } while (r != refs);
+  return nullptr;
+}
+
+// The card's reference to the control or to the group that holds it.
+static DzControlRef *topref(DzControlRef *refs, DzControl *c) {
+  while (c->getgroup() != nullptr)
+    c = c->getgroup();
+  DzControlRef *r = refs;
+  if (r == nullptr)
+    return nullptr;
+  do {
+    if (r->getcontrol() == c)
+      return r;
+    r = r->nextref();
+  } while (r != refs);
+  return nullptr;
+}
+
+bool DzCard::relayer(DzControl *control, uint16_t newlayer) {
+  if (opened == 0)
+    return false;
+  DzGroup *oldgroup = control->getgroup();
+  if (oldgroup != nullptr && !Dzrelayergroupedcontrols)
+    return false;
+  DzStack *stack = getstack();
+  // Opened once more so that taking it out does not close it.
+  control->DzObject::open();
+  if (oldgroup != nullptr) {
+    oldgroup->removecontrol(control, true);
+  } else {
+    removecontrol(control, false, false);
+    if (stack != nullptr)
+      stack->removecontrol(control);
+  }
+  DzControl *below = newlayer > 1 ? controlat(controls, newlayer - 2u) : nullptr;
+  if (Dzrelayergroupedcontrols && below != nullptr &&
+      (below->gettype() == CT_GROUP || below->getgroup() != nullptr)) {
+    if (below->gettype() == CT_GROUP)
+      static_cast<DzGroup *>(below)->insertcontrol(control, nullptr);
+    else
+      below->getgroup()->insertcontrol(control, below);
+    control->DzObject::close();
+    return true;
+  }
+  DzControlRef *ref = new DzControlRef;
+  ref->setcard(this);
+  ref->setcontrol(control);
+  if (stack != nullptr)
+    stack->appendcontrol(control);
+  control->setparent(this);
+  DzControlRef *after = below != nullptr ? topref(controls, below) : nullptr;
+  bool before = false;
+  if (after != nullptr && below->getgroup() != nullptr) {
+    // Inside a group that lies on the card: before the group when it is
+    // the top reference or the layer asked for lies within it.
+    DzControlRef *next = after->nextref();
+    if (next == controls) {
+      before = true;
+    } else {
+      uint32_t nextlayer = 0;
+      count(CT_LAYER, 0, DzControl::ascontrol(next->getcontrol()), nextlayer);
+      before = newlayer < nextlayer;
+    }
+  }
+  if (after != nullptr && before) {
+    if (after == controls)
+      ref->prependto(controls);
+    else
+      static_cast<DzControlRef *>(after->getprev())->insertafter(ref);
+  } else if (after != nullptr) {
+    after->insertafter(ref);
+  } else if (newlayer > 1) {
+    ref->appendto(controls);
+  } else {
+    ref->prependto(controls);
+  }
+  control->DzObject::close();
+  return true;
+}
+
+// ---- Deleting --------------------------------------------------------------
+
+// Whether a control or a child of it runs a handler.
+static bool controlbusy(DzControl *c) {
+  if (c->getscriptdepth() != 0)
+    return true;
+  if (c->gettype() != CT_GROUP)
+    return false;
+  DzControl *first = static_cast<DzGroup *>(c)->getcontrols(), *k = first;
+  if (k != nullptr)
+    do {
+      if (controlbusy(k))
+        return true;
+      k = k->nextcontrol();
+    } while (k != first);
+  return false;
+}
+
+bool DzCard::del() {
+  DzStack *stack = parent != nullptr && parent->gettype() == CT_STACK
+                       ? static_cast<DzStack *>(parent)
+                       : nullptr;
+  bool busy = false;
+  if (stack != nullptr && scriptdepth == 0) {
+    DzRefWalk walk(this);
+    DzControlRef *r = controls;
+    if (r != nullptr)
+      do {
+        DzControl *c = DzControl::ascontrol(r->getcontrol());
+        busy = busy || (c != nullptr && controlbusy(c));
+        r = r->nextref();
+      } while (r != controls);
+  }
+  if (stack == nullptr || scriptdepth != 0 || busy ||
+      stack->getflag(F_STACK_CANT_MODIFY) || (flags & F_CARD_CANT_DELETE)) {
+    Dzexecerrors.addexecerror(EE_OBJECT_CANT_DELETE, 0, 0);
+    return false;
+  }
+  message(nt_message(MN_CLOSE_CARD));
+  message(nt_message(MN_DELETE_CARD));
+  // A handler may have deleted the card's stack's hold on it already.
+  if (parent != stack)
+    return true;
+  purgerefs();
+  state |= 0x1;
+  stack->removecard(this);
+  state &= ~0x1u;
+  // The card takes its own controls with it; backgrounds stay.
+  if (controls != nullptr) {
+    DzControlRef *r = controls;
+    do {
+      DzObject *c = r->getcontrol();
+      if (c != nullptr) {
+        bool shared = c->gettype() == CT_GROUP &&
+                      static_cast<DzGroup *>(c)->isbackground();
+        if (!shared) {
+          stack->removecontrol(c);
+          c->setparent(this);
+        } else if (c->getopencount() == 0) {
+          c->setparent(stack);
+        }
+      }
+      r = r->nextref();
+    } while (r != controls);
+  }
+  state |= CS_CARD_DETACHED;
+  return true;
+}

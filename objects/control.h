@@ -1,0 +1,120 @@
+// The base class of everything that sits on a card or inside a group:
+// groups, buttons, fields, images, graphics, scrollbars, players, EPS
+// objects, colour palettes and magnifiers.
+//
+// It adds the last pointer position, the four text margins and the
+// operations every control answers: lookups by number, name and id that
+// descend into groups, counting in layer order, copying, placing a new
+// control on its card or group, and leaving its owner when deleted.
+// Drawing and pointer editing belong to the control classes.
+#ifndef DZ_OBJECTS_CONTROL_H
+#define DZ_OBJECTS_CONTROL_H
+
+#include <cstdint>
+
+#include "objects/object.h"
+#include "platform/globaltable.h"
+
+class DzCard;
+class DzGroup;
+
+// Placements of DzControl::attach.
+enum : uint16_t {
+  PLACE_AS_IS = 0,
+  PLACE_CENTER = 3,  // centred on the card when not placed yet
+  PLACE_DUPLICATE = 11,
+};
+
+enum : int16_t { CONTROL_DEFAULT_MARGIN = 4 };
+
+// Execution error of refused deletions (controls, groups, cards).
+enum : uint16_t { EE_OBJECT_CANT_DELETE = 347 };
+
+class DzControl : public DzObject {
+public:
+  // A new control: not placed yet (x and y -1), 128 by 32, margins 4.
+  DzControl();
+  // The object part and the margins of the source; no id, the source's
+  // parent, not open.
+  DzControl(const DzControl &src);
+  ~DzControl() override;
+  DzControl &operator=(const DzControl &) = delete;
+
+  DzControl *nextcontrol() const {
+    return static_cast<DzControl *>(getnext());
+  }
+
+  // Opening a closed control clears its transient state bits.
+  void open() override;
+  // Headless there is no window to redraw into.
+  void redrawrect(const DzRect &r, bool force) override;
+  // Margins and the common properties.
+  DzExecStatus getprop(uint32_t parid, uint16_t which, DzValueHolder &vh,
+                       DzSlice key, bool effective) override;
+  DzExecStatus setprop(uint32_t parid, uint16_t which, DzValueHolder &vh,
+                       DzSlice name, DzSlice key, bool effective) override;
+  // Leaves the owner after the delete message: false after error 347 when
+  // it has no owner, runs a handler, or its stack cannot be modified. The
+  // caller keeps or frees the control.
+  bool del() override;
+
+  // ---- Operations every control class answers ----
+  // A copy of the control's own class (the base prints an error and
+  // answers none); with attach it is placed by attach(placement).
+  virtual DzControl *clone(bool attach, uint16_t placement);
+  // Depth-first numbering: the control when the type matches (or is 46,
+  // any control) and counter is 0, else counts counter down; none.
+  virtual DzControl *findnum(uint16_t type, uint32_t &counter);
+  virtual DzControl *findname(uint16_t type, DzSlice findname);
+  virtual DzControl *findid(uint16_t type, uint32_t findid, bool alt);
+  // Counts the controls of the type up to stop; true when stop was met.
+  virtual bool count(uint16_t type, DzControl *stop, uint32_t &counter);
+  // The control moved from another stack: its own font entry joins the
+  // new stack's table.
+  virtual void changestack(DzStack *oldstack);
+  // The new-object message ("new" and the type word).
+  virtual void newmessage();
+  // Gives the control (and a group's children) a new id from the stack
+  // where it has none.
+  virtual void giveids(DzStack *stack);
+
+  // Places a new or copied control on its owner (a card, else the group
+  // it belongs to): an id when it has none, the stack's control list and
+  // the card, or the group's children; then newmessage.
+  void attach(uint16_t placement);
+  // Whether the type code is that of a control (45 group .. 56 field).
+  static bool iscontroltype(uint16_t type) { return type >= 45 && type <= 56; }
+  // The object as a control, or none when it is no control.
+  static DzControl *ascontrol(DzObject *obj) {
+    return obj != nullptr && iscontroltype(obj->gettype())
+               ? static_cast<DzControl *>(obj)
+               : nullptr;
+  }
+  // The group the control lies in, or none when its owner is no group.
+  DzGroup *getgroup() const;
+  // The card the control is on (through its groups): its owner card, else
+  // the current card of its stack.
+  DzCard *getownercard();
+
+  int16_t getmargin(int i) const { return margins[i]; }
+
+protected:
+  friend struct DzControlProps;
+
+  // Whether the margins differ from the default.
+  bool hasmargins() const;
+
+  int16_t mx = 0;
+  int16_t my = 0;
+  int16_t margins[4] = {CONTROL_DEFAULT_MARGIN, CONTROL_DEFAULT_MARGIN,
+                        CONTROL_DEFAULT_MARGIN,
+                        CONTROL_DEFAULT_MARGIN};  // left, right, top, bottom
+};
+
+// The control under the pointer (it got "mouseEnter").
+#define DZ_CONTROL_GLOBALS(V, O, K)                                            \
+  V(DzControl *, Dzmousecontrol, nullptr)                                      \
+  V(int16_t, Dzduplicateoffset, 32)
+DZ_GLOBALS_DECLARE(control, DZ_CONTROL_GLOBALS)
+
+#endif
