@@ -318,6 +318,172 @@ bool DzSoftDisplay::makewindowref(uint32_t id, DzDrawable *&window) {
   return window != nullptr;
 }
 
+// ---- Drawing contexts ---------------------------------------------------------
+
+std::unique_ptr<DzSurface> DzSoftDisplay::bitstosurface(DzSoftDrawable *d) {
+  if (d == nullptr || d->depth != 1)
+    return nullptr;
+  std::unique_ptr<DzSurface> s = DzSurface::create(d->width, d->height);
+  if (s == nullptr)
+    return nullptr;
+  for (int32_t y = 0; y < d->height; y++)
+    for (int32_t x = 0; x < d->width; x++)
+      s->row(y)[x] = bitcolour(getbit(d, x, y));
+  return s;
+}
+
+bool DzSoftContext::pixmappixels(DzDrawable *pixmap, DzPatternPixels &out) {
+  DzSoftDrawable *d = display->lookup(pixmap);
+  if (d == nullptr)
+    return false;
+  const DzSurface *s = d->surface.get();
+  if (d->depth == 1) {
+    std::unique_ptr<DzSurface> &copy = copies[d->id];
+    if (copy == nullptr)
+      copy = display->bitstosurface(d);
+    s = copy.get();
+  }
+  if (s == nullptr)
+    return false;
+  out.pixels = s->pixels();
+  out.stride = s->stride();
+  out.width = s->width();
+  out.height = s->height();
+  return true;
+}
+
+DzDrawContext *DzSoftDisplay::createcontext(DzDrawable *drawable, bool alpha) {
+  DzSoftDrawable *d = lookup(drawable);
+  if (d == nullptr)
+    return nullptr;
+  auto c = std::make_unique<DzSoftContext>(this);
+  bool made;
+  if (d->depth == 1) {
+    c->bitcopy = bitstosurface(d);
+    c->bitpixmap = d->id;
+    made = c->bitcopy != nullptr && c->init(c->bitcopy.get(), false, nullptr);
+  } else {
+    made = c->init(d->surface.get(), alpha, nullptr);
+  }
+  if (!made)
+    return nullptr;
+  contexts.insert(c.get());
+  return c.release();
+}
+
+// An opaque off-screen starts white, as a card; a transparent one clear.
+DzDrawContext *DzSoftDisplay::createoffscreencontext(uint16_t width,
+                                                     uint16_t height,
+                                                     bool transparent) {
+  std::unique_ptr<DzSurface> s = DzSurface::create(width, height);
+  if (s == nullptr || width == 0 || height == 0)
+    return nullptr;
+  if (!transparent)
+    s->fill(PAPER);
+  auto c = std::make_unique<DzSoftContext>(this);
+  DzSurface *raw = s.get();
+  if (!c->init(raw, transparent, std::move(s)))
+    return nullptr;
+  contexts.insert(c.get());
+  return c.release();
+}
+
+// What was drawn into a 1-bit pixmap's copy goes back into its bits:
+// anything but white sets a bit. A pixmap freed meanwhile gets nothing.
+void DzSoftDisplay::freecontext(DzDrawContext *context) {
+  if (context == nullptr || contexts.erase(context) == 0)
+    return;
+  DzSoftContext *c = static_cast<DzSoftContext *>(context);
+  auto it = drawables.find(c->bitpixmap);
+  if (c->bitpixmap != 0 && it != drawables.end() && c->bitcopy != nullptr) {
+    DzSoftDrawable *d = it->second.get();
+    for (int32_t y = 0; y < d->height; y++)
+      for (int32_t x = 0; x < d->width; x++)
+        setbit(d, x, y, pixelbit(c->bitcopy->at(x, y)));
+  }
+  delete c;
+}
+
+// ---- Scaled images ------------------------------------------------------------
+
+DzDrawable *DzSoftDisplay::scaledpixmap(DzDrawable *source, uint16_t oldwidth,
+                                        uint16_t oldheight, uint16_t width,
+                                        uint16_t height) {
+  DzSoftDrawable *s = lookup(source);
+  if (s == nullptr)
+    return nullptr;
+  uint16_t depth = s->depth == 1 ? 1 : 32;
+  DzBitmap *from = getimage(source, 0, 0, oldwidth, oldheight);
+  DzBitmap *to = createimage(depth, width, height, true, 0);
+  DzDrawable *pixmap = nullptr;
+  if (from != nullptr && to != nullptr) {
+    scalebitmap(from, to);
+    pixmap = createpixmap(width, height, depth, false);
+    if (pixmap != nullptr)
+      putimage(pixmap, to, 0, 0, 0, 0, width, height);
+  }
+  destroyimage(from);
+  destroyimage(to);
+  return pixmap;
+}
+
+// The unscaled pixmaps are kept aside the first time, so every size is
+// made from them; back at the unscaled size they become current again.
+void DzSoftDisplay::scaleimage(DzDrawable *&imagepixmap,
+                               DzDrawable *&maskpixmap, uint16_t width,
+                               uint16_t height, DzDrawable *&basemaskpixmap,
+                               DzDrawable *&baseimagepixmap,
+                               uint16_t pixelwidth, uint16_t pixelheight,
+                               DzBitmap *&maskbitmap, DzBitmap *&alphabitmap,
+                               DzBitmap *&basealphabitmap, bool best) {
+  if (best) {
+    DzDisplay::scaleimage(imagepixmap, maskpixmap, width, height,
+                          basemaskpixmap, baseimagepixmap, pixelwidth,
+                          pixelheight, maskbitmap, alphabitmap,
+                          basealphabitmap, best);
+    return;
+  }
+  if (imagepixmap == nullptr || width == 0 || height == 0)
+    return;
+  if (baseimagepixmap == nullptr) {
+    baseimagepixmap = imagepixmap;
+    basemaskpixmap = maskpixmap;
+    basealphabitmap = alphabitmap;
+    imagepixmap = maskpixmap = nullptr;
+    alphabitmap = nullptr;
+  } else {
+    freepixmap(imagepixmap);
+    freepixmap(maskpixmap);
+    destroyimage(alphabitmap);
+    alphabitmap = nullptr;
+  }
+  destroyimage(maskbitmap);
+  maskbitmap = nullptr;
+  if (width == pixelwidth && height == pixelheight) {
+    imagepixmap = baseimagepixmap;
+    maskpixmap = basemaskpixmap;
+    alphabitmap = basealphabitmap;
+    baseimagepixmap = basemaskpixmap = nullptr;
+    basealphabitmap = nullptr;
+    if (maskpixmap != nullptr)
+      maskbitmap = getimage(maskpixmap, 0, 0, width, height);
+    return;
+  }
+  imagepixmap =
+      scaledpixmap(baseimagepixmap, pixelwidth, pixelheight, width, height);
+  if (basealphabitmap != nullptr) {
+    alphabitmap = createimage(8, width, height, true, 0);
+    if (alphabitmap != nullptr)
+      scalebitmap(basealphabitmap, alphabitmap);
+  }
+  if (basemaskpixmap != nullptr) {
+    maskpixmap =
+        scaledpixmap(basemaskpixmap, pixelwidth, pixelheight, width, height);
+    if (maskpixmap != nullptr)
+      maskbitmap = getimage(maskpixmap, 0, 0, width, height);
+  }
+}
+
 // ---- Windows ---------------------------------------------------------------
 
 void DzSoftDisplay::resizesurface(DzSoftDrawable *w, int32_t width,
@@ -517,6 +683,9 @@ bool DzSoftDisplay::writeclipboarddata(uint16_t format, DzSlice data,
 
 // ---- Copying ------------------------------------------------------------------
 
+// A window scrolled onto itself (the scroll-copy flag) is a plain copy
+// here: the pixels move in memory and the strip left behind is the
+// caller's to draw, as after any scroll.
 void DzSoftDisplay::copyarea(DzDrawable *source, DzDrawable *destination,
                              int32_t planes, int16_t sx16, int16_t sy16,
                              uint16_t width16, uint16_t height16, int16_t dx16,

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "graphics/maskregion.h"
+#include "graphics/quickdrawcontext.h"
 #include "graphics/surface.h"
 #include "objects/display.h"
 
@@ -64,6 +65,31 @@ struct DzSoftEvent {
   uint32_t key = 0;
   std::string text;
   uint32_t window = 0;  // the window's id; 0: the topmost window
+};
+
+class DzSoftDisplay;
+
+// A drawing context over a window or pixmap of the soft display, or over
+// a surface of its own. Images and patterns it draws come from the
+// display's pixmaps. A 1-bit pixmap is drawn through a 32-bit copy that
+// goes back into its bits when the context is freed. A context must be
+// freed before its window changes size.
+class DzSoftContext : public DzQuickDrawContext {
+public:
+  explicit DzSoftContext(DzSoftDisplay *display) : display(display) {}
+  bool init(DzSurface *surface, bool alpha, std::unique_ptr<DzSurface> own) {
+    return attach(surface, alpha, std::move(own));
+  }
+  uint32_t bitpixmap = 0;               // the 1-bit pixmap drawn, 0 none
+  std::unique_ptr<DzSurface> bitcopy;   // its 32-bit copy
+
+protected:
+  bool pixmappixels(DzDrawable *pixmap, DzPatternPixels &out) override;
+
+private:
+  DzSoftDisplay *display;
+  // 32-bit copies of the 1-bit pixmaps read, by id, while the context lives.
+  std::map<uint32_t, std::unique_ptr<DzSurface>> copies;
 };
 
 class DzSoftDisplay : public DzDisplay {
@@ -149,6 +175,22 @@ public:
   void destroybackdrop() override;
   bool hasbackdrop() const { return backdrop; }
   void freepixmap(DzDrawable *&pixmap) override;
+  DzDrawContext *createcontext(DzDrawable *drawable, bool alpha) override;
+  DzDrawContext *createoffscreencontext(uint16_t width, uint16_t height,
+                                        bool transparent) override;
+  void freecontext(DzDrawContext *context) override;
+  void setscrollcopy(bool on) override { scrollcopy = on; }
+  // Plain scaling (nearest pixel) from the pixmaps kept unscaled; with
+  // best, the rescaler of the base.
+  void scaleimage(DzDrawable *&imagepixmap, DzDrawable *&maskpixmap,
+                  uint16_t width, uint16_t height, DzDrawable *&basemaskpixmap,
+                  DzDrawable *&baseimagepixmap, uint16_t pixelwidth,
+                  uint16_t pixelheight, DzBitmap *&maskbitmap,
+                  DzBitmap *&alphabitmap, DzBitmap *&basealphabitmap,
+                  bool best) override;
+  // A 1-bit pixmap's pixels as a new 32-bit surface (set bits black, clear
+  // ones white); none for anything else.
+  std::unique_ptr<DzSurface> bitstosurface(DzSoftDrawable *d);
   DzDrawable *createpixmap(uint16_t width, uint16_t height, uint16_t depth,
                            bool flag) override;
   bool getwindowframe(DzDrawable *window, DzRect &frame) override;
@@ -242,6 +284,11 @@ private:
   double lastup = -1e9;  // time of the last release, seconds
   int16_t lastclickx = 0, lastclicky = 0;
   uint32_t beepcount = 0;
+  bool scrollcopy = false;
+  std::unordered_set<DzDrawContext *> contexts;  // made here, not yet freed
+  // A new pixmap holding the pixmap's pixels scaled to width x height.
+  DzDrawable *scaledpixmap(DzDrawable *source, uint16_t oldwidth,
+                           uint16_t oldheight, uint16_t width, uint16_t height);
   bool backdrop = false;
   uint32_t backdropcolour = 0xff000000;
   uint32_t backdroppattern = 0;  // id of the pixmap tiled, 0 none
