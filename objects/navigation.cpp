@@ -9,6 +9,7 @@
 #include "interpreter/errorlist.h"
 #include "interpreter/expression.h"
 #include "interpreter/handlerlist.h"
+#include "interpreter/streamio.h"
 #include "interpreter/util.h"
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"
@@ -18,6 +19,7 @@
 #include "objects/nametable.h"
 #include "objects/stack.h"
 #include "objects/stacklist.h"
+#include "platform/sysservices.h"
 
 enum : uint16_t { EE_SHOWCARDS_ABORT = 488 };
 
@@ -161,6 +163,25 @@ void DzStack::showcards(uint32_t count) {
   setstate(markedonly, CS_STACK_MARKED_ONLY);
 }
 
+// A modal or sheet stack holds its opener until it closes or changes
+// mode; the events meanwhile go to every stack. Without a user interface
+// the loop also ends when nothing is left that could close the stack: no
+// input queued, no message pending and no socket open.
+void DzStack::modalloop() {
+  while (!Dzquit && opened != 0 &&
+         (mode == STACK_MODE_MODAL || mode == STACK_MODE_SHEET)) {
+    if (Dzscreen == nullptr ||
+        (Dznoui && !Dzscreen->hasqueuedinput() &&
+         Dzscreen->getnpending() == 0 && Dzsocketcount == 0))
+      break;
+    util_reset_locks(true);
+    Dzscreen->handlesignals();
+    Dzscreen->wait(10.0, true, true);
+  }
+  if (Dzquit)
+    Dzsignalinterrupt = 0;
+}
+
 bool DzStack::openrect(const DzRect &where, uint16_t wmode) {
   if (state & (CS_STACK_DELETING | CS_STACK_CLOSING | CS_STACK_OPENING))
     return true;
@@ -238,6 +259,8 @@ bool DzStack::openrect(const DzRect &where, uint16_t wmode) {
     series(MN_OPEN_STACK, MN_OPEN_BACKGROUND, MN_OPEN_CARD);
   }
   state &= ~CS_STACK_OPENING;
+  if (ok && (mode == STACK_MODE_MODAL || mode == STACK_MODE_SHEET))
+    modalloop();
   if (mode > STACK_MODE_TOPLEVEL_LOCKED)
     util_restore_locks(locks);
   Dzlockmessages = oldlock;

@@ -212,6 +212,9 @@ public:
   // "openBackground" and "openCard". False when one of them failed while
   // the card was still the one opened.
   bool openrect(const DzRect &rect, uint16_t wmode);
+  // Waits with events dispatched while the stack is open as a modal or
+  // sheet window.
+  void modalloop();
   // Makes the card current without a message: for walks that evaluate
   // something on each card and come back.
   void makecurrent(DzCard *card) { curcard = card; }
