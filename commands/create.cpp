@@ -223,20 +223,45 @@ DzExecStatus DzCreate::exec(DzValueHolder &ep) {
   if (container != nullptr) {
     uint32_t parid = 0;
     if (!container->getobj(ep, resolved, parid, true) || resolved == nullptr ||
-        resolved->gettype() != CT_GROUP)
+        !(resolved->gettype() == CT_GROUP ||
+          (objtype == CT_STACK && resolved->gettype() == CT_STACK)))
+      return cmd_execfail(EE_CREATE_CONTAINER, line, column);
+    // no deeper nesting than a stack file may hold
+    if (resolved->gettype() == CT_GROUP && objtype != CT_STACK &&
+        DzGroup::depth(static_cast<DzControl *>(resolved)) + 1 >=
+            GROUP_MAX_DEPTH)
       return cmd_execfail(EE_CREATE_CONTAINER, line, column);
   }
   DzObject *made = nullptr;
   switch (objtype) {
   case CT_STACK: {
-    // A stack in a group or as a substack needs the group's copy and the
-    // mainStack property, which come with the controls and the records.
-    if (container != nullptr)
-      return cmd_execfail(EE_CREATE_CONTAINER, line, column);
     DzStack *previous = Dzdefaultstack;
     DzStack *newstack = newmainstack(visible);
     Dzdefaultstack = newstack;
     made = newstack;
+    if (resolved != nullptr && resolved->gettype() == CT_GROUP) {
+      // The stack takes the group's stack's size and a copy of the group.
+      DzStack *from = resolved->getstack();
+      if (from != nullptr)
+        newstack->setrect(from->getrect());
+      DzGroup *copy = new DzGroup(*static_cast<DzGroup *>(resolved));
+      copy->setparent(newstack->getcurcard());
+      copy->changestack(from);
+      copy->attach(PLACE_AS_IS);
+    } else if (resolved != nullptr) {
+      // A substack of the stack named.
+      DzValueHolder main;
+      resolved->getprop(0, P_SHORTNAME, main, DzSlice(), false);
+      main.ownstring();
+      if (newstack->setprop(0, P_MAINSTACK, main, DzSlice(), DzSlice(),
+                            false) != ES_NORMAL) {
+        if (Dzdispatcher != nullptr)
+          Dzdispatcher->removestack(newstack);
+        delete newstack;
+        Dzdefaultstack = previous;
+        return cmd_execfail(EE_CREATE_CONTAINER, line, column);
+      }
+    }
     newstack->open();
     if (previous != nullptr)
       Dzdefaultstack = previous;

@@ -108,6 +108,11 @@ DzExecStatus DzGroupStatement::exec(DzValueHolder &ep) {
       Dzexecerrors.addexecerror(EE_GROUP_TARGET, line, column);
       return ES_ERROR;
     }
+    if (ctl->gettype() == CT_GROUP &&
+        static_cast<DzGroup *>(ctl)->nesting() >= GROUP_MAX_DEPTH) {
+      Dzexecerrors.addexecerror(EE_GROUP_TARGET, line, column);
+      return ES_ERROR;
+    }
     for (DzControl *seen : found)
       if (seen == ctl) {
         Dzexecerrors.addexecerror(EE_GROUP_TARGET, line, column);
@@ -124,13 +129,21 @@ DzExecStatus DzGroupStatement::exec(DzValueHolder &ep) {
     stack->removecontrol(ctl);
     ctl->appendto(ring);
   }
+  // A group this stack dissolved is made again; its parent is compared,
+  // never followed, as another stack may be gone since.
   DzGroup *group = Dzungroupedgroups;
+  while (group != nullptr && group->getparent() != stack) {
+    group = static_cast<DzGroup *>(group->getnext());
+    if (group == Dzungroupedgroups)
+      group = nullptr;
+  }
   if (group != nullptr) {
     group->remove(Dzungroupedgroups);
   } else {
     group = Dztemplategroup != nullptr ? new DzGroup(*Dztemplategroup)
                                        : new DzGroup;
     group->setid(0);
+    group->setparent(stack);
   }
   group->makegroup(ring, stack->getcurcard());
   return ES_NORMAL;

@@ -632,6 +632,8 @@ bool DzChunk::getobj(DzValueHolder &ep, DzObject *&obj, uint32_t &parid,
         obj = Dztemplatecard;
       else if (sourcekind == F_TEMPLATESTACK - 192)
         obj = Dztemplatestack;
+      else if (sourcekind == F_TEMPLATEGROUP - 192)
+        obj = Dztemplategroup;
       if (obj == nullptr)
         return fail(EE_CHUNK_NO_SUCH_OBJECT);
       return true;

@@ -12,6 +12,8 @@
 
 enum : uint8_t { TAG_GROUP = 5, TAG_GROUP_END = 6 };
 
+static uint32_t loaddepth = 0;  // groups being read, one inside the other
+
 static DzObject *makegroup() { return new DzGroup; }
 
 // The stack reader makes groups from their records.
@@ -148,6 +150,25 @@ void DzGroup::removecontrol(DzControl *control, bool clearfocus) {
   computeminrect();
 }
 
+uint32_t DzGroup::nesting() const {
+  uint32_t deepest = 0;
+  eachchild(controls, [&](DzControl *c) {
+    if (c->gettype() == CT_GROUP) {
+      uint32_t n = static_cast<DzGroup *>(c)->nesting();
+      if (n > deepest)
+        deepest = n;
+    }
+  });
+  return deepest + 1;
+}
+
+uint32_t DzGroup::depth(const DzControl *control) {
+  uint32_t n = 0;
+  for (DzGroup *g = control->getgroup(); g != nullptr; g = g->getgroup())
+    n++;
+  return n;
+}
+
 bool DzGroup::haschild(const DzControl *control) const {
   bool found = false;
   eachchild(controls, [&](DzControl *c) {
@@ -193,7 +214,8 @@ void DzGroup::computeminrect() {
 
 void DzGroup::makegroup(DzControl *ring, DzObject *owner) {
   DzStack *newstack = owner->getstack();
-  if (getstack() != newstack && newstack != nullptr)
+  if (newstack != nullptr &&
+      (parent != newstack || newstack->findcontrolbyid(CT_LAYER, id) != nullptr))
     id = newstack->newid();
   parent = owner;
   setcontrols(ring);
@@ -412,7 +434,14 @@ DzIOStatus DzGroup::loadrecord(DzStream *stream, const char *version) {
       return IO_NORMAL;
     }
     child->setparent(this);
-    if ((status = child->loadrecord(stream, version)) != IO_NORMAL) {
+    if (child->gettype() == CT_GROUP && loaddepth >= GROUP_MAX_DEPTH - 1) {
+      delete child;
+      return IO_ERROR;
+    }
+    loaddepth++;
+    status = child->loadrecord(stream, version);
+    loaddepth--;
+    if (status != IO_NORMAL) {
       delete child;
       return (DzIOStatus)status;
     }

@@ -31,6 +31,11 @@ enum : uint32_t {
   F_GROUP_MINRECT = 0x2000000,         // the record holds the bounding rect
 };
 
+// Groups nest at most this deep: a deeper group record is a damaged file,
+// and the commands refuse to nest deeper, so that no walk over a group's
+// children can exhaust the machine stack.
+enum : uint32_t { GROUP_MAX_DEPTH = 1000 };
+
 class DzGroup : public DzControl {
 public:
   // A new group: traversalOn and radioBehavior, not a background, no
@@ -86,6 +91,11 @@ public:
   // Takes a child out; an open group closes it; its stack becomes its
   // owner.
   void removecontrol(DzControl *control, bool clearfocus);
+  // Levels of groups from this one down to its deepest child group (1 for
+  // a group without groups in it).
+  uint32_t nesting() const;
+  // The number of groups that hold the control, one inside the other.
+  static uint32_t depth(const DzControl *control);
   // Whether the control is a child (at any depth).
   bool haschild(const DzControl *control) const;
   // The child a chunk part names: ordinal mode (10-24), id (26) or number
