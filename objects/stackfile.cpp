@@ -21,6 +21,7 @@
 #include "objects/stack.h"
 #include "platform/files.h"
 #include "platform/macroman.h"
+#include "platform/resources.h"
 #include "platform/streams.h"
 #include "platform/sysservices.h"
 
@@ -550,6 +551,10 @@ DzIOStatus DzDispatch::savestack(DzStack *stack, DzSlice path) {
     setresult("Error writing stack (disk full?)");
     return IO_ERROR;
   }
+  // a stack saved under a new name takes its old file's resources along
+  const char *oldname = main->getfilename();
+  if (oldname != nullptr && *oldname != '\0' && target != oldname)
+    sys_copyresourcefork(oldname, target);
   // a backup left by an earlier save is no longer the best copy
   std::string backup = target + "~";
   if (sys_exists(backup.c_str(), true))

@@ -300,3 +300,10 @@ const char *sys_saveresfile(const std::string &path, DzSlice fork, bool force) {
   return sys_savebytes(sidecar.c_str(),
                        DzSlice(out.data(), (uint32_t)out.size()));
 }
+
+void sys_copyresourcefork(const std::string &source, const std::string &dest) {
+  std::string fork;
+  if (sys_loadresfile(source, fork) != nullptr)
+    return;
+  sys_saveresfile(dest, DzSlice(fork.data(), (uint32_t)fork.size()), false);
+}

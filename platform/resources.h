@@ -56,5 +56,10 @@ const char *sys_loadresfile(const std::string &path, std::string &fork);
 // that does not read as one is replaced only when force is set (deleting a
 // fork); otherwise "can't open file". Null, or the failure text.
 const char *sys_saveresfile(const std::string &path, DzSlice fork, bool force);
+// Copies the source file's whole fork into the destination's (a stack
+// saved under a new name keeps its resources). Nothing happens when the
+// source has no fork, and a destination sidecar that does not read as one
+// is left as it is. Leaves the result alone.
+void sys_copyresourcefork(const std::string &source, const std::string &dest);
 
 #endif

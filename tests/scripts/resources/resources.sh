@@ -70,3 +70,18 @@ for k in range(n):
     print('entry', i, b[o:o + l] if i == 9 else l)
 print(b[8:24])
 PY
+# a stack saved under a new name takes the resources of its old file along;
+# saved under its own name it keeps them
+cat > save.dz <<'DZ'
+on startUp
+  create stack "res"
+  save stack "res" as "one.stk"
+  get setResource("one.stk", "ICON", 128, "icon", "", "pixels")
+  save stack "res" as "two.stk"
+  put "save as:" && getResources("two.stk") & "|" & the result
+  save stack "res"
+  put "save:" && getResources("two.stk") & "|" & the result
+  put "old file:" && getResources("one.stk")
+end startUp
+DZ
+dz save.dz
