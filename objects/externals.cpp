@@ -207,6 +207,12 @@ char *newtext(const std::string &s) {
   return t;
 }
 
+// Stores a callback's result code; an external may pass no place for it.
+void setcode(int32_t *result, int32_t code) {
+  if (result != nullptr)
+    *result = code;
+}
+
 // 0 normal, 1 error, 2 anything else.
 int32_t statuscode(DzExecStatus status) {
   return status == ES_NORMAL ? 0 : status == ES_ERROR ? 1 : 2;
@@ -233,7 +239,7 @@ DzVariable *findvariable(const char *name, int32_t *result) {
       ref != nullptr)
     v = ref->target();
   delete ref;
-  *result = v != nullptr ? 0 : 1;
+  setcode(result, v != nullptr ? 0 : 1);
   return v;
 }
 
@@ -260,21 +266,21 @@ char *sendmessage(const char *text, const char *, const char *,
   if (Dzexitall && status == ES_NORMAL)
     status = ES_EXIT_ALL;
   Dzexitall = oldexitall;
-  *result = statuscode(status);
+  setcode(result, statuscode(status));
   return nullptr;
 }
 
 char *evalexpr(const char *text, const char *, const char *, int32_t *result) {
   DzValueHolder *vh = running();
   if (vh == nullptr || text == nullptr) {
-    *result = 1;
+    setcode(result, 1);
     return nullptr;
   }
   DzValueHolder ep;
   ep.copycontext(*vh);
   ep.copystring(text, (uint32_t)strlen(text));
   DzExecStatus status = vh->handler->eval(ep);
-  *result = statuscode(status);
+  setcode(result, statuscode(status));
   return status == ES_NORMAL ? newtext(util_holder_text(ep)) : nullptr;
 }
 
@@ -283,12 +289,12 @@ char *getglobal(const char *name, const char *, const char *, int32_t *result) {
                       ? handler_find_global(DzSlice::fromcstr(name), false)
                       : nullptr;
   if (v == nullptr) {
-    *result = 1;
+    setcode(result, 1);
     return nullptr;
   }
   DzValueHolder vh;
   v->fetch(vh, false);
-  *result = 0;
+  setcode(result, 0);
   return newtext(util_holder_text(vh));
 }
 
@@ -299,14 +305,15 @@ char *setglobal(const char *name, const char *value, const char *,
                       : nullptr;
   if (v != nullptr)
     v->setstring(DzSlice::fromcstr(value != nullptr ? value : ""));
-  *result = v != nullptr ? 0 : 1;
+  setcode(result, v != nullptr ? 0 : 1);
   return nullptr;
 }
 
-// Fields and images of the default stack's current card: none can be
-// reached until the card holds such controls.
+// Fields and images of the default stack's current card (slots 8 to 16):
+// a card holds no such controls here, so each answers not found (code 1)
+// and hands out no text, whatever it is given.
 char *nocontrol(const char *, const char *, const char *, int32_t *result) {
-  *result = 1;
+  setcode(result, 1);
   return nullptr;
 }
 
@@ -314,14 +321,14 @@ char *getvariable(const char *name, const char *, const char *,
                   int32_t *result) {
   DzValueHolder *vh = running();
   if (vh == nullptr || name == nullptr) {
-    *result = 1;
+    setcode(result, 1);
     return nullptr;
   }
   DzValueHolder ep;
   ep.copycontext(*vh);
   ep.copystring(name, (uint32_t)strlen(name));
   DzExecStatus status = vh->handler->fetchvar(ep);
-  *result = statuscode(status);
+  setcode(result, statuscode(status));
   return status == ES_NORMAL ? newtext(util_holder_text(ep)) : nullptr;
 }
 
@@ -329,14 +336,14 @@ char *setvariable(const char *name, const char *value, const char *,
                   int32_t *result) {
   DzValueHolder *vh = running();
   if (vh == nullptr || name == nullptr) {
-    *result = 1;
+    setcode(result, 1);
     return nullptr;
   }
   DzValueHolder ep;
   ep.copycontext(*vh);
   ep.copystring(value != nullptr ? value : "",
                 (uint32_t)(value != nullptr ? strlen(value) : 0));
-  *result = statuscode(vh->handler->storevar(DzSlice::fromcstr(name), ep));
+  setcode(result, statuscode(vh->handler->storevar(DzSlice::fromcstr(name), ep)));
   return nullptr;
 }
 

@@ -44,6 +44,7 @@ bool ext_open(const char *path, const DzXCallback *callbacks,
     dlclose(library);
     return false;
   }
+  package.path = resolved;
   package.library = library;
   package.name = name;
   package.table = table;
@@ -51,9 +52,63 @@ bool ext_open(const char *path, const DzXCallback *callbacks,
   return true;
 }
 
+bool ext_plisthaskey(const std::string &xml, const char *key) {
+  // Walks the tags, keeping the open elements, and compares the text of
+  // each <key> that sits directly in the root dictionary.
+  std::vector<std::string> open;
+  size_t at = 0;
+  while ((at = xml.find('<', at)) != std::string::npos) {
+    if (xml.compare(at, 4, "<!--") == 0) {
+      size_t end = xml.find("-->", at + 4);
+      if (end == std::string::npos)
+        return false;
+      at = end + 3;
+      continue;
+    }
+    size_t end = xml.find('>', at);
+    if (end == std::string::npos)
+      return false;
+    std::string tag = xml.substr(at + 1, end - at - 1);
+    at = end + 1;
+    if (tag.empty() || tag[0] == '?' || tag[0] == '!')
+      continue;
+    if (tag[0] == '/') {
+      if (open.empty())
+        return false;
+      open.pop_back();
+      continue;
+    }
+    if (tag.back() == '/')
+      continue;  // an empty element such as <true/>
+    std::string name = tag.substr(0, tag.find_first_of(" \t\r\n"));
+    bool inroot = (open.size() == 2 && open[0] == "plist" &&
+                   open[1] == "dict") ||
+                  (open.size() == 1 && open[0] == "dict");
+    if (inroot && name == "key") {
+      size_t close = xml.find("</key>", at);
+      if (close == std::string::npos)
+        return false;
+      if (xml.compare(at, close - at, key) == 0)
+        return true;
+      at = close + 6;
+      continue;
+    }
+    open.push_back(name);
+  }
+  return false;
+}
+
 void ext_close(DzExternalPackage &package) {
-  if (package.library != nullptr)
-    dlclose(package.library);
+  if (package.library != nullptr) {
+    std::string xml;
+    std::string settings = package.path + ".crvinfo.plist";
+    bool stay = sys_exists(settings.c_str(), true) &&
+                sys_loadbytes(settings.c_str(), true, xml) == nullptr &&
+                ext_plisthaskey(xml, "crvdontunload");
+    // one that stays keeps its code in memory until the process ends
+    if (!stay)
+      dlclose(package.library);
+  }
   package = DzExternalPackage();
 }
 

@@ -106,6 +106,7 @@ typedef char *(*DzXArrayCallback)(const char *name, const char *unused,
 
 // A loaded package: the library, and what its entry point gave.
 struct DzExternalPackage {
+  std::string path;  // the library's resolved path (engine text)
   void *library = nullptr;
   const char *name = nullptr;  // the external's text
   DzXEntry *table = nullptr;
@@ -118,8 +119,13 @@ struct DzExternalPackage {
 // table.
 bool ext_open(const char *path, const DzXCallback *callbacks,
               DzExternalPackage &package);
-// Unloads the library.
+// Unloads the library, unless its settings ask to stay loaded: the XML
+// property list beside it, named as the library with ".crvinfo.plist"
+// added, whose top-level dictionary has the key "crvdontunload". Either
+// way the package is forgotten.
 void ext_close(DzExternalPackage &package);
+// Whether an XML property list's top-level dictionary has the key.
+bool ext_plisthaskey(const std::string &xml, const char *key);
 // Whether the function's code lies in the package's library.
 bool ext_owns(const DzExternalPackage &package, void (*function)(void));
 // The package's entry of that name (compared without regard to case) and

@@ -64,7 +64,13 @@ on runtests
   put "send: " & xcall(3, "put 1 into tX")
   put "send error: " & xcall(3, "put 1 +")
   put "send exit: " & xcall(3, "exit to top")
-  put "field: " & xcall(8, "1", "true")
+  -- a card without fields or images: every field and image slot finds none
+  repeat with slot = 8 to 16
+    put xcall(slot, "1", "true", "text") & " " after tSlots
+  end repeat
+  delete last char of tSlots
+  put "fields and images: " & tSlots
+  put "no result place: " & xnull(8) & " " & xnull(13) & " " & xnull(6)
   put "a" into tArr["k1"]
   put "b" into tArr["k2"]
   put "array: " & xgetarray("tArr")
@@ -89,6 +95,38 @@ on startUp
 end startUp
 DZ
 dz u.dz
+echo "-- a package whose settings ask to stay loaded"
+cp libx.so libk.so
+cp libx.so libn.so
+cat > libk.so.crvinfo.plist <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0">
+<dict>
+  <!-- <key>ignored</key> -->
+  <key>CFBundleName</key>
+  <string>k</string>
+  <key>crvdontunload</key>
+  <true/>
+</dict>
+</plist>
+XML
+cat > libn.so.crvinfo.plist <<'XML'
+<plist version="1.0"><dict>
+  <key>nested</key><dict><key>crvdontunload</key><true/></dict>
+</dict></plist>
+XML
+cat > k.dz <<DZ
+on startUp
+  repeat for each word w in "libx libk libn"
+    set the externals of this stack to "$PWD/" & w & ".so"
+    put xloads() into tFirst
+    set the externals of this stack to "$PWD/" & w & ".so"
+    put w & ":" && tFirst && xloads()
+  end repeat
+end startUp
+DZ
+dz k.dz
 echo "-- secure mode"
 cat > f.dz <<DZ
 on startUp

@@ -154,6 +154,26 @@ static void xsetarray(char **args, int n, char **result, int32_t *pass,
   *error = 0;
 }
 
+/* xnull(slot): a text callback given no place for its result code */
+static void xnull(char **args, int n, char **result, int32_t *pass,
+                  int32_t *error) {
+  char *value = text(atoi(args[0]))("1", "true", "x", NULL);
+  reply(result, value, -1);
+  *pass = 0;
+  *error = 0;
+}
+
+/* xloads(): how often this copy of the library was given the table */
+static int loads;
+static void xloads(char **args, int n, char **result, int32_t *pass,
+                   int32_t *error) {
+  char buf[20];
+  snprintf(buf, sizeof buf, "%d", loads);
+  *result = copy(buf);
+  *pass = 0;
+  *error = 0;
+}
+
 static int idles;
 
 /* the idle function: three turns, then it reports and unregisters */
@@ -188,6 +208,8 @@ static DzXEntry table[] = {
     {"xsetarray", "C", NULL, xsetarray, NULL},
     {"xlower", "c", NULL, xecho, NULL},
     {"xidle", "C", NULL, xidle, NULL},
+    {"xnull", "F", NULL, xnull, NULL},
+    {"xloads", "F", NULL, xloads, NULL},
 #else
     {"xecho", "C", NULL, xfail, NULL},
     {"xsecond", "C", NULL, xecho, NULL},
@@ -199,6 +221,7 @@ void getXtable(const DzXCallback *callbacks, DzXRelease release,
                const char **name, DzXEntry **entries, DzXRelease *ownrelease) {
   engine = callbacks;
   enginefree = release;
+  loads++;
 #ifndef SECOND
   *name = "dztest";
 #else
