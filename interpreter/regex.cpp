@@ -17,6 +17,14 @@ namespace {
 // Beyond it a match fails with an error instead of crashing.
 constexpr unsigned long RECURSION_LIMIT = 4000;
 
+// Steps one match may take from one starting position, in both matchers:
+// a pattern that backtracks without end (nested repeats such as
+// "^(a+)+$" against a near miss) fails as undecided within a fraction of
+// a second instead of holding the engine. Ample for ordinary patterns over
+// texts of millions of characters. Stated here so that no library default
+// decides it.
+constexpr unsigned long MATCH_LIMIT = 10000000;
+
 // Heap stack of the JIT matcher, shared by all patterns (one thread). It
 // is address space reserved up front and filled only as a match needs it,
 // so it may grow to a quarter of the memory the machine (or the address
@@ -115,7 +123,8 @@ DzRegex *regex_compile(const char *pattern) {
     pcre_free(compiled);
     return nullptr;
   }
-  extra->flags |= PCRE_EXTRA_MATCH_LIMIT_RECURSION;
+  extra->flags |= PCRE_EXTRA_MATCH_LIMIT | PCRE_EXTRA_MATCH_LIMIT_RECURSION;
+  extra->match_limit = MATCH_LIMIT;
   extra->match_limit_recursion = RECURSION_LIMIT;
 
   DzRegex *re = new DzRegex;
