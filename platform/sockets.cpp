@@ -537,34 +537,24 @@ bool DzSocket::sslstep() {
   }
 }
 
-long DzSocket::readbytes(char *data, size_t size) {
-  if (!secure) {
-    ssize_t n = recv(descriptor, data, size, 0);
-    return (long)n;
+bool DzSocket::tlsready() {
+  if ((sslstate & (SSL_CONNECTING | SSL_ACCEPTING)) && !sslstep()) {
+    errno = EPIPE;
+    return false;
   }
-  sslstate &= (uint16_t)~SSL_READRETRY;
   if (sslstate & SSL_NOTREADY) {
-    if (sslstate & (SSL_CONNECTING | SSL_ACCEPTING)) {
-      if (!sslstep()) {
-        errno = EPIPE;
-        return -1;
-      }
-    }
-    if (sslstate & SSL_NOTREADY) {
-      errno = EAGAIN;
-      return -1;
-    }
+    errno = EAGAIN;
+    return false;
   }
-  if (ssl == nullptr)
-    return 0;
-  size_t count = 0;
-  std::string error;
+  return true;
+}
+
+long DzSocket::tlsanswer(DzTlsStatus status, size_t count,
+                         const std::string &error, bool writing) {
   sslwant = 0;
-  switch (Dztlsservice->read(ssl, data, size, count, error)) {
+  switch (status) {
   case TLS_DONE:
     return (long)count;
-  case TLS_CLOSED:
-    return 0;
   case TLS_WANTREAD:
     sslwant = POLLIN;
     errno = EAGAIN;
@@ -573,52 +563,45 @@ long DzSocket::readbytes(char *data, size_t size) {
     sslwant = POLLOUT;
     errno = EAGAIN;
     return -1;
+  case TLS_CLOSED:
+    if (!writing)
+      return 0;
+    // Nothing can be sent to a peer that ended the session.
+    errno = EPIPE;
+    return -1;
   default:
-    failtls(error);
+    failtls(error.empty() ? "SSL error" : error);
     errno = EPIPE;
     return -1;
   }
 }
 
-long DzSocket::writebytes(const char *data, size_t size) {
-  if (!secure) {
-    ssize_t n = send(descriptor, data, size, MSG_NOSIGNAL);
-    return (long)n;
-  }
-  sslstate &= (uint16_t)~SSL_WRITERETRY;
-  if (sslstate & SSL_NOTREADY) {
-    if (sslstate & (SSL_CONNECTING | SSL_ACCEPTING)) {
-      if (!sslstep()) {
-        errno = EPIPE;
-        return -1;
-      }
-    }
-    if (sslstate & SSL_NOTREADY) {
-      errno = EAGAIN;
-      return -1;
-    }
-  }
+long DzSocket::readbytes(char *data, size_t size) {
+  if (!secure)
+    return (long)recv(descriptor, data, size, 0);
+  if (!tlsready())
+    return -1;
   if (ssl == nullptr)
     return 0;
   size_t count = 0;
   std::string error;
-  sslwant = 0;
-  switch (Dztlsservice->write(ssl, data, size, count, error)) {
-  case TLS_DONE:
-    return (long)count;
-  case TLS_WANTREAD:
-    sslwant = POLLIN;
-    errno = EAGAIN;
+  DzTlsStatus status = Dztlsservice->read(ssl, data, size, count, error);
+  return tlsanswer(status, count, error, false);
+}
+
+long DzSocket::writebytes(const char *data, size_t size) {
+  if (!secure)
+    return (long)send(descriptor, data, size, MSG_NOSIGNAL);
+  if (!tlsready())
     return -1;
-  case TLS_WANTWRITE:
-    sslwant = POLLOUT;
-    errno = EAGAIN;
-    return -1;
-  default:
-    failtls(error);
+  if (ssl == nullptr) {
     errno = EPIPE;
     return -1;
   }
+  size_t count = 0;
+  std::string error;
+  DzTlsStatus status = Dztlsservice->write(ssl, data, size, count, error);
+  return tlsanswer(status, count, error, true);
 }
 
 // ---- Handlers of the descriptor wait ---------------------------------------

@@ -200,6 +200,12 @@ private:
   void acceptconnections();
   bool sslstep();  // one handshake step; false when it failed
   void failtls(const std::string &why);
+  // Whether a TLS transfer may go ahead: a pending handshake moves on
+  // first. False with errno EAGAIN (not yet) or EPIPE (it failed).
+  bool tlsready();
+  // What readbytes and writebytes answer for how a TLS transfer ended.
+  long tlsanswer(DzTlsStatus status, size_t count, const std::string &error,
+                 bool writing);
   void consume(size_t n, std::string &out);
 };
 
