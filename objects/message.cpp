@@ -20,6 +20,7 @@
 #include "interpreter/util.h"
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"
+#include "objects/app.h"
 #include "objects/display.h"
 #include "objects/nametable.h"
 #include "objects/object.h"
@@ -144,8 +145,12 @@ static uint16_t object_tool(DzObject *obj, DzStack *stack) {
 }
 
 // Prints the headless error line for the first execution error (or, when
-// there is none, the first parse error) and forgets the errors.
+// there is none, the first parse error) and forgets the errors. A run that
+// met an error nobody caught does not end as a success: the exit status
+// becomes 1 unless a quit with a status chooses another later.
 static void printerrors() {
+  if (Dzexitcode == 0)
+    Dzexitcode = 1;
   uint16_t line = 0, column = 0;
   Dzexecerrors.getfirstpos(line, column);
   if (line == 0 && Dzexecerrors.isempty())
