@@ -41,8 +41,10 @@ void functions_register() {
   dz_register_globals(&dates_globals);
   dz_register_globals(&cipher_globals);
   dz_register_globals(&sslbinding_globals);
-  // The compiled patterns go, and OpenSSL's error queue is emptied.
+  // The compiled patterns and the kept TLS context go, and OpenSSL's error
+  // queue is emptied.
   app_add_shutdown(regexfunctions_reset_globals);
+  app_add_shutdown(securesockets_reset);
   app_add_shutdown(ssl_cleanup);
   dz_add_reset_globals(securesockets_reset);
 }

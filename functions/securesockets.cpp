@@ -129,6 +129,12 @@ public:
     ERR_clear_error();
     DzTlsSession *session = new DzTlsSession;
     session->server = settings.server;
+    std::string key;
+    if (!settings.server) {
+      key = clientkey(settings);
+      if (client != nullptr && key == clientsettings)
+        return startclient(session, client, fd, settings, error);
+    }
     session->context = SSL_CTX_new(TLS_method());
     if (session->context == nullptr) {
       error = queuedtext("can't make SSL context");
@@ -163,6 +169,14 @@ public:
           context, settings.verify ? TLS_SSL_VERIFY_PEER : TLS_SSL_VERIFY_NONE,
           verifycallback);
       SSL_CTX_set_verify_depth(context, 9);
+      // Kept for the next connection with these settings; the session
+      // holds it through its connection from now on.
+      if (client != nullptr)
+        SSL_CTX_free(client);
+      client = context;
+      clientsettings = key;
+      session->context = nullptr;
+      return startclient(session, client, fd, settings, error);
     }
     session->ssl = SSL_new(context);
     if (session->ssl == nullptr || SSL_set_fd(session->ssl, fd) != 1) {
@@ -170,32 +184,17 @@ public:
       close(session, false);
       return nullptr;
     }
-    if (settings.server) {
-      SSL_set_accept_state(session->ssl);
-      return session;
-    }
-    SSL_set_connect_state(session->ssl);
-    in_addr address;
-    bool numeric = inet_pton(AF_INET, settings.host.c_str(), &address) == 1;
-    if (!numeric && !settings.host.empty())
-      SSL_ctrl(session->ssl, TLS_SSL_CTRL_SET_TLSEXT_HOSTNAME,
-               TLS_TLSEXT_NAMETYPE_HOST_NAME,
-               const_cast<char *>(settings.host.c_str()));
-    if (settings.verify) {
-      X509_VERIFY_PARAM *param = SSL_get0_param(session->ssl);
-      X509_VERIFY_PARAM_set_hostflags(param,
-                                      TLS_X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
-      bool set = numeric
-                     ? X509_VERIFY_PARAM_set1_ip_asc(param,
-                                                     settings.host.c_str()) == 1
-                     : SSL_set1_host(session->ssl, settings.host.c_str()) == 1;
-      if (!set || settings.host.empty()) {
-        error = "invalid host name for verification";
-        close(session, false);
-        return nullptr;
-      }
-    }
+    SSL_set_accept_state(session->ssl);
     return session;
+  }
+
+  // Forgets the kept client context (connections still using it keep it
+  // until they end).
+  void release() {
+    if (client != nullptr)
+      SSL_CTX_free(client);
+    client = nullptr;
+    clientsettings.clear();
   }
 
   DzTlsStatus handshake(DzTlsSession *session, std::string &error) override {
@@ -258,6 +257,70 @@ public:
   }
 
 private:
+  // A client connection over the context: the host name to ask for and,
+  // when verifying, to check. Null (the session freed) with the reason.
+  DzTlsSession *startclient(DzTlsSession *session, SSL_CTX *context, int fd,
+                            const DzTlsSettings &settings, std::string &error) {
+    session->ssl = SSL_new(context);
+    if (session->ssl == nullptr || SSL_set_fd(session->ssl, fd) != 1) {
+      error = queuedtext("can't make SSL connection");
+      close(session, false);
+      return nullptr;
+    }
+    SSL_set_connect_state(session->ssl);
+    in_addr address;
+    bool numeric = inet_pton(AF_INET, settings.host.c_str(), &address) == 1;
+    if (!numeric && !settings.host.empty())
+      SSL_ctrl(session->ssl, TLS_SSL_CTRL_SET_TLSEXT_HOSTNAME,
+               TLS_TLSEXT_NAMETYPE_HOST_NAME,
+               const_cast<char *>(settings.host.c_str()));
+    if (settings.verify) {
+      X509_VERIFY_PARAM *param = SSL_get0_param(session->ssl);
+      X509_VERIFY_PARAM_set_hostflags(param,
+                                      TLS_X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
+      bool set = numeric
+                     ? X509_VERIFY_PARAM_set1_ip_asc(param,
+                                                     settings.host.c_str()) == 1
+                     : SSL_set1_host(session->ssl, settings.host.c_str()) == 1;
+      if (!set || settings.host.empty()) {
+        error = "invalid host name for verification";
+        close(session, false);
+        return nullptr;
+      }
+    }
+    return session;
+  }
+
+  // What a client context depends on: verification, and each authority
+  // line with its file's size and time, so that a changed file is read
+  // again.
+  static std::string clientkey(const DzTlsSettings &settings) {
+    std::string key = settings.verify ? "1" : "0";
+    size_t from = 0;
+    while (from < settings.authorities.size()) {
+      size_t to = settings.authorities.find('\n', from);
+      if (to == std::string::npos)
+        to = settings.authorities.size();
+      std::string line = settings.authorities.substr(from, to - from);
+      from = to + 1;
+      std::string resolved;
+      struct stat st;
+      if (!sys_resolvepath(line.c_str(), resolved))
+        resolved = line;
+      key += '\n' + resolved;
+      if (stat(sys_tofilesystempath(resolved).c_str(), &st) == 0)
+        key += ' ' + std::to_string((long long)st.st_size) + ' ' +
+               std::to_string((long long)st.st_mtim.tv_sec) + '.' +
+               std::to_string((long long)st.st_mtim.tv_nsec);
+    }
+    return key;
+  }
+
+  // The client context of the last settings used: the system's
+  // authorities are read once, not for every connection.
+  SSL_CTX *client = nullptr;
+  std::string clientsettings;
+
   // What a read or write that moved nothing means.
   DzTlsStatus failure(DzTlsSession *session, int n, std::string &error) {
     int code = SSL_get_error(session->ssl, n);
@@ -286,4 +349,7 @@ DzOpenSslTls tlsservice;
 
 }  // namespace
 
-void securesockets_reset() { Dztlsservice.install(&tlsservice); }
+void securesockets_reset() {
+  tlsservice.release();
+  Dztlsservice.install(&tlsservice);
+}

@@ -28,7 +28,7 @@ other=$(free); serve "$other" other
 self=$(free); serve "$self" self
 listener=$(free)
 for p in $good $other $self; do
-  for i in $(seq 100); do
+  for i in $(seq 400); do
     python3 -c "import socket;socket.create_connection(('127.0.0.1',$p)).close()" 2>/dev/null && break
     sleep 0.05
   done
@@ -75,10 +75,13 @@ on secureClient s
 end secureClient
 DZ
 : > status
-timeout 30 dz tls.dz > tls.out &
+# The bounds are generous: a loaded machine running the sanitizer build
+# may take many seconds to reach the listener, and a client started
+# before it listens would leave the engine waiting for it to the end.
+timeout 120 dz tls.dz > tls.out &
 dzpid=$!
-for i in $(seq 200); do [ -s status ] && break; sleep 0.05; done
-echo hello | timeout 10 openssl s_client -quiet -connect 127.0.0.1:$listener \
+for i in $(seq 1200); do [ -s status ] && break; sleep 0.05; done
+echo hello | timeout 60 openssl s_client -quiet -connect 127.0.0.1:$listener \
   -CAfile ca.pem -verify_return_error -verify_hostname localhost 2>/dev/null
 wait $dzpid
 sed "s/$good/GOOD/; s/$other/OTHER/; s/$self/SELF/; s|$PWD/||" tls.out
