@@ -343,7 +343,8 @@ char *setvariable(const char *name, const char *value, const char *,
   ep.copycontext(*vh);
   ep.copystring(value != nullptr ? value : "",
                 (uint32_t)(value != nullptr ? strlen(value) : 0));
-  setcode(result, statuscode(vh->handler->storevar(DzSlice::fromcstr(name), ep)));
+  setcode(result,
+          statuscode(vh->handler->storevar(DzSlice::fromcstr(name), ep)));
   return nullptr;
 }
 

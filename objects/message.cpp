@@ -17,6 +17,7 @@
 #include "interpreter/scanner.h"
 #include "interpreter/services.h"
 #include "interpreter/statement.h"
+#include "interpreter/streamio.h"
 #include "interpreter/util.h"
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"
@@ -25,6 +26,8 @@
 #include "objects/nametable.h"
 #include "objects/object.h"
 #include "objects/services.h"
+#include "platform/sockets.h"
+#include "platform/sysservices.h"
 
 const char *const Dzhandlerkinds[5] = {"undefined", "message", "function",
                                        "getprop", "setprop"};
@@ -75,11 +78,24 @@ public:
   DzExecStatus call(DzValueHolder &ep, DzObject *obj, uint8_t kind,
                     DzSlice name, DzParameter *params) override;
   bool checkabort() override {
-    return Dzscreen != nullptr && Dzscreen->checkabort();
+    if (Dzscreen != nullptr && Dzscreen->checkabort())
+      return true;
+    // A long-running script keeps the sockets going, twice a second.
+    if (Dzsocketcount != 0) {
+      double now = sys_time();
+      if (now >= nextsocketpoll) {
+        nextsocketpoll = now + 0.5;
+        net_pollsockets();
+      }
+    }
+    return false;
   }
   void execerrorscleared() override { Dzerrorobject = nullptr; }
   void postmessage(DzObject *target, const char *message,
                    const char *parameter) override;
+
+private:
+  double nextsocketpoll = 0.0;
 };
 DzObjectMessagePath messagepathservice;
 }  // namespace

@@ -362,6 +362,19 @@ const std::vector<DzSocket *> &net_sockets() { return registry; }
 
 void net_wake() { wakeup = true; }
 
+void net_pollsockets() {
+  std::vector<pollfd> fds;
+  bool busy = false;
+  Dzpollservice->pollprepare(fds, busy);
+  if (!fds.empty() && poll(fds.data(), fds.size(), 0) > 0)
+    Dzpollservice->polldone(fds);
+  else
+    Dzpollservice->polldone({});  // forgets what was prepared
+  // what the sockets delivered keeps the next wait from sleeping
+  if (busy)
+    net_wake();
+}
+
 uint16_t net_serviceport(const char *name) {
   for (const DzServiceRow &row : Dzservices)
     if (strcmp(row.name, name) == 0)

@@ -262,6 +262,11 @@ uint16_t net_serviceport(const char *name);
 class DzPollService;
 DzPollService *net_pollservice();
 
+// Serves every socket once without waiting, as the descriptor wait would
+// (handlers only queue their messages): long-running scripts call it
+// through the abort test so that transfers and connections go on.
+void net_pollsockets();
+
 // Makes the next descriptor wait return at once (the socket table changed
 // in a way the run loop must see, such as its last socket going).
 void net_wake();
