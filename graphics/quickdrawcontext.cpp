@@ -340,8 +340,25 @@ void DzQuickDrawContext::penline(int32_t x1, int32_t y1, int32_t x2,
   gfx_releasepath(path);
 }
 
+bool DzQuickDrawContext::solidrect(int32_t x, int32_t y, int32_t w, int32_t h,
+                                   bool pen) {
+  bool dashed =
+      pen && (linestyle == DZ_LINE_DASHED || linestyle == DZ_LINE_DOUBLEDASHED);
+  if (dashed || (fillstyle != 0 && fillstyle != DZ_FILL_SOLID))
+    return false;
+  // Whole pixels in one colour: the rows are filled as they are.
+  DzRect c = intersect(drawclip(), x, y, w, h);
+  uint32_t colour = gfx_colourword(foreground);
+  DzSurface *s = layer->surface;
+  for (int32_t r = c.y; r < c.y + c.height; r++) {
+    uint32_t *row = s->row(r - layer->originy) - layer->originx;
+    std::fill(row + c.x, row + c.x + c.width, colour);
+  }
+  return true;
+}
+
 void DzQuickDrawContext::penrect(int32_t x, int32_t y, int32_t w, int32_t h) {
-  if (w <= 0 || h <= 0)
+  if (w <= 0 || h <= 0 || solidrect(x, y, w, h, true))
     return;
   DzRect r;
   r.x = clamp16(x);
@@ -422,6 +439,8 @@ void DzQuickDrawContext::drawrect(const DzRect &rect) {
 }
 
 void DzQuickDrawContext::fillrect(const DzRect &rect) {
+  if (!quality && solidrect(rect.x, rect.y, rect.width, rect.height, false))
+    return;
   drawshape(gfx_pathrect(rect, 0), true, GFX_NONZERO);
 }
 

@@ -123,6 +123,9 @@ private:
   void plainfill(DzPath *path, bool pen, int rule, double width);
   // The classic square pen moved from (x1, y1) to (x2, y2).
   void penline(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+  // A whole-pixel rectangle in the solid foreground, unless the fill style
+  // or (for the pen) the dashes need a painter: then false.
+  bool solidrect(int32_t x, int32_t y, int32_t w, int32_t h, bool pen);
   // A whole-pixel rectangle drawn with the pen.
   void penrect(int32_t x, int32_t y, int32_t w, int32_t h);
   // Fills (by the rule) or strokes a shape, anti-aliased or plain, then
