@@ -708,6 +708,45 @@ void DzQuickDrawContext::applymask(const DzAlphaMask *mask,
   }
 }
 
+DzRegion DzQuickDrawContext::getmaskregion() {
+  DzRegion region = Dzscreen ? Dzscreen->createregion() : nullptr;
+  if (!region)
+    return nullptr;
+  // The runs of painted pixels of each row; rows with the same runs go in
+  // together, one rectangle per run.
+  DzSurface *s = layer->surface;
+  std::vector<int32_t> runs, previous;
+  int32_t since = 0;
+  for (int32_t y = 0; y <= s->height(); y++) {
+    runs.clear();
+    const uint32_t *row = y < s->height() ? s->row(y) : nullptr;
+    for (int32_t x = 0; row && x < s->width();) {
+      if (!(row[x] >> 24)) {
+        x++;
+        continue;
+      }
+      int32_t start = x;
+      while (x < s->width() && row[x] >> 24)
+        x++;
+      runs.push_back(start);
+      runs.push_back(x);
+    }
+    if (runs == previous)
+      continue;
+    for (size_t i = 0; i < previous.size(); i += 2) {
+      DzRect r;
+      r.x = clamp16(previous[i] + layer->originx);
+      r.y = clamp16(since + layer->originy);
+      r.width = (uint16_t)(previous[i + 1] - previous[i]);
+      r.height = (uint16_t)(y - since);
+      region = Dzscreen->addrecttoregion(region, r);
+    }
+    previous.swap(runs);
+    since = y;
+  }
+  return region;
+}
+
 DzBitmap *DzQuickDrawContext::lockpixels() {
   DzSurface *s = layer->surface;
   DzBitmap *b = new (std::nothrow) DzBitmap;

@@ -94,6 +94,8 @@ public:
                   int16_t sy, uint16_t width, uint16_t height) override;
   void applymask(const DzAlphaMask *mask, uint32_t widthlimit,
                  uint32_t heightlimit) override;
+  // Through the engine's display: none without one.
+  DzRegion getmaskregion() override;
   DzBitmap *lockpixels() override;
   void unlockpixels(DzBitmap *bitmap) override;
   void clear() override;

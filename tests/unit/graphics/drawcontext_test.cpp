@@ -11,6 +11,7 @@
 
 #include "graphics/inks.h"
 #include "graphics/quickdrawcontext.h"
+#include "graphics/softdisplay.h"
 #include "objects/fonts.h"
 #include "pngdump.h"
 
@@ -463,6 +464,28 @@ TEST(DrawContext, MaskMultipliesAndClearsOutside) {
   EXPECT_EQ(f.s->at(0, 4), 0u);   // below it
   EXPECT_EQ(f.s->at(16, 0), 0xffffffffu);  // beyond the limits
   EXPECT_EQ(f.s->at(0, 8), 0xffffffffu);
+}
+
+TEST(DrawContext, MaskRegionHoldsThePaintedPixels) {
+  Fixture f;
+  EXPECT_EQ(f.c->getmaskregion(), nullptr);  // no display yet
+  DzSoftDisplay display;
+  DzDisplay *saved = Dzscreen;
+  Dzscreen = &display;
+  f.c->setfillstyle(DZ_FILL_SOLID, nullptr, 0, 0);
+  f.c->fillrect(rect(2, 1, 6, 4));
+  f.c->fillrect(rect(12, 3, 3, 6));
+  f.c->setorigin(100, 50);  // the region is in drawing coordinates
+  DzRegion region = f.c->getmaskregion();
+  DzMaskRegion *m = display.lookupregion(region);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->count(), 6u * 4 + 3 * 6);
+  EXPECT_TRUE(m->contains(102, 51));
+  EXPECT_TRUE(m->contains(114, 58));
+  EXPECT_FALSE(m->contains(108, 51));
+  EXPECT_FALSE(m->contains(2, 1));
+  display.destroyregion(region);
+  Dzscreen = saved;
 }
 
 TEST(DrawContext, UnknownInkIsRefused) {
