@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 #include FT_SYNTHESIS_H
 
 #include <algorithm>
@@ -214,15 +215,20 @@ uint16_t facebits(uint16_t style) {
   return face;
 }
 
-// Renders a glyph of the face (an empty one for control characters and on
-// any failure).
-std::unique_ptr<DzGlyph> render(DzFontFace &f, uint32_t codepoint) {
-  std::unique_ptr<DzGlyph> g(new DzGlyph);
+// Glyph bitmaps larger than this many pixels are not made: text that big
+// measures but draws nothing, rather than take memory without bound.
+constexpr int64_t MAXGLYPHPIXELS = (int64_t)1 << 22;
+
+// Loads the glyph of a character into the record: its advance, and with
+// draw its coverage too. Control characters and failures leave an empty
+// glyph.
+void loadglyph(DzFontFace &f, uint32_t codepoint, DzGlyph &g, bool draw) {
+  g.drawn = draw;
   if (codepoint < 0x20 || codepoint == 0x7f)
-    return g;
+    return;
   FT_UInt index = FT_Get_Char_Index(f.face, codepoint);
   if (FT_Load_Glyph(f.face, index, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP))
-    return g;
+    return;
   FT_GlyphSlot slot = f.face->glyph;
   // Light hinting leaves the widths alone: the advance is the design
   // width at this size rounded, plus what a synthetic bold adds.
@@ -231,22 +237,37 @@ std::unique_ptr<DzGlyph> render(DzFontFace &f, uint32_t codepoint) {
     FT_GlyphSlot_Oblique(slot);
   if (f.embolden)
     FT_GlyphSlot_Embolden(slot);
-  g->advance = (int32_t)((slot->linearHoriAdvance + 0x8000) >> 16) +
-               (int32_t)((slot->advance.x - hinted + 32) >> 6);
-  if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL))
-    return g;
+  g.advance = (int32_t)((slot->linearHoriAdvance + 0x8000) >> 16) +
+              (int32_t)((slot->advance.x - hinted + 32) >> 6);
+  if (!draw || slot->format != FT_GLYPH_FORMAT_OUTLINE)
+    return;
+  FT_BBox box;
+  FT_Outline_Get_CBox(&slot->outline, &box);
+  if ((int64_t)((box.xMax - box.xMin) / 64 + 2) *
+          ((box.yMax - box.yMin) / 64 + 2) > MAXGLYPHPIXELS ||
+      FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL))
+    return;
   const FT_Bitmap &b = slot->bitmap;
   if (b.pixel_mode != FT_PIXEL_MODE_GRAY || b.width == 0 || b.rows == 0)
-    return g;
-  g->left = slot->bitmap_left;
-  g->top = slot->bitmap_top;
-  g->width = (int32_t)b.width;
-  g->rows = (int32_t)b.rows;
-  g->coverage.resize((size_t)b.width * b.rows);
+    return;
+  g.left = slot->bitmap_left;
+  g.top = slot->bitmap_top;
+  g.width = (int32_t)b.width;
+  g.rows = (int32_t)b.rows;
+  g.coverage.resize((size_t)b.width * b.rows);
   for (unsigned y = 0; y < b.rows; y++)
-    memcpy(&g->coverage[(size_t)y * b.width],
-           b.buffer + (ptrdiff_t)y * b.pitch, b.width);
-  return g;
+    memcpy(&g.coverage[(size_t)y * b.width], b.buffer + (ptrdiff_t)y * b.pitch,
+           b.width);
+}
+
+// The glyph record of a character, made on first use (measured only).
+DzGlyph &glyphrecord(DzFontFace &f, uint32_t codepoint) {
+  std::unique_ptr<DzGlyph> &g = f.glyphs[codepoint];
+  if (!g) {
+    g.reset(new DzGlyph);
+    loadglyph(f, codepoint, *g, false);
+  }
+  return *g;
 }
 
 }  // namespace
@@ -343,8 +364,7 @@ void DzFontList::load(DzFontNode &node) {
   if (font.unicode)
     return;
   for (int c = 0; c < 256; c++) {
-    const DzGlyph *g = font_romanglyph(&font, (uint8_t)c);
-    int32_t w = g ? g->advance : 0;
+    int32_t w = font_advance(&font, sys_macromantounicode((uint8_t)c));
     if (w > 255)
       font.wide = 1;
     font.widths[c] = (uint8_t)std::min(w, 255);
@@ -403,10 +423,10 @@ const DzGlyph *font_glyph(DzFont *font, uint32_t codepoint) {
   DzFontFace *f = font ? font->face.get() : nullptr;
   if (!f)
     return nullptr;
-  std::unique_ptr<DzGlyph> &g = f->glyphs[codepoint];
-  if (!g)
-    g = render(*f, codepoint);
-  return g.get();
+  DzGlyph &g = glyphrecord(*f, codepoint);
+  if (!g.drawn)
+    loadglyph(*f, codepoint, g, true);
+  return &g;
 }
 
 const DzGlyph *font_romanglyph(DzFont *font, uint8_t c) {
@@ -416,6 +436,11 @@ const DzGlyph *font_romanglyph(DzFont *font, uint8_t c) {
   if (!f->roman[c])
     f->roman[c] = font_glyph(font, sys_macromantounicode(c));
   return f->roman[c];
+}
+
+int32_t font_advance(DzFont *font, uint32_t codepoint) {
+  DzFontFace *f = font ? font->face.get() : nullptr;
+  return f ? glyphrecord(*f, codepoint).advance : 0;
 }
 
 uint32_t font_nextchar(const DzFont *font, const char *text, uint32_t length,
@@ -452,9 +477,7 @@ int32_t font_textwidth(DzFont *font, const char *text, uint32_t length) {
       width += font->widths[(uint8_t)text[i]];
     return width;
   }
-  for (uint32_t at = 0; at < length;) {
-    const DzGlyph *g = font_glyph(font, font_nextchar(font, text, length, &at));
-    width += g ? g->advance : 0;
-  }
+  for (uint32_t at = 0; at < length;)
+    width += font_advance(font, font_nextchar(font, text, length, &at));
   return width;
 }

@@ -49,14 +49,16 @@ struct DzFont {
   DzFont &operator=(const DzFont &) = delete;
 };
 
-// One rendered glyph: 8-bit coverage rows (width bytes each), placed with
-// its left edge at the pen's x + left and its top row at the baseline's
-// y - top; the pen then moves on by advance pixels.
+// One glyph: 8-bit coverage rows (width bytes each), placed with its left
+// edge at the pen's x + left and its top row at the baseline's y - top; the
+// pen then moves on by advance pixels. Glyphs too large to keep have no
+// coverage.
 struct DzGlyph {
   int32_t left = 0, top = 0;
   int32_t width = 0, rows = 0;
   int32_t advance = 0;
   std::vector<uint8_t> coverage;
+  bool drawn = false;  // coverage made (the advance is always known)
 };
 
 // One font of the list: the name as asked (language part included), size,
@@ -110,6 +112,9 @@ int32_t font_textwidth(DzFont *font, const char *text, uint32_t length);
 const DzGlyph *font_glyph(DzFont *font, uint32_t codepoint);
 // The glyph of a Mac OS Roman byte, likewise (a table look-up once made).
 const DzGlyph *font_romanglyph(DzFont *font, uint8_t c);
+// The advance of a character, without rendering its glyph; 0 without a
+// face.
+int32_t font_advance(DzFont *font, uint32_t codepoint);
 
 // Reads one character of text in the font's encoding at text[*at] (length
 // bytes in all), moves *at past it and answers its Unicode code point:

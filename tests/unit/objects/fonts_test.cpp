@@ -142,6 +142,20 @@ TEST(Fonts, TextWidthIsFreeTypesAdvanceSum) {
   EXPECT_EQ(font_textwidth(f, "", 0), 0);
 }
 
+TEST(Fonts, HugeSizesMeasureWithoutHugeGlyphs) {
+  DzFontList fonts;
+  uint16_t size = 3000;
+  DzFont *f = fonts.getfont(slice("Helvetica"), size, 0x55);
+  EXPECT_TRUE(f->wide);  // widths above 255: measured by the advances
+  EXPECT_EQ(font_textwidth(f, "AB", 2),
+            freetypewidth("DejaVuSans.ttf", 3000, U"AB"));
+  const DzGlyph *a = font_glyph(f, 'A');
+  ASSERT_NE(a, nullptr);
+  EXPECT_TRUE(a->coverage.empty());
+  EXPECT_GT(a->advance, 255);
+  EXPECT_FALSE(font_glyph(f, '.')->coverage.empty());  // small enough
+}
+
 TEST(Fonts, LanguageMakesAUnicodeFontMeasuredByItsGlyphs) {
   DzFontList fonts;
   uint16_t size = 16;
