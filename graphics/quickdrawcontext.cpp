@@ -467,8 +467,78 @@ void DzQuickDrawContext::fillroundrect(const DzRect &rect, uint16_t corner) {
   drawshape(gfx_pathroundrect(rect, corner, 0), true, GFX_NONZERO);
 }
 
+namespace {
+
+// Points each path command takes.
+int commandpoints(uint8_t c) {
+  return c == PATH_MOVE || c == PATH_LINE ? 1
+         : c == PATH_QUAD                 ? 2
+         : c == PATH_CUBIC                ? 3
+                                          : 0;
+}
+
+// The subpaths of a and then of b in one new path (none without memory);
+// both are released.
+DzPath *joinpaths(DzPath *a, DzPath *b) {
+  DzPath *parts[2] = {a, b};
+  uint32_t ncommands = 0, npoints = 0;
+  for (DzPath *p : parts)
+    for (uint32_t i = 0; p && i < p->commandcapacity &&
+                         p->commands[i] != PATH_END;
+         i++) {
+      ncommands++;
+      npoints += commandpoints(p->commands[i]);
+    }
+  DzPath *joined = a && b ? gfx_newpath(ncommands, npoints) : nullptr;
+  if (joined) {
+    DzPathWriter w(joined);
+    for (DzPath *p : parts) {
+      const int32_t *pt = p->points;
+      for (uint32_t i = 0; i < p->commandcapacity && p->commands[i] != PATH_END;
+           i++) {
+        *w.command++ = p->commands[i];
+        for (int k = commandpoints(p->commands[i]); k > 0; k--, pt += 2)
+          w.add(pt[0], pt[1]);
+      }
+    }
+    w.end();
+  }
+  gfx_releasepath(a);
+  gfx_releasepath(b);
+  return joined;
+}
+
+}  // namespace
+
 void DzQuickDrawContext::drawarc(const DzRect &rect, uint16_t start,
                                  uint16_t angle) {
+  if (!quality && angle >= 360 && penwidth() > 1) {
+    // The classic frame of an oval: the pen runs inside the oval grown by
+    // half its width, so the frame is the ring between that oval and the
+    // one inset by the pen. (A one-pixel ring loses its thin diagonals to
+    // whole pixels: that frame is stroked on its centre line.)
+    int32_t w = penwidth(), h = w / 2;
+    DzRect outer, inner;
+    outer.x = clamp16(rect.x - h);
+    outer.y = clamp16(rect.y - h);
+    outer.width = (uint16_t)std::min<int32_t>(rect.width + 2 * h, 65535);
+    outer.height = (uint16_t)std::min<int32_t>(rect.height + 2 * h, 65535);
+    if (outer.width <= 2 * w || outer.height <= 2 * w) {
+      drawshape(gfx_pathsector(outer, 0, 360, 0), true, GFX_NONZERO);
+      return;
+    }
+    inner.x = clamp16(outer.x + w);
+    inner.y = clamp16(outer.y + w);
+    inner.width = (uint16_t)(outer.width - 2 * w);
+    inner.height = (uint16_t)(outer.height - 2 * w);
+    DzPath *ring = joinpaths(gfx_pathsector(outer, 0, 360, 0),
+                             gfx_pathsector(inner, 0, 360, 0));
+    if (ring) {
+      plainfill(ring, true, GFX_EVENODD, 0);
+      gfx_releasepath(ring);
+    }
+    return;
+  }
   drawshape(gfx_patharc(rect, start, angle, quality ? 1 : penwidth() & 1),
             false, 0);
 }
