@@ -113,6 +113,7 @@ void array_split(DzVariable &v, char primary, char secondary) {
     return;
   }
   std::string text;
+  v.closegap();
   if (v.cell.state == VS_STRING || v.cell.state == VS_BOTH) {
     text.assign(v.cell.text.ptr, v.cell.text.len);
   } else if (v.cell.state == VS_NUMBER) {

@@ -647,11 +647,118 @@ static bool preprange(uint16_t prep, uint32_t &s, uint32_t &e) {
   }
 }
 
+// [start, end) of line (item) u + 1 of the variable's text, with the gap
+// open for that delimiter; false when the text has fewer delimiters than
+// u. Costs the distance from the gap, scanned at memchr speed.
+static bool gaplocate(const DzVariable &v, uint64_t u, uint32_t &start,
+                      uint32_t &end) {
+  const char *b = v.cell.buffer;
+  uint32_t len = v.cell.text.len, g = v.gapat;
+  const char *rest = b + g + v.gapsize;  // the text from g on
+  char d = v.gapdelim;
+  if (u > v.gapunits) {
+    uint64_t found;
+    const char *past = util_skip_bytes(rest, rest + (len - g), d,
+                                       u - v.gapunits, found);
+    if (past == nullptr)
+      return false;
+    start = g + (uint32_t)(past - rest);
+  } else if (u == 0) {
+    start = 0;
+  } else {
+    // back from the gap to the u-th delimiter
+    const char *p = b + g;
+    for (uint64_t k = v.gapunits - u + 1; k > 0; k--) {
+      p = (const char *)memrchr(b, d, (size_t)(p - b));
+      if (p == nullptr)
+        return false;
+    }
+    start = (uint32_t)(p - b) + 1;
+  }
+  if (start < g) {
+    if (const char *q = (const char *)memchr(b + start, d, g - start)) {
+      end = (uint32_t)(q - b);
+      return true;
+    }
+    // the line goes on behind the gap
+  }
+  uint32_t from = start > g ? start - g : 0;
+  const char *q = (const char *)memchr(rest + from, d, len - g - from);
+  end = q != nullptr ? g + (uint32_t)(q - rest) : len;
+  return true;
+}
+
+// put into, before or after line (item) k of a plain variable, k a
+// positive number, as the only text part: the edit goes through the gap
+// of the variable's text, so that a run of edits at growing k moves only
+// the bytes between one edit and the next. False, with nothing changed,
+// when the chunk is not such or the line is missing (padding).
+static bool putthroughgap(DzChunk &c, DzVariable &v, DzValueHolder &ep,
+                          uint16_t prep) {
+  if ((c.cline != nullptr) == (c.item != nullptr) || c.word != nullptr ||
+      c.token != nullptr || c.character != nullptr)
+    return false;
+  DzChunkPart *p = c.cline != nullptr ? c.cline : c.item;
+  if (p->mode != CT_EXPRESSION || p->start == nullptr || !purepart(p))
+    return false;
+  char d = c.cline != nullptr ? ep.linedelimiter : ep.itemdelimiter;
+  int64_t k;
+  {
+    // a bad number is reported by the general path
+    DzErrorLock quiet;
+    DzValueHolder vh;
+    vh.copycontext(ep);
+    double x;
+    if (!p->start->eval(vh) || !vh.getreal(x, 0, 0, EE_CHUNK_PART_EXPRESSION) ||
+        !(x >= 0.5 && x < 1e15))
+      return false;
+    k = (int64_t)std::floor(x + 0.5);
+  }
+  // evaluating k may have read the variable, closing its gap
+  uint64_t u = (uint64_t)k - 1;
+  uint32_t start, end;
+  if (v.gapopen() && v.gapdelim != d)
+    v.closegap();
+  if (v.gapopen()) {
+    if (!gaplocate(v, u, start, end)) {
+      v.closegap();
+      return false;
+    }
+  } else {
+    v.closegap();
+    const char *t = v.cell.text.ptr;
+    uint32_t len = v.cell.text.len;
+    start = 0;
+    if (u > 0) {
+      uint64_t found;
+      const char *past =
+          DzTextIndex::find(&v, v.stamp, t, len, d).skip(u, found);
+      if (past == nullptr)
+        return false;
+      start = (uint32_t)(past - t);
+    }
+    const char *q = (const char *)memchr(t + start, d, len - start);
+    end = q != nullptr ? (uint32_t)(q - t) : len;
+  }
+  if (!preprange(prep, start, end))
+    return true;
+  uint64_t old = v.stamp;
+  v.gapedit(start, end, ep.text, d, u);
+  DzTextIndex::edited(&v, old, start, v.stamp, v.cell.text.ptr,
+                      v.cell.text.len);
+  return true;
+}
+
 bool DzChunk::setvariablefast(DzValueHolder &ep, uint16_t prep, bool &done) {
   done = false;
   DzVariable *v = editablevariable(variable, ep.text);
   if (v == nullptr)
     return true;
+  if (putthroughgap(*this, *v, ep, prep)) {
+    done = true;
+    return true;
+  }
+  v->closegap();
   DzValueHolder wh;
   wh.copycontext(ep);
   wh.setstring(v->cell.text);
@@ -674,6 +781,7 @@ bool DzChunk::setvariablefast(DzValueHolder &ep, uint16_t prep, bool &done) {
 
 void DzChunk::editvariable(DzVariable &v, uint32_t start, uint32_t end,
                            DzSlice s) {
+  v.closegap();
   // editcell's own bounds: the text before first stays as it was
   uint32_t len = v.cell.text.len;
   uint32_t first = start < end ? start : end;
@@ -776,6 +884,7 @@ bool DzChunk::del(DzValueHolder &ep) {
   if (variable != nullptr && hastextparts()) {
     DzSlice none("", 0);
     if (DzVariable *v = editablevariable(variable, none)) {
+      v->closegap();
       DzValueHolder wh;
       wh.copycontext(ep);
       wh.setstring(v->cell.text);

@@ -349,6 +349,7 @@ bool DzHandler::bindparams(DzValueHolder &vh, DzParameter *actual) {
                source->cell.state != VS_ARRAY) {
       // As a read of the variable gives it: nothing reads as both the
       // empty text and 0.
+      source->closegap();
       const DzValueCell &c = source->cell;
       v = callvar(parampool, params.size(), pname);
       if (c.state == VS_NONE)

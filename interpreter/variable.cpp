@@ -324,6 +324,78 @@ int DzVariable::copyarray(const DzVariable &other) {
   return 1;
 }
 
+// ---- The gap of chunk edits ----
+
+namespace {
+
+// The number of bytes equal to d in [p, p + n), vectorised by the
+// compiler.
+uint64_t countbytes(const char *p, size_t n, char d) {
+  uint64_t k = 0;
+  for (size_t i = 0; i < n; i++)
+    k += p[i] == d;
+  return k;
+}
+
+}  // namespace
+
+void DzVariable::closegapslow() {
+  if (gapstamp == stamp && gapsize != 0) {
+    char *b = cell.buffer;
+    memmove(b + gapat, b + gapat + gapsize, cell.text.len - gapat);
+  }
+  gapsize = 0;
+  gapstamp = 0;
+}
+
+void DzVariable::movegap(uint32_t p) {
+  char *b = cell.buffer;
+  if (p < gapat) {
+    memmove(b + p + gapsize, b + p, gapat - p);
+    gapunits -= countbytes(b + p + gapsize, gapat - p, gapdelim);
+  } else if (p > gapat) {
+    memmove(b + gapat, b + gapat + gapsize, p - gapat);
+    gapunits += countbytes(b + gapat, p - gapat, gapdelim);
+  }
+  gapat = p;
+}
+
+void DzVariable::gapedit(uint32_t start, uint32_t end, DzSlice s, char delim,
+                         uint64_t units) {
+  uint32_t len = cell.text.len;
+  if (!gapopen()) {
+    // the gap opens as the room behind the text, moved to start
+    size_t room = cell.capacity - len;
+    gapat = len;
+    gapsize = (uint32_t)(room > UINT32_MAX ? UINT32_MAX : room);
+    gapdelim = delim;
+    gapunits = units + countbytes(cell.buffer + start, len - start, delim);
+  }
+  movegap(start);
+  // the range lies just behind the gap: the gap swallows it
+  gapsize += end - start;
+  len -= end - start;
+  if (s.len >= gapsize) {
+    // the buffer grows by half; the rest moves to its new end
+    size_t need = (size_t)len + s.len;
+    size_t cap = need + need / 2 + 64;
+    size_t tail = len - gapat;
+    char *b = util_resizetext(cell.buffer, cap);
+    memmove(b + cap - tail, b + gapat + gapsize, tail);
+    cell.buffer = b;
+    cell.capacity = cap;
+    gapsize = (uint32_t)(cap - len);
+  }
+  memcpy(cell.buffer + gapat, s.ptr, s.len);
+  gapat += s.len;
+  gapsize -= s.len;
+  gapunits += countbytes(s.ptr, s.len, delim);
+  cell.text = DzSlice(cell.buffer, len + s.len);
+  cell.state = VS_STRING;
+  touch();
+  gapstamp = stamp;
+}
+
 // ---- Plain values ----
 
 void DzVariable::clear(bool freebuffer) {
@@ -405,6 +477,7 @@ int DzVariable::set(DzValueHolder &h, DzSlice key, bool element, bool watch,
 
 int DzVariable::setslow(DzValueHolder &h, DzSlice key, bool element,
                         bool watch, bool append) {
+  closegap();  // an append keeps the old text
   touch();
   if (h.state == VS_ARRAY) {
     if (element) {
@@ -542,6 +615,7 @@ int DzVariable::fetch(DzValueHolder &h, bool element) {
       fetchcell(h, DzValueCell());
     return 1;
   }
+  closegap();
   if (cell.state == VS_ARRAY)
     h.setarray(this, false);
   else

@@ -215,11 +215,39 @@ public:
   uint64_t stamp = 0;
   void touch() { stamp = ++Dzvariablestamps; }
 
+  // A gap in the cell's text buffer, so that a run of chunk edits at
+  // nearby places of a long text (put ... into line i of v for growing i)
+  // moves only the bytes between one place and the next, not the whole
+  // rest each time. While open, the text is buffer[0, gapat) followed,
+  // gapsize bytes further on, by the rest; cell.text.len is its length.
+  // Every reader of cell.text calls closegap first, and so does a writer
+  // that keeps part of the old text; a writer that replaces the whole
+  // text need not, as its touch leaves the gap stale.
+  uint32_t gapat = 0;
+  uint32_t gapsize = 0;
+  uint64_t gapstamp = 0;  // the stamp the gap belongs to
+  uint64_t gapunits = 0;  // the bytes equal to gapdelim before gapat
+  char gapdelim = 0;
+  bool gapopen() const { return gapsize != 0 && gapstamp == stamp; }
+  // Makes the text contiguous again (a stale gap is just forgotten).
+  void closegap() {
+    if (gapsize != 0)
+      closegapslow();
+  }
+  // Replaces the text range [start, end), which holds no delim byte, by s
+  // (which must not lie in the buffer) and leaves the gap just after s.
+  // When no gap is open, units is the number of delim bytes before start;
+  // an open gap must count delim. Touches the variable.
+  void gapedit(uint32_t start, uint32_t end, DzSlice s, char delim,
+               uint64_t units);
+
 private:
   // set's full path: arrays, elements, appends, long texts, the
   // environment mirror, the message box and watches.
   [[gnu::noinline]] int setslow(DzValueHolder &h, DzSlice key, bool element,
                                 bool watch, bool append);
+  void closegapslow();
+  void movegap(uint32_t p);
   void freetable();
   void dropextents(uint8_t dims);
   DzIOStatus loadrecord(void *source, const char *stackkey,

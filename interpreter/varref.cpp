@@ -143,7 +143,10 @@ void DzVariableRef::clearifunset() {
   DzVariable *v = target();
   if (v == nullptr || v->cell.state != VS_STRING)
     return;
+  if (v->cell.text.len != v->getname().len)
+    return;
+  v->closegap();
   DzSlice t = v->cell.text, n = v->getname();
-  if (t.len == n.len && (t.len == 0 || strncasecmp(t.ptr, n.ptr, t.len) == 0))
+  if (t.len == 0 || strncasecmp(t.ptr, n.ptr, t.len) == 0)
     v->clear(true);
 }
