@@ -386,7 +386,8 @@ void DzVariable::gapedit(uint32_t start, uint32_t end, DzSlice s, char delim,
     cell.capacity = cap;
     gapsize = (uint32_t)(cap - len);
   }
-  memcpy(cell.buffer + gapat, s.ptr, s.len);
+  if (s.len != 0)
+    memcpy(cell.buffer + gapat, s.ptr, s.len);
   gapat += s.len;
   gapsize -= s.len;
   gapunits += countbytes(s.ptr, s.len, delim);
