@@ -14,6 +14,7 @@
 #include "interpreter/valueholder.h"
 #include "objects/dispatch.h"
 #include "objects/object.h"
+#include "objects/services.h"
 #include "objects/stack.h"
 #include "platform/processes.h"
 #include "platform/sysservices.h"
@@ -248,6 +249,8 @@ void DzSoftDisplay::freedrawable(DzSoftDrawable *d) {
     mousewindow = nullptr;
   if (activewindow == d)
     activewindow = nullptr;
+  if (focuswindow == d)
+    focuswindow = nullptr;
   for (auto it = events.begin(); it != events.end();)
     it = it->window == d->id ? events.erase(it) : it + 1;
   live.erase(d);
@@ -544,7 +547,7 @@ void DzSoftDisplay::bringtofront(DzSoftDrawable *w) {
 
 DzSoftDrawable *DzSoftDisplay::frontwindow() {
   for (auto it = order.rbegin(); it != order.rend(); ++it)
-    if ((*it)->shown && !(*it)->iconic)
+    if ((*it)->shown && !(*it)->iconic && !(*it)->floating)
       return *it;
   return nullptr;
 }
@@ -554,8 +557,11 @@ void DzSoftDisplay::openwindow(DzDrawable *window, bool floating) {
   if (w == nullptr || w->kind != DRAWABLE_WINDOW)
     return;
   w->shown = true;
+  w->floating = floating;
   bringtofront(w);
-  activewindow = w;
+  // Palettes, menus and tips float without taking the keyboard.
+  if (!floating)
+    activewindow = w;
 }
 
 void DzSoftDisplay::closewindow(DzDrawable *window) {
@@ -582,7 +588,7 @@ void DzSoftDisplay::raisewindow(DzDrawable *window) {
   DzSoftDrawable *w = lookup(window);
   if (w != nullptr && w->kind == DRAWABLE_WINDOW) {
     bringtofront(w);
-    if (w->shown && !w->iconic)
+    if (w->shown && !w->iconic && !w->floating)
       activewindow = w;
   }
 }
@@ -1184,6 +1190,9 @@ void DzSoftDisplay::injecticonify(DzDrawable *window, bool iconic) {
 DzSoftDrawable *DzSoftDisplay::windowat(int16_t x, int16_t y) {
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     DzSoftDrawable *w = *it;
+    // A tooltip's window lets the pointer through.
+    if (w->mode == STACK_MODE_TOOLTIP)
+      continue;
     if (w->shown && !w->iconic && x >= w->rect.x && y >= w->rect.y &&
         x < w->rect.x + w->rect.width && y < w->rect.y + w->rect.height)
       return w;
@@ -1214,6 +1223,20 @@ void DzSoftDisplay::trackmouse(int16_t x, int16_t y) {
   Dzmousex = (int16_t)(x - mousewindow->rect.x);
   Dzmousey = (int16_t)(y - mousewindow->rect.y);
   Dzdispatcher->wmfocus(mousewindow, Dzmousex, Dzmousey);
+}
+
+// The stacks hear of the keyboard focus moving between windows (opened,
+// closed, raised or clicked) as a window manager would tell them: the one
+// that lost it first.
+void DzSoftDisplay::syncfocus() {
+  if (activewindow == focuswindow || Dzdispatcher == nullptr)
+    return;
+  DzSoftDrawable *old = focuswindow;
+  focuswindow = activewindow;
+  if (old != nullptr)
+    Dzdispatcher->wkunfocus(old);
+  if (focuswindow != nullptr && focuswindow == activewindow)
+    Dzdispatcher->wkfocus(focuswindow);
 }
 
 // The window of a window event: the one it names, or without one the
@@ -1264,10 +1287,8 @@ void DzSoftDisplay::dispatchevent() {
     if (mousewindow == nullptr || Dzmousestack == nullptr)
       break;
     if (activewindow != mousewindow) {
-      if (activewindow != nullptr)
-        Dzdispatcher->wkunfocus(activewindow);
       raisewindow(mousewindow);
-      Dzdispatcher->wkfocus(mousewindow);
+      syncfocus();
     }
     uint16_t button = e.button;
     Dzbuttonstate |= (uint16_t)(1u << ((button - 1) & 15));
@@ -1373,6 +1394,8 @@ bool DzSoftDisplay::wait(double seconds, bool dispatch, bool anyevent) {
     if (Dzquit)
       return true;
     bool handled = false;
+    if (dispatch)
+      syncfocus();
     if (dispatch && eventready(now)) {
       dispatchevent();
       handled = true;
@@ -1542,6 +1565,32 @@ public:
   DzDisplay *make() override { return new DzSoftDisplay; }
 };
 DzSoftDisplayMaker softmaker;
+
+// What the object base draws itself, through a context of the display.
+class DzContextDrawService : public DzDrawService {
+public:
+  void drawlabel(DzDrawable *window, const DzRect &area, const DzColor &back,
+                 const char *text, DzFont *font, int16_t x,
+                 int16_t baseline) override {
+    if (Dzscreen == nullptr || text == nullptr)
+      return;
+    DzDrawContext *c = Dzscreen->createcontext(window, false);
+    if (c == nullptr)
+      return;
+    c->setclip(area);
+    c->setforeground(back);
+    c->fillrect(area);
+    c->setforeground(Dzscreen->black);
+    c->setfont(nullptr, 0, 0, font);
+    c->drawtext((int16_t)(area.x + x), (int16_t)(area.y + baseline), text,
+                (uint16_t)std::min<size_t>(strlen(text), 65535), font, false);
+    Dzscreen->freecontext(c);
+  }
+};
+DzContextDrawService drawservice;
 }  // namespace
 
-void softdisplay_install() { Dzdisplaymaker.install(&softmaker); }
+void softdisplay_install() {
+  Dzdisplaymaker.install(&softmaker);
+  Dzdrawservice.install(&drawservice);
+}

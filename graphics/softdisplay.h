@@ -40,6 +40,7 @@ struct DzSoftDrawable : DzDrawable {
   uint16_t mode = 0;
   bool shown = false;
   bool iconic = false;
+  bool floating = false;  // opened floating: never the active window
 };
 
 // One event waiting to be taken.
@@ -250,6 +251,7 @@ private:
   void dispatchevent();
   DzSoftDrawable *eventwindow(const DzSoftEvent &e);
   void trackmouse(int16_t x, int16_t y);
+  void syncfocus();
   static bool modifierkey(uint32_t keysym);
   void setmodifiers(uint16_t carried);
   DzSoftDrawable *windowat(int16_t x, int16_t y);
@@ -278,6 +280,7 @@ private:
   int16_t pointerx = 0, pointery = 0;
   DzSoftDrawable *mousewindow = nullptr;
   DzSoftDrawable *activewindow = nullptr;
+  DzSoftDrawable *focuswindow = nullptr;  // the one the stacks think active
   bool mousedownpending = false;
   bool doubleclickpending = false;
   uint16_t downbutton = 0;

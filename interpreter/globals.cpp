@@ -25,6 +25,7 @@
 #include "objects/pending.h"
 #include "objects/stack.h"
 #include "objects/stacklist.h"
+#include "objects/tooltip.h"
 #include "platform/dates.h"
 #include "platform/files.h"
 #include "platform/iotables.h"
@@ -37,6 +38,7 @@
 // under the message lock; the object modules' own rows follow.
 static const DzGlobalTable *const coretables[] = {
     &app_globals,          // objects/
+    &tooltip_globals,      //
     &dispatch_globals,     //
     &stack_globals,        //
     &card_globals,         //

@@ -25,6 +25,7 @@
 #include "objects/object.h"
 #include "objects/stack.h"
 #include "objects/stacklist.h"
+#include "objects/tooltip.h"
 #include "platform/files.h"
 #include "platform/macroman.h"
 #include "platform/processes.h"
@@ -389,6 +390,7 @@ int app_initialize(int argc, char **argv, char **envp,
   addenvironment(envp);
   Dztemplatestack = new DzStack;
   Dztemplatecard = new DzCard;
+  Dztooltip = new DzTooltip;
   Dztemplategroup = new DzGroup;
   Dzrecentcards = new DzCardlist;
   Dzpushedcards = new DzCardlist;
@@ -493,6 +495,9 @@ void app_run() {
     }
     purgescriptlist(Dzfrontscripts);
     purgescriptlist(Dzbackscripts);
+    if (Dztooltip != nullptr &&
+        (Dzstacks->isempty() || !Dzpendingstacks->isempty()))
+      Dztooltip->settip(nullptr);
     sys_dispatchsignals();
     Dzscreen->handlesignals();
     Dzdefaultstack = Dztopstack;

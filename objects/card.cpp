@@ -1,4 +1,5 @@
 #include "objects/card.h"
+#include "objects/tooltip.h"
 
 #include <vector>
 
@@ -194,6 +195,8 @@ void DzCard::open() {
 void DzCard::close() {
   if (opened == 0)
     return;
+  if (Dztooltip != nullptr)
+    Dztooltip->forgetcontrol(this);
   DzObject::close();
   if (controls != nullptr) {
     DzControlRef *ref = controls;

@@ -1,6 +1,8 @@
 #include "objects/control.h"
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <strings.h>
 
@@ -15,6 +17,7 @@
 #include "objects/nametable.h"
 #include "objects/objectprops.h"
 #include "objects/stack.h"
+#include "objects/tooltip.h"
 
 DZ_GLOBALS_DEFINE(control, DZ_CONTROL_GLOBALS, nullptr)
 
@@ -37,6 +40,10 @@ DzControl::DzControl(const DzControl &src) : DzObject(src) {
 DzControl::~DzControl() {
   if (Dzmousecontrol == this)
     Dzmousecontrol = nullptr;
+  // The tooltip never keeps a text that goes.
+  if (Dztooltip != nullptr && tooltip != nullptr &&
+      Dztooltip->gettip() == tooltip.get())
+    Dztooltip->settip(nullptr);
   if (Dzscreen != nullptr)
     Dzscreen->stopmove(this, false);
 }
@@ -320,6 +327,33 @@ struct DzControlProps {
     return true;
   }
 
+  static bool gettooltip(Call &c, DzValueHolder &vh) {
+    const char *tip = c.object.tooltip.get();
+    objectprops_setcstring(vh, tip != nullptr ? tip : "");
+    return true;
+  }
+  // Empty leaves no tip. The tip shown for the control under the pointer
+  // follows at once; a tooltip that still held the old text for another
+  // control lets it go rather than keep a freed text.
+  static bool settooltip(Call &c, DzValueHolder &vh) {
+    DzSlice text = objectprops_text(vh);
+    std::unique_ptr<char[]> fresh;
+    if (text.len != 0) {
+      fresh.reset(new char[text.len + 1]);
+      memcpy(fresh.get(), text.ptr, text.len);
+      fresh[text.len] = '\0';
+    }
+    std::unique_ptr<char[]> old = std::move(c.object.tooltip);
+    c.object.tooltip = std::move(fresh);
+    if (Dztooltip != nullptr && Dztooltip->gettip() == old.get()) {
+      if (&c.object == Dzmousecontrol)
+        Dztooltip->settip(c.object.tooltip.get());
+      else if (old != nullptr)
+        Dztooltip->settip(nullptr);
+    }
+    return true;
+  }
+
   enum : uint16_t { EE_CONTROL_BAD_MARGIN = 351 };
 };
 
@@ -335,6 +369,7 @@ const Row controlrows[] = {
     {P_RIGHTMARGIN, DzControlProps::getmargin, DzControlProps::setmargin, 0},
     {P_TOPMARGIN, DzControlProps::getmargin, DzControlProps::setmargin, 0},
     {P_BOTTOMMARGIN, DzControlProps::getmargin, DzControlProps::setmargin, 0},
+    {P_TOOLTIP, DzControlProps::gettooltip, DzControlProps::settooltip, 0},
 };
 
 const DzObjectPropTable<DzControl> &controltable() {

@@ -181,6 +181,8 @@ public:
   uint8_t getextraflags() const { return extraflags; }
   void setextraflag(bool on, uint8_t f);
   uint32_t getstate() const { return state; }
+  // The toolTip text, or none.
+  const char *gettooltip() const { return tooltip.get(); }
   bool getstate(uint32_t s) const { return (state & s) != 0; }
   void setstate(bool on, uint32_t s);
   void allowmessages(bool allow) { setstate(!allow, CS_NO_MESSAGES); }

@@ -6,6 +6,7 @@
 DzService<DzStackService> Dzstackservice;
 DzService<DzMenuService> Dzmenuservice;
 DzService<DzEditService> Dzeditservice;
+DzService<DzDrawService> Dzdrawservice;
 
 uint16_t DzStackService::gettool(DzStack *stack, DzObject *obj) {
   return Dztool;

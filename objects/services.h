@@ -16,6 +16,8 @@ class DzObject;
 class DzStack;
 class DzValueHolder;
 struct DzDrawable;
+struct DzColor;
+struct DzFont;
 
 // ---- Stacks: their windows, cards, tools and ids ----------------------------
 class DzStackService {
@@ -69,5 +71,17 @@ public:
   virtual void objectdeleted(DzObject *obj) {}
 };
 extern DzService<DzEditService> Dzeditservice;
+
+// ---- Drawing: what the object base draws itself -----------------------------
+class DzDrawService {
+public:
+  // Fills the window's area in the colour and writes the text in black at
+  // x on the baseline (the tooltip's picture). Nothing without a drawing
+  // layer.
+  virtual void drawlabel(DzDrawable *window, const DzRect &area,
+                         const DzColor &back, const char *text, DzFont *font,
+                         int16_t x, int16_t baseline) {}
+};
+extern DzService<DzDrawService> Dzdrawservice;
 
 #endif

@@ -175,7 +175,7 @@ void DzStack::close() {
     opened--;
   if (opened == 0)
     mode = 0;
-  state &= ~(CS_STACK_CLOSING | CS_STACK_FOCUSED);
+  state &= ~(CS_STACK_CLOSING | CS_STACK_FOCUSED | CS_STACK_SUSPENDED);
 }
 
 // ---- Message path --------------------------------------------------------

@@ -64,6 +64,7 @@ enum : uint32_t {
   CS_STACK_UNLOCKED = 0x4000,
   CS_STACK_CLOSING = 0x8000,
   CS_STACK_DELETING = 0x10000,
+  CS_STACK_SUSPENDED = 0x20000,  // lost the focus ("suspendStack" sent)
   CS_STACK_CHARSET_ISO = 0x10000000,  // read with the Latin-1 translation
   CS_STACK_CHANGING = 0x40000,        // a card change is sending its messages
   CS_STACK_EDIT_MENUS = 0x80000,
@@ -78,6 +79,7 @@ enum : uint16_t {
   STACK_MODE_PALETTE = 4,
   STACK_MODE_MODAL = 5,
   STACK_MODE_SHEET = 6,
+  STACK_MODE_TOOLTIP = 14,
   STACK_MODE_OWN = 16,
 };
 
@@ -423,6 +425,11 @@ public:
   void iconify();
   void uniconify();
   // Events of the window go to the current card.
+  // The window got or lost the keyboard focus: the stack becomes the
+  // focused one and its card takes the focus; losing it sends
+  // "suspendStack", getting it back "resumeStack".
+  void focusin() override;
+  void focusout() override;
   bool keydown(const char *string, uint32_t key) override;
   bool keyup(const char *string, uint32_t key) override;
   bool mousemove(int16_t x, int16_t y) override;

@@ -6,10 +6,12 @@
 
 #include "interpreter/util.h"
 #include "objects/card.h"
+#include "objects/control.h"
 #include "objects/display.h"
 #include "objects/nametable.h"
 #include "objects/stack.h"
 #include "objects/stacklist.h"
+#include "objects/tooltip.h"
 
 void DzStack::createwindow() {
   if (window != nullptr || Dzscreen == nullptr)
@@ -107,6 +109,8 @@ void DzStack::resize(uint16_t oldwidth, uint16_t oldheight) {
 void DzStack::iconify() {
   if (state & CS_STACK_ICONIC)
     return;
+  if (Dztooltip != nullptr)
+    Dztooltip->settip(nullptr);
   Dzniconicstacks++;
   state |= CS_STACK_ICONIC;
   if (Dzstacks != nullptr)
@@ -127,7 +131,39 @@ void DzStack::uniconify() {
 
 // ---- Events of the window --------------------------------------------------
 
+void DzStack::focusin() {
+  if (opened == 0 || (state & CS_STACK_CLOSING))
+    return;
+  if (Dzstacks != nullptr)
+    Dzstacks->top(this);
+  Dzfocusedstack = this;
+  if (state & CS_STACK_SUSPENDED) {
+    state &= ~CS_STACK_SUSPENDED;
+    getcurcard()->message(nt_message(MN_RESUME_STACK));
+  }
+  if (state & CS_STACK_FOCUSED)
+    return;
+  state |= CS_STACK_FOCUSED;
+  if (opened != 0 && gettool(this) == T_BROWSE)
+    getcurcard()->focusin();
+}
+
+void DzStack::focusout() {
+  if (!(state & CS_STACK_FOCUSED))
+    return;
+  if (Dzfocusedstack == this)
+    Dzfocusedstack = nullptr;
+  state &= ~CS_STACK_FOCUSED;
+  if (opened == 0)
+    return;
+  getcurcard()->message(nt_message(MN_SUSPEND_STACK));
+  state |= CS_STACK_SUSPENDED;
+  getcurcard()->focusout();
+}
+
 bool DzStack::keydown(const char *string, uint32_t key) {
+  if (Dztooltip != nullptr)
+    Dztooltip->closetip();
   return opened != 0 && getcurcard()->keydown(string, key);
 }
 
@@ -135,16 +171,56 @@ bool DzStack::keyup(const char *string, uint32_t key) {
   return opened != 0 && getcurcard()->keyup(string, key);
 }
 
+// The topmost visible control of the card whose rectangle holds the point.
+static DzControl *controlat(DzCard *card, int16_t x, int16_t y) {
+  DzControlRef *refs = card->getrefs();
+  if (refs == nullptr)
+    return nullptr;
+  DzControlRef *ref = static_cast<DzControlRef *>(refs->getprev());
+  for (;;) {
+    DzObject *c = ref->getcontrol();
+    if (c != nullptr && (c->getflags() & F_VISIBLE)) {
+      const DzRect &r = c->getrect();
+      if (x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height)
+        return static_cast<DzControl *>(c);
+    }
+    if (ref == refs)
+      return nullptr;
+    ref = static_cast<DzControlRef *>(ref->getprev());
+  }
+}
+
+// The pointer resting with no button down tells the tooltip where it is
+// and over which control's tip.
 bool DzStack::mousemove(int16_t x, int16_t y) {
-  return opened != 0 && getcurcard()->mousemove(x, y);
+  if (opened == 0)
+    return false;
+  DzCard *card = getcurcard();
+  bool taken = card->mousemove(x, y);
+  if (Dzbuttonstate == 0 && opened != 0 && card == getcurcard()) {
+    DzControl *under = controlat(card, x, y);
+    if (under != Dzmousecontrol) {
+      Dzmousecontrol = under;
+      if (Dztooltip != nullptr)
+        Dztooltip->settip(under != nullptr ? under->gettooltip() : nullptr);
+    }
+    if (Dztooltip != nullptr)
+      Dztooltip->settarget(x, y, card);
+  }
+  return taken;
 }
 
 void DzStack::mouseleave() {
+  Dzmousecontrol = nullptr;
+  if (Dztooltip != nullptr)
+    Dztooltip->settip(nullptr);
   if (opened != 0)
     getcurcard()->mouseleave();
 }
 
 bool DzStack::mousedown(uint16_t which) {
+  if (Dztooltip != nullptr)
+    Dztooltip->closetip();
   return opened != 0 && getcurcard()->mousedown(which);
 }
 
@@ -153,6 +229,8 @@ bool DzStack::mouseup(uint16_t which) {
 }
 
 bool DzStack::doubledown(uint16_t which) {
+  if (Dztooltip != nullptr)
+    Dztooltip->closetip();
   return opened != 0 && getcurcard()->doubledown(which);
 }
 
