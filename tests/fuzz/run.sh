@@ -45,7 +45,7 @@ for src in "$root"/tests/fuzz/*_fuzz.cpp; do
     "$CXX" "${flags[@]}" "$src" "${sources[@]}" -o "$bin"
   else
     build_engine
-    "$CXX" "${flags[@]}" "$src" "$engine_lib" -lpcre -lz -ldl -lm -o "$bin"
+    "$CXX" "${flags[@]}" "$src" "$engine_lib" -lpcre -lfreetype -lfontconfig -lz -ldl -lm -o "$bin"
   fi
   # New inputs go to a scratch folder; the committed corpus is only read.
   work="$out/corpus-$name"
