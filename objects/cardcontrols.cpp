@@ -113,6 +113,12 @@ DzControl *DzCard::getchild(int32_t mode, DzSlice text, uint16_t type,
                             uint16_t layer) {
   if (type <= CT_CARD || controls == nullptr)
     return nullptr;
+  // HyperCard addressing: a plain field number is a background field's,
+  // any other plain control number a card control's.
+  DzStack *stack = getstack();
+  if (layer == 0 && type != CT_LAYER && type != CT_MENU && stack != nullptr &&
+      stack->getflag(F_STACK_HC_ADDRESSING))
+    layer = type == CT_FIELD ? CT_BACKGROUND : CT_CARD;
   DzRefWalk walk(this);
   if (controls == nullptr)
     return nullptr;

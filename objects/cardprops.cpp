@@ -2,14 +2,17 @@
 // the groups on it and its default button. Its geometry follows the
 // stack's window and cannot be set; every other code goes to the object's
 // rows.
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <strings.h>
 
 #include "interpreter/keywords.h"
 #include "interpreter/util.h"
+#include "interpreter/util_geometry.h"
 #include "interpreter/valueholder.h"
 #include "objects/card.h"
+#include "objects/group.h"
 #include "objects/objectprops.h"
 #include "objects/stack.h"
 
@@ -69,12 +72,82 @@ struct DzCardProps {
     button->getlongid(vh);
     return true;
   }
-  // Without controls on it the formatted rectangle of a card is empty.
+  // The groups on the card, bottom first: backgrounds only, or all; by
+  // short id or short name, one a line.
+  static bool getgroups(Call &c, DzValueHolder &vh) {
+    bool bgonly = c.which == P_BACKGROUNDIDS || c.which == P_BACKGROUNDNAMES;
+    uint16_t form =
+        c.which == P_BACKGROUNDIDS || c.which == P_GROUPIDS ? P_SHORTID
+                                                            : P_SHORTNAME;
+    std::string out;
+    DzCard &card = c.object;
+    if (card.opened == 0)
+      card.purgerefs();
+    DzControlRef *first = card.controls, *r = first;
+    if (r != nullptr)
+      do {
+        DzObject *o = r->getcontrol();
+        if (o != nullptr && o->gettype() == CT_GROUP &&
+            (!bgonly || static_cast<DzGroup *>(o)->isbackground())) {
+          DzValueHolder nh;
+          o->getprop(0, form, nh, DzSlice(), false);
+          if (nh.state == VS_NUMBER)
+            nh.numbertostring();
+          if (!out.empty())
+            out += '\n';
+          out.append(nh.text.ptr != nullptr ? nh.text.ptr : "", nh.text.len);
+        }
+        r = r->nextref();
+      } while (r != first);
+    if (card.opened == 0)
+      card.clearrefcache();
+    vh.copystring(out.data(), (uint32_t)out.size());
+    return true;
+  }
+  // The union of the visible controls' rects, or a rect of no size at the
+  // card's centre when none is visible.
+  static DzRect formattedrect(DzCard &card) {
+    DzRect f;
+    f.x = (int16_t)(card.rect.width / 2);
+    f.y = (int16_t)(card.rect.height / 2);
+    f.width = f.height = 0;
+    if (card.opened == 0)
+      card.purgerefs();
+    DzControlRef *first = card.controls, *r = first;
+    if (r != nullptr)
+      do {
+        DzObject *o = r->getcontrol();
+        if (o != nullptr && o->isvisible())
+          f = f.width == 0 ? o->getrect() : util_union_rects(f, o->getrect());
+        r = r->nextref();
+      } while (r != first);
+    if (card.opened == 0)
+      card.clearrefcache();
+    return f;
+  }
   static bool getformatted(Call &c, DzValueHolder &vh) {
-    if (c.which == P_FORMATTEDRECT)
-      objectprops_setcstring(vh, "0,0,0,0");
-    else
-      vh.setinteger(0);
+    DzRect f = formattedrect(c.object);
+    switch (c.which) {
+    case P_FORMATTEDLEFT:
+      vh.setinteger(f.x);
+      break;
+    case P_FORMATTEDTOP:
+      vh.setinteger(f.y);
+      break;
+    case P_FORMATTEDWIDTH:
+      vh.setinteger(f.width);
+      break;
+    case P_FORMATTEDHEIGHT:
+      vh.setinteger(f.height);
+      break;
+    default: {
+      char buf[64];
+      snprintf(buf, sizeof buf, "%d,%d,%d,%d", f.x, f.y, f.x + f.width,
+               f.y + f.height);
+      objectprops_setcstring(vh, buf);
+      break;
+    }
+    }
     return true;
   }
 };
@@ -97,10 +170,10 @@ const Row cardrows[] = {
     DZ_FLAG(P_CANTDELETE, F_CARD_CANT_DELETE),
     DZ_FLAG(P_MARK, F_CARD_MARKED),
     DZ_FLAG(P_DONTSEARCH, F_CARD_DONT_SEARCH),
-    {P_BACKGROUNDIDS, nullptr, nullptr, PF_READONLY},
-    {P_BACKGROUNDNAMES, nullptr, nullptr, PF_READONLY},
-    {P_GROUPIDS, nullptr, nullptr, PF_READONLY},
-    {P_GROUPNAMES, nullptr, nullptr, PF_READONLY},
+    {P_BACKGROUNDIDS, Props::getgroups, nullptr, PF_READONLY},
+    {P_BACKGROUNDNAMES, Props::getgroups, nullptr, PF_READONLY},
+    {P_GROUPIDS, Props::getgroups, nullptr, PF_READONLY},
+    {P_GROUPNAMES, Props::getgroups, nullptr, PF_READONLY},
     {P_SHOWPICT, Props::gettrue, nullptr, 0},
     {P_DEFAULTBUTTON, Props::getdefaultbutton, nullptr, PF_READONLY},
     {P_FORMATTEDLEFT, Props::getformatted, nullptr, PF_READONLY},
