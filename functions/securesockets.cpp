@@ -13,9 +13,8 @@
 
 using namespace dzssl;
 
-// One TLS connection and its context.
+// One TLS connection (its context is one the service keeps).
 struct DzTlsSession {
-  SSL_CTX *context = nullptr;
   SSL *ssl = nullptr;
   bool server = false;
 };
@@ -127,74 +126,60 @@ public:
       return nullptr;
     }
     ERR_clear_error();
+    // A context is made once for each role and settings: reading the
+    // system's authorities or a certificate for every connection would
+    // cost more than the handshake.
+    Kept &kept = settings.server ? server : client;
+    std::string key = contextkey(settings);
+    if (kept.context == nullptr || kept.key != key) {
+      SSL_CTX *context = makecontext(settings, error);
+      if (context == nullptr)
+        return nullptr;
+      kept.forget();
+      kept.context = context;
+      kept.key = key;
+    }
     DzTlsSession *session = new DzTlsSession;
     session->server = settings.server;
-    std::string key;
-    if (!settings.server) {
-      key = clientkey(settings);
-      if (client != nullptr && key == clientsettings)
-        return startclient(session, client, fd, settings, error);
-    }
-    session->context = SSL_CTX_new(TLS_method());
-    if (session->context == nullptr) {
-      error = queuedtext("can't make SSL context");
-      close(session, false);
-      return nullptr;
-    }
-    SSL_CTX *context = session->context;
-    SSL_CTX_ctrl(context, TLS_SSL_CTRL_SET_MIN_PROTO_VERSION,
-                 TLS_TLS1_2_VERSION, nullptr);
-    if (settings.server) {
-      if (settings.certificate.empty()) {
-        error = "a secure listener needs a certificate";
-        close(session, false);
-        return nullptr;
-      }
-      std::string file = sys_tofilesystempath(settings.certificate);
-      if (SSL_CTX_use_certificate_chain_file(context, file.c_str()) != 1 ||
-          SSL_CTX_use_PrivateKey_file(context, file.c_str(),
-                                      TLS_SSL_FILETYPE_PEM) != 1) {
-        error = queuedtext("can't load certificate");
-        close(session, false);
-        return nullptr;
-      }
-      SSL_CTX_set_verify(context, TLS_SSL_VERIFY_NONE, nullptr);
-    } else {
-      SSL_CTX_set_default_verify_paths(context);
-      if (!loadauthorities(context, settings.authorities, error)) {
-        close(session, false);
-        return nullptr;
-      }
-      SSL_CTX_set_verify(
-          context, settings.verify ? TLS_SSL_VERIFY_PEER : TLS_SSL_VERIFY_NONE,
-          verifycallback);
-      SSL_CTX_set_verify_depth(context, 9);
-      // Kept for the next connection with these settings; the session
-      // holds it through its connection from now on.
-      if (client != nullptr)
-        SSL_CTX_free(client);
-      client = context;
-      clientsettings = key;
-      session->context = nullptr;
-      return startclient(session, client, fd, settings, error);
-    }
-    session->ssl = SSL_new(context);
+    session->ssl = SSL_new(kept.context);
     if (session->ssl == nullptr || SSL_set_fd(session->ssl, fd) != 1) {
       error = queuedtext("can't make SSL connection");
       close(session, false);
       return nullptr;
     }
-    SSL_set_accept_state(session->ssl);
+    if (settings.server) {
+      SSL_set_accept_state(session->ssl);
+      return session;
+    }
+    SSL_set_connect_state(session->ssl);
+    in_addr address;
+    bool numeric = inet_pton(AF_INET, settings.host.c_str(), &address) == 1;
+    if (!numeric && !settings.host.empty())
+      SSL_ctrl(session->ssl, TLS_SSL_CTRL_SET_TLSEXT_HOSTNAME,
+               TLS_TLSEXT_NAMETYPE_HOST_NAME,
+               const_cast<char *>(settings.host.c_str()));
+    if (settings.verify) {
+      X509_VERIFY_PARAM *param = SSL_get0_param(session->ssl);
+      X509_VERIFY_PARAM_set_hostflags(param,
+                                      TLS_X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
+      bool set = numeric
+                     ? X509_VERIFY_PARAM_set1_ip_asc(param,
+                                                     settings.host.c_str()) == 1
+                     : SSL_set1_host(session->ssl, settings.host.c_str()) == 1;
+      if (!set || settings.host.empty()) {
+        error = "invalid host name for verification";
+        close(session, false);
+        return nullptr;
+      }
+    }
     return session;
   }
 
-  // Forgets the kept client context (connections still using it keep it
-  // until they end).
+  // Forgets the kept contexts (connections still using one keep it until
+  // they end).
   void release() {
-    if (client != nullptr)
-      SSL_CTX_free(client);
-    client = nullptr;
-    clientsettings.clear();
+    client.forget();
+    server.forget();
   }
 
   DzTlsStatus handshake(DzTlsSession *session, std::string &error) override {
@@ -250,64 +235,83 @@ public:
         SSL_shutdown(session->ssl);
       SSL_free(session->ssl);
     }
-    if (session->context != nullptr)
-      SSL_CTX_free(session->context);
     ERR_clear_error();
     delete session;
   }
 
 private:
-  // A client connection over the context: the host name to ask for and,
-  // when verifying, to check. Null (the session freed) with the reason.
-  DzTlsSession *startclient(DzTlsSession *session, SSL_CTX *context, int fd,
-                            const DzTlsSettings &settings, std::string &error) {
-    session->ssl = SSL_new(context);
-    if (session->ssl == nullptr || SSL_set_fd(session->ssl, fd) != 1) {
-      error = queuedtext("can't make SSL connection");
-      close(session, false);
+  // A context of a role and the settings it was made for.
+  struct Kept {
+    SSL_CTX *context = nullptr;
+    std::string key;
+    void forget() {
+      if (context != nullptr)
+        SSL_CTX_free(context);
+      context = nullptr;
+      key.clear();
+    }
+  };
+  Kept client, server;
+
+  // A new context for the settings; none with the reason.
+  static SSL_CTX *makecontext(const DzTlsSettings &settings,
+                              std::string &error) {
+    SSL_CTX *context = SSL_CTX_new(TLS_method());
+    if (context == nullptr) {
+      error = queuedtext("can't make SSL context");
       return nullptr;
     }
-    SSL_set_connect_state(session->ssl);
-    in_addr address;
-    bool numeric = inet_pton(AF_INET, settings.host.c_str(), &address) == 1;
-    if (!numeric && !settings.host.empty())
-      SSL_ctrl(session->ssl, TLS_SSL_CTRL_SET_TLSEXT_HOSTNAME,
-               TLS_TLSEXT_NAMETYPE_HOST_NAME,
-               const_cast<char *>(settings.host.c_str()));
-    if (settings.verify) {
-      X509_VERIFY_PARAM *param = SSL_get0_param(session->ssl);
-      X509_VERIFY_PARAM_set_hostflags(param,
-                                      TLS_X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
-      bool set = numeric
-                     ? X509_VERIFY_PARAM_set1_ip_asc(param,
-                                                     settings.host.c_str()) == 1
-                     : SSL_set1_host(session->ssl, settings.host.c_str()) == 1;
-      if (!set || settings.host.empty()) {
-        error = "invalid host name for verification";
-        close(session, false);
-        return nullptr;
+    SSL_CTX_ctrl(context, TLS_SSL_CTRL_SET_MIN_PROTO_VERSION,
+                 TLS_TLS1_2_VERSION, nullptr);
+    if (settings.server) {
+      std::string file = sys_tofilesystempath(settings.certificate);
+      if (settings.certificate.empty()) {
+        error = "a secure listener needs a certificate";
+      } else if (SSL_CTX_use_certificate_chain_file(context, file.c_str()) !=
+                     1 ||
+                 SSL_CTX_use_PrivateKey_file(context, file.c_str(),
+                                             TLS_SSL_FILETYPE_PEM) != 1) {
+        error = queuedtext("can't load certificate");
+      } else {
+        SSL_CTX_set_verify(context, TLS_SSL_VERIFY_NONE, nullptr);
+        return context;
       }
+      SSL_CTX_free(context);
+      return nullptr;
     }
-    return session;
+    SSL_CTX_set_default_verify_paths(context);
+    if (!loadauthorities(context, settings.authorities, error)) {
+      SSL_CTX_free(context);
+      return nullptr;
+    }
+    SSL_CTX_set_verify(
+        context, settings.verify ? TLS_SSL_VERIFY_PEER : TLS_SSL_VERIFY_NONE,
+        verifycallback);
+    SSL_CTX_set_verify_depth(context, 9);
+    return context;
   }
 
-  // What a client context depends on: verification, and each authority
-  // line with its file's size and time, so that a changed file is read
-  // again.
-  static std::string clientkey(const DzTlsSettings &settings) {
-    std::string key = settings.verify ? "1" : "0";
+  // The files a context depends on, each with its size and time, so that
+  // a changed file is read again: the certificate of a listener; the
+  // authority lines of a client, after whether it verifies.
+  static std::string contextkey(const DzTlsSettings &settings) {
+    std::string key, lines = settings.certificate;
+    if (!settings.server) {
+      key = settings.verify ? "1" : "0";
+      lines = settings.authorities;
+    }
     size_t from = 0;
-    while (from < settings.authorities.size()) {
-      size_t to = settings.authorities.find('\n', from);
+    while (from < lines.size()) {
+      size_t to = lines.find('\n', from);
       if (to == std::string::npos)
-        to = settings.authorities.size();
-      std::string line = settings.authorities.substr(from, to - from);
+        to = lines.size();
+      std::string line = lines.substr(from, to - from);
       from = to + 1;
       std::string resolved;
-      struct stat st;
       if (!sys_resolvepath(line.c_str(), resolved))
         resolved = line;
       key += '\n' + resolved;
+      struct stat st;
       if (stat(sys_tofilesystempath(resolved).c_str(), &st) == 0)
         key += ' ' + std::to_string((long long)st.st_size) + ' ' +
                std::to_string((long long)st.st_mtim.tv_sec) + '.' +
@@ -315,11 +319,6 @@ private:
     }
     return key;
   }
-
-  // The client context of the last settings used: the system's
-  // authorities are read once, not for every connection.
-  SSL_CTX *client = nullptr;
-  std::string clientsettings;
 
   // What a read or write that moved nothing means.
   DzTlsStatus failure(DzTlsSession *session, int n, std::string &error) {
