@@ -19,6 +19,7 @@ class DzHandlerList;
 class DzParameter;
 class DzScriptnode;
 class DzStack;
+struct DzFont;
 class DzValueHolder;
 class DzVariable;
 struct DzColor;
@@ -239,6 +240,9 @@ public:
   // else size * 4 / 3.
   void getfontattrs(const char *&fontname, uint16_t &height, uint16_t &size,
                     uint16_t &style);
+  // The font that draws the object's text, found as its attributes are;
+  // none before the root object exists.
+  DzFont *getfont();
 
   // ---- Message path -------------------------------------------------------
   // Sends a message along the path: front scripts, then this object's

@@ -1184,6 +1184,24 @@ DzCard *DzObject::getcard(uint32_t cardid) {
 
 // ---- Fonts ---------------------------------------------------------------------
 
+DzFont *DzObject::getfont() {
+  if (flags & F_FONT) {
+    if (DzStack *stack = getstack())
+      return stack->getfont(fontindex);
+  } else {
+    DzObject *from = parent;
+    if (from == nullptr && Dzdefaultstack != nullptr &&
+        Dzstackservice->asobject(Dzdefaultstack) != this)
+      from = Dzstackservice->asobject(Dzdefaultstack);
+    if (from != nullptr && from->gettype() != 0)
+      return from->getfont();
+  }
+  return Dzdispatcher != nullptr
+             ? Dzdispatcher->loadfont(DzSlice::fromcstr(Dzdefaultfontname),
+                                      STACK_DEFAULT_SIZE, STACK_DEFAULT_STYLE)
+             : nullptr;
+}
+
 void DzObject::getfontattrs(const char *&fontname, uint16_t &height,
                             uint16_t &size, uint16_t &style) {
   if (flags & F_FONT) {

@@ -803,6 +803,20 @@ void DzStack::freefonts() {
   nfonts = 0;
 }
 
+DzFont *DzStack::getfont(uint16_t index) {
+  if (Dzdispatcher == nullptr)
+    return nullptr;
+  if (index >= nfonts)
+    return Dzdispatcher->loadfont(DzSlice::fromcstr(Dzdefaultfontname),
+                                  STACK_DEFAULT_SIZE, STACK_DEFAULT_STYLE);
+  DzFontEntry &entry = fonts[index];
+  if (entry.font == nullptr)
+    entry.font = Dzdispatcher->loadfont(
+        DzSlice::fromcstr(entry.name ? entry.name : Dzdefaultfontname),
+        entry.size, entry.style);
+  return entry.font;
+}
+
 uint16_t DzStack::addfont(const char *fname, uint16_t size, uint16_t style) {
   for (uint16_t i = 0; i < nfonts; i++)
     if (fonts[i].size == size && fonts[i].style == style &&

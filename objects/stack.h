@@ -23,6 +23,7 @@
 #include "platform/globaltable.h"
 
 class DzCard;
+struct DzFont;
 class DzChunk;
 class DzExpression;
 class DzGroup;
@@ -130,7 +131,7 @@ struct DzLinkAtts {
 };
 
 struct DzFontEntry {
-  void *font = nullptr;  // loaded on first use; not owned here
+  DzFont *font = nullptr;  // loaded on first use; the root object's
   char *name = nullptr;  // new[]
   uint16_t size = 0;
   uint16_t style = 0;
@@ -295,6 +296,11 @@ public:
   // Index of the entry with that name, size and style, appended when
   // missing.
   uint16_t addfont(const char *fname, uint16_t size, uint16_t style);
+  // The entry's font (the default font beyond the table), loaded through
+  // the root object on first use and valid as long as it lives; none
+  // before the root object exists.
+  DzFont *getfont(uint16_t index);
+  using DzObject::getfont;  // the stack's own text font
 
   // ---- Substacks and lookups ----
   // Appends a substack (taken over) to this main stack; its parent becomes

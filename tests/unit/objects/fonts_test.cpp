@@ -12,9 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "interpreter/globals.h"
 #include "interpreter/util.h"
 #include "interpreter/valueholder.h"
+#include "objects/dispatch.h"
 #include "objects/fonts.h"
+#include "objects/stack.h"
 
 namespace {
 
@@ -191,6 +194,33 @@ TEST(Fonts, FontListsOfTheFunctions) {
   EXPECT_EQ(sizes.substr(0, 5), "6\n7\n8");
   EXPECT_EQ(sizes.substr(sizes.size() - 3), "\n72");
   EXPECT_EQ(std::count(sizes.begin(), sizes.end(), '\n'), 66);
+}
+
+// A stack's font table loads its fonts through the root object once; an
+// object with text attributes of its own takes its entry's font, others
+// the default font (helvetica 14 plain).
+TEST(Fonts, ObjectsTakeTheirFontsFromTheStackTable) {
+  dz_reset_globals();
+  DzStack stack;
+  EXPECT_EQ(stack.getfont(0), nullptr);  // no root object yet
+  Dzdispatcher = new DzDispatch;
+  uint16_t index = stack.addfont("Times", 18, 0x58);
+  DzFont *times = stack.getfont(index);
+  ASSERT_NE(times, nullptr);
+  EXPECT_EQ(times->size, 18);
+  EXPECT_EQ(times->style, FONT_BOLD);
+  EXPECT_EQ(stack.getfont(index), times);
+  uint16_t size = 18;
+  EXPECT_EQ(Dzdispatcher->loadfont(DzSlice::fromcstr("times"), size, 0x58),
+            times);
+  DzFont *standard = stack.getfont(7);
+  EXPECT_EQ(standard->size, 14);
+  EXPECT_EQ(standard->style, 0);
+  EXPECT_EQ(stack.getfont(), standard);
+  ASSERT_EQ(index, 0);  // the index a new object's font starts at
+  stack.setflag(true, F_FONT);
+  EXPECT_EQ(stack.getfont(), times);
+  dz_reset_globals();
 }
 
 }  // namespace
