@@ -16,6 +16,7 @@
 #include "interpreter/valueholder.h"
 #include "interpreter/varref.h"
 #include "objects/object.h"
+#include "objects/selection.h"
 #include "platform/files.h"
 #include "platform/resources.h"
 
@@ -203,10 +204,10 @@ DzExecStatus DzDelete::exec(DzValueHolder &ep) {
       Dzexecerrors.addexecerror(EE_DELETE_CHUNK, line, column);
       return ES_ERROR;
     }
-  // Without chunks the selection would go: a field's selected text, the
-  // painted selection or the selected objects. A headless run has no
-  // focused field, no painted image and no selected objects, so there is
-  // nothing to delete.
+  // Without chunks the selection goes (no field has the focus and no
+  // image is being painted): each selected control is kept for undo.
+  if (targets == nullptr)
+    Dzselected.del();
   return ES_NORMAL;
 }
 

@@ -7,6 +7,7 @@
 #include "commands/corecommands.h"
 #include "commands/create.h"
 #include "commands/delete.h"
+#include "commands/edit.h"
 #include "commands/files.h"
 #include "commands/find.h"
 #include "commands/go.h"
@@ -29,7 +30,7 @@ void commands_register() {
       &Dzdeletecommands,    &Dzsortcommands,      &Dzgostatements,
       &Dzcardstatements,    &Dzcreatestatements,  &Dzsavecommands,
       &Dzsocketstatements,  &Dzurlstatements,     &Dzfindstatements,
-      &Dzprogramstatements, &Dzgroupingstatements,
+      &Dzprogramstatements, &Dzgroupingstatements, &Dzeditstatements,
   };
   for (const DzStatementTable *table : tables)
     factory_addstatements(*table);

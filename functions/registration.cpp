@@ -14,6 +14,7 @@
 #include "functions/regexfunctions.h"
 #include "functions/screen.h"
 #include "functions/securesockets.h"
+#include "functions/selection.h"
 #include "functions/sslbinding.h"
 #include "functions/statistics.h"
 #include "functions/sysqueries.h"
@@ -33,7 +34,7 @@ void functions_register() {
       &Dzregexfunctions,    &Dztextconversionfunctions, &Dzdatefunctions,
       &Dzsystemfunctions,   &Dzsysqueryfunctions,       &Dzfilesystemfunctions,
       &Dznetworkfunctions,  &Dzscreenfunctions,
-      &Dzpointerfunctions,
+      &Dzpointerfunctions,  &Dzselectionfunctions,
   };
   for (const DzFunctionTable *table : tables)
     factory_addfunctions(*table);

@@ -19,6 +19,7 @@
 #include "objects/group.h"
 #include "objects/dispatch.h"
 #include "objects/object.h"
+#include "objects/selection.h"
 #include "objects/stack.h"
 #include "objects/stacklist.h"
 #include "platform/streams.h"
@@ -586,6 +587,9 @@ bool DzChunk::getobj(DzValueHolder &ep, DzObject *&obj, uint32_t &parid,
     direct = true;
     break;
   case SRC_SELECTED_OBJECT:
+    found = Dzselected.getfirst();
+    direct = true;
+    break;
   case SRC_CLICK_STACK:
   case SRC_MOUSE_STACK:
     direct = true;  // no selection and no pointer on this display

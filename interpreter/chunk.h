@@ -173,9 +173,13 @@ public:
   // enable, disable, hilite, unhilite: the object's property, or the menu
   // items of a button's lines.
   bool setboolprop(DzValueHolder &ep, uint16_t which, bool flag);
-  // cut and copy of the object (text ranges need fields).
-  bool cut(DzValueHolder &ep);
+  // cut and copy of the object (text ranges need fields); home empties
+  // the clipboard once the object is cut.
+  bool cut(DzValueHolder &ep, bool home);
   bool copy(DzValueHolder &ep);
+  // Selects the chunk's object (where: the preposition code, 3 for the
+  // chunk itself), replacing the selection when first is set.
+  bool select(DzValueHolder &ep, uint16_t where, bool wholetext, bool first);
 
   // True when the chunk has a line, item, word, token or char part.
   bool hastextparts() const;

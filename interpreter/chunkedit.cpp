@@ -8,6 +8,7 @@
 
 #include "interpreter/chunk.h"
 #include "interpreter/errorlist.h"
+#include "interpreter/handlerlist.h"
 #include "interpreter/keywords.h"
 #include "interpreter/operators.h"
 #include "interpreter/scanner.h"
@@ -23,6 +24,7 @@
 #include "objects/control.h"
 #include "objects/group.h"
 #include "objects/object.h"
+#include "objects/selection.h"
 #include "objects/stack.h"
 #include "objects/stacklist.h"
 
@@ -878,6 +880,18 @@ bool DzChunk::set(DzValueHolder &ep, uint16_t prep) {
   return setobjecttext(obj, parid, wh);
 }
 
+// A password-protected stack that was not unlocked: its objects are not
+// cut or copied, and the result says so.
+static bool islockedstack(DzObject *obj) {
+  DzStack *stack = obj->getstack();
+  if (stack == nullptr || !stack->haspassword() || stack->isunlocked())
+    return false;
+  if (Dzresultvar != nullptr)
+    Dzresultvar->setstring(
+        DzSlice::fromcstr("can't cut object (stack is password protected)"));
+  return true;
+}
+
 // ---- Deleting and counting ----------------------------------------------------------
 
 bool DzChunk::del(DzValueHolder &ep) {
@@ -1071,14 +1085,16 @@ bool DzChunk::setboolprop(DzValueHolder &ep, uint16_t which, bool flag) {
   return true;
 }
 
-bool DzChunk::cut(DzValueHolder &ep) {
+bool DzChunk::cut(DzValueHolder &ep, bool home) {
   DzObject *obj;
   uint32_t parid;
   if (!getobj(ep, obj, parid, true) || obj->gettype() == CT_STACK)
     return fail(EE_CHUNK_NO_OBJECT);
   if (hastextparts() || sourcekind == SRC_FUNCTION)
     return fail(EE_CHUNK_NOT_TEXT);
-  return obj->cut(true) || fail(EE_CHUNK_NO_OBJECT);
+  if (islockedstack(obj))
+    return true;
+  return obj->cut(home) || fail(EE_CHUNK_NO_OBJECT);
 }
 
 bool DzChunk::copy(DzValueHolder &ep) {
@@ -1088,6 +1104,25 @@ bool DzChunk::copy(DzValueHolder &ep) {
     return fail(EE_CHUNK_NO_OBJECT);
   if (hastextparts() || sourcekind == SRC_FUNCTION)
     return fail(EE_CHUNK_NOT_TEXT);
-  obj->copy();
+  // The command emptied the clipboard: every object of its list joins.
+  if (!islockedstack(obj))
+    obj->copy(false);
+  return true;
+}
+
+bool DzChunk::select(DzValueHolder &ep, uint16_t where, bool wholetext,
+                     bool first) {
+  DzObject *obj;
+  uint32_t parid;
+  if (!getobj(ep, obj, parid, true))
+    return fail(EE_CHUNK_NO_OBJECT);
+  if (obj->getopencount() == 0 && obj->getid() != 0)
+    return fail(EE_CHUNK_CANT_SELECT);
+  if (wholetext || hastextparts() || sourcekind == SRC_FUNCTION ||
+      where != 3)
+    return fail(EE_CHUNK_NOT_TEXT);  // text ranges need fields and menus
+  if (first)
+    Dzselected.clear(false);
+  Dzselected.add(obj);
   return true;
 }

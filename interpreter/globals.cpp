@@ -15,6 +15,7 @@
 #include "objects/app.h"
 #include "objects/card.h"
 #include "objects/cardlist.h"
+#include "objects/clipboard.h"
 #include "objects/colors.h"
 #include "objects/control.h"
 #include "objects/dispatch.h"
@@ -37,7 +38,8 @@
 // table frees the objects (pending deletes, dispatcher, templates, stacks)
 // under the message lock; the object modules' own rows follow.
 static const DzGlobalTable *const coretables[] = {
-    &app_globals,          // objects/
+    &edit_globals,         // objects/ selection, clipboards, undo list
+    &app_globals,          //
     &tooltip_globals,      //
     &dispatch_globals,     //
     &stack_globals,        //

@@ -19,6 +19,7 @@
 #include "interpreter/variable.h"
 #include "objects/card.h"
 #include "objects/cardlist.h"
+#include "objects/clipboard.h"
 #include "objects/display.h"
 #include "objects/group.h"
 #include "objects/nametable.h"
@@ -538,6 +539,7 @@ int app_shutdown() {
   sys_killall();
   if (Dzscreen != nullptr)
     Dzscreen->close(true);
+  edit_reset();
   deletependingobjects();
   streamio_reset_globals();
   int32_t code = Dzexitcode;

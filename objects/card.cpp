@@ -125,7 +125,9 @@ DzCard *DzCard::clone(bool attach, bool copycontrols) {
 void DzCard::copycontrolsto(DzCard *copy, bool attach) {
   DzStack *dest = Dzdefaultstack;
   DzStack *from = getstack();
-  bool detached = (state & CS_CARD_DETACHED) != 0;
+  // A detached card hands its ids over only to the stack it came from:
+  // in another stack they could be taken already.
+  bool detached = (state & CS_CARD_DETACHED) != 0 && from == dest;
   if (!attach)
     copy->state |= CS_CARD_DETACHED;
   DzControlRef *src = controls, *dst = copy->controls;

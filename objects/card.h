@@ -140,6 +140,13 @@ public:
   // "closeCard" and "deleteCard" go to it first. It then owns its plain
   // controls and card groups (the caller keeps or frees it).
   bool del() override;
+  // The clipboard (objects/objectclipboard.cpp): cut deletes the card and
+  // puts it on the clipboard; copy puts a detached copy there; paste, run
+  // on the clipboard's card, places a copy after the default stack's
+  // current card (none when that stack cannot be modified).
+  bool cut(bool home) override;
+  void copy(bool home) override;
+  DzObject *paste() override;
   // Whether a background of this card (by id) is on the other card too.
   bool hasbackground(uint32_t bgid);
   DzControlRef *getrefs() const { return controls; }

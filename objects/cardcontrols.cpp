@@ -9,7 +9,9 @@
 #include "objects/control.h"
 #include "objects/group.h"
 #include "objects/nametable.h"
+#include "objects/selection.h"
 #include "objects/stack.h"
+#include "objects/undo.h"
 
 // Resolves the references of a closed card for one walk and forgets the
 // pointers afterwards, so that a closed card keeps none into its stack.
@@ -305,8 +307,10 @@ bool DzCard::del() {
     Dzexecerrors.addexecerror(EE_OBJECT_CANT_DELETE, 0, 0);
     return false;
   }
+  Dzselected.remove(this);
   message(nt_message(MN_CLOSE_CARD));
   message(nt_message(MN_DELETE_CARD));
+  Dzundolist.freestate();
   // A handler may have deleted the card's stack's hold on it already.
   if (parent != stack)
     return true;

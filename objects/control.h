@@ -57,6 +57,16 @@ public:
   // it has no owner, runs a handler, or its stack cannot be modified. The
   // caller keeps or frees the control.
   bool del() override;
+  // The clipboard and undo (objects/objectclipboard.cpp): cut deletes the
+  // control and puts it on the clipboard; copy puts a copy there; paste,
+  // run on the clipboard's control, places a copy on the default stack's
+  // current card (the cut control's own id the first time, in its own
+  // stack); undo reverses a move (UK_MOVE), resize (UK_SIZE), deletion
+  // (UK_DELETE: back at its layer) or undeletion.
+  bool cut(bool home) override;
+  void copy(bool home) override;
+  DzObject *paste() override;
+  void undo(DzUndostate *state) override;
 
   // ---- Operations every control class answers ----
   // A copy of the control's own class (the base prints an error and

@@ -16,8 +16,10 @@
 #include "interpreter/variable.h"
 #include "objects/display.h"
 #include "objects/nametable.h"
+#include "objects/selection.h"
 #include "objects/services.h"
 #include "objects/stack.h"
+#include "objects/undo.h"
 
 // Key codes (X keysyms) that the key messages tell apart.
 enum : uint32_t {
@@ -105,7 +107,8 @@ DzObject::~DzObject() {
     Dztarget = nullptr;
   if (Dzmenubutton == this)
     Dzmenubutton = nullptr;
-  Dzeditservice->objectdeleted(this);
+  Dzselected.forget(this);
+  Dzundolist.freeobject(this);
   if (Dzscreen != nullptr)
     Dzscreen->cancelmessageobject(this, nullptr);
   // Its sockets would report to an object that is gone.
@@ -155,7 +158,7 @@ void DzObject::close() {
     for (uint16_t i = 0; i < ncolors; i++)
       Dzscreen->freecolor(colors[i]);
   if (state & CS_SELECTED)
-    Dzeditservice->deselect(this);
+    Dzselected.remove(this);
   if (Dzunloadscripts && scriptdepth == 0 && hlist != nullptr &&
       hlist->getlocals() == nullptr) {
     hlist.reset();
@@ -388,18 +391,21 @@ bool DzObject::cut(bool home) {
   return false;
 }
 
-void DzObject::copy() { refuse("copy", getname()); }
+void DzObject::copy(bool home) { refuse("copy", getname()); }
 
 bool DzObject::del() {
   refuse("delete", getname());
   return false;
 }
 
-void DzObject::paste() { refuse("paste", getname()); }
+DzObject *DzObject::paste() {
+  refuse("paste", getname());
+  return nullptr;
+}
 
-void DzObject::undo() { refuse("undo", getname()); }
+void DzObject::undo(DzUndostate *state) { refuse("undo", getname()); }
 
-void DzObject::freeundo() {}
+void DzObject::freeundo(DzUndostate *state) {}
 
 DzStack *DzObject::getstack() {
   return parent != nullptr ? parent->getstack() : Dzdefaultstack;

@@ -22,6 +22,7 @@ class DzStack;
 struct DzFont;
 class DzValueHolder;
 class DzVariable;
+struct DzUndostate;
 struct DzColor;
 struct DzDrawable;
 struct DzStream;
@@ -150,12 +151,19 @@ public:
   void getproperties(DzValueHolder &vh);
   virtual void select();
   virtual void deselect();
+  // Editing. cut and copy put the object (a copy for copy) on the
+  // clipboard, first emptying it when home is set; cut and del take the
+  // object out of its owner without freeing it (false, after recording
+  // error 347, when it refuses). paste, run on an object the clipboard
+  // holds, places a copy and answers it (none when nothing was pasted).
+  // undo reverses the change a record of the undo list describes; freeundo
+  // releases what the object keeps for such a record as it goes.
   virtual bool cut(bool home);
-  virtual void copy();
+  virtual void copy(bool home);
   virtual bool del();
-  virtual void paste();
-  virtual void undo();
-  virtual void freeundo();
+  virtual DzObject *paste();
+  virtual void undo(DzUndostate *state);
+  virtual void freeundo(DzUndostate *state);
   // The stack the object lives in; the default stack without a parent.
   virtual DzStack *getstack();
   // Runs the handler of the kind and name in this object's script and,

@@ -18,6 +18,7 @@
 #include "objects/dispatch.h"
 #include "objects/display.h"
 #include "objects/inknames.h"
+#include "objects/selection.h"
 #include "objects/services.h"
 #include "objects/stack.h"
 #include "objects/textattrs.h"
@@ -470,12 +471,10 @@ struct DzObjectProps {
       return false;
     if (on == ((c.object.state & CS_SELECTED) != 0))
       return true;
-    if (on) {
-      c.object.select();
-    } else {
-      Dzeditservice->deselect(&c.object);
-      c.object.deselect();
-    }
+    if (on)
+      Dzselected.add(&c.object);
+    else
+      Dzselected.remove(&c.object);
     return true;
   }
 

@@ -5,7 +5,6 @@
 
 DzService<DzStackService> Dzstackservice;
 DzService<DzMenuService> Dzmenuservice;
-DzService<DzEditService> Dzeditservice;
 DzService<DzDrawService> Dzdrawservice;
 
 uint16_t DzStackService::gettool(DzStack *stack, DzObject *obj) {

@@ -62,15 +62,6 @@ public:
 };
 extern DzService<DzMenuService> Dzmenuservice;
 
-// ---- Editing: the selection and the records that name objects ---------------
-class DzEditService {
-public:
-  // A selected object leaves the selection.
-  virtual void deselect(DzObject *obj) {}
-  // The object is being destroyed: undo records and the like forget it.
-  virtual void objectdeleted(DzObject *obj) {}
-};
-extern DzService<DzEditService> Dzeditservice;
 
 // ---- Drawing: what the object base draws itself -----------------------------
 class DzDrawService {

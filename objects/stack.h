@@ -341,6 +341,13 @@ public:
   // id another control has gets a new one), and the group goes to the
   // front of Dzungroupedgroups. False when the card does not hold it.
   bool ungroup(DzGroup *group);
+  // The clipboard (objects/objectclipboard.cpp): cut deletes the stack and
+  // puts it there (never the first main stack); copy puts a copy there;
+  // paste, run on the clipboard's stack, makes a copy a substack of the
+  // default stack's family and opens it.
+  bool cut(bool home) override;
+  void copy(bool home) override;
+  DzObject *paste() override;
 
   // ---- Password ----
   // Whether the stack is protected by a password.

@@ -5,9 +5,11 @@
 #include "interpreter/keywords.h"
 #include "interpreter/streamio.h"
 #include "objects/card.h"
+#include "objects/clipboard.h"
 #include "objects/dispatch.h"
 #include "objects/group.h"
 #include "objects/nametable.h"
+#include "objects/selection.h"
 #include "objects/stack.h"
 #include "objects/stacklist.h"
 #include "platform/streams.h"
@@ -16,6 +18,10 @@ bool DzStack::del() {
   if (parent == nullptr || scriptdepth != 0 ||
       (Dzdispatcher != nullptr && Dzdispatcher->getstacks() == this))
     return false;
+  // The clipboard and the selection let go of it.
+  Dzclipboarddata.freeobject(this);
+  Dzdragdata.freeobject(this);
+  Dzselected.remove(this);
   if (opened != 0)
     close();
   DzCard *card = curcard != nullptr ? curcard : cards;
@@ -30,8 +36,11 @@ bool DzStack::del() {
     Dzstacks->remove(this);
   if (Dztopstack == this)
     Dztopstack = Dzfrontstack != this ? Dzfrontstack : nullptr;
+  // Some stack stays the default: the first main stack when none is open.
   if (Dzdefaultstack == this)
-    Dzdefaultstack = Dztopstack;
+    Dzdefaultstack = Dztopstack != nullptr  ? Dztopstack
+                     : Dzdispatcher != nullptr ? Dzdispatcher->getstacks()
+                                               : nullptr;
   return true;
 }
 

@@ -1,0 +1,308 @@
+#include "commands/edit.h"
+
+#include <cstring>
+
+#include "commands/statementlist.h"
+#include "interpreter/chunk.h"
+#include "interpreter/errorlist.h"
+#include "interpreter/handlerlist.h"
+#include "interpreter/keywords.h"
+#include "interpreter/scanner.h"
+#include "interpreter/util.h"
+#include "interpreter/valueholder.h"
+#include "interpreter/variable.h"
+#include "interpreter/varref.h"
+#include "objects/card.h"
+#include "objects/clipboard.h"
+#include "objects/control.h"
+#include "objects/group.h"
+#include "objects/object.h"
+#include "objects/selection.h"
+#include "objects/stack.h"
+#include "objects/undo.h"
+
+namespace {
+
+enum : uint16_t {
+  PE_COPY_DESTINATION = 63,
+  PE_SELECT_NOTHING = 364,
+  PE_SELECT_TARGETS = 366,
+  EE_COPY_WRONG_DESTINATION = 124,
+  EE_COPY_NO_DESTINATION = 125,
+  EE_COPY_CANT_COPY = 126,
+  EE_COPY_TARGET = 127,
+  EE_CUT_TARGET = 139,
+  EE_SELECT_TARGET = 524,
+};
+
+const char lockedstack[] = "can't cut object (stack is password protected)";
+const char cantpaste[] = "can't paste (empty clipboard or locked destination)";
+
+void setresult(const char *text) {
+  if (Dzresultvar == nullptr)
+    return;
+  if (text == nullptr)
+    Dzresultvar->clear(false);
+  else
+    Dzresultvar->setstring(DzSlice::fromcstr(text));
+}
+
+// Chunks separated by commas or "and", read with parse errors suppressed:
+// when the list cannot be read the scanner goes back and targets stays
+// empty. The list stops before "to".
+void parsetargets(DzScanner &sp, DzChunk *&targets) {
+  DzScanner saved(sp);
+  DzChunk **tail = &targets;
+  bool ok = true;
+  DzErrorLock quiet;
+  for (;;) {
+    DzCharClass cl;
+    DzParseStatus st = sp.next(cl);
+    if (st != PS_NORMAL) {
+      ok = st != PS_ERROR && targets != nullptr;
+      break;
+    }
+    sp.backup();
+    if (targets != nullptr && cmd_tokenis(sp, "to"))
+      break;
+    DzChunk *c = new DzChunk(false);
+    if (c->parse(sp, false) != PS_NORMAL) {
+      delete c;
+      ok = false;
+      break;
+    }
+    *tail = c;
+    tail = &c->next;
+    st = sp.next(cl);
+    if (st == PS_ERROR) {
+      ok = false;
+      break;
+    }
+    if (st != PS_NORMAL)
+      break;
+    if (cl != CC_COMMA && !(cl == CC_ID && cmd_tokenis(sp, "and"))) {
+      sp.backup();
+      break;
+    }
+  }
+  if (!ok) {
+    DzStatement::deletetargets(targets);
+    sp.restore(saved);
+  }
+}
+
+void putlongid(DzObject *object, DzValueHolder &ep, DzVariableRef *it) {
+  if (it == nullptr || object == nullptr)
+    return;
+  DzValueHolder vh;
+  vh.copycontext(ep);
+  object->getlongid(vh);
+  it->set(vh, false);
+}
+
+bool islocked(DzObject *object) {
+  DzStack *stack = object->getstack();
+  return stack != nullptr && stack->haspassword() && !stack->isunlocked();
+}
+
+// A copy of the control placed on the card or into the group, adapted to
+// the destination's stack; none when its class cannot be copied.
+DzObject *copycontrolto(DzObject *object, DzObject *dest) {
+  DzControl *control = DzControl::ascontrol(object);
+  if (control == nullptr)
+    return nullptr;
+  DzStack *from = control->getstack();
+  DzObject *owner = control->getparent();
+  control->setparent(dest);
+  DzControl *made = control->clone(true, PLACE_AS_IS);
+  control->setparent(owner);
+  if (made != nullptr && made->getstack() != from)
+    made->changestack(from);
+  return made;
+}
+
+}  // namespace
+
+// ---- copy ------------------------------------------------------------------
+
+DzCopy::~DzCopy() {
+  deletetargets(targets);
+  delete destination;
+  delete it;
+}
+
+DzParseStatus DzCopy::parse(DzScanner &sp) {
+  initpoint(sp);
+  parsetargets(sp, targets);
+  if (cmd_skipword(sp, "to")) {
+    destination = new DzChunk(false);
+    if (destination->parse(sp, false) != PS_NORMAL)
+      return cmd_parsefail(sp, PE_COPY_DESTINATION);
+    return getit(sp, it);
+  }
+  return PS_NORMAL;
+}
+
+DzExecStatus DzCopy::exec(DzValueHolder &ep) {
+  if (destination != nullptr)
+    return copyto(ep);
+  if (targets == nullptr) {
+    // No field has the focus and no image is being painted.
+    Dzselected.copy();
+    return ES_NORMAL;
+  }
+  Dzclipboarddata.clear();
+  for (DzChunk *c = targets; c != nullptr; c = c->next)
+    if (!c->copy(ep))
+      return cmd_execfail(EE_COPY_TARGET, line, column);
+  return ES_NORMAL;
+}
+
+DzExecStatus DzCopy::copyto(DzValueHolder &ep) {
+  DzObject *dest = nullptr;
+  uint32_t parid = 0;
+  if (!destination->getobj(ep, dest, parid, true) || dest == nullptr)
+    return cmd_execfail(EE_COPY_NO_DESTINATION, line, column);
+  for (DzChunk *c = targets; c != nullptr; c = c->next) {
+    DzObject *object = nullptr;
+    if (!c->getobj(ep, object, parid, true) || object == nullptr)
+      return cmd_execfail(EE_COPY_TARGET, line, column);
+    if (islocked(object)) {
+      setresult(lockedstack);
+      return ES_NORMAL;
+    }
+    uint16_t type = object->gettype();
+    DzObject *made = nullptr;
+    if (type <= CT_CARD && dest->gettype() != CT_STACK)
+      return cmd_execfail(EE_COPY_WRONG_DESTINATION, line, column);
+    if (type == CT_CARD) {
+      DzStack *oldstack = Dzdefaultstack;
+      Dzdefaultstack = static_cast<DzStack *>(dest);
+      made = static_cast<DzCard *>(object)->clone(true, true);
+      Dzdefaultstack = oldstack;
+    } else if (type > CT_CARD) {
+      DzObject *to = dest;
+      if (to->gettype() == CT_STACK)
+        to = static_cast<DzStack *>(to)->getcurcard();
+      if (to->gettype() != CT_CARD && to->gettype() != CT_GROUP)
+        return cmd_execfail(EE_COPY_WRONG_DESTINATION, line, column);
+      made = copycontrolto(object, to);
+      if (made == nullptr)
+        return cmd_execfail(EE_COPY_CANT_COPY, line, column);
+    } else {
+      // stacks (and clips until they can be copied)
+      return cmd_execfail(EE_COPY_CANT_COPY, line, column);
+    }
+    putlongid(made, ep, it);
+  }
+  return ES_NORMAL;
+}
+
+// ---- cut -------------------------------------------------------------------
+
+DzCut::~DzCut() { deletetargets(targets); }
+
+DzParseStatus DzCut::parse(DzScanner &sp) {
+  initpoint(sp);
+  parsetargets(sp, targets);
+  return PS_NORMAL;
+}
+
+DzExecStatus DzCut::exec(DzValueHolder &ep) {
+  if (targets == nullptr) {
+    Dzselected.cut();
+    return ES_NORMAL;
+  }
+  // The first target empties the clipboard once it is cut: one that
+  // refuses leaves the clipboard as it was.
+  for (DzChunk *c = targets; c != nullptr; c = c->next)
+    if (!c->cut(ep, c == targets))
+      return cmd_execfail(EE_CUT_TARGET, line, column);
+  return ES_NORMAL;
+}
+
+// ---- paste -----------------------------------------------------------------
+
+DzPaste::~DzPaste() { delete it; }
+
+DzParseStatus DzPaste::parse(DzScanner &sp) {
+  initpoint(sp);
+  return getit(sp, it);
+}
+
+// Nothing pasted leaves the reason in the result; a destination that
+// cannot be modified is also an error (recorded by the paste).
+DzExecStatus DzPaste::exec(DzValueHolder &ep) {
+  uint32_t errors = Dzexecerrors.gettext().len;
+  DzObject *pasted = nullptr;
+  if (!Dzclipboarddata.paste(pasted)) {
+    setresult(cantpaste);
+    return Dzexecerrors.gettext().len != errors ? ES_ERROR : ES_NORMAL;
+  }
+  putlongid(pasted, ep, it);
+  return ES_NORMAL;
+}
+
+// ---- select ------------------------------------------------------------------
+
+DzSelect::~DzSelect() { deletetargets(targets); }
+
+DzParseStatus DzSelect::parse(DzScanner &sp) {
+  initpoint(sp);
+  cmd_skipword(sp, "the");
+  if (cmd_skipword(sp, "text")) {
+    textonly = true;
+  } else {
+    DzCharClass cl;
+    if (sp.next(cl) != PS_NORMAL)
+      return cmd_parsefail(sp, PE_SELECT_NOTHING);
+    if (cl == CC_ID && cmd_tokenis(sp, "empty"))
+      return PS_NORMAL;
+    const DzKeywordEntry *te = nullptr;
+    if (cl == CC_ID && sp.lookup(ST_FACTOR, te) == PS_NORMAL &&
+        te->type == TT_PREP) {
+      where = (uint16_t)te->code;
+      if (cmd_skipword(sp, "text"))
+        textonly = true;
+    } else {
+      sp.backup();
+    }
+  }
+  if (!cmd_skipword(sp, "of"))
+    cmd_skipword(sp, "on");
+  parsetargets(sp, targets);
+  if (targets == nullptr)
+    return cmd_parsefail(sp, PE_SELECT_TARGETS);
+  return PS_NORMAL;
+}
+
+DzExecStatus DzSelect::exec(DzValueHolder &ep) {
+  if (targets == nullptr) {
+    // select empty; no field has the focus to give it up
+    Dzselected.clear(true);
+    return ES_NORMAL;
+  }
+  for (DzChunk *c = targets; c != nullptr; c = c->next)
+    if (!c->select(ep, where, textonly, c == targets))
+      return cmd_execfail(EE_SELECT_TARGET, line, column);
+  return ES_NORMAL;
+}
+
+// ---- undo, redo ----------------------------------------------------------------
+
+DzExecStatus DzUndo::exec(DzValueHolder &ep) {
+  Dzundolist.undo();
+  return ES_NORMAL;
+}
+
+DzExecStatus DzRedo::exec(DzValueHolder &ep) { return ES_NORMAL; }
+
+static const DzStatementRow rows[] = {
+    {C_COPY, factory_makestatement<DzCopy>},
+    {C_CUT, factory_makestatement<DzCut>},
+    {C_PASTE, factory_makestatement<DzPaste>},
+    {C_SELECT, factory_makestatement<DzSelect>},
+    {C_UNDO, factory_makestatement<DzUndo>},
+    {C_REDO, factory_makestatement<DzRedo>},
+};
+const DzStatementTable Dzeditstatements = {rows, sizeof rows / sizeof rows[0]};

@@ -1,0 +1,123 @@
+#include "functions/selection.h"
+
+#include "commands/statementlist.h"
+#include "interpreter/chunk.h"
+#include "interpreter/errorlist.h"
+#include "interpreter/expression.h"
+#include "interpreter/keywords.h"
+#include "interpreter/scanner.h"
+#include "interpreter/valueholder.h"
+#include "objects/card.h"
+#include "objects/object.h"
+#include "objects/selection.h"
+#include "objects/stack.h"
+
+namespace {
+
+enum : uint16_t {
+  PE_SELECTEDBUTTON_NUMBER = 122,
+  PE_SELECTEDBUTTON_OF = 123,
+  PE_SELECTEDBUTTON_FAMILY = 367,
+  PE_SELECTEDBUTTON_OBJECT = 368,
+  EE_SELECTED_OBJECT = 525,
+  EE_SELECTEDBUTTON_FAMILY = 526,
+  EE_SELECTEDBUTTON_OBJECT = 527,
+};
+
+}  // namespace
+
+bool DzSelectedObject::eval(DzValueHolder &ep) {
+  Dzselected.getids(ep);
+  return true;
+}
+
+// No field takes the keyboard focus and no image is painted yet.
+bool DzSelectedField::eval(DzValueHolder &ep) {
+  ep.setempty();
+  return true;
+}
+
+bool DzSelectedImage::eval(DzValueHolder &ep) {
+  ep.setempty();
+  return true;
+}
+
+DzSelectedChunk::~DzSelectedChunk() { delete object; }
+
+DzParseStatus DzSelectedChunk::parse(DzScanner &sp, bool the) {
+  return getobjparam(sp, the, false, object);
+}
+
+// Only fields and buttons have a selection; without an object the focused
+// field answers, and none has the focus.
+bool DzSelectedChunk::eval(DzValueHolder &ep) {
+  if (object != nullptr) {
+    DzObject *obj = nullptr;
+    uint32_t parid = 0;
+    if (!object->getobj(ep, obj, parid, true) || obj == nullptr ||
+        (obj->gettype() != CT_FIELD && obj->gettype() != CT_BUTTON))
+      return fn_execfail(*this, EE_SELECTED_OBJECT);
+  }
+  ep.setempty();
+  return true;
+}
+
+DzSelectedButton::~DzSelectedButton() {
+  delete family;
+  delete object;
+}
+
+DzParseStatus DzSelectedButton::parse(DzScanner &sp, bool the) {
+  initpoint(sp);
+  if (!cmd_skipword(sp, "of"))
+    return fn_parsefail(*this, PE_SELECTEDBUTTON_OF);
+  if (cmd_skipword(sp, "background") || cmd_skipword(sp, "bg") ||
+      cmd_skipword(sp, "bkgnd"))
+    background = true;
+  else if (!cmd_skipword(sp, "card") && !cmd_skipword(sp, "cards") &&
+           !cmd_skipword(sp, "cd"))
+    cmd_skipword(sp, "cds");
+  if (!cmd_skipword(sp, "family"))
+    return fn_parsefail(*this, PE_SELECTEDBUTTON_FAMILY);
+  if (scr_parseexp(sp, true, false, family) != PS_NORMAL)
+    return fn_parsefail(*this, PE_SELECTEDBUTTON_NUMBER);
+  if (cmd_skipword(sp, "of")) {
+    object = new DzChunk(false);
+    if (object->parse(sp, false) != PS_NORMAL)
+      return fn_parsefail(*this, PE_SELECTEDBUTTON_OBJECT);
+  }
+  return PS_NORMAL;
+}
+
+// The family number and the card are checked; the first hilited button of
+// the family is the answer once buttons exist, and until then there is
+// none.
+bool DzSelectedButton::eval(DzValueHolder &ep) {
+  if (!family->eval(ep))
+    return fn_execfail(*this, EE_SELECTEDBUTTON_FAMILY);
+  uint16_t n;
+  if (!ep.getuint16(n, line, column, EE_SELECTEDBUTTON_FAMILY))
+    return false;
+  if (object != nullptr) {
+    DzObject *obj = nullptr;
+    uint32_t parid = 0;
+    if (!object->getobj(ep, obj, parid, true) || obj == nullptr ||
+        (obj->gettype() != CT_STACK && obj->gettype() != CT_CARD))
+      return fn_execfail(*this, EE_SELECTEDBUTTON_OBJECT);
+  }
+  ep.setempty();
+  return true;
+}
+
+static const DzFunctionRow rows[] = {
+    {F_SELECTEDOBJECT, factory_makefunction<DzSelectedObject>},
+    {F_SELECTEDFIELD, factory_makefunction<DzSelectedField>},
+    {F_SELECTEDIMAGE, factory_makefunction<DzSelectedImage>},
+    {F_SELECTEDCHUNK, factory_makefunction<DzSelectedChunk>},
+    {F_SELECTEDLINE, factory_makefunction<DzSelectedLine>},
+    {F_SELECTEDLOC, factory_makefunction<DzSelectedLoc>},
+    {F_SELECTEDTEXT, factory_makefunction<DzSelectedText>},
+    {F_SELECTEDBUTTON, factory_makefunction<DzSelectedButton>},
+};
+const DzFunctionTable Dzselectionfunctions = {rows,
+                                              sizeof rows / sizeof rows[0]};

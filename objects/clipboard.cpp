@@ -1,0 +1,302 @@
+#include "objects/clipboard.h"
+
+#include <cstring>
+
+#include "interpreter/errorlist.h"
+#include "interpreter/keywords.h"
+#include "interpreter/services.h"
+#include "interpreter/util.h"
+#include "interpreter/valueholder.h"
+#include "objects/display.h"
+#include "objects/object.h"
+#include "objects/selection.h"
+#include "objects/stack.h"
+#include "objects/undo.h"
+
+DZ_GLOBALS_DEFINE(edit, DZ_EDIT_GLOBALS, edit_reset)
+
+DzClipboard Dzclipboarddata(1);
+DzClipboard Dzdragdata(2);
+
+namespace {
+
+enum : uint16_t { EE_PASTE_CANT_MODIFY = 384 };
+
+// The type table, in the order the names are listed.
+struct TypeRow {
+  uint16_t type;
+  const char *name;
+};
+const TypeRow typetable[] = {
+    {CB_IMAGE, "image"},     {CB_TEXT, "text"},   {CB_HTML, "html"},
+    {CB_RTF, "rtf"},         {CB_UNICODE, "unicode"}, {CB_FILES, "files"},
+    {CB_OBJECTS, "objects"},
+};
+
+// The clipboard function's word for a type.
+const char *kindword(uint16_t type) {
+  switch (type) {
+  case CB_HTML:
+  case CB_RTF:
+  case CB_STYLED:
+    return "styled text";
+  case CB_IMAGE:
+    return "image";
+  case CB_OBJECTS:
+    return "objects";
+  case CB_TEXT:
+    return "text";
+  case CB_UNICODE:
+    return "unicode text";
+  default:
+    return nullptr;
+  }
+}
+
+// clipboardData and dragData for the global properties.
+class DzEditClipboardService : public DzClipboardService {
+public:
+  bool dataget(uint16_t which, DzSlice type, DzValueHolder &ep) override {
+    DzClipboard &cb = which == 95 ? Dzdragdata : Dzclipboarddata;
+    uint16_t t = type.len == 0 ? cb.gettype() : DzClipboard::typefromname(type);
+    cb.getdata(t, ep);
+    return true;
+  }
+  bool dataset(uint16_t which, DzSlice type, DzValueHolder &ep) override {
+    DzClipboard &cb = which == 95 ? Dzdragdata : Dzclipboarddata;
+    uint16_t t =
+        type.len == 0 ? (uint16_t)CB_TEXT : DzClipboard::typefromname(type);
+    cb.setdata(t, ep);
+    return true;
+  }
+  const char *clipboardkind() override {
+    return kindword(Dzclipboarddata.gettype());
+  }
+};
+DzEditClipboardService clipboardservice;
+
+// The display's data of a format from this kind's selection; false when
+// it holds none.
+bool readplatform(uint16_t kind, uint16_t format, std::string &out) {
+  if (Dzscreen == nullptr || !Dzscreen->hasclipboardformat(kind, format))
+    return false;
+  char *data = nullptr;
+  uint32_t length = 0;
+  DzDrawable *window =
+      Dzdefaultstack != nullptr ? Dzdefaultstack->getwindow() : nullptr;
+  bool ok = Dzscreen->getclipboarddata(data, length, window, kind, format);
+  if (ok && data != nullptr)
+    out.assign(data, length);
+  delete[] data;
+  return ok;
+}
+
+}  // namespace
+
+// ---- Entries -------------------------------------------------------------
+
+DzClipboardEntry::~DzClipboardEntry() { delete object; }
+
+// ---- Clearing ------------------------------------------------------------
+
+void DzClipboard::clearentries() {
+  bool oldlock = Dzlockmessages;
+  Dzlockmessages = true;
+  while (entries != nullptr) {
+    DzClipboardEntry *entry = entries->remove(entries);
+    delete entry;
+  }
+  Dzlockmessages = oldlock;
+}
+
+void DzClipboard::clear() {
+  clearentries();
+  Dzundolist.freestate();
+  if (Dzscreen != nullptr)
+    Dzscreen->releaseselection(nullptr, kind);
+}
+
+void DzClipboard::freeobject(DzObject *object) {
+  if (entries == nullptr || entries->object == nullptr)
+    return;
+  if (entries->object == object || entries->object->getparent() == object)
+    clearentries();
+}
+
+// ---- Adding --------------------------------------------------------------
+
+void DzClipboard::takeselection(DzObject *object) {
+  if (Dzscreen != nullptr)
+    Dzscreen->takeselection(object, kind, kind == 2, nullptr);
+}
+
+void DzClipboard::addobject(DzObject *object) {
+  // The copy keeps its context: the stack it came from.
+  if (object->gettype() != CT_STACK)
+    object->setparent(object->getstack());
+  DzClipboardEntry *entry = new DzClipboardEntry(CB_OBJECTS, object);
+  entry->appendto(entries);
+  takeselection(object);
+}
+
+void DzClipboard::addimage(DzObject *image) {
+  DzClipboardEntry *entry = new DzClipboardEntry(CB_IMAGE, image);
+  entry->appendto(entries);
+  takeselection(image);
+}
+
+void DzClipboard::addtext(std::string text) {
+  if (entries == nullptr) {
+    DzClipboardEntry *entry = new DzClipboardEntry(CB_TEXT, std::move(text));
+    entry->appendto(entries);
+  } else if (entries->type == CB_TEXT) {
+    entries->text += text;
+  } else {
+    return;
+  }
+  takeselection(nullptr);
+}
+
+void DzClipboard::addfiles(std::string files) {
+  DzClipboardEntry *entry = new DzClipboardEntry(CB_FILES, std::move(files));
+  entry->appendto(entries);
+  takeselection(nullptr);
+}
+
+// ---- Types ---------------------------------------------------------------
+
+uint16_t DzClipboard::gettype() {
+  if (entries != nullptr)
+    return entries->type;
+  if (Dzscreen == nullptr)
+    return CB_NONE;
+  // A display that holds nothing still names text as its best format.
+  uint16_t best = Dzscreen->getbestclipboardformat(kind);
+  return Dzscreen->hasclipboardformat(kind, best) ? best : (uint16_t)CB_NONE;
+}
+
+void DzClipboard::gettypenames(DzValueHolder &vh) {
+  vh.setempty();
+  if (entries != nullptr) {
+    const char *name = typename_(entries->type);
+    if (name != nullptr)
+      vh.setstring(DzSlice::fromcstr(name));
+    return;
+  }
+  std::string out;
+  for (const TypeRow &row : typetable)
+    if (Dzscreen != nullptr && Dzscreen->hasclipboardformat(kind, row.type)) {
+      if (!out.empty())
+        out += '\n';
+      out += row.name;
+    }
+  vh.copystring(out.data(), (uint32_t)out.size());
+}
+
+uint16_t DzClipboard::typefromname(DzSlice name) {
+  for (const TypeRow &row : typetable)
+    if (name.len == strlen(row.name) &&
+        strncasecmp(name.ptr, row.name, name.len) == 0)
+      return row.type;
+  return CB_NONE;
+}
+
+const char *DzClipboard::typename_(uint16_t type) {
+  for (const TypeRow &row : typetable)
+    if (row.type == type)
+      return row.name;
+  return nullptr;
+}
+
+DzObject *DzClipboard::getobject(uint16_t type) const {
+  if (entries == nullptr || entries->type != type)
+    return nullptr;
+  return entries->object;
+}
+
+// ---- Pasting -------------------------------------------------------------
+
+bool DzClipboard::paste(DzObject *&pasted) {
+  pasted = nullptr;
+  if (entries == nullptr) {
+    // The display's data: text goes only into a focused field and an
+    // image only into an image control, neither of which exists yet.
+    return false;
+  }
+  if (entries->type == CB_OBJECTS)
+    Dzselected.clear(false);
+  Dzselected.setlocked(true);
+  bool ok = true;
+  DzClipboardEntry *entry = entries;
+  do {
+    DzClipboardEntry *next = entry->nextentry();
+    if (entry->type == CB_OBJECTS) {
+      DzObject *object = entry->object;
+      if (object->gettype() != CT_STACK && Dzdefaultstack != nullptr &&
+          Dzdefaultstack->getflag(F_STACK_CANT_MODIFY)) {
+        Dzexecerrors.addexecerror(EE_PASTE_CANT_MODIFY, 0, 0);
+        ok = false;
+        break;
+      }
+      DzObject *made = object->paste();
+      if (made != nullptr)
+        pasted = made;
+    } else if (entry->type != CB_TEXT && entry->type != CB_IMAGE) {
+      break;  // the rest is not pasted
+    }
+    if (entries == nullptr)
+      break;  // a paste handler cleared the clipboard
+    entry = next;
+  } while (entry != entries);
+  Dzselected.setlocked(false);
+  return ok;
+}
+
+// ---- Data by type ----------------------------------------------------------
+
+bool DzClipboard::getdata(uint16_t type, DzValueHolder &vh) {
+  vh.setempty();
+  if (type == CB_NONE)
+    return false;
+  if (entries != nullptr) {
+    if (type == CB_FILES && entries->type == CB_FILES) {
+      vh.copystring(entries->text.data(), (uint32_t)entries->text.size());
+      return true;
+    }
+    // Plain text is what a text entry gives until fields convert it.
+    if (type == CB_TEXT && entries->type == CB_TEXT) {
+      vh.copystring(entries->text.data(), (uint32_t)entries->text.size());
+      return true;
+    }
+  }
+  std::string data;
+  if (type == CB_IMAGE || type == CB_OBJECTS || !readplatform(kind, type, data))
+    return false;
+  vh.copystring(data.data(), (uint32_t)data.size());
+  return true;
+}
+
+void DzClipboard::setdata(uint16_t type, DzValueHolder &vh) {
+  clear();
+  if (type == CB_NONE || type == CB_IMAGE || type == CB_OBJECTS)
+    return;  // images come with the image control
+  std::string text = util_holder_text(vh);
+  if (type == CB_FILES)
+    addfiles(std::move(text));
+  else
+    addtext(std::move(text));
+}
+
+// ---- Reset ---------------------------------------------------------------
+
+void edit_reset() {
+  bool oldlock = Dzlockmessages;
+  Dzlockmessages = true;
+  Dzselected.setlocked(false);
+  Dzselected.clear(false);
+  Dzclipboarddata.clearentries();
+  Dzdragdata.clearentries();
+  Dzundolist.freestate();
+  Dzlockmessages = oldlock;
+  Dzclipboardservice.install(&clipboardservice);
+}

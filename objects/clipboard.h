@@ -1,0 +1,111 @@
+// Data the engine transfers: what was cut or copied (the clipboard) and
+// what is being dragged (drag data). While the engine holds entries of its
+// own they are the data; without any, the display's platform data is read.
+#ifndef DZ_OBJECTS_CLIPBOARD_H
+#define DZ_OBJECTS_CLIPBOARD_H
+
+#include <cstdint>
+#include <string>
+
+#include "interpreter/dllist.h"
+#include "interpreter/types.h"
+#include "platform/globaltable.h"
+
+class DzObject;
+class DzValueHolder;
+
+// Transfer types, numbered as the display's clipboard formats.
+enum : uint16_t {
+  CB_NONE = 0,
+  CB_HTML = 1,
+  CB_IMAGE = 2,
+  CB_OBJECTS = 3,
+  CB_TEXT = 4,
+  CB_RTF = 5,
+  CB_UNICODE = 6,
+  CB_STYLED = 7,  // a platform format without a name
+  CB_FILES = 8,
+};
+
+// One entry: an image or an object (owned), or a text (plain text until
+// fields hold styled paragraphs; file paths for CB_FILES).
+class DzClipboardEntry : public DzDLList {
+public:
+  DzClipboardEntry(uint16_t t, DzObject *o) : type(t), object(o) {}
+  DzClipboardEntry(uint16_t t, std::string s) : type(t), text(std::move(s)) {}
+  ~DzClipboardEntry() override;
+  DzClipboardEntry *nextentry() const {
+    return static_cast<DzClipboardEntry *>(getnext());
+  }
+
+  uint16_t type;
+  DzObject *object = nullptr;
+  std::string text;
+};
+
+class DzClipboard {
+public:
+  // kind: 1 the clipboard, 2 drag data.
+  explicit constexpr DzClipboard(uint16_t k) : kind(k) {}
+
+  // With messages locked: deletes every entry, empties the undo list and
+  // gives up the display's selection of this kind.
+  void clear();
+  // The same, keeping the display's selection.
+  void clearentries();
+  // An object is being deleted: when the first entry refers to it (the
+  // object itself, or its owner), the entries go.
+  void freeobject(DzObject *object);
+  // Entries taken over; each claims the display's selection for the window
+  // of the stack given.
+  void addobject(DzObject *object);
+  void addimage(DzObject *image);
+  // Text joins a first text entry; with entries of another type nothing
+  // is stored.
+  void addtext(std::string text);
+  void addfiles(std::string files);
+  bool isempty() const { return entries == nullptr; }
+  // The first entry's type; without entries, the best format the display
+  // holds for this kind.
+  uint16_t gettype();
+  // The clipboard function's text: the first entry's type name, else every
+  // format the display holds, one per line.
+  void gettypenames(DzValueHolder &vh);
+  // The type of a name ("text", "image" ...; any case), CB_NONE when none;
+  // the name of a type, none when it has none.
+  static uint16_t typefromname(DzSlice name);
+  static const char *typename_(uint16_t type);
+  // The first entry's object when it is of that type, else none.
+  DzObject *getobject(uint16_t type) const;
+  // Pastes every entry: objects onto the current card (or, a stack, as a
+  // substack), an image into the card's image, text into the focused
+  // field. False when nothing could be pasted; pasted gets the last
+  // object pasted (none for text).
+  bool paste(DzObject *&pasted);
+  // clipboardData[type] / dragData[type] into the emptied holder: false
+  // when neither the engine nor the display holds data of the type.
+  bool getdata(uint16_t type, DzValueHolder &vh);
+  // Replaces the entries by the holder's text as data of the type.
+  void setdata(uint16_t type, DzValueHolder &vh);
+
+private:
+  void takeselection(DzObject *object);
+
+  uint16_t kind;
+  DzClipboardEntry *entries = nullptr;
+};
+
+// The clipboard and the drag data. They live for the whole process; a
+// reset empties them before any object is freed.
+extern DzClipboard Dzclipboarddata;
+extern DzClipboard Dzdragdata;
+
+// Empties the selection, the clipboards and the undo list with messages
+// locked (they refer to objects and own some): a reset runs it before any
+// object is freed, and so does shut-down. It also installs the clipboard
+// service of the global properties.
+void edit_reset();
+#define DZ_EDIT_GLOBALS(V, O, K)
+DZ_GLOBALS_DECLARE(edit, DZ_EDIT_GLOBALS)
+
+#endif
