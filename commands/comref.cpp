@@ -42,7 +42,7 @@ DzExecStatus DzComref::exec(DzValueHolder &ep) {
   }
   ep.line = line;
   DzExecStatus st = Dzmessagepathservice->call(ep, ep.object, HT_MESSAGE, name,
-                                               params);
+                                               params, &cache);
   switch (st) {
   case ES_ERROR:
   case ES_PASS:

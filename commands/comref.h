@@ -20,6 +20,7 @@ public:
 
   DzSlice name;
   DzParameter *params = nullptr;
+  DzCallCache cache;
 };
 
 // A new, unparsed handler call named by the slice.

@@ -496,7 +496,8 @@ int DzFuncref::evalnumber(DzValueHolder &ep, double &d) {
     }
     p->setvalue(pv);
   }
-  DzExecStatus st = Dzmessagepathservice->call(ep, object, 2, name, params);
+  DzExecStatus st =
+      Dzmessagepathservice->call(ep, object, 2, name, params, &cache);
   if (st == ES_NORMAL || st == ES_EXIT_HANDLER || st == ES_PASS) {
     DzVariable *rv = Dzhandlerservice->resultvar();
     if (rv != nullptr && rv->cell.state == VS_NUMBER) {

@@ -165,6 +165,7 @@ public:
   // Bit i: parameter i is a literal or constant, which the called handler
   // evaluates itself (it cannot change), so the call stores no copy.
   uint32_t literals = 0;
+  DzCallCache cache;
 };
 
 // ---- Engine globals of expressions ------------------------------------------

@@ -81,6 +81,7 @@ DzHandlerList::DzHandlerList() {}
 DzHandlerList::~DzHandlerList() { clear(); }
 
 void DzHandlerList::clear() {
+  Dzhandlerlistchanges++;
   for (auto &names : index)
     names.clear();
   for (DzHandler *&chain : handlers)

@@ -99,6 +99,10 @@ private:
 // Dzglobals: every global variable, newest first, starting as the
 // message-box variable "msg" (Dzmessagevar) and the repeat variable "each"
 // (Dzeachvar). A reset frees every global and makes these anew.
+// Dzhandlerlistchanges grows whenever any handler list is emptied (a script
+// parsed again, dropped or freed with its object), so that a call site may
+// keep the handler it found while the count stays; kept by resets, so that
+// a remembered count never matches again.
 #define DZ_HANDLERLIST_GLOBALS(V, O, K)                                        \
   V(bool, Dzpreservevariables, false)                                          \
   O(DzVariable *, Dzoldscriptlocals, nullptr, handlerlist_freevariables)       \
@@ -108,7 +112,8 @@ private:
   O(DzVariable *, Dzglobals, handlerlist_newglobals(),                         \
     handlerlist_freevariables)                                                 \
   V(DzVariable *, Dzmessagevar, Dzglobals)                                     \
-  V(DzVariable *, Dzeachvar, Dzglobals->next)
+  V(DzVariable *, Dzeachvar, Dzglobals->next)                                  \
+  K(uint64_t, Dzhandlerlistchanges, 1)
 DZ_GLOBALS_DECLARE(handlerlist, DZ_HANDLERLIST_GLOBALS)
 
 // A new engine variable of that name (an owned copy), empty.

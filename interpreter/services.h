@@ -71,9 +71,11 @@ public:
   // Sends a function or message call (kind 2 or 1) to the front scripts
   // and the object as a user function call or command does (execution
   // points, dynamic path). The status of the call; the base handles
-  // nothing (ES_NOT_HANDLED).
+  // nothing (ES_NOT_HANDLED). cache: the call site's memory of the handler
+  // in obj's own script, which is then found without a search.
   virtual DzExecStatus call(DzValueHolder &ep, DzObject *obj, uint8_t kind,
-                            DzSlice name, DzParameter *params) {
+                            DzSlice name, DzParameter *params,
+                            DzCallCache *cache = nullptr) {
     return ES_NOT_HANDLED;
   }
   // The user asked to interrupt (the display's abort test); never in the

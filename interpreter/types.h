@@ -68,4 +68,15 @@ struct DzRect {
   uint16_t height = 0;
 };
 
+class DzHandler;
+class DzObject;
+
+// What a call site keeps of the handler its last call ran in the calling
+// object's own script, valid while Dzhandlerlistchanges equals stamp.
+struct DzCallCache {
+  DzObject *object = nullptr;
+  DzHandler *handler = nullptr;
+  uint64_t stamp = 0;
+};
+
 #endif

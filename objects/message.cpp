@@ -53,8 +53,11 @@ static void installhooks();
 // machine-stack depth, so that a recursion stops even where frames are
 // unusually large. stackceiling: bytes of machine stack that may be used
 // at most, whatever recursionLimit says.
+// passedon: the object whose own handler has already run and passed, so
+// that its handle goes on along the path without running it again.
 #define OBJECT_PRIVATE(V, O, K)                                                \
   V(uint32_t, handledepth, 0)                                                  \
+  V(DzObject *, passedon, nullptr)                                             \
   V(size_t, stackceiling, halfmachinestack())
 DZ_GLOBALS_DEFINE_WITH_PRIVATE(object, DZ_OBJECT_GLOBALS, OBJECT_PRIVATE,
                                installhooks)
@@ -76,7 +79,8 @@ namespace {
 class DzObjectMessagePath : public DzMessagePathService {
 public:
   DzExecStatus call(DzValueHolder &ep, DzObject *obj, uint8_t kind,
-                    DzSlice name, DzParameter *params) override;
+                    DzSlice name, DzParameter *params,
+                    DzCallCache *cache) override;
   bool checkabort() override {
     if (Dzscreen != nullptr && Dzscreen->checkabort())
       return true;
@@ -103,11 +107,43 @@ DzObjectMessagePath messagepathservice;
 // A user function call or command call by a script: the front scripts,
 // then the object of the call (with the dynamic path while a dynamic card
 // is set).
+// The handler of obj's own script that a call from a call site runs first
+// (no front scripts, no dynamic path), from the site's cache when still
+// valid; none when the script has no such handler.
+static DzHandler *ownhandler(DzObject *obj, uint8_t kind, DzSlice name,
+                             DzCallCache *cache) {
+  if (cache == nullptr || obj == nullptr || obj->getparent() == nullptr ||
+      Dzfrontscripts != nullptr || Dzdynamiccard != nullptr)
+    return nullptr;
+  if (cache->stamp == Dzhandlerlistchanges && cache->object == obj)
+    return cache->handler;
+  obj->parsescript(true, false);
+  DzHandlerList *list = obj->gethandlers();
+  DzHandler *h = nullptr;
+  if (list == nullptr || list->findhandler(kind, name, h) != ES_NORMAL)
+    return nullptr;
+  cache->object = obj;
+  cache->handler = h;
+  cache->stamp = Dzhandlerlistchanges;
+  return h;
+}
+
 DzExecStatus DzObjectMessagePath::call(DzValueHolder &ep, DzObject *obj,
                                        uint8_t kind, DzSlice name,
-                                       DzParameter *params) {
+                                       DzParameter *params,
+                                       DzCallCache *cache) {
   bool pushed = dbg_pushcontext(ep);
-  DzExecStatus status = util_send_front_scripts(kind, name, params);
+  DzExecStatus status;
+  if (DzHandler *h = ownhandler(obj, kind, name, cache)) {
+    bool saveddynamic = Dzdynamicpath;
+    Dzdynamicpath = false;
+    status = obj->runhandler(h, kind, name, params);
+    Dzdynamicpath = saveddynamic;
+    if (pushed)
+      dbg_popcontext();
+    return status;
+  }
+  status = util_send_front_scripts(kind, name, params);
   if ((status == ES_PASS || status == ES_NOT_HANDLED) && obj != nullptr) {
     bool saveddynamic = Dzdynamicpath;
     Dzdynamicpath = Dzdynamiccard != nullptr;
@@ -257,38 +293,67 @@ DzExecStatus DzObject::handle(uint8_t kind, DzSlice mname, DzParameter *params,
     return ES_ERROR;
   }
   DzHandler *h = nullptr;
-  if (hlist != nullptr && hlist->findhandler(kind, mname, h) == ES_NORMAL) {
-    if (Dzmessagemessages)
-      reportmessage(kind, mname, true);
-    bool counted = scriptdepth != 255;
-    if (counted && ++scriptdepth == 255)
-      Dzunloadscripts = false;
-    handledepth++;
-    DzValueHolder vh(this, hlist.get(), h);
-    bool oldtrace = Dztrace;
-    if (Dztracestack != nullptr && Dztracereturn && getstack() == Dztracestack)
-      Dztrace = true;
-    status = h->exec(vh, params);
-    if (Dztrace && !oldtrace) {
-      dbg_done(vh);
-      Dztrace = oldtrace;
-    }
-    if (status == ES_ERROR) {
-      DzValueHolder idvh(this);
-      getprop(0, P_LONGID, idvh, DzSlice(), false);
-      if (idvh.state == VS_NUMBER)
-        idvh.numbertostring();
-      Dzexecerrors.add(EE_OBJECT_LONG_ID, 0, 0, idvh.text);
-    }
-    handledepth--;
-    if (counted)
-      scriptdepth--;
+  if (passedon == this) {
+    passedon = nullptr;
+    status = ES_PASS;
+  } else if (hlist != nullptr &&
+             hlist->findhandler(kind, mname, h) == ES_NORMAL) {
+    status = runfound(h, kind, mname, params);
   }
   if (passing && parent != nullptr &&
       (status == ES_PASS || status == ES_NOT_HANDLED)) {
     DzExecStatus pstatus = parent->handle(kind, mname, params, passing, oncard);
     if (!(status == ES_PASS && pstatus == ES_NOT_HANDLED))
       status = pstatus;
+  }
+  if (status == ES_ERROR && Dzerrorobject == nullptr)
+    Dzerrorobject = this;
+  return status;
+}
+
+DzExecStatus DzObject::runfound(DzHandler *h, uint8_t kind, DzSlice mname,
+                                DzParameter *params) {
+  if (Dzmessagemessages)
+    reportmessage(kind, mname, true);
+  bool counted = scriptdepth != 255;
+  if (counted && ++scriptdepth == 255)
+    Dzunloadscripts = false;
+  handledepth++;
+  DzValueHolder vh(this, hlist.get(), h);
+  bool oldtrace = Dztrace;
+  if (Dztracestack != nullptr && Dztracereturn && getstack() == Dztracestack)
+    Dztrace = true;
+  DzExecStatus status = h->exec(vh, params);
+  if (Dztrace && !oldtrace) {
+    dbg_done(vh);
+    Dztrace = oldtrace;
+  }
+  if (status == ES_ERROR) {
+    DzValueHolder idvh(this);
+    getprop(0, P_LONGID, idvh, DzSlice(), false);
+    if (idvh.state == VS_NUMBER)
+      idvh.numbertostring();
+    Dzexecerrors.add(EE_OBJECT_LONG_ID, 0, 0, idvh.text);
+  }
+  handledepth--;
+  if (counted)
+    scriptdepth--;
+  return status;
+}
+
+DzExecStatus DzObject::runhandler(DzHandler *h, uint8_t kind, DzSlice mname,
+                                  DzParameter *params) {
+  if (toodeep()) {
+    Dzexecerrors.addexecerror(EE_RECURSION, 0, 0);
+    Dzerrorobject = this;
+    return ES_ERROR;
+  }
+  DzExecStatus status = runfound(h, kind, mname, params);
+  if (status == ES_PASS) {
+    // the rest of the path, as handle goes on after this handler
+    passedon = this;
+    status = handle(kind, mname, params, true, object_oncard(this));
+    passedon = nullptr;
   }
   if (status == ES_ERROR && Dzerrorobject == nullptr)
     Dzerrorobject = this;

@@ -170,6 +170,10 @@ public:
   // with pass set, hands an unhandled or passed message to the parent.
   virtual DzExecStatus handle(uint8_t kind, DzSlice message,
                               DzParameter *params, bool passing, bool oncard);
+  // Runs h, a handler of this object's own script, as handle would find
+  // it (the path goes on when it passes); for call sites that remember h.
+  DzExecStatus runhandler(DzHandler *h, uint8_t kind, DzSlice message,
+                          DzParameter *params);
   virtual void closemenu(bool kfocus, bool disarm);
   virtual void recompute();
 
@@ -288,6 +292,10 @@ public:
   bool eval(const char *expression, DzValueHolder &vh);
   // The messageMessages trace of one handled or unhandled message.
   void reportmessage(uint8_t kind, DzSlice message, bool handled);
+  // Runs h of this object's own script: the body of handle once the
+  // handler is found (traces, depths, the object's id after an error).
+  DzExecStatus runfound(DzHandler *h, uint8_t kind, DzSlice message,
+                        DzParameter *params);
   void editscript();
   void help();
   // Marks the first node of a front or back script list that refers to

@@ -169,7 +169,8 @@ private:
   };
   struct Calls : DzMessagePathService {
     DzExecStatus call(DzValueHolder &ep, DzObject *obj, uint8_t kind,
-                      DzSlice name, DzParameter *params) override {
+                      DzSlice name, DzParameter *params,
+                      DzCallCache *) override {
       return ExprTestEnv::call(ep, obj, kind, name, params);
     }
   };
