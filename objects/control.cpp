@@ -59,6 +59,12 @@ void DzControl::redrawrect(const DzRect &r, bool force) {
   (void)force;
 }
 
+void DzControl::setrect(const DzRect &r) {
+  rect = r;
+  if (DzGroup *g = getgroup())
+    g->computeminrect();
+}
+
 DzGroup *DzControl::getgroup() const {
   return parent != nullptr && parent->gettype() == CT_GROUP
              ? static_cast<DzGroup *>(parent)

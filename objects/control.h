@@ -48,6 +48,8 @@ public:
   void open() override;
   // Headless there is no window to redraw into.
   void redrawrect(const DzRect &r, bool force) override;
+  // Takes the rect; the group that holds the control fits itself again.
+  void setrect(const DzRect &r) override;
   // Margins and the common properties.
   DzExecStatus getprop(uint32_t parid, uint16_t which, DzValueHolder &vh,
                        DzSlice key, bool effective) override;

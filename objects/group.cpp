@@ -93,6 +93,41 @@ void DzGroup::close() {
   DzControl::close();
 }
 
+void DzGroup::setrect(const DzRect &r) {
+  int16_t dx = (int16_t)(r.x - rect.x), dy = (int16_t)(r.y - rect.y);
+  bool keepscorner = r.x + r.width == rect.x + rect.width &&
+                     r.y + r.height == rect.y + rect.height;
+  if (controls != nullptr && !keepscorner && (dx != 0 || dy != 0)) {
+    eachchild(controls, [dx, dy](DzControl *c) {
+      DzRect cr = c->getrect();
+      cr.x = (int16_t)(cr.x + dx);
+      cr.y = (int16_t)(cr.y + dy);
+      c->DzObject::setrect(cr);
+      if (c->gettype() == CT_GROUP)
+        static_cast<DzGroup *>(c)->shiftchildren(dx, dy);
+    });
+    minrect.x = (int16_t)(minrect.x + dx);
+    minrect.y = (int16_t)(minrect.y + dy);
+  }
+  rect = r;
+  if (DzGroup *g = getgroup())
+    g->computeminrect();
+}
+
+// Moves every child, at any depth, by dx, dy (the group moved with them).
+void DzGroup::shiftchildren(int16_t dx, int16_t dy) {
+  minrect.x = (int16_t)(minrect.x + dx);
+  minrect.y = (int16_t)(minrect.y + dy);
+  eachchild(controls, [dx, dy](DzControl *c) {
+    DzRect cr = c->getrect();
+    cr.x = (int16_t)(cr.x + dx);
+    cr.y = (int16_t)(cr.y + dy);
+    c->DzObject::setrect(cr);
+    if (c->gettype() == CT_GROUP)
+      static_cast<DzGroup *>(c)->shiftchildren(dx, dy);
+  });
+}
+
 void DzGroup::recompute() {
   eachchild(controls, [](DzControl *c) { c->recompute(); });
 }

@@ -53,6 +53,9 @@ public:
   // The group and its children open and close together.
   void open() override;
   void close() override;
+  // A group moved to another place takes its children along; one whose
+  // bottom-right corner stays keeps them where they are.
+  void setrect(const DzRect &r) override;
   DzExecStatus getprop(uint32_t parid, uint16_t which, DzValueHolder &vh,
                        DzSlice key, bool effective) override;
   DzExecStatus setprop(uint32_t parid, uint16_t which, DzValueHolder &vh,
@@ -121,6 +124,8 @@ public:
 
 private:
   friend struct DzGroupProps;
+
+  void shiftchildren(int16_t dx, int16_t dy);
 
   DzControl *controls = nullptr;  // owned ring, layer order
   std::string label;

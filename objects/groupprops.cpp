@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "interpreter/errorlist.h"
+#include "interpreter/expression.h"
 #include "interpreter/keywords.h"
 #include "interpreter/util.h"
 #include "interpreter/valueholder.h"
@@ -205,6 +207,35 @@ struct DzGroupProps {
     g.computeminrect();
     return true;
   }
+  // disabled and enabled reach every child (their errors unreported).
+  static bool setdisabled(Call &c, DzValueHolder &vh) {
+    DzGroup &g = c.object;
+    bool was = g.isdisabled();
+    if (g.DzControl::setprop(c.parid, c.which, vh, c.name, c.key,
+                             c.effective) != ES_NORMAL)
+      return false;
+    if (g.isdisabled() == was)
+      return true;
+    DzErrorLock quiet;
+    DzControl *first = g.controls, *k = first;
+    if (k != nullptr)
+      do {
+        DzValueHolder v;
+        v.setstring(g.isdisabled() ? Dztruestring : Dzfalsestring);
+        k->setprop(c.parid, P_DISABLED, v, DzSlice(), DzSlice(), false);
+        k = k->nextcontrol();
+      } while (k != first);
+    return true;
+  }
+  // A border or text size the group shows changes the rect it needs.
+  static bool setrefit(Call &c, DzValueHolder &vh) {
+    DzGroup &g = c.object;
+    if (g.DzControl::setprop(c.parid, c.which, vh, c.name, c.key,
+                             c.effective) != ES_NORMAL)
+      return false;
+    g.computeminrect();
+    return true;
+  }
   static bool control(Call &c, DzValueHolder &vh) {
     return c.object.DzControl::getprop(c.parid, c.which, vh, c.key,
                                        c.effective) == ES_NORMAL;
@@ -245,6 +276,11 @@ const Row grouprows[] = {
     DZ_FLAG(P_HSCROLLBAR, F_GROUP_HSCROLLBAR),
     DZ_FLAG(P_VSCROLLBAR, F_GROUP_VSCROLLBAR),
     {P_SCROLLBARWIDTH, Props::getsbwidth, Props::setsbwidth, 0},
+    {P_DISABLED, Props::control, Props::setdisabled, 0},
+    {P_ENABLED, Props::control, Props::setdisabled, 0},
+    {P_SHOWBORDER, Props::control, Props::setrefit, 0},
+    {P_BORDERWIDTH, Props::control, Props::setrefit, 0},
+    {P_TEXTSIZE, Props::control, Props::setrefit, 0},
     {P_MARGINS, Props::control, Props::setmargins, 0},
     {P_LEFTMARGIN, Props::control, Props::setmargins, 0},
     {P_RIGHTMARGIN, Props::control, Props::setmargins, 0},
