@@ -13,6 +13,7 @@
 #include "objects/card.h"
 #include "objects/control.h"
 #include "objects/group.h"
+#include "objects/selection.h"
 #include "objects/stack.h"
 
 namespace {
@@ -98,8 +99,10 @@ DzParseStatus DzGroupStatement::parse(DzScanner &sp) {
 // Every object must be a control lying directly on a card before any is
 // moved, so that a refusal changes nothing.
 DzExecStatus DzGroupStatement::exec(DzValueHolder &ep) {
-  if (targets == nullptr)
-    return ES_NORMAL;  // the selected controls: none without a selection
+  if (targets == nullptr) {
+    Dzselected.group();
+    return ES_NORMAL;
+  }
   std::vector<DzControl *> found;
   for (DzChunk *c = targets; c != nullptr; c = c->next) {
     DzControl *ctl = DzControl::ascontrol(resolve(c, ep));
@@ -172,7 +175,7 @@ DzParseStatus DzUngroup::parse(DzScanner &sp) {
 }
 
 DzExecStatus DzUngroup::exec(DzValueHolder &ep) {
-  DzObject *obj = resolve(target, ep);
+  DzObject *obj = target != nullptr ? resolve(target, ep) : Dzselected.getfirst();
   if (obj == nullptr) {
     Dzexecerrors.addexecerror(EE_UNGROUP_NOT_FOUND, line, column);
     return ES_ERROR;
@@ -182,6 +185,8 @@ DzExecStatus DzUngroup::exec(DzValueHolder &ep) {
     return ES_ERROR;
   }
   DzStack *stack = obj->getstack();
+  // A dissolved group is kept for the next group command, not selected.
+  Dzselected.remove(obj);
   if (stack != nullptr)
     stack->ungroup(static_cast<DzGroup *>(obj));
   return ES_NORMAL;

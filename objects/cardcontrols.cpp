@@ -214,8 +214,9 @@ bool DzCard::relayer(DzControl *control, uint16_t newlayer) {
   if (oldgroup != nullptr && !Dzrelayergroupedcontrols)
     return false;
   DzStack *stack = getstack();
-  // Opened once more so that taking it out does not close it.
-  control->DzObject::open();
+  // Opened once more (a group with its children) so that taking it out
+  // leaves it open.
+  control->open();
   if (oldgroup != nullptr) {
     oldgroup->removecontrol(control, true);
   } else {
@@ -230,7 +231,7 @@ bool DzCard::relayer(DzControl *control, uint16_t newlayer) {
       static_cast<DzGroup *>(below)->insertcontrol(control, nullptr);
     else
       below->getgroup()->insertcontrol(control, below);
-    control->DzObject::close();
+    control->close();  // the open group opened it once more
     return true;
   }
   DzControlRef *ref = new DzControlRef;
@@ -265,7 +266,6 @@ bool DzCard::relayer(DzControl *control, uint16_t newlayer) {
   } else {
     ref->prependto(controls);
   }
-  control->DzObject::close();
   return true;
 }
 

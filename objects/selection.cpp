@@ -10,6 +10,7 @@
 #include "objects/card.h"
 #include "objects/clipboard.h"
 #include "objects/control.h"
+#include "objects/group.h"
 #include "objects/nametable.h"
 #include "objects/object.h"
 #include "objects/stack.h"
@@ -353,4 +354,61 @@ void DzSellist::redraw() {
   DzStack *stack = nodes->object->getstack();
   if (stack != nullptr)
     stack->getcurcard()->redrawrect(stack->getcurcard()->getrect(), false);
+}
+
+// ---- Grouping --------------------------------------------------------------
+
+void DzSellist::group() {
+  if (Dzresultvar != nullptr)
+    Dzresultvar->clear(false);
+  if (nodes == nullptr || !iscontrol(nodes->object))
+    return;
+  DzObject *owner = nodes->object->getparent();
+  DzSelnode *node = nodes;
+  do {
+    if (node->object->getparent() != owner || !iscontrol(node->object)) {
+      setresult("controls don't have the same owner");
+      return;
+    }
+    node = node->nextnode();
+  } while (node != nodes);
+  if (owner == nullptr ||
+      (owner->gettype() != CT_CARD && owner->gettype() != CT_GROUP))
+    return;
+  DzStack *stack = owner->getstack();
+  sort();
+  DzControl *ring = nullptr;
+  while (nodes != nullptr) {
+    DzSelnode *n = nodes->remove(nodes);
+    DzControl *c = DzControl::ascontrol(n->object);
+    delete n;  // deselects
+    if (owner->gettype() == CT_CARD) {
+      static_cast<DzCard *>(owner)->removecontrol(c, false, true);
+      stack->removecontrol(c);
+    } else {
+      static_cast<DzGroup *>(owner)->removecontrol(c, true);
+    }
+    c->appendto(ring);
+  }
+  cursor = nullptr;
+  // A group this stack dissolved is made again; its parent is compared,
+  // never followed.
+  DzGroup *made = Dzungroupedgroups;
+  while (made != nullptr && made->getparent() != stack) {
+    made = static_cast<DzGroup *>(made->getnext());
+    if (made == Dzungroupedgroups)
+      made = nullptr;
+  }
+  if (made != nullptr) {
+    made->remove(Dzungroupedgroups);
+  } else {
+    made = Dztemplategroup != nullptr ? new DzGroup(*Dztemplategroup)
+                                      : new DzGroup;
+    made->setid(0);
+    made->setparent(stack);
+  }
+  made->makegroup(ring, owner);
+  DzSelnode *selected = new DzSelnode(made);
+  selected->appendto(nodes);
+  changed(made);
 }

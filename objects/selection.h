@@ -62,6 +62,10 @@ public:
   // password-protected stack's object stops the cut with the reason in
   // the result (false). "selectedObjectChanged" goes to the stack.
   bool cut();
+  // Groups the selected controls, which must share their owner (else the
+  // result says so): a group that ungroup dissolved in their stack, or a
+  // new one, holds them and becomes the selection.
+  void group();
   // Deletes the selected controls, each kept in an undo record with its
   // layer; other objects are only deselected. False when empty.
   bool del();
