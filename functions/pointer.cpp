@@ -254,6 +254,20 @@ bool DzClickStack::eval(DzValueHolder &ep) {
   return stackname(ep, Dzclickstack, P_LONGNAME);
 }
 
+// ---- Drag and drop ------------------------------------------------------------
+
+bool DzDragSource::eval(DzValueHolder &ep) {
+  ep.setempty();
+  return Dzdragsource == nullptr ||
+         Dzdragsource->getprop(0, P_LONGID, ep, DzSlice(), false) == ES_NORMAL;
+}
+
+bool DzDragDestination::eval(DzValueHolder &ep) {
+  ep.setempty();
+  return Dzdragdest == nullptr ||
+         Dzdragdest->getprop(0, P_LONGID, ep, DzSlice(), false) == ES_NORMAL;
+}
+
 // ---- Factory rows -------------------------------------------------------------
 
 static const DzFunctionRow rows[] = {
@@ -276,5 +290,7 @@ static const DzFunctionRow rows[] = {
     {F_CLICKV, factory_makefunction<DzClickV>},
     {F_CLICKLOC, factory_makefunction<DzClickLoc>},
     {F_CLICKSTACK, factory_makefunction<DzClickStack>},
+    {F_DRAGSOURCE, factory_makefunction<DzDragSource>},
+    {F_DRAGDESTINATION, factory_makefunction<DzDragDestination>},
 };
 const DzFunctionTable Dzpointerfunctions = {rows, sizeof rows / sizeof rows[0]};

@@ -1,5 +1,5 @@
-// Functions that report the pointer, its buttons, the last click and the
-// keyboard's state as the display has them when they are evaluated, and
+// Functions that report the pointer, its buttons, the last click, the drag
+// and drop under way and the keyboard's state as the display has them when they are evaluated, and
 // turn screen points into card points and back.
 #ifndef DZ_FUNCTIONS_POINTER_H
 #define DZ_FUNCTIONS_POINTER_H
@@ -61,6 +61,8 @@ DZ_POINTER_FUNCTION(DzClickH)
 DZ_POINTER_FUNCTION(DzClickV)
 DZ_POINTER_FUNCTION(DzClickLoc)
 DZ_POINTER_FUNCTION(DzClickStack)
+DZ_POINTER_FUNCTION(DzDragSource)
+DZ_POINTER_FUNCTION(DzDragDestination)
 #undef DZ_POINTER_FUNCTION
 
 extern const DzFunctionTable Dzpointerfunctions;

@@ -12,6 +12,8 @@
 #include "interpreter/globalprops.h"
 #include "interpreter/util.h"
 #include "interpreter/valueholder.h"
+#include "objects/card.h"
+#include "objects/control.h"
 #include "objects/dispatch.h"
 #include "objects/object.h"
 #include "objects/services.h"
@@ -687,6 +689,91 @@ bool DzSoftDisplay::writeclipboarddata(uint16_t format, DzSlice data,
   return true;
 }
 
+// ---- Drag and drop (in the process) -------------------------------------------
+
+bool DzSoftDisplay::takeselection(DzObject *object, uint16_t selection,
+                                  bool drag, char *data) {
+  delete[] data;
+  if (selection == 0)
+    return false;
+  if (selection == 2) {
+    dragging = 1;
+    owndrag = true;
+  }
+  return true;
+}
+
+void DzSoftDisplay::releaseselection(DzDrawable *window, uint16_t selection) {
+  if (selection == 2)
+    dragging = 0;
+}
+
+void DzSoftDisplay::dragtrack(int16_t x, int16_t y) {
+  pointerx = x;
+  pointery = y;
+  DzSoftDrawable *w = windowat(x, y);
+  DzStack *stack = w != nullptr ? Dzdispatcher->findstackwindow(w) : nullptr;
+  if (stack != Dzmousestack) {
+    if (Dzmousestack != nullptr)
+      Dzmousestack->mouseleave();
+    Dzmousestack = stack;
+  }
+  mousewindow = stack != nullptr ? w : nullptr;
+  if (stack == nullptr)
+    return;
+  Dzmousex = (int16_t)(x - w->rect.x);
+  Dzmousey = (int16_t)(y - w->rect.y);
+  stack->mousemove(Dzmousex, Dzmousey);
+}
+
+// A drop counts only where a stack accepted it during this drag: a new drag
+// starts with nothing accepted.
+void DzSoftDisplay::dodragdrop(DzDrawable *window) {
+  if (dragrunning || Dzdispatcher == nullptr)
+    return;
+  dragrunning = true;
+  dropaccepted = 0;
+  if (Dzdragsource == nullptr) {
+    DzControl *pressed = Dzmousestack != nullptr
+                             ? Dzmousestack->controlunder(Dzmousex, Dzmousey)
+                             : nullptr;
+    if (pressed != nullptr)
+      Dzdragsource = pressed;
+    else if (Dzmousestack != nullptr)
+      Dzdragsource = Dzmousestack->getcurcard();
+  }
+  bool cancelled = true;
+  while (!events.empty() && dragging) {
+    DzSoftEvent e = std::move(events.front());
+    events.pop_front();
+    if (e.kind == DzSoftEvent::MOVE) {
+      dragtrack(e.x, e.y);
+    } else if (e.kind == DzSoftEvent::KEY_DOWN && e.key == 0xff1b) {
+      break;
+    } else if (e.kind == DzSoftEvent::UP) {
+      setmodifiers(e.modifiers);
+      Dzbuttonstate = 0;
+      mousedownpending = false;
+      lastup = sys_time();
+      cancelled = false;
+      if (dropaccepted && Dzmousestack != nullptr)
+        handledrop(Dzmousestack);
+      break;
+    }
+  }
+  if (!cancelled)
+    dropaccepted = 1;
+  // A cancelled drag still ends the press: its release is not a click.
+  Dzbuttonstate = 0;
+  mousedownpending = false;
+  owndrag = false;
+  if (dragging)
+    handledrop(nullptr);
+  dragrunning = false;
+  // The pointer rests where the drag ended, in the window it was over.
+  (void)window;
+}
+
 // ---- Copying ------------------------------------------------------------------
 
 // A window scrolled onto itself (the scroll-copy flag) is a plain copy
@@ -1312,7 +1399,10 @@ void DzSoftDisplay::dispatchevent() {
       Dzclickstack = Dzmousestack;
       doubleclickpending = false;
       Dzdispatcher->wmfocus(mousewindow, Dzmousex, Dzmousey);
+      owndrag = false;
       Dzdispatcher->wmdown(mousewindow, button);
+      if (owndrag && mousewindow != nullptr)
+        dodragdrop(mousewindow);
       lastclickx = pointerx;
       lastclicky = pointery;
     }

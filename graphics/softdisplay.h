@@ -202,6 +202,16 @@ public:
   bool getclipboarddata(char *&data, uint32_t &length, DzDrawable *window,
                         uint16_t selection, uint16_t format) override;
   bool writeclipboarddata(uint16_t format, DzSlice data, bool drag) override;
+  // The engine's own drag: taking the drag selection during a press makes
+  // the press start a drag when it has been handled.
+  bool takeselection(DzObject *object, uint16_t selection, bool drag,
+                     char *data) override;
+  void releaseselection(DzDrawable *window, uint16_t selection) override;
+  // Runs a drag from the press until the release, taking the queued
+  // events: moves carry it over the windows (each stack under it gets the
+  // pointer's moves and may accept the drop), the release drops it, Escape
+  // or the end of the events cancels it.
+  void dodragdrop(DzDrawable *window) override;
   void copyarea(DzDrawable *source, DzDrawable *destination, int32_t planes,
                 int16_t sx, int16_t sy, uint16_t width, uint16_t height,
                 int16_t dx, int16_t dy, uint16_t ink) override;
@@ -252,6 +262,8 @@ private:
   DzSoftDrawable *eventwindow(const DzSoftEvent &e);
   void trackmouse(int16_t x, int16_t y);
   void syncfocus();
+  // The pointer at (x, y) during a drag.
+  void dragtrack(int16_t x, int16_t y);
   static bool modifierkey(uint32_t keysym);
   void setmodifiers(uint16_t carried);
   DzSoftDrawable *windowat(int16_t x, int16_t y);
@@ -288,6 +300,8 @@ private:
   int16_t lastclickx = 0, lastclicky = 0;
   uint32_t beepcount = 0;
   bool scrollcopy = false;
+  bool owndrag = false;      // the press being handled prepared a drag
+  bool dragrunning = false;
   std::unordered_set<DzDrawContext *> contexts;  // made here, not yet freed
   // A new pixmap holding the pixmap's pixels scaled to width x height.
   DzDrawable *scaledpixmap(DzDrawable *source, uint16_t oldwidth,

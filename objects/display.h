@@ -378,6 +378,10 @@ public:
   // color; without a colour it becomes the pen colour, or the brush
   // colour while the command key is held.
   void dropper(DzDrawable *window, int16_t x, int16_t y, DzColor *color);
+  // Ends a drag and drop: "dragEnd" to the source, and when the drop was
+  // accepted in the stack (none: nowhere), "dragDrop" to the control under
+  // the pointer or else the card; then the drag data and globals clear.
+  void handledrop(DzStack *stack);
 
   // Direct-colour shifts and sizes of the three channels.
   void getcolorshifts(uint16_t &rs, uint16_t &gs, uint16_t &bs, uint16_t &rb,
@@ -452,8 +456,10 @@ DzDisplay *display_make();
 // 1-28 filled by resetcursors; the base leaves the table empty). The
 // pointer: its place in the window under it (Dzmousex, Dzmousey) and that
 // window's stack, where the last press began and in which stack, and one
-// bit per button held (1 << (button - 1)). A reset also resets the
-// queue's globals first.
+// bit per button held (1 << (button - 1)). Drag and drop: the object a drag
+// started from, the object and field it was dropped on, and the character
+// index of the drop in that field. A reset also resets the queue's globals
+// first.
 #define DZ_DISPLAY_GLOBALS(V, O, K)                                            \
   O(DzDisplay *, Dzscreen, nullptr, dz_delete)                                 \
   V(DzType<DzCursor[DZ_NCURSORS]>, Dzcursors, {})                              \
@@ -463,7 +469,11 @@ DzDisplay *display_make();
   V(int16_t, Dzclicky, 0)                                                      \
   V(uint16_t, Dzbuttonstate, 0)                                                \
   V(DzStack *, Dzmousestack, nullptr)                                          \
-  V(DzStack *, Dzclickstack, nullptr)
+  V(DzStack *, Dzclickstack, nullptr)                                          \
+  V(DzObject *, Dzdragsource, nullptr)                                         \
+  V(DzObject *, Dzdragdest, nullptr)                                           \
+  V(DzObject *, Dzdropfield, nullptr)                                          \
+  V(uint32_t, Dzdropindex, 0)
 DZ_GLOBALS_DECLARE(display, DZ_DISPLAY_GLOBALS)
 
 #endif

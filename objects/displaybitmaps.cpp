@@ -5,7 +5,14 @@
 #include <vector>
 
 #include "interpreter/globalprops.h"
+#include "interpreter/keywords.h"
+#include "objects/card.h"
+#include "objects/clipboard.h"
+#include "objects/control.h"
 #include "objects/display.h"
+#include "objects/nametable.h"
+#include "objects/services.h"
+#include "objects/stack.h"
 #include "objects/object.h"
 
 namespace {
@@ -240,4 +247,32 @@ void DzDisplay::dropper(DzDrawable *window, int16_t x, int16_t y,
   DzNamedColor &slot = (Dzmodifierstate & MS_COMMAND) ? Dzbrushcolor : Dzpencolor;
   freecolor(slot.color);
   slot.color = c;
+}
+
+// The source hears "dragEnd" once, before the target's "dragDrop" (the
+// field that was dragged from learns whether to move its text first).
+void DzDisplay::handledrop(DzStack *stack) {
+  dragging = 0;
+  if (dropaccepted) {
+    if (Dzdragsource != nullptr)
+      Dzdragsource->message(nt_message(MN_DRAG_END));
+    if (stack != nullptr && stack->getopencount() != 0) {
+      dropaccepted = 0;
+      DzCard *card = stack->getcurcard();
+      DzControl *target = stack->controlunder(Dzmousex, Dzmousey);
+      Dzdragdest = target != nullptr ? static_cast<DzObject *>(target)
+                                     : static_cast<DzObject *>(card);
+      if (target != nullptr && target->gettype() == CT_FIELD)
+        Dzdropfield = target;
+      Dzdragdest->message(nt_message(MN_DRAG_DROP));
+    }
+  } else if (Dzdragsource != nullptr) {
+    Dzdragsource->message(nt_message(MN_DRAG_END));
+  }
+  if (stack != nullptr)
+    Dzstackservice->resetcursor(stack, true);
+  Dzdragdata.clear();
+  Dzdragdest = nullptr;
+  Dzdropfield = nullptr;
+  Dzdragsource = nullptr;
 }

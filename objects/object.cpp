@@ -109,6 +109,12 @@ DzObject::~DzObject() {
     Dzmenubutton = nullptr;
   Dzselected.forget(this);
   Dzundolist.freeobject(this);
+  if (Dzdragsource == this)
+    Dzdragsource = nullptr;
+  if (Dzdragdest == this)
+    Dzdragdest = nullptr;
+  if (Dzdropfield == this)
+    Dzdropfield = nullptr;
   if (Dzscreen != nullptr)
     Dzscreen->cancelmessageobject(this, nullptr);
   // Its sockets would report to an object that is gone.

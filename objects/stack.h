@@ -25,6 +25,7 @@
 class DzCard;
 struct DzFont;
 class DzChunk;
+class DzControl;
 class DzExpression;
 class DzGroup;
 class DzParameter;
@@ -442,6 +443,8 @@ public:
   // focused one and its card takes the focus; losing it sends
   // "suspendStack", getting it back "resumeStack".
   void focusin() override;
+  // The topmost visible control of the current card at the point, or none.
+  DzControl *controlunder(int16_t x, int16_t y);
   void focusout() override;
   bool keydown(const char *string, uint32_t key) override;
   bool keyup(const char *string, uint32_t key) override;

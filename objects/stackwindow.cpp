@@ -171,9 +171,10 @@ bool DzStack::keyup(const char *string, uint32_t key) {
   return opened != 0 && getcurcard()->keyup(string, key);
 }
 
-// The topmost visible control of the card whose rectangle holds the point.
-static DzControl *controlat(DzCard *card, int16_t x, int16_t y) {
-  DzControlRef *refs = card->getrefs();
+DzControl *DzStack::controlunder(int16_t x, int16_t y) {
+  if (opened == 0)
+    return nullptr;
+  DzControlRef *refs = getcurcard()->getrefs();
   if (refs == nullptr)
     return nullptr;
   DzControlRef *ref = static_cast<DzControlRef *>(refs->getprev());
@@ -197,16 +198,17 @@ bool DzStack::mousemove(int16_t x, int16_t y) {
     return false;
   DzCard *card = getcurcard();
   bool taken = card->mousemove(x, y);
-  if (Dzbuttonstate == 0 && opened != 0 && card == getcurcard()) {
-    DzControl *under = controlat(card, x, y);
-    if (under != Dzmousecontrol) {
-      Dzmousecontrol = under;
-      if (Dztooltip != nullptr)
-        Dztooltip->settip(under != nullptr ? under->gettooltip() : nullptr);
-    }
-    if (Dztooltip != nullptr)
-      Dztooltip->settarget(x, y, card);
+  if (opened == 0 || card != getcurcard())
+    return taken;
+  DzControl *under = controlunder(x, y);
+  bool still = Dzbuttonstate == 0;
+  if (under != Dzmousecontrol) {
+    Dzmousecontrol = under;
+    if (still && Dztooltip != nullptr)
+      Dztooltip->settip(under != nullptr ? under->gettooltip() : nullptr);
   }
+  if (still && Dztooltip != nullptr)
+    Dztooltip->settarget(x, y, card);
   return taken;
 }
 
