@@ -10,21 +10,29 @@
 #include "commands/edit.h"
 #include "commands/files.h"
 #include "commands/find.h"
+#include "commands/flagchange.h"
 #include "commands/go.h"
 #include "commands/grouping.h"
+#include "commands/lock.h"
 #include "commands/messages.h"
 #include "commands/programs.h"
+#include "commands/rename.h"
 #include "commands/replace.h"
 #include "commands/save.h"
+#include "commands/showhide.h"
 #include "commands/sockets.h"
 #include "commands/sort.h"
 #include "commands/urlcommands.h"
+#include "commands/visual.h"
 #include "interpreter/factoryrows.h"
 #include "interpreter/globals.h"
 
 void commands_register() {
   // A later table's row replaces an earlier one's for the same code.
   const DzStatementTable *const tables[] = {
+      // object visibility, locks, flags, rename and revert
+      &Dzlockstatements, &Dzvisualstatements, &Dzshowhidestatements,
+      &Dzflagchangestatements, &Dzrenamestatements,
       &Dzcorecommands,      &Dzmessagestatements, &Dzconvertstatements,
       &Dzfilestatements,    &Dzcipherstatements,  &Dzreplacecommands,
       &Dzdeletecommands,    &Dzsortcommands,      &Dzgostatements,

@@ -10,6 +10,7 @@
 #include "functions/math.h"
 #include "functions/names.h"
 #include "functions/network.h"
+#include "functions/objectfunctions.h"
 #include "functions/pointer.h"
 #include "functions/regexfunctions.h"
 #include "functions/screen.h"
@@ -28,6 +29,7 @@
 void functions_register() {
   // A later table's row replaces an earlier one's for the same code.
   const DzFunctionTable *const tables[] = {
+      &Dzobjectfunctions,  // stacks and objects as text
       &Dzcipherfunctions,   &Dzmathfunctions,           &Dzstatisticsfunctions,
       &Dztextfunctions,     &Dzcontextfunctions,        &Dznamefunctions,
       &Dzencodingfunctions, &Dzcompressionfunctions,    &Dzdigestfunctions,

@@ -27,6 +27,7 @@
 #include "objects/stack.h"
 #include "objects/stacklist.h"
 #include "objects/tooltip.h"
+#include "objects/visualeffects.h"
 #include "platform/dates.h"
 #include "platform/files.h"
 #include "platform/iotables.h"
@@ -48,6 +49,7 @@ static const DzGlobalTable *const coretables[] = {
     &control_globals,      //
     &cardlist_globals,     //
     &stacklist_globals,    //
+    &visualeffects_globals,  //
     &display_globals,      //
     &colors_globals,       //
     &pending_globals,      //

@@ -541,6 +541,9 @@ int app_shutdown() {
     Dzscreen->close(true);
   edit_reset();
   deletependingobjects();
+  // Stacks queued for destruction when the last event ended the run.
+  if (Dzpendingstacks != nullptr)
+    Dzpendingstacks->destroyall();
   streamio_reset_globals();
   int32_t code = Dzexitcode;
   fflush(stdout);

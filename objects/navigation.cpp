@@ -19,6 +19,7 @@
 #include "objects/nametable.h"
 #include "objects/stack.h"
 #include "objects/stacklist.h"
+#include "objects/visualeffects.h"
 #include "platform/sysservices.h"
 
 enum : uint16_t { EE_SHOWCARDS_ABORT = 488 };
@@ -73,7 +74,11 @@ bool DzStack::setcard(DzCard *card, bool recent, bool dynamic) {
         recent && Dzrecentcards != nullptr)
       Dzrecentcards->addcard(card);
   }
-  // Headless there is no visual effect to play, locked screen or not.
+  // The queued effects play over the card; a locked screen drops them.
+  if (Dzlockscreen != 0)
+    fx_freeeffects(Dzvisualeffects);
+  else if (Dzvisualeffects != nullptr)
+    fx_playeffects(this, card->getrect());
   Dzlockmessages = oldlock;
   if (card == oldcard)
     return true;

@@ -1,8 +1,12 @@
 #include "objects/stacklist.h"
 
+#include <string>
+
 #include "interpreter/util.h"
+#include "interpreter/valueholder.h"
 #include "objects/dispatch.h"
 #include "objects/stack.h"
+#include "objects/tooltip.h"
 
 DZ_GLOBALS_DEFINE(stacklist, DZ_STACKLIST_GLOBALS, nullptr)
 
@@ -112,5 +116,35 @@ DzStack *DzStacklist::getstackat(uint16_t n) const {
   DzObject *owner = node->stack->getparent();
   if (owner != nullptr && owner->gettype() == 47)
     return nullptr;
+  if (Dztooltip != nullptr && node->stack == Dztooltip)
+    return nullptr;
   return node->stack;
+}
+
+void DzStacklist::stackprops(DzValueHolder &vh, uint16_t which) const {
+  std::string text;
+  bool first = true;
+  DzStacknode *node = nodes;
+  if (node != nullptr) {
+    do {
+      DzStack *stack = node->stack;
+      DzObject *owner = stack->getparent();
+      node = node->nextnode();
+      if (owner != nullptr && owner->gettype() == 47)
+        continue;  // a button's menu
+      if (Dztooltip != nullptr && stack == Dztooltip)
+        continue;
+      DzValueHolder one;
+      if (stack->getprop(0, which, one, DzSlice(), false) != ES_NORMAL)
+        continue;
+      if (one.state == VS_NUMBER)
+        one.numbertostring();
+      if (!first)
+        text += '\n';
+      first = false;
+      if (one.state != VS_ARRAY && one.text.len != 0)
+        text.append(one.text.ptr, one.text.len);
+    } while (node != nodes);
+  }
+  vh.copystring(text.data(), (uint32_t)text.size());
 }

@@ -48,6 +48,10 @@ public:
   void closeall();
   // The n-th stack from 1; none past the end or for the tooltip stack.
   DzStack *getstackat(uint16_t n) const;
+  // One line per stack in list order with the stack's property (a name
+  // form or the file name), leaving out the tooltip and stacks that serve
+  // as a button's menu; no empty line for a stack left out.
+  void stackprops(DzValueHolder &vh, uint16_t which) const;
 
 private:
   DzStacknode *nodes = nullptr;

@@ -1,0 +1,35 @@
+#include "objects/visualeffects.h"
+
+#include "objects/stack.h"
+
+void fx_freeeffects(DzQueuedEffect *&queue) {
+  while (queue != nullptr) {
+    DzQueuedEffect *next = queue->next;
+    delete queue;
+    queue = next;
+  }
+}
+
+DZ_GLOBALS_DEFINE(visualeffects, DZ_VISUALEFFECTS_GLOBALS, nullptr)
+
+void fx_queueeffect(DzQueuedEffect *effect) {
+  effect->next = nullptr;
+  DzQueuedEffect **tail = &Dzvisualeffects;
+  while (*tail != nullptr)
+    tail = &(*tail)->next;
+  *tail = effect;
+}
+
+uint32_t fx_countqueued() {
+  uint32_t n = 0;
+  for (DzQueuedEffect *e = Dzvisualeffects; e != nullptr; e = e->next)
+    n++;
+  return n;
+}
+
+// No effect player exists yet: the card shows at once, as without a
+// screen, and the requests are used up.
+bool fx_playeffects(DzStack *, const DzRect &) {
+  fx_freeeffects(Dzvisualeffects);
+  return false;
+}
