@@ -267,8 +267,10 @@ DzExecStatus DzRepeat::execwith(DzValueHolder &ep) {
   }
   DzExecStatus result = ES_NORMAL;
   for (;;) {
+    // a counter that holds a number is read without the holder
     double at;
-    if (!variable->eval(h) || !tonumber(h, at)) {
+    int st = variable->evalnumber(h, at);
+    if (st == NR_ERROR || (st == NR_HOLDER && !tonumber(h, at))) {
       Dzexecerrors.addexecerror(EE_REPEAT_VARIABLE, line, column);
       return ES_ERROR;
     }
