@@ -119,8 +119,12 @@ void DzClipboard::clear() {
 void DzClipboard::freeobject(DzObject *object) {
   if (entries == nullptr || entries->object == nullptr)
     return;
-  if (entries->object == object || entries->object->getparent() == object)
-    clearentries();
+  // A copy's owner may be a substack of the stack that goes.
+  for (DzObject *p = entries->object; p != nullptr; p = p->getparent())
+    if (p == object) {
+      clearentries();
+      return;
+    }
 }
 
 // ---- Adding --------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "objects/selection.h"
 #include "objects/stack.h"
 #include "objects/stacklist.h"
+#include "objects/undo.h"
 #include "platform/streams.h"
 
 bool DzStack::del() {
@@ -22,6 +23,8 @@ bool DzStack::del() {
   Dzclipboarddata.freeobject(this);
   Dzdragdata.freeobject(this);
   Dzselected.remove(this);
+  // Controls kept for undo belong to a stack: maybe this one.
+  Dzundolist.freestate();
   if (opened != 0)
     close();
   DzCard *card = curcard != nullptr ? curcard : cards;
@@ -34,10 +37,15 @@ bool DzStack::del() {
     Dzdispatcher->removestack(this);
   if (Dzstacks != nullptr)
     Dzstacks->remove(this);
-  if (Dztopstack == this)
-    Dztopstack = Dzfrontstack != this ? Dzfrontstack : nullptr;
-  // Some stack stays the default: the first main stack when none is open.
-  if (Dzdefaultstack == this)
+  // Its substacks go with it: none of the family may stay the top or the
+  // default stack. Some stack stays the default: the first main stack
+  // when none is open.
+  auto infamily = [this](DzStack *s) {
+    return s != nullptr && (s == this || s->getmainstack() == this);
+  };
+  if (infamily(Dztopstack))
+    Dztopstack = !infamily(Dzfrontstack) ? Dzfrontstack : nullptr;
+  if (infamily(Dzdefaultstack))
     Dzdefaultstack = Dztopstack != nullptr  ? Dztopstack
                      : Dzdispatcher != nullptr ? Dzdispatcher->getstacks()
                                                : nullptr;
