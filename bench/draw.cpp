@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -87,11 +88,16 @@ static DzColor rgb(uint32_t c) {
 }
 
 // Draws the mixed shapes through the context; the milliseconds taken.
+// With DZ_DRAWBENCH_KINDS set, the milliseconds of each kind of shape,
+// plain and anti-aliased, go to standard error.
 static double drawshapes(const mixed_shape *shapes, DzDrawContext &c) {
   c.setfillstyle(DZ_FILL_SOLID, nullptr, 0, 0);
+  bool bykind = getenv("DZ_DRAWBENCH_KINDS") != nullptr;
+  double kinds[MIXED_KINDS][2] = {};
   auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < MIXED_SHAPES; i++) {
     const mixed_shape &s = shapes[i];
+    auto shapestart = bykind ? std::chrono::steady_clock::now() : start;
     DzRect r;
     r.x = (int16_t)s.x;
     r.y = (int16_t)s.y;
@@ -129,8 +135,19 @@ static double drawshapes(const mixed_shape *shapes, DzDrawContext &c) {
       break;
     }
     }
+    if (bykind)
+      kinds[s.kind][s.smooth != 0] +=
+          std::chrono::duration<double, std::milli>(
+              std::chrono::steady_clock::now() - shapestart)
+              .count();
   }
   auto end = std::chrono::steady_clock::now();
+  static const char *const names[MIXED_KINDS] = {
+      "fillrect", "framerect", "line", "filloval", "frameoval", "roundrect",
+      "polygon"};
+  for (int k = 0; bykind && k < MIXED_KINDS; k++)
+    fprintf(stderr, "%-10s plain %6.1f smooth %6.1f\n", names[k], kinds[k][0],
+            kinds[k][1]);
   c.setquality(false);
   return std::chrono::duration<double, std::milli>(end - start).count();
 }
@@ -179,6 +196,8 @@ static bool writepng(const char *name, const DzSurface &surface) {
 }
 
 int main(int argc, char **argv) {
+  // DZ_DRAWBENCH_GENERAL times the general paths without the shortcuts.
+  Dzgeneralpaths = getenv("DZ_DRAWBENCH_GENERAL") != nullptr;
   scene s;
   std::unique_ptr<DzSurface> surface = DzSurface::create(SCENE_SIZE,
                                                          SCENE_SIZE);

@@ -1,5 +1,6 @@
 #include "graphics/rasterizer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <new>
@@ -9,6 +10,9 @@ DZ_GLOBALS_DEFINE(rasterizer, DZ_RASTERIZER_GLOBALS, nullptr)
 DzCellBuffer::~DzCellBuffer() {
   free(items);
   free(spare);
+  free(grid);
+  free(marks);
+  free(rowspan);
 }
 
 // ---- Growable arrays -------------------------------------------------------
@@ -441,11 +445,21 @@ inline uint32_t cellkey(int32_t ex, int32_t ey) {
 // column left - 1; rows above and below the clip and columns right of it
 // get nothing. Visible cells get the same values as a walk of the whole
 // edge.
+// The grid that a walk may sum its cells into: pixels of columns x0 ..
+// x0 + width - 1 and rows y0 .., two words (area, cover) each.
+struct Grid {
+  int32_t *cells;
+  uint64_t *marks;   // words bits per row: the pixels with cells
+  int32_t *rowspan;  // first and last column index with a cell per row
+  int32_t x0, y0, width, words;
+  uint32_t pushes;
+};
+
 class CellWalker {
 public:
-  CellWalker(DzCellBuffer &buffer, int32_t left, int32_t top, int32_t right,
-             int32_t bottom)
-      : buffer(buffer), cl(left), ct(top), cr(right), cb(bottom),
+  CellWalker(DzCellBuffer &buffer, Grid *grid, int32_t left, int32_t top,
+             int32_t right, int32_t bottom)
+      : buffer(buffer), grid(grid), cl(left), ct(top), cr(right), cb(bottom),
         L((int64_t)left * 128), T((int64_t)top * 128), R((int64_t)right * 128),
         B((int64_t)bottom * 128) {}
 
@@ -543,12 +557,34 @@ public:
 
 private:
   DzCellBuffer &buffer;
+  Grid *const grid;
   const int32_t cl, ct, cr, cb;  // clip in pixels
   const int64_t L, T, R, B;      // and in sub-pixels
   uint32_t key = 0xffffffffu;    // the accumulator's cell
   int area = 0, cover = 0;
 
   void push(int a, int c) {
+    if (grid) {
+      // As many cells as the list would hold, so that the same paths fail.
+      if (failed || grid->pushes >= GFX_CELLLIMIT) {
+        failed = true;
+        return;
+      }
+      grid->pushes++;
+      int32_t row = (int32_t)(key >> 16) - 32768 - grid->y0;
+      int32_t col = (int32_t)(key & 0xffff) - 32768 - grid->x0;
+      int32_t *cell = grid->cells + 2 * ((intptr_t)row * grid->width + col);
+      cell[0] += a;
+      cell[1] += c;
+      grid->marks[(intptr_t)row * grid->words + (col >> 6)] |= 1ull
+                                                               << (col & 63);
+      int32_t *span = grid->rowspan + 2 * row;
+      if (col < span[0])
+        span[0] = col;
+      if (col > span[1])
+        span[1] = col;
+      return;
+    }
     if (buffer.count + 1 >= buffer.capacity && !grow())
       return;
     DzCell &cell = buffer.items[buffer.count++];
@@ -760,6 +796,84 @@ void sweep(const DzCell *c, DzSpanPainter *painter, int32_t cl, int32_t ct,
   painter->end(painter);
 }
 
+// Sweeps the rows of a grid as sweep() sweeps the same cells sorted: the
+// same runs for each row, from the marked pixels in column order. Leaves
+// the grid all zero and unmarked; without a painter it only clears.
+template <int RULE>
+void sweepgrid(Grid &g, int32_t rows, DzSpanPainter *painter, int32_t cl,
+               int32_t ct, int32_t cr) {
+  if (painter)
+    painter->begin(painter, ct);
+  int32_t previous = ct;
+  for (int32_t r = 0; r < rows; r++) {
+    int32_t *span = g.rowspan + 2 * r;
+    if (span[0] > span[1])
+      continue;
+    int32_t first = span[0], last = span[1];
+    span[0] = INT32_MAX;
+    span[1] = -1;
+    uint64_t *marks = g.marks + (intptr_t)r * g.words;
+    int32_t *cells = g.cells + 2 * (intptr_t)r * g.width;
+    if (!painter) {
+      std::fill(cells + 2 * first, cells + 2 * last + 2, 0);
+      std::fill(marks + (first >> 6), marks + (last >> 6) + 1, 0);
+      continue;
+    }
+    int32_t y = g.y0 + r;
+    painter->row(painter, y - previous);
+    previous = y;
+    int cover = 0;
+    // The marked columns in order: i the one at hand, word its bits still
+    // to visit.
+    int32_t w = first >> 6;
+    uint64_t word = marks[w];
+    marks[w] = 0;
+    for (;;) {
+      while (word == 0) {
+        if (++w > (last >> 6))
+          break;
+        word = marks[w];
+        marks[w] = 0;
+      }
+      if (word == 0)
+        break;
+      int32_t i = w * 64 + __builtin_ctzll(word);
+      word &= word - 1;
+      int32_t *cell = cells + 2 * i;
+      int area = cell[0];
+      cover += cell[1];
+      cell[0] = cell[1] = 0;
+      int32_t x = g.x0 + i;
+      if (x < cl) {
+        x = cl;  // only cover lies left of the clip
+      } else if (area != 0) {
+        uint32_t a = coverage<RULE>((int64_t)cover * 256 - area);
+        if (a != 0)
+          painter->span(painter, x, x + 1, a);
+        x++;
+      }
+      // The run up to the next marked column.
+      int32_t end = cr;
+      if (word != 0) {
+        end = g.x0 + w * 64 + __builtin_ctzll(word);
+      } else {
+        for (int32_t v = w + 1; v <= (last >> 6); v++)
+          if (marks[v] != 0) {
+            end = g.x0 + v * 64 + __builtin_ctzll(marks[v]);
+            break;
+          }
+      }
+      if (end > x) {
+        uint32_t a = coverage<RULE>((int64_t)cover * 256);
+        if (a != 0)
+          painter->span(painter, x, end, a);
+      }
+    }
+  }
+  if (painter)
+    painter->end(painter);
+}
+
 // Sorts the cells in two steps: a counting sort by row into the spare
 // array, then each row by column. Rows are short, so this costs far less
 // than one sort of all cells, and gives the same order of keys. Answers
@@ -812,6 +926,45 @@ DzCell *sortbyrow(DzCellBuffer &buffer) {
   return out;
 }
 
+// Shapes whose bounds within the clip hold at most this many pixels sum
+// their cells in the grid.
+const uint32_t GRIDPIXELS = 1 << 16;
+
+// Makes the grid and the row bounds hold the pixels and rows, all zero
+// and empty; false when memory is missing.
+bool havegrid(DzCellBuffer &buffer, uint32_t pixels, uint32_t words,
+              uint32_t rows) {
+  if (buffer.gridcapacity < pixels) {
+    free(buffer.grid);
+    uint32_t capacity = pixels < 4096 ? 4096 : pixels;
+    buffer.grid = (int32_t *)calloc((size_t)capacity * 2, sizeof(int32_t));
+    buffer.gridcapacity = buffer.grid ? capacity : 0;
+    if (!buffer.grid)
+      return false;
+  }
+  if (buffer.markcapacity < words) {
+    free(buffer.marks);
+    uint32_t capacity = words < 1024 ? 1024 : words;
+    buffer.marks = (uint64_t *)calloc(capacity, sizeof(uint64_t));
+    buffer.markcapacity = buffer.marks ? capacity : 0;
+    if (!buffer.marks)
+      return false;
+  }
+  if (buffer.rowcapacity < rows) {
+    free(buffer.rowspan);
+    uint32_t capacity = rows < 256 ? 256 : rows;
+    buffer.rowspan = (int32_t *)malloc((size_t)capacity * 2 * sizeof(int32_t));
+    buffer.rowcapacity = buffer.rowspan ? capacity : 0;
+    if (!buffer.rowspan)
+      return false;
+    for (uint32_t r = 0; r < capacity; r++) {
+      buffer.rowspan[2 * r] = INT32_MAX;
+      buffer.rowspan[2 * r + 1] = -1;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 static void rasterize(DzSpanPainter *painter, const DzRect &clip,
@@ -838,8 +991,41 @@ static void rasterize(DzSpanPainter *painter, const DzRect &clip,
   }
   DzCellBuffer &buffer = *Dzcellbuffer;
   buffer.count = 0;
-  CellWalker walker(buffer, cl, ct, cr, cb);
+  // The pixels the cells can fall on: the points' bounds within the clip,
+  // with the column left of it that takes the cover of all left of it.
   const int32_t *p = polygons.points.items;
+  Grid grid{nullptr, nullptr, nullptr, 0, 0, 0, 0, 0};
+  int32_t rows = 0;
+  if (!Dzgeneralpaths && polygons.points.count >= 2) {
+    int64_t xmin = INT64_MAX, xmax = INT64_MIN, ymin = INT64_MAX,
+            ymax = INT64_MIN;
+    for (uint32_t i = 0; i + 1 < polygons.points.count; i += 2) {
+      int64_t x = ((int64_t)p[i] + 1) >> 1, y = ((int64_t)p[i + 1] + 1) >> 1;
+      xmin = x < xmin ? x : xmin;
+      xmax = x > xmax ? x : xmax;
+      ymin = y < ymin ? y : ymin;
+      ymax = y > ymax ? y : ymax;
+    }
+    int64_t gx0 = std::max<int64_t>(cl - 1, xmin >> 7);
+    // (Edges all left of the clip still give cover at cl - 1.)
+    int64_t gx1 = std::min<int64_t>(cr - 1, std::max<int64_t>(cl - 1,
+                                                              xmax >> 7));
+    int64_t gy0 = std::max<int64_t>(ct, ymin >> 7);
+    int64_t gy1 = std::min<int64_t>(cb - 1, ymax >> 7);
+    if (gx0 > gx1 || gy0 > gy1) {
+      gx0 = gx1 = cl - 1;  // all right of, above or below the clip: no cells
+      gy0 = gy1 = ct;
+    }
+    int64_t pixels = (gx1 - gx0 + 1) * (gy1 - gy0 + 1);
+    int32_t width = (int32_t)(gx1 - gx0 + 1), words = (width + 63) >> 6;
+    rows = (int32_t)(gy1 - gy0 + 1);
+    if (pixels <= GRIDPIXELS &&
+        havegrid(buffer, (uint32_t)pixels, (uint32_t)(rows * words),
+                 (uint32_t)rows))
+      grid = Grid{buffer.grid, buffer.marks, buffer.rowspan, (int32_t)gx0,
+                  (int32_t)gy0, width, words, 0};
+  }
+  CellWalker walker(buffer, grid.cells ? &grid : nullptr, cl, ct, cr, cb);
   for (uint32_t s = 0; s < polygons.counts.count && !walker.failed; s++) {
     uint32_t n = (uint32_t)polygons.counts.items[s];
     // 24.8 points to sub-pixels: (v + 1) >> 1.
@@ -850,6 +1036,14 @@ static void rasterize(DzSpanPainter *painter, const DzRect &clip,
     }
     walker.flush();
     p += 2 * n;
+  }
+  if (grid.cells) {
+    DzSpanPainter *to = walker.failed ? nullptr : painter;
+    if (rule == GFX_NONZERO)
+      sweepgrid<GFX_NONZERO>(grid, rows, to, cl, ct, cr);
+    else
+      sweepgrid<GFX_EVENODD>(grid, rows, to, cl, ct, cr);
+    return;
   }
   // The terminating cell; push always leaves room for it.
   if (!walker.failed) {

@@ -94,13 +94,27 @@ struct DzCellBuffer {
   // Room to order the cells by row before each row is sorted.
   DzCell *spare = nullptr;
   uint32_t sparecapacity = 0;
+  // Small shapes sum their cells straight into a grid of pixels instead:
+  // area and cover of each pixel, a bit for each pixel that has a cell,
+  // and the first and last column with a cell in each row. All zero and
+  // empty between rasterisations.
+  int32_t *grid = nullptr;
+  uint32_t gridcapacity = 0;  // pixels
+  uint64_t *marks = nullptr;
+  uint32_t markcapacity = 0;  // words
+  int32_t *rowspan = nullptr;
+  uint32_t rowcapacity = 0;
   ~DzCellBuffer();
 };
 
 // Dzrasterizing is set while a rasterisation uses the cell buffer.
+// Dzgeneralpaths turns off the shortcuts that draw the same pixels faster
+// (the grid of small shapes, the context's fast shapes), so that tests
+// can compare both ways.
 #define DZ_RASTERIZER_GLOBALS(V, O, K)                                         \
   O(DzCellBuffer *, Dzcellbuffer, nullptr, dz_delete)                          \
-  V(bool, Dzrasterizing, false)
+  V(bool, Dzrasterizing, false)                                                \
+  V(bool, Dzgeneralpaths, false)
 DZ_GLOBALS_DECLARE(rasterizer, DZ_RASTERIZER_GLOBALS)
 
 #endif
