@@ -7,6 +7,7 @@
      draw_cairo [picture.png [mixed.png]] */
 #include <cairo.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <time.h>
 
 #include "drawmixed.h"
@@ -83,11 +84,19 @@ static void oval(cairo_t *cr, double x, double y, double w, double h) {
   cairo_restore(cr);
 }
 
+/* With DZ_DRAWBENCH_KINDS set, the milliseconds of each kind of shape,
+   plain and anti-aliased, go to standard error. */
 static double drawshapes(const struct mixed_shape *shapes, cairo_t *cr) {
-  double start = now();
+  static const char *const names[MIXED_KINDS] = {
+      "fillrect", "framerect", "line", "filloval", "frameoval", "roundrect",
+      "polygon"};
+  double kinds[MIXED_KINDS][2] = {{0}};
+  int bykind = getenv("DZ_DRAWBENCH_KINDS") != NULL;
+  double start = now(), end;
   int i, k;
   for (i = 0; i < MIXED_SHAPES; i++) {
     const struct mixed_shape *s = &shapes[i];
+    double shapestart = bykind ? now() : start;
     double x = s->x, y = s->y, w = s->w, h = s->h, c = s->width % 2 ? 0.5 : 0;
     cairo_set_antialias(cr, s->smooth ? CAIRO_ANTIALIAS_DEFAULT
                                       : CAIRO_ANTIALIAS_NONE);
@@ -138,9 +147,15 @@ static double drawshapes(const struct mixed_shape *shapes, cairo_t *cr) {
       break;
     }
     }
+    if (bykind)
+      kinds[s->kind][s->smooth != 0] += now() - shapestart;
   }
+  end = now();
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
-  return now() - start;
+  for (k = 0; bykind && k < MIXED_KINDS; k++)
+    fprintf(stderr, "%-10s plain %6.1f smooth %6.1f\n", names[k], kinds[k][0],
+            kinds[k][1]);
+  return end - start;
 }
 
 static double drawtexts(const struct mixed_run *runs, cairo_t *cr) {

@@ -428,8 +428,15 @@ const uint32_t INITIALCELLS = 8192;
 
 // Floor division of a by b > 0: q and r with 0 <= r < b.
 inline void floordiv(int64_t a, int64_t b, int64_t &q, int64_t &r) {
-  q = a / b;
-  r = a - q * b;
+  // Most edges are short: a 32-bit division gives the same quotient for
+  // less.
+  if (a == (int32_t)a && b <= INT32_MAX) {
+    q = (int32_t)a / (int32_t)b;
+    r = a - q * b;
+  } else {
+    q = a / b;
+    r = a - q * b;
+  }
   if (r < 0) {
     q--;
     r += b;
