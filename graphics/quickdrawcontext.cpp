@@ -419,9 +419,87 @@ void DzQuickDrawContext::drawsegments(const DzSegment *segments,
     penline(segments[i].x1, segments[i].y1, segments[i].x2, segments[i].y2);
 }
 
+bool DzQuickDrawContext::smoothframe(const DzRect &rect) {
+  if (Dzgeneralpaths || emptyrect(rect))
+    return false;
+  // The pen's centre lines and half its width, in 1/128 pixel, and the
+  // columns and rows of the corners, where the sides' round ends overlap.
+  int32_t w = penwidth(), r = 64 * w;
+  int32_t L = 128 * rect.x + 64, R = 128 * (rect.x + rect.width) - 64;
+  int32_t T = 128 * rect.y + 64, B = 128 * (rect.y + rect.height) - 64;
+  int32_t cols[2][2] = {{(L - r) >> 7, (L + r) >> 7},
+                        {(R - r) >> 7, (R + r) >> 7}};
+  int32_t rows[2][2] = {{(T - r) >> 7, (T + r) >> 7},
+                        {(B - r) >> 7, (B + r) >> 7}};
+  if (cols[0][1] >= cols[1][0] || rows[0][1] >= rows[1][0])
+    return false;
+  DzRect clip = drawclip();
+  // A frame with more cells than the rasteriser takes is not drawn at all.
+  uint64_t edges = 4 * (2 * (uint64_t)gfx_strokesteps(w) + 4);
+  if (edges * ((uint64_t)clip.width + clip.height + 2) >= GFX_CELLLIMIT)
+    return false;
+  if (emptyrect(clip) || !painter())
+    return true;
+  DzPath *path = gfx_pathrect(rect, 1);
+  DzPolylines lines, capsules;
+  bool made = path && gfx_flattenstroke(path, lines) &&
+              gfx_strokepolylines(lines, w, capsules);
+  gfx_releasepath(path);
+  if (!made)
+    return true;
+  for (int i = 0; i < 2; i++)
+    for (int j = 0; j < 2; j++) {
+      DzRect corner = intersect(clip, cols[i][0], rows[j][0],
+                                cols[i][1] - cols[i][0] + 1,
+                                rows[j][1] - rows[j][0] + 1);
+      if (!emptyrect(corner))
+        gfx_rasterize(painter(), corner, capsules, GFX_NONZERO);
+    }
+  // Between the corners each pixel is covered by one straight side: as
+  // much as the side's band overlaps it, across or down.
+  auto overlap = [r](int32_t centre, int32_t at) {
+    int32_t a = std::max(centre - r, 128 * at);
+    int32_t b = std::min(centre + r, 128 * at + 128);
+    return (uint32_t)std::min(255, 2 * std::max(0, b - a));
+  };
+  int32_t cx0 = clip.x, cx1 = clip.x + clip.width;
+  int32_t cy0 = clip.y, cy1 = clip.y + clip.height;
+  auto paint = [&](int32_t x0, int32_t x1, int32_t y0, int32_t y1,
+                   bool across, int32_t centre) {
+    x0 = std::max(x0, cx0), x1 = std::min(x1, cx1);
+    y0 = std::max(y0, cy0), y1 = std::min(y1, cy1);
+    if (x0 >= x1 || y0 >= y1)
+      return;
+    DzSpanPainter *p = painter();
+    p->begin(p, y0);
+    for (int32_t y = y0; y < y1; y++) {
+      if (y > y0)
+        p->row(p, 1);
+      if (across) {
+        uint32_t a = overlap(centre, y);
+        if (a)
+          p->span(p, x0, x1, a);
+        continue;
+      }
+      for (int32_t x = x0; x < x1; x++) {
+        uint32_t a = overlap(centre, x);
+        if (a)
+          p->span(p, x, x + 1, a);
+      }
+    }
+    p->end(p);
+  };
+  paint(cols[0][1] + 1, cols[1][0], rows[0][0], rows[0][1] + 1, true, T);
+  paint(cols[0][1] + 1, cols[1][0], rows[1][0], rows[1][1] + 1, true, B);
+  paint(cols[0][0], cols[0][1] + 1, rows[0][1] + 1, rows[1][0], false, L);
+  paint(cols[1][0], cols[1][1] + 1, rows[0][1] + 1, rows[1][0], false, R);
+  return true;
+}
+
 void DzQuickDrawContext::drawrect(const DzRect &rect) {
   if (quality) {
-    drawshape(gfx_pathrect(rect, 1), false, 0);
+    if (!smoothframe(rect))
+      drawshape(gfx_pathrect(rect, 1), false, 0);
     return;
   }
   // The square pen runs inside the rectangle grown by half the width.
