@@ -519,6 +519,21 @@ void DzQuickDrawContext::drawrect(const DzRect &rect) {
 void DzQuickDrawContext::fillrect(const DzRect &rect) {
   if (!quality && solidrect(rect.x, rect.y, rect.width, rect.height, false))
     return;
+  if (quality && !Dzgeneralpaths) {
+    // Its edges lie on pixel edges: every pixel inside is wholly covered.
+    DzRect c = intersect(drawclip(), rect.x, rect.y, rect.width, rect.height);
+    DzSpanPainter *p = emptyrect(c) ? nullptr : painter();
+    if (p) {
+      p->begin(p, c.y);
+      for (int32_t y = c.y; y < c.y + c.height; y++) {
+        if (y > c.y)
+          p->row(p, 1);
+        p->span(p, c.x, c.x + c.width, 255);
+      }
+      p->end(p);
+    }
+    return;
+  }
   drawshape(gfx_pathrect(rect, 0), true, GFX_NONZERO);
 }
 
