@@ -8,7 +8,9 @@
 # Each time is the best of DZ_BENCH_REPS runs (3 by default) and counts the
 # drawing alone. Both draw text in DejaVu Sans found through the tests'
 # fontconfig file. With --pictures DIR both programs also write their
-# pictures there.
+# pictures there. DZ_DRAWBENCH_KINDS=1 makes both print the time of each
+# kind of shape on standard error; DZ_DRAWBENCH_GENERAL=1 times the
+# engine without its shortcuts (the same pixels the general way).
 #   sh bench/draw.sh [--pictures DIR]
 # The engine side is built optimised (build/release/bench/dz_drawbench); the
 # cairo twin is built here and is no part of the engine.
