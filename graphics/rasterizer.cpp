@@ -547,19 +547,26 @@ public:
 
   // Writes the accumulated cell.
   void flush() {
-    if (area != 0 || cover != 0) {
-      // A cell whose sums pass 16 bits is written in parts; the sweep
-      // adds cells of one position together.
-      while (area < -32768 || area > 32767 || cover < -32768 || cover > 32767) {
-        int a = area < -32768 ? -32768 : area > 32767 ? 32767 : area;
-        int c = cover < -32768 ? -32768 : cover > 32767 ? 32767 : cover;
-        push(a, c);
-        area -= a;
-        cover -= c;
-      }
+    if (area == 0 && cover == 0)
+      return;
+    if ((uint32_t)(area + 32768) > 65535 || (uint32_t)(cover + 32768) > 65535)
+      flushparts();
+    else
       push(area, cover);
-    }
     area = cover = 0;
+  }
+
+  // A cell whose sums pass 16 bits is written in parts; the sweep adds
+  // cells of one position together.
+  __attribute__((noinline)) void flushparts() {
+    while (area < -32768 || area > 32767 || cover < -32768 || cover > 32767) {
+      int a = area < -32768 ? -32768 : area > 32767 ? 32767 : area;
+      int c = cover < -32768 ? -32768 : cover > 32767 ? 32767 : cover;
+      push(a, c);
+      area -= a;
+      cover -= c;
+    }
+    push(area, cover);
   }
 
 private:
@@ -570,7 +577,7 @@ private:
   uint32_t key = 0xffffffffu;    // the accumulator's cell
   int area = 0, cover = 0;
 
-  void push(int a, int c) {
+  inline void push(int a, int c) {
     if (grid) {
       // As many cells as the list would hold, so that the same paths fail.
       if (failed || grid->pushes >= GFX_CELLLIMIT) {
