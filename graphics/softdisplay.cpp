@@ -15,6 +15,7 @@
 #include "objects/card.h"
 #include "objects/control.h"
 #include "objects/dispatch.h"
+#include "objects/fonts.h"
 #include "objects/object.h"
 #include "objects/services.h"
 #include "objects/stack.h"
@@ -125,6 +126,11 @@ void DzSoftDisplay::setscreensize(uint16_t width, uint16_t height) {
 }
 
 // ---- Opening --------------------------------------------------------------
+
+int32_t DzSoftDisplay::textwidth(DzFont *font, const char *text,
+                                 uint32_t length) {
+  return font_textwidth(font, text, length);
+}
 
 bool DzSoftDisplay::open() {
   redshift = 16;

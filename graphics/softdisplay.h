@@ -146,6 +146,8 @@ public:
   DzMaskRegion *lookupregion(DzRegion region);
 
   // ---- The display's operations ----
+  // Text measures with the real fonts, as the drawing contexts draw it.
+  int32_t textwidth(DzFont *font, const char *text, uint32_t length) override;
   bool open() override;
   bool close(bool force) override;
   const char *getdisplayname() override;
