@@ -166,11 +166,23 @@ const char *DzSoftDisplay::getdisplayname() { return "soft"; }
 
 // ---- Cursors ---------------------------------------------------------------
 
+// The shapes of the standard cursors 1-15; 16-28 are the busy cursor's
+// frames, all the watch.
+static const DzSoftDisplay::Shape standardshapes[16] = {
+    DzSoftDisplay::NOSHAPE, DzSoftDisplay::ARROW, DzSoftDisplay::ARROW,
+    DzSoftDisplay::ARROW,   DzSoftDisplay::ARROW, DzSoftDisplay::WATCH,
+    DzSoftDisplay::WATCH,   DzSoftDisplay::CROSS, DzSoftDisplay::ARROW,
+    DzSoftDisplay::IBEAM,   DzSoftDisplay::ARROW, DzSoftDisplay::ARROW,
+    DzSoftDisplay::ARROW,   DzSoftDisplay::CROSS, DzSoftDisplay::WATCH,
+    DzSoftDisplay::ARROW,
+};
+
 void DzSoftDisplay::resetcursors() {
   for (int i = 1; i < DZ_NCURSORS; i++) {
     if (Dzcursors[i] != nullptr)
       freecursor(Dzcursors[i]);
     Dzcursors[i] = createcursor(nullptr, nullptr, 0, 0);
+    cursors[Dzcursors[i]]->shape = i < 16 ? standardshapes[i] : WATCH;
   }
 }
 
@@ -179,13 +191,41 @@ void DzSoftDisplay::setcursor(DzDrawable *window, DzCursor cursor) {
     current = cursor;
 }
 
+// One bit of a 16 x 16 shape from a bitmap scaled to it: a dark pixel, or a
+// set bit of a 1-bit bitmap.
+static bool cursorbit(const DzBitmap *bm, int32_t x, int32_t y) {
+  int32_t sx = x * bm->width / 16, sy = y * bm->height / 16;
+  const uint8_t *row = bm->data + (size_t)sy * bm->bytesperrow;
+  if (bm->depth == 1)
+    return (row[sx >> 3] >> (7 - (sx & 7))) & 1;
+  if (bm->depth != 32)
+    return false;
+  uint32_t p;
+  memcpy(&p, row + (size_t)sx * 4, 4);
+  return (p >> 24) != 0 && pixelbit(p);
+}
+
+// A shape made from an image keeps its 16 x 16 picture and mask; an image
+// of no size gives the arrow.
 DzCursor DzSoftDisplay::createcursor(DzBitmap *image, DzBitmap *mask,
                                      int16_t hotx, int16_t hoty) {
   auto c = std::make_unique<Cursor>();
   // The hot spot scales with the image to the 16 x 16 shape.
-  if (image != nullptr && image->width != 0 && image->height != 0) {
+  if (image != nullptr && image->width != 0 && image->height != 0 &&
+      image->data != nullptr) {
+    c->shape = IMAGE;
     c->hotx = (int16_t)((hotx * 16 - 16) / image->width);
     c->hoty = (int16_t)((hoty * 16 - 16) / image->height);
+    bool masked = mask != nullptr && mask->data != nullptr &&
+                  mask->width != 0 && mask->height != 0;
+    for (int32_t y = 0; y < 16; y++)
+      for (int32_t x = 0; x < 16; x++) {
+        uint16_t bit = (uint16_t)(0x8000 >> x);
+        if (cursorbit(image, x, y))
+          c->image[y] |= bit;
+        if (masked ? cursorbit(mask, x, y) : true)
+          c->mask[y] |= bit;
+      }
   }
   DzCursor handle = c.get();
   cursors[handle] = std::move(c);

@@ -253,10 +253,20 @@ public:
   void discardevents(uint16_t kind) override;
   void getkeysdown(DzValueHolder &holder) override;
 
-  // A soft cursor: a 16 x 16 shape's hot spot.
+  // A soft cursor: a standard shape, or a 16 x 16 picture and mask (rows
+  // of bits, the leftmost pixel the top bit) with its hot spot.
+  enum Shape : uint8_t { NOSHAPE, ARROW, WATCH, CROSS, IBEAM, IMAGE };
   struct Cursor {
+    Shape shape = ARROW;
     int16_t hotx = 0, hoty = 0;
+    uint16_t image[16] = {};
+    uint16_t mask[16] = {};
   };
+  // The cursor shown over the windows, or none.
+  const Cursor *currentcursor() const {
+    auto it = cursors.find(current);
+    return it != cursors.end() ? it->second.get() : nullptr;
+  }
 
 private:
   // Takes the oldest event and acts on it.

@@ -187,6 +187,34 @@ void DzStack::modalloop() {
     Dzsignalinterrupt = 0;
 }
 
+// Dialogs centre on the rectangle they open for; menus and tips open below
+// it, or above it when the screen ends first.
+void DzStack::place(const DzRect &where) {
+  switch (mode) {
+  case STACK_MODE_MODAL:
+  case STACK_MODE_SHEET:
+  case STACK_MODE_MODAL_PLACED:
+    positionrel(where, 3, 8);
+    break;
+  case STACK_MODE_PULLDOWN:
+  case STACK_MODE_COMBO:
+  case STACK_MODE_TOOLTIP: {
+    const DzScreenRec *screen =
+        Dzscreen != nullptr ? Dzscreen->getscreenforrect(where) : nullptr;
+    bool above = false;
+    if (screen != nullptr) {
+      int32_t bottom = screen->bounds.y + screen->bounds.height - 8;
+      above = where.y + where.height + rect.height > bottom &&
+              where.y - rect.height > screen->bounds.y + 8;
+    }
+    positionrel(where, 2, above ? 6 : 10);
+    break;
+  }
+  default:
+    break;
+  }
+}
+
 bool DzStack::openrect(const DzRect &where, uint16_t wmode) {
   if (state & (CS_STACK_DELETING | CS_STACK_CLOSING | CS_STACK_OPENING))
     return true;
@@ -217,7 +245,8 @@ bool DzStack::openrect(const DzRect &where, uint16_t wmode) {
   if (Dzstacks != nullptr)
     Dzstacks->add(this);
   card->open();
-  card->setsize(where.width, where.height);
+  place(where);
+  card->setsize(rect.width, rect.height);
   createwindow();
   DzLockState locks;
   util_save_locks(locks);

@@ -81,7 +81,10 @@ enum : uint16_t {
   STACK_MODE_PALETTE = 4,
   STACK_MODE_MODAL = 5,
   STACK_MODE_SHEET = 6,
+  STACK_MODE_PULLDOWN = 7,
+  STACK_MODE_COMBO = 11,
   STACK_MODE_TOOLTIP = 14,
+  STACK_MODE_MODAL_PLACED = 15,  // placed as a modal window
   STACK_MODE_OWN = 16,
 };
 
@@ -219,6 +222,8 @@ public:
   // Waits with events dispatched while the stack is open as a modal or
   // sheet window.
   void modalloop();
+  // Places the stack for its mode relative to the rectangle it opens for.
+  void place(const DzRect &where);
   // Makes the card current without a message: for walks that evaluate
   // something on each card and come back.
   void makecurrent(DzCard *card) { curcard = card; }

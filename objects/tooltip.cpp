@@ -102,20 +102,14 @@ void DzTooltip::opentip() {
   int32_t descent = font != nullptr ? font->descent : 3;
   int32_t width = Dzscreen->textwidth(font, tip, len) + 8;
   int32_t height = ascent + descent + 3;
-  // Under the 16 x 16 square at the pointer, or above it when the screen
-  // ends first.
+  // Opened for the 16 x 16 square at the pointer, on the screen: below it,
+  // or above it when the screen ends first.
   const DzRect &sr = stack->getrect();
-  int32_t x = sr.x + mx, y = sr.y + my;
-  int32_t top = y + 16;
-  if (top + height > Dzscreen->getheight() - 8 && y - height > 8)
-    top = y - height;
-  DzRect where;
-  where.x = (int16_t)x;
-  where.y = (int16_t)top;
-  where.width = (uint16_t)(width > 1 ? width : 1);
-  where.height = (uint16_t)(height > 1 ? height : 1);
-  rect = where;
-  openrect(where, STACK_MODE_TOOLTIP);
+  rect.width = (uint16_t)(width > 1 ? width : 1);
+  rect.height = (uint16_t)(height > 1 ? height : 1);
+  openrect(DzRect{(int16_t)(sr.x + mx), (int16_t)(sr.y + my), 16, 16},
+           STACK_MODE_TOOLTIP);
+  DzRect where = rect;
   DzColor back;
   back.red = (uint16_t)(TIPCOLOUR[0] * 257);
   back.green = (uint16_t)(TIPCOLOUR[1] * 257);

@@ -236,6 +236,51 @@ TEST(SoftDisplayEvents, BackdropBehindTheWindows) {
   d.freepixmap(tile);
 }
 
+// Cursors keep their shape in memory: the standard ones by kind, those made
+// from an image as a 16 x 16 picture and mask with the hot spot scaled.
+TEST(SoftDisplayCursor, ShapesKeptInMemory) {
+  DzSoftDisplay d;
+  d.open();
+  DzDrawable *w = d.createwindow(DzRect{0, 0, 50, 50}, 1, "c");
+  d.setcursor(w, Dzcursors[9]);
+  ASSERT_NE(d.currentcursor(), nullptr);
+  EXPECT_EQ(d.currentcursor()->shape, DzSoftDisplay::IBEAM);
+  d.setcursor(w, Dzcursors[20]);
+  EXPECT_EQ(d.currentcursor()->shape, DzSoftDisplay::WATCH);
+  // A 32 x 32 image: black left half; the mask, its top half.
+  DzBitmap *image = d.createimage(32, 32, 32, true, 0xff);
+  DzBitmap *mask = d.createimage(1, 32, 32, true, 0);
+  for (int y = 0; y < 32; y++)
+    for (int x = 0; x < 16; x++) {
+      uint32_t black = 0xff000000;
+      memcpy(image->data + (size_t)y * image->bytesperrow + x * 4, &black, 4);
+    }
+  for (int y = 0; y < 16; y++)
+    memset(mask->data + (size_t)y * mask->bytesperrow, 0xff, 4);
+  DzCursor c = d.createcursor(image, mask, 16, 16);
+  d.setcursor(w, c);
+  const DzSoftDisplay::Cursor *shown = d.currentcursor();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->shape, DzSoftDisplay::IMAGE);
+  EXPECT_EQ(shown->hotx, 7);
+  EXPECT_EQ(shown->hoty, 7);
+  EXPECT_EQ(shown->image[0], 0xff00);
+  EXPECT_EQ(shown->image[15], 0xff00);
+  EXPECT_EQ(shown->mask[7], 0xffff);
+  EXPECT_EQ(shown->mask[8], 0);
+  // A cursor of no size is the arrow; freeing the one shown shows none.
+  DzBitmap empty;
+  DzCursor arrow = d.createcursor(&empty, nullptr, 3, 3);
+  d.freecursor(c);
+  EXPECT_EQ(d.currentcursor(), nullptr);
+  d.setcursor(w, arrow);
+  EXPECT_EQ(d.currentcursor()->shape, DzSoftDisplay::ARROW);
+  d.freecursor(arrow);
+  d.destroyimage(image);
+  d.destroyimage(mask);
+  d.destroywindow(w);
+}
+
 // ---- A stack's window, driven as a user would ----------------------------
 
 const char *const logscript =
