@@ -518,8 +518,9 @@ public:
       fya = incr > 0 ? 0 : 128;
       t = te + 128;
     }
-    int64_t lift, rem, q, m;
-    floordiv(128 * dx, ady, lift, rem);
+    // The step per row is divided out only for edges of three rows or more.
+    int64_t lift = 0, rem = 0, q, m;
+    bool stepped = false;
     floordiv(t * dx, ady, q, m);
     for (int64_t r = rs;; r += incr) {
       int64_t xb;
@@ -530,11 +531,17 @@ public:
       } else {
         xb = x0 + q;
         fyb = incr > 0 ? 128 : 0;
-        q += lift;
-        m += rem;
-        if (m >= ady) {
-          m -= ady;
-          q++;
+        if (r != re && r + incr != ey1) {
+          if (!stepped) {
+            floordiv(128 * dx, ady, lift, rem);
+            stepped = true;
+          }
+          q += lift;
+          m += rem;
+          if (m >= ady) {
+            m -= ady;
+            q++;
+          }
         }
       }
       scanline(r, xa, fya, xb, fyb);
@@ -698,9 +705,10 @@ private:
     // The last column walked: the end's, or the clip's edge.
     int64_t stop = incr > 0 ? (exb < cr ? exb : cr - 1)
                             : (exb >= cl ? exb : cl);
-    int64_t q, m, lift, rem;
+    // The step per column likewise only for three columns or more.
+    int64_t q, m, lift = 0, rem = 0;
+    bool stepped = false;
     floordiv(s * dy, adx, q, m);
-    floordiv((int64_t)128 * dy, adx, lift, rem);
     for (int64_t c = cs;; c += incr) {
       int yb, fb;
       if (c == exb) {
@@ -709,11 +717,17 @@ private:
       } else {
         yb = fya + (int)q;
         fb = incr > 0 ? 128 : 0;
-        q += lift;
-        m += rem;
-        if (m >= adx) {
-          m -= adx;
-          q++;
+        if (c != stop && c + incr != exb) {
+          if (!stepped) {
+            floordiv((int64_t)128 * dy, adx, lift, rem);
+            stepped = true;
+          }
+          q += lift;
+          m += rem;
+          if (m >= adx) {
+            m -= adx;
+            q++;
+          }
         }
       }
       add(c, ey, (fa + fb) * (yb - ya), yb - ya);
