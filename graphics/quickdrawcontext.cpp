@@ -447,52 +447,39 @@ bool DzQuickDrawContext::smoothframe(const DzRect &rect) {
   gfx_releasepath(path);
   if (!made)
     return true;
-  for (int i = 0; i < 2; i++)
-    for (int j = 0; j < 2; j++) {
-      DzRect corner = intersect(clip, cols[i][0], rows[j][0],
-                                cols[i][1] - cols[i][0] + 1,
-                                rows[j][1] - rows[j][0] + 1);
-      if (!emptyrect(corner))
-        gfx_rasterize(painter(), corner, capsules, GFX_NONZERO);
-    }
-  // Between the corners each pixel is covered by one straight side: as
-  // much as the side's band overlaps it, across or down.
-  auto overlap = [r](int32_t centre, int32_t at) {
-    int32_t a = std::max(centre - r, 128 * at);
-    int32_t b = std::min(centre + r, 128 * at + 128);
-    return (uint32_t)std::min(255, 2 * std::max(0, b - a));
-  };
-  int32_t cx0 = clip.x, cx1 = clip.x + clip.width;
-  int32_t cy0 = clip.y, cy1 = clip.y + clip.height;
-  auto paint = [&](int32_t x0, int32_t x1, int32_t y0, int32_t y1,
-                   bool across, int32_t centre) {
-    x0 = std::max(x0, cx0), x1 = std::min(x1, cx1);
-    y0 = std::max(y0, cy0), y1 = std::min(y1, cy1);
-    if (x0 >= x1 || y0 >= y1)
-      return;
-    DzSpanPainter *p = painter();
-    p->begin(p, y0);
-    for (int32_t y = y0; y < y1; y++) {
-      if (y > y0)
-        p->row(p, 1);
-      if (across) {
-        uint32_t a = overlap(centre, y);
-        if (a)
-          p->span(p, x0, x1, a);
-        continue;
-      }
-      for (int32_t x = x0; x < x1; x++) {
-        uint32_t a = overlap(centre, x);
-        if (a)
-          p->span(p, x, x + 1, a);
+  // The rows of the top and the bottom side, corners included, through
+  // the rasteriser.
+  for (int j = 0; j < 2; j++) {
+    DzRect side = intersect(clip, clip.x, rows[j][0], clip.width,
+                            rows[j][1] - rows[j][0] + 1);
+    if (!emptyrect(side))
+      gfx_rasterize(painter(), side, capsules, GFX_NONZERO);
+  }
+  // Between them each pixel is covered by the left or the right side
+  // alone: as much as the side's band overlaps it.
+  int32_t x0 = clip.x, x1 = clip.x + clip.width;
+  int32_t y0 = std::max<int32_t>(rows[0][1] + 1, clip.y);
+  int32_t y1 = std::min<int32_t>(rows[1][0], clip.y + clip.height);
+  if (y0 >= y1)
+    return true;
+  DzSpanPainter *p = painter();
+  p->begin(p, y0);
+  for (int32_t y = y0; y < y1; y++) {
+    if (y > y0)
+      p->row(p, 1);
+    for (int i = 0; i < 2; i++) {
+      int32_t centre = i ? R : L;
+      for (int32_t x = std::max(cols[i][0], x0);
+           x <= cols[i][1] && x < x1; x++) {
+        int32_t a = std::max(centre - r, 128 * x);
+        int32_t b = std::min(centre + r, 128 * x + 128);
+        uint32_t k = (uint32_t)std::min(255, 2 * std::max(0, b - a));
+        if (k)
+          p->span(p, x, x + 1, k);
       }
     }
-    p->end(p);
-  };
-  paint(cols[0][1] + 1, cols[1][0], rows[0][0], rows[0][1] + 1, true, T);
-  paint(cols[0][1] + 1, cols[1][0], rows[1][0], rows[1][1] + 1, true, B);
-  paint(cols[0][0], cols[0][1] + 1, rows[0][1] + 1, rows[1][0], false, L);
-  paint(cols[1][0], cols[1][1] + 1, rows[0][1] + 1, rows[1][0], false, R);
+  }
+  p->end(p);
   return true;
 }
 

@@ -130,9 +130,10 @@ private:
   bool solidrect(int32_t x, int32_t y, int32_t w, int32_t h, bool pen);
   // A whole-pixel rectangle drawn with the pen.
   void penrect(int32_t x, int32_t y, int32_t w, int32_t h);
-  // The anti-aliased frame of a rectangle as its four corners through the
-  // rasteriser and the straight runs between them painted directly; false
-  // when the corners would meet, so that the frame takes the general way.
+  // The anti-aliased frame of a rectangle: the rows of its top and bottom
+  // sides through the rasteriser, the left and right sides between them
+  // painted directly; false when the sides would meet, so that the frame
+  // takes the general way.
   bool smoothframe(const DzRect &rect);
   // Fills (by the rule) or strokes a shape, anti-aliased or plain, then
   // releases it.
