@@ -271,22 +271,6 @@ bool DzCard::relayer(DzControl *control, uint16_t newlayer) {
 
 // ---- Deleting --------------------------------------------------------------
 
-// Whether a control or a child of it runs a handler.
-static bool controlbusy(DzControl *c) {
-  if (c->getscriptdepth() != 0)
-    return true;
-  if (c->gettype() != CT_GROUP)
-    return false;
-  DzControl *first = static_cast<DzGroup *>(c)->getcontrols(), *k = first;
-  if (k != nullptr)
-    do {
-      if (controlbusy(k))
-        return true;
-      k = k->nextcontrol();
-    } while (k != first);
-  return false;
-}
-
 bool DzCard::del() {
   DzStack *stack = parent != nullptr && parent->gettype() == CT_STACK
                        ? static_cast<DzStack *>(parent)
@@ -298,7 +282,7 @@ bool DzCard::del() {
     if (r != nullptr)
       do {
         DzControl *c = DzControl::ascontrol(r->getcontrol());
-        busy = busy || (c != nullptr && controlbusy(c));
+        busy = busy || (c != nullptr && group_controlrunning(c));
         r = r->nextref();
       } while (r != controls);
   }

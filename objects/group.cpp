@@ -383,21 +383,22 @@ DzControl *DzGroup::getchild(int32_t mode, DzSlice text, uint16_t type) {
 
 // ---- Deleting --------------------------------------------------------------
 
-// Whether the control or one of its children runs a handler.
-static bool running(DzControl *c) {
+bool group_controlrunning(DzControl *c) {
   if (c->getscriptdepth() != 0)
     return true;
   if (c->gettype() != CT_GROUP)
     return false;
   bool any = false;
-  eachchild(static_cast<DzGroup *>(c)->getcontrols(),
-            [&](DzControl *child) { any = any || running(child); });
+  eachchild(static_cast<DzGroup *>(c)->getcontrols(), [&](DzControl *child) {
+    any = any || group_controlrunning(child);
+  });
   return any;
 }
 
 bool DzGroup::del() {
   bool busy = false;
-  eachchild(controls, [&](DzControl *c) { busy = busy || running(c); });
+  eachchild(controls,
+            [&](DzControl *c) { busy = busy || group_controlrunning(c); });
   if ((flags & F_GROUP_CANT_DELETE) || busy) {
     Dzexecerrors.addexecerror(EE_OBJECT_CANT_DELETE, 0, 0);
     return false;

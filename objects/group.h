@@ -136,6 +136,10 @@ private:
   uint16_t scrollbarwidth = 20;
 };
 
+// Whether the control, or any control inside it when it is a group, is
+// running a handler (such a control must not be deleted).
+bool group_controlrunning(DzControl *c);
+
 // The template every new group and background is copied from; the groups
 // that ungroup dissolved, newest first (group takes them back).
 void group_freelist(DzGroup *&list);
