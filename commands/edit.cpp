@@ -47,50 +47,6 @@ void setresult(const char *text) {
     Dzresultvar->setstring(DzSlice::fromcstr(text));
 }
 
-// Chunks separated by commas or "and", read with parse errors suppressed:
-// when the list cannot be read the scanner goes back and targets stays
-// empty. The list stops before "to".
-void parsetargets(DzScanner &sp, DzChunk *&targets) {
-  DzScanner saved(sp);
-  DzChunk **tail = &targets;
-  bool ok = true;
-  DzErrorLock quiet;
-  for (;;) {
-    DzCharClass cl;
-    DzParseStatus st = sp.next(cl);
-    if (st != PS_NORMAL) {
-      ok = st != PS_ERROR && targets != nullptr;
-      break;
-    }
-    sp.backup();
-    if (targets != nullptr && cmd_tokenis(sp, "to"))
-      break;
-    DzChunk *c = new DzChunk(false);
-    if (c->parse(sp, false) != PS_NORMAL) {
-      delete c;
-      ok = false;
-      break;
-    }
-    *tail = c;
-    tail = &c->next;
-    st = sp.next(cl);
-    if (st == PS_ERROR) {
-      ok = false;
-      break;
-    }
-    if (st != PS_NORMAL)
-      break;
-    if (cl != CC_COMMA && !(cl == CC_ID && cmd_tokenis(sp, "and"))) {
-      sp.backup();
-      break;
-    }
-  }
-  if (!ok) {
-    DzStatement::deletetargets(targets);
-    sp.restore(saved);
-  }
-}
-
 void putlongid(DzObject *object, DzValueHolder &ep, DzVariableRef *it) {
   if (it == nullptr || object == nullptr)
     return;
@@ -133,7 +89,7 @@ DzCopy::~DzCopy() {
 
 DzParseStatus DzCopy::parse(DzScanner &sp) {
   initpoint(sp);
-  parsetargets(sp, targets);
+  cmd_parsetargets(sp, targets, "to");
   if (cmd_skipword(sp, "to")) {
     destination = new DzChunk(false);
     if (destination->parse(sp, false) != PS_NORMAL)
@@ -204,7 +160,7 @@ DzCut::~DzCut() { deletetargets(targets); }
 
 DzParseStatus DzCut::parse(DzScanner &sp) {
   initpoint(sp);
-  parsetargets(sp, targets);
+  cmd_parsetargets(sp, targets, "to");
   return PS_NORMAL;
 }
 
@@ -270,7 +226,7 @@ DzParseStatus DzSelect::parse(DzScanner &sp) {
   }
   if (!cmd_skipword(sp, "of"))
     cmd_skipword(sp, "on");
-  parsetargets(sp, targets);
+  cmd_parsetargets(sp, targets, "to");
   if (targets == nullptr)
     return cmd_parsefail(sp, PE_SELECT_TARGETS);
   return PS_NORMAL;

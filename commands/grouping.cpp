@@ -29,48 +29,6 @@ DzObject *resolve(DzChunk *chunk, DzValueHolder &ep) {
   return obj;
 }
 
-// Chunks separated by commas or "and", read with parse errors suppressed:
-// when the list cannot be read the scanner goes back and there are none.
-void parselist(DzScanner &sp, DzChunk *&targets) {
-  DzScanner saved(sp);
-  DzChunk **tail = &targets;
-  bool ok = true;
-  DzErrorLock quiet;
-  for (;;) {
-    DzCharClass cl;
-    DzParseStatus st = sp.next(cl);
-    if (st != PS_NORMAL) {
-      ok = st != PS_ERROR;
-      break;
-    }
-    sp.backup();
-    DzChunk *c = new DzChunk(false);
-    if (c->parse(sp, false) != PS_NORMAL) {
-      delete c;
-      ok = false;
-      break;
-    }
-    *tail = c;
-    tail = &c->next;
-    st = sp.next(cl);
-    if (st == PS_ERROR) {
-      ok = false;
-      break;
-    }
-    if (st != PS_NORMAL)
-      break;
-    if (cl != CC_COMMA &&
-        !(cl == CC_ID && strcmp(sp.gettokenbuffer(), "and") == 0)) {
-      sp.backup();
-      break;
-    }
-  }
-  if (!ok) {
-    DzStatement::deletetargets(targets);
-    sp.restore(saved);
-  }
-}
-
 // Takes a background off a card (the background form of remove).
 class GroupService : public DzGroupService {
 public:
@@ -92,7 +50,7 @@ DzGroupStatement::~DzGroupStatement() { deletetargets(targets); }
 
 DzParseStatus DzGroupStatement::parse(DzScanner &sp) {
   initpoint(sp);
-  parselist(sp, targets);
+  cmd_parsetargets(sp, targets);
   return PS_NORMAL;
 }
 

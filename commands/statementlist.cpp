@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "commands/comref.h"
+#include "interpreter/chunk.h"
 #include "interpreter/debugger.h"
 #include "interpreter/errorlist.h"
 #include "interpreter/expression.h"
@@ -99,6 +100,47 @@ DzStatement *cmd_parsestatement(DzScanner &sp, const DzKeywordEntry *te) {
 
 bool cmd_tokenis(const DzScanner &sp, const char *word) {
   return strcmp(sp.gettokenbuffer(), word) == 0 && sp.gettoken().len != 0;
+}
+
+void cmd_parsetargets(DzScanner &sp, DzChunk *&targets, const char *stopword) {
+  DzScanner saved(sp);
+  DzChunk **tail = &targets;
+  bool ok = true;
+  DzErrorLock quiet;
+  for (;;) {
+    DzCharClass cl;
+    DzParseStatus st = sp.next(cl);
+    if (st != PS_NORMAL) {
+      ok = st != PS_ERROR;
+      break;
+    }
+    sp.backup();
+    if (stopword != nullptr && targets != nullptr && cmd_tokenis(sp, stopword))
+      break;
+    DzChunk *c = new DzChunk(false);
+    if (c->parse(sp, false) != PS_NORMAL) {
+      delete c;
+      ok = false;
+      break;
+    }
+    *tail = c;
+    tail = &c->next;
+    st = sp.next(cl);
+    if (st == PS_ERROR) {
+      ok = false;
+      break;
+    }
+    if (st != PS_NORMAL)
+      break;
+    if (cl != CC_COMMA && !(cl == CC_ID && cmd_tokenis(sp, "and"))) {
+      sp.backup();
+      break;
+    }
+  }
+  if (!ok) {
+    DzStatement::deletetargets(targets);
+    sp.restore(saved);
+  }
 }
 
 bool cmd_skipword(DzScanner &sp, const char *word) {

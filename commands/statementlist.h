@@ -9,6 +9,7 @@
 
 #include "interpreter/types.h"
 
+class DzChunk;
 class DzScanner;
 class DzStatement;
 class DzValueHolder;
@@ -61,6 +62,12 @@ DzStatement *cmd_parsestatement(DzScanner &sp, const DzKeywordEntry *te);
 // Whether the token just read is the word (compared with the lower-cased
 // token buffer of an identifier).
 bool cmd_tokenis(const DzScanner &sp, const char *word);
+
+// Reads chunks separated by commas or "and", with parse errors suppressed:
+// when the list cannot be read the scanner goes back and targets stays
+// empty. With a stop word the list ends before that word.
+void cmd_parsetargets(DzScanner &sp, DzChunk *&targets,
+                      const char *stopword = nullptr);
 
 // Reads the next token and keeps it when it is the identifier word;
 // otherwise steps back (nothing is consumed at a line end). True when kept.
