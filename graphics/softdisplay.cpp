@@ -19,6 +19,7 @@
 #include "objects/object.h"
 #include "objects/services.h"
 #include "objects/stack.h"
+#include "objects/stacklist.h"
 #include "platform/processes.h"
 #include "platform/sysservices.h"
 
@@ -1523,6 +1524,8 @@ bool DzSoftDisplay::wait(double seconds, bool dispatch, bool anyevent) {
     seconds = 0;
   double deadline = now + seconds;
   for (;;) {
+    if (Dzstaletitles && Dzstacks != nullptr)
+      Dzstacks->refreshtitles();
     double next = deadline;
     bool delivered = handlepending(now, next, dispatch);
     handlesignals();

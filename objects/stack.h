@@ -70,6 +70,7 @@ enum : uint32_t {
   CS_STACK_CHARSET_ISO = 0x10000000,  // read with the Latin-1 translation
   CS_STACK_CHANGING = 0x40000,        // a card change is sending its messages
   CS_STACK_EDIT_MENUS = 0x80000,
+  CS_STACK_TITLE_STALE = 0x100000,  // the window's title waits for a refresh
 };
 
 // Window modes a stack opens in (the mode property); STACK_MODE_OWN asks
@@ -424,10 +425,14 @@ public:
   void createwindow();
   // Moves and sizes the window to the stack's rectangle.
   void setwindowrect();
+  // Marks the window's title for a refresh when the engine next waits:
+  // counting cards for it on every card change made building a stack card
+  // by card quadratic.
+  void settitle();
   // Gives the window its title: the label, else the name, with the card's
   // number while there are several and " *" for an editable toplevel
   // stack without a label.
-  void settitle();
+  void refreshtitle();
   // Shows or hides the window.
   void showwindow(bool shown);
   // Disposes the window.

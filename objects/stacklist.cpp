@@ -121,6 +121,17 @@ DzStack *DzStacklist::getstackat(uint16_t n) const {
   return node->stack;
 }
 
+void DzStacklist::refreshtitles() {
+  Dzstaletitles = false;
+  DzStacknode *node = nodes;
+  if (node != nullptr)
+    do {
+      if (node->stack->getstate() & CS_STACK_TITLE_STALE)
+        node->stack->refreshtitle();
+      node = node->nextnode();
+    } while (node != nodes);
+}
+
 void DzStacklist::stackprops(DzValueHolder &vh, uint16_t which) const {
   std::string text;
   bool first = true;

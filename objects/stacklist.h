@@ -52,6 +52,8 @@ public:
   // form or the file name), leaving out the tooltip and stacks that serve
   // as a button's menu; no empty line for a stack left out.
   void stackprops(DzValueHolder &vh, uint16_t which) const;
+  // Refreshes the window titles that card or name changes made stale.
+  void refreshtitles();
 
 private:
   DzStacknode *nodes = nullptr;
@@ -64,7 +66,8 @@ private:
 #define DZ_STACKLIST_GLOBALS(V, O, K)                                          \
   O(DzStacklist *, Dzstacks, nullptr, dz_delete)                               \
   O(DzStacklist *, Dzpendingstacks, nullptr, dz_delete)                        \
-  V(DzStack *, Dzfrontstack, nullptr)
+  V(DzStack *, Dzfrontstack, nullptr)                                          \
+  V(bool, Dzstaletitles, false)
 DZ_GLOBALS_DECLARE(stacklist, DZ_STACKLIST_GLOBALS)
 
 #endif

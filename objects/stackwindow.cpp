@@ -26,6 +26,14 @@ void DzStack::setwindowrect() {
 }
 
 void DzStack::settitle() {
+  if (opened == 0 || window == nullptr || Dzscreen == nullptr)
+    return;
+  state |= CS_STACK_TITLE_STALE;
+  Dzstaletitles = true;
+}
+
+void DzStack::refreshtitle() {
+  state &= ~CS_STACK_TITLE_STALE;
   if (opened == 0 || window == nullptr || Dzscreen == nullptr ||
       getname() == nullptr)
     return;

@@ -364,12 +364,14 @@ TEST_F(SoftWindow, StackGetsAWindowOfItsRect) {
   DzSoftDrawable *w = soft->lookup(s->getwindow());
   ASSERT_NE(w, nullptr);
   EXPECT_TRUE(w->shown);
+  soft->wait(0, false, false);  // titles are refreshed when the engine waits
   EXPECT_EQ(w->title, "one *");
   // Several cards: the current one's number.
   DzCard *second = new DzCard;
   second->setid(s->newid());
   s->linkcard(second);
   s->setcard(second, false, false);
+  soft->wait(0, false, false);  // titles are refreshed when the engine waits
   EXPECT_EQ(w->title, "one (2) *");
   EXPECT_EQ(w->surface->width(), 300);
   EXPECT_EQ(w->surface->height(), 200);
