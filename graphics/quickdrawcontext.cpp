@@ -299,6 +299,7 @@ void DzQuickDrawContext::plainfill(DzPath *path, bool pen, int rule,
   pp.end = plainend;
   pp.pixels = s->pixels();
   pp.rowoffset = 0;
+  pp.originoffset = 0;
   pp.stride = s->width();
   pp.bits = nullptr;
   pp.fg = gfx_colourword(foreground);

@@ -29,7 +29,9 @@ inline intptr_t mod(intptr_t a, intptr_t b) {
   return r < 0 ? r + b : r;
 }
 
-void begin(DzSpanPainter *p, int32_t y) { p->rowoffset += y * p->stride; }
+void begin(DzSpanPainter *p, int32_t y) {
+  p->rowoffset = p->originoffset + y * p->stride;
+}
 
 void row(DzSpanPainter *p, int32_t dy) { p->rowoffset += dy * p->stride; }
 
@@ -57,7 +59,7 @@ void solidspan(DzSpanPainter *painter, int32_t x0, int32_t x1,
 
 void patternbegin(DzSpanPainter *painter, int32_t y) {
   DzPatternPainter *p = static_cast<DzPatternPainter *>(painter);
-  p->rowoffset += y * p->stride;
+  p->rowoffset = p->originoffset + y * p->stride;
   p->patternrow = mod(y - p->originy, p->height) * p->patternstride;
 }
 
@@ -92,7 +94,8 @@ void gfx_initsolidpainter(DzSolidPainter &painter, uint32_t *pixels,
   painter.end = end;
   painter.pixels = pixels;
   painter.stride = stride / 4;
-  painter.rowoffset = -(intptr_t)originy * painter.stride - originx;
+  painter.originoffset = -(intptr_t)originy * painter.stride - originx;
+  painter.rowoffset = painter.originoffset;
   painter.colour = colour | 0xff000000;
 }
 
@@ -109,7 +112,8 @@ bool gfx_initpatternpainter(DzPatternPainter &painter, uint32_t *pixels,
   painter.end = end;
   painter.pixels = pixels;
   painter.stride = stride / 4;
-  painter.rowoffset = -(intptr_t)originy * painter.stride - originx;
+  painter.originoffset = -(intptr_t)originy * painter.stride - originx;
+  painter.rowoffset = painter.originoffset;
   painter.pattern = pattern;
   painter.patternstride = patternstride / 4;
   painter.originx = patternx < 0 ? patternx + width : patternx;

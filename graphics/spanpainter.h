@@ -21,6 +21,9 @@ struct DzSpanPainter {
   // (0, y) of the current drawing row (which may lie outside the surface).
   uint32_t *pixels;
   intptr_t rowoffset;
+  // The offset of drawing pixel (0, 0): begin counts rows from it, so one
+  // painter can serve any number of rasterisations.
+  intptr_t originoffset;
   // Pixels from one row to the next.
   intptr_t stride;
 };

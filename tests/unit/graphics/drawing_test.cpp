@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include <string>
 #include <vector>
@@ -102,6 +103,41 @@ TEST(Drawing, SamplerMatchesTheReviewedPicture) {
     std::string d = testpng_folder() + "/sampler-diff.png";
     testpng_writeargb(d, diff.data(), w, h, w * 4, 4);
     ADD_FAILURE() << bad << " pixels differ; see " << got << " and " << d;
+  }
+}
+
+// A painter set up once paints the second shape where a fresh one would:
+// each rasterisation starts its rows from the painter's origin.
+TEST(Drawing, APainterServesMoreThanOneShape) {
+  uint32_t pattern[4] = {0xff000000, 0xffffffff, 0xffffffff, 0xff000000};
+  for (bool patterned : {false, true}) {
+    std::unique_ptr<DzSurface> once = DzSurface::create(64, 64);
+    std::unique_ptr<DzSurface> fresh = DzSurface::create(64, 64);
+    ASSERT_TRUE(once && fresh);
+    once->fill(0xffffffff);
+    fresh->fill(0xffffffff);
+    DzRect clip = rect(0, 0, 64, 64);
+    DzSolidPainter solid[2];
+    DzPatternPainter pp[2];
+    auto setup = [&](DzSurface &s, int k) -> DzSpanPainter * {
+      if (patterned) {
+        gfx_initpatternpainter(pp[k], s.pixels(), s.stride(), 3, 5, pattern,
+                               8, 2, 2, 0, 0);
+        return &pp[k];
+      }
+      gfx_initsolidpainter(solid[k], s.pixels(), s.stride(), 3, 5, 0x2050c0);
+      return &solid[k];
+    };
+    DzSpanPainter *reused = setup(*once, 0);
+    for (const DzRect &r : {rect(5, 10, 20, 30), rect(30, 20, 25, 15)}) {
+      DzPath *path = gfx_patharc(r, 0, 360, 0);
+      gfx_fillpath(path, reused, clip, GFX_NONZERO);
+      gfx_fillpath(path, setup(*fresh, 1), clip, GFX_NONZERO);
+      gfx_releasepath(path);
+    }
+    EXPECT_EQ(0, memcmp(once->pixels(), fresh->pixels(),
+                        (size_t)once->stride() * 64))
+        << (patterned ? "pattern" : "solid");
   }
 }
 

@@ -47,7 +47,7 @@ struct CoveragePainter : DzSpanPainter {
     };
     end = [](DzSpanPainter *p) { static_cast<CoveragePainter *>(p)->ends++; };
     pixels = nullptr;
-    rowoffset = stride = 0;
+    rowoffset = originoffset = stride = 0;
   }
   uint8_t at(int x, int yy) const { return map[(size_t)yy * width + x]; }
 };
