@@ -143,8 +143,10 @@ TEST_F(AppStart, ExitCodeIsWhatShutDownReturns) {
 TEST_F(AppStart, PendingMessageKeepsTheLoop) {
   ASSERT_EQ(start({script}, {}), 1);
   ASSERT_NE(Dzscreen, nullptr);
-  Dzscreen->delaymessage(Dzdefaultstack->getcurcard(), nt_message(MN_IDLE), 30);
+  // The clock is read before the timer is queued: read after, a busy
+  // machine could let most of the delay pass unmeasured.
   double before = sys_time();
+  Dzscreen->delaymessage(Dzdefaultstack->getcurcard(), nt_message(MN_IDLE), 30);
   app_run();
   EXPECT_EQ(Dzscreen->getnpending(), 0u);
   EXPECT_GE(sys_time() - before, 0.02);
