@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <strings.h>
@@ -97,8 +98,11 @@ FcConfig *fontconfig() {
   static FcConfig *config = nullptr;
   if (!tried) {
     tried = true;
-    if (FcInit())
+    if (FcInit()) {
       config = FcConfigGetCurrent();
+      // Gives fontconfig's caches back at exit, so leak checks stay quiet.
+      std::atexit(FcFini);
+    }
   }
   return config;
 }
