@@ -59,8 +59,9 @@ DzChunk::~DzChunk() {
   delete variable;
 }
 
-bool DzChunk::hastextparts() const {
-  return cline || item || word || token || character;
+bool DzChunk::hastextparts(const DzChunkPart *besides) const {
+  return (cline && cline != besides) || (item && item != besides) || word ||
+         token || character;
 }
 
 bool DzChunk::hasobjectparts() const {

@@ -151,10 +151,12 @@ public:
   // holder's text; whole takes a delimiter or white space along with a
   // line, item or word (for deleting). source: the variable whose own
   // text the holder borrows, if known (its text index is then used).
+  // done: a part already applied (the holder holds the text it selected).
   // A part expression that might change variables is evaluated only
   // after the holder has taken its own copy of a borrowed text.
   bool mark(DzValueHolder &ep, uint32_t &start, uint32_t &end, bool pad,
-            bool whole, const DzVariable *source = nullptr);
+            bool whole, const DzVariable *source = nullptr,
+            const DzChunkPart *done = nullptr);
   // Narrows the holder's text to the text parts' range.
   bool extract(DzValueHolder &ep, const DzVariable *source = nullptr);
   // Puts the holder's value into (PR_INTO), before (PR_BEFORE) or after
@@ -181,8 +183,9 @@ public:
   // chunk itself), replacing the selection when first is set.
   bool select(DzValueHolder &ep, uint16_t where, bool wholetext, bool first);
 
-  // True when the chunk has a line, item, word, token or char part.
-  bool hastextparts() const;
+  // True when the chunk has a line, item, word, token or char part
+  // besides the one given.
+  bool hastextparts(const DzChunkPart *besides = nullptr) const;
   // True when the chunk names objects (stack ... control parts).
   bool hasobjectparts() const;
   // The variable a destination chunk is bound to (none otherwise).
@@ -214,6 +217,17 @@ private:
   // Evaluates the url part's expression and replaces the holder's value by
   // the URL's contents; urlisfile tells whether the URL was a file.
   bool fetchurl(DzValueHolder &ep);
+  // char k of a source, both pure: the value as a slice of the source's
+  // text, with no child holder. False, with the holder's value undefined
+  // and no error recorded, when the chunk is not such or k raises an
+  // error (the general path then runs); else true with ok the result.
+  bool evalchar(DzValueHolder &ep, bool &ok);
+  // line or item k (and parts within it) of a variable whose text has a
+  // gap open (a loop that edits and reads lines): the line is read where
+  // it lies instead of closing the gap, which would move the whole rest
+  // of the text. False when the chunk or the variable is not such (the
+  // general path then runs); else true with ok the result.
+  bool evalthroughgap(DzValueHolder &ep, bool &ok);
   // The object text of a resolved object into the holder.
   bool getobjecttext(DzObject *obj, uint32_t parid, DzValueHolder &ep);
   bool setobjecttext(DzObject *obj, uint32_t parid, DzValueHolder &ep);
@@ -228,6 +242,7 @@ private:
   bool failtext(uint16_t code, DzSlice text);
 
   bool urlisfile = false;
+  int8_t puresource = -1;  // whether evaluating source changes nothing
 };
 
 // ---- Counting units (used by chunks, "the number of", repeat for each) ----

@@ -127,6 +127,16 @@ void util_skip_word(const char *&sptr, const char *eptr) {
 
 // ---- Extents and marking --------------------------------------------------------
 
+// A part's number rounded half away from zero and kept within a range
+// that the arithmetic below cannot overflow.
+static int64_t wholepart(double d) {
+  if (std::isnan(d))
+    d = 0;
+  d = d < 0 ? std::ceil(d - 0.5) : std::floor(d + 0.5);
+  const double limit = 1e15;
+  return d > limit ? (int64_t)limit : d < -limit ? -(int64_t)limit : (int64_t)d;
+}
+
 // A part expression's value as a whole number, rounded half away from
 // zero and kept within a range that the arithmetic below cannot overflow.
 static bool partnumber(DzExpression *e, DzValueHolder &ep, uint16_t line,
@@ -134,13 +144,14 @@ static bool partnumber(DzExpression *e, DzValueHolder &ep, uint16_t line,
   DzValueHolder vh;
   vh.copycontext(ep);
   double d;
-  if (e == nullptr || !e->eval(vh) || !vh.getreal(d, line, column, errcode))
+  if (e == nullptr)
     return false;
-  if (std::isnan(d))
-    d = 0;
-  d = d < 0 ? std::ceil(d - 0.5) : std::floor(d + 0.5);
-  const double limit = 1e15;
-  v = d > limit ? (int64_t)limit : d < -limit ? -(int64_t)limit : (int64_t)d;
+  // a number result needs no text in the holder
+  int st = e->evalnumber(vh, d);
+  if (st == NR_ERROR ||
+      (st == NR_HOLDER && !vh.getreal(d, line, column, errcode)))
+    return false;
+  v = wholepart(d);
   return true;
 }
 
@@ -451,7 +462,8 @@ struct DzMarker {
 }  // namespace
 
 bool DzChunk::mark(DzValueHolder &ep, uint32_t &start, uint32_t &end, bool pad,
-                   bool whole, const DzVariable *source) {
+                   bool whole, const DzVariable *source,
+                   const DzChunkPart *done) {
   if (ep.state == VS_NUMBER)
     ep.numbertostring();
   if (ep.state == VS_ARRAY || ep.state == VS_NONE)
@@ -465,11 +477,12 @@ bool DzChunk::mark(DzValueHolder &ep, uint32_t &start, uint32_t &end, bool pad,
               pad,
               source,
               source != nullptr ? source->stamp : 0};
-  if (cline != nullptr &&
+  if (cline != nullptr && cline != done &&
       !mk.delimited(cline, ep.linedelimiter, util_count_lines,
                     whole && !item && !word && !character))
     return fail(EE_CHUNK_LINE);
-  if (item != nullptr && !mk.delimited(item, ep.itemdelimiter, util_count_items,
+  if (item != nullptr && item != done &&
+      !mk.delimited(item, ep.itemdelimiter, util_count_items,
                                        whole && !word && !character))
     return fail(EE_CHUNK_ITEM);
   if (word != nullptr && !mk.words(word, whole && !character))
@@ -535,9 +548,246 @@ bool DzChunk::fetchurl(DzValueHolder &ep) {
   return true;
 }
 
+// ---- Single parts and the gap ----------------------------------------------------
+
+// The range a preposition edits within the marked range.
+static bool preprange(uint16_t prep, uint32_t &s, uint32_t &e) {
+  switch (prep) {
+  case PR_AFTER:
+    s = e;
+    return true;
+  case PR_BEFORE:
+    e = s;
+    return true;
+  case PR_INTO:
+    return true;
+  default:
+    fprintf(stderr, "DzChunk: ERROR bad prep in gets\n");
+    return false;
+  }
+}
+
+// [start, end) of line (item) u + 1 of the variable's text, with the gap
+// open for that delimiter; false when the text has fewer delimiters than
+// u. Costs the distance from the gap, scanned at memchr speed.
+static bool gaplocate(const DzVariable &v, uint64_t u, uint32_t &start,
+                      uint32_t &end) {
+  const char *b = v.cell.buffer;
+  uint32_t len = v.cell.text.len, g = v.gapat;
+  const char *rest = b + g + v.gapsize;  // the text from g on
+  char d = v.gapdelim;
+  if (u > v.gapunits) {
+    uint64_t found;
+    const char *past = util_skip_bytes(rest, rest + (len - g), d,
+                                       u - v.gapunits, found);
+    if (past == nullptr)
+      return false;
+    start = g + (uint32_t)(past - rest);
+  } else if (u == 0) {
+    start = 0;
+  } else {
+    // back from the gap to the u-th delimiter
+    const char *p = b + g;
+    for (uint64_t k = v.gapunits - u + 1; k > 0; k--) {
+      p = (const char *)memrchr(b, d, (size_t)(p - b));
+      if (p == nullptr)
+        return false;
+    }
+    start = (uint32_t)(p - b) + 1;
+  }
+  if (start < g) {
+    if (const char *q = (const char *)memchr(b + start, d, g - start)) {
+      end = (uint32_t)(q - b);
+      return true;
+    }
+    // the line goes on behind the gap
+  }
+  uint32_t from = start > g ? start - g : 0;
+  const char *q = (const char *)memchr(rest + from, d, len - g - from);
+  end = q != nullptr ? g + (uint32_t)(q - rest) : len;
+  return true;
+}
+
+// u = k - 1 for a part that selects unit k by a pure expression whose
+// value is a number from 1 on; false when the part is not such or k is
+// no such number (the general path then runs and reports it). k is
+// evaluated in a holder of its own.
+static bool unitnumber(DzChunkPart *p, DzValueHolder &ep, uint64_t &u) {
+  if (p->mode != CT_EXPRESSION || p->start == nullptr || !purepart(p))
+    return false;
+  // a bad number is reported by the general path
+  DzErrorLock quiet;
+  DzValueHolder vh;
+  vh.copycontext(ep);
+  double x;
+  int st = p->start->evalnumber(vh, x);
+  if (st == NR_ERROR ||
+      (st == NR_HOLDER && !vh.getreal(x, 0, 0, EE_CHUNK_PART_EXPRESSION)) ||
+      !(x >= 0.5 && x < 1e15))
+    return false;
+  u = (uint64_t)std::floor(x + 0.5) - 1;
+  return true;
+}
+
+// The one text part of a chunk that is line, item or (with chars set)
+// char k, as unitnumber takes it: the part's type, its delimiter (none
+// for chars) and u = k - 1. False when the chunk is not such.
+static bool singlepart(DzChunk &c, DzValueHolder &ep, bool chars,
+                       int32_t &type, char &d, uint64_t &u) {
+  if (c.word != nullptr || c.token != nullptr)
+    return false;
+  int parts = (c.cline != nullptr) + (c.item != nullptr) +
+              (c.character != nullptr);
+  if (parts != 1 || (c.character != nullptr && !chars))
+    return false;
+  DzChunkPart *p = c.cline != nullptr  ? c.cline
+                   : c.item != nullptr ? c.item
+                                       : c.character;
+  type = p->type;
+  d = type == CT_LINE   ? ep.linedelimiter
+      : type == CT_ITEM ? ep.itemdelimiter
+                        : 0;
+  return unitnumber(p, ep, u);
+}
+
+// [start, end) of line (item) u + 1 under d, without its delimiter, in
+// the variable's text: through the gap when one is open for d, else
+// through the text's index (a gap for another delimiter is closed
+// first). False when the text has fewer than u delimiters.
+static bool locateunit(DzVariable &v, char d, uint64_t u, uint32_t &start,
+                       uint32_t &end) {
+  if (v.gapopen() && v.gapdelim != d)
+    v.closegap();
+  if (v.gapopen())
+    return gaplocate(v, u, start, end);
+  v.closegap();
+  const char *t = v.cell.text.ptr != nullptr ? v.cell.text.ptr : "";
+  uint32_t len = v.cell.text.len;
+  start = 0;
+  if (u > 0) {
+    uint64_t found;
+    const char *past = DzTextIndex::find(&v, v.stamp, t, len, d).skip(u, found);
+    if (past == nullptr)
+      return false;
+    start = (uint32_t)(past - t);
+  }
+  const char *q = (const char *)memchr(t + start, d, len - start);
+  end = q != nullptr ? (uint32_t)(q - t) : len;
+  return true;
+}
+
+// The number of bytes equal to d before offset n of the variable's
+// contiguous text.
+static uint64_t unitsbefore(const DzVariable &v, char d, uint32_t n) {
+  return countbyte(v.cell.text.ptr, v.cell.text.ptr + n, d);
+}
+
 // ---- Evaluation ---------------------------------------------------------------------
 
+bool DzChunk::evalchar(DzValueHolder &ep, bool &ok) {
+  if (character == nullptr || cline != nullptr || item != nullptr ||
+      word != nullptr || token != nullptr ||
+      character->mode != CT_EXPRESSION || url != nullptr || object != nullptr)
+    return false;
+  DzExpression *from = sourcekind == SRC_VARIABLE     ? variable
+                       : sourcekind == SRC_EXPRESSION ? source
+                                                      : nullptr;
+  if (from == nullptr || !purepart(character))
+    return false;
+  if (puresource < 0)
+    puresource = pureexpression(from) ? 1 : 0;
+  if (puresource == 0)
+    return false;
+  // Neither evaluation changes anything, so k may come first, in the
+  // holder that the text then replaces.
+  double d;
+  {
+    DzErrorLock quiet;
+    int st = character->start->evalnumber(ep, d);
+    if (st == NR_ERROR ||
+        (st == NR_HOLDER && !ep.getreal(d, 0, 0, EE_CHUNK_PART_EXPRESSION)))
+      return false;
+  }
+  if (!from->eval(ep)) {
+    ok = fail(sourcekind == SRC_VARIABLE ? EE_CHUNK_VARIABLE : EE_CHUNK_SOURCE);
+    return true;
+  }
+  if (ep.state == VS_NUMBER)
+    ep.numbertostring();
+  if (ep.state == VS_ARRAY || ep.state == VS_NONE)
+    ep.setempty();
+  // as getextents and DzMarker::chars count one char
+  int64_t len = ep.text.len, v = wholepart(d);
+  int64_t start = v < 0 ? len + v : v - 1, count = 1;
+  if (start < 0) {
+    count += start;
+    start = 0;
+  }
+  if (count < 0)
+    count = 0;
+  if (start > len)
+    start = len;
+  if (count > len - start)
+    count = len - start;
+  ep.setsubrange((uint32_t)start, (uint32_t)(start + count));
+  ok = true;
+  return true;
+}
+
+bool DzChunk::evalthroughgap(DzValueHolder &ep, bool &ok) {
+  DzChunkPart *outer = cline != nullptr ? cline : item;
+  if (outer == nullptr)
+    return false;
+  DzExpression *from = sourcekind == SRC_VARIABLE ? variable
+                       : sourcekind == SRC_EXPRESSION && url == nullptr &&
+                               object == nullptr
+                           ? source
+                           : nullptr;
+  DzVariable *v = from != nullptr ? from->getvar() : nullptr;
+  if (v == nullptr || !v->gapopen())
+    return false;
+  if (puresource < 0)
+    puresource = pureexpression(from) ? 1 : 0;
+  char d = outer == cline ? ep.linedelimiter : ep.itemdelimiter;
+  uint64_t u;
+  uint32_t start, end;
+  // evaluating k may have read the variable, closing its gap
+  if (puresource == 0 || !unitnumber(outer, ep, u) || !v->gapopen() ||
+      v->gapdelim != d || !gaplocate(*v, u, start, end))
+    return false;
+  const char *b = v->cell.buffer, *rest = b + v->gapsize;
+  uint32_t g = v->gapat;
+  if (end <= g) {
+    ep.setstring(DzSlice(b + start, end - start));
+  } else if (start >= g) {
+    ep.setstring(DzSlice(rest + start, end - start));
+  } else {
+    // the gap lies within the line: only the line is joined
+    ep.copystring(b + start, g - start);
+    ep.append(DzSlice(rest + g, end - g));
+  }
+  ok = true;
+  if (!hastextparts(outer))
+    return true;
+  // the parts within the line narrow it, as mark would after it
+  uint32_t s, e;
+  if (!mark(ep, s, e, false, false, nullptr, outer)) {
+    fail(EE_CHUNK_MARK);
+    v->closegap();
+    ep.setstring(v->cell.text);
+    ok = failtext(EE_CHUNK_OF_TEXT, ep.text);
+    return true;
+  }
+  ep.setsubrange(s, e);
+  return true;
+}
+
 bool DzChunk::eval(DzValueHolder &ep) {
+  bool ok;
+  if (evalchar(ep, ok))
+    return ok;
+  if (evalthroughgap(ep, ok))
+    return ok;
   if (sourcekind == SRC_EXPRESSION && url == nullptr && object == nullptr) {
     if (source == nullptr || !source->eval(ep))
       return fail(EE_CHUNK_SOURCE);
@@ -632,120 +882,50 @@ static DzVariable *editablevariable(DzVariableRef *ref,
   return v;
 }
 
-// The range a preposition edits within the marked range.
-static bool preprange(uint16_t prep, uint32_t &s, uint32_t &e) {
-  switch (prep) {
-  case PR_AFTER:
-    s = e;
-    return true;
-  case PR_BEFORE:
-    e = s;
-    return true;
-  case PR_INTO:
-    return true;
-  default:
-    fprintf(stderr, "DzChunk: ERROR bad prep in gets\n");
+// Puts s into, before or after (prep) or, with whole set, deletes (s
+// empty) line, item or char k of a plain variable, k a positive number,
+// as the only text part: the edit goes through the gap of the variable's
+// text, so that a run of edits at nearby places moves only the bytes
+// between one edit and the next. whole takes a delimiter along with a
+// line or item, as mark does. False, with nothing changed, when the chunk
+// is not such or the line is missing (padding).
+static bool editthroughgap(DzChunk &c, DzVariable &v, DzValueHolder &ep,
+                           DzSlice s, uint16_t prep, bool whole) {
+  int32_t type;
+  char d;
+  uint64_t u;
+  if (!singlepart(c, ep, true, type, d, u))
     return false;
-  }
-}
-
-// [start, end) of line (item) u + 1 of the variable's text, with the gap
-// open for that delimiter; false when the text has fewer delimiters than
-// u. Costs the distance from the gap, scanned at memchr speed.
-static bool gaplocate(const DzVariable &v, uint64_t u, uint32_t &start,
-                      uint32_t &end) {
-  const char *b = v.cell.buffer;
-  uint32_t len = v.cell.text.len, g = v.gapat;
-  const char *rest = b + g + v.gapsize;  // the text from g on
-  char d = v.gapdelim;
-  if (u > v.gapunits) {
-    uint64_t found;
-    const char *past = util_skip_bytes(rest, rest + (len - g), d,
-                                       u - v.gapunits, found);
-    if (past == nullptr)
-      return false;
-    start = g + (uint32_t)(past - rest);
-  } else if (u == 0) {
-    start = 0;
+  // evaluating k may have read the variable, closing its gap
+  uint32_t start, end;
+  uint64_t units;  // delimiters d before start, when no gap is open
+  if (type == CT_CHARACTER) {
+    // chars keep the gap's delimiter, or open one for lines
+    d = v.gapopen() ? v.gapdelim : ep.linedelimiter;
+    uint32_t len = v.cell.text.len;
+    start = u < len ? (uint32_t)u : len;
+    end = start < len ? start + 1 : len;
+    if (!preprange(prep, start, end))
+      return true;
+    units = v.gapopen() ? 0 : unitsbefore(v, d, start);
   } else {
-    // back from the gap to the u-th delimiter
-    const char *p = b + g;
-    for (uint64_t k = v.gapunits - u + 1; k > 0; k--) {
-      p = (const char *)memrchr(b, d, (size_t)(p - b));
-      if (p == nullptr)
-        return false;
-    }
-    start = (uint32_t)(p - b) + 1;
-  }
-  if (start < g) {
-    if (const char *q = (const char *)memchr(b + start, d, g - start)) {
-      end = (uint32_t)(q - b);
+    if (!locateunit(v, d, u, start, end))
+      return false;
+    units = u;
+    if (whole) {
+      // the line's own delimiter goes, or the one before the last line
+      if (end < v.cell.text.len) {
+        end++;
+      } else if (start > 0) {
+        start--;
+        units--;
+      }
+    } else if (!preprange(prep, start, end)) {
       return true;
     }
-    // the line goes on behind the gap
   }
-  uint32_t from = start > g ? start - g : 0;
-  const char *q = (const char *)memchr(rest + from, d, len - g - from);
-  end = q != nullptr ? g + (uint32_t)(q - rest) : len;
-  return true;
-}
-
-// put into, before or after line (item) k of a plain variable, k a
-// positive number, as the only text part: the edit goes through the gap
-// of the variable's text, so that a run of edits at growing k moves only
-// the bytes between one edit and the next. False, with nothing changed,
-// when the chunk is not such or the line is missing (padding).
-static bool putthroughgap(DzChunk &c, DzVariable &v, DzValueHolder &ep,
-                          uint16_t prep) {
-  if ((c.cline != nullptr) == (c.item != nullptr) || c.word != nullptr ||
-      c.token != nullptr || c.character != nullptr)
-    return false;
-  DzChunkPart *p = c.cline != nullptr ? c.cline : c.item;
-  if (p->mode != CT_EXPRESSION || p->start == nullptr || !purepart(p))
-    return false;
-  char d = c.cline != nullptr ? ep.linedelimiter : ep.itemdelimiter;
-  int64_t k;
-  {
-    // a bad number is reported by the general path
-    DzErrorLock quiet;
-    DzValueHolder vh;
-    vh.copycontext(ep);
-    double x;
-    if (!p->start->eval(vh) || !vh.getreal(x, 0, 0, EE_CHUNK_PART_EXPRESSION) ||
-        !(x >= 0.5 && x < 1e15))
-      return false;
-    k = (int64_t)std::floor(x + 0.5);
-  }
-  // evaluating k may have read the variable, closing its gap
-  uint64_t u = (uint64_t)k - 1;
-  uint32_t start, end;
-  if (v.gapopen() && v.gapdelim != d)
-    v.closegap();
-  if (v.gapopen()) {
-    if (!gaplocate(v, u, start, end)) {
-      v.closegap();
-      return false;
-    }
-  } else {
-    v.closegap();
-    const char *t = v.cell.text.ptr;
-    uint32_t len = v.cell.text.len;
-    start = 0;
-    if (u > 0) {
-      uint64_t found;
-      const char *past =
-          DzTextIndex::find(&v, v.stamp, t, len, d).skip(u, found);
-      if (past == nullptr)
-        return false;
-      start = (uint32_t)(past - t);
-    }
-    const char *q = (const char *)memchr(t + start, d, len - start);
-    end = q != nullptr ? (uint32_t)(q - t) : len;
-  }
-  if (!preprange(prep, start, end))
-    return true;
   uint64_t old = v.stamp;
-  v.gapedit(start, end, ep.text, d, u);
+  v.gapedit(start, end, s, d, units);
   DzTextIndex::edited(&v, old, start, v.stamp, v.cell.text.ptr,
                       v.cell.text.len);
   return true;
@@ -756,7 +936,7 @@ bool DzChunk::setvariablefast(DzValueHolder &ep, uint16_t prep, bool &done) {
   DzVariable *v = editablevariable(variable, ep.text);
   if (v == nullptr)
     return true;
-  if (putthroughgap(*this, *v, ep, prep)) {
+  if (editthroughgap(*this, *v, ep, ep.text, prep, false)) {
     done = true;
     return true;
   }
@@ -898,6 +1078,8 @@ bool DzChunk::del(DzValueHolder &ep) {
   if (variable != nullptr && hastextparts()) {
     DzSlice none("", 0);
     if (DzVariable *v = editablevariable(variable, none)) {
+      if (editthroughgap(*this, *v, ep, none, PR_INTO, true))
+        return true;
       v->closegap();
       DzValueHolder wh;
       wh.copycontext(ep);

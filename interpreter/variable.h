@@ -234,8 +234,8 @@ public:
     if (gapsize != 0)
       closegapslow();
   }
-  // Replaces the text range [start, end), which holds no delim byte, by s
-  // (which must not lie in the buffer) and leaves the gap just after s.
+  // Replaces the text range [start, end) by s (which must not lie in the
+  // buffer) and leaves the gap just after s.
   // When no gap is open, units is the number of delim bytes before start;
   // an open gap must count delim. Touches the variable.
   void gapedit(uint32_t start, uint32_t end, DzSlice s, char delim,
