@@ -1,6 +1,5 @@
 #include "commands/arithmetic.h"
 
-#include <cerrno>
 #include <cmath>
 
 #include "commands/statementlist.h"
@@ -100,10 +99,20 @@ static bool tonumber(DzValueHolder &h) {
   return h.state == VS_NUMBER || h.state == VS_BOTH;
 }
 
+// The statement's holder serves every step: a number amount arrives
+// without it, and the destination's value is read only when the variable
+// holds no number of its own.
 DzExecStatus DzArithmeticCommand::exec(DzValueHolder &ep) {
-  DzValueHolder a;
-  a.copycontext(ep);
-  if (!amount->eval(a) || (a.state != VS_ARRAY && !tonumber(a))) {
+  double y = 0.0;
+  int st = amount->evaloperand(ep, y);
+  bool amountarray = st == NR_HOLDER && ep.state == VS_ARRAY;
+  if (st == NR_HOLDER && !amountarray) {
+    if (tonumber(ep))
+      y = ep.number;
+    else
+      st = NR_ERROR;
+  }
+  if (st == NR_ERROR) {
     Dzexecerrors.addexecerror(row.amountnan, line, column);
     return ES_ERROR;
   }
@@ -111,33 +120,32 @@ DzExecStatus DzArithmeticCommand::exec(DzValueHolder &ep) {
   if (variable != nullptr && variable->index == nullptr) {
     v = variable->target();
     if (v != nullptr && v->isarray()) {
-      if (!array_arithmetic(*v, a, row.opcode)) {
+      if (!amountarray)
+        ep.setnumber(y);
+      if (!array_arithmetic(*v, ep, row.opcode)) {
         Dzexecerrors.addexecerror(row.arrayfailed, line, column);
         return ES_ERROR;
       }
       return ES_NORMAL;
     }
   }
-  if (a.state == VS_ARRAY) {
+  if (amountarray) {
     Dzexecerrors.addexecerror(row.amountarray, line, column);
     return ES_ERROR;
   }
-  DzValueHolder d;
-  d.copycontext(ep);
-  double x, y = a.number, r;
+  double x, r;
   bool ok;
   if (v != nullptr &&
       (v->cell.state == VS_NUMBER || v->cell.state == VS_BOTH)) {
     x = v->cell.number;  // a counter or sum: no need to fetch it
   } else {
-    ok = variable != nullptr ? variable->eval(d) : destination->eval(d);
-    if (!ok || !tonumber(d)) {
+    ok = variable != nullptr ? variable->eval(ep) : destination->eval(ep);
+    if (!ok || !tonumber(ep)) {
       Dzexecerrors.addexecerror(row.destnan, line, column);
       return ES_ERROR;
     }
-    x = d.number;
+    x = ep.number;
   }
-  errno = 0;
   switch (row.opcode) {
   case O_PLUS:
     r = x + y;
@@ -156,9 +164,9 @@ DzExecStatus DzArithmeticCommand::exec(DzValueHolder &ep) {
     Dzexecerrors.addexecerror(y == 0.0 ? row.zero : row.range, line, column);
     return ES_ERROR;
   }
-  d.setnumber(r);
-  ok = variable != nullptr ? variable->set(d, false)
-                           : destination->set(d, PR_INTO);
+  ep.setnumber(r);
+  ok = variable != nullptr ? variable->set(ep, false)
+                           : destination->set(ep, PR_INTO);
   if (!ok) {
     Dzexecerrors.addexecerror(row.storefailed, line, column);
     return ES_ERROR;

@@ -110,13 +110,14 @@ DzParseStatus DzIf::parse(DzScanner &sp) {
 }
 
 DzExecStatus DzIf::exec(DzValueHolder &ep) {
-  while (!condition->eval(ep)) {
+  bool b;
+  while (!condition->evaltruth(ep, b)) {
     if (!cmd_retry(ep, EE_IF_CONDITION, line, column)) {
       Dzexecerrors.addexecerror(EE_IF_CONDITION, line, column);
       return ES_ERROR;
     }
   }
-  DzStatement *list = cmd_istrue(ep) ? thenlist : elselist;
+  DzStatement *list = b ? thenlist : elselist;
   return cmd_runlist(ep, list, EE_IF_STATEMENT, line, column);
 }
 

@@ -219,9 +219,14 @@ DzExecStatus DzRepeat::exec(DzValueHolder &ep) {
   case RF_WHILE:
     for (;;) {
       uint16_t code = form == RF_UNTIL ? EE_REPEAT_UNTIL : EE_REPEAT_WHILE;
-      if (!evaluate(ep, main, ep, code, line, column))
-        return ES_ERROR;
-      if (cmd_istrue(ep) == (form == RF_UNTIL))
+      bool b;
+      while (!main->evaltruth(ep, b)) {
+        if (!cmd_retry(ep, code, line, column)) {
+          Dzexecerrors.addexecerror(code, line, column);
+          return ES_ERROR;
+        }
+      }
+      if (b == (form == RF_UNTIL))
         return ES_NORMAL;
       if (!goon(iterate(ep), result))
         return result;

@@ -81,9 +81,24 @@ int DzExpression::evalnumber(DzValueHolder &ep, double &d) {
   return eval(ep) ? NR_HOLDER : NR_ERROR;
 }
 
+int DzExpression::evaloperand(DzValueHolder &ep, double &d) {
+  return evalnumber(ep, d);
+}
+
+bool DzExpression::evaltruth(DzValueHolder &ep, bool &b) {
+  if (!eval(ep))
+    return false;
+  b = dz_istrue(ep);
+  return true;
+}
+
+bool DzExpression::peeknumber(double &) { return false; }
+
 DzVariable *DzExpression::getvar() { return nullptr; }
 
 bool DzExpression::fixednumber(double &) const { return false; }
+
+bool DzExpression::fixedtext(DzSlice &) const { return false; }
 
 void DzExpression::initpoint(const DzScanner &sp) {
   line = sp.getline();
@@ -295,15 +310,11 @@ DzParseStatus DzExpression::getvariableparams(DzScanner &sp,
   }
 }
 
-// Whether the holder's value counts as a number for comparison; converts a
-// numeric text (state both).
-static bool comparenumber(DzValueHolder &h) {
-  if (h.state == VS_NUMBER || h.state == VS_BOTH)
-    return true;
-  if (h.state != VS_STRING)
-    return false;
-  const char *p = h.text.ptr;
-  const char *e = p + h.text.len;
+// Whether a text counts as a number for comparison, and which: it must
+// begin (after white space) with a digit, a sign or a point.
+static bool textnumber(DzSlice s, bool convertoctals, double &d) {
+  const char *p = s.ptr;
+  const char *e = p + s.len;
   while (p < e && isspace((unsigned char)*p))
     p++;
   if (p == e)
@@ -311,7 +322,22 @@ static bool comparenumber(DzValueHolder &h) {
   char c = *p;
   if (!(isdigit((unsigned char)c) || c == '+' || c == '-' || c == '.'))
     return false;
-  return h.stringtonumber();
+  return util_text_to_real(s, d, convertoctals);
+}
+
+// Whether the holder's value counts as a number for comparison; converts a
+// numeric text (state both).
+static bool comparenumber(DzValueHolder &h) {
+  if (h.state == VS_NUMBER || h.state == VS_BOTH)
+    return true;
+  if (h.state != VS_STRING)
+    return false;
+  double d;
+  if (!textnumber(h.text, h.convertoctals, d))
+    return false;
+  h.number = d;
+  h.state = VS_BOTH;
+  return true;
 }
 
 // The holder's value as text for comparison (numbers formatted).
@@ -325,7 +351,8 @@ static DzSlice comparetext(DzValueHolder &h) {
 
 // Two numbers in order, equal within a relative tolerance.
 static int comparenumbers(double a, double b) {
-  double m = fmin(fabs(a), fabs(b));
+  double fa = fabs(a), fb = fabs(b);
+  double m = fa < fb ? fa : fb;
   double d = fabs(a - b);
   bool equal = m < COMPARE_EPSILON ? d < COMPARE_EPSILON
                                    : d / m < COMPARE_EPSILON;
@@ -333,14 +360,12 @@ static int comparenumbers(double a, double b) {
   return equal ? 0 : (a < b ? -1 : 1);
 }
 
-// The two values as texts in order (case as caseSensitive says).
-static int comparetexts(DzValueHolder &lv, DzValueHolder &rv) {
-  DzSlice l = comparetext(lv);
-  DzSlice r = comparetext(rv);
+// Two texts in order (case as caseSensitive says).
+static int compareslices(DzSlice l, DzSlice r, bool casesensitive) {
   uint32_t n = l.len < r.len ? l.len : r.len;
   for (uint32_t i = 0; i < n; i++) {
     int a = (unsigned char)l.ptr[i], b = (unsigned char)r.ptr[i];
-    if (!lv.casesensitive) {
+    if (!casesensitive) {
       a = util_lower((unsigned char)a);
       b = util_lower((unsigned char)b);
     }
@@ -348,6 +373,12 @@ static int comparetexts(DzValueHolder &lv, DzValueHolder &rv) {
       return a - b;
   }
   return l.len == r.len ? 0 : (l.len < r.len ? -1 : 1);
+}
+
+// The two values as texts in order (case as caseSensitive says).
+static int comparetexts(DzValueHolder &lv, DzValueHolder &rv) {
+  DzSlice l = comparetext(lv);
+  return compareslices(l, comparetext(rv), lv.casesensitive);
 }
 
 // A left operand that was a plain number met a right value in the holder
@@ -362,6 +393,13 @@ static int comparenumbertotext(double a, DzValueHolder &rv) {
 bool DzExpression::compare(DzValueHolder &ep, int &order) {
   order = 0;
   double a, b;
+  // Two numbers at hand (counters, constants) compare as numbers whatever
+  // their texts: nothing to evaluate.
+  if (left != nullptr && right != nullptr && left->peeknumber(a) &&
+      right->peeknumber(b)) {
+    order = comparenumbers(a, b);
+    return true;
+  }
   int ls = left != nullptr ? left->evalnumber(ep, a) : NR_ERROR;
   if (ls == NR_ERROR) {
     Dzexecerrors.addexecerror(EE_COMPARE_LEFT, line, column);
@@ -371,7 +409,7 @@ bool DzExpression::compare(DzValueHolder &ep, int &order) {
     // Nothing of the left value lives in the holder: the right one may
     // go there.
     int rs = right == nullptr             ? NR_ERROR
-             : right->fixednumber(b)      ? NR_NUMBER
+             : right->peeknumber(b)       ? NR_NUMBER
                                           : right->evalnumber(ep, b);
     if (rs == NR_ERROR) {
       Dzexecerrors.addexecerror(EE_COMPARE_RIGHT, line, column);
@@ -382,6 +420,17 @@ bool DzExpression::compare(DzValueHolder &ep, int &order) {
       return true;
     }
     order = comparenumbers(a, rs == NR_NUMBER ? b : ep.number);
+    return true;
+  }
+  DzSlice rt;
+  if (right != nullptr && right->fixedtext(rt)) {
+    // A literal or constant changes nothing: the left value stays where
+    // it is, and no holder is needed for the right one.
+    if ((right->fixednumber(b) || textnumber(rt, ep.convertoctals, b)) &&
+        comparenumber(ep))
+      order = comparenumbers(ep.number, b);
+    else
+      order = compareslices(comparetext(ep), rt, ep.casesensitive);
     return true;
   }
   // The right operand may change a variable the left text borrows from.
@@ -415,11 +464,31 @@ bool DzLiteral::eval(DzValueHolder &ep) {
   return true;
 }
 
+bool DzLiteral::fixedtext(DzSlice &s) const {
+  s = text;
+  return true;
+}
+
+bool DzConstant::fixedtext(DzSlice &s) const {
+  s = text;
+  return true;
+}
+
 bool DzConstant::fixednumber(double &d) const {
   if (number == nonumber)
     return false;
   d = number;
   return true;
+}
+
+bool DzConstant::peeknumber(double &d) { return fixednumber(d); }
+
+int DzConstant::evaloperand(DzValueHolder &ep, double &d) {
+  if (number != nonumber) {
+    d = number;
+    return NR_NUMBER;
+  }
+  return eval(ep) ? NR_HOLDER : NR_ERROR;
 }
 
 bool DzConstant::eval(DzValueHolder &ep) {

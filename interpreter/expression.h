@@ -72,12 +72,29 @@ public:
   // is left undefined (it may have served as scratch). The default is
   // eval.
   virtual int evalnumber(DzValueHolder &ep, double &d);
+  // Evaluates for a caller that reads only the value's number (arithmetic
+  // operands): as evalnumber, but a value with a number of its own gives it
+  // as NR_NUMBER even when it has a text too ("1.50" gives 1.5). NR_HOLDER
+  // leaves the value in the holder. The default is evalnumber.
+  virtual int evaloperand(DzValueHolder &ep, double &d);
+  // Evaluates a condition: b is whether the value is "true" in any case.
+  // False after recording an execution error, as eval; the holder's value
+  // is then undefined (it may have served as scratch). Comparisons and the
+  // logical operators answer without making the truth text.
+  virtual bool evaltruth(DzValueHolder &ep, bool &b);
+  // The number of a value at hand without evaluating anything: a
+  // constant's, or a plain variable's that holds one (also beside its
+  // text). False for every other node.
+  virtual bool peeknumber(double &d);
   // The variable the node names, or none (only variable references).
   virtual DzVariable *getvar();
   // The number of a constant that has one, for callers that read no text
   // of the operand (arithmetic, a comparison with a number); false for
   // every other node.
   virtual bool fixednumber(double &d) const;
+  // The text of a value fixed when the script was read (a literal, a
+  // constant), which no evaluation can change; false for every other node.
+  virtual bool fixedtext(DzSlice &s) const;
 
   // Records the scanner's line and the column where the token just read
   // begins (1 when that would not be positive).
@@ -131,6 +148,7 @@ public:
   explicit DzLiteral(DzSlice s) : text(s) {}
   DzParseStatus parse(DzScanner &sp, bool the) override;
   bool eval(DzValueHolder &ep) override;
+  bool fixedtext(DzSlice &s) const override;
   DzSlice text;
 };
 
@@ -141,7 +159,10 @@ public:
   static const double nonumber;  // DBL_MAX
   DzConstant(DzSlice s, double n) : text(s), number(n) {}
   bool eval(DzValueHolder &ep) override;
+  int evaloperand(DzValueHolder &ep, double &d) override;
   bool fixednumber(double &d) const override;
+  bool fixedtext(DzSlice &s) const override;
+  bool peeknumber(double &d) override;
   DzSlice text;
   double number;
 };

@@ -117,38 +117,65 @@ int DzParentheses::evalnumber(DzValueHolder &ep, double &d) {
   return right->evalnumber(ep, d);
 }
 
-bool DzAnd::eval(DzValueHolder &ep) {
-  if (!operand(this, left, ep, EE_AND_LEFT))
-    return false;
-  if (!dz_istrue(ep)) {
-    settruth(ep, false);
-    return true;
+int DzParentheses::evaloperand(DzValueHolder &ep, double &d) {
+  if (right == nullptr) {
+    Dzexecerrors.addexecerror(EE_PARENTHESES, line, column);
+    return NR_ERROR;
   }
-  if (!operand(this, right, ep, EE_AND_RIGHT))
+  return right->evaloperand(ep, d);
+}
+
+bool DzParentheses::evaltruth(DzValueHolder &ep, bool &b) {
+  if (right == nullptr) {
+    Dzexecerrors.addexecerror(EE_PARENTHESES, line, column);
     return false;
-  settruth(ep, dz_istrue(ep));
+  }
+  return right->evaltruth(ep, b);
+}
+
+// Evaluates an operand as a condition; records code on failure.
+static bool truthoperand(DzExpression *node, DzExpression *e, DzValueHolder &ep,
+                         uint16_t code, bool &b) {
+  if (e == nullptr || !e->evaltruth(ep, b)) {
+    Dzexecerrors.addexecerror(code, node->line, node->column);
+    return false;
+  }
   return true;
 }
 
-bool DzOr::eval(DzValueHolder &ep) {
-  if (!operand(this, left, ep, EE_OR_LEFT))
+// The node's truth as its value: "true" or "false".
+static bool truthvalue(DzExpression *node, DzValueHolder &ep) {
+  bool b;
+  if (!node->evaltruth(ep, b))
     return false;
-  if (dz_istrue(ep)) {
-    settruth(ep, true);
-    return true;
-  }
-  if (!operand(this, right, ep, EE_OR_RIGHT))
-    return false;
-  settruth(ep, dz_istrue(ep));
+  settruth(ep, b);
   return true;
 }
 
-bool DzNot::eval(DzValueHolder &ep) {
-  if (!operand(this, right, ep, EE_NOT))
+bool DzAnd::evaltruth(DzValueHolder &ep, bool &b) {
+  if (!truthoperand(this, left, ep, EE_AND_LEFT, b))
     return false;
-  settruth(ep, !dz_istrue(ep));
+  return !b || truthoperand(this, right, ep, EE_AND_RIGHT, b);
+}
+
+bool DzAnd::eval(DzValueHolder &ep) { return truthvalue(this, ep); }
+
+bool DzOr::evaltruth(DzValueHolder &ep, bool &b) {
+  if (!truthoperand(this, left, ep, EE_OR_LEFT, b))
+    return false;
+  return b || truthoperand(this, right, ep, EE_OR_RIGHT, b);
+}
+
+bool DzOr::eval(DzValueHolder &ep) { return truthvalue(this, ep); }
+
+bool DzNot::evaltruth(DzValueHolder &ep, bool &b) {
+  if (!truthoperand(this, right, ep, EE_NOT, b))
+    return false;
+  b = !b;
   return true;
 }
+
+bool DzNot::eval(DzValueHolder &ep) { return truthvalue(this, ep); }
 
 // ---- Bit operators -----------------------------------------------------------
 
@@ -267,27 +294,16 @@ static int arrayright(DzArithmetic *node, DzValueHolder &ep, double l) {
   return NR_HOLDER;
 }
 
-// An operand as a number: what evalnumber gave, or the holder's value
-// (a text converted). NR_HOLDER is left only for an array in the holder.
-static int numberoperand(DzArithmetic *node, DzExpression *e, DzValueHolder &ep,
-                         uint16_t code, double &d) {
-  // A variable holding a number (also with its text) gives it straight:
-  // arithmetic never reads an operand's text.
-  DzVariable *v = e != nullptr ? e->getvar() : nullptr;
-  if (v != nullptr &&
-      (v->cell.state == VS_NUMBER || v->cell.state == VS_BOTH)) {
-    d = v->cell.number;
-    return NR_NUMBER;
-  }
-  if (e != nullptr && e->fixednumber(d))
-    return NR_NUMBER;
-  int st = e != nullptr ? e->evalnumber(ep, d) : NR_ERROR;
+// The slow rest of an operand that gave no number of its own: an error,
+// or a value in the holder (a text converted). NR_HOLDER is left only for
+// an array in the holder.
+[[gnu::noinline]] static int holdernumber(DzArithmetic *node, int st,
+                                          DzValueHolder &ep, uint16_t code,
+                                          double &d) {
   if (st == NR_ERROR) {
     Dzexecerrors.addexecerror(code, node->line, node->column);
     return NR_ERROR;
   }
-  if (st == NR_NUMBER)
-    return NR_NUMBER;
   if (ep.state == VS_NUMBER || ep.state == VS_BOTH) {
     d = ep.number;
     return NR_NUMBER;
@@ -300,36 +316,52 @@ static int numberoperand(DzArithmetic *node, DzExpression *e, DzValueHolder &ep,
   return NR_NUMBER;
 }
 
-bool DzArithmetic::eval(DzValueHolder &ep) {
-  double d;
-  int st = evalnumber(ep, d);
+// An operand as a number: arithmetic never reads an operand's text, so a
+// variable or constant with a number gives it straight.
+static inline int numberoperand(DzArithmetic *node, DzExpression *e,
+                                DzValueHolder &ep, uint16_t code, double &d) {
+  int st = e != nullptr ? e->evaloperand(ep, d) : NR_ERROR;
   if (st == NR_NUMBER)
-    ep.setnumber(d);
-  return st != NR_ERROR;
+    return NR_NUMBER;
+  return holdernumber(node, st, ep, code, d);
 }
 
-int DzArithmetic::evalnumber(DzValueHolder &ep, double &out) {
+// The remainder of l by r (r not 0) with the sign of l, as fmod gives.
+static double remainder_of(double l, double r) {
+  if (l == std::trunc(l) && r == std::trunc(r) && std::fabs(l) < 0x1p53 &&
+      std::fabs(r) < 0x1p53) {
+    // whole numbers: the integer remainder is fmod's, which divides bit by
+    // bit; a zero keeps the dividend's sign as fmod's does
+    double result = (double)((int64_t)l % (int64_t)r);
+    return result == 0.0 ? std::copysign(0.0, l) : result;
+  }
+  return fmod(l, r);
+}
+
+// One arithmetic operation of operator OP. Plain double arithmetic sets no
+// errno, and neither does fmod with a finite dividend and a divisor that
+// is not 0, so only the result is checked.
+template <int OP>
+static inline int arithmetic(DzArithmetic *node, DzValueHolder &ep,
+                             double &out) {
   double l = 0.0, r;  // unary plus and minus start from 0
-  if (left != nullptr) {
-    int st = numberoperand(this, left, ep, errors.left, l);
-    if (st == NR_ERROR)
-      return NR_ERROR;
-    if (st == NR_HOLDER)
-      return arrayleft(this, ep);
+  if (node->left != nullptr) {
+    int st = numberoperand(node, node->left, ep, node->errors.left, l);
+    if (st != NR_NUMBER)
+      return st == NR_ERROR ? NR_ERROR : arrayleft(node, ep);
   }
   // The left value is all in l: the right operand may use the holder.
-  int st = numberoperand(this, right, ep, errors.right, r);
-  if (st == NR_ERROR)
-    return NR_ERROR;
-  if (st == NR_HOLDER)
-    return arrayright(this, ep, l);
-  double result = 0.0;
-  if (errors.zero != 0 && r == 0.0) {
-    Dzexecerrors.addexecerror(errors.zero, line, column);
-    return NR_ERROR;
+  int st = numberoperand(node, node->right, ep, node->errors.right, r);
+  if (st != NR_NUMBER)
+    return st == NR_ERROR ? NR_ERROR : arrayright(node, ep, l);
+  double result;
+  if (OP == O_OVER || OP == O_DIV || OP == O_MOD) {
+    if (r == 0.0) {
+      Dzexecerrors.addexecerror(node->errors.zero, node->line, node->column);
+      return NR_ERROR;
+    }
   }
-  errno = 0;
-  switch (opcode) {
+  switch (OP) {
   case O_PLUS:
     result = l + r;
     break;
@@ -349,28 +381,71 @@ int DzArithmetic::evalnumber(DzValueHolder &ep, double &out) {
     break;
   default:  // mod
     result = l / r;
-    if (!std::isfinite(result))
-      break;
-    if (l == std::trunc(l) && r == std::trunc(r) && std::fabs(l) < 0x1p53 &&
-        std::fabs(r) < 0x1p53) {
-      // whole numbers: the integer remainder is fmod's, which divides
-      // bit by bit; a zero keeps the dividend's sign as fmod's does
-      result = (double)((int64_t)l % (int64_t)r);
-      if (result == 0.0)
-        result = std::copysign(0.0, l);
-    } else {
-      result = fmod(l, r);
-    }
+    if (std::isfinite(result))
+      result = remainder_of(l, r);
     break;
   }
   // A non-finite result is an overflow (also negative infinity and NaN).
-  if (errno != 0 || !std::isfinite(result)) {
-    errno = 0;
-    Dzexecerrors.addexecerror(errors.overflow, line, column);
+  if (!std::isfinite(result)) {
+    Dzexecerrors.addexecerror(node->errors.overflow, node->line, node->column);
     return NR_ERROR;
   }
   out = result;
   return NR_NUMBER;
+}
+
+bool DzArithmetic::eval(DzValueHolder &ep) {
+  double d;
+  int st = evalnumber(ep, d);
+  if (st == NR_NUMBER)
+    ep.setnumber(d);
+  return st != NR_ERROR;
+}
+
+int DzArithmetic::evalnumber(DzValueHolder &ep, double &out) {
+  switch (opcode) {
+  case O_PLUS:
+    return arithmetic<O_PLUS>(this, ep, out);
+  case O_MINUS:
+    return arithmetic<O_MINUS>(this, ep, out);
+  case O_TIMES:
+    return arithmetic<O_TIMES>(this, ep, out);
+  case O_OVER:
+    return arithmetic<O_OVER>(this, ep, out);
+  case O_DIV:
+    return arithmetic<O_DIV>(this, ep, out);
+  default:
+    return arithmetic<O_MOD>(this, ep, out);
+  }
+}
+
+int DzArithmetic::evaloperand(DzValueHolder &ep, double &out) {
+  return DzArithmetic::evalnumber(ep, out);
+}
+
+int DzAddition::evalnumber(DzValueHolder &ep, double &out) {
+  return arithmetic<O_PLUS>(this, ep, out);
+}
+int DzAddition::evaloperand(DzValueHolder &ep, double &out) {
+  return arithmetic<O_PLUS>(this, ep, out);
+}
+int DzSubtraction::evalnumber(DzValueHolder &ep, double &out) {
+  return arithmetic<O_MINUS>(this, ep, out);
+}
+int DzSubtraction::evaloperand(DzValueHolder &ep, double &out) {
+  return arithmetic<O_MINUS>(this, ep, out);
+}
+int DzMultiplication::evalnumber(DzValueHolder &ep, double &out) {
+  return arithmetic<O_TIMES>(this, ep, out);
+}
+int DzMultiplication::evaloperand(DzValueHolder &ep, double &out) {
+  return arithmetic<O_TIMES>(this, ep, out);
+}
+int DzDivision::evalnumber(DzValueHolder &ep, double &out) {
+  return arithmetic<O_OVER>(this, ep, out);
+}
+int DzDivision::evaloperand(DzValueHolder &ep, double &out) {
+  return arithmetic<O_OVER>(this, ep, out);
 }
 
 bool DzExponentiation::eval(DzValueHolder &ep) {
@@ -422,13 +497,14 @@ bool DzConcatenator::eval(DzValueHolder &ep) {
 
 // ---- Comparison ------------------------------------------------------------------
 
-bool DzComparison::eval(DzValueHolder &ep) {
+bool DzComparison::eval(DzValueHolder &ep) { return truthvalue(this, ep); }
+
+bool DzComparison::evaltruth(DzValueHolder &ep, bool &b) {
   int order;
   if (!compare(ep, order)) {
     Dzexecerrors.addexecerror(error, line, column);
     return false;
   }
-  bool b;
   switch (opcode) {
   case O_LT:
     b = order < 0;
@@ -449,7 +525,6 @@ bool DzComparison::eval(DzValueHolder &ep) {
     b = order == 0;
     break;
   }
-  settruth(ep, b);
   return true;
 }
 
@@ -599,6 +674,18 @@ static bool amongempty(DzSlice text, char delim) {
     if (text.ptr[i] == delim && text.ptr[i - 1] == delim)
       return true;
   return false;
+}
+
+bool DzIs::evaltruth(DzValueHolder &ep, bool &b) {
+  if (valid != IV_UNDEFINED || (form != IS_IS && form != IS_NOT))
+    return DzExpression::evaltruth(ep, b);
+  int order;
+  if (!compare(ep, order)) {
+    Dzexecerrors.addexecerror(EE_IS_COMPARE, line, column);
+    return false;
+  }
+  b = form == IS_IS ? order == 0 : order != 0;
+  return true;
 }
 
 bool DzIs::eval(DzValueHolder &ep) {

@@ -33,20 +33,27 @@ class DzParentheses : public DzExpression {
 public:
   bool eval(DzValueHolder &ep) override;
   int evalnumber(DzValueHolder &ep, double &d) override;
+  int evaloperand(DzValueHolder &ep, double &d) override;
+  bool evaltruth(DzValueHolder &ep, bool &b) override;
 };
 
-// "and", "or", "not": truth is the text "true" in any case.
+// "and", "or", "not": truth is the text "true" in any case. "and" and
+// "or" read their right operand only when the left one leaves the answer
+// open.
 class DzAnd : public DzExpression {
 public:
   bool eval(DzValueHolder &ep) override;
+  bool evaltruth(DzValueHolder &ep, bool &b) override;
 };
 class DzOr : public DzExpression {
 public:
   bool eval(DzValueHolder &ep) override;
+  bool evaltruth(DzValueHolder &ep, bool &b) override;
 };
 class DzNot : public DzExpression {
 public:
   bool eval(DzValueHolder &ep) override;
+  bool evaltruth(DzValueHolder &ep, bool &b) override;
 };
 
 // Bit operators on unsigned 32-bit integers (negative counts as 0, values
@@ -82,31 +89,42 @@ struct DzArithErrors {
 };
 
 // "+", "-", "*", "/", "div", "mod": numbers in double precision, or an
-// array changed element by element. A non-finite result is an error.
+// array changed element by element. A non-finite result is an error. Each
+// operator has its own evalnumber, so that a tree of numbers runs without
+// a holder and without a switch per node.
 class DzArithmetic : public DzExpression {
 public:
   DzArithmetic(int op, const DzArithErrors &e) : opcode(op), errors(e) {}
   bool eval(DzValueHolder &ep) override;
   // A number result without a holder; an array result in the holder.
   int evalnumber(DzValueHolder &ep, double &d) override;
+  int evaloperand(DzValueHolder &ep, double &d) override;
   int opcode;
   const DzArithErrors &errors;
 };
 class DzAddition : public DzArithmetic {
 public:
   DzAddition();
+  int evalnumber(DzValueHolder &ep, double &d) override;
+  int evaloperand(DzValueHolder &ep, double &d) override;
 };
 class DzSubtraction : public DzArithmetic {
 public:
   DzSubtraction();
+  int evalnumber(DzValueHolder &ep, double &d) override;
+  int evaloperand(DzValueHolder &ep, double &d) override;
 };
 class DzMultiplication : public DzArithmetic {
 public:
   DzMultiplication();
+  int evalnumber(DzValueHolder &ep, double &d) override;
+  int evaloperand(DzValueHolder &ep, double &d) override;
 };
 class DzDivision : public DzArithmetic {
 public:
   DzDivision();
+  int evalnumber(DzValueHolder &ep, double &d) override;
+  int evaloperand(DzValueHolder &ep, double &d) override;
 };
 class DzDiv : public DzArithmetic {
 public:
@@ -151,6 +169,7 @@ class DzComparison : public DzExpression {
 public:
   DzComparison(int op, uint16_t err) : opcode(op), error(err) {}
   bool eval(DzValueHolder &ep) override;
+  bool evaltruth(DzValueHolder &ep, bool &b) override;
   int opcode;
   uint16_t error;
 };
@@ -216,6 +235,7 @@ public:
   // it took the type word (the left operand becomes its only operand).
   DzParseStatus parse(DzScanner &sp, bool the) override;
   bool eval(DzValueHolder &ep) override;
+  bool evaltruth(DzValueHolder &ep, bool &b) override;
   uint8_t form = IS_IS;
   uint8_t valid = IV_UNDEFINED;
   int32_t delimiter = 0;  // chunk type of "among"

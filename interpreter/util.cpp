@@ -475,6 +475,17 @@ uint32_t util_format_real(char *&buf, uint32_t &size, double value,
 bool util_text_to_real(DzSlice s, double &d, bool convertoctals) {
   const char *p = s.ptr;
   uint32_t len = s.len;
+  // A few plain digits (a character, a counter's text) need no scanner;
+  // a leading zero may be octal.
+  if (len != 0 && len <= 9 && !(convertoctals && p[0] == '0')) {
+    uint32_t v = 0, i = 0;
+    while (i < len && (unsigned)(p[i] - '0') <= 9)
+      v = v * 10 + (uint32_t)(p[i++] - '0');
+    if (i == len) {
+      d = v;
+      return true;
+    }
+  }
   bool ok;
   int32_t v = util_scan_integer(p, len, '\0', ok, false, convertoctals);
   if (ok) {

@@ -106,18 +106,6 @@ void DzValueHolder::copyvalue(const DzValueHolder &other) {
     array = other.array;
 }
 
-void DzValueHolder::setstring(DzSlice s) {
-  droparray();
-  text = s;
-  state = VS_STRING;
-}
-
-void DzValueHolder::setnumber(double x) {
-  droparray();
-  number = x;
-  state = VS_NUMBER;
-}
-
 void DzValueHolder::setempty() {
   droparray();
   text = DzSlice(buffer, 0);

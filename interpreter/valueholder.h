@@ -127,9 +127,20 @@ public:
   void copyvalue(const DzValueHolder &other);
 
   // Text borrowed from another owner; state text. Frees an owned array.
-  void setstring(DzSlice s);
+  // Inline, as the number setter: every operator leaves its value so.
+  void setstring(DzSlice s) {
+    if (array != nullptr || ownsarray)
+      droparray();
+    text = s;
+    state = VS_STRING;
+  }
   // A number; its text is made on demand. Frees an owned array.
-  void setnumber(double x);
+  void setnumber(double x) {
+    if (array != nullptr || ownsarray)
+      droparray();
+    number = x;
+    state = VS_NUMBER;
+  }
 
   // Empty text at the buffer, state text; an owned array is deleted (a
   // borrowed one is left in the field and no longer read).

@@ -78,6 +78,23 @@ int DzVariableRef::evalnumber(DzValueHolder &ep, double &d) {
   return v->fetch(ep, false) != 0 ? NR_HOLDER : NR_ERROR;
 }
 
+int DzVariableRef::evaloperand(DzValueHolder &ep, double &d) {
+  if (DzVariableRef::peeknumber(d))
+    return NR_NUMBER;
+  return DzVariableRef::evalnumber(ep, d);
+}
+
+bool DzVariableRef::peeknumber(double &d) {
+  if (index != nullptr)
+    return false;
+  DzVariable *v = target();
+  if (v == nullptr ||
+      (v->cell.state != VS_NUMBER && v->cell.state != VS_BOTH))
+    return false;
+  d = v->cell.number;
+  return true;
+}
+
 DzVariable *DzVariableRef::getvar() {
   return index == nullptr ? target() : nullptr;
 }

@@ -32,6 +32,9 @@ public:
   bool eval(DzValueHolder &ep) override;
   // A variable holding only a number gives it without a holder.
   int evalnumber(DzValueHolder &ep, double &d) override;
+  // A variable holding a number (also beside its text) gives it.
+  int evaloperand(DzValueHolder &ep, double &d) override;
+  bool peeknumber(double &d) override;
   // The target variable without an index, none with one.
   DzVariable *getvar() override;
 
