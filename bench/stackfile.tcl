@@ -1,23 +1,38 @@
-# Stack files: n card records (a tag, an id, a counted name, flags, a
-# rectangle and two properties, as a stack file holds them) written to a
-# file and read back.
-proc main {n} {
-  set path /tmp/tcl_stackfile_$n.bin
-  set f [open $path wb]
+# Stack files: n card records (an id, a name, flags, a rectangle and two
+# custom properties) made in memory, written to a file as a stack file
+# holds them (a tag, the id, a counted name, flags, the rectangle, the
+# properties) and read back into records kept in memory. The old records
+# live until the new ones are made, as a stack deleted by a handler lives
+# until the handler ends.
+proc makecards {n} {
+  set cards {}
   for {set i 1} {$i <= $n} {incr i} {
-    set name "card number $i"
-    set label "label $i"
-    puts -nonewline $f [binary format "cISa*xIS4" 4 [expr {1001 + $i}] \
-        [expr {[string length $name] + 1}] $name 0x940 {0 0 256 256}]
-    puts -nonewline $f [binary format "Ica*xSa*ca*xSa*" 2 \
-        7 cindex [string length $i] $i 7 clabel [string length $label] $label]
+    lappend cards [list [expr {1001 + $i}] "card number $i" 0x940 \
+        {0 0 256 256} [list cindex $i clabel "label $i"]]
+  }
+  return $cards
+}
+
+proc writecards {path cards} {
+  set f [open $path wb]
+  foreach card $cards {
+    lassign $card id name flags rect props
+    puts -nonewline $f [binary format "cISa*xIS4I" 4 $id \
+        [expr {[string length $name] + 1}] $name $flags $rect [expr {[llength $props] / 2}]]
+    foreach {key value} $props {
+      puts -nonewline $f [binary format "ca*xSa*" \
+          [expr {[string length $key] + 1}] $key [string length $value] $value]
+    }
   }
   close $f
+}
+
+proc readcards {path} {
   set f [open $path rb]
   set data [read $f]
   close $f
+  set cards {}
   set at 0
-  set count 0
   while {$at < [string length $data]} {
     binary scan $data @${at}cuIuSu tag id len
     incr at 7
@@ -25,6 +40,7 @@ proc main {n} {
     incr at $len
     binary scan $data @${at}IuS4Iu flags rect nprops
     incr at 16
+    set props {}
     for {set k 0} {$k < $nprops} {incr k} {
       binary scan $data @${at}cu klen
       set key [string range $data [expr {$at + 1}] [expr {$at + $klen - 1}]]
@@ -32,10 +48,18 @@ proc main {n} {
       binary scan $data @${at}Su vlen
       set value [string range $data [expr {$at + 2}] [expr {$at + 1 + $vlen}]]
       incr at [expr {$vlen + 2}]
-      dict set props $key $value
+      lappend props $key $value
     }
-    incr count
+    lappend cards [list $id $name $flags $rect $props]
   }
-  puts $count
+  return $cards
+}
+
+proc main {n} {
+  set path /tmp/tcl_stackfile_$n.bin
+  set cards [makecards $n]
+  writecards $path $cards
+  set cards [readcards $path]
+  puts [llength $cards]
 }
 main [expr {$argc > 0 ? [lindex $argv 0] : 10000}]
