@@ -27,7 +27,7 @@ DzIOStatus DzCard::load(DzStream *stream, const char *version) {
     if (s != IO_NORMAL)
       return (DzIOStatus)s;
     if (tag != TAG_CONTROL_REF) {
-      sys_seekcur(stream, -1);
+      sys_unreadbyte(stream, tag);
       return IO_NORMAL;
     }
     uint32_t controlid = 0;

@@ -466,7 +466,7 @@ DzIOStatus DzGroup::loadrecord(DzStream *stream, const char *version) {
     DzRecordMaker make = ischildtag(tag) ? stack_recordmaker(tag) : nullptr;
     DzControl *child = make != nullptr ? DzControl::ascontrol(make()) : nullptr;
     if (child == nullptr) {
-      sys_seekcur(stream, -1);
+      sys_unreadbyte(stream, tag);
       return IO_NORMAL;
     }
     child->setparent(this);

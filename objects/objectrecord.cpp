@@ -326,7 +326,7 @@ DzIOStatus DzObject::loadpropsets(DzStream *stream) {
     if (status != IO_NORMAL)
       return (DzIOStatus)status;
     if (tag != TAG_PROPERTY_SET) {
-      sys_seekcur(stream, -1);
+      sys_unreadbyte(stream, tag);
       return IO_NORMAL;
     }
     std::unique_ptr<char[]> setname;

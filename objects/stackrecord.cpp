@@ -233,7 +233,7 @@ DzIOStatus DzStack::loadchildren(DzStream *stream, const char *version) {
     }
     const RecordRow *row = tag <= TAG_LAST ? &recordrows[tag] : nullptr;
     if (row == nullptr || row->make == nullptr) {
-      sys_seekcur(stream, -1);
+      sys_unreadbyte(stream, tag);
       return IO_NORMAL;
     }
     DzObject *obj = row->make();
@@ -259,7 +259,7 @@ DzIOStatus DzStack::loadsubstacks(DzStream *stream, const char *version) {
     if (status != IO_NORMAL)
       return (DzIOStatus)status;
     if (tag != TAG_STACK && tag != TAG_PROTECTED_STACK) {
-      sys_seekcur(stream, -1);
+      sys_unreadbyte(stream, tag);
       return IO_NORMAL;
     }
     DzStack *sub = new DzStack;

@@ -106,6 +106,13 @@ DzStream *sys_open(const char *path, const char *mode, bool wholefile,
     fseeko(f, (off_t)offset, SEEK_SET);
   if (strcmp(mode, "ab") == 0)
     s->flags |= SF_APPEND;
+  if (!driver && strcmp(mode, "rb") == 0) {
+    s->flags |= SF_READONLY;
+    // A seek lets the C library know the position from then on, so that
+    // asking for it (sys_remaining) costs no system call.
+    if (offset == 0)
+      fseeko(f, 0, SEEK_SET);
+  }
   return s;
 }
 
@@ -207,6 +214,18 @@ int sys_seekcur(DzStream *s, int64_t offset) {
   return fseeko(s->file, (off_t)offset, SEEK_CUR) == 0 ? IO_NORMAL : IO_ERROR;
 }
 
+int sys_unreadbyte(DzStream *s, uint8_t byte) {
+  if (!s)
+    return IO_ERROR;
+  if (!s->file) {
+    if (s->position == s->data)
+      return IO_ERROR;
+    s->position--;
+    return IO_NORMAL;
+  }
+  return ungetc(byte, s->file) == EOF ? IO_ERROR : IO_NORMAL;
+}
+
 int sys_seekend(DzStream *s, int64_t offset) {
   if (!s)
     return IO_ERROR;
@@ -279,12 +298,18 @@ bool sys_remaining(DzStream *s, uint64_t *left) {
     *left = s->size - (size_t)(s->position - s->data);
     return true;
   }
-  struct stat st;
-  if (fstat(fileno(s->file), &st) != 0 || !S_ISREG(st.st_mode))
-    return false;
   off_t pos = ftello(s->file);
   if (pos < 0)
     return false;
-  *left = pos >= st.st_size ? 0 : (uint64_t)(st.st_size - pos);
+  // A file read record by record asks before every record: the size of
+  // one opened only for reading is taken once (and again should the file
+  // have grown past it), not by a system call each time.
+  if (!(s->flags & SF_READONLY) || s->filesize < 0 || pos > s->filesize) {
+    struct stat st;
+    if (fstat(fileno(s->file), &st) != 0 || !S_ISREG(st.st_mode))
+      return false;
+    s->filesize = (int64_t)st.st_size;
+  }
+  *left = pos >= s->filesize ? 0 : (uint64_t)(s->filesize - pos);
   return true;
 }

@@ -18,6 +18,7 @@ enum : uint16_t {
   SF_APPEND = 2,    // opened for appending ("ab")
   SF_EOF = 4,       // a read met the end of the file
   SF_BORROWED = 8,  // the memory block is the caller's, never freed here
+  SF_READONLY = 16,  // a file opened "rb": its size is taken once
 };
 
 // A file stream has only file set; a memory stream has file null and reads
@@ -29,6 +30,7 @@ struct DzStream {
   size_t size = 0;
   char *position = nullptr;
   uint16_t flags = 0;
+  int64_t filesize = -1;  // of a read-only file, once known
 };
 
 // Opens a file by an engine path (Mac OS Roman; "~" and relative paths are
@@ -71,6 +73,10 @@ int sys_write(const void *src, size_t itemsize, size_t count, DzStream *stream);
 // memory stream clamps into its block and always answers IO_NORMAL.
 int sys_seekset(DzStream *stream, int64_t offset);
 int sys_seekcur(DzStream *stream, int64_t offset);
+// Puts back the one byte just read, so that the next read gives it again:
+// the readers of tagged records look at a tag before they know whether it
+// is theirs. Cheaper than a seek, which costs a file a system call.
+int sys_unreadbyte(DzStream *stream, uint8_t byte);
 int sys_seekend(DzStream *stream, int64_t offset);
 
 // Position from the start (-1 on failure).
