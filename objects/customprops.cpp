@@ -17,6 +17,7 @@
 #include "interpreter/variable.h"
 #include "objects/object.h"
 #include "objects/objectprops.h"
+#include "objects/propertyset.h"
 #include "objects/services.h"
 #include "objects/stack.h"
 
@@ -30,15 +31,15 @@ bool samename(DzSlice a, DzSlice b) {
 }
 
 // The set of that name (empty: the default set), or none.
-DzVariable *findset(DzObject &obj, DzSlice name) {
-  for (DzVariable *v = obj.getpropertysets(); v != nullptr; v = v->next)
+DzPropertySet *findset(DzObject &obj, DzSlice name) {
+  for (DzPropertySet *v = obj.getpropertysets(); v != nullptr; v = v->next)
     if (samename(v->getname(), name))
       return v;
   return nullptr;
 }
 
 // The set named by a key argument: the current set when it is empty.
-DzVariable *namedset(DzObject &obj, DzSlice key) {
+DzPropertySet *namedset(DzObject &obj, DzSlice key) {
   if (key.len == 0)
     return obj.getpropertysets();
   return findset(obj, key);
@@ -46,23 +47,23 @@ DzVariable *namedset(DzObject &obj, DzSlice key) {
 
 // A new empty set. The first set of an object is the default set; a named
 // set joins right after the head, so the current set stays current.
-DzVariable *makeset(DzObject &obj, DzSlice name) {
-  DzVariable *head = obj.getpropertysets();
+DzPropertySet *makeset(DzObject &obj, DzSlice name) {
+  DzPropertySet *head = obj.getpropertysets();
   if (head == nullptr) {
-    head = new DzVariable(DzSlice(), true);
+    head = new DzPropertySet(DzSlice());
     obj.setpropertysets(head);
     if (name.len == 0)
       return head;
   }
-  DzVariable *set = new DzVariable(name, true);
+  DzPropertySet *set = new DzPropertySet(name);
   set->next = head->next;
   head->next = set;
   return set;
 }
 
 // The set named by a key argument, made when missing.
-DzVariable *needset(DzObject &obj, DzSlice key) {
-  DzVariable *set = namedset(obj, key);
+DzPropertySet *needset(DzObject &obj, DzSlice key) {
+  DzPropertySet *set = namedset(obj, key);
   if (set == nullptr)
     set = key.len == 0 ? makeset(obj, DzSlice()) : makeset(obj, key);
   return set;
@@ -71,16 +72,16 @@ DzVariable *needset(DzObject &obj, DzSlice key) {
 // Makes the set of that name current (moved to the head), made when
 // missing.
 void makecurrent(DzObject &obj, DzSlice name) {
-  DzVariable *head = obj.getpropertysets();
+  DzPropertySet *head = obj.getpropertysets();
   if (head != nullptr && samename(head->getname(), name))
     return;
-  DzVariable *set = findset(obj, name);
+  DzPropertySet *set = findset(obj, name);
   if (set == nullptr)
     set = makeset(obj, name);
   head = obj.getpropertysets();
   if (set == head)
     return;
-  DzVariable *prev = head;
+  DzPropertySet *prev = head;
   while (prev->next != set)
     prev = prev->next;
   prev->next = set->next;
@@ -88,7 +89,7 @@ void makecurrent(DzObject &obj, DzSlice name) {
   obj.setpropertysets(set);
 }
 
-void deleteset(DzVariable *set) { delete set; }
+void deleteset(DzPropertySet *set) { delete set; }
 
 // customPropertySets: keeps the sets named by the text's non-empty lines,
 // in that order, after the default set, which becomes current.
@@ -104,12 +105,12 @@ void setsetnames(DzObject &obj, DzSlice text) {
       names.emplace_back(p, (size_t)(eol - p));
     p = eol + 1;
   }
-  DzVariable *def = nullptr;
-  std::vector<DzVariable *> kept(names.size(), nullptr);
-  DzVariable *v = obj.getpropertysets();
+  DzPropertySet *def = nullptr;
+  std::vector<DzPropertySet *> kept(names.size(), nullptr);
+  DzPropertySet *v = obj.getpropertysets();
   obj.setpropertysets(nullptr);
   while (v != nullptr) {
-    DzVariable *next = v->next;
+    DzPropertySet *next = v->next;
     v->next = nullptr;
     bool keep = false;
     if (v->getname().len == 0 && def == nullptr) {
@@ -130,8 +131,8 @@ void setsetnames(DzObject &obj, DzSlice text) {
     v = next;
   }
   if (def == nullptr && !names.empty())
-    def = new DzVariable(DzSlice(), true);
-  DzVariable **tail = &def;
+    def = new DzPropertySet(DzSlice());
+  DzPropertySet **tail = &def;
   if (def != nullptr)
     tail = &def->next;
   for (size_t i = 0; i < names.size(); i++) {
@@ -143,8 +144,8 @@ void setsetnames(DzObject &obj, DzSlice text) {
                        DzSlice(names[i].data(), (uint32_t)names[i].size()));
       if (dup)
         continue;
-      kept[i] = new DzVariable(
-          DzSlice(names[i].data(), (uint32_t)names[i].size()), true);
+      kept[i] = new DzPropertySet(
+          DzSlice(names[i].data(), (uint32_t)names[i].size()));
     }
     *tail = kept[i];
     tail = &kept[i]->next;
@@ -158,35 +159,11 @@ void setsetnames(DzObject &obj, DzSlice text) {
 void setkeys(DzObject &obj, DzSlice key, DzValueHolder &vh) {
   DzSlice text = objectprops_text(vh);
   if (text.len == 0) {
-    if (DzVariable *set = namedset(obj, key))
-      set->clear(true);
+    if (DzPropertySet *set = namedset(obj, key))
+      set->clear();
     return;
   }
-  DzVariable *set = needset(obj, key);
-  DzVariable fresh;
-  fresh.createtable(16);
-  fresh.cell.state = VS_ARRAY;
-  const char *p = text.ptr, *end = text.ptr + text.len;
-  while (p < end) {
-    const char *eol = (const char *)memchr(p, '\n', (size_t)(end - p));
-    if (eol == nullptr)
-      eol = end;
-    if (eol != p) {
-      DzSlice k(p, (uint32_t)(eol - p));
-      DzValueHolder value;
-      if (set->isarray()) {
-        value.setstring(k);
-        set->fetch(value, true);
-      } else {
-        value.setempty();
-      }
-      fresh.set(value, k, true, false, false);
-    }
-    p = eol + 1;
-  }
-  set->clear(true);
-  set->takearray(fresh);
-  set->cell.state = VS_ARRAY;
+  needset(obj, key)->setkeys(text);
 }
 
 // ---- Handlers of custom properties ----
@@ -227,7 +204,7 @@ void setparam(DzParameter &p, DzSlice s) {
 bool getcustom(DzObject &obj, DzValueHolder &vh, DzSlice name, DzSlice key) {
   std::string propname(name.ptr != nullptr ? name.ptr : "", name.len);
   DzSlice pname(propname.data(), (uint32_t)propname.size());
-  DzVariable *current = obj.getpropertysets();
+  DzPropertySet *current = obj.getpropertysets();
   bool byset = current != nullptr && current->getname().len != 0 &&
                key.len == 0;
   std::string handlername = byset ? std::string(current->getname().ptr,
@@ -247,15 +224,14 @@ bool getcustom(DzObject &obj, DzValueHolder &vh, DzSlice name, DzSlice key) {
     if (status != ES_PASS && status != ES_NOT_HANDLED)
       return false;
   }
-  DzVariable *set = key.len != 0 ? findset(obj, pname) : current;
+  DzPropertySet *set = key.len != 0 ? findset(obj, pname) : current;
   DzSlice element = key.len != 0 ? key : pname;
   if (set == nullptr || !set->isarray()) {
     vh.setempty();
     return true;
   }
   std::string ekey(element.ptr != nullptr ? element.ptr : "", element.len);
-  vh.setstring(DzSlice(ekey.data(), (uint32_t)ekey.size()));
-  set->fetch(vh, true);
+  set->fetch(vh, DzSlice(ekey.data(), (uint32_t)ekey.size()));
   vh.ownstring();
   return true;
 }
@@ -263,7 +239,7 @@ bool getcustom(DzObject &obj, DzValueHolder &vh, DzSlice name, DzSlice key) {
 // Stores a custom property unless its setProp handler takes the value.
 bool setcustom(DzObject &obj, DzValueHolder &vh, DzSlice name, DzSlice key) {
   if (!Dzlockmessages && !ownhandler(obj, vh, name)) {
-    DzVariable *current = obj.getpropertysets();
+    DzPropertySet *current = obj.getpropertysets();
     bool byset = current != nullptr && current->getname().len != 0 &&
                  key.len == 0;
     std::string handlername =
@@ -283,7 +259,7 @@ bool setcustom(DzObject &obj, DzValueHolder &vh, DzSlice name, DzSlice key) {
         return true;
     }
   }
-  DzVariable *set;
+  DzPropertySet *set;
   DzSlice element;
   if (key.len != 0) {
     set = findset(obj, name);
@@ -294,14 +270,8 @@ bool setcustom(DzObject &obj, DzValueHolder &vh, DzSlice name, DzSlice key) {
     set = needset(obj, DzSlice());
     element = name;
   }
-  if (!set->isarray()) {
-    set->clear(true);
-    set->createtable(16);
-    set->cell.state = VS_ARRAY;
-  }
   std::string ekey(element.ptr != nullptr ? element.ptr : "", element.len);
-  return set->set(vh, DzSlice(ekey.data(), (uint32_t)ekey.size()), true, false,
-                  false) != 0;
+  return set->set(vh, DzSlice(ekey.data(), (uint32_t)ekey.size())) != 0;
 }
 
 // A property given as text (code 304): a built-in property word, else
@@ -529,7 +499,7 @@ bool customprops_get(DzObject &obj, uint32_t parid, uint16_t which,
                      DzSlice(k.data(), (uint32_t)k.size()));
   }
   case P_CUSTOMKEYS: {
-    DzVariable *set = namedset(obj, key);
+    DzPropertySet *set = namedset(obj, key);
     if (set == nullptr || !set->isarray())
       vh.setempty();
     else
@@ -537,15 +507,15 @@ bool customprops_get(DzObject &obj, uint32_t parid, uint16_t which,
     return true;
   }
   case P_CUSTOMPROPERTIES: {
-    DzVariable *set = namedset(obj, key);
+    DzPropertySet *set = namedset(obj, key);
     if (set == nullptr || !set->isarray())
       vh.setempty();
     else
-      vh.setarray(set, false);
+      vh.setarray(set->toarray(), true);
     return true;
   }
   case P_CUSTOMPROPERTYSET: {
-    DzVariable *set = obj.getpropertysets();
+    DzPropertySet *set = obj.getpropertysets();
     if (set == nullptr)
       vh.setempty();
     else
@@ -554,7 +524,7 @@ bool customprops_get(DzObject &obj, uint32_t parid, uint16_t which,
   }
   case P_CUSTOMPROPERTYSETS: {
     std::string text;
-    for (DzVariable *v = obj.getpropertysets(); v != nullptr; v = v->next)
+    for (DzPropertySet *v = obj.getpropertysets(); v != nullptr; v = v->next)
       if (v->getname().len != 0) {
         if (!text.empty())
           text += '\n';
@@ -589,12 +559,9 @@ bool customprops_set(DzObject &obj, uint32_t parid, uint16_t which,
     return true;
   case P_CUSTOMPROPERTIES: {
     if (vh.state == VS_ARRAY && vh.array != nullptr) {
-      DzVariable *set = needset(obj, key);
-      set->clear(true);
-      set->copyarray(*vh.array);
-      set->cell.state = VS_ARRAY;
-    } else if (DzVariable *set = namedset(obj, key)) {
-      set->clear(true);
+      needset(obj, key)->copyfrom(*vh.array);
+    } else if (DzPropertySet *set = namedset(obj, key)) {
+      set->clear();
     }
     return true;
   }

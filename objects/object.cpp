@@ -16,6 +16,7 @@
 #include "interpreter/variable.h"
 #include "objects/display.h"
 #include "objects/nametable.h"
+#include "objects/propertyset.h"
 #include "objects/selection.h"
 #include "objects/services.h"
 #include "objects/stack.h"
@@ -87,9 +88,9 @@ DzObject::DzObject(const DzObject &src) : DzDLList() {
   blendlevel = src.blendlevel;
   tooltip = object_strdup(src.tooltip.get());
   altid = src.altid;
-  DzVariable **tail = &props;
-  for (DzVariable *v = src.props; v != nullptr; v = v->next) {
-    *tail = new DzVariable(*v);
+  DzPropertySet **tail = &props;
+  for (DzPropertySet *v = src.props; v != nullptr; v = v->next) {
+    *tail = new DzPropertySet(*v);
     tail = &(*tail)->next;
   }
   state = src.state & ~CS_SELECTED;
@@ -124,7 +125,7 @@ DzObject::~DzObject() {
   removefromscriptlist(Dzbackscripts);
   hlist.reset();
   while (props != nullptr) {
-    DzVariable *v = props;
+    DzPropertySet *v = props;
     props = v->next;
     delete v;
   }

@@ -17,6 +17,7 @@
 class DzCard;
 class DzHandlerList;
 class DzParameter;
+class DzPropertySet;
 class DzScriptnode;
 class DzStack;
 struct DzFont;
@@ -211,8 +212,8 @@ public:
   // The object must not be running one of its handlers.
   void setscript(const char *text);
   DzHandlerList *gethandlers() const { return hlist.get(); }
-  DzVariable *getpropertysets() const { return props; }
-  void setpropertysets(DzVariable *sets) { props = sets; }
+  DzPropertySet *getpropertysets() const { return props; }
+  void setpropertysets(DzPropertySet *sets) { props = sets; }
 
   // ---- Colours, patterns and fonts (objects/objectprops.cpp) ----
   // Slots 0-7 (foreground, background, hilite, border, top, bottom,
@@ -349,7 +350,7 @@ protected:
       patternpixmaps;  // from the pattern cache while open
   std::unique_ptr<char[]> script;
   std::unique_ptr<DzHandlerList> hlist;
-  DzVariable *props = nullptr;  // custom property sets; first is current
+  DzPropertySet *props = nullptr;  // custom property sets; first is current
   uint32_t state = 0;
   uint16_t fontindex = 0;
   uint16_t textheight = 0;

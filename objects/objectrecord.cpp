@@ -16,6 +16,7 @@
 #include "interpreter/variable.h"
 #include "objects/display.h"
 #include "objects/object.h"
+#include "objects/propertyset.h"
 #include "objects/stack.h"
 #include "platform/streams.h"
 
@@ -57,11 +58,11 @@ static int countbits(uint32_t bits) {
 }
 
 // The empty-named set, made first in the list when the object has none.
-static DzVariable *defaultset(DzVariable *&props) {
-  for (DzVariable *v = props; v != nullptr; v = v->next)
+static DzPropertySet *defaultset(DzPropertySet *&props) {
+  for (DzPropertySet *v = props; v != nullptr; v = v->next)
     if (v->getname().len == 0)
       return v;
-  DzVariable *v = new DzVariable(DzSlice("", 0), true);
+  DzPropertySet *v = new DzPropertySet(DzSlice("", 0));
   v->next = props;
   props = v;
   return v;
@@ -155,17 +156,17 @@ DzIOStatus DzObject::load(DzStream *stream, const char *version) {
     return (DzIOStatus)status;
 
   if (word & PW_PROPERTIES) {
-    DzVariable *set = defaultset(props);
+    DzPropertySet *set = defaultset(props);
     // the empty set is the current one after loading
     if (set != props) {
-      DzVariable **link = &props;
+      DzPropertySet **link = &props;
       while (*link != set)
         link = &(*link)->next;
       *link = set->next;
       set->next = props;
       props = set;
     }
-    if ((status = set->loadarray(stream)) != IO_NORMAL)
+    if ((status = set->load(stream)) != IO_NORMAL)
       return (DzIOStatus)status;
   }
   if ((word & PW_BORDER_WIDTH) &&
@@ -283,11 +284,11 @@ DzIOStatus DzObject::save(DzStream *stream) {
     return (DzIOStatus)status;
 
   if (word & PW_PROPERTIES) {
-    DzVariable *set = props;
+    DzPropertySet *set = props;
     while (set != nullptr && set->getname().len != 0)
       set = set->next;
     if (set != nullptr)
-      status = set->savearray(stream);
+      status = set->save(stream);
     else
       status = io_write_uint32(0, stream);  // an empty set
     if (status != IO_NORMAL)
@@ -334,18 +335,18 @@ DzIOStatus DzObject::loadpropsets(DzStream *stream) {
       return (DzIOStatus)status;
     DzSlice n = DzSlice::fromcstr(setname.get());
     defaultset(props);
-    DzVariable **tail = &props;
+    DzPropertySet **tail = &props;
     while (*tail != nullptr)
       tail = &(*tail)->next;
-    DzVariable *set = new DzVariable(n, true);
+    DzPropertySet *set = new DzPropertySet(n);
     *tail = set;
-    if ((status = set->loadarray(stream)) != IO_NORMAL)
+    if ((status = set->load(stream)) != IO_NORMAL)
       return (DzIOStatus)status;
   }
 }
 
 DzIOStatus DzObject::savepropsets(DzStream *stream) {
-  for (DzVariable *set = props; set != nullptr; set = set->next) {
+  for (DzPropertySet *set = props; set != nullptr; set = set->next) {
     if (set->getname().len == 0)
       continue;
     std::string n(set->getname().ptr, set->getname().len);
@@ -355,7 +356,7 @@ DzIOStatus DzObject::savepropsets(DzStream *stream) {
     int status;
     if ((status = io_write_uint8(TAG_PROPERTY_SET, stream)) != IO_NORMAL ||
         (status = io_write_cstring(n.c_str(), 2, stream)) != IO_NORMAL ||
-        (status = set->savearray(stream)) != IO_NORMAL)
+        (status = set->save(stream)) != IO_NORMAL)
       return (DzIOStatus)status;
   }
   return IO_NORMAL;

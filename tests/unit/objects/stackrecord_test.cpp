@@ -20,6 +20,7 @@
 #include "interpreter/variable.h"
 #include "objects/card.h"
 #include "objects/dispatch.h"
+#include "objects/propertyset.h"
 #include "objects/stack.h"
 #include "platform/streams.h"
 
@@ -36,10 +37,10 @@ std::string readbytes(const std::string &path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void setelement(DzVariable *set, const char *key, const char *value) {
+void setelement(DzPropertySet *set, const char *key, const char *value) {
   DzValueHolder vh;
   vh.setstring(DzSlice::fromcstr(value));
-  set->set(vh, DzSlice::fromcstr(key), true, false, false);
+  set->set(vh, DzSlice::fromcstr(key));
 }
 
 DzCard *addcard(DzStack *stack, const char *name, const char *script) {
@@ -60,12 +61,12 @@ DzStack *makestack() {
   s->setscript("on mouseUp\n  put \"hi\"\nend mouseUp\n");
   addcard(s, "first", "on openCard\nend openCard\n");
   DzCard *c = addcard(s, "second \xa5", nullptr);
-  DzVariable *def = new DzVariable(DzSlice("", 0), true);
+  DzPropertySet *def = new DzPropertySet(DzSlice("", 0));
   setelement(def, "colour",
              "r\x8e"
              "d");
   setelement(def, "size", "12");
-  DzVariable *x = new DzVariable(DzSlice::fromcstr("x"), true);
+  DzPropertySet *x = new DzPropertySet(DzSlice::fromcstr("x"));
   setelement(x, "a", "1");
   // the named set is current: after a reload the unnamed one is
   x->next = def;
@@ -129,7 +130,7 @@ TEST_F(StackRecord, SaveReloadSaveGivesTheSameBytes) {
   EXPECT_EQ(r->countcards(nullptr), 3u);
   DzCard *c = r->getcard(ORD_EXPRESSION, DzSlice::fromcstr("second \xa5"), 43);
   ASSERT_NE(c, nullptr);
-  DzVariable *sets = c->getpropertysets();
+  DzPropertySet *sets = c->getpropertysets();
   ASSERT_NE(sets, nullptr);
   EXPECT_EQ(sets->getname().len, 0u);  // the unnamed set is current
   ASSERT_NE(sets->next, nullptr);
@@ -209,7 +210,7 @@ TEST_F(StackRecord, TooLongTextFailsAndKeepsTheOldFile) {
   ASSERT_EQ(Dzdispatcher->savestack(s, DzSlice::fromcstr(path.c_str())),
             IO_NORMAL);
   std::string before = readbytes(path);
-  DzVariable *set = new DzVariable(DzSlice("", 0), true);
+  DzPropertySet *set = new DzPropertySet(DzSlice("", 0));
   setelement(set, std::string(300, 'k').c_str(), "v");
   s->setpropertysets(set);
   EXPECT_EQ(Dzdispatcher->savestack(s, DzSlice()), IO_ERROR);

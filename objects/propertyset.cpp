@@ -1,0 +1,505 @@
+#include "objects/propertyset.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "interpreter/errorlist.h"
+#include "interpreter/scrambler.h"
+#include "interpreter/streamio.h"
+#include "interpreter/util.h"
+#include "interpreter/valueholder.h"
+#include "interpreter/variable.h"
+#include "platform/streams.h"
+
+namespace {
+
+const char kempty[] = "";
+
+// Bits and limits of the array record (as variables write it).
+const uint32_t REC_SCRAMBLED = 0x80000000u;
+const uint32_t REC_WIDE = 0x40000000u;
+const uint32_t REC_COUNT = 0x3FFFFFFFu;
+const uint32_t REC_MAX_KEY = 254;  // the key length byte counts the NUL too
+
+// More elements than this are found through the hash index.
+const uint32_t INDEX_MIN = 8;
+
+bool samekey(const DzPropertyElement &e, DzSlice key, uint32_t hash,
+             bool casesensitive) {
+  if (e.hash != hash || e.keylen != key.len)
+    return false;
+  if (key.len == 0)
+    return true;
+  if (casesensitive)
+    return memcmp(e.block, key.ptr, key.len) == 0;
+  for (uint32_t i = 0; i < key.len; i++)
+    if (util_lower((unsigned char)e.block[i]) !=
+        util_lower((unsigned char)key.ptr[i]))
+      return false;
+  return true;
+}
+
+// A new block holding key, NUL, text, NUL.
+char *makeblock(DzSlice key, DzSlice text) {
+  char *b = new char[(size_t)key.len + text.len + 2];
+  if (key.len != 0)
+    memcpy(b, key.ptr, key.len);
+  b[key.len] = '\0';
+  if (text.len != 0)
+    memcpy(b + key.len + 1, text.ptr, text.len);
+  b[key.len + 1 + text.len] = '\0';
+  return b;
+}
+
+// The holder's text, or empty for a holder without one.
+DzSlice holdertext(const DzValueHolder &vh) {
+  return (vh.state == VS_STRING || vh.state == VS_BOTH) && vh.text.ptr
+             ? vh.text
+             : DzSlice(kempty, 0);
+}
+
+void putbe(std::string &out, uint32_t v, int bytes) {
+  for (int i = bytes - 1; i >= 0; i--)
+    out += (char)((v >> (8 * i)) & 0xff);
+}
+
+// Reads exactly n bytes: the stream's status when they are not there.
+int readexact(DzStream *stream, void *dst, size_t n) {
+  if (n == 0)
+    return IO_NORMAL;
+  size_t count = n;
+  int status = sys_read(dst, 1, &count, stream);
+  if (status == IO_NORMAL && count != n)
+    status = IO_EOF;
+  return status;
+}
+
+int readbe(DzStream *stream, int bytes, uint32_t &v) {
+  unsigned char b[4];
+  int status = readexact(stream, b, (size_t)bytes);
+  if (status != IO_NORMAL)
+    return status;
+  v = 0;
+  for (int i = 0; i < bytes; i++)
+    v = (v << 8) | b[i];
+  return IO_NORMAL;
+}
+
+}  // namespace
+
+DzSlice DzPropertyElement::getkey() const {
+  return DzSlice(block != nullptr ? block : kempty, keylen);
+}
+
+DzSlice DzPropertyElement::gettext() const {
+  return DzSlice(block != nullptr ? block + keylen + 1 : kempty, textlen);
+}
+
+// ---- Making and copying ---------------------------------------------------
+
+DzPropertySet::DzPropertySet(DzSlice n) {
+  if (n.len != 0) {
+    name = new char[n.len + 1];
+    memcpy(name, n.ptr, n.len);
+    name[n.len] = '\0';
+    namelen = n.len;
+  }
+}
+
+DzPropertySet::DzPropertySet(const DzPropertySet &other)
+    : DzPropertySet(other.getname()) {
+  array = other.array;
+  table = other.table;
+  reserve(other.nelements);
+  for (uint32_t i = 0; i < other.nelements; i++) {
+    const DzPropertyElement &s = other.elements[i];
+    DzPropertyElement &e = elements[i];
+    e = s;
+    e.block = s.block != nullptr ? makeblock(s.getkey(), s.gettext()) : nullptr;
+  }
+  nelements = other.nelements;
+  if (nelements > INDEX_MIN)
+    buildindex();
+}
+
+DzPropertySet::~DzPropertySet() {
+  freeelements();
+  delete[] name;
+}
+
+DzSlice DzPropertySet::getname() const {
+  return DzSlice(name != nullptr ? name : kempty, namelen);
+}
+
+void DzPropertySet::freeelements() {
+  for (uint32_t i = 0; i < nelements; i++)
+    delete[] elements[i].block;
+  delete[] elements;
+  elements = nullptr;
+  nelements = 0;
+  capacity = 0;
+  delete[] index;
+  index = nullptr;
+  indexsize = 0;
+}
+
+void DzPropertySet::clear() {
+  freeelements();
+  array = false;
+  table = false;
+}
+
+void DzPropertySet::reserve(size_t n) {
+  if (n <= capacity)
+    return;
+  // most objects have one or two custom properties
+  size_t cap = capacity == 0 ? 2 : (size_t)capacity * 2;
+  if (cap < n)
+    cap = n;
+  DzPropertyElement *grown = new DzPropertyElement[cap];
+  std::copy(elements, elements + nelements, grown);
+  delete[] elements;
+  elements = grown;
+  capacity = (uint32_t)cap;
+}
+
+// ---- The index ------------------------------------------------------------
+
+void DzPropertySet::indexinsert(uint32_t slot) {
+  uint32_t mask = indexsize - 1;
+  uint32_t i = elements[slot].hash & mask;
+  while (index[i] != 0)
+    i = (i + 1) & mask;
+  index[i] = slot + 1;
+}
+
+void DzPropertySet::buildindex() {
+  uint32_t size = 16;
+  while (size < nelements * 2)
+    size <<= 1;
+  delete[] index;
+  index = new uint32_t[size]();
+  indexsize = size;
+  for (uint32_t i = 0; i < nelements; i++)
+    indexinsert(i);
+}
+
+DzPropertyElement *DzPropertySet::find(DzSlice key, uint32_t hash,
+                                       bool casesensitive) const {
+  if (index == nullptr) {
+    for (uint32_t i = 0; i < nelements; i++)
+      if (samekey(elements[i], key, hash, casesensitive))
+        return &elements[i];
+    return nullptr;
+  }
+  uint32_t mask = indexsize - 1;
+  for (uint32_t i = hash & mask; index[i] != 0; i = (i + 1) & mask)
+    if (samekey(elements[index[i] - 1], key, hash, casesensitive))
+      return &elements[index[i] - 1];
+  return nullptr;
+}
+
+DzPropertyElement *DzPropertySet::append(char *block, uint32_t keylen,
+                                         uint32_t textlen, uint32_t hash) {
+  reserve((size_t)nelements + 1);
+  DzPropertyElement &e = elements[nelements];
+  e = DzPropertyElement();
+  e.block = block;
+  e.keylen = keylen;
+  e.textlen = textlen;
+  e.hash = hash;
+  nelements++;
+  array = true;
+  table = true;
+  if (index != nullptr && nelements * 2 <= indexsize)
+    indexinsert(nelements - 1);
+  else if (nelements > INDEX_MIN)
+    buildindex();
+  return &e;
+}
+
+void DzPropertySet::settext(DzPropertyElement &e, DzSlice text) {
+  if (text.len == e.textlen && text.len != 0) {
+    memmove(e.block + e.keylen + 1, text.ptr, text.len);
+    return;
+  }
+  char *b = makeblock(e.getkey(), text);
+  delete[] e.block;
+  e.block = b;
+  e.textlen = text.len;
+}
+
+// ---- Values ----------------------------------------------------------------
+
+void DzPropertySet::fetch(DzValueHolder &vh, DzSlice key) const {
+  const DzPropertyElement *e =
+      array ? find(key, DzVariable::hash(key), vh.casesensitive) : nullptr;
+  uint32_t state = e != nullptr ? e->state : (uint32_t)VS_NONE;
+  switch (state) {
+  case VS_STRING:
+    vh.setstring(e->gettext());
+    break;
+  case VS_NUMBER:
+    vh.setnumber(e->number);
+    break;
+  case VS_BOTH:
+    vh.setstring(e->gettext());
+    vh.number = e->number;
+    vh.state = VS_BOTH;
+    break;
+  default:  // no such element, or one without a value: empty or 0
+    vh.setstring(DzSlice(kempty, 0));
+    vh.number = 0.0;
+    vh.state = VS_BOTH;
+    break;
+  }
+}
+
+int DzPropertySet::set(DzValueHolder &vh, DzSlice key) {
+  if (vh.state == VS_ARRAY) {
+    Dzexecerrors.addexecerror(EE_ARRAY_INTO_ELEMENT, 0, 0);
+    return 0;
+  }
+  if (key.ptr == nullptr)
+    key = DzSlice(kempty, 0);
+  uint32_t hash = DzVariable::hash(key);
+  uint32_t state = (uint32_t)vh.state;
+  bool hastext = state == VS_STRING || state == VS_BOTH;
+  DzSlice text = hastext ? holdertext(vh) : DzSlice(kempty, 0);
+  DzPropertyElement *e = find(key, hash, vh.casesensitive);
+  if (e == nullptr)
+    e = append(makeblock(key, text), key.len, text.len, hash);
+  else if (hastext || state == VS_NONE)
+    settext(*e, text);
+  array = true;
+  table = true;
+  if (state == VS_NUMBER || state == VS_BOTH)
+    e->number = vh.number;
+  e->state = state;
+  return 1;
+}
+
+void DzPropertySet::getkeys(DzValueHolder &vh) const {
+  std::string keys;
+  for (uint32_t i = 0; i < nelements; i++) {
+    if (i != 0)
+      keys += '\n';
+    keys.append(elements[i].getkey().ptr, elements[i].keylen);
+  }
+  vh.copystring(keys.data(), (uint32_t)keys.size());
+}
+
+void DzPropertySet::copyfrom(const DzVariable &source) {
+  freeelements();
+  array = true;
+  table = source.buckets != nullptr;
+  if (!table)
+    return;
+  reserve(source.nelements);
+  for (size_t b = 0; b < source.nbuckets; b++)
+    for (const DzArrayElement *s = source.buckets[b]; s; s = s->next) {
+      DzSlice text = s->value.text.ptr != nullptr ? s->value.text
+                                                  : DzSlice(kempty, 0);
+      DzPropertyElement *e = append(makeblock(s->getkey(), text), s->keylen,
+                                    text.len, s->hash);
+      e->state = s->value.state;
+      e->number = s->value.number;
+    }
+}
+
+DzVariable *DzPropertySet::toarray() const {
+  DzVariable *a = new DzVariable();
+  a->cell.state = VS_ARRAY;
+  if (!table)
+    return a;
+  a->createtable(nelements > 8 ? nelements : 8);
+  for (uint32_t i = 0; i < nelements; i++) {
+    const DzPropertyElement &e = elements[i];
+    DzValueHolder value;
+    value.casesensitive = true;  // keys that differ in case stay apart
+    value.setstring(e.gettext());
+    value.number = e.number;
+    value.state = (decltype(value.state))e.state;
+    a->set(value, e.getkey(), true, false, false);
+  }
+  return a;
+}
+
+void DzPropertySet::setkeys(DzSlice text) {
+  DzPropertySet fresh{DzSlice()};
+  fresh.array = true;
+  fresh.table = true;
+  const char *p = text.ptr, *end = text.ptr + text.len;
+  while (p < end) {
+    const char *eol = (const char *)memchr(p, '\n', (size_t)(end - p));
+    if (eol == nullptr)
+      eol = end;
+    if (eol != p) {
+      DzSlice k(p, (uint32_t)(eol - p));
+      DzValueHolder value;
+      if (array)
+        fetch(value, k);
+      else
+        value.setempty();
+      fresh.set(value, k);
+    }
+    p = eol + 1;
+  }
+  std::swap(elements, fresh.elements);
+  std::swap(nelements, fresh.nelements);
+  std::swap(capacity, fresh.capacity);
+  std::swap(index, fresh.index);
+  std::swap(indexsize, fresh.indexsize);
+  array = true;
+  table = true;
+}
+
+// ---- The array record --------------------------------------------------------
+
+DzIOStatus DzPropertySet::save(DzStream *stream) {
+  std::string out;
+  if (!table) {
+    putbe(out, 0, 4);
+    return (DzIOStatus)sys_write(out.data(), 1, out.size(), stream);
+  }
+  if (nelements > REC_COUNT)
+    return IO_ERROR;
+  const char *stackkey = Dziostackkey;
+  bool wide = false;
+  for (uint32_t i = 0; i < nelements; i++) {
+    DzPropertyElement &e = elements[i];
+    if (e.keylen > REC_MAX_KEY)
+      return IO_ERROR;
+    if (e.state == VS_NUMBER) {
+      DzValueHolder tmp;  // the default numberFormat
+      tmp.setnumber(e.number);
+      settext(e, tmp.numbertostring() ? tmp.text : DzSlice());
+      e.state = VS_BOTH;
+    }
+    if (e.state != VS_NONE && e.textlen > 65535)
+      wide = true;
+  }
+  uint32_t header = nelements;
+  if (stackkey != nullptr)
+    header |= REC_SCRAMBLED;
+  if (wide)
+    header |= REC_WIDE;
+  putbe(out, header, 4);
+  // Key order: an array read back saves the same bytes whatever order
+  // its elements were made in.
+  std::vector<const DzPropertyElement *> sorted;
+  sorted.reserve(nelements);
+  for (uint32_t i = 0; i < nelements; i++)
+    sorted.push_back(&elements[i]);
+  std::sort(sorted.begin(), sorted.end(),
+            [](const DzPropertyElement *a, const DzPropertyElement *b) {
+              int c = memcmp(a->getkey().ptr, b->getkey().ptr,
+                             std::min(a->keylen, b->keylen));
+              return c != 0 ? c < 0 : a->keylen < b->keylen;
+            });
+  for (const DzPropertyElement *e : sorted) {
+    DzSlice key = e->getkey();
+    DzSlice value = e->state == VS_NONE ? DzSlice(kempty, 0) : e->gettext();
+    putbe(out, e->keylen + 1, 1);
+    if (stackkey != nullptr) {
+      char *k = cipher_scramble(key, stackkey);
+      out.append(k, key.len);
+      delete[] k;
+    } else {
+      out.append(key.ptr, key.len);
+    }
+    out += '\0';
+    putbe(out, value.len, wide ? 4 : 2);
+    if (stackkey != nullptr) {
+      char *v = cipher_scramble(value, stackkey);
+      out.append(v, value.len);
+      delete[] v;
+    } else {
+      out.append(value.ptr, value.len);
+    }
+  }
+  return (DzIOStatus)sys_write(out.data(), 1, out.size(), stream);
+}
+
+DzIOStatus DzPropertySet::load(DzStream *stream) {
+  uint32_t header;
+  int status = readbe(stream, 4, header);
+  if (status != IO_NORMAL)
+    return (DzIOStatus)status;
+  if (header == 0)
+    return IO_NORMAL;
+  uint32_t count = header & REC_COUNT;
+  const char *stackkey = (header & REC_SCRAMBLED) ? Dziostackkey : nullptr;
+  int lenbytes = (header & REC_WIDE) ? 4 : 2;
+  // Every element takes at least its key length byte, a NUL and its value
+  // length: a count the remaining bytes cannot hold is refused.
+  uint64_t left;
+  bool known = sys_remaining(stream, &left);
+  if (known && count > left / (uint64_t)(2 + lenbytes))
+    return IO_ERROR;
+  clear();
+  array = true;
+  table = true;
+  // A count that could not be checked is not trusted with an allocation.
+  reserve(known || count <= 1024 ? count : 1024);
+
+  for (uint32_t i = 0; i < count; i++) {
+    uint32_t keylen, valuelen;
+    char k[256];
+    if ((status = readbe(stream, 1, keylen)) != IO_NORMAL)
+      return (DzIOStatus)status;
+    if (keylen == 0)
+      return IO_ERROR;
+    if ((status = readexact(stream, k, keylen)) != IO_NORMAL)
+      return (DzIOStatus)status;
+    if (stackkey != nullptr)
+      cipher_unscramble(k, stackkey, keylen);
+    if (Dziocharsetmap)
+      io_latin1_to_macroman(k, keylen);
+    DzSlice key(k, keylen - 1);
+    uint32_t hash = DzVariable::hash(key);
+    if ((status = readbe(stream, lenbytes, valuelen)) != IO_NORMAL)
+      return (DzIOStatus)status;
+    if (valuelen == 0) {
+      append(makeblock(key, DzSlice()), key.len, 0, hash)->state = VS_STRING;
+      continue;
+    }
+    std::string unknown;
+    if (sys_remaining(stream, &left)) {
+      if (valuelen > left)
+        return IO_ERROR;
+    } else {
+      // A stream of unknown length: read in pieces, so that a false
+      // length cannot make a large allocation.
+      char piece[65536];
+      for (size_t got = 0; got < valuelen;) {
+        size_t n = valuelen - got < sizeof piece ? valuelen - got
+                                                 : sizeof piece;
+        if ((status = readexact(stream, piece, n)) != IO_NORMAL)
+          return (DzIOStatus)status;
+        unknown.append(piece, n);
+        got += n;
+      }
+    }
+    // key and text are read into the element's one block
+    char *grown = new char[(size_t)key.len + valuelen + 2];
+    memcpy(grown, key.ptr, key.len);
+    grown[key.len] = '\0';
+    char *text = grown + key.len + 1;
+    text[valuelen] = '\0';
+    DzPropertyElement *e = append(grown, key.len, valuelen, hash);
+    e->state = VS_STRING;
+    if (unknown.empty()) {
+      if ((status = readexact(stream, text, valuelen)) != IO_NORMAL) {
+        settext(*e, DzSlice());  // a text cut short is not kept
+        return (DzIOStatus)status;
+      }
+    } else {
+      memcpy(text, unknown.data(), valuelen);
+    }
+    if (stackkey != nullptr)
+      cipher_unscramble(text, stackkey, (size_t)valuelen + 1);
+  }
+  return IO_NORMAL;
+}
