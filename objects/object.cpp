@@ -567,8 +567,24 @@ void DzObject::getplainlongid(DzValueHolder &vh) {
   DzValueHolder pv(parent);
   parent->getprop(0, P_LONGID, pv, DzSlice(), false);
   pv.ownstring();
-  snprintf(buf, sizeof buf, "%s id %u of ", type, id);
-  vh.copystring(buf, (uint32_t)strlen(buf));
+  // "<type> id <id> of ", put together by hand: "create" answers a long
+  // id for every object it makes
+  size_t n = strnlen(type, 40);
+  memcpy(buf, type, n);
+  memcpy(buf + n, " id ", 4);
+  n += 4;
+  char digits[10];
+  size_t k = 0;
+  uint32_t v = id;
+  do {
+    digits[k++] = (char)('0' + v % 10);
+    v /= 10;
+  } while (v != 0);
+  while (k != 0)
+    buf[n++] = digits[--k];
+  memcpy(buf + n, " of ", 4);
+  n += 4;
+  vh.copystring(buf, (uint32_t)n);
   vh.append(pv.text);
 }
 
