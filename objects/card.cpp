@@ -189,9 +189,11 @@ void DzCard::open() {
       ref = ref->nextref();
     } while (ref != controls);
   }
-  mouseref = prevfocusref = focusref = nullptr;
-  olddefaultbutton = defaultbutton;
-  grabbed = false;
+  if (focus != nullptr) {
+    focus->mouseref = focus->prevfocusref = focus->focusref = nullptr;
+    focus->olddefaultbutton = focus->defaultbutton;
+    focus->grabbed = false;
+  }
 }
 
 void DzCard::close() {
@@ -210,7 +212,13 @@ void DzCard::close() {
     } while (ref != controls);
   }
   clearrefcache();
-  defaultbutton = olddefaultbutton = nullptr;
+  if (focus != nullptr) {
+    focus->defaultbutton = focus->olddefaultbutton = nullptr;
+    // a closed card with nothing to remember lets the record go
+    if (opened == 0 && !focus->grabbed && focus->focusref == nullptr &&
+        focus->prevfocusref == nullptr && focus->mouseref == nullptr)
+      focus.reset();
+  }
 }
 
 // ---- References ----------------------------------------------------------

@@ -11,6 +11,7 @@
 #define DZ_OBJECTS_CARD_H
 
 #include <cstdint>
+#include <memory>
 
 #include "interpreter/dllist.h"
 #include "objects/object.h"
@@ -163,13 +164,26 @@ private:
 
   void copycontrolsto(DzCard *copy, bool attach);
 
+  // What an open card keeps of the keyboard focus, the pointer and its
+  // default button. Made on first need and dropped on closing: most cards
+  // of a stack are never open, and a stack may have thousands.
+  struct DzCardFocus {
+    DzControlRef *focusref = nullptr;
+    DzControlRef *prevfocusref = nullptr;
+    DzControlRef *mouseref = nullptr;
+    DzObject *defaultbutton = nullptr;
+    DzObject *olddefaultbutton = nullptr;
+    bool grabbed = false;  // a press went to the card itself
+  };
+  DzCardFocus &needfocus() {
+    if (focus == nullptr)
+      focus.reset(new DzCardFocus);
+    return *focus;
+  }
+  bool isgrabbed() const { return focus != nullptr && focus->grabbed; }
+
   DzControlRef *controls = nullptr;  // owned ring, head = bottom layer
-  DzControlRef *focusref = nullptr;
-  DzControlRef *prevfocusref = nullptr;
-  DzControlRef *mouseref = nullptr;
-  DzObject *defaultbutton = nullptr;
-  DzObject *olddefaultbutton = nullptr;
-  bool grabbed = false;
+  std::unique_ptr<DzCardFocus> focus;
 };
 
 // Card flag bits (the saved flags word).

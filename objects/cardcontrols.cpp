@@ -77,13 +77,15 @@ bool DzCard::removecontrol(DzObject *control, bool redraw, bool clearfocus) {
   if (ref == nullptr)
     return false;
   (void)clearfocus;  // the focus references never outlive their reference
-  if (focusref == ref)
-    focusref = nullptr;
-  if (prevfocusref == ref)
-    prevfocusref = nullptr;
-  if (mouseref == ref) {
-    mouseref = nullptr;
-    grabbed = false;
+  if (focus != nullptr) {
+    if (focus->focusref == ref)
+      focus->focusref = nullptr;
+    if (focus->prevfocusref == ref)
+      focus->prevfocusref = nullptr;
+    if (focus->mouseref == ref) {
+      focus->mouseref = nullptr;
+      focus->grabbed = false;
+    }
   }
   delete ref->remove(controls);
   if (opened != 0)

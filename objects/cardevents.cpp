@@ -27,7 +27,7 @@ void DzCard::mouseleave() { message(Dznametable[MN_MOUSE_LEAVE]); }
 bool DzCard::mousedown(uint16_t which) {
   if (state & CS_MENU_OPEN)
     return DzObject::mousedown(which);
-  grabbed = true;
+  needfocus().grabbed = true;
   if (which != 1) {
     if (which <= 3)
       messagewithint(Dznametable[MN_MOUSE_DOWN], which);
@@ -49,9 +49,9 @@ bool DzCard::mousedown(uint16_t which) {
 bool DzCard::mouseup(uint16_t which) {
   if (state & CS_MENU_OPEN)
     return DzObject::mouseup(which);
-  if (!grabbed)
+  if (!isgrabbed())
     return false;
-  grabbed = false;
+  focus->grabbed = false;
   if (which == 1) {
     if (cardtool(this) == T_BROWSE)
       messagewithstring(Dznametable[MN_MOUSE_UP], DzSlice::fromcstr("1"));
@@ -62,7 +62,7 @@ bool DzCard::mouseup(uint16_t which) {
 }
 
 bool DzCard::doubledown(uint16_t which) {
-  grabbed = true;
+  needfocus().grabbed = true;
   uint16_t tool = cardtool(this);
   if (which == 1) {
     if (tool == T_BROWSE || tool == T_POINTER)
@@ -75,7 +75,8 @@ bool DzCard::doubledown(uint16_t which) {
 }
 
 bool DzCard::doubleup(uint16_t which) {
-  grabbed = false;
+  if (focus != nullptr)
+    focus->grabbed = false;
   if (which == 1) {
     if (cardtool(this) == T_BROWSE)
       messagewithstring(Dznametable[MN_MOUSE_DOUBLE_UP],

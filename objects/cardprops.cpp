@@ -62,9 +62,10 @@ struct DzCardProps {
     return true;
   }
   static bool getdefaultbutton(Call &c, DzValueHolder &vh) {
-    DzObject *button = c.object.defaultbutton != nullptr
-                           ? c.object.defaultbutton
-                           : c.object.olddefaultbutton;
+    const DzCard::DzCardFocus *f = c.object.focus.get();
+    DzObject *button = f == nullptr                  ? nullptr
+                       : f->defaultbutton != nullptr ? f->defaultbutton
+                                                     : f->olddefaultbutton;
     if (button == nullptr) {
       vh.setempty();
       return true;
