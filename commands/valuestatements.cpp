@@ -267,8 +267,12 @@ static bool storeinto(DzValueHolder &ep, DzExpression *exp, DzVariable *v,
     Dzexecerrors.addexecerror(EE_RETURN_VALUE, line, column);
     return false;
   }
-  if (st == NR_NUMBER)
+  if (st == NR_NUMBER) {
+    // a number result (of a function) goes in without a holder
+    if (v == nullptr || v->setnumberplain(number))
+      return true;
     value.setnumber(number);
+  }
   if (v != nullptr)
     v->set(value, DzSlice(), false, true, false);
   return true;

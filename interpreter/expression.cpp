@@ -24,7 +24,10 @@ static bool dz_global_equal(const DzSlice &a, const DzSlice &b) {
   return a.len == b.len && (a.len == 0 || memcmp(a.ptr, b.ptr, a.len) == 0);
 }
 
-DZ_GLOBALS_DEFINE(expression, DZ_EXPRESSION_GLOBALS, nullptr)
+// untilaborttest: user function calls left before the next abort test.
+#define EXPRESSION_PRIVATE(V, O, K) V(uint32_t, untilaborttest, 0)
+DZ_GLOBALS_DEFINE_WITH_PRIVATE(expression, DZ_EXPRESSION_GLOBALS,
+                               EXPRESSION_PRIVATE, nullptr)
 
 const double DzConstant::nonumber = DBL_MAX;
 
@@ -509,13 +512,6 @@ DzParseStatus DzFuncref::parse(DzScanner &sp, bool the) {
     Dzparseerrors.adderror(PE_USER_FUNCTION, sp);
     return PS_ERROR;
   }
-  uint32_t bit = 1;
-  for (DzParameter *p = params; p != nullptr && bit != 0; p = p->next) {
-    if (dynamic_cast<DzLiteral *>(p->exp) != nullptr ||
-        dynamic_cast<DzConstant *>(p->exp) != nullptr)
-      literals |= bit;
-    bit <<= 1;
-  }
   return PS_NORMAL;
 }
 
@@ -527,20 +523,24 @@ bool DzFuncref::eval(DzValueHolder &ep) {
   return st != NR_ERROR;
 }
 
+// Calls between two abort tests: the test asks the display, and a call
+// costs far less.
+const uint32_t ABORT_TEST_CALLS = 16;
+
 int DzFuncref::evalnumber(DzValueHolder &ep, double &d) {
-  if (Dzmessagepathservice->checkabort()) {
-    Dzexecerrors.addexecerror(EE_FUNCTION_INTERRUPT, 0, 0);
-    return NR_ERROR;
+  if (untilaborttest-- == 0) {
+    untilaborttest = ABORT_TEST_CALLS - 1;
+    if (Dzmessagepathservice->checkabort()) {
+      Dzexecerrors.addexecerror(EE_FUNCTION_INTERRUPT, 0, 0);
+      return NR_ERROR;
+    }
   }
   Dzexitall = false;
-  uint32_t bit = 1;
-  for (DzParameter *p = params; p != nullptr; p = p->next, bit <<= 1) {
-    if (literals & bit)
-      continue;  // the called handler reads the literal itself
-    if (p->exp != nullptr && p->getvar() != nullptr)
-      continue;  // the called handler reads the variable itself
-    if (p->exp == nullptr)
-      continue;  // a stored value stays as it is
+  for (DzParameter *p = params; p != nullptr; p = p->next) {
+    // A literal or a variable the called handler reads itself; a stored
+    // value stays as it is.
+    if (p->exp == nullptr || p->getshape() != DzParameter::SHAPE_EXPRESSION)
+      continue;
     // The holder is scratch until the result arrives, so the parameters
     // are evaluated in it; a number (n - 1) is stored as one without a
     // holder's text.

@@ -183,9 +183,6 @@ public:
   DzObject *object = nullptr;
   DzSlice name;
   DzParameter *params = nullptr;
-  // Bit i: parameter i is a literal or constant, which the called handler
-  // evaluates itself (it cannot change), so the call stores no copy.
-  uint32_t literals = 0;
   DzCallCache cache;
 };
 

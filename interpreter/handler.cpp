@@ -43,19 +43,7 @@ public:
 DzHandlerNames handlerservice;
 }  // namespace
 
-// Variables of ended calls kept for the next calls (see newcallvar).
-// Never destroyed, so that what it keeps is still reachable when the leak
-// checker looks at the end of the process.
-static std::vector<DzVariable *> &sparevars = *new std::vector<DzVariable *>;
-
-static void freesparevars() {
-  for (DzVariable *v : sparevars)
-    delete v;
-  sparevars.clear();
-}
-
 static void installhooks() {
-  freesparevars();
   Dzhandlerservice.install(&handlerservice);
 }
 
@@ -70,10 +58,8 @@ DzHandler::DzHandler(uint8_t k) : kind(k) {}
 
 DzHandler::~DzHandler() {
   deletestatements(statements);
-  for (DzVariable *v : varpool)
-    delete v;
-  for (DzVariable *v : parampool)
-    delete v;
+  for (DzCallFrame *f : frames)
+    delete f;
   for (char *n : ownednames)
     delete[] n;
 }
@@ -207,65 +193,30 @@ DzParseStatus DzHandler::parse(DzScanner &sp, bool isproperty) {
 // ---- Running -----------------------------------------------------------------
 
 // ---- Variables of running calls ----------------------------------------------
-// Parameters and locals live for one call. Recycling them, with the small
-// text buffers they keep, saves allocations on every call; a recycled
-// variable is indistinguishable from a new empty one.
+// Parameters and locals live for one call. The frames keep them, with the
+// small text buffers they hold, for the next call at the same depth; an
+// emptied variable is indistinguishable from a new empty one.
 
-const size_t SPARE_VARIABLES = 256;      // recycled variables kept at most
+const size_t FRAMES_KEPT = 64;           // deeper frames end with their call
 const size_t SPARE_BUFFER_BYTES = 1024;  // larger text buffers are freed
 
-// An empty variable of that name (borrowed), for one call.
-static DzVariable *newcallvar(DzSlice name) {
-  if (sparevars.empty())
-    return new DzVariable(name, false);
-  DzVariable *v = sparevars.back();
-  sparevars.pop_back();
-  v->name = name;
-  return v;
-}
-
-// Ends a variable made by newcallvar.
-static void freecallvar(DzVariable *v) {
-  if (sparevars.size() >= SPARE_VARIABLES || v->ownedname != nullptr ||
-      v->next != nullptr) {
+DzHandler::DzCallFrame::~DzCallFrame() {
+  for (DzVariable *v : own)
     delete v;
-    return;
-  }
-  v->clear(v->cell.capacity > SPARE_BUFFER_BYTES);
-  v->cell.number = 0.0;
-  sparevars.push_back(v);
+  for (DzVariable *v : vars)
+    delete v;
 }
 
-// Frame positions with a variable of the handler's own; deeper recursion
-// takes its variables from the spare ones.
-const size_t POOL_POSITIONS = 64;
-
-DzVariable *DzHandler::callvar(std::vector<DzVariable *> &pool,
-                               size_t position, DzSlice name) {
-  if (position >= POOL_POSITIONS)
-    return newcallvar(name);
-  if (position >= pool.size())
-    pool.resize(position + 1, nullptr);
-  DzVariable *&v = pool[position];
-  if (v == nullptr)
-    v = new DzVariable(name, false);
-  v->name = name;
-  return v;
-}
-
-void DzHandler::endcallvar(std::vector<DzVariable *> &pool, size_t position,
-                           DzVariable *v) {
-  if (position >= pool.size() || pool[position] != v) {
-    freecallvar(v);
-    return;
-  }
+// Empties a frame's variable after its call, as clear would; one that got
+// an own name or joined a list meanwhile is deleted instead.
+static inline void emptycallvar(DzVariable *&slot) {
+  DzVariable *v = slot;
   if (v->ownedname != nullptr || v->next != nullptr) {
     delete v;
-    pool[position] = nullptr;
+    slot = nullptr;
     return;
   }
   if (v->plaincell() && v->cell.capacity <= SPARE_BUFFER_BYTES) {
-    // what clear would do to it
     v->touch();
     v->cell.state = VS_NONE;
     v->cell.text = DzSlice(v->cell.buffer != nullptr ? v->cell.buffer : "", 0);
@@ -275,12 +226,33 @@ void DzHandler::endcallvar(std::vector<DzVariable *> &pool, size_t position,
   v->cell.number = 0.0;
 }
 
-void DzHandler::endparams(size_t start) {
-  for (size_t i = start; i < params.size(); i++)
-    if (!paramisref[i])
-      endcallvar(parampool, i, params[i]);
-  params.resize(start);
-  paramisref.resize(start);
+void DzHandler::endparams(DzCallFrame &f) {
+  for (size_t i = 0; i < f.nparams; i++)
+    if (f.params[i] == f.own[i])
+      emptycallvar(f.own[i]);
+  f.nparams = 0;
+}
+
+void DzHandler::startvars(DzCallFrame &f) {
+  size_t n = varnames.size();
+  if (f.vars.size() < n)
+    f.vars.resize(n, nullptr);
+  for (size_t i = 0; i < n; i++) {
+    DzVariable *&v = f.vars[i];
+    if (v == nullptr)
+      v = new DzVariable(varnames[i], false);
+    else
+      v->name = varnames[i];
+    if (varinits[i].len != 0)
+      v->setstring(varinits[i]);
+  }
+  f.nvars = n;
+}
+
+void DzHandler::endvars(DzCallFrame &f) {
+  for (size_t i = 0; i < f.nvars; i++)
+    emptycallvar(f.vars[i]);
+  f.nvars = 0;
 }
 
 // Evaluates a parameter expression and stores its value into v; false
@@ -288,132 +260,124 @@ void DzHandler::endparams(size_t start) {
 // mostly need no holder.
 [[gnu::noinline]] static bool bindexpression(DzValueHolder &vh,
                                              DzParameter *actual,
-                                             DzVariable *&v, DzHandler *h,
-                                             DzVariable *(*make)(DzHandler *,
-                                                                 DzSlice),
-                                             DzSlice pname) {
+                                             DzVariable *v) {
   DzValueHolder value;
   value.copycontext(vh);
   if (!actual->eval(value))
     return false;
-  v = make(h, pname);
   v->set(value, DzSlice(), false, false, false);
   return true;
 }
 
-// Pushes the parameters of a new call onto params/paramisref (the frame
-// starts at the size they had). They are evaluated while the caller's
-// frame is still the current one. A literal, a stored value or a plain
-// variable goes straight into the new variable; other expressions are
-// evaluated into a holder first. False after removing what was pushed.
-bool DzHandler::bindparams(DzValueHolder &vh, DzParameter *actual) {
-  size_t start = params.size();
+// Stores the value of an actual parameter into the empty variable of a
+// by-value parameter. A stored value, a literal or a plain variable goes
+// straight into it; other expressions are evaluated into a holder first.
+static inline bool bindvalue(DzValueHolder &vh, DzParameter *actual,
+                             DzVariable *v, bool plain) {
+  if (!plain)
+    return bindexpression(vh, actual, v);
+  if (actual->kind != 0) {
+    uint32_t state = actual->kind == 1   ? VS_STRING
+                     : actual->kind == 2 ? VS_NUMBER
+                                         : VS_BOTH;
+    v->setplain(state, actual->text, actual->number);
+    return true;
+  }
+  if (actual->isliteral()) {
+    v->setborrowed(actual->literalstate, actual->literaltext,
+                   actual->literalnumber);
+    return true;
+  }
+  DzVariable *source = actual->getvar();
+  if (source == nullptr || source->cell.state == VS_ARRAY)
+    return bindexpression(vh, actual, v);
+  // As a read of the variable gives it: nothing reads as both the empty
+  // text and 0.
+  source->closegap();
+  const DzValueCell &c = source->cell;
+  if (c.state == VS_NONE)
+    v->setplain(VS_BOTH, DzSlice(), 0.0);
+  else
+    v->setplain(c.state, c.text, c.number);
+  return true;
+}
+
+// The parameters are evaluated while the caller's frame is still the
+// current one. A missing actual leaves the variable empty.
+bool DzHandler::bindparams(DzCallFrame &f, DzValueHolder &vh,
+                           DzParameter *actual) {
   size_t count = 0;
   for (DzParameter *p = actual; p != nullptr; p = p->next)
     count++;
-  nactual = count > 0xffff ? 0xffff : (uint16_t)count;
-  size_t total = count > paramnames.size() ? count : paramnames.size();
+  f.nactual = count > 0xffff ? 0xffff : (uint16_t)count;
+  size_t declared = paramnames.size();
+  size_t total = count > declared ? count : declared;
+  if (f.own.size() < total) {
+    f.own.resize(total, nullptr);
+    f.params.resize(total, nullptr);
+  }
   if (isprop && !haskey && actual != nullptr)
     actual = actual->next;
-  bool ok = true;
-  for (size_t i = 0; i < total && ok; i++) {
-    uint8_t flags = i < paramflags.size() ? paramflags[i] : 0;
-    bool isref = (flags & PARAM_BY_REFERENCE) != 0;
-    bool plain = (flags & PARAM_SPECIAL_NAME) == 0;
-    DzSlice pname = i < paramnames.size() ? paramnames[i] : DzSlice();
-    if (isref) {
-      pname.ptr++;
-      pname.len--;
-    }
-    DzVariable *v = nullptr;
-    DzVariable *source = nullptr;
-    if (actual == nullptr) {
-      if (isref)
-        ok = false;
-      else
-        v = callvar(parampool, params.size(), pname);
-    } else if (isref) {
-      v = actual->getvar();
-      ok = v != nullptr;
-    } else if (plain && actual->kind != 0) {
-      v = callvar(parampool, params.size(), pname);
-      uint32_t state = actual->kind == 1   ? VS_STRING
-                       : actual->kind == 2 ? VS_NUMBER
-                                           : VS_BOTH;
-      v->setplain(state, actual->text, actual->number);
-    } else if (plain && actual->isliteral()) {
-      v = callvar(parampool, params.size(), pname);
-      v->setborrowed(actual->literalstate, actual->literaltext,
-                     actual->literalnumber);
-    } else if (plain && (source = actual->getvar()) != nullptr &&
-               source->cell.state != VS_ARRAY) {
-      // As a read of the variable gives it: nothing reads as both the
-      // empty text and 0.
-      source->closegap();
-      const DzValueCell &c = source->cell;
-      v = callvar(parampool, params.size(), pname);
-      if (c.state == VS_NONE)
-        v->setplain(VS_BOTH, DzSlice(), 0.0);
-      else
-        v->setplain(c.state, c.text, c.number);
+  for (size_t i = 0; i < total; i++) {
+    uint8_t flags = i < declared ? paramflags[i] : 0;
+    DzVariable *v;
+    if (flags & PARAM_BY_REFERENCE) {
+      v = actual != nullptr ? actual->getvar() : nullptr;
     } else {
-      ok = bindexpression(
-          vh, actual, v, this,
-          [](DzHandler *h, DzSlice n) {
-            return h->callvar(h->parampool, h->params.size(), n);
-          },
-          pname);
+      DzVariable *&own = f.own[i];
+      if (own == nullptr)
+        own = new DzVariable(i < declared ? paramnames[i] : DzSlice(), false);
+      v = own;
+      if (actual != nullptr &&
+          !bindvalue(vh, actual, v, (flags & PARAM_SPECIAL_NAME) == 0))
+        v = nullptr;
     }
-    if (ok) {
-      params.push_back(v);
-      paramisref.push_back(isref ? 1 : 0);
+    if (v == nullptr) {
+      f.nparams = i;
+      endparams(f);
+      return false;
     }
+    f.params[i] = v;
     if (actual != nullptr)
       actual = actual->next;
   }
-  if (!ok)
-    endparams(start);
-  return ok;
+  f.nparams = total;
+  return true;
 }
 
 DzExecStatus DzHandler::exec(DzValueHolder &vh, DzParameter *actual) {
-  uint16_t savednactual = nactual;
-  size_t start = params.size();
-  if (!bindparams(vh, actual)) {
-    nactual = savednactual;
+  // The frame is taken before the parameters are bound, so that a call of
+  // this handler while binding takes the next one.
+  if (nframes == frames.size())
+    frames.push_back(new DzCallFrame);
+  DzCallFrame &f = *frames[nframes++];
+  if (!bindparams(f, vh, actual)) {
+    nframes--;
     Dzexecerrors.add(EE_HANDLER_PARAMS, (uint16_t)(firstline - 1), 1, name);
     return ES_ERROR;
   }
-  // The call's frame lies above the outer (recursive) calls' frames.
-  size_t savedparambase = parambase, savednparams = nparams;
-  size_t savedvarbase = varbase;
-  parambase = start;
-  nparams = params.size() - start;
-  varbase = vars.size();
   size_t savednvars = varnames.size();
   size_t savednconstants = constants.size();
   size_t savedowned = ownednames.size();
-  for (size_t i = 0; i < varnames.size(); i++) {
-    DzVariable *v = callvar(varpool, vars.size(), varnames[i]);
-    if (varinits[i].len != 0)
-      v->setstring(varinits[i]);
-    vars.push_back(v);
-  }
+  if (savednvars != 0)
+    startvars(f);
+  DzCallFrame *caller = current;
+  current = &f;
 
   depth++;
   if (Dzresultvar != nullptr)
-    Dzresultvar->clear(false);
+    Dzresultvar->empty();
   DzExecStatus status = runstatements(vh);
   depth--;
 
-  endparams(parambase);
-  for (size_t i = varbase; i < vars.size(); i++)
-    endcallvar(varpool, i, vars[i]);
-  vars.resize(varbase);
-  parambase = savedparambase;
-  nparams = savednparams;
-  varbase = savedvarbase;
-  nactual = savednactual;
+  current = caller;
+  endparams(f);
+  if (f.nvars != 0)
+    endvars(f);
+  if (--nframes >= FRAMES_KEPT) {
+    delete frames.back();
+    frames.pop_back();
+  }
   // Names and constants made while running (by "do" or value) end with
   // the call; usually there are none.
   if (varnames.size() != savednvars) {
@@ -477,7 +441,7 @@ DzExecStatus DzHandler::runstatements(DzValueHolder &vh) {
 }
 
 DzExecStatus DzHandler::getnparams(uint16_t &count) const {
-  count = nactual;
+  count = current != nullptr ? current->nactual : 0;
   return ES_NORMAL;
 }
 
@@ -486,11 +450,11 @@ DzExecStatus DzHandler::getparam(uint32_t n, DzValueHolder &vh) {
     vh.setstring(name);
     return ES_NORMAL;
   }
-  if (n > nparams) {
+  if (current == nullptr || n > current->nparams) {
     vh.setempty();
     return ES_NORMAL;
   }
-  DzVariable *v = params[parambase + n - 1];
+  DzVariable *v = current->params[n - 1];
   if (v == nullptr || !v->fetch(vh, false)) {
     Dzexecerrors.add(EE_HANDLER_PARAMS, 0, 0, DzSlice());
     return ES_ERROR;
@@ -554,12 +518,25 @@ DzParseStatus DzHandler::newvar(DzSlice n, DzSlice init, DzVariableRef **dptr) {
     DzSlice owned(copy, n.len);
     varnames.push_back(owned);
     varinits.push_back(DzSlice());
-    DzVariable *v = new DzVariable(owned, false);
+    // Its slot in the innermost running call, whose locals match the
+    // names so far.
+    DzCallFrame &f = *current;
+    size_t slot = varnames.size() - 1;
+    if (f.vars.size() <= slot)
+      f.vars.resize(slot + 1, nullptr);
+    for (size_t i = f.nvars; i <= slot; i++) {
+      DzVariable *&v = f.vars[i];
+      if (v == nullptr)
+        v = new DzVariable(varnames[i], false);
+      else
+        v->name = varnames[i];
+    }
+    f.nvars = slot + 1;
+    DzVariable *v = f.vars[slot];
     if (handler_names_equal(init, n))
       v->setstring(owned);
     else if (init.len != 0)
       v->setstring(init);
-    vars.push_back(v);
   }
   *dptr = new DzVariableRef(this, (uint16_t)(varnames.size() - 1), false);
   return PS_NORMAL;

@@ -94,9 +94,12 @@ public:
   // none when the slot does not exist (not running, or beyond the frame).
   // Inline: every read of a parameter or local comes here.
   DzVariable *getvar(uint16_t slot, bool isparam) const {
+    const DzCallFrame *f = current;
+    if (f == nullptr)
+      return nullptr;
     if (isparam)
-      return slot < nparams ? params[parambase + slot] : nullptr;
-    return varbase + slot < vars.size() ? vars[varbase + slot] : nullptr;
+      return slot < f->nparams ? f->params[slot] : nullptr;
+    return slot < f->nvars ? f->vars[slot] : nullptr;
   }
 
   DzSlice getname() const { return name; }
@@ -111,34 +114,45 @@ public:
   DzHandler *next = nullptr;  // next handler of the same kind in the script
 
 private:
-  // Binds the actual parameters; false after deleting what was made.
-  bool bindparams(DzValueHolder &vh, DzParameter *params);
-  // An empty variable of that name for the slot at position of the frame
-  // stack with that pool; endcallvar gives it back.
-  DzVariable *callvar(std::vector<DzVariable *> &pool, size_t position,
-                      DzSlice name);
-  void endcallvar(std::vector<DzVariable *> &pool, size_t position,
-                  DzVariable *v);
-  // Ends the variables of params from start on.
-  void endparams(size_t start);
+  // The variables of one running call. A handler keeps a frame for each
+  // depth of recursion it reached (up to FRAMES_KEPT deep), with the
+  // variables in it emptied, so that a call allocates nothing once its
+  // depth has been reached before.
+  struct DzCallFrame {
+    DzCallFrame() = default;
+    DzCallFrame(const DzCallFrame &) = delete;
+    DzCallFrame &operator=(const DzCallFrame &) = delete;
+    ~DzCallFrame();
+    // The parameter variables of the call: the frame's own, or for a
+    // by-reference parameter the caller's variable.
+    std::vector<DzVariable *> params;
+    // The frame's own parameter variables; each keeps the name of its
+    // position. None until first used.
+    std::vector<DzVariable *> own;
+    std::vector<DzVariable *> vars;  // locals, none until first used
+    size_t nparams = 0;              // live entries of params
+    size_t nvars = 0;                // live entries of vars
+    uint16_t nactual = 0;            // actual parameters of the call
+  };
+
+  // Binds the actual parameters into the frame; false after emptying
+  // what was bound.
+  bool bindparams(DzCallFrame &f, DzValueHolder &vh, DzParameter *params);
+  // Readies the frame's locals, initial values set.
+  void startvars(DzCallFrame &f);
+  // Empties the frame's own variables after its call.
+  static void endparams(DzCallFrame &f);
+  static void endvars(DzCallFrame &f);
   DzExecStatus runstatements(DzValueHolder &vh);
 
   DzHandlerList *hlist = nullptr;
   DzStatement *statements = nullptr;
-  // Locals and parameters of every running call of this handler, the
-  // innermost call's frame last (from varbase and parambase on): one
-  // stack each, so that a call allocates no arrays of its own.
-  std::vector<DzVariable *> vars;
-  std::vector<DzVariable *> params;
-  std::vector<uint8_t> paramisref;  // params[i] is the caller's variable
-  // The handler's own variables for the first positions of vars and
-  // params, kept empty between calls so that a call allocates nothing;
-  // an entry is none until first used.
-  std::vector<DzVariable *> varpool;
-  std::vector<DzVariable *> parampool;
-  size_t varbase = 0;
-  size_t parambase = 0;
-  size_t nparams = 0;                 // parameters of the innermost call
+  // Frames by depth; the first nframes belong to running calls (or to a
+  // call binding its parameters). current: the innermost running call's,
+  // whose variables the handler's nodes read.
+  std::vector<DzCallFrame *> frames;
+  size_t nframes = 0;
+  DzCallFrame *current = nullptr;
   std::vector<DzVariable *> globals;  // belong to Dzglobals
   std::vector<DzSlice> varnames;
   std::vector<DzSlice> varinits;
@@ -147,7 +161,6 @@ private:
   std::vector<uint8_t> paramflags;
   std::vector<DzConstantDecl> constants;
   std::vector<char *> ownednames;  // names copied while running
-  uint16_t nactual = 0;            // actual parameters of the call
   uint16_t depth = 0;              // running calls
   uint16_t firstline = 0;
   uint16_t endline = 0;
@@ -164,8 +177,8 @@ private:
   V(uint16_t, Dztrydepth, 0)      /* a try is running */
 DZ_GLOBALS_DECLARE(handler, DZ_HANDLER_GLOBALS)
 
-// A reset also frees the spare variables kept for calls and installs the
-// handler's service for the expression parser (Dzhandlerservice).
+// A reset installs the handler's service for the expression parser
+// (Dzhandlerservice).
 
 // Script names compare case-insensitively byte by byte (C-locale tolower).
 bool handler_names_equal(DzSlice a, DzSlice b);

@@ -339,20 +339,25 @@ void DzParameter::setvalue(DzValueHolder &ep) {
 }
 
 DzVariable *DzParameter::getvar() {
-  return exp != nullptr ? exp->getvar() : nullptr;
+  return getshape() == SHAPE_VARIABLE ? plainvar->target() : nullptr;
 }
 
-void DzParameter::findliteral() {
-  literal = 0;
+void DzParameter::findshape() {
+  shape = SHAPE_EXPRESSION;
   if (auto *c = dynamic_cast<DzConstant *>(exp)) {
-    literal = 1;
+    shape = SHAPE_LITERAL;
     literaltext = c->text;
     literalnumber = c->number;
     literalstate = c->number != DzConstant::nonumber ? VS_BOTH : VS_STRING;
   } else if (auto *l = dynamic_cast<DzLiteral *>(exp)) {
-    literal = 1;
+    shape = SHAPE_LITERAL;
     literaltext = l->text;
     literalstate = VS_STRING;
+  } else if (auto *r = dynamic_cast<DzVariableRef *>(exp)) {
+    if (r->index == nullptr) {
+      shape = SHAPE_VARIABLE;
+      plainvar = r;
+    }
   }
 }
 

@@ -106,6 +106,13 @@ public:
 // both) when the sender evaluated it already or built it from a value.
 class DzParameter {
 public:
+  enum : uint8_t {
+    SHAPE_UNKNOWN,
+    SHAPE_EXPRESSION,  // anything that must be evaluated (or no exp)
+    SHAPE_LITERAL,     // a literal or constant
+    SHAPE_VARIABLE,    // a variable reference without index
+  };
+
   DzParameter() = default;
   // Deletes the expression and the buffer, not the rest of the chain.
   ~DzParameter();
@@ -127,15 +134,17 @@ public:
   void clearvalue() { kind = 0; }
   // The variable the expression names (a reference without index).
   DzVariable *getvar();
+  // What the expression is, found on first use (SHAPE_ values).
+  uint8_t getshape() {
+    if (shape == SHAPE_UNKNOWN)
+      findshape();
+    return shape;
+  }
   // Whether the expression is a literal or a constant (and no value is
   // stored): its value is then literalstate, literaltext (borrowed from
   // the script, which outlives every call the parameter is passed to) and
   // literalnumber.
-  bool isliteral() {
-    if (literal < 0)
-      findliteral();
-    return literal > 0 && kind == 0;
-  }
+  bool isliteral() { return getshape() == SHAPE_LITERAL && kind == 0; }
 
   uint16_t line = 0;
   uint16_t column = 0;
@@ -149,14 +158,14 @@ public:
   // A piece of a message text that did not evaluate: the sender's own
   // words, which an unhandled message may run as written.
   bool aswritten = false;
-  // Whether exp is a literal or constant: -1 not yet known.
-  int8_t literal = -1;
+  uint8_t shape = SHAPE_UNKNOWN;
   uint8_t literalstate = 0;
   DzSlice literaltext;
   double literalnumber = 0.0;
+  DzVariableRef *plainvar = nullptr;  // exp, when its shape is a variable
 
 private:
-  void findliteral();
+  void findshape();
 };
 
 // Records the parse error at the scanner's position and answers PS_ERROR.

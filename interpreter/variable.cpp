@@ -452,6 +452,16 @@ void DzVariable::setborrowed(uint32_t state, DzSlice text, double number) {
   cell.state = state;
 }
 
+bool DzVariable::setnumberplain(double n) {
+  if (cell.state == VS_ARRAY || buckets != nullptr || specialname(name) ||
+      Dzdebuggerservice->watchactive())
+    return false;
+  touch();
+  cell.number = n;
+  cell.state = VS_NUMBER;
+  return true;
+}
+
 int DzVariable::set(DzValueHolder &h, DzSlice key, bool element, bool watch,
                     bool append) {
   // Fast path: a number or a short text stored into a plain variable

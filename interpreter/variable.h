@@ -121,6 +121,21 @@ public:
   // The same with a text that the cell borrows instead of copying (it
   // must outlive the value); the buffer is freed.
   void setborrowed(uint32_t state, DzSlice text, double number);
+  // Stores a number as set does, without a holder. False, with nothing
+  // done, when the store needs set's full path (an array, a special name,
+  // a watch).
+  bool setnumberplain(double n);
+  // Empties the cell as clear(false) does, quickly when there is nothing
+  // but the cell.
+  void empty() {
+    if (!plaincell()) {
+      clear(false);
+      return;
+    }
+    touch();
+    cell.state = VS_NONE;
+    cell.text = DzSlice(cell.buffer != nullptr ? cell.buffer : "", 0);
+  }
   // Whether stores into a variable of that name need more than its cell:
   // the "$" environment mirror and the message box ("msg").
   static bool specialname(DzSlice name) {

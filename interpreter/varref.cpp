@@ -10,14 +10,6 @@
 
 DzVariableRef::~DzVariableRef() { delete index; }
 
-DzVariable *DzVariableRef::target() {
-  if (fixed != nullptr)
-    return fixed;
-  // Straight from the running call's frame: every read of a parameter or
-  // local comes here.
-  return handler != nullptr ? handler->getvar(slot, param) : nullptr;
-}
-
 DzParseStatus DzVariableRef::parseindex(DzScanner &sp) {
   DzCharClass cl;
   DzParseStatus st = sp.next(cl);

@@ -7,8 +7,7 @@
 #include <cstdint>
 
 #include "interpreter/expression.h"
-
-class DzHandler;
+#include "interpreter/handler.h"
 
 // Errors of variable references.
 enum : uint16_t {
@@ -53,8 +52,12 @@ public:
   void clearifunset();
 
   // The variable the node names in the running call; none when the slot
-  // is not live.
-  DzVariable *target();
+  // is not live. Inline: every read and store of a variable comes here.
+  DzVariable *target() const {
+    if (fixed != nullptr)
+      return fixed;
+    return handler != nullptr ? handler->getvar(slot, param) : nullptr;
+  }
 
   DzVariable *fixed = nullptr;
   DzHandler *handler = nullptr;
