@@ -27,18 +27,30 @@ DzExecStatus DzComref::exec(DzValueHolder &ep) {
     return ES_ERROR;
   }
   for (DzParameter *p = params; p != nullptr; p = p->next) {
-    if (p->getvar() != nullptr)
+    // A literal or a variable the called handler reads itself; a missing
+    // expression gives the empty text there.
+    if (p->exp == nullptr || p->getshape() != DzParameter::SHAPE_EXPRESSION)
       continue;
+    // The holder is scratch until the call, so the parameters are
+    // evaluated in it; a number is stored as one, without a text.
     p->clearvalue();
-    DzValueHolder value;
-    value.copycontext(ep);
-    while (!p->eval(value)) {
-      if (!cmd_retry(ep, EE_COMREF_PARAMETER, line, column)) {
-        Dzexecerrors.addexecerror(EE_COMREF_PARAMETER, line, column);
-        return ES_ERROR;
-      }
+    double number;
+    int st = p->exp->evalnumber(ep, number);
+    if (st == NR_NUMBER) {
+      p->kind = 2;
+      p->number = number;
+      continue;
     }
-    p->setvalue(value);
+    if (st == NR_ERROR) {
+      Dzexecerrors.addexecerror(EE_PARAMETER, p->line, p->column);
+      do {
+        if (!cmd_retry(ep, EE_COMREF_PARAMETER, line, column)) {
+          Dzexecerrors.addexecerror(EE_COMREF_PARAMETER, line, column);
+          return ES_ERROR;
+        }
+      } while (!p->eval(ep));
+    }
+    p->setvalue(ep);
   }
   ep.line = line;
   DzExecStatus st = Dzmessagepathservice->call(ep, ep.object, HT_MESSAGE, name,

@@ -283,6 +283,41 @@ static bool toodeep() {
   return handledepth >= Dzmaxrecursiondepth || object_stack_exhausted();
 }
 
+// After a handler of obj failed: the object's long id joins the errors.
+[[gnu::noinline]] static void addobjectid(DzObject *obj) {
+  DzValueHolder idvh(obj);
+  obj->getprop(0, P_LONGID, idvh, DzSlice(), false);
+  if (idvh.state == VS_NUMBER)
+    idvh.numbertostring();
+  Dzexecerrors.add(EE_OBJECT_LONG_ID, 0, 0, idvh.text);
+}
+
+// Inline into both callers: every call of a handler comes here.
+inline DzExecStatus DzObject::runfound(DzHandler *h, uint8_t kind,
+                                       DzSlice mname, DzParameter *params) {
+  if (Dzmessagemessages)
+    reportmessage(kind, mname, true);
+  bool counted = scriptdepth != 255;
+  if (counted && ++scriptdepth == 255)
+    Dzunloadscripts = false;
+  handledepth++;
+  DzValueHolder vh(this, hlist.get(), h);
+  bool oldtrace = Dztrace;
+  if (Dztracestack != nullptr && Dztracereturn && getstack() == Dztracestack)
+    Dztrace = true;
+  DzExecStatus status = h->exec(vh, params);
+  if (Dztrace && !oldtrace) {
+    dbg_done(vh);
+    Dztrace = oldtrace;
+  }
+  if (status == ES_ERROR)
+    addobjectid(this);
+  handledepth--;
+  if (counted)
+    scriptdepth--;
+  return status;
+}
+
 DzExecStatus DzObject::handle(uint8_t kind, DzSlice mname, DzParameter *params,
                               bool passing, bool oncard) {
   parsescript(true, false);
@@ -308,36 +343,6 @@ DzExecStatus DzObject::handle(uint8_t kind, DzSlice mname, DzParameter *params,
   }
   if (status == ES_ERROR && Dzerrorobject == nullptr)
     Dzerrorobject = this;
-  return status;
-}
-
-DzExecStatus DzObject::runfound(DzHandler *h, uint8_t kind, DzSlice mname,
-                                DzParameter *params) {
-  if (Dzmessagemessages)
-    reportmessage(kind, mname, true);
-  bool counted = scriptdepth != 255;
-  if (counted && ++scriptdepth == 255)
-    Dzunloadscripts = false;
-  handledepth++;
-  DzValueHolder vh(this, hlist.get(), h);
-  bool oldtrace = Dztrace;
-  if (Dztracestack != nullptr && Dztracereturn && getstack() == Dztracestack)
-    Dztrace = true;
-  DzExecStatus status = h->exec(vh, params);
-  if (Dztrace && !oldtrace) {
-    dbg_done(vh);
-    Dztrace = oldtrace;
-  }
-  if (status == ES_ERROR) {
-    DzValueHolder idvh(this);
-    getprop(0, P_LONGID, idvh, DzSlice(), false);
-    if (idvh.state == VS_NUMBER)
-      idvh.numbertostring();
-    Dzexecerrors.add(EE_OBJECT_LONG_ID, 0, 0, idvh.text);
-  }
-  handledepth--;
-  if (counted)
-    scriptdepth--;
   return status;
 }
 
