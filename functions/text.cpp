@@ -42,12 +42,14 @@ bool iswhite(char c) {
 DzSlice skipdelimited(DzSlice s, size_t count, char delimiter) {
   const char *p = s.ptr;
   const char *end = s.ptr + s.len;
-  while (count != 0 && p < end) {
-    if (*p++ == delimiter)
-      count--;
+  for (; count != 0; count--) {
+    if (p == end)
+      return DzSlice(end, 0);
+    const char *d = (const char *)memchr(p, delimiter, (size_t)(end - p));
+    if (d == nullptr)
+      return DzSlice(end, 0);
+    p = d + 1;
   }
-  if (count != 0)
-    p = end;
   return DzSlice(p, (uint32_t)(end - p));
 }
 

@@ -645,9 +645,11 @@ void util_upper_copy(char *dest, DzSlice s) {
 }
 
 // Case-sensitive searches go to memmem. Otherwise candidates are found by
-// the needle's first byte in either case with memchr, each pointer moving
-// only forward, so the scan stays linear in the text, and only those
-// positions are compared in full.
+// the needle's first byte in either case with memchr, and only those
+// positions are compared in full. The memchr calls look through a window
+// that doubles while it holds no candidate: a search costs what it passes
+// over, not the whole text, even when one case of the first byte never
+// occurs (offset loops with a skip count call this once per occurrence).
 bool util_find_text(DzSlice needle, DzSlice text, uint32_t &offset,
                     bool casesensitive) {
   if (needle.len == 0 || text.len == 0 || needle.len > text.len)
@@ -659,21 +661,25 @@ bool util_find_text(DzSlice needle, DzSlice text, uint32_t &offset,
     offset = (uint32_t)((const char *)at - text.ptr);
     return true;
   }
-  const char *last = text.ptr + (text.len - needle.len);  // last start
-  const char *end = last + 1;
+  const char *end = text.ptr + (text.len - needle.len) + 1;  // past last start
   unsigned char lo = util_lower((unsigned char)needle.ptr[0]);
   unsigned char up = (lo >= 'a' && lo <= 'z') ? (unsigned char)(lo - 32) : lo;
-  // The next occurrence of each form of the first byte at or after from.
-  auto next = [end](const char *from, unsigned char c) {
-    return from < end ? (const char *)memchr(from, c, (size_t)(end - from))
-                      : nullptr;
-  };
-  const char *nextlo = next(text.ptr, lo);
-  const char *nextup = up != lo ? next(text.ptr, up) : nullptr;
-  while (nextlo != nullptr || nextup != nullptr) {
-    const char *t = nextup == nullptr || (nextlo != nullptr && nextlo < nextup)
-                        ? nextlo
-                        : nextup;
+  size_t window = 256;
+  const char *p = text.ptr;
+  while (p < end) {
+    const char *stop = (size_t)(end - p) > window ? p + window : end;
+    const char *t = (const char *)memchr(p, lo, (size_t)(stop - p));
+    if (up != lo) {
+      const char *u = (const char *)memchr(p, up, (size_t)((t ? t : stop) - p));
+      if (u != nullptr)
+        t = u;
+    }
+    if (t == nullptr) {
+      p = stop;
+      if (window < ((size_t)1 << 20))
+        window *= 2;
+      continue;
+    }
     uint32_t j = 1;
     while (j < needle.len && lower8(t[j]) == lower8(needle.ptr[j]))
       j++;
@@ -681,10 +687,7 @@ bool util_find_text(DzSlice needle, DzSlice text, uint32_t &offset,
       offset = (uint32_t)(t - text.ptr);
       return true;
     }
-    if (t == nextlo)
-      nextlo = next(t + 1, lo);
-    if (t == nextup)
-      nextup = next(t + 1, up);
+    p = t + 1;
   }
   return false;
 }
@@ -706,9 +709,10 @@ uint32_t delimitedoffset(DzSlice needle, DzSlice text, char delim, bool whole,
     if (!whole || ((occ == text.ptr || occ[-1] == delim) &&
                    (after == end || *after == delim))) {
       uint32_t n = 1;
-      for (const char *q = text.ptr; q < occ; q++)
-        if (*q == delim)
-          n++;
+      for (const char *q = text.ptr;
+           (q = (const char *)memchr(q, delim, (size_t)(occ - q))) != nullptr;
+           q++)
+        n++;
       found = occ;
       return n;
     }
