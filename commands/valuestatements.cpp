@@ -1,11 +1,16 @@
 #include "commands/valuestatements.h"
 
+#include <strings.h>
+
+#include <algorithm>
+
 #include "commands/statementlist.h"
 #include "interpreter/chunk.h"
 #include "interpreter/errorlist.h"
 #include "interpreter/expression.h"
 #include "interpreter/handlerlist.h"
 #include "interpreter/keywords.h"
+#include "interpreter/operators.h"
 #include "interpreter/property.h"
 #include "interpreter/scanner.h"
 #include "interpreter/valueholder.h"
@@ -32,6 +37,48 @@ DzPut::~DzPut() {
 static bool ismessageword(const DzScanner &sp) {
   return cmd_tokenis(sp, "msg") || cmd_tokenis(sp, "message") ||
          cmd_tokenis(sp, "box");
+}
+
+// Whether evaluating e changes nothing (so it may run before the operand to
+// its left): texts, numbers, variables and the operators over them.
+static bool sideeffectfree(DzExpression *e) {
+  if (e == nullptr)
+    return true;
+  if (dynamic_cast<DzLiteral *>(e) != nullptr ||
+      dynamic_cast<DzConstant *>(e) != nullptr)
+    return true;
+  if (auto *ref = dynamic_cast<DzVariableRef *>(e))
+    return sideeffectfree(ref->index);
+  if (dynamic_cast<DzParentheses *>(e) != nullptr ||
+      dynamic_cast<DzArithmetic *>(e) != nullptr ||
+      dynamic_cast<DzConcatenator *>(e) != nullptr)
+    return sideeffectfree(e->left) && sideeffectfree(e->right);
+  return false;
+}
+
+// Finds "put v & ... into v" (see tail).
+static void findtail(DzExpression *value, DzVariableRef *variable,
+                     std::vector<DzConcatenator *> &tail) {
+  tail.clear();
+  if (variable == nullptr || variable->index != nullptr)
+    return;
+  DzExpression *e = value;
+  while (auto *c = dynamic_cast<DzConcatenator *>(e)) {
+    if (c->right == nullptr || !sideeffectfree(c->right) || tail.size() > 64) {
+      tail.clear();
+      return;
+    }
+    tail.push_back(c);
+    e = c->left;
+  }
+  auto *first = dynamic_cast<DzVariableRef *>(e);
+  if (first == nullptr || first->index != nullptr ||
+      first->fixed != variable->fixed || first->handler != variable->handler ||
+      first->slot != variable->slot || first->param != variable->param) {
+    tail.clear();
+    return;
+  }
+  std::reverse(tail.begin(), tail.end());
 }
 
 DzParseStatus DzPut::parse(DzScanner &sp) {
@@ -76,6 +123,8 @@ DzParseStatus DzPut::parse(DzScanner &sp) {
         Dzparseerrors.adderror(PE_PUT_DESTINATION, sp);
         return PS_ERROR;
       }
+      if (preposition == PR_INTO)
+        findtail(value, variable, tail);
       return PS_NORMAL;
     }
   }
@@ -86,6 +135,44 @@ DzParseStatus DzPut::parse(DzScanner &sp) {
     return PS_ERROR;
   }
   return PS_NORMAL;
+}
+
+// The fast form of "put v & a & b into v" for a variable holding text:
+// the operands are evaluated (errors held back) and their texts with the
+// separators appended to v. done is false when the statement must run the
+// ordinary way (another kind of value, or an operand that fails: that run
+// reports the errors).
+bool DzPut::appendtail(DzValueHolder &ep, bool &done) {
+  done = false;
+  DzVariable *v = variable->getvar();
+  if (v == nullptr || v->cell.state != VS_STRING)
+    return true;
+  DzSlice name = v->getname();
+  if (name.len == 0 || name.ptr[0] == '$' ||
+      (name.len == 3 && strncasecmp(name.ptr, "msg", 3) == 0))
+    return true;
+  DzValueHolder text;
+  text.copycontext(ep);
+  text.setempty();
+  {
+    DzErrorLock quiet;
+    for (DzConcatenator *c : tail) {
+      DzValueHolder rv;
+      rv.copycontext(ep);
+      if (!c->right->eval(rv))
+        return true;
+      if (rv.state == VS_NUMBER)
+        rv.numbertostring();
+      DzSlice r = rv.state == VS_STRING || rv.state == VS_BOTH ? rv.text
+                                                                : DzSlice();
+      text.append(r, c->separator, false);
+    }
+  }
+  v->closegap();
+  if ((uint64_t)v->cell.text.len + text.text.len > UINT32_MAX)
+    return true;
+  done = true;
+  return variable->set(text, true);
 }
 
 // "put before" a variable: the holder's text becomes the value followed by
@@ -111,6 +198,16 @@ bool DzPut::prepend(DzValueHolder &ep) {
 }
 
 DzExecStatus DzPut::exec(DzValueHolder &ep) {
+  if (!tail.empty()) {
+    bool done;
+    bool ok = appendtail(ep, done);
+    if (done) {
+      if (ok)
+        return ES_NORMAL;
+      Dzexecerrors.addexecerror(EE_PUT_DESTINATION, line, column);
+      return ES_ERROR;
+    }
+  }
   if (!value->eval(ep)) {
     Dzexecerrors.addexecerror(EE_PUT_VALUE, line, column);
     return ES_ERROR;

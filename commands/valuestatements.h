@@ -4,8 +4,11 @@
 #ifndef DZ_COMMANDS_VALUESTATEMENTS_H
 #define DZ_COMMANDS_VALUESTATEMENTS_H
 
+#include <vector>
+
 #include "interpreter/statement.h"
 
+class DzConcatenator;
 class DzProperty;
 
 enum : uint16_t {
@@ -45,6 +48,13 @@ public:
 
 private:
   bool prepend(DzValueHolder &ep);
+  bool appendtail(DzValueHolder &ep, bool &done);
+
+  // "put v & a & b into v": the concatenations under value, innermost
+  // first, whose leftmost operand reads the destination itself. Such a
+  // statement appends the operands' texts to the variable instead of
+  // copying its whole text each time (a loop of them stays linear).
+  std::vector<DzConcatenator *> tail;
 };
 
 class DzGet : public DzStatement {
