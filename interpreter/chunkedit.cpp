@@ -676,6 +676,23 @@ static bool locateunit(DzVariable &v, char d, uint64_t u, uint32_t &start,
   return true;
 }
 
+// Unit [start, end) of the variable's text into the holder: borrowed
+// where it lies whole on one side of the gap, else joined in a copy.
+static void unittext(const DzVariable &v, uint32_t start, uint32_t end,
+                     DzValueHolder &h) {
+  const char *b = v.cell.text.ptr != nullptr ? v.cell.text.ptr : "";
+  uint32_t g = v.gapopen() ? v.gapat : v.cell.text.len;
+  const char *rest = b + (v.gapopen() ? v.gapsize : 0);
+  if (end <= g) {
+    h.setstring(DzSlice(b + start, end - start));
+  } else if (start >= g) {
+    h.setstring(DzSlice(rest + start, end - start));
+  } else {
+    h.copystring(b + start, g - start);
+    h.append(DzSlice(rest + g, end - g));
+  }
+}
+
 // The number of bytes equal to d before offset n of the variable's
 // contiguous text.
 static uint64_t unitsbefore(const DzVariable &v, char d, uint32_t n) {
@@ -755,17 +772,8 @@ bool DzChunk::evalthroughgap(DzValueHolder &ep, bool &ok) {
   if (puresource == 0 || !unitnumber(outer, ep, u) || !v->gapopen() ||
       v->gapdelim != d || !gaplocate(*v, u, start, end))
     return false;
-  const char *b = v->cell.buffer, *rest = b + v->gapsize;
-  uint32_t g = v->gapat;
-  if (end <= g) {
-    ep.setstring(DzSlice(b + start, end - start));
-  } else if (start >= g) {
-    ep.setstring(DzSlice(rest + start, end - start));
-  } else {
-    // the gap lies within the line: only the line is joined
-    ep.copystring(b + start, g - start);
-    ep.append(DzSlice(rest + g, end - g));
-  }
+  // only a line that the gap cuts is joined
+  unittext(*v, start, end, ep);
   ok = true;
   if (!hastextparts(outer))
     return true;
@@ -882,6 +890,50 @@ static DzVariable *editablevariable(DzVariableRef *ref,
   return v;
 }
 
+// editthroughgap for a chunk of parts within line (item) k, every part
+// pure: the line is found as a single part is, and the parts within it
+// are marked on its text alone (padding included), so that the edit
+// moves no more than the gap does. False, with nothing changed, when the
+// chunk is not such, the line is missing or a part fails (the general
+// path then runs and reports it).
+static bool editwithinunit(DzChunk &c, DzVariable &v, DzValueHolder &ep,
+                           DzSlice s, uint16_t prep, bool whole) {
+  DzChunkPart *outer = c.cline != nullptr ? c.cline : c.item;
+  // equal delimiters would let a part look past the line's end
+  if (outer == nullptr || !c.hastextparts(outer) || !puretextparts(c) ||
+      ep.itemdelimiter == ep.linedelimiter)
+    return false;
+  char d = outer == c.cline ? ep.linedelimiter : ep.itemdelimiter;
+  uint64_t u;
+  uint32_t start, end;
+  if (!unitnumber(outer, ep, u) || !locateunit(v, d, u, start, end))
+    return false;
+  DzValueHolder wh;
+  wh.copycontext(ep);
+  unittext(v, start, end, wh);
+  DzSlice was = wh.text;
+  uint32_t ms, me;
+  {
+    DzErrorLock quiet;
+    if (!c.mark(wh, ms, me, true, whole, nullptr, outer))
+      return false;
+  }
+  if (!preprange(prep, ms, me))
+    return true;
+  uint64_t old = v.stamp;
+  if (wh.text.ptr == was.ptr && wh.text.len == was.len) {
+    start += ms;
+    v.gapedit(start, start + (me - ms), s, d, u);
+  } else {
+    // padded: the line's own new text replaces it
+    wh.replacerange(s, ms, me);
+    v.gapedit(start, end, wh.text, d, u);
+  }
+  DzTextIndex::edited(&v, old, start, v.stamp, v.cell.text.ptr,
+                      v.cell.text.len);
+  return true;
+}
+
 // Puts s into, before or after (prep) or, with whole set, deletes (s
 // empty) line, item or char k of a plain variable, k a positive number,
 // as the only text part: the edit goes through the gap of the variable's
@@ -895,7 +947,7 @@ static bool editthroughgap(DzChunk &c, DzVariable &v, DzValueHolder &ep,
   char d;
   uint64_t u;
   if (!singlepart(c, ep, true, type, d, u))
-    return false;
+    return editwithinunit(c, v, ep, s, prep, whole);
   // evaluating k may have read the variable, closing its gap
   uint32_t start, end;
   uint64_t units;  // delimiters d before start, when no gap is open
