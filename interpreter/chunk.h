@@ -234,6 +234,12 @@ private:
   // The in-place edit of a plain text variable; false when the variable
   // is not such (the general path then runs).
   bool setvariablefast(DzValueHolder &ep, uint16_t prep, bool &done);
+  // A put (whole unset) or delete (whole set, s empty) of text parts of
+  // an array element, edited in place; false when the element or the
+  // chunk is not such (the general path then runs), else true with ok
+  // the result.
+  bool editelement(DzValueHolder &ep, DzSlice s, uint16_t prep, bool whole,
+                   bool &ok);
   // Replaces [start, end) of the variable's own text by s in place; its
   // text indexes keep what lies before the edit.
   void editvariable(DzVariable &v, uint32_t start, uint32_t end, DzSlice s);

@@ -983,6 +983,81 @@ static bool editthroughgap(DzChunk &c, DzVariable &v, DzValueHolder &ep,
   return true;
 }
 
+// The existing element of a plain array that a destination with a pure
+// index names, when its text may be edited in place: owned by the
+// element, not the source of the new text, and no environment mirror,
+// message box or watch involved. The index is evaluated (once, as it is
+// pure) in a holder of its own; owner is the array's variable.
+static DzArrayElement *editableelement(DzVariableRef *ref, DzValueHolder &ep,
+                                       const DzSlice &newtext,
+                                       DzVariable *&owner) {
+  if (ref == nullptr || ref->index == nullptr || !pureexpression(ref->index))
+    return nullptr;
+  owner = ref->target();
+  if (owner == nullptr || owner->cell.state != VS_ARRAY ||
+      owner->buckets == nullptr || DzVariable::specialname(owner->getname()) ||
+      Dzdebuggerservice->watchactive())
+    return nullptr;
+  DzValueHolder kh;
+  kh.copycontext(ep);
+  {
+    // a bad index is reported by the general path
+    DzErrorLock quiet;
+    if (!ref->index->eval(kh))
+      return nullptr;
+  }
+  if (kh.state == VS_NUMBER)
+    kh.numbertostring();
+  else if (kh.state == VS_NONE || kh.state == VS_ARRAY)
+    kh.setempty();
+  DzArrayElement *e = owner->lookupelement(kh.text, ep.casesensitive, false);
+  if (e == nullptr)
+    return nullptr;
+  DzValueCell &cell = e->value;
+  if ((cell.state != VS_STRING && cell.state != VS_BOTH) ||
+      cell.buffer == nullptr || cell.text.ptr != cell.buffer)
+    return nullptr;
+  if (newtext.ptr != nullptr && newtext.ptr + newtext.len > cell.buffer &&
+      newtext.ptr < cell.buffer + cell.capacity)
+    return nullptr;
+  return e;
+}
+
+// A put (whole unset) or delete (whole set, s empty) of text parts of an
+// array element, every part pure: the element's text is edited in place
+// instead of being copied out, changed and stored back. False, with
+// nothing done, when the element is not such; else the result in ok.
+bool DzChunk::editelement(DzValueHolder &ep, DzSlice s, uint16_t prep,
+                          bool whole, bool &ok) {
+  DzVariable *owner = nullptr;
+  if (!puretextparts(*this))
+    return false;
+  DzArrayElement *e = editableelement(variable, ep, s, owner);
+  if (e == nullptr)
+    return false;
+  DzValueHolder wh;
+  wh.copycontext(ep);
+  wh.setstring(e->value.text);
+  uint32_t ms, me;
+  if (!mark(wh, ms, me, true, whole)) {
+    ok = fail(EE_CHUNK_MARK);
+    return true;
+  }
+  ok = true;
+  if (!preprange(prep, ms, me))
+    return true;
+  owner->closegap();
+  if (wh.text.ptr != e->value.text.ptr || wh.text.len != e->value.text.len) {
+    // padded: the holder has its own text
+    wh.replacerange(s, ms, me);
+    editcell(e->value, 0, e->value.text.len, wh.text);
+  } else {
+    editcell(e->value, ms, me, s);
+  }
+  owner->touch();
+  return true;
+}
+
 bool DzChunk::setvariablefast(DzValueHolder &ep, uint16_t prep, bool &done) {
   done = false;
   DzVariable *v = editablevariable(variable, ep.text);
@@ -1082,6 +1157,9 @@ bool DzChunk::set(DzValueHolder &ep, uint16_t prep) {
       return false;
     if (done)
       return true;
+    bool ok;
+    if (editelement(ep, ep.text, prep, false, ok))
+      return ok;
     if (!variable->eval(wh))
       return fail(EE_CHUNK_VARIABLE_READ);
     if (!mark(wh, s, e, true, false))
@@ -1149,6 +1227,9 @@ bool DzChunk::del(DzValueHolder &ep) {
       return v->set(wh, DzSlice(), false, false, false) != 0 ||
              fail(EE_CHUNK_STORE);
     }
+    bool ok;
+    if (editelement(ep, none, PR_INTO, true, ok))
+      return ok;
     DzValueHolder wh;
     wh.copycontext(ep);
     if (!variable->eval(wh))
