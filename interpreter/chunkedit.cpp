@@ -725,16 +725,25 @@ bool DzChunk::evalchar(DzValueHolder &ep, bool &ok) {
         (st == NR_HOLDER && !ep.getreal(d, 0, 0, EE_CHUNK_PART_EXPRESSION)))
       return false;
   }
-  if (!from->eval(ep)) {
-    ok = fail(sourcekind == SRC_VARIABLE ? EE_CHUNK_VARIABLE : EE_CHUNK_SOURCE);
-    return true;
+  // a text with its gap open is read where it lies, as evalthroughgap
+  // reads lines
+  DzVariable *gapped = from->getvar();
+  if (gapped != nullptr && !gapped->gapopen())
+    gapped = nullptr;
+  if (gapped == nullptr) {
+    if (!from->eval(ep)) {
+      ok = fail(sourcekind == SRC_VARIABLE ? EE_CHUNK_VARIABLE
+                                           : EE_CHUNK_SOURCE);
+      return true;
+    }
+    if (ep.state == VS_NUMBER)
+      ep.numbertostring();
+    if (ep.state == VS_ARRAY || ep.state == VS_NONE)
+      ep.setempty();
   }
-  if (ep.state == VS_NUMBER)
-    ep.numbertostring();
-  if (ep.state == VS_ARRAY || ep.state == VS_NONE)
-    ep.setempty();
   // as getextents and DzMarker::chars count one char
-  int64_t len = ep.text.len, v = wholepart(d);
+  int64_t len = gapped != nullptr ? gapped->cell.text.len : ep.text.len;
+  int64_t v = wholepart(d);
   int64_t start = v < 0 ? len + v : v - 1, count = 1;
   if (start < 0) {
     count += start;
@@ -746,7 +755,10 @@ bool DzChunk::evalchar(DzValueHolder &ep, bool &ok) {
     start = len;
   if (count > len - start)
     count = len - start;
-  ep.setsubrange((uint32_t)start, (uint32_t)(start + count));
+  if (gapped != nullptr)
+    unittext(*gapped, (uint32_t)start, (uint32_t)(start + count), ep);
+  else
+    ep.setsubrange((uint32_t)start, (uint32_t)(start + count));
   ok = true;
   return true;
 }
@@ -1147,10 +1159,6 @@ bool DzChunk::set(DzValueHolder &ep, uint16_t prep) {
   if (!ep.inbuffer() && !puretextparts(*this))
     ep.ownstring();
 
-  DzValueHolder wh, uh;
-  wh.copycontext(ep);
-  uh.copycontext(ep);
-  uint32_t s = 0, e = 0;
   if (variable != nullptr) {
     bool done;
     if (!setvariablefast(ep, prep, done))
@@ -1160,6 +1168,12 @@ bool DzChunk::set(DzValueHolder &ep, uint16_t prep) {
     bool ok;
     if (editelement(ep, ep.text, prep, false, ok))
       return ok;
+  }
+  DzValueHolder wh, uh;
+  wh.copycontext(ep);
+  uh.copycontext(ep);
+  uint32_t s = 0, e = 0;
+  if (variable != nullptr) {
     if (!variable->eval(wh))
       return fail(EE_CHUNK_VARIABLE_READ);
     if (!mark(wh, s, e, true, false))
