@@ -725,12 +725,18 @@ bool DzChunk::evalchar(DzValueHolder &ep, bool &ok) {
         (st == NR_HOLDER && !ep.getreal(d, 0, 0, EE_CHUNK_PART_EXPRESSION)))
       return false;
   }
-  // a text with its gap open is read where it lies, as evalthroughgap
-  // reads lines
-  DzVariable *gapped = from->getvar();
-  if (gapped != nullptr && !gapped->gapopen())
-    gapped = nullptr;
-  if (gapped == nullptr) {
+  // A variable's text is read straight from its cell (the value a fetch
+  // would borrow), and where it lies when its gap is open, as
+  // evalthroughgap reads lines.
+  DzVariable *var = from->getvar();
+  bool gapped = var != nullptr && var->gapopen();
+  if (gapped) {
+    // sliced below
+  } else if (var != nullptr &&
+             (var->cell.state == VS_STRING || var->cell.state == VS_BOTH)) {
+    ep.setstring(var->cell.text.ptr != nullptr ? var->cell.text
+                                               : DzSlice("", 0));
+  } else {
     if (!from->eval(ep)) {
       ok = fail(sourcekind == SRC_VARIABLE ? EE_CHUNK_VARIABLE
                                            : EE_CHUNK_SOURCE);
@@ -742,7 +748,7 @@ bool DzChunk::evalchar(DzValueHolder &ep, bool &ok) {
       ep.setempty();
   }
   // as getextents and DzMarker::chars count one char
-  int64_t len = gapped != nullptr ? gapped->cell.text.len : ep.text.len;
+  int64_t len = gapped ? var->cell.text.len : ep.text.len;
   int64_t v = wholepart(d);
   int64_t start = v < 0 ? len + v : v - 1, count = 1;
   if (start < 0) {
@@ -755,8 +761,8 @@ bool DzChunk::evalchar(DzValueHolder &ep, bool &ok) {
     start = len;
   if (count > len - start)
     count = len - start;
-  if (gapped != nullptr)
-    unittext(*gapped, (uint32_t)start, (uint32_t)(start + count), ep);
+  if (gapped)
+    unittext(*var, (uint32_t)start, (uint32_t)(start + count), ep);
   else
     ep.setsubrange((uint32_t)start, (uint32_t)(start + count));
   ok = true;
