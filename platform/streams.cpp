@@ -175,7 +175,9 @@ int sys_read(void *dst, size_t itemsize, size_t *count, DzStream *s) {
   if (*count > SIZE_MAX / itemsize)
     return IO_ERROR;
   size_t n = itemsize * *count;
-  size_t got = fread(dst, 1, n, s->file);
+  // The engine runs one thread: the C library's lock around every call
+  // would be work for nothing (a stack file is read a field at a time).
+  size_t got = fread_unlocked(dst, 1, n, s->file);
   if (got == n)
     return IO_NORMAL;
   *count = got / itemsize;
@@ -191,7 +193,9 @@ int sys_write(const void *src, size_t itemsize, size_t count, DzStream *s) {
     return IO_ERROR;
   if (count == 0 || itemsize == 0)
     return IO_NORMAL;
-  return fwrite(src, itemsize, count, s->file) == count ? IO_NORMAL : IO_ERROR;
+  // one thread, no lock (see sys_read)
+  return fwrite_unlocked(src, itemsize, count, s->file) == count ? IO_NORMAL
+                                                                 : IO_ERROR;
 }
 
 int sys_seekset(DzStream *s, int64_t offset) {
