@@ -135,13 +135,32 @@ DzSlice DzPropertySet::getname() const {
 void DzPropertySet::freeelements() {
   for (uint32_t i = 0; i < nelements; i++)
     delete[] elements[i].block;
-  delete[] elements;
-  elements = nullptr;
+  if (elements != few)
+    delete[] elements;
+  elements = few;
   nelements = 0;
-  capacity = 0;
+  capacity = FEW;
   delete[] index;
   index = nullptr;
   indexsize = 0;
+}
+
+void DzPropertySet::takeelements(DzPropertySet &other) {
+  freeelements();
+  if (other.elements == other.few) {
+    std::copy(other.few, other.few + other.nelements, few);
+  } else {
+    elements = other.elements;
+    capacity = other.capacity;
+  }
+  nelements = other.nelements;
+  index = other.index;
+  indexsize = other.indexsize;
+  other.elements = other.few;
+  other.capacity = FEW;
+  other.nelements = 0;
+  other.index = nullptr;
+  other.indexsize = 0;
 }
 
 void DzPropertySet::clear() {
@@ -153,13 +172,13 @@ void DzPropertySet::clear() {
 void DzPropertySet::reserve(size_t n) {
   if (n <= capacity)
     return;
-  // most objects have one or two custom properties
-  size_t cap = capacity == 0 ? 2 : (size_t)capacity * 2;
+  size_t cap = (size_t)capacity * 2;
   if (cap < n)
     cap = n;
   DzPropertyElement *grown = new DzPropertyElement[cap];
   std::copy(elements, elements + nelements, grown);
-  delete[] elements;
+  if (elements != few)
+    delete[] elements;
   elements = grown;
   capacity = (uint32_t)cap;
 }
@@ -346,11 +365,7 @@ void DzPropertySet::setkeys(DzSlice text) {
     }
     p = eol + 1;
   }
-  std::swap(elements, fresh.elements);
-  std::swap(nelements, fresh.nelements);
-  std::swap(capacity, fresh.capacity);
-  std::swap(index, fresh.index);
-  std::swap(indexsize, fresh.indexsize);
+  takeelements(fresh);
   array = true;
   table = true;
 }

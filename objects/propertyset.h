@@ -94,6 +94,8 @@ private:
   void buildindex();
   void indexinsert(uint32_t slot);
   void freeelements();
+  // Takes over the other's elements and index; the other is left empty.
+  void takeelements(DzPropertySet &other);
 
   char *name = nullptr;  // new[], NUL-terminated; none for the default set
   uint32_t namelen = 0;
@@ -103,8 +105,12 @@ private:
   // with its flags even when it holds no element.
   bool table = false;
   uint32_t nelements = 0;
-  uint32_t capacity = 0;
-  DzPropertyElement *elements = nullptr;  // new[] of capacity
+  uint32_t capacity = FEW;
+  // The first few elements live in the set itself (most objects have one
+  // or two custom properties); more go to an array of their own.
+  static const uint32_t FEW = 2;
+  DzPropertyElement few[FEW];
+  DzPropertyElement *elements = few;  // few, or new[] of capacity
   // Open addressing over element numbers plus one (0: free), twice the
   // elements at least; made once there are more than INDEX_MIN.
   uint32_t *index = nullptr;
