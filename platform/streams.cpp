@@ -106,13 +106,8 @@ DzStream *sys_open(const char *path, const char *mode, bool wholefile,
     fseeko(f, (off_t)offset, SEEK_SET);
   if (strcmp(mode, "ab") == 0)
     s->flags |= SF_APPEND;
-  if (!driver && strcmp(mode, "rb") == 0) {
+  if (!driver && strcmp(mode, "rb") == 0)
     s->flags |= SF_READONLY;
-    // A seek lets the C library know the position from then on, so that
-    // asking for it (sys_remaining) costs no system call.
-    if (offset == 0)
-      fseeko(f, 0, SEEK_SET);
-  }
   return s;
 }
 
@@ -312,6 +307,10 @@ bool sys_remaining(DzStream *s, uint64_t *left) {
     struct stat st;
     if (fstat(fileno(s->file), &st) != 0 || !S_ISREG(st.st_mode))
       return false;
+    // A seek to where it is lets the C library know the position from
+    // then on, so that asking for it costs no system call either.
+    if ((s->flags & SF_READONLY) && s->filesize < 0)
+      fseeko(s->file, pos, SEEK_SET);
     s->filesize = (int64_t)st.st_size;
   }
   *left = pos >= s->filesize ? 0 : (uint64_t)(s->filesize - pos);
