@@ -22,7 +22,7 @@ DzParseStatus DzComref::parse(DzScanner &sp) {
 }
 
 DzExecStatus DzComref::exec(DzValueHolder &ep) {
-  if (Dzmessagepathservice->checkabort()) {
+  if (msg_checkabort()) {
     Dzexecerrors.addexecerror(EE_COMREF_ABORT, 0, 0);
     return ES_ERROR;
   }

@@ -174,7 +174,7 @@ DzExecStatus DzRepeat::iterate(DzValueHolder &ep) {
     return st;
   if (Dzexitall)
     return ES_EXIT_REPEAT;
-  if (Dzmessagepathservice->checkabort()) {
+  if (msg_checkabort()) {
     Dzexecerrors.addexecerror(EE_REPEAT_ABORT, line, column);
     return ES_ERROR;
   }

@@ -1268,6 +1268,10 @@ void DzSoftDisplay::injectkey(uint32_t keysym, bool down, uint16_t mods) {
       if (kt.keysym == keysym)
         e.text.assign(1, kt.text);
   }
+  // A running script's abort test looks at the queue only while this may
+  // be waiting in it.
+  if (down && (mods & MS_COMMAND) && e.text == ".")
+    Dzpollwanted = true;
   events.push_back(e);
 }
 
@@ -1390,6 +1394,8 @@ DzSoftDrawable *DzSoftDisplay::eventwindow(const DzSoftEvent &e) {
 bool DzSoftDisplay::checkabort() {
   if (Dzsignalinterrupt)
     return true;
+  if (!Dzpollwanted)
+    return false;
   for (auto it = events.begin(); it != events.end(); ++it) {
     if (it->kind != DzSoftEvent::KEY_DOWN || it->text != "." ||
         !(it->modifiers & MS_COMMAND))
@@ -1400,6 +1406,7 @@ bool DzSoftDisplay::checkabort() {
     Dzinterrupt = true;
     return false;
   }
+  Dzpollwanted = false;
   return false;
 }
 

@@ -530,7 +530,7 @@ const uint32_t ABORT_TEST_CALLS = 16;
 int DzFuncref::evalnumber(DzValueHolder &ep, double &d) {
   if (untilaborttest-- == 0) {
     untilaborttest = ABORT_TEST_CALLS - 1;
-    if (Dzmessagepathservice->checkabort()) {
+    if (msg_checkabort()) {
       Dzexecerrors.addexecerror(EE_FUNCTION_INTERRUPT, 0, 0);
       return NR_ERROR;
     }

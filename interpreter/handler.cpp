@@ -701,7 +701,7 @@ DzExecStatus DzHandler::doscript(DzValueHolder &vh, uint16_t line,
       return ES_NORMAL;
     }
   }
-  if (Dzmessagepathservice->checkabort()) {
+  if (msg_checkabort()) {
     Dzexecerrors.add(EE_DO_INTERRUPT, line, pos, DzSlice());
     return ES_ERROR;
   }

@@ -12,8 +12,10 @@
 #include <cstdint>
 #include <string>
 
+#include "interpreter/streamio.h"
 #include "interpreter/types.h"
 #include "platform/service.h"
+#include "platform/sysservices.h"
 
 class DzHandler;
 class DzExpression;
@@ -89,6 +91,16 @@ public:
                            const char *parameter) {}
 };
 extern DzService<DzMessagePathService> Dzmessagepathservice;
+
+// The abort test of running scripts, between statements, loop rounds and
+// calls: the message path is asked only while it could find something (a
+// signal, sockets to service, input a display wants looked at), so that a
+// loop's steady state pays a few loads, not two calls.
+inline bool msg_checkabort() {
+  if (!Dzsignalinterrupt && !Dzpollwanted && Dzsocketcount == 0)
+    return false;
+  return Dzmessagepathservice->checkabort();
+}
 
 // ---- The debugger: errors while tracing, "msg" and watched variables --------
 class DzDebuggerService {

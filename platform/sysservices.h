@@ -23,7 +23,9 @@ struct DzStream;
 // sys_init, never freed.
 // Dzsignalinterrupt: set by hang-up, interrupt, quit and abort while there
 // is a user interface; stream reads fail while it is set; the run loop
-// clears it. Dzsigusr1count, Dzsigusr2count: user-defined signals received
+// clears it. Dzpollwanted: a display holds input that the abort test of
+// running scripts must look at (a queued interrupt key); the display raises
+// it and its abort test lowers it once none is left. Dzsigusr1count, Dzsigusr2count: user-defined signals received
 // and not yet delivered as "signal". Dzsigchldcount, Dzsigtermcount: a
 // child ended (sys_dispatchsignals reaps it) / termination was asked for.
 // Dzsysnoui: without a user interface the interrupting signals end the
@@ -39,6 +41,7 @@ struct DzStream;
   K(DzStream *, Dzstdout, nullptr)                                             \
   K(DzStream *, Dzstderr, nullptr)                                             \
   V(volatile sig_atomic_t, Dzsignalinterrupt, 0)                               \
+  V(bool, Dzpollwanted, false)                                                 \
   V(volatile sig_atomic_t, Dzsigusr1count, 0)                                  \
   V(volatile sig_atomic_t, Dzsigusr2count, 0)                                  \
   V(volatile sig_atomic_t, Dzsigchldcount, 0)                                  \

@@ -53,7 +53,10 @@ long stepsleft = 0;
 // deliver what is due now.
 class FuzzDisplay : public DzDisplay {
 public:
-  bool checkabort() override { return --stepsleft < 0; }
+  bool checkabort() override {
+    Dzpollwanted = true;  // keeps the interpreter asking
+    return --stepsleft < 0;
+  }
   bool wait(double, bool dispatch, bool anyevent) override {
     if (--stepsleft < 0)
       return true;
@@ -85,6 +88,7 @@ DzStack *startengine() {
   Dzpendingstacks = new DzStacklist;
   Dzdispatcher = new DzDispatch;
   Dzscreen = new FuzzDisplay;
+  Dzpollwanted = true;
   DzStack *script = new DzStack;
   script->setparent(Dzdispatcher);
   script->setname("script");
