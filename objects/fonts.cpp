@@ -6,6 +6,8 @@
 #include FT_OUTLINE_H
 #include FT_SYNTHESIS_H
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +20,67 @@
 #include "interpreter/valueholder.h"
 #include "platform/macroman.h"
 
+// FreeType and fontconfig are opened on the first font request, not linked:
+// a run that measures and draws no text never maps them, nor the PNG,
+// brotli, expat and zlib pages they bring, and starts that much sooner.
+// Their entry points are called through these pointers, bound all at once;
+// without either library there are no fonts (text measures nothing).
+#define DZ_FONTCONFIG_ENTRIES(X)                                               \
+  X(FcInit) X(FcFini) X(FcConfigGetCurrent) X(FcConfigSubstitute)            \
+  X(FcDefaultSubstitute) X(FcFontList) X(FcFontMatch) X(FcFontSetDestroy)      \
+  X(FcObjectSetBuild) X(FcObjectSetDestroy) X(FcPatternAddInteger)             \
+  X(FcPatternAddString) X(FcPatternCreate) X(FcPatternDestroy)                 \
+  X(FcPatternGetInteger) X(FcPatternGetString)
+#define DZ_FREETYPE_ENTRIES(X)                                                 \
+  X(FT_Init_FreeType) X(FT_Done_FreeType) X(FT_New_Memory_Face)                \
+  X(FT_Done_Face) X(FT_Set_Pixel_Sizes) X(FT_Get_Char_Index) X(FT_Load_Glyph)  \
+  X(FT_GlyphSlot_Oblique) X(FT_GlyphSlot_Embolden) X(FT_Outline_Get_CBox)      \
+  X(FT_Render_Glyph)
+
+namespace fl {
+#define DZ_FONT_ENTRY(name) decltype(&::name) name = nullptr;
+DZ_FONTCONFIG_ENTRIES(DZ_FONT_ENTRY)
+DZ_FREETYPE_ENTRIES(DZ_FONT_ENTRY)
+#undef DZ_FONT_ENTRY
+
+// Binds every entry of the library into its pointer: false (and no
+// pointer of that library set) when the library or one entry is missing.
+bool bind(const char *file, void *const slots[], const char *const names[],
+          size_t count) {
+  void *library = dlopen(file, RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr)
+    return false;
+  std::vector<void *> found(count);
+  for (size_t i = 0; i < count; i++)
+    if ((found[i] = dlsym(library, names[i])) == nullptr)
+      return false;
+  // The slots are function pointers; POSIX guarantees the two have the
+  // same representation.
+  for (size_t i = 0; i < count; i++)
+    memcpy(slots[i], &found[i], sizeof(void *));
+  return true;
+}
+
+// Opens both libraries once; true when fonts can be had.
+bool loaded() {
+  static const bool ok = [] {
+#define DZ_FONT_SLOT(name) (void *)&name,
+#define DZ_FONT_NAME(name) #name,
+    void *const ftslots[] = {DZ_FREETYPE_ENTRIES(DZ_FONT_SLOT)};
+    const char *const ftnames[] = {DZ_FREETYPE_ENTRIES(DZ_FONT_NAME)};
+    void *const fcslots[] = {DZ_FONTCONFIG_ENTRIES(DZ_FONT_SLOT)};
+    const char *const fcnames[] = {DZ_FONTCONFIG_ENTRIES(DZ_FONT_NAME)};
+#undef DZ_FONT_SLOT
+#undef DZ_FONT_NAME
+    return bind("libfreetype.so.6", ftslots, ftnames,
+                sizeof ftnames / sizeof *ftnames) &&
+           bind("libfontconfig.so.1", fcslots, fcnames,
+                sizeof fcnames / sizeof *fcnames);
+  }();
+  return ok;
+}
+}  // namespace fl
+
 // The FreeType library of a font list and the bytes of every font file its
 // faces read (FreeType reads them in place, so they live as long as the
 // list).
@@ -27,7 +90,7 @@ struct DzFontLibrary {
   std::vector<std::string> families;  // family numbers 1, 2 ... in order
   ~DzFontLibrary() {
     if (ft)
-      FT_Done_FreeType(ft);
+      fl::FT_Done_FreeType(ft);
   }
 };
 
@@ -41,7 +104,7 @@ struct DzFontFace {
   const DzGlyph *roman[256] = {};
   ~DzFontFace() {
     if (face)
-      FT_Done_Face(face);
+      fl::FT_Done_Face(face);
   }
 };
 
@@ -98,10 +161,10 @@ FcConfig *fontconfig() {
   static FcConfig *config = nullptr;
   if (!tried) {
     tried = true;
-    if (FcInit()) {
-      config = FcConfigGetCurrent();
+    if (fl::loaded() && fl::FcInit()) {
+      config = fl::FcConfigGetCurrent();
       // Gives fontconfig's caches back at exit, so leak checks stay quiet.
-      std::atexit(FcFini);
+      std::atexit(fl::FcFini);
     }
   }
   return config;
@@ -112,20 +175,20 @@ bool hasfamily(const char *name) {
   FcConfig *config = fontconfig();
   if (!config || !*name)
     return false;
-  FcPattern *pattern = FcPatternCreate();
-  FcObjectSet *objects = FcObjectSetBuild(FC_FAMILY, (char *)nullptr);
+  FcPattern *pattern = fl::FcPatternCreate();
+  FcObjectSet *objects = fl::FcObjectSetBuild(FC_FAMILY, (char *)nullptr);
   bool found = false;
   if (pattern && objects &&
-      FcPatternAddString(pattern, FC_FAMILY, (const FcChar8 *)name)) {
-    FcFontSet *set = FcFontList(config, pattern, objects);
+      fl::FcPatternAddString(pattern, FC_FAMILY, (const FcChar8 *)name)) {
+    FcFontSet *set = fl::FcFontList(config, pattern, objects);
     found = set && set->nfont > 0;
     if (set)
-      FcFontSetDestroy(set);
+      fl::FcFontSetDestroy(set);
   }
   if (objects)
-    FcObjectSetDestroy(objects);
+    fl::FcObjectSetDestroy(objects);
   if (pattern)
-    FcPatternDestroy(pattern);
+    fl::FcPatternDestroy(pattern);
   return found;
 }
 
@@ -147,40 +210,40 @@ struct Match {
 bool matchface(const std::string &family, uint16_t face, uint16_t language,
                Match &out) {
   FcConfig *config = fontconfig();
-  FcPattern *pattern = config ? FcPatternCreate() : nullptr;
+  FcPattern *pattern = config ? fl::FcPatternCreate() : nullptr;
   if (!pattern)
     return false;
-  FcPatternAddString(pattern, FC_FAMILY,
+  fl::FcPatternAddString(pattern, FC_FAMILY,
                      (const FcChar8 *)(family.empty() ? "sans-serif"
                                                       : family.c_str()));
-  FcPatternAddInteger(pattern, FC_WEIGHT,
+  fl::FcPatternAddInteger(pattern, FC_WEIGHT,
                       face & FONT_BOLD ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pattern, FC_SLANT,
+  fl::FcPatternAddInteger(pattern, FC_SLANT,
                       face & FONT_ITALIC ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  FcPatternAddInteger(pattern, FC_WIDTH,
+  fl::FcPatternAddInteger(pattern, FC_WIDTH,
                       face & FONT_CONDENSE ? FC_WIDTH_CONDENSED
                       : face & FONT_EXTEND ? FC_WIDTH_EXPANDED
                                            : FC_WIDTH_NORMAL);
   if (language < sizeof fclanguages / sizeof *fclanguages &&
       fclanguages[language])
-    FcPatternAddString(pattern, FC_LANG,
+    fl::FcPatternAddString(pattern, FC_LANG,
                        (const FcChar8 *)fclanguages[language]);
-  FcConfigSubstitute(config, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
+  fl::FcConfigSubstitute(config, pattern, FcMatchPattern);
+  fl::FcDefaultSubstitute(pattern);
   FcResult result;
-  FcPattern *found = FcFontMatch(config, pattern, &result);
-  FcPatternDestroy(pattern);
+  FcPattern *found = fl::FcFontMatch(config, pattern, &result);
+  fl::FcPatternDestroy(pattern);
   if (!found)
     return false;
   FcChar8 *file = nullptr;
-  bool ok = FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch;
+  bool ok = fl::FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch;
   if (ok) {
     out.file = (const char *)file;
-    FcPatternGetInteger(found, FC_INDEX, 0, &out.index);
-    FcPatternGetInteger(found, FC_WEIGHT, 0, &out.weight);
-    FcPatternGetInteger(found, FC_SLANT, 0, &out.slant);
+    fl::FcPatternGetInteger(found, FC_INDEX, 0, &out.index);
+    fl::FcPatternGetInteger(found, FC_WEIGHT, 0, &out.weight);
+    fl::FcPatternGetInteger(found, FC_SLANT, 0, &out.slant);
   }
-  FcPatternDestroy(found);
+  fl::FcPatternDestroy(found);
   return ok;
 }
 
@@ -230,26 +293,26 @@ void loadglyph(DzFontFace &f, uint32_t codepoint, DzGlyph &g, bool draw) {
   g.drawn = draw;
   if (codepoint < 0x20 || codepoint == 0x7f)
     return;
-  FT_UInt index = FT_Get_Char_Index(f.face, codepoint);
-  if (FT_Load_Glyph(f.face, index, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP))
+  FT_UInt index = fl::FT_Get_Char_Index(f.face, codepoint);
+  if (fl::FT_Load_Glyph(f.face, index, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP))
     return;
   FT_GlyphSlot slot = f.face->glyph;
   // Light hinting leaves the widths alone: the advance is the design
   // width at this size rounded, plus what a synthetic bold adds.
   FT_Pos hinted = slot->advance.x;
   if (f.slant)
-    FT_GlyphSlot_Oblique(slot);
+    fl::FT_GlyphSlot_Oblique(slot);
   if (f.embolden)
-    FT_GlyphSlot_Embolden(slot);
+    fl::FT_GlyphSlot_Embolden(slot);
   g.advance = (int32_t)((slot->linearHoriAdvance + 0x8000) >> 16) +
               (int32_t)((slot->advance.x - hinted + 32) >> 6);
   if (!draw || slot->format != FT_GLYPH_FORMAT_OUTLINE)
     return;
   FT_BBox box;
-  FT_Outline_Get_CBox(&slot->outline, &box);
+  fl::FT_Outline_Get_CBox(&slot->outline, &box);
   if ((int64_t)((box.xMax - box.xMin) / 64 + 2) *
           ((box.yMax - box.yMin) / 64 + 2) > MAXGLYPHPIXELS ||
-      FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL))
+      fl::FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL))
     return;
   const FT_Bitmap &b = slot->bitmap;
   if (b.pixel_mode != FT_PIXEL_MODE_GRAY || b.width == 0 || b.rows == 0)
@@ -296,7 +359,7 @@ std::string font_family(const char *name) {
 // ---- The list -----------------------------------------------------------------
 
 DzFontList::DzFontList() : library(new DzFontLibrary) {
-  if (FT_Init_FreeType(&library->ft))
+  if (!fl::loaded() || fl::FT_Init_FreeType(&library->ft))
     library->ft = nullptr;
 }
 
@@ -353,9 +416,9 @@ void DzFontList::load(DzFontNode &node) {
     bytes = filebytes(*library, m.file);
   std::unique_ptr<DzFontFace> f(new DzFontFace);
   if (bytes &&
-      !FT_New_Memory_Face(library->ft, bytes->data(), (FT_Long)bytes->size(),
+      !fl::FT_New_Memory_Face(library->ft, bytes->data(), (FT_Long)bytes->size(),
                           m.index, &f->face) &&
-      !FT_Set_Pixel_Sizes(f->face, 0, font.size)) {
+      !fl::FT_Set_Pixel_Sizes(f->face, 0, font.size)) {
     f->slant = font.style & FONT_ITALIC && m.slant == FC_SLANT_ROMAN;
     f->embolden = font.style & FONT_BOLD && m.weight < FC_WEIGHT_DEMIBOLD;
     const FT_Size_Metrics &sm = f->face->size->metrics;
@@ -378,13 +441,14 @@ void DzFontList::load(DzFontNode &node) {
 void DzFontList::getfontnames(DzValueHolder &vh) {
   std::vector<std::string> names;
   FcConfig *config = fontconfig();
-  FcPattern *pattern = config ? FcPatternCreate() : nullptr;
-  FcObjectSet *objects = FcObjectSetBuild(FC_FAMILY, (char *)nullptr);
-  FcFontSet *set = pattern && objects ? FcFontList(config, pattern, objects)
+  FcPattern *pattern = config ? fl::FcPatternCreate() : nullptr;
+  FcObjectSet *objects =
+      config ? fl::FcObjectSetBuild(FC_FAMILY, (char *)nullptr) : nullptr;
+  FcFontSet *set = pattern && objects ? fl::FcFontList(config, pattern, objects)
                                       : nullptr;
   for (int i = 0; set && i < set->nfont; i++) {
     FcChar8 *family = nullptr;
-    if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) !=
+    if (fl::FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) !=
             FcResultMatch ||
         family[0] == '.' || family[0] == '%')
       continue;
@@ -392,11 +456,11 @@ void DzFontList::getfontnames(DzValueHolder &vh) {
     names.push_back(sys_utf8tomacroman((const char *)family));
   }
   if (set)
-    FcFontSetDestroy(set);
+    fl::FcFontSetDestroy(set);
   if (objects)
-    FcObjectSetDestroy(objects);
+    fl::FcObjectSetDestroy(objects);
   if (pattern)
-    FcPatternDestroy(pattern);
+    fl::FcPatternDestroy(pattern);
   std::sort(names.begin(), names.end());
   names.erase(std::unique(names.begin(), names.end()), names.end());
   std::string text;
