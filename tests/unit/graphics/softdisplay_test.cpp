@@ -14,6 +14,7 @@
 #include "interpreter/globals.h"
 #include "interpreter/globalprops.h"
 #include "interpreter/handler.h"
+#include "interpreter/services.h"
 #include "interpreter/util.h"
 #include "interpreter/variable.h"
 #include "interpreter/valueholder.h"
@@ -208,6 +209,34 @@ TEST(SoftDisplayEvents, CommandPeriodAborts) {
   EXPECT_FALSE(d.checkabort());
   EXPECT_TRUE(Dzinterrupt);
   EXPECT_EQ(d.pendingevents(), 1u);
+  dz_reset_globals();
+}
+
+// The abort test of running loops calls the message path only while it
+// could find something: a queued Command-period raises the flag, the test
+// that takes the key or finds none lowers it, a signal always gets through.
+TEST(SoftDisplayEvents, LoopAbortTestSeesQueuedInterrupts) {
+  dz_reset_globals();
+  DzSoftDisplay d;
+  d.open();
+  DzDisplay *saved = Dzscreen;
+  Dzscreen = &d;
+  EXPECT_FALSE(msg_checkabort());
+  d.injectkey('a', true);
+  d.injectkey('.', true);
+  EXPECT_FALSE(Dzpollwanted);
+  EXPECT_FALSE(msg_checkabort());
+  d.injectkey('.', true, MS_COMMAND);
+  EXPECT_TRUE(Dzpollwanted);
+  EXPECT_TRUE(msg_checkabort());
+  EXPECT_TRUE(Dzpollwanted);  // lowered by the next look, which finds none
+  EXPECT_FALSE(msg_checkabort());
+  EXPECT_FALSE(Dzpollwanted);
+  EXPECT_EQ(d.pendingevents(), 2u);
+  Dzsignalinterrupt = 1;
+  EXPECT_TRUE(msg_checkabort());
+  Dzsignalinterrupt = 0;
+  Dzscreen = saved;
   dz_reset_globals();
 }
 
