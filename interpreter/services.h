@@ -94,10 +94,12 @@ extern DzService<DzMessagePathService> Dzmessagepathservice;
 
 // The abort test of running scripts, between statements, loop rounds and
 // calls: the message path is asked only while it could find something (a
-// signal, sockets to service, input a display wants looked at), so that a
-// loop's steady state pays a few loads, not two calls.
+// signal, input a display wants looked at) and, while sockets are open, at
+// every 16th test to serve them; so a loop's steady state pays a few
+// loads, not two calls and a clock read.
 inline bool msg_checkabort() {
-  if (!Dzsignalinterrupt && !Dzpollwanted && Dzsocketcount == 0)
+  if (!Dzsignalinterrupt && !Dzpollwanted &&
+      (Dzsocketcount == 0 || (++Dzsocketlooks & 15) != 0))
     return false;
   return Dzmessagepathservice->checkabort();
 }

@@ -28,11 +28,14 @@ class DzSocket;
 // Roman. Dziostackkey: key of the password-protected stack being read or
 // written (8 bytes and a NUL), or none: counted strings are scrambled on
 // writing and unscrambled on reading. Dzsockettimeout, Dzmaxwait: the
-// socketTimeoutInterval (seconds) and the longest socket wait. A reset
+// socketTimeoutInterval (seconds) and the longest socket wait.
+// Dzsocketlooks: abort tests of running scripts since the message path was
+// last asked to serve the sockets (msg_checkabort). A reset
 // first resets the open files and processes (iotables_reset_globals).
 #define DZ_STREAMIO_GLOBALS(V, O, K)                                           \
   O(DzSocket **, Dzsockettable, nullptr, streamio_deletesockets)               \
   V(size_t, Dzsocketcount, 0)                                                  \
+  V(unsigned, Dzsocketlooks, 0)                                                \
   V(bool, Dziobyteswap, host_is_little_endian())                               \
   V(bool, Dziocharsetmap, false)                                               \
   V(const char *, Dziostackkey, nullptr)                                       \

@@ -82,7 +82,9 @@ public:
                     DzSlice name, DzParameter *params,
                     DzCallCache *cache) override;
   bool checkabort() override {
-    if (Dzscreen != nullptr && Dzscreen->checkabort())
+    // The display is asked when it raised its flag (or a signal came).
+    if ((Dzsignalinterrupt || Dzpollwanted) && Dzscreen != nullptr &&
+        Dzscreen->checkabort())
       return true;
     // A long-running script keeps the sockets going, twice a second.
     if (Dzsocketcount != 0) {
