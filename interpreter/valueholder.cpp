@@ -187,11 +187,29 @@ void DzValueHolder::ownarray() {
   }
 }
 
+// The decimal digits of n at out (room for 11 bytes), a minus sign first
+// when negative; the length. snprintf costs more than the rest of a
+// function like charToNum.
+static uint32_t formatdecimal(char *out, uint32_t magnitude, bool negative) {
+  char digits[10];
+  int k = 0;
+  do {
+    digits[k++] = (char)('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  uint32_t len = 0;
+  if (negative)
+    out[len++] = '-';
+  while (k > 0)
+    out[len++] = digits[--k];
+  return len;
+}
+
 uint32_t DzValueHolder::setinteger(int32_t n) {
   droparray();
   reservebuffer(16);
-  int len = snprintf(buffer, 16, "%d", n);
-  text = DzSlice(buffer, (uint32_t)len);
+  uint32_t magnitude = n < 0 ? 0u - (uint32_t)n : (uint32_t)n;
+  text = DzSlice(buffer, formatdecimal(buffer, magnitude, n < 0));
   number = n;
   state = VS_BOTH;
   return text.len;
@@ -200,8 +218,7 @@ uint32_t DzValueHolder::setinteger(int32_t n) {
 uint32_t DzValueHolder::setunsigned(uint32_t n) {
   droparray();
   reservebuffer(16);
-  int len = snprintf(buffer, 16, "%u", n);
-  text = DzSlice(buffer, (uint32_t)len);
+  text = DzSlice(buffer, formatdecimal(buffer, n, false));
   number = n;
   state = VS_BOTH;
   return text.len;

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "interpreter/errorlist.h"
 #include "interpreter/valueholder.h"
@@ -284,6 +288,31 @@ TEST_F(ValueHolderTest, LineEndsAndCase) {
   EXPECT_EQ(str(ep), "mixed\xC9");  // bytes above 127 stay as they are
   ep.uppercase();
   EXPECT_EQ(str(ep), "MIXED\xC9");
+}
+
+// The integer texts are written by hand: they must read as printf's.
+TEST_F(ValueHolderTest, IntegerTextsAgreeWithPrintf) {
+  DzValueHolder ep;
+  std::vector<int64_t> values = {0, 1, -1, 9, 10, -10, 99, 100, 999999999,
+                                 1000000000, INT32_MAX, INT32_MIN,
+                                 INT32_MIN + 1, UINT32_MAX};
+  srand(11);
+  for (int i = 0; i < 2000; i++)
+    values.push_back((int64_t)(int32_t)((uint32_t)rand() * 2654435761u));
+  char want[32];
+  for (int64_t v : values) {
+    if (v >= INT32_MIN && v <= INT32_MAX) {
+      snprintf(want, sizeof want, "%d", (int32_t)v);
+      EXPECT_EQ(ep.setinteger((int32_t)v), strlen(want));
+      EXPECT_EQ(str(ep), want);
+      EXPECT_EQ(ep.number, (double)v);
+    }
+    uint32_t u = (uint32_t)v;
+    snprintf(want, sizeof want, "%u", u);
+    EXPECT_EQ(ep.setunsigned(u), strlen(want));
+    EXPECT_EQ(str(ep), want);
+    EXPECT_EQ(ep.number, (double)u);
+  }
 }
 
 TEST_F(ValueHolderTest, IntegersAndOwnString) {
