@@ -366,6 +366,10 @@ DzExecStatus DzRepeat::execeach(DzValueHolder &ep) {
   copy.copycontext(ep);
   if (!evaluate(ep, main, copy, EE_REPEAT_CONTAINER, line, column))
     return ES_ERROR;
+  // The texts of the elements walked, taken before the walk: the loop may
+  // change the array. Declared before the walk, whose end reads the last.
+  std::string elementtexts;
+  std::vector<size_t> elementends;
   DzWalk walk(variable);
   // Sets the loop variable to a chunk: a slice of the walked copy, or a
   // full copy while tracing (the debugger may show it later).
@@ -381,23 +385,18 @@ DzExecStatus DzRepeat::execeach(DzValueHolder &ep) {
   if (chunk == RC_ELEMENT) {
     if (copy.state != VS_ARRAY || copy.array == nullptr)
       return ES_NORMAL;
-    copy.ownarray();
-    DzVariable &array = *copy.array;
-    bool ordered = array.ismatrix();
-    uint32_t index = 0;
-    DzValueHolder element;
-    element.copycontext(ep);
-    for (DzArrayElement *e = nullptr;;) {
-      e = array_nextelement(array, index, e, ordered, element);
-      if (e == nullptr)
-        return ES_NORMAL;
-      if (!setchunk(e->value.text)) {
+    array_elementtexts(*copy.array, ep, elementtexts, elementends);
+    size_t from = 0;
+    for (size_t end : elementends) {
+      if (!setchunk(DzSlice(elementtexts.data() + from, (uint32_t)(end - from)))) {
         Dzexecerrors.addexecerror(EE_REPEAT_VARIABLE, line, column);
         return ES_ERROR;
       }
+      from = end;
       if (!goon(iterate(ep), result))
         return result;
     }
+    return ES_NORMAL;
   }
   if (copy.state == VS_NUMBER)
     copy.numbertostring();

@@ -386,3 +386,38 @@ DzArrayElement *array_nextelement(DzVariable &v, uint32_t &index,
     formatcell(e->value, ep);
   return e;
 }
+
+void array_elementtexts(DzVariable &v, const DzValueHolder &ep,
+                        std::string &texts, std::vector<size_t> &ends) {
+  texts.clear();
+  ends.clear();
+  auto add = [&](const DzValueCell &c) {
+    DzSlice text = c.text;
+    DzValueHolder tmp;
+    if (c.state == VS_NUMBER) {
+      tmp.copycontext(ep);
+      tmp.setnumber(c.number);
+      if (tmp.numbertostring())
+        text = tmp.text;
+    }
+    if (text.len != 0)
+      texts.append(text.ptr, text.len);
+    ends.push_back(texts.size());
+  };
+  if (v.buckets == nullptr)
+    return;
+  ends.reserve(v.nelements);
+  if (v.ismatrix() && v.extents.size() == 1 && indexeskeys(v)) {
+    char key[16];
+    for (uint32_t n = v.extents[0].minimum; n <= v.extents[0].maximum; n++) {
+      DzArrayElement *e = v.lookupelement(
+          DzSlice(key, (uint32_t)snprintf(key, sizeof key, "%u", n)), false,
+          false);
+      if (e == nullptr)
+        return;
+      add(e->value);
+    }
+    return;
+  }
+  foreachelement(v, [&](DzArrayElement *e) { add(e->value); });
+}

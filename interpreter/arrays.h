@@ -5,7 +5,10 @@
 #ifndef DZ_INTERPRETER_ARRAYS_H
 #define DZ_INTERPRETER_ARRAYS_H
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "interpreter/types.h"
 
@@ -73,5 +76,12 @@ bool array_matrixmultiply(DzVariable &v, DzVariable &a, DzVariable &b);
 DzArrayElement *array_nextelement(DzVariable &v, uint32_t &index,
                                   DzArrayElement *prev, bool &ordered,
                                   DzValueHolder &ep);
+
+// The texts of the elements in the order of array_nextelement, without
+// changing the array (a number-only element is formatted here by the
+// holder's numberFormat): text i ends at ends[i] in texts. "repeat for
+// each element" walks these instead of a deep copy of the array.
+void array_elementtexts(DzVariable &v, const DzValueHolder &ep,
+                        std::string &texts, std::vector<size_t> &ends);
 
 #endif
