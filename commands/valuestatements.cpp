@@ -156,9 +156,9 @@ bool DzPut::appendtail(DzValueHolder &ep, bool &done) {
   text.setempty();
   {
     DzErrorLock quiet;
+    DzValueHolder rv;
+    rv.copycontext(ep);
     for (DzConcatenator *c : tail) {
-      DzValueHolder rv;
-      rv.copycontext(ep);
       if (!c->right->eval(rv))
         return true;
       if (rv.state == VS_NUMBER)

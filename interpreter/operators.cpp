@@ -480,18 +480,44 @@ bool DzExponentiation::eval(DzValueHolder &ep) {
 // ---- Concatenation -------------------------------------------------------------
 
 bool DzConcatenator::eval(DzValueHolder &ep) {
+  // This node and the concatenations down its left side, outermost first;
+  // a deeper one is evaluated as the leftmost operand, by its own loop.
+  constexpr int MAXCHAIN = 32;
+  DzConcatenator *chain[MAXCHAIN];
+  int n = 0;
+  for (DzConcatenator *c = this; c != nullptr && n < MAXCHAIN;) {
+    chain[n++] = c;
+    if (!c->chainknown) {
+      c->leftchain = dynamic_cast<DzConcatenator *>(c->left);
+      c->chainknown = true;
+    }
+    c = c->leftchain;
+  }
   DzValueHolder rv;
   rv.copycontext(ep);
-  if (!operand(this, left, ep, lefterror))
+  // A failing operand is reported by its node and then, as a failed left
+  // operand, by every node above it.
+  auto fail = [&](int k, uint16_t code) {
+    Dzexecerrors.addexecerror(code, chain[k]->line, chain[k]->column);
+    for (int j = k - 1; j >= 0; j--)
+      Dzexecerrors.addexecerror(chain[j]->lefterror, chain[j]->line,
+                                chain[j]->column);
     return false;
+  };
+  DzConcatenator *bottom = chain[n - 1];
+  if (bottom->left == nullptr || !bottom->left->eval(ep))
+    return fail(n - 1, bottom->lefterror);
   owntext(ep);
-  DzSlice r;
-  if (right != nullptr) {
-    if (!operand(this, right, rv, righterror))
-      return false;
-    r = totext(rv);
+  for (int k = n - 1; k >= 0; k--) {
+    DzConcatenator *c = chain[k];
+    DzSlice r;
+    if (c->right != nullptr) {
+      if (!c->right->eval(rv))
+        return fail(k, c->righterror);
+      r = totext(rv);
+    }
+    ep.append(r, c->separator, false);
   }
-  ep.append(r, separator, false);
   return true;
 }
 

@@ -147,9 +147,15 @@ class DzConcatenator : public DzExpression {
 public:
   DzConcatenator(int sep, uint16_t lerr, uint16_t rerr)
       : separator(sep), lefterror(lerr), righterror(rerr) {}
+  // "a & b & c" nests to the left: the chain runs as one loop with one
+  // holder for the right operands.
   bool eval(DzValueHolder &ep) override;
   int separator;
   uint16_t lefterror, righterror;
+
+private:
+  DzConcatenator *leftchain = nullptr;  // left, when it is one too
+  bool chainknown = false;              // leftchain was looked at
 };
 class DzConcatenation : public DzConcatenator {
 public:
