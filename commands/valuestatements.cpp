@@ -208,10 +208,16 @@ DzExecStatus DzPut::exec(DzValueHolder &ep) {
       return ES_ERROR;
     }
   }
-  if (!value->eval(ep)) {
+  // A number result is stored as a number: its text is made only when
+  // someone reads it.
+  double number;
+  int st = value->evalnumber(ep, number);
+  if (st == NR_ERROR) {
     Dzexecerrors.addexecerror(EE_PUT_VALUE, line, column);
     return ES_ERROR;
   }
+  if (st == NR_NUMBER)
+    ep.setnumber(number);
   if (variable != nullptr) {
     if (preposition == PR_BEFORE && !prepend(ep)) {
       Dzexecerrors.addexecerror(EE_PUT_DESTINATION, line, column);

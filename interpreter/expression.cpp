@@ -318,12 +318,13 @@ DzParseStatus DzExpression::getvariableparams(DzScanner &sp,
 static bool textnumber(DzSlice s, bool convertoctals, double &d) {
   const char *p = s.ptr;
   const char *e = p + s.len;
-  while (p < e && isspace((unsigned char)*p))
+  // isspace and isdigit of the C locale, without a call per byte
+  while (p < e && (*p == ' ' || (*p >= '\t' && *p <= '\r')))
     p++;
   if (p == e)
     return false;
   char c = *p;
-  if (!(isdigit((unsigned char)c) || c == '+' || c == '-' || c == '.'))
+  if (!((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'))
     return false;
   return util_text_to_real(s, d, convertoctals);
 }
@@ -393,8 +394,11 @@ static int comparenumbertotext(double a, DzValueHolder &rv) {
   return comparetexts(lv, rv);
 }
 
+// The comparison of operands that are not both numbers at hand.
+[[gnu::noinline]] static bool compareslow(DzExpression *node,
+                                          DzValueHolder &ep, int &order);
+
 bool DzExpression::compare(DzValueHolder &ep, int &order) {
-  order = 0;
   double a, b;
   // Two numbers at hand (counters, constants) compare as numbers whatever
   // their texts: nothing to evaluate.
@@ -403,6 +407,14 @@ bool DzExpression::compare(DzValueHolder &ep, int &order) {
     order = comparenumbers(a, b);
     return true;
   }
+  return compareslow(this, ep, order);
+}
+
+static bool compareslow(DzExpression *node, DzValueHolder &ep, int &order) {
+  DzExpression *left = node->left, *right = node->right;
+  uint16_t line = node->line, column = node->column;
+  order = 0;
+  double a, b;
   int ls = left != nullptr ? left->evalnumber(ep, a) : NR_ERROR;
   if (ls == NR_ERROR) {
     Dzexecerrors.addexecerror(EE_COMPARE_LEFT, line, column);

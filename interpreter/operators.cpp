@@ -328,12 +328,14 @@ static inline int numberoperand(DzArithmetic *node, DzExpression *e,
 
 // The remainder of l by r (r not 0) with the sign of l, as fmod gives.
 static double remainder_of(double l, double r) {
-  if (l == std::trunc(l) && r == std::trunc(r) && std::fabs(l) < 0x1p53 &&
-      std::fabs(r) < 0x1p53) {
-    // whole numbers: the integer remainder is fmod's, which divides bit by
-    // bit; a zero keeps the dividend's sign as fmod's does
-    double result = (double)((int64_t)l % (int64_t)r);
-    return result == 0.0 ? std::copysign(0.0, l) : result;
+  if (std::fabs(l) < 0x1p53 && std::fabs(r) < 0x1p53) {
+    int64_t a = (int64_t)l, b = (int64_t)r;
+    if ((double)a == l && (double)b == r) {
+      // whole numbers: the integer remainder is fmod's, which divides bit
+      // by bit; a zero keeps the dividend's sign as fmod's does
+      double result = (double)(a % b);
+      return result == 0.0 ? std::copysign(0.0, l) : result;
+    }
   }
   return fmod(l, r);
 }
@@ -376,8 +378,9 @@ static inline int arithmetic(DzArithmetic *node, DzValueHolder &ep,
     break;
   case O_DIV:
     result = l / r;
-    if (std::isfinite(result))
-      result = result < 0.0 ? ceil(result) : floor(result);
+    // toward zero; beyond 2^52 every double is whole already
+    if (std::fabs(result) < 0x1p52)
+      result = std::copysign((double)(int64_t)result, result);
     break;
   default:  // mod
     result = l / r;
@@ -446,6 +449,18 @@ int DzDivision::evalnumber(DzValueHolder &ep, double &out) {
 }
 int DzDivision::evaloperand(DzValueHolder &ep, double &out) {
   return arithmetic<O_OVER>(this, ep, out);
+}
+int DzDiv::evalnumber(DzValueHolder &ep, double &out) {
+  return arithmetic<O_DIV>(this, ep, out);
+}
+int DzDiv::evaloperand(DzValueHolder &ep, double &out) {
+  return arithmetic<O_DIV>(this, ep, out);
+}
+int DzMod::evalnumber(DzValueHolder &ep, double &out) {
+  return arithmetic<O_MOD>(this, ep, out);
+}
+int DzMod::evaloperand(DzValueHolder &ep, double &out) {
+  return arithmetic<O_MOD>(this, ep, out);
 }
 
 bool DzExponentiation::eval(DzValueHolder &ep) {

@@ -129,10 +129,14 @@ public:
 class DzDiv : public DzArithmetic {
 public:
   DzDiv();
+  int evalnumber(DzValueHolder &ep, double &d) override;
+  int evaloperand(DzValueHolder &ep, double &d) override;
 };
 class DzMod : public DzArithmetic {
 public:
   DzMod();
+  int evalnumber(DzValueHolder &ep, double &d) override;
+  int evaloperand(DzValueHolder &ep, double &d) override;
 };
 
 // "^": pow(left, right); error 400/401 for the operands, 402 on failure.

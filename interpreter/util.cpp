@@ -341,6 +341,29 @@ size_t util_trim_zeros(char *s, uint16_t maxdecimals, uint16_t mindecimals) {
 
 namespace {
 
+// Writes the decimal digits of u back to front, the last one just before
+// end, two at a time; returns how many were written (at most 20).
+int writedigits(char *end, uint64_t u) {
+  static const char PAIRS[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233"
+      "34353637383940414243444546474849505152535455565758596061626364656667"
+      "6869707172737475767778798081828384858687888990919293949596979899";
+  char *p = end;
+  while (u >= 100) {
+    unsigned r = (unsigned)(u % 100);
+    u /= 100;
+    p -= 2;
+    memcpy(p, PAIRS + 2 * r, 2);
+  }
+  if (u >= 10) {
+    p -= 2;
+    memcpy(p, PAIRS + 2 * u, 2);
+  } else {
+    *--p = (char)('0' + u);
+  }
+  return (int)(end - p);
+}
+
 // Fast path of util_format_real: "%0*.*f" of a whole number of magnitude
 // below 2^53 (exact as a double), with the zeros trimmed as
 // util_trim_zeros does, written without printf, whose exact decimal
@@ -351,17 +374,15 @@ namespace {
 int formatwhole(char *buf, double value, uint16_t width, uint16_t decimals,
                 uint16_t mindecimals) {
   const double LIMIT = 9007199254740992.0;  // 2^53
-  if (!(value > -LIMIT && value < LIMIT) || value != std::trunc(value) ||
+  if (!(value > -LIMIT && value < LIMIT) ||
+      value != (double)(int64_t)value ||
       (value == 0.0 && std::signbit(value)) || width > 64 || decimals > 64)
     return -1;
   bool negative = value < 0.0;
   uint64_t u = (uint64_t)(negative ? -value : value);
   char digits[20];
-  int ndigits = 0;
-  do {
-    digits[ndigits++] = (char)('0' + u % 10);
-    u /= 10;
-  } while (u != 0);
+  int ndigits = writedigits(digits + sizeof digits, u);
+  const char *first = digits + sizeof digits - ndigits;
   // printf pads to the width before the zeros are trimmed.
   int body = (negative ? 1 : 0) + ndigits + (decimals ? 1 + decimals : 0);
   int pad = width > body ? width - body : 0;
@@ -373,8 +394,8 @@ int formatwhole(char *buf, double value, uint16_t width, uint16_t decimals,
     *p++ = '-';
   for (int i = 0; i < pad; i++)
     *p++ = '0';
-  while (ndigits)
-    *p++ = digits[--ndigits];
+  memcpy(p, first, (size_t)ndigits);
+  p += ndigits;
   if (keep) {
     *p++ = '.';
     for (int i = 0; i < keep; i++)
@@ -422,13 +443,11 @@ int util_format_fixed(char *buf, double value, uint16_t width, uint16_t decimals
     return -1;
   uint64_t q = (uint64_t)whole;
   char digits[24];
-  int ndigits = 0;
-  do {
-    digits[ndigits++] = (char)('0' + q % 10);
-    q /= 10;
-  } while (q != 0);
+  char *end = digits + sizeof digits;
+  int ndigits = writedigits(end, q);
   while (ndigits < decimals + 1)
-    digits[ndigits++] = '0';
+    end[-++ndigits] = '0';
+  const char *d = end - ndigits;
   int body = (negative ? 1 : 0) + ndigits + (decimals != 0 ? 1 : 0);
   int pad = width > body ? width - body : 0;
   char *p = buf;
@@ -436,12 +455,13 @@ int util_format_fixed(char *buf, double value, uint16_t width, uint16_t decimals
     *p++ = '-';
   for (int i = 0; i < pad; i++)
     *p++ = '0';
-  while (ndigits > decimals)
-    *p++ = digits[--ndigits];
+  int whole_digits = ndigits - decimals;
+  memcpy(p, d, (size_t)whole_digits);
+  p += whole_digits;
   if (decimals != 0) {
     *p++ = '.';
-    while (ndigits > 0)
-      *p++ = digits[--ndigits];
+    memcpy(p, d + whole_digits, decimals);
+    p += decimals;
   }
   *p = '\0';
   return (int)(p - buf);

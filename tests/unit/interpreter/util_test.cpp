@@ -135,6 +135,15 @@ TEST_F(UtilTest, TextToReal) {
       {"-Infinity", false, false, 0},
       {"nan", false, false, 0},
       {"1e999", false, false, 0},
+      // plain digits, read without the scanner up to nine of them
+      {"7", false, true, 7},
+      {"0", true, true, 0},
+      {"007", false, true, 7},
+      {"017", true, true, 15},
+      {"999999999", false, true, 999999999},
+      {"9999999999", false, true, 9999999999.0},
+      {"12:", false, false, 0},
+      {"1/", false, false, 0},
   };
   for (const Row &r : rows) {
     double d = -999;
