@@ -13,6 +13,7 @@
 #include "interpreter/statement.h"
 #include "interpreter/util.h"
 #include "interpreter/valueholder.h"
+#include "interpreter/variable.h"
 
 namespace {
 
@@ -151,6 +152,14 @@ DzParseStatus DzTextFunction1::parse(DzScanner &sp, bool the) {
 }
 
 bool DzLength::eval(DzValueHolder &ep) {
+  // A variable whose text has a chunk edit's gap open is measured where
+  // it lies: reading it would close the gap, moving the rest of the text.
+  if (DzVariable *v = param->getvar()) {
+    if (v->gapopen()) {
+      ep.setnumber(v->cell.text.len);
+      return true;
+    }
+  }
   if (!param->eval(ep))
     return fn_execfail(*this, EE_LENGTH);
   ep.setnumber(holdertext(ep).len);
