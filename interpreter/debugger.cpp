@@ -40,18 +40,6 @@ static void installhooks() { Dzdebuggerservice.install(&debuggerservice); }
 
 DZ_GLOBALS_DEFINE(debugger, DZ_DEBUGGER_GLOBALS, installhooks)
 
-bool dbg_pushcontext(DzValueHolder &vh) {
-  if (Dznexeccontexts >= DBG_MAX_CONTEXTS)
-    return false;
-  Dzexeccontexts[Dznexeccontexts++] = &vh;
-  return true;
-}
-
-void dbg_popcontext() {
-  if (Dznexeccontexts != 0)
-    Dznexeccontexts--;
-}
-
 void dbg_forgetobject(DzObject *obj) {
   for (uint16_t i = 0; i < Dznbreakpoints && i < DBG_MAX_BREAKPOINTS; i++)
     if (Dzbreakpoints[i].object == obj)

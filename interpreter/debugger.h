@@ -76,8 +76,16 @@ void dbg_run(DzValueHolder &vh, const char *message, DzParameter *params);
 void dbg_showmessage(DzValueHolder &vh);
 
 // Execution contexts: push when there is room (true when pushed).
-bool dbg_pushcontext(DzValueHolder &vh);
-void dbg_popcontext();
+inline bool dbg_pushcontext(DzValueHolder &vh) {
+  if (Dznexeccontexts >= DBG_MAX_CONTEXTS)
+    return false;
+  Dzexeccontexts[Dznexeccontexts++] = &vh;
+  return true;
+}
+inline void dbg_popcontext() {
+  if (Dznexeccontexts != 0)
+    Dznexeccontexts--;
+}
 // Every breakpoint that names the object loses its object.
 void dbg_forgetobject(DzObject *obj);
 

@@ -276,19 +276,26 @@ static inline bool bindvalue(DzValueHolder &vh, DzParameter *actual,
                              DzVariable *v, bool plain) {
   if (!plain)
     return bindexpression(vh, actual, v);
+  if (actual->kind == 2) {
+    // a number: the empty variable needs no text
+    v->touch();
+    v->cell.number = actual->number;
+    v->cell.state = VS_NUMBER;
+    return true;
+  }
   if (actual->kind != 0) {
-    uint32_t state = actual->kind == 1   ? VS_STRING
-                     : actual->kind == 2 ? VS_NUMBER
-                                         : VS_BOTH;
+    uint32_t state = actual->kind == 1 ? VS_STRING : VS_BOTH;
     v->setplain(state, actual->text, actual->number);
     return true;
   }
-  if (actual->isliteral()) {
+  uint8_t shape = actual->getshape();
+  if (shape == DzParameter::SHAPE_LITERAL) {
     v->setborrowed(actual->literalstate, actual->literaltext,
                    actual->literalnumber);
     return true;
   }
-  DzVariable *source = actual->getvar();
+  DzVariable *source =
+      shape == DzParameter::SHAPE_VARIABLE ? actual->plainvar->target() : nullptr;
   if (source == nullptr || source->cell.state == VS_ARRAY)
     return bindexpression(vh, actual, v);
   // As a read of the variable gives it: nothing reads as both the empty

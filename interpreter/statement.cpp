@@ -20,14 +20,10 @@ DzParseStatus DzStatement::parse(DzScanner &sp) {
   return PS_NORMAL;
 }
 
-DzExecStatus scr_execstatement(DzStatement *s, DzValueHolder &ep) {
-  try {
-    return s->exec(ep);
-  } catch (const std::bad_alloc &) {
-    Dzexecerrors.add(EE_NO_MEMORY, s->line, s->column,
-                     DzSlice::fromcstr("out of memory"));
-    return ES_ERROR;
-  }
+DzExecStatus scr_nomemory(DzStatement *s) {
+  Dzexecerrors.add(EE_NO_MEMORY, s->line, s->column,
+                   DzSlice::fromcstr("out of memory"));
+  return ES_ERROR;
 }
 
 DzExecStatus DzStatement::exec(DzValueHolder &ep) {

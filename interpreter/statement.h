@@ -5,6 +5,7 @@
 #define DZ_INTERPRETER_STATEMENT_H
 
 #include <cstdint>
+#include <new>
 
 #include "interpreter/types.h"
 
@@ -56,7 +57,10 @@ enum DzDelayUnit : uint8_t {
 // execution error 1 ("out of memory") at the statement, the frames in
 // between freeing what they held as they unwind; ES_ERROR then, so that
 // the handler reports it or a try catches it. Else exec's status.
-DzExecStatus scr_execstatement(DzStatement *s, DzValueHolder &ep);
+// Inline (defined below the class): every statement run comes here.
+inline DzExecStatus scr_execstatement(DzStatement *s, DzValueHolder &ep);
+// Records the failed allocation at the statement; ES_ERROR.
+DzExecStatus scr_nomemory(DzStatement *s);
 
 // Sets unit to the unit a duration word names ("ticks", "secs" ...): false
 // when the word names none.
@@ -100,6 +104,14 @@ public:
   uint16_t column = 0;
   DzStatement *next = nullptr;
 };
+
+inline DzExecStatus scr_execstatement(DzStatement *s, DzValueHolder &ep) {
+  try {
+    return s->exec(ep);
+  } catch (const std::bad_alloc &) {
+    return scr_nomemory(s);
+  }
+}
 
 // One actual parameter of a handler call, a user function call or a
 // message: an expression, or a stored value (kind 1 text, 2 number, 3

@@ -439,17 +439,10 @@ void DzVariable::setplain(uint32_t state, DzSlice text, double number) {
   cell.state = state;
 }
 
-void DzVariable::setborrowed(uint32_t state, DzSlice text, double number) {
-  touch();
-  if (cell.buffer != nullptr) {
-    util_freetext(cell.buffer);
-    cell.buffer = nullptr;
-    cell.capacity = 0;
-  }
-  cell.text = text.ptr != nullptr ? text : emptyslice();
-  if (state != VS_STRING)
-    cell.number = number;
-  cell.state = state;
+void DzVariable::freebuffer() {
+  util_freetext(cell.buffer);
+  cell.buffer = nullptr;
+  cell.capacity = 0;
 }
 
 bool DzVariable::setnumberplain(double n) {

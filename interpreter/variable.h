@@ -120,7 +120,15 @@ public:
   void setplain(uint32_t state, DzSlice text, double number);
   // The same with a text that the cell borrows instead of copying (it
   // must outlive the value); the buffer is freed.
-  void setborrowed(uint32_t state, DzSlice text, double number);
+  void setborrowed(uint32_t state, DzSlice text, double number) {
+    touch();
+    if (cell.buffer != nullptr)
+      freebuffer();
+    cell.text = text.ptr != nullptr ? text : DzSlice("", 0);
+    if (state != VS_STRING)
+      cell.number = number;
+    cell.state = state;
+  }
   // Stores a number as set does, without a holder. False, with nothing
   // done, when the store needs set's full path (an array, a special name,
   // a watch).
@@ -257,6 +265,7 @@ public:
                uint64_t units);
 
 private:
+  void freebuffer();
   // set's full path: arrays, elements, appends, long texts, the
   // environment mirror, the message box and watches.
   [[gnu::noinline]] int setslow(DzValueHolder &h, DzSlice key, bool element,
