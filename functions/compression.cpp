@@ -11,6 +11,29 @@
 #include "interpreter/keywords.h"
 #include "interpreter/scanner.h"
 #include "interpreter/valueholder.h"
+#include "platform/libraries.h"
+
+// zlib is opened by the first compress or decompress, not at start-up; its
+// entry points are called through these pointers (deflateInit2 and
+// inflateInit2 are macros over the versioned entries).
+#define DZ_ZLIB_ENTRIES(X)                                                     \
+  X(deflateInit2_) X(deflateBound) X(deflate) X(deflateEnd) X(inflateInit2_)   \
+  X(inflate) X(inflateEnd) X(crc32)
+
+namespace zl {
+DZ_ZLIB_ENTRIES(DZ_LIBRARY_POINTER)
+
+// Opens the library once; true when it can be had.
+bool loaded() {
+  static const bool ok = [] {
+    void *const slots[] = {DZ_ZLIB_ENTRIES(DZ_LIBRARY_SLOT)};
+    const char *const names[] = {DZ_ZLIB_ENTRIES(DZ_LIBRARY_NAME)};
+    return sys_bindlibrary("libz.so.1", slots, names,
+                           sizeof names / sizeof *names);
+  }();
+  return ok;
+}
+}  // namespace zl
 
 namespace {
 
@@ -96,16 +119,18 @@ size_t skipheader(const unsigned char *p, size_t len) {
 uint16_t gzip_compress(DzSlice data, DzValueHolder &out) {
   z_stream zs;
   memset(&zs, 0, sizeof zs);
-  if (deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8,
-                   Z_DEFAULT_STRATEGY) != Z_OK)
+  if (!zl::loaded() ||
+      zl::deflateInit2_(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8,
+                        Z_DEFAULT_STRATEGY, ZLIB_VERSION, (int)sizeof zs) !=
+          Z_OK)
     return EE_COMPRESS_ZLIB;
-  uint64_t size = GZ_HEADER + (uint64_t)deflateBound(&zs, data.len) +
+  uint64_t size = GZ_HEADER + (uint64_t)zl::deflateBound(&zs, data.len) +
                   GZ_TRAILER;
   Buffer buffer;
   if (size <= UINT32_MAX)
     buffer.reset((unsigned char *)malloc(size));
   if (!buffer) {
-    deflateEnd(&zs);
+    zl::deflateEnd(&zs);
     return EE_COMPRESS_ZLIB;
   }
   unsigned char *p = buffer.get();
@@ -117,13 +142,13 @@ uint16_t gzip_compress(DzSlice data, DzValueHolder &out) {
   zs.avail_in = data.len;
   zs.next_out = p + GZ_HEADER;
   zs.avail_out = (uInt)(size - GZ_HEADER - GZ_TRAILER);
-  int rc = deflate(&zs, Z_FINISH);
+  int rc = zl::deflate(&zs, Z_FINISH);
   size_t n = zs.total_out;
-  if (deflateEnd(&zs) != Z_OK || rc != Z_STREAM_END)
+  if (zl::deflateEnd(&zs) != Z_OK || rc != Z_STREAM_END)
     return EE_COMPRESS_ZLIB;
 
-  uint32_t crc = (uint32_t)crc32(crc32(0L, Z_NULL, 0), (const Bytef *)data.ptr,
-                                 data.len);
+  uint32_t crc = (uint32_t)zl::crc32(zl::crc32(0L, Z_NULL, 0),
+                                     (const Bytef *)data.ptr, data.len);
   put32le(p + GZ_HEADER + n, crc);
   put32le(p + GZ_HEADER + n + 4, data.len);
   out.copystring((const char *)p, (uint32_t)(GZ_HEADER + n + GZ_TRAILER));
@@ -146,7 +171,8 @@ uint16_t gzip_decompress(DzSlice data, DzValueHolder &out) {
 
   z_stream zs;
   memset(&zs, 0, sizeof zs);
-  if (inflateInit2(&zs, -MAX_WBITS) != Z_OK)
+  if (!zl::loaded() ||
+      zl::inflateInit2_(&zs, -MAX_WBITS, ZLIB_VERSION, (int)sizeof zs) != Z_OK)
     return EE_DECOMPRESS_DATA;
   zs.next_in = (Bytef *)(p + pos);
   zs.avail_in = (uInt)(len - pos - GZ_TRAILER);
@@ -163,7 +189,7 @@ uint16_t gzip_decompress(DzSlice data, DzValueHolder &out) {
       uint64_t grown = std::min(limit, capacity * 2);
       unsigned char *q = (unsigned char *)realloc(buffer.get(), grown);
       if (!q) {
-        inflateEnd(&zs);
+        zl::inflateEnd(&zs);
         return EE_DECOMPRESS_DATA;
       }
       buffer.release();
@@ -172,7 +198,7 @@ uint16_t gzip_decompress(DzSlice data, DzValueHolder &out) {
     }
     zs.next_out = buffer.get() + have;
     zs.avail_out = (uInt)(capacity - have);
-    rc = inflate(&zs, Z_NO_FLUSH);
+    rc = zl::inflate(&zs, Z_NO_FLUSH);
     have = capacity - zs.avail_out;
     if (rc == Z_STREAM_END)
       break;
@@ -183,10 +209,10 @@ uint16_t gzip_decompress(DzSlice data, DzValueHolder &out) {
     break;  // damaged data, or the input ended before the stream did
   }
   bool ended = rc == Z_STREAM_END && zs.avail_in == 0;
-  if (inflateEnd(&zs) != Z_OK || !buffer || !ended || have != wantsize)
+  if (zl::inflateEnd(&zs) != Z_OK || !buffer || !ended || have != wantsize)
     return EE_DECOMPRESS_DATA;
-  uint32_t crc = (uint32_t)crc32(crc32(0L, Z_NULL, 0), buffer.get(),
-                                 (uInt)have);
+  uint32_t crc = (uint32_t)zl::crc32(zl::crc32(0L, Z_NULL, 0), buffer.get(),
+                                     (uInt)have);
   if (crc != wantcrc)
     return EE_DECOMPRESS_DATA;
   out.copystring((const char *)buffer.get(), (uint32_t)have);

@@ -10,6 +10,30 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/libraries.h"
+
+// PCRE is opened by the first pattern compiled, not at start-up; its entry
+// points are called through these pointers (pcre_free is the library's
+// own pointer to its release function).
+#define DZ_PCRE_ENTRIES(X)                                                     \
+  X(pcre_compile) X(pcre_study) X(pcre_exec) X(pcre_free) X(pcre_free_study)   \
+  X(pcre_jit_stack_alloc) X(pcre_jit_stack_free) X(pcre_assign_jit_stack)
+
+namespace px {
+DZ_PCRE_ENTRIES(DZ_LIBRARY_POINTER)
+
+// Opens the library once; true when patterns can be had.
+bool loaded() {
+  static const bool ok = [] {
+    void *const slots[] = {DZ_PCRE_ENTRIES(DZ_LIBRARY_SLOT)};
+    const char *const names[] = {DZ_PCRE_ENTRIES(DZ_LIBRARY_NAME)};
+    return sys_bindlibrary("libpcre.so.3", slots, names,
+                           sizeof names / sizeof *names);
+  }();
+  return ok;
+}
+}  // namespace px
+
 namespace {
 
 // Depth bound of the interpreting matcher, which recurses on the machine
@@ -76,7 +100,7 @@ uint64_t jitstackroom() {
 
 void freejitstack(pcre_jit_stack *&stack) {
   if (stack)
-    pcre_jit_stack_free(stack);
+    px::pcre_jit_stack_free(stack);
 }
 
 }  // namespace
@@ -96,7 +120,7 @@ pcre_jit_stack *jitstack() {
   if (!Dzjitstack) {
     uint64_t room = Dzjitstackroom ? Dzjitstackroom : jitstackroom();
     for (; !Dzjitstack && room >= JIT_STACK_LEAST; room /= 2)
-      Dzjitstack = pcre_jit_stack_alloc(JIT_STACK_START, (int)room);
+      Dzjitstack = px::pcre_jit_stack_alloc(JIT_STACK_START, (int)room);
   }
   return Dzjitstack;
 }
@@ -108,19 +132,23 @@ DzRegex *regex_compile(const char *pattern) {
     seterror("bad argument");
     return nullptr;
   }
+  if (!px::loaded()) {
+    seterror("can't load the regular expression library");
+    return nullptr;
+  }
   const char *error = nullptr;
   int offset = 0;
-  pcre *compiled = pcre_compile(pattern, 0, &error, &offset, nullptr);
+  pcre *compiled = px::pcre_compile(pattern, 0, &error, &offset, nullptr);
   if (!compiled) {
     seterror(error);
     return nullptr;
   }
   const char *studyerror = nullptr;
-  pcre_extra *extra = pcre_study(
+  pcre_extra *extra = px::pcre_study(
       compiled, PCRE_STUDY_JIT_COMPILE | PCRE_STUDY_EXTRA_NEEDED, &studyerror);
   if (!extra) {
     seterror(studyerror ? studyerror : "failed to get memory");
-    pcre_free(compiled);
+    (*px::pcre_free)(compiled);
     return nullptr;
   }
   extra->flags |= PCRE_EXTRA_MATCH_LIMIT | PCRE_EXTRA_MATCH_LIMIT_RECURSION;
@@ -155,12 +183,12 @@ int regex_exec(DzRegex *re, const char *text, size_t len) {
   // PCRE uses the first two thirds of the vector for pairs, the rest as
   // workspace; with more groups than fit it still matches and returns 0.
   // The stack may have been made anew since the pattern was compiled.
-  pcre_assign_jit_stack(re->extra, nullptr, jitstack());
+  px::pcre_assign_jit_stack(re->extra, nullptr, jitstack());
   int ovector[DZ_REGEX_NSUBS * 3];
   for (int &v : ovector)
     v = -1;
-  int rc = pcre_exec(re->pattern, re->extra, text, (int)len, 0, 0, ovector,
-                     (int)(DZ_REGEX_NSUBS * 3));
+  int rc = px::pcre_exec(re->pattern, re->extra, text, (int)len, 0, 0,
+                         ovector, (int)(DZ_REGEX_NSUBS * 3));
   if (rc == PCRE_ERROR_NOMATCH)
     return 0;
   if (rc < 0) {
@@ -179,9 +207,9 @@ void regex_free(DzRegex *re) {
   if (!re)
     return;
   if (re->extra)
-    pcre_free_study(re->extra);
+    px::pcre_free_study(re->extra);
   if (re->pattern)
-    pcre_free(re->pattern);
+    (*px::pcre_free)(re->pattern);
   delete re;
 }
 
@@ -189,7 +217,7 @@ const char *regex_lasterror() { return Dzregexerror; }
 
 void regex_setstackroom(uint64_t bytes) {
   if (Dzjitstack)
-    pcre_jit_stack_free(Dzjitstack);
+    px::pcre_jit_stack_free(Dzjitstack);
   Dzjitstack = nullptr;
   Dzjitstackroom = bytes;
 }

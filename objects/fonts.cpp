@@ -6,8 +6,6 @@
 #include FT_OUTLINE_H
 #include FT_SYNTHESIS_H
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +16,7 @@
 
 #include "interpreter/charsets.h"
 #include "interpreter/valueholder.h"
+#include "platform/libraries.h"
 #include "platform/macroman.h"
 
 // FreeType and fontconfig are opened on the first font request, not linked:
@@ -38,44 +37,20 @@
   X(FT_Render_Glyph)
 
 namespace fl {
-#define DZ_FONT_ENTRY(name) decltype(&::name) name = nullptr;
-DZ_FONTCONFIG_ENTRIES(DZ_FONT_ENTRY)
-DZ_FREETYPE_ENTRIES(DZ_FONT_ENTRY)
-#undef DZ_FONT_ENTRY
-
-// Binds every entry of the library into its pointer: false (and no
-// pointer of that library set) when the library or one entry is missing.
-bool bind(const char *file, void *const slots[], const char *const names[],
-          size_t count) {
-  void *library = dlopen(file, RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr)
-    return false;
-  std::vector<void *> found(count);
-  for (size_t i = 0; i < count; i++)
-    if ((found[i] = dlsym(library, names[i])) == nullptr)
-      return false;
-  // The slots are function pointers; POSIX guarantees the two have the
-  // same representation.
-  for (size_t i = 0; i < count; i++)
-    memcpy(slots[i], &found[i], sizeof(void *));
-  return true;
-}
+DZ_FONTCONFIG_ENTRIES(DZ_LIBRARY_POINTER)
+DZ_FREETYPE_ENTRIES(DZ_LIBRARY_POINTER)
 
 // Opens both libraries once; true when fonts can be had.
 bool loaded() {
   static const bool ok = [] {
-#define DZ_FONT_SLOT(name) (void *)&name,
-#define DZ_FONT_NAME(name) #name,
-    void *const ftslots[] = {DZ_FREETYPE_ENTRIES(DZ_FONT_SLOT)};
-    const char *const ftnames[] = {DZ_FREETYPE_ENTRIES(DZ_FONT_NAME)};
-    void *const fcslots[] = {DZ_FONTCONFIG_ENTRIES(DZ_FONT_SLOT)};
-    const char *const fcnames[] = {DZ_FONTCONFIG_ENTRIES(DZ_FONT_NAME)};
-#undef DZ_FONT_SLOT
-#undef DZ_FONT_NAME
-    return bind("libfreetype.so.6", ftslots, ftnames,
-                sizeof ftnames / sizeof *ftnames) &&
-           bind("libfontconfig.so.1", fcslots, fcnames,
-                sizeof fcnames / sizeof *fcnames);
+    void *const ftslots[] = {DZ_FREETYPE_ENTRIES(DZ_LIBRARY_SLOT)};
+    const char *const ftnames[] = {DZ_FREETYPE_ENTRIES(DZ_LIBRARY_NAME)};
+    void *const fcslots[] = {DZ_FONTCONFIG_ENTRIES(DZ_LIBRARY_SLOT)};
+    const char *const fcnames[] = {DZ_FONTCONFIG_ENTRIES(DZ_LIBRARY_NAME)};
+    return sys_bindlibrary("libfreetype.so.6", ftslots, ftnames,
+                           sizeof ftnames / sizeof *ftnames) &&
+           sys_bindlibrary("libfontconfig.so.1", fcslots, fcnames,
+                           sizeof fcnames / sizeof *fcnames);
   }();
   return ok;
 }

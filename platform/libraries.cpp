@@ -1,0 +1,24 @@
+#include "platform/libraries.h"
+
+#include <dlfcn.h>
+
+#include <cstring>
+#include <vector>
+
+bool sys_bindlibrary(const char *file, void *const slots[],
+                     const char *const names[], size_t count) {
+  // Local binding: the library's symbols stay out of the engine's global
+  // namespace.
+  void *library = dlopen(file, RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr)
+    return false;
+  std::vector<void *> found(count);
+  for (size_t i = 0; i < count; i++)
+    if ((found[i] = dlsym(library, names[i])) == nullptr)
+      return false;
+  // A slot holds a function or data pointer; POSIX guarantees that the two
+  // have the same representation.
+  for (size_t i = 0; i < count; i++)
+    memcpy(slots[i], &found[i], sizeof(void *));
+  return true;
+}
