@@ -463,33 +463,51 @@ int DzMod::evaloperand(DzValueHolder &ep, double &out) {
   return arithmetic<O_MOD>(this, ep, out);
 }
 
+// An operand of "^" as a number; an array counts as its holder's number.
+static bool poweroperand(DzExpression *node, DzExpression *e, DzValueHolder &ep,
+                         uint16_t code, double &d) {
+  int st = e != nullptr ? e->evaloperand(ep, d) : NR_ERROR;
+  if (st == NR_NUMBER)
+    return true;
+  if (st == NR_ERROR) {
+    Dzexecerrors.addexecerror(code, node->line, node->column);
+    return false;
+  }
+  if (ep.state == VS_ARRAY) {
+    d = ep.number;
+  } else if (!tonumber(ep, d)) {
+    Dzexecerrors.add(code, node->line, node->column, totext(ep));
+    return false;
+  }
+  return true;
+}
+
 bool DzExponentiation::eval(DzValueHolder &ep) {
+  double d;
+  if (evalnumber(ep, d) == NR_ERROR)
+    return false;
+  ep.setnumber(d);
+  return true;
+}
+
+int DzExponentiation::evalnumber(DzValueHolder &ep, double &d) {
   double l, r;
-  if (!operand(this, left, ep, EE_POW_LEFT))
-    return false;
-  if (ep.state == VS_ARRAY) {
-    l = ep.number;
-  } else if (!tonumber(ep, l)) {
-    Dzexecerrors.add(EE_POW_LEFT, line, column, totext(ep));
-    return false;
-  }
-  if (!operand(this, right, ep, EE_POW_RIGHT))
-    return false;
-  if (ep.state == VS_ARRAY) {
-    r = ep.number;
-  } else if (!tonumber(ep, r)) {
-    Dzexecerrors.add(EE_POW_RIGHT, line, column, totext(ep));
-    return false;
-  }
+  if (!poweroperand(this, left, ep, EE_POW_LEFT, l) ||
+      !poweroperand(this, right, ep, EE_POW_RIGHT, r))
+    return NR_ERROR;
   errno = 0;
   double result = pow(l, r);
   if (errno != 0 || !std::isfinite(result)) {
     errno = 0;
     Dzexecerrors.addexecerror(EE_POW, line, column);
-    return false;
+    return NR_ERROR;
   }
-  ep.setnumber(result);
-  return true;
+  d = result;
+  return NR_NUMBER;
+}
+
+int DzExponentiation::evaloperand(DzValueHolder &ep, double &d) {
+  return DzExponentiation::evalnumber(ep, d);
 }
 
 // ---- Concatenation -------------------------------------------------------------

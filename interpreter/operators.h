@@ -143,6 +143,8 @@ public:
 class DzExponentiation : public DzExpression {
 public:
   bool eval(DzValueHolder &ep) override;
+  int evalnumber(DzValueHolder &ep, double &d) override;
+  int evaloperand(DzValueHolder &ep, double &d) override;
 };
 
 // "&", "&&" and the comma of a comma list: the right text appended to the
