@@ -130,6 +130,9 @@ void util_skip_word(const char *&sptr, const char *eptr) {
 // A part's number rounded half away from zero and kept within a range
 // that the arithmetic below cannot overflow.
 static int64_t wholepart(double d) {
+  // most positions are whole already
+  if (d >= -1e15 && d <= 1e15 && (double)(int64_t)d == d)
+    return (int64_t)d;
   if (std::isnan(d))
     d = 0;
   d = d < 0 ? std::ceil(d - 0.5) : std::floor(d + 0.5);
@@ -141,11 +144,15 @@ static int64_t wholepart(double d) {
 // zero and kept within a range that the arithmetic below cannot overflow.
 static bool partnumber(DzExpression *e, DzValueHolder &ep, uint16_t line,
                        uint16_t column, uint16_t errcode, int64_t &v) {
-  DzValueHolder vh;
-  vh.copycontext(ep);
   double d;
   if (e == nullptr)
     return false;
+  if (e->peeknumber(d)) {
+    v = wholepart(d);
+    return true;
+  }
+  DzValueHolder vh;
+  vh.copycontext(ep);
   // a number result needs no text in the holder
   int st = e->evalnumber(vh, d);
   if (st == NR_ERROR ||
@@ -615,15 +622,18 @@ static bool gaplocate(const DzVariable &v, uint64_t u, uint32_t &start,
 static bool unitnumber(DzChunkPart *p, DzValueHolder &ep, uint64_t &u) {
   if (p->mode != CT_EXPRESSION || p->start == nullptr || !purepart(p))
     return false;
-  // a bad number is reported by the general path
-  DzErrorLock quiet;
-  DzValueHolder vh;
-  vh.copycontext(ep);
   double x;
-  int st = p->start->evalnumber(vh, x);
-  if (st == NR_ERROR ||
-      (st == NR_HOLDER && !vh.getreal(x, 0, 0, EE_CHUNK_PART_EXPRESSION)) ||
-      !(x >= 0.5 && x < 1e15))
+  if (!p->start->peeknumber(x)) {
+    // a bad number is reported by the general path
+    DzErrorLock quiet;
+    DzValueHolder vh;
+    vh.copycontext(ep);
+    int st = p->start->evalnumber(vh, x);
+    if (st == NR_ERROR ||
+        (st == NR_HOLDER && !vh.getreal(x, 0, 0, EE_CHUNK_PART_EXPRESSION)))
+      return false;
+  }
+  if (!(x >= 0.5 && x < 1e15))
     return false;
   u = (uint64_t)std::floor(x + 0.5) - 1;
   return true;
@@ -718,7 +728,7 @@ bool DzChunk::evalchar(DzValueHolder &ep, bool &ok) {
   // Neither evaluation changes anything, so k may come first, in the
   // holder that the text then replaces.
   double d;
-  {
+  if (!character->start->peeknumber(d)) {
     DzErrorLock quiet;
     int st = character->start->evalnumber(ep, d);
     if (st == NR_ERROR ||
