@@ -216,8 +216,16 @@ DzExecStatus DzPut::exec(DzValueHolder &ep) {
     Dzexecerrors.addexecerror(EE_PUT_VALUE, line, column);
     return ES_ERROR;
   }
-  if (st == NR_NUMBER)
+  if (st == NR_NUMBER) {
+    // into a plain variable without a holder
+    if (variable != nullptr && preposition == PR_INTO &&
+        variable->index == nullptr) {
+      DzVariable *v = variable->target();
+      if (v != nullptr && v->setnumberplain(number))
+        return ES_NORMAL;
+    }
     ep.setnumber(number);
+  }
   if (variable != nullptr) {
     if (preposition == PR_BEFORE && !prepend(ep)) {
       Dzexecerrors.addexecerror(EE_PUT_DESTINATION, line, column);
