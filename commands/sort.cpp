@@ -303,6 +303,12 @@ void sort_text(DzValueHolder &ep, int unit, int direction, int kind,
   std::vector<DzSlice> units;
   const char *p = source.data();
   const char *end = p + source.size();
+  size_t expected = 1;
+  for (const char *q = p;
+       (q = (const char *)memchr(q, delimiter, (size_t)(end - q))) != nullptr;
+       q++)
+    expected++;
+  units.reserve(expected);
   for (;;) {
     const char *d = (const char *)memchr(p, delimiter, (size_t)(end - p));
     if (d == nullptr) {
@@ -320,9 +326,29 @@ void sort_text(DzValueHolder &ep, int unit, int direction, int kind,
   DzSortKeys keys;
   keys.records.reserve(count);
   keys.offsets.reserve(count);
-  for (size_t i = 0; i < count; i++)
-    sort_makekey(ep, keys, kind, units[i], key, &units[i]);
-  sort_keys_finish(keys);
+  if (key == nullptr && kind != SORT_NUMERIC && kind != SORT_DATETIME) {
+    // Plain text keys, as sort_makekey makes them, without its holder
+    // per line: each unit's text (lower case unless caseSensitive) and a
+    // NUL, one after the other in the arena.
+    keys.arena.resize(source.size() + 1);
+    char *at = &keys.arena[0];
+    keys.records.resize(count);
+    for (size_t i = 0; i < count; i++) {
+      const DzSlice &u = units[i];
+      if (ep.casesensitive)
+        memcpy(at, u.ptr, u.len);
+      else
+        util_lower_copy(at, u);
+      at[u.len] = '\0';
+      keys.records[i].text = at;
+      keys.records[i].item = &units[i];
+      at += u.len + 1;
+    }
+  } else {
+    for (size_t i = 0; i < count; i++)
+      sort_makekey(ep, keys, kind, units[i], key, &units[i]);
+    sort_keys_finish(keys);
+  }
   util_sort(keys.records.data(), count, direction, kind);
   std::string out;
   out.reserve(source.size());

@@ -886,25 +886,35 @@ int comparekeys(const DzSortKey &a, const DzSortKey &b, int kind) {
   }
 }
 
-void mergesort(DzSortKey *keys, DzSortKey *scratch, size_t n, bool descending,
-               int kind) {
+// Top-down merge sort whose two arrays swap roles at each level instead of
+// copying every merge back: src and dst hold the same records on entry,
+// and the sorted run ends in dst. The halves and the merge decisions are
+// those of the plain top-down sort, so the order is the same.
+template <int KIND, bool DESCENDING>
+void mergeinto(DzSortKey *src, DzSortKey *dst, size_t n) {
   if (n < 2)
     return;
   size_t half = n / 2;
-  mergesort(keys, scratch, half, descending, kind);
-  mergesort(keys + half, scratch, n - half, descending, kind);
+  mergeinto<KIND, DESCENDING>(dst, src, half);
+  mergeinto<KIND, DESCENDING>(dst + half, src + half, n - half);
   size_t i = 0, j = half, k = 0;
   while (i < half && j < n) {
-    int c = comparekeys(keys[i], keys[j], kind);
-    bool takeleft = descending ? c >= 0 : c <= 0;  // equal: left first
-    scratch[k++] = takeleft ? keys[i++] : keys[j++];
+    int c = comparekeys(src[i], src[j], KIND);
+    bool takeleft = DESCENDING ? c >= 0 : c <= 0;  // equal: left first
+    dst[k++] = takeleft ? src[i++] : src[j++];
   }
   while (i < half)
-    scratch[k++] = keys[i++];
+    dst[k++] = src[i++];
   while (j < n)
-    scratch[k++] = keys[j++];
-  for (size_t m = 0; m < n; m++)
-    keys[m] = scratch[m];
+    dst[k++] = src[j++];
+}
+
+template <int KIND>
+void sortkind(DzSortKey *keys, DzSortKey *scratch, size_t n, bool descending) {
+  if (descending)
+    mergeinto<KIND, true>(scratch, keys, n);
+  else
+    mergeinto<KIND, false>(scratch, keys, n);
 }
 
 }  // namespace
@@ -912,8 +922,14 @@ void mergesort(DzSortKey *keys, DzSortKey *scratch, size_t n, bool descending,
 void util_sort(DzSortKey *keys, size_t count, int direction, int kind) {
   if (count < 2)
     return;
-  std::vector<DzSortKey> scratch(count);
-  mergesort(keys, scratch.data(), count, direction == SORT_DESCENDING, kind);
+  std::vector<DzSortKey> scratch(keys, keys + count);
+  bool descending = direction == SORT_DESCENDING;
+  if (kind == SORT_TEXT)
+    sortkind<SORT_TEXT>(keys, scratch.data(), count, descending);
+  else if (kind == SORT_INTERNATIONAL)
+    sortkind<SORT_INTERNATIONAL>(keys, scratch.data(), count, descending);
+  else
+    sortkind<SORT_NUMERIC>(keys, scratch.data(), count, descending);
 }
 
 void util_resize_array(void **array, size_t oldcount, size_t newcount,

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cfloat>
 #include <cmath>
@@ -592,6 +593,41 @@ TEST_F(UtilTest, SortByteOrderAndNumbers) {
   util_sort(nums.data(), nums.size(), SORT_ASCENDING, SORT_NUMERIC);
   for (int i = 1; i < 200; i++)
     EXPECT_LE(nums[i - 1].number, nums[i].number);
+}
+
+// Random records with many equal keys, of every length from 0 to 300:
+// the order is that of a stable sort by the same comparison.
+TEST_F(UtilTest, SortAgreesWithStableSort) {
+  srand(5);
+  const char *texts[] = {"", "a", "ab", "b", "ba", "c"};
+  for (size_t n = 0; n <= 300; n++) {
+    std::vector<DzSortKey> keys(n);
+    std::vector<int> ids(n);
+    for (size_t i = 0; i < n; i++) {
+      ids[i] = (int)i;
+      keys[i].text = const_cast<char *>(texts[rand() % 6]);
+      keys[i].number = rand() % 7 - 3.5;
+      keys[i].item = &ids[i];
+    }
+    for (int kind : {SORT_TEXT, SORT_NUMERIC}) {
+      for (int direction : {SORT_ASCENDING, SORT_DESCENDING}) {
+        std::vector<DzSortKey> got = keys, want = keys;
+        util_sort(got.data(), n, direction, kind);
+        std::stable_sort(want.begin(), want.end(),
+                         [&](const DzSortKey &a, const DzSortKey &b) {
+                           int c = kind == SORT_TEXT
+                                       ? strcmp(a.text, b.text)
+                                       : (a.number < b.number ? -1
+                                          : a.number > b.number ? 1
+                                                                : 0);
+                           return direction == SORT_DESCENDING ? c > 0 : c < 0;
+                         });
+        for (size_t i = 0; i < n; i++)
+          ASSERT_EQ(got[i].item, want[i].item)
+              << "n " << n << " kind " << kind << " direction " << direction;
+      }
+    }
+  }
 }
 
 TEST_F(UtilTest, ResizeArray) {
