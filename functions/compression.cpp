@@ -17,8 +17,8 @@
 // entry points are called through these pointers (deflateInit2 and
 // inflateInit2 are macros over the versioned entries).
 #define DZ_ZLIB_ENTRIES(X)                                                     \
-  X(deflateInit2_) X(deflateBound) X(deflate) X(deflateEnd) X(inflateInit2_)   \
-  X(inflate) X(inflateEnd) X(crc32)
+  X(deflateInit2_) X(deflateReset) X(deflateBound) X(deflate) X(deflateEnd)   \
+  X(inflateInit2_) X(inflateReset) X(inflate) X(inflateEnd) X(crc32)
 
 namespace zl {
 DZ_ZLIB_ENTRIES(DZ_LIBRARY_POINTER)
@@ -114,25 +114,81 @@ size_t skipheader(const unsigned char *p, size_t len) {
   return pos;
 }
 
+// The zlib streams, kept between calls and reset for each: a deflate
+// stream holds some 270 KB, and freeing it after every call let the
+// allocator give that memory back to the system and fault it in again on
+// the next one (a loop of small compressions spent most of its time so).
+struct DzZStreams {
+  z_stream deflater, inflater;
+  bool deflating = false, inflating = false;
+  ~DzZStreams() {
+    if (deflating)
+      zl::deflateEnd(&deflater);
+    if (inflating)
+      zl::inflateEnd(&inflater);
+  }
+};
+
+DzZStreams &zstreams() {
+  static DzZStreams streams;
+  return streams;
+}
+
+// A raw deflate stream at the default level, as deflateInit2 leaves it;
+// none when zlib cannot be had.
+z_stream *deflater() {
+  if (!zl::loaded())
+    return nullptr;
+  DzZStreams &s = zstreams();
+  if (s.deflating) {
+    if (zl::deflateReset(&s.deflater) == Z_OK)
+      return &s.deflater;
+    zl::deflateEnd(&s.deflater);
+    s.deflating = false;
+  }
+  memset(&s.deflater, 0, sizeof s.deflater);
+  if (zl::deflateInit2_(&s.deflater, Z_DEFAULT_COMPRESSION, Z_DEFLATED,
+                        -MAX_WBITS, 8, Z_DEFAULT_STRATEGY, ZLIB_VERSION,
+                        (int)sizeof s.deflater) != Z_OK)
+    return nullptr;
+  s.deflating = true;
+  return &s.deflater;
+}
+
+// A raw inflate stream, as inflateInit2 leaves it; none when zlib cannot
+// be had.
+z_stream *inflater() {
+  if (!zl::loaded())
+    return nullptr;
+  DzZStreams &s = zstreams();
+  if (s.inflating) {
+    if (zl::inflateReset(&s.inflater) == Z_OK)
+      return &s.inflater;
+    zl::inflateEnd(&s.inflater);
+    s.inflating = false;
+  }
+  memset(&s.inflater, 0, sizeof s.inflater);
+  if (zl::inflateInit2_(&s.inflater, -MAX_WBITS, ZLIB_VERSION,
+                        (int)sizeof s.inflater) != Z_OK)
+    return nullptr;
+  s.inflating = true;
+  return &s.inflater;
+}
+
 }  // namespace
 
 uint16_t gzip_compress(DzSlice data, DzValueHolder &out) {
-  z_stream zs;
-  memset(&zs, 0, sizeof zs);
-  if (!zl::loaded() ||
-      zl::deflateInit2_(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8,
-                        Z_DEFAULT_STRATEGY, ZLIB_VERSION, (int)sizeof zs) !=
-          Z_OK)
+  z_stream *stream = deflater();
+  if (stream == nullptr)
     return EE_COMPRESS_ZLIB;
+  z_stream &zs = *stream;
   uint64_t size = GZ_HEADER + (uint64_t)zl::deflateBound(&zs, data.len) +
                   GZ_TRAILER;
   Buffer buffer;
   if (size <= UINT32_MAX)
     buffer.reset((unsigned char *)malloc(size));
-  if (!buffer) {
-    zl::deflateEnd(&zs);
+  if (!buffer)
     return EE_COMPRESS_ZLIB;
-  }
   unsigned char *p = buffer.get();
   static const unsigned char header[GZ_HEADER] = {
       GZ_ID1, GZ_ID2, GZ_DEFLATE, 0, 0, 0, 0, 0, 0, GZ_OS_UNIX};
@@ -144,7 +200,7 @@ uint16_t gzip_compress(DzSlice data, DzValueHolder &out) {
   zs.avail_out = (uInt)(size - GZ_HEADER - GZ_TRAILER);
   int rc = zl::deflate(&zs, Z_FINISH);
   size_t n = zs.total_out;
-  if (zl::deflateEnd(&zs) != Z_OK || rc != Z_STREAM_END)
+  if (rc != Z_STREAM_END)
     return EE_COMPRESS_ZLIB;
 
   uint32_t crc = (uint32_t)zl::crc32(zl::crc32(0L, Z_NULL, 0),
@@ -169,11 +225,10 @@ uint16_t gzip_decompress(DzSlice data, DzValueHolder &out) {
   if (limit > UINT32_MAX)
     return EE_DECOMPRESS_DATA;
 
-  z_stream zs;
-  memset(&zs, 0, sizeof zs);
-  if (!zl::loaded() ||
-      zl::inflateInit2_(&zs, -MAX_WBITS, ZLIB_VERSION, (int)sizeof zs) != Z_OK)
+  z_stream *stream = inflater();
+  if (stream == nullptr)
     return EE_DECOMPRESS_DATA;
+  z_stream &zs = *stream;
   zs.next_in = (Bytef *)(p + pos);
   zs.avail_in = (uInt)(len - pos - GZ_TRAILER);
 
@@ -188,10 +243,8 @@ uint16_t gzip_decompress(DzSlice data, DzValueHolder &out) {
         break;  // more data than the trailer claims
       uint64_t grown = std::min(limit, capacity * 2);
       unsigned char *q = (unsigned char *)realloc(buffer.get(), grown);
-      if (!q) {
-        zl::inflateEnd(&zs);
+      if (!q)
         return EE_DECOMPRESS_DATA;
-      }
       buffer.release();
       buffer.reset(q);
       capacity = grown;
@@ -209,7 +262,7 @@ uint16_t gzip_decompress(DzSlice data, DzValueHolder &out) {
     break;  // damaged data, or the input ended before the stream did
   }
   bool ended = rc == Z_STREAM_END && zs.avail_in == 0;
-  if (zl::inflateEnd(&zs) != Z_OK || !buffer || !ended || have != wantsize)
+  if (!buffer || !ended || have != wantsize)
     return EE_DECOMPRESS_DATA;
   uint32_t crc = (uint32_t)zl::crc32(zl::crc32(0L, Z_NULL, 0), buffer.get(),
                                      (uInt)have);

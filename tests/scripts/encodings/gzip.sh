@@ -51,3 +51,33 @@ on startUp
 end startUp
 EOS
 dz "$w/bad.dz"
+
+# Many calls in one run, a refused member among them: every member reads
+# as its bytes with gunzip and equals what a run of its own writes, and a
+# decompress after the refused one still reads.
+cat >"$w/many.dz" <<EOS
+on startUp
+  put url "binfile:$w/random.bin" into r
+  repeat with i = 1 to 4
+    put compress(char 1 to i * 1000 of r) into url ("binfile:$w/many" & i & ".gz")
+    try
+      get decompress(url "binfile:$w/cut.gz")
+    catch e
+    end try
+  end repeat
+  put decompress(url "binfile:$w/named.gz") is r
+  put decompress(url "binfile:$w/many3.gz") is char 1 to 3000 of r
+end startUp
+EOS
+dz "$w/many.dz"
+cat >"$w/one.dz" <<EOS
+on startUp
+  put compress(char 1 to 2000 of url "binfile:$w/random.bin") into url "binfile:$w/one.gz"
+end startUp
+EOS
+dz "$w/one.dz"
+for i in 1 2 3 4; do
+  head -c $((i * 1000)) "$w/random.bin" >"$w/part.bin"
+  gzip -dc "$w/many$i.gz" | cmp - "$w/part.bin" && echo "many$i: gunzip reads compress"
+done
+cmp "$w/one.gz" "$w/many2.gz" && echo "one run or many: the same member"
