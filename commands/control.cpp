@@ -322,12 +322,12 @@ DzExecStatus DzTry::exec(DzValueHolder &ep) {
         Dzexecerrors.clear();
       return ES_ERROR;
     }
-    if (st == ES_NORMAL) {
-      Dzexecerrors.clear();
-      catchran = true;
-    } else {
+    // The catch list handled the error, also when it left by return, exit
+    // or next: the caught errors must not lead the next error's text.
+    Dzexecerrors.clear();
+    catchran = true;
+    if (st != ES_NORMAL)
       kept = st;
-    }
   } else {
     kept = st;
   }
