@@ -2,6 +2,7 @@
 // up, run until there is nothing left to do, shut down and end with the
 // status the scripts chose.
 #include <cstdlib>
+#include <malloc.h>
 
 #include "commands/registration.h"
 #include "functions/registration.h"
@@ -9,6 +10,11 @@
 #include "objects/app.h"
 
 int main(int argc, char **argv, char **envp) {
+  // The C library hands the top of the heap back to the system as soon as
+  // 128 KB lie free there, and takes it back page by page on the next
+  // growth: a loop that makes and frees a buffer beside a big text paid a
+  // page fault per page on every round. Memory is given back past 32 MB.
+  mallopt(M_TRIM_THRESHOLD, 32 << 20);
   commands_register();
   functions_register();
   graphics_register();
