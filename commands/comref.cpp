@@ -27,29 +27,14 @@ DzExecStatus DzComref::exec(DzValueHolder &ep) {
     return ES_ERROR;
   }
   for (DzParameter *p = params; p != nullptr; p = p->next) {
-    // A literal or a variable the called handler reads itself; a missing
-    // expression gives the empty text there.
-    if (p->exp == nullptr || p->getshape() != DzParameter::SHAPE_EXPRESSION)
+    if (p->evalforcall(ep))
       continue;
-    // The holder is scratch until the call, so the parameters are
-    // evaluated in it; a number is stored as one, without a text.
-    p->clearvalue();
-    double number;
-    int st = p->exp->evalnumber(ep, number);
-    if (st == NR_NUMBER) {
-      p->kind = 2;
-      p->number = number;
-      continue;
-    }
-    if (st == NR_ERROR) {
-      Dzexecerrors.addexecerror(EE_PARAMETER, p->line, p->column);
-      do {
-        if (!cmd_retry(ep, EE_COMREF_PARAMETER, line, column)) {
-          Dzexecerrors.addexecerror(EE_COMREF_PARAMETER, line, column);
-          return ES_ERROR;
-        }
-      } while (!p->eval(ep));
-    }
+    do {
+      if (!cmd_retry(ep, EE_COMREF_PARAMETER, line, column)) {
+        Dzexecerrors.addexecerror(EE_COMREF_PARAMETER, line, column);
+        return ES_ERROR;
+      }
+    } while (!p->eval(ep));
     p->setvalue(ep);
   }
   ep.line = line;

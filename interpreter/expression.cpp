@@ -549,33 +549,16 @@ int DzFuncref::evalnumber(DzValueHolder &ep, double &d) {
   }
   Dzexitall = false;
   for (DzParameter *p = params; p != nullptr; p = p->next) {
-    // A literal or a variable the called handler reads itself; a stored
-    // value stays as it is.
-    if (p->exp == nullptr || p->getshape() != DzParameter::SHAPE_EXPRESSION)
+    if (p->evalforcall(ep))
       continue;
-    // The holder is scratch until the result arrives, so the parameters
-    // are evaluated in it; a number (n - 1) is stored as one without a
-    // holder's text.
-    DzValueHolder &pv = ep;
-    p->clearvalue();
-    double number;
-    int st = p->exp->evalnumber(pv, number);
-    if (st == NR_NUMBER) {
-      p->kind = 2;
-      p->number = number;
-      continue;
-    }
-    if (st == NR_ERROR) {
-      Dzexecerrors.addexecerror(EE_PARAMETER, p->line, p->column);
-      do {
-        if (!Dzdebuggerservice->debugerror(EE_FUNCTION_PARAMETER, line,
-                                           column)) {
-          Dzexecerrors.addexecerror(EE_FUNCTION_PARAMETER, line, column);
-          return NR_ERROR;
-        }
-      } while (!p->eval(pv));
-    }
-    p->setvalue(pv);
+    do {
+      if (!Dzdebuggerservice->debugerror(EE_FUNCTION_PARAMETER, line,
+                                         column)) {
+        Dzexecerrors.addexecerror(EE_FUNCTION_PARAMETER, line, column);
+        return NR_ERROR;
+      }
+    } while (!p->eval(ep));
+    p->setvalue(ep);
   }
   DzExecStatus st =
       Dzmessagepathservice->call(ep, object, 2, name, params, &cache);

@@ -307,6 +307,25 @@ bool DzParameter::eval(DzValueHolder &ep) {
   return true;
 }
 
+bool DzParameter::evalforcall(DzValueHolder &ep) {
+  if (exp == nullptr || getshape() != SHAPE_EXPRESSION)
+    return true;
+  clearvalue();
+  double d;
+  int st = exp->evalnumber(ep, d);
+  if (st == NR_NUMBER) {
+    kind = 2;
+    number = d;
+    return true;
+  }
+  if (st == NR_ERROR) {
+    Dzexecerrors.addexecerror(EE_PARAMETER, line, column);
+    return false;
+  }
+  setvalue(ep);
+  return true;
+}
+
 void DzParameter::setvalue(DzValueHolder &ep) {
   switch (ep.state) {
   case VS_NUMBER:

@@ -142,6 +142,12 @@ public:
   // Stores the holder's value (a text copied into the own buffer, so it
   // survives changes of the holder or of a variable it came from).
   void setvalue(DzValueHolder &ep);
+  // Before a call: evaluates an expression that the called handler cannot
+  // read itself (neither a literal nor a plain variable) and stores its
+  // value, a number without a text; the holder is scratch. False on an
+  // error (380 recorded, nothing stored): the caller may retry with eval()
+  // and setvalue().
+  bool evalforcall(DzValueHolder &ep);
   // Forgets the stored value, so that the expression is asked again.
   void clearvalue() { kind = 0; }
   // The variable the expression names (a reference without index).
