@@ -787,22 +787,34 @@ DzIOStatus DzVariable::savearray(std::string &out, const char *stackkey) {
     putbe(out, 0, 4);
     return IO_NORMAL;
   }
-  if (nelements > REC_COUNT)
-    return IO_ERROR;
-  bool wide = false;
+  std::vector<RecordElement> elements;
+  elements.reserve(nelements);
   for (size_t i = 0; i < nbuckets; i++)
     for (DzArrayElement *e = buckets[i]; e; e = e->next) {
-      if (e->keylen > REC_MAX_KEY)
-        return IO_ERROR;
       if (e->value.state == VS_NUMBER) {
         DzValueHolder tmp;
         cellsettext(e->value, formatnumber(tmp, nullptr, e->value.number));
         e->value.state = VS_BOTH;
       }
-      if (e->value.state != VS_NONE && e->value.text.len > 65535)
-        wide = true;
+      DzSlice text = e->value.state == VS_NONE ? emptyslice() : e->value.text;
+      elements.push_back({e->getkey(), text});
     }
-  uint32_t header = (uint32_t)nelements;
+  return writearrayrecord(out, elements, stackkey);
+}
+
+DzIOStatus DzVariable::writearrayrecord(std::string &out,
+                                        std::vector<RecordElement> &elements,
+                                        const char *stackkey) {
+  if (elements.size() > REC_COUNT)
+    return IO_ERROR;
+  bool wide = false;
+  for (const RecordElement &e : elements) {
+    if (e.key.len > REC_MAX_KEY)
+      return IO_ERROR;
+    if (e.text.len > 65535)
+      wide = true;
+  }
+  uint32_t header = (uint32_t)elements.size();
   if (stackkey)
     header |= REC_SCRAMBLED;
   if (wide)
@@ -810,34 +822,29 @@ DzIOStatus DzVariable::savearray(std::string &out, const char *stackkey) {
   putbe(out, header, 4);
   // Key order, not table order: an array read back saves the same bytes
   // whatever its table's size and chain order.
-  std::vector<const DzArrayElement *> sorted;
-  sorted.reserve(nelements);
-  for (size_t i = 0; i < nbuckets; i++)
-    for (const DzArrayElement *e = buckets[i]; e; e = e->next)
-      sorted.push_back(e);
-  std::sort(sorted.begin(), sorted.end(),
-            [](const DzArrayElement *a, const DzArrayElement *b) {
-              int c = memcmp(a->key, b->key, std::min(a->keylen, b->keylen));
-              return c != 0 ? c < 0 : a->keylen < b->keylen;
+  std::sort(elements.begin(), elements.end(),
+            [](const RecordElement &a, const RecordElement &b) {
+              int c = memcmp(a.key.ptr, b.key.ptr,
+                             std::min(a.key.len, b.key.len));
+              return c != 0 ? c < 0 : a.key.len < b.key.len;
             });
-  for (const DzArrayElement *e : sorted) {
-    putbe(out, e->keylen + 1, 1);
-    DzSlice value = e->value.state == VS_NONE ? emptyslice() : e->value.text;
+  for (const RecordElement &e : elements) {
+    putbe(out, e.key.len + 1, 1);
     if (stackkey) {
-      char *k = cipher_scramble(e->getkey(), stackkey);
-      out.append(k, e->keylen);
+      char *k = cipher_scramble(e.key, stackkey);
+      out.append(k, e.key.len);
       delete[] k;
     } else {
-      out.append(e->key, e->keylen);
+      out.append(e.key.ptr, e.key.len);
     }
     out += '\0';
-    putbe(out, value.len, wide ? 4 : 2);
+    putbe(out, e.text.len, wide ? 4 : 2);
     if (stackkey) {
-      char *v = cipher_scramble(value, stackkey);
-      out.append(v, value.len);
+      char *v = cipher_scramble(e.text, stackkey);
+      out.append(v, e.text.len);
       delete[] v;
     } else {
-      out.append(value.ptr, value.len);
+      out.append(e.text.ptr, e.text.len);
     }
   }
   return IO_NORMAL;

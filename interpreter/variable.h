@@ -217,6 +217,15 @@ public:
   // stream's status.
   DzIOStatus loadarray(DzStream *stream);
   DzIOStatus savearray(DzStream *stream);
+  // Appends an array record of the elements (key and text each; texts
+  // already formatted) in key order, whatever order they come in. A key
+  // longer than 254 bytes or too many elements: IO_ERROR, out unchanged.
+  struct RecordElement {
+    DzSlice key, text;
+  };
+  static DzIOStatus writearrayrecord(std::string &out,
+                                     std::vector<RecordElement> &elements,
+                                     const char *stackkey);
 
   // Fields; the array operations work on them directly.
   DzSlice name;  // borrowed, or pointing at ownedname

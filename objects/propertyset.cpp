@@ -1,6 +1,5 @@
 #include "objects/propertyset.h"
 
-#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -20,7 +19,6 @@ const char kempty[] = "";
 const uint32_t REC_SCRAMBLED = 0x80000000u;
 const uint32_t REC_WIDE = 0x40000000u;
 const uint32_t REC_COUNT = 0x3FFFFFFFu;
-const uint32_t REC_MAX_KEY = 254;  // the key length byte counts the NUL too
 
 // More elements than this are found through the hash index.
 const uint32_t INDEX_MIN = 8;
@@ -378,62 +376,21 @@ DzIOStatus DzPropertySet::save(DzStream *stream) {
     putbe(out, 0, 4);
     return (DzIOStatus)sys_write(out.data(), 1, out.size(), stream);
   }
-  if (nelements > REC_COUNT)
-    return IO_ERROR;
-  const char *stackkey = Dziostackkey;
-  bool wide = false;
+  std::vector<DzVariable::RecordElement> record;
+  record.reserve(nelements);
   for (uint32_t i = 0; i < nelements; i++) {
     DzPropertyElement &e = elements[i];
-    if (e.keylen > REC_MAX_KEY)
-      return IO_ERROR;
     if (e.state == VS_NUMBER) {
       DzValueHolder tmp;  // the default numberFormat
       tmp.setnumber(e.number);
       settext(e, tmp.numbertostring() ? tmp.text : DzSlice());
       e.state = VS_BOTH;
     }
-    if (e.state != VS_NONE && e.textlen > 65535)
-      wide = true;
+    DzSlice text = e.state == VS_NONE ? DzSlice(kempty, 0) : e.gettext();
+    record.push_back({e.getkey(), text});
   }
-  uint32_t header = nelements;
-  if (stackkey != nullptr)
-    header |= REC_SCRAMBLED;
-  if (wide)
-    header |= REC_WIDE;
-  putbe(out, header, 4);
-  // Key order: an array read back saves the same bytes whatever order
-  // its elements were made in.
-  std::vector<const DzPropertyElement *> sorted;
-  sorted.reserve(nelements);
-  for (uint32_t i = 0; i < nelements; i++)
-    sorted.push_back(&elements[i]);
-  std::sort(sorted.begin(), sorted.end(),
-            [](const DzPropertyElement *a, const DzPropertyElement *b) {
-              int c = memcmp(a->getkey().ptr, b->getkey().ptr,
-                             std::min(a->keylen, b->keylen));
-              return c != 0 ? c < 0 : a->keylen < b->keylen;
-            });
-  for (const DzPropertyElement *e : sorted) {
-    DzSlice key = e->getkey();
-    DzSlice value = e->state == VS_NONE ? DzSlice(kempty, 0) : e->gettext();
-    putbe(out, e->keylen + 1, 1);
-    if (stackkey != nullptr) {
-      char *k = cipher_scramble(key, stackkey);
-      out.append(k, key.len);
-      delete[] k;
-    } else {
-      out.append(key.ptr, key.len);
-    }
-    out += '\0';
-    putbe(out, value.len, wide ? 4 : 2);
-    if (stackkey != nullptr) {
-      char *v = cipher_scramble(value, stackkey);
-      out.append(v, value.len);
-      delete[] v;
-    } else {
-      out.append(value.ptr, value.len);
-    }
-  }
+  if (DzVariable::writearrayrecord(out, record, Dziostackkey) != IO_NORMAL)
+    return IO_ERROR;
   return (DzIOStatus)sys_write(out.data(), 1, out.size(), stream);
 }
 
