@@ -136,15 +136,15 @@ static double drawshapes(const mixed_shape *shapes, DzDrawContext &c) {
     }
     }
     if (bykind)
-      kinds[s.kind][s.smooth != 0] +=
-          std::chrono::duration<double, std::milli>(
-              std::chrono::steady_clock::now() - shapestart)
-              .count();
+      kinds[s.kind][s.smooth != 0] += std::chrono::duration<double, std::milli>(
+                                          std::chrono::steady_clock::now() -
+                                          shapestart)
+                                          .count();
   }
   auto end = std::chrono::steady_clock::now();
   static const char *const names[MIXED_KINDS] = {
-      "fillrect", "framerect", "line", "filloval", "frameoval", "roundrect",
-      "polygon"};
+      "fillrect",  "framerect", "line",   "filloval",
+      "frameoval", "roundrect", "polygon"};
   for (int k = 0; bykind && k < MIXED_KINDS; k++)
     fprintf(stderr, "%-10s plain %6.1f smooth %6.1f\n", names[k], kinds[k][0],
             kinds[k][1]);
@@ -222,8 +222,8 @@ int main(int argc, char **argv) {
   DzFontList fonts;
   double drawn = drawshapes(shapes, *context);
   double text = drawtexts(runs, *context, fonts);
-  printf("polygons %.1f curves %.1f shapes %.1f text %.1f\n", polygons,
-         curves, drawn, text);
+  printf("polygons %.1f curves %.1f shapes %.1f text %.1f\n", polygons, curves,
+         drawn, text);
   if (argc > 1 && !writepng(argv[1], *surface)) {
     fprintf(stderr, "dz_drawbench: can't write %s\n", argv[1]);
     return 1;

@@ -88,8 +88,8 @@ static void oval(cairo_t *cr, double x, double y, double w, double h) {
    plain and anti-aliased, go to standard error. */
 static double drawshapes(const struct mixed_shape *shapes, cairo_t *cr) {
   static const char *const names[MIXED_KINDS] = {
-      "fillrect", "framerect", "line", "filloval", "frameoval", "roundrect",
-      "polygon"};
+      "fillrect",  "framerect", "line",   "filloval",
+      "frameoval", "roundrect", "polygon"};
   double kinds[MIXED_KINDS][2] = {{0}};
   int bykind = getenv("DZ_DRAWBENCH_KINDS") != NULL;
   double start = now(), end;
@@ -129,8 +129,7 @@ static double drawshapes(const struct mixed_shape *shapes, cairo_t *cr) {
       double r = 6;
       cairo_arc(cr, x + w - r, y + r, r, -1.5707963267948966, 0);
       cairo_arc(cr, x + w - r, y + h - r, r, 0, 1.5707963267948966);
-      cairo_arc(cr, x + r, y + h - r, r, 1.5707963267948966,
-                3.141592653589793);
+      cairo_arc(cr, x + r, y + h - r, r, 1.5707963267948966, 3.141592653589793);
       cairo_arc(cr, x + r, y + r, r, 3.141592653589793, 4.71238898038469);
       cairo_close_path(cr);
       cairo_fill(cr);
@@ -226,8 +225,8 @@ int main(int argc, char **argv) {
   cairo_paint(wcr);
   drawn = drawshapes(shapes, wcr);
   text = drawtexts(runs, wcr);
-  printf("polygons %.1f curves %.1f shapes %.1f text %.1f\n", polygons,
-         curves, drawn, text);
+  printf("polygons %.1f curves %.1f shapes %.1f text %.1f\n", polygons, curves,
+         drawn, text);
   if (argc > 1 &&
       cairo_surface_write_to_png(surface, argv[1]) != CAIRO_STATUS_SUCCESS) {
     fprintf(stderr, "draw_cairo: can't write %s\n", argv[1]);

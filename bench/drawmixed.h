@@ -43,8 +43,8 @@ struct mixed_run {
 };
 
 static const char *const mixed_words[] = {
-    "card", "stack", "Hello", "field", "button", "mouseUp", "put", "answer",
-    "42", "go next", "Wave", "AVATAR"};
+    "card", "stack",  "Hello", "field",   "button", "mouseUp",
+    "put",  "answer", "42",    "go next", "Wave",   "AVATAR"};
 #define MIXED_WORDS (sizeof mixed_words / sizeof mixed_words[0])
 static const int mixed_sizes[] = {9, 12, 14, 18};
 

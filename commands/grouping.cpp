@@ -133,7 +133,8 @@ DzParseStatus DzUngroup::parse(DzScanner &sp) {
 }
 
 DzExecStatus DzUngroup::exec(DzValueHolder &ep) {
-  DzObject *obj = target != nullptr ? resolve(target, ep) : Dzselected.getfirst();
+  DzObject *obj = target != nullptr ? resolve(target, ep)
+                                    : Dzselected.getfirst();
   if (obj == nullptr) {
     Dzexecerrors.addexecerror(EE_UNGROUP_NOT_FOUND, line, column);
     return ES_ERROR;

@@ -31,14 +31,14 @@ void commands_register() {
   // A later table's row replaces an earlier one's for the same code.
   const DzStatementTable *const tables[] = {
       // object visibility, locks, flags, rename and revert
-      &Dzlockstatements, &Dzvisualstatements, &Dzshowhidestatements,
-      &Dzflagchangestatements, &Dzrenamestatements,
-      &Dzcorecommands,      &Dzmessagestatements, &Dzconvertstatements,
-      &Dzfilestatements,    &Dzcipherstatements,  &Dzreplacecommands,
-      &Dzdeletecommands,    &Dzsortcommands,      &Dzgostatements,
-      &Dzcardstatements,    &Dzcreatestatements,  &Dzsavecommands,
-      &Dzsocketstatements,  &Dzurlstatements,     &Dzfindstatements,
-      &Dzprogramstatements, &Dzgroupingstatements, &Dzeditstatements,
+      &Dzlockstatements,       &Dzvisualstatements,  &Dzshowhidestatements,
+      &Dzflagchangestatements, &Dzrenamestatements,  &Dzcorecommands,
+      &Dzmessagestatements,    &Dzconvertstatements, &Dzfilestatements,
+      &Dzcipherstatements,     &Dzreplacecommands,   &Dzdeletecommands,
+      &Dzsortcommands,         &Dzgostatements,      &Dzcardstatements,
+      &Dzcreatestatements,     &Dzsavecommands,      &Dzsocketstatements,
+      &Dzurlstatements,        &Dzfindstatements,    &Dzprogramstatements,
+      &Dzgroupingstatements,   &Dzeditstatements,
   };
   for (const DzStatementTable *table : tables)
     factory_addstatements(*table);

@@ -95,8 +95,9 @@ DzExecStatus DzRevert::exec(DzValueHolder &) {
     return cmd_execfail(EE_REVERT_HOME, line, column);
   const char *file = main->getfilename();
   std::string path = file != nullptr ? file : "";
-  DzStream *stream =
-      path.empty() ? nullptr : sys_open(path.c_str(), "rb", true, false, 0);
+  DzStream *stream = path.empty()
+                         ? nullptr
+                         : sys_open(path.c_str(), "rb", true, false, 0);
   if (stream == nullptr) {
     files_setresult(nostackfile);
     return ES_NORMAL;
@@ -145,4 +146,5 @@ static const DzStatementRow rows[] = {
     {C_RENAME, factory_makestatement<DzRename>},
     {C_REVERT, factory_makestatement<DzRevert>},
 };
-const DzStatementTable Dzrenamestatements = {rows, sizeof rows / sizeof rows[0]};
+const DzStatementTable Dzrenamestatements = {rows,
+                                             sizeof rows / sizeof rows[0]};

@@ -388,7 +388,8 @@ DzExecStatus DzRepeat::execeach(DzValueHolder &ep) {
     array_elementtexts(*copy.array, ep, elementtexts, elementends);
     size_t from = 0;
     for (size_t end : elementends) {
-      if (!setchunk(DzSlice(elementtexts.data() + from, (uint32_t)(end - from)))) {
+      if (!setchunk(
+              DzSlice(elementtexts.data() + from, (uint32_t)(end - from)))) {
         Dzexecerrors.addexecerror(EE_REPEAT_VARIABLE, line, column);
         return ES_ERROR;
       }

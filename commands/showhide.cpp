@@ -317,9 +317,8 @@ DzExecStatus DzShow::showobject(DzValueHolder &ep) {
     }
   }
   if (effect == nullptr)
-    return obj->setstringprop(P_VISIBLE, Dztruestring) == ES_NORMAL
-               ? ES_NORMAL
-               : ES_ERROR;
+    return obj->setstringprop(P_VISIBLE, Dztruestring) == ES_NORMAL ? ES_NORMAL
+                                                                    : ES_ERROR;
   if (effect->exec(ep) != ES_NORMAL) {
     Dzexecerrors.addexecerror(EE_SHOW_EFFECT, line, column);
     return ES_NORMAL;

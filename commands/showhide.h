@@ -58,7 +58,7 @@ private:
 
   int32_t form = SF_OBJECT;
   bool cardpicture = false;
-  DzChunk *target = nullptr;  // owned
+  DzChunk *target = nullptr;   // owned
   DzExpression *at = nullptr;  // owned
   DzVisual *effect = nullptr;  // owned
 };

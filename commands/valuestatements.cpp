@@ -164,7 +164,7 @@ bool DzPut::appendtail(DzValueHolder &ep, bool &done) {
       if (rv.state == VS_NUMBER)
         rv.numbertostring();
       DzSlice r = rv.state == VS_STRING || rv.state == VS_BOTH ? rv.text
-                                                                : DzSlice();
+                                                               : DzSlice();
       text.append(r, c->separator, false);
     }
   }

@@ -116,9 +116,8 @@ DzParseStatus DzVisual::parsewords(DzScanner &sp, bool fromtext,
       DzScanner saved(sp);
       DzCharClass ncl;
       const DzKeywordEntry *ne = nullptr;
-      if (sp.next(ncl) == PS_NORMAL &&
-          (ne = effectword(sp, ncl)) != nullptr && ne->code >= VW_SLOW &&
-          ne->code <= VW_FAST)
+      if (sp.next(ncl) == PS_NORMAL && (ne = effectword(sp, ncl)) != nullptr &&
+          ne->code >= VW_SLOW && ne->code <= VW_FAST)
         speedout = ne->code == VW_FAST ? VW_VERY_FAST : VW_VERY_SLOW;
       else
         sp.restore(saved);
@@ -188,7 +187,8 @@ DzExecStatus DzVisual::exec(DzValueHolder &ep) {
   {
     // A name held in a variable may carry the whole phrase.
     DzErrorLock lock;
-    DzScanner words(DzSlice(effect->name.data(), (uint32_t)effect->name.size()));
+    DzScanner words(
+        DzSlice(effect->name.data(), (uint32_t)effect->name.size()));
     DzCharClass cl;
     if (words.next(cl) == PS_NORMAL) {
       const DzKeywordEntry *te = effectword(words, cl);
@@ -238,4 +238,5 @@ DzParseStatus cmd_parseeffect(DzScanner &sp, DzVisual *&effect) {
 static const DzStatementRow rows[] = {
     {C_VISUAL, factory_makestatement<DzVisual>},
 };
-const DzStatementTable Dzvisualstatements = {rows, sizeof rows / sizeof rows[0]};
+const DzStatementTable Dzvisualstatements = {rows,
+                                             sizeof rows / sizeof rows[0]};

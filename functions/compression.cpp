@@ -16,9 +16,12 @@
 // zlib is opened by the first compress or decompress, not at start-up; its
 // entry points are called through these pointers (deflateInit2 and
 // inflateInit2 are macros over the versioned entries).
-#define DZ_ZLIB_ENTRIES(X)                                                     \
-  X(deflateInit2_) X(deflateReset) X(deflateBound) X(deflate) X(deflateEnd)   \
-  X(inflateInit2_) X(inflateReset) X(inflate) X(inflateEnd) X(crc32)
+// clang-format off
+#define DZ_ZLIB_ENTRIES(X) \
+  X(deflateInit2_) \
+  X(deflateReset) X(deflateBound) X(deflate) X(deflateEnd) X(inflateInit2_) \
+      X(inflateReset) X(inflate) X(inflateEnd) X(crc32)
+// clang-format on
 
 namespace zl {
 DZ_ZLIB_ENTRIES(DZ_LIBRARY_POINTER)

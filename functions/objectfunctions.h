@@ -75,7 +75,7 @@ public:
   bool eval(DzValueHolder &ep) override;
 
 private:
-  DzChunk *object = nullptr;     // owned
+  DzChunk *object = nullptr;      // owned
   DzExpression *point = nullptr;  // owned
 };
 

@@ -30,13 +30,13 @@ void functions_register() {
   // A later table's row replaces an earlier one's for the same code.
   const DzFunctionTable *const tables[] = {
       &Dzobjectfunctions,  // stacks and objects as text
-      &Dzcipherfunctions,   &Dzmathfunctions,           &Dzstatisticsfunctions,
-      &Dztextfunctions,     &Dzcontextfunctions,        &Dznamefunctions,
-      &Dzencodingfunctions, &Dzcompressionfunctions,    &Dzdigestfunctions,
-      &Dzregexfunctions,    &Dztextconversionfunctions, &Dzdatefunctions,
-      &Dzsystemfunctions,   &Dzsysqueryfunctions,       &Dzfilesystemfunctions,
-      &Dznetworkfunctions,  &Dzscreenfunctions,
-      &Dzpointerfunctions,  &Dzselectionfunctions,
+      &Dzcipherfunctions,    &Dzmathfunctions,           &Dzstatisticsfunctions,
+      &Dztextfunctions,      &Dzcontextfunctions,        &Dznamefunctions,
+      &Dzencodingfunctions,  &Dzcompressionfunctions,    &Dzdigestfunctions,
+      &Dzregexfunctions,     &Dztextconversionfunctions, &Dzdatefunctions,
+      &Dzsystemfunctions,    &Dzsysqueryfunctions,       &Dzfilesystemfunctions,
+      &Dznetworkfunctions,   &Dzscreenfunctions,         &Dzpointerfunctions,
+      &Dzselectionfunctions,
   };
   for (const DzFunctionTable *table : tables)
     factory_addfunctions(*table);

@@ -35,7 +35,11 @@ enum : uint16_t {
 enum : uint16_t { DZ_LINE_DASHED = 2, DZ_LINE_DOUBLEDASHED = 3 };
 
 // Device kinds answered by gettype.
-enum : uint16_t { DZ_DEVICE_SCREEN = 0, DZ_DEVICE_ALPHA = 1, DZ_DEVICE_PRINT = 2 };
+enum : uint16_t {
+  DZ_DEVICE_SCREEN = 0,
+  DZ_DEVICE_ALPHA = 1,
+  DZ_DEVICE_PRINT = 2
+};
 
 class DzDrawContext {
 public:
@@ -84,8 +88,8 @@ public:
   virtual void drawlines(const DzPoint *points, uint16_t count) {}
   virtual void drawsegments(const DzSegment *segments, uint16_t count) {}
   // y is the baseline; opaque paints the background behind the text.
-  virtual void drawtext(int16_t x, int16_t y, const char *text,
-                        uint16_t length, DzFont *font, bool opaque) {}
+  virtual void drawtext(int16_t x, int16_t y, const char *text, uint16_t length,
+                        DzFont *font, bool opaque) {}
   // Frames the rectangle with the line width centred on its edge.
   virtual void drawrect(const DzRect &rect) {}
   virtual void fillrect(const DzRect &rect) {}
@@ -96,8 +100,7 @@ public:
   virtual void fillroundrect(const DzRect &rect, uint16_t corner) {}
   // Angles in degrees, counter-clockwise from three o'clock.
   virtual void drawarc(const DzRect &rect, uint16_t start, uint16_t angle) {}
-  virtual void drawsector(const DzRect &rect, uint16_t start, uint16_t angle) {
-  }
+  virtual void drawsector(const DzRect &rect, uint16_t start, uint16_t angle) {}
   virtual void fillarc(const DzRect &rect, uint16_t start, uint16_t angle) {}
   // Strokes with the line width; fills by the even-odd rule.
   virtual void drawpath(const DzPath *path) {}
@@ -105,10 +108,10 @@ public:
   virtual void drawpict(const uint8_t *picture, const DzRect &dest,
                         const DzRect &clip) {}
   virtual void reserved2(int32_t) {}
-  virtual void drawimage(DzBitmap *mask, DzBitmap *alpha, DzDrawable *maskpixmap,
-                         DzDrawable *image, int16_t sx, int16_t sy,
-                         uint16_t width, uint16_t height, int16_t dx,
-                         int16_t dy) {}
+  virtual void drawimage(DzBitmap *mask, DzBitmap *alpha,
+                         DzDrawable *maskpixmap, DzDrawable *image, int16_t sx,
+                         int16_t sy, uint16_t width, uint16_t height,
+                         int16_t dx, int16_t dy) {}
   virtual void drawpixmap(DzDrawable *fullpixmap, DzDrawable *pixmap,
                           int16_t sx, int16_t sy, uint16_t width,
                           uint16_t height, int16_t dx, int16_t dy,

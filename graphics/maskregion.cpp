@@ -97,7 +97,8 @@ void DzMaskRegion::combine(const DzMaskRegion &other, Op op) {
   if (bottom > top) {
     result.resize((size_t)(bottom - top));
     for (int32_t row = top; row < bottom; row++)
-      combinerow(runs(row), other.runs(row), (int)op, result[(size_t)(row - top)]);
+      combinerow(runs(row), other.runs(row), (int)op,
+                 result[(size_t)(row - top)]);
   }
   rows.swap(result);
   y = top;

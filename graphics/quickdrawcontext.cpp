@@ -86,7 +86,8 @@ int16_t clamp16(int32_t v) {
 }
 
 int64_t cross(const DzPoint &o, const DzPoint &a, const DzPoint &b) {
-  return (int64_t)(a.x - o.x) * (b.y - o.y) - (int64_t)(a.y - o.y) * (b.x - o.x);
+  return (int64_t)(a.x - o.x) * (b.y - o.y) -
+         (int64_t)(a.y - o.y) * (b.x - o.x);
 }
 
 // Convex hull of n points (n <= 8) counter-clockwise; answers its size.
@@ -207,8 +208,9 @@ void DzQuickDrawContext::endlayer() {
   DzSurface *d = below->surface, *s = top->surface;
   uint32_t *dst = d->row(top->originy - below->originy) +
                   (top->originx - below->originx);
-  const DzInkCombine *table =
-      below->flags & DZ_LAYER_ALPHA ? Dzinkcombiners : Dzinkcombinersopaque;
+  const DzInkCombine *table = below->flags & DZ_LAYER_ALPHA
+                                  ? Dzinkcombiners
+                                  : Dzinkcombinersopaque;
   table[below->ink](dst, d->stride(), s->pixels(), s->stride(), s->width(),
                     s->height(), below->opacity);
   layer = poplayer(top);
@@ -317,8 +319,8 @@ void DzQuickDrawContext::plainfill(DzPath *path, bool pen, int rule,
   bool tiled = !pp.bits && style == DZ_FILL_TILED && pattern &&
                pixmappixels(pattern, tile);
   pp.inner = gfx_getpainter(painters, pp.bits ? (uint16_t)DZ_FILL_SOLID : style,
-                            pp.fg, tiled ? &tile : nullptr, patternx,
-                            patterny, s->pixels(), s->stride(), layer->originx,
+                            pp.fg, tiled ? &tile : nullptr, patternx, patterny,
+                            s->pixels(), s->stride(), layer->originx,
                             layer->originy);
   if (width > 0)
     gfx_strokepath(path, &pp, clip, width);
@@ -343,8 +345,8 @@ void DzQuickDrawContext::penline(int32_t x1, int32_t y1, int32_t x2,
 
 bool DzQuickDrawContext::solidrect(int32_t x, int32_t y, int32_t w, int32_t h,
                                    bool pen) {
-  bool dashed =
-      pen && (linestyle == DZ_LINE_DASHED || linestyle == DZ_LINE_DOUBLEDASHED);
+  bool dashed = pen && (linestyle == DZ_LINE_DASHED ||
+                        linestyle == DZ_LINE_DOUBLEDASHED);
   if (dashed || (fillstyle != 0 && fillstyle != DZ_FILL_SOLID))
     return false;
   // Whole pixels in one colour: the rows are filled as they are.
@@ -470,8 +472,8 @@ bool DzQuickDrawContext::smoothframe(const DzRect &rect) {
       p->row(p, 1);
     for (int i = 0; i < 2; i++) {
       int32_t centre = i ? R : L;
-      for (int32_t x = std::max(cols[i][0], x0);
-           x <= cols[i][1] && x < x1; x++) {
+      for (int32_t x = std::max(cols[i][0], x0); x <= cols[i][1] && x < x1;
+           x++) {
         int32_t a = std::max(centre - r, 128 * x);
         int32_t b = std::min(centre + r, 128 * x + 128);
         uint32_t k = (uint32_t)std::min(255, 2 * std::max(0, b - a));
@@ -533,8 +535,7 @@ void DzQuickDrawContext::fillrects(const DzRect *rects, uint16_t count) {
 void DzQuickDrawContext::fillpolygon(const DzPoint *points, uint16_t count) {
   if (!points || count < 3)
     return;
-  drawshape(gfx_pathpolygon(points, count, quality ? 1 : 0), true,
-            GFX_EVENODD);
+  drawshape(gfx_pathpolygon(points, count, quality ? 1 : 0), true, GFX_EVENODD);
 }
 
 // Plain frames of curves stroke a path on the pen's centre line: half a
@@ -564,9 +565,8 @@ DzPath *joinpaths(DzPath *a, DzPath *b) {
   DzPath *parts[2] = {a, b};
   uint32_t ncommands = 0, npoints = 0;
   for (DzPath *p : parts)
-    for (uint32_t i = 0; p && i < p->commandcapacity &&
-                         p->commands[i] != PATH_END;
-         i++) {
+    for (uint32_t i = 0;
+         p && i < p->commandcapacity && p->commands[i] != PATH_END; i++) {
       ncommands++;
       npoints += commandpoints(p->commands[i]);
     }
@@ -695,9 +695,9 @@ void DzQuickDrawContext::drawtext(int16_t x, int16_t y, const char *text,
   uint32_t colour = gfx_colourword(foreground);
   int32_t pen = x;
   for (uint32_t at = 0; at < length && pen < cx1 + f->size;) {
-    const DzGlyph *g =
-        f->unicode ? font_glyph(f, font_nextchar(f, text, length, &at))
-                   : font_romanglyph(f, (uint8_t)text[at++]);
+    const DzGlyph *g = f->unicode
+                           ? font_glyph(f, font_nextchar(f, text, length, &at))
+                           : font_romanglyph(f, (uint8_t)text[at++]);
     if (!g)
       return;
     int32_t gx = pen + g->left, gy = y - g->top;
@@ -755,7 +755,8 @@ void DzQuickDrawContext::drawimage(DzBitmap *mask, DzBitmap *alpha,
     const uint8_t *mrow =
         masked ? mask->data + (intptr_t)(oy + y) * mask->bytesperrow : nullptr;
     const uint8_t *arow = withalpha && maskpixmap
-                              ? alpha->data + (intptr_t)(oy + y) * alpha->bytesperrow
+                              ? alpha->data +
+                                    (intptr_t)(oy + y) * alpha->bytesperrow
                               : nullptr;
     for (int32_t x = 0; x < c.width; x++) {
       uint32_t p = s[x];
@@ -770,11 +771,12 @@ void DzQuickDrawContext::drawimage(DzBitmap *mask, DzBitmap *alpha,
     }
   }
   DzSurface *ls = layer->surface;
-  const DzInkCombine *table =
-      layer->flags & DZ_LAYER_ALPHA ? Dzinkcombiners : Dzinkcombinersopaque;
+  const DzInkCombine *table = layer->flags & DZ_LAYER_ALPHA
+                                  ? Dzinkcombiners
+                                  : Dzinkcombinersopaque;
   table[layer->ink](ls->row(c.y - layer->originy) + (c.x - layer->originx),
-                    ls->stride(), buffer.data(), c.width * 4, c.width,
-                    c.height, layer->opacity);
+                    ls->stride(), buffer.data(), c.width * 4, c.width, c.height,
+                    layer->opacity);
 }
 
 void DzQuickDrawContext::drawpixmap(DzDrawable *fullpixmap, DzDrawable *pixmap,
@@ -785,9 +787,9 @@ void DzQuickDrawContext::drawpixmap(DzDrawable *fullpixmap, DzDrawable *pixmap,
   drawimage(nullptr, nullptr, nullptr, pixmap, sx, sy, width, height, dx, dy);
 }
 
-void DzQuickDrawContext::copypixmap(DzDrawable *pixmap, int16_t dx,
-                                    int16_t dy, int16_t sx, int16_t sy,
-                                    uint16_t width, uint16_t height) {
+void DzQuickDrawContext::copypixmap(DzDrawable *pixmap, int16_t dx, int16_t dy,
+                                    int16_t sx, int16_t sy, uint16_t width,
+                                    uint16_t height) {
   DzPatternPixels src;
   if (!pixmap || !pixmappixels(pixmap, src))
     return;
@@ -795,10 +797,10 @@ void DzQuickDrawContext::copypixmap(DzDrawable *pixmap, int16_t dx,
   c = intersect(c, dx, dy, width, height);
   DzSurface *ls = layer->surface;
   for (int32_t y = 0; y < c.height; y++) {
-    const uint32_t *s =
-        (const uint32_t *)((const char *)src.pixels +
-                           (intptr_t)(sy + c.y - dy + y) * src.stride) +
-        (sx + c.x - dx);
+    const uint32_t *s = (const uint32_t *)((const char *)src.pixels +
+                                           (intptr_t)(sy + c.y - dy + y) *
+                                               src.stride) +
+                        (sx + c.x - dx);
     std::copy(s, s + c.width,
               ls->row(c.y + y - layer->originy) + (c.x - layer->originx));
   }
@@ -811,8 +813,8 @@ void gfx_premultiplyrows(uint32_t *dst, int32_t dststride, const uint32_t *src,
                          int32_t alphastride, int32_t width, int32_t height) {
   for (int32_t y = 0; y < height; y++) {
     uint32_t *d = (uint32_t *)((char *)dst + (intptr_t)y * (dststride & ~3));
-    const uint32_t *s =
-        (const uint32_t *)((const char *)src + (intptr_t)y * (srcstride & ~3));
+    const uint32_t *s = (const uint32_t *)((const char *)src +
+                                           (intptr_t)y * (srcstride & ~3));
     const uint8_t *a = alpha + (intptr_t)y * alphastride;
     for (int32_t x = 0; x < width; x++) {
       uint32_t m = a[x], p = s[x];
@@ -830,8 +832,8 @@ void gfx_premultiplyrows(uint32_t *dst, int32_t dststride, const uint32_t *src,
   }
 }
 
-void DzQuickDrawContext::applymask(const DzAlphaMask *mask,
-                                   uint32_t widthlimit, uint32_t heightlimit) {
+void DzQuickDrawContext::applymask(const DzAlphaMask *mask, uint32_t widthlimit,
+                                   uint32_t heightlimit) {
   if (!mask || !mask->data)
     return;
   DzSurface *s = layer->surface;

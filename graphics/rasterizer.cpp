@@ -1036,8 +1036,8 @@ static void rasterize(DzSpanPainter *painter, const DzRect &clip,
     }
     int64_t gx0 = std::max<int64_t>(cl - 1, xmin >> 7);
     // (Edges all left of the clip still give cover at cl - 1.)
-    int64_t gx1 = std::min<int64_t>(cr - 1, std::max<int64_t>(cl - 1,
-                                                              xmax >> 7));
+    int64_t gx1 = std::min<int64_t>(cr - 1,
+                                    std::max<int64_t>(cl - 1, xmax >> 7));
     int64_t gy0 = std::max<int64_t>(ct, ymin >> 7);
     int64_t gy1 = std::min<int64_t>(cb - 1, ymax >> 7);
     if (gx0 > gx1 || gy0 > gy1) {
@@ -1050,8 +1050,8 @@ static void rasterize(DzSpanPainter *painter, const DzRect &clip,
     if (pixels <= GRIDPIXELS &&
         havegrid(buffer, (uint32_t)pixels, (uint32_t)(rows * words),
                  (uint32_t)rows))
-      grid = Grid{buffer.grid, buffer.marks, buffer.rowspan, (int32_t)gx0,
-                  (int32_t)gy0, width, words, 0};
+      grid = Grid{buffer.grid,  buffer.marks, buffer.rowspan, (int32_t)gx0,
+                  (int32_t)gy0, width,        words,          0};
   }
   CellWalker walker(buffer, grid.cells ? &grid : nullptr, cl, ct, cr, cb);
   for (uint32_t s = 0; s < polygons.counts.count && !walker.failed; s++) {

@@ -36,9 +36,8 @@ struct KeyText {
   char text;
 };
 const KeyText keytexts[] = {
-    {0xff08, 8},  {0xff09, 9},  {0xff0d, 13}, {0xff1b, 27},
-    {0xffff, 127}, {0xff8d, 3}, {0xff51, 0x1c}, {0xff53, 0x1d},
-    {0xff52, 0x1e}, {0xff54, 0x1f},
+    {0xff08, 8}, {0xff09, 9},    {0xff0d, 13},   {0xff1b, 27},   {0xffff, 127},
+    {0xff8d, 3}, {0xff51, 0x1c}, {0xff53, 0x1d}, {0xff52, 0x1e}, {0xff54, 0x1f},
 };
 
 // Modifier keys by keysym: holding one sets its bit.
@@ -147,8 +146,8 @@ bool DzSoftDisplay::open() {
   alloccolor(background, false);
   unsigned w = 0, h = 0;
   const char *size = getenv("DZSCREEN");
-  if (size != nullptr && sscanf(size, "%ux%u", &w, &h) == 2 && w > 0 &&
-      h > 0 && w <= 32767 && h <= 32767)
+  if (size != nullptr && sscanf(size, "%ux%u", &w, &h) == 2 && w > 0 && h > 0 &&
+      w <= 32767 && h <= 32767)
     setscreensize((uint16_t)w, (uint16_t)h);
   resetcursors();
   const char *eventfile = getenv("DZEVENTS");
@@ -491,8 +490,8 @@ void DzSoftDisplay::scaleimage(DzDrawable *&imagepixmap,
   if (best) {
     DzDisplay::scaleimage(imagepixmap, maskpixmap, width, height,
                           basemaskpixmap, baseimagepixmap, pixelwidth,
-                          pixelheight, maskbitmap, alphabitmap,
-                          basealphabitmap, best);
+                          pixelheight, maskbitmap, alphabitmap, basealphabitmap,
+                          best);
     return;
   }
   if (imagepixmap == nullptr || width == 0 || height == 0)
@@ -521,16 +520,16 @@ void DzSoftDisplay::scaleimage(DzDrawable *&imagepixmap,
       maskbitmap = getimage(maskpixmap, 0, 0, width, height);
     return;
   }
-  imagepixmap =
-      scaledpixmap(baseimagepixmap, pixelwidth, pixelheight, width, height);
+  imagepixmap = scaledpixmap(baseimagepixmap, pixelwidth, pixelheight, width,
+                             height);
   if (basealphabitmap != nullptr) {
     alphabitmap = createimage(8, width, height, true, 0);
     if (alphabitmap != nullptr)
       scalebitmap(basealphabitmap, alphabitmap);
   }
   if (basemaskpixmap != nullptr) {
-    maskpixmap =
-        scaledpixmap(basemaskpixmap, pixelwidth, pixelheight, width, height);
+    maskpixmap = scaledpixmap(basemaskpixmap, pixelwidth, pixelheight, width,
+                              height);
     if (maskpixmap != nullptr)
       maskbitmap = getimage(maskpixmap, 0, 0, width, height);
   }
@@ -688,8 +687,8 @@ void DzSoftDisplay::beep() { beepcount++; }
 
 void DzSoftDisplay::createbackdrop(const DzColor *color, DzDrawable *pattern) {
   backdrop = true;
-  backdropcolour =
-      0xff000000 | (color != nullptr ? (color->pixel & 0xffffff) : 0);
+  backdropcolour = 0xff000000 |
+                   (color != nullptr ? (color->pixel & 0xffffff) : 0);
   DzSoftDrawable *p = lookup(pattern);
   backdroppattern = p != nullptr && p->depth != 1 ? p->id : 0;
 }
@@ -833,10 +832,8 @@ void DzSoftDisplay::copyarea(DzDrawable *source, DzDrawable *destination,
   DzSoftDrawable *s = lookup(source), *d = lookup(destination);
   if (s == nullptr || d == nullptr)
     return;
-  int32_t sx = sx16, sy = sy16, w = width16, h = height16, dx = dx16,
-          dy = dy16;
-  if (!clipcopy(sx, sy, w, h, dx, dy, s->width, s->height, d->width,
-                d->height))
+  int32_t sx = sx16, sy = sy16, w = width16, h = height16, dx = dx16, dy = dy16;
+  if (!clipcopy(sx, sy, w, h, dx, dy, s->width, s->height, d->width, d->height))
     return;
   DzTransferMode mode = gfx_inkmode(ink);
   if (d->depth == 1) {
@@ -876,10 +873,8 @@ void DzSoftDisplay::copycolorarea(DzDrawable *source, DzDrawable *destination,
              ink);
     return;
   }
-  int32_t sx = sx16, sy = sy16, w = width16, h = height16, dx = dx16,
-          dy = dy16;
-  if (!clipcopy(sx, sy, w, h, dx, dy, s->width, s->height, d->width,
-                d->height))
+  int32_t sx = sx16, sy = sy16, w = width16, h = height16, dx = dx16, dy = dy16;
+  if (!clipcopy(sx, sy, w, h, dx, dy, s->width, s->height, d->width, d->height))
     return;
   uint32_t ink32 = 0xff000000 | (pixel & 0xffffff);
   std::vector<uint32_t> src((size_t)w * h);
@@ -901,8 +896,7 @@ void DzSoftDisplay::putimage(DzDrawable *destination, DzBitmap *bitmap,
   DzSoftDrawable *d = lookup(destination);
   if (d == nullptr || bitmap == nullptr || bitmap->data == nullptr)
     return;
-  int32_t sx = sx16, sy = sy16, w = width16, h = height16, dx = dx16,
-          dy = dy16;
+  int32_t sx = sx16, sy = sy16, w = width16, h = height16, dx = dx16, dy = dy16;
   if (!clipcopy(sx, sy, w, h, dx, dy, bitmap->width, bitmap->height, d->width,
                 d->height))
     return;
@@ -1153,9 +1147,9 @@ bool DzSoftDisplay::getmousebutton(uint16_t button) {
 // are taken, with the pointer moves before the press (the pointer is
 // where the press was; nobody hears those moves); a press alone stays.
 bool DzSoftDisplay::getmouseclick(uint16_t button) {
-  auto down = std::find_if(events.begin(), events.end(), [](const DzSoftEvent &e) {
-    return e.kind == DzSoftEvent::DOWN;
-  });
+  auto down = std::find_if(
+      events.begin(), events.end(),
+      [](const DzSoftEvent &e) { return e.kind == DzSoftEvent::DOWN; });
   if (down == events.end())
     return false;
   auto up = std::find_if(down + 1, events.end(), [](const DzSoftEvent &e) {
@@ -1210,7 +1204,8 @@ void DzSoftDisplay::getkeysdown(DzValueHolder &holder) {
 void DzSoftDisplay::discardevents(uint16_t kind) {
   for (auto it = events.begin(); it != events.end();) {
     bool mouse = it->kind == DzSoftEvent::DOWN || it->kind == DzSoftEvent::UP;
-    bool key = it->kind == DzSoftEvent::KEY_DOWN || it->kind == DzSoftEvent::KEY_UP;
+    bool key = it->kind == DzSoftEvent::KEY_DOWN ||
+               it->kind == DzSoftEvent::KEY_UP;
     bool drop = kind == 0 || (kind == 1 && mouse) || (kind == 2 && key);
     it = drop ? events.erase(it) : it + 1;
   }
@@ -1233,8 +1228,7 @@ void DzSoftDisplay::injectpause(uint32_t milliseconds) {
   events.push_back(e);
 }
 
-void DzSoftDisplay::injectbutton(uint16_t button, bool down,
-                                 uint16_t mods) {
+void DzSoftDisplay::injectbutton(uint16_t button, bool down, uint16_t mods) {
   DzSoftEvent e;
   e.kind = down ? DzSoftEvent::DOWN : DzSoftEvent::UP;
   e.button = button;
@@ -1258,7 +1252,8 @@ void DzSoftDisplay::injectkey(uint32_t keysym, bool down, uint16_t mods) {
     char c = (char)keysym;
     // A control letter types its control character and reports the
     // capital letter as its key.
-    if ((mods & MS_CONTROL) && ((c >= '@' && c <= '_') || (c >= 'a' && c <= 'z'))) {
+    if ((mods & MS_CONTROL) &&
+        ((c >= '@' && c <= '_') || (c >= 'a' && c <= 'z'))) {
       c = (char)(c & 0x1f);
       e.key = (uint32_t)c + 0x40;
     }
@@ -1464,7 +1459,7 @@ void DzSoftDisplay::dispatchevent() {
   }
   case DzSoftEvent::UP:
     setmodifiers(e.modifiers);
-    Dzbuttonstate &= (uint16_t)~(1u << ((e.button - 1) & 15));
+    Dzbuttonstate &= (uint16_t) ~(1u << ((e.button - 1) & 15));
     if (!mousedownpending)
       break;
     mousedownpending = false;
@@ -1575,11 +1570,11 @@ static bool keysymof(const std::string &word, uint32_t &keysym) {
   static const struct {
     const char *name;
     uint32_t keysym;
-  } names[] = {{"return", 0xff0d}, {"tab", 0xff09},    {"escape", 0xff1b},
-               {"backspace", 0xff08}, {"delete", 0xffff}, {"enter", 0xff8d},
-               {"left", 0xff51},   {"up", 0xff52},     {"right", 0xff53},
-               {"down", 0xff54},   {"space", 32},      {"shift", 0xffe1},
-               {"control", 0xffe3}, {"command", 0xffe7}, {"option", 0xffe9},
+  } names[] = {{"return", 0xff0d},    {"tab", 0xff09},     {"escape", 0xff1b},
+               {"backspace", 0xff08}, {"delete", 0xffff},  {"enter", 0xff8d},
+               {"left", 0xff51},      {"up", 0xff52},      {"right", 0xff53},
+               {"down", 0xff54},      {"space", 32},       {"shift", 0xffe1},
+               {"control", 0xffe3},   {"command", 0xffe7}, {"option", 0xffe9},
                {"capslock", 0xffe5}};
   if (word.size() == 1) {
     keysym = (unsigned char)word[0];

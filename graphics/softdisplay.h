@@ -81,8 +81,8 @@ public:
   bool init(DzSurface *surface, bool alpha, std::unique_ptr<DzSurface> own) {
     return attach(surface, alpha, std::move(own));
   }
-  uint32_t bitpixmap = 0;               // the 1-bit pixmap drawn, 0 none
-  std::unique_ptr<DzSurface> bitcopy;   // its 32-bit copy
+  uint32_t bitpixmap = 0;              // the 1-bit pixmap drawn, 0 none
+  std::unique_ptr<DzSurface> bitcopy;  // its 32-bit copy
 
 protected:
   bool pixmappixels(DzDrawable *pixmap, DzPatternPixels &out) override;
@@ -312,7 +312,7 @@ private:
   int16_t lastclickx = 0, lastclicky = 0;
   uint32_t beepcount = 0;
   bool scrollcopy = false;
-  bool owndrag = false;      // the press being handled prepared a drag
+  bool owndrag = false;  // the press being handled prepared a drag
   bool dragrunning = false;
   std::unordered_set<DzDrawContext *> contexts;  // made here, not yet freed
   // A new pixmap holding the pixmap's pixels scaled to width x height.

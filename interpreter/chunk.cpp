@@ -16,8 +16,8 @@
 #include "interpreter/varref.h"
 #include "objects/card.h"
 #include "objects/control.h"
-#include "objects/group.h"
 #include "objects/dispatch.h"
+#include "objects/group.h"
 #include "objects/object.h"
 #include "objects/selection.h"
 #include "objects/stack.h"
@@ -778,10 +778,9 @@ bool DzChunk::getobj(DzValueHolder &ep, DzObject *&obj, uint32_t &parid,
     if (!controltext(gp, vh, gtext))
       return fail(EE_CHUNK_BACKGROUND);
     DzSlice gs(gtext.data(), (uint32_t)gtext.size());
-    DzControl *g = within != nullptr
-                       ? within->getchild(gp->mode, gs, CT_GROUP)
-                       : curcard->getchild(gp->mode, gs, CT_GROUP,
-                                           (uint16_t)gp->owner);
+    DzControl *g = within != nullptr ? within->getchild(gp->mode, gs, CT_GROUP)
+                                     : curcard->getchild(gp->mode, gs, CT_GROUP,
+                                                         (uint16_t)gp->owner);
     if (g == nullptr || g->gettype() != CT_GROUP)
       return fail(EE_CHUNK_NO_GROUP);
     within = static_cast<DzGroup *>(g);
@@ -797,10 +796,9 @@ bool DzChunk::getobj(DzValueHolder &ep, DzObject *&obj, uint32_t &parid,
     return fail(EE_CHUNK_OBJECT);
   DzSlice text(otext.data(), (uint32_t)otext.size());
   uint16_t type = (uint16_t)object->type;
-  DzControl *o = within != nullptr
-                     ? within->getchild(object->mode, text, type)
-                     : curcard->getchild(object->mode, text, type,
-                                         (uint16_t)object->owner);
+  DzControl *o = within != nullptr ? within->getchild(object->mode, text, type)
+                                   : curcard->getchild(object->mode, text, type,
+                                                       (uint16_t)object->owner);
   if (o == nullptr && within == nullptr && implied && object->mode == CT_ID) {
     // by id anywhere in the stack
     DzCard *first = curstack->getcards(), *cd = first;

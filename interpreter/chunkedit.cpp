@@ -490,7 +490,7 @@ bool DzChunk::mark(DzValueHolder &ep, uint32_t &start, uint32_t &end, bool pad,
     return fail(EE_CHUNK_LINE);
   if (item != nullptr && item != done &&
       !mk.delimited(item, ep.itemdelimiter, util_count_items,
-                                       whole && !word && !character))
+                    whole && !word && !character))
     return fail(EE_CHUNK_ITEM);
   if (word != nullptr && !mk.words(word, whole && !character))
     return fail(EE_CHUNK_WORD);
@@ -642,8 +642,8 @@ static bool unitnumber(DzChunkPart *p, DzValueHolder &ep, uint64_t &u) {
 // The one text part of a chunk that is line, item or (with chars set)
 // char k, as unitnumber takes it: the part's type, its delimiter (none
 // for chars) and u = k - 1. False when the chunk is not such.
-static bool singlepart(DzChunk &c, DzValueHolder &ep, bool chars,
-                       int32_t &type, char &d, uint64_t &u) {
+static bool singlepart(DzChunk &c, DzValueHolder &ep, bool chars, int32_t &type,
+                       char &d, uint64_t &u) {
   if (c.word != nullptr || c.token != nullptr)
     return false;
   int parts = (c.cline != nullptr) + (c.item != nullptr) +
@@ -713,8 +713,8 @@ static uint64_t unitsbefore(const DzVariable &v, char d, uint32_t n) {
 
 bool DzChunk::evalchar(DzValueHolder &ep, bool &ok) {
   if (character == nullptr || cline != nullptr || item != nullptr ||
-      word != nullptr || token != nullptr ||
-      character->mode != CT_EXPRESSION || url != nullptr || object != nullptr)
+      word != nullptr || token != nullptr || character->mode != CT_EXPRESSION ||
+      url != nullptr || object != nullptr)
     return false;
   DzExpression *from = sourcekind == SRC_VARIABLE     ? variable
                        : sourcekind == SRC_EXPRESSION ? source
@@ -1356,7 +1356,8 @@ bool DzChunk::count(int32_t type, int32_t owner, DzValueHolder &ep) {
     DzObject *first = static_cast<DzStack *>(obj)->getcontrols(), *c = first;
     if (c != nullptr)
       do {
-        n += c->gettype() == CT_GROUP && static_cast<DzGroup *>(c)->isbackground();
+        n += c->gettype() == CT_GROUP &&
+             static_cast<DzGroup *>(c)->isbackground();
         c = static_cast<DzObject *>(c->getnext());
       } while (c != first);
   } else if (obj != nullptr && obj->gettype() == CT_STACK) {
@@ -1463,8 +1464,7 @@ bool DzChunk::select(DzValueHolder &ep, uint16_t where, bool wholetext,
     return fail(EE_CHUNK_NO_OBJECT);
   if (obj->getopencount() == 0 && obj->getid() != 0)
     return fail(EE_CHUNK_CANT_SELECT);
-  if (wholetext || hastextparts() || sourcekind == SRC_FUNCTION ||
-      where != 3)
+  if (wholetext || hastextparts() || sourcekind == SRC_FUNCTION || where != 3)
     return fail(EE_CHUNK_NOT_TEXT);  // text ranges need fields and menus
   if (first)
     Dzselected.clear(false);

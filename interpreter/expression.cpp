@@ -395,8 +395,8 @@ static int comparenumbertotext(double a, DzValueHolder &rv) {
 }
 
 // The comparison of operands that are not both numbers at hand.
-[[gnu::noinline]] static bool compareslow(DzExpression *node,
-                                          DzValueHolder &ep, int &order);
+[[gnu::noinline]] static bool compareslow(DzExpression *node, DzValueHolder &ep,
+                                          int &order);
 
 bool DzExpression::compare(DzValueHolder &ep, int &order) {
   double a, b;
@@ -423,9 +423,9 @@ static bool compareslow(DzExpression *node, DzValueHolder &ep, int &order) {
   if (ls == NR_NUMBER) {
     // Nothing of the left value lives in the holder: the right one may
     // go there.
-    int rs = right == nullptr             ? NR_ERROR
-             : right->peeknumber(b)       ? NR_NUMBER
-                                          : right->evalnumber(ep, b);
+    int rs = right == nullptr       ? NR_ERROR
+             : right->peeknumber(b) ? NR_NUMBER
+                                    : right->evalnumber(ep, b);
     if (rs == NR_ERROR) {
       Dzexecerrors.addexecerror(EE_COMPARE_RIGHT, line, column);
       return false;
@@ -552,16 +552,15 @@ int DzFuncref::evalnumber(DzValueHolder &ep, double &d) {
     if (p->evalforcall(ep))
       continue;
     do {
-      if (!Dzdebuggerservice->debugerror(EE_FUNCTION_PARAMETER, line,
-                                         column)) {
+      if (!Dzdebuggerservice->debugerror(EE_FUNCTION_PARAMETER, line, column)) {
         Dzexecerrors.addexecerror(EE_FUNCTION_PARAMETER, line, column);
         return NR_ERROR;
       }
     } while (!p->eval(ep));
     p->setvalue(ep);
   }
-  DzExecStatus st =
-      Dzmessagepathservice->call(ep, object, 2, name, params, &cache);
+  DzExecStatus st = Dzmessagepathservice->call(ep, object, 2, name, params,
+                                               &cache);
   if (st == ES_NORMAL || st == ES_EXIT_HANDLER || st == ES_PASS) {
     DzVariable *rv = Dzhandlerservice->resultvar();
     if (rv != nullptr && rv->cell.state == VS_NUMBER) {

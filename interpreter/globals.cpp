@@ -39,37 +39,37 @@
 // table frees the objects (pending deletes, dispatcher, templates, stacks)
 // under the message lock; the object modules' own rows follow.
 static const DzGlobalTable *const coretables[] = {
-    &edit_globals,         // objects/ selection, clipboards, undo list
-    &app_globals,          //
-    &tooltip_globals,      //
-    &dispatch_globals,     //
-    &stack_globals,        //
-    &card_globals,         //
-    &group_globals,        //
-    &control_globals,      //
-    &cardlist_globals,     //
-    &stacklist_globals,    //
+    &edit_globals,           // objects/ selection, clipboards, undo list
+    &app_globals,            //
+    &tooltip_globals,        //
+    &dispatch_globals,       //
+    &stack_globals,          //
+    &card_globals,           //
+    &group_globals,          //
+    &control_globals,        //
+    &cardlist_globals,       //
+    &stacklist_globals,      //
     &visualeffects_globals,  //
-    &display_globals,      //
-    &colors_globals,       //
-    &pending_globals,      //
-    &object_globals,       //
-    &iotables_globals,     // platform/ open files and processes
-    &streamio_globals,     // interpreter/ sockets and stack-file streams
-    &processes_globals,    // platform/
-    &files_globals,        //
-    &sysdates_globals,     //
-    &sysservices_globals,  //
-    &util_globals,         // interpreter/
-    &errorlist_globals,    //
-    &expression_globals,   //
-    &handler_globals,      //
-    &handlerlist_globals,  //
-    &regex_globals,        //
-    &globalprops_globals,  //
-    &debugger_globals,     //
-    &variable_globals,     // kept rows only
-    &nametable_globals,    // kept rows only
+    &display_globals,        //
+    &colors_globals,         //
+    &pending_globals,        //
+    &object_globals,         //
+    &iotables_globals,       // platform/ open files and processes
+    &streamio_globals,       // interpreter/ sockets and stack-file streams
+    &processes_globals,      // platform/
+    &files_globals,          //
+    &sysdates_globals,       //
+    &sysservices_globals,    //
+    &util_globals,           // interpreter/
+    &errorlist_globals,      //
+    &expression_globals,     //
+    &handler_globals,        //
+    &handlerlist_globals,    //
+    &regex_globals,          //
+    &globalprops_globals,    //
+    &debugger_globals,       //
+    &variable_globals,       // kept rows only
+    &nametable_globals,      // kept rows only
 };
 
 // The upper layers' tables, in the order they were registered. The lists

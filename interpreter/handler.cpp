@@ -43,9 +43,7 @@ public:
 DzHandlerNames handlerservice;
 }  // namespace
 
-static void installhooks() {
-  Dzhandlerservice.install(&handlerservice);
-}
+static void installhooks() { Dzhandlerservice.install(&handlerservice); }
 
 DZ_GLOBALS_DEFINE(handler, DZ_HANDLER_GLOBALS, installhooks)
 
@@ -143,8 +141,9 @@ DzParseStatus DzHandler::parse(DzScanner &sp, bool isproperty) {
       p.ptr++;
       p.len--;
     }
-    paramflags.push_back((uint8_t)((isref ? PARAM_BY_REFERENCE : 0) |
-                                   (DzVariable::specialname(p) ? PARAM_SPECIAL_NAME : 0)));
+    paramflags.push_back(
+        (uint8_t)((isref ? PARAM_BY_REFERENCE : 0) |
+                  (DzVariable::specialname(p) ? PARAM_SPECIAL_NAME : 0)));
   }
   sp.sethandler(this);
 
@@ -258,9 +257,8 @@ void DzHandler::endvars(DzCallFrame &f) {
 // Evaluates a parameter expression and stores its value into v; false
 // after the expression's error. Apart from the binding loop, whose calls
 // mostly need no holder.
-[[gnu::noinline]] static bool bindexpression(DzValueHolder &vh,
-                                             DzParameter *actual,
-                                             DzVariable *v) {
+[[gnu::noinline]] static bool
+bindexpression(DzValueHolder &vh, DzParameter *actual, DzVariable *v) {
   DzValueHolder value;
   value.copycontext(vh);
   if (!actual->eval(value))
@@ -294,8 +292,9 @@ static inline bool bindvalue(DzValueHolder &vh, DzParameter *actual,
                    actual->literalnumber);
     return true;
   }
-  DzVariable *source =
-      shape == DzParameter::SHAPE_VARIABLE ? actual->plainvar->target() : nullptr;
+  DzVariable *source = shape == DzParameter::SHAPE_VARIABLE
+                           ? actual->plainvar->target()
+                           : nullptr;
   if (source == nullptr || source->cell.state == VS_ARRAY)
     return bindexpression(vh, actual, v);
   // As a read of the variable gives it: nothing reads as both the empty

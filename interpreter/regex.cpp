@@ -15,9 +15,12 @@
 // PCRE is opened by the first pattern compiled, not at start-up; its entry
 // points are called through these pointers (pcre_free is the library's
 // own pointer to its release function).
-#define DZ_PCRE_ENTRIES(X)                                                     \
-  X(pcre_compile) X(pcre_study) X(pcre_exec) X(pcre_free) X(pcre_free_study)   \
-  X(pcre_jit_stack_alloc) X(pcre_jit_stack_free) X(pcre_assign_jit_stack)
+// clang-format off
+#define DZ_PCRE_ENTRIES(X) \
+  X(pcre_compile) \
+  X(pcre_study) X(pcre_exec) X(pcre_free) X(pcre_free_study) \
+      X(pcre_jit_stack_alloc) X(pcre_jit_stack_free) X(pcre_assign_jit_stack)
+// clang-format on
 
 namespace px {
 DZ_PCRE_ENTRIES(DZ_LIBRARY_POINTER)
@@ -187,8 +190,8 @@ int regex_exec(DzRegex *re, const char *text, size_t len) {
   int ovector[DZ_REGEX_NSUBS * 3];
   for (int &v : ovector)
     v = -1;
-  int rc = px::pcre_exec(re->pattern, re->extra, text, (int)len, 0, 0,
-                         ovector, (int)(DZ_REGEX_NSUBS * 3));
+  int rc = px::pcre_exec(re->pattern, re->extra, text, (int)len, 0, 0, ovector,
+                         (int)(DZ_REGEX_NSUBS * 3));
   if (rc == PCRE_ERROR_NOMATCH)
     return 0;
   if (rc < 0) {

@@ -57,8 +57,8 @@ struct DzSocketState {
   bool listening = false;
   bool connected = false;
   bool closing = false;  // closes once its pending writes are sent
-  int fd = 0;         // 0 once closed
-  size_t unread = 0;  // received bytes not yet read
+  int fd = 0;            // 0 once closed
+  size_t unread = 0;     // received bytes not yet read
   double *connectdeadline = nullptr;
   double *readdeadline = nullptr;
   double *writedeadline = nullptr;

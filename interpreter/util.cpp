@@ -374,8 +374,7 @@ int writedigits(char *end, uint64_t u) {
 int formatwhole(char *buf, double value, uint16_t width, uint16_t decimals,
                 uint16_t mindecimals) {
   const double LIMIT = 9007199254740992.0;  // 2^53
-  if (!(value > -LIMIT && value < LIMIT) ||
-      value != (double)(int64_t)value ||
+  if (!(value > -LIMIT && value < LIMIT) || value != (double)(int64_t)value ||
       (value == 0.0 && std::signbit(value)) || width > 64 || decimals > 64)
     return -1;
   bool negative = value < 0.0;
@@ -410,7 +409,8 @@ int formatwhole(char *buf, double value, uint16_t width, uint16_t decimals,
 // The double's exact binary value times 10^decimals, rounded half to even
 // as printf rounds, in 128-bit integers: printf's exact decimal expansion
 // is slow.
-int util_format_fixed(char *buf, double value, uint16_t width, uint16_t decimals) {
+int util_format_fixed(char *buf, double value, uint16_t width,
+                      uint16_t decimals) {
   static const uint64_t POW10[] = {
       1ull,      10ull,      100ull,      1000ull,      10000ull,
       100000ull, 1000000ull, 10000000ull, 100000000ull, 1000000000ull};

@@ -467,7 +467,8 @@ int DzVariable::set(DzValueHolder &h, DzSlice key, bool element, bool watch,
     return setslow(h, key, element, watch, append);
   if (h.state != VS_NUMBER) {
     DzSlice src = h.text.ptr != nullptr ? h.text : emptyslice();
-    if (src.len > cell.capacity || src.len >= MOVE_MIN || cell.buffer == nullptr)
+    if (src.len > cell.capacity || src.len >= MOVE_MIN ||
+        cell.buffer == nullptr)
       return setslow(h, key, element, watch, append);
     copybytes(cell.buffer, src.ptr, src.len);
     cell.text = DzSlice(cell.buffer, src.len);
@@ -479,8 +480,8 @@ int DzVariable::set(DzValueHolder &h, DzSlice key, bool element, bool watch,
   return 1;
 }
 
-int DzVariable::setslow(DzValueHolder &h, DzSlice key, bool element,
-                        bool watch, bool append) {
+int DzVariable::setslow(DzValueHolder &h, DzSlice key, bool element, bool watch,
+                        bool append) {
   closegap();  // an append keeps the old text
   touch();
   if (h.state == VS_ARRAY) {

@@ -150,10 +150,9 @@ public:
     if (name.len == 0)
       return false;
     char c = name.ptr[0];
-    return c == '$' ||
-           (name.len == 3 && (c == 'm' || c == 'M') &&
-            (name.ptr[1] == 's' || name.ptr[1] == 'S') &&
-            (name.ptr[2] == 'g' || name.ptr[2] == 'G'));
+    return c == '$' || (name.len == 3 && (c == 'm' || c == 'M') &&
+                        (name.ptr[1] == 's' || name.ptr[1] == 'S') &&
+                        (name.ptr[2] == 'g' || name.ptr[2] == 'G'));
   }
   // Whether clear would find nothing but the cell to empty: no table,
   // no extents.

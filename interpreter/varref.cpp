@@ -80,8 +80,7 @@ bool DzVariableRef::peeknumber(double &d) {
   if (index != nullptr)
     return false;
   DzVariable *v = target();
-  if (v == nullptr ||
-      (v->cell.state != VS_NUMBER && v->cell.state != VS_BOTH))
+  if (v == nullptr || (v->cell.state != VS_NUMBER && v->cell.state != VS_BOTH))
     return false;
   d = v->cell.number;
   return true;

@@ -127,8 +127,7 @@ public:
   // Counts the controls of the type in layer order (groups count their
   // children; layer 0 all, 43 the card's own, 42 the backgrounds') up to
   // stop; true when stop was met, its 1-based number then in counter.
-  bool count(uint16_t type, uint16_t layer, DzControl *stop,
-             uint32_t &counter);
+  bool count(uint16_t type, uint16_t layer, DzControl *stop, uint32_t &counter);
   // The control of the type a chunk part names on the card (descending
   // into groups): ordinal mode 10-24, id 26, number or name 27; none.
   DzControl *getchild(int32_t mode, DzSlice text, uint16_t type,

@@ -226,7 +226,8 @@ bool DzCard::relayer(DzControl *control, uint16_t newlayer) {
     if (stack != nullptr)
       stack->removecontrol(control);
   }
-  DzControl *below = newlayer > 1 ? controlat(controls, newlayer - 2u) : nullptr;
+  DzControl *below = newlayer > 1 ? controlat(controls, newlayer - 2u)
+                                  : nullptr;
   if (Dzrelayergroupedcontrols && below != nullptr &&
       (below->gettype() == CT_GROUP || below->getgroup() != nullptr)) {
     if (below->gettype() == CT_GROUP)

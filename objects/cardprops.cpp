@@ -77,9 +77,9 @@ struct DzCardProps {
   // short id or short name, one a line.
   static bool getgroups(Call &c, DzValueHolder &vh) {
     bool bgonly = c.which == P_BACKGROUNDIDS || c.which == P_BACKGROUNDNAMES;
-    uint16_t form =
-        c.which == P_BACKGROUNDIDS || c.which == P_GROUPIDS ? P_SHORTID
-                                                            : P_SHORTNAME;
+    uint16_t form = c.which == P_BACKGROUNDIDS || c.which == P_GROUPIDS
+                        ? P_SHORTID
+                        : P_SHORTNAME;
     std::string out;
     DzCard &card = c.object;
     if (card.opened == 0)

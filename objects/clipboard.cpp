@@ -28,7 +28,7 @@ struct TypeRow {
   const char *name;
 };
 const TypeRow typetable[] = {
-    {CB_IMAGE, "image"},     {CB_TEXT, "text"},   {CB_HTML, "html"},
+    {CB_IMAGE, "image"},     {CB_TEXT, "text"},       {CB_HTML, "html"},
     {CB_RTF, "rtf"},         {CB_UNICODE, "unicode"}, {CB_FILES, "files"},
     {CB_OBJECTS, "objects"},
 };
@@ -64,8 +64,8 @@ public:
   }
   bool dataset(uint16_t which, DzSlice type, DzValueHolder &ep) override {
     DzClipboard &cb = which == 95 ? Dzdragdata : Dzclipboarddata;
-    uint16_t t =
-        type.len == 0 ? (uint16_t)CB_TEXT : DzClipboard::typefromname(type);
+    uint16_t t = type.len == 0 ? (uint16_t)CB_TEXT
+                               : DzClipboard::typefromname(type);
     cb.setdata(t, ep);
     return true;
   }
@@ -82,8 +82,8 @@ bool readplatform(uint16_t kind, uint16_t format, std::string &out) {
     return false;
   char *data = nullptr;
   uint32_t length = 0;
-  DzDrawable *window =
-      Dzdefaultstack != nullptr ? Dzdefaultstack->getwindow() : nullptr;
+  DzDrawable *window = Dzdefaultstack != nullptr ? Dzdefaultstack->getwindow()
+                                                 : nullptr;
   bool ok = Dzscreen->getclipboarddata(data, length, window, kind, format);
   if (ok && data != nullptr)
     out.assign(data, length);

@@ -328,7 +328,8 @@ struct DzControlProps {
     else if (!util_text_to_int16(text, layer))
       return objectprops_error(EE_OBJECT_BAD_LAYER, &vh);
     DzCard *card = c.object.parent != nullptr ? cardof(c) : nullptr;
-    if (card == nullptr || layer < 0 || !card->relayer(&c.object, (uint16_t)layer))
+    if (card == nullptr || layer < 0 ||
+        !card->relayer(&c.object, (uint16_t)layer))
       return objectprops_error(EE_OBJECT_CANT_LAYER);
     return true;
   }

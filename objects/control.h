@@ -40,9 +40,7 @@ public:
   ~DzControl() override;
   DzControl &operator=(const DzControl &) = delete;
 
-  DzControl *nextcontrol() const {
-    return static_cast<DzControl *>(getnext());
-  }
+  DzControl *nextcontrol() const { return static_cast<DzControl *>(getnext()); }
 
   // Opening a closed control clears its transient state bits.
   void open() override;

@@ -14,10 +14,10 @@
 #include "interpreter/util.h"
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"
+#include "objects/fonts.h"
 #include "objects/stack.h"
 #include "objects/stacklist.h"
 #include "platform/files.h"
-#include "objects/fonts.h"
 
 DZ_GLOBALS_DEFINE(dispatch, DZ_DISPATCH_GLOBALS, nullptr)
 

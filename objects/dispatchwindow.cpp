@@ -39,8 +39,8 @@ void DzDispatch::wclose(DzDrawable *window) {
   DzStack *stack = findstackwindow(window);
   if (stack == nullptr)
     return;
-  DzExecStatus status =
-      stack->getcurcard()->message(nt_message(MN_CLOSE_STACK_REQUEST));
+  DzExecStatus status = stack->getcurcard()->message(
+      nt_message(MN_CLOSE_STACK_REQUEST));
   if (status == ES_NOT_HANDLED || status == ES_PASS) {
     stack->focusout();
     stack->close();

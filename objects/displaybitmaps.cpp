@@ -11,9 +11,9 @@
 #include "objects/control.h"
 #include "objects/display.h"
 #include "objects/nametable.h"
+#include "objects/object.h"
 #include "objects/services.h"
 #include "objects/stack.h"
-#include "objects/object.h"
 
 namespace {
 
@@ -244,7 +244,8 @@ void DzDisplay::dropper(DzDrawable *window, int16_t x, int16_t y,
     return;
   }
   alloccolor(c, false);
-  DzNamedColor &slot = (Dzmodifierstate & MS_COMMAND) ? Dzbrushcolor : Dzpencolor;
+  DzNamedColor &slot = (Dzmodifierstate & MS_COMMAND) ? Dzbrushcolor
+                                                      : Dzpencolor;
   freecolor(slot.color);
   slot.color = c;
 }

@@ -24,17 +24,23 @@
 // brotli, expat and zlib pages they bring, and starts that much sooner.
 // Their entry points are called through these pointers, bound all at once;
 // without either library there are no fonts (text measures nothing).
-#define DZ_FONTCONFIG_ENTRIES(X)                                               \
-  X(FcInit) X(FcFini) X(FcConfigGetCurrent) X(FcConfigSubstitute)            \
-  X(FcDefaultSubstitute) X(FcFontList) X(FcFontMatch) X(FcFontSetDestroy)      \
-  X(FcObjectSetBuild) X(FcObjectSetDestroy) X(FcPatternAddInteger)             \
-  X(FcPatternAddString) X(FcPatternCreate) X(FcPatternDestroy)                 \
-  X(FcPatternGetInteger) X(FcPatternGetString)
-#define DZ_FREETYPE_ENTRIES(X)                                                 \
-  X(FT_Init_FreeType) X(FT_Done_FreeType) X(FT_New_Memory_Face)                \
-  X(FT_Done_Face) X(FT_Set_Pixel_Sizes) X(FT_Get_Char_Index) X(FT_Load_Glyph)  \
-  X(FT_GlyphSlot_Oblique) X(FT_GlyphSlot_Embolden) X(FT_Outline_Get_CBox)      \
-  X(FT_Render_Glyph)
+// clang-format off
+#define DZ_FONTCONFIG_ENTRIES(X) \
+  X(FcInit) \
+  X(FcFini) X(FcConfigGetCurrent) X(FcConfigSubstitute) X(FcDefaultSubstitute) \
+      X(FcFontList) X(FcFontMatch) X(FcFontSetDestroy) X(FcObjectSetBuild) \
+          X(FcObjectSetDestroy) X(FcPatternAddInteger) X(FcPatternAddString) \
+              X(FcPatternCreate) X(FcPatternDestroy) X(FcPatternGetInteger) \
+                  X(FcPatternGetString)
+// clang-format on
+// clang-format off
+#define DZ_FREETYPE_ENTRIES(X) \
+  X(FT_Init_FreeType) \
+  X(FT_Done_FreeType) X(FT_New_Memory_Face) X(FT_Done_Face) \
+      X(FT_Set_Pixel_Sizes) X(FT_Get_Char_Index) X(FT_Load_Glyph) \
+          X(FT_GlyphSlot_Oblique) X(FT_GlyphSlot_Embolden) \
+              X(FT_Outline_Get_CBox) X(FT_Render_Glyph)
+// clang-format on
 
 namespace fl {
 DZ_FONTCONFIG_ENTRIES(DZ_LIBRARY_POINTER)
@@ -111,21 +117,31 @@ const struct {
 const struct {
   const char *family, *generic;
 } kinds[] = {
-    {"Andale Mono", "monospace"},   {"Arial", "sans-serif"},
-    {"Athens", "serif"},            {"Bookman", "serif"},
-    {"Charcoal", "sans-serif"},     {"Chicago", "sans-serif"},
-    {"Courier", "monospace"},       {"Courier New", "monospace"},
-    {"Garamond", "serif"},          {"Geneva", "sans-serif"},
-    {"Georgia", "serif"},           {"Helvetica", "sans-serif"},
-    {"Lucida Grande", "sans-serif"}, {"Monaco", "monospace"},
-    {"New York", "serif"},          {"Palatino", "serif"},
-    {"Tahoma", "sans-serif"},       {"Times", "serif"},
-    {"Times New Roman", "serif"},   {"Verdana", "sans-serif"},
+    {"Andale Mono", "monospace"},
+    {"Arial", "sans-serif"},
+    {"Athens", "serif"},
+    {"Bookman", "serif"},
+    {"Charcoal", "sans-serif"},
+    {"Chicago", "sans-serif"},
+    {"Courier", "monospace"},
+    {"Courier New", "monospace"},
+    {"Garamond", "serif"},
+    {"Geneva", "sans-serif"},
+    {"Georgia", "serif"},
+    {"Helvetica", "sans-serif"},
+    {"Lucida Grande", "sans-serif"},
+    {"Monaco", "monospace"},
+    {"New York", "serif"},
+    {"Palatino", "serif"},
+    {"Tahoma", "sans-serif"},
+    {"Times", "serif"},
+    {"Times New Roman", "serif"},
+    {"Verdana", "sans-serif"},
 };
 
 // fontconfig's language codes of the engine's character sets (by number).
 const char *const fclanguages[] = {
-    nullptr, nullptr, "ja", "zh-tw", "ko", "ar",    "he", "ru", "tr",
+    nullptr, nullptr, "ja", "zh-tw", "ko",    "ar", "he", "ru", "tr",
     "bg",    "uk",    "pl", "el",    "zh-cn", "th", "vi", "lt",
 };
 
@@ -188,21 +204,22 @@ bool matchface(const std::string &family, uint16_t face, uint16_t language,
   FcPattern *pattern = config ? fl::FcPatternCreate() : nullptr;
   if (!pattern)
     return false;
-  fl::FcPatternAddString(pattern, FC_FAMILY,
-                     (const FcChar8 *)(family.empty() ? "sans-serif"
-                                                      : family.c_str()));
+  fl::FcPatternAddString(
+      pattern, FC_FAMILY,
+      (const FcChar8 *)(family.empty() ? "sans-serif" : family.c_str()));
   fl::FcPatternAddInteger(pattern, FC_WEIGHT,
-                      face & FONT_BOLD ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  fl::FcPatternAddInteger(pattern, FC_SLANT,
-                      face & FONT_ITALIC ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+                          face & FONT_BOLD ? FC_WEIGHT_BOLD
+                                           : FC_WEIGHT_REGULAR);
+  fl::FcPatternAddInteger(
+      pattern, FC_SLANT, face & FONT_ITALIC ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
   fl::FcPatternAddInteger(pattern, FC_WIDTH,
-                      face & FONT_CONDENSE ? FC_WIDTH_CONDENSED
-                      : face & FONT_EXTEND ? FC_WIDTH_EXPANDED
-                                           : FC_WIDTH_NORMAL);
+                          face & FONT_CONDENSE ? FC_WIDTH_CONDENSED
+                          : face & FONT_EXTEND ? FC_WIDTH_EXPANDED
+                                               : FC_WIDTH_NORMAL);
   if (language < sizeof fclanguages / sizeof *fclanguages &&
       fclanguages[language])
     fl::FcPatternAddString(pattern, FC_LANG,
-                       (const FcChar8 *)fclanguages[language]);
+                           (const FcChar8 *)fclanguages[language]);
   fl::FcConfigSubstitute(config, pattern, FcMatchPattern);
   fl::FcDefaultSubstitute(pattern);
   FcResult result;
@@ -269,7 +286,8 @@ void loadglyph(DzFontFace &f, uint32_t codepoint, DzGlyph &g, bool draw) {
   if (codepoint < 0x20 || codepoint == 0x7f)
     return;
   FT_UInt index = fl::FT_Get_Char_Index(f.face, codepoint);
-  if (fl::FT_Load_Glyph(f.face, index, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP))
+  if (fl::FT_Load_Glyph(f.face, index,
+                        FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP))
     return;
   FT_GlyphSlot slot = f.face->glyph;
   // Light hinting leaves the widths alone: the advance is the design
@@ -286,7 +304,8 @@ void loadglyph(DzFontFace &f, uint32_t codepoint, DzGlyph &g, bool draw) {
   FT_BBox box;
   fl::FT_Outline_Get_CBox(&slot->outline, &box);
   if ((int64_t)((box.xMax - box.xMin) / 64 + 2) *
-          ((box.yMax - box.yMin) / 64 + 2) > MAXGLYPHPIXELS ||
+              ((box.yMax - box.yMin) / 64 + 2) >
+          MAXGLYPHPIXELS ||
       fl::FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL))
     return;
   const FT_Bitmap &b = slot->bitmap;
@@ -391,8 +410,8 @@ void DzFontList::load(DzFontNode &node) {
     bytes = filebytes(*library, m.file);
   std::unique_ptr<DzFontFace> f(new DzFontFace);
   if (bytes &&
-      !fl::FT_New_Memory_Face(library->ft, bytes->data(), (FT_Long)bytes->size(),
-                          m.index, &f->face) &&
+      !fl::FT_New_Memory_Face(library->ft, bytes->data(),
+                              (FT_Long)bytes->size(), m.index, &f->face) &&
       !fl::FT_Set_Pixel_Sizes(f->face, 0, font.size)) {
     f->slant = font.style & FONT_ITALIC && m.slant == FC_SLANT_ROMAN;
     f->embolden = font.style & FONT_BOLD && m.weight < FC_WEIGHT_DEMIBOLD;
@@ -417,8 +436,9 @@ void DzFontList::getfontnames(DzValueHolder &vh) {
   std::vector<std::string> names;
   FcConfig *config = fontconfig();
   FcPattern *pattern = config ? fl::FcPatternCreate() : nullptr;
-  FcObjectSet *objects =
-      config ? fl::FcObjectSetBuild(FC_FAMILY, (char *)nullptr) : nullptr;
+  FcObjectSet *objects = config
+                             ? fl::FcObjectSetBuild(FC_FAMILY, (char *)nullptr)
+                             : nullptr;
   FcFontSet *set = pattern && objects ? fl::FcFontList(config, pattern, objects)
                                       : nullptr;
   for (int i = 0; set && i < set->nfont; i++) {

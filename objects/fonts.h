@@ -35,9 +35,9 @@ struct DzFont {
   uint16_t style = 0;  // face bits
   int32_t ascent = 0;
   int32_t descent = 0;
-  uint8_t wide = 0;      // a character is wider than 255: widths unusable
-  uint8_t language = 0;  // character set of the name's language part
-  uint8_t unicode = 0;   // text in this font is UTF-16 (host order)
+  uint8_t wide = 0;          // a character is wider than 255: widths unusable
+  uint8_t language = 0;      // character set of the name's language part
+  uint8_t unicode = 0;       // text in this font is UTF-16 (host order)
   uint8_t widths[256] = {};  // of the 8-bit characters, without a language
   // The face and its rendered glyphs; none when no face could be loaded
   // (the font then measures its widths and draws nothing).

@@ -209,9 +209,8 @@ bool DzGroup::haschild(const DzControl *control) const {
   eachchild(controls, [&](DzControl *c) {
     if (found)
       return;
-    if (c == control ||
-        (c->gettype() == CT_GROUP &&
-         static_cast<const DzGroup *>(c)->haschild(control)))
+    if (c == control || (c->gettype() == CT_GROUP &&
+                         static_cast<const DzGroup *>(c)->haschild(control)))
       found = true;
   });
   return found;
@@ -250,7 +249,8 @@ void DzGroup::computeminrect() {
 void DzGroup::makegroup(DzControl *ring, DzObject *owner) {
   DzStack *newstack = owner->getstack();
   if (newstack != nullptr &&
-      (parent != newstack || newstack->findcontrolbyid(CT_LAYER, id) != nullptr))
+      (parent != newstack ||
+       newstack->findcontrolbyid(CT_LAYER, id) != nullptr))
     id = newstack->newid();
   parent = owner;
   setcontrols(ring);

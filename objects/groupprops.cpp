@@ -297,8 +297,8 @@ const DzObjectPropTable<DzGroup> &grouptable() {
 
 }  // namespace
 
-DzExecStatus DzGroup::getprop(uint32_t parid, uint16_t which,
-                              DzValueHolder &vh, DzSlice key, bool effective) {
+DzExecStatus DzGroup::getprop(uint32_t parid, uint16_t which, DzValueHolder &vh,
+                              DzSlice key, bool effective) {
   const Row *row = grouptable().find(which);
   if (row == nullptr)
     return DzControl::getprop(parid, which, vh, key, effective);
@@ -306,9 +306,8 @@ DzExecStatus DzGroup::getprop(uint32_t parid, uint16_t which,
   return objectprops_get(*row, c, vh);
 }
 
-DzExecStatus DzGroup::setprop(uint32_t parid, uint16_t which,
-                              DzValueHolder &vh, DzSlice name, DzSlice key,
-                              bool effective) {
+DzExecStatus DzGroup::setprop(uint32_t parid, uint16_t which, DzValueHolder &vh,
+                              DzSlice name, DzSlice key, bool effective) {
   const Row *row = grouptable().find(which);
   if (row == nullptr)
     return DzControl::setprop(parid, which, vh, name, key, effective);

@@ -163,11 +163,10 @@ void DzObjectMessagePath::postmessage(DzObject *target, const char *message,
                                       const char *parameter) {
   if (Dzscreen == nullptr || target == nullptr)
     return;
-  Dzscreen->postmessage(target, copytext(DzSlice::fromcstr(message)),
-                        parameter != nullptr
-                            ? copytext(DzSlice::fromcstr(parameter))
-                            : nullptr,
-                        nullptr);
+  Dzscreen->postmessage(
+      target, copytext(DzSlice::fromcstr(message)),
+      parameter != nullptr ? copytext(DzSlice::fromcstr(parameter)) : nullptr,
+      nullptr);
 }
 
 static void installhooks() {

@@ -199,8 +199,9 @@ void DzStack::place(const DzRect &where) {
   case STACK_MODE_PULLDOWN:
   case STACK_MODE_COMBO:
   case STACK_MODE_TOOLTIP: {
-    const DzScreenRec *screen =
-        Dzscreen != nullptr ? Dzscreen->getscreenforrect(where) : nullptr;
+    const DzScreenRec *screen = Dzscreen != nullptr
+                                    ? Dzscreen->getscreenforrect(where)
+                                    : nullptr;
     bool above = false;
     if (screen != nullptr) {
       int32_t bottom = screen->bounds.y + screen->bounds.height - 8;

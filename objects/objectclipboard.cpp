@@ -41,8 +41,7 @@ void DzCard::copy(bool home) {
 }
 
 DzObject *DzCard::paste() {
-  if (Dzdefaultstack == nullptr ||
-      Dzdefaultstack->getflag(F_STACK_CANT_MODIFY))
+  if (Dzdefaultstack == nullptr || Dzdefaultstack->getflag(F_STACK_CANT_MODIFY))
     return nullptr;
   return clone(true, true);
 }
@@ -142,8 +141,7 @@ DzObject *DzControl::paste() {
   const DzRect &r = made->getrect();
   const DzRect &cr = card->getrect();
   int32_t cx = r.x + r.width / 2, cy = r.y + r.height / 2;
-  if (cx < cr.x || cy < cr.y || cx >= cr.x + cr.width ||
-      cy >= cr.y + cr.height)
+  if (cx < cr.x || cy < cr.y || cx >= cr.x + cr.width || cy >= cr.y + cr.height)
     made->setrect(util_center_rect(cr, r));
   made->attach(PLACE_AS_IS);
   if (Dztool == T_POINTER && made->getopencount() != 0) {
@@ -182,9 +180,9 @@ void DzControl::undo(DzUndostate *state) {
     // Only a control that lay in a group may join one at its layer: one
     // that lay on the card stays on it, above a group or not.
     bool oldrelayer = Dzrelayergroupedcontrols;
-    Dzrelayergroupedcontrols =
-        state->ownerid != 0 &&
-        stack->findcontrolbyid(CT_GROUP, state->ownerid) != nullptr;
+    Dzrelayergroupedcontrols = state->ownerid != 0 &&
+                               stack->findcontrolbyid(
+                                   CT_GROUP, state->ownerid) != nullptr;
     card->relayer(this, state->layer);
     Dzrelayergroupedcontrols = oldrelayer;
     bool oldlock = Dzlockmessages;

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "interpreter/handlerlist.h"
 #include "interpreter/keywords.h"
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"
-#include "interpreter/handlerlist.h"
 #include "objects/card.h"
 #include "objects/clipboard.h"
 #include "objects/control.h"
@@ -279,8 +279,8 @@ bool DzSellist::del() {
   std::vector<uint16_t> layers;
   DzSelnode *n = nodes;
   do {
-    layers.push_back(iscontrol(n->object) ? layerof(cardof(n->object), n->object)
-                                          : 0);
+    layers.push_back(
+        iscontrol(n->object) ? layerof(cardof(n->object), n->object) : 0);
     n = n->nextnode();
   } while (n != nodes);
   size_t i = 0;

@@ -62,7 +62,6 @@ public:
 };
 extern DzService<DzMenuService> Dzmenuservice;
 
-
 // ---- Drawing: what the object base draws itself -----------------------------
 class DzDrawService {
 public:

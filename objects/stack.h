@@ -66,7 +66,7 @@ enum : uint32_t {
   CS_STACK_UNLOCKED = 0x4000,
   CS_STACK_CLOSING = 0x8000,
   CS_STACK_DELETING = 0x10000,
-  CS_STACK_SUSPENDED = 0x20000,  // lost the focus ("suspendStack" sent)
+  CS_STACK_SUSPENDED = 0x20000,       // lost the focus ("suspendStack" sent)
   CS_STACK_CHARSET_ISO = 0x10000000,  // read with the Latin-1 translation
   CS_STACK_CHANGING = 0x40000,        // a card change is sending its messages
   CS_STACK_EDIT_MENUS = 0x80000,
@@ -137,7 +137,7 @@ struct DzLinkAtts {
 
 struct DzFontEntry {
   DzFont *font = nullptr;  // loaded on first use; the root object's
-  char *name = nullptr;  // new[]
+  char *name = nullptr;    // new[]
   uint16_t size = 0;
   uint16_t style = 0;
 };

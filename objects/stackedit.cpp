@@ -46,7 +46,7 @@ bool DzStack::del() {
   if (infamily(Dztopstack))
     Dztopstack = !infamily(Dzfrontstack) ? Dzfrontstack : nullptr;
   if (infamily(Dzdefaultstack))
-    Dzdefaultstack = Dztopstack != nullptr  ? Dztopstack
+    Dzdefaultstack = Dztopstack != nullptr     ? Dztopstack
                      : Dzdispatcher != nullptr ? Dzdispatcher->getstacks()
                                                : nullptr;
   return true;

@@ -91,8 +91,7 @@ void DzStack::updaterect(bool sendmove) {
     rect.x = frame.x;
     rect.y = frame.y;
     if (sendmove)
-      getcurcard()->messagewithints(nt_message(MN_MOVE_STACK), rect.x,
-                                    rect.y);
+      getcurcard()->messagewithints(nt_message(MN_MOVE_STACK), rect.x, rect.y);
   }
   if (frame.width != 0 && frame.height != 0 &&
       (frame.width != rect.width || frame.height != rect.height)) {

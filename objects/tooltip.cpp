@@ -22,8 +22,8 @@ const uint8_t TIPCOLOUR[3] = {255, 255, 207};
 DzTooltip::DzTooltip() {
   setname("Tool Tip");
   allowmessages(false);
-  DzCard *card =
-      Dztemplatecard != nullptr ? Dztemplatecard->clone(false, false) : new DzCard;
+  DzCard *card = Dztemplatecard != nullptr ? Dztemplatecard->clone(false, false)
+                                           : new DzCard;
   card->setid(newid());
   card->allowmessages(false);
   linkcard(card);
@@ -91,8 +91,7 @@ void DzTooltip::opentip() {
     return;
   DzStack *stack = target->getstack();
   if (stack == nullptr || stack->getwindow() == nullptr ||
-      (stack->getmode() != STACK_MODE_PALETTE &&
-       Dzfocusedstack != stack))
+      (stack->getmode() != STACK_MODE_PALETTE && Dzfocusedstack != stack))
     return;
   setparent(Dzdispatcher);
   font = Dzdispatcher->loadfont(DzSlice::fromcstr(TIPFONT), TIPFONTSIZE,
@@ -116,9 +115,8 @@ void DzTooltip::opentip() {
   back.blue = (uint16_t)(TIPCOLOUR[2] * 257);
   back.flags = DZ_COLOR_RGB;
   Dzscreen->alloccolor(back, false);
-  Dzdrawservice->drawlabel(getwindow(),
-                           DzRect{0, 0, where.width, where.height}, back, tip,
-                           font, 4, (int16_t)(ascent + descent));
+  Dzdrawservice->drawlabel(getwindow(), DzRect{0, 0, where.width, where.height},
+                           back, tip, font, 4, (int16_t)(ascent + descent));
   Dzscreen->delaymessage(this, nt_message(MN_INTERNAL2), DZ_TOOLTIP_DURATION);
   shown = true;
 }

@@ -15,11 +15,11 @@ class DzObject;
 
 // Kinds of saved state that the object model writes.
 enum : int32_t {
-  UK_MOVE = 0,       // dx, dy: a move by the selection's drag
-  UK_SIZE = 1,       // rect: the control's rect before a resize
-  UK_DELETE = 2,     // layer: the record owns the deleted control
-  UK_UNDELETE = 3,   // a deleted control that undo brought back
-  UK_TEXT_FIRST = 4, // 4-6: text editing in fields (saved paragraphs)
+  UK_MOVE = 0,        // dx, dy: a move by the selection's drag
+  UK_SIZE = 1,        // rect: the control's rect before a resize
+  UK_DELETE = 2,      // layer: the record owns the deleted control
+  UK_UNDELETE = 3,    // a deleted control that undo brought back
+  UK_TEXT_FIRST = 4,  // 4-6: text editing in fields (saved paragraphs)
   UK_TEXT_LAST = 6,
 };
 

@@ -14,10 +14,10 @@
 
 // Bits of DzStream::flags.
 enum : uint16_t {
-  SF_WRITTEN = 1,   // the write command wrote to it (closing may truncate)
-  SF_APPEND = 2,    // opened for appending ("ab")
-  SF_EOF = 4,       // a read met the end of the file
-  SF_BORROWED = 8,  // the memory block is the caller's, never freed here
+  SF_WRITTEN = 1,    // the write command wrote to it (closing may truncate)
+  SF_APPEND = 2,     // opened for appending ("ab")
+  SF_EOF = 4,        // a read met the end of the file
+  SF_BORROWED = 8,   // the memory block is the caller's, never freed here
   SF_READONLY = 16,  // a file opened "rb": its size is taken once
 };
 

@@ -93,8 +93,7 @@ struct Names : DzHandlerService {
 } names;
 struct Calls : DzMessagePathService {
   DzExecStatus call(DzValueHolder &ep, DzObject *obj, uint8_t kind,
-                    DzSlice name, DzParameter *params,
-                    DzCallCache *) override {
+                    DzSlice name, DzParameter *params, DzCallCache *) override {
     return ::call(ep, obj, kind, name, params);
   }
 } calls;

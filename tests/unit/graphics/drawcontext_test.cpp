@@ -200,8 +200,8 @@ const Scene scenes[] = {
 // Compares the surface with the reviewed picture of the scene; a missing
 // or different picture writes what was drawn (and the difference).
 void compare(const std::string &name, const DzSurface &s) {
-  std::string golden =
-      std::string(DZ_TEST_DATA) + "/graphics/context-" + name + ".png";
+  std::string golden = std::string(DZ_TEST_DATA) + "/graphics/context-" + name +
+                       ".png";
   std::string got = testpng_folder() + "/context-" + name + "-got.png";
   std::vector<uint32_t> want;
   int w = 0, h = 0;
@@ -232,7 +232,8 @@ TEST(DrawContext, ScenesMatchTheReviewedPictures) {
     std::unique_ptr<DzSurface> s = DzSurface::create(96, 80);
     ASSERT_NE(s, nullptr);
     s->fill(0xffffffff);
-    std::unique_ptr<DzQuickDrawContext> c(gfx_newsurfacecontext(s.get(), false));
+    std::unique_ptr<DzQuickDrawContext> c(
+        gfx_newsurfacecontext(s.get(), false));
     ASSERT_NE(c, nullptr);
     scene.draw(*c);
     compare(scene.name, *s);
@@ -348,8 +349,8 @@ TEST(DrawContext, TextMatchesTheReviewedPicture) {
   DzFont *unicode = font("Helvetica,Russian", 16, 0x55);
   ASSERT_TRUE(unicode->unicode);
   std::u16string u = u"Привет Ωμέγα \u4e2d";
-  c->drawtext(4, 96, (const char *)u.data(), (uint16_t)(u.size() * 2),
-              unicode, false);
+  c->drawtext(4, 96, (const char *)u.data(), (uint16_t)(u.size() * 2), unicode,
+              false);
   // The pen moves by the widths that textwidth adds.
   const char *run = "iiWW";
   int32_t w = c->textwidth(plain9, run, 4);
@@ -383,19 +384,18 @@ TEST(DrawContext, PlainPenIsCentredAndWidthZeroDrawsOnePixel) {
   f.c->drawline(4, 6, 10, 6);
   f.c->setlineatts(3, 0, 0, 0);
   f.c->drawrect(rect(14, 2, 5, 7));
-  EXPECT_EQ(f.picture(),
-            "###########.........\n"
-            ".............#######\n"
-            ".............#######\n"
-            ".............#######\n"
-            "..##########.###.###\n"
-            "..##########.###.###\n"
-            "..##########.###.###\n"
-            "..##########.#######\n"
-            ".............#######\n"
-            ".............#######\n"
-            "....................\n"
-            "....................\n");
+  EXPECT_EQ(f.picture(), "###########.........\n"
+                         ".............#######\n"
+                         ".............#######\n"
+                         ".............#######\n"
+                         "..##########.###.###\n"
+                         "..##########.###.###\n"
+                         "..##########.###.###\n"
+                         "..##########.#######\n"
+                         ".............#######\n"
+                         ".............#######\n"
+                         "....................\n"
+                         "....................\n");
 }
 
 TEST(DrawContext, LayersCountWhenNoGroupIsNeeded) {
@@ -406,9 +406,9 @@ TEST(DrawContext, LayersCountWhenNoGroupIsNeeded) {
   struct Case {
     uint8_t ink, opacity;
     bool quality, force;
-  } cases[] = {{0, 255, false, false}, {2, 255, false, false},
+  } cases[] = {{0, 255, false, false},  {2, 255, false, false},
                {30, 255, false, false}, {3, 254, false, false},
-               {3, 255, true, false},  {3, 255, false, true}};
+               {3, 255, true, false},   {3, 255, false, true}};
   for (const Case &k : cases) {
     f.c->setfunction(k.ink);
     f.c->setopacity(k.opacity);
@@ -460,8 +460,8 @@ TEST(DrawContext, MaskMultipliesAndClearsOutside) {
   f.c->applymask(&mask, 16, 8);
   EXPECT_EQ(f.s->at(0, 0), 0x80808080u);
   EXPECT_EQ(f.s->at(7, 3), 0x80808080u);
-  EXPECT_EQ(f.s->at(8, 0), 0u);   // right of the mask
-  EXPECT_EQ(f.s->at(0, 4), 0u);   // below it
+  EXPECT_EQ(f.s->at(8, 0), 0u);            // right of the mask
+  EXPECT_EQ(f.s->at(0, 4), 0u);            // below it
   EXPECT_EQ(f.s->at(16, 0), 0xffffffffu);  // beyond the limits
   EXPECT_EQ(f.s->at(0, 8), 0xffffffffu);
 }

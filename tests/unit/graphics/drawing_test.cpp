@@ -121,8 +121,8 @@ TEST(Drawing, APainterServesMoreThanOneShape) {
     DzPatternPainter pp[2];
     auto setup = [&](DzSurface &s, int k) -> DzSpanPainter * {
       if (patterned) {
-        gfx_initpatternpainter(pp[k], s.pixels(), s.stride(), 3, 5, pattern,
-                               8, 2, 2, 0, 0);
+        gfx_initpatternpainter(pp[k], s.pixels(), s.stride(), 3, 5, pattern, 8,
+                               2, 2, 0, 0);
         return &pp[k];
       }
       gfx_initsolidpainter(solid[k], s.pixels(), s.stride(), 3, 5, 0x2050c0);
@@ -135,8 +135,8 @@ TEST(Drawing, APainterServesMoreThanOneShape) {
       gfx_fillpath(path, setup(*fresh, 1), clip, GFX_NONZERO);
       gfx_releasepath(path);
     }
-    EXPECT_EQ(0, memcmp(once->pixels(), fresh->pixels(),
-                        (size_t)once->stride() * 64))
+    EXPECT_EQ(
+        0, memcmp(once->pixels(), fresh->pixels(), (size_t)once->stride() * 64))
         << (patterned ? "pattern" : "solid");
   }
 }

@@ -52,10 +52,10 @@ std::unique_ptr<DzSurface> drawshapes(uint32_t seed, bool general) {
     }
     c->setquality(pick(0, 1) != 0);
     c->setforeground(colour(random() & 0xffffff));
-    c->setlineatts((uint16_t)pick(0, 5), (uint16_t)(pick(0, 7) == 0 ? 1 : 0),
-                   0, 0);
-    c->setfillstyle(pick(0, 7) == 0 ? DZ_FILL_STIPPLED : DZ_FILL_SOLID,
-                    nullptr, 0, 0);
+    c->setlineatts((uint16_t)pick(0, 5), (uint16_t)(pick(0, 7) == 0 ? 1 : 0), 0,
+                   0);
+    c->setfillstyle(pick(0, 7) == 0 ? DZ_FILL_STIPPLED : DZ_FILL_SOLID, nullptr,
+                    0, 0);
     switch (pick(0, 10)) {
     case 0:
       c->fillrect(r);
@@ -158,9 +158,8 @@ TEST(FastShapes, PathsMatchTheGeneralPaths) {
       out[general] = DzSurface::create(300, 240);
       out[general]->fill(0xffffffff);
       DzRect c = clip;
-      int32_t right = std::min(c.x + c.width, 300), bottom =
-                                                        std::min(c.y + c.height,
-                                                                 240);
+      int32_t right = std::min(c.x + c.width, 300),
+              bottom = std::min(c.y + c.height, 240);
       c.x = (int16_t)std::max<int>(c.x, 0);
       c.y = (int16_t)std::max<int>(c.y, 0);
       c.width = (uint16_t)std::max<int>(right - c.x, 0);

@@ -86,12 +86,12 @@ TEST(MaskRegion, Cases) {
       {{0, 0, 10, 10}, UNION, {5, 5, 10, 10}, 175},
       {{0, 0, 10, 10}, INTERSECT, {5, 5, 10, 10}, 25},
       {{0, 0, 10, 10}, DIFFERENCE, {5, 5, 10, 10}, 75},
-      {{0, 0, 10, 10}, UNION, {10, 0, 5, 10}, 150},      // touching: one run
-      {{0, 0, 10, 10}, INTERSECT, {10, 0, 5, 10}, 0},    // touching: empty
-      {{0, 0, 10, 10}, DIFFERENCE, {0, 0, 10, 10}, 0},   // all of it
-      {{0, 0, 10, 10}, DIFFERENCE, {3, 3, 4, 4}, 84},    // a hole
-      {{0, 0, 0, 10}, UNION, {2, 2, 3, 3}, 9},           // empty first
-      {{0, 0, 10, 10}, UNION, {-5, 20, 2, 2}, 104},      // apart
+      {{0, 0, 10, 10}, UNION, {10, 0, 5, 10}, 150},     // touching: one run
+      {{0, 0, 10, 10}, INTERSECT, {10, 0, 5, 10}, 0},   // touching: empty
+      {{0, 0, 10, 10}, DIFFERENCE, {0, 0, 10, 10}, 0},  // all of it
+      {{0, 0, 10, 10}, DIFFERENCE, {3, 3, 4, 4}, 84},   // a hole
+      {{0, 0, 0, 10}, UNION, {2, 2, 3, 3}, 9},          // empty first
+      {{0, 0, 10, 10}, UNION, {-5, 20, 2, 2}, 104},     // apart
       {{-30, -30, 5, 5}, INTERSECT, {-28, -40, 1, 60}, 5},
   };
   for (const Case &c : cases) {
@@ -131,8 +131,8 @@ TEST(MaskRegion, RandomAgainstPixels) {
         bool fits = true;
         for (int y = LO; y < HI && fits; y++)
           for (int x = LO; x < HI; x++)
-            if (g.at(x, y) && (x + dx < LO || x + dx >= HI || y + dy < LO ||
-                               y + dy >= HI)) {
+            if (g.at(x, y) &&
+                (x + dx < LO || x + dx >= HI || y + dy < LO || y + dy >= HI)) {
               fits = false;
               break;
             }

@@ -116,8 +116,7 @@ TEST(SoftContext, ImagesAndCopiesDrawIntoAWindow) {
   ASSERT_NE(shot, nullptr);
   comparepicture("softdisplay-window", shot);
   // The mask kept the corners: the window's white shows there.
-  EXPECT_EQ(reinterpret_cast<uint32_t *>(shot->data)[5 * 120 + 5],
-            0xffffffffu);
+  EXPECT_EQ(reinterpret_cast<uint32_t *>(shot->data)[5 * 120 + 5], 0xffffffffu);
   d.destroyimage(shot);
   d.destroyimage(maskbits);
   d.freepixmap(mask);

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "interpreter/globals.h"
 #include "interpreter/globalprops.h"
+#include "interpreter/globals.h"
 #include "interpreter/handler.h"
 #include "interpreter/services.h"
 #include "interpreter/util.h"
-#include "interpreter/variable.h"
 #include "interpreter/valueholder.h"
+#include "interpreter/variable.h"
 #include "objects/app.h"
 #include "objects/card.h"
 #include "objects/dispatch.h"
@@ -34,26 +34,48 @@ uint32_t channel(uint32_t p, int shift) { return p >> shift & 0xff; }
 // the boolean modes on "blackness" (255 - value, black the ink), the
 // arithmetic ones by the ink formulas with source x and destination y.
 uint32_t modechannel(int ink, uint32_t x, uint32_t y) {
-  static const int modes[26] = {2, 7, 0, 0, 3, 6, 2, 1, 0, 6, 2, 1, 4,
+  static const int modes[26] = {2, 7, 0, 0, 3, 6,  2,  1,  0,  6,  2,  1,  4,
                                 5, 0, 6, 3, 7, 32, 33, 34, 35, 36, 37, 38, 39};
   uint32_t bs = 255 - x, bd = 255 - y, b;
   switch (modes[ink]) {
-  case 0: return x;
-  case 1: b = bs | bd; break;
-  case 2: b = bs ^ bd; break;
-  case 3: b = bd & ~bs & 255; break;
-  case 4: return 255 - x;
-  case 5: b = (~bs & 255) | bd; break;
-  case 6: b = (~bs & 255) ^ bd; break;
-  case 7: b = bd & bs; break;
-  case 32: return (x + y) / 2;
-  case 33: return std::min(x + y, 255u);
-  case 34: return (x + y) % 256;
-  case 35: return x > y ? x - y : 0;
-  case 36: return x;  // an opaque source is never the key
-  case 37: return std::max(x, y);
-  case 38: return (x - y + 256) % 256;
-  default: return std::min(x, y);
+  case 0:
+    return x;
+  case 1:
+    b = bs | bd;
+    break;
+  case 2:
+    b = bs ^ bd;
+    break;
+  case 3:
+    b = bd & ~bs & 255;
+    break;
+  case 4:
+    return 255 - x;
+  case 5:
+    b = (~bs & 255) | bd;
+    break;
+  case 6:
+    b = (~bs & 255) ^ bd;
+    break;
+  case 7:
+    b = bd & bs;
+    break;
+  case 32:
+    return (x + y) / 2;
+  case 33:
+    return std::min(x + y, 255u);
+  case 34:
+    return (x + y) % 256;
+  case 35:
+    return x > y ? x - y : 0;
+  case 36:
+    return x;  // an opaque source is never the key
+  case 37:
+    return std::max(x, y);
+  case 38:
+    return (x - y + 256) % 256;
+  default:
+    return std::min(x, y);
   }
   return 255 - b;
 }
@@ -82,7 +104,8 @@ TEST(SoftDisplayCopy, EveryInkBetweenPixmaps) {
   for (int ink = 0; ink < 26; ink++) {
     DzDrawable *src = d.createpixmap(W, H, 32, false);
     DzDrawable *dst = d.createpixmap(W + 4, H + 4, 32, false);
-    DzBitmap *s = randomimage(d, W, H, rng), *t = randomimage(d, W + 4, H + 4, rng);
+    DzBitmap *s = randomimage(d, W, H, rng),
+             *t = randomimage(d, W + 4, H + 4, rng);
     d.putimage(src, s, 0, 0, 0, 0, W, H);
     d.putimage(dst, t, 0, 0, 0, 0, W + 4, H + 4);
     // The copy lands at (2, 3); one column and row of it fall off the
@@ -97,7 +120,8 @@ TEST(SoftDisplayCopy, EveryInkBetweenPixmaps) {
           uint32_t sp = pixelof(s, sx, sy);
           want = 0xff000000;
           for (int sh : {16, 8, 0})
-            want |= modechannel(ink, channel(sp, sh), channel(before, sh)) << sh;
+            want |= modechannel(ink, channel(sp, sh), channel(before, sh))
+                    << sh;
         }
         ASSERT_EQ(pixelof(got, x, y), want)
             << "ink " << ink << " at " << x << "," << y;

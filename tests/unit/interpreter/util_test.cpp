@@ -617,7 +617,7 @@ TEST_F(UtilTest, SortAgreesWithStableSort) {
                          [&](const DzSortKey &a, const DzSortKey &b) {
                            int c = kind == SORT_TEXT
                                        ? strcmp(a.text, b.text)
-                                       : (a.number < b.number ? -1
+                                       : (a.number < b.number   ? -1
                                           : a.number > b.number ? 1
                                                                 : 0);
                            return direction == SORT_DESCENDING ? c > 0 : c < 0;

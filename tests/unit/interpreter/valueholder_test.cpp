@@ -293,9 +293,20 @@ TEST_F(ValueHolderTest, LineEndsAndCase) {
 // The integer texts are written by hand: they must read as printf's.
 TEST_F(ValueHolderTest, IntegerTextsAgreeWithPrintf) {
   DzValueHolder ep;
-  std::vector<int64_t> values = {0, 1, -1, 9, 10, -10, 99, 100, 999999999,
-                                 1000000000, INT32_MAX, INT32_MIN,
-                                 INT32_MIN + 1, UINT32_MAX};
+  std::vector<int64_t> values = {0,
+                                 1,
+                                 -1,
+                                 9,
+                                 10,
+                                 -10,
+                                 99,
+                                 100,
+                                 999999999,
+                                 1000000000,
+                                 INT32_MAX,
+                                 INT32_MIN,
+                                 INT32_MIN + 1,
+                                 UINT32_MAX};
   srand(11);
   for (int i = 0; i < 2000; i++)
     values.push_back((int64_t)(int32_t)((uint32_t)rand() * 2654435761u));

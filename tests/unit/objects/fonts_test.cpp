@@ -84,8 +84,10 @@ TEST(Fonts, EachNameSizeAndStyleLoadsOnce) {
   // Style words: italic or oblique, weight above 5, width off 0x50.
   struct Style {
     uint16_t word, face;
-  } styles[] = {{0x155, FONT_ITALIC}, {0x255, FONT_ITALIC},
-                {0x159, FONT_ITALIC | FONT_BOLD}, {0x35, FONT_CONDENSE},
+  } styles[] = {{0x155, FONT_ITALIC},
+                {0x255, FONT_ITALIC},
+                {0x159, FONT_ITALIC | FONT_BOLD},
+                {0x35, FONT_CONDENSE},
                 {0x75, FONT_EXTEND}};
   for (const Style &st : styles) {
     uint16_t z = 10;
