@@ -28,6 +28,7 @@
 #include "objects/object.h"
 #include "objects/stack.h"
 #include "platform/files.h"
+#include "platform/macroman.h"
 #include "platform/processes.h"
 #include "platform/streams.h"
 #include "platform/sysservices.h"
@@ -778,7 +779,7 @@ DzParseStatus DzRead::parse(DzScanner &sp) {
 
 DzReadStatus DzRead::readcount(DzStream *stream, size_t process, uint8_t unit,
                                uint32_t count, DzValueHolder &ep,
-                               double timeout) {
+                               double timeout, bool text) {
   size_t size = unitsize(unit);
   if (size == 0)
     size = 1;
@@ -786,13 +787,32 @@ DzReadStatus DzRead::readcount(DzStream *stream, size_t process, uint8_t unit,
   uint64_t total = (uint64_t)count * size;
   if (total > UINT32_MAX - 1)
     total = UINT32_MAX - 1;
+  // Characters of UTF-8 text: whole characters counted so far, the bytes
+  // they take, and what an unfinished last one still lacks.
+  bool utf8 = text && unit == FU_CHARACTER;
+  size_t chars = 0, scanned = 0, pending = 0;
   std::string bytes;
   DzReadStatus status = RS_NORMAL;
   bool retried = false;
   if (stream->file != nullptr)
     clearerr(stream->file);
-  while (bytes.size() < total) {
-    size_t want = (size_t)(total - bytes.size());
+  for (;;) {
+    size_t want;
+    if (!utf8) {
+      if (bytes.size() >= total)
+        break;
+      want = (size_t)(total - bytes.size());
+    } else {
+      scanned += sys_utf8scan(bytes.data() + scanned, bytes.size() - scanned,
+                              chars, pending);
+      if (chars >= total && pending == 0)
+        break;
+      // One byte per character still wanted, or the bytes that finish the
+      // last one first: never more than the characters asked for.
+      want = pending != 0 ? pending : (size_t)(total - chars);
+      if (bytes.size() + want > UINT32_MAX - 1)
+        break;
+    }
     if (want > 1u << 20)
       want = 1u << 20;
     size_t used = bytes.size();
@@ -953,6 +973,9 @@ DzExecStatus DzRead::exec(DzValueHolder &ep) {
     return ES_NORMAL;
   }
 
+  // Standard input and what was opened for text are the system's text
+  // (UTF-8); typed units are bytes.
+  bool systemtext = (source == FS_STDIN || textflag) && !istyped(unit);
   DzReadStatus status;
   if (clause == 2) {
     uint32_t n = 0;
@@ -971,11 +994,14 @@ DzExecStatus DzRead::exec(DzValueHolder &ep) {
     else if (unit == FU_WORD)
       status = readdelimited(stream, process, n, DzSlice(), ep, true, seconds);
     else
-      status = readcount(stream, process, unit, n, ep, seconds);
+      status = readcount(stream, process, unit, n, ep, seconds, systemtext);
   } else if (clause == 5) {
     std::string sentinel;
     if (count != nullptr && !evaltext(count, ep, sentinel))
       return cmd_execfail(EE_READ_SENTINEL, line, column);
+    systemtext = source == FS_STDIN || textflag;
+    if (systemtext)
+      sentinel = sys_texttosystem(sentinel);
     if (isfile && !sentinel.empty() && sentinel[0] == EOFCHAR) {
       io_read_rest(ep, stream);
       status = RS_EOF;
@@ -994,6 +1020,8 @@ DzExecStatus DzRead::exec(DzValueHolder &ep) {
     return ES_ERROR;
   }
   setreadresult(status);
+  if (systemtext)
+    sys_textfromsystem(ep);
   if (textflag)
     ep.crtolf();
   it->set(ep, false);
@@ -1125,6 +1153,13 @@ DzExecStatus DzWrite::exec(DzValueHolder &ep) {
     ep.numbertostring();
   DzSlice bytes = ep.state == VS_ARRAY || ep.state == VS_NONE ? DzSlice()
                                                               : ep.text;
+  // Text goes to the standard streams and to what was opened for text as
+  // the system's text (UTF-8); typed units are numbers made into bytes.
+  std::string converted;
+  bool systemtext = destination == FS_STDOUT || destination == FS_STDERR ||
+                    (entry != nullptr && entry->flag);
+  if (systemtext && !istyped(unit))
+    bytes = sys_texttosystem(bytes, converted);
   files_setresult("");
   // Text is written with line feeds as they are.
   bool closeafter = false;

@@ -165,10 +165,12 @@ public:
 
   // Reads count units of fixed size (characters, the typed units) from the
   // stream into the holder; with a process index the read waits for a live
-  // process in quarter-second steps while the time-out lasts.
+  // process in quarter-second steps while the time-out lasts. With text
+  // set, characters are those of the system's text (UTF-8): a character
+  // may take several bytes, and none is cut.
   static DzReadStatus readcount(DzStream *stream, size_t process, uint8_t unit,
                                 uint32_t count, DzValueHolder &ep,
-                                double timeout);
+                                double timeout, bool text = false);
   // Reads up to the count-th sentinel (LF also matches CR), or count words
   // in word mode; count 0 and an empty sentinel read to the end.
   static DzReadStatus readdelimited(DzStream *stream, size_t process,

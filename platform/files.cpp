@@ -169,7 +169,9 @@ std::string sys_tofilesystempath(std::string_view path) {
 }
 
 std::string sys_fromfilesystempath(std::string_view path) {
-  return sys_utf8tomacroman(path);
+  std::string text(path);
+  sys_textfromsystem(text);
+  return text;
 }
 
 bool sys_resolvepath(const char *path, std::string &out) {
@@ -414,10 +416,25 @@ const char *sys_loadbytes(const char *path, bool binary, std::string &out) {
     return error;
   }
   if (!binary) {
+    sys_textfromsystem(out);
     sys_crtolf(out);
     std::replace(out.begin(), out.end(), '\0', ' ');
   }
   return nullptr;
+}
+
+const char *sys_whycantread(const char *path) {
+  std::string fs;
+  errno = ENOENT;
+  if (path == nullptr || *path == '\0' || !system_path(path, fs))
+    return strerror(errno);
+  int fd = open(fs.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0)
+    return strerror(errno);
+  struct stat st;
+  int error = fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+  close(fd);
+  return error != 0 ? strerror(error) : nullptr;
 }
 
 const char *sys_savebytes(const char *path, DzSlice data) {
@@ -512,8 +529,10 @@ static bool loadregularfile(const std::string &path, DzValueHolder &holder,
     sys_setresult(error);
     return true;
   }
-  if (!binary)
+  if (!binary) {
+    sys_textfromsystem(holder);
     holder.crtolf();
+  }
   sys_setresult("");
   return true;
 }
@@ -549,6 +568,9 @@ void sys_savefile(DzSlice path, DzValueHolder &holder, bool binary) {
   DzSlice data;  // arrays and nothing write an empty file
   if (holder.state != VS_NONE && holder.state != VS_ARRAY && holder.text.ptr)
     data = holder.text;
+  std::string text;
+  if (!binary)
+    data = sys_texttosystem(data, text);
   const char *error = sys_savebytes(p.c_str(), data);
   sys_setresult(error ? error : "");
   if (!error)

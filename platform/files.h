@@ -79,6 +79,10 @@ void sys_resolvealias(DzValueHolder &holder);
 // replaced); true on success.
 bool sys_createalias(const char *target, const char *alias);
 
+// Why the file at path cannot be read: the system's reason (as strerror
+// gives it; a folder is "Is a directory"), or null when it can be read.
+const char *sys_whycantread(const char *path);
+
 // Line ends of a text, in place: CR LF and lone CR become LF.
 void sys_crtolf(std::string &s);
 // The whole file at path into out. Text mode turns CR LF and lone CR into

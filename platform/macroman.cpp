@@ -1,5 +1,7 @@
 #include "platform/macroman.h"
 
+#include "interpreter/valueholder.h"
+
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -55,10 +57,15 @@ const ReverseTable &reverse_table() {
 
 // Decodes one UTF-8 character at s[0..n); answers its length (1 for a
 // malformed byte, with cp set to -1). Overlong forms, surrogates and values
-// above U+10FFFF are malformed.
-size_t utf8_decode(const unsigned char *s, size_t n, int32_t &cp) {
+// above U+10FFFF are malformed. A sequence that is well formed as far as
+// it goes but runs past n is malformed too, and *missing (when asked) says
+// how many bytes it lacks.
+size_t utf8_decode(const unsigned char *s, size_t n, int32_t &cp,
+                   size_t *missing = nullptr) {
   unsigned char c = s[0];
   cp = -1;
+  if (missing)
+    *missing = 0;
   if (c < 0x80) {
     cp = c;
     return 1;
@@ -74,17 +81,34 @@ size_t utf8_decode(const unsigned char *s, size_t n, int32_t &cp) {
   } else {
     return 1;
   }
-  if (len > n)
-    return 1;
-  for (size_t i = 1; i < len; i++) {
+  size_t have = len < n ? len : n;
+  for (size_t i = 1; i < have; i++) {
     if ((s[i] & 0xC0) != 0x80)
       return 1;
     v = (v << 6) | (s[i] & 0x3F);
+  }
+  if (have < len) {
+    // The second byte of E0, ED, F0 and F4 sequences is narrower: a
+    // prefix that can never finish well is malformed already.
+    bool dead = have >= 2 &&
+                ((c == 0xE0 && s[1] < 0xA0) || (c == 0xED && s[1] > 0x9F) ||
+                 (c == 0xF0 && s[1] < 0x90) || (c == 0xF4 && s[1] > 0x8F));
+    if (missing && !dead)
+      *missing = len - have;
+    return 1;
   }
   if (v < min || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF))
     return 1;
   cp = (int32_t)v;
   return len;
+}
+
+// The first byte above 127, or n when the text is ASCII.
+size_t firsthigh(const char *s, size_t n) {
+  for (size_t i = 0; i < n; i++)
+    if ((unsigned char)s[i] >= 0x80)
+      return i;
+  return n;
 }
 
 }  // namespace
@@ -154,4 +178,80 @@ std::string sys_utf8tomacroman(std::string_view text) {
   std::string out(text.size(), '\0');
   out.resize(sys_utf8tomacroman(text.data(), text.size(), &out[0], out.size()));
   return out;
+}
+
+bool sys_isutf8(const char *s, size_t n) {
+  const unsigned char *p = (const unsigned char *)s;
+  size_t i = firsthigh(s, n);
+  while (i < n) {
+    if (p[i] < 0x80) {
+      i++;
+      continue;
+    }
+    int32_t cp;
+    i += utf8_decode(p + i, n - i, cp);
+    if (cp < 0)
+      return false;
+  }
+  return true;
+}
+
+size_t sys_textfromsystem(char *text, size_t n) {
+  size_t first = firsthigh(text, n);
+  if (first == n || !sys_isutf8(text + first, n - first))
+    return n;
+  // Mac OS Roman never takes more bytes than UTF-8: convert in place.
+  return first +
+         sys_utf8tomacroman(text + first, n - first, text + first, n - first);
+}
+
+void sys_textfromsystem(std::string &text) {
+  if (!text.empty())
+    text.resize(sys_textfromsystem(&text[0], text.size()));
+}
+
+void sys_textfromsystem(DzValueHolder &holder) {
+  if (holder.state != VS_STRING && holder.state != VS_BOTH)
+    return;
+  if (holder.text.len == 0 ||
+      firsthigh(holder.text.ptr, holder.text.len) == holder.text.len)
+    return;
+  holder.ownstring();
+  holder.text.len = (uint32_t)sys_textfromsystem(holder.buffer,
+                                                 holder.text.len);
+  holder.state = VS_STRING;
+}
+
+std::string sys_texttosystem(std::string_view text) {
+  if (firsthigh(text.data(), text.size()) == text.size())
+    return std::string(text);
+  return sys_macromantoutf8(text);
+}
+
+DzSlice sys_texttosystem(DzSlice text, std::string &store) {
+  if (text.len == 0 || firsthigh(text.ptr, text.len) == text.len)
+    return text;
+  store = sys_macromantoutf8(std::string_view(text.ptr, text.len));
+  return DzSlice(store.data(), (uint32_t)store.size());
+}
+
+size_t sys_utf8scan(const char *s, size_t n, size_t &chars, size_t &pending) {
+  const unsigned char *p = (const unsigned char *)s;
+  size_t i = 0;
+  pending = 0;
+  while (i < n) {
+    if (p[i] < 0x80) {
+      i++, chars++;
+      continue;
+    }
+    int32_t cp;
+    size_t missing;
+    size_t len = utf8_decode(p + i, n - i, cp, &missing);
+    if (missing != 0) {
+      pending = missing;
+      break;
+    }
+    i += len, chars++;
+  }
+  return i;
 }

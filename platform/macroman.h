@@ -8,6 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "interpreter/types.h"
+
+class DzValueHolder;
+
 // Unicode code point of one Mac OS Roman byte (bytes below 0x80 are ASCII).
 uint32_t sys_macromantounicode(uint8_t c);
 
@@ -29,5 +33,38 @@ size_t sys_utf8tomacroman(const char *src, size_t n, char *dst, size_t cap);
 // The same conversions into a new string.
 std::string sys_macromantoutf8(std::string_view text);
 std::string sys_utf8tomacroman(std::string_view text);
+
+// ---- The text rule ----------------------------------------------------
+// Text meets the system as UTF-8 wherever it is exchanged in text mode:
+// paths, arguments, the environment, script files, standard input, output
+// and error, files and "file:" URLs read or written as text, the shell and
+// processes opened for text. Binary modes, sockets and stack files stay
+// bytes. Every such edge goes through the functions below and no other.
+
+// True when the n bytes are well-formed UTF-8 (no overlong forms, no
+// surrogates, nothing above U+10FFFF).
+bool sys_isutf8(const char *s, size_t n);
+
+// Text from the system into engine text, in place: bytes that are valid
+// UTF-8 as a whole become Mac OS Roman (a character it lacks becomes "?");
+// anything else is taken byte for byte. Answers the new length, never more
+// than n.
+size_t sys_textfromsystem(char *text, size_t n);
+void sys_textfromsystem(std::string &text);
+// The same on a holder's text (arrays and numbers are left alone).
+void sys_textfromsystem(DzValueHolder &holder);
+
+// Engine text out to the system: Mac OS Roman becomes UTF-8.
+std::string sys_texttosystem(std::string_view text);
+// The same without a copy for ASCII: answers text itself when it has
+// nothing to convert, else the converted text, kept in store.
+DzSlice sys_texttosystem(DzSlice text, std::string &store);
+
+// For readers that count characters of system text: scans s[0..n) and
+// adds to chars the whole UTF-8 characters found (a byte that begins no
+// valid sequence counts as one). A valid but unfinished sequence at the
+// end is left out: the answer is the bytes scanned (its start), and
+// pending the continuation bytes it still lacks (0 when there is none).
+size_t sys_utf8scan(const char *s, size_t n, size_t &chars, size_t &pending);
 
 #endif

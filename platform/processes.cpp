@@ -464,7 +464,7 @@ int run_shell(const std::string &command, DzPipeData &output, int &exitstatus,
   }
   sys_setnonblocking(topipe[1]);
   sys_setnonblocking(frompipe[0]);
-  feed_pipe(topipe[1], sys_macromantoutf8(command) + "\n", frompipe[0], output);
+  feed_pipe(topipe[1], sys_texttosystem(command) + "\n", frompipe[0], output);
   close(topipe[1]);
 
   if (sys_readpipe(frompipe[0], output) != 0) {
@@ -550,6 +550,7 @@ int sys_runshell(DzValueHolder &holder) {
     output.copyto(buffer);
     holder.text = DzSlice(buffer, n);
     holder.state = VS_STRING;
+    sys_textfromsystem(holder);
   }
   if (error == 0)
     sys_setresult(result.c_str());
@@ -565,6 +566,7 @@ int sys_runshelltext(const std::string &command, std::string &output,
   output.resize(data.size());
   if (data.size() != 0)
     data.copyto(&output[0]);
+  sys_textfromsystem(output);
   if (error == 0)
     sys_setresult(result.c_str());
   return error;

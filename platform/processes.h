@@ -86,7 +86,7 @@ private:
 
 // Runs the holder's text through Dzshellcommand ("-s", the text and a line
 // feed on its standard input). On success the holder holds the output
-// (standard output and error, raw bytes), the result is empty, the exit
+// (standard output and error, as engine text), the result is empty, the exit
 // status, or "killed by signal <n>" when a signal ended the shell, and the
 // answer is 0. Otherwise the answer is the error to record:
 // EE_SHELL_NOSTART or EE_SHELL_ABORT.

@@ -272,7 +272,8 @@ bool sys_getenv(const char *name, std::string &value) {
   const char *v = getenv(key.c_str());
   if (!v)
     return false;
-  value = sys_utf8tomacroman(v);
+  value = v;
+  sys_textfromsystem(value);
   return true;
 }
 
