@@ -19,7 +19,7 @@ int main(int argc, char **argv, char **envp) {
   functions_register();
   graphics_register();
   if (!app_initialize(argc, argv, envp, nullptr))
-    exit(-1);
+    exit(Dzstartupstatus);
   app_run();
   exit(app_shutdown());
 }

@@ -109,6 +109,13 @@ bool app_needsbyteswap() {
 
 // ---- Arguments and environment ------------------------------------------
 
+// A word of the command line or the environment as engine text.
+static std::string enginetext(const char *word) {
+  std::string text(word);
+  sys_textfromsystem(text);
+  return text;
+}
+
 // Puts a new global after the arguments already made, which follow "msg"
 // and "each": the list reads newest first for the environment, then
 // "each" and "msg", then the arguments.
@@ -150,8 +157,10 @@ static void addenvironment(char **envp) {
       continue;
     const char *eq = strchr(*e, '=');
     std::string rawname = eq != nullptr ? std::string(*e, eq - *e) : *e;
-    std::string value = sys_utf8tomacroman(eq != nullptr ? eq + 1 : "");
-    std::string name = "$" + sys_utf8tomacroman(rawname);
+    std::string value = eq != nullptr ? eq + 1 : "";
+    sys_textfromsystem(value);
+    sys_textfromsystem(rawname);
+    std::string name = "$" + rawname;
     Dzargnames.push_back(name);
     DzVariable *v = new DzVariable(DzSlice(name.data(), (uint32_t)name.size()),
                                    true);
@@ -165,7 +174,7 @@ static void addenvironment(char **envp) {
 
 // ---- Options ------------------------------------------------------------
 
-void app_usage() {
+void app_usage(FILE *out) {
   static const char *const entries[] = {
       "[-d[isplay] displayname]",
       "[-f[iles] (disable access to files and processes)",
@@ -181,10 +190,21 @@ void app_usage() {
       "[-w[indowid] n] (watch window id n for commands)",
       "[stackname(s) | argument(s)]",
   };
-  fprintf(stderr, "dz engine version %s\n", Dznametable[NT_FILE_VERSION]);
-  fprintf(stderr, "Usage: %s\n", Dzprogrampath);
+  fprintf(out, "dz engine version %s\n", Dznametable[NT_FILE_VERSION]);
+  fprintf(out, "Usage: %s\n", Dzprogrampath);
   for (const char *e : entries)
-    fprintf(stderr, "\t\t\t\t        %s\n", e);
+    fprintf(out, "\t\t\t\t        %s\n", e);
+  fprintf(out,
+          "\n"
+          "  dz script.dz [argument ...]   runs the script: $0 is its name, $1 "
+          "..\n"
+          "                                its arguments; it starts in \"on "
+          "startUp\"\n"
+          "  dz - [argument ...]           runs the script read from "
+          "standard input\n"
+          "  dz -h, dz --help              prints this text\n"
+          "  dz --version                  prints the engine's version\n");
+  fflush(out);
 }
 
 // A whole unsigned decimal number that fits 32 bits.
@@ -245,8 +265,17 @@ static bool readoptions(int argc, char **argv) {
     const char *next = i + 1 < argc ? argv[i + 1] : nullptr;
     if (strncmp(word, "-psn", 4) == 0)
       continue;
-    if (strcmp(word, "-h") == 0 && Dzargnames.empty()) {
-      app_usage();
+    // Only before the first argument: after it, they are the script's.
+    if ((strcmp(word, "-h") == 0 || strcmp(word, "--help") == 0) &&
+        Dzargnames.empty()) {
+      app_usage(stdout);
+      Dzstartupstatus = 0;
+      return false;
+    }
+    if (strcmp(word, "--version") == 0 && Dzargnames.empty()) {
+      printf("dz engine version %s\n", Dznametable[NT_FILE_VERSION]);
+      fflush(stdout);
+      Dzstartupstatus = 0;
       return false;
     }
     const OptionKind *kind = nullptr;
@@ -255,7 +284,7 @@ static bool readoptions(int argc, char **argv) {
         kind = &o.kind;
     if (kind == nullptr) {
       if (*word != '\0')
-        app_addargument(sys_utf8tomacroman(word).c_str());
+        app_addargument(enginetext(word).c_str());
       continue;
     }
     switch (*kind) {
@@ -275,7 +304,7 @@ static bool readoptions(int argc, char **argv) {
         fprintf(stderr, "%s: bad geometry\n", Dzprogrampath);
         return false;
       }
-      geometry = sys_utf8tomacroman(next);
+      geometry = enginetext(next);
       hasgeometry = true;
       i++;
       break;
@@ -383,7 +412,7 @@ int app_initialize(int argc, char **argv, char **envp,
   Dzserialservice.install(&serialservice);
   bool appended = Dzstandalonemarker[8] != 'X';
   if (appended)
-    app_addargument(sys_utf8tomacroman(Dzprogrampath).c_str());
+    app_addargument(enginetext(Dzprogrampath).c_str());
   if (!readoptions(argc, argv))
     return 0;
   Dzdialogdatavar = new DzVariable(DzSlice::fromcstr("Dzdialogdata"), true);
@@ -405,7 +434,7 @@ int app_initialize(int argc, char **argv, char **envp,
   Dzdispatcher = new DzDispatch;
   if (!appended && Dzstartstacks.empty()) {
     // Nothing to run: say how the engine is used.
-    app_usage();
+    app_usage(stderr);
     return 0;
   }
   const char *first = appended ? nullptr : Dzstartstacks[0].c_str();

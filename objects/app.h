@@ -5,12 +5,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "objects/dispatch.h"
 
 class DzObject;
+class DzStack;
 class DzVariable;
 
 // The option globals (the command line sets them), the start-up records
@@ -39,6 +41,12 @@ class DzVariable;
   /* objects whose deletion waits for the run loop (a ring) */                 \
   O(DzObject *, Dzpendingdeletes, nullptr, app_deletependingobjects)           \
   V(int32_t, Dzexitcode, 0) /* what app_shutdown returns */                    \
+  /* the script file run (as named) and the stack made of it (compared, */     \
+  /* never followed: it may be gone) */                                        \
+  V(std::string, Dzscriptfile, {})                                             \
+  V(const DzStack *, Dzscriptstack, nullptr)                                   \
+  /* exit status when start-up ends the run: 0 after -h or --version */        \
+  V(int, Dzstartupstatus, 255)                                                 \
   V(DzType<void (*)(int32_t)>, Dzwaitcallback, nullptr)
 DZ_GLOBALS_DECLARE(app, DZ_APP_GLOBALS)
 
@@ -47,8 +55,10 @@ void app_deletependingobjects(DzObject *&ring);
 
 // Initialises the engine from the command line and the environment and
 // loads the first stack or script. 1 when ready to run; 0 when start-up
-// failed (a message is on standard error), and the process should end
-// with status -1. externals is a host program's table (may be none).
+// ended the run: after a failure (a message is on standard error) the
+// process ends with status 255, after -h, --help or --version with 0
+// (Dzstartupstatus says which). externals is a host program's table (may
+// be none).
 int app_initialize(int argc, char **argv, char **envp,
                    const DzExternalEntry *externals);
 // Makes the next "$n" global with the text (engine text) and records the
@@ -68,7 +78,8 @@ int app_shutdown();
 void app_add_shutdown(void (*step)());
 void app_setwaitcallback(void (*callback)(int32_t result));
 void app_setidlerate(uint32_t milliseconds);
-// The usage text on standard error.
-void app_usage();
+// The usage text on the stream (standard output when asked for with -h
+// or --help, standard error when nothing was given to run).
+void app_usage(FILE *out);
 
 #endif

@@ -4,9 +4,13 @@
 // messageMessages trace.
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "interpreter/debugger.h"
 #include "interpreter/errorlist.h"
@@ -26,6 +30,8 @@
 #include "objects/nametable.h"
 #include "objects/object.h"
 #include "objects/services.h"
+#include "objects/stack.h"
+#include "platform/macroman.h"
 #include "platform/sockets.h"
 #include "platform/sysservices.h"
 
@@ -197,19 +203,250 @@ static uint16_t object_tool(DzObject *obj, DzStack *stack) {
   return Dztool;
 }
 
-// Prints the headless error line for the first execution error (or, when
-// there is none, the first parse error) and forgets the errors. A run that
-// met an error nobody caught does not end as a success: the exit status
+// ---- The report of errors nobody caught, without a user interface -------
+
+namespace {
+
+// One line of an error list: code, line, column and token. A line that is
+// no such record (the text of a throw) is all token, with code 0.
+struct DzErrorEntry {
+  unsigned long code = 0, line = 0, column = 0;
+  std::string token;
+};
+
+std::vector<DzErrorEntry> errorentries(DzSlice text) {
+  std::vector<DzErrorEntry> entries;
+  std::string all(text.ptr != nullptr ? text.ptr : "", text.len);
+  size_t start = 0;
+  while (start < all.size()) {
+    size_t end = all.find('\n', start);
+    if (end == std::string::npos)
+      end = all.size();
+    std::string line = all.substr(start, end - start);
+    start = end + 1;
+    DzErrorEntry e;
+    unsigned long *fields[3] = {&e.code, &e.line, &e.column};
+    const char *p = line.c_str();
+    bool record = true;
+    for (int i = 0; i < 3 && record; i++) {
+      char *after = nullptr;
+      if (!isdigit((unsigned char)*p))
+        record = false;
+      else
+        *fields[i] = strtoul(p, &after, 10);
+      if (record && i < 2 && *after != ',')
+        record = false;
+      if (record)
+        p = i < 2 ? after + 1 : after;
+    }
+    if (record && *p != '\0' && *p != ',')
+      record = false;
+    if (!record) {
+      e = DzErrorEntry();
+      e.token = line;
+    } else if (*p == ',') {
+      e.token = p + 1;
+    }
+    entries.push_back(e);
+  }
+  return entries;
+}
+
+// The name of the handler whose header is the last one at or before the
+// line (counted from 1) of a script: where a parse error is.
+std::string handlerbefore(const char *script, unsigned long line) {
+  std::string name;
+  unsigned long n = 1;
+  for (const char *p = script; p != nullptr && *p != '\0' && n <= line; n++) {
+    const char *eol = strchr(p, '\n');
+    std::string text(p, eol != nullptr ? (size_t)(eol - p) : strlen(p));
+    p = eol != nullptr ? eol + 1 : nullptr;
+    size_t a = text.find_first_not_of(" \t");
+    size_t b = text.find_first_of(" \t", a);
+    if (a == std::string::npos || b == std::string::npos)
+      continue;
+    std::string word = text.substr(a, b - a);
+    for (char &c : word)
+      c = (char)tolower((unsigned char)c);
+    if (word != "on" && word != "function" && word != "getprop" &&
+        word != "setprop")
+      continue;
+    size_t c = text.find_first_not_of(" \t", b);
+    size_t d = text.find_first_of(" \t", c);
+    if (c != std::string::npos)
+      name = text.substr(c, d == std::string::npos ? d : d - c);
+  }
+  return name;
+}
+
+// Line n (from 1) of a script, tabs shown as spaces so that a column
+// still points at its character.
+bool scriptline(const char *script, unsigned long n, std::string &text) {
+  const char *p = script;
+  for (unsigned long i = 1; p != nullptr && i < n; i++) {
+    p = strchr(p, '\n');
+    if (p != nullptr)
+      p++;
+  }
+  if (p == nullptr || (*p == '\0' && n > 1))
+    return false;
+  const char *eol = strchr(p, '\n');
+  text.assign(p, eol != nullptr ? (size_t)(eol - p) : strlen(p));
+  for (char &c : text)
+    if (c == '\t')
+      c = ' ';
+  return true;
+}
+
+// The file whose script the object's handlers are: its stack's file, or
+// the script file the engine was started with when the object belongs to
+// the stack made of it.
+std::string objectfile(DzObject *obj) {
+  DzStack *stack = obj->getstack();
+  if (stack == nullptr)
+    return std::string();
+  const char *file = stack->getfilename();
+  if (file != nullptr && *file != '\0')
+    return file;
+  if (!Dzscriptfile.empty() && Dzscriptstack == stack)
+    return Dzscriptfile;
+  return std::string();
+}
+
+void addentries(std::vector<std::string> &lines, DzSlice list,
+                const char *kind) {
+  for (const DzErrorEntry &e : errorentries(list)) {
+    char head[96];
+    if (e.code == 0)
+      snprintf(head, sizeof head, "  %s", kind);
+    else if (e.line == 0)
+      snprintf(head, sizeof head, "  %s %lu", kind, e.code);
+    else
+      snprintf(head, sizeof head, "  %s %lu at line %lu, column %lu", kind,
+               e.code, e.line, e.column);
+    std::string line = head;
+    if (!e.token.empty())
+      line += ": " + e.token;
+    lines.push_back(line);
+  }
+}
+
+// The entries as the report shows them: a run of lines that repeats the
+// lines before it (a recursion adds the same ones at every level) is said
+// once, and a long list keeps its first and last lines.
+void addcollapsed(std::string &out, const std::vector<std::string> &lines) {
+  enum : size_t { MOST_PERIOD = 4, MOST_LINES = 40, HEAD = 30, TAIL = 6 };
+  std::vector<std::string> shown;
+  size_t i = 0;
+  while (i < lines.size()) {
+    size_t period = 0, repeats = 0;
+    for (size_t p = 1; p <= MOST_PERIOD && p <= i && repeats == 0; p++) {
+      size_t k = i;
+      while (k + p <= lines.size() &&
+             std::equal(lines.begin() + (long)k, lines.begin() + (long)(k + p),
+                        lines.begin() + (long)(k - p)))
+        k += p;
+      if ((k - i) / p >= 2)
+        period = p, repeats = (k - i) / p;
+    }
+    if (repeats == 0) {
+      shown.push_back(lines[i++]);
+      continue;
+    }
+    char text[96];
+    snprintf(text, sizeof text, "  ... the %s above again, %zu times",
+             period == 1 ? "line" : (std::to_string(period) + " lines").c_str(),
+             repeats);
+    shown.push_back(text);
+    i += period * repeats;
+  }
+  for (size_t k = 0; k < shown.size(); k++) {
+    if (shown.size() > MOST_LINES && k == HEAD) {
+      out += "  ... " + std::to_string(shown.size() - HEAD - TAIL) +
+             " lines more\n";
+      k = shown.size() - TAIL;
+    }
+    out += shown[k] + '\n';
+  }
+}
+
+}  // namespace
+
+void object_reporterrors(const char *firstline, DzObject *obj) {
+  std::string out;  // engine text
+  DzSlice exec = Dzexecerrors.gettext();
+  DzSlice parse = Dzparseerrors.gettext();
+  std::string handler;
+  for (const DzErrorEntry &e : errorentries(exec))
+    if (handler.empty() && (e.code == EE_HANDLER_STATEMENT ||
+                            (e.code == EE_HANDLER_PARAMS && !e.token.empty())))
+      handler = e.token;
+  uint16_t line = 0, column = 0;
+  Dzparseerrors.getfirstpos(line, column);
+  const char *script = obj != nullptr ? obj->getscript() : nullptr;
+  bool scriptparse = exec.len == 0 && line != 0 && script != nullptr;
+  if (scriptparse)
+    handler = handlerbefore(script, line);
+  if (obj != nullptr) {
+    std::string file = objectfile(obj);
+    if (!file.empty())
+      out += "  file: " + file + "\n";
+    DzValueHolder name(obj);
+    obj->getprop(0, P_LONGNAME, name, DzSlice(), false);
+    if (name.state == VS_NUMBER)
+      name.numbertostring();
+    if ((name.state == VS_STRING || name.state == VS_BOTH) &&
+        name.text.len != 0)
+      out += "  object: " + std::string(name.text.ptr, name.text.len) + "\n";
+  }
+  if (!handler.empty())
+    out += "  handler: " + handler + "\n";
+  std::vector<std::string> lines;
+  addentries(lines, exec, "error");
+  addentries(lines, parse, "parse error");
+  addcollapsed(out, lines);
+  // Where parsing stopped, with a mark under the column.
+  std::string text;
+  if (scriptparse && scriptline(script, line, text)) {
+    // A long line shows the part around the column.
+    enum : size_t { BEFORE = 60, AFTER = 20 };
+    size_t at = column > 0 ? (size_t)column - 1 : 0;
+    if (at > text.size())
+      at = text.size();
+    if (text.size() > BEFORE + AFTER) {
+      size_t from = at > BEFORE ? at - BEFORE : 0;
+      bool cut = from + BEFORE + AFTER < text.size();
+      text = (from > 0 ? "..." : "") + text.substr(from, BEFORE + AFTER) +
+             (cut ? "..." : "");
+      at = at - from + (from > 0 ? 3 : 0);
+    }
+    char head[32];
+    int width = snprintf(head, sizeof head, "  line %u: ", line);
+    out += head + text + "\n";
+    out += std::string((size_t)width + at, ' ') + "^\n";
+  }
+  fflush(stdout);
+  fprintf(stderr, "%s: %s\n", Dzcommandname, firstline);
+  std::string utf8 = sys_texttosystem(out);
+  fwrite(utf8.data(), 1, utf8.size(), stderr);
+  fflush(stderr);
+}
+
+// Prints the headless report of the first execution error (or, when there
+// is none, the first parse error) and forgets the errors. A run that met
+// an error nobody caught does not end as a success: the exit status
 // becomes 1 unless a quit with a status chooses another later.
-static void printerrors() {
+static void printerrors(DzObject *target) {
   if (Dzexitcode == 0)
     Dzexitcode = 1;
   uint16_t line = 0, column = 0;
   Dzexecerrors.getfirstpos(line, column);
   if (line == 0 && Dzexecerrors.isempty())
     Dzparseerrors.getfirstpos(line, column);
-  fprintf(stderr, "%s: Script execution error at line %d, column %d\n",
-          Dzcommandname, line, column);
+  char first[96];
+  snprintf(first, sizeof first, "Script execution error at line %d, column %d",
+           line, column);
+  object_reporterrors(first, Dzerrorobject != nullptr ? Dzerrorobject : target);
   Dzparseerrors.clear();
   Dzexecerrors.clear();
   Dzerrorobject = nullptr;
@@ -261,7 +498,7 @@ DzExecStatus DzObject::message(const char *mname, DzParameter *params,
     return status;
   }
   if (Dznoui)
-    printerrors();
+    printerrors(this);
   else if (!send)
     senderrors();
   return ES_ERROR;
@@ -487,7 +724,7 @@ static char *copytext(DzSlice s) {
 void DzObject::senderrors() {
   if (Dznoui) {
     if (!Dzexecerrors.isempty() || !Dzparseerrors.isempty())
-      printerrors();
+      printerrors(this);
     return;
   }
   char *parsetext = nullptr;

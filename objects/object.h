@@ -408,6 +408,15 @@ public:
 DZ_GLOBALS_DECLARE(object, DZ_OBJECT_GLOBALS)
 extern const char *const Dzhandlerkinds[5];
 
+// Without a user interface: the report of errors nobody caught, on
+// standard error. The first line (after the program's name) is the
+// caller's; then the script file and the long name of obj (the object
+// whose handler failed), the handler's name and every entry of the
+// execution-error and parse-error lists with its code, position and token
+// (the word or value that failed); for a script that did not parse, its
+// line with a mark where parsing stopped. The lists are left as they are.
+void object_reporterrors(const char *firstline, DzObject *obj);
+
 // Deletes every node of a front or back script list.
 void object_freescriptlist(DzScriptnode *&list);
 

@@ -442,6 +442,27 @@ uint16_t DzStack::gettool(DzObject *obj) const {
 
 // ---- Script of a plain script file ---------------------------------------
 
+// Whether a script has a line that is neither blank nor a comment (and
+// the text is text: no control characters but tabs and line ends).
+static bool hasstatements(const char *text) {
+  for (const char *p = text; *p != '\0'; p++)
+    if ((unsigned char)*p < 0x20 && *p != '\t' && *p != '\n')
+      return false;
+  for (const char *p = text; *p != '\0';) {
+    while (*p == ' ' || *p == '\t')
+      p++;
+    bool comment = p[0] == '#' || (p[0] == '-' && p[1] == '-') ||
+                   (p[0] == '/' && (p[1] == '/' || p[1] == '*'));
+    if (*p != '\n' && *p != '\0' && !comment)
+      return true;
+    const char *eol = strchr(p, '\n');
+    if (eol == nullptr)
+      break;
+    p = eol + 1;
+  }
+  return false;
+}
+
 bool DzStack::setscriptfromfile(const char *text) {
   setscript(text);
   Dzparseerrors.clear();
@@ -449,8 +470,10 @@ bool DzStack::setscriptfromfile(const char *text) {
   if (!parsed) {
     uint16_t line = 0, column = 0;
     Dzparseerrors.getfirstpos(line, column);
-    fprintf(stderr, "%s: Script parsing error at line %d, column %d\n",
-            Dzcommandname, line, column);
+    char first[96];
+    snprintf(first, sizeof first, "Script parsing error at line %d, column %d",
+             line, column);
+    object_reporterrors(first, this);
     Dzparseerrors.clear();
     return false;
   }
@@ -460,6 +483,11 @@ bool DzStack::setscriptfromfile(const char *text) {
     any = list->gethandlers(kind) != nullptr;
   if (!any) {
     fprintf(stderr, "%s: Script has no handlers\n", Dzcommandname);
+    if (hasstatements(text))
+      fprintf(stderr,
+              "%s: a script's statements belong in handlers, such as:\n"
+              "  on startUp\n    ...\n  end startUp\n",
+              Dzcommandname);
     return false;
   }
   return true;

@@ -47,44 +47,18 @@ static bool resultisempty() {
          ((vh.state == VS_STRING || vh.state == VS_BOTH) && vh.text.len == 0);
 }
 
+static std::string resulttext() {
+  DzValueHolder vh;
+  if (Dzresultvar == nullptr || !Dzresultvar->fetch(vh, false) ||
+      (vh.state != VS_STRING && vh.state != VS_BOTH))
+    return std::string();
+  return std::string(vh.text.ptr, vh.text.len);
+}
+
 static char *copytext(const std::string &s) {
   char *copy = new char[s.size() + 1];
   memcpy(copy, s.c_str(), s.size() + 1);
   return copy;
-}
-
-// Whether the bytes are well-formed UTF-8 (no overlong forms, no
-// surrogates, nothing above U+10FFFF).
-static bool isutf8(const std::string &s) {
-  const unsigned char *p = reinterpret_cast<const unsigned char *>(s.data());
-  size_t n = s.size(), i = 0;
-  while (i < n) {
-    unsigned char c = p[i];
-    size_t extra;
-    uint32_t cp, min;
-    if (c < 0x80) {
-      i++;
-      continue;
-    } else if ((c & 0xe0) == 0xc0) {
-      extra = 1, cp = c & 0x1f, min = 0x80;
-    } else if ((c & 0xf0) == 0xe0) {
-      extra = 2, cp = c & 0x0f, min = 0x800;
-    } else if ((c & 0xf8) == 0xf0) {
-      extra = 3, cp = c & 0x07, min = 0x10000;
-    } else
-      return false;
-    if (n - i <= extra)
-      return false;
-    for (size_t k = 1; k <= extra; k++) {
-      if ((p[i + k] & 0xc0) != 0x80)
-        return false;
-      cp = (cp << 6) | (p[i + k] & 0x3f);
-    }
-    if (cp < min || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff))
-      return false;
-    i += extra + 1;
-  }
-  return true;
 }
 
 // Longest script text read: a text's length is 32-bit.
@@ -207,11 +181,15 @@ DzIOStatus DzDispatch::readfile(const char *path, const char *name,
     std::string text;
     if (!readall(stream, text))
       return IO_ERROR;
-    // old Mac (CR) and DOS (CR LF) line ends read as LF
+    // old Mac (CR) and DOS (CR LF) line ends read as LF; a UTF-8
+    // byte-order mark that some editors write first is no part of it
     sys_crtolf(text);
-    if (isutf8(text))
-      text = sys_utf8tomacroman(text);
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+      text.erase(0, 3);
+    sys_textfromsystem(text);
     text += '\n';
+    Dzscriptfile = name != nullptr ? name : "";
+    Dzscriptstack = script;
     return script->setscriptfromfile(text.c_str()) ? IO_NORMAL : IO_ERROR;
   }
   makescreen();
@@ -373,8 +351,35 @@ DzIOStatus DzDispatch::loadfile(const char *name, DzStack *&stack) {
 // Prints a line on standard error with the program name first; the text
 // is engine text and goes out as UTF-8.
 static void printerror(const char *format, const char *word) {
-  std::string w = word != nullptr ? sys_macromantoutf8(word) : std::string();
+  std::string w = word != nullptr ? sys_texttosystem(word) : std::string();
   fprintf(stderr, format, Dzcommandname, w.c_str());
+}
+
+// "dz -": the stack or script comes on standard input, read whole first
+// (a script is told from a stack by its first bytes, and a pipe cannot be
+// read twice).
+static DzIOStatus loadstandardinput(DzDispatch *d, DzStack *&stack) {
+  std::string data;
+  char buffer[65536];
+  int status = IO_NORMAL;
+  try {
+    while (status == IO_NORMAL) {
+      size_t count = sizeof buffer;
+      status = sys_read(buffer, 1, &count, Dzstdin);
+      if (count > MAX_SCRIPT_TEXT - data.size())
+        return IO_ERROR;
+      data.append(buffer, count);
+    }
+  } catch (const std::bad_alloc &) {
+    return IO_ERROR;
+  }
+  if (status != IO_EOF)
+    return IO_ERROR;
+  DzStream *stream = sys_openmemory(
+      DzSlice(data.data(), (uint32_t)data.size()));
+  DzIOStatus result = d->readfile(nullptr, "-", stream, stack);
+  sys_close(&stream);
+  return result;
 }
 
 // The stack appended to the executable: its offset in the marker.
@@ -430,9 +435,24 @@ DzIOStatus DzDispatch::startup(const char *name, const char *geometry) {
   // -u asks for no user interface: a stack file then only gets "startUp".
   bool uioff = Dznoui;
   DzStack *loaded = nullptr;
-  DzIOStatus status = loadfile(name, loaded);
+  bool fromstdin = strcmp(name, "-") == 0;
+  DzIOStatus status = fromstdin ? loadstandardinput(this, loaded)
+                                : loadfile(name, loaded);
   if (status != IO_NORMAL) {
-    printerror("%s: Can't load stack or script %s\n", name);
+    // Why, when the file could not be read, or what the reader said;
+    // a script that did not parse has said so already.
+    std::string why;
+    if (const char *e = fromstdin ? nullptr : sys_whycantread(name))
+      why = e;
+    else if (!resultisempty())
+      why = sys_texttosystem(resulttext());
+    if (why.empty()) {
+      printerror("%s: Can't load stack or script %s\n", name);
+    } else {
+      std::string w = sys_texttosystem(name);
+      fprintf(stderr, "%s: Can't load stack or script %s: %s\n", Dzcommandname,
+              w.c_str(), why.c_str());
+    }
     return status;
   }
   if (!Dznoui) {

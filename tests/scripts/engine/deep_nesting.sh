@@ -65,7 +65,9 @@ echo "status $?"
 
 # A script file nested that deep does not load, with the usual message.
 { printf 'on startUp\n  put '; nested 13000 abs; printf ' into x\nend startUp\n'; } > calls.dz
-# Where the parse stops depends on the build's frame sizes: the column is left out.
+# Where the parse stops depends on the build's frame sizes: the column is
+# left out, and so are the report's indented lines.
 dz calls.dz >calls.out 2>&1; status=$?
-sed 's/column [0-9]*/column N/' calls.out
+grep -v '^ ' calls.out | sed 's/column [0-9]*/column N/'
+grep -c '^  line 2: ' calls.out
 echo "status $status"

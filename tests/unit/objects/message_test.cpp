@@ -4,6 +4,7 @@
 // scripts that fail to parse, pending messages and the message box.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "interpreter/debugger.h"
@@ -210,7 +211,16 @@ TEST_F(MessageTest, RecursionEndsWithError2) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(button.message("again"), ES_ERROR);
   std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(err, "dz: Script execution error at line 2, column 2\n");
+  // The entries every level adds are said once.
+  EXPECT_EQ(
+      err.substr(0, err.find("  ... the 2 lines above again, ")),
+      "dz: Script execution error at line 2, column 2\n"
+      "  object: card id 1002 of stack id 1 of the templateDispatch\n"
+      "  handler: again\n"
+      "  error 2\n"
+      "  error 241 at line 2, column 2: again\n"
+      "  error 353: card id 1002 of stack id 1 of the templateDispatch\n");
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 7) << err;
   EXPECT_TRUE(Dzexecerrors.isempty());
 
   // The same with a recursionLimit the machine stack never reaches: the
@@ -233,12 +243,20 @@ TEST_F(MessageTest, FailingHandlerAddsLongId) {
   Dzexecerrors.clear();
   EXPECT_EQ(Dzerrorobject, nullptr);
 
-  // Without a user interface the first error's position is printed.
+  // Without a user interface the first error's position is printed, then
+  // the object, the handler and the entries.
   Dznoui = true;
   testing::internal::CaptureStderr();
   EXPECT_EQ(button.message("mouseUp"), ES_ERROR);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "dz: Script execution error at line 3, column 2\n");
+            "dz: Script execution error at line 3, column 2\n"
+            "  object: button id 3 of card id 1002 of stack id 1 of the "
+            "templateDispatch\n"
+            "  handler: mouseUp\n"
+            "  error 999 at line 3, column 2\n"
+            "  error 241 at line 3, column 2: mouseUp\n"
+            "  error 353: button id 3 of card id 1002 of stack id 1 of the "
+            "templateDispatch\n");
 }
 
 TEST_F(MessageTest, ScriptParsingErrorReportedOnce) {
@@ -295,8 +313,14 @@ TEST_F(MessageTest, UnhandledPendingMessage) {
   Dznoui = true;
   testing::internal::CaptureStderr();
   button.timer("ticktock", nullptr);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "dz: Script execution error at line 2, column 2\n");
+  EXPECT_EQ(
+      testing::internal::GetCapturedStderr(),
+      "dz: Script execution error at line 2, column 2\n"
+      "  object: card id 1002 of stack id 1 of the templateDispatch\n"
+      "  handler: ticktock\n"
+      "  error 999 at line 2, column 2\n"
+      "  error 241 at line 2, column 2: ticktock\n"
+      "  error 353: card id 1002 of stack id 1 of the templateDispatch\n");
 }
 
 TEST_F(MessageTest, DoScriptAndEval) {
