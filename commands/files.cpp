@@ -544,7 +544,10 @@ DzExecStatus DzOpen::exec(DzValueHolder &ep) {
   if (files_securemode_refuses(EE_OPEN_SECURE, line, column))
     return ES_ERROR;
   if (source == FS_PRINTING) {
-    files_setresult("can't create printer session");
+    // The job opens (one level deeper when open); the reason it cannot is
+    // in the result. There is no print dialog: the job takes the print
+    // settings as they are.
+    Dzprinterservice->open();
     return ES_NORMAL;
   }
   std::string path;
@@ -693,9 +696,15 @@ DzExecStatus DzClose::exec(DzValueHolder &ep) {
     files_setresult("");
     return ES_NORMAL;
   }
+  case FS_PRINTING:
+    // The outermost close prints the job's pages; a failure leaves its
+    // reason in the result.
+    files_setresult("");
+    Dzprinterservice->close(false);
+    return ES_NORMAL;
   default:
-    // printing has no printer here; the standard streams and folders
-    // have nothing to close (never the default stack)
+    // the standard streams and folders have nothing to close (never the
+    // default stack)
     files_setresult("");
     return ES_NORMAL;
   }

@@ -15,6 +15,7 @@
 #include "commands/grouping.h"
 #include "commands/lock.h"
 #include "commands/messages.h"
+#include "commands/print.h"
 #include "commands/programs.h"
 #include "commands/rename.h"
 #include "commands/replace.h"
@@ -38,7 +39,7 @@ void commands_register() {
       &Dzsortcommands,         &Dzgostatements,      &Dzcardstatements,
       &Dzcreatestatements,     &Dzsavecommands,      &Dzsocketstatements,
       &Dzurlstatements,        &Dzfindstatements,    &Dzprogramstatements,
-      &Dzgroupingstatements,   &Dzeditstatements,
+      &Dzgroupingstatements,   &Dzeditstatements,    &Dzprintstatements,
   };
   for (const DzStatementTable *table : tables)
     factory_addstatements(*table);

@@ -265,8 +265,8 @@ void DzRecordingContext::addpoints(const DzPoint *points, uint16_t count,
     memcpy(n->points, points, sizeof(DzPoint) * count);
 }
 
-void DzRecordingContext::addarc(const DzRect &r, uint16_t start,
-                                uint16_t angle, bool closed, bool stroked) {
+void DzRecordingContext::addarc(const DzRect &r, uint16_t start, uint16_t angle,
+                                bool closed, bool stroked) {
   if (DzArcNode *n = newnode<DzArcNode>(DZ_NODE_ARC, stroked, !stroked)) {
     n->rect = r;
     n->start = start;
@@ -329,16 +329,16 @@ void DzRecordingContext::fillpolygon(const DzPoint *points, uint16_t count) {
 }
 
 void DzRecordingContext::drawroundrect(const DzRect &r, uint16_t corner) {
-  if (DzRoundRectNode *n =
-          newnode<DzRoundRectNode>(DZ_NODE_ROUNDRECT, true, false)) {
+  if (DzRoundRectNode *n = newnode<DzRoundRectNode>(DZ_NODE_ROUNDRECT, true,
+                                                    false)) {
     n->rect = r;
     n->corner = corner;
   }
 }
 
 void DzRecordingContext::fillroundrect(const DzRect &r, uint16_t corner) {
-  if (DzRoundRectNode *n =
-          newnode<DzRoundRectNode>(DZ_NODE_ROUNDRECT, false, true)) {
+  if (DzRoundRectNode *n = newnode<DzRoundRectNode>(DZ_NODE_ROUNDRECT, false,
+                                                    true)) {
     n->rect = r;
     n->corner = corner;
   }
@@ -382,8 +382,8 @@ void DzRecordingContext::fillpath(const DzPath *path) { addpath(path, true); }
 
 void DzRecordingContext::drawpict(const uint8_t *picture, const DzRect &dest,
                                   const DzRect &clipto) {
-  if (DzPictureNode *n =
-          newnode<DzPictureNode>(DZ_NODE_PICTURE, false, false)) {
+  if (DzPictureNode *n = newnode<DzPictureNode>(DZ_NODE_PICTURE, false,
+                                                false)) {
     n->picture = picture;
     n->clipto = clipto;
     n->dest = dest;
@@ -441,8 +441,7 @@ void DzRecordingContext::drawpixmap(DzDrawable *fullpixmap, DzDrawable *pixmap,
                                     uint16_t shownwidth, uint16_t shownheight,
                                     uint16_t fullwidth, uint16_t fullheight) {
   if (ink != 3 || opacity != 255 || groups.size() > 1 || !fullpixmap) {
-    drawimage(nullptr, nullptr, nullptr, pixmap, sx, sy, width, height, dx,
-              dy);
+    drawimage(nullptr, nullptr, nullptr, pixmap, sx, sy, width, height, dx, dy);
     return;
   }
   // The shown pixmap and its full-size original both: playback into a
@@ -581,12 +580,11 @@ void gfx_playnode(DzDrawContext *c, const DzDisplayNode *node,
     if (n->fullpixmap)
       c->drawpixmap(n->fullpixmap, n->image, n->source.x, n->source.y,
                     n->source.width, n->source.height, n->dest.x, n->dest.y,
-                    n->shownwidth, n->shownheight, n->fullwidth,
-                    n->fullheight);
+                    n->shownwidth, n->shownheight, n->fullwidth, n->fullheight);
     else
       c->drawimage(n->maskbitmap, n->alphabitmap, n->mask, n->image,
-                   n->source.x, n->source.y, n->source.width,
-                   n->source.height, n->dest.x, n->dest.y);
+                   n->source.x, n->source.y, n->source.width, n->source.height,
+                   n->dest.x, n->dest.y);
     break;
   }
   case DZ_NODE_PICTURE: {

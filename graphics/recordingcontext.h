@@ -17,7 +17,7 @@
 #include <memory>
 #include <vector>
 
-#include "graphics/drawcontext.h"
+#include "graphics/quickdrawcontext.h"
 
 // Node kinds. 0 and 9 are never made.
 enum : uint32_t {
@@ -50,7 +50,7 @@ struct DzFillRecord {
 struct DzDisplayNode {
   uint32_t kind = 0;
   DzDisplayNode *next = nullptr, *previous = nullptr;
-  DzRect clip;                      // the clip when the node was made
+  DzRect clip;                         // the clip when the node was made
   const DzLineRecord *line = nullptr;  // stroked shapes
   const DzFillRecord *fill = nullptr;  // stroked and filled shapes, text
   bool quality = false;                // drawn anti-aliased

@@ -1,6 +1,7 @@
 #include "graphics/registration.h"
 
 #include "graphics/path.h"
+#include "graphics/printer.h"
 #include "graphics/rasterizer.h"
 #include "graphics/softdisplay.h"
 #include "interpreter/globals.h"
@@ -8,5 +9,7 @@
 void graphics_register() {
   dz_register_globals(&paths_globals);
   dz_register_globals(&rasterizer_globals);
+  dz_register_globals(&printer_globals);
   softdisplay_install();
+  printer_install();
 }

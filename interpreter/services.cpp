@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "interpreter/handlerlist.h"
+#include "interpreter/variable.h"
+
 DzService<DzHandlerService> Dzhandlerservice;
 DzService<DzCommandCallService> Dzcommandcallservice;
 DzService<DzMessagePathService> Dzmessagepathservice;
@@ -18,3 +21,8 @@ double DzSocketService::check(double now) { return HUGE_VAL; }
 
 // Dzscreenservice lives in globalprops.cpp beside its base's answer, which
 // needs the display.
+
+bool DzPrinterService::open() {
+  Dzresultvar->setstring(DzSlice::fromcstr("can't create printer session"));
+  return false;
+}

@@ -224,6 +224,23 @@ public:
   // settings without effect.
   virtual bool printerget(uint16_t which, DzValueHolder &ep) { return true; }
   virtual bool printerset(uint16_t which, DzValueHolder &ep) { return true; }
+  // A print job. open opens one, or one level deeper in the open one;
+  // close goes one level up and at the outermost (or forced) prints the
+  // pages: false with the reason in the result. The base has no printer:
+  // open fails with "can't create printer session" (defined in
+  // services.cpp) and nothing prints.
+  virtual bool open();
+  virtual bool close(bool force) { return false; }
+  virtual void newpage() {}
+  // Prints the card's rectangle (its corner the part's) on the pages.
+  virtual bool printcard(DzObject *card, const DzRect &cardrect) {
+    return false;
+  }
+  // The next card is scaled into the destination; reset brings back the
+  // default settings after it.
+  virtual void setfitrect(const DzRect &cardrect, const DzRect &dest) {}
+  virtual void reset() {}
+  virtual bool getcardborders() { return false; }
 };
 extern DzService<DzPrinterService> Dzprinterservice;
 

@@ -79,6 +79,8 @@ struct DzFontLibrary {
 // glyphs rendered so far.
 struct DzFontFace {
   FT_Face face = nullptr;
+  const std::vector<uint8_t> *file = nullptr;  // the bytes FreeType reads
+  int index = 0;
   bool embolden = false;
   bool slant = false;
   std::unordered_map<uint32_t, std::unique_ptr<DzGlyph>> glyphs;
@@ -413,6 +415,8 @@ void DzFontList::load(DzFontNode &node) {
       !fl::FT_New_Memory_Face(library->ft, bytes->data(),
                               (FT_Long)bytes->size(), m.index, &f->face) &&
       !fl::FT_Set_Pixel_Sizes(f->face, 0, font.size)) {
+    f->file = bytes;
+    f->index = m.index;
     f->slant = font.style & FONT_ITALIC && m.slant == FC_SLANT_ROMAN;
     f->embolden = font.style & FONT_BOLD && m.weight < FC_WEIGHT_DEMIBOLD;
     const FT_Size_Metrics &sm = f->face->size->metrics;
@@ -499,6 +503,23 @@ const DzGlyph *font_romanglyph(DzFont *font, uint8_t c) {
   if (!f->roman[c])
     f->roman[c] = font_glyph(font, sys_macromantounicode(c));
   return f->roman[c];
+}
+
+bool font_source(const DzFont *font, DzFontSource &out) {
+  const DzFontFace *f = font ? font->face.get() : nullptr;
+  if (!f || !f->file)
+    return false;
+  out.data = f->file->data();
+  out.size = f->file->size();
+  out.index = f->index;
+  out.embolden = f->embolden;
+  out.slant = f->slant;
+  return true;
+}
+
+uint32_t font_glyphindex(DzFont *font, uint32_t codepoint) {
+  DzFontFace *f = font ? font->face.get() : nullptr;
+  return f ? (uint32_t)fl::FT_Get_Char_Index(f->face, codepoint) : 0;
 }
 
 int32_t font_advance(DzFont *font, uint32_t codepoint) {

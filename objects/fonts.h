@@ -10,6 +10,7 @@
 #ifndef DZ_OBJECTS_FONTS_H
 #define DZ_OBJECTS_FONTS_H
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -115,6 +116,21 @@ const DzGlyph *font_romanglyph(DzFont *font, uint8_t c);
 // The advance of a character, without rendering its glyph; 0 without a
 // face.
 int32_t font_advance(DzFont *font, uint32_t codepoint);
+
+// The font file a font's face was read from, for documents that embed
+// it: its bytes (alive as long as the font list), the face's index in it
+// and the styles the face draws synthetically. False without a face.
+struct DzFontSource {
+  const uint8_t *data = nullptr;
+  size_t size = 0;
+  int index = 0;
+  bool embolden = false;
+  bool slant = false;
+};
+bool font_source(const DzFont *font, DzFontSource &out);
+// The face's glyph index of a character; 0 (the missing glyph) without a
+// face or without that character.
+uint32_t font_glyphindex(DzFont *font, uint32_t codepoint);
 
 // Reads one character of text in the font's encoding at text[*at] (length
 // bytes in all), moves *at past it and answers its Unicode code point:

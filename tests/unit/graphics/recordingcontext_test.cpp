@@ -187,8 +187,8 @@ TEST(RecordingContext, PlaybackGivesThePixelsOfDirectDrawing) {
   std::vector<uint32_t> want;
   int w = 0, h = 0;
   if (!testpng_readargb(golden, want, w, h)) {
-    testpng_writeargb(folder + "/recording-got.png", played->pixels(), 160,
-                      120, played->stride());
+    testpng_writeargb(folder + "/recording-got.png", played->pixels(), 160, 120,
+                      played->stride());
     FAIL() << "no picture " << golden;
   }
   ASSERT_EQ(w * h, 160 * 120);

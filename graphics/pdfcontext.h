@@ -1,0 +1,150 @@
+// The page sink: a drawing context that writes PDF drawing operators for
+// one printed card into a content stream of a document. Coordinates are
+// the card's (y down, one point a pixel); the printer places the stream
+// on its page. Shapes stay vectors, drawn as the pixel context draws them
+// (the classic square pen, or anti-aliased strokes with quality on), text
+// stays text in the embedded fonts, images become image objects. Inks do
+// not exist in PDF: a printed card's groups go through off-screens
+// instead (gfx_playpage).
+#ifndef DZ_GRAPHICS_PDFCONTEXT_H
+#define DZ_GRAPHICS_PDFCONTEXT_H
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "graphics/pdfdocument.h"
+#include "graphics/recordingcontext.h"
+#include "graphics/spanpainter.h"
+#include "graphics/surface.h"
+
+class DzPdfContext : public DzDrawContext {
+public:
+  // A context over the card rectangle of the document; with blackandwhite
+  // (printColors off) images print as one-bit pictures.
+  DzPdfContext(DzPdfDocument &document, const DzRect &rect,
+               const DzRecordingDevice &device = {});
+  ~DzPdfContext() override;
+
+  // The operators written so far.
+  const std::string &content() const { return out; }
+
+  // Draws 32-bit premultiplied pixels (stride in bytes) as an image over
+  // the rectangle, with the coverage (one byte a pixel) as its soft mask.
+  void drawpixels(const uint32_t *pixels, int32_t stride, const DzRect &where,
+                  const uint8_t *coverage);
+
+  // An off-screen context with alpha for a group, and its release: the
+  // engine's display makes it when it has pixels, else a plain one.
+  virtual DzDrawContext *newoffscreen(uint16_t width, uint16_t height);
+  virtual void freeoffscreen(DzDrawContext *context);
+
+  void beginlayer(bool force) override;
+  void endlayer() override;
+  uint16_t gettype() override { return DZ_DEVICE_PRINT; }
+  void setclip(const DzRect &r) override { clip = r; }
+  const DzRect &getclip() override { return clip; }
+  void clearclip() override { clip = rect; }
+  void setquality(bool antialiased) override { quality = antialiased; }
+  void setfunction(uint8_t i) override { ink = i; }
+  uint8_t getfunction() override { return ink; }
+  void setopacity(uint8_t o) override { opacity = o; }
+  uint8_t getopacity() override { return opacity; }
+  void setfont(const char *name, uint16_t size, uint16_t style,
+               DzFont *f) override {
+    font = f;
+  }
+  void setforeground(const DzColor &c) override { foreground = c; }
+  void setbackground(const DzColor &c) override { background = c; }
+  void setfillstyle(uint16_t style, DzDrawable *pattern, int16_t x,
+                    int16_t y) override;
+  void getfillstyle(uint16_t &style, DzDrawable *&pattern, int16_t &x,
+                    int16_t &y) override;
+  void setlineatts(uint16_t width, uint16_t style, uint16_t cap,
+                   uint16_t join) override;
+
+  void drawline(int16_t x1, int16_t y1, int16_t x2, int16_t y2) override;
+  void drawlines(const DzPoint *points, uint16_t count) override;
+  void drawsegments(const DzSegment *segments, uint16_t count) override;
+  void drawtext(int16_t x, int16_t y, const char *text, uint16_t length,
+                DzFont *font, bool opaque) override;
+  void drawrect(const DzRect &rect) override;
+  void fillrect(const DzRect &rect) override;
+  void fillrects(const DzRect *rects, uint16_t count) override;
+  void fillpolygon(const DzPoint *points, uint16_t count) override;
+  void drawroundrect(const DzRect &rect, uint16_t corner) override;
+  void fillroundrect(const DzRect &rect, uint16_t corner) override;
+  void drawarc(const DzRect &rect, uint16_t start, uint16_t angle) override;
+  void drawsector(const DzRect &rect, uint16_t start, uint16_t angle) override;
+  void fillarc(const DzRect &rect, uint16_t start, uint16_t angle) override;
+  void drawpath(const DzPath *path) override;
+  void fillpath(const DzPath *path) override;
+  void drawimage(DzBitmap *mask, DzBitmap *alpha, DzDrawable *maskpixmap,
+                 DzDrawable *image, int16_t sx, int16_t sy, uint16_t width,
+                 uint16_t height, int16_t dx, int16_t dy) override;
+  void drawpixmap(DzDrawable *fullpixmap, DzDrawable *pixmap, int16_t sx,
+                  int16_t sy, uint16_t width, uint16_t height, int16_t dx,
+                  int16_t dy, uint16_t shownwidth, uint16_t shownheight,
+                  uint16_t fullwidth, uint16_t fullheight) override;
+  int32_t textwidth(DzFont *font, const char *text, uint16_t length) override;
+  void copypixmap(DzDrawable *pixmap, int16_t dx, int16_t dy, int16_t sx,
+                  int16_t sy, uint16_t width, uint16_t height) override;
+  uint16_t getdepth() override { return device.depth; }
+  const DzColor &getblack() override { return device.black; }
+  const DzColor &getwhite() override { return device.white; }
+  const DzColor &getgray() override { return device.gray; }
+  const DzColor &getbackground() override { return device.background; }
+
+protected:
+  // The 32-bit pixels of a pixmap: the engine's display's, here.
+  virtual bool pixmappixels(DzDrawable *pixmap, DzPatternPixels &out);
+
+private:
+  // q, the clip (and the shape's own clip), the colour.
+  bool begin();
+  void end() { out += "Q\n"; }
+  void colour(const DzColor &c, bool stroke);
+  void num(double v) { DzPdfDocument::number(out, v); }
+  void point(double x, double y);
+  // The path's operators; its box into the bounds.
+  void path(const DzPath *p, double bounds[4]);
+  // Fills what was just drawn as a path (even-odd or not) in the fill
+  // style; releases the path.
+  void fillshape(DzPath *p, bool evenodd);
+  // Strokes the path with the line width (round joins and ends, the dash
+  // of a dashed style); releases the path.
+  void strokeshape(DzPath *p, double width);
+  // The classic pen: the square's hull moved from one point to the other.
+  void penline(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+  void penrect(int32_t x, int32_t y, int32_t w, int32_t h);
+  // A tiled fill: the pattern's pixels repeated over the bounds, clipped
+  // by the path just written.
+  void tile(double bounds[4], bool evenodd);
+  uint16_t penwidth() const { return linewidth ? linewidth : 1; }
+
+  DzPdfDocument &doc;
+  DzRect rect;
+  DzRecordingDevice device;
+  std::string out;
+  DzRect clip;
+  bool quality = false;
+  uint8_t ink = 3, opacity = 255;
+  DzFont *font = nullptr;
+  DzColor foreground, background;
+  uint16_t fillstyle = DZ_FILL_SOLID;
+  DzDrawable *pattern = nullptr;
+  int16_t patternx = 0, patterny = 0;
+  uint16_t linewidth = 0, linestyle = 0, linecap = 0, linejoin = 0;
+  int32_t layers = 0;  // beginlayer calls open
+  std::map<DzDrawable *, std::unique_ptr<DzSurface>> copies;  // 1-bit ones
+};
+
+// Plays a printed card's recording into the page: plain nodes as vectors,
+// each group rendered in an off-screen over what lies beneath it (so that
+// its ink and opacity combine as on screen) and put on the page as an
+// image limited to the pixels the group painted.
+void gfx_playpage(DzPdfContext &page, const DzRecordingContext &recording);
+
+#endif
