@@ -36,8 +36,8 @@ bool skipcards(DzScanner &sp) {
 }
 
 // The text of an expression's value; false after recording code.
-bool evaltext(DzExpression *e, DzValueHolder &ep, uint16_t code,
-              uint16_t line, uint16_t column) {
+bool evaltext(DzExpression *e, DzValueHolder &ep, uint16_t code, uint16_t line,
+              uint16_t column) {
   if (!e->eval(ep)) {
     Dzexecerrors.addexecerror(code, line, column);
     return false;

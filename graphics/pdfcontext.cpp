@@ -37,7 +37,8 @@ int16_t clamp16(int32_t v) {
 }
 
 int64_t cross(const DzPoint &o, const DzPoint &a, const DzPoint &b) {
-  return (int64_t)(a.x - o.x) * (b.y - o.y) - (int64_t)(a.y - o.y) * (b.x - o.x);
+  return (int64_t)(a.x - o.x) * (b.y - o.y) -
+         (int64_t)(a.y - o.y) * (b.x - o.x);
 }
 
 // The convex hull of the points (monotone chain), as the pixel context
@@ -274,16 +275,17 @@ void DzPdfContext::tile(double b[4], bool evenodd) {
   if (!s)
     return;
   for (int32_t y = 0; y < box.height; y++) {
-    int32_t py = ((box.y + y - patterny) % src.height + src.height) % src.height;
-    const uint32_t *row =
-        (const uint32_t *)((const char *)src.pixels + (intptr_t)py * src.stride);
+    int32_t py = ((box.y + y - patterny) % src.height + src.height) %
+                 src.height;
+    const uint32_t *row = (const uint32_t *)((const char *)src.pixels +
+                                             (intptr_t)py * src.stride);
     for (int32_t x = 0; x < box.width; x++) {
       int32_t px = ((box.x + x - patternx) % src.width + src.width) % src.width;
       s->row(y)[x] = row[px] | 0xff000000u;
     }
   }
-  std::string name = doc.image(s->pixels(), box.width, box.height,
-                               s->stride(), nullptr, device.depth == 1);
+  std::string name = doc.image(s->pixels(), box.width, box.height, s->stride(),
+                               nullptr, device.depth == 1);
   if (name.empty())
     return;
   num(box.width);
@@ -396,7 +398,8 @@ void DzPdfContext::drawarc(const DzRect &r, uint16_t start, uint16_t angle) {
     // The classic oval frame: the ring between the oval grown by half the
     // pen and the one inset by the pen.
     int32_t w = penwidth(), h = w / 2;
-    DzRect outer = makerect(r.x - h, r.y - h, r.width + 2 * h, r.height + 2 * h);
+    DzRect outer = makerect(r.x - h, r.y - h, r.width + 2 * h,
+                            r.height + 2 * h);
     uint16_t saved = fillstyle;
     fillstyle = DZ_FILL_SOLID;
     if (outer.width <= 2 * w || outer.height <= 2 * w) {
@@ -514,8 +517,8 @@ void DzPdfContext::drawimage(DzBitmap *mask, DzBitmap *alpha,
   if (!image || !pixmappixels(image, src))
     return;
   // The part of the image that exists and lands in the clip.
-  DzRect c = intersectrects(clip, makerect(dx - sx, dy - sy, src.width,
-                                           src.height));
+  DzRect c = intersectrects(clip,
+                            makerect(dx - sx, dy - sy, src.width, src.height));
   c = intersectrects(c, makerect(dx, dy, width, height));
   if (c.width == 0 || c.height == 0)
     return;
@@ -539,10 +542,11 @@ void DzPdfContext::drawimage(DzBitmap *mask, DzBitmap *alpha,
         coverage[(size_t)y * c.width + x] = k;
       }
   }
-  const uint32_t *first =
-      (const uint32_t *)((const char *)src.pixels + (intptr_t)oy * src.stride) +
-      ox;
-  drawpixels(first, src.stride, c, coverage.empty() ? nullptr : coverage.data());
+  const uint32_t *first = (const uint32_t *)((const char *)src.pixels +
+                                             (intptr_t)oy * src.stride) +
+                          ox;
+  drawpixels(first, src.stride, c,
+             coverage.empty() ? nullptr : coverage.data());
 }
 
 void DzPdfContext::drawpixmap(DzDrawable *fullpixmap, DzDrawable *pixmap,
@@ -551,12 +555,11 @@ void DzPdfContext::drawpixmap(DzDrawable *fullpixmap, DzDrawable *pixmap,
                               uint16_t shownwidth, uint16_t shownheight,
                               uint16_t fullwidth, uint16_t fullheight) {
   DzPatternPixels src;
-  bool scaled = fullpixmap && (shownwidth != fullwidth ||
-                               shownheight != fullheight);
+  bool scaled = fullpixmap &&
+                (shownwidth != fullwidth || shownheight != fullheight);
   if (!scaled || !pixmappixels(fullpixmap, src) || shownwidth == 0 ||
       shownheight == 0) {
-    drawimage(nullptr, nullptr, nullptr, pixmap, sx, sy, width, height, dx,
-              dy);
+    drawimage(nullptr, nullptr, nullptr, pixmap, sx, sy, width, height, dx, dy);
     return;
   }
   // The full-size pixels, scaled onto the shown size: the page gets the
@@ -564,8 +567,8 @@ void DzPdfContext::drawpixmap(DzDrawable *fullpixmap, DzDrawable *pixmap,
   DzRect saved = clip;
   clip = intersectrects(clip, makerect(dx, dy, width, height));
   if (begin()) {
-    std::string name = doc.image(src.pixels, src.width, src.height,
-                                 src.stride, nullptr, device.depth == 1);
+    std::string name = doc.image(src.pixels, src.width, src.height, src.stride,
+                                 nullptr, device.depth == 1);
     if (!name.empty()) {
       num(shownwidth);
       out += " 0 0 ";
@@ -626,8 +629,8 @@ void gfx_playpage(DzPdfContext &page, const DzRecordingContext &recording) {
     bool painted = false;
     if (DzBitmap *b = off->lockpixels()) {
       for (int32_t y = 0; y < g.height; y++) {
-        const uint32_t *row =
-            (const uint32_t *)(b->data + (intptr_t)y * b->bytesperrow);
+        const uint32_t *row = (const uint32_t *)(b->data +
+                                                 (intptr_t)y * b->bytesperrow);
         for (int32_t x = 0; x < g.width; x++)
           if (row[x] >> 24) {
             coverage[(size_t)y * g.width + x] = 255;

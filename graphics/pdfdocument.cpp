@@ -292,8 +292,8 @@ std::string DzPdfDocument::image(const uint32_t *pixels, int32_t width,
       {0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
   size_t rowbytes = (size_t)(width + 7) / 8;
   for (int32_t y = 0; y < height; y++) {
-    const uint32_t *row =
-        (const uint32_t *)((const char *)pixels + (intptr_t)y * stride);
+    const uint32_t *row = (const uint32_t *)((const char *)pixels +
+                                             (intptr_t)y * stride);
     for (int32_t x = 0; x < width; x++) {
       uint32_t p = row[x], a = p >> 24;
       uint32_t r = p >> 16 & 0xff, g = p >> 8 & 0xff, b = p & 0xff;
@@ -316,8 +316,8 @@ std::string DzPdfDocument::image(const uint32_t *pixels, int32_t width,
       }
     }
   }
-  std::string size =
-      "/Width " + std::to_string(width) + "/Height " + std::to_string(height);
+  std::string size = "/Width " + std::to_string(width) + "/Height " +
+                     std::to_string(height);
   uint32_t object = reserve(), mask = transparent ? reserve() : 0;
   std::string dict = "/Type/XObject/Subtype/Image" + size;
   dict += blackandwhite ? "/ColorSpace/DeviceGray/BitsPerComponent 1"
@@ -370,8 +370,8 @@ bool DzPdfDocument::write(std::string &out) {
       kids += std::to_string(page) + " 0 R ";
     }
     setobject(1, "<</Type/Catalog/Pages 2 0 R>>");
-    setobject(2, "<</Type/Pages/Kids[" + kids +
-                     "]/Count " + std::to_string(pages.size()) + ">>");
+    setobject(2, "<</Type/Pages/Kids[" + kids + "]/Count " +
+                     std::to_string(pages.size()) + ">>");
     std::string fontlist, statelist;
     for (auto &f : fonts) {
       writefont(*f.second);

@@ -89,8 +89,7 @@ private:
   double nextx = 0, nexty = 0;
   uint16_t lastwidth = 0, lastheight = 0;
   uint16_t paperwidth = 612, paperheight = 792;
-  uint16_t margintop = 72, marginbottom = 72, marginleft = 72,
-           marginright = 72;
+  uint16_t margintop = 72, marginbottom = 72, marginleft = 72, marginright = 72;
   uint16_t largest = 0;
   uint16_t gutterh = 36, gutterv = 36;
   uint16_t pagecount = 0;
@@ -102,7 +101,8 @@ private:
 };
 
 // Dzprinter: the printer, made when first asked for.
-#define DZ_PRINTER_GLOBALS(V, O, K) O(DzPrinter *, Dzprinter, nullptr, dz_delete)
+#define DZ_PRINTER_GLOBALS(V, O, K)                                            \
+  O(DzPrinter *, Dzprinter, nullptr, dz_delete)
 DZ_GLOBALS_DECLARE(printer, DZ_PRINTER_GLOBALS)
 
 DzPrinter &printer_get();

@@ -1,5 +1,6 @@
 #include "graphics/registration.h"
 
+#include "graphics/effects.h"
 #include "graphics/path.h"
 #include "graphics/printer.h"
 #include "graphics/rasterizer.h"
@@ -12,4 +13,5 @@ void graphics_register() {
   dz_register_globals(&printer_globals);
   softdisplay_install();
   printer_install();
+  effects_install();
 }

@@ -27,9 +27,13 @@ uint32_t fx_countqueued() {
   return n;
 }
 
-// No effect player exists yet: the card shows at once, as without a
-// screen, and the requests are used up.
-bool fx_playeffects(DzStack *, const DzRect &) {
+DzService<DzEffectService> Dzeffectservice;
+
+bool DzEffectService::play(DzStack *, const DzRect &) {
   fx_freeeffects(Dzvisualeffects);
   return false;
+}
+
+bool fx_playeffects(DzStack *stack, const DzRect &area) {
+  return Dzeffectservice->play(stack, area);
 }

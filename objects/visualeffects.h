@@ -13,6 +13,7 @@
 
 #include "interpreter/types.h"
 #include "platform/globaltable.h"
+#include "platform/service.h"
 
 class DzStack;
 
@@ -48,5 +49,15 @@ uint32_t fx_countqueued();
 // Plays the queued requests in order over the area of the stack's window
 // and empties the queue. True when the user aborted an effect.
 bool fx_playeffects(DzStack *stack, const DzRect &area);
+
+// The effect player, which the drawing layer provides. The base has none:
+// the card shows at once, as without a screen, and the requests are used
+// up.
+class DzEffectService {
+public:
+  // Takes the whole queue and plays it; true when the user aborted.
+  virtual bool play(DzStack *stack, const DzRect &area);
+};
+extern DzService<DzEffectService> Dzeffectservice;
 
 #endif

@@ -248,8 +248,8 @@ TEST(Printer, PrintedCardIsAValidPdfWithTextFontsAndTheCardsPicture) {
   EXPECT_EQ(fonts.find(" no "), std::string::npos) << fonts;
   // The page's picture where the card lies is the card's.
   std::string ppm = folder + "/printed-card";
-  run("pdftoppm -r 72 -x 72 -y 72 -W 200 -H 120 -singlefile '" + pdf +
-      "' '" + ppm + "'");
+  run("pdftoppm -r 72 -x 72 -y 72 -W 200 -H 120 -singlefile '" + pdf + "' '" +
+      ppm + "'");
   std::vector<uint32_t> printed;
   int w = 0, h = 0;
   ASSERT_TRUE(readppm(ppm + ".ppm", printed, w, h));
@@ -284,9 +284,8 @@ TEST(Printer, PrintedCardIsAValidPdfWithTextFontsAndTheCardsPicture) {
   // And it is the reviewed page.
   std::vector<uint32_t> want;
   int ww = 0, wh = 0;
-  ASSERT_TRUE(testpng_readargb(std::string(DZ_TEST_DATA) +
-                                   "/graphics/printed-card.png",
-                               want, ww, wh))
+  ASSERT_TRUE(testpng_readargb(
+      std::string(DZ_TEST_DATA) + "/graphics/printed-card.png", want, ww, wh))
       << "review " << folder << "/printed-card.png";
   ASSERT_EQ(ww * wh, w * h * 4);
 }
