@@ -4,9 +4,7 @@
 #include <cstdlib>
 #include <malloc.h>
 
-#include "commands/registration.h"
-#include "functions/registration.h"
-#include "graphics/registration.h"
+#include "engine/registration.h"
 #include "objects/app.h"
 
 int main(int argc, char **argv, char **envp) {
@@ -15,9 +13,7 @@ int main(int argc, char **argv, char **envp) {
   // growth: a loop that makes and frees a buffer beside a big text paid a
   // page fault per page on every round. Memory is given back past 32 MB.
   mallopt(M_TRIM_THRESHOLD, 32 << 20);
-  commands_register();
-  functions_register();
-  graphics_register();
+  engine_register();
   if (!app_initialize(argc, argv, envp, nullptr))
     exit(Dzstartupstatus);
   app_run();

@@ -15,6 +15,7 @@
 #include "interpreter/varref.h"
 #include "objects/card.h"
 #include "objects/control.h"
+#include "objects/controlkinds.h"
 #include "objects/dispatch.h"
 #include "objects/group.h"
 #include "objects/nametable.h"
@@ -62,24 +63,17 @@ bool evaltext(DzExpression *e, DzValueHolder &ep, std::string &out) {
   return true;
 }
 
+// Whether the object word may follow create: a stack, background or card,
+// or a word of one control kind (not "control") that its kind's row does
+// not refuse. A kind not built yet is taken here and fails when the
+// command runs.
 bool cancreate(int32_t type) {
-  switch (type) {
-  case CT_STACK:
-  case CT_BACKGROUND:
-  case CT_CARD:
-  case CT_GROUP:
-  case CT_BUTTON:
-  case CT_MENU:
-  case CT_SCROLLBAR:
-  case CT_PLAYER:
-  case CT_IMAGE:
-  case CT_GRAPHIC:
-  case CT_EPS:
-  case CT_FIELD:
+  if (type == CT_STACK || type == CT_BACKGROUND || type == CT_CARD)
     return true;
-  default:
+  if (type < CT_GROUP || type > CT_FIELD || type == CT_LAYER)
     return false;
-  }
+  const DzControlKind *kind = Dzcontrolkinds.bytype((uint16_t)type);
+  return kind == nullptr || !(kind->caps & KC_NOT_CREATED);
 }
 
 // A stack joins the main stacks (after the first one, whose parent is the
@@ -277,21 +271,21 @@ DzExecStatus DzCreate::exec(DzValueHolder &ep) {
     made = source->clone(true, false);
     break;
   }
-  case CT_BACKGROUND:
-  case CT_GROUP: {
+  default: {
+    // A control from its kind's template (a background is a group); a kind
+    // without a row (not built yet) cannot be made.
+    uint16_t type = objtype == CT_BACKGROUND ? (uint16_t)CT_GROUP
+                                             : (uint16_t)objtype;
+    DzControl *tmpl = DzControl::ascontrol(controlkinds_template(type));
+    if (tmpl == nullptr)
+      return cmd_execfail(EE_CREATE_CONTAINER, line, column);
     if (stack == nullptr)
       return ES_ERROR;
-    if (Dztemplategroup == nullptr)
-      Dztemplategroup = new DzGroup;
-    made = fromtemplate(Dztemplategroup, resolved, visible,
-                        objtype == CT_BACKGROUND);
+    made = fromtemplate(tmpl, resolved, visible, objtype == CT_BACKGROUND);
     if (made == nullptr)
       return ES_ERROR;
     break;
   }
-  default:
-    // Controls of the other kinds are made once their classes exist.
-    return cmd_execfail(EE_CREATE_CONTAINER, line, column);
   }
   if (name != nullptr) {
     std::string text;

@@ -101,8 +101,8 @@ DzExecStatus DzGroupStatement::exec(DzValueHolder &ep) {
   if (group != nullptr) {
     group->remove(Dzungroupedgroups);
   } else {
-    group = Dztemplategroup != nullptr ? new DzGroup(*Dztemplategroup)
-                                       : new DzGroup;
+    group = group_template() != nullptr ? new DzGroup(*group_template())
+                                        : new DzGroup;
     group->setid(0);
     group->setparent(stack);
   }

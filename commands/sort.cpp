@@ -13,6 +13,7 @@
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"
 #include "objects/card.h"
+#include "objects/controlkinds.h"
 #include "objects/object.h"
 #include "objects/stack.h"
 
@@ -218,7 +219,8 @@ DzExecStatus DzSort::exec(DzValueHolder &ep) {
     Dzexecerrors.addexecerror(EE_SORT_CANNOT, line, column);
     return ES_ERROR;
   }
-  if (named && obj != nullptr && obj->gettype() != CT_BUTTON) {
+  if (named && obj != nullptr &&
+      !controlkinds_has(obj->gettype(), KC_SORTS_LINES)) {
     Dzexecerrors.addexecerror(EE_SORT_CANNOT, line, column);
     return ES_ERROR;
   }

@@ -12,6 +12,7 @@
 #include "interpreter/util.h"
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"
+#include "objects/controlkinds.h"
 #include "objects/display.h"
 #include "objects/object.h"
 
@@ -122,14 +123,16 @@ DzParseStatus DzMe::parse(DzScanner &sp, bool the) {
   return PS_NORMAL;
 }
 
-// The object's text for fields (and, with buttons, buttons), else its name.
+// The object's text for the kinds whose value is their text (fields; with
+// buttontext the kinds whose "me" is their text, buttons), else its name.
 static bool objectvalue(DzObject *obj, DzValueHolder &ep, bool buttontext) {
   if (obj == nullptr) {
     ep.setempty();
     return true;
   }
   uint16_t type = obj->gettype();
-  bool text = type == CT_FIELD || (buttontext && type == CT_BUTTON);
+  bool text = controlkinds_has(type, KC_VALUE_TEXT) ||
+              (buttontext && controlkinds_has(type, KC_ME_TEXT));
   return obj->getprop(0, text ? P_TEXT : P_NAME, ep, DzSlice(), false) ==
          ES_NORMAL;
 }

@@ -8,6 +8,7 @@
 #include "interpreter/scanner.h"
 #include "interpreter/valueholder.h"
 #include "objects/card.h"
+#include "objects/controlkinds.h"
 #include "objects/object.h"
 #include "objects/selection.h"
 #include "objects/stack.h"
@@ -48,14 +49,14 @@ DzParseStatus DzSelectedChunk::parse(DzScanner &sp, bool the) {
   return getobjparam(sp, the, false, object);
 }
 
-// Only fields and buttons have a selection; without an object the focused
+// Only the kinds that hold a text selection (fields, buttons) have one; without an object the focused
 // field answers, and none has the focus.
 bool DzSelectedChunk::eval(DzValueHolder &ep) {
   if (object != nullptr) {
     DzObject *obj = nullptr;
     uint32_t parid = 0;
     if (!object->getobj(ep, obj, parid, true) || obj == nullptr ||
-        (obj->gettype() != CT_FIELD && obj->gettype() != CT_BUTTON))
+        !controlkinds_has(obj->gettype(), KC_SELECTION))
       return fn_execfail(*this, EE_SELECTED_OBJECT);
   }
   ep.setempty();

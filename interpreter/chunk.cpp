@@ -16,6 +16,7 @@
 #include "interpreter/varref.h"
 #include "objects/card.h"
 #include "objects/control.h"
+#include "objects/controlkinds.h"
 #include "objects/dispatch.h"
 #include "objects/group.h"
 #include "objects/object.h"
@@ -637,8 +638,8 @@ bool DzChunk::getobj(DzValueHolder &ep, DzObject *&obj, uint32_t &parid,
         obj = Dztemplatecard;
       else if (sourcekind == F_TEMPLATESTACK - 192)
         obj = Dztemplatestack;
-      else if (sourcekind == F_TEMPLATEGROUP - 192)
-        obj = Dztemplategroup;
+      else
+        obj = controlkinds_template_byword((uint16_t)(sourcekind + 192));
       if (obj == nullptr)
         return fail(EE_CHUNK_NO_SUCH_OBJECT);
       return true;

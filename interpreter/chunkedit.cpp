@@ -22,6 +22,7 @@
 #include "objects/app.h"
 #include "objects/card.h"
 #include "objects/control.h"
+#include "objects/controlkinds.h"
 #include "objects/group.h"
 #include "objects/object.h"
 #include "objects/selection.h"
@@ -515,18 +516,9 @@ bool DzChunk::extract(DzValueHolder &ep, const DzVariable *source) {
 
 // ---- Objects' text --------------------------------------------------------------
 
-// Objects whose "text" property is the chunk's text.
+// Objects whose "text" property is the chunk's text: the kinds that say so.
 static bool hastext(DzObject *o) {
-  switch (o->gettype()) {
-  case CT_AUDIO_CLIP:
-  case CT_VIDEO_CLIP:
-  case CT_BUTTON:
-  case CT_IMAGE:
-  case CT_FIELD:
-    return true;
-  default:
-    return false;
-  }
+  return controlkinds_has(o->gettype(), KC_HAS_TEXT);
 }
 
 bool DzChunk::getobjecttext(DzObject *obj, uint32_t parid, DzValueHolder &ep) {

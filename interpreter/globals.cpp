@@ -18,6 +18,7 @@
 #include "objects/clipboard.h"
 #include "objects/colors.h"
 #include "objects/control.h"
+#include "objects/controlkinds.h"
 #include "objects/dispatch.h"
 #include "objects/display.h"
 #include "objects/group.h"
@@ -41,6 +42,7 @@
 static const DzGlobalTable *const coretables[] = {
     &edit_globals,           // objects/ selection, clipboards, undo list
     &app_globals,            //
+    &controlkinds_globals,   // the kinds' templates
     &tooltip_globals,        //
     &dispatch_globals,       //
     &stack_globals,          //

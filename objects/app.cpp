@@ -421,7 +421,6 @@ int app_initialize(int argc, char **argv, char **envp,
   Dztemplatestack = new DzStack;
   Dztemplatecard = new DzCard;
   Dztooltip = new DzTooltip;
-  Dztemplategroup = new DzGroup;
   Dzrecentcards = new DzCardlist;
   Dzpushedcards = new DzCardlist;
   Dzstacks = new DzStacklist;

@@ -6,9 +6,8 @@
 #include "interpreter/globalprops.h"
 #include "interpreter/streamio.h"
 #include "objects/card.h"
+#include "objects/stacktags.h"
 #include "platform/streams.h"
-
-enum : uint8_t { TAG_CARD = 4, TAG_CONTROL_REF = 7 };
 
 DzIOStatus DzCard::load(DzStream *stream, const char *version) {
   DzIOStatus status = DzObject::load(stream, version);

@@ -12,6 +12,7 @@
 #include "interpreter/util_geometry.h"
 #include "interpreter/valueholder.h"
 #include "objects/card.h"
+#include "objects/controlkinds.h"
 #include "objects/display.h"
 #include "objects/group.h"
 #include "objects/nametable.h"
@@ -147,11 +148,9 @@ void DzControl::giveids(DzStack *stack) {
 }
 
 void DzControl::newmessage() {
-  std::string name = "new";
-  const char *type = gettypestring();
-  name += (char)toupper((unsigned char)type[0]);
-  name += type + 1;
-  message(name.c_str());
+  const DzControlKind *kind = controlkinds_of(this);
+  if (kind != nullptr && kind->newmessage != nullptr)
+    message(kind->newmessage);
 }
 
 // ---- Placing and deleting --------------------------------------------------
@@ -182,30 +181,6 @@ void DzControl::attach(uint16_t placement) {
   newmessage();
 }
 
-// The message a control gets before it is deleted, by type.
-static const char *deletemessage(uint16_t type) {
-  switch (type) {
-  case CT_GROUP:
-    return "deleteGroup";
-  case CT_BUTTON:
-    return "deleteButton";
-  case CT_SCROLLBAR:
-    return "deleteScrollbar";
-  case CT_PLAYER:
-    return "deletePlayer";
-  case CT_IMAGE:
-    return "deleteImage";
-  case CT_GRAPHIC:
-    return "deleteGraphic";
-  case CT_EPS:
-    return "deleteEPS";
-  case CT_FIELD:
-    return "deleteField";
-  default:
-    return nullptr;
-  }
-}
-
 bool DzControl::del() {
   DzStack *stack = getstack();
   if (parent == nullptr || scriptdepth != 0 ||
@@ -213,8 +188,10 @@ bool DzControl::del() {
     Dzexecerrors.addexecerror(EE_OBJECT_CANT_DELETE, 0, 0);
     return false;
   }
-  if (const char *msg = deletemessage(gettype())) {
-    message(msg);
+  // The kind's delete message; a group is also a background.
+  const DzControlKind *kind = controlkinds_of(this);
+  if (kind != nullptr && kind->deletemessage != nullptr) {
+    message(kind->deletemessage);
     if (gettype() == CT_GROUP)
       message(nt_message(MN_DELETE_BACKGROUND));
   }

@@ -6,22 +6,35 @@
 #include "interpreter/util.h"
 #include "interpreter/util_geometry.h"
 #include "objects/card.h"
+#include "objects/controlkinds.h"
 #include "objects/nametable.h"
 #include "objects/stack.h"
+#include "objects/stacktags.h"
 #include "platform/streams.h"
-
-enum : uint8_t { TAG_GROUP = 5, TAG_GROUP_END = 6 };
 
 static uint32_t loaddepth = 0;  // groups being read, one inside the other
 
 static DzObject *makegroup() { return new DzGroup; }
 
-// The stack reader makes groups from their records.
-static void registerrecord() {
-  stack_registerrecord(TAG_GROUP, makegroup, RL_CONTROLS);
+void group_register() {
+  DzControlKind row;
+  row.type = CT_GROUP;
+  row.word = "group";
+  row.plural = "groups";
+  row.tag = TAG_GROUP;
+  row.make = makegroup;
+  row.templateword = F_TEMPLATEGROUP;
+  row.newmessage = "newGroup";
+  row.deletemessage = "deleteGroup";
+  row.caps = KC_CONTAINER;
+  controlkinds_register(row);
 }
 
-DZ_GLOBALS_DEFINE(group, DZ_GROUP_GLOBALS, registerrecord)
+DzGroup *group_template() {
+  return static_cast<DzGroup *>(controlkinds_template(CT_GROUP));
+}
+
+DZ_GLOBALS_DEFINE(group, DZ_GROUP_GLOBALS, nullptr)
 
 void group_freelist(DzGroup *&list) {
   while (list != nullptr) {
@@ -408,25 +421,6 @@ bool DzGroup::del() {
 
 // ---- Stack-file record ---------------------------------------------------
 
-// Tags of the records a group holds besides its end tag.
-static bool ischildtag(uint8_t tag) {
-  switch (tag) {
-  case 5:
-  case 8:
-  case 10:
-  case 14:
-  case 15:
-  case 16:
-  case 17:
-  case 18:
-  case 19:
-  case 23:
-    return true;
-  default:
-    return false;
-  }
-}
-
 DzIOStatus DzGroup::loadrecord(DzStream *stream, const char *version) {
   int status = load(stream, version);
   if (status != IO_NORMAL)
@@ -463,9 +457,14 @@ DzIOStatus DzGroup::loadrecord(DzStream *stream, const char *version) {
       return (DzIOStatus)status;
     if (tag == TAG_GROUP_END)
       return IO_NORMAL;
-    DzRecordMaker make = ischildtag(tag) ? stack_recordmaker(tag) : nullptr;
-    DzControl *child = make != nullptr ? DzControl::ascontrol(make()) : nullptr;
+    // A group holds the records of the control kinds (not of clips); any
+    // other tag ends its children.
+    const DzControlKind *kind = Dzcontrolkinds.bytag(tag);
+    DzObject *made = kind != nullptr && kind->list == RL_CONTROLS ? kind->make()
+                                                                  : nullptr;
+    DzControl *child = DzControl::ascontrol(made);
     if (child == nullptr) {
+      delete made;
       sys_unreadbyte(stream, tag);
       return IO_NORMAL;
     }

@@ -140,11 +140,16 @@ private:
 // running a handler (such a control must not be deleted).
 bool group_controlrunning(DzControl *c);
 
-// The template every new group and background is copied from; the groups
-// that ungroup dissolved, newest first (group takes them back).
+// Registers the group's kind row (objects/controlkinds.h): the core's own
+// control kind. Called by objects_register.
+void group_register();
+// The template every new group and background is copied from (the
+// registry's template of the group kind); none before group_register.
+DzGroup *group_template();
+
+// The groups that ungroup dissolved, newest first (group takes them back).
 void group_freelist(DzGroup *&list);
 #define DZ_GROUP_GLOBALS(V, O, K)                                              \
-  O(DzGroup *, Dztemplategroup, nullptr, dz_delete)                            \
   O(DzGroup *, Dzungroupedgroups, nullptr, group_freelist)
 DZ_GLOBALS_DECLARE(group, DZ_GROUP_GLOBALS)
 

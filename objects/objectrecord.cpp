@@ -18,6 +18,7 @@
 #include "objects/object.h"
 #include "objects/propertyset.h"
 #include "objects/stack.h"
+#include "objects/stacktags.h"
 #include "platform/streams.h"
 
 // Bits of the pattern word: its low four bits count the pattern ids.
@@ -38,8 +39,6 @@ enum : uint16_t {
 
 // Longest script that fits the two-byte string field (with its NUL).
 enum : size_t { SHORT_SCRIPT_MAX = 65534 };
-
-enum : uint8_t { TAG_PROPERTY_SET = 24 };
 
 // Reads a counted string into an owned buffer.
 static int readtext(std::unique_ptr<char[]> &text, uint8_t field,

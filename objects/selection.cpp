@@ -402,8 +402,8 @@ void DzSellist::group() {
   if (made != nullptr) {
     made->remove(Dzungroupedgroups);
   } else {
-    made = Dztemplategroup != nullptr ? new DzGroup(*Dztemplategroup)
-                                      : new DzGroup;
+    made = group_template() != nullptr ? new DzGroup(*group_template())
+                                       : new DzGroup;
     made->setid(0);
     made->setparent(stack);
   }

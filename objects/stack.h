@@ -508,16 +508,6 @@ private:
 // front; Dztemplatestack, made at start-up; Dzniconicstacks, iconified stack
 // windows. A reset also installs the stack service of the object base
 // (Dzstackservice).
-// Makers of the records a stack holds besides its cards (tags 5, 8, 10,
-// 14-21, 23): the classes of controls and clips register theirs once at
-// start-up, with the list the object joins. A tag without a maker ends
-// the stack's records.
-enum DzRecordList : uint8_t { RL_CONTROLS, RL_AUDIO_CLIPS, RL_VIDEO_CLIPS };
-typedef DzObject *(*DzRecordMaker)();
-void stack_registerrecord(uint8_t tag, DzRecordMaker make, DzRecordList list);
-// The maker registered for a tag, or none.
-DzRecordMaker stack_recordmaker(uint8_t tag);
-
 #define DZ_STACK_GLOBALS(V, O, K)                                              \
   V(DzStack *, Dztopstack, nullptr)                                            \
   O(DzStack *, Dztemplatestack, nullptr, dz_delete)                            \

@@ -12,6 +12,7 @@
 #include "objects/selection.h"
 #include "objects/stack.h"
 #include "objects/stacklist.h"
+#include "objects/stacktags.h"
 #include "objects/undo.h"
 #include "platform/streams.h"
 
@@ -65,7 +66,7 @@ DzStack *DzStack::duplicate() {
   Dzstackfileversion = oldversion;
   // the end byte, so that the reader stops after the stack's records
   if (status == IO_NORMAL)
-    status = (DzIOStatus)io_write_uint8(0, stream);
+    status = (DzIOStatus)io_write_uint8(TAG_END, stream);
   DzStack *made = nullptr;
   uint8_t tag = 0;
   if (status == IO_NORMAL && sys_seekset(stream, 0) == IO_NORMAL &&

@@ -19,6 +19,7 @@
 #include "objects/display.h"
 #include "objects/nametable.h"
 #include "objects/stack.h"
+#include "objects/stacktags.h"
 #include "platform/files.h"
 #include "platform/macroman.h"
 #include "platform/resources.h"
@@ -141,7 +142,8 @@ static bool readframe(DzStream *stream) {
 // Reads the tag, the stack record, its substacks and the end byte.
 static bool readstack(DzStack *stack, DzStream *stream, const char *version) {
   uint8_t tag = 0, end = 1;
-  if (io_read_uint8(tag, stream) != IO_NORMAL || (tag != 3 && tag != 22))
+  if (io_read_uint8(tag, stream) != IO_NORMAL ||
+      (tag != TAG_STACK && tag != TAG_PROTECTED_STACK))
     return false;
   if (stack->load(stream, version, tag) != IO_NORMAL ||
       stack->loadsubstacks(stream, version) != IO_NORMAL)
@@ -521,7 +523,7 @@ static bool writestack(DzStack *stack, DzStream *stream) {
   setresult(nullptr);
   status = stack->save(stream);
   if (status == IO_NORMAL)
-    status = io_write_uint8(0, stream);
+    status = io_write_uint8(TAG_END, stream);
   if (status != IO_NORMAL) {
     Dziostackkey = nullptr;
     if (resultisempty()) {

@@ -15,26 +15,15 @@
 #include "interpreter/scrambler.h"
 #include "interpreter/streamio.h"
 #include "objects/card.h"
+#include "objects/controlkinds.h"
 #include "objects/stack.h"
+#include "objects/stacktags.h"
 #include "platform/streams.h"
-
-enum : uint8_t {
-  TAG_STACK = 3,
-  TAG_CARD = 4,
-  TAG_PROTECTED_STACK = 22,
-  TAG_LAST = 31,
-};
 
 // Length of a scrambled key seed: nine letters and a trailing "0".
 enum : size_t { SEED_PLAIN = 9, SEED_STORED = 10 };
 
 namespace {
-
-struct RecordRow {
-  DzRecordMaker make = nullptr;
-  DzRecordList list = RL_CONTROLS;
-};
-RecordRow recordrows[TAG_LAST + 1];
 
 // Puts the current stack key back when it goes out of scope.
 class KeyScope {
@@ -55,18 +44,6 @@ int readtext(char *&text, DzStream *stream) {
 }
 
 }  // namespace
-
-void stack_registerrecord(uint8_t tag, DzRecordMaker make, DzRecordList list) {
-  if (tag <= TAG_LAST && tag != TAG_CARD && tag != TAG_STACK &&
-      tag != TAG_PROTECTED_STACK) {
-    recordrows[tag].make = make;
-    recordrows[tag].list = list;
-  }
-}
-
-DzRecordMaker stack_recordmaker(uint8_t tag) {
-  return tag <= TAG_LAST ? recordrows[tag].make : nullptr;
-}
 
 DzLinkAtts::~DzLinkAtts() {
   for (char *n : colornames)
@@ -231,8 +208,10 @@ DzIOStatus DzStack::loadchildren(DzStream *stream, const char *version) {
       linkcard(card);
       continue;
     }
-    const RecordRow *row = tag <= TAG_LAST ? &recordrows[tag] : nullptr;
-    if (row == nullptr || row->make == nullptr) {
+    // The kinds' records; a tag of no registered kind (a kind not built
+    // yet, or no kind at all) ends the stack's records.
+    const DzControlKind *row = Dzcontrolkinds.bytag(tag);
+    if (row == nullptr) {
       sys_unreadbyte(stream, tag);
       return IO_NORMAL;
     }

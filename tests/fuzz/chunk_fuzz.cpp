@@ -8,8 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "commands/registration.h"
-#include "functions/registration.h"
+#include "engine/registration.h"
 #include "interpreter/chunk.h"
 #include "interpreter/errorlist.h"
 #include "interpreter/keywords.h"
@@ -42,8 +41,7 @@ static void runchunk(ExprTestEnv &env, const std::string &chunk,
 
 // The layers above the core register their nodes, as the program does.
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  commands_register();
-  functions_register();
+  engine_register();
   return 0;
 }
 

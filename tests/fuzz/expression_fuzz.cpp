@@ -11,8 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "commands/registration.h"
-#include "functions/registration.h"
+#include "engine/registration.h"
 #include "interpreter/errorlist.h"
 #include "interpreter/expression.h"
 #include "interpreter/scanner.h"
@@ -102,8 +101,7 @@ struct Calls : DzMessagePathService {
 
 // The layers above the core register their nodes, as the program does.
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  commands_register();
-  functions_register();
+  engine_register();
   return 0;
 }
 

@@ -20,8 +20,7 @@
 
 #include <unistd.h>
 
-#include "commands/registration.h"
-#include "functions/registration.h"
+#include "engine/registration.h"
 #include "interpreter/errorlist.h"
 #include "interpreter/globals.h"
 #include "interpreter/handler.h"
@@ -126,8 +125,7 @@ void callfirst(DzStack *stack, uint8_t kind) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  commands_register();
-  functions_register();
+  engine_register();
   char *cwd = getcwd(nullptr, 0);
   startdir = cwd != nullptr ? cwd : "/";
   free(cwd);

@@ -9,8 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "commands/registration.h"
-#include "functions/registration.h"
+#include "engine/registration.h"
 #include "interpreter/globals.h"
 #include "interpreter/streamio.h"
 #include "interpreter/util.h"
@@ -28,8 +27,7 @@ FILE *sink = nullptr;
 }
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  commands_register();
-  functions_register();
+  engine_register();
   sink = fopen("/dev/null", "wb");
   return 0;
 }

@@ -2,14 +2,10 @@
 // offer, as the program does, before any test starts the engine.
 #include <gtest/gtest.h>
 
-#include "commands/registration.h"
-#include "functions/registration.h"
-#include "graphics/registration.h"
+#include "engine/registration.h"
 
 int main(int argc, char **argv) {
-  commands_register();
-  functions_register();
-  graphics_register();
+  engine_register();
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

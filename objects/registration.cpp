@@ -1,0 +1,5 @@
+#include "objects/registration.h"
+
+#include "objects/group.h"
+
+void objects_register() { group_register(); }

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include "interpreter/keywords.h"
+#include "objects/controlkinds.h"
+#include "objects/group.h"
+#include "objects/stacktags.h"
+
+namespace {
+
+DzObject *makegroup() { return new DzGroup; }
+DzObject *makeother() { return new DzGroup; }
+
+DzControlKind row(uint16_t type, uint8_t tag, const char *word,
+                  const char *plural) {
+  DzControlKind k;
+  k.type = type;
+  k.tag = tag;
+  k.word = word;
+  k.plural = plural;
+  k.make = makegroup;
+  return k;
+}
+
+// A type or a tag taken twice is refused, and the registry keeps the first
+// row; the same row again is accepted and changes nothing.
+TEST(ControlKinds, RefusesATypeOrTagTakenTwice) {
+  DzControlKinds kinds;
+  ASSERT_TRUE(kinds.add(row(CT_GROUP, TAG_GROUP, "group", "groups")));
+  EXPECT_TRUE(kinds.add(row(CT_GROUP, TAG_GROUP, "group", "groups")));
+  EXPECT_EQ(kinds.size(), 1u);
+
+  struct Case {
+    const char *what;
+    DzControlKind k;
+  } refused[] = {
+      {"type taken", row(CT_GROUP, TAG_BUTTON, "group", "groups")},
+      {"tag taken", row(CT_BUTTON, TAG_GROUP, "button", "buttons")},
+      {"type 0", row(0, TAG_FIELD, "nothing", nullptr)},
+      {"tag past the last", row(CT_FIELD, TAG_LAST + 1, "field", "fields")},
+      {"no word", row(CT_FIELD, TAG_FIELD, nullptr, nullptr)},
+  };
+  DzControlKind nomaker = row(CT_IMAGE, TAG_IMAGE, "image", "images");
+  nomaker.make = nullptr;
+  DzControlKind othermaker = row(CT_GROUP, TAG_GROUP, "group", "groups");
+  othermaker.make = makeother;
+  for (const Case &c : refused)
+    EXPECT_FALSE(kinds.add(c.k)) << c.what;
+  EXPECT_FALSE(kinds.add(nomaker));
+  EXPECT_FALSE(kinds.add(othermaker));
+  EXPECT_EQ(kinds.size(), 1u);
+  EXPECT_EQ(kinds.bytag(TAG_GROUP)->make, makegroup);
+}
+
+TEST(ControlKinds, FindsARowByTypeTagWordAndTemplate) {
+  DzControlKinds kinds;
+  DzControlKind g = row(CT_GROUP, TAG_GROUP, "group", "groups");
+  g.templateword = F_TEMPLATEGROUP;
+  ASSERT_TRUE(kinds.add(g));
+  ASSERT_TRUE(kinds.add(row(CT_BUTTON, TAG_BUTTON, "button", "buttons")));
+  ASSERT_TRUE(kinds.add(row(CT_AUDIO_CLIP, TAG_AUDIO_CLIP, "audioClip",
+                            "audioClips")));
+
+  EXPECT_EQ(kinds.bytype(CT_BUTTON)->tag, TAG_BUTTON);
+  EXPECT_EQ(kinds.bytag(TAG_GROUP)->type, CT_GROUP);
+  EXPECT_EQ(kinds.byword(DzSlice::fromcstr("Buttons"))->type, CT_BUTTON);
+  EXPECT_EQ(kinds.byword(DzSlice::fromcstr("AUDIOCLIP"))->type,
+            CT_AUDIO_CLIP);
+  EXPECT_EQ(kinds.bytemplateword(F_TEMPLATEGROUP)->type, CT_GROUP);
+
+  // What no kind has finds nothing.
+  EXPECT_EQ(kinds.bytype(CT_FIELD), nullptr);
+  EXPECT_EQ(kinds.bytype(9999), nullptr);
+  EXPECT_EQ(kinds.bytag(TAG_FIELD), nullptr);
+  EXPECT_EQ(kinds.bytag(255), nullptr);
+  EXPECT_EQ(kinds.byword(DzSlice::fromcstr("button1")), nullptr);
+  EXPECT_EQ(kinds.byword(DzSlice::fromcstr("butto")), nullptr);
+  EXPECT_EQ(kinds.bytemplateword(0), nullptr);
+}
+
+// The engine's own registry holds the group, registered by the core, with
+// its template made on first use.
+TEST(ControlKinds, TheEngineRegistryHoldsTheGroup) {
+  const DzControlKind *g = Dzcontrolkinds.bytag(TAG_GROUP);
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->type, CT_GROUP);
+  EXPECT_STREQ(g->deletemessage, "deleteGroup");
+  EXPECT_TRUE(controlkinds_has(CT_GROUP, KC_CONTAINER));
+  EXPECT_FALSE(controlkinds_has(CT_GROUP, KC_HAS_TEXT));
+  DzObject *t = controlkinds_template(CT_GROUP);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t, controlkinds_template(CT_GROUP));
+  EXPECT_EQ(t, group_template());
+  EXPECT_EQ(controlkinds_template_byword(F_TEMPLATEGROUP), t);
+  controlkinds_freetemplates(Dzkindtemplates);
+}
+
+}  // namespace
