@@ -88,10 +88,7 @@ public:
                       bool passing, bool oncard) override;
   // The card's own properties (objects/cardprops.cpp); the others go to
   // the object.
-  DzExecStatus getprop(uint32_t parid, uint16_t which, DzValueHolder &vh,
-                       DzSlice key, bool effective) override;
-  DzExecStatus setprop(uint32_t parid, uint16_t which, DzValueHolder &vh,
-                       DzSlice name, DzSlice key, bool effective) override;
+  const DzPropLink *propchain() const override;
 
   // A new card copied from this one (name, flags, rect, colours, script,
   // property sets and the control references with the same ids) whose

@@ -20,8 +20,7 @@ struct DzCardProps {
   using Call = DzObjectPropCall<DzCard>;
 
   static bool object(Call &c, DzValueHolder &vh) {
-    return c.object.DzObject::getprop(c.parid, c.which, vh, c.key,
-                                      c.effective) == ES_NORMAL;
+    return objectprops_passget(c, vh);
   }
   static bool refuse(Call &c, DzValueHolder &vh) {
     return objectprops_error(EE_OBJECT_CANT_SET);
@@ -208,27 +207,15 @@ const Row cardrows[] = {
 #undef DZ_REFUSED
 #undef DZ_GEOMETRY
 
-const DzObjectPropTable<DzCard> &cardtable() {
-  static const DzObjectPropTable<DzCard> table(cardrows);
-  return table;
-}
+// The keys of a card's properties array.
+const char cardlisted[] =
+    "altId,borderWidth,cantDelete,colors,defaultButton,dontSearch,id,layer,"
+    "mark,name,patterns,rect,showBorder,textFont,textSize,textStyle,threeD";
 
 }  // namespace
 
-DzExecStatus DzCard::getprop(uint32_t parid, uint16_t which, DzValueHolder &vh,
-                             DzSlice key, bool effective) {
-  const Row *row = cardtable().find(which);
-  if (row == nullptr)
-    return DzObject::getprop(parid, which, vh, key, effective);
-  DzObjectPropCall<DzCard> c{*this, parid, which, DzSlice(), key, effective};
-  return objectprops_get(*row, c, vh);
-}
-
-DzExecStatus DzCard::setprop(uint32_t parid, uint16_t which, DzValueHolder &vh,
-                             DzSlice name, DzSlice key, bool effective) {
-  const Row *row = cardtable().find(which);
-  if (row == nullptr)
-    return DzObject::setprop(parid, which, vh, name, key, effective);
-  DzObjectPropCall<DzCard> c{*this, parid, which, name, key, effective};
-  return objectprops_set(*row, c, vh);
+const DzPropLink *DzCard::propchain() const {
+  static const DzObjectPropLink<DzCard> link(cardrows, object_proplink(),
+                                             cardlisted);
+  return &link;
 }

@@ -356,29 +356,15 @@ const Row controlrows[] = {
     {P_TOOLTIP, DzControlProps::gettooltip, DzControlProps::settooltip, 0},
 };
 
-const DzObjectPropTable<DzControl> &controltable() {
-  static const DzObjectPropTable<DzControl> table(controlrows);
-  return table;
-}
-
 }  // namespace
 
-DzExecStatus DzControl::getprop(uint32_t parid, uint16_t which,
-                                DzValueHolder &vh, DzSlice key,
-                                bool effective) {
-  const Row *row = controltable().find(which);
-  if (row == nullptr)
-    return DzObject::getprop(parid, which, vh, key, effective);
-  DzObjectPropCall<DzControl> c{*this, parid, which, DzSlice(), key, effective};
-  return objectprops_get(*row, c, vh);
+const DzPropLink *control_proplink() {
+  static const DzObjectPropLink<DzControl> link(controlrows, object_proplink());
+  return &link;
 }
 
-DzExecStatus DzControl::setprop(uint32_t parid, uint16_t which,
-                                DzValueHolder &vh, DzSlice name, DzSlice key,
-                                bool effective) {
-  const Row *row = controltable().find(which);
-  if (row == nullptr)
-    return DzObject::setprop(parid, which, vh, name, key, effective);
-  DzObjectPropCall<DzControl> c{*this, parid, which, name, key, effective};
-  return objectprops_set(*row, c, vh);
+const DzPropLink *DzControl::propchain() const {
+  const DzControlKind *kind = controlkinds_of(this);
+  return kind != nullptr && kind->props != nullptr ? kind->props
+                                                   : control_proplink();
 }

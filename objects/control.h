@@ -48,11 +48,9 @@ public:
   void redrawrect(const DzRect &r, bool force) override;
   // Takes the rect; the group that holds the control fits itself again.
   void setrect(const DzRect &r) override;
-  // Margins and the common properties.
-  DzExecStatus getprop(uint32_t parid, uint16_t which, DzValueHolder &vh,
-                       DzSlice key, bool effective) override;
-  DzExecStatus setprop(uint32_t parid, uint16_t which, DzValueHolder &vh,
-                       DzSlice name, DzSlice key, bool effective) override;
+  // Its kind's property rows (objects/controlkinds.h), else the control's
+  // (margins, layer, toolTip) and the object's.
+  const DzPropLink *propchain() const override;
   // Leaves the owner after the delete message: false after error 347 when
   // it has no owner, runs a handler, or its stack cannot be modified. The
   // caller keeps or frees the control.

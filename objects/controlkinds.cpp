@@ -12,15 +12,15 @@ DZ_GLOBALS_DEFINE(controlkinds, DZ_CONTROLKINDS_GLOBALS, nullptr)
 DzControlKinds Dzcontrolkinds;
 
 static bool sameword(const char *a, const char *b) {
-  return (a == nullptr) == (b == nullptr) && (a == nullptr || strcmp(a, b) == 0);
+  return (a == nullptr) == (b == nullptr) &&
+         (a == nullptr || strcmp(a, b) == 0);
 }
 
 static bool samerow(const DzControlKind &a, const DzControlKind &b) {
   return a.type == b.type && a.tag == b.tag && a.list == b.list &&
          a.make == b.make && a.templateword == b.templateword &&
          a.caps == b.caps && a.props == b.props && sameword(a.word, b.word) &&
-         sameword(a.plural, b.plural) &&
-         sameword(a.newmessage, b.newmessage) &&
+         sameword(a.plural, b.plural) && sameword(a.newmessage, b.newmessage) &&
          sameword(a.deletemessage, b.deletemessage);
 }
 

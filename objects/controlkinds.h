@@ -29,13 +29,13 @@ enum DzRecordList : uint8_t { RL_CONTROLS, RL_AUDIO_CLIPS, RL_VIDEO_CLIPS };
 
 // Capabilities of a kind.
 enum : uint32_t {
-  KC_HAS_TEXT = 0x1,     // its "text" property is the text of chunks of it
-  KC_VALUE_TEXT = 0x2,   // its value (as "me" or "the target") is its text
-  KC_ME_TEXT = 0x4,      // as "me" only (buttons: the target is their name)
-  KC_SELECTION = 0x8,    // it holds a text selection ("the selectedChunk of")
-  KC_SORTS_LINES = 0x10, // "sort" sorts its lines
-  KC_CONTAINER = 0x20,   // it holds controls of its own
-  KC_NOT_CREATED = 0x40, // "create" refuses its word
+  KC_HAS_TEXT = 0x1,      // its "text" property is the text of chunks of it
+  KC_VALUE_TEXT = 0x2,    // its value (as "me" or "the target") is its text
+  KC_ME_TEXT = 0x4,       // as "me" only (buttons: the target is their name)
+  KC_SELECTION = 0x8,     // it holds a text selection ("the selectedChunk of")
+  KC_SORTS_LINES = 0x10,  // "sort" sorts its lines
+  KC_CONTAINER = 0x20,    // it holds controls of its own
+  KC_NOT_CREATED = 0x40,  // "create" refuses its word
 };
 
 struct DzControlKind {

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <map>
 #include <string>
 #include <strings.h>
 #include <vector>
@@ -312,25 +313,9 @@ struct DzPropertyList {
   const char *names;  // comma-separated
 };
 
-// The keys of each type, as the array lists them.
+// The keys of the kinds whose rows list none yet, as the array lists
+// them; a kind that lists its own (stacks, cards, groups) is not here.
 const DzPropertyList listsbytype[] = {
-    {CT_STACK,
-     "altId,alwaysBuffer,cantAbort,cantDelete,cantModify,colors,decorations,"
-     "destroyStack,destroyWindow,dynamicPaths,formatForPrinting,hcAddressing,"
-     "icon,iconic,id,linkColor,linkHiliteColor,linkVisitedColor,liveresizing,"
-     "maxHeight,maxWidth,menubar,metal,minHeight,minWidth,name,passkey,"
-     "password,patterns,rect,resizable,scroll,shadow,startUpIconic,style,"
-     "textFont,textSize,textStyle,title,underlineLinks,visible,"
-     "windowManagerPlace,windowShape"},
-    {CT_CARD,
-     "altId,borderWidth,cantDelete,colors,defaultButton,dontSearch,id,layer,"
-     "mark,name,patterns,rect,showBorder,textFont,textSize,textStyle,threeD"},
-    {CT_GROUP,
-     "altId,backgroundBehavior,borderWidth,boundingRect,cantDelete,cantSelect,"
-     "colors,disabled,dontSearch,hilitedButton,hScroll,hScrollbar,id,label,"
-     "layer,lockLoc,margins,name,opaque,patterns,radioBehavior,rect,"
-     "scrollbarWidth,showBorder,showName,tabGroupBehavior,textFont,textSize,"
-     "textStyle,threeD,toolTip,traversalOn,visible,vScroll,vScrollbar"},
     {CT_BUTTON,
      "accelKey,accelMods,accelText,altId,armed,armedIcon,armBorder,armFill,"
      "autoArm,autoHilite,borderWidth,cantSelect,colors,default,disabled,"
@@ -385,57 +370,55 @@ const DzPropertyList listsbytype[] = {
      "altID,dontRefresh,frameRate,id,name,playLoudness,scale,size"},
 };
 
-// The rows of every type, made once from the names: each name's property
+// The keys of a list of names, made once per list: each name's property
 // code from the keyword table; "name" reads the short name except for the
 // clips.
-struct DzPropertyRows {
-  uint16_t type;
-  std::vector<DzObjectPropertyName> rows;
-};
-
-const std::vector<DzPropertyRows> &alllists() {
-  static const std::vector<DzPropertyRows> lists = [] {
-    std::vector<DzPropertyRows> made;
-    for (const DzPropertyList &l : listsbytype) {
-      DzPropertyRows one{l.type, {}};
-      const char *p = l.names;
-      while (*p != '\0') {
-        const char *comma = strchr(p, ',');
-        size_t n = comma != nullptr ? (size_t)(comma - p) : strlen(p);
-        std::string lower(p, n);
-        for (char &ch : lower)
-          ch = (char)tolower((unsigned char)ch);
-        const DzKeywordEntry *e = scr_findkeyword(ST_FACTOR, lower.c_str());
-        uint16_t code = e != nullptr && e->type == TT_PROPERTY ? e->code : 0;
-        if (lower == "name")
-          code = l.type == CT_AUDIO_CLIP || l.type == CT_VIDEO_CLIP
-                     ? (uint16_t)P_NAME
-                     : (uint16_t)P_SHORTNAME;
-        one.rows.push_back({std::string(p, n), code});
-        p += n + (comma != nullptr ? 1 : 0);
-      }
-      made.push_back(std::move(one));
-    }
-    return made;
-  }();
-  return lists;
+const std::vector<DzObjectPropertyName> &parsenames(const char *names,
+                                                    uint16_t type) {
+  static std::map<const char *, std::vector<DzObjectPropertyName>> made;
+  auto found = made.find(names);
+  if (found != made.end())
+    return found->second;
+  std::vector<DzObjectPropertyName> &rows = made[names];
+  const char *p = names;
+  while (*p != '\0') {
+    const char *comma = strchr(p, ',');
+    size_t n = comma != nullptr ? (size_t)(comma - p) : strlen(p);
+    std::string lower(p, n);
+    for (char &ch : lower)
+      ch = (char)tolower((unsigned char)ch);
+    const DzKeywordEntry *e = scr_findkeyword(ST_FACTOR, lower.c_str());
+    uint16_t code = e != nullptr && e->type == TT_PROPERTY ? e->code : 0;
+    if (lower == "name")
+      code = type == CT_AUDIO_CLIP || type == CT_VIDEO_CLIP
+                 ? (uint16_t)P_NAME
+                 : (uint16_t)P_SHORTNAME;
+    rows.push_back({std::string(p, n), code});
+    p += n + (comma != nullptr ? 1 : 0);
+  }
+  return rows;
 }
 
 }  // namespace
 
-const DzObjectPropertyName *customprops_list(uint16_t type, size_t &count) {
-  for (const DzPropertyRows &l : alllists())
-    if (l.type == type) {
-      count = l.rows.size();
-      return l.rows.data();
-    }
+const DzObjectPropertyName *customprops_list(const DzObject &obj,
+                                             size_t &count) {
+  uint16_t type = obj.gettype();
+  const char *names = obj.propchain()->listed;
+  for (const DzPropertyList &l : listsbytype)
+    if (names == nullptr && l.type == type)
+      names = l.names;
   count = 0;
-  return nullptr;
+  if (names == nullptr)
+    return nullptr;
+  const std::vector<DzObjectPropertyName> &rows = parsenames(names, type);
+  count = rows.size();
+  return rows.data();
 }
 
 void DzObject::getproperties(DzValueHolder &vh) {
   size_t count;
-  const DzObjectPropertyName *rows = customprops_list(gettype(), count);
+  const DzObjectPropertyName *rows = customprops_list(*this, count);
   if (rows == nullptr) {
     vh.setempty();
     return;

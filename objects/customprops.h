@@ -40,8 +40,11 @@ struct DzObjectPropertyName {
   uint16_t code;
 };
 
-// The keys of the properties array of an object type (39 stack ... 56
-// field); none (count 0) for a type without a list.
-const DzObjectPropertyName *customprops_list(uint16_t type, size_t &count);
+// The keys of the properties array of an object: those its property
+// chain's first link lists (objects/objectprops.h), else, for a kind whose
+// rows list none, the keys kept here for the kinds not built yet; none
+// (count 0) for an object without a list.
+const DzObjectPropertyName *customprops_list(const DzObject &obj,
+                                             size_t &count);
 
 #endif

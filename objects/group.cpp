@@ -27,6 +27,7 @@ void group_register() {
   row.newmessage = "newGroup";
   row.deletemessage = "deleteGroup";
   row.caps = KC_CONTAINER;
+  row.props = group_proplink();
   controlkinds_register(row);
 }
 

@@ -56,10 +56,6 @@ public:
   // A group moved to another place takes its children along; one whose
   // bottom-right corner stays keeps them where they are.
   void setrect(const DzRect &r) override;
-  DzExecStatus getprop(uint32_t parid, uint16_t which, DzValueHolder &vh,
-                       DzSlice key, bool effective) override;
-  DzExecStatus setprop(uint32_t parid, uint16_t which, DzValueHolder &vh,
-                       DzSlice name, DzSlice key, bool effective) override;
   // cantDelete, or a child running a handler: error 347. Otherwise the
   // control's delete.
   bool del() override;
@@ -143,6 +139,9 @@ bool group_controlrunning(DzControl *c);
 // Registers the group's kind row (objects/controlkinds.h): the core's own
 // control kind. Called by objects_register.
 void group_register();
+// The group's property rows (objects/groupprops.cpp), chained to the
+// control's; its kind row hands them to the dispatcher.
+const DzPropLink *group_proplink();
 // The template every new group and background is copied from (the
 // registry's template of the group kind); none before group_register.
 DzGroup *group_template();

@@ -200,8 +200,7 @@ struct DzGroupProps {
   // they differ from the default.
   static bool setmargins(Call &c, DzValueHolder &vh) {
     DzGroup &g = c.object;
-    if (g.DzControl::setprop(c.parid, c.which, vh, c.name, c.key,
-                             c.effective) != ES_NORMAL)
+    if (!objectprops_passset(c, vh))
       return false;
     g.setflag(g.hasmargins(), F_GROUP_MARGINS);
     g.computeminrect();
@@ -211,8 +210,7 @@ struct DzGroupProps {
   static bool setdisabled(Call &c, DzValueHolder &vh) {
     DzGroup &g = c.object;
     bool was = g.isdisabled();
-    if (g.DzControl::setprop(c.parid, c.which, vh, c.name, c.key,
-                             c.effective) != ES_NORMAL)
+    if (!objectprops_passset(c, vh))
       return false;
     if (g.isdisabled() == was)
       return true;
@@ -230,15 +228,13 @@ struct DzGroupProps {
   // A border or text size the group shows changes the rect it needs.
   static bool setrefit(Call &c, DzValueHolder &vh) {
     DzGroup &g = c.object;
-    if (g.DzControl::setprop(c.parid, c.which, vh, c.name, c.key,
-                             c.effective) != ES_NORMAL)
+    if (!objectprops_passset(c, vh))
       return false;
     g.computeminrect();
     return true;
   }
   static bool control(Call &c, DzValueHolder &vh) {
-    return c.object.DzControl::getprop(c.parid, c.which, vh, c.key,
-                                       c.effective) == ES_NORMAL;
+    return objectprops_passget(c, vh);
   }
 };
 
@@ -290,27 +286,18 @@ const Row grouprows[] = {
 
 #undef DZ_FLAG
 
-const DzObjectPropTable<DzGroup> &grouptable() {
-  static const DzObjectPropTable<DzGroup> table(grouprows);
-  return table;
-}
+// The keys of a group's properties array.
+const char grouplisted[] =
+    "altId,backgroundBehavior,borderWidth,boundingRect,cantDelete,cantSelect,"
+    "colors,disabled,dontSearch,hilitedButton,hScroll,hScrollbar,id,label,"
+    "layer,lockLoc,margins,name,opaque,patterns,radioBehavior,rect,"
+    "scrollbarWidth,showBorder,showName,tabGroupBehavior,textFont,textSize,"
+    "textStyle,threeD,toolTip,traversalOn,visible,vScroll,vScrollbar";
 
 }  // namespace
 
-DzExecStatus DzGroup::getprop(uint32_t parid, uint16_t which, DzValueHolder &vh,
-                              DzSlice key, bool effective) {
-  const Row *row = grouptable().find(which);
-  if (row == nullptr)
-    return DzControl::getprop(parid, which, vh, key, effective);
-  DzObjectPropCall<DzGroup> c{*this, parid, which, DzSlice(), key, effective};
-  return objectprops_get(*row, c, vh);
-}
-
-DzExecStatus DzGroup::setprop(uint32_t parid, uint16_t which, DzValueHolder &vh,
-                              DzSlice name, DzSlice key, bool effective) {
-  const Row *row = grouptable().find(which);
-  if (row == nullptr)
-    return DzControl::setprop(parid, which, vh, name, key, effective);
-  DzObjectPropCall<DzGroup> c{*this, parid, which, name, key, effective};
-  return objectprops_set(*row, c, vh);
+const DzPropLink *group_proplink() {
+  static const DzObjectPropLink<DzGroup> link(grouprows, control_proplink(),
+                                              grouplisted);
+  return &link;
 }

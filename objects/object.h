@@ -17,6 +17,7 @@
 class DzCard;
 class DzHandlerList;
 class DzParameter;
+class DzPropLink;
 class DzPropertySet;
 class DzScriptnode;
 class DzStack;
@@ -136,13 +137,22 @@ public:
   virtual void timer(const char *message, DzParameter *params);
   virtual uint16_t focusborder();
   virtual void setrect(const DzRect &r);
-  // Properties (the common ones, custom properties, the properties array).
+  // Properties (the common ones, custom properties, the properties array)
+  // through the dispatcher over propchain (objects/objectprops.h).
   // ES_NORMAL, or ES_ERROR after recording an execution error.
   virtual DzExecStatus getprop(uint32_t parid, uint16_t which,
                                DzValueHolder &vh, DzSlice key, bool effective);
   virtual DzExecStatus setprop(uint32_t parid, uint16_t which,
                                DzValueHolder &vh, DzSlice name, DzSlice key,
                                bool effective);
+  // The first link of the object's property rows: its kind's, chained to
+  // the control's and the object's.
+  virtual const DzPropLink *propchain() const;
+  // Redraws the object's rect, or an area of it (what a PF_REDRAW row
+  // calls): an open control redraws, cards and stacks are redrawn by
+  // their window.
+  void redraw();
+  void redraw(const DzRect &area);
   // setprop of a text in a holder of the object: card 0, no name or key,
   // not effective.
   DzExecStatus setstringprop(uint16_t which, DzSlice text);

@@ -116,15 +116,6 @@ bool samerect(const DzRect &a, const DzRect &b) {
 struct DzObjectProps {
   using Call = DzObjectPropCall<DzObject>;
 
-  // ---- Redraw ----
-  // An open control redraws the area; cards and stacks are drawn by their
-  // window, which redraws itself.
-  static void redraw(DzObject &o, const DzRect &area) {
-    if (o.opened != 0 && o.gettype() >= CT_GROUP)
-      o.redrawrect(area, true);
-  }
-  static void redraw(DzObject &o) { redraw(o, o.rect); }
-
   // ---- Names and identity ----
   static bool getname(Call &c, DzValueHolder &vh) {
     c.object.getnameprop(c.which, vh);
@@ -263,16 +254,14 @@ struct DzObjectProps {
       return true;
     }
   }
-  // Stores a new working rectangle and redraws the old and new areas.
+  // Stores a new working rectangle (the row redraws the old and new areas).
   static bool moveto(Call &c, const DzRect &old, DzRect r) {
     if (samerect(old, r))
       return true;
     DzObject &o = c.object;
     if (!c.effective)
       r = util_inset_rect(r, -(int16_t)o.focusborder());
-    DzRect area = util_union_rects(o.rect, r);
     o.setrect(r);
-    redraw(o, area);
     return true;
   }
   static bool setsize(Call &c, DzValueHolder &vh) {
@@ -368,8 +357,6 @@ struct DzObjectProps {
     bool changed;
     if (!objectprops_flag(vh, c.object.flags, F, changed))
       return false;
-    if (changed)
-      redraw(c.object);
     return true;
   }
   static bool settraversal(Call &c, DzValueHolder &vh) {
@@ -392,12 +379,9 @@ struct DzObjectProps {
       return false;
     if (c.which == P_ENABLED)
       on = !on;
-    uint32_t old = c.object.flags;
     c.object.setflag(on, F_DISABLED);
     if (on)
       dropfocus(c);
-    if (old != c.object.flags)
-      redraw(c.object);
     return true;
   }
   static bool setvisible(Call &c, DzValueHolder &vh) {
@@ -411,7 +395,6 @@ struct DzObjectProps {
     if (old == c.object.flags)
       return true;
     dropfocus(c);
-    redraw(c.object);
     return true;
   }
   static bool getextraflag(Call &c, DzValueHolder &vh) {
@@ -438,16 +421,12 @@ struct DzObjectProps {
     o.setextraflag(!on, EF_NO_FOCUS_BORDER);
     if (!c.effective)
       r = util_inset_rect(r, -(int16_t)o.focusborder());
-    DzRect area = util_union_rects(o.rect, r);
     o.setrect(r);
-    redraw(o, area);
     return true;
   }
   static bool setshadow(Call &c, DzValueHolder &vh) {
     bool on;
     DzSlice text = objectprops_text(vh);
-    uint32_t old = c.object.flags;
-    int8_t oldoffset = c.object.shadowoffset;
     if (util_text_to_boolean(text, on)) {
       c.object.setflag(on, F_SHADOW);
     } else {
@@ -457,8 +436,6 @@ struct DzObjectProps {
       c.object.shadowoffset = (int8_t)offset;
       c.object.flags |= F_SHADOW;
     }
-    if (old != c.object.flags || oldoffset != c.object.shadowoffset)
-      redraw(c.object);
     return true;
   }
   static bool getselected(Call &c, DzValueHolder &vh) {
@@ -489,7 +466,6 @@ struct DzObjectProps {
       return false;
     if ((uint8_t)v != c.object.borderwidth) {
       c.object.borderwidth = (uint8_t)v;
-      redraw(c.object);
     }
     return true;
   }
@@ -503,7 +479,6 @@ struct DzObjectProps {
       return false;
     if ((int8_t)v != c.object.shadowoffset) {
       c.object.shadowoffset = (int8_t)v;
-      redraw(c.object);
     }
     return true;
   }
@@ -520,7 +495,6 @@ struct DzObjectProps {
     uint8_t blend = (uint8_t)(100 - v);
     if (blend != c.object.blendlevel) {
       c.object.blendlevel = blend;
-      redraw(c.object);
     }
     return true;
   }
@@ -535,10 +509,7 @@ struct DzObjectProps {
     for (uint8_t i = 0; i < Dzinkcount; i++)
       if (strlen(Dzinknames[i]) == text.len &&
           strncasecmp(Dzinknames[i], text.ptr, text.len) == 0) {
-        if (i != c.object.ink) {
-          c.object.ink = i;
-          redraw(c.object);
-        }
+        c.object.ink = i;
         break;
       }
     return true;
@@ -584,7 +555,6 @@ struct DzObjectProps {
     if (Dzscreen != nullptr)
       Dzscreen->querycolor(o.colors[index]);
     o.colornames[index].reset();
-    redraw(o);
     return true;
   }
   static bool getcolor(Call &c, DzValueHolder &vh) {
@@ -599,7 +569,6 @@ struct DzObjectProps {
     DzSlice text = objectprops_text(vh);
     if (!c.object.setcolor(slotof(c.which), text))
       return false;
-    redraw(c.object);
     return true;
   }
   // The eight slots' values of one getter, one a line.
@@ -627,7 +596,6 @@ struct DzObjectProps {
   static bool setcolors(Call &c, DzValueHolder &vh) {
     if (!c.object.setcolors(objectprops_text(vh)))
       return false;
-    redraw(c.object);
     return true;
   }
   static bool getpattern(Call &c, DzValueHolder &vh) {
@@ -641,7 +609,6 @@ struct DzObjectProps {
   static bool setpattern(Call &c, DzValueHolder &vh) {
     if (!c.object.setpattern(slotof(c.which), objectprops_text(vh)))
       return false;
-    redraw(c.object);
     return true;
   }
   static bool getpatterns(Call &c, DzValueHolder &vh) {
@@ -650,7 +617,6 @@ struct DzObjectProps {
   static bool setpatterns(Call &c, DzValueHolder &vh) {
     if (!c.object.setpatterns(objectprops_text(vh)))
       return false;
-    redraw(c.object);
     return true;
   }
 
@@ -663,12 +629,9 @@ struct DzObjectProps {
     std::string font;
     int16_t height;
     uint16_t size, style;
-    uint32_t old = c.object.flags;
     if (!text_parseattribute(P_TEXTALIGN, objectprops_text(vh), c.object.flags,
                              font, height, size, style))
       return false;
-    if (old != c.object.flags)
-      redraw(c.object);
     return true;
   }
   static bool gettextattr(Call &c, DzValueHolder &vh) {
@@ -733,7 +696,6 @@ struct DzObjectProps {
         o.textheight = (uint16_t)(size * 4 / 3);
     }
     o.recompute();
-    redraw(o);
     return true;
   }
 
@@ -794,15 +756,15 @@ using Props = DzObjectProps;
 using Row = DzObjectPropRow<DzObject>;
 
 #define DZ_GEOMETRY(code, setter)                                              \
-  { code, Props::getgeometry, Props::setter, 0 }
+  { code, Props::getgeometry, Props::setter, PF_REDRAW }
 #define DZ_FLAG(code, bit)                                                     \
-  { code, Props::getflag<bit>, Props::setflag<bit>, 0 }
+  { code, Props::getflag<bit>, Props::setflag<bit>, PF_REDRAW }
 
 const Row objectrows[] = {
-    {P_PENWIDTH, Props::getborderwidth, Props::setborderwidth, 0},
-    {P_PENHEIGHT, Props::getborderwidth, Props::setborderwidth, 0},
-    {P_BORDERWIDTH, Props::getborderwidth, Props::setborderwidth, 0},
-    {P_LINESIZE, Props::getborderwidth, Props::setborderwidth, 0},
+    {P_PENWIDTH, Props::getborderwidth, Props::setborderwidth, PF_REDRAW},
+    {P_PENHEIGHT, Props::getborderwidth, Props::setborderwidth, PF_REDRAW},
+    {P_BORDERWIDTH, Props::getborderwidth, Props::setborderwidth, PF_REDRAW},
+    {P_LINESIZE, Props::getborderwidth, Props::setborderwidth, PF_REDRAW},
     {P_NAME, Props::getname, Props::setname, 0},
     {P_SHORTNAME, Props::getname, nullptr, PF_READONLY},
     {P_ABBREVNAME, Props::getname, nullptr, PF_READONLY},
@@ -817,64 +779,64 @@ const Row objectrows[] = {
     DZ_GEOMETRY(P_BOTTOM, setedge),
     DZ_GEOMETRY(P_BOTTOMLEFT, setpointprop),
     DZ_GEOMETRY(P_BOTTOMRIGHT, setpointprop),
-    {P_FOREPIXEL, Props::getpixel, Props::setpixel, 0},
-    {P_BACKPIXEL, Props::getpixel, Props::setpixel, 0},
-    {P_HILITEPIXEL, Props::getpixel, Props::setpixel, 0},
-    {P_FOURTHPIXEL, Props::getpixel, Props::setpixel, 0},
-    {P_TOPPIXEL, Props::getpixel, Props::setpixel, 0},
-    {P_BOTTOMPIXEL, Props::getpixel, Props::setpixel, 0},
-    {P_SHADOWPIXEL, Props::getpixel, Props::setpixel, 0},
-    {P_FOCUSPIXEL, Props::getpixel, Props::setpixel, 0},
-    {P_FORECOLOR, Props::getcolor, Props::setcolor, 0},
-    {P_BACKCOLOR, Props::getcolor, Props::setcolor, 0},
-    {P_HILITECOLOR, Props::getcolor, Props::setcolor, 0},
-    {P_BORDERCOLOR, Props::getcolor, Props::setcolor, 0},
-    {P_TOPCOLOR, Props::getcolor, Props::setcolor, 0},
-    {P_BOTTOMCOLOR, Props::getcolor, Props::setcolor, 0},
-    {P_SHADOWCOLOR, Props::getcolor, Props::setcolor, 0},
-    {P_FOCUSCOLOR, Props::getcolor, Props::setcolor, 0},
-    {P_COLORS, Props::getcolors, Props::setcolors, 0},
-    {P_FOREPATTERN, Props::getpattern, Props::setpattern, 0},
-    {P_BACKPATTERN, Props::getpattern, Props::setpattern, 0},
-    {P_HILITEPATTERN, Props::getpattern, Props::setpattern, 0},
-    {P_BORDERPATTERN, Props::getpattern, Props::setpattern, 0},
-    {P_TOPPATTERN, Props::getpattern, Props::setpattern, 0},
-    {P_BOTTOMPATTERN, Props::getpattern, Props::setpattern, 0},
-    {P_SHADOWPATTERN, Props::getpattern, Props::setpattern, 0},
-    {P_FOCUSPATTERN, Props::getpattern, Props::setpattern, 0},
-    {P_PATTERNS, Props::getpatterns, Props::setpatterns, 0},
+    {P_FOREPIXEL, Props::getpixel, Props::setpixel, PF_REDRAW},
+    {P_BACKPIXEL, Props::getpixel, Props::setpixel, PF_REDRAW},
+    {P_HILITEPIXEL, Props::getpixel, Props::setpixel, PF_REDRAW},
+    {P_FOURTHPIXEL, Props::getpixel, Props::setpixel, PF_REDRAW},
+    {P_TOPPIXEL, Props::getpixel, Props::setpixel, PF_REDRAW},
+    {P_BOTTOMPIXEL, Props::getpixel, Props::setpixel, PF_REDRAW},
+    {P_SHADOWPIXEL, Props::getpixel, Props::setpixel, PF_REDRAW},
+    {P_FOCUSPIXEL, Props::getpixel, Props::setpixel, PF_REDRAW},
+    {P_FORECOLOR, Props::getcolor, Props::setcolor, PF_REDRAW},
+    {P_BACKCOLOR, Props::getcolor, Props::setcolor, PF_REDRAW},
+    {P_HILITECOLOR, Props::getcolor, Props::setcolor, PF_REDRAW},
+    {P_BORDERCOLOR, Props::getcolor, Props::setcolor, PF_REDRAW},
+    {P_TOPCOLOR, Props::getcolor, Props::setcolor, PF_REDRAW},
+    {P_BOTTOMCOLOR, Props::getcolor, Props::setcolor, PF_REDRAW},
+    {P_SHADOWCOLOR, Props::getcolor, Props::setcolor, PF_REDRAW},
+    {P_FOCUSCOLOR, Props::getcolor, Props::setcolor, PF_REDRAW},
+    {P_COLORS, Props::getcolors, Props::setcolors, PF_REDRAW},
+    {P_FOREPATTERN, Props::getpattern, Props::setpattern, PF_REDRAW},
+    {P_BACKPATTERN, Props::getpattern, Props::setpattern, PF_REDRAW},
+    {P_HILITEPATTERN, Props::getpattern, Props::setpattern, PF_REDRAW},
+    {P_BORDERPATTERN, Props::getpattern, Props::setpattern, PF_REDRAW},
+    {P_TOPPATTERN, Props::getpattern, Props::setpattern, PF_REDRAW},
+    {P_BOTTOMPATTERN, Props::getpattern, Props::setpattern, PF_REDRAW},
+    {P_SHADOWPATTERN, Props::getpattern, Props::setpattern, PF_REDRAW},
+    {P_FOCUSPATTERN, Props::getpattern, Props::setpattern, PF_REDRAW},
+    {P_PATTERNS, Props::getpatterns, Props::setpatterns, PF_REDRAW},
     DZ_GEOMETRY(P_HEIGHT, setsize),
     DZ_GEOMETRY(P_LEFT, setedge),
     DZ_GEOMETRY(P_LOCATION, setpointprop),
     DZ_FLAG(P_LOCKLOC, F_LOCK_LOCATION),
-    {P_DISABLED, Props::getflag<F_DISABLED>, Props::setdisabled, 0},
-    {P_ENABLED, Props::getnotflag<F_DISABLED>, Props::setdisabled, 0},
+    {P_DISABLED, Props::getflag<F_DISABLED>, Props::setdisabled, PF_REDRAW},
+    {P_ENABLED, Props::getnotflag<F_DISABLED>, Props::setdisabled, PF_REDRAW},
     DZ_FLAG(P_OPAQUE, F_OPAQUE),
     DZ_GEOMETRY(P_RECTANGLE, setrectprop),
     DZ_GEOMETRY(P_RIGHT, setedge),
-    {P_SHADOW, Props::getflag<F_SHADOW>, Props::setshadow, 0},
-    {P_SHADOWOFFSET, Props::getshadowoffset, Props::setshadowoffset, 0},
+    {P_SHADOW, Props::getflag<F_SHADOW>, Props::setshadow, PF_REDRAW},
+    {P_SHADOWOFFSET, Props::getshadowoffset, Props::setshadowoffset, PF_REDRAW},
     DZ_FLAG(P_THREED, F_3D),
     DZ_GEOMETRY(P_TOP, setedge),
     DZ_GEOMETRY(P_TOPLEFT, setpointprop),
     DZ_GEOMETRY(P_TOPRIGHT, setpointprop),
-    {P_INVISIBLE, Props::getnotflag<F_VISIBLE>, Props::setvisible, 0},
-    {P_VISIBLE, Props::getflag<F_VISIBLE>, Props::setvisible, 0},
+    {P_INVISIBLE, Props::getnotflag<F_VISIBLE>, Props::setvisible, PF_REDRAW},
+    {P_VISIBLE, Props::getflag<F_VISIBLE>, Props::setvisible, PF_REDRAW},
     DZ_GEOMETRY(P_WIDTH, setsize),
     {P_SELECTED, Props::getselected, Props::setselected, 0},
-    {P_BRUSHCOLOR, Props::getcolor, Props::setcolor, 0},
-    {P_BRUSHPATTERN, nullptr, Props::setpattern, 0},
+    {P_BRUSHCOLOR, Props::getcolor, Props::setcolor, PF_REDRAW},
+    {P_BRUSHPATTERN, nullptr, Props::setpattern, PF_REDRAW},
     {P_FILLBACK, nullptr, nullptr, 0},
     DZ_FLAG(P_FILLED, F_OPAQUE),
-    {P_PENCOLOR, Props::getcolor, Props::setcolor, 0},
-    {P_PENPATTERN, nullptr, Props::setpattern, 0},
+    {P_PENCOLOR, Props::getcolor, Props::setcolor, PF_REDRAW},
+    {P_PENPATTERN, nullptr, Props::setpattern, PF_REDRAW},
     {P_PENBACK, nullptr, nullptr, 0},
-    {P_INK, Props::getink, Props::setink, 0},
-    {P_TEXTALIGN, Props::gettextalign, Props::settextalign, 0},
-    {P_TEXTFONT, Props::gettextattr, Props::settextattr, 0},
-    {P_TEXTHEIGHT, Props::gettextattr, Props::settextattr, 0},
-    {P_TEXTSIZE, Props::gettextattr, Props::settextattr, 0},
-    {P_TEXTSTYLE, Props::gettextattr, Props::settextattr, 0},
+    {P_INK, Props::getink, Props::setink, PF_REDRAW},
+    {P_TEXTALIGN, Props::gettextalign, Props::settextalign, PF_REDRAW},
+    {P_TEXTFONT, Props::gettextattr, Props::settextattr, PF_REDRAW},
+    {P_TEXTHEIGHT, Props::gettextattr, Props::settextattr, PF_REDRAW},
+    {P_TEXTSIZE, Props::gettextattr, Props::settextattr, PF_REDRAW},
+    {P_TEXTSTYLE, Props::gettextattr, Props::settextattr, PF_REDRAW},
     {P_CANTSELECT, Props::getextraflag, Props::setcantselect, 0},
     {P_SCRIPT, Props::getscript, Props::setscript, 0},
     {P_OWNER, Props::getowner, nullptr, PF_READONLY},
@@ -889,46 +851,87 @@ const Row objectrows[] = {
     {P_CUSTOMPROPERTYSETS, Props::getcustom, Props::setcustom, 0},
     {P_PROPERTIES, Props::getcustom, Props::setcustom, 0},
     {P_LAYER, Props::getlayer, Props::setlayer, 0},
-    {P_TRAVERSALON, Props::getflag<F_TRAVERSAL_ON>, Props::settraversal, 0},
+    {P_TRAVERSALON, Props::getflag<F_TRAVERSAL_ON>, Props::settraversal,
+     PF_REDRAW},
     {P_SHOWFOCUSBORDER, Props::getshowfocusborder, Props::setshowfocusborder,
-     0},
-    {P_BLENDLEVEL, Props::getblendlevel, Props::setblendlevel, 0},
+     PF_REDRAW},
+    {P_BLENDLEVEL, Props::getblendlevel, Props::setblendlevel, PF_REDRAW},
 };
 
 #undef DZ_GEOMETRY
 #undef DZ_FLAG
 
-const DzObjectPropTable<DzObject> &objecttable() {
-  static const DzObjectPropTable<DzObject> table(objectrows);
-  return table;
+}  // namespace
+
+const DzPropLink *object_proplink() {
+  static const DzObjectPropLink<DzObject> link(objectrows, nullptr);
+  return &link;
 }
 
-}  // namespace
+// ---- The dispatcher ----------------------------------------------------------
+
+DzExecStatus objectprops_getprop(const DzPropLink *chain, DzObject &o,
+                                 const DzPropArgs &a, DzValueHolder &vh) {
+  for (const DzPropLink *link = chain; link != nullptr; link = link->next) {
+    uint8_t flags = 0;
+    if (const void *row = link->find(a.which, flags))
+      return link->get(row, o, a, vh) ? ES_NORMAL : ES_ERROR;
+  }
+  objectprops_error(EE_OBJECT_NO_PROPERTY);
+  return ES_ERROR;
+}
+
+DzExecStatus objectprops_setprop(const DzPropLink *chain, DzObject &o,
+                                 const DzPropArgs &a, DzValueHolder &vh) {
+  for (const DzPropLink *link = chain; link != nullptr; link = link->next) {
+    uint8_t flags = 0;
+    const void *row = link->find(a.which, flags);
+    if (row == nullptr)
+      continue;
+    if (flags & PF_READONLY) {
+      objectprops_error(EE_OBJECT_CANT_SET);
+      return ES_ERROR;
+    }
+    DzRect before = o.getrect();
+    if (!link->set(row, o, a, vh))
+      return ES_ERROR;
+    if (flags & PF_REDRAW) {
+      // A move or resize also redraws the area the object left.
+      if (!samerect(before, o.getrect()))
+        o.redraw(before);
+      o.redraw();
+    }
+    return ES_NORMAL;
+  }
+  objectprops_error(EE_OBJECT_CANT_SET);
+  return ES_ERROR;
+}
 
 // ---- The base's getprop and setprop -----------------------------------------
 
+const DzPropLink *DzObject::propchain() const { return object_proplink(); }
+
 DzExecStatus DzObject::getprop(uint32_t parid, uint16_t which,
                                DzValueHolder &vh, DzSlice key, bool effective) {
-  const Row *row = objecttable().find(which);
-  if (row == nullptr) {
-    objectprops_error(EE_OBJECT_NO_PROPERTY);
-    return ES_ERROR;
-  }
-  DzObjectPropCall<DzObject> c{*this, parid, which, DzSlice(), key, effective};
-  return objectprops_get(*row, c, vh);
+  DzPropArgs a{parid, which, DzSlice(), key, effective};
+  return objectprops_getprop(propchain(), *this, a, vh);
 }
 
 DzExecStatus DzObject::setprop(uint32_t parid, uint16_t which,
                                DzValueHolder &vh, DzSlice name, DzSlice key,
                                bool effective) {
-  const Row *row = objecttable().find(which);
-  if (row == nullptr) {
-    objectprops_error(EE_OBJECT_CANT_SET);
-    return ES_ERROR;
-  }
-  DzObjectPropCall<DzObject> c{*this, parid, which, name, key, effective};
-  return objectprops_set(*row, c, vh);
+  DzPropArgs a{parid, which, name, key, effective};
+  return objectprops_setprop(propchain(), *this, a, vh);
 }
+
+// An open control redraws; cards and stacks are drawn by their window,
+// which redraws itself.
+void DzObject::redraw(const DzRect &area) {
+  if (opened != 0 && gettype() >= CT_GROUP)
+    redrawrect(area, true);
+}
+
+void DzObject::redraw() { redraw(rect); }
 
 DzExecStatus DzObject::setstringprop(uint16_t which, DzSlice text) {
   DzValueHolder vh(this);

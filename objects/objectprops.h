@@ -1,7 +1,11 @@
 // Object properties. Each object kind lists the properties it answers as
-// rows (code, getter, setter, flags) in a table of its own; getprop and
-// setprop find the code's row in their kind's table and hand every other
-// code to the base class's table, which ends with errors 348 and 361.
+// rows (code, getter, setter, flags) in a table of its own, a link of a
+// chain: the kind's rows, then the control's (for controls), then the
+// object's. One dispatcher (objectprops_getprop, objectprops_setprop) finds
+// the first row of the code along the object's chain (DzObject::propchain)
+// and applies its flags: a read-only row refuses with 361, a PF_REDRAW row
+// that sets redraws the object (its old area too when it moved), so no
+// setter redraws by hand. A code no link has ends with 348 or 361.
 //
 // The rows of the base class (every object: names, geometry, flags,
 // colours and patterns, text attributes, ink, blend level, script) are in
@@ -59,6 +63,7 @@ enum : uint16_t {
 // One reading or setting: the object (of the kind whose table holds the
 // row) and what getprop or setprop was given. name is setprop's name
 // argument (custom properties), key the custom property's key or set.
+class DzPropLink;
 template <class T> struct DzObjectPropCall {
   T &object;
   uint32_t parid;
@@ -66,6 +71,9 @@ template <class T> struct DzObjectPropCall {
   DzSlice name;
   DzSlice key;
   bool effective;
+  // The links after the row's own: where objectprops_passget and
+  // objectprops_passset hand the code on.
+  const DzPropLink *next = nullptr;
 };
 template <class T> using DzObjectPropRow = DzPropRow<DzObjectPropCall<T>>;
 template <class T> using DzObjectPropTable = DzPropTable<DzObjectPropCall<T>>;
@@ -95,29 +103,101 @@ bool objectprops_uint32(DzValueHolder &vh, uint32_t &v,
 bool objectprops_flag(DzValueHolder &vh, uint32_t &word, uint32_t mask,
                       bool &changed, uint16_t code = EE_OBJECT_NOT_BOOLEAN);
 
-// Runs a row's getter: a row without one reads empty.
-template <class T>
-DzExecStatus objectprops_get(const DzObjectPropRow<T> &row,
-                             DzObjectPropCall<T> &c, DzValueHolder &vh) {
-  if (row.get == nullptr) {
-    objectprops_empty(vh);
-    return ES_NORMAL;
+// What getprop and setprop were given, for any kind.
+struct DzPropArgs {
+  uint32_t parid;
+  uint16_t which;
+  DzSlice name;
+  DzSlice key;
+  bool effective;
+};
+
+// One link of a property chain: the rows of one kind (built once from a
+// static array), the link after it, and the keys that the properties
+// array of an object whose chain starts here lists (comma-separated; none
+// for none).
+class DzPropLink {
+public:
+  DzPropLink(const DzPropLink *next, const char *listed)
+      : next(next), listed(listed) {}
+  virtual ~DzPropLink() = default;
+  DzPropLink(const DzPropLink &) = delete;
+  DzPropLink &operator=(const DzPropLink &) = delete;
+
+  // The row of the code in this link (its flags too), or none.
+  virtual const void *find(int32_t code, uint8_t &flags) const = 0;
+  // Run the row find answered on the object (of the link's kind).
+  virtual bool get(const void *row, DzObject &o, const DzPropArgs &a,
+                   DzValueHolder &vh) const = 0;
+  virtual bool set(const void *row, DzObject &o, const DzPropArgs &a,
+                   DzValueHolder &vh) const = 0;
+
+  const DzPropLink *const next;
+  const char *const listed;
+};
+
+// The link of a kind whose object class is T: its rows, then next.
+template <class T> class DzObjectPropLink : public DzPropLink {
+public:
+  template <size_t N>
+  DzObjectPropLink(const DzObjectPropRow<T> (&rows)[N], const DzPropLink *next,
+                   const char *listed = nullptr)
+      : DzPropLink(next, listed), table(rows) {}
+
+  const void *find(int32_t code, uint8_t &flags) const override {
+    const DzObjectPropRow<T> *row = table.find(code);
+    if (row != nullptr)
+      flags = row->flags;
+    return row;
   }
-  return row.get(c, vh) ? ES_NORMAL : ES_ERROR;
+  bool get(const void *row, DzObject &o, const DzPropArgs &a,
+           DzValueHolder &vh) const override {
+    const DzObjectPropRow<T> &r = *static_cast<const DzObjectPropRow<T> *>(row);
+    if (r.get == nullptr) {
+      objectprops_empty(vh);
+      return true;
+    }
+    DzObjectPropCall<T> c{static_cast<T &>(o), a.parid, a.which, a.name, a.key,
+                          a.effective,         next};
+    return r.get(c, vh);
+  }
+  bool set(const void *row, DzObject &o, const DzPropArgs &a,
+           DzValueHolder &vh) const override {
+    const DzObjectPropRow<T> &r = *static_cast<const DzObjectPropRow<T> *>(row);
+    if (r.set == nullptr)
+      return true;
+    DzObjectPropCall<T> c{static_cast<T &>(o), a.parid, a.which, a.name, a.key,
+                          a.effective,         next};
+    return r.set(c, vh);
+  }
+
+private:
+  DzObjectPropTable<T> table;
+};
+
+// The dispatcher: reads or sets the property along the chain from its
+// first link, applying the row's flags (above). ES_NORMAL, or ES_ERROR
+// after recording an execution error.
+DzExecStatus objectprops_getprop(const DzPropLink *chain, DzObject &o,
+                                 const DzPropArgs &a, DzValueHolder &vh);
+DzExecStatus objectprops_setprop(const DzPropLink *chain, DzObject &o,
+                                 const DzPropArgs &a, DzValueHolder &vh);
+
+// For a row that adds to what the links after it do: hands the call on
+// to them (their flags applied). True when they succeeded.
+template <class T>
+bool objectprops_passget(DzObjectPropCall<T> &c, DzValueHolder &vh) {
+  DzPropArgs a{c.parid, c.which, c.name, c.key, c.effective};
+  return objectprops_getprop(c.next, c.object, a, vh) == ES_NORMAL;
+}
+template <class T>
+bool objectprops_passset(DzObjectPropCall<T> &c, DzValueHolder &vh) {
+  DzPropArgs a{c.parid, c.which, c.name, c.key, c.effective};
+  return objectprops_setprop(c.next, c.object, a, vh) == ES_NORMAL;
 }
 
-// Runs a row's setter: a read-only row refuses with 361; a row without a
-// setter accepts any value without effect.
-template <class T>
-DzExecStatus objectprops_set(const DzObjectPropRow<T> &row,
-                             DzObjectPropCall<T> &c, DzValueHolder &vh) {
-  if (row.flags & PF_READONLY) {
-    objectprops_error(EE_OBJECT_CANT_SET);
-    return ES_ERROR;
-  }
-  if (row.set == nullptr)
-    return ES_NORMAL;
-  return row.set(c, vh) ? ES_NORMAL : ES_ERROR;
-}
+// The links every control and every object ends with.
+const DzPropLink *object_proplink();
+const DzPropLink *control_proplink();
 
 #endif

@@ -172,10 +172,7 @@ public:
                       bool passing, bool oncard) override;
   // The stack's own properties (objects/stackprops.cpp); the others go to
   // the object.
-  DzExecStatus getprop(uint32_t parid, uint16_t which, DzValueHolder &vh,
-                       DzSlice key, bool effective) override;
-  DzExecStatus setprop(uint32_t parid, uint16_t which, DzValueHolder &vh,
-                       DzSlice name, DzSlice key, bool effective) override;
+  const DzPropLink *propchain() const override;
 
   // ---- Cards ----
   DzCard *getcards() const { return cards; }

@@ -89,12 +89,10 @@ struct DzStackProps {
   }
   // Passes the call on to the object's rows.
   static bool object(Call &c, DzValueHolder &vh) {
-    return c.object.DzObject::getprop(c.parid, c.which, vh, c.key,
-                                      c.effective) == ES_NORMAL;
+    return objectprops_passget(c, vh);
   }
   static bool setobject(Call &c, DzValueHolder &vh) {
-    return c.object.DzObject::setprop(c.parid, c.which, vh, c.name, c.key,
-                                      c.effective) == ES_NORMAL;
+    return objectprops_passset(c, vh);
   }
   static bool refuse(Call &c, DzValueHolder &vh) {
     return objectprops_error(EE_OBJECT_CANT_SET);
@@ -994,29 +992,22 @@ const Row stackrows[] = {
 #undef DZ_LOOK
 #undef DZ_REFUSED
 
-const DzObjectPropTable<DzStack> &stacktable() {
-  static const DzObjectPropTable<DzStack> table(stackrows);
-  return table;
-}
+// The keys of a stack's properties array.
+const char stacklisted[] =
+    "altId,alwaysBuffer,cantAbort,cantDelete,cantModify,colors,decorations,"
+    "destroyStack,destroyWindow,dynamicPaths,formatForPrinting,hcAddressing,"
+    "icon,iconic,id,linkColor,linkHiliteColor,linkVisitedColor,liveresizing,"
+    "maxHeight,maxWidth,menubar,metal,minHeight,minWidth,name,passkey,"
+    "password,patterns,rect,resizable,scroll,shadow,startUpIconic,style,"
+    "textFont,textSize,textStyle,title,underlineLinks,visible,"
+    "windowManagerPlace,windowShape";
 
 }  // namespace
 
-DzExecStatus DzStack::getprop(uint32_t parid, uint16_t which, DzValueHolder &vh,
-                              DzSlice key, bool effective) {
-  const Row *row = stacktable().find(which);
-  if (row == nullptr)
-    return DzObject::getprop(parid, which, vh, key, effective);
-  DzObjectPropCall<DzStack> c{*this, parid, which, DzSlice(), key, effective};
-  return objectprops_get(*row, c, vh);
-}
-
-DzExecStatus DzStack::setprop(uint32_t parid, uint16_t which, DzValueHolder &vh,
-                              DzSlice name, DzSlice key, bool effective) {
-  const Row *row = stacktable().find(which);
-  if (row == nullptr)
-    return DzObject::setprop(parid, which, vh, name, key, effective);
-  DzObjectPropCall<DzStack> c{*this, parid, which, name, key, effective};
-  return objectprops_set(*row, c, vh);
+const DzPropLink *DzStack::propchain() const {
+  static const DzObjectPropLink<DzStack> link(stackrows, object_proplink(),
+                                              stacklisted);
+  return &link;
 }
 
 void DzStack::movecard(DzCard *card, uint32_t place) {

@@ -57,14 +57,13 @@ TEST(ControlKinds, FindsARowByTypeTagWordAndTemplate) {
   g.templateword = F_TEMPLATEGROUP;
   ASSERT_TRUE(kinds.add(g));
   ASSERT_TRUE(kinds.add(row(CT_BUTTON, TAG_BUTTON, "button", "buttons")));
-  ASSERT_TRUE(kinds.add(row(CT_AUDIO_CLIP, TAG_AUDIO_CLIP, "audioClip",
-                            "audioClips")));
+  ASSERT_TRUE(
+      kinds.add(row(CT_AUDIO_CLIP, TAG_AUDIO_CLIP, "audioClip", "audioClips")));
 
   EXPECT_EQ(kinds.bytype(CT_BUTTON)->tag, TAG_BUTTON);
   EXPECT_EQ(kinds.bytag(TAG_GROUP)->type, CT_GROUP);
   EXPECT_EQ(kinds.byword(DzSlice::fromcstr("Buttons"))->type, CT_BUTTON);
-  EXPECT_EQ(kinds.byword(DzSlice::fromcstr("AUDIOCLIP"))->type,
-            CT_AUDIO_CLIP);
+  EXPECT_EQ(kinds.byword(DzSlice::fromcstr("AUDIOCLIP"))->type, CT_AUDIO_CLIP);
   EXPECT_EQ(kinds.bytemplateword(F_TEMPLATEGROUP)->type, CT_GROUP);
 
   // What no kind has finds nothing.
