@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "interpreter/valueholder.h"
 #include "platformtestutil.h"
 
 // Every byte of Mac OS Roman turns into the UTF-8 iconv gives, except the
@@ -62,4 +65,66 @@ TEST(MacRoman, ShortDestinationStopsAtWholeCharacters) {
   EXPECT_EQ(std::string(out, n), "a\xC3\xA9");
   char mr[2];
   EXPECT_EQ(sys_utf8tomacroman("abc", 3, mr, sizeof mr), 2u);
+}
+
+// The text rule: valid UTF-8 as a whole becomes Mac OS Roman, anything
+// else stays byte for byte; engine text goes out as UTF-8.
+TEST(MacRoman, TextFromTheSystem) {
+  struct Case {
+    const char *in;
+    const char *engine;
+  } cases[] = {
+      {"plain", "plain"},
+      {"caf\xC3\xA9", "caf\x8E"},                  // UTF-8: converted
+      {"caf\xE9", "caf\xE9"},                      // Latin-1: byte for byte
+      {"\xC3\xA9 and \xE9", "\xC3\xA9 and \xE9"},  // one bad byte keeps all
+      {"\xE2\x86\x92", "?"},  // valid, but not in Mac OS Roman
+      {"\xEF\xBB\xBF", "?"},  // a lone byte-order mark
+      {"x\xC3", "x\xC3"},     // cut at the end
+  };
+  for (const Case &c : cases) {
+    std::string s = c.in;
+    sys_textfromsystem(s);
+    EXPECT_EQ(s, c.engine) << c.in;
+  }
+  DzValueHolder h;
+  h.copystring("\xC3\xBC"
+               "ber",
+               5);
+  sys_textfromsystem(h);
+  EXPECT_EQ(std::string(h.text.ptr, h.text.len), "\x9F"
+                                                 "ber");
+  EXPECT_EQ(sys_texttosystem(std::string("\x9F"
+                                         "ber")),
+            "\xC3\xBC"
+            "ber");
+  std::string store;
+  DzSlice ascii("ascii", 5);
+  EXPECT_EQ(sys_texttosystem(ascii, store).ptr, ascii.ptr);  // no copy
+}
+
+// A reader of n characters learns how many more bytes it needs.
+TEST(MacRoman, Utf8ScanCountsWholeCharacters) {
+  struct Case {
+    const char *bytes;
+    size_t chars, scanned, pending;
+  } cases[] = {
+      {"abc", 3, 3, 0},
+      {"a\xC3\xA9", 2, 3, 0},
+      {"a\xC3", 1, 1, 1},     // e acute cut after its first byte
+      {"\xE2\x82", 0, 0, 1},  // the euro sign lacks one byte
+      {"\xF0\x9F", 0, 0, 2},  // an emoji lacks two
+      {"\xC3"
+       "a",
+       2, 2, 0},              // a broken sequence counts byte by byte
+      {"\xE0\x80", 2, 2, 0},  // an overlong start can never finish
+      {"\xFF", 1, 1, 0},
+  };
+  for (const Case &c : cases) {
+    size_t chars = 0, pending = 0;
+    size_t scanned = sys_utf8scan(c.bytes, strlen(c.bytes), chars, pending);
+    EXPECT_EQ(chars, c.chars) << c.bytes;
+    EXPECT_EQ(scanned, c.scanned) << c.bytes;
+    EXPECT_EQ(pending, c.pending) << c.bytes;
+  }
 }
