@@ -290,6 +290,26 @@ TEST(Printer, PrintedCardIsAValidPdfWithTextFontsAndTheCardsPicture) {
   ASSERT_EQ(ww * wh, w * h * 4);
 }
 
+// Without printColors images and groups print as one-bit pictures; the
+// shapes and text keep their colours.
+TEST(Printer, WithoutColoursPicturesPrintInBlackAndWhite) {
+  Card card;
+  std::string pdf = testpng_folder() + "/printed-bw.pdf";
+  DzPrinter p;
+  set(p, P_PRINTCOMMAND, ("cat > '" + pdf + "'").c_str());
+  set(p, P_PRINTCOLORS, "false");
+  ASSERT_TRUE(p.open());
+  ASSERT_TRUE(p.printdrawing(rect(0, 0, 200, 120),
+                             [&](DzDrawContext &c) { card.draw(c); }));
+  ASSERT_TRUE(p.close(false));
+  std::string images = run("pdfimages -list '" + pdf + "'");
+  // The image and the group, each with its soft mask where it has one.
+  EXPECT_NE(images.find("gray    1   1"), std::string::npos) << images;
+  EXPECT_EQ(images.find("rgb"), std::string::npos) << images;
+  EXPECT_NE(run("pdftotext '" + pdf + "' -").find("Hello card"),
+            std::string::npos);
+}
+
 TEST(Printer, FailuresAreReportedInTheResult) {
   DzPrinter p;
   auto nothing = [](DzDrawContext &) {};
