@@ -293,6 +293,12 @@ DzExecStatus DzCreate::exec(DzValueHolder &ep) {
       return cmd_execfail(EE_CREATE_NAME, line, column);
     made->setname(text.c_str());
   }
+  // A control's long id names the card it was made on, as a reference to
+  // it would, whether or not that card is open.
+  DzCard *card = stack != nullptr ? stack->getcurcard() : nullptr;
+  if (made->gettype() > CT_CARD && card != nullptr &&
+      made->getparent() != nullptr && made->getparent()->gettype() == CT_STACK)
+    made->setparent(card);
   DzValueHolder vh;
   vh.copycontext(ep);
   made->getlongid(vh);
@@ -387,6 +393,11 @@ DzExecStatus DzClone::exec(DzValueHolder &ep) {
     }
     made->setname(text.c_str());
   }
+  // a copy of a control lies beside it, on the card it was found on
+  if (made->gettype() > CT_CARD && made->getparent() != nullptr &&
+      made->getparent()->gettype() == CT_STACK && obj->getparent() != nullptr &&
+      obj->getparent()->gettype() == CT_CARD)
+    made->setparent(obj->getparent());
   DzValueHolder vh;
   vh.copycontext(ep);
   made->getlongid(vh);

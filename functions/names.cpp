@@ -11,6 +11,7 @@
 #include "interpreter/util.h"
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"
+#include "objects/clipboard.h"
 #include "objects/dispatch.h"
 #include "objects/display.h"
 #include "objects/fonts.h"
@@ -109,8 +110,9 @@ DzParseStatus DzKeys::parse(DzScanner &sp, bool the) {
 
 bool DzKeys::eval(DzValueHolder &ep) {
   if (source == nullptr) {
-    // No transfer data is kept on this platform yet: no type names.
+    // the types the clipboard or the drag data hold
     ep.setempty();
+    (which == P_DRAGDATA ? Dzdragdata : Dzclipboarddata).gettypenames(ep);
     return true;
   }
   DzVariable *v = source->getvar();

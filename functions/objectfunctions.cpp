@@ -86,7 +86,7 @@ bool DzTopStack::eval(DzValueHolder &ep) {
   }
   ep.setempty();
   if (stack != nullptr)
-    stack->getnameprop(P_LONGNAME, ep);
+    stack->getprop(0, P_LONGNAME, ep, DzSlice(), false);
   return true;
 }
 

@@ -3,13 +3,17 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "interpreter/errorlist.h"
 #include "interpreter/keywords.h"
 #include "interpreter/scanner.h"
 #include "interpreter/util.h"
 #include "interpreter/valueholder.h"
+#include "objects/card.h"
+#include "objects/control.h"
 #include "objects/display.h"
+#include "objects/group.h"
 #include "objects/object.h"
 #include "objects/stack.h"
 
@@ -199,6 +203,64 @@ bool DzMouseStack::eval(DzValueHolder &ep) {
   return stackname(ep, Dzmousestack, P_SHORTNAME);
 }
 
+namespace {
+// The control at a card point: the control itself when it is visible and
+// its rectangle holds the point, or for a group its topmost child there.
+DzControl *controlat(DzControl *c, int32_t x, int32_t y) {
+  const DzRect &r = c->getrect();
+  if (!(c->getflags() & F_VISIBLE) || x < r.x || y < r.y ||
+      x >= r.x + r.width || y >= r.y + r.height)
+    return nullptr;
+  DzControl *first = c->gettype() == CT_GROUP
+                         ? static_cast<DzGroup *>(c)->getcontrols()
+                         : nullptr;
+  if (first != nullptr) {
+    DzControl *child = static_cast<DzControl *>(first->getprev());
+    for (;;) {
+      if (DzControl *inner = controlat(child, x, y))
+        return inner;
+      if (child == first)
+        break;
+      child = static_cast<DzControl *>(child->getprev());
+    }
+  }
+  return c;
+}
+}  // namespace
+
+// "control" and the layer of the control under the pointer on the mouse
+// stack's current card (inside groups); empty over none.
+bool DzMouseControl::eval(DzValueHolder &ep) {
+  ep.setempty();
+  if (Dzmousestack == nullptr || Dzmousestack->getcurcard() == nullptr)
+    return true;
+  int32_t x, y;
+  pointer(x, y);
+  x -= Dzmousestack->getrect().x;
+  y -= Dzmousestack->getrect().y;
+  DzControl *found = nullptr;
+  DzControlRef *refs = Dzmousestack->getcurcard()->getrefs();
+  DzControlRef *ref = refs != nullptr
+                          ? static_cast<DzControlRef *>(refs->getprev())
+                          : nullptr;
+  while (ref != nullptr && found == nullptr) {
+    if (DzControl *c = DzControl::ascontrol(ref->getcontrol()))
+      found = controlat(c, x, y);
+    ref = ref == refs ? nullptr : static_cast<DzControlRef *>(ref->getprev());
+  }
+  if (found == nullptr)
+    return true;
+  DzValueHolder layer;
+  if (found->getprop(0, P_LAYER, layer, DzSlice(), false) != ES_NORMAL)
+    return true;
+  if (layer.state == VS_NUMBER)
+    layer.numbertostring();
+  std::string text = "control ";
+  text.append(layer.text.ptr != nullptr ? layer.text.ptr : "", layer.text.len);
+  ep.copystring(text.data(), (uint32_t)text.size());
+  return true;
+}
+
 // ---- The keyboard ---------------------------------------------------------------
 
 bool DzOptionKey::eval(DzValueHolder &ep) {
@@ -280,6 +342,7 @@ static const DzFunctionRow rows[] = {
     {F_MOUSELOC, factory_makefunction<DzMouseLoc>},
     {F_MOUSECOLOR, factory_makefunction<DzMouseColor>},
     {F_MOUSESTACK, factory_makefunction<DzMouseStack>},
+    {F_MOUSECONTROL, factory_makefunction<DzMouseControl>},
     {F_OPTIONKEY, factory_makefunction<DzOptionKey>},
     {F_SHIFTKEY, factory_makefunction<DzShiftKey>},
     {F_COMMANDKEY, factory_makefunction<DzCommandKey>},

@@ -15,6 +15,7 @@
 #include "interpreter/valueholder.h"
 #include "interpreter/varref.h"
 #include "objects/card.h"
+#include "objects/cardlist.h"
 #include "objects/control.h"
 #include "objects/controlkinds.h"
 #include "objects/dispatch.h"
@@ -469,22 +470,26 @@ static bool textid(DzSlice text, uint32_t &id) {
   return true;
 }
 
-// A stack of the ring (and its substacks) with that id.
-static DzStack *stackbyid(DzStack *ring, uint32_t id) {
-  DzStack *s = ring;
-  if (s == nullptr)
+// The stack with that altId: in the family of the current stack, else in
+// the family of a main stack (the first found); none for 0.
+static DzStack *stackbyaltid(DzStack *current, uint32_t alt) {
+  if (alt == 0 || alt > 0xFFFF)
     return nullptr;
-  do {
-    if (s->getid() == id)
+  if (current != nullptr)
+    if (DzStack *s = current->findsubstackbyaltid((uint16_t)alt))
       return s;
-    if (DzStack *sub = stackbyid(s->getsubstacks(), id))
-      return sub;
-    s = s->nextstack();
-  } while (s != ring);
+  DzStack *ring = Dzdispatcher != nullptr ? Dzdispatcher->getstacks() : nullptr;
+  DzStack *s = ring;
+  if (s != nullptr)
+    do {
+      if (DzStack *found = s->findsubstackbyaltid((uint16_t)alt))
+        return found;
+      s = s->nextstack();
+    } while (s != ring);
   return nullptr;
 }
 
-// The stack a stack part names: by id or by name (or number) in the
+// The stack a stack part names: by altId or by name (or number) in the
 // current stack's family, else among the open stacks, else as a stack
 // file. within: the main stack whose substack is asked for (or none).
 static DzStack *findstack(DzChunkPart *p, DzValueHolder &vh, DzStack *current,
@@ -506,8 +511,9 @@ static DzStack *findstack(DzChunkPart *p, DzValueHolder &vh, DzStack *current,
     if (!textid(text, id))
       return nullptr;
     if (within != nullptr)
-      return stackbyid(within->getsubstacks(), id);
-    return Dzdispatcher ? stackbyid(Dzdispatcher->getstacks(), id) : nullptr;
+      return id == 0 || id > 0xFFFF ? nullptr
+                                    : within->findsubstackbyaltid((uint16_t)id);
+    return stackbyaltid(current, id);
   }
   if (within != nullptr)
     return within->findsubstackbyname(text);
@@ -744,22 +750,29 @@ bool DzChunk::getobj(DzValueHolder &ep, DzObject *&obj, uint32_t &parid,
   bool implied = false;
   if (card != nullptr) {
     DzSlice text;
-    if (card->mode == CT_RECENT ||
-        !(card->mode == CT_ID || card->mode == CT_EXPRESSION ||
-          (card->mode >= CT_THIS && card->mode <= CT_ANY)))
+    if (!(card->mode == CT_ID || card->mode == CT_EXPRESSION ||
+          (card->mode >= CT_RECENT && card->mode <= CT_ANY)))
       return fail(EE_CHUNK_CARD);
     if ((card->mode == CT_ID || card->mode == CT_EXPRESSION) &&
         !parttext(card, vh, text))
       return fail(EE_CHUNK_CARD);
-    bool wasmarked = curstack->getstate(CS_STACK_MARKED_ONLY);
-    if (marked)
-      curstack->setstate(true, CS_STACK_MARKED_ONLY);
-    if (bg != nullptr)
-      curstack->setbackgroundfilter(bg);
-    curcard = curstack->getcard((uint16_t)card->mode, text, CT_CARD);
-    if (bg != nullptr)
-      curstack->clearbackgroundfilter();
-    curstack->setstate(wasmarked, CS_STACK_MARKED_ONLY);
+    if (card->mode == CT_RECENT) {
+      // the card visited before the current one, in whatever stack
+      curcard = Dzrecentcards != nullptr ? Dzrecentcards->getrelative(-1)
+                                         : nullptr;
+      if (curcard != nullptr)
+        curstack = curcard->getstack();
+    } else {
+      bool wasmarked = curstack->getstate(CS_STACK_MARKED_ONLY);
+      if (marked)
+        curstack->setstate(true, CS_STACK_MARKED_ONLY);
+      if (bg != nullptr)
+        curstack->setbackgroundfilter(bg);
+      curcard = curstack->getcard((uint16_t)card->mode, text, CT_CARD);
+      if (bg != nullptr)
+        curstack->clearbackgroundfilter();
+      curstack->setstate(wasmarked, CS_STACK_MARKED_ONLY);
+    }
   } else if (curcard == nullptr) {
     curcard = curstack->getcurcard();
     implied = true;

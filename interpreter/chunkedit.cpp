@@ -1343,6 +1343,18 @@ bool DzChunk::count(int32_t type, int32_t owner, DzValueHolder &ep) {
       if (cd != nullptr)
         cd->count((uint16_t)type, (uint16_t)owner, nullptr, n);
     }
+  } else if (obj != nullptr && obj->gettype() == CT_GROUP &&
+             (type == CT_CARD || type == CT_MARKED)) {
+    // the cards (or marked cards) of the stack that hold the group
+    DzStack *st = obj->getstack();
+    if (st != nullptr) {
+      bool was = st->getstate(CS_STACK_MARKED_ONLY);
+      st->setstate(was || type == CT_MARKED, CS_STACK_MARKED_ONLY);
+      st->setbackgroundfilter(obj);
+      n = st->countcards(nullptr);
+      st->clearbackgroundfilter();
+      st->setstate(was, CS_STACK_MARKED_ONLY);
+    }
   } else if (obj != nullptr && obj->gettype() == CT_STACK &&
              type == CT_BACKGROUND) {
     DzObject *first = static_cast<DzStack *>(obj)->getcontrols(), *c = first;

@@ -53,6 +53,7 @@ enum : uint16_t {
   EE_STACK_BAD_DECORATION = 556,  // an unknown decoration word
   EE_STACK_BAD_ID = 557,          // not a number, or below the id counter
   EE_STACK_BAD_PASSKEY = 558,     // the passkey is wrong
+  EE_STACK_NO_SUBSTACK = 559,     // a substacks line names no stack
   EE_STACK_CANT_MAIN = 560,       // the main stack cannot change
   EE_STACK_NOT_NUMBER = 561,      // icon or windowShape not a number
   EE_STACK_BAD_LIMIT = 563,       // a size limit not 0 to 65535

@@ -366,21 +366,32 @@ DzObject *DzStack::getbackground(uint16_t code, DzSlice text, uint16_t kind) {
   } while (c != controls);
   int64_t index = -1;
   uint32_t number = 0;
-  if (code == ORD_THIS) {
+  if (code == ORD_THIS || code == ORD_NEXT || code == ORD_PREV) {
     // the topmost background of the current card
+    DzObject *current = nullptr;
     DzCard *card = getcurcard();
     DzControlRef *refs = card->getrefs();
-    if (refs == nullptr)
-      return nullptr;
-    DzControlRef *r = static_cast<DzControlRef *>(refs->getprev());
-    for (;;) {
+    DzControlRef *r = refs != nullptr
+                          ? static_cast<DzControlRef *>(refs->getprev())
+                          : nullptr;
+    while (r != nullptr) {
       DzObject *o = r->getcontrol();
-      if (o != nullptr && isbackground(o))
-        return o;
-      if (r == refs)
-        return nullptr;
-      r = static_cast<DzControlRef *>(r->getprev());
+      if (o != nullptr && isbackground(o)) {
+        current = o;
+        break;
+      }
+      r = r == refs ? nullptr : static_cast<DzControlRef *>(r->getprev());
     }
+    if (code == ORD_THIS || current == nullptr)
+      return current;
+    // next and previous: the background after or before it in the
+    // control list, going round the list (to itself when it is the only one)
+    c = current;
+    do
+      c = static_cast<DzObject *>(code == ORD_NEXT ? c->getnext()
+                                                   : c->getprev());
+    while (!isbackground(c));
+    return c;
   }
   if (code >= ORD_FIRST && code <= ORD_TENTH)
     index = code - ORD_FIRST;

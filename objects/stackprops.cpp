@@ -13,12 +13,14 @@
 #include "interpreter/util.h"
 #include "interpreter/util_geometry.h"
 #include "interpreter/valueholder.h"
+#include "objects/app.h"
 #include "objects/card.h"
 #include "objects/dispatch.h"
 #include "objects/display.h"
 #include "objects/objectprops.h"
 #include "objects/services.h"
 #include "objects/stack.h"
+#include "objects/stacklist.h"
 #include "platform/sysservices.h"
 
 namespace {
@@ -214,14 +216,19 @@ struct DzStackProps {
     setstring(vh, text);
     return true;
   }
-  // Keeps the named substacks in the order given, making the missing
-  // ones; substacks not named stay after them.
+  // Rebuilds the substack list in the order the lines give: a substack of
+  // exactly that name (case counts) stays, another stack found by name
+  // (an open main stack, a file) joins as a copy, and a name found nowhere
+  // is error 559 after the other lines took effect. Substacks no line
+  // names are deleted.
   static bool setsubstacks(Call &c, DzValueHolder &vh) {
     DzStack &s = c.object;
     if (mainstack(s) != nullptr)
       return objectprops_error(EE_STACK_NOT_MAIN, &vh);
     std::string text = tostring(objectprops_text(vh));
-    DzStack *ordered = nullptr;
+    DzStack *aside = s.substacks;
+    s.substacks = nullptr;
+    std::string missing;
     size_t start = 0;
     while (start < text.size()) {
       size_t end = text.find('\n', start);
@@ -231,31 +238,56 @@ struct DzStackProps {
       start = end + 1;
       if (name.empty())
         continue;
-      DzStack *found = nullptr, *sub = s.substacks;
+      DzStack *kept = nullptr, *sub = aside;
       if (sub != nullptr)
         do {
-          if (sub->getname() != nullptr &&
-              strcasecmp(sub->getname(), name.c_str()) == 0) {
-            found = sub;
+          if (sub->getname() != nullptr && name == sub->getname()) {
+            kept = sub;
             break;
           }
           sub = sub->nextstack();
-        } while (sub != s.substacks);
-      if (found != nullptr) {
-        found->remove(s.substacks);
-      } else {
-        found = new DzStack();
-        found->setname(name.c_str());
-        found->parent = &s;
+        } while (sub != aside);
+      if (kept != nullptr) {
+        kept->remove(aside);
+        kept->appendto(s.substacks);
+        continue;
       }
-      found->appendto(ordered);
+      DzStack *found = Dzdispatcher != nullptr
+                           ? Dzdispatcher->findstackname(
+                                 DzSlice(name.data(), (uint32_t)name.size()))
+                           : nullptr;
+      DzStack *copy = found != nullptr ? found->duplicate() : nullptr;
+      if (copy == nullptr) {
+        missing = name;
+        continue;
+      }
+      // a substack has none of its own
+      while (copy->substacks != nullptr) {
+        DzStack *extra = copy->substacks;
+        extra->remove(copy->substacks);
+        delete extra;
+      }
+      copy->parent = &s;
+      copy->appendto(s.substacks);
+      copy->message("mainStackChanged");
     }
-    while (s.substacks != nullptr) {
-      DzStack *rest = s.substacks;
-      rest->remove(s.substacks);
-      rest->appendto(ordered);
+    // The ones left aside go as "delete stack" removes them; one whose
+    // handler is running stays.
+    while (aside != nullptr) {
+      DzStack *old = aside;
+      old->remove(aside);
+      old->appendto(s.substacks);
+      if (old->del()) {
+        if (Dzpendingstacks != nullptr)
+          Dzpendingstacks->remove(old);
+        old->appendto(Dzpendingdeletes);
+      }
     }
-    s.substacks = ordered;
+    if (!missing.empty()) {
+      DzValueHolder token;
+      token.copystring(missing.data(), (uint32_t)missing.size());
+      return objectprops_error(EE_STACK_NO_SUBSTACK, &token);
+    }
     return true;
   }
   static bool getowner(Call &c, DzValueHolder &vh) {
