@@ -89,9 +89,9 @@ DzStatement *cmd_parsestatement(DzScanner &sp, const DzKeywordEntry *te) {
   DzBlockNesting nesting(sp);
   if (!nesting.ok())
     return nullptr;
-  DzStatement *s = te != nullptr ? scr_newstatement((int16_t)te->code)
+  DzStatement *s = te != nullptr ? scr_newcommand((int16_t)te->code, sp)
                                  : comref_make(sp.gettoken());
-  if (s->parse(sp) != PS_NORMAL) {
+  if (s == nullptr || s->parse(sp) != PS_NORMAL) {
     delete s;
     return nullptr;
   }

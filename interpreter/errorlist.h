@@ -125,6 +125,7 @@ enum DzParseErrorCode : uint16_t {
   PE_END_NO_NAME = 174,
   PE_NO_HANDLER_NAME = 175,
   PE_CONTROL_WORD = 176,
+  PE_NOT_BUILT = 700,  // token: a command or function word without a node yet
   PE_BLOCK_COMMENT = 267,  // unterminated block comment
   PE_QUOTED_STRING = 268,  // unterminated quoted string
 };

@@ -793,6 +793,13 @@ DzParseStatus DzExpParse::keyword(const DzKeywordEntry *te, DzSlice word) {
     DzScanner saved(sp);
     DzExpression *fn = scr_newfunction(te->code);
     if (fn->parse(sp, thepending) == PS_NORMAL) {
+      if (!scr_hasfunction(te->code)) {
+        // a call of a function that has no node yet: refused now rather
+        // than failing when run
+        delete fn;
+        Dzparseerrors.adderror(PE_NOT_BUILT, saved);
+        return PS_ERROR;
+      }
       factor(fn);
       return PS_NORMAL;
     }

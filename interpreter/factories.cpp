@@ -1,5 +1,6 @@
 #include "interpreter/factories.h"
 
+#include "interpreter/errorlist.h"
 #include "interpreter/expression.h"
 #include "interpreter/factoryrows.h"
 #include "interpreter/function.h"
@@ -83,6 +84,17 @@ DzStatement *scr_newstatement(int16_t code) {
   if (code > 0 && code < 128 && statementmakers[code] != nullptr)
     return statementmakers[code]();
   return new DzStatement;
+}
+
+DzStatement *scr_newcommand(int16_t code, const DzScanner &sp) {
+  if (code > 0 && code < 128 && statementmakers[code] != nullptr)
+    return statementmakers[code]();
+  Dzparseerrors.adderror(PE_NOT_BUILT, sp);
+  return nullptr;
+}
+
+bool scr_hasfunction(uint16_t code) {
+  return plainfunction(code) || functionmakers[code] != nullptr;
 }
 
 DzExpression *scr_newfunction(uint16_t code) {

@@ -81,7 +81,7 @@ static bool iscommandword(const DzScanner &sp, const DzKeywordEntry *&te) {
 static DzStatement *newstatement(const DzScanner &sp,
                                  const DzKeywordEntry *te) {
   if (te != nullptr)
-    return scr_newstatement((int16_t)te->code);
+    return scr_newcommand((int16_t)te->code, sp);
   if (DzStatement *call = Dzcommandcallservice->makecall(sp.gettoken()))
     return call;
   return new DzStatement;

@@ -2,12 +2,18 @@
 // with their positions, script locals and names at script level.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <typeinfo>
 
 #include "interpreter/errorlist.h"
 #include "interpreter/expression.h"
+#include "interpreter/factories.h"
+#include "interpreter/function.h"
 #include "interpreter/handler.h"
 #include "interpreter/handlerlist.h"
+#include "interpreter/keywords.h"
+#include "interpreter/statement.h"
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"
 #include "interpreter/varref.h"
@@ -173,3 +179,56 @@ TEST_F(HandlerTest, ScriptLocals) {
 }
 
 }  // namespace
+
+// A word of the command or function tables whose node is not built yet is
+// a parse error naming it, never a statement that fails only when run.
+TEST(HandlerWords, WordsWithoutANodeAreRefusedByName) {
+  errorlist_reset_globals();
+  struct Form {
+    int table;
+    int type;
+    const char *before, *after;
+  } forms[] = {
+      {ST_COMMAND, TT_COMMAND, "on t\n  ", "\nend t\n"},
+      {ST_FACTOR, TT_FUNCTION, "on t\n  get ", "()\nend t\n"},
+  };
+  size_t refused = 0, built = 0;
+  for (const Form &f : forms) {
+    for (uint16_t i = 0; i < Dzkeywordcounts[f.table]; i++) {
+      const DzKeywordEntry &e = Dzkeywordtables[f.table][i];
+      if (e.type != f.type)
+        continue;
+      bool plain;
+      if (f.type == TT_COMMAND) {
+        std::unique_ptr<DzStatement> s(scr_newstatement((int16_t)e.code));
+        plain = typeid(*s) == typeid(DzStatement);
+      } else {
+        std::unique_ptr<DzExpression> x(scr_newfunction(e.code));
+        plain = typeid(*x) == typeid(DzFunction);
+      }
+      std::string script = std::string(f.before) + e.token + f.after;
+      Dzparseerrors.clear();
+      DzHandlerList hl;
+      hl.parsescript(nullptr, script.c_str());
+      DzSlice t = Dzparseerrors.gettext();
+      std::string errors(t.ptr != nullptr ? t.ptr : "", t.len);
+      std::string first = errors.substr(0, errors.find('\n'));
+      std::string suffix = std::string(",") + e.token;
+      if (plain) {
+        refused++;
+        EXPECT_EQ(first.compare(0, 4, "700,"), 0) << e.token << ": " << errors;
+        EXPECT_TRUE(first.size() > suffix.size() &&
+                    first.compare(first.size() - suffix.size(), suffix.size(),
+                                  suffix) == 0)
+            << e.token << ": " << errors;
+      } else {
+        built++;
+        EXPECT_EQ(errors.find("700,"), std::string::npos)
+            << e.token << ": " << errors;
+      }
+    }
+  }
+  EXPECT_GT(built, 100u);
+  Dzparseerrors.clear();
+  (void)refused;
+}
