@@ -484,16 +484,10 @@ DzIOStatus DzDispatch::startup(const char *name, const char *geometry) {
 
 // ---- Saving ----------------------------------------------------------------
 
-// Permission bits of a new stack file: what the creation mask allows, less
-// each execute bit whose read bit it masks.
-static uint16_t newfilemode() {
-  uint16_t mask = sys_getumask();
-  uint16_t mode = (uint16_t)(0777 & ~mask);
-  for (uint16_t shift : {6, 3, 0})
-    if (mask & (04 << shift))
-      mode &= (uint16_t) ~(01 << shift);
-  return mode;
-}
+// Permission bits of a new stack file: read and write where the creation
+// mask allows them. A stack file is data, never made executable; a file
+// saved over keeps its own bits.
+static uint16_t newfilemode() { return (uint16_t)(0666 & ~sys_getumask()); }
 
 // Writes the frame and the stack; the result says why when it fails.
 static bool writestack(DzStack *stack, DzStream *stream) {
@@ -555,6 +549,12 @@ DzIOStatus DzDispatch::savestack(DzStack *stack, DzSlice path) {
   }
   if (target[0] != '/')
     target = dropslash(sys_getcurdir()) + "/" + target;
+  // a folder is no stack file (the rename over it would fail only after
+  // the whole stack was written)
+  if (sys_exists(target.c_str(), false)) {
+    setresult("can't open stack file");
+    return IO_ERROR;
+  }
   if (sys_nopermission(target.c_str())) {
     setresult("can't open stack file, no permission");
     return IO_ERROR;
@@ -577,10 +577,6 @@ DzIOStatus DzDispatch::savestack(DzStack *stack, DzSlice path) {
   const char *oldname = main->getfilename();
   if (oldname != nullptr && *oldname != '\0' && target != oldname)
     sys_copyresourcefork(oldname, target);
-  // a backup left by an earlier save is no longer the best copy
-  std::string backup = target + "~";
-  if (sys_exists(backup.c_str(), true))
-    sys_unlink(backup.c_str());
   main->setfilename(target.c_str());
   return IO_NORMAL;
 }
