@@ -1,5 +1,6 @@
 #include "platform/resourcefork.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -66,6 +67,17 @@ enum : size_t {
 
 bool sametype(const char *a, const char *b) { return memcmp(a, b, 4) == 0; }
 
+// Whether byte ranges (start, length) share a byte. Each block of a file
+// belongs to one entry: a file whose entries share blocks would make each
+// copy of a block cost as much as the file again.
+bool overlapping(std::vector<std::pair<size_t, size_t>> ranges) {
+  std::sort(ranges.begin(), ranges.end());
+  for (size_t i = 1; i < ranges.size(); i++)
+    if (ranges[i].first < ranges[i - 1].first + ranges[i - 1].second)
+      return true;
+  return false;
+}
+
 // An id-or-name text naming an id: a decimal number at its start.
 bool namesid(const std::string &text, int16_t &id) {
   const char *p = text.c_str();
@@ -88,16 +100,23 @@ bool DzAppleDouble::parse(const char *bytes, size_t size) {
   size_t count = get16(p + 24);
   if (count > (size - AD_HEADER) / AD_ENTRY)
     return false;
+  std::vector<std::pair<size_t, size_t>> ranges;
+  for (size_t i = 0; i < count; i++) {
+    const uint8_t *e = p + AD_HEADER + i * AD_ENTRY;
+    size_t offset = get32(e + 4), length = get32(e + 8);
+    if (offset > size || length > size - offset)
+      return false;
+    if (length != 0)
+      ranges.emplace_back(offset, length);
+  }
+  if (overlapping(ranges))
+    return false;
   version = get32(p + 4);
   filler.assign(bytes + 8, 16);
   for (size_t i = 0; i < count; i++) {
     const uint8_t *e = p + AD_HEADER + i * AD_ENTRY;
-    size_t offset = get32(e + 4), length = get32(e + 8);
-    if (offset > size || length > size - offset) {
-      entries.clear();
-      return false;
-    }
-    entries.push_back({get32(e), std::string(bytes + offset, length)});
+    entries.push_back(
+        {get32(e), std::string(bytes + get32(e + 4), get32(e + 8))});
   }
   return true;
 }
@@ -147,13 +166,25 @@ bool DzResourceFork::parse(const char *bytes, size_t size) {
   size_t ntypes = (uint16_t)(get16(map + typelist) + 1);
   if (ntypes > (maplen - typelist - 2) / TYPE_ENTRY)
     return false;
-  std::vector<DzResource> found;
+  // Each type has a reference list of its own, and each resource its own
+  // data: shared lists, or more data than the fork holds, are refused.
+  std::vector<std::pair<size_t, size_t>> lists;
   for (size_t t = 0; t < ntypes; t++) {
     const uint8_t *te = map + typelist + 2 + t * TYPE_ENTRY;
     size_t nrefs = (size_t)get16(te + 4) + 1;
     size_t refs = typelist + get16(te + 6);
     if (refs > maplen || nrefs > (maplen - refs) / REF_ENTRY)
       return false;
+    lists.emplace_back(refs, nrefs * REF_ENTRY);
+  }
+  if (overlapping(lists))
+    return false;
+  size_t datatotal = 0;
+  std::vector<DzResource> found;
+  for (size_t t = 0; t < ntypes; t++) {
+    const uint8_t *te = map + typelist + 2 + t * TYPE_ENTRY;
+    size_t nrefs = (size_t)get16(te + 4) + 1;
+    size_t refs = typelist + get16(te + 6);
     for (size_t r = 0; r < nrefs; r++) {
       const uint8_t *re = map + refs + r * REF_ENTRY;
       DzResource res;
@@ -171,8 +202,9 @@ bool DzResourceFork::parse(const char *bytes, size_t size) {
       if (off > datalen || datalen - off < 4)
         return false;
       size_t len = get32(data + off);
-      if (len > datalen - off - 4)
+      if (len > datalen - off - 4 || len + 4 > datalen - datatotal)
         return false;
+      datatotal += len + 4;
       res.data.assign(reinterpret_cast<const char *>(data + off + 4), len);
       found.push_back(std::move(res));
     }
