@@ -207,6 +207,9 @@ DzParseStatus DzAccept::parse(DzScanner &sp) {
 
 DzExecStatus DzAccept::exec(DzValueHolder &ep) {
   files_setresult("");
+  // secure mode refuses listeners with the error "open socket" gives
+  if (files_securemode_refuses(EE_OPEN_SECURE, line, column))
+    return ES_ERROR;
   double d;
   if (!port->eval(ep) || !ep.getreal(d, line, column, EE_ACCEPT))
     return cmd_execfail(EE_ACCEPT, line, column);

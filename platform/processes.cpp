@@ -602,6 +602,9 @@ bool sys_poll(double seconds) {
   if (Dzsignalpipe[0] >= 0)
     fds.push_back({Dzsignalpipe[0], POLLIN, 0});
   Dzpollservice->pollprepare(fds, busy);
+  double within = Dzpollservice->pollwithin();
+  if (within >= 0.0 && seconds > within)
+    seconds = within;
   int timeout = busy || !(seconds > 0) ? 0 : (int)(seconds * 1000.0 + 0.5);
   int n = poll(fds.data(), fds.size(), timeout);
   if (n <= 0)

@@ -53,6 +53,9 @@ public:
   virtual void pollprepare(std::vector<pollfd> &fds, bool &busy) {}
   // Runs the sockets' handlers for what the wait found.
   virtual void polldone(const std::vector<pollfd> &fds) {}
+  // Seconds after which the sockets need a pass even if no descriptor is
+  // ready (a deadline, a paused listener); negative for none.
+  virtual double pollwithin() { return -1.0; }
 };
 extern DzService<DzPollService> Dzpollservice;
 

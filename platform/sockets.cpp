@@ -263,6 +263,12 @@ const size_t MAXPEERS = 1024;
 const size_t MAXUNREAD = 16384;
 // Bytes taken from the system in one readable pass.
 const size_t READCHUNK = 65536;
+// Most bytes a read up to a delimiter may gather without finding it: past
+// this the socket fails rather than growing without bound.
+const size_t MAXPENDINGREAD = 16u << 20;
+// How long a listener that ran out of descriptors leaves new connections
+// waiting before it tries again.
+const double ACCEPTPAUSE = 0.1;
 
 bool isalive(DzSocket *socket, uint64_t serial) {
   for (size_t i = 0; i < registry.size(); i++)
@@ -424,7 +430,7 @@ short DzSocket::pollevents() {
   if (descriptor <= 0 || shared)
     return 0;
   if (listening)
-    return POLLIN;
+    return acceptpause > sys_time() ? 0 : POLLIN;
   // A handshake waits only for the direction the library asked for.
   if (secure && connected && (sslstate & (SSL_CONNECTING | SSL_ACCEPTING)))
     return sslwant != 0 ? sslwant : POLLOUT;
@@ -504,7 +510,32 @@ bool DzSocket::readdone(bool take, std::string *out, bool *eof) {
   return true;
 }
 
+bool DzSocket::readoverlong() {
+  if (reads.empty() || unread() <= MAXPENDINGREAD)
+    return false;
+  const DzSocketRead &r = reads.front();
+  if (!r.hasuntil || r.until.empty() || r.until == "\x04" ||
+      readdone(false, nullptr, nullptr))
+    return false;
+  haserror = true;
+  errortext = "Error reading socket: no \"" +
+              std::string(r.until == "\n" ? "return" : "delimiter") +
+              "\" within " + std::to_string(MAXPENDINGREAD) + " bytes";
+  doclose();
+  return true;
+}
+
 // ---- TLS over the descriptor ------------------------------------------------
+
+bool DzSocket::handshakeexpired(double now) {
+  if (!secure || descriptor <= 0 ||
+      !(sslstate & (SSL_CONNECTING | SSL_ACCEPTING)) || now <= deadline)
+    return false;
+  failtls("SSL handshake timed out");
+  if (!waiting)
+    doclose();
+  return true;
+}
 
 void DzSocket::failtls(const std::string &why) {
   haserror = true;
@@ -696,6 +727,8 @@ void DzSocket::readable() {
     if (n > 0) {
       if (!reads.empty())
         reads.front().deadline = sys_time() + Dzsockethostservice->timeout();
+      if (readoverlong())
+        return;
     } else if (!(n < 0 &&
                  (errno == EAGAIN || errno == EINTR || errno == EWOULDBLOCK))) {
       // Also in a recheck pass: an error met there is not met again.
@@ -760,8 +793,14 @@ void DzSocket::acceptconnections() {
     socklen_t fromlen = sizeof from;
     int fd = accept4(descriptor, reinterpret_cast<sockaddr *>(&from), &fromlen,
                      SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+      // Out of descriptors or memory the connection stays queued, and the
+      // listener stays readable: it waits a while instead of spinning.
+      if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS ||
+          errno == ENOMEM)
+        acceptpause = sys_time() + ACCEPTPAUSE;
       return;
+    }
     fd = keepdescriptor(fd);
     if (fd < 0)
       continue;
@@ -1235,6 +1274,7 @@ class DzSocketPoll : public DzPollService {
 public:
   void pollprepare(std::vector<pollfd> &fds, bool &busy) override;
   void polldone(const std::vector<pollfd> &fds) override;
+  double pollwithin() override;
 
 private:
   // The sockets polled and where their entries start.
@@ -1256,6 +1296,11 @@ void DzSocketPoll::pollprepare(std::vector<pollfd> &fds, bool &busy) {
   for (size_t i = 0; i < registry.size(); i++)
     if (registry[i]->recheck)
       registry[i]->readable();
+  // Handshakes past the socket timeout end.
+  double now = sys_time();
+  for (size_t i = 0; i < registry.size(); i++)
+    if (registry[i]->handshakeexpired(now))
+      busy = true;
   for (size_t i = 0; i < registry.size(); i++) {
     DzSocket *s = registry[i];
     if (s->activity) {
@@ -1269,6 +1314,25 @@ void DzSocketPoll::pollprepare(std::vector<pollfd> &fds, bool &busy) {
     polled.push_back(s);
     polledserials.push_back(serials[i]);
   }
+}
+
+// The nearest of the handshake deadlines and the listeners' pauses.
+double DzSocketPoll::pollwithin() {
+  double now = sys_time(), within = -1.0;
+  for (DzSocket *s : registry) {
+    double at = 0.0;
+    if (s->listening && s->acceptpause > now)
+      at = s->acceptpause;
+    else if (s->secure && s->descriptor > 0 &&
+             (s->sslstate & (SSL_CONNECTING | SSL_ACCEPTING)))
+      at = s->deadline;
+    else
+      continue;
+    double left = at > now ? at - now : 0.0;
+    if (within < 0.0 || left < within)
+      within = left;
+  }
+  return within;
 }
 
 void DzSocketPoll::polldone(const std::vector<pollfd> &fds) {

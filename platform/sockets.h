@@ -158,8 +158,9 @@ public:
   std::string buffer;  // received bytes not yet delivered, from start
   size_t start = 0;
   bool haserror = false;
-  std::string errortext;  // why the socket ended
-  double deadline = 0.0;  // connect deadline
+  std::string errortext;     // why the socket ended
+  double deadline = 0.0;     // connect and TLS handshake deadline
+  double acceptpause = 0.0;  // a listener out of descriptors waits till then
   uint16_t sslstate = 0;
   bool verify = false;
   int descriptor = 0;  // 0 once closed
@@ -188,6 +189,11 @@ public:
 
   // Poll events wanted (POLLIN, POLLOUT), 0 for none.
   short pollevents();
+  // Ends a TLS handshake that outlived its deadline (true when it did).
+  bool handshakeexpired(double now);
+  // Fails a socket whose head read holds more than it may without its
+  // delimiter (true when it did).
+  bool readoverlong();
 
   // Moves raw bytes through TLS on a secure socket: count moved, 0 at the
   // end, -1 with errno (EAGAIN: try later).
