@@ -28,6 +28,7 @@
 #include "objects/object.h"
 #include "objects/stack.h"
 #include "platform/files.h"
+#include "platform/iotables.h"
 #include "platform/macroman.h"
 #include "platform/processes.h"
 #include "platform/streams.h"
@@ -446,6 +447,22 @@ void files_reapprocesses() {
   }
   io_reap_processes();
 }
+
+namespace {
+// "there is a process": a process of the table, as the openProcesses
+// lists them (ended ones collected first).
+class DzOpenProcessService : public DzProcessService {
+public:
+  bool processopen(const char *name) override {
+    files_reapprocesses();
+    size_t index;
+    return io_find_process(name, index);
+  }
+};
+DzOpenProcessService processservice;
+}  // namespace
+
+void filecommands_reset_globals() { Dzprocessservice.install(&processservice); }
 
 void files_setresult(const char *text) {
   if (Dzresultvar != nullptr)

@@ -127,6 +127,9 @@ void files_reapprocesses();
 // The result texts these commands give.
 void files_setresult(const char *text);
 
+// Installs the process service ("there is a process").
+void filecommands_reset_globals();
+
 class DzOpen : public DzStatement {
 public:
   ~DzOpen() override;

@@ -20,10 +20,11 @@ on startUp
   read from process "cat" until "z" in 15 ticks
   put "[" & it & "]" && the result
   put the openProcesses
+  put "there is a process:" && (there is a process "cat") && (there is not a process "cat") && (there is a process "dog")
   open process "cat" for read
   put the result
   close process "cat"
-  put "[" & the openProcesses & "]"
+  put "[" & the openProcesses & "]" && (there is a process "cat")
   -- text mode: the end-of-file character ends the child's input
   open process "tr a-z A-Z" for text update
   write "abc" & lf & "def" & eof & "ignored" to process "tr a-z A-Z"
