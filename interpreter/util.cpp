@@ -571,6 +571,24 @@ bool util_text_to_uint16(DzSlice s, uint16_t &v) {
   return ok;
 }
 
+int16_t util_clamp_int16(int32_t v) {
+  return (int16_t)(v < -32768 ? -32768 : v > 32767 ? 32767 : v);
+}
+
+bool util_text_to_int16_clamped(DzSlice s, int16_t &v) {
+  int32_t i;
+  bool ok = wholeinteger(s, i, true);
+  v = util_clamp_int16(i);
+  return ok;
+}
+
+bool util_text_to_uint16_clamped(DzSlice s, uint16_t &v) {
+  int32_t i;
+  bool ok = wholeinteger(s, i, true);
+  v = (uint16_t)(i < 0 ? 0 : i > 65535 ? 65535 : i);
+  return ok;
+}
+
 bool util_text_to_int32(DzSlice s, int32_t &v) {
   return wholeinteger(s, v, false);
 }
@@ -584,7 +602,8 @@ bool util_text_to_uint32(DzSlice s, uint32_t &v) {
 
 namespace {
 
-// Reads count comma-separated 16-bit values that make up the whole slice.
+// Reads count comma-separated 16-bit values that make up the whole slice,
+// each clamped to the 16-bit range.
 bool textto16bits(DzSlice s, int16_t *out[], int count) {
   const char *p = s.ptr;
   uint32_t len = s.len;
@@ -592,7 +611,7 @@ bool textto16bits(DzSlice s, int16_t *out[], int count) {
     bool ok;
     int32_t v = util_scan_integer(p, len, i + 1 < count ? ',' : '\0', ok, true,
                                   false);
-    *out[i] = (int16_t)(uint16_t)(uint32_t)v;
+    *out[i] = util_clamp_int16(v);
     if (!ok)
       return false;
   }

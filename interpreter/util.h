@@ -146,12 +146,18 @@ bool util_text_to_real(DzSlice s, double &d, bool convertoctals);
 // value cut to 16 bits.
 bool util_text_to_int16(DzSlice s, int16_t &v);
 bool util_text_to_uint16(DzSlice s, uint16_t &v);
+// The same for a value set into a 16-bit field (a coordinate, a size): a
+// number beyond the field's range becomes its nearest end, never wraps.
+bool util_text_to_int16_clamped(DzSlice s, int16_t &v);
+bool util_text_to_uint16_clamped(DzSlice s, uint16_t &v);
+int16_t util_clamp_int16(int32_t v);
 // True when the whole slice is an integer (only zeros after a point).
 bool util_text_to_int32(DzSlice s, int32_t &v);
 bool util_text_to_uint32(DzSlice s, uint32_t &v);
-// "x,y": two 16-bit values separated by a comma.
+// "x,y": two 16-bit values separated by a comma (each clamped to the
+// 16-bit range).
 bool util_text_to_point(DzSlice s, int16_t &x, int16_t &y);
-// Exactly four comma-separated 16-bit values.
+// Exactly four comma-separated 16-bit values (clamped likewise).
 bool util_text_to_rect(DzSlice s, int16_t &a, int16_t &b, int16_t &c,
                        int16_t &d);
 // "true" or "false" in any case.

@@ -56,13 +56,13 @@ bool objectprops_boolean(DzValueHolder &vh, bool &b, uint16_t code) {
 }
 
 bool objectprops_int16(DzValueHolder &vh, int16_t &v, uint16_t code) {
-  if (!util_text_to_int16(objectprops_text(vh), v))
+  if (!util_text_to_int16_clamped(objectprops_text(vh), v))
     return objectprops_error(code, &vh);
   return true;
 }
 
 bool objectprops_uint16(DzValueHolder &vh, uint16_t &v, uint16_t code) {
-  if (!util_text_to_uint16(objectprops_text(vh), v))
+  if (!util_text_to_uint16_clamped(objectprops_text(vh), v))
     return objectprops_error(code, &vh);
   return true;
 }
@@ -274,11 +274,11 @@ struct DzObjectProps {
     bool lock = (c.object.flags & F_LOCK_LOCATION) != 0;
     if (c.which == P_WIDTH) {
       if (!lock)
-        r.x = (int16_t)(r.x + floorhalf((int32_t)r.width - size));
+        r.x = util_clamp_int16(r.x + floorhalf((int32_t)r.width - size));
       r.width = size;
     } else {
       if (!lock)
-        r.y = (int16_t)(r.y + floorhalf((int32_t)r.height - size));
+        r.y = util_clamp_int16(r.y + floorhalf((int32_t)r.height - size));
       r.height = size;
     }
     return moveto(c, old, r);
@@ -296,10 +296,10 @@ struct DzObjectProps {
       r.y = v;
       break;
     case P_RIGHT:
-      r.x = (int16_t)(v - r.width);
+      r.x = util_clamp_int16(v - r.width);
       break;
     default:  // P_BOTTOM
-      r.y = (int16_t)(v - r.height);
+      r.y = util_clamp_int16(v - r.height);
       break;
     }
     return moveto(c, old, r);
@@ -328,8 +328,8 @@ struct DzObjectProps {
     default:  // P_TOPLEFT
       break;
     }
-    r.x = (int16_t)x;
-    r.y = (int16_t)y;
+    r.x = util_clamp_int16(x);
+    r.y = util_clamp_int16(y);
     return moveto(c, old, r);
   }
   static bool setrectprop(Call &c, DzValueHolder &vh) {
@@ -464,6 +464,7 @@ struct DzObjectProps {
     int16_t v;
     if (!objectprops_int16(vh, v))
       return false;
+    v = v < 0 ? 0 : v > 255 ? 255 : v;  // an 8-bit field
     if ((uint8_t)v != c.object.borderwidth) {
       c.object.borderwidth = (uint8_t)v;
     }
@@ -477,6 +478,7 @@ struct DzObjectProps {
     int16_t v;
     if (!objectprops_int16(vh, v))
       return false;
+    v = v < -128 ? -128 : v > 127 ? 127 : v;  // an 8-bit field
     if ((int8_t)v != c.object.shadowoffset) {
       c.object.shadowoffset = (int8_t)v;
     }

@@ -100,14 +100,14 @@ bool text_parseattribute(uint16_t which, DzSlice value, uint32_t &flags,
     fontname.assign(value.ptr != nullptr ? value.ptr : "", value.len);
     return true;
   case P_TEXTHEIGHT:
-    if (!util_text_to_int16(value, height))
+    if (!util_text_to_int16_clamped(value, height))
       return fail(EE_OBJECT_BAD_HEIGHT, value);
     return true;
   case P_TEXTSIZE: {
-    int16_t v = 0;
-    if (value.len != 0 && !util_text_to_int16(value, v))
+    uint16_t v = 0;
+    if (value.len != 0 && !util_text_to_uint16_clamped(value, v))
       return fail(EE_OBJECT_BAD_SIZE, value);
-    size = (uint16_t)v;
+    size = v;
     return true;
   }
   case P_TEXTSTYLE: {
