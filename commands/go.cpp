@@ -588,6 +588,7 @@ DzExecStatus DzGo::exec(DzValueHolder &ep) {
   }
   if (stack == nullptr)
     return failure();
+  DzObject *bg = nullptr;
   if (background != nullptr) {
     DzValueHolder vh;
     DzSlice text;
@@ -598,8 +599,7 @@ DzExecStatus DzGo::exec(DzValueHolder &ep) {
     } else if (!(background->mode >= CT_THIS && background->mode <= CT_ANY)) {
       return failure();
     }
-    DzObject *bg = stack->getbackground((uint16_t)background->mode, text,
-                                        CT_BACKGROUND);
+    bg = stack->getbackground((uint16_t)background->mode, text, CT_BACKGROUND);
     if (bg == nullptr)
       return failure();
     stack->setbackgroundfilter(bg);
@@ -615,6 +615,10 @@ DzExecStatus DzGo::exec(DzValueHolder &ep) {
   } else {
     target = valuecard != nullptr ? valuecard
                                   : stack->getcard(CT_THIS, DzSlice(), CT_CARD);
+    // a background alone: its first card, unless this card holds it
+    if (valuecard == nullptr && bg != nullptr && target != nullptr &&
+        !target->iscounted(bg->getid(), false))
+      target = stack->getcard(CT_FIRST, DzSlice(), CT_CARD);
   }
   uint16_t wmode = mode;
   uint16_t style = stack->getflags() & F_STACK_STYLE;
