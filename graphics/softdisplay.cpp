@@ -1046,7 +1046,7 @@ DzRegion DzSoftDisplay::subtractregion(DzRegion a, DzRegion b) {
 
 // The 256 colours of palette indices: 16 fixed ones, the 6 x 6 x 6 cube
 // from 10, twenty grays from 226, ten more at the end.
-static uint32_t palettecolour(uint32_t index) {
+uint32_t gfx_palettecolour(uint32_t index) {
   static const uint32_t first[10] = {0x000000, 0x800000, 0x008000, 0x808000,
                                      0x000080, 0x800080, 0x008080, 0xc0c0c0,
                                      0xc0dcc0, 0xa6caf0};
@@ -1071,7 +1071,7 @@ void DzSoftDisplay::indextocolor(uint32_t index, DzColor &color) {
     color.pixel = index;
     return;
   }
-  uint32_t p = palettecolour(index);
+  uint32_t p = gfx_palettecolour(index);
   color.pixel = p;
   color.red = (uint16_t)((p >> 16 & 0xff) << 8);
   color.green = (uint16_t)((p >> 8 & 0xff) << 8);

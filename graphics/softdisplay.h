@@ -327,4 +327,8 @@ private:
 // Makes the soft display the one the engine makes for its runs.
 void softdisplay_install();
 
+// The colour 0xRRGGBB of palette index 0 to 255 (the system's 256 colours:
+// 10 fixed ones, the 6 x 6 x 6 cube from 10, twenty grays from 226, ten more).
+uint32_t gfx_palettecolour(uint32_t index);
+
 #endif

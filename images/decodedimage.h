@@ -1,0 +1,107 @@
+// The picture a codec reads out of an image file, or is given to write:
+// the neutral form between the image formats and the image control. Pixels
+// are 32-bit words in the drawing back end's form (alpha in bits 24-31,
+// red 16-23, green 8-15, blue 0-7, colour premultiplied by alpha), rows top
+// first without padding; beside them the mask, the partial alpha, the
+// colour table and the frames of an animation, as the control keeps them.
+#ifndef DZ_IMAGES_DECODEDIMAGE_H
+#define DZ_IMAGES_DECODEDIMAGE_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Formats told apart by the first bytes of a file.
+enum DzImageFormat : uint8_t {
+  IMG_NONE,
+  IMG_GIF,
+  IMG_PNG,
+  IMG_JPEG,
+  IMG_PICT,
+  IMG_BMP,
+  IMG_XBM,
+  IMG_XPM,
+  IMG_PNM,
+};
+
+// Readers and writers answer these, as the image control's do.
+enum : int { IMG_DONE = 0, IMG_FAILED = 2 };
+
+// Largest width or height of a picture: pixel sizes are 16-bit and drawing
+// coordinates stop at 32767.
+constexpr uint32_t IMG_MAXSIZE = 32767;
+// Most pixels one decode may hold in all its frames together (256 MB of
+// 32-bit words): a small file never makes the engine take more than that.
+constexpr uint64_t IMG_MAXPIXELS = uint64_t(1) << 26;
+
+// A colour of a colour table: 16-bit components, as the control keeps them.
+struct DzImageColor {
+  uint16_t red = 0, green = 0, blue = 0;
+};
+
+// One frame of an animation, composed over the frames before it.
+struct DzDecodedFrame {
+  std::vector<uint32_t> pixels;
+  std::vector<uint8_t> mask;  // as DzDecodedImage::mask
+  uint16_t delay = 1;         // hundredths of a second, at least 1
+};
+
+struct DzDecodedImage {
+  DzImageFormat format = IMG_NONE;
+  uint16_t width = 0, height = 0;
+  // The hot spot of BMP and XBM files.
+  int16_t xhot = 0, yhot = 0;
+  // The name an XBM file gives its bitmap (empty otherwise).
+  std::string name;
+  // width x height pixels (of the first frame of an animation).
+  std::vector<uint32_t> pixels;
+  // One bit per pixel, rows of (width + 7) / 8 bytes, leftmost pixel in
+  // the most significant bit, set where the pixel shows. Empty when every
+  // pixel shows.
+  std::vector<uint8_t> mask;
+  // One byte of alpha per pixel; only when some pixel is partly
+  // transparent (an alpha of only 0 and 255 is the mask alone).
+  std::vector<uint8_t> alpha;
+  // The colour table of a palette or grey file; its size is the colour
+  // count. With indices, each pixel's entry of the table.
+  std::vector<DzImageColor> colors;
+  std::vector<uint8_t> indices;
+  // A one-bit picture (PBM, XBM): colour 0 black, colour 1 white.
+  bool twoplanes = false;
+  // Every frame of an animated GIF, the first included; empty otherwise.
+  std::vector<DzDecodedFrame> frames;
+  // Times an animation repeats; -1 for ever.
+  int32_t repeatcount = -1;
+
+  // The bytes of a mask row.
+  size_t maskrow() const { return ((size_t)width + 7) / 8; }
+  size_t count() const { return (size_t)width * height; }
+  // Makes an empty picture of the size: pixels all transparent, nothing
+  // else. False (and nothing made) when the size is beyond IMG_MAXSIZE or
+  // beyond the budget of pixels.
+  bool allocate(uint32_t w, uint32_t h);
+  void clear();
+};
+
+// Mask bits: one row of (width + 7) / 8 bytes per row.
+inline bool img_maskbit(const uint8_t *mask, size_t row, uint32_t x) {
+  return mask[row + (x >> 3)] & (0x80 >> (x & 7));
+}
+inline void img_setmaskbit(uint8_t *mask, size_t row, uint32_t x, bool on) {
+  if (on)
+    mask[row + (x >> 3)] |= (uint8_t)(0x80 >> (x & 7));
+  else
+    mask[row + (x >> 3)] &= (uint8_t) ~(0x80 >> (x & 7));
+}
+
+// The premultiplied word of an unpremultiplied colour 0xRRGGBB and alpha.
+uint32_t img_premultiply(uint32_t rgb, uint32_t alpha);
+// The colour 0xRRGGBB of a premultiplied word (0 for alpha 0).
+uint32_t img_unpremultiply(uint32_t pixel);
+
+// Sets the image's mask (and alpha, when partial) from the alpha of its
+// pixels; no mask when every pixel is opaque.
+void img_maskfromalpha(DzDecodedImage &image);
+
+#endif

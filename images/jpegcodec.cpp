@@ -1,0 +1,224 @@
+#include "images/jpegcodec.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+// jpeglib.h needs size_t and FILE declared first.
+#include <jpeglib.h>
+
+#include "platform/libraries.h"
+
+// The JPEG library is opened by the first JPEG read or written.
+// clang-format off
+#define DZ_JPEG_ENTRIES(X) \
+  X(jpeg_std_error) X(jpeg_CreateDecompress) X(jpeg_read_header) \
+  X(jpeg_start_decompress) X(jpeg_read_scanlines) \
+  X(jpeg_finish_decompress) X(jpeg_destroy_decompress) \
+  X(jpeg_resync_to_restart) X(jpeg_CreateCompress) X(jpeg_set_defaults) \
+  X(jpeg_set_quality) X(jpeg_start_compress) X(jpeg_write_scanlines) \
+  X(jpeg_finish_compress) X(jpeg_destroy_compress)
+// clang-format on
+
+namespace jp {
+DZ_JPEG_ENTRIES(DZ_LIBRARY_POINTER)
+
+bool loaded() {
+  static const bool ok = [] {
+    void *const slots[] = {DZ_JPEG_ENTRIES(DZ_LIBRARY_SLOT)};
+    const char *const names[] = {DZ_JPEG_ENTRIES(DZ_LIBRARY_NAME)};
+    return sys_bindlibrary("libjpeg.so.62", slots, names,
+                           sizeof names / sizeof *names);
+  }();
+  return ok;
+}
+}  // namespace jp
+
+bool img_jpegavailable() { return jp::loaded(); }
+
+namespace {
+
+// A progressive file may hold any number of scans, each a pass over the
+// whole picture; real files have a few dozen at most.
+constexpr int MAXSCANS = 256;
+// Pixels a byte of JPEG data can stand for: every scan gives each block of
+// 8 x 8 pixels a code of at least one bit.
+constexpr uint64_t PIXELS_PER_BYTE = 512;
+
+struct JpegError {
+  jpeg_error_mgr manager;
+  jmp_buf recovery;
+};
+
+[[noreturn]] void img_jpegerror(j_common_ptr cinfo) {
+  longjmp(((JpegError *)cinfo->err)->recovery, 1);
+}
+void img_jpegmessage(j_common_ptr) {}
+
+void img_jpegprogress(j_common_ptr cinfo) {
+  if (cinfo->is_decompressor &&
+      ((j_decompress_ptr)cinfo)->input_scan_number > MAXSCANS)
+    img_jpegerror(cinfo);
+}
+
+// The source hands the library the whole file at once; past its end it
+// gives an end-of-image marker, as a file cut short must end.
+const JOCTET EOI[2] = {0xFF, JPEG_EOI};
+
+void img_jpeginitsource(j_decompress_ptr) {}
+void img_jpegtermsource(j_decompress_ptr) {}
+boolean img_jpegfillinput(j_decompress_ptr cinfo) {
+  cinfo->src->next_input_byte = EOI;
+  cinfo->src->bytes_in_buffer = 2;
+  return TRUE;
+}
+void img_jpegskipinput(j_decompress_ptr cinfo, long n) {
+  jpeg_source_mgr *src = cinfo->src;
+  if (n <= 0)
+    return;
+  if ((size_t)n > src->bytes_in_buffer) {
+    img_jpegfillinput(cinfo);
+    return;
+  }
+  src->next_input_byte += n;
+  src->bytes_in_buffer -= (size_t)n;
+}
+
+// The destination writes straight into the growing output.
+struct JpegDest {
+  jpeg_destination_mgr manager;
+  std::vector<uint8_t> *out;
+  size_t filled;  // bytes of out already final
+};
+constexpr size_t DEST_CHUNK = 65536;
+
+void img_jpeginitdest(j_compress_ptr cinfo) {
+  auto *d = (JpegDest *)cinfo->dest;
+  d->out->resize(d->filled + DEST_CHUNK);
+  d->manager.next_output_byte = d->out->data() + d->filled;
+  d->manager.free_in_buffer = DEST_CHUNK;
+}
+boolean img_jpegemptybuffer(j_compress_ptr cinfo) {
+  auto *d = (JpegDest *)cinfo->dest;
+  d->filled = d->out->size();
+  img_jpeginitdest(cinfo);
+  return TRUE;
+}
+void img_jpegtermdest(j_compress_ptr cinfo) {
+  auto *d = (JpegDest *)cinfo->dest;
+  d->out->resize(d->out->size() - d->manager.free_in_buffer);
+}
+
+// The decode once the recovery point is set.
+void readjpeg(jpeg_decompress_struct &cinfo, const uint8_t *data, size_t size,
+              DzDecodedImage &image) {
+  jpeg_source_mgr src{};
+  src.init_source = img_jpeginitsource;
+  src.fill_input_buffer = img_jpegfillinput;
+  src.skip_input_data = img_jpegskipinput;
+  src.resync_to_restart = jp::jpeg_resync_to_restart;
+  src.term_source = img_jpegtermsource;
+  src.next_input_byte = data;
+  src.bytes_in_buffer = size;
+  cinfo.src = &src;
+  jp::jpeg_read_header(&cinfo, TRUE);
+  uint64_t pixels = (uint64_t)cinfo.image_width * cinfo.image_height;
+  if (pixels > PIXELS_PER_BYTE * size + 65536)
+    img_jpegerror((j_common_ptr)&cinfo);
+  cinfo.out_color_space = JCS_EXT_BGRA;
+  jp::jpeg_start_decompress(&cinfo);
+  if (cinfo.output_components != 4 ||
+      !image.allocate(cinfo.output_width, cinfo.output_height))
+    img_jpegerror((j_common_ptr)&cinfo);
+  image.format = IMG_JPEG;
+  while (cinfo.output_scanline < cinfo.output_height) {
+    auto row = (JSAMPROW)(image.pixels.data() +
+                          (size_t)cinfo.output_scanline * image.width);
+    if (jp::jpeg_read_scanlines(&cinfo, &row, 1) != 1)
+      img_jpegerror((j_common_ptr)&cinfo);
+  }
+  // BGRA bytes are the words 0xAARRGGBB of a little-endian host.
+  if (__BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__)
+    for (uint32_t &p : image.pixels)
+      p = __builtin_bswap32(p);
+  jp::jpeg_finish_decompress(&cinfo);
+}
+
+}  // namespace
+
+int img_decodejpeg(const uint8_t *data, size_t size, DzDecodedImage &image) {
+  image.clear();
+  if (!jp::loaded()) {
+    fputs("JPEG: not recognized as a JPEG file\n", stderr);
+    return IMG_FAILED;
+  }
+  jpeg_decompress_struct cinfo;
+  JpegError error;
+  jpeg_progress_mgr progress{};
+  progress.progress_monitor = img_jpegprogress;
+  cinfo.err = jp::jpeg_std_error(&error.manager);
+  error.manager.error_exit = img_jpegerror;
+  error.manager.output_message = img_jpegmessage;
+  if (setjmp(error.recovery)) {
+    jp::jpeg_destroy_decompress(&cinfo);
+    image.clear();
+    fputs("JPEG: not recognized as a JPEG file\n", stderr);
+    return IMG_FAILED;
+  }
+  jp::jpeg_CreateDecompress(&cinfo, JPEG_LIB_VERSION, sizeof cinfo);
+  cinfo.progress = &progress;
+  readjpeg(cinfo, data, size, image);
+  jp::jpeg_destroy_decompress(&cinfo);
+  return IMG_DONE;
+}
+
+size_t img_encodejpeg(const DzDecodedImage &image, int quality,
+                      std::vector<uint8_t> &out) {
+  if (!jp::loaded() || image.width == 0 || image.height == 0 ||
+      image.pixels.size() != image.count())
+    return 0;
+  size_t start = out.size();
+  // One row of BGRX bytes, colours taken out of their alpha.
+  std::vector<uint32_t> row(image.width);
+  jpeg_compress_struct cinfo;
+  JpegError error;
+  JpegDest dest{};
+  dest.manager.init_destination = img_jpeginitdest;
+  dest.manager.empty_output_buffer = img_jpegemptybuffer;
+  dest.manager.term_destination = img_jpegtermdest;
+  dest.out = &out;
+  dest.filled = start;
+  cinfo.err = jp::jpeg_std_error(&error.manager);
+  error.manager.error_exit = img_jpegerror;
+  error.manager.output_message = img_jpegmessage;
+  if (setjmp(error.recovery)) {
+    jp::jpeg_destroy_compress(&cinfo);
+    out.resize(start);
+    return 0;
+  }
+  jp::jpeg_CreateCompress(&cinfo, JPEG_LIB_VERSION, sizeof cinfo);
+  cinfo.dest = &dest.manager;
+  cinfo.image_width = image.width;
+  cinfo.image_height = image.height;
+  cinfo.input_components = 4;
+  cinfo.in_color_space = JCS_EXT_BGRX;
+  jp::jpeg_set_defaults(&cinfo);
+  jp::jpeg_set_quality(&cinfo, quality < 1 ? 1 : quality > 100 ? 100 : quality,
+                       TRUE);
+  jp::jpeg_start_compress(&cinfo, TRUE);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    const uint32_t *src = image.pixels.data() +
+                          (size_t)cinfo.next_scanline * image.width;
+    for (uint32_t x = 0; x < image.width; x++) {
+      uint32_t p = src[x];
+      p = p >> 24 == 255 ? p : img_unpremultiply(p);
+      row[x] = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+                   ? p
+                   : __builtin_bswap32(p);
+    }
+    auto r = (JSAMPROW)row.data();
+    jp::jpeg_write_scanlines(&cinfo, &r, 1);
+  }
+  jp::jpeg_finish_compress(&cinfo);
+  jp::jpeg_destroy_compress(&cinfo);
+  return out.size() - start;
+}

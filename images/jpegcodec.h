@@ -1,0 +1,30 @@
+// JPEG files through the IJG interface of libjpeg-turbo, opened on first
+// use: a source over memory, a destination that grows a byte buffer, and
+// errors that come back to the running decode or encode.
+#ifndef DZ_IMAGES_JPEGCODEC_H
+#define DZ_IMAGES_JPEGCODEC_H
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "images/decodedimage.h"
+
+// The quality the engine starts with (its jpegQuality property).
+constexpr int IMG_JPEGQUALITY = 100;
+
+// Decodes the JPEG file data[0..size) into opaque pixels. IMG_DONE, or
+// IMG_FAILED after "JPEG: not recognized as a JPEG file" on standard error
+// (also for colour spaces that do not convert to RGB, such as CMYK), with
+// the image cleared.
+int img_decodejpeg(const uint8_t *data, size_t size, DzDecodedImage &image);
+
+// Encodes the picture's colours (alpha is dropped) as a baseline JPEG of the
+// quality (1 to 100) after what out holds. Answers the bytes written, 0 on
+// failure (out then as it was).
+size_t img_encodejpeg(const DzDecodedImage &image, int quality,
+                      std::vector<uint8_t> &out);
+
+bool img_jpegavailable();
+
+#endif

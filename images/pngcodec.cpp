@@ -1,0 +1,334 @@
+#include "images/pngcodec.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/libraries.h"
+
+// libpng is opened by the first PNG read or written; its entry points are
+// called through these pointers.
+// clang-format off
+#define DZ_PNG_ENTRIES(X) \
+  X(png_create_read_struct) X(png_create_write_struct) \
+  X(png_create_info_struct) X(png_destroy_read_struct) \
+  X(png_destroy_write_struct) X(png_set_longjmp_fn) X(png_longjmp) \
+  X(png_set_read_fn) X(png_set_write_fn) X(png_get_io_ptr) X(png_error) \
+  X(png_set_user_limits) X(png_read_info) X(png_get_IHDR) \
+  X(png_get_channels) X(png_get_valid) X(png_get_tRNS) X(png_get_PLTE) \
+  X(png_get_gAMA) X(png_set_gamma) X(png_set_interlace_handling) \
+  X(png_set_strip_16) X(png_set_swap_alpha) X(png_set_filler) X(png_set_bgr) X(png_set_packing) \
+  X(png_set_palette_to_rgb) X(png_set_tRNS_to_alpha) X(png_set_gray_to_rgb) \
+  X(png_read_update_info) X(png_get_rowbytes) X(png_read_row) \
+  X(png_read_end) X(png_set_IHDR) X(png_set_gAMA) X(png_set_PLTE) \
+  X(png_set_tRNS) X(png_write_info) X(png_write_row) X(png_write_end)
+// clang-format on
+
+namespace pn {
+DZ_PNG_ENTRIES(DZ_LIBRARY_POINTER)
+
+bool loaded() {
+  static const bool ok = [] {
+    void *const slots[] = {DZ_PNG_ENTRIES(DZ_LIBRARY_SLOT)};
+    const char *const names[] = {DZ_PNG_ENTRIES(DZ_LIBRARY_NAME)};
+    return sys_bindlibrary("libpng16.so.16", slots, names,
+                           sizeof names / sizeof *names);
+  }();
+  return ok;
+}
+}  // namespace pn
+
+bool img_pngavailable() { return pn::loaded(); }
+
+namespace {
+
+// Input cursor over the file in memory.
+struct PngInput {
+  const uint8_t *next;
+  size_t left;
+};
+
+void img_pngread(png_structp png, png_bytep out, size_t n) {
+  auto *in = (PngInput *)pn::png_get_io_ptr(png);
+  if (n > in->left)
+    pn::png_error(png, "read past the data");
+  memcpy(out, in->next, n);
+  in->next += n;
+  in->left -= n;
+}
+
+void img_pngwrite(png_structp png, png_bytep data, size_t n) {
+  auto *out = (std::vector<uint8_t> *)pn::png_get_io_ptr(png);
+  out->insert(out->end(), data, data + n);
+}
+
+void img_pngflush(png_structp) {}
+
+// Errors go back to the recovery point of the running read or write;
+// warnings are dropped.
+[[noreturn]] void img_pngerror(png_structp png, png_const_charp) {
+  pn::png_longjmp(png, 1);
+  __builtin_unreachable();
+}
+void img_pngwarning(png_structp, png_const_charp) {}
+
+constexpr bool LITTLE_ENDIAN_HOST =
+    __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+
+// Makes the rows 32-bit words 0xAARRGGBB in memory.
+void wordrows(png_structp png, bool alpha) {
+  if (LITTLE_ENDIAN_HOST) {
+    if (!alpha)
+      pn::png_set_filler(png, 0xff, PNG_FILLER_AFTER);
+    pn::png_set_bgr(png);
+  } else if (alpha) {
+    pn::png_set_swap_alpha(png);
+  } else {
+    pn::png_set_filler(png, 0xff, PNG_FILLER_BEFORE);
+  }
+}
+
+// The read once the header is known; the caller holds the recovery point.
+void readpng(png_structp png, png_infop info, double gamma,
+             DzDecodedImage &image, size_t filesize) {
+  png_uint_32 w, h;
+  int depth, colortype, interlace;
+  pn::png_read_info(png, info);
+  pn::png_get_IHDR(png, info, &w, &h, &depth, &colortype, &interlace, nullptr,
+                   nullptr);
+  uint32_t pixeldepth = (uint32_t)depth * pn::png_get_channels(png, info);
+  // Deflate expands at most 1032 times: a file can hold no more rows than
+  // that, so a small file never buys a big allocation.
+  uint64_t raw = (uint64_t)h * (((uint64_t)w * pixeldepth + 7) / 8 + 1);
+  if (raw > (uint64_t)filesize * 1032 + 4096 || !image.allocate(w, h))
+    pn::png_error(png, "too large");
+  image.format = IMG_PNG;
+  int passes = pn::png_set_interlace_handling(png);
+
+  png_bytep trans = nullptr;
+  int ntrans = 0;
+  png_color_16p transcolor = nullptr;
+  bool hastrns =
+      pn::png_get_valid(png, info, PNG_INFO_tRNS) &&
+      pn::png_get_tRNS(png, info, &trans, &ntrans, &transcolor) &&
+      ntrans > 0;
+  bool palette = colortype == PNG_COLOR_TYPE_PALETTE;
+  bool partial = false;
+  if (palette && hastrns)
+    for (int i = 0; i < ntrans; i++)
+      if (trans[i] != 0 && trans[i] != 255)
+        partial = true;
+  if (gamma > 0) {
+    double filegamma;
+    if (!pn::png_get_gAMA(png, info, &filegamma))
+      filegamma = 0.45;
+    pn::png_set_gamma(png, gamma, filegamma);
+  }
+
+  // Files of more than 8 bits a pixel, and those whose transparency is
+  // more than one entry of a palette, are read as 32-bit words with alpha.
+  if (pixeldepth > 8 || partial || (!palette && hastrns)) {
+    if (palette)
+      pn::png_set_palette_to_rgb(png);
+    if (hastrns)
+      pn::png_set_tRNS_to_alpha(png);
+    pn::png_set_strip_16(png);
+    if (!(colortype & PNG_COLOR_MASK_COLOR))
+      pn::png_set_gray_to_rgb(png);
+    wordrows(png, hastrns || (colortype & PNG_COLOR_MASK_ALPHA));
+    pn::png_read_update_info(png, info);
+    if (pn::png_get_rowbytes(png, info) != (size_t)w * 4)
+      pn::png_error(png, "unexpected row size");
+    for (int pass = 0; pass < passes; pass++)
+      for (uint32_t y = 0; y < h; y++)
+        pn::png_read_row(png, (png_bytep)(image.pixels.data() + (size_t)y * w),
+                         nullptr);
+    for (uint32_t &p : image.pixels)
+      p = img_premultiply(p, p >> 24);
+    img_maskfromalpha(image);
+    return;
+  }
+
+  // Palette and grey: one index a pixel into the colour table.
+  if (depth < 8)
+    pn::png_set_packing(png);
+  pn::png_read_update_info(png, info);
+  if (pn::png_get_rowbytes(png, info) != (size_t)w)
+    pn::png_error(png, "unexpected row size");
+  image.indices.assign(image.count(), 0);
+  for (int pass = 0; pass < passes; pass++)
+    for (uint32_t y = 0; y < h; y++)
+      pn::png_read_row(png, image.indices.data() + (size_t)y * w, nullptr);
+  int transparent = -1;
+  if (palette) {
+    png_colorp entries = nullptr;
+    int count = 0;
+    pn::png_get_PLTE(png, info, &entries, &count);
+    image.colors.resize((size_t)count);
+    for (int i = 0; i < count; i++)
+      image.colors[i] = {(uint16_t)(entries[i].red * 257),
+                         (uint16_t)(entries[i].green * 257),
+                         (uint16_t)(entries[i].blue * 257)};
+    for (int i = 0; hastrns && i < ntrans && i < count; i++)
+      if (trans[i] == 0)
+        transparent = i;
+  } else {
+    size_t count = (size_t)1 << depth;
+    image.colors.resize(count);
+    for (size_t i = 0; i < count; i++) {
+      auto g = (uint16_t)(i * 255 / (count - 1) * 257);
+      image.colors[i] = {g, g, g};
+    }
+  }
+  if (image.colors.empty())
+    pn::png_error(png, "no palette");
+  size_t row = image.maskrow();
+  if (transparent >= 0)
+    image.mask.assign(row * h, 0);
+  size_t i = 0;
+  for (uint32_t y = 0; y < h; y++)
+    for (uint32_t x = 0; x < w; x++, i++) {
+      uint8_t &index = image.indices[i];
+      // An index beyond the table shows its first colour.
+      if (index >= image.colors.size())
+        index = 0;
+      if ((int)index == transparent) {
+        index = 0;
+        continue;
+      }
+      if (transparent >= 0)
+        img_setmaskbit(image.mask.data(), y * row, x, true);
+      const DzImageColor &c = image.colors[index];
+      image.pixels[i] = 0xff000000u | (uint32_t)(c.red >> 8) << 16 |
+                        (uint32_t)(c.green >> 8) << 8 | (uint32_t)(c.blue >> 8);
+    }
+}
+
+}  // namespace
+
+int img_decodepng(const uint8_t *data, size_t size, double gamma,
+                  DzDecodedImage &image) {
+  image.clear();
+  if (!pn::loaded()) {
+    fputs("libpng read error\n", stderr);
+    return IMG_FAILED;
+  }
+  PngInput in{data, size};
+  png_structp png = pn::png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr,
+                                               img_pngerror, img_pngwarning);
+  if (png == nullptr)
+    return IMG_FAILED;
+  png_infop info = pn::png_create_info_struct(png);
+  png_infop endinfo = pn::png_create_info_struct(png);
+  if (info == nullptr || endinfo == nullptr ||
+      setjmp(*pn::png_set_longjmp_fn(png, longjmp, sizeof(jmp_buf)))) {
+    pn::png_destroy_read_struct(&png, &info, &endinfo);
+    image.clear();
+    image.indices.shrink_to_fit();
+    fputs("libpng read error\n", stderr);
+    return IMG_FAILED;
+  }
+  pn::png_set_user_limits(png, IMG_MAXSIZE, IMG_MAXSIZE);
+  pn::png_set_read_fn(png, &in, img_pngread);
+  readpng(png, info, gamma, image, size);
+  pn::png_read_end(png, endinfo);
+  pn::png_destroy_read_struct(&png, &info, &endinfo);
+  return IMG_DONE;
+}
+
+namespace {
+
+// The rows to write, made before the recovery point is set.
+struct PngRows {
+  bool palette = false;
+  std::vector<png_color> entries;
+  std::vector<png_byte> alphas;
+  std::vector<uint8_t> bytes;  // one byte or one word a pixel
+};
+
+PngRows pngrows(const DzDecodedImage &image) {
+  PngRows r;
+  size_t n = image.count();
+  bool masked = !image.mask.empty();
+  r.palette = !image.colors.empty() && image.indices.size() == n &&
+              image.alpha.empty() &&
+              image.colors.size() + (masked ? 1 : 0) <= 256;
+  if (r.palette) {
+    for (const DzImageColor &c : image.colors)
+      r.entries.push_back({(png_byte)(c.red >> 8), (png_byte)(c.green >> 8),
+                           (png_byte)(c.blue >> 8)});
+    auto clear = (uint8_t)image.colors.size();
+    if (masked) {
+      r.entries.push_back({255, 255, 255});
+      r.alphas.assign(image.colors.size(), 255);
+      r.alphas.push_back(0);
+    }
+    r.bytes = image.indices;
+    size_t row = image.maskrow(), i = 0;
+    for (uint32_t y = 0; y < image.height; y++)
+      for (uint32_t x = 0; x < image.width; x++, i++)
+        if (masked && !img_maskbit(image.mask.data(), y * row, x))
+          r.bytes[i] = clear;
+        else if (r.bytes[i] >= image.colors.size())
+          r.bytes[i] = 0;
+    return r;
+  }
+  r.bytes.resize(n * 4);
+  auto *words = (uint32_t *)r.bytes.data();
+  for (size_t i = 0; i < n; i++) {
+    uint32_t p = image.pixels[i];
+    words[i] = (p & 0xff000000u) | img_unpremultiply(p);
+  }
+  return r;
+}
+
+}  // namespace
+
+size_t img_encodepng(const DzDecodedImage &image, double gamma,
+                     std::vector<uint8_t> &out) {
+  if (!pn::loaded() || image.width == 0 || image.height == 0 ||
+      image.pixels.size() != image.count())
+    return 0;
+  PngRows rows = pngrows(image);
+  size_t start = out.size();
+  png_structp png = pn::png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr,
+                                                img_pngerror, img_pngwarning);
+  if (png == nullptr)
+    return 0;
+  png_infop info = pn::png_create_info_struct(png);
+  if (info == nullptr ||
+      setjmp(*pn::png_set_longjmp_fn(png, longjmp, sizeof(jmp_buf)))) {
+    pn::png_destroy_write_struct(&png, &info);
+    out.resize(start);
+    return 0;
+  }
+  pn::png_set_write_fn(png, &out, img_pngwrite, img_pngflush);
+  pn::png_set_IHDR(png, info, image.width, image.height, 8,
+                   rows.palette ? PNG_COLOR_TYPE_PALETTE
+                                : PNG_COLOR_TYPE_RGB_ALPHA,
+                   PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                   PNG_FILTER_TYPE_DEFAULT);
+  if (gamma > 0)
+    pn::png_set_gAMA(png, info, 1 / gamma);
+  if (rows.palette) {
+    pn::png_set_PLTE(png, info, rows.entries.data(), (int)rows.entries.size());
+    if (!rows.alphas.empty())
+      pn::png_set_tRNS(png, info, rows.alphas.data(), (int)rows.alphas.size(),
+                       nullptr);
+  }
+  pn::png_write_info(png, info);
+  if (!rows.palette) {
+    if (LITTLE_ENDIAN_HOST)
+      pn::png_set_bgr(png);
+    else
+      pn::png_set_swap_alpha(png);
+  }
+  size_t rowbytes = (size_t)image.width * (rows.palette ? 1 : 4);
+  for (uint32_t y = 0; y < image.height; y++)
+    pn::png_write_row(png, rows.bytes.data() + y * rowbytes);
+  pn::png_write_end(png, info);
+  pn::png_destroy_write_struct(&png, &info);
+  return out.size() - start;
+}

@@ -1,0 +1,35 @@
+// PNG files through libpng, which is opened on first use: the glue that
+// turns a file into a DzDecodedImage (colour table and indices for palette
+// and grey files, a mask for a transparent entry or grey, alpha for the
+// rest) and a picture back into a file.
+#ifndef DZ_IMAGES_PNGCODEC_H
+#define DZ_IMAGES_PNGCODEC_H
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "images/decodedimage.h"
+
+// The screen gamma the engine starts with (its screenGamma property).
+constexpr double IMG_SCREENGAMMA = 1.7;
+
+// Decodes the PNG file data[0..size). gamma is the screen gamma: samples are
+// corrected from the file's gamma (0.45 when the file names none) to it; a
+// gamma of 0 takes the samples as they stand. IMG_DONE, or IMG_FAILED after
+// "libpng read error" on standard error, with the image cleared.
+int img_decodepng(const uint8_t *data, size_t size, double gamma,
+                  DzDecodedImage &image);
+
+// Encodes the picture as PNG after what out already holds: a palette file
+// when the picture has a colour table with indices and no partial alpha
+// (a masked picture gets one more entry, white and transparent), else RGBA
+// from its pixels. The file records the gamma 1 / gamma. Answers the bytes
+// written, 0 on failure (out then as it was).
+size_t img_encodepng(const DzDecodedImage &image, double gamma,
+                     std::vector<uint8_t> &out);
+
+// True when libpng can be opened.
+bool img_pngavailable();
+
+#endif

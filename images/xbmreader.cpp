@@ -1,0 +1,304 @@
+#include "images/xbmreader.h"
+
+#include <strings.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "images/bytereader.h"
+#include "objects/colors.h"
+
+namespace {
+
+constexpr size_t XBMLINE = 128;
+constexpr size_t XPMLINE = 2048;
+
+// A number in the base at text[*at..) after white space, as strtol reads
+// it ("0x" allowed in base 16); false when none stands there.
+bool number(const std::string &text, size_t *at, int base, long *value) {
+  const char *s = text.c_str() + *at;
+  char *end;
+  long v = strtol(s, &end, base);
+  if (end == s)
+    return false;
+  *value = v;
+  *at += (size_t)(end - s);
+  return true;
+}
+
+uint8_t reversebits(uint8_t b) {
+  b = (uint8_t)((b & 0xf0) >> 4 | (b & 0x0f) << 4);
+  b = (uint8_t)((b & 0xcc) >> 2 | (b & 0x33) << 2);
+  return (uint8_t)((b & 0xaa) >> 1 | (b & 0x55) << 1);
+}
+
+}  // namespace
+
+int img_importxbm(const uint8_t *data, size_t size, DzDecodedImage &image) {
+  image.clear();
+  DzByteReader in(data, size);
+  std::string line;
+  long width = 0, height = 0, xhot = -1, yhot = -1;
+  std::string name;
+  for (;;) {
+    if (!in.line(line, XBMLINE) || (line[0] != '#' && width == 0))
+      return IMG_FAILED;
+    size_t space = line.rfind(' '), under = line.rfind('_');
+    if (space == std::string::npos || under == std::string::npos)
+      return IMG_FAILED;
+    long value = atol(line.c_str() + space + 1);
+    std::string suffix = line.substr(under + 1);
+    if (suffix.compare(0, 5, "width") == 0) {
+      width = value;
+      std::string head = line.substr(0, under);
+      size_t sp = head.rfind(' ');
+      name = sp == std::string::npos ? head : head.substr(sp + 1);
+    } else if (suffix.compare(0, 6, "height") == 0) {
+      height = value;
+    } else if (suffix.compare(0, 3, "hot") == 0) {
+      if (value != -1) {
+        std::string head = line.substr(0, under);
+        size_t back = head.rfind('_');
+        if (back != std::string::npos && head[back + 1] == 'x')
+          xhot = value;
+        else
+          yhot = value;
+      }
+    } else if (suffix.compare(0, 3, "bit") == 0) {
+      break;
+    }
+  }
+  size_t bytes = ((size_t)width + 7) / 8;
+  // Every byte of the bits takes a character of the file at least.
+  if (width <= 0 || height <= 0 || width > IMG_MAXSIZE ||
+      height > IMG_MAXSIZE || bytes * (uint64_t)height > in.left() ||
+      !image.allocate((uint32_t)width, (uint32_t)height))
+    return IMG_FAILED;
+  image.format = IMG_XBM;
+  image.name = name;
+  image.xhot = (int16_t)(xhot >= 0 ? xhot : width / 2);
+  image.yhot = (int16_t)(yhot >= 0 ? yhot : height / 2);
+  std::vector<uint8_t> bits(bytes * height);
+  size_t at = 0;
+  line.clear();
+  for (uint8_t &b : bits) {
+    long v;
+    while (!number(line, &at, 16, &v)) {
+      if (!in.line(line, XBMLINE)) {
+        image.clear();
+        return IMG_FAILED;
+      }
+      at = 0;
+    }
+    if (at < line.size())
+      at++;  // the comma
+    // The file holds the leftmost pixel of a byte in its lowest bit.
+    b = reversebits((uint8_t)v);
+  }
+  image.twoplanes = true;
+  image.colors = {{0, 0, 0}, {65535, 65535, 65535}};
+  image.indices.resize(image.count());
+  size_t i = 0;
+  for (long y = 0; y < height; y++)
+    for (long x = 0; x < width; x++, i++) {
+      bool black = img_maskbit(bits.data(), y * bytes, (uint32_t)x);
+      image.indices[i] = black ? 0 : 1;
+      image.pixels[i] = black ? 0xff000000u : 0xffffffffu;
+    }
+  return IMG_DONE;
+}
+
+bool img_parsexpmcolor(const std::string &text, uint32_t &rgb) {
+  if (!text.empty() && text[0] == '#') {
+    size_t digits = text.size() - 1;
+    if (digits == 0 || digits % 3 != 0 || digits > 12)
+      return false;
+    for (size_t i = 1; i < text.size(); i++)
+      if (!isxdigit((unsigned char)text[i]))
+        return false;
+    size_t n = digits / 3;
+    rgb = 0;
+    for (int c = 0; c < 3; c++) {
+      unsigned long v = strtoul(text.substr(1 + c * n, n).c_str(), nullptr, 16);
+      // Scaled to 8 bits from n hexadecimal digits.
+      unsigned long most = (1ul << (4 * n)) - 1;
+      rgb = rgb << 8 | (uint32_t)((v * 255 + most / 2) / most);
+    }
+    return true;
+  }
+  // A colour name, with or without its spaces.
+  std::string key;
+  for (char c : text)
+    if (c != ' ')
+      key += c;
+  size_t lo = 0, hi = Dzncolornames;
+  while (lo < hi) {
+    size_t mid = (lo + hi) / 2;
+    int cmp = strcasecmp(Dzcolornames[mid].name, key.c_str());
+    if (cmp == 0) {
+      const DzColorNameRow &r = Dzcolornames[mid];
+      rgb = (uint32_t)r.red << 16 | (uint32_t)r.green << 8 | r.blue;
+      return true;
+    }
+    if (cmp < 0)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return false;
+}
+
+namespace {
+
+// The next line that does not begin a comment ("/*"); false at the end.
+bool xpmline(DzByteReader &in, std::string &line) {
+  if (!in.line(line, XPMLINE))
+    return false;
+  if (line.compare(0, 2, "/*") == 0 && !in.line(line, XPMLINE))
+    return false;
+  return true;
+}
+
+// Context keys from the lowest priority to the highest.
+const char *const XPMKEYS[] = {"s", "m", "g4", "g", "c"};
+int keyrank(const std::string &word) {
+  for (int i = 0; i < 5; i++)
+    if (word == XPMKEYS[i])
+      return i;
+  return -1;
+}
+
+// Pixels without a colour: the picture keeps them out of its mask.
+constexpr uint32_t XPM_NONE = 0xffffffffu;
+
+}  // namespace
+
+int img_importxpm(const uint8_t *data, size_t size, DzDecodedImage &image) {
+  image.clear();
+  DzByteReader in(data, size);
+  std::string line;
+  char word[64];
+  if (!in.line(line, XPMLINE) || sscanf(line.c_str(), "/* %63s */", word) != 1 ||
+      strncmp(word, "XPM", 3) != 0)
+    return IMG_FAILED;
+  // The C declaration, const or not.
+  if (!in.line(line, XPMLINE) || (line.compare(0, 11, "static char") != 0 &&
+                                  line.compare(0, 17, "static const char") != 0))
+    return IMG_FAILED;
+  if (!in.line(line, XPMLINE))
+    return IMG_FAILED;
+  if (line.compare(0, 2, "/*") == 0) {
+    while (line.find("*/") == std::string::npos)
+      if (!in.line(line, XPMLINE))
+        return IMG_FAILED;
+    if (!in.line(line, XPMLINE))
+      return IMG_FAILED;
+  }
+  long width, height, ncolors, cpp;
+  if (sscanf(line.c_str(), "\"%ld %ld %ld %ld", &width, &height, &ncolors,
+             &cpp) != 4)
+    return IMG_FAILED;
+  // Keys of one to eight characters fold into a 64-bit number.
+  if (width <= 0 || height <= 0 || ncolors <= 0 || cpp < 1 || cpp > 8 ||
+      width > IMG_MAXSIZE || height > IMG_MAXSIZE ||
+      (uint64_t)ncolors > in.left() ||
+      (uint64_t)width * height * cpp > in.left())
+    return IMG_FAILED;
+  auto keyof = [cpp](const char *p) {
+    uint64_t k = 0;
+    for (long i = 0; i < cpp; i++)
+      k = k << 8 | (uint8_t)p[i];
+    return k;
+  };
+  std::unordered_map<uint64_t, uint32_t> colours;
+  bool transparent = false;
+  for (long n = 0; n < ncolors; n++) {
+    if (!xpmline(in, line))
+      return IMG_FAILED;
+    size_t quote = line.find('"');
+    size_t close = quote == std::string::npos
+                       ? std::string::npos
+                       : line.find('"', quote + 1);
+    // The key, then the definition up to the closing quote.
+    if (close == std::string::npos || close < quote + 1 + (size_t)cpp)
+      return IMG_FAILED;
+    uint64_t key = keyof(line.c_str() + quote + 1);
+    std::string definition =
+        line.substr(quote + 1 + cpp, close - (quote + 1 + cpp));
+    std::string texts[5];
+    int current = -1, best = -1;
+    size_t at = 0;
+    while (at < definition.size()) {
+      while (at < definition.size() &&
+             (definition[at] == ' ' || definition[at] == '\t'))
+        at++;
+      size_t end = at;
+      while (end < definition.size() && definition[end] != ' ' &&
+             definition[end] != '\t')
+        end++;
+      if (end == at)
+        break;
+      std::string w = definition.substr(at, end - at);
+      at = end;
+      int rank = keyrank(w);
+      if (rank >= 0 && (current < 0 || !texts[current].empty())) {
+        current = rank;
+        best = rank > best ? rank : best;
+        continue;
+      }
+      if (current < 0)
+        return IMG_FAILED;
+      if (!texts[current].empty())
+        texts[current] += ' ';
+      texts[current] += w;
+    }
+    // A symbolic name alone gives no colour.
+    if (best <= 0 || texts[best].empty())
+      return IMG_FAILED;
+    uint32_t rgb;
+    if (strcasecmp(texts[best].c_str(), "None") == 0) {
+      rgb = XPM_NONE;
+      transparent = true;
+    } else if (!img_parsexpmcolor(texts[best], rgb)) {
+      return IMG_FAILED;
+    }
+    colours[key] = rgb;
+  }
+  if (!image.allocate((uint32_t)width, (uint32_t)height))
+    return IMG_FAILED;
+  image.format = IMG_XPM;
+  size_t row = image.maskrow();
+  if (transparent)
+    image.mask.assign(row * height, 0);
+  size_t at = 0, close = 0;
+  line.clear();
+  for (long y = 0; y < height; y++)
+    for (long x = 0; x < width; x++) {
+      if (at + cpp > close) {
+        size_t quote;
+        if (!xpmline(in, line) ||
+            (quote = line.find('"')) == std::string::npos ||
+            (close = line.find('"', quote + 1)) == std::string::npos) {
+          image.clear();
+          return IMG_FAILED;
+        }
+        at = quote + 1;
+      }
+      auto found = colours.find(keyof(line.c_str() + at));
+      at += cpp;
+      // A key that names no colour fails the file.
+      if (found == colours.end()) {
+        image.clear();
+        return IMG_FAILED;
+      }
+      if (found->second == XPM_NONE)
+        continue;
+      image.pixels[y * width + x] = 0xff000000u | found->second;
+      if (transparent)
+        img_setmaskbit(image.mask.data(), y * row, (uint32_t)x, true);
+    }
+  return IMG_DONE;
+}
