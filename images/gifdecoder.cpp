@@ -313,8 +313,7 @@ int img_decodegif(const uint8_t *data, size_t size, DzDecodedImage &image) {
         if (transparent && index == (transindex & 0xff))
           continue;
         // An index beyond the table shows its first colour.
-        const DzImageColor &c =
-            (*colors)[index < colors->size() ? index : 0];
+        const DzImageColor &c = (*colors)[index < colors->size() ? index : 0];
         row[x] = 0xff000000u | (uint32_t)(c.red >> 8) << 16 |
                  (uint32_t)(c.green >> 8) << 8 | (uint32_t)(c.blue >> 8);
       }

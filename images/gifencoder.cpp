@@ -253,8 +253,8 @@ size_t img_encodegif(const DzDecodedImage &image, bool dither,
     }
   }
   if (masked) {
-    const uint8_t extension[] = {0x21, 0xF9, 0x04, 0x01, 0x00, 0x00,
-                                 (uint8_t)count, 0x00};
+    const uint8_t extension[] = {0x21, 0xF9, 0x04,           0x01,
+                                 0x00, 0x00, (uint8_t)count, 0x00};
     out.insert(out.end(), extension, extension + sizeof extension);
   }
   w->img_gifputbyte(0x2C);

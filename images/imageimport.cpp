@@ -20,8 +20,8 @@ bool begins(const uint8_t *data, const char *text) {
 
 // Where a PICT picture starts (0, or 512 after an all-zero header) and its
 // frame size; false when the data hold no version-2 picture.
-bool pictframe(const uint8_t *data, size_t size, size_t *start,
-               uint16_t *width, uint16_t *height) {
+bool pictframe(const uint8_t *data, size_t size, size_t *start, uint16_t *width,
+               uint16_t *height) {
   static const uint8_t zeros[8] = {0};
   *start = memcmp(data, zeros, 8) == 0 ? PICTHEADER : 0;
   if (size < *start + IMG_SNIFFBYTES)

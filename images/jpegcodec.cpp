@@ -202,7 +202,10 @@ size_t img_encodejpeg(const DzDecodedImage &image, int quality,
   cinfo.input_components = 4;
   cinfo.in_color_space = JCS_EXT_BGRX;
   jp::jpeg_set_defaults(&cinfo);
-  jp::jpeg_set_quality(&cinfo, quality < 1 ? 1 : quality > 100 ? 100 : quality,
+  jp::jpeg_set_quality(&cinfo,
+                       quality < 1     ? 1
+                       : quality > 100 ? 100
+                                       : quality,
                        TRUE);
   jp::jpeg_start_compress(&cinfo, TRUE);
   while (cinfo.next_scanline < cinfo.image_height) {
@@ -211,9 +214,8 @@ size_t img_encodejpeg(const DzDecodedImage &image, int quality,
     for (uint32_t x = 0; x < image.width; x++) {
       uint32_t p = src[x];
       p = p >> 24 == 255 ? p : img_unpremultiply(p);
-      row[x] = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-                   ? p
-                   : __builtin_bswap32(p);
+      row[x] = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? p
+                                                         : __builtin_bswap32(p);
     }
     auto r = (JSAMPROW)row.data();
     jp::jpeg_write_scanlines(&cinfo, &r, 1);

@@ -74,8 +74,7 @@ void img_pngflush(png_structp) {}
 }
 void img_pngwarning(png_structp, png_const_charp) {}
 
-constexpr bool LITTLE_ENDIAN_HOST =
-    __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+constexpr bool LITTLE_ENDIAN_HOST = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
 
 // Makes the rows 32-bit words 0xAARRGGBB in memory.
 void wordrows(png_structp png, bool alpha) {
@@ -110,10 +109,9 @@ void readpng(png_structp png, png_infop info, double gamma,
   png_bytep trans = nullptr;
   int ntrans = 0;
   png_color_16p transcolor = nullptr;
-  bool hastrns =
-      pn::png_get_valid(png, info, PNG_INFO_tRNS) &&
-      pn::png_get_tRNS(png, info, &trans, &ntrans, &transcolor) &&
-      ntrans > 0;
+  bool hastrns = pn::png_get_valid(png, info, PNG_INFO_tRNS) &&
+                 pn::png_get_tRNS(png, info, &trans, &ntrans, &transcolor) &&
+                 ntrans > 0;
   bool palette = colortype == PNG_COLOR_TYPE_PALETTE;
   bool partial = false;
   if (palette && hastrns)

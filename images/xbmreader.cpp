@@ -181,12 +181,14 @@ int img_importxpm(const uint8_t *data, size_t size, DzDecodedImage &image) {
   DzByteReader in(data, size);
   std::string line;
   char word[64];
-  if (!in.line(line, XPMLINE) || sscanf(line.c_str(), "/* %63s */", word) != 1 ||
+  if (!in.line(line, XPMLINE) ||
+      sscanf(line.c_str(), "/* %63s */", word) != 1 ||
       strncmp(word, "XPM", 3) != 0)
     return IMG_FAILED;
   // The C declaration, const or not.
-  if (!in.line(line, XPMLINE) || (line.compare(0, 11, "static char") != 0 &&
-                                  line.compare(0, 17, "static const char") != 0))
+  if (!in.line(line, XPMLINE) ||
+      (line.compare(0, 11, "static char") != 0 &&
+       line.compare(0, 17, "static const char") != 0))
     return IMG_FAILED;
   if (!in.line(line, XPMLINE))
     return IMG_FAILED;
@@ -219,15 +221,14 @@ int img_importxpm(const uint8_t *data, size_t size, DzDecodedImage &image) {
     if (!xpmline(in, line))
       return IMG_FAILED;
     size_t quote = line.find('"');
-    size_t close = quote == std::string::npos
-                       ? std::string::npos
-                       : line.find('"', quote + 1);
+    size_t close = quote == std::string::npos ? std::string::npos
+                                              : line.find('"', quote + 1);
     // The key, then the definition up to the closing quote.
     if (close == std::string::npos || close < quote + 1 + (size_t)cpp)
       return IMG_FAILED;
     uint64_t key = keyof(line.c_str() + quote + 1);
-    std::string definition =
-        line.substr(quote + 1 + cpp, close - (quote + 1 + cpp));
+    std::string definition = line.substr(quote + 1 + cpp,
+                                         close - (quote + 1 + cpp));
     std::string texts[5];
     int current = -1, best = -1;
     size_t at = 0;

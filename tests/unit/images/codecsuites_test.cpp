@@ -18,8 +18,8 @@
 
 namespace {
 
-const std::string SUITES =
-    std::string(DZ_TEST_DATA) + "/../../../shared/testdata/images/";
+const std::string SUITES = std::string(DZ_TEST_DATA) +
+                           "/../../../shared/testdata/images/";
 
 std::vector<uint8_t> readfile(const std::string &path) {
   std::ifstream f(path, std::ios::binary);
@@ -67,8 +67,8 @@ std::vector<Reference> pillow(const std::vector<std::string> &files) {
     unlink(path.c_str());
     unsigned w, h;
     int used = 0;
-    if (b.empty() || sscanf((const char *)b.data(), "%u %u\n%n", &w, &h,
-                            &used) != 2)
+    if (b.empty() ||
+        sscanf((const char *)b.data(), "%u %u\n%n", &w, &h, &used) != 2)
       continue;
     Reference &r = refs[n];
     r.found = true;
@@ -96,8 +96,8 @@ std::string differ(uint32_t w, uint32_t h, const std::vector<uint32_t> &pixels,
   }
   for (size_t i = 0; i < pixels.size() && i < ref.pixels.size(); i++)
     if (pixels[i] != ref.pixels[i]) {
-      snprintf(text, sizeof text, "pixel %zu,%zu is %08x, expected %08x",
-               i % w, i / w, pixels[i], ref.pixels[i]);
+      snprintf(text, sizeof text, "pixel %zu,%zu is %08x, expected %08x", i % w,
+               i / w, pixels[i], ref.pixels[i]);
       return text;
     }
   return "";
@@ -121,8 +121,8 @@ std::string base(const std::string &path) {
   return path.substr(path.rfind('/') + 1);
 }
 
-#define NEED_SUITE(dir)                                              \
-  if (access((SUITES + dir).c_str(), R_OK) != 0)                     \
+#define NEED_SUITE(dir)                                                        \
+  if (access((SUITES + dir).c_str(), R_OK) != 0)                               \
   GTEST_SKIP() << "no " << dir
 
 TEST(CodecSuites, PngSuite) {
@@ -162,9 +162,9 @@ TEST(CodecSuites, PngSuite) {
 TEST(CodecSuites, BmpSuite) {
   NEED_SUITE("bmpsuite");
   const std::set<std::string> refused = {
-      "pal4rle.bmp",    "pal8rle.bmp",     "pal8topdown.bmp", "pal8v4.bmp",
-      "pal8v5.bmp",     "rgb16-565.bmp",   "rgb16.bmp",       "rgb16bfdef.bmp",
-      "rgb32bf.bmp",    "rgb32bfdef.bmp",  "rgb16-565pal.bmp", "rgb24pal.bmp"};
+      "pal4rle.bmp", "pal8rle.bmp",    "pal8topdown.bmp",  "pal8v4.bmp",
+      "pal8v5.bmp",  "rgb16-565.bmp",  "rgb16.bmp",        "rgb16bfdef.bmp",
+      "rgb32bf.bmp", "rgb32bfdef.bmp", "rgb16-565pal.bmp", "rgb24pal.bmp"};
   std::vector<std::string> files = listfiles(SUITES + "bmpsuite/g/", ".bmp");
   std::vector<Reference> refs = pillow(files);
   for (size_t n = 0; n < files.size(); n++) {
@@ -201,8 +201,8 @@ TEST(CodecSuites, GifFrames) {
       expected.push_back(stem + ".png");
       which.push_back({n, 0});
     }
-    for (size_t k = 0; access((stem + "-" + std::to_string(k) + ".png").c_str(),
-                              R_OK) == 0;
+    for (size_t k = 0;
+         access((stem + "-" + std::to_string(k) + ".png").c_str(), R_OK) == 0;
          k++) {
       expected.push_back(stem + "-" + std::to_string(k) + ".png");
       which.push_back({n, k});
@@ -221,8 +221,9 @@ TEST(CodecSuites, GifFrames) {
       continue;
     const DzDecodedImage &image = images[which[e].first];
     size_t k = which[e].second;
-    const std::vector<uint32_t> &pixels =
-        image.frames.empty() ? image.pixels : image.frames.at(k).pixels;
+    const std::vector<uint32_t> &pixels = image.frames.empty()
+                                              ? image.pixels
+                                              : image.frames.at(k).pixels;
     if (image.frames.empty()) {
       EXPECT_EQ(k, 0u) << expected[e];
     }
@@ -249,8 +250,7 @@ TEST(CodecSuites, PillowFiles) {
       "pil_sample_cmyk.jpg"};
   std::vector<std::string> files;
   for (const char *dir : {"gif", "bmp", "pnm", "xbm", "xpm", "jpeg"})
-    for (const std::string &f :
-         listfiles(SUITES + "pillow/" + dir + "/", ""))
+    for (const std::string &f : listfiles(SUITES + "pillow/" + dir + "/", ""))
       files.push_back(f);
   std::vector<Reference> refs = pillow(files);
   for (size_t n = 0; n < files.size(); n++) {

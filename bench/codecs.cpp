@@ -1,0 +1,77 @@
+// The image codecs benchmark's engine side: decodes a file, or encodes the
+// picture of a file, through the engine's codecs as many times as asked and
+// prints the best time in milliseconds (reading the file is not timed).
+//   dz_codecbench decode FILE [REPS]
+//   dz_codecbench encode png|jpeg|gif FILE [REPS]
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "images/gifencoder.h"
+#include "images/imageimport.h"
+#include "images/jpegcodec.h"
+#include "images/pngcodec.h"
+
+static double now() {
+  return std::chrono::duration<double, std::milli>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// The picture of a file, decoded as a script would see it.
+static bool decode(const std::vector<uint8_t> &bytes, DzDecodedImage &image) {
+  DzImport imp;
+  if (img_importdata(bytes.data(), bytes.size(), nullptr, 0, imp) != IMG_DONE)
+    return false;
+  if (imp.stored.empty()) {
+    image = std::move(imp.image);
+    return true;
+  }
+  return img_decodestored(imp.format, imp.stored.data(), imp.stored.size(),
+                          IMG_SCREENGAMMA, image) == IMG_DONE;
+}
+
+int main(int argc, char **argv) {
+  bool encoding = argc >= 4 && strcmp(argv[1], "encode") == 0;
+  if (argc < 3 || (!encoding && strcmp(argv[1], "decode") != 0)) {
+    fprintf(stderr, "usage: dz_codecbench decode FILE [REPS]\n"
+                    "       dz_codecbench encode png|jpeg|gif FILE [REPS]\n");
+    return 2;
+  }
+  const char *file = argv[encoding ? 3 : 2];
+  int reps = argc > (encoding ? 4 : 3) ? atoi(argv[encoding ? 4 : 3]) : 3;
+  std::ifstream f(file, std::ios::binary);
+  std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(f),
+                             std::istreambuf_iterator<char>()};
+  DzDecodedImage image;
+  if (!decode(bytes, image)) {
+    fprintf(stderr, "dz_codecbench: cannot read %s\n", file);
+    return 1;
+  }
+  double best = 1e30;
+  size_t size = 0;
+  for (int r = 0; r < reps; r++) {
+    double start = now();
+    if (encoding) {
+      std::vector<uint8_t> out;
+      if (strcmp(argv[2], "png") == 0)
+        size = img_encodepng(image, IMG_SCREENGAMMA, out);
+      else if (strcmp(argv[2], "jpeg") == 0)
+        size = img_encodejpeg(image, 75, out);
+      else
+        size = img_encodegif(image, true, out);
+    } else {
+      DzDecodedImage again;
+      decode(bytes, again);
+      size = again.pixels.size();
+    }
+    double t = now() - start;
+    best = t < best ? t : best;
+  }
+  printf("%.1f %zu\n", best, size);
+  return 0;
+}

@@ -1,0 +1,51 @@
+#!/bin/sh
+# Times decoding and encoding a 4000 x 3000 picture as PNG, JPEG (quality 75)
+# and GIF through the engine's codecs, against Pillow (bench/codecs.py) and
+# ImageMagick (convert, whose times include its start-up and reading or
+# writing a raw file) on the same files, and prints the ratios (ours / twin;
+# the aim: at most 1 against Pillow). Each time is the best of DZ_BENCH_REPS
+# runs (3 by default).
+#   sh bench/codecs.sh
+# The engine side is built optimised (build/release/bench/dz_codecbench).
+set -e
+cd "$(dirname "$0")/.."
+sh tools/setup.sh
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DDZ_BUILD_TESTS=OFF >/dev/null
+cmake --build build/release --target dz_codecbench >/dev/null
+REPS="${DZ_BENCH_REPS:-3}"
+ours="$PWD/build/release/bench/dz_codecbench"
+py=/usr/bin/python3
+im=/usr/bin/convert
+w=$(mktemp -d)
+trap 'rm -rf "$w"' EXIT
+
+# A photograph-like picture: smooth gradients with a little noise.
+$im -size 4000x3000 gradient:'#204080'-'#e0c060' -attenuate 0.4 +noise Gaussian \
+  -depth 8 "$w/pic.ppm"
+$im "$w/pic.ppm" "$w/pic.png"
+$im "$w/pic.ppm" -quality 75 "$w/pic.jpg"
+$im "$w/pic.ppm" "$w/pic.gif"
+
+# Best wall time in milliseconds of REPS runs of a command.
+best() {
+  for r in $(seq "$REPS"); do
+    s=$(date +%s%N); "$@" >/dev/null 2>&1; e=$(date +%s%N)
+    echo $(( (e - s) / 1000000 ))
+  done | sort -n | head -1
+}
+
+printf "%-12s %10s %10s %10s %8s %8s\n" "" "dz ms" "Pillow ms" "IM ms" "dz/Pil" "dz/IM"
+for kind in png jpeg gif; do
+  case $kind in png) f=pic.png;; jpeg) f=pic.jpg;; gif) f=pic.gif;; esac
+  d=$("$ours" decode "$w/$f" "$REPS" | cut -d' ' -f1)
+  p=$($py bench/codecs.py decode "$w/$f" "$REPS" | cut -d' ' -f1)
+  m=$(best $im "$w/$f" -depth 8 "rgba:$w/out.raw")
+  printf "%-12s %10s %10s %10s %8.2f %8.2f\n" "decode $kind" "$d" "$p" "$m" \
+    "$(awk "BEGIN {print $d / $p}")" "$(awk "BEGIN {print $d / $m}")"
+  d=$("$ours" encode $kind "$w/pic.png" "$REPS" | cut -d' ' -f1)
+  p=$($py bench/codecs.py encode $kind "$w/pic.png" "$REPS" | cut -d' ' -f1)
+  q=""; [ $kind = jpeg ] && q="-quality 75"
+  m=$(best $im "$w/pic.ppm" $q "$w/out.$kind")
+  printf "%-12s %10s %10s %10s %8.2f %8.2f\n" "encode $kind" "$d" "$p" "$m" \
+    "$(awk "BEGIN {print $d / $p}")" "$(awk "BEGIN {print $d / $m}")"
+done
