@@ -2,11 +2,12 @@
 """Times each benchmark against its twins and prints the ratios.
 
 Every bench/NAME.dz may have twins bench/NAME.tcl (run by tclsh) and
-bench/NAME.py (run by python3). Each round runs the engine and then each
+bench/NAME.py (run by Debian's /usr/bin/python3). Each round runs the engine and then each
 twin, one after the other, so that a busy machine weighs on all of them
 alike; a ratio is the median over the rounds of our time divided by the
 twin's (below 1 means faster). Beside each time is the peak resident size
 in megabytes. The geometric mean of each column of ratios closes the table.
+The peers run with the C library's heap settings the engine gives itself.
 
   run.py [--reps N] [--pin CPU] [NAME ...]
   run.py --scale [--reps N] [--pin CPU] [NAME ...]
@@ -29,7 +30,17 @@ import tempfile
 import time
 
 BENCH = os.path.dirname(os.path.abspath(__file__))
-PEERS = [("tclsh", ".tcl", ["tclsh"]), ("python3", ".py", [sys.executable])]
+# Debian's interpreter, not whatever "python3" is first on PATH: a version
+# manager's shim there adds a tenth of a second of start-up to every run.
+PYTHON = "/usr/bin/python3" if os.access("/usr/bin/python3", os.X_OK) else sys.executable
+PEERS = [("tclsh", ".tcl", ["tclsh"]), ("python3", ".py", [PYTHON])]
+
+# The engine keeps 32 MB of free heap before giving memory back and maps
+# no block under 32 MB on its own (main.cpp); the peers run with the same
+# C library settings, or a loop of theirs may give back and fault in its
+# pages again on every round.
+PEER_ENV = dict(os.environ, GLIBC_TUNABLES="glibc.malloc.trim_threshold=33554432:"
+                "glibc.malloc.mmap_threshold=33554432")
 
 
 CPU_TIME = False  # --cpu: user + system time instead of wall time
@@ -40,7 +51,7 @@ CPU_TIME = False  # --cpu: user + system time instead of wall time
 GNU_TIME = "/usr/bin/time" if os.access("/usr/bin/time", os.X_OK) else None
 
 
-def measure(argv):
+def measure(argv, env=None):
     """Runs argv once: (seconds, peak resident MB, stdout, ok)."""
     report = None
     if GNU_TIME:
@@ -48,7 +59,8 @@ def measure(argv):
         os.close(fd)
         argv = [GNU_TIME, "-q", "-f", "%M", "-o", report] + argv
     start = time.perf_counter()
-    proc = subprocess.Popen(argv, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    proc = subprocess.Popen(argv, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                            env=env)
     out = proc.stdout.read()
     _, status, usage = os.wait4(proc.pid, 0)
     wall = time.perf_counter() - start
@@ -92,11 +104,14 @@ def compare(dz, names, reps):
         if label not in [p[0] for p in peers]:
             print(f"({label} not found: no ratios against it)")
     def startup(argv, ext):
-        return median([measure(argv + [os.path.join(BENCH, "empty" + ext)])[0]
+        env = PEER_ENV if ext != ".dz" else None
+        return median([measure(argv + [os.path.join(BENCH, "empty" + ext)], env)[0]
                        for _ in range(reps)])
     print("start-up: dz %.3fs  " % startup([dz], ".dz") +
           "  ".join("%s %.3fs" % (label, startup(argv, ext))
                     for label, ext, argv in peers))
+    print("peers: %s; %s" % (" ".join(argv[0] for _, _, argv in peers),
+                             PEER_ENV["GLIBC_TUNABLES"]))
     head = "%-16s %8s %6s" % ("benchmark", "dz", "MB")
     for label, _, _ in peers:
         head += " %8s %6s %6s" % (label, "MB", "ratio")
@@ -119,7 +134,7 @@ def compare(dz, names, reps):
             mem["dz"] = max(mem["dz"], m)
             outputs["dz"] = out
             for label, argv in twins:
-                tp, mp, outp, okp = measure(argv)
+                tp, mp, outp, okp = measure(argv, PEER_ENV)
                 failed |= not okp
                 times[label].append(tp)
                 mem[label] = max(mem[label], mp)

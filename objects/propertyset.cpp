@@ -23,6 +23,19 @@ const uint32_t REC_COUNT = 0x3FFFFFFFu;
 // More elements than this are found through the hash index.
 const uint32_t INDEX_MIN = 8;
 
+// The first slot tried for a hash: the array hash gathers keys that differ
+// only in their last characters ("k1".."k100000") into a narrow band, which
+// linear probing turns into long runs; its bits are spread over the whole
+// word first.
+uint32_t homeslot(uint32_t hash, uint32_t mask) {
+  hash ^= hash >> 16;
+  hash *= 0x85ebca6bu;
+  hash ^= hash >> 13;
+  hash *= 0xc2b2ae35u;
+  hash ^= hash >> 16;
+  return hash & mask;
+}
+
 bool samekey(const DzPropertyElement &e, DzSlice key, uint32_t hash,
              bool casesensitive) {
   if (e.hash != hash || e.keylen != key.len)
@@ -185,7 +198,7 @@ void DzPropertySet::reserve(size_t n) {
 
 void DzPropertySet::indexinsert(uint32_t slot) {
   uint32_t mask = indexsize - 1;
-  uint32_t i = elements[slot].hash & mask;
+  uint32_t i = homeslot(elements[slot].hash, mask);
   while (index[i] != 0)
     i = (i + 1) & mask;
   index[i] = slot + 1;
@@ -211,7 +224,7 @@ DzPropertyElement *DzPropertySet::find(DzSlice key, uint32_t hash,
     return nullptr;
   }
   uint32_t mask = indexsize - 1;
-  for (uint32_t i = hash & mask; index[i] != 0; i = (i + 1) & mask)
+  for (uint32_t i = homeslot(hash, mask); index[i] != 0; i = (i + 1) & mask)
     if (samekey(elements[index[i] - 1], key, hash, casesensitive))
       return &elements[index[i] - 1];
   return nullptr;
