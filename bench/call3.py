@@ -12,4 +12,4 @@ def main(n):
     print(s)
 
 
-main(int(sys.argv[1]) if len(sys.argv) > 1 else 1000000)
+main(int(sys.argv[1]) if len(sys.argv) > 1 else 3000000)

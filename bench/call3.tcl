@@ -4,4 +4,4 @@ proc main {n} {
   for {set i 1} {$i <= $n} {incr i} { set s [addthree $s 1 2] }
   puts $s
 }
-main [expr {$argc > 0 ? [lindex $argv 0] : 1000000}]
+main [expr {$argc > 0 ? [lindex $argv 0] : 3000000}]

@@ -227,6 +227,12 @@ DzExecStatus DzPut::exec(DzValueHolder &ep) {
     ep.setnumber(number);
   }
   if (variable != nullptr) {
+    if (preposition == PR_BEFORE && variable->index == nullptr) {
+      if (ep.state == VS_NUMBER)
+        ep.numbertostring();
+      if (chunk_prepend(variable, ep))
+        return ES_NORMAL;
+    }
     if (preposition == PR_BEFORE && !prepend(ep)) {
       Dzexecerrors.addexecerror(EE_PUT_DESTINATION, line, column);
       return ES_ERROR;

@@ -251,6 +251,11 @@ private:
   int8_t puresource = -1;  // whether evaluating source changes nothing
 };
 
+// put before a plain variable that holds its own text: the text goes in
+// front through the variable's gap. False, with nothing done, when the
+// variable or the value is not such (the caller then copies).
+bool chunk_prepend(DzVariableRef *ref, DzValueHolder &ep);
+
 // ---- Counting units (used by chunks, "the number of", repeat for each) ----
 // 1 + the line (item) delimiters that are not the run's last character; an
 // empty run counts 1.

@@ -1078,6 +1078,21 @@ bool DzChunk::editelement(DzValueHolder &ep, DzSlice s, uint16_t prep,
   return true;
 }
 
+bool chunk_prepend(DzVariableRef *ref, DzValueHolder &ep) {
+  if (ep.state != VS_STRING && ep.state != VS_BOTH)
+    return false;
+  DzVariable *v = editablevariable(ref, ep.text);
+  if (v == nullptr)
+    return false;
+  // the gap kept at the front: a run of them moves only what each one puts
+  // there, not the whole text
+  char d = v->gapopen() ? v->gapdelim : ep.linedelimiter;
+  uint64_t old = v->stamp;
+  v->gapedit(0, 0, ep.text, d, 0);
+  DzTextIndex::edited(v, old, 0, v->stamp, v->cell.text.ptr, v->cell.text.len);
+  return true;
+}
+
 bool DzChunk::setvariablefast(DzValueHolder &ep, uint16_t prep, bool &done) {
   done = false;
   DzVariable *v = editablevariable(variable, ep.text);

@@ -96,10 +96,12 @@ void DzStack::appendcard(DzCard *card) {
   card->setparent(this);
   if (cards == nullptr) {
     card->appendto(cards);
+    cardindex.appended(cards, card);
     curcard = card;
   } else {
     DzCard *current = getcurcard();
     current->insertafter(card);
+    cardindex.inserted(cards, current, card);
     setcard(card, true, false);
   }
   card->message(nt_message(MN_NEW_CARD));
@@ -110,6 +112,7 @@ void DzStack::removecard(DzCard *card) {
     if (curcard == card)
       curcard = card->nextcard() != card ? card->nextcard() : nullptr;
     card->remove(cards);
+    cardindex.removed(card);
     if (cards == nullptr) {
       curcard = nullptr;
       getcurcard()->setparent(this);
@@ -125,11 +128,13 @@ void DzStack::removecard(DzCard *card) {
       fresh->setid(newid());
       fresh->setparent(this);
       card->insertafter(fresh);
+      cardindex.inserted(cards, card, fresh);
       setcard(fresh, true, false);
       if (curcard == card)
         curcard = fresh;
     }
     card->remove(cards);
+    cardindex.removed(card);
   }
   if (Dzrecentcards != nullptr)
     Dzrecentcards->deletecard(card);
@@ -309,6 +314,7 @@ void DzStack::reordercards(const std::vector<DzCard *> &order) {
     card->remove(cards);
   for (DzCard *card : order)
     card->appendto(cards);
+  cardindex.invalidate();
 }
 
 void DzStack::mark(DzValueHolder &ep, DzExpression *condition, bool on) {

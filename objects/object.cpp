@@ -453,6 +453,9 @@ bool DzObject::openmenu(DzStack *menustack) {
 }
 
 void DzObject::setname(const char *newname) {
+  if (gettype() == CT_CARD && parent != nullptr &&
+      parent->gettype() == CT_STACK)
+    static_cast<DzStack *>(parent)->cardrenamed();
   name.reset();
   if (newname == nullptr || *newname == '\0')
     return;

@@ -92,8 +92,10 @@ DzStack::~DzStack() {
     Dzrecentcards->deletestack(this);
   if (Dzpushedcards != nullptr)
     Dzpushedcards->deletestack(this);
+  cardindex.invalidate();
   while (cards != nullptr)
     delete cards->remove(cards);
+  cardindex.invalidate();
   curcard = nullptr;
   for (DzObject **list : {&controls, &aclips, &vclips})
     while (*list != nullptr)
@@ -257,6 +259,7 @@ DzCard *DzStack::getcurcard() {
 void DzStack::linkcard(DzCard *card) {
   card->setparent(this);
   card->appendto(cards);
+  cardindex.appended(cards, card);
   if (curcard == nullptr)
     curcard = card;
 }
@@ -267,6 +270,11 @@ uint32_t DzStack::countcards(DzCard *upto) {
   if (card == nullptr)
     return 0;
   bool markedonly = (state & CS_STACK_MARKED_ONLY) != 0;
+  if (!markedonly && bgfilter == 0) {  // every card counts
+    if (upto == nullptr || upto->getparent() != this)
+      return (uint32_t)cardindex.count(cards);
+    return (uint32_t)cardindex.position(cards, upto) + 1;
+  }
   do {
     if (card->iscounted(bgfilter, markedonly))
       n++;
@@ -287,7 +295,13 @@ DzCard *DzStack::getcard(uint16_t code, DzSlice text, uint16_t kind) {
   if (code == ORD_THIS)
     return current;
   bool markedonly = (state & CS_STACK_MARKED_ONLY) != 0;
-  uint32_t count = countcards(nullptr);
+  // Without marked-only or background counting every card counts, and the
+  // index finds it; otherwise the ring is walked.
+  bool every = !markedonly && bgfilter == 0;
+  uint32_t count = 0;
+  if (code != ORD_NEXT && code != ORD_PREV && code != ORD_ID &&
+      code != ORD_EXPRESSION)
+    count = countcards(nullptr);
   int64_t index = -1;
   if (code >= ORD_FIRST && code <= ORD_TENTH)
     index = code - ORD_FIRST;
@@ -312,6 +326,11 @@ DzCard *DzStack::getcard(uint16_t code, DzSlice text, uint16_t kind) {
       return nullptr;
     if (current->getid() == cid)
       return current;
+    if (every) {
+      DzCard *found = cardindex.byid(cards, cid);
+      if (found != nullptr && found->getid() == cid)
+        return found;
+    }
     DzCard *card = cards;
     do {
       if (card->iscounted(bgfilter, markedonly) &&
@@ -326,7 +345,13 @@ DzCard *DzStack::getcard(uint16_t code, DzSlice text, uint16_t kind) {
       if (n == 0)
         return nullptr;
       index = (int64_t)n - 1;
+      count = countcards(nullptr);
     } else {
+      if (every && memchr(text.ptr, '"', text.len) == nullptr) {
+        DzCard *found = cardindex.byname(cards, text);
+        if (found != nullptr && found->findname(43, text) != nullptr)
+          return found;
+      }
       DzCard *card = cards;
       do {
         if (card->iscounted(bgfilter, markedonly) &&
@@ -340,6 +365,8 @@ DzCard *DzStack::getcard(uint16_t code, DzSlice text, uint16_t kind) {
     return nullptr;
   if (index < 0 || index >= (int64_t)count)
     return nullptr;
+  if (every)
+    return cardindex.at(cards, (size_t)index);
   DzCard *card = cards;
   do {
     if (card->iscounted(bgfilter, markedonly) && index-- == 0)
@@ -687,6 +714,9 @@ DzCard *DzStack::findcardbyid(uint32_t cardid) {
   DzCard *card = cards;
   if (card == nullptr)
     return nullptr;
+  if (DzCard *found = cardindex.byid(cards, cardid))
+    if (found->getid() == cardid)
+      return found;
   do {
     if (card->getid() == cardid)
       return card;

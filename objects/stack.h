@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "interpreter/types.h"
+#include "objects/cardindex.h"
 #include "objects/display.h"
 #include "objects/object.h"
 #include "platform/globaltable.h"
@@ -191,6 +192,9 @@ public:
   // Moves one of the stack's cards to a place: 1 (or 0) first, past the
   // end last.
   void movecard(DzCard *card, uint32_t place);
+  // One of the stack's cards was named anew (its name index reads the
+  // names again).
+  void cardrenamed() { cardindex.renamed(); }
 
   // ---- Moving between cards (objects/navigation.cpp) ----
   // Makes the card current with the close and open messages in their
@@ -470,6 +474,7 @@ private:
   DzStack *substacks = nullptr;  // owned ring
   DzCard *cards = nullptr;       // owned ring
   DzCard *curcard = nullptr;
+  DzCardIndex cardindex;         // told of every change to the ring of cards
   DzObject *controls = nullptr;  // owned ring, layer order
   DzObject *aclips = nullptr;    // owned ring
   DzObject *vclips = nullptr;    // owned ring

@@ -1046,6 +1046,7 @@ void DzStack::movecard(DzCard *card, uint32_t place) {
   if (cards == nullptr || card->getparent() != this)
     return;
   card->remove(cards);
+  cardindex.invalidate();
   if (cards == nullptr || place <= 1) {
     card->prependto(cards);  // the head is the first card
     return;
