@@ -17,7 +17,8 @@ a machine busy with other work it varies less.
 --scale runs the engine alone at a tenth, once and ten times each
 benchmark's size (the "put N into n" default of its script; a script with a
 "-- scale: down" line goes a hundredth, a tenth and once): the times should
-grow tenfold per step. --pin runs everything on one processor.
+grow tenfold per step ("-- scale: down quadratic": a hundredfold, as an
+insertion sort's). --pin runs everything on one processor.
 """
 
 import math
@@ -88,6 +89,13 @@ def default_size(name):
     m = re.search(r"if n is empty then put (\d+) into n", text)
     down = re.search(r"^\s*-- scale: down", text, re.M) is not None
     return (int(m.group(1)) if m else None), down
+
+
+def quadratic(name):
+    """Whether the script's work grows with the square of its size (a
+    "-- scale: quadratic" line): its times should grow a hundredfold."""
+    with open(os.path.join(BENCH, name + ".dz")) as f:
+        return re.search(r"^\s*-- scale: .*quadratic", f.read(), re.M) is not None
 
 
 def names_from(args):
@@ -177,8 +185,9 @@ def scale(dz, names, reps):
             got = [measure([dz, script, str(s)]) for _ in range(reps)]
             runs.append((median([g[0] for g in got]), max(g[1] for g in got)))
         growth = runs[2][0] / (runs[1][0] + 0.001)
-        print("%-16s %8.3fs %8.3fs %8.3fs %7.1fx %7.0f" %
-              (name, runs[0][0], runs[1][0], runs[2][0], growth, runs[2][1]), flush=True)
+        print("%-16s %8.3fs %8.3fs %8.3fs %7.1fx %7.0f%s" %
+              (name, runs[0][0], runs[1][0], runs[2][0], growth, runs[2][1],
+               "  (quadratic: 100x)" if quadratic(name) else ""), flush=True)
 
 
 def main(argv):

@@ -193,6 +193,13 @@ static bool sametext(DzSlice a, DzSlice b, bool casesensitive) {
 }
 
 DzExecStatus DzSwitch::exec(DzValueHolder &ep) {
+  if (allfixed < 0) {
+    allfixed = 1;
+    fixedcases.resize(cases.size());
+    for (size_t i = 0; i < cases.size(); i++)
+      if (!cases[i]->fixedtext(fixedcases[i]))
+        allfixed = 0;
+  }
   DzValueHolder sv;
   sv.copycontext(ep);
   if (value != nullptr) {
@@ -202,12 +209,26 @@ DzExecStatus DzSwitch::exec(DzValueHolder &ep) {
         return ES_ERROR;
       }
     }
-    owntext(sv);
+    if (allfixed != 0) {
+      // nothing runs before the comparisons: the value may stay borrowed
+      if (sv.state == VS_NUMBER)
+        sv.numbertostring();
+      else if (sv.state == VS_ARRAY || sv.state == VS_NONE)
+        sv.setempty();
+    } else {
+      owntext(sv);
+    }
   } else {
     sv.setstring(Dztruestring);
   }
   long start = defaultstart;
-  for (size_t i = 0; i < cases.size(); i++) {
+  for (size_t i = 0; allfixed != 0 && i < cases.size(); i++) {
+    if (sametext(fixedcases[i], sv.text, ep.casesensitive)) {
+      start = (long)casestarts[i];
+      break;
+    }
+  }
+  for (size_t i = 0; allfixed == 0 && i < cases.size(); i++) {
     while (!cases[i]->eval(ep)) {
       if (!cmd_retry(ep, EE_SWITCH_CASE, line, column)) {
         Dzexecerrors.addexecerror(EE_SWITCH_CASE, line, column);

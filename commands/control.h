@@ -72,6 +72,13 @@ public:
   std::vector<size_t> casestarts;     // body statements before each
   DzStatement *body = nullptr;
   long defaultstart = -1;  // -1: no default
+
+private:
+  // The texts of the cases when every one is fixed (a literal or a
+  // constant): the cases are then compared without being evaluated, and
+  // the switch value need not be copied. Worked out on the first run.
+  std::vector<DzSlice> fixedcases;
+  int8_t allfixed = -1;
 };
 
 class DzTry : public DzStatement {
