@@ -123,8 +123,7 @@ size_t DzCardIndex::position(DzCard *ring, DzCard *card) {
   if (!valid)
     build(ring);
   auto p = places.find(card);
-  if (p != places.end() && p->second < order.size() &&
-      order[p->second] == card)
+  if (p != places.end() && p->second < order.size() && order[p->second] == card)
     return p->second;
   // cards linked in the middle moved the rest: number them again
   for (size_t i = 0; i < order.size(); i++)
