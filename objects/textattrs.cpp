@@ -44,21 +44,10 @@ bool fail(uint16_t code, DzSlice value) {
 
 // One style word onto the style; false for a word that is none.
 bool styleword(DzSlice word, uint16_t &style) {
-  int v = findname(weightnames, word);
-  if (v >= 0) {
-    style = (uint16_t)((style & ~0xf) | v);
+  if (text_parseweight(style, word) || text_parsewidth(style, word) ||
+      text_parseslant(style, word))
     return true;
-  }
-  v = findname(widthnames, word);
-  if (v >= 0) {
-    style = (uint16_t)((style & ~0xf0) | (v << 4));
-    return true;
-  }
-  if (isword(word, "oblique"))
-    style |= FS_OBLIQUE;
-  else if (isword(word, "italic"))
-    style |= FS_ITALIC;
-  else if (isword(word, "plain") || isword(word, "mixed"))
+  if (isword(word, "plain") || isword(word, "mixed"))
     style = FS_PLAIN;
   else if (isword(word, "box"))
     style = (uint16_t)((style | FS_BOX) & ~FS_THREEDBOX);
@@ -186,4 +175,52 @@ void text_formatattribute(uint16_t which, DzValueHolder &vh, uint32_t flags,
   default:
     return;
   }
+}
+
+uint16_t text_getweight(uint16_t style) { return style & 0xf; }
+
+const char *text_weightname(uint16_t style) {
+  uint16_t w = text_getweight(style);
+  return weightnames[w < 10 ? w : 0];
+}
+
+uint16_t text_getwidth(uint16_t style) { return (style >> 4) & 0xf; }
+
+const char *text_widthname(uint16_t style) {
+  uint16_t w = text_getwidth(style);
+  return widthnames[w < 10 ? w : 0];
+}
+
+const char *text_slantname(uint16_t style) {
+  return style & FS_ITALIC ? "italic" : style & FS_OBLIQUE ? "oblique" : "";
+}
+
+const char *text_slantletter(uint16_t style) {
+  return style & FS_ITALIC ? "i" : style & FS_OBLIQUE ? "o" : "r";
+}
+
+bool text_parseweight(uint16_t &style, DzSlice word) {
+  int v = findname(weightnames, word);
+  if (v < 0)
+    return false;
+  style = (uint16_t)((style & ~0xf) | v);
+  return true;
+}
+
+bool text_parsewidth(uint16_t &style, DzSlice word) {
+  int v = findname(widthnames, word);
+  if (v < 0)
+    return false;
+  style = (uint16_t)((style & ~0xf0) | (v << 4));
+  return true;
+}
+
+bool text_parseslant(uint16_t &style, DzSlice word) {
+  if (isword(word, "oblique"))
+    style |= FS_OBLIQUE;
+  else if (isword(word, "italic"))
+    style |= FS_ITALIC;
+  else
+    return false;
+  return true;
 }

@@ -36,4 +36,19 @@ void text_formatattribute(uint16_t which, DzValueHolder &vh, uint32_t flags,
                           const char *fontname, uint16_t height, uint16_t size,
                           uint16_t style);
 
+// The parts of a style word: the weight (bits 0-3) and width (bits 4-7)
+// with their names ("undefined" for 0 and for 10 to 15), the slant name
+// ("italic", else "oblique", else empty) and its letter ("i", "o", "r").
+uint16_t text_getweight(uint16_t style);
+const char *text_weightname(uint16_t style);
+uint16_t text_getwidth(uint16_t style);
+const char *text_widthname(uint16_t style);
+const char *text_slantname(uint16_t style);
+const char *text_slantletter(uint16_t style);
+// A weight, width or slant word (any case) onto the style; false, the
+// style unchanged, for a word that is not one.
+bool text_parseweight(uint16_t &style, DzSlice word);
+bool text_parsewidth(uint16_t &style, DzSlice word);
+bool text_parseslant(uint16_t &style, DzSlice word);
+
 #endif

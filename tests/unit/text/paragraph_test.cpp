@@ -1,0 +1,566 @@
+// The paragraph and its style runs: editing across run boundaries checked
+// against a plain model that keeps one attribute set per character, the
+// edge cases of the run ring, mixed 8-bit and two-byte text, and the
+// paragraph and run records.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "interpreter/streamio.h"
+#include "platform/streams.h"
+#include "testfield.h"
+#include "text/block.h"
+#include "text/paragraph.h"
+
+namespace {
+
+// The attributes of one character as the model keeps them.
+struct Att {
+  bool font = false;
+  uint16_t style = 0x55;
+  int colour = -1;  // index into the colours below, -1 none
+  bool operator==(const Att &o) const {
+    return font == o.font && (!font || style == o.style) &&
+           colour == o.colour;
+  }
+  bool operator!=(const Att &o) const { return !(*this == o); }
+};
+
+const DzColor palette[] = {DzTestField::rgb(200, 0, 0),
+                           DzTestField::rgb(0, 120, 0),
+                           DzTestField::rgb(0, 0, 220)};
+
+Att attof(const DzBlock *b) {
+  Att a;
+  if (b->flags & BF_FONT) {
+    a.font = true;
+    a.style = b->atts->fontstyle;
+  }
+  DzColor c;
+  if (b->getforecolor(c))
+    for (int i = 0; i < 3; i++)
+      if (c.red == palette[i].red && c.green == palette[i].green &&
+          c.blue == palette[i].blue)
+        a.colour = i;
+  return a;
+}
+
+// The plain model: the text and one attribute set per character; an empty
+// text remembers the attributes of its last run.
+struct Model {
+  std::string text;
+  std::vector<Att> atts;
+  Att empty;
+
+  void insert(size_t at, const std::string &s) {
+    Att a = at > 0 ? atts[at - 1] : atts.empty() ? empty : atts[0];
+    text.insert(at, s);
+    atts.insert(atts.begin() + (long)at, s.size(), a);
+  }
+  void erase(size_t a, size_t b) {
+    if (b > text.size() || a >= b)
+      return;
+    if (a == 0 && b == text.size())
+      empty = atts[b - 1];
+    text.erase(a, b - a);
+    atts.erase(atts.begin() + (long)a, atts.begin() + (long)b);
+  }
+  size_t stretches() const {
+    size_t n = atts.empty() ? 1 : 1;
+    for (size_t i = 1; i < atts.size(); i++)
+      n += atts[i] != atts[i - 1];
+    return n;
+  }
+};
+
+enum Kind { INSERT, DELETE, REPLACE, STYLE, COLOUR, NOFONT };
+struct Edit {
+  Kind kind;
+  int a, b;
+  const char *text;
+  int value;  // a style word, or a colour index (-1 clears)
+};
+
+void apply(DzParagraph &p, Model &m, const Edit &e) {
+  switch (e.kind) {
+  case INSERT:
+    p.focusedindex = (uint16_t)e.a;
+    p.insertstring(DzSlice::fromcstr(e.text));
+    m.insert((size_t)e.a, e.text);
+    break;
+  case DELETE:
+    p.deletestring((uint16_t)e.a, (uint16_t)e.b);
+    m.erase((size_t)e.a, (size_t)e.b);
+    break;
+  case REPLACE:
+    p.deletestring((uint16_t)e.a, (uint16_t)e.b);
+    m.erase((size_t)e.a, (size_t)e.b);
+    p.focusedindex = (uint16_t)e.a;
+    p.insertstring(DzSlice::fromcstr(e.text));
+    m.insert((size_t)e.a, e.text);
+    break;
+  case STYLE:
+    p.setatts((uint16_t)e.a, (uint16_t)e.b, P_RUN_TEXTSTYLE, nullptr, 0,
+              (uint16_t)e.value, nullptr, nullptr, 0);
+    for (int i = e.a; i < e.b; i++) {
+      m.atts[(size_t)i].font = true;
+      m.atts[(size_t)i].style = (uint16_t)e.value;
+    }
+    break;
+  case COLOUR:
+    p.setatts((uint16_t)e.a, (uint16_t)e.b, P_RUN_FORECOLOR, nullptr, 0, 0,
+              e.value < 0 ? nullptr : &palette[e.value], nullptr, 0);
+    for (int i = e.a; i < e.b; i++)
+      m.atts[(size_t)i].colour = e.value;
+    break;
+  case NOFONT:
+    p.setatts((uint16_t)e.a, (uint16_t)e.b, P_RUN_TEXTFONT, "", 0, 0, nullptr,
+              nullptr, 0);
+    for (int i = e.a; i < e.b; i++)
+      m.atts[(size_t)i] = Att{false, 0x55, m.atts[(size_t)i].colour};
+    break;
+  }
+}
+
+// The runs cover the text in order; each character's run has the model's
+// attributes; merged, there are as many runs as the model has stretches.
+void check(DzParagraph &p, const Model &m, const std::string &what) {
+  SCOPED_TRACE(what);
+  ASSERT_EQ(std::string(p.gettext(), p.gettextsize()), m.text);
+  DzBlock *b = p.blocks;
+  ASSERT_EQ(b->index, 0);
+  do {
+    if (b->next() != p.blocks) {
+      ASSERT_EQ(b->next()->index, b->end());
+    }
+    for (uint16_t i = b->index; i < b->end(); i++)
+      ASSERT_TRUE(attof(b) == m.atts[i]) << "character " << i;
+    b = b->next();
+  } while (b != p.blocks);
+  ASSERT_EQ(p.blocks->prev()->end(), m.text.size());
+  p.mergeblocks();
+  p.removeemptyblocks();
+  size_t runs = 0;
+  b = p.blocks;
+  do {
+    runs++;
+    b = b->next();
+  } while (b != p.blocks);
+  EXPECT_EQ(runs, m.stretches());
+}
+
+TEST(Paragraph, EditsAcrossRunBoundariesFollowThePlainModel) {
+  DzTestField field;
+  DzParagraph p(&field);
+  Model m;
+  const Edit table[] = {
+      {INSERT, 0, 0, "the quick brown fox", 0},
+      {STYLE, 4, 9, nullptr, 0x57},  // quick bold
+      {COLOUR, 10, 15, nullptr, 0},  // brown red
+      {INSERT, 9, 0, "est", 0},      // typing at a boundary goes on bold
+      {INSERT, 0, 0, ">", 0},        // at 0: the first run's style
+      {DELETE, 3, 14, nullptr, 0},   // from inside one run into another
+      {STYLE, 0, 3, nullptr, 0x157},
+      {COLOUR, 2, 8, nullptr, 2},
+      {REPLACE, 1, 6, "JUMPS", 0},   // across three runs
+      {COLOUR, 0, 4, nullptr, -1},   // colour off again
+      {STYLE, 0, 4, nullptr, 0x57},  // now like its neighbour: merges
+      {NOFONT, 2, 6, nullptr, 0},
+      {DELETE, 0, 2, nullptr, 0},
+      {DELETE, 0, 3, nullptr, 0},
+      {REPLACE, 0, 5, "over", 0},
+  };
+  for (const Edit &e : table) {
+    apply(p, m, e);
+    check(p, m, "edit " + std::to_string(&e - table));
+  }
+  // Deleting everything keeps one run, with the last character's style.
+  apply(p, m, Edit{DELETE, 0, (int)m.text.size(), nullptr, 0});
+  apply(p, m, Edit{INSERT, 0, 0, "again", 0});
+  check(p, m, "emptied and typed into");
+}
+
+TEST(Paragraph, RandomEditsFollowThePlainModel) {
+  DzTestField field;
+  DzParagraph p(&field);
+  Model m;
+  std::mt19937 rng(40);
+  auto pick = [&](int n) { return n <= 0 ? 0 : (int)(rng() % (uint32_t)n); };
+  const char *words[] = {"a", "bc", "def ", " ghij", "k l m", "nopqrs"};
+  const int styles[] = {0x55, 0x57, 0x155, 0x1057, 0x2055};
+  for (int step = 0; step < 3000; step++) {
+    int n = (int)m.text.size();
+    Edit e{INSERT, 0, 0, words[pick(6)], 0};
+    int k = n > 250 ? 1 + pick(5) : pick(6);
+    int a = pick(n + 1), b = a + pick(n - a + 1);
+    switch (k) {
+    case 0:
+      e = {INSERT, a, 0, e.text, 0};
+      break;
+    case 1:
+      e = {DELETE, a, b, nullptr, 0};
+      break;
+    case 2:
+      e = {REPLACE, a, b, e.text, 0};
+      break;
+    case 3:
+      e = {STYLE, a, b, nullptr, styles[pick(5)]};
+      break;
+    case 4:
+      e = {COLOUR, a, b, nullptr, pick(4) - 1};
+      break;
+    default:
+      e = {NOFONT, a, b, nullptr, 0};
+    }
+    if ((e.kind == STYLE || e.kind == COLOUR || e.kind == NOFONT) && a == b)
+      continue;
+    apply(p, m, e);
+    check(p, m, "step " + std::to_string(step));
+    if (testing::Test::HasFatalFailure() || testing::Test::HasFailure())
+      return;
+  }
+}
+
+// The text of every paragraph of a ring, one per line.
+std::string ringtext(DzParagraph *first) {
+  std::string s;
+  DzParagraph *p = first;
+  do {
+    s += std::string(p->gettext(), p->gettextsize()) + "|";
+    p = p->next();
+  } while (p != first);
+  return s;
+}
+
+void deletering(DzParagraph *first) {
+  while (first->next() != first)
+    delete first->next();
+  delete first;
+}
+
+DzParagraph *make(DzTestField &f, const char *text) {
+  DzParagraph *p = new DzParagraph(&f);
+  p->insertstring(DzSlice::fromcstr(text));
+  return p;
+}
+
+uint16_t runcount(DzParagraph *p) {
+  uint16_t n = 0;
+  DzBlock *b = p->blocks;
+  do {
+    n++;
+    b = b->next();
+  } while (b != p->blocks);
+  return n;
+}
+
+TEST(Paragraph, LineFeedsStartParagraphs) {
+  DzTestField f;
+  DzParagraph *p = make(f, "abcd");
+  p->focusedindex = 2;
+  EXPECT_TRUE(p->insertstring(DzSlice::fromcstr("x\ny")));
+  EXPECT_EQ(ringtext(p), "abx|ycd|");
+  EXPECT_EQ(p->focusedindex, 0);
+  EXPECT_EQ(p->startindex, 0xffff);
+  EXPECT_EQ(p->next()->focusedindex, 1);
+  EXPECT_EQ(p->next()->startindex, 1);
+  // Several at once, and one at the very end.
+  p->focusedindex = 3;
+  EXPECT_TRUE(p->insertstring(DzSlice::fromcstr("1\n2\n\n3\n")));
+  EXPECT_EQ(ringtext(p), "abx1|2||3||ycd|");
+  deletering(p);
+}
+
+TEST(Paragraph, RunRingEdgeCases) {
+  DzTestField f;
+  // Bold "ab" and plain "cd": typing at 2 and at 0 extends the bold run.
+  DzParagraph *p = make(f, "abcd");
+  p->setatts(0, 2, P_RUN_TEXTSTYLE, nullptr, 0, 0x57, nullptr, nullptr, 0);
+  p->focusedindex = 2;
+  p->insertstring(DzSlice::fromcstr("X"));
+  p->focusedindex = 0;
+  p->insertstring(DzSlice::fromcstr("Y"));
+  EXPECT_EQ(p->blocks->size, 4);  // YabX
+  EXPECT_EQ(runcount(p), 2);
+  // deletestring past the end changes nothing.
+  p->deletestring(2, 10);
+  EXPECT_EQ(p->gettextsize(), 6);
+  // Deleting from inside the first run to inside the third removes the
+  // second; a caret after the range moves down by its length.
+  p->setatts(4, 5, P_RUN_FORECOLOR, nullptr, 0, 0, &palette[0], nullptr, 0);
+  ASSERT_EQ(runcount(p), 3);  // YabX, c, d
+  p->focusedindex = 6;
+  p->deletestring(2, 5);
+  EXPECT_EQ(std::string(p->gettext(), p->gettextsize()), "Yad");
+  EXPECT_EQ(runcount(p), 2);
+  EXPECT_EQ(p->focusedindex, 3);
+  delete p;
+
+  // removeemptyblocks on sizes (0, 3, 0) removes only the first run.
+  p = make(f, "abc");
+  DzBlock *a = new DzBlock(p), *c = new DzBlock(p);
+  a->prependto(p->blocks);
+  c->index = 3;
+  c->appendto(p->blocks);
+  EXPECT_TRUE(p->removeemptyblocks());
+  EXPECT_EQ(runcount(p), 2);
+  EXPECT_EQ(p->blocks->size, 3);
+  delete p;
+
+  // copystring keeps the runs of the range; splitoff at the end gives none.
+  p = make(f, "abcd");
+  p->setatts(1, 2, P_RUN_TEXTSTYLE, nullptr, 0, 0x57, nullptr, nullptr, 0);
+  DzParagraph *copy = p->copystring(1, 3);
+  EXPECT_EQ(std::string(copy->gettext(), copy->gettextsize()), "bc");
+  EXPECT_EQ(runcount(copy), 2);
+  EXPECT_EQ(copy->blocks->size, 1);
+  EXPECT_TRUE(copy->blocks->flags & BF_FONT);
+  EXPECT_EQ(copy->next(), copy);  // detached
+  delete copy;
+  copy = p->copystring(0, 4);
+  EXPECT_EQ(std::string(copy->gettext(), copy->gettextsize()), "abcd");
+  delete copy;
+  p->focusedindex = 4;
+  EXPECT_EQ(p->splitoff(), nullptr);
+  EXPECT_EQ(p->next(), p);
+  delete p;
+
+  // Runs that differ only in link text merge; image runs never do.
+  p = make(f, "abcd");
+  p->setatts(0, 2, P_RUN_LINKTEXT, "one", 0, 0, nullptr, nullptr, 0);
+  p->setatts(2, 4, P_RUN_LINKTEXT, "two", 0, 0, nullptr, nullptr, 0);
+  p->mergeblocks();
+  EXPECT_EQ(runcount(p), 1);
+  EXPECT_STREQ(p->blocks->getlinktext(), "one");
+  p->setatts(1, 2, P_RUN_IMAGESOURCE, "pic", 0, 0, nullptr, nullptr, 0);
+  p->mergeblocks();
+  EXPECT_GE(runcount(p), 3);
+  // Typing right after the image goes into a run of its own; the image
+  // keeps its one byte.
+  p->focusedindex = 2;
+  p->insertstring(DzSlice::fromcstr("zz"));
+  DzBlock *image = p->indextoblock(1);
+  EXPECT_TRUE(image->flags & BF_IMAGE);
+  EXPECT_EQ(image->size, 1);
+  EXPECT_FALSE(p->indextoblock(2)->flags & BF_IMAGE);
+  delete p;
+
+  // Joining two paragraphs that would pass the limit keeps the break.
+  std::string big(40000, 'x');
+  p = make(f, big.c_str());
+  DzParagraph *q = make(f, big.c_str());
+  p->insertafter(q);
+  EXPECT_FALSE(p->join());
+  EXPECT_EQ(p->next(), q);
+  q->deletestring(0, 39990);
+  EXPECT_TRUE(p->join());
+  EXPECT_EQ(p->gettextsize(), 40010);
+  EXPECT_EQ(p->next(), p);
+  delete p;
+}
+
+// One long insert without line feeds stops at the paragraph's limit; with
+// line feeds every line becomes a paragraph of its own.
+TEST(Paragraph, LongInsertsStayWithinTheLimit) {
+  DzTestField f;
+  DzParagraph *p = make(f, "ab");
+  std::string long1(70000, 'y');
+  p->focusedindex = 1;
+  p->insertstring(DzSlice(long1.data(), (uint32_t)long1.size()));
+  EXPECT_EQ(p->gettextsize(), DZ_PARAGRAPH_INSERTMAX);
+  EXPECT_EQ(p->gettext()[0], 'a');
+  EXPECT_EQ(p->gettext()[DZ_PARAGRAPH_INSERTMAX - 1], 'b');
+  delete p;
+  p = make(f, "ab");
+  std::string lines = std::string(40000, 'u') + "\n" + std::string(40000, 'v');
+  p->focusedindex = 1;
+  EXPECT_TRUE(p->insertstring(DzSlice(lines.data(), (uint32_t)lines.size())));
+  EXPECT_EQ(p->gettextsize(), 40001);
+  EXPECT_EQ(p->next()->gettextsize(), 40001);
+  EXPECT_EQ(p->next()->gettext()[40000], 'b');
+  deletering(p);
+}
+
+// A paragraph of one-byte text with a two-byte run in the middle: "ab",
+// then e-acute and el (UTF-16), then "cd".
+TEST(Paragraph, OneByteAndTwoByteRunsInOneParagraph) {
+  DzTestField f;
+  DzParagraph p(&f);
+  const char bytes[] = {'a', 'b', '\xe9', 0, '\x3b', 4, 'c', 'd'};
+  char *buffer = (char *)malloc(sizeof bytes);
+  memcpy(buffer, bytes, sizeof bytes);
+  p.settext(buffer, sizeof bytes);
+  p.open();
+  p.setatts(2, 6, P_RUN_TEXTFONT, "DejaVu Sans,Unicode", 0, 0, nullptr,
+            nullptr, 0);
+  ASSERT_EQ(runcount(&p), 3);
+  DzBlock *wide = p.indextoblock(2);
+  EXPECT_TRUE(wide->flags & BF_UNICODE);
+  EXPECT_EQ(wide->getcharkind(nullptr), 1);
+  EXPECT_EQ(p.gettextlength(), 6);
+  EXPECT_EQ(p.chartoindex(3), 4);
+  EXPECT_EQ(p.chartoindex(5), 7);
+  EXPECT_EQ(p.indextochar(6), 4);
+  EXPECT_EQ(p.nextchar(2), 4);
+  EXPECT_EQ(p.prevchar(6), 4);
+  EXPECT_EQ(p.prevchar(2), 1);
+  EXPECT_EQ(wide->alignindex(5), 4);
+  char out[32];
+  ASSERT_EQ(p.copytext(out, true), 12u);
+  const uint16_t want16[] = {'a', 'b', 0xe9, 0x43b, 'c', 'd'};
+  EXPECT_EQ(memcmp(out, want16, 12), 0);
+  ASSERT_EQ(p.copytext(out, false), 6u);
+  EXPECT_EQ(std::string(out, 6), "ab\x8e?cd");
+  // Typing between the two wide characters goes into the wide run.
+  p.focusedindex = 4;
+  const char a16[] = {'A', 0};
+  p.insertstring(DzSlice(a16, 2));
+  EXPECT_EQ(p.gettextlength(), 7);
+  EXPECT_EQ(p.indextoblock(4)->size, 6);
+  // Deleting the character before the caret takes both of its bytes.
+  DzParagraph *gone = nullptr;
+  EXPECT_EQ(p.deletefocus(KA_DELETE_CHAR_BACK, gone), 0);
+  EXPECT_EQ(gone->gettextsize(), 2);
+  delete gone;
+  EXPECT_EQ(p.focusedindex, 4);
+  EXPECT_EQ(p.gettextlength(), 6);
+  // A wide space is white space; a wide comma is punctuation.
+  const char sp16[] = {' ', 0, ',', 0};
+  p.insertstring(DzSlice(sp16, 4));
+  EXPECT_TRUE(p.isspaceat(4));
+  EXPECT_TRUE(p.ispunctat(6));
+  // The record keeps the wide run; loading it gives the same text.
+  DzBlock *w = p.indextoblock(2);
+  EXPECT_EQ(w->size, 8);
+  p.close();
+}
+
+// ---- Records ----------------------------------------------------------------
+
+// A stream that writes into memory: a temporary file read back whole.
+struct Recorder {
+  FILE *file = tmpfile();
+  DzStream *stream = sys_openfile(file);
+  ~Recorder() { sys_close(&stream); }
+  std::string bytes() {
+    fflush(file);
+    std::string s;
+    rewind(file);
+    int c;
+    while ((c = fgetc(file)) != EOF)
+      s += (char)c;
+    return s;
+  }
+};
+
+TEST(ParagraphRecord, BytesBothWays) {
+  DzTestField f;
+  {
+    Recorder r;
+    DzParagraph empty(&f);
+    ASSERT_EQ(empty.save(r.stream), 0);
+    EXPECT_EQ(r.bytes(), std::string("\x0c\x00\x00", 3));
+  }
+  {
+    Recorder r;
+    DzParagraph *p = make(f, "abc");
+    ASSERT_EQ(p->save(r.stream), 0);
+    EXPECT_EQ(r.bytes(), std::string("\x0c\x00\x04" "abc\x00", 7));
+    delete p;
+  }
+  // Loaded from a 2.7 file the NUL is not text; from a later one it is.
+  std::string rec("\x00\x04" "abc\x00\x0e", 7);
+  for (auto [version, size] : {std::pair<const char *, int>{"2.7", 3},
+                               std::pair<const char *, int>{"2.9", 4}}) {
+    DzStream *s = sys_openmemory(DzSlice(rec.data(), (uint32_t)rec.size()));
+    DzParagraph p(&f);
+    EXPECT_EQ(p.load(s, version), 0);
+    EXPECT_EQ(p.gettextsize(), size) << version;
+    uint8_t next = 0;
+    EXPECT_EQ(io_read_uint8(next, s), 0);
+    EXPECT_EQ(next, 14);  // the foreign tag was put back
+    sys_close(&s);
+  }
+  // A run with only the two-byte bit writes 9 bytes; a visited link is
+  // written unvisited.
+  {
+    Recorder r;
+    DzBlock b;
+    b.flags = BF_UNICODE;
+    b.index = 2;
+    b.size = 4;
+    ASSERT_EQ(b.save(r.stream), 0);
+    EXPECT_EQ(r.bytes(), std::string("\x0d\x20\x00\x00\x00\x00\x02\x00\x04", 9));
+  }
+  {
+    Recorder r;
+    DzParagraph *p = make(f, "link here");
+    p->setatts(0, 4, P_RUN_LINKTEXT, "target", 0, 0, nullptr, nullptr, 0);
+    p->setatts(0, 4, P_RUN_TEXTSTYLE, nullptr, 0, 0x4055, nullptr, nullptr,
+               0);
+    p->setatts(5, 9, P_RUN_BACKCOLOR, nullptr, 0, 0, &palette[1], "green", 0);
+    p->blocks->flags |= BF_VISITED;
+    ASSERT_EQ(p->save(r.stream), 0);
+    std::string bytes = r.bytes();
+    DzStream *s =
+        sys_openmemory(DzSlice(bytes.data() + 1, (uint32_t)bytes.size() - 1));
+    DzParagraph q(&f);
+    ASSERT_EQ(q.load(s, "2.7"), IO_EOF);  // the stream ends after the runs
+    sys_close(&s);
+    EXPECT_EQ(std::string(q.gettext(), q.gettextsize()), "link here");
+    ASSERT_EQ(runcount(&q), 3);
+    EXPECT_STREQ(q.blocks->getlinktext(), "target");
+    EXPECT_FALSE(q.blocks->flags & BF_VISITED);
+    EXPECT_EQ(q.blocks->atts->fontindex, p->blocks->atts->fontindex);
+    DzColor c;
+    ASSERT_TRUE(q.indextoblock(6)->getbackcolor(c));
+    EXPECT_EQ(c.green, palette[1].green);
+    EXPECT_EQ(q.indextoblock(6)->atts->backcolorname, "green");
+    delete p;
+  }
+}
+
+// Run records that do not fit the text are dropped; the text stays.
+TEST(ParagraphRecord, RunsOutsideTheTextAreDropped) {
+  DzTestField f;
+  const std::string cases[] = {
+      // a run past the end of the text
+      std::string("\x00\x04" "abc\x00" "\x0d\x00\x00\x00\x00\x00\x00\x00\x09",
+                  15),
+      // a gap between runs
+      std::string("\x00\x04" "abc\x00" "\x0d\x00\x00\x00\x00\x00\x00\x00\x01"
+                  "\x0d\x00\x00\x00\x00\x00\x02\x00\x01",
+                  24),
+      // a two-byte run of an odd size
+      std::string("\x00\x04" "abc\x00" "\x0d\x20\x00\x00\x00\x00\x00\x00\x03",
+                  15),
+  };
+  for (const std::string &rec : cases) {
+    DzStream *s = sys_openmemory(DzSlice(rec.data(), (uint32_t)rec.size()));
+    DzParagraph p(&f);
+    p.load(s, "2.7");
+    sys_close(&s);
+    EXPECT_EQ(std::string(p.gettext(), p.gettextsize()), "abc");
+    EXPECT_EQ(runcount(&p), 1);
+    EXPECT_EQ(p.blocks->size, 3);
+    EXPECT_FALSE(p.blocks->flags & BF_UNICODE);
+  }
+  // A run record from before 2.0 with a background colour always has a
+  // name; an empty one leaves no name bit.
+  std::string old("\x00\x02" "a\x00"
+                  "\x0d\x00\x02\x00\x00\x00\x01\x00\x02\x00\x03\x00\x00"
+                  "\x00\x00\x00\x01",
+                  21);
+  DzStream *s = sys_openmemory(DzSlice(old.data(), (uint32_t)old.size()));
+  DzParagraph p(&f);
+  p.load(s, "1.9");
+  sys_close(&s);
+  ASSERT_TRUE(p.blocks->flags & BF_BACKCOLOR);
+  EXPECT_FALSE(p.blocks->flags & BF_BACKCOLORNAME);
+}
+
+}  // namespace

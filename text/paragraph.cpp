@@ -1,0 +1,778 @@
+#include "text/paragraph.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "interpreter/scrambler.h"
+#include "interpreter/streamio.h"
+#include "objects/fonts.h"
+#include "platform/macroman.h"
+#include "platform/streams.h"
+#include "text/block.h"
+#include "text/line.h"
+#include "text/paragraphowner.h"
+
+namespace {
+
+// A buffer size for n bytes: rounded down to 32 after 33 more, at most the
+// 16-bit limit.
+uint16_t roundedsize(uint32_t n) {
+  uint32_t s = (n + 33) & ~31u;
+  if (s == 0)
+    s = 1;
+  return (uint16_t)std::min<uint32_t>(s, DZ_PARAGRAPH_MAX);
+}
+
+}  // namespace
+
+DzParagraph::DzParagraph(const DzParagraph &o)
+    : DzDLList(), parent(o.parent), buffersize(o.textsize),
+      textsize(o.textsize) {
+  if (o.textsize) {
+    text = (char *)malloc(o.textsize);
+    memcpy(text, o.text, o.textsize);
+  }
+  if (o.blocks) {
+    DzBlock *b = o.blocks;
+    do {
+      DzBlock *copy = new DzBlock(*b);
+      copy->parent = this;
+      copy->appendto(blocks);
+      b = b->next();
+    } while (b != o.blocks);
+  }
+}
+
+DzParagraph::~DzParagraph() {
+  while (opened)
+    close();
+  deletelines();
+  deleteblocks();
+  free(text);
+}
+
+DzParagraphOwner *DzParagraph::owner() const {
+  return parent ? parent : text_defaultowner();
+}
+
+// ---- Record -----------------------------------------------------------------
+
+int DzParagraph::load(DzStream *stream, const char *version) {
+  uint16_t length;
+  int s = io_read_uint16(length, stream);
+  if (s != IO_NORMAL)
+    return s;
+  deletelines();
+  deleteblocks();
+  free(text);
+  text = nullptr;
+  buffersize = textsize = 0;
+  if (length) {
+    text = (char *)malloc(length);
+    size_t count = length;
+    if ((s = io_read(text, 1, count, stream)) != IO_NORMAL) {
+      free(text);
+      text = nullptr;
+      return s;
+    }
+    if (Dziostackkey)
+      cipher_unscramble(text, Dziostackkey, length);
+    buffersize = length;
+    textsize = strncmp(version, "2.7", 3) <= 0 ? length - 1 : length;
+  }
+  bool anyrun = false;
+  int status = IO_NORMAL;
+  for (;;) {
+    uint8_t tag;
+    if ((status = io_read_uint8(tag, stream)) != IO_NORMAL)
+      break;
+    if (tag != 13) {
+      if (!anyrun && Dziocharsetmap && text)
+        io_latin1_to_macroman(text, textsize);
+      sys_unreadbyte(stream, tag);
+      break;
+    }
+    DzBlock *b = new DzBlock(this);
+    if ((status = b->load(stream, version)) != IO_NORMAL) {
+      delete b;
+      break;
+    }
+    anyrun = true;
+    b->appendto(blocks);
+  }
+  // Runs that do not cover the text from start to end, in order, or a
+  // two-byte run of an odd size, are dropped: the text stays, plain.
+  if (blocks) {
+    bool sound = blocks->index == 0;
+    DzBlock *b = blocks;
+    do {
+      DzBlock *n = b->next();
+      if ((b->flags & BF_UNICODE && b->size & 1) ||
+          (n != blocks && n->index != b->end()) ||
+          (n == blocks && b->end() != textsize))
+        sound = false;
+      b = n;
+    } while (b != blocks && sound);
+    if (!sound)
+      deleteblocks();
+  }
+  if (blocks) {
+    DzBlock *b = blocks;
+    do {
+      if (b->flags & BF_UNICODE) {
+        if (Dziobyteswap)
+          for (uint16_t i = b->index; i + 1 < b->end(); i += 2)
+            std::swap(text[i], text[i + 1]);
+      } else if (Dziocharsetmap)
+        io_latin1_to_macroman(text + b->index, b->size);
+      b->setindex(text, b->index, b->size);  // BF_HASTAB from the text
+      b = b->next();
+    } while (b != blocks);
+  }
+  return status;
+}
+
+int DzParagraph::save(DzStream *stream) {
+  if (blocks)
+    mergeblocks();
+  bool runs = blocks && (blocks->next() != blocks || blocks->hasatts() ||
+                         blocks->flags & BF_UNICODE);
+  auto swapunicode = [&] {
+    DzBlock *b = blocks;
+    do {
+      if (b->flags & BF_UNICODE)
+        for (uint16_t i = b->index; i + 1 < b->end(); i += 2)
+          std::swap(text[i], text[i + 1]);
+      b = b->next();
+    } while (b != blocks);
+  };
+  if (runs && Dziobyteswap)
+    swapunicode();
+  int s = io_write_uint8(12, stream);
+  uint32_t length = textsize ? textsize + 1u : 0;
+  if (s == IO_NORMAL)
+    s = io_write_uint16((uint16_t)std::min<uint32_t>(length, 65535), stream);
+  if (s == IO_NORMAL && textsize) {
+    if (buffersize < textsize + 1u) {
+      text = (char *)realloc(text, textsize + 1u);
+      buffersize = (uint16_t)std::min<uint32_t>(textsize + 1u, 65535);
+    }
+    text[textsize] = 0;
+    if (Dziostackkey) {
+      char *scrambled =
+          cipher_scramble(DzSlice(text, textsize), Dziostackkey);
+      s = io_write(scrambled, 1, textsize + 1u, stream);
+      delete[] scrambled;
+    } else
+      s = io_write(text, 1, textsize + 1u, stream);
+  }
+  if (runs) {
+    DzBlock *b = blocks;
+    do {
+      if (s == IO_NORMAL)
+        s = b->save(stream);
+      b = b->next();
+    } while (b != blocks);
+    if (Dziobyteswap)
+      swapunicode();
+  }
+  return s;
+}
+
+// ---- Open and close ---------------------------------------------------------
+
+void DzParagraph::open() {
+  if (opened++)
+    return;
+  state = 0;
+  if (!blocks) {
+    makedefault();
+    return;
+  }
+  DzBlock *b = blocks;
+  do {
+    b->open();
+    b = b->next();
+  } while (b != blocks);
+}
+
+void DzParagraph::close() {
+  if (opened == 0 || --opened)
+    return;
+  if (blocks)
+    mergeblocks();
+  deletelines();
+  startindex = endindex = anchorindex = 0xffff;
+  if (!blocks)
+    return;
+  DzBlock *b = blocks;
+  do {
+    b->close();
+    b = b->next();
+  } while (b != blocks);
+}
+
+// ---- Text -------------------------------------------------------------------
+
+uint16_t DzParagraph::gettextsize() {
+  if (!blocks)
+    makedefault();
+  return textsize;
+}
+
+const char *DzParagraph::gettext() {
+  if (!blocks)
+    makedefault();
+  return text;
+}
+
+uint16_t DzParagraph::gettextlength() {
+  if (!blocks)
+    makedefault();
+  uint32_t n = 0;
+  DzBlock *b = blocks;
+  do {
+    n += b->getcharcount();
+    b = b->next();
+  } while (b != blocks);
+  return (uint16_t)n;
+}
+
+uint16_t DzParagraph::chartoindex(uint16_t position) {
+  if (!blocks)
+    return position;
+  DzBlock *b = blocks;
+  while (b->getcharcount() < position && b->next() != blocks) {
+    position = (uint16_t)(position - b->getcharcount());
+    b = b->next();
+  }
+  position = std::min(position, b->getcharcount());
+  return b->chartobyte(position);
+}
+
+uint16_t DzParagraph::indextochar(uint16_t offset) {
+  if (!blocks)
+    return offset;
+  uint32_t count = 0;
+  DzBlock *b = blocks;
+  while (b->size < offset && b->next() != blocks) {
+    offset = (uint16_t)(offset - b->size);
+    count += b->getcharcount();
+    b = b->next();
+  }
+  return (uint16_t)(count + b->bytetochar(offset));
+}
+
+uint32_t DzParagraph::copytext(char *destination, bool unicode) {
+  if (!blocks)
+    makedefault();
+  uint32_t at = 0;
+  DzBlock *b = blocks;
+  do {
+    const char *p = text + b->index;
+    if (((b->flags & BF_UNICODE) != 0) == unicode) {
+      memcpy(destination + at, p, b->size);
+      at += b->size;
+    } else if (unicode) {
+      for (uint16_t i = 0; i < b->size; i++) {
+        uint16_t u = (uint16_t)sys_macromantounicode((uint8_t)p[i]);
+        memcpy(destination + at, &u, 2);
+        at += 2;
+      }
+    } else {
+      for (uint16_t i = 0; i + 1 < b->size; i += 2) {
+        uint16_t u;
+        memcpy(&u, p + i, 2);
+        int c = sys_unicodetomacroman(u);
+        destination[at++] = (char)(c < 0 ? '?' : c);
+      }
+    }
+    b = b->next();
+  } while (b != blocks);
+  return at;
+}
+
+bool DzParagraph::hasatts() {
+  if (!blocks)
+    return false;
+  return blocks->next() != blocks || blocks->hasatts();
+}
+
+void DzParagraph::settext(char *buffer, uint16_t length) {
+  free(text);
+  deletelines();
+  deleteblocks();
+  text = buffer;
+  buffersize = textsize = length;
+  DzBlock *b = new DzBlock(this);
+  b->setindex(text, 0, length);
+  b->appendto(blocks);
+}
+
+void DzParagraph::makedefault() {
+  if (!text) {
+    text = (char *)malloc(1);
+    text[0] = 0;
+    textsize = buffersize = 0;
+  }
+  deletelines();
+  deleteblocks();
+  DzBlock *b = new DzBlock(this);
+  b->setindex(text, 0, textsize);
+  b->appendto(blocks);
+  if (opened)
+    b->open();
+}
+
+// ---- Runs -------------------------------------------------------------------
+
+DzBlock *DzParagraph::indextoblock(uint16_t i) {
+  if (!blocks)
+    makedefault();
+  if (i == 0xffff)
+    i = 0;
+  DzBlock *b = blocks;
+  do {
+    if (b->index <= i && i <= b->end() &&
+        (i != b->end() || b->next() == blocks))
+      return b;
+    b = b->next();
+  } while (b != blocks);
+  return blocks->prev();
+}
+
+namespace {
+
+// Unlinks and deletes a run; lines that began or ended with it lose it
+// and are marked, to be laid out again.
+void dropblock(DzParagraph *p, DzBlock *b) {
+  if (p->lines) {
+    DzLine *l = p->lines;
+    do {
+      if (l->firstblock == b || l->lastblock == b) {
+        l->firstblock = l->lastblock = nullptr;
+        l->makedirty();
+      }
+      l = l->next();
+    } while (l != p->lines);
+  }
+  b->remove(p->blocks);
+  delete b;
+}
+
+}  // namespace
+
+bool DzParagraph::removeemptyblocks() {
+  if (!blocks || blocks->next() == blocks)
+    return false;
+  bool removed = false;
+  DzBlock *b = blocks;
+  do {
+    DzBlock *n = b->next();
+    bool wasfirst = b == blocks;
+    if (b->size == 0 && blocks->next() != blocks) {
+      dropblock(this, b);
+      removed = true;
+      if (wasfirst)
+        break;
+    }
+    b = n;
+  } while (b != blocks);
+  return removed;
+}
+
+void DzParagraph::mergeblocks() {
+  if (!blocks)
+    return;
+  DzBlock *b = blocks;
+  do {
+    while (b->next() != blocks && b->sameatts(b->next())) {
+      DzBlock *n = b->next();
+      uint16_t grown = (uint16_t)(b->size + n->size);
+      dropblock(this, n);
+      b->setindex(text, b->index, grown);
+    }
+    b = b->next();
+  } while (b != blocks);
+}
+
+void DzParagraph::deleteblocks() {
+  while (blocks) {
+    DzBlock *b = blocks;
+    b->remove(blocks);
+    delete b;
+  }
+}
+
+void DzParagraph::deletelines() {
+  while (lines) {
+    DzLine *l = lines;
+    l->remove(lines);
+    delete l;
+  }
+}
+
+// ---- Editing ----------------------------------------------------------------
+
+uint16_t DzParagraph::linefeedat(uint16_t i) {
+  if (i >= textsize)
+    return 0;
+  DzBlock *b = indextoblock(i);
+  return b->textcomparechar(i, 10) ? b->getcharsize() : 0;
+}
+
+bool DzParagraph::insertstring(DzSlice slice) {
+  if (!blocks)
+    makedefault();
+  if ((uint32_t)textsize + slice.len <= DZ_PARAGRAPH_INSERTMAX)
+    return insertdirect(slice);
+  // Too long for one paragraph: one line of the text at a time from the
+  // front, so that each paragraph stays within the limit; what a line
+  // holds beyond it is not inserted.
+  uint16_t cs = indextoblock(focusedindex)->getcharsize();
+  DzParagraph *p = this;
+  bool splitany = false;
+  while (slice.len) {
+    uint32_t lf = 0;
+    while (lf + cs <= slice.len &&
+           !(cs == 1 ? slice.ptr[lf] == '\n'
+                     : slice.ptr[lf] == '\n' && slice.ptr[lf + 1] == 0))
+      lf += cs;
+    uint32_t room =
+        DZ_PARAGRAPH_INSERTMAX - std::min<uint32_t>(p->textsize,
+                                                    DZ_PARAGRAPH_INSERTMAX);
+    uint32_t take = std::min(std::min(lf, (uint32_t)slice.len), room);
+    take -= take % cs;
+    if (lf + cs > slice.len) {
+      p->insertdirect(DzSlice(slice.ptr, take));
+      break;
+    }
+    std::string piece(slice.ptr, take);
+    piece.append(slice.ptr + lf, cs);
+    p->insertdirect(DzSlice(piece.data(), (uint32_t)piece.size()));
+    splitany = true;
+    p = p->next();
+    slice = DzSlice(slice.ptr + lf + cs, slice.len - lf - cs);
+  }
+  return splitany;
+}
+
+bool DzParagraph::insertdirect(DzSlice slice) {
+  uint16_t caret = std::min(focusedindex, textsize);
+  uint16_t len = (uint16_t)slice.len;
+  DzBlock *r = indextoblock(caret);
+  if (r->size > 0)
+    r = indextoblock(caret ? (uint16_t)(caret - 1) : 0);
+  if (r->flags & BF_IMAGE) {
+    // Text never goes into an image run: a new empty run beside it takes it.
+    DzBlock *copy = new DzBlock(*r);
+    if (opened)
+      copy->open();
+    copy->setindex(text, caret, 0);
+    if (r->end() <= caret)
+      r->insertafter(copy);
+    else if (r == blocks)
+      copy->prependto(blocks);
+    else
+      r->prev()->insertafter(copy);
+    r = copy;
+  }
+  if ((uint32_t)textsize + len + 1 > buffersize) {
+    uint16_t newsize = roundedsize((uint32_t)textsize + len);
+    text = (char *)realloc(text, newsize);
+    buffersize = newsize;
+  }
+  memmove(text + caret + len, text + caret, textsize - caret);
+  if (len)
+    memcpy(text + caret, slice.ptr, len);
+  textsize = (uint16_t)(textsize + len);
+  r->moveindex(text, 0, len);
+  for (DzBlock *b = r->next(); b != blocks; b = b->next())
+    b->moveindex(text, len, 0);
+  if (opened && lines)
+    indextoline(caret)->makedirty();
+  // Line feeds start new paragraphs.
+  DzParagraph *p = this;
+  uint32_t from = caret, stop = (uint32_t)caret + len;
+  bool didsplit = false;
+  while (from < stop) {
+    const char *hit =
+        (const char *)memchr(p->text + from, '\n', stop - from);
+    if (!hit)
+      break;
+    uint16_t at = (uint16_t)(hit - p->text);
+    DzBlock *b = p->indextoblock(at);
+    uint16_t lf = b->alignindex(at);
+    if (!b->textcomparechar(lf, 10)) {
+      from = at + 1u;
+      continue;
+    }
+    uint16_t lfsize = b->getcharsize();
+    p->focusedindex = lf;
+    p->split();
+    didsplit = true;
+    stop -= lf + lfsize;
+    from = 0;
+    p = p->next();
+  }
+  if (didsplit) {
+    p->focusedindex = p->startindex = p->endindex = p->anchorindex =
+        (uint16_t)stop;
+    focusedindex = 0;
+    startindex = endindex = anchorindex = 0xffff;
+  } else
+    focusedindex = startindex = endindex = anchorindex =
+        (uint16_t)(caret + len);
+  state = 0;
+  return didsplit;
+}
+
+void DzParagraph::deletestring(uint16_t start, uint16_t end) {
+  if (!blocks)
+    makedefault();
+  if (end > textsize || start >= end)
+    return;
+  DzBlock *sb = indextoblock(start);
+  DzBlock *eb = indextoblock(end);
+  uint16_t n = (uint16_t)(end - start);
+  if (focusedindex >= end)
+    focusedindex = (uint16_t)(focusedindex - n);
+  else if (focusedindex > start)
+    focusedindex = start;
+  startindex = endindex = anchorindex = focusedindex;
+  if (sb == eb)
+    sb->moveindex(text, 0, -n);
+  else {
+    DzBlock *b = sb;
+    if (sb->index < start) {
+      sb->setindex(text, sb->index, (uint16_t)(start - sb->index));
+      b = sb->next();
+    }
+    while (b != eb) {
+      DzBlock *next = b->next();
+      dropblock(this, b);
+      b = next;
+    }
+    eb->setindex(text, start, (uint16_t)(eb->end() - end));
+  }
+  for (DzBlock *b = eb->next(); b != blocks; b = b->next())
+    b->moveindex(text, -n, 0);
+  memmove(text + start, text + end, textsize - end);
+  textsize = (uint16_t)(textsize - n);
+  // The runs' tab bits were read from the text before it moved.
+  DzBlock *b = blocks;
+  do {
+    b->setindex(text, b->index, b->size);
+    b = b->next();
+  } while (b != blocks);
+  removeemptyblocks();
+}
+
+void DzParagraph::split() {
+  if (!blocks)
+    makedefault();
+  uint16_t caret = std::min(focusedindex, textsize);
+  DzBlock *r = indextoblock(caret);
+  uint16_t d = linefeedat(caret);
+  DzParagraph *np = new DzParagraph(parent);
+  // The new paragraph takes the old buffer, this one a new one.
+  char *head = (char *)malloc(caret ? caret : 1);
+  memcpy(head, text, caret);
+  np->text = text;
+  np->buffersize = buffersize;
+  np->textsize = (uint16_t)(textsize - caret);
+  memmove(np->text, np->text + caret, np->textsize);
+  text = head;
+  buffersize = caret ? caret : 1;
+  textsize = caret;
+  // The run at the caret is cut in two; the second part and the runs after
+  // it move to the new paragraph.
+  uint16_t rend = r->end();
+  DzBlock *copy = new DzBlock(*r);
+  copy->parent = np;
+  copy->setindex(np->text, 0, (uint16_t)(rend - caret));
+  DzBlock *after = r->next() == blocks ? nullptr : r->next();
+  r->setindex(text, r->index, (uint16_t)(caret - r->index));
+  if (after) {
+    DzBlock *first = blocks;
+    first->splitat(after);  // this ring ends with r, the other starts at after
+    np->blocks = after;
+    DzBlock *b = after;
+    do {
+      b->parent = np;
+      b->moveindex(np->text, -caret, 0);
+      b->setindex(np->text, b->index, b->size);
+      b = b->next();
+    } while (b != after);
+  }
+  copy->prependto(np->blocks);
+  if (opened) {
+    np->opened = 1;
+    copy->open();
+  }
+  insertafter(np);
+  deletelines();
+  if (d) {
+    np->deletestring(0, d);
+  }
+  np->focusedindex = 0;
+  np->startindex = np->endindex = np->anchorindex = 0xffff;
+}
+
+bool DzParagraph::join() {
+  DzParagraph *n = next();
+  if (n == this)
+    return false;
+  if (!blocks)
+    makedefault();
+  if (!n->blocks)
+    n->makedefault();
+  if ((uint32_t)textsize + n->textsize > DZ_PARAGRAPH_INSERTMAX)
+    return false;
+  uint16_t old = textsize;
+  if ((uint32_t)textsize + n->textsize + 1 > buffersize) {
+    uint16_t newsize = roundedsize((uint32_t)textsize + n->textsize);
+    text = (char *)realloc(text, newsize);
+    buffersize = newsize;
+  }
+  memcpy(text + textsize, n->text, n->textsize);
+  textsize = (uint16_t)(textsize + n->textsize);
+  focusedindex = old;
+  DzBlock *nb = n->blocks;
+  n->blocks = nullptr;
+  DzBlock *b = nb;
+  do {
+    b->parent = this;
+    b->moveindex(text, old, 0);
+    b = b->next();
+  } while (b != nb);
+  blocks->prev()->insertafter(nb);
+  // The moved runs were opened with the other paragraph.
+  if (n->opened && !opened) {
+    b = nb;
+    do {
+      b->close();
+      b = b->next();
+    } while (b != blocks);
+  } else if (opened && !n->opened) {
+    b = nb;
+    do {
+      b->open();
+      b = b->next();
+    } while (b != blocks);
+  }
+  n->opened = 0;
+  delete n;
+  removeemptyblocks();
+  deletelines();
+  return true;
+}
+
+DzParagraph *DzParagraph::copystring(uint16_t start, uint16_t end) {
+  uint16_t size = gettextsize();
+  end = std::min(end, size);
+  start = std::min(start, end);
+  DzParagraph *copy = new DzParagraph(*this);
+  if (end != size) {
+    copy->focusedindex = end;
+    copy->split();
+    delete copy->next();
+  }
+  if (start != 0) {
+    copy->focusedindex = start;
+    copy->split();
+    DzParagraph *head = copy;
+    copy = copy->next();
+    delete head;
+  }
+  copy->focusedindex = 0;
+  copy->startindex = copy->endindex = copy->anchorindex = 0xffff;
+  return copy;
+}
+
+DzParagraph *DzParagraph::splitoff() {
+  if (focusedindex >= gettextsize())
+    return nullptr;
+  split();
+  DzParagraph *n = next();
+  DzParagraph *head = n;
+  n->remove(head);
+  return n;
+}
+
+void DzParagraph::deleteselection() {
+  if (startindex != endindex && startindex != 0xffff && endindex != 0xffff) {
+    focusedindex = startindex;
+    deletestring(startindex, endindex);
+  }
+  state = 0;
+  startindex = endindex = anchorindex = 0xffff;
+}
+
+void DzParagraph::setatts(uint16_t start, uint16_t end, uint16_t property,
+                          const char *value, uint16_t size, uint16_t style,
+                          const DzColor *colour, const char *colourname,
+                          int16_t shift) {
+  if (!blocks)
+    makedefault();
+  end = std::min(end, textsize);
+  if (start > end)
+    return;
+  mergeblocks();
+  DzBlock *r = indextoblock(start);
+  for (;;) {
+    uint16_t ri = r->index, rs = r->size;
+    if (ri < start) {
+      DzBlock *copy = new DzBlock(*r);
+      copy->freerefs();
+      r->insertafter(copy);
+      r->setindex(text, ri, (uint16_t)(start - ri));
+      copy->setindex(text, start, (uint16_t)(ri + rs - start));
+      r = copy;
+      ri = r->index;
+      rs = r->size;
+    } else
+      r->close();
+    if (ri + rs > end) {
+      DzBlock *copy = new DzBlock(*r);
+      copy->freerefs();
+      if (opened)
+        copy->open();
+      r->insertafter(copy);
+      r->setindex(text, ri, (uint16_t)(end - ri));
+      copy->setindex(text, end, (uint16_t)(ri + rs - end));
+    }
+    bool last = ri + rs >= end;
+    switch (property) {
+    case P_RUN_FORECOLOR:
+      r->setforecolor(colour, colourname);
+      break;
+    case P_RUN_BACKCOLOR:
+      r->setbackcolor(colour, colourname);
+      break;
+    case P_RUN_TEXTSHIFT:
+      r->setshift(shift);
+      break;
+    case P_RUN_IMAGESOURCE: {
+      r->setatts(property, value, size, style);
+      DzBlock *after = new DzBlock(*r);
+      after->freerefs();
+      if (opened)
+        after->open();
+      after->setindex(text, end, 0);
+      r->insertafter(after);
+      last = true;  // the image stands for one character
+      break;
+    }
+    default:
+      r->setatts(property, value, size, style);
+    }
+    if (opened)
+      r->open();
+    if (last)
+      break;
+    r = r->next();
+  }
+}

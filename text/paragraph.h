@@ -1,0 +1,209 @@
+// A paragraph: one line of a field's text as scripts see it, without its
+// line break. It owns the text bytes, the ring of style runs that cover
+// them, the ring of laid-out lines while it is shown, and its share of the
+// field's caret and selection. Every position is a byte offset into the
+// text; a two-byte run holds UTF-16 in host order, two bytes a character.
+#ifndef DZ_TEXT_PARAGRAPH_H
+#define DZ_TEXT_PARAGRAPH_H
+
+#include <cstdint>
+
+#include "interpreter/dllist.h"
+#include "interpreter/types.h"
+#include "objects/display.h"
+
+struct DzFont;
+struct DzStream;
+class DzBlock;
+class DzDrawContext;
+class DzLine;
+class DzParagraphOwner;
+
+// Bits of DzParagraph::state: the selection runs on from the paragraph
+// before (it covers the start) or into the one after (it covers the end).
+enum : uint16_t { PS_FRONT = 1, PS_BACK = 2 };
+
+// The most bytes a paragraph holds; inserted text keeps it at or below
+// DZ_PARAGRAPH_INSERTMAX, setting a field's text cuts lines at
+// DZ_PARAGRAPH_SETMAX.
+enum : uint32_t {
+  DZ_PARAGRAPH_MAX = 65535,
+  DZ_PARAGRAPH_SETMAX = 65533,
+  DZ_PARAGRAPH_INSERTMAX = 65501,
+};
+
+// Key actions of caret movement and deletion (the field's key bindings).
+enum : uint16_t {
+  KA_DELETE_CHAR_BACK = 1,
+  KA_DELETE_WORD_BACK = 2,
+  KA_DELETE_CHAR_FORWARD = 3,
+  KA_DELETE_WORD_FORWARD = 4,
+  KA_LEFT_CHAR = 17,
+  KA_LEFT_WORD = 18,
+  KA_RIGHT_CHAR = 19,
+  KA_RIGHT_WORD = 20,
+  KA_SENTENCE_BACK = 28,
+  KA_PARAGRAPH_START = 29,
+  KA_SENTENCE_FORWARD = 32,
+  KA_PARAGRAPH_END = 33,
+};
+
+class DzParagraph : public DzDLList {
+public:
+  DzParagraphOwner *parent = nullptr;  // not owned; never none once used
+  char *text = nullptr;                // malloc'd
+  uint16_t buffersize = 0;
+  uint16_t textsize = 0;
+  DzBlock *blocks = nullptr;
+  DzLine *lines = nullptr;
+  uint16_t focusedindex = 0;
+  uint16_t startindex = 0xffff;
+  uint16_t endindex = 0xffff;
+  uint16_t anchorindex = 0xffff;
+  uint16_t opened = 0;
+  uint16_t state = 0;
+
+  DzParagraph() {}
+  explicit DzParagraph(DzParagraphOwner *owner) : parent(owner) {}
+  // A closed copy: the text, every run, no lines, caret 0, no selection.
+  DzParagraph(const DzParagraph &other);
+  ~DzParagraph() override;
+
+  DzParagraph *next() const { return static_cast<DzParagraph *>(getnext()); }
+  DzParagraph *prev() const { return static_cast<DzParagraph *>(getprev()); }
+  void setparent(DzParagraphOwner *owner) { parent = owner; }
+  DzParagraphOwner *owner() const;
+
+  // ---- Record ----
+  // Reads a paragraph record (tag 12 already read) and the run records
+  // that follow it.
+  int load(DzStream *stream, const char *version);
+  int save(DzStream *stream);
+
+  // ---- Open and close ----
+  void open();
+  void close();
+
+  // ---- Text ----
+  uint16_t gettextsize();
+  const char *gettext();
+  uint16_t gettextlength();
+  uint16_t chartoindex(uint16_t position);
+  uint16_t indextochar(uint16_t offset);
+  // The whole text, each run copied or converted: to UTF-16 with unicode,
+  // else to Mac OS Roman. Answers the bytes written (the destination holds
+  // at least twice textsize bytes).
+  uint32_t copytext(char *destination, bool unicode);
+  bool hasatts();
+  // Takes over a malloc'd buffer of length bytes as the whole text, in one
+  // plain run.
+  void settext(char *buffer, uint16_t length);
+  void makedefault();
+
+  // ---- Runs ----
+  DzBlock *indextoblock(uint16_t i);
+  bool removeemptyblocks();
+  void mergeblocks();
+  void deleteblocks();
+  void deletelines();
+
+  // ---- Editing ----
+  // Inserts at the caret; a line feed starts a new paragraph after this
+  // one. Answers whether a split happened.
+  bool insertstring(DzSlice slice);
+  void deletestring(uint16_t start, uint16_t end);
+  void split();
+  // Appends the next paragraph of the ring; false (nothing changed) when
+  // the two would not fit one paragraph.
+  bool join();
+  // A detached paragraph (the caller's) holding the range with its runs.
+  DzParagraph *copystring(uint16_t start, uint16_t end);
+  DzParagraph *copyselection() { return copystring(startindex, endindex); }
+  DzParagraph *splitoff();
+  void deleteselection();
+  void setatts(uint16_t start, uint16_t end, uint16_t property,
+               const char *text, uint16_t size, uint16_t style,
+               const DzColor *colour, const char *colourname, int16_t shift);
+
+  // ---- Layout ----
+  void flow(DzFont *fieldfont);
+  uint16_t noflow(DzFont *fieldfont);
+  DzLine *indextoline(uint16_t i);
+  void marklines(uint16_t start, uint16_t end);
+  DzLine *cleardirty();
+  DzRect getdirtyrect(uint16_t alignment, uint16_t fixedheight);
+  uint16_t getheight(uint16_t fixedheight);
+  uint16_t getwidth();
+  void getmaxsizes(uint16_t &width, uint16_t &ascent, uint16_t &descent);
+  uint16_t countlines();
+  uint16_t findline(uint16_t fixedheight, int32_t &offset, DzLine *&line);
+  // The width lines lay out in, at least 1; first for the first line.
+  int32_t linewidth(bool first);
+  // x offset of a line under the alignment.
+  int32_t linex(DzLine *line, uint16_t alignment);
+
+  // ---- Selection and caret ----
+  bool isselection() const {
+    return startindex != endindex || (state & (PS_FRONT | PS_BACK)) != 0;
+  }
+  bool isselected() const { return (state & (PS_FRONT | PS_BACK)) != 0; }
+  bool getselectionindex(uint16_t &start, uint16_t &end);
+  void setselectionindex(uint16_t start, uint16_t end, bool front, bool back);
+  void flipanchor();
+  void setselected(bool on);
+  uint16_t movefocus(uint16_t action);
+  int16_t deletefocus(uint16_t action, DzParagraph *&deleted);
+  int16_t setfocus(int32_t x, int32_t y, uint16_t alignment,
+                   uint16_t fixedheight, bool extend, bool words, bool lines,
+                   int16_t direction, bool first, bool last, bool clear,
+                   DzFont *fieldfont);
+  uint16_t locate(int32_t x, int32_t y, uint16_t alignment,
+                  uint16_t fixedheight, uint16_t &start, uint16_t &end,
+                  DzFont *fieldfont, bool words, bool wholechar);
+  bool getlinkstart(DzBlock *block, uint16_t &i);
+  bool getlinkend(DzBlock *block, uint16_t &i);
+  DzRect getcursorrect(int32_t i, uint16_t alignment, uint16_t fixedheight,
+                       DzFont *fieldfont);
+  int32_t indextoloc(uint16_t i, uint16_t alignment, uint16_t fixedheight,
+                     int32_t &x, int32_t &y, DzFont *fieldfont);
+  int32_t getx(uint16_t i, DzLine *line, uint16_t alignment,
+               DzFont *fieldfont);
+  int32_t getlinebottom(uint16_t i, uint16_t fixedheight);
+  void getextents(int32_t &start, int32_t &end, int32_t &left, int32_t &right,
+                  DzFont *fieldfont, uint16_t alignment);
+
+  // ---- Drawing ----
+  // Draws the lines from the top-left (x, y); empty ranges (start = end)
+  // draw no found box and no composition underline.
+  void draw(DzDrawContext *context, int32_t x, int32_t y, uint16_t alignment,
+            uint16_t fixedascent, uint16_t fixeddescent, uint16_t foundstart,
+            uint16_t foundend, uint16_t compstart, uint16_t compend,
+            uint16_t clausestart, uint16_t clauseend, int32_t selleft,
+            int32_t selwidth, const char *fieldname, uint16_t fieldsize,
+            uint16_t fieldstyle, DzFont *fieldfont);
+
+  // ---- Characters (each with the run that holds it) ----
+  bool isspaceat(uint16_t i);
+  bool ispunctat(uint16_t i);
+  bool iswordat(uint16_t i) { return !isspaceat(i) && !ispunctat(i); }
+  uint16_t nextchar(uint16_t i);  // index after the character at i
+  uint16_t prevchar(uint16_t i);  // index of the character before i
+
+private:
+  void fillselect(DzDrawContext *context, DzLine *line, int32_t lx,
+                  int32_t top, int32_t height, bool firstline, bool lastline,
+                  int32_t selleft, int32_t selwidth, DzFont *fieldfont);
+  void drawfound(DzDrawContext *context, DzLine *line, int32_t lx,
+                 int32_t top, int32_t height, uint16_t fs, uint16_t fe,
+                 DzFont *fieldfont);
+  void drawcomposition(DzDrawContext *context, DzLine *line, int32_t lx,
+                       int32_t bottom, uint16_t cs, uint16_t ce, uint16_t ks,
+                       uint16_t ke, DzFont *fieldfont);
+  bool insertdirect(DzSlice slice);
+  // Whether the character at i is a line feed; its size in bytes.
+  uint16_t linefeedat(uint16_t i);
+  uint16_t wordstart(uint16_t i);
+  uint16_t wordend(uint16_t i);
+};
+
+#endif

@@ -1,0 +1,234 @@
+// Laying a paragraph's runs out into lines, and the sizes of the result.
+#include <algorithm>
+
+#include "text/block.h"
+#include "text/line.h"
+#include "text/paragraph.h"
+#include "text/paragraphowner.h"
+
+int32_t DzParagraph::linewidth(bool first) {
+  DzParagraphOwner *o = owner();
+  int32_t w = (int32_t)o->textareawidth() - o->getmarginwidth();
+  if (w < 1)
+    w = 1;
+  if (first) {
+    w -= o->getfirstindent();
+    if (w < 1)
+      w = 1;
+  }
+  return w;
+}
+
+int32_t DzParagraph::linex(DzLine *line, uint16_t alignment) {
+  int32_t w = owner()->textareawidth();
+  switch (alignment) {
+  case DZ_ALIGN_CENTER: {
+    int32_t d = w - line->width;
+    return d >= 0 ? d / 2 : -((1 - d) / 2);
+  }
+  case DZ_ALIGN_RIGHT:
+    return w - line->width;
+  default:
+    return line == lines ? owner()->getfirstindent() : 0;
+  }
+}
+
+void DzParagraph::flow(DzFont *fieldfont) {
+  if (!blocks)
+    makedefault();
+  DzLine *reuse = lines;
+  DzLine *scratch = new DzLine(this);
+  int32_t available = linewidth(true);
+  DzBlock *b = blocks;
+  for (;;) {
+    b->clearwidth();
+    bool split = false;
+    uint16_t placed = scratch->fitblock(b, available, fieldfont, split);
+    if (placed && !split) {
+      b = b->next();
+      if (b == blocks)
+        break;
+      continue;
+    }
+    // The line is complete.
+    if (reuse) {
+      reuse->takefrom(scratch);
+      reuse = reuse->next() == lines ? nullptr : reuse->next();
+    } else {
+      scratch->appendto(lines);
+      scratch = new DzLine(this);
+    }
+    available = linewidth(false);
+    if (split)
+      b = b->next();
+  }
+  if (reuse) {
+    reuse->takefrom(scratch);
+    delete scratch;
+    for (DzLine *l = reuse->next(); l != lines;) {
+      DzLine *n = l->next();
+      l->remove(lines);
+      delete l;
+      l = n;
+    }
+  } else {
+    scratch->appendto(lines);
+    scratch->makedirty();
+  }
+}
+
+uint16_t DzParagraph::noflow(DzFont *fieldfont) {
+  if (!blocks)
+    makedefault();
+  removeemptyblocks();
+  mergeblocks();
+  if (!lines)
+    (new DzLine(this))->appendto(lines);
+  while (lines->next() != lines) {
+    DzLine *l = lines;
+    l->remove(lines);
+    delete l;
+  }
+  DzBlock *b = blocks;
+  do {
+    b->clearwidth();
+    b = b->next();
+  } while (b != blocks);
+  return lines->appendall(blocks, fieldfont);
+}
+
+DzLine *DzParagraph::indextoline(uint16_t i) {
+  if (!lines)
+    return nullptr;
+  DzLine *l = lines;
+  do {
+    uint16_t li, ls;
+    l->getindex(li, ls);
+    if (li <= i && i < li + ls)
+      return l;
+    l = l->next();
+  } while (l != lines);
+  return lines->prev();
+}
+
+void DzParagraph::marklines(uint16_t start, uint16_t end) {
+  if (!lines || start == 0xffff || end == 0xffff)
+    return;
+  if (start > end)
+    std::swap(start, end);
+  DzLine *l = indextoline(start), *last = indextoline(end);
+  for (;;) {
+    l->makedirty();
+    if (l == last || l->next() == lines)
+      break;
+    l = l->next();
+  }
+}
+
+DzLine *DzParagraph::cleardirty() {
+  if (!lines)
+    return nullptr;
+  DzLine *l = lines;
+  do {
+    l->cleardirty();
+    l = l->next();
+  } while (l != lines);
+  return lines->prev();
+}
+
+DzRect DzParagraph::getdirtyrect(uint16_t alignment, uint16_t fixedheight) {
+  DzRect r;
+  if (!lines)
+    return r;
+  int32_t y = 0, top = -1, bottom = 0, w = 0;
+  DzLine *l = lines;
+  do {
+    int32_t h = fixedheight ? fixedheight : l->getheight();
+    if (l->dirtywidth) {
+      int32_t lw = l->dirtywidth + (l == lines ? owner()->getfirstindent() : 0);
+      w = std::max(w, lw);
+      if (top < 0)
+        top = y;
+      bottom = y + h;
+    }
+    y += h;
+    l = l->next();
+  } while (l != lines);
+  if (top < 0)
+    return r;
+  int32_t x = 0, layout = owner()->textareawidth();
+  if (alignment == DZ_ALIGN_CENTER)
+    x = (layout - w) / 2;
+  else if (alignment == DZ_ALIGN_RIGHT)
+    x = layout - w;
+  r.x = (int16_t)x;
+  r.y = (int16_t)top;
+  r.width = (uint16_t)w;
+  r.height = (uint16_t)(bottom - top);
+  return r;
+}
+
+uint16_t DzParagraph::getheight(uint16_t fixedheight) {
+  if (!lines)
+    return 0;
+  int32_t h = 0;
+  DzLine *l = lines;
+  do {
+    h += fixedheight ? fixedheight : l->getheight();
+    l = l->next();
+  } while (l != lines);
+  return (uint16_t)std::min<int32_t>(h, 65535);
+}
+
+uint16_t DzParagraph::getwidth() {
+  uint16_t w, a, d;
+  getmaxsizes(w, a, d);
+  return w;
+}
+
+void DzParagraph::getmaxsizes(uint16_t &width, uint16_t &ascent,
+                              uint16_t &descent) {
+  width = ascent = descent = 0;
+  if (!lines)
+    return;
+  DzLine *l = lines;
+  do {
+    width = std::max(width, l->width);
+    ascent = std::max(ascent, l->ascent);
+    descent = std::max(descent, l->descent);
+    l = l->next();
+  } while (l != lines);
+}
+
+uint16_t DzParagraph::countlines() {
+  if (!lines)
+    return 0;
+  uint16_t n = 0;
+  DzLine *l = lines;
+  do {
+    n++;
+    l = l->next();
+  } while (l != lines);
+  return n;
+}
+
+uint16_t DzParagraph::findline(uint16_t fixedheight, int32_t &offset,
+                               DzLine *&line) {
+  if (!lines) {
+    line = nullptr;
+    return 1;
+  }
+  if (!line)
+    line = lines;
+  for (;;) {
+    int32_t h = fixedheight ? fixedheight : line->getheight();
+    if (offset < h)
+      return 0;
+    offset -= h;
+    line = line->next();
+    if (line == lines) {
+      line = nullptr;
+      return 1;
+    }
+  }
+}
