@@ -102,3 +102,31 @@ std::string testpng_dumpcoverage(const std::string &name, const uint8_t *got,
                     scale);
   return base + "-got.png";
 }
+
+int testpng_compareargb(const std::string &golden, const std::string &name,
+                        const uint32_t *pixels, int width, int height,
+                        int stride) {
+  std::string got = testpng_folder() + "/" + name + "-got.png";
+  std::vector<uint32_t> want;
+  int w = 0, h = 0;
+  if (!testpng_readargb(golden, want, w, h) || w != width || h != height) {
+    testpng_writeargb(got, pixels, width, height, stride);
+    return -1;
+  }
+  std::vector<uint32_t> diff(want.size());
+  int bad = 0;
+  for (int y = 0; y < h; y++)
+    for (int x = 0; x < w; x++) {
+      uint32_t g =
+          ((const uint32_t *)((const char *)pixels + (size_t)y * stride))[x];
+      bool same = g == want[(size_t)y * w + x];
+      diff[(size_t)y * w + x] = same ? 0xff000000 : 0xffff0000;
+      bad += !same;
+    }
+  if (bad) {
+    testpng_writeargb(got, pixels, width, height, stride);
+    testpng_writeargb(testpng_folder() + "/" + name + "-diff.png", diff.data(),
+                      w, h, w * 4);
+  }
+  return bad;
+}

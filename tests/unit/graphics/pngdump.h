@@ -31,4 +31,12 @@ std::string testpng_dumpcoverage(const std::string &name, const uint8_t *got,
                                  const uint8_t *want, int width, int height,
                                  int scale);
 
+// Compares pixels with the reviewed picture golden: the number of pixels
+// that differ (0 when none), or -1 when the picture is missing or of
+// another size. Unless they match, writes name-got.png (and with a
+// difference name-diff.png, red where they differ) into the folder.
+int testpng_compareargb(const std::string &golden, const std::string &name,
+                        const uint32_t *pixels, int width, int height,
+                        int stride);
+
 #endif

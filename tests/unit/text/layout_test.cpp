@@ -112,15 +112,15 @@ TEST(LineLayout, BreaksAtSpacesAndHyphensAsFreeTypeWidthsSay) {
     const char *fits;  // the width of this text is the line width
     int extra;
   } cases[] = {
-      {"aaa bbb ccc", "aaa bbb", 0},      // a word that ends at the edge
-      {"aaa bbb ccc", "aaa bbb", -1},     // one pixel less
-      {"aaa   bbb", "aaa b", 0},          // the spaces stay on the line
+      {"aaa bbb ccc", "aaa bbb", 0},   // a word that ends at the edge
+      {"aaa bbb ccc", "aaa bbb", -1},  // one pixel less
+      {"aaa   bbb", "aaa b", 0},       // the spaces stay on the line
       {"the quick brown fox jumps over the lazy dog", "the quick brown", 3},
       {"well-known facts and state-of-the-art work", "well-known f", 0},
       {"abcdefghijklmnopqrstuvwxyz and more", "abcdefgh", 0},  // too long
       {"short abcdefghijklmnopqrstuvwxyz end", "short abcdefgh", 0},
-      {"x-ray - a dash", "x-ray -", 0},   // a dash alone is no break
-      {"one  two", "o", 0},               // a line narrower than a word
+      {"x-ray - a dash", "x-ray -", 0},  // a dash alone is no break
+      {"one  two", "o", 0},              // a line narrower than a word
   };
   for (const Case &c : cases) {
     DzTestField f;
@@ -249,9 +249,8 @@ TEST(LineLayout, AlignmentIndentAndFixedHeight) {
   std::vector<std::string> others = referencelines(ft, rest, 100);
   EXPECT_EQ(std::vector<std::string>(got.begin() + 1, got.end()), others);
   EXPECT_EQ(p->getcursorrect(0, DZ_ALIGN_LEFT, 0, font).x, 20);
-  EXPECT_EQ(p->getcursorrect((int32_t)first[0].size(), DZ_ALIGN_LEFT, 0, font)
-                .x,
-            0);
+  EXPECT_EQ(
+      p->getcursorrect((int32_t)first[0].size(), DZ_ALIGN_LEFT, 0, font).x, 0);
   delete p;
   // A text area narrower than its margins lays out in one pixel: every
   // word goes on a line of its own.
@@ -400,13 +399,13 @@ TEST(ParagraphSelection, ClicksWordsAndLinks) {
   p->setfocus(comma, 2, 0, 0, false, true, false, 0, true, true, false, font);
   EXPECT_EQ(p->startindex, 1);
   EXPECT_EQ(p->endindex, 2);
-  p->setfocus(ft.of("a, do"), 2, 0, 0, false, true, false, 0, true, true,
-              false, font);
+  p->setfocus(ft.of("a, do"), 2, 0, 0, false, true, false, 0, true, true, false,
+              font);
   EXPECT_EQ(p->startindex, 3);
   EXPECT_EQ(p->endindex, 8);
   // A double-click whose caret falls just before a space: the word before.
-  p->setfocus(ft.of("a, don't") + 1, 2, 0, 0, false, true, false, 0, true,
-              true, false, font);
+  p->setfocus(ft.of("a, don't") + 1, 2, 0, 0, false, true, false, 0, true, true,
+              false, font);
   EXPECT_EQ(p->startindex, 3);
   EXPECT_EQ(p->endindex, 8);
   // locate with words: a space gives an empty range, a comma the comma.

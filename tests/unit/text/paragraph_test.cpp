@@ -24,8 +24,7 @@ struct Att {
   uint16_t style = 0x55;
   int colour = -1;  // index into the colours below, -1 none
   bool operator==(const Att &o) const {
-    return font == o.font && (!font || style == o.style) &&
-           colour == o.colour;
+    return font == o.font && (!font || style == o.style) && colour == o.colour;
   }
   bool operator!=(const Att &o) const { return !(*this == o); }
 };
@@ -395,8 +394,8 @@ TEST(Paragraph, OneByteAndTwoByteRunsInOneParagraph) {
   memcpy(buffer, bytes, sizeof bytes);
   p.settext(buffer, sizeof bytes);
   p.open();
-  p.setatts(2, 6, P_RUN_TEXTFONT, "DejaVu Sans,Unicode", 0, 0, nullptr,
-            nullptr, 0);
+  p.setatts(2, 6, P_RUN_TEXTFONT, "DejaVu Sans,Unicode", 0, 0, nullptr, nullptr,
+            0);
   ASSERT_EQ(runcount(&p), 3);
   DzBlock *wide = p.indextoblock(2);
   EXPECT_TRUE(wide->flags & BF_UNICODE);
@@ -469,11 +468,15 @@ TEST(ParagraphRecord, BytesBothWays) {
     Recorder r;
     DzParagraph *p = make(f, "abc");
     ASSERT_EQ(p->save(r.stream), 0);
-    EXPECT_EQ(r.bytes(), std::string("\x0c\x00\x04" "abc\x00", 7));
+    EXPECT_EQ(r.bytes(), std::string("\x0c\x00\x04"
+                                     "abc\x00",
+                                     7));
     delete p;
   }
   // Loaded from a 2.7 file the NUL is not text; from a later one it is.
-  std::string rec("\x00\x04" "abc\x00\x0e", 7);
+  std::string rec("\x00\x04"
+                  "abc\x00\x0e",
+                  7);
   for (auto [version, size] : {std::pair<const char *, int>{"2.7", 3},
                                std::pair<const char *, int>{"2.9", 4}}) {
     DzStream *s = sys_openmemory(DzSlice(rec.data(), (uint32_t)rec.size()));
@@ -494,20 +497,20 @@ TEST(ParagraphRecord, BytesBothWays) {
     b.index = 2;
     b.size = 4;
     ASSERT_EQ(b.save(r.stream), 0);
-    EXPECT_EQ(r.bytes(), std::string("\x0d\x20\x00\x00\x00\x00\x02\x00\x04", 9));
+    EXPECT_EQ(r.bytes(),
+              std::string("\x0d\x20\x00\x00\x00\x00\x02\x00\x04", 9));
   }
   {
     Recorder r;
     DzParagraph *p = make(f, "link here");
     p->setatts(0, 4, P_RUN_LINKTEXT, "target", 0, 0, nullptr, nullptr, 0);
-    p->setatts(0, 4, P_RUN_TEXTSTYLE, nullptr, 0, 0x4055, nullptr, nullptr,
-               0);
+    p->setatts(0, 4, P_RUN_TEXTSTYLE, nullptr, 0, 0x4055, nullptr, nullptr, 0);
     p->setatts(5, 9, P_RUN_BACKCOLOR, nullptr, 0, 0, &palette[1], "green", 0);
     p->blocks->flags |= BF_VISITED;
     ASSERT_EQ(p->save(r.stream), 0);
     std::string bytes = r.bytes();
-    DzStream *s =
-        sys_openmemory(DzSlice(bytes.data() + 1, (uint32_t)bytes.size() - 1));
+    DzStream *s = sys_openmemory(
+        DzSlice(bytes.data() + 1, (uint32_t)bytes.size() - 1));
     DzParagraph q(&f);
     ASSERT_EQ(q.load(s, "2.7"), IO_EOF);  // the stream ends after the runs
     sys_close(&s);
@@ -529,14 +532,20 @@ TEST(ParagraphRecord, RunsOutsideTheTextAreDropped) {
   DzTestField f;
   const std::string cases[] = {
       // a run past the end of the text
-      std::string("\x00\x04" "abc\x00" "\x0d\x00\x00\x00\x00\x00\x00\x00\x09",
+      std::string("\x00\x04"
+                  "abc\x00"
+                  "\x0d\x00\x00\x00\x00\x00\x00\x00\x09",
                   15),
       // a gap between runs
-      std::string("\x00\x04" "abc\x00" "\x0d\x00\x00\x00\x00\x00\x00\x00\x01"
+      std::string("\x00\x04"
+                  "abc\x00"
+                  "\x0d\x00\x00\x00\x00\x00\x00\x00\x01"
                   "\x0d\x00\x00\x00\x00\x00\x02\x00\x01",
                   24),
       // a two-byte run of an odd size
-      std::string("\x00\x04" "abc\x00" "\x0d\x20\x00\x00\x00\x00\x00\x00\x03",
+      std::string("\x00\x04"
+                  "abc\x00"
+                  "\x0d\x20\x00\x00\x00\x00\x00\x00\x03",
                   15),
   };
   for (const std::string &rec : cases) {
@@ -551,7 +560,8 @@ TEST(ParagraphRecord, RunsOutsideTheTextAreDropped) {
   }
   // A run record from before 2.0 with a background colour always has a
   // name; an empty one leaves no name bit.
-  std::string old("\x00\x02" "a\x00"
+  std::string old("\x00\x02"
+                  "a\x00"
                   "\x0d\x00\x02\x00\x00\x00\x01\x00\x02\x00\x03\x00\x00"
                   "\x00\x00\x00\x01",
                   21);

@@ -5,8 +5,8 @@
 #define DZ_TESTS_UNIT_TEXT_TESTFIELD_H
 
 #include <cstring>
-#include <string>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "objects/fonts.h"
