@@ -7,7 +7,7 @@ zlib1g-dev libpng-dev libjpeg62-turbo-dev libpcre3-dev libssl-dev
 libfreetype-dev libfontconfig-dev fonts-dejavu-core libx11-dev libxext-dev
 googletest libgtest-dev tcl python3 time xxd openssl clang libclang-rt-14-dev
 socat clang-format qpdf poppler-utils
-libcairo2-dev
+libcairo2-dev xvfb tk
 imagemagick netpbm pngcheck python3-pil giflib-tools libjpeg-turbo-progs"
 missing=""
 for p in $PACKAGES; do
