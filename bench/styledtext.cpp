@@ -79,9 +79,9 @@ double now() {
 }
 
 const char *const words[] = {
-    "the",   "styled", "text",   "of",      "a",      "field",  "wraps",
-    "at",    "spaces", "and",    "runs",    "change", "their",  "fonts",
-    "every", "few",    "words,", "colours", "too;",   "lines",  "break",
+    "the",   "styled", "text",   "of",      "a",      "field", "wraps",
+    "at",    "spaces", "and",    "runs",    "change", "their", "fonts",
+    "every", "few",    "words,", "colours", "too;",   "lines", "break",
 };
 
 // One paragraph of about 100 bytes; its runs change every three words.
@@ -105,12 +105,11 @@ DzParagraph *makeparagraph(BenchField &f, unsigned seed) {
       p->setatts(a, b, P_RUN_TEXTSTYLE, nullptr, 0, 0x57, nullptr, nullptr, 0);
       break;
     case 1:
-      p->setatts(a, b, P_RUN_TEXTSTYLE, nullptr, 0, 0x155, nullptr, nullptr,
-                 0);
+      p->setatts(a, b, P_RUN_TEXTSTYLE, nullptr, 0, 0x155, nullptr, nullptr, 0);
       break;
     case 2:
-      p->setatts(a, b, P_RUN_FORECOLOR, nullptr, 0, 0, (seed & 1) ? &red : &blue,
-                 nullptr, 0);
+      p->setatts(a, b, P_RUN_FORECOLOR, nullptr, 0, 0,
+                 (seed & 1) ? &red : &blue, nullptr, 0);
       break;
     default:
       break;

@@ -3,18 +3,17 @@
 #include <unistd.h>
 
 #include <cctype>
-#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <locale.h>
 
 #include <new>
 
 #include "interpreter/errorlist.h"
 #include "interpreter/valueholder.h"
+#include "platform/macroman.h"
 
 // ---- Globals ---------------------------------------------------------------
 
@@ -877,29 +876,16 @@ size_t util_split_lines(DzSlice s, std::vector<DzSlice> &lines, bool twobyte) {
 
 namespace {
 
-// The collation of the user's locale (collation only: the character
-// classes stay those of the C locale), else C.UTF-8, else byte order.
-locale_t collationlocale() {
-  static locale_t loc = [] {
-    locale_t l = newlocale(LC_COLLATE_MASK, "", (locale_t)0);
-    if (!l)
-      l = newlocale(LC_COLLATE_MASK, "C.UTF-8", (locale_t)0);
-    return l;
-  }();
-  return loc;
-}
-
 int comparekeys(const DzSortKey &a, const DzSortKey &b, int kind) {
   const char *ta = a.text ? a.text : "";
   const char *tb = b.text ? b.text : "";
   switch (kind) {
   case SORT_TEXT:
     return strcmp(ta, tb);
-  case SORT_INTERNATIONAL: {
-    locale_t l = collationlocale();
-    int r = l ? strcoll_l(ta, tb, l) : strcmp(ta, tb);
-    return r;
-  }
+  case SORT_INTERNATIONAL:
+    // The keys are the engine's text: Mac OS Roman, collated by its own
+    // table (the system's locales know only UTF-8).
+    return sys_macromancompare(ta, strlen(ta), tb, strlen(tb));
   default:
     return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
   }

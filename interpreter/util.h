@@ -224,7 +224,7 @@ enum : int {
   SORT_ASCENDING = 11,
   SORT_DESCENDING = 12,
   SORT_TEXT = 7,           // byte order of the text keys
-  SORT_INTERNATIONAL = 9,  // the locale's collation of the text keys
+  SORT_INTERNATIONAL = 9,  // Mac OS Roman collation of the text keys
   SORT_NUMERIC = 8,        // the number keys (any other kind too)
 };
 

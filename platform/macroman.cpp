@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -254,4 +255,108 @@ size_t sys_utf8scan(const char *s, size_t n, size_t &chars, size_t &pending) {
     i += len, chars++;
   }
   return i;
+}
+
+// ---- Case and collation -------------------------------------------------------
+
+namespace {
+
+// The letters of Mac OS Roman above 127: byte, base letter (lower case),
+// accent rank (1 acute, 2 grave, 3 circumflex, 4 diaeresis, 5 tilde,
+// 6 ring, 7 cedilla, 8 stroke, 9 joined letters, 10 dotless) and the byte
+// of the other case (0 when none).
+const struct RomanLetter {
+  uint8_t byte, base, accent, other;
+} romanletters[] = {
+    {0x80, 'a', 4, 0x8a}, {0x81, 'a', 6, 0x8c}, {0x82, 'c', 7, 0x8d},
+    {0x83, 'e', 1, 0x8e}, {0x84, 'n', 5, 0x96}, {0x85, 'o', 4, 0x9a},
+    {0x86, 'u', 4, 0x9f}, {0x87, 'a', 1, 0xe7}, {0x88, 'a', 2, 0xcb},
+    {0x89, 'a', 3, 0xe5}, {0x8a, 'a', 4, 0x80}, {0x8b, 'a', 5, 0xcc},
+    {0x8c, 'a', 6, 0x81}, {0x8d, 'c', 7, 0x82}, {0x8e, 'e', 1, 0x83},
+    {0x8f, 'e', 2, 0xe9}, {0x90, 'e', 3, 0xe6}, {0x91, 'e', 4, 0xe8},
+    {0x92, 'i', 1, 0xea}, {0x93, 'i', 2, 0xed}, {0x94, 'i', 3, 0xeb},
+    {0x95, 'i', 4, 0xec}, {0x96, 'n', 5, 0x84}, {0x97, 'o', 1, 0xee},
+    {0x98, 'o', 2, 0xf1}, {0x99, 'o', 3, 0xef}, {0x9a, 'o', 4, 0x85},
+    {0x9b, 'o', 5, 0xcd}, {0x9c, 'u', 1, 0xf2}, {0x9d, 'u', 2, 0xf4},
+    {0x9e, 'u', 3, 0xf3}, {0x9f, 'u', 4, 0x86}, {0xa7, 's', 9, 0},
+    {0xae, 'a', 9, 0xbe}, {0xaf, 'o', 8, 0xbf}, {0xbe, 'a', 9, 0xae},
+    {0xbf, 'o', 8, 0xaf}, {0xcb, 'a', 2, 0x88}, {0xcc, 'a', 5, 0x8b},
+    {0xcd, 'o', 5, 0x9b}, {0xce, 'o', 9, 0xcf}, {0xcf, 'o', 9, 0xce},
+    {0xd8, 'y', 4, 0xd9}, {0xd9, 'y', 4, 0xd8}, {0xde, 'f', 9, 0},
+    {0xdf, 'f', 9, 0},    {0xe5, 'a', 3, 0x89}, {0xe6, 'e', 3, 0x90},
+    {0xe7, 'a', 1, 0x87}, {0xe8, 'e', 4, 0x91}, {0xe9, 'e', 2, 0x8f},
+    {0xea, 'i', 1, 0x92}, {0xeb, 'i', 3, 0x94}, {0xec, 'i', 4, 0x95},
+    {0xed, 'i', 2, 0x93}, {0xee, 'o', 1, 0x97}, {0xef, 'o', 3, 0x99},
+    {0xf1, 'o', 2, 0x98}, {0xf2, 'u', 1, 0x9c}, {0xf3, 'u', 3, 0x9e},
+    {0xf4, 'u', 2, 0x9d}, {0xf5, 'i', 10, 0},
+};
+
+// The capitals among those bytes.
+const uint8_t romancapitals[] = {0x80, 0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0xae,
+                                 0xaf, 0xcb, 0xcc, 0xcd, 0xce, 0xd9, 0xe5, 0xe6,
+                                 0xe7, 0xe8, 0xe9, 0xea, 0xeb, 0xec, 0xed, 0xee,
+                                 0xef, 0xf1, 0xf2, 0xf3, 0xf4};
+
+struct Collation {
+  uint8_t lower[256], upper[256];
+  uint16_t primary[256];
+  uint8_t secondary[256], tertiary[256];
+  Collation() {
+    for (int c = 0; c < 256; c++) {
+      lower[c] = upper[c] = (uint8_t)c;
+      secondary[c] = tertiary[c] = 0;
+      // signs keep their byte order, before digits, before letters
+      primary[c] = (uint16_t)c;
+    }
+    for (int c = '0'; c <= '9'; c++)
+      primary[c] = (uint16_t)(300 + c - '0');
+    for (int c = 'a'; c <= 'z'; c++) {
+      primary[c] = primary[c - 32] = (uint16_t)(400 + c - 'a');
+      upper[c] = (uint8_t)(c - 32);
+      lower[c - 32] = (uint8_t)c;
+      tertiary[c - 32] = 1;
+    }
+    for (const RomanLetter &l : romanletters) {
+      primary[l.byte] = (uint16_t)(400 + l.base - 'a');
+      secondary[l.byte] = l.accent;
+    }
+    for (uint8_t c : romancapitals)
+      tertiary[c] = 1;
+    for (const RomanLetter &l : romanletters)
+      if (l.other) {
+        if (tertiary[l.byte])
+          lower[l.byte] = l.other;
+        else
+          upper[l.byte] = l.other;
+      }
+  }
+};
+
+const Collation &collation() {
+  static const Collation table;
+  return table;
+}
+
+}  // namespace
+
+uint8_t sys_macromanlower(uint8_t c) { return collation().lower[c]; }
+uint8_t sys_macromanupper(uint8_t c) { return collation().upper[c]; }
+
+int sys_macromancompare(const char *a, size_t na, const char *b, size_t nb) {
+  const Collation &t = collation();
+  const uint8_t *x = (const uint8_t *)a, *y = (const uint8_t *)b;
+  size_t n = na < nb ? na : nb;
+  for (size_t i = 0; i < n; i++)
+    if (t.primary[x[i]] != t.primary[y[i]])
+      return t.primary[x[i]] < t.primary[y[i]] ? -1 : 1;
+  if (na != nb)
+    return na < nb ? -1 : 1;
+  for (size_t i = 0; i < n; i++)
+    if (t.secondary[x[i]] != t.secondary[y[i]])
+      return t.secondary[x[i]] < t.secondary[y[i]] ? -1 : 1;
+  for (size_t i = 0; i < n; i++)
+    if (t.tertiary[x[i]] != t.tertiary[y[i]])
+      return t.tertiary[x[i]] < t.tertiary[y[i]] ? -1 : 1;
+  int r = n ? memcmp(a, b, n) : 0;
+  return r < 0 ? -1 : r > 0 ? 1 : 0;
 }

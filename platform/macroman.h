@@ -67,4 +67,16 @@ DzSlice sys_texttosystem(DzSlice text, std::string &store);
 // pending the continuation bytes it still lacks (0 when there is none).
 size_t sys_utf8scan(const char *s, size_t n, size_t &chars, size_t &pending);
 
+// Lower and upper case of a Mac OS Roman byte: A-Z and the accented
+// capitals and small letters that Mac OS Roman has in both cases; other
+// bytes are unchanged.
+uint8_t sys_macromanlower(uint8_t c);
+uint8_t sys_macromanupper(uint8_t c);
+
+// Compares two Mac OS Roman texts as an international sort orders them:
+// by letter first (an accented letter counts as its base letter, digits
+// before letters, signs before digits), then by accent, then by case (a
+// small letter first), then byte by byte. Answers <0, 0 or >0.
+int sys_macromancompare(const char *a, size_t na, const char *b, size_t nb);
+
 #endif

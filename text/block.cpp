@@ -940,7 +940,8 @@ int32_t DzBlock::textfindchar(uint16_t position, uint16_t count,
         return (int32_t)i;
     return -1;
   }
-  const void *hit = memchr(t + position, c, stop > position ? stop - position : 0);
+  const void *hit = memchr(t + position, c,
+                           stop > position ? stop - position : 0);
   return hit ? (int32_t)((const char *)hit - t) : -1;
 }
 

@@ -173,9 +173,7 @@ public:
     return (uint16_t)(flags & BF_UNICODE ? 2 * n : n);
   }
   uint16_t prevcharsize(uint16_t i, uint16_t n, const char *text) const;
-  uint16_t getcharcount() const {
-    return flags & BF_UNICODE ? size / 2 : size;
-  }
+  uint16_t getcharcount() const { return flags & BF_UNICODE ? size / 2 : size; }
   uint16_t chartobyte(uint16_t n) const {
     return (uint16_t)(index + (flags & BF_UNICODE ? 2 * n : n));
   }

@@ -34,8 +34,8 @@ void DzLine::addblock(DzBlock *block, DzFont *fieldfont) {
   dirtywidth = width;
 }
 
-uint16_t DzLine::fitblock(DzBlock *&block, int32_t maxwidth,
-                          DzFont *fieldfont, bool &split) {
+uint16_t DzLine::fitblock(DzBlock *&block, int32_t maxwidth, DzFont *fieldfont,
+                          bool &split) {
   bool first = false;
   if (!firstblock) {
     firstblock = block;

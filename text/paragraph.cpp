@@ -161,8 +161,7 @@ int DzParagraph::save(DzStream *stream) {
     }
     text[textsize] = 0;
     if (Dziostackkey) {
-      char *scrambled =
-          cipher_scramble(DzSlice(text, textsize), Dziostackkey);
+      char *scrambled = cipher_scramble(DzSlice(text, textsize), Dziostackkey);
       s = io_write(scrambled, 1, textsize + 1u, stream);
       delete[] scrambled;
     } else
@@ -440,9 +439,8 @@ bool DzParagraph::insertstring(DzSlice slice) {
            !(cs == 1 ? slice.ptr[lf] == '\n'
                      : slice.ptr[lf] == '\n' && slice.ptr[lf + 1] == 0))
       lf += cs;
-    uint32_t room =
-        DZ_PARAGRAPH_INSERTMAX - std::min<uint32_t>(p->textsize,
-                                                    DZ_PARAGRAPH_INSERTMAX);
+    uint32_t room = DZ_PARAGRAPH_INSERTMAX -
+                    std::min<uint32_t>(p->textsize, DZ_PARAGRAPH_INSERTMAX);
     uint32_t take = std::min(std::min(lf, (uint32_t)slice.len), room);
     take -= take % cs;
     if (lf + cs > slice.len) {
@@ -498,8 +496,7 @@ bool DzParagraph::insertdirect(DzSlice slice) {
   uint32_t from = caret, stop = (uint32_t)caret + len;
   bool didsplit = false;
   while (from < stop) {
-    const char *hit =
-        (const char *)memchr(p->text + from, '\n', stop - from);
+    const char *hit = (const char *)memchr(p->text + from, '\n', stop - from);
     if (!hit)
       break;
     uint16_t at = (uint16_t)(hit - p->text);
@@ -523,8 +520,8 @@ bool DzParagraph::insertdirect(DzSlice slice) {
     focusedindex = 0;
     startindex = endindex = anchorindex = 0xffff;
   } else
-    focusedindex = startindex = endindex = anchorindex =
-        (uint16_t)(caret + len);
+    focusedindex = startindex = endindex = anchorindex = (uint16_t)(caret +
+                                                                    len);
   state = 0;
   return didsplit;
 }

@@ -166,8 +166,7 @@ public:
                        DzFont *fieldfont);
   int32_t indextoloc(uint16_t i, uint16_t alignment, uint16_t fixedheight,
                      int32_t &x, int32_t &y, DzFont *fieldfont);
-  int32_t getx(uint16_t i, DzLine *line, uint16_t alignment,
-               DzFont *fieldfont);
+  int32_t getx(uint16_t i, DzLine *line, uint16_t alignment, DzFont *fieldfont);
   int32_t getlinebottom(uint16_t i, uint16_t fixedheight);
   void getextents(int32_t &start, int32_t &end, int32_t &left, int32_t &right,
                   DzFont *fieldfont, uint16_t alignment);
@@ -190,12 +189,11 @@ public:
   uint16_t prevchar(uint16_t i);  // index of the character before i
 
 private:
-  void fillselect(DzDrawContext *context, DzLine *line, int32_t lx,
-                  int32_t top, int32_t height, bool firstline, bool lastline,
+  void fillselect(DzDrawContext *context, DzLine *line, int32_t lx, int32_t top,
+                  int32_t height, bool firstline, bool lastline,
                   int32_t selleft, int32_t selwidth, DzFont *fieldfont);
-  void drawfound(DzDrawContext *context, DzLine *line, int32_t lx,
-                 int32_t top, int32_t height, uint16_t fs, uint16_t fe,
-                 DzFont *fieldfont);
+  void drawfound(DzDrawContext *context, DzLine *line, int32_t lx, int32_t top,
+                 int32_t height, uint16_t fs, uint16_t fe, DzFont *fieldfont);
   void drawcomposition(DzDrawContext *context, DzLine *line, int32_t lx,
                        int32_t bottom, uint16_t cs, uint16_t ce, uint16_t ks,
                        uint16_t ke, DzFont *fieldfont);

@@ -37,8 +37,7 @@ public:
 
   // ---- Fonts ----
   // The field's effective font attributes: "helvetica", 14, plain here.
-  virtual void getfontattrs(const char *&name, uint16_t &size,
-                            uint16_t &style);
+  virtual void getfontattrs(const char *&name, uint16_t &size, uint16_t &style);
   // The field's font; none here (text then measures 0 wide).
   virtual DzFont *getfont() { return nullptr; }
   // The entry of the stack's font table for the name, size and style,

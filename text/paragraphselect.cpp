@@ -244,7 +244,7 @@ int16_t DzParagraph::setfocus(int32_t x, int32_t y, uint16_t alignment,
       marklines(startindex, endindex);
     if (state & (PS_FRONT | PS_BACK) && lines)
       marklines(0, ts);
-    state &= (uint16_t)~(PS_FRONT | PS_BACK);
+    state &= (uint16_t) ~(PS_FRONT | PS_BACK);
     startindex = endindex = anchorindex = 0xffff;
   };
   if (y < 0) {
@@ -313,8 +313,8 @@ int16_t DzParagraph::setfocus(int32_t x, int32_t y, uint16_t alignment,
   DzLine *line = nullptr;
   if (findline(fixedheight, offset, line) || !line)
     line = lines->prev();
-  uint16_t caret =
-      line->getcursorindex(x - linex(line, alignment), false, fieldfont);
+  uint16_t caret = line->getcursorindex(x - linex(line, alignment), false,
+                                        fieldfont);
   if (!extend) {
     removeselection();
     focusedindex = startindex = endindex = anchorindex = caret;
@@ -369,9 +369,8 @@ int16_t DzParagraph::setfocus(int32_t x, int32_t y, uint16_t alignment,
           caret = nextchar(caret);
         else
           caret = wordend(caret);
-        anchorindex = wordstart(anchorindex != startindex
-                                    ? prevchar(anchorindex)
-                                    : anchorindex);
+        anchorindex = wordstart(
+            anchorindex != startindex ? prevchar(anchorindex) : anchorindex);
       }
       if (direction < 0 || last)
         state &= (uint16_t)~PS_BACK;
@@ -569,9 +568,8 @@ void DzParagraph::getextents(int32_t &start, int32_t &end, int32_t &left,
       if (start < li)
         left = std::min(left, linex(l, alignment));
       else {
-        left = right =
-            getx((uint16_t)std::min<int32_t>(start, ts), l, alignment,
-                 fieldfont);
+        left = right = getx((uint16_t)std::min<int32_t>(start, ts), l,
+                            alignment, fieldfont);
       }
       if (end > lend) {
         uint16_t e = (uint16_t)lend;
@@ -597,9 +595,9 @@ void DzParagraph::draw(DzDrawContext *context, int32_t x, int32_t y,
                        uint16_t fixeddescent, uint16_t foundstart,
                        uint16_t foundend, uint16_t compstart, uint16_t compend,
                        uint16_t clausestart, uint16_t clauseend,
-                       int32_t selleft, int32_t selwidth,
-                       const char *fieldname, uint16_t fieldsize,
-                       uint16_t fieldstyle, DzFont *fieldfont) {
+                       int32_t selleft, int32_t selwidth, const char *fieldname,
+                       uint16_t fieldsize, uint16_t fieldstyle,
+                       DzFont *fieldfont) {
   if (!lines)
     return;
   uint16_t ss, se;
@@ -611,8 +609,8 @@ void DzParagraph::draw(DzDrawContext *context, int32_t x, int32_t y,
     int32_t h = fixedascent ? fixedascent + fixeddescent : l->getheight();
     int32_t ascent = fixedascent ? fixedascent : l->ascent;
     if (selection)
-      fillselect(context, l, lx, y, h, l == lines, l->next() == lines,
-                 selleft, selwidth, fieldfont);
+      fillselect(context, l, lx, y, h, l == lines, l->next() == lines, selleft,
+                 selwidth, fieldfont);
     l->draw(context, lx, y + ascent - 1, ss, se, text, fieldname, fieldsize,
             fieldstyle, fieldfont);
     if (foundstart != foundend)
@@ -637,8 +635,9 @@ void DzParagraph::fillselect(DzDrawContext *context, DzLine *line, int32_t lx,
       (se < li || ss >= li + ls))
     return;
   int32_t left = state & PS_FRONT || ss < li ? selleft
-                 : ss == li ? lx
-                            : lx + line->getcursorx(std::min(ss, ts), fieldfont);
+                 : ss == li
+                     ? lx
+                     : lx + line->getcursorx(std::min(ss, ts), fieldfont);
   int32_t right = state & PS_BACK || se > li + ls
                       ? selleft + selwidth
                       : lx + line->getcursorx(std::min(se, ts), fieldfont);
@@ -697,8 +696,7 @@ void DzParagraph::drawcomposition(DzDrawContext *context, DzLine *line,
   };
   int32_t y = bottom - 1;
   context->setforeground(context->getgray());
-  context->drawline((int16_t)xat(cs), (int16_t)y, (int16_t)xat(ce),
-                    (int16_t)y);
+  context->drawline((int16_t)xat(cs), (int16_t)y, (int16_t)xat(ce), (int16_t)y);
   context->setforeground(context->getblack());
   context->setlineatts(2, 0, 0, 0);
   if (ks != ke) {

@@ -586,6 +586,26 @@ TEST_F(UtilTest, SortByteOrderAndNumbers) {
   for (auto &k : keys)
     order += k.text;
   EXPECT_EQ(order, "ABab\xE9");  // bytes compare unsigned
+  // International: by letter, then accent, then case (e-acute is 0x8E,
+  // E-acute 0x83, A-diaeresis 0x80 in Mac OS Roman).
+  const char *roman[] = {"f",
+                         "\x8E",
+                         "E",
+                         "e",
+                         "\x83"
+                         "a",
+                         "ea",
+                         "\x80",
+                         "b"};
+  std::vector<DzSortKey> rk(8);
+  for (int i = 0; i < 8; i++)
+    rk[i].text = const_cast<char *>(roman[i]);
+  util_sort(rk.data(), 8, SORT_ASCENDING, SORT_INTERNATIONAL);
+  order.clear();
+  for (auto &k : rk)
+    order += std::string(k.text) + "|";
+  EXPECT_EQ(order, "\x80|b|e|E|\x8E|ea|\x83"
+                   "a|f|");
 
   std::vector<DzSortKey> nums(200);
   for (int i = 0; i < 200; i++)

@@ -83,8 +83,8 @@ struct Canvas {
     display.destroywindow(window);
   }
   void compare(const char *name) {
-    DzBitmap *shot =
-        display.snapshot(DzRect{}, display.getdrawableid(window), "");
+    DzBitmap *shot = display.snapshot(DzRect{}, display.getdrawableid(window),
+                                      "");
     ASSERT_NE(shot, nullptr);
     std::string golden = std::string(DZ_TEST_DATA) + "/text/" + name + ".png";
     int bad = testpng_compareargb(golden, name, (const uint32_t *)shot->data,
@@ -145,8 +145,8 @@ TEST(TextDrawing, StyledParagraphWithSelectionAndCaret) {
   p->setselectionindex(i0, y1, false, false);
   int32_t y = 8 + drawparagraph(f, canvas.context, p, 10, 8, DZ_ALIGN_LEFT);
   // A second paragraph with the caret after "caret" and a found box.
-  DzParagraph *q = build(f, {{"The caret stands here, a found word is boxed.",
-                              {}}});
+  DzParagraph *q = build(
+      f, {{"The caret stands here, a found word is boxed.", {}}});
   q->open();
   q->flow(f.getfont());
   auto [c0, c1] = find(q, "caret");
@@ -170,8 +170,7 @@ TEST(TextDrawing, AlignmentIndentAndTabColumns) {
   const char *text = "A paragraph of a few words that wraps onto a second "
                      "line and a third.";
   int32_t y = 4;
-  for (uint16_t alignment :
-       {DZ_ALIGN_LEFT, DZ_ALIGN_CENTER, DZ_ALIGN_RIGHT}) {
+  for (uint16_t alignment : {DZ_ALIGN_LEFT, DZ_ALIGN_CENTER, DZ_ALIGN_RIGHT}) {
     f.indent = alignment == DZ_ALIGN_LEFT ? 24 : 0;
     DzParagraph *p = build(f, {{text, {}}});
     p->open();
