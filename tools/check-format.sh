@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fails, listing the files, when a source of the project drifts from
 # .clang-format. `tools/check-format.sh --fix` rewrites them in place; files
-# named after the options are checked instead of every tracked source.
+# named after the options are checked instead of every source (tracked, or
+# new and not ignored).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -13,7 +14,7 @@ fi
 if (($#)); then
   files=$(printf '%s\n' "$@" | grep -E '\.(cpp|h|c)$' || true)
 else
-  files=$(git ls-files '*.cpp' '*.h' '*.c')
+  files=$(git ls-files --cached --others --exclude-standard '*.cpp' '*.h' '*.c')
 fi
 [[ -n $files ]] || exit 0
 
