@@ -676,6 +676,13 @@ bool getprinter(DzProperty &p, DzValueHolder &ep) {
 
 DzService<DzScreenService> Dzscreenservice;
 
+// Without a printer: no print job can start.
+DzService<DzPrinterService> Dzprinterservice;
+bool DzPrinterService::open() {
+  Dzresultvar->setstring(DzSlice::fromcstr("can't create printer session"));
+  return false;
+}
+
 // Without a screen service: the display's screens.
 void DzScreenService::screenrects(DzValueHolder &ep, bool working, bool all) {
   sys_getscreenrects(ep, working, all);

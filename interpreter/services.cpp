@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "interpreter/handlerlist.h"
-#include "interpreter/variable.h"
 
 DzService<DzHandlerService> Dzhandlerservice;
 DzService<DzCommandCallService> Dzcommandcallservice;
@@ -14,15 +13,11 @@ DzService<DzDateService> Dzdateservice;
 DzService<DzColorService> Dzcolorservice;
 DzService<DzProcessService> Dzprocessservice;
 DzService<DzSocketService> Dzsocketservice;
-DzService<DzPrinterService> Dzprinterservice;
 DzService<DzClipboardService> Dzclipboardservice;
 
 double DzSocketService::check(double now) { return HUGE_VAL; }
 
 // Dzscreenservice lives in globalprops.cpp beside its base's answer, which
-// needs the display.
-
-bool DzPrinterService::open() {
-  Dzresultvar->setstring(DzSlice::fromcstr("can't create printer session"));
-  return false;
-}
+// needs the display; so does the printer service, whose inert open sets the
+// result (this file stays free of variables, so that the scanner's fuzz
+// target can link it alone).

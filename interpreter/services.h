@@ -228,7 +228,7 @@ public:
   // close goes one level up and at the outermost (or forced) prints the
   // pages: false with the reason in the result. The base has no printer:
   // open fails with "can't create printer session" (defined in
-  // services.cpp) and nothing prints.
+  // globalprops.cpp) and nothing prints.
   virtual bool open();
   virtual bool close(bool force) { return false; }
   virtual void newpage() {}

@@ -4,15 +4,10 @@
 // with itself as its mask.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
 #include "images/imageimport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  static bool quiet = [] {
-    return freopen("/dev/null", "w", stderr) != nullptr;
-  }();
-  (void)quiet;
   bool masked = size > 0 && data[0] == '!';
   if (masked) {
     data++;
