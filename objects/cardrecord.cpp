@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "interpreter/globalprops.h"
+#include "interpreter/recordio.h"
 #include "interpreter/streamio.h"
 #include "objects/card.h"
 #include "objects/stacktags.h"
@@ -40,30 +41,26 @@ DzIOStatus DzCard::load(DzStream *stream, const char *version) {
 }
 
 DzIOStatus DzCard::save(DzStream *stream) {
-  int status = io_write_uint8(TAG_CARD, stream);
-  if (status != IO_NORMAL)
-    return (DzIOStatus)status;
+  DzRecordWriter w(stream);
+  if (!w.writeuint8(TAG_CARD).ok())
+    return w.status();
   if (Dzstackfileversion < 2700) {
     uint32_t oldflags = flags;
     flags |= F_OPAQUE;
-    status = DzObject::save(stream);
+    w.write([this](DzStream *s) { return DzObject::save(s); });
     flags = oldflags;
     ink = 3;
   } else {
-    status = DzObject::save(stream);
+    w.write([this](DzStream *s) { return DzObject::save(s); });
   }
-  if (status != IO_NORMAL || (status = savepropsets(stream)) != IO_NORMAL)
-    return (DzIOStatus)status;
-  if (controls == nullptr)
-    return IO_NORMAL;
+  w.write([this](DzStream *s) { return savepropsets(s); });
   DzControlRef *ref = controls;
-  do {
-    if ((status = io_write_uint8(TAG_CONTROL_REF, stream)) != IO_NORMAL ||
-        (status = io_write_uint32(ref->getid(), stream)) != IO_NORMAL)
-      return (DzIOStatus)status;
-    ref = ref->nextref();
-  } while (ref != controls);
-  return IO_NORMAL;
+  if (ref != nullptr)
+    do {
+      w.writeuint8(TAG_CONTROL_REF).writeuint32(ref->getid());
+      ref = ref->nextref();
+    } while (ref != controls && w.ok());
+  return w.status();
 }
 
 DzIOStatus DzCard::loadrecord(DzStream *stream, const char *version) {

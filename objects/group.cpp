@@ -2,6 +2,7 @@
 
 #include "interpreter/errorlist.h"
 #include "interpreter/keywords.h"
+#include "interpreter/recordio.h"
 #include "interpreter/streamio.h"
 #include "interpreter/util.h"
 #include "interpreter/util_geometry.h"
@@ -423,35 +424,32 @@ bool DzGroup::del() {
 // ---- Stack-file record ---------------------------------------------------
 
 DzIOStatus DzGroup::loadrecord(DzStream *stream, const char *version) {
-  int status = load(stream, version);
-  if (status != IO_NORMAL)
-    return (DzIOStatus)status;
-  if (flags & F_GROUP_LABEL) {
-    char *bytes = nullptr;
-    uint32_t length = 0;
-    status = io_read_string(bytes, length, false, 2, stream);
-    if (status == IO_NORMAL)
-      label.assign(bytes != nullptr ? bytes : "", length);
-    delete[] bytes;
-    if (status != IO_NORMAL)
-      return (DzIOStatus)status;
-  }
-  if (flags & F_GROUP_MARGINS) {
+  DzRecordReader r(stream);
+  r.read([&](DzStream *s) { return load(s, version); });
+  if (r.ok() && (flags & F_GROUP_LABEL))
+    r.read([this](DzStream *s) {
+      char *bytes = nullptr;
+      uint32_t length = 0;
+      int status = io_read_string(bytes, length, false, 2, s);
+      if (status == IO_NORMAL)
+        label.assign(bytes != nullptr ? bytes : "", length);
+      delete[] bytes;
+      return status;
+    });
+  if (r.ok() && (flags & F_GROUP_MARGINS)) {
     for (int16_t &m : margins)
-      if ((status = io_read_int16(m, stream)) != IO_NORMAL)
-        return (DzIOStatus)status;
+      r.readint16(m);
     if (!hasmargins())
       flags &= ~F_GROUP_MARGINS;
   }
-  if (flags & F_GROUP_MINRECT) {
-    if ((status = io_read_int16(minrect.x, stream)) != IO_NORMAL ||
-        (status = io_read_int16(minrect.y, stream)) != IO_NORMAL ||
-        (status = io_read_uint16(minrect.width, stream)) != IO_NORMAL ||
-        (status = io_read_uint16(minrect.height, stream)) != IO_NORMAL)
-      return (DzIOStatus)status;
-  }
-  if ((status = loadpropsets(stream)) != IO_NORMAL)
-    return (DzIOStatus)status;
+  if (r.ok() && (flags & F_GROUP_MINRECT))
+    r.readint16(minrect.x)
+        .readint16(minrect.y)
+        .readuint16(minrect.width)
+        .readuint16(minrect.height);
+  if (!r.read([this](DzStream *s) { return loadpropsets(s); }).ok())
+    return r.status();
+  int status;
   for (;;) {
     uint8_t tag = 0;
     if ((status = io_read_uint8(tag, stream)) != IO_NORMAL)
@@ -486,32 +484,26 @@ DzIOStatus DzGroup::loadrecord(DzStream *stream, const char *version) {
 }
 
 DzIOStatus DzGroup::saverecord(DzStream *stream) {
-  int status;
-  if ((status = io_write_uint8(TAG_GROUP, stream)) != IO_NORMAL ||
-      (status = save(stream)) != IO_NORMAL)
-    return (DzIOStatus)status;
-  if ((flags & F_GROUP_LABEL) &&
-      (status = io_write_string(label.data(), (uint32_t)label.size(), false, 2,
-                                stream)) != IO_NORMAL)
-    return (DzIOStatus)status;
+  DzRecordWriter w(stream);
+  w.writeuint8(TAG_GROUP).write([this](DzStream *s) { return save(s); });
+  if (flags & F_GROUP_LABEL)
+    w.write([this](DzStream *s) {
+      return io_write_string(label.data(), (uint32_t)label.size(), false, 2, s);
+    });
   if (flags & F_GROUP_MARGINS)
     for (int16_t m : margins)
-      if ((status = io_write_int16(m, stream)) != IO_NORMAL)
-        return (DzIOStatus)status;
-  if ((flags & F_GROUP_MINRECT) &&
-      ((status = io_write_int16(minrect.x, stream)) != IO_NORMAL ||
-       (status = io_write_int16(minrect.y, stream)) != IO_NORMAL ||
-       (status = io_write_uint16(minrect.width, stream)) != IO_NORMAL ||
-       (status = io_write_uint16(minrect.height, stream)) != IO_NORMAL))
-    return (DzIOStatus)status;
-  if ((status = savepropsets(stream)) != IO_NORMAL)
-    return (DzIOStatus)status;
+      w.writeint16(m);
+  if (flags & F_GROUP_MINRECT)
+    w.writeint16(minrect.x)
+        .writeint16(minrect.y)
+        .writeuint16(minrect.width)
+        .writeuint16(minrect.height);
+  w.write([this](DzStream *s) { return savepropsets(s); });
   DzControl *c = controls;
   if (c != nullptr)
     do {
-      if ((status = c->saverecord(stream)) != IO_NORMAL)
-        return (DzIOStatus)status;
+      w.write([c](DzStream *s) { return c->saverecord(s); });
       c = c->nextcontrol();
-    } while (c != controls);
-  return (DzIOStatus)io_write_uint8(TAG_GROUP_END, stream);
+    } while (c != controls && w.ok());
+  return w.writeuint8(TAG_GROUP_END).status();
 }

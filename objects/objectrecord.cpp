@@ -12,6 +12,7 @@
 
 #include "interpreter/globalprops.h"
 #include "interpreter/handlerlist.h"
+#include "interpreter/recordio.h"
 #include "interpreter/streamio.h"
 #include "interpreter/variable.h"
 #include "objects/display.h"
@@ -68,38 +69,32 @@ static DzPropertySet *defaultset(DzPropertySet *&props) {
 }
 
 DzIOStatus DzObject::load(DzStream *stream, const char *version) {
-  int status;
-  if ((status = io_read_uint32(id, stream)) != IO_NORMAL ||
-      (status = readtext(name, 2, stream)) != IO_NORMAL ||
-      (status = io_read_uint32(flags, stream)) != IO_NORMAL)
-    return (DzIOStatus)status;
-  if (flags & F_FONT) {
+  DzRecordReader r(stream);
+  r.readuint32(id).readcstring(name, 2).readuint32(flags);
+  if (r.ok() && (flags & F_FONT)) {
     if (strcmp(version, "1.3") > 0) {
-      if ((status = io_read_uint16(fontindex, stream)) != IO_NORMAL ||
-          (status = io_read_uint16(textheight, stream)) != IO_NORMAL)
-        return (DzIOStatus)status;
+      r.readuint16(fontindex).readuint16(textheight);
     } else {
       std::unique_ptr<char[]> fontname;
       uint16_t size = 0, style = 0;
-      if ((status = readtext(fontname, 2, stream)) != IO_NORMAL ||
-          (status = io_read_uint16(textheight, stream)) != IO_NORMAL ||
-          (status = io_read_uint16(size, stream)) != IO_NORMAL ||
-          (status = io_read_uint16(style, stream)) != IO_NORMAL)
-        return (DzIOStatus)status;
+      r.readcstring(fontname, 2)
+          .readuint16(textheight)
+          .readuint16(size)
+          .readuint16(style);
       DzStack *stack = getstack();
-      if (stack != nullptr)
+      if (r.ok() && stack != nullptr)
         fontindex = stack->addfont(fontname != nullptr ? fontname.get()
                                                        : Dzdefaultfontname,
                                    size, style);
     }
   }
-  if ((flags & F_SCRIPT) && (status = readtext(script, 2, stream)) != IO_NORMAL)
-    return (DzIOStatus)status;
+  if (r.ok() && (flags & F_SCRIPT))
+    r.readcstring(script, 2);
 
   uint16_t mask = 0, count = 0;
-  if ((status = io_read_uint16(mask, stream)) != IO_NORMAL ||
-      (status = io_read_uint16(count, stream)) != IO_NORMAL)
-    return (DzIOStatus)status;
+  r.readuint16(mask).readuint16(count);
+  if (!r.ok())
+    return r.status();
   if (count != countbits(mask & 0xff))
     return IO_ERROR;
   colors.reset();
@@ -110,15 +105,16 @@ DzIOStatus DzObject::load(DzStream *stream, const char *version) {
     std::unique_ptr<DzColor[]> c(new DzColor[count]);
     std::unique_ptr<std::unique_ptr<char[]>[]> n(
         new std::unique_ptr<char[]>[count]);
-    for (uint16_t i = 0; i < count; i++) {
-      if ((status = io_read_uint16(c[i].red, stream)) != IO_NORMAL ||
-          (status = io_read_uint16(c[i].green, stream)) != IO_NORMAL ||
-          (status = io_read_uint16(c[i].blue, stream)) != IO_NORMAL ||
-          (status = readtext(n[i], 2, stream)) != IO_NORMAL)
-        return (DzIOStatus)status;
+    for (uint16_t i = 0; i < count && r.ok(); i++) {
+      r.readuint16(c[i].red)
+          .readuint16(c[i].green)
+          .readuint16(c[i].blue)
+          .readcstring(n[i], 2);
       c[i].pixel = i;
       c[i].flags = DZ_COLOR_RGB;
     }
+    if (!r.ok())
+      return r.status();
     colors = std::move(c);
     colornames = std::move(n);
     ncolors = count;
@@ -126,8 +122,8 @@ DzIOStatus DzObject::load(DzStream *stream, const char *version) {
   colormask = mask;
 
   uint16_t word = 0;
-  if ((status = io_read_uint16(word, stream)) != IO_NORMAL)
-    return (DzIOStatus)status;
+  if (!r.readuint16(word).ok())
+    return r.status();
   uint16_t npat = word & PW_COUNT;
   if (npat != countbits(mask >> 8)) {
     colormask &= 0xff;
@@ -139,22 +135,21 @@ DzIOStatus DzObject::load(DzStream *stream, const char *version) {
   if (npat != 0) {
     std::unique_ptr<uint32_t[]> ids(new uint32_t[npat]);
     for (uint16_t i = 0; i < npat; i++)
-      if ((status = io_read_uint32(ids[i], stream)) != IO_NORMAL) {
-        colormask &= 0xff;
-        return (DzIOStatus)status;
-      }
+      r.readuint32(ids[i]);
+    if (!r.ok()) {
+      colormask &= 0xff;
+      return r.status();
+    }
     patternids = std::move(ids);
     patternpixmaps.reset(new void *[npat]());
     npatterns = npat;
   }
 
-  if ((status = io_read_int16(rect.x, stream)) != IO_NORMAL ||
-      (status = io_read_int16(rect.y, stream)) != IO_NORMAL ||
-      (status = io_read_uint16(rect.width, stream)) != IO_NORMAL ||
-      (status = io_read_uint16(rect.height, stream)) != IO_NORMAL)
-    return (DzIOStatus)status;
-
-  if (word & PW_PROPERTIES) {
+  r.readint16(rect.x)
+      .readint16(rect.y)
+      .readuint16(rect.width)
+      .readuint16(rect.height);
+  if (r.ok() && (word & PW_PROPERTIES)) {
     DzPropertySet *set = defaultset(props);
     // the empty set is the current one after loading
     if (set != props) {
@@ -165,39 +160,36 @@ DzIOStatus DzObject::load(DzStream *stream, const char *version) {
       set->next = props;
       props = set;
     }
-    if ((status = set->load(stream)) != IO_NORMAL)
-      return (DzIOStatus)status;
+    r.read([set](DzStream *s) { return set->load(s); });
   }
-  if ((word & PW_BORDER_WIDTH) &&
-      (status = io_read_uint8(borderwidth, stream)) != IO_NORMAL)
-    return (DzIOStatus)status;
-  if ((word & PW_SHADOW_OFFSET) &&
-      (status = io_read_int8(shadowoffset, stream)) != IO_NORMAL)
-    return (DzIOStatus)status;
-  if ((word & PW_TOOLTIP) &&
-      (status = readtext(tooltip, 2, stream)) != IO_NORMAL)
-    return (DzIOStatus)status;
-  if ((word & PW_ALT_ID) &&
-      (status = io_read_uint16(altid, stream)) != IO_NORMAL)
-    return (DzIOStatus)status;
-  if ((word & PW_INK) && (status = io_read_uint8(ink, stream)) != IO_NORMAL)
-    return (DzIOStatus)status;
+  if (word & PW_BORDER_WIDTH)
+    r.readuint8(borderwidth);
+  if (word & PW_SHADOW_OFFSET)
+    r.readint8(shadowoffset);
+  if (word & PW_TOOLTIP)
+    r.readcstring(tooltip, 2);
+  if (word & PW_ALT_ID)
+    r.readuint16(altid);
+  if (word & PW_INK)
+    r.readuint8(ink);
+  if (!r.ok())
+    return r.status();
   if (word & PW_CANT_SELECT)
     extraflags |= EF_CANT_SELECT;
   if (word & PW_NO_FOCUS_BORDER)
     extraflags |= EF_NO_FOCUS_BORDER;
   if (word & PW_LONG_SCRIPT) {
-    if ((status = readtext(script, 4, stream)) != IO_NORMAL)
-      return (DzIOStatus)status;
+    if (!r.readcstring(script, 4).ok())
+      return r.status();
     flags |= F_SCRIPT;
   }
   if (strcmp(version, "2.7") >= 0) {
-    if ((word & PW_BLEND) &&
-        (status = io_read_uint8(blendlevel, stream)) != IO_NORMAL)
-      return (DzIOStatus)status;
     uint8_t reserved = 0;
-    if ((status = io_read_uint8(reserved, stream)) != IO_NORMAL)
-      return (DzIOStatus)status;
+    if (word & PW_BLEND)
+      r.readuint8(blendlevel);
+    r.readuint8(reserved);
+    if (!r.ok())
+      return r.status();
   }
   // a script without text is no script
   if (script == nullptr)
@@ -210,31 +202,21 @@ DzIOStatus DzObject::load(DzStream *stream, const char *version) {
 }
 
 DzIOStatus DzObject::save(DzStream *stream) {
-  int status;
+  DzRecordWriter w(stream);
   size_t scriptlen = script != nullptr ? strlen(script.get()) : 0;
   bool longscript = (flags & F_SCRIPT) && scriptlen > SHORT_SCRIPT_MAX;
   uint32_t written = longscript ? flags & ~F_SCRIPT : flags;
-  if ((status = io_write_uint32(id, stream)) != IO_NORMAL ||
-      (status = io_write_cstring(name.get(), 2, stream)) != IO_NORMAL ||
-      (status = io_write_uint32(written, stream)) != IO_NORMAL)
-    return (DzIOStatus)status;
-  if ((flags & F_FONT) &&
-      ((status = io_write_uint16(fontindex, stream)) != IO_NORMAL ||
-       (status = io_write_uint16(textheight, stream)) != IO_NORMAL))
-    return (DzIOStatus)status;
-  if ((written & F_SCRIPT) &&
-      (status = io_write_cstring(script.get(), 2, stream)) != IO_NORMAL)
-    return (DzIOStatus)status;
-  if ((status = io_write_uint16(colormask, stream)) != IO_NORMAL ||
-      (status = io_write_uint16(ncolors, stream)) != IO_NORMAL)
-    return (DzIOStatus)status;
+  w.writeuint32(id).writecstring(name.get(), 2).writeuint32(written);
+  if (flags & F_FONT)
+    w.writeuint16(fontindex).writeuint16(textheight);
+  if (written & F_SCRIPT)
+    w.writecstring(script.get(), 2);
+  w.writeuint16(colormask).writeuint16(ncolors);
   for (uint16_t i = 0; i < ncolors; i++)
-    if ((status = io_write_uint16(colors[i].red, stream)) != IO_NORMAL ||
-        (status = io_write_uint16(colors[i].green, stream)) != IO_NORMAL ||
-        (status = io_write_uint16(colors[i].blue, stream)) != IO_NORMAL ||
-        (status = io_write_cstring(colornames[i].get(), 2, stream)) !=
-            IO_NORMAL)
-      return (DzIOStatus)status;
+    w.writeuint16(colors[i].red)
+        .writeuint16(colors[i].green)
+        .writeuint16(colors[i].blue)
+        .writecstring(colornames[i].get(), 2);
 
   bool newformat = Dzstackfileversion >= 2700;
   uint16_t word = npatterns & PW_COUNT;
@@ -261,11 +243,9 @@ DzIOStatus DzObject::save(DzStream *stream) {
     word |= PW_NO_FOCUS_BORDER;
   if (newformat && blendlevel != 100)
     word |= PW_BLEND;
-  if ((status = io_write_uint16(word, stream)) != IO_NORMAL)
-    return (DzIOStatus)status;
+  w.writeuint16(word);
   for (uint16_t i = 0; i < npatterns; i++)
-    if ((status = io_write_uint32(patternids[i], stream)) != IO_NORMAL)
-      return (DzIOStatus)status;
+    w.writeuint32(patternids[i]);
 
   // a saved rect never includes the focus border
   DzRect r = rect;
@@ -276,47 +256,34 @@ DzIOStatus DzObject::save(DzStream *stream) {
     r.width = (uint16_t)(r.width > 2 * fb ? r.width - 2 * fb : 1);
     r.height = (uint16_t)(r.height > 2 * fb ? r.height - 2 * fb : 1);
   }
-  if ((status = io_write_int16(r.x, stream)) != IO_NORMAL ||
-      (status = io_write_int16(r.y, stream)) != IO_NORMAL ||
-      (status = io_write_uint16(r.width, stream)) != IO_NORMAL ||
-      (status = io_write_uint16(r.height, stream)) != IO_NORMAL)
-    return (DzIOStatus)status;
+  w.writeint16(r.x).writeint16(r.y).writeuint16(r.width).writeuint16(r.height);
 
   if (word & PW_PROPERTIES) {
     DzPropertySet *set = props;
     while (set != nullptr && set->getname().len != 0)
       set = set->next;
     if (set != nullptr)
-      status = set->save(stream);
+      w.write([set](DzStream *s) { return set->save(s); });
     else
-      status = io_write_uint32(0, stream);  // an empty set
-    if (status != IO_NORMAL)
-      return (DzIOStatus)status;
+      w.writeuint32(0);  // an empty set
   }
-  if ((word & PW_BORDER_WIDTH) &&
-      (status = io_write_uint8(borderwidth, stream)) != IO_NORMAL)
-    return (DzIOStatus)status;
-  if ((word & PW_SHADOW_OFFSET) &&
-      (status = io_write_int8(shadowoffset, stream)) != IO_NORMAL)
-    return (DzIOStatus)status;
-  if ((word & PW_TOOLTIP) &&
-      (status = io_write_cstring(tooltip.get(), 2, stream)) != IO_NORMAL)
-    return (DzIOStatus)status;
-  if ((word & PW_ALT_ID) &&
-      (status = io_write_uint16(altid, stream)) != IO_NORMAL)
-    return (DzIOStatus)status;
-  if ((word & PW_INK) &&
-      (status = io_write_uint8(inkwritten, stream)) != IO_NORMAL)
-    return (DzIOStatus)status;
-  if (longscript &&
-      (status = io_write_cstring(script.get(), 4, stream)) != IO_NORMAL)
-    return (DzIOStatus)status;
+  if (word & PW_BORDER_WIDTH)
+    w.writeuint8(borderwidth);
+  if (word & PW_SHADOW_OFFSET)
+    w.writeint8(shadowoffset);
+  if (word & PW_TOOLTIP)
+    w.writecstring(tooltip.get(), 2);
+  if (word & PW_ALT_ID)
+    w.writeuint16(altid);
+  if (word & PW_INK)
+    w.writeuint8(inkwritten);
+  if (longscript)
+    w.writecstring(script.get(), 4);
   if (!newformat)
-    return IO_NORMAL;
-  if ((word & PW_BLEND) &&
-      (status = io_write_uint8(blendlevel, stream)) != IO_NORMAL)
-    return (DzIOStatus)status;
-  return (DzIOStatus)io_write_uint8(0, stream);  // reserved
+    return w.status();
+  if (word & PW_BLEND)
+    w.writeuint8(blendlevel);
+  return w.writeuint8(0).status();  // reserved
 }
 
 DzIOStatus DzObject::loadpropsets(DzStream *stream) {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "interpreter/globalprops.h"
+#include "interpreter/recordio.h"
 #include "interpreter/scrambler.h"
 #include "interpreter/streamio.h"
 #include "objects/card.h"
@@ -109,40 +110,36 @@ DzIOStatus DzStack::loadfields(DzStream *stream, const char *version,
     passwordseed[SEED_PLAIN] = '\0';
     cipher_unscramble(passwordseed, DZ_CIPHER_SEED_KEY, SEED_STORED);
   }
-  if ((status = io_read_uint32(iconid, stream)) != IO_NORMAL)
-    return (DzIOStatus)status;
+  DzRecordReader r(stream);
+  r.readuint32(iconid);
   if (strcmp(version, "1.0") <= 0) {
     flags &= ~(F_STACK_HAS_LABEL | F_STACK_DECORATIONS);
   } else {
-    if ((flags & F_STACK_HAS_LABEL) &&
-        (status = readtext(label, stream)) != IO_NORMAL)
-      return (DzIOStatus)status;
+    if (flags & F_STACK_HAS_LABEL)
+      r.readcstring(label, 2);
     if (flags & F_STACK_DECORATIONS) {
-      if ((status = io_read_uint16(decorations, stream)) != IO_NORMAL)
-        return (DzIOStatus)status;
-      if (!(decorations & WD_NUMBER) && (decorations & WD_SHAPE) &&
-          (status = io_read_uint32(shapeid, stream)) != IO_NORMAL)
-        return (DzIOStatus)status;
+      r.readuint16(decorations);
+      if (r.ok() && !(decorations & WD_NUMBER) && (decorations & WD_SHAPE))
+        r.readuint32(shapeid);
     }
   }
   if (strcmp(version, "2.3") < 0)
     flags &= ~(F_STACK_FORMAT_FOR_PRINTING | F_3D | F_STACK_OLD_FORMAT |
                F_STACK_LINK_ATTS);
   if (flags & F_STACK_RESIZABLE) {
-    if ((status = io_read_uint16(minwidth, stream)) != IO_NORMAL ||
-        (status = io_read_uint16(minheight, stream)) != IO_NORMAL ||
-        (status = io_read_uint16(maxwidth, stream)) != IO_NORMAL ||
-        (status = io_read_uint16(maxheight, stream)) != IO_NORMAL)
-      return (DzIOStatus)status;
-    if (maxwidth == 1280 && maxheight == 1024)
+    r.readuint16(minwidth)
+        .readuint16(minheight)
+        .readuint16(maxwidth)
+        .readuint16(maxheight);
+    if (r.ok() && maxwidth == 1280 && maxheight == 1024)
       maxwidth = maxheight = 65535;
   }
-  if ((status = readtext(externals, stream)) != IO_NORMAL)
-    return (DzIOStatus)status;
+  if (!r.readcstring(externals, 2).ok())
+    return r.status();
   if (strcmp(version, "1.3") > 0) {
     uint16_t count = 0;
-    if ((status = io_read_uint16(count, stream)) != IO_NORMAL)
-      return (DzIOStatus)status;
+    if (!r.readuint16(count).ok())
+      return r.status();
     // each entry takes at least its size, its style and a length field
     uint64_t left = 0;
     if (sys_remaining(stream, &left) && count > left / 6)
@@ -152,10 +149,11 @@ DzIOStatus DzStack::loadfields(DzStream *stream, const char *version,
       fonts = new DzFontEntry[count];
       for (; nfonts < count; nfonts++) {
         DzFontEntry &e = fonts[nfonts];
-        if ((status = io_read_uint16(e.size, stream)) != IO_NORMAL ||
-            (status = io_read_uint16(e.style, stream)) != IO_NORMAL ||
-            (status = io_read_cstring(e.name, 2, stream)) != IO_NORMAL)
-          return (DzIOStatus)status;
+        if (!r.readuint16(e.size)
+                 .readuint16(e.style)
+                 .readcstring(e.name, 2)
+                 .ok())
+          return r.status();
         if (e.name == nullptr) {
           e.name = new char[1];
           e.name[0] = '\0';
@@ -164,31 +162,25 @@ DzIOStatus DzStack::loadfields(DzStream *stream, const char *version,
     }
   }
   if (flags & F_STACK_HAS_STACKFILES) {
-    char *text = nullptr;
-    if ((status = io_read_cstring(text, 2, stream)) != IO_NORMAL)
-      return (DzIOStatus)status;
-    setstackfiles(DzSlice::fromcstr(text));
-    delete[] text;
+    std::unique_ptr<char[]> text;
+    if (!r.readcstring(text, 2).ok())
+      return r.status();
+    setstackfiles(DzSlice::fromcstr(text.get()));
   }
-  if ((flags & F_STACK_HAS_MENUBAR) &&
-      (status = readtext(menubar, stream)) != IO_NORMAL)
-    return (DzIOStatus)status;
-  if (flags & F_STACK_LINK_ATTS) {
+  if (flags & F_STACK_HAS_MENUBAR)
+    r.readcstring(menubar, 2);
+  if (r.ok() && (flags & F_STACK_LINK_ATTS)) {
     delete linkatts;
     linkatts = new DzLinkAtts;
     for (int i = 0; i < 3; i++) {
       DzColor &c = linkatts->colors[i];
-      if ((status = io_read_uint16(c.red, stream)) != IO_NORMAL ||
-          (status = io_read_uint16(c.green, stream)) != IO_NORMAL ||
-          (status = io_read_uint16(c.blue, stream)) != IO_NORMAL ||
-          (status = readtext(linkatts->colornames[i], stream)) != IO_NORMAL)
-        return (DzIOStatus)status;
+      r.readuint16(c.red).readuint16(c.green).readuint16(c.blue).readcstring(
+          linkatts->colornames[i], 2);
       c.flags = DZ_COLOR_RGB;
     }
-    if ((status = io_read_uint8(linkatts->underline, stream)) != IO_NORMAL)
-      return (DzIOStatus)status;
+    r.readuint8(linkatts->underline);
   }
-  return loadpropsets(stream);
+  return r.read([this](DzStream *s) { return loadpropsets(s); }).status();
 }
 
 // The records of cards, controls and clips that follow the stack's own.
@@ -336,32 +328,25 @@ DzIOStatus DzStack::savefields(DzStream *stream) {
   if (status != IO_NORMAL)
     return (DzIOStatus)status;
 
-  if ((status = io_write_uint32(iconid, stream)) != IO_NORMAL)
-    return (DzIOStatus)status;
-  if ((flags & F_STACK_HAS_LABEL) &&
-      (status = io_write_cstring(label, 2, stream)) != IO_NORMAL)
-    return (DzIOStatus)status;
+  DzRecordWriter w(stream);
+  w.writeuint32(iconid);
+  if (flags & F_STACK_HAS_LABEL)
+    w.writecstring(label, 2);
   if (flags & F_STACK_DECORATIONS) {
-    if ((status = io_write_uint16(decorations, stream)) != IO_NORMAL)
-      return (DzIOStatus)status;
-    if (!(decorations & WD_NUMBER) && (decorations & WD_SHAPE) &&
-        (status = io_write_uint32(shapeid, stream)) != IO_NORMAL)
-      return (DzIOStatus)status;
+    w.writeuint16(decorations);
+    if (!(decorations & WD_NUMBER) && (decorations & WD_SHAPE))
+      w.writeuint32(shapeid);
   }
-  if ((flags & F_STACK_RESIZABLE) &&
-      ((status = io_write_uint16(minwidth, stream)) != IO_NORMAL ||
-       (status = io_write_uint16(minheight, stream)) != IO_NORMAL ||
-       (status = io_write_uint16(maxwidth, stream)) != IO_NORMAL ||
-       (status = io_write_uint16(maxheight, stream)) != IO_NORMAL))
-    return (DzIOStatus)status;
-  if ((status = io_write_cstring(externals, 2, stream)) != IO_NORMAL ||
-      (status = io_write_uint16(nfonts, stream)) != IO_NORMAL)
-    return (DzIOStatus)status;
+  if (flags & F_STACK_RESIZABLE)
+    w.writeuint16(minwidth)
+        .writeuint16(minheight)
+        .writeuint16(maxwidth)
+        .writeuint16(maxheight);
+  w.writecstring(externals, 2).writeuint16(nfonts);
   for (uint16_t i = 0; i < nfonts; i++)
-    if ((status = io_write_uint16(fonts[i].size, stream)) != IO_NORMAL ||
-        (status = io_write_uint16(fonts[i].style, stream)) != IO_NORMAL ||
-        (status = io_write_cstring(fonts[i].name, 2, stream)) != IO_NORMAL)
-      return (DzIOStatus)status;
+    w.writeuint16(fonts[i].size)
+        .writeuint16(fonts[i].style)
+        .writecstring(fonts[i].name, 2);
   if (flags & F_STACK_HAS_STACKFILES) {
     std::string text;
     for (uint16_t i = 0; i < nstackfiles; i++) {
@@ -370,24 +355,19 @@ DzIOStatus DzStack::savefields(DzStream *stream) {
       text += stackfiles[i].filename;
       text += '\n';
     }
-    if ((status = io_write_cstring(text.c_str(), 2, stream)) != IO_NORMAL)
-      return (DzIOStatus)status;
+    w.writecstring(text.c_str(), 2);
   }
-  if ((flags & F_STACK_HAS_MENUBAR) &&
-      (status = io_write_cstring(menubar, 2, stream)) != IO_NORMAL)
-    return (DzIOStatus)status;
+  if (flags & F_STACK_HAS_MENUBAR)
+    w.writecstring(menubar, 2);
   if (linkatts != nullptr) {
     for (int i = 0; i < 3; i++) {
       const DzColor &c = linkatts->colors[i];
-      if ((status = io_write_uint16(c.red, stream)) != IO_NORMAL ||
-          (status = io_write_uint16(c.green, stream)) != IO_NORMAL ||
-          (status = io_write_uint16(c.blue, stream)) != IO_NORMAL ||
-          (status = io_write_cstring(linkatts->colornames[i], 2, stream)) !=
-              IO_NORMAL)
-        return (DzIOStatus)status;
+      w.writeuint16(c.red)
+          .writeuint16(c.green)
+          .writeuint16(c.blue)
+          .writecstring(linkatts->colornames[i], 2);
     }
-    if ((status = io_write_uint8(linkatts->underline, stream)) != IO_NORMAL)
-      return (DzIOStatus)status;
+    w.writeuint8(linkatts->underline);
   }
-  return savepropsets(stream);
+  return w.write([this](DzStream *s) { return savepropsets(s); }).status();
 }
