@@ -18,7 +18,9 @@ class DzRecordReader {
 public:
   explicit DzRecordReader(DzStream *stream) : stream(stream) {}
 
-  DzRecordReader &readuint8(uint8_t &v) { return take(io_read_uint8(v, stream)); }
+  DzRecordReader &readuint8(uint8_t &v) {
+    return take(io_read_uint8(v, stream));
+  }
   DzRecordReader &readint8(int8_t &v) { return take(io_read_int8(v, stream)); }
   DzRecordReader &readuint16(uint16_t &v) {
     return take(io_read_uint16(v, stream));
