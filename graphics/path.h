@@ -10,14 +10,6 @@
 #include "interpreter/types.h"
 #include "platform/globaltable.h"
 
-// One line segment of the drawing interface.
-struct DzSegment {
-  int16_t x1 = 0;
-  int16_t y1 = 0;
-  int16_t x2 = 0;
-  int16_t y2 = 0;
-};
-
 // Path commands, one byte each, with the points each consumes. Any other
 // byte consumes nothing and is skipped.
 enum DzPathCommand : uint8_t {

@@ -9,9 +9,16 @@
 #include <cstdint>
 #include <memory>
 
-#include "graphics/drawcontext.h"
+#include "graphics/path.h"
 #include "graphics/spanpainter.h"
 #include "graphics/surface.h"
+#include "objects/drawcontext.h"
+
+// The pixel word of a colour, opaque.
+inline uint32_t gfx_colourword(const DzColor &c) {
+  return 0xff000000u | (uint32_t)(c.red >> 8) << 16 |
+         (uint32_t)(c.green >> 8) << 8 | (c.blue >> 8);
+}
 
 // Layer flags.
 enum : uint32_t {

@@ -68,6 +68,14 @@ struct DzRect {
   uint16_t height = 0;
 };
 
+// One line segment of the drawing interface.
+struct DzSegment {
+  int16_t x1 = 0;
+  int16_t y1 = 0;
+  int16_t x2 = 0;
+  int16_t y2 = 0;
+};
+
 class DzHandler;
 class DzObject;
 

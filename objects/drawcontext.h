@@ -3,17 +3,19 @@
 // page. Callers set the clip, origin and state first, then draw; an ink or
 // an opacity applies to what is drawn between beginlayer and endlayer.
 // The base class is the inert context: it draws nothing and answers empty
-// values, so a display without pixels can still hand one out.
-#ifndef DZ_GRAPHICS_DRAWCONTEXT_H
-#define DZ_GRAPHICS_DRAWCONTEXT_H
+// values, so a display without pixels can still hand one out. The
+// interface lives in the core so that objects draw themselves; the drawing
+// layer (graphics/) derives its QuickDraw context from it.
+#ifndef DZ_OBJECTS_DRAWCONTEXT_H
+#define DZ_OBJECTS_DRAWCONTEXT_H
 
 #include <cstdint>
 
-#include "graphics/path.h"
 #include "interpreter/types.h"
 #include "objects/display.h"
 
 struct DzFont;
+struct DzPath;
 
 // An 8-bit alpha mask, one byte per pixel, rows top first.
 struct DzAlphaMask {
@@ -149,11 +151,5 @@ public:
 private:
   DzRect noclip;
 };
-
-// The pixel word of a colour, opaque.
-inline uint32_t gfx_colourword(const DzColor &c) {
-  return 0xff000000u | (uint32_t)(c.red >> 8) << 16 |
-         (uint32_t)(c.green >> 8) << 8 | (c.blue >> 8);
-}
 
 #endif

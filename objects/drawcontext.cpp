@@ -1,4 +1,4 @@
-#include "graphics/drawcontext.h"
+#include "objects/drawcontext.h"
 
 const DzColor DzDrawContext::Dzblackcolour = {0xff000000u, 0, 0, 0,
                                               DZ_COLOR_RGB};
