@@ -179,11 +179,7 @@ bool seekat(DzStream *stream, const std::string &where, int64_t first,
 bool waitforinput(DzStream *s, double seconds) {
   int old = Dzwaitfd;
   Dzwaitfd = s != nullptr && s->file != nullptr ? fileno(s->file) : -1;
-  bool aborted = false;
-  if (Dzscreen != nullptr)
-    aborted = Dzscreen->wait(seconds, false, true);
-  else
-    sys_poll(seconds);
+  bool aborted = Dzscreen->wait(seconds, false, true);
   Dzwaitfd = old;
   return aborted || Dzsignalinterrupt;
 }
@@ -1363,8 +1359,7 @@ DzExecStatus DzKill::exec(DzValueHolder &ep) {
         // own handler: send again
         if (i > 0)
           sys_killprocess(pid, sig);
-        bool aborted = Dzscreen != nullptr ? Dzscreen->wait(0.05, false, false)
-                                           : (sys_sleep(0.05), false);
+        bool aborted = Dzscreen->wait(0.05, false, false);
         if (aborted) {
           Dzexecerrors.addexecerror(EE_KILL_ABORT, line, column);
           return ES_ERROR;

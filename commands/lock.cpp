@@ -54,8 +54,7 @@ DzExecStatus DzLock::exec(DzValueHolder &ep) {
   switch (which) {
   case LC_COLORMAP:
     Dzlockcolormap = true;
-    if (Dzscreen != nullptr)
-      Dzscreen->applycolormaplock();
+    Dzscreen->applycolormaplock();
     break;
   case LC_CURSOR:
     Dzlockcursor = true;
@@ -111,8 +110,7 @@ DzExecStatus DzUnlock::exec(DzValueHolder &ep) {
   switch (which) {
   case LC_COLORMAP:
     Dzlockcolormap = false;
-    if (Dzscreen != nullptr)
-      Dzscreen->applycolormaplock();
+    Dzscreen->applycolormaplock();
     break;
   case LC_CURSOR:
     Dzlockcursor = false;
@@ -123,8 +121,7 @@ DzExecStatus DzUnlock::exec(DzValueHolder &ep) {
     break;
   case LC_MENUS:
     Dzlockmenus = false;
-    if (Dzscreen != nullptr)
-      Dzscreen->updatemenubar(true);
+    Dzscreen->updatemenubar(true);
     break;
   case LC_MESSAGES:
     Dzlockmessages = false;
@@ -137,8 +134,7 @@ DzExecStatus DzUnlock::exec(DzValueHolder &ep) {
     break;
   case LC_SCREEN:
     if (Dzlockscreen == 0) {
-      if (Dzscreen != nullptr)
-        Dzscreen->processupdates();
+      Dzscreen->processupdates();
       break;
     }
     if (--Dzlockscreen != 0)

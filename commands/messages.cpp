@@ -224,7 +224,7 @@ DzExecStatus DzMessage::exec(DzValueHolder &ep) {
   char *name = splitmessage(ep, handler, text, params);
 
   if (delay != nullptr) {
-    if (Dzscreen == nullptr || obj == nullptr) {
+    if (obj == nullptr) {
       DzParameter::deletelist(params);
       Dzexecerrors.add(EE_SEND_MESSAGE, line, column, DzSlice::fromcstr(name));
       delete[] name;
@@ -283,7 +283,7 @@ DzExecStatus DzCancel::exec(DzValueHolder &ep) {
   if (!vh.getreal(n, line, column, EE_CANCEL_ID))
     return ES_ERROR;
   n = floor(n + 0.5);
-  if (n >= 1.0 && n <= 4294967295.0 && Dzscreen != nullptr)
+  if (n >= 1.0 && n <= 4294967295.0)
     Dzscreen->cancelmessageid((uint32_t)n);
   return ES_NORMAL;
 }
@@ -597,7 +597,7 @@ DzExecStatus DzStop::exec(DzValueHolder &ep) {
     Dzgroupservice->stopedit(obj != nullptr ? obj->getstack() : Dzdefaultstack);
     break;
   case SF_MOVING:
-    if (obj != nullptr && Dzscreen != nullptr)
+    if (obj != nullptr)
       Dzscreen->stopmove(obj, false);
     break;
   case SF_PLAYER:

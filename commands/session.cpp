@@ -285,15 +285,7 @@ DzParseStatus DzWait::parse(DzScanner &sp) {
 // quit during the wait ends it quietly.
 static DzExecStatus waitfor(double seconds, bool dispatch, bool anyevent,
                             uint16_t line, uint16_t column) {
-  bool stopped = false;
-  if (Dzscreen != nullptr) {
-    stopped = Dzscreen->wait(seconds, dispatch, anyevent);
-  } else if (seconds > 0) {
-    struct timespec ts;
-    ts.tv_sec = (time_t)seconds;
-    ts.tv_nsec = (long)((seconds - (double)ts.tv_sec) * 1e9);
-    nanosleep(&ts, nullptr);
-  }
+  bool stopped = Dzscreen->wait(seconds, dispatch, anyevent);
   if (Dzsignalinterrupt || (stopped && !Dzquit && !Dzexitall)) {
     Dzexecerrors.addexecerror(EE_WAIT_ABORT, line, column);
     return ES_ERROR;
@@ -503,8 +495,7 @@ template <class T> static void resettemplate(T *&object) {
 DzExecStatus DzReset::exec(DzValueHolder &) {
   switch (what) {
   case RESET_CURSORS:
-    if (Dzscreen != nullptr)
-      Dzscreen->resetcursors();
+    Dzscreen->resetcursors();
     break;
   case RESET_PAINT:
     resetpaint();

@@ -189,16 +189,14 @@ DzExecStatus DzHide::exec(DzValueHolder &ep) {
     Dzunderlinelinks = false;  // showGroups
     return ES_NORMAL;
   case SF_MENUBAR:
-    if (Dzscreen != nullptr)
-      Dzscreen->hidemenubar();
+    Dzscreen->hidemenubar();
     return ES_NORMAL;
   case SF_MESSAGE_BOX:
     if (DzStack *box = messagebox(ep))
       box->close();
     return ES_NORMAL;
   case SF_TASKBAR:
-    if (Dzscreen != nullptr)
-      Dzscreen->hidetaskbar();
+    Dzscreen->hidetaskbar();
     return ES_NORMAL;
   default:
     return ES_NORMAL;
@@ -279,8 +277,7 @@ DzExecStatus DzShow::exec(DzValueHolder &ep) {
     Dzunderlinelinks = true;  // showGroups
     return ES_NORMAL;
   case SF_MENUBAR:
-    if (Dzscreen != nullptr)
-      Dzscreen->showmenubar();
+    Dzscreen->showmenubar();
     return ES_NORMAL;
   case SF_MESSAGE_BOX:
     if (DzStack *box = messagebox(ep)) {
@@ -289,8 +286,7 @@ DzExecStatus DzShow::exec(DzValueHolder &ep) {
     }
     return ES_NORMAL;
   case SF_TASKBAR:
-    if (Dzscreen != nullptr)
-      Dzscreen->showtaskbar();
+    Dzscreen->showtaskbar();
     return ES_NORMAL;
   default:
     return ES_NORMAL;

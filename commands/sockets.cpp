@@ -41,7 +41,7 @@ public:
   double timeout() override { return Dzsockettimeout; }
   void post(DzObject *object, const char *message,
             const std::vector<std::string> &params) override {
-    if (Dzscreen == nullptr || object == nullptr)
+    if (object == nullptr)
       return;
     DzParameter *head = nullptr, **tail = &head;
     for (const std::string &text : params) {
@@ -58,11 +58,7 @@ public:
     Dzscreen->postparameters(object, name, head);
   }
   bool wait(double seconds) override {
-    bool aborted = false;
-    if (Dzscreen != nullptr)
-      aborted = Dzscreen->wait(seconds, true, true);
-    else
-      sys_poll(seconds);
+    bool aborted = Dzscreen->wait(seconds, true, true);
     return aborted || Dzsignalinterrupt;
   }
   void added(DzSocket *socket) override { sockets_append(socket); }

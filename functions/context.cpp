@@ -347,10 +347,7 @@ bool DzLocalNames::eval(DzValueHolder &ep) {
 }
 
 bool DzPendingMessages::eval(DzValueHolder &ep) {
-  if (Dzscreen == nullptr)
-    ep.setempty();
-  else
-    Dzscreen->listmessages(ep);
+  Dzscreen->listmessages(ep);
   return true;
 }
 

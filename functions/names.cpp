@@ -252,9 +252,7 @@ bool DzFontLanguage::eval(DzValueHolder &ep) {
     return false;
   }
   std::string family = util_holder_text(ep);
-  uint16_t charset = Dzscreen != nullptr
-                         ? Dzscreen->getfontlanguage(family.c_str())
-                         : 0;
+  uint16_t charset = Dzscreen->getfontlanguage(family.c_str());
   const char *language = util_charset_to_language(charset);
   ep.setempty();
   if (language != nullptr)

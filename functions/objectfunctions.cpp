@@ -104,8 +104,7 @@ bool DzMenus::eval(DzValueHolder &ep) {
 
 bool DzMovingControls::eval(DzValueHolder &ep) {
   ep.setempty();
-  if (Dzscreen != nullptr)
-    Dzscreen->listmoves(ep);
+  Dzscreen->listmoves(ep);
   return true;
 }
 

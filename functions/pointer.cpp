@@ -46,15 +46,12 @@ void cardorigin(int32_t &left, int32_t &top) {
 // The pointer on the screen; 0,0 without a display.
 void pointer(int32_t &x, int32_t &y) {
   int16_t px = 0, py = 0;
-  if (Dzscreen != nullptr)
-    Dzscreen->querymouse(px, py);
+  Dzscreen->querymouse(px, py);
   x = px;
   y = py;
 }
 
-uint16_t modifiers() {
-  return Dzscreen != nullptr ? Dzscreen->querymodifiers() : 0;
-}
+uint16_t modifiers() { return Dzscreen->querymodifiers(); }
 
 void updown(DzValueHolder &ep, bool down) {
   ep.setstring(DzSlice::fromcstr(util_updown_name(down)));
@@ -103,7 +100,7 @@ bool DzMouse::eval(DzValueHolder &ep) {
     n = floor(n + 0.5);
     button = n <= 0.0 ? 0 : (uint16_t)(uint32_t)fmin(n, 4294967295.0);
   }
-  updown(ep, Dzscreen != nullptr && Dzscreen->getmousebutton(button));
+  updown(ep, Dzscreen->getmousebutton(button));
   return true;
 }
 
@@ -157,7 +154,7 @@ bool DzGlobalLoc::eval(DzValueHolder &ep) {
 
 // A click waiting is taken by the display, which moves the click location.
 bool DzMouseClick::eval(DzValueHolder &ep) {
-  bool click = Dzscreen != nullptr && Dzscreen->getmouseclick(0);
+  bool click = Dzscreen->getmouseclick(0);
   ep.setstring(DzSlice::fromcstr(click ? "true" : "false"));
   return true;
 }
@@ -191,8 +188,7 @@ bool DzMouseColor::eval(DzValueHolder &ep) {
   int32_t x, y;
   pointer(x, y);
   DzColor c;
-  if (Dzscreen != nullptr)
-    Dzscreen->dropper(nullptr, (int16_t)x, (int16_t)y, &c);
+  Dzscreen->dropper(nullptr, (int16_t)x, (int16_t)y, &c);
   char buf[48];
   snprintf(buf, sizeof buf, "%d,%d,%d", c.red >> 8, c.green >> 8, c.blue >> 8);
   ep.copystring(buf, (uint32_t)strlen(buf));
@@ -290,8 +286,7 @@ bool DzCapsLockKey::eval(DzValueHolder &ep) {
 
 bool DzKeysDown::eval(DzValueHolder &ep) {
   ep.setempty();
-  if (Dzscreen != nullptr)
-    Dzscreen->getkeysdown(ep);
+  Dzscreen->getkeysdown(ep);
   return true;
 }
 

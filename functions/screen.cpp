@@ -18,8 +18,7 @@ bool DzScreenRect::eval(DzValueHolder &ep) {
 bool DzScreenLoc::eval(DzValueHolder &ep) {
   ep.setempty();
   const DzScreenRec *screens = nullptr;
-  if (Dzscreen == nullptr || Dzscreen->getscreens(screens) == 0 ||
-      screens == nullptr)
+  if (Dzscreen->getscreens(screens) == 0 || screens == nullptr)
     return true;
   const DzRect &r = screens[0].bounds;
   char buf[32];
@@ -29,12 +28,12 @@ bool DzScreenLoc::eval(DzValueHolder &ep) {
 }
 
 bool DzScreenDepth::eval(DzValueHolder &ep) {
-  ep.setnumber(Dzscreen != nullptr ? Dzscreen->getdepth() : 0);
+  ep.setnumber(Dzscreen->getdepth());
   return true;
 }
 
 bool DzScreenColors::eval(DzValueHolder &ep) {
-  ep.setnumber(std::ldexp(1.0, Dzscreen != nullptr ? Dzscreen->getdepth() : 0));
+  ep.setnumber(std::ldexp(1.0, Dzscreen->getdepth()));
   return true;
 }
 
@@ -42,21 +41,20 @@ bool DzScreenType::eval(DzValueHolder &ep) {
   static const char *const names[] = {"StaticGray",  "GrayScale",
                                       "StaticColor", "PseudoColor",
                                       "TrueColor",   "DirectColor"};
-  uint16_t type = Dzscreen != nullptr ? Dzscreen->getscreentype() : 0;
+  uint16_t type = Dzscreen->getscreentype();
   ep.setstring(DzSlice::fromcstr(type < 6 ? names[type] : ""));
   return true;
 }
 
 bool DzScreenName::eval(DzValueHolder &ep) {
-  const char *name = Dzscreen != nullptr ? Dzscreen->getdisplayname() : "";
+  const char *name = Dzscreen->getdisplayname();
   ep.setstring(DzSlice::fromcstr(name != nullptr ? name : ""));
   return true;
 }
 
 bool DzScreenVendor::eval(DzValueHolder &ep) {
   ep.setempty();
-  if (Dzscreen != nullptr)
-    Dzscreen->getvendorname(ep);
+  Dzscreen->getvendorname(ep);
   return true;
 }
 

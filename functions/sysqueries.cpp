@@ -255,8 +255,7 @@ bool DzFlushEvents::eval(DzValueHolder &ep) {
     ep.numbertostring();
   DzSlice t = ep.state == VS_ARRAY ? DzSlice() : ep.text;
   for (uint16_t i = 0; i < sizeof kinds / sizeof kinds[0]; i++)
-    if (t.len == strlen(kinds[i]) && strncasecmp(t.ptr, kinds[i], t.len) == 0 &&
-        Dzscreen != nullptr)
+    if (t.len == strlen(kinds[i]) && strncasecmp(t.ptr, kinds[i], t.len) == 0)
       Dzscreen->discardevents(i);
   ep.setempty();
   return true;

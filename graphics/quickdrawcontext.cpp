@@ -862,7 +862,7 @@ void DzQuickDrawContext::applymask(const DzAlphaMask *mask, uint32_t widthlimit,
 }
 
 DzRegion DzQuickDrawContext::getmaskregion() {
-  DzRegion region = Dzscreen ? Dzscreen->createregion() : nullptr;
+  DzRegion region = Dzscreen->createregion();
   if (!region)
     return nullptr;
   // The runs of painted pixels of each row; rows with the same runs go in

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <strings.h>
 
+#include "graphics/pngwriter.h"
 #include "graphics/transfermodes.h"
 #include "interpreter/globalprops.h"
 #include "interpreter/util.h"
@@ -150,6 +151,8 @@ bool DzSoftDisplay::open() {
       w <= 32767 && h <= 32767)
     setscreensize((uint16_t)w, (uint16_t)h);
   resetcursors();
+  const char *folder = getenv("DZSNAPSHOTS");
+  snapshotfolder = folder != nullptr ? folder : "";
   const char *eventfile = getenv("DZEVENTS");
   std::string error;
   if (eventfile != nullptr && *eventfile != '\0' &&
@@ -668,6 +671,19 @@ void DzSoftDisplay::setwindowtitle(DzDrawable *window, const char *title) {
   DzSoftDrawable *w = lookup(window);
   if (w != nullptr && w->kind == DRAWABLE_WINDOW)
     w->title = title != nullptr ? title : "";
+}
+
+void DzSoftDisplay::flushwindow(DzDrawable *window) {
+  DzSoftDrawable *w = lookup(window);
+  if (w == nullptr || w->kind != DRAWABLE_WINDOW || !w->surface)
+    return;
+  w->redraws++;
+  if (snapshotfolder.empty())
+    return;
+  std::string path = snapshotfolder + "/window" + std::to_string(w->id) + "-" +
+                     std::to_string(w->redraws) + ".png";
+  if (!gfx_writepng(path.c_str(), *w->surface))
+    fprintf(stderr, "%s: can't write %s\n", Dzcommandname, path.c_str());
 }
 
 // A collapsed window has no content on the screen: -1, -1 and height 0.
@@ -1528,6 +1544,8 @@ bool DzSoftDisplay::wait(double seconds, bool dispatch, bool anyevent) {
   for (;;) {
     if (Dzstaletitles && Dzstacks != nullptr)
       Dzstacks->refreshtitles();
+    if (Dzdirtywindows && Dzstacks != nullptr)
+      Dzstacks->redrawall();
     double next = deadline;
     bool delivered = handlepending(now, next, dispatch);
     handlesignals();
@@ -1713,7 +1731,7 @@ public:
   void drawlabel(DzDrawable *window, const DzRect &area, const DzColor &back,
                  const char *text, DzFont *font, int16_t x,
                  int16_t baseline) override {
-    if (Dzscreen == nullptr || text == nullptr)
+    if (text == nullptr)
       return;
     DzDrawContext *c = Dzscreen->createcontext(window, false);
     if (c == nullptr)

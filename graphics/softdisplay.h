@@ -41,6 +41,7 @@ struct DzSoftDrawable : DzDrawable {
   bool shown = false;
   bool iconic = false;
   bool floating = false;  // opened floating: never the active window
+  uint32_t redraws = 0;   // times the engine redrew it (flushwindow)
 };
 
 // One event waiting to be taken.
@@ -171,6 +172,10 @@ public:
   void iconifywindow(DzDrawable *window) override;
   void uniconifywindow(DzDrawable *window) override;
   void setwindowtitle(DzDrawable *window, const char *title) override;
+  // The engine redrew part of the window. A test hook until snapshots of
+  // objects exist: with DZSNAPSHOTS naming a folder at open, the window's
+  // pixels are written there as windowID-N.png, N counting its redraws.
+  void flushwindow(DzDrawable *window) override;
   void beep() override;
   // The full-screen backdrop behind every window: a colour, or a pixmap
   // tiled from the screen's corner; none of either paints it black.
@@ -322,6 +327,7 @@ private:
   uint32_t backdropcolour = 0xff000000;
   uint32_t backdroppattern = 0;  // id of the pixmap tiled, 0 none
   DzCursor current = nullptr;
+  std::string snapshotfolder;  // DZSNAPSHOTS, empty: none written
 };
 
 // Makes the soft display the one the engine makes for its runs.

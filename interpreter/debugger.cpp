@@ -145,7 +145,7 @@ void dbg_run(DzValueHolder &vh, const char *message, DzParameter *params) {
       fprintf(stderr, "Debug depth %d\n", Dzdebugdepth);
     while (!Dztracereturn) {
       util_reset_locks(false);
-      if (Dzscreen == nullptr || Dzscreen->wait(10.0, true, true))
+      if (Dzscreen->wait(10.0, true, true))
         break;
     }
     Dzdebugdepth--;

@@ -352,7 +352,7 @@ bool getrecursionlimit(DzProperty &, DzValueHolder &ep) {
   return true;
 }
 bool getacceptdrop(DzProperty &, DzValueHolder &ep) {
-  setboolean(ep, Dzscreen != nullptr && Dzscreen->dropaccepted != 0);
+  setboolean(ep, Dzscreen->dropaccepted != 0);
   return true;
 }
 bool getrandomseed(DzProperty &, DzValueHolder &ep) {
@@ -363,8 +363,7 @@ bool getrandomseed(DzProperty &, DzValueHolder &ep) {
 // Sound and recording.
 bool getbeep(DzProperty &p, DzValueHolder &ep) {
   ep.setempty();
-  if (Dzscreen != nullptr)
-    Dzscreen->getbeep((uint16_t)p.which, ep);
+  Dzscreen->getbeep((uint16_t)p.which, ep);
   return true;
 }
 bool getrecording(DzProperty &, DzValueHolder &ep) {
@@ -445,10 +444,7 @@ bool getaddress(DzProperty &, DzValueHolder &ep) {
 
 // Display and appearance.
 bool getcolormap(DzProperty &, DzValueHolder &ep) {
-  if (Dzscreen != nullptr)
-    Dzscreen->getcolormap(ep);
-  else
-    setcstring(ep, "fixed");
+  Dzscreen->getcolormap(ep);
   return true;
 }
 bool getlookandfeel(DzProperty &, DzValueHolder &ep) {
@@ -459,8 +455,7 @@ bool getlookandfeel(DzProperty &, DzValueHolder &ep) {
 }
 bool getscreenmouseloc(DzProperty &, DzValueHolder &ep) {
   int16_t x = 0, y = 0;
-  if (Dzscreen != nullptr)
-    Dzscreen->querymouse(x, y);
+  Dzscreen->querymouse(x, y);
   char buf[64];
   snprintf(buf, sizeof buf, "%d,%d", x, y);
   setcstring(ep, buf);
@@ -471,7 +466,7 @@ bool getscreengamma(DzProperty &, DzValueHolder &ep) {
   return true;
 }
 bool getbuffermode(DzProperty &, DzValueHolder &ep) {
-  uint16_t depth = Dzscreen != nullptr ? Dzscreen->getdepth() : 0;
+  uint16_t depth = Dzscreen->getdepth();
   setcstring(ep, depth == 1    ? "bw"
                  : depth == 2  ? "4"
                  : depth == 4  ? "16"
@@ -488,7 +483,7 @@ bool getbackdrop(DzProperty &, DzValueHolder &ep) {
   return true;
 }
 bool getcolorworld(DzProperty &, DzValueHolder &ep) {
-  setboolean(ep, Dzscreen != nullptr && Dzscreen->getdepth() >= 2);
+  setboolean(ep, Dzscreen->getdepth() >= 2);
   return true;
 }
 bool getwindowboundingrect(DzProperty &, DzValueHolder &ep) {
@@ -756,7 +751,7 @@ bool setcursorprop(DzProperty &p, DzValueHolder &ep) {
     Dzcursorid = n;
     Dzcursorset = true;
   } else {
-    if (Dzdefaultcursorowned && Dzscreen != nullptr)
+    if (Dzdefaultcursorowned)
       Dzscreen->freecursor(Dzdefaultcursor);
     Dzdefaultcursorowned = false;
     Dzdefaultcursor = c;
@@ -775,10 +770,8 @@ bool setcolorprop(DzNamedColor &nc, DzProperty &p, DzValueHolder &ep) {
     errorwithvalue(EE_GPROP_COLOR, ep, p.line, p.column);
     return false;
   }
-  if (Dzscreen != nullptr) {
-    Dzscreen->freecolor(nc.color);
-    Dzscreen->alloccolor(c, false);
-  }
+  Dzscreen->freecolor(nc.color);
+  Dzscreen->alloccolor(c, false);
   nc.color = c;
   nc.name = name;
   return true;
@@ -832,8 +825,7 @@ void setbackdrop(DzValueHolder &ep) {
   if (strcasecmp(s.c_str(), Dzbackdrop.c_str()) == 0)
     return;
   if (strcasecmp(s.c_str(), "none") == 0 || s == "0") {
-    if (Dzscreen != nullptr)
-      Dzscreen->destroybackdrop();
+    Dzscreen->destroybackdrop();
     Dzbackdrop.clear();
     return;
   }
@@ -846,8 +838,7 @@ void setbackdrop(DzValueHolder &ep) {
   if (s.find(',') == std::string::npos &&
       util_text_to_uint32(DzSlice(s.data(), (uint32_t)s.size()), n) && n != 0)
     Dzbackdroppatternid = n <= 299 ? n + 136 : n;
-  if (Dzscreen != nullptr)
-    Dzscreen->createbackdrop(iscolor ? &color : nullptr, nullptr);
+  Dzscreen->createbackdrop(iscolor ? &color : nullptr, nullptr);
 }
 
 // Dashes: comma-separated 16-bit numbers (empty items skipped), kept as
@@ -1000,7 +991,7 @@ bool setlockerrordialogs(DzProperty &p, DzValueHolder &ep) {
 // Only a screen with a palette takes a colour map.
 bool setcolormap(DzProperty &p, DzValueHolder &ep) {
   DzSlice text = valuetext(ep);
-  if (Dzscreen == nullptr || !Dzscreen->setcolormap(text)) {
+  if (!Dzscreen->setcolormap(text)) {
     errorwithvalue(EE_GPROP_COLORMAP, ep, p.line, p.column);
     return false;
   }
@@ -1009,8 +1000,7 @@ bool setcolormap(DzProperty &p, DzValueHolder &ep) {
 bool setlockcolormap(DzProperty &p, DzValueHolder &ep) {
   if (!setbool<&Dzlockcolormap>(p, ep))
     return false;
-  if (Dzscreen != nullptr)
-    Dzscreen->applycolormaplock();
+  Dzscreen->applycolormaplock();
   return true;
 }
 bool setlockcursor(DzProperty &p, DzValueHolder &ep) {
@@ -1024,8 +1014,7 @@ bool setlockcursor(DzProperty &p, DzValueHolder &ep) {
 bool setlockmenus(DzProperty &p, DzValueHolder &ep) {
   if (!setbool<&Dzlockmenus>(p, ep))
     return false;
-  if (Dzscreen != nullptr)
-    Dzscreen->updatemenubar(true);
+  Dzscreen->updatemenubar(true);
   return true;
 }
 // userModify takes a boolean but always reads true.
@@ -1149,8 +1138,7 @@ bool setacceptdrop(DzProperty &p, DzValueHolder &ep) {
   bool b;
   if (!ep.getboolean(b, p.line, p.column, EE_GPROP_BOOLEAN))
     return false;
-  if (Dzscreen != nullptr)
-    Dzscreen->dropaccepted = b;
+  Dzscreen->dropaccepted = b;
   return true;
 }
 bool setrandomseed(DzProperty &p, DzValueHolder &ep) {
@@ -1167,8 +1155,7 @@ bool setbeep(DzProperty &p, DzValueHolder &ep) {
   int32_t i32;
   if (!ep.getinteger(i32, p.line, p.column, EE_GPROP_BEEP))
     return false;
-  if (Dzscreen != nullptr)
-    Dzscreen->setbeep((uint16_t)p.which, i32);
+  Dzscreen->setbeep((uint16_t)p.which, i32);
   return true;
 }
 bool setrecording(DzProperty &p, DzValueHolder &ep) {
@@ -1274,8 +1261,7 @@ bool setscreenmouseloc(DzProperty &p, DzValueHolder &ep) {
     errorwithvalue(EE_GPROP_SCREENMOUSELOC, ep, p.line, p.column);
     return false;
   }
-  if (Dzscreen != nullptr)
-    Dzscreen->setmouse(x, y);
+  Dzscreen->setmouse(x, y);
   return true;
 }
 bool setscreengamma(DzProperty &p, DzValueHolder &ep) {
@@ -1351,8 +1337,7 @@ bool setpolysides(DzProperty &p, DzValueHolder &ep) {
   uint16_t u16;
   if (!ep.getuint16(u16, p.line, p.column, EE_GPROP_POLYSIDES))
     return false;
-  if (Dzscreen != nullptr && Dzscreen->getmaxpoints() != 0 &&
-      u16 > Dzscreen->getmaxpoints())
+  if (Dzscreen->getmaxpoints() != 0 && u16 > Dzscreen->getmaxpoints())
     u16 = Dzscreen->getmaxpoints();
   Dzpolysides = u16 < 3 ? 3 : u16;
   return true;

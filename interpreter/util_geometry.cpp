@@ -502,10 +502,8 @@ bool util_parse_color(DzColor &color, std::string &name, DzValueHolder &ep,
     Dzexecerrors.add(EE_GPROP_COLOR, line, column, text);
     return false;
   }
-  if (Dzscreen != nullptr) {
-    Dzscreen->freecolor(color);
-    Dzscreen->alloccolor(parsed, false);
-  }
+  Dzscreen->freecolor(color);
+  Dzscreen->alloccolor(parsed, false);
   color = parsed;
   name = found;
   return true;

@@ -448,10 +448,8 @@ int app_initialize(int argc, char **argv, char **envp,
   }
   Dzstartstacks.clear();
   Dzexecerrors.clear();
-  if (Dzscreen != nullptr) {
-    Dzscreen->processupdates();
-    Dzscreen->setstatus("ready");
-  }
+  Dzscreen->processupdates();
+  Dzscreen->setstatus("ready");
   return 1;
 }
 
@@ -479,16 +477,13 @@ static void purgescriptlist(DzScriptnode *&list) {
 // ever close them, and a script that made a stack would never end.
 static bool engineidle() {
   bool stacksidle = Dzstacks == nullptr || Dzstacks->isempty() ||
-                    (Dznoui &&
-                     (Dzscreen == nullptr || !Dzscreen->hasqueuedinput()));
+                    (Dznoui && (!Dzscreen->hasqueuedinput()));
   return Dzwindowid == 0 && Dzniconicstacks == 0 &&
-         (Dzscreen == nullptr || Dzscreen->getnpending() == 0) && stacksidle &&
-         Dzsocketcount == 0;
+         (Dzscreen->getnpending() == 0) && stacksidle && Dzsocketcount == 0;
 }
 
 void app_run() {
-  if (Dzscreen == nullptr)
-    Dzscreen = display_make();
+  display_install();
   // Start-up ran like an event ("startUp" and the opening messages): finish
   // it as the loop finishes every event, so that an "exit to top" there
   // does not swallow the messages that follow.
@@ -559,14 +554,11 @@ void app_add_shutdown(void (*step)()) {
 int app_shutdown() {
   if (Dzstacks != nullptr)
     Dzstacks->closeall();
-  if (Dzscreen != nullptr) {
-    Dzscreen->destroybackdrop();
-    Dzscreen->setstatus("done");
-  }
+  Dzscreen->destroybackdrop();
+  Dzscreen->setstatus("done");
   Dzlockmessages = true;
   sys_killall();
-  if (Dzscreen != nullptr)
-    Dzscreen->close(true);
+  Dzscreen->close(true);
   edit_reset();
   deletependingobjects();
   // Stacks queued for destruction when the last event ended the run.

@@ -286,6 +286,7 @@ void DzCard::setsize(uint16_t width, uint16_t height) {
   rect.x = rect.y = 0;
   rect.width = width;
   rect.height = height;
+  redraw();
 }
 
 void DzCard::setmark(bool on) { setflag(on, F_CARD_MARKED); }
@@ -332,7 +333,7 @@ void DzCard::timer(const char *message, DzParameter *params) {
     else
       sent = true;
   }
-  if (sent && Dzscreen != nullptr)
+  if (sent)
     Dzscreen->delaymessage(this, nt_message(MN_IDLE), (int32_t)Dzidlerate);
 }
 

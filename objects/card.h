@@ -19,6 +19,7 @@
 
 class DzCard;
 class DzControl;
+class DzDrawContext;
 
 // A card's reference to a control of its stack. It never owns the control.
 class DzControlRef : public DzDLList {
@@ -147,6 +148,14 @@ public:
   // Whether a background of this card (by id) is on the other card too.
   bool hasbackground(uint32_t bgid);
   DzControlRef *getrefs() const { return controls; }
+
+  // Drawing (objects/carddraw.cpp): the stack's background under a card
+  // that is not a plain opaque copy, the card's own background, each
+  // control bottom first, and the card's border; controlsonly leaves out
+  // the backgrounds and the layer. The context is clipped to dirty.
+  void draw(DzDrawContext *dc, const DzRect &dirty, bool controlsonly);
+  // 0 without showBorder, else the borderWidth.
+  uint16_t getborderwidth() const;
 
   // The card's record (objects/cardrecord.cpp): read after its tag 4,
   // written with it.

@@ -78,7 +78,7 @@ DzEditClipboardService clipboardservice;
 // The display's data of a format from this kind's selection; false when
 // it holds none.
 bool readplatform(uint16_t kind, uint16_t format, std::string &out) {
-  if (Dzscreen == nullptr || !Dzscreen->hasclipboardformat(kind, format))
+  if (!Dzscreen->hasclipboardformat(kind, format))
     return false;
   char *data = nullptr;
   uint32_t length = 0;
@@ -112,8 +112,7 @@ void DzClipboard::clearentries() {
 void DzClipboard::clear() {
   clearentries();
   Dzundolist.freestate();
-  if (Dzscreen != nullptr)
-    Dzscreen->releaseselection(nullptr, kind);
+  Dzscreen->releaseselection(nullptr, kind);
 }
 
 void DzClipboard::freeobject(DzObject *object) {
@@ -130,8 +129,7 @@ void DzClipboard::freeobject(DzObject *object) {
 // ---- Adding --------------------------------------------------------------
 
 void DzClipboard::takeselection(DzObject *object) {
-  if (Dzscreen != nullptr)
-    Dzscreen->takeselection(object, kind, kind == 2, nullptr);
+  Dzscreen->takeselection(object, kind, kind == 2, nullptr);
 }
 
 void DzClipboard::addobject(DzObject *object) {
@@ -172,8 +170,6 @@ void DzClipboard::addfiles(std::string files) {
 uint16_t DzClipboard::gettype() {
   if (entries != nullptr)
     return entries->type;
-  if (Dzscreen == nullptr)
-    return CB_NONE;
   // A display that holds nothing still names text as its best format.
   uint16_t best = Dzscreen->getbestclipboardformat(kind);
   return Dzscreen->hasclipboardformat(kind, best) ? best : (uint16_t)CB_NONE;
@@ -189,7 +185,7 @@ void DzClipboard::gettypenames(DzValueHolder &vh) {
   }
   std::string out;
   for (const TypeRow &row : typetable)
-    if (Dzscreen != nullptr && Dzscreen->hasclipboardformat(kind, row.type)) {
+    if (Dzscreen->hasclipboardformat(kind, row.type)) {
       if (!out.empty())
         out += '\n';
       out += row.name;

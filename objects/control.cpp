@@ -45,19 +45,13 @@ DzControl::~DzControl() {
   if (Dztooltip != nullptr && tooltip != nullptr &&
       Dztooltip->gettip() == tooltip.get())
     Dztooltip->settip(nullptr);
-  if (Dzscreen != nullptr)
-    Dzscreen->stopmove(this, false);
+  Dzscreen->stopmove(this, false);
 }
 
 void DzControl::open() {
   if (opened == 0)
     state &= CS_CONTROL_KEPT;
   DzObject::open();
-}
-
-void DzControl::redrawrect(const DzRect &r, bool force) {
-  (void)r;
-  (void)force;
 }
 
 void DzControl::setrect(const DzRect &r) {

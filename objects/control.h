@@ -6,7 +6,8 @@
 // operations every control answers: lookups by number, name and id that
 // descend into groups, counting in layer order, copying, placing a new
 // control on its card or group, and leaving its owner when deleted.
-// Drawing and pointer editing belong to the control classes.
+// Each control class draws itself (draw); pointer editing belongs to the
+// control classes.
 #ifndef DZ_OBJECTS_CONTROL_H
 #define DZ_OBJECTS_CONTROL_H
 
@@ -44,7 +45,8 @@ public:
 
   // Opening a closed control clears its transient state bits.
   void open() override;
-  // Headless there is no window to redraw into.
+  // Adds the area to the dirty area of the control's stack when forced, or
+  // when the control is open and visible (objects/controldraw.cpp).
   void redrawrect(const DzRect &r, bool force) override;
   // Takes the rect; the group that holds the control fits itself again.
   void setrect(const DzRect &r) override;
@@ -67,6 +69,12 @@ public:
   void undo(DzUndostate *state) override;
 
   // ---- Operations every control class answers ----
+  // Draws the part of the control inside dirty, already the context's
+  // clip; each class draws itself (the base prints an error).
+  virtual void draw(DzDrawContext *dc, const DzRect &dirty);
+  // Draws an open, visible control clipped to its part of dirty, with
+  // full opacity and the copy ink.
+  void drawinto(DzDrawContext *dc, const DzRect &dirty);
   // A copy of the control's own class (the base prints an error and
   // answers none); with attach it is placed by attach(placement).
   virtual DzControl *clone(bool attach, uint16_t placement);

@@ -10,10 +10,12 @@
 #include "interpreter/errorlist.h"
 #include "interpreter/handler.h"
 #include "interpreter/handlerlist.h"
+#include "interpreter/keywords.h"
 #include "interpreter/statement.h"
 #include "interpreter/util.h"
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"
+#include "objects/display.h"
 #include "objects/fonts.h"
 #include "objects/stack.h"
 #include "objects/stacklist.h"
@@ -46,6 +48,29 @@ DzFont *DzDispatch::loadfont(DzSlice name, uint16_t size, uint16_t style) {
 }
 
 const char *DzDispatch::gettypestring() const { return "dispatch"; }
+
+DzExecStatus DzDispatch::getprop(uint32_t parid, uint16_t which,
+                                 DzValueHolder &vh, DzSlice key,
+                                 bool effective) {
+  if (which >= P_FOREPIXEL && which <= P_FOCUSPIXEL) {
+    uint16_t slot = (uint16_t)(which - P_FOREPIXEL);
+    const DzColor &c = slot == 1   ? Dzscreen->background
+                       : slot == 4 ? Dzscreen->white
+                                   : Dzscreen->black;
+    vh.setunsigned(c.pixel & 0xffffff);
+    return ES_NORMAL;
+  }
+  if (which >= P_FORECOLOR && which <= P_FOCUSCOLOR) {
+    uint16_t slot = (uint16_t)(which - P_FORECOLOR);
+    vh.setstring(DzSlice::fromcstr(slot == 1 || slot == 2 ? "white" : "black"));
+    return ES_NORMAL;
+  }
+  if (which >= P_FOREPATTERN && which <= P_FOCUSPATTERN) {
+    vh.setempty();
+    return ES_NORMAL;
+  }
+  return DzObject::getprop(parid, which, vh, key, effective);
+}
 
 DzExecStatus DzDispatch::setprop(uint32_t parid, uint16_t which,
                                  DzValueHolder &vh, DzSlice name, DzSlice key,

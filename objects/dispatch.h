@@ -41,6 +41,11 @@ public:
   DzDispatch &operator=(const DzDispatch &) = delete;
 
   const char *gettypestring() const override;
+  // The defaults of what no object sets: "black" for the colours but the
+  // background and hilite ("white"), the display's black, background and
+  // white pixels, no patterns. Other properties as any object answers.
+  DzExecStatus getprop(uint32_t parid, uint16_t which, DzValueHolder &vh,
+                       DzSlice key, bool effective) override;
   // Accepts and ignores every property.
   DzExecStatus setprop(uint32_t parid, uint16_t which, DzValueHolder &vh,
                        DzSlice name, DzSlice key, bool effective) override;

@@ -8,7 +8,42 @@
 #include "interpreter/valueholder.h"
 #include "platform/sysservices.h"
 
-DZ_GLOBALS_DEFINE(display, DZ_DISPLAY_GLOBALS, pending_reset_globals)
+static DzDisplay *inertdisplay = nullptr;
+
+// Before the rows return to their start: the pending queue's globals, the
+// installed display goes, and the inert one starts afresh.
+static void display_before_reset() {
+  pending_reset_globals();
+  if (Dzscreen != inertdisplay)
+    delete Dzscreen;
+  Dzscreen = nullptr;
+  delete inertdisplay;
+  inertdisplay = new DzDisplay;
+}
+
+DZ_GLOBALS_DEFINE(display, DZ_DISPLAY_GLOBALS, display_before_reset)
+
+DzDisplay *display_inert() {
+  if (inertdisplay == nullptr)
+    inertdisplay = new DzDisplay;
+  return inertdisplay;
+}
+
+void display_release(DzDisplay *&display) {
+  if (display != inertdisplay)
+    delete display;
+}
+
+bool display_install() {
+  if (Dzscreen != display_inert())
+    return false;
+  DzDisplay *display = display_make();
+  DzDisplay *inert = Dzscreen;
+  display->queue.swap(inert->queue);
+  display->lastid = inert->lastid;
+  Dzscreen = display;
+  return true;
+}
 
 // Placeholder records the inert display hands out for pixmaps, stipples,
 // cursors and regions. Nothing reads them; every operation of the base
@@ -75,7 +110,7 @@ uint32_t DzDisplay::getscreens(const DzScreenRec *&screens) {
 void sys_getscreenrects(DzValueHolder &ep, bool working, bool all) {
   ep.setempty();
   const DzScreenRec *screens = nullptr;
-  uint32_t n = Dzscreen != nullptr ? Dzscreen->getscreens(screens) : 0;
+  uint32_t n = Dzscreen->getscreens(screens);
   if (screens == nullptr)
     return;
   std::string text;

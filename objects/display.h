@@ -450,9 +450,18 @@ extern DzService<DzDisplayMaker> Dzdisplaymaker;
 
 // A new display from the installed maker, opened.
 DzDisplay *display_make();
+// The inert display: Dzscreen holds it until a run installs its own, so
+// Dzscreen is never none. A reset makes a fresh one.
+DzDisplay *display_inert();
+// Installs a display from the maker in place of the inert one (nothing
+// when another is installed already); what the inert one queued moves
+// over to it. True when it installed one.
+bool display_install();
+// The free rule of Dzscreen: deletes any display but the inert one.
+void display_release(DzDisplay *&display);
 
-// Dzscreen: the engine's one display (made with new); none until the first
-// stack file is read. Dzcursors: built-in cursor shapes by number (entries
+// Dzscreen: the engine's one display: the inert one until the first stack
+// file is read (display_install), never none. Dzcursors: built-in cursor shapes by number (entries
 // 1-28 filled by resetcursors; the base leaves the table empty). The
 // pointer: its place in the window under it (Dzmousex, Dzmousey) and that
 // window's stack, where the last press began and in which stack, and one
@@ -461,7 +470,7 @@ DzDisplay *display_make();
 // index of the drop in that field. A reset also resets the queue's globals
 // first.
 #define DZ_DISPLAY_GLOBALS(V, O, K)                                            \
-  O(DzDisplay *, Dzscreen, nullptr, dz_delete)                                 \
+  O(DzDisplay *, Dzscreen, display_inert(), display_release)                   \
   V(DzType<DzCursor[DZ_NCURSORS]>, Dzcursors, {})                              \
   V(int16_t, Dzmousex, 0)                                                      \
   V(int16_t, Dzmousey, 0)                                                      \

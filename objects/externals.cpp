@@ -120,7 +120,7 @@ void DzStack::setidlefunc(void (*idle)(void)) {
     idlestacks.erase(at);
   else if (idle != nullptr && at == idlestacks.end())
     idlestacks.push_back(this);
-  if (extstate->idle && Dzscreen != nullptr)
+  if (extstate->idle)
     Dzscreen->delaymessage(this, nt_message(MN_IDLE), (int32_t)Dzidlerate);
 }
 
@@ -132,7 +132,7 @@ void DzStack::timer(const char *message, DzParameter *params) {
   if (message == nt_message(MN_IDLE) && ext != nullptr && ext->idle &&
       ext->idlefunc != nullptr && (getopencount() != 0 || isscriptstack())) {
     ext->idlefunc();
-    if (ext->idle && Dzscreen != nullptr)
+    if (ext->idle)
       Dzscreen->delaymessage(this, message, (int32_t)Dzidlerate);
   }
   DzObject::timer(message, params);

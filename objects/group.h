@@ -5,8 +5,8 @@
 //
 // Here: the children and the lookups that descend into them, the group's
 // properties, its stack-file record with the children's records, making a
-// group from controls and dissolving one. Layout, scrolling and drawing
-// come with the controls' display.
+// group from controls and dissolving one. Drawing and scrolling are in
+// objects/groupdraw.cpp.
 #ifndef DZ_OBJECTS_GROUP_H
 #define DZ_OBJECTS_GROUP_H
 
@@ -104,6 +104,18 @@ public:
   // The group's rect becomes the union of its children's (unless fixed).
   void computeminrect();
 
+  // ---- Drawing and scrolling (objects/groupdraw.cpp) ----
+  // The background when opaque, the children clipped to the content area,
+  // then the border and the label.
+  void draw(DzDrawContext *dc, const DzRect &dirty) override;
+  // The rect less the label's height, the own scrollbars and the border:
+  // where the children show.
+  DzRect getcontentrect();
+  // Scrolls the children by delta (horizontally, else vertically), kept
+  // within what they need beyond the view; an open group is redrawn when
+  // asked and sent "scrollbarDrag". The message's status, else normal.
+  DzExecStatus scroll(bool horizontal, int32_t delta, bool redrawn);
+
   // Makes this group from a ring of controls under a new owner (a card or
   // a group): a new id in the owner's stack, the children, the bounds,
   // placed on the owner with its new-object messages; on a card it goes
@@ -122,6 +134,10 @@ private:
   friend struct DzGroupProps;
 
   void shiftchildren(int16_t dx, int16_t dy);
+  // The label shown (the label, else the name) when showName is set.
+  const char *shownlabel(size_t &length) const;
+  // The border and the label set into its top edge.
+  void drawframe(DzDrawContext *dc);
 
   DzControl *controls = nullptr;  // owned ring, layer order
   std::string label;

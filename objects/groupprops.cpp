@@ -186,7 +186,13 @@ struct DzGroupProps {
     int32_t v;
     if (!util_text_to_int32(objectprops_text(vh), v))
       return objectprops_error(EE_OBJECT_NOT_NUMBER, &vh);
-    (c.which == P_HSCROLL ? c.object.hscroll : c.object.vscroll) = v;
+    bool horizontal = c.which == P_HSCROLL;
+    if (c.object.opened == 0) {
+      (horizontal ? c.object.hscroll : c.object.vscroll) = v;
+      return true;
+    }
+    int32_t old = horizontal ? c.object.hscroll : c.object.vscroll;
+    c.object.scroll(horizontal, v - old, true);
     return true;
   }
   static bool getsbwidth(Call &c, DzValueHolder &vh) {

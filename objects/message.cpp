@@ -89,8 +89,7 @@ public:
                     DzCallCache *cache) override;
   bool checkabort() override {
     // The display is asked when it raised its flag (or a signal came).
-    if ((Dzsignalinterrupt || Dzpollwanted) && Dzscreen != nullptr &&
-        Dzscreen->checkabort())
+    if ((Dzsignalinterrupt || Dzpollwanted) && Dzscreen->checkabort())
       return true;
     // A long-running script keeps the sockets going, twice a second.
     if (Dzsocketcount != 0) {
@@ -167,7 +166,7 @@ static char *copytext(DzSlice s);
 
 void DzObjectMessagePath::postmessage(DzObject *target, const char *message,
                                       const char *parameter) {
-  if (Dzscreen == nullptr || target == nullptr)
+  if (target == nullptr)
     return;
   Dzscreen->postmessage(
       target, copytext(DzSlice::fromcstr(message)),
@@ -462,9 +461,9 @@ DzExecStatus DzObject::message(const char *mname, DzParameter *params,
   if (Dzstackbase == nullptr)
     Dzstackbase = static_cast<const char *>(__builtin_frame_address(0));
   if (mname == Dznametable[MN_MOUSE_DOWN] &&
-      (hashandlers & HH_MOUSE_STILL_DOWN) && Dzscreen != nullptr)
+      (hashandlers & HH_MOUSE_STILL_DOWN))
     Dzscreen->delaymessage(this, Dznametable[MN_IDLE], (int32_t)Dzidlerate);
-  if (Dzscreen != nullptr && stack != nullptr)
+  if (stack != nullptr)
     Dzscreen->syncwindow(Dzstackservice->getwindow(stack));
 
   DzStack *oldstack = Dzdefaultstack;
@@ -476,7 +475,7 @@ DzExecStatus DzObject::message(const char *mname, DzParameter *params,
   bool olddynamic = Dzdynamicpath;
   Dzdynamicpath = false;
   DzExecStatus status;
-  if (Dzscreen != nullptr && Dzscreen->checkabort()) {
+  if (Dzscreen->checkabort()) {
     Dzerrorobject = this;
     status = ES_ERROR;
   } else {
@@ -674,8 +673,7 @@ bool DzObject::parsescript(bool report, bool force) {
   }
   if (!force && hlist != nullptr)
     return true;
-  if (Dzscreen != nullptr)
-    Dzscreen->cancelmessageobject(this, Dznametable[MN_IDLE]);
+  Dzscreen->cancelmessageobject(this, Dznametable[MN_IDLE]);
   hashandlers = 0;
   if (hlist == nullptr)
     hlist.reset(new DzHandlerList);
@@ -708,7 +706,7 @@ bool DzObject::parsescript(bool report, bool force) {
         ES_NORMAL)
       hashandlers |= w.flag;
   }
-  if ((hashandlers & HH_IDLE) && opened != 0 && Dzscreen != nullptr)
+  if ((hashandlers & HH_IDLE) && opened != 0)
     Dzscreen->delaymessage(this, Dznametable[MN_IDLE], (int32_t)Dzidlerate);
   return true;
 }
@@ -741,14 +739,9 @@ void DzObject::senderrors() {
   DzObject *target = Dzerrordialogtarget != nullptr ? Dzerrordialogtarget
                                                     : Dzerrorobject;
   char *exectext = copytext(Dzexecerrors.gettext());
-  if (Dzscreen != nullptr)
-    Dzscreen->postmessage(
-        target, copytext(DzSlice::fromcstr(Dznametable[MN_ERROR_DIALOG])),
-        exectext, parsetext);
-  else {
-    delete[] exectext;
-    delete[] parsetext;
-  }
+  Dzscreen->postmessage(
+      target, copytext(DzSlice::fromcstr(Dznametable[MN_ERROR_DIALOG])),
+      exectext, parsetext);
   Dzexecerrors.clear();
   Dzerrorobject = nullptr;
 }
@@ -777,8 +770,7 @@ void DzObject::timer(const char *mname, DzParameter *params) {
         return;
       }
     }
-    if (Dzscreen != nullptr)
-      Dzscreen->delaymessage(this, Dznametable[MN_IDLE], (int32_t)Dzidlerate);
+    Dzscreen->delaymessage(this, Dznametable[MN_IDLE], (int32_t)Dzidlerate);
     return;
   }
   Dzmessagepassed = false;

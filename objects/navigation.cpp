@@ -55,8 +55,7 @@ bool DzStack::setcard(DzCard *card, bool recent, bool dynamic) {
     if (dynamic && (flags & F_STACK_DYNAMIC_PATHS))
       Dzdynamiccard = card;
     state |= CS_STACK_CHANGING;
-    if (Dzscreen != nullptr)
-      Dzscreen->cancelmessageobject(oldcard, nt_message(MN_IDLE));
+    Dzscreen->cancelmessageobject(oldcard, nt_message(MN_IDLE));
     curcard = card;
     card->open();
     card->setsize(rect.width, rect.height);
@@ -164,7 +163,7 @@ void DzStack::showcards(uint32_t count) {
     sincecounted = 0;
     setcard(card, true, false);
     count--;
-    if (Dzscreen != nullptr && Dzscreen->checkabort()) {
+    if (Dzscreen->checkabort()) {
       Dzexecerrors.addexecerror(EE_SHOWCARDS_ABORT, 0, 0);
       break;
     }
@@ -180,8 +179,7 @@ void DzStack::showcards(uint32_t count) {
 void DzStack::modalloop() {
   while (!Dzquit && opened != 0 &&
          (mode == STACK_MODE_MODAL || mode == STACK_MODE_SHEET)) {
-    if (Dzscreen == nullptr ||
-        (Dznoui && !Dzscreen->hasqueuedinput() &&
+    if ((Dznoui && !Dzscreen->hasqueuedinput() &&
          Dzscreen->getnpending() == 0 && Dzsocketcount == 0))
       break;
     util_reset_locks(true);
@@ -204,9 +202,7 @@ void DzStack::place(const DzRect &where) {
   case STACK_MODE_PULLDOWN:
   case STACK_MODE_COMBO:
   case STACK_MODE_TOOLTIP: {
-    const DzScreenRec *screen = Dzscreen != nullptr
-                                    ? Dzscreen->getscreenforrect(where)
-                                    : nullptr;
+    const DzScreenRec *screen = Dzscreen->getscreenforrect(where);
     bool above = false;
     if (screen != nullptr) {
       int32_t bottom = screen->bounds.y + screen->bounds.height - 8;
@@ -296,6 +292,7 @@ bool DzStack::openrect(const DzRect &where, uint16_t wmode) {
     settitle();
     if (flags & F_VISIBLE)
       showwindow(true);
+    card->redraw();
     series(MN_OPEN_STACK, MN_OPEN_BACKGROUND, MN_OPEN_CARD);
   }
   state &= ~CS_STACK_OPENING;

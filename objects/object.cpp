@@ -116,8 +116,7 @@ DzObject::~DzObject() {
     Dzdragdest = nullptr;
   if (Dzdropfield == this)
     Dzdropfield = nullptr;
-  if (Dzscreen != nullptr)
-    Dzscreen->cancelmessageobject(this, nullptr);
+  Dzscreen->cancelmessageobject(this, nullptr);
   // Its sockets would report to an object that is gone.
   if (Dzsocketcount != 0)
     io_close_object_sockets(this);
@@ -146,9 +145,8 @@ void DzObject::open() {
     if (stack != nullptr)
       id = Dzstackservice->newid(stack);
   }
-  if (Dzscreen != nullptr)
-    for (uint16_t i = 0; i < ncolors; i++)
-      Dzscreen->alloccolor(colors[i], gettype() == CT_IMAGE && ncolors > 8);
+  for (uint16_t i = 0; i < ncolors; i++)
+    Dzscreen->alloccolor(colors[i], gettype() == CT_IMAGE && ncolors > 8);
 }
 
 // Counts down; the last closing closes an open popup menu, frees the
@@ -161,9 +159,8 @@ void DzObject::close() {
     return;
   if (state & CS_MENU_OPEN)
     closemenu(false, true);
-  if (Dzscreen != nullptr)
-    for (uint16_t i = 0; i < ncolors; i++)
-      Dzscreen->freecolor(colors[i]);
+  for (uint16_t i = 0; i < ncolors; i++)
+    Dzscreen->freecolor(colors[i]);
   if (state & CS_SELECTED)
     Dzselected.remove(this);
   if (Dzunloadscripts && scriptdepth == 0 && hlist != nullptr &&
@@ -381,8 +378,12 @@ static void refuse(const char *what, const char *name) {
           name != nullptr ? name : "");
 }
 
+// A card or stack marks the area of its stack's window.
 void DzObject::redrawrect(const DzRect &r, bool force) {
-  refuse("redraw object", getname());
+  if (opened == 0)
+    return;
+  if (DzStack *stack = getstack())
+    stack->dirtyrect(r);
 }
 
 uint16_t DzObject::focusborder() { return 0; }
@@ -423,8 +424,7 @@ DzStack *DzObject::getstack() {
 void DzObject::closemenu(bool kfocus, bool disarm) {
   if (!(state & CS_MENU_OPEN))
     return;
-  if (Dzscreen != nullptr)
-    Dzscreen->releasemouse();
+  Dzscreen->releasemouse();
   state &= ~CS_MENU_OPEN;
   Dzmenuservice->closemenu(this, kfocus && !(state & CS_MENU_PRESS), disarm);
   Dzmenustack = nullptr;
@@ -443,12 +443,10 @@ bool DzObject::openmenu(DzStack *menustack) {
   state |= CS_MENU_OPEN;
   Dzmenudepth++;
   Dzmenubutton = this;
-  if (Dzscreen != nullptr) {
-    int16_t x = 0, y = 0;
-    Dzscreen->querymouse(x, y);
-    Dzlastclickx = x;
-    Dzlastclicky = y;
-  }
+  int16_t x = 0, y = 0;
+  Dzscreen->querymouse(x, y);
+  Dzlastclickx = x;
+  Dzlastclicky = y;
   return true;
 }
 

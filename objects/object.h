@@ -28,6 +28,7 @@ struct DzUndostate;
 struct DzColor;
 struct DzDrawable;
 struct DzStream;
+class DzDrawContext;
 
 // Saved flag bits that the object model defines.
 enum : uint32_t {
@@ -266,6 +267,31 @@ public:
   // The font that draws the object's text, found as its attributes are;
   // none before the root object exists.
   DzFont *getfont();
+
+  // ---- Drawing (objects/objectdraw.cpp) ----
+  // Marks the object's rectangle for a redraw when the engine next waits
+  // (the whole card for a card or stack); nothing while it is closed.
+  void redraw();
+  // The colour (1) or pattern (0, pixmap and origin; the pixmap may be
+  // none) that slot draws with on the context: the object's own, else its
+  // owners', else the look's default. invert swaps black and white of the
+  // defaults; opaquewhite lets an opaque, enabled object answer the
+  // context's white for its background. drawn is the object being drawn.
+  bool geteffectivecolor(uint16_t slot, bool invert, bool opaquewhite,
+                         DzColor &colour, DzDrawable *&pattern, int16_t &x,
+                         int16_t &y, DzDrawContext *dc, DzObject *drawn);
+  // Sets the context's foreground (or tiled fill) to the slot; hilite
+  // draws the background slot as the hilite and swaps top and bottom.
+  void setforeground(DzDrawContext *dc, uint16_t slot, bool hilite,
+                     bool opaquewhite = false);
+  // The shadow of slot 6 along the bottom and right edges (a negative
+  // offset: along the top and left).
+  void drawshadow(DzDrawContext *dc, const DzRect &r, int16_t offset);
+  // count one-pixel outlines in the border colour, each inside the last.
+  void drawborder(DzDrawContext *dc, const DzRect &r, uint16_t count);
+  // A bevel of the width: kinds 0 and 1 raised, 2 and 3 sunken.
+  void draw3dborder(DzDrawContext *dc, const DzRect &r, uint16_t kind,
+                    uint16_t width);
 
   // ---- Message path -------------------------------------------------------
   // Sends a message along the path: front scripts, then this object's

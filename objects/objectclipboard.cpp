@@ -189,12 +189,10 @@ void DzControl::undo(DzUndostate *state) {
     Dzlockmessages = true;
     Dzselected.add(this);
     Dzlockmessages = oldlock;
-    if (Dzscreen != nullptr) {
-      const char *name = nt_message(MN_SELECTED_OBJECT_CHANGED);
-      char *copy = new char[strlen(name) + 1];
-      strcpy(copy, name);
-      Dzscreen->postparameters(this, copy, nullptr);
-    }
+    const char *name = nt_message(MN_SELECTED_OBJECT_CHANGED);
+    char *copy = new char[strlen(name) + 1];
+    strcpy(copy, name);
+    Dzscreen->postparameters(this, copy, nullptr);
     state->kind = UK_UNDELETE;
     break;
   }

@@ -554,8 +554,7 @@ struct DzObjectProps {
     if (!o.getcolorindex(slot, index))
       index = o.createcolor(slot);
     o.colors[index].pixel = pixel;
-    if (Dzscreen != nullptr)
-      Dzscreen->querycolor(o.colors[index]);
+    Dzscreen->querycolor(o.colors[index]);
     o.colornames[index].reset();
     return true;
   }
@@ -975,13 +974,13 @@ uint16_t DzObject::createcolor(uint16_t slot) {
   colornames = std::move(names);
   ncolors++;
   colormask |= (uint16_t)(1u << slot);
-  if (opened != 0 && Dzscreen != nullptr)
+  if (opened != 0)
     Dzscreen->alloccolor(colors[index], false);
   return index;
 }
 
 void DzObject::destroycolor(uint16_t slot, uint16_t index) {
-  if (opened != 0 && Dzscreen != nullptr)
+  if (opened != 0)
     Dzscreen->freecolor(colors[index]);
   for (uint16_t i = index; i + 1 < ncolors; i++) {
     colors[i] = colors[i + 1];
@@ -1039,7 +1038,7 @@ bool DzObject::setcolor(uint16_t slot, DzSlice text) {
     destroypattern(slot, index);
   if (!getcolorindex(slot, index))
     index = createcolor(slot);
-  if (opened != 0 && Dzscreen != nullptr) {
+  if (opened != 0) {
     Dzscreen->freecolor(colors[index]);
     Dzscreen->alloccolor(color, gettype() == CT_IMAGE);
   }
@@ -1075,7 +1074,7 @@ bool DzObject::setcolors(DzSlice text) {
     }
     if (!has)
       index = createcolor(slot);
-    if (opened != 0 && Dzscreen != nullptr) {
+    if (opened != 0) {
       Dzscreen->freecolor(colors[index]);
       Dzscreen->alloccolor(parsed[slot], gettype() == CT_IMAGE);
     }

@@ -436,6 +436,14 @@ public:
   void refreshtitle();
   // Shows or hides the window.
   void showwindow(bool shown);
+  // Adds an area of the card to the part of the window that the next
+  // redraw draws (when the engine next waits, never at once); nothing
+  // unless the stack is open with a window and not iconic.
+  void dirtyrect(const DzRect &area);
+  // Draws the dirty area into the window unless the screen is locked.
+  void redrawdirty();
+  // Draws an area of the current card into the window.
+  virtual void updatewindow(const DzRect &area);
   // Disposes the window.
   void destroywindow();
   // The window was moved or sized by the user or the system: the stack
@@ -498,6 +506,8 @@ private:
   uint16_t maxwidth = 65535, maxheight = 65535;
   std::unique_ptr<DzStackExternals> extstate;  // none until loaded
   DzDrawable *window = nullptr;  // the display's record, none without one
+  DzRect dirty;                  // the area the next redraw draws
+  bool dirtymarked = false;      // dirty holds an area
 
   DzIOStatus loadfields(DzStream *stream, const char *version, uint8_t tag);
   DzIOStatus loadchildren(DzStream *stream, const char *version);

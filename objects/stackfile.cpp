@@ -154,10 +154,9 @@ static bool readstack(DzStack *stack, DzStream *stream, const char *version) {
 // The display of a run that reads its first file: there is no windowed
 // display yet, so every run uses the plain one without a user interface.
 static void makescreen() {
-  if (Dzscreen == nullptr) {
+  if (display_install()) {
     Dznoui = true;
     Dzsysnoui = 1;
-    Dzscreen = display_make();
   }
 }
 
@@ -173,8 +172,7 @@ DzIOStatus DzDispatch::readfile(const char *path, const char *name,
     }
     Dznoui = true;
     Dzsysnoui = 1;
-    if (Dzscreen == nullptr)
-      Dzscreen = display_make();
+    display_install();
     DzStack *script = new DzStack;
     script->setparent(this);
     script->setname("script");

@@ -132,6 +132,19 @@ void DzStacklist::refreshtitles() {
     } while (node != nodes);
 }
 
+void DzStacklist::redrawall() {
+  if (Dzlockscreen != 0)
+    return;
+  Dzdirtywindows = false;
+  DzStacknode *node = nodes;
+  if (node != nullptr)
+    do {
+      DzStack *stack = node->stack;
+      node = node->nextnode();
+      stack->redrawdirty();
+    } while (node != nodes);
+}
+
 void DzStacklist::stackprops(DzValueHolder &vh, uint16_t which) const {
   std::string text;
   bool first = true;

@@ -54,6 +54,9 @@ public:
   void stackprops(DzValueHolder &vh, uint16_t which) const;
   // Refreshes the window titles that card or name changes made stale.
   void refreshtitles();
+  // Draws the dirty area of every open stack (nothing while the screen is
+  // locked); the display calls it when the engine waits.
+  void redrawall();
 
 private:
   DzStacknode *nodes = nullptr;
@@ -67,7 +70,8 @@ private:
   O(DzStacklist *, Dzstacks, nullptr, dz_delete)                               \
   O(DzStacklist *, Dzpendingstacks, nullptr, dz_delete)                        \
   V(DzStack *, Dzfrontstack, nullptr)                                          \
-  V(bool, Dzstaletitles, false)
+  V(bool, Dzstaletitles, false)                                                \
+  V(bool, Dzdirtywindows, false) /* a stack has a dirty area */
 DZ_GLOBALS_DECLARE(stacklist, DZ_STACKLIST_GLOBALS)
 
 #endif

@@ -86,7 +86,7 @@ struct DzStackProps {
 
   // Reopens an open stack so that its window takes the new settings.
   static void reopen(DzStack &s) {
-    if (s.opened != 0 && Dzscreen != nullptr)
+    if (s.opened != 0)
       Dzscreen->flushwindow(nullptr);
   }
   // Passes the call on to the object's rows.
@@ -608,8 +608,7 @@ struct DzStackProps {
       return false;
     DzStack &s = c.object;
     DzDrawable *window = Dzstackservice->getwindow(&s);
-    if (s.opened != 0 && !(s.state & CS_STACK_CLOSING) && window != nullptr &&
-        Dzscreen != nullptr) {
+    if (s.opened != 0 && !(s.state & CS_STACK_CLOSING) && window != nullptr) {
       if (s.flags & F_VISIBLE)
         Dzscreen->openwindow(window, s.mode > 6);
       else
@@ -652,21 +651,17 @@ struct DzStackProps {
   }
   static bool getscreen(Call &c, DzValueHolder &vh) {
     uint32_t n = 1;
-    if (Dzscreen != nullptr) {
-      const DzScreenRec *screens = nullptr;
-      uint32_t count = Dzscreen->getscreens(screens);
-      const DzScreenRec *one = Dzscreen->getscreenforrect(c.object.rect);
-      if (one != nullptr && count != 0)
-        n = (uint32_t)(one - screens) + 1;
-    }
+    const DzScreenRec *screens = nullptr;
+    uint32_t count = Dzscreen->getscreens(screens);
+    const DzScreenRec *one = Dzscreen->getscreenforrect(c.object.rect);
+    if (one != nullptr && count != 0)
+      n = (uint32_t)(one - screens) + 1;
     vh.setunsigned(n);
     return true;
   }
   static bool getwindowid(Call &c, DzValueHolder &vh) {
     DzDrawable *window = Dzstackservice->getwindow(&c.object);
-    vh.setunsigned(window != nullptr && Dzscreen != nullptr
-                       ? Dzscreen->getdrawableid(window)
-                       : 0);
+    vh.setunsigned(window != nullptr ? Dzscreen->getdrawableid(window) : 0);
     return true;
   }
   static bool gettrue(Call &c, DzValueHolder &vh) {
@@ -689,7 +684,7 @@ struct DzStackProps {
       return true;
     replacetext(s.menubar, text);
     s.setflag(s.menubar != nullptr, F_STACK_HAS_MENUBAR);
-    if (s.opened != 0 && Dzscreen != nullptr)
+    if (s.opened != 0)
       Dzscreen->updatemenubar(true);
     return true;
   }
@@ -701,7 +696,7 @@ struct DzStackProps {
     bool changed;
     if (!objectprops_flag(vh, c.object.state, CS_STACK_EDIT_MENUS, changed))
       return false;
-    if (changed && c.object.opened != 0 && Dzscreen != nullptr)
+    if (changed && c.object.opened != 0)
       Dzscreen->updatemenubar(true);
     return true;
   }
@@ -802,17 +797,15 @@ struct DzStackProps {
     for (int i = 0; i < 3; i++) {
       s.linkatts->colors[i] = enginelink(i)->color;
       setlinkname(*s.linkatts, i, enginelink(i)->name);
-      if (Dzscreen != nullptr)
-        Dzscreen->alloccolor(s.linkatts->colors[i], false);
+      Dzscreen->alloccolor(s.linkatts->colors[i], false);
     }
     s.linkatts->underline = Dzunderlinelinks;
   }
   static void droplinks(DzStack &s) {
     if (s.linkatts == nullptr)
       return;
-    if (Dzscreen != nullptr)
-      for (int i = 0; i < 3; i++)
-        Dzscreen->freecolor(s.linkatts->colors[i]);
+    for (int i = 0; i < 3; i++)
+      Dzscreen->freecolor(s.linkatts->colors[i]);
     delete s.linkatts;
     s.linkatts = nullptr;
   }
@@ -829,10 +822,8 @@ struct DzStackProps {
       return objectprops_error(EE_GPROP_COLOR, &vh);
     ownlinks(s);
     int i = linkindex(c.which);
-    if (Dzscreen != nullptr) {
-      Dzscreen->freecolor(s.linkatts->colors[i]);
-      Dzscreen->alloccolor(color, false);
-    }
+    Dzscreen->freecolor(s.linkatts->colors[i]);
+    Dzscreen->alloccolor(color, false);
     s.linkatts->colors[i] = color;
     setlinkname(*s.linkatts, i, name);
     return true;

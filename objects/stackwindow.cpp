@@ -5,28 +5,30 @@
 #include <string>
 
 #include "interpreter/util.h"
+#include "interpreter/util_geometry.h"
 #include "objects/card.h"
 #include "objects/control.h"
 #include "objects/display.h"
+#include "objects/drawcontext.h"
 #include "objects/nametable.h"
 #include "objects/stack.h"
 #include "objects/stacklist.h"
 #include "objects/tooltip.h"
 
 void DzStack::createwindow() {
-  if (window != nullptr || Dzscreen == nullptr)
+  if (window != nullptr)
     return;
   window = Dzscreen->createwindow(rect, (uint16_t)mode,
                                   getname() != nullptr ? getname() : "");
 }
 
 void DzStack::setwindowrect() {
-  if (window != nullptr && Dzscreen != nullptr)
+  if (window != nullptr)
     Dzscreen->setwindowrect(window, rect);
 }
 
 void DzStack::settitle() {
-  if (opened == 0 || window == nullptr || Dzscreen == nullptr)
+  if (opened == 0 || window == nullptr)
     return;
   state |= CS_STACK_TITLE_STALE;
   Dzstaletitles = true;
@@ -34,8 +36,7 @@ void DzStack::settitle() {
 
 void DzStack::refreshtitle() {
   state &= ~CS_STACK_TITLE_STALE;
-  if (opened == 0 || window == nullptr || Dzscreen == nullptr ||
-      getname() == nullptr)
+  if (opened == 0 || window == nullptr || getname() == nullptr)
     return;
   std::string title;
   if (label != nullptr && *label != '\0') {
@@ -54,12 +55,46 @@ void DzStack::refreshtitle() {
 }
 
 void DzStack::showwindow(bool shown) {
-  if (window == nullptr || Dzscreen == nullptr)
+  if (window == nullptr)
     return;
   if (shown)
     Dzscreen->openwindow(window, mode > STACK_MODE_SHEET);
   else
     Dzscreen->closewindow(window);
+}
+
+void DzStack::dirtyrect(const DzRect &area) {
+  if (opened == 0 || window == nullptr || (state & CS_STACK_ICONIC))
+    return;
+  DzRect card;
+  card.width = rect.width;
+  card.height = rect.height;
+  DzRect part = util_intersect_rects(area, card);
+  if (part.width == 0 || part.height == 0)
+    return;
+  dirty = dirtymarked ? util_union_rects(dirty, part) : part;
+  dirtymarked = true;
+  Dzdirtywindows = true;
+}
+
+void DzStack::redrawdirty() {
+  if (!dirtymarked || Dzlockscreen != 0)
+    return;
+  dirtymarked = false;
+  if (opened != 0 && window != nullptr && !(state & CS_STACK_ICONIC))
+    updatewindow(dirty);
+}
+
+void DzStack::updatewindow(const DzRect &area) {
+  DzDrawContext *dc = Dzscreen->createcontext(window, false);
+  if (dc == nullptr)
+    return;
+  dc->setclip(area);
+  dc->setfunction(3);
+  dc->setopacity(255);
+  getcurcard()->draw(dc, area, false);
+  Dzscreen->freecontext(dc);
+  Dzscreen->flushwindow(window);
 }
 
 void DzStack::destroywindow() {
@@ -69,8 +104,7 @@ void DzStack::destroywindow() {
     Dzmousestack = nullptr;
   if (Dzclickstack == this)
     Dzclickstack = nullptr;
-  if (Dzscreen != nullptr)
-    Dzscreen->destroywindow(window);
+  Dzscreen->destroywindow(window);
   window = nullptr;
 }
 
@@ -81,7 +115,7 @@ void DzStack::setrect(const DzRect &r) {
 }
 
 void DzStack::updaterect(bool sendmove) {
-  if (opened == 0 || Dzlockscreen || window == nullptr || Dzscreen == nullptr)
+  if (opened == 0 || Dzlockscreen || window == nullptr)
     return;
   DzRect frame;
   if (!Dzscreen->getwindowframe(window, frame))

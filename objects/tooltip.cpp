@@ -31,17 +31,14 @@ DzTooltip::DzTooltip() {
 
 DzTooltip::~DzTooltip() { cancel(); }
 
-void DzTooltip::cancel() {
-  if (Dzscreen != nullptr)
-    Dzscreen->cancelmessageobject(this, nullptr);
-}
+void DzTooltip::cancel() { Dzscreen->cancelmessageobject(this, nullptr); }
 
 void DzTooltip::settarget(int16_t x, int16_t y, DzObject *card) {
   cancel();
   mx = x;
   my = y;
   target = card;
-  if (tip == nullptr || Dzscreen == nullptr)
+  if (tip == nullptr)
     return;
   if (getopencount() != 0)
     Dzscreen->delaymessage(this, nt_message(MN_INTERNAL2), DZ_TOOLTIP_DURATION);
@@ -64,7 +61,7 @@ void DzTooltip::settip(const char *text) {
   }
   if (tip == nullptr)
     cancel();
-  else if (Dztooltipdelay != 0 && Dzscreen != nullptr)
+  else if (Dztooltipdelay != 0)
     Dzscreen->delaymessage(this, nt_message(MN_INTERNAL), Dztooltipdelay);
 }
 
@@ -86,8 +83,7 @@ void DzTooltip::timer(const char *message, DzParameter *params) {
 }
 
 void DzTooltip::opentip() {
-  if (tip == nullptr || target == nullptr || Dzscreen == nullptr ||
-      Dzdispatcher == nullptr)
+  if (tip == nullptr || target == nullptr || Dzdispatcher == nullptr)
     return;
   DzStack *stack = target->getstack();
   if (stack == nullptr || stack->getwindow() == nullptr ||

@@ -34,6 +34,8 @@ public:
   void forgetcontrol(DzObject *object);
   // "internal" shows the tip; any other of its timers closes it.
   void timer(const char *message, DzParameter *params) override;
+  // The tip draws its label itself when it opens: nothing to redraw.
+  void updatewindow(const DzRect &area) override {}
 
   const char *gettip() const { return tip; }
   bool isshown() const { return shown; }

@@ -468,7 +468,6 @@ TEST(DrawContext, MaskMultipliesAndClearsOutside) {
 
 TEST(DrawContext, MaskRegionHoldsThePaintedPixels) {
   Fixture f;
-  EXPECT_EQ(f.c->getmaskregion(), nullptr);  // no display yet
   DzSoftDisplay display;
   DzDisplay *saved = Dzscreen;
   Dzscreen = &display;

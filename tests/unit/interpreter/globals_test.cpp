@@ -114,8 +114,6 @@ TEST(Globals, ResetAfterARunRestoresEveryTable) {
   std::vector<char *> argv{const_cast<char *>("dz"), &script[0], nullptr};
   char *envp[] = {nullptr};
   ASSERT_EQ(app_initialize(2, argv.data(), envp, nullptr), 1);
-  if (Dzscreen == nullptr)
-    Dzscreen = new DzDisplay;
 
   std::vector<std::string> changed = changedglobals();
   const char *const expected[] = {"Dztwelvehourtime",

@@ -216,6 +216,7 @@ void resend(Recorder *self, const char *message) {
 }
 
 TEST_F(PendingTest, ResendingHandlerRunsOncePerCall) {
+  DzDisplay *saved = Dzscreen;
   Dzscreen = &display;
   a.onmessage = resend;
   display.postmessage(&a, newtext("again"), nullptr, nullptr);
@@ -223,7 +224,7 @@ TEST_F(PendingTest, ResendingHandlerRunsOncePerCall) {
   EXPECT_EQ(deliver(true), 1u);
   EXPECT_EQ(display.getnpending(), 1u);
   a.onmessage = nullptr;
-  Dzscreen = nullptr;
+  Dzscreen = saved;
 }
 
 TEST_F(PendingTest, ManyEntriesBeyondSixteenBits) {
