@@ -109,6 +109,7 @@ bool playvisible(DzObject *obj, bool visible) {
     return !aborted;
   }
   obj->setflag(visible, F_VISIBLE);
+  obj->redraw();
   return !fx_playeffects(obj->getstack(), obj->getrect());
 }
 

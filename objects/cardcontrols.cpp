@@ -47,7 +47,7 @@ static bool passes(DzControl *c, uint16_t type, uint16_t layer) {
 }
 
 DzControlRef *DzCard::newcontrol(DzObject *control, bool redraw) {
-  (void)redraw;  // headless there is nothing to redraw
+  (void)redraw;  // an open card always marks the control's rectangle
   DzControlRef *ref = new DzControlRef;
   ref->setcard(this);
   ref->setcontrol(control);
@@ -55,6 +55,7 @@ DzControlRef *DzCard::newcontrol(DzObject *control, bool redraw) {
   if (opened != 0) {
     control->setparent(this);
     control->open();
+    control->redrawrect(control->getrect(), true);
   }
   return ref;
 }
@@ -88,8 +89,10 @@ bool DzCard::removecontrol(DzObject *control, bool redraw, bool clearfocus) {
     }
   }
   delete ref->remove(controls);
-  if (opened != 0)
+  if (opened != 0) {
+    control->redrawrect(control->getrect(), true);
     control->close();
+  }
   if (control->getparent() == this)
     control->setparent(getstack());
   return true;

@@ -176,8 +176,10 @@ void DzGroup::appendcontrol(DzControl *control) {
   control->setparent(this);
   control->appendto(controls);
   computeminrect();
-  if (opened != 0)
+  if (opened != 0) {
     control->open();
+    control->redrawrect(control->getrect(), true);
+  }
 }
 
 void DzGroup::insertcontrol(DzControl *control, DzControl *after) {
@@ -187,15 +189,19 @@ void DzGroup::insertcontrol(DzControl *control, DzControl *after) {
   else
     after->insertafter(control);
   computeminrect();
-  if (opened != 0)
+  if (opened != 0) {
     control->open();
+    control->redrawrect(control->getrect(), true);
+  }
 }
 
 void DzGroup::removecontrol(DzControl *control, bool clearfocus) {
   (void)clearfocus;  // focus within groups comes with their keyboard routing
   control->remove(controls);
-  if (opened != 0)
+  if (opened != 0) {
+    control->redrawrect(control->getrect(), true);
     control->close();
+  }
   control->setparent(getstack());
   computeminrect();
 }

@@ -49,8 +49,8 @@ DzRect DzGroup::getcontentrect() {
     r.height = r.height > scrollbarwidth ? (uint16_t)(r.height - scrollbarwidth)
                                          : 0;
   if (flags & F_GROUP_VSCROLLBAR)
-    r.width =
-        r.width > scrollbarwidth ? (uint16_t)(r.width - scrollbarwidth) : 0;
+    r.width = r.width > scrollbarwidth ? (uint16_t)(r.width - scrollbarwidth)
+                                       : 0;
   if (flags & F_SHOW_BORDER)
     r = util_inset_rect(r, borderwidth);
   return r;
@@ -101,8 +101,9 @@ void DzGroup::drawframe(DzDrawContext *dc) {
   uint16_t n = (uint16_t)(length > 0xffff ? 0xffff : length);
   DzRect frame = rect;
   frame.y = (int16_t)(frame.y + ascent / 2);
-  frame.height = frame.height > ascent / 2 ? (uint16_t)(frame.height - ascent / 2)
-                                           : 0;
+  frame.height = frame.height > ascent / 2
+                     ? (uint16_t)(frame.height - ascent / 2)
+                     : 0;
   int16_t lx = (int16_t)(rect.x + borderwidth + GROUP_LABEL_INDENT);
   int16_t ly = (int16_t)(rect.y + borderwidth / 2 - 2);
   int16_t w = (int16_t)dc->textwidth(font, text, n);
@@ -125,12 +126,12 @@ void DzGroup::drawframe(DzDrawContext *dc) {
       setforeground(dc, 5, true);
       std::vector<DzSegment> segs;
       for (int16_t i = 0; i < c; i++) {
-        segs.push_back({lx, (int16_t)(T + c + i), (int16_t)(L + c),
-                        (int16_t)(T + c + i)});
+        segs.push_back(
+            {lx, (int16_t)(T + c + i), (int16_t)(L + c), (int16_t)(T + c + i)});
         segs.push_back({(int16_t)(L + c + i), (int16_t)(T + borderwidth),
                         (int16_t)(L + c + i), (int16_t)(B - borderwidth - 1)});
-        segs.push_back({L, (int16_t)(B - 1 - i), (int16_t)(R - 1),
-                        (int16_t)(B - 1 - i)});
+        segs.push_back(
+            {L, (int16_t)(B - 1 - i), (int16_t)(R - 1), (int16_t)(B - 1 - i)});
         segs.push_back({(int16_t)(R - 1 - i), (int16_t)(B - c - 1),
                         (int16_t)(R - 1 - i), T});
         segs.push_back({(int16_t)(R - borderwidth - 1), (int16_t)(T + c + i),

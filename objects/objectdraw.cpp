@@ -162,7 +162,8 @@ void DzObject::drawshadow(DzDrawContext *dc, const DzRect &r, int16_t offset) {
   setforeground(dc, SLOT_SHADOW, false);
   DzRect a, b;
   if (offset >= 0) {
-    util_set_rect(a, (int16_t)(r.x + offset), (int16_t)(r.y + r.height - offset),
+    util_set_rect(a, (int16_t)(r.x + offset),
+                  (int16_t)(r.y + r.height - offset),
                   (uint16_t)(r.width - offset), (uint16_t)offset);
     util_set_rect(b, (int16_t)(r.x + r.width - offset), (int16_t)(r.y + offset),
                   (uint16_t)offset, (uint16_t)(r.height - offset));
