@@ -29,7 +29,7 @@ Progress state;
 // to (dx, dy) of the area, limited to the image and to the area.
 void copy(const DzRect &a, DzDrawable *target, DzDrawable *image, int32_t sx,
           int32_t sy, int32_t cw, int32_t ch, int32_t dx, int32_t dy) {
-  if (!Dzscreen || cw <= 0 || ch <= 0)
+  if (cw <= 0 || ch <= 0)
     return;
   int32_t ox = sx - dx, oy = sy - dy;
   int32_t x0 = std::max({dx, 0, -ox}), y0 = std::max({dy, 0, -oy});
@@ -423,7 +423,7 @@ bool fx_play(DzStack *stack, const DzRect &callerarea) {
   DzQueuedEffect *queue = Dzvisualeffects;
   Dzvisualeffects = nullptr;
   DzDrawable *window = stack ? stack->getwindow() : nullptr;
-  if (!window || !Dzscreen) {
+  if (!window) {
     fx_freeeffects(queue);
     return false;
   }

@@ -98,16 +98,14 @@ bool DzPrinter::open() {
   }
   // The device colours: the display's, on white paper without colours.
   device = DzRecordingDevice();
-  if (Dzscreen) {
-    if (Dzscreen->black.flags)
-      device.black = Dzscreen->black;
-    if (Dzscreen->white.flags)
-      device.white = Dzscreen->white;
-    if (Dzscreen->gray.flags)
-      device.gray = Dzscreen->gray;
-    if (colors && Dzscreen->background.flags)
-      device.background = Dzscreen->background;
-  }
+  if (Dzscreen->black.flags)
+    device.black = Dzscreen->black;
+  if (Dzscreen->white.flags)
+    device.white = Dzscreen->white;
+  if (Dzscreen->gray.flags)
+    device.gray = Dzscreen->gray;
+  if (colors && Dzscreen->background.flags)
+    device.background = Dzscreen->background;
   if (!colors)
     device.background = device.white;
   device.depth = getdepth();

@@ -149,9 +149,10 @@ public:
   // The first link of the object's property rows: its kind's, chained to
   // the control's and the object's.
   virtual const DzPropLink *propchain() const;
-  // Redraws the object's rect, or an area of it (what a PF_REDRAW row
-  // calls): an open control redraws, cards and stacks are redrawn by
-  // their window.
+  // Marks the object's rect, or an area of it, for a redraw when the
+  // engine next waits (what a PF_REDRAW row calls; objects/objectdraw.cpp):
+  // an open control's area, an open card's area while it is the current
+  // card, a stack's whole card; nothing while the object is closed.
   void redraw();
   void redraw(const DzRect &area);
   // setprop of a text in a holder of the object: card 0, no name or key,
@@ -269,9 +270,6 @@ public:
   DzFont *getfont();
 
   // ---- Drawing (objects/objectdraw.cpp) ----
-  // Marks the object's rectangle for a redraw when the engine next waits
-  // (the whole card for a card or stack); nothing while it is closed.
-  void redraw();
   // The colour (1) or pattern (0, pixmap and origin; the pixmap may be
   // none) that slot draws with on the context: the object's own, else its
   // owners', else the look's default. invert swaps black and white of the

@@ -29,17 +29,23 @@ enum : uint16_t {
 // Looks and feels.
 enum : int16_t { LOOK_MOTIF = 2 };
 
-void DzObject::redraw() {
+void DzObject::redraw() { redraw(rect); }
+
+void DzObject::redraw(const DzRect &area) {
   if (opened == 0)
     return;
   uint16_t type = gettype();
   if (type >= CT_GROUP) {
-    redrawrect(rect, true);
+    redrawrect(area, true);
     return;
   }
   DzStack *stack = getstack();
   if (stack == nullptr || (type == CT_CARD && stack->getcurcard() != this))
     return;
+  if (type == CT_CARD) {
+    stack->dirtyrect(area);
+    return;
+  }
   DzRect all;
   all.width = stack->getrect().width;
   all.height = stack->getrect().height;

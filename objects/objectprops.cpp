@@ -925,15 +925,6 @@ DzExecStatus DzObject::setprop(uint32_t parid, uint16_t which,
   return objectprops_setprop(propchain(), *this, a, vh);
 }
 
-// An open control redraws; cards and stacks are drawn by their window,
-// which redraws itself.
-void DzObject::redraw(const DzRect &area) {
-  if (opened != 0 && gettype() >= CT_GROUP)
-    redrawrect(area, true);
-}
-
-void DzObject::redraw() { redraw(rect); }
-
 DzExecStatus DzObject::setstringprop(uint16_t which, DzSlice text) {
   DzValueHolder vh(this);
   vh.setstring(text);
