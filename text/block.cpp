@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "graphics/drawcontext.h"
 #include "interpreter/globalprops.h"
 #include "interpreter/streamio.h"
+#include "objects/drawcontext.h"
 #include "objects/fonts.h"
 #include "objects/textattrs.h"
 #include "text/charclass.h"

@@ -1,6 +1,6 @@
 #include "text/paragraphowner.h"
 
-#include "graphics/drawcontext.h"
+#include "objects/drawcontext.h"
 #include "objects/fonts.h"
 #include "objects/textattrs.h"
 

@@ -4,7 +4,7 @@
 // drawing of the paragraph with its selection, found box and composition.
 #include <algorithm>
 
-#include "graphics/drawcontext.h"
+#include "objects/drawcontext.h"
 #include "objects/object.h"
 #include "objects/textattrs.h"
 #include "text/block.h"
