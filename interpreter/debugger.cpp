@@ -145,7 +145,8 @@ void dbg_run(DzValueHolder &vh, const char *message, DzParameter *params) {
       fprintf(stderr, "Debug depth %d\n", Dzdebugdepth);
     while (!Dztracereturn) {
       util_reset_locks(false);
-      if (Dzscreen->wait(10.0, true, true))
+      // Only a display that can deliver events could continue the trace.
+      if (Dzscreen == display_inert() || Dzscreen->wait(10.0, true, true))
         break;
     }
     Dzdebugdepth--;
