@@ -1,0 +1,11 @@
+#include "controls/registration.h"
+
+#include "controls/buttonregister.h"
+#include "controls/graphicregister.h"
+#include "controls/scrollbarregister.h"
+
+void controls_register() {
+  scrollbar_register();
+  graphic_register();
+  button_register();
+}

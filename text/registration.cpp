@@ -1,0 +1,5 @@
+#include "text/registration.h"
+
+#include "text/fieldregister.h"
+
+void text_register() { field_register(); }
