@@ -56,15 +56,6 @@ void setresult(const char *text) {
     Dzresultvar->setstring(DzSlice::fromcstr(text));
 }
 
-bool resultisempty() {
-  if (Dzresultvar == nullptr)
-    return true;
-  DzValueHolder vh;
-  Dzresultvar->fetch(vh, false);
-  return vh.state == VS_NONE ||
-         (vh.state != VS_ARRAY && vh.state != VS_NUMBER && vh.text.len == 0);
-}
-
 // The window modes that may follow "as", by the command word's code.
 uint16_t modeofcommand(uint16_t code) {
   switch (code) {
@@ -135,7 +126,7 @@ DzStack *readstackfromtext(DzSlice text) {
     status = Dzdispatcher->readfile(nullptr, nullptr, stream, stack);
   sys_close(&stream);
   if (status != IO_NORMAL || stack == nullptr) {
-    if (resultisempty())
+    if (cmd_resultisempty())
       setresult("can't build stack from string");
     return nullptr;
   }
@@ -210,7 +201,7 @@ DzStack *go_stackfromvalue(DzValueHolder &ep, bool byid, bool forcard,
     card = static_cast<DzCard *>(obj);
     return card->getstack();
   }
-  if (resultisempty())
+  if (cmd_resultisempty())
     setresult("no such card");
   return nullptr;
 }
@@ -535,7 +526,7 @@ DzExecStatus DzGo::exec(DzValueHolder &ep) {
       stack->setmarkedonly(false);
       stack->clearbackgroundfilter();
     }
-    if (resultisempty())
+    if (cmd_resultisempty())
       setresult(nosuchcard);
     return ES_NORMAL;
   };

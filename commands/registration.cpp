@@ -7,6 +7,7 @@
 #include "commands/corecommands.h"
 #include "commands/create.h"
 #include "commands/delete.h"
+#include "commands/dialogs.h"
 #include "commands/edit.h"
 #include "commands/files.h"
 #include "commands/find.h"
@@ -25,6 +26,7 @@
 #include "commands/sort.h"
 #include "commands/urlcommands.h"
 #include "commands/visual.h"
+#include "commands/windowmodes.h"
 #include "interpreter/factoryrows.h"
 #include "interpreter/globals.h"
 
@@ -32,14 +34,15 @@ void commands_register() {
   // A later table's row replaces an earlier one's for the same code.
   const DzStatementTable *const tables[] = {
       // object visibility, locks, flags, rename and revert
-      &Dzlockstatements,       &Dzvisualstatements,  &Dzshowhidestatements,
-      &Dzflagchangestatements, &Dzrenamestatements,  &Dzcorecommands,
-      &Dzmessagestatements,    &Dzconvertstatements, &Dzfilestatements,
-      &Dzcipherstatements,     &Dzreplacecommands,   &Dzdeletecommands,
-      &Dzsortcommands,         &Dzgostatements,      &Dzcardstatements,
-      &Dzcreatestatements,     &Dzsavecommands,      &Dzsocketstatements,
-      &Dzurlstatements,        &Dzfindstatements,    &Dzprogramstatements,
-      &Dzgroupingstatements,   &Dzeditstatements,    &Dzprintstatements,
+      &Dzlockstatements,       &Dzvisualstatements,     &Dzshowhidestatements,
+      &Dzflagchangestatements, &Dzrenamestatements,     &Dzcorecommands,
+      &Dzmessagestatements,    &Dzconvertstatements,    &Dzfilestatements,
+      &Dzcipherstatements,     &Dzreplacecommands,      &Dzdeletecommands,
+      &Dzsortcommands,         &Dzgostatements,         &Dzcardstatements,
+      &Dzcreatestatements,     &Dzsavecommands,         &Dzsocketstatements,
+      &Dzurlstatements,        &Dzfindstatements,       &Dzprogramstatements,
+      &Dzgroupingstatements,   &Dzeditstatements,       &Dzprintstatements,
+      &Dzdialogstatements,     &Dzwindowmodestatements,
   };
   for (const DzStatementTable *table : tables)
     factory_addstatements(*table);

@@ -2,3 +2,4 @@
 
 DzService<DzGroupService> Dzgroupservice;
 DzService<DzMediaService> Dzmediaservice;
+DzService<DzPopupService> Dzpopupservice;

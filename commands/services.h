@@ -31,4 +31,14 @@ public:
 };
 extern DzService<DzMediaService> Dzmediaservice;
 
+// ---- Buttons: popup menus ----------------------------------------------------
+class DzPopupService {
+public:
+  // Makes popup the button's menu mode and, when it has a menu, opens it
+  // at the pointer and tracks it until it closes. False (the base: no
+  // button has a menu) when nothing opened.
+  virtual bool popupmenu(DzObject *button) { return false; }
+};
+extern DzService<DzPopupService> Dzpopupservice;
+
 #endif

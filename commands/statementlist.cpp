@@ -12,12 +12,14 @@
 #include "interpreter/expression.h"
 #include "interpreter/factories.h"
 #include "interpreter/handler.h"
+#include "interpreter/handlerlist.h"
 #include "interpreter/keywords.h"
 #include "interpreter/scanner.h"
 #include "interpreter/services.h"
 #include "interpreter/statement.h"
 #include "interpreter/util.h"
 #include "interpreter/valueholder.h"
+#include "interpreter/variable.h"
 #include "interpreter/varref.h"
 #include "platform/sysservices.h"
 
@@ -229,6 +231,15 @@ DzExecStatus cmd_runlist(DzValueHolder &ep, DzStatement *head, uint16_t errcode,
       return ES_NORMAL;
   }
   return ES_NORMAL;
+}
+
+bool cmd_resultisempty() {
+  if (Dzresultvar == nullptr)
+    return true;
+  DzValueHolder vh;
+  Dzresultvar->fetch(vh, false);
+  return vh.state == VS_NONE ||
+         (vh.state != VS_ARRAY && vh.state != VS_NUMBER && vh.text.len == 0);
 }
 
 bool cmd_istrue(DzValueHolder &ep) {

@@ -95,5 +95,7 @@ bool cmd_retry(DzValueHolder &ep, uint16_t errcode, uint16_t line,
 
 // A value counts as true when its text is "true" in any case.
 bool cmd_istrue(DzValueHolder &ep);
+// Whether the result is empty (a number or an array is not).
+bool cmd_resultisempty();
 
 #endif
