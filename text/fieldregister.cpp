@@ -1,4 +1,25 @@
 #include "text/fieldregister.h"
 
-// The kind is not built yet: no row, so it stays absent.
-void field_register() {}
+#include "interpreter/keywords.h"
+#include "objects/controlkinds.h"
+#include "objects/stacktags.h"
+#include "text/field.h"
+
+namespace {
+DzObject *makefield() { return new DzField(); }
+}  // namespace
+
+void field_register() {
+  DzControlKind row;
+  row.type = CT_FIELD;
+  row.word = "field";
+  row.plural = "fields";
+  row.tag = TAG_FIELD;
+  row.make = makefield;
+  row.templateword = F_TEMPLATEFIELD;
+  row.newmessage = "newField";
+  row.deletemessage = "deleteField";
+  row.caps = KC_HAS_TEXT | KC_VALUE_TEXT | KC_SELECTION | KC_SORTS_LINES;
+  row.props = field_proplink();
+  controlkinds_register(row);
+}

@@ -1,0 +1,161 @@
+#include "text/carddata.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "interpreter/scrambler.h"
+#include "interpreter/streamio.h"
+#include "platform/streams.h"
+#include "text/paragraph.h"
+
+// Record tag of a paragraph, and the type code of the button.
+enum : uint8_t { TAG_PARAGRAPH = 12 };
+enum : uint16_t { CARDDATA_BUTTON_TYPE = 47 };
+
+void carddata_freeparagraphs(DzParagraph *&ring) {
+  while (ring != nullptr) {
+    DzParagraph *p = ring->prev();
+    p->remove(ring);
+    delete p;
+  }
+}
+
+DzCardData::DzCardData(const DzCardData &src)
+    : id(src.id), plain(src.plain), hilite(src.hilite) {
+  if (src.paragraphs == nullptr)
+    return;
+  DzParagraph *p = src.paragraphs;
+  do {
+    DzParagraph *copy = new DzParagraph(*p);
+    copy->appendto(paragraphs);
+    p = p->next();
+  } while (p != src.paragraphs);
+}
+
+DzCardData::~DzCardData() { freedata(); }
+
+void DzCardData::freedata() {
+  carddata_freeparagraphs(paragraphs);
+  plain.clear();
+  id &= ~PLAIN_TEXT;
+}
+
+DzParagraph *DzCardData::getparagraphs() {
+  if (id & PLAIN_TEXT) {
+    // The text ends at its first NUL; each run of line feeds is one break.
+    size_t n = strnlen(plain.data(), plain.size());
+    const char *t = plain.data();
+    size_t i = 0;
+    DzParagraph *ring = nullptr;
+    while (i < n) {
+      while (i < n && t[i] == '\n')
+        i++;
+      size_t s = i;
+      while (i < n && t[i] != '\n')
+        i++;
+      if (i == s)
+        break;
+      DzParagraph *p = new DzParagraph();
+      char *bytes = (char *)malloc(i - s);
+      memcpy(bytes, t + s, i - s);
+      p->settext(bytes, (uint16_t)(i - s));
+      p->appendto(ring);
+    }
+    plain.clear();
+    id &= ~PLAIN_TEXT;
+    paragraphs = ring;
+  }
+  if (paragraphs == nullptr) {
+    DzParagraph *p = new DzParagraph();
+    p->makedefault();
+    paragraphs = p;
+  }
+  return paragraphs;
+}
+
+void DzCardData::setparagraphs(DzParagraph *ring) {
+  paragraphs = ring;
+  plain.clear();
+  id &= ~PLAIN_TEXT;
+}
+
+int DzCardData::load(DzStream *stream, DzParagraphOwner *owner,
+                     uint16_t ownertype, const char *version) {
+  int s = io_read_uint32(id, stream);
+  if (s != IO_NORMAL)
+    return s;
+  if (ownertype == CARDDATA_BUTTON_TYPE) {
+    uint8_t h;
+    if ((s = io_read_uint8(h, stream)) != IO_NORMAL)
+      return s;
+    hilite = h != 0;
+    return IO_NORMAL;
+  }
+  if (id & PLAIN_TEXT) {
+    // The bytes as stored (the terminator kept), so that saving writes
+    // the same record back; a text of 255 bytes may have none.
+    char *bytes = nullptr;
+    uint32_t length = 0;
+    if ((s = io_read_string(bytes, length, false, 1, stream)) != IO_NORMAL)
+      return s;
+    std::unique_ptr<char[]> owned(bytes);
+    if (bytes != nullptr)
+      plain.assign(bytes, (size_t)length + 1);
+    if (Dziostackkey != nullptr && !plain.empty())
+      plain.back() = '\0';  // the writer leaves the terminator unscrambled
+    return IO_NORMAL;
+  }
+  for (;;) {
+    uint8_t tag;
+    if ((s = io_read_uint8(tag, stream)) != IO_NORMAL)
+      break;
+    if (tag != TAG_PARAGRAPH) {
+      sys_unreadbyte(stream, tag);
+      return IO_NORMAL;
+    }
+    DzParagraph *p = new DzParagraph(owner);
+    if ((s = p->load(stream, version)) != IO_NORMAL) {
+      delete p;
+      break;
+    }
+    p->appendto(paragraphs);
+  }
+  carddata_freeparagraphs(paragraphs);
+  return s;
+}
+
+int DzCardData::save(DzStream *stream, uint8_t tag) {
+  int s = io_write_uint8(tag, stream);
+  if (s == IO_NORMAL)
+    s = io_write_uint32(id, stream);
+  if (s != IO_NORMAL)
+    return s;
+  if (tag == TAG_BUTTON_CARDDATA)
+    return io_write_uint8(hilite ? 1 : 0, stream);
+  if (id & PLAIN_TEXT) {
+    if (plain.empty())
+      return io_write_uint8(0, stream);
+    size_t n = plain.size();
+    if (plain.back() == '\0')
+      return io_write_string(plain.data(), (uint32_t)(n - 1), false, 1, stream);
+    // A full record without terminator goes back as it came.
+    if ((s = io_write_uint8((uint8_t)n, stream)) != IO_NORMAL)
+      return s;
+    if (Dziostackkey != nullptr) {
+      std::unique_ptr<char[]> scrambled(
+          cipher_scramble(DzSlice(plain.data(), (uint32_t)n), Dziostackkey));
+      return io_write(scrambled.get(), 1, n, stream);
+    }
+    return io_write(plain.data(), 1, n, stream);
+  }
+  DzParagraph *p = paragraphs;
+  if (p == nullptr)
+    return IO_NORMAL;
+  do {
+    if ((s = p->save(stream)) != IO_NORMAL)
+      return s;
+    p = p->next();
+  } while (p != paragraphs);
+  return IO_NORMAL;
+}

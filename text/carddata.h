@@ -1,0 +1,76 @@
+// One card's share of a control that sits in a background: a field's text
+// on that card (its paragraphs, or plain text from an old record that is
+// split into paragraphs on first use) or a button's hilite. A control
+// keeps a ring of them, one per card it was shown on; a field with
+// sharedText keeps one node, card id 0, for every card.
+#ifndef DZ_TEXT_CARDDATA_H
+#define DZ_TEXT_CARDDATA_H
+
+#include <cstdint>
+#include <string>
+
+#include "interpreter/dllist.h"
+
+struct DzStream;
+class DzParagraph;
+class DzParagraphOwner;
+
+// Record tags of per-card data: a button's hilite, a field's text.
+enum : uint8_t { TAG_BUTTON_CARDDATA = 9, TAG_FIELD_CARDDATA = 11 };
+
+class DzCardData : public DzDLList {
+public:
+  // Bit of the id word: the node holds plain text not yet split.
+  enum : uint32_t { PLAIN_TEXT = 0x80000000u };
+
+  explicit DzCardData(uint32_t cardid = 0) : id(cardid) {}
+  // The same id; a copy of the paragraphs (each closed), the plain text
+  // or the hilite.
+  DzCardData(const DzCardData &src);
+  // Frees the plain text or deletes every paragraph of the ring.
+  ~DzCardData() override;
+  DzCardData &operator=(const DzCardData &) = delete;
+
+  DzCardData *next() const { return static_cast<DzCardData *>(getnext()); }
+
+  uint32_t getid() const { return id & ~PLAIN_TEXT; }
+  void setid(uint32_t cardid) {
+    id = (id & PLAIN_TEXT) | (cardid & ~PLAIN_TEXT);
+  }
+
+  // The paragraph ring, never none: stored plain text is split at line
+  // feeds first (runs of line feeds count as one, so empty lines are not
+  // kept), and a node without text gets one empty paragraph. The node
+  // keeps owning the ring; the paragraphs' parent is not set here.
+  DzParagraph *getparagraphs();
+  // The node owns the ring from now on; the old data is not freed (the
+  // caller took or freed it).
+  void setparagraphs(DzParagraph *ring);
+  // The ring as it is (none for a node that has none yet), nothing split.
+  DzParagraph *peekparagraphs() const { return paragraphs; }
+
+  bool gethilite() const { return hilite; }
+  void sethilite(bool on) { hilite = on; }
+
+  // The record after its tag: the id, then the hilite byte for a button
+  // (owner type 47), else the plain text or the paragraph records, each
+  // read with owner as its parent. A failing read answers its status and
+  // keeps nothing of the text.
+  int load(DzStream *stream, DzParagraphOwner *owner, uint16_t ownertype,
+           const char *version);
+  // The record with its tag (9 button, 11 field).
+  int save(DzStream *stream, uint8_t tag);
+
+private:
+  void freedata();
+
+  uint32_t id = 0;
+  DzParagraph *paragraphs = nullptr;  // owned ring
+  std::string plain;  // the plain text's bytes as read, terminator kept
+  bool hilite = false;
+};
+
+// Deletes every paragraph of a ring and sets it to none.
+void carddata_freeparagraphs(DzParagraph *&ring);
+
+#endif

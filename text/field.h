@@ -1,0 +1,230 @@
+// The field: the control that holds styled text on a card, as an editable
+// text box, a read-only label or a list of lines. Its text on each card is
+// a ring of paragraphs kept in per-card nodes (text/carddata.h); while the
+// field is open it lays out the paragraphs of the card shown and draws
+// them. It may own a vertical and a horizontal scrollbar of its own.
+//
+// Here: the members and flag bits, construction and copying, opening and
+// closing on a card (with the hand-over of text during a card change),
+// layout and the stack-file record. The text as scripts see it is
+// text/fieldtext.cpp, the properties text/fieldprops.cpp, drawing, the
+// text area and scrolling text/fielddraw.cpp.
+#ifndef DZ_TEXT_FIELD_H
+#define DZ_TEXT_FIELD_H
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "objects/control.h"
+#include "text/paragraphowner.h"
+
+class DzCardData;
+class DzParagraph;
+class DzValueHolder;
+
+// Field bits of the saved flags word (the low bits are the object's).
+enum : uint32_t {
+  F_VGRID = 0x1,
+  F_HGRID = 0x2,
+  F_ALIGNMENT = 0x600,
+  F_AUTO_TAB = 0x4000,
+  F_DONT_SEARCH = 0x8000,
+  F_DONT_WRAP = 0x10000,
+  F_FIXED_HEIGHT = 0x20000,
+  F_LOCK_TEXT = 0x40000,
+  F_SHOW_LINES = 0x80000,
+  F_SHARED_TEXT = 0x100000,
+  F_LIST_BEHAVIOR = 0x200000,
+  F_HSCROLLBAR = 0x400000,
+  F_VSCROLLBAR = 0x800000,
+  F_MULTIPLE_HILITES = 0x1000000,
+  F_NONCONTIGUOUS_HILITES = 0x2000000,
+  F_TABSTOPS = 0x4000000,  // the record holds tab stops
+  F_NO_AUTO_HILITE = 0x10000000,
+  F_TOGGLE_HILITES = 0x20000000,
+  F_3D_HILITE = 0x40000000,
+  F_AUTO_ARM = 0x80000000,
+};
+
+// Field bits of the run-time state word.
+enum : uint32_t {
+  FS_SETTING_GEOMETRY = 0x20000000,  // no redraw while a geometry set runs
+  FS_CHANGED = 0x20000,              // text changed since the focus came
+};
+
+enum : int16_t {
+  FIELD_MARGIN = 8,       // the margins of a new field
+  FIELD_WIDE_MARGIN = 14  // wideMargins
+};
+enum : uint16_t {
+  FIELD_SCROLLBAR_WIDTH = 20,
+  FIELD_FOCUS_WIDTH = 2,  // the focus border round a focused field
+};
+
+class DzField : public DzControl, public DzParagraphOwner {
+public:
+  // A new field: traversalOn and fixedLineHeight, margins 8, no text.
+  DzField();
+  // A closed copy with the text of every card; scroll offsets start at 0.
+  DzField(const DzField &src);
+  ~DzField() override;
+  DzField &operator=(const DzField &) = delete;
+
+  uint16_t gettype() const override;
+  const char *gettypestring() const override;
+  // Opening on a card takes that card's paragraphs and lays them out; a
+  // second open during a card change parks the text of the card left.
+  void open() override;
+  void close() override;
+  // Lays every paragraph out again and resets the scrollbars.
+  void recompute() override;
+  void setrect(const DzRect &r) override;
+  using DzControl::redrawrect;
+  void redrawrect(const DzRect &r, bool force) override;
+  DzControl *clone(bool attach, uint16_t placement) override;
+  void changestack(DzStack *oldstack) override;
+  void draw(DzDrawContext *dc, const DzRect &dirty) override;
+
+  // The record after its tag 10 (object part, margins, indent, tab stops,
+  // property sets, per-card records, own scrollbars), and with its tag.
+  DzIOStatus loadrecord(DzStream *stream, const char *version) override;
+  DzIOStatus saverecord(DzStream *stream) override;
+
+  // ---- What the paragraphs ask (text/paragraphowner.h) ----
+  void getfontattrs(const char *&name, uint16_t &size,
+                    uint16_t &style) override;
+  using DzObject::getfontattrs;
+  DzFont *getfont() override { return DzObject::getfont(); }
+  uint16_t addfont(const char *name, uint16_t size, uint16_t style) override;
+  void getfontentry(uint16_t index, const char *&name, uint16_t &size,
+                    uint16_t &style, DzFont *&font) override;
+  void getcolor(uint16_t slot, DzColor &colour) override;
+  bool autoarm() override { return (flags & F_AUTO_ARM) != 0; }
+  void draw3dhilite(DzDrawContext *context, const DzRect &rect) override;
+  using DzObject::draw3dborder;
+  void draw3dborder(DzDrawContext *context, const DzRect &rect) override;
+  uint16_t textareawidth() override;
+  uint16_t getmarginwidth() override;
+  uint16_t getleftmargin() override { return (uint16_t)margins[0]; }
+  int16_t getfirstindent() override;
+  void gettabs(const uint16_t *&stops, uint16_t &count, bool &columns) override;
+  void redrawrect(const DzRect &r) override { redrawrect(r, false); }
+
+  // ---- Per-card text (text/fieldtext.cpp) ----
+  // The node of a card id (0 with sharedText) in the ring, appended when
+  // missing and create is set; none otherwise.
+  DzCardData *findcarddata(DzCardData *&ring, uint32_t cardid, bool create);
+  // The text as scripts see it: the paragraphs joined by line feeds. With
+  // cardid 0 the text shown (or the current card's when closed).
+  void gettext(uint32_t cardid, DzValueHolder &vh);
+  // Each line as laid out, a line feed at every wrap; empty when closed.
+  void getformattedtext(DzValueHolder &vh);
+  // Replaces the card's text (0: the current card) by the text cut into
+  // paragraphs at line feeds; formatted text breaks only at two line feeds
+  // in a row, a single one becoming a space. Lines longer than a
+  // paragraph holds go on in the next paragraph.
+  void settext(uint32_t cardid, DzSlice text, bool formatted);
+  // The ring becomes the card's text (0: the current card); the old
+  // paragraphs are deleted. Answers the card's node.
+  DzCardData *setparagraphs(DzParagraph *ring, uint32_t cardid);
+  // The node of another card taken out (the caller owns it), or a copy.
+  DzCardData *getcarddata(uint32_t cardid, bool copy);
+  // The first node of the ring replaces the card's text.
+  void replacecarddata(DzCardData *&ring, uint32_t cardid);
+  // Drops the nodes of cards that no longer hold the field.
+  void purgecarddata();
+  // Moves the shown text to the node of the card id sharedText now names.
+  void rehometext();
+
+  // ---- Geometry, scrolling and drawing (text/fielddraw.cpp) ----
+  DzRect gettextrect();
+  uint16_t textareaheight();
+  int16_t alignx();
+  uint16_t focusborder() override;
+  // Scroll by delta pixels, clamped to what the text needs; answers the
+  // "scrollbarDrag" status, or 1 when the offset did not change.
+  int32_t hscroll(int32_t delta, bool redrawn);
+  int32_t vscroll(int32_t delta, bool redrawn);
+  // The own scrollbars follow the text size and offsets.
+  void resetscrollbars(bool thumbonly);
+  void readscrollbars();
+  void setsbrects();
+  // Draws the text area: background, ruled lines, paragraphs, grid.
+  void drawtext(DzDrawContext *dc, const DzRect &dirty);
+  // The y of a paragraph in text coordinates (topy for toppara).
+  int32_t paragraphy(DzParagraph *p);
+
+  // Creates or deletes an own scrollbar.
+  void setscrollbar(bool vertical, bool on);
+
+  // The text state is forgotten: caret and scroll back at the top, the
+  // hilited lines of a list put back.
+  void resettext();
+  // The numbers of the hilited lines of an open list field, joined by
+  // commas; empty otherwise.
+  void hilitedlines(std::string &out);
+  // Hilites exactly the lines listed (comma-separated numbers) of an open
+  // list field; false after error 201 when a piece is not a number.
+  bool sethilitedlines(DzSlice text);
+  // Unhilites every line; answers how many were hilited.
+  uint32_t clearhilites();
+
+  DzParagraph *getparagraphs() const { return paragraphs; }
+  int32_t getscrollx() const { return scrollx; }
+  int32_t getscrolly() const { return scrolly; }
+  DzControl *getscrollbar(bool vertical) const {
+    return vertical ? vscrollbar : hscrollbar;
+  }
+
+private:
+  friend struct DzFieldProps;
+
+  // Sets the parents, opens and lays out the paragraphs shown.
+  void openparagraphs();
+  void closeparagraphs(DzParagraph *ring);
+  // toppara and topy for the vertical scroll, from the first paragraph.
+  void placetop();
+  // Hands the shown paragraphs back to the head node.
+  void givebackparagraphs();
+  // Remembers the vertical scroll of a card (fields with a vScrollbar).
+  void rememberscroll(uint32_t cardid);
+  uint32_t currentcardid();
+  // The scroll rect of hscroll and vscroll.
+  DzRect scrollrect();
+  // A new own scrollbar (none while no scrollbar kind is registered).
+  DzControl *makescrollbar(bool vertical);
+  void adoptscrollbar(DzControl *sb);
+
+  DzCardData *carddata = nullptr;  // owned ring; head = the card shown
+  DzCardData *oldcarddata = nullptr;
+  std::vector<std::pair<uint32_t, int32_t>> cardscrolls;
+  DzParagraph *paragraphs = nullptr;  // the head node's, while open
+  DzParagraph *oldparagraphs = nullptr;
+  int32_t scrollx = 0;
+  int32_t scrolly = 0;
+  int32_t contentheight = 0;
+  uint16_t contentwidth = 0;
+  int16_t firstindent = 0;
+  uint16_t maxascent = 0;
+  uint16_t maxdescent = 0;
+  uint16_t fixedheight = 0;
+  uint16_t scrollbarwidth = FIELD_SCROLLBAR_WIDTH;
+  std::vector<uint16_t> tabs;
+  DzParagraph *toppara = nullptr;
+  int32_t topy = 0;
+  DzParagraph *focusedpara = nullptr;
+  int32_t focusedy = 0;
+  DzControl *vscrollbar = nullptr;  // owned
+  DzControl *hscrollbar = nullptr;  // owned
+  std::unique_ptr<std::string> label;
+};
+
+// The field's property rows (text/fieldprops.cpp), chained to the
+// control's.
+const DzPropLink *field_proplink();
+// The template new fields are copied from.
+DzField *field_template();
+
+#endif

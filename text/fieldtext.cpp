@@ -1,0 +1,377 @@
+// The field's text as scripts see it: each card's paragraphs joined by line
+// feeds, read and replaced whole (plain and formatted), and the per-card
+// nodes taken out, put back, dropped and re-homed.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "interpreter/errorlist.h"
+#include "interpreter/keywords.h"
+#include "interpreter/util.h"
+#include "interpreter/valueholder.h"
+#include "objects/card.h"
+#include "objects/group.h"
+#include "objects/stack.h"
+#include "text/block.h"
+#include "text/carddata.h"
+#include "text/field.h"
+#include "text/line.h"
+#include "text/paragraph.h"
+
+DzCardData *DzField::findcarddata(DzCardData *&ring, uint32_t cardid,
+                                  bool create) {
+  if (flags & F_SHARED_TEXT)
+    cardid = 0;
+  if (ring != nullptr) {
+    DzCardData *n = ring;
+    do {
+      if (n->getid() == cardid)
+        return n;
+      n = n->next();
+    } while (n != ring);
+  }
+  if (!create)
+    return nullptr;
+  DzCardData *n = new DzCardData(cardid);
+  n->appendto(ring);
+  return n;
+}
+
+// Appends one paragraph's text, two-byte runs as the engine's own text.
+static void appendone(DzParagraph *p, std::string &out) {
+  uint16_t n = p->gettextsize();
+  if (p->blocks != nullptr &&
+      (p->blocks->flags & BF_UNICODE || p->blocks->next() != p->blocks)) {
+    std::string buf((size_t)n * 2u + 2u, '\0');
+    uint32_t w = p->copytext(&buf[0], false);
+    out.append(buf.data(), w);
+  } else {
+    out.append(p->gettext(), n);
+  }
+}
+
+// Appends the paragraphs' texts joined by line feeds.
+static void jointext(DzParagraph *ring, std::string &out) {
+  if (ring == nullptr)
+    return;
+  size_t total = 0;
+  DzParagraph *p = ring;
+  do {
+    total += p->gettextsize() + 1u;
+    p = p->next();
+  } while (p != ring);
+  out.reserve(out.size() + total);
+  p = ring;
+  do {
+    if (p != ring)
+      out += '\n';
+    appendone(p, out);
+    p = p->next();
+  } while (p != ring);
+}
+
+void DzField::gettext(uint32_t cardid, DzValueHolder &vh) {
+  DzParagraph *ring;
+  if (opened != 0 && (cardid == 0 || (flags & F_SHARED_TEXT)))
+    ring = paragraphs;
+  else
+    ring = findcarddata(carddata, cardid != 0 ? cardid : currentcardid(), true)
+               ->getparagraphs();
+  std::string text;
+  jointext(ring, text);
+  vh.copystring(text.data(), (uint32_t)text.size());
+}
+
+void DzField::getformattedtext(DzValueHolder &vh) {
+  if (opened == 0 || paragraphs == nullptr) {
+    vh.setempty();
+    return;
+  }
+  std::string text;
+  DzParagraph *p = paragraphs;
+  do {
+    if (p != paragraphs)
+      text += '\n';
+    size_t at = text.size();
+    appendone(p, text);
+    // the last byte of every laid-out line but the last becomes a break
+    if (p->lines != nullptr) {
+      DzLine *l = p->lines;
+      while (l->next() != p->lines) {
+        uint16_t i, s;
+        l->getindex(i, s);
+        if (s != 0 && at + i + s - 1 < text.size())
+          text[at + i + s - 1] = '\n';
+        l = l->next();
+      }
+    }
+    p = p->next();
+  } while (p != paragraphs);
+  vh.copystring(text.data(), (uint32_t)text.size());
+}
+
+DzCardData *DzField::setparagraphs(DzParagraph *ring, uint32_t cardid) {
+  if (cardid == 0 && !(flags & F_SHARED_TEXT))
+    cardid = currentcardid();
+  DzCardData *node = findcarddata(carddata, cardid, true);
+  bool shown = opened != 0 && node == carddata;
+  DzParagraph *old = node->peekparagraphs();
+  if (shown) {
+    old = paragraphs;
+    closeparagraphs(old);
+  }
+  if (old == oldparagraphs)
+    oldparagraphs = nullptr;
+  if (old == paragraphs)
+    paragraphs = nullptr;
+  node->setparagraphs(nullptr);
+  carddata_freeparagraphs(old);
+  node->setparagraphs(ring);
+  if (shown) {
+    paragraphs = ring;
+    openparagraphs();
+    recompute();
+    redraw();
+  } else {
+    DzParagraph *p = ring;
+    do {
+      p->setparent(this);
+      p = p->next();
+    } while (p != ring);
+  }
+  return node;
+}
+
+void DzField::settext(uint32_t cardid, DzSlice text, bool formatted) {
+  state &= ~FS_CHANGED;
+  if (opened != 0)
+    givebackparagraphs();
+  DzParagraph *ring = nullptr;
+  auto add = [&](const char *bytes, size_t n) {
+    // a line longer than a paragraph holds goes on in the next one
+    do {
+      size_t take = n < (size_t)DZ_PARAGRAPH_SETMAX
+                        ? n
+                        : (size_t)DZ_PARAGRAPH_SETMAX;
+      DzParagraph *p = new DzParagraph(this);
+      char *buf = (char *)malloc(take != 0 ? take : 1);
+      if (take != 0)
+        memcpy(buf, bytes, take);
+      p->settext(buf, (uint16_t)take);
+      p->appendto(ring);
+      bytes += take;
+      n -= take;
+    } while (n != 0);
+  };
+  const char *t = text.ptr != nullptr ? text.ptr : "";
+  size_t len = text.len;
+  if (len == 0) {
+    add("", 0);
+  } else if (!formatted) {
+    size_t i = 0;
+    for (;;) {
+      const char *lf = (const char *)memchr(t + i, '\n', len - i);
+      size_t end = lf != nullptr ? (size_t)(lf - t) : len;
+      add(t + i, end - i);
+      if (lf == nullptr)
+        break;
+      i = end + 1;
+      if (i == len) {
+        add("", 0);
+        break;
+      }
+    }
+  } else {
+    // a paragraph ends at two line feeds in a row; one is a space
+    std::string para;
+    size_t i = 0;
+    while (i < len) {
+      if (t[i] == '\n') {
+        if (i + 1 < len && t[i + 1] == '\n') {
+          add(para.data(), para.size());
+          para.clear();
+          i += 2;
+          continue;
+        }
+        para += ' ';
+      } else {
+        para += t[i];
+      }
+      i++;
+    }
+    add(para.data(), para.size());
+  }
+  setparagraphs(ring, cardid);
+}
+
+DzCardData *DzField::getcarddata(uint32_t cardid, bool copy) {
+  if (flags & F_SHARED_TEXT)
+    cardid = 0;
+  DzCardData *node = findcarddata(carddata, cardid, false);
+  if (node == nullptr)
+    return new DzCardData(cardid);
+  if (copy) {
+    if (opened != 0 && node == carddata)
+      givebackparagraphs();
+    return new DzCardData(*node);
+  }
+  if (cardid == 0)
+    return new DzCardData(0);  // the shared text is never taken out
+  if (opened != 0 && node == carddata) {
+    closeparagraphs(paragraphs);
+    givebackparagraphs();
+    paragraphs = nullptr;
+    toppara = focusedpara = nullptr;
+  }
+  node->remove(carddata);
+  return node;
+}
+
+void DzField::replacecarddata(DzCardData *&ring, uint32_t cardid) {
+  if (ring == nullptr)
+    return;
+  if (flags & F_SHARED_TEXT) {
+    if (ring->getid() == 0) {
+      DzCardData *n = ring->remove(ring);
+      delete n;
+      return;
+    }
+    cardid = 0;
+  }
+  if (opened != 0 && paragraphs != nullptr) {
+    closeparagraphs(paragraphs);
+    givebackparagraphs();
+    paragraphs = nullptr;
+    toppara = focusedpara = nullptr;
+  }
+  DzCardData *old = findcarddata(carddata, cardid, true);
+  old->remove(carddata);
+  delete old;
+  DzCardData *n = ring->remove(ring);
+  n->setid(cardid);
+  n->prependto(carddata);
+  if (opened != 0) {
+    paragraphs = carddata->getparagraphs();
+    openparagraphs();
+    recompute();
+    redraw();
+  }
+}
+
+void DzField::purgecarddata() {
+  if (carddata == nullptr)
+    return;
+  DzObject *outer = this;
+  while (outer->getparent() != nullptr &&
+         outer->getparent()->gettype() == CT_GROUP)
+    outer = outer->getparent();
+  DzStack *stack = getstack();
+  DzCardData *n = carddata;
+  DzCardData *last = carddata->getprev() != nullptr
+                         ? static_cast<DzCardData *>(carddata->getprev())
+                         : carddata;
+  for (;;) {
+    DzCardData *next = n->next();
+    bool end = n == last;
+    uint32_t cid = n->getid();
+    if (cid != 0 && (opened == 0 || n != carddata)) {
+      DzCard *card = stack != nullptr ? stack->findcardbyid(cid) : nullptr;
+      bool holds = card != nullptr && card->iscounted(outer->getid(), false);
+      if ((flags & F_SHARED_TEXT) || !holds) {
+        n->remove(carddata);
+        delete n;
+      }
+    }
+    if (end || carddata == nullptr)
+      break;
+    n = next;
+  }
+}
+
+void DzField::rehometext() {
+  if (opened == 0 || carddata == nullptr)
+    return;
+  uint32_t cardid = (flags & F_SHARED_TEXT) ? 0 : currentcardid();
+  DzCardData *head = carddata;
+  DzCardData *node = findcarddata(carddata, cardid, true);
+  if (node == head)
+    return;
+  // the text on screen stays, now as the shared (or this card's) text
+  DzParagraph *theirs = node->getparagraphs();
+  head->setparagraphs(theirs);
+  node->setparagraphs(paragraphs);
+  node->movetofront(carddata);
+  resettext();
+}
+
+// ---- Hilited lines of a list field ------------------------------------------
+
+enum : uint16_t { EE_FIELD_BAD_HILITES = 201 };
+
+void DzField::hilitedlines(std::string &out) {
+  out.clear();
+  if (opened == 0 || paragraphs == nullptr || !(flags & F_LIST_BEHAVIOR))
+    return;
+  uint32_t n = 1;
+  DzParagraph *p = paragraphs;
+  do {
+    if (p->isselected()) {
+      if (!out.empty())
+        out += ',';
+      out += std::to_string(n);
+    }
+    n++;
+    p = p->next();
+  } while (p != paragraphs);
+}
+
+bool DzField::sethilitedlines(DzSlice text) {
+  if (!(flags & F_LIST_BEHAVIOR) || opened == 0 || paragraphs == nullptr)
+    return true;
+  std::vector<uint32_t> lines;
+  const char *at = text.ptr != nullptr ? text.ptr : "";
+  uint32_t left = text.len;
+  while (left != 0) {
+    const char *piece = at;
+    bool ok;
+    int32_t v = util_scan_integer(at, left, ',', ok, false, false);
+    if (!ok) {
+      Dzexecerrors.add(EE_FIELD_BAD_HILITES, 0, 0,
+                       DzSlice(piece, text.len - (uint32_t)(piece - text.ptr)));
+      return false;
+    }
+    if (v > 0)
+      lines.push_back((uint32_t)v);
+  }
+  std::sort(lines.begin(), lines.end());
+  uint32_t n = 1;
+  size_t k = 0;
+  DzParagraph *p = paragraphs;
+  do {
+    while (k < lines.size() && lines[k] < n)
+      k++;
+    bool on = k < lines.size() && lines[k] == n;
+    if (on != p->isselected())
+      p->setselected(on);
+    n++;
+    p = p->next();
+  } while (p != paragraphs);
+  return true;
+}
+
+uint32_t DzField::clearhilites() {
+  uint32_t count = 0;
+  if (paragraphs == nullptr)
+    return 0;
+  DzParagraph *p = paragraphs;
+  do {
+    if (p->isselected()) {
+      p->setselected(false);
+      count++;
+    }
+    p = p->next();
+  } while (p != paragraphs);
+  return count;
+}
