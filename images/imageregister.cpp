@@ -1,4 +1,24 @@
 #include "images/imageregister.h"
 
-// The kind is not built yet: no row, so it stays absent.
-void image_register() {}
+#include "images/image.h"
+#include "images/rescale.h"
+#include "interpreter/keywords.h"
+#include "objects/controlkinds.h"
+#include "objects/stacktags.h"
+
+static DzObject *makeimage() { return new DzImage; }
+
+void image_register() {
+  DzControlKind row;
+  row.type = CT_IMAGE;
+  row.word = "image";
+  row.plural = "images";
+  row.tag = TAG_IMAGE;
+  row.make = makeimage;
+  row.templateword = F_TEMPLATEIMAGE;
+  row.newmessage = "newImage";
+  row.deletemessage = "deleteImage";
+  row.props = image_proplink();
+  controlkinds_register(row);
+  rescale_register();
+}

@@ -1,5 +1,7 @@
 #include "objects/display.h"
 
+#include "objects/services.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -206,7 +208,12 @@ void DzDisplay::scaleimage(DzDrawable *&imagepixmap, DzDrawable *&maskpixmap,
                            DzDrawable *&baseimagepixmap, uint16_t pixelwidth,
                            uint16_t pixelheight, DzBitmap *&maskbitmap,
                            DzBitmap *&alphabitmap, DzBitmap *&basealphabitmap,
-                           bool best) {}
+                           bool best) {
+  Dzimagescaleservice->scaleimage(*this, imagepixmap, maskpixmap, width, height,
+                                  basemaskpixmap, baseimagepixmap, pixelwidth,
+                                  pixelheight, maskbitmap, alphabitmap,
+                                  basealphabitmap, best);
+}
 
 bool DzDisplay::getwindowframe(DzDrawable *window, DzRect &frame) {
   frame.x = 0;

@@ -12,6 +12,7 @@
 
 #include "interpreter/globalprops.h"
 #include "interpreter/handlerlist.h"
+#include "interpreter/keywords.h"
 #include "interpreter/recordio.h"
 #include "interpreter/streamio.h"
 #include "interpreter/variable.h"
@@ -95,7 +96,8 @@ DzIOStatus DzObject::load(DzStream *stream, const char *version) {
   r.readuint16(mask).readuint16(count);
   if (!r.ok())
     return r.status();
-  if (count != countbits(mask & 0xff))
+  // An image's colours are its palette (up to 256), beyond the slots.
+  if (count != countbits(mask & 0xff) && gettype() != CT_IMAGE)
     return IO_ERROR;
   colors.reset();
   colornames.reset();

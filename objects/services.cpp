@@ -6,6 +6,7 @@
 DzService<DzStackService> Dzstackservice;
 DzService<DzMenuService> Dzmenuservice;
 DzService<DzDrawService> Dzdrawservice;
+DzService<DzImageScaleService> Dzimagescaleservice;
 
 uint16_t DzStackService::gettool(DzStack *stack, DzObject *obj) {
   return Dztool;

@@ -74,4 +74,22 @@ public:
 };
 extern DzService<DzDrawService> Dzdrawservice;
 
+// ---- Images: the spline rescaler behind the display's scaleimage -------------
+class DzDisplay;
+struct DzBitmap;
+class DzImageScaleService {
+public:
+  // The body of DzDisplay::scaleimage (its arguments, the display first):
+  // shows an image's pixmaps at a new size, made from the unscaled ones it
+  // keeps aside. The base does nothing (no image layer).
+  virtual void scaleimage(DzDisplay &display, DzDrawable *&imagepixmap,
+                          DzDrawable *&maskpixmap, uint16_t width,
+                          uint16_t height, DzDrawable *&basemaskpixmap,
+                          DzDrawable *&baseimagepixmap, uint16_t pixelwidth,
+                          uint16_t pixelheight, DzBitmap *&maskbitmap,
+                          DzBitmap *&alphabitmap, DzBitmap *&basealphabitmap,
+                          bool best) {}
+};
+extern DzService<DzImageScaleService> Dzimagescaleservice;
+
 #endif

@@ -1,0 +1,223 @@
+// The image control: its lifecycle, its pixmaps, drawing, hit testing and
+// the browse tool's clicks.
+#include "images/image.h"
+
+#include <cstring>
+
+#include "interpreter/keywords.h"
+#include "interpreter/util_geometry.h"
+#include "objects/display.h"
+#include "objects/drawcontext.h"
+#include "objects/services.h"
+#include "objects/stack.h"
+
+DzImage::DzImage() { flags &= ~(F_SHOW_BORDER | F_TRAVERSAL_ON); }
+
+DzImage::DzImage(const DzImage &src)
+    : DzControl(src), datablocks(src.datablocks), maskdata(src.maskdata),
+      xhot(src.xhot), yhot(src.yhot), angle(src.angle),
+      pixelwidth(src.pixelwidth), pixelheight(src.pixelheight),
+      repeatcount(src.repeatcount) {
+  if (src.filename != nullptr) {
+    size_t n = strlen(src.filename.get()) + 1;
+    filename.reset(new char[n]);
+    memcpy(filename.get(), src.filename.get(), n);
+  }
+  state &= ~(S_EDITED | S_EXT_IMAGE | S_EXT_MASK | S_MOUSE_DOWN);
+}
+
+DzImage::~DzImage() {
+  while (opened != 0)
+    close();
+  freedata(true);
+  freepixmaps();
+}
+
+uint16_t DzImage::gettype() const { return CT_IMAGE; }
+const char *DzImage::gettypestring() const { return "image"; }
+
+void DzImage::open() {
+  DzControl::open();
+  if (opened == 1 && (flags & F_ALWAYS_BUFFER))
+    openimage();
+}
+
+void DzImage::close() {
+  if (opened == 1 && imagepixmap != nullptr)
+    closeimage();
+  DzControl::close();
+}
+
+// Browse clicks go to the script: "mouseUp" over an opaque pixel, else
+// "mouseRelease".
+bool DzImage::mousedown(uint16_t which) {
+  if (state & S_MOUSE_DOWN)
+    return false;
+  if (state & CS_MENU_OPEN)
+    return DzControl::mousedown(which);
+  state |= S_MOUSE_DOWN;
+  messagewithint("mouseDown", which);
+  return true;
+}
+
+bool DzImage::mouseup(uint16_t which) {
+  if (!(state & S_MOUSE_DOWN))
+    return false;
+  if (state & CS_MENU_OPEN)
+    return DzControl::mouseup(which);
+  state &= ~S_MOUSE_DOWN;
+  DzRect at{Dzmousex, Dzmousey, 1, 1};
+  messagewithint(within(at) ? "mouseUp" : "mouseRelease", which);
+  return true;
+}
+
+bool DzImage::within(const DzRect &r) {
+  if (!(flags & F_VISIBLE) && !Dzshowinvisibles)
+    return false;
+  DzRect i = util_intersect_rects(rect, r);
+  if (i.width == 0 || i.height == 0)
+    return false;
+  if (r.width != 1 || r.height != 1 || maskbitmap == nullptr ||
+      ((state & S_EXT_IMAGE) && !(state & S_EXT_MASK)))
+    return true;
+  int32_t x = r.x - rect.x, y = r.y - rect.y;
+  if (x >= maskbitmap->width || y >= maskbitmap->height)
+    return false;
+  return DzDisplay::getpixel(maskbitmap, (int16_t)x, (int16_t)y) != 0;
+}
+
+// ---- Pixmaps ---------------------------------------------------------------
+
+void DzImage::ensurepixmaps() {
+  uint16_t w = rect.width != 0 ? rect.width : 1;
+  uint16_t h = rect.height != 0 ? rect.height : 1;
+  bool hadimage = imagepixmap != nullptr;
+  if (maskpixmap == nullptr) {
+    maskpixmap = Dzscreen->createpixmap(w, h, 1, false);
+    DzBitmap *bits = Dzscreen->createimage(1, w, h, true, hadimage ? 0xff : 0);
+    if (bits != nullptr && maskpixmap != nullptr)
+      Dzscreen->putimage(maskpixmap, bits, 0, 0, 0, 0, w, h);
+    Dzscreen->destroyimage(maskbitmap);
+    maskbitmap = bits;
+  }
+  if (imagepixmap == nullptr) {
+    imagepixmap = Dzscreen->createpixmap(w, h, 32, false);
+    DzBitmap *white = Dzscreen->createimage(32, w, h, true, 0xff);
+    if (white != nullptr && imagepixmap != nullptr)
+      Dzscreen->putimage(imagepixmap, white, 0, 0, 0, 0, w, h);
+    Dzscreen->destroyimage(white);
+    pixelwidth = w;
+    pixelheight = h;
+  }
+}
+
+void DzImage::freepixmaps() {
+  if (state & S_EXT_IMAGE) {
+    imagepixmap = nullptr;
+    state &= ~S_EXT_IMAGE;
+  }
+  if (state & S_EXT_MASK) {
+    maskpixmap = nullptr;
+    state &= ~S_EXT_MASK;
+  }
+  Dzscreen->destroyimage(maskbitmap);
+  maskbitmap = nullptr;
+  freealpha();
+  Dzscreen->freepixmap(basemaskpixmap);
+  Dzscreen->freepixmap(baseimagepixmap);
+  Dzscreen->freepixmap(maskpixmap);
+  Dzscreen->freepixmap(imagepixmap);
+}
+
+void DzImage::freealpha() {
+  Dzscreen->destroyimage(alphabitmap);
+  Dzscreen->destroyimage(basealphabitmap);
+  alphabitmap = basealphabitmap = nullptr;
+}
+
+void DzImage::freedata(bool pixmaps) {
+  datablocks.clear();
+  maskdata.clear();
+  if (pixmaps) {
+    freepixmaps();
+    pixelwidth = rect.width;
+    pixelheight = rect.height;
+  }
+  flags &= ~F_COMPRESSION;
+  state &= ~S_EDITED;
+}
+
+void DzImage::fittorect() {
+  if (imagepixmap == nullptr)
+    return;
+  uint16_t inset = 0;
+  uint16_t w = rect.width > 2 * inset ? rect.width - 2 * inset : 1;
+  uint16_t h = rect.height > 2 * inset ? rect.height - 2 * inset : 1;
+  Dzscreen->scaleimage(imagepixmap, maskpixmap, w, h, basemaskpixmap,
+                       baseimagepixmap, pixelwidth, pixelheight, maskbitmap,
+                       alphabitmap, basealphabitmap, resizequality == 1);
+}
+
+void DzImage::setrect(const DzRect &r) {
+  DzRect old = rect;
+  DzControl::setrect(r);
+  if ((old.width != rect.width || old.height != rect.height) &&
+      imagepixmap != nullptr && !(state & S_EXT_IMAGE))
+    fittorect();
+}
+
+// ---- Drawing ---------------------------------------------------------------
+
+void DzImage::drawimage(DzDrawContext *dc, int16_t sx, int16_t sy,
+                        uint16_t width, uint16_t height, int16_t dx,
+                        int16_t dy) {
+  if ((flags & F_COMPRESSION) == F_PICT)
+    return;
+  if (imagepixmap == nullptr) {
+    DzRect before = rect;
+    openimage();
+    if (rect.x != before.x || rect.y != before.y) {
+      dx += rect.x - before.x;
+      dy += rect.y - before.y;
+      sx = sy = 0;
+    }
+  }
+  if (imagepixmap == nullptr)
+    return;
+  dc->drawimage(maskbitmap, alphabitmap, maskbitmap ? maskpixmap : nullptr,
+                imagepixmap, sx, sy, width, height, dx, dy);
+}
+
+void DzImage::drawcentered(DzDrawContext *dc, int16_t cx, int16_t cy) {
+  uint8_t oldink = dc->getfunction(), oldopacity = dc->getopacity();
+  dc->setfunction(ink);
+  dc->setopacity((uint8_t)(blendlevel * 255 / 100));
+  drawimage(dc, 0, 0, rect.width, rect.height, cx - rect.width / 2,
+            cy - rect.height / 2);
+  dc->setopacity(oldopacity);
+  dc->setfunction(oldink);
+}
+
+void DzImage::draw(DzDrawContext *dc, const DzRect &dirty) {
+  setflag(alphabitmap == nullptr, F_OPAQUE);
+  dc->setfunction(ink);
+  dc->setopacity((uint8_t)(blendlevel * 255 / 100));
+  drawimage(dc, dirty.x - rect.x, dirty.y - rect.y, dirty.width, dirty.height,
+            dirty.x, dirty.y);
+  dc->setfunction(3);
+  dc->setopacity(255);
+  if (flags & F_SHOW_BORDER) {
+    if (flags & F_3D)
+      draw3dborder(dc, rect, 0, borderwidth);
+    else
+      drawborder(dc, rect, borderwidth);
+  }
+}
+
+DzControl *DzImage::clone(bool attach, uint16_t placement) {
+  recompress();
+  DzImage *copy = new DzImage(*this);
+  if (attach)
+    copy->attach(placement);
+  return copy;
+}

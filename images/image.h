@@ -1,0 +1,181 @@
+// The image control: a picture on a card. It keeps the picture in two
+// forms: the stored data that go into the stack file (a GIF, JPEG or PNG
+// file kept whole, or the engine's own run-length forms) and, while it is
+// shown, pixmaps of the display made from them (the image pixmap, a 1-bit
+// mask pixmap, the mask as a 1-bit bitmap and an optional 8-bit alpha
+// bitmap). Shown at a size other than its pixels, the unscaled pixmaps are
+// kept aside as the base pixmaps and every new size is made from them.
+//
+// The stored forms and the passage between data and pixmaps are in
+// images/imagedata.cpp, the record in images/imagerecord.cpp, the
+// properties in images/imageprops.cpp.
+#ifndef DZ_IMAGES_IMAGE_H
+#define DZ_IMAGES_IMAGE_H
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "objects/control.h"
+
+struct DzBitmap;
+struct DzDrawable;
+struct DzDecodedImage;
+class DzPropLink;
+
+// Bits of the object's flag word that belong to the image.
+enum : uint32_t {
+  F_DONT_DITHER = 0x4000,
+  F_TRUE_COLOR = 0x8000,
+  F_HAS_FILENAME = 0x10000,
+  F_COMPRESSION = 0x460000,  // the kind of the stored block
+  F_GIF = 0x20000,
+  F_JPEG = 0x40000,
+  F_PNG = 0x60000,
+  F_PICT = 0x400000,
+  F_WIDE_INDEX = 0x80000,
+  F_REPEAT_COUNT = 0x100000,
+  F_PALINDROME = 0x200000,
+  F_PIXEL_SIZE = 0x800000,
+  F_ALWAYS_BUFFER = 0x1000000,
+  F_CONSTANT_MASK = 0x2000000,
+  F_ANGLE = 0x4000000,
+};
+
+// Bits of the control's state word that belong to the image.
+enum : uint32_t {
+  S_MOUSE_DOWN = 0x20,
+  S_EXT_MASK = 0x100000,
+  S_EXT_IMAGE = 0x200000,
+  S_EDITED = 0x400000,
+};
+
+// Bytes of a stored block that the engine takes from outside at most: an
+// image of the largest size in 32-bit runs.
+class DzImage : public DzControl {
+public:
+  DzImage();
+  // A copy: the stored data, hot spot, angle, pixel size and file name;
+  // no pixmaps, resize quality "good".
+  DzImage(const DzImage &src);
+  ~DzImage() override;
+  DzImage &operator=(const DzImage &) = delete;
+
+  uint16_t gettype() const override;
+  const char *gettypestring() const override;
+  void open() override;
+  void close() override;
+  bool mousedown(uint16_t which) override;
+  bool mouseup(uint16_t which) override;
+  void setrect(const DzRect &r) override;
+  void draw(DzDrawContext *dc, const DzRect &dirty) override;
+  DzControl *clone(bool attach, uint16_t placement) override;
+  DzIOStatus loadrecord(DzStream *stream, const char *version) override;
+  DzIOStatus saverecord(DzStream *stream) override;
+
+  // Hit test: whether the 1 x 1 rect at (x, y) lies on an opaque pixel (a
+  // larger rect only needs to overlap the image).
+  bool within(const DzRect &r);
+
+  // ---- Pixmaps and their lifecycle (images/image.cpp) ----
+  // Makes sure both display pixmaps exist: white, with a clear mask.
+  void ensurepixmaps();
+  void freepixmaps();
+  // Frees the stored data, and with pixmaps the pixmaps too.
+  void freedata(bool pixmaps);
+  void freealpha();
+  // Shows the pixels at the rect's size (from the unscaled ones).
+  void fittorect();
+  // Draws the part of the picture from (sx, sy) of the size at (dx, dy).
+  void drawimage(DzDrawContext *dc, int16_t sx, int16_t sy, uint16_t width,
+                 uint16_t height, int16_t dx, int16_t dy);
+  // Draws the whole picture centred on the point with the image's ink and
+  // blend level; the context's ink and opacity are put back afterwards.
+  void drawcentered(DzDrawContext *dc, int16_t cx, int16_t cy);
+
+  // ---- Stored data (images/imagedata.cpp) ----
+  // Decodes the stored data into the pixmaps, fits the rect.
+  void openimage();
+  // Stores pending edits and frees the pixmaps.
+  void closeimage();
+  // Reads the image anew after new data or settings; with setformat the
+  // format flags are cleared first.
+  void reopen(bool setformat);
+  // Stores the pixmaps again when they were edited while open.
+  void recompress();
+  // Stores a screen image (an index image through the colour table while
+  // F_TRUE_COLOR is clear, else 0xAARRGGBB pixels) as the stored data.
+  // With setsize the pixel size (and, unless the location is locked, the
+  // rect) takes the image's size; forcepng stores PNG whatever the setting.
+  void compress(DzBitmap *screen, bool setsize, bool forcepng);
+  // Builds the pixmaps and mask bitmap from the stored data.
+  void decompress();
+  // Reads the pixmaps back: an index image of at most 256 colours through
+  // a new colour table, or a true-colour image (F_TRUE_COLOR set); none
+  // when there are no pixels. The caller destroys it.
+  DzBitmap *readpixmap(bool force);
+  // The colour table and index image of a 32-bit source (see the file).
+  DzBitmap *reducecolors(DzBitmap *source, bool make);
+  // The picture as the codecs take it: pixels, mask, alpha of what the
+  // image shows; false without pixels.
+  bool getdecoded(DzDecodedImage &out);
+  // Takes a decoded picture as the image's new pixels, stored by the
+  // paint compression (or PNG when it has alpha).
+  void setdecoded(const DzDecodedImage &in);
+
+  // The stored block's kind as the paintCompression property names it.
+  const char *compressionname() const;
+  bool hasdata() const { return !datablocks.empty(); }
+  // Sum of the stored blocks' sizes.
+  uint32_t datasize() const;
+  bool issingleblock() const;
+  bool hasnoblack() const;
+
+  DzDrawable *getimagepixmap() const { return imagepixmap; }
+  DzBitmap *getmaskbitmap() const { return maskbitmap; }
+  DzBitmap *getalphabitmap() const { return alphabitmap; }
+  uint16_t getpixelwidth() const { return pixelwidth; }
+  uint16_t getpixelheight() const { return pixelheight; }
+
+  // The image's rows; see images/imageprops.cpp.
+  friend struct DzImageProps;
+
+  // Byte runs, 32-bit runs and 1-bit runs of the stored forms.
+  static void rleencode(const uint8_t *bytes, size_t length,
+                        std::vector<uint8_t> &out);
+  static void rledecode(const uint8_t *block, size_t size, uint8_t *dest,
+                        size_t destsize);
+  static void rleencode32(const uint8_t *pixels, size_t length,
+                          std::vector<uint8_t> &out);
+  static void rledecode32(const uint8_t *block, size_t size, uint32_t *dest,
+                          size_t count);
+  static void compressbitmap(const DzBitmap *bitmap, std::vector<uint8_t> &out);
+  static void rledecodebitmap(const uint8_t *block, size_t size,
+                              DzBitmap *bitmap);
+
+private:
+  // The display pixel words of the pixmap's rows (helpers of the data).
+  void putpixels(const uint32_t *pixels, const uint8_t *mask,
+                 const uint8_t *alpha);
+
+  std::vector<std::vector<uint8_t>> datablocks;
+  std::vector<uint8_t> maskdata;
+  DzBitmap *maskbitmap = nullptr;
+  DzBitmap *alphabitmap = nullptr;
+  DzDrawable *maskpixmap = nullptr;
+  DzDrawable *imagepixmap = nullptr;
+  DzDrawable *basemaskpixmap = nullptr;
+  DzDrawable *baseimagepixmap = nullptr;
+  DzBitmap *basealphabitmap = nullptr;
+  int16_t xhot = 1, yhot = 1;
+  uint16_t angle = 0;
+  uint8_t resizequality = 0;
+  uint16_t pixelwidth = 0, pixelheight = 0;
+  int16_t repeatcount = -1;
+  std::unique_ptr<char[]> filename;
+};
+
+// The image kind's property rows.
+const DzPropLink *image_proplink();
+
+#endif

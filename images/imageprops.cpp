@@ -1,0 +1,479 @@
+// The image's properties: the picture itself (imageData, maskData,
+// alphaData, text), its file, format and pixel size, hot spot, angle,
+// buffering and resize quality. Every other code goes to the control's and
+// the object's rows.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "images/image.h"
+#include "interpreter/handlerlist.h"
+#include "interpreter/keywords.h"
+#include "interpreter/util.h"
+#include "interpreter/valueholder.h"
+#include "interpreter/variable.h"
+#include "objects/display.h"
+#include "objects/objectprops.h"
+
+enum : uint16_t {
+  EE_IMAGE_BAD_ANGLE = 233,
+  EE_IMAGE_BAD_HOTSPOT = 255,
+  EE_IMAGE_BAD_XHOT = 259,
+  EE_IMAGE_BAD_YHOT = 260,
+};
+
+// Whether n bytes are equal, letters compared without case.
+static bool sameletters(const char *a, const char *b, size_t n) {
+  for (size_t i = 0; i < n; i++)
+    if (util_lower((unsigned char)a[i]) != util_lower((unsigned char)b[i]))
+      return false;
+  return true;
+}
+
+struct DzImageProps {
+  using Call = DzObjectPropCall<DzImage>;
+
+  // Opens a closed image's pixels for a read or write; release closes
+  // them again.
+  static bool prepare(DzImage &img) {
+    bool wasopen = img.opened != 0;
+    if (!wasopen)
+      img.openimage();
+    if (img.imagepixmap == nullptr || (img.flags & F_COMPRESSION) == F_PICT)
+      img.ensurepixmaps();
+    return wasopen;
+  }
+  static void release(DzImage &img, bool wasopen) {
+    if (!wasopen)
+      img.closeimage();
+  }
+  static std::string copytext(DzValueHolder &vh) {
+    DzSlice s = objectprops_text(vh);
+    return std::string(s.ptr != nullptr ? s.ptr : "", s.len);
+  }
+
+  template <uint32_t F> static bool getflag(Call &c, DzValueHolder &vh) {
+    objectprops_setboolean(vh, (c.object.flags & F) != 0);
+    return true;
+  }
+  template <uint32_t F> static bool setflag(Call &c, DzValueHolder &vh) {
+    bool changed;
+    return objectprops_flag(vh, c.object.flags, F, changed);
+  }
+  // A flag whose change shows the picture anew.
+  template <uint32_t F> static bool setreopen(Call &c, DzValueHolder &vh) {
+    bool changed;
+    if (!objectprops_flag(vh, c.object.flags, F, changed))
+      return false;
+    if (changed)
+      c.object.reopen(false);
+    return true;
+  }
+
+  static bool getcompression(Call &c, DzValueHolder &vh) {
+    objectprops_setcstring(vh, c.object.compressionname());
+    return true;
+  }
+  static bool getsize(Call &c, DzValueHolder &vh) {
+    vh.setunsigned(c.object.datasize());
+    return true;
+  }
+  static bool getfilename(Call &c, DzValueHolder &vh) {
+    objectprops_setcstring(
+        vh, c.object.filename != nullptr ? c.object.filename.get() : "");
+    return true;
+  }
+  static bool setfilename(Call &c, DzValueHolder &vh) {
+    DzImage &img = c.object;
+    std::string name = copytext(vh);
+    const char *old = img.filename != nullptr ? img.filename.get() : "";
+    if (strlen(old) == name.size() &&
+        sameletters(name.c_str(), old, name.size()))
+      return true;
+    img.filename.reset();
+    if (!name.empty()) {
+      img.filename.reset(new char[name.size() + 1]);
+      memcpy(img.filename.get(), name.c_str(), name.size() + 1);
+      img.flags |= F_HAS_FILENAME;
+      img.freedata(true);
+    } else {
+      img.flags &= ~F_HAS_FILENAME;
+    }
+    img.reopen(true);
+    bool wasopen = img.opened != 0;
+    if (!wasopen)
+      img.openimage();
+    bool shown = img.imagepixmap != nullptr;
+    if (!wasopen)
+      img.closeimage();
+    const char *result = shown || name.empty() ? "" : "could not open image";
+    if (Dzresultvar != nullptr)
+      Dzresultvar->setstring(DzSlice(result, (uint32_t)strlen(result)));
+    return true;
+  }
+  static bool getangle(Call &c, DzValueHolder &vh) {
+    vh.setinteger(c.object.angle);
+    return true;
+  }
+  static bool setangle(Call &c, DzValueHolder &vh) {
+    double a;
+    if (!util_text_to_real(objectprops_text(vh), a, false))
+      return objectprops_error(EE_IMAGE_BAD_ANGLE, &vh);
+    int32_t n = (int32_t)a % 360;
+    if (n < 0)
+      n += 360;
+    c.object.angle = (uint16_t)n;
+    c.object.setflag(n != 0, F_ANGLE);
+    return true;
+  }
+  static bool gethotspot(Call &c, DzValueHolder &vh) {
+    char buf[32];
+    int n = snprintf(buf, sizeof buf, "%d,%d", c.object.xhot, c.object.yhot);
+    vh.copystring(buf, (uint32_t)n);
+    return true;
+  }
+  static int16_t clamphot(int32_t v, uint16_t most) {
+    return (int16_t)std::min<int32_t>(std::max<int32_t>(v, 1), most);
+  }
+  static bool sethotspot(Call &c, DzValueHolder &vh) {
+    int16_t x, y;
+    if (!util_text_to_point(objectprops_text(vh), x, y))
+      return objectprops_error(EE_IMAGE_BAD_HOTSPOT, &vh);
+    c.object.xhot = clamphot(x, c.object.pixelwidth);
+    c.object.yhot = clamphot(y, c.object.pixelheight);
+    return true;
+  }
+  static bool getxyhot(Call &c, DzValueHolder &vh) {
+    vh.setinteger(c.which == P_XHOT ? c.object.xhot : c.object.yhot);
+    return true;
+  }
+  static bool setxyhot(Call &c, DzValueHolder &vh) {
+    bool x = c.which == P_XHOT;
+    int16_t v;
+    if (!objectprops_int16(vh, v, x ? EE_IMAGE_BAD_XHOT : EE_IMAGE_BAD_YHOT))
+      return false;
+    if (x)
+      c.object.xhot = clamphot(v, c.object.pixelwidth);
+    else
+      c.object.yhot = clamphot(v, c.object.pixelheight);
+    return true;
+  }
+  static bool getpixmapid(Call &c, DzValueHolder &vh) {
+    DzImage &img = c.object;
+    DzDrawable *d =
+        c.which == P_IMAGEPIXMAPID
+            ? (img.baseimagepixmap ? img.baseimagepixmap : img.imagepixmap)
+            : (img.basemaskpixmap ? img.basemaskpixmap : img.maskpixmap);
+    if (d == nullptr)
+      vh.setempty();
+    else
+      vh.setunsigned(Dzscreen->getdrawableid(d));
+    return true;
+  }
+  static bool getresize(Call &c, DzValueHolder &vh) {
+    objectprops_setcstring(vh, c.object.resizequality == 1 ? "best" : "good");
+    return true;
+  }
+  static bool setresize(Call &c, DzValueHolder &vh) {
+    DzSlice s = objectprops_text(vh);
+    c.object.resizequality = s.len == 4 && sameletters(s.ptr, "best", 4) ? 1
+                                                                         : 0;
+    return true;
+  }
+  static bool getformatted(Call &c, DzValueHolder &vh) {
+    DzImage &img = c.object;
+    bool wasopen = true;
+    if (img.imagepixmap == nullptr && (img.flags & F_COMPRESSION) != F_PICT) {
+      wasopen = img.opened != 0;
+      if (!wasopen)
+        img.openimage();
+    }
+    vh.setinteger(c.which == P_FORMATTEDWIDTH ? img.pixelwidth
+                                              : img.pixelheight);
+    release(img, wasopen);
+    return true;
+  }
+  static bool getframe(Call &c, DzValueHolder &vh) {
+    vh.setinteger(c.which == P_CURRENTFRAME ? 1 : 0);
+    return true;
+  }
+  static bool getrepeat(Call &c, DzValueHolder &vh) {
+    vh.setinteger(c.object.repeatcount);
+    return true;
+  }
+  static bool setrepeat(Call &c, DzValueHolder &vh) {
+    int16_t v;
+    if (!objectprops_int16(vh, v))
+      return false;
+    c.object.repeatcount = v;
+    c.object.setflag(v >= 0, F_REPEAT_COUNT);
+    return true;
+  }
+
+  // ---- The picture as bytes ----
+
+  // 1 byte per pixel of the rect: 255 where the mask shows the pixel.
+  static bool getmaskdata(Call &c, DzValueHolder &vh) {
+    DzImage &img = c.object;
+    bool wasopen = prepare(img);
+    uint32_t w = img.rect.width, h = img.rect.height;
+    std::string out((size_t)w * h, '\0');
+    const DzBitmap *m = img.maskbitmap;
+    const DzBitmap *a = c.which == P_ALPHADATA ? img.alphabitmap : nullptr;
+    for (uint32_t y = 0; y < h; y++)
+      for (uint32_t x = 0; x < w; x++) {
+        uint8_t v = 255;
+        if (a != nullptr)
+          v = x < a->width && y < a->height
+                  ? a->data[(size_t)y * a->bytesperrow + x]
+                  : 0;
+        else if (m != nullptr)
+          v = x < m->width && y < m->height &&
+                      DzDisplay::getpixel(m, (int16_t)x, (int16_t)y)
+                  ? 255
+                  : 0;
+        out[(size_t)y * w + x] = (char)v;
+      }
+    release(img, wasopen);
+    vh.copystring(out.data(), (uint32_t)out.size());
+    return true;
+  }
+
+  // Replaces the mask (or the alpha) of the pixels shown, which are stored
+  // again with it.
+  static bool setmaskdata(Call &c, DzValueHolder &vh) {
+    DzImage &img = c.object;
+    std::string value = copytext(vh);
+    bool wasopen = prepare(img);
+    if (value.empty() || img.rect.height == 0) {
+      release(img, wasopen);
+      return true;
+    }
+    uint32_t w = img.rect.width, h = img.rect.height;
+    size_t stride = std::min<size_t>(value.size() / h, (size_t)w * 4);
+    size_t take = std::min<size_t>(stride, w);
+    DzBitmap *screen = img.readpixmap(true);
+    DzBitmap *keepmask = img.maskbitmap;
+    img.maskbitmap = nullptr;
+    img.freedata(true);
+    img.filename.reset();
+    img.flags &= ~F_HAS_FILENAME;
+    if (c.which == P_ALPHADATA) {
+      img.maskbitmap = keepmask;
+      keepmask = nullptr;
+      img.alphabitmap = Dzscreen->createimage(8, (uint16_t)w, (uint16_t)h, true,
+                                              0);
+      if (img.alphabitmap != nullptr)
+        for (uint32_t y = 0; y < h; y++)
+          memcpy(img.alphabitmap->data +
+                     (size_t)y * img.alphabitmap->bytesperrow,
+                 value.data() + y * stride, take);
+      // The mask follows the alpha: a pixel of alpha 0 does not show.
+      DzBitmap *m = Dzscreen->createimage(1, (uint16_t)w, (uint16_t)h, true, 0);
+      if (m != nullptr)
+        for (uint32_t y = 0; y < h; y++)
+          for (uint32_t x = 0; x < w; x++)
+            if (x < take && value[y * stride + x] != 0)
+              DzDisplay::setpixel(m, (int16_t)x, (int16_t)y, 1);
+      Dzscreen->destroyimage(img.maskbitmap);
+      img.maskbitmap = m;
+    } else {
+      Dzscreen->destroyimage(keepmask);
+      keepmask = nullptr;
+      img.freealpha();
+      img.maskbitmap = Dzscreen->createimage(1, (uint16_t)w, (uint16_t)h, true,
+                                             0);
+      if (img.maskbitmap != nullptr)
+        for (uint32_t y = 0; y < h; y++)
+          for (uint32_t x = 0; x < take; x++)
+            if (value[y * stride + x] != 0)
+              DzDisplay::setpixel(img.maskbitmap, (int16_t)x, (int16_t)y, 1);
+    }
+    Dzscreen->destroyimage(keepmask);
+    img.compress(screen, false, false);
+    Dzscreen->destroyimage(screen);
+    img.freepixmaps();
+    if (wasopen)
+      img.reopen(false);
+    else
+      img.closeimage();
+    return true;
+  }
+
+  // 4 bytes per pixel, 0xAARRGGBB most significant byte first; colours of
+  // the table read with 0 as their first byte.
+  static bool getimagedata(Call &c, DzValueHolder &vh) {
+    DzImage &img = c.object;
+    bool wasopen = prepare(img);
+    std::unique_ptr<DzColor[]> savecolors(std::move(img.colors));
+    std::unique_ptr<std::unique_ptr<char[]>[]> savenames(
+        std::move(img.colornames));
+    uint16_t savecount = img.ncolors, savemask = img.colormask;
+    uint32_t saveflags = img.flags;
+    DzRect saverect = img.rect;
+    uint16_t pw = img.pixelwidth, ph = img.pixelheight;
+    img.ncolors = 0;
+    DzBitmap *screen = img.readpixmap(true);
+    std::string out;
+    if (screen != nullptr) {
+      uint32_t w = screen->width, h = screen->height;
+      out.resize((size_t)w * h * 4);
+      bool indexed = !(img.flags & F_TRUE_COLOR);
+      for (uint32_t y = 0; y < h; y++) {
+        const uint32_t *row =
+            (const uint32_t *)(screen->data + (size_t)y * screen->bytesperrow);
+        for (uint32_t x = 0; x < w; x++) {
+          uint32_t p = row[x];
+          if (indexed) {
+            const DzColor &col =
+                img.colors[std::min<uint32_t>(p, img.ncolors - 1)];
+            p = (uint32_t)(col.red >> 8) << 16 |
+                (uint32_t)(col.green >> 8) << 8 | (col.blue >> 8);
+          }
+          char *o = &out[((size_t)y * w + x) * 4];
+          o[0] = (char)(p >> 24);
+          o[1] = (char)(p >> 16);
+          o[2] = (char)(p >> 8);
+          o[3] = (char)p;
+        }
+      }
+      Dzscreen->destroyimage(screen);
+    }
+    img.colors = std::move(savecolors);
+    img.colornames = std::move(savenames);
+    img.ncolors = savecount;
+    img.colormask = savemask;
+    img.flags = saveflags;
+    img.rect = saverect;
+    img.pixelwidth = pw;
+    img.pixelheight = ph;
+    release(img, wasopen);
+    vh.copystring(out.data(), (uint32_t)out.size());
+    return true;
+  }
+
+  // New true-colour pixels of the rect's size; what the value lacks is 0.
+  static bool setimagedata(Call &c, DzValueHolder &vh) {
+    DzImage &img = c.object;
+    std::string value = copytext(vh);
+    if (value.empty() || img.rect.height == 0 || img.rect.width == 0)
+      return true;
+    uint32_t w = img.rect.width, h = img.rect.height;
+    size_t stride = std::min<size_t>(value.size() / h, (size_t)w * 4);
+    img.freedata(true);
+    img.filename.reset();
+    img.flags &= ~(F_HAS_FILENAME | F_TRUE_COLOR);
+    img.flags |= F_TRUE_COLOR;
+    img.colors.reset();
+    img.colornames.reset();
+    img.ncolors = 0;
+    img.colormask = 0;
+    DzBitmap *screen = Dzscreen->createimage(32, (uint16_t)w, (uint16_t)h, true,
+                                             0);
+    if (screen != nullptr) {
+      for (uint32_t y = 0; y < h; y++) {
+        uint32_t *row = (uint32_t *)(screen->data +
+                                     (size_t)y * screen->bytesperrow);
+        const uint8_t *in = (const uint8_t *)value.data() + y * stride;
+        for (uint32_t x = 0; x < stride / 4; x++)
+          row[x] = (uint32_t)in[4 * x] << 24 | (uint32_t)in[4 * x + 1] << 16 |
+                   (uint32_t)in[4 * x + 2] << 8 | in[4 * x + 3];
+      }
+      img.compress(screen, false, false);
+      Dzscreen->destroyimage(screen);
+    }
+    img.reopen(false);
+    return true;
+  }
+
+  static bool gettext(Call &c, DzValueHolder &vh) {
+    c.object.recompress();
+    if (c.object.datablocks.empty()) {
+      vh.setempty();
+      return true;
+    }
+    const std::vector<uint8_t> &b = c.object.datablocks[0];
+    vh.copystring((const char *)b.data(), (uint32_t)b.size());
+    return true;
+  }
+  static bool settext(Call &c, DzValueHolder &vh) {
+    DzImage &img = c.object;
+    std::string value = copytext(vh);
+    img.freedata(true);
+    img.filename.reset();
+    img.flags &= ~(F_HAS_FILENAME | F_TRUE_COLOR | F_COMPRESSION);
+    if (!value.empty()) {
+      std::vector<uint8_t> block(value.begin(), value.end());
+      const uint8_t *b = block.data();
+      size_t n = block.size();
+      if (n > 4 && memcmp(b, "GIF8", 4) == 0) {
+        img.flags |= F_GIF;
+      } else if (n > 4 && b[0] == 0x89 && memcmp(b + 1, "PNG", 3) == 0) {
+        img.flags |= F_PNG;
+      } else if (n > 4 && b[0] == 0xff && b[1] == 0xd8) {
+        img.flags |= F_JPEG;
+      } else {
+        // Bytes of no known kind are kept as a block of 32-bit runs, so
+        // that they survive a save.
+        img.flags |= F_TRUE_COLOR;
+      }
+      img.datablocks.push_back(std::move(block));
+    }
+    img.reopen(false);
+    return true;
+  }
+};
+
+namespace {
+
+using Props = DzImageProps;
+using Row = DzObjectPropRow<DzImage>;
+
+#define DZ_FLAG(code, bit)                                                     \
+  { code, Props::getflag<bit>, Props::setflag<bit>, 0 }
+
+const Row imagerows[] = {
+    {P_PAINTCOMPRESSION, Props::getcompression, nullptr, PF_READONLY},
+    {P_FILENAME, Props::getfilename, Props::setfilename, 0},
+    DZ_FLAG(P_ALWAYSBUFFER, F_ALWAYS_BUFFER),
+    {P_SIZE, Props::getsize, nullptr, PF_READONLY},
+    {P_ANGLE, Props::getangle, Props::setangle, PF_REDRAW},
+    {P_HOTSPOT, Props::gethotspot, Props::sethotspot, 0},
+    {P_XHOT, Props::getxyhot, Props::setxyhot, 0},
+    {P_YHOT, Props::getxyhot, Props::setxyhot, 0},
+    {P_IMAGEPIXMAPID, Props::getpixmapid, nullptr, PF_READONLY},
+    {P_MASKPIXMAPID, Props::getpixmapid, nullptr, PF_READONLY},
+    {P_ALPHADATA, Props::getmaskdata, Props::setmaskdata, PF_REDRAW},
+    {P_MASKDATA, Props::getmaskdata, Props::setmaskdata, PF_REDRAW},
+    {P_IMAGEDATA, Props::getimagedata, Props::setimagedata, PF_REDRAW},
+    {P_DONTDITHER, Props::getflag<F_DONT_DITHER>,
+     Props::setreopen<F_DONT_DITHER>, 0},
+    {P_CURRENTFRAME, Props::getframe, nullptr, 0},
+    {P_FRAMECOUNT, Props::getframe, nullptr, PF_READONLY},
+    {P_REPEATCOUNT, Props::getrepeat, Props::setrepeat, 0},
+    DZ_FLAG(P_PALINDROMEFRAMES, F_PALINDROME),
+    {P_CONSTANTMASK, Props::getflag<F_CONSTANT_MASK>,
+     Props::setreopen<F_CONSTANT_MASK>, 0},
+    {P_RESIZEQUALITY, Props::getresize, Props::setresize, 0},
+    {P_FORMATTEDWIDTH, Props::getformatted, nullptr, PF_READONLY},
+    {P_FORMATTEDHEIGHT, Props::getformatted, nullptr, PF_READONLY},
+    {P_TEXT, Props::gettext, Props::settext, PF_REDRAW},
+};
+
+#undef DZ_FLAG
+
+// The keys of an image's properties array.
+const char imagelisted[] =
+    "alwaysBuffer,angle,blendLevel,borderWidth,cantSelect,colors,"
+    "constantMask,disabled,dontDither,fileName,hotSpot,id,ink,layer,lockLoc,"
+    "name,opaque,palindromeFrames,patterns,rect,repeatCount,resizeQuality,"
+    "showBorder,threeD,toolTip,traversalOn,visible";
+
+}  // namespace
+
+const DzPropLink *image_proplink() {
+  static const DzObjectPropLink<DzImage> link(imagerows, control_proplink(),
+                                              imagelisted);
+  return &link;
+}
