@@ -19,6 +19,26 @@
 
 DZ_GLOBALS_DEFINE(card, DZ_CARD_GLOBALS, nullptr)
 
+DzObject *DzCard::getdefaultbutton() const {
+  if (focus == nullptr)
+    return nullptr;
+  return focus->defaultbutton != nullptr ? focus->defaultbutton
+                                         : focus->olddefaultbutton;
+}
+
+void DzCard::setdefaultbutton(DzObject *button) {
+  needfocus().defaultbutton = button;
+}
+
+void DzCard::cleardefaultbutton(DzObject *button) {
+  if (focus == nullptr)
+    return;
+  if (focus->defaultbutton == button)
+    focus->defaultbutton = nullptr;
+  if (focus->olddefaultbutton == button)
+    focus->olddefaultbutton = nullptr;
+}
+
 // ---- References ----------------------------------------------------------
 
 DzObject *DzControlRef::getcontrol() {

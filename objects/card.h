@@ -148,6 +148,12 @@ public:
   // Whether a background of this card (by id) is on the other card too.
   bool hasbackground(uint32_t bgid);
   DzControlRef *getrefs() const { return controls; }
+  // The button that Return activates on the open card, or none; a button
+  // opened with default set, or focused, makes itself the one.
+  DzObject *getdefaultbutton() const;
+  void setdefaultbutton(DzObject *button);
+  // The button stops being the card's default button.
+  void cleardefaultbutton(DzObject *button);
 
   // Drawing (objects/carddraw.cpp): the stack's background under a card
   // that is not a plain opaque copy, the card's own background, each

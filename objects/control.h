@@ -93,6 +93,10 @@ public:
   // Gives the control (and a group's children) a new id from the stack
   // where it has none.
   virtual void giveids(DzStack *stack);
+  // A button's hilite on a card (0: the current card): 0 false, 1 true, 2
+  // mixed; a control without a hilite answers 0 and ignores a setting.
+  virtual uint8_t gethilite(uint32_t cardid) { return 0; }
+  virtual void sethilite(uint32_t cardid, uint8_t value) {}
 
   // Places a new or copied control on its owner (a card, else the group
   // it belongs to): an id when it has none, the stack's control list and

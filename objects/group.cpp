@@ -57,6 +57,20 @@ template <class F> static void eachchild(DzControl *controls, F f) {
   } while (c != controls);
 }
 
+void DzGroup::radiohilite(uint32_t cardid, DzControl *button) {
+  // The style bits of a button's flags: 4 is a radio button.
+  enum : uint32_t { BUTTON_STYLE = 0x7, BUTTON_RADIO = 4 };
+  if (!(flags & F_GROUP_RADIO_BEHAVIOR) || button == nullptr ||
+      button->gettype() != CT_BUTTON ||
+      (button->getflags() & BUTTON_STYLE) != BUTTON_RADIO ||
+      button->gethilite(cardid) == 0)
+    return;
+  eachchild(controls, [&](DzControl *c) {
+    if (c != button && c->gettype() == CT_BUTTON)
+      c->sethilite(cardid, 0);
+  });
+}
+
 DzGroup::DzGroup() {
   flags |= F_GROUP_NOT_BACKGROUND | F_TRAVERSAL_ON | F_GROUP_RADIO_BEHAVIOR;
   flags &= ~(F_SHOW_BORDER | F_OPAQUE);

@@ -103,6 +103,10 @@ public:
   void setlayer(uint16_t l) { layer = l; }
   // The group's rect becomes the union of its children's (unless fixed).
   void computeminrect();
+  // Radio behaviour: when the group has it and the child is a radio button
+  // hilited on the card (0: the current card), every other child button
+  // is unhilited there.
+  void radiohilite(uint32_t cardid, DzControl *button);
 
   // ---- Drawing and scrolling (objects/groupdraw.cpp) ----
   // The background when opaque, the children clipped to the content area,

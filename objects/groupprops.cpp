@@ -69,19 +69,69 @@ struct DzGroupProps {
     c.object.setflag(text.len != 0, F_GROUP_LABEL);
     return true;
   }
-  // Without button children no button is hilited.
-  static bool gethilited(Call &c, DzValueHolder &vh) {
-    if (c.which == P_HILITEDBUTTONNAME)
-      vh.setempty();
-    else
-      vh.setinteger(0);
+  static bool samename(DzSlice a, DzSlice b) {
+    if (a.len != b.len || a.len == 0)
+      return false;
+    for (uint32_t i = 0; i < a.len; i++)
+      if (util_lower((unsigned char)a.ptr[i]) !=
+          util_lower((unsigned char)b.ptr[i]))
+        return false;
     return true;
   }
+  // The child buttons in layer order, for the hilitedButton properties.
+  template <class F> static void eachbutton(DzGroup &g, F f) {
+    DzControl *first = g.controls, *k = first;
+    uint32_t n = 0;
+    if (k != nullptr)
+      do {
+        if (k->gettype() == CT_BUTTON && !f(k, ++n))
+          return;
+        k = k->nextcontrol();
+      } while (k != first);
+  }
+  // The first child button hilited on the card: its number, id or name.
+  static bool gethilited(Call &c, DzValueHolder &vh) {
+    DzControl *found = nullptr;
+    uint32_t number = 0;
+    eachbutton(c.object, [&](DzControl *b, uint32_t n) {
+      if (b->gethilite(c.parid) == 0)
+        return true;
+      found = b;
+      number = n;
+      return false;
+    });
+    if (c.which == P_HILITEDBUTTONNAME) {
+      if (found == nullptr || found->getname() == nullptr)
+        vh.setempty();
+      else
+        objectprops_setcstring(vh, found->getname());
+    } else if (c.which == P_HILITEDBUTTONID)
+      vh.setinteger(found != nullptr ? found->getid() : 0);
+    else
+      vh.setinteger(number);
+    return true;
+  }
+  // Hilites the child button of that number, id or name on the card and
+  // unhilites the others.
   static bool sethilited(Call &c, DzValueHolder &vh) {
+    uint32_t want = 0;
+    DzSlice name;
     if (c.which == P_HILITEDBUTTONNAME)
+      name = objectprops_text(vh);
+    else if (!objectprops_uint32(vh, want, EE_GROUP_BAD_BUTTON))
+      return false;
+    if (c.which == P_HILITEDBUTTON && want > 0xffff)
+      return objectprops_error(EE_GROUP_BAD_BUTTON, &vh);
+    eachbutton(c.object, [&](DzControl *b, uint32_t n) {
+      bool on;
+      if (c.which == P_HILITEDBUTTONNAME)
+        on = samename(DzSlice::fromcstr(b->getname()), name);
+      else
+        on = (c.which == P_HILITEDBUTTONID ? b->getid() : n) == want;
+      b->sethilite(c.parid, on ? 1 : 0);
       return true;
-    uint32_t n;
-    return objectprops_uint32(vh, n, EE_GROUP_BAD_BUTTON);
+    });
+    return true;
   }
   static bool gettrue(Call &c, DzValueHolder &vh) {
     objectprops_setboolean(vh, true);
