@@ -59,3 +59,31 @@ for kind in plain protected; do
   # the text of the paragraphs is scrambled in a protected file
   grep -c -e 'secret' -e 'shared words' -e 'after a blank' first.dz || true
 done
+# Old per-card records hold plain text: lines split at line feeds (a run
+# of them is one break) when the field first shows it; a 255-byte text
+# without terminator reads whole. Read and saved without being shown, a
+# plain-text record is written back byte for byte.
+dz make.dz first.dz plain >/dev/null
+python3 - <<'PY'
+d = open('first.dz', 'rb').read()
+old = b'\x0b\x00\x00\x00\x00\x0c\x00\x0dshared words\x00'
+assert d.count(old) == 1
+texts = {'lines.dz': b'\x0eshared\n\nwords\x00',
+         'full.dz': b'\xff' + (b'abcdefghij' * 26)[:255]}
+for name, body in texts.items():
+    open(name, 'wb').write(d.replace(old, b'\x0b\x80\x00\x00\x00' + body))
+PY
+cat > plain.dz <<'DZ'
+on startUp
+  put the number of cards of stack $1 into n
+  save stack "Fields" as $2
+  go stack $1
+  put the number of lines of field "shared" && the length of field "shared" && \
+      line 1 of field "shared" & "|" & line 2 of field "shared"
+  quit
+end startUp
+DZ
+for f in lines full; do
+  dz plain.dz $f.dz $f-again.dz | cut -c1-40
+  cmp $f.dz $f-again.dz && echo "$f: saved again to the same bytes"
+done
