@@ -126,6 +126,11 @@ public:
   // in a row, a single one becoming a space. Lines longer than a
   // paragraph holds go on in the next paragraph.
   void settext(uint32_t cardid, DzSlice text, bool formatted);
+  // The text as two-byte units, big-endian, lines joined by the unit 10;
+  // and the reverse: units of Latin-1 become the engine's own characters,
+  // the others two-byte runs in the field's font.
+  void getunicodetext(uint32_t cardid, DzValueHolder &vh);
+  void setunicodetext(uint32_t cardid, DzSlice text);
   // The ring becomes the card's text (0: the current card); the old
   // paragraphs are deleted. Answers the card's node.
   DzCardData *setparagraphs(DzParagraph *ring, uint32_t cardid);

@@ -327,6 +327,15 @@ struct DzFieldProps {
     return finish(f, formatted, formatted, f.rect);
   }
 
+  static bool getunicode(Call &c, DzValueHolder &vh) {
+    c.object.getunicodetext(c.parid, vh);
+    return true;
+  }
+  static bool setunicode(Call &c, DzValueHolder &vh) {
+    c.object.setunicodetext(c.parid, objectprops_text(vh));
+    return true;
+  }
+
   static bool gethilites(Call &c, DzValueHolder &vh) {
     std::string s;
     c.object.hilitedlines(s);
@@ -467,6 +476,7 @@ const R fieldrows[] = {
     {P_SCROLLBARWIDTH, P::getsbwidth, P::setsbwidth, 0},
     {P_LISTBEHAVIOR, P::getflag<F_LIST_BEHAVIOR>, P::setlist, 0},
     {P_TEXT, P::gettext, P::settext, 0},
+    {P_UNICODETEXT, P::getunicode, P::setunicode, 0},
     {P_FORMATTEDTEXT, P::gettext, P::settext, 0},
     {P_MULTIPLELINES, P::getflag<F_MULTIPLE_HILITES>,
      P::setflag<F_MULTIPLE_HILITES>, 0},
