@@ -244,19 +244,20 @@ void DzButton::sethilite(uint32_t cardid, uint8_t value) {
   }
 }
 
-void DzButton::unhilitefamily() {
+void DzButton::unhilitefamily(uint32_t cardid) {
   if (family == 0)
     return;
-  auto other = [this](DzObject *o) {
-    if (o == nullptr || o == this || o->gettype() != CT_BUTTON ||
-        o->getparent() != parent)
+  // Buttons of the card layer (no group) or of the same group.
+  DzGroup *group = getgroup();
+  auto other = [this, group, cardid](DzObject *o) {
+    if (o == nullptr || o == this || o->gettype() != CT_BUTTON)
       return;
     DzButton *b = static_cast<DzButton *>(o);
-    if (b->family == family)
-      b->sethilite(0, 0);
+    if (b->getgroup() == group && b->family == family)
+      b->sethilite(cardid, 0);
   };
-  if (DzGroup *g = getgroup()) {
-    DzControl *first = g->getcontrols(), *c = first;
+  if (group != nullptr) {
+    DzControl *first = group->getcontrols(), *c = first;
     if (c != nullptr)
       do {
         DzControl *next = c->nextcontrol();
@@ -265,7 +266,7 @@ void DzButton::unhilitefamily() {
       } while (c != first);
     return;
   }
-  DzCard *card = getcard(0);
+  DzCard *card = getcard(cardid);
   DzControlRef *first = card != nullptr ? card->getrefs() : nullptr;
   DzControlRef *ref = first;
   if (ref != nullptr)
@@ -451,7 +452,9 @@ void DzButton::focusout() {
 }
 
 bool DzButton::keydown(const char *string, uint32_t key) {
-  if (DzControl::keydown(string, key))
+  // The object's key messages only: the click from the keyboard is the
+  // button's own (activate).
+  if (DzObject::keydown(string, key))
     return true;
   bool click = key == KEY_SPACE || ((key == KEY_RETURN || key == KEY_ENTER) &&
                                     (state & (S_ARMED | S_DEFAULT_RING)));
@@ -522,11 +525,15 @@ bool DzButton::mousedown(uint16_t which) {
       messagewithint("mouseDown", which);
     return false;
   }
-  state |= S_MOUSE_DOWN;
   uint16_t tool = tooloftheobject(this);
   bool menubutton_ = !menuname.empty() || getstyle() == STYLE_MENU;
-  if (menubutton_ && (menubutton == 0 || menubutton == which) &&
-      (tool == T_BROWSE || tool == T_HELP)) {
+  bool menupress = menubutton_ && (menubutton == 0 || menubutton == which) &&
+                   (tool == T_BROWSE || tool == T_HELP);
+  // The other tools (editing, help) are the control's.
+  if (!menupress && tool != T_BROWSE)
+    return DzControl::mousedown(which);
+  state |= S_MOUSE_DOWN;
+  if (menupress) {
     messagewithint("mouseDown", which);
     if (istabbed() && !menutext.empty()) {
       Dzpressedtab = tabatx((int16_t)(rect.x + 2));
@@ -541,10 +548,6 @@ bool DzButton::mousedown(uint16_t which) {
     messagewithint("mouseDown", which);
     return true;
   }
-  if (tool == T_HELP)
-    return true;
-  if (tool != T_BROWSE)
-    return false;
   if ((flags & F_AUTO_HILITE) || family != 0) {
     if (isnativechoice())
       Dzpresshilite = 1;
@@ -656,6 +659,13 @@ void DzButton::mouseleave() {
 bool DzButton::mouseup(uint16_t which) {
   if (state & CS_MENU_OPEN)
     return DzControl::mouseup(which);
+  // The other tools (editing, help) are the control's.
+  uint16_t tool = tooloftheobject(this);
+  if (tool != T_BROWSE) {
+    bool taken = DzControl::mouseup(which);
+    state &= ~(S_MOUSE_DOWN | S_ARMED);
+    return taken;
+  }
   if (!(state & (S_MOUSE_DOWN | S_ARMED))) {
     reseticon();
     messagewithint("mouseUp", which);
@@ -680,13 +690,6 @@ bool DzButton::mouseup(uint16_t which) {
       messagewithint("mouseRelease", which);
     return disarm();
   }
-  uint16_t tool = tooloftheobject(this);
-  if (tool == T_HELP) {
-    help();
-    return disarm();
-  }
-  if (tool != T_BROWSE)
-    return false;
   uint8_t style = getstyle();
   if (istabbed()) {
     if (tabsonrelease() && !tabs.empty() &&

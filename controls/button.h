@@ -156,8 +156,8 @@ public:
   void sethilite(uint32_t cardid, uint8_t value) override;
   uint16_t getfamily() const { return family; }
   // Unhilites the other buttons of the family with the same owner on the
-  // current card.
-  void unhilitefamily();
+  // card (0: the current card).
+  void unhilitefamily(uint32_t cardid = 0);
   // Chooses the image shown for the state (open buttons with icons only).
   void reseticon();
   // Shows or hides the default ring (the rect grows or shrinks by it).

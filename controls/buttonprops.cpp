@@ -329,11 +329,13 @@ struct DzButtonProps {
     else
       return false;
     if (b.storehilite(c.parid, value)) {
-      if (b.state & DzButton::S_HILITE)
-        b.unhilitefamily();
       b.reseticon();
       b.redrawbutton();
     }
+    // The family follows the hilite stored for the card, whether or not
+    // the button shows it now (its stack may be closed).
+    if (value == 1)
+      b.unhilitefamily(c.parid);
     return true;
   }
 
