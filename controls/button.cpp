@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "images/image.h"
 #include "interpreter/errorlist.h"
 #include "interpreter/globalprops.h"
 #include "interpreter/keywords.h"
@@ -56,7 +57,7 @@ DzButton::DzButton(const DzButton &src)
     setname("New Button");
   if (src.icons != nullptr) {
     icons.reset(new DzButtonIcons(*src.icons));
-    icons->current = nullptr;
+    icons->current = 0;
   }
   if (src.opened != 0)
     rect = util_inset_rect(rect,
@@ -283,9 +284,24 @@ void DzButton::groupradio() {
 
 // ---- Icons ---------------------------------------------------------------------
 
+DzImage *DzButton::iconimage() {
+  if (icons == nullptr || icons->current == 0)
+    return nullptr;
+  DzStack *stack = getstack();
+  DzObject *o = stack != nullptr
+                    ? stack->findcontrolbyid(CT_IMAGE, icons->current)
+                    : nullptr;
+  return o != nullptr && o->gettype() == CT_IMAGE ? static_cast<DzImage *>(o)
+                                                  : nullptr;
+}
+
 void DzButton::detachicon() {
-  if (icons != nullptr)
-    icons->current = nullptr;
+  if (icons == nullptr || icons->current == 0)
+    return;
+  DzImage *image = iconimage();
+  if (image != nullptr && image->getopencount() != 0)
+    image->close();
+  icons->current = 0;
 }
 
 void DzButton::reseticon() {
@@ -304,15 +320,17 @@ void DzButton::reseticon() {
     id = icons->icon;
   if (id == 0)
     id = icons->icon;
-  if (icons->current != nullptr && icons->current->getid() == id)
+  if (icons->current == id)
     return;
   detachicon();
   if (id == 0)
     return;
-  DzStack *stack = getstack();
-  DzObject *image = stack != nullptr ? stack->findcontrolbyid(CT_IMAGE, id)
-                                     : nullptr;
-  icons->current = DzControl::ascontrol(image);
+  icons->current = id;
+  DzImage *image = iconimage();
+  if (image != nullptr)
+    image->open();
+  else
+    icons->current = 0;
 }
 
 // ---- Default ring and labels ---------------------------------------------------

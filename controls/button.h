@@ -22,12 +22,13 @@
 #include "platform/globaltable.h"
 
 class DzDrawContext;
+class DzImage;
 struct DzFont;
 
-// The ids of the images a button shows in each state (0 none), and the
-// image shown now (not owned).
+// The ids of the images a button shows in each state (0 none), and the id
+// of the image shown now, which the button keeps open while it shows it.
 struct DzButtonIcons {
-  DzControl *current = nullptr;
+  uint32_t current = 0;
   uint32_t armed = 0;
   uint32_t disabled = 0;
   uint32_t hilite = 0;
@@ -207,6 +208,8 @@ private:
   // The radio behaviour of a group parent after a click or activation.
   void groupradio();
   void detachicon();
+  // The image shown now, found by its id in the button's stack; none.
+  DzImage *iconimage();
   bool isnativechoice() const;
   // Redraws the rect (forced).
   void redrawbutton() { redrawrect(rect, true); }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "controls/button.h"
+#include "images/image.h"
 #include "interpreter/globalprops.h"
 #include "interpreter/util.h"
 #include "interpreter/util_geometry.h"
@@ -676,19 +677,14 @@ struct DzButtonDraw {
     }
   }
 
-  // The icon shown now, centred on a point: the image control drawn there.
+  // The icon shown now, centred on a point.
   bool icon(int16_t cx, int16_t cy) {
-    if (!has(DzButton::F_SHOW_ICON) || b.icons == nullptr ||
-        b.icons->current == nullptr)
+    if (!has(DzButton::F_SHOW_ICON))
       return false;
-    DzControl *image = b.icons->current;
-    DzRect old = image->getrect();
-    DzRect at = makerect(cx - old.width / 2, cy - old.height / 2, old.width,
-                         old.height);
-    image->DzObject::setrect(at);
-    image->draw(dc, at);
-    image->DzObject::setrect(old);
-    dc->setclip(b.rect);
+    DzImage *image = b.iconimage();
+    if (image == nullptr)
+      return false;
+    image->drawcentered(dc, cx, cy);
     return true;
   }
 
@@ -906,9 +902,7 @@ void DzButtonDraw::draw() {
     int16_t s = (int16_t)(m0 - (int32_t)(n * th) / 2 + asc + desc - 2);
     int16_t rr = n == 1 ? asc : (int16_t)(n * th);
     int16_t nn = n0, mm = m0;
-    DzControl *image = has(DzButton::F_SHOW_ICON) && b.icons != nullptr
-                           ? b.icons->current
-                           : nullptr;
+    DzImage *image = has(DzButton::F_SHOW_ICON) ? b.iconimage() : nullptr;
     if (image != nullptr) {
       int16_t iw = (int16_t)image->getrect().width;
       if (align == 0x200) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "controls/button.h"
+#include "images/image.h"
 #include "interpreter/keywords.h"
 #include "interpreter/util.h"
 #include "interpreter/valueholder.h"
@@ -383,8 +384,10 @@ struct DzButtonProps {
     b.setflag(any, DzButton::F_HAS_ICONS | DzButton::F_SHOW_ICON);
     if (any)
       b.reseticon();
-    else
+    else {
+      b.detachicon();
       b.icons.reset();
+    }
     return true;
   }
 
@@ -655,10 +658,10 @@ struct DzButtonProps {
     bool choice = style == DzButton::STYLE_CHECKBOX ||
                   style == DzButton::STYLE_RADIO;
     bool icon = (b.flags & DzButton::F_SHOW_ICON) && b.icons != nullptr;
-    DzControl *image = nullptr;
+    DzImage *image = nullptr;
     if (icon) {
       b.reseticon();
-      image = b.icons->current;
+      image = b.iconimage();
     }
     int32_t v;
     if (c.which == P_FORMATTEDWIDTH) {
