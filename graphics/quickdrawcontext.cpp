@@ -270,6 +270,34 @@ void DzQuickDrawContext::setlineatts(uint16_t width, uint16_t style,
   linejoin = join;
 }
 
+void DzQuickDrawContext::setdashes(uint16_t offset, const uint8_t *dashes,
+                                   uint16_t count) {
+  dashoffset = offset;
+  dashlist.assign(dashes, dashes != nullptr ? dashes + count : dashes);
+}
+
+bool DzQuickDrawContext::dashedpen() const {
+  if (linestyle != DZ_LINE_DASHED && linestyle != DZ_LINE_DOUBLEDASHED)
+    return false;
+  for (uint8_t d : dashlist)
+    if (d != 0)
+      return true;
+  return false;
+}
+
+void DzQuickDrawContext::dashedstroke(const DzPath *path) {
+  DzRect clip = drawclip();
+  DzSpanPainter *p = painter();
+  if (!p || emptyrect(clip))
+    return;
+  DzPolylines lines, dashed, capsules;
+  if (gfx_flattenstroke(path, lines) &&
+      gfx_dashpolylines(lines, dashlist.data(), (uint16_t)dashlist.size(),
+                        dashoffset, dashed) &&
+      gfx_strokepolylines(dashed, penwidth(), capsules))
+    gfx_rasterize(p, clip, capsules, GFX_NONZERO);
+}
+
 DzRect DzQuickDrawContext::drawclip() const {
   return intersect(layer->clip, layer->originx, layer->originy,
                    layer->surface->width(), layer->surface->height());
@@ -379,6 +407,8 @@ void DzQuickDrawContext::drawshape(DzPath *path, bool fill, int rule) {
   if (quality) {
     if (fill)
       fillpath(path);
+    else if (dashedpen())
+      dashedstroke(path);
     else
       drawpath(path);
   } else {
@@ -488,7 +518,7 @@ bool DzQuickDrawContext::smoothframe(const DzRect &rect) {
 
 void DzQuickDrawContext::drawrect(const DzRect &rect) {
   if (quality) {
-    if (!smoothframe(rect))
+    if (dashedpen() || !smoothframe(rect))
       drawshape(gfx_pathrect(rect, 1), false, 0);
     return;
   }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "graphics/path.h"
 #include "graphics/spanpainter.h"
@@ -69,6 +70,10 @@ public:
                     int16_t &y) override;
   void setlineatts(uint16_t width, uint16_t style, uint16_t cap,
                    uint16_t join) override;
+  // Anti-aliased dashed lines follow the lengths; plain ones keep the
+  // pen's stripes.
+  void setdashes(uint16_t offset, const uint8_t *dashes,
+                 uint16_t count) override;
 
   void drawline(int16_t x1, int16_t y1, int16_t x2, int16_t y2) override;
   void drawlines(const DzPoint *points, uint16_t count) override;
@@ -146,6 +151,10 @@ private:
   // releases it.
   void drawshape(DzPath *path, bool fill, int rule);
   uint16_t penwidth() const { return linewidth ? linewidth : 1; }
+  // Whether strokes are dashed by the dash lengths now.
+  bool dashedpen() const;
+  // Strokes the path anti-aliased along the dash lengths.
+  void dashedstroke(const DzPath *path);
 
   uint16_t fillstyle = 0;
   DzColor foreground;
@@ -154,6 +163,8 @@ private:
   uint16_t linestyle = 0, linewidth = 0, linecap = 0, linejoin = 0;
   DzColor background;
   DzFont *font = nullptr;
+  std::vector<uint8_t> dashlist;
+  uint16_t dashoffset = 0;
   bool quality = false;
   DzLayer *layer = nullptr;
   DzPainters painters;

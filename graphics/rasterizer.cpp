@@ -356,6 +356,70 @@ bool gfx_strokepolylines(const DzPolylines &in, double width,
   return true;
 }
 
+bool gfx_dashpolylines(const DzPolylines &in, const uint8_t *dashes,
+                       uint16_t count, uint16_t offset, DzPolylines &out) {
+  uint32_t total = 0;
+  for (uint16_t i = 0; i < count; i++)
+    total += dashes[i];
+  if (!out.ok() || total == 0)
+    return false;
+  const int32_t *p = in.points.items;
+  for (uint32_t s = 0; s < in.counts.count; s++) {
+    uint32_t n = (uint32_t)in.counts.items[s];
+    // The pattern from its start, less the offset, for each polyline.
+    uint16_t k = 0;
+    bool on = true;
+    double left = 256.0 * dashes[0];
+    for (uint32_t skip = offset % total; skip > 0;) {
+      if (skip >= left / 256) {
+        skip -= (uint32_t)(left / 256);
+        k = (uint16_t)((k + 1) % count);
+        left = 256.0 * dashes[k];
+        on = !on;
+      } else {
+        left -= 256.0 * skip;
+        skip = 0;
+      }
+    }
+    bool open = false;
+    for (uint32_t i = 0; i + 1 < n; i++) {
+      const int32_t *p0 = p + 2 * i, *p1 = p0 + 2;
+      double dx = (double)p1[0] - p0[0], dy = (double)p1[1] - p0[1];
+      double length = std::sqrt(dx * dx + dy * dy), at = 0;
+      while (at < length) {
+        double step = std::min(left, length - at);
+        if (on && step > 0) {
+          uint32_t want = open ? 2 : 4;
+          if (!gfx_intarray_grow(out.points, want) ||
+              (!open && !gfx_intarray_grow(out.counts, 1)))
+            return false;
+          int32_t *o = out.points.items + out.points.count;
+          if (!open) {
+            *o++ = around(p0[0], dx * at / length);
+            *o++ = around(p0[1], dy * at / length);
+            out.counts.items[out.counts.count++] = 1;
+          }
+          *o++ = around(p0[0], dx * (at + step) / length);
+          *o++ = around(p0[1], dy * (at + step) / length);
+          out.points.count += want;
+          out.counts.items[out.counts.count - 1]++;
+          open = true;
+        }
+        at += step;
+        left -= step;
+        if (left <= 0) {
+          open = false;
+          k = (uint16_t)((k + 1) % count);
+          left = 256.0 * dashes[k];
+          on = !on;
+        }
+      }
+    }
+    p += 2 * n;
+  }
+  return true;
+}
+
 // ---- Sorting ---------------------------------------------------------------
 
 static void gfx_insertionsortcells(DzCell *lo, DzCell *hi) {

@@ -63,6 +63,12 @@ bool gfx_flattenstroke(const DzPath *path, DzPolylines &out);
 // One closed polygon around each segment of the polylines: a capsule of
 // the width with round ends made of chords.
 bool gfx_strokepolylines(const DzPolylines &in, double width, DzPolylines &out);
+// The dashed pieces of the polylines: the dash lengths (pixels, on and off
+// alternately, restarting with each polyline after skipping offset
+// pixels of the pattern) cut each polyline into the polylines that are
+// on. False when memory is missing or the lengths add up to 0.
+bool gfx_dashpolylines(const DzPolylines &in, const uint8_t *dashes,
+                       uint16_t count, uint16_t offset, DzPolylines &out);
 // Chord steps per half circle of a stroke of the width.
 int gfx_strokesteps(double width);
 
