@@ -1,4 +1,22 @@
 #include "controls/graphicregister.h"
 
-// The kind is not built yet: no row, so it stays absent.
-void graphic_register() {}
+#include "controls/graphic.h"
+#include "interpreter/keywords.h"
+#include "objects/controlkinds.h"
+#include "objects/stacktags.h"
+
+static DzObject *makegraphic() { return new DzGraphic; }
+
+void graphic_register() {
+  DzControlKind row;
+  row.type = CT_GRAPHIC;
+  row.word = "graphic";
+  row.plural = "graphics";
+  row.tag = TAG_GRAPHIC;
+  row.make = makegraphic;
+  row.templateword = F_TEMPLATEGRAPHIC;
+  row.newmessage = "newGraphic";
+  row.deletemessage = "deleteGraphic";
+  row.props = graphic_proplink();
+  controlkinds_register(row);
+}
