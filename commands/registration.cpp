@@ -10,10 +10,12 @@
 #include "commands/dialogs.h"
 #include "commands/edit.h"
 #include "commands/files.h"
+#include "commands/filter.h"
 #include "commands/find.h"
 #include "commands/flagchange.h"
 #include "commands/go.h"
 #include "commands/grouping.h"
+#include "commands/imagecommands.h"
 #include "commands/lock.h"
 #include "commands/messages.h"
 #include "commands/print.h"
@@ -42,7 +44,8 @@ void commands_register() {
       &Dzcreatestatements,     &Dzsavecommands,         &Dzsocketstatements,
       &Dzurlstatements,        &Dzfindstatements,       &Dzprogramstatements,
       &Dzgroupingstatements,   &Dzeditstatements,       &Dzprintstatements,
-      &Dzdialogstatements,     &Dzwindowmodestatements,
+      &Dzdialogstatements,     &Dzwindowmodestatements, &Dzimagestatements,
+      &Dzfilterstatements,
   };
   for (const DzStatementTable *table : tables)
     factory_addstatements(*table);

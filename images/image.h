@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "objects/control.h"
@@ -123,6 +124,19 @@ public:
   // paint compression (or PNG when it has alpha).
   void setdecoded(const DzDecodedImage &in);
 
+  // ---- Snapshots, import and export (images/imageexport.cpp) ----
+  // Takes 32-bit premultiplied pixels as the new picture (true colour,
+  // stored by the paint compression); the rect takes their size.
+  bool takepixels(const DzBitmap *pixels);
+  // The pixels shown written in the format (4 GIF, 5 JPEG, 7 PNG, any
+  // other PPM) after what out holds, the mask as PBM into mask when given.
+  // False (out as it was) without pixels or when a writer fails.
+  bool exportimage(uint16_t format, std::string &out, std::string *mask);
+  // An image file (GIF, PNG, JPEG and PICT kept whole, the other formats
+  // decoded) and an optional PBM mask file as the new picture. False, the
+  // image unchanged, when the data are no image.
+  bool importimage(DzSlice data, DzSlice mask);
+
   // The stored block's kind as the paintCompression property names it.
   const char *compressionname() const;
   bool hasdata() const { return !datablocks.empty(); }
@@ -174,6 +188,10 @@ private:
   int16_t repeatcount = -1;
   std::unique_ptr<char[]> filename;
 };
+
+// A new image of the object drawn over the area (its rect cut to r), not
+// attached; none for a stack or an empty area.
+DzObject *img_snapshot(DzObject *object, const DzRect &r);
 
 // The image kind's property rows.
 const DzPropLink *image_proplink();

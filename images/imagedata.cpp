@@ -529,6 +529,11 @@ void DzImage::decompress() {
   if (w == 0 || h == 0)
     return;
   size_t n = (size_t)w * h;
+  // A size the stored bytes cannot fill is refused before anything is
+  // allocated: no run form gives more than 127 x 8 pixels per byte.
+  uint64_t stored = (uint64_t)datasize() + maskdata.size() + 1;
+  if (n > IMG_MAXPIXELS || n > stored * 127 * 8)
+    return;
   std::vector<uint32_t> pixels(n, 0xffffff);
   std::vector<uint8_t> mask;
   if (!maskdata.empty()) {
@@ -587,7 +592,7 @@ void DzImage::decompress() {
 
 // A referenced file is read now: GIF, PNG and JPEG files are kept as the
 // stored block, the other formats decoded and stored as pixels.
-static bool importfile(DzImage &img, const char *path, DzImport &out) {
+static bool importfile(const char *path, DzImport &out) {
   DzStream *s = sys_open(path, "rb", true, false, 0);
   if (s == nullptr)
     return false;
@@ -601,7 +606,7 @@ void DzImage::openimage() {
     return;
   if ((flags & F_HAS_FILENAME) && filename != nullptr) {
     DzImport in;
-    if (importfile(*this, filename.get(), in)) {
+    if (importfile(filename.get(), in)) {
       datablocks.clear();
       flags &= ~(F_COMPRESSION | F_TRUE_COLOR);
       if (in.format == IMG_GIF || in.format == IMG_PNG ||
@@ -693,7 +698,7 @@ void DzImage::reopen(bool setformat) {
 
 bool DzImage::getdecoded(DzDecodedImage &out) {
   bool wasopen = opened != 0;
-  if (!wasopen)
+  if (imagepixmap == nullptr)
     openimage();
   if (imagepixmap == nullptr)
     ensurepixmaps();

@@ -38,7 +38,9 @@ struct DzImageProps {
   // them again.
   static bool prepare(DzImage &img) {
     bool wasopen = img.opened != 0;
-    if (!wasopen)
+    // An open image makes its pixmaps when first drawn: one not drawn yet
+    // makes them now, so that its pixels, not a blank picture, are read.
+    if (img.imagepixmap == nullptr)
       img.openimage();
     if (img.imagepixmap == nullptr || (img.flags & F_COMPRESSION) == F_PICT)
       img.ensurepixmaps();

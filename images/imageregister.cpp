@@ -6,6 +6,9 @@
 #include "objects/controlkinds.h"
 #include "objects/stacktags.h"
 
+// The image service of the core (images/imageexport.cpp).
+void imageservice_register();
+
 static DzObject *makeimage() { return new DzImage; }
 
 void image_register() {
@@ -21,4 +24,5 @@ void image_register() {
   row.props = image_proplink();
   controlkinds_register(row);
   rescale_register();
+  imageservice_register();
 }

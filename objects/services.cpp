@@ -7,6 +7,7 @@ DzService<DzStackService> Dzstackservice;
 DzService<DzMenuService> Dzmenuservice;
 DzService<DzDrawService> Dzdrawservice;
 DzService<DzImageScaleService> Dzimagescaleservice;
+DzService<DzImageService> Dzimageservice;
 
 uint16_t DzStackService::gettool(DzStack *stack, DzObject *obj) {
   return Dztool;

@@ -8,6 +8,7 @@
 #define DZ_OBJECTS_SERVICES_H
 
 #include <cstdint>
+#include <string>
 
 #include "interpreter/types.h"
 #include "platform/service.h"
@@ -91,5 +92,34 @@ public:
                           bool best) {}
 };
 extern DzService<DzImageScaleService> Dzimagescaleservice;
+
+// ---- Images: their pixels for snapshots, import and export -------------------
+class DzImageService {
+public:
+  // Takes 32-bit pixels (premultiplied words, rows top first) as the new
+  // picture of an image; false in the base.
+  virtual bool setpixels(DzObject *image, const DzBitmap *pixels) {
+    return false;
+  }
+  // The picture an image shows written as a file of the format (4 GIF, 5
+  // JPEG, 7 PNG, any other PPM), and when mask is given its mask as PBM;
+  // false (nothing written) on failure and in the base.
+  virtual bool exportimage(DzObject *image, uint16_t format, std::string &out,
+                           std::string *mask) {
+    return false;
+  }
+  // An image file (and a PBM mask file, or empty) as the new picture of an
+  // image; false when it is no image, and in the base.
+  virtual bool importimage(DzObject *image, DzSlice data, DzSlice mask) {
+    return false;
+  }
+  // A new image (not attached; the caller owns it) of the object drawn over
+  // the area (its rect cut to r) as its window shows it; none for a stack,
+  // an empty area, and in the base.
+  virtual DzObject *snapshot(DzObject *object, const DzRect &r) {
+    return nullptr;
+  }
+};
+extern DzService<DzImageService> Dzimageservice;
 
 #endif

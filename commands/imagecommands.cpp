@@ -1,0 +1,346 @@
+#include "commands/imagecommands.h"
+
+#include <string>
+
+#include "commands/statementlist.h"
+#include "interpreter/chunk.h"
+#include "interpreter/errorlist.h"
+#include "interpreter/expression.h"
+#include "interpreter/globalprops.h"
+#include "interpreter/keywords.h"
+#include "interpreter/scanner.h"
+#include "interpreter/streamio.h"
+#include "interpreter/util.h"
+#include "interpreter/valueholder.h"
+#include "objects/card.h"
+#include "objects/control.h"
+#include "objects/controlkinds.h"
+#include "objects/display.h"
+#include "objects/services.h"
+#include "objects/stack.h"
+#include "platform/files.h"
+#include "platform/streams.h"
+
+namespace {
+
+// The format word the scanner reads next; 0 (stepped back) for none.
+uint16_t formatword(DzScanner &sp) {
+  DzCharClass cl;
+  if (sp.next(cl) != PS_NORMAL)
+    return 0;
+  const DzKeywordEntry *te = nullptr;
+  if (cl == CC_ID && sp.lookup(ST_EXPORT, te) == PS_NORMAL)
+    return te->code;
+  sp.backup();
+  return 0;
+}
+
+// The from clause of a snapshot: [rect RECT [of | on]] [OBJECT], ending
+// before "to" or the end of the statement.
+DzParseStatus parsefrom(DzScanner &sp, DzExpression *&rect, DzChunk *&object,
+                        uint16_t error) {
+  if (cmd_skipword(sp, "rect") || cmd_skipword(sp, "rectangle")) {
+    if (scr_parseexp(sp, false, false, rect) != PS_NORMAL)
+      return cmd_parsefail(sp, error);
+    if (!cmd_skipword(sp, "of") && !cmd_skipword(sp, "on"))
+      return PS_NORMAL;
+  }
+  DzCharClass cl;
+  DzParseStatus st = sp.next(cl);
+  if (st != PS_NORMAL)
+    return st == PS_ERROR ? PS_ERROR : PS_NORMAL;
+  bool to = cmd_tokenis(sp, "to");
+  sp.backup();
+  if (to)
+    return PS_NORMAL;
+  object = new DzChunk(false);
+  if (object->parse(sp, false) != PS_NORMAL)
+    return cmd_parsefail(sp, error);
+  return PS_NORMAL;
+}
+
+// The snapshot rectangle of a text: left, top, right, bottom.
+bool torect(const std::string &text, DzRect &r) {
+  int16_t l, t, rt, b;
+  if (!util_text_to_rect(DzSlice(text.data(), (uint32_t)text.size()), l, t, rt,
+                         b))
+    return false;
+  r.x = l;
+  r.y = t;
+  r.width = (uint16_t)(rt > l ? rt - l : 0);
+  r.height = (uint16_t)(b > t ? b - t : 0);
+  return true;
+}
+
+// A new image of the snapshot: of the object over the rectangle (its own
+// rect when none is given), or without an object of the screen's
+// rectangle. None when nothing could be drawn.
+DzObject *takesnapshot(DzObject *obj, bool hasrect, const DzRect &r) {
+  if (obj != nullptr)
+    return Dzimageservice->snapshot(obj, hasrect ? r : obj->getrect());
+  DzBitmap *pixels = Dzscreen->snapshot(r, 0, nullptr);
+  if (pixels == nullptr)
+    return nullptr;
+  DzObject *image = nullptr;
+  DzControl *templ = DzControl::ascontrol(controlkinds_template(CT_IMAGE));
+  if (templ != nullptr)
+    image = templ->clone(false, 0);
+  if (image != nullptr && !Dzimageservice->setpixels(image, pixels)) {
+    delete image;
+    image = nullptr;
+  }
+  Dzscreen->destroyimage(pixels);
+  return image;
+}
+
+// The whole file as bytes; false when it cannot be opened.
+bool readfile(const std::string &path, std::string &out) {
+  DzStream *s = sys_open(path.c_str(), "rb", true, false, 0);
+  if (s == nullptr)
+    return false;
+  char buf[65536];
+  for (;;) {
+    size_t n = sizeof buf;
+    int st = sys_read(buf, 1, &n, s);
+    out.append(buf, n);
+    if (st != IO_NORMAL || n == 0)
+      break;
+  }
+  sys_close(&s);
+  return true;
+}
+
+bool writefile(const std::string &path, const std::string &bytes) {
+  DzStream *s = sys_open(path.c_str(), "wb", true, false, 0);
+  if (s == nullptr)
+    return false;
+  bool ok = bytes.empty() ||
+            io_write(bytes.data(), 1, bytes.size(), s) == IO_NORMAL;
+  return sys_close(&s) == IO_NORMAL && ok;
+}
+
+}  // namespace
+
+// ---- export ---------------------------------------------------------------------
+
+DzExport::~DzExport() {
+  delete rect;
+  delete from;
+  delete path;
+  delete maskpath;
+  delete source;
+  delete dest;
+}
+
+DzParseStatus DzExport::parse(DzScanner &sp) {
+  initpoint(sp);
+  DzCharClass cl;
+  if (sp.next(cl) != PS_NORMAL)
+    return cmd_parsefail(sp, PE_EXPORT_NO_TYPE);
+  sp.backup();
+  first = formatword(sp);
+  if (first == 0) {
+    source = new DzChunk(false);
+    if (source->parse(sp, false) != PS_NORMAL)
+      return cmd_parsefail(sp, PE_EXPORT_BAD_SOURCE);
+  }
+  if (first == IF_SNAPSHOT && cmd_skipword(sp, "from") &&
+      parsefrom(sp, rect, from, EE_EXPORT_NO_IMAGE) != PS_NORMAL)
+    return PS_ERROR;
+  if (!cmd_skipword(sp, "to"))
+    return cmd_parsefail(sp, PE_EXPORT_NO_TO);
+  if (cmd_skipword(sp, "file")) {
+    if (scr_parseexp(sp, false, false, path) != PS_NORMAL)
+      return cmd_parsefail(sp, PE_EXPORT_BAD_PATH);
+  } else {
+    dest = new DzChunk(true);
+    if (dest->parse(sp, false) != PS_NORMAL)
+      return cmd_parsefail(sp, PE_EXPORT_BAD_DEST);
+  }
+  if (cmd_skipword(sp, "with")) {
+    if (formatword(sp) == 0)
+      return cmd_parsefail(sp, PE_EXPORT_NO_MASK);
+    if (scr_parseexp(sp, false, false, maskpath) != PS_NORMAL)
+      return cmd_parsefail(sp, PE_EXPORT_BAD_MASK);
+  }
+  if (cmd_skipword(sp, "as") && (format = formatword(sp)) == 0)
+    return cmd_parsefail(sp, PE_EXPORT_BAD_SOURCE);
+  return PS_NORMAL;
+}
+
+DzExecStatus DzExport::exec(DzValueHolder &ep) {
+  DzObject *obj = nullptr;
+  DzObject *made = nullptr;
+  uint32_t parid = 0;
+  if (source != nullptr &&
+      (!source->getobj(ep, obj, parid, true) || obj == nullptr))
+    return cmd_execfail(EE_EXPORT_NO_IMAGE, line, column);
+  if (first == IF_SNAPSHOT) {
+    DzRect r{-32768, -32768, 0, 0};
+    if (rect != nullptr) {
+      if (!rect->eval(ep) || !torect(util_holder_text(ep), r))
+        return cmd_execfail(EE_EXPORT_NO_IMAGE, line, column);
+    }
+    DzObject *of = nullptr;
+    if (from != nullptr &&
+        (!from->getobj(ep, of, parid, true) || of == nullptr))
+      return cmd_execfail(EE_EXPORT_NO_IMAGE, line, column);
+    made = obj = takesnapshot(of, rect != nullptr, r);
+    if (obj == nullptr)
+      return cmd_execfail(EE_EXPORT_NO_IMAGE, line, column);
+  } else if (obj == nullptr) {
+    // The last image of the current card of the default stack.
+    DzCard *card = Dzdefaultstack != nullptr ? Dzdefaultstack->getcurcard()
+                                             : nullptr;
+    if (card != nullptr)
+      obj = card->getchild(CT_LAST, DzSlice(), CT_IMAGE, 0);
+    if (obj == nullptr || obj->getopencount() == 0)
+      return cmd_execfail(EE_EXPORT_NO_IMAGE, line, column);
+  }
+  if (obj->gettype() != CT_IMAGE) {
+    delete made;
+    return cmd_execfail(EE_EXPORT_NOT_IMAGE, line, column);
+  }
+  std::string file, maskfile;
+  if (path != nullptr) {
+    if (!path->eval(ep)) {
+      delete made;
+      return cmd_execfail(EE_EXPORT_BAD_PATH, line, column);
+    }
+    file = util_holder_text(ep);
+  }
+  if (maskpath != nullptr) {
+    if (!maskpath->eval(ep)) {
+      delete made;
+      return cmd_execfail(EE_EXPORT_BAD_PATH, line, column);
+    }
+    maskfile = util_holder_text(ep);
+  }
+  if (Dzsecuremode && (path != nullptr || maskpath != nullptr)) {
+    delete made;
+    return cmd_execfail(EE_EXPORT_CANT_OPEN, line, column);
+  }
+  std::string bytes, mask;
+  bool ok = obj->getrect().width == 0 || obj->getrect().height == 0 ||
+            Dzimageservice->exportimage(obj, format, bytes,
+                                        maskpath != nullptr ? &mask : nullptr);
+  delete made;
+  if (!ok)
+    return cmd_execfail(EE_EXPORT_CANT_WRITE, line, column);
+  if (path != nullptr) {
+    if (!writefile(file, bytes)) {
+      sys_unlink(file.c_str());
+      return cmd_execfail(EE_EXPORT_CANT_OPEN, line, column);
+    }
+    if (maskpath != nullptr && !writefile(maskfile, mask))
+      return cmd_execfail(EE_EXPORT_CANT_OPEN, line, column);
+    return ES_NORMAL;
+  }
+  ep.copystring(bytes.data(), (uint32_t)bytes.size());
+  if (!dest->set(ep, PR_INTO))
+    return cmd_execfail(EE_EXPORT_CANT_WRITE, line, column);
+  return ES_NORMAL;
+}
+
+// ---- import ---------------------------------------------------------------------
+
+DzImportCommand::~DzImportCommand() {
+  delete rect;
+  delete path;
+  delete maskpath;
+  delete object;
+}
+
+DzParseStatus DzImportCommand::parse(DzScanner &sp) {
+  initpoint(sp);
+  DzCharClass cl;
+  if (sp.next(cl) != PS_NORMAL)
+    return cmd_parsefail(sp, PE_IMPORT_NO_TYPE);
+  sp.backup();
+  if ((format = formatword(sp)) == 0)
+    return cmd_parsefail(sp, PE_IMPORT_NOT_FORMAT);
+  if (format == IF_SNAPSHOT) {
+    if (cmd_skipword(sp, "from"))
+      return parsefrom(sp, rect, object, PE_IMPORT_BAD_PATH);
+    return PS_NORMAL;
+  }
+  if (!cmd_skipword(sp, "from"))
+    return cmd_parsefail(sp, PE_IMPORT_NO_FROM);
+  if (!cmd_skipword(sp, "file"))
+    return cmd_parsefail(sp, PE_IMPORT_NO_FILE);
+  if (scr_parseexp(sp, false, false, path) != PS_NORMAL)
+    return cmd_parsefail(sp, PE_IMPORT_BAD_PATH);
+  if (cmd_skipword(sp, "with")) {
+    if (formatword(sp) == 0)
+      return cmd_parsefail(sp, PE_IMPORT_BAD_WITH);
+    if (scr_parseexp(sp, false, false, maskpath) != PS_NORMAL)
+      return cmd_parsefail(sp, PE_IMPORT_NO_MASK);
+  }
+  if (cmd_skipword(sp, "in") || cmd_skipword(sp, "into")) {
+    object = new DzChunk(false);
+    if (object->parse(sp, false) != PS_NORMAL)
+      return cmd_parsefail(sp, PE_IMPORT_BAD_DEST);
+  }
+  return PS_NORMAL;
+}
+
+DzExecStatus DzImportCommand::exec(DzValueHolder &ep) {
+  if (Dzsecuremode)
+    return cmd_execfail(EE_IMPORT_CANT_OPEN, line, column);
+  DzStack *stack = Dzdefaultstack;
+  if (stack == nullptr)
+    return cmd_execfail(EE_IMPORT_LOCKED, line, column);
+  uint32_t parid = 0;
+  DzObject *obj = nullptr;
+  if (object != nullptr &&
+      (!object->getobj(ep, obj, parid, true) || obj == nullptr))
+    return cmd_execfail(EE_IMPORT_BAD_VALUE, line, column);
+  DzObject *image = nullptr;
+  DzObject *owner = stack->getcurcard();
+  if (format == IF_SNAPSHOT) {
+    DzRect r{-32768, -32768, 0, 0};
+    if (rect != nullptr &&
+        (!rect->eval(ep) || !torect(util_holder_text(ep), r)))
+      return cmd_execfail(EE_IMPORT_BAD_VALUE, line, column);
+    image = takesnapshot(obj, rect != nullptr, r);
+    if (image == nullptr)
+      return ES_NORMAL;
+  } else {
+    if (obj != nullptr) {
+      if (obj->gettype() != CT_CARD && obj->gettype() != CT_GROUP)
+        return cmd_execfail(EE_IMPORT_NOT_CARD, line, column);
+      owner = obj;
+    }
+    std::string file, maskfile, bytes, mask;
+    if (!path->eval(ep))
+      return cmd_execfail(EE_IMPORT_BAD_VALUE, line, column);
+    file = util_holder_text(ep);
+    if (maskpath != nullptr) {
+      if (!maskpath->eval(ep))
+        return cmd_execfail(EE_IMPORT_BAD_VALUE, line, column);
+      maskfile = util_holder_text(ep);
+    }
+    if (!readfile(file, bytes))
+      return cmd_execfail(EE_IMPORT_CANT_OPEN, line, column);
+    if (maskpath != nullptr && !readfile(maskfile, mask))
+      return cmd_execfail(EE_IMPORT_CANT_OPEN, line, column);
+    DzControl *templ = DzControl::ascontrol(controlkinds_template(CT_IMAGE));
+    image = templ != nullptr ? templ->clone(false, 0) : nullptr;
+    if (image == nullptr ||
+        !Dzimageservice->importimage(
+            image, DzSlice(bytes.data(), (uint32_t)bytes.size()),
+            DzSlice(mask.data(), (uint32_t)mask.size()))) {
+      delete image;
+      return cmd_execfail(EE_IMPORT_CANT_READ, line, column);
+    }
+  }
+  image->setparent(owner);
+  static_cast<DzControl *>(image)->attach(PLACE_CENTER);
+  return ES_NORMAL;
+}
+
+static const DzStatementRow rows[] = {
+    {C_EXPORT, factory_makestatement<DzExport>},
+    {C_IMPORT, factory_makestatement<DzImportCommand>},
+};
+const DzStatementTable Dzimagestatements = {rows, sizeof rows / sizeof rows[0]};

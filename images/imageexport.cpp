@@ -1,0 +1,190 @@
+// Snapshots, import and export of images: the pixels a snapshot drew
+// become an image, image files become its picture, and the picture it
+// shows is written in a file format. The image service of the core
+// (objects/services.h) hands the commands these.
+#include <cstring>
+
+#include "images/decodedimage.h"
+#include "images/gifencoder.h"
+#include "images/image.h"
+#include "images/imageimport.h"
+#include "images/jpegcodec.h"
+#include "images/pngcodec.h"
+#include "images/pnmwriter.h"
+#include "interpreter/globalprops.h"
+#include "interpreter/keywords.h"
+#include "interpreter/util_geometry.h"
+#include "objects/card.h"
+#include "objects/controlkinds.h"
+#include "objects/display.h"
+#include "objects/drawcontext.h"
+#include "objects/services.h"
+
+bool DzImage::takepixels(const DzBitmap *pixels) {
+  if (pixels == nullptr || pixels->bitsperpixel != 32 || pixels->width == 0 ||
+      pixels->height == 0)
+    return false;
+  DzBitmap *screen = Dzscreen->createimage(32, pixels->width, pixels->height,
+                                           true, 0);
+  if (screen == nullptr)
+    return false;
+  for (uint32_t y = 0; y < pixels->height; y++) {
+    const uint32_t *in = (const uint32_t *)(pixels->data +
+                                            (size_t)y * pixels->bytesperrow);
+    uint32_t *out = (uint32_t *)(screen->data +
+                                 (size_t)y * screen->bytesperrow);
+    for (uint32_t x = 0; x < pixels->width; x++)
+      out[x] = 0xff000000u | img_unpremultiply(in[x]);
+  }
+  freedata(true);
+  filename.reset();
+  flags &= ~F_HAS_FILENAME;
+  compress(screen, true, false);
+  Dzscreen->destroyimage(screen);
+  reopen(false);
+  return true;
+}
+
+bool DzImage::exportimage(uint16_t format, std::string &out,
+                          std::string *mask) {
+  DzDecodedImage d;
+  if (!getdecoded(d) || d.width == 0)
+    return false;
+  std::vector<uint8_t> bytes;
+  size_t n;
+  switch (format) {
+  case 4:
+    n = img_encodegif(d, !(flags & F_DONT_DITHER), bytes);
+    break;
+  case 5:
+    n = img_encodejpeg(d, Dzjpegquality, bytes);
+    break;
+  case 7:
+    n = img_encodepng(d, Dzscreengamma, bytes);
+    break;
+  default:
+    n = img_encodeppm(d, bytes);
+    break;
+  }
+  if (n == 0)
+    return false;
+  if (mask != nullptr) {
+    std::vector<uint8_t> bits;
+    if (img_encodepbm(d, bits) == 0)
+      return false;
+    mask->append(bits.begin(), bits.end());
+  }
+  out.append(bytes.begin(), bytes.end());
+  return true;
+}
+
+bool DzImage::importimage(DzSlice data, DzSlice mask) {
+  DzImport in;
+  if (img_importdata((const uint8_t *)data.ptr, data.len,
+                     mask.len != 0 ? (const uint8_t *)mask.ptr : nullptr,
+                     mask.len, in) != IMG_DONE)
+    return false;
+  if (in.format == IMG_GIF || in.format == IMG_PNG || in.format == IMG_JPEG ||
+      in.format == IMG_PICT) {
+    freedata(true);
+    filename.reset();
+    flags &= ~(F_HAS_FILENAME | F_TRUE_COLOR);
+    flags |= in.format == IMG_GIF    ? F_GIF
+             : in.format == IMG_PNG  ? F_PNG
+             : in.format == IMG_JPEG ? F_JPEG
+                                     : F_PICT;
+    if (in.format == IMG_PICT) {
+      pixelwidth = in.pixelwidth;
+      pixelheight = in.pixelheight;
+      if (!(flags & F_LOCK_LOCATION)) {
+        rect.width = pixelwidth;
+        rect.height = pixelheight;
+      }
+    }
+    datablocks.push_back(std::move(in.stored));
+    reopen(false);
+    // The rect takes the picture's size when it is next shown.
+    bool wasopen = opened != 0;
+    if (!wasopen)
+      openimage();
+    if (!wasopen)
+      closeimage();
+    return true;
+  }
+  if (in.image.width == 0)
+    return false;
+  setdecoded(in.image);
+  return true;
+}
+
+// Drawn into an opaque off-screen of the area's size whose origin is the
+// area's corner, as the window would show it; the pixels become a clone of
+// the template image.
+DzObject *img_snapshot(DzObject *object, const DzRect &r) {
+  uint16_t type = object->gettype();
+  if (type == CT_STACK)
+    return nullptr;
+  DzRect area = util_intersect_rects(object->getrect(), r);
+  if (area.width == 0 || area.height == 0)
+    return nullptr;
+  DzControl *templ = DzControl::ascontrol(controlkinds_template(CT_IMAGE));
+  if (templ == nullptr)
+    return nullptr;
+  DzDrawContext *dc = Dzscreen->createoffscreencontext(area.width, area.height,
+                                                       false);
+  if (dc == nullptr)
+    return nullptr;
+  dc->setorigin(area.x, area.y);
+  dc->setclip(area);
+  dc->setfunction(3);
+  dc->setopacity(255);
+  object->open();
+  if (type == CT_CARD)
+    static_cast<DzCard *>(object)->draw(dc, area, false);
+  else if (DzControl *c = DzControl::ascontrol(object))
+    c->draw(dc, area);
+  object->close();
+  DzImage *image = nullptr;
+  if (DzBitmap *pixels = dc->lockpixels()) {
+    image = static_cast<DzImage *>(templ->clone(false, 0));
+    if (image != nullptr && !image->takepixels(pixels)) {
+      delete image;
+      image = nullptr;
+    }
+    dc->unlockpixels(pixels);
+  }
+  Dzscreen->freecontext(dc);
+  return image;
+}
+
+namespace {
+
+class DzImageServiceImpl : public DzImageService {
+public:
+  static DzImage *asimage(DzObject *o) {
+    return o != nullptr && o->gettype() == CT_IMAGE ? static_cast<DzImage *>(o)
+                                                    : nullptr;
+  }
+  bool setpixels(DzObject *image, const DzBitmap *pixels) override {
+    DzImage *i = asimage(image);
+    return i != nullptr && i->takepixels(pixels);
+  }
+  bool exportimage(DzObject *image, uint16_t format, std::string &out,
+                   std::string *mask) override {
+    DzImage *i = asimage(image);
+    return i != nullptr && i->exportimage(format, out, mask);
+  }
+  bool importimage(DzObject *image, DzSlice data, DzSlice mask) override {
+    DzImage *i = asimage(image);
+    return i != nullptr && i->importimage(data, mask);
+  }
+  DzObject *snapshot(DzObject *object, const DzRect &r) override {
+    return img_snapshot(object, r);
+  }
+};
+
+DzImageServiceImpl service;
+
+}  // namespace
+
+void imageservice_register() { Dzimageservice.install(&service); }
