@@ -689,7 +689,9 @@ bool DzButton::mouseup(uint16_t which) {
     messagewithint("mouseUp", which);
     return false;
   }
-  if (Dzbuttonstate == 0 || which == 0)
+  // The press ends with the release of the first button too, whatever
+  // the engine's record of the buttons still says.
+  if (Dzbuttonstate == 0 || which <= 1)
     state &= ~S_MOUSE_DOWN;
   auto disarm = [this]() {
     if (state & S_ARMED) {
