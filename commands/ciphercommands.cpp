@@ -40,11 +40,6 @@ bool parseexp(DzScanner &sp, DzExpression *&e, bool single) {
   return scr_parseexp(sp, single, false, e) == PS_NORMAL;
 }
 
-void setresult(const std::string &text) {
-  if (Dzresultvar != nullptr)
-    Dzresultvar->setstring(DzSlice(text.data(), (uint32_t)text.size()));
-}
-
 // Evaluates an expression into a copy of its bytes.
 bool evalbytes(DzExpression *e, DzValueHolder &ep, std::string &out) {
   if (e == nullptr || !e->eval(ep))
@@ -58,7 +53,7 @@ void storeresult(DzValueHolder &ep, DzVariableRef *it, const std::string &out) {
   ep.copystring(out.data(), (uint32_t)out.size());
   if (it != nullptr)
     it->set(ep, false);
-  setresult("");
+  handlerlist_setresult("");
 }
 
 }  // namespace
@@ -122,7 +117,7 @@ DzParseStatus DzCipherOp::parse(DzScanner &sp) {
 }
 
 DzExecStatus DzCipherOp::exec(DzValueHolder &ep) {
-  setresult("");
+  handlerlist_setresult("");
   std::string name, key, saltbytes, ivbytes, data, out, error;
   if (!evalbytes(ciphername, ep, name) || !evalbytes(keystr, ep, key))
     return cmd_execfail(EE_CIPHER_VALUE, line, column);
@@ -154,7 +149,7 @@ DzExecStatus DzCipherOp::exec(DzValueHolder &ep) {
   if (status == CIPHER_OK)
     storeresult(ep, it, out);
   else
-    setresult(error);
+    handlerlist_setresult(error);
   return ES_NORMAL;
 }
 
@@ -191,7 +186,7 @@ DzParseStatus DzRsaOp::parse(DzScanner &sp) {
 }
 
 DzExecStatus DzRsaOp::exec(DzValueHolder &ep) {
-  setresult("");
+  handlerlist_setresult("");
   std::string keytext, pass, bytes, out, error;
   if (!evalbytes(key, ep, keytext))
     return cmd_execfail(EE_CIPHER_VALUE, line, column);
@@ -207,7 +202,7 @@ DzExecStatus DzRsaOp::exec(DzValueHolder &ep) {
   if (ok)
     storeresult(ep, it, out);
   else
-    setresult(error);
+    handlerlist_setresult(error);
   return ES_NORMAL;
 }
 

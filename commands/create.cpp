@@ -45,15 +45,6 @@ enum : uint16_t {
   EE_CLONE_NOT_FOUND = 106,
 };
 
-void setresult(const char *text) {
-  if (Dzresultvar == nullptr)
-    return;
-  if (text == nullptr)
-    Dzresultvar->clear(false);
-  else
-    Dzresultvar->setstring(DzSlice::fromcstr(text));
-}
-
 bool evaltext(DzExpression *e, DzValueHolder &ep, std::string &out) {
   DzValueHolder vh;
   vh.copycontext(ep);
@@ -190,17 +181,17 @@ DzExecStatus DzCreate::createfile(DzValueHolder &ep) {
   if (directory) {
     if (Dzsecuremode || !evaltext(name, ep, path))
       return cmd_execfail(EE_CREATE_NAME, line, column);
-    setresult(sys_mkdir(path.c_str()) ? nullptr
-                                      : "can't create that directory");
+    handlerlist_setresult(
+        sys_mkdir(path.c_str()) ? nullptr : "can't create that directory");
     return ES_NORMAL;
   }
   if (Dzsecuremode || !evaltext(name, ep, path))
     return cmd_execfail(EE_CREATE_ALIAS, line, column);
   if (!evaltext(aliastarget, ep, target))
     return cmd_execfail(EE_CREATE_NAME, line, column);
-  setresult(sys_createalias(target.c_str(), path.c_str())
-                ? nullptr
-                : "can't create that alias");
+  handlerlist_setresult(sys_createalias(target.c_str(), path.c_str())
+                            ? nullptr
+                            : "can't create that alias");
   return ES_NORMAL;
 }
 

@@ -8,6 +8,7 @@
 #include "interpreter/chunk.h"
 #include "interpreter/errorlist.h"
 #include "interpreter/expression.h"
+#include "interpreter/handlerlist.h"
 #include "interpreter/keywords.h"
 #include "interpreter/scanner.h"
 #include "interpreter/streamio.h"
@@ -57,7 +58,7 @@ void deletefile(const std::string &path) {
     io_close_file(path.c_str());
     ok = sys_unlink(path.c_str());
   }
-  files_setresult(ok ? "" : cantdelete);
+  handlerlist_setresult(ok ? "" : cantdelete);
 }
 
 }  // namespace
@@ -152,7 +153,7 @@ DzExecStatus DzDelete::execfile(DzValueHolder &ep) {
   }
   bool ok = !hasnul(path) && sys_exists(path.c_str(), false) &&
             sys_rmdir(path.c_str());
-  files_setresult(ok ? "" : cantdelete);
+  handlerlist_setresult(ok ? "" : cantdelete);
   return ES_NORMAL;
 }
 

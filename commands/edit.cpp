@@ -38,15 +38,6 @@ enum : uint16_t {
 const char lockedstack[] = "can't cut object (stack is password protected)";
 const char cantpaste[] = "can't paste (empty clipboard or locked destination)";
 
-void setresult(const char *text) {
-  if (Dzresultvar == nullptr)
-    return;
-  if (text == nullptr)
-    Dzresultvar->clear(false);
-  else
-    Dzresultvar->setstring(DzSlice::fromcstr(text));
-}
-
 void putlongid(DzObject *object, DzValueHolder &ep, DzVariableRef *it) {
   if (it == nullptr || object == nullptr)
     return;
@@ -124,7 +115,7 @@ DzExecStatus DzCopy::copyto(DzValueHolder &ep) {
     if (!c->getobj(ep, object, parid, true) || object == nullptr)
       return cmd_execfail(EE_COPY_TARGET, line, column);
     if (islocked(object)) {
-      setresult(lockedstack);
+      handlerlist_setresult(lockedstack);
       return ES_NORMAL;
     }
     uint16_t type = object->gettype();
@@ -192,7 +183,7 @@ DzExecStatus DzPaste::exec(DzValueHolder &ep) {
   uint32_t errors = Dzexecerrors.gettext().len;
   DzObject *pasted = nullptr;
   if (!Dzclipboarddata.paste(pasted)) {
-    setresult(cantpaste);
+    handlerlist_setresult(cantpaste);
     return Dzexecerrors.gettext().len != errors ? ES_ERROR : ES_NORMAL;
   }
   putlongid(pasted, ep, it);

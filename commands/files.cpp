@@ -130,22 +130,22 @@ DzTargetStatus findtarget(uint8_t kind, DzExpression *name, bool write,
       entry = &Dzprocesstable[index];
       return TG_FOUND;
     }
-    files_setresult(write ? "process is not open for write"
-                          : "process is not open for read");
+    handlerlist_setresult(write ? "process is not open for write"
+                                : "process is not open for read");
     return TG_CLOSED;
   case FS_SOCKET:
     if (!evaltext(name, ep, path))
       return TG_BADNAME;
     if (io_find_socket(path.c_str(), index))
       return TG_FOUND;
-    files_setresult("socket is not open");
+    handlerlist_setresult("socket is not open");
     return TG_CLOSED;
   default:
     // folders, printing and the standard streams of the other direction
     break;
   }
-  files_setresult(write ? "file is not open for write"
-                        : "file is not open for read");
+  handlerlist_setresult(write ? "file is not open for write"
+                              : "file is not open for read");
   return TG_CLOSED;
 }
 
@@ -166,7 +166,7 @@ bool seekat(DzStream *stream, const std::string &where, int64_t first,
     st = p < 0 ? sys_seekend(stream, p) : sys_seekset(stream, p - first);
   }
   if (st != IO_NORMAL) {
-    files_setresult("error seeking in file");
+    handlerlist_setresult("error seeking in file");
     return false;
   }
   return true;
@@ -354,7 +354,7 @@ void formattyped(const std::string &bytes, uint8_t unit, DzValueHolder &ep) {
 void setreadresult(DzReadStatus st) {
   static const char *const texts[] = {"", "eof", "error reading file",
                                       "timed out", "error reading file"};
-  files_setresult(texts[st <= RS_ABORT ? st : RS_ERROR]);
+  handlerlist_setresult(texts[st <= RS_ABORT ? st : RS_ERROR]);
 }
 
 // The typed values of the comma-separated text, big-endian. False with
@@ -460,11 +460,6 @@ DzOpenProcessService processservice;
 
 void filecommands_reset_globals() { Dzprocessservice.install(&processservice); }
 
-void files_setresult(const char *text) {
-  if (Dzresultvar != nullptr)
-    Dzresultvar->setstring(DzSlice::fromcstr(text));
-}
-
 // ---- open -------------------------------------------------------------------
 
 DzOpen::~DzOpen() {
@@ -553,7 +548,7 @@ DzParseStatus DzOpen::parse(DzScanner &sp) {
 DzExecStatus DzOpen::exec(DzValueHolder &ep) {
   if (go != nullptr)
     return go->exec(ep);
-  files_setresult("");
+  handlerlist_setresult("");
   if (files_securemode_refuses(EE_OPEN_SECURE, line, column))
     return ES_ERROR;
   if (source == FS_PRINTING) {
@@ -577,7 +572,7 @@ DzExecStatus DzOpen::exec(DzValueHolder &ep) {
                                               source == FS_DRIVER, 0)
                                    : nullptr;
     if (s == nullptr) {
-      files_setresult("can't open that file");
+      handlerlist_setresult("can't open that file");
       return ES_NORMAL;
     }
     if (mode == OM_APPEND)
@@ -596,7 +591,7 @@ DzExecStatus DzOpen::exec(DzValueHolder &ep) {
   case FS_PROCESS: {
     size_t index;
     if (io_find_process(path.c_str(), index)) {
-      files_setresult("process is already open");
+      handlerlist_setresult("process is already open");
       return ES_NORMAL;
     }
     char *command = new char[path.size() + 1];
@@ -610,7 +605,7 @@ DzExecStatus DzOpen::exec(DzValueHolder &ep) {
   case FS_SOCKET: {
     size_t index;
     if (io_find_socket(path.c_str(), index)) {
-      files_setresult("socket is already open");
+      handlerlist_setresult("socket is already open");
       return ES_NORMAL;
     }
     std::string msg;
@@ -619,7 +614,7 @@ DzExecStatus DzOpen::exec(DzValueHolder &ep) {
     if (!Dzsocketservice->open(path.c_str(), datagram, ep.object,
                                message != nullptr ? msg.c_str() : nullptr,
                                secure, verify))
-      files_setresult("sockets are not available");
+      handlerlist_setresult("sockets are not available");
     return ES_NORMAL;
   }
   default:
@@ -669,14 +664,15 @@ DzExecStatus DzClose::exec(DzValueHolder &ep) {
   case FS_DRIVER:
     if (!evaltext(name, ep, path))
       return cmd_execfail(EE_CLOSE_NAME, line, column);
-    files_setresult(io_close_file(path.c_str()) ? "" : "file is not open");
+    handlerlist_setresult(io_close_file(path.c_str()) ? ""
+                                                      : "file is not open");
     return ES_NORMAL;
   case FS_PROCESS: {
     if (!evaltext(name, ep, path))
       return cmd_execfail(EE_CLOSE_NAME, line, column);
     size_t index;
     if (!io_find_process(path.c_str(), index)) {
-      files_setresult("process is not open");
+      handlerlist_setresult("process is not open");
       return ES_NORMAL;
     }
     int32_t pid = Dzprocesstable[index].pid;
@@ -702,23 +698,23 @@ DzExecStatus DzClose::exec(DzValueHolder &ep) {
       return cmd_execfail(EE_CLOSE_NAME, line, column);
     size_t index;
     if (!io_find_socket(path.c_str(), index)) {
-      files_setresult("socket is not open");
+      handlerlist_setresult("socket is not open");
       return ES_NORMAL;
     }
     Dzsocketservice->close(index);
-    files_setresult("");
+    handlerlist_setresult("");
     return ES_NORMAL;
   }
   case FS_PRINTING:
     // The outermost close prints the job's pages; a failure leaves its
     // reason in the result.
-    files_setresult("");
+    handlerlist_setresult("");
     Dzprinterservice->close(false);
     return ES_NORMAL;
   default:
     // the standard streams and folders have nothing to close (never the
     // default stack)
-    files_setresult("");
+    handlerlist_setresult("");
     return ES_NORMAL;
   }
   // The stack form.
@@ -944,14 +940,14 @@ DzExecStatus DzRead::exec(DzValueHolder &ep) {
     else if (timeoutunit == DU_TICKS)
       seconds /= 60.0;
   }
-  files_setresult("");
+  handlerlist_setresult("");
   DzStream *stream = nullptr;
   size_t process = noprocess;
   bool textflag = false;
   bool isfile = false;
   if (source == FS_STDIN) {
     if (!Dznoui && isatty(0)) {
-      files_setresult("eof");
+      handlerlist_setresult("eof");
       ep.setempty();
       it->set(ep, false);
       return ES_NORMAL;
@@ -991,7 +987,7 @@ DzExecStatus DzRead::exec(DzValueHolder &ep) {
     }
   }
   if (stream == nullptr) {
-    files_setresult("file is not open for read");
+    handlerlist_setresult("file is not open for read");
     return ES_NORMAL;
   }
 
@@ -1038,7 +1034,7 @@ DzExecStatus DzRead::exec(DzValueHolder &ep) {
   }
   if (status == RS_ABORT) {
     Dzexecerrors.addexecerror(EE_READ_ABORT, line, column);
-    files_setresult("error reading file");
+    handlerlist_setresult("error reading file");
     return ES_ERROR;
   }
   setreadresult(status);
@@ -1148,7 +1144,7 @@ DzExecStatus DzWrite::exec(DzValueHolder &ep) {
         return cmd_execfail(EE_WRITE_VALUE, line, column);
       if (!data->eval(ep))
         return cmd_execfail(EE_WRITE_VALUE, line, column);
-      files_setresult("");
+      handlerlist_setresult("");
       Dzsocketservice->write(index, ep, ep.object,
                              at != nullptr && atismessage ? msg.c_str()
                                                           : nullptr);
@@ -1182,7 +1178,7 @@ DzExecStatus DzWrite::exec(DzValueHolder &ep) {
                     (entry != nullptr && entry->flag);
   if (systemtext && !istyped(unit))
     bytes = sys_texttosystem(bytes, converted);
-  files_setresult("");
+  handlerlist_setresult("");
   // Text is written with line feeds as they are.
   bool closeafter = false;
   if (destination == FS_PROCESS && entry->flag) {
@@ -1204,7 +1200,7 @@ DzExecStatus DzWrite::exec(DzValueHolder &ep) {
     DzSlice bad;
     if (!packtyped(bytes, unit, packed, bad)) {
       Dzexecerrors.add(EE_WRITE_NUMBER, line, column, bad);
-      files_setresult("error writing file");
+      handlerlist_setresult("error writing file");
       return ES_ERROR;
     }
     ok = sys_write(packed.data(), 1, packed.size(), stream) == IO_NORMAL;
@@ -1220,7 +1216,7 @@ DzExecStatus DzWrite::exec(DzValueHolder &ep) {
   if (!ok) {
     if (stream != nullptr && stream->file != nullptr)
       clearerr(stream->file);
-    files_setresult("error writing file");
+    handlerlist_setresult("error writing file");
     return ES_NORMAL;
   }
   if (isfile)
@@ -1337,7 +1333,7 @@ DzExecStatus DzKill::exec(DzValueHolder &ep) {
   std::string path;
   if (!evaltext(name, ep, path))
     return cmd_execfail(EE_KILL_NAME, line, column);
-  files_setresult("");
+  handlerlist_setresult("");
   size_t index;
   if (io_find_process(path.c_str(), index)) {
     int32_t pid = Dzprocesstable[index].pid;
@@ -1366,7 +1362,7 @@ DzExecStatus DzKill::exec(DzValueHolder &ep) {
         }
       }
       if (alive) {
-        files_setresult("process didn't die");
+        handlerlist_setresult("process didn't die");
         for (size_t j = 0; j < Dzprocesscount; j++)
           if (Dzprocesstable[j].pid == pid)
             Dzprocesstable[j].pid = 0;
@@ -1382,7 +1378,7 @@ DzExecStatus DzKill::exec(DzValueHolder &ep) {
     sys_killprocess((int32_t)pid, sig);
     return ES_NORMAL;
   }
-  files_setresult("process is not open");
+  handlerlist_setresult("process is not open");
   return ES_NORMAL;
 }
 

@@ -124,9 +124,6 @@ bool files_securemode_refuses(uint16_t code, uint16_t line, uint16_t column);
 // all been read (an ended child's pipe is checked for what is left).
 void files_reapprocesses();
 
-// The result texts these commands give.
-void files_setresult(const char *text);
-
 // Installs the process service ("there is a process").
 void filecommands_reset_globals();
 

@@ -47,15 +47,6 @@ enum : uint16_t {
 
 const char nosuchcard[] = "No such card";
 
-void setresult(const char *text) {
-  if (Dzresultvar == nullptr)
-    return;
-  if (text == nullptr || *text == '\0')
-    Dzresultvar->clear(false);
-  else
-    Dzresultvar->setstring(DzSlice::fromcstr(text));
-}
-
 // The window modes that may follow "as", by the command word's code.
 uint16_t modeofcommand(uint16_t code) {
   switch (code) {
@@ -127,7 +118,7 @@ DzStack *readstackfromtext(DzSlice text) {
   sys_close(&stream);
   if (status != IO_NORMAL || stack == nullptr) {
     if (cmd_resultisempty())
-      setresult("can't build stack from string");
+      handlerlist_setresult("can't build stack from string");
     return nullptr;
   }
   return stack;
@@ -161,7 +152,7 @@ DzStack *stackbyaltid(DzStack *ring, uint32_t altid) {
 
 DzStack *go_stackfromvalue(DzValueHolder &ep, bool byid, bool forcard,
                            DzCard *&card) {
-  setresult(nullptr);
+  handlerlist_setresult(nullptr);
   if (ep.state == VS_NUMBER)
     ep.numbertostring();
   if (ep.state == VS_ARRAY)
@@ -202,7 +193,7 @@ DzStack *go_stackfromvalue(DzValueHolder &ep, bool byid, bool forcard,
     return card->getstack();
   }
   if (cmd_resultisempty())
-    setresult("no such card");
+    handlerlist_setresult("no such card");
   return nullptr;
 }
 
@@ -516,7 +507,7 @@ bool DzGo::findcard(DzValueHolder &ep, DzStack *stack, DzCard *&found,
 }
 
 DzExecStatus DzGo::exec(DzValueHolder &ep) {
-  setresult(nullptr);
+  handlerlist_setresult(nullptr);
   if (stacks == nullptr && background == nullptr && card == nullptr)
     return cmd_execfail(EE_GO_NOTHING, line, column);
   DzStack *stack = Dzdefaultstack;
@@ -527,7 +518,7 @@ DzExecStatus DzGo::exec(DzValueHolder &ep) {
       stack->clearbackgroundfilter();
     }
     if (cmd_resultisempty())
-      setresult(nosuchcard);
+      handlerlist_setresult(nosuchcard);
     return ES_NORMAL;
   };
   if (stacks != nullptr) {

@@ -6,6 +6,7 @@
 #include "commands/statementlist.h"
 #include "interpreter/errorlist.h"
 #include "interpreter/expression.h"
+#include "interpreter/handlerlist.h"
 #include "interpreter/keywords.h"
 #include "interpreter/scanner.h"
 #include "interpreter/util.h"
@@ -75,7 +76,7 @@ DzExecStatus DzRename::exec(DzValueHolder &ep) {
     return cmd_execfail(EE_RENAME_DESTINATION, line, column);
   bool ok = !from.empty() && !to.empty() &&
             sys_rename(from.c_str(), to.c_str());
-  files_setresult(ok ? "" : cantrename);
+  handlerlist_setresult(ok ? "" : cantrename);
   return ES_NORMAL;
 }
 
@@ -99,7 +100,7 @@ DzExecStatus DzRevert::exec(DzValueHolder &) {
                          ? nullptr
                          : sys_open(path.c_str(), "rb", true, false, 0);
   if (stream == nullptr) {
-    files_setresult(nostackfile);
+    handlerlist_setresult(nostackfile);
     return ES_NORMAL;
   }
   // Out of the root object's list while the file is read, so that the

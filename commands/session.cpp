@@ -31,12 +31,6 @@
 #include "objects/stack.h"
 #include "platform/sysservices.h"
 
-// Puts a text into the result.
-static void setresult(const std::string &text) {
-  if (Dzresultvar != nullptr)
-    Dzresultvar->setstring(DzSlice(text.data(), (uint32_t)text.size()));
-}
-
 // Evaluates into h, with the debugger's retry; false after error code.
 static bool evaluate(DzValueHolder &ep, DzExpression *e, DzValueHolder &h,
                      uint16_t code, uint16_t line, uint16_t column) {
@@ -80,7 +74,7 @@ DzExecStatus DzDoScript::exec(DzValueHolder &ep) {
         !evaluate(ep, script, text, EE_DO_SCRIPT, line, column))
       return ES_ERROR;
     // No other scripting language of the system is reachable here.
-    setresult("alternate language not found");
+    handlerlist_setresult("alternate language not found");
     return ES_NORMAL;
   }
   ep.line = line;
@@ -187,8 +181,9 @@ DzExecStatus DzDoMenu::exec(DzValueHolder &ep) {
     return ES_ERROR;
   const char *s = lookup(text.text);
   if (s == nullptr) {
-    setresult("doMenu \"" + std::string(text.text.ptr, text.text.len) +
-              "\" not implemented");
+    handlerlist_setresult("doMenu \"" +
+                          std::string(text.text.ptr, text.text.len) +
+                          "\" not implemented");
     return ES_NORMAL;
   }
   if (ep.object != nullptr)

@@ -10,6 +10,7 @@
 #include "interpreter/errorlist.h"
 #include "interpreter/expression.h"
 #include "interpreter/globalprops.h"
+#include "interpreter/handlerlist.h"
 #include "interpreter/keywords.h"
 #include "interpreter/scanner.h"
 #include "interpreter/services.h"
@@ -202,7 +203,7 @@ DzParseStatus DzAccept::parse(DzScanner &sp) {
 }
 
 DzExecStatus DzAccept::exec(DzValueHolder &ep) {
-  files_setresult("");
+  handlerlist_setresult("");
   // secure mode refuses listeners with the error "open socket" gives
   if (files_securemode_refuses(EE_OPEN_SECURE, line, column))
     return ES_ERROR;
@@ -211,7 +212,7 @@ DzExecStatus DzAccept::exec(DzValueHolder &ep) {
     return cmd_execfail(EE_ACCEPT, line, column);
   d = std::floor(d + 0.5);
   if (d > 65535) {
-    files_setresult("not a valid port");
+    handlerlist_setresult("not a valid port");
     return ES_NORMAL;
   }
   uint16_t portnumber = d < 0 ? 0 : (uint16_t)d;

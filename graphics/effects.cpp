@@ -397,17 +397,17 @@ void drawfinal(DzStack *stack, DzDrawable *image, const DzRect &area,
     c->fillrect(area);
     break;
   default:
-    // The card's picture over the window's background; inverse combines
-    // it by the reverse ink. (Cards paint their own picture here once
-    // they draw.)
-    c->setforeground(displaycolour(Dzscreen->background, c->getwhite()));
-    if (which == FX_TOINVERSE) {
-      c->setfunction(10);
-      c->beginlayer(true);
-      c->fillrect(area);
-      c->endlayer();
-    } else {
-      c->fillrect(area);
+    // The current card's picture; inverse combines it with what the
+    // window shows by the reverse ink.
+    if (DzCard *card = stack->getcurcard()) {
+      if (which == FX_TOINVERSE) {
+        c->setfunction(10);
+        c->beginlayer(true);
+        card->draw(c, area, false);
+        c->endlayer();
+      } else {
+        card->draw(c, area, false);
+      }
     }
     break;
   }

@@ -17,6 +17,7 @@
 #include "interpreter/util.h"
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"
+#include "objects/card.h"
 #include "objects/display.h"
 #include "objects/stack.h"
 #include "objects/textattrs.h"
@@ -29,10 +30,6 @@ namespace {
 
 // Execution error of a print property that does not parse.
 constexpr uint16_t EE_PRINTER_VALUE = 438;
-
-void setresult(const char *text) {
-  Dzresultvar->setstring(DzSlice::fromcstr(text));
-}
 
 // The text of a shell word: single-quoted, quotes inside written '\''.
 std::string shellquote(const std::string &s) {
@@ -87,7 +84,7 @@ void DzPrinter::reset() {
 
 bool DzPrinter::fail(const char *message) {
   session = false;
-  setresult(message ? message : "");
+  handlerlist_setresult(message ? message : "");
   return false;
 }
 
@@ -115,7 +112,7 @@ bool DzPrinter::open() {
     entries.clear();
   }
   if (!document) {
-    setresult("can't create printer session");
+    handlerlist_setresult("can't create printer session");
     return false;
   }
   session = true;
@@ -232,11 +229,8 @@ bool DzPrinter::printdrawing(const DzRect &cardrect,
 }
 
 bool DzPrinter::printcard(DzObject *card, const DzRect &cardrect) {
-  return printdrawing(cardrect, [card](DzDrawContext &c) {
-    // The card draws itself here once cards draw; until then its page
-    // holds its place (and border) only.
-    (void)card;
-    (void)c;
+  return printdrawing(cardrect, [card, &cardrect](DzDrawContext &c) {
+    static_cast<DzCard *>(card)->draw(&c, cardrect, false);
   });
 }
 
@@ -247,7 +241,7 @@ bool DzPrinter::render() {
   for (const Entry &e : entries)
     any |= !e.pagebreak;
   if (!any) {
-    setresult("");
+    handlerlist_setresult("");
     return true;  // nothing printed: no sheet is wasted
   }
   std::string content;
@@ -342,7 +336,7 @@ bool DzPrinter::send(const std::string &pdf) {
     return fail("can't start the print command");
   if (status != 0)
     return fail(("print command failed: " + output).c_str());
-  setresult("");
+  handlerlist_setresult("");
   return true;
 }
 

@@ -25,6 +25,15 @@ DzVariable *handlerlist_newglobals() {
   return msg;
 }
 
+void handlerlist_setresult(DzSlice text) {
+  if (Dzresultvar == nullptr)
+    return;
+  if (text.len == 0)
+    Dzresultvar->clear(false);
+  else
+    Dzresultvar->setstring(text);
+}
+
 void handlerlist_freevariables(DzVariable *&list) {
   while (list != nullptr) {
     DzVariable *v = list;

@@ -6,6 +6,7 @@
 #define DZ_INTERPRETER_HANDLERLIST_H
 
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -122,5 +123,13 @@ DzVariable *handlerlist_newvariable(const char *name);
 DzVariable *handlerlist_newglobals();
 // Deletes every variable of a list chained through next.
 void handlerlist_freevariables(DzVariable *&list);
+// Makes the text "the result"; an empty text (or none) empties it.
+void handlerlist_setresult(DzSlice text);
+inline void handlerlist_setresult(const char *text) {
+  handlerlist_setresult(DzSlice::fromcstr(text));
+}
+inline void handlerlist_setresult(const std::string &text) {
+  handlerlist_setresult(DzSlice(text.data(), (uint32_t)text.size()));
+}
 
 #endif

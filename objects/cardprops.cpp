@@ -48,14 +48,6 @@ struct DzCardProps {
     stack->movecard(&card, place);
     return true;
   }
-  template <uint32_t F> static bool getflag(Call &c, DzValueHolder &vh) {
-    objectprops_setboolean(vh, (c.object.flags & F) != 0);
-    return true;
-  }
-  template <uint32_t F> static bool setflag(Call &c, DzValueHolder &vh) {
-    bool changed;
-    return objectprops_flag(vh, c.object.flags, F, changed);
-  }
   static bool gettrue(Call &c, DzValueHolder &vh) {
     objectprops_setboolean(vh, true);
     return true;
@@ -158,7 +150,10 @@ using Props = DzCardProps;
 using Row = DzObjectPropRow<DzCard>;
 
 #define DZ_FLAG(code, bit)                                                     \
-  { code, Props::getflag<bit>, Props::setflag<bit>, 0 }
+  {                                                                            \
+    code, objectprops_getflag<DzCard, bit>, objectprops_setflag<DzCard, bit>,  \
+        0                                                                      \
+  }
 #define DZ_REFUSED(code)                                                       \
   { code, Props::refuse, Props::refuse, 0 }
 #define DZ_GEOMETRY(code)                                                      \

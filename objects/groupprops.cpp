@@ -22,14 +22,6 @@ struct DzGroupProps {
     EE_GROUP_BAD_SIZE = 236,
   };
 
-  template <uint32_t F> static bool getflag(Call &c, DzValueHolder &vh) {
-    objectprops_setboolean(vh, (c.object.flags & F) != 0);
-    return true;
-  }
-  template <uint32_t F> static bool setflag(Call &c, DzValueHolder &vh) {
-    bool changed;
-    return objectprops_flag(vh, c.object.flags, F, changed);
-  }
   // Setting it also sets tabGroupBehavior.
   static bool setradio(Call &c, DzValueHolder &vh) {
     bool changed;
@@ -300,16 +292,20 @@ using Props = DzGroupProps;
 using Row = DzObjectPropRow<DzGroup>;
 
 #define DZ_FLAG(code, bit)                                                     \
-  { code, Props::getflag<bit>, Props::setflag<bit>, 0 }
+  {                                                                            \
+    code, objectprops_getflag<DzGroup, bit>,                                   \
+        objectprops_setflag<DzGroup, bit>, 0                                   \
+  }
 
 const Row grouprows[] = {
     DZ_FLAG(P_CANTDELETE, F_GROUP_CANT_DELETE),
     DZ_FLAG(P_TABGROUPBEHAVIOR, F_GROUP_TAB_BEHAVIOR),
     DZ_FLAG(P_DONTSEARCH, F_GROUP_DONT_SEARCH),
-    {P_RADIOBEHAVIOR, Props::getflag<F_GROUP_RADIO_BEHAVIOR>, Props::setradio,
-     0},
+    {P_RADIOBEHAVIOR, objectprops_getflag<DzGroup, F_GROUP_RADIO_BEHAVIOR>,
+     Props::setradio, 0},
     {P_BACKGROUNDBEHAVIOR, Props::getbackground, Props::setbackground, 0},
-    {P_SHOWNAME, Props::getflag<F_GROUP_SHOW_NAME>, Props::setshowname, 0},
+    {P_SHOWNAME, objectprops_getflag<DzGroup, F_GROUP_SHOW_NAME>,
+     Props::setshowname, 0},
     {P_LABEL, Props::getlabel, Props::setlabel, 0},
     {P_HILITEDBUTTON, Props::gethilited, Props::sethilited, 0},
     {P_HILITEDBUTTONID, Props::gethilited, Props::sethilited, 0},

@@ -345,22 +345,12 @@ struct DzObjectProps {
   }
 
   // ---- Flags ----
-  template <uint32_t F> static bool getflag(Call &c, DzValueHolder &vh) {
-    objectprops_setboolean(vh, (c.object.flags & F) != 0);
-    return true;
-  }
   template <uint32_t F> static bool getnotflag(Call &c, DzValueHolder &vh) {
     objectprops_setboolean(vh, (c.object.flags & F) == 0);
     return true;
   }
-  template <uint32_t F> static bool setflag(Call &c, DzValueHolder &vh) {
-    bool changed;
-    if (!objectprops_flag(vh, c.object.flags, F, changed))
-      return false;
-    return true;
-  }
   static bool settraversal(Call &c, DzValueHolder &vh) {
-    if (!setflag<F_TRAVERSAL_ON>(c, vh))
+    if (!objectprops_setflag<DzObject, F_TRAVERSAL_ON>(c, vh))
       return false;
     if (!(c.object.flags & F_TRAVERSAL_ON))
       c.object.state &= ~CS_KFOCUSED;
@@ -759,7 +749,10 @@ using Row = DzObjectPropRow<DzObject>;
 #define DZ_GEOMETRY(code, setter)                                              \
   { code, Props::getgeometry, Props::setter, PF_REDRAW }
 #define DZ_FLAG(code, bit)                                                     \
-  { code, Props::getflag<bit>, Props::setflag<bit>, PF_REDRAW }
+  {                                                                            \
+    code, objectprops_getflag<DzObject, bit>,                                  \
+        objectprops_setflag<DzObject, bit>, PF_REDRAW                          \
+  }
 
 const Row objectrows[] = {
     {P_PENWIDTH, Props::getborderwidth, Props::setborderwidth, PF_REDRAW},
@@ -810,19 +803,22 @@ const Row objectrows[] = {
     DZ_GEOMETRY(P_LEFT, setedge),
     DZ_GEOMETRY(P_LOCATION, setpointprop),
     DZ_FLAG(P_LOCKLOC, F_LOCK_LOCATION),
-    {P_DISABLED, Props::getflag<F_DISABLED>, Props::setdisabled, PF_REDRAW},
+    {P_DISABLED, objectprops_getflag<DzObject, F_DISABLED>, Props::setdisabled,
+     PF_REDRAW},
     {P_ENABLED, Props::getnotflag<F_DISABLED>, Props::setdisabled, PF_REDRAW},
     DZ_FLAG(P_OPAQUE, F_OPAQUE),
     DZ_GEOMETRY(P_RECTANGLE, setrectprop),
     DZ_GEOMETRY(P_RIGHT, setedge),
-    {P_SHADOW, Props::getflag<F_SHADOW>, Props::setshadow, PF_REDRAW},
+    {P_SHADOW, objectprops_getflag<DzObject, F_SHADOW>, Props::setshadow,
+     PF_REDRAW},
     {P_SHADOWOFFSET, Props::getshadowoffset, Props::setshadowoffset, PF_REDRAW},
     DZ_FLAG(P_THREED, F_3D),
     DZ_GEOMETRY(P_TOP, setedge),
     DZ_GEOMETRY(P_TOPLEFT, setpointprop),
     DZ_GEOMETRY(P_TOPRIGHT, setpointprop),
     {P_INVISIBLE, Props::getnotflag<F_VISIBLE>, Props::setvisible, PF_REDRAW},
-    {P_VISIBLE, Props::getflag<F_VISIBLE>, Props::setvisible, PF_REDRAW},
+    {P_VISIBLE, objectprops_getflag<DzObject, F_VISIBLE>, Props::setvisible,
+     PF_REDRAW},
     DZ_GEOMETRY(P_WIDTH, setsize),
     {P_SELECTED, Props::getselected, Props::setselected, 0},
     {P_BRUSHCOLOR, Props::getcolor, Props::setcolor, PF_REDRAW},
@@ -852,8 +848,8 @@ const Row objectrows[] = {
     {P_CUSTOMPROPERTYSETS, Props::getcustom, Props::setcustom, 0},
     {P_PROPERTIES, Props::getcustom, Props::setcustom, 0},
     {P_LAYER, Props::getlayer, Props::setlayer, 0},
-    {P_TRAVERSALON, Props::getflag<F_TRAVERSAL_ON>, Props::settraversal,
-     PF_REDRAW},
+    {P_TRAVERSALON, objectprops_getflag<DzObject, F_TRAVERSAL_ON>,
+     Props::settraversal, PF_REDRAW},
     {P_SHOWFOCUSBORDER, Props::getshowfocusborder, Props::setshowfocusborder,
      PF_REDRAW},
     {P_BLENDLEVEL, Props::getblendlevel, Props::setblendlevel, PF_REDRAW},

@@ -197,6 +197,22 @@ bool objectprops_passset(DzObjectPropCall<T> &c, DzValueHolder &vh) {
   return objectprops_setprop(c.next, c.object, a, vh) == ES_NORMAL;
 }
 
+// Rows of a bit of the object's flags word that is stored and nothing
+// else (the setter refuses a value that is not true or false).
+template <class T, uint32_t F>
+bool objectprops_getflag(DzObjectPropCall<T> &c, DzValueHolder &vh) {
+  objectprops_setboolean(vh, c.object.getflag(F));
+  return true;
+}
+template <class T, uint32_t F>
+bool objectprops_setflag(DzObjectPropCall<T> &c, DzValueHolder &vh) {
+  bool on;
+  if (!objectprops_boolean(vh, on))
+    return false;
+  c.object.setflag(on, F);
+  return true;
+}
+
 // The links every control and every object ends with.
 const DzPropLink *object_proplink();
 const DzPropLink *control_proplink();

@@ -22,15 +22,6 @@ namespace {
 
 const char lockedstack[] = "can't cut object (stack is password protected)";
 
-void setresult(const char *text) {
-  if (Dzresultvar == nullptr)
-    return;
-  if (text == nullptr)
-    Dzresultvar->clear(false);
-  else
-    Dzresultvar->setstring(DzSlice::fromcstr(text));
-}
-
 // Password-protected and its passkey not given.
 bool islocked(DzObject *object) {
   DzStack *stack = object->getstack();
@@ -237,7 +228,7 @@ bool DzSellist::copy() {
   } while (node != nodes);
   for (DzObject *object : objects) {
     if (islocked(object)) {
-      setresult(lockedstack);
+      handlerlist_setresult(lockedstack);
       return false;
     }
     object->copy(false);
@@ -255,7 +246,7 @@ bool DzSellist::cut() {
     DzSelnode *node = nodes->remove(nodes);
     DzObject *object = node->object;
     if (islocked(object)) {
-      setresult(lockedstack);
+      handlerlist_setresult(lockedstack);
       delete node;
       ok = false;
       break;
@@ -367,7 +358,7 @@ void DzSellist::group() {
   DzSelnode *node = nodes;
   do {
     if (node->object->getparent() != owner || !iscontrol(node->object)) {
-      setresult("controls don't have the same owner");
+      handlerlist_setresult("controls don't have the same owner");
       return;
     }
     node = node->nextnode();

@@ -30,15 +30,6 @@ static const char binarymagic[] = "CORV2700";
 static const char shellmarker[] = "# Quillon ";
 enum : size_t { SHELL_HEADER_SIZE = 255 };
 
-static void setresult(const char *text) {
-  if (Dzresultvar != nullptr) {
-    if (text == nullptr)
-      Dzresultvar->clear(false);
-    else
-      Dzresultvar->setstring(DzSlice::fromcstr(text));
-  }
-}
-
 static bool resultisempty() {
   if (Dzresultvar == nullptr)
     return true;
@@ -119,7 +110,7 @@ DzIOStatus DzDispatch::readheader(DzStream *stream, char *version) {
     version[n] = '\0';
     return IO_NORMAL;
   }
-  setresult("stack was corrupted by a non-binary file transfer");
+  handlerlist_setresult("stack was corrupted by a non-binary file transfer");
   return IO_ERROR;
 }
 
@@ -167,7 +158,7 @@ DzIOStatus DzDispatch::readfile(const char *path, const char *name,
     sys_seekset(stream, 0);
     if (stacks != nullptr) {
       // The HyperCard importer takes over here once it exists.
-      setresult("file is not a stack");
+      handlerlist_setresult("file is not a stack");
       return IO_ERROR;
     }
     Dznoui = true;
@@ -195,22 +186,22 @@ DzIOStatus DzDispatch::readfile(const char *path, const char *name,
   makescreen();
   Dzscreen->setstatus("loading");
   if (strcmp(version, Dznametable[NT_FILE_VERSION]) > 0) {
-    setresult("stack was produced by a newer version");
+    handlerlist_setresult("stack was produced by a newer version");
     return IO_ERROR;
   }
   if (!readframe(stream)) {
-    setresult("stack is corrupted, check for ~ backup file");
+    handlerlist_setresult("stack is corrupted, check for ~ backup file");
     return IO_ERROR;
   }
   DzStack *newstack = new DzStack;
   newstack->setparent(stacks != nullptr ? static_cast<DzObject *>(stacks)
                                         : this);
   newstack->setfilename(path);
-  setresult(nullptr);
+  handlerlist_setresult(nullptr);
   if (!readstack(newstack, stream, version)) {
     Dziostackkey = nullptr;
     if (resultisempty())
-      setresult("stack is corrupted, check for ~ backup file");
+      handlerlist_setresult("stack is corrupted, check for ~ backup file");
     destroystack(newstack, false);
     return IO_ERROR;
   }
@@ -509,10 +500,10 @@ static bool writestack(DzStack *stack, DzStream *stream) {
   if (status == IO_NORMAL)
     status = io_write_cstring(nullptr, 2, stream);
   if (status != IO_NORMAL) {
-    setresult("Error writing stack (disk full?)");
+    handlerlist_setresult("Error writing stack (disk full?)");
     return false;
   }
-  setresult(nullptr);
+  handlerlist_setresult(nullptr);
   status = stack->save(stream);
   if (status == IO_NORMAL)
     status = io_write_uint8(TAG_END, stream);
@@ -522,9 +513,10 @@ static bool writestack(DzStack *stack, DzStream *stream) {
       // A write the file took is a text too long for its field, which
       // is never cut.
       bool writefailed = stream->file == nullptr || ferror(stream->file);
-      setresult(writefailed
-                    ? "Error writing stack (disk full?)"
-                    : "Error writing stack (a text is too long for its field)");
+      handlerlist_setresult(
+          writefailed
+              ? "Error writing stack (disk full?)"
+              : "Error writing stack (a text is too long for its field)");
     }
     return false;
   }
@@ -534,7 +526,7 @@ static bool writestack(DzStack *stack, DzStream *stream) {
 DzIOStatus DzDispatch::savestack(DzStack *stack, DzSlice path) {
   DzStack *main = stack->getmainstack();
   if (Dzstandalonemarker[8] != 'X' && main == stacks) {
-    setresult("can't save into standalone");
+    handlerlist_setresult("can't save into standalone");
     return IO_ERROR;
   }
   std::string target = path.len != 0 ? std::string(path.ptr, path.len)
@@ -542,7 +534,7 @@ DzIOStatus DzDispatch::savestack(DzStack *stack, DzSlice path) {
                            ? std::string(main->getfilename())
                            : std::string();
   if (target.empty()) {
-    setresult("stack does not have a filename");
+    handlerlist_setresult("stack does not have a filename");
     return IO_ERROR;
   }
   if (target[0] != '/')
@@ -550,17 +542,17 @@ DzIOStatus DzDispatch::savestack(DzStack *stack, DzSlice path) {
   // a folder is no stack file (the rename over it would fail only after
   // the whole stack was written)
   if (sys_exists(target.c_str(), false)) {
-    setresult("can't open stack file");
+    handlerlist_setresult("can't open stack file");
     return IO_ERROR;
   }
   if (sys_nopermission(target.c_str())) {
-    setresult("can't open stack file, no permission");
+    handlerlist_setresult("can't open stack file, no permission");
     return IO_ERROR;
   }
   std::string temp, fspath;
   DzStream *stream = sys_openreplacement(target.c_str(), temp, fspath);
   if (stream == nullptr) {
-    setresult("can't open stack file");
+    handlerlist_setresult("can't open stack file");
     return IO_ERROR;
   }
   if (!writestack(main, stream)) {
@@ -568,7 +560,7 @@ DzIOStatus DzDispatch::savestack(DzStack *stack, DzSlice path) {
     return IO_ERROR;
   }
   if (!sys_commitreplacement(&stream, temp, fspath, newfilemode())) {
-    setresult("Error writing stack (disk full?)");
+    handlerlist_setresult("Error writing stack (disk full?)");
     return IO_ERROR;
   }
   // a stack saved under a new name takes its old file's resources along

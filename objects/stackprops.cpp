@@ -531,15 +531,6 @@ struct DzStackProps {
       return false;
     return setdecorationbit(c.object, !on, WD_NOSHADOW);
   }
-  // Stack flags that are stored and nothing else.
-  template <uint32_t F> static bool getflag(Call &c, DzValueHolder &vh) {
-    objectprops_setboolean(vh, (c.object.flags & F) != 0);
-    return true;
-  }
-  template <uint32_t F> static bool setflag(Call &c, DzValueHolder &vh) {
-    bool changed;
-    return objectprops_flag(vh, c.object.flags, F, changed);
-  }
   static bool setresizable(Call &c, DzValueHolder &vh) {
     bool changed;
     if (!objectprops_flag(vh, c.object.flags, F_STACK_RESIZABLE, changed))
@@ -886,7 +877,10 @@ using Props = DzStackProps;
 using Row = DzObjectPropRow<DzStack>;
 
 #define DZ_FLAG(code, bit)                                                     \
-  { code, Props::getflag<bit>, Props::setflag<bit>, 0 }
+  {                                                                            \
+    code, objectprops_getflag<DzStack, bit>,                                   \
+        objectprops_setflag<DzStack, bit>, 0                                   \
+  }
 #define DZ_BOX(code)                                                           \
   { code, Props::getbox, Props::setbox, 0 }
 #define DZ_LOOK(code)                                                          \
@@ -930,7 +924,8 @@ const Row stackrows[] = {
     DZ_BOX(P_SYSTEMWINDOW),
     DZ_BOX(P_LIVERESIZING),
     {P_SHADOW, Props::getshadow, Props::setshadow, 0},
-    {P_RESIZABLE, Props::getflag<F_STACK_RESIZABLE>, Props::setresizable, 0},
+    {P_RESIZABLE, objectprops_getflag<DzStack, F_STACK_RESIZABLE>,
+     Props::setresizable, 0},
     {P_MINWIDTH, Props::getlimit, Props::setlimit, 0},
     {P_MINHEIGHT, Props::getlimit, Props::setlimit, 0},
     {P_MAXWIDTH, Props::getlimit, Props::setlimit, 0},
@@ -955,9 +950,10 @@ const Row stackrows[] = {
     DZ_FLAG(P_CANTDELETE, F_STACK_CANT_DELETE),
     DZ_FLAG(P_DYNAMICPATHS, F_STACK_DYNAMIC_PATHS),
     DZ_FLAG(P_HCADDRESSING, F_STACK_HC_ADDRESSING),
-    {P_HCSTACK, Props::getflag<F_STACK_HC_STACK>, nullptr, PF_READONLY},
-    {P_CANTMODIFY, Props::getflag<F_STACK_CANT_MODIFY>, Props::setcantmodify,
-     0},
+    {P_HCSTACK, objectprops_getflag<DzStack, F_STACK_HC_STACK>, nullptr,
+     PF_READONLY},
+    {P_CANTMODIFY, objectprops_getflag<DzStack, F_STACK_CANT_MODIFY>,
+     Props::setcantmodify, 0},
     {P_CHARSET, Props::getcharset, nullptr, PF_READONLY},
     {P_LINKCOLOR, Props::getlink, Props::setlink, 0},
     {P_LINKHILITECOLOR, Props::getlink, Props::setlink, 0},
