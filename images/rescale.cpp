@@ -11,25 +11,44 @@
 
 static inline double clamp01(double v) { return v < 0 ? 0 : v > 1 ? 1 : v; }
 
-// The derivatives of the natural-end spline: the system is eliminated from
-// the last row up into p (diagonal) and q, then solved forwards; q ends up
-// holding the derivatives.
-static void derivatives(const double *s, uint32_t n, double *p, double *q) {
-  p[n - 1] = 2;
-  q[n - 1] = 3 * (s[n - 1] - s[n - 2]);
+// The diagonal of the natural-end spline's system depends only on the
+// number of samples: eliminated from the last row up, it is kept as its
+// inverses in ip, once for every row or column of that length.
+static void diagonal(uint32_t n, double *ip) {
+  double p = 2;
+  ip[n - 1] = 1 / p;
   for (uint32_t k = n - 2; k >= 1; k--) {
-    p[k] = 4 - 1 / p[k + 1];
-    q[k] = 3 * (s[k + 1] - s[k - 1]) - q[k + 1] / p[k + 1];
+    p = 4 - ip[k + 1];
+    ip[k] = 1 / p;
   }
-  p[0] = 2 - 1 / p[1];
-  q[0] = 3 * (s[1] - s[0]) - q[1] / p[1];
-  q[0] = q[0] / p[0];
-  for (uint32_t k = 0; k + 1 < n; k++)
-    q[k + 1] = (q[k + 1] - q[k]) / p[k + 1];
+  ip[0] = 1 / (2 - ip[1]);
 }
+
+// The derivatives of the samples' spline into q: the right-hand sides are
+// eliminated from the last row up, then solved forwards.
+static void derivatives(const double *s, uint32_t n, const double *ip,
+                        double *q) {
+  q[n - 1] = 3 * (s[n - 1] - s[n - 2]);
+  for (uint32_t k = n - 2; k >= 1; k--)
+    q[k] = 3 * (s[k + 1] - s[k - 1]) - q[k + 1] * ip[k + 1];
+  q[0] = (3 * (s[1] - s[0]) - q[1] * ip[1]) * ip[0];
+  for (uint32_t k = 0; k + 1 < n; k++)
+    q[k + 1] = (q[k + 1] - q[k]) * ip[k + 1];
+}
+
+static void spline(const double *s, uint32_t n, double *v, uint32_t m,
+                   const double *ip, double *q);
 
 void img_spline(const double *s, uint32_t n, double *v, uint32_t m, double *p,
                 double *q) {
+  if (n > 2)
+    diagonal(n, p);
+  spline(s, n, v, m, p, q);
+}
+
+// One row or column with the inverse diagonal of its length (n > 2).
+static void spline(const double *s, uint32_t n, double *v, uint32_t m,
+                   const double *ip, double *q) {
   if (n == m) {
     memcpy(v, s, n * sizeof(double));
     return;
@@ -50,7 +69,7 @@ void img_spline(const double *s, uint32_t n, double *v, uint32_t m, double *p,
       v[i] = s[0] + (s[1] - s[0]) * i / (m - 1);
     return;
   }
-  derivatives(s, n, p, q);
+  derivatives(s, n, ip, q);
   const double *d = q;
   double w = (double)n / m;
   // The coefficients of segment k: a + b t + c t^2 + e t^3.
@@ -118,8 +137,22 @@ namespace {
 // The work of one rescale: the two arrays of the spline and the samples in
 // and out of one row or column.
 struct Work {
-  std::vector<double> p, q, in, out;
-  Work(uint32_t n, uint32_t m) : p(n), q(n), in(n), out(m) {}
+  std::vector<double> rowp, colp, q, in, out;
+  uint32_t sw, sh;
+  Work(uint32_t sw, uint32_t sh, uint32_t m)
+      : rowp(sw), colp(sh), q(std::max(sw, sh)), in(std::max(sw, sh)), out(m),
+        sw(sw), sh(sh) {
+    if (sw > 2)
+      diagonal(sw, rowp.data());
+    if (sh > 2)
+      diagonal(sh, colp.data());
+  }
+  void row(const double *s, double *v, uint32_t m) {
+    spline(s, sw, v, m, rowp.data(), q.data());
+  }
+  void column(const double *s, double *v, uint32_t m) {
+    spline(s, sh, v, m, colp.data(), q.data());
+  }
 };
 
 inline uint32_t tobyte(double v) { return (uint32_t)(v * 255 + 0.5); }
@@ -138,19 +171,19 @@ inline uint32_t lowbit(uint32_t mask) {
 void scale1(const DzBitmap *src, DzBitmap *dst) {
   uint32_t sw = src->width, sh = src->height, tw = dst->width, th = dst->height;
   std::vector<uint8_t> mid((size_t)tw * sh, 0);
-  Work wk(std::max(sw, sh), std::max(tw, th));
+  Work wk(sw, sh, std::max(tw, th));
   for (uint32_t y = 0; y < sh; y++) {
     const uint8_t *row = src->data + (size_t)y * src->bytesperrow;
     for (uint32_t x = 0; x < sw; x++)
       wk.in[x] = (row[x >> 3] >> (7 - (x & 7))) & 1;
-    img_spline(wk.in.data(), sw, wk.out.data(), tw, wk.p.data(), wk.q.data());
+    wk.row(wk.in.data(), wk.out.data(), tw);
     for (uint32_t x = 0; x < tw; x++)
       mid[(size_t)y * tw + x] = (uint8_t)tobyte(wk.out[x]);
   }
   for (uint32_t x = 0; x < tw; x++) {
     for (uint32_t y = 0; y < sh; y++)
-      wk.in[y] = mid[(size_t)y * tw + x] / 255.0;
-    img_spline(wk.in.data(), sh, wk.out.data(), th, wk.p.data(), wk.q.data());
+      wk.in[y] = mid[(size_t)y * tw + x] * (1 / 255.0);
+    wk.column(wk.in.data(), wk.out.data(), th);
     for (uint32_t y = 0; y < th; y++)
       if ((uint32_t)(wk.out[y] + 0.5))
         dst->data[(size_t)y * dst->bytesperrow + (x >> 3)] |=
@@ -161,19 +194,19 @@ void scale1(const DzBitmap *src, DzBitmap *dst) {
 void scale8(const DzBitmap *src, DzBitmap *dst) {
   uint32_t sw = src->width, sh = src->height, tw = dst->width, th = dst->height;
   std::vector<uint8_t> mid((size_t)tw * sh, 0);
-  Work wk(std::max(sw, sh), std::max(tw, th));
+  Work wk(sw, sh, std::max(tw, th));
   for (uint32_t y = 0; y < sh; y++) {
     const uint8_t *row = src->data + (size_t)y * src->bytesperrow;
     for (uint32_t x = 0; x < sw; x++)
-      wk.in[x] = row[x] / 255.0;
-    img_spline(wk.in.data(), sw, wk.out.data(), tw, wk.p.data(), wk.q.data());
+      wk.in[x] = row[x] * (1 / 255.0);
+    wk.row(wk.in.data(), wk.out.data(), tw);
     for (uint32_t x = 0; x < tw; x++)
       mid[(size_t)y * tw + x] = (uint8_t)tobyte(wk.out[x]);
   }
   for (uint32_t x = 0; x < tw; x++) {
     for (uint32_t y = 0; y < sh; y++)
-      wk.in[y] = mid[(size_t)y * tw + x] / 255.0;
-    img_spline(wk.in.data(), sh, wk.out.data(), th, wk.p.data(), wk.q.data());
+      wk.in[y] = mid[(size_t)y * tw + x] * (1 / 255.0);
+    wk.column(wk.in.data(), wk.out.data(), th);
     for (uint32_t y = 0; y < th; y++)
       dst->data[(size_t)y * dst->bytesperrow + x] = (uint8_t)tobyte(wk.out[y]);
   }
@@ -188,14 +221,14 @@ void scalewords(const DzBitmap *src, DzBitmap *dst, Read read, Write write) {
   uint32_t sw = src->width, sh = src->height, tw = dst->width, th = dst->height;
   std::vector<uint32_t> mid((size_t)tw * sh, 0);
   uint32_t n = std::max(sw, sh), m = std::max(tw, th);
-  Work wk(n, m);
+  Work wk(sw, sh, m);
   std::vector<double> in2(n), in3(n);
   double *ins[3] = {wk.in.data(), in2.data(), in3.data()};
   for (uint32_t y = 0; y < sh; y++) {
     read(src, y, sw, ins);
     uint32_t *out = &mid[(size_t)y * tw];
     for (int ch = 0; ch < 3; ch++) {
-      img_spline(ins[ch], sw, wk.out.data(), tw, wk.p.data(), wk.q.data());
+      wk.row(ins[ch], wk.out.data(), tw);
       uint32_t shift = 16 - 8 * ch;
       for (uint32_t x = 0; x < tw; x++)
         out[x] |= tobyte(wk.out[x]) << shift;
@@ -212,11 +245,10 @@ void scalewords(const DzBitmap *src, DzBitmap *dst, Read read, Write write) {
       for (uint32_t j = 0; j < nx; j++)
         for (int ch = 0; ch < 3; ch++)
           cols[((size_t)j * 3 + ch) * sh + y] =
-              ((row[j] >> (16 - 8 * ch)) & 0xff) / 255.0;
+              ((row[j] >> (16 - 8 * ch)) & 0xff) * (1 / 255.0);
     }
     for (uint32_t j = 0; j < nx * 3; j++)
-      img_spline(&cols[(size_t)j * sh], sh, &res[(size_t)j * th], th,
-                 wk.p.data(), wk.q.data());
+      wk.column(&cols[(size_t)j * sh], &res[(size_t)j * th], th);
     for (uint32_t y = 0; y < th; y++)
       for (uint32_t j = 0; j < nx; j++)
         write(dst, x0 + j, y, res[(size_t)j * 3 * th + y],
@@ -233,9 +265,9 @@ void scale32(const DzBitmap *src, DzBitmap *dst) {
                                                  (size_t)y * b->bytesperrow);
         for (uint32_t x = 0; x < w; x++) {
           uint32_t p = row[x];
-          ins[0][x] = ((p >> 16) & 0xff) / 255.0;
-          ins[1][x] = ((p >> 8) & 0xff) / 255.0;
-          ins[2][x] = (p & 0xff) / 255.0;
+          ins[0][x] = ((p >> 16) & 0xff) * (1 / 255.0);
+          ins[1][x] = ((p >> 8) & 0xff) * (1 / 255.0);
+          ins[2][x] = (p & 0xff) * (1 / 255.0);
         }
       },
       [](DzBitmap *b, uint32_t x, uint32_t y, double r, double g, double bl) {
