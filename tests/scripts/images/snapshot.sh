@@ -1,8 +1,8 @@
-# A snapshot of a card holding groups, a field and images is the picture
-# the window shows there: export snapshot writes it (PPM, the form without
-# "as") and ImageMagick compares it with the same rectangle of the window's
-# pixels (the display's DZSNAPSHOTS hook). import snapshot makes an image
-# of it on the card.
+# A snapshot of a card holding a group, a field, graphics and an image is
+# the picture that the window shows there: export snapshot writes it (PPM,
+# the form without "as") and ImageMagick compares it with the same
+# rectangle of the window's pixels (the display's DZSNAPSHOTS hook).
+# import snapshot makes an image of it on the card.
 cd "$DZ_TEST_WORK" || exit 2
 mkdir shots
 cat > s.dz <<'DZ'
@@ -21,6 +21,19 @@ on startUp
   create field "f"
   set the rect of field "f" to 130,10,230,60
   put "A snapshot" & return & "of a card" into field "f"
+  create graphic "oval"
+  set the style of graphic "oval" to "oval"
+  set the rect of graphic "oval" to 60,60,180,140
+  set the lineSize of graphic "oval" to 3
+  set the filled of graphic "oval" to true
+  set the backgroundColor of graphic "oval" to "#f0c080"
+  set the foregroundColor of graphic "oval" to "#804000"
+  create graphic "line"
+  set the style of graphic "line" to "line"
+  set the rect of graphic "line" to 0,0,10,10
+  set the points of graphic "line" to "140,150" & return & "230,70"
+  set the lineSize of graphic "line" to 2
+  set the foregroundColor of graphic "line" to "#2040a0"
   create image "i"
   set the rect of image "i" to 30,100,46,116
   put empty into d
