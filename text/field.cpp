@@ -224,6 +224,7 @@ void DzField::resettext() {
 }
 
 void DzField::open() {
+  textchanged();
   DzControl::open();
   if (hscrollbar != nullptr)
     hscrollbar->open();
@@ -264,6 +265,7 @@ void DzField::open() {
 void DzField::close() {
   if (opened == 0)
     return;
+  textchanged();
   DzControl::close();
   if (opened != 0) {
     // the end of a card change: the card left gets its text back
@@ -343,6 +345,7 @@ void DzField::redrawrect(const DzRect &r, bool force) {
 }
 
 void DzField::changestack(DzStack *oldstack) {
+  textchanged();
   if (opened != 0)
     givebackparagraphs();
   if (carddata != nullptr) {

@@ -117,8 +117,16 @@ public:
   // missing and create is set; none otherwise.
   DzCardData *findcarddata(DzCardData *&ring, uint32_t cardid, bool create);
   // The text as scripts see it: the paragraphs joined by line feeds. With
-  // cardid 0 the text shown (or the current card's when closed).
+  // cardid 0 the text shown (or the current card's when closed). The text
+  // shown is kept joined until it changes, so that reading a chunk of a
+  // long field again and again does not join it each time.
   void gettext(uint32_t cardid, DzValueHolder &vh);
+  // Forgets the joined text: every change to the shown paragraphs calls it.
+  void textchanged() {
+    joined.clear();
+    joined.shrink_to_fit();
+    joinedvalid = false;
+  }
   // Each line as laid out, a line feed at every wrap; empty when closed.
   void getformattedtext(DzValueHolder &vh);
   // Replaces the card's text (0: the current card) by the text cut into
@@ -196,6 +204,7 @@ private:
   // Remembers the vertical scroll of a card (fields with a vScrollbar).
   void rememberscroll(uint32_t cardid);
   uint32_t currentcardid();
+  bool isshown(uint32_t cardid);
   // The scroll rect of hscroll and vscroll.
   DzRect scrollrect();
   // A new own scrollbar (none while no scrollbar kind is registered).
@@ -224,6 +233,8 @@ private:
   DzControl *vscrollbar = nullptr;  // owned
   DzControl *hscrollbar = nullptr;  // owned
   std::unique_ptr<std::string> label;
+  std::string joined;  // the shown text joined, while joinedvalid
+  bool joinedvalid = false;
 };
 
 // The field's property rows (text/fieldprops.cpp), chained to the

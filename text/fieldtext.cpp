@@ -74,13 +74,26 @@ static void jointext(DzParagraph *ring, std::string &out) {
   } while (p != ring);
 }
 
+// Whether a card id names the text shown (0 does).
+bool DzField::isshown(uint32_t cardid) {
+  return opened != 0 && paragraphs != nullptr &&
+         (cardid == 0 || (flags & F_SHARED_TEXT) ||
+          (carddata != nullptr && carddata->getid() == cardid));
+}
+
 void DzField::gettext(uint32_t cardid, DzValueHolder &vh) {
-  DzParagraph *ring;
-  if (opened != 0 && (cardid == 0 || (flags & F_SHARED_TEXT)))
-    ring = paragraphs;
-  else
-    ring = findcarddata(carddata, cardid != 0 ? cardid : currentcardid(), true)
-               ->getparagraphs();
+  if (isshown(cardid)) {
+    if (!joinedvalid) {
+      joined.clear();
+      jointext(paragraphs, joined);
+      joinedvalid = true;
+    }
+    vh.copystring(joined.data(), (uint32_t)joined.size());
+    return;
+  }
+  DzParagraph *ring = findcarddata(carddata,
+                                   cardid != 0 ? cardid : currentcardid(), true)
+                          ->getparagraphs();
   std::string text;
   jointext(ring, text);
   vh.copystring(text.data(), (uint32_t)text.size());
@@ -115,6 +128,7 @@ void DzField::getformattedtext(DzValueHolder &vh) {
 }
 
 DzCardData *DzField::setparagraphs(DzParagraph *ring, uint32_t cardid) {
+  textchanged();
   if (cardid == 0 && !(flags & F_SHARED_TEXT))
     cardid = currentcardid();
   DzCardData *node = findcarddata(carddata, cardid, true);
@@ -209,6 +223,7 @@ void DzField::settext(uint32_t cardid, DzSlice text, bool formatted) {
 }
 
 DzCardData *DzField::getcarddata(uint32_t cardid, bool copy) {
+  textchanged();
   if (flags & F_SHARED_TEXT)
     cardid = 0;
   DzCardData *node = findcarddata(carddata, cardid, false);
@@ -232,6 +247,7 @@ DzCardData *DzField::getcarddata(uint32_t cardid, bool copy) {
 }
 
 void DzField::replacecarddata(DzCardData *&ring, uint32_t cardid) {
+  textchanged();
   if (ring == nullptr)
     return;
   if (flags & F_SHARED_TEXT) {
@@ -293,6 +309,7 @@ void DzField::purgecarddata() {
 }
 
 void DzField::rehometext() {
+  textchanged();
   if (opened == 0 || carddata == nullptr)
     return;
   uint32_t cardid = (flags & F_SHARED_TEXT) ? 0 : currentcardid();
@@ -388,7 +405,7 @@ static bool hostisbig() {
 
 void DzField::getunicodetext(uint32_t cardid, DzValueHolder &vh) {
   DzParagraph *ring;
-  if (opened != 0 && (cardid == 0 || (flags & F_SHARED_TEXT)))
+  if (isshown(cardid))
     ring = paragraphs;
   else
     ring = findcarddata(carddata, cardid != 0 ? cardid : currentcardid(), true)
