@@ -14,8 +14,10 @@
 #include "interpreter/util_geometry.h"
 #include "interpreter/valueholder.h"
 #include "objects/objectprops.h"
+#include "text/carddata.h"
 #include "text/field.h"
 #include "text/paragraph.h"
+#include "text/styledtext.h"
 
 struct DzFieldProps {
   using Call = DzObjectPropCall<DzField>;
@@ -336,6 +338,46 @@ struct DzFieldProps {
     return true;
   }
 
+  // htmlText and rtfText: the card's text (0: the one shown) as HTML or
+  // RTF, and set from it (an HTML title becomes the label).
+  static DzParagraph *cardparagraphs(DzField &f, uint32_t cardid) {
+    if (f.opened != 0 && (cardid == 0 || (f.flags & F_SHARED_TEXT)))
+      return f.paragraphs;
+    if (cardid == 0)
+      cardid = f.currentcardid();
+    return f.findcarddata(f.carddata, cardid, true)->getparagraphs();
+  }
+  static bool getstyled(Call &c, DzValueHolder &vh) {
+    DzField &f = c.object;
+    DzParagraph *ring = cardparagraphs(f, c.parid);
+    std::string out;
+    if (c.which == P_HTMLTEXT)
+      html_export(&f, ring, ring->prev(), out);
+    else
+      rtf_export(&f, ring, ring->prev(), out);
+    vh.copystring(out.data(), (uint32_t)out.size());
+    return true;
+  }
+  static bool setstyled(Call &c, DzValueHolder &vh) {
+    DzField &f = c.object;
+    DzSlice t = objectprops_text(vh);
+    DzParagraph *ring;
+    if (c.which == P_HTMLTEXT) {
+      std::string title;
+      bool hastitle = false;
+      ring = html_import(&f, t, &title, &hastitle);
+      if (hastitle)
+        f.label.reset(new std::string(title));
+    } else {
+      ring = rtf_import(&f, t);
+    }
+    f.state &= ~FS_CHANGED;
+    if (f.opened != 0)
+      f.givebackparagraphs();
+    f.setparagraphs(ring, c.parid);
+    return true;
+  }
+
   static bool gethilites(Call &c, DzValueHolder &vh) {
     std::string s;
     c.object.hilitedlines(s);
@@ -477,6 +519,8 @@ const R fieldrows[] = {
     {P_LISTBEHAVIOR, P::getflag<F_LIST_BEHAVIOR>, P::setlist, 0},
     {P_TEXT, P::gettext, P::settext, 0},
     {P_UNICODETEXT, P::getunicode, P::setunicode, 0},
+    {P_HTMLTEXT, P::getstyled, P::setstyled, 0},
+    {P_RTFTEXT, P::getstyled, P::setstyled, 0},
     {P_FORMATTEDTEXT, P::gettext, P::settext, 0},
     {P_MULTIPLELINES, P::getflag<F_MULTIPLE_HILITES>,
      P::setflag<F_MULTIPLE_HILITES>, 0},
