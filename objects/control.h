@@ -97,6 +97,10 @@ public:
   // mixed; a control without a hilite answers 0 and ignores a setting.
   virtual uint8_t gethilite(uint32_t cardid) { return 0; }
   virtual void sethilite(uint32_t cardid, uint8_t value) {}
+  // Reads the thumbs of the control's own scrollbars back after one of
+  // them stepped or was dragged (fields and groups scroll to them);
+  // nothing in the base.
+  virtual void readscrollbars() {}
 
   // Places a new or copied control on its owner (a card, else the group
   // it belongs to): an id when it has none, the stack's control list and

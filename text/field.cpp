@@ -509,7 +509,11 @@ DzIOStatus DzField::loadrecord(DzStream *stream, const char *version) {
         delete sb;
         return (DzIOStatus)s;
       }
+      // The record's disabled bit stands: a scrollbar whose thumb covers
+      // its whole range was saved disabled.
+      bool disabled = sb->getflag(F_DISABLED);
       adoptscrollbar(sb);
+      sb->setflag(disabled, F_DISABLED);
       if (wantv) {
         vscrollbar = sb;
         scrollbarwidth = sb->getrect().width;

@@ -162,7 +162,7 @@ public:
   int32_t vscroll(int32_t delta, bool redrawn);
   // The own scrollbars follow the text size and offsets.
   void resetscrollbars(bool thumbonly);
-  void readscrollbars();
+  void readscrollbars() override;
   void setsbrects();
   // Draws the text area: background, ruled lines, paragraphs, grid.
   void drawtext(DzDrawContext *dc, const DzRect &dirty);
