@@ -9,9 +9,6 @@
 #include "interpreter/recordio.h"
 #include "interpreter/streamio.h"
 #include "interpreter/util_geometry.h"
-#include "objects/nametable.h"
-#include "objects/services.h"
-#include "objects/stack.h"
 #include "objects/stacktags.h"
 
 DzGraphic::DzGraphic() {
@@ -48,83 +45,13 @@ DzControl *DzGraphic::clone(bool attach, uint16_t placement) {
 
 // ---- Pointer events --------------------------------------------------------
 
-static uint16_t graphictool(DzObject *obj) {
-  DzStack *stack = obj->getstack();
-  return stack != nullptr ? Dzstackservice->gettool(stack, obj) : Dztool;
-}
-
-bool DzGraphic::sendmouse(const char *message, uint16_t which) {
-  messagewithint(message, which);
-  return true;
-}
-
 bool DzGraphic::mousemove(int16_t x, int16_t y) {
-  if (!isvisible() && !Dzshowinvisibles)
-    return false;
-  if (isdisabled() && graphictool(this) == T_BROWSE)
-    return false;
+  // A polygon moved or resized with the mouse makes its vertices again.
   if ((state & (CS_MOVE | CS_SIZE_LEFT | CS_SIZE_RIGHT | CS_SIZE_TOP |
                 CS_SIZE_BOTTOM)) &&
       getstyle() != GS_RECTANGLE && getstyle() != GS_OVAL)
     freevertices();
-  mx = x;
-  my = y;
   return DzControl::mousemove(x, y);
-}
-
-bool DzGraphic::mousedown(uint16_t which) {
-  if (state & S_MOUSE_DOWN)
-    return false;
-  if (state & CS_MENU_OPEN)
-    return DzObject::mousedown(which);
-  state |= S_MOUSE_DOWN;
-  if (which == 1) {
-    // The pointer and graphic tools' editing belongs to the card.
-    uint16_t tool = graphictool(this);
-    if (tool == T_HELP)
-      return true;
-    if (tool != T_BROWSE)
-      return false;
-  }
-  return sendmouse(Dznametable[MN_MOUSE_DOWN], which);
-}
-
-bool DzGraphic::mouseup(uint16_t which) {
-  if (state & S_ADDING_POINTS)
-    return true;
-  if (!(state & S_MOUSE_DOWN))
-    return false;
-  if (state & CS_MENU_OPEN)
-    return DzObject::mouseup(which);
-  state &= ~(S_MOUSE_DOWN | S_ADDING_POINTS);
-  if (state & S_GRABBED) {
-    state &= ~S_GRABBED;
-    return true;
-  }
-  if (which == 1) {
-    uint16_t tool = graphictool(this);
-    if (tool == T_HELP) {
-      help();
-      return true;
-    }
-    if (tool != T_BROWSE)
-      return false;
-  }
-  bool inside = util_point_in_rect(rect, mx, my);
-  return sendmouse(Dznametable[inside ? MN_MOUSE_UP : MN_MOUSE_RELEASE], which);
-}
-
-bool DzGraphic::doubleup(uint16_t which) {
-  if (state & S_ADDING_POINTS) {
-    // The point that followed the pointer goes; the polygon is finished.
-    Dzscreen->releasemouse();
-    if (!points.empty())
-      points.pop_back();
-    state &= ~(S_MOUSE_DOWN | S_ADDING_POINTS);
-    computerect();
-    return true;
-  }
-  return DzControl::doubleup(which);
 }
 
 // ---- Stack-file record -----------------------------------------------------

@@ -44,12 +44,6 @@ public:
     F_ANTIALIASED = 0x1000000,
     F_LABEL_SET = 0x2000000,  // exactly while there is a label
   };
-  // Run-time state bits the graphic uses.
-  enum : uint32_t {
-    S_MOUSE_DOWN = 0x20,
-    S_ADDING_POINTS = 0x2000,
-    S_GRABBED = 0x40000000,
-  };
   // Execution error of a value that is not an integer.
   enum : uint16_t { EE_GRAPHIC_NOT_INTEGER = 233 };
 
@@ -63,10 +57,9 @@ public:
 
   uint16_t gettype() const override;
   const char *gettypestring() const override;
+  // Presses and releases are the control's: the hit test below decides
+  // which control they go to.
   bool mousemove(int16_t x, int16_t y) override;
-  bool mousedown(uint16_t which) override;
-  bool mouseup(uint16_t which) override;
-  bool doubleup(uint16_t which) override;
   // Moves or scales the points with the rect.
   void setrect(const DzRect &r) override;
   void draw(DzDrawContext *dc, const DzRect &dirty) override;
@@ -112,8 +105,6 @@ private:
                      const char *line, uint16_t length, DzFont *font,
                      uint16_t textstyle, int16_t ascent);
   void makevertices(const DzRect &r);
-  // Sends the pointer message with the button number; handled.
-  bool sendmouse(const char *message, uint16_t which);
 
   uint16_t linesize = 1;
   uint16_t angle = 0;
