@@ -12,7 +12,6 @@
 #include "interpreter/keywords.h"
 #include "interpreter/util.h"
 #include "interpreter/valueholder.h"
-#include "interpreter/variable.h"
 #include "objects/display.h"
 #include "objects/objectprops.h"
 
@@ -109,9 +108,7 @@ struct DzImageProps {
     bool shown = img.imagepixmap != nullptr;
     if (!wasopen)
       img.closeimage();
-    const char *result = shown || name.empty() ? "" : "could not open image";
-    if (Dzresultvar != nullptr)
-      Dzresultvar->setstring(DzSlice(result, (uint32_t)strlen(result)));
+    handlerlist_setresult(shown || name.empty() ? "" : "could not open image");
     return true;
   }
   static bool getangle(Call &c, DzValueHolder &vh) {
