@@ -57,6 +57,7 @@ enum : uint16_t {
   RK_BIN = 40,
   RK_UC = 41,
   RK_SKIPGROUP = 42,  // more destinations whose text is not the document's
+  RK_SYMBOL = 43,     // a named character (dashes, quotation marks, bullet)
   RK_BLUE = 2,
 };
 
@@ -67,21 +68,32 @@ const DzStyledName keywordrows[] = {
     {"b", RK_B},
     {"bin", RK_BIN},
     {"blue", RK_BLUE},
+    {"bullet", RK_SYMBOL},
     {"cf", RK_CF},
     {"colortbl", RK_COLORTBL},
     {"dn", RK_DN},
+    {"emdash", RK_SYMBOL},
+    {"endash", RK_SYMBOL},
     {"f", RK_F},
     {"fcharset", RK_FCHARSET},
     {"fonttbl", RK_FONTTBL},
     {"footer", RK_SKIPGROUP},
+    {"footerf", RK_SKIPGROUP},
+    {"footerl", RK_SKIPGROUP},
+    {"footerr", RK_SKIPGROUP},
     {"footnote", RK_SKIPGROUP},
     {"fs", RK_FS},
     {"green", RK_GREEN},
     {"header", 7},
+    {"headerf", RK_SKIPGROUP},
+    {"headerl", RK_SKIPGROUP},
+    {"headerr", RK_SKIPGROUP},
     {"highlight", RK_HIGHLIGHT},
     {"i", RK_I},
     {"info", RK_INFO},
+    {"ldblquote", RK_SYMBOL},
     {"line", RK_PAR},
+    {"lquote", RK_SYMBOL},
     {"mac", RK_MAC},
     {"object", 9},
     {"par", RK_PAR},
@@ -89,7 +101,9 @@ const DzStyledName keywordrows[] = {
     {"pca", RK_ANSI},
     {"pict", RK_PICT},
     {"plain", RK_PLAIN},
+    {"rdblquote", RK_SYMBOL},
     {"red", RK_RED},
+    {"rquote", RK_SYMBOL},
     {"strike", RK_STRIKE},
     {"stylesheet", 6},
     {"tab", RK_TAB},
@@ -257,15 +271,11 @@ void RtfReader::colortable() {
       i++;
     } else if (c == '\\') {
       Word w = readword(i + 1);
-      uint16_t code;
       if (w.name.len == 0) {
         i += 2;
         continue;
       }
-      if (!styled_lookup(keywordrows, sizeof keywordrows / sizeof *keywordrows,
-                         w.name, code)) {
-        return;  // an unknown word ends the table; it is read as RTF
-      }
+      // other words (\chyperlink, \ctint ...) are skipped
       uint16_t v = (uint16_t)((w.number & 0xff) * 257);
       if (w.name.len == 3 && memcmp(w.name.ptr, "red", 3) == 0)
         entry.red = v;
@@ -550,6 +560,17 @@ DzParagraph *RtfReader::read() {
       i = w.next;
       unicodechar(w.number);
       continue;
+    case RK_SYMBOL: {
+      static const DzStyledName symbols[] = {
+          {"bullet", 0x2022},    {"emdash", 0x2014}, {"endash", 0x2013},
+          {"ldblquote", 0x201c}, {"lquote", 0x2018}, {"rdblquote", 0x201d},
+          {"rquote", 0x2019},
+      };
+      uint16_t unit = 0;
+      if (styled_lookup(symbols, 7, w.name, unit))
+        b.addcode(unit);
+      break;
+    }
     case RK_UC:
       ucskip = (uint16_t)(w.number < 0 ? 0 : w.number > 8 ? 8 : w.number);
       break;
