@@ -266,6 +266,10 @@ private:
   bool newlineseen = false;
   // a closing tag broke the paragraph and no text came since
   bool justbroken = false;
+  // a paragraph was ended, a "p" tag was read: the first "<p>" before
+  // any text and any break (after a head, say) starts nothing new
+  bool madeparagraph = false;
+  bool seenp = false;
   std::string *title = nullptr;
   bool *hastitle = nullptr;
 };
@@ -330,6 +334,7 @@ void HtmlReader::paragraphbreak(uint16_t code, bool closing, bool atstart) {
     b.endparagraph();
     if (heading)
       b.endparagraph();
+    madeparagraph = true;
     newlineseen = false;
     justbroken = closing;
   }
@@ -431,7 +436,6 @@ void HtmlReader::attributes(uint16_t code, size_t at, size_t to) {
 }
 
 void HtmlReader::tag() {
-  size_t start = i;
   if (i + 1 >= n || isspace8(s[i + 1])) {
     text('<');
     i++;
@@ -482,7 +486,10 @@ void HtmlReader::tag() {
   case HT_LI:
   case HT_DT:
   case HT_DD:
-    paragraphbreak(code, closing, start == 0);
+    paragraphbreak(code, closing,
+                   !madeparagraph && !seenp && b.collected().empty());
+    if (code == HT_P)
+      seenp = true;
     if (code == HT_P && closing) {
       const char *lt = (const char *)memchr(s + i, '<', n - i);
       i = lt != nullptr ? (size_t)(lt - s) : n;
@@ -543,6 +550,7 @@ DzParagraph *HtmlReader::read(std::string *t, bool *has) {
     if (c == '\n') {
       if (pre) {
         b.endparagraph();
+        madeparagraph = true;
         justbroken = false;
         i++;
         continue;
@@ -559,6 +567,9 @@ DzParagraph *HtmlReader::read(std::string *t, bool *has) {
       i++;
     }
   }
+  // the line feeds at the end of the input add no space
+  if (newlineseen && !pre)
+    b.droptrailingspace();
   return b.finish();
 }
 

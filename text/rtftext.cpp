@@ -825,8 +825,10 @@ void RtfWriter::paragraph(DzParagraph *p, std::string &out) {
             for (size_t m = 0; m < made; m++)
               hexout(out, (uint8_t)bytes[m]);
           } else {
-            // no byte form in the run's set: the character by number
-            out += "\\u" + std::to_string((int16_t)unit) + "?";
+            // no byte form in the run's set: the character by number, with
+            // "?" as an escaped byte for readers without \u (an escape, so
+            // that no reader takes a space after it as a delimiter)
+            out += "\\u" + std::to_string((int16_t)unit) + "\\'3F";
           }
         }
       } else {
