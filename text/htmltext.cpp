@@ -289,7 +289,15 @@ void HtmlReader::entity() {
     return;
   }
   size_t start = i + 1;
-  const char *semi = (const char *)memchr(s + start, ';', n - start);
+  // at most 72 characters are looked at: no scan of the whole input for
+  // every "&" of a text without ";"
+  size_t window = n - start < 74 ? n - start : 74;
+  const char *semi = (const char *)memchr(s + start, ';', window);
+  if (semi == nullptr && window < n - start) {
+    text('&');
+    i++;
+    return;
+  }
   size_t end = semi != nullptr ? (size_t)(semi - s) : n;
   size_t next = semi != nullptr ? end + 1 : n;
   DzSlice name(s + start, (uint32_t)(end - start));
