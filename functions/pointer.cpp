@@ -51,7 +51,10 @@ void pointer(int32_t &x, int32_t &y) {
   y = py;
 }
 
-uint16_t modifiers() { return Dzscreen->querymodifiers(); }
+// While the drag command runs, the modifiers it plays.
+uint16_t modifiers() {
+  return Dzscreen->dragmoved ? Dzmodifierstate : Dzscreen->querymodifiers();
+}
 
 void updown(DzValueHolder &ep, bool down) {
   ep.setstring(DzSlice::fromcstr(util_updown_name(down)));

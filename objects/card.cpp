@@ -253,8 +253,17 @@ void DzCard::purgerefs() {
     DzControlRef *next = ref->nextref();
     bool atend = ref == last;
     ref->setcard(this);
-    if (ref->getcontrol() == nullptr)
+    if (ref->getcontrol() == nullptr) {
+      if (focus != nullptr) {
+        if (focus->focusref == ref)
+          focus->focusref = nullptr;
+        if (focus->prevfocusref == ref)
+          focus->prevfocusref = nullptr;
+        if (focus->mouseref == ref)
+          focus->mouseref = nullptr;
+      }
       delete ref->remove(controls);
+    }
     if (atend || controls == nullptr)
       break;
     ref = next;

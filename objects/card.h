@@ -48,8 +48,9 @@ private:
 
 // Card state bits (the object's state word).
 enum : uint32_t {
+  CS_CARD_SELRECT = 0x0f00,  // a pointer-tool selection rectangle is drawn
   CS_CARD_DETACHED = 0x4000,
-  CS_CARD_INSIDE = 0x8000,
+  CS_CARD_INSIDE = 0x8000,  // the pointer is within the card
 };
 
 class DzCard : public DzObject {
@@ -76,8 +77,32 @@ public:
   // "idle" runs the card's idle handler under the browse tool and queues
   // the next one; any other message is the object's timer.
   void timer(const char *message, DzParameter *params) override;
-  // Pointer events the stack passes on (objects/cardevents.cpp); without
-  // a control under the pointer the card sends the message to itself.
+  // Events the stack passes on (objects/cardevents.cpp). The card hands
+  // each to the control concerned: the focused control the keys, the
+  // control under the pointer (or the one a press is held on) the mouse.
+  // Without one the card sends the message to itself; under tools other
+  // than browse it also starts a selection rectangle or a new control.
+  // Keyboard focus walks the controls in layer order (groups take part
+  // as one stop with their children inside).
+  void focusin() override;
+  void focusout() override;
+  // With start, from the first (last) control; else from the focused one.
+  bool focusnext(bool start) override;
+  bool focusprev(bool start) override;
+  // The control (or the group holding it) takes the focus; none only
+  // takes it away.
+  void setfocus(DzControl *control);
+  // The focused control, and the control under the pointer; none.
+  DzControl *getfocused();
+  DzControl *getmousecontrol();
+  // The card's default button for Return: the current one, else the
+  // standing one; none.
+  DzObject *getdefaultbutton();
+  bool keydown(const char *string, uint32_t key) override;
+  bool keyup(const char *string, uint32_t key) override;
+  // The control becomes the one under the pointer and gets a move to the
+  // last pointer position.
+  void setmousefocus(DzControl *control);
   bool mousemove(int16_t x, int16_t y) override;
   void mouseleave() override;
   bool mousedown(uint16_t which) override;
@@ -174,6 +199,15 @@ private:
   friend struct DzCardProps;
 
   void copycontrolsto(DzCard *copy, bool attach);
+  // The pointer-tool selection rectangle (objects/cardevents.cpp).
+  void selectinrect(DzControl *control, const DzRect &oldrect,
+                    const DzRect &newrect, DzRect &dirty, bool &changed);
+  void trackselection(int16_t x, int16_t y);
+  // The control of a reference, or none (no reference or a vanished id).
+  static DzControl *controlof(DzControlRef *ref);
+  // After the focus moved: the standing default button shows as the
+  // default when no control took the role.
+  void updatedefault();
 
   // What an open card keeps of the keyboard focus, the pointer and its
   // default button. Made on first need and dropped on closing: most cards
@@ -184,7 +218,8 @@ private:
     DzControlRef *mouseref = nullptr;
     DzObject *defaultbutton = nullptr;
     DzObject *olddefaultbutton = nullptr;
-    bool grabbed = false;  // a press went to the card itself
+    bool grabbed = false;    // a press is held on the card
+    bool cardpress = false;  // the control under it declined the press
   };
   DzCardFocus &needfocus() {
     if (focus == nullptr)

@@ -31,6 +31,26 @@ enum : int16_t { CONTROL_DEFAULT_MARGIN = 4 };
 // Execution error of refused deletions (controls, groups, cards).
 enum : uint16_t { EE_OBJECT_CANT_DELETE = 347 };
 
+// Control state bits (the object's state word; the object's own are in
+// objects/object.h).
+enum : uint32_t {
+  CS_CREATE = 0x4,        // being drawn out with an object tool
+  CS_MFOCUSED = 0x20,     // the mouse button went down in the control
+  CS_SIZE = 0xf00,        // one of the resize edges is dragged
+  CS_HSB_TRACK = 0x4000,  // its own horizontal scrollbar tracks the mouse
+  CS_VSB_TRACK = 0x8000,  // its own vertical scrollbar tracks the mouse
+  CS_GRAB = 0x40000000,   // follows the mouse (the grab command)
+};
+
+// The side of a selection handle, and the smallest size a resize leaves.
+enum : int16_t { HANDLE_SIZE = 8, MIN_CONTROL_SIZE = 8 };
+
+// Tools that draw out new controls: button, field, graphic, image,
+// scrollbar, player.
+bool control_isobjecttool(uint16_t tool);
+
+class DzCarddata;
+
 class DzControl : public DzObject {
 public:
   // A new control: not placed yet (x and y -1), 128 by 32, margins 4.
@@ -45,6 +65,93 @@ public:
 
   // Opening a closed control clears its transient state bits.
   void open() override;
+  // Forgets being the control under the pointer.
+  void close() override;
+
+  // ---- Focus, keys and the pointer (objects/controlevents.cpp) ----
+  // Keyboard focus (with traversalOn): the focus bit, the Motif focus
+  // border and "focusIn"; focusout undoes it with "focusOut".
+  void focusin() override;
+  void focusout() override;
+  // The object's key messages; Return, Enter and space then send
+  // "mouseUp" 1.
+  bool keydown(const char *string, uint32_t key) override;
+  // The pointer moved: the grabbed control follows it, a pointer-tool drag
+  // moves the selection or resizes, else "mouseMove" (or "dragMove") when
+  // the pointer is over the control or the button went down in it. True
+  // when the control has the mouse.
+  bool mousemove(int16_t x, int16_t y) override;
+  // For the control under the pointer: "mouseRelease" while the button
+  // that went down in it is held, else "mouseLeave".
+  void mouseleave() override;
+  // The press every control kind shares unless it overrides them: with
+  // the browse tool "mouseDown" and, at the release, "mouseUp" over the
+  // control or "mouseRelease" off it; with the pointer or an object tool
+  // the editing of editmousedown and editmouseup; with help, help at the
+  // release. Other buttons send the messages with their number. False
+  // when the button is already down in the control or the tool has no
+  // use for it.
+  bool mousedown(uint16_t which) override;
+  bool mouseup(uint16_t which) override;
+  bool doubledown(uint16_t which) override;
+  bool doubleup(uint16_t which) override;
+  // "idle": "mouseWithin", "mouseStillDown" and "idle" for the handlers
+  // the script has, queued again while a send succeeds.
+  void timer(const char *message, DzParameter *params) override;
+  // The width of the Motif focus border while focused, else 0.
+  uint16_t focusborder() override;
+  // The pointer entered the control: "mouseEnter" (or "dragEnter"), the
+  // idle chain for "mouseWithin", its tooltip; it becomes Dzmousecontrol.
+  void enter();
+  // Run on Dzmousecontrol: "mouseLeave" (or "dragLeave"); then none is
+  // under the pointer.
+  void leave();
+  // Whether the object is this control (a group also looks in its
+  // children).
+  virtual bool findfocus(DzObject *obj);
+  // Whether the control shows (or invisibles show) and its rect overlaps
+  // r with some area.
+  virtual bool within(const DzRect &r);
+  // The tool that applies to the control.
+  uint16_t gettool();
+
+  // ---- Hooks of the control kinds (the base does nothing) ----
+  // A button's acceleratorKey joins or leaves its stack's table.
+  virtual void addaccelerators(DzStack *stack);
+  virtual void deleteaccelerators(DzStack *stack);
+  // Per-card data of a control shared by cards (fields' text, buttons'
+  // hilite): the entry of a card (a copy when asked), the list replaced,
+  // the entries of vanished cards purged. The base keeps none.
+  virtual DzCarddata *getcarddata(uint32_t cardid, bool copy);
+  virtual void replacecarddata(DzCarddata *list);
+  virtual void purgecarddata();
+  // Mirrors the control when a resize drags an edge across the opposite
+  // one (graphics mirror their points).
+  virtual void fliphorizontal();
+  virtual void flipvertical();
+
+  // ---- Editing with the pointer tool (objects/controledit.cpp) ----
+  // The eight selection handles, row by row without the centre.
+  void sizerects(DzRect rects[8]);
+  // Draws the handles of a selected control.
+  void drawselected(DzDrawContext *dc);
+  // The resize bits of the handle under (mx, my), 0 for none; sets
+  // Dzgraboffset.
+  uint16_t sizehandle();
+  // One step of a resize to the mouse position.
+  void dragresize(int16_t x, int16_t y);
+  // The pointer tool's press ("mouseDown", then select, start a move or
+  // a resize) and release ("moveControl", the new-object messages or
+  // "resizeControl", then "mouseUp"; its status is the result).
+  void editmousedown(bool realpress);
+  DzExecStatus editmouseup();
+  // Starts drawing out a new control at the mouse position.
+  void startcreate(int16_t x, int16_t y);
+  bool ismovable() const { return !(flags & F_LOCK_LOCATION); }
+  // The grab command (while the button is down in the control) and the
+  // release after it.
+  void grab();
+  void ungrab(uint16_t which);
   // Adds the area to the dirty area of the control's stack when forced, or
   // when the control is open and visible (objects/controldraw.cpp).
   void redrawrect(const DzRect &r, bool force) override;
@@ -136,9 +243,16 @@ protected:
 };
 
 // The control under the pointer (it got "mouseEnter").
+inline bool dz_global_equal(const DzPoint &a, const DzPoint &b) {
+  return a.x == b.x && a.y == b.y;
+}
+
+// Dzgraboffset: the offset of the mouse from the dragged edge (resize) or
+// from the control's corner (grab).
 #define DZ_CONTROL_GLOBALS(V, O, K)                                            \
   V(DzControl *, Dzmousecontrol, nullptr)                                      \
-  V(int16_t, Dzduplicateoffset, 32)
+  V(int16_t, Dzduplicateoffset, 32)                                            \
+  V(DzPoint, Dzgraboffset, DzPoint())
 DZ_GLOBALS_DECLARE(control, DZ_CONTROL_GLOBALS)
 
 #endif

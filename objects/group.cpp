@@ -108,6 +108,10 @@ DzStack *DzGroup::getstack() {
 }
 
 void DzGroup::open() {
+  if (opened == 0) {
+    kfocused = oldkfocused = newkfocused = mfocused = nullptr;
+    mousedownchild = false;
+  }
   DzControl::open();
   eachchild(controls, [this](DzControl *c) {
     c->setparent(this);
@@ -180,6 +184,8 @@ void DzGroup::setcontrols(DzControl *ring) {
 
 DzControl *DzGroup::takecontrols() {
   DzControl *ring = controls;
+  kfocused = oldkfocused = newkfocused = mfocused = nullptr;
+  mousedownchild = false;
   if (opened != 0)
     eachchild(ring, [](DzControl *c) { c->close(); });
   controls = nullptr;
@@ -210,7 +216,9 @@ void DzGroup::insertcontrol(DzControl *control, DzControl *after) {
 }
 
 void DzGroup::removecontrol(DzControl *control, bool clearfocus) {
-  (void)clearfocus;  // focus within groups comes with their keyboard routing
+  // The focus references never outlive the child, asked or not.
+  (void)clearfocus;
+  this->clearfocus(control);
   control->remove(controls);
   if (opened != 0) {
     control->redrawrect(control->getrect(), true);

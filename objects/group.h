@@ -61,6 +61,37 @@ public:
   bool del() override;
   void recompute() override;
 
+  // ---- Focus, keys and the pointer (objects/groupevents.cpp) ----
+  // The group is one stop of the card's focus walk; inside, the focus
+  // goes from child to child (with tabGroupBehavior by the arrow keys).
+  void focusin() override;
+  bool focusnext(bool start) override;
+  bool focusprev(bool start) override;
+  void focusout() override;
+  bool keydown(const char *string, uint32_t key) override;
+  bool keyup(const char *string, uint32_t key) override;
+  // The pointer goes on to the child under it (mfocused); with the
+  // pointer tool the group itself is edited unless selectGroupedControls
+  // lets the press reach the child.
+  bool mousemove(int16_t x, int16_t y) override;
+  void mouseleave() override;
+  bool mousedown(uint16_t which) override;
+  bool mouseup(uint16_t which) override;
+  bool doubledown(uint16_t which) override;
+  bool doubleup(uint16_t which) override;
+  // Whether a child (at any depth) is the object; it then becomes the
+  // child to give the focus back to.
+  bool findfocus(DzObject *obj) override;
+  // The child holding the control (or the control) takes the focus.
+  void setfocus(DzControl *control);
+  // A child leaves: the focus references to it are dropped.
+  void clearfocus(DzControl *control);
+  DzControl *getkfocused() const { return kfocused; }
+  DzControl *getmfocused() const { return mfocused; }
+  // With radioBehavior: a radio button among the children that is hilited
+  // on the card (or pressed) unhilites the other buttons there.
+  void radiohilite(DzCard *card, DzControl *button);
+
   DzControl *clone(bool attach, uint16_t placement) override;
   // The group counts before its children (depth first).
   DzControl *findnum(uint16_t type, uint32_t &counter) override;
@@ -143,7 +174,12 @@ private:
   // The border and the label set into its top edge.
   void drawframe(DzDrawContext *dc);
 
-  DzControl *controls = nullptr;  // owned ring, layer order
+  DzControl *controls = nullptr;     // owned ring, layer order
+  DzControl *kfocused = nullptr;     // the child with keyboard focus
+  DzControl *oldkfocused = nullptr;  // gets the focus back next time
+  DzControl *newkfocused = nullptr;  // takes it while a key is passed on
+  DzControl *mfocused = nullptr;     // the child under the pointer
+  bool mousedownchild = false;       // the button is down in mfocused
   std::string label;
   DzRect minrect;
   uint16_t layer = 0xffff;  // its layer on the card, kept by ungroup

@@ -5,6 +5,7 @@
 
 #include "interpreter/handlerlist.h"
 #include "interpreter/keywords.h"
+#include "interpreter/util_geometry.h"
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"
 #include "objects/card.h"
@@ -317,6 +318,35 @@ void DzSellist::startmove(int16_t x, int16_t y, bool dup) {
     node->dy = (int16_t)(y - node->object->getrect().y);
     node = node->nextnode();
   } while (node != nodes);
+}
+
+void DzSellist::continuemove(int16_t x, int16_t y) {
+  if (nodes == nullptr)
+    return;
+  DzRect area = nodes->object->getrect();
+  int16_t firstx = (int16_t)util_snap_to_grid(x - nodes->dx);
+  int16_t firsty = (int16_t)util_snap_to_grid(y - nodes->dy);
+  // The others move by the amount the first one moves.
+  x = (int16_t)(firstx + nodes->dx);
+  y = (int16_t)(firsty + nodes->dy);
+  DzStack *stack = nullptr;
+  DzSelnode *node = nodes;
+  do {
+    DzObject *o = node->object;
+    DzControl *c = DzControl::ascontrol(o);
+    if (c != nullptr && c->ismovable()) {
+      DzRect r = o->getrect();
+      area = util_union_rects(area, r);
+      r.x = (int16_t)(x - node->dx);
+      r.y = (int16_t)(y - node->dy);
+      o->setrect(r);
+      area = util_union_rects(area, o->getrect());
+    }
+    stack = o->getstack();
+    node = node->nextnode();
+  } while (node != nodes);
+  if (stack != nullptr)
+    stack->dirtyrect(area);
 }
 
 bool DzSellist::endmove() {

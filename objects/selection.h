@@ -73,6 +73,10 @@ public:
   // node's offset; endmove leaves undo records of the move and answers
   // whether the objects moved.
   void startmove(int16_t x, int16_t y, bool duplicate);
+  // One step of the drag: every movable object goes to the pointer less
+  // its offset, the first one's corner snapped to the grid and the others
+  // moved by the same amount.
+  void continuemove(int16_t x, int16_t y);
   bool endmove();
   // Redraws the current card of the first object's stack.
   void redraw();

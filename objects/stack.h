@@ -464,6 +464,9 @@ public:
   void focusin() override;
   // The topmost visible control of the current card at the point, or none.
   DzControl *controlunder(int16_t x, int16_t y);
+  // Keyboard focus on an open stack: the control (none: no control) takes
+  // the focus on the current card.
+  void setfocus(DzControl *control);
   void focusout() override;
   bool keydown(const char *string, uint32_t key) override;
   bool keyup(const char *string, uint32_t key) override;

@@ -232,31 +232,28 @@ DzControl *DzStack::controlunder(int16_t x, int16_t y) {
   }
 }
 
-// The pointer resting with no button down tells the tooltip where it is
-// and over which control's tip.
-bool DzStack::mousemove(int16_t x, int16_t y) {
+void DzStack::setfocus(DzControl *control) {
   if (opened == 0)
-    return false;
-  DzCard *card = getcurcard();
-  bool taken = card->mousemove(x, y);
-  if (opened == 0 || card != getcurcard())
-    return taken;
-  DzControl *under = controlunder(x, y);
-  bool still = Dzbuttonstate == 0;
-  if (under != Dzmousecontrol) {
-    Dzmousecontrol = under;
-    if (still && Dztooltip != nullptr)
-      Dztooltip->settip(under != nullptr ? under->gettooltip() : nullptr);
+    return;
+  if (window != nullptr && (flags & F_VISIBLE) &&
+      !(state & (CS_STACK_CLOSING | CS_STACK_ICONIC | CS_STACK_OPENING |
+                 CS_STACK_FOCUSED))) {
+    Dzscreen->setinputfocus(window);
+    Dzscreen->focuschanged(window);
   }
-  if (still && Dztooltip != nullptr)
-    Dztooltip->settarget(x, y, card);
-  return taken;
+  if (control != nullptr)
+    getcurcard()->setfocus(control);
+}
+
+bool DzStack::mousemove(int16_t x, int16_t y) {
+  if (opened == 0 || (state & CS_STACK_CLOSING))
+    return false;
+  return getcurcard()->mousemove(x, y);
 }
 
 void DzStack::mouseleave() {
-  Dzmousecontrol = nullptr;
-  if (Dztooltip != nullptr)
-    Dztooltip->settip(nullptr);
+  if (Dzmousestack == this)
+    Dzmousestack = nullptr;
   if (opened != 0)
     getcurcard()->mouseleave();
 }
@@ -268,7 +265,13 @@ bool DzStack::mousedown(uint16_t which) {
 }
 
 bool DzStack::mouseup(uint16_t which) {
-  return opened != 0 && getcurcard()->mouseup(which);
+  if (opened == 0)
+    return false;
+  bool taken = getcurcard()->mouseup(which);
+  // The pointer is where it is: the card finds what lies under it now.
+  if (opened != 0 && mode <= 6)
+    getcurcard()->mousemove(Dzmousex, Dzmousey);
+  return taken;
 }
 
 bool DzStack::doubledown(uint16_t which) {

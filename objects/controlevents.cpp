@@ -1,0 +1,317 @@
+// What every control does with the keyboard focus, keys and the pointer:
+// the protocol of "mouseEnter", "mouseMove", "mouseLeave", "mouseRelease",
+// the double clicks, "mouseWithin" and "mouseStillDown" while the pointer
+// rests, "focusIn" and "focusOut". The card hands a control the events
+// that concern it (objects/cardevents.cpp); control kinds override what
+// they do differently.
+#include "interpreter/globalprops.h"
+#include "interpreter/keywords.h"
+#include "interpreter/util_geometry.h"
+#include "objects/card.h"
+#include "objects/control.h"
+#include "objects/display.h"
+#include "objects/group.h"
+#include "objects/nametable.h"
+#include "objects/selection.h"
+#include "objects/stack.h"
+#include "objects/tooltip.h"
+
+namespace {
+
+enum : uint32_t {
+  XK_RETURN_KEY = 0xff0d,
+  XK_KP_ENTER_KEY = 0xff8d,
+  FOCUS_WIDTH = 2,  // the Motif focus border
+  LOOK_MOTIF = 2,
+};
+
+bool hasfocusborder(const DzObject *o) {
+  return Dzlookandfeel == LOOK_MOTIF &&
+         !(o->getextraflags() & EF_NO_FOCUS_BORDER);
+}
+
+DzRect pointrect(int16_t x, int16_t y) {
+  DzRect r;
+  r.x = x;
+  r.y = y;
+  r.width = 1;
+  r.height = 1;
+  return r;
+}
+
+const DzSlice ONE = DzSlice::fromcstr("1");
+
+}  // namespace
+
+bool control_isobjecttool(uint16_t tool) {
+  switch (tool) {
+  case 4:   // button
+  case 8:   // field
+  case 9:   // graphic
+  case 11:  // image
+  case 21:  // scrollbar
+  case 22:  // player
+    return true;
+  default:
+    return false;
+  }
+}
+
+uint16_t DzControl::gettool() {
+  DzStack *stack = getstack();
+  return stack != nullptr ? stack->gettool(this) : Dztool;
+}
+
+void DzControl::close() {
+  if (Dzmousecontrol == this)
+    Dzmousecontrol = nullptr;
+  DzObject::close();
+}
+
+bool DzControl::findfocus(DzObject *obj) { return obj == this; }
+
+bool DzControl::within(const DzRect &r) {
+  if (!(flags & F_VISIBLE) && !Dzshowinvisibles)
+    return false;
+  DzRect both = util_intersect_rects(rect, r);
+  return both.width > 0 && both.height > 0;
+}
+
+void DzControl::addaccelerators(DzStack *stack) { (void)stack; }
+void DzControl::deleteaccelerators(DzStack *stack) { (void)stack; }
+DzCarddata *DzControl::getcarddata(uint32_t cardid, bool copy) {
+  (void)cardid;
+  (void)copy;
+  return nullptr;
+}
+void DzControl::replacecarddata(DzCarddata *list) { (void)list; }
+void DzControl::purgecarddata() {}
+void DzControl::fliphorizontal() {}
+void DzControl::flipvertical() {}
+
+// ---- Keyboard focus ----------------------------------------------------------
+
+void DzControl::focusin() {
+  if (!(flags & F_TRAVERSAL_ON))
+    return;
+  state |= CS_KFOCUSED;
+  if (hasfocusborder(this)) {
+    rect = util_inset_rect(rect, (int16_t)-FOCUS_WIDTH);
+    redrawrect(rect, false);
+  }
+  message(nt_message(MN_FOCUS_IN));
+}
+
+void DzControl::focusout() {
+  if (!(state & CS_KFOCUSED))
+    return;
+  state &= ~CS_KFOCUSED;
+  if (hasfocusborder(this)) {
+    DzRect old = rect;
+    rect = util_inset_rect(rect, FOCUS_WIDTH);
+    redrawrect(old, true);
+  }
+  message(nt_message(MN_FOCUS_OUT));
+}
+
+uint16_t DzControl::focusborder() {
+  return (state & CS_KFOCUSED) && hasfocusborder(this) ? (uint16_t)FOCUS_WIDTH
+                                                       : (uint16_t)0;
+}
+
+bool DzControl::keydown(const char *string, uint32_t key) {
+  if (DzObject::keydown(string, key))
+    return true;
+  if (key == XK_RETURN_KEY || key == XK_KP_ENTER_KEY || key == ' ') {
+    messagewithstring(nt_message(MN_MOUSE_UP), ONE);
+    return true;
+  }
+  return false;
+}
+
+// ---- The pointer ----------------------------------------------------------------
+
+bool DzControl::mousemove(int16_t x, int16_t y) {
+  if (state & CS_MENU_OPEN)
+    return DzObject::mousemove(x, y);
+  uint16_t tool = gettool();
+  if ((!(flags & F_VISIBLE) && !Dzshowinvisibles) ||
+      ((flags & F_DISABLED) && tool == T_BROWSE))
+    return false;
+  if (state & (CS_GRAB | CS_MOVE | CS_SIZE)) {
+    if (state & CS_GRAB) {
+      DzRect r = rect;
+      r.x = (int16_t)(x - Dzgraboffset.x);
+      r.y = (int16_t)(y - Dzgraboffset.y);
+      mx = x;
+      my = y;
+      if (r.x != rect.x || r.y != rect.y) {
+        DzRect old = rect;
+        setrect(r);
+        redrawrect(util_union_rects(old, rect), true);
+      }
+    } else if (state & CS_MOVE) {
+      mx = x;
+      my = y;
+      Dzselected.continuemove(x, y);
+    } else {
+      dragresize(x, y);
+    }
+    messagewithints(nt_message(MN_MOUSE_MOVE), x, y);
+    return true;
+  }
+  mx = x;
+  my = y;
+  bool under = within(pointrect(x, y)) ||
+               ((state & CS_SELECTED) && util_point_in_rect(rect, x, y) &&
+                sizehandle() != 0);
+  bool pressed = (state & CS_MFOCUSED) != 0;
+  if (under || pressed)
+    messagewithints(
+        nt_message(Dzscreen->dragging ? MN_DRAG_MOVE : MN_MOUSE_MOVE), x, y);
+  if (tool == T_BROWSE || tool == T_HELP || tool == T_POINTER)
+    return pressed || under;
+  if (control_isobjecttool(tool))
+    return pressed || (under && (state & CS_SELECTED));
+  return false;
+}
+
+void DzControl::mouseleave() {
+  if (Dzmousecontrol == this) {
+    if (state & CS_MFOCUSED) {
+      mousemove(mx, my);
+      state &= ~CS_MFOCUSED;
+      messagewithstring(nt_message(MN_MOUSE_RELEASE), ONE);
+    } else {
+      leave();
+    }
+  }
+  mx = (int16_t)(rect.x - 1);
+  my = (int16_t)(rect.y - 1);
+}
+
+void DzControl::enter() {
+  if (Dzmousecontrol != nullptr && Dzmousecontrol != this)
+    Dzmousecontrol->leave();
+  if (Dzscreen->dragging) {
+    Dzscreen->dropaccepted = 0;
+    message(nt_message(MN_DRAG_ENTER));
+  } else {
+    message(nt_message(MN_MOUSE_ENTER));
+  }
+  uint8_t handlers = gethandlerflags();
+  if ((handlers & HH_MOUSE_WITHIN) && !(handlers & HH_IDLE))
+    Dzscreen->delaymessage(this, nt_message(MN_IDLE), (int32_t)Dzidlerate);
+  if (gettool() == T_BROWSE && Dztooltip != nullptr)
+    Dztooltip->settip(gettooltip());
+  Dzmousecontrol = this;
+}
+
+void DzControl::leave() {
+  message(nt_message(Dzscreen->dragging ? MN_DRAG_LEAVE : MN_MOUSE_LEAVE));
+  if (Dzmousecontrol == this)
+    Dzmousecontrol = nullptr;
+}
+
+bool DzControl::mousedown(uint16_t which) {
+  if (state & CS_MENU_OPEN)
+    return DzObject::mousedown(which);
+  if (state & CS_MFOCUSED)
+    return false;
+  if (which != 1) {
+    state |= CS_MFOCUSED;
+    messagewithint(nt_message(MN_MOUSE_DOWN), which);
+    return true;
+  }
+  uint16_t tool = gettool();
+  if (tool == T_BROWSE) {
+    state |= CS_MFOCUSED;
+    messagewithstring(nt_message(MN_MOUSE_DOWN), ONE);
+  } else if (tool == T_POINTER || control_isobjecttool(tool)) {
+    state |= CS_MFOCUSED;
+    editmousedown(true);
+  } else if (tool == T_HELP) {
+    state |= CS_MFOCUSED;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool DzControl::mouseup(uint16_t which) {
+  if (state & CS_MENU_OPEN)
+    return DzObject::mouseup(which);
+  if (!(state & CS_MFOCUSED))
+    return false;
+  state &= ~CS_MFOCUSED;
+  if (state & CS_GRAB) {
+    ungrab(which);
+    return true;
+  }
+  bool over = within(pointrect(mx, my));
+  if (which != 1) {
+    messagewithint(nt_message(over ? MN_MOUSE_UP : MN_MOUSE_RELEASE), which);
+    return true;
+  }
+  uint16_t tool = gettool();
+  if (tool == T_BROWSE)
+    messagewithstring(nt_message(over ? MN_MOUSE_UP : MN_MOUSE_RELEASE), ONE);
+  else if (tool == T_POINTER || control_isobjecttool(tool))
+    editmouseup();
+  else if (tool == T_HELP)
+    help();
+  return true;
+}
+
+bool DzControl::doubledown(uint16_t which) {
+  if (which == 1) {
+    uint16_t tool = gettool();
+    if (tool != T_BROWSE && tool != T_POINTER && !control_isobjecttool(tool))
+      return false;
+    messagewithstring(nt_message(MN_MOUSE_DOUBLE_DOWN), ONE);
+  } else if (which <= 3) {
+    messagewithint(nt_message(MN_MOUSE_DOUBLE_DOWN), which);
+  }
+  return true;
+}
+
+bool DzControl::doubleup(uint16_t which) {
+  if (which == 1) {
+    uint16_t tool = gettool();
+    bool editing = tool == T_POINTER || control_isobjecttool(tool);
+    if (editing)
+      editmouseup();
+    if (tool != T_BROWSE && !editing)
+      return false;
+    messagewithstring(nt_message(MN_MOUSE_DOUBLE_UP), ONE);
+  } else if (which <= 3) {
+    messagewithint(nt_message(MN_MOUSE_DOUBLE_UP), which);
+  }
+  return true;
+}
+
+void DzControl::timer(const char *msg, DzParameter *params) {
+  if (msg != nt_message(MN_IDLE)) {
+    DzObject::timer(msg, params);
+    return;
+  }
+  if (opened == 0 || gettool() != T_BROWSE)
+    return;
+  uint8_t handlers = gethandlerflags();
+  bool sent = false, succeeded = false;
+  auto send = [&](DzMessageName name) {
+    sent = true;
+    if (message(nt_message(name)) == ES_ERROR)
+      senderrors();
+    else
+      succeeded = true;
+  };
+  if ((handlers & HH_MOUSE_WITHIN) && within(pointrect(mx, my)))
+    send(MN_MOUSE_WITHIN);
+  if ((state & CS_MFOCUSED) && (gethandlerflags() & HH_MOUSE_STILL_DOWN))
+    send(MN_MOUSE_STILL_DOWN);
+  if (gethandlerflags() & HH_IDLE)
+    send(MN_IDLE);
+  if (sent && succeeded && opened != 0)
+    Dzscreen->delaymessage(this, nt_message(MN_IDLE), (int32_t)Dzidlerate);
+}
