@@ -95,9 +95,6 @@ public:
   // The focused control, and the control under the pointer; none.
   DzControl *getfocused();
   DzControl *getmousecontrol();
-  // The card's default button for Return: the current one, else the
-  // standing one; none.
-  DzObject *getdefaultbutton();
   bool keydown(const char *string, uint32_t key) override;
   bool keyup(const char *string, uint32_t key) override;
   // The control becomes the one under the pointer and gets a move to the

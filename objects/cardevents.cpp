@@ -69,13 +69,6 @@ DzControl *DzCard::getmousecontrol() {
   return focus != nullptr ? controlof(focus->mouseref) : nullptr;
 }
 
-DzObject *DzCard::getdefaultbutton() {
-  if (focus == nullptr)
-    return nullptr;
-  return focus->defaultbutton != nullptr ? focus->defaultbutton
-                                         : focus->olddefaultbutton;
-}
-
 // ---- Keyboard focus -----------------------------------------------------------
 
 void DzCard::focusin() {

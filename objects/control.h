@@ -49,8 +49,6 @@ enum : int16_t { HANDLE_SIZE = 8, MIN_CONTROL_SIZE = 8 };
 // scrollbar, player.
 bool control_isobjecttool(uint16_t tool);
 
-class DzCarddata;
-
 class DzControl : public DzObject {
 public:
   // A new control: not placed yet (x and y -1), 128 by 32, margins 4.
@@ -119,12 +117,6 @@ public:
   // A button's acceleratorKey joins or leaves its stack's table.
   virtual void addaccelerators(DzStack *stack);
   virtual void deleteaccelerators(DzStack *stack);
-  // Per-card data of a control shared by cards (fields' text, buttons'
-  // hilite): the entry of a card (a copy when asked), the list replaced,
-  // the entries of vanished cards purged. The base keeps none.
-  virtual DzCarddata *getcarddata(uint32_t cardid, bool copy);
-  virtual void replacecarddata(DzCarddata *list);
-  virtual void purgecarddata();
   // Mirrors the control when a resize drags an edge across the opposite
   // one (graphics mirror their points).
   virtual void fliphorizontal();

@@ -79,13 +79,6 @@ bool DzControl::within(const DzRect &r) {
 
 void DzControl::addaccelerators(DzStack *stack) { (void)stack; }
 void DzControl::deleteaccelerators(DzStack *stack) { (void)stack; }
-DzCarddata *DzControl::getcarddata(uint32_t cardid, bool copy) {
-  (void)cardid;
-  (void)copy;
-  return nullptr;
-}
-void DzControl::replacecarddata(DzCarddata *list) { (void)list; }
-void DzControl::purgecarddata() {}
 void DzControl::fliphorizontal() {}
 void DzControl::flipvertical() {}
 

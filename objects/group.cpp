@@ -62,8 +62,11 @@ void DzGroup::radiohilite(uint32_t cardid, DzControl *button) {
   enum : uint32_t { BUTTON_STYLE = 0x7, BUTTON_RADIO = 4 };
   if (!(flags & F_GROUP_RADIO_BEHAVIOR) || button == nullptr ||
       button->gettype() != CT_BUTTON ||
-      (button->getflags() & BUTTON_STYLE) != BUTTON_RADIO ||
-      button->gethilite(cardid) == 0)
+      (button->getflags() & BUTTON_STYLE) != BUTTON_RADIO)
+    return;
+  bool pressed = (button->getstate() & CS_MFOCUSED) &&
+                 util_point_in_rect(button->getrect(), mx, my);
+  if (!pressed && button->gethilite(cardid) == 0)
     return;
   eachchild(controls, [&](DzControl *c) {
     if (c != button && c->gettype() == CT_BUTTON)

@@ -88,9 +88,6 @@ public:
   void clearfocus(DzControl *control);
   DzControl *getkfocused() const { return kfocused; }
   DzControl *getmfocused() const { return mfocused; }
-  // With radioBehavior: a radio button among the children that is hilited
-  // on the card (or pressed) unhilites the other buttons there.
-  void radiohilite(DzCard *card, DzControl *button);
 
   DzControl *clone(bool attach, uint16_t placement) override;
   // The group counts before its children (depth first).
@@ -135,8 +132,8 @@ public:
   // The group's rect becomes the union of its children's (unless fixed).
   void computeminrect();
   // Radio behaviour: when the group has it and the child is a radio button
-  // hilited on the card (0: the current card), every other child button
-  // is unhilited there.
+  // hilited on the card (0: the current card), or pressed with the pointer
+  // over it, every other child button is unhilited there.
   void radiohilite(uint32_t cardid, DzControl *button);
 
   // ---- Drawing and scrolling (objects/groupdraw.cpp) ----

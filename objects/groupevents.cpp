@@ -4,17 +4,12 @@
 // the focus (kfocused), the one to give it back to (oldkfocused) and the
 // child under the pointer (mfocused), and ends the clicks and keys its
 // children take with the radio behaviour.
-#include <cstring>
-#include <strings.h>
-
 #include "interpreter/globalprops.h"
 #include "interpreter/keywords.h"
 #include "interpreter/util_geometry.h"
-#include "interpreter/valueholder.h"
 #include "objects/card.h"
 #include "objects/group.h"
 #include "objects/nametable.h"
-#include "objects/objectprops.h"
 #include "objects/stack.h"
 
 namespace {
@@ -26,6 +21,10 @@ enum : uint32_t {
   XK_RIGHT_KEY = 0xff53,
   XK_DOWN_KEY = 0xff54,
 };
+
+uint32_t cardidof(const DzCard *card) {
+  return card != nullptr ? card->getid() : 0;
+}
 
 bool shows(const DzObject *o) {
   return (o->getflags() & F_VISIBLE) || Dzshowinvisibles;
@@ -239,7 +238,7 @@ bool DzGroup::keydown(const char *string, uint32_t key) {
   newkfocused = child;
   bool taken = child->keydown(string, key);
   if (taken)
-    radiohilite(getownercard(), child);
+    radiohilite(cardidof(getownercard()), child);
   newkfocused = nullptr;
   return taken;
 }
@@ -356,7 +355,7 @@ bool DzGroup::mouseup(uint16_t which) {
     state &= ~CS_MFOCUSED;
     DzControl *child = mfocused;
     newkfocused = child;
-    DzCard *card = getownercard();
+    uint32_t card = cardidof(getownercard());
     radiohilite(card, child);
     mousedownchild = false;
     if (child == nullptr || !child->mouseup(which)) {
@@ -398,42 +397,4 @@ bool DzGroup::doubleup(uint16_t which) {
   mousedownchild = false;
   state &= ~CS_MFOCUSED;
   return mfocused != nullptr && mfocused->doubleup(which);
-}
-
-// ---- Radio behaviour ------------------------------------------------------------
-
-// A button's property as text, on the card.
-static bool buttonprop(DzControl *button, DzCard *card, uint16_t which,
-                       const char *expected) {
-  DzValueHolder vh;
-  uint32_t cardid = card != nullptr ? card->getid() : 0;
-  if (button->getprop(cardid, which, vh, DzSlice(), false) != ES_NORMAL)
-    return false;
-  DzSlice text = objectprops_text(vh);
-  size_t n = strlen(expected);
-  return text.len == n && strncasecmp(text.ptr, expected, n) == 0;
-}
-
-void DzGroup::radiohilite(DzCard *card, DzControl *button) {
-  if (!(flags & F_GROUP_RADIO_BEHAVIOR) || button == nullptr ||
-      button->gettype() != CT_BUTTON || controls == nullptr)
-    return;
-  if (card == nullptr)
-    card = getownercard();
-  if (!buttonprop(button, card, P_STYLE, "radioButton"))
-    return;
-  bool pressed = (button->getstate() & CS_MFOCUSED) &&
-                 util_point_in_rect(button->getrect(), mx, my);
-  if (!pressed && !buttonprop(button, card, P_HILITE, "true"))
-    return;
-  uint32_t cardid = card != nullptr ? card->getid() : 0;
-  DzControl *c = controls;
-  do {
-    if (c != button && c->gettype() == CT_BUTTON) {
-      DzValueHolder vh;
-      vh.setstring(DzSlice::fromcstr("false"));
-      c->setprop(cardid, P_HILITE, vh, DzSlice(), DzSlice(), false);
-    }
-    c = c->nextcontrol();
-  } while (c != controls);
 }
