@@ -531,12 +531,15 @@ bool DzScrollbar::mouseup(uint16_t which) {
     return false;
   if (state & CS_MENU_OPEN)
     return DzControl::mouseup(which);
+  uint16_t tool = currenttool();
+  // The pointer and object tools edit the control as any control's.
+  if (which == 1 && tool != T_BROWSE && tool != T_HELP)
+    return DzControl::mouseup(which);
   state &= ~S_MOUSE_DOWN;
   if (state & S_GRABBED) {
     state &= ~S_GRABBED;
     return true;
   }
-  uint16_t tool = currenttool();
   const char *released = iswithin(mx, my) ? Dznametable[MN_MOUSE_UP]
                                           : Dznametable[MN_MOUSE_RELEASE];
   if (which == 1) {
@@ -544,8 +547,6 @@ bool DzScrollbar::mouseup(uint16_t which) {
       help();
       return true;
     }
-    if (tool != T_BROWSE)
-      return DzControl::mouseup(which);
     if (state & S_THUMB_DRAG) {
       state &= ~S_THUMB_DRAG;
       if (maclook())
@@ -637,7 +638,7 @@ void DzScrollbar::timer(const char *message, DzParameter *params) {
 }
 
 bool DzScrollbar::keydown(const char *string, uint32_t key) {
-  if (!(state & CS_NO_MESSAGES) && DzControl::keydown(string, key))
+  if (!(state & CS_NO_MESSAGES) && DzObject::keydown(string, key))
     return true;
   static const struct {
     uint32_t key;
