@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "controls/scrollbar.h"
 #include "interpreter/keywords.h"
 #include "interpreter/recordio.h"
 #include "interpreter/streamio.h"
@@ -83,20 +84,16 @@ DzControl *DzField::clone(bool attach, uint16_t placement) {
   return copy;
 }
 
-// The scrollbar kind's own object, when that kind is registered.
+// A new own scrollbar, as wide as the field's scrollbarWidth.
 DzControl *DzField::makescrollbar(bool vertical) {
-  const DzControlKind *kind = Dzcontrolkinds.bytype(CT_SCROLLBAR);
-  if (kind == nullptr || kind->make == nullptr)
-    return nullptr;
-  DzControl *sb = DzControl::ascontrol(kind->make());
-  if (sb == nullptr)
-    return nullptr;
+  DzScrollbar *sb = new DzScrollbar;
   DzRect r = sb->getrect();
   if (vertical) {
     r.width = scrollbarwidth;
     r.height = std::max<uint16_t>(r.height, r.width);
   } else {
     r.height = scrollbarwidth;
+    r.width = std::max<uint16_t>(r.width, r.height);
   }
   sb->setrect(r);
   adoptscrollbar(sb);
@@ -495,15 +492,10 @@ DzIOStatus DzField::loadrecord(DzStream *stream, const char *version) {
       node->appendto(carddata);
       continue;
     }
-    const DzControlKind *kind = Dzcontrolkinds.bytype(CT_SCROLLBAR);
     bool wantv = (flags & F_VSCROLLBAR) && vscrollbar == nullptr;
     bool wanth = (flags & F_HSCROLLBAR) && hscrollbar == nullptr;
-    if (tag == TAG_SCROLLBAR && kind != nullptr && (wantv || wanth)) {
-      DzControl *sb = DzControl::ascontrol(kind->make());
-      if (sb == nullptr) {
-        sys_unreadbyte(stream, tag);
-        return IO_NORMAL;
-      }
+    if (tag == TAG_SCROLLBAR && (wantv || wanth)) {
+      DzScrollbar *sb = new DzScrollbar;
       sb->setparent(this);
       if ((s = sb->loadrecord(stream, version)) != IO_NORMAL) {
         delete sb;

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "controls/scrollbar.h"
 #include "interpreter/globalprops.h"
 #include "interpreter/keywords.h"
 #include "interpreter/util_geometry.h"
@@ -115,35 +116,12 @@ int32_t DzField::paragraphy(DzParagraph *p) {
 }
 
 // ---- The own scrollbars ----------------------------------------------------
-// The field sets its scrollbars through their properties, as a script
-// would; their messages are blocked.
 
-static void sbset(DzControl *sb, uint16_t which, int32_t value) {
-  char text[16];
-  snprintf(text, sizeof text, "%d", value);
-  sb->setstringprop(which, DzSlice::fromcstr(text));
-}
-
-struct DzScrollbarThumb {
-  int32_t position, size, increment, total;
-};
-
-// Range 0 to total, the thumb at position and size size, steps of the
-// line increment and pages of the thumb's size; or only the thumb moved.
-static void scrollbar_setthumb(DzControl *sb, const DzScrollbarThumb &t,
-                               bool thumbonly) {
-  if (!thumbonly) {
-    sbset(sb, P_STARTVALUE, 0);
-    sbset(sb, P_ENDVALUE, std::max(t.total, 1));
-    sbset(sb, P_THUMBSIZE, std::max(t.size, 0));
-    sbset(sb, P_LINEINCREMENT, t.increment);
-    sbset(sb, P_PAGEINCREMENT, std::max(t.size, 0));
-  }
-  sbset(sb, P_THUMBPOSITION, t.position);
-}
-
-static void scrollbar_setborderwidth(DzControl *sb, uint8_t width) {
-  sbset(sb, P_BORDERWIDTH, width);
+// The field's own scrollbars are always of the scrollbar class.
+static DzScrollbar *asscrollbar(DzControl *c) {
+  return c != nullptr && c->gettype() == CT_SCROLLBAR
+             ? static_cast<DzScrollbar *>(c)
+             : nullptr;
 }
 
 // ---- Scrolling --------------------------------------------------------------
@@ -219,11 +197,10 @@ void DzField::readscrollbars() {
     DzControl *sb = i == 0 ? hscrollbar : vscrollbar;
     if (sb == nullptr)
       continue;
-    DzValueHolder vh;
-    if (sb->getprop(0, P_THUMBPOSITION, vh, DzSlice(), false) != ES_NORMAL)
-      continue;
     double pos;
-    if (!vh.getreal(pos, 0, 0, 0))
+    if (DzScrollbar *s = asscrollbar(sb))
+      s->getthumb(pos);
+    else
       continue;
     if (i == 0)
       hscroll((int32_t)pos - scrollx, true);
@@ -260,8 +237,13 @@ void DzField::resetscrollbars(bool thumbonly) {
   for (const Set &s : sets) {
     if (s.sb == nullptr)
       continue;
-    DzScrollbarThumb thumb{s.position, s.size, s.increment, s.total};
-    scrollbar_setthumb(s.sb, thumb, thumbonly);
+    DzScrollbar *sb = asscrollbar(s.sb);
+    if (sb == nullptr)
+      continue;
+    if (thumbonly)
+      sb->movethumb(s.position);
+    else
+      sb->setthumb(s.position, s.size, s.increment, s.total);
     if (!thumbonly && (flags & F_DISABLED))
       s.sb->setflag(true, F_DISABLED);
   }
@@ -273,7 +255,8 @@ void DzField::setsbrects() {
     DzControl *sb = vertical ? vscrollbar : hscrollbar;
     if (sb == nullptr)
       continue;
-    scrollbar_setborderwidth(sb, Dzlookandfeel == 5 ? 0 : 2);
+    if (DzScrollbar *s = asscrollbar(sb))
+      s->setborderwidth(Dzlookandfeel == 5 ? 0 : 2);
     uint16_t side = vertical ? sb->getrect().width : sb->getrect().height;
     if ((scrollbarwidth == 16 || scrollbarwidth == 20) &&
         (side == 16 || side == 20))

@@ -7,8 +7,10 @@
 #include <cstring>
 #include <string>
 
+#include "controls/scrollbar.h"
 #include "interpreter/keywords.h"
 #include "interpreter/streamio.h"
+#include "interpreter/valueholder.h"
 #include "platform/streams.h"
 #include "text/carddata.h"
 #include "text/field.h"
@@ -116,6 +118,46 @@ TEST(CardData, RecordsGoBackAsTheyCame) {
   std::string hilite = std::string("\0\0\x03\xe9\x01", 5);
   EXPECT_EQ(roundtrip(hilite, CT_BUTTON, TAG_BUTTON_CARDDATA),
             std::string(1, (char)TAG_BUTTON_CARDDATA) + hilite);
+}
+
+}  // namespace
+
+namespace {
+
+// The own vertical scrollbar follows the text: its range is the text's
+// height (less the margins' allowance), its thumb the view and the scroll.
+TEST(FieldScrollbars, ThumbFollowsTheTextHeight) {
+  DzField f;
+  set(f, P_RECTANGLE, "0,0,200,100");
+  set(f, P_VSCROLLBAR, "true");
+  f.open();
+  std::string text;
+  for (int i = 1; i <= 40; i++)
+    text += "line " + std::to_string(i) + (i < 40 ? "\n" : "");
+  f.settext(0, DzSlice(text.data(), (uint32_t)text.size()), false);
+  DzScrollbar *sb = static_cast<DzScrollbar *>(f.getscrollbar(true));
+  ASSERT_NE(sb, nullptr);
+  double pos = -1;
+  sb->getthumb(pos);
+  EXPECT_EQ(pos, 0);
+  f.vscroll(100, false);
+  f.resetscrollbars(true);
+  sb->getthumb(pos);
+  EXPECT_EQ(pos, 100);
+  EXPECT_EQ(f.getscrolly(), 100);
+  // scrolling past the end stops where the last line shows: 40 lines of
+  // the fixed height 18 and the margins 8 and 8, less 12 and the view
+  f.vscroll(100000, false);
+  f.resetscrollbars(true);
+  EXPECT_EQ(f.getscrolly(), 40 * 18 + 16 - 12 - f.gettextrect().height);
+  sb->getthumb(pos);
+  EXPECT_EQ(pos, f.getscrolly());
+  // a short text cannot scroll: the thumb goes back to the top
+  f.settext(0, DzSlice::fromcstr("short"), false);
+  EXPECT_EQ(f.getscrolly(), 0);
+  sb->getthumb(pos);
+  EXPECT_EQ(pos, 0);
+  f.close();
 }
 
 }  // namespace
