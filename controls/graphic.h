@@ -69,10 +69,10 @@ public:
 
   // Whether the hit rect's top-left point hits the shape (its overlap with
   // the rect counts as a hit when wider or taller than 2 pixels).
-  bool within(const DzRect &hit);
+  bool within(const DzRect &hit) override;
   // Mirror the relative points; the points follow at the next setrect.
-  void fliphorizontal();
-  void flipvertical();
+  void fliphorizontal() override;
+  void flipvertical() override;
 
   uint32_t getstyle() const { return flags & F_STYLE; }
 
