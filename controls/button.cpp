@@ -167,6 +167,22 @@ bool DzButton::count(uint16_t type, DzControl *stop, uint32_t &counter) {
   return DzControl::count(t, stop, counter);
 }
 
+static uint16_t tooloftheobject(DzObject *o);
+
+bool DzButton::within(const DzRect &r) {
+  if (!(flags & F_VISIBLE) && !Dzshowinvisibles)
+    return false;
+  DzRect area = rect;
+  if (istabbed() && tooloftheobject(this) != T_POINTER) {
+    DzFont *font = getfont();
+    int32_t row = (font != nullptr ? font->ascent : 12) + 8;
+    if (area.height > row)
+      area.height = (uint16_t)row;
+  }
+  DzRect i = util_intersect_rects(r, area);
+  return i.width > 0 && i.height > 0;
+}
+
 void DzButton::changestack(DzStack *oldstack) {
   // The hilite shown on the old stack's current card is the one kept.
   DzCard *oldcard = oldstack != nullptr ? oldstack->getcurcard() : nullptr;

@@ -131,6 +131,9 @@ public:
   DzControl *findnum(uint16_t type, uint32_t &counter) override;
   DzControl *findname(uint16_t type, DzSlice findname) override;
   bool count(uint16_t type, DzControl *stop, uint32_t &counter) override;
+  // A hidden button is hit only while invisibles show; a tabbed button
+  // only on its row of tabs, except with the pointer tool.
+  bool within(const DzRect &r) override;
   // Keeps only the hilite used last, for the current card of the new
   // stack unless shared.
   void changestack(DzStack *oldstack) override;
