@@ -11,24 +11,13 @@
 #include "interpreter/globalprops.h"
 #include "interpreter/util.h"
 #include "interpreter/util_geometry.h"
+#include "objects/colors.h"
 #include "objects/display.h"
 #include "objects/drawcontext.h"
 #include "objects/fonts.h"
 #include "objects/textattrs.h"
 
 namespace {
-
-// Colour slots of DzObject::setforeground.
-enum : uint16_t {
-  SLOT_FORE = 0,
-  SLOT_BACK = 1,
-  SLOT_HILITE = 2,
-  SLOT_BORDER = 3,
-  SLOT_TOP = 4,
-  SLOT_BOTTOM = 5,
-  SLOT_SHADOW = 6,
-  SLOT_FOCUS = 7,
-};
 
 // Accent colour 0: the dark grey of the Macintosh look's shading.
 const DzColor accent = {0xff555555u, 0x5555, 0x5555, 0x5555, DZ_COLOR_RGB};
@@ -92,8 +81,8 @@ struct DzButtonDraw {
              !(f & DzButton::F_AUTO_ARM) && style == DzButton::STYLE_STANDARD &&
              (f & F_OPAQUE) && !(f & F_SHADOW);
     uint16_t index;
-    plain = native && !b.getcolorindex(SLOT_BACK, index) &&
-            !b.getpatternindex(SLOT_BACK, index);
+    plain = native && !b.getcolorindex(DZ_SLOT_BACK, index) &&
+            !b.getpatternindex(DZ_SLOT_BACK, index);
     bool optionlike = style == DzButton::STYLE_MENU &&
                       (b.menumode == DzButton::MM_OPTION ||
                        b.menumode == DzButton::MM_COMBOBOX);
@@ -149,7 +138,7 @@ struct DzButtonDraw {
     dc->drawlines(o, 9);
     if (has(F_DISABLED))
       return;
-    fore(SLOT_BOTTOM);
+    fore(DZ_SLOT_BOTTOM);
     DzPoint p[20] = {pt(x + 4, y + 2),   pt(x1 - 4, y + 2),  pt(x1 - 4, y + 3),
                      pt(x1 - 3, y + 3),  pt(x1 - 3, y + 4),  pt(x1 - 2, y + 3),
                      pt(x1 - 2, y1 - 3), pt(x1 - 3, y1 - 4), pt(x1 - 3, y1 - 3),
@@ -175,19 +164,19 @@ struct DzButtonDraw {
     if (hilited)
       colour(accent);
     else
-      fore(SLOT_BOTTOM);
+      fore(DZ_SLOT_BOTTOM);
     DzPoint a[5] = {pt(r.x + 1, y1 - 2), pt(x1 - 3, y1 - 2), pt(x1 - 3, y1 - 3),
                     pt(x1 - 2, y1 - 3), pt(x1 - 2, r.y + 1)};
     dc->drawlines(a, 5);
     if (!hilited) {
-      fore(SLOT_TOP);
+      fore(DZ_SLOT_TOP);
       DzPoint t[5] = {pt(r.x + 2, y1 - 2), pt(r.x + 2, r.y + 2),
                       pt(r.x + 3, r.y + 3), pt(r.x + 2, r.y + 2),
                       pt(x1 - 2, r.y + 2)};
       dc->drawlines(t, 5);
     }
     if (hilited)
-      fore(SLOT_BOTTOM);
+      fore(DZ_SLOT_BOTTOM);
     else
       colour(accent);
     DzPoint c[5] = {pt(r.x + 2, y1 - 1), pt(x1 - 2, y1 - 1), pt(x1 - 2, y1 - 2),
@@ -213,14 +202,14 @@ struct DzButtonDraw {
         dc->fillrect(i);
         b.draw3dborder(dc, i, 2, 1);
       } else {
-        fore(SLOT_BACK, false, true);
+        fore(DZ_SLOT_BACK, false, true);
         dc->fillrect(i);
         b.draw3dborder(dc, i, 0, 1);
       }
       if (hilited) {
         colour(dc->getblack());
         offsetlines(dc, i.x, i.y, {1, 4, 4, 7, 11, 0, 10, 0, 4, 6, 2, 4});
-        fore(SLOT_SHADOW);
+        fore(DZ_SLOT_SHADOW);
         offsetlines(dc, i.x, i.y, {2, 6, 4, 8, 5, 8, 12, 1});
         colour(accent);
         offsetlines(dc, i.x, i.y, {4, 8, 11, 1});
@@ -235,8 +224,8 @@ struct DzButtonDraw {
       else {
         b.draw3dborder(dc, box, 2, 2);
         box = util_inset_rect(box, 2);
-        if (ownslot(SLOT_BACK))
-          fore(SLOT_BACK);
+        if (ownslot(DZ_SLOT_BACK))
+          fore(DZ_SLOT_BACK);
         else
           colour(pressed ? dc->getgray() : dc->getwhite());
         if (!has(F_DISABLED))
@@ -258,7 +247,7 @@ struct DzButtonDraw {
     else
       b.drawborder(dc, box, 2);
     box = util_inset_rect(box, 2);
-    fore(SLOT_BACK, hilited);
+    fore(DZ_SLOT_BACK, hilited);
     dc->fillrect(box);
   }
 
@@ -297,11 +286,11 @@ struct DzButtonDraw {
         if (macgrey)
           colour(dc->getgray());
         else
-          fore(SLOT_BOTTOM);
+          fore(DZ_SLOT_BOTTOM);
         offsetlines(dc, x0, y0, {1, 9, 1, 8, 0, 7, 0, 4, 1, 3, 1, 2,
                                  2, 1, 3, 1, 4, 0, 7, 0, 8, 1, 9, 1});
         if (!macgrey)
-          fore(SLOT_TOP);
+          fore(DZ_SLOT_TOP);
         offsetlines(dc, x0, y0, {2, 10, 3, 10, 4, 11, 7, 11, 8, 10, 9, 10, 10,
                                  9, 10, 8, 11, 7, 11, 4, 10, 3, 10, 2});
         if (macgrey)
@@ -309,8 +298,8 @@ struct DzButtonDraw {
         colour(dc->getblack());
         offsetlines(dc, x0, y0, {2, 8, 1, 7, 1, 4, 2, 3, 2, 2,
                                  3, 2, 4, 1, 7, 1, 8, 2, 9, 2});
-        if (ownslot(SLOT_BACK))
-          fore(SLOT_BACK);
+        if (ownslot(DZ_SLOT_BACK))
+          fore(DZ_SLOT_BACK);
         else
           colour(pressed ? dc->getgray() : dc->getwhite());
         if (!disabled) {
@@ -323,10 +312,10 @@ struct DzButtonDraw {
         }
       }
       if (hilited) {
-        if (ownslot(SLOT_HILITE))
-          fore(SLOT_HILITE);
+        if (ownslot(DZ_SLOT_HILITE))
+          fore(DZ_SLOT_HILITE);
         else if (disabled)
-          fore(SLOT_BOTTOM);
+          fore(DZ_SLOT_BOTTOM);
         else if (light && in(DzButton::S_ARMED))
           colour(dc->getwhite());
         else
@@ -340,16 +329,16 @@ struct DzButtonDraw {
     int16_t x1 = (int16_t)(x0 + 1), c = (int16_t)(cy - 1);
     DzPoint p[5] = {pt(x1, c), pt(x1 + 6, c - 5), pt(x1 + 12, c),
                     pt(x1 + 6, c + 6), pt(x1 + 1, c + 1)};
-    fore(SLOT_BACK, hilited);
+    fore(DZ_SLOT_BACK, hilited);
     dc->fillpolygon(p, 5);
     for (int pass = 0; pass < 3; pass++) {
       if (has(F_3D)) {
-        fore(SLOT_TOP, hilited);
+        fore(DZ_SLOT_TOP, hilited);
         dc->drawlines(p, 3);
-        fore(SLOT_BOTTOM, hilited);
+        fore(DZ_SLOT_BOTTOM, hilited);
         dc->drawlines(p + 2, 3);
       } else {
-        fore(SLOT_BORDER);
+        fore(DZ_SLOT_BORDER);
         dc->drawlines(p, 5);
       }
       p[0].x++;
@@ -383,7 +372,7 @@ struct DzButtonDraw {
 
   // A small filled triangle pointing up or down in a box of the size.
   void arrow(int16_t x, int16_t y, int16_t size, bool up) {
-    fore(has(F_DISABLED) ? SLOT_BOTTOM : SLOT_FORE);
+    fore(has(F_DISABLED) ? DZ_SLOT_BOTTOM : DZ_SLOT_FORE);
     int16_t half = (int16_t)(size / 2), top = (int16_t)(y + size / 4 + 1);
     int16_t tip = (int16_t)(top + half / 2 + 1);
     DzPoint p[3];
@@ -409,13 +398,13 @@ struct DzButtonDraw {
     DzRect a = makerect(r.x + r.width - side, r.y, side, side);
     if (look == DzButton::LOOK_MAC) {
       b.drawborder(dc, makerect(r.x, r.y, r.width - side - 2, r.height), 1);
-      fore(SLOT_BACK, in(DzButton::S_MENU_SHOWN));
+      fore(DZ_SLOT_BACK, in(DzButton::S_MENU_SHOWN));
       dc->fillrect(a);
       macframe(a);
       macarrows(util_inset_rect(a, 2));
       return;
     }
-    fore(SLOT_BACK);
+    fore(DZ_SLOT_BACK);
     dc->fillrect(a);
     b.draw3dborder(dc, util_inset_rect(a, (int16_t)bw()), 0, 2);
     arrow((int16_t)(a.x + bw()), (int16_t)(a.y + bw()),
@@ -498,11 +487,11 @@ struct DzButtonDraw {
         // else a light grey (the engine's default shadow is black, which
         // would hide their labels).
         if (selected)
-          fore(SLOT_BACK, false, true);
+          fore(DZ_SLOT_BACK, false, true);
         else if (ispressed)
           colour(accent);
-        else if (ownslot(SLOT_SHADOW))
-          fore(SLOT_SHADOW);
+        else if (ownslot(DZ_SLOT_SHADOW))
+          fore(DZ_SLOT_SHADOW);
         else
           colour(rgb(0xb0b0));
         dc->fillpolygon(p, 8);
@@ -514,7 +503,7 @@ struct DzButtonDraw {
           pb = p[7].x;
           selectedseen = true;
         } else {
-          fore(SLOT_BOTTOM);
+          fore(DZ_SLOT_BOTTOM);
           DzPoint q[8] = {
               pt(x + 1, r.y + h),          pt(x + s + 1, r.y + 3),
               pt(x + s + 2, r.y + 2),      pt(x + s + 4, r.y + 1),
@@ -522,7 +511,7 @@ struct DzButtonDraw {
               pt(x + s + 9 + tw, r.y + 3), pt(x + 2 * s + 9 + tw, r.y + h)};
           dc->drawlines(q, 8);
         }
-        fore(SLOT_TOP);
+        fore(DZ_SLOT_TOP);
         DzPoint t[5] = {pt(x + 2, r.y + h), pt(x + s + 1, r.y + 5),
                         pt(x + s + 3, r.y + 3), pt(x + s + 4, r.y + 2),
                         pt(x + s + 6 + tw, r.y + 2)};
@@ -531,21 +520,21 @@ struct DzButtonDraw {
         f = 0;
         a = (int16_t)(tw + (2 * h) / 3 + 9);
       } else {
-        if (selected || !(ownslot(SLOT_SHADOW)))
-          fore(SLOT_BACK);
+        if (selected || !(ownslot(DZ_SLOT_SHADOW)))
+          fore(DZ_SLOT_BACK);
         else
-          fore(SLOT_SHADOW);
+          fore(DZ_SLOT_SHADOW);
         if (selected) {
           dc->fillrect(makerect(x + 1, r.y + 1, tw + 16, h + 2));
           f = 0;
-          fore(SLOT_TOP);
+          fore(DZ_SLOT_TOP);
           DzPoint p[4] = {pt(x, r.y + h), pt(x, r.y + 2), pt(x + 2, r.y),
                           pt(x + tw + 12, r.y)};
           dc->drawlines(p, 4);
           gx = x;
           gw = (int16_t)(tw + 14);
           selectedseen = true;
-          fore(SLOT_BOTTOM);
+          fore(DZ_SLOT_BOTTOM);
           dc->drawline((int16_t)(x + tw + 13), (int16_t)(r.y + 2),
                        (int16_t)(x + tw + 13), (int16_t)(r.y + h));
           colour(dc->getblack());
@@ -555,7 +544,7 @@ struct DzButtonDraw {
         } else {
           dc->fillrect(makerect(x + 3, r.y + 2, tw + 7, h - 3));
           f = 2;
-          fore(SLOT_TOP);
+          fore(DZ_SLOT_TOP);
           if (i == b.menuhistory) {
             DzPoint p[3] = {pt(x + 3, r.y + 3), pt(x + 4, r.y + 2),
                             pt(x + tw + 11, r.y + 2)};
@@ -566,7 +555,7 @@ struct DzButtonDraw {
             dc->drawlines(p, 4);
           }
           if (i + 2 != b.menuhistory) {
-            fore(SLOT_BOTTOM);
+            fore(DZ_SLOT_BOTTOM);
             dc->drawline((int16_t)(x + tw + 12), (int16_t)(r.y + 4),
                          (int16_t)(x + tw + 12), (int16_t)(r.y + h - 1));
             colour(dc->getblack());
@@ -582,20 +571,20 @@ struct DzButtonDraw {
       bool grey = disabledtab || has(F_DISABLED);
       if (grey) {
         if (look == DzButton::LOOK_MOTIF) {
-          fore(SLOT_FORE);
+          fore(DZ_SLOT_FORE);
           dc->setfillstyle(DZ_FILL_STIPPLED, nullptr, 0, 0);
         } else if (look == DzButton::LOOK_MAC)
           colour(dc->getgray());
         else {
-          fore(SLOT_TOP);
+          fore(DZ_SLOT_TOP);
           dc->drawtext(tx, (int16_t)(ybase + f + 1), label.ptr,
                        (uint16_t)label.len, font, false);
-          fore(SLOT_BOTTOM);
+          fore(DZ_SLOT_BOTTOM);
         }
       } else if (ispressed && look == DzButton::LOOK_MAC)
-        fore(SLOT_BACK, false, true);
+        fore(DZ_SLOT_BACK, false, true);
       else
-        fore(SLOT_FORE);
+        fore(DZ_SLOT_FORE);
       dc->drawtext(tx, (int16_t)(ybase + f), label.ptr, (uint16_t)label.len,
                    font, false);
       if (grey && look == DzButton::LOOK_MOTIF)
@@ -613,12 +602,12 @@ struct DzButtonDraw {
       DzPoint p[6] = {pt(pa, t),         pt(r.x, t),   pt(r.x, bottom),
                       pt(right, bottom), pt(right, t), pt(pb, t)};
       dc->drawlines(p, 6);
-      fore(SLOT_BOTTOM);
+      fore(DZ_SLOT_BOTTOM);
       DzPoint q[6] = {pt(pa + 1, t + 1),       pt(r.x + 1, t + 1),
                       pt(r.x + 1, bottom - 1), pt(right - 1, bottom - 1),
                       pt(right - 1, t + 1),    pt(pb, t + 1)};
       dc->drawlines(q, 6);
-      fore(SLOT_TOP);
+      fore(DZ_SLOT_TOP);
       DzPoint s[6] = {pt(pa + 1, t + 2),       pt(r.x + 2, t + 2),
                       pt(r.x + 2, bottom - 2), pt(right - 2, bottom - 2),
                       pt(right - 2, t + 2),    pt(pb, t + 2)};
@@ -630,11 +619,11 @@ struct DzButtonDraw {
     bottom = (int16_t)(r.y + r.height - 1);
     if (!selectedseen)
       gx = gw = 0;
-    fore(SLOT_TOP);
+    fore(DZ_SLOT_TOP);
     DzPoint p[3] = {pt(r.x + 2, bottom - 1), pt(r.x + 2, r.y), pt(gx, r.y)};
     dc->drawlines(p, 3);
     dc->drawline((int16_t)(gx + gw + 1), r.y, (int16_t)(right - 1), r.y);
-    fore(SLOT_BOTTOM);
+    fore(DZ_SLOT_BOTTOM);
     DzPoint q[3] = {pt(r.x + 2, bottom - 1), pt(right - 1, bottom - 1),
                     pt(right - 1, r.y + 1)};
     dc->drawlines(q, 3);
@@ -709,7 +698,7 @@ void DzButtonDraw::draw() {
     r.height = r.height > o ? (uint16_t)(r.height - o) : 0;
   }
   if (motiffocus) {
-    fore(SLOT_FOCUS);
+    fore(DZ_SLOT_FOCUS);
     dc->drawrect(r);
     dc->drawrect(util_inset_rect(r, 1));
     r = util_inset_rect(r, 2);
@@ -747,7 +736,7 @@ void DzButtonDraw::draw() {
              (macmenu && in(DzButton::S_MENU_SHOWN));
     bool w = (light || (in(DzButton::S_ARMED) && !has(F_SHOW_BORDER))) &&
              !macmenu;
-    fore(SLOT_BACK, p, w);
+    fore(DZ_SLOT_BACK, p, w);
     switch (style) {
     case DzButton::STYLE_ROUNDRECT:
       dc->fillroundrect(o, 15);
@@ -761,8 +750,8 @@ void DzButtonDraw::draw() {
       if (plain) {
         o = util_inset_rect(o, 1);
         if (in(DzButton::S_HILITE)) {
-          if (ownslot(SLOT_HILITE))
-            fore(SLOT_HILITE);
+          if (ownslot(DZ_SLOT_HILITE))
+            fore(DZ_SLOT_HILITE);
           else
             colour(dc->getgray());
         }
@@ -797,7 +786,7 @@ void DzButtonDraw::draw() {
     if (bw() != 0) {
       DzRect o = util_inset_rect(r, (int16_t)(bw() / 2));
       dc->setlineatts((uint16_t)(bw() - 1), 1, 0, 2);
-      fore(SLOT_FORE);
+      fore(DZ_SLOT_FORE);
       dc->drawroundrect(o, 15);
       dc->setlineatts(0, 1, 0, 2);
     }
@@ -833,7 +822,7 @@ void DzButtonDraw::draw() {
           has(F_SHOW_BORDER) ||
           (in(DzButton::S_ARMED | DzButton::S_FOCUSED) &&
            has(DzButton::F_ARM_BORDER))) {
-        fore(SLOT_FORE);
+        fore(DZ_SLOT_FORE);
         dc->drawarc(r, 0, 360);
       }
       break;
@@ -853,7 +842,7 @@ void DzButtonDraw::draw() {
           drawnative(r);
         else if (look != DzButton::LOOK_MOTIF && in(DzButton::S_DEFAULT_RING) &&
                  bw() == 2) {
-          fore(SLOT_BOTTOM);
+          fore(DZ_SLOT_BOTTOM);
           dc->drawrect(r);
         } else
           b.draw3dborder(dc, r, has(F_SHOW_BORDER) ? 3 : 0, bw());
@@ -878,19 +867,19 @@ void DzButtonDraw::draw() {
   bool disabled = has(F_DISABLED);
   if (disabled) {
     if (look == DzButton::LOOK_MOTIF) {
-      fore(SLOT_FORE);
+      fore(DZ_SLOT_FORE);
       dc->setfillstyle(DZ_FILL_STIPPLED, nullptr, 0, 0);
     } else if (look == DzButton::LOOK_MAC)
       colour(dc->getgray());
     else
-      fore(SLOT_TOP);
+      fore(DZ_SLOT_TOP);
   } else if ((light && in(DzButton::S_FOCUSED) &&
               !in(DzButton::S_MENU_SHOWN)) ||
              (look != DzButton::LOOK_MOTIF && style == DzButton::STYLE_MENU &&
               has(F_OPAQUE) && in(DzButton::S_ARMED) && !has(F_SHOW_BORDER)))
-    fore(SLOT_BACK, false, true);
+    fore(DZ_SLOT_BACK, false, true);
   else
-    fore(SLOT_FORE);
+    fore(DZ_SLOT_FORE);
 
   // Label lines.
   bool icondrawn = false;
@@ -916,7 +905,7 @@ void DzButtonDraw::draw() {
       if (disabled && look == DzButton::LOOK_MAC)
         colour(dc->getgray());
       else if (!disabled)
-        fore(SLOT_FORE);
+        fore(DZ_SLOT_FORE);
     }
     dc->setfont(fontname, fsize, fstyle, font);
     int16_t s0 = s;
@@ -961,14 +950,14 @@ void DzButtonDraw::draw() {
                   line, offset, font, fstyle);
         if (cascadeitem)
           cascade(makerect(r.x + 1, r.y + 1, r.width, r.height));
-        fore(SLOT_BOTTOM);
+        fore(DZ_SLOT_BOTTOM);
       }
       labelline((int16_t)(v + shift), (int16_t)(s + shift), x, r, line, offset,
                 font, fstyle);
       if (cascadeitem)
         cascade(r);
       if (disabled && look == DzButton::LOOK_WIN95)
-        fore(SLOT_TOP);
+        fore(DZ_SLOT_TOP);
       s = (int16_t)(s + th);
       offset += line.len + 1;
     }
@@ -982,7 +971,7 @@ void DzButtonDraw::draw() {
       DzRect f = choice && n == 1
                      ? makerect(firstv - 1, s0 - asc, firstx + 2, asc + desc)
                      : util_inset_rect(r, 3);
-      fore(SLOT_BACK);
+      fore(DZ_SLOT_BACK);
       dc->setbackground(dc->getblack());
       dc->setfillstyle(DZ_FILL_OPAQUESTIPPLED, nullptr, 0, 0);
       dc->fillrect(makerect(f.x, f.y, f.width, 1));

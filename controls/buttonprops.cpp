@@ -239,14 +239,6 @@ DzSlice slice(const std::string &s) {
 struct DzButtonProps {
   using Call = DzObjectPropCall<DzButton>;
 
-  template <uint32_t F> static bool getflag(Call &c, DzValueHolder &vh) {
-    objectprops_setboolean(vh, (c.object.flags & F) != 0);
-    return true;
-  }
-  template <uint32_t F> static bool setflag(Call &c, DzValueHolder &vh) {
-    bool changed;
-    return objectprops_flag(vh, c.object.flags, F, changed);
-  }
   template <uint32_t S> static bool getstate(Call &c, DzValueHolder &vh) {
     objectprops_setboolean(vh, (c.object.state & S) != 0);
     return true;
@@ -710,7 +702,10 @@ using Props = DzButtonProps;
 using Row = DzObjectPropRow<DzButton>;
 
 #define DZ_FLAG(code, bit)                                                     \
-  { code, Props::getflag<bit>, Props::setflag<bit>, PF_REDRAW }
+  {                                                                            \
+    code, objectprops_getflag<DzButton, bit>,                                  \
+        objectprops_setflag<DzButton, bit>, PF_REDRAW                          \
+  }
 #define DZ_NUMBER(code, setter)                                                \
   { code, Props::getnumber, Props::setter, PF_REDRAW }
 #define DZ_TEXT(code, setter)                                                  \
@@ -747,8 +742,8 @@ const Row buttonrows[] = {
     {P_ACCELERATORKEY, Props::getaccelkey, Props::setaccelkey, 0},
     {P_ACCELERATORMODIFIERS, Props::getaccelmods, Props::setaccelmods, 0},
     DZ_NUMBER(P_MNEMONIC, setmnemonic),
-    {P_DEFAULT, Props::getflag<DzButton::F_DEFAULT>, Props::setdefault,
-     PF_REDRAW},
+    {P_DEFAULT, objectprops_getflag<DzButton, DzButton::F_DEFAULT>,
+     Props::setdefault, PF_REDRAW},
     DZ_TEXT(P_LABEL, setlabel),
     DZ_NUMBER(P_LABELWIDTH, setlabelwidth),
     {P_FAMILY, Props::getnumber, Props::setfamily, 0},

@@ -79,14 +79,6 @@ struct DzGraphicProps {
       group->computeminrect();
   }
 
-  template <uint32_t F> static bool getflag(Call &c, DzValueHolder &vh) {
-    objectprops_setboolean(vh, (c.object.flags & F) != 0);
-    return true;
-  }
-  template <uint32_t F> static bool setflag(Call &c, DzValueHolder &vh) {
-    bool changed;
-    return objectprops_flag(vh, c.object.flags, F, changed);
-  }
   // A flag that changes the allowance round the points.
   template <uint32_t F> static bool setfitflag(Call &c, DzValueHolder &vh) {
     bool changed;
@@ -364,9 +356,15 @@ using Props = DzGraphicProps;
 using Row = DzObjectPropRow<DzGraphic>;
 
 #define DZ_FLAG(code, bit)                                                     \
-  { code, Props::getflag<bit>, Props::setflag<bit>, PF_REDRAW }
+  {                                                                            \
+    code, objectprops_getflag<DzGraphic, bit>,                                 \
+        objectprops_setflag<DzGraphic, bit>, PF_REDRAW                         \
+  }
 #define DZ_FITFLAG(code, bit)                                                  \
-  { code, Props::getflag<bit>, Props::setfitflag<bit>, PF_REDRAW }
+  {                                                                            \
+    code, objectprops_getflag<DzGraphic, bit>, Props::setfitflag<bit>,         \
+        PF_REDRAW                                                              \
+  }
 
 const Row graphicrows[] = {
     {P_LINESIZE, Props::getlinesize, Props::setlinesize, PF_REDRAW},
@@ -388,7 +386,7 @@ const Row graphicrows[] = {
     {P_ROUNDRADIUS, Props::getroundradius, Props::setroundradius, PF_REDRAW},
     {P_ARROWSIZE, Props::getarrowsize, Props::setarrowsize, PF_REDRAW},
     DZ_FITFLAG(P_MARKERDRAWN, DzGraphic::F_MARKER_DRAWN),
-    {P_MARKERFILLED, Props::getflag<DzGraphic::F_MARKER_FILLED>,
+    {P_MARKERFILLED, objectprops_getflag<DzGraphic, DzGraphic::F_MARKER_FILLED>,
      Props::setmarkerfilled, PF_REDRAW},
     {P_MARKERLINESIZE, Props::getmarkerlinesize, Props::setmarkerlinesize,
      PF_REDRAW},
@@ -397,8 +395,10 @@ const Row graphicrows[] = {
     DZ_FITFLAG(P_STARTARROW, DzGraphic::F_START_ARROW),
     DZ_FITFLAG(P_ENDARROW, DzGraphic::F_END_ARROW),
     DZ_FLAG(P_ANTIALIASED, DzGraphic::F_ANTIALIASED),
-    {P_OPAQUE, Props::getflag<F_OPAQUE>, Props::setfilled, PF_REDRAW},
-    {P_FILLED, Props::getflag<F_OPAQUE>, Props::setfilled, PF_REDRAW},
+    {P_OPAQUE, objectprops_getflag<DzGraphic, F_OPAQUE>, Props::setfilled,
+     PF_REDRAW},
+    {P_FILLED, objectprops_getflag<DzGraphic, F_OPAQUE>, Props::setfilled,
+     PF_REDRAW},
 };
 
 #undef DZ_FLAG

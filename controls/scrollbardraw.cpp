@@ -8,21 +8,11 @@
 #include "controls/scrollbar.h"
 #include "interpreter/globalprops.h"
 #include "interpreter/util_geometry.h"
+#include "objects/colors.h"
 #include "objects/drawcontext.h"
 #include "objects/fonts.h"
 
 namespace {
-
-// Colour slots of an object.
-enum : uint16_t {
-  SLOT_FORE = 0,
-  SLOT_BACK = 1,
-  SLOT_HILITE = 2,
-  SLOT_BORDER = 3,
-  SLOT_TOP = 4,
-  SLOT_BOTTOM = 5,
-  SLOT_SHADOW = 6,
-};
 
 // Arrow directions.
 enum : uint16_t { ARROW_UP, ARROW_DOWN, ARROW_LEFT, ARROW_RIGHT };
@@ -119,7 +109,7 @@ void DzScrollbar::drawscrollbar(DzDrawContext *dc, bool snapshot) {
   } else {
     if ((flags & F_OPAQUE) && !disabled &&
         (motif() || isprogress() || vertical || (plain && maclook()))) {
-      setforeground(dc, SLOT_SHADOW, false);
+      setforeground(dc, DZ_SLOT_SHADOW, false);
       dc->fillrect(in);
     }
     if (plain && maclook()) {
@@ -193,11 +183,11 @@ void DzScrollbar::drawscrollbar(DzDrawContext *dc, bool snapshot) {
     } else if (!disabled) {
       if (t.width != 0 && t.height != 0) {
         if (motif() || !(flags & F_OPAQUE))
-          setforeground(dc, SLOT_BACK, false);
+          setforeground(dc, DZ_SLOT_BACK, false);
         else if (maclook())
           accent(dc, (state & S_THUMB_DRAG) ? 3 : 2);
         else
-          setforeground(dc, SLOT_BACK, false);
+          setforeground(dc, DZ_SLOT_BACK, false);
         dc->fillrect(t);
         if (dc->getdepth() != 1) {
           if (maclook() && plain)
@@ -211,15 +201,15 @@ void DzScrollbar::drawscrollbar(DzDrawContext *dc, bool snapshot) {
         if (isscale()) {
           if (vertical) {
             int32_t y = t.y + t.height / 2;
-            setforeground(dc, SLOT_TOP, false);
+            setforeground(dc, DZ_SLOT_TOP, false);
             line(dc, t.x - 1, y, t.x + t.width, y);
-            setforeground(dc, SLOT_BOTTOM, false);
+            setforeground(dc, DZ_SLOT_BOTTOM, false);
             line(dc, t.x - 1, y - 1, t.x + t.width, y - 1);
           } else {
             int32_t x = t.x + t.width / 2;
-            setforeground(dc, SLOT_TOP, false);
+            setforeground(dc, DZ_SLOT_TOP, false);
             line(dc, x, t.y - 1, x, t.y + t.height);
-            setforeground(dc, SLOT_BOTTOM, false);
+            setforeground(dc, DZ_SLOT_BOTTOM, false);
             line(dc, x - 1, t.y - 1, x - 1, t.y + t.height);
           }
         }
@@ -233,16 +223,16 @@ void DzScrollbar::drawscrollbar(DzDrawContext *dc, bool snapshot) {
   if (flags & F_SHOW_BORDER) {
     if (maclook() && isprogress()) {
       if (disabled) {
-        setforeground(dc, SLOT_TOP, false);
+        setforeground(dc, DZ_SLOT_TOP, false);
         outline(dc, r);
-        setforeground(dc, SLOT_FORE, false);
+        setforeground(dc, DZ_SLOT_FORE, false);
         outline(dc, util_inset_rect(r, 1));
       } else {
         int32_t x2 = r.x + r.width - 1, y2 = r.y + r.height - 1;
         accent(dc, 0);
         DzPoint dark[3] = {pt(r.x, r.y + r.height), pt(r.x, r.y), pt(x2, r.y)};
         dc->drawlines(dark, 3);
-        setforeground(dc, SLOT_TOP, false);
+        setforeground(dc, DZ_SLOT_TOP, false);
         DzPoint light[3] = {pt(r.x, y2), pt(x2, y2), pt(x2, r.y)};
         dc->drawlines(light, 3);
         solid(dc, dc->getblack());
@@ -288,14 +278,15 @@ void DzScrollbar::drawarrow(DzDrawContext *dc, int16_t x, int16_t y,
       tri[0] = pt(x2, cy), tri[1] = pt(x1, y1), tri[2] = pt(x1, y2);
       break;
     }
-    setforeground(dc, SLOT_BACK, false);
+    setforeground(dc, DZ_SLOT_BACK, false);
     dc->fillpolygon(tri, 3);
     bool upleft = direction == ARROW_UP || direction == ARROW_LEFT;
     bool bevel = (flags & F_3D) != 0;
     for (int pass = 0; pass < 2; pass++) {
-      uint16_t sides = bevel ? (upleft ? SLOT_BOTTOM : SLOT_TOP) : SLOT_BORDER;
-      uint16_t closing = bevel ? (upleft ? SLOT_TOP : SLOT_BOTTOM)
-                               : SLOT_BORDER;
+      uint16_t sides = bevel ? (upleft ? DZ_SLOT_BOTTOM : DZ_SLOT_TOP)
+                             : DZ_SLOT_BORDER;
+      uint16_t closing = bevel ? (upleft ? DZ_SLOT_TOP : DZ_SLOT_BOTTOM)
+                               : DZ_SLOT_BORDER;
       setforeground(dc, sides, pressed);
       DzPoint two[3] = {tri[0], tri[1], tri[2]};
       dc->drawlines(two, 3);
@@ -313,9 +304,9 @@ void DzScrollbar::drawarrow(DzDrawContext *dc, int16_t x, int16_t y,
   }
   if (withbox) {
     if ((flags & F_OPAQUE) && pressed && maclook())
-      setforeground(dc, SLOT_HILITE, false);
+      setforeground(dc, DZ_SLOT_HILITE, false);
     else
-      setforeground(dc, SLOT_BACK, false);
+      setforeground(dc, DZ_SLOT_BACK, false);
     dc->fillrect(box);
   }
   // The flat arrow.
@@ -348,9 +339,9 @@ void DzScrollbar::drawarrow(DzDrawContext *dc, int16_t x, int16_t y,
     p[4] = p[0];
   }
   if (!(flags & F_OPAQUE))
-    setforeground(dc, SLOT_FORE, false);
+    setforeground(dc, DZ_SLOT_FORE, false);
   else if (pressed && !withbox && maclook())
-    setforeground(dc, SLOT_BACK, true);
+    setforeground(dc, DZ_SLOT_BACK, true);
   else if ((flags & F_DISABLED) && !motif())
     solid(dc, dc->getgray());
   else
@@ -380,7 +371,7 @@ void DzScrollbar::drawvalue(DzDrawContext *dc, const DzRect &t) {
   uint16_t n = (uint16_t)std::min<size_t>(text.size(), 65535);
   int32_t w = dc->textwidth(font, text.data(), n);
   dc->setfont(fontname, size, style, font);
-  setforeground(dc, SLOT_FORE, false);
+  setforeground(dc, DZ_SLOT_FORE, false);
   bool focus = motif() && (state & CS_KFOCUSED) &&
                !(extraflags & EF_NO_FOCUS_BORDER);
   int32_t x, y;
@@ -460,13 +451,13 @@ void DzScrollbar::drawmacthumb(DzDrawContext *dc, const DzRect &t) {
 void DzScrollbar::drawprogress(DzDrawContext *dc, const DzRect &p,
                                int16_t end) {
   uint16_t index;
-  if (getpatternindex(SLOT_HILITE, index)) {
-    setforeground(dc, SLOT_HILITE, false);
+  if (getpatternindex(DZ_SLOT_HILITE, index)) {
+    setforeground(dc, DZ_SLOT_HILITE, false);
     dc->fillrect(rectof(p.x, p.y, end - p.x, p.height));
     return;
   }
-  if (getcolorindex(SLOT_HILITE, index))
-    setforeground(dc, SLOT_HILITE, false);
+  if (getcolorindex(DZ_SLOT_HILITE, index))
+    setforeground(dc, DZ_SLOT_HILITE, false);
   else
     solid(dc, Dzaccentcolor.color);
   int32_t b = 2 * p.height / 3;
@@ -482,7 +473,7 @@ void DzScrollbar::drawmacprogress(DzDrawContext *dc, const DzRect &p,
   if (disabled) {
     accent(dc, 2);
     dc->fillrect(rectof(qx, qy, qw, qh));
-    setforeground(dc, SLOT_FORE, false);
+    setforeground(dc, DZ_SLOT_FORE, false);
   } else {
     solid(dc, dc->getblack());
   }
@@ -496,7 +487,7 @@ void DzScrollbar::drawmacprogress(DzDrawContext *dc, const DzRect &p,
   DzPoint grey[3] = {pt(qx + qw + 2, qy + qh), pt(qx + qw + 2, qy + 1),
                      pt(qx + w0 + 1, qy + 1)};
   dc->drawlines(grey, 3);
-  setforeground(dc, SLOT_TOP, false);
+  setforeground(dc, DZ_SLOT_TOP, false);
   DzPoint light[3] = {pt(qx + qw + 3, qy + qh - 2), pt(qx + w0, qy + qh - 2),
                       pt(qx + w0, qy + 1)};
   dc->drawlines(light, 3);
@@ -517,7 +508,7 @@ void DzScrollbar::drawmacprogress(DzDrawContext *dc, const DzRect &p,
   for (int32_t i = n + 1; i <= 2 * n; i++)
     line(dc, qx + i, qy + k / 3, qx + i, qy + qh - k / 2);
   if (qw >= qh) {
-    setforeground(dc, SLOT_TOP, false);
+    setforeground(dc, DZ_SLOT_TOP, false);
     for (int32_t i = 1; i <= n; i++)
       line(dc, qx + k, qy + k + i, qx + qw - k, qy + k + i);
     for (int32_t i = 0; i < n; i++)
@@ -530,7 +521,7 @@ void DzScrollbar::drawmacscale(DzDrawContext *dc, const DzRect &in,
   bool disabled = (flags & F_DISABLED) != 0;
   int d = (state & S_THUMB_DRAG) ? 1 : 0;
   int32_t kx = in.x + 2, ky = in.y + 4, kw = in.width - 2;
-  setforeground(dc, SLOT_SHADOW, false);
+  setforeground(dc, DZ_SLOT_SHADOW, false);
   dc->fillrect(rectof(kx, ky, kw, 3));
   solid(dc, disabled ? dc->getgray() : dc->getblack());
   DzPoint track[8] = {pt(kx + 1, ky),          pt(kx + 1, ky + 2),
@@ -539,7 +530,7 @@ void DzScrollbar::drawmacscale(DzDrawContext *dc, const DzRect &in,
                       pt(kx + kw - 2, ky - 1), pt(kx + 2, ky - 1)};
   dc->drawlines(track, 8);
   if (!disabled) {
-    setforeground(dc, SLOT_TOP, false);
+    setforeground(dc, DZ_SLOT_TOP, false);
     DzPoint light[7] = {pt(kx + 1, ky + 3),      pt(kx + 2, ky + 4),
                         pt(kx + kw - 1, ky + 4), pt(kx + kw - 1, ky + 3),
                         pt(kx + kw, ky + 3),     pt(kx + kw, ky),
@@ -558,7 +549,7 @@ void DzScrollbar::drawmacscale(DzDrawContext *dc, const DzRect &in,
       pt(t.x + 8, ky + 10), pt(t.x + 6, ky + 10), pt(t.x + 1, ky + 5),
       pt(t.x, ky + 4),      pt(t.x, ky - 2)};
   if (disabled)
-    setforeground(dc, SLOT_BACK, false);
+    setforeground(dc, DZ_SLOT_BACK, false);
   else
     accent(dc, (state & S_THUMB_DRAG) ? 3 : 2);
   dc->fillpolygon(thumb, 11);
@@ -596,7 +587,7 @@ void DzScrollbar::drawscale(DzDrawContext *dc, const DzRect &in,
     if (i < 2)
       solid(dc, groove[i]);
     else
-      setforeground(dc, SLOT_TOP, false);
+      setforeground(dc, DZ_SLOT_TOP, false);
     line(dc, rect.x, rect.y + d + i, rect.x + rect.width, rect.y + d + i);
   }
   bool disabled = (flags & F_DISABLED) != 0;
@@ -606,9 +597,9 @@ void DzScrollbar::drawscale(DzDrawContext *dc, const DzRect &in,
   DzPoint body[6] = {pt(t.x + 2, t.y + 2), pt(r - 2, t.y + 2),
                      pt(r - 2, yb),        pt(c, b - 2),
                      pt(t.x + 2, yb),      pt(t.x + 2, t.y + 2)};
-  setforeground(dc, disabled ? SLOT_BACK : SLOT_SHADOW, false);
+  setforeground(dc, disabled ? DZ_SLOT_BACK : DZ_SLOT_SHADOW, false);
   dc->fillpolygon(body, 6);
-  setforeground(dc, SLOT_BACK, false);
+  setforeground(dc, DZ_SLOT_BACK, false);
   DzPoint e1[4] = {pt(r - 2, t.y + 1), pt(t.x + 1, t.y + 1), pt(t.x + 1, yb),
                    pt(c - 1, b - 3)};
   dc->drawlines(e1, 4);
@@ -618,7 +609,7 @@ void DzScrollbar::drawscale(DzDrawContext *dc, const DzRect &in,
   solid(dc, dc->getblack());
   DzPoint e3[3] = {pt(r - 1, t.y), pt(r - 1, yb), pt(c, b - 1)};
   dc->drawlines(e3, 3);
-  setforeground(dc, SLOT_TOP, false);
+  setforeground(dc, DZ_SLOT_TOP, false);
   DzPoint e4[4] = {pt(r - 2, t.y), pt(t.x, t.y), pt(t.x, yb), pt(c - 1, b - 2)};
   dc->drawlines(e4, 4);
   if (flags & F_SHOW_VALUE)

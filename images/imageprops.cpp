@@ -54,14 +54,6 @@ struct DzImageProps {
     return std::string(s.ptr != nullptr ? s.ptr : "", s.len);
   }
 
-  template <uint32_t F> static bool getflag(Call &c, DzValueHolder &vh) {
-    objectprops_setboolean(vh, (c.object.flags & F) != 0);
-    return true;
-  }
-  template <uint32_t F> static bool setflag(Call &c, DzValueHolder &vh) {
-    bool changed;
-    return objectprops_flag(vh, c.object.flags, F, changed);
-  }
   // A flag whose change shows the picture anew.
   template <uint32_t F> static bool setreopen(Call &c, DzValueHolder &vh) {
     bool changed;
@@ -430,7 +422,10 @@ using Props = DzImageProps;
 using Row = DzObjectPropRow<DzImage>;
 
 #define DZ_FLAG(code, bit)                                                     \
-  { code, Props::getflag<bit>, Props::setflag<bit>, 0 }
+  {                                                                            \
+    code, objectprops_getflag<DzImage, bit>,                                   \
+        objectprops_setflag<DzImage, bit>, 0                                   \
+  }
 
 const Row imagerows[] = {
     {P_PAINTCOMPRESSION, Props::getcompression, nullptr, PF_READONLY},
@@ -446,13 +441,13 @@ const Row imagerows[] = {
     {P_ALPHADATA, Props::getmaskdata, Props::setmaskdata, PF_REDRAW},
     {P_MASKDATA, Props::getmaskdata, Props::setmaskdata, PF_REDRAW},
     {P_IMAGEDATA, Props::getimagedata, Props::setimagedata, PF_REDRAW},
-    {P_DONTDITHER, Props::getflag<F_DONT_DITHER>,
+    {P_DONTDITHER, objectprops_getflag<DzImage, F_DONT_DITHER>,
      Props::setreopen<F_DONT_DITHER>, 0},
     {P_CURRENTFRAME, Props::getframe, nullptr, 0},
     {P_FRAMECOUNT, Props::getframe, nullptr, PF_READONLY},
     {P_REPEATCOUNT, Props::getrepeat, Props::setrepeat, 0},
     DZ_FLAG(P_PALINDROMEFRAMES, F_PALINDROME),
-    {P_CONSTANTMASK, Props::getflag<F_CONSTANT_MASK>,
+    {P_CONSTANTMASK, objectprops_getflag<DzImage, F_CONSTANT_MASK>,
      Props::setreopen<F_CONSTANT_MASK>, 0},
     {P_RESIZEQUALITY, Props::getresize, Props::setresize, 0},
     {P_FORMATTEDWIDTH, Props::getformatted, nullptr, PF_READONLY},

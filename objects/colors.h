@@ -14,6 +14,19 @@
 struct DzColor;
 class DzValueHolder;
 
+// The colour (and pattern) slots of an object, as its colors and patterns
+// properties list them and as DzObject::setforeground takes them.
+enum : uint16_t {
+  DZ_SLOT_FORE = 0,
+  DZ_SLOT_BACK = 1,
+  DZ_SLOT_HILITE = 2,
+  DZ_SLOT_BORDER = 3,
+  DZ_SLOT_TOP = 4,
+  DZ_SLOT_BOTTOM = 5,
+  DZ_SLOT_SHADOW = 6,
+  DZ_SLOT_FOCUS = 7,
+};
+
 // One named colour: 8-bit channels.
 struct DzColorNameRow {
   const char *name;

@@ -8,23 +8,12 @@
 #include "interpreter/keywords.h"
 #include "interpreter/util_geometry.h"
 #include "objects/card.h"
+#include "objects/colors.h"
 #include "objects/dispatch.h"
 #include "objects/display.h"
 #include "objects/drawcontext.h"
 #include "objects/object.h"
 #include "objects/stack.h"
-
-// Colour slots.
-enum : uint16_t {
-  SLOT_FORE = 0,
-  SLOT_BACK = 1,
-  SLOT_HILITE = 2,
-  SLOT_BORDER = 3,
-  SLOT_TOP = 4,
-  SLOT_BOTTOM = 5,
-  SLOT_SHADOW = 6,
-  SLOT_FOCUS = 7,
-};
 
 // Looks and feels.
 enum : int16_t { LOOK_MOTIF = 2 };
@@ -56,22 +45,22 @@ void DzObject::redraw(const DzRect &area) {
 static bool defaultcolor(uint16_t slot, bool invert, DzColor &colour,
                          DzDrawContext *dc, DzObject *drawn) {
   switch (slot) {
-  case SLOT_FORE:
-  case SLOT_BOTTOM:
+  case DZ_SLOT_FORE:
+  case DZ_SLOT_BOTTOM:
     colour = invert ? dc->getwhite() : dc->getblack();
     break;
-  case SLOT_TOP:
+  case DZ_SLOT_TOP:
     colour = invert ? dc->getblack() : dc->getwhite();
     break;
-  case SLOT_BACK:
+  case DZ_SLOT_BACK:
     colour = dc->getbackground();
     break;
-  case SLOT_HILITE:
+  case DZ_SLOT_HILITE:
     colour = drawn != nullptr && drawn->gettype() == CT_BUTTON
                  ? Dzaccentcolor.color
                  : Dzhilitecolor.color;
     break;
-  case SLOT_FOCUS: {
+  case DZ_SLOT_FOCUS: {
     uint16_t style = 0;
     const DzColor *theme = Dzscreen->getthemecolors(style);
     colour = theme != nullptr ? theme[3] : Dzaccentcolor.color;
@@ -103,13 +92,13 @@ bool DzObject::geteffectivecolor(uint16_t slot, bool invert, bool opaquewhite,
       y = stack ? 0 : rect.y;
       return false;
     }
-    if (slot == SLOT_FORE && (flags & F_DISABLED)) {
+    if (slot == DZ_SLOT_FORE && (flags & F_DISABLED)) {
       colour = dc->getgray();
       return true;
     }
     if (Dzlookandfeel != LOOK_MOTIF && opaquewhite && (flags & F_OPAQUE) &&
         !(flags & F_DISABLED)) {
-      if (slot == SLOT_BACK) {
+      if (slot == DZ_SLOT_BACK) {
         colour = dc->getwhite();
         return true;
       }
@@ -127,12 +116,12 @@ bool DzObject::geteffectivecolor(uint16_t slot, bool invert, bool opaquewhite,
 void DzObject::setforeground(DzDrawContext *dc, uint16_t slot, bool hilite,
                              bool opaquewhite) {
   if (hilite) {
-    if (slot == SLOT_BACK)
-      slot = SLOT_HILITE;
-    else if (slot == SLOT_TOP)
-      slot = SLOT_BOTTOM;
-    else if (slot == SLOT_BOTTOM)
-      slot = SLOT_TOP;
+    if (slot == DZ_SLOT_BACK)
+      slot = DZ_SLOT_HILITE;
+    else if (slot == DZ_SLOT_TOP)
+      slot = DZ_SLOT_BOTTOM;
+    else if (slot == DZ_SLOT_BOTTOM)
+      slot = DZ_SLOT_TOP;
   }
   DzColor colour;
   DzDrawable *pattern = nullptr;
@@ -149,13 +138,14 @@ void DzObject::setforeground(DzDrawContext *dc, uint16_t slot, bool hilite,
     }
     return;
   }
-  if (dc->getdepth() == 1 && slot != SLOT_BACK) {
+  if (dc->getdepth() == 1 && slot != DZ_SLOT_BACK) {
     // Foreground never vanishes on a one-bit screen.
     DzColor under;
     DzDrawable *p = nullptr;
     int16_t ux = 0, uy = 0;
-    uint16_t back = (state & CS_FOREGROUND) && (flags & F_OPAQUE) ? SLOT_HILITE
-                                                                  : SLOT_BACK;
+    uint16_t back = (state & CS_FOREGROUND) && (flags & F_OPAQUE)
+                        ? DZ_SLOT_HILITE
+                        : DZ_SLOT_BACK;
     geteffectivecolor(back, false, false, under, p, ux, uy, dc, this);
     if (under.pixel == colour.pixel)
       colour.pixel ^= 1;
@@ -165,7 +155,7 @@ void DzObject::setforeground(DzDrawContext *dc, uint16_t slot, bool hilite,
 }
 
 void DzObject::drawshadow(DzDrawContext *dc, const DzRect &r, int16_t offset) {
-  setforeground(dc, SLOT_SHADOW, false);
+  setforeground(dc, DZ_SLOT_SHADOW, false);
   DzRect a, b;
   if (offset >= 0) {
     util_set_rect(a, (int16_t)(r.x + offset),
@@ -184,7 +174,7 @@ void DzObject::drawshadow(DzDrawContext *dc, const DzRect &r, int16_t offset) {
 }
 
 void DzObject::drawborder(DzDrawContext *dc, const DzRect &r, uint16_t count) {
-  setforeground(dc, SLOT_BORDER, false);
+  setforeground(dc, DZ_SLOT_BORDER, false);
   DzRect ring = r;
   for (uint16_t i = 0; i < count && ring.width != 0 && ring.height != 0; i++) {
     dc->drawrect(ring);
@@ -212,24 +202,24 @@ void DzObject::draw3dborder(DzDrawContext *dc, const DzRect &r, uint16_t kind,
   if (classic && width == 2) {
     // Outer top-left.
     if (kind == 0 || kind == 2)
-      setforeground(dc, SLOT_TOP, sunken);
+      setforeground(dc, DZ_SLOT_TOP, sunken);
     else if (kind == 3)
       setblack(dc);
     else if (flags & F_OPAQUE) {
       dc->setforeground(dc->getgray());
       dc->setfillstyle(DZ_FILL_SOLID, nullptr, 0, 0);
     } else {
-      setforeground(dc, SLOT_BACK, false);
+      setforeground(dc, DZ_SLOT_BACK, false);
     }
     DzPoint outer[3] = {{l, (int16_t)(b - 1)}, {l, t}, {(int16_t)(rt - 1), t}};
     dc->drawlines(outer, 3);
     // Inner top-left.
     if (kind == 1 || kind == 3)
-      setforeground(dc, SLOT_TOP, sunken);
+      setforeground(dc, DZ_SLOT_TOP, sunken);
     else if (kind == 2)
       setblack(dc);
     else
-      setforeground(dc, SLOT_BACK, false);
+      setforeground(dc, DZ_SLOT_BACK, false);
     DzPoint inner[3] = {{(int16_t)(l + 1), (int16_t)(b - 2)},
                         {(int16_t)(l + 1), (int16_t)(t + 1)},
                         {(int16_t)(rt - 2), (int16_t)(t + 1)}};
@@ -237,11 +227,11 @@ void DzObject::draw3dborder(DzDrawContext *dc, const DzRect &r, uint16_t kind,
     // Inner bottom-right.
     if (!((look == 1 || look == 4) && kind == 2)) {
       if (!sunken)
-        setforeground(dc, SLOT_BOTTOM, false);
+        setforeground(dc, DZ_SLOT_BOTTOM, false);
       else if (gettype() == CT_FIELD && parent != nullptr)
-        parent->setforeground(dc, SLOT_BACK, false);
+        parent->setforeground(dc, DZ_SLOT_BACK, false);
       else
-        setforeground(dc, SLOT_BACK, false);
+        setforeground(dc, DZ_SLOT_BACK, false);
     }
     DzPoint innerbr[3] = {{(int16_t)(l + 1), (int16_t)(b - 1)},
                           {(int16_t)(rt - 1), (int16_t)(b - 1)},
@@ -249,7 +239,7 @@ void DzObject::draw3dborder(DzDrawContext *dc, const DzRect &r, uint16_t kind,
     dc->drawlines(innerbr, 3);
     // Outer bottom-right.
     if (sunken)
-      setforeground(dc, SLOT_TOP, false);
+      setforeground(dc, DZ_SLOT_TOP, false);
     else
       setblack(dc);
     DzPoint outerbr[3] = {{l, b}, {rt, b}, {rt, t}};
@@ -269,8 +259,8 @@ void DzObject::draw3dborder(DzDrawContext *dc, const DzRect &r, uint16_t kind,
     topleft.push_back({li, bi, li, ti});
     topleft.push_back({li, ti, ri, ti});
   }
-  setforeground(dc, SLOT_BOTTOM, sunken);
+  setforeground(dc, DZ_SLOT_BOTTOM, sunken);
   dc->drawsegments(bottomright.data(), (uint16_t)bottomright.size());
-  setforeground(dc, SLOT_TOP, sunken);
+  setforeground(dc, DZ_SLOT_TOP, sunken);
   dc->drawsegments(topleft.data(), (uint16_t)topleft.size());
 }

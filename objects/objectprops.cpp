@@ -14,6 +14,7 @@
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"
 #include "objects/card.h"
+#include "objects/colors.h"
 #include "objects/customprops.h"
 #include "objects/dispatch.h"
 #include "objects/display.h"
@@ -88,12 +89,8 @@ bool objectprops_flag(DzValueHolder &vh, uint32_t &word, uint32_t mask,
 
 namespace {
 
-// Colour and pattern slots by property code.
-enum : uint16_t {
-  SLOT_FORE = 0,
-  SLOT_BACK = 1,
-  NSLOTS = 8,
-};
+// How many colour and pattern slots an object has.
+enum : uint16_t { NSLOTS = 8 };
 
 // The text of a rectangle's corners and points.
 void setpoint(DzValueHolder &vh, int32_t x, int32_t y) {
@@ -515,8 +512,8 @@ struct DzObjectProps {
       return (uint16_t)(which - P_FORECOLOR);
     if (which >= P_FOREPATTERN && which <= P_FOCUSPATTERN)
       return (uint16_t)(which - P_FOREPATTERN);
-    return which == P_BRUSHCOLOR || which == P_BRUSHPATTERN ? SLOT_BACK
-                                                            : SLOT_FORE;
+    return which == P_BRUSHCOLOR || which == P_BRUSHPATTERN ? DZ_SLOT_BACK
+                                                            : DZ_SLOT_FORE;
   }
   // Unset: the parent's effective value, or empty.
   static bool inherit(Call &c, DzValueHolder &vh) {

@@ -69,15 +69,6 @@ struct DzFieldProps {
     return finish(f, true, true, old);
   }
 
-  template <uint32_t F> static bool getflag(Call &c, DzValueHolder &vh) {
-    objectprops_setboolean(vh, (c.object.flags & F) != 0);
-    return true;
-  }
-  // A flag that changes nothing else.
-  template <uint32_t F> static bool setflag(Call &c, DzValueHolder &vh) {
-    bool changed;
-    return objectprops_flag(vh, c.object.flags, F, changed);
-  }
   // A flag that changes the layout; with R the text state is reset too.
   template <uint32_t F, bool R>
   static bool setlayoutflag(Call &c, DzValueHolder &vh) {
@@ -494,46 +485,56 @@ const R fieldrows[] = {
     {P_BOTTOMMARGIN, P::pass, P::setgeometry, 0},
     {P_STYLE, P::getstyle, P::setstyle, 0},
     {P_TRAVERSALON, P::pass, P::setlocking, 0},
-    {P_AUTOARM, P::getflag<F_AUTO_ARM>, P::setflag<F_AUTO_ARM>, 0},
+    {P_AUTOARM, objectprops_getflag<DzField, F_AUTO_ARM>,
+     objectprops_setflag<DzField, F_AUTO_ARM>, 0},
     {P_AUTOHILITE, P::getautohilite, P::setautohilite, 0},
     {P_LABEL, P::getlabel, P::setlabel, 0},
-    {P_AUTOTAB, P::getflag<F_AUTO_TAB>, P::setflag<F_AUTO_TAB>, 0},
-    {P_DONTSEARCH, P::getflag<F_DONT_SEARCH>, P::setflag<F_DONT_SEARCH>, 0},
-    {P_DONTWRAP, P::getflag<F_DONT_WRAP>, P::setlayoutflag<F_DONT_WRAP, true>,
-     0},
-    {P_FIXEDLINEHEIGHT, P::getflag<F_FIXED_HEIGHT>,
+    {P_AUTOTAB, objectprops_getflag<DzField, F_AUTO_TAB>,
+     objectprops_setflag<DzField, F_AUTO_TAB>, 0},
+    {P_DONTSEARCH, objectprops_getflag<DzField, F_DONT_SEARCH>,
+     objectprops_setflag<DzField, F_DONT_SEARCH>, 0},
+    {P_DONTWRAP, objectprops_getflag<DzField, F_DONT_WRAP>,
+     P::setlayoutflag<F_DONT_WRAP, true>, 0},
+    {P_FIXEDLINEHEIGHT, objectprops_getflag<DzField, F_FIXED_HEIGHT>,
      P::setlayoutflag<F_FIXED_HEIGHT, false>, 0},
     {P_WIDEMARGINS, P::getwide, P::setwide, 0},
     {P_FIRSTINDENT, P::getindent, P::setindent, 0},
-    {P_LOCKTEXT, P::getflag<F_LOCK_TEXT>, P::setlocking, 0},
-    {P_SHAREDTEXT, P::getflag<F_SHARED_TEXT>, P::setshared, 0},
-    {P_SHOWLINES, P::getflag<F_SHOW_LINES>,
+    {P_LOCKTEXT, objectprops_getflag<DzField, F_LOCK_TEXT>, P::setlocking, 0},
+    {P_SHAREDTEXT, objectprops_getflag<DzField, F_SHARED_TEXT>, P::setshared,
+     0},
+    {P_SHOWLINES, objectprops_getflag<DzField, F_SHOW_LINES>,
      P::setlayoutflag<F_SHOW_LINES, false>, 0},
     {P_FORMATTEDWIDTH, P::getformatted, nullptr, PF_READONLY},
     {P_FORMATTEDHEIGHT, P::getformatted, nullptr, PF_READONLY},
     {P_HSCROLL, P::getscroll, P::setscroll, 0},
     {P_VSCROLL, P::getscroll, P::setscroll, 0},
-    {P_HSCROLLBAR, P::getflag<F_HSCROLLBAR>, P::setscrollbar, 0},
-    {P_VSCROLLBAR, P::getflag<F_VSCROLLBAR>, P::setscrollbar, 0},
+    {P_HSCROLLBAR, objectprops_getflag<DzField, F_HSCROLLBAR>, P::setscrollbar,
+     0},
+    {P_VSCROLLBAR, objectprops_getflag<DzField, F_VSCROLLBAR>, P::setscrollbar,
+     0},
     {P_SCROLLBARWIDTH, P::getsbwidth, P::setsbwidth, 0},
-    {P_LISTBEHAVIOR, P::getflag<F_LIST_BEHAVIOR>, P::setlist, 0},
+    {P_LISTBEHAVIOR, objectprops_getflag<DzField, F_LIST_BEHAVIOR>, P::setlist,
+     0},
     {P_TEXT, P::gettext, P::settext, 0},
     {P_UNICODETEXT, P::getunicode, P::setunicode, 0},
     {P_HTMLTEXT, P::getstyled, P::setstyled, 0},
     {P_RTFTEXT, P::getstyled, P::setstyled, 0},
     {P_FORMATTEDTEXT, P::gettext, P::settext, 0},
-    {P_MULTIPLELINES, P::getflag<F_MULTIPLE_HILITES>,
-     P::setflag<F_MULTIPLE_HILITES>, 0},
-    {P_NONCONTIGUOUSHILITES, P::getflag<F_NONCONTIGUOUS_HILITES>,
-     P::setflag<F_NONCONTIGUOUS_HILITES>, 0},
+    {P_MULTIPLELINES, objectprops_getflag<DzField, F_MULTIPLE_HILITES>,
+     objectprops_setflag<DzField, F_MULTIPLE_HILITES>, 0},
+    {P_NONCONTIGUOUSHILITES,
+     objectprops_getflag<DzField, F_NONCONTIGUOUS_HILITES>,
+     objectprops_setflag<DzField, F_NONCONTIGUOUS_HILITES>, 0},
     {P_HILITEDLINES, P::gethilites, P::sethilites, 0},
     {P_TABSTOPS, P::gettabs, P::settabs, 0},
-    {P_TOGGLEHILITES, P::getflag<F_TOGGLE_HILITES>,
-     P::setflag<F_TOGGLE_HILITES>, 0},
-    {P_THREEDHILITE, P::getflag<F_3D_HILITE>,
+    {P_TOGGLEHILITES, objectprops_getflag<DzField, F_TOGGLE_HILITES>,
+     objectprops_setflag<DzField, F_TOGGLE_HILITES>, 0},
+    {P_THREEDHILITE, objectprops_getflag<DzField, F_3D_HILITE>,
      P::setlayoutflag<F_3D_HILITE, false>, 0},
-    {P_HGRID, P::getflag<F_HGRID>, P::setlayoutflag<F_HGRID, false>, 0},
-    {P_VGRID, P::getflag<F_VGRID>, P::setlayoutflag<F_VGRID, false>, 0},
+    {P_HGRID, objectprops_getflag<DzField, F_HGRID>,
+     P::setlayoutflag<F_HGRID, false>, 0},
+    {P_VGRID, objectprops_getflag<DzField, F_VGRID>,
+     P::setlayoutflag<F_VGRID, false>, 0},
     {P_PAGEHEIGHTS, P::getpages, nullptr, PF_READONLY},
 };
 

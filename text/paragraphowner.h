@@ -10,18 +10,11 @@
 #include <cstdint>
 
 #include "interpreter/types.h"
+#include "objects/colors.h"
 #include "objects/display.h"
 
 struct DzFont;
 class DzDrawContext;
-
-// Colour slots of the field's colours.
-enum : uint16_t {
-  DZ_SLOT_FORE = 0,
-  DZ_SLOT_BACK = 1,
-  DZ_SLOT_HILITE = 2,
-  DZ_SLOT_BORDER = 3,
-};
 
 // Alignment values, the alignment bits of the field's flags.
 enum : uint16_t {
