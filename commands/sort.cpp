@@ -155,7 +155,6 @@ static bool sortcards(DzValueHolder &ep, DzStack *stack, int direction,
     DzValueHolder holder;
     holder.copycontext(ep);
     bool left = markedonly && !c->getflag(F_CARD_MARKED);
-    DzSlice text;
     std::string value;
     bool ok = false;
     if (!left) {

@@ -76,7 +76,7 @@ public:
 
   // Hit test: whether the 1 x 1 rect at (x, y) lies on an opaque pixel (a
   // larger rect only needs to overlap the image).
-  bool within(const DzRect &r);
+  bool within(const DzRect &r) override;
 
   // ---- Pixmaps and their lifecycle (images/image.cpp) ----
   // Makes sure both display pixmaps exist: white, with a clear mask.

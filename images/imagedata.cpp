@@ -22,7 +22,8 @@
 namespace {
 
 constexpr uint32_t WHITE = 0xffffffffu;
-constexpr uint16_t RLE = 6, GIF = 4, JPEG = 5, PNG = 7;
+// The compression codes of paintCompression (GIF, 4, is told by its flag).
+constexpr uint16_t RLE = 6, JPEG = 5, PNG = 7;
 
 DzBitmap *newbitmap(uint16_t depth, uint16_t w, uint16_t h, uint8_t fill) {
   return Dzscreen->createimage(depth, w, h, true, fill);

@@ -100,6 +100,7 @@ public:
   // The control becomes the one under the pointer and gets a move to the
   // last pointer position.
   void setmousefocus(DzControl *control);
+  using DzObject::setmousefocus;
   bool mousemove(int16_t x, int16_t y) override;
   void mouseleave() override;
   bool mousedown(uint16_t which) override;
