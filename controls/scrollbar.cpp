@@ -552,6 +552,9 @@ bool DzScrollbar::mouseup(uint16_t which) {
       if (maclook())
         redrawrect(computethumb(thumbpos), Dzisosx);
     } else {
+      // The held step ends here: a step still pending would otherwise
+      // fire during the next press, of this scrollbar or another.
+      Dzscreen->cancelmessageobject(this, nt_message(MN_INTERNAL2));
       uint16_t old = Dzscrollbarmode;
       Dzscrollbarmode = SM_NONE;
       if (old == SM_LINE_DEC || old == SM_LINE_INC)
@@ -627,7 +630,7 @@ void DzScrollbar::timer(const char *message, DzParameter *params) {
     mouseup(1);
     return;
   }
-  if (Dzscrollbarmode == SM_NONE)
+  if (Dzscrollbarmode == SM_NONE || !(state & S_MOUSE_DOWN))
     return;
   Dzscreen->delaymessage(this, nt_message(MN_INTERNAL2),
                          first ? Dzrepeatdelay : Dzrepeatrate);

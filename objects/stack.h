@@ -72,6 +72,8 @@ enum : uint32_t {
   CS_STACK_CHANGING = 0x40000,        // a card change is sending its messages
   CS_STACK_EDIT_MENUS = 0x80000,
   CS_STACK_TITLE_STALE = 0x100000,  // the window's title waits for a refresh
+  CS_STACK_RECT_PENDING =
+      0x200000,  // the rect changed while the screen was locked
 };
 
 // Window modes a stack opens in (the mode property); STACK_MODE_OWN asks

@@ -78,7 +78,17 @@ void DzStack::dirtyrect(const DzRect &area) {
 }
 
 void DzStack::redrawdirty() {
-  if (!dirtymarked || Dzlockscreen != 0)
+  if (Dzlockscreen != 0)
+    return;
+  // A rect set while the screen was locked reaches the window now.
+  if (state & CS_STACK_RECT_PENDING) {
+    state &= ~CS_STACK_RECT_PENDING;
+    const DzRect &card = getcurcard()->getrect();
+    uint16_t oldwidth = card.width, oldheight = card.height;
+    setwindowrect();
+    resize(oldwidth, oldheight);
+  }
+  if (!dirtymarked)
     return;
   dirtymarked = false;
   if (opened != 0 && window != nullptr && !(state & CS_STACK_ICONIC))
@@ -109,9 +119,21 @@ void DzStack::destroywindow() {
 }
 
 void DzStack::setrect(const DzRect &r) {
+  uint16_t oldwidth = rect.width, oldheight = rect.height;
   rect = r;
-  if (opened != 0 && window != nullptr && !Dzlockscreen)
-    setwindowrect();
+  if (opened == 0 || window == nullptr)
+    return;
+  if (Dzlockscreen) {
+    state |= CS_STACK_RECT_PENDING;
+    Dzdirtywindows = true;
+    return;
+  }
+  state &= ~CS_STACK_RECT_PENDING;
+  setwindowrect();
+  // The window reports no change of a size the stack already holds, so
+  // the card follows a size set by a script here, as it follows one set
+  // by the user.
+  resize(oldwidth, oldheight);
 }
 
 void DzStack::updaterect(bool sendmove) {

@@ -430,11 +430,13 @@ TEST_F(SoftWindow, StackGetsAWindowOfItsRect) {
   EXPECT_EQ(w->surface->height(), 200);
   EXPECT_EQ(w->rect.x, 100);
   EXPECT_EQ(Dzdispatcher->findstackwindow(w), s);
-  // A script's new rect moves and sizes the window without messages.
+  // A script's new rect moves and sizes the window, and the card follows
+  // the new size as it follows one the user gives the window.
   s->setrect(DzRect{10, 20, 120, 80});
   EXPECT_EQ(w->rect.x, 10);
   EXPECT_EQ(w->surface->width(), 120);
-  EXPECT_EQ(run(), "");
+  EXPECT_EQ(s->getcurcard()->getrect().width, 120);
+  EXPECT_EQ(run(), "resizeStack 120,80,300,200|");
   s->close();
   EXPECT_FALSE(w->shown);
 }
