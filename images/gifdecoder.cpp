@@ -1,5 +1,6 @@
 #include "images/gifdecoder.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -122,9 +123,18 @@ struct GifLzw {
         return false;
       stack[n++] = table[c].last;
     }
+    if (pass == 0) {
+      // Not interlaced: the string goes out in one run.
+      size_t run = std::min<size_t>((size_t)n, total - position);
+      uint8_t *o = out + position;
+      for (size_t k = 0; k < run; k++)
+        o[k] = stack[n - 1 - k];
+      position += run;
+      return true;
+    }
     while (n > 0 && position < total) {
       out[position++] = stack[--n];
-      if (pass == 0 || position % imagewidth != 0)
+      if (position % imagewidth != 0)
         continue;
       // A row of an interlaced image ended: on to the pass's next row.
       position += imagewidth * (pass <= 2 ? 7 : pass == 3 ? 3 : 1);
@@ -244,6 +254,7 @@ int img_decodegif(const uint8_t *data, size_t size, DzDecodedImage &image) {
   bool transparent = false;
   uint16_t transindex = 0, delay = 0;
   uint8_t disposal = KEEP;
+  bool canvasframe = false;  // the last frame's picture is still the canvas
   uint8_t b;
   while (in.u8(b) && b != ';') {
     if (b == '!') {
@@ -303,26 +314,43 @@ int img_decodegif(const uint8_t *data, size_t size, DzDecodedImage &image) {
       break;
     lzw->skipblocks();
 
+    // The previous frame's picture is taken before this one draws over it.
+    if (canvasframe) {
+      frames.back().pixels = canvas;
+      canvasframe = false;
+    }
     if (disposal == PREVIOUS)
       saved = canvas;
-    size_t i = 0;
-    for (uint32_t y = 0; y < h; y++) {
+    // Each index's pixel; an index beyond the table shows its first colour.
+    uint32_t lookup[256];
+    for (size_t k = 0; k < 256; k++) {
+      const DzImageColor &c = (*colors)[k < colors->size() ? k : 0];
+      lookup[k] = 0xff000000u | (uint32_t)(c.red >> 8) << 16 |
+                  (uint32_t)(c.green >> 8) << 8 | (uint32_t)(c.blue >> 8);
+    }
+    const uint8_t *index = indices.data();
+    for (uint32_t y = 0; y < h; y++, index += w) {
       uint32_t *row = canvas.data() + (size_t)(top + y) * sw + left;
-      for (uint32_t x = 0; x < w; x++, i++) {
-        uint8_t index = indices[i];
-        if (transparent && index == (transindex & 0xff))
-          continue;
-        // An index beyond the table shows its first colour.
-        const DzImageColor &c = (*colors)[index < colors->size() ? index : 0];
-        row[x] = 0xff000000u | (uint32_t)(c.red >> 8) << 16 |
-                 (uint32_t)(c.green >> 8) << 8 | (uint32_t)(c.blue >> 8);
+      if (!transparent) {
+        for (uint32_t x = 0; x < w; x++)
+          row[x] = lookup[index[x]];
+        continue;
       }
+      for (uint32_t x = 0; x < w; x++)
+        if (index[x] != (transindex & 0xff))
+          row[x] = lookup[index[x]];
     }
     DzDecodedFrame frame;
-    frame.pixels = canvas;
     frame.delay = delay <= 1 ? 1 : delay;
     frames.push_back(std::move(frame));
     transparent = false;
+    // A canvas that stays as it is serves as the frame's picture until the
+    // next frame or the end: a single image is then never copied.
+    if (disposal != BACKGROUND && disposal != PREVIOUS) {
+      canvasframe = true;
+      continue;
+    }
+    frames.back().pixels = canvas;
     if (disposal == BACKGROUND) {
       for (uint32_t y = 0; y < h; y++)
         memset(canvas.data() + (size_t)(top + y) * sw + left, 0, w * 4);
@@ -332,6 +360,8 @@ int img_decodegif(const uint8_t *data, size_t size, DzDecodedImage &image) {
   }
   if (frames.empty())
     return image.clear(), IMG_FAILED;
+  if (canvasframe)
+    frames.back().pixels.swap(canvas);
   // A transparent index announced after the last image leaves the table.
   image.colors = std::move(global);
   if (transparent && transindex < image.colors.size())
@@ -345,9 +375,13 @@ int img_decodegif(const uint8_t *data, size_t size, DzDecodedImage &image) {
     f.pixels.swap(masks.pixels);
     f.mask.swap(masks.mask);
   }
-  image.pixels = frames[0].pixels;
-  image.mask = frames[0].mask;
-  if (frames.size() > 1)
+  if (frames.size() > 1) {
+    image.pixels = frames[0].pixels;
+    image.mask = frames[0].mask;
     image.frames = std::move(frames);
+  } else {
+    image.pixels.swap(frames[0].pixels);
+    image.mask.swap(frames[0].mask);
+  }
   return IMG_DONE;
 }
