@@ -1,5 +1,6 @@
 #include "graphics/path.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -283,4 +284,52 @@ DzPath *gfx_pathsector(const DzRect &rect, uint16_t s, uint16_t t, int a) {
   w.close();
   w.end();
   return path;
+}
+
+// ---- The classic pen --------------------------------------------------------
+
+namespace {
+
+int16_t clamp16(int32_t v) {
+  return (int16_t)std::min<int32_t>(32767, std::max<int32_t>(-32768, v));
+}
+
+int64_t cross(const DzPoint &o, const DzPoint &a, const DzPoint &b) {
+  return (int64_t)(a.x - o.x) * (b.y - o.y) -
+         (int64_t)(a.y - o.y) * (b.x - o.x);
+}
+
+// The convex hull of n points counter-clockwise (monotone chain) into out,
+// which has room for n + 1; answers its size.
+int hull(DzPoint *p, int n, DzPoint *out) {
+  std::sort(p, p + n, [](const DzPoint &a, const DzPoint &b) {
+    return a.x < b.x || (a.x == b.x && a.y < b.y);
+  });
+  int k = 0;
+  for (int i = 0; i < n; i++) {
+    while (k >= 2 && cross(out[k - 2], out[k - 1], p[i]) <= 0)
+      k--;
+    out[k++] = p[i];
+  }
+  for (int i = n - 2, t = k + 1; i >= 0; i--) {
+    while (k >= t && cross(out[k - 2], out[k - 1], p[i]) <= 0)
+      k--;
+    out[k++] = p[i];
+  }
+  return k - 1;
+}
+
+}  // namespace
+
+DzPath *gfx_pathpenline(int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                        int32_t width) {
+  int32_t h = width / 2;
+  DzPoint p[8], out[9];
+  int32_t xs[2] = {x1 - h, x2 - h}, ys[2] = {y1 - h, y2 - h};
+  for (int i = 0; i < 2; i++)
+    for (int c = 0; c < 4; c++)
+      p[i * 4 + c] = {clamp16(xs[i] + (c & 1 ? width : 0)),
+                      clamp16(ys[i] + (c & 2 ? width : 0))};
+  int n = hull(p, 8, out);
+  return gfx_pathpolygon(out, (uint16_t)n, 0);
 }

@@ -86,6 +86,11 @@ DzPath *gfx_pathpolygon(const DzPoint *points, uint16_t n, int a);
 DzPath *gfx_patharc(const DzRect &rect, uint16_t s, uint16_t t, int a);
 // The arc closed by its two radii.
 DzPath *gfx_pathsector(const DzRect &rect, uint16_t s, uint16_t t, int a);
+// The classic pen's stroke: the hull of a square pen of the given width
+// swept from (x1, y1) to (x2, y2), its top-left half a width before the
+// point; coordinates are clamped to 16 bits.
+DzPath *gfx_pathpenline(int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                        int32_t width);
 
 // The module's globals: the builders' cached paths (file-private).
 #define DZ_PATHS_GLOBALS(V, O, K)

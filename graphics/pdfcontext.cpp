@@ -32,35 +32,6 @@ DzRect makerect(int32_t x, int32_t y, int32_t w, int32_t h) {
   return r;
 }
 
-int16_t clamp16(int32_t v) {
-  return (int16_t)std::max(-32768, std::min(32767, v));
-}
-
-int64_t cross(const DzPoint &o, const DzPoint &a, const DzPoint &b) {
-  return (int64_t)(a.x - o.x) * (b.y - o.y) -
-         (int64_t)(a.y - o.y) * (b.x - o.x);
-}
-
-// The convex hull of the points (monotone chain), as the pixel context
-// makes the pen's; answers its size.
-int hull(DzPoint *p, int n, DzPoint *out) {
-  std::sort(p, p + n, [](const DzPoint &a, const DzPoint &b) {
-    return a.x < b.x || (a.x == b.x && a.y < b.y);
-  });
-  int k = 0;
-  for (int i = 0; i < n; i++) {
-    while (k >= 2 && cross(out[k - 2], out[k - 1], p[i]) <= 0)
-      k--;
-    out[k++] = p[i];
-  }
-  for (int i = n - 2, t = k + 1; i >= 0; i--) {
-    while (k >= t && cross(out[k - 2], out[k - 1], p[i]) <= 0)
-      k--;
-    out[k++] = p[i];
-  }
-  return k - 1;
-}
-
 // Points each path command takes.
 int commandpoints(uint8_t c) {
   return c == PATH_MOVE || c == PATH_LINE ? 1
@@ -299,17 +270,9 @@ void DzPdfContext::tile(double b[4], bool evenodd) {
 // ---- The classic pen ------------------------------------------------------
 
 void DzPdfContext::penline(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  int32_t w = penwidth(), h = w / 2;
-  DzPoint p[8], hullpoints[9];
-  int32_t xs[2] = {x1 - h, x2 - h}, ys[2] = {y1 - h, y2 - h};
-  for (int i = 0; i < 2; i++)
-    for (int c = 0; c < 4; c++)
-      p[i * 4 + c] = {clamp16(xs[i] + (c & 1 ? w : 0)),
-                      clamp16(ys[i] + (c & 2 ? w : 0))};
-  int n = hull(p, 8, hullpoints);
   uint16_t saved = fillstyle;
   fillstyle = DZ_FILL_SOLID;
-  fillshape(gfx_pathpolygon(hullpoints, (uint16_t)n, 0), false);
+  fillshape(gfx_pathpenline(x1, y1, x2, y2, penwidth()), false);
   fillstyle = saved;
 }
 
