@@ -228,10 +228,13 @@ int img_decodegif(const uint8_t *data, size_t size, DzDecodedImage &image) {
   uint32_t sw = header[6] | header[7] << 8, sh = header[8] | header[9] << 8;
   uint8_t packed = header[10];
   uint64_t screen = (uint64_t)sw * sh;
-  if (screen > SCREEN_PER_BYTE * size || !image.allocate(sw, sh))
+  // The frames hold the pixels: the image takes its size alone here.
+  if (screen > SCREEN_PER_BYTE * size || sw > IMG_MAXSIZE || sh > IMG_MAXSIZE ||
+      screen > IMG_MAXPIXELS)
     return IMG_FAILED;
+  image.width = (uint16_t)sw;
+  image.height = (uint16_t)sh;
   image.format = IMG_GIF;
-  image.pixels.clear();
   size_t count = (size_t)2 << (packed & 7);
   std::vector<DzImageColor> global;
   if (packed & 0x80) {
