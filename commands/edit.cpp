@@ -18,6 +18,7 @@
 #include "objects/group.h"
 #include "objects/object.h"
 #include "objects/selection.h"
+#include "objects/services.h"
 #include "objects/stack.h"
 #include "objects/undo.h"
 
@@ -225,8 +226,9 @@ DzParseStatus DzSelect::parse(DzScanner &sp) {
 
 DzExecStatus DzSelect::exec(DzValueHolder &ep) {
   if (targets == nullptr) {
-    // select empty; no field has the focus to give it up
+    // select empty: no object and no text selected
     Dzselected.clear(true);
+    Dzfieldtextservice->unselect();
     return ES_NORMAL;
   }
   for (DzChunk *c = targets; c != nullptr; c = c->next)

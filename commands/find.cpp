@@ -11,6 +11,7 @@
 #include "interpreter/variable.h"
 #include "objects/card.h"
 #include "objects/nametable.h"
+#include "objects/services.h"
 #include "objects/stack.h"
 
 namespace {
@@ -97,6 +98,8 @@ DzExecStatus DzFind::exec(DzValueHolder &ep) {
   if (!evaltext(text, ep, vh))
     return cmd_execfail(EE_FIND_TEXT, line, column);
   if (vh.text.len == 0 || Dzdefaultstack == nullptr) {
+    // find empty: the found text goes
+    Dzfieldtextservice->clearfound();
     if (Dzresultvar != nullptr)
       Dzresultvar->setstring(DzSlice::fromcstr(Dznametable[NT_NOT_FOUND]));
     return ES_NORMAL;

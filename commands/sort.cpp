@@ -15,6 +15,7 @@
 #include "objects/card.h"
 #include "objects/controlkinds.h"
 #include "objects/object.h"
+#include "objects/services.h"
 #include "objects/stack.h"
 
 namespace {
@@ -230,6 +231,10 @@ DzExecStatus DzSort::exec(DzValueHolder &ep) {
     Dzexecerrors.addexecerror(EE_SORT_CANNOT, line, column);
     return ES_ERROR;
   }
+  // a whole field sorts itself, keeping the styles of its lines
+  if (named && obj != nullptr && !target->hastextparts() &&
+      Dzfieldtextservice->sort(obj, parid, ep, sortunit, direction, kind, key))
+    return ES_NORMAL;
   if (!target->eval(ep) || !astext(ep)) {
     Dzexecerrors.addexecerror(EE_SORT_TARGET, line, column);
     return ES_ERROR;

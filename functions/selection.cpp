@@ -11,6 +11,7 @@
 #include "objects/controlkinds.h"
 #include "objects/object.h"
 #include "objects/selection.h"
+#include "objects/services.h"
 #include "objects/stack.h"
 
 namespace {
@@ -32,9 +33,10 @@ bool DzSelectedObject::eval(DzValueHolder &ep) {
   return true;
 }
 
-// No field takes the keyboard focus and no image is painted yet.
+// The active field, described; no image is painted yet.
 bool DzSelectedField::eval(DzValueHolder &ep) {
-  ep.setempty();
+  if (!Dzfieldtextservice->describe(F_SELECTEDFIELD, nullptr, ep))
+    ep.setempty();
   return true;
 }
 
@@ -49,19 +51,38 @@ DzParseStatus DzSelectedChunk::parse(DzScanner &sp, bool the) {
   return getobjparam(sp, the, false, object);
 }
 
-// Only the kinds that hold a text selection (fields, buttons) have one; without an object the focused
-// field answers, and none has the focus.
+DzSelectedLine::DzSelectedLine() : DzSelectedChunk(F_SELECTEDLINE) {}
+DzSelectedLoc::DzSelectedLoc() : DzSelectedChunk(F_SELECTEDLOC) {}
+DzSelectedText::DzSelectedText() : DzSelectedChunk(F_SELECTEDTEXT) {}
+
+// Only the kinds that hold a text selection (fields, buttons) have one;
+// without an object the active field answers.
 bool DzSelectedChunk::eval(DzValueHolder &ep) {
+  DzObject *obj = nullptr;
   if (object != nullptr) {
-    DzObject *obj = nullptr;
     uint32_t parid = 0;
     if (!object->getobj(ep, obj, parid, true) || obj == nullptr ||
         !controlkinds_has(obj->gettype(), KC_SELECTION))
       return fn_execfail(*this, EE_SELECTED_OBJECT);
   }
-  ep.setempty();
+  uint16_t which = code != 0 ? code : (uint16_t)F_SELECTEDCHUNK;
+  if (!Dzfieldtextservice->describe(which, obj, ep))
+    ep.setempty();
   return true;
 }
+
+bool DzTextDescription::eval(DzValueHolder &ep) {
+  if (!Dzfieldtextservice->describe(code, nullptr, ep))
+    ep.setempty();
+  return true;
+}
+
+namespace {
+template <uint16_t C> class DzDescribed : public DzTextDescription {
+public:
+  DzDescribed() : DzTextDescription(C) {}
+};
+}  // namespace
 
 DzSelectedButton::~DzSelectedButton() {
   delete family;
@@ -119,6 +140,11 @@ static const DzFunctionRow rows[] = {
     {F_SELECTEDLOC, factory_makefunction<DzSelectedLoc>},
     {F_SELECTEDTEXT, factory_makefunction<DzSelectedText>},
     {F_SELECTEDBUTTON, factory_makefunction<DzSelectedButton>},
+    {F_FOUNDCHUNK, factory_makefunction<DzDescribed<F_FOUNDCHUNK>>},
+    {F_FOUNDFIELD, factory_makefunction<DzDescribed<F_FOUNDFIELD>>},
+    {F_FOUNDLINE, factory_makefunction<DzDescribed<F_FOUNDLINE>>},
+    {F_FOUNDLOC, factory_makefunction<DzDescribed<F_FOUNDLOC>>},
+    {F_FOUNDTEXT, factory_makefunction<DzDescribed<F_FOUNDTEXT>>},
 };
 const DzFunctionTable Dzselectionfunctions = {rows,
                                               sizeof rows / sizeof rows[0]};

@@ -26,6 +26,7 @@
 #include "objects/group.h"
 #include "objects/object.h"
 #include "objects/selection.h"
+#include "objects/services.h"
 #include "objects/stack.h"
 #include "objects/stacklist.h"
 
@@ -535,6 +536,31 @@ bool DzChunk::setobjecttext(DzObject *obj, uint32_t parid, DzValueHolder &ep) {
   return true;
 }
 
+// Hands a marked range of an object's text to the object's own range
+// edit (a field keeps the styles of the text around); the characters that
+// marking padded in are inserted first, where the old and the marked text
+// part. False, nothing changed, when the object does not edit ranges.
+static bool replaceinobject(DzObject *obj, uint32_t parid,
+                            const DzValueHolder &marked, uint32_t oldlen,
+                            uint32_t s, uint32_t e, DzSlice text,
+                            DzValueHolder &ep) {
+  if (marked.text.len > oldlen) {
+    DzValueHolder old;
+    old.copycontext(ep);
+    if (obj->getprop(parid, P_TEXT, old, DzSlice(), false) != ES_NORMAL ||
+        old.text.len != oldlen)
+      return false;
+    uint32_t a = 0;
+    while (a < oldlen && old.text.ptr[a] == marked.text.ptr[a])
+      a++;
+    if (!Dzfieldtextservice->replacerange(
+            obj, parid, a, a,
+            DzSlice(marked.text.ptr + a, marked.text.len - oldlen)))
+      return false;
+  }
+  return Dzfieldtextservice->replacerange(obj, parid, s, e, text);
+}
+
 bool DzChunk::fetchurl(DzValueHolder &ep) {
   if (url->start == nullptr || !url->start->eval(ep))
     return fail(EE_CHUNK_VARIABLE);
@@ -810,6 +836,33 @@ bool DzChunk::evalthroughgap(DzValueHolder &ep, bool &ok) {
   return true;
 }
 
+// "line k of" an object whose text is kept by lines (a field), and the
+// parts within that line, read through the object's own lines without
+// joining its whole text. False when the chunk is no such read, or a part
+// within the line fails (the general path then reports it).
+static bool fieldline(DzChunk &c, DzValueHolder &ep, DzObject *obj,
+                      uint32_t parid) {
+  if (c.cline == nullptr || c.cline->end != nullptr ||
+      ep.linedelimiter != '\n' || !hastext(obj))
+    return false;
+  uint64_t u;
+  if (!unitnumber(c.cline, ep, u) || u >= UINT32_MAX)
+    return false;
+  if (!Dzfieldtextservice->getlines(obj, parid, (uint32_t)(u + 1),
+                                    (uint32_t)(u + 1), ep))
+    return false;
+  if (!c.hastextparts(c.cline))
+    return true;
+  uint32_t s, e;
+  {
+    DzErrorLock quiet;
+    if (!c.mark(ep, s, e, false, false, nullptr, c.cline))
+      return false;
+  }
+  ep.setsubrange(s, e);
+  return true;
+}
+
 bool DzChunk::eval(DzValueHolder &ep) {
   bool ok;
   if (evalchar(ep, ok))
@@ -832,6 +885,8 @@ bool DzChunk::eval(DzValueHolder &ep) {
       if (!getobj(ep, obj, parid, true)) {
         if (url == nullptr || object != nullptr)
           return fail(EE_CHUNK_NO_OBJECT);
+      } else if (fieldline(*this, ep, obj, parid)) {
+        return true;
       } else if (!getobjecttext(obj, parid, ep)) {
         return false;
       }
@@ -1212,11 +1267,18 @@ bool DzChunk::set(DzValueHolder &ep, uint16_t prep) {
   } else {
     if (!getobjecttext(obj, parid, wh))
       return false;
+    uint32_t oldlen = wh.text.len;
     if (!mark(wh, s, e, true, false))
       return fail(EE_CHUNK_MARK);
+    if (!preprange(prep, s, e))
+      return true;
+    if (replaceinobject(obj, parid, wh, oldlen, s, e, ep.text, ep))
+      return true;
   }
-  if (!preprange(prep, s, e))
-    return true;
+  if (variable != nullptr || url != nullptr) {
+    if (!preprange(prep, s, e))
+      return true;
+  }
   wh.replacerange(ep.text, s, e);
   if (variable != nullptr)
     return variable->set(wh, false) || fail(EE_CHUNK_STORE);
@@ -1290,9 +1352,11 @@ bool DzChunk::del(DzValueHolder &ep) {
     wh.copycontext(ep);
     if (!getobjecttext(obj, parid, wh))
       return false;
-    uint32_t s, e;
+    uint32_t s, e, oldlen = wh.text.len;
     if (!mark(wh, s, e, true, true))
       return fail(EE_CHUNK_MARK);
+    if (replaceinobject(obj, parid, wh, oldlen, s, e, DzSlice("", 0), ep))
+      return true;
     wh.replacerange(DzSlice("", 0), s, e);
     return setobjecttext(obj, parid, wh);
   }
@@ -1404,6 +1468,19 @@ bool DzChunk::count(int32_t type, int32_t owner, DzValueHolder &ep) {
 
 // ---- Properties -------------------------------------------------------------------
 
+// The range the text parts mark in an object's text, without padding;
+// false when the object has no text or marking fails.
+static bool textrange(DzChunk &c, DzObject *obj, uint32_t parid,
+                      DzValueHolder &ep, uint32_t &s, uint32_t &e) {
+  if (!hastext(obj))
+    return false;
+  DzValueHolder wh;
+  wh.copycontext(ep);
+  if (obj->getprop(parid, P_TEXT, wh, DzSlice(), false) != ES_NORMAL)
+    return false;
+  return c.mark(wh, s, e, false, false);
+}
+
 bool DzChunk::getprop(uint16_t which, DzValueHolder &ep, DzSlice key,
                       bool effective) {
   if (url != nullptr && !fetchurl(ep))
@@ -1412,8 +1489,19 @@ bool DzChunk::getprop(uint16_t which, DzValueHolder &ep, DzSlice key,
   uint32_t parid;
   if (!getobj(ep, obj, parid, true))
     return fail(EE_CHUNK_NO_OBJECT);
-  if (hastextparts() || sourcekind == SRC_FUNCTION)
-    return fail(EE_CHUNK_NOT_TEXT);  // text attributes need fields
+  if (sourcekind == SRC_FUNCTION)
+    return fail(EE_CHUNK_NOT_TEXT);
+  if (hastextparts()) {
+    // text attributes of a range: the kinds that keep them answer
+    uint32_t s, e;
+    if (!textrange(*this, obj, parid, ep, s, e))
+      return fail(EE_CHUNK_NOT_TEXT);
+    int r = Dzfieldtextservice->getrangeprop(obj, parid, which, s, e, ep,
+                                             effective);
+    if (r == 0)
+      return fail(EE_CHUNK_NOT_TEXT);
+    return r > 0 || fail(EE_CHUNK_FIELD_ATTRIBUTE);
+  }
   if (obj->getprop(parid, which, ep, key, effective) != ES_NORMAL)
     return fail(EE_CHUNK_PROPERTY);
   return true;
@@ -1429,8 +1517,17 @@ bool DzChunk::setprop(uint16_t which, DzValueHolder &ep, DzSlice name,
   uint32_t parid;
   if (!getobj(url != nullptr ? wh : ep, obj, parid, true))
     return fail(EE_CHUNK_NO_OBJECT);
-  if (hastextparts() || sourcekind == SRC_FUNCTION)
+  if (sourcekind == SRC_FUNCTION)
     return fail(EE_CHUNK_NOT_TEXT);
+  if (hastextparts()) {
+    uint32_t s, e;
+    if (!textrange(*this, obj, parid, ep, s, e))
+      return fail(EE_CHUNK_NOT_TEXT);
+    int r = Dzfieldtextservice->setrangeprop(obj, parid, which, s, e, ep);
+    if (r == 0)
+      return fail(EE_CHUNK_NOT_TEXT);
+    return r > 0 || fail(EE_CHUNK_SET_ATTRIBUTE);
+  }
   if (obj->setprop(parid, which, ep, name, key, effective) != ES_NORMAL)
     return fail(EE_CHUNK_PROPERTY);
   return true;
@@ -1483,8 +1580,27 @@ bool DzChunk::select(DzValueHolder &ep, uint16_t where, bool wholetext,
     return fail(EE_CHUNK_NO_OBJECT);
   if (obj->getopencount() == 0 && obj->getid() != 0)
     return fail(EE_CHUNK_CANT_SELECT);
-  if (wholetext || hastextparts() || sourcekind == SRC_FUNCTION || where != 3)
-    return fail(EE_CHUNK_NOT_TEXT);  // text ranges need fields and menus
+  if (wholetext || hastextparts() || where != 3) {
+    // a range of the text: the kinds that keep a text selection take it
+    if (!hastext(obj))
+      return fail(EE_CHUNK_NOT_TEXT);
+    DzValueHolder wh;
+    wh.copycontext(ep);
+    if (!getobjecttext(obj, parid, wh))
+      return false;
+    uint32_t s = 0, e = wh.text.len;
+    if (hastextparts() && !mark(wh, s, e, false, false))
+      return fail(EE_CHUNK_MARK);
+    if (where == PR_BEFORE)
+      e = s;
+    else if (where == PR_AFTER)
+      s = e;
+    if (!Dzfieldtextservice->selectrange(obj, s, e))
+      return fail(EE_CHUNK_NOT_TEXT);
+    return true;
+  }
+  if (sourcekind == SRC_FUNCTION)
+    return fail(EE_CHUNK_NOT_TEXT);
   if (first)
     Dzselected.clear(false);
   Dzselected.add(obj);

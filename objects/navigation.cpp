@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "interpreter/chunk.h"
 #include "interpreter/errorlist.h"
 #include "interpreter/expression.h"
 #include "interpreter/handlerlist.h"
@@ -17,6 +18,7 @@
 #include "objects/cardlist.h"
 #include "objects/display.h"
 #include "objects/nametable.h"
+#include "objects/services.h"
 #include "objects/stack.h"
 #include "objects/stacklist.h"
 #include "objects/visualeffects.h"
@@ -365,10 +367,30 @@ static std::vector<std::string> splitfindtext(int mode, DzSlice text) {
   return pieces;
 }
 
-// Whether every piece is found on the card. Text lives in fields, which
-// no card holds yet: until they come, no card finds anything.
-static bool findoncard(DzCard *, const std::vector<std::string> &) {
-  return false;
+// Whether every piece is found on the card (in the one field when given).
+// The first piece becomes the found text; the others need only occur.
+static bool findoncard(DzCard *card, const std::vector<std::string> &pieces,
+                       int mode, DzObject *field, bool casesensitive,
+                       bool record) {
+  for (size_t i = 0; i < pieces.size(); i++) {
+    DzSlice piece(pieces[i].data(), (uint32_t)pieces[i].size());
+    if (!Dzfieldtextservice->findincard(card, mode, piece, field, casesensitive,
+                                        record && i == 0))
+      return false;
+  }
+  return true;
+}
+
+// The field an "in" clause names; none for none, or when it names no
+// field (then nothing is found).
+static bool findfield(DzValueHolder &ep, DzChunk *chunk, DzObject *&field) {
+  field = nullptr;
+  if (chunk == nullptr)
+    return true;
+  DzErrorLock quiet;
+  uint32_t parid = 0;
+  return chunk->getobj(ep, field, parid, true) && field != nullptr &&
+         field->gettype() == CT_FIELD;
 }
 
 static void setfindresult(const char *text) {
@@ -381,18 +403,27 @@ static void setfindresult(const char *text) {
 }
 
 void DzStack::find(DzValueHolder &ep, int mode, DzSlice text, DzChunk *field) {
-  (void)ep;
-  (void)field;
   std::vector<std::string> pieces = splitfindtext(mode, text);
+  DzObject *only;
+  if (!findfield(ep, field, only)) {
+    Dzfieldtextservice->clearfound();
+    setfindresult(Dznametable[NT_NOT_FOUND]);
+    return;
+  }
   DzCard *start = getcurcard();
   DzCard *card = start;
   do {
-    if (findoncard(card, pieces)) {
+    curcard = card;
+    if (findoncard(card, pieces, mode, only, ep.casesensitive, true)) {
       curcard = start;
-      setcard(card, true, false);
+      if (card != start)
+        setcard(card, true, false);
+      if (opened != 0)
+        Dzfieldtextservice->showfound();
       setfindresult(nullptr);
       return;
     }
+    Dzfieldtextservice->clearfound();
     card = card->nextcard();
   } while (card != start);
   curcard = start;
@@ -401,14 +432,16 @@ void DzStack::find(DzValueHolder &ep, int mode, DzSlice text, DzChunk *field) {
 
 void DzStack::markfind(DzValueHolder &ep, int mode, DzSlice text,
                        DzChunk *field, bool on) {
-  (void)ep;
-  (void)field;
+  Dzfieldtextservice->clearfound();
   std::vector<std::string> pieces = splitfindtext(mode, text);
+  DzObject *only;
+  if (!findfield(ep, field, only))
+    return;
   DzCard *start = getcurcard();
   DzCard *card = start;
   do {
     curcard = card;
-    if (findoncard(card, pieces))
+    if (findoncard(card, pieces, mode, only, ep.casesensitive, false))
       card->setmark(on);
     card = card->nextcard();
   } while (card != start);

@@ -8,6 +8,7 @@ DzService<DzMenuService> Dzmenuservice;
 DzService<DzDrawService> Dzdrawservice;
 DzService<DzImageScaleService> Dzimagescaleservice;
 DzService<DzImageService> Dzimageservice;
+DzService<DzFieldTextService> Dzfieldtextservice;
 
 uint16_t DzStackService::gettool(DzStack *stack, DzObject *obj) {
   return Dztool;

@@ -122,4 +122,70 @@ public:
 };
 extern DzService<DzImageService> Dzimageservice;
 
+// ---- Field text: ranges, selection, find and sort ---------------------------
+class DzCard;
+class DzExpression;
+class DzFieldTextService {
+public:
+  // Replaces [start, end) of the object's text on the card by the text, the
+  // styles of the text around kept; false (nothing done) when the object's
+  // text is not kept by ranges (the base).
+  virtual bool replacerange(DzObject *obj, uint32_t parid, uint32_t start,
+                            uint32_t end, DzSlice text) {
+    return false;
+  }
+  // The text of lines first to last (from 1) of the object's text on the
+  // card into the holder, the lines that do not exist empty; false when
+  // the object's text is not kept by lines (the base).
+  virtual bool getlines(DzObject *obj, uint32_t parid, uint32_t first,
+                        uint32_t last, DzValueHolder &ep) {
+    return false;
+  }
+  // Text attribute `which` of [start, end) of the object's text: 1 done, 0
+  // the object has no such attributes (the base), -1 failed with the error
+  // recorded.
+  virtual int getrangeprop(DzObject *obj, uint32_t parid, uint16_t which,
+                           uint32_t start, uint32_t end, DzValueHolder &ep,
+                           bool effective) {
+    return 0;
+  }
+  virtual int setrangeprop(DzObject *obj, uint32_t parid, uint16_t which,
+                           uint32_t start, uint32_t end, DzValueHolder &ep) {
+    return 0;
+  }
+  // Selects [start, end) of the object's text (start = end: the caret);
+  // false when it holds no text selection (the base).
+  virtual bool selectrange(DzObject *obj, uint32_t start, uint32_t end) {
+    return false;
+  }
+  // Drops the text selection (select empty).
+  virtual void unselect() {}
+  // A selection, found-text or click description (code: the function's,
+  // F_SELECTEDCHUNK ...) of the object, or without one of the active
+  // field, into the holder; false when the provider knows no such function
+  // (the base), the holder left alone.
+  virtual bool describe(uint16_t code, DzObject *obj, DzValueHolder &ep) {
+    return false;
+  }
+  // Whether the text occurs in a field of the card (only in that field
+  // when one is given) by the find mode; with record the match is kept as
+  // the found text, searched on after the last one found on that card.
+  virtual bool findincard(DzCard *card, int mode, DzSlice text, DzObject *field,
+                          bool casesensitive, bool record) {
+    return false;
+  }
+  // Forgets the found text (its box goes).
+  virtual void clearfound() {}
+  // Scrolls the found text into view once its card is shown.
+  virtual void showfound() {}
+  // Sorts the lines (or items) of the object's text on the card by the
+  // sort command's unit, direction, kind and key; false when the object
+  // does not sort itself (the base).
+  virtual bool sort(DzObject *obj, uint32_t parid, DzValueHolder &ep, int unit,
+                    int direction, int kind, DzExpression *key) {
+    return false;
+  }
+};
+extern DzService<DzFieldTextService> Dzfieldtextservice;
+
 #endif

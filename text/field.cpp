@@ -55,6 +55,10 @@ DzField::DzField(const DzField &src)
 }
 
 DzField::~DzField() {
+  if (Dzactivefield == this)
+    Dzactivefield = nullptr;
+  if (Dzfoundfield == this)
+    Dzfoundfield = nullptr;
   if (opened != 0 && paragraphs != nullptr) {
     closeparagraphs(paragraphs);
     givebackparagraphs();
@@ -195,6 +199,7 @@ void DzField::closeparagraphs(DzParagraph *ring) {
 }
 
 void DzField::placetop() {
+  firstselpara = lastselpara = nullptr;
   toppara = paragraphs;
   topy = margins[2] - scrolly;
   // the top paragraph is the first one that reaches into the view
@@ -214,10 +219,16 @@ void DzField::resettext() {
   bool list = (flags & F_LIST_BEHAVIOR) != 0;
   if (list)
     hilitedlines(hilites);
+  // the active field keeps its selected range over the new text
+  uint32_t start = 0, end = 0;
+  bool selected = !list && Dzactivefield == this && focusedpara != nullptr &&
+                  selectedrange(true, start, end);
   scrollx = scrolly = 0;
   placetop();
   if (list && !hilites.empty())
     sethilitedlines(DzSlice(hilites.data(), (uint32_t)hilites.size()));
+  else if (selected && end != 0 && paragraphs != nullptr)
+    selectrange(start, end);
 }
 
 void DzField::open() {
@@ -281,7 +292,9 @@ void DzField::close() {
         rememberscroll(carddata->getid());
       paragraphs = nullptr;
     }
-    toppara = focusedpara = nullptr;
+    toppara = focusedpara = firstselpara = lastselpara = nullptr;
+    if (Dzactivefield == this)
+      Dzactivefield = nullptr;
   }
   for (DzControl *sb : {hscrollbar, vscrollbar})
     if (sb != nullptr && sb->getopencount() > opened)

@@ -18,9 +18,11 @@
 #include <vector>
 
 #include "objects/control.h"
+#include "platform/globaltable.h"
 #include "text/paragraphowner.h"
 
 class DzCardData;
+class DzExpression;
 class DzParagraph;
 class DzValueHolder;
 
@@ -126,6 +128,7 @@ public:
     joined.clear();
     joined.shrink_to_fit();
     joinedvalid = false;
+    linecache = nullptr;
   }
   // Each line as laid out, a line feed at every wrap; empty when closed.
   void getformattedtext(DzValueHolder &vh);
@@ -184,6 +187,84 @@ public:
   // Unhilites every line; answers how many were hilited.
   uint32_t clearhilites();
 
+  // ---- Text offsets and the selection (text/fieldselect.cpp) ----
+  // A text offset counts the bytes of the paragraphs before it and one
+  // line break after each. The paragraph of the ring from first holding
+  // start; both offsets become relative to it (end may lie beyond it).
+  // Past the end: the last paragraph, both offsets its size.
+  DzParagraph *indextoparagraph(DzParagraph *first, uint32_t &start,
+                                uint32_t &end);
+  // The text offset at which a paragraph of the ring from first begins.
+  uint32_t paragraphoffset(DzParagraph *first, DzParagraph *p);
+  // Selects [start, end) of the text shown and makes the field the active
+  // field (start = end: the caret there); a list field hilites the lines
+  // the range touches instead. Nothing when the field is closed.
+  void selectrange(uint32_t start, uint32_t end);
+  // The offsets of the selection (the caret gives start = end; a list
+  // field gives its first run of hilited lines); false without one. Only
+  // the active field holds one, unless force.
+  bool selectedrange(bool force, uint32_t &start, uint32_t &end);
+  // Drops the selection; the caret stays at its active end. With
+  // releasefocus the field is no longer the active field.
+  void unselect(bool releasefocus);
+  // The number scripts name the field by: its number property rounded, 0
+  // when negative.
+  uint32_t scriptnumber();
+  // The descriptions scripts read ("char 3 to 5 of field 2", "line 2 of
+  // field 1", "x,y" of an offset) into the holder.
+  void charchunk(DzValueHolder &vh, uint32_t start, uint32_t end);
+  void linechunk(DzValueHolder &vh, uint32_t start, uint32_t end);
+  void charloc(DzValueHolder &vh, uint32_t offset);
+  // [start, end) of the text shown (the current card's when closed).
+  void rangetext(DzValueHolder &vh, uint32_t start, uint32_t end);
+  // The paragraphs of the first and last line of a selection across
+  // paragraphs (none when it lies in focusedpara or there is none), and
+  // the y of the first. The caret paragraph, focusedpara, is its active end.
+  DzParagraph *firstselpara = nullptr;
+  DzParagraph *lastselpara = nullptr;
+  int32_t firstsely = 0;
+
+  // ---- Text by range (text/fieldchunks.cpp) ----
+  // The paragraphs of a card's text (0: the text shown, or the current
+  // card's when closed).
+  DzParagraph *cardparagraphs(uint32_t cardid);
+  // Replaces [start, end) of the card's text by the text (line feeds make
+  // new paragraphs); the runs of the text around are kept and the new text
+  // takes the style of the character before it.
+  void settextindex(uint32_t cardid, uint32_t start, uint32_t end,
+                    DzSlice text);
+  // A text attribute (textFont, textSize, textStyle, textShift, the
+  // colours ...) of [start, end) of the card's text: "mixed" where the
+  // range holds more than one value; false after an error.
+  bool gettextatt(uint32_t cardid, uint16_t which, DzValueHolder &vh,
+                  bool effective, uint32_t start, uint32_t end);
+  bool settextatt(uint32_t cardid, uint16_t which, DzSlice value,
+                  uint32_t start, uint32_t end);
+  // The text of lines first to last (from 1) of the card's text.
+  void getlines(uint32_t cardid, uint32_t first, uint32_t last,
+                DzValueHolder &vh);
+
+  // ---- Find (text/fieldfind.cpp) ----
+  // Whether the find text occurs in the card's text by the find mode (1
+  // normal, 2 whole, 3 word, 4 chars, 5 string). With record the search
+  // starts after the last found range and the match becomes the found
+  // range (Dzfoundfield this field).
+  bool find(uint32_t cardid, int mode, DzSlice text, bool casesensitive,
+            bool record);
+  // The found range; false when nothing is found in this field.
+  bool foundrange(uint32_t &start, uint32_t &end);
+  void clearfound();
+  // Scrolls the found range into view.
+  void centerfound();
+  uint32_t foundoffset = 0;
+  uint32_t foundlength = 0;  // 0: nothing found
+
+  // ---- Sort (text/fieldsort.cpp) ----
+  // Sorts the card's lines (unit lines, their styles kept) or items (the
+  // text becomes plain) by the sort command's direction, kind and key.
+  bool sort(uint32_t cardid, DzValueHolder &ep, int unit, int direction,
+            int kind, DzExpression *key);
+
   DzParagraph *getparagraphs() const { return paragraphs; }
   int32_t getscrollx() const { return scrollx; }
   int32_t getscrolly() const { return scrolly; }
@@ -235,7 +316,23 @@ private:
   std::unique_ptr<std::string> label;
   std::string joined;  // the shown text joined, while joinedvalid
   bool joinedvalid = false;
+  // The shown paragraph last read by number and its number (from 1), so
+  // that reading the lines in turn walks the ring once.
+  DzParagraph *linecache = nullptr;
+  uint32_t linecacheno = 0;
 };
+
+// The field whose selection is current (Dzactivefield) and the field that
+// holds the found range (Dzfoundfield); none when there is none.
+#define DZ_FIELDSELECT_GLOBALS(V, O, K)                                        \
+  V(DzField *, Dzactivefield, nullptr)                                         \
+  V(DzField *, Dzfoundfield, nullptr)                                          \
+  V(uint32_t, Dzfoundcard, 0) /* the id of the card it was found on */
+DZ_GLOBALS_DECLARE(fieldselect, DZ_FIELDSELECT_GLOBALS)
+
+// Appends a paragraph's text as scripts see it (two-byte runs as the
+// engine's own text).
+void field_appendparagraph(DzParagraph *p, std::string &out);
 
 // The field's property rows (text/fieldprops.cpp), chained to the
 // control's.

@@ -1,5 +1,6 @@
 #include "text/fieldregister.h"
 
+#include "interpreter/globals.h"
 #include "interpreter/keywords.h"
 #include "objects/controlkinds.h"
 #include "objects/stacktags.h"
@@ -22,4 +23,6 @@ void field_register() {
   row.caps = KC_HAS_TEXT | KC_VALUE_TEXT | KC_SELECTION | KC_SORTS_LINES;
   row.props = field_proplink();
   controlkinds_register(row);
+  dz_register_globals(&fieldselect_globals);
+  fieldservice_register();
 }

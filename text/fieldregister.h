@@ -3,7 +3,10 @@
 #define DZ_TEXT_FIELDREGISTER_H
 
 // Hands the kind's row (type, words, tag, maker, template, messages,
-// property rows) to controlkinds_register().
+// property rows) to controlkinds_register(), registers the selection's
+// globals and installs the field-text service.
 void field_register();
+// Installs the field-text service (text/fieldservice.cpp).
+void fieldservice_register();
 
 #endif

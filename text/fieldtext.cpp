@@ -41,8 +41,7 @@ DzCardData *DzField::findcarddata(DzCardData *&ring, uint32_t cardid,
   return n;
 }
 
-// Appends one paragraph's text, two-byte runs as the engine's own text.
-static void appendone(DzParagraph *p, std::string &out) {
+void field_appendparagraph(DzParagraph *p, std::string &out) {
   uint16_t n = p->gettextsize();
   if (p->blocks != nullptr &&
       (p->blocks->flags & BF_UNICODE || p->blocks->next() != p->blocks)) {
@@ -69,7 +68,7 @@ static void jointext(DzParagraph *ring, std::string &out) {
   do {
     if (p != ring)
       out += '\n';
-    appendone(p, out);
+    field_appendparagraph(p, out);
     p = p->next();
   } while (p != ring);
 }
@@ -110,7 +109,7 @@ void DzField::getformattedtext(DzValueHolder &vh) {
     if (p != paragraphs)
       text += '\n';
     size_t at = text.size();
-    appendone(p, text);
+    field_appendparagraph(p, text);
     // the last byte of every laid-out line but the last becomes a break
     if (p->lines != nullptr) {
       DzLine *l = p->lines;
@@ -240,7 +239,7 @@ DzCardData *DzField::getcarddata(uint32_t cardid, bool copy) {
     closeparagraphs(paragraphs);
     givebackparagraphs();
     paragraphs = nullptr;
-    toppara = focusedpara = nullptr;
+    toppara = focusedpara = firstselpara = lastselpara = nullptr;
   }
   node->remove(carddata);
   return node;
@@ -262,7 +261,7 @@ void DzField::replacecarddata(DzCardData *&ring, uint32_t cardid) {
     closeparagraphs(paragraphs);
     givebackparagraphs();
     paragraphs = nullptr;
-    toppara = focusedpara = nullptr;
+    toppara = focusedpara = firstselpara = lastselpara = nullptr;
   }
   DzCardData *old = findcarddata(carddata, cardid, true);
   old->remove(carddata);

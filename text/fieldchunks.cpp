@@ -1,0 +1,407 @@
+// A field's text by range: a range replaced in place (the runs of the text
+// around kept), lines read without joining the whole text, and the text
+// attributes of a range read ("mixed" where the range holds more than one
+// value) and set.
+#include <strings.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "interpreter/errorlist.h"
+#include "interpreter/keywords.h"
+#include "interpreter/util.h"
+#include "interpreter/valueholder.h"
+#include "objects/display.h"
+#include "objects/textattrs.h"
+#include "text/block.h"
+#include "text/carddata.h"
+#include "text/field.h"
+#include "text/paragraph.h"
+
+namespace {
+
+enum : uint16_t {
+  EE_FIELD_PROPERTY = 200,
+  EE_FIELD_SHIFT = 203,
+  EE_FIELD_NOT_BOOLEAN = 352,
+};
+
+}  // namespace
+
+DzParagraph *DzField::cardparagraphs(uint32_t cardid) {
+  if (isshown(cardid))
+    return paragraphs;
+  DzCardData *node = findcarddata(carddata,
+                                  cardid != 0 ? cardid : currentcardid(), true);
+  DzParagraph *ring = node->getparagraphs();
+  DzParagraph *p = ring;
+  do {
+    p->setparent(this);
+    p = p->next();
+  } while (p != ring);
+  return ring;
+}
+
+void DzField::settextindex(uint32_t cardid, uint32_t start, uint32_t end,
+                           DzSlice text) {
+  state &= ~FS_CHANGED;
+  bool shown = isshown(cardid);
+  if (shown) {
+    clearfound();
+    unselect(false);
+  }
+  textchanged();
+  DzParagraph *first = cardparagraphs(cardid);
+  if (end < start)
+    end = start;
+  DzParagraph *p = indextoparagraph(first, start, end);
+  if (start != end) {
+    uint32_t n = p->gettextsize();
+    if (end <= n) {
+      p->deletestring((uint16_t)start, (uint16_t)end);
+    } else {
+      // the rest of p, its line break, whole paragraphs, then the head of
+      // the next one, which joins p
+      uint32_t left = end - n - 1;
+      p->deletestring((uint16_t)start, (uint16_t)n);
+      while (p->next() != first && left >= p->next()->gettextsize() + 1u) {
+        DzParagraph *q = p->next();
+        left -= q->gettextsize() + 1u;
+        DzParagraph *head = first;
+        q->remove(head);
+        if (toppara == q || focusedpara == q)
+          toppara = focusedpara = p;
+        delete q;
+      }
+      if (p->next() != first) {
+        DzParagraph *q = p->next();
+        if (left != 0)
+          q->deletestring(0, (uint16_t)std::min<uint32_t>(left, q->textsize));
+        if (toppara == q || focusedpara == q)
+          toppara = focusedpara = p;
+        p->join();
+      }
+    }
+  }
+  p->setparent(this);
+  if (text.len != 0) {
+    p->focusedindex = (uint16_t)start;
+    p->startindex = p->endindex = p->anchorindex = 0xffff;
+    p->state = 0;
+    p->insertstring(text);
+    for (DzParagraph *q = p->next(); q != first && q->parent != this;
+         q = q->next())
+      q->setparent(this);
+  }
+  p->focusedindex = 0;
+  textchanged();
+  if (shown) {
+    int32_t oy = scrolly;
+    recompute();
+    vscroll(oy - scrolly, false);
+    resetscrollbars(true);
+    redraw();
+  }
+}
+
+void DzField::getlines(uint32_t cardid, uint32_t first, uint32_t last,
+                       DzValueHolder &vh) {
+  bool shown = isshown(cardid);
+  DzParagraph *ring = cardparagraphs(cardid);
+  if (first == 0)
+    first = 1;
+  // the walk starts at the paragraph read last when that is no further
+  DzParagraph *p = ring;
+  uint32_t n = 1;
+  if (shown && linecache != nullptr && linecacheno <= first) {
+    p = linecache;
+    n = linecacheno;
+  }
+  while (n < first && p->next() != ring) {
+    p = p->next();
+    n++;
+  }
+  std::string out;
+  if (n == first) {
+    if (shown) {
+      linecache = p;
+      linecacheno = n;
+    }
+    for (;;) {
+      field_appendparagraph(p, out);
+      if (n >= last || p->next() == ring)
+        break;
+      out += '\n';
+      p = p->next();
+      n++;
+    }
+  }
+  vh.copystring(out.data(), (uint32_t)out.size());
+}
+
+// ---- Text attributes of a range ---------------------------------------------
+
+namespace {
+
+// One run's value of an attribute, and whether it is its own (not the
+// field's).
+struct DzRunValue {
+  std::string font;
+  uint16_t size = 0;
+  uint16_t style = 0;
+  int16_t shift = 0;
+  bool hascolor = false;
+  DzColor color;
+  std::string text;  // link text, image source
+  bool own = false;
+};
+
+bool samevalue(uint16_t which, const DzRunValue &a, const DzRunValue &b) {
+  switch (which) {
+  case P_TEXTFONT:
+    return a.font == b.font;
+  case P_TEXTSIZE:
+    return a.size == b.size;
+  case P_TEXTSTYLE:
+    return a.style == b.style;
+  case P_TEXTSHIFT:
+    return a.shift == b.shift;
+  case P_FORECOLOR:
+  case P_BACKCOLOR:
+    return a.hascolor == b.hascolor &&
+           (!a.hascolor || (a.color.red >> 8 == b.color.red >> 8 &&
+                            a.color.green >> 8 == b.color.green >> 8 &&
+                            a.color.blue >> 8 == b.color.blue >> 8));
+  default:
+    return a.text == b.text;
+  }
+}
+
+void runvalue(DzParagraphOwner *owner, DzBlock *b, uint16_t which,
+              DzRunValue &v) {
+  const char *name = nullptr;
+  uint16_t size = 0, style = 0;
+  owner->getfontattrs(name, size, style);
+  v.own = false;
+  switch (which) {
+  case P_TEXTFONT:
+  case P_TEXTSIZE:
+  case P_TEXTSTYLE: {
+    const char *bn;
+    uint16_t bs, by;
+    if (b->getfontattrs(bn, bs, by)) {
+      v.own = (which == P_TEXTFONT && bn != nullptr &&
+               (name == nullptr || strcasecmp(bn, name) != 0)) ||
+              (which == P_TEXTSIZE && bs != size) ||
+              (which == P_TEXTSTYLE && by != style);
+      name = bn;
+      size = bs;
+      style = by;
+    }
+    v.font = name != nullptr ? name : "";
+    v.size = size;
+    v.style = style;
+    break;
+  }
+  case P_TEXTSHIFT:
+    v.own = b->getshift(v.shift) && v.shift != 0;
+    if (!v.own)
+      v.shift = 0;
+    break;
+  case P_FORECOLOR:
+    v.own = v.hascolor = b->getforecolor(v.color);
+    break;
+  case P_BACKCOLOR:
+    v.own = v.hascolor = b->getbackcolor(v.color);
+    break;
+  case P_LINKTEXT:
+    v.text = b->getlinktext() != nullptr ? b->getlinktext() : "";
+    v.own = !v.text.empty();
+    break;
+  default:
+    v.text = b->getimagesource() != nullptr ? b->getimagesource() : "";
+    v.own = !v.text.empty();
+    break;
+  }
+}
+
+void putcstring(DzValueHolder &vh, const char *s) {
+  vh.copystring(s, (uint32_t)strlen(s));
+}
+
+}  // namespace
+
+bool DzField::gettextatt(uint32_t cardid, uint16_t which, DzValueHolder &vh,
+                         bool effective, uint32_t start, uint32_t end) {
+  switch (which) {
+  case P_FORECOLOR:
+  case P_BACKCOLOR:
+  case P_TEXTFONT:
+  case P_TEXTSIZE:
+  case P_TEXTSTYLE:
+  case P_TEXTSHIFT:
+  case P_LINKTEXT:
+  case P_IMAGESOURCE:
+    break;
+  default:
+    Dzexecerrors.addexecerror(EE_FIELD_PROPERTY, 0, 0);
+    return false;
+  }
+  vh.setempty();
+  if (start >= end)
+    return true;
+  DzParagraph *ring = cardparagraphs(cardid);
+  DzParagraph *p = indextoparagraph(ring, start, end);
+  // link text and image source: of the run at the start
+  bool single = which == P_LINKTEXT || which == P_IMAGESOURCE;
+  DzRunValue first, v;
+  bool any = false, mixed = false, have = false;
+  for (;;) {
+    if (p->blocks == nullptr)
+      p->makedefault();
+    uint32_t n = p->gettextsize();
+    uint32_t e = std::min<uint32_t>(end, n);
+    DzBlock *b = p->blocks;
+    do {
+      uint32_t bs = b->index, be = b->index + b->size;
+      // an empty line counts only when the range is its line break
+      bool touches = (be > start && bs < e) || (n == 0 && !have && end <= 1);
+      if (touches) {
+        runvalue(this, b, which, v);
+        if (!have) {
+          first = v;
+          have = true;
+        } else if (!samevalue(which, first, v)) {
+          mixed = true;
+        }
+        any = any || v.own;
+        if (single)
+          break;
+      }
+      b = b->next();
+    } while (b != p->blocks);
+    if (single || end <= n + 1 || p->next() == ring)
+      break;
+    end -= n + 1;
+    start = 0;
+    p = p->next();
+  }
+  if (!any) {
+    // nothing of its own: the field's own value, when asked
+    if (effective && !single)
+      return getprop(0, which, vh, DzSlice(), true) == ES_NORMAL;
+    return true;
+  }
+  if (mixed) {
+    putcstring(vh, "mixed");
+    return true;
+  }
+  char buf[64];
+  switch (which) {
+  case P_FORECOLOR:
+  case P_BACKCOLOR:
+    snprintf(buf, sizeof buf, "%d,%d,%d", first.color.red >> 8,
+             first.color.green >> 8, first.color.blue >> 8);
+    putcstring(vh, buf);
+    break;
+  case P_TEXTSHIFT:
+    snprintf(buf, sizeof buf, "%d", first.shift);
+    putcstring(vh, buf);
+    break;
+  case P_TEXTFONT:
+  case P_TEXTSIZE:
+  case P_TEXTSTYLE:
+    text_formatattribute(which, vh, 0, first.font.c_str(), 0, first.size,
+                         first.style);
+    break;
+  default:
+    vh.copystring(first.text.data(), (uint32_t)first.text.size());
+    break;
+  }
+  return true;
+}
+
+bool DzField::settextatt(uint32_t cardid, uint16_t which, DzSlice value,
+                         uint32_t start, uint32_t end) {
+  DzColor colour;
+  std::string colourname, fontname;
+  const DzColor *cp = nullptr;
+  uint16_t size = 0, style = 0;
+  int16_t shift = 0;
+  uint32_t fl = 0;
+  int16_t height = 0;
+  bool layout = true;
+  switch (which) {
+  case P_FORECOLOR:
+  case P_BACKCOLOR:
+    layout = false;
+    if (value.len != 0) {
+      if (!DzDisplay::parsecolor(value, colour, &colourname))
+        return false;
+      cp = &colour;
+    }
+    break;
+  case P_TEXTFONT:
+  case P_TEXTSIZE:
+  case P_TEXTSTYLE:
+    if (!text_parseattribute(which, value, fl, fontname, height, size, style))
+      return false;
+    break;
+  case P_TEXTSHIFT: {
+    double d;
+    if (!util_text_to_real(value, d, false) || d < -32768 || d > 32767) {
+      Dzexecerrors.addexecerror(EE_FIELD_SHIFT, 0, 0);
+      return false;
+    }
+    shift = (int16_t)(d < 0 ? d - 0.5 : d + 0.5);
+    break;
+  }
+  case P_LINKTEXT:
+    layout = false;
+    fontname.assign(value.ptr != nullptr ? value.ptr : "", value.len);
+    break;
+  case P_IMAGESOURCE:
+    if (start == end)
+      return true;
+    end = start + 1;
+    fontname.assign(value.ptr != nullptr ? value.ptr : "", value.len);
+    break;
+  default:
+    Dzexecerrors.addexecerror(EE_FIELD_PROPERTY, 0, 0);
+    return false;
+  }
+  (void)layout;
+  bool shown = isshown(cardid);
+  uint32_t ss = 0, se = 0;
+  bool selected = shown && Dzactivefield == this &&
+                  selectedrange(false, ss, se);
+  DzParagraph *ring = cardparagraphs(cardid);
+  DzParagraph *p = indextoparagraph(ring, start, end);
+  const char *text = fontname.c_str();
+  for (;;) {
+    p->setparent(this);
+    uint32_t n = p->gettextsize();
+    if (start <= n)
+      p->setatts((uint16_t)start, (uint16_t)std::min<uint32_t>(end, n), which,
+                 text, size, style, cp,
+                 colourname.empty() ? nullptr : colourname.c_str(), shift);
+    if (end <= n + 1 || p->next() == ring)
+      break;
+    end -= n + 1;
+    start = 0;
+    p = p->next();
+  }
+  textchanged();
+  if (shown) {
+    int32_t ox = scrollx, oy = scrolly;
+    recompute();
+    hscroll(ox - scrollx, false);
+    vscroll(oy - scrolly, false);
+    resetscrollbars(true);
+    if (selected)
+      selectrange(ss, se);
+    redraw();
+  }
+  return true;
+}

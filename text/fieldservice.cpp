@@ -1,0 +1,275 @@
+// What the interpreter asks of fields through the field-text service
+// (objects/services.h): ranges of their text replaced and styled, read by
+// lines, selected and described, found on cards, and sorted.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "interpreter/keywords.h"
+#include "interpreter/util.h"
+#include "interpreter/valueholder.h"
+#include "objects/card.h"
+#include "objects/control.h"
+#include "objects/group.h"
+#include "objects/services.h"
+#include "objects/stack.h"
+#include "text/field.h"
+#include "text/fieldregister.h"
+#include "text/paragraph.h"
+
+namespace {
+
+DzField *asfield(DzObject *o) {
+  return o != nullptr && o->gettype() == CT_FIELD ? static_cast<DzField *>(o)
+                                                  : nullptr;
+}
+
+// "field n" of a field (never the "card field" form).
+void fieldname(DzField *f, DzValueHolder &ep) {
+  char buf[32];
+  snprintf(buf, sizeof buf, "field %u", f->scriptnumber());
+  ep.copystring(buf, (uint32_t)strlen(buf));
+}
+
+// The texts of the hilited lines of a list field, one per line.
+void hilitedtext(DzField *f, DzValueHolder &ep) {
+  std::string out;
+  DzParagraph *ring = f->getparagraphs();
+  if (ring != nullptr) {
+    DzParagraph *p = ring;
+    bool first = true;
+    do {
+      if (p->isselected()) {
+        if (!first)
+          out += '\n';
+        first = false;
+        DzValueHolder line;
+        uint32_t s = f->paragraphoffset(ring, p);
+        f->rangetext(line, s, s + p->gettextsize());
+        out.append(line.text.ptr != nullptr ? line.text.ptr : "",
+                   line.text.len);
+      }
+      p = p->next();
+    } while (p != ring);
+  }
+  ep.copystring(out.data(), (uint32_t)out.size());
+}
+
+// One described range: chunk, line, location or text.
+void describerange(DzField *f, int form, uint32_t s, uint32_t e,
+                   DzValueHolder &ep) {
+  switch (form) {
+  case 0:
+    f->charchunk(ep, s, e);
+    break;
+  case 1:
+    f->linechunk(ep, s, e);
+    break;
+  case 2:
+    f->charloc(ep, s);
+    break;
+  default:
+    f->rangetext(ep, s, e);
+    break;
+  }
+}
+
+// The fields of a card in layer order, descending into groups; a group
+// with dontSearch keeps its fields out.
+void searchablefields(DzControl *c, std::vector<DzField *> &out) {
+  if (c == nullptr)
+    return;
+  if (c->gettype() == CT_FIELD) {
+    out.push_back(static_cast<DzField *>(c));
+  } else if (c->gettype() == CT_GROUP) {
+    DzGroup *g = static_cast<DzGroup *>(c);
+    if (g->getflag(F_GROUP_DONT_SEARCH) || g->getcontrols() == nullptr)
+      return;
+    DzControl *child = g->getcontrols();
+    do {
+      searchablefields(child, out);
+      child = child->nextcontrol();
+    } while (child != g->getcontrols());
+  }
+}
+
+class DzFieldTexts : public DzFieldTextService {
+public:
+  bool findincard(DzCard *card, int mode, DzSlice text, DzObject *field,
+                  bool casesensitive, bool record) override {
+    if (card->getflag(F_CARD_DONT_SEARCH) || card->getrefs() == nullptr)
+      return false;
+    card->purgerefs();
+    std::vector<DzField *> fields;
+    DzControlRef *r = card->getrefs();
+    if (r == nullptr)
+      return false;
+    do {
+      searchablefields(DzControl::ascontrol(r->getcontrol()), fields);
+      r = r->nextref();
+    } while (r != card->getrefs());
+    // a find after a find on this card goes on after the text found last
+    uint32_t cardid = card->getid();
+    bool continuing = false;
+    if (record && Dzfoundfield != nullptr) {
+      if (Dzfoundcard == cardid &&
+          std::find(fields.begin(), fields.end(), Dzfoundfield) != fields.end())
+        continuing = true;
+      else
+        Dzfoundfield->clearfound();
+    }
+    for (DzField *f : fields) {
+      if (continuing) {
+        if (f != Dzfoundfield)
+          continue;
+        continuing = false;
+      }
+      if (field != nullptr && f != field)
+        continue;
+      if (f->find(cardid, mode, text, casesensitive, record)) {
+        if (record)
+          Dzfoundcard = cardid;
+        return true;
+      }
+      if (record)
+        f->clearfound();
+    }
+    return false;
+  }
+
+  bool sort(DzObject *obj, uint32_t parid, DzValueHolder &ep, int unit,
+            int direction, int kind, DzExpression *key) override {
+    DzField *f = asfield(obj);
+    return f != nullptr && f->sort(parid, ep, unit, direction, kind, key);
+  }
+
+  void clearfound() override {
+    if (Dzfoundfield != nullptr)
+      Dzfoundfield->clearfound();
+  }
+
+  void showfound() override {
+    if (Dzfoundfield != nullptr)
+      Dzfoundfield->centerfound();
+  }
+
+  bool replacerange(DzObject *obj, uint32_t parid, uint32_t start, uint32_t end,
+                    DzSlice text) override {
+    DzField *f = asfield(obj);
+    if (f == nullptr)
+      return false;
+    f->settextindex(parid, start, end, text);
+    return true;
+  }
+
+  bool getlines(DzObject *obj, uint32_t parid, uint32_t first, uint32_t last,
+                DzValueHolder &ep) override {
+    DzField *f = asfield(obj);
+    if (f == nullptr)
+      return false;
+    f->getlines(parid, first, last, ep);
+    return true;
+  }
+
+  int getrangeprop(DzObject *obj, uint32_t parid, uint16_t which,
+                   uint32_t start, uint32_t end, DzValueHolder &ep,
+                   bool effective) override {
+    DzField *f = asfield(obj);
+    if (f == nullptr)
+      return 0;
+    return f->gettextatt(parid, which, ep, effective, start, end) ? 1 : -1;
+  }
+
+  int setrangeprop(DzObject *obj, uint32_t parid, uint16_t which,
+                   uint32_t start, uint32_t end, DzValueHolder &ep) override {
+    DzField *f = asfield(obj);
+    if (f == nullptr)
+      return 0;
+    if (ep.state == VS_NUMBER)
+      ep.numbertostring();
+    return f->settextatt(parid, which, ep.text, start, end) ? 1 : -1;
+  }
+
+  bool selectrange(DzObject *obj, uint32_t start, uint32_t end) override {
+    DzField *f = asfield(obj);
+    if (f == nullptr)
+      return false;
+    f->selectrange(start, end);
+    return true;
+  }
+
+  void unselect() override {
+    if (Dzactivefield != nullptr)
+      Dzactivefield->unselect(true);
+  }
+
+  bool describe(uint16_t code, DzObject *obj, DzValueHolder &ep) override {
+    int form;
+    bool found = false;
+    switch (code) {
+    case F_SELECTEDFIELD:
+      if (Dzactivefield != nullptr)
+        fieldname(Dzactivefield, ep);
+      else
+        ep.setempty();
+      return true;
+    case F_FOUNDFIELD:
+      if (Dzfoundfield != nullptr && Dzfoundfield->foundlength != 0)
+        fieldname(Dzfoundfield, ep);
+      else
+        ep.setempty();
+      return true;
+    case F_SELECTEDCHUNK:
+      form = 0;
+      break;
+    case F_SELECTEDLINE:
+      form = 1;
+      break;
+    case F_SELECTEDLOC:
+      form = 2;
+      break;
+    case F_SELECTEDTEXT:
+      form = 3;
+      break;
+    case F_FOUNDCHUNK:
+      form = 0, found = true;
+      break;
+    case F_FOUNDLINE:
+      form = 1, found = true;
+      break;
+    case F_FOUNDLOC:
+      form = 2, found = true;
+      break;
+    case F_FOUNDTEXT:
+      form = 3, found = true;
+      break;
+    default:
+      return false;
+    }
+    ep.setempty();
+    uint32_t s, e;
+    if (found) {
+      if (Dzfoundfield != nullptr && Dzfoundfield->foundrange(s, e))
+        describerange(Dzfoundfield, form, s, e, ep);
+      return true;
+    }
+    DzField *f = obj != nullptr ? asfield(obj) : Dzactivefield;
+    if (f == nullptr || f->getparagraphs() == nullptr)
+      return true;
+    if (form == 3 && f->getflag(F_LIST_BEHAVIOR)) {
+      hilitedtext(f, ep);
+      return true;
+    }
+    if (f->selectedrange(false, s, e))
+      describerange(f, form, s, e, ep);
+    return true;
+  }
+};
+
+DzFieldTexts service;
+
+}  // namespace
+
+void fieldservice_register() { Dzfieldtextservice.install(&service); }

@@ -1,0 +1,84 @@
+// Sorting a field: its lines are its paragraphs, reordered with their
+// styles by the keys the sort command makes for any container, so a field
+// and a variable holding the same text sort alike; items sort as text and
+// leave the field's text plain.
+#include <string>
+#include <vector>
+
+#include "commands/sort.h"
+#include "interpreter/valueholder.h"
+#include "text/carddata.h"
+#include "text/field.h"
+#include "text/paragraph.h"
+
+bool DzField::sort(uint32_t cardid, DzValueHolder &ep, int unit, int direction,
+                   int kind, DzExpression *key) {
+  if (flags & F_SHARED_TEXT)
+    cardid = 0;
+  if (unit == SORT_UNIT_ITEMS || ep.linedelimiter != '\n') {
+    if (unit == SORT_UNIT_ITEMS && ep.itemdelimiter == '\0')
+      return true;
+    DzValueHolder vh;
+    vh.copycontext(ep);
+    gettext(cardid, vh);
+    sort_text(vh, unit, direction, kind, key);
+    settext(cardid, vh.text, false);
+    return true;
+  }
+  bool shown = isshown(cardid);
+  if (shown) {
+    clearfound();
+    unselect(false);
+  }
+  DzParagraph *ring = cardparagraphs(cardid);
+  std::vector<DzParagraph *> order;
+  DzParagraph *p = ring;
+  do {
+    order.push_back(p);
+    p = p->next();
+  } while (p != ring);
+  // an empty last line takes no part and stays last
+  DzParagraph *trailing = nullptr;
+  if (order.size() > 1 && order.back()->gettextsize() == 0) {
+    trailing = order.back();
+    order.pop_back();
+  }
+  if (order.size() < 2)
+    return true;
+  DzSortKeys keys;
+  keys.records.reserve(order.size());
+  keys.offsets.reserve(order.size());
+  std::string text;
+  for (DzParagraph *q : order) {
+    text.clear();
+    field_appendparagraph(q, text);
+    sort_makekey(ep, keys, kind, DzSlice(text.data(), (uint32_t)text.size()),
+                 key, q);
+  }
+  sort_keys_finish(keys);
+  util_sort(keys.records.data(), keys.records.size(), direction, kind);
+  // the ring is built again in the new order
+  DzParagraph *head = ring;
+  for (DzParagraph *q : order)
+    q->remove(head);
+  if (trailing != nullptr)
+    trailing->remove(head);
+  DzParagraph *sorted = nullptr;
+  for (const DzSortKey &k : keys.records)
+    static_cast<DzParagraph *>(k.item)->appendto(sorted);
+  if (trailing != nullptr)
+    trailing->appendto(sorted);
+  textchanged();
+  if (shown) {
+    paragraphs = sorted;
+    if (carddata != nullptr)
+      carddata->setparagraphs(sorted);
+    resettext();
+    recompute();
+    redraw();
+  } else {
+    findcarddata(carddata, cardid != 0 ? cardid : currentcardid(), true)
+        ->setparagraphs(sorted);
+  }
+  return true;
+}
