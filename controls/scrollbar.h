@@ -107,10 +107,11 @@ public:
   // Sets the thumb in the owner's units (scroll offset, visible size, line
   // height, content size): thumbPosition, thumbSize and pageInc, lineInc,
   // endValue; no redraw and no message.
-  void setthumb(double pos, double size, double line, double end);
+  void setthumb(double pos, double size, double line, double end) override;
   // Moves the thumb to pos without clamping and without a message,
   // redrawing the old and new thumb areas.
-  void movethumb(double pos);
+  void movethumb(double pos) override;
+  double thumbposition() const override { return thumbpos; }
   // Changes the border width keeping the scrollbar's outer extent along
   // its thickness centred (fields and groups lay out with it).
   void setborderwidth(uint8_t w);

@@ -201,6 +201,24 @@ public:
   // nothing in the base.
   virtual void readscrollbars() {}
 
+  // ---- Own scrollbars (objects/controlscroll.cpp) ----
+  // A scrollbar's thumb as the control that owns it sets and reads it, in
+  // the owner's pixels: scroll offset, visible size, line step and the end
+  // of the content. The scrollbar kind answers; other controls ignore them.
+  virtual void setthumb(double pos, double size, double line, double end) {}
+  virtual void movethumb(double pos) {}
+  virtual double thumbposition() const { return 0; }
+  // The mouse over the control's own scrollbars (either may be none): a
+  // scrollbar under the pointer, or the one tracking a press, takes the
+  // move, press or release; true when one did. A press marks the
+  // scrollbar with CS_HSB_TRACK or CS_VSB_TRACK until its release, and
+  // the control reads the thumbs back after each.
+  bool sbmousemove(int16_t x, int16_t y, DzControl *hbar, DzControl *vbar);
+  bool sbmousedown(uint16_t which, DzControl *hbar, DzControl *vbar);
+  bool sbmouseup(uint16_t which, DzControl *hbar, DzControl *vbar);
+  bool sbdoubledown(uint16_t which, DzControl *hbar, DzControl *vbar);
+  bool sbdoubleup(uint16_t which, DzControl *hbar, DzControl *vbar);
+
   // Places a new or copied control on its owner (a card, else the group
   // it belongs to): an id when it has none, the stack's control list and
   // the card, or the group's children; then newmessage.
@@ -226,6 +244,9 @@ protected:
 
   // Whether the margins differ from the default.
   bool hasmargins() const;
+  // The press (or double press) and release of the own scrollbars.
+  bool sbpress(uint16_t which, DzControl *hbar, DzControl *vbar, bool twice);
+  bool sbrelease(uint16_t which, DzControl *hbar, DzControl *vbar, bool twice);
 
   int16_t mx = 0;
   int16_t my = 0;

@@ -90,6 +90,12 @@ DzGroup::DzGroup(const DzGroup &src)
     copy->setparent(this);
     copy->appendto(controls);
   });
+  if (src.hscrollbar != nullptr &&
+      (hscrollbar = src.hscrollbar->clone(false, PLACE_AS_IS)) != nullptr)
+    adoptscrollbar(hscrollbar);
+  if (src.vscrollbar != nullptr &&
+      (vscrollbar = src.vscrollbar->clone(false, PLACE_AS_IS)) != nullptr)
+    adoptscrollbar(vscrollbar);
 }
 
 DzGroup::~DzGroup() {
@@ -100,6 +106,8 @@ DzGroup::~DzGroup() {
     c->remove(controls);
     delete c;
   }
+  delete hscrollbar;
+  delete vscrollbar;
 }
 
 uint16_t DzGroup::gettype() const { return CT_GROUP; }
@@ -120,12 +128,24 @@ void DzGroup::open() {
     c->setparent(this);
     c->open();
   });
+  for (DzControl *bar : {hscrollbar, vscrollbar})
+    if (bar != nullptr)
+      bar->open();
+  if (hscrollbar != nullptr)
+    scrollbarwidth = hscrollbar->getrect().height;
+  if (vscrollbar != nullptr)
+    scrollbarwidth = vscrollbar->getrect().width;
+  if (opened == 1)
+    setsbrects();
 }
 
 void DzGroup::close() {
   if (opened == 0)
     return;
   eachchild(controls, [](DzControl *c) { c->close(); });
+  for (DzControl *bar : {hscrollbar, vscrollbar})
+    if (bar != nullptr)
+      bar->close();
   DzControl::close();
 }
 
@@ -146,6 +166,7 @@ void DzGroup::setrect(const DzRect &r) {
     minrect.y = (int16_t)(minrect.y + dy);
   }
   rect = r;
+  setsbrects();
   if (DzGroup *g = getgroup())
     g->computeminrect();
 }
@@ -284,10 +305,18 @@ void DzGroup::computeminrect() {
       minrect.height = (uint16_t)(minrect.height + 2 * borderwidth);
     }
   }
-  if (flags & F_LOCK_LOCATION)
+  if (flags & F_LOCK_LOCATION) {
+    resetscrollbars(false);
     return;
+  }
   rect = minrect;
+  // The own scrollbars take their strips beside what the children need.
+  if (hscrollbar != nullptr)
+    rect.height = (uint16_t)(rect.height + scrollbarwidth);
+  if (vscrollbar != nullptr)
+    rect.width = (uint16_t)(rect.width + scrollbarwidth);
   hscroll = vscroll = 0;
+  setsbrects();
   if (DzGroup *outer = getgroup())
     outer->computeminrect();
 }
@@ -499,6 +528,30 @@ DzIOStatus DzGroup::loadrecord(DzStream *stream, const char *version) {
       return IO_NORMAL;
     }
     child->setparent(this);
+    // The own scrollbars come first: vertical, then horizontal, each while
+    // its flag is set and it is still missing.
+    DzControl **own = nullptr;
+    if (child->gettype() == CT_SCROLLBAR) {
+      if ((flags & F_GROUP_VSCROLLBAR) && vscrollbar == nullptr)
+        own = &vscrollbar;
+      else if ((flags & F_GROUP_HSCROLLBAR) && hscrollbar == nullptr)
+        own = &hscrollbar;
+    }
+    if (own != nullptr) {
+      if ((status = child->loadrecord(stream, version)) != IO_NORMAL) {
+        delete child;
+        return (DzIOStatus)status;
+      }
+      // The record's disabled bit stands: a scrollbar whose thumb covers
+      // its whole range was saved disabled.
+      bool disabled = child->getflag(F_DISABLED);
+      adoptscrollbar(child);
+      child->setflag(disabled, F_DISABLED);
+      *own = child;
+      scrollbarwidth = own == &vscrollbar ? child->getrect().width
+                                          : child->getrect().height;
+      continue;
+    }
     if (child->gettype() == CT_GROUP && loaddepth >= GROUP_MAX_DEPTH - 1) {
       delete child;
       return IO_ERROR;
@@ -530,6 +583,9 @@ DzIOStatus DzGroup::saverecord(DzStream *stream) {
         .writeuint16(minrect.width)
         .writeuint16(minrect.height);
   w.write([this](DzStream *s) { return savepropsets(s); });
+  for (DzControl *bar : {vscrollbar, hscrollbar})
+    if (bar != nullptr)
+      w.write([bar](DzStream *s) { return bar->saverecord(s); });
   DzControl *c = controls;
   if (c != nullptr)
     do {

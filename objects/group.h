@@ -148,6 +148,25 @@ public:
   // asked and sent "scrollbarDrag". The message's status, else normal.
   DzExecStatus scroll(bool horizontal, int32_t delta, bool redrawn);
 
+  // ---- Own scrollbars (objects/groupscroll.cpp) ----
+  // Gives the group its own horizontal or vertical scrollbar (a copy of
+  // the scrollbar template) or takes it away; an open group lays out.
+  void setscrollbar(bool vertical, bool on);
+  DzControl *getscrollbar(bool vertical) const {
+    return vertical ? vscrollbar : hscrollbar;
+  }
+  // Places the scrollbars along the bottom and right edges inside the
+  // border, then resets their values.
+  void setsbrects();
+  // The scroll offsets from where the children lie in the view, and the
+  // scrollbars' ranges from what the children need (only the thumbs when
+  // thumbonly).
+  void resetscrollbars(bool thumbonly);
+  // Scrolls the children to the scrollbars' thumbs.
+  void readscrollbars() override;
+  // A new scrollbarWidth: stored and laid out when it differs.
+  void setscrollbarwidth(uint16_t width);
+
   // Makes this group from a ring of controls under a new owner (a card or
   // a group): a new id in the owner's stack, the children, the bounds,
   // placed on the owner with its new-object messages; on a card it goes
@@ -166,6 +185,9 @@ private:
   friend struct DzGroupProps;
 
   void shiftchildren(int16_t dx, int16_t dy);
+  // The group owns the scrollbar: its messages are blocked, it takes no
+  // focus, and it looks as the group does.
+  void adoptscrollbar(DzControl *bar);
   // The label shown (the label, else the name) when showName is set.
   const char *shownlabel(size_t &length) const;
   // The border and the label set into its top edge.
@@ -183,6 +205,8 @@ private:
   int32_t hscroll = 0;
   int32_t vscroll = 0;
   uint16_t scrollbarwidth = 20;
+  DzControl *hscrollbar = nullptr;  // owned, kept out of the children
+  DzControl *vscrollbar = nullptr;  // owned, kept out of the children
 };
 
 // Whether the control, or any control inside it when it is a group, is

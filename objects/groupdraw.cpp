@@ -72,6 +72,9 @@ void DzGroup::draw(DzDrawContext *dc, const DzRect &dirty) {
       c = c->nextcontrol();
     } while (c != controls);
   }
+  for (DzControl *bar : {hscrollbar, vscrollbar})
+    if (bar != nullptr)
+      bar->drawinto(dc, dirty);
   dc->setopacity(255);
   dc->setfunction(3);
   dc->setclip(dirty);

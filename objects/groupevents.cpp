@@ -264,6 +264,13 @@ bool DzGroup::mousemove(int16_t x, int16_t y) {
   if (mousedownchild && mfocused != nullptr && mfocused->mousemove(x, y))
     return true;
   mousedownchild = false;
+  if (sbmousemove(x, y, hscrollbar, vscrollbar)) {
+    if (DzControl *old = mfocused) {
+      mfocused = nullptr;
+      old->mouseleave();
+    }
+    return true;
+  }
   // Over the group (its own "mouseMove" would come twice: the child's
   // message passes through the group anyway).
   DzRect point;
@@ -316,6 +323,8 @@ void DzGroup::mouseleave() {
 bool DzGroup::mousedown(uint16_t which) {
   if (state & CS_MENU_OPEN)
     return DzObject::mousedown(which);
+  if (sbmousedown(which, hscrollbar, vscrollbar))
+    return true;
   if (gettool() != T_POINTER ||
       (mfocused != nullptr && Dzselectgroupedcontrols)) {
     if (mfocused == nullptr)
@@ -350,6 +359,8 @@ bool DzGroup::mouseup(uint16_t which) {
     mfocused->mousemove(mx, my);
     return mfocused != nullptr && mfocused->mouseup(which);
   }
+  if (sbmouseup(which, hscrollbar, vscrollbar))
+    return true;
   if (gettool() != T_POINTER ||
       (mfocused != nullptr && Dzselectgroupedcontrols)) {
     state &= ~CS_MFOCUSED;
@@ -380,6 +391,8 @@ bool DzGroup::mouseup(uint16_t which) {
 bool DzGroup::doubledown(uint16_t which) {
   if (gettool() == T_POINTER)
     return DzControl::doubledown(which);
+  if (sbdoubledown(which, hscrollbar, vscrollbar))
+    return true;
   if (mfocused != nullptr) {
     mousedownchild = true;
     state |= CS_MFOCUSED;
@@ -394,6 +407,8 @@ bool DzGroup::doubledown(uint16_t which) {
 bool DzGroup::doubleup(uint16_t which) {
   if (gettool() == T_POINTER)
     return DzControl::doubleup(which);
+  if (sbdoubleup(which, hscrollbar, vscrollbar))
+    return true;
   mousedownchild = false;
   state &= ~CS_MFOCUSED;
   return mfocused != nullptr && mfocused->doubleup(which);

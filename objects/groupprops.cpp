@@ -235,6 +235,14 @@ struct DzGroupProps {
     }
     int32_t old = horizontal ? c.object.hscroll : c.object.vscroll;
     c.object.scroll(horizontal, v - old, true);
+    c.object.resetscrollbars(true);
+    return true;
+  }
+  static bool setscrollbar(Call &c, DzValueHolder &vh) {
+    bool on;
+    if (!objectprops_boolean(vh, on))
+      return false;
+    c.object.setscrollbar(c.which == P_VSCROLLBAR, on);
     return true;
   }
   static bool getsbwidth(Call &c, DzValueHolder &vh) {
@@ -242,7 +250,11 @@ struct DzGroupProps {
     return true;
   }
   static bool setsbwidth(Call &c, DzValueHolder &vh) {
-    return objectprops_uint16(vh, c.object.scrollbarwidth);
+    uint16_t width = c.object.scrollbarwidth;
+    if (!objectprops_uint16(vh, width))
+      return false;
+    c.object.setscrollbarwidth(width);
+    return true;
   }
   // The margins as the control sets them; the record keeps them only when
   // they differ from the default.
@@ -321,8 +333,10 @@ const Row grouprows[] = {
     {P_CARDNAMES, Props::getcardnames, nullptr, PF_READONLY},
     {P_HSCROLL, Props::getscroll, Props::setscroll, 0},
     {P_VSCROLL, Props::getscroll, Props::setscroll, 0},
-    DZ_FLAG(P_HSCROLLBAR, F_GROUP_HSCROLLBAR),
-    DZ_FLAG(P_VSCROLLBAR, F_GROUP_VSCROLLBAR),
+    {P_HSCROLLBAR, objectprops_getflag<DzGroup, F_GROUP_HSCROLLBAR>,
+     Props::setscrollbar, 0},
+    {P_VSCROLLBAR, objectprops_getflag<DzGroup, F_GROUP_VSCROLLBAR>,
+     Props::setscrollbar, 0},
     {P_SCROLLBARWIDTH, Props::getsbwidth, Props::setsbwidth, 0},
     {P_DISABLED, Props::control, Props::setdisabled, 0},
     {P_ENABLED, Props::control, Props::setdisabled, 0},

@@ -1,0 +1,141 @@
+// A group's own scrollbars: ordinary scrollbars owned by the group and kept
+// out of its children, laid out along its bottom and right edges, whose
+// thumbs follow where the children lie in the view and scroll them back.
+#include <algorithm>
+
+#include "interpreter/keywords.h"
+#include "interpreter/util_geometry.h"
+#include "objects/controlkinds.h"
+#include "objects/fonts.h"
+#include "objects/group.h"
+
+void DzGroup::adoptscrollbar(DzControl *bar) {
+  bar->setparent(this);
+  bar->allowmessages(false);
+  bar->setflag((flags & F_3D) != 0, F_3D);
+  bar->setflag((flags & F_DISABLED) != 0, F_DISABLED);
+  bar->setflag(false, F_TRAVERSAL_ON);
+}
+
+void DzGroup::setscrollbar(bool vertical, bool on) {
+  DzControl *&bar = vertical ? vscrollbar : hscrollbar;
+  setflag(on, vertical ? F_GROUP_VSCROLLBAR : F_GROUP_HSCROLLBAR);
+  if (!on) {
+    if (bar == nullptr)
+      return;
+    while (bar->getopencount() != 0)
+      bar->close();
+    delete bar;
+    bar = nullptr;
+    if (opened != 0)
+      setsbrects();
+    return;
+  }
+  if (bar != nullptr)
+    return;
+  // None while no scrollbar kind is registered: the flag alone then.
+  DzControl *made = DzControl::ascontrol(controlkinds_template(CT_SCROLLBAR));
+  if (made != nullptr)
+    made = made->clone(false, PLACE_AS_IS);
+  if (made == nullptr)
+    return;
+  adoptscrollbar(made);
+  bar = made;
+  if (opened == 0)
+    return;
+  for (uint8_t i = 0; i < opened; i++)
+    bar->open();
+  DzRect r = bar->getrect();
+  if (vertical) {
+    scrollbarwidth = r.width;
+  } else {
+    // A width beyond the height makes a scrollbar horizontal.
+    scrollbarwidth = r.height;
+    r.width = (uint16_t)(r.height + 1);
+    bar->setrect(r);
+  }
+  setsbrects();
+}
+
+void DzGroup::setscrollbarwidth(uint16_t width) {
+  if (width == scrollbarwidth)
+    return;
+  scrollbarwidth = width;
+  setsbrects();
+}
+
+void DzGroup::setsbrects() {
+  if (hscrollbar == nullptr && vscrollbar == nullptr)
+    return;
+  DzRect area = rect;
+  if (flags & F_SHOW_BORDER)
+    area = util_inset_rect(area, borderwidth);
+  size_t length;
+  if (shownlabel(length) != nullptr) {
+    DzFont *font = getfont();
+    int16_t half = font != nullptr
+                       ? (int16_t)((font->ascent + font->descent) / 2)
+                       : 0;
+    area.y = (int16_t)(area.y + half);
+    area.height = area.height > half ? (uint16_t)(area.height - half) : 0;
+  }
+  uint16_t w = scrollbarwidth;
+  // Where both show, each stops one pixel into the other's strip.
+  uint16_t overlap = w > 0 ? (uint16_t)(w - 1) : 0;
+  if (hscrollbar != nullptr) {
+    DzRect r = area;
+    r.y = (int16_t)(area.y + area.height - w);
+    r.height = w;
+    if (vscrollbar != nullptr)
+      r.width = r.width > overlap ? (uint16_t)(r.width - overlap) : 0;
+    hscrollbar->setrect(r);
+  }
+  if (vscrollbar != nullptr) {
+    DzRect r = area;
+    r.x = (int16_t)(area.x + area.width - w);
+    r.width = w;
+    if (hscrollbar != nullptr)
+      r.height = r.height > overlap ? (uint16_t)(r.height - overlap) : 0;
+    vscrollbar->setrect(r);
+  }
+  resetscrollbars(false);
+}
+
+void DzGroup::resetscrollbars(bool thumbonly) {
+  if (hscrollbar == nullptr && vscrollbar == nullptr)
+    return;
+  DzRect view = getcontentrect();
+  if (flags & F_SHOW_BORDER)
+    view = util_inset_rect(view, (int16_t)-borderwidth);
+  const char *fontname;
+  uint16_t height, size, style;
+  getfontattrs(fontname, height, size, style);
+  double line = height != 0 ? height : 8;
+  if (hscrollbar != nullptr) {
+    hscroll = minrect.x < view.x ? view.x - minrect.x : 0;
+    if (thumbonly) {
+      hscrollbar->movethumb(hscroll);
+    } else {
+      int32_t need = minrect.x + minrect.width - view.x;
+      hscrollbar->setthumb(hscroll, view.width, line,
+                           hscroll + std::max<int32_t>(view.width, need));
+    }
+  }
+  if (vscrollbar != nullptr) {
+    vscroll = minrect.y < view.y ? view.y - minrect.y : 0;
+    if (thumbonly) {
+      vscrollbar->movethumb(vscroll);
+    } else {
+      int32_t need = minrect.y + minrect.height - view.y;
+      vscrollbar->setthumb(vscroll, view.height, line,
+                           vscroll + std::max<int32_t>(view.height, need));
+    }
+  }
+}
+
+void DzGroup::readscrollbars() {
+  if (hscrollbar != nullptr)
+    scroll(true, (int32_t)hscrollbar->thumbposition() - hscroll, true);
+  if (vscrollbar != nullptr)
+    scroll(false, (int32_t)vscrollbar->thumbposition() - vscroll, true);
+}
