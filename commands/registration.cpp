@@ -16,6 +16,7 @@
 #include "commands/go.h"
 #include "commands/grouping.h"
 #include "commands/imagecommands.h"
+#include "commands/imageedit.h"
 #include "commands/input.h"
 #include "commands/lock.h"
 #include "commands/messages.h"
@@ -46,7 +47,7 @@ void commands_register() {
       &Dzurlstatements,        &Dzfindstatements,       &Dzprogramstatements,
       &Dzgroupingstatements,   &Dzeditstatements,       &Dzprintstatements,
       &Dzdialogstatements,     &Dzwindowmodestatements, &Dzimagestatements,
-      &Dzfilterstatements,     &Dzinputstatements,
+      &Dzfilterstatements,     &Dzinputstatements,      &Dzimageeditstatements,
   };
   for (const DzStatementTable *table : tables)
     factory_addstatements(*table);

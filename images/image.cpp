@@ -4,12 +4,14 @@
 
 #include <cstring>
 
+#include "images/paint.h"
 #include "interpreter/keywords.h"
 #include "interpreter/util_geometry.h"
 #include "objects/display.h"
 #include "objects/drawcontext.h"
 #include "objects/services.h"
 #include "objects/stack.h"
+#include "objects/undo.h"
 
 DzImage::DzImage() { flags &= ~(F_SHOW_BORDER | F_TRAVERSAL_ON); }
 
@@ -27,6 +29,7 @@ DzImage::DzImage(const DzImage &src)
 }
 
 DzImage::~DzImage() {
+  DzImagePaint::forget(*this);
   while (opened != 0)
     close();
   freedata(true);
@@ -43,6 +46,8 @@ void DzImage::open() {
 }
 
 void DzImage::close() {
+  if (opened == 1)
+    DzImagePaint::forget(*this);
   if (opened == 1 && imagepixmap != nullptr)
     closeimage();
   DzControl::close();
@@ -56,6 +61,10 @@ bool DzImage::mousedown(uint16_t which) {
   if (state & CS_MENU_OPEN)
     return DzControl::mousedown(which);
   state |= S_MOUSE_DOWN;
+  if (DzImagePaint::ispainttool(gettool())) {
+    DzImagePaint::paintdown(*this, which);
+    return true;
+  }
   messagewithint("mouseDown", which);
   return true;
 }
@@ -66,9 +75,53 @@ bool DzImage::mouseup(uint16_t which) {
   if (state & CS_MENU_OPEN)
     return DzControl::mouseup(which);
   state &= ~S_MOUSE_DOWN;
+  uint16_t tool = gettool();
+  if (DzImagePaint::ispainttool(tool)) {
+    // A polygon goes on over several presses.
+    if (tool != PT_POLYGON)
+      DzImagePaint::paintup(*this);
+    return true;
+  }
   DzRect at{Dzmousex, Dzmousey, 1, 1};
   messagewithint(within(at) ? "mouseUp" : "mouseRelease", which);
   return true;
+}
+
+bool DzImage::mousemove(int16_t x, int16_t y) {
+  if (!DzImagePaint::ispainttool(gettool()) || (state & CS_MENU_OPEN))
+    return DzControl::mousemove(x, y);
+  mx = x;
+  my = y;
+  if (state & S_PAINT_DRAG)
+    DzImagePaint::paintdrag(*this);
+  return (state & (S_MOUSE_DOWN | S_PAINT_DRAG)) != 0 ||
+         util_point_in_rect(rect, x, y);
+}
+
+bool DzImage::doubledown(uint16_t which) {
+  if (DzImagePaint::ispainttool(gettool()))
+    return (state & S_POLYGON) != 0;
+  return DzControl::doubledown(which);
+}
+
+bool DzImage::doubleup(uint16_t which) {
+  if (DzImagePaint::ispainttool(gettool()))
+    return DzImagePaint::paintdouble(*this, which);
+  return DzControl::doubleup(which);
+}
+
+void DzImage::undo(DzUndostate *s) {
+  if (s != nullptr && s->kind == UK_PAINT)
+    DzImagePaint::undo(*this, s);
+  else
+    DzControl::undo(s);
+}
+
+void DzImage::freeundo(DzUndostate *s) {
+  if (s != nullptr && s->kind == UK_PAINT)
+    DzImagePaint::freeundo(*this, s);
+  else
+    DzControl::freeundo(s);
 }
 
 bool DzImage::within(const DzRect &r) {
@@ -206,6 +259,8 @@ void DzImage::draw(DzDrawContext *dc, const DzRect &dirty) {
             dirty.x, dirty.y);
   dc->setfunction(3);
   dc->setopacity(255);
+  if (state & S_FLOATING)
+    DzImagePaint::drawselection(*this, dc);
   if (flags & F_SHOW_BORDER) {
     if (flags & F_3D)
       draw3dborder(dc, rect, 0, borderwidth);

@@ -22,6 +22,7 @@
 struct DzBitmap;
 struct DzDrawable;
 struct DzDecodedImage;
+struct DzUndostate;
 class DzPropLink;
 
 // Bits of the object's flag word that belong to the image.
@@ -68,6 +69,12 @@ public:
   void close() override;
   bool mousedown(uint16_t which) override;
   bool mouseup(uint16_t which) override;
+  // Under a paint tool the pointer paints (images/painttools.cpp).
+  bool mousemove(int16_t x, int16_t y) override;
+  bool doubledown(uint16_t which) override;
+  bool doubleup(uint16_t which) override;
+  void undo(DzUndostate *state) override;
+  void freeundo(DzUndostate *state) override;
   void setrect(const DzRect &r) override;
   void draw(DzDrawContext *dc, const DzRect &dirty) override;
   DzControl *clone(bool attach, uint16_t placement) override;
@@ -153,6 +160,9 @@ public:
 
   // The image's rows; see images/imageprops.cpp.
   friend struct DzImageProps;
+  // The paint tools, the paint selection and the editing commands; see
+  // images/paint.h.
+  friend struct DzImagePaint;
 
   // Byte runs, 32-bit runs and 1-bit runs of the stored forms.
   static void rleencode(const uint8_t *bytes, size_t length,

@@ -4,9 +4,11 @@
 // (objects/services.h) hands the commands these.
 #include <cstring>
 
+#include "images/brushes.h"
 #include "images/decodedimage.h"
 #include "images/gifencoder.h"
 #include "images/image.h"
+#include "images/imageedit.h"
 #include "images/imageimport.h"
 #include "images/jpegcodec.h"
 #include "images/pngcodec.h"
@@ -181,6 +183,16 @@ public:
   DzObject *snapshot(DzObject *object, const DzRect &r) override {
     return img_snapshot(object, r);
   }
+  bool flip(DzObject *image, uint16_t direction) override {
+    return imgedit_flip(asimage(image), direction);
+  }
+  bool rotate(DzObject *image, int32_t degrees) override {
+    return imgedit_rotate(asimage(image), degrees);
+  }
+  bool crop(DzObject *image, const DzRect &r) override {
+    return imgedit_crop(asimage(image), r);
+  }
+  bool hasimage(uint32_t id) override { return brush_findimage(id) != nullptr; }
 };
 
 DzImageServiceImpl service;

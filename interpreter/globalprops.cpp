@@ -1309,8 +1309,8 @@ bool setlinesize(DzProperty &p, DzValueHolder &ep) {
   Dzlinesize = u16 == 1 ? 0 : u16;
   return true;
 }
-// penPattern and brushPattern: the id is kept, but the pattern comes from
-// an image, which this build cannot look up yet.
+// penPattern and brushPattern: the id of the image that is the pattern
+// (0 or 136: none); an id no image has is refused.
 bool setpattern(DzProperty &p, DzValueHolder &ep) {
   bool pen = p.which == P_PENPATTERN;
   uint32_t u32;
@@ -1319,19 +1319,31 @@ bool setpattern(DzProperty &p, DzValueHolder &ep) {
     return false;
   if (u32 <= 299)
     u32 += 136;
+  if (u32 != 136 && !Dzimageservice->hasimage(u32)) {
+    errorwithvalue(pen ? EE_GPROP_PENPATTERN_IMAGE
+                       : EE_GPROP_BRUSHPATTERN_IMAGE,
+                   ep, p.line, p.column);
+    return false;
+  }
   (pen ? Dzpenpatternid : Dzbrushpatternid) = u32;
-  errorwithvalue(pen ? EE_GPROP_PENPATTERN_IMAGE : EE_GPROP_BRUSHPATTERN_IMAGE,
-                 ep, p.line, p.column);
-  return false;
+  return true;
 }
-// brush, eraser and spray: the shape is made from an image of that id,
-// and none can be found yet.
+// brush, eraser and spray: the shape is made from the image of that id
+// (numbers up to 35 name ids from 101); an id no image has is refused.
 bool setshape(DzProperty &p, DzValueHolder &ep) {
   uint32_t u32;
   if (!ep.getunsigned(u32, p.line, p.column, EE_GPROP_BRUSH))
     return false;
-  errorwithvalue(EE_GPROP_BRUSH_IMAGE, ep, p.line, p.column);
-  return false;
+  if (u32 <= 35)
+    u32 += 100;
+  if (!Dzimageservice->hasimage(u32)) {
+    errorwithvalue(EE_GPROP_BRUSH_IMAGE, ep, p.line, p.column);
+    return false;
+  }
+  (p.which == P_BRUSH    ? Dzbrush
+   : p.which == P_ERASER ? Dzeraser
+                         : Dzspray) = u32;
+  return true;
 }
 bool setpolysides(DzProperty &p, DzValueHolder &ep) {
   uint16_t u16;

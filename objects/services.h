@@ -119,6 +119,17 @@ public:
   virtual DzObject *snapshot(DzObject *object, const DzRect &r) {
     return nullptr;
   }
+  // The editing commands on an image's whole picture, or (image none) on
+  // the paint selection when an image holds one: flip (1 left to right, 2
+  // top to bottom), rotate counter-clockwise by 1-359 degrees, crop or
+  // extend to a rect of the card. False when nothing was done, and in the
+  // base.
+  virtual bool flip(DzObject *image, uint16_t direction) { return false; }
+  virtual bool rotate(DzObject *image, int32_t degrees) { return false; }
+  virtual bool crop(DzObject *image, const DzRect &r) { return false; }
+  // Whether a stack in use holds an image of the id (a paint pattern or
+  // brush shape); false in the base.
+  virtual bool hasimage(uint32_t id) { return false; }
 };
 extern DzService<DzImageService> Dzimageservice;
 

@@ -1,0 +1,833 @@
+// The paint tools on an image: a press, the moves and the release of the
+// pointer paint into the image's pixmaps (the picture and its 1-bit mask)
+// through drawing contexts of the display, so shapes come from the same
+// rasteriser as every other drawing. Strokes of the brush, eraser and spray
+// stamp a shape into a 1-bit stroke bitmap first, as the bucket fills one;
+// the stroke is then laid on the pixels. Every action records the pixmaps
+// before it as the one paint undo record.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "images/bitmapops.h"
+#include "images/brushes.h"
+#include "images/paint.h"
+#include "interpreter/globalprops.h"
+#include "interpreter/util_geometry.h"
+#include "objects/display.h"
+#include "objects/drawcontext.h"
+#include "objects/undo.h"
+
+namespace {
+
+enum : uint16_t { MOD_SHIFT = 1, MOD_COMMAND = 2, MOD_OPTION = 4 };
+constexpr uint32_t WHITE = 0xffffffffu;
+
+// Painting state: one image paints at a time.
+struct DzPaintState {
+  DzImage *editing = nullptr;
+  // Copies of the pixmaps a rubber-band shape is drawn over again at each
+  // move.
+  DzDrawable *basemask = nullptr, *baseimage = nullptr;
+  DzBitmap *stroke = nullptr;
+  std::vector<DzPoint> points;     // polygon and curve vertices (image)
+  DzRect shaperect;                // image coordinates
+  int16_t startx = 0, starty = 0;  // start point of a shape (card)
+  int16_t lastx = 0, lasty = 0;    // previous point of a stroke (card)
+  bool erase = false;              // the third button paints white
+  DzImage *undoimage = nullptr;
+  DzDrawable *undomask = nullptr, *undopixels = nullptr;
+};
+DzPaintState P;
+
+DzRect makerect(int32_t x, int32_t y, int32_t w, int32_t h) {
+  DzRect r;
+  r.x = (int16_t)x;
+  r.y = (int16_t)y;
+  r.width = (uint16_t)std::max(w, 0);
+  r.height = (uint16_t)std::max(h, 0);
+  return r;
+}
+
+void freebase() {
+  Dzscreen->freepixmap(P.basemask);
+  Dzscreen->freepixmap(P.baseimage);
+}
+
+DzDrawContext *opencontext(DzDrawable *d) {
+  DzDrawContext *dc = d != nullptr ? Dzscreen->createcontext(d, false)
+                                   : nullptr;
+  if (dc != nullptr)
+    dc->setquality(false);
+  return dc;
+}
+
+// The pen of a shape. On the mask the pen is opaque black, or while
+// erasing white (transparent); on the picture the pen colour or pattern,
+// with the option key the brush, or while erasing white.
+void setpen(DzDrawContext *dc, bool mask, bool closed) {
+  uint16_t style = 1;
+  if (!Dzdashes.empty()) {
+    dc->setdashes(0, Dzdashes.data(), (uint16_t)Dzdashes.size());
+    style = DZ_LINE_DASHED;
+  }
+  uint16_t width = Dzlinesize == 0 ? 1 : Dzlinesize;
+  if (Dzroundends)
+    dc->setlineatts(width, style, 1, 0);
+  else
+    dc->setlineatts(width, style, 2, closed ? 1 : 2);
+  if (P.erase || mask) {
+    dc->setforeground(P.erase ? DzDrawContext::Dzwhitecolour
+                              : DzDrawContext::Dzblackcolour);
+    dc->setfillstyle(DZ_FILL_SOLID, nullptr, 0, 0);
+    return;
+  }
+  if (Dzmodifierstate & MOD_OPTION)
+    brush_setfill(dc, false);
+  else
+    brush_setfill(dc, true);
+}
+
+// The fill of a filled shape: opaque on the mask, the brush on the picture
+// (white while erasing).
+void setfill(DzDrawContext *dc, bool mask) {
+  if (P.erase || mask) {
+    dc->setforeground(P.erase ? DzDrawContext::Dzwhitecolour
+                              : DzDrawContext::Dzblackcolour);
+    dc->setfillstyle(DZ_FILL_SOLID, nullptr, 0, 0);
+    return;
+  }
+  brush_setfill(dc, false);
+}
+
+DzRect imagerect(DzImage &image) {
+  uint16_t w = image.getpixelwidth(), h = image.getpixelheight();
+  return makerect(0, 0, w, h);
+}
+
+// ---- shapes -----------------------------------------------------------------
+
+// The end point of a shape from the mouse: snapped to the grid; with shift
+// a line keeps to multiples of 360 / slices degrees and other shapes
+// become squares.
+void shapeend(bool line, int32_t &ex, int32_t &ey) {
+  ex = util_snap_to_grid(Dzmousex);
+  ey = util_snap_to_grid(Dzmousey);
+  if (!(Dzmodifierstate & MOD_SHIFT))
+    return;
+  int32_t dx = ex - P.startx, dy = ey - P.starty;
+  if (line) {
+    double step = 360.0 / (Dzslices == 0 ? 16 : Dzslices);
+    double angle = atan2(-(double)dy, (double)dx) * 180 / M_PI;
+    double dir = floor((angle + step / 2) / step) * step * M_PI / 180;
+    double dist = sqrt((double)dx * dx + (double)dy * dy);
+    ex = P.startx + (int32_t)(dist * cos(dir));
+    ey = P.starty - (int32_t)(dist * sin(dir));
+  } else {
+    int32_t side = std::min(std::abs(dx), std::abs(dy));
+    ex = P.startx + (dx < 0 ? -side : side);
+    ey = P.starty + (dy < 0 ? -side : side);
+  }
+}
+
+void startshape(DzImage &image) {
+  DzImagePaint::stateof(image) |= S_POLYGON;
+  P.startx = (int16_t)util_snap_to_grid(Dzmousex);
+  P.starty = (int16_t)util_snap_to_grid(Dzmousey);
+  P.shaperect = makerect(P.startx - DzImagePaint::rectof(image).x,
+                         P.starty - DzImagePaint::rectof(image).y, 1, 1);
+  freebase();
+  uint16_t w = image.getpixelwidth(), h = image.getpixelheight();
+  P.basemask = Dzscreen->createpixmap(w, h, 1, false);
+  P.baseimage = Dzscreen->createpixmap(w, h, 32, false);
+  Dzscreen->copyarea(DzImagePaint::maskpix(image), P.basemask, 0, 0, 0, w, h, 0,
+                     0, 3);
+  Dzscreen->copyarea(DzImagePaint::pixmap(image), P.baseimage, 0, 0, 0, w, h, 0,
+                     0, 3);
+}
+
+// Puts back the pixels under the old shape and spans the new one; the
+// area to redraw (image coordinates) covers both.
+DzRect shapebounds(DzImage &image, bool line, int32_t &sx, int32_t &sy,
+                   int32_t &ex, int32_t &ey) {
+  shapeend(line, ex, ey);
+  sx = P.startx;
+  sy = P.starty;
+  if (Dzcentered) {
+    sx = 2 * P.startx - ex;
+    sy = 2 * P.starty - ey;
+  }
+  sx -= DzImagePaint::rectof(image).x;
+  sy -= DzImagePaint::rectof(image).y;
+  ex -= DzImagePaint::rectof(image).x;
+  ey -= DzImagePaint::rectof(image).y;
+  DzRect old = P.shaperect;
+  P.shaperect = util_rect_from_corners((int16_t)sx, (int16_t)sy, (int16_t)ex,
+                                       (int16_t)ey);
+  P.shaperect.width++;
+  P.shaperect.height++;
+  int16_t grow = (int16_t)((Dzlinesize == 0 ? 1 : Dzlinesize) / 2 + 1);
+  DzRect area = util_inset_rect(util_union_rects(old, P.shaperect), -grow);
+  area.width++;
+  area.height++;
+  area = util_intersect_rects(area, imagerect(image));
+  if (P.basemask != nullptr && area.width != 0 && area.height != 0) {
+    Dzscreen->copyarea(P.basemask, DzImagePaint::maskpix(image), 0, area.x,
+                       area.y, area.width, area.height, area.x, area.y, 3);
+    Dzscreen->copyarea(P.baseimage, DzImagePaint::pixmap(image), 0, area.x,
+                       area.y, area.width, area.height, area.x, area.y, 3);
+  }
+  return area;
+}
+
+// Vertices of the regular polygon from the start point to the end point.
+void regularpoints(int32_t sx, int32_t sy, int32_t ex, int32_t ey) {
+  double r = sqrt((double)(ex - sx) * (ex - sx) +
+                  (double)(ey - sy) * (ey - sy));
+  double a = (ex == sx && ey == sy)
+                 ? 0
+                 : atan2((double)(ey - sy), (double)(ex - sx));
+  uint16_t n = std::max<uint16_t>(Dzpolysides, 3);
+  P.points.assign(n + 1, DzPoint());
+  for (uint16_t i = 0; i < n; i++) {
+    double t = a + i * 2 * M_PI / n;
+    P.points[i].x = (int16_t)(i == 0 ? ex : sx + (int32_t)(r * cos(t)));
+    P.points[i].y = (int16_t)(i == 0 ? ey : sy + (int32_t)(r * sin(t)));
+  }
+  P.points[n] = P.points[0];
+}
+
+// Draws the tool's shape at the mouse over the restored pixels; the area
+// changed (image coordinates).
+DzRect drawshape(DzImage &image, uint16_t tool) {
+  int32_t sx, sy, ex, ey;
+  bool line = tool == PT_LINE || tool == PT_REGULAR_POLYGON;
+  DzRect area = shapebounds(image, line, sx, sy, ex, ey);
+  if (tool == PT_REGULAR_POLYGON) {
+    // The polygon turns about the pressed point.
+    sx = P.startx - DzImagePaint::rectof(image).x;
+    sy = P.starty - DzImagePaint::rectof(image).y;
+    regularpoints(sx, sy, ex, ey);
+    int32_t l = sx, t = sy, r = sx, b = sy;
+    for (const DzPoint &p : P.points) {
+      l = std::min<int32_t>(l, p.x);
+      t = std::min<int32_t>(t, p.y);
+      r = std::max<int32_t>(r, p.x);
+      b = std::max<int32_t>(b, p.y);
+    }
+    DzRect old = area;
+    P.shaperect = makerect(l, t, r - l + 1, b - t + 1);
+    int16_t grow = (int16_t)((Dzlinesize == 0 ? 1 : Dzlinesize) / 2 + 1);
+    area = util_intersect_rects(
+        util_union_rects(old, util_inset_rect(P.shaperect, -grow)),
+        imagerect(image));
+  }
+  for (int layer = 0; layer < 2; layer++) {
+    bool mask = layer == 0;
+    DzDrawContext *dc = opencontext(mask ? DzImagePaint::maskpix(image)
+                                         : DzImagePaint::pixmap(image));
+    if (dc == nullptr)
+      continue;
+    const DzRect &r = P.shaperect;
+    switch (tool) {
+    case PT_LINE:
+      setpen(dc, mask, false);
+      dc->drawline((int16_t)sx, (int16_t)sy, (int16_t)ex, (int16_t)ey);
+      break;
+    case PT_RECTANGLE:
+      if (Dzfilled) {
+        setfill(dc, mask);
+        dc->fillrect(r);
+      }
+      setpen(dc, mask, true);
+      dc->drawrect(r);
+      break;
+    case PT_OVAL:
+      if (Dzfilled) {
+        setfill(dc, mask);
+        dc->fillarc(r, Dzstartangle, Dzarcangle);
+      }
+      setpen(dc, mask, true);
+      dc->drawarc(r, Dzstartangle, Dzarcangle);
+      break;
+    case PT_ROUND_RECT: {
+      std::vector<DzPoint> pts;
+      util_roundrect_points(pts, r, Dzroundradius);
+      if (Dzfilled) {
+        setfill(dc, mask);
+        dc->fillpolygon(pts.data(), (uint16_t)pts.size());
+      }
+      setpen(dc, mask, true);
+      dc->drawlines(pts.data(), (uint16_t)pts.size());
+      break;
+    }
+    case PT_REGULAR_POLYGON:
+      if (Dzfilled) {
+        setfill(dc, mask);
+        dc->fillpolygon(P.points.data(), (uint16_t)P.points.size());
+      }
+      setpen(dc, mask, true);
+      dc->drawlines(P.points.data(), (uint16_t)P.points.size());
+      break;
+    default:
+      break;
+    }
+    Dzscreen->freecontext(dc);
+  }
+  return area;
+}
+
+// ---- polygons and curves ----------------------------------------------------
+
+void drawsegment(DzImage &image, DzPoint a, DzPoint b) {
+  for (int layer = 0; layer < 2; layer++) {
+    bool mask = layer == 0;
+    DzDrawContext *dc = opencontext(mask ? DzImagePaint::maskpix(image)
+                                         : DzImagePaint::pixmap(image));
+    if (dc == nullptr)
+      continue;
+    setpen(dc, mask, false);
+    dc->drawline(a.x, a.y, b.x, b.y);
+    Dzscreen->freecontext(dc);
+  }
+}
+
+DzRect segmentarea(DzPoint a, DzPoint b) {
+  DzRect r = util_rect_from_corners(a.x, a.y, b.x, b.y);
+  r.width++;
+  r.height++;
+  return util_inset_rect(r, (int16_t) -
+                                ((Dzlinesize == 0 ? 1 : Dzlinesize) / 2 + 1));
+}
+
+DzPoint mousepoint(DzImage &image) {
+  DzPoint p;
+  p.x = (int16_t)(Dzmousex - DzImagePaint::rectof(image).x);
+  p.y = (int16_t)(Dzmousey - DzImagePaint::rectof(image).y);
+  return p;
+}
+
+size_t maxpoints() {
+  uint16_t m = Dzscreen->getmaxpoints();
+  return m == 0 ? 65535 : m;
+}
+
+// Closes (when filled) and fills the outline, then draws it with the pen.
+void finishpolygon(DzImage &image) {
+  std::vector<DzPoint> &pts = P.points;
+  if (Dzfilled && pts.size() > 2) {
+    if (pts.back().x != pts.front().x || pts.back().y != pts.front().y)
+      pts.push_back(pts.front());
+    for (int layer = 0; layer < 2; layer++) {
+      bool mask = layer == 0;
+      DzDrawContext *dc = opencontext(mask ? DzImagePaint::maskpix(image)
+                                           : DzImagePaint::pixmap(image));
+      if (dc == nullptr)
+        continue;
+      setfill(dc, mask);
+      dc->fillpolygon(pts.data(), (uint16_t)pts.size());
+      Dzscreen->freecontext(dc);
+    }
+  }
+  if (pts.size() > 1)
+    for (int layer = 0; layer < 2; layer++) {
+      bool mask = layer == 0;
+      DzDrawContext *dc = opencontext(mask ? DzImagePaint::maskpix(image)
+                                           : DzImagePaint::pixmap(image));
+      if (dc == nullptr)
+        continue;
+      setpen(dc, mask, Dzfilled);
+      dc->drawlines(pts.data(), (uint16_t)pts.size());
+      Dzscreen->freecontext(dc);
+    }
+  pts.clear();
+}
+
+// ---- strokes ----------------------------------------------------------------
+
+// Within the area, the stroke's pixels become opaque and take the brush
+// (paint) or transparent and white (erase); other pixels stay.
+void applystroke(DzImage &image, const DzRect &area, bool erase) {
+  if (area.width == 0 || area.height == 0 || P.stroke == nullptr)
+    return;
+  DzBitmap *pixels = Dzscreen->getimage(DzImagePaint::pixmap(image), area.x,
+                                        area.y, area.width, area.height);
+  DzBitmap *mask = Dzscreen->getimage(DzImagePaint::maskpix(image), area.x,
+                                      area.y, area.width, area.height);
+  if (pixels != nullptr && mask != nullptr) {
+    for (int32_t y = 0; y < area.height; y++) {
+      uint32_t *row = (uint32_t *)(pixels->data +
+                                   (size_t)y * pixels->bytesperrow);
+      for (int32_t x = 0; x < area.width; x++) {
+        int32_t ix = area.x + x, iy = area.y + y;
+        if (!DzDisplay::getpixel(P.stroke, (int16_t)ix, (int16_t)iy))
+          continue;
+        row[x] = erase ? WHITE : brush_pixel(ix, iy);
+        DzDisplay::setpixel(mask, (int16_t)x, (int16_t)y, erase ? 0 : 1);
+      }
+    }
+    Dzscreen->putimage(DzImagePaint::pixmap(image), pixels, 0, 0, area.x,
+                       area.y, area.width, area.height);
+    Dzscreen->putimage(DzImagePaint::maskpix(image), mask, 0, 0, area.x, area.y,
+                       area.width, area.height);
+  }
+  Dzscreen->destroyimage(pixels);
+  Dzscreen->destroyimage(mask);
+}
+
+// Stamps the tool's shape along the line from the previous point to the
+// mouse (the spray once at the mouse) and lays the stroke on the pixels.
+DzRect brushline(DzImage &image, uint16_t tool) {
+  const DzBrushShape &shape = brush_shape(tool);
+  int32_t x1 = P.lastx - DzImagePaint::rectof(image).x,
+          y1 = P.lasty - DzImagePaint::rectof(image).y;
+  int32_t x2 = Dzmousex - DzImagePaint::rectof(image).x,
+          y2 = Dzmousey - DzImagePaint::rectof(image).y;
+  if (tool == PT_SPRAY) {
+    x1 = x2;
+    y1 = y2;
+    brush_spray(P.stroke, x2, y2, shape);
+  } else {
+    int32_t dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
+    int32_t n = std::max(dx, dy);
+    int32_t sx = x2 > x1 ? 1 : -1, sy = y2 > y1 ? 1 : -1;
+    int32_t x = x1, y = y1, err = 0;
+    for (int32_t i = 0; i <= n; i++) {
+      bmp_stampbrush(P.stroke, x, y, shape);
+      if (dx >= dy) {
+        x += sx;
+        err += dy;
+        if (2 * err >= dx) {
+          y += sy;
+          err -= dx;
+        }
+      } else {
+        y += sy;
+        err += dx;
+        if (2 * err >= dy) {
+          x += sx;
+          err -= dy;
+        }
+      }
+    }
+  }
+  DzRect area = util_rect_from_corners((int16_t)x1, (int16_t)y1, (int16_t)x2,
+                                       (int16_t)y2);
+  area.x = (int16_t)(area.x - shape.xhot);
+  area.y = (int16_t)(area.y - shape.yhot);
+  area.width = (uint16_t)(area.width + shape.width + 2);
+  area.height = (uint16_t)(area.height + shape.height + 2);
+  area = util_intersect_rects(area, imagerect(image));
+  applystroke(image, area, tool == PT_ERASER || P.erase);
+  return area;
+}
+
+DzRect pencilline(DzImage &image) {
+  int32_t x1 = P.lastx - DzImagePaint::rectof(image).x,
+          y1 = P.lasty - DzImagePaint::rectof(image).y;
+  int32_t x2 = Dzmousex - DzImagePaint::rectof(image).x,
+          y2 = Dzmousey - DzImagePaint::rectof(image).y;
+  for (int layer = 0; layer < 2; layer++) {
+    bool mask = layer == 0;
+    DzDrawContext *dc = opencontext(mask ? DzImagePaint::maskpix(image)
+                                         : DzImagePaint::pixmap(image));
+    if (dc == nullptr)
+      continue;
+    dc->setlineatts(1, 1, 0, 2);
+    dc->setforeground(P.erase ? DzDrawContext::Dzwhitecolour
+                      : mask  ? DzDrawContext::Dzblackcolour
+                              : Dzpencolor.color);
+    dc->drawline((int16_t)x1, (int16_t)y1, (int16_t)x2, (int16_t)y2);
+    if (x1 == x2 && y1 == y2)
+      dc->fillrect(makerect(x1, y1, 1, 1));
+    Dzscreen->freecontext(dc);
+  }
+  DzRect r = util_rect_from_corners((int16_t)x1, (int16_t)y1, (int16_t)x2,
+                                    (int16_t)y2);
+  r.width++;
+  r.height++;
+  return r;
+}
+
+void newstroke(DzImage &image) {
+  Dzscreen->destroyimage(P.stroke);
+  P.stroke = Dzscreen->createimage(1, image.getpixelwidth(),
+                                   image.getpixelheight(), true, 0);
+}
+
+void endstroke() {
+  Dzscreen->destroyimage(P.stroke);
+  P.stroke = nullptr;
+}
+
+// The region under the point: of the pixel's colour where the point is
+// opaque, else the transparent region of the mask.
+void bucketclick(DzImage &image, int32_t x, int32_t y) {
+  DzRect all = imagerect(image);
+  DzBitmap *pixels = Dzscreen->getimage(DzImagePaint::pixmap(image), 0, 0,
+                                        all.width, all.height);
+  newstroke(image);
+  if (pixels != nullptr && P.stroke != nullptr) {
+    DzBitmap *mask = DzImagePaint::maskbits(image);
+    bool opaque = mask == nullptr ||
+                  DzDisplay::getpixel(mask, (int16_t)x, (int16_t)y) != 0;
+    if (opaque)
+      bmp_bucketfill(pixels,
+                     DzDisplay::getpixel(pixels, (int16_t)x, (int16_t)y),
+                     P.stroke, x, y);
+    else
+      bmp_bucketfill(mask, 0, P.stroke, x, y);
+    applystroke(image, all, P.erase);
+  }
+  Dzscreen->destroyimage(pixels);
+  endstroke();
+}
+
+}  // namespace
+
+// ---- shared -----------------------------------------------------------------
+
+bool DzImagePaint::ispainttool(uint16_t tool) {
+  switch (tool) {
+  case PT_BRUSH:
+  case PT_BUCKET:
+  case PT_CURVE:
+  case PT_DROPPER:
+  case PT_ERASER:
+  case PT_LASSO:
+  case PT_LINE:
+  case PT_OVAL:
+  case PT_PENCIL:
+  case PT_POLYGON:
+  case PT_RECTANGLE:
+  case PT_REGULAR_POLYGON:
+  case PT_ROUND_RECT:
+  case PT_SELECT:
+  case PT_SPRAY:
+  case PT_TEXT:
+    return true;
+  default:
+    return false;
+  }
+}
+
+void DzImagePaint::beginedit(DzImage &image) {
+  if (DzImagePaint::pixmap(image) == nullptr)
+    image.openimage();
+  // The pixels painted are the ones shown: a scaled picture is painted at
+  // its shown size.
+  if (image.baseimagepixmap != nullptr || image.basemaskpixmap != nullptr) {
+    Dzscreen->freepixmap(image.basemaskpixmap);
+    Dzscreen->freepixmap(image.baseimagepixmap);
+    uint16_t w, h, d;
+    if (DzImagePaint::pixmap(image) != nullptr &&
+        Dzscreen->getpixmapsize(DzImagePaint::pixmap(image), w, h, d)) {
+      image.pixelwidth = w;
+      image.pixelheight = h;
+    }
+  }
+  image.freealpha();
+  image.ensurepixmaps();
+  image.angle = 0;
+  image.freedata(false);
+  DzImagePaint::stateof(image) |= S_EDITED;
+  P.editing = &image;
+}
+
+void DzImagePaint::readmask(DzImage &image) {
+  Dzscreen->destroyimage(DzImagePaint::maskbits(image));
+  DzImagePaint::maskbits(image) = Dzscreen->getimage(
+      DzImagePaint::maskpix(image), 0, 0, image.getpixelwidth(),
+      image.getpixelheight());
+}
+
+void DzImagePaint::redrawarea(DzImage &image, const DzRect &area) {
+  DzRect r = area;
+  r.x = (int16_t)(r.x + DzImagePaint::rectof(image).x);
+  r.y = (int16_t)(r.y + DzImagePaint::rectof(image).y);
+  image.redrawrect(r, true);
+}
+
+void DzImagePaint::saveundo(DzImage &image) {
+  Dzundolist.freestate();
+  uint16_t w = image.getpixelwidth(), h = image.getpixelheight();
+  uint16_t uw = 0, uh = 0, ud = 0;
+  if (P.undopixels != nullptr &&
+      (!Dzscreen->getpixmapsize(P.undopixels, uw, uh, ud) || uw != w ||
+       uh != h)) {
+    Dzscreen->freepixmap(P.undomask);
+    Dzscreen->freepixmap(P.undopixels);
+  }
+  if (P.undopixels == nullptr) {
+    P.undomask = Dzscreen->createpixmap(w, h, 1, false);
+    P.undopixels = Dzscreen->createpixmap(w, h, 32, false);
+  }
+  if (P.undomask == nullptr || P.undopixels == nullptr)
+    return;
+  Dzscreen->copyarea(DzImagePaint::maskpix(image), P.undomask, 0, 0, 0, w, h, 0,
+                     0, 3);
+  Dzscreen->copyarea(DzImagePaint::pixmap(image), P.undopixels, 0, 0, 0, w, h,
+                     0, 0, 3);
+  P.undoimage = &image;
+  DzUndostate *s = new DzUndostate;
+  s->kind = UK_PAINT;
+  Dzundolist.savestate(&image, s);
+}
+
+// Undo swaps the pixmaps with the copies, so that a second undo redoes.
+void DzImagePaint::undo(DzImage &image, DzUndostate *state) {
+  (void)state;
+  if (P.undoimage != &image || P.undopixels == nullptr)
+    return;
+  if (DzImagePaint::stateof(image) & S_FLOATING)
+    dropselection(image);
+  uint16_t w = image.getpixelwidth(), h = image.getpixelheight(), uw, uh, ud;
+  if (!Dzscreen->getpixmapsize(P.undopixels, uw, uh, ud) || uw != w || uh != h)
+    return;
+  std::swap(DzImagePaint::maskpix(image), P.undomask);
+  std::swap(DzImagePaint::pixmap(image), P.undopixels);
+  readmask(image);
+  image.freedata(false);
+  DzImagePaint::stateof(image) |= S_EDITED;
+  redrawarea(image, imagerect(image));
+}
+
+void DzImagePaint::freeundo(DzImage &image, DzUndostate *state) {
+  (void)state;
+  if (P.undoimage != &image)
+    return;
+  Dzscreen->freepixmap(P.undomask);
+  Dzscreen->freepixmap(P.undopixels);
+  P.undoimage = nullptr;
+}
+
+void DzImagePaint::forget(DzImage &image) {
+  if (DzImagePaint::stateof(image) & S_FLOATING)
+    dropselection(image);
+  DzImagePaint::stateof(image) &= ~(S_PAINT_DRAG | S_FLOATING | S_LIFTED);
+  if (P.editing == &image) {
+    P.editing = nullptr;
+    freebase();
+    endstroke();
+    P.points.clear();
+  }
+  if (P.undoimage == &image) {
+    Dzundolist.freeobject(&image);
+    freeundo(image, nullptr);
+  }
+}
+
+// ---- the pointer --------------------------------------------------------------
+
+void DzImagePaint::paintdown(DzImage &image, uint16_t which) {
+  uint16_t tool = image.gettool();
+  if ((DzImagePaint::stateof(image) & S_EXT_IMAGE) || !ispainttool(tool))
+    return;
+  // A press while a polygon is under way adds a vertex, or ends it on the
+  // first vertex.
+  if ((DzImagePaint::stateof(image) & S_POLYGON) && tool == PT_POLYGON &&
+      P.editing == &image) {
+    DzPoint p = mousepoint(image);
+    DzPoint first = P.points.empty() ? p : P.points.front();
+    if (P.points.size() < maxpoints() - 1)
+      P.points.push_back(p);
+    if ((p.x == first.x && p.y == first.y && P.points.size() > 1) ||
+        (which == 1 && P.erase) || (which == 3 && !P.erase)) {
+      paintup(image);
+      return;
+    }
+    Dzscreen->copyarea(DzImagePaint::maskpix(image), P.basemask, 0, 0, 0,
+                       image.getpixelwidth(), image.getpixelheight(), 0, 0, 3);
+    Dzscreen->copyarea(DzImagePaint::pixmap(image), P.baseimage, 0, 0, 0,
+                       image.getpixelwidth(), image.getpixelheight(), 0, 0, 3);
+    P.startx = Dzmousex;
+    P.starty = Dzmousey;
+    P.shaperect = makerect(p.x, p.y, 1, 1);
+    return;
+  }
+  if (DzImage *other = selectionimage())
+    if (other != &image && tool == PT_SELECT)
+      dropselection(*other);
+  if (tool == PT_SELECT && (DzImagePaint::stateof(image) & S_FLOATING)) {
+    // Grabbing or dropping the selection is no new action.
+    selectdown(image);
+    return;
+  }
+  if (P.editing != nullptr && P.editing != &image) {
+    DzImage *old = P.editing;
+    P.editing = nullptr;
+    freebase();
+    old->state &= ~S_PAINT_DRAG;
+  }
+  P.erase = which == 3;
+  brush_reset();
+  beginedit(image);
+  P.lastx = Dzmousex;
+  P.lasty = Dzmousey;
+  saveundo(image);
+  DzPoint p = mousepoint(image);
+  DzRect area;
+  switch (tool) {
+  case PT_BRUSH:
+  case PT_ERASER:
+  case PT_SPRAY:
+    newstroke(image);
+    DzImagePaint::stateof(image) |= S_POLYGON;
+    area = brushline(image, tool);
+    break;
+  case PT_BUCKET:
+    if (p.x >= 0 && p.y >= 0 && p.x < image.getpixelwidth() &&
+        p.y < image.getpixelheight()) {
+      bucketclick(image, p.x, p.y);
+      readmask(image);
+      area = imagerect(image);
+    }
+    break;
+  case PT_LINE:
+  case PT_OVAL:
+  case PT_RECTANGLE:
+  case PT_REGULAR_POLYGON:
+  case PT_ROUND_RECT:
+    startshape(image);
+    area = drawshape(image, tool);
+    break;
+  case PT_PENCIL:
+    DzImagePaint::stateof(image) |= S_POLYGON;
+    area = pencilline(image);
+    break;
+  case PT_POLYGON:
+    startshape(image);
+    area = drawshape(image, PT_LINE);
+    P.points.assign(1, p);
+    break;
+  case PT_CURVE:
+    P.points.assign(1, p);
+    DzImagePaint::stateof(image) |= S_POLYGON;
+    break;
+  case PT_SELECT:
+    selectdown(image);
+    break;
+  default:
+    break;
+  }
+  readmask(image);
+  if (area.width != 0)
+    redrawarea(image, area);
+}
+
+void DzImagePaint::paintdrag(DzImage &image) {
+  if (DzImagePaint::stateof(image) & S_SELMOVE) {
+    selectdrag(image);
+    return;
+  }
+  if (!(DzImagePaint::stateof(image) & S_POLYGON) || P.editing != &image)
+    return;
+  uint16_t tool = image.gettool();
+  DzRect area;
+  switch (tool) {
+  case PT_BRUSH:
+  case PT_ERASER:
+  case PT_SPRAY:
+    if (P.stroke == nullptr)
+      return;
+    area = brushline(image, tool);
+    P.lastx = Dzmousex;
+    P.lasty = Dzmousey;
+    break;
+  case PT_LINE:
+  case PT_OVAL:
+  case PT_RECTANGLE:
+  case PT_REGULAR_POLYGON:
+  case PT_ROUND_RECT:
+    area = drawshape(image, tool);
+    break;
+  case PT_POLYGON: {
+    // The rubber band from the last vertex to the mouse.
+    DzPoint last = P.points.back();
+    P.startx = (int16_t)(last.x + DzImagePaint::rectof(image).x);
+    P.starty = (int16_t)(last.y + DzImagePaint::rectof(image).y);
+    bool centred = Dzcentered;
+    Dzcentered = false;
+    area = drawshape(image, PT_LINE);
+    Dzcentered = centred;
+    break;
+  }
+  case PT_PENCIL:
+    area = pencilline(image);
+    P.lastx = Dzmousex;
+    P.lasty = Dzmousey;
+    break;
+  case PT_CURVE:
+    if (P.points.size() < maxpoints() - 1) {
+      DzPoint a = P.points.back(), b = mousepoint(image);
+      P.points.push_back(b);
+      drawsegment(image, a, b);
+      area = util_intersect_rects(segmentarea(a, b), imagerect(image));
+    }
+    break;
+  case PT_SELECT:
+    selectdrag(image);
+    break;
+  default:
+    break;
+  }
+  readmask(image);
+  if (area.width != 0)
+    redrawarea(image, area);
+}
+
+void DzImagePaint::paintup(DzImage &image) {
+  uint16_t tool = image.gettool();
+  if (DzImagePaint::stateof(image) & S_SELMOVE) {
+    selectup(image);
+    return;
+  }
+  if (!(DzImagePaint::stateof(image) & S_POLYGON) || P.editing != &image)
+    return;
+  switch (tool) {
+  case PT_LINE:
+  case PT_OVAL:
+  case PT_RECTANGLE:
+  case PT_REGULAR_POLYGON:
+  case PT_ROUND_RECT:
+    drawshape(image, tool);
+    freebase();
+    break;
+  case PT_POLYGON:
+    // The rubber band goes; the outline is drawn whole.
+    if (P.basemask != nullptr) {
+      Dzscreen->copyarea(P.basemask, DzImagePaint::maskpix(image), 0, 0, 0,
+                         image.getpixelwidth(), image.getpixelheight(), 0, 0,
+                         3);
+      Dzscreen->copyarea(P.baseimage, DzImagePaint::pixmap(image), 0, 0, 0,
+                         image.getpixelwidth(), image.getpixelheight(), 0, 0,
+                         3);
+    }
+    freebase();
+    Dzscreen->releasemouse();
+    finishpolygon(image);
+    break;
+  case PT_CURVE:
+    finishpolygon(image);
+    break;
+  case PT_SELECT:
+    selectup(image);
+    break;
+  default:
+    endstroke();
+    break;
+  }
+  DzImagePaint::stateof(image) &= ~S_POLYGON;
+  P.erase = false;
+  readmask(image);
+  redrawarea(image, imagerect(image));
+}
+
+bool DzImagePaint::paintdouble(DzImage &image, uint16_t which) {
+  if (!(DzImagePaint::stateof(image) & S_POLYGON) ||
+      image.gettool() != PT_POLYGON || !(which == 1 || (which == 3 && P.erase)))
+    return false;
+  paintup(image);
+  return true;
+}
