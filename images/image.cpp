@@ -110,6 +110,13 @@ bool DzImage::doubleup(uint16_t which) {
   return DzControl::doubleup(which);
 }
 
+void DzImage::timer(const char *message, DzParameter *params) {
+  if (strcmp(message, DZ_MARQUEE_MESSAGE) == 0)
+    DzImagePaint::marqueetick(*this);
+  else
+    DzControl::timer(message, params);
+}
+
 void DzImage::undo(DzUndostate *s) {
   if (s != nullptr && s->kind == UK_PAINT)
     DzImagePaint::undo(*this, s);

@@ -73,6 +73,8 @@ public:
   bool mousemove(int16_t x, int16_t y) override;
   bool doubledown(uint16_t which) override;
   bool doubleup(uint16_t which) override;
+  // The paint selection's outline marches on "internal".
+  void timer(const char *message, DzParameter *params) override;
   void undo(DzUndostate *state) override;
   void freeundo(DzUndostate *state) override;
   void setrect(const DzRect &r) override;

@@ -43,6 +43,9 @@ enum : uint32_t {
   S_FLOATING = 0x40000,  // the image holds the paint selection
 };
 
+// The timer message that steps the selection's outline.
+#define DZ_MARQUEE_MESSAGE "internal"
+
 // The undo record of a paint action.
 constexpr int32_t UK_PAINT = 7;
 
@@ -75,6 +78,8 @@ struct DzImagePaint {
   // The selection's pixels mirrored or turned in place.
   static bool flipselection(DzImage &image, bool horizontal);
   static bool rotateselection(DzImage &image, int32_t degrees);
+  // A step of the outline's dashes while the image holds the selection.
+  static void marqueetick(DzImage &image);
   // The image that holds the paint selection, or none.
   static DzImage *selectionimage();
 

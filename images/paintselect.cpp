@@ -12,6 +12,7 @@
 #include "interpreter/util_geometry.h"
 #include "objects/display.h"
 #include "objects/drawcontext.h"
+#include "objects/pending.h"
 
 namespace {
 
@@ -77,6 +78,13 @@ bool readselection(DzImage &image, DzBitmap *&pixels, DzBitmap *&mask) {
   return pixels != nullptr && mask != nullptr;
 }
 
+// The outline's next step. Without a user interface nobody sees it march,
+// and a waiting step would keep a script that left a selection from ending.
+void queuemarquee(DzImage &image) {
+  if (!Dznoui)
+    Dzscreen->delaymessage(&image, DZ_MARQUEE_MESSAGE, (int32_t)Dzmovespeed);
+}
+
 }  // namespace
 
 DzImage *DzImagePaint::selectionimage() { return S.image; }
@@ -106,6 +114,15 @@ void DzImagePaint::selectdown(DzImage &image) {
   S.starty = S.rect.y;
   S.image = &image;
   DzImagePaint::stateof(image) |= S_FLOATING | S_POLYGON;
+  queuemarquee(image);
+}
+
+void DzImagePaint::marqueetick(DzImage &image) {
+  if (S.image != &image || image.getopencount() == 0)
+    return;
+  S.phase = (uint8_t)((S.phase + 1) & 7);
+  redrawarea(image, outlined(S.rect));
+  queuemarquee(image);
 }
 
 void DzImagePaint::selectdrag(DzImage &image) {
