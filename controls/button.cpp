@@ -65,6 +65,8 @@ DzButton::DzButton(const DzButton &src)
 }
 
 DzButton::~DzButton() {
+  closemenu(false, true);
+  freemenu(true);
   while (opened != 0)
     close();
 }
@@ -117,6 +119,8 @@ void DzButton::open() {
 void DzButton::close() {
   if (opened == 0)
     return;
+  if (opened == 1)
+    closemenu(false, true);
   DzControl::close();
   if (opened != 0)
     return;
@@ -502,6 +506,8 @@ bool DzButton::keydown(const char *string, uint32_t key) {
 void DzButton::activate(bool radio, uint32_t key) {
   if (flags & F_DISABLED)
     return;
+  if (activatemenu(key))
+    return;
   if (flags & F_AUTO_HILITE) {
     if (getstyle() == STYLE_RADIO) {
       storehilite(0, 1);
@@ -575,6 +581,8 @@ bool DzButton::mousedown(uint16_t which) {
         redrawbutton();
       else
         choosetab(Dzpressedtab);
+    } else if (!istabbed() && findmenu()) {
+      openmenu(true);
     }
     return true;
   }

@@ -90,6 +90,8 @@ public:
     S_MENU_SHOWN = 0x4000,
     S_DEFAULT_RING = 0x10000,
     S_CHILD_PRESS = 0x20000,
+    S_PICK_DELIVERED = 0x40000,    // a cascade passed the pick to its owner
+    S_PULLDOWN_CLICKED = 0x80000,  // the press that opened the menu ended
     S_MIXED = 0x100000,
     S_VISITED = 0x400000,
   };
@@ -177,6 +179,41 @@ public:
   // The label shown: the label when there is one, else the name.
   DzSlice getlabel() const;
 
+  // ---- Menus (controls/buttonmenu.cpp, controls/menubuild.cpp) ----
+  // A click from the keyboard on a button with a menu: with the option
+  // key its menu opens, with the command key the item whose accelerator
+  // is the key is chosen. False for a button without a menu.
+  bool activatemenu(uint32_t key);
+  // Makes the menu when it is missing (the stack menuName names, else the
+  // menu text of a menu-style button); whether the button has one.
+  bool findmenu();
+  // Drops a built menu and its accelerators, or forgets a named one; not
+  // while it shows unless forced.
+  void freemenu(bool force);
+  // Opens the menu by the button; with grab the menu takes the pointer
+  // and the keys of every window until it closes.
+  void openmenu(bool grab);
+  // Closes the open menu (and the submenus open from it).
+  void closemenu(bool kfocus, bool disarm) override;
+  // Makes line n (kept between 1 and the lines) the chosen one: "menuPick"
+  // when it changed, and an option or combo box shows it.
+  void setmenuhistory(int32_t n);
+  // Brings the label of an option or combo box in line with the chosen
+  // line; true when it changed.
+  bool updatelabel();
+  DzStack *getmenu() const { return menu; }
+  bool ismenushown() const { return (state & S_MENU_SHOWN) != 0; }
+  bool isarmed() const { return (state & S_ARMED) != 0; }
+  // Arms or disarms it (an item under the pointer in an open menu).
+  void setarmed(bool on);
+  uint8_t getmenubutton() const { return menubutton; }
+  uint8_t getmnemonic() const { return mnemonic; }
+  // Whether a menu comes with it: a menuName, or a menu-style button.
+  bool hasmenu() const {
+    return (!menuname.empty() || getstyle() == STYLE_MENU) && !istabbed();
+  }
+  void setmenumode(uint8_t mode) { menumode = mode; }
+
   // ---- Drawing (controls/buttondraw.cpp) ----
   void draw(DzDrawContext *dc, const DzRect &dirty) override;
 
@@ -188,6 +225,7 @@ public:
 private:
   friend struct DzButtonProps;
   friend struct DzButtonDraw;
+  friend struct DzButtonMenu;
 
   // The card id a hilite is kept under.
   uint32_t hilitecard(uint32_t cardid);
@@ -234,6 +272,8 @@ private:
   uint8_t accelmods = 0;
   uint8_t mnemonic = 0;
   uint8_t hovering = 0;
+  DzStack *menu = nullptr;  // built (owned) or named (not owned)
+  uint8_t menudepth = 0;    // Dzmenudepth when this menu opened
 };
 
 // Registers the button's kind row; called by button_register.

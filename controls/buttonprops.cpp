@@ -430,21 +430,15 @@ struct DzButtonProps {
   }
   // Kept between 1 and the number of menu lines.
   static bool sethistory(Call &c, DzValueHolder &vh) {
-    DzButton &b = c.object;
     int16_t v;
     if (!objectprops_int16(vh, v, EE_BUTTON_BAD_HISTORY))
       return false;
-    std::vector<DzSlice> lines;
-    size_t n = util_split_lines(slice(b.menutext), lines, false);
-    if (v < 1)
-      v = 1;
-    if (n != 0 && (size_t)v > n)
-      v = (int16_t)n;
-    b.menuhistory = (uint16_t)v;
+    c.object.setmenuhistory(v);
     return true;
   }
   static bool setlines(Call &c, DzValueHolder &vh) {
     DzButton &b = c.object;
+    b.freemenu(false);
     if (objectprops_text(vh).len == 0) {
       b.menulines = 5;
       b.flags &= ~DzButton::F_HAS_MENU_LINES;
@@ -487,6 +481,7 @@ struct DzButtonProps {
   static bool setmenumode(Call &c, DzValueHolder &vh) {
     DzButton &b = c.object;
     DzSlice word = objectprops_text(vh);
+    b.freemenu(false);
     b.menumode = DzButton::MM_NONE;
     for (const DzModeName &m : modenames)
       if (sameword(word, m.name))
@@ -522,6 +517,7 @@ struct DzButtonProps {
     DzSlice t = objectprops_text(vh);
     // A menu name is a C string in the record: it ends at a NUL.
     size_t n = strnlen(t.ptr != nullptr ? t.ptr : "", t.len);
+    c.object.freemenu(false);
     c.object.menuname.assign(t.ptr != nullptr ? t.ptr : "", n);
     return true;
   }
@@ -545,12 +541,15 @@ struct DzButtonProps {
     if (t.len == b.menutext.size() &&
         (t.len == 0 || memcmp(t.ptr, b.menutext.data(), t.len) == 0))
       return true;
+    b.freemenu(false);
     b.menutext.assign(t.ptr != nullptr ? t.ptr : "", t.len);
     b.setflag(!b.menutext.empty(), DzButton::F_HAS_MENU_TEXT);
     b.menuhistory = 1;
     b.tabs.clear();
     if (b.opened != 0 && b.istabbed())
       b.cuttabs();
+    if (b.updatelabel())
+      b.redrawbutton();
     return true;
   }
 

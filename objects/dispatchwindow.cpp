@@ -5,6 +5,7 @@
 #include "objects/dispatch.h"
 #include "objects/display.h"
 #include "objects/nametable.h"
+#include "objects/services.h"
 #include "objects/stack.h"
 
 // The stack or one of its substacks whose window it is.
@@ -24,7 +25,12 @@ static DzStack *findinfamily(DzStack *stack, DzDrawable *window) {
 }
 
 DzStack *DzDispatch::findstackwindow(DzDrawable *window) {
-  if (window == nullptr || stacks == nullptr)
+  if (window == nullptr)
+    return nullptr;
+  // The open menus are stacks of their own.
+  if (DzStack *menu = Dzmenuservice->findmenuwindow(window))
+    return menu;
+  if (stacks == nullptr)
     return nullptr;
   DzStack *s = stacks;
   do {
@@ -58,16 +64,27 @@ void DzDispatch::wkunfocus(DzDrawable *window) {
 }
 
 bool DzDispatch::wkdown(DzDrawable *window, const char *string, uint32_t key) {
+  if (Dzmenuservice->windowkey(window, true, string, key))
+    return true;
   DzStack *stack = findstackwindow(window);
-  return stack != nullptr && stack->keydown(string, key);
+  if (stack == nullptr)
+    return false;
+  if (stack->keydown(string, key))
+    return true;
+  return (Dzmodifierstate & MS_OPTION) &&
+         Dzmenuservice->mnemonic(stack, string, key);
 }
 
 void DzDispatch::wkup(DzDrawable *window, const char *string, uint32_t key) {
+  if (Dzmenuservice->windowkey(window, false, string, key))
+    return;
   if (DzStack *stack = findstackwindow(window))
     stack->keyup(string, key);
 }
 
 bool DzDispatch::wmfocus(DzDrawable *window, int16_t x, int16_t y) {
+  if (Dzmenuservice->windowmouse(window, 0, x, y))
+    return true;
   DzStack *stack = findstackwindow(window);
   return stack != nullptr && stack->mousemove(x, y);
 }
@@ -78,21 +95,29 @@ void DzDispatch::wmunfocus(DzDrawable *window) {
 }
 
 void DzDispatch::wmdown(DzDrawable *window, uint16_t which) {
+  if (Dzmenuservice->windowmouse(window, 1, which, 0))
+    return;
   if (DzStack *stack = findstackwindow(window))
     stack->mousedown(which);
 }
 
 void DzDispatch::wmup(DzDrawable *window, uint16_t which) {
+  if (Dzmenuservice->windowmouse(window, 2, which, 0))
+    return;
   if (DzStack *stack = findstackwindow(window))
     stack->mouseup(which);
 }
 
 void DzDispatch::wdoubledown(DzDrawable *window, uint16_t which) {
+  if (Dzmenuservice->windowmouse(window, 1, which, 0))
+    return;
   if (DzStack *stack = findstackwindow(window))
     stack->doubledown(which);
 }
 
 void DzDispatch::wdoubleup(DzDrawable *window, uint16_t which) {
+  if (Dzmenuservice->windowmouse(window, 2, which, 0))
+    return;
   if (DzStack *stack = findstackwindow(window))
     stack->doubleup(which);
 }

@@ -60,6 +60,24 @@ public:
   }
   // Closes the menu stack of the object's popup menu.
   virtual void closemenu(DzObject *obj, bool kfocus, bool disarm) {}
+  // While a button's menu is open it takes the pointer and the keys of
+  // every window (event 0 a move to a, b in the window; 1 a press and 2 a
+  // release of button a): true when the menu took them.
+  virtual bool windowmouse(DzDrawable *window, int event, int32_t a,
+                           int32_t b) {
+    return false;
+  }
+  virtual bool windowkey(DzDrawable *window, bool down, const char *string,
+                         uint32_t key) {
+    return false;
+  }
+  // The open menu stack whose window it is; none.
+  virtual DzStack *findmenuwindow(DzDrawable *window) { return nullptr; }
+  // A key typed with the option key that the stack did not take: the menu
+  // button of the stack whose mnemonic it is opens its menu; true then.
+  virtual bool mnemonic(DzStack *stack, const char *string, uint32_t key) {
+    return false;
+  }
 };
 extern DzService<DzMenuService> Dzmenuservice;
 

@@ -1,0 +1,72 @@
+// What the menu files share about a button's menu: building it from the
+// menu text (controls/menubuild.cpp), opening and tracking it, picks and
+// the menu history (controls/buttonmenu.cpp), and the accelerators and
+// mnemonics of menu items (controls/menubar.cpp). One menu is open at a
+// time: Dzmenuowner is its button while it shows.
+#ifndef DZ_CONTROLS_BUTTONMENU_H
+#define DZ_CONTROLS_BUTTONMENU_H
+
+#include <cstdint>
+#include <string>
+
+#include "controls/button.h"
+#include "platform/globaltable.h"
+
+class DzStack;
+
+struct DzButtonMenu {
+  // ---- Building (controls/menubuild.cpp) ----
+  // The menu stack made from the button's menu text; none without lines.
+  static DzStack *build(DzButton &b);
+  // Whether the menu stack was built from menu text (else it is a stack
+  // that menuName names).
+  static bool isbuilt(const DzStack *menu);
+
+  // ---- Tracking (controls/buttonmenu.cpp), in screen coordinates ----
+  static bool mousemove(DzButton &b, int16_t x, int16_t y);
+  // Opens the submenu of an item of an open menu beside the item.
+  static void opencascade(DzButton &item);
+  static bool mousedown(DzButton &b, uint16_t which);
+  static bool mouseup(DzButton &b, uint16_t which);
+  static bool keydown(DzButton &b, const char *string, uint32_t key);
+  // The item a pick or a key chose: sends "menuPick" (and "mouseUp" when
+  // no handler takes it) after the menu has closed.
+  static void pick(DzButton &b, DzButton *item, uint16_t which);
+  // The text "menuPick" carries for an item: the labels of the items
+  // whose submenus lead to it, each followed by "|", then its own label.
+  static std::string picktext(DzButton &b, DzButton *item);
+
+  // ---- Accelerators and mnemonics (controls/menubar.cpp) ----
+  // The items of a built pulldown menu register their keys; freeing the
+  // menu removes them.
+  static void addaccelerators(DzButton &b);
+  static void deleteaccelerators(DzButton &b);
+  // Runs the item whose accelerator is the key: the menu button of an
+  // open stack with the keyboard focus sends "menuPick". True when one ran.
+  static bool doaccelerator(uint32_t key);
+  // Sends "menuPick" with the item of the button's menu whose accelerator
+  // is the key (empty when none has it).
+  static void accelpick(DzButton &b, uint32_t key);
+};
+
+// Registers the menu services (controls/buttonmenu.cpp).
+void buttonmenu_register();
+
+// The button whose menu is open, where the pointer was (on the screen)
+// and when, as the menu opened.
+#define DZ_BUTTONMENU_GLOBALS(V, O, K)                                         \
+  V(DzButton *, Dzmenuowner, nullptr)                                          \
+  V(int16_t, Dzmenuopenx, 0)                                                   \
+  V(int16_t, Dzmenuopeny, 0)                                                   \
+  V(double, Dzmenuopentime, 0.0)                                               \
+  V(int16_t, Dzmenux, 0) /* the pointer on the screen while it shows */        \
+  V(int16_t, Dzmenuy, 0)                                                       \
+  V(int16_t, Dzlastmenux, 0) /* the pointer of a command's stack menu */       \
+  V(int16_t, Dzlastmenuy, 0)
+DZ_GLOBALS_DECLARE(buttonmenu, DZ_BUTTONMENU_GLOBALS)
+
+// The accelerator table of menu items (controls/menubar.cpp).
+DZ_GLOBALS_DECLARE(menubar, DZ_GLOBALS_NONE)
+void menubar_register();
+
+#endif
