@@ -22,6 +22,7 @@
 #include "objects/group.h"
 #include "objects/object.h"
 #include "objects/selection.h"
+#include "objects/services.h"
 #include "objects/stack.h"
 #include "objects/stacklist.h"
 #include "platform/streams.h"
@@ -609,6 +610,8 @@ bool DzChunk::getobj(DzValueHolder &ep, DzObject *&obj, uint32_t &parid,
   case SRC_FUNCTION:
     if (function == F_FOCUSEDOBJECT && Dzdefaultstack != nullptr)
       found = Dzdefaultstack->getcurcard();
+    else
+      found = Dzfieldtextservice->functionobject(function);
     direct = true;
     break;
   case SRC_VARIABLE:

@@ -2,6 +2,7 @@
 // delete, counting and the object properties reached through a chunk.
 #include <strings.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -536,6 +537,32 @@ bool DzChunk::setobjecttext(DzObject *obj, uint32_t parid, DzValueHolder &ep) {
   return true;
 }
 
+// A range function (the selectedText, the foundChunk ...) names a range
+// of its field's text (the holder's): that range, narrowed by the chunk's
+// text parts. False when the chunk is no such function, it names no
+// range, or the parts do not mark.
+static bool functionrange(DzChunk &c, DzValueHolder &wh, uint32_t &s,
+                          uint32_t &e) {
+  uint32_t fs, fe;
+  if (c.sourcekind != SRC_FUNCTION ||
+      !Dzfieldtextservice->functionrange(c.function, fs, fe))
+    return false;
+  fe = std::min(fe, wh.text.len);
+  fs = std::min(fs, fe);
+  s = fs;
+  e = fe;
+  if (!c.hastextparts())
+    return true;
+  DzValueHolder part;
+  part.copycontext(wh);
+  part.copystring(wh.text.ptr + fs, fe - fs);
+  if (!c.mark(part, s, e, false, false))
+    return false;
+  s += fs;
+  e += fs;
+  return true;
+}
+
 // Hands a marked range of an object's text to the object's own range
 // edit (a field keeps the styles of the text around); the characters that
 // marking padded in are inserted first, where the old and the marked text
@@ -843,7 +870,7 @@ bool DzChunk::evalthroughgap(DzValueHolder &ep, bool &ok) {
 static bool fieldline(DzChunk &c, DzValueHolder &ep, DzObject *obj,
                       uint32_t parid) {
   if (c.cline == nullptr || c.cline->end != nullptr ||
-      ep.linedelimiter != '\n' || !hastext(obj))
+      c.sourcekind == SRC_FUNCTION || ep.linedelimiter != '\n' || !hastext(obj))
     return false;
   uint64_t u;
   if (!unitnumber(c.cline, ep, u) || u >= UINT32_MAX)
@@ -889,6 +916,13 @@ bool DzChunk::eval(DzValueHolder &ep) {
         return true;
       } else if (!getobjecttext(obj, parid, ep)) {
         return false;
+      } else if (sourcekind == SRC_FUNCTION) {
+        // a range function: its range of the field's text
+        uint32_t s, e;
+        if (!functionrange(*this, ep, s, e))
+          return fail(EE_CHUNK_FIELD_RANGE);
+        ep.setsubrange(s, e);
+        return true;
       }
     }
   }
@@ -1268,8 +1302,12 @@ bool DzChunk::set(DzValueHolder &ep, uint16_t prep) {
     if (!getobjecttext(obj, parid, wh))
       return false;
     uint32_t oldlen = wh.text.len;
-    if (!mark(wh, s, e, true, false))
+    if (sourcekind == SRC_FUNCTION) {
+      if (!functionrange(*this, wh, s, e))
+        return fail(EE_CHUNK_FIELD_RANGE);
+    } else if (!mark(wh, s, e, true, false)) {
       return fail(EE_CHUNK_MARK);
+    }
     if (!preprange(prep, s, e))
       return true;
     if (replaceinobject(obj, parid, wh, oldlen, s, e, ep.text, ep))
@@ -1345,7 +1383,7 @@ bool DzChunk::del(DzValueHolder &ep) {
   uint32_t parid;
   if (!getobj(ep, obj, parid, true))
     return fail(EE_CHUNK_NO_OBJECT);
-  if (hastextparts()) {
+  if (hastextparts() || sourcekind == SRC_FUNCTION) {
     if (!hastext(obj))
       return fail(EE_CHUNK_NOT_TEXT);
     DzValueHolder wh;
@@ -1353,8 +1391,12 @@ bool DzChunk::del(DzValueHolder &ep) {
     if (!getobjecttext(obj, parid, wh))
       return false;
     uint32_t s, e, oldlen = wh.text.len;
-    if (!mark(wh, s, e, true, true))
+    if (sourcekind == SRC_FUNCTION) {
+      if (!functionrange(*this, wh, s, e))
+        return fail(EE_CHUNK_FIELD_RANGE);
+    } else if (!mark(wh, s, e, true, true)) {
       return fail(EE_CHUNK_MARK);
+    }
     if (replaceinobject(obj, parid, wh, oldlen, s, e, DzSlice("", 0), ep))
       return true;
     wh.replacerange(DzSlice("", 0), s, e);
@@ -1478,6 +1520,8 @@ static bool textrange(DzChunk &c, DzObject *obj, uint32_t parid,
   wh.copycontext(ep);
   if (obj->getprop(parid, P_TEXT, wh, DzSlice(), false) != ES_NORMAL)
     return false;
+  if (c.sourcekind == SRC_FUNCTION)
+    return functionrange(c, wh, s, e);
   return c.mark(wh, s, e, false, false);
 }
 
@@ -1489,9 +1533,7 @@ bool DzChunk::getprop(uint16_t which, DzValueHolder &ep, DzSlice key,
   uint32_t parid;
   if (!getobj(ep, obj, parid, true))
     return fail(EE_CHUNK_NO_OBJECT);
-  if (sourcekind == SRC_FUNCTION)
-    return fail(EE_CHUNK_NOT_TEXT);
-  if (hastextparts()) {
+  if (hastextparts() || sourcekind == SRC_FUNCTION) {
     // text attributes of a range: the kinds that keep them answer
     uint32_t s, e;
     if (!textrange(*this, obj, parid, ep, s, e))
@@ -1517,9 +1559,7 @@ bool DzChunk::setprop(uint16_t which, DzValueHolder &ep, DzSlice name,
   uint32_t parid;
   if (!getobj(url != nullptr ? wh : ep, obj, parid, true))
     return fail(EE_CHUNK_NO_OBJECT);
-  if (sourcekind == SRC_FUNCTION)
-    return fail(EE_CHUNK_NOT_TEXT);
-  if (hastextparts()) {
+  if (hastextparts() || sourcekind == SRC_FUNCTION) {
     uint32_t s, e;
     if (!textrange(*this, obj, parid, ep, s, e))
       return fail(EE_CHUNK_NOT_TEXT);
@@ -1580,7 +1620,7 @@ bool DzChunk::select(DzValueHolder &ep, uint16_t where, bool wholetext,
     return fail(EE_CHUNK_NO_OBJECT);
   if (obj->getopencount() == 0 && obj->getid() != 0)
     return fail(EE_CHUNK_CANT_SELECT);
-  if (wholetext || hastextparts() || where != 3) {
+  if (wholetext || hastextparts() || where != 3 || sourcekind == SRC_FUNCTION) {
     // a range of the text: the kinds that keep a text selection take it
     if (!hastext(obj))
       return fail(EE_CHUNK_NOT_TEXT);
@@ -1589,8 +1629,12 @@ bool DzChunk::select(DzValueHolder &ep, uint16_t where, bool wholetext,
     if (!getobjecttext(obj, parid, wh))
       return false;
     uint32_t s = 0, e = wh.text.len;
-    if (hastextparts() && !mark(wh, s, e, false, false))
+    if (sourcekind == SRC_FUNCTION && !wholetext) {
+      if (!functionrange(*this, wh, s, e))
+        return fail(EE_CHUNK_FIELD_RANGE);
+    } else if (hastextparts() && !mark(wh, s, e, false, false)) {
       return fail(EE_CHUNK_MARK);
+    }
     if (where == PR_BEFORE)
       e = s;
     else if (where == PR_AFTER)
@@ -1599,8 +1643,6 @@ bool DzChunk::select(DzValueHolder &ep, uint16_t where, bool wholetext,
       return fail(EE_CHUNK_NOT_TEXT);
     return true;
   }
-  if (sourcekind == SRC_FUNCTION)
-    return fail(EE_CHUNK_NOT_TEXT);
   if (first)
     Dzselected.clear(false);
   Dzselected.add(obj);

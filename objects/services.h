@@ -196,6 +196,15 @@ public:
   virtual bool describe(uint16_t code, DzObject *obj, DzValueHolder &ep) {
     return false;
   }
+  // The field a chunk function names (selectedText, foundChunk ...: the
+  // active field, the field of the found text); none in the base.
+  virtual DzObject *functionobject(uint16_t code) { return nullptr; }
+  // The range of that field's text a range function names (the selection,
+  // the found text, their whole lines for selectedLine and foundLine);
+  // false when it names none (the base).
+  virtual bool functionrange(uint16_t code, uint32_t &start, uint32_t &end) {
+    return false;
+  }
   // Whether the text occurs in a field of the card (only in that field
   // when one is given) by the find mode; with record the match is kept as
   // the found text, searched on after the last one found on that card.

@@ -376,16 +376,16 @@ void DzField::drawtext(DzDrawContext *dc, const DzRect &dirty) {
     uint16_t alignment = (uint16_t)(flags & F_ALIGNMENT);
     DzParagraph *p = toppara != nullptr ? toppara : paragraphs;
     // the found box: its part in each paragraph
-    uint32_t offset = foundlength != 0 ? paragraphoffset(paragraphs, p) : 0;
+    uint32_t found = 0, foundend = 0;
+    bool boxed = foundrange(found, foundend);
+    uint32_t offset = boxed ? paragraphoffset(paragraphs, p) : 0;
     do {
       int32_t h = p->getheight(fixedheight);
       uint32_t n = p->gettextsize();
       uint16_t fs = 0, fe = 0;
-      if (foundlength != 0 && foundoffset <= offset + n &&
-          foundoffset + foundlength > offset) {
-        fs = (uint16_t)(std::max(foundoffset, offset) - offset);
-        fe = (uint16_t)(std::min(foundoffset + foundlength, offset + n) -
-                        offset);
+      if (boxed && found <= offset + n && foundend > offset) {
+        fs = (uint16_t)(std::max(found, offset) - offset);
+        fe = (uint16_t)(std::min(foundend, offset + n) - offset);
       }
       offset += n + 1;
       if (y + h > clip.y && y < clipbottom)

@@ -106,6 +106,10 @@ bool DzField::find(uint32_t cardid, int mode, DzSlice text, bool casesensitive,
 bool DzField::foundrange(uint32_t &start, uint32_t &end) {
   if (foundlength == 0)
     return false;
+  // the range belongs to the text of the card it was found on
+  if (opened != 0 && !(flags & F_SHARED_TEXT) && carddata != nullptr &&
+      carddata->getid() != Dzfoundcard)
+    return false;
   start = foundoffset;
   end = foundoffset + foundlength;
   return true;

@@ -47,7 +47,10 @@ uint32_t DzField::paragraphoffset(DzParagraph *first, DzParagraph *p) {
 }
 
 void DzField::selectrange(uint32_t start, uint32_t end) {
-  if (opened == 0 || paragraphs == nullptr)
+  // a field that takes no focus holds no selection; a list still hilites
+  bool list = (flags & F_LIST_BEHAVIOR) != 0;
+  if (opened == 0 || paragraphs == nullptr ||
+      (!list && !(flags & F_TRAVERSAL_ON)))
     return;
   if (end < start)
     end = start;
@@ -55,7 +58,6 @@ void DzField::selectrange(uint32_t start, uint32_t end) {
     Dzactivefield->unselect(true);
   unselect(false);
   Dzactivefield = this;
-  bool list = (flags & F_LIST_BEHAVIOR) != 0;
   if (list)
     clearhilites();
   DzParagraph *p = indextoparagraph(paragraphs, start, end);

@@ -95,6 +95,26 @@ void searchablefields(DzControl *c, std::vector<DzField *> &out) {
   }
 }
 
+// The range grown to the whole lines it touches (without the last line
+// break).
+bool wholelines(DzField *f, uint32_t &start, uint32_t &end) {
+  DzParagraph *ring = f->getparagraphs();
+  if (ring == nullptr)
+    return false;
+  // the last character of the range, or the caret
+  uint32_t last = end > start ? end - 1 : end;
+  uint32_t s = start, e = start;
+  DzParagraph *p = f->indextoparagraph(ring, s, e);
+  uint32_t offset = f->paragraphoffset(ring, p);
+  start = offset;
+  while (offset + p->gettextsize() < last && p->next() != ring) {
+    offset += p->gettextsize() + 1u;
+    p = p->next();
+  }
+  end = offset + p->gettextsize();
+  return true;
+}
+
 class DzFieldTexts : public DzFieldTextService {
 public:
   bool findincard(DzCard *card, int mode, DzSlice text, DzObject *field,
@@ -203,6 +223,45 @@ public:
   void unselect() override {
     if (Dzactivefield != nullptr)
       Dzactivefield->unselect(true);
+  }
+
+  DzObject *functionobject(uint16_t code) override {
+    switch (code) {
+    case F_SELECTEDCHUNK:
+    case F_SELECTEDFIELD:
+    case F_SELECTEDLINE:
+    case F_SELECTEDTEXT:
+      return Dzactivefield;
+    case F_FOUNDCHUNK:
+    case F_FOUNDFIELD:
+    case F_FOUNDLINE:
+    case F_FOUNDTEXT:
+      return Dzfoundfield;
+    default:
+      return nullptr;
+    }
+  }
+
+  bool functionrange(uint16_t code, uint32_t &start, uint32_t &end) override {
+    DzField *f = asfield(functionobject(code));
+    if (f == nullptr)
+      return false;
+    switch (code) {
+    case F_SELECTEDFIELD:
+    case F_FOUNDFIELD:
+      start = 0;
+      end = UINT32_MAX;
+      return true;
+    case F_SELECTEDCHUNK:
+    case F_SELECTEDTEXT:
+      return f->selectedrange(false, start, end);
+    case F_SELECTEDLINE:
+      return f->selectedrange(false, start, end) && wholelines(f, start, end);
+    case F_FOUNDLINE:
+      return f->foundrange(start, end) && wholelines(f, start, end);
+    default:
+      return f->foundrange(start, end);
+    }
   }
 
   bool describe(uint16_t code, DzObject *obj, DzValueHolder &ep) override {

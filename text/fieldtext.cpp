@@ -161,8 +161,10 @@ DzCardData *DzField::setparagraphs(DzParagraph *ring, uint32_t cardid) {
 
 void DzField::settext(uint32_t cardid, DzSlice text, bool formatted) {
   state &= ~FS_CHANGED;
-  if (opened != 0)
+  if (opened != 0) {
+    clearfound();
     givebackparagraphs();
+  }
   DzParagraph *ring = nullptr;
   auto add = [&](const char *bytes, size_t n) {
     // a line longer than a paragraph holds goes on in the next one
