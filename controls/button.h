@@ -170,7 +170,7 @@ public:
   void setdefault(bool on);
   // A click from the keyboard: hilites (radio), toggles (check box) or
   // flashes the button, marks it visited and sends "mouseUp" with 1.
-  void activate(bool radio, uint32_t key);
+  void activate(bool radio, uint32_t key) override;
   uint8_t getstyle() const { return (uint8_t)(flags & F_STYLE); }
   uint8_t getmenumode() const { return menumode; }
   bool istabbed() const {

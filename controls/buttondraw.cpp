@@ -1004,6 +1004,4 @@ void DzButton::draw(DzDrawContext *dc, const DzRect &dirty) {
   DzButtonDraw d(*this, dc);
   d.draw();
   dc->endlayer();
-  if (state & S_SELECTED)
-    drawselected(dc);
 }

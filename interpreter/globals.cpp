@@ -25,9 +25,11 @@
 #include "objects/nametable.h"
 #include "objects/object.h"
 #include "objects/pending.h"
+#include "objects/selection.h"
 #include "objects/stack.h"
 #include "objects/stacklist.h"
 #include "objects/tooltip.h"
+#include "objects/undo.h"
 #include "objects/visualeffects.h"
 #include "platform/dates.h"
 #include "platform/files.h"
@@ -40,7 +42,9 @@
 // table frees the objects (pending deletes, dispatcher, templates, stacks)
 // under the message lock; the object modules' own rows follow.
 static const DzGlobalTable *const coretables[] = {
-    &edit_globals,           // objects/ selection, clipboards, undo list
+    &selection_globals,      // objects/ the selection, the undo list,
+    &undo_globals,           // the clipboards
+    &edit_globals,           //
     &app_globals,            //
     &controlkinds_globals,   // the kinds' templates
     &tooltip_globals,        //

@@ -24,9 +24,11 @@
 #include "objects/group.h"
 #include "objects/nametable.h"
 #include "objects/object.h"
+#include "objects/selection.h"
 #include "objects/stack.h"
 #include "objects/stacklist.h"
 #include "objects/tooltip.h"
+#include "objects/undo.h"
 #include "platform/files.h"
 #include "platform/macroman.h"
 #include "platform/processes.h"
@@ -502,7 +504,11 @@ void app_run() {
     } else {
       Dzscreen->wait(Dzmaxwait, true, true);
     }
+    // The handles a script's drag left undrawn show again.
+    bool handles = Dzredrawselection;
     util_reset_locks(true);
+    if (handles)
+      Dzselected.redraw();
     Dzsignalinterrupt = 0;
     if (Dzmemoryreserve == nullptr)
       Dzmemoryreserve = static_cast<char *>(malloc(RESERVE_SIZE));
@@ -559,6 +565,8 @@ int app_shutdown() {
   Dzlockmessages = true;
   sys_killall();
   Dzscreen->close(true);
+  selection_reset_globals();
+  undo_reset_globals();
   edit_reset();
   deletependingobjects();
   // Stacks queued for destruction when the last event ended the run.

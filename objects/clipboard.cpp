@@ -292,11 +292,8 @@ void DzClipboard::setdata(uint16_t type, DzValueHolder &vh) {
 void edit_reset() {
   bool oldlock = Dzlockmessages;
   Dzlockmessages = true;
-  Dzselected.setlocked(false);
-  Dzselected.clear(false);
   Dzclipboarddata.clearentries();
   Dzdragdata.clearentries();
-  Dzundolist.freestate();
   Dzlockmessages = oldlock;
   Dzclipboardservice.install(&clipboardservice);
 }

@@ -100,10 +100,10 @@ private:
 extern DzClipboard Dzclipboarddata;
 extern DzClipboard Dzdragdata;
 
-// Empties the selection, the clipboards and the undo list with messages
-// locked (they refer to objects and own some): a reset runs it before any
-// object is freed, and so does shut-down. It also installs the clipboard
-// service of the global properties.
+// Empties the clipboards with messages locked (they own objects): a reset
+// runs it before any object is freed, after the selection and the undo
+// list have gone (their own tables), and so does shut-down. It also
+// installs the clipboard service of the global properties.
 void edit_reset();
 #define DZ_EDIT_GLOBALS(V, O, K)
 DZ_GLOBALS_DECLARE(edit, DZ_EDIT_GLOBALS)

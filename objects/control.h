@@ -121,12 +121,18 @@ public:
   // one (graphics mirror their points).
   virtual void fliphorizontal();
   virtual void flipvertical();
+  // Pressed from the keyboard (the default button's Return, a mnemonic):
+  // a button clicks; other kinds do nothing.
+  virtual void activate(bool mnemonic, uint32_t key) {}
 
   // ---- Editing with the pointer tool (objects/controledit.cpp) ----
   // The eight selection handles, row by row without the centre.
   void sizerects(DzRect rects[8]);
   // Draws the handles of a selected control.
   void drawselected(DzDrawContext *dc);
+  // The keyboard-focus border: width frames in the focus colour inside r
+  // (none under the Windows 95 look or with showFocusBorder off).
+  void drawfocus(DzDrawContext *dc, const DzRect &r, uint16_t width);
   // The resize bits of the handle under (mx, my), 0 for none; sets
   // Dzgraboffset.
   uint16_t sizehandle();

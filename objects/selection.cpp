@@ -5,6 +5,7 @@
 
 #include "interpreter/handlerlist.h"
 #include "interpreter/keywords.h"
+#include "interpreter/util.h"
 #include "interpreter/util_geometry.h"
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"
@@ -17,7 +18,14 @@
 #include "objects/stack.h"
 #include "objects/undo.h"
 
-DzSellist Dzselected;
+DZ_GLOBALS_DEFINE(selection, DZ_SELECTION_GLOBALS, nullptr)
+
+void selection_release(DzSellist &selection) {
+  bool oldlock = Dzlockmessages;
+  Dzlockmessages = true;
+  selection.release();
+  Dzlockmessages = oldlock;
+}
 
 namespace {
 
@@ -129,6 +137,15 @@ void DzSellist::clear(bool send) {
   Dzundolist.freestate();
   if (send && last != nullptr)
     changed(last);
+}
+
+void DzSellist::release() {
+  while (nodes != nullptr)
+    delete nodes->remove(nodes);
+  cursor = nullptr;
+  locked = false;
+  duplicate = false;
+  startx = starty = 0;
 }
 
 void DzSellist::top(DzObject *object) {

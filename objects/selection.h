@@ -82,6 +82,13 @@ public:
   void redraw();
   // While locked (during a paste) clear does nothing.
   void setlocked(bool on) { locked = on; }
+  // Lets every object go without a message and unlocks: the reset of the
+  // engine's selection (the undo list is reset on its own).
+  void release();
+  bool operator==(const DzSellist &o) const {
+    return nodes == o.nodes && cursor == o.cursor && startx == o.startx &&
+           starty == o.starty && locked == o.locked && duplicate == o.duplicate;
+  }
 
   // The position of the control among all controls of the card (1 =
   // bottom), or 0 when the card does not hold it.
@@ -95,8 +102,14 @@ private:
   bool duplicate = false;
 };
 
+// The release rule of the engine's selection: release() with messages
+// locked.
+void selection_release(DzSellist &selection);
+
 // The engine's one selection. It lives for the whole process; a reset
 // empties it before any object is freed.
-extern DzSellist Dzselected;
+#define DZ_SELECTION_GLOBALS(V, O, K)                                          \
+  O(DzSellist, Dzselected, DzSellist(), selection_release)
+DZ_GLOBALS_DECLARE(selection, DZ_SELECTION_GLOBALS)
 
 #endif

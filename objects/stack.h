@@ -470,7 +470,10 @@ public:
   // the focus on the current card.
   void setfocus(DzControl *control);
   void focusout() override;
+  // A key the card lets pass does the stack's own action
+  // (objects/stackkeys.cpp): true when it had one.
   bool keydown(const char *string, uint32_t key) override;
+  bool keyaction(uint32_t key);
   bool keyup(const char *string, uint32_t key) override;
   bool mousemove(int16_t x, int16_t y) override;
   void mouseleave() override;

@@ -227,7 +227,9 @@ void DzStack::focusout() {
 bool DzStack::keydown(const char *string, uint32_t key) {
   if (Dztooltip != nullptr)
     Dztooltip->closetip();
-  return opened != 0 && getcurcard()->keydown(string, key);
+  if (opened == 0 || (state & CS_STACK_CLOSING))
+    return false;
+  return getcurcard()->keydown(string, key) || keyaction(key);
 }
 
 bool DzStack::keyup(const char *string, uint32_t key) {

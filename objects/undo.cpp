@@ -1,9 +1,17 @@
 #include "objects/undo.h"
 
+#include "interpreter/util.h"
 #include "objects/nametable.h"
 #include "objects/object.h"
 
-DzUndolist Dzundolist;
+DZ_GLOBALS_DEFINE(undo, DZ_UNDO_GLOBALS, nullptr)
+
+void undo_release(DzUndolist &list) {
+  bool oldlock = Dzlockmessages;
+  Dzlockmessages = true;
+  list.freestate();
+  Dzlockmessages = oldlock;
+}
 
 DzUndonode::~DzUndonode() {
   if (object != nullptr)

@@ -64,13 +64,20 @@ public:
   // stay. False when there is nothing to undo.
   bool undo();
   bool isempty() const { return nodes == nullptr; }
+  bool operator==(const DzUndolist &o) const { return nodes == o.nodes; }
 
 private:
   DzUndonode *nodes = nullptr;
 };
 
+// The release rule of the engine's undo list: freestate() with messages
+// locked.
+void undo_release(DzUndolist &list);
+
 // The engine's one undo list. It lives for the whole process; a reset
 // empties it before any object is freed.
-extern DzUndolist Dzundolist;
+#define DZ_UNDO_GLOBALS(V, O, K)                                               \
+  O(DzUndolist, Dzundolist, DzUndolist(), undo_release)
+DZ_GLOBALS_DECLARE(undo, DZ_UNDO_GLOBALS)
 
 #endif

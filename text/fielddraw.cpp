@@ -324,6 +324,8 @@ void DzField::draw(DzDrawContext *dc, const DzRect &dirty) {
     DzRect s = focus != 0 ? util_inset_rect(rect, (int16_t)focus) : rect;
     drawshadow(dc, s, shadowoffset);
   }
+  if (focus != 0)
+    drawfocus(dc, rect, focus);
   dc->endlayer();
 }
 
