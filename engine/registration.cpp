@@ -7,6 +7,7 @@
 #include "images/registration.h"
 #include "objects/registration.h"
 #include "text/registration.h"
+#include "x11/registration.h"
 
 void engine_register() {
   objects_register();
@@ -16,4 +17,6 @@ void engine_register() {
   text_register();
   controls_register();
   images_register();
+  // After the drawing layer: a run with an X server shows its windows there.
+  x11_register();
 }

@@ -1533,6 +1533,8 @@ void DzSoftDisplay::dispatchevent() {
   }
 }
 
+bool DzSoftDisplay::pollevents(double span) { return sys_poll(span); }
+
 // The wait of the base, which delivers due messages and waits on the
 // descriptors, with the events taken one per pass while dispatching: a
 // wait that does not dispatch leaves them queued for a later one.
@@ -1568,7 +1570,7 @@ bool DzSoftDisplay::wait(double seconds, bool dispatch, bool anyevent) {
       double span = delivered || handled || (dispatch && eventready(now))
                         ? 0.0
                         : std::min(next - now, 3600.0);
-      polled = sys_poll(span);
+      polled = pollevents(span);
       now = sys_time();
     }
     if (Dzquit)

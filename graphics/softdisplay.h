@@ -273,7 +273,11 @@ public:
     return it != cursors.end() ? it->second.get() : nullptr;
   }
 
-private:
+protected:
+  // One wait of at most span seconds on the engine's descriptors; true when
+  // something was handled or became readable. A display that shows the
+  // windows also waits on its own connection and queues what arrived.
+  virtual bool pollevents(double span);
   // Takes the oldest event and acts on it.
   void dispatchevent();
   DzSoftDrawable *eventwindow(const DzSoftEvent &e);

@@ -445,6 +445,10 @@ enum { DZ_NCURSORS = 29 };
 class DzDisplayMaker {
 public:
   virtual DzDisplay *make();
+  // Whether the display make() gives now shows its windows on a real
+  // screen, so that a run of a stack file has a user interface; the base
+  // shows none.
+  virtual bool windowed() { return false; }
 };
 extern DzService<DzDisplayMaker> Dzdisplaymaker;
 

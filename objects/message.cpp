@@ -775,6 +775,21 @@ void DzObject::timer(const char *mname, DzParameter *params) {
   }
   Dzmessagepassed = false;
   DzExecStatus status = message(mname, params, true, true);
+  // An error that no errorDialog handler took is not lost: its lines go
+  // to standard error, as in a run without a user interface.
+  if (status == ES_NOT_HANDLED && !Dzmessagepassed &&
+      strcmp(mname, Dznametable[MN_ERROR_DIALOG]) == 0) {
+    DzValueHolder vh;
+    if (params != nullptr && params->eval(vh) && vh.text.len != 0) {
+      std::string lines = sys_macromantoutf8(
+          std::string_view(vh.text.ptr, vh.text.len));
+      fprintf(stderr, "%s: Script execution error\n%s%s", Dzcommandname,
+              lines.c_str(), lines.back() == '\n' ? "" : "\n");
+    }
+    if (Dzexitcode == 0)
+      Dzexitcode = 1;
+    return;
+  }
   if (status == ES_NOT_HANDLED && !Dzmessagepassed)
     runcommand(mname, params);
   if (status == ES_ERROR && strcmp(mname, Dznametable[MN_ERROR_DIALOG]) != 0)

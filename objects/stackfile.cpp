@@ -142,10 +142,12 @@ static bool readstack(DzStack *stack, DzStream *stream, const char *version) {
   return io_read_uint8(end, stream) == IO_NORMAL && end == 0;
 }
 
-// The display of a run that reads its first file: there is no windowed
-// display yet, so every run uses the plain one without a user interface.
+// The display of a run that reads its first file: with a real screen to
+// show the windows on (and no -u) the run has a user interface, otherwise
+// it has none.
 static void makescreen() {
-  if (display_install()) {
+  bool windowed = !Dznoui && Dzdisplaymaker->windowed();
+  if (display_install() && !windowed) {
     Dznoui = true;
     Dzsysnoui = 1;
   }

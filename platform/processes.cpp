@@ -594,11 +594,13 @@ int sys_readpipe(int fd, DzPipeData &out) {
   return status;
 }
 
-bool sys_poll(double seconds) {
+bool sys_poll(double seconds, int displayfd) {
   std::vector<pollfd> fds;
   bool busy = false;
   if (Dzwaitfd != -1)
     fds.push_back({Dzwaitfd, POLLIN, 0});
+  if (displayfd != -1)
+    fds.push_back({displayfd, POLLIN, 0});
   if (Dzsignalpipe[0] >= 0)
     fds.push_back({Dzsignalpipe[0], POLLIN, 0});
   Dzpollservice->pollprepare(fds, busy);
@@ -615,6 +617,8 @@ bool sys_poll(double seconds) {
       return true;
     next++;
   }
+  if (displayfd != -1)
+    next++;
   if (Dzsignalpipe[0] >= 0) {
     if (fds[next].revents) {
       char buf[64];

@@ -99,9 +99,10 @@ int sys_runshelltext(const std::string &command, std::string &output,
 // Reads the pipe to its end, appending to out: 0 at the end, 2 when the
 // user aborted.
 int sys_readpipe(int fd, DzPipeData &out);
-// One wait of at most the given seconds on Dzwaitfd, the signal pipe and
-// the sockets. True when something was handled or became readable.
-bool sys_poll(double seconds);
+// One wait of at most the given seconds on Dzwaitfd, the signal pipe, the
+// sockets and the display's connection (displayfd, -1 for none). True when
+// something was handled or became readable.
+bool sys_poll(double seconds, int displayfd = -1);
 // Keeps only O_APPEND of the descriptor's status flags and adds O_NONBLOCK.
 bool sys_setnonblocking(int fd);
 

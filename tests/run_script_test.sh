@@ -5,6 +5,7 @@
 #   <case>.out     expected standard output (required)
 #   <case>.err     expected standard error (optional; otherwise not compared)
 #   <case>.status  expected exit status (optional; 0 otherwise)
+# A shell driver exits 77 (saying why on standard error) to be skipped.
 #   <case>.args    arguments after the script name (optional, one line)
 dz="$1"
 case_file="$2"
@@ -17,6 +18,8 @@ trap 'rm -rf "$work"' EXIT
 
 cd "$dir" || exit 2
 export PATH="$bindir:$PATH" LC_ALL=C.UTF-8 TZ="${TZ:-UTC}" DZ_TEST_WORK="$work"
+# Runs are headless unless a case starts its own X server.
+unset DISPLAY
 args=""
 [ -f "$stem.args" ] && args=$(cat "$stem.args")
 case "$base" in
@@ -24,6 +27,11 @@ case "$base" in
   *)    # shellcheck disable=SC2086
         dz "$base" $args >"$work/stdout" 2>"$work/stderr" </dev/null; status=$? ;;
 esac
+
+# A driver that cannot run here (a tool missing) says why and exits 77.
+if [ "$status" = 77 ] && [ ! -f "$stem.status" ]; then
+  cat "$work/stderr"; exit 77
+fi
 
 fail=0
 if ! cmp -s "$stem.out" "$work/stdout"; then

@@ -19,6 +19,7 @@ controls     3
 images       3
 graphics     3
 import       4
+x11          4
 engine       5
 "
 # All that the platform may include of the interpreter: its value types and

@@ -1,0 +1,63 @@
+# With an X display and no terminal, answer and ask show a modal window
+# drawn by the engine: Return chooses the default (last) button, a click
+# chooses the button under it, Escape cancels; ask's field takes the keys
+# typed (BackSpace rubs out).
+. ./xserver.inc
+here=$PWD
+cd "$DZ_TEST_WORK" || exit 2
+cat > build.dz <<'DZ'
+on startUp
+  create stack "Dialog Test"
+  set the rect of stack "Dialog Test" to 50,50,350,250
+  set the script of stack "Dialog Test" to url "file:stack.txt"
+  save stack "Dialog Test" as "dialog.stk"
+end startUp
+DZ
+cat > stack.txt <<'DZ'
+on openStack
+  send "run" to me in 20 milliseconds
+end openStack
+on run
+  answer "Save the changes to this stack before closing?" with "Don't Save" or "Cancel" or "Save" titled "Closing"
+  put "answer" && it && "[" & the result & "]"
+  answer "Pick one" with "Left" or "Right" titled "Pick"
+  put "answer" && it
+  ask "Your name?" with "Bob" titled "Name"
+  put "ask" && it && "[" & the result & "]"
+  ask "Again?" titled "Again"
+  put "ask" && it && "[" & the result & "]"
+  close this stack
+end run
+DZ
+dz build.dz >/dev/null
+dz dialog.stk >out.txt 2>err.txt &
+dz_pid=$!
+xdotool search --sync --name "^Closing$" >/dev/null
+wid=$(xdotool search --name "^Closing$")
+xwininfo -id "$wid" | grep -E "Width|Height"
+xwd -id "$wid" -silent | convert xwd:- answer.png
+compare -metric AE answer.png "$here/dialog_answer.png" null: 2>&1
+echo " pixels differ from dialog_answer.png"
+xdotool key Return
+waitline "^answer"
+wid=$(xdotool search --sync --name "^Pick$")
+# The buttons sit at the right of the bottom row: "Left" is the first.
+xdotool mousemove --window "$wid" 230 55 click 1
+waitline "^answer Left"
+wid=$(xdotool search --sync --name "^Name$")
+xdotool type --delay 20 "x"
+xdotool key BackSpace
+xdotool type --delay 20 " Smith"
+xwd -id "$wid" -silent | convert xwd:- ask.png
+compare -metric AE ask.png "$here/dialog_ask.png" null: 2>&1
+echo " pixels differ from dialog_ask.png"
+xdotool key Return
+waitline "^ask"
+xdotool search --sync --name "^Again$" >/dev/null
+xdotool key Escape
+wait $dz_pid
+echo "status $?"
+cat out.txt
+cat err.txt
+# DZ_KEEP_PICTURES=folder keeps the pictures for a look.
+if [ -n "$DZ_KEEP_PICTURES" ]; then cp answer.png ask.png "$DZ_KEEP_PICTURES"; fi

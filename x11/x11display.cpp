@@ -1,0 +1,1267 @@
+#include "x11/x11display.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <string>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include "graphics/softdisplay.h"
+#include "interpreter/valueholder.h"
+#include "objects/clipboard.h"
+#include "objects/dispatch.h"
+#include "objects/display.h"
+#include "objects/fonts.h"
+#include "objects/object.h"
+#include "objects/stack.h"
+#include "platform/dialogs.h"
+#include "platform/libraries.h"
+#include "platform/macroman.h"
+#include "platform/processes.h"
+#include "platform/sysservices.h"
+
+// Xlib last: its macros (None, Bool, Status ...) stay out of the engine's
+// headers.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/cursorfont.h>
+#include <X11/extensions/XShm.h>
+#include <X11/keysym.h>
+
+// libX11 and libXext are opened only by a run that shows windows: a script
+// run never maps them. Their entry points are called through these
+// pointers, bound at once.
+// clang-format off
+#define DZ_XLIB_ENTRIES(X) \
+  X(XOpenDisplay) X(XCloseDisplay) X(XDisplayString) X(XConnectionNumber) \
+  X(XCreateWindow) X(XDestroyWindow) X(XMapRaised) X(XUnmapWindow) \
+  X(XMoveResizeWindow) X(XRaiseWindow) X(XIconifyWindow) X(XStoreName) \
+  X(XChangeProperty) X(XDeleteProperty) X(XInternAtom) X(XSetWMProtocols) \
+  X(XSetWMNormalHints) X(XSetClassHint) X(XPending) X(XNextEvent) X(XFlush) \
+  X(XSync) X(XCreateGC) X(XFreeGC) X(XPutImage) X(XCreateImage) \
+  X(XLookupString) X(XBell) X(XSetSelectionOwner) X(XGetSelectionOwner) \
+  X(XConvertSelection) X(XGetWindowProperty) X(XSendEvent) X(XFree) \
+  X(XCreateFontCursor) X(XDefineCursor) X(XFreeCursor) \
+  X(XTranslateCoordinates) X(XSetInputFocus) X(XSetErrorHandler) \
+  X(XMaxRequestSize) X(XQueryPointer) X(XWarpPointer) X(XCheckTypedWindowEvent) \
+  X(XMatchVisualInfo)
+#define DZ_XEXT_ENTRIES(X) \
+  X(XShmQueryExtension) X(XShmCreateImage) X(XShmAttach) X(XShmDetach) \
+  X(XShmPutImage)
+// clang-format on
+
+namespace xl {
+DZ_XLIB_ENTRIES(DZ_LIBRARY_POINTER)
+DZ_XEXT_ENTRIES(DZ_LIBRARY_POINTER)
+
+static bool loaded() {
+  static const bool ok = [] {
+    void *const slots[] = {DZ_XLIB_ENTRIES(DZ_LIBRARY_SLOT)};
+    const char *const names[] = {DZ_XLIB_ENTRIES(DZ_LIBRARY_NAME)};
+    return sys_bindlibrary("libX11.so.6", slots, names,
+                           sizeof names / sizeof *names);
+  }();
+  return ok;
+}
+
+// Shared-memory images: without libXext the images go over the connection.
+static bool extloaded() {
+  static const bool ok = [] {
+    void *const slots[] = {DZ_XEXT_ENTRIES(DZ_LIBRARY_SLOT)};
+    const char *const names[] = {DZ_XEXT_ENTRIES(DZ_LIBRARY_NAME)};
+    return sys_bindlibrary("libXext.so.6", slots, names,
+                           sizeof names / sizeof *names);
+  }();
+  return ok;
+}
+
+// Errors of requests that race with the other clients (a window gone, a
+// focus refused) are noted, never fatal.
+static int errors = 0;
+static int noteerror(Display *, XErrorEvent *) {
+  errors++;
+  return 0;
+}
+}  // namespace xl
+
+namespace {
+
+// The names of the atoms the display uses, in the order of the Atom enum.
+const char *const atomnames[] = {
+    "WM_PROTOCOLS",
+    "WM_DELETE_WINDOW",
+    "CLIPBOARD",
+    "TARGETS",
+    "UTF8_STRING",
+    "TEXT",
+    "DZ_SELECTION",
+    "_NET_WM_NAME",
+    "_NET_WM_WINDOW_TYPE",
+    "_NET_WM_WINDOW_TYPE_NORMAL",
+    "_NET_WM_WINDOW_TYPE_DIALOG",
+    "_NET_WM_WINDOW_TYPE_UTILITY",
+    "_NET_WM_WINDOW_TYPE_POPUP_MENU",
+    "_NET_WM_WINDOW_TYPE_TOOLTIP",
+    "text/plain;charset=utf-8",
+    "_NET_WM_PID",
+    "INCR",
+};
+enum AtomIndex {
+  A_WM_PROTOCOLS,
+  A_WM_DELETE_WINDOW,
+  A_CLIPBOARD,
+  A_TARGETS,
+  A_UTF8_STRING,
+  A_TEXT,
+  A_DZ_SELECTION,
+  A_NET_WM_NAME,
+  A_NET_WM_WINDOW_TYPE,
+  A_TYPE_NORMAL,
+  A_TYPE_DIALOG,
+  A_TYPE_UTILITY,
+  A_TYPE_POPUP_MENU,
+  A_TYPE_TOOLTIP,
+  A_TEXT_PLAIN_UTF8,
+  A_NET_WM_PID,
+  A_INCR,
+  A_COUNT
+};
+
+// The clipboard format of plain text (the engine's own 8-bit text).
+const uint16_t TEXT_FORMAT = CB_TEXT;
+
+// The X side of one window of the soft display.
+struct XWin {
+  Window id = 0;
+  // Rectangles the engine asked the server for whose notices are still due:
+  // a notice matching one is the engine's own change, not the user's.
+  std::deque<DzRect> asked;
+  // The shared-memory image the surface is copied through, its size.
+  XImage *shmimage = nullptr;
+  XShmSegmentInfo shm = {};
+  bool focuswanted = false;  // take the keyboard once it is shown
+};
+
+class DzX11Display : public DzSoftDisplay {
+public:
+  explicit DzX11Display(Display *connection) : dpy(connection) {}
+  ~DzX11Display() override;
+
+  bool open() override;
+  bool close(bool force) override;
+  const char *getdisplayname() override { return name.c_str(); }
+
+  DzDrawable *createwindow(const DzRect &rect, uint16_t mode,
+                           const char *title) override;
+  void setwindowrect(DzDrawable *window, const DzRect &rect) override;
+  void openwindow(DzDrawable *window, bool floating) override;
+  void closewindow(DzDrawable *window) override;
+  void destroywindow(DzDrawable *&window) override;
+  void raisewindow(DzDrawable *window) override;
+  void iconifywindow(DzDrawable *window) override;
+  void uniconifywindow(DzDrawable *window) override;
+  void setwindowtitle(DzDrawable *window, const char *title) override;
+  void flushwindow(DzDrawable *window) override;
+  void beep() override;
+  void setcursor(DzDrawable *window, DzCursor cursor) override;
+  void setmouse(int16_t x, int16_t y) override;
+
+  uint16_t getbestclipboardformat(uint16_t selection) override;
+  bool hasclipboardformat(uint16_t selection, uint16_t format) override;
+  bool getclipboarddata(char *&data, uint32_t &length, DzDrawable *window,
+                        uint16_t selection, uint16_t format) override;
+  bool writeclipboarddata(uint16_t format, DzSlice data, bool drag) override;
+  bool takeselection(DzObject *object, uint16_t selection, bool drag,
+                     char *data) override;
+  void releaseselection(DzDrawable *window, uint16_t selection) override;
+
+  bool checkabort() override;
+
+  // A modal window of the engine's own drawing: the message, an entry
+  // field when entry is set (its text starts as text and is what the user
+  // typed; hidden shows it as bullets) and a row of buttons, the last the
+  // default. Return chooses the default, Escape or the close box cancels.
+  // False when cancelled, else reply is the button's text.
+  bool rundialog(const std::string &title, const std::string &message,
+                 std::vector<std::string> buttons, bool entry, bool hidden,
+                 std::string &text, std::string &reply);
+
+protected:
+  bool pollevents(double span) override;
+
+private:
+  XWin *xwin(DzSoftDrawable *w);
+  DzSoftDrawable *softwindow(Window id);
+  // Copies the part of the window's surface into its X window.
+  void show(DzSoftDrawable *w, int32_t x, int32_t y, int32_t width,
+            int32_t height);
+  void freeshm(XWin &x);
+  // Reads every event the server sent and queues what it means; true when
+  // there were any.
+  bool takeevents();
+  void translate(XEvent &e);
+  void answerselection(const XSelectionRequestEvent &request);
+  // Fetches the text of the CLIPBOARD from the client that owns it into
+  // the soft clipboard (emptied when no client owns it); nothing while
+  // this display owns it.
+  void fetchclipboard();
+  void ownclipboard();
+  static uint16_t modifiersof(unsigned state);
+
+  // The dialog that rundialog shows, while it runs.
+  struct Dialog {
+    DzSoftDrawable *window = nullptr;
+    std::vector<std::string> buttons;
+    std::vector<DzRect> places;  // of the buttons
+    DzRect field;                // of the entry, width 0 for none
+    bool entry = false, hidden = false;
+    std::string text;
+    int chosen = -2;  // -2 running, -1 cancelled, else the button
+  };
+  void drawdialog(Dialog &d, const std::string &message);
+  void dialogevent(Dialog &d, XEvent &e);
+  Dialog *dialog = nullptr;
+
+  Display *dpy;
+  std::string name;
+  int screennumber = 0;
+  Window root = 0;
+  Visual *visual = nullptr;
+  int depth = 24;
+  GC gc = nullptr;
+  Atom atoms[A_COUNT] = {};
+  bool useshm = false;
+  std::map<uint32_t, XWin> windows;  // by the soft window's id
+  // The hidden window that owns the selection and receives its transfers.
+  Window utility = 0;
+  bool ownsclipboard = false;
+  Window fetchedfrom = 0;  // the owner the clipboard's text came from
+  double fetchedat = 0;    // and when
+  ::Cursor xcursor = 0;
+  DzCursor shapeshown = nullptr;
+};
+
+DzX11Display::~DzX11Display() { close(true); }
+
+bool DzX11Display::open() {
+  DzSoftDisplay::open();
+  xl::XSetErrorHandler(xl::noteerror);
+  name = xl::XDisplayString(dpy);
+  screennumber = DefaultScreen(dpy);
+  root = RootWindow(dpy, screennumber);
+  XVisualInfo info;
+  if (xl::XMatchVisualInfo(dpy, screennumber, 24, TrueColor, &info)) {
+    visual = info.visual;
+    depth = 24;
+  }
+  if (getenv("DZSCREEN") == nullptr)
+    setscreensize((uint16_t)DisplayWidth(dpy, screennumber),
+                  (uint16_t)DisplayHeight(dpy, screennumber));
+  for (int i = 0; i < A_COUNT; i++)
+    atoms[i] = xl::XInternAtom(dpy, atomnames[i], False);
+  gc = xl::XCreateGC(dpy, root, 0, nullptr);
+  useshm = xl::extloaded() && xl::XShmQueryExtension(dpy) &&
+           getenv("DZNOSHM") == nullptr;
+  XSetWindowAttributes attributes = {};
+  attributes.override_redirect = True;
+  attributes.event_mask = PropertyChangeMask;
+  utility = xl::XCreateWindow(dpy, root, -10, -10, 1, 1, 0, CopyFromParent,
+                              InputOnly, CopyFromParent,
+                              CWOverrideRedirect | CWEventMask, &attributes);
+  xl::XFlush(dpy);
+  return true;
+}
+
+bool DzX11Display::close(bool force) {
+  if (dpy == nullptr)
+    return true;
+  for (auto &entry : windows) {
+    freeshm(entry.second);
+    xl::XDestroyWindow(dpy, entry.second.id);
+  }
+  windows.clear();
+  if (xcursor != 0)
+    xl::XFreeCursor(dpy, xcursor);
+  if (utility != 0)
+    xl::XDestroyWindow(dpy, utility);
+  if (gc != nullptr)
+    xl::XFreeGC(dpy, gc);
+  xl::XCloseDisplay(dpy);
+  dpy = nullptr;
+  return true;
+}
+
+XWin *DzX11Display::xwin(DzSoftDrawable *w) {
+  if (w == nullptr)
+    return nullptr;
+  auto it = windows.find(w->id);
+  return it != windows.end() ? &it->second : nullptr;
+}
+
+DzSoftDrawable *DzX11Display::softwindow(Window id) {
+  for (auto &entry : windows)
+    if (entry.second.id == id)
+      return findwindow(entry.first);
+  return nullptr;
+}
+
+// ---- Windows ---------------------------------------------------------------
+
+DzDrawable *DzX11Display::createwindow(const DzRect &rect, uint16_t mode,
+                                       const char *title) {
+  DzDrawable *record = DzSoftDisplay::createwindow(rect, mode, title);
+  DzSoftDrawable *w = lookup(record);
+  if (w == nullptr)
+    return record;
+  XSetWindowAttributes attributes = {};
+  unsigned long mask = CWBackPixmap | CWBitGravity | CWEventMask;
+  attributes.background_pixmap = None;
+  attributes.bit_gravity = NorthWestGravity;
+  attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask |
+                          PointerMotionMask | KeyPressMask | KeyReleaseMask |
+                          StructureNotifyMask | FocusChangeMask |
+                          EnterWindowMask | LeaveWindowMask;
+  // Menus and tips are the engine's own: the window manager leaves them be.
+  bool popup = mode >= STACK_MODE_PULLDOWN && mode != 13 &&
+               mode != STACK_MODE_MODAL_PLACED && mode != STACK_MODE_OWN;
+  if (popup) {
+    attributes.override_redirect = True;
+    mask |= CWOverrideRedirect;
+  }
+  if (visual != nullptr) {
+    attributes.border_pixel = 0;
+    attributes.colormap = DefaultColormap(dpy, screennumber);
+    mask |= CWBorderPixel;
+  }
+  XWin x;
+  x.id = xl::XCreateWindow(
+      dpy, root, rect.x, rect.y, (unsigned)std::max<int>(rect.width, 1),
+      (unsigned)std::max<int>(rect.height, 1), 0,
+      visual != nullptr ? depth : CopyFromParent, InputOutput,
+      visual != nullptr ? visual : CopyFromParent, mask, &attributes);
+  Atom protocols[] = {atoms[A_WM_DELETE_WINDOW]};
+  xl::XSetWMProtocols(dpy, x.id, protocols, 1);
+  // The window goes where the stack says, not where the manager would
+  // put it.
+  XSizeHints hints = {};
+  hints.flags = USPosition | USSize | PPosition | PSize;
+  hints.x = rect.x;
+  hints.y = rect.y;
+  hints.width = rect.width;
+  hints.height = rect.height;
+  xl::XSetWMNormalHints(dpy, x.id, &hints);
+  char resname[] = "dz", resclass[] = "Dz";
+  XClassHint classhint = {resname, resclass};
+  xl::XSetClassHint(dpy, x.id, &classhint);
+  Atom type = atoms[A_TYPE_NORMAL];
+  if (mode == STACK_MODE_PALETTE)
+    type = atoms[A_TYPE_UTILITY];
+  else if (mode == STACK_MODE_MODAL || mode == STACK_MODE_SHEET ||
+           mode == STACK_MODE_MODAL_PLACED)
+    type = atoms[A_TYPE_DIALOG];
+  else if (mode == STACK_MODE_TOOLTIP)
+    type = atoms[A_TYPE_TOOLTIP];
+  else if (popup)
+    type = atoms[A_TYPE_POPUP_MENU];
+  xl::XChangeProperty(dpy, x.id, atoms[A_NET_WM_WINDOW_TYPE], XA_ATOM, 32,
+                      PropModeReplace, (unsigned char *)&type, 1);
+  long pid = (long)getpid();
+  xl::XChangeProperty(dpy, x.id, atoms[A_NET_WM_PID], XA_CARDINAL, 32,
+                      PropModeReplace, (unsigned char *)&pid, 1);
+  windows[w->id] = std::move(x);
+  setwindowtitle(w, w->title.c_str());
+  return record;
+}
+
+void DzX11Display::setwindowrect(DzDrawable *window, const DzRect &rect) {
+  DzSoftDrawable *w = lookup(window);
+  DzRect old = w != nullptr ? w->rect : DzRect();
+  DzSoftDisplay::setwindowrect(window, rect);
+  XWin *x = xwin(w);
+  if (x == nullptr || (old.x == rect.x && old.y == rect.y &&
+                       old.width == rect.width && old.height == rect.height))
+    return;
+  if (old.width != rect.width || old.height != rect.height)
+    freeshm(*x);
+  x->asked.push_back(rect);
+  if (x->asked.size() > 16)
+    x->asked.pop_front();
+  xl::XMoveResizeWindow(dpy, x->id, rect.x, rect.y,
+                        (unsigned)std::max<int>(rect.width, 1),
+                        (unsigned)std::max<int>(rect.height, 1));
+  xl::XFlush(dpy);
+}
+
+void DzX11Display::openwindow(DzDrawable *window, bool floating) {
+  DzSoftDisplay::openwindow(window, floating);
+  DzSoftDrawable *w = lookup(window);
+  if (XWin *x = xwin(w)) {
+    x->focuswanted = !floating;
+    xl::XMapRaised(dpy, x->id);
+    xl::XFlush(dpy);
+  }
+}
+
+void DzX11Display::closewindow(DzDrawable *window) {
+  DzSoftDisplay::closewindow(window);
+  if (XWin *x = xwin(lookup(window))) {
+    xl::XUnmapWindow(dpy, x->id);
+    xl::XFlush(dpy);
+  }
+}
+
+void DzX11Display::destroywindow(DzDrawable *&window) {
+  DzSoftDrawable *w = lookup(window);
+  if (XWin *x = xwin(w)) {
+    freeshm(*x);
+    xl::XDestroyWindow(dpy, x->id);
+    xl::XFlush(dpy);
+    windows.erase(w->id);
+  }
+  DzSoftDisplay::destroywindow(window);
+}
+
+void DzX11Display::raisewindow(DzDrawable *window) {
+  DzSoftDisplay::raisewindow(window);
+  if (XWin *x = xwin(lookup(window))) {
+    xl::XRaiseWindow(dpy, x->id);
+    xl::XFlush(dpy);
+  }
+}
+
+void DzX11Display::iconifywindow(DzDrawable *window) {
+  DzSoftDrawable *w = lookup(window);
+  bool was = w != nullptr && w->iconic;
+  DzSoftDisplay::iconifywindow(window);
+  XWin *x = xwin(lookup(window));
+  if (x != nullptr && !was) {
+    xl::XIconifyWindow(dpy, x->id, screennumber);
+    xl::XFlush(dpy);
+  }
+}
+
+void DzX11Display::uniconifywindow(DzDrawable *window) {
+  DzSoftDrawable *w = lookup(window);
+  bool was = w != nullptr && w->iconic;
+  DzSoftDisplay::uniconifywindow(window);
+  XWin *x = xwin(lookup(window));
+  if (x != nullptr && was) {
+    xl::XMapRaised(dpy, x->id);
+    xl::XFlush(dpy);
+  }
+}
+
+void DzX11Display::setwindowtitle(DzDrawable *window, const char *title) {
+  DzSoftDisplay::setwindowtitle(window, title);
+  DzSoftDrawable *w = lookup(window);
+  XWin *x = xwin(w);
+  if (x == nullptr)
+    return;
+  std::string utf8 = sys_macromantoutf8(w->title);
+  // WM_NAME in Latin-1 for the older managers, _NET_WM_NAME in UTF-8.
+  std::string latin;
+  for (size_t i = 0; i < utf8.size(); i++) {
+    unsigned char c = (unsigned char)utf8[i];
+    if (c < 0x80) {
+      latin += (char)c;
+    } else if ((c == 0xc2 || c == 0xc3) && i + 1 < utf8.size()) {
+      latin += (char)(((c & 3) << 6) | (utf8[i + 1] & 0x3f));
+      i++;
+    } else if (c >= 0xc0) {
+      latin += '?';
+    }
+  }
+  xl::XStoreName(dpy, x->id, latin.c_str());
+  xl::XChangeProperty(dpy, x->id, atoms[A_NET_WM_NAME], atoms[A_UTF8_STRING], 8,
+                      PropModeReplace, (const unsigned char *)utf8.data(),
+                      (int)utf8.size());
+  xl::XFlush(dpy);
+}
+
+void DzX11Display::freeshm(XWin &x) {
+  if (x.shmimage == nullptr)
+    return;
+  xl::XShmDetach(dpy, &x.shm);
+  xl::XSync(dpy, False);
+  x.shmimage->data = nullptr;
+  XDestroyImage(x.shmimage);
+  shmdt(x.shm.shmaddr);
+  x.shmimage = nullptr;
+  x.shm = XShmSegmentInfo();
+}
+
+// The surface is opaque where a window shows it, so its premultiplied
+// pixels are the plain 0x00RRGGBB words of a 24-bit TrueColor visual.
+void DzX11Display::show(DzSoftDrawable *w, int32_t x0, int32_t y0,
+                        int32_t width, int32_t height) {
+  XWin *x = xwin(w);
+  if (x == nullptr || w->surface == nullptr || !w->shown || w->iconic)
+    return;
+  DzSurface &s = *w->surface;
+  x0 = std::max(x0, 0);
+  y0 = std::max(y0, 0);
+  width = std::min(width, s.width() - x0);
+  height = std::min(height, s.height() - y0);
+  if (width <= 0 || height <= 0)
+    return;
+  Visual *v = visual != nullptr ? visual : DefaultVisual(dpy, screennumber);
+  if (useshm && x->shmimage == nullptr) {
+    XImage *image = xl::XShmCreateImage(dpy, v, (unsigned)depth, ZPixmap,
+                                        nullptr, &x->shm, (unsigned)s.width(),
+                                        (unsigned)s.height());
+    if (image != nullptr) {
+      x->shm.shmid = shmget(IPC_PRIVATE,
+                            (size_t)image->bytes_per_line * image->height,
+                            IPC_CREAT | 0600);
+      void *addr = x->shm.shmid >= 0 ? shmat(x->shm.shmid, nullptr, 0)
+                                     : (void *)-1;
+      if (x->shm.shmid >= 0)
+        shmctl(x->shm.shmid, IPC_RMID, nullptr);
+      int before = xl::errors;
+      if (addr != (void *)-1) {
+        x->shm.shmaddr = image->data = (char *)addr;
+        x->shm.readOnly = False;
+        xl::XShmAttach(dpy, &x->shm);
+        xl::XSync(dpy, False);
+      }
+      if (addr == (void *)-1 || xl::errors != before) {
+        // A server on another machine: the images go over the connection.
+        if (addr != (void *)-1)
+          shmdt(addr);
+        image->data = nullptr;
+        XDestroyImage(image);
+        x->shm = XShmSegmentInfo();
+        useshm = false;
+      } else {
+        x->shmimage = image;
+      }
+    }
+  }
+  if (x->shmimage != nullptr) {
+    XImage *image = x->shmimage;
+    for (int32_t y = y0; y < y0 + height; y++)
+      memcpy(image->data + (size_t)y * image->bytes_per_line + (size_t)x0 * 4,
+             s.row(y) + x0, (size_t)width * 4);
+    xl::XShmPutImage(dpy, x->id, gc, image, x0, y0, x0, y0, (unsigned)width,
+                     (unsigned)height, False);
+    // The segment is written again at the next redraw: the server must
+    // have read it by then.
+    xl::XSync(dpy, False);
+    return;
+  }
+  XImage *image = xl::XCreateImage(dpy, v, (unsigned)depth, ZPixmap, 0,
+                                   (char *)s.pixels(), (unsigned)s.width(),
+                                   (unsigned)s.height(), 32, s.stride());
+  if (image == nullptr)
+    return;
+  image->byte_order = LSBFirst;
+  // Within the largest request, a band of rows at a time.
+  long most = xl::XMaxRequestSize(dpy) * 4 - 64;
+  int32_t band = std::max<int32_t>(1, (int32_t)(most / ((long)width * 4)));
+  for (int32_t y = y0; y < y0 + height; y += band)
+    xl::XPutImage(dpy, x->id, gc, image, x0, y, x0, y, (unsigned)width,
+                  (unsigned)std::min(band, y0 + height - y));
+  image->data = nullptr;
+  XDestroyImage(image);
+  xl::XFlush(dpy);
+}
+
+void DzX11Display::flushwindow(DzDrawable *window) {
+  DzSoftDisplay::flushwindow(window);
+  DzSoftDrawable *w = lookup(window);
+  if (w != nullptr && w->kind == DRAWABLE_WINDOW)
+    show(w, 0, 0, w->width, w->height);
+}
+
+void DzX11Display::beep() {
+  DzSoftDisplay::beep();
+  xl::XBell(dpy, 0);
+  xl::XFlush(dpy);
+}
+
+// The soft cursor's shape as one of the server's font cursors.
+void DzX11Display::setcursor(DzDrawable *window, DzCursor cursor) {
+  DzSoftDisplay::setcursor(window, cursor);
+  XWin *x = xwin(lookup(window));
+  if (x == nullptr || cursor == shapeshown)
+    return;
+  const Cursor *soft = currentcursor();
+  unsigned shape = XC_left_ptr;
+  if (soft != nullptr) {
+    switch (soft->shape) {
+    case WATCH:
+      shape = XC_watch;
+      break;
+    case CROSS:
+      shape = XC_crosshair;
+      break;
+    case IBEAM:
+      shape = XC_xterm;
+      break;
+    default:
+      break;
+    }
+  }
+  ::Cursor old = xcursor;
+  xcursor = xl::XCreateFontCursor(dpy, shape);
+  for (auto &entry : windows)
+    xl::XDefineCursor(dpy, entry.second.id, xcursor);
+  if (old != 0)
+    xl::XFreeCursor(dpy, old);
+  shapeshown = cursor;
+  xl::XFlush(dpy);
+}
+
+void DzX11Display::setmouse(int16_t x, int16_t y) {
+  DzSoftDisplay::setmouse(x, y);
+  xl::XWarpPointer(dpy, None, root, 0, 0, 0, 0, x, y);
+  xl::XFlush(dpy);
+}
+
+// ---- Clipboard: the CLIPBOARD selection ------------------------------------
+
+void DzX11Display::fetchclipboard() {
+  if (ownsclipboard)
+    return;
+  Window owner = xl::XGetSelectionOwner(dpy, atoms[A_CLIPBOARD]);
+  // One statement asks for the kind, the formats and the data: the text
+  // is fetched once for them.
+  double now = sys_time();
+  if (owner != None && owner == fetchedfrom && now < fetchedat + 0.25)
+    return;
+  clipboard.clear();
+  fetchedfrom = owner;
+  fetchedat = now;
+  if (owner == None)
+    return;
+  xl::XDeleteProperty(dpy, utility, atoms[A_DZ_SELECTION]);
+  xl::XConvertSelection(dpy, atoms[A_CLIPBOARD], atoms[A_UTF8_STRING],
+                        atoms[A_DZ_SELECTION], utility, CurrentTime);
+  xl::XFlush(dpy);
+  // The owner answers at once or not at all: a second at most.
+  double until = sys_time() + 1.0;
+  XEvent e;
+  bool answered = false;
+  while (!answered && sys_time() < until) {
+    if (xl::XCheckTypedWindowEvent(dpy, utility, SelectionNotify, &e)) {
+      answered = true;
+      break;
+    }
+    sys_poll(0.02, xl::XConnectionNumber(dpy));
+  }
+  if (!answered || e.xselection.property == None)
+    return;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char *bytes = nullptr;
+  if (xl::XGetWindowProperty(dpy, utility, atoms[A_DZ_SELECTION], 0, 1 << 24,
+                             True, AnyPropertyType, &type, &format, &count,
+                             &after, &bytes) != Success)
+    return;
+  if (bytes != nullptr && format == 8 && type != atoms[A_INCR]) {
+    std::string text((const char *)bytes, count);
+    text = type == XA_STRING ? text : sys_utf8tomacroman(text);
+    for (char &c : text)
+      if (c == '\r')
+        c = '\n';
+    DzSoftDisplay::writeclipboarddata(
+        TEXT_FORMAT, DzSlice(text.data(), (uint32_t)text.size()), false);
+  }
+  if (bytes != nullptr)
+    xl::XFree(bytes);
+}
+
+uint16_t DzX11Display::getbestclipboardformat(uint16_t selection) {
+  fetchclipboard();
+  return DzSoftDisplay::getbestclipboardformat(selection);
+}
+
+bool DzX11Display::hasclipboardformat(uint16_t selection, uint16_t format) {
+  fetchclipboard();
+  return DzSoftDisplay::hasclipboardformat(selection, format);
+}
+
+bool DzX11Display::getclipboarddata(char *&data, uint32_t &length,
+                                    DzDrawable *window, uint16_t selection,
+                                    uint16_t format) {
+  fetchclipboard();
+  return DzSoftDisplay::getclipboarddata(data, length, window, selection,
+                                         format);
+}
+
+void DzX11Display::ownclipboard() {
+  xl::XSetSelectionOwner(dpy, atoms[A_CLIPBOARD], utility, CurrentTime);
+  ownsclipboard = xl::XGetSelectionOwner(dpy, atoms[A_CLIPBOARD]) == utility;
+}
+
+bool DzX11Display::writeclipboarddata(uint16_t format, DzSlice data,
+                                      bool drag) {
+  if (!DzSoftDisplay::writeclipboarddata(format, data, drag))
+    return false;
+  ownclipboard();
+  return true;
+}
+
+// The engine's clipboard took something: the other clients now get it
+// from this display.
+bool DzX11Display::takeselection(DzObject *object, uint16_t selection,
+                                 bool drag, char *data) {
+  bool taken = DzSoftDisplay::takeselection(object, selection, drag, data);
+  if (taken && selection == 1) {
+    clipboard.clear();
+    ownclipboard();
+  }
+  return taken;
+}
+
+void DzX11Display::releaseselection(DzDrawable *window, uint16_t selection) {
+  DzSoftDisplay::releaseselection(window, selection);
+  if (selection == 1 && ownsclipboard) {
+    xl::XSetSelectionOwner(dpy, atoms[A_CLIPBOARD], None, CurrentTime);
+    ownsclipboard = false;
+    xl::XFlush(dpy);
+  }
+}
+
+// Another client asks for the clipboard: its text in UTF-8 or Latin-1, or
+// the list of targets.
+void DzX11Display::answerselection(const XSelectionRequestEvent &request) {
+  XEvent reply = {};
+  reply.xselection.type = SelectionNotify;
+  reply.xselection.display = dpy;
+  reply.xselection.requestor = request.requestor;
+  reply.xselection.selection = request.selection;
+  reply.xselection.target = request.target;
+  reply.xselection.time = request.time;
+  reply.xselection.property = None;
+  Atom property = request.property != None ? request.property : request.target;
+  // The engine's clipboard holds the text, or what a script wrote to the
+  // display.
+  DzValueHolder held;
+  bool have = request.selection == atoms[A_CLIPBOARD] && ownsclipboard &&
+              Dzclipboarddata.getdata(CB_TEXT, held);
+  std::string text = have ? std::string(held.text.ptr, held.text.len)
+                          : std::string();
+  if (have && request.target == atoms[A_TARGETS]) {
+    Atom targets[] = {atoms[A_TARGETS], atoms[A_UTF8_STRING], XA_STRING,
+                      atoms[A_TEXT], atoms[A_TEXT_PLAIN_UTF8]};
+    xl::XChangeProperty(dpy, request.requestor, property, XA_ATOM, 32,
+                        PropModeReplace, (unsigned char *)targets, 5);
+    reply.xselection.property = property;
+  } else if (have && (request.target == atoms[A_UTF8_STRING] ||
+                      request.target == atoms[A_TEXT] ||
+                      request.target == atoms[A_TEXT_PLAIN_UTF8] ||
+                      request.target == XA_STRING)) {
+    std::string out = sys_macromantoutf8(text);
+    Atom type = atoms[A_UTF8_STRING];
+    if (request.target == XA_STRING) {
+      // Latin-1: what it lacks becomes "?".
+      std::string latin;
+      for (size_t i = 0; i < out.size(); i++) {
+        unsigned char c = (unsigned char)out[i];
+        if (c < 0x80) {
+          latin += (char)c;
+        } else if ((c == 0xc2 || c == 0xc3) && i + 1 < out.size()) {
+          latin += (char)(((c & 3) << 6) | (out[i + 1] & 0x3f));
+          i++;
+        } else if (c >= 0xc0) {
+          latin += '?';
+        }
+      }
+      out = latin;
+      type = XA_STRING;
+    }
+    // A text beyond one request is refused rather than cut short.
+    if ((long)out.size() < xl::XMaxRequestSize(dpy) * 4 - 64) {
+      xl::XChangeProperty(dpy, request.requestor, property, type, 8,
+                          PropModeReplace, (const unsigned char *)out.data(),
+                          (int)out.size());
+      reply.xselection.property = property;
+    }
+  }
+  xl::XSendEvent(dpy, request.requestor, False, NoEventMask, &reply);
+  xl::XFlush(dpy);
+}
+
+// ---- Events ----------------------------------------------------------------
+
+// Shift is shift, Control the command key (as the keyboards of this system
+// copy and paste with it), Alt (Mod1) the option key, the Super key (Mod4)
+// control.
+uint16_t DzX11Display::modifiersof(unsigned state) {
+  uint16_t m = 0;
+  if (state & ShiftMask)
+    m |= MS_SHIFT;
+  if (state & ControlMask)
+    m |= MS_COMMAND;
+  if (state & Mod1Mask)
+    m |= MS_OPTION;
+  if (state & Mod4Mask)
+    m |= MS_CONTROL;
+  return m;
+}
+
+void DzX11Display::translate(XEvent &e) {
+  switch (e.type) {
+  case SelectionRequest:
+    answerselection(e.xselectionrequest);
+    return;
+  case SelectionClear:
+    // Another client copied: what the engine held is no longer the
+    // clipboard.
+    if (e.xselectionclear.selection == atoms[A_CLIPBOARD] && ownsclipboard) {
+      ownsclipboard = false;
+      Dzclipboarddata.clearentries();
+    }
+    return;
+  default:
+    break;
+  }
+  DzSoftDrawable *w = softwindow(e.xany.window);
+  if (w == nullptr)
+    return;
+  XWin *x = xwin(w);
+  if (dialog != nullptr) {
+    if (w == dialog->window) {
+      dialogevent(*dialog, e);
+      return;
+    }
+    // Other windows are still drawn, but take no input while it runs.
+    if (e.type == ButtonPress)
+      beep();
+    if (e.type != Expose && e.type != ConfigureNotify)
+      return;
+  }
+  switch (e.type) {
+  case Expose:
+    show(w, e.xexpose.x, e.xexpose.y, e.xexpose.width, e.xexpose.height);
+    break;
+  case MapNotify:
+    // Without a window manager nobody else gives the new window the keys.
+    if (x->focuswanted) {
+      x->focuswanted = false;
+      xl::XSetInputFocus(dpy, x->id, RevertToParent, CurrentTime);
+    }
+    if (w->iconic)
+      injecticonify(w, false);
+    break;
+  case UnmapNotify:
+    // Unmapped by the manager while shown: collapsed.
+    if (w->shown && !w->iconic)
+      injecticonify(w, true);
+    break;
+  case ConfigureNotify: {
+    int rx = 0, ry = 0;
+    Window child = 0;
+    xl::XTranslateCoordinates(dpy, x->id, root, 0, 0, &rx, &ry, &child);
+    DzRect r{(int16_t)rx, (int16_t)ry, (uint16_t)e.xconfigure.width,
+             (uint16_t)e.xconfigure.height};
+    auto same = [&](const DzRect &a) {
+      return a.x == r.x && a.y == r.y && a.width == r.width &&
+             a.height == r.height;
+    };
+    auto asked = std::find_if(x->asked.begin(), x->asked.end(), same);
+    if (asked != x->asked.end()) {
+      x->asked.erase(x->asked.begin(), asked + 1);
+      break;
+    }
+    if (!same(w->rect))
+      injectreshape(w, r);
+    break;
+  }
+  case ClientMessage:
+    if (e.xclient.message_type == atoms[A_WM_PROTOCOLS] &&
+        (Atom)e.xclient.data.l[0] == atoms[A_WM_DELETE_WINDOW])
+      injectclose(w);
+    break;
+  case FocusIn:
+    if (w->shown && !w->iconic && !w->floating)
+      activewindow = w;
+    break;
+  case MotionNotify:
+  case EnterNotify:
+    injectmove((int16_t)(w->rect.x + e.xmotion.x),
+               (int16_t)(w->rect.y + e.xmotion.y));
+    break;
+  case ButtonPress:
+  case ButtonRelease: {
+    unsigned b = e.xbutton.button;
+    if (b < 1 || b > 3)
+      break;
+    // The press goes to the window the server found under the pointer.
+    if (e.type == ButtonPress && w != order.back())
+      bringtofront(w);
+    injectmove((int16_t)(w->rect.x + e.xbutton.x),
+               (int16_t)(w->rect.y + e.xbutton.y));
+    injectbutton((uint16_t)b, e.type == ButtonPress,
+                 modifiersof(e.xbutton.state));
+    break;
+  }
+  case KeyPress:
+  case KeyRelease: {
+    char buffer[32];
+    KeySym keysym = 0;
+    XKeyEvent key = e.xkey;
+    // The keysym without the control and super modifiers: the command key
+    // reports the letter.
+    key.state &= ~(unsigned)(ControlMask | Mod4Mask);
+    int n = xl::XLookupString(&key, buffer, sizeof buffer, &keysym, nullptr);
+    if (keysym == NoSymbol)
+      break;
+    if (e.type == KeyPress && w->shown && !w->iconic && !w->floating)
+      activewindow = w;
+    injectkey((uint32_t)keysym, e.type == KeyPress, modifiersof(e.xkey.state));
+    // Characters beyond ASCII type their engine (Mac OS Roman) character.
+    if (keysym >= 0xa0 && keysym <= 0xff && !events.empty()) {
+      char latin[3] = {(char)(0xc0 | (keysym >> 6)),
+                       (char)(0x80 | (keysym & 0x3f)), 0};
+      events.back().text = sys_utf8tomacroman(latin);
+    } else if (keysym > 0xff && n == 1 && events.back().text.empty()) {
+      events.back().text.assign(buffer, 1);
+    }
+    break;
+  }
+  default:
+    break;
+  }
+}
+
+bool DzX11Display::takeevents() {
+  bool any = false;
+  while (dpy != nullptr && xl::XPending(dpy) > 0) {
+    XEvent e;
+    xl::XNextEvent(dpy, &e);
+    translate(e);
+    any = true;
+  }
+  return any;
+}
+
+bool DzX11Display::pollevents(double span) {
+  if (takeevents())
+    return sys_poll(0) || true;
+  xl::XFlush(dpy);
+  bool polled = sys_poll(span, xl::XConnectionNumber(dpy));
+  return takeevents() || polled;
+}
+
+bool DzX11Display::checkabort() {
+  takeevents();
+  return DzSoftDisplay::checkabort();
+}
+
+}  // namespace
+
+// ---- The windowed dialogs ---------------------------------------------------
+
+namespace {
+const uint16_t DIALOG_WIDTH = 380;
+const int16_t MARGIN = 16, LINE = 18, BUTTON_HEIGHT = 26;
+
+DzColor rgb(uint16_t r, uint16_t g, uint16_t b) {
+  DzColor c;
+  c.red = (uint16_t)(r * 257);
+  c.green = (uint16_t)(g * 257);
+  c.blue = (uint16_t)(b * 257);
+  c.pixel = (uint32_t)(r << 16 | g << 8 | b);
+  c.flags = DZ_COLOR_RGB;
+  return c;
+}
+
+DzFont *dialogfont() {
+  if (Dzdispatcher == nullptr)
+    return nullptr;
+  uint16_t size = 13;
+  return Dzdispatcher->loadfont(DzSlice::fromcstr("DejaVu Sans"), size, 0x55);
+}
+
+// The message cut into lines at line ends and, where a line is wider than
+// the dialog, between words.
+std::vector<std::string> wraplines(const std::string &message, DzFont *font,
+                                   int32_t width) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start <= message.size()) {
+    size_t end = message.find('\n', start);
+    std::string line = message.substr(
+        start, end == std::string::npos ? std::string::npos : end - start);
+    while (font != nullptr &&
+           font_textwidth(font, line.data(), (uint32_t)line.size()) > width) {
+      size_t cut = line.rfind(' ');
+      while (cut != std::string::npos && cut > 0 &&
+             font_textwidth(font, line.data(), (uint32_t)cut) > width)
+        cut = line.rfind(' ', cut - 1);
+      if (cut == std::string::npos || cut == 0)
+        break;
+      lines.push_back(line.substr(0, cut));
+      line.erase(0, cut + 1);
+    }
+    lines.push_back(line);
+    if (end == std::string::npos)
+      break;
+    start = end + 1;
+  }
+  return lines;
+}
+}  // namespace
+
+void DzX11Display::drawdialog(Dialog &d, const std::string &message) {
+  DzSoftDrawable *w = d.window;
+  DzFont *font = dialogfont();
+  DzDrawContext *c = createcontext(w, false);
+  if (c == nullptr)
+    return;
+  DzRect all{0, 0, (uint16_t)w->width, (uint16_t)w->height};
+  c->setforeground(rgb(0xec, 0xec, 0xec));
+  c->fillrect(all);
+  c->setfont(nullptr, 0, 0, font);
+  c->setforeground(rgb(0, 0, 0));
+  int16_t y = MARGIN + 13;
+  for (const std::string &line :
+       wraplines(message, font, DIALOG_WIDTH - 2 * MARGIN)) {
+    c->drawtext(MARGIN, y, line.data(), (uint16_t)line.size(), font, false);
+    y = (int16_t)(y + LINE);
+  }
+  if (d.entry) {
+    c->setforeground(rgb(255, 255, 255));
+    c->fillrect(d.field);
+    c->setforeground(rgb(0x70, 0x70, 0x70));
+    c->drawrect(d.field);
+    std::string shown = d.hidden ? std::string(d.text.size(), '*') : d.text;
+    c->setforeground(rgb(0, 0, 0));
+    c->drawtext((int16_t)(d.field.x + 5), (int16_t)(d.field.y + 17),
+                shown.data(), (uint16_t)shown.size(), font, false);
+    int32_t caret = d.field.x + 5 +
+                    (font != nullptr ? font_textwidth(font, shown.data(),
+                                                      (uint32_t)shown.size())
+                                     : 0);
+    c->drawline((int16_t)caret, (int16_t)(d.field.y + 4), (int16_t)caret,
+                (int16_t)(d.field.y + d.field.height - 5));
+  }
+  for (size_t i = 0; i < d.buttons.size(); i++) {
+    const DzRect &r = d.places[i];
+    bool isdefault = i + 1 == d.buttons.size();
+    c->setforeground(isdefault ? rgb(0xd4, 0xe4, 0xfa) : rgb(0xfa, 0xfa, 0xfa));
+    c->fillrect(r);
+    c->setforeground(isdefault ? rgb(0x30, 0x60, 0xb0) : rgb(0x80, 0x80, 0x80));
+    c->setlineatts(isdefault ? 2 : 1, 0, 0, 0);
+    c->drawrect(r);
+    c->setlineatts(1, 0, 0, 0);
+    const std::string &label = d.buttons[i];
+    int32_t width = font != nullptr ? font_textwidth(font, label.data(),
+                                                     (uint32_t)label.size())
+                                    : 0;
+    c->setforeground(rgb(0, 0, 0));
+    c->drawtext((int16_t)(r.x + (r.width - width) / 2), (int16_t)(r.y + 18),
+                label.data(), (uint16_t)label.size(), font, false);
+  }
+  freecontext(c);
+  flushwindow(w);
+}
+
+void DzX11Display::dialogevent(Dialog &d, XEvent &e) {
+  switch (e.type) {
+  case Expose:
+    show(d.window, e.xexpose.x, e.xexpose.y, e.xexpose.width, e.xexpose.height);
+    break;
+  case MapNotify:
+    xl::XSetInputFocus(dpy, xwin(d.window)->id, RevertToParent, CurrentTime);
+    break;
+  case ClientMessage:
+    if (e.xclient.message_type == atoms[A_WM_PROTOCOLS] &&
+        (Atom)e.xclient.data.l[0] == atoms[A_WM_DELETE_WINDOW])
+      d.chosen = -1;
+    break;
+  case ButtonRelease:
+    for (size_t i = 0; i < d.places.size(); i++) {
+      const DzRect &r = d.places[i];
+      if (e.xbutton.x >= r.x && e.xbutton.x < r.x + r.width &&
+          e.xbutton.y >= r.y && e.xbutton.y < r.y + r.height)
+        d.chosen = (int)i;
+    }
+    break;
+  case KeyPress: {
+    char buffer[32];
+    KeySym keysym = 0;
+    xl::XLookupString(&e.xkey, buffer, sizeof buffer, &keysym, nullptr);
+    if (keysym == XK_Return || keysym == XK_KP_Enter) {
+      d.chosen = (int)d.buttons.size() - 1;
+    } else if (keysym == XK_Escape) {
+      d.chosen = -1;
+    } else if (d.entry && keysym == XK_BackSpace) {
+      if (!d.text.empty())
+        d.text.pop_back();
+    } else if (d.entry && keysym >= 0x20 && keysym <= 0xff && keysym != 0x7f &&
+               !(e.xkey.state & ControlMask)) {
+      char latin[3] = {(char)(0xc0 | (keysym >> 6)),
+                       (char)(0x80 | (keysym & 0x3f)), 0};
+      d.text += keysym < 0x80 ? std::string(1, (char)keysym)
+                              : sys_utf8tomacroman(latin);
+    } else {
+      break;
+    }
+    break;
+  }
+  default:
+    break;
+  }
+}
+
+bool DzX11Display::rundialog(const std::string &title,
+                             const std::string &message,
+                             std::vector<std::string> buttons, bool entry,
+                             bool hidden, std::string &text,
+                             std::string &reply) {
+  if (dialog != nullptr || dpy == nullptr)
+    return false;
+  if (buttons.empty())
+    buttons.push_back("OK");
+  DzFont *font = dialogfont();
+  size_t lines = wraplines(message, font, DIALOG_WIDTH - 2 * MARGIN).size();
+  Dialog d;
+  d.buttons = buttons;
+  d.entry = entry;
+  d.hidden = hidden;
+  d.text = text;
+  int16_t y = (int16_t)(MARGIN + lines * LINE + 8);
+  if (entry) {
+    d.field = DzRect{MARGIN, y, (uint16_t)(DIALOG_WIDTH - 2 * MARGIN), 24};
+    y = (int16_t)(y + 24 + 12);
+  }
+  // The buttons from the right edge, the default last (rightmost).
+  int16_t right = (int16_t)(DIALOG_WIDTH - MARGIN);
+  d.places.resize(buttons.size());
+  for (size_t i = buttons.size(); i-- > 0;) {
+    int32_t width = font != nullptr
+                        ? font_textwidth(font, buttons[i].data(),
+                                         (uint32_t)buttons[i].size())
+                        : 40;
+    uint16_t w = (uint16_t)std::max<int32_t>(72, width + 24);
+    right = (int16_t)(right - w);
+    d.places[i] = DzRect{right, y, w, BUTTON_HEIGHT};
+    right = (int16_t)(right - 8);
+  }
+  uint16_t height = (uint16_t)(y + BUTTON_HEIGHT + MARGIN);
+  DzRect rect{(int16_t)((getwidth() - DIALOG_WIDTH) / 2),
+              (int16_t)((getheight() - height) / 3), DIALOG_WIDTH, height};
+  DzDrawable *record = createwindow(
+      rect, STACK_MODE_MODAL, title.empty() ? Dzcommandname : title.c_str());
+  d.window = lookup(record);
+  if (d.window == nullptr)
+    return false;
+  dialog = &d;
+  openwindow(record, false);
+  drawdialog(d, message);
+  std::string drawn = d.text;
+  while (d.chosen == -2 && dpy != nullptr && !Dzquit) {
+    if (!takeevents()) {
+      xl::XFlush(dpy);
+      sys_poll(0.25, xl::XConnectionNumber(dpy));
+    }
+    if (d.text != drawn) {
+      drawn = d.text;
+      drawdialog(d, message);
+    }
+  }
+  dialog = nullptr;
+  destroywindow(record);
+  if (d.chosen < 0)
+    return false;
+  reply = buttons[(size_t)d.chosen];
+  text = d.text;
+  return true;
+}
+
+namespace {
+// The dialogs of a run with an X display and no terminal.
+class DzX11Dialogs : public DzDialogService {
+public:
+  bool answer(const std::string &kind, const std::string &title,
+              const std::string &message,
+              const std::vector<std::string> &buttons,
+              std::string &reply) override {
+    auto *x = dynamic_cast<DzX11Display *>(Dzscreen);
+    std::string none;
+    return x != nullptr &&
+           x->rundialog(title, message, buttons, false, false, none, reply);
+  }
+  bool ask(const std::string &kind, const std::string &title,
+           const std::string &question, const std::string &initial, bool hidden,
+           std::string &reply) override {
+    auto *x = dynamic_cast<DzX11Display *>(Dzscreen);
+    std::string text = initial, button;
+    if (x == nullptr ||
+        !x->rundialog(title, question, {"Cancel", "OK"}, true, hidden, text,
+                      button) ||
+        button != "OK")
+      return false;
+    reply = text;
+    return true;
+  }
+};
+DzX11Dialogs x11dialogs;
+}  // namespace
+
+namespace {
+
+// Gives runs of stack files the X11 display while a server can be reached.
+class DzX11DisplayMaker : public DzDisplayMaker {
+public:
+  DzDisplay *make() override {
+    if (Dznoui || !windowed())
+      return new DzSoftDisplay;
+    Display *d = connection;
+    connection = nullptr;
+    tried = false;
+    Dzwindowdialogservice.install(&x11dialogs);
+    return new DzX11Display(d);
+  }
+  bool windowed() override {
+    if (connection != nullptr)
+      return true;
+    const char *display = getenv("DISPLAY");
+    if (tried || display == nullptr || *display == '\0')
+      return false;
+    tried = true;
+    if (!xl::loaded()) {
+      fprintf(stderr, "%s: can't load libX11; running without windows\n",
+              Dzcommandname);
+      return false;
+    }
+    connection = xl::XOpenDisplay(nullptr);
+    if (connection == nullptr) {
+      fprintf(stderr, "%s: can't open display %s; running without windows\n",
+              Dzcommandname, display);
+      return false;
+    }
+    XVisualInfo info;
+    if (!xl::XMatchVisualInfo(connection, DefaultScreen(connection), 24,
+                              TrueColor, &info) ||
+        info.red_mask != 0xff0000 || info.green_mask != 0xff00 ||
+        info.blue_mask != 0xff) {
+      fprintf(stderr,
+              "%s: display %s has no 24-bit colour; running without "
+              "windows\n",
+              Dzcommandname, display);
+      xl::XCloseDisplay(connection);
+      connection = nullptr;
+      return false;
+    }
+    return true;
+  }
+
+private:
+  Display *connection = nullptr;  // opened by windowed(), handed to make()
+  bool tried = false;
+};
+DzX11DisplayMaker x11maker;
+
+}  // namespace
+
+void x11display_install() { Dzdisplaymaker.install(&x11maker); }
