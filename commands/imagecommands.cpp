@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "commands/services.h"
 #include "commands/statementlist.h"
 #include "interpreter/chunk.h"
 #include "interpreter/errorlist.h"
@@ -322,6 +323,14 @@ DzExecStatus DzImportCommand::exec(DzValueHolder &ep) {
     }
     if (!readfile(file, bytes))
       return cmd_execfail(EE_IMPORT_CANT_OPEN, line, column);
+    switch (Dzmediaservice->importmedia(format, file, bytes, stack, owner)) {
+    case DzMediaService::IM_DONE:
+      return ES_NORMAL;
+    case DzMediaService::IM_BAD_FILE:
+      return cmd_execfail(EE_IMPORT_CANT_READ, line, column);
+    default:
+      break;
+    }
     if (maskpath != nullptr && !readfile(maskfile, mask))
       return cmd_execfail(EE_IMPORT_CANT_OPEN, line, column);
     DzControl *templ = DzControl::ascontrol(controlkinds_template(CT_IMAGE));

@@ -5,6 +5,9 @@
 #ifndef DZ_COMMANDS_SERVICES_H
 #define DZ_COMMANDS_SERVICES_H
 
+#include <cstdint>
+#include <string>
+
 #include "platform/service.h"
 
 class DzObject;
@@ -28,6 +31,16 @@ public:
   virtual void playerstop(DzObject *player) {}
   virtual void audiostop() {}
   virtual void recordstop() {}
+  // Imports the bytes of a file of a media format (1 audio clip, 3 EPS,
+  // 10 video clip) into the stack (clips) or onto the owner (a card or a
+  // group): IM_NOT_MEDIA for other formats (and in the base), IM_DONE, or
+  // IM_BAD_FILE when the bytes are not of the format.
+  enum { IM_NOT_MEDIA, IM_DONE, IM_BAD_FILE };
+  virtual int importmedia(uint16_t format, const std::string &path,
+                          const std::string &bytes, DzStack *stack,
+                          DzObject *owner) {
+    return IM_NOT_MEDIA;
+  }
 };
 extern DzService<DzMediaService> Dzmediaservice;
 

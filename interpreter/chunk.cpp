@@ -813,6 +813,14 @@ bool DzChunk::getobj(DzValueHolder &ep, DzObject *&obj, uint32_t &parid,
     return fail(EE_CHUNK_OBJECT);
   DzSlice text(otext.data(), (uint32_t)otext.size());
   uint16_t type = (uint16_t)object->type;
+  if (type == CT_AUDIO_CLIP || type == CT_VIDEO_CLIP) {
+    // Clips belong to the stack, not to a card.
+    DzObject *clip = curstack->getclip(type, object->mode, text);
+    if (clip == nullptr)
+      return failtext(EE_CHUNK_NO_CONTROL, text);
+    obj = clip;
+    return true;
+  }
   DzControl *o = within != nullptr ? within->getchild(object->mode, text, type)
                                    : curcard->getchild(object->mode, text, type,
                                                        (uint16_t)object->owner);

@@ -765,6 +765,40 @@ DzObject *DzStack::findclipbyname(uint16_t kind, DzSlice clipname) {
   return findinlist(kind == 40 ? aclips : vclips, 0, clipname, kind);
 }
 
+DzObject *DzStack::getclip(uint16_t kind, int32_t mode, DzSlice text) {
+  DzObject *list = kind == CT_AUDIO_CLIP ? aclips : vclips;
+  uint32_t n = 0;
+  bool number = text.len != 0 && text.len < 10;
+  for (uint32_t i = 0; i < text.len && number; i++)
+    number = text.ptr[i] >= '0' && text.ptr[i] <= '9';
+  if (number)
+    n = (uint32_t)std::stoul(std::string(text.ptr, text.len));
+  if (mode == CT_ID)
+    return number ? findclipbyid(kind, n) : nullptr;
+  if (list == nullptr)
+    return nullptr;
+  if (mode == CT_LAST)
+    return static_cast<DzObject *>(list->getprev());
+  if (mode >= CT_FIRST && mode <= CT_TENTH)
+    n = (uint32_t)(mode - CT_FIRST + 1);
+  else if (mode != CT_EXPRESSION || !number)
+    return mode == CT_EXPRESSION ? findclipbyname(kind, text) : nullptr;
+  DzObject *o = list;
+  while (n > 1) {
+    o = static_cast<DzObject *>(o->getnext());
+    if (o == list)
+      return nullptr;
+    n--;
+  }
+  return n == 1 ? o : nullptr;
+}
+
+void DzStack::addclip(uint16_t kind, DzObject *clip) {
+  clip->setid(newid());
+  clip->setparent(this);
+  clip->appendto(kind == 40 ? aclips : vclips);
+}
+
 DzObject *DzStack::findfamilyobjectbyid(uint16_t kind, uint32_t objid) {
   DzStack *main = getmainstack();
   DzObject *found = main->findcontrolbyid(kind, objid);

@@ -325,6 +325,12 @@ public:
   DzObject *findcontrolbyname(uint16_t kind, DzSlice controlname);
   DzObject *findclipbyid(uint16_t kind, uint32_t clipid);
   DzObject *findclipbyname(uint16_t kind, DzSlice clipname);
+  // The clip of the kind a chunk part names: ordinal mode 10-20 (first
+  // to tenth, last), id 26, number or name 27; none.
+  DzObject *getclip(uint16_t kind, int32_t mode, DzSlice text);
+  // Appends a clip of the kind (40 audio, 41 video) to the stack's clips,
+  // with a new id and the stack as parent; the stack owns it.
+  void addclip(uint16_t kind, DzObject *clip);
   // The same over the main stack of the family, then each substack.
   DzObject *findfamilyobjectbyid(uint16_t kind, uint32_t objid);
   DzObject *findfamilyobjectbyname(uint16_t kind, DzSlice objname);

@@ -12,7 +12,7 @@ on startUp
   put the machine is not empty
   put the version
   put the buildNumber
-  put the qtVersion
+  put matchText(the qtVersion, "^[0-9]+\.[0-9]+\.[0-9]+$")
   put the stackSpace
   put the environment
   put word 1 of shell("echo $PPID") = the processID

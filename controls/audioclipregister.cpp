@@ -1,0 +1,22 @@
+#include "controls/audioclipregister.h"
+
+#include "controls/audioclip.h"
+#include "interpreter/keywords.h"
+#include "objects/controlkinds.h"
+#include "objects/stacktags.h"
+
+static DzObject *makeaudioclip() { return new DzAudioClip; }
+
+void audioclip_register() {
+  DzControlKind row;
+  row.type = CT_AUDIO_CLIP;
+  row.word = "audioclip";
+  row.plural = "audioclips";
+  row.tag = TAG_AUDIO_CLIP;
+  row.list = RL_AUDIO_CLIPS;
+  row.make = makeaudioclip;
+  row.templateword = F_TEMPLATEAUDIOCLIP;
+  row.caps = KC_NOT_CREATED;
+  row.props = audioclip_proplink();
+  controlkinds_register(row);
+}

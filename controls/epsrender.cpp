@@ -1,0 +1,255 @@
+// The EPS object's drawing: the page shown is rendered by Ghostscript, run
+// as a program ("gs" found on the PATH, started without a shell, its
+// arguments passed as they are, in its safe mode) into a PNG picture that
+// an image of the object's own keeps and draws; a dashed cross while the
+// object is moved or resized.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "controls/eps.h"
+#include "interpreter/keywords.h"
+#include "interpreter/util_geometry.h"
+#include "objects/controlkinds.h"
+#include "objects/drawcontext.h"
+#include "objects/services.h"
+
+extern char **environ;
+
+namespace {
+
+std::string renderfault;
+
+// Whether a program of that name lies on the PATH.
+bool onpath(const char *program) {
+  const char *path = getenv("PATH");
+  if (path == nullptr)
+    return false;
+  std::string all(path);
+  size_t start = 0;
+  while (start <= all.size()) {
+    size_t end = all.find(':', start);
+    if (end == std::string::npos)
+      end = all.size();
+    std::string dir = all.substr(start, end - start);
+    std::string file = (dir.empty() ? "." : dir) + "/" + program;
+    if (access(file.c_str(), X_OK) == 0)
+      return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// A new empty file in the temporary folder; its path, or empty.
+std::string tempfile(const char *suffix) {
+  const char *dir = getenv("TMPDIR");
+  // Ghostscript reads a "%" in its output name as a page number.
+  std::string base = dir != nullptr && *dir != '\0' && !strchr(dir, '%')
+                         ? dir
+                         : "/tmp";
+  std::string pattern = base + "/dzepsXXXXXX" + suffix;
+  std::vector<char> buf(pattern.begin(), pattern.end());
+  buf.push_back('\0');
+  int fd = mkstemps(buf.data(), (int)strlen(suffix));
+  if (fd < 0)
+    return "";
+  close(fd);
+  return buf.data();
+}
+
+bool writefile(const std::string &path, const std::string &bytes) {
+  FILE *f = fopen(path.c_str(), "wb");
+  if (f == nullptr)
+    return false;
+  bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return fclose(f) == 0 && ok;
+}
+
+bool readfile(const std::string &path, std::string &bytes) {
+  FILE *f = fopen(path.c_str(), "rb");
+  if (f == nullptr)
+    return false;
+  char buf[65536];
+  size_t n;
+  bytes.clear();
+  while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+    bytes.append(buf, n);
+  fclose(f);
+  return true;
+}
+
+// Runs the program with the arguments and waits for it, at most seconds;
+// true when it ended with status 0.
+bool runprogram(const std::vector<std::string> &args, double seconds) {
+  std::vector<char *> argv;
+  for (const std::string &a : args)
+    argv.push_back(const_cast<char *>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid;
+  int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0)
+    return false;
+  int status = 0;
+  for (int waited = 0;; waited += 10) {
+    pid_t r = waitpid(pid, &status, WNOHANG);
+    if (r == pid)
+      break;
+    if (r < 0)
+      return false;
+    if (waited >= seconds * 1000) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return false;
+    }
+    struct timespec ts = {0, 10 * 1000 * 1000};
+    nanosleep(&ts, nullptr);
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+const std::string &eps_renderfault() { return renderfault; }
+
+// The page to show: with more than one page, the text before the first
+// page comment followed by the page's own text; else the whole text.
+static std::string pagetext(const DzEPS &eps) {
+  const std::string &ps = eps.postscript;
+  std::string text(eps.gettext());
+  size_t count = eps.pageoffsets.size();
+  if (count <= 1)
+    return text;
+  size_t c = eps.currentpage < 1 ? 1 : eps.currentpage;
+  if (c > count)
+    c = count;
+  size_t start = eps.pageoffsets[c - 1] - 1;
+  size_t end = c < count ? eps.pageoffsets[c] - 1 : ps.size();
+  std::string header = ps.substr(
+      0, std::min<size_t>(eps.pageoffsets[0], ps.size()));
+  if (start > ps.size())
+    start = ps.size();
+  if (end > ps.size() || end < start)
+    end = ps.size();
+  return header + ps.substr(start, end - start);
+}
+
+bool DzEPS::render(const DzRect &r) {
+  char geometry[256];
+  snprintf(geometry, sizeof geometry, "%u %u %.9g %.9g %d %d %d %u %u %u",
+           r.width, r.height, xscale, yscale, angle, xoffset, yoffset, xextent,
+           yextent, currentpage);
+  std::string key = geometry + prolog + '\n' + postscript;
+  if (key == renderedkey)
+    return picture != nullptr;
+  renderedkey = key;
+  picture.reset();
+  renderfault.clear();
+  if (r.width == 0 || r.height == 0)
+    return false;
+  if (!onpath("gs")) {
+    renderfault = "can't find the PostScript renderer (gs)";
+    return false;
+  }
+  // One unit of the page is one pixel; the box's bottom-left corner goes
+  // to the picture's, the picture's top to the top of the rect.
+  double sx = xscale / xpp(), sy = yscale / ypp();
+  char setup[512];
+  snprintf(
+      setup, sizeof setup,
+      "%%!PS\n0 %.6f translate %.9f %.9f scale %d rotate %d %d translate\n",
+      r.height - yextent * sy, sx, sy, angle, -xoffset, -yoffset);
+  std::string program = std::string(setup) + prolog + "\n" + pagetext(*this) +
+                        "\nshowpage\n";
+  std::string input = tempfile(".ps"), output = tempfile(".png");
+  bool ok = !input.empty() && !output.empty() && writefile(input, program);
+  char size[64];
+  snprintf(size, sizeof size, "-g%ux%u", r.width, r.height);
+  ok = ok && runprogram({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE",
+                         "-dNOPROMPT", "-sDEVICE=pngalpha", "-r72", size,
+                         "-sOutputFile=" + output, input},
+                        20.0);
+  std::string png;
+  ok = ok && readfile(output, png) && !png.empty();
+  if (!input.empty())
+    unlink(input.c_str());
+  if (!output.empty())
+    unlink(output.c_str());
+  if (!ok) {
+    renderfault = "the PostScript renderer (gs) failed";
+    return false;
+  }
+  const DzControlKind *kind = Dzcontrolkinds.bytype(CT_IMAGE);
+  DzObject *image = kind != nullptr ? kind->make() : nullptr;
+  if (image == nullptr ||
+      !Dzimageservice->importimage(
+          image, DzSlice(png.data(), (uint32_t)png.size()), DzSlice("", 0))) {
+    delete image;
+    renderfault = "the PostScript renderer (gs) failed";
+    return false;
+  }
+  image->setparent(this);
+  picture.reset(static_cast<DzControl *>(image));
+  return true;
+}
+
+void DzEPS::drawcross(DzDrawContext *dc, const DzRect &r) {
+  static const uint8_t dashes[] = {4, 4};
+  dc->setlineatts(0, 3, 0, 2);
+  dc->setforeground(dc->getblack());
+  dc->setbackground(dc->getwhite());
+  dc->setfillstyle(DZ_FILL_SOLID, nullptr, 0, 0);
+  dc->setdashes(0, dashes, 2);
+  DzSegment segs[2] = {
+      {r.x, r.y, (int16_t)(r.x + r.width), (int16_t)(r.y + r.height)},
+      {r.x, (int16_t)(r.y + r.height), (int16_t)(r.x + r.width), r.y}};
+  dc->drawsegments(segs, 2);
+  dc->setlineatts(0, 1, 0, 2);
+  dc->setbackground(dc->getwhite());
+}
+
+void DzEPS::draw(DzDrawContext *dc, const DzRect &dirty) {
+  DzRect r = innerrect();
+  if (flags & F_OPAQUE) {
+    setforeground(dc, 1, false);
+    dc->fillrect(r);
+  }
+  if (state & (CS_MOVE | CS_SIZE)) {
+    drawcross(dc, r);
+  } else if (render(r)) {
+    DzRect at = picture->getrect();
+    if (at.x != r.x || at.y != r.y) {
+      at.x = r.x;
+      at.y = r.y;
+      picture->setrect(at);
+    }
+    DzRect area = util_intersect_rects(util_intersect_rects(dirty, at), r);
+    if (area.width != 0 && area.height != 0)
+      picture->draw(dc, area);
+  }
+  if (flags & F_SHOW_BORDER) {
+    DzRect b = util_inset_rect(r, -(int16_t)borderwidth);
+    if (flags & F_3D)
+      draw3dborder(dc, b, 2, borderwidth);
+    else
+      drawborder(dc, b, borderwidth);
+  }
+  if (state & CS_SELECTED)
+    drawselected(dc);
+}

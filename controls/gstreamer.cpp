@@ -1,0 +1,334 @@
+#include "controls/gstreamer.h"
+
+#include <gst/gst.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/libraries.h"
+
+// The entry points used, from the three libraries GStreamer is made of.
+// clang-format off
+#define DZ_GST_ENTRIES(X) \
+  X(gst_init_check) X(gst_version) X(gst_element_factory_make) \
+  X(gst_parse_launch) X(gst_element_set_state) X(gst_element_get_state) \
+  X(gst_element_query_position) X(gst_element_query_duration) \
+  X(gst_element_seek) X(gst_element_get_bus) X(gst_bus_pop) \
+  X(gst_bus_timed_pop_filtered) X(gst_object_unref) X(gst_mini_object_unref) \
+  X(gst_message_parse_error) X(gst_filename_to_uri) X(gst_bin_get_by_name) \
+  X(gst_element_send_event) X(gst_event_new_eos) X(gst_pad_get_current_caps) \
+  X(gst_caps_get_structure) X(gst_structure_get_int)
+#define DZ_GOBJECT_ENTRIES(X) X(g_object_set) X(g_object_get) X(g_signal_emit_by_name)
+#define DZ_GLIB_ENTRIES(X) X(g_free) X(g_error_free)
+// clang-format on
+
+namespace dzgst {
+DZ_GST_ENTRIES(DZ_LIBRARY_POINTER)
+DZ_GOBJECT_ENTRIES(DZ_LIBRARY_POINTER)
+DZ_GLIB_ENTRIES(DZ_LIBRARY_POINTER)
+
+bool bind() {
+  void *const gstslots[] = {DZ_GST_ENTRIES(DZ_LIBRARY_SLOT)};
+  const char *const gstnames[] = {DZ_GST_ENTRIES(DZ_LIBRARY_NAME)};
+  void *const gobjectslots[] = {DZ_GOBJECT_ENTRIES(DZ_LIBRARY_SLOT)};
+  const char *const gobjectnames[] = {DZ_GOBJECT_ENTRIES(DZ_LIBRARY_NAME)};
+  void *const glibslots[] = {DZ_GLIB_ENTRIES(DZ_LIBRARY_SLOT)};
+  const char *const glibnames[] = {DZ_GLIB_ENTRIES(DZ_LIBRARY_NAME)};
+  if (!sys_bindlibrary("libglib-2.0.so.0", glibslots, glibnames,
+                       sizeof glibnames / sizeof *glibnames) ||
+      !sys_bindlibrary("libgobject-2.0.so.0", gobjectslots, gobjectnames,
+                       sizeof gobjectnames / sizeof *gobjectnames) ||
+      !sys_bindlibrary("libgstreamer-1.0.so.0", gstslots, gstnames,
+                       sizeof gstnames / sizeof *gstnames))
+    return false;
+  GError *err = nullptr;
+  if (!gst_init_check(nullptr, nullptr, &err)) {
+    if (err != nullptr)
+      g_error_free(err);
+    return false;
+  }
+  return true;
+}
+}  // namespace dzgst
+
+bool gst_available() {
+  static const bool ok = dzgst::bind();
+  return ok;
+}
+
+std::string gst_versiontext() {
+  if (!gst_available())
+    return "0.0";
+  guint major = 0, minor = 0, micro = 0, nano = 0;
+  dzgst::gst_version(&major, &minor, &micro, &nano);
+  char buf[48];
+  snprintf(buf, sizeof buf, "%u.%u.%u", major, minor, micro);
+  return buf;
+}
+
+namespace {
+
+GstElement *asel(void *p) { return static_cast<GstElement *>(p); }
+
+// Whether the machine has a sound device to play to or record from; without
+// one, sound goes to a fake sink that keeps the real timing.
+bool hassounddevice() { return access("/dev/snd", F_OK) == 0; }
+
+// A sink of the factory; a fake one that plays in real time when it is
+// missing or when asked for.
+GstElement *makesink(const char *factory) {
+  GstElement *sink = nullptr;
+  if (factory != nullptr)
+    sink = dzgst::gst_element_factory_make(factory, nullptr);
+  if (sink == nullptr) {
+    sink = dzgst::gst_element_factory_make("fakesink", nullptr);
+    if (sink != nullptr)
+      dzgst::g_object_set(sink, "sync", TRUE, nullptr);
+  }
+  return sink;
+}
+
+std::string errortext(GstMessage *msg) {
+  GError *err = nullptr;
+  gchar *debug = nullptr;
+  dzgst::gst_message_parse_error(msg, &err, &debug);
+  std::string text = err != nullptr && err->message != nullptr
+                         ? err->message
+                         : "the pipeline failed";
+  if (err != nullptr)
+    dzgst::g_error_free(err);
+  dzgst::g_free(debug);
+  return text;
+}
+
+}  // namespace
+
+DzPipeline::~DzPipeline() { close(); }
+
+bool DzPipeline::waitstate(int state, double seconds) {
+  GstState now = GST_STATE_NULL, pending = GST_STATE_NULL;
+  GstStateChangeReturn r = dzgst::gst_element_get_state(
+      asel(element), &now, &pending, (GstClockTime)(seconds * GST_SECOND));
+  return r != GST_STATE_CHANGE_FAILURE && now == (GstState)state;
+}
+
+bool DzPipeline::openfile(const std::string &path, std::string &error) {
+  close();
+  if (!gst_available()) {
+    error = "not available";
+    return false;
+  }
+  GError *err = nullptr;
+  gchar *uri = dzgst::gst_filename_to_uri(path.c_str(), &err);
+  if (uri == nullptr) {
+    if (err != nullptr)
+      dzgst::g_error_free(err);
+    error = "could not open movie file";
+    return false;
+  }
+  GstElement *bin = dzgst::gst_element_factory_make("playbin", nullptr);
+  if (bin == nullptr) {
+    dzgst::g_free(uri);
+    error = "not available";
+    return false;
+  }
+  GstElement *audio = makesink(hassounddevice() ? "autoaudiosink" : nullptr);
+  GstElement *video = makesink(nullptr);
+  dzgst::g_object_set(bin, "uri", uri, "audio-sink", audio, "video-sink", video,
+                      nullptr);
+  dzgst::g_free(uri);
+  element = bin;
+  if (dzgst::gst_element_set_state(bin, GST_STATE_PAUSED) ==
+          GST_STATE_CHANGE_FAILURE ||
+      !waitstate(GST_STATE_PAUSED, 5.0)) {
+    std::string why;
+    poll(why);
+    close();
+    error = "could not create movie reference";
+    return false;
+  }
+  gint nvideo = 0, naudio = 0;
+  dzgst::g_object_get(bin, "n-video", &nvideo, "n-audio", &naudio, nullptr);
+  hasvideo = nvideo > 0;
+  hasaudio = naudio > 0;
+  width = height = 0;
+  if (hasvideo) {
+    GstPad *pad = nullptr;
+    dzgst::g_signal_emit_by_name(bin, "get-video-pad", 0, &pad);
+    if (pad != nullptr) {
+      GstCaps *caps = dzgst::gst_pad_get_current_caps(pad);
+      if (caps != nullptr) {
+        const GstStructure *s = dzgst::gst_caps_get_structure(caps, 0);
+        dzgst::gst_structure_get_int(s, "width", &width);
+        dzgst::gst_structure_get_int(s, "height", &height);
+        dzgst::gst_mini_object_unref(GST_MINI_OBJECT_CAST(caps));
+      }
+      dzgst::gst_object_unref(pad);
+    }
+  }
+  return true;
+}
+
+bool DzPipeline::record(const std::string &path, bool testsource, uint32_t rate,
+                        uint16_t channels, uint16_t samplesize, uint16_t format,
+                        std::string &error) {
+  close();
+  if (!gst_available()) {
+    error = "could not initialize quicktime";
+    return false;
+  }
+  // The description holds only the engine's own words and numbers; the
+  // file's path is set as a property of the sink, never parsed.
+  char desc[512];
+  const char *source = testsource ? "audiotestsrc is-live=true"
+                       : hassounddevice()
+                           ? "autoaudiosrc"
+                           : "audiotestsrc is-live=true wave=silence";
+  bool mulaw = format == 15;
+  snprintf(desc, sizeof desc,
+           "%s ! audioconvert ! audioresample ! "
+           "audio/x-raw,format=%s,rate=%u,channels=%u ! %swavenc ! "
+           "filesink name=out",
+           source, samplesize == 1 && !mulaw ? "U8" : "S16LE", rate, channels,
+           mulaw ? "mulawenc ! " : "");
+  GError *err = nullptr;
+  GstElement *pipe = dzgst::gst_parse_launch(desc, &err);
+  if (err != nullptr) {
+    error = err->message != nullptr ? err->message : "no pipeline";
+    dzgst::g_error_free(err);
+    if (pipe != nullptr)
+      dzgst::gst_object_unref(pipe);
+    error = "error 1 starting recording";
+    return false;
+  }
+  GstElement *sink = dzgst::gst_bin_get_by_name(GST_BIN_CAST(pipe), "out");
+  if (sink != nullptr) {
+    dzgst::g_object_set(sink, "location", path.c_str(), nullptr);
+    dzgst::gst_object_unref(sink);
+  }
+  element = pipe;
+  recording = true;
+  if (dzgst::gst_element_set_state(pipe, GST_STATE_PLAYING) ==
+      GST_STATE_CHANGE_FAILURE) {
+    close();
+    error = "error 2 starting recording";
+    return false;
+  }
+  isplaying = true;
+  return true;
+}
+
+bool DzPipeline::finish() {
+  if (element == nullptr || !recording)
+    return false;
+  dzgst::gst_element_send_event(asel(element), dzgst::gst_event_new_eos());
+  GstBus *bus = dzgst::gst_element_get_bus(asel(element));
+  bool ok = false;
+  if (bus != nullptr) {
+    GstMessage *msg = dzgst::gst_bus_timed_pop_filtered(
+        bus, 5 * GST_SECOND,
+        (GstMessageType)(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+    if (msg != nullptr) {
+      ok = GST_MESSAGE_TYPE(msg) == GST_MESSAGE_EOS;
+      dzgst::gst_mini_object_unref(GST_MINI_OBJECT_CAST(msg));
+    }
+    dzgst::gst_object_unref(bus);
+  }
+  close();
+  return ok;
+}
+
+bool DzPipeline::play() {
+  if (element == nullptr)
+    return false;
+  if (dzgst::gst_element_set_state(asel(element), GST_STATE_PLAYING) ==
+      GST_STATE_CHANGE_FAILURE)
+    return false;
+  isplaying = true;
+  return true;
+}
+
+bool DzPipeline::pause() {
+  if (element == nullptr)
+    return false;
+  if (dzgst::gst_element_set_state(asel(element), GST_STATE_PAUSED) ==
+      GST_STATE_CHANGE_FAILURE)
+    return false;
+  isplaying = false;
+  return true;
+}
+
+int64_t DzPipeline::duration() {
+  gint64 d = -1;
+  if (element == nullptr ||
+      !dzgst::gst_element_query_duration(asel(element), GST_FORMAT_TIME, &d))
+    return -1;
+  return d;
+}
+
+int64_t DzPipeline::position() {
+  gint64 p = -1;
+  if (element == nullptr ||
+      !dzgst::gst_element_query_position(asel(element), GST_FORMAT_TIME, &p))
+    return -1;
+  return p;
+}
+
+bool DzPipeline::seek(int64_t start, int64_t stop, double rate) {
+  if (element == nullptr)
+    return false;
+  bool ok = dzgst::gst_element_seek(
+      asel(element), rate, GST_FORMAT_TIME,
+      (GstSeekFlags)(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+      GST_SEEK_TYPE_SET, start,
+      stop < 0 ? GST_SEEK_TYPE_NONE : GST_SEEK_TYPE_SET, stop < 0 ? 0 : stop);
+  // A flushing seek is done when the pipeline has prerolled again; an end
+  // or an error reported before it is old news.
+  if (ok) {
+    waitstate(isplaying ? GST_STATE_PLAYING : GST_STATE_PAUSED, 2.0);
+    GstBus *bus = dzgst::gst_element_get_bus(asel(element));
+    if (bus != nullptr) {
+      GstMessage *msg;
+      while ((msg = dzgst::gst_bus_pop(bus)) != nullptr)
+        dzgst::gst_mini_object_unref(GST_MINI_OBJECT_CAST(msg));
+      dzgst::gst_object_unref(bus);
+    }
+  }
+  return ok;
+}
+
+void DzPipeline::setvolume(double v) {
+  if (element != nullptr && !recording)
+    dzgst::g_object_set(element, "volume", v, nullptr);
+}
+
+DzPipeline::Event DzPipeline::poll(std::string &error) {
+  if (element == nullptr)
+    return EV_NONE;
+  GstBus *bus = dzgst::gst_element_get_bus(asel(element));
+  if (bus == nullptr)
+    return EV_NONE;
+  Event ev = EV_NONE;
+  GstMessage *msg;
+  while (ev == EV_NONE && (msg = dzgst::gst_bus_pop(bus)) != nullptr) {
+    if (GST_MESSAGE_TYPE(msg) == GST_MESSAGE_EOS) {
+      ev = EV_END;
+    } else if (GST_MESSAGE_TYPE(msg) == GST_MESSAGE_ERROR) {
+      error = errortext(msg);
+      ev = EV_ERROR;
+    }
+    dzgst::gst_mini_object_unref(GST_MINI_OBJECT_CAST(msg));
+  }
+  dzgst::gst_object_unref(bus);
+  return ev;
+}
+
+void DzPipeline::close() {
+  if (element == nullptr)
+    return;
+  dzgst::gst_element_set_state(asel(element), GST_STATE_NULL);
+  dzgst::gst_object_unref(element);
+  element = nullptr;
+  isplaying = false;
+  recording = false;
+}

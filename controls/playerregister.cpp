@@ -1,0 +1,22 @@
+#include "controls/playerregister.h"
+
+#include "controls/player.h"
+#include "interpreter/keywords.h"
+#include "objects/controlkinds.h"
+#include "objects/stacktags.h"
+
+static DzObject *makeplayer() { return new DzPlayer; }
+
+void player_register() {
+  DzControlKind row;
+  row.type = CT_PLAYER;
+  row.word = "player";
+  row.plural = "players";
+  row.tag = TAG_PLAYER;
+  row.make = makeplayer;
+  row.templateword = F_TEMPLATEPLAYER;
+  row.newmessage = "newPlayer";
+  row.deletemessage = "deletePlayer";
+  row.props = player_proplink();
+  controlkinds_register(row);
+}

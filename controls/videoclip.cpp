@@ -1,0 +1,191 @@
+// The video clip: import, the temporary file it plays from, its
+// stack-file record and its properties.
+#include "controls/videoclip.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "interpreter/keywords.h"
+#include "interpreter/recordio.h"
+#include "interpreter/streamio.h"
+#include "interpreter/util.h"
+#include "interpreter/valueholder.h"
+#include "objects/objectprops.h"
+#include "objects/stacktags.h"
+
+uint16_t DzVideoClip::gettype() const { return CT_VIDEO_CLIP; }
+
+const char *DzVideoClip::gettypestring() const { return "videoclip"; }
+
+const DzPropLink *DzVideoClip::propchain() const {
+  return videoclip_proplink();
+}
+
+void DzVideoClip::import(const std::string &path, const std::string &bytes) {
+  size_t slash = path.rfind('/');
+  setname(path.substr(slash == std::string::npos ? 0 : slash + 1).c_str());
+  data = bytes;
+}
+
+std::string DzVideoClip::getfile() const {
+  if (data.empty())
+    return "";
+  const char *dir = getenv("TMPDIR");
+  std::string pattern = std::string(dir != nullptr && *dir != '\0' ? dir
+                                                                   : "/tmp") +
+                        "/dzmovieXXXXXX";
+  std::vector<char> buf(pattern.begin(), pattern.end());
+  buf.push_back('\0');
+  int fd = mkstemp(buf.data());
+  if (fd < 0)
+    return "";
+  size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = write(fd, data.data() + done, data.size() - done);
+    if (n <= 0)
+      break;
+    done += (size_t)n;
+  }
+  bool ok = ::close(fd) == 0 && done == data.size();
+  if (!ok) {
+    unlink(buf.data());
+    return "";
+  }
+  return buf.data();
+}
+
+// ---- Stack-file record -----------------------------------------------------
+
+namespace {
+
+int32_t scaletorecord(double s) {
+  double v = std::trunc(s * 65535.0);
+  if (!(v > -2147483648.0))
+    return v != v ? 0 : INT32_MIN;
+  return v > 2147483647.0 ? INT32_MAX : (int32_t)v;
+}
+
+}  // namespace
+
+DzIOStatus DzVideoClip::loadrecord(DzStream *stream, const char *version) {
+  DzRecordReader r(stream);
+  r.read([&](DzStream *s) { return load(s, version); });
+  uint32_t n = 0;
+  if (!r.readuint32(n).ok())
+    return r.status();
+  // Read in pieces: a size the file cannot hold ends the read without a
+  // huge allocation.
+  data.clear();
+  for (uint32_t left = n; left > 0 && r.ok();) {
+    char buf[65536];
+    uint32_t chunk = left < sizeof buf ? left : (uint32_t)sizeof buf;
+    r.read([&](DzStream *s) {
+      size_t count = chunk;
+      return io_read(buf, 1, count, s);
+    });
+    if (r.ok())
+      data.append(buf, chunk);
+    left -= chunk;
+  }
+  if (flags & F_FRAME_RATE)
+    r.readuint16(framerate);
+  if (flags & F_SCALE) {
+    uint32_t s = 0;
+    if (r.readuint32(s).ok())
+      scale = (int32_t)s / 65535.0;
+  }
+  if (!r.ok())
+    return r.status();
+  return r.read([this](DzStream *s) { return loadpropsets(s); }).status();
+}
+
+DzIOStatus DzVideoClip::saverecord(DzStream *stream) {
+  DzRecordWriter w(stream);
+  w.writeuint8(TAG_VIDEO_CLIP)
+      .write([this](DzStream *s) { return save(s); })
+      .writeuint32((uint32_t)data.size())
+      .write([this](DzStream *s) {
+        return data.empty() ? IO_NORMAL
+                            : io_write(data.data(), 1, data.size(), s);
+      });
+  if (flags & F_FRAME_RATE)
+    w.writeuint16(framerate);
+  if (flags & F_SCALE)
+    w.writeuint32((uint32_t)scaletorecord(scale));
+  return w.write([this](DzStream *s) { return savepropsets(s); }).status();
+}
+
+// ---- Properties ------------------------------------------------------------
+
+struct DzVideoClipProps {
+  using Call = DzObjectPropCall<DzVideoClip>;
+
+  static bool getsize(Call &c, DzValueHolder &vh) {
+    vh.setnumber((double)c.object.data.size());
+    return true;
+  }
+  static bool getframerate(Call &c, DzValueHolder &vh) {
+    if (c.object.flags & DzVideoClip::F_FRAME_RATE)
+      vh.setnumber(c.object.framerate);
+    else
+      objectprops_empty(vh);
+    return true;
+  }
+  static bool setframerate(Call &c, DzValueHolder &vh) {
+    if (objectprops_text(vh).len == 0) {
+      c.object.flags &= ~DzVideoClip::F_FRAME_RATE;
+      return true;
+    }
+    if (!objectprops_uint16(vh, c.object.framerate))
+      return false;
+    c.object.flags |= DzVideoClip::F_FRAME_RATE;
+    return true;
+  }
+  static bool getscale(Call &c, DzValueHolder &vh) {
+    vh.setnumber(c.object.scale);
+    return true;
+  }
+  static bool setscale(Call &c, DzValueHolder &vh) {
+    double d;
+    if (!util_text_to_real(objectprops_text(vh), d, false) || !std::isfinite(d))
+      return objectprops_error(EE_OBJECT_NOT_NUMBER, &vh);
+    c.object.scale = d;
+    c.object.flags |= DzVideoClip::F_SCALE;
+    return true;
+  }
+  static bool gettext(Call &c, DzValueHolder &vh) {
+    vh.copystring(c.object.data.data(), (uint32_t)c.object.data.size());
+    return true;
+  }
+  static bool settext(Call &c, DzValueHolder &vh) {
+    DzSlice t = objectprops_text(vh);
+    c.object.data.assign(t.ptr, t.len);
+    return true;
+  }
+};
+
+namespace {
+
+using Props = DzVideoClipProps;
+
+const DzObjectPropRow<DzVideoClip> videorows[] = {
+    {P_SIZE, Props::getsize, objectprops_passset<DzVideoClip>, 0},
+    {P_DONTREFRESH,
+     objectprops_getflag<DzVideoClip, DzVideoClip::F_DONT_REFRESH>,
+     objectprops_setflag<DzVideoClip, DzVideoClip::F_DONT_REFRESH>, 0},
+    {P_FRAMERATE, Props::getframerate, Props::setframerate, 0},
+    {P_SCALE, Props::getscale, Props::setscale, 0},
+    {P_TEXT, Props::gettext, Props::settext, 0},
+};
+
+}  // namespace
+
+const DzPropLink *videoclip_proplink() {
+  static const DzObjectPropLink<DzVideoClip> link(
+      videorows, object_proplink(),
+      "altId,dontRefresh,frameRate,id,name,scale,size");
+  return &link;
+}
