@@ -113,9 +113,11 @@ bool DzButton::findmenu() {
     cuttabs();
     return false;
   }
-  if (menu != nullptr)
+  // A named menu is looked up at each opening: the stack may have gone.
+  if (menu != nullptr && (menuname.empty() || (state & S_MENU_SHOWN)))
     return true;
   if (!menuname.empty()) {
+    menu = nullptr;
     DzErrorLock quiet;
     DzStack *here = getstack();
     DzStack *named = nullptr;
@@ -138,9 +140,13 @@ void DzButton::freemenu(bool force) {
   if (menu == nullptr || ((state & S_MENU_SHOWN) && !force))
     return;
   closemenu(false, true);
+  // A named menu is only forgotten.
+  if (!menuname.empty() || menu == nullptr) {
+    menu = nullptr;
+    return;
+  }
   DzButtonMenu::deleteaccelerators(*this);
-  if (DzButtonMenu::isbuilt(menu))
-    delete menu;
+  delete menu;
   menu = nullptr;
 }
 
@@ -258,6 +264,9 @@ void DzButton::closemenu(bool kfocus, bool disarm) {
     menu->close();
   if (menumode != MM_CASCADE && Dzmenudepth != 0)
     Dzmenudepth--;
+  // A stack that menuName names is not kept (it may be deleted).
+  if (!menuname.empty())
+    menu = nullptr;
   redrawbutton();
 }
 
@@ -764,6 +773,12 @@ public:
     DzStack *menu = Dzmenustack;
     if (menu == nullptr)
       return false;
+    if (Dzstackmenuopen != menu) {
+      // A new menu: the click that opened it is where the pointer was.
+      Dzstackmenuopen = menu;
+      Dzstackmenux = Dzclickx;
+      Dzstackmenuy = Dzclicky;
+    }
     if (event == 0) {
       Dzlastmenux = (int16_t)a;
       Dzlastmenuy = (int16_t)b;
@@ -784,9 +799,9 @@ public:
       menu->mousedown((uint16_t)a);
       return true;
     }
-    if (abs(Dzmousex - Dzlastclickx) < Dzdoubleclickdelta &&
-        abs(Dzmousey - Dzlastclicky) < Dzdoubleclickdelta &&
-        !obj->getstate(CS_MENU_PRESS))
+    // The release of the click that opened the menu keeps it open.
+    if (abs(Dzmousex - Dzstackmenux) < Dzdoubleclickdelta &&
+        abs(Dzmousey - Dzstackmenuy) < Dzdoubleclickdelta)
       return true;
     bool pressed = obj->getstate(CS_MENU_PRESS);
     obj->setstate(false, CS_MENU_PRESS);
@@ -818,6 +833,7 @@ public:
     return true;
   }
   void closemenu(DzObject *obj, bool kfocus, bool disarm) override {
+    Dzstackmenuopen = nullptr;
     if (Dzmenustack != nullptr && Dzmenustack->getopencount() != 0)
       Dzmenustack->close();
     obj->redrawrect(obj->getrect(), false);

@@ -62,7 +62,10 @@ void buttonmenu_register();
   V(int16_t, Dzmenux, 0) /* the pointer on the screen while it shows */        \
   V(int16_t, Dzmenuy, 0)                                                       \
   V(int16_t, Dzlastmenux, 0) /* the pointer of a command's stack menu */       \
-  V(int16_t, Dzlastmenuy, 0)
+  V(int16_t, Dzlastmenuy, 0)                                                   \
+  V(DzStack *, Dzstackmenuopen, nullptr)                                       \
+  V(int16_t, Dzstackmenux, 0) /* the click that opened it */                   \
+  V(int16_t, Dzstackmenuy, 0)
 DZ_GLOBALS_DECLARE(buttonmenu, DZ_BUTTONMENU_GLOBALS)
 
 // The accelerator table of menu items (controls/menubar.cpp).

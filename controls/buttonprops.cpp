@@ -230,10 +230,6 @@ void settext(DzValueHolder &vh, const std::string &s) {
   vh.copystring(s.data(), (uint32_t)s.size());
 }
 
-DzSlice slice(const std::string &s) {
-  return DzSlice(s.data(), (uint32_t)s.size());
-}
-
 }  // namespace
 
 struct DzButtonProps {
