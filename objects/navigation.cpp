@@ -412,6 +412,7 @@ void DzStack::find(DzValueHolder &ep, int mode, DzSlice text, DzChunk *field) {
   }
   DzCard *start = getcurcard();
   DzCard *card = start;
+  Dzfieldtextservice->beginsearch();
   do {
     curcard = card;
     if (findoncard(card, pieces, mode, only, ep.casesensitive, true)) {
@@ -439,6 +440,7 @@ void DzStack::markfind(DzValueHolder &ep, int mode, DzSlice text,
     return;
   DzCard *start = getcurcard();
   DzCard *card = start;
+  Dzfieldtextservice->beginsearch();
   do {
     curcard = card;
     if (findoncard(card, pieces, mode, only, ep.casesensitive, false))

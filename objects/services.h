@@ -205,6 +205,9 @@ public:
   virtual bool functionrange(uint16_t code, uint32_t &start, uint32_t &end) {
     return false;
   }
+  // A walk over the cards for find begins: the lookups of each field's
+  // card text go on from where the last one ended.
+  virtual void beginsearch() {}
   // Whether the text occurs in a field of the card (only in that field
   // when one is given) by the find mode; with record the match is kept as
   // the found text, searched on after the last one found on that card.

@@ -248,9 +248,11 @@ public:
   // Whether the find text occurs in the card's text by the find mode (1
   // normal, 2 whole, 3 word, 4 chars, 5 string). With record the search
   // starts after the last found range and the match becomes the found
-  // range (Dzfoundfield this field).
+  // range (Dzfoundfield this field). A walk over the cards passes hint:
+  // the lookup of the card's text starts at that node and leaves the
+  // card's node there, so that the cards in turn cost a step or two each.
   bool find(uint32_t cardid, int mode, DzSlice text, bool casesensitive,
-            bool record);
+            bool record, DzCardData **hint = nullptr);
   // The found range; false when nothing is found in this field.
   bool foundrange(uint32_t &start, uint32_t &end);
   void clearfound();

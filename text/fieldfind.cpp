@@ -42,16 +42,45 @@ int32_t search(const char *t, uint32_t size, uint32_t from, DzSlice needle,
 }  // namespace
 
 bool DzField::find(uint32_t cardid, int mode, DzSlice text, bool casesensitive,
-                   bool record) {
+                   bool record, DzCardData **hint) {
   if ((flags & F_DONT_SEARCH) || text.len == 0)
     return false;
   DzParagraph *ring;
   if (isshown(cardid)) {
     ring = paragraphs;
   } else {
-    DzCardData *node = findcarddata(carddata, cardid, false);
+    DzCardData *node = nullptr;
+    if (hint != nullptr && *hint != nullptr) {
+      // outwards from the hint both ways: the nodes of cards next to each
+      // other lie next to each other, in either order
+      uint32_t id = (flags & F_SHARED_TEXT) ? 0 : cardid;
+      DzCardData *ahead = *hint, *back = *hint;
+      for (;;) {
+        if (ahead->getid() == id) {
+          node = ahead;
+          break;
+        }
+        if (back->getid() == id) {
+          node = back;
+          break;
+        }
+        ahead = ahead->next();
+        if (ahead == back)
+          break;
+        back = static_cast<DzCardData *>(back->getprev());
+        if (back == ahead) {
+          if (ahead->getid() == id)
+            node = ahead;
+          break;
+        }
+      }
+    } else {
+      node = findcarddata(carddata, cardid, false);
+    }
     if (node == nullptr)
       return false;
+    if (hint != nullptr)
+      *hint = node;
     ring = node->getparagraphs();
   }
   if (ring == nullptr)

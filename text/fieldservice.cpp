@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "interpreter/keywords.h"
@@ -148,7 +149,7 @@ public:
       }
       if (field != nullptr && f != field)
         continue;
-      if (f->find(cardid, mode, text, casesensitive, record)) {
+      if (f->find(cardid, mode, text, casesensitive, record, &hints[f])) {
         if (record)
           Dzfoundcard = cardid;
         return true;
@@ -164,6 +165,13 @@ public:
     DzField *f = asfield(obj);
     return f != nullptr && f->sort(parid, ep, unit, direction, kind, key);
   }
+
+private:
+  // During a walk over the cards: where each field's next lookup starts
+  // (nothing changes the fields' card nodes while the walk runs).
+  std::unordered_map<DzField *, DzCardData *> hints;
+
+  void beginsearch() override { hints.clear(); }
 
   void clearfound() override {
     if (Dzfoundfield != nullptr)
