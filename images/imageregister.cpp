@@ -1,5 +1,6 @@
 #include "images/imageregister.h"
 
+#include "images/colorpalette.h"
 #include "images/image.h"
 #include "images/rescale.h"
 #include "interpreter/keywords.h"
@@ -25,4 +26,5 @@ void image_register() {
   controlkinds_register(row);
   rescale_register();
   imageservice_register();
+  colorpalette_register();
 }
