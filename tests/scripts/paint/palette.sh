@@ -29,6 +29,7 @@ on startUp
   choose pointer tool
   click at 100,100
   put "pointer click: selected" && the selected of colorPalette "p" && "colour" && the selectedColor of colorPalette "p"
+  set the selected of colorPalette "p" to false
   choose browse tool
   click at 100,100
   put "middle cell:" && the selectedColor of colorPalette "p"
