@@ -23,18 +23,10 @@ xvfb=$!
 trap 'kill "$xvfb" 2>/dev/null; rm -rf "$w"' EXIT
 while ! grep -q '[0-9]' "$w/displayno" 2>/dev/null; do sleep 0.05; done
 export DISPLAY=":$(head -1 "$w/displayno")"
-cat > "$w/build.dz" <<'DZ'
--- Writes the stack of the X11 redraw benchmark to the file $1: one card of
--- 1024 x 768 that, once open in its window, changes its colour 1,000
--- times, each change drawn and shown before the next (wait 0 ticks), then
--- prints the redraws per second and closes.
-on startUp
-  create stack "redraw"
-  set the rect of stack "redraw" to 0,0,1024,768
-  set the script of stack "redraw" to the script of me
-  save stack "redraw" as $1
-end startUp
-
+cat > "$w/stack.txt" <<'DZ'
+-- Once open in its window, the card changes its colour 1,000 times, each
+-- change drawn and shown before the next (wait 0 ticks); then prints the
+-- redraws per second and closes.
 on openStack
   send "run" to me in 10 milliseconds
 end openStack
@@ -50,7 +42,16 @@ on run
   close this stack
 end run
 DZ
-DISPLAY= "$DZ" "$w/build.dz" "$w/redraw.stk"
+cat > "$w/build.dz" <<'DZ'
+-- Writes the stack of the benchmark, one card of 1024 x 768, to the file $1.
+on startUp
+  create stack "redraw"
+  set the rect of stack "redraw" to 0,0,1024,768
+  set the script of stack "redraw" to url ("file:" & $2)
+  save stack "redraw" as $1
+end startUp
+DZ
+DISPLAY= "$DZ" "$w/build.dz" "$w/redraw.stk" "$w/stack.txt"
 echo "dz, shared memory: $("$DZ" "$w/redraw.stk")"
 echo "dz, over the connection: $(DZNOSHM=1 "$DZ" "$w/redraw.stk")"
 if command -v wish >/dev/null; then
