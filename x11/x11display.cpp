@@ -944,8 +944,11 @@ bool DzX11Display::takeevents() {
 }
 
 bool DzX11Display::pollevents(double span) {
-  if (takeevents())
-    return sys_poll(0) || true;
+  // What arrived is handled first; the other descriptors get a look.
+  if (takeevents()) {
+    sys_poll(0);
+    return true;
+  }
   xl::XFlush(dpy);
   bool polled = sys_poll(span, xl::XConnectionNumber(dpy));
   return takeevents() || polled;
