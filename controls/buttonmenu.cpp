@@ -877,7 +877,11 @@ public:
     if (button == nullptr || button->gettype() != CT_BUTTON)
       return false;
     auto *b = static_cast<DzButton *>(button);
-    b->setmenumode(DzButton::MM_POPUP);
+    if (b->getmenumode() != DzButton::MM_POPUP) {
+      // Built for another mode (accelerators, mnemonics): built again.
+      b->freemenu(false);
+      b->setmenumode(DzButton::MM_POPUP);
+    }
     if (!b->findmenu())
       return false;
     b->openmenu(true);

@@ -2,7 +2,8 @@
 # arrows arm the items (skipping disabled ones and separators), Return
 # chooses, Escape closes without a message, right and left walk the menu
 # bar and open and close a submenu, a letter chooses the item of its
-# mnemonic, option and a menu's mnemonic open that menu; and the popup
+# mnemonic, option and a menu's mnemonic open that menu, the command key
+# and an item's accelerator in the menu bar choose it; and the popup
 # command opens a menu at the pointer and waits for the choice.
 cd "$DZ_TEST_WORK" || exit 2
 cat > k.dz <<'EOF'
@@ -13,7 +14,7 @@ on startUp
   go stack "keys"
   make "File", "10,10,80,30", "&New" & cr & "(Disabled" & cr & "-" & cr & "Export" & cr & tab & "As &Text" & cr & tab & "As PNG" & cr & "Quit"
   set the mnemonic of button "File" to 1
-  make "Edit", "80,10,150,30", "Undo" & cr & "Cut"
+  make "Edit", "80,10,150,30", "Undo/z" & cr & "Cut"
   make "Hidden", "150,10,200,30", "Gone"
   hide button "Hidden"
   make "Off", "200,10,250,30", "Nothing"
@@ -94,6 +95,8 @@ key up
 key down
 move 300 300
 key return
+# The accelerator of a menu of the stack's menu bar chooses its item.
+key z command
 # The popup command: the menu opens at the pointer and the command waits.
 click 440 120
 click 450 151
