@@ -26,6 +26,8 @@ namespace {
 
 enum : uint16_t {
   PE_COPY_DESTINATION = 63,
+  PE_DEFINE_OBJECT = 75,
+  PE_DEFINE_WORD = 76,
   PE_SELECT_NOTHING = 364,
   PE_SELECT_TARGETS = 366,
   EE_COPY_WRONG_DESTINATION = 124,
@@ -246,6 +248,25 @@ DzExecStatus DzUndo::exec(DzValueHolder &ep) {
 
 DzExecStatus DzRedo::exec(DzValueHolder &ep) { return ES_NORMAL; }
 
+// ---- define, undefine ---------------------------------------------------------
+
+DzDefinition::~DzDefinition() { delete target; }
+
+DzParseStatus DzDefinition::parse(DzScanner &sp) {
+  initpoint(sp);
+  DzCharClass cl;
+  const DzKeywordEntry *te = nullptr;
+  if (sp.next(cl) != PS_NORMAL || cl != CC_ID ||
+      sp.lookup(ST_FACTOR, te) == PS_NORMAL)
+    return cmd_parsefail(sp, PE_DEFINE_WORD);
+  if (!cmd_skipword(sp, "of"))
+    cmd_skipword(sp, "on");
+  target = new DzChunk(false);
+  if (target->parse(sp, false) != PS_NORMAL)
+    return cmd_parsefail(sp, PE_DEFINE_OBJECT);
+  return PS_NORMAL;
+}
+
 static const DzStatementRow rows[] = {
     {C_COPY, factory_makestatement<DzCopy>},
     {C_CUT, factory_makestatement<DzCut>},
@@ -253,5 +274,7 @@ static const DzStatementRow rows[] = {
     {C_SELECT, factory_makestatement<DzSelect>},
     {C_UNDO, factory_makestatement<DzUndo>},
     {C_REDO, factory_makestatement<DzRedo>},
+    {C_DEFINE, factory_makestatement<DzDefine>},
+    {C_UNDEFINE, factory_makestatement<DzUndefine>},
 };
 const DzStatementTable Dzeditstatements = {rows, sizeof rows / sizeof rows[0]};

@@ -71,6 +71,19 @@ class DzRedo : public DzStatement {
 public:
   DzExecStatus exec(DzValueHolder &ep) override;
 };
+// define and undefine: a word (not a keyword) of or on an object; they
+// parse and do nothing.
+class DzDefinition : public DzStatement {
+public:
+  ~DzDefinition() override;
+  DzParseStatus parse(DzScanner &sp) override;
+  DzExecStatus exec(DzValueHolder &ep) override { return ES_NORMAL; }
+
+private:
+  DzChunk *target = nullptr;  // owned
+};
+class DzDefine : public DzDefinition {};
+class DzUndefine : public DzDefinition {};
 
 extern const DzStatementTable Dzeditstatements;
 
