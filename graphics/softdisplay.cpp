@@ -1689,6 +1689,14 @@ bool DzSoftDisplay::readevents(const char *path, std::string &error) {
       std::string text;
       std::getline(in >> std::ws, text);
       injecttext(text.c_str());
+    } else if (verb == "compose") {
+      // what an input method fixes: text without a key
+      std::string text;
+      std::getline(in >> std::ws, text);
+      DzSoftEvent e;
+      e.kind = DzSoftEvent::KEY_DOWN;
+      e.text = text;
+      events.push_back(e);
     } else if (verb == "reshape") {
       ok = bool(in >> x >> y >> w >> h) && w > 0 && h > 0 && w <= 32767 &&
            h <= 32767;

@@ -127,7 +127,8 @@ public:
   // Queues the events a file lists, one a line ("move X Y", "click X Y
   // [BUTTON]", "press [BUTTON]", "release [BUTTON]", "key KEY [shift]
   // [command] [option] [control] [capslock]", "keydown KEY ..." and "keyup
-  // KEY ..." (a key held or let go), "wait MILLISECONDS", "type TEXT", and
+  // KEY ..." (a key held or let go), "wait MILLISECONDS", "type TEXT",
+  // "compose TEXT" (UTF-8 text an input method fixed, without a key), and
   // for the topmost window
   // "reshape X Y WIDTH HEIGHT", "iconify", "uniconify", "close"; "#"
   // starts a comment). Open reads the file DZEVENTS names. False with the

@@ -15,6 +15,7 @@
 
 DZ_GLOBALS_DEFINE(edit, DZ_EDIT_GLOBALS, edit_reset)
 
+DzService<DzClipboardTextService> Dzclipboardtextservice;
 DzClipboard Dzclipboarddata(1);
 DzClipboard Dzdragdata(2);
 
@@ -95,7 +96,11 @@ bool readplatform(uint16_t kind, uint16_t format, std::string &out) {
 
 // ---- Entries -------------------------------------------------------------
 
-DzClipboardEntry::~DzClipboardEntry() { delete object; }
+DzClipboardEntry::~DzClipboardEntry() {
+  delete object;
+  if (paragraphs != nullptr)
+    Dzclipboardtextservice->freering(paragraphs);
+}
 
 // ---- Clearing ------------------------------------------------------------
 
@@ -116,6 +121,11 @@ void DzClipboard::clear() {
 }
 
 void DzClipboard::freeobject(DzObject *object) {
+  if (entries != nullptr && entries->paragraphs != nullptr &&
+      Dzclipboardtextservice->refersto(entries->paragraphs, object)) {
+    clearentries();
+    return;
+  }
   if (entries == nullptr || entries->object == nullptr)
     return;
   // A copy's owner may be a substack of the stack that goes.
@@ -157,6 +167,44 @@ void DzClipboard::addtext(std::string text) {
     return;
   }
   takeselection(nullptr);
+}
+
+void DzClipboard::addparagraphs(DzDLList *ring) {
+  if (ring == nullptr)
+    return;
+  if (entries == nullptr) {
+    DzClipboardEntry *entry = new DzClipboardEntry(CB_TEXT, std::string());
+    entry->paragraphs = ring;
+    entry->appendto(entries);
+  } else if (entries->type == CB_TEXT) {
+    // text set by a script makes way for the paragraphs
+    if (entries->paragraphs == nullptr) {
+      clearentries();
+      addparagraphs(ring);
+      return;
+    }
+    ring->appendto(entries->paragraphs);
+  } else {
+    Dzclipboardtextservice->freering(ring);
+    return;
+  }
+  takeselection(nullptr);
+}
+
+void DzClipboard::trimtext() {
+  if (entries == nullptr || entries->type != CB_TEXT ||
+      entries->paragraphs == nullptr)
+    return;
+  DzDLList *last = entries->paragraphs->getprev();
+  if (last == entries->paragraphs)
+    return;
+  last->remove(entries->paragraphs);
+  Dzclipboardtextservice->freering(last);
+}
+
+DzDLList *DzClipboard::getparagraphs() const {
+  return entries != nullptr && entries->type == CB_TEXT ? entries->paragraphs
+                                                        : nullptr;
 }
 
 void DzClipboard::addfiles(std::string files) {
@@ -241,7 +289,13 @@ bool DzClipboard::paste(DzObject *&pasted) {
       DzObject *made = object->paste();
       if (made != nullptr)
         pasted = made;
-    } else if (entry->type != CB_TEXT && entry->type != CB_IMAGE) {
+    } else if (entry->type == CB_TEXT) {
+      // text goes into the field that has the keyboard focus
+      if (entry->paragraphs != nullptr)
+        Dzclipboardtextservice->paste(entry->paragraphs);
+      else
+        Dzclipboardtextservice->pastetext(entry->format, entry->text);
+    } else if (entry->type != CB_IMAGE) {
       break;  // the rest is not pasted
     }
     if (entries == nullptr)
@@ -263,10 +317,24 @@ bool DzClipboard::getdata(uint16_t type, DzValueHolder &vh) {
       vh.copystring(entries->text.data(), (uint32_t)entries->text.size());
       return true;
     }
-    // Plain text is what a text entry gives until fields convert it.
-    if (type == CB_TEXT && entries->type == CB_TEXT) {
-      vh.copystring(entries->text.data(), (uint32_t)entries->text.size());
-      return true;
+    // A field's paragraphs give every text type they can be converted to.
+    if (entries->type == CB_TEXT && entries->paragraphs != nullptr) {
+      std::string out;
+      if (Dzclipboardtextservice->totext(entries->paragraphs, type, out)) {
+        vh.copystring(out.data(), (uint32_t)out.size());
+        return true;
+      }
+    } else if (entries->type == CB_TEXT) {
+      if (type == entries->format) {
+        vh.copystring(entries->text.data(), (uint32_t)entries->text.size());
+        return true;
+      }
+      std::string out;
+      if (Dzclipboardtextservice->convert(entries->format, entries->text, type,
+                                          out)) {
+        vh.copystring(out.data(), (uint32_t)out.size());
+        return true;
+      }
     }
   }
   std::string data;
@@ -281,10 +349,15 @@ void DzClipboard::setdata(uint16_t type, DzValueHolder &vh) {
   if (type == CB_NONE || type == CB_IMAGE || type == CB_OBJECTS)
     return;  // images come with the image control
   std::string text = util_holder_text(vh);
-  if (type == CB_FILES)
+  if (type == CB_FILES) {
     addfiles(std::move(text));
-  else
-    addtext(std::move(text));
+    return;
+  }
+  addtext(std::move(text));
+  if (entries != nullptr && entries->type == CB_TEXT)
+    entries->format = type == CB_HTML || type == CB_RTF || type == CB_UNICODE
+                          ? type
+                          : (uint16_t)CB_TEXT;
 }
 
 // ---- Reset ---------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "interpreter/dllist.h"
 #include "interpreter/types.h"
 #include "platform/globaltable.h"
+#include "platform/service.h"
 
 class DzObject;
 class DzValueHolder;
@@ -27,8 +28,33 @@ enum : uint16_t {
   CB_FILES = 8,
 };
 
-// One entry: an image or an object (owned), or a text (plain text until
-// fields hold styled paragraphs; file paths for CB_FILES).
+// Styled text of fields on the clipboard is a ring of paragraphs that
+// only the text layer knows. It converts a ring to text of a type (CB_TEXT,
+// CB_UNICODE, CB_HTML, CB_RTF; false when that gives nothing) and text of
+// one type to another, frees a ring, tells whether one belongs to an
+// object (the field its paragraphs came from, or that field's card or
+// stack), and pastes a ring, or text of a type, into the field with the
+// keyboard focus (false when none took it). The base knows no rings.
+class DzClipboardTextService {
+public:
+  virtual bool totext(DzDLList *ring, uint16_t type, std::string &out) {
+    return false;
+  }
+  virtual bool convert(uint16_t from, const std::string &text, uint16_t type,
+                       std::string &out) {
+    return false;
+  }
+  virtual void freering(DzDLList *ring) {}
+  virtual bool refersto(DzDLList *ring, DzObject *object) { return false; }
+  virtual bool paste(DzDLList *ring) { return false; }
+  virtual bool pastetext(uint16_t from, const std::string &text) {
+    return false;
+  }
+};
+extern DzService<DzClipboardTextService> Dzclipboardtextservice;
+
+// One entry: an image or an object (owned), a text (styled paragraphs,
+// owned, or plain text where no field made it; file paths for CB_FILES).
 class DzClipboardEntry : public DzDLList {
 public:
   DzClipboardEntry(uint16_t t, DzObject *o) : type(t), object(o) {}
@@ -41,6 +67,8 @@ public:
   uint16_t type;
   DzObject *object = nullptr;
   std::string text;
+  DzDLList *paragraphs = nullptr;  // CB_TEXT from a field
+  uint16_t format = CB_TEXT;       // CB_TEXT as text: the type it was set as
 };
 
 class DzClipboard {
@@ -63,6 +91,13 @@ public:
   // Text joins a first text entry; with entries of another type nothing
   // is stored.
   void addtext(std::string text);
+  // Styled text (a ring of paragraphs, taken over) joins a first text
+  // entry or starts one; with entries of another type it is freed.
+  void addparagraphs(DzDLList *ring);
+  // Drops the last paragraph of a first text entry of more than one.
+  void trimtext();
+  // The paragraphs of a first text entry, none otherwise.
+  DzDLList *getparagraphs() const;
   void addfiles(std::string files);
   bool isempty() const { return entries == nullptr; }
   // The first entry's type; without entries, the best format the display

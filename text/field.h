@@ -267,6 +267,15 @@ public:
   bool sort(uint32_t cardid, DzValueHolder &ep, int unit, int direction,
             int kind, DzExpression *key);
 
+  // ---- Keys, focus, the pointer and undo of typing (text/fieldevents.cpp)
+  bool keydown(const char *string, uint32_t key) override;
+  void focusin() override;
+  void focusout() override;
+  bool mousedown(uint16_t which) override;
+  bool mouseup(uint16_t which) override;
+  bool mousemove(int16_t x, int16_t y) override;
+  void undo(DzUndostate *state) override;
+
   DzParagraph *getparagraphs() const { return paragraphs; }
   int32_t getscrollx() const { return scrollx; }
   int32_t getscrolly() const { return scrolly; }
@@ -276,6 +285,7 @@ public:
 
 private:
   friend struct DzFieldProps;
+  friend struct DzFieldEdit;  // typing and editing (text/fieldedit.h)
 
   // Sets the parents, opens and lays out the paragraphs shown.
   void openparagraphs();

@@ -13,6 +13,7 @@
 #include "objects/drawcontext.h"
 #include "objects/fonts.h"
 #include "text/field.h"
+#include "text/fieldedit.h"
 #include "text/paragraph.h"
 
 // ---- Geometry ---------------------------------------------------------------
@@ -430,6 +431,7 @@ void DzField::drawtext(DzDrawContext *dc, const DzRect &dirty) {
           if (gy >= tr.y)
             dc->drawline(tr.x, (int16_t)gy, (int16_t)right, (int16_t)gy);
     }
+    DzFieldEdit::drawcursor(*this, dc);
     dc->clearclip();
   }
   // the own scrollbars, each that exists

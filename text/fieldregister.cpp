@@ -5,6 +5,7 @@
 #include "objects/controlkinds.h"
 #include "objects/stacktags.h"
 #include "text/field.h"
+#include "text/fieldedit.h"
 
 namespace {
 DzObject *makefield() { return new DzField(); }
@@ -25,4 +26,6 @@ void field_register() {
   controlkinds_register(row);
   dz_register_globals(&fieldselect_globals);
   fieldservice_register();
+  dz_register_globals(&fieldedit_globals);
+  fieldclipboard_register();
 }

@@ -1,0 +1,156 @@
+// Typing and editing in a field: the key maps and the editing actions they
+// run, the field's key, focus and pointer events, the text caret, field
+// text on the clipboard, undo of typing and the composition of characters
+// by an input method. The operations live in DzFieldEdit, which the field
+// lets at its members; the field's own event overrides call them.
+#ifndef DZ_TEXT_FIELDEDIT_H
+#define DZ_TEXT_FIELDEDIT_H
+
+#include <cstdint>
+
+#include "interpreter/types.h"
+#include "platform/globaltable.h"
+
+class DzDrawContext;
+class DzField;
+class DzParagraph;
+struct DzUndostate;
+
+// Key actions beyond the caret moves and deletions of the paragraph
+// (text/paragraph.h); the numbers are shared with them.
+enum : uint16_t {
+  KA_TYPE = 0,
+  KA_HELP = 5,
+  KA_UNDO = 6,
+  KA_CUT = 7,
+  KA_CUT_TO_END = 8,
+  KA_COPY = 9,
+  KA_PASTE = 10,
+  KA_TAB = 11,
+  KA_FOCUS_FIRST = 12,
+  KA_FOCUS_LAST = 13,
+  KA_FOCUS_NEXT = 14,
+  KA_FOCUS_PREVIOUS = 15,
+  KA_RETURN = 16,
+  KA_UP = 21,
+  KA_DOWN = 22,
+  KA_PAGE_UP = 23,
+  KA_PAGE_DOWN = 24,
+  KA_LINE_END_SELECT = 26,
+  KA_LINE_START = 27,
+  KA_TEXT_START = 30,
+  KA_LINE_END = 31,
+  KA_TEXT_END = 34,
+  KA_CENTER = 35,
+  KA_SCROLL_UP = 36,
+  KA_SCROLL_DOWN = 37,
+};
+
+// Field state bits of an editing sequence: a cut-to-end sequence runs, and
+// its last cut removed only a line break; a shift-key extension runs.
+enum : uint32_t {
+  FS_KILLING = 0x40000,
+  FS_KILLED_EOL = 0x80000,
+  FS_EXTENDING = 0x100000,
+};
+
+// Kinds of the field's undo records: text deleted, put back by an undo,
+// typed or pasted (over what the edit deleted first).
+enum : int32_t {
+  UK_TEXT_DELETED = 4,
+  UK_TEXT_REINSERTED = 5,
+  UK_TEXT_TYPED = 6,
+};
+
+struct DzFieldEdit {
+  // ---- Keys (text/fieldkeys.cpp) ----
+  // The action of a key under the modifiers held.
+  static uint16_t lookupkey(uint32_t key, uint16_t modifiers);
+  // The editing step of a key no script took: false when the key is not
+  // used (no caret, or an unbound key with command held).
+  static bool editkey(DzField &f, const char *string, uint32_t key);
+  // Types text at the caret (over the selection). twobyte: the text is
+  // UTF-16 in host order, shown in the field's font as two-byte text.
+  static void typetext(DzField &f, DzSlice text, bool twobyte);
+  static void deletekey(DzField &f, uint16_t action);
+  static void returnkey(DzField &f);
+  static void tabkey(DzField &f, const char *string);
+  static void focuskey(DzField &f, uint16_t action);
+  static void movekey(DzField &f, uint16_t action);
+  static void killline(DzField &f);
+  static void wheelkey(DzField &f, uint16_t action);
+  static void centerline(DzField &f);
+  static void joinparagraph(DzField &f);
+  // A copy of the text between two offsets (a ring), and its deletion.
+  static DzParagraph *copyrange(DzField &f, uint32_t start, uint32_t end);
+  static void deleterange(DzField &f, uint32_t start, uint32_t end);
+  // Reverses a typing, deleting or pasting record.
+  static void undo(DzField &f, DzUndostate *state);
+
+  // ---- The caret (text/fieldcaret.cpp) ----
+  // Lays the caret paragraph out again (relayout) and redraws it, or the
+  // whole field when its height changed or all is set.
+  static void updateparagraph(DzField &f, bool relayout, bool all);
+  // Lays out every paragraph, keeping the caret paragraph.
+  static void recompute(DzField &f);
+  static void removecursor(DzField &f);
+  // Places the caret of the caret paragraph, scrolling it into view with
+  // scroll; goal remembers its x for up and down moves.
+  static void showcursor(DzField &f, bool scroll, bool goal);
+  static void drawcursor(DzField &f, DzDrawContext *dc);
+  // Places the caret (or extends the selection) at a point in field
+  // coordinates.
+  static void setcaretat(DzField &f, int32_t x, int32_t y);
+  // The text offset of the start of a paragraph, and the paragraph that
+  // holds a text offset (the offset made relative to it).
+  static uint32_t paragraphoffset(DzField &f, DzParagraph *p);
+  static DzParagraph *offsetparagraph(DzField &f, uint32_t &offset);
+  // Whether the field holds a selection; its offsets; drops it; deletes it
+  // (with record, an undo record of the deleted text): true when it did.
+  static bool hasselection(DzField &f);
+  static bool selectedrange(DzField &f, uint32_t &start, uint32_t &end);
+  static void unselect(DzField &f);
+  static bool deleteselection(DzField &f, bool record);
+  static void selectrange(DzField &f, uint32_t start, uint32_t end);
+
+  // ---- Clipboard (text/fieldclipboard.cpp) ----
+  // A copy of the selected paragraphs (a ring, the caller's), none without
+  // a selection.
+  static DzParagraph *copyselectedparagraphs(DzField &f);
+  static void copytext(DzField &f);
+  static bool cuttext(DzField &f);
+  static void pastekey(DzField &f);
+  // Pastes a ring of paragraphs at the caret with an undo record; with
+  // owned the ring is freed.
+  static void pasteparagraphs(DzField &f, DzParagraph *ring, bool owned);
+  static void insertparagraphs(DzField &f, DzParagraph *ring);
+
+  // ---- Input-method composition (text/fieldcompose.cpp) ----
+  static void startcomposition(DzField &f);
+  static void stopcomposition(DzField &f, bool removetext, bool tellplatform);
+  static void deletecomposition(DzField &f);
+  // Text from the input method, UTF-8: composed characters typed as one
+  // character each.
+  static void typecomposed(DzField &f, DzSlice utf8);
+};
+
+// Installs the clipboard's converter of field text.
+void fieldclipboard_register();
+
+// The caret (one in the engine): its rect in the window, whether it shows
+// and the field it belongs to; the x up and down moves aim at; the
+// composition under way (its start offset, length, and caret in it).
+#define DZ_FIELDEDIT_GLOBALS(V, O, K)                                          \
+  V(DzField *, Dzcaretfield, nullptr)                                          \
+  V(bool, Dzcaretshown, false)                                                 \
+  V(int16_t, Dzcaretx, 0)                                                      \
+  V(int16_t, Dzcarety, 0)                                                      \
+  V(uint16_t, Dzcaretheight, 0)                                                \
+  V(int32_t, Dzgoalx, 0)                                                       \
+  V(bool, Dzcomposing, false)                                                  \
+  V(uint32_t, Dzcompstart, 0)                                                  \
+  V(uint16_t, Dzcomplength, 0)                                                 \
+  V(uint16_t, Dzcompcursor, 0)
+DZ_GLOBALS_DECLARE(fieldedit, DZ_FIELDEDIT_GLOBALS)
+
+#endif

@@ -1,0 +1,222 @@
+// The field's events: keys (its own messages for Return, Enter and Tab,
+// the object's key messages, then the editing step), the keyboard focus
+// coming and going ("openField", "closeField", "exitField"), presses,
+// drags and releases in the text, and undo of its text edits.
+#include <algorithm>
+#include <cstdio>
+
+#include "interpreter/globalprops.h"
+#include "interpreter/util_geometry.h"
+#include "objects/nametable.h"
+#include "objects/stack.h"
+#include "objects/undo.h"
+#include "text/field.h"
+#include "text/fieldedit.h"
+#include "text/paragraph.h"
+
+namespace {
+
+enum : uint32_t {
+  XK_TAB_KEY = 0xff09,
+  XK_RETURN_KEY = 0xff0d,
+  XK_ENTER_KEY = 0xff8d,
+  XK_LEFT_KEY = 0xff51,
+  XK_DOWN_KEY = 0xff54,
+};
+
+const DzSlice ONE = DzSlice::fromcstr("1");
+
+// Whether focusing grows the rect by the focus border.
+bool growsforfocus(uint16_t borderwidth, uint8_t extraflags) {
+  return Dzlookandfeel != 5 && borderwidth != 0 &&
+         !(extraflags & EF_NO_FOCUS_BORDER);
+}
+
+}  // namespace
+
+// ---- Keys ---------------------------------------------------------------------
+
+bool DzField::keydown(const char *string, uint32_t key) {
+  // Text the input method composed comes without a key.
+  if (key == 0 && string[0] != '\0' && (state & CS_KFOCUSED)) {
+    DzFieldEdit::typecomposed(*this, DzSlice::fromcstr(string));
+    return true;
+  }
+  if (key == XK_RETURN_KEY || key == XK_ENTER_KEY || key == XK_TAB_KEY) {
+    char number[16];
+    snprintf(number, sizeof number, "%u", key);
+    if (messagewithstring(nt_message(MN_RAW_KEY_DOWN),
+                          DzSlice::fromcstr(number)) == ES_NORMAL)
+      return true;
+    if (key != XK_TAB_KEY) {
+      DzExecStatus s = message(nt_message(
+          key == XK_RETURN_KEY ? MN_RETURN_IN_FIELD : MN_ENTER_IN_FIELD));
+      if (s == ES_ERROR || s == ES_NORMAL)
+        return true;
+    }
+  } else if (key >= XK_LEFT_KEY && key <= XK_DOWN_KEY && !Dztextarrows) {
+    return DzObject::keydown(string, key);
+  } else if (DzObject::keydown(string, key)) {
+    return true;
+  }
+  return DzFieldEdit::editkey(*this, string, key);
+}
+
+// ---- Focus --------------------------------------------------------------------
+
+void DzField::focusin() {
+  if (opened == 0 || (state & CS_KFOCUSED) || !(flags & F_TRAVERSAL_ON))
+    return;
+  state |= CS_KFOCUSED;
+  state &= ~FS_CHANGED;
+  if (growsforfocus(borderwidth, extraflags)) {
+    rect = util_inset_rect(rect, -(int16_t)FIELD_FOCUS_WIDTH);
+    setsbrects();
+  }
+  if (focusedpara == nullptr)
+    focusedpara = toppara;
+  redrawrect(rect);
+  if (flags & F_LIST_BEHAVIOR) {
+    DzFieldEdit::showcursor(*this, true, true);
+    message(nt_message(MN_FOCUS_IN));
+    return;
+  }
+  DzFieldEdit::showcursor(*this, true, true);
+  if (!(state & CS_MFOCUSED) && (flags & F_AUTO_TAB) && paragraphs != nullptr) {
+    uint32_t end = DzFieldEdit::paragraphoffset(*this, paragraphs->prev()) +
+                   paragraphs->prev()->gettextsize();
+    DzFieldEdit::selectrange(*this, 0, end);
+    redrawrect(rect);
+    DzFieldEdit::showcursor(*this, true, true);
+  }
+  message(nt_message(!(flags & F_LOCK_TEXT) ? MN_OPEN_FIELD : MN_FOCUS_IN));
+}
+
+void DzField::focusout() {
+  if (!(state & CS_KFOCUSED))
+    return;
+  DzFieldEdit::stopcomposition(*this, false, true);
+  bool grown = growsforfocus(borderwidth, extraflags);
+  state &= ~CS_KFOCUSED;
+  DzRect old = rect;
+  if (grown) {
+    rect = util_inset_rect(rect, (int16_t)FIELD_FOCUS_WIDTH);
+    setsbrects();
+  }
+  DzFieldEdit::removecursor(*this);
+  redrawrect(old, true);
+  if (flags & F_LIST_BEHAVIOR) {
+    message(nt_message(MN_FOCUS_OUT));
+    return;
+  }
+  if (flags & F_LOCK_TEXT) {
+    message(nt_message(MN_FOCUS_OUT));
+  } else if (state & FS_CHANGED) {
+    message(nt_message(MN_CLOSE_FIELD));
+    if (!(state & CS_KFOCUSED))
+      state &= ~FS_CHANGED;
+  } else {
+    message(nt_message(MN_EXIT_FIELD));
+  }
+}
+
+// ---- The pointer ----------------------------------------------------------------
+
+bool DzField::mousedown(uint16_t which) {
+  if (state & CS_MENU_OPEN)
+    return DzObject::mousedown(which);
+  if (state & CS_MFOCUSED)
+    return false;
+  uint16_t tool = gettool();
+  if (which != 1 || tool != T_BROWSE)
+    return DzControl::mousedown(which);
+  state |= CS_MFOCUSED;
+  bool locked = (flags & F_LOCK_TEXT) != 0;
+  bool command = (Dzmodifierstate & MS_COMMAND) != 0;
+  bool list = (flags & F_LIST_BEHAVIOR) != 0;
+  if ((flags & F_TRAVERSAL_ON) || (list && (locked || command))) {
+    if ((flags & F_TRAVERSAL_ON) && !(state & CS_KFOCUSED) &&
+        !(flags & F_NO_AUTO_HILITE)) {
+      if (DzStack *stack = getstack())
+        stack->setfocus(this);
+      if (!(state & CS_KFOCUSED)) {
+        state &= ~CS_MFOCUSED;
+        return false;
+      }
+    }
+    bool empty = paragraphs == nullptr || (paragraphs->next() == paragraphs &&
+                                           paragraphs->gettextsize() == 0);
+    if (empty) {
+      if (locked || command)
+        messagewithstring(nt_message(MN_MOUSE_DOWN), ONE);
+      return true;
+    }
+    if (!(flags & F_NO_AUTO_HILITE)) {
+      DzFieldEdit::removecursor(*this);
+      if (Dzmodifierstate & MS_SHIFT)
+        state |= FS_EXTENDING;
+      else
+        DzFieldEdit::unselect(*this);
+      DzFieldEdit::setcaretat(*this, mx - rect.x, my - rect.y);
+      state |= FS_EXTENDING;  // a drag extends from here
+      if (!locked)
+        DzFieldEdit::showcursor(*this, true, true);
+    }
+    if (list || locked)
+      messagewithstring(nt_message(MN_MOUSE_DOWN), ONE);
+    return true;
+  }
+  messagewithstring(nt_message(MN_MOUSE_DOWN), ONE);
+  return true;
+}
+
+bool DzField::mousemove(int16_t x, int16_t y) {
+  if ((state & CS_MFOCUSED) && (state & FS_EXTENDING) &&
+      gettool() == T_BROWSE && (x != mx || y != my)) {
+    mx = x;
+    my = y;
+    DzFieldEdit::removecursor(*this);
+    DzFieldEdit::setcaretat(*this, x - rect.x, y - rect.y);
+    DzFieldEdit::showcursor(*this, true, true);
+    return (flags & F_LOCK_TEXT) ? DzControl::mousemove(x, y) : true;
+  }
+  return DzControl::mousemove(x, y);
+}
+
+bool DzField::mouseup(uint16_t which) {
+  if (state & CS_MENU_OPEN)
+    return DzObject::mouseup(which);
+  if (!(state & CS_MFOCUSED))
+    return false;
+  if (which != 1 || gettool() != T_BROWSE)
+    return DzControl::mouseup(which);
+  state &= ~CS_MFOCUSED;
+  if (state & CS_GRAB) {
+    ungrab(which);
+    return true;
+  }
+  if (state & FS_EXTENDING) {
+    state &= ~FS_EXTENDING;
+    Dzundolist.freestate();
+    message(nt_message(MN_SELECTION_CHANGED));
+  }
+  bool locked = (flags & F_LOCK_TEXT) != 0;
+  if (!locked && !(Dzmodifierstate & MS_COMMAND))
+    return true;
+  DzRect at;
+  at.x = mx;
+  at.y = my;
+  at.width = at.height = 1;
+  bool over = within(at);
+  messagewithstring(nt_message(over ? MN_MOUSE_UP : MN_MOUSE_RELEASE), ONE);
+  return true;
+}
+
+// ---- Undo ---------------------------------------------------------------------
+
+void DzField::undo(DzUndostate *state) {
+  if (state->kind >= UK_TEXT_DELETED && state->kind <= UK_TEXT_TYPED)
+    DzFieldEdit::undo(*this, state);
+  else
+    DzControl::undo(state);
+}
