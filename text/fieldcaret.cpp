@@ -205,9 +205,25 @@ void DzFieldEdit::setcaretat(DzField &f, int32_t x, int32_t y) {
                     f.fixedheight, extend, false, false, r, p == f.paragraphs,
                     p->next() == f.paragraphs, true, f.getfont());
     if (r < 0 && p != f.paragraphs) {
+      if (extend) {
+        if (p == f.firstselpara) {
+          f.firstselpara = p->prev();
+          f.firstsely -= f.firstselpara->getheight(f.fixedheight);
+        } else {
+          f.lastselpara = p->prev();
+        }
+      }
       p = p->prev();
       f.focusedy -= p->getheight(f.fixedheight);
     } else if (r > 0 && p->next() != f.paragraphs) {
+      if (extend) {
+        if (p == f.lastselpara) {
+          f.lastselpara = p->next();
+        } else {
+          f.firstsely += p->getheight(f.fixedheight);
+          f.firstselpara = p->next();
+        }
+      }
       f.focusedy += p->getheight(f.fixedheight);
       p = p->next();
     } else {
@@ -216,9 +232,11 @@ void DzFieldEdit::setcaretat(DzField &f, int32_t x, int32_t y) {
     f.focusedpara = p;
   }
   f.focusedpara = p;
+  if (!extend)
+    f.firstselpara = f.lastselpara = nullptr;
   if (Dzcomposing && !(f.flags & F_LOCK_TEXT)) {
     uint32_t s, e;
-    selectedrange(f, s, e);
+    f.selectedrange(true, s, e);
     if (s < Dzcompstart || e > Dzcompstart + Dzcomplength)
       stopcomposition(f, false, true);
   }
@@ -226,81 +244,57 @@ void DzFieldEdit::setcaretat(DzField &f, int32_t x, int32_t y) {
     f.redrawrect(f.rect);
 }
 
-// ---- Offsets and the selection ------------------------------------------------
-
-uint32_t DzFieldEdit::paragraphoffset(DzField &f, DzParagraph *p) {
-  uint32_t offset = 0;
-  DzParagraph *q = f.paragraphs;
-  if (q == nullptr)
-    return 0;
-  while (q != p) {
-    offset += q->gettextsize() + 1u;
-    q = q->next();
-    if (q == f.paragraphs)
-      break;
-  }
-  return offset;
-}
+// ---- The selection as editing sees it ----------------------------------------
 
 DzParagraph *DzFieldEdit::offsetparagraph(DzField &f, uint32_t &offset) {
-  DzParagraph *p = f.paragraphs;
-  if (p == nullptr)
-    return nullptr;
-  for (;;) {
-    uint32_t n = p->gettextsize() + 1u;
-    if (offset < n)
-      return p;
-    if (p->next() == f.paragraphs) {
-      offset = p->gettextsize();
-      return p;
-    }
-    offset -= n;
-    p = p->next();
-  }
+  uint32_t end = offset;
+  return f.indextoparagraph(f.paragraphs, offset, end);
 }
 
 bool DzFieldEdit::hasselection(DzField &f) {
-  return f.focusedpara != nullptr && f.focusedpara->isselection();
-}
-
-bool DzFieldEdit::selectedrange(DzField &f, uint32_t &start, uint32_t &end) {
-  start = end = 0;
-  DzParagraph *p = f.focusedpara;
-  if (p == nullptr)
+  if (f.focusedpara == nullptr)
     return false;
-  uint16_t s, e;
-  p->getselectionindex(s, e);
-  uint32_t o = paragraphoffset(f, p);
-  start = o + s;
-  end = o + e;
-  return true;
-}
-
-void DzFieldEdit::unselect(DzField &f) {
-  DzParagraph *p = f.focusedpara;
-  if (p == nullptr || !p->isselection())
-    return;
-  uint16_t caret = p->focusedindex;
-  p->setselectionindex(0xffff, 0xffff, false, false);
-  p->focusedindex = caret;
-  if (f.opened != 0)
-    f.redrawrect(f.rect);
+  return f.focusedpara->isselection() ||
+         (f.firstselpara != nullptr && f.firstselpara != f.lastselpara);
 }
 
 bool DzFieldEdit::deleteselection(DzField &f, bool record) {
   if (!hasselection(f))
     return false;
   uint32_t start, end;
-  selectedrange(f, start, end);
+  f.selectedrange(true, start, end);
   DzParagraph *copy = record ? copyselectedparagraphs(f) : nullptr;
-  DzParagraph *p = f.focusedpara;
+  DzParagraph *first = f.firstselpara != nullptr ? f.firstselpara
+                                                 : f.focusedpara;
+  DzParagraph *last = f.lastselpara != nullptr ? f.lastselpara : f.focusedpara;
   uint16_t s, e;
-  p->getselectionindex(s, e);
-  p->deletestring(s, e);
-  p->setselectionindex(0xffff, 0xffff, false, false);
-  p->focusedindex = s;
+  first->getselectionindex(s, e);
+  uint16_t fs = s;
+  last->getselectionindex(s, e);
+  uint16_t le = e;
+  if (first == last) {
+    first->deletestring(fs, le);
+  } else {
+    // the head of the first paragraph joins the tail of the last
+    f.contentheight -= first->getheight(f.fixedheight);
+    first->deletestring(fs, first->gettextsize());
+    last->deletestring(0, le);
+    while (first->next() != last) {
+      DzParagraph *q = first->next();
+      f.contentheight -= q->getheight(f.fixedheight);
+      delete q;
+    }
+    f.contentheight -= last->getheight(f.fixedheight);
+    first->join();
+    first->deletelines();
+  }
+  first->setselectionindex(0xffff, 0xffff, false, false);
+  first->focusedindex = fs;
+  f.firstselpara = f.lastselpara = nullptr;
+  f.focusedpara = first;
+  f.focusedy = f.paragraphy(first);
   f.state |= FS_CHANGED;
-  updateparagraph(f, true, false);
+  updateparagraph(f, true, true);
   if (record) {
     Dzundolist.freestate();
     DzUndostate *u = new DzUndostate;
@@ -310,18 +304,4 @@ bool DzFieldEdit::deleteselection(DzField &f, bool record) {
     Dzundolist.savestate(&f, u);
   }
   return true;
-}
-
-void DzFieldEdit::selectrange(DzField &f, uint32_t start, uint32_t end) {
-  DzParagraph *p = offsetparagraph(f, start);
-  if (p == nullptr)
-    return;
-  unselect(f);
-  end -= std::min(end, paragraphoffset(f, p));
-  end = std::min<uint32_t>(std::max(end, start), p->gettextsize());
-  f.focusedpara = p;
-  f.focusedy = f.paragraphy(p);
-  if (end > start)
-    p->setselectionindex((uint16_t)start, (uint16_t)end, false, false);
-  p->focusedindex = (uint16_t)end;
 }

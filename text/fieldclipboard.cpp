@@ -44,8 +44,11 @@ bool hastwobyte(DzParagraph *p) {
   return false;
 }
 
-// The field with the keyboard focus on the default stack's card.
+// The field with the keyboard focus: the active field when it has it, else
+// the focused field of the default stack's card.
 DzField *focusedfield() {
+  if (Dzactivefield != nullptr && (Dzactivefield->getstate() & CS_KFOCUSED))
+    return Dzactivefield;
   DzStack *stack = Dzdefaultstack;
   DzCard *card = stack != nullptr ? stack->getcurcard() : nullptr;
   DzControl *c = card != nullptr ? card->getfocused() : nullptr;
@@ -219,18 +222,19 @@ DzParagraph *DzFieldEdit::copyselectedparagraphs(DzField &f) {
     } while (q != f.paragraphs);
     return ring;
   }
-  if (!hasselection(f))
+  if (!hasselection(f) || (f.firstselpara == nullptr && !p->isselection()))
     return nullptr;
-  DzParagraph *first = p, *last = p;
+  DzParagraph *first = f.firstselpara != nullptr ? f.firstselpara : p;
+  DzParagraph *last = f.lastselpara != nullptr ? f.lastselpara : p;
   for (DzParagraph *q = first;; q = q->next()) {
     uint16_t s, e;
     q->getselectionindex(s, e);
     DzParagraph *c = q->copystring(s, e);
     c->setparent(&f);
     c->appendto(ring);
-    if (q == last) {
-      if (s == 0 && e == q->gettextsize() && e != 0 &&
-          q->next() != f.paragraphs && (q->state & PS_BACK)) {
+    if (q == last || q->next() == f.paragraphs) {
+      // the line break after a whole line goes too
+      if ((q->state & PS_BACK) && q->next() != f.paragraphs) {
         DzParagraph *empty = new DzParagraph(&f);
         empty->appendto(ring);
       }
@@ -280,7 +284,7 @@ void DzFieldEdit::pasteparagraphs(DzField &f, DzParagraph *ring, bool owned) {
   Dzundolist.freestate();
   deleteselection(f, true);
   uint32_t start, end;
-  selectedrange(f, start, end);
+  f.selectedrange(true, start, end);
   DzUndostate *u = Dzundolist.getobject() == &f ? Dzundolist.getstate()
                                                 : nullptr;
   if (u == nullptr) {
@@ -367,7 +371,7 @@ void DzFieldEdit::insertparagraphs(DzField &f, DzParagraph *ring) {
 void DzFieldEdit::killline(DzField &f) {
   if (!(f.state & FS_KILLING))
     Dzclipboarddata.clear();
-  unselect(f);
+  f.unselect(false);
   DzParagraph *p = f.focusedpara;
   removecursor(f);
   int32_t h = p->getheight(f.fixedheight);

@@ -101,17 +101,13 @@ struct DzFieldEdit {
   // Places the caret (or extends the selection) at a point in field
   // coordinates.
   static void setcaretat(DzField &f, int32_t x, int32_t y);
-  // The text offset of the start of a paragraph, and the paragraph that
-  // holds a text offset (the offset made relative to it).
-  static uint32_t paragraphoffset(DzField &f, DzParagraph *p);
+  // The paragraph that holds a text offset (the offset made relative to
+  // it).
   static DzParagraph *offsetparagraph(DzField &f, uint32_t &offset);
-  // Whether the field holds a selection; its offsets; drops it; deletes it
-  // (with record, an undo record of the deleted text): true when it did.
+  // Whether the field holds a selection; deletes it (with record, an undo
+  // record of the deleted text): true when it did.
   static bool hasselection(DzField &f);
-  static bool selectedrange(DzField &f, uint32_t &start, uint32_t &end);
-  static void unselect(DzField &f);
   static bool deleteselection(DzField &f, bool record);
-  static void selectrange(DzField &f, uint32_t start, uint32_t end);
 
   // ---- Clipboard (text/fieldclipboard.cpp) ----
   // A copy of the selected paragraphs (a ring, the caller's), none without

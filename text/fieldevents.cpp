@@ -81,11 +81,15 @@ void DzField::focusin() {
     message(nt_message(MN_FOCUS_IN));
     return;
   }
+  if (Dzactivefield != nullptr && Dzactivefield != this)
+    Dzactivefield->unselect(true);
+  Dzactivefield = this;
+  clearfound();
   DzFieldEdit::showcursor(*this, true, true);
   if (!(state & CS_MFOCUSED) && (flags & F_AUTO_TAB) && paragraphs != nullptr) {
-    uint32_t end = DzFieldEdit::paragraphoffset(*this, paragraphs->prev()) +
+    uint32_t end = paragraphoffset(paragraphs, paragraphs->prev()) +
                    paragraphs->prev()->gettextsize();
-    DzFieldEdit::selectrange(*this, 0, end);
+    selectrange(0, end);
     redrawrect(rect);
     DzFieldEdit::showcursor(*this, true, true);
   }
@@ -118,6 +122,10 @@ void DzField::focusout() {
   } else {
     message(nt_message(MN_EXIT_FIELD));
   }
+  // an active field without a selection is active no more
+  if (!(state & CS_KFOCUSED) && Dzactivefield == this &&
+      !DzFieldEdit::hasselection(*this))
+    Dzactivefield = nullptr;
 }
 
 // ---- The pointer ----------------------------------------------------------------
@@ -153,12 +161,27 @@ bool DzField::mousedown(uint16_t which) {
     }
     if (!(flags & F_NO_AUTO_HILITE)) {
       DzFieldEdit::removecursor(*this);
-      if (Dzmodifierstate & MS_SHIFT)
+      if (Dzmodifierstate & MS_SHIFT) {
         state |= FS_EXTENDING;
-      else
-        DzFieldEdit::unselect(*this);
+        if (firstselpara == nullptr) {
+          firstselpara = lastselpara = focusedpara;
+          firstsely = focusedy;
+        }
+        if (!DzFieldEdit::hasselection(*this))
+          focusedpara->setselectionindex(focusedpara->focusedindex,
+                                         focusedpara->focusedindex, false,
+                                         false);
+      } else
+        unselect(false);
       DzFieldEdit::setcaretat(*this, mx - rect.x, my - rect.y);
       state |= FS_EXTENDING;  // a drag extends from here
+      if (firstselpara == nullptr) {
+        firstselpara = lastselpara = focusedpara;
+        firstsely = focusedy;
+      }
+      if (Dzactivefield != nullptr && Dzactivefield != this)
+        Dzactivefield->unselect(true);
+      Dzactivefield = this;
       if (!locked)
         DzFieldEdit::showcursor(*this, true, true);
     }

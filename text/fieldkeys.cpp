@@ -214,11 +214,11 @@ void DzFieldEdit::typetext(DzField &f, DzSlice text, bool twobyte) {
   deleteselection(f, true);
   deletecomposition(f);
   uint32_t old, e;
-  selectedrange(f, old, e);
+  f.selectedrange(true, old, e);
   if (Dzcomposing && !twobyte)
     stopcomposition(f, false, false);
   DzParagraph *p = f.focusedpara;
-  uint32_t pstart = paragraphoffset(f, p);
+  uint32_t pstart = f.paragraphoffset(f.paragraphs, p);
   uint16_t at = p->focusedindex;
   bool split = p->insertstring(text);
   uint32_t now = old + text.len;
@@ -323,7 +323,7 @@ void DzFieldEdit::deletekey(DzField &f, uint16_t action) {
       updateparagraph(f, true, false);
     }
     uint32_t s, e;
-    selectedrange(f, s, e);
+    f.selectedrange(true, s, e);
     u->start = s;
     Dzundolist.freestate();
     Dzundolist.savestate(&f, u);
@@ -413,20 +413,24 @@ void DzFieldEdit::movekey(DzField &f, uint16_t action) {
   bool extending = (Dzmodifierstate & MS_SHIFT) != 0;
   if (extending) {
     f.state |= FS_EXTENDING;
+    if (f.firstselpara == nullptr) {
+      f.firstselpara = f.lastselpara = p;
+      f.firstsely = f.focusedy;
+    }
     // a caret placed by editing anchors the extension where it is
-    if (!p->isselection())
+    if (!hasselection(f))
       p->setselectionindex(p->focusedindex, p->focusedindex, false, false);
   } else if ((action == KA_LEFT_CHAR || action == KA_RIGHT_CHAR) &&
-             p->isselection()) {
+             hasselection(f)) {
     uint32_t s, e;
-    selectedrange(f, s, e);
-    unselect(f);
+    f.selectedrange(true, s, e);
+    f.unselect(false);
     uint32_t at = action == KA_LEFT_CHAR ? s : e;
-    selectrange(f, at, at);
+    f.selectrange(at, at);
     p = f.focusedpara;
     action = 0;
   } else {
-    unselect(f);
+    f.unselect(false);
   }
   DzFont *font = f.getfont();
   DzRect r = p->getcursorrect(-1, alignment(f), f.fixedheight, font);
@@ -561,7 +565,7 @@ void DzFieldEdit::deleterange(DzField &f, uint32_t start, uint32_t end) {
   DzParagraph *last = offsetparagraph(f, e);
   if (first == nullptr)
     return;
-  unselect(f);
+  f.unselect(false);
   if (first == last) {
     first->deletestring((uint16_t)s, (uint16_t)e);
   } else {
@@ -594,7 +598,7 @@ void DzFieldEdit::undo(DzField &f, DzUndostate *u) {
     return n;
   };
   auto caretat = [&](uint32_t offset) {
-    unselect(f);
+    f.unselect(false);
     uint32_t o = offset;
     DzParagraph *p = offsetparagraph(f, o);
     f.focusedpara = p;
@@ -619,7 +623,7 @@ void DzFieldEdit::undo(DzField &f, DzUndostate *u) {
       insertparagraphs(f, back);
       while (back != nullptr)
         delete back->remove(back);
-      selectrange(f, s, s + u->length);
+      f.selectrange(s, s + u->length);
     }
     u->paragraphs = copy;
     break;
@@ -630,7 +634,7 @@ void DzFieldEdit::undo(DzField &f, DzUndostate *u) {
     if (back != nullptr) {
       recompute(f);
       insertparagraphs(f, back);
-      selectrange(f, u->start, u->start + total(back) - 1);
+      f.selectrange(u->start, u->start + total(back) - 1);
       u->kind = UK_TEXT_REINSERTED;
     } else if (u->end != 0) {
       DzParagraph *p = f.focusedpara;
