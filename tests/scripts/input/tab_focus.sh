@@ -38,6 +38,12 @@ on rawKeyDown k
   put "key" && k && "to" && the short name of the target
   pass rawKeyDown
 end rawKeyDown
+on openField
+  put "openField" && the short name of the target
+end openField
+on exitField
+  put "  exitField" && the short name of the target
+end exitField
 on focusOut
   put "  focusOut" && the short name of the target
 end focusOut
