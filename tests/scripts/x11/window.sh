@@ -17,6 +17,8 @@ on startUp
   set the rect of field "Entry" to 20,70,300,100
   put "Some text" into field "Entry"
   set the lockText of field "Entry" to true
+  -- the window manager focuses the window, the headless run has no focus
+  set the traversalOn of field "Entry" to false
   create graphic "oval"
   set the style of graphic "oval" to "oval"
   set the rect of graphic "oval" to 160,120,300,220
