@@ -145,6 +145,17 @@ static const DzFunctionRow rows[] = {
     {F_FOUNDLINE, factory_makefunction<DzDescribed<F_FOUNDLINE>>},
     {F_FOUNDLOC, factory_makefunction<DzDescribed<F_FOUNDLOC>>},
     {F_FOUNDTEXT, factory_makefunction<DzDescribed<F_FOUNDTEXT>>},
+    {F_CLICKCHAR, factory_makefunction<DzDescribed<F_CLICKCHAR>>},
+    {F_CLICKCHARCHUNK, factory_makefunction<DzDescribed<F_CLICKCHARCHUNK>>},
+    {F_CLICKCHUNK, factory_makefunction<DzDescribed<F_CLICKCHUNK>>},
+    {F_CLICKFIELD, factory_makefunction<DzDescribed<F_CLICKFIELD>>},
+    {F_CLICKLINE, factory_makefunction<DzDescribed<F_CLICKLINE>>},
+    {F_CLICKTEXT, factory_makefunction<DzDescribed<F_CLICKTEXT>>},
+    {F_MOUSECHAR, factory_makefunction<DzDescribed<F_MOUSECHAR>>},
+    {F_MOUSECHARCHUNK, factory_makefunction<DzDescribed<F_MOUSECHARCHUNK>>},
+    {F_MOUSECHUNK, factory_makefunction<DzDescribed<F_MOUSECHUNK>>},
+    {F_MOUSELINE, factory_makefunction<DzDescribed<F_MOUSELINE>>},
+    {F_MOUSETEXT, factory_makefunction<DzDescribed<F_MOUSETEXT>>},
 };
 const DzFunctionTable Dzselectionfunctions = {rows,
                                               sizeof rows / sizeof rows[0]};

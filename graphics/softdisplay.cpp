@@ -1452,7 +1452,9 @@ void DzSoftDisplay::dispatchevent() {
       if (doubleclickpending) {
         // A third click is a plain press; a fourth starts afresh.
         doubleclickpending = false;
+        tripleclick = 1;
         Dzdispatcher->wmdown(mousewindow, button);
+        tripleclick = 0;
         lastclickx = lastclicky = -32768;
       } else {
         doubleclickpending = true;
@@ -1550,6 +1552,10 @@ bool DzSoftDisplay::wait(double seconds, bool dispatch, bool anyevent) {
       Dzstacks->redrawall();
     double next = deadline;
     bool delivered = handlepending(now, next, dispatch);
+    // The caret's blink only bounds the wait: it keeps nothing running.
+    double blink = Dzfieldeventservice->blink(now);
+    if (blink >= 0)
+      next = std::min(next, blink);
     handlesignals();
     sys_dispatchtermination();
     if (Dzquit)

@@ -50,6 +50,11 @@ public:
   virtual bool pastetext(uint16_t from, const std::string &text) {
     return false;
   }
+  // The engine's own selection (the selected text of the active field) as
+  // plain text in the engine's character set: what the display serves as
+  // the primary selection, and what a middle-button paste takes when the
+  // display has no other. False when there is none (the base).
+  virtual bool selectiontext(std::string &out) { return false; }
 };
 extern DzService<DzClipboardTextService> Dzclipboardtextservice;
 

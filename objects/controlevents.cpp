@@ -13,6 +13,7 @@
 #include "objects/group.h"
 #include "objects/nametable.h"
 #include "objects/selection.h"
+#include "objects/services.h"
 #include "objects/stack.h"
 #include "objects/tooltip.h"
 
@@ -188,7 +189,9 @@ void DzControl::enter() {
     Dzmousecontrol->leave();
   if (Dzscreen->dragging) {
     Dzscreen->dropaccepted = 0;
-    message(nt_message(MN_DRAG_ENTER));
+    if (message(nt_message(MN_DRAG_ENTER)) != ES_NORMAL &&
+        Dzfieldeventservice->dragenter(this))
+      Dzscreen->dropaccepted = 1;
   } else {
     message(nt_message(MN_MOUSE_ENTER));
   }
@@ -201,6 +204,8 @@ void DzControl::enter() {
 }
 
 void DzControl::leave() {
+  if (Dzscreen->dragging)
+    Dzfieldeventservice->dragleave(this);
   message(nt_message(Dzscreen->dragging ? MN_DRAG_LEAVE : MN_MOUSE_LEAVE));
   if (Dzmousecontrol == this)
     Dzmousecontrol = nullptr;

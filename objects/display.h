@@ -122,6 +122,7 @@ public:
   uint8_t dragmoved = 0;     // set by the drag command
   uint8_t dragging = 0;      // a drag and drop is in progress
   uint8_t dropaccepted = 0;  // the field under the pointer takes the drop
+  uint8_t tripleclick = 0;   // the press being handled is a third click
 
   // Direct-colour channel shifts, then the further value of each channel.
   uint16_t redshift = 0, greenshift = 0, blueshift = 0;

@@ -251,26 +251,51 @@ void DzDisplay::dropper(DzDrawable *window, int16_t x, int16_t y,
 }
 
 // The source hears "dragEnd" once, before the target's "dragDrop" (the
-// field that was dragged from learns whether to move its text first).
+// field the text was dragged from learns whether it may move its text); a
+// field that took the drag and whose "dragDrop" no handler took gets the
+// text.
 void DzDisplay::handledrop(DzStack *stack) {
   dragging = 0;
+  bool resetcursor = stack != nullptr;
   if (dropaccepted) {
+    bool movable = false;
     if (Dzdragsource != nullptr)
-      Dzdragsource->message(nt_message(MN_DRAG_END));
+      movable = Dzdragsource->message(nt_message(MN_DRAG_END)) != ES_NORMAL &&
+                Dzfieldeventservice->dragmovable(Dzdragsource);
+    uint16_t copykey = Dzlookandfeel == 4 ? MS_OPTION : MS_COMMAND;
+    bool copy = (Dzmodifierstate & copykey) != 0;
     if (stack != nullptr && stack->getopencount() != 0) {
       dropaccepted = 0;
       DzCard *card = stack->getcurcard();
       DzControl *target = stack->controlunder(Dzmousex, Dzmousey);
-      Dzdragdest = target != nullptr ? static_cast<DzObject *>(target)
-                                     : static_cast<DzObject *>(card);
-      if (target != nullptr && target->gettype() == CT_FIELD)
-        Dzdropfield = target;
-      Dzdragdest->message(nt_message(MN_DRAG_DROP));
+      if (target == nullptr) {
+        Dzdragdest = card;
+        card->message(nt_message(MN_DRAG_DROP));
+      } else {
+        Dzdragdest = target;
+        if (target->gettype() == CT_FIELD)
+          Dzdropfield = target;
+        uint32_t offset = 0;
+        bool takes = Dzfieldeventservice->droppoint(target, offset);
+        bool own = target->message(nt_message(MN_DRAG_DROP)) != ES_NORMAL &&
+                   takes;
+        if (own && movable && target == Dzdragsource) {
+          // a move within the field: its release does it
+          target->mouseup(1);
+        } else {
+          if (movable && !copy)
+            Dzfieldeventservice->deletedragged(Dzdragsource);
+          if (own) {
+            Dzfieldeventservice->droptext(target, offset);
+            resetcursor = false;
+          }
+        }
+      }
     }
   } else if (Dzdragsource != nullptr) {
     Dzdragsource->message(nt_message(MN_DRAG_END));
   }
-  if (stack != nullptr)
+  if (resetcursor)
     Dzstackservice->resetcursor(stack, true);
   Dzdragdata.clear();
   Dzdragdest = nullptr;

@@ -229,4 +229,34 @@ public:
 };
 extern DzService<DzFieldTextService> Dzfieldtextservice;
 
+// ---- Field events the core hands on ------------------------------------------
+// Text dragged over and dropped on fields, and the text caret's blink. The
+// base knows no fields: nothing takes a drop and no caret blinks.
+class DzFieldEventService {
+public:
+  // Data is dragged into the control and no handler took "dragEnter": true
+  // when the control takes the dragged data (a field whose text is not
+  // locked, the data text), which then shows where it would go.
+  virtual bool dragenter(DzObject *control) { return false; }
+  // The drag left the control: a field that took it hides its drop caret.
+  virtual void dragleave(DzObject *control) {}
+  // At the drop, no handler having taken "dragEnd": whether the source is
+  // a field whose selected text is being dragged, so that it may move.
+  virtual bool dragmovable(DzObject *source) { return false; }
+  // The drop point in the target: false when it is no field that took
+  // the drag, else its text offset under the pointer.
+  virtual bool droppoint(DzObject *target, uint32_t &offset) { return false; }
+  // Deletes the selected text of the field the text was dragged from.
+  virtual void deletedragged(DzObject *source) {}
+  // Drops the dragged text into the field at the offset: pasted there with
+  // its styles, and selected.
+  virtual void droptext(DzObject *target, uint32_t offset) {}
+  // Called by the wait of a display that shows real windows: the caret
+  // shows or hides when its blink is due. Answers when the next blink is
+  // due (in sys_time seconds), negative when no caret blinks. The blink is
+  // no pending message, so it never keeps the engine running.
+  virtual double blink(double now) { return -1.0; }
+};
+extern DzService<DzFieldEventService> Dzfieldeventservice;
+
 #endif

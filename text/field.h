@@ -274,6 +274,9 @@ public:
   bool mousedown(uint16_t which) override;
   bool mouseup(uint16_t which) override;
   bool mousemove(int16_t x, int16_t y) override;
+  bool doubledown(uint16_t which) override;
+  bool doubleup(uint16_t which) override;
+  void mouseleave() override;
   void undo(DzUndostate *state) override;
 
   DzParagraph *getparagraphs() const { return paragraphs; }

@@ -3,11 +3,13 @@
 // the focus border, caret placement at a point, and the selection as the
 // editing keys see it (offsets, dropping and deleting it).
 #include <algorithm>
+#include <vector>
 
 #include "interpreter/globalprops.h"
 #include "interpreter/util_geometry.h"
 #include "objects/colors.h"
 #include "objects/drawcontext.h"
+#include "objects/nametable.h"
 #include "objects/undo.h"
 #include "text/field.h"
 #include "text/fieldedit.h"
@@ -164,13 +166,34 @@ void DzFieldEdit::showcursor(DzField &f, bool scroll, bool goal) {
   Dzcaretheight = c.height;
   Dzcaretshown = true;
   Dzcaretfield = &f;
+  restartblink();
   c.width = list ? c.width : 1;
   f.redrawrect(c);
 }
 
 void DzFieldEdit::drawcursor(DzField &f, DzDrawContext *dc) {
+  if (Dzdropcaretfield == &f && f.paragraphs != nullptr) {
+    // where dragged text would drop
+    uint32_t at = Dzdropcaretoffset;
+    DzParagraph *p = offsetparagraph(f, at);
+    DzRect r = p->getcursorrect((int32_t)at, alignment(f), f.fixedheight,
+                                f.getfont());
+    uint16_t fb = f.focusborder();
+    int32_t x = f.rect.x + r.x + f.alignx() - f.scrollx + f.borderwidth - 2 +
+                fb;
+    int32_t y = f.rect.y + f.paragraphy(p) + r.y - 1 + f.borderwidth - 6 + fb;
+    DzRect tr = f.gettextrect();
+    if (x >= tr.x && x < tr.x + tr.width) {
+      f.setforeground(dc, 0, false);
+      dc->drawline(
+          (int16_t)x, (int16_t)std::max<int32_t>(y, tr.y), (int16_t)x,
+          (int16_t)std::min<int32_t>(y + r.height + 1, tr.y + tr.height - 1));
+    }
+  }
   if (!Dzcaretshown || Dzcaretfield != &f || Dzcaretheight == 0)
     return;
+  if (Dzcaretoff && !(f.flags & F_LIST_BEHAVIOR))
+    return;  // blinked off
   f.setforeground(dc, 0, false);
   if (f.flags & F_LIST_BEHAVIOR) {
     if (f.focusedpara == nullptr || f.focusedpara->gettextsize() == 0 ||
@@ -199,12 +222,28 @@ void DzFieldEdit::setcaretat(DzField &f, int32_t x, int32_t y) {
   uint16_t fb = f.focusborder();
   int32_t tx = x + f.scrollx - f.borderwidth - f.alignx() - fb + 2;
   bool extend = (f.state & FS_EXTENDING) != 0;
+  bool list = (f.flags & F_LIST_BEHAVIOR) != 0;
+  bool multiple = (f.flags & F_MULTIPLE_HILITES) != 0;
+  // the hilited lines of a list: the line reached keeps its own until the
+  // click decides
+  std::vector<DzParagraph *> lit;
+  if (list) {
+    DzParagraph *q = f.paragraphs;
+    do {
+      if (q->isselected())
+        lit.push_back(q);
+      q = q->next();
+    } while (q != f.paragraphs);
+  }
   int16_t r = 0;
   for (;;) {
     r = p->setfocus(tx, y - f.borderwidth - fb + 6 - f.focusedy, alignment(f),
-                    f.fixedheight, extend, false, false, r, p == f.paragraphs,
-                    p->next() == f.paragraphs, true, f.getfont());
+                    f.fixedheight, extend, Dzselwords, Dzsellines, r,
+                    p == f.paragraphs, p->next() == f.paragraphs, Dzselhilite,
+                    f.getfont());
     if (r < 0 && p != f.paragraphs) {
+      if (list && Dzselhilite)
+        p->setselected(p == f.firstselpara && multiple && extend);
       if (extend) {
         if (p == f.firstselpara) {
           f.firstselpara = p->prev();
@@ -216,6 +255,8 @@ void DzFieldEdit::setcaretat(DzField &f, int32_t x, int32_t y) {
       p = p->prev();
       f.focusedy -= p->getheight(f.fixedheight);
     } else if (r > 0 && p->next() != f.paragraphs) {
+      if (list && Dzselhilite)
+        p->setselected(p == f.lastselpara && multiple && extend);
       if (extend) {
         if (p == f.lastselpara) {
           f.lastselpara = p->next();
@@ -232,8 +273,36 @@ void DzFieldEdit::setcaretat(DzField &f, int32_t x, int32_t y) {
     f.focusedpara = p;
   }
   f.focusedpara = p;
-  if (!extend)
+  if (list) {
+    bool was = std::find(lit.begin(), lit.end(), p) != lit.end();
+    p->setselected(was);
+    if (Dzselhilite || extend || !was) {
+      if (multiple && extend && f.firstselpara != nullptr &&
+          f.lastselpara != nullptr) {
+        for (DzParagraph *q = f.firstselpara;; q = q->next()) {
+          q->setselected(true);
+          if (q == f.lastselpara || q->next() == f.paragraphs)
+            break;
+        }
+      } else {
+        if (!multiple)
+          f.clearhilites();
+        f.firstselpara = f.lastselpara = p;
+        f.firstsely = f.focusedy;
+        p->setselected(true);
+      }
+    } else {
+      // a toggle click on a hilited line takes its hilite away
+      p->setselected(false);
+      f.firstselpara = f.lastselpara = nullptr;
+      f.state &= ~FS_EXTENDING;
+      if (f.state & CS_MFOCUSED)
+        f.message(nt_message(MN_SELECTION_CHANGED));
+      resetmodes();
+    }
+  } else if (!extend) {
     f.firstselpara = f.lastselpara = nullptr;
+  }
   if (Dzcomposing && !(f.flags & F_LOCK_TEXT)) {
     uint32_t s, e;
     f.selectedrange(true, s, e);
@@ -242,6 +311,36 @@ void DzFieldEdit::setcaretat(DzField &f, int32_t x, int32_t y) {
   }
   if (f.opened != 0)
     f.redrawrect(f.rect);
+}
+
+// ---- The blink ----------------------------------------------------------------
+
+void DzFieldEdit::restartblink() {
+  Dzcaretoff = false;
+  Dzcaretblinkat = 0.0;
+}
+
+double DzFieldEdit::blink(double now) {
+  DzField *f = Dzcaretfield;
+  // only a caret shown in a real window blinks
+  if (Dznoui || f == nullptr || !Dzcaretshown || Dzblinkrate == 0 ||
+      f->opened == 0 || !(f->state & CS_KFOCUSED) ||
+      (f->state & FS_DRAG_OVER) || (f->flags & F_LIST_BEHAVIOR))
+    return -1.0;
+  double period = Dzblinkrate / 1000.0;
+  if (Dzcaretblinkat <= 0.0)
+    Dzcaretblinkat = now + period;
+  if (now < Dzcaretblinkat)
+    return Dzcaretblinkat;
+  Dzcaretoff = !Dzcaretoff;
+  Dzcaretblinkat = now + period;
+  DzRect r;
+  r.x = Dzcaretx;
+  r.y = Dzcarety;
+  r.width = 1;
+  r.height = Dzcaretheight;
+  f->redrawrect(r);
+  return now;  // the wait comes round to draw it at once
 }
 
 // ---- The selection as editing sees it ----------------------------------------

@@ -9,6 +9,7 @@
 
 #include "interpreter/keywords.h"
 #include "interpreter/util.h"
+#include "interpreter/valueholder.h"
 #include "objects/card.h"
 #include "objects/clipboard.h"
 #include "objects/stack.h"
@@ -186,6 +187,18 @@ public:
     DzFieldEdit::pasteparagraphs(*f, static_cast<DzParagraph *>(ring), false);
     return true;
   }
+  bool selectiontext(std::string &out) override {
+    out.clear();
+    DzField *f = Dzactivefield;
+    uint32_t s, e;
+    if (f == nullptr || !f->selectedrange(false, s, e) || s >= e)
+      return false;
+    DzValueHolder vh;
+    f->rangetext(vh, s, e);
+    if (vh.text.ptr != nullptr)
+      out.assign(vh.text.ptr, vh.text.len);
+    return !out.empty();
+  }
   bool pastetext(uint16_t from, const std::string &text) override {
     DzField *f = focusedfield();
     if (f == nullptr)
@@ -234,7 +247,9 @@ DzParagraph *DzFieldEdit::copyselectedparagraphs(DzField &f) {
     c->appendto(ring);
     if (q == last || q->next() == f.paragraphs) {
       // the line break after a whole line goes too
-      if ((q->state & PS_BACK) && q->next() != f.paragraphs) {
+      if (((q->state & PS_BACK) ||
+           (s == 0 && e != 0 && e == q->gettextsize())) &&
+          q->next() != f.paragraphs) {
         DzParagraph *empty = new DzParagraph(&f);
         empty->appendto(ring);
       }

@@ -7,6 +7,7 @@
 #define DZ_TEXT_FIELDEDIT_H
 
 #include <cstdint>
+#include <string>
 
 #include "interpreter/types.h"
 #include "platform/globaltable.h"
@@ -52,6 +53,8 @@ enum : uint32_t {
   FS_KILLING = 0x40000,
   FS_KILLED_EOL = 0x80000,
   FS_EXTENDING = 0x100000,
+  FS_DRAG_OVER = 0x200000,    // dragged text is over the field: drop caret
+  FS_DRAG_SOURCE = 0x400000,  // the field's selected text is being dragged
 };
 
 // Kinds of the field's undo records: text deleted, put back by an undo,
@@ -128,6 +131,59 @@ struct DzFieldEdit {
   // Text from the input method, UTF-8: composed characters typed as one
   // character each.
   static void typecomposed(DzField &f, DzSlice utf8);
+
+  // ---- The pointer (text/fieldpointer.cpp) ----
+  // A press of button 1 in the text under the browse tool starts a mouse
+  // selection at the point (field coordinates): by words after a double
+  // click, by lines after a triple click; a press in the selected text
+  // starts a drag of it instead (true then).
+  static bool startselection(DzField &f, int32_t x, int32_t y, bool words);
+  static void extendselection(DzField &f, int32_t x, int32_t y);
+  static void endselection(DzField &f);
+  // The selection gesture's modes go back to a plain click.
+  static void resetmodes();
+  // The paragraph under a point of the card, the point in its own
+  // coordinates and its text offset; none when the field shows no text.
+  static DzParagraph *paragraphat(DzField &f, int32_t x, int32_t y, int32_t &px,
+                                  int32_t &py, uint32_t &start);
+  // The caret offset nearest a point of the card.
+  static uint32_t offsetat(DzField &f, int32_t x, int32_t y);
+  // The text offsets under a point of the card (the last click with
+  // click, else the pointer): a character, a word (a link as a whole) or
+  // a whole line; false when the point is not over text.
+  static bool locrange(DzField &f, bool wholeline, bool word, bool click,
+                       uint32_t &start, uint32_t &end);
+  // The link at a range: its first and last run and its rect in the card;
+  // false when the first character is not in the link style.
+  static bool linkatrange(DzField &f, uint32_t start, uint32_t end,
+                          DzRect &rect);
+  // Presses and releases of a link of a locked field.
+  static bool presslink(DzField &f);
+  static void showlinkpress(DzField &f, bool on);
+  static bool releaselink(DzField &f);
+  // The middle button's release pastes the primary selection at the point.
+  static void pasteprimary(DzField &f);
+  // Types text the way keys would: a short text sends "keyDown" and
+  // "keyUp" for each character (one whose "keyDown" a handler took is
+  // left out); no undo record.
+  static void typetextstring(DzField &f, std::string text);
+
+  // ---- Drag and drop of text (text/fielddrag.cpp) ----
+  // The drop caret at the character under the pointer, and its removal.
+  static void setdropcaret(DzField &f);
+  static void removedropcaret(DzField &f);
+  // A drop of the field's own dragged text in the field: moved (copied
+  // with the copy key) to the drop point, or only the caret placed when
+  // the point lies in the selection.
+  static void dropinside(DzField &f);
+
+  // ---- The caret's blink (text/fieldcaret.cpp) ----
+  // The caret shows at once and its blink starts afresh.
+  static void restartblink();
+  // Turns the caret of a focused field on or off when due, while the
+  // engine shows real windows; answers when it is due next, negative when
+  // no caret blinks.
+  static double blink(double now);
 };
 
 // Installs the clipboard's converter of field text.
@@ -135,7 +191,12 @@ void fieldclipboard_register();
 
 // The caret (one in the engine): its rect in the window, whether it shows
 // and the field it belongs to; the x up and down moves aim at; the
-// composition under way (its start offset, length, and caret in it).
+// composition under way (its start offset, length, and caret in it); the
+// blink (off now, and when it turns next); the modes of a selection
+// gesture (words, lines, and whether a list line reached is hilited or
+// toggled); the field of the last click and where it was (card
+// coordinates); the link being pressed (its field, range, whether it
+// shows the press); the drop caret (its field and offset).
 #define DZ_FIELDEDIT_GLOBALS(V, O, K)                                          \
   V(DzField *, Dzcaretfield, nullptr)                                          \
   V(bool, Dzcaretshown, false)                                                 \
@@ -146,7 +207,21 @@ void fieldclipboard_register();
   V(bool, Dzcomposing, false)                                                  \
   V(uint32_t, Dzcompstart, 0)                                                  \
   V(uint16_t, Dzcomplength, 0)                                                 \
-  V(uint16_t, Dzcompcursor, 0)
+  V(uint16_t, Dzcompcursor, 0)                                                 \
+  V(bool, Dzcaretoff, false) /* blinked off */                                 \
+  V(double, Dzcaretblinkat, 0.0)                                               \
+  V(bool, Dzselwords, false)                                                   \
+  V(bool, Dzsellines, false)                                                   \
+  V(bool, Dzselhilite, true)                                                   \
+  V(DzField *, Dzclickfield, nullptr)                                          \
+  V(int16_t, Dzfieldclickx, 0)                                                 \
+  V(int16_t, Dzfieldclicky, 0)                                                 \
+  V(DzField *, Dzlinkfield, nullptr)                                           \
+  V(uint32_t, Dzlinkstart, 0)                                                  \
+  V(uint32_t, Dzlinkend, 0)                                                    \
+  V(bool, Dzlinkshown, false)                                                  \
+  V(DzField *, Dzdropcaretfield, nullptr)                                      \
+  V(uint32_t, Dzdropcaretoffset, 0)
 DZ_GLOBALS_DECLARE(fieldedit, DZ_FIELDEDIT_GLOBALS)
 
 #endif

@@ -1,7 +1,7 @@
 // The field's events: keys (its own messages for Return, Enter and Tab,
 // the object's key messages, then the editing step), the keyboard focus
-// coming and going ("openField", "closeField", "exitField"), presses,
-// drags and releases in the text, and undo of its text edits.
+// coming and going ("openField", "closeField", "exitField") and undo of its
+// text edits. The pointer is text/fieldpointer.cpp.
 #include <algorithm>
 #include <cstdio>
 
@@ -23,8 +23,6 @@ enum : uint32_t {
   XK_LEFT_KEY = 0xff51,
   XK_DOWN_KEY = 0xff54,
 };
-
-const DzSlice ONE = DzSlice::fromcstr("1");
 
 // Whether focusing grows the rect by the focus border.
 bool growsforfocus(uint16_t borderwidth, uint8_t extraflags) {
@@ -126,113 +124,6 @@ void DzField::focusout() {
   if (!(state & CS_KFOCUSED) && Dzactivefield == this &&
       !DzFieldEdit::hasselection(*this))
     Dzactivefield = nullptr;
-}
-
-// ---- The pointer ----------------------------------------------------------------
-
-bool DzField::mousedown(uint16_t which) {
-  if (state & CS_MENU_OPEN)
-    return DzObject::mousedown(which);
-  if (state & CS_MFOCUSED)
-    return false;
-  uint16_t tool = gettool();
-  if (which != 1 || tool != T_BROWSE)
-    return DzControl::mousedown(which);
-  state |= CS_MFOCUSED;
-  bool locked = (flags & F_LOCK_TEXT) != 0;
-  bool command = (Dzmodifierstate & MS_COMMAND) != 0;
-  bool list = (flags & F_LIST_BEHAVIOR) != 0;
-  if ((flags & F_TRAVERSAL_ON) || (list && (locked || command))) {
-    if ((flags & F_TRAVERSAL_ON) && !(state & CS_KFOCUSED) &&
-        !(flags & F_NO_AUTO_HILITE)) {
-      if (DzStack *stack = getstack())
-        stack->setfocus(this);
-      if (!(state & CS_KFOCUSED)) {
-        state &= ~CS_MFOCUSED;
-        return false;
-      }
-    }
-    bool empty = paragraphs == nullptr || (paragraphs->next() == paragraphs &&
-                                           paragraphs->gettextsize() == 0);
-    if (empty) {
-      if (locked || command)
-        messagewithstring(nt_message(MN_MOUSE_DOWN), ONE);
-      return true;
-    }
-    if (!(flags & F_NO_AUTO_HILITE)) {
-      DzFieldEdit::removecursor(*this);
-      if (Dzmodifierstate & MS_SHIFT) {
-        state |= FS_EXTENDING;
-        if (firstselpara == nullptr) {
-          firstselpara = lastselpara = focusedpara;
-          firstsely = focusedy;
-        }
-        if (!DzFieldEdit::hasselection(*this))
-          focusedpara->setselectionindex(focusedpara->focusedindex,
-                                         focusedpara->focusedindex, false,
-                                         false);
-      } else
-        unselect(false);
-      DzFieldEdit::setcaretat(*this, mx - rect.x, my - rect.y);
-      state |= FS_EXTENDING;  // a drag extends from here
-      if (firstselpara == nullptr) {
-        firstselpara = lastselpara = focusedpara;
-        firstsely = focusedy;
-      }
-      if (Dzactivefield != nullptr && Dzactivefield != this)
-        Dzactivefield->unselect(true);
-      Dzactivefield = this;
-      if (!locked)
-        DzFieldEdit::showcursor(*this, true, true);
-    }
-    if (list || locked)
-      messagewithstring(nt_message(MN_MOUSE_DOWN), ONE);
-    return true;
-  }
-  messagewithstring(nt_message(MN_MOUSE_DOWN), ONE);
-  return true;
-}
-
-bool DzField::mousemove(int16_t x, int16_t y) {
-  if ((state & CS_MFOCUSED) && (state & FS_EXTENDING) &&
-      gettool() == T_BROWSE && (x != mx || y != my)) {
-    mx = x;
-    my = y;
-    DzFieldEdit::removecursor(*this);
-    DzFieldEdit::setcaretat(*this, x - rect.x, y - rect.y);
-    DzFieldEdit::showcursor(*this, true, true);
-    return (flags & F_LOCK_TEXT) ? DzControl::mousemove(x, y) : true;
-  }
-  return DzControl::mousemove(x, y);
-}
-
-bool DzField::mouseup(uint16_t which) {
-  if (state & CS_MENU_OPEN)
-    return DzObject::mouseup(which);
-  if (!(state & CS_MFOCUSED))
-    return false;
-  if (which != 1 || gettool() != T_BROWSE)
-    return DzControl::mouseup(which);
-  state &= ~CS_MFOCUSED;
-  if (state & CS_GRAB) {
-    ungrab(which);
-    return true;
-  }
-  if (state & FS_EXTENDING) {
-    state &= ~FS_EXTENDING;
-    Dzundolist.freestate();
-    message(nt_message(MN_SELECTION_CHANGED));
-  }
-  bool locked = (flags & F_LOCK_TEXT) != 0;
-  if (!locked && !(Dzmodifierstate & MS_COMMAND))
-    return true;
-  DzRect at;
-  at.x = mx;
-  at.y = my;
-  at.width = at.height = 1;
-  bool over = within(at);
-  messagewithstring(nt_message(over ? MN_MOUSE_UP : MN_MOUSE_RELEASE), ONE);
-  return true;
 }
 
 // ---- Undo ---------------------------------------------------------------------

@@ -407,6 +407,36 @@ void DzFieldEdit::movekey(DzField &f, uint16_t action) {
   f.DzObject::getfontattrs(name, textheight, textsize, style);
   if (f.flags & F_LIST_BEHAVIOR) {
     // the hilite moves as a click on the line before or after would
+    int32_t y0 = f.focusedy;
+    int32_t page = (int32_t)f.textareaheight() - textsize;
+    int32_t y;
+    switch (action) {
+    case KA_LEFT_CHAR:
+    case KA_UP:
+      y = y0 - 8;
+      break;
+    case KA_RIGHT_CHAR:
+    case KA_DOWN:
+      y = y0 + p->getheight(f.fixedheight) + 4;
+      break;
+    case KA_PAGE_UP:
+      y = y0 - page;
+      break;
+    case KA_PAGE_DOWN:
+      y = y0 + page;
+      break;
+    case KA_LINE_END_SELECT:
+      y = page;
+      break;
+    default:
+      return;
+    }
+    f.unselect(false);
+    startselection(f, 0, y, false);
+    f.state &= ~FS_EXTENDING;
+    resetmodes();
+    showcursor(f, true, false);
+    f.message(nt_message(MN_SELECTION_CHANGED));
     return;
   }
   removecursor(f);

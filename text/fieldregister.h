@@ -8,5 +8,8 @@
 void field_register();
 // Installs the field-text service (text/fieldservice.cpp).
 void fieldservice_register();
+// Installs the field-event service: drags over fields and the caret's
+// blink (text/fielddrag.cpp).
+void fielddrag_register();
 
 #endif

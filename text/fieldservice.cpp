@@ -17,6 +17,7 @@
 #include "objects/services.h"
 #include "objects/stack.h"
 #include "text/field.h"
+#include "text/fieldpointer.h"
 #include "text/fieldregister.h"
 #include "text/paragraph.h"
 
@@ -246,11 +247,13 @@ private:
     case F_FOUNDTEXT:
       return Dzfoundfield;
     default:
-      return nullptr;
+      return fieldpointer_object(code);
     }
   }
 
   bool functionrange(uint16_t code, uint32_t &start, uint32_t &end) override {
+    if (fieldpointer_object(code) != nullptr)
+      return fieldpointer_range(code, start, end);
     DzField *f = asfield(functionobject(code));
     if (f == nullptr)
       return false;
@@ -313,7 +316,7 @@ private:
       form = 3, found = true;
       break;
     default:
-      return false;
+      return fieldpointer_describe(code, ep);
     }
     ep.setempty();
     uint32_t s, e;
