@@ -489,7 +489,9 @@ bool DzField::mousemove(int16_t x, int16_t y) {
       if (was != now)
         DzFieldEdit::showlinkpress(*this, now);
     }
-  } else if (!locked && (state & FS_DRAG_OVER)) {
+  } else if (!locked && (state & FS_DRAG_OVER) && Dzscreen->dragging) {
+    // the field took the drag when it came in: it still takes it here
+    Dzscreen->dropaccepted = 1;
     DzFieldEdit::setdropcaret(*this);
   }
   return taken;
