@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "controls/gstreamer.h"
+#include "controls/player.h"
 #include "interpreter/keywords.h"
 #include "interpreter/recordio.h"
 #include "interpreter/streamio.h"
@@ -21,6 +22,7 @@
 #include "interpreter/valueholder.h"
 #include "objects/app.h"
 #include "objects/card.h"
+#include "objects/controlkinds.h"
 #include "objects/display.h"
 #include "objects/objectprops.h"
 #include "objects/stack.h"
@@ -29,6 +31,15 @@
 
 DzAudioClip *Dzplayingaudioclip = nullptr;
 bool Dzaudiolooping = false;
+
+namespace {
+// The engine's output volume, the same for both channels, 0 to 255: the
+// system's output volume of a platform that has one. Every clip and movie
+// plays at it times its own loudness.
+uint16_t outputvolume = 255;
+}  // namespace
+
+double audio_outputlevel() { return outputvolume / 255.0; }
 
 namespace {
 
@@ -289,7 +300,7 @@ bool DzAudioClip::play() {
       std::unique_ptr<DzPipeline> p(new DzPipeline);
       std::string error;
       if (ok && p->openfile(soundfile, error)) {
-        p->setvolume(loudness / 100.0);
+        p->setvolume(loudness / 100.0 * audio_outputlevel());
         if (p->play())
           sound = std::move(p);
       }
@@ -315,6 +326,11 @@ bool DzAudioClip::play() {
     return true;
   }
   return false;
+}
+
+void DzAudioClip::applyvolume() {
+  if (sound != nullptr)
+    sound->setvolume(loudness / 100.0 * audio_outputlevel());
 }
 
 void DzAudioClip::stop() {
@@ -353,20 +369,7 @@ DzIOStatus DzAudioClip::loadrecord(DzStream *stream, const char *version) {
   uint32_t n = 0;
   if (!r.readuint32(n).ok())
     return r.status();
-  // Read in pieces: a size the file cannot hold ends the read without a
-  // huge allocation.
-  data.clear();
-  for (uint32_t left = n; left > 0 && r.ok();) {
-    char buf[65536];
-    uint32_t chunk = left < sizeof buf ? left : (uint32_t)sizeof buf;
-    r.read([&](DzStream *s) {
-      size_t count = chunk;
-      return io_read(buf, 1, count, s);
-    });
-    if (r.ok())
-      data.append(buf, chunk);
-    left -= chunk;
-  }
+  r.readbytes(data, n);
   r.readuint16(format)
       .readuint16(channels)
       .readuint16(samplesize)
@@ -404,9 +407,29 @@ enum : uint16_t { EE_AUDIO_NOT_NUMBER = 5 };
 struct DzAudioClipProps {
   using Call = DzObjectPropCall<DzAudioClip>;
 
+  static bool istemplate(const DzAudioClip &clip) {
+    return &clip == controlkinds_template(CT_AUDIO_CLIP);
+  }
+  // The template clip holds the engine-wide settings: its loudness is the
+  // output volume (of the two channels, rounded, so that every value set
+  // reads back the same), 0 without sound.
   static bool getloudness(Call &c, DzValueHolder &vh) {
+    if (istemplate(c.object))
+      c.object.loudness = audio_supported()
+                              ? (uint16_t)((2 * outputvolume * 50 + 127) / 255)
+                              : 0;
     vh.setnumber(c.object.loudness);
     return true;
+  }
+  // Setting the template's loudness (or destination) sets the output
+  // volume; the clip and the movies playing follow at once.
+  static void setoutput(DzAudioClip &clip) {
+    if (!istemplate(clip))
+      return;
+    outputvolume = (uint16_t)(clip.loudness * 255 / 100);
+    if (Dzplayingaudioclip != nullptr)
+      Dzplayingaudioclip->applyvolume();
+    DzPlayer::outputvolumechanged();
   }
   static bool setloudness(Call &c, DzValueHolder &vh) {
     int16_t v;
@@ -415,6 +438,8 @@ struct DzAudioClipProps {
     c.object.loudness = (uint16_t)std::max<int16_t>(0,
                                                     std::min<int16_t>(v, 100));
     c.object.setflag(c.object.loudness != 100, DzAudioClip::F_LOUDNESS);
+    c.object.applyvolume();
+    setoutput(c.object);
     return true;
   }
   static bool getdestination(Call &c, DzValueHolder &vh) {
@@ -427,6 +452,7 @@ struct DzAudioClipProps {
     DzSlice t = objectprops_text(vh);
     c.object.setflag(t.len == 8 && strncasecmp(t.ptr, "external", 8) == 0,
                      DzAudioClip::F_EXTERNAL);
+    setoutput(c.object);
     return true;
   }
   static bool getsize(Call &c, DzValueHolder &vh) {

@@ -55,6 +55,8 @@ public:
   // One step of playing: starts the sound when it is not playing; true
   // while it plays (a looping clip starts again at its end).
   bool play();
+  // The sound playing follows the loudness and the output volume.
+  void applyvolume();
   // Silences the clip and cancels its timer.
   void stop();
 
@@ -82,6 +84,9 @@ extern DzAudioClip *Dzplayingaudioclip;
 extern bool Dzaudiolooping;
 // Whether sound can be played (GStreamer is there).
 bool audio_supported();
+// The engine's output volume, 0.0 to 1.0 (playLoudness of the template
+// audio clip, the engine-wide setting).
+double audio_outputlevel();
 // Ends the playing clip when it has stopped.
 void audio_poll();
 // Stops the playing clip.

@@ -282,20 +282,7 @@ DzIOStatus DzEPS::loadrecord(DzStream *stream, const char *version) {
   uint32_t n = 0;
   if (!r.readuint32(n).ok())
     return r.status();
-  // The text is read in pieces, so a size that the file cannot hold ends
-  // the read without a huge allocation.
-  postscript.clear();
-  for (uint32_t left = n; left > 0 && r.ok();) {
-    char buf[65536];
-    uint32_t chunk = left < sizeof buf ? left : (uint32_t)sizeof buf;
-    r.read([&](DzStream *s) {
-      size_t count = chunk;
-      return io_read(buf, 1, count, s);
-    });
-    if (r.ok())
-      postscript.append(buf, chunk);
-    left -= chunk;
-  }
+  r.readbytes(postscript, n);
   size = n;
   char *pro = nullptr;
   uint32_t xs = 0, ys = 0;

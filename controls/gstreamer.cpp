@@ -3,6 +3,8 @@
 #include <gst/gst.h>
 #include <unistd.h>
 
+#include <time.h>
+
 #include <cstdio>
 
 #include "platform/libraries.h"
@@ -13,11 +15,15 @@
   X(gst_init_check) X(gst_version) X(gst_element_factory_make) \
   X(gst_parse_launch) X(gst_element_set_state) X(gst_element_get_state) \
   X(gst_element_query_position) X(gst_element_query_duration) \
-  X(gst_element_seek) X(gst_element_get_bus) X(gst_bus_pop) \
+  X(gst_element_seek) X(gst_element_get_bus) X(gst_bus_pop) X(gst_bus_pop_filtered) \
   X(gst_bus_timed_pop_filtered) X(gst_object_unref) X(gst_mini_object_unref) \
   X(gst_message_parse_error) X(gst_filename_to_uri) X(gst_bin_get_by_name) \
   X(gst_element_send_event) X(gst_event_new_eos) X(gst_pad_get_current_caps) \
-  X(gst_caps_get_structure) X(gst_structure_get_int)
+  X(gst_caps_get_structure) X(gst_structure_get_int) \
+  X(gst_parse_bin_from_description) X(gst_sample_get_buffer) \
+  X(gst_sample_get_caps) X(gst_buffer_map) X(gst_buffer_unmap) \
+  X(gst_element_make_from_uri) X(gst_pipeline_new) X(gst_bin_add) \
+  X(gst_element_link) X(gst_uri_is_valid)
 #define DZ_GOBJECT_ENTRIES(X) X(g_object_set) X(g_object_get) X(g_signal_emit_by_name)
 #define DZ_GLIB_ENTRIES(X) X(g_free) X(g_error_free)
 // clang-format on
@@ -88,6 +94,32 @@ GstElement *makesink(const char *factory) {
   return sink;
 }
 
+// The picture's sink: frames turned into four bytes a pixel (blue, green,
+// red, unused) that an appsink keeps the last of, in time (nobody pulls
+// them, so the end of the stream does not wait for that); without the
+// elements, a fake sink that keeps the timing and no picture.
+GstElement *makeframesink() {
+  GError *err = nullptr;
+  GstElement *bin = dzgst::gst_parse_bin_from_description(
+      "videoconvert ! video/x-raw,format=BGRx ! "
+      "appsink name=frames sync=true max-buffers=1 drop=true "
+      "wait-on-eos=false",
+      TRUE, &err);
+  if (err != nullptr) {
+    dzgst::g_error_free(err);
+    if (bin != nullptr)
+      dzgst::gst_object_unref(bin);
+    bin = nullptr;
+  }
+  return bin != nullptr ? bin : makesink(nullptr);
+}
+
+double monotonic() {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec + ts.tv_nsec / 1e9;
+}
+
 std::string errortext(GstMessage *msg) {
   GError *err = nullptr;
   gchar *debug = nullptr;
@@ -126,21 +158,36 @@ bool DzPipeline::openfile(const std::string &path, std::string &error) {
     error = "could not open movie file";
     return false;
   }
+  bool ok = openuri(uri, error);
+  dzgst::g_free(uri);
+  return ok;
+}
+
+bool DzPipeline::openuri(const std::string &uri, std::string &error) {
+  close();
+  if (!gst_available()) {
+    error = "not available";
+    return false;
+  }
+  if (!dzgst::gst_uri_is_valid(uri.c_str())) {
+    error = "could not create movie reference";
+    return false;
+  }
   GstElement *bin = dzgst::gst_element_factory_make("playbin", nullptr);
   if (bin == nullptr) {
-    dzgst::g_free(uri);
     error = "not available";
     return false;
   }
   GstElement *audio = makesink(hassounddevice() ? "autoaudiosink" : nullptr);
-  GstElement *video = makesink(nullptr);
-  dzgst::g_object_set(bin, "uri", uri, "audio-sink", audio, "video-sink", video,
-                      nullptr);
-  dzgst::g_free(uri);
+  GstElement *video = makeframesink();
+  dzgst::g_object_set(bin, "uri", uri.c_str(), "audio-sink", audio,
+                      "video-sink", video, nullptr);
   element = bin;
+  if (video != nullptr)
+    frames = dzgst::gst_bin_get_by_name(GST_BIN_CAST(video), "frames");
   if (dzgst::gst_element_set_state(bin, GST_STATE_PAUSED) ==
           GST_STATE_CHANGE_FAILURE ||
-      !waitstate(GST_STATE_PAUSED, 5.0)) {
+      !waitstate(GST_STATE_PAUSED, 15.0)) {
     std::string why;
     poll(why);
     close();
@@ -158,15 +205,143 @@ bool DzPipeline::openfile(const std::string &path, std::string &error) {
     if (pad != nullptr) {
       GstCaps *caps = dzgst::gst_pad_get_current_caps(pad);
       if (caps != nullptr) {
-        const GstStructure *s = dzgst::gst_caps_get_structure(caps, 0);
-        dzgst::gst_structure_get_int(s, "width", &width);
-        dzgst::gst_structure_get_int(s, "height", &height);
+        const GstStructure *st = dzgst::gst_caps_get_structure(caps, 0);
+        dzgst::gst_structure_get_int(st, "width", &width);
+        dzgst::gst_structure_get_int(st, "height", &height);
         dzgst::gst_mini_object_unref(GST_MINI_OBJECT_CAST(caps));
       }
       dzgst::gst_object_unref(pad);
     }
   }
   return true;
+}
+
+bool DzPipeline::frame(std::vector<uint32_t> &pixels, int &w, int &h,
+                       bool force) {
+  if (frames == nullptr)
+    return false;
+  GstSample *sample = nullptr;
+  dzgst::g_object_get(frames, "last-sample", &sample, nullptr);
+  if (sample == nullptr)
+    return false;
+  bool taken = false;
+  GstBuffer *buffer = dzgst::gst_sample_get_buffer(sample);
+  GstCaps *caps = dzgst::gst_sample_get_caps(sample);
+  uint64_t stamp = buffer != nullptr ? GST_BUFFER_PTS(buffer) : 0;
+  if (buffer != nullptr && caps != nullptr &&
+      (force || buffer != lastbuffer || stamp != laststamp)) {
+    gint fw = 0, fh = 0;
+    const GstStructure *st = dzgst::gst_caps_get_structure(caps, 0);
+    dzgst::gst_structure_get_int(st, "width", &fw);
+    dzgst::gst_structure_get_int(st, "height", &fh);
+    GstMapInfo map;
+    if (fw > 0 && fh > 0 && fw <= 8192 && fh <= 8192 &&
+        dzgst::gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+      // Four bytes a pixel, blue first: the rows are whole words.
+      size_t row = (size_t)fw * 4;
+      if (map.size >= row * fh) {
+        pixels.resize((size_t)fw * fh);
+        for (gint y = 0; y < fh; y++) {
+          const uint8_t *in = map.data + row * y;
+          uint32_t *out = pixels.data() + (size_t)fw * y;
+          for (gint x = 0; x < fw; x++, in += 4)
+            out[x] = 0xFF000000u | (uint32_t)in[2] << 16 |
+                     (uint32_t)in[1] << 8 | in[0];
+        }
+        w = fw;
+        h = fh;
+        taken = true;
+      }
+      dzgst::gst_buffer_unmap(buffer, &map);
+    }
+    lastbuffer = buffer;
+    laststamp = stamp;
+  }
+  dzgst::gst_mini_object_unref(GST_MINI_OBJECT_CAST(sample));
+  return taken;
+}
+
+bool gst_fetch(const std::string &uri, std::string &bytes, size_t limit,
+               double seconds, std::string &error) {
+  bytes.clear();
+  if (!gst_available()) {
+    error = "not available";
+    return false;
+  }
+  if (!dzgst::gst_uri_is_valid(uri.c_str())) {
+    error = "invalid URL";
+    return false;
+  }
+  GError *err = nullptr;
+  GstElement *src = dzgst::gst_element_make_from_uri(GST_URI_SRC, uri.c_str(),
+                                                     nullptr, &err);
+  if (err != nullptr)
+    dzgst::g_error_free(err);
+  GstElement *sink = dzgst::gst_element_factory_make("appsink", nullptr);
+  GstElement *pipe = dzgst::gst_pipeline_new(nullptr);
+  if (src == nullptr || sink == nullptr || pipe == nullptr) {
+    for (GstElement *e : {src, sink, pipe})
+      if (e != nullptr)
+        dzgst::gst_object_unref(e);
+    error = "can't fetch the URL";
+    return false;
+  }
+  dzgst::g_object_set(sink, "sync", FALSE, nullptr);
+  dzgst::gst_bin_add(GST_BIN_CAST(pipe), src);
+  dzgst::gst_bin_add(GST_BIN_CAST(pipe), sink);
+  bool ok = dzgst::gst_element_link(src, sink) &&
+            dzgst::gst_element_set_state(pipe, GST_STATE_PLAYING) !=
+                GST_STATE_CHANGE_FAILURE;
+  double deadline = monotonic() + seconds;
+  while (ok) {
+    GstSample *sample = nullptr;
+    dzgst::g_signal_emit_by_name(sink, "try-pull-sample",
+                                 (GstClockTime)(GST_SECOND / 10), &sample);
+    if (sample == nullptr) {
+      gboolean eos = FALSE;
+      dzgst::g_object_get(sink, "eos", &eos, nullptr);
+      GstBus *bus = dzgst::gst_element_get_bus(pipe);
+      GstMessage *msg = bus != nullptr ? dzgst::gst_bus_pop_filtered(
+                                             bus, GST_MESSAGE_ERROR)
+                                       : nullptr;
+      if (msg != nullptr) {
+        error = errortext(msg);
+        dzgst::gst_mini_object_unref(GST_MINI_OBJECT_CAST(msg));
+        ok = false;
+      }
+      if (bus != nullptr)
+        dzgst::gst_object_unref(bus);
+      if (eos || !ok)
+        break;
+      if (monotonic() > deadline) {
+        error = "timeout";
+        ok = false;
+      }
+      continue;
+    }
+    GstBuffer *buffer = dzgst::gst_sample_get_buffer(sample);
+    GstMapInfo map;
+    if (buffer != nullptr &&
+        dzgst::gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+      if (bytes.size() + map.size > limit) {
+        error = "the data is too large";
+        ok = false;
+      } else {
+        bytes.append((const char *)map.data, map.size);
+      }
+      dzgst::gst_buffer_unmap(buffer, &map);
+    }
+    dzgst::gst_mini_object_unref(GST_MINI_OBJECT_CAST(sample));
+    if (ok && monotonic() > deadline) {
+      error = "timeout";
+      ok = false;
+    }
+  }
+  dzgst::gst_element_set_state(pipe, GST_STATE_NULL);
+  dzgst::gst_object_unref(pipe);
+  if (!ok)
+    bytes.clear();
+  return ok;
 }
 
 bool DzPipeline::record(const std::string &path, bool testsource, uint32_t rate,
@@ -326,6 +501,12 @@ DzPipeline::Event DzPipeline::poll(std::string &error) {
 void DzPipeline::close() {
   if (element == nullptr)
     return;
+  if (frames != nullptr) {
+    dzgst::gst_object_unref(frames);
+    frames = nullptr;
+  }
+  lastbuffer = nullptr;
+  laststamp = 0;
   dzgst::gst_element_set_state(asel(element), GST_STATE_NULL);
   dzgst::gst_object_unref(element);
   element = nullptr;

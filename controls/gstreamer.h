@@ -7,20 +7,27 @@
 // A DzPipeline plays one file (a player's movie, an audio clip written out
 // as a WAVE file) through playbin, or records from a source into a file.
 // Nothing runs on another thread of the engine's: the owner polls the
-// pipeline's bus from its timer (poll) and reads the position when it
-// needs it. Without a sound device the sound goes to a fake sink that
-// keeps the real timing; so does the picture, which this engine does not
-// draw.
+// pipeline's bus from its timer (poll) and reads the position and the
+// picture's last frame when it needs them. Without a sound device the
+// sound goes to a fake sink that keeps the real timing; the picture goes
+// to an appsink that keeps the frame due now.
 #ifndef DZ_CONTROLS_GSTREAMER_H
 #define DZ_CONTROLS_GSTREAMER_H
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Whether the GStreamer libraries were found and started (tried once).
 bool gst_available();
 // The version of the library as "major.minor.micro", or "0.0" without it.
 std::string gst_versiontext();
+
+// Reads the whole resource at the URL (http:, ftp: and the other
+// schemes GStreamer has a source for) into bytes: at most limit bytes
+// within the seconds given. False, with the reason in error, otherwise.
+bool gst_fetch(const std::string &uri, std::string &bytes, size_t limit,
+               double seconds, std::string &error);
 
 class DzPipeline {
 public:
@@ -34,6 +41,8 @@ public:
   // error, when the library is missing or the file is not a movie or sound
   // it can play.
   bool openfile(const std::string &path, std::string &error);
+  // The same for a URL that GStreamer reads (file:, http:, ftp:, rtsp:).
+  bool openuri(const std::string &uri, std::string &error);
   // Starts recording from the source (the default input, or the test
   // tone for "test") into the file in the format: 14 WAVE, 15 mu-law
   // WAVE, anything else WAVE too (the caller converts). False with the
@@ -60,6 +69,10 @@ public:
   // What happened since the last poll.
   enum Event { EV_NONE, EV_END, EV_ERROR };
   Event poll(std::string &error);
+  // The picture's frame due now as pixels 0xAARRGGBB, row by row: true
+  // when it was taken, that is when there is one and it is not the one
+  // taken last time (or force).
+  bool frame(std::vector<uint32_t> &pixels, int &w, int &h, bool force);
   // Stops and frees the pipeline.
   void close();
 
@@ -72,6 +85,9 @@ public:
 private:
   bool waitstate(int state, double seconds);
   void *element = nullptr;  // the GstElement of the pipeline
+  void *frames = nullptr;   // its picture's sink, which keeps the frame
+  const void *lastbuffer = nullptr;  // the frame taken last
+  uint64_t laststamp = 0;
   bool isplaying = false;
   bool recording = false;
 };

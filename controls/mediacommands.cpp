@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +30,8 @@
 #include "interpreter/handlerlist.h"
 #include "interpreter/keywords.h"
 #include "interpreter/scanner.h"
+#include "interpreter/services.h"
+#include "interpreter/urls.h"
 #include "interpreter/util.h"
 #include "interpreter/valueholder.h"
 #include "objects/app.h"
@@ -127,6 +130,29 @@ std::string writetemp(const std::string &bytes) {
     return "\n";  // written in part: the file is gone
   }
   return buf.data();
+}
+
+// The data at a URL: the network's (http:, https:, ftp:) read by
+// GStreamer, at most 256 MB within a minute; the engine's own schemes and
+// the others through the engine's URL reading (the scripts' "getURL").
+// Empty for a text with no scheme, and when nothing could be read.
+std::string fetchurl(DzValueHolder &ep, const std::string &url) {
+  uint32_t prefix = 0;
+  DzSlice text(url.data(), (uint32_t)url.size());
+  if (util_url_scheme(text, prefix) == URL_NONE)
+    return "";
+  std::string scheme = url.substr(0, url.find(':') + 1);
+  for (char &c : scheme)
+    c = (char)tolower((unsigned char)c);
+  if (scheme == "http:" || scheme == "https:" || scheme == "ftp:") {
+    std::string bytes, error;
+    if (!gst_fetch(url, bytes, (size_t)256 << 20, 60.0, error))
+      return "";
+    return bytes;
+  }
+  ep.copystring(url.data(), (uint32_t)url.size());
+  util_get_url(ep);
+  return util_holder_text(ep);
 }
 
 bool isinteger(const std::string &s) {
@@ -290,11 +316,14 @@ DzExecStatus DzPlayback::execaudio(DzValueHolder &ep, const std::string &value,
   if (where != nullptr)
     c = static_cast<DzAudioClip *>(findclip(where, CT_AUDIO_CLIP, value, byid));
   if (c == nullptr) {
-    // A file of that name, or the value as the sound itself.
+    // A file of that name, the data at a URL, or the value as the sound
+    // itself.
     std::string bytes;
     if (value.size() < 1024 && !Dzsecuremode && readfile(value, bytes)) {
+    } else if (value.size() < 1024) {
+      bytes = fetchurl(ep, value);
     } else {
-      bytes = value.size() < 1024 ? std::string() : value;
+      bytes = value;
     }
     if (bytes.empty()) {
       handlerlist_setresult("no data in audioClip");
@@ -360,11 +389,13 @@ DzExecStatus DzPlayback::execvideo(DzValueHolder &ep, const std::string &value,
     file = value;
     name = value;
   } else {
-    if (value.size() < 1024 || value.empty()) {
+    // The data at a URL, or the value as the movie itself.
+    std::string bytes = value.size() < 1024 ? fetchurl(ep, value) : value;
+    if (bytes.empty()) {
       handlerlist_setresult("no data in videoClip");
       return ES_NORMAL;
     }
-    file = writetemp(value);
+    file = writetemp(bytes);
     if (file.empty()) {
       handlerlist_setresult("error opening temp file");
       return ES_NORMAL;
@@ -652,6 +683,13 @@ public:
 
 DzMediaEngine mediaengine;
 
+class DzRecordingEngine : public DzRecordingService {
+public:
+  void recordstop() override { ::recordstop(true); }
+};
+
+DzRecordingEngine recordingengine;
+
 // After the stacks and the engine's objects are gone: the recording is
 // finished, and the sound and the temporary players that no stack held go.
 void mediashutdown() {
@@ -686,5 +724,6 @@ void media_register() {
   factory_addfunctions(
       {functionrows, sizeof functionrows / sizeof functionrows[0]});
   Dzmediaservice.install(&mediaengine);
+  Dzrecordingservice.install(&recordingengine);
   app_add_shutdown(mediashutdown);
 }

@@ -11,10 +11,12 @@
 #include <strings.h>
 #include <vector>
 
+#include "controls/audioclip.h"
 #include "controls/gstreamer.h"
 #include "controls/player.h"
 #include "interpreter/handlerlist.h"
 #include "interpreter/util.h"
+#include "interpreter/util_geometry.h"
 #include "objects/app.h"
 #include "objects/card.h"
 #include "objects/display.h"
@@ -67,21 +69,31 @@ bool DzPlayer::prepare() {
   if (!gst_available())
     return false;
   std::string path = filename.get();
-  // Of the URLs only "file:" names something on this machine.
-  if (isurl(path.c_str()) && path.compare(0, 5, "file:") == 0)
-    path.erase(0, path.compare(0, 7, "file://") == 0 ? 7 : 5);
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    deletetempfile();
-    handlerlist_setresult("could not open movie file");
-    return false;
-  }
   std::unique_ptr<DzPipeline> p(new DzPipeline);
   std::string error;
-  if (!p->openfile(path, error)) {
-    deletetempfile();
-    handlerlist_setresult(error);
-    return false;
+  if (isurl(path.c_str()) && path.compare(0, 5, "file:") != 0) {
+    // A movie on the network: GStreamer reads it as it plays.
+    if (!p->openuri(path, error)) {
+      deletetempfile();
+      handlerlist_setresult(error == "not available"
+                                ? "could not create movie reference"
+                                : error);
+      return false;
+    }
+  } else {
+    if (isurl(path.c_str()))
+      path.erase(0, path.compare(0, 7, "file://") == 0 ? 7 : 5);
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+      deletetempfile();
+      handlerlist_setresult("could not open movie file");
+      return false;
+    }
+    if (!p->openfile(path, error)) {
+      deletetempfile();
+      handlerlist_setresult(error);
+      return false;
+    }
   }
   movie = std::move(p);
   moviewidth = (uint16_t)movie->width;
@@ -153,8 +165,10 @@ bool DzPlayer::playpause(bool pause) {
       Dzscreen->delaymessage(this, MOVIE_TICK, TICK_MS);
     }
   }
-  if (ok)
+  if (ok) {
     state ^= CS_PAUSED;
+    redrawrect(controllerrect(), false);
+  }
   return ok;
 }
 
@@ -203,6 +217,7 @@ void DzPlayer::closemovie(bool &early) {
   movie->close();
   movie.reset();
   entries.clear();
+  freeframe();
 }
 
 void DzPlayer::deletetempfile() {
@@ -239,6 +254,8 @@ void DzPlayer::setcurrenttime(uint32_t t) {
     stop = tons(endtime);
   movie->seek(tons(t), stop, playrate > 0 ? playrate : 1.0);
   lastpolled = (int32_t)t;
+  refreshframe();
+  redrawrect(controllerrect(), false);
 }
 
 void DzPlayer::setplayrate() {
@@ -253,9 +270,26 @@ void DzPlayer::setplayrate() {
   }
 }
 
+// The player's loudness times the engine's output volume.
 void DzPlayer::setloudness() {
   if (movie != nullptr)
-    movie->setvolume(playloudness / 100.0);
+    movie->setvolume(playloudness / 100.0 * audio_outputlevel());
+}
+
+void DzPlayer::outputvolumechanged() {
+  for (DzPlayer *p : playing)
+    p->setloudness();
+}
+
+void DzPlayer::showcontroller(bool on) {
+  DzRect old = rect, r = rect;
+  bool nopicture = movie != nullptr && !movie->hasvideo;
+  if (on)
+    r.height = nopicture ? 16 : (uint16_t)(r.height + 16);
+  else
+    r.height = nopicture ? 16 : r.height > 16 ? (uint16_t)(r.height - 16) : 0;
+  setrect(r);
+  redrawrect(util_union_rects(old, rect), !on);
 }
 
 // The selection bounds what plays when playSelection is set: the movie
@@ -328,6 +362,7 @@ void DzPlayer::ended() {
     return;
   }
   movie->pause();
+  redrawrect(controllerrect(), false);
   post(this, "playStopped", nullptr);
 }
 
@@ -341,6 +376,10 @@ void DzPlayer::tick() {
     now = std::max(now, (int32_t)getduration());
   firecallbacks(lastpolled, now);
   lastpolled = now;
+  refreshframe();
+  DzRect bar = controllerrect();
+  if (bar.width != 0)
+    redrawrect(bar, false);
   if (ev != DzPipeline::EV_NONE)
     ended();
   if (movie != nullptr && movie->playing())

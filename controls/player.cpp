@@ -43,6 +43,7 @@ DzPlayer::~DzPlayer() {
     bool early;
     closemovie(early);
   }
+  freeframe();
   deletetempfile();
 }
 
@@ -80,12 +81,48 @@ void DzPlayer::close() {
   }
 }
 
-// The pointer tool pauses the movie while it moves or sizes the player.
+// A press with the browse tool goes to the controller first; the pointer
+// tool pauses the movie while it moves or sizes the player.
 bool DzPlayer::mousedown(uint16_t which) {
+  if (state & CS_MENU_OPEN)
+    return DzControl::mousedown(which);
+  if ((state & CS_MFOCUSED) || (flags & F_DISABLED))
+    return false;
+  uint16_t tool = gettool();
+  if ((which == 1 && tool == T_BROWSE) || which == 2 || which == 3)
+    clickcontroller(mx, my);
   bool handled = DzControl::mousedown(which);
-  if (handled && which == 1 && gettool() == T_POINTER)
+  if (handled && which == 1 && tool == T_POINTER)
     playpause(true);
   return handled;
+}
+
+bool DzPlayer::mouseup(uint16_t which) {
+  sliding = false;
+  return DzControl::mouseup(which);
+}
+
+// While the button that went down on the slider is held, the movie
+// follows the pointer.
+bool DzPlayer::mousemove(int16_t x, int16_t y) {
+  if (!(flags & F_VISIBLE) && !Dzshowinvisibles)
+    return false;
+  if ((flags & F_DISABLED) && gettool() == T_BROWSE)
+    return false;
+  bool handled = DzControl::mousemove(x, y);
+  if (sliding && (state & CS_MFOCUSED))
+    slideto(x);
+  return handled;
+}
+
+// The scripts' key messages first; a key they leave goes to the
+// controller, and the player reports it not handled.
+bool DzPlayer::keydown(const char *string, uint32_t key) {
+  if (!(state & CS_NO_MESSAGES) && DzObject::keydown(string, key))
+    return true;
+  if (movie != nullptr)
+    keycontroller(key);
+  return false;
 }
 
 // "playStopped" and "playPaused" from the movie's end mark it paused; a
@@ -106,14 +143,14 @@ void DzPlayer::timer(const char *message, DzParameter *params) {
   DzControl::timer(message, params);
 }
 
-// The movie's area (the picture is not drawn by this engine: a player
-// shows its frame) and the border.
+// The movie's picture and controller bar, then the border.
 void DzPlayer::draw(DzDrawContext *dc, const DzRect &dirty) {
   dc->setopacity((uint8_t)(255 * blendlevel / 100));
   dc->setfunction(ink);
   dc->beginlayer(ink != 3);
   if (!(state & CS_CLOSING) && movie == nullptr && filename != nullptr)
     prepare();
+  drawmovie(dc, dirty);
   DzRect r = rect;
   if (flags & F_SHOW_BORDER) {
     if (flags & F_3D)

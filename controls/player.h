@@ -6,8 +6,10 @@
 // controls/player.cpp, its property rows in controls/playerprops.cpp, the
 // playing itself (opening the movie, times, callbacks, the list of open
 // movies and its idle service) in controls/movie.cpp over the GStreamer
-// pipelines of controls/gstreamer.h. Movie times are in units of 1/600
-// second (the timeScale).
+// pipelines of controls/gstreamer.h, the picture and the controller bar
+// (drawn by the engine, with its clicks and keys) in
+// controls/moviedraw.cpp. Movie times are in units of 1/600 second (the
+// timeScale).
 #ifndef DZ_CONTROLS_PLAYER_H
 #define DZ_CONTROLS_PLAYER_H
 
@@ -18,6 +20,7 @@
 
 #include "objects/control.h"
 
+struct DzDrawable;
 class DzPipeline;
 class DzPropLink;
 
@@ -55,6 +58,9 @@ public:
   void open() override;
   void close() override;
   bool mousedown(uint16_t which) override;
+  bool mouseup(uint16_t which) override;
+  bool mousemove(int16_t x, int16_t y) override;
+  bool keydown(const char *string, uint32_t key) override;
   void timer(const char *message, DzParameter *params) override;
   void draw(DzDrawContext *dc, const DzRect &dirty) override;
   DzControl *clone(bool attach, uint16_t placement) override;
@@ -92,6 +98,30 @@ public:
   // The idle service of a playing movie (every few milliseconds): its
   // end, its loop, its callbacks.
   void tick();
+  // The engine's output volume changed: every open movie follows it.
+  static void outputvolumechanged();
+  // Shows or hides the controller bar: the rect grows or shrinks by its
+  // height, and the old and new areas are redrawn.
+  void showcontroller(bool on);
+
+  // ---- The picture and the controller (controls/moviedraw.cpp) ----
+  // The movie's area: the rect inside the border; the controller's bar
+  // takes its bottom 16 pixels while it shows.
+  DzRect movierect() const;
+  DzRect controllerrect() const;
+  // Draws the frame due and the controller bar.
+  void drawmovie(DzDrawContext *dc, const DzRect &dirty);
+  // Takes the movie's new frame, if there is one, and redraws its area.
+  void refreshframe();
+  // Forgets the frame (the movie closed).
+  void freeframe();
+  // A press at x, y goes to the controller: its button plays or pauses,
+  // its slider moves the movie there (and follows the pointer until the
+  // release). True when it was on the bar.
+  bool clickcontroller(int16_t x, int16_t y);
+  // A key goes to the controller: space plays or pauses, the arrows step.
+  void keycontroller(uint32_t key);
+
   // The first open temporary player named (or numbered by id) so, or the
   // first temporary one when name is empty.
   static DzPlayer *findplaying(const std::string &name, bool byid);
@@ -132,6 +162,18 @@ private:
   std::unique_ptr<DzPipeline> movie;
   std::vector<Callback> entries;
   int32_t lastpolled = 0;  // the time the callbacks were last checked at
+
+  // The frame shown: its pixels as the movie gave them, and a pixmap of
+  // them fitted to the movie's area (made again when either changes).
+  std::vector<uint32_t> framepixels;
+  int framewidth = 0;
+  int frameheight = 0;
+  DzDrawable *framepixmap = nullptr;
+  DzRect pixmaprect = {0, 0, 0, 0};
+  bool framechanged = false;
+  bool sliding = false;  // the pointer drags the controller's slider
+  // Moves the movie to the time under x on the slider.
+  void slideto(int16_t x);
 };
 
 // The kind's property rows (controls/playerprops.cpp).

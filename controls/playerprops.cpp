@@ -128,6 +128,17 @@ struct DzPlayerProps {
     return objectprops_flag(vh, c.object.flags, DzPlayer::F_SHOW_BADGE,
                             changed);
   }
+  // The bar takes room of its own: the rect grows or shrinks by it.
+  static bool setshowcontroller(Call &c, DzValueHolder &vh) {
+    bool changed;
+    if (!objectprops_flag(vh, c.object.flags, DzPlayer::F_SHOW_CONTROLLER,
+                          changed))
+      return false;
+    if (changed && gst_available())
+      c.object.showcontroller((c.object.flags & DzPlayer::F_SHOW_CONTROLLER) !=
+                              0);
+    return true;
+  }
   static bool setplayselection(Call &c, DzValueHolder &vh) {
     bool changed;
     if (!objectprops_flag(vh, c.object.flags, DzPlayer::F_PLAY_SELECTION,
@@ -320,7 +331,9 @@ const Row playerrows[] = {
     {P_PLAYRATE, Props::getplayrate, Props::setplayrate, 0},
     {P_SHOWBADGE, objectprops_getflag<DzPlayer, DzPlayer::F_SHOW_BADGE>,
      Props::setbadge, PF_REDRAW},
-    DZ_FLAG(P_SHOWCONTROLLER, DzPlayer::F_SHOW_CONTROLLER),
+    {P_SHOWCONTROLLER,
+     objectprops_getflag<DzPlayer, DzPlayer::F_SHOW_CONTROLLER>,
+     Props::setshowcontroller, 0},
     {P_STARTTIME, Props::getstarttime, Props::setstarttime, 0},
     {P_ENDTIME, Props::getendtime, Props::setendtime, 0},
     DZ_GETONLY(P_TIMESCALE, Props::gettimescale),

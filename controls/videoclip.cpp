@@ -76,20 +76,7 @@ DzIOStatus DzVideoClip::loadrecord(DzStream *stream, const char *version) {
   uint32_t n = 0;
   if (!r.readuint32(n).ok())
     return r.status();
-  // Read in pieces: a size the file cannot hold ends the read without a
-  // huge allocation.
-  data.clear();
-  for (uint32_t left = n; left > 0 && r.ok();) {
-    char buf[65536];
-    uint32_t chunk = left < sizeof buf ? left : (uint32_t)sizeof buf;
-    r.read([&](DzStream *s) {
-      size_t count = chunk;
-      return io_read(buf, 1, count, s);
-    });
-    if (r.ok())
-      data.append(buf, chunk);
-    left -= chunk;
-  }
+  r.readbytes(data, n);
   if (flags & F_FRAME_RATE)
     r.readuint16(framerate);
   if (flags & F_SCALE) {

@@ -21,6 +21,7 @@
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"
 #include "objects/app.h"
+#include "objects/controlkinds.h"
 #include "objects/dispatch.h"
 #include "objects/display.h"
 #include "objects/nametable.h"
@@ -366,6 +367,20 @@ bool getbeep(DzProperty &p, DzValueHolder &ep) {
   Dzscreen->getbeep((uint16_t)p.which, ep);
   return true;
 }
+// playLoudness and playDestination are the template audio clip's.
+bool getsoundsetting(DzProperty &p, DzValueHolder &ep) {
+  DzObject *clip = controlkinds_template(CT_AUDIO_CLIP);
+  if (clip == nullptr) {
+    ep.setempty();
+    return true;
+  }
+  return clip->getprop(0, (uint16_t)p.which, ep, DzSlice(), false) == ES_NORMAL;
+}
+bool setsoundsetting(DzProperty &p, DzValueHolder &ep) {
+  DzObject *clip = controlkinds_template(CT_AUDIO_CLIP);
+  return clip == nullptr || clip->setprop(0, (uint16_t)p.which, ep, DzSlice(),
+                                          DzSlice(), false) == ES_NORMAL;
+}
 bool getrecording(DzProperty &, DzValueHolder &ep) {
   setboolean(ep, Dzrecording);
   return true;
@@ -673,6 +688,7 @@ DzService<DzScreenService> Dzscreenservice;
 
 // Without a printer: no print job can start.
 DzService<DzPrinterService> Dzprinterservice;
+DzService<DzRecordingService> Dzrecordingservice;
 bool DzPrinterService::open() {
   Dzresultvar->setstring(DzSlice::fromcstr("can't create printer session"));
   return false;
@@ -1158,10 +1174,14 @@ bool setbeep(DzProperty &p, DzValueHolder &ep) {
   Dzscreen->setbeep((uint16_t)p.which, i32);
   return true;
 }
+// False stops the recording in progress (and writes its file).
 bool setrecording(DzProperty &p, DzValueHolder &ep) {
-  // Kept nowhere: false stops a recording, and none can run here.
   bool b;
-  return ep.getboolean(b, p.line, p.column, EE_GPROP_BOOLEAN);
+  if (!ep.getboolean(b, p.line, p.column, EE_GPROP_BOOLEAN))
+    return false;
+  if (!b)
+    Dzrecordingservice->recordstop();
+  return true;
 }
 bool setrecordrate(DzProperty &p, DzValueHolder &ep) {
   double d;
@@ -1613,8 +1633,8 @@ const DzGlobalRow globalrows[] = {
     {P_BEEPLOUDNESS, getbeep, setbeep, 0},
     {P_BEEPPITCH, getbeep, setbeep, 0},
     {P_BEEPDURATION, getbeep, setbeep, 0},
-    {P_PLAYLOUDNESS, getempty, nullptr, 0},
-    {P_PLAYDESTINATION, getempty, nullptr, 0},
+    {P_PLAYLOUDNESS, getsoundsetting, setsoundsetting, 0},
+    {P_PLAYDESTINATION, getsoundsetting, setsoundsetting, 0},
     {P_RECORDING, getrecording, setrecording, 0},
     {P_RECORDRATE, getrecordrate, setrecordrate, 0},
     {P_RECORDCHANNELS, getrecordchannels, setrecordchannels, 0},

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "interpreter/streamio.h"
 #include "interpreter/types.h"
@@ -46,6 +47,24 @@ public:
     char *t = nullptr;
     take(io_read_cstring(t, fieldsize, stream));
     text.reset(t);
+    return *this;
+  }
+  // n bytes into text (its old contents go). They are read in pieces, so
+  // a size that the file cannot hold ends the read without a huge
+  // allocation; on a failure text keeps the whole pieces read before it.
+  DzRecordReader &readbytes(std::string &text, uint32_t n) {
+    if (!ok())
+      return *this;
+    text.clear();
+    for (uint32_t left = n; left > 0 && ok();) {
+      char buf[65536];
+      uint32_t chunk = left < sizeof buf ? left : (uint32_t)sizeof buf;
+      size_t count = chunk;
+      take(io_read(buf, 1, count, stream));
+      if (ok())
+        text.append(buf, chunk);
+      left -= chunk;
+    }
     return *this;
   }
   // Runs a nested read (a sub-record) unless a read failed already.

@@ -244,6 +244,15 @@ public:
 };
 extern DzService<DzPrinterService> Dzprinterservice;
 
+// ---- Sound recording ------------------------------------------------------
+class DzRecordingService {
+public:
+  // Ends the recording in progress and writes its file (setting the
+  // recording to false); the base has none to end.
+  virtual void recordstop() {}
+};
+extern DzService<DzRecordingService> Dzrecordingservice;
+
 // ---- The clipboard and drag data --------------------------------------------
 class DzClipboardService {
 public:

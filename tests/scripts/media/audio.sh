@@ -3,6 +3,10 @@
 # duration (to the sound device or GStreamer's fake sink), "the sound" is
 # its name while it plays and "done" after, and the card hears
 # "playStopped"; "play stop" ends it at once; a looping clip goes on.
+for element in wavparse audioconvert; do
+  gst-inspect-1.0 "$element" >/dev/null 2>&1 ||
+    { echo "GStreamer's $element is missing" >&2; exit 77; }
+done
 mkdir -p "$DZ_TEST_WORK/audio" && cd "$DZ_TEST_WORK/audio" || exit 2
 python3 - <<'PY'
 import math, struct, wave

@@ -3,6 +3,10 @@
 # callbacks at their times, "playStopped" at the end, looping, playing only
 # the selection, the result of a file that is not there, and a video clip
 # played in a temporary player.
+for element in videotestsrc jpegenc jpegdec avimux avidemux; do
+  gst-inspect-1.0 "$element" >/dev/null 2>&1 ||
+    { echo "GStreamer's $element is missing" >&2; exit 77; }
+done
 mkdir -p "$DZ_TEST_WORK/player" && cd "$DZ_TEST_WORK/player" || exit 2
 gst-launch-1.0 -q videotestsrc num-buffers=30 ! \
   video/x-raw,width=160,height=120,framerate=30/1 ! jpegenc ! avimux ! \
