@@ -16,6 +16,7 @@
 #include "platform/streams.h"
 #include "text/block.h"
 #include "text/carddata.h"
+#include "text/fieldedit.h"
 #include "text/paragraph.h"
 
 // ---- Construction -----------------------------------------------------------
@@ -55,6 +56,7 @@ DzField::DzField(const DzField &src)
 }
 
 DzField::~DzField() {
+  fieldedit_forget(this);
   if (Dzactivefield == this)
     Dzactivefield = nullptr;
   if (Dzfoundfield == this)
@@ -293,6 +295,7 @@ void DzField::close() {
       paragraphs = nullptr;
     }
     toppara = focusedpara = firstselpara = lastselpara = nullptr;
+    fieldedit_forget(this);
     if (Dzactivefield == this)
       Dzactivefield = nullptr;
   }

@@ -313,6 +313,19 @@ void DzFieldEdit::setcaretat(DzField &f, int32_t x, int32_t y) {
     f.redrawrect(f.rect);
 }
 
+void fieldedit_forget(DzField *f) {
+  if (Dzcaretfield == f) {
+    Dzcaretfield = nullptr;
+    Dzcaretshown = false;
+  }
+  if (Dzclickfield == f)
+    Dzclickfield = nullptr;
+  if (Dzlinkfield == f)
+    Dzlinkfield = nullptr;
+  if (Dzdropcaretfield == f)
+    Dzdropcaretfield = nullptr;
+}
+
 // ---- The blink ----------------------------------------------------------------
 
 void DzFieldEdit::restartblink() {

@@ -188,6 +188,9 @@ struct DzFieldEdit {
 
 // Installs the clipboard's converter of field text.
 void fieldclipboard_register();
+// A field closes or goes: the caret, the last click, the pressed link and
+// the drop caret no longer name it.
+void fieldedit_forget(DzField *f);
 
 // The caret (one in the engine): its rect in the window, whether it shows
 // and the field it belongs to; the x up and down moves aim at; the
