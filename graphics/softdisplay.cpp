@@ -1259,6 +1259,15 @@ void DzSoftDisplay::injectclick(int16_t x, int16_t y, uint16_t button,
   injectbutton(button, false, mods);
 }
 
+void DzSoftDisplay::injectwheel(bool down, bool horizontal, uint16_t mods) {
+  DzSoftEvent e;
+  e.kind = DzSoftEvent::WHEEL;
+  e.key = down ? 0xff1c : 0xff1d;
+  e.button = horizontal ? 1 : 0;
+  e.modifiers = mods;
+  events.push_back(e);
+}
+
 void DzSoftDisplay::injectkey(uint32_t keysym, bool down, uint16_t mods) {
   DzSoftEvent e;
   e.kind = down ? DzSoftEvent::KEY_DOWN : DzSoftEvent::KEY_UP;
@@ -1514,6 +1523,18 @@ void DzSoftDisplay::dispatchevent() {
       Dzdispatcher->wkup(w, e.text.c_str(), e.key);
     break;
   }
+  case DzSoftEvent::WHEEL: {
+    // The wheel turns what is under the pointer, focused or not; turned
+    // sideways it holds shift while the control hears it.
+    setmodifiers(e.button != 0 ? (uint16_t)(e.modifiers | MS_SHIFT)
+                               : e.modifiers);
+    DzCard *card = Dzmousestack != nullptr ? Dzmousestack->getcurcard()
+                                           : nullptr;
+    if (DzControl *c = card != nullptr ? card->getmousecontrol() : nullptr)
+      c->keydown("", e.key);
+    setmodifiers(e.modifiers);
+    break;
+  }
   case DzSoftEvent::RESHAPE:
     if (DzSoftDrawable *w = eventwindow(e)) {
       setwindowrect(w, DzRect{e.x, e.y, e.width, e.height});
@@ -1703,6 +1724,13 @@ bool DzSoftDisplay::readevents(const char *path, std::string &error) {
       e.kind = DzSoftEvent::KEY_DOWN;
       e.text = text;
       events.push_back(e);
+    } else if (verb == "wheel") {
+      std::string way;
+      in >> way;
+      ok = way == "up" || way == "down" || way == "left" || way == "right";
+      if (ok)
+        injectwheel(way == "down" || way == "right",
+                    way == "left" || way == "right");
     } else if (verb == "reshape") {
       ok = bool(in >> x >> y >> w >> h) && w > 0 && h > 0 && w <= 32767 &&
            h <= 32767;

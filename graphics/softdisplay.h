@@ -56,6 +56,7 @@ struct DzSoftEvent {
     CLOSE,    // the window's close box
     ICONIFY,  // collapsed (button 1) or expanded (button 0)
     PAUSE,    // later events wait key milliseconds
+    WHEEL,    // the wheel turned one step: key 0xff1d up, 0xff1c down
   };
   Kind kind = MOVE;
   int16_t x = 0, y = 0;
@@ -110,6 +111,10 @@ public:
   // A press and release at (x, y) on the screen.
   void injectclick(int16_t x, int16_t y, uint16_t button = 1,
                    uint16_t modifiers = 0);
+  // One step of the mouse wheel over the pointer's place: up (or, with
+  // horizontal, left) or down (right). The control under the pointer gets
+  // the wheel's key; a sideways step holds shift.
+  void injectwheel(bool down, bool horizontal = false, uint16_t modifiers = 0);
   // A key down or up by keysym, the text it types worked out as the
   // keyboard would (control letters, Return, Tab ...).
   void injectkey(uint32_t keysym, bool down, uint16_t modifiers = 0);
@@ -128,7 +133,8 @@ public:
   // [BUTTON]", "press [BUTTON]", "release [BUTTON]", "key KEY [shift]
   // [command] [option] [control] [capslock]", "keydown KEY ..." and "keyup
   // KEY ..." (a key held or let go), "wait MILLISECONDS", "type TEXT",
-  // "compose TEXT" (UTF-8 text an input method fixed, without a key), and
+  // "compose TEXT" (UTF-8 text an input method fixed, without a key),
+  // "wheel up|down|left|right" (one step of the mouse wheel), and
   // for the topmost window
   // "reshape X Y WIDTH HEIGHT", "iconify", "uniconify", "close"; "#"
   // starts a comment). Open reads the file DZEVENTS names. False with the

@@ -11,12 +11,17 @@
 #include <sys/shm.h>
 
 #include "graphics/softdisplay.h"
+#include "images/decodedimage.h"
+#include "images/image.h"
+#include "interpreter/keywords.h"
+#include "interpreter/util_geometry.h"
 #include "interpreter/valueholder.h"
 #include "objects/clipboard.h"
 #include "objects/dispatch.h"
 #include "objects/display.h"
 #include "objects/fonts.h"
 #include "objects/object.h"
+#include "objects/services.h"
 #include "objects/stack.h"
 #include "platform/dialogs.h"
 #include "platform/libraries.h"
@@ -31,6 +36,8 @@
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
 #include <X11/extensions/XShm.h>
+#include <X11/extensions/Xinerama.h>
+#include <X11/extensions/shape.h>
 #include <X11/keysym.h>
 
 // libX11 and libXext are opened only by a run that shows windows: a script
@@ -49,15 +56,21 @@
   X(XCreateFontCursor) X(XDefineCursor) X(XFreeCursor) \
   X(XTranslateCoordinates) X(XSetInputFocus) X(XSetErrorHandler) \
   X(XMaxRequestSize) X(XQueryPointer) X(XWarpPointer) X(XCheckTypedWindowEvent) \
-  X(XMatchVisualInfo)
+  X(XMatchVisualInfo) X(XSelectInput) X(XSetTransientForHint) \
+  X(XSetLocaleModifiers) X(XOpenIM) X(XCloseIM) X(XCreateIC) X(XDestroyIC) \
+  X(XSetICFocus) X(XUnsetICFocus) X(Xutf8LookupString) X(XFilterEvent) \
+  X(XGetIMValues)
 #define DZ_XEXT_ENTRIES(X) \
   X(XShmQueryExtension) X(XShmCreateImage) X(XShmAttach) X(XShmDetach) \
-  X(XShmPutImage)
+  X(XShmPutImage) X(XShapeQueryExtension) X(XShapeCombineRectangles) \
+  X(XShapeCombineMask)
+#define DZ_XINERAMA_ENTRIES(X) X(XineramaIsActive) X(XineramaQueryScreens)
 // clang-format on
 
 namespace xl {
 DZ_XLIB_ENTRIES(DZ_LIBRARY_POINTER)
 DZ_XEXT_ENTRIES(DZ_LIBRARY_POINTER)
+DZ_XINERAMA_ENTRIES(DZ_LIBRARY_POINTER)
 
 static bool loaded() {
   static const bool ok = [] {
@@ -75,6 +88,17 @@ static bool extloaded() {
     void *const slots[] = {DZ_XEXT_ENTRIES(DZ_LIBRARY_SLOT)};
     const char *const names[] = {DZ_XEXT_ENTRIES(DZ_LIBRARY_NAME)};
     return sys_bindlibrary("libXext.so.6", slots, names,
+                           sizeof names / sizeof *names);
+  }();
+  return ok;
+}
+
+// The screens of several monitors: without libXinerama, one screen.
+static bool xineramaloaded() {
+  static const bool ok = [] {
+    void *const slots[] = {DZ_XINERAMA_ENTRIES(DZ_LIBRARY_SLOT)};
+    const char *const names[] = {DZ_XINERAMA_ENTRIES(DZ_LIBRARY_NAME)};
+    return sys_bindlibrary("libXinerama.so.1", slots, names,
                            sizeof names / sizeof *names);
   }();
   return ok;
@@ -110,6 +134,8 @@ const char *const atomnames[] = {
     "text/plain;charset=utf-8",
     "_NET_WM_PID",
     "INCR",
+    "_MOTIF_WM_HINTS",
+    "_NET_WM_WINDOW_OPACITY",
 };
 enum AtomIndex {
   A_WM_PROTOCOLS,
@@ -129,6 +155,8 @@ enum AtomIndex {
   A_TEXT_PLAIN_UTF8,
   A_NET_WM_PID,
   A_INCR,
+  A_MOTIF_WM_HINTS,
+  A_NET_WM_WINDOW_OPACITY,
   A_COUNT
 };
 
@@ -145,6 +173,26 @@ struct XWin {
   XImage *shmimage = nullptr;
   XShmSegmentInfo shm = {};
   bool focuswanted = false;  // take the keyboard once it is shown
+  XIC ic = nullptr;          // its input context, none without a method
+  // The stack's dress last given to the window, and whether it has one.
+  struct Dress {
+    bool explicitdecorations = false;
+    uint16_t decorations = 0;
+    bool resizable = true;
+    uint16_t minwidth = 0, minheight = 0, maxwidth = 0, maxheight = 0;
+    uint32_t shapeid = 0;
+    uint32_t alpha = 255;  // opacity, 0 to 255
+    int32_t mode = 0;
+    bool operator==(const Dress &o) const {
+      return explicitdecorations == o.explicitdecorations &&
+             decorations == o.decorations && resizable == o.resizable &&
+             minwidth == o.minwidth && minheight == o.minheight &&
+             maxwidth == o.maxwidth && maxheight == o.maxheight &&
+             shapeid == o.shapeid && alpha == o.alpha && mode == o.mode;
+    }
+  } dress;
+  bool dressed = false;
+  Window transientfor = 0;
 };
 
 class DzX11Display : public DzSoftDisplay {
@@ -171,6 +219,7 @@ public:
   void setcursor(DzDrawable *window, DzCursor cursor) override;
   void setmouse(int16_t x, int16_t y) override;
 
+  uint32_t getscreens(const DzScreenRec *&screens) override;
   uint16_t getbestclipboardformat(uint16_t selection) override;
   bool hasclipboardformat(uint16_t selection, uint16_t format) override;
   bool getclipboarddata(char *&data, uint32_t &length, DzDrawable *window,
@@ -196,6 +245,12 @@ protected:
 
 private:
   XWin *xwin(DzSoftDrawable *w);
+  // Gives the window what its stack asks of the window manager and the
+  // server: decorations, size limits, opacity, shape, the window it is
+  // attached to (sheets and drawers). Only what changed is sent again.
+  void dresswindow(DzSoftDrawable *w);
+  void setsizehints(XWin &x, const DzRect &rect);
+  void shapewindow(XWin &x, DzStack *stack, uint32_t shapeid);
   DzSoftDrawable *softwindow(Window id);
   // Copies the part of the window's surface into its X window.
   void show(DzSoftDrawable *w, int32_t x, int32_t y, int32_t width,
@@ -206,11 +261,27 @@ private:
   bool takeevents();
   void translate(XEvent &e);
   void answerselection(const XSelectionRequestEvent &request);
+  bool sendtext(const XSelectionRequestEvent &request, Atom property, Atom type,
+                std::string bytes);
+  size_t transferpiece();
+  void continuetransfer(Window requestor, Atom property);
+  // Takes the next event of the type for the hidden window: a
+  // SelectionNotify of the selection, or a new value of the property;
+  // false when none came within the seconds.
+  bool waitevent(int type, Atom atom, XEvent &e, double seconds);
+  // Reads and deletes a property of the hidden window (8-bit data only).
+  bool takeproperty(Atom property, Atom &type, std::string &bytes);
+  // The text of a selection another client owns, in the engine's
+  // characters with LF line ends; false when no text came.
+  bool readselection(Atom selection, std::string &out);
   // Fetches the text of the CLIPBOARD from the client that owns it into
   // the soft clipboard (emptied when no client owns it); nothing while
   // this display owns it.
   void fetchclipboard();
   void ownclipboard();
+  bool selectedtext(std::string &text);
+  void syncprimary();
+  void ownprimary();
   static uint16_t modifiersof(unsigned state);
 
   // The dialog that rundialog shows, while it runs.
@@ -236,10 +307,27 @@ private:
   GC gc = nullptr;
   Atom atoms[A_COUNT] = {};
   bool useshm = false;
-  std::map<uint32_t, XWin> windows;  // by the soft window's id
+  bool useshape = false;
+  // The input method, none: keys are looked up plainly.
+  XIM im = nullptr;
+  std::vector<DzScreenRec> screenlist;  // built at the first call
+  std::map<uint32_t, XWin> windows;     // by the soft window's id
   // The hidden window that owns the selection and receives its transfers.
   Window utility = 0;
   bool ownsclipboard = false;
+  bool ownsprimary = false;
+  // The selection last made PRIMARY (compared only, never followed).
+  const DzObject *primaryfield = nullptr;
+  uint32_t primarystart = 0, primaryend = 0;
+  // Texts going out in pieces, one per requestor and property.
+  struct Transfer {
+    Window requestor = 0;
+    Atom property = 0, type = 0;
+    std::string bytes;
+    size_t sent = 0;
+    double lastactive = 0;
+  };
+  std::vector<Transfer> transfers;
   Window fetchedfrom = 0;  // the owner the clipboard's text came from
   double fetchedat = 0;    // and when
   ::Cursor xcursor = 0;
@@ -267,6 +355,30 @@ bool DzX11Display::open() {
   gc = xl::XCreateGC(dpy, root, 0, nullptr);
   useshm = xl::extloaded() && xl::XShmQueryExtension(dpy) &&
            getenv("DZNOSHM") == nullptr;
+  int shapeevent = 0, shapeerror = 0;
+  useshape = xl::extloaded() &&
+             xl::XShapeQueryExtension(dpy, &shapeevent, &shapeerror);
+  // The input method XMODIFIERS names, else the library's own (dead keys
+  // and the compose key); without one, keys are looked up plainly.
+  if (getenv("DZNOXIM") == nullptr && xl::XSetLocaleModifiers("") != nullptr) {
+    im = xl::XOpenIM(dpy, nullptr, nullptr, nullptr);
+    XIMStyles *styles = nullptr;
+    bool plain = false;
+    if (im != nullptr &&
+        xl::XGetIMValues(im, XNQueryInputStyle, &styles, nullptr) == nullptr &&
+        styles != nullptr) {
+      for (unsigned short i = 0; i < styles->count_styles; i++)
+        if (styles->supported_styles[i] ==
+            (XIMPreeditNothing | XIMStatusNothing))
+          plain = true;
+    }
+    if (styles != nullptr)
+      xl::XFree(styles);
+    if (im != nullptr && !plain) {
+      xl::XCloseIM(im);
+      im = nullptr;
+    }
+  }
   XSetWindowAttributes attributes = {};
   attributes.override_redirect = True;
   attributes.event_mask = PropertyChangeMask;
@@ -282,9 +394,14 @@ bool DzX11Display::close(bool force) {
     return true;
   for (auto &entry : windows) {
     freeshm(entry.second);
+    if (entry.second.ic != nullptr)
+      xl::XDestroyIC(entry.second.ic);
     xl::XDestroyWindow(dpy, entry.second.id);
   }
   windows.clear();
+  if (im != nullptr)
+    xl::XCloseIM(im);
+  im = nullptr;
   if (xcursor != 0)
     xl::XFreeCursor(dpy, xcursor);
   if (utility != 0)
@@ -346,6 +463,11 @@ DzDrawable *DzX11Display::createwindow(const DzRect &rect, uint16_t mode,
       visual != nullptr ? visual : CopyFromParent, mask, &attributes);
   Atom protocols[] = {atoms[A_WM_DELETE_WINDOW]};
   xl::XSetWMProtocols(dpy, x.id, protocols, 1);
+  if (im != nullptr && !popup) {
+    // The method filters the key events the window already hears.
+    x.ic = xl::XCreateIC(im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
+                         XNClientWindow, x.id, XNFocusWindow, x.id, nullptr);
+  }
   // The window goes where the stack says, not where the manager would
   // put it.
   XSizeHints hints = {};
@@ -391,6 +513,8 @@ void DzX11Display::setwindowrect(DzDrawable *window, const DzRect &rect) {
   x->asked.push_back(rect);
   if (x->asked.size() > 16)
     x->asked.pop_front();
+  if (x->dressed && !x->dress.resizable)
+    setsizehints(*x, rect);
   xl::XMoveResizeWindow(dpy, x->id, rect.x, rect.y,
                         (unsigned)std::max<int>(rect.width, 1),
                         (unsigned)std::max<int>(rect.height, 1));
@@ -402,6 +526,7 @@ void DzX11Display::openwindow(DzDrawable *window, bool floating) {
   DzSoftDrawable *w = lookup(window);
   if (XWin *x = xwin(w)) {
     x->focuswanted = !floating;
+    dresswindow(w);
     xl::XMapRaised(dpy, x->id);
     xl::XFlush(dpy);
   }
@@ -419,6 +544,8 @@ void DzX11Display::destroywindow(DzDrawable *&window) {
   DzSoftDrawable *w = lookup(window);
   if (XWin *x = xwin(w)) {
     freeshm(*x);
+    if (x->ic != nullptr)
+      xl::XDestroyIC(x->ic);
     xl::XDestroyWindow(dpy, x->id);
     xl::XFlush(dpy);
     windows.erase(w->id);
@@ -480,6 +607,264 @@ void DzX11Display::setwindowtitle(DzDrawable *window, const char *title) {
   xl::XChangeProperty(dpy, x->id, atoms[A_NET_WM_NAME], atoms[A_UTF8_STRING], 8,
                       PropModeReplace, (const unsigned char *)utf8.data(),
                       (int)utf8.size());
+  xl::XFlush(dpy);
+}
+
+// ---- The stack's dress -----------------------------------------------------
+
+namespace {
+// A property of an object as a number (0 when it has none).
+double numberprop(DzObject *object, uint16_t which) {
+  DzValueHolder vh;
+  if (object->getprop(0, which, vh, DzSlice(), false) != ES_NORMAL)
+    return 0;
+  if (vh.state == VS_STRING && !vh.stringtonumber())
+    return 0;
+  return vh.number;
+}
+
+std::string textprop(DzObject *object, uint16_t which) {
+  DzValueHolder vh;
+  if (object->getprop(0, which, vh, DzSlice(), false) != ES_NORMAL)
+    return std::string();
+  if (vh.state == VS_NUMBER)
+    vh.numbertostring();
+  return std::string(vh.text.ptr, vh.text.len);
+}
+
+// The decorations property as its bits: false for "default".
+bool decorationbits(const std::string &text, uint16_t &bits) {
+  static const struct {
+    const char *word;
+    uint16_t bit;
+  } words[] = {{"title", WD_TITLE},       {"menu", WD_MENU},
+               {"minimize", WD_MINIMIZE}, {"maximize", WD_MAXIMIZE},
+               {"close", WD_CLOSE},       {"metal", WD_METAL},
+               {"system", WD_SYSTEM},     {"noshadow", WD_NOSHADOW}};
+  bits = 0;
+  if (text.empty() || text == "default")
+    return false;
+  if (isdigit((unsigned char)text[0])) {
+    bits = (uint16_t)atoi(text.c_str());
+    return true;
+  }
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t comma = text.find(',', start);
+    std::string word = text.substr(
+        start, comma == std::string::npos ? std::string::npos : comma - start);
+    for (const auto &w : words)
+      if (strcasecmp(word.c_str(), w.word) == 0)
+        bits |= w.bit;
+    if (comma == std::string::npos)
+      break;
+    start = comma + 1;
+  }
+  return true;
+}
+
+// The image of the id among a stack's controls, none without one.
+DzImage *findimage(DzStack *stack, uint32_t id) {
+  DzObject *first = stack->getcontrols();
+  DzObject *o = first;
+  if (o == nullptr)
+    return nullptr;
+  do {
+    if (o->gettype() == CT_IMAGE && o->getid() == id)
+      return static_cast<DzImage *>(o);
+    o = static_cast<DzObject *>(o->getnext());
+  } while (o != first);
+  return nullptr;
+}
+
+// The Motif hints the window managers read for a window's frame.
+struct MotifHints {
+  unsigned long flags, functions, decorations;
+  long inputmode;
+  unsigned long status;
+};
+enum : unsigned long {
+  MWM_FUNCTIONS = 1,
+  MWM_DECORATIONS = 2,
+  MWM_FUNC_RESIZE = 2,
+  MWM_FUNC_MOVE = 4,
+  MWM_FUNC_MINIMIZE = 8,
+  MWM_FUNC_MAXIMIZE = 16,
+  MWM_FUNC_CLOSE = 32,
+  MWM_DECOR_BORDER = 2,
+  MWM_DECOR_RESIZEH = 4,
+  MWM_DECOR_TITLE = 8,
+  MWM_DECOR_MENU = 16,
+  MWM_DECOR_MINIMIZE = 32,
+  MWM_DECOR_MAXIMIZE = 64,
+};
+}  // namespace
+
+void DzX11Display::setsizehints(XWin &x, const DzRect &rect) {
+  XSizeHints hints = {};
+  hints.flags = USPosition | USSize | PPosition | PSize | PMinSize | PMaxSize;
+  hints.x = rect.x;
+  hints.y = rect.y;
+  hints.width = rect.width;
+  hints.height = rect.height;
+  if (x.dress.resizable) {
+    hints.min_width = x.dress.minwidth;
+    hints.min_height = x.dress.minheight;
+    hints.max_width = std::min<int>(x.dress.maxwidth, 32767);
+    hints.max_height = std::min<int>(x.dress.maxheight, 32767);
+  } else {
+    hints.min_width = hints.max_width = rect.width;
+    hints.min_height = hints.max_height = rect.height;
+  }
+  xl::XSetWMNormalHints(dpy, x.id, &hints);
+}
+
+// The window takes the outline of the opaque pixels of the image (alpha
+// of half or more, else its mask) from its top-left corner; without such
+// an image it is a rectangle again.
+void DzX11Display::shapewindow(XWin &x, DzStack *stack, uint32_t shapeid) {
+  if (!useshape)
+    return;
+  DzImage *image = shapeid != 0 ? findimage(stack, shapeid) : nullptr;
+  DzDecodedImage picture;
+  if (image == nullptr || !image->getdecoded(picture) || picture.width == 0) {
+    xl::XShapeCombineMask(dpy, x.id, ShapeBounding, 0, 0, None, ShapeSet);
+    return;
+  }
+  std::vector<XRectangle> runs;
+  size_t maskrow = ((size_t)picture.width + 7) / 8;
+  for (uint16_t y = 0; y < picture.height; y++) {
+    uint16_t x0 = 0;
+    bool inside = false;
+    for (uint16_t xx = 0; xx <= picture.width; xx++) {
+      bool opaque = false;
+      if (xx < picture.width) {
+        size_t at = (size_t)y * picture.width + xx;
+        if (!picture.alpha.empty())
+          opaque = picture.alpha[at] >= 128;
+        else if (!picture.mask.empty())
+          opaque = (picture.mask[y * maskrow + xx / 8] >> (7 - xx % 8)) & 1;
+        else
+          opaque = true;
+      }
+      if (opaque && !inside) {
+        x0 = xx;
+        inside = true;
+      } else if (!opaque && inside) {
+        runs.push_back(
+            XRectangle{(short)x0, (short)y, (unsigned short)(xx - x0), 1});
+        inside = false;
+      }
+    }
+  }
+  xl::XShapeCombineRectangles(dpy, x.id, ShapeBounding, 0, 0, runs.data(),
+                              (int)runs.size(), ShapeSet, YXBanded);
+}
+
+void DzX11Display::dresswindow(DzSoftDrawable *w) {
+  XWin *x = xwin(w);
+  DzStack *stack = x != nullptr && Dzdispatcher != nullptr
+                       ? Dzdispatcher->findstackwindow(w)
+                       : nullptr;
+  if (stack == nullptr)
+    return;
+  XWin::Dress d;
+  d.explicitdecorations = decorationbits(textprop(stack, P_DECORATIONS),
+                                         d.decorations);
+  d.resizable = textprop(stack, P_RESIZABLE) == "true";
+  d.minwidth = (uint16_t)numberprop(stack, P_MINWIDTH);
+  d.minheight = (uint16_t)numberprop(stack, P_MINHEIGHT);
+  d.maxwidth = (uint16_t)numberprop(stack, P_MAXWIDTH);
+  d.maxheight = (uint16_t)numberprop(stack, P_MAXHEIGHT);
+  d.shapeid = (uint32_t)numberprop(stack, P_WINDOWSHAPE);
+  // The blend level as the window's opacity: what shows of 255.
+  double blend = numberprop(stack, P_BLENDLEVEL);
+  d.alpha = (uint32_t)((100 - std::min(std::max(blend, 0.0), 100.0)) * 255 /
+                       100);
+  d.mode = w->mode;
+  if (x->dressed && d == x->dress)
+    return;
+  bool first = !x->dressed;
+  XWin::Dress old = x->dress;
+  x->dress = d;
+  x->dressed = true;
+  // Decorations: the manager's own for the default; else the frame the
+  // bits ask for, none at all for a shaped window or one without any of
+  // title, menu, minimize, maximize and close.
+  if (first || d.explicitdecorations != old.explicitdecorations ||
+      d.decorations != old.decorations || d.resizable != old.resizable ||
+      d.shapeid != old.shapeid) {
+    if (!d.explicitdecorations) {
+      xl::XDeleteProperty(dpy, x->id, atoms[A_MOTIF_WM_HINTS]);
+    } else {
+      uint16_t b = d.decorations;
+      MotifHints hints = {MWM_FUNCTIONS | MWM_DECORATIONS, MWM_FUNC_MOVE, 0, 0,
+                          0};
+      bool framed = d.shapeid == 0 && (b & (WD_TITLE | WD_MENU | WD_MINIMIZE |
+                                            WD_MAXIMIZE | WD_CLOSE)) != 0;
+      if (framed) {
+        hints.decorations = MWM_DECOR_BORDER;
+        if (b & WD_TITLE)
+          hints.decorations |= MWM_DECOR_TITLE;
+        if (b & WD_MENU)
+          hints.decorations |= MWM_DECOR_MENU;
+        if (b & WD_MINIMIZE)
+          hints.decorations |= MWM_DECOR_MINIMIZE;
+        if (b & WD_MAXIMIZE)
+          hints.decorations |= MWM_DECOR_MAXIMIZE;
+        if (d.resizable)
+          hints.decorations |= MWM_DECOR_RESIZEH;
+      }
+      if (d.resizable)
+        hints.functions |= MWM_FUNC_RESIZE;
+      if (b & WD_MINIMIZE)
+        hints.functions |= MWM_FUNC_MINIMIZE;
+      if (b & WD_MAXIMIZE)
+        hints.functions |= MWM_FUNC_MAXIMIZE;
+      if (b & WD_CLOSE)
+        hints.functions |= MWM_FUNC_CLOSE;
+      xl::XChangeProperty(dpy, x->id, atoms[A_MOTIF_WM_HINTS],
+                          atoms[A_MOTIF_WM_HINTS], 32, PropModeReplace,
+                          (unsigned char *)&hints, 5);
+    }
+  }
+  if (first || d.resizable != old.resizable || d.minwidth != old.minwidth ||
+      d.minheight != old.minheight || d.maxwidth != old.maxwidth ||
+      d.maxheight != old.maxheight)
+    setsizehints(*x, w->rect);
+  if (first || d.alpha != old.alpha) {
+    if (d.alpha >= 255) {
+      xl::XDeleteProperty(dpy, x->id, atoms[A_NET_WM_WINDOW_OPACITY]);
+    } else {
+      long opacity = (long)((uint64_t)d.alpha * 0xffffffffu / 255);
+      xl::XChangeProperty(dpy, x->id, atoms[A_NET_WM_WINDOW_OPACITY],
+                          XA_CARDINAL, 32, PropModeReplace,
+                          (unsigned char *)&opacity, 1);
+    }
+  }
+  if (first ? d.shapeid != 0 : d.shapeid != old.shapeid)
+    shapewindow(*x, stack, d.shapeid);
+  // Sheets and drawers belong to the default stack's window, as do
+  // dialogs: the manager keeps them over it.
+  if (first || d.mode != old.mode) {
+    Window parent = 0;
+    if (d.mode == STACK_MODE_SHEET || d.mode == 13 ||
+        d.mode == STACK_MODE_MODAL) {
+      DzStack *owner = Dzdefaultstack;
+      DzDrawable *ownerwindow = owner != nullptr && owner != stack
+                                    ? owner->getwindowrecord()
+                                    : nullptr;
+      if (XWin *p = xwin(lookup(ownerwindow)))
+        parent = p->id;
+    }
+    if (parent != x->transientfor) {
+      if (parent != 0)
+        xl::XSetTransientForHint(dpy, x->id, parent);
+      else
+        xl::XDeleteProperty(dpy, x->id, XA_WM_TRANSIENT_FOR);
+      x->transientfor = parent;
+    }
+  }
   xl::XFlush(dpy);
 }
 
@@ -573,9 +958,18 @@ void DzX11Display::show(DzSoftDrawable *w, int32_t x0, int32_t y0,
 
 void DzX11Display::flushwindow(DzDrawable *window) {
   DzSoftDisplay::flushwindow(window);
+  // None: a stack's settings for its window changed.
+  if (window == nullptr) {
+    for (auto &entry : windows)
+      if (DzSoftDrawable *w = findwindow(entry.first))
+        dresswindow(w);
+    return;
+  }
   DzSoftDrawable *w = lookup(window);
-  if (w != nullptr && w->kind == DRAWABLE_WINDOW)
+  if (w != nullptr && w->kind == DRAWABLE_WINDOW) {
+    dresswindow(w);
     show(w, 0, 0, w->width, w->height);
+  }
 }
 
 void DzX11Display::beep() {
@@ -623,7 +1017,143 @@ void DzX11Display::setmouse(int16_t x, int16_t y) {
   xl::XFlush(dpy);
 }
 
-// ---- Clipboard: the CLIPBOARD selection ------------------------------------
+// ---- Selections: CLIPBOARD and PRIMARY ---------------------------------------
+
+namespace {
+// Text in Latin-1 as UTF-8.
+std::string latin1toutf8(const std::string &latin) {
+  std::string out;
+  for (unsigned char c : latin) {
+    if (c < 0x80) {
+      out += (char)c;
+    } else {
+      out += (char)(0xc0 | (c >> 6));
+      out += (char)(0x80 | (c & 0x3f));
+    }
+  }
+  return out;
+}
+
+// UTF-8 as Latin-1: what it lacks becomes "?".
+std::string utf8tolatin1(const std::string &utf8) {
+  std::string latin;
+  for (size_t i = 0; i < utf8.size(); i++) {
+    unsigned char c = (unsigned char)utf8[i];
+    if (c < 0x80) {
+      latin += (char)c;
+    } else if ((c == 0xc2 || c == 0xc3) && i + 1 < utf8.size()) {
+      latin += (char)(((c & 3) << 6) | (utf8[i + 1] & 0x3f));
+      i++;
+    } else if (c >= 0xc0) {
+      latin += '?';
+    }
+  }
+  return latin;
+}
+
+// The most a transfer from another client may bring: a larger one is
+// dropped rather than filling the memory.
+const size_t MOST_FETCHED = (size_t)256 << 20;
+}  // namespace
+
+bool DzX11Display::waitevent(int type, Atom atom, XEvent &e, double seconds) {
+  double until = sys_time() + seconds;
+  for (;;) {
+    while (xl::XCheckTypedWindowEvent(dpy, utility, type, &e)) {
+      if (type == SelectionNotify && e.xselection.selection == atom)
+        return true;
+      if (type == PropertyNotify && e.xproperty.atom == atom &&
+          e.xproperty.state == PropertyNewValue)
+        return true;
+    }
+    if (sys_time() >= until)
+      return false;
+    sys_poll(0.02, xl::XConnectionNumber(dpy));
+  }
+}
+
+bool DzX11Display::takeproperty(Atom property, Atom &type, std::string &bytes) {
+  bytes.clear();
+  type = None;
+  long offset = 0;
+  for (;;) {
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    if (xl::XGetWindowProperty(dpy, utility, property, offset, 1 << 20, False,
+                               AnyPropertyType, &type, &format, &count, &after,
+                               &data) != Success)
+      return false;
+    bool bytewise = format == 8;
+    if (data != nullptr && bytewise)
+      bytes.append((const char *)data, count);
+    if (data != nullptr)
+      xl::XFree(data);
+    if (!bytewise || after == 0 || bytes.size() > MOST_FETCHED)
+      break;
+    offset += (long)(count / 4);
+  }
+  // Deleting it tells an owner sending in pieces to send the next.
+  xl::XDeleteProperty(dpy, utility, property);
+  xl::XFlush(dpy);
+  return true;
+}
+
+bool DzX11Display::readselection(Atom selection, std::string &out) {
+  out.clear();
+  Atom property = atoms[A_DZ_SELECTION];
+  xl::XDeleteProperty(dpy, utility, property);
+  xl::XConvertSelection(dpy, selection, atoms[A_UTF8_STRING], property, utility,
+                        CurrentTime);
+  xl::XFlush(dpy);
+  // The owner answers at once or not at all: a second at most.
+  XEvent e;
+  if (!waitevent(SelectionNotify, selection, e, 1.0) ||
+      e.xselection.property == None)
+    return false;
+  Atom type = None;
+  std::string bytes;
+  if (!takeproperty(property, type, bytes))
+    return false;
+  if (type == atoms[A_INCR]) {
+    // A large text in pieces, each put in the property once the last was
+    // taken, an empty piece the end. A sender that stops is given up on.
+    bytes.clear();
+    for (;;) {
+      std::string piece;
+      Atom piecetype = None;
+      if (!waitevent(PropertyNotify, property, e, 5.0) ||
+          !takeproperty(property, piecetype, piece))
+        return false;
+      // A notice of the property set before it was taken: no piece.
+      if (piecetype == None)
+        continue;
+      if (piece.empty())
+        break;
+      type = piecetype;
+      bytes += piece;
+      if (bytes.size() > MOST_FETCHED)
+        return false;
+    }
+  }
+  if (type != atoms[A_UTF8_STRING] && type != XA_STRING &&
+      type != atoms[A_TEXT_PLAIN_UTF8] && type != atoms[A_TEXT])
+    return false;
+  out = sys_utf8tomacroman(type == XA_STRING ? latin1toutf8(bytes) : bytes);
+  // Line ends of other systems as the engine's.
+  size_t n = 0;
+  for (size_t i = 0; i < out.size(); i++) {
+    if (out[i] == '\r') {
+      out[n++] = '\n';
+      if (i + 1 < out.size() && out[i + 1] == '\n')
+        i++;
+    } else {
+      out[n++] = out[i];
+    }
+  }
+  out.resize(n);
+  return true;
+}
 
 void DzX11Display::fetchclipboard() {
   if (ownsclipboard)
@@ -637,44 +1167,65 @@ void DzX11Display::fetchclipboard() {
   clipboard.clear();
   fetchedfrom = owner;
   fetchedat = now;
-  if (owner == None)
-    return;
-  xl::XDeleteProperty(dpy, utility, atoms[A_DZ_SELECTION]);
-  xl::XConvertSelection(dpy, atoms[A_CLIPBOARD], atoms[A_UTF8_STRING],
-                        atoms[A_DZ_SELECTION], utility, CurrentTime);
-  xl::XFlush(dpy);
-  // The owner answers at once or not at all: a second at most.
-  double until = sys_time() + 1.0;
-  XEvent e;
-  bool answered = false;
-  while (!answered && sys_time() < until) {
-    if (xl::XCheckTypedWindowEvent(dpy, utility, SelectionNotify, &e)) {
-      answered = true;
-      break;
-    }
-    sys_poll(0.02, xl::XConnectionNumber(dpy));
-  }
-  if (!answered || e.xselection.property == None)
-    return;
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char *bytes = nullptr;
-  if (xl::XGetWindowProperty(dpy, utility, atoms[A_DZ_SELECTION], 0, 1 << 24,
-                             True, AnyPropertyType, &type, &format, &count,
-                             &after, &bytes) != Success)
-    return;
-  if (bytes != nullptr && format == 8 && type != atoms[A_INCR]) {
-    std::string text((const char *)bytes, count);
-    text = type == XA_STRING ? text : sys_utf8tomacroman(text);
-    for (char &c : text)
-      if (c == '\r')
-        c = '\n';
+  std::string text;
+  if (owner != None && readselection(atoms[A_CLIPBOARD], text))
     DzSoftDisplay::writeclipboarddata(
         TEXT_FORMAT, DzSlice(text.data(), (uint32_t)text.size()), false);
+  fetchedat = sys_time();
+}
+
+// ---- Screens -----------------------------------------------------------------
+
+// The monitors Xinerama reports, the first the main one, each with the
+// part of the desktop's working area on it (the whole monitor without a
+// window manager that tells one); without Xinerama, the soft display's
+// one screen of the server's size.
+uint32_t DzX11Display::getscreens(const DzScreenRec *&screens) {
+  if (screenlist.empty() && dpy != nullptr) {
+    DzRect work{0, 0, getwidth(), getheight()};
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    Atom workarea = xl::XInternAtom(dpy, "_NET_WORKAREA", True);
+    if (workarea != None &&
+        xl::XGetWindowProperty(dpy, root, workarea, 0, 4, False, XA_CARDINAL,
+                               &type, &format, &count, &after,
+                               &data) == Success &&
+        data != nullptr && format == 32 && count == 4) {
+      const long *v = (const long *)data;
+      work = DzRect{(int16_t)v[0], (int16_t)v[1], (uint16_t)v[2],
+                    (uint16_t)v[3]};
+    }
+    if (data != nullptr)
+      xl::XFree(data);
+    int n = 0;
+    XineramaScreenInfo *info = nullptr;
+    if (xl::xineramaloaded() && xl::XineramaIsActive(dpy))
+      info = xl::XineramaQueryScreens(dpy, &n);
+    for (int i = 0; i < n; i++) {
+      DzScreenRec r;
+      r.index = (uint32_t)i;
+      r.bounds = DzRect{(int16_t)info[i].x_org, (int16_t)info[i].y_org,
+                        (uint16_t)info[i].width, (uint16_t)info[i].height};
+      r.workarea = util_intersect_rects(r.bounds, work);
+      if (r.workarea.width == 0 || r.workarea.height == 0)
+        r.workarea = r.bounds;
+      screenlist.push_back(r);
+    }
+    if (info != nullptr)
+      xl::XFree(info);
+    if (screenlist.empty()) {
+      DzScreenRec r;
+      r.bounds = DzRect{0, 0, getwidth(), getheight()};
+      r.workarea = util_intersect_rects(r.bounds, work);
+      screenlist.push_back(r);
+    }
   }
-  if (bytes != nullptr)
-    xl::XFree(bytes);
+  if (screenlist.empty())
+    return DzSoftDisplay::getscreens(screens);
+  screens = screenlist.data();
+  return (uint32_t)screenlist.size();
 }
 
 uint16_t DzX11Display::getbestclipboardformat(uint16_t selection) {
@@ -690,6 +1241,19 @@ bool DzX11Display::hasclipboardformat(uint16_t selection, uint16_t format) {
 bool DzX11Display::getclipboarddata(char *&data, uint32_t &length,
                                     DzDrawable *window, uint16_t selection,
                                     uint16_t format) {
+  // Selection 0, the primary one: the text of the client that owns it;
+  // nothing while the engine's own selection is it.
+  if (selection == 0) {
+    std::string text;
+    bool have = format == CB_TEXT && !ownsprimary &&
+                xl::XGetSelectionOwner(dpy, XA_PRIMARY) != None &&
+                readselection(XA_PRIMARY, text);
+    data = new char[text.size() + 1];
+    memcpy(data, text.data(), text.size());
+    data[text.size()] = '\0';
+    length = (uint32_t)text.size();
+    return have;
+  }
   fetchclipboard();
   return DzSoftDisplay::getclipboarddata(data, length, window, selection,
                                          format);
@@ -717,6 +1281,11 @@ bool DzX11Display::takeselection(DzObject *object, uint16_t selection,
     clipboard.clear();
     ownclipboard();
   }
+  // A field's new text selection: the primary selection of the server.
+  if (selection == 0) {
+    ownprimary();
+    return ownsprimary;
+  }
   return taken;
 }
 
@@ -727,10 +1296,115 @@ void DzX11Display::releaseselection(DzDrawable *window, uint16_t selection) {
     ownsclipboard = false;
     xl::XFlush(dpy);
   }
+  if (selection == 0 && ownsprimary) {
+    xl::XSetSelectionOwner(dpy, XA_PRIMARY, None, CurrentTime);
+    ownsprimary = false;
+    xl::XFlush(dpy);
+  }
 }
 
-// Another client asks for the clipboard: its text in UTF-8 or Latin-1, or
-// the list of targets.
+// The text selected in the engine's active field, none when it selects
+// nothing.
+bool DzX11Display::selectedtext(std::string &text) {
+  DzValueHolder held;
+  if (!Dzfieldtextservice->describe(F_SELECTEDTEXT, nullptr, held) ||
+      held.state == VS_NONE)
+    return false;
+  text.assign(held.text.ptr, held.text.len);
+  return !text.empty();
+}
+
+// A new text selection in the engine becomes the PRIMARY selection (the
+// one a middle click pastes elsewhere). Only a change claims it: a client
+// that took it since keeps it while the engine's selection stays.
+void DzX11Display::syncprimary() {
+  DzObject *field = Dzfieldtextservice->functionobject(F_SELECTEDTEXT);
+  uint32_t start = 0, end = 0;
+  if (field == nullptr ||
+      !Dzfieldtextservice->functionrange(F_SELECTEDTEXT, start, end) ||
+      end <= start) {
+    primaryfield = nullptr;
+    return;
+  }
+  if (field == primaryfield && start == primarystart && end == primaryend)
+    return;
+  primaryfield = field;
+  primarystart = start;
+  primaryend = end;
+  ownprimary();
+}
+
+void DzX11Display::ownprimary() {
+  xl::XSetSelectionOwner(dpy, XA_PRIMARY, utility, CurrentTime);
+  ownsprimary = xl::XGetSelectionOwner(dpy, XA_PRIMARY) == utility;
+  xl::XFlush(dpy);
+}
+
+// Puts a text into the requestor's property: at once when it fits one
+// request, else in pieces (INCR), each once the requestor deleted the last.
+bool DzX11Display::sendtext(const XSelectionRequestEvent &request,
+                            Atom property, Atom type, std::string bytes) {
+  size_t piece = transferpiece();
+  if (bytes.size() <= piece) {
+    xl::XChangeProperty(dpy, request.requestor, property, type, 8,
+                        PropModeReplace, (const unsigned char *)bytes.data(),
+                        (int)bytes.size());
+    return true;
+  }
+  double now = sys_time();
+  // Transfers whose requestor went quiet are given up.
+  transfers.erase(std::remove_if(transfers.begin(), transfers.end(),
+                                 [&](const Transfer &t) {
+                                   return now > t.lastactive + 30.0;
+                                 }),
+                  transfers.end());
+  xl::XSelectInput(dpy, request.requestor, PropertyChangeMask);
+  long size = (long)bytes.size();
+  xl::XChangeProperty(dpy, request.requestor, property, atoms[A_INCR], 32,
+                      PropModeReplace, (const unsigned char *)&size, 1);
+  Transfer t;
+  t.requestor = request.requestor;
+  t.property = property;
+  t.type = type;
+  t.bytes = std::move(bytes);
+  t.lastactive = now;
+  transfers.push_back(std::move(t));
+  return true;
+}
+
+size_t DzX11Display::transferpiece() {
+  long most = xl::XMaxRequestSize(dpy) * 4 - 256;
+  return (size_t)std::max<long>(4096, std::min<long>(most, 256 * 1024));
+}
+
+// The requestor of a transfer in pieces took the last piece: the next
+// (an empty one ends it).
+void DzX11Display::continuetransfer(Window requestor, Atom property) {
+  auto it = std::find_if(
+      transfers.begin(), transfers.end(), [&](const Transfer &t) {
+        return t.requestor == requestor && t.property == property;
+      });
+  if (it == transfers.end())
+    return;
+  size_t n = std::min(transferpiece(), it->bytes.size() - it->sent);
+  xl::XChangeProperty(dpy, requestor, property, it->type, 8, PropModeReplace,
+                      (const unsigned char *)it->bytes.data() + it->sent,
+                      (int)n);
+  it->sent += n;
+  it->lastactive = sys_time();
+  if (n == 0) {
+    transfers.erase(it);
+    bool more = std::any_of(
+        transfers.begin(), transfers.end(),
+        [&](const Transfer &t) { return t.requestor == requestor; });
+    if (!more)
+      xl::XSelectInput(dpy, requestor, NoEventMask);
+  }
+  xl::XFlush(dpy);
+}
+
+// Another client asks for the clipboard or the primary selection: its
+// text in UTF-8 or Latin-1, or the list of targets.
 void DzX11Display::answerselection(const XSelectionRequestEvent &request) {
   XEvent reply = {};
   reply.xselection.type = SelectionNotify;
@@ -742,12 +1416,17 @@ void DzX11Display::answerselection(const XSelectionRequestEvent &request) {
   reply.xselection.property = None;
   Atom property = request.property != None ? request.property : request.target;
   // The engine's clipboard holds the text, or what a script wrote to the
-  // display.
-  DzValueHolder held;
-  bool have = request.selection == atoms[A_CLIPBOARD] && ownsclipboard &&
-              Dzclipboarddata.getdata(CB_TEXT, held);
-  std::string text = have ? std::string(held.text.ptr, held.text.len)
-                          : std::string();
+  // display; the primary selection is the active field's selected text.
+  std::string text;
+  bool have = false;
+  if (request.selection == atoms[A_CLIPBOARD] && ownsclipboard) {
+    DzValueHolder held;
+    have = Dzclipboarddata.getdata(CB_TEXT, held);
+    if (have)
+      text.assign(held.text.ptr, held.text.len);
+  } else if (request.selection == XA_PRIMARY && ownsprimary) {
+    have = selectedtext(text);
+  }
   if (have && request.target == atoms[A_TARGETS]) {
     Atom targets[] = {atoms[A_TARGETS], atoms[A_UTF8_STRING], XA_STRING,
                       atoms[A_TEXT], atoms[A_TEXT_PLAIN_UTF8]};
@@ -761,29 +1440,11 @@ void DzX11Display::answerselection(const XSelectionRequestEvent &request) {
     std::string out = sys_macromantoutf8(text);
     Atom type = atoms[A_UTF8_STRING];
     if (request.target == XA_STRING) {
-      // Latin-1: what it lacks becomes "?".
-      std::string latin;
-      for (size_t i = 0; i < out.size(); i++) {
-        unsigned char c = (unsigned char)out[i];
-        if (c < 0x80) {
-          latin += (char)c;
-        } else if ((c == 0xc2 || c == 0xc3) && i + 1 < out.size()) {
-          latin += (char)(((c & 3) << 6) | (out[i + 1] & 0x3f));
-          i++;
-        } else if (c >= 0xc0) {
-          latin += '?';
-        }
-      }
-      out = latin;
+      out = utf8tolatin1(out);
       type = XA_STRING;
     }
-    // A text beyond one request is refused rather than cut short.
-    if ((long)out.size() < xl::XMaxRequestSize(dpy) * 4 - 64) {
-      xl::XChangeProperty(dpy, request.requestor, property, type, 8,
-                          PropModeReplace, (const unsigned char *)out.data(),
-                          (int)out.size());
+    if (sendtext(request, property, type, std::move(out)))
       reply.xselection.property = property;
-    }
   }
   xl::XSendEvent(dpy, request.requestor, False, NoEventMask, &reply);
   xl::XFlush(dpy);
@@ -819,6 +1480,14 @@ void DzX11Display::translate(XEvent &e) {
       ownsclipboard = false;
       Dzclipboarddata.clearentries();
     }
+    // Another client selected: the engine's selection stays, but is no
+    // longer the primary one.
+    if (e.xselectionclear.selection == XA_PRIMARY)
+      ownsprimary = false;
+    return;
+  case PropertyNotify:
+    if (e.xproperty.state == PropertyDelete && e.xproperty.window != utility)
+      continuetransfer(e.xproperty.window, e.xproperty.atom);
     return;
   default:
     break;
@@ -883,6 +1552,12 @@ void DzX11Display::translate(XEvent &e) {
   case FocusIn:
     if (w->shown && !w->iconic && !w->floating)
       activewindow = w;
+    if (x->ic != nullptr)
+      xl::XSetICFocus(x->ic);
+    break;
+  case FocusOut:
+    if (x->ic != nullptr)
+      xl::XUnsetICFocus(x->ic);
     break;
   case MotionNotify:
   case EnterNotify:
@@ -892,6 +1567,16 @@ void DzX11Display::translate(XEvent &e) {
   case ButtonPress:
   case ButtonRelease: {
     unsigned b = e.xbutton.button;
+    // Buttons 4 to 7 are the wheel's steps up, down, left and right: one
+    // press a step.
+    if (b >= 4 && b <= 7) {
+      if (e.type == ButtonPress) {
+        injectmove((int16_t)(w->rect.x + e.xbutton.x),
+                   (int16_t)(w->rect.y + e.xbutton.y));
+        injectwheel(b == 5 || b == 7, b >= 6, modifiersof(e.xbutton.state));
+      }
+      break;
+    }
     if (b < 1 || b > 3)
       break;
     // The press goes to the window the server found under the pointer.
@@ -905,13 +1590,39 @@ void DzX11Display::translate(XEvent &e) {
   }
   case KeyPress:
   case KeyRelease: {
-    char buffer[32];
+    char buffer[64];
     KeySym keysym = 0;
     XKeyEvent key = e.xkey;
     // The keysym without the control and super modifiers: the command key
     // reports the letter.
     key.state &= ~(unsigned)(ControlMask | Mod4Mask);
-    int n = xl::XLookupString(&key, buffer, sizeof buffer, &keysym, nullptr);
+    int n = 0;
+    std::string utf8;  // the text the input method gives, when it does
+    if (e.type == KeyPress && x->ic != nullptr) {
+      Status status = 0;
+      n = xl::Xutf8LookupString(x->ic, &key, buffer, sizeof buffer, &keysym,
+                                &status);
+      if (status == XBufferOverflow || n < 0)
+        n = 0;
+      if (status == XLookupChars || status == XLookupBoth)
+        utf8.assign(buffer, (size_t)n);
+      // Text the method fixed without a key of its own (a composition):
+      // typed as it is, as the "compose" events of the tests.
+      if (status == XLookupChars) {
+        if (!utf8.empty()) {
+          DzSoftEvent typed;
+          typed.kind = DzSoftEvent::KEY_DOWN;
+          typed.text = utf8;
+          typed.modifiers = modifiersof(e.xkey.state);
+          events.push_back(typed);
+        }
+        break;
+      }
+      if (status != XLookupKeySym && status != XLookupBoth)
+        break;
+    } else {
+      n = xl::XLookupString(&key, buffer, sizeof buffer, &keysym, nullptr);
+    }
     if (keysym == NoSymbol)
       break;
     if (e.type == KeyPress && w->shown && !w->iconic && !w->floating)
@@ -924,6 +1635,9 @@ void DzX11Display::translate(XEvent &e) {
       events.back().text = sys_utf8tomacroman(latin);
     } else if (keysym > 0xff && n == 1 && events.back().text.empty()) {
       events.back().text.assign(buffer, 1);
+    } else if (keysym > 0xff && utf8.size() > 1 && events.back().text.empty()) {
+      // A character of a keysym beyond Latin-1 that the method spelled.
+      events.back().text = sys_utf8tomacroman(utf8);
     }
     break;
   }
@@ -937,13 +1651,18 @@ bool DzX11Display::takeevents() {
   while (dpy != nullptr && xl::XPending(dpy) > 0) {
     XEvent e;
     xl::XNextEvent(dpy, &e);
-    translate(e);
     any = true;
+    // Keys the input method takes (a dead key, part of a composition)
+    // reach the engine as the text it fixes.
+    if (im != nullptr && xl::XFilterEvent(&e, None))
+      continue;
+    translate(e);
   }
   return any;
 }
 
 bool DzX11Display::pollevents(double span) {
+  syncprimary();
   // What arrived is handled first; the other descriptors get a look.
   if (takeevents()) {
     sys_poll(0);

@@ -3,7 +3,8 @@
 # keyDown (Shift shifts, Alt is the option key) and Return returnKey,
 # Control with a letter is a command key, the window manager's moves and sizes
 # send moveStack and resizeStack, and its close box closes the stack and
-# ends the run (the last window).
+# ends the run (the last window). Keys go through the plain lookup here,
+# as on a server without an input method (typing.sh goes through one).
 . ./xserver.inc
 cd "$DZ_TEST_WORK" || exit 2
 cat > build.dz <<'DZ'
@@ -54,7 +55,7 @@ on shutDown
 end shutDown
 DZ
 dz build.dz >/dev/null
-dz input.stk >out.txt 2>err.txt &
+DZNOXIM=1 dz input.stk >out.txt 2>err.txt &
 dz_pid=$!
 waitline "^ready"
 wid=$(xdotool search --name "^Input Test")

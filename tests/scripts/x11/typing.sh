@@ -1,0 +1,67 @@
+# Keys typed in an X window go into the focused field as the injected keys
+# do (Latin-1 letters as the engine's characters, BackSpace deleting), and
+# the wheel (X buttons 4 and 5) turns the control under the pointer,
+# focused or not: it hears rawKeyDown 65308 (down) or 65309 (up) and a
+# field scrolls.
+. ./xserver.inc
+cd "$DZ_TEST_WORK" || exit 2
+cat > build.dz <<'DZ'
+on startUp
+  create stack "Typing Test"
+  set the rect of stack "Typing Test" to 200,150,600,450
+  set the defaultStack to "Typing Test"
+  create field "Entry"
+  set the rect of field "Entry" to 20,20,300,50
+  create field "List"
+  set the rect of field "List" to 20,80,300,180
+  set the lockText of field "List" to true
+  set the traversalOn of field "List" to false
+  repeat with i = 1 to 40
+    put "line" && i & return after t
+  end repeat
+  put t into field "List"
+  set the script of field "List" to url "file:list.txt"
+  set the script of stack "Typing Test" to url "file:stack.txt"
+  save stack "Typing Test" as "typing.stk"
+end startUp
+DZ
+cat > list.txt <<'DZ'
+on rawKeyDown k
+  put "rawKeyDown" && k && the short name of me
+  pass rawKeyDown
+end rawKeyDown
+DZ
+cat > stack.txt <<'DZ'
+on openStack
+  select after text of field "Entry"
+  send "ready" to me in 20 milliseconds
+end openStack
+on ready
+  put "ready"
+end ready
+on closeStack
+  put "Entry:" && field "Entry" && the length of field "Entry"
+  put "vScroll" && the vScroll of field "List"
+end closeStack
+DZ
+dz build.dz >/dev/null
+dz typing.stk >out.txt 2>err.txt &
+dz_pid=$!
+waitline "^ready"
+wid=$(xdotool search --name "^Typing Test")
+xdotool type --delay 20 "Hello caf"
+xdotool key eacute BackSpace eacute exclam
+xdotool mousemove --window "$wid" 100 120 click 5 click 5 click 5 click 4
+i=0
+# Each step is handled whole before the next event: the fourth
+# rawKeyDown line means all four are.
+while [ "$(grep -c "^rawKeyDown" out.txt)" -lt 4 ]; do
+  i=$((i + 1))
+  if [ $i -gt 300 ]; then echo "no scrolls"; cat out.txt; exit 1; fi
+  sleep 0.05
+done
+closewindow "$wid"
+wait $dz_pid
+echo "status $?"
+cat out.txt
+cat err.txt
