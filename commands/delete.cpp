@@ -16,6 +16,7 @@
 #include "interpreter/util.h"
 #include "interpreter/valueholder.h"
 #include "interpreter/varref.h"
+#include "objects/clipboard.h"
 #include "objects/object.h"
 #include "objects/selection.h"
 #include "platform/files.h"
@@ -205,9 +206,11 @@ DzExecStatus DzDelete::exec(DzValueHolder &ep) {
       Dzexecerrors.addexecerror(EE_DELETE_CHUNK, line, column);
       return ES_ERROR;
     }
-  // Without chunks the selection goes (no field has the focus and no
-  // image is being painted): each selected control is kept for undo.
-  if (targets == nullptr)
+  // Without chunks an image's paint selection is cleared, else the
+  // selected objects go (no field has the focus): each selected control
+  // is kept for undo.
+  if (targets == nullptr && !Dzclipboardimageservice->editselection(
+                                DzClipboardImageService::SEL_DELETE))
     Dzselected.del();
   return ES_NORMAL;
 }

@@ -97,8 +97,11 @@ DzExecStatus DzCopy::exec(DzValueHolder &ep) {
   if (destination != nullptr)
     return copyto(ep);
   if (targets == nullptr) {
-    // No field has the focus and no image is being painted.
-    Dzselected.copy();
+    // No field has the focus: an image's paint selection, else the
+    // selected objects.
+    if (!Dzclipboardimageservice->editselection(
+            DzClipboardImageService::SEL_COPY))
+      Dzselected.copy();
     return ES_NORMAL;
   }
   Dzclipboarddata.clear();
@@ -160,7 +163,9 @@ DzParseStatus DzCut::parse(DzScanner &sp) {
 
 DzExecStatus DzCut::exec(DzValueHolder &ep) {
   if (targets == nullptr) {
-    Dzselected.cut();
+    if (!Dzclipboardimageservice->editselection(
+            DzClipboardImageService::SEL_CUT))
+      Dzselected.cut();
     return ES_NORMAL;
   }
   // The first target empties the clipboard once it is cut: one that

@@ -6,8 +6,10 @@
 #include "interpreter/expression.h"
 #include "interpreter/keywords.h"
 #include "interpreter/scanner.h"
+#include "interpreter/util.h"
 #include "interpreter/valueholder.h"
 #include "objects/card.h"
+#include "objects/clipboard.h"
 #include "objects/controlkinds.h"
 #include "objects/object.h"
 #include "objects/selection.h"
@@ -40,8 +42,17 @@ bool DzSelectedField::eval(DzValueHolder &ep) {
   return true;
 }
 
+// The image that holds the paint selection, as "image" and its number.
 bool DzSelectedImage::eval(DzValueHolder &ep) {
+  DzObject *image = Dzclipboardimageservice->selectionimage();
   ep.setempty();
+  if (image == nullptr)
+    return true;
+  DzValueHolder vh;
+  if (image->getprop(0, P_NUMBER, vh, DzSlice(), false) != ES_NORMAL)
+    return true;
+  std::string text = "image " + util_holder_text(vh);
+  ep.copystring(text.data(), (uint32_t)text.size());
   return true;
 }
 

@@ -110,9 +110,25 @@ bool DzImage::doubleup(uint16_t which) {
   return DzControl::doubleup(which);
 }
 
+bool DzImage::keydown(const char *string, uint32_t key) {
+  if (!DzImagePaint::typing(*this))
+    return DzControl::keydown(string, key);
+  if (DzObject::keydown(string, key))
+    return true;
+  return DzImagePaint::typekey(*this, string, key);
+}
+
+void DzImage::focusout() {
+  if (DzImagePaint::typing(*this))
+    DzImagePaint::endtext();
+  DzControl::focusout();
+}
+
 void DzImage::timer(const char *message, DzParameter *params) {
   if (strcmp(message, DZ_MARQUEE_MESSAGE) == 0)
     DzImagePaint::marqueetick(*this);
+  else if (strcmp(message, DZ_MAGNIFY_MESSAGE) == 0)
+    DzImagePaint::magnifytick(*this);
   else
     DzControl::timer(message, params);
 }
@@ -268,6 +284,8 @@ void DzImage::draw(DzDrawContext *dc, const DzRect &dirty) {
   dc->setopacity(255);
   if (state & S_FLOATING)
     DzImagePaint::drawselection(*this, dc);
+  if (state & S_MAGNIFY)
+    DzImagePaint::drawmagnifyframe(*this, dc);
   if (flags & F_SHOW_BORDER) {
     if (flags & F_3D)
       draw3dborder(dc, rect, 0, borderwidth);

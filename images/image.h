@@ -73,6 +73,9 @@ public:
   bool mousemove(int16_t x, int16_t y) override;
   bool doubledown(uint16_t which) override;
   bool doubleup(uint16_t which) override;
+  // Under the text tool the keys typed paint text (images/painttext.cpp).
+  bool keydown(const char *string, uint32_t key) override;
+  void focusout() override;
   // The paint selection's outline marches on "internal".
   void timer(const char *message, DzParameter *params) override;
   void undo(DzUndostate *state) override;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "images/image.h"
+#include "images/paint.h"
 #include "interpreter/handlerlist.h"
 #include "interpreter/keywords.h"
 #include "interpreter/util.h"
@@ -17,6 +18,7 @@
 
 enum : uint16_t {
   EE_IMAGE_BAD_ANGLE = 233,
+  EE_IMAGE_NOT_BOOLEAN = 352,
   EE_IMAGE_BAD_HOTSPOT = 255,
   EE_IMAGE_BAD_XHOT = 259,
   EE_IMAGE_BAD_YHOT = 260,
@@ -101,6 +103,28 @@ struct DzImageProps {
     if (!wasopen)
       img.closeimage();
     handlerlist_setresult(shown || name.empty() ? "" : "could not open image");
+    return true;
+  }
+  // Magnified editing of the image: true starts it at the centre of the
+  // picture, false ends it and closes the palette.
+  static bool getmagnify(Call &c, DzValueHolder &vh) {
+    objectprops_setboolean(vh, DzImagePaint::magnifyimage() == &c.object);
+    return true;
+  }
+  static bool setmagnify(Call &c, DzValueHolder &vh) {
+    bool on = false;
+    if (!objectprops_boolean(vh, on, EE_IMAGE_NOT_BOOLEAN))
+      return false;
+    DzImage &image = c.object;
+    if (on == (DzImagePaint::magnifyimage() == &image))
+      return true;
+    if (on) {
+      DzImagePaint::beginedit(image);
+      DzImagePaint::startmagnify(image, image.rect.width / 2,
+                                 image.rect.height / 2);
+    } else {
+      DzImagePaint::endmagnify(image, true);
+    }
     return true;
   }
   static bool getangle(Call &c, DzValueHolder &vh) {
@@ -453,6 +477,7 @@ const Row imagerows[] = {
     {P_FORMATTEDWIDTH, Props::getformatted, nullptr, PF_READONLY},
     {P_FORMATTEDHEIGHT, Props::getformatted, nullptr, PF_READONLY},
     {P_TEXT, Props::gettext, Props::settext, PF_REDRAW},
+    {P_MAGNIFY, Props::getmagnify, Props::setmagnify, 0},
 };
 
 #undef DZ_FLAG

@@ -2,6 +2,7 @@
 
 #include "images/colorpalette.h"
 #include "images/image.h"
+#include "images/magnifier.h"
 #include "images/rescale.h"
 #include "interpreter/keywords.h"
 #include "objects/controlkinds.h"
@@ -9,6 +10,8 @@
 
 // The image service of the core (images/imageexport.cpp).
 void imageservice_register();
+// The paint selection's clipboard service (images/paintselect.cpp).
+void paintclipboard_register();
 
 static DzObject *makeimage() { return new DzImage; }
 
@@ -26,5 +29,7 @@ void image_register() {
   controlkinds_register(row);
   rescale_register();
   imageservice_register();
+  paintclipboard_register();
   colorpalette_register();
+  magnifier_register();
 }

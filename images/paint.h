@@ -10,6 +10,8 @@
 #include <cstdint>
 
 #include "images/image.h"
+#include "objects/display.h"
+#include "objects/drawcontext.h"
 
 struct DzDecodedImage;
 struct DzUndostate;
@@ -36,15 +38,22 @@ enum : uint16_t {
 
 // State bits of an image while it is painted.
 enum : uint32_t {
-  S_LIFTED = 0x2000,    // the selection's pixels are lifted out
-  S_SELMOVE = 0x8000,   // the selection is being dragged
-  S_POLYGON = 0x20000,  // a stroke, shape, outline or polygon is under way
-  S_PAINT_DRAG = 0x28000,
+  S_LIFTED = 0x2000,      // the selection's pixels are lifted out
+  S_MAGNIFY = 0x4000,     // the image is shown in the magnifier
+  S_SELMOVE = 0x8000,     // the selection is being dragged
+  S_FRAMEMOVE = 0x10000,  // the magnified area's frame is being dragged
+  S_POLYGON = 0x20000,    // a stroke, shape, outline or polygon is under way
+  S_PAINT_DRAG = 0x38000,
   S_FLOATING = 0x40000,  // the image holds the paint selection
 };
 
-// The timer message that steps the selection's outline.
+// The timer messages that step the selection's outline and the frame of
+// the magnified area.
 #define DZ_MARQUEE_MESSAGE "internal"
+#define DZ_MAGNIFY_MESSAGE "internal2"
+
+// How many times larger the magnifier shows the pixels.
+constexpr uint16_t DZ_MAGNIFICATION = 8;
 
 // The undo record of a paint action.
 constexpr int32_t UK_PAINT = 7;
@@ -66,10 +75,53 @@ struct DzImagePaint {
   static void undo(DzImage &image, DzUndostate *state);
   static void freeundo(DzImage &image, DzUndostate *state);
 
+  // ---- the text tool (images/painttext.cpp) ----
+  // A press starts a text at the point; the keys typed then paint it.
+  static void textdown(DzImage &image);
+  // Whether the image is taking typed text.
+  static bool typing(DzImage &image);
+  // A key typed into the text: characters, Return, Backspace; false for
+  // any other key.
+  static bool typekey(DzImage &image, const char *string, uint32_t key);
+  // The text, if any, is finished where it is.
+  static void endtext();
+
+  // ---- magnified editing (images/magnify.cpp) ----
+  // Opens the palette stack "Magnify" over the image's stack, showing the
+  // area around the point (image coordinates); nothing without that stack.
+  static void startmagnify(DzImage &image, int32_t x, int32_t y);
+  // Ends it; with close the palette closes too.
+  static void endmagnify(DzImage &image, bool close);
+  // The image being magnified, or none.
+  static DzImage *magnifyimage();
+  // The magnifier shows the changed area (image coordinates) again.
+  static void magnifyarea(DzImage &image, const DzRect &area);
+  // The enlarged pixels over the dirty area of the magnifier.
+  static void drawmagnified(DzDrawContext *dc, const DzRect &magnifier,
+                            const DzRect &dirty);
+  // The striped frame round the magnified area on the image.
+  static void drawmagnifyframe(DzImage &image, DzDrawContext *dc);
+  // A step of the frame's stripes.
+  static void magnifytick(DzImage &image);
+  // The magnifier's pointer, at (x, y) from its top left corner.
+  static bool magmousemove(int16_t x, int16_t y);
+  static bool magmousedown(uint16_t which);
+  static bool magmouseup(uint16_t which);
+  static bool magdoubledown(uint16_t which);
+  static bool magdoubleup(uint16_t which);
+  // A press on the image just outside the magnified area drags its frame.
+  static bool framedown(DzImage &image);
+  static void framedrag(DzImage &image);
+  static void frameup(DzImage &image);
+
   // ---- the paint selection (images/paintselect.cpp) ----
   static void selectdown(DzImage &image);
   static void selectdrag(DzImage &image);
   static void selectup(DzImage &image);
+  // The lasso: a free outline whose inside becomes the selection, lifted.
+  static void lassodown(DzImage &image);
+  static void lassodrag(DzImage &image);
+  static void lassoup(DzImage &image);
   static void liftselection(DzImage &image, bool clear);
   static void grabselection(DzImage &image);
   static void pastedown(DzImage &image);
@@ -82,6 +134,12 @@ struct DzImagePaint {
   static void marqueetick(DzImage &image);
   // The image that holds the paint selection, or none.
   static DzImage *selectionimage();
+  // The clipboard: the selection's pixels (copy, cut, delete), and an
+  // image's picture pasted as a lifted selection centred on the image.
+  static void copyimage(DzImage &image);
+  static void cutimage(DzImage &image);
+  static void delimage(DzImage &image);
+  static void pasteimage(DzImage &image, DzImage &pasted);
 
   // ---- the editing commands on a whole picture (images/imageedit.cpp) ----
   // The picture as premultiplied 32-bit words (no mask: alpha 0 is
@@ -103,6 +161,40 @@ struct DzImagePaint {
   static void readmask(DzImage &image);
   // Redraws the area of the image (image coordinates).
   static void redrawarea(DzImage &image, const DzRect &area);
+  // A drawing context on a pixmap for painting (no smoothing); none
+  // without the pixmap.
+  static DzDrawContext *opencontext(DzDrawable *d);
+  // Runs draw(context, mask) on the mask pixmap, then on the picture.
+  template <class Draw> static void eachlayer(DzImage &image, Draw draw) {
+    for (int layer = 0; layer < 2; layer++) {
+      bool mask = layer == 0;
+      DzDrawContext *dc = opencontext(mask ? image.maskpixmap
+                                           : image.imagepixmap);
+      if (dc == nullptr)
+        continue;
+      draw(dc, mask);
+      Dzscreen->freecontext(dc);
+    }
+  }
+  // A point of the card in the image's coordinates.
+  static DzPoint toimage(DzImage &image, int32_t x, int32_t y) {
+    DzPoint p;
+    p.x = (int16_t)(x - image.rect.x);
+    p.y = (int16_t)(y - image.rect.y);
+    return p;
+  }
+  // The whole picture (image coordinates).
+  static DzRect bounds(DzImage &image) {
+    DzRect r;
+    r.width = image.pixelwidth;
+    r.height = image.pixelheight;
+    return r;
+  }
+  // Copies of both pixmaps (made, or made again, at the picture's size)
+  // and the area of them put back into the picture.
+  static void keepcopy(DzImage &image, DzDrawable *&mask, DzDrawable *&pixels);
+  static void putback(DzImage &image, DzDrawable *mask, DzDrawable *pixels,
+                      const DzRect &area);
 
   // The image's fields for the helpers of the paint files.
   static DzDrawable *&maskpix(DzImage &i) { return i.maskpixmap; }

@@ -5,14 +5,20 @@
 // them back into the picture where they are.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "images/bitmapops.h"
+#include "images/decodedimage.h"
 #include "images/paint.h"
 #include "interpreter/globalprops.h"
+#include "interpreter/keywords.h"
 #include "interpreter/util_geometry.h"
+#include "objects/card.h"
+#include "objects/clipboard.h"
 #include "objects/display.h"
 #include "objects/drawcontext.h"
 #include "objects/pending.h"
+#include "objects/stack.h"
 
 namespace {
 
@@ -25,6 +31,9 @@ struct DzSelection {
   // The lifted pixels and their mask, the selection's size.
   DzDrawable *mask = nullptr, *pixels = nullptr;
   int16_t startx = 0, starty = 0;  // outline start, or the last drag point
+  // A lasso's outline: image coordinates while it is drawn, then relative
+  // to the selection's corner. Empty for a rectangle.
+  std::vector<DzPoint> outline;
   uint16_t returntool = 0;
   uint8_t phase = 0;
 };
@@ -89,32 +98,148 @@ void queuemarquee(DzImage &image) {
 
 DzImage *DzImagePaint::selectionimage() { return S.image; }
 
-void DzImagePaint::selectdown(DzImage &image) {
-  int16_t mx = (int16_t)(Dzmousex - DzImagePaint::rectof(image).x);
-  int16_t my = (int16_t)(Dzmousey - DzImagePaint::rectof(image).y);
-  if (DzImagePaint::stateof(image) & S_FLOATING) {
-    if (util_point_in_rect(S.rect, mx, my)) {
-      grabselection(image);
-      return;
-    }
-    dropselection(image);
-    if (S.returntool != 0) {
-      Dztool = S.returntool;
-      S.returntool = 0;
-      return;
-    }
-    // A press outside starts a new selection: a new action.
-    beginedit(image);
-    saveundo(image);
+namespace {
+
+// A press of the select tool or the lasso while the image holds the
+// selection: inside it grabs it, outside it drops it (and goes back to the
+// tool a paste left, if any). True when nothing more is to be done.
+bool pressonselection(DzImage &image, DzPoint at) {
+  if (!(DzImagePaint::stateof(image) & S_FLOATING))
+    return false;
+  if (util_point_in_rect(S.rect, at.x, at.y)) {
+    DzImagePaint::grabselection(image);
+    return true;
   }
-  int32_t x = util_snap_to_grid(mx), y = util_snap_to_grid(my);
+  uint16_t returntool = S.returntool;
+  DzImagePaint::dropselection(image);
+  if (returntool != 0) {
+    Dztool = returntool;
+    return true;
+  }
+  // A press outside starts a new selection: a new action.
+  DzImagePaint::beginedit(image);
+  DzImagePaint::saveundo(image);
+  return false;
+}
+
+// A new selection starts at the point.
+void startselection(DzImage &image, int32_t x, int32_t y) {
   S.rect = util_keep_rect_inside(makerect(x, y, 1, 1), 0, 0,
                                  image.getpixelwidth(), image.getpixelheight());
   S.startx = S.rect.x;
   S.starty = S.rect.y;
+  S.outline.clear();
   S.image = &image;
   DzImagePaint::stateof(image) |= S_FLOATING | S_POLYGON;
   queuemarquee(image);
+}
+
+}  // namespace
+
+void DzImagePaint::selectdown(DzImage &image) {
+  DzPoint at = toimage(image, Dzmousex, Dzmousey);
+  if (pressonselection(image, at))
+    return;
+  startselection(image, util_snap_to_grid(at.x), util_snap_to_grid(at.y));
+}
+
+void DzImagePaint::lassodown(DzImage &image) {
+  DzPoint at = toimage(image, Dzmousex, Dzmousey);
+  if (pressonselection(image, at))
+    return;
+  startselection(image, at.x, at.y);
+  DzPoint first;
+  first.x = S.rect.x;
+  first.y = S.rect.y;
+  S.outline.assign(1, first);
+}
+
+// The outline follows the pointer (kept on the picture); the selection's
+// rect is the outline's bounds.
+void DzImagePaint::lassodrag(DzImage &image) {
+  if (S.image != &image || S.outline.empty())
+    return;
+  DzPoint at = toimage(image, Dzmousex, Dzmousey);
+  at.x = (int16_t)std::min<int32_t>(std::max<int32_t>(at.x, 0),
+                                    image.getpixelwidth() - 1);
+  at.y = (int16_t)std::min<int32_t>(std::max<int32_t>(at.y, 0),
+                                    image.getpixelheight() - 1);
+  DzPoint last = S.outline.back();
+  if (at.x == last.x && at.y == last.y)
+    return;
+  S.outline.push_back(at);
+  DzRect old = S.rect;
+  DzRect r = util_rect_from_corners(last.x, last.y, at.x, at.y);
+  r.width++;
+  r.height++;
+  S.rect = util_union_rects(S.rect, r);
+  redrawarea(image, outlined(util_union_rects(old, S.rect)));
+}
+
+// The pixels inside the outline (and on it) are lifted out of the picture,
+// which keeps transparent white there: the selection's mask is the
+// picture's mask inside the outline.
+void DzImagePaint::lassoup(DzImage &image) {
+  DzImagePaint::stateof(image) &= ~S_POLYGON;
+  if (S.image != &image)
+    return;
+  DzRect r = S.rect;
+  if (S.outline.size() < 3 || r.width <= 2 || r.height <= 2) {
+    S.outline.clear();
+    dropselection(image);
+    return;
+  }
+  for (DzPoint &p : S.outline) {
+    p.x = (int16_t)(p.x - r.x);
+    p.y = (int16_t)(p.y - r.y);
+  }
+  DzDrawable *inside = Dzscreen->createpixmap(r.width, r.height, 1, false);
+  if (DzDrawContext *dc = opencontext(inside)) {
+    std::vector<DzPoint> closed = S.outline;
+    closed.push_back(closed.front());
+    dc->setforeground(DzDrawContext::Dzblackcolour);
+    dc->setfillstyle(DZ_FILL_SOLID, nullptr, 0, 0);
+    dc->setlineatts(1, 1, 0, 0);
+    dc->fillpolygon(closed.data(), (uint16_t)closed.size());
+    dc->drawlines(closed.data(), (uint16_t)closed.size());
+    Dzscreen->freecontext(dc);
+  }
+  DzBitmap *in = Dzscreen->getimage(inside, 0, 0, r.width, r.height);
+  DzBitmap *ip = Dzscreen->getimage(pixmap(image), r.x, r.y, r.width, r.height);
+  DzBitmap *im = Dzscreen->getimage(maskpix(image), r.x, r.y, r.width,
+                                    r.height);
+  DzBitmap *sm = Dzscreen->createimage(1, r.width, r.height, true, 0);
+  freelifted();
+  S.mask = Dzscreen->createpixmap(r.width, r.height, 1, false);
+  S.pixels = Dzscreen->createpixmap(r.width, r.height, 32, false);
+  if (in != nullptr && ip != nullptr && im != nullptr && sm != nullptr &&
+      S.mask != nullptr && S.pixels != nullptr) {
+    Dzscreen->copyarea(pixmap(image), S.pixels, 0, r.x, r.y, r.width, r.height,
+                       0, 0, 3);
+    uint32_t *rows = (uint32_t *)ip->data;
+    for (int16_t y = 0; y < (int16_t)r.height; y++)
+      for (int16_t x = 0; x < (int16_t)r.width; x++)
+        if (DzDisplay::getpixel(in, x, y)) {
+          DzDisplay::setpixel(sm, x, y, DzDisplay::getpixel(im, x, y));
+          DzDisplay::setpixel(im, x, y, 0);
+          rows[(size_t)y * (ip->bytesperrow / 4) + x] = WHITE;
+        }
+    Dzscreen->putimage(S.mask, sm, 0, 0, 0, 0, r.width, r.height);
+    Dzscreen->putimage(pixmap(image), ip, 0, 0, r.x, r.y, r.width, r.height);
+    Dzscreen->putimage(maskpix(image), im, 0, 0, r.x, r.y, r.width, r.height);
+    DzImagePaint::stateof(image) |= S_LIFTED;
+  }
+  Dzscreen->destroyimage(in);
+  Dzscreen->destroyimage(ip);
+  Dzscreen->destroyimage(im);
+  Dzscreen->destroyimage(sm);
+  Dzscreen->freepixmap(inside);
+  readmask(image);
+  if (!(DzImagePaint::stateof(image) & S_LIFTED)) {
+    S.outline.clear();
+    dropselection(image);
+  }
+  redrawarea(image, outlined(r));
 }
 
 void DzImagePaint::marqueetick(DzImage &image) {
@@ -192,31 +317,34 @@ void DzImagePaint::grabselection(DzImage &image) {
 }
 
 // The lifted pixels laid into the picture where the selection is, through
-// their mask.
+// their mask; a part that lies off the picture is lost.
 void DzImagePaint::pastedown(DzImage &image) {
-  const DzRect &r = S.rect;
-  DzBitmap *sp = Dzscreen->getimage(S.pixels, 0, 0, r.width, r.height);
-  DzBitmap *sm = Dzscreen->getimage(S.mask, 0, 0, r.width, r.height);
-  DzBitmap *ip = Dzscreen->getimage(DzImagePaint::pixmap(image), r.x, r.y,
-                                    r.width, r.height);
-  DzBitmap *im = Dzscreen->getimage(DzImagePaint::maskpix(image), r.x, r.y,
-                                    r.width, r.height);
-  if (sp != nullptr && sm != nullptr && ip != nullptr && im != nullptr) {
-    for (int16_t y = 0; y < (int16_t)r.height; y++)
-      for (int16_t x = 0; x < (int16_t)r.width; x++)
-        if (DzDisplay::getpixel(sm, x, y)) {
-          DzDisplay::setpixel(ip, x, y, DzDisplay::getpixel(sp, x, y));
-          DzDisplay::setpixel(im, x, y, 1);
-        }
-    Dzscreen->putimage(DzImagePaint::pixmap(image), ip, 0, 0, r.x, r.y, r.width,
-                       r.height);
-    Dzscreen->putimage(DzImagePaint::maskpix(image), im, 0, 0, r.x, r.y,
-                       r.width, r.height);
+  const DzRect on = util_intersect_rects(S.rect, imagebounds(image));
+  if (on.width != 0 && on.height != 0) {
+    int16_t ox = (int16_t)(on.x - S.rect.x), oy = (int16_t)(on.y - S.rect.y);
+    DzBitmap *sp = Dzscreen->getimage(S.pixels, ox, oy, on.width, on.height);
+    DzBitmap *sm = Dzscreen->getimage(S.mask, ox, oy, on.width, on.height);
+    DzBitmap *ip = Dzscreen->getimage(pixmap(image), on.x, on.y, on.width,
+                                      on.height);
+    DzBitmap *im = Dzscreen->getimage(maskpix(image), on.x, on.y, on.width,
+                                      on.height);
+    if (sp != nullptr && sm != nullptr && ip != nullptr && im != nullptr) {
+      for (int16_t y = 0; y < (int16_t)on.height; y++)
+        for (int16_t x = 0; x < (int16_t)on.width; x++)
+          if (DzDisplay::getpixel(sm, x, y)) {
+            DzDisplay::setpixel(ip, x, y, DzDisplay::getpixel(sp, x, y));
+            DzDisplay::setpixel(im, x, y, 1);
+          }
+      Dzscreen->putimage(pixmap(image), ip, 0, 0, on.x, on.y, on.width,
+                         on.height);
+      Dzscreen->putimage(maskpix(image), im, 0, 0, on.x, on.y, on.width,
+                         on.height);
+    }
+    Dzscreen->destroyimage(sp);
+    Dzscreen->destroyimage(sm);
+    Dzscreen->destroyimage(ip);
+    Dzscreen->destroyimage(im);
   }
-  Dzscreen->destroyimage(sp);
-  Dzscreen->destroyimage(sm);
-  Dzscreen->destroyimage(ip);
-  Dzscreen->destroyimage(im);
   readmask(image);
   image.freedata(false);
   DzImagePaint::stateof(image) |= S_EDITED;
@@ -243,6 +371,7 @@ void DzImagePaint::dropselection(DzImage &image) {
   DzImagePaint::stateof(image) &= ~(S_LIFTED | S_FLOATING | S_SELMOVE);
   S.image = nullptr;
   S.returntool = 0;
+  S.outline.clear();
   redrawarea(image, outlined(S.rect));
 }
 
@@ -264,7 +393,22 @@ void DzImagePaint::drawselection(DzImage &image, DzDrawContext *dc) {
   dc->setforeground(dc->getblack());
   dc->setbackground(dc->getwhite());
   dc->setdashes(S.phase, marqueedashes, 2);
-  dc->drawrect(makerect(x, y, S.rect.width, S.rect.height));
+  if (S.outline.size() > 1) {
+    // The lasso's outline where the selection is now; closed once drawn.
+    std::vector<DzPoint> pts = S.outline;
+    bool drawing = (DzImagePaint::stateof(image) & S_POLYGON) != 0;
+    int16_t ox = drawing ? DzImagePaint::rectof(image).x : x;
+    int16_t oy = drawing ? DzImagePaint::rectof(image).y : y;
+    for (DzPoint &p : pts) {
+      p.x = (int16_t)(p.x + ox);
+      p.y = (int16_t)(p.y + oy);
+    }
+    if (!drawing)
+      pts.push_back(pts.front());
+    dc->drawlines(pts.data(), (uint16_t)pts.size());
+  } else {
+    dc->drawrect(makerect(x, y, S.rect.width, S.rect.height));
+  }
   dc->setlineatts(0, 1, 0, 0);
   dc->setforeground(dc->getwhite());
 }
@@ -292,6 +436,12 @@ bool DzImagePaint::flipselection(DzImage &image, bool horizontal) {
   Dzscreen->destroyimage(pixels);
   Dzscreen->destroyimage(mask);
   if (done) {
+    for (DzPoint &p : S.outline) {
+      if (horizontal)
+        p.x = (int16_t)(S.rect.width - 1 - p.x);
+      else
+        p.y = (int16_t)(S.rect.height - 1 - p.y);
+    }
     readmask(image);
     image.freedata(false);
     DzImagePaint::stateof(image) |= S_EDITED;
@@ -313,6 +463,7 @@ bool DzImagePaint::rotateselection(DzImage &image, int32_t degrees) {
   DzBitmap *tm = bmp_rotate(mask, degrees, 0);
   bool done = tp != nullptr && tm != nullptr;
   if (done) {
+    S.outline.clear();
     DzRect old = S.rect;
     clearselection(image);
     DzRect r = makerect(old.x + ((int32_t)old.width - tp->width) / 2,
@@ -363,4 +514,158 @@ bool DzImagePaint::rotateselection(DzImage &image, int32_t degrees) {
   Dzscreen->destroyimage(pixels);
   Dzscreen->destroyimage(mask);
   return done;
+}
+
+// ---- the clipboard --------------------------------------------------------------
+
+// A new image of the selection's pixels (transparent where its mask is
+// clear) at its place on the card goes onto the clipboard.
+void DzImagePaint::copyimage(DzImage &image) {
+  DzBitmap *pixels = nullptr, *mask = nullptr;
+  if (S.image != &image || !readselection(image, pixels, mask)) {
+    Dzscreen->destroyimage(pixels);
+    Dzscreen->destroyimage(mask);
+    return;
+  }
+  DzDecodedImage d;
+  bool made = d.allocate(S.rect.width, S.rect.height);
+  for (int16_t y = 0; made && y < (int16_t)S.rect.height; y++)
+    for (int16_t x = 0; x < (int16_t)S.rect.width; x++)
+      d.pixels[(size_t)y * S.rect.width + x] =
+          DzDisplay::getpixel(mask, x, y)
+              ? 0xff000000u | DzDisplay::getpixel(pixels, x, y)
+              : 0;
+  Dzscreen->destroyimage(pixels);
+  Dzscreen->destroyimage(mask);
+  if (!made)
+    return;
+  img_maskfromalpha(d);
+  DzImage *copy = new DzImage(image);
+  copy->setparent(image.getstack());
+  copy->flags &= ~F_LOCK_LOCATION;
+  copy->setdecoded(d);
+  copy->rect.x = (int16_t)(image.rect.x + S.rect.x);
+  copy->rect.y = (int16_t)(image.rect.y + S.rect.y);
+  copy->rect.width = S.rect.width;
+  copy->rect.height = S.rect.height;
+  copy->flags |= image.flags & F_LOCK_LOCATION;
+  Dzclipboarddata.clear();
+  Dzclipboarddata.addimage(copy);
+}
+
+// The selection's area cleared to transparent white; a selection still
+// in place clears as a new paint action that undo takes back.
+void DzImagePaint::delimage(DzImage &image) {
+  if (S.image != &image)
+    return;
+  if (!(stateof(image) & S_LIFTED)) {
+    beginedit(image);
+    saveundo(image);
+  }
+  clearselection(image);
+  image.freedata(false);
+  stateof(image) |= S_EDITED;
+  redrawarea(image, outlined(S.rect));
+}
+
+void DzImagePaint::cutimage(DzImage &image) {
+  copyimage(image);
+  delimage(image);
+}
+
+// The pasted picture, with its mask, becomes a lifted selection centred on
+// the image; the select tool is chosen until a press outside drops it.
+void DzImagePaint::pasteimage(DzImage &image, DzImage &pasted) {
+  DzDecodedImage d;
+  if (!pasted.getdecoded(d) || d.width == 0 || d.height == 0)
+    return;
+  if (S.image != nullptr)
+    dropselection(*S.image);
+  beginedit(image);
+  saveundo(image);
+  uint16_t returntool = 0;
+  if (Dztool != PT_SELECT) {
+    returntool = Dztool;
+    Dztool = PT_SELECT;
+  }
+  DzBitmap *pixels = Dzscreen->createimage(32, d.width, d.height, true, 0);
+  DzBitmap *mask = Dzscreen->createimage(1, d.width, d.height, true, 0);
+  freelifted();
+  S.pixels = Dzscreen->createpixmap(d.width, d.height, 32, false);
+  S.mask = Dzscreen->createpixmap(d.width, d.height, 1, false);
+  if (pixels != nullptr && mask != nullptr && S.pixels != nullptr &&
+      S.mask != nullptr) {
+    for (int16_t y = 0; y < (int16_t)d.height; y++)
+      for (int16_t x = 0; x < (int16_t)d.width; x++) {
+        uint32_t p = d.pixels[(size_t)y * d.width + x];
+        bool shows = d.mask.empty()
+                         ? (p >> 24) != 0
+                         : (d.mask[(size_t)y * ((d.width + 7) / 8) + (x >> 3)] &
+                            (0x80 >> (x & 7))) != 0;
+        DzDisplay::setpixel(pixels, x, y,
+                            shows ? 0xff000000u | img_unpremultiply(p) : WHITE);
+        DzDisplay::setpixel(mask, x, y, shows ? 1 : 0);
+      }
+    Dzscreen->putimage(S.pixels, pixels, 0, 0, 0, 0, d.width, d.height);
+    Dzscreen->putimage(S.mask, mask, 0, 0, 0, 0, d.width, d.height);
+  }
+  Dzscreen->destroyimage(pixels);
+  Dzscreen->destroyimage(mask);
+  S.rect = makerect(((int32_t)image.rect.width - d.width) / 2,
+                    ((int32_t)image.rect.height - d.height) / 2, d.width,
+                    d.height);
+  S.outline.clear();
+  S.image = &image;
+  S.returntool = returntool;
+  stateof(image) |= S_FLOATING | S_LIFTED;
+  queuemarquee(image);
+  redrawarea(image, outlined(util_union_rects(S.rect, imagebounds(image))));
+}
+
+namespace {
+
+class DzPaintClipboard : public DzClipboardImageService {
+public:
+  bool editselection(uint16_t action) override {
+    DzImage *image = S.image;
+    if (image == nullptr)
+      return false;
+    if (action == SEL_COPY)
+      DzImagePaint::copyimage(*image);
+    else if (action == SEL_CUT)
+      DzImagePaint::cutimage(*image);
+    else
+      DzImagePaint::delimage(*image);
+    return true;
+  }
+  DzObject *selectionimage() override { return S.image; }
+  bool pasteimage(DzObject *object) override {
+    if (object == nullptr || object->gettype() != CT_IMAGE)
+      return false;
+    DzImage *pasted = static_cast<DzImage *>(object);
+    if (S.image != nullptr)
+      DzImagePaint::dropselection(*S.image);
+    DzCard *card = Dzdefaultstack != nullptr ? Dzdefaultstack->getcurcard()
+                                             : nullptr;
+    if (card == nullptr)
+      return false;
+    DzControl *target = card->getchild(CT_LAST, DzSlice(), CT_IMAGE, 0);
+    if (target != nullptr && target->gettype() == CT_IMAGE) {
+      DzImagePaint::pasteimage(*static_cast<DzImage *>(target), *pasted);
+      return true;
+    }
+    // No image to paste into: the picture becomes one, where it was cut.
+    DzObject *owner = pasted->getparent();
+    pasted->setparent(card);
+    DzControl *made = pasted->clone(true, PLACE_AS_IS);
+    pasted->setparent(owner);
+    return made != nullptr;
+  }
+};
+DzPaintClipboard paintclipboard;
+
+}  // namespace
+
+void paintclipboard_register() {
+  Dzclipboardimageservice.install(&paintclipboard);
 }

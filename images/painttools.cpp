@@ -55,12 +55,15 @@ void freebase() {
   Dzscreen->freepixmap(P.baseimage);
 }
 
-DzDrawContext *opencontext(DzDrawable *d) {
-  DzDrawContext *dc = d != nullptr ? Dzscreen->createcontext(d, false)
-                                   : nullptr;
-  if (dc != nullptr)
-    dc->setquality(false);
-  return dc;
+// Half the pen's width and one more: how far a stroke reaches past its
+// points.
+int16_t penreach() {
+  return (int16_t)((Dzlinesize == 0 ? 1 : Dzlinesize) / 2 + 1);
+}
+
+bool isshape(uint16_t tool) {
+  return tool == PT_LINE || tool == PT_OVAL || tool == PT_RECTANGLE ||
+         tool == PT_REGULAR_POLYGON || tool == PT_ROUND_RECT;
 }
 
 // The pen of a shape. On the mask the pen is opaque black, or while
@@ -101,10 +104,7 @@ void setfill(DzDrawContext *dc, bool mask) {
   brush_setfill(dc, false);
 }
 
-DzRect imagerect(DzImage &image) {
-  uint16_t w = image.getpixelwidth(), h = image.getpixelheight();
-  return makerect(0, 0, w, h);
-}
+DzRect imagerect(DzImage &image) { return DzImagePaint::bounds(image); }
 
 // ---- shapes -----------------------------------------------------------------
 
@@ -135,16 +135,9 @@ void startshape(DzImage &image) {
   DzImagePaint::stateof(image) |= S_POLYGON;
   P.startx = (int16_t)util_snap_to_grid(Dzmousex);
   P.starty = (int16_t)util_snap_to_grid(Dzmousey);
-  P.shaperect = makerect(P.startx - DzImagePaint::rectof(image).x,
-                         P.starty - DzImagePaint::rectof(image).y, 1, 1);
-  freebase();
-  uint16_t w = image.getpixelwidth(), h = image.getpixelheight();
-  P.basemask = Dzscreen->createpixmap(w, h, 1, false);
-  P.baseimage = Dzscreen->createpixmap(w, h, 32, false);
-  Dzscreen->copyarea(DzImagePaint::maskpix(image), P.basemask, 0, 0, 0, w, h, 0,
-                     0, 3);
-  Dzscreen->copyarea(DzImagePaint::pixmap(image), P.baseimage, 0, 0, 0, w, h, 0,
-                     0, 3);
+  DzPoint at = DzImagePaint::toimage(image, P.startx, P.starty);
+  P.shaperect = makerect(at.x, at.y, 1, 1);
+  DzImagePaint::keepcopy(image, P.basemask, P.baseimage);
 }
 
 // Puts back the pixels under the old shape and spans the new one; the
@@ -158,26 +151,22 @@ DzRect shapebounds(DzImage &image, bool line, int32_t &sx, int32_t &sy,
     sx = 2 * P.startx - ex;
     sy = 2 * P.starty - ey;
   }
-  sx -= DzImagePaint::rectof(image).x;
-  sy -= DzImagePaint::rectof(image).y;
-  ex -= DzImagePaint::rectof(image).x;
-  ey -= DzImagePaint::rectof(image).y;
+  DzPoint s = DzImagePaint::toimage(image, sx, sy);
+  DzPoint e = DzImagePaint::toimage(image, ex, ey);
+  sx = s.x;
+  sy = s.y;
+  ex = e.x;
+  ey = e.y;
   DzRect old = P.shaperect;
-  P.shaperect = util_rect_from_corners((int16_t)sx, (int16_t)sy, (int16_t)ex,
-                                       (int16_t)ey);
+  P.shaperect = util_rect_from_corners(s.x, s.y, e.x, e.y);
   P.shaperect.width++;
   P.shaperect.height++;
-  int16_t grow = (int16_t)((Dzlinesize == 0 ? 1 : Dzlinesize) / 2 + 1);
-  DzRect area = util_inset_rect(util_union_rects(old, P.shaperect), -grow);
+  DzRect area = util_inset_rect(util_union_rects(old, P.shaperect),
+                                (int16_t)-penreach());
   area.width++;
   area.height++;
   area = util_intersect_rects(area, imagerect(image));
-  if (P.basemask != nullptr && area.width != 0 && area.height != 0) {
-    Dzscreen->copyarea(P.basemask, DzImagePaint::maskpix(image), 0, area.x,
-                       area.y, area.width, area.height, area.x, area.y, 3);
-    Dzscreen->copyarea(P.baseimage, DzImagePaint::pixmap(image), 0, area.x,
-                       area.y, area.width, area.height, area.x, area.y, 3);
-  }
+  DzImagePaint::putback(image, P.basemask, P.baseimage, area);
   return area;
 }
 
@@ -206,8 +195,9 @@ DzRect drawshape(DzImage &image, uint16_t tool) {
   DzRect area = shapebounds(image, line, sx, sy, ex, ey);
   if (tool == PT_REGULAR_POLYGON) {
     // The polygon turns about the pressed point.
-    sx = P.startx - DzImagePaint::rectof(image).x;
-    sy = P.starty - DzImagePaint::rectof(image).y;
+    DzPoint centre = DzImagePaint::toimage(image, P.startx, P.starty);
+    sx = centre.x;
+    sy = centre.y;
     regularpoints(sx, sy, ex, ey);
     int32_t l = sx, t = sy, r = sx, b = sy;
     for (const DzPoint &p : P.points) {
@@ -218,17 +208,12 @@ DzRect drawshape(DzImage &image, uint16_t tool) {
     }
     DzRect old = area;
     P.shaperect = makerect(l, t, r - l + 1, b - t + 1);
-    int16_t grow = (int16_t)((Dzlinesize == 0 ? 1 : Dzlinesize) / 2 + 1);
     area = util_intersect_rects(
-        util_union_rects(old, util_inset_rect(P.shaperect, -grow)),
+        util_union_rects(old,
+                         util_inset_rect(P.shaperect, (int16_t)-penreach())),
         imagerect(image));
   }
-  for (int layer = 0; layer < 2; layer++) {
-    bool mask = layer == 0;
-    DzDrawContext *dc = opencontext(mask ? DzImagePaint::maskpix(image)
-                                         : DzImagePaint::pixmap(image));
-    if (dc == nullptr)
-      continue;
+  DzImagePaint::eachlayer(image, [&](DzDrawContext *dc, bool mask) {
     const DzRect &r = P.shaperect;
     switch (tool) {
     case PT_LINE:
@@ -273,39 +258,28 @@ DzRect drawshape(DzImage &image, uint16_t tool) {
     default:
       break;
     }
-    Dzscreen->freecontext(dc);
-  }
+  });
   return area;
 }
 
 // ---- polygons and curves ----------------------------------------------------
 
 void drawsegment(DzImage &image, DzPoint a, DzPoint b) {
-  for (int layer = 0; layer < 2; layer++) {
-    bool mask = layer == 0;
-    DzDrawContext *dc = opencontext(mask ? DzImagePaint::maskpix(image)
-                                         : DzImagePaint::pixmap(image));
-    if (dc == nullptr)
-      continue;
+  DzImagePaint::eachlayer(image, [&](DzDrawContext *dc, bool mask) {
     setpen(dc, mask, false);
     dc->drawline(a.x, a.y, b.x, b.y);
-    Dzscreen->freecontext(dc);
-  }
+  });
 }
 
 DzRect segmentarea(DzPoint a, DzPoint b) {
   DzRect r = util_rect_from_corners(a.x, a.y, b.x, b.y);
   r.width++;
   r.height++;
-  return util_inset_rect(r, (int16_t) -
-                                ((Dzlinesize == 0 ? 1 : Dzlinesize) / 2 + 1));
+  return util_inset_rect(r, (int16_t)-penreach());
 }
 
 DzPoint mousepoint(DzImage &image) {
-  DzPoint p;
-  p.x = (int16_t)(Dzmousex - DzImagePaint::rectof(image).x);
-  p.y = (int16_t)(Dzmousey - DzImagePaint::rectof(image).y);
-  return p;
+  return DzImagePaint::toimage(image, Dzmousex, Dzmousey);
 }
 
 size_t maxpoints() {
@@ -319,28 +293,16 @@ void finishpolygon(DzImage &image) {
   if (Dzfilled && pts.size() > 2) {
     if (pts.back().x != pts.front().x || pts.back().y != pts.front().y)
       pts.push_back(pts.front());
-    for (int layer = 0; layer < 2; layer++) {
-      bool mask = layer == 0;
-      DzDrawContext *dc = opencontext(mask ? DzImagePaint::maskpix(image)
-                                           : DzImagePaint::pixmap(image));
-      if (dc == nullptr)
-        continue;
+    DzImagePaint::eachlayer(image, [&](DzDrawContext *dc, bool mask) {
       setfill(dc, mask);
       dc->fillpolygon(pts.data(), (uint16_t)pts.size());
-      Dzscreen->freecontext(dc);
-    }
+    });
   }
   if (pts.size() > 1)
-    for (int layer = 0; layer < 2; layer++) {
-      bool mask = layer == 0;
-      DzDrawContext *dc = opencontext(mask ? DzImagePaint::maskpix(image)
-                                           : DzImagePaint::pixmap(image));
-      if (dc == nullptr)
-        continue;
+    DzImagePaint::eachlayer(image, [&](DzDrawContext *dc, bool mask) {
       setpen(dc, mask, Dzfilled);
       dc->drawlines(pts.data(), (uint16_t)pts.size());
-      Dzscreen->freecontext(dc);
-    }
+    });
   pts.clear();
 }
 
@@ -380,10 +342,9 @@ void applystroke(DzImage &image, const DzRect &area, bool erase) {
 // mouse (the spray once at the mouse) and lays the stroke on the pixels.
 DzRect brushline(DzImage &image, uint16_t tool) {
   const DzBrushShape &shape = brush_shape(tool);
-  int32_t x1 = P.lastx - DzImagePaint::rectof(image).x,
-          y1 = P.lasty - DzImagePaint::rectof(image).y;
-  int32_t x2 = Dzmousex - DzImagePaint::rectof(image).x,
-          y2 = Dzmousey - DzImagePaint::rectof(image).y;
+  DzPoint from = DzImagePaint::toimage(image, P.lastx, P.lasty);
+  DzPoint to = mousepoint(image);
+  int32_t x1 = from.x, y1 = from.y, x2 = to.x, y2 = to.y;
   if (tool == PT_SPRAY) {
     x1 = x2;
     y1 = y2;
@@ -424,16 +385,10 @@ DzRect brushline(DzImage &image, uint16_t tool) {
 }
 
 DzRect pencilline(DzImage &image) {
-  int32_t x1 = P.lastx - DzImagePaint::rectof(image).x,
-          y1 = P.lasty - DzImagePaint::rectof(image).y;
-  int32_t x2 = Dzmousex - DzImagePaint::rectof(image).x,
-          y2 = Dzmousey - DzImagePaint::rectof(image).y;
-  for (int layer = 0; layer < 2; layer++) {
-    bool mask = layer == 0;
-    DzDrawContext *dc = opencontext(mask ? DzImagePaint::maskpix(image)
-                                         : DzImagePaint::pixmap(image));
-    if (dc == nullptr)
-      continue;
+  DzPoint from = DzImagePaint::toimage(image, P.lastx, P.lasty);
+  DzPoint to = mousepoint(image);
+  int32_t x1 = from.x, y1 = from.y, x2 = to.x, y2 = to.y;
+  DzImagePaint::eachlayer(image, [&](DzDrawContext *dc, bool mask) {
     dc->setlineatts(1, 1, 0, 2);
     dc->setforeground(P.erase ? DzDrawContext::Dzwhitecolour
                       : mask  ? DzDrawContext::Dzblackcolour
@@ -441,8 +396,7 @@ DzRect pencilline(DzImage &image) {
     dc->drawline((int16_t)x1, (int16_t)y1, (int16_t)x2, (int16_t)y2);
     if (x1 == x2 && y1 == y2)
       dc->fillrect(makerect(x1, y1, 1, 1));
-    Dzscreen->freecontext(dc);
-  }
+  });
   DzRect r = util_rect_from_corners((int16_t)x1, (int16_t)y1, (int16_t)x2,
                                     (int16_t)y2);
   r.width++;
@@ -512,6 +466,42 @@ bool DzImagePaint::ispainttool(uint16_t tool) {
   }
 }
 
+DzDrawContext *DzImagePaint::opencontext(DzDrawable *d) {
+  DzDrawContext *dc = d != nullptr ? Dzscreen->createcontext(d, false)
+                                   : nullptr;
+  if (dc != nullptr)
+    dc->setquality(false);
+  return dc;
+}
+
+void DzImagePaint::keepcopy(DzImage &image, DzDrawable *&mask,
+                            DzDrawable *&pixels) {
+  uint16_t w = image.getpixelwidth(), h = image.getpixelheight(), cw, ch, cd;
+  if (pixels != nullptr &&
+      (!Dzscreen->getpixmapsize(pixels, cw, ch, cd) || cw != w || ch != h)) {
+    Dzscreen->freepixmap(mask);
+    Dzscreen->freepixmap(pixels);
+  }
+  if (pixels == nullptr) {
+    Dzscreen->freepixmap(mask);
+    mask = Dzscreen->createpixmap(w, h, 1, false);
+    pixels = Dzscreen->createpixmap(w, h, 32, false);
+  }
+  Dzscreen->copyarea(image.maskpixmap, mask, 0, 0, 0, w, h, 0, 0, 3);
+  Dzscreen->copyarea(image.imagepixmap, pixels, 0, 0, 0, w, h, 0, 0, 3);
+}
+
+void DzImagePaint::putback(DzImage &image, DzDrawable *mask, DzDrawable *pixels,
+                           const DzRect &area) {
+  if (mask == nullptr || pixels == nullptr || area.width == 0 ||
+      area.height == 0)
+    return;
+  Dzscreen->copyarea(mask, image.maskpixmap, 0, area.x, area.y, area.width,
+                     area.height, area.x, area.y, 3);
+  Dzscreen->copyarea(pixels, image.imagepixmap, 0, area.x, area.y, area.width,
+                     area.height, area.x, area.y, 3);
+}
+
 void DzImagePaint::beginedit(DzImage &image) {
   if (DzImagePaint::pixmap(image) == nullptr)
     image.openimage();
@@ -547,28 +537,14 @@ void DzImagePaint::redrawarea(DzImage &image, const DzRect &area) {
   r.x = (int16_t)(r.x + DzImagePaint::rectof(image).x);
   r.y = (int16_t)(r.y + DzImagePaint::rectof(image).y);
   image.redrawrect(r, true);
+  magnifyarea(image, area);
 }
 
 void DzImagePaint::saveundo(DzImage &image) {
   Dzundolist.freestate();
-  uint16_t w = image.getpixelwidth(), h = image.getpixelheight();
-  uint16_t uw = 0, uh = 0, ud = 0;
-  if (P.undopixels != nullptr &&
-      (!Dzscreen->getpixmapsize(P.undopixels, uw, uh, ud) || uw != w ||
-       uh != h)) {
-    Dzscreen->freepixmap(P.undomask);
-    Dzscreen->freepixmap(P.undopixels);
-  }
-  if (P.undopixels == nullptr) {
-    P.undomask = Dzscreen->createpixmap(w, h, 1, false);
-    P.undopixels = Dzscreen->createpixmap(w, h, 32, false);
-  }
+  keepcopy(image, P.undomask, P.undopixels);
   if (P.undomask == nullptr || P.undopixels == nullptr)
     return;
-  Dzscreen->copyarea(DzImagePaint::maskpix(image), P.undomask, 0, 0, 0, w, h, 0,
-                     0, 3);
-  Dzscreen->copyarea(DzImagePaint::pixmap(image), P.undopixels, 0, 0, 0, w, h,
-                     0, 0, 3);
   P.undoimage = &image;
   DzUndostate *s = new DzUndostate;
   s->kind = UK_PAINT;
@@ -578,6 +554,8 @@ void DzImagePaint::saveundo(DzImage &image) {
 // Undo swaps the pixmaps with the copies, so that a second undo redoes.
 void DzImagePaint::undo(DzImage &image, DzUndostate *state) {
   (void)state;
+  if (typing(image))
+    endtext();
   if (P.undoimage != &image || P.undopixels == nullptr)
     return;
   if (DzImagePaint::stateof(image) & S_FLOATING)
@@ -603,6 +581,8 @@ void DzImagePaint::freeundo(DzImage &image, DzUndostate *state) {
 }
 
 void DzImagePaint::forget(DzImage &image) {
+  if (typing(image))
+    endtext();
   if (DzImagePaint::stateof(image) & S_FLOATING)
     dropselection(image);
   DzImagePaint::stateof(image) &= ~(S_PAINT_DRAG | S_FLOATING | S_LIFTED);
@@ -616,131 +596,93 @@ void DzImagePaint::forget(DzImage &image) {
     Dzundolist.freeobject(&image);
     freeundo(image, nullptr);
   }
+  if (magnifyimage() == &image)
+    endmagnify(image, false);
 }
 
 // ---- the pointer --------------------------------------------------------------
 
-void DzImagePaint::paintdown(DzImage &image, uint16_t which) {
-  uint16_t tool = image.gettool();
-  if ((DzImagePaint::stateof(image) & S_EXT_IMAGE) || !ispainttool(tool))
-    return;
-  // A press while a polygon is under way adds a vertex, or ends it on the
-  // first vertex.
-  if ((DzImagePaint::stateof(image) & S_POLYGON) && tool == PT_POLYGON &&
-      P.editing == &image) {
-    DzPoint p = mousepoint(image);
-    DzPoint first = P.points.empty() ? p : P.points.front();
-    if (P.points.size() < maxpoints() - 1)
-      P.points.push_back(p);
-    if ((p.x == first.x && p.y == first.y && P.points.size() > 1) ||
-        (which == 1 && P.erase) || (which == 3 && !P.erase)) {
-      paintup(image);
-      return;
-    }
-    Dzscreen->copyarea(DzImagePaint::maskpix(image), P.basemask, 0, 0, 0,
-                       image.getpixelwidth(), image.getpixelheight(), 0, 0, 3);
-    Dzscreen->copyarea(DzImagePaint::pixmap(image), P.baseimage, 0, 0, 0,
-                       image.getpixelwidth(), image.getpixelheight(), 0, 0, 3);
-    P.startx = Dzmousex;
-    P.starty = Dzmousey;
-    P.shaperect = makerect(p.x, p.y, 1, 1);
-    return;
-  }
-  if (DzImage *other = selectionimage())
-    if (other != &image && tool == PT_SELECT)
-      dropselection(*other);
-  if (tool == PT_SELECT && (DzImagePaint::stateof(image) & S_FLOATING)) {
-    // Grabbing or dropping the selection is no new action.
-    selectdown(image);
-    return;
-  }
-  if (P.editing != nullptr && P.editing != &image) {
-    DzImage *old = P.editing;
-    P.editing = nullptr;
-    freebase();
-    old->state &= ~S_PAINT_DRAG;
-  }
-  P.erase = which == 3;
-  brush_reset();
-  beginedit(image);
-  P.lastx = Dzmousex;
-  P.lasty = Dzmousey;
-  saveundo(image);
+namespace {
+
+// A press while a polygon is under way adds a vertex, or ends it on the
+// first vertex (or with the other button).
+void polygonpress(DzImage &image, uint16_t which) {
   DzPoint p = mousepoint(image);
-  DzRect area;
+  DzPoint first = P.points.empty() ? p : P.points.front();
+  if (P.points.size() < maxpoints() - 1)
+    P.points.push_back(p);
+  if ((p.x == first.x && p.y == first.y && P.points.size() > 1) ||
+      (which == 1 && P.erase) || (which == 3 && !P.erase)) {
+    DzImagePaint::paintup(image);
+    return;
+  }
+  // The outline so far is the new base of the rubber band.
+  DzImagePaint::keepcopy(image, P.basemask, P.baseimage);
+  P.startx = Dzmousex;
+  P.starty = Dzmousey;
+  P.shaperect = makerect(p.x, p.y, 1, 1);
+}
+
+// The tool's part of a press, a move and a release; each gives the area
+// changed (image coordinates).
+DzRect toolpress(DzImage &image, uint16_t tool) {
+  DzPoint p = mousepoint(image);
+  if (isshape(tool)) {
+    startshape(image);
+    return drawshape(image, tool);
+  }
   switch (tool) {
   case PT_BRUSH:
   case PT_ERASER:
   case PT_SPRAY:
     newstroke(image);
     DzImagePaint::stateof(image) |= S_POLYGON;
-    area = brushline(image, tool);
-    break;
+    return brushline(image, tool);
   case PT_BUCKET:
-    if (p.x >= 0 && p.y >= 0 && p.x < image.getpixelwidth() &&
-        p.y < image.getpixelheight()) {
-      bucketclick(image, p.x, p.y);
-      readmask(image);
-      area = imagerect(image);
-    }
-    break;
-  case PT_LINE:
-  case PT_OVAL:
-  case PT_RECTANGLE:
-  case PT_REGULAR_POLYGON:
-  case PT_ROUND_RECT:
-    startshape(image);
-    area = drawshape(image, tool);
-    break;
+    if (!util_point_in_rect(imagerect(image), p.x, p.y))
+      return DzRect();
+    bucketclick(image, p.x, p.y);
+    return imagerect(image);
   case PT_PENCIL:
     DzImagePaint::stateof(image) |= S_POLYGON;
-    area = pencilline(image);
-    break;
-  case PT_POLYGON:
+    return pencilline(image);
+  case PT_POLYGON: {
     startshape(image);
-    area = drawshape(image, PT_LINE);
+    DzRect area = drawshape(image, PT_LINE);
     P.points.assign(1, p);
-    break;
+    return area;
+  }
   case PT_CURVE:
     P.points.assign(1, p);
     DzImagePaint::stateof(image) |= S_POLYGON;
-    break;
+    return DzRect();
   case PT_SELECT:
-    selectdown(image);
-    break;
+    DzImagePaint::selectdown(image);
+    return DzRect();
+  case PT_LASSO:
+    DzImagePaint::lassodown(image);
+    return DzRect();
+  case PT_TEXT:
+    DzImagePaint::textdown(image);
+    return DzRect();
   default:
-    break;
+    return DzRect();
   }
-  readmask(image);
-  if (area.width != 0)
-    redrawarea(image, area);
 }
 
-void DzImagePaint::paintdrag(DzImage &image) {
-  if (DzImagePaint::stateof(image) & S_SELMOVE) {
-    selectdrag(image);
-    return;
-  }
-  if (!(DzImagePaint::stateof(image) & S_POLYGON) || P.editing != &image)
-    return;
-  uint16_t tool = image.gettool();
+DzRect toolmove(DzImage &image, uint16_t tool) {
+  if (isshape(tool))
+    return drawshape(image, tool);
   DzRect area;
   switch (tool) {
   case PT_BRUSH:
   case PT_ERASER:
   case PT_SPRAY:
     if (P.stroke == nullptr)
-      return;
+      break;
     area = brushline(image, tool);
     P.lastx = Dzmousex;
     P.lasty = Dzmousey;
-    break;
-  case PT_LINE:
-  case PT_OVAL:
-  case PT_RECTANGLE:
-  case PT_REGULAR_POLYGON:
-  case PT_ROUND_RECT:
-    area = drawshape(image, tool);
     break;
   case PT_POLYGON: {
     // The rubber band from the last vertex to the mouse.
@@ -767,43 +709,27 @@ void DzImagePaint::paintdrag(DzImage &image) {
     }
     break;
   case PT_SELECT:
-    selectdrag(image);
+    DzImagePaint::selectdrag(image);
+    break;
+  case PT_LASSO:
+    DzImagePaint::lassodrag(image);
     break;
   default:
     break;
   }
-  readmask(image);
-  if (area.width != 0)
-    redrawarea(image, area);
+  return area;
 }
 
-void DzImagePaint::paintup(DzImage &image) {
-  uint16_t tool = image.gettool();
-  if (DzImagePaint::stateof(image) & S_SELMOVE) {
-    selectup(image);
-    return;
-  }
-  if (!(DzImagePaint::stateof(image) & S_POLYGON) || P.editing != &image)
-    return;
-  switch (tool) {
-  case PT_LINE:
-  case PT_OVAL:
-  case PT_RECTANGLE:
-  case PT_REGULAR_POLYGON:
-  case PT_ROUND_RECT:
+void toolrelease(DzImage &image, uint16_t tool) {
+  if (isshape(tool)) {
     drawshape(image, tool);
     freebase();
-    break;
+    return;
+  }
+  switch (tool) {
   case PT_POLYGON:
     // The rubber band goes; the outline is drawn whole.
-    if (P.basemask != nullptr) {
-      Dzscreen->copyarea(P.basemask, DzImagePaint::maskpix(image), 0, 0, 0,
-                         image.getpixelwidth(), image.getpixelheight(), 0, 0,
-                         3);
-      Dzscreen->copyarea(P.baseimage, DzImagePaint::pixmap(image), 0, 0, 0,
-                         image.getpixelwidth(), image.getpixelheight(), 0, 0,
-                         3);
-    }
+    DzImagePaint::putback(image, P.basemask, P.baseimage, imagerect(image));
     freebase();
     Dzscreen->releasemouse();
     finishpolygon(image);
@@ -812,16 +738,108 @@ void DzImagePaint::paintup(DzImage &image) {
     finishpolygon(image);
     break;
   case PT_SELECT:
-    selectup(image);
+    DzImagePaint::selectup(image);
+    break;
+  case PT_LASSO:
+    DzImagePaint::lassoup(image);
     break;
   default:
     endstroke();
     break;
   }
+}
+
+// The area painted shown, in the picture's and the readable mask.
+void showchange(DzImage &image, const DzRect &area) {
+  DzImagePaint::readmask(image);
+  if (area.width != 0 && area.height != 0)
+    DzImagePaint::redrawarea(image, area);
+}
+
+}  // namespace
+
+void DzImagePaint::paintdown(DzImage &image, uint16_t which) {
+  uint16_t tool = image.gettool();
+  if ((DzImagePaint::stateof(image) & S_EXT_IMAGE) || !ispainttool(tool))
+    return;
+  if ((DzImagePaint::stateof(image) & S_POLYGON) && tool == PT_POLYGON &&
+      P.editing == &image) {
+    polygonpress(image, which);
+    return;
+  }
+  bool selecting = tool == PT_SELECT || tool == PT_LASSO;
+  if (DzImage *other = selectionimage())
+    if (other != &image || !selecting)
+      dropselection(*other);
+  if (selecting && (DzImagePaint::stateof(image) & S_FLOATING)) {
+    // Grabbing or dropping the selection is no new action.
+    if (tool == PT_SELECT)
+      selectdown(image);
+    else
+      lassodown(image);
+    return;
+  }
+  endtext();
+  if (P.editing != nullptr && P.editing != &image) {
+    DzImage *old = P.editing;
+    P.editing = nullptr;
+    freebase();
+    old->state &= ~S_PAINT_DRAG;
+  }
+  if (framedown(image))
+    return;
+  // The command key with a tool that paints by the pixel turns the
+  // magnifier on at the point, or off.
+  if ((Dzmodifierstate & MOD_COMMAND) &&
+      (tool == PT_BRUSH || tool == PT_ERASER || tool == PT_SPRAY ||
+       tool == PT_PENCIL)) {
+    P.erase = false;
+    if (magnifyimage() == &image) {
+      endmagnify(image, true);
+    } else {
+      DzPoint at = mousepoint(image);
+      startmagnify(image, at.x, at.y);
+    }
+    return;
+  }
+  P.erase = which == 3;
+  brush_reset();
+  beginedit(image);
+  P.lastx = Dzmousex;
+  P.lasty = Dzmousey;
+  saveundo(image);
+  showchange(image, toolpress(image, tool));
+}
+
+void DzImagePaint::paintdrag(DzImage &image) {
+  if (DzImagePaint::stateof(image) & S_FRAMEMOVE) {
+    framedrag(image);
+    return;
+  }
+  if (DzImagePaint::stateof(image) & S_SELMOVE) {
+    selectdrag(image);
+    return;
+  }
+  if (!(DzImagePaint::stateof(image) & S_POLYGON) || P.editing != &image)
+    return;
+  showchange(image, toolmove(image, image.gettool()));
+}
+
+void DzImagePaint::paintup(DzImage &image) {
+  if (DzImagePaint::stateof(image) & S_FRAMEMOVE) {
+    frameup(image);
+    return;
+  }
+  if (DzImagePaint::stateof(image) & S_SELMOVE) {
+    selectup(image);
+    return;
+  }
+  if (!(DzImagePaint::stateof(image) & S_POLYGON) || P.editing != &image)
+    return;
+  toolrelease(image, image.gettool());
   DzImagePaint::stateof(image) &= ~S_POLYGON;
   P.erase = false;
-  readmask(image);
-  redrawarea(image, imagerect(image));
+  showchange(image, imagerect(image));
 }
 
 bool DzImagePaint::paintdouble(DzImage &image, uint16_t which) {

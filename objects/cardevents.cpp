@@ -215,18 +215,27 @@ void DzCard::setfocus(DzControl *control) {
 
 // ---- Keys ---------------------------------------------------------------------
 
+// Keys go to the control with the focus under the browse tool, and to an
+// image taking paint text under the text tool.
+static bool takeskeys(DzCard *card, DzControl *c) {
+  constexpr uint16_t T_TEXT = 26;
+  uint16_t tool = cardtool(card);
+  return c != nullptr &&
+         (tool == T_BROWSE || (tool == T_TEXT && c->gettype() == CT_IMAGE));
+}
+
 bool DzCard::keydown(const char *string, uint32_t key) {
   if (Dztooltip != nullptr)
     Dztooltip->closetip();
   DzControl *c = getfocused();
-  if (c != nullptr && cardtool(this) == T_BROWSE)
+  if (takeskeys(this, c))
     return c->keydown(string, key);
   return DzObject::keydown(string, key);
 }
 
 bool DzCard::keyup(const char *string, uint32_t key) {
   DzControl *c = getfocused();
-  if (c != nullptr && cardtool(this) == T_BROWSE)
+  if (takeskeys(this, c))
     return c->keyup(string, key);
   return DzObject::keyup(string, key);
 }

@@ -16,6 +16,7 @@
 DZ_GLOBALS_DEFINE(edit, DZ_EDIT_GLOBALS, edit_reset)
 
 DzService<DzClipboardTextService> Dzclipboardtextservice;
+DzService<DzClipboardImageService> Dzclipboardimageservice;
 DzClipboard Dzclipboarddata(1);
 DzClipboard Dzdragdata(2);
 
@@ -295,7 +296,10 @@ bool DzClipboard::paste(DzObject *&pasted) {
         Dzclipboardtextservice->paste(entry->paragraphs);
       else
         Dzclipboardtextservice->pastetext(entry->format, entry->text);
-    } else if (entry->type != CB_IMAGE) {
+    } else if (entry->type == CB_IMAGE) {
+      if (!Dzclipboardimageservice->pasteimage(entry->object))
+        ok = false;
+    } else {
       break;  // the rest is not pasted
     }
     if (entries == nullptr)

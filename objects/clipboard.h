@@ -58,6 +58,22 @@ public:
 };
 extern DzService<DzClipboardTextService> Dzclipboardtextservice;
 
+// The paint selection of an image and the clipboard: the image layer
+// copies (1), cuts (2) or deletes (3) the selected pixels when an image
+// holds a paint selection (false when none does), and pastes an image of
+// the clipboard into the last image of the default stack's current card
+// as a floating selection (a copy of it onto that card when it has no
+// image). It also names the image that holds the paint selection. The
+// base holds no selection and pastes nothing.
+class DzClipboardImageService {
+public:
+  enum : uint16_t { SEL_COPY = 1, SEL_CUT = 2, SEL_DELETE = 3 };
+  virtual bool editselection(uint16_t action) { return false; }
+  virtual bool pasteimage(DzObject *image) { return false; }
+  virtual DzObject *selectionimage() { return nullptr; }
+};
+extern DzService<DzClipboardImageService> Dzclipboardimageservice;
+
 // One entry: an image or an object (owned), a text (styled paragraphs,
 // owned, or plain text where no field made it; file paths for CB_FILES).
 class DzClipboardEntry : public DzDLList {

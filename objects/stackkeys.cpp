@@ -42,13 +42,19 @@ enum : uint16_t { LAST_ARROW_MODE = 6, LOOK_MOTIF = 2 };
 bool run(Action action) {
   switch (action) {
   case COPY:
-    Dzselected.copy();
+    if (!Dzclipboardimageservice->editselection(
+            DzClipboardImageService::SEL_COPY))
+      Dzselected.copy();
     return true;
   case CUT:
-    Dzselected.cut();
+    if (!Dzclipboardimageservice->editselection(
+            DzClipboardImageService::SEL_CUT))
+      Dzselected.cut();
     return true;
   case DELETE:
-    Dzselected.del();
+    if (!Dzclipboardimageservice->editselection(
+            DzClipboardImageService::SEL_DELETE))
+      Dzselected.del();
     return true;
   case PASTE: {
     Dzdefaultstack = Dzfrontstack;
