@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "controls/buttonmenu.h"
 #include "images/image.h"
 #include "interpreter/errorlist.h"
 #include "interpreter/globalprops.h"
@@ -21,7 +22,9 @@
 #include "objects/group.h"
 #include "objects/stack.h"
 #include "objects/stacktags.h"
+#include "objects/undo.h"
 #include "platform/streams.h"
+#include "text/field.h"
 
 DZ_GLOBALS_DEFINE(button, DZ_BUTTON_GLOBALS, nullptr)
 
@@ -69,6 +72,7 @@ DzButton::~DzButton() {
   freemenu(true);
   while (opened != 0)
     close();
+  DzButtonMenu::forget(*this);
 }
 
 uint16_t DzButton::gettype() const { return CT_BUTTON; }
@@ -114,6 +118,12 @@ void DzButton::open() {
     rect = util_inset_rect(rect, (int16_t)-focusborder());
   if (istabbed())
     cuttabs();
+  else if (getstyle() == STYLE_MENU && menumode == MM_COMBOBOX &&
+           menuname.empty())
+    makeentry();
+  else if (hasmenu() && findmenu() && !menuname.empty())
+    DzButtonMenu::addnamedaccelerators(*this, menu);
+  addaccelerators(getstack());
 }
 
 void DzButton::close() {
@@ -131,6 +141,12 @@ void DzButton::close() {
   state &= ~(S_DEFAULT_RING | S_FOCUSED);
   rect = util_inset_rect(rect, fb);
   tabs.clear();
+  freemenu(false);
+  if (entry != nullptr) {
+    Dzundolist.freestate();
+    freeentry();
+  }
+  deleteaccelerators(getstack());
 }
 
 void DzButton::cuttabs() {
@@ -371,6 +387,11 @@ void DzButton::setdefault(bool on) {
 }
 
 DzSlice DzButton::getlabel() const {
+  // A combo box shows what its entry field holds, even when that is empty.
+  if (entry != nullptr) {
+    const_cast<DzButton *>(this)->getentrytext();
+    return DzSlice(label.data(), (uint32_t)label.size());
+  }
   if (flags & F_HAS_LABEL)
     return DzSlice(label.data(), (uint32_t)label.size());
   return DzSlice::fromcstr(getname());
@@ -436,7 +457,7 @@ void DzButton::choosetab(uint16_t i) {
 
 bool DzButton::focusnext(bool iselected) {
   if (Dzlookandfeel == LOOK_MAC && !(state & S_DEFAULT_RING) &&
-      !(flags & F_AUTO_ARM))
+      !(flags & F_AUTO_ARM) && entry == nullptr)
     return false;
   return DzControl::focusnext(iselected);
 }
@@ -445,7 +466,7 @@ bool DzButton::focusprev(bool bottom) { return focusnext(false); }
 
 void DzButton::focusin() {
   if (Dzlookandfeel == LOOK_MAC && !(state & S_DEFAULT_RING) &&
-      !(flags & F_AUTO_ARM))
+      !(flags & F_AUTO_ARM) && entry == nullptr)
     return;
   if (!(flags & F_TRAVERSAL_ON) || (state & S_FOCUSED))
     return;
@@ -453,7 +474,10 @@ void DzButton::focusin() {
   reseticon();
   if (ismotiffocused())
     rect = util_inset_rect(rect, -FOCUS_WIDTH);
-  if (getstyle() == STYLE_STANDARD && (flags & F_SHOW_BORDER)) {
+  if (entry != nullptr) {
+    entry->focusin();
+    redrawbutton();
+  } else if (getstyle() == STYLE_STANDARD && (flags & F_SHOW_BORDER)) {
     DzCard *card = getcard(0);
     if ((state & S_DEFAULT_RING) || card == nullptr ||
         card->getdefaultbutton() == nullptr)
@@ -477,6 +501,12 @@ void DzButton::focusout() {
     state &= ~S_MOUSE_DOWN;
   state &= ~(S_ARMED | S_FOCUSED);
   reseticon();
+  if (entry != nullptr) {
+    entry->focusin();
+    entry->focusout();
+    entry->unselect(true);
+    redrawbutton();
+  }
   if (!istabbed()) {
     if ((state & S_DEFAULT_RING) && !(flags & F_DEFAULT)) {
       state &= ~S_DEFAULT_RING;
@@ -490,6 +520,9 @@ void DzButton::focusout() {
 }
 
 bool DzButton::keydown(const char *string, uint32_t key) {
+  // A combo box's keys edit its entry field.
+  if (entry != nullptr)
+    return entry->keydown(string, key);
   // The object's key messages only: the click from the keyboard is the
   // button's own (activate).
   if (DzObject::keydown(string, key))
@@ -567,8 +600,10 @@ bool DzButton::mousedown(uint16_t which) {
   }
   uint16_t tool = tooloftheobject(this);
   bool menubutton_ = !menuname.empty() || getstyle() == STYLE_MENU;
+  bool inentry = entry != nullptr &&
+                 util_point_in_rect(entry->getrect(), mx, my);
   bool menupress = menubutton_ && (menubutton == 0 || menubutton == which) &&
-                   (tool == T_BROWSE || tool == T_HELP);
+                   !inentry && (tool == T_BROWSE || tool == T_HELP);
   // The other tools (editing, help) are the control's.
   if (!menupress && tool != T_BROWSE)
     return DzControl::mousedown(which);
@@ -590,7 +625,15 @@ bool DzButton::mousedown(uint16_t which) {
     messagewithint("mouseDown", which);
     return true;
   }
-  if ((flags & F_AUTO_HILITE) || family != 0) {
+  if (inentry) {
+    // The entry field takes the press (the button takes the focus first,
+    // which hands it to the field).
+    state |= S_CHILD_PRESS;
+    if ((flags & F_TRAVERSAL_ON) && !(state & S_FOCUSED))
+      if (DzStack *stack = getstack())
+        stack->setfocus(this);
+    entry->mousedown(1);
+  } else if ((flags & F_AUTO_HILITE) || family != 0) {
     if (isnativechoice())
       Dzpresshilite = 1;
     else if (getstyle() == STYLE_RADIO && (state & S_HILITE))
@@ -623,6 +666,8 @@ bool DzButton::mousemove(int16_t x, int16_t y) {
     return DzControl::mousemove(x, y);
   mx = x;
   my = y;
+  if (entry != nullptr && entry->mousemove(x, y))
+    return true;
   if (istabbed() && tabsonrelease() && (state & S_MOUSE_DOWN)) {
     redrawbutton();
     return DzControl::mousemove(x, y);
@@ -673,6 +718,8 @@ bool DzButton::mousemove(int16_t x, int16_t y) {
 }
 
 void DzButton::mouseleave() {
+  if (entry != nullptr)
+    entry->mouseleave();
   if ((flags & F_AUTO_ARM) && (state & S_ARMED)) {
     state &= ~S_ARMED;
     reseticon();
@@ -725,6 +772,12 @@ bool DzButton::mouseup(uint16_t which) {
     }
     return true;
   };
+  if (state & S_CHILD_PRESS) {
+    state &= ~S_CHILD_PRESS;
+    if (entry != nullptr)
+      entry->mouseup(1);
+    return disarm();
+  }
   bool in = inside(mx, my);
   if (which != 1) {
     if (in) {

@@ -22,6 +22,7 @@
 #include "platform/globaltable.h"
 
 class DzDrawContext;
+class DzField;
 class DzImage;
 struct DzFont;
 
@@ -89,7 +90,8 @@ public:
     S_ARMED = 0x2000,
     S_MENU_SHOWN = 0x4000,
     S_DEFAULT_RING = 0x10000,
-    S_CHILD_PRESS = 0x20000,
+    S_CHILD_PRESS = 0x20000,       // the press went to the entry or the list
+    S_LIST_SCROLLBAR = 0x200000,   // the open list menu has a scrollbar
     S_PICK_DELIVERED = 0x40000,    // a cascade passed the pick to its owner
     S_PULLDOWN_CLICKED = 0x80000,  // the press that opened the menu ended
     S_MIXED = 0x100000,
@@ -139,6 +141,9 @@ public:
   // Keeps only the hilite used last, for the current card of the new
   // stack unless shared.
   void changestack(DzStack *oldstack) override;
+  // Registers or drops the acceleratorKey for a stack (controls/menubar.cpp).
+  void addaccelerators(DzStack *stack) override;
+  void deleteaccelerators(DzStack *stack) override;
 
   // ---- Events (menu closed) ----
   bool focusnext(bool iselected) override;
@@ -151,6 +156,21 @@ public:
   bool mousedown(uint16_t which) override;
   bool mouseup(uint16_t which) override;
   void timer(const char *message, DzParameter *params) override;
+  bool keyup(const char *string, uint32_t key) override;
+  bool doubledown(uint16_t which) override;
+  bool doubleup(uint16_t which) override;
+
+  // ---- The combo box's entry field (controls/combobox.cpp) ----
+  // A combo box shows its label in a field of its own while it is open:
+  // the user types the label there.
+  void makeentry();
+  void freeentry();
+  // The label becomes the entry field's text.
+  void getentrytext();
+  DzField *getentry() const { return entry; }
+  // The entry field takes its place inside the new rect; the menu is
+  // built again when next needed.
+  void setrect(const DzRect &r) override;
 
   // ---- Hilite, families, icons, keyboard ----
   // The hilite on a card (0: the current card): 0, 1 or 2; a record is
@@ -176,7 +196,8 @@ public:
   bool istabbed() const {
     return getstyle() == STYLE_MENU && menumode == MM_TABBED;
   }
-  // The label shown: the label when there is one, else the name.
+  // The label shown: the label when there is one, else the name (a combo
+  // box's label is what its entry field holds).
   DzSlice getlabel() const;
 
   // ---- Menus (controls/buttonmenu.cpp, controls/menubuild.cpp) ----
@@ -272,8 +293,9 @@ private:
   uint8_t accelmods = 0;
   uint8_t mnemonic = 0;
   uint8_t hovering = 0;
-  DzStack *menu = nullptr;  // built (owned) or named (not owned)
-  uint8_t menudepth = 0;    // Dzmenudepth when this menu opened
+  DzStack *menu = nullptr;   // built (owned) or named (not owned)
+  DzField *entry = nullptr;  // a combo box's entry field while open (owned)
+  uint8_t menudepth = 0;     // Dzmenudepth when this menu opened
 };
 
 // Registers the button's kind row; called by button_register.

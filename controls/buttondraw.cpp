@@ -16,6 +16,7 @@
 #include "objects/drawcontext.h"
 #include "objects/fonts.h"
 #include "objects/textattrs.h"
+#include "text/field.h"
 
 namespace {
 
@@ -703,6 +704,11 @@ void DzButtonDraw::draw() {
     dc->drawrect(util_inset_rect(r, 1));
     r = util_inset_rect(r, 2);
   }
+  // A combo box's entry field draws its label (DzButton::draw).
+  if (b.entry != nullptr) {
+    combo(r);
+    return;
+  }
   int16_t n0 = (int16_t)(r.x + b.margins[0] +
                          (r.width - b.margins[0] - b.margins[1]) / 2);
   int16_t m0 = (int16_t)(r.y + b.margins[2] +
@@ -1003,5 +1009,7 @@ void DzButton::draw(DzDrawContext *dc, const DzRect &dirty) {
   dc->beginlayer(ink != 3);
   DzButtonDraw d(*this, dc);
   d.draw();
+  if (entry != nullptr)
+    entry->draw(dc, dirty);
   dc->endlayer();
 }

@@ -27,25 +27,6 @@
 DZ_GLOBALS_DEFINE(buttonmenu, DZ_BUTTONMENU_GLOBALS, nullptr)
 
 namespace {
-enum : uint32_t {
-  KEY_TAB = 0xff09,
-  KEY_RETURN = 0xff0d,
-  KEY_ESCAPE = 0xff1b,
-  KEY_LEFT = 0xff51,
-  KEY_UP = 0xff52,
-  KEY_RIGHT = 0xff53,
-  KEY_DOWN = 0xff54,
-  KEY_ENTER = 0xff8d,
-};
-
-// The release of the press that opened an option menu keeps it open
-// when it comes this soon.
-const double OPTION_CLICK_TIME = 0.249;
-
-bool inrect(const DzRect &r, int32_t x, int32_t y) {
-  return x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height;
-}
-
 // The buttons of a menu stack's current card, in their order.
 std::vector<DzButton *> itemsof(DzStack *menu) {
   std::vector<DzButton *> out;
@@ -130,13 +111,16 @@ bool DzButton::findmenu() {
   }
   if (getstyle() != STYLE_MENU)
     return false;
-  menu = DzButtonMenu::build(*this);
+  menu = DzButtonMenu::islist(*this) ? DzButtonMenu::buildlist(*this)
+                                     : DzButtonMenu::build(*this);
   if (menu != nullptr && menumode == MM_PULLDOWN)
     DzButtonMenu::addaccelerators(*this);
   return menu != nullptr;
 }
 
 void DzButton::freemenu(bool force) {
+  if (!menuname.empty())
+    DzButtonMenu::deletenamedaccelerators(*this);
   if (menu == nullptr || ((state & S_MENU_SHOWN) && !force))
     return;
   closemenu(false, true);
@@ -145,6 +129,9 @@ void DzButton::freemenu(bool force) {
     menu = nullptr;
     return;
   }
+  // The submenu of an item belongs to the menu that holds the item.
+  if (menutext.empty() && !force)
+    return;
   DzButtonMenu::deleteaccelerators(*this);
   delete menu;
   menu = nullptr;
@@ -183,11 +170,12 @@ void DzButton::openmenu(bool grab) {
   DzRect mr = menu->getrect();
   DzRect where = br;
   uint16_t mode = STACK_MODE_PULLDOWN;
+  bool list = DzButtonMenu::listof(menu) != nullptr;
   // Where the pointer is on the screen.
   DzStack *ms = Dzmousestack != nullptr ? Dzmousestack : s;
   int16_t px = (int16_t)(ms->getrect().x + Dzmousex);
   int16_t py = (int16_t)(ms->getrect().y + Dzmousey);
-  switch (menumode) {
+  switch (list ? (uint8_t)MM_COMBOBOX : menumode) {
   case MM_POPUP:
     mode = menumode;
     mr.x = px;
@@ -226,10 +214,15 @@ void DzButton::openmenu(bool grab) {
   Dzmenuopenx = Dzmenux = px;
   Dzmenuopeny = Dzmenuy = py;
   Dzmenuopentime = sys_time();
-  DzButtonMenu::mousemove(*this, px, py);
-  if (!(state & S_MOUSE_DOWN)) {
+  if (list) {
+    // The list opens with the chosen line hilited.
+    DzButtonMenu::openlist(*this);
+  } else {
+    DzButtonMenu::mousemove(*this, px, py);
+  }
+  if (!list && !(state & S_MOUSE_DOWN)) {
     // Opened from the keyboard: the first item is armed.
-    DzButtonMenu::keydown(*this, "", KEY_DOWN);
+    DzButtonMenu::keydown(*this, "", MENU_KEY_DOWN);
   }
   redrawbutton();
   Dzlastclickx = Dzmousex;
@@ -243,7 +236,7 @@ void DzButton::closemenu(bool kfocus, bool disarm) {
   }
   if (!(state & S_MENU_SHOWN))
     return;
-  state &= ~(S_MENU_SHOWN | S_PULLDOWN_CLICKED);
+  state &= ~(S_MENU_SHOWN | S_PULLDOWN_CLICKED | S_CHILD_PRESS);
   // The submenus close first, and every item is disarmed for the next
   // opening.
   for (DzButton *item : itemsof(menu)) {
@@ -312,6 +305,7 @@ bool DzButton::updatelabel() {
   }
   if (menumode != MM_OPTION && menumode != MM_COMBOBOX)
     return false;
+  getentrytext();
   std::string before = label;
   bool had = (flags & F_HAS_LABEL) != 0;
   std::vector<DzSlice> lines;
@@ -327,6 +321,7 @@ bool DzButton::updatelabel() {
     if (count != 0)
       menuhistory = 1;
   }
+  DzButtonMenu::showlabel(*this);
   return !(had && before == label);
 }
 
@@ -358,7 +353,8 @@ std::vector<DzStack *> chainof(DzButton &b) {
 DzButton *itemat(DzStack *menu, int32_t x, int32_t y) {
   DzRect r = screenof(menu);
   for (DzButton *item : itemsof(menu))
-    if (item->getflag(F_VISIBLE) && inrect(item->getrect(), x - r.x, y - r.y))
+    if (item->getflag(F_VISIBLE) &&
+        menu_inrect(item->getrect(), x - r.x, y - r.y))
       return item;
   return nullptr;
 }
@@ -469,21 +465,26 @@ void DzButtonMenu::opencascade(DzButton &item) {
   item.menu->setrect(mr);
 }
 
-bool DzButtonMenu::mousemove(DzButton &b, int16_t x, int16_t y) {
-  bool moved = x != Dzmenux || y != Dzmenuy;
+void DzButtonMenu::recordpointer(DzButton &b, int16_t x, int16_t y) {
   Dzmenux = x;
   Dzmenuy = y;
-  DzStack *s = b.getstack();
-  int16_t lx = x, ly = y;
-  if (s != nullptr) {
-    lx = (int16_t)(x - s->getrect().x);
-    ly = (int16_t)(y - s->getrect().y);
+  b.mx = x;
+  b.my = y;
+  if (DzStack *s = b.getstack()) {
+    b.mx = (int16_t)(x - s->getrect().x);
+    b.my = (int16_t)(y - s->getrect().y);
   }
-  b.mx = lx;
-  b.my = ly;
+}
+
+bool DzButtonMenu::mousemove(DzButton &b, int16_t x, int16_t y) {
+  if (listof(b.menu) != nullptr)
+    return listmousemove(b, x, y);
+  bool moved = x != Dzmenux || y != Dzmenuy;
+  recordpointer(b, x, y);
+  int16_t lx = b.mx, ly = b.my;
   std::vector<DzStack *> chain = chainof(b);
   for (size_t i = chain.size(); i-- > 0;) {
-    if (!inrect(screenof(chain[i]), x, y))
+    if (!menu_inrect(screenof(chain[i]), x, y))
       continue;
     DzButton *item = itemat(chain[i], x, y);
     arm(chain[i], armable(item) ? item : nullptr);
@@ -491,11 +492,11 @@ bool DzButtonMenu::mousemove(DzButton &b, int16_t x, int16_t y) {
     return true;
   }
   if (b.menumode == DzButton::MM_PULLDOWN && moved &&
-      !inrect(screenrect(b), x, y)) {
+      !menu_inrect(screenrect(b), x, y)) {
     // The pointer went to another title of the menu bar.
     for (DzButton *q : menubarof(b)) {
       if (q == &b || !armable(q) || q->getmenubutton() != b.getmenubutton() ||
-          !inrect(screenrect(*q), x, y) || !q->findmenu())
+          !menu_inrect(screenrect(*q), x, y) || !q->findmenu())
         continue;
       uint8_t which = b.getmenubutton();
       bool down = (b.state & DzButton::S_MOUSE_DOWN) != 0;
@@ -519,6 +520,8 @@ bool DzButtonMenu::mousemove(DzButton &b, int16_t x, int16_t y) {
 }
 
 bool DzButtonMenu::mousedown(DzButton &b, uint16_t which) {
+  if (listof(b.menu) != nullptr)
+    return listmousedown(b, which);
   b.state |= DzButton::S_MOUSE_DOWN;
   if (b.menubutton == 0 || b.menubutton == which)
     return mousemove(b, Dzmenux, Dzmenuy);
@@ -526,6 +529,8 @@ bool DzButtonMenu::mousedown(DzButton &b, uint16_t which) {
 }
 
 bool DzButtonMenu::mouseup(DzButton &b, uint16_t which) {
+  if (listof(b.menu) != nullptr)
+    return listmouseup(b, which);
   if (which != 0 && b.menubutton != 0 && which != b.menubutton)
     return true;
   b.state &= ~DzButton::S_MOUSE_DOWN;
@@ -540,7 +545,7 @@ bool DzButtonMenu::mouseup(DzButton &b, uint16_t which) {
   switch (b.menumode) {
   case DzButton::MM_OPTION:
   case DzButton::MM_COMBOBOX:
-    if (first && (!moved || sys_time() - Dzmenuopentime <= OPTION_CLICK_TIME))
+    if (first && (!moved || sys_time() - Dzmenuopentime <= MENU_CLICK_TIME))
       return true;
     break;
   case DzButton::MM_POPUP:
@@ -548,7 +553,7 @@ bool DzButtonMenu::mouseup(DzButton &b, uint16_t which) {
       return true;
     break;
   case DzButton::MM_PULLDOWN:
-    if (inrect(screenrect(b), x, y)) {
+    if (menu_inrect(screenrect(b), x, y)) {
       if (first) {
         if (DzStack *m = b.getmenu())
           if (armedin(m) == nullptr)
@@ -567,7 +572,7 @@ bool DzButtonMenu::mouseup(DzButton &b, uint16_t which) {
   DzButton *item = nullptr;
   std::vector<DzStack *> chain = chainof(b);
   for (size_t i = chain.size(); i-- > 0 && item == nullptr;)
-    if (inrect(screenof(chain[i]), x, y))
+    if (menu_inrect(screenof(chain[i]), x, y))
       item = itemat(chain[i], x, y);
   if (item != nullptr && item->getmenumode() == DzButton::MM_CASCADE &&
       armable(item))
@@ -589,6 +594,8 @@ static bool entersubmenu(DzButton *item) {
 }
 
 bool DzButtonMenu::keydown(DzButton &b, const char *string, uint32_t key) {
+  if (listof(b.menu) != nullptr)
+    return listkeydown(b, string, key);
   std::vector<DzStack *> chain = chainof(b);
   if (chain.empty())
     return false;
@@ -600,23 +607,23 @@ bool DzButtonMenu::keydown(DzButton &b, const char *string, uint32_t key) {
       deep = m;
   DzButton *armed = armedin(deep);
   switch (key) {
-  case KEY_ESCAPE:
+  case MENU_KEY_ESCAPE:
     b.closemenu(true, true);
     return true;
-  case KEY_DOWN:
+  case MENU_KEY_DOWN:
     armnext(deep, 1);
     return true;
-  case KEY_UP:
+  case MENU_KEY_UP:
     armnext(deep, -1);
     return true;
-  case KEY_RIGHT:
-  case KEY_TAB:
+  case MENU_KEY_RIGHT:
+  case MENU_KEY_TAB:
     if (entersubmenu(armed))
       return true;
     if (b.menumode == DzButton::MM_PULLDOWN)
       walkmenubar(b, 1);
     return true;
-  case KEY_LEFT:
+  case MENU_KEY_LEFT:
     if (deep != chain.front()) {
       if (auto *owner = dynamic_cast<DzButton *>(deep->getparent()))
         owner->closemenu(true, false);
@@ -625,8 +632,8 @@ bool DzButtonMenu::keydown(DzButton &b, const char *string, uint32_t key) {
     if (b.menumode == DzButton::MM_PULLDOWN)
       walkmenubar(b, -1);
     return true;
-  case KEY_RETURN:
-  case KEY_ENTER:
+  case MENU_KEY_RETURN:
+  case MENU_KEY_ENTER:
   case ' ':
     if (entersubmenu(armed))
       return true;
@@ -693,6 +700,7 @@ void DzButtonMenu::pick(DzButton &b, DzButton *item, uint16_t which) {
       b.menumode == DzButton::MM_COMBOBOX) {
     b.label = text;
     b.flags |= DzButton::F_HAS_LABEL;
+    showlabel(b);
   }
   b.redrawbutton();
   // An item of a menu stack that menuName names is clicked as well.
@@ -789,7 +797,7 @@ public:
     int32_t x = Dzlastmenux, y = Dzlastmenuy;
     tomenu(obj, x, y);
     DzCard *card = menu->getcurcard();
-    bool inside = card != nullptr && inrect(card->getrect(), x, y);
+    bool inside = card != nullptr && menu_inrect(card->getrect(), x, y);
     if (event == 1) {
       if (!inside) {
         obj->closemenu(false, true);
@@ -814,7 +822,7 @@ public:
     DzStack *menu = Dzmenustack;
     if (menu == nullptr)
       return false;
-    if (key == KEY_ESCAPE) {
+    if (key == MENU_KEY_ESCAPE) {
       obj->closemenu(true, true);
       return true;
     }

@@ -12,7 +12,29 @@
 #include "controls/button.h"
 #include "platform/globaltable.h"
 
+class DzField;
 class DzStack;
+
+// The keys an open menu answers to.
+enum : uint32_t {
+  MENU_KEY_TAB = 0xff09,
+  MENU_KEY_RETURN = 0xff0d,
+  MENU_KEY_ESCAPE = 0xff1b,
+  MENU_KEY_LEFT = 0xff51,
+  MENU_KEY_UP = 0xff52,
+  MENU_KEY_RIGHT = 0xff53,
+  MENU_KEY_DOWN = 0xff54,
+  MENU_KEY_ENTER = 0xff8d,
+};
+
+// The release of the press that opened an option menu or a list keeps it
+// open when it comes this soon (seconds).
+const double MENU_CLICK_TIME = 0.249;
+
+// Whether a rect holds a point.
+inline bool menu_inrect(const DzRect &r, int32_t x, int32_t y) {
+  return x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height;
+}
 
 struct DzButtonMenu {
   // ---- Building (controls/menubuild.cpp) ----
@@ -23,6 +45,9 @@ struct DzButtonMenu {
   static bool isbuilt(const DzStack *menu);
 
   // ---- Tracking (controls/buttonmenu.cpp), in screen coordinates ----
+  // Where the pointer is while the menu shows: on the screen, and in the
+  // button's window.
+  static void recordpointer(DzButton &b, int16_t x, int16_t y);
   static bool mousemove(DzButton &b, int16_t x, int16_t y);
   // Opens the submenu of an item of an open menu beside the item.
   static void opencascade(DzButton &item);
@@ -36,11 +61,39 @@ struct DzButtonMenu {
   // whose submenus lead to it, each followed by "|", then its own label.
   static std::string picktext(DzButton &b, DzButton *item);
 
+  // ---- List menus and the entry field (controls/combobox.cpp) ----
+  // Whether the button's menu is a list: a combo box's, and an option
+  // menu's under the Windows 95 look.
+  static bool islist(const DzButton &b);
+  // The menu stack holding one list field with the lines of the menu text.
+  static DzStack *buildlist(DzButton &b);
+  // The list field of a list menu; none for other menus.
+  static DzField *listof(DzStack *menu);
+  // The chosen line shows hilited as the list opens.
+  static void openlist(DzButton &b);
+  static bool listmousemove(DzButton &b, int16_t x, int16_t y);
+  static bool listmousedown(DzButton &b, uint16_t which);
+  static bool listmouseup(DzButton &b, uint16_t which);
+  static bool listkeydown(DzButton &b, const char *string, uint32_t key);
+  // Line n of the list (0: none) chosen: the label and "menuPick", or
+  // "mouseRelease" without a line.
+  static void picklist(DzButton &b, uint32_t line, uint16_t which);
+  // The entry field shows the label.
+  static void showlabel(DzButton &b);
+
   // ---- Accelerators and mnemonics (controls/menubar.cpp) ----
   // The items of a built pulldown menu register their keys; freeing the
   // menu removes them.
   static void addaccelerators(DzButton &b);
   static void deleteaccelerators(DzButton &b);
+  // The buttons of the stack a menuName names register their keys for the
+  // menu button's stack while the menu button is open.
+  static void addnamedaccelerators(DzButton &b, DzStack *menu);
+  static void deletenamedaccelerators(DzButton &b);
+  // A new acceleratorKey or acceleratorModifiers of an open button.
+  static void changeaccelerator(DzButton &b);
+  // Drops every entry of a button that goes (as a button and as an owner).
+  static void forget(DzButton &b);
   // Runs the item whose accelerator is the key: the menu button of an
   // open stack with the keyboard focus sends "menuPick". True when one ran.
   static bool doaccelerator(uint32_t key);

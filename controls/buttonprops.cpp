@@ -7,6 +7,7 @@
 #include <string>
 
 #include "controls/button.h"
+#include "controls/buttonmenu.h"
 #include "images/image.h"
 #include "interpreter/keywords.h"
 #include "interpreter/util.h"
@@ -290,6 +291,7 @@ struct DzButtonProps {
         p = &row;
         break;
       }
+    b.freeentry();
     b.flags &= ~(DzButton::F_STYLE | F_SHOW_BORDER | F_OPAQUE | F_SHADOW |
                  DzButton::F_ALIGNMENT);
     b.flags |= p->style | p->bits;
@@ -297,6 +299,7 @@ struct DzButtonProps {
       b.flags &= ~DzButton::F_SHARED_HILITE;
     if (b.opened != 0 && b.istabbed())
       b.cuttabs();
+    b.makeentry();
     return true;
   }
 
@@ -477,7 +480,10 @@ struct DzButtonProps {
   static bool setmenumode(Call &c, DzValueHolder &vh) {
     DzButton &b = c.object;
     DzSlice word = objectprops_text(vh);
-    b.freemenu(false);
+    if (b.entry != nullptr)
+      b.freeentry();
+    else
+      b.freemenu(false);
     b.menumode = DzButton::MM_NONE;
     for (const DzModeName &m : modenames)
       if (sameword(word, m.name))
@@ -485,6 +491,7 @@ struct DzButtonProps {
     b.tabs.clear();
     if (b.opened != 0 && b.istabbed())
       b.cuttabs();
+    b.makeentry();
     return true;
   }
   static bool gettext(Call &c, DzValueHolder &vh) {
@@ -497,7 +504,7 @@ struct DzButtonProps {
       settext(vh, b.acceltext);
       break;
     case P_LABEL:
-      if (c.effective) {
+      if (c.effective || b.entry != nullptr) {
         DzSlice l = b.getlabel();
         vh.copystring(l.ptr, l.len);
       } else
@@ -513,8 +520,11 @@ struct DzButtonProps {
     DzSlice t = objectprops_text(vh);
     // A menu name is a C string in the record: it ends at a NUL.
     size_t n = strnlen(t.ptr != nullptr ? t.ptr : "", t.len);
-    c.object.freemenu(false);
-    c.object.menuname.assign(t.ptr != nullptr ? t.ptr : "", n);
+    DzButton &b = c.object;
+    b.freemenu(false);
+    b.menuname.assign(t.ptr != nullptr ? t.ptr : "", n);
+    if (b.opened != 0 && !b.menuname.empty() && b.findmenu())
+      DzButtonMenu::addnamedaccelerators(b, b.getmenu());
     return true;
   }
   static bool setacceltext(Call &c, DzValueHolder &vh) {
@@ -525,8 +535,10 @@ struct DzButtonProps {
   static bool setlabel(Call &c, DzValueHolder &vh) {
     DzButton &b = c.object;
     DzSlice t = objectprops_text(vh);
+    b.getentrytext();
     b.label.assign(t.ptr != nullptr ? t.ptr : "", t.len);
     b.setflag(!b.label.empty(), DzButton::F_HAS_LABEL);
+    DzButtonMenu::showlabel(b);
     return true;
   }
   // A new menu text chooses its first line; the same text keeps the
@@ -544,6 +556,8 @@ struct DzButtonProps {
     b.tabs.clear();
     if (b.opened != 0 && b.istabbed())
       b.cuttabs();
+    else if (b.opened != 0 && !b.menutext.empty())
+      b.findmenu();
     if (b.updatelabel())
       b.redrawbutton();
     return true;
@@ -579,6 +593,7 @@ struct DzButtonProps {
           break;
         }
     c.object.accelkey = k;
+    DzButtonMenu::changeaccelerator(c.object);
     return true;
   }
   static bool getaccelmods(Call &c, DzValueHolder &vh) {
@@ -615,6 +630,7 @@ struct DzButtonProps {
       i++;
     }
     c.object.accelmods = mods;
+    DzButtonMenu::changeaccelerator(c.object);
     return true;
   }
 

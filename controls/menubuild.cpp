@@ -10,6 +10,7 @@
 #include "interpreter/valueholder.h"
 #include "objects/card.h"
 #include "objects/fonts.h"
+#include "text/field.h"
 
 // ---- One line ---------------------------------------------------------------
 
@@ -116,6 +117,14 @@ void DzMenuStack::additem(DzButton *item, uint16_t line) {
   card->newcontrol(item, false);
   items.push_back(item);
   lines.push_back(line);
+}
+
+void DzMenuStack::addlist(DzField *field) {
+  field->setid(newid());
+  field->allowmessages(false);
+  appendcontrol(field);
+  card->newcontrol(field, false);
+  list = field;
 }
 
 void DzMenuStack::setborder(uint16_t width, bool threed) {

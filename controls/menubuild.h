@@ -13,6 +13,7 @@
 #include "objects/stack.h"
 
 class DzButton;
+class DzField;
 
 // One line of menu text taken apart.
 struct DzMenuLine {
@@ -43,6 +44,9 @@ public:
 
   // Appends an item button (taken over) with its line of the menu text.
   void additem(DzButton *item, uint16_t line);
+  // Puts the list field (taken over) of a list menu on the card.
+  void addlist(DzField *field);
+  DzField *getlist() const { return list; }
   const std::vector<DzButton *> &getitems() const { return items; }
   // The card's border around the items.
   void setborder(uint16_t width, bool threed);
@@ -52,6 +56,7 @@ public:
 
 private:
   DzCard *card = nullptr;
+  DzField *list = nullptr;
   std::vector<DzButton *> items;
   std::vector<uint16_t> lines;
 };

@@ -26,6 +26,9 @@
 
 enum : uint16_t { EE_SHOWCARDS_ABORT = 488 };
 
+// The window mode of a popup menu, placed at the pointer.
+enum : uint16_t { MODE_POPUP_MENU = 8 };
+
 // Every message of a card change goes with changedefault set and send
 // clear: false when it ended in an error.
 static bool sendcard(DzCard *card, DzMessageName which) {
@@ -212,6 +215,19 @@ void DzStack::place(const DzRect &where) {
               where.y - rect.height > screen->bounds.y + 8;
     }
     positionrel(where, 2, above ? 6 : 10);
+    break;
+  }
+  case MODE_POPUP_MENU: {
+    // At the pointer: where it is in the stack under it, else where the
+    // display says it is.
+    DzRect at{0, 0, 1, 1};
+    if (Dzmousestack != nullptr) {
+      at.x = (int16_t)(Dzmousestack->getrect().x + Dzmousex);
+      at.y = (int16_t)(Dzmousestack->getrect().y + Dzmousey);
+    } else {
+      Dzscreen->querymouse(at.x, at.y);
+    }
+    positionrel(at, 2, 7);
     break;
   }
   default:

@@ -1,7 +1,9 @@
 # The engine's own menus drawn open: a pulldown menu with its submenu
 # open (a check mark, a disabled item, a separator, accelerators and the
 # submenu arrow), a popup menu at the pointer, an option menu over its
-# button with the chosen item armed, and a combo box's list; the screen
+# button with the chosen item armed, and a combo box's list (a short one,
+# and one of twelve lines shown five at a time, scrolled to the chosen
+# line, with its scrollbar); the screen
 # under the stack is compared with the reviewed pictures.
 cd "$DZ_TEST_WORK" || exit 2
 here=$OLDPWD
@@ -26,8 +28,14 @@ on startUp
   click at 250,130
   shot "option"
   click at 300,190
-  click at 60,71
+  click at 130,71
   shot "combobox"
+  click at 300,190
+  make "long", "combobox", "160,60,260,82", "One" & cr & "Two" & cr & "Three" & cr & "Four" & cr & "Five" & cr & "Six" & cr & "Seven" & cr & "Eight" & cr & "Nine" & cr & "Ten" & cr & "Eleven" & cr & "Twelve"
+  set the menuLines of button "long" to 5
+  set the menuHistory of button "long" to 9
+  click at 250,71
+  shot "combobox_scrolled"
   click at 300,190
 end startUp
 
@@ -46,7 +54,7 @@ end shot
 EOF
 dz s.dz
 echo "status $?"
-for n in pulldown popup option combobox; do
+for n in pulldown popup option combobox combobox_scrolled; do
   printf '%s ' "$n"
   compare -metric AE "$here/pictures_$n.png" "$n.png" null: 2>&1
   echo
