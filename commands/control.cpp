@@ -192,13 +192,48 @@ static bool sametext(DzSlice a, DzSlice b, bool casesensitive) {
   return true;
 }
 
+// The statement of the body after start others; none past its end.
+static DzStatement *bodystatement(DzStatement *body, long start) {
+  DzStatement *s = body;
+  for (long i = 0; i < start && s != nullptr; i++)
+    s = s->next;
+  return s;
+}
+
+// Runs the body from its statement s on.
+static DzExecStatus runbody(DzValueHolder &ep, DzStatement *s, uint16_t line,
+                            uint16_t column) {
+  DzExecStatus st = cmd_runlist(ep, s, EE_SWITCH_STATEMENT, line, column);
+  return st == ES_EXIT_SWITCH ? ES_NORMAL : st;
+}
+
 DzExecStatus DzSwitch::exec(DzValueHolder &ep) {
   if (allfixed < 0) {
     allfixed = 1;
     fixedcases.resize(cases.size());
-    for (size_t i = 0; i < cases.size(); i++)
+    casestatements.resize(cases.size());
+    for (size_t i = 0; i < cases.size(); i++) {
       if (!cases[i]->fixedtext(fixedcases[i]))
         allfixed = 0;
+      casestatements[i] = bodystatement(body, (long)casestarts[i]);
+    }
+    if (defaultstart >= 0)
+      defaultstatement = bodystatement(body, defaultstart);
+  }
+  // Fixed cases and a plain variable holding a text (a state machine's
+  // state, a character): its text is compared where it lies, no holder.
+  DzVariable *var = allfixed != 0 && value != nullptr ? value->getvar()
+                                                      : nullptr;
+  if (var != nullptr && !var->gapopen() &&
+      (var->cell.state == VS_STRING || var->cell.state == VS_BOTH)) {
+    DzSlice text = var->cell.text.ptr != nullptr ? var->cell.text
+                                                 : DzSlice("", 0);
+    for (size_t i = 0; i < cases.size(); i++)
+      if (sametext(fixedcases[i], text, ep.casesensitive))
+        return runbody(ep, casestatements[i], line, column);
+    if (defaultstart < 0)
+      return ES_NORMAL;
+    return runbody(ep, defaultstatement, line, column);
   }
   DzValueHolder sv;
   sv.copycontext(ep);
@@ -246,11 +281,7 @@ DzExecStatus DzSwitch::exec(DzValueHolder &ep) {
   }
   if (start < 0)
     return ES_NORMAL;
-  DzStatement *s = body;
-  for (long i = 0; i < start && s != nullptr; i++)
-    s = s->next;
-  DzExecStatus st = cmd_runlist(ep, s, EE_SWITCH_STATEMENT, line, column);
-  return st == ES_EXIT_SWITCH ? ES_NORMAL : st;
+  return runbody(ep, bodystatement(body, start), line, column);
 }
 
 // ---- try ----------------------------------------------------------------------

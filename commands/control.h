@@ -79,6 +79,10 @@ private:
   // the switch value need not be copied. Worked out on the first run.
   std::vector<DzSlice> fixedcases;
   int8_t allfixed = -1;
+  // The first statement each case runs (the body's statement after
+  // casestarts[i] others), and the default's; worked out on the first run.
+  std::vector<DzStatement *> casestatements;
+  DzStatement *defaultstatement = nullptr;
 };
 
 class DzTry : public DzStatement {

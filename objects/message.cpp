@@ -493,7 +493,7 @@ DzExecStatus DzObject::message(const char *mname, DzParameter *params,
 
   if (status != ES_ERROR || Dzerrorlock != 0 || Dztrydepth != 0) {
     if (!send && Dzresultvar != nullptr)
-      Dzresultvar->clear(false);
+      Dzresultvar->empty();
     return status;
   }
   if (Dznoui)
@@ -555,9 +555,26 @@ inline DzExecStatus DzObject::runfound(DzHandler *h, uint8_t kind,
   return status;
 }
 
+// A handler found on the message path runs from here: kept out of handle,
+// whose frame every object of the path enters, most of them without a
+// handler for the message.
+[[gnu::noinline]] DzExecStatus DzObject::runpathhandler(DzHandler *h,
+                                                        uint8_t kind,
+                                                        DzSlice mname,
+                                                        DzParameter *params) {
+  return runfound(h, kind, mname, params);
+}
+
 DzExecStatus DzObject::handle(uint8_t kind, DzSlice mname, DzParameter *params,
                               bool passing, bool oncard) {
-  parsescript(true, false);
+  // What parsescript(true, false) does, without the call for the objects
+  // most paths hold: those without a script and those parsed already.
+  if (!(hashandlers & HH_BAD_SCRIPT)) {
+    if (script == nullptr || parent == nullptr)
+      hashandlers = 0;
+    else if (hlist == nullptr)
+      parsescript(true, false);
+  }
   DzExecStatus status = ES_NOT_HANDLED;
   if (toodeep()) {
     Dzexecerrors.addexecerror(EE_RECURSION, 0, 0);
@@ -570,7 +587,7 @@ DzExecStatus DzObject::handle(uint8_t kind, DzSlice mname, DzParameter *params,
     status = ES_PASS;
   } else if (hlist != nullptr &&
              hlist->findhandler(kind, mname, h) == ES_NORMAL) {
-    status = runfound(h, kind, mname, params);
+    status = runpathhandler(h, kind, mname, params);
   }
   if (passing && parent != nullptr &&
       (status == ES_PASS || status == ES_NOT_HANDLED)) {

@@ -331,6 +331,8 @@ public:
   // handler is found (traces, depths, the object's id after an error).
   DzExecStatus runfound(DzHandler *h, uint8_t kind, DzSlice message,
                         DzParameter *params);
+  DzExecStatus runpathhandler(DzHandler *h, uint8_t kind, DzSlice message,
+                              DzParameter *params);
   void editscript();
   void help();
   // Marks the first node of a front or back script list that refers to
