@@ -1,7 +1,8 @@
 // The player's picture and controller bar, drawn by the engine: the
 // movie's frame due now fitted to the movie's area, and under it the bar
 // of the standard controller (a play or pause button and a slider whose
-// thumb shows the current time), with what clicks and keys do to it.
+// thumb shows the current time), or the badge that brings the bar, with
+// what clicks and keys do to them.
 #include <algorithm>
 #include <cstring>
 
@@ -19,6 +20,7 @@ constexpr int16_t BUTTON = 16;  // the play or pause button, square
 constexpr int16_t SLIDER_LEFT = 22;
 constexpr int16_t SLIDER_RIGHT = 8;
 constexpr int16_t THUMB = 7;
+constexpr int16_t BADGE = 14;  // the badge, square, 3 pixels from the corner
 
 constexpr DzColor rgb(uint8_t r, uint8_t g, uint8_t b) {
   return DzColor{0xff000000u | (uint32_t)r << 16 | (uint32_t)g << 8 | b,
@@ -61,6 +63,16 @@ DzRect DzPlayer::controllerrect() const {
     r.height = BAR;
   }
   return r;
+}
+
+DzRect DzPlayer::badgerect() const {
+  DzRect m = movierect();
+  if (!(flags & F_SHOW_BADGE) || (flags & F_SHOW_CONTROLLER) ||
+      movie == nullptr || !movie->hasvideo || m.width < BADGE + 6 ||
+      m.height < BADGE + 6)
+    return DzRect{m.x, m.y, 0, 0};
+  return DzRect{(int16_t)(m.x + 3), (int16_t)(m.y + m.height - BADGE - 3),
+                BADGE, BADGE};
 }
 
 void DzPlayer::refreshframe() {
@@ -122,10 +134,22 @@ void DzPlayer::drawmovie(DzDrawContext *dc, const DzRect &dirty) {
                     (int16_t)(area.x - m.x), (int16_t)(area.y - m.y),
                     area.width, area.height, area.x, area.y);
   }
+  dc->setlineatts(0, 1, 0, 2);
+  dc->setfillstyle(DZ_FILL_SOLID, nullptr, 0, 0);
+  DzRect badge = badgerect();
+  if (badge.width != 0) {
+    dc->setforeground(barface);
+    dc->fillrect(badge);
+    dc->setforeground(glyph);
+    dc->drawrect(badge);
+    DzPoint tri[3] = {{(int16_t)(badge.x + 5), (int16_t)(badge.y + 3)},
+                      {(int16_t)(badge.x + 5), (int16_t)(badge.y + 11)},
+                      {(int16_t)(badge.x + 10), (int16_t)(badge.y + 7)}};
+    dc->fillpolygon(tri, 3);
+  }
   DzRect bar = controllerrect();
   if (bar.width == 0 || bar.height == 0)
     return;
-  dc->setlineatts(0, 1, 0, 2);
   dc->setfillstyle(DZ_FILL_SOLID, nullptr, 0, 0);
   dc->setforeground(barface);
   dc->fillrect(bar);
@@ -181,6 +205,11 @@ void DzPlayer::slideto(int16_t x) {
 }
 
 bool DzPlayer::clickcontroller(int16_t x, int16_t y) {
+  DzRect badge = badgerect();
+  if (badge.width != 0 && util_point_in_rect(badge, x, y)) {
+    badgeclicked = true;
+    return true;
+  }
   DzRect bar = controllerrect();
   if (movie == nullptr || bar.width == 0 || !util_point_in_rect(bar, x, y))
     return false;

@@ -97,8 +97,20 @@ bool DzPlayer::mousedown(uint16_t which) {
   return handled;
 }
 
+// A release after a press on the badge shows the controller: the player
+// grows by the bar.
 bool DzPlayer::mouseup(uint16_t which) {
   sliding = false;
+  if (badgeclicked && which == 1 && (state & CS_MFOCUSED) &&
+      gettool() == T_BROWSE && (flags & F_SHOW_BADGE) &&
+      !(flags & F_SHOW_CONTROLLER)) {
+    flags |= F_SHOW_CONTROLLER;
+    DzRect r = rect;
+    r.height = (uint16_t)(r.height + 16);
+    setrect(r);
+    redrawrect(rect, false);
+  }
+  badgeclicked = false;
   return DzControl::mouseup(which);
 }
 

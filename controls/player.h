@@ -109,6 +109,9 @@ public:
   // takes its bottom 16 pixels while it shows.
   DzRect movierect() const;
   DzRect controllerrect() const;
+  // The badge in the picture's bottom left corner while showBadge is set
+  // and the controller hidden; empty otherwise.
+  DzRect badgerect() const;
   // Draws the frame due and the controller bar.
   void drawmovie(DzDrawContext *dc, const DzRect &dirty);
   // Takes the movie's new frame, if there is one, and redraws its area.
@@ -171,7 +174,8 @@ private:
   DzDrawable *framepixmap = nullptr;
   DzRect pixmaprect = {0, 0, 0, 0};
   bool framechanged = false;
-  bool sliding = false;  // the pointer drags the controller's slider
+  bool sliding = false;       // the pointer drags the controller's slider
+  bool badgeclicked = false;  // a press on the badge asks for the bar
   // Moves the movie to the time under x on the slider.
   void slideto(int16_t x);
 };

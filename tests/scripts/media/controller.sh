@@ -3,7 +3,8 @@
 # pauses the movie ("playStarted", "playPaused"), a click on its slider
 # moves the movie there ("currentTimeChanged" at once), a drag along the
 # slider follows the pointer; the player's own mouse messages still come;
-# space typed into the focused player plays it.
+# space typed into the focused player plays it; a click on the badge that
+# shows while the bar is hidden brings the bar back.
 for element in videotestsrc avimux avidemux videoconvert appsink; do
   gst-inspect-1.0 "$element" >/dev/null 2>&1 ||
     { echo "GStreamer's $element is missing" >&2; exit 77; }
@@ -27,6 +28,8 @@ on startUp
   set the showController of player "p" to false
   put "hidden again:" && the rect of player "p"
   set the showController of player "p" to true
+  -- looping, so that the movie never pauses by itself however slow the run
+  set the looping of player "p" to true
   -- the button: bottom left; the slider from 22 pixels in to 8 from the right
   click at 28,100
   waitfor false
@@ -44,6 +47,14 @@ on startUp
   waitfor false
   put "after space:" && the paused of player "p"
   stop player "p"
+  wait 50 milliseconds with messages
+  -- the badge in the picture's corner brings the bar back
+  set the showController of player "p" to false
+  set the showBadge of player "p" to true
+  put "with the badge:" && the rect of player "p"
+  click at 29,81
+  put "after a click on the badge:" && the showController of player "p" && \
+      the rect of player "p"
 end startUp
 
 on waitfor what
