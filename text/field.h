@@ -277,6 +277,8 @@ public:
   bool doubledown(uint16_t which) override;
   bool doubleup(uint16_t which) override;
   void mouseleave() override;
+  // "internal2": a selection or a drop follows the pointer out of the text.
+  void timer(const char *message, DzParameter *params) override;
   void undo(DzUndostate *state) override;
 
   DzParagraph *getparagraphs() const { return paragraphs; }

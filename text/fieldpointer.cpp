@@ -29,6 +29,10 @@ namespace {
 
 const DzSlice ONE = DzSlice::fromcstr("1");
 
+// Milliseconds between the steps of a selection or drop that follows the
+// pointer out of the text.
+const int32_t FIELD_SYNC_RATE = 9;
+
 uint16_t alignment(const DzField &f) {
   return (uint16_t)(f.getflags() & F_ALIGNMENT);
 }
@@ -298,6 +302,8 @@ bool DzFieldEdit::startselection(DzField &f, int32_t x, int32_t y, bool words) {
     showcursor(f, true, true);
   else if (list)
     showcursor(f, true, false);
+  // the selection follows the pointer out of the text while it is down
+  Dzscreen->delaymessage(&f, nt_message(MN_INTERNAL2), FIELD_SYNC_RATE);
   return false;
 }
 
@@ -593,6 +599,25 @@ bool DzField::doubleup(uint16_t which) {
   if ((flags & F_LIST_BEHAVIOR) && (flags & F_TOGGLE_HILITES))
     mouseup(1);
   return DzControl::doubleup(which);
+}
+
+void DzField::timer(const char *message, DzParameter *params) {
+  if (message != nt_message(MN_INTERNAL2)) {
+    DzControl::timer(message, params);
+    return;
+  }
+  if (opened == 0)
+    return;
+  DzRect tr = gettextrect();
+  bool outside = !inrect(tr, mx, my);
+  bool selecting = (state & FS_EXTENDING) && (state & CS_MFOCUSED);
+  bool dropping = (state & FS_DRAG_OVER) && Dzscreen->dragging;
+  if (selecting && outside)
+    DzFieldEdit::extendselection(*this, mx - rect.x, my - rect.y);
+  else if (dropping && outside)
+    DzFieldEdit::setdropcaret(*this);
+  if ((selecting || dropping) && outside)
+    Dzscreen->delaymessage(this, nt_message(MN_INTERNAL2), FIELD_SYNC_RATE);
 }
 
 void DzField::mouseleave() {
