@@ -1,7 +1,7 @@
 # A user selects with the pointer: a double click selects a word, a triple
 # click the whole line (copied with its line break); a click in a list
-# field hilites its line and the arrow keys move the hilite (Home and End
-# do nothing there); a shift-click extends a list with multipleHilites, a
+# field hilites its line and the arrow and page keys move the hilite (Home
+# and End do nothing there); a shift-click extends a list with multipleHilites, a
 # click on a hilited line of a toggleHilites list unhilites it, and a
 # command-click adds a line to a noncontiguousHilites list. The click
 # functions name the word and line under the last click.
@@ -61,6 +61,8 @@ wait 400
 key down
 key down
 key up
+key 0xff56
+key 0xff55
 key 0xff50
 key 0xff57
 wait 400
