@@ -1,12 +1,14 @@
 // The image codecs benchmark's engine side: decodes a file, or encodes the
 // picture of a file, through the engine's codecs as many times as asked and
-// prints the best time in milliseconds (reading the file is not timed).
+// prints the best processor time of a run in milliseconds (user and system:
+// steadier than the wall clock on a busy machine; reading the file is not
+// timed).
 //   dz_codecbench decode FILE [REPS]
 //   dz_codecbench encode png|jpeg|gif FILE [REPS]
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -17,9 +19,9 @@
 #include "images/pngcodec.h"
 
 static double now() {
-  return std::chrono::duration<double, std::milli>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+  timespec t;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
 // The picture of a file, decoded as a script would see it.

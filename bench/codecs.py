@@ -1,6 +1,6 @@
 # The Python twin of the image codecs benchmark (Pillow): decodes a file, or
-# encodes its picture, as many times as asked and prints the best time in
-# milliseconds (reading the file is not timed).
+# encodes its picture, as many times as asked and prints the best processor
+# time of a run in milliseconds (reading the file is not timed).
 #   python3 codecs.py decode FILE [REPS]
 #   python3 codecs.py encode png|jpeg|gif FILE [REPS]
 import io
@@ -18,7 +18,7 @@ picture = Image.open(io.BytesIO(data)).convert('RGBA')
 best = 1e30
 size = 0
 for _ in range(reps):
-    start = time.perf_counter()
+    start = time.process_time()
     if encoding:
         out = io.BytesIO()
         fmt = sys.argv[2]
@@ -33,5 +33,5 @@ for _ in range(reps):
         im = Image.open(io.BytesIO(data))
         im.load()
         size = im.size[0] * im.size[1]
-    best = min(best, (time.perf_counter() - start) * 1000)
+    best = min(best, (time.process_time() - start) * 1000)
 print('%.1f %d' % (best, size))

@@ -1,12 +1,18 @@
 #include "images/decodedimage.h"
 
+#include "platform/files.h"
+
+void img_advisehuge(void *buffer, size_t bytes) {
+  sys_advisehugepages((char *)buffer, bytes);
+}
+
 bool DzDecodedImage::allocate(uint32_t w, uint32_t h) {
   clear();
   if (w > IMG_MAXSIZE || h > IMG_MAXSIZE || (uint64_t)w * h > IMG_MAXPIXELS)
     return false;
   width = (uint16_t)w;
   height = (uint16_t)h;
-  pixels.assign(count(), 0);
+  img_fill<uint32_t>(pixels, count(), 0);
   return true;
 }
 
@@ -64,9 +70,9 @@ void img_maskfromalpha(DzDecodedImage &image) {
   if (!hidden)
     return;
   size_t row = image.maskrow();
-  image.mask.assign(row * image.height, 0);
+  img_fill<uint8_t>(image.mask, row * image.height, 0);
   if (partial)
-    image.alpha.resize(image.count());
+    img_fill<uint8_t>(image.alpha, image.count(), 0);
   size_t i = 0;
   for (uint32_t y = 0; y < image.height; y++)
     for (uint32_t x = 0; x < image.width; x++, i++) {

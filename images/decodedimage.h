@@ -84,6 +84,32 @@ struct DzDecodedImage {
   void clear();
 };
 
+// Asks for huge pages under a large buffer about to be filled: a picture's
+// pages faulted in 4 KB at a time cost more than decoding it.
+void img_advisehuge(void *buffer, size_t bytes);
+
+// Makes v n copies of fill. A buffer too small is replaced by a new one,
+// advised before its first touch; v's old contents are dropped.
+template <class T> void img_fill(std::vector<T> &v, size_t n, T fill) {
+  if (v.capacity() < n) {
+    std::vector<T>().swap(v);
+    v.reserve(n);
+    img_advisehuge(v.data(), n * sizeof(T));
+  }
+  v.assign(n, fill);
+}
+
+// Makes v a copy of from, as img_fill makes its buffer.
+template <class T>
+void img_copy(std::vector<T> &v, const std::vector<T> &from) {
+  if (v.capacity() < from.size()) {
+    std::vector<T>().swap(v);
+    v.reserve(from.size());
+    img_advisehuge(v.data(), from.size() * sizeof(T));
+  }
+  v.assign(from.begin(), from.end());
+}
+
 // Mask bits: one row of (width + 7) / 8 bytes per row.
 inline bool img_maskbit(const uint8_t *mask, size_t row, uint32_t x) {
   return mask[row + (x >> 3)] & (0x80 >> (x & 7));

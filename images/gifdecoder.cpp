@@ -251,7 +251,8 @@ int img_decodegif(const uint8_t *data, size_t size, DzDecodedImage &image) {
 
   auto lzw = std::make_unique<GifLzw>(in);
   std::vector<uint8_t> indices;
-  std::vector<uint32_t> canvas(screen, 0), saved;
+  std::vector<uint32_t> canvas, saved;
+  img_fill<uint32_t>(canvas, screen, 0);
   std::vector<DzDecodedFrame> frames;
   std::vector<DzImageColor> local;
   bool transparent = false;
@@ -303,7 +304,7 @@ int img_decodegif(const uint8_t *data, size_t size, DzDecodedImage &image) {
     // Code sizes outside 2 to 11 have no room in the table.
     if (!in.u8(codesize) || codesize < 2 || codesize > 11)
       break;
-    indices.assign((size_t)w * h, 0);
+    img_fill<uint8_t>(indices, (size_t)w * h, 0);
     lzw->out = indices.data();
     lzw->total = indices.size();
     lzw->position = 0;
@@ -319,11 +320,11 @@ int img_decodegif(const uint8_t *data, size_t size, DzDecodedImage &image) {
 
     // The previous frame's picture is taken before this one draws over it.
     if (canvasframe) {
-      frames.back().pixels = canvas;
+      img_copy(frames.back().pixels, canvas);
       canvasframe = false;
     }
     if (disposal == PREVIOUS)
-      saved = canvas;
+      img_copy(saved, canvas);
     // Each index's pixel; an index beyond the table shows its first colour.
     uint32_t lookup[256];
     for (size_t k = 0; k < 256; k++) {
@@ -353,7 +354,7 @@ int img_decodegif(const uint8_t *data, size_t size, DzDecodedImage &image) {
       canvasframe = true;
       continue;
     }
-    frames.back().pixels = canvas;
+    img_copy(frames.back().pixels, canvas);
     if (disposal == BACKGROUND) {
       for (uint32_t y = 0; y < h; y++)
         memset(canvas.data() + (size_t)(top + y) * sw + left, 0, w * 4);
@@ -379,7 +380,7 @@ int img_decodegif(const uint8_t *data, size_t size, DzDecodedImage &image) {
     f.mask.swap(masks.mask);
   }
   if (frames.size() > 1) {
-    image.pixels = frames[0].pixels;
+    img_copy(image.pixels, frames[0].pixels);
     image.mask = frames[0].mask;
     image.frames = std::move(frames);
   } else {

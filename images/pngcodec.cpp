@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -61,6 +62,14 @@ void img_pngread(png_structp png, png_bytep out, size_t n) {
 
 void img_pngwrite(png_structp png, png_bytep data, size_t n) {
   auto *out = (std::vector<uint8_t> *)pn::png_get_io_ptr(png);
+  if (out->capacity() - out->size() < n) {
+    // Grown as the vector would grow, the new buffer advised first.
+    std::vector<uint8_t> grown;
+    grown.reserve(std::max(out->capacity() * 2, out->size() + n));
+    img_advisehuge(grown.data(), grown.capacity());
+    grown.assign(out->begin(), out->end());
+    out->swap(grown);
+  }
   out->insert(out->end(), data, data + n);
 }
 
@@ -155,7 +164,7 @@ void readpng(png_structp png, png_infop info, double gamma,
   pn::png_read_update_info(png, info);
   if (pn::png_get_rowbytes(png, info) != (size_t)w)
     pn::png_error(png, "unexpected row size");
-  image.indices.assign(image.count(), 0);
+  img_fill<uint8_t>(image.indices, image.count(), 0);
   for (int pass = 0; pass < passes; pass++)
     for (uint32_t y = 0; y < h; y++)
       pn::png_read_row(png, image.indices.data() + (size_t)y * w, nullptr);
@@ -238,12 +247,13 @@ int img_decodepng(const uint8_t *data, size_t size, double gamma,
 
 namespace {
 
-// The rows to write, made before the recovery point is set.
+// What a write takes from the picture, made before the recovery point is
+// set: the palette file's entries and rows, or for RGBA one row at a time.
 struct PngRows {
   bool palette = false;
   std::vector<png_color> entries;
   std::vector<png_byte> alphas;
-  std::vector<uint8_t> bytes;  // one byte or one word a pixel
+  std::vector<uint8_t> bytes;  // every row of indices, or one RGBA row
 };
 
 PngRows pngrows(const DzDecodedImage &image) {
@@ -253,33 +263,42 @@ PngRows pngrows(const DzDecodedImage &image) {
   r.palette = !image.colors.empty() && image.indices.size() == n &&
               image.alpha.empty() &&
               image.colors.size() + (masked ? 1 : 0) <= 256;
-  if (r.palette) {
-    for (const DzImageColor &c : image.colors)
-      r.entries.push_back({(png_byte)(c.red >> 8), (png_byte)(c.green >> 8),
-                           (png_byte)(c.blue >> 8)});
-    auto clear = (uint8_t)image.colors.size();
-    if (masked) {
-      r.entries.push_back({255, 255, 255});
-      r.alphas.assign(image.colors.size(), 255);
-      r.alphas.push_back(0);
-    }
-    r.bytes = image.indices;
-    size_t row = image.maskrow(), i = 0;
-    for (uint32_t y = 0; y < image.height; y++)
-      for (uint32_t x = 0; x < image.width; x++, i++)
-        if (masked && !img_maskbit(image.mask.data(), y * row, x))
-          r.bytes[i] = clear;
-        else if (r.bytes[i] >= image.colors.size())
-          r.bytes[i] = 0;
+  if (!r.palette) {
+    r.bytes.resize((size_t)image.width * 4);
     return r;
   }
-  r.bytes.resize(n * 4);
-  auto *words = (uint32_t *)r.bytes.data();
-  for (size_t i = 0; i < n; i++) {
-    uint32_t p = image.pixels[i];
-    words[i] = (p & 0xff000000u) | img_unpremultiply(p);
+  for (const DzImageColor &c : image.colors)
+    r.entries.push_back({(png_byte)(c.red >> 8), (png_byte)(c.green >> 8),
+                         (png_byte)(c.blue >> 8)});
+  auto clear = (uint8_t)image.colors.size();
+  if (masked) {
+    r.entries.push_back({255, 255, 255});
+    r.alphas.assign(image.colors.size(), 255);
+    r.alphas.push_back(0);
   }
+  img_copy(r.bytes, image.indices);
+  size_t row = image.maskrow(), i = 0;
+  for (uint32_t y = 0; y < image.height; y++)
+    for (uint32_t x = 0; x < image.width; x++, i++)
+      if (masked && !img_maskbit(image.mask.data(), y * row, x))
+        r.bytes[i] = clear;
+      else if (r.bytes[i] >= image.colors.size())
+        r.bytes[i] = 0;
   return r;
+}
+
+// One row of premultiplied words as the file's bytes: red, green, blue and
+// alpha, the colour unpremultiplied.
+void rgbarow(const uint32_t *pixels, uint32_t width, uint8_t *out) {
+  for (uint32_t x = 0; x < width; x++, out += 4) {
+    uint32_t p = pixels[x];
+    uint32_t a = p >> 24;
+    uint32_t c = a == 255 ? p : img_unpremultiply(p);
+    out[0] = (uint8_t)(c >> 16);
+    out[1] = (uint8_t)(c >> 8);
+    out[2] = (uint8_t)c;
+    out[3] = (uint8_t)a;
+  }
 }
 
 }  // namespace
@@ -317,15 +336,15 @@ size_t img_encodepng(const DzDecodedImage &image, double gamma,
                        nullptr);
   }
   pn::png_write_info(png, info);
-  if (!rows.palette) {
-    if (LITTLE_ENDIAN_HOST)
-      pn::png_set_bgr(png);
-    else
-      pn::png_set_swap_alpha(png);
+  for (uint32_t y = 0; y < image.height; y++) {
+    size_t at = (size_t)y * image.width;
+    if (rows.palette) {
+      pn::png_write_row(png, rows.bytes.data() + at);
+    } else {
+      rgbarow(image.pixels.data() + at, image.width, rows.bytes.data());
+      pn::png_write_row(png, rows.bytes.data());
+    }
   }
-  size_t rowbytes = (size_t)image.width * (rows.palette ? 1 : 4);
-  for (uint32_t y = 0; y < image.height; y++)
-    pn::png_write_row(png, rows.bytes.data() + y * rowbytes);
   pn::png_write_end(png, info);
   pn::png_destroy_write_struct(&png, &info);
   return out.size() - start;
