@@ -14,6 +14,7 @@
 #include "interpreter/dllist.h"
 #include "interpreter/types.h"
 #include "objects/display.h"
+#include "text/paragraphpool.h"
 
 struct DzFont;
 struct DzStream;
@@ -71,6 +72,8 @@ struct DzBlockAtts {
 
 class DzBlock : public DzDLList {
 public:
+  DZ_TEXT_POOLED
+
   DzParagraph *parent = nullptr;
   uint32_t flags = 0;
   // The font in use: the run's own with BF_FONT, else the field font the

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "interpreter/dllist.h"
+#include "text/paragraphpool.h"
 
 struct DzFont;
 class DzBlock;
@@ -15,6 +16,8 @@ class DzParagraph;
 
 class DzLine : public DzDLList {
 public:
+  DZ_TEXT_POOLED
+
   DzParagraph *parent = nullptr;
   DzBlock *firstblock = nullptr;
   DzBlock *lastblock = nullptr;

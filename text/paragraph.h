@@ -11,6 +11,7 @@
 #include "interpreter/dllist.h"
 #include "interpreter/types.h"
 #include "objects/display.h"
+#include "text/paragraphpool.h"
 
 struct DzFont;
 struct DzStream;
@@ -50,6 +51,8 @@ enum : uint16_t {
 
 class DzParagraph : public DzDLList {
 public:
+  DZ_TEXT_POOLED
+
   DzParagraphOwner *parent = nullptr;  // not owned; never none once used
   char *text = nullptr;                // malloc'd
   uint16_t buffersize = 0;

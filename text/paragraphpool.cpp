@@ -1,0 +1,108 @@
+#include "text/paragraphpool.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+#include "platform/files.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define DZ_POOL_PLAIN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DZ_POOL_PLAIN 1
+#endif
+#endif
+
+#ifdef DZ_POOL_PLAIN
+
+void *text_poolalloc(size_t size) { return ::operator new(size); }
+void text_poolfree(void *cell, size_t) { ::operator delete(cell); }
+
+#else
+
+namespace {
+
+constexpr size_t GRAIN = 16;
+constexpr size_t CLASSES = 16;  // cells of 16 to 256 bytes
+// The first slab is 64 KB, so that a small stack's text takes little; the
+// rest are 8 MB, the least that is advised for huge pages.
+constexpr size_t FIRSTSLAB = 64 << 10;
+constexpr size_t LASTSLAB = 8 << 20;
+constexpr size_t HUGEPAGE = 2 << 20;
+
+struct FreeCell {
+  FreeCell *next;
+};
+
+struct Pool {
+  FreeCell *freelist[CLASSES] = {};
+  char *next = nullptr;  // the unused rest of the newest slab
+  char *end = nullptr;
+  size_t slabsize = FIRSTSLAB;
+
+  bool grow() {
+    size_t size = slabsize;
+    void *slab = size >= LASTSLAB ? aligned_alloc(HUGEPAGE, size)
+                                  : malloc(size);
+    if (slab == nullptr)
+      return false;
+    if (size >= LASTSLAB)
+      sys_advisehugepages((char *)slab, size);
+    slabsize = LASTSLAB;
+    next = (char *)slab;
+    end = next + size;
+    return true;
+  }
+};
+
+Pool &pool() {
+  static Pool *p = new Pool;  // never freed: its cells outlive static teardown
+  return *p;
+}
+
+}  // namespace
+
+void *text_poolalloc(size_t size) {
+  size_t c = (size + GRAIN - 1) / GRAIN - 1;
+  if (size == 0 || c >= CLASSES)
+    return ::operator new(size);
+  Pool &p = pool();
+  if (FreeCell *cell = p.freelist[c]) {
+    p.freelist[c] = cell->next;
+    return cell;
+  }
+  size_t bytes = (c + 1) * GRAIN;
+  if ((size_t)(p.end - p.next) < bytes) {
+    // The slab's tail goes to the free lists of the sizes it holds.
+    while ((size_t)(p.end - p.next) >= GRAIN) {
+      size_t k = std::min<size_t>((size_t)(p.end - p.next) / GRAIN, CLASSES);
+      auto *cell = (FreeCell *)p.next;
+      cell->next = p.freelist[k - 1];
+      p.freelist[k - 1] = cell;
+      p.next += k * GRAIN;
+    }
+    if (!p.grow())
+      throw std::bad_alloc();
+  }
+  void *cell = p.next;
+  p.next += bytes;
+  return cell;
+}
+
+void text_poolfree(void *cell, size_t size) {
+  if (cell == nullptr)
+    return;
+  size_t c = (size + GRAIN - 1) / GRAIN - 1;
+  if (size == 0 || c >= CLASSES) {
+    ::operator delete(cell);
+    return;
+  }
+  Pool &p = pool();
+  auto *f = (FreeCell *)cell;
+  f->next = p.freelist[c];
+  p.freelist[c] = f;
+}
+
+#endif

@@ -1,0 +1,23 @@
+// Memory for the many small nodes of a field's text (paragraphs, style runs,
+// laid-out lines): fixed-size cells carved out of slabs. A field of 100,000
+// lines makes some 300,000 nodes at once; taken one by one from the heap,
+// each fresh page of them costs a page fault, while the slabs of a large
+// field are asked for huge pages. Freed cells go back to their size's free
+// list for the next node. Engine thread only. Under AddressSanitizer every
+// node is an ordinary heap block, so that its checks still see them.
+#ifndef DZ_TEXT_PARAGRAPHPOOL_H
+#define DZ_TEXT_PARAGRAPHPOOL_H
+
+#include <cstddef>
+
+void *text_poolalloc(size_t size);
+void text_poolfree(void *cell, size_t size);
+
+// Class-wide allocation through the pool, for a class's public section.
+#define DZ_TEXT_POOLED                                                         \
+  static void *operator new(size_t size) { return text_poolalloc(size); }      \
+  static void operator delete(void *cell, size_t size) {                       \
+    text_poolfree(cell, size);                                                 \
+  }
+
+#endif
