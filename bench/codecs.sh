@@ -9,7 +9,8 @@
 # Measured on a loaded 8-core machine (best of several interleaved calls):
 #   decode PNG 301 ms against Pillow's 580, JPEG 62 against 419, GIF 146
 #   against 86 (Pillow keeps the GIF's palette; as RGBA it takes 580 or
-#   more); encode PNG 3692 against 3865 (a file 2% smaller). Most of what
+#   more); encode PNG 3692 against 3865 (a file 2% smaller), JPEG 37
+#   against 41. Most of what
 #   was slower was the kernel faulting in 4 KB pages of 48 MB pictures: the
 #   codecs ask for huge pages under large buffers before filling them.
 #   sh bench/codecs.sh

@@ -6,6 +6,11 @@
 # variable's.
 #   sh bench/field_lines.sh
 # The engine is built optimised first (build/release/dz); DZ overrides it.
+# The times are wall-clock milliseconds: on a busy machine take the least of
+# several runs. Measured so on a loaded 8-core machine: the field 134 ms
+# (the put 132), the variable 33, 4.1 times (448 ms, 13.6 times, before the
+# field's nodes came from slabs). What is left of the put is mostly the
+# kernel faulting in the fresh heap pages of the 100,000 text buffers.
 set -e
 cd "$(dirname "$0")/.."
 if [ -z "$DZ" ]; then
