@@ -16,6 +16,7 @@
 #include "objects/fonts.h"
 #include "objects/objectprops.h"
 #include "objects/stack.h"
+#include "text/field.h"
 
 namespace {
 
@@ -699,10 +700,30 @@ struct DzButtonProps {
   static bool control(Call &c, DzValueHolder &vh) {
     return objectprops_passget(c, vh);
   }
+  // A combo box's entry field takes cantSelect too.
+  static bool setcantselect(Call &c, DzValueHolder &vh) {
+    if (!objectprops_passset(c, vh))
+      return false;
+    if (c.object.entry != nullptr)
+      c.object.entry->setextraflag(
+          (c.object.getextraflags() & EF_CANT_SELECT) != 0, EF_CANT_SELECT);
+    return true;
+  }
   static bool passicon(Call &c, DzValueHolder &vh) {
     if (!objectprops_passset(c, vh))
       return false;
-    c.object.reseticon();
+    DzButton &b = c.object;
+    b.reseticon();
+    // A built menu is built again with the new font or enabling.
+    bool rebuild = c.which == P_DISABLED || c.which == P_ENABLED ||
+                   c.which == P_TEXTFONT || c.which == P_TEXTHEIGHT ||
+                   c.which == P_TEXTSIZE || c.which == P_TEXTSTYLE;
+    if (rebuild && b.menu != nullptr && b.menuname.empty() &&
+        !b.ismenushown()) {
+      b.freemenu(false);
+      if (b.opened != 0)
+        b.findmenu();
+    }
     return true;
   }
 };
@@ -764,6 +785,7 @@ const Row buttonrows[] = {
     {P_FORMATTEDHEIGHT, Props::getformatted, nullptr, PF_READONLY},
     DZ_TEXT(P_TEXT, setmenutext),
     DZ_PASS(P_NAME),
+    {P_CANTSELECT, Props::control, Props::setcantselect, 0},
     DZ_PASS(P_SHOWBORDER),
     DZ_PASS(P_DISABLED),
     DZ_PASS(P_ENABLED),
