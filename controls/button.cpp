@@ -58,6 +58,12 @@ DzButton::DzButton(const DzButton &src)
       accelmods(src.accelmods), mnemonic(src.mnemonic) {
   if (src.getname() == nullptr && &src == controlkinds_template(CT_BUTTON))
     setname("New Button");
+  // A combo box's label is what its entry field holds.
+  if (src.entry != nullptr) {
+    DzSlice l = src.getlabel();
+    label.assign(l.ptr, l.len);
+    setflag(!label.empty(), F_HAS_LABEL);
+  }
   if (src.icons != nullptr) {
     icons.reset(new DzButtonIcons(*src.icons));
     icons->current = 0;
@@ -856,6 +862,8 @@ DzIOStatus DzButton::saverecord(DzStream *stream) {
   // A button whose margins are all the default writes none of them.
   setflag(!hasmargins(), F_DEFAULT_MARGINS);
   setflag(icons != nullptr, F_HAS_ICONS);
+  // What the user typed into a combo box is its label.
+  getentrytext();
   DzRecordWriter w(stream);
   w.writeuint8(TAG_BUTTON).write([this](DzStream *s) { return save(s); });
   if (icons != nullptr)

@@ -5,7 +5,8 @@
 # choose (the label, the entry field and menuHistory follow, "menuPick"
 # is sent); the list's scrollbar scrolls it; Escape and a click outside
 # close it. Typing into the entry field edits the label, with the field's
-# messages, and a label set by a script shows in the field.
+# messages (a copy takes what was typed), and a label set by a script
+# shows in the field.
 cd "$DZ_TEST_WORK" || exit 2
 cat > c.dz <<'EOS'
 on startUp
@@ -35,6 +36,10 @@ end mouseRelease
 on mouseUp b
   if the short name of the target is not "check" then exit mouseUp
   put "label" && the label of button "fruit"
+  copy button "fruit"
+  paste
+  put "a copy:" && the label of last button
+  delete last button
   set the label of button "fruit" to "Quince"
   put "label set" && the label of button "fruit"
   set the menuHistory of button "fruit" to 4
