@@ -96,16 +96,6 @@ DzParseStatus DzUnlock::parse(DzScanner &sp) {
   return PS_NORMAL;
 }
 
-// The last screen lock ended: the default stack shows its card again,
-// through the queued effects when there are any.
-static void showscreen() {
-  DzStack *stack = Dzdefaultstack;
-  if (stack == nullptr || stack->getopencount() == 0)
-    return;
-  if (Dzvisualeffects != nullptr)
-    fx_playeffects(stack, stack->getcurcard()->getrect());
-}
-
 DzExecStatus DzUnlock::exec(DzValueHolder &ep) {
   switch (which) {
   case LC_COLORMAP:
@@ -143,7 +133,7 @@ DzExecStatus DzUnlock::exec(DzValueHolder &ep) {
       Dzexecerrors.addexecerror(EE_UNLOCK_EFFECT, line, column);
       break;
     }
-    showscreen();
+    fx_showscreen(false);
     break;
   }
   return ES_NORMAL;

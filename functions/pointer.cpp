@@ -328,6 +328,19 @@ bool DzDragDestination::eval(DzValueHolder &ep) {
          Dzdragdest->getprop(0, P_LONGID, ep, DzSlice(), false) == ES_NORMAL;
 }
 
+// The control with the keyboard focus on the focused stack's card, else
+// that card; empty while no stack has the focus.
+bool DzFocusedObject::eval(DzValueHolder &ep) {
+  ep.setempty();
+  if (Dzfocusedstack == nullptr)
+    return true;
+  DzCard *card = Dzfocusedstack->getcurcard();
+  DzObject *focused = card->getfocused();
+  if (focused == nullptr)
+    focused = card;
+  return focused->getprop(0, P_LONGID, ep, DzSlice(), false) == ES_NORMAL;
+}
+
 // ---- Factory rows -------------------------------------------------------------
 
 static const DzFunctionRow rows[] = {
@@ -353,5 +366,6 @@ static const DzFunctionRow rows[] = {
     {F_CLICKSTACK, factory_makefunction<DzClickStack>},
     {F_DRAGSOURCE, factory_makefunction<DzDragSource>},
     {F_DRAGDESTINATION, factory_makefunction<DzDragDestination>},
+    {F_FOCUSEDOBJECT, factory_makefunction<DzFocusedObject>},
 };
 const DzFunctionTable Dzpointerfunctions = {rows, sizeof rows / sizeof rows[0]};

@@ -64,6 +64,7 @@ DZ_POINTER_FUNCTION(DzClickLoc)
 DZ_POINTER_FUNCTION(DzClickStack)
 DZ_POINTER_FUNCTION(DzDragSource)
 DZ_POINTER_FUNCTION(DzDragDestination)
+DZ_POINTER_FUNCTION(DzFocusedObject)
 #undef DZ_POINTER_FUNCTION
 
 extern const DzFunctionTable Dzpointerfunctions;

@@ -17,6 +17,7 @@
 #include "objects/control.h"
 #include "objects/dispatch.h"
 #include "objects/fonts.h"
+#include "objects/nametable.h"
 #include "objects/object.h"
 #include "objects/services.h"
 #include "objects/stack.h"
@@ -635,12 +636,47 @@ void DzSoftDisplay::destroywindow(DzDrawable *&window) {
   window = nullptr;
 }
 
+// With raisePalettes, the palettes, dialogs and menus stay in front of a
+// stack raised: the list puts them first and the windows follow its order.
 void DzSoftDisplay::raisewindow(DzDrawable *window) {
   DzSoftDrawable *w = lookup(window);
-  if (w != nullptr && w->kind == DRAWABLE_WINDOW) {
-    bringtofront(w);
-    if (w->shown && !w->iconic && !w->floating)
-      activewindow = w;
+  if (w == nullptr || w->kind != DRAWABLE_WINDOW)
+    return;
+  bringtofront(w);
+  if (w->shown && !w->iconic && !w->floating)
+    activewindow = w;
+  if (restacking || !Dzraisepalettes || Dzstacks == nullptr ||
+      Dzdispatcher == nullptr)
+    return;
+  if (Dzstacks->toppalette(Dzdispatcher->findstackwindow(window)) == nullptr)
+    return;
+  std::vector<DzStack *> stacks = Dzstacks->stacks();
+  for (auto it = stacks.rbegin(); it != stacks.rend(); ++it) {
+    DzSoftDrawable *f = lookup((*it)->getwindow());
+    if (f != nullptr && (*it)->getmode() > STACK_MODE_MODELESS)
+      bringtofront(f);
+  }
+}
+
+void DzSoftDisplay::suspend(bool suspended) {
+  if (suspended) {
+    if (activewindow != nullptr && Dzdispatcher != nullptr)
+      Dzdispatcher->wkunfocus(activewindow);
+    activewindow = focuswindow = nullptr;
+  }
+  if (Dzstacks != nullptr)
+    Dzstacks->hidepalettes(suspended);
+  if (Dzdefaultstack != nullptr && Dzdefaultstack->getopencount() != 0)
+    Dzdefaultstack->getcurcard()->message(
+        nt_message(suspended ? MN_SUSPEND : MN_RESUME));
+  if (!suspended) {
+    if (backdrop && Dzstacks != nullptr) {
+      restacking = true;
+      Dzstacks->restack();  // the windows in the list's order over it
+      restacking = false;
+    }
+    activewindow = frontwindow();
+    syncfocus();
   }
 }
 
@@ -1545,6 +1581,9 @@ void DzSoftDisplay::dispatchevent() {
     if (DzSoftDrawable *w = eventwindow(e))
       Dzdispatcher->wclose(w);
     break;
+  case DzSoftEvent::SUSPEND:
+    suspend(e.button != 0);
+    break;
   case DzSoftEvent::ICONIFY:
     if (DzSoftDrawable *w = eventwindow(e)) {
       if (e.button != 0)
@@ -1743,6 +1782,11 @@ bool DzSoftDisplay::readevents(const char *path, std::string &error) {
         e.height = (uint16_t)h;
         events.push_back(e);
       }
+    } else if (verb == "suspend" || verb == "resume") {
+      DzSoftEvent e;
+      e.kind = DzSoftEvent::SUSPEND;
+      e.button = verb == "suspend" ? 1 : 0;
+      events.push_back(e);
     } else if (verb == "close" || verb == "iconify" || verb == "uniconify") {
       DzSoftEvent e;
       e.kind = verb == "close" ? DzSoftEvent::CLOSE : DzSoftEvent::ICONIFY;

@@ -57,6 +57,7 @@ struct DzSoftEvent {
     ICONIFY,  // collapsed (button 1) or expanded (button 0)
     PAUSE,    // later events wait key milliseconds
     WHEEL,    // the wheel turned one step: key 0xff1d up, 0xff1c down
+    SUSPEND,  // the application lost (button 1) or regained (0) the user
   };
   Kind kind = MOVE;
   int16_t x = 0, y = 0;
@@ -124,6 +125,11 @@ public:
   void injectreshape(DzDrawable *window, const DzRect &rect);
   void injectclose(DzDrawable *window);
   void injecticonify(DzDrawable *window, bool iconic);
+  // The user turned to another application (suspended) or back: the
+  // active window gives up or takes the keyboard again, palettes hide
+  // meanwhile with hidePalettes, and the default stack's card hears
+  // "suspend" or "resume".
+  void suspend(bool suspended);
   size_t pendingevents() const { return events.size(); }
   bool eventready(double now) const {
     return !events.empty() && now >= holduntil;
@@ -321,6 +327,7 @@ protected:
   DzSoftDrawable *mousewindow = nullptr;
   DzSoftDrawable *activewindow = nullptr;
   DzSoftDrawable *focuswindow = nullptr;  // the one the stacks think active
+  bool restacking = false;  // raising the windows in the list's order
   bool mousedownpending = false;
   bool doubleclickpending = false;
   uint16_t downbutton = 0;

@@ -19,6 +19,7 @@
 #include "objects/control.h"
 #include "objects/controlkinds.h"
 #include "objects/dispatch.h"
+#include "objects/display.h"
 #include "objects/group.h"
 #include "objects/object.h"
 #include "objects/selection.h"
@@ -96,8 +97,8 @@ void DzChunk::takeparts(DzChunk &other) {
 
 // ---- Parsing ------------------------------------------------------------------
 
-// The chunk functions and the source kind each gives (24: an object or
-// range of a field; the others name an object directly).
+// The chunk functions and the source kind each gives: a range of a field,
+// or an object (the field, control or card itself).
 struct DzChunkFunctionRow {
   uint16_t code;
   int32_t kind;
@@ -106,21 +107,21 @@ struct DzChunkFunctionRow {
 static const DzChunkFunctionRow chunkfunctions[] = {
     {F_CLICKCHARCHUNK, SRC_FUNCTION},
     {F_CLICKCHUNK, SRC_FUNCTION},
-    {F_CLICKFIELD, SRC_FUNCTION},
+    {F_CLICKFIELD, SRC_OBJECT_FUNCTION},
     {F_CLICKLINE, SRC_FUNCTION},
     {F_CLICKTEXT, SRC_FUNCTION},
-    {F_FOCUSEDOBJECT, SRC_FUNCTION},
+    {F_FOCUSEDOBJECT, SRC_OBJECT_FUNCTION},
     {F_FOUNDCHUNK, SRC_FUNCTION},
-    {F_FOUNDFIELD, SRC_FUNCTION},
+    {F_FOUNDFIELD, SRC_OBJECT_FUNCTION},
     {F_FOUNDLINE, SRC_FUNCTION},
     {F_FOUNDTEXT, SRC_FUNCTION},
     {F_MOUSECHARCHUNK, SRC_FUNCTION},
     {F_MOUSECHUNK, SRC_FUNCTION},
-    {F_MOUSECONTROL, SRC_FUNCTION},
+    {F_MOUSECONTROL, SRC_OBJECT_FUNCTION},
     {F_MOUSETEXT, SRC_FUNCTION},
     {F_SELECTEDCHUNK, SRC_FUNCTION},
-    {F_SELECTEDFIELD, SRC_FUNCTION},
-    {F_SELECTEDIMAGE, SRC_FUNCTION},
+    {F_SELECTEDFIELD, SRC_OBJECT_FUNCTION},
+    {F_SELECTEDIMAGE, SRC_OBJECT_FUNCTION},
     {F_SELECTEDLINE, SRC_FUNCTION},
     {F_SELECTEDTEXT, SRC_FUNCTION},
     {F_ME, SRC_ME},
@@ -319,7 +320,8 @@ DzParseStatus DzChunkParse::part(int32_t type) {
 DzParseStatus DzChunkParse::function(const DzKeywordEntry *te) {
   c.function = te->code;
   int32_t kind = functionkind(te->code);
-  if (kind == SRC_FUNCTION && !isdest() && c.hastextparts()) {
+  if ((kind == SRC_FUNCTION || kind == SRC_OBJECT_FUNCTION) && !isdest() &&
+      c.hastextparts()) {
     stepback();
     return source();
   }
@@ -600,17 +602,25 @@ bool DzChunk::getobj(DzValueHolder &ep, DzObject *&obj, uint32_t &parid,
     direct = true;
     break;
   case SRC_CLICK_STACK:
+    found = Dzclickstack;
+    direct = true;
+    break;
   case SRC_MOUSE_STACK:
-    direct = true;  // no selection and no pointer on this display
+    found = Dzmousestack;
+    direct = true;
     break;
   case SRC_TOP_STACK:
     found = Dzfrontstack != nullptr ? Dzfrontstack : Dztopstack;
     direct = true;
     break;
   case SRC_FUNCTION:
-    if (function == F_FOCUSEDOBJECT && Dzdefaultstack != nullptr)
-      found = Dzdefaultstack->getcurcard();
-    else
+  case SRC_OBJECT_FUNCTION:
+    if (function == F_FOCUSEDOBJECT && Dzdefaultstack != nullptr) {
+      DzCard *card = Dzdefaultstack->getcurcard();
+      found = card->getfocused();
+      if (found == nullptr)
+        found = card;
+    } else
       found = Dzfieldtextservice->functionobject(function);
     direct = true;
     break;

@@ -30,7 +30,8 @@ enum DzChunkSource : int32_t {
   SRC_TOP_STACK = 21,
   SRC_CLICK_STACK = 22,
   SRC_MOUSE_STACK = 23,
-  SRC_FUNCTION = 24,  // an object or range named by a chunk function
+  SRC_FUNCTION = 24,         // a range of a field named by a chunk function
+  SRC_OBJECT_FUNCTION = 25,  // an object named by a chunk function
 };
 
 // Parse errors of chunks.

@@ -29,6 +29,8 @@
 #include "objects/pending.h"
 #include "objects/services.h"
 #include "objects/stack.h"
+#include "objects/stacklist.h"
+#include "objects/visualeffects.h"
 #include "platform/files.h"
 #include "platform/processes.h"
 #include "platform/sysservices.h"
@@ -1115,8 +1117,8 @@ bool setlockscreen(DzProperty &p, DzValueHolder &ep) {
     return false;
   if (b)
     Dzlockscreen++;
-  else if (Dzlockscreen > 0)
-    Dzlockscreen--;
+  else if (Dzlockscreen > 0 && --Dzlockscreen == 0)
+    fx_showscreen(false);
   return true;
 }
 
@@ -1126,6 +1128,8 @@ bool setidlerate(DzProperty &p, DzValueHolder &ep) {
   if (!ep.getuint16(u16, p.line, p.column, EE_GPROP_IDLERATE))
     return false;
   Dzidlerate = u16 == 0 ? 1 : u16;
+  if (Dzstacks != nullptr)
+    Dzstacks->restartidle();
   return true;
 }
 bool setidleticks(DzProperty &p, DzValueHolder &ep) {
@@ -1135,6 +1139,8 @@ bool setidleticks(DzProperty &p, DzValueHolder &ep) {
   Dzidlerate = (uint32_t)u16 * 1000 / 60;
   if (Dzidlerate == 0)
     Dzidlerate = 1;
+  if (Dzstacks != nullptr)
+    Dzstacks->restartidle();
   return true;
 }
 bool setrecursionlimit(DzProperty &p, DzValueHolder &ep) {
@@ -1272,8 +1278,19 @@ bool setsockettimeoutinterval(DzProperty &p, DzValueHolder &ep) {
 
 // Display and appearance.
 bool setlookandfeelprop(DzProperty &, DzValueHolder &ep) {
+  uint16_t old = Dzlookandfeel;
   setlookandfeel(ep);
+  if (Dzlookandfeel != old && Dzstacks != nullptr)
+    Dzstacks->dirtyall();
   return true;
+}
+// The thumbs of every scrollbar change with it; the stacks are drawn
+// again even after a bad value.
+bool setproportionalthumbs(DzProperty &p, DzValueHolder &ep) {
+  bool ok = setbool<&Dzproportionalthumbs>(p, ep);
+  if (Dzstacks != nullptr)
+    Dzstacks->dirtyall();
+  return ok;
 }
 bool setscreenmouseloc(DzProperty &p, DzValueHolder &ep) {
   int16_t x, y;
@@ -1515,7 +1532,8 @@ const DzGlobalRow globalrows[] = {
     DZ_BOOL(P_ACTIVATEPALETTES, Dzactivatepalettes),
     DZ_BOOL(P_HIDEPALETTES, Dzhidepalettes),
     DZ_BOOL(P_RAISEPALETTES, Dzraisepalettes),
-    DZ_BOOL(P_PROPORTIONALTHUMBS, Dzproportionalthumbs),
+    {P_PROPORTIONALTHUMBS, getbool<&Dzproportionalthumbs>,
+     setproportionalthumbs, 0},
     DZ_BOOL(P_SCREENSHAREDMEMORY, Dzscreensharedmemory),
     DZ_BOOL(P_SCREENVCSHAREDMEMORY, Dzscreenvcsharedmemory),
     DZ_BOOL(P_LONGWINDOWTITLES, Dzlongwindowtitles),

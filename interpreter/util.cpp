@@ -13,6 +13,8 @@
 
 #include "interpreter/errorlist.h"
 #include "interpreter/valueholder.h"
+#include "objects/stacklist.h"
+#include "objects/visualeffects.h"
 #include "platform/macroman.h"
 
 // ---- Globals ---------------------------------------------------------------
@@ -94,8 +96,7 @@ void util_reset_locks(bool update) {
     }
     if (Dzlockscreen != 0) {
       Dzlockscreen = 0;
-      // Next, with the stacks: DzStack::showcards of the default stack's
-      // card, then DzStacklist::redrawall of Dzstacks with force.
+      fx_showscreen(true);
     }
     if (Dzlockmenus) {
       // Next, with the display: Dzscreen's updatemenubar(1).
@@ -150,9 +151,8 @@ void util_restore_locks(const DzLockState &ls) {
   Dzerrorobject = ls.errorobject;
   Dzerrordialogtarget = ls.errordialogtarget;
   Dzexitall = ls.exitall;
-  if (redraw) {
-    // Next, with the stacks: DzStacklist::redrawall of Dzstacks, not forced.
-  }
+  if (redraw && Dzstacks != nullptr)
+    Dzstacks->redrawall();
 }
 
 // ---- Random numbers ----------------------------------------------------------

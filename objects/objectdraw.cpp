@@ -14,6 +14,7 @@
 #include "objects/drawcontext.h"
 #include "objects/object.h"
 #include "objects/stack.h"
+#include "objects/stacklist.h"
 
 // Looks and feels.
 enum : int16_t { LOOK_MOTIF = 2 };
@@ -33,6 +34,11 @@ void DzObject::redraw(const DzRect &area) {
     return;
   if (type == CT_CARD) {
     stack->dirtyrect(area);
+    return;
+  }
+  // The substacks of a main stack take its colours, patterns and text.
+  if (stack->hassubstacks() && Dzstacks != nullptr) {
+    Dzstacks->dirtyall();
     return;
   }
   DzRect all;

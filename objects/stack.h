@@ -87,6 +87,7 @@ enum : uint16_t {
   STACK_MODE_SHEET = 6,
   STACK_MODE_PULLDOWN = 7,
   STACK_MODE_COMBO = 11,
+  STACK_MODE_ICONIC = 12,  // what getmode answers for a collapsed stack
   STACK_MODE_TOOLTIP = 14,
   STACK_MODE_MODAL_PLACED = 15,  // placed as a modal window
   STACK_MODE_OWN = 16,

@@ -2,9 +2,13 @@
 
 #include <string>
 
+#include "interpreter/globalprops.h"
 #include "interpreter/util.h"
 #include "interpreter/valueholder.h"
+#include "objects/card.h"
 #include "objects/dispatch.h"
+#include "objects/display.h"
+#include "objects/nametable.h"
 #include "objects/stack.h"
 #include "objects/tooltip.h"
 
@@ -132,7 +136,18 @@ void DzStacklist::refreshtitles() {
     } while (node != nodes);
 }
 
-void DzStacklist::redrawall() {
+void DzStacklist::dirtyall() {
+  DzStacknode *node = nodes;
+  if (node != nullptr)
+    do {
+      node->stack->dirtyrect(node->stack->getcurcard()->getrect());
+      node = node->nextnode();
+    } while (node != nodes);
+}
+
+void DzStacklist::redrawall(bool force) {
+  if (force)
+    dirtyall();
   if (Dzlockscreen != 0)
     return;
   Dzdirtywindows = false;
@@ -143,6 +158,110 @@ void DzStacklist::redrawall() {
       node = node->nextnode();
       stack->redrawdirty();
     } while (node != nodes);
+}
+
+std::vector<DzStack *> DzStacklist::stacks() const {
+  std::vector<DzStack *> all;
+  DzStacknode *node = nodes;
+  if (node != nullptr)
+    do {
+      all.push_back(node->stack);
+      node = node->nextnode();
+    } while (node != nodes);
+  return all;
+}
+
+DzDrawable *DzStacklist::restack() {
+  if (nodes == nullptr)
+    return nullptr;
+  restacking = true;
+  DzDrawable *first = nullptr;
+  DzStacknode *node = static_cast<DzStacknode *>(nodes->getprev());
+  for (;;) {
+    DzDrawable *window = node->stack->getwindow();
+    if (window != nullptr && node->stack->getmode() != STACK_MODE_ICONIC) {
+      Dzscreen->raisewindow(window);
+      if (first == nullptr)
+        first = window;
+    }
+    if (node == nodes)
+      break;
+    node = static_cast<DzStacknode *>(node->getprev());
+  }
+  restacking = false;
+  return first;
+}
+
+// A stack floats when it is visible and in a mode above modeless.
+static bool floatsabove(DzStack *stack) {
+  return stack->getflag(F_VISIBLE) && stack->getmode() > STACK_MODE_MODELESS;
+}
+
+DzDrawable *DzStacklist::toppalette(DzStack *stack) {
+  uint16_t mode = stack != nullptr ? stack->getmode()
+                                   : (uint16_t)STACK_MODE_TOPLEVEL;
+  if (nodes == nullptr || !Dzraisepalettes || mode > STACK_MODE_MODELESS)
+    return nullptr;
+  DzStacknode *head = nodes;
+  DzStack *first = nullptr;
+  // From the back towards the head, each floating stack moves to the
+  // front in the order met; the head itself is looked at last.
+  DzStacknode *node = static_cast<DzStacknode *>(head->getprev());
+  while (node != head) {
+    DzStacknode *before = static_cast<DzStacknode *>(node->getprev());
+    if (floatsabove(node->stack)) {
+      node->movetofront(nodes);
+      if (first == nullptr)
+        first = node->stack;
+    }
+    node = before;
+  }
+  bool headfloats = head->stack->getflag(F_VISIBLE) &&
+                    head->stack->getmode() == STACK_MODE_PALETTE;
+  if (headfloats) {
+    head->movetofront(nodes);
+    if (first == nullptr)
+      first = head->stack;
+  }
+  return first != nullptr ? first->getwindow() : nullptr;
+}
+
+void DzStacklist::hidepalettes(bool suspended) {
+  active = !suspended;
+  if (nodes == nullptr)
+    return;
+  changed = false;
+  if (!Dzhidepalettes)
+    return;
+  DzStacknode *node = nodes;
+  do {
+    DzStack *stack = node->stack;
+    DzDrawable *window = stack->getwindow();
+    if (window != nullptr && stack->getflag(F_VISIBLE) &&
+        stack->getmode() == STACK_MODE_PALETTE) {
+      if (suspended)
+        Dzscreen->closewindow(window);
+      else
+        Dzscreen->openwindow(window, true);
+    }
+    node = node->nextnode();
+  } while (node != nodes);
+}
+
+void DzStacklist::restartidle() {
+  DzStacknode *node = nodes;
+  if (node == nullptr)
+    return;
+  do {
+    DzObject *targets[2] = {node->stack, node->stack->getcurcard()};
+    for (DzObject *target : targets) {
+      if (target == nullptr)
+        continue;
+      Dzscreen->cancelmessageobject(target, nt_message(MN_IDLE));
+      Dzscreen->delaymessage(target, nt_message(MN_IDLE), (int32_t)Dzidlerate);
+    }
+    node = node->nextnode();
+  } while (node != nodes);
 }
 
 void DzStacklist::stackprops(DzValueHolder &vh, uint16_t which) const {

@@ -6,10 +6,12 @@
 #define DZ_OBJECTS_STACKLIST_H
 
 #include <cstdint>
+#include <vector>
 
 #include "interpreter/dllist.h"
 #include "platform/globaltable.h"
 
+class DzDrawable;
 class DzStack;
 class DzValueHolder;
 
@@ -55,13 +57,37 @@ public:
   // Refreshes the window titles that card or name changes made stale.
   void refreshtitles();
   // Draws the dirty area of every open stack (nothing while the screen is
-  // locked); the display calls it when the engine waits.
-  void redrawall();
+  // locked); the display calls it when the engine waits. With force, the
+  // whole card of every open stack is drawn again (a look, a shared colour
+  // or the thumbs' kind changed under all of them).
+  void redrawall(bool force = false);
+  // Marks the whole card of every open stack for the next redraw.
+  void dirtyall();
+  // Raises the window of every stack but the collapsed ones from the back
+  // of the list to its front, so that the windows stand in the list's
+  // order; answers the window raised first (the back-most), none when none.
+  DzDrawable *restack();
+  // With raisePalettes, a stack raised (none: a toplevel one) that is no
+  // palette, dialog or menu itself leaves the visible palettes, dialogs and
+  // menus in front of it: they move to the front of the list and the
+  // answer is the window the display raises next (none: nothing floats).
+  DzDrawable *toppalette(DzStack *stack);
+  // The application lost (suspended) or regained the user's attention:
+  // with hidePalettes, palette windows hide meanwhile.
+  void hidepalettes(bool suspended);
+  // Queues the idle message of every open stack and its card anew after
+  // idleRate changed.
+  void restartidle();
+  // The stacks front to back.
+  std::vector<DzStack *> stacks() const;
+  // False between a suspend and the next resume.
+  bool isactive() const { return active; }
 
 private:
   DzStacknode *nodes = nullptr;
   bool restacking = false;
   bool changed = false;
+  bool active = true;
 };
 
 // The open stacks, the stacks waiting for destruction (both made by

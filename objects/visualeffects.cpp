@@ -1,6 +1,8 @@
 #include "objects/visualeffects.h"
 
+#include "objects/card.h"
 #include "objects/stack.h"
+#include "objects/stacklist.h"
 
 void fx_freeeffects(DzQueuedEffect *&queue) {
   while (queue != nullptr) {
@@ -36,4 +38,13 @@ bool DzEffectService::play(DzStack *, const DzRect &) {
 
 bool fx_playeffects(DzStack *stack, const DzRect &area) {
   return Dzeffectservice->play(stack, area);
+}
+
+void fx_showscreen(bool redrawall) {
+  DzStack *stack = Dzdefaultstack;
+  if (stack != nullptr && stack->getopencount() != 0 &&
+      Dzvisualeffects != nullptr)
+    fx_playeffects(stack, stack->getcurcard()->getrect());
+  if (Dzstacks != nullptr)
+    Dzstacks->redrawall(redrawall);
 }

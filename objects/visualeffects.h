@@ -49,6 +49,10 @@ uint32_t fx_countqueued();
 // Plays the queued requests in order over the area of the stack's window
 // and empties the queue. True when the user aborted an effect.
 bool fx_playeffects(DzStack *stack, const DzRect &area);
+// The screen unlocked: the queued effects play over the default stack's
+// card, then every stack draws what changed meanwhile (all of every card
+// with redrawall).
+void fx_showscreen(bool redrawall);
 
 // The effect player, which the drawing layer provides. The base has none:
 // the card shows at once, as without a screen, and the requests are used
