@@ -161,6 +161,8 @@ bool DzSoftDisplay::open() {
     events.clear();
     fprintf(stderr, "%s: %s\n", Dzcommandname, error.c_str());
   }
+  for (DzSoftEvent &e : events)
+    e.scripted = true;
   return true;
 }
 
@@ -1472,12 +1474,19 @@ void DzSoftDisplay::dispatchevent() {
   if (Dzdispatcher == nullptr)
     return;
   double now = sys_time();
+  if (e.scripted) {
+    if (scriptclock == 0)
+      scriptclock = now;
+    now = scriptclock;
+  }
   switch (e.kind) {
   case DzSoftEvent::MOVE:
     trackmouse(e.x, e.y);
     break;
   case DzSoftEvent::PAUSE:
-    holduntil = now + e.key / 1000.0;
+    holduntil = sys_time() + e.key / 1000.0;
+    if (e.scripted)
+      scriptclock += e.key / 1000.0;
     break;
   case DzSoftEvent::DOWN: {
     setmodifiers(e.modifiers);

@@ -68,7 +68,8 @@ struct DzSoftEvent {
   double holduntil = 0;  // no event is taken before (a pause)
   uint32_t key = 0;
   std::string text;
-  uint32_t window = 0;  // the window's id; 0: the topmost window
+  uint32_t window = 0;    // the window's id; 0: the topmost window
+  bool scripted = false;  // read from a file of events (DZEVENTS)
 };
 
 class DzSoftDisplay;
@@ -332,6 +333,9 @@ protected:
   bool doubleclickpending = false;
   uint16_t downbutton = 0;
   double lastup = -1e9;  // time of the last release, seconds
+  // The time of scripted events: they happen at once but for the pauses
+  // written between them, however long the engine takes to handle each.
+  double scriptclock = 0;
   int16_t lastclickx = 0, lastclicky = 0;
   uint32_t beepcount = 0;
   bool scrollcopy = false;
