@@ -1634,7 +1634,12 @@ void DzX11Display::translate(XEvent &e) {
                        (char)(0x80 | (keysym & 0x3f)), 0};
       events.back().text = sys_utf8tomacroman(latin);
     } else if (keysym > 0xff && n == 1 && events.back().text.empty()) {
-      events.back().text.assign(buffer, 1);
+      // The plain lookup spells in Latin-1 (a dead key's accent).
+      std::string one(buffer, 1);
+      events.back().text = (unsigned char)buffer[0] < 0x80
+                               ? one
+                               : sys_utf8tomacroman(
+                                     utf8.empty() ? latin1toutf8(one) : one);
     } else if (keysym > 0xff && utf8.size() > 1 && events.back().text.empty()) {
       // A character of a keysym beyond Latin-1 that the method spelled.
       events.back().text = sys_utf8tomacroman(utf8);

@@ -4,7 +4,8 @@
 # Control with a letter is a command key, the window manager's moves and sizes
 # send moveStack and resizeStack, and its close box closes the stack and
 # ends the run (the last window). Keys go through the plain lookup here,
-# as on a server without an input method (typing.sh goes through one).
+# as on a server without an input method (typing.sh goes through one): a
+# dead key types its accent.
 . ./xserver.inc
 cd "$DZ_TEST_WORK" || exit 2
 cat > build.dz <<'DZ'
@@ -62,7 +63,7 @@ wid=$(xdotool search --name "^Input Test")
 xdotool mousemove --window "$wid" 80 35 click 1
 waitline "^mouseUp"
 xdotool type --delay 20 "Hi there"
-xdotool key alt+x Return ctrl+c
+xdotool key dead_acute alt+x Return ctrl+c
 waitline "^commandKeyDown"
 xdotool windowmove "$wid" 300 200
 waitline "^moveStack"

@@ -2,7 +2,8 @@
 # do (Latin-1 letters as the engine's characters, BackSpace deleting), and
 # the wheel (X buttons 4 and 5) turns the control under the pointer,
 # focused or not: it hears rawKeyDown 65308 (down) or 65309 (up) and a
-# field scrolls.
+# field scrolls. Dead keys and the compose key compose through the input
+# method.
 . ./xserver.inc
 cd "$DZ_TEST_WORK" || exit 2
 cat > build.dz <<'DZ'
@@ -51,6 +52,8 @@ waitline "^ready"
 wid=$(xdotool search --name "^Typing Test")
 xdotool type --delay 20 "Hello caf"
 xdotool key eacute BackSpace eacute exclam
+# composed by the input method: a dead key, the compose key
+xdotool key dead_acute e Multi_key o slash
 xdotool mousemove --window "$wid" 100 120 click 5 click 5 click 5 click 4
 i=0
 # Each step is handled whole before the next event: the fourth
