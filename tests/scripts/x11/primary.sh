@@ -1,6 +1,7 @@
 # The text selected in a field is the PRIMARY selection that other clients
-# paste with the middle button (xclip reads it in UTF-8); a new selection
-# claims it again, and a client that takes it over keeps it.
+# paste with the middle button (xclip reads it in UTF-8); a client that
+# takes it over keeps it, and a middle click in a field pastes that
+# client's text; a new selection in the engine claims it again.
 . ./xserver.inc
 cd "$DZ_TEST_WORK" || exit 2
 cat > build.dz <<'DZ'
@@ -11,6 +12,8 @@ on startUp
   create field "Source"
   set the rect of field "Source" to 20,20,280,50
   put "The quick caf" & numToChar(142) & " fox" into field "Source"
+  create field "Target"
+  set the rect of field "Target" to 20,60,280,90
   set the script of stack "Primary Test" to url "file:stack.txt"
   save stack "Primary Test" as "primary.stk"
 end startUp
@@ -23,7 +26,9 @@ end openStack
 on ready
   put "ready" && the selectedText
 end ready
-on mouseUp
+on mouseUp b
+  if b is not 1 then exit mouseUp
+  put "target" && field "Target"
   select char 15 to 18 of field "Source"
   put "selected" && the selectedText
 end mouseUp
@@ -50,8 +55,9 @@ dz_pid=$!
 waitline "^ready"
 wid=$(xdotool search --name "^Primary Test")
 primaryis "quick café"
-printf 'from xclip' | xclip -selection primary -i 2>/dev/null
-primaryis "from xclip"
+printf 'from xcl\303\256p' | xclip -selection primary -i 2>/dev/null
+primaryis "from xclîp"
+xdotool mousemove --window "$wid" 100 75 click 2
 xdotool mousemove --window "$wid" 150 150 click 1
 waitline "^selected"
 primaryis " fox"
