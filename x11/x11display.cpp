@@ -59,7 +59,7 @@
   X(XMatchVisualInfo) X(XSelectInput) X(XSetTransientForHint) \
   X(XSetLocaleModifiers) X(XOpenIM) X(XCloseIM) X(XCreateIC) X(XDestroyIC) \
   X(XSetICFocus) X(XUnsetICFocus) X(Xutf8LookupString) X(XFilterEvent) \
-  X(XGetIMValues)
+  X(XGetIMValues) X(XRefreshKeyboardMapping)
 #define DZ_XEXT_ENTRIES(X) \
   X(XShmQueryExtension) X(XShmCreateImage) X(XShmAttach) X(XShmDetach) \
   X(XShmPutImage) X(XShapeQueryExtension) X(XShapeCombineRectangles) \
@@ -1484,6 +1484,10 @@ void DzX11Display::translate(XEvent &e) {
     // longer the primary one.
     if (e.xselectionclear.selection == XA_PRIMARY)
       ownsprimary = false;
+    return;
+  case MappingNotify:
+    // The keyboard's keys changed: the lookups read the new mapping.
+    xl::XRefreshKeyboardMapping(&e.xmapping);
     return;
   case PropertyNotify:
     if (e.xproperty.state == PropertyDelete && e.xproperty.window != utility)

@@ -56,6 +56,7 @@ on shutDown
 end shutDown
 DZ
 dz build.dz >/dev/null
+mapkeys dead_acute
 DZNOXIM=1 dz input.stk >out.txt 2>err.txt &
 dz_pid=$!
 waitline "^ready"

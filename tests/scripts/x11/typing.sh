@@ -46,6 +46,7 @@ on closeStack
 end closeStack
 DZ
 dz build.dz >/dev/null
+mapkeys eacute dead_acute Multi_key
 dz typing.stk >out.txt 2>err.txt &
 dz_pid=$!
 waitline "^ready"
