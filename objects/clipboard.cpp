@@ -342,8 +342,24 @@ bool DzClipboard::getdata(uint16_t type, DzValueHolder &vh) {
     }
   }
   std::string data;
-  if (type == CB_IMAGE || type == CB_OBJECTS || !readplatform(kind, type, data))
+  if (type == CB_IMAGE || type == CB_OBJECTS)
     return false;
+  if (!readplatform(kind, type, data)) {
+    // the platform's styled text gives the other styled types
+    std::string text, styles, out;
+    if ((type != CB_HTML && type != CB_RTF && type != CB_UNICODE) ||
+        !readplatform(kind, CB_STYLED, styles) ||
+        !readplatform(kind, CB_TEXT, text))
+      return false;
+    DzDLList *ring = Dzclipboardtextservice->importstyled(text, styles, false);
+    if (ring == nullptr)
+      return false;
+    bool ok = Dzclipboardtextservice->totext(ring, type, out);
+    Dzclipboardtextservice->freering(ring);
+    if (!ok)
+      return false;
+    data = std::move(out);
+  }
   vh.copystring(data.data(), (uint32_t)data.size());
   return true;
 }

@@ -30,7 +30,7 @@ enum : uint16_t {
 
 // Styled text of fields on the clipboard is a ring of paragraphs that
 // only the text layer knows. It converts a ring to text of a type (CB_TEXT,
-// CB_UNICODE, CB_HTML, CB_RTF; false when that gives nothing) and text of
+// CB_UNICODE, CB_HTML, CB_RTF, CB_STYLED; false when that gives nothing) and text of
 // one type to another, frees a ring, tells whether one belongs to an
 // object (the field its paragraphs came from, or that field's card or
 // stack), and pastes a ring, or text of a type, into the field with the
@@ -55,6 +55,13 @@ public:
   // the primary selection, and what a middle-button paste takes when the
   // display has no other. False when there is none (the base).
   virtual bool selectiontext(std::string &out) { return false; }
+  // A ring made from the platform's styled text: plain text (or, with
+  // unicode, UTF-16) and the style record beside it (CB_STYLED); none in
+  // the base.
+  virtual DzDLList *importstyled(const std::string &text,
+                                 const std::string &styles, bool unicode) {
+    return nullptr;
+  }
 };
 extern DzService<DzClipboardTextService> Dzclipboardtextservice;
 

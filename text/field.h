@@ -240,6 +240,13 @@ public:
                   bool effective, uint32_t start, uint32_t end);
   bool settextatt(uint32_t cardid, uint16_t which, DzSlice value,
                   uint32_t start, uint32_t end);
+  // The htmlText, rtfText or unicodeText of [start, end) of the card's
+  // text, one paragraph for each line the range touches; and the range
+  // replaced by the paragraphs such text makes, the runs around it kept.
+  void getstyledrange(uint32_t cardid, uint16_t which, DzValueHolder &vh,
+                      uint32_t start, uint32_t end);
+  void setstyledrange(uint32_t cardid, uint16_t which, DzSlice value,
+                      uint32_t start, uint32_t end);
   // The text of lines first to last (from 1) of the card's text.
   void getlines(uint32_t cardid, uint32_t first, uint32_t last,
                 DzValueHolder &vh);
@@ -291,6 +298,13 @@ public:
 private:
   friend struct DzFieldProps;
   friend struct DzFieldEdit;  // typing and editing (text/fieldedit.h)
+  // Replaces [start, end) of the card's text by the text, or by the ring
+  // (taken over); the caret of a focused field goes after the new text.
+  void replacerange(uint32_t cardid, uint32_t start, uint32_t end, DzSlice text,
+                    DzParagraph *ring);
+  // Puts a ring (taken over) into p at start; answers the length of the
+  // text it brought.
+  uint32_t insertring(DzParagraph *p, uint32_t start, DzParagraph *ring);
 
   // Sets the parents, opens and lays out the paragraphs shown.
   void openparagraphs();

@@ -17,7 +17,9 @@
 #include "text/block.h"
 #include "text/carddata.h"
 #include "text/field.h"
+#include "text/fieldedit.h"
 #include "text/paragraph.h"
+#include "text/styledtext.h"
 
 namespace {
 
@@ -45,6 +47,11 @@ DzParagraph *DzField::cardparagraphs(uint32_t cardid) {
 
 void DzField::settextindex(uint32_t cardid, uint32_t start, uint32_t end,
                            DzSlice text) {
+  replacerange(cardid, start, end, text, nullptr);
+}
+
+void DzField::replacerange(uint32_t cardid, uint32_t start, uint32_t end,
+                           DzSlice text, DzParagraph *ring) {
   state &= ~FS_CHANGED;
   bool shown = isshown(cardid);
   if (shown) {
@@ -56,6 +63,8 @@ void DzField::settextindex(uint32_t cardid, uint32_t start, uint32_t end,
   if (end < start)
     end = start;
   DzParagraph *p = indextoparagraph(first, start, end);
+  uint32_t at = shown ? paragraphoffset(first, p) + start
+                      : 0;  // the new text's
   if (start != end) {
     uint32_t n = p->gettextsize();
     if (end <= n) {
@@ -85,6 +94,7 @@ void DzField::settextindex(uint32_t cardid, uint32_t start, uint32_t end,
     }
   }
   p->setparent(this);
+  uint32_t inserted = 0;
   if (text.len != 0) {
     p->focusedindex = (uint16_t)start;
     p->startindex = p->endindex = p->anchorindex = 0xffff;
@@ -93,16 +103,61 @@ void DzField::settextindex(uint32_t cardid, uint32_t start, uint32_t end,
     for (DzParagraph *q = p->next(); q != first && q->parent != this;
          q = q->next())
       q->setparent(this);
+    inserted = text.len;
+  } else if (ring != nullptr) {
+    inserted = insertring(p, start, ring);
   }
   p->focusedindex = 0;
   textchanged();
   if (shown) {
+    // the caret paragraph is the one the new text ends in; the caret of
+    // a focused or active field goes there
+    uint32_t c = at + inserted, ce = c;
+    DzParagraph *fp = indextoparagraph(paragraphs, c, ce);
+    bool focused = (state & CS_KFOCUSED) != 0;
+    if (focused)
+      DzFieldEdit::removecursor(*this);
     int32_t oy = scrolly;
     recompute();
     vscroll(oy - scrolly, false);
     resetscrollbars(true);
+    focusedpara = fp;
+    if (focused || Dzactivefield == this)
+      fp->focusedindex = (uint16_t)c;
+    focusedy = paragraphy(fp);
     redraw();
+    if (focused)
+      DzFieldEdit::showcursor(*this, false, true);
   }
+}
+
+uint32_t DzField::insertring(DzParagraph *p, uint32_t start,
+                             DzParagraph *ring) {
+  // p is cut at start: the ring goes between its head and its tail, its
+  // first paragraph joining the head and its last the tail
+  uint32_t inserted = 0;
+  DzParagraph *q = ring;
+  do {
+    q->setparent(this);
+    if (p->opened != 0)
+      q->open();
+    inserted += q->gettextsize() + 1u;
+    q = q->next();
+  } while (q != ring);
+  inserted--;
+  p->focusedindex = (uint16_t)start;
+  p->split();
+  DzParagraph *last = ring->prev();
+  bool single = last == ring;
+  p->insertafter(ring);
+  if (!p->join() && single)
+    single = false;
+  if (single)
+    last = p;
+  last->join();
+  p->mergeblocks();
+  last->mergeblocks();
+  return inserted;
 }
 
 void DzField::getlines(uint32_t cardid, uint32_t first, uint32_t last,
@@ -244,6 +299,11 @@ bool DzField::gettextatt(uint32_t cardid, uint16_t which, DzValueHolder &vh,
   case P_LINKTEXT:
   case P_IMAGESOURCE:
     break;
+  case P_HTMLTEXT:
+  case P_RTFTEXT:
+  case P_UNICODETEXT:
+    getstyledrange(cardid, which, vh, start, end);
+    return true;
   default:
     Dzexecerrors.addexecerror(EE_FIELD_PROPERTY, 0, 0);
     return false;
@@ -367,6 +427,11 @@ bool DzField::settextatt(uint32_t cardid, uint16_t which, DzSlice value,
     end = start + 1;
     fontname.assign(value.ptr != nullptr ? value.ptr : "", value.len);
     break;
+  case P_HTMLTEXT:
+  case P_RTFTEXT:
+  case P_UNICODETEXT:
+    setstyledrange(cardid, which, value, start, end);
+    return true;
   default:
     Dzexecerrors.addexecerror(EE_FIELD_PROPERTY, 0, 0);
     return false;
@@ -404,4 +469,57 @@ bool DzField::settextatt(uint32_t cardid, uint16_t which, DzSlice value,
     redraw();
   }
   return true;
+}
+
+// ---- Styled text of a range -------------------------------------------------
+
+void DzField::getstyledrange(uint32_t cardid, uint16_t which, DzValueHolder &vh,
+                             uint32_t start, uint32_t end) {
+  // a copy of the range, a paragraph for each line it touches
+  DzParagraph *ring = nullptr;
+  DzParagraph *first = cardparagraphs(cardid);
+  if (end < start)
+    end = start;
+  DzParagraph *p = indextoparagraph(first, start, end);
+  for (;;) {
+    uint32_t n = p->gettextsize();
+    DzParagraph *c = p->copystring((uint16_t)std::min(start, n),
+                                   (uint16_t)std::min(end, n));
+    c->setparent(this);
+    while (c->removeemptyblocks()) {
+    }  // the cut leaves empty runs at the ends
+    c->appendto(ring);
+    if (end <= n || p->next() == first)
+      break;
+    end -= n + 1;
+    start = 0;
+    p = p->next();
+  }
+  std::string out;
+  if (which == P_HTMLTEXT)
+    html_export(this, ring, ring->prev(), out);
+  else if (which == P_RTFTEXT)
+    rtf_export(this, ring, ring->prev(), out);
+  else
+    unicode_export(ring, ring->prev(), out);
+  while (ring != nullptr)
+    delete ring->remove(ring);
+  vh.copystring(out.data(), (uint32_t)out.size());
+}
+
+void DzField::setstyledrange(uint32_t cardid, uint16_t which, DzSlice value,
+                             uint32_t start, uint32_t end) {
+  DzParagraph *ring;
+  if (which == P_HTMLTEXT) {
+    std::string title;
+    bool hastitle = false;
+    ring = html_import(this, value, &title, &hastitle);
+    if (hastitle)
+      label.reset(new std::string(title));
+  } else if (which == P_RTFTEXT) {
+    ring = rtf_import(this, value);
+  } else {
+    ring = unicode_import(this, value);
+  }
+  replacerange(cardid, start, end, DzSlice(), ring);
 }

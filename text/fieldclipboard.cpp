@@ -118,6 +118,9 @@ bool exporttext(DzParagraph *ring, uint16_t type, std::string &out) {
   case CB_RTF:
     rtf_export(owner, ring, ring->prev(), out);
     return true;
+  case CB_STYLED:
+    styl_export(owner, ring, ring->prev(), false, out);
+    return true;
   case CB_TEXT:
   case CB_UNICODE: {
     bool unicode = type == CB_UNICODE;
@@ -165,6 +168,15 @@ public:
     bool ok = exporttext(ring, type, out);
     freeparagraphs(ring);
     return ok;
+  }
+  DzDLList *importstyled(const std::string &text, const std::string &styles,
+                         bool unicode) override {
+    DzParagraphOwner *owner = focusedfield();
+    if (owner == nullptr)
+      owner = styled_convertowner();
+    return styl_import(owner, DzSlice(text.data(), (uint32_t)text.size()),
+                       DzSlice(styles.data(), (uint32_t)styles.size()),
+                       unicode);
   }
   void freering(DzDLList *ring) override {
     DzParagraph *p = static_cast<DzParagraph *>(ring);

@@ -21,6 +21,7 @@
 #include "text/field.h"
 #include "text/line.h"
 #include "text/paragraph.h"
+#include "text/styledtext.h"
 
 DzCardData *DzField::findcarddata(DzCardData *&ring, uint32_t cardid,
                                   bool create) {
@@ -399,81 +400,15 @@ uint32_t DzField::clearhilites() {
 // ---- Unicode text -----------------------------------------------------------
 // Scripts see two-byte text big-endian; paragraphs hold it in host order.
 
-static bool hostisbig() {
-  const uint16_t one = 1;
-  return *(const uint8_t *)&one == 0;
-}
-
 void DzField::getunicodetext(uint32_t cardid, DzValueHolder &vh) {
-  DzParagraph *ring;
-  if (isshown(cardid))
-    ring = paragraphs;
-  else
-    ring = findcarddata(carddata, cardid != 0 ? cardid : currentcardid(), true)
-               ->getparagraphs();
+  DzParagraph *ring = cardparagraphs(cardid);
   std::string out;
-  DzParagraph *p = ring;
-  do {
-    if (p != ring) {
-      const uint16_t lf = 10;
-      out.append((const char *)&lf, 2);
-    }
-    std::string buf((size_t)p->gettextsize() * 2u + 2u, '\0');
-    uint32_t n = p->copytext(&buf[0], true);
-    out.append(buf.data(), n);
-    p = p->next();
-  } while (p != ring);
-  if (!hostisbig())
-    for (size_t i = 0; i + 1 < out.size(); i += 2)
-      std::swap(out[i], out[i + 1]);
+  unicode_export(ring, ring->prev(), out);
   vh.copystring(out.data(), (uint32_t)out.size());
 }
 
 void DzField::setunicodetext(uint32_t cardid, DzSlice text) {
-  const char *fontname;
-  uint16_t size, style;
-  getfontattrs(fontname, size, style);
-  std::string twobyte = std::string(fontname) + ",Unicode";
-  DzParagraph *ring = nullptr;
-  std::string bytes;
-  std::vector<std::pair<size_t, size_t>> wide;  // two-byte ranges
-  auto flush = [&]() {
-    DzParagraph *p = new DzParagraph(this);
-    size_t n = bytes.size() < (size_t)DZ_PARAGRAPH_SETMAX
-                   ? bytes.size()
-                   : (size_t)DZ_PARAGRAPH_SETMAX & ~(size_t)1;
-    char *buf = (char *)malloc(n != 0 ? n : 1);
-    memcpy(buf, bytes.data(), n);
-    p->settext(buf, (uint16_t)n);
-    for (auto [a, b] : wide)
-      if (a < n)
-        p->setatts((uint16_t)a, (uint16_t)std::min(b, n), P_RUN_TEXTFONT,
-                   twobyte.c_str(), 0, 0, nullptr, nullptr, 0);
-    p->appendto(ring);
-    bytes.clear();
-    wide.clear();
-  };
-  const uint8_t *u = (const uint8_t *)(text.ptr != nullptr ? text.ptr : "");
-  for (uint32_t i = 0; i + 1 < text.len; i += 2) {
-    uint16_t unit = (uint16_t)(u[i] << 8 | u[i + 1]);
-    if (unit == 0)
-      break;
-    if (unit == 10) {
-      flush();
-      continue;
-    }
-    if (util_charset_of_codepoint(unit) == 0) {
-      char c = (char)unit;
-      io_latin1_to_macroman(&c, 1);
-      bytes += c;
-      continue;
-    }
-    if (wide.empty() || wide.back().second != bytes.size())
-      wide.emplace_back(bytes.size(), bytes.size());
-    bytes.append((const char *)&unit, 2);
-    wide.back().second = bytes.size();
-  }
-  flush();
+  DzParagraph *ring = unicode_import(this, text);
   state &= ~FS_CHANGED;
   if (opened != 0)
     givebackparagraphs();

@@ -1,8 +1,12 @@
 // The styled-text builder shared by the HTML and RTF readers.
 #include "text/styledtext.h"
 
+#include <strings.h>
+
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <string>
 
 #include "interpreter/charsets.h"
 #include "interpreter/streamio.h"
@@ -299,4 +303,52 @@ DzParagraph *DzStyledBuilder::finish() {
   DzParagraph *out = ring;
   ring = nullptr;
   return out;
+}
+
+// ---- The owner of converted text --------------------------------------------
+
+namespace {
+
+// Paragraphs converted from one exchange format to another belong to no
+// field: their runs' fonts go into a table of this owner's own, which
+// lives as long as the process (a run keeps a pointer to its name).
+class DzConvertOwner : public DzParagraphOwner {
+public:
+  uint16_t addfont(const char *name, uint16_t size, uint16_t style) override {
+    for (size_t i = 0; i < table.size(); i++)
+      if (strcasecmp(table[i].name.c_str(), name) == 0 &&
+          table[i].size == size && table[i].style == style)
+        return (uint16_t)(i + 1);
+    if (table.size() >= 65534)
+      return 0;
+    table.push_back({name, size, style});
+    return (uint16_t)table.size();
+  }
+  void getfontentry(uint16_t index, const char *&name, uint16_t &size,
+                    uint16_t &style, DzFont *&font) override {
+    if (index == 0 || index > table.size()) {
+      DzParagraphOwner::getfontentry(index, name, size, style, font);
+      return;
+    }
+    const Entry &e = table[index - 1];
+    name = e.name.c_str();
+    size = e.size;
+    style = e.style;
+    font = nullptr;
+  }
+
+private:
+  struct Entry {
+    std::string name;
+    uint16_t size;
+    uint16_t style;
+  };
+  std::deque<Entry> table;  // entry n is index n + 1; 0 the owner's font
+};
+
+}  // namespace
+
+DzParagraphOwner *styled_convertowner() {
+  static DzConvertOwner owner;
+  return &owner;
 }

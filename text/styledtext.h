@@ -126,6 +126,10 @@ private:
   DzParagraph *ring = nullptr;
 };
 
+// The owner of paragraphs converted between exchange formats outside any
+// field: it keeps the runs' fonts in a table of its own.
+DzParagraphOwner *styled_convertowner();
+
 // The character set of a paragraph owner's font (0 when none).
 uint16_t styled_fieldcharset(DzParagraphOwner *owner);
 
@@ -142,5 +146,26 @@ DzParagraph *html_import(DzParagraphOwner *owner, DzSlice text,
 void rtf_export(DzParagraphOwner *owner, DzParagraph *first, DzParagraph *last,
                 std::string &out);
 DzParagraph *rtf_import(DzParagraphOwner *owner, DzSlice text);
+
+// ---- Two-byte text ----
+// The paragraphs from first to last joined by the unit 10, big-endian
+// UTF-16; and a new ring (owner as parent) from such text, stopping at a
+// unit 0: Latin-1 units become one-byte text, the others two-byte runs in
+// the owner's font.
+void unicode_export(DzParagraph *first, DzParagraph *last, std::string &out);
+DzParagraph *unicode_import(DzParagraphOwner *owner, DzSlice text);
+
+// ---- The platform's styled text ----
+// The style record ('styl') of the paragraphs from first to last: one
+// element a run (at most 65535) with its start in their plain text (one
+// byte a character, or with unicode two), font metrics, family number,
+// face bits, size and colour. And a new ring (owner as parent) from plain
+// text (one-byte, or big-endian UTF-16 with unicode) and such a record;
+// elements the record holds only in part, and starts out of order, are
+// skipped.
+void styl_export(DzParagraphOwner *owner, DzParagraph *first, DzParagraph *last,
+                 bool unicode, std::string &out);
+DzParagraph *styl_import(DzParagraphOwner *owner, DzSlice text, DzSlice styles,
+                         bool unicode);
 
 #endif
