@@ -110,8 +110,8 @@ void DzField::replacerange(uint32_t cardid, uint32_t start, uint32_t end,
   p->focusedindex = 0;
   textchanged();
   if (shown) {
-    // the caret paragraph is the one the new text ends in; the caret of
-    // a focused or active field goes there
+    // the caret of a focused or active field goes to the end of the new
+    // text
     uint32_t c = at + inserted, ce = c;
     DzParagraph *fp = indextoparagraph(paragraphs, c, ce);
     bool focused = (state & CS_KFOCUSED) != 0;
@@ -121,10 +121,11 @@ void DzField::replacerange(uint32_t cardid, uint32_t start, uint32_t end,
     recompute();
     vscroll(oy - scrolly, false);
     resetscrollbars(true);
-    focusedpara = fp;
-    if (focused || Dzactivefield == this)
+    if (focused || Dzactivefield == this) {
+      focusedpara = fp;
       fp->focusedindex = (uint16_t)c;
-    focusedy = paragraphy(fp);
+      focusedy = paragraphy(fp);
+    }
     redraw();
     if (focused)
       DzFieldEdit::showcursor(*this, false, true);
