@@ -19,6 +19,7 @@
 #include "objects/stack.h"
 #include "objects/textattrs.h"
 #include "objects/undo.h"
+#include "platform/sysservices.h"
 #include "text/block.h"
 #include "text/field.h"
 #include "text/fieldedit.h"
@@ -32,6 +33,11 @@ const DzSlice ONE = DzSlice::fromcstr("1");
 // Milliseconds between the steps of a selection or drop that follows the
 // pointer out of the text.
 const int32_t FIELD_SYNC_RATE = 9;
+
+// When the last step of a selection following the pointer out of the text
+// was taken: the steps due since then are all taken at once, so that the
+// selection moves as far in the same time however late the timer comes.
+double laststep = 0;
 
 uint16_t alignment(const DzField &f) {
   return (uint16_t)(f.getflags() & F_ALIGNMENT);
@@ -303,6 +309,7 @@ bool DzFieldEdit::startselection(DzField &f, int32_t x, int32_t y, bool words) {
   else if (list)
     showcursor(f, true, false);
   // the selection follows the pointer out of the text while it is down
+  laststep = sys_time();
   Dzscreen->delaymessage(&f, nt_message(MN_INTERNAL2), FIELD_SYNC_RATE);
   return false;
 }
@@ -612,11 +619,18 @@ void DzField::timer(const char *message, DzParameter *params) {
   bool outside = !inrect(tr, mx, my);
   bool selecting = (state & FS_EXTENDING) && (state & CS_MFOCUSED);
   bool dropping = (state & FS_DRAG_OVER) && Dzscreen->dragging;
-  if (selecting && outside)
-    DzFieldEdit::extendselection(*this, mx - rect.x, my - rect.y);
-  else if (dropping && outside)
+  double now = sys_time();
+  int32_t steps = (int32_t)((now - laststep) * 1000.0 / FIELD_SYNC_RATE);
+  laststep = now;
+  if (selecting && outside) {
+    steps = steps < 1 ? 1 : steps > 10 ? 10 : steps;
+    while (steps-- > 0)
+      DzFieldEdit::extendselection(*this, mx - rect.x, my - rect.y);
+  } else if (dropping && outside)
     DzFieldEdit::setdropcaret(*this);
-  if ((selecting || dropping) && outside)
+  // The steps go on while the button is down, the pointer in the text or
+  // not: it may leave the text after a step found it inside.
+  if (selecting || dropping)
     Dzscreen->delaymessage(this, nt_message(MN_INTERNAL2), FIELD_SYNC_RATE);
 }
 
