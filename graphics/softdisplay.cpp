@@ -1593,6 +1593,10 @@ void DzSoftDisplay::dispatchevent() {
   case DzSoftEvent::SUSPEND:
     suspend(e.button != 0);
     break;
+  case DzSoftEvent::PREEDIT:
+    Dzfieldeventservice->compose(
+        DzSlice(e.text.data(), (uint32_t)e.text.size()), e.key);
+    break;
   case DzSoftEvent::ICONIFY:
     if (DzSoftDrawable *w = eventwindow(e)) {
       if (e.button != 0)
@@ -1772,6 +1776,15 @@ bool DzSoftDisplay::readevents(const char *path, std::string &error) {
       e.kind = DzSoftEvent::KEY_DOWN;
       e.text = text;
       events.push_back(e);
+    } else if (verb == "preedit") {
+      // what an input method is composing, the caret before character
+      // CARET: "preedit CARET TEXT"; no text ends the composition
+      DzSoftEvent e;
+      e.kind = DzSoftEvent::PREEDIT;
+      ok = static_cast<bool>(in >> e.key);
+      std::getline(in >> std::ws, e.text);
+      if (ok)
+        events.push_back(e);
     } else if (verb == "wheel") {
       std::string way;
       in >> way;

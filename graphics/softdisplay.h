@@ -58,6 +58,7 @@ struct DzSoftEvent {
     PAUSE,    // later events wait key milliseconds
     WHEEL,    // the wheel turned one step: key 0xff1d up, 0xff1c down
     SUSPEND,  // the application lost (button 1) or regained (0) the user
+    PREEDIT,  // an input method composes text, the caret before char key
   };
   Kind kind = MOVE;
   int16_t x = 0, y = 0;
@@ -141,6 +142,9 @@ public:
   // [command] [option] [control] [capslock]", "keydown KEY ..." and "keyup
   // KEY ..." (a key held or let go), "wait MILLISECONDS", "type TEXT",
   // "compose TEXT" (UTF-8 text an input method fixed, without a key),
+  // "preedit CARET [TEXT]" (UTF-8 text an input method is composing, shown
+  // marked in the focused field, the caret before character CARET; no
+  // text ends the composition),
   // "wheel up|down|left|right" (one step of the mouse wheel), and
   // for the topmost window
   // "reshape X Y WIDTH HEIGHT", "iconify", "uniconify", "close"; "#"

@@ -256,6 +256,12 @@ public:
   // due (in sys_time seconds), negative when no caret blinks. The blink is
   // no pending message, so it never keeps the engine running.
   virtual double blink(double now) { return -1.0; }
+  // An input method's composition in the field that has the keyboard
+  // focus: the text being composed (UTF-8) shown marked in place of what
+  // it showed before, the caret before its character `caret`; an empty
+  // text ends the composition and takes it away. False without a focused
+  // field that takes typing.
+  virtual bool compose(DzSlice utf8, uint32_t caret) { return false; }
 };
 extern DzService<DzFieldEventService> Dzfieldeventservice;
 

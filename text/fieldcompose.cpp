@@ -125,3 +125,38 @@ void DzFieldEdit::typecomposed(DzField &f, DzSlice utf8) {
     typetext(f, s, twobyte);
   }
 }
+
+void DzFieldEdit::showcomposition(DzField &f, DzSlice utf8, uint32_t caret) {
+  if (f.focusedpara == nullptr || (f.flags & F_LOCK_TEXT))
+    return;
+  if (utf8.len == 0) {
+    stopcomposition(f, true, false);
+    return;
+  }
+  // the whole text as UTF-16 units, the caret's place among them in bytes
+  std::string units;
+  uint32_t caretat = 0, n = 0;
+  const unsigned char *p = (const unsigned char *)utf8.ptr;
+  const unsigned char *end = p + utf8.len;
+  while (p < end) {
+    if (n++ == caret)
+      caretat = (uint32_t)units.size();
+    uint32_t c = nextcodepoint(p, end);
+    if (c > 0x10ffff)
+      c = 0xfffd;
+    uint16_t u[2] = {(uint16_t)c, 0};
+    size_t count = 1;
+    if (c > 0xffff) {
+      c -= 0x10000;
+      u[0] = (uint16_t)(0xd800 | (c >> 10));
+      u[1] = (uint16_t)(0xdc00 | (c & 0x3ff));
+      count = 2;
+    }
+    units.append((const char *)u, count * 2);
+  }
+  if (caret >= n)
+    caretat = (uint32_t)units.size();
+  startcomposition(f);
+  Dzcompcursor = (uint16_t)std::min<uint32_t>(caretat, 0xfffe);
+  typetext(f, DzSlice(units.data(), (uint32_t)units.size()), true);
+}

@@ -195,6 +195,15 @@ public:
   }
 
   double blink(double now) override { return DzFieldEdit::blink(now); }
+
+  bool compose(DzSlice utf8, uint32_t caret) override {
+    DzField *f = Dzactivefield;
+    if (f == nullptr || !f->getstate(CS_KFOCUSED) ||
+        (f->getflags() & F_LOCK_TEXT))
+      return false;
+    DzFieldEdit::showcomposition(*f, utf8, caret);
+    return true;
+  }
 };
 DzFieldEvents events;
 

@@ -381,18 +381,26 @@ void DzField::drawtext(DzDrawContext *dc, const DzRect &dirty) {
     // the found box: its part in each paragraph
     uint32_t found = 0, foundend = 0;
     bool boxed = foundrange(found, foundend);
-    uint32_t offset = boxed ? paragraphoffset(paragraphs, p) : 0;
+    // the text an input method is composing here: marked where it lies
+    bool composing = Dzcomposing && Dzcomplength != 0 &&
+                     (state & CS_KFOCUSED) != 0;
+    uint32_t comp = Dzcompstart, compend = Dzcompstart + Dzcomplength;
+    uint32_t offset = boxed || composing ? paragraphoffset(paragraphs, p) : 0;
     do {
       int32_t h = p->getheight(fixedheight);
       uint32_t n = p->gettextsize();
-      uint16_t fs = 0, fe = 0;
+      uint16_t fs = 0, fe = 0, cs = 0, ce = 0;
       if (boxed && found <= offset + n && foundend > offset) {
         fs = (uint16_t)(std::max(found, offset) - offset);
         fe = (uint16_t)(std::min(foundend, offset + n) - offset);
       }
+      if (composing && comp <= offset + n && compend > offset) {
+        cs = (uint16_t)(std::max(comp, offset) - offset);
+        ce = (uint16_t)(std::min(compend, offset + n) - offset);
+      }
       offset += n + 1;
       if (y + h > clip.y && y < clipbottom)
-        p->draw(dc, x, y, alignment, ascent, descent, fs, fe, 0, 0, 0, 0, hx,
+        p->draw(dc, x, y, alignment, ascent, descent, fs, fe, cs, ce, 0, 0, hx,
                 hw, name, size, style, font);
       y += h;
       p = p->next();

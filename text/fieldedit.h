@@ -131,6 +131,10 @@ struct DzFieldEdit {
   // Text from the input method, UTF-8: composed characters typed as one
   // character each.
   static void typecomposed(DzField &f, DzSlice utf8);
+  // The text being composed (UTF-8) in place of the composition shown,
+  // the caret before its character `caret`; empty text ends the
+  // composition, taking it away.
+  static void showcomposition(DzField &f, DzSlice utf8, uint32_t caret);
 
   // ---- The pointer (text/fieldpointer.cpp) ----
   // A press of button 1 in the text under the browse tool starts a mouse

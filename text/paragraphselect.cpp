@@ -685,7 +685,7 @@ void DzParagraph::drawcomposition(DzDrawContext *context, DzLine *line,
   uint16_t li, ls;
   line->getindex(li, ls);
   uint32_t lend = li + ls;
-  if (cs < li && ce < li)
+  if ((cs < li && ce < li) || cs > lend)
     return;
   auto xat = [&](uint32_t i) -> int32_t {
     if (i < li)

@@ -1,10 +1,12 @@
 #include "x11/x11display.h"
 
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <langinfo.h>
 #include <map>
 #include <string>
 #include <sys/ipc.h>
@@ -54,12 +56,13 @@
   X(XLookupString) X(XBell) X(XSetSelectionOwner) X(XGetSelectionOwner) \
   X(XConvertSelection) X(XGetWindowProperty) X(XSendEvent) X(XFree) \
   X(XCreateFontCursor) X(XDefineCursor) X(XFreeCursor) \
-  X(XTranslateCoordinates) X(XSetInputFocus) X(XSetErrorHandler) \
+  X(XTranslateCoordinates) X(XSetInputFocus) X(XSetErrorHandler) X(XGetInputFocus) \
   X(XMaxRequestSize) X(XQueryPointer) X(XWarpPointer) X(XCheckTypedWindowEvent) \
   X(XMatchVisualInfo) X(XSelectInput) X(XSetTransientForHint) \
   X(XSetLocaleModifiers) X(XOpenIM) X(XCloseIM) X(XCreateIC) X(XDestroyIC) \
   X(XSetICFocus) X(XUnsetICFocus) X(Xutf8LookupString) X(XFilterEvent) \
-  X(XGetIMValues) X(XRefreshKeyboardMapping)
+  X(XGetIMValues) X(XRefreshKeyboardMapping) X(XVaCreateNestedList) \
+  X(XSupportsLocale)
 #define DZ_XEXT_ENTRIES(X) \
   X(XShmQueryExtension) X(XShmCreateImage) X(XShmAttach) X(XShmDetach) \
   X(XShmPutImage) X(XShapeQueryExtension) X(XShapeCombineRectangles) \
@@ -270,7 +273,7 @@ private:
   // false when none came within the seconds.
   bool waitevent(int type, Atom atom, XEvent &e, double seconds);
   // Reads and deletes a property of the hidden window (8-bit data only).
-  bool takeproperty(Atom property, Atom &type, std::string &bytes);
+  bool takeproperty(Atom property, Atom &type, int &format, std::string &bytes);
   // The text of a selection another client owns, in the engine's
   // characters with LF line ends; false when no text came.
   bool readselection(Atom selection, std::string &out);
@@ -283,6 +286,17 @@ private:
   void syncprimary();
   void ownprimary();
   static uint16_t modifiersof(unsigned state);
+  // The input method's composition shown in the focused field (on the
+  // spot): what it composes and where its caret is, each change queued as
+  // the field's new composition.
+  static int preeditstart(XIC ic, XPointer self, XPointer);
+  static int preeditdone(XIC ic, XPointer self, XPointer);
+  static int preeditdraw(XIC ic, XPointer self, XPointer data);
+  static int preeditcaret(XIC ic, XPointer self, XPointer data);
+  void queuepreedit();
+  XIC createic(Window id);
+  std::u32string preedit;
+  uint32_t preeditat = 0;  // its caret, in characters
 
   // The dialog that rundialog shows, while it runs.
   struct Dialog {
@@ -308,8 +322,11 @@ private:
   Atom atoms[A_COUNT] = {};
   bool useshm = false;
   bool useshape = false;
-  // The input method, none: keys are looked up plainly.
+  // The input method, none: keys are looked up plainly. With onthespot
+  // its compositions show in the field, else the method shows them (or
+  // has none).
   XIM im = nullptr;
+  bool onthespot = false;
   std::vector<DzScreenRec> screenlist;  // built at the first call
   std::map<uint32_t, XWin> windows;     // by the soft window's id
   // The hidden window that owns the selection and receives its transfers.
@@ -328,6 +345,14 @@ private:
     double lastactive = 0;
   };
   std::vector<Transfer> transfers;
+  // The application's hold on the keyboard: the engine's window that has
+  // the input focus (0 none), whether one lost it since the last look, and
+  // whether the engine is suspended (another client has it).
+  Window focused = 0;
+  bool focuslost = false;
+  bool suspended = false;
+  void trackfocus(const XFocusChangeEvent &e);
+  void checkfocus();
   Window fetchedfrom = 0;  // the owner the clipboard's text came from
   double fetchedat = 0;    // and when
   ::Cursor xcursor = 0;
@@ -359,7 +384,19 @@ bool DzX11Display::open() {
   useshape = xl::extloaded() &&
              xl::XShapeQueryExtension(dpy, &shapeevent, &shapeerror);
   // The input method XMODIFIERS names, else the library's own (dead keys
-  // and the compose key); without one, keys are looked up plainly.
+  // and the compose key); without one, keys are looked up plainly. The
+  // methods speak the characters of the locale: a UTF-8 one (the user's
+  // when it is, else C.UTF-8) so that every character can come; the
+  // engine's own text conversions never read it.
+  if (getenv("DZNOXIM") == nullptr) {
+    const char *codeset = setlocale(LC_CTYPE, "") != nullptr
+                              ? nl_langinfo(CODESET)
+                              : nullptr;
+    if (codeset == nullptr || strcmp(codeset, "UTF-8") != 0 ||
+        !xl::XSupportsLocale())
+      if (setlocale(LC_CTYPE, "C.UTF-8") == nullptr || !xl::XSupportsLocale())
+        setlocale(LC_CTYPE, "C");
+  }
   if (getenv("DZNOXIM") == nullptr && xl::XSetLocaleModifiers("") != nullptr) {
     im = xl::XOpenIM(dpy, nullptr, nullptr, nullptr);
     XIMStyles *styles = nullptr;
@@ -367,14 +404,17 @@ bool DzX11Display::open() {
     if (im != nullptr &&
         xl::XGetIMValues(im, XNQueryInputStyle, &styles, nullptr) == nullptr &&
         styles != nullptr) {
-      for (unsigned short i = 0; i < styles->count_styles; i++)
-        if (styles->supported_styles[i] ==
-            (XIMPreeditNothing | XIMStatusNothing))
+      for (unsigned short i = 0; i < styles->count_styles; i++) {
+        XIMStyle style = styles->supported_styles[i];
+        if (style == (XIMPreeditNothing | XIMStatusNothing))
           plain = true;
+        if (style == (XIMPreeditCallbacks | XIMStatusNothing))
+          onthespot = getenv("DZNOPREEDIT") == nullptr;
+      }
     }
     if (styles != nullptr)
       xl::XFree(styles);
-    if (im != nullptr && !plain) {
+    if (im != nullptr && !plain && !onthespot) {
       xl::XCloseIM(im);
       im = nullptr;
     }
@@ -463,11 +503,8 @@ DzDrawable *DzX11Display::createwindow(const DzRect &rect, uint16_t mode,
       visual != nullptr ? visual : CopyFromParent, mask, &attributes);
   Atom protocols[] = {atoms[A_WM_DELETE_WINDOW]};
   xl::XSetWMProtocols(dpy, x.id, protocols, 1);
-  if (im != nullptr && !popup) {
-    // The method filters the key events the window already hears.
-    x.ic = xl::XCreateIC(im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
-                         XNClientWindow, x.id, XNFocusWindow, x.id, nullptr);
-  }
+  if (im != nullptr && !popup)
+    x.ic = createic(x.id);
   // The window goes where the stack says, not where the manager would
   // put it.
   XSizeHints hints = {};
@@ -498,6 +535,160 @@ DzDrawable *DzX11Display::createwindow(const DzRect &rect, uint16_t mode,
   windows[w->id] = std::move(x);
   setwindowtitle(w, w->title.c_str());
   return record;
+}
+
+// The method filters the key events the window already hears. On the spot
+// when the method composes so, else (or when it refuses) plainly.
+XIC DzX11Display::createic(Window id) {
+  if (onthespot) {
+    XICCallback start = {(XPointer)this, preeditstart};
+    XICCallback done = {(XPointer)this, preeditdone};
+    XICCallback draw = {(XPointer)this, preeditdraw};
+    XICCallback caret = {(XPointer)this, preeditcaret};
+    XVaNestedList attributes = xl::XVaCreateNestedList(
+        0, XNPreeditStartCallback, &start, XNPreeditDoneCallback, &done,
+        XNPreeditDrawCallback, &draw, XNPreeditCaretCallback, &caret, nullptr);
+    XIC ic = xl::XCreateIC(im, XNInputStyle,
+                           XIMPreeditCallbacks | XIMStatusNothing,
+                           XNClientWindow, id, XNFocusWindow, id,
+                           XNPreeditAttributes, attributes, nullptr);
+    if (attributes != nullptr)
+      xl::XFree(attributes);
+    if (ic != nullptr)
+      return ic;
+  }
+  return xl::XCreateIC(im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
+                       XNClientWindow, id, XNFocusWindow, id, nullptr);
+}
+
+namespace {
+// The text of a change of the composition as characters: wide characters
+// (UCS-4 here), else the locale's bytes (UTF-8), Latin-1 where they are not
+// UTF-8.
+std::u32string preedittext(const XIMText *text) {
+  std::u32string out;
+  if (text == nullptr)
+    return out;
+  if (text->encoding_is_wchar) {
+    if (text->string.wide_char != nullptr)
+      for (unsigned short i = 0; i < text->length; i++)
+        out += (char32_t)text->string.wide_char[i];
+    return out;
+  }
+  if (text->string.multi_byte == nullptr)
+    return out;
+  const unsigned char *p = (const unsigned char *)text->string.multi_byte;
+  while (*p != 0) {
+    uint32_t c = *p;
+    int more = c >= 0xf0 && c < 0xf8 ? 3 : c >= 0xe0 ? 2 : c >= 0xc0 ? 1 : 0;
+    int i = 1;
+    if (more != 0) {
+      c &= (uint32_t)(0x3f >> more);
+      for (; i <= more && (p[i] & 0xc0) == 0x80; i++)
+        c = c << 6 | (p[i] & 0x3f);
+    }
+    if (i <= more) {  // not UTF-8: the byte as Latin-1
+      c = *p;
+      i = 1;
+    }
+    out += (char32_t)c;
+    p += i;
+  }
+  return out;
+}
+}  // namespace
+
+void DzX11Display::queuepreedit() {
+  std::string utf8;
+  for (char32_t c : preedit) {
+    if (c < 0x80) {
+      utf8 += (char)c;
+    } else if (c < 0x800) {
+      utf8 += (char)(0xc0 | (c >> 6));
+      utf8 += (char)(0x80 | (c & 0x3f));
+    } else if (c < 0x10000) {
+      utf8 += (char)(0xe0 | (c >> 12));
+      utf8 += (char)(0x80 | ((c >> 6) & 0x3f));
+      utf8 += (char)(0x80 | (c & 0x3f));
+    } else {
+      utf8 += (char)(0xf0 | ((c >> 18) & 7));
+      utf8 += (char)(0x80 | ((c >> 12) & 0x3f));
+      utf8 += (char)(0x80 | ((c >> 6) & 0x3f));
+      utf8 += (char)(0x80 | (c & 0x3f));
+    }
+  }
+  // Only the latest state shows: one not yet taken is replaced.
+  if (!events.empty() && events.back().kind == DzSoftEvent::PREEDIT)
+    events.pop_back();
+  DzSoftEvent e;
+  e.kind = DzSoftEvent::PREEDIT;
+  e.text = utf8;
+  e.key = std::min<uint32_t>(preeditat, (uint32_t)preedit.size());
+  events.push_back(e);
+}
+
+int DzX11Display::preeditstart(XIC, XPointer self, XPointer) {
+  DzX11Display *d = (DzX11Display *)self;
+  d->preedit.clear();
+  d->preeditat = 0;
+  return -1;  // no limit to its length
+}
+
+int DzX11Display::preeditdone(XIC, XPointer self, XPointer) {
+  DzX11Display *d = (DzX11Display *)self;
+  d->preedit.clear();
+  d->preeditat = 0;
+  d->queuepreedit();
+  return 0;
+}
+
+int DzX11Display::preeditdraw(XIC, XPointer self, XPointer data) {
+  DzX11Display *d = (DzX11Display *)self;
+  const XIMPreeditDrawCallbackStruct *draw =
+      (const XIMPreeditDrawCallbackStruct *)data;
+  if (draw == nullptr)
+    return 0;
+  size_t first = std::min<size_t>((size_t)std::max(draw->chg_first, 0),
+                                  d->preedit.size());
+  size_t count = std::min<size_t>((size_t)std::max(draw->chg_length, 0),
+                                  d->preedit.size() - first);
+  // A change of the looks only (no characters) leaves the text.
+  if (draw->text == nullptr || draw->text->string.multi_byte != nullptr)
+    d->preedit.replace(first, count, preedittext(draw->text));
+  d->preeditat = (uint32_t)std::max(draw->caret, 0);
+  d->queuepreedit();
+  return 0;
+}
+
+int DzX11Display::preeditcaret(XIC, XPointer self, XPointer data) {
+  DzX11Display *d = (DzX11Display *)self;
+  XIMPreeditCaretCallbackStruct *caret = (XIMPreeditCaretCallbackStruct *)data;
+  if (caret == nullptr)
+    return 0;
+  uint32_t at = d->preeditat;
+  switch (caret->direction) {
+  case XIMAbsolutePosition:
+    at = (uint32_t)std::max(caret->position, 0);
+    break;
+  case XIMForwardChar:
+    at++;
+    break;
+  case XIMBackwardChar:
+    at = at > 0 ? at - 1 : 0;
+    break;
+  case XIMLineStart:
+    at = 0;
+    break;
+  case XIMLineEnd:
+    at = (uint32_t)d->preedit.size();
+    break;
+  default:
+    break;
+  }
+  d->preeditat = std::min<uint32_t>(at, (uint32_t)d->preedit.size());
+  caret->position = (int)d->preeditat;
+  d->queuepreedit();
+  return 0;
 }
 
 void DzX11Display::setwindowrect(DzDrawable *window, const DzRect &rect) {
@@ -1072,15 +1263,20 @@ bool DzX11Display::waitevent(int type, Atom atom, XEvent &e, double seconds) {
   }
 }
 
-bool DzX11Display::takeproperty(Atom property, Atom &type, std::string &bytes) {
+bool DzX11Display::takeproperty(Atom property, Atom &type, int &format,
+                                std::string &bytes) {
   bytes.clear();
   type = None;
+  format = 0;
   long offset = 0;
   for (;;) {
-    int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char *data = nullptr;
-    if (xl::XGetWindowProperty(dpy, utility, property, offset, 1 << 20, False,
+    // Read and deleted in one request: the server deletes it only with its
+    // last byte read. Deleting it apart after reading would race with an
+    // owner sending in pieces: a piece put between the read (that found
+    // none) and the delete would go unread, and the text come short.
+    if (xl::XGetWindowProperty(dpy, utility, property, offset, 1 << 20, True,
                                AnyPropertyType, &type, &format, &count, &after,
                                &data) != Success)
       return false;
@@ -1089,12 +1285,15 @@ bool DzX11Display::takeproperty(Atom property, Atom &type, std::string &bytes) {
       bytes.append((const char *)data, count);
     if (data != nullptr)
       xl::XFree(data);
-    if (!bytewise || after == 0 || bytes.size() > MOST_FETCHED)
+    if (!bytewise || after == 0)
       break;
+    if (bytes.size() > MOST_FETCHED) {
+      xl::XDeleteProperty(dpy, utility, property);
+      break;
+    }
     offset += (long)(count / 4);
   }
-  // Deleting it tells an owner sending in pieces to send the next.
-  xl::XDeleteProperty(dpy, utility, property);
+  // The delete tells an owner sending in pieces to send the next.
   xl::XFlush(dpy);
   return true;
 }
@@ -1106,28 +1305,35 @@ bool DzX11Display::readselection(Atom selection, std::string &out) {
   xl::XConvertSelection(dpy, selection, atoms[A_UTF8_STRING], property, utility,
                         CurrentTime);
   xl::XFlush(dpy);
-  // The owner answers at once or not at all: a second at most.
+  // The owner answers at once or not at all; a loaded machine is given a
+  // few seconds.
   XEvent e;
-  if (!waitevent(SelectionNotify, selection, e, 1.0) ||
+  if (!waitevent(SelectionNotify, selection, e, 3.0) ||
       e.xselection.property == None)
     return false;
   Atom type = None;
+  int format = 0;
   std::string bytes;
-  if (!takeproperty(property, type, bytes))
+  if (!takeproperty(property, type, format, bytes))
     return false;
   if (type == atoms[A_INCR]) {
     // A large text in pieces, each put in the property once the last was
-    // taken, an empty piece the end. A sender that stops is given up on.
+    // taken, an empty piece the end. A sender that stops (nothing new for
+    // some seconds since its last piece) is given up on.
     bytes.clear();
     for (;;) {
       std::string piece;
       Atom piecetype = None;
-      if (!waitevent(PropertyNotify, property, e, 5.0) ||
-          !takeproperty(property, piecetype, piece))
+      if (!waitevent(PropertyNotify, property, e, 10.0) ||
+          !takeproperty(property, piecetype, format, piece))
         return false;
-      // A notice of the property set before it was taken: no piece.
+      // A notice of a piece already taken (or of the INCR property
+      // itself): nothing new yet.
       if (piecetype == None)
         continue;
+      // Pieces are bytes: anything else is no end, but a broken transfer.
+      if (format != 8)
+        return false;
       if (piece.empty())
         break;
       type = piecetype;
@@ -1500,6 +1706,8 @@ void DzX11Display::translate(XEvent &e) {
   if (w == nullptr)
     return;
   XWin *x = xwin(w);
+  if (e.type == FocusIn || e.type == FocusOut)
+    trackfocus(e.xfocus);
   if (dialog != nullptr) {
     if (w == dialog->window) {
       dialogevent(*dialog, e);
@@ -1655,17 +1863,75 @@ void DzX11Display::translate(XEvent &e) {
   }
 }
 
+// The focus moving between the engine's own windows changes nothing;
+// grabs (a window manager's switcher held down) move it only for the
+// moment, and a pointer-root focus is no focus of a window.
+void DzX11Display::trackfocus(const XFocusChangeEvent &e) {
+  if (e.mode == NotifyGrab || e.mode == NotifyUngrab ||
+      e.detail == NotifyPointer || e.detail == NotifyInferior)
+    return;
+  if (e.type == FocusIn) {
+    focused = e.window;
+    focuslost = false;
+    if (suspended) {
+      // The user came back: the application resumes.
+      suspended = false;
+      DzSoftEvent resume;
+      resume.kind = DzSoftEvent::SUSPEND;
+      resume.button = 0;
+      events.push_back(resume);
+    }
+  } else if (focused == e.window) {
+    focused = 0;
+    focuslost = true;
+  }
+}
+
+// Once every waiting event is read: when the focus left the engine's
+// windows and none took it again, the server says where it is. In a window
+// of another client the application is suspended (its card hears
+// "suspend", palettes hide with hidePalettes) until one of its windows has
+// the focus again. The focus dropped to the root or to nothing (a window
+// of the engine's closed) is no other client's.
+void DzX11Display::checkfocus() {
+  if (!focuslost)
+    return;
+  focuslost = false;
+  if (focused != 0 || suspended)
+    return;
+  Window holder = None;
+  int revert = 0;
+  xl::XGetInputFocus(dpy, &holder, &revert);
+  if (holder == None || holder == PointerRoot || holder == root ||
+      holder == utility || softwindow(holder) != nullptr)
+    return;
+  suspended = true;
+  DzSoftEvent suspend;
+  suspend.kind = DzSoftEvent::SUSPEND;
+  suspend.button = 1;
+  events.push_back(suspend);
+}
+
 bool DzX11Display::takeevents() {
   bool any = false;
-  while (dpy != nullptr && xl::XPending(dpy) > 0) {
-    XEvent e;
-    xl::XNextEvent(dpy, &e);
-    any = true;
-    // Keys the input method takes (a dead key, part of a composition)
-    // reach the engine as the text it fixes.
-    if (im != nullptr && xl::XFilterEvent(&e, None))
-      continue;
-    translate(e);
+  while (dpy != nullptr) {
+    while (xl::XPending(dpy) > 0) {
+      XEvent e;
+      xl::XNextEvent(dpy, &e);
+      any = true;
+      // Keys the input method takes (a dead key, part of a composition)
+      // reach the engine as the text it fixes.
+      if (im != nullptr && xl::XFilterEvent(&e, None))
+        continue;
+      translate(e);
+    }
+    // Where the focus went is asked only once what came with its loss was
+    // read; the answer's round trip may bring more.
+    if (!focuslost)
+      break;
+    checkfocus();
+    if (xl::XPending(dpy) == 0)
+      break;
   }
   return any;
 }
