@@ -3,6 +3,7 @@
 #include "images/colorpalette.h"
 #include "images/image.h"
 #include "images/magnifier.h"
+#include "images/patterncache.h"
 #include "images/rescale.h"
 #include "interpreter/keywords.h"
 #include "objects/controlkinds.h"
@@ -32,4 +33,5 @@ void image_register() {
   paintclipboard_register();
   colorpalette_register();
   magnifier_register();
+  patterncache_register();
 }

@@ -151,6 +151,13 @@ struct DzImagePaint {
   static bool rotatewhole(DzImage &image, int32_t degrees);
   static bool cropwhole(DzImage &image, const DzRect &r);
 
+  // ---- patterns (images/patterncache.cpp) ----
+  // A new pixmap of the picture at the size it shows; none without one.
+  static DzDrawable *patternof(DzImage &image);
+  // A display cursor of the picture (opaque where it shows), its hot spot
+  // the image's; none without pixels.
+  static DzCursor cursorof(DzImage &image);
+
   // ---- shared by the tools and the selection ----
   // Opens the pixmaps for painting: shown at their own size, no alpha,
   // the stored data dropped and the image marked edited.

@@ -26,6 +26,7 @@
 #include "objects/display.h"
 #include "objects/nametable.h"
 #include "objects/object.h"
+#include "objects/patterns.h"
 #include "objects/pending.h"
 #include "objects/services.h"
 #include "objects/stack.h"
@@ -761,8 +762,12 @@ bool setcursorprop(DzProperty &p, DzValueHolder &ep) {
     // No image of that id to use: the arrow.
     c = Dzcursors[1];
   } else {
-    errorwithvalue(EE_GPROP_CURSOR_IMAGE, ep, p.line, p.column);
-    return false;
+    // The cursor of the image of that id.
+    c = Dzimagecursorservice->cursorof(n);
+    if (c == nullptr) {
+      errorwithvalue(EE_GPROP_CURSOR_IMAGE, ep, p.line, p.column);
+      return false;
+    }
   }
   if (p.which == P_CURSOR) {
     Dzcursor = c;

@@ -16,11 +16,15 @@
 #include "interpreter/variable.h"
 #include "objects/display.h"
 #include "objects/nametable.h"
+#include "objects/patterns.h"
 #include "objects/propertyset.h"
 #include "objects/selection.h"
 #include "objects/services.h"
 #include "objects/stack.h"
 #include "objects/undo.h"
+
+DzService<DzPatternService> Dzpatternservice;
+DzService<DzImageCursorService> Dzimagecursorservice;
 
 // Key codes (X keysyms) that the key messages tell apart.
 enum : uint32_t {
@@ -147,6 +151,8 @@ void DzObject::open() {
   }
   for (uint16_t i = 0; i < ncolors; i++)
     Dzscreen->alloccolor(colors[i], gettype() == CT_IMAGE && ncolors > 8);
+  for (uint16_t i = 0; i < npatterns; i++)
+    patternpixmaps[i] = Dzpatternservice->get(patternids[i], this);
 }
 
 // Counts down; the last closing closes an open popup menu, frees the
@@ -161,6 +167,8 @@ void DzObject::close() {
     closemenu(false, true);
   for (uint16_t i = 0; i < ncolors; i++)
     Dzscreen->freecolor(colors[i]);
+  for (uint16_t i = 0; i < npatterns; i++)
+    patterns_release(patternpixmaps[i]);
   if (state & CS_SELECTED)
     Dzselected.remove(this);
   if (Dzunloadscripts && scriptdepth == 0 && hlist != nullptr &&

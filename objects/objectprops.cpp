@@ -1,4 +1,5 @@
 #include "objects/objectprops.h"
+#include "objects/patterns.h"
 
 #include <cstdio>
 #include <cstring>
@@ -997,6 +998,7 @@ uint16_t DzObject::createpattern(uint16_t slot) {
 }
 
 void DzObject::destroypattern(uint16_t slot, uint16_t index) {
+  patterns_release(patternpixmaps[index]);
   for (uint16_t i = index; i + 1 < npatterns; i++) {
     patternids[i] = patternids[i + 1];
     patternpixmaps[i] = patternpixmaps[i + 1];
@@ -1083,6 +1085,10 @@ bool DzObject::setpattern(uint16_t slot, DzSlice text) {
   if (!getpatternindex(slot, index))
     index = createpattern(slot);
   patternids[index] = id <= 135 ? id + 136 : id;
+  if (opened != 0) {
+    patterns_release(patternpixmaps[index]);
+    patternpixmaps[index] = Dzpatternservice->get(patternids[index], this);
+  }
   if (getcolorindex(slot, index))
     destroycolor(slot, index);
   return true;

@@ -1,0 +1,182 @@
+// The pattern cache (see the header) and the pattern service it serves.
+#include "images/patterncache.h"
+
+#include <cstring>
+
+#include "images/brushes.h"
+#include "images/decodedimage.h"
+#include "images/paint.h"
+#include "interpreter/globalprops.h"
+#include "interpreter/keywords.h"
+#include "objects/display.h"
+#include "objects/patterns.h"
+#include "objects/stack.h"
+
+DzPatternCache::~DzPatternCache() {
+  while (entries != nullptr) {
+    DzPatternCacheEntry *e = entries->remove(entries);
+    freepattern(e->pixmap);
+    delete e;
+  }
+}
+
+DzDrawable *DzPatternCache::get(uint32_t id, DzObject *asking) {
+  if (entries != nullptr) {
+    DzPatternCacheEntry *e = entries;
+    do {
+      if (e->id == id) {
+        e->refs++;
+        return e->pixmap;
+      }
+      e = e->nextentry();
+    } while (e != entries);
+  }
+  DzDrawable *pixmap = makepattern(id, asking);
+  if (pixmap == nullptr)
+    return nullptr;
+  DzPatternCacheEntry *e = new DzPatternCacheEntry(id);
+  e->pixmap = pixmap;
+  e->refs = 1;
+  e->appendto(entries);
+  return pixmap;
+}
+
+void DzPatternCache::release(DzDrawable *&pixmap) {
+  if (pixmap == nullptr || entries == nullptr) {
+    pixmap = nullptr;
+    return;
+  }
+  DzPatternCacheEntry *e = entries;
+  do {
+    if (e->pixmap == pixmap) {
+      pixmap = nullptr;
+      if (--e->refs == 0) {
+        e->remove(entries);
+        freepattern(e->pixmap);
+        delete e;
+      }
+      return;
+    }
+    e = e->nextentry();
+  } while (e != entries);
+  pixmap = nullptr;
+}
+
+size_t DzPatternCache::count() const {
+  size_t n = 0;
+  if (entries != nullptr) {
+    const DzPatternCacheEntry *e = entries;
+    do {
+      n++;
+      e = e->nextentry();
+    } while (e != entries);
+  }
+  return n;
+}
+
+// The image is looked up in the asking object's stack and its family,
+// then in the stacks in use; its picture is copied at the size it shows.
+DzDrawable *DzPatternCache::makepattern(uint32_t id, DzObject *asking) {
+  DzImage *image = nullptr;
+  DzStack *stack = asking != nullptr ? asking->getstack() : nullptr;
+  if (stack != nullptr) {
+    DzObject *o = stack->findfamilyobjectbyid(CT_IMAGE, id);
+    if (o != nullptr && o->gettype() == CT_IMAGE)
+      image = static_cast<DzImage *>(o);
+  }
+  if (image == nullptr)
+    image = brush_findimage(id);
+  if (image == nullptr)
+    return nullptr;
+  return DzImagePaint::patternof(*image);
+}
+
+void DzPatternCache::freepattern(DzDrawable *pixmap) {
+  Dzscreen->freepixmap(pixmap);
+}
+
+DzDrawable *DzImagePaint::patternof(DzImage &image) {
+  bool shown = image.imagepixmap != nullptr;
+  if (!shown)
+    image.openimage();
+  DzDrawable *pattern = nullptr;
+  uint16_t w, h, d;
+  if (image.imagepixmap != nullptr &&
+      Dzscreen->getpixmapsize(image.imagepixmap, w, h, d)) {
+    pattern = Dzscreen->createpixmap(w, h, 32, false);
+    if (pattern != nullptr)
+      Dzscreen->copyarea(image.imagepixmap, pattern, 0, 0, 0, w, h, 0, 0, 3);
+  }
+  if (!shown)
+    image.closeimage();
+  return pattern;
+}
+
+DzCursor DzImagePaint::cursorof(DzImage &image) {
+  DzDecodedImage d;
+  if (!image.getdecoded(d) || d.width == 0 || d.height == 0)
+    return nullptr;
+  DzBitmap *pixels = Dzscreen->createimage(32, d.width, d.height, true, 0);
+  DzBitmap *mask = Dzscreen->createimage(1, d.width, d.height, true, 0);
+  DzCursor cursor = nullptr;
+  if (pixels != nullptr && mask != nullptr) {
+    for (uint16_t y = 0; y < d.height; y++) {
+      memcpy(pixels->data + (size_t)y * pixels->bytesperrow,
+             d.pixels.data() + (size_t)y * d.width, (size_t)d.width * 4);
+      for (uint16_t x = 0; x < d.width; x++)
+        if ((d.pixels[(size_t)y * d.width + x] >> 24) != 0)
+          DzDisplay::setpixel(mask, (int16_t)x, (int16_t)y, 1);
+    }
+    cursor = Dzscreen->createcursor(pixels, mask, image.xhot, image.yhot);
+  }
+  Dzscreen->destroyimage(pixels);
+  Dzscreen->destroyimage(mask);
+  return cursor;
+}
+
+namespace {
+
+// The last cursor made from an image.
+class DzImageCursors : public DzImageCursorService {
+public:
+  DzCursor cursorof(uint32_t id) override {
+    DzImage *image = brush_findimage(id);
+    DzCursor cursor = image != nullptr ? DzImagePaint::cursorof(*image)
+                                       : nullptr;
+    if (cursor == nullptr)
+      return nullptr;
+    if (last != nullptr) {
+      if (last == Dzdefaultcursor)
+        Dzdefaultcursorowned = true;
+      else if (last != Dzcursor)
+        Dzscreen->freecursor(last);
+    }
+    last = cursor;
+    return cursor;
+  }
+
+private:
+  DzCursor last = nullptr;
+};
+DzImageCursors cursors;
+
+// The cache lives as long as the process: pixmaps still held at the end
+// go with the display.
+class DzPatternCacheService : public DzPatternService {
+public:
+  DzDrawable *get(uint32_t id, DzObject *asking) override {
+    return cache->get(id, asking);
+  }
+  void release(DzDrawable *&pixmap) override { cache->release(pixmap); }
+
+private:
+  DzPatternCache *cache = new DzPatternCache;
+};
+DzPatternCacheService service;
+
+}  // namespace
+
+void patterncache_register() {
+  Dzpatternservice.install(&service);
+  Dzimagecursorservice.install(&cursors);
+}
