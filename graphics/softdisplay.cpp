@@ -843,11 +843,10 @@ void DzSoftDisplay::dodragdrop(DzDrawable *window) {
       Dzdragsource = Dzmousestack->getcurcard();
   }
   bool cancelled = true;
-  while (!events.empty() && dragging) {
-    DzSoftEvent e = std::move(events.front());
-    events.pop_front();
+  DzSoftEvent e;
+  while (dragging && nextdragevent(e)) {
     if (e.kind == DzSoftEvent::MOVE) {
-      dragtrack(e.x, e.y);
+      dragmoved(e.x, e.y);
     } else if (e.kind == DzSoftEvent::KEY_DOWN && e.key == 0xff1b) {
       break;
     } else if (e.kind == DzSoftEvent::UP) {
@@ -856,12 +855,14 @@ void DzSoftDisplay::dodragdrop(DzDrawable *window) {
       mousedownpending = false;
       lastup = sys_time();
       cancelled = false;
-      if (dropaccepted && Dzmousestack != nullptr)
+      if (!droppedoutside() && dropaccepted && Dzmousestack != nullptr)
         handledrop(Dzmousestack);
       break;
     }
   }
-  if (!cancelled)
+  if (cancelled)
+    dragcancelled();
+  else
     dropaccepted = 1;
   // A cancelled drag still ends the press: its release is not a click.
   Dzbuttonstate = 0;
@@ -872,6 +873,75 @@ void DzSoftDisplay::dodragdrop(DzDrawable *window) {
   dragrunning = false;
   // The pointer rests where the drag ended, in the window it was over.
   (void)window;
+}
+
+bool DzSoftDisplay::nextdragevent(DzSoftEvent &e) {
+  if (events.empty())
+    return false;
+  e = std::move(events.front());
+  events.pop_front();
+  return true;
+}
+
+void DzSoftDisplay::injectdrag(int16_t x, int16_t y, uint16_t phase,
+                               uint32_t drag) {
+  if (phase == 1 && !events.empty() &&
+      events.back().kind == DzSoftEvent::DRAG && events.back().button == 1 &&
+      events.back().key == drag) {
+    events.back().x = x;
+    events.back().y = y;
+    return;
+  }
+  DzSoftEvent e;
+  e.kind = DzSoftEvent::DRAG;
+  e.x = x;
+  e.y = y;
+  e.button = phase;
+  e.key = drag;
+  events.push_back(e);
+}
+
+// Between its events another application's drag leaves the engine as it
+// was: the dragging flag is set only while one is taken up, and the drag
+// has no source in the engine. A drop the stack did not accept, or a drag
+// that went, leaves the control under it (its drop caret goes).
+void DzSoftDisplay::outsidedrag(const DzSoftEvent &e) {
+  if (dragrunning || Dzdispatcher == nullptr) {
+    outsidedragresult(e, false);
+    return;
+  }
+  // A new drag starts afresh: the control the pointer was over before it
+  // (where the last one dropped, say) loses the pointer, so that the
+  // control under the new drag hears it enter.
+  if (e.key != outsidedragnumber) {
+    outsidedragnumber = e.key;
+    if (Dzmousestack != nullptr)
+      Dzmousestack->mouseleave();
+    Dzmousestack = nullptr;
+    mousewindow = nullptr;
+  }
+  outsidedragging = true;
+  Dzdragsource = nullptr;
+  dragging = 1;
+  bool accepted = false;
+  if (e.button != 0) {
+    dragtrack(e.x, e.y);
+    DzStack *stack = Dzmousestack;
+    accepted = dropaccepted && stack != nullptr;
+    if (e.button == 2 && accepted)
+      handledrop(stack);
+  }
+  if (e.button == 0 || (e.button == 2 && !accepted)) {
+    if (Dzmousestack != nullptr)
+      Dzmousestack->mouseleave();
+    Dzmousestack = nullptr;
+    mousewindow = nullptr;
+  }
+  if (e.button != 1)
+    dropaccepted = 0;
+  dragging = 0;
+  outsidedragging = false;
+  outsidedragresult(e, accepted);
 }
 
 // ---- Copying ------------------------------------------------------------------
@@ -1482,6 +1552,9 @@ void DzSoftDisplay::dispatchevent() {
   switch (e.kind) {
   case DzSoftEvent::MOVE:
     trackmouse(e.x, e.y);
+    break;
+  case DzSoftEvent::DRAG:
+    outsidedrag(e);
     break;
   case DzSoftEvent::PAUSE:
     holduntil = sys_time() + e.key / 1000.0;

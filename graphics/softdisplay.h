@@ -54,6 +54,9 @@ struct DzSoftEvent {
     KEY_UP,
     RESHAPE,  // the window moved or was sized to (x, y, width, height)
     CLOSE,    // the window's close box
+    DRAG,     // another application's drag: over (x, y) on the screen
+              // (button 1), dropped there (2) or gone (0); key numbers the
+              // drag for the display that queued it
     ICONIFY,  // collapsed (button 1) or expanded (button 0)
     PAUSE,    // later events wait key milliseconds
     WHEEL,    // the wheel turned one step: key 0xff1d up, 0xff1c down
@@ -132,6 +135,10 @@ public:
   // meanwhile with hidePalettes, and the default stack's card hears
   // "suspend" or "resume".
   void suspend(bool suspended);
+  // A drag of another application over the windows (phase 1 over the
+  // point, 2 dropped there, 0 gone from them). A move replaces one of the
+  // same drag still queued, so that a busy engine answers only the last.
+  void injectdrag(int16_t x, int16_t y, uint16_t phase, uint32_t drag);
   size_t pendingevents() const { return events.size(); }
   bool eventready(double now) const {
     return !events.empty() && now >= holduntil;
@@ -303,6 +310,26 @@ protected:
   void syncfocus();
   // The pointer at (x, y) during a drag.
   void dragtrack(int16_t x, int16_t y);
+  // The engine's own drag, for a display whose drags may leave its
+  // windows: the next event of the drag (false: none comes, which cancels
+  // it), the pointer moved during it, and its release, true when a window
+  // of another application took the drop there rather than the engine;
+  // dragcancelled tells that the drag ended without a release.
+  virtual bool nextdragevent(DzSoftEvent &e);
+  virtual void dragmoved(int16_t x, int16_t y) { dragtrack(x, y); }
+  virtual bool droppedoutside() { return false; }
+  virtual void dragcancelled() {}
+  // Another application's drag (a DRAG event) taken up as the engine's
+  // own drags are: the stack under the pointer hears its moves (drag
+  // messages) and decides whether it takes the drop; a drop it accepts is
+  // dropped there. The display that queued it then hears whether the
+  // stack accepts (over) or took (dropped) it.
+  void outsidedrag(const DzSoftEvent &e);
+  virtual void outsidedragresult(const DzSoftEvent &e, bool accepted) {}
+  // Set while an outside drag's event is taken up: its data are the
+  // display's drag data then.
+  bool outsidedragging = false;
+  uint32_t outsidedragnumber = 0;  // the last one taken up
   static bool modifierkey(uint32_t keysym);
   void setmodifiers(uint16_t carried);
   DzSoftDrawable *windowat(int16_t x, int16_t y);

@@ -228,6 +228,10 @@ void fieldclipboard_register() {
   Dzclipboardtextservice.install(&clipboardtext);
 }
 
+DzParagraph *DzFieldEdit::plainparagraphs(DzField &f, const std::string &text) {
+  return importtext(&f, CB_TEXT, text);
+}
+
 // ---- Copy and cut -------------------------------------------------------------
 
 DzParagraph *DzFieldEdit::copyselectedparagraphs(DzField &f) {

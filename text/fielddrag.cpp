@@ -8,6 +8,8 @@
 
 #include "interpreter/globalprops.h"
 #include "interpreter/keywords.h"
+#include "interpreter/util.h"
+#include "interpreter/valueholder.h"
 #include "objects/clipboard.h"
 #include "objects/display.h"
 #include "objects/services.h"
@@ -186,12 +188,21 @@ public:
     f->setstate(false, FS_DRAG_OVER);
     DzFieldEdit::removedropcaret(*f);
     DzParagraph *ring = static_cast<DzParagraph *>(Dzdragdata.getparagraphs());
-    if (ring == nullptr)
-      return;
+    DzParagraph *made = nullptr;
+    if (ring == nullptr) {
+      // Text another application dragged here.
+      DzValueHolder held;
+      if (!Dzdragdata.getdata(CB_TEXT, held))
+        return;
+      made = ring = DzFieldEdit::plainparagraphs(*f, util_holder_text(held));
+      if (ring == nullptr)
+        return;
+    }
     uint32_t length = ringlength(ring);
     f->selectrange(offset, offset);
     DzFieldEdit::pasteparagraphs(*f, ring, false);
     f->selectrange(offset, offset + length);
+    freering(made);
   }
 
   double blink(double now) override { return DzFieldEdit::blink(now); }

@@ -123,6 +123,9 @@ struct DzFieldEdit {
   // owned the ring is freed.
   static void pasteparagraphs(DzField &f, DzParagraph *ring, bool owned);
   static void insertparagraphs(DzField &f, DzParagraph *ring);
+  // Plain text (the engine's characters, LF between paragraphs) as a ring
+  // of the field's paragraphs, the caller's.
+  static DzParagraph *plainparagraphs(DzField &f, const std::string &text);
 
   // ---- Input-method composition (text/fieldcompose.cpp) ----
   static void startcomposition(DzField &f);

@@ -9,7 +9,7 @@ googletest libgtest-dev tcl python3 time xxd openssl clang libclang-rt-14-dev
 socat clang-format qpdf poppler-utils pandoc
 libcairo2-dev xvfb tk
 imagemagick netpbm pngcheck python3-pil giflib-tools libjpeg-turbo-progs
-libxrender-dev libxinerama-dev xdotool x11-utils x11-apps xclip ghostscript
+libxrender-dev libxinerama-dev xdotool x11-utils x11-apps xclip ghostscript python3-xlib
 libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-tools
 gstreamer1.0-plugins-base gstreamer1.0-plugins-good"
 missing=""

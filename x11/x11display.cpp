@@ -42,6 +42,8 @@
 #include <X11/extensions/shape.h>
 #include <X11/keysym.h>
 
+#include "x11/x11dnd.h"
+
 // libX11 and libXext are opened only by a run that shows windows: a script
 // run never maps them. Their entry points are called through these
 // pointers, bound at once.
@@ -198,7 +200,7 @@ struct XWin {
   Window transientfor = 0;
 };
 
-class DzX11Display : public DzSoftDisplay {
+class DzX11Display : public DzSoftDisplay, public DzXdndHost {
 public:
   explicit DzX11Display(Display *connection) : dpy(connection) {}
   ~DzX11Display() override;
@@ -234,6 +236,17 @@ public:
 
   bool checkabort() override;
 
+  // Drag and drop with the other clients.
+  bool ownswindow(Window id) override { return softwindow(id) != nullptr; }
+  void queuedrag(int16_t x, int16_t y, uint16_t phase, uint32_t drag) override {
+    injectdrag(x, y, phase, drag);
+  }
+  bool pumpevents(double seconds) override;
+  bool sendbytes(const XSelectionRequestEvent &request, Atom property,
+                 Atom type, std::string bytes) override {
+    return sendtext(request, property, type, std::move(bytes));
+  }
+
   // A modal window of the engine's own drawing: the message, an entry
   // field when entry is set (its text starts as text and is what the user
   // typed; hidden shows it as bullets) and a row of buttons, the last the
@@ -245,6 +258,13 @@ public:
 
 protected:
   bool pollevents(double span) override;
+  bool nextdragevent(DzSoftEvent &e) override;
+  void dragmoved(int16_t x, int16_t y) override;
+  bool droppedoutside() override { return dnd.drop(); }
+  void dragcancelled() override { dnd.cancel(); }
+  void outsidedragresult(const DzSoftEvent &e, bool accepted) override {
+    dnd.result(e.key, e.button, accepted);
+  }
 
 private:
   XWin *xwin(DzSoftDrawable *w);
@@ -357,6 +377,7 @@ private:
   double fetchedat = 0;    // and when
   ::Cursor xcursor = 0;
   DzCursor shapeshown = nullptr;
+  DzXdnd dnd{*this};
 };
 
 DzX11Display::~DzX11Display() { close(true); }
@@ -425,6 +446,7 @@ bool DzX11Display::open() {
   utility = xl::XCreateWindow(dpy, root, -10, -10, 1, 1, 0, CopyFromParent,
                               InputOnly, CopyFromParent,
                               CWOverrideRedirect | CWEventMask, &attributes);
+  dnd.open(dpy, root, utility);
   xl::XFlush(dpy);
   return true;
 }
@@ -448,6 +470,7 @@ bool DzX11Display::close(bool force) {
     xl::XDestroyWindow(dpy, utility);
   if (gc != nullptr)
     xl::XFreeGC(dpy, gc);
+  dnd.close();
   xl::XCloseDisplay(dpy);
   dpy = nullptr;
   return true;
@@ -532,6 +555,7 @@ DzDrawable *DzX11Display::createwindow(const DzRect &rect, uint16_t mode,
   long pid = (long)getpid();
   xl::XChangeProperty(dpy, x.id, atoms[A_NET_WM_PID], XA_CARDINAL, 32,
                       PropModeReplace, (unsigned char *)&pid, 1);
+  dnd.makeaware(x.id);
   windows[w->id] = std::move(x);
   setwindowtitle(w, w->title.c_str());
   return record;
@@ -1435,11 +1459,16 @@ uint32_t DzX11Display::getscreens(const DzScreenRec *&screens) {
 }
 
 uint16_t DzX11Display::getbestclipboardformat(uint16_t selection) {
+  // Drag data: another application's drag while the engine takes it up.
+  if (selection == 2)
+    return outsidedragging ? dnd.bestformat() : (uint16_t)CB_NONE;
   fetchclipboard();
   return DzSoftDisplay::getbestclipboardformat(selection);
 }
 
 bool DzX11Display::hasclipboardformat(uint16_t selection, uint16_t format) {
+  if (selection == 2)
+    return outsidedragging && dnd.hasformat(format);
   fetchclipboard();
   return DzSoftDisplay::hasclipboardformat(selection, format);
 }
@@ -1458,6 +1487,15 @@ bool DzX11Display::getclipboarddata(char *&data, uint32_t &length,
     memcpy(data, text.data(), text.size());
     data[text.size()] = '\0';
     length = (uint32_t)text.size();
+    return have;
+  }
+  if (selection == 2) {
+    std::string bytes;
+    bool have = outsidedragging && dnd.readformat(format, bytes);
+    data = new char[bytes.size() + 1];
+    memcpy(data, bytes.data(), bytes.size());
+    data[bytes.size()] = '\0';
+    length = (uint32_t)bytes.size();
     return have;
   }
   fetchclipboard();
@@ -1675,6 +1713,8 @@ uint16_t DzX11Display::modifiersof(unsigned state) {
 }
 
 void DzX11Display::translate(XEvent &e) {
+  if (dnd.event(e))
+    return;
   switch (e.type) {
   case SelectionRequest:
     answerselection(e.xselectionrequest);
@@ -1946,6 +1986,59 @@ bool DzX11Display::pollevents(double span) {
   xl::XFlush(dpy);
   bool polled = sys_poll(span, xl::XConnectionNumber(dpy));
   return takeevents() || polled;
+}
+
+// ---- Drags --------------------------------------------------------------------
+
+bool DzX11Display::pumpevents(double seconds) {
+  if (dpy == nullptr)
+    return false;
+  if (takeevents())
+    return true;
+  xl::XFlush(dpy);
+  sys_poll(seconds, xl::XConnectionNumber(dpy));
+  return takeevents();
+}
+
+// The engine's drag takes the pointer's moves and the release as the
+// server sends them. A drag whose release never comes (no button is held
+// any more) is cancelled.
+bool DzX11Display::nextdragevent(DzSoftEvent &e) {
+  double lookat = sys_time() + 0.5;
+  while (dpy != nullptr) {
+    if (DzSoftDisplay::nextdragevent(e))
+      return true;
+    pumpevents(0.25);
+    if (!events.empty() || sys_time() < lookat)
+      continue;
+    lookat = sys_time() + 0.5;
+    Window r = 0, c = 0;
+    int rx = 0, ry = 0, wx = 0, wy = 0;
+    unsigned mask = 0;
+    if (!xl::XQueryPointer(dpy, root, &r, &c, &rx, &ry, &wx, &wy, &mask))
+      return false;
+    // A release sent before the answer is read by now.
+    takeevents();
+    if (events.empty() && !(mask & (Button1Mask | Button2Mask | Button3Mask)))
+      return false;
+  }
+  return false;
+}
+
+// Over another application's window that takes drops, the drag is that
+// window's: the stacks lose the pointer.
+void DzX11Display::dragmoved(int16_t x, int16_t y) {
+  if (!dnd.dragover(x, y)) {
+    DzSoftDisplay::dragmoved(x, y);
+    return;
+  }
+  pointerx = x;
+  pointery = y;
+  if (Dzmousestack != nullptr)
+    Dzmousestack->mouseleave();
+  Dzmousestack = nullptr;
+  mousewindow = nullptr;
+  dropaccepted = 0;
 }
 
 bool DzX11Display::checkabort() {

@@ -1,0 +1,109 @@
+# A drag that starts in a stack and leaves its window goes on to another
+# client's window that takes XDND drops: selected text of a field goes as
+# UTF-8 text, the files a script put in the drag data as a URI list, and
+# Escape cancels a drag over it (the client hears it leave). The source
+# hears dragEnd each time.
+. ./xserver.inc
+peer="$PWD/xdndpeer.py"
+# Debian's python, where its python3-xlib is.
+py=/usr/bin/python3
+"$py" -c "import Xlib" 2>/dev/null || {
+  echo "skipped: python3-xlib is not installed (tools/setup.sh installs it)" >&2
+  exit 77
+}
+cd "$DZ_TEST_WORK" || exit 2
+cat > build.dz <<'DZ'
+on startUp
+  create stack "Drag Test"
+  set the rect of stack "Drag Test" to 100,100,400,300
+  set the defaultStack to "Drag Test"
+  create field "Source"
+  set the rect of field "Source" to 20,20,280,50
+  put "Caf" & numToChar(142) & " text" into field "Source"
+  create button "Files"
+  set the rect of button "Files" to 20,100,200,140
+  set the script of button "Files" to url "file:files.txt"
+  set the script of stack "Drag Test" to url "file:stack.txt"
+  save stack "Drag Test" as "drag.stk"
+end startUp
+DZ
+cat > files.txt <<'DZ'
+on mouseDown
+  set the dragData["files"] to "/tmp/x y.txt" & return & "/tmp/z.txt"
+end mouseDown
+DZ
+cat > stack.txt <<'DZ'
+on openStack
+  send "ready" to me in 20 milliseconds
+end openStack
+on ready
+  select char 1 to -1 of field "Source"
+  put "ready" && the selectedText
+end ready
+on dragStart
+  put "dragStart" && the short name of the target
+  pass dragStart
+end dragStart
+on dragEnd
+  put "dragEnd" && the short name of the target && "text:" && field "Source"
+  send "ready" to me in 10 milliseconds
+  pass dragEnd
+end dragEnd
+on closeStack
+  put "closeStack"
+end closeStack
+DZ
+dz build.dz >/dev/null
+dz drag.stk >out.txt 2>err.txt &
+dz_pid=$!
+waitline "^ready"
+wid=$(xdotool search --name "^Drag Test")
+# Waits until the file has the number of lines matching the pattern.
+waitcount() {
+  i=0
+  while [ "$(grep -c "$2" "$1" 2>/dev/null)" -lt "$3" ]; do
+    i=$((i + 1))
+    if [ $i -gt 300 ]; then
+      echo "timed out waiting for $3 of $2 in $1"; cat "$1"; cat out.txt
+      exit 1
+    fi
+    sleep 0.05
+  done
+}
+accepting() {
+  "$py" "$peer" accept 600 100 200 200 >peer.txt 2>&1 &
+  peer_pid=$!
+  waitcount peer.txt "^ready" 1
+}
+# The selected text, dragged out of the window and dropped on the client.
+accepting
+xdotool mousemove --window "$wid" 40 35 mousedown 1 \
+  mousemove --window "$wid" 200 100 mousemove 650 200 \
+  mousemove 700 200 mouseup 1
+wait $peer_pid
+cat peer.txt
+waitcount out.txt "^dragEnd" 1
+# Escape over the client: it hears the drag leave, nothing is dropped.
+waitcount out.txt "^ready" 2
+accepting
+xdotool mousemove --window "$wid" 40 35 mousedown 1 \
+  mousemove --window "$wid" 200 100 mousemove 650 200 \
+  mousemove 700 200
+waitcount peer.txt "^position" 1
+xdotool key Escape mouseup 1
+wait $peer_pid
+cat peer.txt
+waitcount out.txt "^dragEnd" 2
+# Files a script put in the drag data.
+accepting
+xdotool mousemove --window "$wid" 50 120 mousedown 1 \
+  mousemove --window "$wid" 200 100 mousemove 650 200 \
+  mousemove 700 200 mouseup 1
+wait $peer_pid
+cat peer.txt
+waitcount out.txt "^dragEnd" 3
+closewindow "$wid"
+wait $dz_pid
+echo "status $?"
+cat out.txt
+cat err.txt

@@ -1,0 +1,108 @@
+#include "x11/urilist.h"
+
+#include <cctype>
+#include <cstring>
+#include <strings.h>
+
+namespace {
+
+int hexvalue(char c) {
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+std::string xdnd_latin1toutf8(const std::string &latin) {
+  std::string out;
+  for (unsigned char c : latin) {
+    if (c < 0x80) {
+      out += (char)c;
+    } else {
+      out += (char)(0xc0 | (c >> 6));
+      out += (char)(0x80 | (c & 0x3f));
+    }
+  }
+  return out;
+}
+
+std::string xdnd_pathsfromurilist(const std::string &list) {
+  std::string paths;
+  size_t start = 0;
+  while (start <= list.size()) {
+    size_t end = list.find('\n', start);
+    if (end == std::string::npos)
+      end = list.size();
+    std::string line = list.substr(start, end - start);
+    start = end + 1;
+    while (!line.empty() &&
+           (line.back() == '\r' || line.back() == '\0' || line.back() == ' '))
+      line.pop_back();
+    if (line.empty() || line[0] == '#' || line.size() < 6 ||
+        strncasecmp(line.c_str(), "file:", 5) != 0)
+      continue;
+    std::string rest = line.substr(5);
+    // file://host/path: the host is this machine's (or none).
+    if (rest.compare(0, 2, "//") == 0) {
+      size_t slash = rest.find('/', 2);
+      if (slash == std::string::npos)
+        continue;
+      rest.erase(0, slash);
+    }
+    if (rest.empty() || rest[0] != '/')
+      continue;
+    std::string path;
+    bool bad = false;
+    for (size_t i = 0; i < rest.size(); i++) {
+      if (rest[i] == '%' && i + 2 < rest.size() && hexvalue(rest[i + 1]) >= 0 &&
+          hexvalue(rest[i + 2]) >= 0) {
+        char c = (char)(hexvalue(rest[i + 1]) * 16 + hexvalue(rest[i + 2]));
+        if (c == '\0' || c == '\n' || c == '\r')
+          bad = true;
+        path += c;
+        i += 2;
+      } else {
+        path += rest[i];
+      }
+    }
+    if (bad)
+      continue;
+    if (!paths.empty())
+      paths += '\n';
+    paths += path;
+  }
+  return paths;
+}
+
+std::string xdnd_urilistfrompaths(const std::string &paths) {
+  static const char hex[] = "0123456789ABCDEF";
+  std::string list;
+  size_t start = 0;
+  while (start < paths.size()) {
+    size_t end = paths.find('\n', start);
+    if (end == std::string::npos)
+      end = paths.size();
+    std::string path = paths.substr(start, end - start);
+    start = end + 1;
+    if (path.empty())
+      continue;
+    list += "file://";
+    for (unsigned char c : path) {
+      if (isalnum(c) ||
+          (c != 0 && strchr("/-_.~!$&'()*+,;=:@", c) != nullptr)) {
+        list += (char)c;
+      } else {
+        list += '%';
+        list += hex[c >> 4];
+        list += hex[c & 15];
+      }
+    }
+    list += "\r\n";
+  }
+  return list;
+}
