@@ -1,16 +1,15 @@
 #!/bin/sh
 # A field of 100,000 lines against a variable (bench/field_lines.dz): put
-# the text, scroll to the end, read line 90,000 ten times. Prints both
-# runs, each at a tenth of the size too (so a path that grows faster than
-# the text shows), and the ratio of the field's total time to the
-# variable's.
-#   sh bench/field_lines.sh
+# the text, scroll to the end, read line 90,000 ten times. The field and the
+# variable run in turn, DZ_BENCH_REPS pairs (7 by default), at a tenth of
+# the size too (so a path that grows faster than the text shows). Prints
+# each run, then the median of each part and the median of the pairs'
+# ratios of the field's total time to the variable's: one pair's ratio
+# moves with the machine's load, their median much less.
+#   sh bench/field_lines.sh [lines]
 # The engine is built optimised first (build/release/dz); DZ overrides it.
-# The times are wall-clock milliseconds: on a busy machine take the least of
-# several runs. Measured so on a loaded 8-core machine: the field 134 ms
-# (the put 132), the variable 33, 4.1 times (448 ms, 13.6 times, before the
-# field's nodes came from slabs). What is left of the put is mostly the
-# kernel faulting in the fresh heap pages of the 100,000 text buffers.
+# The times are wall-clock milliseconds measured inside the script (the
+# engine's start-up and the building of the text are not in them).
 set -e
 cd "$(dirname "$0")/.."
 if [ -z "$DZ" ]; then
@@ -19,12 +18,42 @@ if [ -z "$DZ" ]; then
   DZ="$PWD/build/release/dz"
 fi
 export FONTCONFIG_FILE="$PWD/tests/data/fonts/fonts.conf"
-"$DZ" bench/field_lines.dz field 10000
-"$DZ" bench/field_lines.dz variable 10000
-field=$("$DZ" bench/field_lines.dz field 100000)
-variable=$("$DZ" bench/field_lines.dz variable 100000)
-echo "$field"
-echo "$variable"
-f=$(echo "$field" | sed 's/.*total \([0-9]*\).*/\1/')
-v=$(echo "$variable" | sed 's/.*total \([0-9]*\).*/\1/')
-echo "field / variable: $(awk -v f="$f" -v v="$v" 'BEGIN { printf "%.2f", f / (v > 0 ? v : 1) }')"
+N="${1:-100000}"
+REPS="${DZ_BENCH_REPS:-7}"
+w=$(mktemp -d)
+trap 'rm -rf "$w"' EXIT
+
+for size in $((N / 10)) "$N"; do
+  : >"$w/runs"
+  for r in $(seq "$REPS"); do
+    f=$("$DZ" bench/field_lines.dz field "$size")
+    v=$("$DZ" bench/field_lines.dz variable "$size")
+    echo "${f%%:*}"
+    echo "${v%%:*}"
+    echo "${f%%:*} ${v%%:*}" >>"$w/runs"
+  done
+  # each line: field N put A scroll B read C total D variable N put E ...
+  awk -v size="$size" '
+    function median(a, n,   i, j, t) {
+      for (i = 2; i <= n; i++)
+        for (j = i; j > 1 && a[j - 1] > a[j]; j--) {
+          t = a[j]; a[j] = a[j - 1]; a[j - 1] = t
+        }
+      return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+    }
+    {
+      n++
+      fp[n] = $4; fs[n] = $6; fr[n] = $8; ft[n] = $10
+      vp[n] = $14; vr[n] = $18; vt[n] = $20
+      ratio[n] = ft[n] / (vt[n] > 0 ? vt[n] : 1)
+    }
+    END {
+      printf "%d lines, medians of %d runs: field put %s scroll %s read %s total %s;" \
+             " variable put %s read %s total %s\n", size, n, median(fp, n),
+             median(fs, n), median(fr, n), median(ft, n), median(vp, n),
+             median(vr, n), median(vt, n)
+      printf "%d lines: field / variable, median of the pairs: %.2f\n", size,
+             median(ratio, n)
+    }
+  ' "$w/runs"
+done

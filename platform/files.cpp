@@ -492,6 +492,19 @@ void sys_advisehugepages(char *buffer, size_t size) {
     madvise((void *)start, end - start, MADV_HUGEPAGE);
 }
 
+void sys_prefault(char *buffer, size_t size) {
+#ifdef MADV_POPULATE_WRITE
+  uintptr_t page = (uintptr_t)sysconf(_SC_PAGESIZE);
+  uintptr_t start = ((uintptr_t)buffer + page - 1) & ~(page - 1);
+  uintptr_t end = ((uintptr_t)buffer + size) & ~(page - 1);
+  if (end > start)
+    madvise((void *)start, end - start, MADV_POPULATE_WRITE);  // else faults
+#else
+  (void)buffer;
+  (void)size;
+#endif
+}
+
 // A regular file is read straight into the holder's buffer, without the
 // copies of sys_loadbytes (large files are read whole). False, with the
 // holder untouched, for anything else: sys_loadbytes handles and reports it.

@@ -107,6 +107,10 @@ void sys_savefile(DzSlice path, DzValueHolder &holder, bool binary);
 // are left alone): faulting in 4 KB pages costs more than reading a file
 // from the page cache or a pipe.
 void sys_advisehugepages(char *buffer, size_t size);
+// Faults a whole buffer in with one call, where the kernel can (its huge
+// pages too when they were asked for): one page fault at a time stalls
+// on a loaded machine, each huge one perhaps on compaction.
+void sys_prefault(char *buffer, size_t size);
 
 // Writing a file by replacement, so that a failure never harms the old one.
 // sys_openreplacement makes a new empty file in the folder of the file that

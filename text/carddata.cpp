@@ -57,9 +57,7 @@ DzParagraph *DzCardData::getparagraphs() {
       if (i == s)
         break;
       DzParagraph *p = new DzParagraph();
-      char *bytes = (char *)malloc(i - s);
-      memcpy(bytes, t + s, i - s);
-      p->settext(bytes, (uint16_t)(i - s));
+      p->settext(t + s, (uint16_t)(i - s));
       p->appendto(ring);
     }
     plain.clear();

@@ -314,7 +314,11 @@ void DzField::recompute() {
   DzObject::getfontattrs(name, height, size, style);
   DzFont *font = getfont();
   contentwidth = maxascent = maxdescent = 0;
+  fixedheight = (flags & F_FIXED_HEIGHT) ? height : 0;
   bool nowrap = (flags & F_DONT_WRAP) != 0;
+  // one pass lays each paragraph out and takes its sizes while its nodes
+  // are at hand
+  int64_t total = 0;
   DzParagraph *p = paragraphs;
   do {
     if (nowrap)
@@ -326,21 +330,12 @@ void DzField::recompute() {
     contentwidth = std::max(contentwidth, w);
     maxascent = std::max(maxascent, a);
     maxdescent = std::max(maxdescent, d);
-    p = p->next();
-  } while (p != paragraphs);
-  if (flags & F_FIXED_HEIGHT) {
-    fixedheight = height;
-    maxascent = (uint16_t)(fixedheight > maxdescent ? fixedheight - maxdescent
-                                                    : 0);
-  } else {
-    fixedheight = 0;
-  }
-  int64_t total = 0;
-  p = paragraphs;
-  do {
     total += p->getheight(fixedheight);
     p = p->next();
   } while (p != paragraphs);
+  if (flags & F_FIXED_HEIGHT)
+    maxascent = (uint16_t)(fixedheight > maxdescent ? fixedheight - maxdescent
+                                                    : 0);
   contentheight = (int32_t)std::min<int64_t>(total, INT32_MAX);
   placetop();
   resetscrollbars(false);

@@ -174,10 +174,7 @@ void DzField::settext(uint32_t cardid, DzSlice text, bool formatted) {
                         ? n
                         : (size_t)DZ_PARAGRAPH_SETMAX;
       DzParagraph *p = new DzParagraph(this);
-      char *buf = (char *)malloc(take != 0 ? take : 1);
-      if (take != 0)
-        memcpy(buf, bytes, take);
-      p->settext(buf, (uint16_t)take);
+      p->settext(bytes, (uint16_t)take);
       p->appendto(ring);
       bytes += take;
       n -= take;

@@ -25,13 +25,30 @@ uint16_t roundedsize(uint32_t n) {
   return (uint16_t)std::min<uint32_t>(s, DZ_PARAGRAPH_MAX);
 }
 
+// Text buffers come from the pool of the field's nodes: a field of many
+// short lines takes them from slabs rather than one heap block each. The
+// size given back is the size asked for (buffersize), an empty buffer
+// counting as one byte.
+char *textalloc(size_t n) { return (char *)text_poolalloc(n != 0 ? n : 1); }
+
+void textfree(char *buffer, size_t n) { text_poolfree(buffer, n != 0 ? n : 1); }
+
+char *textresize(char *buffer, size_t oldsize, size_t keep, size_t n) {
+  char *fresh = textalloc(n);
+  if (buffer != nullptr) {
+    memcpy(fresh, buffer, std::min(keep, n));
+    textfree(buffer, oldsize);
+  }
+  return fresh;
+}
+
 }  // namespace
 
 DzParagraph::DzParagraph(const DzParagraph &o)
     : DzDLList(), parent(o.parent), buffersize(o.textsize),
       textsize(o.textsize) {
   if (o.textsize) {
-    text = (char *)malloc(o.textsize);
+    text = textalloc(o.textsize);
     memcpy(text, o.text, o.textsize);
   }
   if (o.blocks) {
@@ -50,7 +67,7 @@ DzParagraph::~DzParagraph() {
     close();
   deletelines();
   deleteblocks();
-  free(text);
+  textfree(text, buffersize);
 }
 
 DzParagraphOwner *DzParagraph::owner() const {
@@ -66,14 +83,14 @@ int DzParagraph::load(DzStream *stream, const char *version) {
     return s;
   deletelines();
   deleteblocks();
-  free(text);
+  textfree(text, buffersize);
   text = nullptr;
   buffersize = textsize = 0;
   if (length) {
-    text = (char *)malloc(length);
+    text = textalloc(length);
     size_t count = length;
     if ((s = io_read(text, 1, count, stream)) != IO_NORMAL) {
-      free(text);
+      textfree(text, length);
       text = nullptr;
       return s;
     }
@@ -156,7 +173,7 @@ int DzParagraph::save(DzStream *stream) {
     s = io_write_uint16((uint16_t)std::min<uint32_t>(length, 65535), stream);
   if (s == IO_NORMAL && textsize) {
     if (buffersize < textsize + 1u) {
-      text = (char *)realloc(text, textsize + 1u);
+      text = textresize(text, buffersize, textsize, textsize + 1u);
       buffersize = (uint16_t)std::min<uint32_t>(textsize + 1u, 65535);
     }
     text[textsize] = 0;
@@ -299,11 +316,13 @@ bool DzParagraph::hasatts() {
   return blocks->next() != blocks || blocks->hasatts();
 }
 
-void DzParagraph::settext(char *buffer, uint16_t length) {
-  free(text);
+void DzParagraph::settext(const char *bytes, uint16_t length) {
+  textfree(text, buffersize);
   deletelines();
   deleteblocks();
-  text = buffer;
+  text = textalloc(length);
+  if (length != 0)
+    memcpy(text, bytes, length);
   buffersize = textsize = length;
   DzBlock *b = new DzBlock(this);
   b->setindex(text, 0, length);
@@ -312,7 +331,7 @@ void DzParagraph::settext(char *buffer, uint16_t length) {
 
 void DzParagraph::makedefault() {
   if (!text) {
-    text = (char *)malloc(1);
+    text = textalloc(1);
     text[0] = 0;
     textsize = buffersize = 0;
   }
@@ -479,7 +498,7 @@ bool DzParagraph::insertdirect(DzSlice slice) {
   }
   if ((uint32_t)textsize + len + 1 > buffersize) {
     uint16_t newsize = roundedsize((uint32_t)textsize + len);
-    text = (char *)realloc(text, newsize);
+    text = textresize(text, buffersize, textsize, newsize);
     buffersize = newsize;
   }
   memmove(text + caret + len, text + caret, textsize - caret);
@@ -575,7 +594,7 @@ void DzParagraph::split() {
   uint16_t d = linefeedat(caret);
   DzParagraph *np = new DzParagraph(parent);
   // The new paragraph takes the old buffer, this one a new one.
-  char *head = (char *)malloc(caret ? caret : 1);
+  char *head = textalloc(caret);
   memcpy(head, text, caret);
   np->text = text;
   np->buffersize = buffersize;
@@ -631,7 +650,7 @@ bool DzParagraph::join() {
   uint16_t old = textsize;
   if ((uint32_t)textsize + n->textsize + 1 > buffersize) {
     uint16_t newsize = roundedsize((uint32_t)textsize + n->textsize);
-    text = (char *)realloc(text, newsize);
+    text = textresize(text, buffersize, textsize, newsize);
     buffersize = newsize;
   }
   memcpy(text + textsize, n->text, n->textsize);

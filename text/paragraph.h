@@ -54,7 +54,7 @@ public:
   DZ_TEXT_POOLED
 
   DzParagraphOwner *parent = nullptr;  // not owned; never none once used
-  char *text = nullptr;                // malloc'd
+  char *text = nullptr;                // from the text pool, buffersize bytes
   uint16_t buffersize = 0;
   uint16_t textsize = 0;
   DzBlock *blocks = nullptr;
@@ -98,9 +98,8 @@ public:
   // at least twice textsize bytes).
   uint32_t copytext(char *destination, bool unicode);
   bool hasatts();
-  // Takes over a malloc'd buffer of length bytes as the whole text, in one
-  // plain run.
-  void settext(char *buffer, uint16_t length);
+  // A copy of length bytes becomes the whole text, in one plain run.
+  void settext(const char *bytes, uint16_t length);
   void makedefault();
 
   // ---- Runs ----

@@ -48,8 +48,10 @@ struct Pool {
                                   : malloc(size);
     if (slab == nullptr)
       return false;
-    if (size >= LASTSLAB)
+    if (size >= LASTSLAB) {
       sys_advisehugepages((char *)slab, size);
+      sys_prefault((char *)slab, size);
+    }
     slabsize = LASTSLAB;
     next = (char *)slab;
     end = next + size;

@@ -284,10 +284,7 @@ void DzStyledBuilder::endparagraph() {
   flush();
   DzParagraph *p = new DzParagraph(owner);
   size_t n = buffer.size();
-  char *bytes = (char *)malloc(n != 0 ? n : 1);
-  if (n != 0)
-    memcpy(bytes, buffer.data(), n);
-  p->settext(bytes, (uint16_t)n);
+  p->settext(buffer.data(), (uint16_t)n);
   for (const Segment &s : segments)
     applysegment(p, s);
   p->appendto(ring);

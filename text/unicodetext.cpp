@@ -60,9 +60,7 @@ DzParagraph *unicode_import(DzParagraphOwner *owner, DzSlice text) {
     size_t n = bytes.size() < (size_t)DZ_PARAGRAPH_SETMAX
                    ? bytes.size()
                    : (size_t)DZ_PARAGRAPH_SETMAX & ~(size_t)1;
-    char *buf = (char *)malloc(n != 0 ? n : 1);
-    memcpy(buf, bytes.data(), n);
-    p->settext(buf, (uint16_t)n);
+    p->settext(bytes.data(), (uint16_t)n);
     for (auto [a, b] : wide)
       if (a < n)
         p->setatts((uint16_t)a, (uint16_t)std::min(b, n), P_RUN_TEXTFONT,

@@ -36,10 +36,8 @@ DzParagraph *build(DzTestField &f, const std::vector<Piece> &pieces) {
       widebytes.push_back({at, (uint16_t)bytes.size()});
     }
   }
-  char *buffer = (char *)malloc(bytes.size() ? bytes.size() : 1);
-  memcpy(buffer, bytes.data(), bytes.size());
   DzParagraph *p = new DzParagraph(&f);
-  p->settext(buffer, (uint16_t)bytes.size());
+  p->settext(bytes.data(), (uint16_t)bytes.size());
   for (auto [a, b] : widebytes)
     p->setatts(a, b, P_RUN_TEXTFONT, "DejaVu Sans,Unicode", 0, 0, nullptr,
                nullptr, 0);

@@ -287,13 +287,11 @@ TEST(LineLayout, JapaneseTextBreaksAnywhere) {
   DzTestField f("DejaVu Sans,Japanese", 12, 0x55);
   std::vector<uint16_t> units(12, 0x3042);  // hiragana a
   DzParagraph p(&f);
-  char *buffer = (char *)malloc(units.size() * 2);
-  memcpy(buffer, units.data(), units.size() * 2);
-  p.settext(buffer, (uint16_t)(units.size() * 2));
+  p.settext((const char *)units.data(), (uint16_t)(units.size() * 2));
   p.open();
   DzFont *font = f.getfont();
   ASSERT_TRUE(font->unicode);
-  int32_t one = font_textwidth(font, buffer, 2);
+  int32_t one = font_textwidth(font, p.text, 2);
   ASSERT_GT(one, 0);
   f.width = (uint16_t)(5 * one - 1);
   p.flow(font);

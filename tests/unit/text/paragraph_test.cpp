@@ -390,9 +390,7 @@ TEST(Paragraph, OneByteAndTwoByteRunsInOneParagraph) {
   DzTestField f;
   DzParagraph p(&f);
   const char bytes[] = {'a', 'b', '\xe9', 0, '\x3b', 4, 'c', 'd'};
-  char *buffer = (char *)malloc(sizeof bytes);
-  memcpy(buffer, bytes, sizeof bytes);
-  p.settext(buffer, sizeof bytes);
+  p.settext(bytes, sizeof bytes);
   p.open();
   p.setatts(2, 6, P_RUN_TEXTFONT, "DejaVu Sans,Unicode", 0, 0, nullptr, nullptr,
             0);

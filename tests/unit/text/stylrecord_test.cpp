@@ -21,9 +21,7 @@ namespace {
 DzParagraph *para(DzParagraphOwner *owner, const char *text) {
   DzParagraph *p = new DzParagraph(owner);
   size_t n = strlen(text);
-  char *buf = (char *)malloc(n != 0 ? n : 1);
-  memcpy(buf, text, n);
-  p->settext(buf, (uint16_t)n);
+  p->settext(text, (uint16_t)n);
   return p;
 }
 
