@@ -356,6 +356,7 @@ void DzField::changestack(DzStack *oldstack) {
   textchanged();
   if (opened != 0)
     givebackparagraphs();
+  carddatachanged();
   if (carddata != nullptr) {
     DzCardData *head = carddata->remove(carddata);
     while (carddata != nullptr) {
@@ -501,6 +502,7 @@ DzIOStatus DzField::loadrecord(DzStream *stream, const char *version) {
         return (DzIOStatus)s;
       }
       node->appendto(carddata);
+      carddatachanged();
       continue;
     }
     bool wantv = (flags & F_VSCROLLBAR) && vscrollbar == nullptr;

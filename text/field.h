@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "objects/control.h"
@@ -325,6 +326,11 @@ private:
 
   DzCardData *carddata = nullptr;  // owned ring; head = the card shown
   DzCardData *oldcarddata = nullptr;
+  // The nodes of a long ring by card id, made on a lookup and dropped
+  // (carddatachanged) wherever a node leaves the ring or changes its id; a
+  // field on many cards finds each card's text without a walk.
+  std::unordered_map<uint32_t, DzCardData *> cardindex;
+  void carddatachanged() { cardindex.clear(); }
   std::vector<std::pair<uint32_t, int32_t>> cardscrolls;
   DzParagraph *paragraphs = nullptr;  // the head node's, while open
   DzParagraph *oldparagraphs = nullptr;

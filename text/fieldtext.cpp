@@ -27,18 +27,45 @@ DzCardData *DzField::findcarddata(DzCardData *&ring, uint32_t cardid,
                                   bool create) {
   if (flags & F_SHARED_TEXT)
     cardid = 0;
-  if (ring != nullptr) {
+  bool indexed = &ring == &carddata;
+  if (indexed && !cardindex.empty()) {
+    auto at = cardindex.find(cardid);
+    if (at != cardindex.end())
+      return at->second;
+  } else if (ring != nullptr) {
+    DzCardData *found = nullptr;
     DzCardData *n = ring;
+    size_t steps = 0;
     do {
-      if (n->getid() == cardid)
-        return n;
+      if (n->getid() == cardid) {
+        found = n;
+        break;
+      }
       n = n->next();
+      steps++;
     } while (n != ring);
+    if (indexed && steps >= 32) {
+      // a long walk: the ring is indexed, unless two nodes share an id
+      // (a damaged file), where the walk stays to find the first from the
+      // head
+      n = ring;
+      do {
+        if (!cardindex.emplace(n->getid(), n).second) {
+          cardindex.clear();
+          break;
+        }
+        n = n->next();
+      } while (n != ring);
+    }
+    if (found != nullptr)
+      return found;
   }
   if (!create)
     return nullptr;
   DzCardData *n = new DzCardData(cardid);
   n->appendto(ring);
+  if (indexed && !cardindex.empty())
+    cardindex.emplace(cardid, n);
   return n;
 }
 
@@ -235,6 +262,7 @@ DzCardData *DzField::getcarddata(uint32_t cardid, bool copy) {
   }
   if (cardid == 0)
     return new DzCardData(0);  // the shared text is never taken out
+  carddatachanged();
   if (opened != 0 && node == carddata) {
     closeparagraphs(paragraphs);
     givebackparagraphs();
@@ -247,6 +275,7 @@ DzCardData *DzField::getcarddata(uint32_t cardid, bool copy) {
 
 void DzField::replacecarddata(DzCardData *&ring, uint32_t cardid) {
   textchanged();
+  carddatachanged();
   if (ring == nullptr)
     return;
   if (flags & F_SHARED_TEXT) {
@@ -280,6 +309,7 @@ void DzField::replacecarddata(DzCardData *&ring, uint32_t cardid) {
 void DzField::purgecarddata() {
   if (carddata == nullptr)
     return;
+  carddatachanged();
   DzObject *outer = this;
   while (outer->getparent() != nullptr &&
          outer->getparent()->gettype() == CT_GROUP)
