@@ -230,6 +230,21 @@ void DzFieldEdit::typetext(DzField &f, DzSlice text, bool twobyte) {
     p->setatts(at,
                (uint16_t)std::min<uint32_t>(at + text.len, p->gettextsize()),
                P_RUN_TEXTFONT, font.c_str(), 0, 0, nullptr, nullptr, 0);
+  } else if (!split) {
+    // Bytes typed after two-byte characters would join their run as half
+    // a character: they take the run's font in its one-byte form.
+    DzBlock *b = p->indextoblock(at);
+    const char *name;
+    uint16_t size, style;
+    if (b != nullptr && (b->flags & BF_UNICODE)) {
+      if (!b->getfontattrs(name, size, style) || name == nullptr)
+        f.getfontattrs(name, size, style);
+      std::string font(name != nullptr ? name : "");
+      font = font.substr(0, font.find(','));
+      p->setatts(at,
+                 (uint16_t)std::min<uint32_t>(at + text.len, p->gettextsize()),
+                 P_RUN_TEXTFONT, font.c_str(), 0, 0, nullptr, nullptr, 0);
+    }
   }
   if (Dzcomposing) {
     Dzcompstart = old;

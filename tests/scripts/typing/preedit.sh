@@ -1,7 +1,8 @@
 # Text an input method is still composing shows in the focused field where
 # it will go, underlined, each new state of it in place of the last; the
 # text the method fixes replaces it and is typed as usual, and a
-# composition the method drops leaves the field as it was. The field
+# composition the method drops leaves the field as it was; plain keys typed
+# after composed characters are plain characters again. The field
 # reports itself at each function key; the composing state is compared
 # with the reviewed picture.
 cd "$DZ_TEST_WORK" || exit 2
@@ -34,6 +35,8 @@ preedit 1 か
 preedit 1 かな
 key 0xffbe
 compose 仮名
+key 0xffbe
+type c
 key 0xffbe
 preedit 1 x
 key 0xffbe
