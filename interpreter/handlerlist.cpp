@@ -91,6 +91,8 @@ DzHandlerList::~DzHandlerList() { clear(); }
 
 void DzHandlerList::clear() {
   Dzhandlerlistchanges++;
+  if (counted)
+    countnames(-1);
   for (auto &names : index)
     names.clear();
   for (DzHandler *&chain : handlers)
@@ -179,6 +181,7 @@ bool DzHandlerList::parsescript(DzObject *obj, const char *script) {
   }
   handlerlist_freevariables(Dzoldscriptlocals);
   indexhandlers();
+  countnames(1);
   return ok;
 }
 
@@ -190,6 +193,40 @@ size_t DzHandlerList::NameHash::operator()(DzSlice s) const {
   for (uint32_t i = 0; i < s.len; i++)
     h = (h ^ util_lower((unsigned char)s.ptr[i])) * 1099511628211u;
   return h;
+}
+
+// The number of handlers every parsed list holds, by kind and name, kept
+// in slots by the hash of both: a message whose slot is empty has no
+// handler anywhere and may pass the objects of its path by. Names that
+// share a slot only make a message walk its path. Made once and kept to
+// the end, as lists freed at exit still count themselves out.
+enum : uint32_t { DEFINED_SLOTS = 1u << 14 };
+
+static uint32_t *definedcounts() {
+  static uint32_t *counts = new uint32_t[DEFINED_SLOTS]();
+  return counts;
+}
+
+// FNV-1a over each byte with bit 0x20 set: names that are the same as
+// handler names compare (only A-Z fold) give the same bytes.
+static uint32_t definedslot(uint8_t kind, DzSlice name) {
+  uint64_t h = 14695981039346656037u;
+  for (uint32_t i = 0; i < name.len; i++)
+    h = (h ^ ((unsigned char)name.ptr[i] | 0x20u)) * 1099511628211u;
+  h ^= kind;
+  return (uint32_t)(h ^ (h >> 32)) & (DEFINED_SLOTS - 1);
+}
+
+bool handlerlist_maydefine(uint8_t kind, DzSlice name) {
+  return definedcounts()[definedslot(kind, name)] != 0;
+}
+
+void DzHandlerList::countnames(int by) {
+  uint32_t *counts = definedcounts();
+  for (int k = 0; k < 4; k++)
+    for (DzHandler *h = handlers[k]; h != nullptr; h = h->next)
+      counts[definedslot((uint8_t)(k + 1), h->getname())] += (uint32_t)by;
+  counted = by > 0;
 }
 
 void DzHandlerList::indexhandlers() {

@@ -81,11 +81,15 @@ private:
   // Indexes the first handler of each name of the chains too long to walk
   // on every call; the keys borrow the handlers' names.
   void indexhandlers();
+  // Adds (by 1) or takes away (by -1) this list's handlers in the count
+  // of the names every handler list defines.
+  void countnames(int by);
 
   DzHandler *handlers[4] = {nullptr, nullptr, nullptr, nullptr};
   // Per kind, empty while its chain is short.
   std::unordered_map<DzSlice, DzHandler *, NameHash, NameEqual> index[4];
   DzObject *object = nullptr;
+  bool counted = false;  // its handlers are in the count of defined names
   DzVariable *locals = nullptr;       // owned, chained through next
   std::vector<DzVariable *> globals;  // belong to Dzglobals
   std::vector<DzConstantDecl> constants;
@@ -123,6 +127,10 @@ DzVariable *handlerlist_newvariable(const char *name);
 DzVariable *handlerlist_newglobals();
 // Deletes every variable of a list chained through next.
 void handlerlist_freevariables(DzVariable *&list);
+// Whether some handler list, parsed now, defines a handler of that kind and
+// name (case-insensitive). It may answer yes for a name none defines (two
+// names may share a count), never no for one that some list defines.
+bool handlerlist_maydefine(uint8_t kind, DzSlice name);
 // Makes the text "the result"; an empty text (or none) empties it.
 void handlerlist_setresult(DzSlice text);
 inline void handlerlist_setresult(const char *text) {

@@ -181,6 +181,8 @@ bool ownhandler(DzObject &obj, DzValueHolder &vh, DzSlice name) {
 // runs.
 DzExecStatus askhandler(DzObject &obj, uint8_t kind, DzSlice name,
                         DzParameter *params) {
+  if (object_nohandler(kind, name))
+    return ES_NOT_HANDLED;
   DzStack *olddefault = Dzdefaultstack;
   DzObject *oldtarget = Dztarget;
   DzStack *stack = obj.getstack();

@@ -118,6 +118,19 @@ static DzExecStatus callexternal(const DzExternalEntry *table, uint8_t kind,
   return ES_NOT_HANDLED;
 }
 
+bool dispatch_mayexternal(uint8_t kind, DzSlice name) {
+  if (stack_loadedexternals() != 0)
+    return true;
+  const DzExternalEntry *tables[2] = {Dzbuiltinexternals, Dzexternals};
+  for (const DzExternalEntry *table : tables)
+    for (const DzExternalEntry *e = table;
+         e != nullptr && e->name != nullptr && *e->name != '\0'; e++)
+      if (strlen(e->name) == name.len &&
+          strncasecmp(e->name, name.ptr, name.len) == 0)
+        return true;
+  return false;
+}
+
 DzExecStatus DzDispatch::handle(uint8_t kind, DzSlice message,
                                 DzParameter *params, bool passing,
                                 bool oncard) {

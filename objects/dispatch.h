@@ -146,4 +146,10 @@ private:
   V(const DzExternalEntry *, Dzexternals, nullptr)
 DZ_GLOBALS_DECLARE(dispatch, DZ_DISPATCH_GLOBALS)
 
+// Whether a built-in or handed-in external of that kind may answer a
+// message or call of that name, or a stack has external packages loaded.
+bool dispatch_mayexternal(uint8_t kind, DzSlice name);
+// How many external packages the stacks have loaded, all together.
+size_t stack_loadedexternals();
+
 #endif

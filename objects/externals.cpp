@@ -15,12 +15,17 @@
 #include "interpreter/variable.h"
 #include "interpreter/varref.h"
 #include "objects/card.h"
+#include "objects/dispatch.h"
 #include "objects/display.h"
 #include "objects/nametable.h"
 #include "objects/object.h"
 #include "objects/stack.h"
 
 // ---- The stack's side ---------------------------------------------------------
+
+static size_t loadedpackages = 0;
+
+size_t stack_loadedexternals() { return loadedpackages; }
 
 void DzStack::loadexternals() {
   if (externals == nullptr || *externals == '\0' ||
@@ -39,9 +44,10 @@ void DzStack::loadexternals() {
     DzExternalPackage package;
     if (path.empty())
       continue;
-    if (ext_open(path.c_str(), Dzexternalcallbacks, package))
+    if (ext_open(path.c_str(), Dzexternalcallbacks, package)) {
       extstate->packages.push_back(package);
-    else if (failed.empty())
+      loadedpackages++;
+    } else if (failed.empty())
       failed = path;
   }
   // the others still load; the result names the first that did not
@@ -69,6 +75,7 @@ void DzStack::unloadexternals() {
       s->setidlefunc(nullptr);
     ext_close(package);
     extstate->packages.pop_back();
+    loadedpackages--;
   }
   setidlefunc(nullptr);
 }

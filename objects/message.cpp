@@ -26,7 +26,9 @@
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"
 #include "objects/app.h"
+#include "objects/dispatch.h"
 #include "objects/display.h"
+#include "objects/messagepath.h"
 #include "objects/nametable.h"
 #include "objects/object.h"
 #include "objects/services.h"
@@ -54,6 +56,17 @@ void object_freescriptlist(DzScriptnode *&list) {
 }
 
 static void installhooks();
+
+// Objects whose script waits to be parsed (see notepending): while there
+// are some, every message walks its path, whose scripts it may parse
+// (reporting a script that fails, starting idle messages).
+static size_t pendingscripts = 0;
+// Objects that answer messages without a script.
+static size_t scriptlesshandlers = 0;
+
+void object_countscriptlesshandler(int by) {
+  scriptlesshandlers += (size_t)(ptrdiff_t)by;
+}
 
 // handledepth: nested runs of handle, a second guard beside the
 // machine-stack depth, so that a recursion stops even where frames are
@@ -481,10 +494,14 @@ DzExecStatus DzObject::message(const char *mname, DzParameter *params,
   } else {
     Dzdebugcontext = -1;
     DzSlice name = DzSlice::fromcstr(mname);
-    status = util_send_front_scripts(HT_MESSAGE, name, params);
-    if ((status == ES_NOT_HANDLED || status == ES_PASS) &&
-        (Dzdebugstack == nullptr || Dzdebugstack != stack))
-      status = handle(HT_MESSAGE, name, params, true, object_oncard(this));
+    if (object_nohandler(HT_MESSAGE, name)) {
+      status = ES_NOT_HANDLED;
+    } else {
+      status = util_send_front_scripts(HT_MESSAGE, name, params);
+      if ((status == ES_NOT_HANDLED || status == ES_PASS) &&
+          (Dzdebugstack == nullptr || Dzdebugstack != stack))
+        status = handle(HT_MESSAGE, name, params, true, object_oncard(this));
+    }
   }
   if (!(send && changedefault && Dzdefaultstack != stack))
     Dzdefaultstack = oldstack;
@@ -518,6 +535,12 @@ size_t object_stack_ceiling() { return stackceiling; }
 // this many handle runs nest, that a further one must not start.
 static bool toodeep() {
   return handledepth >= Dzmaxrecursiondepth || object_stack_exhausted();
+}
+
+bool object_nohandler(uint8_t kind, DzSlice name) {
+  return pendingscripts == 0 && scriptlesshandlers == 0 && !Dzmessagemessages &&
+         !handlerlist_maydefine(kind, name) &&
+         !dispatch_mayexternal(kind, name) && !toodeep();
 }
 
 // After a handler of obj failed: the object's long id joins the errors.
@@ -681,11 +704,24 @@ DzExecStatus DzObject::messagewithfourints(const char *mname, int32_t n1,
   return sendlist(this, mname, p, 4);
 }
 
+void DzObject::notepending() {
+  bool pending = script != nullptr && hlist == nullptr &&
+                 !(hashandlers & HH_BAD_SCRIPT);
+  if (pending == pendingparse)
+    return;
+  pendingparse = pending;
+  if (pending)
+    pendingscripts++;
+  else
+    pendingscripts--;
+}
+
 bool DzObject::parsescript(bool report, bool force) {
   if (!force && (hashandlers & HH_BAD_SCRIPT))
     return false;
   if (script == nullptr || parent == nullptr) {
     hashandlers = 0;
+    notepending();
     return true;
   }
   if (!force && hlist != nullptr)
@@ -694,9 +730,11 @@ bool DzObject::parsescript(bool report, bool force) {
   hashandlers = 0;
   if (hlist == nullptr)
     hlist.reset(new DzHandlerList);
+  notepending();
   if (!hlist->parsescript(this, script.get())) {
     hashandlers |= HH_BAD_SCRIPT;
     hlist.reset();
+    notepending();
     if (report && parent != nullptr) {
       DzValueHolder idvh(this);
       getlongid(idvh);

@@ -85,6 +85,7 @@ DzObject::DzObject(const DzObject &src) : DzDLList() {
     patternpixmaps.reset(new void *[npatterns]());
   }
   script = object_strdup(src.script.get());
+  notepending();
   borderwidth = src.borderwidth;
   shadowoffset = src.shadowoffset;
   ink = src.ink;
@@ -127,6 +128,8 @@ DzObject::~DzObject() {
   removefromscriptlist(Dzfrontscripts);
   removefromscriptlist(Dzbackscripts);
   hlist.reset();
+  script.reset();
+  notepending();
   while (props != nullptr) {
     DzPropertySet *v = props;
     props = v->next;
@@ -174,6 +177,7 @@ void DzObject::close() {
   if (Dzunloadscripts && scriptdepth == 0 && hlist != nullptr &&
       hlist->getlocals() == nullptr) {
     hlist.reset();
+    notepending();
   }
 }
 
@@ -503,6 +507,7 @@ void DzObject::setscript(const char *text) {
   } else {
     flags &= ~F_SCRIPT;
   }
+  notepending();
 }
 
 // The name forms 166-169 and the id forms 170-173: "button \"OK\"", "OK",

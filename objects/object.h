@@ -307,6 +307,10 @@ public:
   // Parses the script when needed; false on a parse failure (reported
   // with "scriptParsingError" when report is set).
   bool parsescript(bool report, bool force);
+  // Counts the object among those whose script waits to be parsed (a
+  // script, no parsed form, no failed parse) when it is one now, or
+  // counts it out; after every change of the script or its parsed form.
+  void notepending();
   // Reports the gathered errors ("errorDialog", or standard error when
   // there is no user interface) and clears them.
   void senderrors();
@@ -401,7 +405,8 @@ protected:
   int8_t shadowoffset = 4;
   uint8_t ink = 3;  // srcCopy
   uint8_t extraflags = 0;
-  uint8_t blendlevel = 100;  // 100 minus blendLevel
+  uint8_t blendlevel = 100;   // 100 minus blendLevel
+  bool pendingparse = false;  // counted among the scripts to parse
   std::unique_ptr<char[]> tooltip;
 };
 
@@ -452,6 +457,12 @@ extern const char *const Dzhandlerkinds[5];
 // (the word or value that failed); for a script that did not parse, its
 // line with a mark where parsing stopped. The lists are left as they are.
 void object_reporterrors(const char *firstline, DzObject *obj);
+
+// Whether a message or call of that kind and name certainly finds no
+// handler anywhere: no parsed script defines the name, no script waits to
+// be parsed, no external answers it, the path is not too deep and nobody
+// watches the messages. Its path may then be passed by without walking it.
+bool object_nohandler(uint8_t kind, DzSlice name);
 
 // Deletes every node of a front or back script list.
 void object_freescriptlist(DzScriptnode *&list);

@@ -70,6 +70,11 @@ static DzPropertySet *defaultset(DzPropertySet *&props) {
 }
 
 DzIOStatus DzObject::load(DzStream *stream, const char *version) {
+  // Whatever script was read, on every way out.
+  struct Noted {
+    DzObject *object;
+    ~Noted() { object->notepending(); }
+  } noted{this};
   DzRecordReader r(stream);
   r.readuint32(id).readcstring(name, 2).readuint32(flags);
   if (r.ok() && (flags & F_FONT)) {

@@ -12,6 +12,7 @@
 #include "interpreter/util.h"
 #include "interpreter/valueholder.h"
 #include "objects/display.h"
+#include "objects/messagepath.h"
 #include "objects/nametable.h"
 #include "objects/object.h"
 #include "objects/services.h"
@@ -39,7 +40,11 @@ DzObject &root = *new DzObject;  // never freed: outlives every test
 // An object that records what reaches it instead of running scripts.
 class Recorder : public DzObject {
 public:
-  explicit Recorder(const char *t) : tag(t) { setparent(&root); }
+  explicit Recorder(const char *t) : tag(t) {
+    setparent(&root);
+    object_countscriptlesshandler(1);
+  }
+  ~Recorder() override { object_countscriptlesshandler(-1); }
   void timer(const char *message, DzParameter *params) override {
     deliveries.push_back(tag + ":" + message + "(" + paramtext(params) + ")");
     if (onmessage)
