@@ -265,17 +265,6 @@ bool DzEPS::mouseup(uint16_t which) {
 
 // ---- Stack-file record -----------------------------------------------------
 
-namespace {
-
-int32_t scaletorecord(double s) {
-  double v = std::trunc(s * 65535.0);
-  if (!(v > -2147483648.0))
-    return v != v ? 0 : INT32_MIN;
-  return v > 2147483647.0 ? INT32_MAX : (int32_t)v;
-}
-
-}  // namespace
-
 DzIOStatus DzEPS::loadrecord(DzStream *stream, const char *version) {
   DzRecordReader r(stream);
   r.read([&](DzStream *s) { return load(s, version); });
@@ -292,11 +281,11 @@ DzIOStatus DzEPS::loadrecord(DzStream *stream, const char *version) {
   r.readuint32(xs);
   if (!r.ok())
     return r.status();
-  xscale = (int32_t)xs / 65535.0;
+  xscale = scalefromrecord(xs);
   yscale = xscale;
   if (flags & F_SCALE_INDEPENDENTLY) {
     r.readuint32(ys);
-    yscale = (int32_t)ys / 65535.0;
+    yscale = scalefromrecord(ys);
   }
   r.readint16(angle)
       .readint16(xoffset)

@@ -59,17 +59,6 @@ std::string DzVideoClip::getfile() const {
 
 // ---- Stack-file record -----------------------------------------------------
 
-namespace {
-
-int32_t scaletorecord(double s) {
-  double v = std::trunc(s * 65535.0);
-  if (!(v > -2147483648.0))
-    return v != v ? 0 : INT32_MIN;
-  return v > 2147483647.0 ? INT32_MAX : (int32_t)v;
-}
-
-}  // namespace
-
 DzIOStatus DzVideoClip::loadrecord(DzStream *stream, const char *version) {
   DzRecordReader r(stream);
   r.read([&](DzStream *s) { return load(s, version); });
@@ -82,7 +71,7 @@ DzIOStatus DzVideoClip::loadrecord(DzStream *stream, const char *version) {
   if (flags & F_SCALE) {
     uint32_t s = 0;
     if (r.readuint32(s).ok())
-      scale = (int32_t)s / 65535.0;
+      scale = scalefromrecord(s);
   }
   if (!r.ok())
     return r.status();

@@ -15,6 +15,11 @@
 
 struct DzStream;
 
+// A scale factor as records keep it: the factor times 65535, truncated
+// into an int32 (out of range saturates, not a number is 0), and back.
+int32_t scaletorecord(double scale);
+double scalefromrecord(uint32_t field);
+
 class DzRecordReader {
 public:
   explicit DzRecordReader(DzStream *stream) : stream(stream) {}
