@@ -385,11 +385,7 @@ DzIOStatus DzAudioClip::saverecord(DzStream *stream) {
   DzRecordWriter w(stream);
   w.writeuint8(TAG_AUDIO_CLIP)
       .write([this](DzStream *s) { return save(s); })
-      .writeuint32((uint32_t)data.size())
-      .write([this](DzStream *s) {
-        return data.empty() ? IO_NORMAL
-                            : io_write(data.data(), 1, data.size(), s);
-      })
+      .writebytes(data.data(), data.size())
       .writeuint16(format)
       .writeuint16(channels)
       .writeuint16(samplesize)

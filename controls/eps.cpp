@@ -344,11 +344,7 @@ DzIOStatus DzEPS::saverecord(DzStream *stream) {
   w.writeuint8(TAG_EPS).write([this](DzStream *s) { return save(s); });
   bool withimage = (flags & F_RETAIN_IMAGE) != 0;
   flags = kept;
-  uint32_t n = (uint32_t)std::min<size_t>(size, postscript.size());
-  w.writeuint32(n);
-  w.write([&](DzStream *s) {
-    return n == 0 ? IO_NORMAL : io_write(postscript.data(), 1, n, s);
-  });
+  w.writebytes(postscript.data(), std::min<size_t>(size, postscript.size()));
   w.writecstring(prolog.empty() ? nullptr : prolog.c_str(), 2)
       .writeuint32((uint32_t)scaletorecord(xscale));
   if (flags & F_SCALE_INDEPENDENTLY)

@@ -82,11 +82,7 @@ DzIOStatus DzVideoClip::saverecord(DzStream *stream) {
   DzRecordWriter w(stream);
   w.writeuint8(TAG_VIDEO_CLIP)
       .write([this](DzStream *s) { return save(s); })
-      .writeuint32((uint32_t)data.size())
-      .write([this](DzStream *s) {
-        return data.empty() ? IO_NORMAL
-                            : io_write(data.data(), 1, data.size(), s);
-      });
+      .writebytes(data.data(), data.size());
   if (flags & F_FRAME_RATE)
     w.writeuint16(framerate);
   if (flags & F_SCALE)

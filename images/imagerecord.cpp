@@ -29,13 +29,6 @@ static int readblock(DzStream *s, uint32_t size, std::vector<uint8_t> &out) {
   return IO_NORMAL;
 }
 
-static int writeblock(DzStream *s, const std::vector<uint8_t> &b) {
-  int status = io_write_uint32((uint32_t)b.size(), s);
-  if (status == IO_NORMAL && !b.empty())
-    status = io_write(b.data(), 1, b.size(), s);
-  return status;
-}
-
 DzIOStatus DzImage::loadrecord(DzStream *stream, const char *version) {
   DzRecordReader r(stream);
   r.read([&](DzStream *s) { return load(s, version); });
@@ -113,15 +106,15 @@ DzIOStatus DzImage::saverecord(DzStream *stream) {
       if (flags & F_REPEAT_COUNT)
         w.writeint16(repeatcount);
       const std::vector<uint8_t> &b = hasdata() ? datablocks[0] : none;
-      w.write([&b](DzStream *s) { return writeblock(s, b); });
+      w.writebytes(b.data(), b.size());
     } else {
       for (uint16_t i = 0; i < ncolors; i++) {
         const std::vector<uint8_t> &b = i < datablocks.size() ? datablocks[i]
                                                               : none;
-        w.write([&b](DzStream *s) { return writeblock(s, b); });
+        w.writebytes(b.data(), b.size());
       }
     }
-    w.write([this](DzStream *s) { return writeblock(s, maskdata); });
+    w.writebytes(maskdata.data(), maskdata.size());
     if (flags & F_PIXEL_SIZE)
       w.writeuint16(pixelwidth).writeuint16(pixelheight);
   }

@@ -115,6 +115,18 @@ public:
   DzRecordWriter &writecstring(const char *text, uint8_t fieldsize) {
     return ok() ? take(io_write_cstring(text, fieldsize, stream)) : *this;
   }
+  // A block of n bytes after its size (uint32): the twin of reading the
+  // size, then readbytes. A block too large for its size field fails
+  // rather than write a size that does not match it.
+  DzRecordWriter &writebytes(const void *data, size_t n) {
+    if (!ok())
+      return *this;
+    if (n > UINT32_MAX)
+      return take(IO_ERROR);
+    if (!take(io_write_uint32((uint32_t)n, stream)).ok() || n == 0)
+      return *this;
+    return take(io_write(data, 1, n, stream));
+  }
   // Runs a nested write (a sub-record) unless a write failed already.
   template <class F> DzRecordWriter &write(F f) {
     return ok() ? take(f(stream)) : *this;
