@@ -17,6 +17,8 @@
 #include "objects/object.h"
 #include "platform/globaltable.h"
 
+enum class DzFocusDir;  // objects/focuswalk.h
+
 class DzCard;
 class DzControl;
 class DzDrawContext;
@@ -203,6 +205,8 @@ private:
   void trackselection(int16_t x, int16_t y);
   // The control of a reference, or none (no reference or a vanished id).
   static DzControl *controlof(DzControlRef *ref);
+  // focusnext and focusprev: the focus walks the controls one way.
+  bool focusstep(DzFocusDir dir, bool start);
   // After the focus moved: the standing default button shows as the
   // default when no control took the role.
   void updatedefault();

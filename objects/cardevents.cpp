@@ -13,6 +13,7 @@
 #include "objects/control.h"
 #include "objects/controlkinds.h"
 #include "objects/display.h"
+#include "objects/focuswalk.h"
 #include "objects/group.h"
 #include "objects/nametable.h"
 #include "objects/selection.h"
@@ -88,48 +89,14 @@ void DzCard::updatedefault() {
 }
 
 bool DzCard::focusnext(bool start) {
-  if (opened == 0)
-    return false;
-  DzCardFocus &f = needfocus();
-  if (controls == nullptr) {
-    f.focusref = f.prevfocusref = nullptr;
-    return false;
-  }
-  f.defaultbutton = nullptr;
-  DzControlRef *first = start || f.focusref == nullptr ? controls : f.focusref;
-  DzControlRef *ref = first;
-  do {
-    DzControl *c = controlof(ref);
-    if (c != nullptr && c->focusnext(start)) {
-      if (ref != f.focusref) {
-        DzControlRef *old = f.focusref;
-        if (old != nullptr) {
-          f.prevfocusref = old;
-          f.focusref = nullptr;
-          if (DzControl *oc = controlof(old))
-            oc->focusout();
-          if (f.prevfocusref == nullptr)
-            return false;
-        }
-        if (f.focusref == nullptr)
-          f.focusref = ref;
-      }
-      if (DzControl *fc = controlof(f.focusref))
-        fc->focusin();
-      updatedefault();
-      return true;
-    }
-    // A group that holds the focus hands it to its next child first.
-    ref = ref->nextref();
-    start = true;
-  } while (ref != first);
-  DzControl *fc = controlof(f.focusref);
-  if (fc == nullptr || !fc->focusnext(true))
-    message(nt_message(MN_FOCUS_IN));
-  return true;
+  return focusstep(DzFocusDir::NEXT, start);
 }
 
 bool DzCard::focusprev(bool start) {
+  return focusstep(DzFocusDir::PREV, start);
+}
+
+bool DzCard::focusstep(DzFocusDir dir, bool start) {
   if (opened == 0)
     return false;
   DzCardFocus &f = needfocus();
@@ -138,35 +105,40 @@ bool DzCard::focusprev(bool start) {
     return false;
   }
   f.defaultbutton = nullptr;
-  DzControlRef *last = static_cast<DzControlRef *>(controls->getprev());
-  DzControlRef *first = start || f.focusref == nullptr ? last : f.focusref;
-  DzControlRef *ref = first;
-  do {
-    DzControl *c = controlof(ref);
-    if (c != nullptr && c->focusprev(start)) {
-      if (ref != f.focusref) {
-        DzControlRef *old = f.focusref;
-        if (old != nullptr) {
-          f.prevfocusref = old;
-          f.focusref = nullptr;
-          if (DzControl *oc = controlof(old))
-            oc->focusout();
-          if (f.prevfocusref == nullptr)
-            return false;
-        }
-        if (f.focusref == nullptr)
-          f.focusref = ref;
-      }
-      if (DzControl *fc = controlof(f.focusref))
-        fc->focusin();
-      updatedefault();
-      return true;
+  DzControlRef *origin = dir == DzFocusDir::NEXT
+                             ? controls
+                             : static_cast<DzControlRef *>(controls->getprev());
+  DzControlRef *first = start || f.focusref == nullptr ? origin : f.focusref;
+  // A group that holds the focus hands it to its next child first; the
+  // controls after it are asked from their start.
+  DzControlRef *ref = focus_walk(first, static_cast<DzControlRef *>(nullptr),
+                                 dir, start, true, controlof);
+  if (ref == nullptr) {
+    DzControl *fc = controlof(f.focusref);
+    if (dir == DzFocusDir::PREV) {
+      if (fc != nullptr)
+        fc->focusprev(true);
+    } else if (fc == nullptr || !fc->focusnext(true)) {
+      message(nt_message(MN_FOCUS_IN));
     }
-    ref = static_cast<DzControlRef *>(ref->getprev());
-    start = true;
-  } while (ref != first);
+    return true;
+  }
+  if (ref != f.focusref) {
+    DzControlRef *old = f.focusref;
+    if (old != nullptr) {
+      f.prevfocusref = old;
+      f.focusref = nullptr;
+      if (DzControl *oc = controlof(old))
+        oc->focusout();
+      if (f.prevfocusref == nullptr)
+        return false;
+    }
+    if (f.focusref == nullptr)
+      f.focusref = ref;
+  }
   if (DzControl *fc = controlof(f.focusref))
-    fc->focusprev(true);
+    fc->focusin();
+  updatedefault();
   return true;
 }
 

@@ -16,6 +16,8 @@
 #include "objects/control.h"
 #include "platform/globaltable.h"
 
+enum class DzFocusDir;  // objects/focuswalk.h
+
 // Group flag bits (the saved flags word).
 enum : uint32_t {
   F_GROUP_RADIO_BEHAVIOR = 0x4000,
@@ -185,6 +187,8 @@ private:
   friend struct DzGroupProps;
 
   void shiftchildren(int16_t dx, int16_t dy);
+  // focusnext and focusprev: the focus walks the children one way.
+  bool focusstep(DzFocusDir dir, bool start);
   // The group owns the scrollbar: its messages are blocked, it takes no
   // focus, and it looks as the group does.
   void adoptscrollbar(DzControl *bar);

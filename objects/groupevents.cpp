@@ -8,6 +8,7 @@
 #include "interpreter/keywords.h"
 #include "interpreter/util_geometry.h"
 #include "objects/card.h"
+#include "objects/focuswalk.h"
 #include "objects/group.h"
 #include "objects/nametable.h"
 #include "objects/stack.h"
@@ -101,50 +102,14 @@ void DzGroup::focusin() {
 }
 
 bool DzGroup::focusnext(bool start) {
-  if (((state & CS_KFOCUSED) && (flags & F_GROUP_TAB_BEHAVIOR)) ||
-      !(flags & F_TRAVERSAL_ON) || !shows(this))
-    return false;
-  if (newkfocused != nullptr) {
-    kfocused = newkfocused;
-    return true;
-  }
-  if (controls == nullptr)
-    return false;
-  DzControl *last = static_cast<DzControl *>(controls->getprev());
-  DzControl *c = start || kfocused == nullptr ? controls : kfocused;
-  for (;;) {
-    if (c->focusnext(start)) {
-      if (kfocused == nullptr)
-        oldkfocused = c;
-      if (c != kfocused) {
-        DzControl *old = kfocused;
-        kfocused = nullptr;
-        if (old != nullptr)
-          old->focusout();
-        if (kfocused == nullptr) {
-          kfocused = c;
-          state |= CS_KFOCUSED;
-          c->focusin();
-        }
-      }
-      return true;
-    }
-    if (c == last)
-      break;
-    c = c->nextcontrol();
-  }
-  if ((state & CS_KFOCUSED) && kfocused != nullptr) {
-    DzControl *old = kfocused;
-    kfocused = nullptr;
-    old->focusout();
-    if (kfocused != nullptr)
-      return true;
-    kfocused = old;
-  }
-  return false;
+  return focusstep(DzFocusDir::NEXT, start);
 }
 
 bool DzGroup::focusprev(bool start) {
+  return focusstep(DzFocusDir::PREV, start);
+}
+
+bool DzGroup::focusstep(DzFocusDir dir, bool start) {
   if (((state & CS_KFOCUSED) && (flags & F_GROUP_TAB_BEHAVIOR)) ||
       !(flags & F_TRAVERSAL_ON) || !shows(this))
     return false;
@@ -154,28 +119,29 @@ bool DzGroup::focusprev(bool start) {
   }
   if (controls == nullptr)
     return false;
-  DzControl *last = static_cast<DzControl *>(controls->getprev());
-  DzControl *c = start || kfocused == nullptr ? last : kfocused;
-  for (;;) {
-    if (c->focusprev(start)) {
-      if (kfocused == nullptr)
-        oldkfocused = c;
-      if (c != kfocused) {
-        DzControl *old = kfocused;
-        kfocused = nullptr;
-        if (old != nullptr)
-          old->focusout();
-        if (kfocused == nullptr) {
-          kfocused = c;
-          state |= CS_KFOCUSED;
-          c->focusin();
-        }
+  DzControl *head = controls;
+  DzControl *tail = static_cast<DzControl *>(controls->getprev());
+  bool forward = dir == DzFocusDir::NEXT;
+  DzControl *from = start || kfocused == nullptr ? (forward ? head : tail)
+                                                 : kfocused;
+  // The walk ends at the last child that way: the card goes on from there.
+  DzControl *c = focus_walk(from, forward ? tail : head, dir, start, start,
+                            [](DzControl *n) { return n; });
+  if (c != nullptr) {
+    if (kfocused == nullptr)
+      oldkfocused = c;
+    if (c != kfocused) {
+      DzControl *old = kfocused;
+      kfocused = nullptr;
+      if (old != nullptr)
+        old->focusout();
+      if (kfocused == nullptr) {
+        kfocused = c;
+        state |= CS_KFOCUSED;
+        c->focusin();
       }
-      return true;
     }
-    if (c == controls)
-      break;
-    c = static_cast<DzControl *>(c->getprev());
+    return true;
   }
   if ((state & CS_KFOCUSED) && kfocused != nullptr) {
     DzControl *old = kfocused;
