@@ -250,6 +250,10 @@ protected:
 
   // Whether the margins differ from the default.
   bool hasmargins() const;
+  // The control owns the scrollbar (none: nothing): the control is its
+  // parent, its messages are blocked, it takes no focus, and it follows
+  // the control's flags among looks (F_3D, F_OPAQUE, F_DISABLED).
+  void adoptscrollbar(DzControl *bar, uint32_t looks);
   // The press (or double press) and release of the own scrollbars.
   bool sbpress(uint16_t which, DzControl *hbar, DzControl *vbar, bool twice);
   bool sbrelease(uint16_t which, DzControl *hbar, DzControl *vbar, bool twice);

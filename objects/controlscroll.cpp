@@ -34,6 +34,16 @@ bool DzControl::sbmousemove(int16_t x, int16_t y, DzControl *hbar,
   return true;
 }
 
+void DzControl::adoptscrollbar(DzControl *bar, uint32_t looks) {
+  if (bar == nullptr)
+    return;
+  bar->setparent(this);
+  bar->allowmessages(false);
+  bar->setflag(false, looks);
+  bar->setflag(true, flags & looks);
+  bar->setflag(false, F_TRAVERSAL_ON);
+}
+
 // The press or double press: the scrollbar under (mx, my) starts tracking.
 bool DzControl::sbpress(uint16_t which, DzControl *hbar, DzControl *vbar,
                         bool twice) {

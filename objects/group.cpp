@@ -92,10 +92,10 @@ DzGroup::DzGroup(const DzGroup &src)
   });
   if (src.hscrollbar != nullptr &&
       (hscrollbar = src.hscrollbar->clone(false, PLACE_AS_IS)) != nullptr)
-    adoptscrollbar(hscrollbar);
+    adoptscrollbar(hscrollbar, SB_LOOKS);
   if (src.vscrollbar != nullptr &&
       (vscrollbar = src.vscrollbar->clone(false, PLACE_AS_IS)) != nullptr)
-    adoptscrollbar(vscrollbar);
+    adoptscrollbar(vscrollbar, SB_LOOKS);
 }
 
 DzGroup::~DzGroup() {
@@ -545,7 +545,7 @@ DzIOStatus DzGroup::loadrecord(DzStream *stream, const char *version) {
       // The record's disabled bit stands: a scrollbar whose thumb covers
       // its whole range was saved disabled.
       bool disabled = child->getflag(F_DISABLED);
-      adoptscrollbar(child);
+      adoptscrollbar(child, SB_LOOKS);
       child->setflag(disabled, F_DISABLED);
       *own = child;
       scrollbarwidth = own == &vscrollbar ? child->getrect().width

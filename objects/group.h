@@ -189,9 +189,8 @@ private:
   void shiftchildren(int16_t dx, int16_t dy);
   // focusnext and focusprev: the focus walks the children one way.
   bool focusstep(DzFocusDir dir, bool start);
-  // The group owns the scrollbar: its messages are blocked, it takes no
-  // focus, and it looks as the group does.
-  void adoptscrollbar(DzControl *bar);
+  // What the group's own scrollbars take of its looks (adoptscrollbar).
+  static constexpr uint32_t SB_LOOKS = F_3D | F_DISABLED;
   // The label shown (the label, else the name) when showName is set.
   const char *shownlabel(size_t &length) const;
   // The border and the label set into its top edge.

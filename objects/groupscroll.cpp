@@ -9,14 +9,6 @@
 #include "objects/fonts.h"
 #include "objects/group.h"
 
-void DzGroup::adoptscrollbar(DzControl *bar) {
-  bar->setparent(this);
-  bar->allowmessages(false);
-  bar->setflag((flags & F_3D) != 0, F_3D);
-  bar->setflag((flags & F_DISABLED) != 0, F_DISABLED);
-  bar->setflag(false, F_TRAVERSAL_ON);
-}
-
 void DzGroup::setscrollbar(bool vertical, bool on) {
   DzControl *&bar = vertical ? vscrollbar : hscrollbar;
   setflag(on, vertical ? F_GROUP_VSCROLLBAR : F_GROUP_HSCROLLBAR);
@@ -39,7 +31,7 @@ void DzGroup::setscrollbar(bool vertical, bool on) {
     made = made->clone(false, PLACE_AS_IS);
   if (made == nullptr)
     return;
-  adoptscrollbar(made);
+  adoptscrollbar(made, SB_LOOKS);
   bar = made;
   if (opened == 0)
     return;

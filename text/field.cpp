@@ -33,9 +33,11 @@ DzField::DzField(const DzField &src)
       scrollbarwidth(src.scrollbarwidth), tabs(src.tabs) {
   topy = focusedy = margins[2];
   if (src.vscrollbar != nullptr)
-    adoptscrollbar(vscrollbar = src.vscrollbar->clone(false, PLACE_AS_IS));
+    adoptscrollbar(vscrollbar = src.vscrollbar->clone(false, PLACE_AS_IS),
+                   SB_LOOKS);
   if (src.hscrollbar != nullptr)
-    adoptscrollbar(hscrollbar = src.hscrollbar->clone(false, PLACE_AS_IS));
+    adoptscrollbar(hscrollbar = src.hscrollbar->clone(false, PLACE_AS_IS),
+                   SB_LOOKS);
   if (src.carddata != nullptr) {
     DzCardData *n = src.carddata;
     do {
@@ -102,21 +104,8 @@ DzControl *DzField::makescrollbar(bool vertical) {
     r.width = std::max<uint16_t>(r.width, r.height);
   }
   sb->setrect(r);
-  adoptscrollbar(sb);
+  adoptscrollbar(sb, SB_LOOKS);
   return sb;
-}
-
-// The field's scrollbar: the field is its parent, its messages are
-// blocked, and it looks as the field does.
-void DzField::adoptscrollbar(DzControl *sb) {
-  if (sb == nullptr)
-    return;
-  sb->setparent(this);
-  sb->allowmessages(false);
-  sb->setflag((flags & F_3D) != 0, F_3D);
-  sb->setflag((flags & F_OPAQUE) != 0, F_OPAQUE);
-  sb->setflag((flags & F_DISABLED) != 0, F_DISABLED);
-  sb->setflag(false, F_TRAVERSAL_ON);
 }
 
 void DzField::setscrollbar(bool vertical, bool on) {
@@ -517,7 +506,7 @@ DzIOStatus DzField::loadrecord(DzStream *stream, const char *version) {
       // The record's disabled bit stands: a scrollbar whose thumb covers
       // its whole range was saved disabled.
       bool disabled = sb->getflag(F_DISABLED);
-      adoptscrollbar(sb);
+      adoptscrollbar(sb, SB_LOOKS);
       sb->setflag(disabled, F_DISABLED);
       if (wantv) {
         vscrollbar = sb;

@@ -322,7 +322,8 @@ private:
   DzRect scrollrect();
   // A new own scrollbar (none while no scrollbar kind is registered).
   DzControl *makescrollbar(bool vertical);
-  void adoptscrollbar(DzControl *sb);
+  // What the field's own scrollbars take of its looks (adoptscrollbar).
+  static constexpr uint32_t SB_LOOKS = F_3D | F_OPAQUE | F_DISABLED;
 
   DzCardData *carddata = nullptr;  // owned ring; head = the card shown
   DzCardData *oldcarddata = nullptr;
