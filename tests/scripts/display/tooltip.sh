@@ -40,5 +40,7 @@ wait 800
 move 152 149
 key y
 EOF
-DZEVENTS=ev.txt timeout 20 dz t.dz
+# The limit only stops an engine that hangs: under load the sanitised engine
+# may take many times its usual second or two.
+DZEVENTS=ev.txt timeout 120 dz t.dz
 echo "status $?"

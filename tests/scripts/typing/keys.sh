@@ -98,5 +98,7 @@ type zz
 key backspace
 close
 EOF
-DZEVENTS=ev.txt timeout 20 dz k.dz
+# The limit only stops an engine that hangs: under load the sanitised engine
+# may take many times its usual second or two.
+DZEVENTS=ev.txt timeout 120 dz k.dz
 echo "status $?"

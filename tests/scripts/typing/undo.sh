@@ -40,5 +40,7 @@ key z command
 key z command
 close
 EOF
-DZEVENTS=ev.txt timeout 20 dz u.dz
+# The limit only stops an engine that hangs: under load the sanitised engine
+# may take many times its usual second or two.
+DZEVENTS=ev.txt timeout 120 dz u.dz
 echo "status $?"
