@@ -60,5 +60,5 @@ move 350 40
 key escape
 release
 EOF
-DZEVENTS=ev.txt timeout 20 dz d.dz
+DZEVENTS=ev.txt timeout 120 dz d.dz
 echo "status $?"

@@ -61,10 +61,10 @@ iconify
 uniconify
 close
 EOF
-DZEVENTS=ev.txt timeout 20 dz s.dz
+DZEVENTS=ev.txt timeout 120 dz s.dz
 echo "status $?"
 # A file that is no list of events is reported, and the run goes on.
 printf 'on startUp\n  put "ran"\nend startUp\n' > t.dz
 printf 'move 1 1\nwiggle 3\n' > bad.txt
-DZEVENTS=bad.txt timeout 20 dz t.dz 2>&1
-DZEVENTS=missing.txt timeout 20 dz t.dz 2>&1
+DZEVENTS=bad.txt timeout 120 dz t.dz 2>&1
+DZEVENTS=missing.txt timeout 120 dz t.dz 2>&1

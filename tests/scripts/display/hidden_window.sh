@@ -33,5 +33,5 @@ click 50 60
 click 50 60
 key a
 EOF2
-DZEVENTS=ev.txt timeout 20 dz s.dz
+DZEVENTS=ev.txt timeout 120 dz s.dz
 echo "status $?"

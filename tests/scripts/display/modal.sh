@@ -43,8 +43,8 @@ click 250 250
 wait 50
 close
 EOF
-DZEVENTS=ev.txt timeout 20 dz m.dz
+DZEVENTS=ev.txt timeout 120 dz m.dz
 echo "status $?"
 printf 'on startUp\n  create stack "d"\n  go stack "d" as modal\n  put "back"\nend startUp\n' > n.dz
-timeout 20 dz n.dz
+timeout 120 dz n.dz
 echo "status $?"

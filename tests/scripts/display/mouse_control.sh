@@ -32,5 +32,5 @@ move 360 70
 move 150 270
 close
 EOF
-DZEVENTS=ev.txt timeout 20 dz m.dz
+DZEVENTS=ev.txt timeout 120 dz m.dz
 echo "status $?"

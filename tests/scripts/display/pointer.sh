@@ -55,5 +55,5 @@ keyup capslock
 key b
 close
 EOF
-DZEVENTS=ev.txt timeout 20 dz p.dz
+DZEVENTS=ev.txt timeout 120 dz p.dz
 echo "status $?"

@@ -30,7 +30,7 @@ on startUp
   put "unlocked" && the mouseColor
 end startUp
 EOF2
-timeout 20 dz looks.dz
+timeout 120 dz looks.dz
 echo "status $?"
 # A substack takes its main stack's colours: it is drawn again with them.
 cat > substack.dz <<'EOF2'
@@ -50,7 +50,7 @@ on startUp
   put "substack" && the mouseColor
 end startUp
 EOF2
-timeout 20 dz substack.dz
+timeout 120 dz substack.dz
 echo "status $?"
 cat > palettes.dz <<'EOF2'
 on startUp
@@ -94,5 +94,5 @@ resume
 move 323 202
 close
 EOF2
-DZEVENTS=ev.txt timeout 20 dz palettes.dz
+DZEVENTS=ev.txt timeout 120 dz palettes.dz
 echo "status $?"

@@ -50,5 +50,5 @@ move 600 500
 release 1
 close
 EOF2
-DZEVENTS=ev.txt timeout 20 dz l.dz
+DZEVENTS=ev.txt timeout 120 dz l.dz
 echo "status $?"

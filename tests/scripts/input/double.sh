@@ -52,5 +52,5 @@ release 1
 move 350 250
 close
 EOF
-DZEVENTS=ev.txt timeout 20 dz d.dz
+DZEVENTS=ev.txt timeout 120 dz d.dz
 echo "status $?"

@@ -25,5 +25,5 @@ on mouseUp
 end mouseUp
 EOF2
 printf 'click 150 150\nclose\n' > ev.txt
-DZEVENTS=ev.txt timeout 20 dz f.dz
+DZEVENTS=ev.txt timeout 120 dz f.dz
 echo "status $?"

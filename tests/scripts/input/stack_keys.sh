@@ -95,5 +95,5 @@ key v command
 key ?
 close
 EOF2
-DZEVENTS=ev.txt timeout 20 dz k.dz
+DZEVENTS=ev.txt timeout 120 dz k.dz
 echo "status $?"

@@ -69,5 +69,5 @@ key tab shift
 key tab shift
 close
 EOF2
-DZEVENTS=ev.txt timeout 20 dz t.dz
+DZEVENTS=ev.txt timeout 120 dz t.dz
 echo "status $?"

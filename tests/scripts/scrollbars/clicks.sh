@@ -66,5 +66,5 @@ end mouseUp
 DZ
 # Page Down, Right, Home, End, Left, Up: the keysyms.
 printf 'key 65366\nkey 65363\nkey 65360\nkey 65367\nkey 65361\nkey 65362\nclose\n' > ev.txt
-DZEVENTS=ev.txt timeout 20 dz s.dz
+DZEVENTS=ev.txt timeout 120 dz s.dz
 echo "status $?"

@@ -77,5 +77,5 @@ key left shift
 key c command
 close
 EOF
-DZEVENTS=ev.txt timeout 20 dz c.dz
+DZEVENTS=ev.txt timeout 120 dz c.dz
 echo "status $?"

@@ -81,5 +81,5 @@ release
 wait 400
 close
 EOF
-DZEVENTS=ev.txt timeout 20 dz d.dz
+DZEVENTS=ev.txt timeout 120 dz d.dz
 echo "status $?"

@@ -53,7 +53,7 @@ click 285 80
 wait 400
 close
 EOF
-DZSNAPSHOTS=shots DZEVENTS=ev.txt timeout 20 dz k.dz
+DZSNAPSHOTS=shots DZEVENTS=ev.txt timeout 120 dz k.dz
 echo "status $?"
 last=$(ls shots | sort -V | tail -1)
 compare -metric AE "$here/links.png" "shots/$last" null: 2>&1

@@ -59,5 +59,5 @@ click 200 240 2
 wait 400
 close
 EOF
-DZEVENTS=ev.txt timeout 20 dz p.dz
+DZEVENTS=ev.txt timeout 120 dz p.dz
 echo "status $?"

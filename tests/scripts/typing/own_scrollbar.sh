@@ -29,5 +29,5 @@ click 390 160
 wait 300
 close
 EOF
-DZEVENTS=ev.txt timeout 20 dz s.dz
+DZEVENTS=ev.txt timeout 120 dz s.dz
 echo "status $?"

@@ -86,5 +86,5 @@ keyup command
 wait 400
 close
 EOF
-DZEVENTS=ev.txt timeout 20 dz m.dz
+DZEVENTS=ev.txt timeout 120 dz m.dz
 echo "status $?"

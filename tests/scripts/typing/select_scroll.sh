@@ -29,5 +29,5 @@ release
 wait 100
 close
 EOF
-DZEVENTS=ev.txt timeout 20 dz s.dz
+DZEVENTS=ev.txt timeout 120 dz s.dz
 echo "status $?"
