@@ -563,18 +563,15 @@ void DzFieldEdit::centerline(DzField &f) {
   f.resetscrollbars(true);
 }
 
+// One step of the wheel scrolls the field by 15% of its text area; the
+// scroll sends "scrollbarDrag" itself when the field moved.
 void DzFieldEdit::wheelkey(DzField &f, uint16_t action) {
   int32_t d = action == KA_SCROLL_DOWN ? 1 : -1;
-  int32_t v;
-  if (Dzmodifierstate & MS_SHIFT) {
+  if (Dzmodifierstate & MS_SHIFT)
     f.hscroll(d * f.textareawidth() * 15 / 100, true);
-    v = f.scrollx;
-  } else {
+  else
     f.vscroll(d * f.textareaheight() * 15 / 100, true);
-    v = f.scrolly;
-  }
   f.resetscrollbars(true);
-  f.messagewithint(nt_message(MN_SCROLLBAR_DRAG), v);
 }
 
 // ---- Undo ---------------------------------------------------------------------
