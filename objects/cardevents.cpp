@@ -293,9 +293,18 @@ bool DzCard::mousemove(int16_t x, int16_t y) {
   DzControlRef *ref = top;
   for (;;) {
     DzControl *c = controlof(ref);
-    if (c != nullptr && c->mousemove(x, y)) {
+    bool taken = false;
+    if (c != nullptr) {
+      // The control hears the move as the one under the pointer, so that
+      // the mouse functions answer for it on the move that enters it too.
+      focus->mouseref = ref;
+      taken = c->mousemove(x, y);
       if (focus == nullptr)  // a handler closed the card meanwhile
-        return true;
+        return taken;
+      if (!taken && focus->mouseref == ref)
+        focus->mouseref = old;
+    }
+    if (taken) {
       if (ref == old)
         return true;
       focus->mouseref = ref;

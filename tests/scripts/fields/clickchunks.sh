@@ -56,8 +56,7 @@ end clickat
 DZ
 cat > h.dz <<'DZ'
 on mouseMove
-  -- the move that enters the field comes before the field is the one
-  -- under the pointer
+  -- a move over no text says nothing
   if the mouseLine is empty then exit mouseMove
   put "move over" && the short name of the target & ":" && the mouseText && "/" && the mouseChar && "/" && the mouseChunk && "/" && the mouseCharChunk && "/" && the mouseLine
 end mouseMove
