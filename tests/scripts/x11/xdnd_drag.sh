@@ -1,7 +1,8 @@
 # A drag that starts in a stack and leaves its window goes on to another
 # client's window that takes XDND drops: selected text of a field goes as
 # UTF-8 text, the files a script put in the drag data as a URI list, and
-# Escape cancels a drag over it (the client hears it leave). The source
+# Escape cancels a drag over it (the client hears it leave), as does a
+# release over a client that never answers, after a while. The source
 # hears dragEnd each time.
 . ./xserver.inc
 peer="$PWD/xdndpeer.py"
@@ -71,7 +72,7 @@ waitcount() {
   done
 }
 accepting() {
-  "$py" "$peer" accept 600 100 200 200 >peer.txt 2>&1 &
+  "$py" "$peer" accept 600 100 200 200 "$@" >peer.txt 2>&1 &
   peer_pid=$!
   waitcount peer.txt "^ready" 1
 }
@@ -94,6 +95,16 @@ xdotool key Escape mouseup 1
 wait $peer_pid
 cat peer.txt
 waitcount out.txt "^dragEnd" 2
+# A client that never answers: the release waits a while for its status,
+# then the drag leaves it.
+waitcount out.txt "^ready" 3
+accepting --mute
+xdotool mousemove --window "$wid" 40 35 mousedown 1 \
+  mousemove --window "$wid" 200 100 mousemove 650 200 \
+  mousemove 700 200 mouseup 1
+wait $peer_pid
+cat peer.txt
+waitcount out.txt "^dragEnd" 3
 # Files a script put in the drag data.
 accepting
 xdotool mousemove --window "$wid" 50 120 mousedown 1 \
@@ -101,7 +112,7 @@ xdotool mousemove --window "$wid" 50 120 mousedown 1 \
   mousemove 700 200 mouseup 1
 wait $peer_pid
 cat peer.txt
-waitcount out.txt "^dragEnd" 3
+waitcount out.txt "^dragEnd" 4
 closewindow "$wid"
 wait $dz_pid
 echo "status $?"

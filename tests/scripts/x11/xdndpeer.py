@@ -12,10 +12,10 @@
   xdndpeer.py junk [--in WINDOW] X,Y
       sends the window under the point messages of the protocol out of
       order or malformed, then leaves.
-  xdndpeer.py accept X Y WIDTH HEIGHT
+  xdndpeer.py accept X Y WIDTH HEIGHT [--mute]
       shows a window that takes drops there, prints "ready", then the
       types a drag brings and what it drops (text/uri-list or UTF-8
-      text), and ends.
+      text), and ends; with --mute it never answers the drag's positions.
   The points are the screen's, or the window's with --in.
 """
 import select
@@ -248,6 +248,7 @@ def junk(args):
 
 def accept(args):
     x, y, w, h = (int(a) for a in args[:4])
+    mute = "--mute" in args[4:]
     win = root.create_window(x, y, w, h, 0, X.CopyFromParent,
                              X.InputOutput, X.CopyFromParent,
                              override_redirect=True,
@@ -279,8 +280,9 @@ def accept(args):
             if not entered:
                 say("position")
                 entered = True
-            message(source, "XdndStatus",
-                    [win.id, 3, 0, 0, atom("XdndActionCopy")])
+            if not mute:
+                message(source, "XdndStatus",
+                        [win.id, 3, 0, 0, atom("XdndActionCopy")])
         elif kind == "XdndLeave":
             say("leave")
             return 0
