@@ -21,6 +21,8 @@ constexpr uint32_t NO_PATTERN = 136;
 struct DzShapeSlot {
   uint32_t id = 0;  // the image id the shape was made for; 0 none yet
   DzBrushShape shape;
+  DzCursor cursor = nullptr;  // the cursor made of the shape
+  uint32_t cursorid = 0;      // the image id it was made for
 };
 DzShapeSlot shapes[3];  // brush, eraser, spray
 uint32_t sprayturn = 0;
@@ -153,6 +155,53 @@ const DzBrushShape &brush_shape(uint16_t tool) {
       slot.shape = ownshape(which);
   }
   return slot.shape;
+}
+
+// The cursor of a shape: black where the shape paints, clear elsewhere.
+static DzCursor shapecursor(const DzBrushShape &s) {
+  DzBitmap *pixels = Dzscreen->createimage(32, s.width, s.height, true, 0);
+  DzBitmap *mask = Dzscreen->createimage(1, s.width, s.height, true, 0);
+  DzCursor cursor = nullptr;
+  if (pixels != nullptr && mask != nullptr) {
+    for (int32_t y = 0; y < s.height; y++)
+      for (int32_t x = 0; x < s.width; x++)
+        if (s.bits[(size_t)y * s.bytesperrow + (x >> 3)] & (0x80 >> (x & 7))) {
+          DzDisplay::setpixel(pixels, (int16_t)x, (int16_t)y, 0xff000000u);
+          DzDisplay::setpixel(mask, (int16_t)x, (int16_t)y, 1);
+        }
+    cursor = Dzscreen->createcursor(pixels, mask, s.xhot, s.yhot);
+  }
+  Dzscreen->destroyimage(pixels);
+  Dzscreen->destroyimage(mask);
+  return cursor;
+}
+
+void brush_cursors() {
+  static const uint16_t tools[3] = {PT_BRUSH, PT_ERASER, PT_SPRAY};
+  static const int numbers[3] = {2, 4, 3};
+  for (int i = 0; i < 3; i++) {
+    const DzBrushShape &shape = brush_shape(tools[i]);
+    DzShapeSlot &slot = shapes[i];
+    DzCursor &entry = Dzcursors[numbers[i]];
+    // The display may have made its table again since.
+    if (slot.cursor != nullptr && entry == slot.cursor &&
+        slot.cursorid == slot.id)
+      continue;
+    DzCursor made = shapecursor(shape);
+    if (made == nullptr)
+      continue;
+    // A cursor set to the number follows the new shape.
+    if (entry != nullptr) {
+      if (Dzcursor == entry)
+        Dzcursor = made;
+      if (Dzdefaultcursor == entry)
+        Dzdefaultcursor = made;
+      Dzscreen->freecursor(entry);
+    }
+    entry = made;
+    slot.cursor = made;
+    slot.cursorid = slot.id;
+  }
 }
 
 void brush_spray(DzBitmap *stroke, int32_t x, int32_t y,

@@ -16,6 +16,10 @@ class DzImage;
 // holds one, else the engine's own (a round brush of 8 pixels, a square
 // eraser of 16, a spray of scattered dots in 16).
 const DzBrushShape &brush_shape(uint16_t tool);
+// Makes the cursors of the brush, eraser and spray (built-in cursors 2, 4
+// and 3) from their shapes, again when a shape or the display's table
+// changed.
+void brush_cursors();
 // A spray's stamp: the shape's dots at (x, y), a different part of them
 // at each stamp, so that the spray builds up.
 void brush_spray(DzBitmap *stroke, int32_t x, int32_t y,

@@ -155,6 +155,8 @@ public:
     return cursor;
   }
 
+  void shapecursors() override { brush_cursors(); }
+
 private:
   DzCursor last = nullptr;
 };

@@ -1385,6 +1385,8 @@ bool setshape(DzProperty &p, DzValueHolder &ep) {
   (p.which == P_BRUSH    ? Dzbrush
    : p.which == P_ERASER ? Dzeraser
                          : Dzspray) = u32;
+  // The tool's cursor takes the new shape.
+  util_update_cursor(nullptr, true);
   return true;
 }
 bool setpolysides(DzProperty &p, DzValueHolder &ep) {

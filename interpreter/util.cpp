@@ -12,7 +12,11 @@
 #include <new>
 
 #include "interpreter/errorlist.h"
+#include "interpreter/globalprops.h"
 #include "interpreter/valueholder.h"
+#include "objects/display.h"
+#include "objects/object.h"
+#include "objects/services.h"
 #include "objects/stacklist.h"
 #include "objects/visualeffects.h"
 #include "platform/macroman.h"
@@ -74,14 +78,20 @@ void util_init() {
   util_seed_random();
 }
 
-// The stacks and their cursors come with the object model; until then this
-// only records that the cursor changed.
+static void resetcursor(DzStack *stack, bool force) {
+  if (stack == nullptr)
+    stack = Dzmousestack != nullptr ? Dzmousestack : Dzdefaultstack;
+  if (stack != nullptr)
+    Dzstackservice->resetcursor(stack, force);
+}
+
+// The cursor shown over the stack (else the one under the pointer, else
+// the default stack) follows the tool and the cursor properties.
 void util_update_cursor(DzStack *stack, bool force) {
   if (Dzlockcursor)
     return;
   Dzcursorchanged = true;
-  // Next: reset the cursor of stack, else Dzmousestack, else Dzdefaultstack
-  // (DzStack::resetcursor with force).
+  resetcursor(stack, force);
 }
 
 // Run when execution returns to the event loop. With update, the deferred
@@ -89,10 +99,15 @@ void util_update_cursor(DzStack *stack, bool force) {
 // the lock flags and per-message state always return to their start values.
 void util_reset_locks(bool update) {
   if (update) {
-    if (Dzcursorchanged) {
-      // Next, with the display: drop the script's cursor unless lockCursor,
-      // then reset the cursor of Dzmousestack, else Dzdefaultstack (forced).
+    if (Dzcursorchanged || Dzcursorset) {
+      // The cursor a handler set lasts until the engine waits again, unless
+      // lockCursor keeps it.
+      if (!Dzlockcursor) {
+        Dzcursorset = false;
+        Dzcursor = nullptr;
+      }
       Dzcursorchanged = false;
+      resetcursor(nullptr, true);
     }
     if (Dzlockscreen != 0) {
       Dzlockscreen = 0;

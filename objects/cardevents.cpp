@@ -25,6 +25,9 @@ namespace {
 
 const DzSlice ONE = DzSlice::fromcstr("1");
 
+// The tool that picks a colour off the window.
+constexpr uint16_t T_DROPPER = 6;
+
 // The pointer-tool selection rectangle, one for all cards, and the point
 // where it started.
 DzRect selrect;
@@ -429,6 +432,15 @@ bool DzCard::mousedown(uint16_t which) {
     return true;
   case T_HELP:
     return true;
+  case T_DROPPER: {
+    // The colour under the pointer becomes the pen colour (the brush
+    // colour with the command key).
+    DzStack *stack = getstack();
+    if (stack != nullptr && stack->getwindow() != nullptr)
+      Dzscreen->dropper(stack->getwindow(), Dzmousex, Dzmousey, nullptr);
+    message(nt_message(MN_COLOR_CHANGED));
+    return true;
+  }
   case T_POINTER:
     if (!(Dzmodifierstate & MS_SHIFT))
       Dzselected.clear(true);

@@ -128,8 +128,10 @@ void DzDispatch::wreshape(DzDrawable *window) {
 }
 
 void DzDispatch::wmenter(DzDrawable *window) {
-  if (DzStack *stack = findstackwindow(window))
+  if (DzStack *stack = findstackwindow(window)) {
+    Dzstackservice->resetcursor(stack, true);
     stack->getcurcard()->message(nt_message(MN_MOUSE_ENTER));
+  }
 }
 
 void DzDispatch::wiconify(DzDrawable *window, bool iconic) {

@@ -243,11 +243,16 @@ void DzDisplay::dropper(DzDrawable *window, int16_t x, int16_t y,
     *color = c;
     return;
   }
+  // The picked colour takes the place of the pen's (the brush's with the
+  // command key) colour and pattern, and of the colour's name, so that the
+  // paint tools and the properties both give the colour picked.
   alloccolor(c, false);
-  DzNamedColor &slot = (Dzmodifierstate & MS_COMMAND) ? Dzbrushcolor
-                                                      : Dzpencolor;
+  bool brush = (Dzmodifierstate & MS_COMMAND) != 0;
+  DzNamedColor &slot = brush ? Dzbrushcolor : Dzpencolor;
+  (brush ? Dzbrushpatternid : Dzpenpatternid) = 136;  // no pattern
   freecolor(slot.color);
   slot.color = c;
+  slot.name.clear();
 }
 
 // The source hears "dragEnd" once, before the target's "dragDrop" (the

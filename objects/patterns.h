@@ -33,6 +33,9 @@ extern DzService<DzPatternService> Dzpatternservice;
 class DzImageCursorService {
 public:
   virtual DzCursor cursorof(uint32_t id) { return nullptr; }
+  // Makes the built-in cursors of the brush, eraser and spray (2, 4 and 3)
+  // the shapes those tools paint with; nothing in the base.
+  virtual void shapecursors() {}
 };
 extern DzService<DzImageCursorService> Dzimagecursorservice;
 

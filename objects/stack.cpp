@@ -25,6 +25,7 @@
 #include "objects/externals.h"
 #include "objects/group.h"
 #include "objects/nametable.h"
+#include "objects/patterns.h"
 #include "objects/services.h"
 #include "objects/stacklist.h"
 #include "platform/files.h"
@@ -43,6 +44,68 @@ static char *stack_strdup(const char *s, size_t n) {
 // ---- Services the object base asks of stacks ----------------------------
 
 namespace {
+
+// The built-in cursor of a tool; 0 for the tools that show the browse
+// cursor.
+uint16_t toolcursor(uint16_t tool) {
+  switch (tool) {
+  case 2:  // brush
+    return 2;
+  case 3:  // bucket
+    return 5;
+  case 6:  // dropper
+    return 12;
+  case 7:  // eraser
+    return 4;
+  case 10:  // help
+    return 15;
+  case 15:  // pencil
+    return 11;
+  case 16:  // pointer
+    return 1;
+  case 25:  // spray
+    return 3;
+  default:
+    return tool < 2 || tool > 26 || tool == 23 ? 0 : 13;
+  }
+}
+
+// The browse cursor: the drag and drop's while one is under way, else the
+// default cursor when one is set, else the hand.
+DzCursor browsecursor() {
+  if (Dzscreen->dragging)
+    return Dzcursors[26];
+  if (Dzscreen->dropaccepted) {
+    uint16_t copykey = Dzlookandfeel == 4 ? MS_OPTION : MS_COMMAND;
+    return Dzcursors[(Dzmodifierstate & copykey) ? 25 : 24];
+  }
+  if (Dzdefaultcursorset && Dzdefaultcursor != nullptr)
+    return Dzdefaultcursor;
+  return Dzcursors[8];
+}
+
+// Shows over the stack's window the cursor a script set, else the one of
+// the tool that applies to the stack (the tool itself when the stack's
+// first control is a magnifier).
+void showcursor(DzStack *stack) {
+  DzDrawable *window = stack->getwindow();
+  if (window == nullptr)
+    return;
+  DzCursor cursor = Dzcursorset ? Dzcursor : nullptr;
+  if (cursor == nullptr) {
+    constexpr uint16_t MAGNIFIER = 54;
+    DzObject *first = stack->getcontrols();
+    uint16_t tool = first != nullptr && first->gettype() == MAGNIFIER
+                        ? Dztool
+                        : stack->gettool(stack);
+    if (tool == 2 || tool == 7 || tool == 25)
+      Dzimagecursorservice->shapecursors();
+    uint16_t n = toolcursor(tool);
+    cursor = n != 0 ? Dzcursors[n] : browsecursor();
+  }
+  Dzscreen->setcursor(window, cursor);
+}
+
 // What the object base asks of stacks it cannot name.
 class DzStackModuleService : public DzStackService {
 public:
@@ -55,6 +118,7 @@ public:
   DzObject *getcurrentcard(DzStack *stack) override {
     return stack->getcurcard();
   }
+  void resetcursor(DzStack *stack, bool force) override { showcursor(stack); }
   void recentcards(uint16_t which, DzValueHolder &ep) override {
     if (Dzrecentcards == nullptr)
       return;
