@@ -24,6 +24,8 @@ on mouseUp
   put "clickStack:" && the short name of the clickStack && "mouseStack:" && the short name of the mouseStack
 end mouseUp
 EOF2
-printf 'click 150 150\nclose\n' > ev.txt
+# The pause holds the click back until startUp is over: its one wait
+# would otherwise dispatch the events of the file (a fast build does).
+printf 'wait 100\nclick 150 150\nclose\n' > ev.txt
 DZEVENTS=ev.txt timeout 120 dz f.dz
 echo "status $?"
