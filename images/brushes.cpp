@@ -122,6 +122,9 @@ bool imageshape(DzImage *image, DzBrushShape &out) {
       if (mask == nullptr || mask->width < w || mask->height < h ||
           DzDisplay::getpixel(mask, (int16_t)x, (int16_t)y))
         setbit(out, x, y);
+  // the image's hot spot is the point of the shape under the pointer
+  out.xhot = image->getxhot();
+  out.yhot = image->getyhot();
   return true;
 }
 

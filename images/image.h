@@ -161,6 +161,8 @@ public:
   DzBitmap *getmaskbitmap() const { return maskbitmap; }
   DzBitmap *getalphabitmap() const { return alphabitmap; }
   uint16_t getpixelwidth() const { return pixelwidth; }
+  int16_t getxhot() const { return xhot; }
+  int16_t getyhot() const { return yhot; }
   uint16_t getpixelheight() const { return pixelheight; }
 
   // The image's rows; see images/imageprops.cpp.
