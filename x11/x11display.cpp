@@ -58,6 +58,7 @@
   X(XLookupString) X(XBell) X(XSetSelectionOwner) X(XGetSelectionOwner) \
   X(XConvertSelection) X(XGetWindowProperty) X(XSendEvent) X(XFree) \
   X(XCreateFontCursor) X(XDefineCursor) X(XFreeCursor) \
+  X(XCreateBitmapFromData) X(XCreatePixmapCursor) X(XFreePixmap) \
   X(XTranslateCoordinates) X(XSetInputFocus) X(XSetErrorHandler) X(XGetInputFocus) \
   X(XMaxRequestSize) X(XQueryPointer) X(XWarpPointer) X(XCheckTypedWindowEvent) \
   X(XMatchVisualInfo) X(XSelectInput) X(XSetTransientForHint) \
@@ -222,6 +223,7 @@ public:
   void flushwindow(DzDrawable *window) override;
   void beep() override;
   void setcursor(DzDrawable *window, DzCursor cursor) override;
+  ::Cursor makeimagecursor(const Cursor &soft);
   void setmouse(int16_t x, int16_t y) override;
 
   uint32_t getscreens(const DzScreenRec *&screens) override;
@@ -1193,13 +1195,52 @@ void DzX11Display::beep() {
   xl::XFlush(dpy);
 }
 
-// The soft cursor's shape as one of the server's font cursors.
+// A cursor of the soft cursor's 16 x 16 picture and mask: black where the
+// picture's bit is set, white elsewhere inside the mask.
+::Cursor DzX11Display::makeimagecursor(const Cursor &soft) {
+  // X bitmaps hold the leftmost pixel of a byte in its lowest bit.
+  char image[32], mask[32];
+  for (int y = 0; y < 16; y++)
+    for (int half = 0; half < 2; half++) {
+      uint8_t a = (uint8_t)(soft.image[y] >> (8 - 8 * half));
+      uint8_t m = (uint8_t)(soft.mask[y] >> (8 - 8 * half));
+      uint8_t ra = 0, rm = 0;
+      for (int b = 0; b < 8; b++) {
+        ra |= (uint8_t)(((a >> (7 - b)) & 1) << b);
+        rm |= (uint8_t)(((m >> (7 - b)) & 1) << b);
+      }
+      image[y * 2 + half] = (char)ra;
+      mask[y * 2 + half] = (char)(rm | ra);
+    }
+  Pixmap source = xl::XCreateBitmapFromData(dpy, root, image, 16, 16);
+  Pixmap shape = xl::XCreateBitmapFromData(dpy, root, mask, 16, 16);
+  ::Cursor made = 0;
+  if (source != 0 && shape != 0) {
+    XColor black = {}, white = {};
+    white.red = white.green = white.blue = 0xffff;
+    black.flags = white.flags = DoRed | DoGreen | DoBlue;
+    unsigned hx = (unsigned)std::min<int>(std::max<int>(soft.hotx, 0), 15);
+    unsigned hy = (unsigned)std::min<int>(std::max<int>(soft.hoty, 0), 15);
+    made = xl::XCreatePixmapCursor(dpy, source, shape, &black, &white, hx, hy);
+  }
+  if (source != 0)
+    xl::XFreePixmap(dpy, source);
+  if (shape != 0)
+    xl::XFreePixmap(dpy, shape);
+  return made;
+}
+
+// The soft cursor's shape as one of the server's font cursors, or made of
+// its picture.
 void DzX11Display::setcursor(DzDrawable *window, DzCursor cursor) {
   DzSoftDisplay::setcursor(window, cursor);
   XWin *x = xwin(lookup(window));
   if (x == nullptr || cursor == shapeshown)
     return;
   const Cursor *soft = currentcursor();
+  ::Cursor made = soft != nullptr && soft->shape == IMAGE
+                      ? makeimagecursor(*soft)
+                      : 0;
   unsigned shape = XC_left_ptr;
   if (soft != nullptr) {
     switch (soft->shape) {
@@ -1217,7 +1258,7 @@ void DzX11Display::setcursor(DzDrawable *window, DzCursor cursor) {
     }
   }
   ::Cursor old = xcursor;
-  xcursor = xl::XCreateFontCursor(dpy, shape);
+  xcursor = made != 0 ? made : xl::XCreateFontCursor(dpy, shape);
   for (auto &entry : windows)
     xl::XDefineCursor(dpy, entry.second.id, xcursor);
   if (old != 0)
