@@ -31,6 +31,23 @@ std::string xdnd_latin1toutf8(const std::string &latin) {
   return out;
 }
 
+std::string xdnd_enginelines(std::string text) {
+  while (!text.empty() && text.back() == '\0')
+    text.pop_back();
+  size_t n = 0;
+  for (size_t i = 0; i < text.size(); i++) {
+    if (text[i] == '\r') {
+      text[n++] = '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n')
+        i++;
+    } else {
+      text[n++] = text[i];
+    }
+  }
+  text.resize(n);
+  return text;
+}
+
 std::string xdnd_pathsfromurilist(const std::string &list) {
   std::string paths;
   size_t start = 0;

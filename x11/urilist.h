@@ -15,5 +15,8 @@ std::string xdnd_pathsfromurilist(const std::string &list);
 std::string xdnd_urilistfrompaths(const std::string &paths);
 // Text in Latin-1 as UTF-8.
 std::string xdnd_latin1toutf8(const std::string &latin);
+// Line ends of other systems (CR, CR LF) as the engine's, and the NULs some
+// clients end their text with gone.
+std::string xdnd_enginelines(std::string text);
 
 #endif

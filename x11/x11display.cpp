@@ -42,6 +42,7 @@
 #include <X11/extensions/shape.h>
 #include <X11/keysym.h>
 
+#include "x11/urilist.h"
 #include "x11/x11dnd.h"
 
 // libX11 and libXext are opened only by a run that shows windows: a script
@@ -1276,20 +1277,6 @@ void DzX11Display::setmouse(int16_t x, int16_t y) {
 // ---- Selections: CLIPBOARD and PRIMARY ---------------------------------------
 
 namespace {
-// Text in Latin-1 as UTF-8.
-std::string latin1toutf8(const std::string &latin) {
-  std::string out;
-  for (unsigned char c : latin) {
-    if (c < 0x80) {
-      out += (char)c;
-    } else {
-      out += (char)(0xc0 | (c >> 6));
-      out += (char)(0x80 | (c & 0x3f));
-    }
-  }
-  return out;
-}
-
 // UTF-8 as Latin-1: what it lacks becomes "?".
 std::string utf8tolatin1(const std::string &utf8) {
   std::string latin;
@@ -1410,19 +1397,8 @@ bool DzX11Display::readselection(Atom selection, std::string &out) {
   if (type != atoms[A_UTF8_STRING] && type != XA_STRING &&
       type != atoms[A_TEXT_PLAIN_UTF8] && type != atoms[A_TEXT])
     return false;
-  out = sys_utf8tomacroman(type == XA_STRING ? latin1toutf8(bytes) : bytes);
-  // Line ends of other systems as the engine's.
-  size_t n = 0;
-  for (size_t i = 0; i < out.size(); i++) {
-    if (out[i] == '\r') {
-      out[n++] = '\n';
-      if (i + 1 < out.size() && out[i + 1] == '\n')
-        i++;
-    } else {
-      out[n++] = out[i];
-    }
-  }
-  out.resize(n);
+  out = xdnd_enginelines(
+      sys_utf8tomacroman(type == XA_STRING ? xdnd_latin1toutf8(bytes) : bytes));
   return true;
 }
 
@@ -1929,10 +1905,10 @@ void DzX11Display::translate(XEvent &e) {
     } else if (keysym > 0xff && n == 1 && events.back().text.empty()) {
       // The plain lookup spells in Latin-1 (a dead key's accent).
       std::string one(buffer, 1);
-      events.back().text = (unsigned char)buffer[0] < 0x80
-                               ? one
-                               : sys_utf8tomacroman(
-                                     utf8.empty() ? latin1toutf8(one) : one);
+      events.back().text =
+          (unsigned char)buffer[0] < 0x80
+              ? one
+              : sys_utf8tomacroman(utf8.empty() ? xdnd_latin1toutf8(one) : one);
     } else if (keysym > 0xff && utf8.size() > 1 && events.back().text.empty()) {
       // A character of a keysym beyond Latin-1 that the method spelled.
       events.back().text = sys_utf8tomacroman(utf8);

@@ -81,25 +81,6 @@ const char *const atomnames[] = {
     "DZ_XDND",
 };
 
-// Line ends of other systems as the engine's, and the NUL some clients
-// end their text with gone.
-std::string engineline(std::string text) {
-  while (!text.empty() && text.back() == '\0')
-    text.pop_back();
-  size_t n = 0;
-  for (size_t i = 0; i < text.size(); i++) {
-    if (text[i] == '\r') {
-      text[n++] = '\n';
-      if (i + 1 < text.size() && text[i + 1] == '\n')
-        i++;
-    } else {
-      text[n++] = text[i];
-    }
-  }
-  text.resize(n);
-  return text;
-}
-
 }  // namespace
 
 // ---- Start and end ------------------------------------------------------------
@@ -408,7 +389,7 @@ bool DzXdnd::readformat(uint16_t format, std::string &data) {
     return false;
   }
   if (format == CB_TEXT)
-    data = engineline(sys_utf8tomacroman(
+    data = xdnd_enginelines(sys_utf8tomacroman(
         type == XA_STRING ? xdnd_latin1toutf8(bytes) : bytes));
   else
     data = sys_utf8tomacroman(xdnd_pathsfromurilist(bytes));
