@@ -9,6 +9,7 @@
 #include "interpreter/scanner.h"
 #include "interpreter/statement.h"
 #include "interpreter/streamio.h"
+#include "interpreter/textcodecs.h"
 #include "interpreter/util_geometry.h"
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"
@@ -42,16 +43,6 @@ bool numberof(DzValueHolder &ep, double &x) {
     return false;
   x = ep.number;
   return true;
-}
-
-int hexvalue(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
 }
 
 // One item of a binary format: a letter and its count ("*": star).
@@ -173,7 +164,7 @@ bool encodehex(std::string &out, DzSlice src, uint32_t count, bool highfirst) {
   size_t start = out.size();
   out.append(((size_t)count + 1) / 2, '\0');
   for (size_t i = 0; i < used; i++) {
-    int v = hexvalue(src.ptr[i]);
+    int v = util_hexvalue(src.ptr[i]);
     if (v < 0)
       return false;
     bool high = (i % 2 == 0) == highfirst;

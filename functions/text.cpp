@@ -11,6 +11,7 @@
 #include "interpreter/scanner.h"
 #include "interpreter/scrambler.h"
 #include "interpreter/statement.h"
+#include "interpreter/textcodecs.h"
 #include "interpreter/util.h"
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"
@@ -210,16 +211,6 @@ const DzEscapeRow escaperows[] = {
     {'f', 12},  {'n', 10},    {'r', 13},  {'t', 9},     {'v', 11},
 };
 
-int hexvalue(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
-}
-
 bool isdigit8(char c) { return c >= '0' && c <= '9'; }
 
 // Reads the escape after a backslash at f[i] (i past the backslash) and
@@ -233,8 +224,8 @@ void appendescape(const char *f, size_t n, size_t &i, std::string &out) {
     }
   unsigned value = 0;
   if (e == 'x') {
-    for (int k = 0; k < 2 && i < n && hexvalue(f[i]) >= 0; k++)
-      value = value * 16 + (unsigned)hexvalue(f[i++]);
+    for (int k = 0; k < 2 && i < n && util_hexvalue(f[i]) >= 0; k++)
+      value = value * 16 + (unsigned)util_hexvalue(f[i++]);
   } else if (isdigit8(e)) {
     // Octal by place; 8 and 9 count at face value.
     value = (unsigned)(e - '0');

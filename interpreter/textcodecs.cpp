@@ -22,16 +22,6 @@ int base64value(unsigned char c) {
   return -1;
 }
 
-int hexvalue(unsigned char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return 0;  // a non-digit counts 0
-}
-
 }  // namespace
 
 size_t util_base64_size(size_t n) {
@@ -141,7 +131,7 @@ std::string util_url_decode(DzSlice s) {
       for (int k = 0; k < 2; k++) {
         v <<= 4;
         if (i + 1 < s.len)
-          v |= hexvalue((unsigned char)s.ptr[++i]);
+          v |= std::max(util_hexvalue(s.ptr[++i]), 0);  // a non-digit counts 0
       }
       if (v != '\r')
         out += (char)v;
@@ -156,4 +146,14 @@ std::string util_url_decode(DzSlice s) {
     }
   }
   return out;
+}
+
+int util_hexvalue(char c) {
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
+  return -1;
 }

@@ -27,5 +27,7 @@ std::string util_url_encode(DzSlice s);
 // "%xx" gives the byte (a decoded carriage return is dropped), "+" a space,
 // a carriage return (and a line feed right after it) one line feed.
 std::string util_url_decode(DzSlice s);
+// The value of a hexadecimal digit of either case, or -1.
+int util_hexvalue(char c);
 
 #endif

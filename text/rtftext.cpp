@@ -14,6 +14,7 @@
 
 #include "interpreter/charsets.h"
 #include "interpreter/streamio.h"
+#include "interpreter/textcodecs.h"
 #include "objects/fonts.h"
 #include "objects/textattrs.h"
 #include "platform/encodings.h"
@@ -117,15 +118,6 @@ const DzStyledName keywordrows[] = {
 bool iswhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool isletter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-int hexdigit(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
 }
 
 struct ReaderFont {
@@ -546,8 +538,8 @@ DzParagraph *RtfReader::read() {
       merge = clear = true;
       break;
     case RK_HEX: {
-      int h1 = i + 2 < n ? hexdigit(s[i + 2]) : -1;
-      int h2 = i + 3 < n ? hexdigit(s[i + 3]) : -1;
+      int h1 = i + 2 < n ? util_hexvalue(s[i + 2]) : -1;
+      int h2 = i + 3 < n ? util_hexvalue(s[i + 3]) : -1;
       if (h1 < 0 || h2 < 0) {
         i += 2;  // not hexadecimal: the characters are read as text
         continue;

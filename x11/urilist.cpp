@@ -1,22 +1,11 @@
 #include "x11/urilist.h"
 
+#include "interpreter/textcodecs.h"
 #include <cctype>
 #include <cstring>
 #include <strings.h>
 
-namespace {
-
-int hexvalue(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 std::string xdnd_latin1toutf8(const std::string &latin) {
   std::string out;
@@ -76,9 +65,10 @@ std::string xdnd_pathsfromurilist(const std::string &list) {
     std::string path;
     bool bad = false;
     for (size_t i = 0; i < rest.size(); i++) {
-      if (rest[i] == '%' && i + 2 < rest.size() && hexvalue(rest[i + 1]) >= 0 &&
-          hexvalue(rest[i + 2]) >= 0) {
-        char c = (char)(hexvalue(rest[i + 1]) * 16 + hexvalue(rest[i + 2]));
+      if (rest[i] == '%' && i + 2 < rest.size() &&
+          util_hexvalue(rest[i + 1]) >= 0 && util_hexvalue(rest[i + 2]) >= 0) {
+        char c = (char)(util_hexvalue(rest[i + 1]) * 16 +
+                        util_hexvalue(rest[i + 2]));
         if (c == '\0' || c == '\n' || c == '\r')
           bad = true;
         path += c;

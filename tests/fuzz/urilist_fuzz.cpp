@@ -2,7 +2,7 @@
 // bytes read as a text/uri-list must give paths without touching memory
 // outside the input, and paths made into a list and read back must come
 // back as they were.
-// fuzz-sources: x11/urilist.cpp
+// fuzz-sources: x11/urilist.cpp interpreter/textcodecs.cpp
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
