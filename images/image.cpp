@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "images/decodedimage.h"
 #include "images/paint.h"
 #include "interpreter/keywords.h"
 #include "interpreter/util_geometry.h"
@@ -167,6 +168,9 @@ bool DzImage::within(const DzRect &r) {
 void DzImage::ensurepixmaps() {
   uint16_t w = rect.width != 0 ? rect.width : 1;
   uint16_t h = rect.height != 0 ? rect.height : 1;
+  // an image larger than any picture can be (a damaged record) gets none
+  if ((uint64_t)w * h > IMG_MAXPIXELS)
+    return;
   bool hadimage = imagepixmap != nullptr;
   if (maskpixmap == nullptr) {
     maskpixmap = Dzscreen->createpixmap(w, h, 1, false);

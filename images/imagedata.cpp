@@ -324,11 +324,12 @@ bool DzImage::hasnoblack() const {
 }
 
 // The codecs' picture of a screen image with the image's mask and alpha.
-static void todecoded(const DzImage &img, const DzBitmap *screen,
+static bool todecoded(const DzImage &img, const DzBitmap *screen,
                       const DzColor *table, uint16_t ncolors, bool truecolor,
                       DzDecodedImage &out) {
-  out.clear();
-  out.allocate(screen->width, screen->height);
+  // a picture larger than the codecs take has no decoded form
+  if (!out.allocate(screen->width, screen->height))
+    return false;
   const DzBitmap *mask = img.getmaskbitmap(), *alpha = img.getalphabitmap();
   if (mask != nullptr &&
       (mask->width < screen->width || mask->height < screen->height))
@@ -364,6 +365,7 @@ static void todecoded(const DzImage &img, const DzBitmap *screen,
     }
   }
   img_maskfromalpha(out);
+  return true;
 }
 
 void DzImage::compress(DzBitmap *screen, bool setsize, bool forcepng) {
@@ -387,9 +389,10 @@ void DzImage::compress(DzBitmap *screen, bool setsize, bool forcepng) {
   maskdata.clear();
   flags &= ~(F_COMPRESSION | F_WIDE_INDEX);
   uint16_t setting = Dzpaintcompression;
-  if (setting != RLE || alphabitmap != nullptr || forcepng) {
-    DzDecodedImage d;
-    todecoded(*this, screen, colors.get(), ncolors, truecolor, d);
+  DzDecodedImage d;
+  // a picture too large for the codecs is kept run-length encoded
+  if ((setting != RLE || alphabitmap != nullptr || forcepng) &&
+      todecoded(*this, screen, colors.get(), ncolors, truecolor, d)) {
     std::vector<uint8_t> block;
     if (alphabitmap != nullptr || setting == PNG || forcepng) {
       img_encodepng(d, Dzscreengamma, block);
@@ -711,10 +714,8 @@ bool DzImage::getdecoded(DzDecodedImage &out) {
   uint16_t pw = pixelwidth, ph = pixelheight;
   ncolors = 0;
   DzBitmap *screen = readpixmap(true);
-  bool ok = screen != nullptr;
-  if (ok)
-    todecoded(*this, screen, colors.get(), ncolors, (flags & F_TRUE_COLOR) != 0,
-              out);
+  bool ok = screen != nullptr && todecoded(*this, screen, colors.get(), ncolors,
+                                           (flags & F_TRUE_COLOR) != 0, out);
   Dzscreen->destroyimage(screen);
   colors = std::move(savecolors);
   colornames = std::move(savenames);
