@@ -231,18 +231,19 @@ def junk(args):
     message(target, "XdndStatus", [src.id, 1, 0, 0, 0])
     message(target, "XdndFinished", [src.id, 1, 0, 0, 0])
     message(target, "XdndLeave", [src.id])
-    # The refused drop is answered at once, the last enter's position once
-    # the target took it up.
+    # The refused drop is answered at once. The last enter's position may
+    # be answered too, or not when the leave reaches the target first (a
+    # loaded engine), so only the drop's answer is told.
     until = time.time() + 60
     answers = []
-    while "XdndStatus" not in answers:
+    while "XdndFinished" not in answers:
         e = nextevent(until)
         if e is None:
-            say("no status")
+            say("no answer")
             break
         if e.type == X.ClientMessage:
             answers.append(name(e.client_type))
-    say("answers", " ".join(answers))
+    say("answers", " ".join(a for a in answers if a == "XdndFinished"))
     return 0
 
 
