@@ -245,10 +245,8 @@ public:
     injectdrag(x, y, phase, drag);
   }
   bool pumpevents(double seconds) override;
-  bool sendbytes(const XSelectionRequestEvent &request, Atom property,
-                 Atom type, std::string bytes) override {
-    return sendtext(request, property, type, std::move(bytes));
-  }
+  void serveselection(const XSelectionRequestEvent &request,
+                      const DzSelectionOffer &offer) override;
 
   // A modal window of the engine's own drawing: the message, an entry
   // field when entry is set (its text starts as text and is what the user
@@ -1664,9 +1662,11 @@ void DzX11Display::continuetransfer(Window requestor, Atom property) {
   xl::XFlush(dpy);
 }
 
-// Another client asks for the clipboard or the primary selection: its
-// text in UTF-8 or Latin-1, or the list of targets.
-void DzX11Display::answerselection(const XSelectionRequestEvent &request) {
+// Answers a request for a selection the display owns: the offer's
+// targets, or the bytes of one of them put into the requestor's property.
+// Every request gets its SelectionNotify; a refused one names no property.
+void DzX11Display::serveselection(const XSelectionRequestEvent &request,
+                                  const DzSelectionOffer &offer) {
   XEvent reply = {};
   reply.xselection.type = SelectionNotify;
   reply.xselection.display = dpy;
@@ -1676,6 +1676,27 @@ void DzX11Display::answerselection(const XSelectionRequestEvent &request) {
   reply.xselection.time = request.time;
   reply.xselection.property = None;
   Atom property = request.property != None ? request.property : request.target;
+  Atom type = None;
+  std::string bytes;
+  if (request.target == atoms[A_TARGETS]) {
+    if (!offer.targets.empty()) {
+      xl::XChangeProperty(dpy, request.requestor, property, XA_ATOM, 32,
+                          PropModeReplace,
+                          (const unsigned char *)offer.targets.data(),
+                          (int)offer.targets.size());
+      reply.xselection.property = property;
+    }
+  } else if (offer.convert && offer.convert(request.target, type, bytes) &&
+             sendtext(request, property, type, std::move(bytes))) {
+    reply.xselection.property = property;
+  }
+  xl::XSendEvent(dpy, request.requestor, False, NoEventMask, &reply);
+  xl::XFlush(dpy);
+}
+
+// Another client asks for the clipboard or the primary selection: its
+// text in UTF-8 or Latin-1, or the list of targets.
+void DzX11Display::answerselection(const XSelectionRequestEvent &request) {
   // The engine's clipboard holds the text, or what a script wrote to the
   // display; the primary selection is the active field's selected text.
   std::string text;
@@ -1688,27 +1709,26 @@ void DzX11Display::answerselection(const XSelectionRequestEvent &request) {
   } else if (request.selection == XA_PRIMARY && ownsprimary) {
     have = selectedtext(text);
   }
-  if (have && request.target == atoms[A_TARGETS]) {
-    Atom targets[] = {atoms[A_TARGETS], atoms[A_UTF8_STRING], XA_STRING,
-                      atoms[A_TEXT], atoms[A_TEXT_PLAIN_UTF8]};
-    xl::XChangeProperty(dpy, request.requestor, property, XA_ATOM, 32,
-                        PropModeReplace, (unsigned char *)targets, 5);
-    reply.xselection.property = property;
-  } else if (have && (request.target == atoms[A_UTF8_STRING] ||
-                      request.target == atoms[A_TEXT] ||
-                      request.target == atoms[A_TEXT_PLAIN_UTF8] ||
-                      request.target == XA_STRING)) {
-    std::string out = sys_macromantoutf8(text);
-    Atom type = atoms[A_UTF8_STRING];
-    if (request.target == XA_STRING) {
-      out = utf8tolatin1(out);
-      type = XA_STRING;
-    }
-    if (sendtext(request, property, type, std::move(out)))
-      reply.xselection.property = property;
+  DzSelectionOffer offer;
+  if (have) {
+    offer.targets = {atoms[A_TARGETS], atoms[A_UTF8_STRING], XA_STRING,
+                     atoms[A_TEXT], atoms[A_TEXT_PLAIN_UTF8]};
+    offer.convert = [&](Atom t, Atom &type, std::string &bytes) {
+      if (t == XA_STRING) {
+        type = XA_STRING;
+        bytes = utf8tolatin1(sys_macromantoutf8(text));
+        return true;
+      }
+      if (t == atoms[A_UTF8_STRING] || t == atoms[A_TEXT] ||
+          t == atoms[A_TEXT_PLAIN_UTF8]) {
+        type = atoms[A_UTF8_STRING];
+        bytes = sys_macromantoutf8(text);
+        return true;
+      }
+      return false;
+    };
   }
-  xl::XSendEvent(dpy, request.requestor, False, NoEventMask, &reply);
-  xl::XFlush(dpy);
+  serveselection(request, offer);
 }
 
 // ---- Events ----------------------------------------------------------------

@@ -400,47 +400,34 @@ bool DzXdnd::readformat(uint16_t format, std::string &data) {
 // ---- The engine's drag data for another application ------------------------
 
 void DzXdnd::answer(const XSelectionRequestEvent &request) {
-  XEvent reply = {};
-  reply.xselection.type = SelectionNotify;
-  reply.xselection.display = dpy;
-  reply.xselection.requestor = request.requestor;
-  reply.xselection.selection = request.selection;
-  reply.xselection.target = request.target;
-  reply.xselection.time = request.time;
-  reply.xselection.property = None;
-  Atom property = request.property != None ? request.property : request.target;
   uint16_t kind = out.owner ? Dzdragdata.gettype() : (uint16_t)CB_NONE;
-  Atom t = request.target;
-  bool text = t == atoms[A_UTF8_STRING] || t == atoms[A_TEXT_PLAIN_UTF8] ||
-              t == atoms[A_TEXT_PLAIN_UTF8_UPPER] || t == atoms[A_TEXT_PLAIN];
-  DzValueHolder held;
-  if (kind == CB_TEXT && t == atoms[A_TARGETS]) {
-    Atom targets[] = {atoms[A_TARGETS], atoms[A_TEXT_PLAIN_UTF8],
-                      atoms[A_UTF8_STRING], atoms[A_TEXT_PLAIN]};
-    xd::XChangeProperty(dpy, request.requestor, property, XA_ATOM, 32,
-                        PropModeReplace, (unsigned char *)targets, 4);
-    reply.xselection.property = property;
-  } else if (kind == CB_FILES && t == atoms[A_TARGETS]) {
-    Atom targets[] = {atoms[A_TARGETS], atoms[A_URI_LIST]};
-    xd::XChangeProperty(dpy, request.requestor, property, XA_ATOM, 32,
-                        PropModeReplace, (unsigned char *)targets, 2);
-    reply.xselection.property = property;
-  } else if (kind == CB_TEXT && text && Dzdragdata.getdata(CB_TEXT, held)) {
-    std::string bytes = sys_macromantoutf8(
-        std::string_view(held.text.ptr, held.text.len));
-    if (host.sendbytes(request, property,
-                       t == atoms[A_TEXT_PLAIN] ? atoms[A_TEXT_PLAIN] : t,
-                       std::move(bytes)))
-      reply.xselection.property = property;
-  } else if (kind == CB_FILES && t == atoms[A_URI_LIST] &&
-             Dzdragdata.getdata(CB_FILES, held)) {
-    std::string list = xdnd_urilistfrompaths(
-        sys_macromantoutf8(std::string_view(held.text.ptr, held.text.len)));
-    if (host.sendbytes(request, property, atoms[A_URI_LIST], std::move(list)))
-      reply.xselection.property = property;
-  }
-  xd::XSendEvent(dpy, request.requestor, False, NoEventMask, &reply);
-  xd::XFlush(dpy);
+  DzSelectionOffer offer;
+  if (kind == CB_TEXT)
+    offer.targets = {atoms[A_TARGETS], atoms[A_TEXT_PLAIN_UTF8],
+                     atoms[A_UTF8_STRING], atoms[A_TEXT_PLAIN]};
+  else if (kind == CB_FILES)
+    offer.targets = {atoms[A_TARGETS], atoms[A_URI_LIST]};
+  offer.convert = [&](Atom t, Atom &type, std::string &bytes) {
+    DzValueHolder held;
+    if (kind == CB_TEXT &&
+        (t == atoms[A_UTF8_STRING] || t == atoms[A_TEXT_PLAIN_UTF8] ||
+         t == atoms[A_TEXT_PLAIN_UTF8_UPPER] || t == atoms[A_TEXT_PLAIN]) &&
+        Dzdragdata.getdata(CB_TEXT, held)) {
+      type = t;
+      bytes = sys_macromantoutf8(
+          std::string_view(held.text.ptr, held.text.len));
+      return true;
+    }
+    if (kind == CB_FILES && t == atoms[A_URI_LIST] &&
+        Dzdragdata.getdata(CB_FILES, held)) {
+      type = t;
+      bytes = xdnd_urilistfrompaths(
+          sys_macromantoutf8(std::string_view(held.text.ptr, held.text.len)));
+      return true;
+    }
+    return false;
+  };
+  host.serveselection(request, offer);
 }
 
 // ---- The engine's drag over other windows -------------------------------------

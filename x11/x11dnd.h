@@ -9,11 +9,21 @@
 #define DZ_X11_X11DND_H
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include <X11/Xlib.h>
+
+// What the owner of a selection offers a client asking for it: the targets
+// named in answer to TARGETS (TARGETS first; none refuses it) and, for any
+// other target, the type and bytes to put into the client's property
+// (false refuses the target).
+struct DzSelectionOffer {
+  std::vector<Atom> targets;
+  std::function<bool(Atom target, Atom &type, std::string &bytes)> convert;
+};
 
 // What the drag and drop needs of the display that shows the windows.
 class DzXdndHost {
@@ -28,10 +38,10 @@ public:
   // Reads and handles what the server sends within the seconds; false
   // when nothing came.
   virtual bool pumpevents(double seconds) = 0;
-  // Puts the bytes into the requestor's property as the clipboard's are
-  // put (in pieces when they are large); false when they cannot be.
-  virtual bool sendbytes(const XSelectionRequestEvent &request, Atom property,
-                         Atom type, std::string bytes) = 0;
+  // Answers a request for a selection the display owns from the offer, as
+  // the clipboard's are answered (large bytes in pieces).
+  virtual void serveselection(const XSelectionRequestEvent &request,
+                              const DzSelectionOffer &offer) = 0;
 };
 
 class DzXdnd {
