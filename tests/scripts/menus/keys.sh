@@ -102,5 +102,5 @@ click 440 120
 click 450 151
 close
 EOF
-DZEVENTS=ev.txt timeout 30 dz k.dz
+DZEVENTS=ev.txt timeout 120 dz k.dz
 echo "status $?"

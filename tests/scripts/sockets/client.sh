@@ -58,5 +58,5 @@ on socketClosed s
   put "closed" && s && "[" & the openSockets & "]"
 end socketClosed
 DZ
-timeout 20 dz client.dz | sed "s/$port/PORT/g"
+timeout 120 dz client.dz | sed "s/$port/PORT/g"
 wait

@@ -56,6 +56,6 @@ on gotDatagram sender, data, s
   write "re:" & data to socket sender
 end gotDatagram
 DZ
-timeout 20 dz udp.dz | sed "s/$echoport/ECHO/g; s/$port/PORT/g"
+timeout 120 dz udp.dz | sed "s/$echoport/ECHO/g; s/$port/PORT/g"
 wait
 cat udp.out

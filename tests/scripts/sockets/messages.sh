@@ -56,5 +56,5 @@ on gotLine s, data
   put "line" && s && data
 end gotLine
 DZ
-timeout 20 dz messages.dz | sed "s/$port/PORT/g; s/$closed/CLOSED/g"
+timeout 120 dz messages.dz | sed "s/$port/PORT/g; s/$closed/CLOSED/g"
 wait

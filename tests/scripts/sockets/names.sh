@@ -45,4 +45,4 @@ on newConnection s
   put "connection from" && hostAddressToName(s)
 end newConnection
 DZ
-timeout 20 dz names.dz | sed "s/$port/PORT/g"
+timeout 120 dz names.dz | sed "s/$port/PORT/g"

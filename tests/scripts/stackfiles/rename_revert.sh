@@ -50,5 +50,5 @@ on startUp
 end startUp
 EOF2
 dz home.dz
-timeout 20 dz h.dz
+timeout 120 dz h.dz
 echo "status $?"

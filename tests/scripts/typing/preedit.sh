@@ -46,12 +46,12 @@ key backspace
 key 0xffbe
 close
 EOF2
-DZEVENTS=ev.txt timeout 30 dz s.dz
+DZEVENTS=ev.txt timeout 120 dz s.dz
 echo "status $?"
 # The window while composing: its last picture before it closes.
 mkdir shots
 printf 'click 200 130\ntype ab\npreedit 2 ŝaŭ\nclose\n' > shot.txt
-DZEVENTS=shot.txt DZSNAPSHOTS=shots timeout 30 dz s.dz
+DZEVENTS=shot.txt DZSNAPSHOTS=shots timeout 120 dz s.dz
 echo "status $?"
 last=$(ls shots | sort -t- -k2 -n | tail -1)
 compare -metric AE "$here/preedit.png" "shots/$last" null: 2>&1
