@@ -90,6 +90,11 @@ public:
   void clearfocus(DzControl *control);
   DzControl *getkfocused() const { return kfocused; }
   DzControl *getmfocused() const { return mfocused; }
+  // The child under the pointer as the mouse functions see it: the one
+  // hearing the move that may enter it, else mfocused.
+  DzControl *getmousechild() const {
+    return hearing != nullptr ? hearing : mfocused;
+  }
 
   DzControl *clone(bool attach, uint16_t placement) override;
   // The group counts before its children (depth first).
@@ -201,6 +206,7 @@ private:
   DzControl *oldkfocused = nullptr;  // gets the focus back next time
   DzControl *newkfocused = nullptr;  // takes it while a key is passed on
   DzControl *mfocused = nullptr;     // the child under the pointer
+  DzControl *hearing = nullptr;      // the child running mousemove
   bool mousedownchild = false;       // the button is down in mfocused
   std::string label;
   DzRect minrect;

@@ -77,6 +77,8 @@ void DzGroup::clearfocus(DzControl *control) {
     mfocused = nullptr;
     mousedownchild = false;
   }
+  if (hearing == control)
+    hearing = nullptr;
   if (kfocused == control)
     kfocused = nullptr;
   if (oldkfocused == control)
@@ -253,7 +255,12 @@ bool DzGroup::mousemove(int16_t x, int16_t y) {
   }
   DzControl *c = static_cast<DzControl *>(controls->getprev());
   for (;;) {
-    if (c->mousemove(x, y)) {
+    // The child hears the move as the one under the pointer, so that the
+    // mouse functions answer for it on the move that enters it too.
+    hearing = c;
+    bool taken = c->mousemove(x, y);
+    hearing = nullptr;
+    if (taken) {
       if (mfocused != nullptr && mfocused != c)
         mfocused->mouseleave();
       if (mfocused != c) {

@@ -15,6 +15,7 @@
 #include "objects/card.h"
 #include "objects/clipboard.h"
 #include "objects/display.h"
+#include "objects/group.h"
 #include "objects/nametable.h"
 #include "objects/stack.h"
 #include "objects/textattrs.h"
@@ -666,6 +667,9 @@ DzField *fieldpointer_object(uint16_t code) {
     DzCard *card = Dzmousestack != nullptr ? Dzmousestack->getcurcard()
                                            : nullptr;
     DzControl *c = card != nullptr ? card->getmousecontrol() : nullptr;
+    // Over a group, the pointer is over the group's child under it.
+    while (c != nullptr && c->gettype() == CT_GROUP)
+      c = static_cast<DzGroup *>(c)->getmousechild();
     return c != nullptr && c->gettype() == CT_FIELD ? static_cast<DzField *>(c)
                                                     : nullptr;
   }

@@ -1,7 +1,8 @@
 # The mouse functions answer for the field under the pointer from the very
 # move that enters it: the word (mouseText, mouseChunk), the character
 # (mouseChar, mouseCharChunk) and the line (mouseLine) there. Over the card
-# beside the field they are empty.
+# beside the field they are empty; over a field inside a group they answer
+# for that field.
 cd "$DZ_TEST_WORK" || exit 2
 cat > m.dz <<'DZ'
 on startUp
@@ -12,6 +13,10 @@ on startUp
   create field "f"
   set the rect of field "f" to 20,20,300,120
   put "alpha beta" & return & "gamma delta" into field "f"
+  create field "g"
+  set the rect of field "g" to 20,150,300,200
+  put "inside group" into field "g"
+  group field "g"
 end startUp
 on mouseMove x, y
   put x,y && the short name of the target & ": [" & the mouseText & "]" && the mouseChunk & ";" \
@@ -31,6 +36,7 @@ move 180 76
 move 110 60
 move 135 92
 move 135 94
+move 190 206
 close
 EOF
 DZEVENTS=ev.txt timeout 120 dz m.dz
