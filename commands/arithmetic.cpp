@@ -164,6 +164,9 @@ DzExecStatus DzArithmeticCommand::exec(DzValueHolder &ep) {
     Dzexecerrors.addexecerror(y == 0.0 ? row.zero : row.range, line, column);
     return ES_ERROR;
   }
+  // a counter stores its number without a holder
+  if (v != nullptr && v->setnumberplain(r))
+    return ES_NORMAL;
   ep.setnumber(r);
   ok = variable != nullptr ? variable->set(ep, false)
                            : destination->set(ep, PR_INTO);

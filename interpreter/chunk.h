@@ -223,15 +223,28 @@ private:
   // and no error recorded, when the chunk is not such or k raises an
   // error (the general path then runs); else true with ok the result.
   bool evalchar(DzValueHolder &ep, bool &ok);
+  // line or item k of a plain variable, the chunk's only part, found next
+  // to the unit last found in the variable's text (a loop that walks the
+  // text by number): the unit is read where it lies. False when the
+  // chunk is not such or the unit is not that near (the paths below then
+  // run); else true with ok the result.
+  bool evalunit(DzValueHolder &ep, bool &ok);
   // line or item k (and parts within it) of a variable whose text has a
-  // gap open (a loop that edits and reads lines): the line is read where
-  // it lies instead of closing the gap, which would move the whole rest
-  // of the text. False when the chunk or the variable is not such (the
-  // general path then runs); else true with ok the result.
+  // gap open (a loop that edits and reads lines), or next to the unit
+  // last found in it: the line is read where it lies instead of closing
+  // the gap, which would move the whole rest of the text, or counting
+  // delimiters from the start. False when the chunk or the variable is
+  // not such (the general path then runs); else true with ok the result.
   bool evalthroughgap(DzValueHolder &ep, bool &ok);
   // The object text of a resolved object into the holder.
   bool getobjecttext(DzObject *obj, uint32_t parid, DzValueHolder &ep);
   bool setobjecttext(DzObject *obj, uint32_t parid, DzValueHolder &ep);
+  // put into line or item k of a plain variable, the chunk's only part,
+  // of a text as long as the unit and without its delimiter, the unit
+  // found next to the unit last found: the text is written where the
+  // unit lies. False, with nothing done, when the put is not such (the
+  // general path then runs).
+  bool setunit(DzValueHolder &ep, uint16_t prep);
   // The in-place edit of a plain text variable; false when the variable
   // is not such (the general path then runs).
   bool setvariablefast(DzValueHolder &ep, uint16_t prep, bool &done);

@@ -680,7 +680,9 @@ static bool unitnumber(DzChunkPart *p, DzValueHolder &ep, uint64_t &u) {
   }
   if (!(x >= 0.5 && x < 1e15))
     return false;
-  u = (uint64_t)std::floor(x + 0.5) - 1;
+  // most numbers are whole already (floor is a call)
+  uint64_t k = (uint64_t)x;
+  u = ((double)k == x ? k : (uint64_t)std::floor(x + 0.5)) - 1;
   return true;
 }
 
@@ -705,16 +707,130 @@ static bool singlepart(DzChunk &c, DzValueHolder &ep, bool chars, int32_t &type,
   return unitnumber(p, ep, u);
 }
 
+// ---- The last unit found ----
+//
+// A loop that walks a text by line or item number (an insertion sort
+// reading item j, then writing item j + 1, then reading item j - 1) finds
+// each unit next to the one it found before. The last line or item found
+// or written in a variable is remembered by its offsets in the text
+// (offsets of the text, not of the buffer: the gap may move and close
+// freely under them), valid while the variable keeps the stamp it had
+// then; a neighbour is then found by scanning only the bytes between.
+
+namespace {
+
+struct DzUnitMemo {
+  const DzVariable *variable = nullptr;
+  uint64_t stamp = 0;  // 0: nothing remembered
+  char delimiter = 0;
+  uint64_t unit = 0;  // u: line (item) u + 1
+  uint32_t start = 0, end = 0;
+};
+DzUnitMemo lastunit;
+
+}  // namespace
+
+// Remembers unit u + 1 under d at [start, end) of the variable's text as
+// it is now.
+static void rememberunit(const DzVariable &v, char d, uint64_t u,
+                         uint32_t start, uint32_t end) {
+  lastunit = DzUnitMemo{&v, v.stamp, d, u, start, end};
+}
+
+// The text offset of the first d at or after offset from in the
+// variable's text, gap or not; the text's length when there is none.
+static uint32_t unitendfrom(const DzVariable &v, char d, uint32_t from) {
+  const char *b = v.cell.text.ptr != nullptr ? v.cell.text.ptr : "";
+  uint32_t len = v.cell.text.len;
+  uint32_t g = v.gapopen() ? v.gapat : len;
+  if (from < g) {
+    if (const char *q = (const char *)memchr(b + from, d, g - from))
+      return (uint32_t)(q - b);
+    from = g;
+  }
+  if (from < len) {
+    const char *rest = b + v.gapsize;  // text offset p lies at rest[p]
+    if (const char *q = (const char *)memchr(rest + from, d, len - from))
+      return (uint32_t)(q - rest);
+  }
+  return len;
+}
+
+// The text offset just past the last d before offset to in the
+// variable's text, gap or not; 0 when there is none.
+static uint32_t unitstartbefore(const DzVariable &v, char d, uint32_t to) {
+  const char *b = v.cell.text.ptr != nullptr ? v.cell.text.ptr : "";
+  uint32_t g = v.gapopen() ? v.gapat : v.cell.text.len;
+  if (to > g) {
+    const char *rest = b + v.gapsize;
+    if (const char *q = (const char *)memrchr(rest + g, d, to - g))
+      return (uint32_t)(q - rest) + 1;
+    to = g;
+  }
+  const char *q = (const char *)memrchr(b, d, to);
+  return q != nullptr ? (uint32_t)(q - b) + 1 : 0;
+}
+
+// Whether a unit under d was last found in the variable's text as it is.
+static bool nearunit(const DzVariable &v, char d) {
+  const DzUnitMemo &m = lastunit;
+  return m.variable == &v && m.stamp == v.stamp && m.stamp != 0 &&
+         m.delimiter == d;
+}
+
+// [start, end) of unit u + 1 under d found from the last unit found in
+// the same text, when that was this unit or one a few units away; false
+// otherwise (also when the unit is missing: the caller's own search then
+// says so).
+static bool memolocate(const DzVariable &v, char d, uint64_t u, uint32_t &start,
+                       uint32_t &end) {
+  // further away, the text index finds a unit with as little scanning
+  const uint64_t NEAR = 8;
+  const DzUnitMemo &m = lastunit;
+  if (!nearunit(v, d))
+    return false;
+  if (u >= m.unit) {
+    if (u - m.unit > NEAR)
+      return false;
+    start = m.start;
+    end = m.end;
+    for (uint64_t k = m.unit; k < u; k++) {
+      if (end >= v.cell.text.len)
+        return false;
+      start = end + 1;
+      end = unitendfrom(v, d, start);
+    }
+  } else {
+    if (m.unit - u > NEAR)
+      return false;
+    // unit m.unit + 1 begins just past delimiter m.unit, and every unit
+    // before it ends at one
+    end = m.start - 1;
+    for (uint64_t k = m.unit - 1; k > u; k--)
+      end = unitstartbefore(v, d, end) - 1;
+    start = unitstartbefore(v, d, end);
+  }
+  rememberunit(v, d, u, start, end);
+  return true;
+}
+
 // [start, end) of line (item) u + 1 under d, without its delimiter, in
-// the variable's text: through the gap when one is open for d, else
-// through the text's index (a gap for another delimiter is closed
-// first). False when the text has fewer than u delimiters.
+// the variable's text: next to the last unit found, else through the gap
+// when one is open for d, else through the text's index (a gap for
+// another delimiter is closed first). False when the text has fewer than
+// u delimiters.
 static bool locateunit(DzVariable &v, char d, uint64_t u, uint32_t &start,
                        uint32_t &end) {
   if (v.gapopen() && v.gapdelim != d)
     v.closegap();
-  if (v.gapopen())
-    return gaplocate(v, u, start, end);
+  if (memolocate(v, d, u, start, end))
+    return true;
+  if (v.gapopen()) {
+    if (!gaplocate(v, u, start, end))
+      return false;
+    rememberunit(v, d, u, start, end);
+    return true;
+  }
   v.closegap();
   const char *t = v.cell.text.ptr != nullptr ? v.cell.text.ptr : "";
   uint32_t len = v.cell.text.len;
@@ -728,6 +844,7 @@ static bool locateunit(DzVariable &v, char d, uint64_t u, uint32_t &start,
   }
   const char *q = (const char *)memchr(t + start, d, len - start);
   end = q != nullptr ? (uint32_t)(q - t) : len;
+  rememberunit(v, d, u, start, end);
   return true;
 }
 
@@ -824,6 +941,41 @@ bool DzChunk::evalchar(DzValueHolder &ep, bool &ok) {
   return true;
 }
 
+// The chunk's only text part when it is line or item k with k a pure
+// expression; none otherwise. A chunk whose variable names an object may
+// gain parts while it runs, so this is asked each time.
+static DzChunkPart *unitpart(const DzChunk &c) {
+  if (c.word != nullptr || c.token != nullptr || c.character != nullptr ||
+      (c.cline != nullptr) == (c.item != nullptr))
+    return nullptr;
+  DzChunkPart *p = c.cline != nullptr ? c.cline : c.item;
+  return p->mode == CT_EXPRESSION && p->start != nullptr && purepart(p)
+             ? p
+             : nullptr;
+}
+
+bool DzChunk::evalunit(DzValueHolder &ep, bool &ok) {
+  DzChunkPart *p = unitpart(*this);
+  if (p == nullptr)
+    return false;
+  DzExpression *from = sourcekind == SRC_VARIABLE ? variable
+                       : sourcekind == SRC_EXPRESSION && url == nullptr &&
+                               object == nullptr
+                           ? source
+                           : nullptr;
+  // only a plain variable's reference names a variable
+  DzVariable *v = from != nullptr ? from->getvar() : nullptr;
+  char d = p == cline ? ep.linedelimiter : ep.itemdelimiter;
+  uint64_t u;
+  uint32_t start, end;
+  if (v == nullptr || !nearunit(*v, d) || !unitnumber(p, ep, u) ||
+      !memolocate(*v, d, u, start, end))
+    return false;
+  unittext(*v, start, end, ep);
+  ok = true;
+  return true;
+}
+
 bool DzChunk::evalthroughgap(DzValueHolder &ep, bool &ok) {
   DzChunkPart *outer = cline != nullptr ? cline : item;
   if (outer == nullptr)
@@ -834,17 +986,21 @@ bool DzChunk::evalthroughgap(DzValueHolder &ep, bool &ok) {
                            ? source
                            : nullptr;
   DzVariable *v = from != nullptr ? from->getvar() : nullptr;
-  if (v == nullptr || !v->gapopen())
+  char d = outer == cline ? ep.linedelimiter : ep.itemdelimiter;
+  if (v == nullptr || (!v->gapopen() && !nearunit(*v, d)))
     return false;
   if (puresource < 0)
     puresource = pureexpression(from) ? 1 : 0;
-  char d = outer == cline ? ep.linedelimiter : ep.itemdelimiter;
   uint64_t u;
   uint32_t start, end;
-  // evaluating k may have read the variable, closing its gap
-  if (puresource == 0 || !unitnumber(outer, ep, u) || !v->gapopen() ||
-      v->gapdelim != d || !gaplocate(*v, u, start, end))
+  if (puresource == 0 || !unitnumber(outer, ep, u))
     return false;
+  // evaluating k may have read the variable, closing its gap
+  if (!memolocate(*v, d, u, start, end)) {
+    if (!v->gapopen() || v->gapdelim != d || !gaplocate(*v, u, start, end))
+      return false;
+    rememberunit(*v, d, u, start, end);
+  }
   // only a line that the gap cuts is joined
   unittext(*v, start, end, ep);
   ok = true;
@@ -892,6 +1048,8 @@ static bool fieldline(DzChunk &c, DzValueHolder &ep, DzObject *obj,
 
 bool DzChunk::eval(DzValueHolder &ep) {
   bool ok;
+  if (evalunit(ep, ok))
+    return ok;
   if (evalchar(ep, ok))
     return ok;
   if (evalthroughgap(ep, ok))
@@ -1085,10 +1243,19 @@ static bool editthroughgap(DzChunk &c, DzVariable &v, DzValueHolder &ep,
       return true;
     }
   }
+  // a line (item) replaced by a text without d is still that unit, and
+  // one of the same length is written where it lies, moving nothing
+  bool sameunit = type != CT_CHARACTER && !whole && prep == PR_INTO &&
+                  (s.len == 0 || memchr(s.ptr, d, s.len) == nullptr);
   uint64_t old = v.stamp;
-  v.gapedit(start, end, s, d, units);
+  if (sameunit && s.len == end - start)
+    v.overwrite(start, s);
+  else
+    v.gapedit(start, end, s, d, units);
   DzTextIndex::edited(&v, old, start, v.stamp, v.cell.text.ptr,
                       v.cell.text.len);
+  if (sameunit)
+    rememberunit(v, d, u, start, start + s.len);
   return true;
 }
 
@@ -1227,7 +1394,47 @@ void DzChunk::editvariable(DzVariable &v, uint32_t start, uint32_t end,
                       v.cell.text.len);
 }
 
+bool DzChunk::setunit(DzValueHolder &ep, uint16_t prep) {
+  DzChunkPart *p;
+  if (prep != PR_INTO || (ep.state != VS_STRING && ep.state != VS_BOTH) ||
+      variable == nullptr || variable->index != nullptr ||
+      (p = unitpart(*this)) == nullptr)
+    return false;
+  DzSlice s = ep.text.ptr != nullptr ? ep.text : DzSlice("", 0);
+  DzVariable *v = variable->target();
+  // a text as long as the variable's name may be its unset value, which
+  // the general path clears first
+  if (v == nullptr || editablevariable(variable, DzSlice()) != v ||
+      v->cell.text.len == v->getname().len)
+    return false;
+  char d = p == cline ? ep.linedelimiter : ep.itemdelimiter;
+  uint64_t u;
+  uint32_t start, end;
+  if ((v->gapopen() && v->gapdelim != d) || !nearunit(*v, d) ||
+      !unitnumber(p, ep, u) || !memolocate(*v, d, u, start, end) ||
+      s.len != end - start || memchr(s.ptr, d, s.len) != nullptr)
+    return false;
+  // the new text may lie in the variable's own buffer (put item j of v
+  // into item j + 1 of v): it is copied out before the write
+  char copy[64];
+  const DzValueCell &cell = v->cell;
+  if (s.ptr + s.len > cell.buffer && s.ptr < cell.buffer + cell.capacity) {
+    if (s.len > sizeof copy)
+      return false;
+    memcpy(copy, s.ptr, s.len);
+    s.ptr = copy;
+  }
+  uint64_t old = v->stamp;
+  v->overwrite(start, s);
+  DzTextIndex::edited(v, old, start, v->stamp, v->cell.text.ptr,
+                      v->cell.text.len);
+  rememberunit(*v, d, u, start, end);
+  return true;
+}
+
 bool DzChunk::set(DzValueHolder &ep, uint16_t prep) {
+  if (setunit(ep, prep))
+    return true;
   if (variable != nullptr) {
     // The new text may be borrowed from that very variable (put t into
     // item 2 of t, t unset): copy it before the variable is emptied.

@@ -394,6 +394,38 @@ static int comparenumbertotext(double a, DzValueHolder &rv) {
   return comparetexts(lv, rv);
 }
 
+// The value of a literal or constant, or of a plain variable that holds
+// a contiguous text (or nothing), as the text it would give and, with
+// hasnumber set, the number beside it; false for any other operand,
+// whose value must be evaluated.
+static bool valueathand(DzExpression *e, DzSlice &text, bool &hasnumber,
+                        double &number) {
+  if (e->fixedtext(text)) {
+    hasnumber = e->fixednumber(number);
+    return true;
+  }
+  DzVariable *v = e->getvar();
+  if (v == nullptr || v->gapopen())
+    return false;
+  const DzValueCell &c = v->cell;
+  switch (c.state) {
+  case VS_STRING:
+  case VS_BOTH:
+    text = c.text.ptr != nullptr ? c.text : DzSlice("", 0);
+    hasnumber = c.state == VS_BOTH;
+    number = c.number;
+    return true;
+  case VS_NONE:
+    // as a fetch gives it: empty, the number 0
+    text = DzSlice("", 0);
+    hasnumber = true;
+    number = 0.0;
+    return true;
+  default:
+    return false;
+  }
+}
+
 // The comparison of operands that are not both numbers at hand.
 [[gnu::noinline]] static bool compareslow(DzExpression *node, DzValueHolder &ep,
                                           int &order);
@@ -438,11 +470,11 @@ static bool compareslow(DzExpression *node, DzValueHolder &ep, int &order) {
     return true;
   }
   DzSlice rt;
-  if (right != nullptr && right->fixedtext(rt)) {
-    // A literal or constant changes nothing: the left value stays where
-    // it is, and no holder is needed for the right one.
-    if ((right->fixednumber(b) || textnumber(rt, ep.convertoctals, b)) &&
-        comparenumber(ep))
+  bool rnumber;
+  if (right != nullptr && valueathand(right, rt, rnumber, b)) {
+    // Reading it changes nothing: the left value stays where it is, and
+    // no holder is needed for the right one.
+    if ((rnumber || textnumber(rt, ep.convertoctals, b)) && comparenumber(ep))
       order = comparenumbers(ep.number, b);
     else
       order = compareslices(comparetext(ep), rt, ep.casesensitive);

@@ -426,6 +426,17 @@ int DzArithmetic::evaloperand(DzValueHolder &ep, double &out) {
   return DzArithmetic::evalnumber(ep, out);
 }
 
+bool DzArithmetic::peeknumber(double &d) {
+  double l = 0.0, r;  // unary plus and minus start from 0, as arithmetic
+  if (opcode != O_PLUS && opcode != O_MINUS && opcode != O_TIMES)
+    return false;
+  if ((left != nullptr && !left->peeknumber(l)) || right == nullptr ||
+      !right->peeknumber(r))
+    return false;
+  d = opcode == O_PLUS ? l + r : opcode == O_MINUS ? l - r : l * r;
+  return std::isfinite(d);
+}
+
 int DzAddition::evalnumber(DzValueHolder &ep, double &out) {
   return arithmetic<O_PLUS>(this, ep, out);
 }

@@ -99,6 +99,10 @@ public:
   // A number result without a holder; an array result in the holder.
   int evalnumber(DzValueHolder &ep, double &d) override;
   int evaloperand(DzValueHolder &ep, double &d) override;
+  // "+", "-" and "*" of operands whose numbers are at hand (a counter
+  // plus one) give their finite result at hand too; anything else, and a
+  // result that evalnumber would report, is not at hand.
+  bool peeknumber(double &d) override;
   int opcode;
   const DzArithErrors &errors;
 };

@@ -397,6 +397,22 @@ void DzVariable::gapedit(uint32_t start, uint32_t end, DzSlice s, char delim,
   gapstamp = stamp;
 }
 
+void DzVariable::overwrite(uint32_t start, DzSlice s) {
+  bool gapped = gapopen();
+  uint32_t g = gapped ? gapat : cell.text.len;
+  // the part before the gap, then the part behind it
+  uint32_t before = start < g ? std::min(g - start, s.len) : 0;
+  if (before != 0)
+    memcpy(cell.buffer + start, s.ptr, before);
+  if (before < s.len)
+    memcpy(cell.buffer + start + before + gapsize, s.ptr + before,
+           s.len - before);
+  cell.state = VS_STRING;
+  touch();
+  if (gapped)
+    gapstamp = stamp;
+}
+
 // ---- Plain values ----
 
 void DzVariable::clear(bool freebuffer) {
