@@ -751,6 +751,17 @@ void DzButton::mouseleave() {
   DzControl::mouseleave();
 }
 
+// The press ends unseen: the button is no longer down nor drawn pressed.
+void DzButton::droppress() {
+  state &= ~(S_MOUSE_DOWN | S_CHILD_PRESS);
+  if (state & S_ARMED) {
+    state &= ~S_ARMED;
+    reseticon();
+    redrawbutton();
+  }
+  DzControl::droppress();
+}
+
 bool DzButton::mouseup(uint16_t which) {
   if (state & CS_MENU_OPEN)
     return DzControl::mouseup(which);

@@ -155,6 +155,7 @@ public:
   void mouseleave() override;
   bool mousedown(uint16_t which) override;
   bool mouseup(uint16_t which) override;
+  void droppress() override;
   void timer(const char *message, DzParameter *params) override;
   bool keyup(const char *string, uint32_t key) override;
   bool doubledown(uint16_t which) override;

@@ -864,7 +864,10 @@ void DzSoftDisplay::dodragdrop(DzDrawable *window) {
     dragcancelled();
   else
     dropaccepted = 1;
-  // A cancelled drag still ends the press: its release is not a click.
+  // A cancelled drag still ends the press: its release is not a click,
+  // and the card where it began no longer holds it.
+  if (Dzclickstack != nullptr && Dzclickstack->getcurcard() != nullptr)
+    Dzclickstack->getcurcard()->droppress();
   Dzbuttonstate = 0;
   mousedownpending = false;
   owndrag = false;

@@ -109,6 +109,9 @@ public:
   bool mouseup(uint16_t which) override;
   bool doubledown(uint16_t which) override;
   bool doubleup(uint16_t which) override;
+  // A drag took the press held on the card: the card and the pressed
+  // control let it go without a release, so the next press is a new one.
+  void droppress();
   // The card's handler, then its backgrounds, then its stack.
   DzExecStatus handle(uint8_t kind, DzSlice message, DzParameter *params,
                       bool passing, bool oncard) override;

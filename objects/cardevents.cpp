@@ -511,6 +511,15 @@ bool DzCard::mouseup(uint16_t which) {
   return true;
 }
 
+void DzCard::droppress() {
+  if (focus == nullptr)
+    return;
+  focus->grabbed = false;
+  focus->cardpress = false;
+  if (DzControl *c = getmousecontrol())
+    c->droppress();
+}
+
 bool DzCard::doubledown(uint16_t which) {
   DzCardFocus &f = needfocus();
   if (DzControl *c = controlof(f.mouseref)) {

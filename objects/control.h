@@ -93,6 +93,8 @@ public:
   bool mouseup(uint16_t which) override;
   bool doubledown(uint16_t which) override;
   bool doubleup(uint16_t which) override;
+  // A drag took the press: the control lets it go and hears no release.
+  virtual void droppress();
   // "idle": "mouseWithin", "mouseStillDown" and "idle" for the handlers
   // the script has, queued again while a send succeeds.
   void timer(const char *message, DzParameter *params) override;

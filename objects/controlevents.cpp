@@ -261,6 +261,8 @@ bool DzControl::mouseup(uint16_t which) {
   return true;
 }
 
+void DzControl::droppress() { state &= ~CS_MFOCUSED; }
+
 bool DzControl::doubledown(uint16_t which) {
   if (which == 1) {
     uint16_t tool = gettool();

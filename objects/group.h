@@ -79,6 +79,7 @@ public:
   void mouseleave() override;
   bool mousedown(uint16_t which) override;
   bool mouseup(uint16_t which) override;
+  void droppress() override;
   bool doubledown(uint16_t which) override;
   bool doubleup(uint16_t which) override;
   // Whether a child (at any depth) is the object; it then becomes the

@@ -72,6 +72,13 @@ void DzGroup::setfocus(DzControl *control) {
   } while (c != controls);
 }
 
+void DzGroup::droppress() {
+  if (mousedownchild && mfocused != nullptr)
+    mfocused->droppress();
+  mousedownchild = false;
+  DzControl::droppress();
+}
+
 void DzGroup::clearfocus(DzControl *control) {
   if (mfocused == control) {
     mfocused = nullptr;
