@@ -229,6 +229,10 @@ private:
   // chunk is not such or the unit is not that near (the paths below then
   // run); else true with ok the result.
   bool evalunit(DzValueHolder &ep, bool &ok);
+  // eval past evalunit, and set past setunit: apart, so that the common
+  // unit read and write do not pay for the general paths' frames.
+  [[gnu::noinline]] bool evalpaths(DzValueHolder &ep);
+  [[gnu::noinline]] bool setpaths(DzValueHolder &ep, uint16_t prep);
   // line or item k (and parts within it) of a variable whose text has a
   // gap open (a loop that edits and reads lines), or next to the unit
   // last found in it: the line is read where it lies instead of closing

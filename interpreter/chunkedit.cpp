@@ -660,13 +660,11 @@ static bool gaplocate(const DzVariable &v, uint64_t u, uint32_t &start,
   return true;
 }
 
-// u = k - 1 for a part that selects unit k by a pure expression whose
-// value is a number from 1 on; false when the part is not such or k is
+// u = k - 1 for a part that selects unit k by an expression (pure, as
+// unitnumber checks) whose value is a number from 1 on; false when k is
 // no such number (the general path then runs and reports it). k is
 // evaluated in a holder of its own.
-static bool unitnumber(DzChunkPart *p, DzValueHolder &ep, uint64_t &u) {
-  if (p->mode != CT_EXPRESSION || p->start == nullptr || !purepart(p))
-    return false;
+static bool unitindex(DzChunkPart *p, DzValueHolder &ep, uint64_t &u) {
   double x;
   if (!p->start->peeknumber(x)) {
     // a bad number is reported by the general path
@@ -684,6 +682,14 @@ static bool unitnumber(DzChunkPart *p, DzValueHolder &ep, uint64_t &u) {
   uint64_t k = (uint64_t)x;
   u = ((double)k == x ? k : (uint64_t)std::floor(x + 0.5)) - 1;
   return true;
+}
+
+// unitindex for a part that selects unit k by a pure expression; false
+// when the part is not such.
+static bool unitnumber(DzChunkPart *p, DzValueHolder &ep, uint64_t &u) {
+  if (p->mode != CT_EXPRESSION || p->start == nullptr || !purepart(p))
+    return false;
+  return unitindex(p, ep, u);
 }
 
 // The one text part of a chunk that is line, item or (with chars set)
@@ -737,39 +743,47 @@ static void rememberunit(const DzVariable &v, char d, uint64_t u,
   lastunit = DzUnitMemo{&v, v.stamp, d, u, start, end};
 }
 
-// The text offset of the first d at or after offset from in the
-// variable's text, gap or not; the text's length when there is none.
-static uint32_t unitendfrom(const DzVariable &v, char d, uint32_t from) {
-  const char *b = v.cell.text.ptr != nullptr ? v.cell.text.ptr : "";
-  uint32_t len = v.cell.text.len;
-  uint32_t g = v.gapopen() ? v.gapat : len;
-  if (from < g) {
-    if (const char *q = (const char *)memchr(b + from, d, g - from))
-      return (uint32_t)(q - b);
-    from = g;
-  }
-  if (from < len) {
-    const char *rest = b + v.gapsize;  // text offset p lies at rest[p]
-    if (const char *q = (const char *)memchr(rest + from, d, len - from))
-      return (uint32_t)(q - rest);
-  }
-  return len;
-}
+namespace {
 
-// The text offset just past the last d before offset to in the
-// variable's text, gap or not; 0 when there is none.
-static uint32_t unitstartbefore(const DzVariable &v, char d, uint32_t to) {
-  const char *b = v.cell.text.ptr != nullptr ? v.cell.text.ptr : "";
-  uint32_t g = v.gapopen() ? v.gapat : v.cell.text.len;
-  if (to > g) {
-    const char *rest = b + v.gapsize;
-    if (const char *q = (const char *)memrchr(rest + g, d, to - g))
-      return (uint32_t)(q - rest) + 1;
-    to = g;
+// A variable's text read by text offsets, whether its gap is open or not:
+// offset p lies at b[p] before the gap and at rest[p] from it on.
+struct DzGapText {
+  const char *b, *rest;
+  uint32_t g, len;
+
+  explicit DzGapText(const DzVariable &v) {
+    b = v.cell.text.ptr != nullptr ? v.cell.text.ptr : "";
+    len = v.cell.text.len;
+    bool open = v.gapopen();
+    g = open ? v.gapat : len;
+    rest = open ? b + v.gapsize : b;
   }
-  const char *q = (const char *)memrchr(b, d, to);
-  return q != nullptr ? (uint32_t)(q - b) + 1 : 0;
-}
+  // The offset of the first d at or after from; len when there is none.
+  uint32_t find(char d, uint32_t from) const {
+    if (from < g) {
+      if (const char *q = (const char *)memchr(b + from, d, g - from))
+        return (uint32_t)(q - b);
+      from = g;
+    }
+    if (from < len)
+      if (const char *q = (const char *)memchr(rest + from, d, len - from))
+        return (uint32_t)(q - rest);
+    return len;
+  }
+
+  // The offset just past the last d before to; 0 when there is none.
+  uint32_t findback(char d, uint32_t to) const {
+    if (to > g) {
+      if (const char *q = (const char *)memrchr(rest + g, d, to - g))
+        return (uint32_t)(q - rest) + 1;
+      to = g;
+    }
+    const char *q = to > 0 ? (const char *)memrchr(b, d, to) : nullptr;
+    return q != nullptr ? (uint32_t)(q - b) + 1 : 0;
+  }
+};
+
+}  // namespace
 
 // Whether a unit under d was last found in the variable's text as it is.
 static bool nearunit(const DzVariable &v, char d) {
@@ -789,16 +803,21 @@ static bool memolocate(const DzVariable &v, char d, uint64_t u, uint32_t &start,
   const DzUnitMemo &m = lastunit;
   if (!nearunit(v, d))
     return false;
-  if (u >= m.unit) {
-    if (u - m.unit > NEAR)
-      return false;
+  if (u == m.unit) {
     start = m.start;
     end = m.end;
+    return true;
+  }
+  DzGapText t(v);
+  if (u > m.unit) {
+    if (u - m.unit > NEAR)
+      return false;
+    end = m.end;
     for (uint64_t k = m.unit; k < u; k++) {
-      if (end >= v.cell.text.len)
+      if (end >= t.len)
         return false;
       start = end + 1;
-      end = unitendfrom(v, d, start);
+      end = t.find(d, start);
     }
   } else {
     if (m.unit - u > NEAR)
@@ -807,8 +826,8 @@ static bool memolocate(const DzVariable &v, char d, uint64_t u, uint32_t &start,
     // before it ends at one
     end = m.start - 1;
     for (uint64_t k = m.unit - 1; k > u; k--)
-      end = unitstartbefore(v, d, end) - 1;
-    start = unitstartbefore(v, d, end);
+      end = t.findback(d, end) - 1;
+    start = t.findback(d, end);
   }
   rememberunit(v, d, u, start, end);
   return true;
@@ -852,16 +871,14 @@ static bool locateunit(DzVariable &v, char d, uint64_t u, uint32_t &start,
 // where it lies whole on one side of the gap, else joined in a copy.
 static void unittext(const DzVariable &v, uint32_t start, uint32_t end,
                      DzValueHolder &h) {
-  const char *b = v.cell.text.ptr != nullptr ? v.cell.text.ptr : "";
-  uint32_t g = v.gapopen() ? v.gapat : v.cell.text.len;
-  const char *rest = b + (v.gapopen() ? v.gapsize : 0);
-  if (end <= g) {
-    h.setstring(DzSlice(b + start, end - start));
-  } else if (start >= g) {
-    h.setstring(DzSlice(rest + start, end - start));
+  DzGapText t(v);
+  if (end <= t.g) {
+    h.setstring(DzSlice(t.b + start, end - start));
+  } else if (start >= t.g) {
+    h.setstring(DzSlice(t.rest + start, end - start));
   } else {
-    h.copystring(b + start, g - start);
-    h.append(DzSlice(rest + g, end - g));
+    h.copystring(t.b + start, t.g - start);
+    h.append(DzSlice(t.rest + t.g, end - t.g));
   }
 }
 
@@ -968,7 +985,7 @@ bool DzChunk::evalunit(DzValueHolder &ep, bool &ok) {
   char d = p == cline ? ep.linedelimiter : ep.itemdelimiter;
   uint64_t u;
   uint32_t start, end;
-  if (v == nullptr || !nearunit(*v, d) || !unitnumber(p, ep, u) ||
+  if (v == nullptr || !nearunit(*v, d) || !unitindex(p, ep, u) ||
       !memolocate(*v, d, u, start, end))
     return false;
   unittext(*v, start, end, ep);
@@ -1050,6 +1067,11 @@ bool DzChunk::eval(DzValueHolder &ep) {
   bool ok;
   if (evalunit(ep, ok))
     return ok;
+  return evalpaths(ep);
+}
+
+bool DzChunk::evalpaths(DzValueHolder &ep) {
+  bool ok;
   if (evalchar(ep, ok))
     return ok;
   if (evalthroughgap(ep, ok))
@@ -1411,7 +1433,7 @@ bool DzChunk::setunit(DzValueHolder &ep, uint16_t prep) {
   uint64_t u;
   uint32_t start, end;
   if ((v->gapopen() && v->gapdelim != d) || !nearunit(*v, d) ||
-      !unitnumber(p, ep, u) || !memolocate(*v, d, u, start, end) ||
+      !unitindex(p, ep, u) || !memolocate(*v, d, u, start, end) ||
       s.len != end - start || memchr(s.ptr, d, s.len) != nullptr)
     return false;
   // the new text may lie in the variable's own buffer (put item j of v
@@ -1433,8 +1455,10 @@ bool DzChunk::setunit(DzValueHolder &ep, uint16_t prep) {
 }
 
 bool DzChunk::set(DzValueHolder &ep, uint16_t prep) {
-  if (setunit(ep, prep))
-    return true;
+  return setunit(ep, prep) || setpaths(ep, prep);
+}
+
+bool DzChunk::setpaths(DzValueHolder &ep, uint16_t prep) {
   if (variable != nullptr) {
     // The new text may be borrowed from that very variable (put t into
     // item 2 of t, t unset): copy it before the variable is emptied.

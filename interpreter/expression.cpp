@@ -426,6 +426,29 @@ static bool valueathand(DzExpression *e, DzSlice &text, bool &hasnumber,
   }
 }
 
+// Keeps the number of a plain variable's text beside it (state both) once
+// a comparison has read it, so that a loop comparing many values with one
+// variable reads its text once, as an array element keeps its number once
+// arithmetic has read it. Only for a text of one to nine decimal digits
+// without a leading zero, which every reader takes for the same number
+// (convertOctals aside), and only a text the variable owns: a borrowed one
+// (the variable of a repeat for each) must stay plain text for the walk to
+// copy it when it ends.
+static void keepnumber(DzExpression *e, DzSlice text, double d) {
+  if (text.len == 0 || text.len > 9 || (text.ptr[0] == '0' && text.len > 1))
+    return;
+  for (uint32_t i = 0; i < text.len; i++)
+    if (text.ptr[i] < '0' || text.ptr[i] > '9')
+      return;
+  DzVariable *v = e->getvar();
+  if (v == nullptr || v->cell.state != VS_STRING || v->cell.buffer == nullptr ||
+      v->cell.text.ptr != v->cell.buffer)
+    return;
+  // the text stays as it is, and so does every position found in it
+  v->cell.number = d;
+  v->cell.state = VS_BOTH;
+}
+
 // The comparison of operands that are not both numbers at hand.
 [[gnu::noinline]] static bool compareslow(DzExpression *node, DzValueHolder &ep,
                                           int &order);
@@ -474,7 +497,11 @@ static bool compareslow(DzExpression *node, DzValueHolder &ep, int &order) {
   if (right != nullptr && valueathand(right, rt, rnumber, b)) {
     // Reading it changes nothing: the left value stays where it is, and
     // no holder is needed for the right one.
-    if ((rnumber || textnumber(rt, ep.convertoctals, b)) && comparenumber(ep))
+    if (!rnumber && textnumber(rt, ep.convertoctals, b)) {
+      rnumber = true;
+      keepnumber(right, rt, b);
+    }
+    if (rnumber && comparenumber(ep))
       order = comparenumbers(ep.number, b);
     else
       order = compareslices(comparetext(ep), rt, ep.casesensitive);
