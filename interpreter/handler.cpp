@@ -135,15 +135,19 @@ DzParseStatus DzHandler::parse(DzScanner &sp, bool isproperty) {
     Dzparseerrors.adderror(PE_HEADER_EOL, sp);
     return PS_ERROR;
   }
+  byposition = !isprop;
   for (DzSlice p : paramnames) {
     bool isref = p.len != 0 && p.ptr[0] == '@';
     if (isref) {
       p.ptr++;
       p.len--;
     }
-    paramflags.push_back(
+    uint8_t flags =
         (uint8_t)((isref ? PARAM_BY_REFERENCE : 0) |
-                  (DzVariable::specialname(p) ? PARAM_SPECIAL_NAME : 0)));
+                  (DzVariable::specialname(p) ? PARAM_SPECIAL_NAME : 0));
+    paramflags.push_back(flags);
+    if (flags != 0)
+      byposition = false;
   }
   sp.sethandler(this);
 
@@ -351,13 +355,53 @@ bool DzHandler::bindparams(DzCallFrame &f, DzValueHolder &vh,
   return true;
 }
 
+// The common call: every parameter of the handler is a plain name bound by
+// value (no "@", no "$" or "msg" name, not a property handler) and no more
+// values come than names. Each value goes straight into the variable of
+// its position, which the frame keeps, emptied, from call to call; a name
+// without a value keeps its empty variable. More values than names take
+// the general binding, which also names the extra variables.
+inline bool DzHandler::bindbyposition(DzCallFrame &f, DzValueHolder &vh,
+                                      DzParameter *actual) {
+  size_t declared = paramnames.size();
+  size_t count = 0;
+  for (DzParameter *p = actual; p != nullptr; p = p->next)
+    count++;
+  if (count > declared || f.own.size() < declared)
+    return bindparams(f, vh, actual);
+  f.nactual = (uint16_t)count;
+  DzVariable **own = f.own.data();
+  DzVariable **bound = f.params.data();
+  for (size_t i = 0; i < declared; i++) {
+    DzVariable *v = own[i];
+    if (v == nullptr)
+      v = own[i] = new DzVariable(paramnames[i], false);
+    if (actual != nullptr) {
+      if (!bindvalue(vh, actual, v, true)) {
+        f.nparams = i;
+        endparams(f);
+        return false;
+      }
+      actual = actual->next;
+    }
+    bound[i] = v;
+  }
+  f.nparams = declared;
+  return true;
+}
+
 DzExecStatus DzHandler::exec(DzValueHolder &vh, DzParameter *actual) {
   // The frame is taken before the parameters are bound, so that a call of
-  // this handler while binding takes the next one.
-  if (nframes == frames.size())
+  // this handler while binding takes the next one. A new frame has a slot
+  // for each parameter name.
+  if (nframes == frames.size()) {
     frames.push_back(new DzCallFrame);
+    frames.back()->own.resize(paramnames.size(), nullptr);
+    frames.back()->params.resize(paramnames.size(), nullptr);
+  }
   DzCallFrame &f = *frames[nframes++];
-  if (!bindparams(f, vh, actual)) {
+  if (!(byposition ? bindbyposition(f, vh, actual)
+                   : bindparams(f, vh, actual))) {
     nframes--;
     Dzexecerrors.add(EE_HANDLER_PARAMS, (uint16_t)(firstline - 1), 1, name);
     return ES_ERROR;

@@ -138,6 +138,7 @@ private:
   // Binds the actual parameters into the frame; false after emptying
   // what was bound.
   bool bindparams(DzCallFrame &f, DzValueHolder &vh, DzParameter *params);
+  bool bindbyposition(DzCallFrame &f, DzValueHolder &vh, DzParameter *params);
   // Readies the frame's locals, initial values set.
   void startvars(DzCallFrame &f);
   // Empties the frame's own variables after its call.
@@ -167,6 +168,8 @@ private:
   DzSlice name;
   bool isprop = false;
   bool haskey = false;
+  // Every parameter is a plain name bound by value (see bindbyposition).
+  bool byposition = false;
   uint8_t kind;
 };
 

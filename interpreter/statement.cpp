@@ -307,8 +307,8 @@ bool DzParameter::eval(DzValueHolder &ep) {
   return true;
 }
 
-bool DzParameter::evalforcall(DzValueHolder &ep) {
-  if (exp == nullptr || getshape() != SHAPE_EXPRESSION)
+bool DzParameter::evalexpressionforcall(DzValueHolder &ep) {
+  if (getshape() != SHAPE_EXPRESSION)
     return true;
   clearvalue();
   double d;

@@ -146,8 +146,13 @@ public:
   // read itself (neither a literal nor a plain variable) and stores its
   // value, a number without a text; the holder is scratch. False on an
   // error (380 recorded, nothing stored): the caller may retry with eval()
-  // and setvalue().
-  bool evalforcall(DzValueHolder &ep);
+  // and setvalue(). Inline: most parameters are literals and plain
+  // variables, which the called handler reads itself.
+  bool evalforcall(DzValueHolder &ep) {
+    if (shape == SHAPE_LITERAL || shape == SHAPE_VARIABLE || exp == nullptr)
+      return true;
+    return evalexpressionforcall(ep);
+  }
   // Forgets the stored value, so that the expression is asked again.
   void clearvalue() { kind = 0; }
   // The variable the expression names (a reference without index).
@@ -184,6 +189,7 @@ public:
 
 private:
   void findshape();
+  bool evalexpressionforcall(DzValueHolder &ep);
 };
 
 // Records the parse error at the scanner's position and answers PS_ERROR.
