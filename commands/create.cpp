@@ -255,11 +255,12 @@ DzExecStatus DzCreate::exec(DzValueHolder &ep) {
   case CT_CARD: {
     if (stack == nullptr)
       return ES_ERROR;
-    DzCard *source = Dztemplatecard;
-    DzCard scratch;
-    if (source == nullptr)
-      source = &scratch;
-    made = source->clone(true, false);
+    if (Dztemplatecard != nullptr) {
+      made = Dztemplatecard->clone(true, false);
+    } else {
+      DzCard scratch;
+      made = scratch.clone(true, false);
+    }
     break;
   }
   default: {

@@ -198,34 +198,46 @@ size_t DzHandlerList::NameHash::operator()(DzSlice s) const {
 // The number of handlers every parsed list holds, by kind and name, kept
 // in slots by the hash of both: a message whose slot is empty has no
 // handler anywhere and may pass the objects of its path by. Names that
-// share a slot only make a message walk its path. Made once and kept to
-// the end, as lists freed at exit still count themselves out.
-enum : uint32_t { DEFINED_SLOTS = 1u << 14 };
+// share a slot only make a message walk its path. Never destroyed: lists
+// freed at exit still count themselves out.
+enum : uint32_t {
+  DEFINED_SLOT_BITS = 14,
+  DEFINED_SLOTS = 1u << DEFINED_SLOT_BITS
+};
 
-static uint32_t *definedcounts() {
-  static uint32_t *counts = new uint32_t[DEFINED_SLOTS]();
-  return counts;
-}
+static uint32_t definedcounts[DEFINED_SLOTS];
 
-// FNV-1a over each byte with bit 0x20 set: names that are the same as
-// handler names compare (only A-Z fold) give the same bytes.
+// Eight bytes at a time, each with bit 0x20 set: names that are the same
+// as handler names compare (only A-Z fold) give the same bytes. Every
+// message that no script handles is hashed here, so the name is taken a
+// word at a time rather than byte by byte.
 static uint32_t definedslot(uint8_t kind, DzSlice name) {
-  uint64_t h = 14695981039346656037u;
-  for (uint32_t i = 0; i < name.len; i++)
-    h = (h ^ ((unsigned char)name.ptr[i] | 0x20u)) * 1099511628211u;
-  h ^= kind;
-  return (uint32_t)(h ^ (h >> 32)) & (DEFINED_SLOTS - 1);
+  const uint64_t MIX = 0x9e3779b97f4a7c15u;
+  const unsigned char *p = reinterpret_cast<const unsigned char *>(name.ptr);
+  uint32_t n = name.len;
+  uint64_t h = ((uint64_t)kind << 56) ^ n;
+  for (; n >= 8; n -= 8, p += 8) {
+    uint64_t w;
+    memcpy(&w, p, 8);
+    h = (h ^ (w | 0x2020202020202020u)) * MIX;
+    h ^= h >> 29;
+  }
+  uint64_t w = 0;
+  for (uint32_t i = 0; i < n; i++)
+    w |= (uint64_t)(p[i] | 0x20u) << (8 * i);
+  h = (h ^ w) * MIX;
+  return (uint32_t)(h >> (64 - DEFINED_SLOT_BITS));
 }
 
 bool handlerlist_maydefine(uint8_t kind, DzSlice name) {
-  return definedcounts()[definedslot(kind, name)] != 0;
+  return definedcounts[definedslot(kind, name)] != 0;
 }
 
 void DzHandlerList::countnames(int by) {
-  uint32_t *counts = definedcounts();
   for (int k = 0; k < 4; k++)
     for (DzHandler *h = handlers[k]; h != nullptr; h = h->next)
-      counts[definedslot((uint8_t)(k + 1), h->getname())] += (uint32_t)by;
+      definedcounts[definedslot((uint8_t)(k + 1), h->getname())] +=
+          (uint32_t)by;
   counted = by > 0;
 }
 

@@ -81,9 +81,10 @@ DzCard::DzCard(const DzCard &src) : DzObject(src) {
 DzCard::~DzCard() {
   while (opened != 0)
     close();
-  if (Dzrecentcards != nullptr)
+  // Only a card that was listed is looked for in the lists.
+  if (Dzrecentcards != nullptr && (state & CS_CARD_LISTED))
     Dzrecentcards->deletecard(this);
-  if (Dzpushedcards != nullptr)
+  if (Dzpushedcards != nullptr && (state & CS_CARD_LISTED))
     Dzpushedcards->deletecard(this);
   // A detached card owns its plain controls and card groups.
   bool owns = (state & CS_CARD_DETACHED) != 0;

@@ -52,7 +52,8 @@ private:
 enum : uint32_t {
   CS_CARD_SELRECT = 0x0f00,  // a pointer-tool selection rectangle is drawn
   CS_CARD_DETACHED = 0x4000,
-  CS_CARD_INSIDE = 0x8000,  // the pointer is within the card
+  CS_CARD_INSIDE = 0x8000,   // the pointer is within the card
+  CS_CARD_LISTED = 0x10000,  // was put on the recent or the pushed cards
 };
 
 class DzCard : public DzObject {
@@ -200,6 +201,7 @@ public:
 
 private:
   friend struct DzCardProps;
+  friend class DzCardIndex;
 
   void copycontrolsto(DzCard *copy, bool attach);
   // The pointer-tool selection rectangle (objects/cardevents.cpp).
@@ -235,6 +237,9 @@ private:
 
   DzControlRef *controls = nullptr;  // owned ring, head = bottom layer
   std::unique_ptr<DzCardFocus> focus;
+  // The card's place in its stack's index (objects/cardindex.h): right
+  // when the index holds this card there.
+  uint32_t indexplace = 0;
 };
 
 // Card flag bits (the saved flags word).

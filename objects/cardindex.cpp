@@ -21,7 +21,6 @@ void DzCardIndex::invalidate() {
   idsvalid = false;
   namesvalid = false;
   order.clear();
-  places.clear();
   ids.clear();
   names.clear();
 }
@@ -33,7 +32,7 @@ void DzCardIndex::build(DzCard *ring) {
     return;
   DzCard *card = ring;
   do {
-    places[card] = (uint32_t)order.size();
+    card->indexplace = (uint32_t)order.size();
     order.push_back(card);
     card = card->nextcard();
   } while (card != ring);
@@ -61,7 +60,7 @@ void DzCardIndex::appended(DzCard *ring, DzCard *card) {
     return;
   }
   namesvalid = false;
-  places[card] = (uint32_t)order.size();
+  card->indexplace = (uint32_t)order.size();
   order.push_back(card);
   if (idsvalid)
     ids.emplace(card->getid(), card);
@@ -75,7 +74,7 @@ void DzCardIndex::inserted(DzCard *ring, DzCard *after, DzCard *card) {
   size_t at = position(ring, after) + 1;
   namesvalid = false;
   order.insert(order.begin() + (ptrdiff_t)at, card);
-  places[card] = (uint32_t)at;
+  card->indexplace = (uint32_t)at;
   // a card before others with its id takes the id from them
   if (idsvalid && !ids.emplace(card->getid(), card).second)
     idsvalid = false;
@@ -84,15 +83,7 @@ void DzCardIndex::inserted(DzCard *ring, DzCard *after, DzCard *card) {
 void DzCardIndex::removed(DzCard *card) {
   if (!valid)
     return;
-  auto p = places.find(card);
-  size_t at = p != places.end() ? p->second : order.size();
-  if (at >= order.size() || order[at] != card) {
-    at = 0;
-    while (at < order.size() && order[at] != card)
-      at++;
-  }
-  if (p != places.end())
-    places.erase(p);
+  size_t at = find(card);
   if (at == order.size()) {  // not ours after all: read the ring again
     invalidate();
     return;
@@ -119,17 +110,30 @@ DzCard *DzCardIndex::at(DzCard *ring, size_t i) {
   return i < order.size() ? order[i] : nullptr;
 }
 
+size_t DzCardIndex::find(const DzCard *card) const {
+  size_t at = card->indexplace;
+  if (at < order.size() && order[at] == card)
+    return at;
+  for (at = 0; at < order.size() && order[at] != card; at++)
+    ;
+  return at;
+}
+
+void DzCardIndex::renumber() {
+  for (size_t i = 0; i < order.size(); i++)
+    order[i]->indexplace = (uint32_t)i;
+}
+
 size_t DzCardIndex::position(DzCard *ring, DzCard *card) {
   if (!valid)
     build(ring);
-  auto p = places.find(card);
-  if (p != places.end() && p->second < order.size() && order[p->second] == card)
-    return p->second;
+  size_t at = card->indexplace;
+  if (at < order.size() && order[at] == card)
+    return at;
   // cards linked in the middle moved the rest: number them again
-  for (size_t i = 0; i < order.size(); i++)
-    places[order[i]] = (uint32_t)i;
-  p = places.find(card);
-  return p != places.end() ? p->second : order.size();
+  renumber();
+  at = card->indexplace;
+  return at < order.size() && order[at] == card ? at : order.size();
 }
 
 DzCard *DzCardIndex::byid(DzCard *ring, uint32_t id) {

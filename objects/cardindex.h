@@ -49,11 +49,16 @@ private:
   void buildids();
   void buildnames();
 
+  // Numbers every card by its place in order.
+  void renumber();
+  // Where the card is in order; order.size() when it is not there.
+  size_t find(const DzCard *card) const;
+
   std::vector<DzCard *> order;
   bool valid = false;  // order holds the ring
-  // A card's place in order; right when order[place] is the card (a card
-  // linked in the middle moves those after it without renumbering them).
-  std::unordered_map<const DzCard *, uint32_t> places;
+  // Each card keeps its place in order; right when order[place] is the
+  // card (a card linked in the middle moves those after it without
+  // renumbering them).
   std::unordered_map<uint32_t, DzCard *> ids;
   bool idsvalid = false;
   std::unordered_map<std::string, DzCard *> names;  // lower-case names

@@ -23,6 +23,16 @@ void DzCardlist::addcard(DzCard *card) {
   if (card == nullptr || Dzlockrecent ||
       (head != nullptr && head->card == card))
     return;
+  card->setstate(true, CS_CARD_LISTED);
+  if (count > CARDLIST_MAX && head != nullptr && head->prevnode() != head) {
+    // The oldest entry would be trimmed: its node, right before the head
+    // in the ring, takes the card and becomes the head.
+    DzCardnode *oldest = head->prevnode();
+    oldest->card = card;
+    head = oldest;
+    trim();
+    return;
+  }
   DzCardnode *node = new DzCardnode(card);
   if (head == nullptr)
     anchor = node;
@@ -170,6 +180,7 @@ bool DzCardlist::gorecent(bool first) {
 }
 
 void DzCardlist::push(DzCard *card) {
+  card->setstate(true, CS_CARD_LISTED);
   DzCardnode *node = new DzCardnode(card);
   if (head != nullptr)
     head->getprev()->insertafter(node);

@@ -203,18 +203,39 @@ void setparam(DzParameter &p, DzSlice s) {
   p.setvalue(vh);
 }
 
-// Reads a custom property: its handler, else the stored value.
+// The stored value of a custom property (empty when there is none).
+bool getstored(DzObject &obj, DzValueHolder &vh, DzSlice name, DzSlice key) {
+  DzPropertySet *set = key.len != 0 ? findset(obj, name)
+                                    : obj.getpropertysets();
+  DzSlice element = key.len != 0 ? key : name;
+  if (set == nullptr || !set->isarray()) {
+    vh.setempty();
+    return true;
+  }
+  // The name may lie in the holder the value goes into.
+  std::string ekey(element.ptr != nullptr ? element.ptr : "", element.len);
+  set->fetch(vh, DzSlice(ekey.data(), (uint32_t)ekey.size()));
+  vh.ownstring();
+  return true;
+}
+
+// Reads a custom property: its handler, else the stored value. Where no
+// getProp handler can answer, the stored value is read at once, without
+// the copies and the parameter a handler would be given.
 bool getcustom(DzObject &obj, DzValueHolder &vh, DzSlice name, DzSlice key) {
-  std::string propname(name.ptr != nullptr ? name.ptr : "", name.len);
-  DzSlice pname(propname.data(), (uint32_t)propname.size());
   DzPropertySet *current = obj.getpropertysets();
   bool byset = current != nullptr && current->getname().len != 0 &&
                key.len == 0;
+  if (Dzlockmessages ||
+      object_nohandler(HT_GETPROP, byset ? current->getname() : name))
+    return getstored(obj, vh, name, key);
+  std::string propname(name.ptr != nullptr ? name.ptr : "", name.len);
+  DzSlice pname(propname.data(), (uint32_t)propname.size());
   std::string handlername = byset ? std::string(current->getname().ptr,
                                                 current->getname().len)
                                   : propname;
   DzSlice hname(handlername.data(), (uint32_t)handlername.size());
-  if (!Dzlockmessages && !ownhandler(obj, vh, hname)) {
+  if (!ownhandler(obj, vh, hname)) {
     DzParameter param;
     setparam(param, byset ? pname : key);
     DzExecStatus status = askhandler(obj, HT_GETPROP, hname, &param);
@@ -227,39 +248,34 @@ bool getcustom(DzObject &obj, DzValueHolder &vh, DzSlice name, DzSlice key) {
     if (status != ES_PASS && status != ES_NOT_HANDLED)
       return false;
   }
-  DzPropertySet *set = key.len != 0 ? findset(obj, pname) : current;
-  DzSlice element = key.len != 0 ? key : pname;
-  if (set == nullptr || !set->isarray()) {
-    vh.setempty();
-    return true;
-  }
-  std::string ekey(element.ptr != nullptr ? element.ptr : "", element.len);
-  set->fetch(vh, DzSlice(ekey.data(), (uint32_t)ekey.size()));
-  vh.ownstring();
-  return true;
+  // The handler may have changed the sets: they are looked up again.
+  return getstored(obj, vh, pname, key);
 }
 
 // Stores a custom property unless its setProp handler takes the value.
+// Where no setProp handler can answer, the parameters a handler would be
+// given are not made.
 bool setcustom(DzObject &obj, DzValueHolder &vh, DzSlice name, DzSlice key) {
   if (!Dzlockmessages && !ownhandler(obj, vh, name)) {
     DzPropertySet *current = obj.getpropertysets();
     bool byset = current != nullptr && current->getname().len != 0 &&
                  key.len == 0;
-    std::string handlername =
-        byset ? std::string(current->getname().ptr, current->getname().len)
-              : std::string(name.ptr != nullptr ? name.ptr : "", name.len);
-    DzSlice hname(handlername.data(), (uint32_t)handlername.size());
-    if (!ownhandler(obj, vh, hname)) {
-      DzParameter params[2];
-      setparam(params[0], byset ? name : key);
-      params[1].setvalue(vh);
-      params[0].next = &params[1];
-      DzExecStatus status = askhandler(obj, HT_SETPROP, hname, &params[0]);
-      params[0].next = nullptr;
-      if (status == ES_ERROR)
-        return false;
-      if (status != ES_PASS && status != ES_NOT_HANDLED)
-        return true;
+    DzSlice asked = byset ? current->getname() : name;
+    if (!object_nohandler(HT_SETPROP, asked)) {
+      std::string handlername(asked.ptr != nullptr ? asked.ptr : "", asked.len);
+      DzSlice hname(handlername.data(), (uint32_t)handlername.size());
+      if (!ownhandler(obj, vh, hname)) {
+        DzParameter params[2];
+        setparam(params[0], byset ? name : key);
+        params[1].setvalue(vh);
+        params[0].next = &params[1];
+        DzExecStatus status = askhandler(obj, HT_SETPROP, hname, &params[0]);
+        params[0].next = nullptr;
+        if (status == ES_ERROR)
+          return false;
+        if (status != ES_PASS && status != ES_NOT_HANDLED)
+          return true;
+      }
     }
   }
   DzPropertySet *set;

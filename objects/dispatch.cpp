@@ -119,6 +119,8 @@ static DzExecStatus callexternal(const DzExternalEntry *table, uint8_t kind,
 }
 
 bool dispatch_mayexternal(uint8_t kind, DzSlice name) {
+  if (Dzbuiltinexternals == nullptr && Dzexternals == nullptr)
+    return stack_loadedexternals() != 0;
   if (stack_loadedexternals() != 0)
     return true;
   const DzExternalEntry *tables[2] = {Dzbuiltinexternals, Dzexternals};

@@ -514,6 +514,21 @@ void DzObject::setscript(const char *text) {
 // the long name through the parent's, the ids likewise. An unnamed object
 // answers its abbreviated id for a name and its long id for a long name.
 void DzObject::getnameprop(uint16_t which, DzValueHolder &vh) {
+  switch (which) {
+  case P_NAME:
+  case P_ABBREVNAME:
+  case P_SHORTNAME:
+  case P_LONGNAME:
+  case P_ID:
+  case P_SHORTID:
+  case P_ABBREVID:
+    break;
+  default:
+    // The long id, which "create" answers for every object it makes,
+    // needs no type word.
+    getplainlongid(vh);
+    return;
+  }
   std::string typeword = gettypestring();
   // With HyperCard addressing a control names its layer too.
   if (parent != nullptr && gettype() > CT_LAYER) {
@@ -580,7 +595,8 @@ void DzObject::getplainlongid(DzValueHolder &vh) {
   }
   DzValueHolder pv(parent);
   parent->getprop(0, P_LONGID, pv, DzSlice(), false);
-  pv.ownstring();
+  if (pv.state == VS_NUMBER)
+    pv.numbertostring();
   // "<type> id <id> of ", put together by hand: "create" answers a long
   // id for every object it makes
   size_t n = strnlen(type, 40);
@@ -598,6 +614,15 @@ void DzObject::getplainlongid(DzValueHolder &vh) {
     buf[n++] = digits[--k];
   memcpy(buf + n, " of ", 4);
   n += 4;
+  // Mostly one copy of both parts.
+  char whole[256];
+  if (n + pv.text.len <= sizeof whole) {
+    memcpy(whole, buf, n);
+    if (pv.text.len != 0)
+      memcpy(whole + n, pv.text.ptr, pv.text.len);
+    vh.copystring(whole, (uint32_t)(n + pv.text.len));
+    return;
+  }
   vh.copystring(buf, (uint32_t)n);
   vh.append(pv.text);
 }

@@ -121,7 +121,18 @@ struct DzStackProps {
         : Dzdispatcher != nullptr && Dzdispatcher->ismainstack(&s) ? s.getname()
                                                                    : nullptr;
     if (label != nullptr && *label != '\0') {
-      setstring(vh, std::string("stack \"") + label + "\"");
+      // Every long id of a card or control ends in this: made in place
+      // when it is short.
+      char text[256];
+      size_t n = strlen(label);
+      if (n + 8 <= sizeof text) {
+        memcpy(text, "stack \"", 7);
+        memcpy(text + 7, label, n);
+        text[n + 7] = '"';
+        vh.copystring(text, (uint32_t)(n + 8));
+      } else {
+        setstring(vh, std::string("stack \"") + label + "\"");
+      }
     } else if (s.getname() != nullptr && *s.getname() != '\0') {
       s.getnameprop(P_LONGNAME, vh);  // a named substack
     } else {
