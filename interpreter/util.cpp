@@ -1,5 +1,6 @@
 #include "interpreter/util.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -19,6 +20,7 @@
 #include "objects/services.h"
 #include "objects/stacklist.h"
 #include "objects/visualeffects.h"
+#include "platform/files.h"
 #include "platform/macroman.h"
 
 // ---- Globals ---------------------------------------------------------------
@@ -40,17 +42,69 @@ int lower8(char c) { return util_lower((unsigned char)c); }
 
 }  // namespace
 
-char *util_newtext(size_t n) {
-  char *p = static_cast<char *>(malloc(n != 0 ? n : 1));
+namespace {
+
+// Texts of 8 MB and more are asked for huge pages, and one that grows
+// past that size moves into a mapping of its own. A page fault costs
+// tens of microseconds on a virtual machine: a 50 MB text built by
+// appends, or the result of a replace over it, spent more time faulting
+// in 4 KB pages than copying bytes, and every time realloc moved the
+// heap block it faulted in all the new pages again. The C library maps
+// every block of 32 MB or more (its largest mmap threshold, the one
+// main.cpp sets) and grows a mapped block with mremap, which copies
+// nothing and keeps the advice; pages never touched cost nothing, so a
+// mapping may be larger than its text.
+const size_t BIG_TEXT = (size_t)8 << 20;
+const size_t MAPPED_TEXT = (size_t)32 << 20;
+
+// Huge pages for the whole mapping of a mapped block: from the page that
+// holds the block's header, just before p, to the end of its usable
+// bytes (advice on part of a mapping splits it, and mremap cannot grow a
+// split mapping).
+void advisemapping(char *p) {
+  uintptr_t page = (uintptr_t)sysconf(_SC_PAGESIZE);
+  char *start = (char *)((uintptr_t)p & ~(page - 1));
+  sys_advisehugepages(start, malloc_usable_size(p) + (size_t)(p - start));
+}
+
+char *checked(void *p) {
   if (p == nullptr)
     throw std::bad_alloc();
+  return static_cast<char *>(p);
+}
+
+}  // namespace
+
+char *util_newtext(size_t n) {
+  char *p = checked(malloc(n != 0 ? n : 1));
+  if (n >= MAPPED_TEXT)
+    advisemapping(p);
+  else if (n >= BIG_TEXT)
+    sys_advisehugepages(p, n);  // a heap block: the huge pages inside it
   return p;
 }
 
 char *util_resizetext(char *p, size_t n) {
-  char *q = static_cast<char *>(realloc(p, n != 0 ? n : 1));
-  if (q == nullptr)
-    throw std::bad_alloc();
+  size_t old = n >= BIG_TEXT && p != nullptr ? malloc_usable_size(p) : 0;
+  // (a heap block that is large enough shrinks in place below)
+  if (old != 0 && (old < n || old >= MAPPED_TEXT)) {
+    size_t want = n > MAPPED_TEXT ? n : MAPPED_TEXT;
+    if (old >= want && old / 2 <= want)
+      return p;  // room enough already
+    if (old < MAPPED_TEXT) {
+      // a heap block: copied once into a mapping advised before it is
+      // touched (realloc would copy it into plain pages)
+      char *q = checked(malloc(want));
+      advisemapping(q);
+      memcpy(q, p, old < n ? old : n);
+      free(p);
+      return q;
+    }
+    n = want;  // a mapped block: grown or shrunk by mremap
+  }
+  char *q = checked(realloc(p, n != 0 ? n : 1));
+  if (n >= MAPPED_TEXT)
+    advisemapping(q);
   return q;
 }
 
@@ -891,6 +945,26 @@ size_t util_split_lines(DzSlice s, std::vector<DzSlice> &lines, bool twobyte) {
 
 namespace {
 
+// The first eight bytes of a text key as one big-endian number (zeros
+// after its end): two keys whose prefixes differ compare as their texts
+// do, without reading the texts, which lie all over the arena.
+uint64_t keyprefix(const char *text) {
+  uint64_t v = 0;
+  bool ended = text == nullptr;
+  for (int i = 0; i < 8; i++) {
+    unsigned char c = ended ? 0 : (unsigned char)text[i];
+    ended = ended || c == 0;
+    v = v << 8 | c;
+  }
+  return v;
+}
+
+// A text key with its prefix, as the text sort moves it.
+struct DzPrefixedKey {
+  uint64_t prefix;
+  DzSortKey key;
+};
+
 int comparekeys(const DzSortKey &a, const DzSortKey &b, int kind) {
   const char *ta = a.text ? a.text : "";
   const char *tb = b.text ? b.text : "";
@@ -906,12 +980,18 @@ int comparekeys(const DzSortKey &a, const DzSortKey &b, int kind) {
   }
 }
 
+int comparekeys(const DzPrefixedKey &a, const DzPrefixedKey &b, int kind) {
+  if (a.prefix != b.prefix)
+    return a.prefix < b.prefix ? -1 : 1;
+  return comparekeys(a.key, b.key, kind);
+}
+
 // Top-down merge sort whose two arrays swap roles at each level instead of
 // copying every merge back: src and dst hold the same records on entry,
 // and the sorted run ends in dst. The halves and the merge decisions are
 // those of the plain top-down sort, so the order is the same.
-template <int KIND, bool DESCENDING>
-void mergeinto(DzSortKey *src, DzSortKey *dst, size_t n) {
+template <int KIND, bool DESCENDING, typename T>
+void mergeinto(T *src, T *dst, size_t n) {
   if (n < 2)
     return;
   size_t half = n / 2;
@@ -929,12 +1009,13 @@ void mergeinto(DzSortKey *src, DzSortKey *dst, size_t n) {
     dst[k++] = src[j++];
 }
 
-template <int KIND>
-void sortkind(DzSortKey *keys, DzSortKey *scratch, size_t n, bool descending) {
+template <int KIND, typename T>
+void sortkind(T *keys, size_t n, bool descending) {
+  std::vector<T> scratch(keys, keys + n);
   if (descending)
-    mergeinto<KIND, true>(scratch, keys, n);
+    mergeinto<KIND, true>(scratch.data(), keys, n);
   else
-    mergeinto<KIND, false>(scratch, keys, n);
+    mergeinto<KIND, false>(scratch.data(), keys, n);
 }
 
 }  // namespace
@@ -942,14 +1023,20 @@ void sortkind(DzSortKey *keys, DzSortKey *scratch, size_t n, bool descending) {
 void util_sort(DzSortKey *keys, size_t count, int direction, int kind) {
   if (count < 2)
     return;
-  std::vector<DzSortKey> scratch(keys, keys + count);
   bool descending = direction == SORT_DESCENDING;
-  if (kind == SORT_TEXT)
-    sortkind<SORT_TEXT>(keys, scratch.data(), count, descending);
-  else if (kind == SORT_INTERNATIONAL)
-    sortkind<SORT_INTERNATIONAL>(keys, scratch.data(), count, descending);
-  else
-    sortkind<SORT_NUMERIC>(keys, scratch.data(), count, descending);
+  if (kind == SORT_TEXT) {
+    // text keys sort with their prefixes beside them
+    std::vector<DzPrefixedKey> prefixed(count);
+    for (size_t i = 0; i < count; i++)
+      prefixed[i] = {keyprefix(keys[i].text), keys[i]};
+    sortkind<SORT_TEXT>(prefixed.data(), count, descending);
+    for (size_t i = 0; i < count; i++)
+      keys[i] = prefixed[i].key;
+  } else if (kind == SORT_INTERNATIONAL) {
+    sortkind<SORT_INTERNATIONAL>(keys, count, descending);
+  } else {
+    sortkind<SORT_NUMERIC>(keys, count, descending);
+  }
 }
 
 void util_resize_array(void **array, size_t oldcount, size_t newcount,

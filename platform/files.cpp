@@ -486,8 +486,11 @@ void sys_advisehugepages(char *buffer, size_t size) {
   const uintptr_t huge = (uintptr_t)2 << 20;
   if (size < 4 * huge)
     return;
-  uintptr_t start = ((uintptr_t)buffer + huge - 1) & ~(huge - 1);
-  uintptr_t end = ((uintptr_t)buffer + size) & ~(huge - 1);
+  // Whole pages, not only the huge ones inside: advice on part of a
+  // mapping splits it in two, and mremap cannot grow a split mapping.
+  uintptr_t page = (uintptr_t)sysconf(_SC_PAGESIZE);
+  uintptr_t start = ((uintptr_t)buffer + page - 1) & ~(page - 1);
+  uintptr_t end = ((uintptr_t)buffer + size) & ~(page - 1);
   if (end > start)
     madvise((void *)start, end - start, MADV_HUGEPAGE);
 }

@@ -74,7 +74,11 @@ bool DzField::sort(uint32_t cardid, DzValueHolder &ep, int unit, int direction,
     if (carddata != nullptr)
       carddata->setparagraphs(sorted);
     resettext();
-    recompute();
+    // Each paragraph keeps its layout, and the text's width and height
+    // (a maximum and a sum) do not depend on the order: only the view is
+    // placed again, not all the lines laid out anew.
+    placetop();
+    resetscrollbars(false);
     redraw();
   } else {
     findcarddata(carddata, cardid != 0 ? cardid : currentcardid(), true)
