@@ -390,6 +390,31 @@ inline bool DzHandler::bindbyposition(DzCallFrame &f, DzValueHolder &vh,
   return true;
 }
 
+// Names and constants compiled while a call runs (by "do" or value) end
+// with the call; usually there are none. Before the first of them the
+// innermost call notes the counts to go back to: calls made in between
+// have forgotten what they compiled themselves, so these are still the
+// counts the call started with.
+void DzHandler::notecompiled() {
+  DzCallFrame *f = current;
+  if (f == nullptr || f->compiled)
+    return;
+  f->compiled = true;
+  f->keptvars = varnames.size();
+  f->keptconstants = constants.size();
+  f->keptowned = ownednames.size();
+}
+
+void DzHandler::forgetcompiled(DzCallFrame &f) {
+  varnames.resize(f.keptvars);
+  varinits.resize(f.keptvars);
+  constants.resize(f.keptconstants);
+  for (size_t i = f.keptowned; i < ownednames.size(); i++)
+    delete[] ownednames[i];
+  ownednames.resize(f.keptowned);
+  f.compiled = false;
+}
+
 DzExecStatus DzHandler::exec(DzValueHolder &vh, DzParameter *actual) {
   // The frame is taken before the parameters are bound, so that a call of
   // this handler while binding takes the next one. A new frame has a slot
@@ -406,10 +431,7 @@ DzExecStatus DzHandler::exec(DzValueHolder &vh, DzParameter *actual) {
     Dzexecerrors.add(EE_HANDLER_PARAMS, (uint16_t)(firstline - 1), 1, name);
     return ES_ERROR;
   }
-  size_t savednvars = varnames.size();
-  size_t savednconstants = constants.size();
-  size_t savedowned = ownednames.size();
-  if (savednvars != 0)
+  if (!varnames.empty())
     startvars(f);
   DzCallFrame *caller = current;
   current = &f;
@@ -421,25 +443,22 @@ DzExecStatus DzHandler::exec(DzValueHolder &vh, DzParameter *actual) {
   depth--;
 
   current = caller;
-  endparams(f);
+  if (byposition) {
+    // every parameter variable is the frame's own
+    for (size_t i = 0; i < f.nparams; i++)
+      emptycallvar(f.own[i]);
+    f.nparams = 0;
+  } else {
+    endparams(f);
+  }
   if (f.nvars != 0)
     endvars(f);
+  if (f.compiled)
+    forgetcompiled(f);
   if (--nframes >= FRAMES_KEPT) {
     delete frames.back();
     frames.pop_back();
   }
-  // Names and constants made while running (by "do" or value) end with
-  // the call; usually there are none.
-  if (varnames.size() != savednvars) {
-    varnames.resize(savednvars);
-    varinits.resize(savednvars);
-  }
-  if (constants.size() != savednconstants)
-    constants.resize(savednconstants);
-  for (size_t i = savedowned; i < ownednames.size(); i++)
-    delete[] ownednames[i];
-  if (ownednames.size() != savedowned)
-    ownednames.resize(savedowned);
   if (status == ES_PASS)
     Dzmessagepassed = true;
   return status;
@@ -561,6 +580,7 @@ DzParseStatus DzHandler::newvar(DzSlice n, DzSlice init, DzVariableRef **dptr) {
   } else {
     // Compiling text while running: the name is copied and the variable
     // lives at once.
+    notecompiled();
     char *copy = new char[n.len + 1];
     memcpy(copy, n.ptr, n.len);
     copy[n.len] = '\0';
@@ -614,6 +634,7 @@ static DzSlice owncopy(std::vector<char *> &owned, DzSlice s) {
 void DzHandler::newconstant(DzSlice n, DzSlice value) {
   if (depth != 0) {
     // Compiled while running ("do"): the text goes before the call ends.
+    notecompiled();
     n = owncopy(ownednames, n);
     value = owncopy(ownednames, value);
   }

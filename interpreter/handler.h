@@ -133,6 +133,12 @@ private:
     size_t nparams = 0;              // live entries of params
     size_t nvars = 0;                // live entries of vars
     uint16_t nactual = 0;            // actual parameters of the call
+    // Names or constants were compiled while the call ran; the counts
+    // of each before the first of them (see notecompiled).
+    bool compiled = false;
+    size_t keptvars = 0;
+    size_t keptconstants = 0;
+    size_t keptowned = 0;
   };
 
   // Binds the actual parameters into the frame; false after emptying
@@ -144,6 +150,8 @@ private:
   // Empties the frame's own variables after its call.
   static void endparams(DzCallFrame &f);
   static void endvars(DzCallFrame &f);
+  void notecompiled();
+  void forgetcompiled(DzCallFrame &f);
   DzExecStatus runstatements(DzValueHolder &vh);
 
   DzHandlerList *hlist = nullptr;
