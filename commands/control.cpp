@@ -118,6 +118,8 @@ DzExecStatus DzIf::exec(DzValueHolder &ep) {
     }
   }
   DzStatement *list = b ? thenlist : elselist;
+  if (list == nullptr)
+    return ES_NORMAL;
   return cmd_runlist(ep, list, EE_IF_STATEMENT, line, column);
 }
 

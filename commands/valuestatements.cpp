@@ -208,6 +208,16 @@ DzExecStatus DzPut::exec(DzValueHolder &ep) {
       return ES_ERROR;
     }
   }
+  // A text at hand (a character of a variable, a variable's text, a
+  // literal) put into a plain variable is copied straight into its cell;
+  // anything else takes the general path below.
+  if (preposition == PR_INTO && variable != nullptr &&
+      variable->index == nullptr) {
+    DzVariable *v = variable->target();
+    DzSlice text;
+    if (v != nullptr && value->peektext(ep, text) && v->settextplain(text))
+      return ES_NORMAL;
+  }
   // A number result is stored as a number: its text is made only when
   // someone reads it.
   double number;

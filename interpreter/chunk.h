@@ -129,6 +129,9 @@ public:
   // The chunk's value into the holder (the object's text narrowed to the
   // text parts, or the source's value narrowed).
   bool eval(DzValueHolder &ep) override;
+  // "char k of" a plain variable holding a text, k and the source pure:
+  // the character where it lies in the variable's text.
+  bool peektext(DzValueHolder &ep, DzSlice &s) override;
 
   // The object the chunk names and the id of the card it was found on (0:
   // none). The part expressions are evaluated in a copy of the holder's
@@ -233,6 +236,9 @@ private:
   // unit read and write do not pay for the general paths' frames.
   [[gnu::noinline]] bool evalpaths(DzValueHolder &ep);
   [[gnu::noinline]] bool setpaths(DzValueHolder &ep, uint16_t prep);
+  // Whether the chunk is "char k of" a variable or an expression, both
+  // pure (worked out once: evalchar and peektext serve only such).
+  bool plainchar();
   // line or item k (and parts within it) of a variable whose text has a
   // gap open (a loop that edits and reads lines), or next to the unit
   // last found in it: the line is read where it lies instead of closing
@@ -267,6 +273,7 @@ private:
 
   bool urlisfile = false;
   int8_t puresource = -1;  // whether evaluating source changes nothing
+  int8_t charform = -1;    // plainchar's answer, once worked out
 };
 
 // put before a plain variable that holds its own text: the text goes in

@@ -890,30 +890,78 @@ static uint64_t unitsbefore(const DzVariable &v, char d, uint32_t n) {
 
 // ---- Evaluation ---------------------------------------------------------------------
 
+bool DzChunk::plainchar() {
+  if (charform < 0) {
+    DzExpression *from = sourcekind == SRC_VARIABLE     ? variable
+                         : sourcekind == SRC_EXPRESSION ? source
+                                                        : nullptr;
+    charform = character != nullptr && cline == nullptr && item == nullptr &&
+                       word == nullptr && token == nullptr &&
+                       character->mode == CT_EXPRESSION && url == nullptr &&
+                       object == nullptr && from != nullptr &&
+                       purepart(character) && pureexpression(from)
+                   ? 1
+                   : 0;
+  }
+  return charform != 0;
+}
+
+// k of "char k of" in d, read without a holder where it lies at hand.
+// False, with no error recorded, when evaluating k fails.
+static bool charnumber(DzChunkPart *p, DzValueHolder &ep, double &d) {
+  if (p->start->peeknumber(d))
+    return true;
+  DzErrorLock quiet;
+  int st = p->start->evalnumber(ep, d);
+  return st == NR_NUMBER ||
+         (st == NR_HOLDER && ep.getreal(d, 0, 0, EE_CHUNK_PART_EXPRESSION));
+}
+
+// [start, start + count) of char k of a text of len bytes: one byte, or
+// none past either end (as getextents and DzMarker::chars count one char).
+static void charrange(double k, int64_t len, uint32_t &first, uint32_t &count) {
+  int64_t v = wholepart(k);
+  int64_t start = v < 0 ? len + v : v - 1, n = 1;
+  if (start < 0) {
+    n += start;
+    start = 0;
+  }
+  if (n < 0)
+    n = 0;
+  if (start > len)
+    start = len;
+  if (n > len - start)
+    n = len - start;
+  first = (uint32_t)start;
+  count = (uint32_t)n;
+}
+
+bool DzChunk::peektext(DzValueHolder &ep, DzSlice &s) {
+  if (!plainchar())
+    return false;
+  DzVariable *var = sourcekind == SRC_VARIABLE ? variable->getvar()
+                                               : source->getvar();
+  double d;
+  if (var == nullptr || !charnumber(character, ep, d) ||
+      (var->cell.state != VS_STRING && var->cell.state != VS_BOTH) ||
+      var->gapopen())
+    return false;
+  const char *t = var->cell.text.ptr != nullptr ? var->cell.text.ptr : "";
+  uint32_t first, count;
+  charrange(d, var->cell.text.len, first, count);
+  s = DzSlice(t + first, count);
+  return true;
+}
+
 bool DzChunk::evalchar(DzValueHolder &ep, bool &ok) {
-  if (character == nullptr || cline != nullptr || item != nullptr ||
-      word != nullptr || token != nullptr || character->mode != CT_EXPRESSION ||
-      url != nullptr || object != nullptr)
+  if (!plainchar())
     return false;
-  DzExpression *from = sourcekind == SRC_VARIABLE     ? variable
-                       : sourcekind == SRC_EXPRESSION ? source
-                                                      : nullptr;
-  if (from == nullptr || !purepart(character))
-    return false;
-  if (puresource < 0)
-    puresource = pureexpression(from) ? 1 : 0;
-  if (puresource == 0)
-    return false;
+  DzExpression *from = sourcekind == SRC_VARIABLE ? variable : source;
   // Neither evaluation changes anything, so k may come first, in the
   // holder that the text then replaces.
   double d;
-  if (!character->start->peeknumber(d)) {
-    DzErrorLock quiet;
-    int st = character->start->evalnumber(ep, d);
-    if (st == NR_ERROR ||
-        (st == NR_HOLDER && !ep.getreal(d, 0, 0, EE_CHUNK_PART_EXPRESSION)))
-      return false;
-  }
+  if (!charnumber(character, ep, d))
+    return false;
   // A variable's text is read straight from its cell (the value a fetch
   // would borrow), and where it lies when its gap is open, as
   // evalthroughgap reads lines.
@@ -936,24 +984,12 @@ bool DzChunk::evalchar(DzValueHolder &ep, bool &ok) {
     if (ep.state == VS_ARRAY || ep.state == VS_NONE)
       ep.setempty();
   }
-  // as getextents and DzMarker::chars count one char
-  int64_t len = gapped ? var->cell.text.len : ep.text.len;
-  int64_t v = wholepart(d);
-  int64_t start = v < 0 ? len + v : v - 1, count = 1;
-  if (start < 0) {
-    count += start;
-    start = 0;
-  }
-  if (count < 0)
-    count = 0;
-  if (start > len)
-    start = len;
-  if (count > len - start)
-    count = len - start;
+  uint32_t first, count;
+  charrange(d, gapped ? var->cell.text.len : ep.text.len, first, count);
   if (gapped)
-    unittext(*var, (uint32_t)start, (uint32_t)(start + count), ep);
+    unittext(*var, first, first + count, ep);
   else
-    ep.setsubrange((uint32_t)start, (uint32_t)(start + count));
+    ep.setsubrange(first, first + count);
   ok = true;
   return true;
 }

@@ -103,6 +103,8 @@ bool DzExpression::fixednumber(double &) const { return false; }
 
 bool DzExpression::fixedtext(DzSlice &) const { return false; }
 
+bool DzExpression::peektext(DzValueHolder &, DzSlice &) { return false; }
+
 void DzExpression::initpoint(const DzScanner &sp) {
   line = sp.getline();
   long col = (long)sp.getcolumn() -
@@ -539,6 +541,11 @@ bool DzLiteral::eval(DzValueHolder &ep) {
 }
 
 bool DzLiteral::fixedtext(DzSlice &s) const {
+  s = text;
+  return true;
+}
+
+bool DzLiteral::peektext(DzValueHolder &, DzSlice &s) {
   s = text;
   return true;
 }

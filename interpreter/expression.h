@@ -95,6 +95,13 @@ public:
   // The text of a value fixed when the script was read (a literal, a
   // constant), which no evaluation can change; false for every other node.
   virtual bool fixedtext(DzSlice &s) const;
+  // The value's text where it lies, for a caller that reads it at once,
+  // before anything else runs: a literal's, a plain variable's that holds
+  // a text only (a number's text could round it), a character of such a
+  // variable. Evaluates nothing that could change a variable; ep may
+  // serve as scratch. False, with no error recorded, for every other node
+  // and value: the caller then evaluates.
+  virtual bool peektext(DzValueHolder &ep, DzSlice &s);
 
   // Records the scanner's line and the column where the token just read
   // begins (1 when that would not be positive).
@@ -149,6 +156,7 @@ public:
   DzParseStatus parse(DzScanner &sp, bool the) override;
   bool eval(DzValueHolder &ep) override;
   bool fixedtext(DzSlice &s) const override;
+  bool peektext(DzValueHolder &ep, DzSlice &s) override;
   DzSlice text;
 };
 

@@ -746,7 +746,69 @@ static bool amongempty(DzSlice text, char delim) {
   return false;
 }
 
+// Whether a text could read as a number in a comparison: white space,
+// then a digit, a sign or a point.
+static bool mayreadasnumber(DzSlice s) {
+  for (uint32_t i = 0; i < s.len; i++) {
+    char c = s.ptr[i];
+    if (c == ' ' || (c >= '\t' && c <= '\r'))
+      continue;
+    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+  }
+  return false;
+}
+
+// Whether two texts are equal (ASCII case folded unless casesensitive).
+static bool sametext(DzSlice a, DzSlice b, bool casesensitive) {
+  if (a.len != b.len)
+    return false;
+  for (uint32_t i = 0; i < a.len; i++) {
+    unsigned char x = (unsigned char)a.ptr[i], y = (unsigned char)b.ptr[i];
+    if (x != y && (casesensitive || util_lower(x) != util_lower(y)))
+      return false;
+  }
+  return true;
+}
+
+// A state machine's tests ("if c is quote", "if c is in "0123456789"")
+// come here first: with a literal on the right that no comparison reads
+// as a number, the answer is the texts' equality (or the left one found
+// in the right), which needs no holder when the left text lies at hand.
+bool DzIs::evalfixed(DzValueHolder &ep, bool &b) {
+  if (fixedright < 0) {
+    double d;
+    bool in = form == IS_IN || form == IS_NOT_IN;
+    fixedright =
+        valid == IV_UNDEFINED && left != nullptr && right != nullptr &&
+                (in || form == IS_IS || form == IS_NOT) &&
+                right->fixedtext(righttext) &&
+                (in || (!right->fixednumber(d) && !mayreadasnumber(righttext)))
+            ? 1
+            : 0;
+  }
+  DzSlice l;
+  if (fixedright == 0 || !left->peektext(ep, l))
+    return false;
+  switch (form) {
+  case IS_IS:
+    b = sametext(l, righttext, ep.casesensitive);
+    break;
+  case IS_NOT:
+    b = !sametext(l, righttext, ep.casesensitive);
+    break;
+  default: {
+    uint32_t offset;
+    b = util_find_text(l, righttext, offset, ep.casesensitive) ==
+        (form == IS_IN);
+    break;
+  }
+  }
+  return true;
+}
+
 bool DzIs::evaltruth(DzValueHolder &ep, bool &b) {
+  if (evalfixed(ep, b))
+    return true;
   if (valid != IV_UNDEFINED || (form != IS_IS && form != IS_NOT))
     return DzExpression::evaltruth(ep, b);
   int order;

@@ -255,6 +255,13 @@ public:
   uint8_t form = IS_IS;
   uint8_t valid = IV_UNDEFINED;
   int32_t delimiter = 0;  // chunk type of "among"
+
+private:
+  // "is", "is not", "is in", "is not in" with a text at hand on the left
+  // and a literal on the right: compared where the texts lie.
+  bool evalfixed(DzValueHolder &ep, bool &b);
+  int8_t fixedright = -1;  // whether the right operand suits evalfixed
+  DzSlice righttext;       // its text when it does
 };
 
 // Kinds of "there is a".

@@ -471,6 +471,18 @@ bool DzVariable::setnumberplain(double n) {
   return true;
 }
 
+bool DzVariable::settextplain(DzSlice s) {
+  if (cell.buffer == nullptr || s.len > cell.capacity ||
+      cell.state == VS_ARRAY || buckets != nullptr || specialname(name) ||
+      Dzdebuggerservice->watchactive())
+    return false;
+  copybytes(cell.buffer, s.ptr, s.len);
+  cell.text = DzSlice(cell.buffer, s.len);
+  touch();
+  cell.state = VS_STRING;
+  return true;
+}
+
 int DzVariable::set(DzValueHolder &h, DzSlice key, bool element, bool watch,
                     bool append) {
   // Fast path: a number or a short text stored into a plain variable

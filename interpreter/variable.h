@@ -133,6 +133,12 @@ public:
   // done, when the store needs set's full path (an array, a special name,
   // a watch).
   bool setnumberplain(double n);
+  // Stores a copy of a text (which may lie in the buffer) as set does,
+  // without a holder: a character or a state name put into a variable in
+  // a loop. False, with nothing done, when the store needs set's full
+  // path (an array, a special name, a watch, a text the buffer cannot
+  // hold).
+  bool settextplain(DzSlice s);
   // Empties the cell as clear(false) does, quickly when there is nothing
   // but the cell.
   void empty() {

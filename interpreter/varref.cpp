@@ -86,6 +86,16 @@ bool DzVariableRef::peeknumber(double &d) {
   return true;
 }
 
+bool DzVariableRef::peektext(DzValueHolder &, DzSlice &s) {
+  if (index != nullptr)
+    return false;
+  DzVariable *v = target();
+  if (v == nullptr || v->cell.state != VS_STRING || v->gapopen())
+    return false;
+  s = v->cell.text.ptr != nullptr ? v->cell.text : DzSlice("", 0);
+  return true;
+}
+
 DzVariable *DzVariableRef::getvar() {
   return index == nullptr ? target() : nullptr;
 }

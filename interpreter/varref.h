@@ -34,6 +34,8 @@ public:
   // A variable holding a number (also beside its text) gives it.
   int evaloperand(DzValueHolder &ep, double &d) override;
   bool peeknumber(double &d) override;
+  // A variable without index holding a text only (its gap closed).
+  bool peektext(DzValueHolder &ep, DzSlice &s) override;
   // The target variable without an index, none with one.
   DzVariable *getvar() override;
 
