@@ -1460,28 +1460,20 @@ bool DzChunk::setunit(DzValueHolder &ep, uint16_t prep) {
     return false;
   DzSlice s = ep.text.ptr != nullptr ? ep.text : DzSlice("", 0);
   DzVariable *v = variable->target();
+  char d = p == cline ? ep.linedelimiter : ep.itemdelimiter;
   // a text as long as the variable's name may be its unset value, which
   // the general path clears first
-  if (v == nullptr || editablevariable(variable, DzSlice()) != v ||
+  if (v == nullptr || !nearunit(*v, d) || (v->gapopen() && v->gapdelim != d) ||
+      editablevariable(variable, DzSlice()) != v ||
       v->cell.text.len == v->getname().len)
     return false;
-  char d = p == cline ? ep.linedelimiter : ep.itemdelimiter;
   uint64_t u;
   uint32_t start, end;
-  if ((v->gapopen() && v->gapdelim != d) || !nearunit(*v, d) ||
-      !unitindex(p, ep, u) || !memolocate(*v, d, u, start, end) ||
+  // the new text may lie in the variable's own buffer (put item j of v
+  // into item j + 1 of v): overwrite takes it from there
+  if (!unitindex(p, ep, u) || !memolocate(*v, d, u, start, end) ||
       s.len != end - start || memchr(s.ptr, d, s.len) != nullptr)
     return false;
-  // the new text may lie in the variable's own buffer (put item j of v
-  // into item j + 1 of v): it is copied out before the write
-  char copy[64];
-  const DzValueCell &cell = v->cell;
-  if (s.ptr + s.len > cell.buffer && s.ptr < cell.buffer + cell.capacity) {
-    if (s.len > sizeof copy)
-      return false;
-    memcpy(copy, s.ptr, s.len);
-    s.ptr = copy;
-  }
   uint64_t old = v->stamp;
   v->overwrite(start, s);
   DzTextIndex::edited(v, old, start, v->stamp, v->cell.text.ptr,

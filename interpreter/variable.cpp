@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "interpreter/errorlist.h"
@@ -400,13 +401,17 @@ void DzVariable::gapedit(uint32_t start, uint32_t end, DzSlice s, char delim,
 void DzVariable::overwrite(uint32_t start, DzSlice s) {
   bool gapped = gapopen();
   uint32_t g = gapped ? gapat : cell.text.len;
-  // the part before the gap, then the part behind it
-  uint32_t before = start < g ? std::min(g - start, s.len) : 0;
-  if (before != 0)
-    memcpy(cell.buffer + start, s.ptr, before);
-  if (before < s.len)
-    memcpy(cell.buffer + start + before + gapsize, s.ptr + before,
-           s.len - before);
+  if (start + s.len <= g || start >= g) {
+    // on one side of the gap: one move, wherever s lies
+    if (s.len != 0)
+      memmove(cell.buffer + start + (start >= g ? gapsize : 0), s.ptr, s.len);
+  } else {
+    // across the gap: s is copied first, as the first part may cover it
+    std::string copy(s.ptr, s.len);
+    uint32_t before = g - start;
+    memcpy(cell.buffer + start, copy.data(), before);
+    memcpy(cell.buffer + g + gapsize, copy.data() + before, s.len - before);
+  }
   cell.state = VS_STRING;
   touch();
   if (gapped)

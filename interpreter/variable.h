@@ -277,10 +277,10 @@ public:
   // an open gap must count delim. Touches the variable.
   void gapedit(uint32_t start, uint32_t end, DzSlice s, char delim,
                uint64_t units);
-  // Replaces the text range [start, start + s.len) by s (which must not
-  // lie in the buffer) where it lies, gap or not: for a text of the same
-  // length with as many bytes equal to the gap's delimiter as the range.
-  // An open gap stays open where it is. Touches the variable.
+  // Replaces the text range [start, start + s.len) by s (which may lie in
+  // the buffer) where it lies, gap or not: for a text of the same length
+  // with as many bytes equal to the gap's delimiter as the range. An open
+  // gap stays open where it is. Touches the variable.
   void overwrite(uint32_t start, DzSlice s);
 
 private:
