@@ -793,16 +793,14 @@ static bool nearunit(const DzVariable &v, char d) {
 }
 
 // [start, end) of unit u + 1 under d found from the last unit found in
-// the same text, when that was this unit or one a few units away; false
-// otherwise (also when the unit is missing: the caller's own search then
-// says so).
+// the same text (nearunit, which the caller has asked), when that was this
+// unit or one a few units away; false otherwise (also when the unit is
+// missing: the caller's own search then says so).
 static bool memolocate(const DzVariable &v, char d, uint64_t u, uint32_t &start,
                        uint32_t &end) {
   // further away, the text index finds a unit with as little scanning
   const uint64_t NEAR = 8;
   const DzUnitMemo &m = lastunit;
-  if (!nearunit(v, d))
-    return false;
   if (u == m.unit) {
     start = m.start;
     end = m.end;
@@ -842,7 +840,7 @@ static bool locateunit(DzVariable &v, char d, uint64_t u, uint32_t &start,
                        uint32_t &end) {
   if (v.gapopen() && v.gapdelim != d)
     v.closegap();
-  if (memolocate(v, d, u, start, end))
+  if (nearunit(v, d) && memolocate(v, d, u, start, end))
     return true;
   if (v.gapopen()) {
     if (!gaplocate(v, u, start, end))
@@ -1049,7 +1047,7 @@ bool DzChunk::evalthroughgap(DzValueHolder &ep, bool &ok) {
   if (puresource == 0 || !unitnumber(outer, ep, u))
     return false;
   // evaluating k may have read the variable, closing its gap
-  if (!memolocate(*v, d, u, start, end)) {
+  if (!nearunit(*v, d) || !memolocate(*v, d, u, start, end)) {
     if (!v->gapopen() || v->gapdelim != d || !gaplocate(*v, u, start, end))
       return false;
     rememberunit(*v, d, u, start, end);
