@@ -13,6 +13,40 @@
 enum : uint8_t { TAG_PARAGRAPH = 12 };
 enum : uint16_t { CARDDATA_BUTTON_TYPE = 47 };
 
+DzCardData *DzCardDataIndex::find(uint32_t id) const {
+  if (count == 0)
+    return nullptr;
+  for (size_t i = home(id);; i = (i + 1) & (slots.size() - 1)) {
+    const Slot &s = slots[i];
+    if (s.node == nullptr)
+      return nullptr;
+    if (s.id == id)
+      return s.node;
+  }
+}
+
+bool DzCardDataIndex::insert(uint32_t id, DzCardData *node) {
+  if ((count + 1) * 2 > slots.size()) {
+    std::vector<Slot> old;
+    old.swap(slots);
+    slots.assign(old.empty() ? 64 : old.size() * 2, Slot{0, nullptr});
+    for (const Slot &s : old)
+      if (s.node != nullptr) {
+        size_t i = home(s.id);
+        while (slots[i].node != nullptr)
+          i = (i + 1) & (slots.size() - 1);
+        slots[i] = s;
+      }
+  }
+  size_t i = home(id);
+  for (; slots[i].node != nullptr; i = (i + 1) & (slots.size() - 1))
+    if (slots[i].id == id)
+      return false;
+  slots[i] = Slot{id, node};
+  count++;
+  return true;
+}
+
 void carddata_freeparagraphs(DzParagraph *&ring) {
   while (ring != nullptr) {
     DzParagraph *p = ring->prev();

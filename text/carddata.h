@@ -8,8 +8,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "interpreter/dllist.h"
+#include "text/paragraphpool.h"
 
 struct DzStream;
 class DzParagraph;
@@ -20,6 +22,8 @@ enum : uint8_t { TAG_BUTTON_CARDDATA = 9, TAG_FIELD_CARDDATA = 11 };
 
 class DzCardData : public DzDLList {
 public:
+  DZ_TEXT_POOLED
+
   // Bit of the id word: the node holds plain text not yet split.
   enum : uint32_t { PLAIN_TEXT = 0x80000000u };
 
@@ -68,6 +72,33 @@ private:
   DzParagraph *paragraphs = nullptr;  // owned ring
   std::string plain;  // the plain text's bytes as read, terminator kept
   bool hilite = false;
+};
+
+// The nodes of a ring by card id, for a control on many cards. Nothing is
+// ever taken out: the owner empties the index wherever a node leaves its
+// ring or changes its id.
+class DzCardDataIndex {
+public:
+  bool empty() const { return count == 0; }
+  void clear() {
+    std::vector<Slot>().swap(slots);
+    count = 0;
+  }
+  // The node of the id, none when it has none.
+  DzCardData *find(uint32_t id) const;
+  // Adds the node; false (nothing added) when the id has one already.
+  bool insert(uint32_t id, DzCardData *node);
+
+private:
+  struct Slot {
+    uint32_t id;
+    DzCardData *node;  // none: a free slot
+  };
+  std::vector<Slot> slots;  // a power of two of them, at most half used
+  size_t count = 0;
+  size_t home(uint32_t id) const {
+    return (size_t)((id * 0x9E3779B1u) >> 7) & (slots.size() - 1);
+  }
 };
 
 // Deletes every paragraph of a ring and sets it to none.

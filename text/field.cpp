@@ -249,8 +249,9 @@ void DzField::open() {
     oldparagraphs = nullptr;
     return;
   }
+  droplayout();  // what was put off belonged to the card left
   openparagraphs();
-  recompute();
+  layoutlater();
   if (flags & F_VSCROLLBAR)
     for (auto &e : cardscrolls)
       if (e.first == cardid) {
@@ -284,6 +285,7 @@ void DzField::close() {
       paragraphs = nullptr;
     }
     toppara = focusedpara = firstselpara = lastselpara = nullptr;
+    droplayout();
     fieldedit_forget(this);
     if (Dzactivefield == this)
       Dzactivefield = nullptr;
@@ -295,7 +297,20 @@ void DzField::close() {
 
 // ---- Layout -----------------------------------------------------------------
 
+void DzField::layoutlater() {
+  if (opened == 0 || paragraphs == nullptr)
+    return;
+  if ((flags & (F_VSCROLLBAR | F_HSCROLLBAR)) || vscrollbar != nullptr ||
+      hscrollbar != nullptr || Dzactivefield == this || (state & CS_KFOCUSED)) {
+    recompute();
+    return;
+  }
+  layoutpending = true;
+}
+
 void DzField::recompute() {
+  bool center = centerpending;
+  droplayout();
   if (opened == 0 || paragraphs == nullptr)
     return;
   const char *name;
@@ -328,6 +343,8 @@ void DzField::recompute() {
   contentheight = (int32_t)std::min<int64_t>(total, INT32_MAX);
   placetop();
   resetscrollbars(false);
+  if (center)
+    scrollfound(false);
 }
 
 void DzField::setrect(const DzRect &r) {

@@ -15,14 +15,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "objects/control.h"
 #include "platform/globaltable.h"
+#include "text/carddata.h"
 #include "text/paragraphowner.h"
 
-class DzCardData;
 class DzExpression;
 class DzParagraph;
 class DzValueHolder;
@@ -83,6 +82,14 @@ public:
   void close() override;
   // Lays every paragraph out again and resets the scrollbars.
   void recompute() override;
+  // Lays the text out now if its layout was put off (layoutlater). Every
+  // reader of the layout calls it first: drawing, events, scrolling,
+  // points of the text and the properties that show the layout (the
+  // formatted sizes and text, the scroll, pageHeights).
+  void ensurelayout() {
+    if (layoutpending)
+      recompute();
+  }
   void setrect(const DzRect &r) override;
   using DzControl::redrawrect;
   void redrawrect(const DzRect &r, bool force) override;
@@ -161,9 +168,10 @@ public:
   int16_t alignx();
   uint16_t focusborder() override;
   // Scroll by delta pixels, clamped to what the text needs; answers the
-  // "scrollbarDrag" status, or 1 when the offset did not change.
+  // "scrollbarDrag" status (none sent without tell), or 1 when the offset
+  // did not change.
   int32_t hscroll(int32_t delta, bool redrawn);
-  int32_t vscroll(int32_t delta, bool redrawn);
+  int32_t vscroll(int32_t delta, bool redrawn, bool tell = true);
   // The own scrollbars follow the text size and offsets.
   void resetscrollbars(bool thumbonly);
   void readscrollbars() override;
@@ -264,8 +272,15 @@ public:
   // The found range; false when nothing is found in this field.
   bool foundrange(uint32_t &start, uint32_t &end);
   void clearfound();
-  // Scrolls the found range into view.
+  // Scrolls the found range into view. While the layout is put off and
+  // nothing would take the "scrollbarDrag" a scroll sends, that waits for
+  // the layout (and the scroll then sends nothing).
   void centerfound();
+  // A found range waiting to be scrolled into view is scrolled now.
+  void settlefound() {
+    if (centerpending)
+      recompute();
+  }
   uint32_t foundoffset = 0;
   uint32_t foundlength = 0;  // 0: nothing found
 
@@ -309,6 +324,25 @@ private:
 
   // Sets the parents, opens and lays out the paragraphs shown.
   void openparagraphs();
+  // settext of a text without line feeds into a card's text of one
+  // paragraph: the paragraph takes the text in place of a new ring made
+  // and the old one freed (a field on many cards gets a line on each).
+  // False, nothing done, when either holds more.
+  bool settextline(uint32_t cardid, DzSlice text);
+  // The layout of new text shown is put off until something reads it: a
+  // field on many cards gets text on each card that nobody may look at
+  // before the card is left, and its font need not even be loaded. A
+  // field with a caret, a selection or own scrollbars (which show the
+  // layout at once) is laid out now.
+  void layoutlater();
+  bool layoutpending = false;
+  // The found range waits to be scrolled into view until the layout that
+  // was put off is made.
+  bool centerpending = false;
+  // The layout put off is not wanted (new text is shown, or none).
+  void droplayout() { layoutpending = centerpending = false; }
+  // centerfound's scroll; tell sends its "scrollbarDrag".
+  void scrollfound(bool tell);
   void closeparagraphs(DzParagraph *ring);
   // toppara and topy for the vertical scroll, from the first paragraph.
   void placetop();
@@ -330,7 +364,7 @@ private:
   // The nodes of a long ring by card id, made on a lookup and dropped
   // (carddatachanged) wherever a node leaves the ring or changes its id; a
   // field on many cards finds each card's text without a walk.
-  std::unordered_map<uint32_t, DzCardData *> cardindex;
+  DzCardDataIndex cardindex;
   void carddatachanged() { cardindex.clear(); }
   std::vector<std::pair<uint32_t, int32_t>> cardscrolls;
   DzParagraph *paragraphs = nullptr;  // the head node's, while open

@@ -26,6 +26,7 @@ uint16_t alignment(const DzField &f) {
 // ---- Relayout -----------------------------------------------------------------
 
 void DzFieldEdit::updateparagraph(DzField &f, bool relayout, bool all) {
+  f.ensurelayout();
   DzParagraph *p = f.focusedpara;
   if (p == nullptr || f.opened == 0)
     return;
@@ -92,6 +93,7 @@ void DzFieldEdit::removecursor(DzField &f) {
 }
 
 void DzFieldEdit::showcursor(DzField &f, bool scroll, bool goal) {
+  f.ensurelayout();
   DzParagraph *p = f.focusedpara;
   if (f.opened == 0 || p == nullptr)
     return;
@@ -172,6 +174,7 @@ void DzFieldEdit::showcursor(DzField &f, bool scroll, bool goal) {
 }
 
 void DzFieldEdit::drawcursor(DzField &f, DzDrawContext *dc) {
+  f.ensurelayout();
   if (Dzdropcaretfield == &f && f.paragraphs != nullptr) {
     // where dragged text would drop
     uint32_t at = Dzdropcaretoffset;
@@ -215,6 +218,7 @@ void DzFieldEdit::drawcursor(DzField &f, DzDrawContext *dc) {
 // ---- Caret placement ----------------------------------------------------------
 
 void DzFieldEdit::setcaretat(DzField &f, int32_t x, int32_t y) {
+  f.ensurelayout();
   f.state &= ~(FS_KILLING | FS_KILLED_EOL);
   DzParagraph *p = f.focusedpara;
   if (p == nullptr)

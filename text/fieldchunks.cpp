@@ -109,6 +109,12 @@ void DzField::replacerange(uint32_t cardid, uint32_t start, uint32_t end,
   }
   p->focusedindex = 0;
   textchanged();
+  if (shown && layoutpending && scrolly == 0 && !(state & CS_KFOCUSED) &&
+      Dzactivefield != this) {
+    // no caret, no scroll: the layout put off stays put off
+    redraw();
+    return;
+  }
   if (shown) {
     // the caret of a focused or active field goes to the end of the new
     // text
@@ -385,6 +391,7 @@ bool DzField::gettextatt(uint32_t cardid, uint16_t which, DzValueHolder &vh,
 
 bool DzField::settextatt(uint32_t cardid, uint16_t which, DzSlice value,
                          uint32_t start, uint32_t end) {
+  settlefound();
   DzColor colour;
   std::string colourname, fontname;
   const DzColor *cp = nullptr;

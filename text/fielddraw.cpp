@@ -95,6 +95,7 @@ int16_t DzField::alignx() {
 }
 
 int32_t DzField::paragraphy(DzParagraph *p) {
+  ensurelayout();
   if (toppara == nullptr)
     return topy;
   int32_t y = topy;
@@ -142,6 +143,7 @@ DzRect DzField::scrollrect() {
 }
 
 int32_t DzField::hscroll(int32_t delta, bool redrawn) {
+  ensurelayout();
   int32_t old = scrollx;
   scrollx += delta;
   DzRect s = scrollrect();
@@ -157,7 +159,8 @@ int32_t DzField::hscroll(int32_t delta, bool redrawn) {
   return messagewithint("scrollbarDrag", scrollx);
 }
 
-int32_t DzField::vscroll(int32_t delta, bool redrawn) {
+int32_t DzField::vscroll(int32_t delta, bool redrawn, bool tell) {
+  ensurelayout();
   int32_t old = scrolly;
   scrolly += delta;
   DzRect s = scrollrect();
@@ -189,7 +192,7 @@ int32_t DzField::vscroll(int32_t delta, bool redrawn) {
   }
   if (opened != 0 && redrawn)
     redrawrect(rect, true);
-  return messagewithint("scrollbarDrag", scrolly);
+  return tell ? messagewithint("scrollbarDrag", scrolly) : ES_NOT_HANDLED;
 }
 
 void DzField::readscrollbars() {
@@ -213,6 +216,7 @@ void DzField::readscrollbars() {
 void DzField::resetscrollbars(bool thumbonly) {
   if (hscrollbar == nullptr && vscrollbar == nullptr)
     return;
+  ensurelayout();
   DzRect r = gettextrect();
   const char *name;
   uint16_t h, size, style;
@@ -301,6 +305,7 @@ void DzField::setsbrects() {
 // ---- Drawing ----------------------------------------------------------------
 
 void DzField::draw(DzDrawContext *dc, const DzRect &dirty) {
+  ensurelayout();
   dc->setopacity((uint8_t)(blendlevel * 255 / 100));
   dc->setfunction(ink);
   dc->beginlayer(ink != 3);

@@ -35,6 +35,7 @@ bool growsforfocus(uint16_t borderwidth, uint8_t extraflags) {
 // ---- Keys ---------------------------------------------------------------------
 
 bool DzField::keydown(const char *string, uint32_t key) {
+  ensurelayout();
   // Text the input method composed comes without a key.
   if (key == 0 && string[0] != '\0' && (state & CS_KFOCUSED)) {
     DzFieldEdit::typecomposed(*this, DzSlice::fromcstr(string));
@@ -65,6 +66,7 @@ bool DzField::keydown(const char *string, uint32_t key) {
 void DzField::focusin() {
   if (opened == 0 || (state & CS_KFOCUSED) || !(flags & F_TRAVERSAL_ON))
     return;
+  ensurelayout();
   state |= CS_KFOCUSED;
   state &= ~FS_CHANGED;
   if (growsforfocus(borderwidth, extraflags)) {
@@ -97,6 +99,7 @@ void DzField::focusin() {
 void DzField::focusout() {
   if (!(state & CS_KFOCUSED))
     return;
+  ensurelayout();
   DzFieldEdit::stopcomposition(*this, false, true);
   bool grown = growsforfocus(borderwidth, extraflags);
   state &= ~CS_KFOCUSED;
@@ -129,6 +132,7 @@ void DzField::focusout() {
 // ---- Undo ---------------------------------------------------------------------
 
 void DzField::undo(DzUndostate *state) {
+  ensurelayout();
   if (state->kind >= UK_TEXT_DELETED && state->kind <= UK_TEXT_TYPED)
     DzFieldEdit::undo(*this, state);
   else

@@ -1,11 +1,11 @@
 // Find in a field: the text of a card searched by the find modes, the
 // found range kept, cleared and scrolled into view.
-#include <strings.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cstring>
 
+#include "interpreter/keywords.h"
+#include "interpreter/util.h"
+#include "objects/object.h"
 #include "text/carddata.h"
 #include "text/field.h"
 #include "text/paragraph.h"
@@ -29,14 +29,11 @@ bool isbreak(char c) {
 // The first occurrence of the needle in t[from, size), or -1.
 int32_t search(const char *t, uint32_t size, uint32_t from, DzSlice needle,
                bool casesensitive) {
-  if (needle.len == 0 || needle.len > size)
+  uint32_t at;
+  if (from >= size || !util_find_text(needle, DzSlice(t + from, size - from),
+                                      at, casesensitive))
     return -1;
-  for (uint32_t o = from; o + needle.len <= size; o++) {
-    if (casesensitive ? memcmp(t + o, needle.ptr, needle.len) == 0
-                      : strncasecmp(t + o, needle.ptr, needle.len) == 0)
-      return (int32_t)o;
-  }
-  return -1;
+  return (int32_t)(from + at);
 }
 
 }  // namespace
@@ -145,6 +142,7 @@ bool DzField::foundrange(uint32_t &start, uint32_t &end) {
 }
 
 void DzField::clearfound() {
+  settlefound();  // scrolled to first, as it would have been when found
   if (foundlength != 0) {
     foundoffset = foundlength = 0;
     if (opened != 0)
@@ -155,6 +153,18 @@ void DzField::clearfound() {
 }
 
 void DzField::centerfound() {
+  if (opened == 0 || paragraphs == nullptr || foundlength == 0)
+    return;
+  if (layoutpending &&
+      object_nohandler(HT_MESSAGE, DzSlice::fromcstr("scrollbarDrag"))) {
+    centerpending = true;
+    return;
+  }
+  scrollfound(true);
+}
+
+void DzField::scrollfound(bool tell) {
+  ensurelayout();
   if (opened == 0 || paragraphs == nullptr || foundlength == 0)
     return;
   uint32_t start = foundoffset, end = foundoffset + foundlength;
@@ -170,7 +180,7 @@ void DzField::centerfound() {
   int32_t h = tr.height;
   // the found line is brought to the middle when it lies outside the view
   if (y < 0 || y > h)
-    vscroll(y - h / 2, false);
+    vscroll(y - h / 2, false, tell);
   resetscrollbars(true);
   redraw();
 }

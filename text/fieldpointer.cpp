@@ -63,6 +63,7 @@ bool inrect(const DzRect &r, int32_t x, int32_t y) {
 DzParagraph *DzFieldEdit::paragraphat(DzField &f, int32_t x, int32_t y,
                                       int32_t &px, int32_t &py,
                                       uint32_t &start) {
+  f.ensurelayout();
   DzParagraph *ring = f.paragraphs;
   start = 0;
   if (ring == nullptr || f.opened == 0)
@@ -83,6 +84,7 @@ DzParagraph *DzFieldEdit::paragraphat(DzField &f, int32_t x, int32_t y,
 bool DzFieldEdit::locrange(DzField &f, bool wholeline, bool word, bool click,
                            uint32_t &start, uint32_t &end) {
   start = end = 0;
+  f.ensurelayout();
   if (f.opened == 0 || f.paragraphs == nullptr)
     return false;
   int32_t x = click ? Dzfieldclickx : Dzmousex;
@@ -412,6 +414,7 @@ void DzFieldEdit::pasteprimary(DzField &f) {
 // ---- The field's pointer events --------------------------------------------------
 
 bool DzField::mousedown(uint16_t which) {
+  ensurelayout();
   if (state & CS_MENU_OPEN)
     return DzObject::mousedown(which);
   if (state & CS_MFOCUSED)
@@ -477,6 +480,7 @@ bool DzField::mousedown(uint16_t which) {
 }
 
 bool DzField::mousemove(int16_t x, int16_t y) {
+  ensurelayout();
   if (state & CS_MENU_OPEN)
     return DzControl::mousemove(x, y);
   uint16_t tool = gettool();
@@ -512,6 +516,7 @@ bool DzField::mousemove(int16_t x, int16_t y) {
 }
 
 bool DzField::mouseup(uint16_t which) {
+  ensurelayout();
   if (state & CS_MENU_OPEN)
     return DzObject::mouseup(which);
   if (!(state & (CS_MFOCUSED | FS_DRAG_OVER)))
@@ -569,6 +574,7 @@ bool DzField::mouseup(uint16_t which) {
 }
 
 bool DzField::doubledown(uint16_t which) {
+  ensurelayout();
   if (which != 1 || gettool() != T_BROWSE)
     return DzControl::doubledown(which);
   if (sbdoubledown(which, hscrollbar, vscrollbar))
@@ -589,6 +595,7 @@ bool DzField::doubledown(uint16_t which) {
 }
 
 bool DzField::doubleup(uint16_t which) {
+  ensurelayout();
   if (which != 1 || gettool() != T_BROWSE)
     return DzControl::doubleup(which);
   if (state & FS_EXTENDING) {
@@ -610,6 +617,7 @@ bool DzField::doubleup(uint16_t which) {
 }
 
 void DzField::timer(const char *message, DzParameter *params) {
+  ensurelayout();
   if (message != nt_message(MN_INTERNAL2)) {
     DzControl::timer(message, params);
     return;
@@ -636,6 +644,7 @@ void DzField::timer(const char *message, DzParameter *params) {
 }
 
 void DzField::mouseleave() {
+  ensurelayout();
   state &= ~FS_EXTENDING;
   DzFieldEdit::resetmodes();
   if (Dzlinkfield == this) {

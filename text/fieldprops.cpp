@@ -33,6 +33,15 @@ struct DzFieldProps {
   static bool finish(DzField &f, bool changed, bool reset, const DzRect &old) {
     if (!changed || f.opened == 0)
       return true;
+    if (f.layoutpending && f.scrollx == 0 && f.scrolly == 0) {
+      // the layout put off is made when it is read, from what the set
+      // changed; unscrolled, nothing else waits on it
+      if (reset)
+        f.resettext();
+      f.layoutlater();
+      f.redrawrect(util_union_rects(old, f.rect), true);
+      return true;
+    }
     int32_t ox = f.scrollx, oy = f.scrolly;
     f.recompute();
     if (reset)
@@ -233,6 +242,7 @@ struct DzFieldProps {
 
   static bool getformatted(Call &c, DzValueHolder &vh) {
     DzField &f = c.object;
+    f.ensurelayout();
     if (f.opened == 0) {
       vh.setinteger(0);
       return true;
@@ -254,6 +264,7 @@ struct DzFieldProps {
   }
 
   static bool getscroll(Call &c, DzValueHolder &vh) {
+    c.object.ensurelayout();  // a found range may wait to be scrolled to
     vh.setinteger(c.which == P_HSCROLL ? c.object.scrollx : c.object.scrolly);
     return true;
   }
@@ -420,6 +431,7 @@ struct DzFieldProps {
   // text area, breaking only between laid-out lines.
   static bool getpages(Call &c, DzValueHolder &vh) {
     DzField &f = c.object;
+    f.ensurelayout();
     if (f.opened == 0 || f.paragraphs == nullptr) {
       vh.setempty();
       return true;
@@ -547,10 +559,21 @@ const char fieldlisted[] =
     "sharedText,showBorder,showLines,style,tabStops,text,textAlign,textFont,"
     "textHeight,textSize,textStyle,threeD,threeDHilite,toggleHilites,toolTip,"
     "traversalOn,vGrid,visible,vScroll,vScrollbar,wideMargins";
+
+// Before a set of the field's own rows a found range still waiting to be
+// scrolled into view is scrolled, as the field was when it was found.
+class DzFieldPropLink : public DzObjectPropLink<DzField> {
+public:
+  using DzObjectPropLink<DzField>::DzObjectPropLink;
+  bool set(const void *row, DzObject &o, const DzPropArgs &a,
+           DzValueHolder &vh) const override {
+    static_cast<DzField &>(o).settlefound();
+    return DzObjectPropLink<DzField>::set(row, o, a, vh);
+  }
+};
 }  // namespace
 
 const DzPropLink *field_proplink() {
-  static const DzObjectPropLink<DzField> link(fieldrows, control_proplink(),
-                                              fieldlisted);
+  static const DzFieldPropLink link(fieldrows, control_proplink(), fieldlisted);
   return &link;
 }

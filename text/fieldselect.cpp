@@ -52,6 +52,7 @@ void DzField::selectrange(uint32_t start, uint32_t end) {
   if (opened == 0 || paragraphs == nullptr ||
       (!list && !(flags & F_TRAVERSAL_ON)))
     return;
+  ensurelayout();
   if (end < start)
     end = start;
   if (Dzactivefield != nullptr && Dzactivefield != this)
@@ -239,6 +240,7 @@ void DzField::charloc(DzValueHolder &vh, uint32_t offset) {
     vh.setempty();
     return;
   }
+  ensurelayout();
   uint32_t end = offset;
   DzParagraph *p = indextoparagraph(paragraphs, offset, end);
   int32_t x = 0, y = 0;

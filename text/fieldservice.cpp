@@ -124,7 +124,8 @@ public:
     if (card->getflag(F_CARD_DONT_SEARCH) || card->getrefs() == nullptr)
       return false;
     card->purgerefs();
-    std::vector<DzField *> fields;
+    std::vector<DzField *> &fields = cardfields;
+    fields.clear();
     DzControlRef *r = card->getrefs();
     if (r == nullptr)
       return false;
@@ -171,6 +172,8 @@ private:
   // During a walk over the cards: where each field's next lookup starts
   // (nothing changes the fields' card nodes while the walk runs).
   std::unordered_map<DzField *, DzCardData *> hints;
+  // The fields of the card searched last (kept for the next card).
+  std::vector<DzField *> cardfields;
 
   void beginsearch() override { hints.clear(); }
 

@@ -29,9 +29,8 @@ DzCardData *DzField::findcarddata(DzCardData *&ring, uint32_t cardid,
     cardid = 0;
   bool indexed = &ring == &carddata;
   if (indexed && !cardindex.empty()) {
-    auto at = cardindex.find(cardid);
-    if (at != cardindex.end())
-      return at->second;
+    if (DzCardData *found = cardindex.find(cardid))
+      return found;
   } else if (ring != nullptr) {
     DzCardData *found = nullptr;
     DzCardData *n = ring;
@@ -50,7 +49,7 @@ DzCardData *DzField::findcarddata(DzCardData *&ring, uint32_t cardid,
       // head
       n = ring;
       do {
-        if (!cardindex.emplace(n->getid(), n).second) {
+        if (!cardindex.insert(n->getid(), n)) {
           cardindex.clear();
           break;
         }
@@ -65,7 +64,7 @@ DzCardData *DzField::findcarddata(DzCardData *&ring, uint32_t cardid,
   DzCardData *n = new DzCardData(cardid);
   n->appendto(ring);
   if (indexed && !cardindex.empty())
-    cardindex.emplace(cardid, n);
+    cardindex.insert(cardid, n);
   return n;
 }
 
@@ -127,6 +126,7 @@ void DzField::gettext(uint32_t cardid, DzValueHolder &vh) {
 }
 
 void DzField::getformattedtext(DzValueHolder &vh) {
+  ensurelayout();
   if (opened == 0 || paragraphs == nullptr) {
     vh.setempty();
     return;
@@ -174,8 +174,9 @@ DzCardData *DzField::setparagraphs(DzParagraph *ring, uint32_t cardid) {
   node->setparagraphs(ring);
   if (shown) {
     paragraphs = ring;
+    droplayout();  // the old text's layout is not wanted
     openparagraphs();
-    recompute();
+    layoutlater();
     redraw();
   } else {
     DzParagraph *p = ring;
@@ -187,12 +188,46 @@ DzCardData *DzField::setparagraphs(DzParagraph *ring, uint32_t cardid) {
   return node;
 }
 
+bool DzField::settextline(uint32_t cardid, DzSlice text) {
+  if (text.len > DZ_PARAGRAPH_SETMAX ||
+      (text.len != 0 && memchr(text.ptr, '\n', text.len) != nullptr))
+    return false;
+  if (cardid == 0 && !(flags & F_SHARED_TEXT))
+    cardid = currentcardid();
+  DzCardData *node = findcarddata(carddata, cardid, false);
+  DzParagraph *p = node != nullptr ? node->peekparagraphs() : nullptr;
+  bool shown = opened != 0 && node == carddata;
+  if (shown)
+    p = paragraphs;
+  if (p == nullptr || p->next() != p || p == oldparagraphs)
+    return false;
+  textchanged();
+  while (p->opened != 0)
+    p->close();
+  // as the paragraph settext makes: the text in one plain run, the caret
+  // at its start, nothing selected
+  p->settext(text.ptr != nullptr ? text.ptr : "", (uint16_t)text.len);
+  p->setparent(this);
+  p->focusedindex = 0;
+  p->startindex = p->endindex = p->anchorindex = 0xffff;
+  p->state = 0;
+  if (shown) {
+    droplayout();
+    openparagraphs();
+    layoutlater();
+    redraw();
+  }
+  return true;
+}
+
 void DzField::settext(uint32_t cardid, DzSlice text, bool formatted) {
   state &= ~FS_CHANGED;
   if (opened != 0) {
     clearfound();
     givebackparagraphs();
   }
+  if (!formatted && settextline(cardid, text))
+    return;
   DzParagraph *ring = nullptr;
   auto add = [&](const char *bytes, size_t n) {
     // a line longer than a paragraph holds goes on in the next one
