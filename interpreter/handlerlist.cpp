@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "interpreter/debugger.h"
+#include "interpreter/definednames.h"
 #include "interpreter/errorlist.h"
 #include "interpreter/expression.h"
 #include "interpreter/factories.h"
@@ -231,6 +232,23 @@ static uint32_t definedslot(uint8_t kind, DzSlice name) {
 
 bool handlerlist_maydefine(uint8_t kind, DzSlice name) {
   return definedcounts[definedslot(kind, name)] != 0;
+}
+
+std::vector<uint16_t> handlerlist_keepnames(const DzHandlerList &list) {
+  std::vector<uint16_t> slots;
+  for (uint8_t k = 0; k < 4; k++)
+    for (DzHandler *h = list.gethandlers((uint8_t)(k + 1)); h != nullptr;
+         h = h->next) {
+      uint32_t slot = definedslot((uint8_t)(k + 1), h->getname());
+      definedcounts[slot]++;
+      slots.push_back((uint16_t)slot);
+    }
+  return slots;
+}
+
+void handlerlist_releasenames(const std::vector<uint16_t> &slots) {
+  for (uint16_t slot : slots)
+    definedcounts[slot]--;
 }
 
 void DzHandlerList::countnames(int by) {

@@ -10,9 +10,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "interpreter/debugger.h"
+#include "interpreter/definednames.h"
 #include "interpreter/errorlist.h"
 #include "interpreter/expression.h"
 #include "interpreter/handler.h"
@@ -66,6 +68,31 @@ static size_t scriptlesshandlers = 0;
 
 void object_countscriptlesshandler(int by) {
   scriptlesshandlers += (size_t)(ptrdiff_t)by;
+}
+
+// The names of the unloaded scripts that keep them counted, by object.
+static std::unordered_map<const DzObject *, std::vector<uint16_t>> keptnames;
+
+void object_keepnames(const DzObject *obj, const DzHandlerList &list,
+                      uint8_t handlerflags) {
+  if (handlerflags & (HH_IDLE | HH_MOUSE_WITHIN | HH_MOUSE_STILL_DOWN))
+    return;
+  object_releasenames(obj);
+  keptnames[obj] = handlerlist_keepnames(list);
+}
+
+void object_releasenames(const DzObject *obj) {
+  if (keptnames.empty())
+    return;
+  auto kept = keptnames.find(obj);
+  if (kept == keptnames.end())
+    return;
+  handlerlist_releasenames(kept->second);
+  keptnames.erase(kept);
+}
+
+bool object_keepsnames(const DzObject *obj) {
+  return !keptnames.empty() && keptnames.count(obj) != 0;
 }
 
 // handledepth: nested runs of handle, a second guard beside the
@@ -706,7 +733,7 @@ DzExecStatus DzObject::messagewithfourints(const char *mname, int32_t n1,
 
 void DzObject::notepending() {
   bool pending = script != nullptr && hlist == nullptr &&
-                 !(hashandlers & HH_BAD_SCRIPT);
+                 !(hashandlers & HH_BAD_SCRIPT) && !object_keepsnames(this);
   if (pending == pendingparse)
     return;
   pendingparse = pending;
@@ -728,6 +755,7 @@ bool DzObject::parsescript(bool report, bool force) {
     return true;
   Dzscreen->cancelmessageobject(this, Dznametable[MN_IDLE]);
   hashandlers = 0;
+  object_releasenames(this);  // the parse counts them anew
   if (hlist == nullptr)
     hlist.reset(new DzHandlerList);
   notepending();

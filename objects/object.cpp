@@ -15,6 +15,7 @@
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"
 #include "objects/display.h"
+#include "objects/messagepath.h"
 #include "objects/nametable.h"
 #include "objects/patterns.h"
 #include "objects/propertyset.h"
@@ -129,6 +130,7 @@ DzObject::~DzObject() {
   removefromscriptlist(Dzbackscripts);
   hlist.reset();
   script.reset();
+  object_releasenames(this);
   notepending();
   while (props != nullptr) {
     DzPropertySet *v = props;
@@ -176,6 +178,7 @@ void DzObject::close() {
     Dzselected.remove(this);
   if (Dzunloadscripts && scriptdepth == 0 && hlist != nullptr &&
       hlist->getlocals() == nullptr) {
+    object_keepnames(this, *hlist, hashandlers);
     hlist.reset();
     notepending();
   }
@@ -500,6 +503,7 @@ void DzObject::setscript(const char *text) {
   assert(scriptdepth == 0);
   hlist.reset();
   script.reset();
+  object_releasenames(this);
   hashandlers = 0;
   if (text != nullptr && *text != '\0') {
     script = object_strdup(text);
