@@ -1,6 +1,7 @@
 #include "interpreter/property.h"
 
 #include <cstring>
+#include <vector>
 
 #include "interpreter/chunk.h"
 #include "interpreter/errorlist.h"
@@ -97,7 +98,9 @@ bool parsekey(DzScanner &sp, DzExpression *&key, uint16_t experr,
 
 }  // namespace
 
-DzPropertyClass property_class(int32_t which) {
+namespace {
+
+DzPropertyClass classify(int32_t which) {
   if (inranges(globalcodes, sizeof globalcodes / sizeof globalcodes[0], which))
     return PC_GLOBAL;
   if (inranges(conditionalcodes,
@@ -108,6 +111,25 @@ DzPropertyClass property_class(int32_t which) {
   if (which == P_TOOL)
     return PC_TOOL;
   return PC_OBJECT;
+}
+
+// Every code below this has its class in a table made on the first call:
+// the class is asked on every property read and write, and the walks of
+// the ranges cost more than the rest of reading a custom property.
+const int32_t CLASSTABLE = 1024;
+
+}  // namespace
+
+DzPropertyClass property_class(int32_t which) {
+  static const std::vector<uint8_t> table = [] {
+    std::vector<uint8_t> t(CLASSTABLE);
+    for (int32_t code = 0; code < CLASSTABLE; code++)
+      t[(size_t)code] = (uint8_t)classify(code);
+    return t;
+  }();
+  if (which >= 0 && which < CLASSTABLE)
+    return (DzPropertyClass)table[(size_t)which];
+  return classify(which);
 }
 
 DzProperty::~DzProperty() {
