@@ -281,6 +281,14 @@ DzExecStatus DzRepeat::execwith(DzValueHolder &ep) {
     }
     if (by < 0 ? at <= to : at >= to)
       return ES_NORMAL;
+    // a plain counter takes its next number without the holder
+    DzVariable *counter = variable->index == nullptr ? variable->target()
+                                                     : nullptr;
+    if (counter != nullptr && counter->setnumberplain(at + by)) {
+      if (!goon(iterate(ep), result))
+        return result;
+      continue;
+    }
     h.setnumber(at + by);
     if (!variable->set(h, false)) {
       Dzexecerrors.addexecerror(EE_REPEAT_VARIABLE, line, column);

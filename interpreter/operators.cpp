@@ -770,6 +770,23 @@ static bool sametext(DzSlice a, DzSlice b, bool casesensitive) {
   return true;
 }
 
+// Whether the needle occurs in the text, as util_find_text finds it; a
+// single character (a character class test) is looked for directly.
+static bool foundin(DzSlice needle, DzSlice text, bool casesensitive) {
+  if (needle.len != 1 || text.len == 0) {
+    uint32_t offset;
+    return util_find_text(needle, text, offset, casesensitive);
+  }
+  unsigned char c = (unsigned char)needle.ptr[0];
+  if (casesensitive)
+    return memchr(text.ptr, c, text.len) != nullptr;
+  // only A-Z fold
+  unsigned char lo = util_lower(c);
+  return memchr(text.ptr, lo, text.len) != nullptr ||
+         (lo >= 'a' && lo <= 'z' &&
+          memchr(text.ptr, lo - ('a' - 'A'), text.len) != nullptr);
+}
+
 // A state machine's tests ("if c is quote", "if c is in "0123456789"")
 // come here first: with a literal on the right that no comparison reads
 // as a number, the answer is the texts' equality (or the left one found
@@ -796,12 +813,9 @@ bool DzIs::evalfixed(DzValueHolder &ep, bool &b) {
   case IS_NOT:
     b = !sametext(l, righttext, ep.casesensitive);
     break;
-  default: {
-    uint32_t offset;
-    b = util_find_text(l, righttext, offset, ep.casesensitive) ==
-        (form == IS_IN);
+  default:
+    b = foundin(l, righttext, ep.casesensitive) == (form == IS_IN);
     break;
-  }
   }
   return true;
 }

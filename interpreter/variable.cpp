@@ -481,7 +481,10 @@ bool DzVariable::settextplain(DzSlice s) {
       cell.state == VS_ARRAY || buckets != nullptr || specialname(name) ||
       Dzdebuggerservice->watchactive())
     return false;
-  copybytes(cell.buffer, s.ptr, s.len);
+  if (s.len == 1)
+    cell.buffer[0] = s.ptr[0];  // a character: no call
+  else
+    copybytes(cell.buffer, s.ptr, s.len);
   cell.text = DzSlice(cell.buffer, s.len);
   touch();
   cell.state = VS_STRING;
