@@ -945,26 +945,6 @@ size_t util_split_lines(DzSlice s, std::vector<DzSlice> &lines, bool twobyte) {
 
 namespace {
 
-// The first eight bytes of a text key as one big-endian number (zeros
-// after its end): two keys whose prefixes differ compare as their texts
-// do, without reading the texts, which lie all over the arena.
-uint64_t keyprefix(const char *text) {
-  uint64_t v = 0;
-  bool ended = text == nullptr;
-  for (int i = 0; i < 8; i++) {
-    unsigned char c = ended ? 0 : (unsigned char)text[i];
-    ended = ended || c == 0;
-    v = v << 8 | c;
-  }
-  return v;
-}
-
-// A text key with its prefix, as the text sort moves it.
-struct DzPrefixedKey {
-  uint64_t prefix;
-  DzSortKey key;
-};
-
 int comparekeys(const DzSortKey &a, const DzSortKey &b, int kind) {
   const char *ta = a.text ? a.text : "";
   const char *tb = b.text ? b.text : "";
@@ -980,18 +960,12 @@ int comparekeys(const DzSortKey &a, const DzSortKey &b, int kind) {
   }
 }
 
-int comparekeys(const DzPrefixedKey &a, const DzPrefixedKey &b, int kind) {
-  if (a.prefix != b.prefix)
-    return a.prefix < b.prefix ? -1 : 1;
-  return comparekeys(a.key, b.key, kind);
-}
-
 // Top-down merge sort whose two arrays swap roles at each level instead of
 // copying every merge back: src and dst hold the same records on entry,
 // and the sorted run ends in dst. The halves and the merge decisions are
 // those of the plain top-down sort, so the order is the same.
-template <int KIND, bool DESCENDING, typename T>
-void mergeinto(T *src, T *dst, size_t n) {
+template <int KIND, bool DESCENDING>
+void mergeinto(DzSortKey *src, DzSortKey *dst, size_t n) {
   if (n < 2)
     return;
   size_t half = n / 2;
@@ -1009,13 +983,12 @@ void mergeinto(T *src, T *dst, size_t n) {
     dst[k++] = src[j++];
 }
 
-template <int KIND, typename T>
-void sortkind(T *keys, size_t n, bool descending) {
-  std::vector<T> scratch(keys, keys + n);
+template <int KIND>
+void sortkind(DzSortKey *keys, DzSortKey *scratch, size_t n, bool descending) {
   if (descending)
-    mergeinto<KIND, true>(scratch.data(), keys, n);
+    mergeinto<KIND, true>(scratch, keys, n);
   else
-    mergeinto<KIND, false>(scratch.data(), keys, n);
+    mergeinto<KIND, false>(scratch, keys, n);
 }
 
 }  // namespace
@@ -1023,20 +996,14 @@ void sortkind(T *keys, size_t n, bool descending) {
 void util_sort(DzSortKey *keys, size_t count, int direction, int kind) {
   if (count < 2)
     return;
+  std::vector<DzSortKey> scratch(keys, keys + count);
   bool descending = direction == SORT_DESCENDING;
-  if (kind == SORT_TEXT) {
-    // text keys sort with their prefixes beside them
-    std::vector<DzPrefixedKey> prefixed(count);
-    for (size_t i = 0; i < count; i++)
-      prefixed[i] = {keyprefix(keys[i].text), keys[i]};
-    sortkind<SORT_TEXT>(prefixed.data(), count, descending);
-    for (size_t i = 0; i < count; i++)
-      keys[i] = prefixed[i].key;
-  } else if (kind == SORT_INTERNATIONAL) {
-    sortkind<SORT_INTERNATIONAL>(keys, count, descending);
-  } else {
-    sortkind<SORT_NUMERIC>(keys, count, descending);
-  }
+  if (kind == SORT_TEXT)
+    sortkind<SORT_TEXT>(keys, scratch.data(), count, descending);
+  else if (kind == SORT_INTERNATIONAL)
+    sortkind<SORT_INTERNATIONAL>(keys, scratch.data(), count, descending);
+  else
+    sortkind<SORT_NUMERIC>(keys, scratch.data(), count, descending);
 }
 
 void util_resize_array(void **array, size_t oldcount, size_t newcount,
