@@ -941,12 +941,14 @@ bool DzChunk::peektext(DzValueHolder &ep, DzSlice &s) {
                                                : source->getvar();
   double d;
   if (var == nullptr || !charnumber(character, ep, d) ||
-      (var->cell.state != VS_STRING && var->cell.state != VS_BOTH) ||
-      var->gapopen())
+      (var->cell.state != VS_STRING && var->cell.state != VS_BOTH))
     return false;
   const char *t = var->cell.text.ptr != nullptr ? var->cell.text.ptr : "";
   uint32_t first, count;
   charrange(d, var->cell.text.len, first, count);
+  // one character lies whole on one side of an open gap
+  if (var->gapopen() && first >= var->gapat)
+    t += var->gapsize;
   s = DzSlice(t + first, count);
   return true;
 }
