@@ -232,6 +232,10 @@ private:
   // chunk is not such or the unit is not that near (the paths below then
   // run); else true with ok the result.
   bool evalunit(DzValueHolder &ep, bool &ok);
+  // The source when it is a variable or an expression with no URL or
+  // object (the paths above read a variable's text where it lies);
+  // nullptr for any other source.
+  DzExpression *plainsource() const;
   // eval past evalunit, and set past setunit: apart, so that the common
   // unit read and write do not pay for the general paths' frames.
   [[gnu::noinline]] bool evalpaths(DzValueHolder &ep);

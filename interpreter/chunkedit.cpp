@@ -1007,15 +1007,18 @@ static DzChunkPart *unitpart(const DzChunk &c) {
              : nullptr;
 }
 
+DzExpression *DzChunk::plainsource() const {
+  return sourcekind == SRC_VARIABLE ? variable
+         : sourcekind == SRC_EXPRESSION && url == nullptr && object == nullptr
+             ? source
+             : nullptr;
+}
+
 bool DzChunk::evalunit(DzValueHolder &ep, bool &ok) {
   DzChunkPart *p = unitpart(*this);
   if (p == nullptr)
     return false;
-  DzExpression *from = sourcekind == SRC_VARIABLE ? variable
-                       : sourcekind == SRC_EXPRESSION && url == nullptr &&
-                               object == nullptr
-                           ? source
-                           : nullptr;
+  DzExpression *from = plainsource();
   // only a plain variable's reference names a variable
   DzVariable *v = from != nullptr ? from->getvar() : nullptr;
   char d = p == cline ? ep.linedelimiter : ep.itemdelimiter;
@@ -1033,11 +1036,7 @@ bool DzChunk::evalthroughgap(DzValueHolder &ep, bool &ok) {
   DzChunkPart *outer = cline != nullptr ? cline : item;
   if (outer == nullptr)
     return false;
-  DzExpression *from = sourcekind == SRC_VARIABLE ? variable
-                       : sourcekind == SRC_EXPRESSION && url == nullptr &&
-                               object == nullptr
-                           ? source
-                           : nullptr;
+  DzExpression *from = plainsource();
   DzVariable *v = from != nullptr ? from->getvar() : nullptr;
   char d = outer == cline ? ep.linedelimiter : ep.itemdelimiter;
   if (v == nullptr || (!v->gapopen() && !nearunit(*v, d)))

@@ -11,7 +11,7 @@
 #include "interpreter/dllist.h"
 #include "platform/globaltable.h"
 
-class DzDrawable;
+struct DzDrawable;
 class DzStack;
 class DzValueHolder;
 
