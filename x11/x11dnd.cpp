@@ -432,6 +432,23 @@ void DzXdnd::answer(const XSelectionRequestEvent &request) {
 
 // ---- The engine's drag over other windows -------------------------------------
 
+// The window a window names as its XDND proxy; None when it names none.
+Window DzXdnd::proxyof(Window w) {
+  Window proxy = None;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char *data = nullptr;
+  if (xd::XGetWindowProperty(dpy, w, atoms[A_PROXY], 0, 1, False, XA_WINDOW,
+                             &type, &format, &count, &after,
+                             &data) == Success &&
+      data != nullptr && type == XA_WINDOW && format == 32 && count == 1)
+    proxy = (Window) * (const long *)data;
+  if (data != nullptr)
+    xd::XFree(data);
+  return proxy;
+}
+
 // Down the windows under the point from the root's child: the first that
 // takes drops (through the proxy it names, when the proxy agrees), none
 // when one of the display's own comes first.
@@ -445,34 +462,15 @@ Window DzXdnd::findtarget(int16_t x, int16_t y, int &version, Window &sendto) {
       return None;
     if (host.ownswindow(child))
       return None;
-    Window proxy = None;
+    // The proxy must name itself as its proxy.
+    Window proxy = proxyof(child);
+    if (proxy != None && proxyof(proxy) != proxy)
+      proxy = None;
+    Window asked = proxy != None ? proxy : child;
     Atom type = None;
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char *data = nullptr;
-    if (xd::XGetWindowProperty(dpy, child, atoms[A_PROXY], 0, 1, False,
-                               XA_WINDOW, &type, &format, &count, &after,
-                               &data) == Success &&
-        data != nullptr && type == XA_WINDOW && format == 32 && count == 1)
-      proxy = (Window) * (const long *)data;
-    if (data != nullptr)
-      xd::XFree(data);
-    data = nullptr;
-    // The proxy must name itself as its proxy.
-    if (proxy != None) {
-      Window self = None;
-      if (xd::XGetWindowProperty(dpy, proxy, atoms[A_PROXY], 0, 1, False,
-                                 XA_WINDOW, &type, &format, &count, &after,
-                                 &data) == Success &&
-          data != nullptr && type == XA_WINDOW && format == 32 && count == 1)
-        self = (Window) * (const long *)data;
-      if (data != nullptr)
-        xd::XFree(data);
-      data = nullptr;
-      if (self != proxy)
-        proxy = None;
-    }
-    Window asked = proxy != None ? proxy : child;
     if (xd::XGetWindowProperty(dpy, asked, atoms[A_AWARE], 0, 1, False,
                                AnyPropertyType, &type, &format, &count, &after,
                                &data) == Success &&

@@ -126,6 +126,7 @@ private:
   // The window of another application under the point that takes drops
   // (its version), none over the engine's windows or nowhere.
   Window findtarget(int16_t x, int16_t y, int &version, Window &sendto);
+  Window proxyof(Window w);
   void sendposition();
   void leavetarget();
 
