@@ -787,24 +787,44 @@ static bool foundin(DzSlice needle, DzSlice text, bool casesensitive) {
           memchr(text.ptr, lo - ('a' - 'A'), text.len) != nullptr);
 }
 
+// Whether a text is a whole number written the one way every reader
+// writes it: up to fifteen digits, no sign, no leading zero.
+static bool plaininteger(DzSlice s) {
+  if (s.len == 0 || s.len > 15 || (s.ptr[0] == '0' && s.len > 1))
+    return false;
+  for (uint32_t i = 0; i < s.len; i++)
+    if (s.ptr[i] < '0' || s.ptr[i] > '9')
+      return false;
+  return true;
+}
+
 // A state machine's tests ("if c is quote", "if c is in "0123456789"")
 // come here first: with a literal on the right that no comparison reads
 // as a number, the answer is the texts' equality (or the left one found
 // in the right), which needs no holder when the left text lies at hand.
+// A plain whole number on the right ("if char i of t is "1"") answers the
+// same way for a left text that is also a plain whole number (equal
+// numbers, equal texts) or cannot read as a number at all; any other left
+// text goes the general way.
 bool DzIs::evalfixed(DzValueHolder &ep, bool &b) {
+  enum { NOT_FIXED, FIXED_TEXT, FIXED_INTEGER };
   if (fixedright < 0) {
     double d;
     bool in = form == IS_IN || form == IS_NOT_IN;
-    fixedright =
-        valid == IV_UNDEFINED && left != nullptr && right != nullptr &&
-                (in || form == IS_IS || form == IS_NOT) &&
-                right->fixedtext(righttext) &&
-                (in || (!right->fixednumber(d) && !mayreadasnumber(righttext)))
-            ? 1
-            : 0;
+    fixedright = NOT_FIXED;
+    if (valid == IV_UNDEFINED && left != nullptr && right != nullptr &&
+        (in || form == IS_IS || form == IS_NOT) &&
+        right->fixedtext(righttext)) {
+      if (in || (!right->fixednumber(d) && !mayreadasnumber(righttext)))
+        fixedright = FIXED_TEXT;
+      else if (plaininteger(righttext))
+        fixedright = FIXED_INTEGER;
+    }
   }
   DzSlice l;
-  if (fixedright == 0 || !left->peektext(ep, l))
+  if (fixedright == NOT_FIXED || !left->peektext(ep, l))
+    return false;
+  if (fixedright == FIXED_INTEGER && mayreadasnumber(l) && !plaininteger(l))
     return false;
   switch (form) {
   case IS_IS:
