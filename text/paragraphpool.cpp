@@ -27,7 +27,9 @@ namespace {
 constexpr size_t GRAIN = 16;
 constexpr size_t CLASSES = 16;  // cells of 16 to 256 bytes
 // The first slab is 64 KB, so that a small stack's text takes little; the
-// rest are 8 MB, the least that is advised for huge pages.
+// rest are 8 MB, the least that is advised for huge pages. A large slab is
+// faulted in one huge page at a time as its cells reach it: all at once, a
+// thousand small texts (a field on each card) held 8 MB to use 2.
 constexpr size_t FIRSTSLAB = 64 << 10;
 constexpr size_t LASTSLAB = 8 << 20;
 constexpr size_t HUGEPAGE = 2 << 20;
@@ -38,8 +40,9 @@ struct FreeCell {
 
 struct Pool {
   FreeCell *freelist[CLASSES] = {};
-  char *next = nullptr;  // the unused rest of the newest slab
+  char *next = nullptr;  // the unused rest of the newest slab's faulted part
   char *end = nullptr;
+  char *slabend = nullptr;  // the end of the newest slab
   size_t slabsize = FIRSTSLAB;
 
   bool grow() {
@@ -48,14 +51,24 @@ struct Pool {
                                   : malloc(size);
     if (slab == nullptr)
       return false;
-    if (size >= LASTSLAB) {
-      sys_advisehugepages((char *)slab, size);
-      sys_prefault((char *)slab, size);
-    }
     slabsize = LASTSLAB;
-    next = (char *)slab;
-    end = next + size;
+    next = end = (char *)slab;
+    slabend = next + size;
+    if (size >= LASTSLAB) {
+      sys_advisehugepages(next, size);
+      faultinmore();
+    } else {
+      end = slabend;
+    }
     return true;
+  }
+
+  // The next huge page of the newest slab, faulted in with one call (page
+  // by page, a huge page's fault may wait on compaction each time).
+  void faultinmore() {
+    size_t step = std::min<size_t>(HUGEPAGE, (size_t)(slabend - end));
+    sys_prefault(end, step);
+    end += step;
   }
 };
 
@@ -76,6 +89,8 @@ void *text_poolalloc(size_t size) {
     return cell;
   }
   size_t bytes = (c + 1) * GRAIN;
+  while ((size_t)(p.end - p.next) < bytes && p.end < p.slabend)
+    p.faultinmore();
   if ((size_t)(p.end - p.next) < bytes) {
     // The slab's tail goes to the free lists of the sizes it holds.
     while ((size_t)(p.end - p.next) >= GRAIN) {

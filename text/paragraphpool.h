@@ -2,8 +2,9 @@
 // buffers, style runs, laid-out lines): fixed-size cells carved out of
 // slabs. A field of 100,000 lines makes some 400,000 of them at once; taken
 // one by one from the heap, each fresh page costs a page fault, while the
-// slabs of a large field are asked for huge pages and faulted in whole when
-// made (page by page, a huge page's fault may wait on compaction). Freed
+// slabs of a large field are asked for huge pages and faulted in a huge page
+// at a time as they fill (page by page, a huge page's fault may wait on
+// compaction). Freed
 // cells go back to their size's free list for the next node. Engine thread
 // only. Under AddressSanitizer every node is an ordinary heap block, so that
 // its checks still see them.
