@@ -1,7 +1,5 @@
 #include "commands/control.h"
 
-#include <cctype>
-
 #include "commands/statementlist.h"
 #include "interpreter/errorlist.h"
 #include "interpreter/expression.h"
@@ -188,7 +186,7 @@ static bool sametext(DzSlice a, DzSlice b, bool casesensitive) {
     return false;
   for (uint32_t i = 0; i < a.len; i++) {
     unsigned char x = (unsigned char)a.ptr[i], y = (unsigned char)b.ptr[i];
-    if (x != y && (casesensitive || tolower(x) != tolower(y)))
+    if (x != y && (casesensitive || util_lower(x) != util_lower(y)))
       return false;
   }
   return true;

@@ -272,18 +272,22 @@ DzExecStatus DzRepeat::execwith(DzValueHolder &ep) {
   }
   DzExecStatus result = ES_NORMAL;
   for (;;) {
-    // a counter that holds a number is read without the holder
+    // a plain counter that holds a number is read without the holder
+    DzVariable *counter = variable->index == nullptr ? variable->target()
+                                                     : nullptr;
     double at;
-    int st = variable->evalnumber(h, at);
-    if (st == NR_ERROR || (st == NR_HOLDER && !tonumber(h, at))) {
-      Dzexecerrors.addexecerror(EE_REPEAT_VARIABLE, line, column);
-      return ES_ERROR;
+    if (counter != nullptr && counter->cell.state == VS_NUMBER) {
+      at = counter->cell.number;
+    } else {
+      int st = variable->evalnumber(h, at);
+      if (st == NR_ERROR || (st == NR_HOLDER && !tonumber(h, at))) {
+        Dzexecerrors.addexecerror(EE_REPEAT_VARIABLE, line, column);
+        return ES_ERROR;
+      }
     }
     if (by < 0 ? at <= to : at >= to)
       return ES_NORMAL;
-    // a plain counter takes its next number without the holder
-    DzVariable *counter = variable->index == nullptr ? variable->target()
-                                                     : nullptr;
+    // and takes its next number without the holder
     if (counter != nullptr && counter->setnumberplain(at + by)) {
       if (!goon(iterate(ep), result))
         return result;

@@ -197,6 +197,18 @@ bool DzPut::prepend(DzValueHolder &ep) {
   return true;
 }
 
+// A text result (a function's character, a concatenation) put after a
+// plain variable goes straight into its cell when the cell has room for
+// it; false, with nothing done, for set's full path.
+bool DzPut::appendplain(DzValueHolder &ep) {
+  if (preposition != PR_AFTER || variable == nullptr ||
+      variable->index != nullptr || ep.state != VS_STRING ||
+      ep.text.ptr == nullptr)
+    return false;
+  DzVariable *v = variable->target();
+  return v != nullptr && v->appendtextplain(ep.text);
+}
+
 DzExecStatus DzPut::exec(DzValueHolder &ep) {
   if (!tail.empty()) {
     bool done;
@@ -209,13 +221,15 @@ DzExecStatus DzPut::exec(DzValueHolder &ep) {
     }
   }
   // A text at hand (a character of a variable, a variable's text, a
-  // literal) put into a plain variable is copied straight into its cell;
-  // anything else takes the general path below.
-  if (preposition == PR_INTO && variable != nullptr &&
-      variable->index == nullptr) {
+  // literal) put into or after a plain variable is copied straight into
+  // its cell; anything else takes the general path below.
+  if ((preposition == PR_INTO || preposition == PR_AFTER) &&
+      variable != nullptr && variable->index == nullptr) {
     DzVariable *v = variable->target();
     DzSlice text;
-    if (v != nullptr && value->peektext(ep, text) && v->settextplain(text))
+    if (v != nullptr && value->peektext(ep, text) &&
+        (preposition == PR_INTO ? v->settextplain(text)
+                                : v->appendtextplain(text)))
       return ES_NORMAL;
   }
   // A number result is stored as a number: its text is made only when
@@ -235,6 +249,8 @@ DzExecStatus DzPut::exec(DzValueHolder &ep) {
         return ES_NORMAL;
     }
     ep.setnumber(number);
+  } else if (appendplain(ep)) {
+    return ES_NORMAL;
   }
   if (variable != nullptr) {
     if (preposition == PR_BEFORE && variable->index == nullptr) {

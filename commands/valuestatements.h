@@ -48,6 +48,7 @@ public:
 
 private:
   bool prepend(DzValueHolder &ep);
+  bool appendplain(DzValueHolder &ep);
   bool appendtail(DzValueHolder &ep, bool &done);
 
   // "put v & a & b into v": the concatenations under value, innermost

@@ -614,11 +614,16 @@ DzParseStatus DzCharToNum::parse(DzScanner &sp, bool the) {
 }
 
 bool DzCharToNum::eval(DzValueHolder &ep) {
-  if (!source->eval(ep)) {
-    Dzexecerrors.addexecerror(EE_CHARTONUM_PARAM, line, column);
-    return false;
+  // a character at hand (a loop's character, char i of a variable) is
+  // read where it lies, without a copy into the holder
+  DzSlice text;
+  if (!source->peektext(ep, text)) {
+    if (!source->eval(ep)) {
+      Dzexecerrors.addexecerror(EE_CHARTONUM_PARAM, line, column);
+      return false;
+    }
+    text = textof(ep);
   }
-  DzSlice text = textof(ep);
   const unsigned char *p = (const unsigned char *)text.ptr;
   if (ep.useunicode) {
     if (text.len < 2)

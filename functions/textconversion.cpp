@@ -141,11 +141,13 @@ DzParseStatus DzNumToChar::parse(DzScanner &sp, bool the) {
 
 bool DzNumToChar::eval(DzValueHolder &ep) {
   double x;
-  if (!source->eval(ep)) {
+  // arithmetic gives its number without a holder
+  int st = source->evalnumber(ep, x);
+  if (st == NR_ERROR) {
     Dzexecerrors.addexecerror(EE_NUMTOCHAR_PARAM, line, column);
     return false;
   }
-  if (!ep.getreal(x, line, column, EE_NUMTOCHAR_PARAM))
+  if (st == NR_HOLDER && !ep.getreal(x, line, column, EE_NUMTOCHAR_PARAM))
     return false;
   // Nearest integer, halves away from zero; only the low bits count.
   double r = std::round(x);

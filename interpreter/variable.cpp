@@ -491,8 +491,30 @@ bool DzVariable::settextplain(DzSlice s) {
   return true;
 }
 
+bool DzVariable::appendtextplain(DzSlice s) {
+  if (cell.state != VS_STRING || cell.buffer == nullptr ||
+      cell.text.ptr != cell.buffer || gapsize != 0 ||
+      (uint64_t)cell.text.len + s.len > cell.capacity || buckets != nullptr ||
+      specialname(name) || Dzdebuggerservice->watchactive())
+    return false;
+  // s lies before the end of the text when it lies in the buffer: the
+  // bytes copied and the bytes written never overlap
+  char *end = cell.buffer + cell.text.len;
+  if (s.len == 1)
+    *end = s.ptr[0];  // a character: no call
+  else
+    copybytes(end, s.ptr, s.len);
+  cell.text.len += s.len;
+  touch();
+  return true;
+}
+
 int DzVariable::set(DzValueHolder &h, DzSlice key, bool element, bool watch,
                     bool append) {
+  // A text appended to a text with room to spare ("put c after out").
+  if (append && !element && (h.state == VS_STRING || h.state == VS_BOTH) &&
+      appendtextplain(h.text.ptr != nullptr ? h.text : emptyslice()))
+    return 1;
   // Fast path: a number or a short text stored into a plain variable
   // (loop counters, sums, parameters). What setslow would do comes down
   // to the cell when no array, environment mirror, message box or watch

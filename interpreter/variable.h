@@ -139,6 +139,13 @@ public:
   // path (an array, a special name, a watch, a text the buffer cannot
   // hold).
   bool settextplain(DzSlice s);
+  // Appends a copy of a text (which may lie in the buffer) to a text
+  // the buffer has room for, as set's append does, without a holder: a
+  // character put after a variable in a loop. False, with nothing done,
+  // when the append needs set's full path (no text yet, a number, a
+  // borrowed text, an open gap, a buffer to grow, an array, a special
+  // name, a watch).
+  bool appendtextplain(DzSlice s);
   // Empties the cell as clear(false) does, quickly when there is nothing
   // but the cell.
   void empty() {

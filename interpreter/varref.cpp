@@ -144,8 +144,12 @@ bool DzVariableRef::setslice(DzSlice s) {
     v->clear(true);
     return true;
   }
-  // the cell borrows the repeated text: it owns no buffer meanwhile
-  v->clear(true);
+  // the cell borrows the repeated text: it owns no buffer meanwhile (after
+  // the first turn it has none to free, and nothing but the cell to empty)
+  if (v->cell.buffer == nullptr && v->plaincell())
+    v->touch();
+  else
+    v->clear(true);
   v->cell.text = s;
   v->cell.state = VS_STRING;
   return true;
