@@ -305,6 +305,13 @@ static inline bool bindvalue(DzValueHolder &vh, DzParameter *actual,
   // text and 0.
   source->closegap();
   const DzValueCell &c = source->cell;
+  if (c.state == VS_NUMBER) {
+    // a running total or counter: the empty variable needs no text
+    v->touch();
+    v->cell.number = c.number;
+    v->cell.state = VS_NUMBER;
+    return true;
+  }
   if (c.state == VS_NONE)
     v->setplain(VS_BOTH, DzSlice(), 0.0);
   else
@@ -464,7 +471,36 @@ DzExecStatus DzHandler::exec(DzValueHolder &vh, DzParameter *actual) {
   return status;
 }
 
-DzExecStatus DzHandler::runstatements(DzValueHolder &vh) {
+// A statement of the handler failed with status (or a next/exit repeat
+// came outside a loop): the debugger may have it run again until it
+// succeeds. True when it did; else the error is recorded and status is
+// what the run ends with.
+// name: the handler's, for the error.
+[[gnu::noinline]] static bool statementfailed(DzValueHolder &vh, DzStatement *s,
+                                              DzSlice name,
+                                              DzExecStatus &status) {
+  if (dbg_active() && Dztrydepth == 0 && !Dzlockerrordialogs) {
+    DzExecStatus st = status;
+    do {
+      dbg_error(vh, s->line, s->column, EE_HANDLER_STATEMENT);
+      if (!Dztrace)
+        break;
+      st = scr_execstatement(s, vh);
+    } while (st != ES_NORMAL);
+    if (st == ES_NORMAL)
+      return true;
+  }
+  Dzexecerrors.add(EE_HANDLER_STATEMENT, s->line, s->column, name);
+  status = Dzexitall ? ES_NORMAL : ES_ERROR;
+  return false;
+}
+
+// Runs the statements from s on, in the frame exec made current. The
+// debugger's hooks (trace and breakpoints before each statement, at the
+// first and the end line) are asked before every statement, so that a
+// statement turning them on takes effect at the next one. Inline into
+// exec, its only caller.
+inline DzExecStatus DzHandler::runstatements(DzValueHolder &vh) {
   if (dbg_active() && statements != nullptr)
     dbg_trace(vh, firstline, 0);
   DzExecStatus status = ES_NORMAL;
@@ -487,18 +523,11 @@ DzExecStatus DzHandler::runstatements(DzValueHolder &vh) {
     if (st == ES_EXIT_HANDLER || st == ES_EXIT_SWITCH)
       break;
     if (st == ES_ERROR || st == ES_NEXT_REPEAT || st == ES_EXIT_REPEAT) {
-      if (dbg_active() && Dztrydepth == 0 && !Dzlockerrordialogs) {
-        do {
-          dbg_error(vh, s->line, s->column, EE_HANDLER_STATEMENT);
-          if (!Dztrace)
-            break;
-          st = scr_execstatement(s, vh);
-        } while (st != ES_NORMAL);
-        if (st == ES_NORMAL)
-          continue;
+      status = st;
+      if (statementfailed(vh, s, name, status)) {
+        status = ES_NORMAL;
+        continue;
       }
-      Dzexecerrors.add(EE_HANDLER_STATEMENT, s->line, s->column, name);
-      status = Dzexitall ? ES_NORMAL : ES_ERROR;
       break;
     }
     status = st;

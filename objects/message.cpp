@@ -182,6 +182,8 @@ DzExecStatus DzObjectMessagePath::call(DzValueHolder &ep, DzObject *obj,
   bool pushed = dbg_pushcontext(ep);
   DzExecStatus status;
   if (DzHandler *h = ownhandler(obj, kind, name, cache)) {
+    // runhandler is inlined here: every call of a call site that found
+    // its handler before comes this way.
     bool saveddynamic = Dzdynamicpath;
     Dzdynamicpath = false;
     status = obj->runhandler(h, kind, name, params);
@@ -650,8 +652,8 @@ DzExecStatus DzObject::handle(uint8_t kind, DzSlice mname, DzParameter *params,
   return status;
 }
 
-DzExecStatus DzObject::runhandler(DzHandler *h, uint8_t kind, DzSlice mname,
-                                  DzParameter *params) {
+inline DzExecStatus DzObject::runhandler(DzHandler *h, uint8_t kind,
+                                         DzSlice mname, DzParameter *params) {
   if (toodeep()) {
     Dzexecerrors.addexecerror(EE_RECURSION, 0, 0);
     Dzerrorobject = this;
