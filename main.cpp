@@ -23,5 +23,5 @@ int main(int argc, char **argv, char **envp) {
   if (!app_initialize(argc, argv, envp, nullptr))
     exit(Dzstartupstatus);
   app_run();
-  exit(app_shutdown());
+  exit(app_shutdown(true));
 }

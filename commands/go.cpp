@@ -80,16 +80,40 @@ DzChunkPart *newpart(int32_t mode, int32_t type) {
   return p;
 }
 
-// The value of a part's expression as text (numbers formatted).
-bool parttext(DzChunkPart *p, DzValueHolder &ep, DzValueHolder &vh) {
+// The value of a part's expression, not an array.
+bool partvalue(DzChunkPart *p, DzValueHolder &ep, DzValueHolder &vh) {
   vh.copycontext(ep);
-  if (p->start == nullptr || !p->start->eval(vh) || vh.state == VS_ARRAY)
-    return false;
+  return p->start != nullptr && p->start->eval(vh) && vh.state != VS_ARRAY;
+}
+
+// A part's value as text (numbers formatted).
+void valuetext(DzValueHolder &vh) {
   if (vh.state == VS_NUMBER)
     vh.numbertostring();
   else if (vh.state == VS_NONE)
     vh.setempty();
+}
+
+// The value of a part's expression as text (numbers formatted).
+bool parttext(DzChunkPart *p, DzValueHolder &ep, DzValueHolder &vh) {
+  if (!partvalue(p, ep, vh))
+    return false;
+  valuetext(vh);
   return true;
+}
+
+// `go card i`: a whole number whose text would be its plain digits takes
+// the card of that number without being formatted and read back. Any
+// other value (a fraction, a number format that pads or adds decimals,
+// text) or a number past the last card takes the general way.
+DzCard *cardbywholenumber(DzStack *stack, const DzValueHolder &vh) {
+  if (vh.state != VS_NUMBER || vh.nfmindecimals != 0 ||
+      vh.nfwidth > 1 + (vh.nfmaxdecimals != 0 ? 1 + vh.nfmaxdecimals : 0))
+    return nullptr;
+  double n = vh.number;
+  if (!(n >= 1.0 && n <= 2147483647.0) || n != (double)(int32_t)n)
+    return nullptr;
+  return stack->getcardbynumber((uint32_t)n);
 }
 
 // Whether the text holds a whole stack file: the binary magic at its start,
@@ -476,12 +500,18 @@ bool DzGo::findcard(DzValueHolder &ep, DzStack *stack, DzCard *&found,
   case CT_ID:
   case CT_EXPRESSION: {
     DzValueHolder vh;
-    if (!parttext(card, ep, vh)) {
+    if (!partvalue(card, ep, vh)) {
       stack->clearbackgroundfilter();
       return false;
     }
     if (marked)
       stack->setmarkedonly(true);
+    if (card->mode == CT_EXPRESSION) {
+      found = cardbywholenumber(stack, vh);
+      if (found != nullptr)
+        return true;
+    }
+    valuetext(vh);
     found = stack->getcard((uint16_t)card->mode, vh.text, CT_CARD);
     if (found == nullptr) {
       DzCard *unused = nullptr;

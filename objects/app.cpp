@@ -557,7 +557,7 @@ void app_add_shutdown(void (*step)()) {
   uppershutdowns().push_back(step);
 }
 
-int app_shutdown() {
+int app_shutdown(bool processends) {
   if (Dzstacks != nullptr)
     Dzstacks->closeall();
   Dzscreen->destroybackdrop();
@@ -578,6 +578,8 @@ int app_shutdown() {
   fflush(stderr);
   // The objects, lists, variables and reserves go with the reset of the
   // start-up globals; the display goes last.
+  if (processends)
+    stack_leavecardsatend();
   app_reset_globals();
   handler_reset_globals();
   for (void (*step)() : uppershutdowns())

@@ -69,8 +69,9 @@ bool app_needsbyteswap();
 // Runs until the engine quits: when nothing is left to do it sends
 // "shutDown" to the current card of the default stack and stops.
 void app_run();
-// Closes everything down; returns Dzexitcode.
-int app_shutdown();
+// Closes everything down; returns Dzexitcode. When the process ends right
+// after (processends), the stacks' cards are left to its end unfreed.
+int app_shutdown(bool processends = false);
 // Adds a shut-down step of a module above the core, which cannot be named
 // here: app_shutdown runs the steps in the order added, once the objects
 // and handlers are gone and before the system services stop. Adding one

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "interpreter/debugger.h"
 #include "interpreter/errorlist.h"
@@ -145,6 +146,21 @@ DzStack::DzStack() {
   state |= CS_STACK_UNLOCKED;
 }
 
+// Set when the process ends right after the shut-down: the stacks freed
+// then leave their cards to the process end.
+static bool leavingcards = false;
+
+void stack_leavecardsatend() { leavingcards = true; }
+
+// Freeing a stack's cards one by one took about as long as making them.
+// The ring stays reachable from here, so the leak checker stays quiet.
+static void leavecards(DzCard *&cards) {
+  static std::vector<DzCard *> *left = new std::vector<DzCard *>;
+  if (cards != nullptr)
+    left->push_back(cards);
+  cards = nullptr;
+}
+
 DzStack::~DzStack() {
   state |= CS_STACK_DELETING;
   flags &= ~F_STACK_DESTROY_STACK;
@@ -157,6 +173,8 @@ DzStack::~DzStack() {
   if (Dzpushedcards != nullptr)
     Dzpushedcards->deletestack(this);
   cardindex.invalidate();
+  if (leavingcards)
+    leavecards(cards);
   while (cards != nullptr)
     delete cards->remove(cards);
   cardindex.invalidate();
@@ -405,32 +423,44 @@ DzCard *DzStack::getcard(uint16_t code, DzSlice text, uint16_t kind) {
     return nullptr;
   } else if (code == ORD_EXPRESSION) {
     uint32_t n = 0;
-    if (util_text_to_uint32(text, n)) {
-      if (n == 0)
-        return nullptr;
-      index = (int64_t)n - 1;
-      count = countcards(nullptr);
-    } else {
-      if (every && memchr(text.ptr, '"', text.len) == nullptr) {
-        DzCard *found = cardindex.byname(cards, text);
-        if (found != nullptr && found->findname(43, text) != nullptr)
-          return found;
-      }
-      DzCard *card = cards;
-      do {
-        if (card->iscounted(bgfilter, markedonly) &&
-            card->findname(43, text) != nullptr)
-          return card;
-        card = card->nextcard();
-      } while (card != cards);
-      return nullptr;
+    if (util_text_to_uint32(text, n))
+      return getcardbynumber(n);
+    if (every && memchr(text.ptr, '"', text.len) == nullptr) {
+      DzCard *found = cardindex.byname(cards, text);
+      if (found != nullptr && found->findname(43, text) != nullptr)
+        return found;
     }
+    DzCard *card = cards;
+    do {
+      if (card->iscounted(bgfilter, markedonly) &&
+          card->findname(43, text) != nullptr)
+        return card;
+      card = card->nextcard();
+    } while (card != cards);
+    return nullptr;
   } else
     return nullptr;
   if (index < 0 || index >= (int64_t)count)
     return nullptr;
   if (every)
     return cardindex.at(cards, (size_t)index);
+  DzCard *card = cards;
+  do {
+    if (card->iscounted(bgfilter, markedonly) && index-- == 0)
+      return card;
+    card = card->nextcard();
+  } while (card != cards);
+  return nullptr;
+}
+
+DzCard *DzStack::getcardbynumber(uint32_t number) {
+  getcurcard();  // a stack without cards gets one
+  if (number == 0 || number > countcards(nullptr))
+    return nullptr;
+  uint32_t index = number - 1;
+  if (!(state & CS_STACK_MARKED_ONLY) && bgfilter == 0)
+    return cardindex.at(cards, index);
+  bool markedonly = (state & CS_STACK_MARKED_ONLY) != 0;
   DzCard *card = cards;
   do {
     if (card->iscounted(bgfilter, markedonly) && index-- == 0)

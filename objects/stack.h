@@ -185,6 +185,8 @@ public:
   // A card by ordinal code, number, id or name; only kind 43. A stack
   // without cards first gets one copied from the template card.
   DzCard *getcard(uint16_t code, DzSlice text, uint16_t kind);
+  // The card of that number among the counted cards; none past the last.
+  DzCard *getcardbynumber(uint32_t number);
   // Links the card (taken over) after the last card, without messages (the
   // stack reader's way); its parent becomes this stack. The first card
   // becomes the current card.
@@ -541,5 +543,11 @@ private:
   V(uint16_t, Dzniconicstacks, 0)                                              \
   V(DzStack *, Dzfocusedstack, nullptr)
 DZ_GLOBALS_DECLARE(stack, DZ_STACK_GLOBALS)
+
+// Only when the process ends next, once messages are locked: the stacks
+// freed from then on leave their cards unfreed (nothing of a card is seen
+// after: it holds no file, window or external, and the stack's controls
+// and lists still go as before).
+void stack_leavecardsatend();
 
 #endif

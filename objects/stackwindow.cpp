@@ -63,16 +63,28 @@ void DzStack::showwindow(bool shown) {
     Dzscreen->closewindow(window);
 }
 
+// Whether rectangle a holds all of b.
+static bool holdsrect(const DzRect &a, const DzRect &b) {
+  return a.x <= b.x && a.y <= b.y &&
+         (long)a.x + a.width >= (long)b.x + b.width &&
+         (long)a.y + a.height >= (long)b.y + b.height;
+}
+
 void DzStack::dirtyrect(const DzRect &area) {
   if (opened == 0 || window == nullptr || (state & CS_STACK_ICONIC))
     return;
   DzRect card;
   card.width = rect.width;
   card.height = rect.height;
-  DzRect part = util_intersect_rects(area, card);
+  // Every card change marks the whole card, most often over a window
+  // marked whole already: no clipping or union for those.
+  DzRect part = holdsrect(area, card) ? card : util_intersect_rects(area, card);
   if (part.width == 0 || part.height == 0)
     return;
-  dirty = dirtymarked ? util_union_rects(dirty, part) : part;
+  if (!dirtymarked)
+    dirty = part;
+  else if (!holdsrect(dirty, part))
+    dirty = util_union_rects(dirty, part);
   dirtymarked = true;
   Dzdirtywindows = true;
 }
