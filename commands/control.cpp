@@ -1,5 +1,6 @@
 #include "commands/control.h"
 
+#include "commands/runlist.h"
 #include "commands/statementlist.h"
 #include "interpreter/errorlist.h"
 #include "interpreter/expression.h"
@@ -118,7 +119,7 @@ DzExecStatus DzIf::exec(DzValueHolder &ep) {
   DzStatement *list = b ? thenlist : elselist;
   if (list == nullptr)
     return ES_NORMAL;
-  return cmd_runlist(ep, list, EE_IF_STATEMENT, line, column);
+  return cmd_runbody(ep, list, EE_IF_STATEMENT, line, column);
 }
 
 // ---- switch -------------------------------------------------------------------
@@ -203,7 +204,7 @@ static DzStatement *bodystatement(DzStatement *body, long start) {
 // Runs the body from its statement s on.
 static DzExecStatus runbody(DzValueHolder &ep, DzStatement *s, uint16_t line,
                             uint16_t column) {
-  DzExecStatus st = cmd_runlist(ep, s, EE_SWITCH_STATEMENT, line, column);
+  DzExecStatus st = cmd_runbody(ep, s, EE_SWITCH_STATEMENT, line, column);
   return st == ES_EXIT_SWITCH ? ES_NORMAL : st;
 }
 

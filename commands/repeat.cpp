@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "commands/runlist.h"
 #include "commands/statementlist.h"
 #include "interpreter/arrays.h"
 #include "interpreter/debugger.h"
@@ -166,8 +167,9 @@ static bool evaluate(DzValueHolder &ep, DzExpression *e, DzValueHolder &h,
   return true;
 }
 
-DzExecStatus DzRepeat::iterate(DzValueHolder &ep) {
-  DzExecStatus st = cmd_runlist(ep, body, EE_REPEAT_STATEMENT, line, column);
+// Inline: every turn of every loop comes here.
+inline DzExecStatus DzRepeat::iterate(DzValueHolder &ep) {
+  DzExecStatus st = cmd_runbody(ep, body, EE_REPEAT_STATEMENT, line, column);
   if (st == ES_NEXT_REPEAT)
     st = ES_NORMAL;
   if (st != ES_NORMAL)

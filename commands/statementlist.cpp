@@ -199,6 +199,38 @@ bool cmd_retry(DzValueHolder &ep, uint16_t errcode, uint16_t line,
   return Dztrace;
 }
 
+// What a list does after its statement s ran with status st: true to go
+// on with the next statement, else false with the list's result in
+// result.
+static bool afterstatement(DzValueHolder &ep, DzStatement *s, DzExecStatus st,
+                           uint16_t errcode, uint16_t line, uint16_t column,
+                           DzExecStatus &result) {
+  // A termination request is answered between statements.
+  if (Dzsigtermcount)
+    sys_dispatchtermination();
+  if (st == ES_ERROR && errcode != 0) {
+    while (st == ES_ERROR && cmd_retry(ep, errcode, s->line, s->column))
+      st = scr_execstatement(s, ep);
+    if (st == ES_ERROR) {
+      if (Dzexitall) {
+        result = ES_NORMAL;
+        return false;
+      }
+      Dzexecerrors.addexecerror(errcode, line, column);
+      result = ES_ERROR;
+      return false;
+    }
+    result = st;
+    return st == ES_NORMAL;
+  }
+  if (st != ES_NORMAL) {
+    result = st;
+    return false;
+  }
+  result = ES_NORMAL;
+  return !Dzexitall;
+}
+
 DzExecStatus cmd_runlist(DzValueHolder &ep, DzStatement *head, uint16_t errcode,
                          uint16_t line, uint16_t column) {
   for (DzStatement *s = head; s != nullptr; s = s->next) {
@@ -209,28 +241,20 @@ DzExecStatus cmd_runlist(DzValueHolder &ep, DzStatement *head, uint16_t errcode,
     }
     ep.line = s->line;
     DzExecStatus st = scr_execstatement(s, ep);
-    // A termination request is answered between statements.
-    if (Dzsigtermcount)
-      sys_dispatchtermination();
-    if (st == ES_ERROR && errcode != 0) {
-      while (st == ES_ERROR && cmd_retry(ep, errcode, s->line, s->column))
-        st = scr_execstatement(s, ep);
-      if (st == ES_ERROR) {
-        if (Dzexitall)
-          return ES_NORMAL;
-        Dzexecerrors.addexecerror(errcode, line, column);
-        return ES_ERROR;
-      }
-      if (st != ES_NORMAL)
-        return st;
-      continue;
-    }
-    if (st != ES_NORMAL)
-      return st;
-    if (Dzexitall)
-      return ES_NORMAL;
+    DzExecStatus result;
+    if (!afterstatement(ep, s, st, errcode, line, column, result))
+      return result;
   }
   return ES_NORMAL;
+}
+
+DzExecStatus cmd_runlistafter(DzValueHolder &ep, DzStatement *s,
+                              DzExecStatus st, uint16_t errcode, uint16_t line,
+                              uint16_t column) {
+  DzExecStatus result;
+  if (!afterstatement(ep, s, st, errcode, line, column, result))
+    return result;
+  return cmd_runlist(ep, s->next, errcode, line, column);
 }
 
 bool cmd_resultisempty() {

@@ -209,7 +209,28 @@ bool DzPut::appendplain(DzValueHolder &ep) {
   return v != nullptr && v->appendtextplain(ep.text);
 }
 
+// A text at hand (a character of a variable, a variable's text, a
+// literal) put into or after a plain variable is copied straight into its
+// cell; false, with nothing done, for the general path.
+inline bool DzPut::putathand(DzValueHolder &ep) {
+  if ((preposition != PR_INTO && preposition != PR_AFTER) ||
+      variable == nullptr || variable->index != nullptr)
+    return false;
+  DzVariable *v = variable->target();
+  DzSlice text;
+  return v != nullptr && value->peektext(ep, text) &&
+         (preposition == PR_INTO ? v->settextplain(text)
+                                 : v->appendtextplain(text));
+}
+
 DzExecStatus DzPut::exec(DzValueHolder &ep) {
+  // the loops' common put without the general path's frame
+  if (tail.empty() && putathand(ep))
+    return ES_NORMAL;
+  return execvalue(ep);
+}
+
+DzExecStatus DzPut::execvalue(DzValueHolder &ep) {
   if (!tail.empty()) {
     bool done;
     bool ok = appendtail(ep, done);
@@ -219,17 +240,7 @@ DzExecStatus DzPut::exec(DzValueHolder &ep) {
       Dzexecerrors.addexecerror(EE_PUT_DESTINATION, line, column);
       return ES_ERROR;
     }
-  }
-  // A text at hand (a character of a variable, a variable's text, a
-  // literal) put into or after a plain variable is copied straight into
-  // its cell; anything else takes the general path below.
-  if ((preposition == PR_INTO || preposition == PR_AFTER) &&
-      variable != nullptr && variable->index == nullptr) {
-    DzVariable *v = variable->target();
-    DzSlice text;
-    if (v != nullptr && value->peektext(ep, text) &&
-        (preposition == PR_INTO ? v->settextplain(text)
-                                : v->appendtextplain(text)))
+    if (putathand(ep))
       return ES_NORMAL;
   }
   // A number result is stored as a number: its text is made only when

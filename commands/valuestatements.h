@@ -47,6 +47,9 @@ public:
   uint16_t preposition = 7;  // 1 after, 4 before, 7 into
 
 private:
+  bool putathand(DzValueHolder &ep);
+  // exec's general path: evaluates the value, then stores it.
+  [[gnu::noinline]] DzExecStatus execvalue(DzValueHolder &ep);
   bool prepend(DzValueHolder &ep);
   bool appendplain(DzValueHolder &ep);
   bool appendtail(DzValueHolder &ep, bool &done);

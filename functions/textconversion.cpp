@@ -149,10 +149,15 @@ bool DzNumToChar::eval(DzValueHolder &ep) {
   }
   if (st == NR_HOLDER && !ep.getreal(x, line, column, EE_NUMTOCHAR_PARAM))
     return false;
-  // Nearest integer, halves away from zero; only the low bits count.
-  double r = std::round(x);
-  uint64_t v = std::isfinite(r) && std::fabs(r) < 9.0e18 ? (uint64_t)(int64_t)r
-                                                         : 0;
+  // Nearest integer, halves away from zero; only the low bits count. A
+  // character code (a whole number below 65536) is taken as it is.
+  uint64_t v;
+  if (x >= 0.0 && x < 65536.0 && x == (double)(uint32_t)x) {
+    v = (uint32_t)x;
+  } else {
+    double r = std::round(x);
+    v = std::isfinite(r) && std::fabs(r) < 9.0e18 ? (uint64_t)(int64_t)r : 0;
+  }
   char bytes[2] = {(char)(v >> 8), (char)v};
   if (ep.useunicode)
     ep.copystring(bytes, 2);

@@ -787,6 +787,16 @@ static bool foundin(DzSlice needle, DzSlice text, bool casesensitive) {
           memchr(text.ptr, lo - ('a' - 'A'), text.len) != nullptr);
 }
 
+// Whether a character is among the bytes of DzIs::rightbytes: as foundin
+// finds one character, with one lookup in place of a search.
+static bool amongbytes(const uint32_t (&bytes)[2][8], char ch,
+                       bool casesensitive) {
+  unsigned char c = (unsigned char)ch;
+  if (!casesensitive)
+    c = util_lower(c);
+  return (bytes[casesensitive ? 0 : 1][c >> 5] >> (c & 31)) & 1u;
+}
+
 // Whether a text is a whole number written the one way every reader
 // writes it: up to fifteen digits, no sign, no leading zero.
 static bool plaininteger(DzSlice s) {
@@ -820,6 +830,13 @@ bool DzIs::evalfixed(DzValueHolder &ep, bool &b) {
       else if (plaininteger(righttext))
         fixedright = FIXED_INTEGER;
     }
+    for (uint32_t i = 0; in && fixedright == FIXED_TEXT && i < righttext.len;
+         i++) {
+      unsigned char c = (unsigned char)righttext.ptr[i];
+      rightbytes[0][c >> 5] |= 1u << (c & 31);
+      c = util_lower(c);
+      rightbytes[1][c >> 5] |= 1u << (c & 31);
+    }
   }
   DzSlice l;
   if (fixedright == NOT_FIXED || !left->peektext(ep, l))
@@ -834,7 +851,9 @@ bool DzIs::evalfixed(DzValueHolder &ep, bool &b) {
     b = !sametext(l, righttext, ep.casesensitive);
     break;
   default:
-    b = foundin(l, righttext, ep.casesensitive) == (form == IS_IN);
+    b = (l.len == 1 && righttext.len != 0
+             ? amongbytes(rightbytes, l.ptr[0], ep.casesensitive)
+             : foundin(l, righttext, ep.casesensitive)) == (form == IS_IN);
     break;
   }
   return true;

@@ -262,6 +262,9 @@ private:
   bool evalfixed(DzValueHolder &ep, bool &b);
   int8_t fixedright = -1;  // whether the right operand suits evalfixed
   DzSlice righttext;       // its text when it does
+  // The bytes of righttext for "is in" with one character on the left, as
+  // bits: [0] as written, [1] case folded (A-Z as a-z).
+  uint32_t rightbytes[2][8] = {};
 };
 
 // Kinds of "there is a".

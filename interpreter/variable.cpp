@@ -42,6 +42,18 @@ void copybytes(char *dest, const char *src, size_t n) {
     memmove(dest, src, n);
 }
 
+// copybytes for the short texts of loops (a character, a number's text,
+// a state name), without a library call. dest lies before src or apart
+// from it, as at the start of a buffer that src may lie in.
+static inline void copyshort(char *dest, const char *src, size_t n) {
+  if (n > 16) {
+    copybytes(dest, src, n);
+    return;
+  }
+  for (size_t i = 0; i < n; i++)
+    dest[i] = src[i];
+}
+
 bool sameletters(const char *a, const char *b, size_t n) {
   for (size_t i = 0; i < n; i++)
     if (util_lower((unsigned char)a[i]) != util_lower((unsigned char)b[i]))
@@ -481,10 +493,7 @@ bool DzVariable::settextplain(DzSlice s) {
       cell.state == VS_ARRAY || buckets != nullptr || specialname(name) ||
       Dzdebuggerservice->watchactive())
     return false;
-  if (s.len == 1)
-    cell.buffer[0] = s.ptr[0];  // a character: no call
-  else
-    copybytes(cell.buffer, s.ptr, s.len);
+  copyshort(cell.buffer, s.ptr, s.len);
   cell.text = DzSlice(cell.buffer, s.len);
   touch();
   cell.state = VS_STRING;
@@ -499,11 +508,7 @@ bool DzVariable::appendtextplain(DzSlice s) {
     return false;
   // s lies before the end of the text when it lies in the buffer: the
   // bytes copied and the bytes written never overlap
-  char *end = cell.buffer + cell.text.len;
-  if (s.len == 1)
-    *end = s.ptr[0];  // a character: no call
-  else
-    copybytes(end, s.ptr, s.len);
+  copyshort(cell.buffer + cell.text.len, s.ptr, s.len);
   cell.text.len += s.len;
   touch();
   return true;
@@ -528,7 +533,7 @@ int DzVariable::set(DzValueHolder &h, DzSlice key, bool element, bool watch,
     if (src.len > cell.capacity || src.len >= MOVE_MIN ||
         cell.buffer == nullptr)
       return setslow(h, key, element, watch, append);
-    copybytes(cell.buffer, src.ptr, src.len);
+    copyshort(cell.buffer, src.ptr, src.len);
     cell.text = DzSlice(cell.buffer, src.len);
   }
   touch();

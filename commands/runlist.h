@@ -1,0 +1,43 @@
+// The statement loop of a structure's body (if, switch, repeat), inline:
+// its common turn, a statement that ends normally with no debugger, no
+// termination request and no "exit to top", costs no call of its own.
+// Everything else goes on in cmd_runlist's full loop.
+#ifndef DZ_COMMANDS_RUNLIST_H
+#define DZ_COMMANDS_RUNLIST_H
+
+#include <cstdint>
+
+#include "commands/statementlist.h"
+#include "interpreter/debugger.h"
+#include "interpreter/statement.h"
+#include "interpreter/util.h"
+#include "interpreter/valueholder.h"
+#include "platform/sysservices.h"
+
+// The rest of cmd_runlist after its statement s ran with status st: the
+// termination request, the debugger's retry, the error and the status
+// that end the list, then the statements after s.
+DzExecStatus cmd_runlistafter(DzValueHolder &ep, DzStatement *s,
+                              DzExecStatus st, uint16_t errcode, uint16_t line,
+                              uint16_t column);
+
+// Runs a list as cmd_runlist does.
+inline DzExecStatus cmd_runbody(DzValueHolder &ep, DzStatement *head,
+                                uint16_t errcode, uint16_t line,
+                                uint16_t column) {
+  for (DzStatement *s = head; s != nullptr; s = s->next) {
+    if (dbg_active())
+      return cmd_runlist(ep, s, errcode, line, column);
+    ep.line = s->line;
+    DzExecStatus st = scr_execstatement(s, ep);
+    if (st != ES_NORMAL || Dzsigtermcount || Dzexitall) {
+      // break, exit, next, pass and the like end the list as they are
+      if (st != ES_NORMAL && st != ES_ERROR && !Dzsigtermcount)
+        return st;
+      return cmd_runlistafter(ep, s, st, errcode, line, column);
+    }
+  }
+  return ES_NORMAL;
+}
+
+#endif
