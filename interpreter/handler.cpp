@@ -229,6 +229,19 @@ static inline void emptycallvar(DzVariable *&slot) {
   v->cell.number = 0.0;
 }
 
+// After a call bound by position: a parameter variable that nothing wrote
+// since its binding (its stamp at most bound, the last stamp given when the
+// binding ended) still holds the value bound, with no table or large
+// buffer; the next binding overwrites it whole, so it is left as it is (a
+// name without a value is emptied then). Any other is emptied now.
+static inline void endboundvar(DzVariable *&slot, uint64_t bound) {
+  DzVariable *v = slot;
+  if (v->stamp <= bound && v->ownedname == nullptr && v->next == nullptr &&
+      v->plaincell() && v->cell.capacity <= SPARE_BUFFER_BYTES)
+    return;
+  emptycallvar(slot);
+}
+
 void DzHandler::endparams(DzCallFrame &f) {
   for (size_t i = 0; i < f.nparams; i++)
     if (f.params[i] == f.own[i])
@@ -390,6 +403,11 @@ inline bool DzHandler::bindbyposition(DzCallFrame &f, DzValueHolder &vh,
         return false;
       }
       actual = actual->next;
+    } else if (v->cell.state != VS_NONE) {
+      // kept from an earlier call (see endboundvar)
+      emptycallvar(own[i]);
+      if ((v = own[i]) == nullptr)
+        v = own[i] = new DzVariable(paramnames[i], false);
     }
     bound[i] = v;
   }
@@ -442,6 +460,7 @@ DzExecStatus DzHandler::exec(DzValueHolder &vh, DzParameter *actual) {
     startvars(f);
   DzCallFrame *caller = current;
   current = &f;
+  uint64_t bound = Dzvariablestamps;
 
   depth++;
   if (Dzresultvar != nullptr)
@@ -453,7 +472,7 @@ DzExecStatus DzHandler::exec(DzValueHolder &vh, DzParameter *actual) {
   if (byposition) {
     // every parameter variable is the frame's own
     for (size_t i = 0; i < f.nparams; i++)
-      emptycallvar(f.own[i]);
+      endboundvar(f.own[i], bound);
     f.nparams = 0;
   } else {
     endparams(f);
