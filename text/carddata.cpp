@@ -17,32 +17,30 @@ DzCardData *DzCardDataIndex::find(uint32_t id) const {
   if (count == 0)
     return nullptr;
   for (size_t i = home(id);; i = (i + 1) & (slots.size() - 1)) {
-    const Slot &s = slots[i];
-    if (s.node == nullptr)
-      return nullptr;
-    if (s.id == id)
-      return s.node;
+    DzCardData *n = slots[i];
+    if (n == nullptr || n->getid() == id)
+      return n;
   }
 }
 
 bool DzCardDataIndex::insert(uint32_t id, DzCardData *node) {
-  if ((count + 1) * 2 > slots.size()) {
-    std::vector<Slot> old;
+  if ((count + 1) * 4 > slots.size() * 3) {
+    std::vector<DzCardData *> old;
     old.swap(slots);
-    slots.assign(old.empty() ? 64 : old.size() * 2, Slot{0, nullptr});
-    for (const Slot &s : old)
-      if (s.node != nullptr) {
-        size_t i = home(s.id);
-        while (slots[i].node != nullptr)
+    slots.assign(old.empty() ? 64 : old.size() * 2, nullptr);
+    for (DzCardData *n : old)
+      if (n != nullptr) {
+        size_t i = home(n->getid());
+        while (slots[i] != nullptr)
           i = (i + 1) & (slots.size() - 1);
-        slots[i] = s;
+        slots[i] = n;
       }
   }
   size_t i = home(id);
-  for (; slots[i].node != nullptr; i = (i + 1) & (slots.size() - 1))
-    if (slots[i].id == id)
+  for (; slots[i] != nullptr; i = (i + 1) & (slots.size() - 1))
+    if (slots[i]->getid() == id)
       return false;
-  slots[i] = Slot{id, node};
+  slots[i] = node;
   count++;
   return true;
 }

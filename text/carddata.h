@@ -81,7 +81,7 @@ class DzCardDataIndex {
 public:
   bool empty() const { return count == 0; }
   void clear() {
-    std::vector<Slot>().swap(slots);
+    std::vector<DzCardData *>().swap(slots);
     count = 0;
   }
   // The node of the id, none when it has none.
@@ -90,11 +90,11 @@ public:
   bool insert(uint32_t id, DzCardData *node);
 
 private:
-  struct Slot {
-    uint32_t id;
-    DzCardData *node;  // none: a free slot
-  };
-  std::vector<Slot> slots;  // a power of two of them, at most half used
+  // Each node by itself (its id read from it: nodes do not change ids while
+  // indexed), a power of two of them, at most three quarters used (each page
+  // of the index costs a page fault; a probe, a node read); none: a free
+  // slot.
+  std::vector<DzCardData *> slots;
   size_t count = 0;
   size_t home(uint32_t id) const {
     return (size_t)((id * 0x9E3779B1u) >> 7) & (slots.size() - 1);

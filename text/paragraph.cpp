@@ -317,16 +317,32 @@ bool DzParagraph::hasatts() {
 }
 
 void DzParagraph::settext(const char *bytes, uint16_t length) {
-  textfree(text, buffersize);
   deletelines();
-  deleteblocks();
-  text = textalloc(length);
-  if (length != 0)
-    memcpy(text, bytes, length);
+  // A text put over a plain one of about its size (a field's line put on
+  // each card, or again and again) keeps the buffer and the one run.
+  if (text != nullptr && text_poolsamecell(buffersize != 0 ? buffersize : 1,
+                                           length != 0 ? length : 1)) {
+    if (length != 0)
+      memmove(text, bytes, length);
+  } else {
+    char *fresh = textalloc(length);
+    if (length != 0)
+      memcpy(fresh, bytes, length);
+    textfree(text, buffersize);
+    text = fresh;
+  }
   buffersize = textsize = length;
-  DzBlock *b = new DzBlock(this);
+  DzBlock *b = blocks;
+  if (b != nullptr && b->next() == b && (b->flags & ~BF_HASTAB) == 0 &&
+      b->atts == nullptr && b->opened == 0) {
+    b->parent = this;
+    b->font = nullptr;
+  } else {
+    deleteblocks();
+    b = new DzBlock(this);
+    b->appendto(blocks);
+  }
   b->setindex(text, 0, length);
-  b->appendto(blocks);
 }
 
 void DzParagraph::makedefault() {

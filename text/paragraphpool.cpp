@@ -19,6 +19,7 @@
 
 void *text_poolalloc(size_t size) { return ::operator new(size); }
 void text_poolfree(void *cell, size_t) { ::operator delete(cell); }
+bool text_poolsamecell(size_t had, size_t want) { return had == want; }
 
 #else
 
@@ -106,6 +107,13 @@ void *text_poolalloc(size_t size) {
   void *cell = p.next;
   p.next += bytes;
   return cell;
+}
+
+bool text_poolsamecell(size_t had, size_t want) {
+  if (had == want)
+    return true;
+  size_t a = (had + GRAIN - 1) / GRAIN, b = (want + GRAIN - 1) / GRAIN;
+  return a == b && a != 0 && a <= CLASSES;
 }
 
 void text_poolfree(void *cell, size_t size) {

@@ -15,6 +15,9 @@
 
 void *text_poolalloc(size_t size);
 void text_poolfree(void *cell, size_t size);
+// Whether the cell made for `had` bytes is the one `want` bytes would get,
+// so that it can be kept for them (given back as either size).
+bool text_poolsamecell(size_t had, size_t want);
 
 // Class-wide allocation through the pool, for a class's public section.
 #define DZ_TEXT_POOLED                                                         \
