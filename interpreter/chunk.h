@@ -106,6 +106,11 @@ struct DzChunkPart {
   // Whether evaluating start and end can change no variable (-1: not yet
   // known); see chunkedit.cpp.
   int8_t pure = -1;
+  // Whether start is a plain variable plus a constant ("j", "j + 1"),
+  // read without evaluating (-1: not yet known); see chunkedit.cpp.
+  int8_t sumform = -1;
+  DzVariableRef *sumvariable = nullptr;  // start's variable, in that form
+  double sumconstant = 0.0;              // what is added to it
 };
 
 // A text counting function: the number of units of the run [sptr, eptr)

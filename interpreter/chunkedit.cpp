@@ -660,22 +660,74 @@ static bool gaplocate(const DzVariable &v, uint64_t u, uint32_t &start,
   return true;
 }
 
+// Works out whether the part's start is a plain variable, or one plus or
+// minus a constant number (p->sumform and the fields beside it).
+static void findsumform(DzChunkPart *p) {
+  p->sumform = 0;
+  DzExpression *e = p->start;
+  auto plain = [](DzExpression *x) {
+    auto *r = dynamic_cast<DzVariableRef *>(x);
+    return r != nullptr && r->index == nullptr ? r : nullptr;
+  };
+  double c = 0.0;
+  DzVariableRef *r = plain(e);
+  if (r == nullptr) {
+    auto *a = dynamic_cast<DzArithmetic *>(e);
+    if (a == nullptr || a->left == nullptr || a->right == nullptr ||
+        (a->opcode != O_PLUS && a->opcode != O_MINUS))
+      return;
+    if ((r = plain(a->left)) != nullptr && a->right->fixednumber(c)) {
+      // x - c is x + -c in floating point too
+      if (a->opcode == O_MINUS)
+        c = -c;
+    } else if (a->opcode != O_PLUS || (r = plain(a->right)) == nullptr ||
+               !a->left->fixednumber(c)) {
+      return;
+    }
+  }
+  p->sumvariable = r;
+  p->sumconstant = c;
+  p->sumform = 1;
+}
+
+// The number of the part's start read straight from its variable when
+// the start is such a sum and the variable holds a number (a loop's
+// counter): what peeknumber would give, without its calls.
+static inline bool sumnumber(DzChunkPart *p, double &x) {
+  if (p->sumform < 0)
+    findsumform(p);
+  if (p->sumform == 0)
+    return false;
+  const DzVariable *v = p->sumvariable->target();
+  if (v == nullptr || (v->cell.state != VS_NUMBER && v->cell.state != VS_BOTH))
+    return false;
+  x = v->cell.number + p->sumconstant;
+  return true;
+}
+
+// The number of the part's start evaluated in a holder of its own; false,
+// with no error recorded, when it is no number. Apart, so that the common
+// reads above pay nothing for the holder.
+[[gnu::noinline]] static bool evalpartnumber(DzChunkPart *p, DzValueHolder &ep,
+                                             double &x) {
+  if (p->start->peeknumber(x))
+    return true;
+  // a bad number is reported by the general path
+  DzErrorLock quiet;
+  DzValueHolder vh;
+  vh.copycontext(ep);
+  int st = p->start->evalnumber(vh, x);
+  return st != NR_ERROR &&
+         (st != NR_HOLDER || vh.getreal(x, 0, 0, EE_CHUNK_PART_EXPRESSION));
+}
+
 // u = k - 1 for a part that selects unit k by an expression (pure, as
 // unitnumber checks) whose value is a number from 1 on; false when k is
-// no such number (the general path then runs and reports it). k is
-// evaluated in a holder of its own.
-static bool unitindex(DzChunkPart *p, DzValueHolder &ep, uint64_t &u) {
+// no such number (the general path then runs and reports it).
+static inline bool unitindex(DzChunkPart *p, DzValueHolder &ep, uint64_t &u) {
   double x;
-  if (!p->start->peeknumber(x)) {
-    // a bad number is reported by the general path
-    DzErrorLock quiet;
-    DzValueHolder vh;
-    vh.copycontext(ep);
-    int st = p->start->evalnumber(vh, x);
-    if (st == NR_ERROR ||
-        (st == NR_HOLDER && !vh.getreal(x, 0, 0, EE_CHUNK_PART_EXPRESSION)))
-      return false;
-  }
+  if (!sumnumber(p, x) && !evalpartnumber(p, ep, x))
+    return false;
   if (!(x >= 0.5 && x < 1e15))
     return false;
   // most numbers are whole already (floor is a call)
@@ -1305,12 +1357,14 @@ static bool editthroughgap(DzChunk &c, DzVariable &v, DzValueHolder &ep,
   bool sameunit = type != CT_CHARACTER && !whole && prep == PR_INTO &&
                   (s.len == 0 || memchr(s.ptr, d, s.len) == nullptr);
   uint64_t old = v.stamp;
-  if (sameunit && s.len == end - start)
+  if (sameunit && s.len == end - start) {
     v.overwrite(start, s);
-  else
+    DzTextIndex::overwritten(&v, old, start, v.stamp, v.cell.text.ptr, d);
+  } else {
     v.gapedit(start, end, s, d, units);
-  DzTextIndex::edited(&v, old, start, v.stamp, v.cell.text.ptr,
-                      v.cell.text.len);
+    DzTextIndex::edited(&v, old, start, v.stamp, v.cell.text.ptr,
+                        v.cell.text.len);
+  }
   if (sameunit)
     rememberunit(v, d, u, start, start + s.len);
   return true;
@@ -1475,8 +1529,7 @@ bool DzChunk::setunit(DzValueHolder &ep, uint16_t prep) {
     return false;
   uint64_t old = v->stamp;
   v->overwrite(start, s);
-  DzTextIndex::edited(v, old, start, v->stamp, v->cell.text.ptr,
-                      v->cell.text.len);
+  DzTextIndex::overwritten(v, old, start, v->stamp, v->cell.text.ptr, d);
   rememberunit(*v, d, u, start, end);
   return true;
 }

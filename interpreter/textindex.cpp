@@ -102,24 +102,50 @@ uint64_t DzTextIndex::units() {
   return n + 1;
 }
 
+void DzTextIndex::drop() {
+  variable = nullptr;
+  used = 0;
+  std::vector<uint32_t>().swap(marks);
+}
+
+void DzTextIndex::cut(uint32_t first, uint64_t newstamp, const char *newtext,
+                      uint32_t newlength) {
+  // a mark just past a delimiter before first stays true
+  marks.erase(std::upper_bound(marks.begin(), marks.end(), first), marks.end());
+  complete = false;
+  tail = 0;
+  stamp = newstamp;
+  text = newtext;
+  length = newlength;
+}
+
 void DzTextIndex::edited(const DzVariable *v, uint64_t oldstamp, uint32_t first,
                          uint64_t newstamp, const char *text, uint32_t length) {
   for (DzTextIndex &x : indexes) {
     if (x.variable != v)
       continue;
-    if (x.stamp != oldstamp) {
-      x.variable = nullptr;
-      x.used = 0;
-      std::vector<uint32_t>().swap(x.marks);
+    if (x.stamp != oldstamp)
+      x.drop();
+    else
+      x.cut(first, newstamp, text, length);
+  }
+}
+
+void DzTextIndex::overwritten(const DzVariable *v, uint64_t oldstamp,
+                              uint32_t first, uint64_t newstamp,
+                              const char *text, char kept) {
+  for (DzTextIndex &x : indexes) {
+    if (x.variable != v)
       continue;
+    if (x.stamp != oldstamp) {
+      x.drop();
+    } else if (x.delimiter == kept) {
+      // every delimiter is where it was: the marks, and the count once
+      // complete, stay true
+      x.stamp = newstamp;
+      x.text = text;
+    } else {
+      x.cut(first, newstamp, text, x.length);
     }
-    // a mark just past a delimiter before first stays true
-    x.marks.erase(std::upper_bound(x.marks.begin(), x.marks.end(), first),
-                  x.marks.end());
-    x.complete = false;
-    x.tail = 0;
-    x.stamp = newstamp;
-    x.text = text;
-    x.length = length;
   }
 }

@@ -46,9 +46,23 @@ public:
   static void edited(const DzVariable *v, uint64_t oldstamp, uint32_t first,
                      uint64_t newstamp, const char *text, uint32_t length);
 
+  // As edited, for bytes from first overwritten in place by as many bytes,
+  // where neither the old nor the new bytes hold the delimiter kept (a
+  // line or item replaced by a text of its length): the index of that
+  // delimiter stays whole under the new stamp, so a loop that writes
+  // units back where they lie does not rescan the text behind each one.
+  static void overwritten(const DzVariable *v, uint64_t oldstamp,
+                          uint32_t first, uint64_t newstamp, const char *text,
+                          char kept);
+
 private:
   // Indexes the next STRIDE delimiters, or marks the text complete.
   void extend();
+  // Frees the slot.
+  void drop();
+  // Keeps the marks before first, for the text now given under newstamp.
+  void cut(uint32_t first, uint64_t newstamp, const char *newtext,
+           uint32_t newlength);
 
   const DzVariable *variable = nullptr;  // none: unused slot
   uint64_t stamp = 0;
