@@ -293,7 +293,11 @@ DzExecStatus DzCreate::exec(DzValueHolder &ep) {
     made->setparent(card);
   DzValueHolder vh;
   vh.copycontext(ep);
-  made->getlongid(vh);
+  // A card's long id is its plain one: taken without the property lookup.
+  if (made->gettype() == CT_CARD)
+    made->getplainlongid(vh);
+  else
+    made->getlongid(vh);
   if (it != nullptr)
     it->set(vh, false);
   return ES_NORMAL;

@@ -14,6 +14,7 @@ DZ_GLOBALS_DEFINE(cardlist, DZ_CARDLIST_GLOBALS, nullptr)
 DzCardlist::~DzCardlist() {
   while (head != nullptr)
     delete head->remove(head);
+  delete spare;
   anchor = nullptr;
   count = 0;
 }
@@ -33,7 +34,13 @@ void DzCardlist::addcard(DzCard *card) {
     trim();
     return;
   }
-  DzCardnode *node = new DzCardnode(card);
+  DzCardnode *node = spare;
+  if (node != nullptr) {
+    spare = nullptr;
+    node->card = card;
+  } else {
+    node = new DzCardnode(card);
+  }
   if (head == nullptr)
     anchor = node;
   else
@@ -52,7 +59,10 @@ void DzCardlist::trim() {
     oldest->remove(list);
     if (oldest == anchor)
       anchor = head;
-    delete oldest;
+    if (spare == nullptr)
+      spare = oldest;
+    else
+      delete oldest;
     count--;
   }
 }

@@ -72,6 +72,9 @@ private:
   DzCardnode *head = nullptr;
   DzCardnode *anchor = nullptr;
   uint32_t count = 0;
+  // The last node trimmed, kept for the next addition: a full list
+  // otherwise made and freed a node on every other card change.
+  DzCardnode *spare = nullptr;
 };
 
 // Puts the card in front of the pushed cards (nothing for none).
