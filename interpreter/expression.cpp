@@ -356,7 +356,7 @@ static DzSlice comparetext(DzValueHolder &h) {
 }
 
 // Two numbers in order, equal within a relative tolerance.
-static int comparenumbers(double a, double b) {
+int scr_comparenumbers(double a, double b) {
   double fa = fabs(a), fb = fabs(b);
   double m = fa < fb ? fa : fb;
   double d = fabs(a - b);
@@ -461,7 +461,7 @@ bool DzExpression::compare(DzValueHolder &ep, int &order) {
   // their texts: nothing to evaluate.
   if (left != nullptr && right != nullptr && left->peeknumber(a) &&
       right->peeknumber(b)) {
-    order = comparenumbers(a, b);
+    order = scr_comparenumbers(a, b);
     return true;
   }
   return compareslow(this, ep, order);
@@ -491,7 +491,7 @@ static bool compareslow(DzExpression *node, DzValueHolder &ep, int &order) {
       order = comparenumbertotext(a, ep);
       return true;
     }
-    order = comparenumbers(a, rs == NR_NUMBER ? b : ep.number);
+    order = scr_comparenumbers(a, rs == NR_NUMBER ? b : ep.number);
     return true;
   }
   DzSlice rt;
@@ -504,7 +504,7 @@ static bool compareslow(DzExpression *node, DzValueHolder &ep, int &order) {
       keepnumber(right, rt, b);
     }
     if (rnumber && comparenumber(ep))
-      order = comparenumbers(ep.number, b);
+      order = scr_comparenumbers(ep.number, b);
     else
       order = compareslices(comparetext(ep), rt, ep.casesensitive);
     return true;
@@ -522,7 +522,7 @@ static bool compareslow(DzExpression *node, DzValueHolder &ep, int &order) {
   if (rs == NR_NUMBER)
     rv.setnumber(b);
   if (comparenumber(ep) && comparenumber(rv))
-    order = comparenumbers(ep.number, rv.number);
+    order = scr_comparenumbers(ep.number, rv.number);
   else
     order = comparetexts(ep, rv);
   return true;

@@ -244,6 +244,10 @@ void scr_insertfactor(DzExpression *node, DzExpression *&curr,
 bool scr_insertoperator(DzScanner &sp, DzExpression *node, DzExpression *&curr,
                         DzExpression *&top);
 
+// The order of two numbers as the comparison operators take it: equal
+// within a relative tolerance, else -1 or 1.
+int scr_comparenumbers(double a, double b);
+
 // Groups chunk types for the chunk and repeat parsers: 0 gives 0; 1-6
 // give 7; 7-24 give 25; 26 and 27 give themselves; the rest give 62.
 int util_chunk_type_class(int type);

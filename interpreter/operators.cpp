@@ -569,9 +569,19 @@ bool DzConcatenator::eval(DzValueHolder &ep) {
 
 bool DzComparison::eval(DzValueHolder &ep) { return truthvalue(this, ep); }
 
+bool DzComparison::comparewithconstant(int &order) {
+  if (rightconstant < 0)
+    rightconstant = right != nullptr && right->fixednumber(rightnumber);
+  double a;
+  if (rightconstant == 0 || left == nullptr || !left->peeknumber(a))
+    return false;
+  order = scr_comparenumbers(a, rightnumber);
+  return true;
+}
+
 bool DzComparison::evaltruth(DzValueHolder &ep, bool &b) {
   int order;
-  if (!compare(ep, order)) {
+  if (!comparewithconstant(order) && !compare(ep, order)) {
     Dzexecerrors.addexecerror(error, line, column);
     return false;
   }

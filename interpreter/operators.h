@@ -188,6 +188,14 @@ public:
   bool evaltruth(DzValueHolder &ep, bool &b) override;
   int opcode;
   uint16_t error;
+
+private:
+  // A number at hand compared with a constant number on the right (a
+  // character code's range, a bound): no general comparison. False when
+  // the operands are not such.
+  bool comparewithconstant(int &order);
+  int8_t rightconstant = -1;  // whether the right operand is one
+  double rightnumber = 0.0;   // its number when it is
 };
 class DzLess : public DzComparison {
 public:
