@@ -207,9 +207,18 @@ static uint32_t formatdecimal(char *out, uint32_t magnitude, bool negative) {
 
 uint32_t DzValueHolder::setinteger(int32_t n) {
   droparray();
-  reservebuffer(16);
+  if (capacity < 16)
+    reservebuffer(16);
   uint32_t magnitude = n < 0 ? 0u - (uint32_t)n : (uint32_t)n;
-  text = DzSlice(buffer, formatdecimal(buffer, magnitude, n < 0));
+  if (n >= 0 && n < 1000) {
+    // a character code, a count: its digits written in place
+    uint32_t len = n < 10 ? 1 : n < 100 ? 2 : 3;
+    for (uint32_t i = len; i > 0; i--, magnitude /= 10)
+      buffer[i - 1] = (char)('0' + magnitude % 10);
+    text = DzSlice(buffer, len);
+  } else {
+    text = DzSlice(buffer, formatdecimal(buffer, magnitude, n < 0));
+  }
   number = n;
   state = VS_BOTH;
   return text.len;
