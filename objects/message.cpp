@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "interpreter/debugger.h"
@@ -63,6 +64,12 @@ static void installhooks();
 // are some, every message walks its path, whose scripts it may parse
 // (reporting a script that fails, starting idle messages).
 static size_t pendingscripts = 0;
+// The cards among them (counted when known to be cards; a card counted
+// as another object only makes messages walk more). Kept to the end.
+static std::unordered_set<const DzObject *> &pendingcards() {
+  static auto *cards = new std::unordered_set<const DzObject *>;
+  return *cards;
+}
 // Objects that answer messages without a script.
 static size_t scriptlesshandlers = 0;
 
@@ -493,6 +500,8 @@ static void printerrors(DzObject *target) {
   Dzerrorobject = nullptr;
 }
 
+static bool cardpathclear(const DzObject *card, uint8_t kind, DzSlice name);
+
 DzExecStatus DzObject::message(const char *mname, DzParameter *params,
                                bool changedefault, bool send) {
   DzStack *stack = getstack();
@@ -523,7 +532,8 @@ DzExecStatus DzObject::message(const char *mname, DzParameter *params,
   } else {
     Dzdebugcontext = -1;
     DzSlice name = DzSlice::fromcstr(mname);
-    if (object_nohandler(HT_MESSAGE, name)) {
+    if (object_nohandler(HT_MESSAGE, name) ||
+        (pendingscripts != 0 && cardpathclear(this, HT_MESSAGE, name))) {
       status = ES_NOT_HANDLED;
     } else {
       status = util_send_front_scripts(HT_MESSAGE, name, params);
@@ -568,6 +578,19 @@ static bool toodeep() {
 
 bool object_nohandler(uint8_t kind, DzSlice name) {
   return pendingscripts == 0 && scriptlesshandlers == 0 && !Dzmessagemessages &&
+         !handlerlist_maydefine(kind, name) &&
+         !dispatch_mayexternal(kind, name) && !toodeep();
+}
+
+// While scripts wait to be parsed every message walks its path, which may
+// parse them. A card's path holds no other card (front and back scripts
+// and a dynamic path aside), so when only other cards' scripts wait, a
+// message to a card that no handler names finds nothing on its path.
+static bool cardpathclear(const DzObject *card, uint8_t kind, DzSlice name) {
+  return pendingscripts == pendingcards().size() && Dzfrontscripts == nullptr &&
+         Dzbackscripts == nullptr && Dzdynamiccard == nullptr &&
+         card->gettype() == CT_CARD && pendingcards().count(card) == 0 &&
+         scriptlesshandlers == 0 && !Dzmessagemessages &&
          !handlerlist_maydefine(kind, name) &&
          !dispatch_mayexternal(kind, name) && !toodeep();
 }
@@ -739,10 +762,14 @@ void DzObject::notepending() {
   if (pending == pendingparse)
     return;
   pendingparse = pending;
-  if (pending)
+  if (pending) {
     pendingscripts++;
-  else
+    if (gettype() == CT_CARD)
+      pendingcards().insert(this);
+  } else {
     pendingscripts--;
+    pendingcards().erase(this);
+  }
 }
 
 bool DzObject::parsescript(bool report, bool force) {
