@@ -93,6 +93,9 @@ void DzChunk::takeparts(DzChunk &other) {
     this->*slot = other.*slot;
     other.*slot = nullptr;
   }
+  // the forms worked out for the old parts
+  charform = -1;
+  unitform = -1;
 }
 
 // ---- Parsing ------------------------------------------------------------------

@@ -237,6 +237,17 @@ private:
   // chunk is not such or the unit is not that near (the paths below then
   // run); else true with ok the result.
   bool evalunit(DzValueHolder &ep, bool &ok);
+  // evalunit's unit as a slice where it lies, for peektext; false also
+  // when the variable's gap cuts it.
+  bool peekunit(DzValueHolder &ep, DzSlice &s);
+  // line or item k of a plain variable, the chunk's only part, k pure:
+  // the part (none when the chunk is not such), its variable's reference
+  // in unitsource. Worked out once for the parts the chunk has.
+  DzChunkPart *unitread();
+  // The variable and [start, end) of the unit unitread names, found next
+  // to the unit last found in its text; false when it is not that near.
+  bool nearbyunit(DzValueHolder &ep, DzVariable *&v, uint32_t &start,
+                  uint32_t &end);
   // The source when it is a variable or an expression with no URL or
   // object (the paths above read a variable's text where it lies);
   // nullptr for any other source.
@@ -283,6 +294,9 @@ private:
   bool urlisfile = false;
   int8_t puresource = -1;  // whether evaluating source changes nothing
   int8_t charform = -1;    // plainchar's answer, once worked out
+  int8_t unitform = -1;    // unitread's answer, once worked out
+  DzChunkPart *unitp = nullptr;
+  DzVariableRef *unitsource = nullptr;
 };
 
 // put before a plain variable that holds its own text: the text goes in

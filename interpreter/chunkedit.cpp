@@ -774,8 +774,13 @@ static bool singlepart(DzChunk &c, DzValueHolder &ep, bool chars, int32_t &type,
 // (offsets of the text, not of the buffer: the gap may move and close
 // freely under them), valid while the variable keeps the stamp it had
 // then; a neighbour is then found by scanning only the bytes between.
+// A walk also remembers where the unit it passed last lies (the one
+// before after a step forward, the one after after a step back), so that
+// stepping back there costs no scan at all.
 
 namespace {
+
+const uint32_t UNKNOWN = UINT32_MAX;  // a neighbour's offset not known
 
 struct DzUnitMemo {
   const DzVariable *variable = nullptr;
@@ -783,6 +788,9 @@ struct DzUnitMemo {
   char delimiter = 0;
   uint64_t unit = 0;  // u: line (item) u + 1
   uint32_t start = 0, end = 0;
+  // where unit u begins (it ends at start - 1), and where unit u + 2
+  // ends (it begins at end + 1); UNKNOWN when not known
+  uint32_t before = UNKNOWN, after = UNKNOWN;
 };
 DzUnitMemo lastunit;
 
@@ -792,7 +800,7 @@ DzUnitMemo lastunit;
 // it is now.
 static void rememberunit(const DzVariable &v, char d, uint64_t u,
                          uint32_t start, uint32_t end) {
-  lastunit = DzUnitMemo{&v, v.stamp, d, u, start, end};
+  lastunit = DzUnitMemo{&v, v.stamp, d, u, start, end, UNKNOWN, UNKNOWN};
 }
 
 namespace {
@@ -844,42 +852,71 @@ static bool nearunit(const DzVariable &v, char d) {
          m.delimiter == d;
 }
 
+// memolocate's walk of up to NEAR units from the last unit found.
+[[gnu::noinline]] static bool memowalk(const DzVariable &v, char d, uint64_t u,
+                                       uint32_t &start, uint32_t &end) {
+  // further away, the text index finds a unit with as little scanning
+  const uint64_t NEAR = 8;
+  const DzUnitMemo m = lastunit;
+  DzGapText t(v);
+  uint32_t s = m.start, e = m.end;
+  uint32_t before = UNKNOWN, after = UNKNOWN;
+  if (u > m.unit) {
+    if (u - m.unit > NEAR)
+      return false;
+    for (uint64_t k = m.unit; k < u; k++) {
+      if (e >= t.len)
+        return false;
+      before = s;
+      s = e + 1;
+      e = k == m.unit && m.after != UNKNOWN ? m.after : t.find(d, s);
+    }
+  } else {
+    if (m.unit - u > NEAR)
+      return false;
+    // unit k + 1 begins just past delimiter k, and every unit before it
+    // ends at one
+    for (uint64_t k = m.unit; k > u; k--) {
+      after = e;
+      e = s - 1;
+      s = k == m.unit && m.before != UNKNOWN ? m.before : t.findback(d, e);
+    }
+  }
+  start = s;
+  end = e;
+  lastunit = DzUnitMemo{&v, v.stamp, d, u, s, e, before, after};
+  return true;
+}
+
 // [start, end) of unit u + 1 under d found from the last unit found in
 // the same text (nearunit, which the caller has asked), when that was this
 // unit or one a few units away; false otherwise (also when the unit is
-// missing: the caller's own search then says so).
-static bool memolocate(const DzVariable &v, char d, uint64_t u, uint32_t &start,
-                       uint32_t &end) {
-  // further away, the text index finds a unit with as little scanning
-  const uint64_t NEAR = 8;
-  const DzUnitMemo &m = lastunit;
+// missing: the caller's own search then says so). The unit itself and
+// the neighbour passed last are found here without a scan.
+static inline bool memolocate(const DzVariable &v, char d, uint64_t u,
+                              uint32_t &start, uint32_t &end) {
+  DzUnitMemo &m = lastunit;
   if (u == m.unit) {
     start = m.start;
     end = m.end;
     return true;
   }
-  DzGapText t(v);
-  if (u > m.unit) {
-    if (u - m.unit > NEAR)
-      return false;
-    end = m.end;
-    for (uint64_t k = m.unit; k < u; k++) {
-      if (end >= t.len)
-        return false;
-      start = end + 1;
-      end = t.find(d, start);
-    }
-  } else {
-    if (m.unit - u > NEAR)
-      return false;
-    // unit m.unit + 1 begins just past delimiter m.unit, and every unit
-    // before it ends at one
+  if (u + 1 == m.unit && m.before != UNKNOWN) {
+    start = m.before;
     end = m.start - 1;
-    for (uint64_t k = m.unit - 1; k > u; k--)
-      end = t.findback(d, end) - 1;
-    start = t.findback(d, end);
+    m.after = m.end;
+    m.before = UNKNOWN;
+  } else if (u == m.unit + 1 && m.after != UNKNOWN) {
+    start = m.end + 1;
+    end = m.after;
+    m.before = m.start;
+    m.after = UNKNOWN;
+  } else {
+    return memowalk(v, d, u, start, end);
   }
-  rememberunit(v, d, u, start, end);
+  m.unit = u;
+  m.start = start;
+  m.end = end;
   return true;
 }
 
@@ -987,6 +1024,8 @@ static void charrange(double k, int64_t len, uint32_t &first, uint32_t &count) {
 }
 
 bool DzChunk::peektext(DzValueHolder &ep, DzSlice &s) {
+  if (peekunit(ep, s))
+    return true;
   if (!plainchar())
     return false;
   DzVariable *var = sourcekind == SRC_VARIABLE ? variable->getvar()
@@ -1047,8 +1086,7 @@ bool DzChunk::evalchar(DzValueHolder &ep, bool &ok) {
 }
 
 // The chunk's only text part when it is line or item k with k a pure
-// expression; none otherwise. A chunk whose variable names an object may
-// gain parts while it runs, so this is asked each time.
+// expression; none otherwise.
 static DzChunkPart *unitpart(const DzChunk &c) {
   if (c.word != nullptr || c.token != nullptr || c.character != nullptr ||
       (c.cline != nullptr) == (c.item != nullptr))
@@ -1066,21 +1104,52 @@ DzExpression *DzChunk::plainsource() const {
              : nullptr;
 }
 
-bool DzChunk::evalunit(DzValueHolder &ep, bool &ok) {
-  DzChunkPart *p = unitpart(*this);
-  if (p == nullptr)
+DzChunkPart *DzChunk::unitread() {
+  if (unitform < 0) {
+    unitp = unitpart(*this);
+    // only a plain variable's reference names a variable
+    unitsource = dynamic_cast<DzVariableRef *>(plainsource());
+    if (unitsource != nullptr && unitsource->index != nullptr)
+      unitsource = nullptr;
+    unitform = unitp != nullptr && unitsource != nullptr ? 1 : 0;
+  }
+  return unitform != 0 ? unitp : nullptr;
+}
+
+bool DzChunk::nearbyunit(DzValueHolder &ep, DzVariable *&v, uint32_t &start,
+                         uint32_t &end) {
+  DzChunkPart *p = unitread();
+  if (p == nullptr || (v = unitsource->target()) == nullptr)
     return false;
-  DzExpression *from = plainsource();
-  // only a plain variable's reference names a variable
-  DzVariable *v = from != nullptr ? from->getvar() : nullptr;
   char d = p == cline ? ep.linedelimiter : ep.itemdelimiter;
   uint64_t u;
+  return nearunit(*v, d) && unitindex(p, ep, u) &&
+         memolocate(*v, d, u, start, end);
+}
+
+bool DzChunk::evalunit(DzValueHolder &ep, bool &ok) {
+  DzVariable *v;
   uint32_t start, end;
-  if (v == nullptr || !nearunit(*v, d) || !unitindex(p, ep, u) ||
-      !memolocate(*v, d, u, start, end))
+  if (!nearbyunit(ep, v, start, end))
     return false;
   unittext(*v, start, end, ep);
   ok = true;
+  return true;
+}
+
+bool DzChunk::peekunit(DzValueHolder &ep, DzSlice &s) {
+  DzVariable *v;
+  uint32_t start, end;
+  if (!nearbyunit(ep, v, start, end))
+    return false;
+  // a unit that the gap cuts would need a copy
+  DzGapText t(*v);
+  if (end <= t.g)
+    s = DzSlice(t.b + start, end - start);
+  else if (start >= t.g)
+    s = DzSlice(t.rest + start, end - start);
+  else
+    return false;
   return true;
 }
 
@@ -1508,8 +1577,7 @@ void DzChunk::editvariable(DzVariable &v, uint32_t start, uint32_t end,
 bool DzChunk::setunit(DzValueHolder &ep, uint16_t prep) {
   DzChunkPart *p;
   if (prep != PR_INTO || (ep.state != VS_STRING && ep.state != VS_BOTH) ||
-      variable == nullptr || variable->index != nullptr ||
-      (p = unitpart(*this)) == nullptr)
+      (p = unitread()) == nullptr || unitsource != variable)
     return false;
   DzSlice s = ep.text.ptr != nullptr ? ep.text : DzSlice("", 0);
   DzVariable *v = variable->target();
@@ -1530,7 +1598,9 @@ bool DzChunk::setunit(DzValueHolder &ep, uint16_t prep) {
   uint64_t old = v->stamp;
   v->overwrite(start, s);
   DzTextIndex::overwritten(v, old, start, v->stamp, v->cell.text.ptr, d);
-  rememberunit(*v, d, u, start, end);
+  // memolocate left this unit remembered; no delimiter has moved, so it
+  // and its neighbours stay where they are under the new stamp
+  lastunit.stamp = v->stamp;
   return true;
 }
 

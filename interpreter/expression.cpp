@@ -320,6 +320,18 @@ DzParseStatus DzExpression::getvariableparams(DzScanner &sp,
 static bool textnumber(DzSlice s, bool convertoctals, double &d) {
   const char *p = s.ptr;
   const char *e = p + s.len;
+  // A few plain digits without a leading zero (an item of a list of
+  // numbers) are read here, as util_text_to_real would read them.
+  if (s.len - 1u < 9u && *p >= '1' && *p <= '9') {
+    uint32_t v = 0;
+    const char *q = p;
+    while (q < e && (unsigned)(*q - '0') <= 9u)
+      v = v * 10 + (uint32_t)(*q++ - '0');
+    if (q == e) {
+      d = v;
+      return true;
+    }
+  }
   // isspace and isdigit of the C locale, without a call per byte
   while (p < e && (*p == ' ' || (*p >= '\t' && *p <= '\r')))
     p++;
@@ -467,10 +479,36 @@ bool DzExpression::compare(DzValueHolder &ep, int &order) {
   return compareslow(this, ep, order);
 }
 
+// A left text at hand (a plain variable's text, an item of one) against
+// a right value at hand: compared where both lie, as compareslow would
+// compare them, with no holder. False, with nothing read, when either is
+// not at hand.
+static bool compareathand(DzExpression *left, DzExpression *right,
+                          DzValueHolder &ep, int &order) {
+  DzSlice lt, rt;
+  bool rnumber;
+  double a, b;
+  // the right value first: peeking at it evaluates nothing
+  if (!valueathand(right, rt, rnumber, b) || !left->peektext(ep, lt))
+    return false;
+  if (!rnumber && textnumber(rt, ep.convertoctals, b)) {
+    rnumber = true;
+    keepnumber(right, rt, b);
+  }
+  if (rnumber && textnumber(lt, ep.convertoctals, a))
+    order = scr_comparenumbers(a, b);
+  else
+    order = compareslices(lt, rt, ep.casesensitive);
+  return true;
+}
+
 static bool compareslow(DzExpression *node, DzValueHolder &ep, int &order) {
   DzExpression *left = node->left, *right = node->right;
   uint16_t line = node->line, column = node->column;
   order = 0;
+  if (left != nullptr && right != nullptr &&
+      compareathand(left, right, ep, order))
+    return true;
   double a, b;
   int ls = left != nullptr ? left->evalnumber(ep, a) : NR_ERROR;
   if (ls == NR_ERROR) {

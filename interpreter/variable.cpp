@@ -410,6 +410,18 @@ void DzVariable::gapedit(uint32_t start, uint32_t end, DzSlice s, char delim,
   gapstamp = stamp;
 }
 
+// Writes s over the text from start on where the gap at g (of gapsize
+// bytes) cuts that range: s is copied first, as the first part may cover
+// it. Apart, so that the common write on one side builds no copy.
+[[gnu::noinline]] static void overwriteacross(char *buffer, uint32_t g,
+                                              uint32_t gapsize, uint32_t start,
+                                              DzSlice s) {
+  std::string copy(s.ptr, s.len);
+  uint32_t before = g - start;
+  memcpy(buffer + start, copy.data(), before);
+  memcpy(buffer + g + gapsize, copy.data() + before, s.len - before);
+}
+
 void DzVariable::overwrite(uint32_t start, DzSlice s) {
   bool gapped = gapopen();
   uint32_t g = gapped ? gapat : cell.text.len;
@@ -418,11 +430,7 @@ void DzVariable::overwrite(uint32_t start, DzSlice s) {
     if (s.len != 0)
       memmove(cell.buffer + start + (start >= g ? gapsize : 0), s.ptr, s.len);
   } else {
-    // across the gap: s is copied first, as the first part may cover it
-    std::string copy(s.ptr, s.len);
-    uint32_t before = g - start;
-    memcpy(cell.buffer + start, copy.data(), before);
-    memcpy(cell.buffer + g + gapsize, copy.data() + before, s.len - before);
+    overwriteacross(cell.buffer, g, gapsize, start, s);
   }
   cell.state = VS_STRING;
   touch();
