@@ -227,6 +227,16 @@ DzExecStatus DzPut::exec(DzValueHolder &ep) {
   // the loops' common put without the general path's frame
   if (tail.empty() && putathand(ep))
     return ES_NORMAL;
+  // a text at hand put into a chunk (put item j of v into item j + 1 of
+  // v) goes there from where it lies, as its value would
+  DzSlice text;
+  if (tail.empty() && destination != nullptr && value->peektext(ep, text)) {
+    ep.setstring(text);
+    if (destination->set(ep, preposition))
+      return ES_NORMAL;
+    Dzexecerrors.addexecerror(EE_PUT_DESTINATION, line, column);
+    return ES_ERROR;
+  }
   return execvalue(ep);
 }
 

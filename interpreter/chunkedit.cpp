@@ -852,39 +852,62 @@ static bool nearunit(const DzVariable &v, char d) {
          m.delimiter == d;
 }
 
-// memolocate's walk of up to NEAR units from the last unit found.
+// memolocate's walk of up to NEAR units from the last unit found. The
+// memo's variable, stamp and delimiter are those asked for (nearunit).
 [[gnu::noinline]] static bool memowalk(const DzVariable &v, char d, uint64_t u,
                                        uint32_t &start, uint32_t &end) {
   // further away, the text index finds a unit with as little scanning
   const uint64_t NEAR = 8;
-  const DzUnitMemo m = lastunit;
-  DzGapText t(v);
+  DzUnitMemo &m = lastunit;
+  uint64_t k = m.unit;
   uint32_t s = m.start, e = m.end;
   uint32_t before = UNKNOWN, after = UNKNOWN;
-  if (u > m.unit) {
-    if (u - m.unit > NEAR)
-      return false;
-    for (uint64_t k = m.unit; k < u; k++) {
-      if (e >= t.len)
-        return false;
-      before = s;
-      s = e + 1;
-      e = k == m.unit && m.after != UNKNOWN ? m.after : t.find(d, s);
-    }
-  } else {
-    if (m.unit - u > NEAR)
+  if (u < k) {
+    if (k - u > NEAR)
       return false;
     // unit k + 1 begins just past delimiter k, and every unit before it
-    // ends at one
-    for (uint64_t k = m.unit; k > u; k--) {
+    // ends at one; the first step back may be known
+    if (m.before != UNKNOWN) {
       after = e;
       e = s - 1;
-      s = k == m.unit && m.before != UNKNOWN ? m.before : t.findback(d, e);
+      s = m.before;
+      k--;
+    }
+    if (k > u) {
+      DzGapText t(v);
+      do {
+        after = e;
+        e = s - 1;
+        s = t.findback(d, e);
+      } while (--k > u);
+    }
+  } else {
+    if (u - k > NEAR)
+      return false;
+    if (m.after != UNKNOWN) {
+      before = s;
+      s = e + 1;
+      e = m.after;
+      k++;
+    }
+    if (k < u) {
+      DzGapText t(v);
+      do {
+        if (e >= t.len)
+          return false;
+        before = s;
+        s = e + 1;
+        e = t.find(d, s);
+      } while (++k < u);
     }
   }
   start = s;
   end = e;
-  lastunit = DzUnitMemo{&v, v.stamp, d, u, s, e, before, after};
+  m.unit = u;
+  m.start = s;
+  m.end = e;
+  m.before = before;
+  m.after = after;
   return true;
 }
 
@@ -893,8 +916,10 @@ static bool nearunit(const DzVariable &v, char d) {
 // unit or one a few units away; false otherwise (also when the unit is
 // missing: the caller's own search then says so). The unit itself and
 // the neighbour passed last are found here without a scan.
-static inline bool memolocate(const DzVariable &v, char d, uint64_t u,
-                              uint32_t &start, uint32_t &end) {
+[[gnu::always_inline]] static inline bool memolocate(const DzVariable &v,
+                                                     char d, uint64_t u,
+                                                     uint32_t &start,
+                                                     uint32_t &end) {
   DzUnitMemo &m = lastunit;
   if (u == m.unit) {
     start = m.start;
@@ -1309,26 +1334,32 @@ static void editcell(DzValueCell &cell, uint32_t start, uint32_t end,
   cell.state = VS_STRING;
 }
 
-// The variable of a plain text value that may be edited in place: no
-// index, no environment or message-box mirror, not watched, owning its
-// text, and not the source of the new text.
-static DzVariable *editablevariable(DzVariableRef *ref,
-                                    const DzSlice &newtext) {
+// Whether a variable's plain text may be edited in place: no array, no
+// environment or message-box mirror, not watched, owning its text.
+static inline bool editablecell(const DzVariable &v) {
+  const DzValueCell &cell = v.cell;
+  if (v.buckets != nullptr ||
+      (cell.state != VS_STRING && cell.state != VS_BOTH) ||
+      cell.buffer == nullptr || cell.text.ptr != cell.buffer)
+    return false;
+  DzSlice n = v.getname();
+  if ((n.len > 0 && n.ptr[0] == '$') ||
+      (n.len == 3 && strncasecmp(n.ptr, "msg", 3) == 0))
+    return false;
+  return !Dzdebuggerservice->watchactive();
+}
+
+// The variable of a plain text value that may be edited in place
+// (editablecell), named without an index, and not the source of the new
+// text.
+static inline DzVariable *editablevariable(DzVariableRef *ref,
+                                           const DzSlice &newtext) {
   if (ref == nullptr || ref->index != nullptr)
     return nullptr;
   DzVariable *v = ref->target();
-  if (v == nullptr || v->buckets != nullptr)
+  if (v == nullptr || !editablecell(*v))
     return nullptr;
-  DzValueCell &cell = v->cell;
-  if ((cell.state != VS_STRING && cell.state != VS_BOTH) ||
-      cell.buffer == nullptr || cell.text.ptr != cell.buffer)
-    return nullptr;
-  DzSlice n = v->getname();
-  if ((n.len > 0 && n.ptr[0] == '$') ||
-      (n.len == 3 && strncasecmp(n.ptr, "msg", 3) == 0))
-    return nullptr;
-  if (Dzdebuggerservice->watchactive())
-    return nullptr;
+  const DzValueCell &cell = v->cell;
   if (newtext.ptr != nullptr && newtext.ptr + newtext.len > cell.buffer &&
       newtext.ptr < cell.buffer + cell.capacity)
     return nullptr;
@@ -1585,8 +1616,7 @@ bool DzChunk::setunit(DzValueHolder &ep, uint16_t prep) {
   // a text as long as the variable's name may be its unset value, which
   // the general path clears first
   if (v == nullptr || !nearunit(*v, d) || (v->gapopen() && v->gapdelim != d) ||
-      editablevariable(variable, DzSlice()) != v ||
-      v->cell.text.len == v->getname().len)
+      !editablecell(*v) || v->cell.text.len == v->getname().len)
     return false;
   uint64_t u;
   uint32_t start, end;

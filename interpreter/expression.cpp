@@ -414,12 +414,14 @@ static int comparenumbertotext(double a, DzValueHolder &rv) {
 // whose value must be evaluated.
 static bool valueathand(DzExpression *e, DzSlice &text, bool &hasnumber,
                         double &number) {
-  if (e->fixedtext(text)) {
+  DzVariable *v = e->getvar();
+  if (v == nullptr) {
+    if (!e->fixedtext(text))
+      return false;
     hasnumber = e->fixednumber(number);
     return true;
   }
-  DzVariable *v = e->getvar();
-  if (v == nullptr || v->gapopen())
+  if (v->gapopen())
     return false;
   const DzValueCell &c = v->cell;
   switch (c.state) {
