@@ -63,7 +63,7 @@ bool moved(uint32_t e, uint32_t p) {
 // Rows of the image squeezed or stretched into n rows of the scratch:
 // scratch row r takes image row h * r / n.
 bool resample(DzDrawable *image, int32_t w, int32_t h, int32_t n) {
-  int32_t ss, is;
+  int32_t ss = 0, is = 0;
   uint32_t *s = lockpixels(state.scratch, ss), *p = lockpixels(image, is);
   if (!s || !p)
     return false;
@@ -126,7 +126,7 @@ bool fx_dissolve(const DzRect &a, DzDrawable *t, DzDrawable *o, DzDrawable *n,
   uint32_t p = (uint32_t)((uint64_t)16 * e / d);
   if (!moved(e, p))
     return false;
-  int32_t os, ns;
+  int32_t os = 0, ns = 0;
   uint32_t *op = lockpixels(o, os), *np = lockpixels(n, ns);
   if (!op || !np)
     return false;
