@@ -182,17 +182,6 @@ static void owntext(DzValueHolder &h) {
   h.ownstring();
 }
 
-static bool sametext(DzSlice a, DzSlice b, bool casesensitive) {
-  if (a.len != b.len)
-    return false;
-  for (uint32_t i = 0; i < a.len; i++) {
-    unsigned char x = (unsigned char)a.ptr[i], y = (unsigned char)b.ptr[i];
-    if (x != y && (casesensitive || util_lower(x) != util_lower(y)))
-      return false;
-  }
-  return true;
-}
-
 // The statement of the body after start others; none past its end.
 static DzStatement *bodystatement(DzStatement *body, long start) {
   DzStatement *s = body;
@@ -230,7 +219,7 @@ DzExecStatus DzSwitch::exec(DzValueHolder &ep) {
     DzSlice text = var->cell.text.ptr != nullptr ? var->cell.text
                                                  : DzSlice("", 0);
     for (size_t i = 0; i < cases.size(); i++)
-      if (sametext(fixedcases[i], text, ep.casesensitive))
+      if (util_sametext(fixedcases[i], text, ep.casesensitive))
         return runbody(ep, casestatements[i], line, column);
     if (defaultstart < 0)
       return ES_NORMAL;
@@ -259,7 +248,7 @@ DzExecStatus DzSwitch::exec(DzValueHolder &ep) {
   }
   long start = defaultstart;
   for (size_t i = 0; allfixed != 0 && i < cases.size(); i++) {
-    if (sametext(fixedcases[i], sv.text, ep.casesensitive)) {
+    if (util_sametext(fixedcases[i], sv.text, ep.casesensitive)) {
       start = (long)casestarts[i];
       break;
     }
@@ -275,7 +264,7 @@ DzExecStatus DzSwitch::exec(DzValueHolder &ep) {
       ep.numbertostring();
     else if (ep.state == VS_ARRAY || ep.state == VS_NONE)
       ep.setempty();
-    if (sametext(ep.text, sv.text, ep.casesensitive)) {
+    if (util_sametext(ep.text, sv.text, ep.casesensitive)) {
       start = (long)casestarts[i];
       break;
     }

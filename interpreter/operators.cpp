@@ -768,18 +768,6 @@ static bool mayreadasnumber(DzSlice s) {
   return false;
 }
 
-// Whether two texts are equal (ASCII case folded unless casesensitive).
-static bool sametext(DzSlice a, DzSlice b, bool casesensitive) {
-  if (a.len != b.len)
-    return false;
-  for (uint32_t i = 0; i < a.len; i++) {
-    unsigned char x = (unsigned char)a.ptr[i], y = (unsigned char)b.ptr[i];
-    if (x != y && (casesensitive || util_lower(x) != util_lower(y)))
-      return false;
-  }
-  return true;
-}
-
 // Whether the needle occurs in the text, as util_find_text finds it; a
 // single character (a character class test) is looked for directly.
 static bool foundin(DzSlice needle, DzSlice text, bool casesensitive) {
@@ -855,10 +843,10 @@ bool DzIs::evalfixed(DzValueHolder &ep, bool &b) {
     return false;
   switch (form) {
   case IS_IS:
-    b = sametext(l, righttext, ep.casesensitive);
+    b = util_sametext(l, righttext, ep.casesensitive);
     break;
   case IS_NOT:
-    b = !sametext(l, righttext, ep.casesensitive);
+    b = !util_sametext(l, righttext, ep.casesensitive);
     break;
   default:
     b = (l.len == 1 && righttext.len != 0

@@ -184,6 +184,19 @@ struct DzLowerTable {
 inline constexpr DzLowerTable Dzlowercase{};
 inline unsigned char util_lower(unsigned char c) { return Dzlowercase.map[c]; }
 
+// Whether two texts are equal, ASCII letters folded unless casesensitive
+// (the comparison of "is" and switch on texts).
+inline bool util_sametext(DzSlice a, DzSlice b, bool casesensitive) {
+  if (a.len != b.len)
+    return false;
+  for (uint32_t i = 0; i < a.len; i++) {
+    unsigned char x = (unsigned char)a.ptr[i], y = (unsigned char)b.ptr[i];
+    if (x != y && (casesensitive || util_lower(x) != util_lower(y)))
+      return false;
+  }
+  return true;
+}
+
 // Copies s into dest (at least s.len bytes; no NUL added) through the C
 // locale's tolower / toupper.
 void util_lower_copy(char *dest, DzSlice s);
