@@ -76,21 +76,35 @@ accepting() {
   peer_pid=$!
   waitcount peer.txt "^ready" 1
 }
+# Presses at the point of the window and drags out over the client, then
+# nudges the pointer there until the client hears the drag: on a busy
+# machine the first moves may come before the drag has begun.
+dragout() {
+  xdotool mousemove --window "$wid" "$1" "$2" mousedown 1 \
+    mousemove --window "$wid" 200 100 mousemove 650 200 mousemove 700 200
+  i=0
+  while ! grep -q "^position" peer.txt; do
+    i=$((i + 1))
+    if [ $i -gt 150 ]; then
+      echo "timed out waiting for the client to hear the drag"; cat peer.txt
+      cat out.txt
+      exit 1
+    fi
+    xdotool mousemove $((700 + i % 2)) 200
+    sleep 0.1
+  done
+}
 # The selected text, dragged out of the window and dropped on the client.
 accepting
-xdotool mousemove --window "$wid" 40 35 mousedown 1 \
-  mousemove --window "$wid" 200 100 mousemove 650 200 \
-  mousemove 700 200 mouseup 1
+dragout 40 35
+xdotool mouseup 1
 wait $peer_pid
 cat peer.txt
 waitcount out.txt "^dragEnd" 1
 # Escape over the client: it hears the drag leave, nothing is dropped.
 waitcount out.txt "^ready" 2
 accepting
-xdotool mousemove --window "$wid" 40 35 mousedown 1 \
-  mousemove --window "$wid" 200 100 mousemove 650 200 \
-  mousemove 700 200
-waitcount peer.txt "^position" 1
+dragout 40 35
 xdotool key Escape mouseup 1
 wait $peer_pid
 cat peer.txt
@@ -99,17 +113,15 @@ waitcount out.txt "^dragEnd" 2
 # then the drag leaves it.
 waitcount out.txt "^ready" 3
 accepting --mute
-xdotool mousemove --window "$wid" 40 35 mousedown 1 \
-  mousemove --window "$wid" 200 100 mousemove 650 200 \
-  mousemove 700 200 mouseup 1
+dragout 40 35
+xdotool mouseup 1
 wait $peer_pid
 cat peer.txt
 waitcount out.txt "^dragEnd" 3
 # Files a script put in the drag data.
 accepting
-xdotool mousemove --window "$wid" 50 120 mousedown 1 \
-  mousemove --window "$wid" 200 100 mousemove 650 200 \
-  mousemove 700 200 mouseup 1
+dragout 50 120
+xdotool mouseup 1
 wait $peer_pid
 cat peer.txt
 waitcount out.txt "^dragEnd" 4
