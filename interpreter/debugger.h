@@ -45,11 +45,15 @@ struct DzBreakpoint {
   V(DzType<DzValueHolder *[DBG_MAX_CONTEXTS]>, Dzexeccontexts, {})             \
   V(uint16_t, Dznexeccontexts, 0)                                              \
   V(int16_t, Dzdebugcontext, -1) /* -1: none chosen */                         \
-  V(DzStack *, Dzmessageboxstack, nullptr)
+  V(DzStack *, Dzmessageboxstack, nullptr)                                     \
+  V(bool, Dzwatching, false) /* the watchedVariables list has an entry */
 DZ_GLOBALS_DECLARE(debugger, DZ_DEBUGGER_GLOBALS)
 
 // The debugger is active while tracing or while breakpoints are set.
 inline bool dbg_active() { return Dztrace || Dznbreakpoints != 0; }
+// Whether a store must go by the debugger's watch: a plain flag, as every
+// store of a variable asks.
+inline bool dbg_watching() { return Dzwatching; }
 
 // Statement hook: "trace" when tracing, else "traceBreak" once for every
 // breakpoint on the holder's object and this line.

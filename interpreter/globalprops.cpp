@@ -975,6 +975,7 @@ void setwatchedvariables(DzValueHolder &ep) {
     if (w.object != nullptr)
       Dzwatchedvars.push_back(w);
   }
+  Dzwatching = !Dzwatchedvars.empty();
 }
 
 // The setters of the rows below.

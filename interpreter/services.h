@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 
+#include "interpreter/debugger.h"
 #include "interpreter/streamio.h"
 #include "interpreter/types.h"
 #include "platform/service.h"
@@ -114,8 +115,9 @@ public:
   }
   // Shows the holder's value as the message (set when "msg" changes).
   virtual void showmessage(DzValueHolder &holder) {}
-  // True while at least one variable is watched.
-  virtual bool watchactive() { return false; }
+  // True while at least one variable is watched (not virtual: every store
+  // asks).
+  bool watchactive() const { return dbg_watching(); }
   // Looks up the watched-variable entry for the variable and, when it
   // applies (and its condition holds), reports the change.
   virtual void watchreport(DzValueHolder &holder, DzVariable &var) {}

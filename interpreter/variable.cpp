@@ -486,20 +486,10 @@ void DzVariable::freebuffer() {
   cell.capacity = 0;
 }
 
-bool DzVariable::setnumberplain(double n) {
-  if (cell.state == VS_ARRAY || buckets != nullptr || specialname(name) ||
-      Dzdebuggerservice->watchactive())
-    return false;
-  touch();
-  cell.number = n;
-  cell.state = VS_NUMBER;
-  return true;
-}
-
 bool DzVariable::settextplain(DzSlice s) {
   if (cell.buffer == nullptr || s.len > cell.capacity ||
       cell.state == VS_ARRAY || buckets != nullptr || specialname(name) ||
-      Dzdebuggerservice->watchactive())
+      dbg_watching())
     return false;
   copyshort(cell.buffer, s.ptr, s.len);
   cell.text = DzSlice(cell.buffer, s.len);
@@ -512,7 +502,7 @@ bool DzVariable::appendtextplain(DzSlice s) {
   if (cell.state != VS_STRING || cell.buffer == nullptr ||
       cell.text.ptr != cell.buffer || gapsize != 0 ||
       (uint64_t)cell.text.len + s.len > cell.capacity || buckets != nullptr ||
-      specialname(name) || Dzdebuggerservice->watchactive())
+      specialname(name) || dbg_watching())
     return false;
   // s lies before the end of the text when it lies in the buffer: the
   // bytes copied and the bytes written never overlap
@@ -534,7 +524,7 @@ int DzVariable::set(DzValueHolder &h, DzSlice key, bool element, bool watch,
   // is involved.
   if (element || append || cell.state == VS_ARRAY || buckets != nullptr ||
       h.state < VS_STRING || h.state > VS_BOTH || specialname(name) ||
-      (watch && Dzdebuggerservice->watchactive()))
+      (watch && dbg_watching()))
     return setslow(h, key, element, watch, append);
   if (h.state != VS_NUMBER) {
     DzSlice src = h.text.ptr != nullptr ? h.text : emptyslice();
@@ -673,7 +663,7 @@ int DzVariable::setslow(DzValueHolder &h, DzSlice key, bool element, bool watch,
     Dzdebuggerservice->showmessage(h);
   }
 
-  if (watch && Dzdebuggerservice->watchactive()) {
+  if (watch && dbg_watching()) {
     if (append)
       fetchcell(h, *target);
     Dzdebuggerservice->watchreport(h, *this);

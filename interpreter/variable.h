@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "interpreter/debugger.h"
 #include "interpreter/types.h"
 #include "interpreter/valueholder.h"
 #include "platform/globaltable.h"
@@ -131,8 +132,16 @@ public:
   }
   // Stores a number as set does, without a holder. False, with nothing
   // done, when the store needs set's full path (an array, a special name,
-  // a watch).
-  bool setnumberplain(double n);
+  // a watch). Inline: loop counters, sums and results come here.
+  bool setnumberplain(double n) {
+    if (cell.state == VS_ARRAY || buckets != nullptr || specialname(name) ||
+        dbg_watching())
+      return false;
+    touch();
+    cell.number = n;
+    cell.state = VS_NUMBER;
+    return true;
+  }
   // Stores a copy of a text (which may lie in the buffer) as set does,
   // without a holder: a character or a state name put into a variable in
   // a loop. False, with nothing done, when the store needs set's full
