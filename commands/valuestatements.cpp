@@ -87,6 +87,7 @@ DzParseStatus DzPut::parse(DzScanner &sp) {
     Dzparseerrors.adderror(PE_PUT_VALUE, sp);
     return PS_ERROR;
   }
+  callsfunction = dynamic_cast<DzFuncref *>(value) != nullptr;
   DzCharClass cl;
   DzParseStatus st = sp.next(cl);
   if (st != PS_NORMAL)
@@ -224,6 +225,9 @@ inline bool DzPut::putathand(DzValueHolder &ep) {
 }
 
 DzExecStatus DzPut::exec(DzValueHolder &ep) {
+  // a function's value is never at hand: it goes the general way at once
+  if (callsfunction)
+    return execvalue(ep);
   // the loops' common put without the general path's frame
   if (tail.empty() && putathand(ep))
     return ES_NORMAL;

@@ -45,6 +45,9 @@ public:
   DzVariableRef *variable = nullptr;
   DzChunk *destination = nullptr;
   uint16_t preposition = 7;  // 1 after, 4 before, 7 into
+  // The value is a user function call, whose value is never a text at
+  // hand (see DzExpression::peektext).
+  bool callsfunction = false;
 
 private:
   bool putathand(DzValueHolder &ep);
