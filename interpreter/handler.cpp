@@ -376,22 +376,17 @@ bool DzHandler::bindparams(DzCallFrame &f, DzValueHolder &vh,
 }
 
 // The common call: every parameter of the handler is a plain name bound by
-// value (no "@", no "$" or "msg" name, not a property handler) and no more
-// values come than names. Each value goes straight into the variable of
-// its position, which the frame keeps, emptied, from call to call; a name
-// without a value keeps its empty variable. More values than names take
-// the general binding, which also names the extra variables.
+// value (no "@", no "$" or "msg" name, not a property handler). Each value
+// goes straight into the variable of its position, which the frame keeps,
+// emptied, from call to call; a name without a value keeps its empty
+// variable. The values are counted while they are bound; values beyond
+// the names go on as the general binding takes them (bindextra).
 inline bool DzHandler::bindbyposition(DzCallFrame &f, DzValueHolder &vh,
                                       DzParameter *actual) {
   size_t declared = paramnames.size();
-  size_t count = 0;
-  for (DzParameter *p = actual; p != nullptr; p = p->next)
-    count++;
-  if (count > declared || f.own.size() < declared)
-    return bindparams(f, vh, actual);
-  f.nactual = (uint16_t)count;
   DzVariable **own = f.own.data();
   DzVariable **bound = f.params.data();
+  size_t count = 0;
   for (size_t i = 0; i < declared; i++) {
     DzVariable *v = own[i];
     if (v == nullptr)
@@ -403,6 +398,7 @@ inline bool DzHandler::bindbyposition(DzCallFrame &f, DzValueHolder &vh,
         return false;
       }
       actual = actual->next;
+      count++;
     } else if (v->cell.state != VS_NONE) {
       // kept from an earlier call (see endboundvar)
       emptycallvar(own[i]);
@@ -412,6 +408,35 @@ inline bool DzHandler::bindbyposition(DzCallFrame &f, DzValueHolder &vh,
     bound[i] = v;
   }
   f.nparams = declared;
+  f.nactual = (uint16_t)count;
+  return actual == nullptr || bindextra(f, vh, actual);
+}
+
+// More values than names: each further value goes into an unnamed
+// variable of the frame, as bindparams binds it. The frame holds the
+// declared parameters bound; false after emptying all that was bound.
+[[gnu::noinline]] bool DzHandler::bindextra(DzCallFrame &f, DzValueHolder &vh,
+                                            DzParameter *actual) {
+  size_t count = f.nparams;
+  for (DzParameter *p = actual; p != nullptr; p = p->next)
+    count++;
+  f.nactual = count > 0xffff ? 0xffff : (uint16_t)count;
+  if (f.own.size() < count) {
+    f.own.resize(count, nullptr);
+    f.params.resize(count, nullptr);
+  }
+  for (size_t i = f.nparams; i < count; i++, actual = actual->next) {
+    DzVariable *&v = f.own[i];
+    if (v == nullptr)
+      v = new DzVariable(DzSlice(), false);
+    if (!bindvalue(vh, actual, v, true)) {
+      f.nparams = i;
+      endparams(f);
+      return false;
+    }
+    f.params[i] = v;
+  }
+  f.nparams = count;
   return true;
 }
 

@@ -145,6 +145,7 @@ private:
   // what was bound.
   bool bindparams(DzCallFrame &f, DzValueHolder &vh, DzParameter *params);
   bool bindbyposition(DzCallFrame &f, DzValueHolder &vh, DzParameter *params);
+  bool bindextra(DzCallFrame &f, DzValueHolder &vh, DzParameter *actual);
   // Readies the frame's locals, initial values set.
   void startvars(DzCallFrame &f);
   // Empties the frame's own variables after its call.
