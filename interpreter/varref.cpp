@@ -70,10 +70,17 @@ int DzVariableRef::evalnumber(DzValueHolder &ep, double &d) {
   return v->fetch(ep, false) != 0 ? NR_HOLDER : NR_ERROR;
 }
 
+// evaloperand's way for a value that is not a number at hand; apart, so
+// that the common read saves no registers.
+[[gnu::noinline]] static int operandslow(DzVariableRef *node, DzValueHolder &ep,
+                                         double &d) {
+  return node->DzVariableRef::evalnumber(ep, d);
+}
+
 int DzVariableRef::evaloperand(DzValueHolder &ep, double &d) {
   if (DzVariableRef::peeknumber(d))
     return NR_NUMBER;
-  return DzVariableRef::evalnumber(ep, d);
+  return operandslow(this, ep, d);
 }
 
 bool DzVariableRef::peeknumber(double &d) {
