@@ -233,11 +233,14 @@ static inline void emptycallvar(DzVariable *&slot) {
 // since its binding (its stamp at most bound, the last stamp given when the
 // binding ended) still holds the value bound, with no table or large
 // buffer; the next binding overwrites it whole, so it is left as it is (a
-// name without a value is emptied then). Any other is emptied now.
+// name without a value is emptied then). Any other is emptied now. A
+// table or extents come only with a write, and the variable had none when
+// bound (kept or emptied by the call before, or new), so an unwritten one
+// still has none; its buffer may have grown with the value bound.
 static inline void endboundvar(DzVariable *&slot, uint64_t bound) {
   DzVariable *v = slot;
   if (v->stamp <= bound && v->ownedname == nullptr && v->next == nullptr &&
-      v->plaincell() && v->cell.capacity <= SPARE_BUFFER_BYTES)
+      v->cell.capacity <= SPARE_BUFFER_BYTES)
     return;
   emptycallvar(slot);
 }
