@@ -630,6 +630,11 @@ DzParseStatus DzFuncref::parse(DzScanner &sp, bool the) {
     Dzparseerrors.adderror(PE_USER_FUNCTION, sp);
     return PS_ERROR;
   }
+  // a literal or a plain variable stays so: the called handler reads it
+  evalparams = false;
+  for (DzParameter *p = params; p != nullptr; p = p->next)
+    if (p->exp != nullptr && p->getshape() == DzParameter::SHAPE_EXPRESSION)
+      evalparams = true;
   return PS_NORMAL;
 }
 
@@ -654,7 +659,8 @@ int DzFuncref::evalnumber(DzValueHolder &ep, double &d) {
     }
   }
   Dzexitall = false;
-  for (DzParameter *p = params; p != nullptr; p = p->next) {
+  for (DzParameter *p = evalparams ? params : nullptr; p != nullptr;
+       p = p->next) {
     if (p->evalforcall(ep))
       continue;
     do {

@@ -192,6 +192,9 @@ public:
   DzSlice name;
   DzParameter *params = nullptr;
   DzCallCache cache;
+  // Some parameter must be evaluated before the call: false when each is
+  // a literal or a plain variable, which the called handler reads itself.
+  bool evalparams = true;
 };
 
 // ---- Engine globals of expressions ------------------------------------------
