@@ -446,21 +446,29 @@ static bool storeinto(DzValueHolder &ep, DzExpression *exp, DzVariable *v,
   return true;
 }
 
+// The URL part of "return ... with url ...": false after error 511. Apart
+// from exec, so that a plain return sets up no holder.
+[[gnu::noinline]] static bool returnurl(DzValueHolder &ep, DzReturn *r) {
+  if (r->urlvalue != nullptr &&
+      !storeinto(ep, r->urlvalue, Dzurlresultvar, r->line, r->column))
+    return false;
+  if (r->urlvariable != nullptr) {
+    if (!storeinto(ep, r->urlvariable, Dzurlresultvar, r->line, r->column))
+      return false;
+    DzValueHolder key;
+    key.copycontext(ep);
+    if (!r->urlvariable->remove(key)) {
+      Dzexecerrors.addexecerror(EE_RETURN_VALUE, r->line, r->column);
+      return false;
+    }
+  }
+  return true;
+}
+
 DzExecStatus DzReturn::exec(DzValueHolder &ep) {
   if (!storeinto(ep, value, Dzresultvar, line, column))
     return ES_ERROR;
-  if (urlvalue != nullptr &&
-      !storeinto(ep, urlvalue, Dzurlresultvar, line, column))
+  if ((urlvalue != nullptr || urlvariable != nullptr) && !returnurl(ep, this))
     return ES_ERROR;
-  if (urlvariable != nullptr) {
-    if (!storeinto(ep, urlvariable, Dzurlresultvar, line, column))
-      return ES_ERROR;
-    DzValueHolder key;
-    key.copycontext(ep);
-    if (!urlvariable->remove(key)) {
-      Dzexecerrors.addexecerror(EE_RETURN_VALUE, line, column);
-      return ES_ERROR;
-    }
-  }
   return ES_EXIT_HANDLER;
 }
