@@ -18,6 +18,7 @@ DzParseStatus DzComref::parse(DzScanner &sp) {
     Dzparseerrors.adderror(PE_COMREF, sp);
     return PS_ERROR;
   }
+  evalparams = DzParameter::someevaluated(params);
   return PS_NORMAL;
 }
 
@@ -26,7 +27,8 @@ DzExecStatus DzComref::exec(DzValueHolder &ep) {
     Dzexecerrors.addexecerror(EE_COMREF_ABORT, 0, 0);
     return ES_ERROR;
   }
-  for (DzParameter *p = params; p != nullptr; p = p->next) {
+  for (DzParameter *p = evalparams ? params : nullptr; p != nullptr;
+       p = p->next) {
     if (p->evalforcall(ep))
       continue;
     do {

@@ -21,6 +21,9 @@ public:
   DzSlice name;
   DzParameter *params = nullptr;
   DzCallCache cache;
+  // Some parameter must be evaluated before the call (see
+  // DzParameter::someevaluated).
+  bool evalparams = true;
 };
 
 // A new, unparsed handler call named by the slice.

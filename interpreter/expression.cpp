@@ -630,11 +630,7 @@ DzParseStatus DzFuncref::parse(DzScanner &sp, bool the) {
     Dzparseerrors.adderror(PE_USER_FUNCTION, sp);
     return PS_ERROR;
   }
-  // a literal or a plain variable stays so: the called handler reads it
-  evalparams = false;
-  for (DzParameter *p = params; p != nullptr; p = p->next)
-    if (p->exp != nullptr && p->getshape() == DzParameter::SHAPE_EXPRESSION)
-      evalparams = true;
+  evalparams = DzParameter::someevaluated(params);
   return PS_NORMAL;
 }
 

@@ -192,8 +192,8 @@ public:
   DzSlice name;
   DzParameter *params = nullptr;
   DzCallCache cache;
-  // Some parameter must be evaluated before the call: false when each is
-  // a literal or a plain variable, which the called handler reads itself.
+  // Some parameter must be evaluated before the call (see
+  // DzParameter::someevaluated).
   bool evalparams = true;
 };
 

@@ -353,6 +353,13 @@ void DzParameter::setvalue(DzValueHolder &ep) {
   kind = ep.state == VS_BOTH ? 3 : 1;
 }
 
+bool DzParameter::someevaluated(DzParameter *head) {
+  for (DzParameter *p = head; p != nullptr; p = p->next)
+    if (p->exp != nullptr && p->getshape() == SHAPE_EXPRESSION)
+      return true;
+  return false;
+}
+
 DzVariable *DzParameter::getvar() {
   return getshape() == SHAPE_VARIABLE ? plainvar->target() : nullptr;
 }

@@ -153,6 +153,10 @@ public:
       return true;
     return evalexpressionforcall(ep);
   }
+  // Whether evalforcall has anything to evaluate for some parameter of the
+  // chain: false when each is a literal or a plain variable (or none),
+  // which the called handler reads itself. A call site asks once parsed.
+  static bool someevaluated(DzParameter *head);
   // Forgets the stored value, so that the expression is asked again.
   void clearvalue() { kind = 0; }
   // The variable the expression names (a reference without index).
