@@ -209,21 +209,37 @@ DzExecStatus DzSwitch::exec(DzValueHolder &ep) {
     }
     if (defaultstart >= 0)
       defaultstatement = bodystatement(body, defaultstart);
+    valueref = dynamic_cast<DzVariableRef *>(value);
+    if (valueref != nullptr && valueref->index != nullptr)
+      valueref = nullptr;
   }
   // Fixed cases and a plain variable holding a text (a state machine's
   // state, a character): its text is compared where it lies, no holder.
-  DzVariable *var = allfixed != 0 && value != nullptr ? value->getvar()
-                                                      : nullptr;
+  DzVariable *var = allfixed != 0 && valueref != nullptr ? valueref->target()
+                                                         : nullptr;
+  if (var != nullptr && var == memovariable && var->stamp == memostamp &&
+      ep.casesensitive == memocase)
+    return runbody(ep, memostatement, line, column);
   if (var != nullptr && !var->gapopen() &&
       (var->cell.state == VS_STRING || var->cell.state == VS_BOTH)) {
     DzSlice text = var->cell.text.ptr != nullptr ? var->cell.text
                                                  : DzSlice("", 0);
-    for (size_t i = 0; i < cases.size(); i++)
-      if (util_sametext(fixedcases[i], text, ep.casesensitive))
-        return runbody(ep, casestatements[i], line, column);
-    if (defaultstart < 0)
-      return ES_NORMAL;
-    return runbody(ep, defaultstatement, line, column);
+    DzStatement *s = defaultstatement;
+    for (size_t i = 0; i < cases.size(); i++) {
+      if (util_sametext(fixedcases[i], text, ep.casesensitive)) {
+        s = casestatements[i];
+        break;
+      }
+    }
+    // a never-written variable has no stamp to tell its writes apart, and
+    // the environment and message box mirrors are left to the full check
+    if (var->stamp != 0 && !DzVariable::specialname(var->name)) {
+      memovariable = var;
+      memostamp = var->stamp;
+      memostatement = s;
+      memocase = ep.casesensitive;
+    }
+    return runbody(ep, s, line, column);
   }
   DzValueHolder sv;
   sv.copycontext(ep);

@@ -8,6 +8,9 @@
 
 #include "interpreter/statement.h"
 
+class DzVariable;
+class DzVariableRef;
+
 enum : uint16_t {
   // parse errors
   PE_EXIT = 97,
@@ -83,6 +86,16 @@ private:
   // casestarts[i] others), and the default's; worked out on the first run.
   std::vector<DzStatement *> casestatements;
   DzStatement *defaultstatement = nullptr;
+  // The value when it names a plain variable (no index), else none.
+  DzVariableRef *valueref = nullptr;
+  // Where the last fixed comparison of that variable's text led (none:
+  // past the end), valid while the variable keeps the stamp it had and
+  // caseSensitive is as it was: a state machine's state is written far
+  // less often than it is switched on.
+  DzVariable *memovariable = nullptr;
+  uint64_t memostamp = 0;
+  DzStatement *memostatement = nullptr;
+  bool memocase = false;
 };
 
 class DzTry : public DzStatement {
