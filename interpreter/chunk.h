@@ -297,6 +297,10 @@ private:
   int8_t unitform = -1;    // unitread's answer, once worked out
   DzChunkPart *unitp = nullptr;
   DzVariableRef *unitsource = nullptr;
+  // With plainchar: the source and k when each is a plain variable's
+  // reference (no index), else none; worked out with charform.
+  DzVariableRef *charsource = nullptr;
+  DzVariableRef *charindex = nullptr;
 };
 
 // put before a plain variable that holds its own text: the text goes in

@@ -1002,6 +1002,12 @@ static uint64_t unitsbefore(const DzVariable &v, char d, uint32_t n) {
 
 // ---- Evaluation ---------------------------------------------------------------------
 
+// e when it is a variable's reference without an index, else none.
+static DzVariableRef *plainref(DzExpression *e) {
+  DzVariableRef *r = dynamic_cast<DzVariableRef *>(e);
+  return r != nullptr && r->index == nullptr ? r : nullptr;
+}
+
 bool DzChunk::plainchar() {
   if (charform < 0) {
     DzExpression *from = sourcekind == SRC_VARIABLE     ? variable
@@ -1014,6 +1020,11 @@ bool DzChunk::plainchar() {
                        purepart(character) && pureexpression(from)
                    ? 1
                    : 0;
+    charsource = charindex = nullptr;
+    if (charform != 0) {
+      charsource = plainref(from);
+      charindex = plainref(character->start);
+    }
   }
   return charform != 0;
 }
@@ -1049,14 +1060,19 @@ static void charrange(double k, int64_t len, uint32_t &first, uint32_t &count) {
 }
 
 bool DzChunk::peektext(DzValueHolder &ep, DzSlice &s) {
-  if (peekunit(ep, s))
-    return true;
+  // a unit read has no char part, a char read no unit part
   if (!plainchar())
-    return false;
-  DzVariable *var = sourcekind == SRC_VARIABLE ? variable->getvar()
-                                               : source->getvar();
+    return peekunit(ep, s);
+  // "char i of t", both plain variables (a loop's counter and its text),
+  // read from their cells without a call through the expression nodes
+  DzVariable *var = charsource != nullptr        ? charsource->target()
+                    : sourcekind == SRC_VARIABLE ? variable->getvar()
+                                                 : source->getvar();
   double d;
-  if (var == nullptr || !charnumber(character, ep, d) ||
+  if ((charindex == nullptr || !charindex->peeknumberhere(d)) &&
+      (var == nullptr || !charnumber(character, ep, d)))
+    return false;
+  if (var == nullptr ||
       (var->cell.state != VS_STRING && var->cell.state != VS_BOTH))
     return false;
   const char *t = var->cell.text.ptr != nullptr ? var->cell.text.ptr : "";

@@ -16,6 +16,7 @@
 #include "interpreter/util.h"
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"
+#include "interpreter/varref.h"
 
 // Error codes of the logical, exponent and concatenation operators.
 enum : uint16_t {
@@ -814,7 +815,7 @@ static bool plaininteger(DzSlice s) {
 // same way for a left text that is also a plain whole number (equal
 // numbers, equal texts) or cannot read as a number at all; any other left
 // text goes the general way.
-bool DzIs::evalfixed(DzValueHolder &ep, bool &b) {
+inline bool DzIs::evalfixed(DzValueHolder &ep, bool &b) {
   enum { NOT_FIXED, FIXED_TEXT, FIXED_INTEGER };
   if (fixedright < 0) {
     double d;
@@ -835,9 +836,11 @@ bool DzIs::evalfixed(DzValueHolder &ep, bool &b) {
       c = util_lower(c);
       rightbytes[1][c >> 5] |= 1u << (c & 31);
     }
+    leftref = dynamic_cast<DzVariableRef *>(left);
   }
   DzSlice l;
-  if (fixedright == NOT_FIXED || !left->peektext(ep, l))
+  if (fixedright == NOT_FIXED ||
+      !(leftref != nullptr ? leftref->peektexthere(l) : left->peektext(ep, l)))
     return false;
   if (fixedright == FIXED_INTEGER && mayreadasnumber(l) && !plaininteger(l))
     return false;

@@ -273,6 +273,9 @@ private:
   // The bytes of righttext for "is in" with one character on the left, as
   // bits: [0] as written, [1] case folded (A-Z as a-z).
   uint32_t rightbytes[2][8] = {};
+  // The left operand when it is a plain variable's reference, read
+  // without a call through the node; worked out with fixedright.
+  DzVariableRef *leftref = nullptr;
 };
 
 // Kinds of "there is a".

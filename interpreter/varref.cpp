@@ -83,24 +83,10 @@ int DzVariableRef::evaloperand(DzValueHolder &ep, double &d) {
   return operandslow(this, ep, d);
 }
 
-bool DzVariableRef::peeknumber(double &d) {
-  if (index != nullptr)
-    return false;
-  DzVariable *v = target();
-  if (v == nullptr || (v->cell.state != VS_NUMBER && v->cell.state != VS_BOTH))
-    return false;
-  d = v->cell.number;
-  return true;
-}
+bool DzVariableRef::peeknumber(double &d) { return peeknumberhere(d); }
 
 bool DzVariableRef::peektext(DzValueHolder &, DzSlice &s) {
-  if (index != nullptr)
-    return false;
-  DzVariable *v = target();
-  if (v == nullptr || v->cell.state != VS_STRING || v->gapopen())
-    return false;
-  s = v->cell.text.ptr != nullptr ? v->cell.text : DzSlice("", 0);
-  return true;
+  return peektexthere(s);
 }
 
 DzVariable *DzVariableRef::getvar() {

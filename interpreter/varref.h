@@ -8,6 +8,7 @@
 
 #include "interpreter/expression.h"
 #include "interpreter/handler.h"
+#include "interpreter/variable.h"
 
 // Errors of variable references.
 enum : uint16_t {
@@ -59,6 +60,26 @@ public:
     if (fixed != nullptr)
       return fixed;
     return handler != nullptr ? handler->getvar(slot, param) : nullptr;
+  }
+
+  // peeknumber and peektext without the virtual call, for a caller that
+  // holds a DzVariableRef: the target's number (also beside its text), or
+  // its text when it holds only a text and its gap is closed. False when
+  // the node has an index or the value is not such.
+  bool peeknumberhere(double &d) const {
+    DzVariable *v = index == nullptr ? target() : nullptr;
+    if (v == nullptr ||
+        (v->cell.state != VS_NUMBER && v->cell.state != VS_BOTH))
+      return false;
+    d = v->cell.number;
+    return true;
+  }
+  bool peektexthere(DzSlice &s) const {
+    DzVariable *v = index == nullptr ? target() : nullptr;
+    if (v == nullptr || v->cell.state != VS_STRING || v->gapopen())
+      return false;
+    s = v->cell.text.ptr != nullptr ? v->cell.text : DzSlice("", 0);
+    return true;
   }
 
   DzVariable *fixed = nullptr;
