@@ -239,7 +239,9 @@ private:
   bool evalunit(DzValueHolder &ep, bool &ok);
   // evalunit's unit as a slice where it lies, for peektext; false also
   // when the variable's gap cuts it.
-  bool peekunit(DzValueHolder &ep, DzSlice &s);
+  [[gnu::noinline]] bool peekunit(DzValueHolder &ep, DzSlice &s);
+  // peektext of a chunk that plainchar accepts.
+  [[gnu::noinline]] bool peekchar(DzValueHolder &ep, DzSlice &s);
   // line or item k of a plain variable, the chunk's only part, k pure:
   // the part (none when the chunk is not such), its variable's reference
   // in unitsource. Worked out once for the parts the chunk has.
@@ -258,7 +260,7 @@ private:
   [[gnu::noinline]] bool setpaths(DzValueHolder &ep, uint16_t prep);
   // Whether the chunk is "char k of" a variable or an expression, both
   // pure (worked out once: evalchar and peektext serve only such).
-  bool plainchar();
+  [[gnu::noinline]] bool plainchar();
   // line or item k (and parts within it) of a variable whose text has a
   // gap open (a loop that edits and reads lines), or next to the unit
   // last found in it: the line is read where it lies instead of closing

@@ -1060,9 +1060,14 @@ static void charrange(double k, int64_t len, uint32_t &first, uint32_t &count) {
 }
 
 bool DzChunk::peektext(DzValueHolder &ep, DzSlice &s) {
-  // a unit read has no char part, a char read no unit part
-  if (!plainchar())
-    return peekunit(ep, s);
+  // a char read has no unit part, a unit read no char part; either goes
+  // on in its own function, without a frame here
+  if (charform > 0 || (charform < 0 && plainchar()))
+    return peekchar(ep, s);
+  return peekunit(ep, s);
+}
+
+bool DzChunk::peekchar(DzValueHolder &ep, DzSlice &s) {
   // "char i of t", both plain variables (a loop's counter and its text),
   // read from their cells without a call through the expression nodes
   DzVariable *var = charsource != nullptr        ? charsource->target()
