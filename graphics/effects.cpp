@@ -46,10 +46,11 @@ void copy(const DzRect &a, DzDrawable *target, DzDrawable *image, int32_t sx,
 uint32_t *lockpixels(DzDrawable *d, int32_t &stride) {
   DzSoftDisplay *display = dynamic_cast<DzSoftDisplay *>(Dzscreen);
   DzSoftDrawable *s = display ? display->lookup(d) : nullptr;
-  if (!s || !s->surface)
+  DzSurface *pixels = s ? s->getsurface() : nullptr;
+  if (!pixels)
     return nullptr;
-  stride = s->surface->width();
-  return s->surface->pixels();
+  stride = pixels->width();
+  return pixels->pixels();
 }
 
 // The common pattern: the progress p against the last one; false when it

@@ -437,7 +437,7 @@ bool DzPdfContext::pixmappixels(DzDrawable *pixmap, DzPatternPixels &out) {
   DzSoftDrawable *d = display ? display->lookup(pixmap) : nullptr;
   if (!d)
     return false;
-  const DzSurface *s = d->surface.get();
+  const DzSurface *s = d->getsurface();
   if (d->depth == 1) {
     std::unique_ptr<DzSurface> &copy = copies[pixmap];
     if (!copy)

@@ -72,9 +72,11 @@ inline void setbit(DzSoftDrawable *d, int32_t x, int32_t y, uint8_t b) {
   byte = b ? (uint8_t)(byte | m) : (uint8_t)(byte & ~m);
 }
 
-// The pixel at (x, y) of any drawable as a 32-bit pixel.
-inline uint32_t readpixel(const DzSoftDrawable *d, int32_t x, int32_t y) {
-  return d->depth == 1 ? bitcolour(getbit(d, x, y)) : d->surface->at(x, y);
+// The pixel at (x, y) of any drawable as a 32-bit pixel; pixels is the
+// drawable's surface, none for a 1-bit one.
+inline uint32_t readpixel(const DzSoftDrawable *d, const DzSurface *pixels,
+                          int32_t x, int32_t y) {
+  return pixels == nullptr ? bitcolour(getbit(d, x, y)) : pixels->at(x, y);
 }
 
 // Clips a copy of width x height from (sx, sy) in a source of sw x sh to
@@ -325,8 +327,8 @@ DzDrawable *DzSoftDisplay::createpixmap(uint16_t width, uint16_t height,
     d->bitstride = (width + 7) / 8;
     d->bits.assign((size_t)d->bitstride * height, 0);
   } else {
-    d->surface = DzSurface::create(width, height);
-    if (d->surface == nullptr)
+    d->setsurface(DzSurface::create(width, height));
+    if (d->getsurface() == nullptr)
       return nullptr;
   }
   d->id = nextid++;
@@ -393,7 +395,7 @@ bool DzSoftContext::pixmappixels(DzDrawable *pixmap, DzPatternPixels &out) {
   DzSoftDrawable *d = display->lookup(pixmap);
   if (d == nullptr)
     return false;
-  const DzSurface *s = d->surface.get();
+  const DzSurface *s = d->getsurface();
   if (d->depth == 1) {
     std::unique_ptr<DzSurface> &copy = copies[d->id];
     if (copy == nullptr)
@@ -420,7 +422,7 @@ DzDrawContext *DzSoftDisplay::createcontext(DzDrawable *drawable, bool alpha) {
     c->bitpixmap = d->id;
     made = c->bitcopy != nullptr && c->init(c->bitcopy.get(), false, nullptr);
   } else {
-    made = c->init(d->surface.get(), alpha, nullptr);
+    made = c->init(d->getsurface(), alpha, nullptr);
   }
   if (!made)
     return nullptr;
@@ -543,23 +545,39 @@ void DzSoftDisplay::scaleimage(DzDrawable *&imagepixmap,
 
 // ---- Windows ---------------------------------------------------------------
 
-void DzSoftDisplay::resizesurface(DzSoftDrawable *w, int32_t width,
-                                  int32_t height) {
-  width = std::max(width, 1);
-  height = std::max(height, 1);
-  std::unique_ptr<DzSurface> s = DzSurface::create(width, height);
-  if (s == nullptr)
-    return;
-  s->fill(PAPER);
-  if (w->surface != nullptr) {
-    int32_t cw = std::min(width, w->surface->width());
-    int32_t ch = std::min(height, w->surface->height());
-    for (int32_t y = 0; y < ch; y++)
-      memcpy(s->row(y), w->surface->row(y), (size_t)cw * 4);
+DzSurface *DzSoftDrawable::makesurface() {
+  surface = DzSurface::create(width, height);
+  if (surface != nullptr)
+    surface->fill(PAPER);
+  return surface.get();
+}
+
+bool DzSoftDrawable::sizewindow(int32_t newwidth, int32_t newheight) {
+  newwidth = std::max(newwidth, 1);
+  newheight = std::max(newheight, 1);
+  if (newwidth > DzSurface::MAXSIZE || newheight > DzSurface::MAXSIZE)
+    return false;
+  if (surface != nullptr) {
+    std::unique_ptr<DzSurface> s = DzSurface::create(newwidth, newheight);
+    if (s == nullptr)
+      return false;
+    // Each pixel written once: the old rows' part, then paper around it.
+    int32_t cw = std::min(newwidth, surface->width());
+    int32_t ch = std::min(newheight, surface->height());
+    for (int32_t y = 0; y < newheight; y++) {
+      uint32_t *row = s->row(y);
+      int32_t x = 0;
+      if (y < ch) {
+        memcpy(row, surface->row(y), (size_t)cw * 4);
+        x = cw;
+      }
+      std::fill(row + x, row + newwidth, PAPER);
+    }
+    surface = std::move(s);
   }
-  w->surface = std::move(s);
-  w->width = width;
-  w->height = height;
+  width = newwidth;
+  height = newheight;
+  return true;
 }
 
 DzDrawable *DzSoftDisplay::createwindow(const DzRect &rect, uint16_t mode,
@@ -569,8 +587,7 @@ DzDrawable *DzSoftDisplay::createwindow(const DzRect &rect, uint16_t mode,
   w->rect = rect;
   w->mode = mode;
   w->title = title != nullptr ? title : "";
-  resizesurface(w.get(), rect.width, rect.height);
-  if (w->surface == nullptr)
+  if (!w->sizewindow(rect.width, rect.height))
     return nullptr;
   w->id = nextid++;
   w->handle = w.get();
@@ -587,7 +604,7 @@ void DzSoftDisplay::setwindowrect(DzDrawable *window, const DzRect &rect) {
     return;
   w->rect = rect;
   if (rect.width != w->width || rect.height != w->height)
-    resizesurface(w, rect.width, rect.height);
+    w->sizewindow(rect.width, rect.height);
 }
 
 void DzSoftDisplay::removefromorder(DzSoftDrawable *w) {
@@ -713,14 +730,17 @@ void DzSoftDisplay::setwindowtitle(DzDrawable *window, const char *title) {
 
 void DzSoftDisplay::flushwindow(DzDrawable *window) {
   DzSoftDrawable *w = lookup(window);
-  if (w == nullptr || w->kind != DRAWABLE_WINDOW || !w->surface)
+  DzSurface *pixels = w != nullptr && w->kind == DRAWABLE_WINDOW
+                          ? w->getsurface()
+                          : nullptr;
+  if (pixels == nullptr)
     return;
   w->redraws++;
   if (snapshotfolder.empty())
     return;
   std::string path = snapshotfolder + "/window" + std::to_string(w->id) + "-" +
                      std::to_string(w->redraws) + ".png";
-  if (!gfx_writepng(path.c_str(), *w->surface))
+  if (!gfx_writepng(path.c_str(), *pixels))
     fprintf(stderr, "%s: can't write %s\n", Dzcommandname, path.c_str());
 }
 
@@ -962,15 +982,18 @@ void DzSoftDisplay::copyarea(DzDrawable *source, DzDrawable *destination,
   int32_t sx = sx16, sy = sy16, w = width16, h = height16, dx = dx16, dy = dy16;
   if (!clipcopy(sx, sy, w, h, dx, dy, s->width, s->height, d->width, d->height))
     return;
+  const DzSurface *from = s->depth == 1 ? nullptr : s->getsurface();
+  if (s->depth != 1 && from == nullptr)
+    return;
   DzTransferMode mode = gfx_inkmode(ink);
   if (d->depth == 1) {
     // Read the source area first: it may be the destination itself.
     std::vector<uint8_t> src((size_t)w * h);
     for (int32_t y = 0; y < h; y++)
       for (int32_t x = 0; x < w; x++)
-        src[(size_t)y * w + x] = s->depth == 1
+        src[(size_t)y * w + x] = from == nullptr
                                      ? getbit(s, sx + x, sy + y)
-                                     : pixelbit(s->surface->at(sx + x, sy + y));
+                                     : pixelbit(from->at(sx + x, sy + y));
     for (int32_t y = 0; y < h; y++)
       for (int32_t x = 0; x < w; x++)
         setbit(d, dx + x, dy + y,
@@ -978,12 +1001,14 @@ void DzSoftDisplay::copyarea(DzDrawable *source, DzDrawable *destination,
                              getbit(d, dx + x, dy + y)));
     return;
   }
+  DzSurface *to = d->getsurface();
+  if (to == nullptr)
+    return;
   std::vector<uint32_t> src((size_t)w * h);
   for (int32_t y = 0; y < h; y++)
     for (int32_t x = 0; x < w; x++)
-      src[(size_t)y * w + x] = readpixel(s, sx + x, sy + y);
-  gfx_transfer32(d->surface->row(dy) + dx, d->surface->stride(), src.data(),
-                 w * 4, w, h, mode);
+      src[(size_t)y * w + x] = readpixel(s, from, sx + x, sy + y);
+  gfx_transfer32(to->row(dy) + dx, to->stride(), src.data(), w * 4, w, h, mode);
 }
 
 // A 1-bit source draws its set pixels in the colour and its clear ones
@@ -1003,13 +1028,16 @@ void DzSoftDisplay::copycolorarea(DzDrawable *source, DzDrawable *destination,
   int32_t sx = sx16, sy = sy16, w = width16, h = height16, dx = dx16, dy = dy16;
   if (!clipcopy(sx, sy, w, h, dx, dy, s->width, s->height, d->width, d->height))
     return;
+  DzSurface *to = d->getsurface();
+  if (to == nullptr)
+    return;
   uint32_t ink32 = 0xff000000 | (pixel & 0xffffff);
   std::vector<uint32_t> src((size_t)w * h);
   for (int32_t y = 0; y < h; y++)
     for (int32_t x = 0; x < w; x++)
       src[(size_t)y * w + x] = getbit(s, sx + x, sy + y) ? ink32 : PAPER;
-  gfx_transfer32(d->surface->row(dy) + dx, d->surface->stride(), src.data(),
-                 w * 4, w, h, gfx_inkmode(ink));
+  gfx_transfer32(to->row(dy) + dx, to->stride(), src.data(), w * 4, w, h,
+                 gfx_inkmode(ink));
 }
 
 // ---- Images --------------------------------------------------------------------
@@ -1027,6 +1055,9 @@ void DzSoftDisplay::putimage(DzDrawable *destination, DzBitmap *bitmap,
   if (!clipcopy(sx, sy, w, h, dx, dy, bitmap->width, bitmap->height, d->width,
                 d->height))
     return;
+  DzSurface *to = d->depth == 1 ? nullptr : d->getsurface();
+  if (d->depth != 1 && to == nullptr)
+    return;
   for (int32_t y = 0; y < h; y++) {
     const uint8_t *row = bitmap->data + (size_t)(sy + y) * bitmap->bytesperrow;
     for (int32_t x = 0; x < w; x++) {
@@ -1037,10 +1068,10 @@ void DzSoftDisplay::putimage(DzDrawable *destination, DzBitmap *bitmap,
         memcpy(&p, row + (size_t)(sx + x) * 4, 4);
       else
         return;
-      if (d->depth == 1)
+      if (to == nullptr)
         setbit(d, dx + x, dy + y, pixelbit(p));
       else
-        d->surface->row(dy + y)[dx + x] = p;
+        to->row(dy + y)[dx + x] = p;
     }
   }
 }
@@ -1058,7 +1089,7 @@ DzBitmap *DzSoftDisplay::getimage(DzDrawable *source, int16_t x, int16_t y,
     screenpicture = composescreen();
     from = screenpicture.get();
   } else if (s->depth != 1) {
-    from = s->surface.get();
+    from = s->getsurface();
   }
   for (int32_t row = 0; row < height; row++) {
     int32_t py = y + row;
@@ -1088,22 +1119,24 @@ std::unique_ptr<DzSurface> DzSoftDisplay::composescreen() {
   s->fill(backdrop ? backdropcolour : DESKTOP);
   auto tile = drawables.find(backdroppattern);
   if (backdrop && tile != drawables.end()) {
-    const DzSoftDrawable *t = tile->second.get();
-    for (int32_t y = 0; y < screenheight; y++)
-      for (int32_t x = 0; x < screenwidth; x++)
-        s->row(y)[x] = t->surface->at(x % t->width, y % t->height);
+    DzSoftDrawable *t = tile->second.get();
+    const DzSurface *pixels = t->getsurface();
+    if (t->depth == 1 || pixels != nullptr)
+      for (int32_t y = 0; y < screenheight; y++)
+        for (int32_t x = 0; x < screenwidth; x++)
+          s->row(y)[x] = readpixel(t, pixels, x % t->width, y % t->height);
   }
   for (DzSoftDrawable *w : order) {
     if (!w->shown || w->iconic)
       continue;
     int32_t sx = 0, sy = 0, width = w->width, height = w->height;
     int32_t dx = w->rect.x, dy = w->rect.y;
-    if (!clipcopy(sx, sy, width, height, dx, dy, w->width, w->height,
-                  screenwidth, screenheight))
+    const DzSurface *pixels = w->getsurface();
+    if (pixels == nullptr || !clipcopy(sx, sy, width, height, dx, dy, w->width,
+                                       w->height, screenwidth, screenheight))
       continue;
     for (int32_t y = 0; y < height; y++)
-      memcpy(s->row(dy + y) + dx, w->surface->row(sy + y) + sx,
-             (size_t)width * 4);
+      memcpy(s->row(dy + y) + dx, pixels->row(sy + y) + sx, (size_t)width * 4);
   }
   return s;
 }

@@ -31,8 +31,7 @@ struct DzSoftDrawable : DzDrawable {
   uint32_t id = 0;      // the system identifier (windowId)
   uint16_t depth = 32;  // 32, or 1 for a 1-bit pixmap
   int32_t width = 0, height = 0;
-  std::unique_ptr<DzSurface> surface;  // 32-bit pixels
-  std::vector<uint8_t> bits;           // 1-bit pixels, rows of bitstride
+  std::vector<uint8_t> bits;  // 1-bit pixels, rows of bitstride
   int32_t bitstride = 0;
   // Windows only.
   DzRect rect;  // the content on the screen
@@ -42,6 +41,25 @@ struct DzSoftDrawable : DzDrawable {
   bool iconic = false;
   bool floating = false;  // opened floating: never the active window
   uint32_t redraws = 0;   // times the engine redrew it (flushwindow)
+
+  // The 32-bit pixels, width x height; none for a 1-bit pixmap, or when
+  // memory is missing. A window's are made when first drawn or read, all
+  // paper: a window nothing draws into (a run without a screen) takes no
+  // memory, and one sized before it draws is filled once.
+  DzSurface *getsurface() {
+    return surface != nullptr || kind != DRAWABLE_WINDOW ? surface.get()
+                                                         : makesurface();
+  }
+  // A 32-bit pixmap's pixels, made at its size.
+  void setsurface(std::unique_ptr<DzSurface> s) { surface = std::move(s); }
+  // Gives a window width x height (each at least 1), keeping the pixels
+  // made that still fit; the rest is paper. False, and nothing changes,
+  // when a size is beyond a surface's or memory is missing.
+  bool sizewindow(int32_t newwidth, int32_t newheight);
+
+private:
+  DzSurface *makesurface();
+  std::unique_ptr<DzSurface> surface;
 };
 
 // One event waiting to be taken.
@@ -337,8 +355,6 @@ protected:
   void sendtoback(DzSoftDrawable *w);
   void bringtofront(DzSoftDrawable *w);
   void removefromorder(DzSoftDrawable *w);
-  // Resizes a window's surface, keeping the pixels that still fit.
-  void resizesurface(DzSoftDrawable *w, int32_t width, int32_t height);
   void freedrawable(DzSoftDrawable *d);
 
   uint16_t screenwidth = 1024, screenheight = 768;

@@ -1101,9 +1101,9 @@ void DzX11Display::freeshm(XWin &x) {
 void DzX11Display::show(DzSoftDrawable *w, int32_t x0, int32_t y0,
                         int32_t width, int32_t height) {
   XWin *x = xwin(w);
-  if (x == nullptr || w->surface == nullptr || !w->shown || w->iconic)
+  if (x == nullptr || !w->shown || w->iconic || w->getsurface() == nullptr)
     return;
-  DzSurface &s = *w->surface;
+  DzSurface &s = *w->getsurface();
   x0 = std::max(x0, 0);
   y0 = std::max(y0, 0);
   width = std::min(width, s.width() - x0);

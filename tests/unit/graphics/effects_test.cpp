@@ -77,7 +77,7 @@ struct Stage {
     display.destroywindow(window);
     Dzscreen = saved;
   }
-  const DzSurface *pixels() { return display.lookup(window)->surface.get(); }
+  const DzSurface *pixels() { return display.lookup(window)->getsurface(); }
 };
 
 void compare(const std::string &name, const DzSurface *s) {

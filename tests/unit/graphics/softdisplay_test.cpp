@@ -219,6 +219,52 @@ TEST(SoftDisplayCopy, IdentifiersAndColours) {
 }
 
 // Command-period waiting among the events aborts the running handler when
+
+// A window reads as paper at every size it had before anything drew into
+// it; once drawn, a new size keeps the pixels that still fit and the rest
+// is paper. Each step is read back through getimage and through a copy.
+TEST(SoftDisplayCopy, WindowsSizedBeforeAndAfterDrawing) {
+  DzSoftDisplay d;
+  d.open();
+  DzDrawable *w = d.createwindow(DzRect{0, 0, 30, 20}, 1, "w");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(d.createwindow(DzRect{0, 0, 40000, 20}, 1, "big"), nullptr);
+  d.setwindowrect(w, DzRect{0, 0, 9, 7});
+  d.setwindowrect(w, DzRect{0, 0, 40000, 5});  // beyond a surface: kept
+  DzDrawable *copy = d.createpixmap(9, 7, 32, false);
+  d.copyarea(w, copy, 0, 0, 0, 9, 7, 0, 0, 3);
+  for (DzDrawable *from : {w, copy}) {
+    DzBitmap *got = d.getimage(from, 0, 0, 9, 7);
+    for (int y = 0; y < 7; y++)
+      for (int x = 0; x < 9; x++)
+        ASSERT_EQ(pixelof(got, x, y), 0xffffffffu) << x << "," << y;
+    d.destroyimage(got);
+  }
+  // Drawn: a dot at (8, 6) and one at (2, 1).
+  DzBitmap *dot = d.createimage(32, 1, 1, true, 0);
+  uint32_t red = 0xffff0000;
+  memcpy(dot->data, &red, 4);
+  d.putimage(w, dot, 0, 0, 8, 6, 1, 1);
+  d.putimage(w, dot, 0, 0, 2, 1, 1, 1);
+  struct Step {
+    int16_t width, height;
+    bool far;  // the dot at (8, 6) still fits
+  };
+  for (Step s : {Step{12, 9, true}, Step{5, 12, false}, Step{12, 9, false}}) {
+    d.setwindowrect(w, DzRect{0, 0, (uint16_t)s.width, (uint16_t)s.height});
+    DzBitmap *got = d.getimage(w, 0, 0, (uint16_t)s.width, (uint16_t)s.height);
+    for (int y = 0; y < s.height; y++)
+      for (int x = 0; x < s.width; x++) {
+        bool drawn = (x == 2 && y == 1) || (s.far && x == 8 && y == 6);
+        ASSERT_EQ(pixelof(got, x, y), drawn ? red : 0xffffffffu)
+            << s.width << "x" << s.height << " at " << x << "," << y;
+      }
+    d.destroyimage(got);
+  }
+  d.destroyimage(dot);
+  d.freepixmap(copy);
+  d.destroywindow(w);
+}
 // allowInterrupts is true; otherwise it only notes the interrupt.
 TEST(SoftDisplayEvents, CommandPeriodAborts) {
   DzSoftDisplay d;
@@ -426,15 +472,15 @@ TEST_F(SoftWindow, StackGetsAWindowOfItsRect) {
   s->setcard(second, false, false);
   soft->wait(0, false, false);  // titles are refreshed when the engine waits
   EXPECT_EQ(w->title, "one (2) *");
-  EXPECT_EQ(w->surface->width(), 300);
-  EXPECT_EQ(w->surface->height(), 200);
+  EXPECT_EQ(w->getsurface()->width(), 300);
+  EXPECT_EQ(w->getsurface()->height(), 200);
   EXPECT_EQ(w->rect.x, 100);
   EXPECT_EQ(Dzdispatcher->findstackwindow(w), s);
   // A script's new rect moves and sizes the window, and the card follows
   // the new size as it follows one the user gives the window.
   s->setrect(DzRect{10, 20, 120, 80});
   EXPECT_EQ(w->rect.x, 10);
-  EXPECT_EQ(w->surface->width(), 120);
+  EXPECT_EQ(w->getsurface()->width(), 120);
   EXPECT_EQ(s->getcurcard()->getrect().width, 120);
   EXPECT_EQ(run(), "resizeStack 120,80,300,200|");
   s->close();
@@ -513,9 +559,9 @@ TEST_F(SoftWindow, SnapshotsComeBackAsPixels) {
   // Stripes in the back window, a diagonal in the front one.
   for (int y = 0; y < 40; y++)
     for (int x = 0; x < 60; x++)
-      wb->surface->row(y)[x] = (x / 6) % 2 ? 0xffd02020 : 0xfff0e060;
+      wb->getsurface()->row(y)[x] = (x / 6) % 2 ? 0xffd02020 : 0xfff0e060;
   for (int i = 0; i < 40; i++)
-    wf->surface->row(i)[i] = 0xff2040c0;
+    wf->getsurface()->row(i)[i] = 0xff2040c0;
   DzBitmap *win = Dzscreen->snapshot(DzRect{}, soft->getdrawableid(wf), "");
   ASSERT_NE(win, nullptr);
   EXPECT_EQ(win->width, 40);
