@@ -1,5 +1,6 @@
 #include "text/carddata.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -14,34 +15,51 @@ enum : uint8_t { TAG_PARAGRAPH = 12 };
 enum : uint16_t { CARDDATA_BUTTON_TYPE = 47 };
 
 DzCardData *DzCardDataIndex::find(uint32_t id) const {
-  if (count == 0)
+  if (empty() || id > maxid)
+    return nullptr;
+  if (last != nullptr && last->getid() == id)
+    return last;
+  if (!runids.empty() && id >= runids.front()) {
+    auto at = std::lower_bound(runids.begin(), runids.end(), id);
+    if (at != runids.end() && *at == id)
+      return last = runnodes[(size_t)(at - runids.begin())];
+  }
+  if (hashed == 0)
     return nullptr;
   for (size_t i = home(id);; i = (i + 1) & (slots.size() - 1)) {
     DzCardData *n = slots[i];
     if (n == nullptr || n->getid() == id)
-      return n;
+      return n != nullptr ? last = n : nullptr;
   }
 }
 
-bool DzCardDataIndex::insert(uint32_t id, DzCardData *node) {
-  if ((count + 1) * 4 > slots.size() * 3) {
-    std::vector<DzCardData *> old;
-    old.swap(slots);
-    slots.assign(old.empty() ? 64 : old.size() * 2, nullptr);
-    for (DzCardData *n : old)
-      if (n != nullptr) {
-        size_t i = home(n->getid());
-        while (slots[i] != nullptr)
-          i = (i + 1) & (slots.size() - 1);
-        slots[i] = n;
-      }
-  }
-  size_t i = home(id);
-  for (; slots[i] != nullptr; i = (i + 1) & (slots.size() - 1))
-    if (slots[i]->getid() == id)
-      return false;
+void DzCardDataIndex::hash(DzCardData *node) {
+  size_t i = home(node->getid());
+  while (slots[i] != nullptr)
+    i = (i + 1) & (slots.size() - 1);
   slots[i] = node;
-  count++;
+}
+
+bool DzCardDataIndex::insert(uint32_t id, DzCardData *node) {
+  if (empty() || id > maxid) {
+    runids.push_back(id);
+    runnodes.push_back(node);
+    maxid = id;
+  } else {
+    if (find(id) != nullptr)
+      return false;
+    if ((hashed + 1) * 4 > slots.size() * 3) {
+      std::vector<DzCardData *> old;
+      old.swap(slots);
+      slots.assign(old.empty() ? 64 : old.size() * 2, nullptr);
+      for (DzCardData *n : old)
+        if (n != nullptr)
+          hash(n);
+    }
+    hash(node);
+    hashed++;
+  }
+  last = node;
   return true;
 }
 
