@@ -72,7 +72,8 @@ void carddata_freeparagraphs(DzParagraph *&ring) {
 }
 
 DzCardData::DzCardData(const DzCardData &src)
-    : id(src.id), plain(src.plain), hilite(src.hilite) {
+    : id(src.id), hilite(src.hilite),
+      plain(src.plain != nullptr ? new std::string(*src.plain) : nullptr) {
   if (src.paragraphs == nullptr)
     return;
   DzParagraph *p = src.paragraphs;
@@ -87,15 +88,15 @@ DzCardData::~DzCardData() { freedata(); }
 
 void DzCardData::freedata() {
   carddata_freeparagraphs(paragraphs);
-  plain.clear();
+  plain.reset();
   id &= ~PLAIN_TEXT;
 }
 
 DzParagraph *DzCardData::getparagraphs() {
   if (id & PLAIN_TEXT) {
     // The text ends at its first NUL; each run of line feeds is one break.
-    size_t n = strnlen(plain.data(), plain.size());
-    const char *t = plain.data();
+    const char *t = plain != nullptr ? plain->data() : "";
+    size_t n = plain != nullptr ? strnlen(t, plain->size()) : 0;
     size_t i = 0;
     DzParagraph *ring = nullptr;
     while (i < n) {
@@ -110,7 +111,7 @@ DzParagraph *DzCardData::getparagraphs() {
       p->settext(t + s, (uint16_t)(i - s));
       p->appendto(ring);
     }
-    plain.clear();
+    plain.reset();
     id &= ~PLAIN_TEXT;
     paragraphs = ring;
   }
@@ -124,7 +125,8 @@ DzParagraph *DzCardData::getparagraphs() {
 
 void DzCardData::setparagraphs(DzParagraph *ring) {
   paragraphs = ring;
-  plain.clear();
+  if (plain != nullptr)  // old records only
+    plain.reset();
   id &= ~PLAIN_TEXT;
 }
 
@@ -149,9 +151,9 @@ int DzCardData::load(DzStream *stream, DzParagraphOwner *owner,
       return s;
     std::unique_ptr<char[]> owned(bytes);
     if (bytes != nullptr)
-      plain.assign(bytes, (size_t)length + 1);
-    if (Dziostackkey != nullptr && !plain.empty())
-      plain.back() = '\0';  // the writer leaves the terminator unscrambled
+      plain.reset(new std::string(bytes, (size_t)length + 1));
+    if (Dziostackkey != nullptr && plain != nullptr)
+      plain->back() = '\0';  // the writer leaves the terminator unscrambled
     return IO_NORMAL;
   }
   for (;;) {
@@ -182,20 +184,21 @@ int DzCardData::save(DzStream *stream, uint8_t tag) {
   if (tag == TAG_BUTTON_CARDDATA)
     return io_write_uint8(hilite ? 1 : 0, stream);
   if (id & PLAIN_TEXT) {
-    if (plain.empty())
+    if (plain == nullptr || plain->empty())
       return io_write_uint8(0, stream);
-    size_t n = plain.size();
-    if (plain.back() == '\0')
-      return io_write_string(plain.data(), (uint32_t)(n - 1), false, 1, stream);
+    size_t n = plain->size();
+    if (plain->back() == '\0')
+      return io_write_string(plain->data(), (uint32_t)(n - 1), false, 1,
+                             stream);
     // A full record without terminator goes back as it came.
     if ((s = io_write_uint8((uint8_t)n, stream)) != IO_NORMAL)
       return s;
     if (Dziostackkey != nullptr) {
       std::unique_ptr<char[]> scrambled(
-          cipher_scramble(DzSlice(plain.data(), (uint32_t)n), Dziostackkey));
+          cipher_scramble(DzSlice(plain->data(), (uint32_t)n), Dziostackkey));
       return io_write(scrambled.get(), 1, n, stream);
     }
-    return io_write(plain.data(), 1, n, stream);
+    return io_write(plain->data(), 1, n, stream);
   }
   DzParagraph *p = paragraphs;
   if (p == nullptr)

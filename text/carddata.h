@@ -7,6 +7,7 @@
 #define DZ_TEXT_CARDDATA_H
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -68,10 +69,14 @@ public:
 private:
   void freedata();
 
+  // Laid out to fill a pool cell of 48 bytes: a field on many cards keeps
+  // one node on each.
   uint32_t id = 0;
-  DzParagraph *paragraphs = nullptr;  // owned ring
-  std::string plain;  // the plain text's bytes as read, terminator kept
   bool hilite = false;
+  DzParagraph *paragraphs = nullptr;  // owned ring
+  // The plain text's bytes as read, terminator kept; none once split (only
+  // old records hold one).
+  std::unique_ptr<std::string> plain;
 };
 
 // The nodes of a ring by card id, for a control on many cards. Nothing is

@@ -64,9 +64,23 @@ TEST(FieldGeometry, TextRectLeavesTheScrollbarOut) {
   EXPECT_EQ(f.gettextrect().width, 196 - 16 + 1);
 }
 
-// Reads a per-card record from bytes (after its tag) and writes it back.
+// The record a node writes.
+std::string saved(DzCardData &node, uint8_t tag) {
+  FILE *file = tmpfile();
+  DzStream *out = sys_openfile(file);
+  EXPECT_EQ(node.save(out, tag), IO_NORMAL);
+  fflush(file);
+  std::string written((size_t)ftell(file), '\0');
+  rewind(file);
+  EXPECT_EQ(fread(&written[0], 1, written.size(), file), written.size());
+  sys_close(&out);
+  return written;
+}
+
+// Reads a per-card record from bytes (after its tag) and writes it back
+// (or a copy of the node read).
 std::string roundtrip(const std::string &bytes, uint16_t ownertype, uint8_t tag,
-                      std::string *text = nullptr) {
+                      std::string *text = nullptr, bool copy = false) {
   DzStream *in = sys_openmemory(DzSlice(bytes.data(), (uint32_t)bytes.size()));
   DzCardData node;
   EXPECT_EQ(node.load(in, nullptr, ownertype, "2.7"), IO_NORMAL);
@@ -83,15 +97,11 @@ std::string roundtrip(const std::string &bytes, uint16_t ownertype, uint8_t tag,
     } while (p != ring);
     return std::string();
   }
-  FILE *file = tmpfile();
-  DzStream *out = sys_openfile(file);
-  EXPECT_EQ(node.save(out, tag), IO_NORMAL);
-  fflush(file);
-  std::string written((size_t)ftell(file), '\0');
-  rewind(file);
-  EXPECT_EQ(fread(&written[0], 1, written.size(), file), written.size());
-  sys_close(&out);
-  return written;
+  if (copy) {
+    DzCardData twin(node);
+    return saved(twin, tag);
+  }
+  return saved(node, tag);
 }
 
 TEST(CardData, RecordsGoBackAsTheyCame) {
@@ -110,6 +120,11 @@ TEST(CardData, RecordsGoBackAsTheyCame) {
   EXPECT_EQ(text, "a|b");
   EXPECT_EQ(roundtrip(lines, CT_FIELD, TAG_FIELD_CARDDATA),
             std::string(1, (char)TAG_FIELD_CARDDATA) + lines);
+  // a copy of a node not yet split writes the same record
+  EXPECT_EQ(roundtrip(lines, CT_FIELD, TAG_FIELD_CARDDATA, nullptr, true),
+            std::string(1, (char)TAG_FIELD_CARDDATA) + lines);
+  EXPECT_EQ(roundtrip(full, CT_FIELD, TAG_FIELD_CARDDATA, nullptr, true),
+            std::string(1, (char)TAG_FIELD_CARDDATA) + full);
 
   std::string empty = std::string("\x80\0\0\x07\x00", 5);
   roundtrip(empty, CT_FIELD, TAG_FIELD_CARDDATA, &text);
