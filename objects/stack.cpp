@@ -152,6 +152,8 @@ static bool leavingcards = false;
 
 void stack_leavecardsatend() { leavingcards = true; }
 
+bool stack_leavingcards() { return leavingcards; }
+
 // Freeing a stack's cards one by one took about as long as making them.
 // The ring stays reachable from here, so the leak checker stays quiet.
 static void leavecards(DzCard *&cards) {

@@ -549,5 +549,8 @@ DZ_GLOBALS_DECLARE(stack, DZ_STACK_GLOBALS)
 // after: it holds no file, window or external, and the stack's controls
 // and lists still go as before).
 void stack_leavecardsatend();
+// Whether that time has come: a control's share of every card (a
+// background field's text on each) is left with the cards.
+bool stack_leavingcards();
 
 #endif

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "controls/scrollbar.h"
 #include "interpreter/keywords.h"
@@ -57,6 +58,16 @@ DzField::DzField(const DzField &src)
     label.reset(new std::string(*src.label));
 }
 
+// Freeing a field's text of every card, paragraph by paragraph, took a
+// large part of the time putting it there had; at the process end the
+// ring goes with the cards, reachable from here for the leak checker.
+static void leavecarddata(DzCardData *&ring) {
+  static std::vector<DzCardData *> *left = new std::vector<DzCardData *>;
+  if (ring != nullptr)
+    left->push_back(ring);
+  ring = nullptr;
+}
+
 DzField::~DzField() {
   fieldedit_forget(this);
   if (Dzactivefield == this)
@@ -72,6 +83,8 @@ DzField::~DzField() {
     oldcarddata->setparagraphs(oldparagraphs);
   }
   paragraphs = oldparagraphs = nullptr;
+  if (stack_leavingcards())
+    leavecarddata(carddata);
   while (carddata != nullptr) {
     DzCardData *n = carddata->remove(carddata);
     delete n;
