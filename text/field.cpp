@@ -182,11 +182,14 @@ void DzField::openparagraphs() {
   uint8_t keep = opened;
   opened = 0;  // nothing redraws while the paragraphs open
   DzParagraph *p = paragraphs;
+  uint32_t count = 0;
   do {
     p->setparent(this);
     p->open();
     p = p->next();
+    count++;
   } while (p != paragraphs);
+  linecount = count;
   opened = keep;
   focusedpara = nullptr;
   resettext();

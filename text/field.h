@@ -137,6 +137,7 @@ public:
     joined.shrink_to_fit();
     joinedvalid = false;
     linecache = nullptr;
+    linecount = 0;
   }
   // Each line as laid out, a line feed at every wrap; empty when closed.
   void getformattedtext(DzValueHolder &vh);
@@ -392,6 +393,9 @@ private:
   // that reading the lines in turn walks the ring once.
   DzParagraph *linecache = nullptr;
   uint32_t linecacheno = 0;
+  // The number of shown paragraphs when known (counted as they open), 0
+  // otherwise: a line near the end is reached backwards from the last.
+  uint32_t linecount = 0;
 };
 
 // The field whose selection is current (Dzactivefield) and the field that

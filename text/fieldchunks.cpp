@@ -180,6 +180,15 @@ void DzField::getlines(uint32_t cardid, uint32_t first, uint32_t last,
     p = linecache;
     n = linecacheno;
   }
+  if (shown && linecount != 0) {
+    uint32_t target = std::min(first, linecount);
+    if (linecount - target < target - n) {
+      p = ring->prev();
+      n = linecount;
+      for (; n > target; n--)
+        p = p->prev();
+    }
+  }
   while (n < first && p->next() != ring) {
     p = p->next();
     n++;

@@ -71,6 +71,7 @@ bool DzField::sort(uint32_t cardid, DzValueHolder &ep, int unit, int direction,
   textchanged();
   if (shown) {
     paragraphs = sorted;
+    linecount = (uint32_t)order.size() + (trailing != nullptr ? 1 : 0);
     if (carddata != nullptr)
       carddata->setparagraphs(sorted);
     resettext();
