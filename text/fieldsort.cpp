@@ -57,21 +57,17 @@ bool DzField::sort(uint32_t cardid, DzValueHolder &ep, int unit, int direction,
   }
   sort_keys_finish(keys);
   util_sort(keys.records.data(), keys.records.size(), direction, kind);
-  // the ring is built again in the new order
-  DzParagraph *head = ring;
-  for (DzParagraph *q : order)
-    q->remove(head);
-  if (trailing != nullptr)
-    trailing->remove(head);
-  DzParagraph *sorted = nullptr;
+  // the ring is linked again in the new order, the empty last line last
+  order.clear();
   for (const DzSortKey &k : keys.records)
-    static_cast<DzParagraph *>(k.item)->appendto(sorted);
+    order.push_back(static_cast<DzParagraph *>(k.item));
   if (trailing != nullptr)
-    trailing->appendto(sorted);
+    order.push_back(trailing);
+  DzParagraph *sorted = DzParagraph::relink(order.data(), order.size());
   textchanged();
   if (shown) {
     paragraphs = sorted;
-    linecount = (uint32_t)order.size() + (trailing != nullptr ? 1 : 0);
+    linecount = (uint32_t)order.size();
     if (carddata != nullptr)
       carddata->setparagraphs(sorted);
     resettext();

@@ -345,6 +345,16 @@ void DzParagraph::settext(const char *bytes, uint16_t length) {
   b->setindex(text, 0, length);
 }
 
+DzParagraph *DzParagraph::relink(DzParagraph *const *order, size_t count) {
+  // Each link written once, with no walk: after a sort the paragraphs lie
+  // all over memory, and a walk would wait on each in turn.
+  for (size_t i = 0; i < count; i++) {
+    order[i]->DzDLList::next = order[i + 1 < count ? i + 1 : 0];
+    order[i]->DzDLList::prev = order[i != 0 ? i - 1 : count - 1];
+  }
+  return count != 0 ? order[0] : nullptr;
+}
+
 void DzParagraph::makedefault() {
   if (!text) {
     text = textalloc(1);

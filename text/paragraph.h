@@ -74,6 +74,10 @@ public:
 
   DzParagraph *next() const { return static_cast<DzParagraph *>(getnext()); }
   DzParagraph *prev() const { return static_cast<DzParagraph *>(getprev()); }
+  // Links the paragraphs into one ring in the order given and answers its
+  // head. They must make up whole rings between them (a ring reordered):
+  // a paragraph left out would still point into them.
+  static DzParagraph *relink(DzParagraph *const *order, size_t count);
   void setparent(DzParagraphOwner *owner) { parent = owner; }
   DzParagraphOwner *owner() const;
 
