@@ -133,8 +133,8 @@ public:
   void gettext(uint32_t cardid, DzValueHolder &vh);
   // Forgets the joined text: every change to the shown paragraphs calls it.
   void textchanged() {
-    joined.clear();
-    joined.shrink_to_fit();
+    if (joined.capacity() > sizeof(std::string))  // nothing to give back else
+      std::string().swap(joined);
     joinedvalid = false;
     linecache = nullptr;
     linecount = 0;
