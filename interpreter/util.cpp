@@ -950,7 +950,10 @@ int comparekeys(const DzSortKey &a, const DzSortKey &b, int kind) {
   const char *tb = b.text ? b.text : "";
   switch (kind) {
   case SORT_TEXT:
-    return strcmp(ta, tb);
+    if (a.prefix != b.prefix)
+      return a.prefix < b.prefix ? -1 : 1;
+    // the same eight bytes: the same text if it ends among them
+    return (a.prefix & 0xff) == 0 ? 0 : strcmp(ta + 8, tb + 8);
   case SORT_INTERNATIONAL:
     // The keys are the engine's text: Mac OS Roman, collated by its own
     // table (the system's locales know only UTF-8).
@@ -991,11 +994,23 @@ void sortkind(DzSortKey *keys, DzSortKey *scratch, size_t n, bool descending) {
     mergeinto<KIND, false>(scratch, keys, n);
 }
 
+// The first eight bytes of a text as a big-endian number, zeros past its
+// end: two numbers compare as the bytes do.
+uint64_t textprefix(const char *text) {
+  uint64_t p = 0;
+  for (int i = 0; i < 8 && text != nullptr && text[i] != '\0'; i++)
+    p |= (uint64_t)(unsigned char)text[i] << (56 - 8 * i);
+  return p;
+}
+
 }  // namespace
 
 void util_sort(DzSortKey *keys, size_t count, int direction, int kind) {
   if (count < 2)
     return;
+  if (kind == SORT_TEXT)
+    for (size_t i = 0; i < count; i++)
+      keys[i].prefix = textprefix(keys[i].text);
   std::vector<DzSortKey> scratch(keys, keys + count);
   bool descending = direction == SORT_DESCENDING;
   if (kind == SORT_TEXT)

@@ -229,7 +229,13 @@ size_t util_split_lines(DzSlice s, std::vector<DzSlice> &lines, bool twobyte);
 // A record that util_sort orders: text key, number key and the item sorted.
 struct DzSortKey {
   char *text = nullptr;  // NUL-terminated; owned by the caller
-  double number = 0.0;
+  // A text sort (SORT_TEXT) writes the text's first eight bytes over the
+  // number, which it does not use: most pairs are told apart by them
+  // without reading the texts, which lie all over memory.
+  union {
+    double number = 0.0;
+    uint64_t prefix;
+  };
   void *item = nullptr;
 };
 

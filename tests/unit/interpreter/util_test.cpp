@@ -616,16 +616,31 @@ TEST_F(UtilTest, SortByteOrderAndNumbers) {
 }
 
 // Random records with many equal keys, of every length from 0 to 300:
-// the order is that of a stable sort by the same comparison.
+// the order is that of a stable sort by the same comparison. Texts that
+// share their first eight bytes (or end within them) are told apart by
+// what follows, bytes above 127 after those below.
 TEST_F(UtilTest, SortAgreesWithStableSort) {
   srand(5);
-  const char *texts[] = {"", "a", "ab", "b", "ba", "c"};
+  const char *texts[] = {"",
+                         "a",
+                         "ab",
+                         "b",
+                         "ba",
+                         "c",
+                         "abcdefg",
+                         "abcdefgh",
+                         "abcdefgha",
+                         "abcdefghb",
+                         "abcdefgh\xE9",
+                         "abcdefgi",
+                         "\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9x"};
+  const int ntexts = (int)(sizeof texts / sizeof texts[0]);
   for (size_t n = 0; n <= 300; n++) {
     std::vector<DzSortKey> keys(n);
     std::vector<int> ids(n);
     for (size_t i = 0; i < n; i++) {
       ids[i] = (int)i;
-      keys[i].text = const_cast<char *>(texts[rand() % 6]);
+      keys[i].text = const_cast<char *>(texts[rand() % ntexts]);
       keys[i].number = rand() % 7 - 3.5;
       keys[i].item = &ids[i];
     }
