@@ -31,30 +31,34 @@ bool DzField::sort(uint32_t cardid, DzValueHolder &ep, int unit, int direction,
     unselect(false);
   }
   DzParagraph *ring = cardparagraphs(cardid);
+  // an empty last line takes no part and stays last
+  DzParagraph *trailing = ring->prev();
+  if (trailing == ring || trailing->gettextsize() != 0)
+    trailing = nullptr;
+  DzParagraph *end = trailing != nullptr ? trailing : ring;
+  if (ring->next() == end)
+    return true;  // fewer than two lines
   std::vector<DzParagraph *> order;
+  DzSortKeys keys;
+  if (shown && linecount != 0) {
+    order.reserve(linecount);
+    keys.records.reserve(linecount);
+    keys.offsets.reserve(linecount);
+  }
+  // One walk makes the keys: the next paragraph is asked for before this
+  // one's key is made, so that waiting for it (a long text's paragraphs
+  // lie apart) overlaps the work.
+  std::string text;
   DzParagraph *p = ring;
   do {
+    DzParagraph *next = p->next();
     order.push_back(p);
-    p = p->next();
-  } while (p != ring);
-  // an empty last line takes no part and stays last
-  DzParagraph *trailing = nullptr;
-  if (order.size() > 1 && order.back()->gettextsize() == 0) {
-    trailing = order.back();
-    order.pop_back();
-  }
-  if (order.size() < 2)
-    return true;
-  DzSortKeys keys;
-  keys.records.reserve(order.size());
-  keys.offsets.reserve(order.size());
-  std::string text;
-  for (DzParagraph *q : order) {
     text.clear();
-    field_appendparagraph(q, text);
+    field_appendparagraph(p, text);
     sort_makekey(ep, keys, kind, DzSlice(text.data(), (uint32_t)text.size()),
-                 key, q);
-  }
+                 key, p);
+    p = next;
+  } while (p != end);
   sort_keys_finish(keys);
   util_sort(keys.records.data(), keys.records.size(), direction, kind);
   // the ring is linked again in the new order, the empty last line last
