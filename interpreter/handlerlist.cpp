@@ -235,6 +235,7 @@ bool handlerlist_maydefine(uint8_t kind, DzSlice name) {
 }
 
 std::vector<uint16_t> handlerlist_keepnames(const DzHandlerList &list) {
+  Dzdefinedgrowth++;
   std::vector<uint16_t> slots;
   for (uint8_t k = 0; k < 4; k++)
     for (DzHandler *h = list.gethandlers((uint8_t)(k + 1)); h != nullptr;
@@ -252,6 +253,8 @@ void handlerlist_releasenames(const std::vector<uint16_t> &slots) {
 }
 
 void DzHandlerList::countnames(int by) {
+  if (by > 0)
+    Dzdefinedgrowth++;
   for (int k = 0; k < 4; k++)
     for (DzHandler *h = handlers[k]; h != nullptr; h = h->next)
       definedcounts[definedslot((uint8_t)(k + 1), h->getname())] +=

@@ -108,6 +108,9 @@ private:
 // parsed again, dropped or freed with its object), so that a call site may
 // keep the handler it found while the count stays; kept by resets, so that
 // a remembered count never matches again.
+// Dzdefinedgrowth grows whenever handler names are counted in (see
+// handlerlist_maydefine), so that a name found undefined may be
+// remembered as such while it stays; kept by resets likewise.
 #define DZ_HANDLERLIST_GLOBALS(V, O, K)                                        \
   V(bool, Dzpreservevariables, false)                                          \
   O(DzVariable *, Dzoldscriptlocals, nullptr, handlerlist_freevariables)       \
@@ -118,7 +121,8 @@ private:
     handlerlist_freevariables)                                                 \
   V(DzVariable *, Dzmessagevar, Dzglobals)                                     \
   V(DzVariable *, Dzeachvar, Dzglobals->next)                                  \
-  K(uint64_t, Dzhandlerlistchanges, 1)
+  K(uint64_t, Dzhandlerlistchanges, 1)                                         \
+  K(uint64_t, Dzdefinedgrowth, 1)
 DZ_GLOBALS_DECLARE(handlerlist, DZ_HANDLERLIST_GLOBALS)
 
 // A new engine variable of that name (an owned copy), empty.

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -501,6 +502,23 @@ static void printerrors(DzObject *target) {
 }
 
 static bool cardpathclear(const DzObject *card, uint8_t kind, DzSlice name);
+static bool knownunhandled(const char *mname);
+static bool messagenohandler(const char *mname, DzSlice &name);
+
+// The end of a message: "the result" emptied after one not sent by the
+// send command, an error reported unless caught.
+static DzExecStatus messagedone(DzObject *obj, DzExecStatus status, bool send) {
+  if (status != ES_ERROR || Dzerrorlock != 0 || Dztrydepth != 0) {
+    if (!send && Dzresultvar != nullptr)
+      Dzresultvar->empty();
+    return status;
+  }
+  if (Dznoui)
+    printerrors(obj);
+  else if (!send)
+    obj->senderrors();
+  return ES_ERROR;
+}
 
 DzExecStatus DzObject::message(const char *mname, DzParameter *params,
                                bool changedefault, bool send) {
@@ -516,7 +534,25 @@ DzExecStatus DzObject::message(const char *mname, DzParameter *params,
     Dzscreen->delaymessage(this, Dznametable[MN_IDLE], (int32_t)Dzidlerate);
   if (stack != nullptr)
     Dzscreen->syncwindow(Dzstackservice->getwindow(stack));
+  // A message known to have no handler anywhere runs no script: the
+  // default stack and target it would set are back before anyone looks.
+  if (knownunhandled(mname)) {
+    DzExecStatus status = ES_NOT_HANDLED;
+    if (Dzscreen->checkabort()) {
+      Dzerrorobject = this;
+      status = ES_ERROR;
+    } else {
+      Dzdebugcontext = -1;
+    }
+    return messagedone(this, status, send);
+  }
+  return deliver(stack, mname, params, changedefault, send);
+}
 
+// The rest of message, for one that some handler may take.
+[[gnu::noinline]] DzExecStatus
+DzObject::deliver(DzStack *stack, const char *mname, DzParameter *params,
+                  bool changedefault, bool send) {
   DzStack *oldstack = Dzdefaultstack;
   DzObject *oldtarget = Dztarget;
   if (changedefault) {
@@ -531,8 +567,8 @@ DzExecStatus DzObject::message(const char *mname, DzParameter *params,
     status = ES_ERROR;
   } else {
     Dzdebugcontext = -1;
-    DzSlice name = DzSlice::fromcstr(mname);
-    if (object_nohandler(HT_MESSAGE, name) ||
+    DzSlice name;
+    if (messagenohandler(mname, name) ||
         (pendingscripts != 0 && cardpathclear(this, HT_MESSAGE, name))) {
       status = ES_NOT_HANDLED;
     } else {
@@ -546,20 +582,11 @@ DzExecStatus DzObject::message(const char *mname, DzParameter *params,
     Dzdefaultstack = oldstack;
   Dztarget = oldtarget;
   Dzdynamicpath = olddynamic;
-
-  if (status != ES_ERROR || Dzerrorlock != 0 || Dztrydepth != 0) {
-    if (!send && Dzresultvar != nullptr)
-      Dzresultvar->empty();
-    return status;
-  }
-  if (Dznoui)
-    printerrors(this);
-  else if (!send)
-    senderrors();
-  return ES_ERROR;
+  return messagedone(this, status, send);
 }
 
-bool object_stack_exhausted() {
+// Inline into toodeep, which every message asks.
+[[gnu::always_inline]] static inline bool stackexhausted() {
   if (!Dzcheckstackdepth || Dzstackbase == nullptr)
     return false;
   const char *here = static_cast<const char *>(__builtin_frame_address(0));
@@ -568,18 +595,72 @@ bool object_stack_exhausted() {
   return used > Dzrecursionlimit || used > stackceiling;
 }
 
+bool object_stack_exhausted() { return stackexhausted(); }
+
 size_t object_stack_ceiling() { return stackceiling; }
 
 // Whether this many bytes of machine stack are in use since the base, or
 // this many handle runs nest, that a further one must not start.
-static bool toodeep() {
-  return handledepth >= Dzmaxrecursiondepth || object_stack_exhausted();
+[[gnu::always_inline]] static inline bool toodeep() {
+  return handledepth >= Dzmaxrecursiondepth || stackexhausted();
 }
 
 bool object_nohandler(uint8_t kind, DzSlice name) {
   return pendingscripts == 0 && scriptlesshandlers == 0 && !Dzmessagemessages &&
          !handlerlist_maydefine(kind, name) &&
          !dispatch_mayexternal(kind, name) && !toodeep();
+}
+
+// Whether a name is an entry of the names table: text that never moves
+// or changes, so its address may stand for it.
+static bool isnametableentry(const char *mname) {
+  static const std::vector<const char *> sorted = [] {
+    std::vector<const char *> v(Dznametable, Dznametable + NT_COUNT);
+    std::sort(v.begin(), v.end(), std::less<const char *>());
+    return v;
+  }();
+  return std::binary_search(sorted.begin(), sorted.end(), mname,
+                            std::less<const char *>());
+}
+
+// The engine's own messages that no script names, remembered by address
+// until names are counted in again (Dzdefinedgrowth), so that the card
+// messages of a stack without scripts for them pass without hashing
+// their names. Kept only while no externals are loaded, which would
+// answer any name.
+namespace {
+struct DzUnnamed {
+  const char *name;
+  uint64_t growth;
+};
+DzUnnamed unnamed[64];
+
+DzUnnamed &unnamedslot(const char *mname) {
+  return unnamed[(reinterpret_cast<uintptr_t>(mname) >> 3) & 63];
+}
+}  // namespace
+
+// object_nohandler for a message remembered above, without its name.
+static inline bool knownunhandled(const char *mname) {
+  const DzUnnamed &u = unnamedslot(mname);
+  return u.name == mname && u.growth == Dzdefinedgrowth &&
+         Dzbuiltinexternals == nullptr && Dzexternals == nullptr &&
+         pendingscripts == 0 && scriptlesshandlers == 0 && !Dzmessagemessages &&
+         stack_loadedexternals() == 0 && !toodeep();
+}
+
+// object_nohandler for a message, which sets name to the message's name;
+// an engine message found unhandled is remembered.
+static bool messagenohandler(const char *mname, DzSlice &name) {
+  name = DzSlice::fromcstr(mname);
+  if (!object_nohandler(HT_MESSAGE, name))
+    return false;
+  if (isnametableentry(mname)) {
+    DzUnnamed &u = unnamedslot(mname);
+    u.name = mname;
+    u.growth = Dzdefinedgrowth;
+  }
+  return true;
 }
 
 // While scripts wait to be parsed every message walks its path, which may

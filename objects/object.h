@@ -298,6 +298,10 @@ public:
   // (disabled objects still get it, errors are left to the caller).
   DzExecStatus message(const char *name, DzParameter *params = nullptr,
                        bool changedefault = true, bool send = false);
+  // The part of message that walks the path, once the name is not known
+  // to have no handler.
+  DzExecStatus deliver(DzStack *stack, const char *name, DzParameter *params,
+                       bool changedefault, bool send);
   DzExecStatus messagewithstring(const char *name, DzSlice s);
   DzExecStatus messagewithstrings(const char *name, DzSlice s1, DzSlice s2);
   DzExecStatus messagewithint(const char *name, int32_t n);
