@@ -42,10 +42,11 @@ bool samekey(const DzPropertyElement &e, DzSlice key, uint32_t hash,
     return false;
   if (key.len == 0)
     return true;
+  const char *k = e.bytes();
   if (casesensitive)
-    return memcmp(e.block, key.ptr, key.len) == 0;
+    return memcmp(k, key.ptr, key.len) == 0;
   for (uint32_t i = 0; i < key.len; i++)
-    if (util_lower((unsigned char)e.block[i]) !=
+    if (util_lower((unsigned char)k[i]) !=
         util_lower((unsigned char)key.ptr[i]))
       return false;
   return true;
@@ -61,6 +62,30 @@ char *makeblock(DzSlice key, DzSlice text) {
     memcpy(b + key.len + 1, text.ptr, text.len);
   b[key.len + 1 + text.len] = '\0';
   return b;
+}
+
+// Gives the element key and text: in its own bytes when they fit, else a
+// new block. Either may lie in the element's present bytes, which are
+// freed only after.
+void store(DzPropertyElement &e, DzSlice key, DzSlice text) {
+  char *old = e.block;
+  size_t need = (size_t)key.len + text.len + 2;
+  if (need <= DzPropertyElement::SMALL) {
+    char b[DzPropertyElement::SMALL];
+    if (key.len != 0)
+      memcpy(b, key.ptr, key.len);
+    b[key.len] = '\0';
+    if (text.len != 0)
+      memcpy(b + key.len + 1, text.ptr, text.len);
+    b[key.len + 1 + text.len] = '\0';
+    memcpy(e.small, b, need);
+    e.block = nullptr;
+  } else {
+    e.block = makeblock(key, text);
+  }
+  delete[] old;
+  e.keylen = key.len;
+  e.textlen = text.len;
 }
 
 // The holder's text, or empty for a holder without one.
@@ -99,12 +124,10 @@ int readbe(DzStream *stream, int bytes, uint32_t &v) {
 
 }  // namespace
 
-DzSlice DzPropertyElement::getkey() const {
-  return DzSlice(block != nullptr ? block : kempty, keylen);
-}
+DzSlice DzPropertyElement::getkey() const { return DzSlice(bytes(), keylen); }
 
 DzSlice DzPropertyElement::gettext() const {
-  return DzSlice(block != nullptr ? block + keylen + 1 : kempty, textlen);
+  return DzSlice(bytes() + keylen + 1, textlen);
 }
 
 // ---- Making and copying ---------------------------------------------------
@@ -230,14 +253,10 @@ DzPropertyElement *DzPropertySet::find(DzSlice key, uint32_t hash,
   return nullptr;
 }
 
-DzPropertyElement *DzPropertySet::append(char *block, uint32_t keylen,
-                                         uint32_t textlen, uint32_t hash) {
+DzPropertyElement *DzPropertySet::append(uint32_t hash) {
   reserve((size_t)nelements + 1);
   DzPropertyElement &e = elements[nelements];
   e = DzPropertyElement();
-  e.block = block;
-  e.keylen = keylen;
-  e.textlen = textlen;
   e.hash = hash;
   nelements++;
   array = true;
@@ -251,13 +270,10 @@ DzPropertyElement *DzPropertySet::append(char *block, uint32_t keylen,
 
 void DzPropertySet::settext(DzPropertyElement &e, DzSlice text) {
   if (text.len == e.textlen && text.len != 0) {
-    memmove(e.block + e.keylen + 1, text.ptr, text.len);
+    memmove(e.bytes() + e.keylen + 1, text.ptr, text.len);
     return;
   }
-  char *b = makeblock(e.getkey(), text);
-  delete[] e.block;
-  e.block = b;
-  e.textlen = text.len;
+  store(e, e.getkey(), text);
 }
 
 // ---- Values ----------------------------------------------------------------
@@ -299,7 +315,7 @@ int DzPropertySet::set(DzValueHolder &vh, DzSlice key) {
   DzSlice text = hastext ? holdertext(vh) : DzSlice(kempty, 0);
   DzPropertyElement *e = find(key, hash, vh.casesensitive);
   if (e == nullptr)
-    e = append(makeblock(key, text), key.len, text.len, hash);
+    store(*(e = append(hash)), key, text);
   else if (hastext || state == VS_NONE)
     settext(*e, text);
   array = true;
@@ -331,8 +347,8 @@ void DzPropertySet::copyfrom(const DzVariable &source) {
     for (const DzArrayElement *s = source.buckets[b]; s; s = s->next) {
       DzSlice text = s->value.text.ptr != nullptr ? s->value.text
                                                   : DzSlice(kempty, 0);
-      DzPropertyElement *e = append(makeblock(s->getkey(), text), s->keylen,
-                                    text.len, s->hash);
+      DzPropertyElement *e = append(s->hash);
+      store(*e, s->getkey(), text);
       e->state = s->value.state;
       e->number = s->value.number;
     }
@@ -447,7 +463,9 @@ DzIOStatus DzPropertySet::load(DzStream *stream) {
     if ((status = readbe(stream, lenbytes, valuelen)) != IO_NORMAL)
       return (DzIOStatus)status;
     if (valuelen == 0) {
-      append(makeblock(key, DzSlice()), key.len, 0, hash)->state = VS_STRING;
+      DzPropertyElement *e = append(hash);
+      store(*e, key, DzSlice());
+      e->state = VS_STRING;
       continue;
     }
     std::string unknown;
@@ -473,7 +491,10 @@ DzIOStatus DzPropertySet::load(DzStream *stream) {
     grown[key.len] = '\0';
     char *text = grown + key.len + 1;
     text[valuelen] = '\0';
-    DzPropertyElement *e = append(grown, key.len, valuelen, hash);
+    DzPropertyElement *e = append(hash);
+    e->block = grown;
+    e->keylen = key.len;
+    e->textlen = valuelen;
     e->state = VS_STRING;
     if (unknown.empty()) {
       if ((status = readexact(stream, text, valuelen)) != IO_NORMAL) {

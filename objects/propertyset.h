@@ -20,15 +20,22 @@ class DzValueHolder;
 class DzVariable;
 struct DzStream;
 
-// One element: key and text share one block (key, NUL, text, NUL).
+// One element: key and text share one run of bytes (key, NUL, text, NUL),
+// in the element itself when they fit (a short name and a number, most
+// often), else in a block of their own.
 struct DzPropertyElement {
-  char *block = nullptr;  // new[]; none for an empty key and no text
+  static const uint32_t SMALL = 16;
+  char *block = nullptr;  // new[]; none while the bytes lie in small
   uint32_t keylen = 0;
   uint32_t textlen = 0;
   double number = 0.0;
   uint32_t hash = 0;
   uint32_t state = 0;  // VS_NONE, VS_STRING, VS_NUMBER or VS_BOTH
+  char small[SMALL] = {};
 
+  // Where key, NUL, text, NUL lie.
+  const char *bytes() const { return block != nullptr ? block : small; }
+  char *bytes() { return block != nullptr ? block : small; }
   DzSlice getkey() const;
   DzSlice gettext() const;
 };
@@ -84,10 +91,8 @@ public:
 private:
   // The element with that key, or none.
   DzPropertyElement *find(DzSlice key, uint32_t hash, bool casesensitive) const;
-  // Appends an element over a block of key and text (taken over); it has
-  // no value yet.
-  DzPropertyElement *append(char *block, uint32_t keylen, uint32_t textlen,
-                            uint32_t hash);
+  // Appends an element without key, text or value, to be given them.
+  DzPropertyElement *append(uint32_t hash);
   // Replaces an element's value; the key stays.
   void settext(DzPropertyElement &e, DzSlice text);
   void reserve(size_t n);
