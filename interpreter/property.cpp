@@ -458,6 +458,16 @@ bool DzProperty::eval(DzValueHolder &ep) {
 
 // Hands the reading to the target chunk (and so to its object).
 bool DzProperty::getobjectprop(DzValueHolder &ep) {
+  // A custom property named in the script without a key, the most common
+  // read, needs no holder for a name or key.
+  if (which == P_CUSTOM && key == nullptr && target != nullptr) {
+    ep.setstring(customname);
+    if (!target->getprop((uint16_t)which, ep, DzSlice(), effective)) {
+      Dzexecerrors.addexecerror(EE_PROPERTY_GET_OBJECT, line, column);
+      return false;
+    }
+    return true;
+  }
   DzValueHolder child;
   child.copycontext(ep);
   DzSlice keytext;
@@ -496,6 +506,15 @@ bool DzProperty::set(DzValueHolder &ep) {
 
 // Hands the setting to the target chunk (and so to its object).
 bool DzProperty::setobjectprop(DzValueHolder &ep) {
+  if (which == P_CUSTOM && key == nullptr) {
+    // as below, without the holders a name or key would need
+    if (target == nullptr || !target->setprop((uint16_t)which, ep, customname,
+                                              DzSlice(), effective)) {
+      errorwithvalue(EE_PROPERTY_SET_OBJECT, ep, line, column);
+      return false;
+    }
+    return true;
+  }
   DzValueHolder namer, keyer;
   namer.copycontext(ep);
   keyer.copycontext(ep);

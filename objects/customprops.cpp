@@ -212,9 +212,10 @@ bool getstored(DzObject &obj, DzValueHolder &vh, DzSlice name, DzSlice key) {
     vh.setempty();
     return true;
   }
-  // The name may lie in the holder the value goes into.
-  std::string ekey(element.ptr != nullptr ? element.ptr : "", element.len);
-  set->fetch(vh, DzSlice(ekey.data(), (uint32_t)ekey.size()));
+  // The name may lie in the holder the value goes into: fetch is done
+  // with the key before it sets the holder, and the holder's buffer is
+  // overwritten only when it takes its own copy of the value.
+  set->fetch(vh, element);
   vh.ownstring();
   return true;
 }
@@ -289,8 +290,7 @@ bool setcustom(DzObject &obj, DzValueHolder &vh, DzSlice name, DzSlice key) {
     set = needset(obj, DzSlice());
     element = name;
   }
-  std::string ekey(element.ptr != nullptr ? element.ptr : "", element.len);
-  return set->set(vh, DzSlice(ekey.data(), (uint32_t)ekey.size())) != 0;
+  return set->set(vh, element) != 0;
 }
 
 // A property given as text (code 304): a built-in property word, else

@@ -533,7 +533,7 @@ DzExecStatus DzObject::message(const char *mname, DzParameter *params,
       (hashandlers & HH_MOUSE_STILL_DOWN))
     Dzscreen->delaymessage(this, Dznametable[MN_IDLE], (int32_t)Dzidlerate);
   if (stack != nullptr)
-    Dzscreen->syncwindow(Dzstackservice->getwindow(stack));
+    Dzscreen->syncwindow(stack->getwindow());
   // A message known to have no handler anywhere runs no script: the
   // default stack and target it would set are back before anyone looks.
   if (knownunhandled(mname)) {
