@@ -597,10 +597,6 @@ void DzObject::getplainlongid(DzValueHolder &vh) {
     vh.copystring(buf, (uint32_t)strlen(buf));
     return;
   }
-  DzValueHolder pv(parent);
-  parent->getprop(0, P_LONGID, pv, DzSlice(), false);
-  if (pv.state == VS_NUMBER)
-    pv.numbertostring();
   // "<type> id <id> of ", put together by hand: "create" answers a long
   // id for every object it makes
   size_t n = strnlen(type, 40);
@@ -618,8 +614,25 @@ void DzObject::getplainlongid(DzValueHolder &vh) {
     buf[n++] = digits[--k];
   memcpy(buf + n, " of ", 4);
   n += 4;
-  // Mostly one copy of both parts.
+  // Mostly one copy of both parts; a stack that names itself by its file
+  // or name (what its long id quotes) is written in place.
   char whole[256];
+  const char *label = parent->gettype() == CT_STACK
+                          ? static_cast<DzStack *>(parent)->getlonglabel()
+                          : nullptr;
+  size_t labellen = label != nullptr ? strlen(label) : 0;
+  if (labellen != 0 && n + labellen + 8 <= sizeof whole) {
+    memcpy(whole, buf, n);
+    memcpy(whole + n, "stack \"", 7);
+    memcpy(whole + n + 7, label, labellen);
+    whole[n + 7 + labellen] = '"';
+    vh.copystring(whole, (uint32_t)(n + labellen + 8));
+    return;
+  }
+  DzValueHolder pv(parent);
+  parent->getprop(0, P_LONGID, pv, DzSlice(), false);
+  if (pv.state == VS_NUMBER)
+    pv.numbertostring();
   if (n + pv.text.len <= sizeof whole) {
     memcpy(whole, buf, n);
     if (pv.text.len != 0)

@@ -218,6 +218,14 @@ const char *DzStack::gettypestring() const { return "stack"; }
 
 DzStack *DzStack::getstack() { return this; }
 
+const char *DzStack::getlonglabel() const {
+  if (filename != nullptr && *filename != '\0')
+    return filename;
+  if (Dzdispatcher != nullptr && Dzdispatcher->ismainstack(this))
+    return getname();
+  return nullptr;
+}
+
 void DzStack::open() { openrect(rect, STACK_MODE_OWN); }
 
 void DzStack::close() {

@@ -281,6 +281,10 @@ public:
 
   // ---- File name and stackFiles ----
   const char *getfilename() const { return filename; }
+  // What the stack's long name and id quote: its file, else its name when
+  // it is a main stack; none (or empty) for a substack, which names itself
+  // within its main stack.
+  const char *getlonglabel() const;
   // Keeps a normalised copy: "/../" steps remove the folder before them,
   // "/./" and "//" become "/". None clears it.
   void setfilename(const char *path);

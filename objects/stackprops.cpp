@@ -116,10 +116,7 @@ struct DzStackProps {
   }
   static bool getlongname(Call &c, DzValueHolder &vh) {
     DzStack &s = c.object;
-    const char *label =
-        s.filename != nullptr && *s.filename != '\0'               ? s.filename
-        : Dzdispatcher != nullptr && Dzdispatcher->ismainstack(&s) ? s.getname()
-                                                                   : nullptr;
+    const char *label = s.getlonglabel();
     if (label != nullptr && *label != '\0') {
       // Every long id of a card or control ends in this: made in place
       // when it is short.
