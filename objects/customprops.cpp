@@ -181,7 +181,7 @@ bool ownhandler(DzObject &obj, DzValueHolder &vh, DzSlice name) {
 // runs.
 DzExecStatus askhandler(DzObject &obj, uint8_t kind, DzSlice name,
                         DzParameter *params) {
-  if (object_nohandler(kind, name))
+  if (object_pathnohandler(&obj, kind, name))
     return ES_NOT_HANDLED;
   DzStack *olddefault = Dzdefaultstack;
   DzObject *oldtarget = Dztarget;
@@ -228,7 +228,7 @@ bool getcustom(DzObject &obj, DzValueHolder &vh, DzSlice name, DzSlice key) {
   bool byset = current != nullptr && current->getname().len != 0 &&
                key.len == 0;
   if (Dzlockmessages ||
-      object_nohandler(HT_GETPROP, byset ? current->getname() : name))
+      object_pathnohandler(&obj, HT_GETPROP, byset ? current->getname() : name))
     return getstored(obj, vh, name, key);
   std::string propname(name.ptr != nullptr ? name.ptr : "", name.len);
   DzSlice pname(propname.data(), (uint32_t)propname.size());
@@ -262,7 +262,7 @@ bool setcustom(DzObject &obj, DzValueHolder &vh, DzSlice name, DzSlice key) {
     bool byset = current != nullptr && current->getname().len != 0 &&
                  key.len == 0;
     DzSlice asked = byset ? current->getname() : name;
-    if (!object_nohandler(HT_SETPROP, asked)) {
+    if (!object_pathnohandler(&obj, HT_SETPROP, asked)) {
       std::string handlername(asked.ptr != nullptr ? asked.ptr : "", asked.len);
       DzSlice hname(handlername.data(), (uint32_t)handlername.size());
       if (!ownhandler(obj, vh, hname)) {

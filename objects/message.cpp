@@ -663,6 +663,11 @@ static bool messagenohandler(const char *mname, DzSlice &name) {
   return true;
 }
 
+bool object_pathnohandler(const DzObject *obj, uint8_t kind, DzSlice name) {
+  return object_nohandler(kind, name) ||
+         (pendingscripts != 0 && cardpathclear(obj, kind, name));
+}
+
 // While scripts wait to be parsed every message walks its path, which may
 // parse them. A card's path holds no other card (front and back scripts
 // and a dynamic path aside), so when only other cards' scripts wait, a

@@ -467,6 +467,10 @@ void object_reporterrors(const char *firstline, DzObject *obj);
 // be parsed, no external answers it, the path is not too deep and nobody
 // watches the messages. Its path may then be passed by without walking it.
 bool object_nohandler(uint8_t kind, DzSlice name);
+// The same for one sent along obj's path: also true while only other
+// cards' scripts wait to be parsed when obj is a card, as no card lies on
+// another card's path.
+bool object_pathnohandler(const DzObject *obj, uint8_t kind, DzSlice name);
 
 // Deletes every node of a front or back script list.
 void object_freescriptlist(DzScriptnode *&list);
