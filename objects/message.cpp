@@ -501,9 +501,9 @@ static void printerrors(DzObject *target) {
   Dzerrorobject = nullptr;
 }
 
-static bool cardpathclear(const DzObject *card, uint8_t kind, DzSlice name);
-static bool knownunhandled(const char *mname);
-static bool messagenohandler(const char *mname, DzSlice &name);
+static bool knownunhandled(const DzObject *obj, const char *mname);
+static bool messagenohandler(const DzObject *obj, const char *mname,
+                             DzSlice &name);
 
 // The end of a message: "the result" emptied after one not sent by the
 // send command, an error reported unless caught.
@@ -536,7 +536,7 @@ DzExecStatus DzObject::message(const char *mname, DzParameter *params,
     Dzscreen->syncwindow(stack->getwindow());
   // A message known to have no handler anywhere runs no script: the
   // default stack and target it would set are back before anyone looks.
-  if (knownunhandled(mname)) {
+  if (knownunhandled(this, mname)) {
     DzExecStatus status = ES_NOT_HANDLED;
     if (Dzscreen->checkabort()) {
       Dzerrorobject = this;
@@ -568,8 +568,7 @@ DzObject::deliver(DzStack *stack, const char *mname, DzParameter *params,
   } else {
     Dzdebugcontext = -1;
     DzSlice name;
-    if (messagenohandler(mname, name) ||
-        (pendingscripts != 0 && cardpathclear(this, HT_MESSAGE, name))) {
+    if (messagenohandler(this, mname, name)) {
       status = ES_NOT_HANDLED;
     } else {
       status = util_send_front_scripts(HT_MESSAGE, name, params);
@@ -640,20 +639,32 @@ DzUnnamed &unnamedslot(const char *mname) {
 }
 }  // namespace
 
-// object_nohandler for a message remembered above, without its name.
-static inline bool knownunhandled(const char *mname) {
+// While scripts wait to be parsed every message walks its path, which may
+// parse them. A card's path holds no other card (front and back scripts
+// and a dynamic path aside), so when only other cards' scripts wait, none
+// waits on the path of a message to a card.
+[[gnu::noinline]] static bool cardpathwaitsnot(const DzObject *card) {
+  return pendingscripts == pendingcards().size() && Dzfrontscripts == nullptr &&
+         Dzbackscripts == nullptr && Dzdynamiccard == nullptr &&
+         card->gettype() == CT_CARD && pendingcards().count(card) == 0;
+}
+
+// object_pathnohandler for a message remembered above, without its name.
+static inline bool knownunhandled(const DzObject *obj, const char *mname) {
   const DzUnnamed &u = unnamedslot(mname);
   return u.name == mname && u.growth == Dzdefinedgrowth &&
          Dzbuiltinexternals == nullptr && Dzexternals == nullptr &&
-         pendingscripts == 0 && scriptlesshandlers == 0 && !Dzmessagemessages &&
-         stack_loadedexternals() == 0 && !toodeep();
+         scriptlesshandlers == 0 && !Dzmessagemessages &&
+         stack_loadedexternals() == 0 && !toodeep() &&
+         (pendingscripts == 0 || cardpathwaitsnot(obj));
 }
 
-// object_nohandler for a message, which sets name to the message's name;
-// an engine message found unhandled is remembered.
-static bool messagenohandler(const char *mname, DzSlice &name) {
+// object_pathnohandler for a message, which sets name to the message's
+// name; an engine message found unhandled is remembered.
+static bool messagenohandler(const DzObject *obj, const char *mname,
+                             DzSlice &name) {
   name = DzSlice::fromcstr(mname);
-  if (!object_nohandler(HT_MESSAGE, name))
+  if (!object_pathnohandler(obj, HT_MESSAGE, name))
     return false;
   if (isnametableentry(mname)) {
     DzUnnamed &u = unnamedslot(mname);
@@ -664,20 +675,10 @@ static bool messagenohandler(const char *mname, DzSlice &name) {
 }
 
 bool object_pathnohandler(const DzObject *obj, uint8_t kind, DzSlice name) {
-  return object_nohandler(kind, name) ||
-         (pendingscripts != 0 && cardpathclear(obj, kind, name));
-}
-
-// While scripts wait to be parsed every message walks its path, which may
-// parse them. A card's path holds no other card (front and back scripts
-// and a dynamic path aside), so when only other cards' scripts wait, a
-// message to a card that no handler names finds nothing on its path.
-static bool cardpathclear(const DzObject *card, uint8_t kind, DzSlice name) {
-  return pendingscripts == pendingcards().size() && Dzfrontscripts == nullptr &&
-         Dzbackscripts == nullptr && Dzdynamiccard == nullptr &&
-         card->gettype() == CT_CARD && pendingcards().count(card) == 0 &&
-         scriptlesshandlers == 0 && !Dzmessagemessages &&
-         !handlerlist_maydefine(kind, name) &&
+  if (pendingscripts == 0)
+    return object_nohandler(kind, name);
+  return cardpathwaitsnot(obj) && scriptlesshandlers == 0 &&
+         !Dzmessagemessages && !handlerlist_maydefine(kind, name) &&
          !dispatch_mayexternal(kind, name) && !toodeep();
 }
 
