@@ -486,11 +486,10 @@ bool customprops_setobjectprops(DzObject &obj, uint32_t parid,
 bool customprops_get(DzObject &obj, uint32_t parid, uint16_t which,
                      DzValueHolder &vh, DzSlice key, bool effective) {
   switch (which) {
-  case P_CUSTOM: {
-    DzSlice name = objectprops_text(vh);
-    std::string copy(name.ptr != nullptr ? name.ptr : "", name.len);
-    return getcustom(obj, vh, DzSlice(copy.data(), (uint32_t)copy.size()), key);
-  }
+  case P_CUSTOM:
+    // The name lies in the holder: getcustom reads it before it stores
+    // into the holder, or copies it first.
+    return getcustom(obj, vh, objectprops_text(vh), key);
   case P_VARIABLE: {
     uint16_t code;
     std::string name, k;
