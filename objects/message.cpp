@@ -533,18 +533,18 @@ DzExecStatus DzObject::message(const char *mname, DzParameter *params,
       (hashandlers & HH_MOUSE_STILL_DOWN))
     Dzscreen->delaymessage(this, Dznametable[MN_IDLE], (int32_t)Dzidlerate);
   if (stack != nullptr)
-    Dzscreen->syncwindow(stack->getwindow());
+    Dzscreen->syncwindow(Dzstackservice->getwindow(stack));
   // A message known to have no handler anywhere runs no script: the
   // default stack and target it would set are back before anyone looks.
   if (knownunhandled(this, mname)) {
-    DzExecStatus status = ES_NOT_HANDLED;
     if (Dzscreen->checkabort()) {
       Dzerrorobject = this;
-      status = ES_ERROR;
-    } else {
-      Dzdebugcontext = -1;
+      return messagedone(this, ES_ERROR, send);
     }
-    return messagedone(this, status, send);
+    Dzdebugcontext = -1;
+    if (!send && Dzresultvar != nullptr)
+      Dzresultvar->empty();
+    return ES_NOT_HANDLED;
   }
   return deliver(stack, mname, params, changedefault, send);
 }

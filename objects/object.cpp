@@ -617,8 +617,9 @@ void DzObject::getplainlongid(DzValueHolder &vh) {
   // Mostly one copy of both parts; a stack that names itself by its file
   // or name (what its long id quotes) is written in place.
   char whole[256];
-  const char *label = parent->gettype() == CT_STACK
-                          ? static_cast<DzStack *>(parent)->getlonglabel()
+  DzStack *stack = parent->gettype() == CT_STACK ? parent->getstack() : nullptr;
+  const char *label = stack != nullptr && stack == parent
+                          ? Dzstackservice->getlonglabel(stack)
                           : nullptr;
   size_t labellen = label != nullptr ? strlen(label) : 0;
   if (labellen != 0 && n + labellen + 8 <= sizeof whole) {

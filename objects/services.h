@@ -32,6 +32,9 @@ public:
   virtual uint32_t newid(DzStack *stack) { return 0; }
   // The window of the stack, none while it is closed (and in the base).
   virtual DzDrawable *getwindow(DzStack *stack) { return nullptr; }
+  // What the stack's long id quotes (DzStack::getlonglabel); none in the
+  // base.
+  virtual const char *getlonglabel(DzStack *stack) { return nullptr; }
   // The stack's current card; none in the base.
   virtual DzObject *getcurrentcard(DzStack *stack) { return nullptr; }
   virtual void resetcursor(DzStack *stack, bool force) {}

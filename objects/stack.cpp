@@ -116,6 +116,9 @@ public:
   }
   uint32_t newid(DzStack *stack) override { return stack->newid(); }
   DzDrawable *getwindow(DzStack *stack) override { return stack->getwindow(); }
+  const char *getlonglabel(DzStack *stack) override {
+    return stack->getlonglabel();
+  }
   DzObject *getcurrentcard(DzStack *stack) override {
     return stack->getcurcard();
   }
