@@ -52,15 +52,20 @@ bool samekey(const DzPropertyElement &e, DzSlice key, uint32_t hash,
   return true;
 }
 
-// A new block holding key, NUL, text, NUL.
-char *makeblock(DzSlice key, DzSlice text) {
-  char *b = new char[(size_t)key.len + text.len + 2];
+// Writes key, NUL, text, NUL at b, which has room for them.
+void putbytes(char *b, DzSlice key, DzSlice text) {
   if (key.len != 0)
     memcpy(b, key.ptr, key.len);
   b[key.len] = '\0';
   if (text.len != 0)
     memcpy(b + key.len + 1, text.ptr, text.len);
   b[key.len + 1 + text.len] = '\0';
+}
+
+// A new block holding key, NUL, text, NUL.
+char *makeblock(DzSlice key, DzSlice text) {
+  char *b = new char[(size_t)key.len + text.len + 2];
+  putbytes(b, key, text);
   return b;
 }
 
@@ -72,12 +77,7 @@ void store(DzPropertyElement &e, DzSlice key, DzSlice text) {
   size_t need = (size_t)key.len + text.len + 2;
   if (need <= DzPropertyElement::SMALL) {
     char b[DzPropertyElement::SMALL];
-    if (key.len != 0)
-      memcpy(b, key.ptr, key.len);
-    b[key.len] = '\0';
-    if (text.len != 0)
-      memcpy(b + key.len + 1, text.ptr, text.len);
-    b[key.len + 1 + text.len] = '\0';
+    putbytes(b, key, text);
     memcpy(e.small, b, need);
     e.block = nullptr;
   } else {
