@@ -456,40 +456,34 @@ bool DzProperty::eval(DzValueHolder &ep) {
   return getobjectprop(ep);
 }
 
-// Hands the reading to the target chunk (and so to its object).
-bool DzProperty::getobjectprop(DzValueHolder &ep) {
-  // A custom property named in the script without a key, the most common
-  // read, needs no holder for a name or key.
-  if (which == P_CUSTOM && key == nullptr && target != nullptr) {
-    ep.setstring(customname);
-    if (!target->getprop((uint16_t)which, ep, DzSlice(), effective)) {
-      Dzexecerrors.addexecerror(EE_PROPERTY_GET_OBJECT, line, column);
-      return false;
-    }
-    return true;
-  }
-  DzValueHolder child;
-  child.copycontext(ep);
-  DzSlice keytext;
-  if (which >= P_CUSTOM && which <= P_CUSTOMPROPERTIES) {
-    if (which == P_VARIABLE) {
-      if (!evalname(variable, ep, line, column))
-        return false;
-    } else {
-      ep.setstring(which == P_CUSTOM ? customname : DzSlice());
-    }
-    if (key != nullptr) {
-      if (!evalname(key, child, line, column))
-        return false;
-      keytext = child.text;
-    }
-  }
+[[gnu::always_inline]] inline bool DzProperty::gettarget(DzValueHolder &ep,
+                                                         DzSlice keytext) {
   if (target == nullptr ||
       !target->getprop((uint16_t)which, ep, keytext, effective)) {
     Dzexecerrors.addexecerror(EE_PROPERTY_GET_OBJECT, line, column);
     return false;
   }
   return true;
+}
+
+// The name of a custom property goes to the target in the holder, its
+// key beside it; holders are made only for what must be evaluated.
+bool DzProperty::getobjectprop(DzValueHolder &ep) {
+  if (which < P_CUSTOM || which > P_CUSTOMPROPERTIES)
+    return gettarget(ep, DzSlice());
+  if (which == P_VARIABLE) {
+    if (!evalname(variable, ep, line, column))
+      return false;
+  } else {
+    ep.setstring(which == P_CUSTOM ? customname : DzSlice());
+  }
+  if (key == nullptr)
+    return gettarget(ep, DzSlice());
+  DzValueHolder child;
+  child.copycontext(ep);
+  if (!evalname(key, child, line, column))
+    return false;
+  return gettarget(ep, child.text);
 }
 
 bool DzProperty::set(DzValueHolder &ep) {
@@ -504,41 +498,38 @@ bool DzProperty::set(DzValueHolder &ep) {
   return setobjectprop(ep);
 }
 
-// Hands the setting to the target chunk (and so to its object).
-bool DzProperty::setobjectprop(DzValueHolder &ep) {
-  if (which == P_CUSTOM && key == nullptr) {
-    // as below, without the holders a name or key would need
-    if (target == nullptr || !target->setprop((uint16_t)which, ep, customname,
-                                              DzSlice(), effective)) {
-      errorwithvalue(EE_PROPERTY_SET_OBJECT, ep, line, column);
-      return false;
-    }
-    return true;
-  }
-  DzValueHolder namer, keyer;
-  namer.copycontext(ep);
-  keyer.copycontext(ep);
-  DzSlice name, keytext;
-  if (which >= P_CUSTOM && which <= P_CUSTOMPROPERTIES) {
-    if (which == P_VARIABLE) {
-      if (!evalname(variable, namer, line, column))
-        return false;
-      name = namer.text;
-    } else {
-      name = which == P_CUSTOM ? customname : DzSlice();
-    }
-    if (key != nullptr) {
-      if (!evalname(key, keyer, line, column))
-        return false;
-      keytext = keyer.text;
-    }
-  }
+[[gnu::always_inline]] inline bool
+DzProperty::settarget(DzValueHolder &ep, DzSlice name, DzSlice keytext) {
   if (target == nullptr ||
       !target->setprop((uint16_t)which, ep, name, keytext, effective)) {
     errorwithvalue(EE_PROPERTY_SET_OBJECT, ep, line, column);
     return false;
   }
   return true;
+}
+
+[[gnu::always_inline]] inline bool DzProperty::setkeyed(DzValueHolder &ep,
+                                                        DzSlice name) {
+  if (key == nullptr)
+    return settarget(ep, name, DzSlice());
+  DzValueHolder keyer;
+  keyer.copycontext(ep);
+  if (!evalname(key, keyer, line, column))
+    return false;
+  return settarget(ep, name, keyer.text);
+}
+
+// As getobjectprop, with the name beside the value.
+bool DzProperty::setobjectprop(DzValueHolder &ep) {
+  if (which < P_CUSTOM || which > P_CUSTOMPROPERTIES)
+    return settarget(ep, DzSlice(), DzSlice());
+  if (which != P_VARIABLE)
+    return setkeyed(ep, which == P_CUSTOM ? customname : DzSlice());
+  DzValueHolder namer;
+  namer.copycontext(ep);
+  if (!evalname(variable, namer, line, column))
+    return false;
+  return setkeyed(ep, namer.text);
 }
 
 DzObject *DzProperty::objectfromtext(DzValueHolder &ep) {

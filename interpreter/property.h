@@ -115,6 +115,13 @@ private:
   DzParseStatus parsecount(DzScanner &sp);
   bool getobjectprop(DzValueHolder &ep);
   bool setobjectprop(DzValueHolder &ep);
+  // Sets the property with that name, after evaluating the key when there
+  // is one.
+  bool setkeyed(DzValueHolder &ep, DzSlice name);
+  // Hand the reading and setting to the target chunk (and so to its
+  // object); false after recording the error.
+  bool gettarget(DzValueHolder &ep, DzSlice keytext);
+  bool settarget(DzValueHolder &ep, DzSlice name, DzSlice keytext);
 };
 
 #endif
