@@ -642,11 +642,12 @@ DzUnnamed &unnamedslot(const char *mname) {
 // While scripts wait to be parsed every message walks its path, which may
 // parse them. A card's path holds no other card (front and back scripts
 // and a dynamic path aside), so when only other cards' scripts wait, none
-// waits on the path of a message to a card.
+// waits on the path of a message to a card. Every waiting object is then
+// among the cards, so a card's own mark tells whether it is one.
 [[gnu::noinline]] static bool cardpathwaitsnot(const DzObject *card) {
   return pendingscripts == pendingcards().size() && Dzfrontscripts == nullptr &&
          Dzbackscripts == nullptr && Dzdynamiccard == nullptr &&
-         card->gettype() == CT_CARD && pendingcards().count(card) == 0;
+         card->gettype() == CT_CARD && !card->waitsparse();
 }
 
 // object_pathnohandler for a message remembered above, without its name.

@@ -315,6 +315,8 @@ public:
   // script, no parsed form, no failed parse) when it is one now, or
   // counts it out; after every change of the script or its parsed form.
   void notepending();
+  // Whether it counts among them now.
+  bool waitsparse() const { return pendingparse; }
   // Reports the gathered errors ("errorDialog", or standard error when
   // there is no user interface) and clears them.
   void senderrors();
