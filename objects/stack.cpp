@@ -180,8 +180,13 @@ DzStack::~DzStack() {
   cardindex.invalidate();
   if (leavingcards)
     leavecards(cards);
-  while (cards != nullptr)
-    delete cards->remove(cards);
+  // Neither list holds a card of the stack now (nothing can go to one
+  // while it is deleted): the cards need not look for themselves there.
+  while (cards != nullptr) {
+    DzCard *card = cards->remove(cards);
+    card->setstate(false, CS_CARD_LISTED);
+    delete card;
+  }
   cardindex.invalidate();
   curcard = nullptr;
   for (DzObject **list : {&controls, &aclips, &vclips})
