@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <typeinfo>
 
 #include "interpreter/arrays.h"
 #include "interpreter/chunk.h"
@@ -317,6 +318,111 @@ static int arrayright(DzArithmetic *node, DzValueHolder &ep, double l) {
   return NR_NUMBER;
 }
 
+// How an operand of arithmetic is read: a constant with a number and a
+// plain variable (no index, exactly the variable node, whose evaloperand
+// only reads the cell) are read at hand, and so is a "+", "-" or "*" of
+// such operands; every other node is evaluated.
+static uint8_t operandway(DzExpression *e, double &number) {
+  if (e == nullptr)
+    return DzArithmetic::OPERAND_NODE;
+  if (e->fixednumber(number))
+    return DzArithmetic::OPERAND_CONSTANT;
+  if (auto *a = dynamic_cast<DzArithmetic *>(e)) {
+    bool simple = a->opcode == O_PLUS || a->opcode == O_MINUS ||
+                  a->opcode == O_TIMES;
+    return simple ? DzArithmetic::OPERAND_ARITHMETIC
+                  : DzArithmetic::OPERAND_NODE;
+  }
+  if (typeid(*e) != typeid(DzVariableRef))
+    return DzArithmetic::OPERAND_NODE;
+  auto *var = static_cast<DzVariableRef *>(e);
+  if (var->index != nullptr)
+    return DzArithmetic::OPERAND_NODE;
+  if (var->fixed != nullptr)
+    return DzArithmetic::OPERAND_FIXED;
+  if (var->handler == nullptr)
+    return DzArithmetic::OPERAND_NODE;
+  return var->param ? DzArithmetic::OPERAND_PARAMETER
+                    : DzArithmetic::OPERAND_LOCAL;
+}
+
+// Learns the ways of the node's operands, and of the operands of an
+// arithmetic operand, whose ways its own reading of them relies on.
+[[gnu::noinline]] static void knowoperands(DzArithmetic *node) {
+  node->leftway = operandway(node->left, node->leftnumber);
+  node->rightway = operandway(node->right, node->rightnumber);
+  node->leftnode = node->left;
+  node->rightnode = node->right;
+  if (node->leftway == DzArithmetic::OPERAND_ARITHMETIC)
+    knowoperands(static_cast<DzArithmetic *>(node->left));
+  if (node->rightway == DzArithmetic::OPERAND_ARITHMETIC)
+    knowoperands(static_cast<DzArithmetic *>(node->right));
+}
+
+// The number of a plain operand at hand, as its evaloperand would give
+// it: a constant's, or a variable's that holds a number (also beside its
+// text). False when the node must be evaluated.
+static inline bool leafathand(uint8_t way, const DzExpression *node,
+                              double constant, double &d) {
+  const DzVariable *v;
+  switch (way) {
+  case DzArithmetic::OPERAND_CONSTANT:
+    d = constant;
+    return true;
+  case DzArithmetic::OPERAND_PARAMETER: {
+    const auto *var = static_cast<const DzVariableRef *>(node);
+    v = var->handler->getvar(var->slot, true);
+    break;
+  }
+  case DzArithmetic::OPERAND_LOCAL: {
+    const auto *var = static_cast<const DzVariableRef *>(node);
+    v = var->handler->getvar(var->slot, false);
+    break;
+  }
+  case DzArithmetic::OPERAND_FIXED:
+    v = static_cast<const DzVariableRef *>(node)->fixed;
+    break;
+  default:
+    return false;
+  }
+  if (v == nullptr || (v->cell.state != VS_NUMBER && v->cell.state != VS_BOTH))
+    return false;
+  d = v->cell.number;
+  return true;
+}
+
+// The finite value of a "+", "-" or "*" whose operands are at hand, as its
+// evaluation would give it; false when it must be evaluated (an overflow
+// included, which it reports then).
+static inline bool nestedathand(const DzExpression *node, double &d) {
+  const auto *a = static_cast<const DzArithmetic *>(node);
+  double l = 0.0, r;
+  if ((a->left != nullptr &&
+       !leafathand(a->leftway, a->leftnode, a->leftnumber, l)) ||
+      !leafathand(a->rightway, a->rightnode, a->rightnumber, r))
+    return false;
+  switch (a->opcode) {
+  case O_PLUS:
+    d = l + r;
+    break;
+  case O_MINUS:
+    d = l - r;
+    break;
+  default:
+    d = l * r;
+    break;
+  }
+  return std::isfinite(d);
+}
+
+// An operand's number at hand: a plain one, or an arithmetic one.
+static inline bool operandathand(uint8_t way, const DzExpression *node,
+                                 double constant, double &d) {
+  if (way == DzArithmetic::OPERAND_ARITHMETIC)
+    return nestedathand(node, d);
+  return leafathand(way, node, constant, d);
+}
+
 // An operand as a number: arithmetic never reads an operand's text, so a
 // variable or constant with a number gives it straight.
 static inline int numberoperand(DzArithmetic *node, DzExpression *e,
@@ -341,54 +447,61 @@ static double remainder_of(double l, double r) {
   return fmod(l, r);
 }
 
+// The operation OP on two numbers (r not 0 where OP divides).
+template <int OP> static inline double operate(double l, double r) {
+  switch (OP) {
+  case O_PLUS:
+    return l + r;
+  case O_MINUS:
+    return l - r;
+  case O_TIMES:
+    return l * r;
+  case O_OVER:
+    return l / r;
+  case O_DIV: {
+    double result = l / r;
+    // toward zero; beyond 2^52 every double is whole already
+    if (std::fabs(result) < 0x1p52)
+      result = std::copysign((double)(int64_t)result, result);
+    return result;
+  }
+  default: {  // mod
+    double result = l / r;
+    if (std::isfinite(result))
+      result = remainder_of(l, r);
+    return result;
+  }
+  }
+}
+
 // One arithmetic operation of operator OP. Plain double arithmetic sets no
 // errno, and neither does fmod with a finite dividend and a divisor that
 // is not 0, so only the result is checked.
 template <int OP>
-static inline int arithmetic(DzArithmetic *node, DzValueHolder &ep,
-                             double &out) {
+[[gnu::noinline]] static int arithmetic(DzArithmetic *node, DzValueHolder &ep,
+                                        double &out) {
+  if (node->leftway == DzArithmetic::OPERAND_UNKNOWN)
+    knowoperands(node);
   double l = 0.0, r;  // unary plus and minus start from 0
-  if (node->left != nullptr) {
+  if (node->left != nullptr &&
+      !operandathand(node->leftway, node->leftnode, node->leftnumber, l)) {
     int st = numberoperand(node, node->left, ep, node->errors.left, l);
     if (st != NR_NUMBER)
       return st == NR_ERROR ? NR_ERROR : arrayleft(node, ep);
   }
   // The left value is all in l: the right operand may use the holder.
-  int st = numberoperand(node, node->right, ep, node->errors.right, r);
-  if (st != NR_NUMBER)
-    return st == NR_ERROR ? NR_ERROR : arrayright(node, ep, l);
-  double result;
+  if (!operandathand(node->rightway, node->rightnode, node->rightnumber, r)) {
+    int st = numberoperand(node, node->right, ep, node->errors.right, r);
+    if (st != NR_NUMBER)
+      return st == NR_ERROR ? NR_ERROR : arrayright(node, ep, l);
+  }
   if (OP == O_OVER || OP == O_DIV || OP == O_MOD) {
     if (r == 0.0) {
       Dzexecerrors.addexecerror(node->errors.zero, node->line, node->column);
       return NR_ERROR;
     }
   }
-  switch (OP) {
-  case O_PLUS:
-    result = l + r;
-    break;
-  case O_MINUS:
-    result = l - r;
-    break;
-  case O_TIMES:
-    result = l * r;
-    break;
-  case O_OVER:
-    result = l / r;
-    break;
-  case O_DIV:
-    result = l / r;
-    // toward zero; beyond 2^52 every double is whole already
-    if (std::fabs(result) < 0x1p52)
-      result = std::copysign((double)(int64_t)result, result);
-    break;
-  default:  // mod
-    result = l / r;
-    if (std::isfinite(result))
-      result = remainder_of(l, r);
-    break;
-  }
+  double result = operate<OP>(l, r);
   // A non-finite result is an overflow (also negative infinity and NaN).
   if (!std::isfinite(result)) {
     Dzexecerrors.addexecerror(node->errors.overflow, node->line, node->column);
@@ -396,6 +509,27 @@ static inline int arithmetic(DzArithmetic *node, DzValueHolder &ep,
   }
   out = result;
   return NR_NUMBER;
+}
+
+// The common case first: both operands at hand and a finite result, with
+// no call and no registers to save (a + b of two parameters). Anything
+// else, an error included, goes the general way, which reads the operands
+// again.
+template <int OP>
+static inline int arithmeticathand(DzArithmetic *node, DzValueHolder &ep,
+                                   double &out) {
+  double l = 0.0, r;
+  if ((node->left == nullptr ||
+       operandathand(node->leftway, node->leftnode, node->leftnumber, l)) &&
+      operandathand(node->rightway, node->rightnode, node->rightnumber, r) &&
+      ((OP != O_OVER && OP != O_DIV && OP != O_MOD) || r != 0.0)) {
+    double result = operate<OP>(l, r);
+    if (std::isfinite(result)) {
+      out = result;
+      return NR_NUMBER;
+    }
+  }
+  return arithmetic<OP>(node, ep, out);
 }
 
 bool DzArithmetic::eval(DzValueHolder &ep) {
@@ -409,17 +543,17 @@ bool DzArithmetic::eval(DzValueHolder &ep) {
 int DzArithmetic::evalnumber(DzValueHolder &ep, double &out) {
   switch (opcode) {
   case O_PLUS:
-    return arithmetic<O_PLUS>(this, ep, out);
+    return arithmeticathand<O_PLUS>(this, ep, out);
   case O_MINUS:
-    return arithmetic<O_MINUS>(this, ep, out);
+    return arithmeticathand<O_MINUS>(this, ep, out);
   case O_TIMES:
-    return arithmetic<O_TIMES>(this, ep, out);
+    return arithmeticathand<O_TIMES>(this, ep, out);
   case O_OVER:
-    return arithmetic<O_OVER>(this, ep, out);
+    return arithmeticathand<O_OVER>(this, ep, out);
   case O_DIV:
-    return arithmetic<O_DIV>(this, ep, out);
+    return arithmeticathand<O_DIV>(this, ep, out);
   default:
-    return arithmetic<O_MOD>(this, ep, out);
+    return arithmeticathand<O_MOD>(this, ep, out);
   }
 }
 
@@ -439,40 +573,40 @@ bool DzArithmetic::peeknumber(double &d) {
 }
 
 int DzAddition::evalnumber(DzValueHolder &ep, double &out) {
-  return arithmetic<O_PLUS>(this, ep, out);
+  return arithmeticathand<O_PLUS>(this, ep, out);
 }
 int DzAddition::evaloperand(DzValueHolder &ep, double &out) {
-  return arithmetic<O_PLUS>(this, ep, out);
+  return arithmeticathand<O_PLUS>(this, ep, out);
 }
 int DzSubtraction::evalnumber(DzValueHolder &ep, double &out) {
-  return arithmetic<O_MINUS>(this, ep, out);
+  return arithmeticathand<O_MINUS>(this, ep, out);
 }
 int DzSubtraction::evaloperand(DzValueHolder &ep, double &out) {
-  return arithmetic<O_MINUS>(this, ep, out);
+  return arithmeticathand<O_MINUS>(this, ep, out);
 }
 int DzMultiplication::evalnumber(DzValueHolder &ep, double &out) {
-  return arithmetic<O_TIMES>(this, ep, out);
+  return arithmeticathand<O_TIMES>(this, ep, out);
 }
 int DzMultiplication::evaloperand(DzValueHolder &ep, double &out) {
-  return arithmetic<O_TIMES>(this, ep, out);
+  return arithmeticathand<O_TIMES>(this, ep, out);
 }
 int DzDivision::evalnumber(DzValueHolder &ep, double &out) {
-  return arithmetic<O_OVER>(this, ep, out);
+  return arithmeticathand<O_OVER>(this, ep, out);
 }
 int DzDivision::evaloperand(DzValueHolder &ep, double &out) {
-  return arithmetic<O_OVER>(this, ep, out);
+  return arithmeticathand<O_OVER>(this, ep, out);
 }
 int DzDiv::evalnumber(DzValueHolder &ep, double &out) {
-  return arithmetic<O_DIV>(this, ep, out);
+  return arithmeticathand<O_DIV>(this, ep, out);
 }
 int DzDiv::evaloperand(DzValueHolder &ep, double &out) {
-  return arithmetic<O_DIV>(this, ep, out);
+  return arithmeticathand<O_DIV>(this, ep, out);
 }
 int DzMod::evalnumber(DzValueHolder &ep, double &out) {
-  return arithmetic<O_MOD>(this, ep, out);
+  return arithmeticathand<O_MOD>(this, ep, out);
 }
 int DzMod::evaloperand(DzValueHolder &ep, double &out) {
-  return arithmetic<O_MOD>(this, ep, out);
+  return arithmeticathand<O_MOD>(this, ep, out);
 }
 
 // An operand of "^" as a number; an array counts as its holder's number.

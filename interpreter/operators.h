@@ -105,6 +105,25 @@ public:
   bool peeknumber(double &d) override;
   int opcode;
   const DzArithErrors &errors;
+  // How each operand is read, known from the first run on: a constant's
+  // number and a plain variable's number are taken at hand, without a
+  // call of the operand's node (see arithmetic in operators.cpp).
+  enum : uint8_t {
+    OPERAND_UNKNOWN,
+    OPERAND_NODE,
+    OPERAND_CONSTANT,
+    OPERAND_PARAMETER,  // a parameter slot of the running call
+    OPERAND_LOCAL,      // a local slot of the running call
+    OPERAND_FIXED,      // a global or script local
+    OPERAND_ARITHMETIC  // "+", "-" or "*" (the a + b of a + b + c)
+  };
+  uint8_t leftway = OPERAND_UNKNOWN;
+  uint8_t rightway = OPERAND_UNKNOWN;
+  // The operand, for a variable or OPERAND_ARITHMETIC.
+  DzExpression *leftnode = nullptr;
+  DzExpression *rightnode = nullptr;
+  double leftnumber = 0.0;  // the operand's, for OPERAND_CONSTANT
+  double rightnumber = 0.0;
 };
 class DzAddition : public DzArithmetic {
 public:
