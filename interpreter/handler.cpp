@@ -261,7 +261,7 @@ void DzHandler::startvars(DzCallFrame &f) {
     if (v == nullptr)
       v = new DzVariable(varnames[i], false);
     else
-      v->name = varnames[i];
+      v->borrowname(varnames[i]);
     if (varinits[i].len != 0)
       v->setstring(varinits[i]);
   }
@@ -675,7 +675,7 @@ DzParseStatus DzHandler::newvar(DzSlice n, DzSlice init, DzVariableRef **dptr) {
       if (v == nullptr)
         v = new DzVariable(varnames[i], false);
       else
-        v->name = varnames[i];
+        v->borrowname(varnames[i]);
     }
     f.nvars = slot + 1;
     DzVariable *v = f.vars[slot];

@@ -175,14 +175,14 @@ DzVariable::DzVariable(DzSlice n, bool copy) {
   if (copy)
     setname(n);
   else
-    name = n;
+    borrowname(n);
 }
 
 DzVariable::DzVariable(const DzVariable &other) {
   if (other.ownedname)
     setname(other.name);
   else
-    name = other.name;
+    borrowname(other.name);
   cell.state = other.cell.state;
   cell.number = other.cell.number;
   cell.text = emptyslice();
@@ -200,7 +200,7 @@ void DzVariable::setname(DzSlice n) {
   copy[n.len] = '\0';
   delete[] ownedname;
   ownedname = copy;
-  name = DzSlice(copy, n.len);
+  borrowname(DzSlice(copy, n.len));
 }
 
 // ---- Hash table ----
@@ -488,8 +488,7 @@ void DzVariable::freebuffer() {
 
 bool DzVariable::settextplain(DzSlice s) {
   if (cell.buffer == nullptr || s.len > cell.capacity ||
-      cell.state == VS_ARRAY || buckets != nullptr || specialname(name) ||
-      dbg_watching())
+      cell.state == VS_ARRAY || buckets != nullptr || special || dbg_watching())
     return false;
   copyshort(cell.buffer, s.ptr, s.len);
   cell.text = DzSlice(cell.buffer, s.len);
@@ -502,7 +501,7 @@ bool DzVariable::appendtextplain(DzSlice s) {
   if (cell.state != VS_STRING || cell.buffer == nullptr ||
       cell.text.ptr != cell.buffer || gapsize != 0 ||
       (uint64_t)cell.text.len + s.len > cell.capacity || buckets != nullptr ||
-      specialname(name) || dbg_watching())
+      special || dbg_watching())
     return false;
   // s lies before the end of the text when it lies in the buffer: the
   // bytes copied and the bytes written never overlap
@@ -523,7 +522,7 @@ int DzVariable::set(DzValueHolder &h, DzSlice key, bool element, bool watch,
   // to the cell when no array, environment mirror, message box or watch
   // is involved.
   if (element || append || cell.state == VS_ARRAY || buckets != nullptr ||
-      h.state < VS_STRING || h.state > VS_BOTH || specialname(name) ||
+      h.state < VS_STRING || h.state > VS_BOTH || special ||
       (watch && dbg_watching()))
     return setslow(h, key, element, watch, append);
   if (h.state != VS_NUMBER) {

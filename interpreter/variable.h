@@ -82,6 +82,11 @@ public:
   // Name access; setname replaces the name by an owned copy.
   DzSlice getname() const { return name; }
   void setname(DzSlice newname);
+  // Gives the variable a name it borrows (see the constructor).
+  void borrowname(DzSlice newname) {
+    name = newname;
+    special = specialname(newname);
+  }
   bool isarray() const { return cell.state == VS_ARRAY; }
   bool hastable() const { return buckets != nullptr; }
 
@@ -134,7 +139,7 @@ public:
   // done, when the store needs set's full path (an array, a special name,
   // a watch). Inline: loop counters, sums and results come here.
   bool setnumberplain(double n) {
-    if (cell.state == VS_ARRAY || buckets != nullptr || specialname(name) ||
+    if (cell.state == VS_ARRAY || buckets != nullptr || special ||
         dbg_watching())
       return false;
     touch();
@@ -249,7 +254,8 @@ public:
                                      const char *stackkey);
 
   // Fields; the array operations work on them directly.
-  DzSlice name;  // borrowed, or pointing at ownedname
+  // Borrowed, or pointing at ownedname; set by setname or borrowname.
+  DzSlice name;
   char *ownedname = nullptr;
   DzVariable *next = nullptr;  // link of the list the variable is in
   DzValueCell cell;
@@ -258,7 +264,10 @@ public:
   size_t nelements = 0;
   size_t keybytes = 0;             // sum of key length + 1
   uint8_t dimensions = EXT_FRESH;  // see the EXT_ values
-  std::vector<DzExtent> extents;   // empty when unknown
+  // specialname(name), known whenever the name is set, for the stores
+  // that ask it every time.
+  bool special = false;
+  std::vector<DzExtent> extents;  // empty when unknown
   // Changes with every write to the variable (its cell or its table): a
   // value taken from Dzvariablestamps, so that no two writes of any
   // variables share one and a variable made at a freed one's address
