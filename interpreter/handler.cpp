@@ -229,6 +229,12 @@ static inline void emptycallvar(DzVariable *&slot) {
   v->cell.number = 0.0;
 }
 
+// emptycallvar apart from the end of a call, whose loop keeps its
+// registers for the common variable that needs nothing.
+[[gnu::noinline]] static void emptyboundvar(DzVariable *&slot) {
+  emptycallvar(slot);
+}
+
 // After a call bound by position: a parameter variable that nothing wrote
 // since its binding (its stamp at most bound, the last stamp given when the
 // binding ended) still holds the value bound, with no table or large
@@ -239,10 +245,11 @@ static inline void emptycallvar(DzVariable *&slot) {
 // still has none; its buffer may have grown with the value bound.
 static inline void endboundvar(DzVariable *&slot, uint64_t bound) {
   DzVariable *v = slot;
-  if (v->stamp <= bound && v->ownedname == nullptr && v->next == nullptr &&
-      v->cell.capacity <= SPARE_BUFFER_BYTES)
+  // no own name and no list: both pointers none, asked at once
+  bool alone = ((uintptr_t)v->ownedname | (uintptr_t)v->next) == 0;
+  if (v->stamp <= bound && alone && v->cell.capacity <= SPARE_BUFFER_BYTES)
     return;
-  emptycallvar(slot);
+  emptyboundvar(slot);
 }
 
 void DzHandler::endparams(DzCallFrame &f) {
@@ -389,7 +396,7 @@ inline bool DzHandler::bindbyposition(DzCallFrame &f, DzValueHolder &vh,
   size_t declared = paramnames.size();
   DzVariable **own = f.own.data();
   DzVariable **bound = f.params.data();
-  size_t count = 0;
+  size_t count = declared;  // the values bound: up to the first missing
   for (size_t i = 0; i < declared; i++) {
     DzVariable *v = own[i];
     if (v == nullptr)
@@ -401,12 +408,15 @@ inline bool DzHandler::bindbyposition(DzCallFrame &f, DzValueHolder &vh,
         return false;
       }
       actual = actual->next;
-      count++;
-    } else if (v->cell.state != VS_NONE) {
-      // kept from an earlier call (see endboundvar)
-      emptycallvar(own[i]);
-      if ((v = own[i]) == nullptr)
-        v = own[i] = new DzVariable(paramnames[i], false);
+    } else {
+      if (count > i)
+        count = i;
+      if (v->cell.state != VS_NONE) {
+        // kept from an earlier call (see endboundvar)
+        emptycallvar(own[i]);
+        if ((v = own[i]) == nullptr)
+          v = own[i] = new DzVariable(paramnames[i], false);
+      }
     }
     bound[i] = v;
   }
@@ -499,8 +509,9 @@ DzExecStatus DzHandler::exec(DzValueHolder &vh, DzParameter *actual) {
   current = caller;
   if (byposition) {
     // every parameter variable is the frame's own
-    for (size_t i = 0; i < f.nparams; i++)
-      endboundvar(f.own[i], bound);
+    DzVariable **own = f.own.data();
+    for (size_t i = 0, n = f.nparams; i < n; i++)
+      endboundvar(own[i], bound);
     f.nparams = 0;
   } else {
     endparams(f);

@@ -365,24 +365,19 @@ static uint8_t operandway(DzExpression *e, double &number) {
 static inline bool leafathand(uint8_t way, const DzExpression *node,
                               double constant, double &d) {
   const DzVariable *v;
-  switch (way) {
-  case DzArithmetic::OPERAND_CONSTANT:
-    d = constant;
-    return true;
-  case DzArithmetic::OPERAND_PARAMETER: {
+  // most operands are parameters; the rest in the order a loop meets them
+  if (way == DzArithmetic::OPERAND_PARAMETER) {
     const auto *var = static_cast<const DzVariableRef *>(node);
     v = var->handler->getvar(var->slot, true);
-    break;
-  }
-  case DzArithmetic::OPERAND_LOCAL: {
+  } else if (way == DzArithmetic::OPERAND_CONSTANT) {
+    d = constant;
+    return true;
+  } else if (way == DzArithmetic::OPERAND_LOCAL) {
     const auto *var = static_cast<const DzVariableRef *>(node);
     v = var->handler->getvar(var->slot, false);
-    break;
-  }
-  case DzArithmetic::OPERAND_FIXED:
+  } else if (way == DzArithmetic::OPERAND_FIXED) {
     v = static_cast<const DzVariableRef *>(node)->fixed;
-    break;
-  default:
+  } else {
     return false;
   }
   if (v == nullptr || (v->cell.state != VS_NUMBER && v->cell.state != VS_BOTH))
