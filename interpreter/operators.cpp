@@ -346,17 +346,23 @@ static uint8_t operandway(DzExpression *e, double &number) {
                     : DzArithmetic::OPERAND_LOCAL;
 }
 
-// Learns the ways of the node's operands, and of the operands of an
-// arithmetic operand, whose ways its own reading of them relies on.
+static void knowoperands(DzArithmetic *node);
+
+// The way of an operand; an arithmetic one learns its own operands' ways,
+// which reading it at hand relies on.
+static uint8_t learnway(DzExpression *e, double &number) {
+  uint8_t way = operandway(e, number);
+  if (way == DzArithmetic::OPERAND_ARITHMETIC)
+    knowoperands(static_cast<DzArithmetic *>(e));
+  return way;
+}
+
+// Learns the ways of the node's operands.
 [[gnu::noinline]] static void knowoperands(DzArithmetic *node) {
-  node->leftway = operandway(node->left, node->leftnumber);
-  node->rightway = operandway(node->right, node->rightnumber);
+  node->leftway = learnway(node->left, node->leftnumber);
+  node->rightway = learnway(node->right, node->rightnumber);
   node->leftnode = node->left;
   node->rightnode = node->right;
-  if (node->leftway == DzArithmetic::OPERAND_ARITHMETIC)
-    knowoperands(static_cast<DzArithmetic *>(node->left));
-  if (node->rightway == DzArithmetic::OPERAND_ARITHMETIC)
-    knowoperands(static_cast<DzArithmetic *>(node->right));
 }
 
 // The number of a plain operand at hand, as its evaloperand would give
@@ -700,10 +706,14 @@ bool DzConcatenator::eval(DzValueHolder &ep) {
 bool DzComparison::eval(DzValueHolder &ep) { return truthvalue(this, ep); }
 
 bool DzComparison::comparewithconstant(int &order) {
-  if (rightconstant < 0)
+  if (rightconstant < 0) {
     rightconstant = right != nullptr && right->fixednumber(rightnumber);
+    leftway = learnway(left, leftnumber);
+  }
+  // the number at hand as peeknumber gives it, a parameter's without a call
   double a;
-  if (rightconstant == 0 || left == nullptr || !left->peeknumber(a))
+  if (rightconstant == 0 || left == nullptr ||
+      (!operandathand(leftway, left, leftnumber, a) && !left->peeknumber(a)))
     return false;
   order = scr_comparenumbers(a, rightnumber);
   return true;

@@ -215,6 +215,10 @@ private:
   bool comparewithconstant(int &order);
   int8_t rightconstant = -1;  // whether the right operand is one
   double rightnumber = 0.0;   // its number when it is
+  // How the left operand's number is at hand, learnt with rightconstant
+  // (see DzArithmetic::leftway).
+  uint8_t leftway = 0;
+  double leftnumber = 0.0;
 };
 class DzLess : public DzComparison {
 public:
