@@ -33,6 +33,11 @@ on startUp
   put the result
   write "x" to process "tr a-z A-Z"
   put the result
+  -- tr has closed its output but may not have ended yet: let it go first
+  repeat 500 times
+    if there is not a process "tr a-z A-Z" then exit repeat
+    wait 10 milliseconds
+  end repeat
   -- kill
   open process "sleep 30" for neither
   put the openProcessIDs is a number
