@@ -167,13 +167,9 @@ static bool evaluate(DzValueHolder &ep, DzExpression *e, DzValueHolder &h,
   return true;
 }
 
-// Inline: every turn of every loop comes here.
-inline DzExecStatus DzRepeat::iterate(DzValueHolder &ep) {
-  DzExecStatus st = cmd_runbody(ep, body, EE_REPEAT_STATEMENT, line, column);
-  if (st == ES_NEXT_REPEAT)
-    st = ES_NORMAL;
-  if (st != ES_NORMAL)
-    return st;
+// The end of a turn while the attention word is set: "exit to top", the
+// abort test, the debugger's trace of the repeat line.
+DzExecStatus DzRepeat::attend(DzValueHolder &ep) {
   if (Dzexitall)
     return ES_EXIT_REPEAT;
   if (msg_checkabort()) {
@@ -185,7 +181,18 @@ inline DzExecStatus DzRepeat::iterate(DzValueHolder &ep) {
     if (Dzexitall)
       return ES_EXIT_REPEAT;
   }
+  cmd_lowerattention();
   return ES_NORMAL;
+}
+
+// Inline: every turn of every loop comes here.
+inline DzExecStatus DzRepeat::iterate(DzValueHolder &ep) {
+  DzExecStatus st = cmd_runbody(ep, body, EE_REPEAT_STATEMENT, line, column);
+  if (st == ES_NEXT_REPEAT)
+    st = ES_NORMAL;
+  if (st != ES_NORMAL)
+    return st;
+  return Dzattention ? attend(ep) : ES_NORMAL;
 }
 
 // The loop's verdict on an iteration's status: true to go on.

@@ -82,6 +82,7 @@ private:
   // One run of the body, mapped for the loop: ES_NORMAL to go on,
   // ES_EXIT_REPEAT to stop normally, anything else to return.
   DzExecStatus iterate(DzValueHolder &ep);
+  DzExecStatus attend(DzValueHolder &ep);
 };
 
 #endif

@@ -1,18 +1,17 @@
 // The statement loop of a structure's body (if, switch, repeat), inline:
-// its common turn, a statement that ends normally with no debugger, no
-// termination request and no "exit to top", costs no call of its own.
-// Everything else goes on in cmd_runlist's full loop.
+// its common turn, a statement that ends normally while the attention word
+// is clear, costs one test and no call of its own. Everything else (the
+// debugger, a termination request, "exit to top") goes on in cmd_runlist's
+// full loop.
 #ifndef DZ_COMMANDS_RUNLIST_H
 #define DZ_COMMANDS_RUNLIST_H
 
 #include <cstdint>
 
 #include "commands/statementlist.h"
-#include "interpreter/debugger.h"
 #include "interpreter/statement.h"
-#include "interpreter/util.h"
 #include "interpreter/valueholder.h"
-#include "platform/sysservices.h"
+#include "platform/attention.h"
 
 // The rest of cmd_runlist after its statement s ran with status st: the
 // termination request, the debugger's retry, the error and the status
@@ -21,18 +20,20 @@ DzExecStatus cmd_runlistafter(DzValueHolder &ep, DzStatement *s,
                               DzExecStatus st, uint16_t errcode, uint16_t line,
                               uint16_t column);
 
-// Runs a list as cmd_runlist does.
+// Runs a list as cmd_runlist does. The word is tested before the first
+// statement and after each: whatever a statement raised is seen before the
+// next one runs, as the full loop tests its conditions.
 inline DzExecStatus cmd_runbody(DzValueHolder &ep, DzStatement *head,
                                 uint16_t errcode, uint16_t line,
                                 uint16_t column) {
+  if (Dzattention)
+    return cmd_runlist(ep, head, errcode, line, column);
   for (DzStatement *s = head; s != nullptr; s = s->next) {
-    if (dbg_active())
-      return cmd_runlist(ep, s, errcode, line, column);
     ep.line = s->line;
     DzExecStatus st = scr_execstatement(s, ep);
-    if (st != ES_NORMAL || Dzsigtermcount || Dzexitall) {
+    if (st != ES_NORMAL || Dzattention) {
       // break, exit, next, pass and the like end the list as they are
-      if (st != ES_NORMAL && st != ES_ERROR && !Dzsigtermcount)
+      if (st != ES_NORMAL && st != ES_ERROR && !Dzattention)
         return st;
       return cmd_runlistafter(ep, s, st, errcode, line, column);
     }

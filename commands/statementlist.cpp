@@ -17,6 +17,7 @@
 #include "interpreter/scanner.h"
 #include "interpreter/services.h"
 #include "interpreter/statement.h"
+#include "interpreter/streamio.h"
 #include "interpreter/util.h"
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"
@@ -231,8 +232,18 @@ static bool afterstatement(DzValueHolder &ep, DzStatement *s, DzExecStatus st,
   return !Dzexitall;
 }
 
+void cmd_lowerattention() {
+  // Cleared before the conditions are read: a signal that comes meanwhile
+  // either is read here or raises the word again itself.
+  Dzattention = 0;
+  if (Dzsigtermcount || Dzsignalinterrupt || Dzpollwanted || dbg_active() ||
+      Dzexitall || Dzsocketcount != 0)
+    Dzattention = 1;
+}
+
 DzExecStatus cmd_runlist(DzValueHolder &ep, DzStatement *head, uint16_t errcode,
                          uint16_t line, uint16_t column) {
+  cmd_lowerattention();
   for (DzStatement *s = head; s != nullptr; s = s->next) {
     if (dbg_active()) {
       dbg_trace(ep, s->line, s->column);

@@ -88,6 +88,10 @@ DzVariableRef *cmd_findvar(DzScanner &sp, DzSlice name);
 DzExecStatus cmd_runlist(DzValueHolder &ep, DzStatement *head, uint16_t errcode,
                          uint16_t line, uint16_t column);
 
+// Clears the attention word unless one of its conditions still holds:
+// the slow ways of lists and loops call it once they have tested them.
+void cmd_lowerattention();
+
 // The debugger's retry of a failed evaluation: true when the debugger is
 // active and asks to try again.
 bool cmd_retry(DzValueHolder &ep, uint16_t errcode, uint16_t line,

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "platform/attention.h"
 #include "platform/globaltable.h"
 
 class DzObject;
@@ -33,7 +34,7 @@ struct DzBreakpoint {
 // The debugger's state. A reset also installs the message-box hook of the
 // variables and the parser's error hook.
 #define DZ_DEBUGGER_GLOBALS(V, O, K)                                           \
-  V(bool, Dztrace, false)                                                      \
+  V(DzAlert<bool>, Dztrace, false)                                             \
   V(DzStack *, Dztracestack, nullptr)                                          \
   V(bool, Dztraceabort, false)                                                 \
   V(bool, Dztracereturn, true)                                                 \
@@ -41,7 +42,7 @@ struct DzBreakpoint {
   V(int16_t, Dzdebugdepth, 0)                                                  \
   V(DzObject *, Dztracedoneobject, nullptr)                                    \
   V(DzType<DzBreakpoint[DBG_MAX_BREAKPOINTS]>, Dzbreakpoints, {})              \
-  V(uint16_t, Dznbreakpoints, 0)                                               \
+  V(DzAlert<uint16_t>, Dznbreakpoints, 0)                                      \
   V(DzType<DzValueHolder *[DBG_MAX_CONTEXTS]>, Dzexeccontexts, {})             \
   V(uint16_t, Dznexeccontexts, 0)                                              \
   V(int16_t, Dzdebugcontext, -1) /* -1: none chosen */                         \

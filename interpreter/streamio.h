@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "interpreter/types.h"
+#include "platform/attention.h"
 #include "platform/globaltable.h"
 #include "platform/iotables.h"
 
@@ -34,7 +35,7 @@ class DzSocket;
 // first resets the open files and processes (iotables_reset_globals).
 #define DZ_STREAMIO_GLOBALS(V, O, K)                                           \
   O(DzSocket **, Dzsockettable, nullptr, streamio_deletesockets)               \
-  V(size_t, Dzsocketcount, 0)                                                  \
+  V(DzAlert<size_t>, Dzsocketcount, 0)                                         \
   V(unsigned, Dzsocketlooks, 0)                                                \
   V(bool, Dziobyteswap, host_is_little_endian())                               \
   V(bool, Dziocharsetmap, false)                                               \

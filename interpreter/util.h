@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "interpreter/types.h"
+#include "platform/attention.h"
 #include "platform/globaltable.h"
 
 class DzValueHolder;
@@ -38,9 +39,9 @@ class DzStack;
   V(bool, Dzlockerrordialogs, false)                                           \
   V(bool, Dzinterrupt, false) /* the user asked to interrupt */                \
   V(uint16_t, Dzdragspeed, 0)                                                  \
-  V(bool, Dzcursorchanged, false)   /* a script changed the cursor */          \
-  V(bool, Dzredrawselection, false) /* handles wait for a redraw */            \
-  V(bool, Dzexitall, false)         /* "exit to top": every handler ends */    \
+  V(bool, Dzcursorchanged, false)    /* a script changed the cursor */         \
+  V(bool, Dzredrawselection, false)  /* handles wait for a redraw */           \
+  V(DzAlert<bool>, Dzexitall, false) /* "exit to top": every handler ends */   \
   V(DzCard *, Dzdynamiccard, nullptr)                                          \
   V(DzObject *, Dzerrorobject, nullptr) /* the last execution error's */       \
   V(DzObject *, Dzerrordialogtarget, nullptr)                                  \

@@ -15,12 +15,15 @@
 #include <string>
 
 #include "interpreter/types.h"
+#include "platform/attention.h"
 #include "platform/globaltable.h"
 
 struct DzStream;
 
 // Dzstdin, Dzstdout, Dzstderr: the three standard streams, made by
 // sys_init, never freed.
+// Dzattention: the attention word of running scripts (platform/attention.h);
+// the DzAlert rows here and in the core raise it.
 // Dzsignalinterrupt: set by hang-up, interrupt, quit and abort while there
 // is a user interface; stream reads fail while it is set; the run loop
 // clears it. Dzpollwanted: a display holds input that the abort test of
@@ -40,12 +43,13 @@ struct DzStream;
   K(DzStream *, Dzstdin, nullptr)                                              \
   K(DzStream *, Dzstdout, nullptr)                                             \
   K(DzStream *, Dzstderr, nullptr)                                             \
-  V(volatile sig_atomic_t, Dzsignalinterrupt, 0)                               \
-  V(bool, Dzpollwanted, false)                                                 \
+  V(volatile sig_atomic_t, Dzattention, 0)                                     \
+  V(DzAlert<volatile sig_atomic_t>, Dzsignalinterrupt, 0)                      \
+  V(DzAlert<bool>, Dzpollwanted, false)                                        \
   V(volatile sig_atomic_t, Dzsigusr1count, 0)                                  \
   V(volatile sig_atomic_t, Dzsigusr2count, 0)                                  \
   V(volatile sig_atomic_t, Dzsigchldcount, 0)                                  \
-  V(volatile sig_atomic_t, Dzsigtermcount, 0)                                  \
+  V(DzAlert<volatile sig_atomic_t>, Dzsigtermcount, 0)                         \
   K(volatile sig_atomic_t, Dzsysnoui, 0)                                       \
   K(DzType<int[2]>, Dzsignalpipe, DZ_SIGNALPIPE_START)                         \
   V(double, Dzinfinity, HUGE_VAL)                                              \
