@@ -170,6 +170,9 @@ static bool evaluate(DzValueHolder &ep, DzExpression *e, DzValueHolder &h,
 // The end of a turn while the attention word is set: "exit to top", the
 // abort test, the debugger's trace of the repeat line.
 DzExecStatus DzRepeat::attend(DzValueHolder &ep) {
+  // A loop with an empty body has no statements to answer it between.
+  if (Dzsigtermcount)
+    sys_dispatchtermination();
   if (Dzexitall)
     return ES_EXIT_REPEAT;
   if (msg_checkabort()) {

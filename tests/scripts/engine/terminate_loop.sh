@@ -1,14 +1,18 @@
 # A termination request stops a script busy in a loop: the request is
 # answered between the statements of the loop's body, shutdownRequest
-# passes, shutDown comes and the loop ends with every handler.
+# passes, shutDown comes and the loop ends with every handler. A loop
+# with an empty body answers it at the end of a turn.
 cd "$DZ_TEST_WORK" || exit 2
-cat > busy.dz <<'SCRIPT'
+nested="repeat with i = 1 to 1000
+      if i mod 2 is 0 then add 1 to n
+    end repeat"
+for body in "$nested" ""; do
+rm -f ready
+cat > busy.dz <<SCRIPT
 on startUp
   put "ready" into url "file:ready"
   repeat forever
-    repeat with i = 1 to 1000
-      if i mod 2 is 0 then add 1 to n
-    end repeat
+    $body
   end repeat
   put "not reached"
 end startUp
@@ -30,3 +34,4 @@ done
 kill -TERM $pid
 wait $pid
 echo "status $?"
+done
