@@ -114,7 +114,7 @@ DzCard *DzCard::clone(bool attach, bool copycontrols) {
       delete copy->controls->remove(copy->controls);
     DzStack *stack = Dzdefaultstack;
     DzCard *current = stack->getcurcard();
-    current->purgerefs();
+    current->purgerefsifmoved();
     DzControlRef *refs = current->getrefs();
     if (refs != nullptr) {
       DzControlRef *ref = refs;
@@ -269,6 +269,7 @@ void DzCard::purgerefs() {
       break;
     ref = next;
   }
+  refstamp = Dzrefgeneration;
 }
 
 void DzCard::clearrefcache() {

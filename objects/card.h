@@ -67,6 +67,14 @@ public:
   DzCard(const DzCard &src);
   DzCard &operator=(const DzCard &) = delete;
 
+  // A card's id is no control's, so setting it moves no reference; a
+  // card that joins a stack purges its references at the next find.
+  void setid(uint32_t newid) { id = newid; }
+  void setparent(DzObject *p) {
+    DzObject::setparent(p);
+    refstamp = 0;
+  }
+
   DzCard *nextcard() const { return static_cast<DzCard *>(getnext()); }
   DzCard *prevcard() const { return static_cast<DzCard *>(getprev()); }
 
@@ -128,6 +136,12 @@ public:
 
   // Drops references whose control no longer exists (not while detached).
   void purgerefs();
+  // purgerefs unless nothing could have changed what the references find
+  // since the card's last purge (see object_refsmoved).
+  void purgerefsifmoved() {
+    if (refstamp != Dzrefgeneration)
+      purgerefs();
+  }
   // Every reference forgets its cached control (not while detached).
   void clearrefcache();
   // Whether the card counts: marked when only marked cards count, and
@@ -240,6 +254,8 @@ private:
   // The card's place in its stack's index (objects/cardindex.h): right
   // when the index holds this card there.
   uint32_t indexplace = 0;
+  // Dzrefgeneration at the last purge; 0 when a reference came since.
+  uint32_t refstamp = 0;
 };
 
 // Card flag bits (the saved flags word).

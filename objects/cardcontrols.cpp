@@ -51,6 +51,7 @@ DzControlRef *DzCard::newcontrol(DzObject *control, bool redraw) {
   DzControlRef *ref = new DzControlRef;
   ref->setcard(this);
   ref->setcontrol(control);
+  refstamp = 0;
   ref->appendto(controls);
   if (opened != 0) {
     control->setparent(this);
@@ -243,6 +244,7 @@ bool DzCard::relayer(DzControl *control, uint16_t newlayer) {
   DzControlRef *ref = new DzControlRef;
   ref->setcard(this);
   ref->setcontrol(control);
+  refstamp = 0;
   if (stack != nullptr)
     stack->appendcontrol(control);
   control->setparent(this);

@@ -37,6 +37,7 @@ DzIOStatus DzCard::load(DzStream *stream, const char *version) {
     ref->setid(controlid);
     ref->setcard(this);
     ref->appendto(controls);
+    refstamp = 0;
   }
 }
 

@@ -328,6 +328,7 @@ void DzGroup::makegroup(DzControl *ring, DzObject *owner) {
        newstack->findcontrolbyid(CT_LAYER, id) != nullptr))
     id = newstack->newid();
   parent = owner;
+  object_refsmoved();
   setcontrols(ring);
   computeminrect();
   uint16_t oldlayer = layer;

@@ -192,7 +192,8 @@ public:
 
   // ---- Fields and flags ---------------------------------------------------
   uint32_t getid() const { return id; }
-  void setid(uint32_t newid) { id = newid; }
+  // Counts as a change that may move what a card's references find.
+  void setid(uint32_t newid);
   DzObject *getparent() const { return parent; }
   void setparent(DzObject *p) { parent = p; }
   // The name, or none when unnamed.
@@ -451,8 +452,22 @@ public:
   V(bool, Dzemacskeybindings, false)                                           \
   V(bool, Dzshowinvisibles, false)                                             \
   V(uint16_t, Dztool, T_BROWSE)                                                \
-  V(uint16_t, Dzoldtool, T_BROWSE)
+  V(uint16_t, Dzoldtool, T_BROWSE)                                             \
+  K(uint32_t, Dzrefgeneration, 1) /* see object_refsmoved */
 DZ_GLOBALS_DECLARE(object, DZ_OBJECT_GLOBALS)
+
+// Counts a change that may alter which control a card's reference finds
+// by its id: a control joining or leaving a stack's list, or an id set.
+// A card whose references were purged since the last one need not purge
+// them again (never 0, the stamp of a card never purged).
+inline void object_refsmoved() {
+  if (++Dzrefgeneration == 0)
+    Dzrefgeneration = 1;
+}
+inline void DzObject::setid(uint32_t newid) {
+  id = newid;
+  object_refsmoved();
+}
 extern const char *const Dzhandlerkinds[5];
 
 // Without a user interface: the report of errors nobody caught, on

@@ -968,9 +968,13 @@ DzStack *DzStack::findstackbyname(DzSlice stackname) {
 void DzStack::appendcontrol(DzObject *control) {
   control->setparent(this);
   control->appendto(controls);
+  object_refsmoved();
 }
 
-void DzStack::removecontrol(DzObject *control) { control->remove(controls); }
+void DzStack::removecontrol(DzObject *control) {
+  control->remove(controls);
+  object_refsmoved();
+}
 
 // ---- Password ------------------------------------------------------------
 

@@ -217,6 +217,7 @@ DzIOStatus DzStack::loadchildren(DzStream *stream, const char *version) {
                       : row->list == RL_VIDEO_CLIPS ? vclips
                                                     : controls;
     obj->appendto(list);
+    object_refsmoved();
   }
 }
 

@@ -123,7 +123,7 @@ public:
                   bool casesensitive, bool record) override {
     if (card->getflag(F_CARD_DONT_SEARCH) || card->getrefs() == nullptr)
       return false;
-    card->purgerefs();
+    card->purgerefsifmoved();
     std::vector<DzField *> &fields = cardfields;
     fields.clear();
     DzControlRef *r = card->getrefs();
