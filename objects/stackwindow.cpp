@@ -76,8 +76,11 @@ void DzStack::dirtyrect(const DzRect &area) {
   DzRect card;
   card.width = rect.width;
   card.height = rect.height;
-  // Every card change marks the whole card, most often over a window
-  // marked whole already: no clipping or union for those.
+  // A window marked whole already takes any part of the card as it is:
+  // most marks come after a card change marked it all.
+  if (dirtymarked && Dzdirtywindows && holdsrect(dirty, card))
+    return;
+  // Every card change marks the whole card: no clipping or union for it.
   DzRect part = holdsrect(area, card) ? card : util_intersect_rects(area, card);
   if (part.width == 0 || part.height == 0)
     return;
