@@ -757,6 +757,30 @@ void util_upper_copy(char *dest, DzSlice s) {
 // that doubles while it holds no candidate: a search costs what it passes
 // over, not the whole text, even when one case of the first byte never
 // occurs (offset loops with a skip count call this once per occurrence).
+// The first start in [p, end) whose byte, with the fold bit set, is lo;
+// none. Eight bytes at a time: a short text costs less than the calls of
+// a memchr for each case.
+static const char *findfolded(const char *p, const char *end, unsigned char lo,
+                              unsigned char fold) {
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  const uint64_t ones = 0x0101010101010101ull;
+  const uint64_t want = ones * lo, folds = ones * fold;
+  for (; end - p >= 8; p += 8) {
+    uint64_t w;
+    memcpy(&w, p, 8);
+    uint64_t x = (w | folds) ^ want;
+    // the lowest flagged byte is always a zero one
+    uint64_t zero = (x - ones) & ~x & (ones << 7);
+    if (zero != 0)
+      return p + (__builtin_ctzll(zero) >> 3);
+  }
+#endif
+  for (; p < end; p++)
+    if (((unsigned char)*p | fold) == lo)
+      return p;
+  return nullptr;
+}
+
 bool util_find_text(DzSlice needle, DzSlice text, uint32_t &offset,
                     bool casesensitive) {
   if (needle.len == 0 || text.len == 0 || needle.len > text.len)
@@ -771,8 +795,22 @@ bool util_find_text(DzSlice needle, DzSlice text, uint32_t &offset,
   const char *end = text.ptr + (text.len - needle.len) + 1;  // past last start
   unsigned char lo = util_lower((unsigned char)needle.ptr[0]);
   unsigned char up = (lo >= 'a' && lo <= 'z') ? (unsigned char)(lo - 32) : lo;
-  size_t window = 256;
   const char *p = text.ptr;
+  if (text.len <= 256) {
+    // lo | 0x20 is lo and lo & ~0x20 its capital when lo is a letter
+    unsigned char fold = up != lo ? 0x20 : 0;
+    for (; (p = findfolded(p, end, lo, fold)) != nullptr; p++) {
+      uint32_t j = 1;
+      while (j < needle.len && lower8(p[j]) == lower8(needle.ptr[j]))
+        j++;
+      if (j == needle.len) {
+        offset = (uint32_t)(p - text.ptr);
+        return true;
+      }
+    }
+    return false;
+  }
+  size_t window = 256;
   while (p < end) {
     const char *stop = (size_t)(end - p) > window ? p + window : end;
     const char *t = (const char *)memchr(p, lo, (size_t)(stop - p));

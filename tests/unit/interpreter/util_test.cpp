@@ -441,16 +441,20 @@ TEST_F(UtilTest, FindTextAgreesWithPlainScan) {
   };
   const char alphabet[] = "aAbB\xE9\xC9 .";
   srand(7);
-  // Long sparse texts too: the search reads them through growing windows,
-  // and a candidate may sit on either side of a window's end.
-  for (int round = 0; round < 3400; round++) {
-    bool sparse = round >= 3000;
+  // Texts up to 300 bytes too, searched eight bytes at a time up to 256;
+  // long sparse texts, read through growing windows, a candidate on either
+  // side of a window's end.
+  for (int round = 0; round < 4400; round++) {
+    bool sparse = round >= 4000, medium = round >= 3000 && !sparse;
     std::string n, t;
-    size_t nl = 1 + rand() % 3, tl = sparse ? rand() % 5000 : rand() % 12;
+    size_t nl = 1 + rand() % 3;
+    size_t tl = sparse ? rand() % 5000 : medium ? rand() % 300 : rand() % 12;
     for (size_t i = 0; i < nl; i++)
       n += alphabet[rand() % 8];
     for (size_t i = 0; i < tl; i++)
-      t += sparse && rand() % 300 != 0 ? '.' : alphabet[rand() % 8];
+      t += (sparse && rand() % 300 != 0) || (medium && rand() % 40 != 0)
+               ? '.'
+               : alphabet[rand() % 8];
     for (bool cs : {false, true}) {
       uint32_t off = 0;
       long want = plain(n, t, cs);
