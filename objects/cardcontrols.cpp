@@ -147,8 +147,13 @@ DzControl *DzCard::getchild(int32_t mode, DzSlice text, uint16_t type,
     if (!util_text_to_uint32(text, cid))
       return nullptr;
   } else if (mode == CT_EXPRESSION) {
+    // a name that starts with a letter is no number (which starts with a
+    // blank, a sign, a digit or a point): no need to scan it as one
+    unsigned char first = text.len != 0 ? (unsigned char)text.ptr[0] : 0;
     uint16_t n;
-    if (util_text_to_uint16(text, n)) {
+    if (((first | 0x20) >= 'a' && (first | 0x20) <= 'z')) {
+      byname = true;
+    } else if (util_text_to_uint16(text, n)) {
       if (n == 0)
         return nullptr;
       index = n - 1;
