@@ -796,34 +796,31 @@ bool util_find_text(DzSlice needle, DzSlice text, uint32_t &offset,
   unsigned char lo = util_lower((unsigned char)needle.ptr[0]);
   unsigned char up = (lo >= 'a' && lo <= 'z') ? (unsigned char)(lo - 32) : lo;
   const char *p = text.ptr;
-  if (text.len <= 256) {
-    // lo | 0x20 is lo and lo & ~0x20 its capital when lo is a letter
-    unsigned char fold = up != lo ? 0x20 : 0;
-    for (; (p = findfolded(p, end, lo, fold)) != nullptr; p++) {
-      uint32_t j = 1;
-      while (j < needle.len && lower8(p[j]) == lower8(needle.ptr[j]))
-        j++;
-      if (j == needle.len) {
-        offset = (uint32_t)(p - text.ptr);
-        return true;
-      }
-    }
-    return false;
-  }
+  // a short text is searched eight bytes at a time, a long one by memchr
+  // in growing windows; lo | 0x20 is lo and lo & ~0x20 is up for a letter
+  bool shorttext = text.len <= 256;
+  unsigned char fold = up != lo ? 0x20 : 0;
   size_t window = 256;
   while (p < end) {
-    const char *stop = (size_t)(end - p) > window ? p + window : end;
-    const char *t = (const char *)memchr(p, lo, (size_t)(stop - p));
-    if (up != lo) {
-      const char *u = (const char *)memchr(p, up, (size_t)((t ? t : stop) - p));
-      if (u != nullptr)
-        t = u;
-    }
-    if (t == nullptr) {
-      p = stop;
-      if (window < ((size_t)1 << 20))
-        window *= 2;
-      continue;
+    const char *t;
+    if (shorttext) {
+      if ((t = findfolded(p, end, lo, fold)) == nullptr)
+        return false;
+    } else {
+      const char *stop = (size_t)(end - p) > window ? p + window : end;
+      t = (const char *)memchr(p, lo, (size_t)(stop - p));
+      if (up != lo) {
+        const char *u = (const char *)memchr(p, up,
+                                             (size_t)((t ? t : stop) - p));
+        if (u != nullptr)
+          t = u;
+      }
+      if (t == nullptr) {
+        p = stop;
+        if (window < ((size_t)1 << 20))
+          window *= 2;
+        continue;
+      }
     }
     uint32_t j = 1;
     while (j < needle.len && lower8(t[j]) == lower8(needle.ptr[j]))
