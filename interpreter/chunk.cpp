@@ -577,6 +577,16 @@ static bool looksstack(DzSlice data) {
 
 bool DzChunk::getobj(DzValueHolder &ep, DzObject *&obj, uint32_t &parid,
                      bool recurse) {
+  // "this card" of the default stack, the object scripts name most: its
+  // current card, as the walk below finds it, without a holder.
+  if (sourcekind == SRC_PARTS && card != nullptr && card->mode == CT_THIS &&
+      !marked && url == nullptr && stacks == nullptr && background == nullptr &&
+      groups == nullptr && object == nullptr && Dzdefaultstack != nullptr) {
+    DzCard *cd = Dzdefaultstack->getcurcard();
+    obj = cd;
+    parid = cd->getid();
+    return true;
+  }
   obj = nullptr;
   parid = 0;
   DzValueHolder vh;
