@@ -505,12 +505,21 @@ static bool knownunhandled(const DzObject *obj, const char *mname);
 static bool messagenohandler(const DzObject *obj, const char *mname,
                              DzSlice &name);
 
+// Empties "the result" after a message; one already empty, as after most
+// messages, is left as it is.
+static inline void emptyresult() {
+  DzVariable *result = Dzresultvar;
+  if (result != nullptr && !(result->cell.state == VS_NONE &&
+                             result->cell.text.len == 0 && result->plaincell()))
+    result->empty();
+}
+
 // The end of a message: "the result" emptied after one not sent by the
 // send command, an error reported unless caught.
 static DzExecStatus messagedone(DzObject *obj, DzExecStatus status, bool send) {
   if (status != ES_ERROR || Dzerrorlock != 0 || Dztrydepth != 0) {
-    if (!send && Dzresultvar != nullptr)
-      Dzresultvar->empty();
+    if (!send)
+      emptyresult();
     return status;
   }
   if (Dznoui)
@@ -532,8 +541,12 @@ DzExecStatus DzObject::message(const char *mname, DzParameter *params,
   if (mname == Dznametable[MN_MOUSE_DOWN] &&
       (hashandlers & HH_MOUSE_STILL_DOWN))
     Dzscreen->delaymessage(this, Dznametable[MN_IDLE], (int32_t)Dzidlerate);
-  if (stack != nullptr)
-    Dzscreen->syncwindow(Dzstackservice->getwindow(stack));
+  // Only a stack shown in a window has one to sync.
+  if (stack != nullptr) {
+    DzDrawable *window = Dzstackservice->getwindow(stack);
+    if (window != nullptr)
+      Dzscreen->syncwindow(window);
+  }
   // A message known to have no handler anywhere runs no script: the
   // default stack and target it would set are back before anyone looks.
   if (knownunhandled(this, mname)) {
@@ -542,8 +555,8 @@ DzExecStatus DzObject::message(const char *mname, DzParameter *params,
       return messagedone(this, ES_ERROR, send);
     }
     Dzdebugcontext = -1;
-    if (!send && Dzresultvar != nullptr)
-      Dzresultvar->empty();
+    if (!send)
+      emptyresult();
     return ES_NOT_HANDLED;
   }
   return deliver(stack, mname, params, changedefault, send);
