@@ -63,11 +63,6 @@ DzChunk::~DzChunk() {
   delete variable;
 }
 
-bool DzChunk::hastextparts(const DzChunkPart *besides) const {
-  return (cline && cline != besides) || (item && item != besides) || word ||
-         token || character;
-}
-
 bool DzChunk::hasobjectparts() const {
   return stacks || background || card || groups || object;
 }
@@ -587,6 +582,11 @@ bool DzChunk::getobj(DzValueHolder &ep, DzObject *&obj, uint32_t &parid,
     parid = cd->getid();
     return true;
   }
+  return getobjparts(ep, obj, parid, recurse);
+}
+
+bool DzChunk::getobjparts(DzValueHolder &ep, DzObject *&obj, uint32_t &parid,
+                          bool recurse) {
   obj = nullptr;
   parid = 0;
   DzValueHolder vh;

@@ -145,6 +145,10 @@ public:
   // no object (so callers can treat it as text); false after an error
   // otherwise.
   bool getobj(DzValueHolder &ep, DzObject *&obj, uint32_t &parid, bool recurse);
+  // getobj past "this card" of the default stack, which getobj answers
+  // itself.
+  [[gnu::noinline]] bool getobjparts(DzValueHolder &ep, DzObject *&obj,
+                                     uint32_t &parid, bool recurse);
   // Moves the other chunk's text parts into this one, each replacing the
   // part of its type; the other loses them.
   void takeparts(DzChunk &other);
@@ -194,7 +198,10 @@ public:
 
   // True when the chunk has a line, item, word, token or char part
   // besides the one given.
-  bool hastextparts(const DzChunkPart *besides = nullptr) const;
+  bool hastextparts(const DzChunkPart *besides = nullptr) const {
+    return (cline && cline != besides) || (item && item != besides) || word ||
+           token || character;
+  }
   // True when the chunk names objects (stack ... control parts).
   bool hasobjectparts() const;
   // The variable a destination chunk is bound to (none otherwise).

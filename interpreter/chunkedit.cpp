@@ -1983,13 +1983,20 @@ bool DzChunk::getprop(uint16_t which, DzValueHolder &ep, DzSlice key,
 
 bool DzChunk::setprop(uint16_t which, DzValueHolder &ep, DzSlice name,
                       DzSlice key, bool effective) {
-  DzValueHolder wh;
-  wh.copycontext(ep);
-  if (url != nullptr && !fetchurl(wh))
-    return false;
   DzObject *obj;
   uint32_t parid;
-  if (!getobj(url != nullptr ? wh : ep, obj, parid, true))
+  bool found;
+  if (url != nullptr) {
+    // The fetched stack comes in a holder of its own: ep holds the value.
+    DzValueHolder wh;
+    wh.copycontext(ep);
+    if (!fetchurl(wh))
+      return false;
+    found = getobj(wh, obj, parid, true);
+  } else {
+    found = getobj(ep, obj, parid, true);
+  }
+  if (!found)
     return fail(EE_CHUNK_NO_OBJECT);
   if (hastextparts() || sourcekind == SRC_FUNCTION) {
     uint32_t s, e;
