@@ -256,8 +256,21 @@ bool DzValueHolder::numbertostring() {
   if (number == DBL_MAX)
     return false;  // the no-number marker
   numberbuffer();
-  uint32_t len = util_format_real(buffer, capacity, number, nfwidth,
-                                  nfmaxdecimals, nfmindecimals);
+  // A whole number from 0 to 2^32 - 1, under a numberFormat that keeps no
+  // decimals of it and pads it to no width beyond its digits (the default
+  // one among them): util_format_real would write its digits alone.
+  // Negative zero keeps its sign there.
+  uint32_t len;
+  if (nfmindecimals == 0 && nfmaxdecimals <= 64 &&
+      nfwidth <= 1 + (nfmaxdecimals != 0 ? 1 + nfmaxdecimals : 0) &&
+      number >= 0.0 && number < 4294967296.0 && !std::signbit(number) &&
+      number == (double)(uint32_t)number) {
+    len = formatdecimal(buffer, (uint32_t)number, false);
+    buffer[len] = '\0';
+  } else {
+    len = util_format_real(buffer, capacity, number, nfwidth, nfmaxdecimals,
+                           nfmindecimals);
+  }
   text = DzSlice(buffer, len);
   state = VS_BOTH;
   return true;
