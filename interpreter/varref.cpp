@@ -129,20 +129,15 @@ bool DzVariableRef::remove(DzValueHolder &ep) {
   return true;
 }
 
-bool DzVariableRef::setslice(DzSlice s) {
+bool DzVariableRef::setsliceslow(DzSlice s) {
   DzVariable *v = target();
   if (v == nullptr)
     return false;
-  if (s.len == 0) {
-    v->clear(true);
+  v->clear(true);
+  if (s.len == 0)
     return true;
-  }
-  // the cell borrows the repeated text: it owns no buffer meanwhile (after
-  // the first turn it has none to free, and nothing but the cell to empty)
-  if (v->cell.buffer == nullptr && v->plaincell())
-    v->touch();
-  else
-    v->clear(true);
+  // the cell borrows the repeated text: it owns no buffer meanwhile, so
+  // that the later turns take the inline way
   v->cell.text = s;
   v->cell.state = VS_STRING;
   return true;

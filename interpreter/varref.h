@@ -47,7 +47,18 @@ public:
   bool remove(DzValueHolder &ep);
   // repeat for each: a non-empty slice becomes the target's text without
   // a copy (the slice must outlive its use); an empty one clears it.
-  bool setslice(DzSlice s);
+  // Inline for a cell with nothing to free (every turn after the first):
+  // it runs once a character.
+  bool setslice(DzSlice s) {
+    DzVariable *v = target();
+    if (v == nullptr || s.len == 0 || v->cell.buffer != nullptr ||
+        !v->plaincell())
+      return setsliceslow(s);
+    v->touch();
+    v->cell.text = s;
+    v->cell.state = VS_STRING;
+    return true;
+  }
   // Clears the target with its buffer.
   void clear();
   // Clears the target when it still holds its own name as text (created
@@ -81,6 +92,9 @@ public:
     s = v->cell.text.ptr != nullptr ? v->cell.text : DzSlice("", 0);
     return true;
   }
+
+  // setslice's way for an empty slice or a cell to clear first.
+  bool setsliceslow(DzSlice s);
 
   DzVariable *fixed = nullptr;
   DzHandler *handler = nullptr;
