@@ -210,6 +210,19 @@ bool DzPut::appendplain(DzValueHolder &ep) {
   return v != nullptr && v->appendtextplain(ep.text);
 }
 
+// A number with its text (charToNum's code, a length) put into a plain
+// variable goes straight into its cell, text and number both, as set
+// stores it: the text stays what the function wrote, whatever the
+// numberFormat. False, with nothing done, for set's full path.
+bool DzPut::putbothplain(DzValueHolder &ep) {
+  if (preposition != PR_INTO || variable == nullptr ||
+      variable->index != nullptr || ep.state != VS_BOTH ||
+      ep.text.ptr == nullptr)
+    return false;
+  DzVariable *v = variable->target();
+  return v != nullptr && v->settextplain(ep.text, VS_BOTH, ep.number);
+}
+
 // A text at hand (a character of a variable, a variable's text, a
 // literal) put into or after a plain variable is copied straight into its
 // cell; false, with nothing done, for the general path.
@@ -274,7 +287,7 @@ DzExecStatus DzPut::execvalue(DzValueHolder &ep) {
         return ES_NORMAL;
     }
     ep.setnumber(number);
-  } else if (appendplain(ep)) {
+  } else if (appendplain(ep) || putbothplain(ep)) {
     return ES_NORMAL;
   }
   if (variable != nullptr) {

@@ -55,6 +55,7 @@ private:
   [[gnu::noinline]] DzExecStatus execvalue(DzValueHolder &ep);
   bool prepend(DzValueHolder &ep);
   bool appendplain(DzValueHolder &ep);
+  bool putbothplain(DzValueHolder &ep);
   bool appendtail(DzValueHolder &ep, bool &done);
 
   // "put v & a & b into v": the concatenations under value, innermost

@@ -486,14 +486,16 @@ void DzVariable::freebuffer() {
   cell.capacity = 0;
 }
 
-bool DzVariable::settextplain(DzSlice s) {
+bool DzVariable::settextplain(DzSlice s, uint32_t state, double number) {
   if (cell.buffer == nullptr || s.len > cell.capacity ||
       cell.state == VS_ARRAY || buckets != nullptr || special || dbg_watching())
     return false;
   copyshort(cell.buffer, s.ptr, s.len);
   cell.text = DzSlice(cell.buffer, s.len);
   touch();
-  cell.state = VS_STRING;
+  if (state == VS_BOTH)
+    cell.number = number;
+  cell.state = state;
   return true;
 }
 

@@ -151,8 +151,9 @@ public:
   // without a holder: a character or a state name put into a variable in
   // a loop. False, with nothing done, when the store needs set's full
   // path (an array, a special name, a watch, a text the buffer cannot
-  // hold).
-  bool settextplain(DzSlice s);
+  // hold). With state VS_BOTH the cell keeps the number beside the text
+  // (a function's whole number with its digits), as set stores it.
+  bool settextplain(DzSlice s, uint32_t state = VS_STRING, double number = 0.0);
   // Appends a copy of a text (which may lie in the buffer) to a text
   // the buffer has room for, as set's append does, without a holder: a
   // character put after a variable in a loop. False, with nothing done,
