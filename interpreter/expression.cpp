@@ -31,9 +31,6 @@ DZ_GLOBALS_DEFINE_WITH_PRIVATE(expression, DZ_EXPRESSION_GLOBALS,
 
 const double DzConstant::nonumber = DBL_MAX;
 
-// Relative tolerance of numeric comparison: ten times the double epsilon.
-static const double COMPARE_EPSILON = 2.220446049250313e-15;
-
 // Parse errors of this module that errorlist.h does not name.
 enum : uint16_t {
   PE_LIST_OPEN = 124,
@@ -365,17 +362,6 @@ static DzSlice comparetext(DzValueHolder &h) {
   if (h.state == VS_STRING || h.state == VS_BOTH)
     return h.text;
   return DzSlice();
-}
-
-// Two numbers in order, equal within a relative tolerance.
-int scr_comparenumbers(double a, double b) {
-  double fa = fabs(a), fb = fabs(b);
-  double m = fa < fb ? fa : fb;
-  double d = fabs(a - b);
-  bool equal = m < COMPARE_EPSILON ? d < COMPARE_EPSILON
-                                   : d / m < COMPARE_EPSILON;
-  // NaN never arises from script numbers; treat unordered as unequal.
-  return equal ? 0 : (a < b ? -1 : 1);
 }
 
 // Two texts in order (case as caseSensitive says).

@@ -5,6 +5,7 @@
 #ifndef DZ_INTERPRETER_EXPRESSION_H
 #define DZ_INTERPRETER_EXPRESSION_H
 
+#include <cmath>
 #include <cstdint>
 
 #include "interpreter/types.h"
@@ -248,8 +249,17 @@ bool scr_insertoperator(DzScanner &sp, DzExpression *node, DzExpression *&curr,
                         DzExpression *&top);
 
 // The order of two numbers as the comparison operators take it: equal
-// within a relative tolerance, else -1 or 1.
-int scr_comparenumbers(double a, double b);
+// within a relative tolerance, else -1 or 1. Inline: every numeric
+// comparison of a loop or a recursion test comes here.
+inline int scr_comparenumbers(double a, double b) {
+  const double EPSILON = 2.220446049250313e-15;  // ten double epsilons
+  double fa = std::fabs(a), fb = std::fabs(b);
+  double m = fa < fb ? fa : fb;
+  double d = std::fabs(a - b);
+  bool equal = m < EPSILON ? d < EPSILON : d / m < EPSILON;
+  // NaN never arises from script numbers; treat unordered as unequal.
+  return equal ? 0 : (a < b ? -1 : 1);
+}
 
 // Groups chunk types for the chunk and repeat parsers: 0 gives 0; 1-6
 // give 7; 7-24 give 25; 26 and 27 give themselves; the rest give 62.
