@@ -556,28 +556,31 @@ DzExecStatus DzHandler::exec(DzValueHolder &vh, DzParameter *actual) {
 // Runs the statements from s on, in the frame exec made current. The
 // debugger's hooks (trace and breakpoints before each statement, at the
 // first and the end line) are asked before every statement, so that a
-// statement turning them on takes effect at the next one. Inline into
+// statement turning them on takes effect at the next one. They, the
+// termination request and "exit to top" each raise the attention word, so
+// that a clear word answers for all of them in one test. Inline into
 // exec, its only caller.
 inline DzExecStatus DzHandler::runstatements(DzValueHolder &vh) {
-  if (dbg_active() && statements != nullptr)
+  if (Dzattention && dbg_active() && statements != nullptr)
     dbg_trace(vh, firstline, 0);
   DzExecStatus status = ES_NORMAL;
   for (DzStatement *s = statements; s != nullptr; s = s->next) {
-    if (dbg_active()) {
+    if (Dzattention && dbg_active()) {
       dbg_trace(vh, s->line, s->column);
       if (Dzexitall)
         break;
     }
     vh.line = s->line;
     DzExecStatus st = scr_execstatement(s, vh);
-    // A termination request is answered between statements.
-    if (Dzsigtermcount)
-      sys_dispatchtermination();
-    if (st == ES_NORMAL) {
-      if (Dzexitall)
+    if (Dzattention) {
+      // A termination request is answered between statements.
+      if (Dzsigtermcount)
+        sys_dispatchtermination();
+      if (st == ES_NORMAL && Dzexitall)
         break;
-      continue;
     }
+    if (st == ES_NORMAL)
+      continue;
     if (st == ES_EXIT_HANDLER || st == ES_EXIT_SWITCH)
       break;
     if (st == ES_ERROR || st == ES_NEXT_REPEAT || st == ES_EXIT_REPEAT) {
@@ -591,7 +594,7 @@ inline DzExecStatus DzHandler::runstatements(DzValueHolder &vh) {
     status = st;
     break;
   }
-  if (dbg_active())
+  if (Dzattention && dbg_active())
     dbg_trace(vh, endline, 0);
   return status;
 }
