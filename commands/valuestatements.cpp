@@ -199,28 +199,20 @@ bool DzPut::prepend(DzValueHolder &ep) {
 }
 
 // A text result (a function's character, a concatenation) put after a
-// plain variable goes straight into its cell when the cell has room for
-// it; false, with nothing done, for set's full path.
-bool DzPut::appendplain(DzValueHolder &ep) {
-  if (preposition != PR_AFTER || variable == nullptr ||
-      variable->index != nullptr || ep.state != VS_STRING ||
+// plain variable, or a number with its text (charToNum's code) put into
+// one, goes straight into its cell when the cell has room for it; the
+// number keeps the text the function wrote, whatever the numberFormat, as
+// set stores it. False, with nothing done, for set's full path.
+bool DzPut::storeplain(DzValueHolder &ep) {
+  if (variable == nullptr || variable->index != nullptr ||
       ep.text.ptr == nullptr)
     return false;
-  DzVariable *v = variable->target();
-  return v != nullptr && v->appendtextplain(ep.text);
-}
-
-// A number with its text (charToNum's code, a length) put into a plain
-// variable goes straight into its cell, text and number both, as set
-// stores it: the text stays what the function wrote, whatever the
-// numberFormat. False, with nothing done, for set's full path.
-bool DzPut::putbothplain(DzValueHolder &ep) {
-  if (preposition != PR_INTO || variable == nullptr ||
-      variable->index != nullptr || ep.state != VS_BOTH ||
-      ep.text.ptr == nullptr)
+  bool into = preposition == PR_INTO && ep.state == VS_BOTH;
+  if (!into && (preposition != PR_AFTER || ep.state != VS_STRING))
     return false;
   DzVariable *v = variable->target();
-  return v != nullptr && v->settextplain(ep.text, VS_BOTH, ep.number);
+  return v != nullptr && (into ? v->settextplain(ep.text, VS_BOTH, ep.number)
+                               : v->appendtextplain(ep.text));
 }
 
 // A text at hand (a character of a variable, a variable's text, a
@@ -287,7 +279,7 @@ DzExecStatus DzPut::execvalue(DzValueHolder &ep) {
         return ES_NORMAL;
     }
     ep.setnumber(number);
-  } else if (appendplain(ep) || putbothplain(ep)) {
+  } else if (storeplain(ep)) {
     return ES_NORMAL;
   }
   if (variable != nullptr) {

@@ -54,8 +54,7 @@ private:
   // exec's general path: evaluates the value, then stores it.
   [[gnu::noinline]] DzExecStatus execvalue(DzValueHolder &ep);
   bool prepend(DzValueHolder &ep);
-  bool appendplain(DzValueHolder &ep);
-  bool putbothplain(DzValueHolder &ep);
+  bool storeplain(DzValueHolder &ep);
   bool appendtail(DzValueHolder &ep, bool &done);
 
   // "put v & a & b into v": the concatenations under value, innermost
