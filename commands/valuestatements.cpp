@@ -207,12 +207,12 @@ bool DzPut::storeplain(DzValueHolder &ep) {
   if (variable == nullptr || variable->index != nullptr ||
       ep.text.ptr == nullptr)
     return false;
-  bool into = preposition == PR_INTO && ep.state == VS_BOTH;
-  if (!into && (preposition != PR_AFTER || ep.state != VS_STRING))
+  bool after = preposition == PR_AFTER && ep.state == VS_STRING;
+  if (!after && (preposition != PR_INTO || ep.state != VS_BOTH))
     return false;
   DzVariable *v = variable->target();
-  return v != nullptr && (into ? v->settextplain(ep.text, VS_BOTH, ep.number)
-                               : v->appendtextplain(ep.text));
+  return v != nullptr && (after ? v->appendtextplain(ep.text)
+                                : v->settextplain(ep.text, VS_BOTH, ep.number));
 }
 
 // A text at hand (a character of a variable, a variable's text, a
