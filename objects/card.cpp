@@ -65,8 +65,8 @@ static bool refisbackground(DzControlRef *ref) {
 
 DzCard::DzCard() { flags &= ~F_SHOW_BORDER; }
 
-DzCard::DzCard(const DzCard &src) : DzObject(src) {
-  if (src.controls == nullptr)
+DzCard::DzCard(const DzCard &src, bool withrefs) : DzObject(src) {
+  if (!withrefs || src.controls == nullptr)
     return;
   DzControlRef *ref = src.controls;
   do {
@@ -103,15 +103,15 @@ uint16_t DzCard::gettype() const { return 43; }
 const char *DzCard::gettypestring() const { return "card"; }
 
 DzCard *DzCard::clone(bool attach, bool copycontrols) {
+  // A new card in the style of the current one takes its backgrounds, not
+  // this card's references.
+  bool restyle = attach && !copycontrols && Dzdefaultstack != nullptr;
   purgerefs();
-  DzCard *copy = new DzCard(*this);
+  DzCard *copy = new DzCard(*this, !restyle);
   copy->setparent(Dzdefaultstack);
   if (opened == 0)
     clearrefcache();
-  if (attach && !copycontrols && Dzdefaultstack != nullptr) {
-    // A new card in the style of the current one: its backgrounds.
-    while (copy->controls != nullptr)
-      delete copy->controls->remove(copy->controls);
+  if (restyle) {
     DzStack *stack = Dzdefaultstack;
     DzCard *current = stack->getcurcard();
     current->purgerefsifmoved();

@@ -64,7 +64,7 @@ public:
   ~DzCard() override;
   // The object part of the source (name, flags, rect, colours, script,
   // property sets) and references with the same ids; nothing else.
-  DzCard(const DzCard &src);
+  DzCard(const DzCard &src) : DzCard(src, true) {}
   DzCard &operator=(const DzCard &) = delete;
 
   // A card's id is no control's, so setting it moves no reference; a
@@ -217,6 +217,9 @@ private:
   friend struct DzCardProps;
   friend class DzCardIndex;
 
+  // The copy, with or without references of the source's ids: a new card
+  // in the style of the current one takes only its backgrounds.
+  DzCard(const DzCard &src, bool withrefs);
   void copycontrolsto(DzCard *copy, bool attach);
   // The pointer-tool selection rectangle (objects/cardevents.cpp).
   void selectinrect(DzControl *control, const DzRect &oldrect,

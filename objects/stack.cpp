@@ -343,7 +343,7 @@ DzExecStatus DzStack::handle(uint8_t kind, DzSlice message, DzParameter *params,
 
 // ---- Cards ---------------------------------------------------------------
 
-DzCard *DzStack::getcurcard() {
+DzCard *DzStack::makecurcard() {
   if (cards == nullptr) {
     DzCard *card = Dztemplatecard != nullptr
                        ? Dztemplatecard->clone(false, false)

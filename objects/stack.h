@@ -181,7 +181,10 @@ public:
   // ---- Cards ----
   DzCard *getcards() const { return cards; }
   // The current card, made from the template card when there is none.
-  DzCard *getcurcard();
+  // Asked many times a message, so the common case is inline.
+  DzCard *getcurcard() {
+    return curcard != nullptr && cards != nullptr ? curcard : makecurcard();
+  }
   // A card by ordinal code, number, id or name; only kind 43. A stack
   // without cards first gets one copied from the template card.
   DzCard *getcard(uint16_t code, DzSlice text, uint16_t kind);
@@ -499,6 +502,9 @@ public:
 private:
   // The property rows read and write the fields.
   friend struct DzStackProps;
+
+  // getcurcard's slow case: a first card, or the first one made current.
+  DzCard *makecurcard();
 
   DzStack *substacks = nullptr;  // owned ring
   DzCard *cards = nullptr;       // owned ring
