@@ -86,11 +86,12 @@ DzCard::~DzCard() {
     Dzrecentcards->deletecard(this);
   if (Dzpushedcards != nullptr && (state & CS_CARD_LISTED))
     Dzpushedcards->deletecard(this);
-  // A detached card owns its plain controls and card groups.
+  // A detached card owns its plain controls and card groups, held by
+  // pointer; an id may name another card's control by now.
   bool owns = (state & CS_CARD_DETACHED) != 0;
   while (controls != nullptr) {
     DzControlRef *ref = controls->remove(controls);
-    DzObject *c = owns ? ref->getcontrol() : nullptr;
+    DzObject *c = owns ? ref->cached() : nullptr;
     if (c != nullptr && c->getparent() == this &&
         !(c->gettype() == 45 && static_cast<DzGroup *>(c)->isbackground()))
       delete c;
@@ -157,8 +158,9 @@ void DzCard::copycontrolsto(DzCard *copy, bool attach) {
       purgerefs();
     do {
       DzControl *c = DzControl::ascontrol(src->getcontrol());
-      bool shared = c != nullptr && c->gettype() == 45 &&
-                    static_cast<DzGroup *>(c)->isbackground() && dest == from;
+      bool background = c != nullptr && c->gettype() == 45 &&
+                        static_cast<DzGroup *>(c)->isbackground();
+      bool shared = background && dest == from;
       if (c != nullptr && !shared) {
         DzControl *cc = c->clone(false, PLACE_AS_IS);
         if (cc != nullptr) {
@@ -166,8 +168,10 @@ void DzCard::copycontrolsto(DzCard *copy, bool attach) {
           if (attach && dest != nullptr) {
             uint32_t newid = detached && c->getid() != 0 ? c->getid()
                                                          : dest->newid();
-            if (detached)
+            if (detached) {
               c->setid(0);
+              src->setcontrol(c);  // the id is the copy's now
+            }
             cc->setid(newid);
             dest->appendcontrol(cc);
             cc->setparent(copy);
@@ -176,6 +180,10 @@ void DzCard::copycontrolsto(DzCard *copy, bool attach) {
           dst->setcontrol(cc);
         }
       }
+      // A detached card holds its backgrounds by id: one may be deleted
+      // while the card sits on the clipboard.
+      if ((state & CS_CARD_DETACHED) && (c == nullptr || background))
+        src->clearcache();
       src = src->nextref();
       dst = dst->nextref();
     } while (src != controls && dst != copy->controls);

@@ -41,6 +41,8 @@ public:
   }
   void setcard(DzCard *c) { card = c; }
   void clearcache() { control = nullptr; }
+  // The cached control as it stands, nothing looked up.
+  DzObject *cached() const { return control; }
 
 private:
   uint32_t id = 0;
@@ -51,6 +53,8 @@ private:
 // Card state bits (the object's state word).
 enum : uint32_t {
   CS_CARD_SELRECT = 0x0f00,  // a pointer-tool selection rectangle is drawn
+  // Off its stack (deleted, cut or copied): the references of its own
+  // controls hold them by pointer, those of backgrounds by id alone.
   CS_CARD_DETACHED = 0x4000,
   CS_CARD_INSIDE = 0x8000,   // the pointer is within the card
   CS_CARD_LISTED = 0x10000,  // was put on the recent or the pushed cards

@@ -326,8 +326,10 @@ bool DzCard::del() {
         if (!shared) {
           stack->removecontrol(c);
           c->setparent(this);
-        } else if (c->getopencount() == 0) {
-          c->setparent(stack);
+        } else {
+          if (c->getopencount() == 0)
+            c->setparent(stack);
+          r->clearcache();  // the stack may delete it while this card is off
         }
       }
       r = r->nextref();
