@@ -150,8 +150,11 @@ void DzCard::copycontrolsto(DzCard *copy, bool attach) {
   // A detached card hands its ids over only to the stack it came from:
   // in another stack they could be taken already.
   bool detached = (state & CS_CARD_DETACHED) != 0 && from == dest;
-  if (!attach)
+  uint32_t fromcard = (state & CS_CARD_DETACHED) ? datacard : id;
+  if (!attach) {
     copy->state |= CS_CARD_DETACHED;
+    copy->datacard = fromcard;
+  }
   DzControlRef *src = controls, *dst = copy->controls;
   if (src != nullptr) {
     if (opened == 0)
@@ -200,6 +203,27 @@ void DzCard::copycontrolsto(DzCard *copy, bool attach) {
   }
   copy->state &= ~CS_CARD_DETACHED;
   dest->appendcard(copy);
+  copy->takecarddata(fromcard, from == dest);
+}
+
+// The per-card data the controls keep for the card copied (a field's text)
+// becomes this card's: the controls copied for this card give it up, the
+// shared backgrounds keep it for the other card too.
+void DzCard::takecarddata(uint32_t fromcard, bool samestack) {
+  if (controls == nullptr || fromcard == 0 || fromcard == id)
+    return;
+  DzControlRef *ref = controls;
+  do {
+    DzControl *c = DzControl::ascontrol(ref->getcontrol());
+    if (c != nullptr) {
+      bool shared = samestack && c->gettype() == 45 &&
+                    static_cast<DzGroup *>(c)->isbackground();
+      c->copycarddata(fromcard, id, !shared);
+    }
+    ref = ref->nextref();
+  } while (ref != controls);
+  if (opened == 0)
+    clearrefcache();
 }
 
 // ---- Opening and closing -------------------------------------------------

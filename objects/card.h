@@ -225,6 +225,7 @@ private:
   // in the style of the current one takes only its backgrounds.
   DzCard(const DzCard &src, bool withrefs);
   void copycontrolsto(DzCard *copy, bool attach);
+  void takecarddata(uint32_t fromcard, bool samestack);
   // The pointer-tool selection rectangle (objects/cardevents.cpp).
   void selectinrect(DzControl *control, const DzRect &oldrect,
                     const DzRect &newrect, DzRect &dirty, bool &changed);
@@ -263,6 +264,9 @@ private:
   uint32_t indexplace = 0;
   // Dzrefgeneration at the last purge; 0 when a reference came since.
   uint32_t refstamp = 0;
+  // While detached: the card id its controls keep its per-card data under
+  // (its own before it left its stack, or that of the card it copies).
+  uint32_t datacard = 0;
 };
 
 // Card flag bits (the saved flags word).

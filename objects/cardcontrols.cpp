@@ -336,5 +336,6 @@ bool DzCard::del() {
     } while (r != controls);
   }
   state |= CS_CARD_DETACHED;
+  datacard = id;
   return true;
 }

@@ -204,6 +204,11 @@ public:
   // mixed; a control without a hilite answers 0 and ignores a setting.
   virtual uint8_t gethilite(uint32_t cardid) { return 0; }
   virtual void sethilite(uint32_t cardid, uint8_t value) {}
+  // A copied card's share of the control: what the control keeps for one
+  // card (a field's text) becomes another card's too, or only the other
+  // card's with move. Nothing when it keeps nothing for the first card;
+  // nothing in the base.
+  virtual void copycarddata(uint32_t fromcard, uint32_t tocard, bool move) {}
   // Reads the thumbs of the control's own scrollbars back after one of
   // them stepped or was dragged (fields and groups scroll to them);
   // nothing in the base.

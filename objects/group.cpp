@@ -199,6 +199,12 @@ void DzGroup::giveids(DzStack *stack) {
   eachchild(controls, [stack](DzControl *c) { c->giveids(stack); });
 }
 
+void DzGroup::copycarddata(uint32_t fromcard, uint32_t tocard, bool move) {
+  eachchild(controls, [fromcard, tocard, move](DzControl *c) {
+    c->copycarddata(fromcard, tocard, move);
+  });
+}
+
 // ---- Children ------------------------------------------------------------
 
 void DzGroup::setcontrols(DzControl *ring) {

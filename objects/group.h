@@ -108,6 +108,7 @@ public:
   // "newGroup", then "newBackground".
   void newmessage() override;
   void giveids(DzStack *stack) override;
+  void copycarddata(uint32_t fromcard, uint32_t tocard, bool move) override;
 
   bool isbackground() const { return !(flags & F_GROUP_NOT_BACKGROUND); }
   void setbackground(bool on) { setflag(!on, F_GROUP_NOT_BACKGROUND); }

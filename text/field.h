@@ -158,6 +158,7 @@ public:
   DzCardData *getcarddata(uint32_t cardid, bool copy);
   // The first node of the ring replaces the card's text.
   void replacecarddata(DzCardData *&ring, uint32_t cardid);
+  void copycarddata(uint32_t fromcard, uint32_t tocard, bool move) override;
   // Drops the nodes of cards that no longer hold the field.
   void purgecarddata();
   // Moves the shown text to the node of the card id sharedText now names.

@@ -341,6 +341,14 @@ void DzField::replacecarddata(DzCardData *&ring, uint32_t cardid) {
   }
 }
 
+void DzField::copycarddata(uint32_t fromcard, uint32_t tocard, bool move) {
+  if ((flags & F_SHARED_TEXT) || fromcard == tocard ||
+      findcarddata(carddata, fromcard, false) == nullptr)
+    return;
+  DzCardData *ring = getcarddata(fromcard, !move);
+  replacecarddata(ring, tocard);
+}
+
 void DzField::purgecarddata() {
   if (carddata == nullptr)
     return;
