@@ -705,11 +705,31 @@ bool DzConcatenator::eval(DzValueHolder &ep) {
 
 bool DzComparison::eval(DzValueHolder &ep) { return truthvalue(this, ep); }
 
-bool DzComparison::comparewithconstant(int &order) {
-  if (rightconstant < 0) {
-    rightconstant = right != nullptr && right->fixednumber(rightnumber);
-    leftway = learnway(left, leftnumber);
+uint8_t DzComparison::truthsof(int op) {
+  switch (op) {
+  case O_LT:
+    return 1;
+  case O_LE:
+    return 3;
+  case O_GE:
+    return 6;
+  case O_GT:
+    return 4;
+  case O_NE:
+    return 5;
+  default:
+    return 2;
   }
+}
+
+void DzComparison::learnconstant() {
+  rightconstant = right != nullptr && right->fixednumber(rightnumber);
+  leftway = learnway(left, leftnumber);
+}
+
+bool DzComparison::comparewithconstant(int &order) {
+  if (rightconstant < 0)
+    learnconstant();
   // the number at hand as peeknumber gives it, a parameter's without a call
   double a;
   if (rightconstant == 0 || left == nullptr ||
@@ -719,32 +739,20 @@ bool DzComparison::comparewithconstant(int &order) {
   return true;
 }
 
-bool DzComparison::evaltruth(DzValueHolder &ep, bool &b) {
-  int order;
-  if (!comparewithconstant(order) && !compare(ep, order)) {
+bool DzComparison::comparegeneral(DzValueHolder &ep, int &order) {
+  if (!compare(ep, order)) {
     Dzexecerrors.addexecerror(error, line, column);
     return false;
   }
-  switch (opcode) {
-  case O_LT:
-    b = order < 0;
-    break;
-  case O_LE:
-    b = order <= 0;
-    break;
-  case O_GE:
-    b = order >= 0;
-    break;
-  case O_GT:
-    b = order > 0;
-    break;
-  case O_NE:
-    b = order != 0;
-    break;
-  default:
-    b = order == 0;
-    break;
-  }
+  order = (order > 0) - (order < 0);
+  return true;
+}
+
+bool DzComparison::evaltruth(DzValueHolder &ep, bool &b) {
+  int order;
+  if (!comparewithconstant(order) && !comparegeneral(ep, order))
+    return false;
+  b = (truths >> (order + 1)) & 1;
   return true;
 }
 

@@ -202,7 +202,8 @@ public:
 // The comparison operators over DzExpression::compare.
 class DzComparison : public DzExpression {
 public:
-  DzComparison(int op, uint16_t err) : opcode(op), error(err) {}
+  DzComparison(int op, uint16_t err)
+      : opcode(op), error(err), truths(truthsof(op)) {}
   bool eval(DzValueHolder &ep) override;
   bool evaltruth(DzValueHolder &ep, bool &b) override;
   int opcode;
@@ -213,6 +214,12 @@ private:
   // character code's range, a bound): no general comparison. False when
   // the operands are not such.
   bool comparewithconstant(int &order);
+  [[gnu::noinline]] void learnconstant();
+  [[gnu::noinline]] bool comparegeneral(DzValueHolder &ep, int &order);
+  // The operator's answer for each order, bit 0 for less, 1 for equal and
+  // 2 for greater: one shift where a switch would branch.
+  static uint8_t truthsof(int op);
+  uint8_t truths;
   int8_t rightconstant = -1;  // whether the right operand is one
   double rightnumber = 0.0;   // its number when it is
   // How the left operand's number is at hand, learnt with rightconstant
