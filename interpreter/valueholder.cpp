@@ -206,19 +206,40 @@ static uint32_t formatdecimal(char *out, uint32_t magnitude, bool negative) {
 }
 
 uint32_t DzValueHolder::setinteger(int32_t n) {
+  // a character code, a count: its digits written in place, when there is
+  // no array to drop and room for them
+  uint32_t u = (uint32_t)n;
+  if (u >= 1000 || capacity < 16 || array != nullptr || ownsarray)
+    return setintegerfull(n);
+  char *b = buffer;
+  uint32_t len;
+  if (u < 10) {
+    b[0] = (char)('0' + u);
+    len = 1;
+  } else if (u < 100) {
+    uint32_t tens = u / 10;
+    b[0] = (char)('0' + tens);
+    b[1] = (char)('0' + (u - tens * 10));
+    len = 2;
+  } else {
+    uint32_t hundreds = u / 100, rest = u - hundreds * 100, tens = rest / 10;
+    b[0] = (char)('0' + hundreds);
+    b[1] = (char)('0' + tens);
+    b[2] = (char)('0' + (rest - tens * 10));
+    len = 3;
+  }
+  text = DzSlice(b, len);
+  number = n;
+  state = VS_BOTH;
+  return len;
+}
+
+uint32_t DzValueHolder::setintegerfull(int32_t n) {
   droparray();
   if (capacity < 16)
     reservebuffer(16);
   uint32_t magnitude = n < 0 ? 0u - (uint32_t)n : (uint32_t)n;
-  if (n >= 0 && n < 1000) {
-    // a character code, a count: its digits written in place
-    uint32_t len = n < 10 ? 1 : n < 100 ? 2 : 3;
-    for (uint32_t i = len; i > 0; i--, magnitude /= 10)
-      buffer[i - 1] = (char)('0' + magnitude % 10);
-    text = DzSlice(buffer, len);
-  } else {
-    text = DzSlice(buffer, formatdecimal(buffer, magnitude, n < 0));
-  }
+  text = DzSlice(buffer, formatdecimal(buffer, magnitude, n < 0));
   number = n;
   state = VS_BOTH;
   return text.len;

@@ -227,6 +227,8 @@ private:
   // buffer after this unless keep covered it.
   void growbuffer(uint32_t n, uint32_t keep);
   void droparray();
+  // setinteger's general case: any number, any holder.
+  [[gnu::noinline]] uint32_t setintegerfull(int32_t n);
   // The destructor's work: frees the buffer and an owned array.
   void release();
   // Gives the buffer room for any formatted number (util_format_real
