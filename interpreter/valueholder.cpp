@@ -156,6 +156,13 @@ void DzValueHolder::growbuffer(uint32_t n, uint32_t keep) {
 }
 
 void DzValueHolder::copystring(const char *bytes, uint32_t n) {
+  // one character (numToChar's, a loop's) without the call of a copy
+  if (n == 1 && capacity != 0 && array == nullptr && !ownsarray) {
+    buffer[0] = bytes[0];
+    text = DzSlice(buffer, 1);
+    state = VS_STRING;
+    return;
+  }
   droparray();
   if (capacity >= n) {
     if (n)
