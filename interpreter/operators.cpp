@@ -727,32 +727,33 @@ void DzComparison::learnconstant() {
   leftway = learnway(left, leftnumber);
 }
 
-bool DzComparison::comparewithconstant(int &order) {
+bool DzComparison::evaltruthfull(DzValueHolder &ep, bool &b) {
   if (rightconstant < 0)
     learnconstant();
-  // the number at hand as peeknumber gives it, a parameter's without a call
+  // the number at hand as peeknumber gives it
   double a;
-  if (rightconstant == 0 || left == nullptr ||
-      (!operandathand(leftway, left, leftnumber, a) && !left->peeknumber(a)))
-    return false;
-  order = scr_comparenumbers(a, rightnumber);
-  return true;
-}
-
-bool DzComparison::comparegeneral(DzValueHolder &ep, int &order) {
-  if (!compare(ep, order)) {
+  int order;
+  if (rightconstant != 0 && left != nullptr &&
+      (operandathand(leftway, left, leftnumber, a) || left->peeknumber(a))) {
+    order = scr_comparenumbers(a, rightnumber);
+  } else if (compare(ep, order)) {
+    order = (order > 0) - (order < 0);
+  } else {
     Dzexecerrors.addexecerror(error, line, column);
     return false;
   }
-  order = (order > 0) - (order < 0);
+  b = (truths >> (order + 1)) & 1;
   return true;
 }
 
 bool DzComparison::evaltruth(DzValueHolder &ep, bool &b) {
-  int order;
-  if (!comparewithconstant(order) && !comparegeneral(ep, order))
-    return false;
-  b = (truths >> (order + 1)) & 1;
+  // a number at hand against a constant (a character code's range, a
+  // bound) without a frame; the rest out of line
+  double a;
+  if (rightconstant <= 0 || left == nullptr ||
+      !operandathand(leftway, left, leftnumber, a))
+    return evaltruthfull(ep, b);
+  b = (truths >> (scr_comparenumbers(a, rightnumber) + 1)) & 1;
   return true;
 }
 

@@ -210,12 +210,10 @@ public:
   uint16_t error;
 
 private:
-  // A number at hand compared with a constant number on the right (a
-  // character code's range, a bound): no general comparison. False when
-  // the operands are not such.
-  bool comparewithconstant(int &order);
+  // evaltruth's general case: the first run learns whether the right
+  // operand is a constant number and how the left one's number is at hand.
+  [[gnu::noinline]] bool evaltruthfull(DzValueHolder &ep, bool &b);
   [[gnu::noinline]] void learnconstant();
-  [[gnu::noinline]] bool comparegeneral(DzValueHolder &ep, int &order);
   // The operator's answer for each order, bit 0 for less, 1 for equal and
   // 2 for greater: one shift where a switch would branch.
   static uint8_t truthsof(int op);
