@@ -163,6 +163,10 @@ void DzValueHolder::copystring(const char *bytes, uint32_t n) {
     state = VS_STRING;
     return;
   }
+  copystringfull(bytes, n);
+}
+
+void DzValueHolder::copystringfull(const char *bytes, uint32_t n) {
   droparray();
   if (capacity >= n) {
     if (n)

@@ -229,6 +229,8 @@ private:
   void droparray();
   // setinteger's general case: any number, any holder.
   [[gnu::noinline]] uint32_t setintegerfull(int32_t n);
+  // copystring's general case.
+  [[gnu::noinline]] void copystringfull(const char *bytes, uint32_t n);
   // The destructor's work: frees the buffer and an owned array.
   void release();
   // Gives the buffer room for any formatted number (util_format_real
