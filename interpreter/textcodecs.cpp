@@ -8,19 +8,17 @@ const char BASE64[] =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr size_t BASE64_LINE = 72;
 
-int base64value(unsigned char c) {
-  if (c >= 'A' && c <= 'Z')
-    return c - 'A';
-  if (c >= 'a' && c <= 'z')
-    return c - 'a' + 26;
-  if (c >= '0' && c <= '9')
-    return c - '0' + 52;
-  if (c == '+')
-    return 62;
-  if (c == '/')
-    return 63;
-  return -1;
-}
+// The value of each base64 character, -1 for any other byte.
+struct DzBase64Values {
+  int8_t value[256];
+  constexpr DzBase64Values() : value() {
+    for (int i = 0; i < 256; i++)
+      value[i] = -1;
+    for (int i = 0; i < 64; i++)
+      value[(unsigned char)BASE64[i]] = (int8_t)i;
+  }
+};
+constexpr DzBase64Values BASE64_VALUES;
 
 }  // namespace
 
@@ -32,34 +30,60 @@ size_t util_base64_size(size_t n) {
 void util_base64_encode_to(char *out, DzSlice s) {
   const unsigned char *p = (const unsigned char *)s.ptr;
   size_t column = 0;
-  for (size_t i = 0; i < s.len; i += 3) {
-    size_t have = std::min<size_t>(3, s.len - i);
-    uint32_t group = (uint32_t)p[i] << 16;
-    if (have > 1)
-      group |= (uint32_t)p[i + 1] << 8;
-    if (have > 2)
-      group |= p[i + 2];
-    *out++ = BASE64[(group >> 18) & 63];
-    *out++ = BASE64[(group >> 12) & 63];
-    *out++ = have > 1 ? BASE64[(group >> 6) & 63] : '=';
-    *out++ = have > 2 ? BASE64[group & 63] : '=';
+  size_t whole = s.len - s.len % 3;
+  for (size_t i = 0; i < whole; i += 3) {
+    uint32_t group = (uint32_t)p[i] << 16 | (uint32_t)p[i + 1] << 8 | p[i + 2];
+    out[0] = BASE64[group >> 18];
+    out[1] = BASE64[(group >> 12) & 63];
+    out[2] = BASE64[(group >> 6) & 63];
+    out[3] = BASE64[group & 63];
+    out += 4;
     column += 4;
     if (column == BASE64_LINE) {
       *out++ = '\n';
       column = 0;
     }
   }
+  if (whole == s.len)
+    return;
+  // One or two bytes left: padded to four characters.
+  bool two = s.len - whole == 2;
+  uint32_t group = (uint32_t)p[whole] << 16;
+  if (two)
+    group |= (uint32_t)p[whole + 1] << 8;
+  *out++ = BASE64[group >> 18];
+  *out++ = BASE64[(group >> 12) & 63];
+  *out++ = two ? BASE64[(group >> 6) & 63] : '=';
+  *out++ = '=';
+  if (column + 4 == BASE64_LINE)
+    *out++ = '\n';
 }
 
 size_t util_base64_decode_to(char *out, DzSlice s) {
   char *start = out;
   uint32_t group = 0;
   int have = 0;
+  const unsigned char *p = (const unsigned char *)s.ptr;
+  const int8_t *values = BASE64_VALUES.value;
   for (size_t i = 0;; i++) {
-    unsigned char c = i < s.len ? (unsigned char)s.ptr[i] : 0;
+    // Four valid characters at a group's start: three bytes at once.
+    while (have == 0 && i + 4 <= s.len) {
+      int a = values[p[i]], b = values[p[i + 1]], c = values[p[i + 2]],
+          d = values[p[i + 3]];
+      if ((a | b | c | d) < 0)
+        break;
+      uint32_t g = (uint32_t)a << 18 | (uint32_t)b << 12 | (uint32_t)c << 6 |
+                   (uint32_t)d;
+      out[0] = (char)(g >> 16);
+      out[1] = (char)(g >> 8);
+      out[2] = (char)g;
+      out += 3;
+      i += 4;
+    }
+    unsigned char c = i < s.len ? p[i] : 0;
     bool last = i >= s.len || c == '=' || c == 0;
     if (!last) {
-      int v = base64value(c);
+      int v = values[c];
       if (v < 0)
         continue;
       group = group << 6 | (uint32_t)v;
