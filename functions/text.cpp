@@ -152,14 +152,25 @@ DzParseStatus DzTextFunction1::parse(DzScanner &sp, bool the) {
   return PS_NORMAL;
 }
 
+// The length of a plain variable's text where it lies, when it holds a
+// text (a number's text depends on the number format): a loop's bound
+// then compares with its counter without a holder. A variable whose text
+// has a chunk edit's gap open is measured where it lies too: reading it
+// would close the gap, moving the rest of the text.
+bool DzLength::peeknumber(double &d) {
+  DzVariable *v = param->getvar();
+  if (v == nullptr ||
+      (!v->gapopen() && v->cell.state != VS_STRING && v->cell.state != VS_BOTH))
+    return false;
+  d = v->cell.text.len;
+  return true;
+}
+
 bool DzLength::eval(DzValueHolder &ep) {
-  // A variable whose text has a chunk edit's gap open is measured where
-  // it lies: reading it would close the gap, moving the rest of the text.
-  if (DzVariable *v = param->getvar()) {
-    if (v->gapopen()) {
-      ep.setnumber(v->cell.text.len);
-      return true;
-    }
+  double d;
+  if (peeknumber(d)) {
+    ep.setnumber(d);
+    return true;
   }
   if (!param->eval(ep))
     return fn_execfail(*this, EE_LENGTH);

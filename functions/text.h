@@ -78,6 +78,7 @@ class DzLength : public DzTextFunction1 {
 public:
   DzLength() : DzTextFunction1(PE_LENGTH) {}
   bool eval(DzValueHolder &ep) override;
+  bool peeknumber(double &d) override;
 };
 
 // "true" when the whole text (blanks around allowed) is a number.
