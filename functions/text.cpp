@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "interpreter/chunk.h"
 #include "interpreter/errorlist.h"
 #include "interpreter/expression.h"
 #include "interpreter/functionbase.h"
@@ -44,6 +45,15 @@ bool iswhite(char c) {
 DzSlice skipdelimited(DzSlice s, size_t count, char delimiter) {
   const char *p = s.ptr;
   const char *end = s.ptr + s.len;
+  // a block with fewer delimiters than are left to skip is passed whole,
+  // counted in vector compares rather than searched delimiter by delimiter
+  while (count != 0 && end - p >= 64) {
+    uint64_t n = util_count_byte(p, p + 64, delimiter);
+    if (n >= count)
+      break;
+    count -= n;
+    p += 64;
+  }
   for (; count != 0; count--) {
     if (p == end)
       return DzSlice(end, 0);

@@ -318,6 +318,8 @@ private:
 bool chunk_prepend(DzVariableRef *ref, DzValueHolder &ep);
 
 // ---- Counting units (used by chunks, "the number of", repeat for each) ----
+// The number of bytes equal to d in [p, e), in vector compares.
+uint64_t util_count_byte(const char *p, const char *e, char d);
 // 1 + the line (item) delimiters that are not the run's last character; an
 // empty run counts 1.
 uint32_t util_count_lines(DzValueHolder &ep, const char *sptr,

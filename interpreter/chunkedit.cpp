@@ -41,12 +41,12 @@ bool util_is_word_space(char c) {
          c == '\r';
 }
 
-// The number of bytes equal to d in [p, e). Written as a plain loop over
-// blocks so that the compiler turns it into vector compares.
-static uint64_t countbyte(const char *p, const char *e, char d) {
+// Written as a plain loop over blocks so that the compiler turns it into
+// vector compares.
+uint64_t util_count_byte(const char *p, const char *e, char d) {
   uint64_t n = 0;
   while (e - p >= 64) {
-    unsigned block = 0;
+    uint8_t block = 0;  // at most 64: bytes add without widening
     for (int i = 0; i < 64; i++)
       block += p[i] == d;
     n += block;
@@ -59,7 +59,7 @@ static uint64_t countbyte(const char *p, const char *e, char d) {
 
 // 1 + the delimiters that are not the run's last character.
 static uint32_t countdelimited(char delim, const char *sptr, const char *eptr) {
-  uint64_t n = countbyte(sptr, eptr, delim);
+  uint64_t n = util_count_byte(sptr, eptr, delim);
   if (eptr > sptr && eptr[-1] == delim)
     n--;
   return (uint32_t)(n + 1);
@@ -997,7 +997,7 @@ static void unittext(const DzVariable &v, uint32_t start, uint32_t end,
 // The number of bytes equal to d before offset n of the variable's
 // contiguous text.
 static uint64_t unitsbefore(const DzVariable &v, char d, uint32_t n) {
-  return countbyte(v.cell.text.ptr, v.cell.text.ptr + n, d);
+  return util_count_byte(v.cell.text.ptr, v.cell.text.ptr + n, d);
 }
 
 // ---- Evaluation ---------------------------------------------------------------------
