@@ -1,5 +1,6 @@
 #include "functions/text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -46,7 +47,17 @@ DzSlice skipdelimited(DzSlice s, size_t count, char delimiter) {
   const char *p = s.ptr;
   const char *end = s.ptr + s.len;
   // a block with fewer delimiters than are left to skip is passed whole,
-  // counted in vector compares rather than searched delimiter by delimiter
+  // counted in vector compares rather than searched delimiter by delimiter;
+  // first in spans of up to count bytes (which hold fewer unless every
+  // byte is one), then of 64
+  while (count >= 64 && end - p >= 64) {
+    size_t span = std::min(count, (size_t)(end - p)) & ~(size_t)63;
+    uint64_t n = util_count_byte(p, p + span, delimiter);
+    if (n >= count)
+      break;
+    count -= n;
+    p += span;
+  }
   while (count != 0 && end - p >= 64) {
     uint64_t n = util_count_byte(p, p + 64, delimiter);
     if (n >= count)
