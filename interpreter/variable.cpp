@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "interpreter/chunk.h"
 #include "interpreter/errorlist.h"
 #include "interpreter/scrambler.h"
 #include "interpreter/services.h"
@@ -339,19 +340,6 @@ int DzVariable::copyarray(const DzVariable &other) {
 
 // ---- The gap of chunk edits ----
 
-namespace {
-
-// The number of bytes equal to d in [p, p + n), vectorised by the
-// compiler.
-uint64_t countbytes(const char *p, size_t n, char d) {
-  uint64_t k = 0;
-  for (size_t i = 0; i < n; i++)
-    k += p[i] == d;
-  return k;
-}
-
-}  // namespace
-
 void DzVariable::closegapslow() {
   if (gapstamp == stamp && gapsize != 0) {
     char *b = cell.buffer;
@@ -365,10 +353,10 @@ void DzVariable::movegap(uint32_t p) {
   char *b = cell.buffer;
   if (p < gapat) {
     memmove(b + p + gapsize, b + p, gapat - p);
-    gapunits -= countbytes(b + p + gapsize, gapat - p, gapdelim);
+    gapunits -= util_count_byte(b + p + gapsize, b + gapat + gapsize, gapdelim);
   } else if (p > gapat) {
     memmove(b + gapat, b + gapat + gapsize, p - gapat);
-    gapunits += countbytes(b + gapat, p - gapat, gapdelim);
+    gapunits += util_count_byte(b + gapat, b + p, gapdelim);
   }
   gapat = p;
 }
@@ -382,7 +370,8 @@ void DzVariable::gapedit(uint32_t start, uint32_t end, DzSlice s, char delim,
     gapat = len;
     gapsize = (uint32_t)(room > UINT32_MAX ? UINT32_MAX : room);
     gapdelim = delim;
-    gapunits = units + countbytes(cell.buffer + start, len - start, delim);
+    gapunits = units +
+               util_count_byte(cell.buffer + start, cell.buffer + len, delim);
   }
   movegap(start);
   // the range lies just behind the gap: the gap swallows it
@@ -403,7 +392,7 @@ void DzVariable::gapedit(uint32_t start, uint32_t end, DzSlice s, char delim,
     memcpy(cell.buffer + gapat, s.ptr, s.len);
   gapat += s.len;
   gapsize -= s.len;
-  gapunits += countbytes(s.ptr, s.len, delim);
+  gapunits += util_count_byte(s.ptr, s.ptr + s.len, delim);
   cell.text = DzSlice(cell.buffer, len + s.len);
   cell.state = VS_STRING;
   touch();
