@@ -860,7 +860,12 @@ DzReadStatus DzRead::readdelimited(DzStream *stream, size_t process,
                                    uint32_t count, DzSlice sentinel,
                                    DzValueHolder &ep, bool wordmode,
                                    double timeout) {
+  // The buffer is kept from one read to the next so that a line costs no
+  // allocation; a read started while another waits takes an empty one.
+  static std::string spare;
   std::string out;
+  out.swap(spare);
+  out.clear();
   out.reserve(1024);
   const char *sent = sentinel.ptr;
   size_t sl = sentinel.len;
@@ -920,11 +925,13 @@ DzReadStatus DzRead::readdelimited(DzStream *stream, size_t process,
     if (count > 0 && --count == 0)
       break;
   }
-  if (status == RS_ABORT)
-    return status;
-  if (out.size() > UINT32_MAX - 1)
-    out.resize(UINT32_MAX - 1);
-  ep.copystring(out.data(), (uint32_t)out.size());
+  if (status != RS_ABORT) {
+    if (out.size() > UINT32_MAX - 1)
+      out.resize(UINT32_MAX - 1);
+    ep.copystring(out.data(), (uint32_t)out.size());
+  }
+  if (out.capacity() <= 1u << 16)
+    spare.swap(out);
   return status;
 }
 

@@ -602,6 +602,11 @@ bool DzValueHolder::inbuffer() const {
 }
 
 void DzValueHolder::crtolf() {
+  // Most text has neither a CR nor a NUL: nothing to change.
+  if ((state == VS_STRING || state == VS_BOTH) &&
+      (text.len == 0 || (memchr(text.ptr, '\r', text.len) == nullptr &&
+                         memchr(text.ptr, '\0', text.len) == nullptr)))
+    return;
   ownstring();
   uint32_t out = 0;
   for (uint32_t i = 0; i < text.len; i++) {

@@ -106,7 +106,15 @@ size_t utf8_decode(const unsigned char *s, size_t n, int32_t &cp,
 
 // The first byte above 127, or n when the text is ASCII.
 size_t firsthigh(const char *s, size_t n) {
-  for (size_t i = 0; i < n; i++)
+  // Eight bytes at a time up to the word holding the first high one.
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    memcpy(&w, s + i, 8);
+    if (w & 0x8080808080808080ull)
+      break;
+  }
+  for (; i < n; i++)
     if ((unsigned char)s[i] >= 0x80)
       return i;
   return n;
