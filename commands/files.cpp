@@ -878,7 +878,28 @@ DzReadStatus DzRead::readdelimited(DzStream *stream, size_t process,
   DzReadStatus status = RS_NORMAL;
   if (stream->file != nullptr)
     clearerr(stream->file);
-  for (;;) {
+  bool done = false;
+  if (stream->file != nullptr && matching && sl == 1 && count == 1) {
+    // One line or item from a file: the bytes before the delimiter go
+    // straight in; a CR that may end a line, and the end of the data, are
+    // left to the loop below.
+    FILE *f = stream->file;
+    for (;;) {
+      int c = getc_unlocked(f);
+      if (c == EOF)
+        break;
+      if (c == '\r' && lfsentinel) {
+        ungetc(c, f);
+        break;
+      }
+      out.push_back((char)c);
+      if ((char)c == last) {
+        done = true;
+        break;
+      }
+    }
+  }
+  while (!done) {
     int c = getbyte(stream);
     if (c < 0) {
       if (!waits) {

@@ -7,6 +7,7 @@ printf '\n\nx\n\n' > empty.txt
 printf 'one\0two\nz\n' > nul.txt
 printf 'caf\303\251\nna\303\257ve\n' > utf8.txt
 printf 'last' > noend.txt
+printf 'x,y\r\nz,w' > items.txt
 { head -c 3000 /dev/zero | tr '\0' q; printf '\nshort\n'; } > long.txt
 cat > s.dz <<'DZ'
 function shown x
@@ -58,6 +59,16 @@ on startUp
   read from file "utf8.txt" until numToChar(142)
   put length(it) && charToNum(char -1 of it)
   close file "utf8.txt"
+  -- items: one, then two (a CR is data here)
+  open file "items.txt" for binary read
+  read from file "items.txt" for 1 item
+  put shown(it)
+  read from file "items.txt" for 2 items
+  put shown(it)
+  read from file "items.txt" for 1 item
+  put the result into r
+  put shown(it) && r
+  close file "items.txt"
   -- read right after a write on the same file
   open file "rw.txt"
   write "first" & lf & "second" & lf to file "rw.txt"
