@@ -861,10 +861,13 @@ DzReadStatus DzRead::readdelimited(DzStream *stream, size_t process,
                                    DzValueHolder &ep, bool wordmode,
                                    double timeout) {
   // The buffer is kept from one read to the next so that a line costs no
-  // allocation; a read started while another waits takes an empty one.
+  // allocation; a read started while another waits uses its own.
   static std::string spare;
-  std::string out;
-  out.swap(spare);
+  static bool spareinuse = false;
+  std::string own;
+  bool usespare = !spareinuse;
+  std::string &out = usespare ? spare : own;
+  spareinuse = true;
   out.clear();
   out.reserve(1024);
   const char *sent = sentinel.ptr;
@@ -951,8 +954,11 @@ DzReadStatus DzRead::readdelimited(DzStream *stream, size_t process,
       out.resize(UINT32_MAX - 1);
     ep.copystring(out.data(), (uint32_t)out.size());
   }
-  if (out.capacity() <= 1u << 16)
-    spare.swap(out);
+  if (usespare) {
+    spareinuse = false;
+    if (spare.capacity() > 1u << 16)
+      std::string().swap(spare);
+  }
   return status;
 }
 
