@@ -44,7 +44,11 @@ const char EOFCHAR = '\x04';
 bool evaltext(DzExpression *e, DzValueHolder &ep, std::string &out) {
   if (e == nullptr || !e->eval(ep))
     return false;
-  out = util_holder_text(ep);
+  // Text at hand is copied into out's own buffer, which may have room.
+  if (ep.state == VS_STRING || ep.state == VS_BOTH)
+    out.assign(ep.text.ptr != nullptr ? ep.text.ptr : "", ep.text.len);
+  else
+    out = util_holder_text(ep);
   return true;
 }
 
@@ -112,7 +116,9 @@ bool isopenfor(const DzIOEntry &e, bool write) {
 DzTargetStatus findtarget(uint8_t kind, DzExpression *name, bool write,
                           DzValueHolder &ep, DzIOEntry *&entry, size_t &index) {
   entry = nullptr;
-  std::string path;
+  // Kept between calls so a long name costs no allocation: it is filled
+  // after the name's evaluation and used at once.
+  static std::string path;
   switch (kind) {
   case FS_FILE:
   case FS_DRIVER:
