@@ -893,6 +893,8 @@ DzReadStatus DzRead::readdelimited(DzStream *stream, size_t process,
     // straight in; a CR that may end a line, and the end of the data, are
     // left to the loop below.
     FILE *f = stream->file;
+    char chunk[256];
+    size_t k = 0;
     for (;;) {
       int c = getc_unlocked(f);
       if (c == EOF)
@@ -901,12 +903,17 @@ DzReadStatus DzRead::readdelimited(DzStream *stream, size_t process,
         ungetc(c, f);
         break;
       }
-      out.push_back((char)c);
+      chunk[k++] = (char)c;
       if ((char)c == last) {
         done = true;
         break;
       }
+      if (k == sizeof chunk) {
+        out.append(chunk, k);
+        k = 0;
+      }
     }
+    out.append(chunk, k);
   }
   while (!done) {
     int c = getbyte(stream);
