@@ -4,7 +4,7 @@
 
 namespace {
 
-const char BASE64[] =
+constexpr char BASE64[] =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr size_t BASE64_LINE = 72;
 
