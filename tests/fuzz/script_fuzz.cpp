@@ -12,89 +12,13 @@
 // the budget is spent, and never waits for real time. The engine's
 // output goes to /dev/null unless DZ_FUZZ_VERBOSE is set.
 // It links the whole engine library.
-#include <cstddef>
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
+#include "tests/fuzz/enginehost.h"
 
-#include <unistd.h>
-
-#include "engine/registration.h"
-#include "interpreter/errorlist.h"
-#include "interpreter/globals.h"
 #include "interpreter/handler.h"
 #include "interpreter/handlerlist.h"
 #include "interpreter/statement.h"
-#include "interpreter/streamio.h"
-#include "interpreter/util.h"
-#include "interpreter/valueholder.h"
-#include "interpreter/variable.h"
-#include "objects/app.h"
-#include "objects/card.h"
-#include "objects/display.h"
-#include "objects/nametable.h"
-#include "objects/object.h"
-#include "objects/stack.h"
-#include "objects/stacklist.h"
-#include "platform/files.h"
-#include "platform/streams.h"
-#include "platform/sysservices.h"
 
 namespace {
-
-// Steps (abort tests and waits) one input may take.
-const long STEP_BUDGET = 5000;
-long stepsleft = 0;
-
-// The inert display with a step budget: the abort test spends a step and
-// reports an interrupt once none is left; waits never sleep, they only
-// deliver what is due now.
-class FuzzDisplay : public DzDisplay {
-public:
-  bool checkabort() override {
-    Dzpollwanted = true;  // keeps the interpreter asking
-    return --stepsleft < 0;
-  }
-  bool wait(double, bool dispatch, bool anyevent) override {
-    if (--stepsleft < 0)
-      return true;
-    return DzDisplay::wait(0.0, dispatch, anyevent);
-  }
-};
-
-std::string startdir;  // a script may set the directory: it is put back
-DzStream *nullin = nullptr;
-DzStream *nullout = nullptr;
-
-// The start-up of a script-file run without the process-wide parts
-// (signal handlers, environment, arguments): objects, lists, display.
-DzStack *startengine() {
-  dz_reset_globals();
-  Dzsecuremode = true;
-  Dznoui = true;
-  Dzsysnoui = 1;
-  Dziobyteswap = app_needsbyteswap();
-  Dzstdin = nullin;
-  Dzstdout = Dzstderr = nullout;
-  Dzdialogdatavar = new DzVariable(DzSlice::fromcstr("Dzdialogdata"), true);
-  util_init();
-  Dzrandomseed = 1;
-  util_seed_random();
-  Dztemplatestack = new DzStack;
-  Dztemplatecard = new DzCard;
-  Dzstacks = new DzStacklist;
-  Dzpendingstacks = new DzStacklist;
-  Dzdispatcher = new DzDispatch;
-  Dzscreen = new FuzzDisplay;
-  Dzpollwanted = true;
-  DzStack *script = new DzStack;
-  script->setparent(Dzdispatcher);
-  script->setname("script");
-  Dzdispatcher->appendstack(script);
-  Dzdefaultstack = Dztopstack = script;
-  return script;
-}
 
 // Calls the first handler of the kind with two parameters, when the
 // script (still) has one.
@@ -125,21 +49,7 @@ void callfirst(DzStack *stack, uint8_t kind) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  engine_register();
-  char *cwd = getcwd(nullptr, 0);
-  startdir = cwd != nullptr ? cwd : "/";
-  free(cwd);
-  FILE *in = fopen("/dev/null", "r");
-  FILE *out = fopen("/dev/null", "w");
-  nullin = sys_openfile(in);
-  nullout = getenv("DZ_FUZZ_VERBOSE") != nullptr ? sys_openfile(stdout)
-                                                 : sys_openfile(out);
-  if (getenv("DZ_FUZZ_VERBOSE") == nullptr) {
-    // libFuzzer keeps the stream it took at start-up for its own reports,
-    // and the sanitizers write to the descriptor.
-    stdout = out;
-    stderr = out;
-  }
+  initengine();
   return 0;
 }
 
@@ -148,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size > 1024 * 1024)
     return 0;
   int base = 0;
-  DzStack *stack = startengine();
+  DzStack *stack = startengine(true);
   object_set_stack_base(&base);
   std::string text(reinterpret_cast<const char *>(data), size);
   text += '\n';
@@ -188,15 +98,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       util_reset_locks(true);
     }
   }
-  Dzparseerrors.clear();
-  Dzexecerrors.clear();
-  // The shut-down of a run without app_shutdown, which would also give
-  // the signals (the sanitizers' and libFuzzer's too) back to the system.
-  if (Dzstacks != nullptr)
-    Dzstacks->closeall();
-  Dzlockmessages = true;
-  dz_reset_globals();
-  if (chdir(startdir.c_str()) != 0)
-    abort();
+  stopengine();
   return 0;
 }
