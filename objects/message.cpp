@@ -109,10 +109,23 @@ bool object_keepsnames(const DzObject *obj) {
 // at most, whatever recursionLimit says.
 // passedon: the object whose own handler has already run and passed, so
 // that its handle goes on along the path without running it again.
+// unnamedmessages: engine messages found unhandled, by the address of
+// their name (see knownunhandled).
+namespace {
+struct DzUnnamed {
+  const char *name;
+  uint64_t growth;
+  bool operator==(const DzUnnamed &o) const {
+    return name == o.name && growth == o.growth;
+  }
+};
+}  // namespace
+
 #define OBJECT_PRIVATE(V, O, K)                                                \
   V(uint32_t, handledepth, 0)                                                  \
   V(DzObject *, passedon, nullptr)                                             \
-  V(size_t, stackceiling, halfmachinestack())
+  V(size_t, stackceiling, halfmachinestack())                                  \
+  V(DzType<DzUnnamed[64]>, unnamedmessages, {})
 DZ_GLOBALS_DEFINE_WITH_PRIVATE(object, DZ_OBJECT_GLOBALS, OBJECT_PRIVATE,
                                installhooks)
 
@@ -640,17 +653,9 @@ static bool isnametableentry(const char *mname) {
 // messages of a stack without scripts for them pass without hashing
 // their names. Kept only while no externals are loaded, which would
 // answer any name.
-namespace {
-struct DzUnnamed {
-  const char *name;
-  uint64_t growth;
-};
-DzUnnamed unnamed[64];
-
-DzUnnamed &unnamedslot(const char *mname) {
-  return unnamed[(reinterpret_cast<uintptr_t>(mname) >> 3) & 63];
+static DzUnnamed &unnamedslot(const char *mname) {
+  return unnamedmessages[(reinterpret_cast<uintptr_t>(mname) >> 3) & 63];
 }
-}  // namespace
 
 // While scripts wait to be parsed every message walks its path, which may
 // parse them. A card's path holds no other card (front and back scripts
