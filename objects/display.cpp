@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "interpreter/valueholder.h"
 #include "platform/sysservices.h"
@@ -42,6 +43,9 @@ bool display_install() {
   DzDisplay *display = display_make();
   DzDisplay *inert = Dzscreen;
   display->queue.swap(inert->queue);
+  display->timeline.swap(inert->timeline);
+  std::swap(display->queueempty, inert->queueempty);
+  display->lastorder = inert->lastorder;
   display->lastid = inert->lastid;
   Dzscreen = display;
   return true;

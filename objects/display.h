@@ -102,7 +102,12 @@ enum : uint16_t {
 class DzDisplay {
 public:
   // --- pending messages and moves (objects/pending.cpp) ---
-  std::vector<DzPendingMessage> queue;  // in queue order
+  // In queue order (rising order stamps). Entries taken into a batch leave
+  // their slot empty (no message) until the empty slots are swept out.
+  std::vector<DzPendingMessage> queue;
+  size_t queueempty = 0;               // empty slots in queue
+  uint64_t lastorder = 0;              // order stamps handed out
+  std::vector<DzPendingKey> timeline;  // when each entry is due, a heap
   // Due entries taken out of the queue by one scan, earliest first, being
   // delivered; a cancelled one keeps its slot with no message.
   std::vector<DzPendingMessage> firing;
@@ -410,17 +415,23 @@ public:
   // queue held; lowers next to when anything further is due. True when a
   // message was delivered.
   bool handlepending(double &now, double &next, bool dispatchall);
-  // Moves the due entries into the firing batch; false when none is due.
-  bool collectdue(double now, double &next, bool dispatchall);
+  // Moves the due entries into the firing batch, earliest first, with the
+  // timeline (no scan of the queue); lowers next to the earliest entry not
+  // yet due. False when none is due.
+  bool collectdue(double now, double &next);
+  // Appends the entry to the queue with the next order stamp and its key.
+  void enqueue(const DzPendingMessage &entry);
+  // Gives the queued entry a new time (it keeps its place).
+  void retime(DzPendingMessage &entry, double firetime);
+  // Entries waiting in the queue (empty slots not counted).
+  size_t queued() const { return queue.size() - queueempty; }
   // Sends one entry taken out of the queue and frees it.
   bool deliver(DzPendingMessage &entry);
   // Sends "signal" with "1" / "2" for each user signal counted.
   void handlesignals();
 
   // Entries in use.
-  size_t getnpending() const {
-    return queue.size() + firing.size() - firingnext;
-  }
+  size_t getnpending() const { return queued() + firing.size() - firingnext; }
 
   // --- timed moves (objects/pending.cpp) ---
 

@@ -41,6 +41,64 @@ void pending_free_entry(DzPendingMessage &entry) {
   entry.object = nullptr;
 }
 
+// ---- The timeline ---------------------------------------------------------
+
+// A time as the timeline orders it: a time that is not a number is never
+// due, as it never was by comparison.
+static double key_time(double firetime) {
+  return std::isnan(firetime) ? INFINITY : firetime;
+}
+
+// Heap order of the timeline: the earliest key on top, equal times the
+// first queued.
+static bool key_later(const DzPendingKey &a, const DzPendingKey &b) {
+  return a.firetime > b.firetime ||
+         (a.firetime == b.firetime && a.order > b.order);
+}
+
+// The queued entry a key stands for, or none when the key is stale (its
+// entry left the queue or was re-timed). The queue keeps rising order
+// stamps, so a binary search finds it.
+static DzPendingMessage *key_entry(std::vector<DzPendingMessage> &queue,
+                                   const DzPendingKey &key) {
+  auto at = std::lower_bound(queue.begin(), queue.end(), key.order,
+                             [](const DzPendingMessage &e, uint64_t order) {
+                               return e.order < order;
+                             });
+  if (at == queue.end() || at->order != key.order || at->message == nullptr ||
+      key_time(at->firetime) != key.firetime)
+    return nullptr;
+  return &*at;
+}
+
+// Adds a key for the entry; when stale keys (of cancelled and re-timed
+// entries) outnumber the live ones, the timeline is made again from the
+// queue first, so it stays within twice the queue.
+static void push_key(std::vector<DzPendingKey> &timeline,
+                     std::vector<DzPendingMessage> &queue, size_t live,
+                     const DzPendingMessage &entry) {
+  if (timeline.size() > 2 * live + 64) {
+    timeline.clear();
+    for (const DzPendingMessage &e : queue)
+      if (e.message != nullptr && &e != &entry)
+        timeline.push_back({key_time(e.firetime), e.order});
+    std::make_heap(timeline.begin(), timeline.end(), key_later);
+  }
+  timeline.push_back({key_time(entry.firetime), entry.order});
+  std::push_heap(timeline.begin(), timeline.end(), key_later);
+}
+
+void DzDisplay::enqueue(const DzPendingMessage &entry) {
+  queue.push_back(entry);
+  queue.back().order = ++lastorder;
+  push_key(timeline, queue, queued(), queue.back());
+}
+
+void DzDisplay::retime(DzPendingMessage &entry, double firetime) {
+  entry.firetime = firetime;
+  push_key(timeline, queue, queued(), entry);
+}
+
 // ---- Queueing -------------------------------------------------------------
 
 void DzDisplay::delaymessage(DzObject *object, const char *message,
@@ -48,7 +106,7 @@ void DzDisplay::delaymessage(DzObject *object, const char *message,
   double due = sys_time() + delay / 1000.0;
   for (DzPendingMessage &entry : queue) {
     if (entry.object == object && entry.message == message) {
-      entry.firetime = due;
+      retime(entry, due);
       return;
     }
   }
@@ -57,7 +115,7 @@ void DzDisplay::delaymessage(DzObject *object, const char *message,
     DzPendingMessage &entry = firing[i];
     if (entry.object == object && entry.message == message) {
       entry.firetime = due;
-      queue.push_back(entry);
+      enqueue(entry);
       entry = DzPendingMessage();
       return;
     }
@@ -66,7 +124,7 @@ void DzDisplay::delaymessage(DzObject *object, const char *message,
   entry.object = object;
   entry.message = message;
   entry.firetime = due;
-  queue.push_back(entry);
+  enqueue(entry);
 }
 
 void DzDisplay::schedulemessage(DzObject *object, char *message,
@@ -78,7 +136,7 @@ void DzDisplay::schedulemessage(DzObject *object, char *message,
   entry.firetime = firetime;
   entry.params = params;
   entry.id = ++lastid;
-  queue.push_back(entry);
+  enqueue(entry);
   char idtext[16];
   snprintf(idtext, sizeof idtext, "%u", entry.id);
   sys_setresult(idtext);
@@ -110,7 +168,7 @@ void DzDisplay::postmessage(DzObject *object, char *message, char *param1,
   entry.firetime = sys_time();
   entry.params = params;
   entry.id = ++lastid;
-  queue.push_back(entry);
+  enqueue(entry);
 }
 
 void DzDisplay::postparameters(DzObject *object, char *message,
@@ -122,7 +180,7 @@ void DzDisplay::postparameters(DzObject *object, char *message,
   entry.firetime = sys_time();
   entry.params = params;
   entry.id = ++lastid;
-  queue.push_back(entry);
+  enqueue(entry);
 }
 
 // ---- Cancelling -----------------------------------------------------------
@@ -143,7 +201,7 @@ void DzDisplay::cancelmessageid(uint32_t id) {
     }
   }
   for (size_t i = 0; i < queue.size(); i++) {
-    if (queue[i].id == id) {
+    if (queue[i].id == id && queue[i].message != nullptr) {
       cancelmessageindex(i, true);
       return;
     }
@@ -162,6 +220,8 @@ void DzDisplay::cancelmessageobject(DzObject *object, const char *message) {
   size_t kept = 0;
   for (size_t i = 0; i < queue.size(); i++) {
     DzPendingMessage &entry = queue[i];
+    if (entry.message == nullptr)
+      continue;  // an empty slot goes with the others
     if (entry.object == object &&
         (message == nullptr || entry.message == message)) {
       pending_free_entry(entry);
@@ -172,6 +232,7 @@ void DzDisplay::cancelmessageobject(DzObject *object, const char *message) {
     kept++;
   }
   queue.resize(kept);
+  queueempty = 0;
   // A control whose move ended and that goes before it hears of it.
   if (message == nullptr) {
     for (DzObject *&done : movesdone)
@@ -230,41 +291,47 @@ bool DzDisplay::deliver(DzPendingMessage &entry) {
   return sent;
 }
 
-// Moves the due entries (all, or only internal ones) out of the queue into
-// the firing batch, earliest first and equal times in queue order, with
-// one scan of the queue; lowers next to the earliest entry not yet due.
-// False when nothing is due.
-bool DzDisplay::collectdue(double now, double &next, bool dispatchall) {
-  std::vector<size_t> due;
-  for (size_t i = 0; i < queue.size(); i++) {
-    if (!dispatchall && queue[i].id != 0)
-      continue;
-    if (queue[i].firetime <= now)
-      due.push_back(i);
-    else if (queue[i].firetime < next)
-      next = queue[i].firetime;
+// Takes the due entries off the top of the timeline into the firing batch,
+// leaving their slots empty; the empty slots are swept out once they are
+// half the queue, so that a batch costs its own entries and not the queue.
+bool DzDisplay::collectdue(double now, double &next) {
+  bool any = false;
+  while (!timeline.empty()) {
+    const DzPendingKey top = timeline.front();
+    DzPendingMessage *entry = key_entry(queue, top);
+    if (entry != nullptr && !(top.firetime <= now)) {
+      if (top.firetime < next)
+        next = top.firetime;
+      break;
+    }
+    std::pop_heap(timeline.begin(), timeline.end(), key_later);
+    timeline.pop_back();
+    if (entry == nullptr)
+      continue;  // stale
+    if (!any) {
+      firing.clear();
+      firingnext = 0;
+      any = true;
+    }
+    firing.push_back(*entry);
+    uint64_t order = entry->order;
+    *entry = DzPendingMessage();  // the slot is taken; it keeps its place
+    entry->order = order;
+    queueempty++;
   }
-  if (due.empty())
-    return false;
-  std::stable_sort(due.begin(), due.end(), [this](size_t a, size_t b) {
-    return queue[a].firetime < queue[b].firetime;
-  });
-  firing.clear();
-  firingnext = 0;
-  for (size_t i : due) {
-    firing.push_back(queue[i]);
-    queue[i].message = nullptr;  // the slot is taken
+  if (queueempty > 16 && queueempty * 2 > queue.size()) {
+    size_t kept = 0;
+    for (size_t i = 0; i < queue.size(); i++) {
+      if (queue[i].message == nullptr)
+        continue;
+      if (kept != i)
+        queue[kept] = queue[i];
+      kept++;
+    }
+    queue.resize(kept);
+    queueempty = 0;
   }
-  size_t kept = 0;
-  for (size_t i = 0; i < queue.size(); i++) {
-    if (queue[i].message == nullptr)
-      continue;
-    if (kept != i)
-      queue[kept] = queue[i];
-    kept++;
-  }
-  queue.resize(kept);
-  return true;
+  return any;
 }
 
 bool DzDisplay::handlepending(double &now, double &next, bool dispatchall) {
@@ -275,14 +342,14 @@ bool DzDisplay::handlepending(double &now, double &next, bool dispatchall) {
     // them, and the batch's script entries must wait for a dispatching one.
     for (size_t i = firingnext; i < firing.size(); i++) {
       if (firing[i].id == 0 && firing[i].message != nullptr) {
-        queue.push_back(firing[i]);
+        enqueue(firing[i]);
         firing[i] = DzPendingMessage();
       }
     }
   }
   for (;;) {
     size_t waiting = firing.size() - firingnext;
-    if (queue.size() + waiting <= handled)
+    if (queued() + waiting <= handled)
       break;
     if (!dispatchall || waiting == 0) {
       if (dispatchall) {
@@ -294,8 +361,9 @@ bool DzDisplay::handlepending(double &now, double &next, bool dispatchall) {
       if (!dispatchall) {
         size_t best = queue.size();
         for (size_t i = 0; i < queue.size(); i++)
-          if (queue[i].id == 0 && (best == queue.size() ||
-                                   queue[i].firetime < queue[best].firetime))
+          if (queue[i].id == 0 && queue[i].message != nullptr &&
+              (best == queue.size() ||
+               queue[i].firetime < queue[best].firetime))
             best = i;
         if (best == queue.size())
           break;
@@ -307,7 +375,7 @@ bool DzDisplay::handlepending(double &now, double &next, bool dispatchall) {
         handled++;
         if (strcmp(queue[best].message, "idle") == 0) {
           // Waits that do not dispatch only push "idle" back.
-          queue[best].firetime = now + Dzidlerate / 1000.0;
+          retime(queue[best], now + Dzidlerate / 1000.0);
           continue;
         }
         DzPendingMessage entry = queue[best];
@@ -316,7 +384,7 @@ bool DzDisplay::handlepending(double &now, double &next, bool dispatchall) {
         now = sys_time();
         continue;
       }
-      if (!collectdue(now, next, dispatchall))
+      if (!collectdue(now, next))
         break;
       continue;
     }

@@ -24,6 +24,15 @@ struct DzPendingMessage {
   DzParameter *params = nullptr;  // owned chain through each next
   uint32_t id = 0;                // 0: internal timer
   char *ownedname = nullptr;      // new[] text freed with the entry
+  uint64_t order = 0;             // place in the queue: rises with each push
+};
+
+// When a queued entry is due, kept in the display's timeline (a heap,
+// earliest first, equal times in queue order). A key whose entry left the
+// queue or was re-timed since is stale and skipped when it comes up.
+struct DzPendingKey {
+  double firetime;
+  uint64_t order;
 };
 
 // Frees a parameter chain one parameter at a time along next.

@@ -1,6 +1,7 @@
 #include "platform/processes.h"
 
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -607,7 +608,9 @@ bool sys_poll(double seconds, int displayfd) {
   double within = Dzpollservice->pollwithin();
   if (within >= 0.0 && seconds > within)
     seconds = within;
-  int timeout = busy || !(seconds > 0) ? 0 : (int)(seconds * 1000.0 + 0.5);
+  // Rounded up: a wait rounded down to nothing would spin until the
+  // next due time came.
+  int timeout = busy || !(seconds > 0) ? 0 : (int)ceil(seconds * 1000.0);
   int n = poll(fds.data(), fds.size(), timeout);
   if (n <= 0)
     return busy;

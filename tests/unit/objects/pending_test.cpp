@@ -4,6 +4,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -124,6 +126,52 @@ TEST_F(PendingTest, DeliversEarliestFirstAndEqualTimesInQueueOrder) {
   EXPECT_EQ(display.getnpending(), 0u);
 }
 
+// Times in a sawtooth, some re-timed and some cancelled on the way, come
+// out earliest first with ties in queue order, and a pass delivers only
+// what is due, however the entries were queued.
+TEST_F(PendingTest, SawtoothTimesComeOutInTimeOrder) {
+  double now = sys_time();
+  const int n = 600;
+  for (int i = 0; i < n; i++) {
+    char name[16];
+    snprintf(name, sizeof name, "m%d", i);
+    display.schedulemessage(&a, newtext(name), now - 10 + (i * 37 % 100) * 0.01,
+                            nullptr);
+  }
+  for (uint32_t id = 3; id <= (uint32_t)n; id += 3)
+    display.cancelmessageid(id);  // m2, m5, m8 ...
+  // An internal timer re-timed twice keeps one place and its last time.
+  display.delaymessage(&b, nt_message(MN_SIGNAL), -1);
+  display.delaymessage(&b, nt_message(MN_SIGNAL), 500000);
+  EXPECT_EQ(deliverall(), (size_t)(n - n / 3));
+  std::vector<std::pair<int, int>> want;  // (time step, i)
+  for (int i = 0; i < n; i++)
+    if (i % 3 != 2)
+      want.push_back({i * 37 % 100, i});
+  std::sort(want.begin(), want.end());
+  ASSERT_EQ(deliveries.size(), want.size());
+  for (size_t k = 0; k < want.size(); k++)
+    EXPECT_EQ(deliveries[k], "a:m" + std::to_string(want[k].second) + "()");
+  EXPECT_EQ(display.getnpending(), 1u);  // the timer, not yet due
+  double next = now + 1e9;
+  display.handlepending(now, next, true);
+  EXPECT_NEAR(next, sys_time() + 500, 1);
+}
+
+// Cancelled entries leave keys behind in the timeline; it is remade before
+// they outnumber the live entries, so sending and cancelling forever keeps
+// it small.
+TEST_F(PendingTest, SendingAndCancellingKeepsTheTimelineSmall) {
+  double later = sys_time() + 1000;
+  for (int i = 0; i < 20000; i++) {
+    display.schedulemessage(&a, newtext("m"), later, nullptr);
+    if (i % 10 != 0)
+      display.cancelmessageid(display.lastid);
+  }
+  EXPECT_EQ(display.getnpending(), 2000u);
+  EXPECT_LE(display.timeline.size(), 2 * 2000u + 65);
+}
+
 TEST_F(PendingTest, FutureEntriesWaitAndLowerNext) {
   double now = sys_time();
   display.schedulemessage(&a, newtext("later"), now + 50, nullptr);
@@ -242,10 +290,11 @@ TEST_F(PendingTest, ManyEntriesBeyondSixteenBits) {
   EXPECT_EQ(display.queue[n - 1].id, n);
   display.cancelmessageobject(&a, nullptr);
   EXPECT_EQ(display.getnpending(), n / 2);
-  // The last one is made due: it is found past the 16-bit boundary.
-  display.queue.back().firetime = 0;
+  // One more, due at once, is found past the 16-bit boundary.
+  display.schedulemessage(&b, newtext("m"), 0, nullptr);
+  EXPECT_EQ(display.queue.back().id, n + 1);
   EXPECT_EQ(deliver(true), 1u);
-  EXPECT_EQ(display.getnpending(), n / 2 - 1);
+  EXPECT_EQ(display.getnpending(), n / 2);
 }
 
 // The current card of the default stack, as the stack gives it.
