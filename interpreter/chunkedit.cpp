@@ -1266,6 +1266,13 @@ static bool fieldline(DzChunk &c, DzValueHolder &ep, DzObject *obj,
 }
 
 bool DzChunk::eval(DzValueHolder &ep) {
+  // "char k of v" with both at hand: borrowed where it lies, as evalchar
+  // would, without the walk through the general paths
+  DzSlice s;
+  if (charform > 0 && peekchar(ep, s)) {
+    ep.setstring(s);
+    return true;
+  }
   bool ok;
   if (evalunit(ep, ok))
     return ok;
@@ -1576,7 +1583,7 @@ bool chunk_prepend(DzVariableRef *ref, DzValueHolder &ep) {
   // there, not the whole text
   char d = v->gapopen() ? v->gapdelim : ep.linedelimiter;
   uint64_t old = v->stamp;
-  v->gapedit(0, 0, ep.text, d, 0);
+  v->gapprepend(ep.text, d);
   DzTextIndex::edited(v, old, 0, v->stamp, v->cell.text.ptr, v->cell.text.len);
   return true;
 }

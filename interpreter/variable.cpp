@@ -361,8 +361,7 @@ void DzVariable::movegap(uint32_t p) {
   gapat = p;
 }
 
-void DzVariable::gapedit(uint32_t start, uint32_t end, DzSlice s, char delim,
-                         uint64_t units) {
+void DzVariable::opengap(uint32_t start, char delim, uint64_t units) {
   uint32_t len = cell.text.len;
   if (!gapopen()) {
     // the gap opens as the room behind the text, moved to start
@@ -374,25 +373,50 @@ void DzVariable::gapedit(uint32_t start, uint32_t end, DzSlice s, char delim,
                util_count_byte(cell.buffer + start, cell.buffer + len, delim);
   }
   movegap(start);
+}
+
+void DzVariable::growgap(uint32_t len, uint32_t more) {
+  // the buffer grows by half; the rest moves to its new end
+  size_t need = (size_t)len + more;
+  size_t cap = need + need / 2 + 64;
+  size_t tail = len - gapat;
+  char *b = util_resizetext(cell.buffer, cap);
+  memmove(b + cap - tail, b + gapat + gapsize, tail);
+  cell.buffer = b;
+  cell.capacity = cap;
+  gapsize = (uint32_t)(cap - len);
+}
+
+void DzVariable::gapedit(uint32_t start, uint32_t end, DzSlice s, char delim,
+                         uint64_t units) {
+  opengap(start, delim, units);
   // the range lies just behind the gap: the gap swallows it
   gapsize += end - start;
-  len -= end - start;
-  if (s.len >= gapsize) {
-    // the buffer grows by half; the rest moves to its new end
-    size_t need = (size_t)len + s.len;
-    size_t cap = need + need / 2 + 64;
-    size_t tail = len - gapat;
-    char *b = util_resizetext(cell.buffer, cap);
-    memmove(b + cap - tail, b + gapat + gapsize, tail);
-    cell.buffer = b;
-    cell.capacity = cap;
-    gapsize = (uint32_t)(cap - len);
-  }
+  uint32_t len = cell.text.len - (end - start);
+  if (s.len >= gapsize)
+    growgap(len, s.len);
   if (s.len != 0)
     memcpy(cell.buffer + gapat, s.ptr, s.len);
   gapat += s.len;
   gapsize -= s.len;
   gapunits += util_count_byte(s.ptr, s.ptr + s.len, delim);
+  cell.text = DzSlice(cell.buffer, len + s.len);
+  cell.state = VS_STRING;
+  touch();
+  gapstamp = stamp;
+}
+
+void DzVariable::gapprepend(DzSlice s, char delim) {
+  if (gapat != 0 || !gapopen())
+    opengap(0, delim, 0);
+  uint32_t len = cell.text.len;
+  if (s.len >= gapsize)
+    growgap(len, s.len);
+  // s goes at the gap's end: the gap stays before it, with no delimiter
+  // before the gap to count
+  gapsize -= s.len;
+  if (s.len != 0)
+    memcpy(cell.buffer + gapsize, s.ptr, s.len);
   cell.text = DzSlice(cell.buffer, len + s.len);
   cell.state = VS_STRING;
   touch();

@@ -303,6 +303,10 @@ public:
   // an open gap must count delim. Touches the variable.
   void gapedit(uint32_t start, uint32_t end, DzSlice s, char delim,
                uint64_t units);
+  // Puts s (which must not lie in the buffer) before the text, the gap
+  // kept at the text's start with s just behind it, so that a run of them
+  // moves only what each one puts there. Touches the variable.
+  void gapprepend(DzSlice s, char delim);
   // Replaces the text range [start, start + s.len) by s (which may lie in
   // the buffer) where it lies, gap or not: for a text of the same length
   // with as many bytes equal to the gap's delimiter as the range. An open
@@ -317,6 +321,11 @@ private:
                                 bool watch, bool append);
   void closegapslow();
   void movegap(uint32_t p);
+  // Opens the gap (when closed; units as gapedit's) and moves it to start.
+  void opengap(uint32_t start, char delim, uint64_t units);
+  // Grows the buffer for more bytes into the gap, the text's length
+  // without them being len; the rest moves to the new end.
+  void growgap(uint32_t len, uint32_t more);
   void freetable();
   void dropextents(uint8_t dims);
   DzIOStatus loadrecord(void *source, const char *stackkey,
