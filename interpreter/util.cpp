@@ -37,7 +37,7 @@ const uint64_t RAND_ADDEND = 11;
 const uint32_t NUMBER_BUFSIZE = 384;
 const double TINY_NEGATIVE = -2.220446049250313e-15;
 
-bool isblank8(char c) { return isspace((unsigned char)c) != 0; }
+bool isblank8(char c) { return util_is_blank(c); }
 int lower8(char c) { return util_lower((unsigned char)c); }
 
 }  // namespace
@@ -332,6 +332,7 @@ int32_t util_scan_integer(const char *&p, uint32_t &len, char delimiter,
   }
   const char *digits = p;
   uint32_t value = 0;
+  const int64_t maxbefore = (int64_t)(2147483647 / base);  // hoisted
   while (len) {
     char c = *p;
     int d = -1;
@@ -342,7 +343,7 @@ int32_t util_scan_integer(const char *&p, uint32_t &len, char delimiter,
     else if (base == 16 && c >= 'A' && c <= 'F')
       d = c - 'A' + 10;
     if (d >= 0) {
-      if (base != 16 && (int64_t)value > (int64_t)(2147483647 / base) - d)
+      if (base != 16 && (int64_t)value > maxbefore - d)
         return (int32_t)value;
       value = value * base + (uint32_t)d;  // hexadecimal wraps mod 2^32
       p++, len--;
@@ -431,6 +432,25 @@ int writedigits(char *end, uint64_t u) {
   }
   return (int)(end - p);
 }
+
+}  // namespace
+
+uint32_t util_format_integer(char *buf, int64_t v) {
+  // The magnitude as unsigned, so that INT64_MIN keeps its digits; its
+  // digits are counted first and written in place.
+  uint64_t u = v < 0 ? 0 - (uint64_t)v : (uint64_t)v;
+  uint32_t n = 1;
+  for (uint64_t rest = u; rest >= 10; rest /= 10)
+    n++;
+  uint32_t len = (v < 0 ? 1 : 0) + n;
+  if (v < 0)
+    buf[0] = '-';
+  writedigits(buf + len, u);
+  buf[len] = '\0';
+  return len;
+}
+
+namespace {
 
 // Fast path of util_format_real: "%0*.*f" of a whole number of magnitude
 // below 2^53 (exact as a double), with the zeros trimmed as
@@ -582,6 +602,10 @@ bool util_text_to_real(DzSlice s, double &d, bool convertoctals) {
     d = v;
     return true;
   }
+  // Digits stopped by a comma ("2024,5,1", "10,20") within what strtod
+  // would see: it stops there too, and a comma is no blank.
+  if (len != 0 && *p == ',' && (uint32_t)(p - s.ptr) < NUMBER_BUFSIZE - 1)
+    return false;
   uint32_t n = s.len < NUMBER_BUFSIZE - 1 ? s.len : NUMBER_BUFSIZE - 1;
   p = s.ptr;
   while (n && isblank8(*p))

@@ -6,6 +6,7 @@
 #ifndef DZ_INTERPRETER_UTIL_H
 #define DZ_INTERPRETER_UTIL_H
 
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -116,6 +117,13 @@ double util_extended_to_double(const uint8_t bytes[10]);
 double util_ratio_from_uint16(uint16_t n);
 uint16_t util_ratio_to_uint16(double x);
 
+// isspace of the byte. The printable ASCII characters are no blanks in any
+// locale: digits and delimiters spare the call into the C library.
+inline bool util_is_blank(char c) {
+  unsigned char u = (unsigned char)c;
+  return !(u > ' ' && u < 0x80) && isspace(u) != 0;
+}
+
 // Reads an integer at p (len bytes left), advancing both. Blanks before and
 // after are skipped; "0x" selects hexadecimal (wrapping modulo 2^32), with
 // octal a leading 0 selects octal. A delimiter (0: none) or a blank ends
@@ -124,6 +132,9 @@ uint16_t util_ratio_to_uint16(double x);
 // result then is the value as far as it was read.
 int32_t util_scan_integer(const char *&p, uint32_t &len, char delimiter,
                           bool &ok, bool anyfraction, bool octal);
+// Writes v in decimal ("%lld") into buf (21 bytes at least) and a NUL
+// after it; returns the length.
+uint32_t util_format_integer(char *buf, int64_t v);
 // Cuts trailing zeros of the NUL-terminated number text s in place while
 // more than mindecimals decimals remain, and then a bare point. Nothing
 // happens when maxdecimals is 0. Returns the new length.

@@ -145,6 +145,13 @@ TEST_F(UtilTest, TextToReal) {
       {"9999999999", false, true, 9999999999.0},
       {"12:", false, false, 0},
       {"1/", false, false, 0},
+      // a comma after the digits is no number
+      {"2024,5,1", false, false, 0},
+      {"10,", false, false, 0},
+      {"0x1F,2", false, false, 0},
+      {"1.5,2", false, false, 0},
+      {"-,1", false, false, 0},
+      {"12 ,3", false, false, 0},
   };
   for (const Row &r : rows) {
     double d = -999;
@@ -164,6 +171,41 @@ TEST_F(UtilTest, TextToReal) {
   EXPECT_TRUE(util_text_to_real(
       DzSlice(longtext.data(), (uint32_t)longtext.size()), d, false));
   EXPECT_EQ(d, 1.5);
+  // Nor a comma beyond them, also after a whole number.
+  longtext = "15" + std::string(381, ' ') + ",";
+  EXPECT_FALSE(util_text_to_real(
+      DzSlice(longtext.data(), (uint32_t)longtext.size()), d, false));
+  longtext = "1.5" + std::string(380, ' ') + ",";
+  EXPECT_TRUE(util_text_to_real(
+      DzSlice(longtext.data(), (uint32_t)longtext.size()), d, false));
+}
+
+TEST_F(UtilTest, FormatIntegerMatchesPrintf) {
+  const int64_t values[] = {0,
+                            1,
+                            -1,
+                            9,
+                            10,
+                            99,
+                            100,
+                            -2021,
+                            999999999,
+                            1000000000,
+                            4294967296,
+                            -62135596800,
+                            INT64_MAX,
+                            INT64_MIN,
+                            INT64_MIN + 1,
+                            1000000000000000000,
+                            999999999999999999};
+  for (int64_t v : values) {
+    char expect[32];
+    snprintf(expect, sizeof expect, "%lld", (long long)v);
+    char buf[21];
+    uint32_t n = util_format_integer(buf, v);
+    EXPECT_EQ(std::string(buf, n), expect);
+    EXPECT_EQ(buf[n], '\0');
+  }
 }
 
 TEST_F(UtilTest, TextToIntegersPointsRects) {
