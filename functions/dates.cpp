@@ -48,7 +48,7 @@ int64_t leapsthrough(int64_t y) {
   return floordiv(y, 4) - floordiv(y, 100) + floordiv(y, 400);
 }
 
-bool isblankchar(char c) { return isspace((unsigned char)c) != 0; }
+bool isblankchar(char c) { return util_is_blank(c); }
 
 void skipblanks(const char *&p, uint32_t &len) {
   while (len != 0 && isblankchar(*p))
@@ -56,6 +56,20 @@ void skipblanks(const char *&p, uint32_t &len) {
 }
 
 int32_t scanint(const char *&p, uint32_t &len, char delimiter, bool &ok) {
+  // Up to nine plain digits ended by the delimiter or the text need no
+  // general reader (signs, "0x", points, blanks before); the blanks after
+  // the delimiter are skipped as it skips them.
+  uint32_t i = 0, v = 0;
+  while (i < len && i < 9 && (unsigned)(p[i] - '0') <= 9)
+    v = v * 10 + (uint32_t)(p[i++] - '0');
+  if (i != 0 && (i == len || (delimiter != '\0' && p[i] == delimiter))) {
+    if (i != len)
+      i++;
+    p += i, len -= i;
+    skipblanks(p, len);
+    ok = true;
+    return (int32_t)v;
+  }
   return util_scan_integer(p, len, delimiter, ok, false, false);
 }
 
@@ -109,8 +123,8 @@ bool scanyear(const char *&p, uint32_t &len, char delimiter, int16_t cutoff,
 // The seconds as "%lld", number and text.
 void setseconds(DzValueHolder &ep, int64_t secs) {
   char buf[32];
-  int n = snprintf(buf, sizeof buf, "%lld", (long long)secs);
-  ep.copystring(buf, (uint32_t)n);
+  uint32_t n = util_format_integer(buf, secs);
+  ep.copystring(buf, n);
   ep.number = (double)secs;
   ep.state = VS_BOTH;
 }
@@ -158,6 +172,30 @@ bool prefixmatch(const char *p, uint32_t len, const char *name, size_t n) {
     if (tolower((unsigned char)p[i]) != tolower((unsigned char)name[i]))
       return false;
   return true;
+}
+
+// The kinds of part a text of any form holds.
+enum DzDatePart { DP_NAMED, DP_SHORT, DP_TIME, DP_ITEMS, DP_SECONDS, DP_NONE };
+
+// The kind of the part at p, told by the integer it begins with (n, its
+// value as far as read).
+DzDatePart partkind(const char *p, uint32_t len, int32_t &n) {
+  const char *q = p;
+  uint32_t ql = len;
+  bool ok;
+  n = scanint(q, ql, '/', ok);
+  if (q == p)
+    return DP_NAMED;
+  if ((ok && memchr(p, '/', (size_t)(q - p)) != nullptr) ||
+      (!ok && ql != 0 && *q == '-'))
+    return DP_SHORT;
+  if (!ok && ql != 0 && *q == ':')
+    return DP_TIME;
+  if (!ok && ql != 0 && *q == ',')
+    return DP_ITEMS;
+  if (ok && ql == 0)
+    return DP_SECONDS;
+  return DP_NONE;
 }
 
 void skipblanksandcommas(const char *&p, uint32_t &len) {
@@ -318,11 +356,22 @@ bool date_write_form(DzValueHolder &ep, int32_t form, int64_t secs) {
     struct tm tm;
     if (!date_localtime(secs, tm))
       return false;
+    // "%lld,%d,%d,%d,%d,%d,%d", without printf's cost.
+    const int64_t fields[7] = {(int64_t)tm.tm_year + 1900,
+                               tm.tm_mon + 1,
+                               tm.tm_mday,
+                               tm.tm_hour,
+                               tm.tm_min,
+                               tm.tm_sec,
+                               tm.tm_wday + 1};
     char buf[DATE_BUFSIZE];
-    int n = snprintf(buf, sizeof buf, "%lld,%d,%d,%d,%d,%d,%d",
-                     (long long)tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
-                     tm.tm_hour, tm.tm_min, tm.tm_sec, tm.tm_wday + 1);
-    setbuffer(ep, buf, n);
+    char *out = buf;
+    for (int i = 0; i < 7; i++) {
+      if (i != 0)
+        *out++ = ',';
+      out += util_format_integer(out, fields[i]);
+    }
+    setbuffer(ep, buf, (int)(out - buf));
     return true;
   }
   case DF_SHORT_TIME:
@@ -698,27 +747,27 @@ bool date_parse_any(DzValueHolder &ep, const char *&p, uint32_t &len,
     skipblanks(p, len);
     if (len == 0)
       break;
-    // Look ahead at the integer the part begins with.
-    const char *q = p;
-    uint32_t ql = len;
-    bool ok;
-    int32_t n = scanint(q, ql, '/', ok);
+    int32_t n;
     bool part;
-    if (q == p)
+    switch (partkind(p, len, n)) {
+    case DP_NAMED:
       part = date_parse_named(p, len, f, ep.centurycutoff, false);
-    else if ((ok && memchr(p, '/', (size_t)(q - p)) != nullptr) ||
-             (!ok && ql != 0 && *q == '-'))
+      break;
+    case DP_SHORT:
       part = date_parse_short(p, len, f.tm, ep.centurycutoff, false);
-    else if (!ok && ql != 0 && *q == ':')
+      break;
+    case DP_TIME:
       part = date_parse_time(p, len, f.tm);
-    else if (!ok && ql != 0 && *q == ',')
+      break;
+    case DP_ITEMS:
       return date_parse_items(p, len, f.tm);
-    else if (ok && ql == 0) {
+    case DP_SECONDS:
       f.seconds = n;
       f.secondsgiven = true;
       return true;
-    } else
+    default:
       return false;
+    }
     if (!part)
       return !first;  // a later part that is no date is ignored
     first = false;
@@ -727,6 +776,26 @@ bool date_parse_any(DzValueHolder &ep, const char *&p, uint32_t &len,
 }
 
 // ---- Conversion ------------------------------------------------------------------
+
+// Reads the dateItems a text opens with when they are its first part
+// (given as the source form, or found by the reader of any form). They
+// set every field a conversion reads, so such a text needs no current
+// date. False, with the cursor kept, otherwise.
+static bool leadingitems(const DzValueHolder &ep, int32_t sform1,
+                         const char *&p, uint32_t &len, struct tm &tm) {
+  if (sform1 == DF_ITEMS)
+    return date_parse_items(p, len, tm);
+  if (sform1 != DF_NONE || ep.usesystemdate)
+    return false;
+  const char *q = p;
+  uint32_t ql = len;
+  skipblanks(q, ql);
+  int32_t n;
+  if (ql == 0 || partkind(q, ql, n) != DP_ITEMS || !date_parse_items(q, ql, tm))
+    return false;
+  p = q, len = ql;
+  return true;
+}
 
 bool date_convert(DzValueHolder &ep, int32_t sform1, int32_t sform2,
                   int32_t dform1, int32_t dform2) {
@@ -749,19 +818,25 @@ bool date_convert(DzValueHolder &ep, int32_t sform1, int32_t sform2,
       ep.numbertostring();
     if (ep.state == VS_NONE || ep.text.len == 0)
       return false;
-    time_t now = (time_t)nowseconds();
-    if (localtime_r(&now, &f.tm) == nullptr)
-      return false;
-    f.tm.tm_hour = f.tm.tm_min = f.tm.tm_sec = 0;
     const char *p = ep.text.ptr;
     uint32_t len = ep.text.len;
     bool first = true;
-    if (sform1 != DF_NONE && date_parse_form(ep, sform1, p, len, f)) {
+    bool whole = false;  // the text's first part was the whole date
+    if (leadingitems(ep, sform1, p, len, f.tm)) {
+      // Without a source form the reader stops after dateItems.
       first = false;
-      if (sform2 != DF_NONE)
-        date_parse_form(ep, sform2, p, len, f);
+      whole = sform1 == DF_NONE;
+    } else {
+      time_t now = (time_t)nowseconds();
+      if (localtime_r(&now, &f.tm) == nullptr)
+        return false;
+      f.tm.tm_hour = f.tm.tm_min = f.tm.tm_sec = 0;
+      if (sform1 != DF_NONE && date_parse_form(ep, sform1, p, len, f))
+        first = false;
     }
-    if (!date_parse_any(ep, p, len, f, first))
+    if (!first && sform1 != DF_NONE && sform2 != DF_NONE)
+      date_parse_form(ep, sform2, p, len, f);
+    if (!whole && !date_parse_any(ep, p, len, f, first))
       return false;
     if (f.secondsgiven)
       secs = f.seconds;
