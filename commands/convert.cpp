@@ -29,7 +29,13 @@ DzParseStatus DzConvert::parse(DzScanner &sp) {
     DzErrorLock quiet;
     st = container->parse(sp, false);
   }
-  if (st != PS_NORMAL) {
+  if (st == PS_NORMAL) {
+    DzVariableRef *v = container->getvariable();
+    if (container->sourcekind == SRC_VARIABLE && v != nullptr &&
+        v->index == nullptr && !container->hastextparts() &&
+        container->url == nullptr && container->object == nullptr)
+      variable = v;
+  } else {
     delete container;
     container = nullptr;
     sp.restore(saved);
@@ -134,7 +140,11 @@ DzParseStatus DzConvert::parseform(DzScanner &sp, int32_t &form1,
 DzExecStatus DzConvert::exec(DzValueHolder &ep) {
   if (Dzresultvar != nullptr)
     Dzresultvar->clear(false);
-  bool ok = container != nullptr ? container->eval(ep) : expression->eval(ep);
+  // A bare variable is read and written through its reference, where the
+  // container's paths end; the container runs again only to report.
+  bool ok = variable != nullptr && variable->eval(ep);
+  if (!ok)
+    ok = container != nullptr ? container->eval(ep) : expression->eval(ep);
   if (!ok) {
     Dzexecerrors.addexecerror(EE_CONVERT_VALUE, line, column);
     return ES_ERROR;
@@ -145,8 +155,11 @@ DzExecStatus DzConvert::exec(DzValueHolder &ep) {
       Dzresultvar->setstring(DzSlice(invalid, sizeof invalid - 1));
     return ES_NORMAL;
   }
-  bool stored = container != nullptr ? container->set(ep, PR_INTO)
-                                     : it->set(ep, false);
+  // The converted text is the holder's own, never the variable's.
+  bool stored = variable != nullptr && variable->set(ep, false);
+  if (!stored)
+    stored = container != nullptr ? container->set(ep, PR_INTO)
+                                  : it->set(ep, false);
   if (!stored) {
     Dzexecerrors.add(EE_CONVERT_STORE, line, column, ep.text);
     return ES_ERROR;

@@ -35,6 +35,7 @@ public:
   DzParseStatus parseform(DzScanner &sp, int32_t &form1, int32_t &form2);
 
   DzChunk *container = nullptr;        // owned; none with an expression
+  DzVariableRef *variable = nullptr;   // the container's, when it is one
   DzExpression *expression = nullptr;  // owned
   DzVariableRef *it = nullptr;         // owned; with the expression
   int32_t fromform1 = 0;
