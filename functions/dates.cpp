@@ -212,12 +212,14 @@ bool date_is_leap_year(int64_t y) {
 }
 
 void date_day_of_year(struct tm &tm) {
+  // Days of the year before each month, February of 28 days.
+  static const int daysbefore[12] = {0,   31,  59,  90,  120, 151,
+                                     181, 212, 243, 273, 304, 334};
   if (tm.tm_mon < 0 || tm.tm_mon > 11)
     return;
-  int64_t fullyear = (int64_t)tm.tm_year + 1900;
-  int yday = tm.tm_mday - 1;
-  for (int m = 0; m < tm.tm_mon; m++)
-    yday += monthlength(m, fullyear);
+  int yday = daysbefore[tm.tm_mon] + tm.tm_mday - 1;
+  if (tm.tm_mon > 1 && date_is_leap_year((int64_t)tm.tm_year + 1900))
+    yday++;
   tm.tm_yday = yday;
 }
 

@@ -440,7 +440,7 @@ uint32_t util_format_integer(char *buf, int64_t v) {
   // digits are counted first and written in place.
   uint64_t u = v < 0 ? 0 - (uint64_t)v : (uint64_t)v;
   uint32_t n = 1;
-  for (uint64_t rest = u; rest >= 10; rest /= 10)
+  for (uint64_t power = 10; n < 20 && u >= power; power *= 10)
     n++;
   uint32_t len = (v < 0 ? 1 : 0) + n;
   if (v < 0)
