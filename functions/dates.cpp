@@ -56,11 +56,14 @@ void skipblanks(const char *&p, uint32_t &len) {
 }
 
 int32_t scanint(const char *&p, uint32_t &len, char delimiter, bool &ok) {
-  // Up to nine plain digits ended by the delimiter or the text need no
-  // general reader (signs, "0x", points, blanks before); the blanks after
-  // the delimiter are skipped as it skips them.
+  // Up to nine plain digits need no general reader (signs, "0x", points,
+  // blanks before) when the delimiter or the text's end follows them, with
+  // the blanks after it skipped as it skips them; or when another byte
+  // follows that is no blank, point or delimiter: then, as there, the
+  // digits read are the value of no integer.
+  uint32_t limit = len < 9 ? len : 9;
   uint32_t i = 0, v = 0;
-  while (i < len && i < 9 && (unsigned)(p[i] - '0') <= 9)
+  while (i < limit && (unsigned)(p[i] - '0') <= 9)
     v = v * 10 + (uint32_t)(p[i++] - '0');
   if (i != 0 && (i == len || (delimiter != '\0' && p[i] == delimiter))) {
     if (i != len)
@@ -68,6 +71,12 @@ int32_t scanint(const char *&p, uint32_t &len, char delimiter, bool &ok) {
     p += i, len -= i;
     skipblanks(p, len);
     ok = true;
+    return (int32_t)v;
+  }
+  if (i != 0 && i < limit && p[i] != '.' && p[i] != delimiter &&
+      !isblankchar(p[i]) && !(p[0] == '0' && (p[1] == 'x' || p[1] == 'X'))) {
+    p += i, len -= i;
+    ok = false;
     return (int32_t)v;
   }
   return util_scan_integer(p, len, delimiter, ok, false, false);
