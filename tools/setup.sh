@@ -6,7 +6,7 @@ PACKAGES="build-essential cmake ninja-build pkg-config ccache
 zlib1g-dev libpng-dev libjpeg62-turbo-dev libpcre3-dev libssl-dev
 libfreetype-dev libfontconfig-dev fonts-dejavu-core libx11-dev libxext-dev
 googletest libgtest-dev tcl python3 time xxd openssl clang libclang-rt-14-dev
-socat clang-format qpdf poppler-utils pandoc
+socat clang-format qpdf poppler-utils pandoc tzdata
 libcairo2-dev xvfb tk
 imagemagick netpbm pngcheck python3-pil giflib-tools libjpeg-turbo-progs
 libxrender-dev libxinerama-dev xdotool x11-utils x11-apps xclip ghostscript python3-xlib
