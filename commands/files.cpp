@@ -109,25 +109,57 @@ bool isopenfor(const DzIOEntry &e, bool write) {
          e.mode != OM_WRITE;
 }
 
+// The open file of the name if it is at the table index hint, else none.
+inline DzIOEntry *hintedfile(DzSlice name, size_t hint) {
+  if (hint >= Dzopenfilecount)
+    return nullptr;
+  const char *n = Dzopenfiletable[hint].name;
+  if (n == nullptr || strlen(n) != name.len ||
+      memcmp(n, name.ptr, name.len) != 0)
+    return nullptr;
+  return &Dzopenfiletable[hint];
+}
+
+// The open file of the name, tried first at the table index hint (where
+// this statement found its file the last time), which is then set to
+// where it was found. Names are unique in the table.
+DzIOEntry *findfile(DzSlice name, size_t &hint, std::string &path) {
+  if (DzIOEntry *e = hintedfile(name, hint))
+    return e;
+  path.assign(name.ptr, name.len);
+  if (!io_find_file(path.c_str(), hint))
+    return nullptr;
+  return &Dzopenfiletable[hint];
+}
+
 // The open file, process or socket (kind FS_FILE, FS_DRIVER, FS_PROCESS,
 // FS_SOCKET) that a read or write names: the entry of a file or process,
 // the table index of a process or socket. TG_CLOSED after putting "... is
-// not open ..." into the result, also for every other kind.
+// not open ..." into the result, also for every other kind. A file's name
+// is the text peeked when given, else the name's value; hint as findfile's.
 DzTargetStatus findtarget(uint8_t kind, DzExpression *name, bool write,
-                          DzValueHolder &ep, DzIOEntry *&entry, size_t &index) {
+                          DzValueHolder &ep, DzIOEntry *&entry, size_t &index,
+                          size_t &hint, const DzSlice *peeked = nullptr) {
   entry = nullptr;
   // Kept between calls so a long name costs no allocation: it is filled
   // after the name's evaluation and used at once.
   static std::string path;
   switch (kind) {
   case FS_FILE:
-  case FS_DRIVER:
-    if (!evaltext(name, ep, path))
-      return TG_BADNAME;
-    entry = findfile(path);
+  case FS_DRIVER: {
+    DzSlice text;
+    if (peeked != nullptr) {
+      text = *peeked;
+    } else {
+      if (!evaltext(name, ep, path))
+        return TG_BADNAME;
+      text = DzSlice(path.data(), (uint32_t)path.size());
+    }
+    entry = findfile(text, hint, path);
     if (entry != nullptr && isopenfor(*entry, write))
       return TG_FOUND;
     break;
+  }
   case FS_PROCESS:
     if (!evaltext(name, ep, path))
       return TG_BADNAME;
@@ -354,6 +386,52 @@ void formattyped(const std::string &bytes, uint8_t unit, DzValueHolder &ep) {
     out += text;
   }
   ep.copystring(out.data(), (uint32_t)out.size());
+}
+
+// A count of units to read: rounded, from 0 up to UINT32_MAX.
+uint32_t wholecount(double d) {
+  return d <= 0 ? 0 : d >= 4294967295.0 ? UINT32_MAX : (uint32_t)(d + 0.5);
+}
+
+// The index of the first byte of p[0..n) that is the delimiter, a CR, a
+// NUL or above 127 (n when none is): the bytes before it are the same as
+// text and as binary data, and no line ends among them.
+size_t firstspecial(const char *p, size_t n, char delimiter) {
+  const uint64_t ones = 0x0101010101010101ull, highs = ones * 0x80;
+  const uint64_t d = ones * (unsigned char)delimiter, cr = ones * '\r';
+  size_t i = 0;
+  // Eight bytes at a time up to the word that holds one: a zero byte of
+  // w, of w with the delimiters made zero or of w with the CRs made zero,
+  // or a high bit.
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    memcpy(&w, p + i, 8);
+    uint64_t a = w ^ d, b = w ^ cr;
+    if ((((w - ones) & ~w) | ((a - ones) & ~a) | ((b - ones) & ~b) | w) & highs)
+      break;
+  }
+  for (; i < n; i++) {
+    unsigned char c = (unsigned char)p[i];
+    if (c == (unsigned char)delimiter || c == '\r' || c == 0 || c >= 0x80)
+      break;
+  }
+  return i;
+}
+
+// One line or item that the stream holds read ahead whole, of bytes that
+// text mode leaves alone: the holder borrows it (until the stream is next
+// read). False, with nothing read, for any other.
+bool readaheadline(DzStream *stream, char delimiter, DzValueHolder &ep) {
+  const char *p;
+  size_t n = sys_readahead(stream, &p);
+  size_t i = firstspecial(p, n, delimiter);
+  if (i == n || p[i] != delimiter || i >= UINT32_MAX - 1)
+    return false;
+  if (stream->file != nullptr)
+    clearerr_unlocked(stream->file);
+  ep.setstring(DzSlice(p, (uint32_t)(i + 1)));
+  sys_skipahead(stream, i + 1);
+  return true;
 }
 
 // Puts a read's outcome into the result.
@@ -785,6 +863,11 @@ DzParseStatus DzRead::parse(DzScanner &sp) {
   } else if (!parseexp(sp, count)) {
     return cmd_parsefail(sp, PE_READ_COUNT);
   }
+  double d;
+  if (clause == 2 && count != nullptr && count->fixednumber(d)) {
+    fixedcount = wholecount(d);
+    countfixed = true;
+  }
   if (clause == 2 && nextin(sp, ST_UNIT, te))
     unit = (uint8_t)te->code;
   if (getdelay(sp, timeout, timeoutunit) != PS_NORMAL)
@@ -866,6 +949,30 @@ DzReadStatus DzRead::readdelimited(DzStream *stream, size_t process,
                                    uint32_t count, DzSlice sentinel,
                                    DzValueHolder &ep, bool wordmode,
                                    double timeout) {
+  const char *sent = sentinel.ptr;
+  size_t sl = sentinel.len;
+  bool matching = !wordmode && sl > 0 && sent[0] != EOFCHAR;
+  bool waits = wordmode || sl > 0;
+  char last = sl > 0 ? sent[sl - 1] : 0;
+  bool lfsentinel = sl > 0 && sent[0] == '\n';
+  if (stream->file != nullptr)
+    clearerr_unlocked(stream->file);
+  // One line or item: its bytes are looked for where the stream holds them
+  // read ahead. A CR that may end a line, and the end of what is read
+  // ahead, are left to the ways below.
+  bool single = matching && sl == 1 && count == 1;
+  if (single) {
+    const char *p;
+    size_t n = sys_readahead(stream, &p);
+    const char *q = n > 0 ? (const char *)memchr(p, last, n) : nullptr;
+    if (q != nullptr && q - p < UINT32_MAX - 1 &&
+        (!lfsentinel || memchr(p, '\r', (size_t)(q - p)) == nullptr)) {
+      size_t len = (size_t)(q - p) + 1;
+      ep.setstring(DzSlice(p, (uint32_t)len));
+      sys_skipahead(stream, len);
+      return RS_NORMAL;
+    }
+  }
   // The buffer is kept from one read to the next so that a line costs no
   // allocation; a read started while another waits uses its own.
   static std::string spare;
@@ -875,48 +982,50 @@ DzReadStatus DzRead::readdelimited(DzStream *stream, size_t process,
   std::string &out = usespare ? spare : own;
   spareinuse = true;
   out.clear();
-  out.reserve(1024);
-  const char *sent = sentinel.ptr;
-  size_t sl = sentinel.len;
-  bool matching = !wordmode && sl > 0 && sent[0] != EOFCHAR;
-  bool waits = wordmode || sl > 0;
-  char last = sl > 0 ? sent[sl - 1] : 0;
-  bool lfsentinel = sl > 0 && sent[0] == '\n';
   bool inword = false;
   bool retried = false;
   DzReadStatus status = RS_NORMAL;
-  if (stream->file != nullptr)
-    clearerr(stream->file);
   bool done = false;
-  if (stream->file != nullptr && matching && sl == 1 && count == 1) {
-    // One line or item from a file: the bytes before the delimiter go
-    // straight in; a CR that may end a line, and the end of the data, are
-    // left to the loop below.
-    FILE *f = stream->file;
-    char chunk[256];
-    size_t k = 0;
+  // A byte read but not yet looked at by the loop below.
+  const int none = INT_MIN;
+  int held = none;
+  if (single) {
+    // A line longer than what is read ahead: the runs before the
+    // delimiter go in whole.
     for (;;) {
-      int c = getc_unlocked(f);
-      if (c == EOF)
-        break;
-      if (c == '\r' && lfsentinel) {
-        ungetc(c, f);
-        break;
+      const char *p;
+      size_t n = sys_readahead(stream, &p);
+      if (n > 0) {
+        const char *q = (const char *)memchr(p, last, n);
+        size_t len = q != nullptr ? (size_t)(q - p) + 1 : n;
+        const char *cr = lfsentinel ? (const char *)memchr(p, '\r', len)
+                                    : nullptr;
+        if (cr != nullptr)
+          len = (size_t)(cr - p);
+        out.append(p, len);
+        sys_skipahead(stream, len);
+        if (cr != nullptr)
+          break;
+        if (q != nullptr) {
+          done = true;
+          break;
+        }
       }
-      chunk[k++] = (char)c;
-      if ((char)c == last) {
+      // Nothing read ahead (or no buffer to see): a byte refills it.
+      held = getbyte(stream);
+      if (held < 0 || (held == '\r' && lfsentinel))
+        break;
+      out.push_back((char)held);
+      if ((char)held == last) {
         done = true;
         break;
       }
-      if (k == sizeof chunk) {
-        out.append(chunk, k);
-        k = 0;
-      }
+      held = none;
     }
-    out.append(chunk, k);
   }
   while (!done) {
-    int c = getbyte(stream);
+    int c = held != none ? held : getbyte(stream);
+    held = none;
     if (c < 0) {
       if (!waits) {
         status = RS_EOF;
@@ -976,6 +1085,15 @@ DzReadStatus DzRead::readdelimited(DzStream *stream, size_t process,
 }
 
 DzExecStatus DzRead::exec(DzValueHolder &ep) {
+  // A read of a file named by a plain variable or a literal, with nothing
+  // else to evaluate, runs no script before the result is set at its end:
+  // the result is not emptied first.
+  DzSlice peeked;
+  bool quiet = (source == FS_FILE || source == FS_DRIVER) &&
+               timeout == nullptr && at == nullptr && clause == 2 &&
+               (count == nullptr || countfixed) && name->peektext(ep, peeked);
+  if (!quiet)
+    handlerlist_setresult("");
   double seconds = 4294967295.0;
   if (timeout != nullptr) {
     if (!timeout->eval(ep))
@@ -987,7 +1105,6 @@ DzExecStatus DzRead::exec(DzValueHolder &ep) {
     else if (timeoutunit == DU_TICKS)
       seconds /= 60.0;
   }
-  handlerlist_setresult("");
   DzStream *stream = nullptr;
   size_t process = noprocess;
   bool textflag = false;
@@ -1001,15 +1118,19 @@ DzExecStatus DzRead::exec(DzValueHolder &ep) {
     }
     stream = Dzstdin;
   } else {
-    DzIOEntry *e;
+    // The file of the last read first, without a call.
+    DzIOEntry *e = quiet ? hintedfile(peeked, fileindex) : nullptr;
     size_t index;
-    switch (findtarget(source, name, false, ep, e, index)) {
-    case TG_BADNAME:
-      return cmd_execfail(EE_OPEN_NAME, line, column);
-    case TG_CLOSED:
-      return ES_NORMAL;
-    case TG_FOUND:
-      break;
+    if (e == nullptr || !isopenfor(*e, false)) {
+      switch (findtarget(source, name, false, ep, e, index, fileindex,
+                         quiet ? &peeked : nullptr)) {
+      case TG_BADNAME:
+        return cmd_execfail(EE_OPEN_NAME, line, column);
+      case TG_CLOSED:
+        return ES_NORMAL;
+      case TG_FOUND:
+        break;
+      }
     }
     if (source == FS_SOCKET)
       return readsocket(ep, index);
@@ -1042,24 +1163,30 @@ DzExecStatus DzRead::exec(DzValueHolder &ep) {
   // (UTF-8); typed units are bytes.
   bool systemtext = (source == FS_STDIN || textflag) && !istyped(unit);
   DzReadStatus status;
+  bool plain = false;  // no byte that text mode would change
   if (clause == 2) {
-    uint32_t n = 0;
-    if (count != nullptr) {
+    uint32_t n = fixedcount;
+    if (count != nullptr && !countfixed) {
       double d;
       if (!count->eval(ep))
         return cmd_execfail(EE_READ_COUNT, line, column);
       if (!ep.getreal(d, line, column, EE_READ_COUNT))
         return ES_ERROR;
-      n = d <= 0 ? 0 : d >= 4294967295.0 ? UINT32_MAX : (uint32_t)(d + 0.5);
+      n = wholecount(d);
     }
-    if (unit == FU_ITEM || unit == FU_LINE)
-      status = readdelimited(stream, process, n,
-                             DzSlice(unit == FU_ITEM ? "," : "\n", 1), ep,
+    const char *delimiter = unit == FU_ITEM ? "," : "\n";
+    if ((unit == FU_ITEM || unit == FU_LINE) && n == 1 &&
+        readaheadline(stream, *delimiter, ep)) {
+      status = RS_NORMAL;
+      plain = true;
+    } else if (unit == FU_ITEM || unit == FU_LINE) {
+      status = readdelimited(stream, process, n, DzSlice(delimiter, 1), ep,
                              false, seconds);
-    else if (unit == FU_WORD)
+    } else if (unit == FU_WORD) {
       status = readdelimited(stream, process, n, DzSlice(), ep, true, seconds);
-    else
+    } else {
       status = readcount(stream, process, unit, n, ep, seconds, systemtext);
+    }
   } else if (clause == 5) {
     std::string sentinel;
     if (count != nullptr && !evaltext(count, ep, sentinel))
@@ -1085,9 +1212,9 @@ DzExecStatus DzRead::exec(DzValueHolder &ep) {
     return ES_ERROR;
   }
   setreadresult(status);
-  if (systemtext)
+  if (systemtext && !plain)
     sys_textfromsystem(ep);
-  if (textflag)
+  if (textflag && !plain)
     ep.crtolf();
   it->set(ep, false);
   return ES_NORMAL;
@@ -1105,7 +1232,7 @@ DzExecStatus DzRead::readsocket(DzValueHolder &ep, size_t index) {
     double d;
     if (!count->eval(ep) || !ep.getreal(d, line, column, EE_READ_COUNT))
       return cmd_execfail(EE_READ_COUNT, line, column);
-    n = d <= 0 ? 0 : d >= 4294967295.0 ? UINT32_MAX : (uint32_t)(d + 0.5);
+    n = wholecount(d);
     sentinel = unit == FU_ITEM   ? ","
                : unit == FU_LINE ? "\n"
                : unit == FU_WORD ? " "
@@ -1177,7 +1304,7 @@ DzExecStatus DzWrite::exec(DzValueHolder &ep) {
     stream = destination == FS_STDOUT ? Dzstdout : Dzstderr;
   } else {
     size_t index;
-    switch (findtarget(destination, name, true, ep, entry, index)) {
+    switch (findtarget(destination, name, true, ep, entry, index, fileindex)) {
     case TG_BADNAME:
       return cmd_execfail(EE_WRITE_VALUE, line, column);
     case TG_CLOSED:

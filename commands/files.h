@@ -172,7 +172,9 @@ public:
                                 uint32_t count, DzValueHolder &ep,
                                 double timeout, bool text = false);
   // Reads up to the count-th sentinel (LF also matches CR), or count words
-  // in word mode; count 0 and an empty sentinel read to the end.
+  // in word mode; count 0 and an empty sentinel read to the end. The
+  // holder's text may borrow bytes the stream holds read ahead: it is to
+  // be taken before the stream is read again.
   static DzReadStatus readdelimited(DzStream *stream, size_t process,
                                     uint32_t count, DzSlice sentinel,
                                     DzValueHolder &ep, bool wordmode,
@@ -190,6 +192,9 @@ public:
   DzExpression *timeout = nullptr;
   DzExpression *at = nullptr;  // file position, or socket message
   DzVariableRef *it = nullptr;
+  size_t fileindex = SIZE_MAX;  // the file's table index at the last read
+  uint32_t fixedcount = 0;      // the count when it is a constant
+  bool countfixed = false;
   bool atismessage = false;
 };
 
@@ -203,7 +208,8 @@ public:
   uint8_t destination = FS_NONE;
   uint8_t unit = FU_CHARACTER;
   DzExpression *name = nullptr;
-  DzExpression *at = nullptr;  // file position, or socket message
+  DzExpression *at = nullptr;   // file position, or socket message
+  size_t fileindex = SIZE_MAX;  // the file's table index at the last write
   bool atismessage = false;
 };
 

@@ -183,6 +183,35 @@ int sys_read(void *dst, size_t itemsize, size_t *count, DzStream *s) {
   return IO_ERROR;
 }
 
+size_t sys_readahead(DzStream *s, const char **bytes) {
+  if (!s->file) {
+    *bytes = s->position;
+    return s->size - (size_t)(s->position - s->data);
+  }
+#ifdef __GLIBC__
+  // The fields getc_unlocked reads: between them lie the bytes it would
+  // give next, before it refills the buffer.
+  FILE *f = s->file;
+  *bytes = f->_IO_read_ptr;
+  return f->_IO_read_ptr < f->_IO_read_end
+             ? (size_t)(f->_IO_read_end - f->_IO_read_ptr)
+             : 0;
+#else
+  *bytes = nullptr;
+  return 0;
+#endif
+}
+
+void sys_skipahead(DzStream *s, size_t n) {
+  if (!s->file) {
+    s->position += n;
+    return;
+  }
+#ifdef __GLIBC__
+  s->file->_IO_read_ptr += n;
+#endif
+}
+
 int sys_write(const void *src, size_t itemsize, size_t count, DzStream *s) {
   if (!s || !s->file)
     return IO_ERROR;

@@ -79,6 +79,14 @@ int sys_seekcur(DzStream *stream, int64_t offset);
 int sys_unreadbyte(DzStream *stream, uint8_t byte);
 int sys_seekend(DzStream *stream, int64_t offset);
 
+// The bytes read ahead and not yet consumed, for a reader that scans them
+// where they lie: a memory stream's rest, or what the C library holds in
+// a file stream's buffer (none where its buffer cannot be seen). *bytes is
+// valid until the stream is next read, moved or closed. sys_skipahead
+// consumes the first n of them, as reading them would.
+size_t sys_readahead(DzStream *stream, const char **bytes);
+void sys_skipahead(DzStream *stream, size_t n);
+
 // Position from the start (-1 on failure).
 int64_t sys_tell(DzStream *stream);
 // True at the end: the C end-of-file indicator, or a memory stream at its end.
