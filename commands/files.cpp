@@ -9,6 +9,9 @@
 #include <string>
 
 #include <unistd.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "commands/statementlist.h"
 #include "interpreter/chunk.h"
@@ -397,19 +400,22 @@ uint32_t wholecount(double d) {
 // NUL or above 127 (n when none is): the bytes before it are the same as
 // text and as binary data, and no line ends among them.
 size_t firstspecial(const char *p, size_t n, char delimiter) {
-  const uint64_t ones = 0x0101010101010101ull, highs = ones * 0x80;
-  const uint64_t d = ones * (unsigned char)delimiter, cr = ones * '\r';
   size_t i = 0;
-  // Eight bytes at a time up to the word that holds one: a zero byte of
-  // w, of w with the delimiters made zero or of w with the CRs made zero,
-  // or a high bit.
-  for (; i + 8 <= n; i += 8) {
-    uint64_t w;
-    memcpy(&w, p + i, 8);
-    uint64_t a = w ^ d, b = w ^ cr;
-    if ((((w - ones) & ~w) | ((a - ones) & ~a) | ((b - ones) & ~b) | w) & highs)
-      break;
+#ifdef __SSE2__
+  // Sixteen bytes at a time: the bytes equal to the delimiter, to CR or to
+  // zero, and those with the high bit, are marked by their high bits.
+  const __m128i d = _mm_set1_epi8(delimiter), cr = _mm_set1_epi8('\r'),
+                zero = _mm_setzero_si128();
+  for (; i + 16 <= n; i += 16) {
+    __m128i v = _mm_loadu_si128((const __m128i *)(const void *)(p + i));
+    __m128i hit = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(v, d), _mm_cmpeq_epi8(v, cr)),
+        _mm_or_si128(_mm_cmpeq_epi8(v, zero), v));
+    unsigned mask = (unsigned)_mm_movemask_epi8(hit);
+    if (mask != 0)
+      return i + (size_t)__builtin_ctz(mask);
   }
+#endif
   for (; i < n; i++) {
     unsigned char c = (unsigned char)p[i];
     if (c == (unsigned char)delimiter || c == '\r' || c == 0 || c >= 0x80)
