@@ -1,6 +1,7 @@
 #include "interpreter/textcodecs.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -20,6 +21,55 @@ struct DzBase64Values {
 };
 constexpr DzBase64Values BASE64_VALUES;
 
+// The two characters of each 12-bit value: half a group each.
+struct DzBase64Pairs {
+  char pair[4096][2];
+  constexpr DzBase64Pairs() : pair() {
+    for (int i = 0; i < 4096; i++) {
+      pair[i][0] = BASE64[i >> 6];
+      pair[i][1] = BASE64[i & 63];
+    }
+  }
+};
+constexpr DzBase64Pairs BASE64_PAIRS;
+
+// The value of a character in each of a group's four places, shifted
+// there; a byte outside the alphabet sets the top byte (INVALID).
+const uint32_t INVALID = 0xFF000000u;
+struct DzBase64Places {
+  uint32_t place[4][256];
+  constexpr DzBase64Places() : place() {
+    for (int k = 0; k < 4; k++)
+      for (int c = 0; c < 256; c++) {
+        int v = BASE64_VALUES.value[c];
+        place[k][c] = v < 0 ? INVALID : (uint32_t)v << (18 - 6 * k);
+      }
+  }
+};
+constexpr DzBase64Places BASE64_PLACES;
+
+// Writes the four characters of a group of three bytes.
+inline void encodegroup(char *out, const unsigned char *p) {
+  uint32_t group = (uint32_t)p[0] << 16 | (uint32_t)p[1] << 8 | p[2];
+  memcpy(out, BASE64_PAIRS.pair[group >> 12], 2);
+  memcpy(out + 2, BASE64_PAIRS.pair[group & 4095], 2);
+}
+
+// The three bytes of four characters at p, or a value with INVALID bits
+// when one of them is outside the alphabet.
+inline uint32_t decodegroup(const unsigned char *p) {
+  const DzBase64Places &t = BASE64_PLACES;
+  return t.place[0][p[0]] | t.place[1][p[1]] | t.place[2][p[2]] |
+         t.place[3][p[3]];
+}
+
+// Writes the three bytes of a decoded group.
+inline void putgroup(char *out, uint32_t g) {
+  out[0] = (char)(g >> 16);
+  out[1] = (char)(g >> 8);
+  out[2] = (char)g;
+}
+
 }  // namespace
 
 size_t util_base64_size(size_t n) {
@@ -29,21 +79,18 @@ size_t util_base64_size(size_t n) {
 
 void util_base64_encode_to(char *out, DzSlice s) {
   const unsigned char *p = (const unsigned char *)s.ptr;
-  size_t column = 0;
   size_t whole = s.len - s.len % 3;
-  for (size_t i = 0; i < whole; i += 3) {
-    uint32_t group = (uint32_t)p[i] << 16 | (uint32_t)p[i + 1] << 8 | p[i + 2];
-    out[0] = BASE64[group >> 18];
-    out[1] = BASE64[(group >> 12) & 63];
-    out[2] = BASE64[(group >> 6) & 63];
-    out[3] = BASE64[group & 63];
-    out += 4;
-    column += 4;
-    if (column == BASE64_LINE) {
-      *out++ = '\n';
-      column = 0;
-    }
+  const size_t linebytes = BASE64_LINE / 4 * 3;
+  size_t i = 0;
+  // Whole lines, then the groups of a last line that is not.
+  for (; i + linebytes <= whole; i += linebytes) {
+    for (size_t j = 0; j < linebytes; j += 3, out += 4)
+      encodegroup(out, p + i + j);
+    *out++ = '\n';
   }
+  size_t column = 0;
+  for (; i < whole; i += 3, out += 4, column += 4)
+    encodegroup(out, p + i);
   if (whole == s.len)
     return;
   // One or two bytes left: padded to four characters.
@@ -65,18 +112,29 @@ size_t util_base64_decode_to(char *out, DzSlice s) {
   int have = 0;
   const unsigned char *p = (const unsigned char *)s.ptr;
   const int8_t *values = BASE64_VALUES.value;
+  const size_t linechars = BASE64_LINE + 1;
   for (size_t i = 0;; i++) {
+    // A whole line as the encoder writes it: its groups are written
+    // before they are checked, and written again one by one below when
+    // one is not whole.
+    while (have == 0 && i + linechars <= s.len && p[i + BASE64_LINE] == '\n') {
+      uint32_t bad = 0;
+      for (size_t j = 0; j < BASE64_LINE; j += 4) {
+        uint32_t g = decodegroup(p + i + j);
+        bad |= g;
+        putgroup(out + j / 4 * 3, g);
+      }
+      if (bad & INVALID)
+        break;
+      out += BASE64_LINE / 4 * 3;
+      i += linechars;
+    }
     // Four valid characters at a group's start: three bytes at once.
     while (have == 0 && i + 4 <= s.len) {
-      int a = values[p[i]], b = values[p[i + 1]], c = values[p[i + 2]],
-          d = values[p[i + 3]];
-      if ((a | b | c | d) < 0)
+      uint32_t g = decodegroup(p + i);
+      if (g & INVALID)
         break;
-      uint32_t g = (uint32_t)a << 18 | (uint32_t)b << 12 | (uint32_t)c << 6 |
-                   (uint32_t)d;
-      out[0] = (char)(g >> 16);
-      out[1] = (char)(g >> 8);
-      out[2] = (char)g;
+      putgroup(out, g);
       out += 3;
       i += 4;
     }
