@@ -1310,7 +1310,11 @@ DzExecStatus DzWrite::exec(DzValueHolder &ep) {
     stream = destination == FS_STDOUT ? Dzstdout : Dzstderr;
   } else {
     size_t index;
-    switch (findtarget(destination, name, true, ep, entry, index, fileindex)) {
+    DzSlice peeked;
+    bool peek = (destination == FS_FILE || destination == FS_DRIVER) &&
+                name->peektext(ep, peeked);
+    switch (findtarget(destination, name, true, ep, entry, index, fileindex,
+                       peek ? &peeked : nullptr)) {
     case TG_BADNAME:
       return cmd_execfail(EE_WRITE_VALUE, line, column);
     case TG_CLOSED:

@@ -84,6 +84,19 @@ on startUp
   read from file f for 1 line
   put the result
   close file f
+  -- writes remember their file too
+  open file "w1.txt" for write
+  open file "w2.txt" for write
+  repeat for each item f in "w2.txt,w1.txt,w2.txt"
+    write f & lf to file f
+  end repeat
+  close file "w1.txt"
+  repeat for each item f in "w2.txt,w1.txt"
+    write "last" & lf to file f
+    put f && the result
+  end repeat
+  close file "w2.txt"
+  put url "file:w1.txt" & url "file:w2.txt"
 end startUp
 DZ
 dz s.dz
