@@ -48,6 +48,22 @@ struct DzBase64Places {
 };
 constexpr DzBase64Places BASE64_PLACES;
 
+// The eight bytes at p as a big-endian number, and four bytes stored so.
+inline uint64_t loadbe64(const unsigned char *p) {
+  uint64_t w;
+  memcpy(&w, p, 8);
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  w = __builtin_bswap64(w);
+#endif
+  return w;
+}
+inline void storebe32(char *out, uint32_t w) {
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  w = __builtin_bswap32(w);
+#endif
+  memcpy(out, &w, 4);
+}
+
 // Writes the four characters of a group of three bytes.
 inline void encodegroup(char *out, const unsigned char *p) {
   uint32_t group = (uint32_t)p[0] << 16 | (uint32_t)p[1] << 8 | p[2];
@@ -82,7 +98,19 @@ void util_base64_encode_to(char *out, DzSlice s) {
   size_t whole = s.len - s.len % 3;
   const size_t linebytes = BASE64_LINE / 4 * 3;
   size_t i = 0;
-  // Whole lines, then the groups of a last line that is not.
+  // Whole lines, two groups from each eight bytes read (the last two of
+  // them belong to the next pair), then what is left group by group.
+  for (; i + linebytes + 2 <= s.len && i + linebytes <= whole; i += linebytes) {
+    for (size_t j = 0; j < linebytes; j += 6, out += 8) {
+      uint64_t w = loadbe64(p + i + j);
+      uint32_t a = (uint32_t)(w >> 40), b = (uint32_t)(w >> 16) & 0xFFFFFF;
+      memcpy(out, BASE64_PAIRS.pair[a >> 12], 2);
+      memcpy(out + 2, BASE64_PAIRS.pair[a & 4095], 2);
+      memcpy(out + 4, BASE64_PAIRS.pair[b >> 12], 2);
+      memcpy(out + 6, BASE64_PAIRS.pair[b & 4095], 2);
+    }
+    *out++ = '\n';
+  }
   for (; i + linebytes <= whole; i += linebytes) {
     for (size_t j = 0; j < linebytes; j += 3, out += 4)
       encodegroup(out, p + i + j);
@@ -116,17 +144,21 @@ size_t util_base64_decode_to(char *out, DzSlice s) {
   for (size_t i = 0;; i++) {
     // A whole line as the encoder writes it: its groups are written
     // before they are checked, and written again one by one below when
-    // one is not whole.
+    // one is not whole. Each group stores four bytes, the last of them
+    // overwritten by the next group or lying in the room a decoding has
+    // beyond its bytes (three for every four characters read, and three).
     while (have == 0 && i + linechars <= s.len && p[i + BASE64_LINE] == '\n') {
       uint32_t bad = 0;
-      for (size_t j = 0; j < BASE64_LINE; j += 4) {
-        uint32_t g = decodegroup(p + i + j);
+      char *o = out;
+      for (const unsigned char *q = p + i; q < p + i + BASE64_LINE;
+           q += 4, o += 3) {
+        uint32_t g = decodegroup(q);
         bad |= g;
-        putgroup(out + j / 4 * 3, g);
+        storebe32(o, g << 8);
       }
       if (bad & INVALID)
         break;
-      out += BASE64_LINE / 4 * 3;
+      out = o;
       i += linechars;
     }
     // Four valid characters at a group's start: three bytes at once.
