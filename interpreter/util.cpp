@@ -75,8 +75,10 @@ char *checked(void *p) {
 
 }  // namespace
 
-char *util_newtext(size_t n) {
+char *util_newtext(size_t n, bool hugepages) {
   char *p = checked(malloc(n != 0 ? n : 1));
+  if (!hugepages)
+    return p;
   if (n >= MAPPED_TEXT)
     advisemapping(p);
   else if (n >= BIG_TEXT)

@@ -56,7 +56,11 @@ DZ_GLOBALS_DECLARE(util, DZ_UTIL_GLOBALS)
 // only by util_freetext. A failure is always std::bad_alloc (the
 // statement that asked for it fails with "out of memory"), also in the
 // sanitizer build, whose malloc gives none under allocator_may_return_null.
-char *util_newtext(size_t n);
+// A large buffer gets huge pages unless hugepages is false: for one written
+// whole at once (a file read, a codec's output), where a huge page the
+// virtual machine's host has taken back costs far more to fault in than
+// its small pages do.
+char *util_newtext(size_t n, bool hugepages = true);
 char *util_resizetext(char *p, size_t n);
 void util_freetext(char *p);
 

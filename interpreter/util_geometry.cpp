@@ -458,7 +458,7 @@ void util_base64_encode(DzValueHolder &ep) {
     ep.setempty();  // beyond what a text can hold
     return;
   }
-  char *out = util_newtext(n);
+  char *out = util_newtext(n, false);
   util_base64_encode_to(out, s);
   ep.takebuffer(out, (uint32_t)n, (uint32_t)n);
 }
@@ -466,7 +466,7 @@ void util_base64_encode(DzValueHolder &ep) {
 void util_base64_decode(DzValueHolder &ep) {
   DzSlice s = holdertext(ep);
   size_t cap = (size_t)s.len / 4 * 3 + 3;
-  char *out = util_newtext(cap);
+  char *out = util_newtext(cap, false);
   size_t n = util_base64_decode_to(out, s);
   ep.takebuffer(out, (uint32_t)cap, (uint32_t)n);
 }

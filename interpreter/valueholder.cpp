@@ -22,14 +22,14 @@ const int SPARE_BUFFERS = 32;
 char *sparebuffers[SPARE_BUFFERS];
 int nsparebuffers = 0;
 
-// A buffer of cap bytes.
-char *newbuffer(uint32_t cap) {
+// A buffer of cap bytes (huge pages as util_newtext's).
+char *newbuffer(uint32_t cap, bool hugepages = true) {
   if (cap == SMALL_BUFFER && nsparebuffers > 0) {
     char *b = sparebuffers[--nsparebuffers];
     ASAN_UNPOISON_MEMORY_REGION(b, SMALL_BUFFER);
     return b;
   }
-  return util_newtext(cap);
+  return util_newtext(cap, hugepages);
 }
 
 // Ends a buffer made by newbuffer (or by util_newtext elsewhere). A
@@ -121,11 +121,11 @@ void DzValueHolder::setarray(DzVariable *a, bool owns) {
   ownsarray = owns;
 }
 
-char *DzValueHolder::reservebuffer(uint32_t n) {
+char *DzValueHolder::reservebuffer(uint32_t n, bool hugepages) {
   if (capacity < n) {
     uint32_t cap = newcapacity(capacity, n);
     freebuffer(buffer, capacity);
-    buffer = newbuffer(cap);
+    buffer = newbuffer(cap, hugepages);
     capacity = cap;
   }
   return buffer;

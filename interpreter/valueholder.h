@@ -150,8 +150,10 @@ public:
   // Takes a buffer of cap bytes from util_newtext whose first len
   // bytes are the new text (state text); the old buffer is freed.
   void takebuffer(char *b, uint32_t cap, uint32_t len);
-  // Makes the buffer hold at least n bytes; the old contents are lost.
-  char *reservebuffer(uint32_t n);
+  // Makes the buffer hold at least n bytes; the old contents are lost. A
+  // new large buffer gets huge pages unless hugepages is false (see
+  // util_newtext).
+  char *reservebuffer(uint32_t n, bool hugepages = true);
   // Copies n bytes into the buffer; state text. The bytes may lie in it.
   void copystring(const char *bytes, uint32_t n);
   // Makes the text start at the buffer (formatting a number first); the

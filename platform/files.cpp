@@ -528,8 +528,8 @@ static bool loadregularfile(const std::string &path, DzValueHolder &holder,
   uint32_t size = (uint32_t)st.st_size;
   const char *error = nullptr;
   try {
-    char *buffer = holder.reservebuffer(size);
-    sys_advisehugepages(buffer, size);
+    // Written whole at once: small pages (see util_newtext).
+    char *buffer = holder.reservebuffer(size, false);
     if (fread(buffer, 1, size, f) == size) {
       holder.text = DzSlice(buffer, size);
       holder.state = VS_STRING;
