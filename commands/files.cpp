@@ -118,7 +118,7 @@ inline DzIOEntry *hintedfile(DzSlice name, size_t hint) {
     return nullptr;
   const char *n = Dzopenfiletable[hint].name;
   if (n == nullptr || strlen(n) != name.len ||
-      memcmp(n, name.ptr, name.len) != 0)
+      (name.len != 0 && memcmp(n, name.ptr, name.len) != 0))
     return nullptr;
   return &Dzopenfiletable[hint];
 }
@@ -129,7 +129,8 @@ inline DzIOEntry *hintedfile(DzSlice name, size_t hint) {
 DzIOEntry *findfile(DzSlice name, size_t &hint, std::string &path) {
   if (DzIOEntry *e = hintedfile(name, hint))
     return e;
-  path.assign(name.ptr, name.len);
+  if (name.ptr != path.data())
+    path.assign(name.ptr, name.len);
   if (!io_find_file(path.c_str(), hint))
     return nullptr;
   return &Dzopenfiletable[hint];
@@ -245,7 +246,7 @@ inline int getbyte(DzStream *s) {
       s->flags |= SF_EOF;
       return -1;
     }
-    clearerr(s->file);
+    clearerr_unlocked(s->file);
     return -2;
   }
   if (s->position < s->data + s->size)
@@ -908,7 +909,7 @@ DzReadStatus DzRead::readcount(DzStream *stream, size_t process, uint8_t unit,
   DzReadStatus status = RS_NORMAL;
   bool retried = false;
   if (stream->file != nullptr)
-    clearerr(stream->file);
+    clearerr_unlocked(stream->file);
   for (;;) {
     size_t want;
     if (!utf8) {
@@ -937,7 +938,7 @@ DzReadStatus DzRead::readcount(DzStream *stream, size_t process, uint8_t unit,
       continue;
     bool realend = stream->file == nullptr || feof(stream->file);
     if (stream->file != nullptr && !feof(stream->file))
-      clearerr(stream->file);
+      clearerr_unlocked(stream->file);
     if (!afterShortRead(stream, process, realend, true, timeout, retried,
                         status))
       break;
