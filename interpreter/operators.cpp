@@ -424,6 +424,14 @@ static inline bool operandathand(uint8_t way, const DzExpression *node,
   return leafathand(way, node, constant, d);
 }
 
+// operandathand for the general way, whose operands are mostly nodes (a
+// function call, a chunk): that answer comes first.
+static inline bool generalathand(uint8_t way, const DzExpression *node,
+                                 double constant, double &d) {
+  return way != DzArithmetic::OPERAND_NODE &&
+         operandathand(way, node, constant, d);
+}
+
 // An operand as a number: arithmetic never reads an operand's text, so a
 // variable or constant with a number gives it straight.
 static inline int numberoperand(DzArithmetic *node, DzExpression *e,
@@ -485,13 +493,13 @@ template <int OP>
     knowoperands(node);
   double l = 0.0, r;  // unary plus and minus start from 0
   if (node->left != nullptr &&
-      !operandathand(node->leftway, node->leftnode, node->leftnumber, l)) {
+      !generalathand(node->leftway, node->leftnode, node->leftnumber, l)) {
     int st = numberoperand(node, node->left, ep, node->errors.left, l);
     if (st != NR_NUMBER)
       return st == NR_ERROR ? NR_ERROR : arrayleft(node, ep);
   }
   // The left value is all in l: the right operand may use the holder.
-  if (!operandathand(node->rightway, node->rightnode, node->rightnumber, r)) {
+  if (!generalathand(node->rightway, node->rightnode, node->rightnumber, r)) {
     int st = numberoperand(node, node->right, ep, node->errors.right, r);
     if (st != NR_NUMBER)
       return st == NR_ERROR ? NR_ERROR : arrayright(node, ep, l);
