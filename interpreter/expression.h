@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "interpreter/statement.h"
 #include "interpreter/types.h"
 #include "platform/globaltable.h"
 
@@ -175,6 +176,23 @@ public:
   DzSlice text;
   double number;
 };
+
+// Inline: every call site evaluates its expression parameters here, most
+// of them to a number (n - 1).
+inline bool DzParameter::evalforcall(DzValueHolder &ep) {
+  if (shape == SHAPE_LITERAL || shape == SHAPE_VARIABLE || exp == nullptr)
+    return true;
+  if (shape != SHAPE_EXPRESSION)
+    return evalexpressionforcall(ep);  // finds the shape first
+  clearvalue();
+  double d;
+  int st = exp->evalnumber(ep, d);
+  if (st != NR_NUMBER)
+    return storeforcall(ep, st);
+  kind = 2;
+  number = d;
+  return true;
+}
 
 // The call of a user function handler by name: "name(params)" or
 // "the name". The name borrows the script text; the parameters are owned.

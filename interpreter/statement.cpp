@@ -307,17 +307,16 @@ bool DzParameter::eval(DzValueHolder &ep) {
   return true;
 }
 
+// evalforcall before the shape is known.
 bool DzParameter::evalexpressionforcall(DzValueHolder &ep) {
   if (getshape() != SHAPE_EXPRESSION)
     return true;
-  clearvalue();
-  double d;
-  int st = exp->evalnumber(ep, d);
-  if (st == NR_NUMBER) {
-    kind = 2;
-    number = d;
-    return true;
-  }
+  return evalforcall(ep);
+}
+
+// The end of evalforcall for a value that is no number at hand (status st
+// of evalnumber, the value in the holder), or an error.
+bool DzParameter::storeforcall(DzValueHolder &ep, int st) {
   if (st == NR_ERROR) {
     Dzexecerrors.addexecerror(EE_PARAMETER, line, column);
     return false;

@@ -148,11 +148,8 @@ public:
   // error (380 recorded, nothing stored): the caller may retry with eval()
   // and setvalue(). Inline: most parameters are literals and plain
   // variables, which the called handler reads itself.
-  bool evalforcall(DzValueHolder &ep) {
-    if (shape == SHAPE_LITERAL || shape == SHAPE_VARIABLE || exp == nullptr)
-      return true;
-    return evalexpressionforcall(ep);
-  }
+  // Defined in interpreter/expression.h, where the expression's class is.
+  inline bool evalforcall(DzValueHolder &ep);
   // Whether evalforcall has anything to evaluate for some parameter of the
   // chain: false when each is a literal or a plain variable (or none),
   // which the called handler reads itself. A call site asks once parsed.
@@ -194,6 +191,7 @@ public:
 private:
   void findshape();
   bool evalexpressionforcall(DzValueHolder &ep);
+  bool storeforcall(DzValueHolder &ep, int st);
 };
 
 // Records the parse error at the scanner's position and answers PS_ERROR.
