@@ -553,27 +553,34 @@ DzExecStatus DzHandler::exec(DzValueHolder &vh, DzParameter *actual) {
   return false;
 }
 
-// Runs the statements from s on, in the frame exec made current. The
-// debugger's hooks (trace and breakpoints before each statement, at the
-// first and the end line) are asked before every statement, so that a
-// statement turning them on takes effect at the next one. They, the
-// termination request and "exit to top" each raise the attention word, so
-// that a clear word answers for all of them in one test. Inline into
-// exec, its only caller.
-inline DzExecStatus DzHandler::runstatements(DzValueHolder &vh) {
-  if (Dzattention && dbg_active() && statements != nullptr)
-    dbg_trace(vh, firstline, 0);
+// The statement loop with every test, for a run that the attention word
+// interrupts: the debugger's hooks (trace and breakpoints before each
+// statement, at the first and the end line) are asked before every
+// statement, so that a statement turning them on takes effect at the next
+// one; a termination request is answered between statements. With ran,
+// statement s has just run with status st and the loop goes on from
+// there; without, it starts at the first statement.
+[[gnu::noinline]] DzExecStatus DzHandler::runattending(DzValueHolder &vh,
+                                                       DzStatement *s,
+                                                       DzExecStatus st,
+                                                       bool ran) {
+  if (!ran) {
+    if (Dzattention && dbg_active() && statements != nullptr)
+      dbg_trace(vh, firstline, 0);
+    s = statements;
+  }
   DzExecStatus status = ES_NORMAL;
-  for (DzStatement *s = statements; s != nullptr; s = s->next) {
-    if (Dzattention && dbg_active()) {
-      dbg_trace(vh, s->line, s->column);
-      if (Dzexitall)
-        break;
+  for (; s != nullptr; s = s->next, ran = false) {
+    if (!ran) {
+      if (Dzattention && dbg_active()) {
+        dbg_trace(vh, s->line, s->column);
+        if (Dzexitall)
+          break;
+      }
+      vh.line = s->line;
+      st = scr_execstatement(s, vh);
     }
-    vh.line = s->line;
-    DzExecStatus st = scr_execstatement(s, vh);
     if (Dzattention) {
-      // A termination request is answered between statements.
       if (Dzsigtermcount)
         sys_dispatchtermination();
       if (st == ES_NORMAL && Dzexitall)
@@ -597,6 +604,27 @@ inline DzExecStatus DzHandler::runstatements(DzValueHolder &vh) {
   if (Dzattention && dbg_active())
     dbg_trace(vh, endline, 0);
   return status;
+}
+
+// Runs the statements in the frame exec made current. The debugger's
+// hooks, the termination request and "exit to top" each raise the
+// attention word, so while it is clear a statement that ends normally
+// costs one test, and the last one's test stands for the next one's; a
+// raised word, an error or any other ending goes on in the full loop.
+// Inline into exec, its only caller.
+inline DzExecStatus DzHandler::runstatements(DzValueHolder &vh) {
+  if (Dzattention)
+    return runattending(vh, nullptr, ES_NORMAL, false);
+  for (DzStatement *s = statements; s != nullptr; s = s->next) {
+    vh.line = s->line;
+    DzExecStatus st = scr_execstatement(s, vh);
+    if (st == ES_NORMAL && !Dzattention)
+      continue;
+    if (Dzattention || (st != ES_EXIT_HANDLER && st != ES_EXIT_SWITCH))
+      return runattending(vh, s, st, true);
+    return ES_NORMAL;  // a return or exit: the handler ends
+  }
+  return ES_NORMAL;
 }
 
 DzExecStatus DzHandler::getnparams(uint16_t &count) const {

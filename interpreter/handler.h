@@ -154,6 +154,8 @@ private:
   void notecompiled();
   void forgetcompiled(DzCallFrame &f);
   DzExecStatus runstatements(DzValueHolder &vh);
+  DzExecStatus runattending(DzValueHolder &vh, DzStatement *s, DzExecStatus st,
+                            bool ran);
 
   DzHandlerList *hlist = nullptr;
   DzStatement *statements = nullptr;
