@@ -8,6 +8,7 @@
 #include "interpreter/chunk.h"
 #include "interpreter/errorlist.h"
 #include "interpreter/factories.h"
+#include "interpreter/handlerlist.h"
 #include "interpreter/operators.h"
 #include "interpreter/property.h"
 #include "interpreter/scanner.h"
@@ -656,7 +657,7 @@ int DzFuncref::evalnumber(DzValueHolder &ep, double &d) {
   DzExecStatus st = Dzmessagepathservice->call(ep, object, 2, name, params,
                                                &cache);
   if (st == ES_NORMAL || st == ES_EXIT_HANDLER || st == ES_PASS) {
-    DzVariable *rv = Dzhandlerservice->resultvar();
+    DzVariable *rv = Dzresultvar;
     if (rv != nullptr && rv->cell.state == VS_NUMBER) {
       d = rv->cell.number;  // a number result needs no holder
       return NR_NUMBER;

@@ -38,7 +38,6 @@ public:
   DzVariable *slotvar(DzHandler *h, uint16_t slot, bool isparam) override {
     return h != nullptr ? h->getvar(slot, isparam) : nullptr;
   }
-  DzVariable *resultvar() override { return Dzresultvar; }
 };
 DzHandlerNames handlerservice;
 }  // namespace

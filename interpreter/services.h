@@ -52,9 +52,6 @@ public:
   virtual DzVariable *slotvar(DzHandler *h, uint16_t slot, bool isparam) {
     return nullptr;
   }
-  // The variable holding the result of the last handler ("the result");
-  // none in the base.
-  virtual DzVariable *resultvar() { return nullptr; }
 };
 extern DzService<DzHandlerService> Dzhandlerservice;
 

@@ -14,6 +14,7 @@
 #include "engine/registration.h"
 #include "interpreter/errorlist.h"
 #include "interpreter/expression.h"
+#include "interpreter/handlerlist.h"
 #include "interpreter/scanner.h"
 #include "interpreter/services.h"
 #include "interpreter/statement.h"
@@ -24,7 +25,6 @@
 namespace {
 
 std::map<std::string, std::unique_ptr<DzVariable>> variables;
-DzVariable result;
 
 DzVariable &lookup(DzSlice name) {
   std::string key(name.ptr, name.len);
@@ -72,11 +72,9 @@ DzExecStatus call(DzValueHolder &ep, DzObject *, uint8_t, DzSlice name,
     if (pv.state == VS_STRING || pv.state == VS_BOTH)
       s.append(pv.text.ptr, pv.text.len);
   }
-  result.setstring(DzSlice(s.data(), (uint32_t)s.size()));
+  Dzresultvar->setstring(DzSlice(s.data(), (uint32_t)s.size()));
   return ES_NORMAL;
 }
-
-DzVariable *resultvar() { return &result; }
 
 // The handler and the message path as the functions above.
 struct Names : DzHandlerService {
@@ -88,7 +86,6 @@ struct Names : DzHandlerService {
                        DzVariableRef **out) override {
     return ::newvar(h, name, init, out);
   }
-  DzVariable *resultvar() override { return ::resultvar(); }
 } names;
 struct Calls : DzMessagePathService {
   DzExecStatus call(DzValueHolder &ep, DzObject *obj, uint8_t kind,

@@ -12,6 +12,7 @@
 
 #include "interpreter/errorlist.h"
 #include "interpreter/expression.h"
+#include "interpreter/handlerlist.h"
 #include "interpreter/scanner.h"
 #include "interpreter/services.h"
 #include "interpreter/statement.h"
@@ -99,7 +100,6 @@ public:
   std::unique_ptr<DzExpression> tree;
   std::unique_ptr<DzScanner> scanner;
   std::string source;
-  DzVariable result{DzSlice("result", 6), false};
   std::string lastcall;  // name and parameter values of the last call
   bool refuse = false;   // calls are not handled
 
@@ -141,11 +141,10 @@ private:
       s += "|" + astext(pv);
     }
     current->lastcall = s;
-    current->result.setstring(
+    Dzresultvar->setstring(
         DzSlice(current->lastcall.data(), (uint32_t)current->lastcall.size()));
     return ES_NORMAL;
   }
-  static DzVariable *resultvar() { return &current->result; }
 
   // Only the doubles below serve while the environment lives.
   static void resetservices() {
@@ -165,7 +164,6 @@ private:
                          DzVariableRef **out) override {
       return ExprTestEnv::newvar(h, name, init, out);
     }
-    DzVariable *resultvar() override { return ExprTestEnv::resultvar(); }
   };
   struct Calls : DzMessagePathService {
     DzExecStatus call(DzValueHolder &ep, DzObject *obj, uint8_t kind,
