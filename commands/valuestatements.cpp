@@ -429,13 +429,11 @@ DzParseStatus DzReturn::parse(DzScanner &sp) {
   return PS_NORMAL;
 }
 
-// Evaluates an expression in the statement's holder and stores it into
-// the variable as a whole value; false after error 511.
-static bool storeinto(DzValueHolder &ep, DzExpression *exp, DzVariable *v,
-                      uint16_t line, uint16_t column) {
-  DzValueHolder &value = ep;
-  double number;
-  int st = exp->evalnumber(value, number);
+// Stores the value an expression gave in the statement's holder (status
+// st of its evalnumber, with number for NR_NUMBER) into the variable as a
+// whole value; false after error 511.
+static bool storevalue(DzValueHolder &ep, int st, double number, DzVariable *v,
+                       uint16_t line, uint16_t column) {
   if (st == NR_ERROR) {
     Dzexecerrors.addexecerror(EE_RETURN_VALUE, line, column);
     return false;
@@ -444,11 +442,20 @@ static bool storeinto(DzValueHolder &ep, DzExpression *exp, DzVariable *v,
     // a number result (of a function) goes in without a holder
     if (v == nullptr || v->setnumberplain(number))
       return true;
-    value.setnumber(number);
+    ep.setnumber(number);
   }
   if (v != nullptr)
-    v->set(value, DzSlice(), false, true, false);
+    v->set(ep, DzSlice(), false, true, false);
   return true;
+}
+
+// Evaluates an expression in the statement's holder and stores it into
+// the variable as a whole value; false after error 511.
+static bool storeinto(DzValueHolder &ep, DzExpression *exp, DzVariable *v,
+                      uint16_t line, uint16_t column) {
+  double number;
+  int st = exp->evalnumber(ep, number);
+  return storevalue(ep, st, number, v, line, column);
 }
 
 // The URL part of "return ... with url ...": false after error 511. Apart
@@ -470,10 +477,25 @@ static bool storeinto(DzValueHolder &ep, DzExpression *exp, DzVariable *v,
   return true;
 }
 
-DzExecStatus DzReturn::exec(DzValueHolder &ep) {
-  if (!storeinto(ep, value, Dzresultvar, line, column))
+// The rest of exec once the value gave status st: the store of any value
+// (see storevalue) and the URL part.
+[[gnu::noinline]] static DzExecStatus
+returnvalue(DzValueHolder &ep, DzReturn *r, int st, double number) {
+  if (!storevalue(ep, st, number, Dzresultvar, r->line, r->column))
     return ES_ERROR;
-  if ((urlvalue != nullptr || urlvariable != nullptr) && !returnurl(ep, this))
+  if ((r->urlvalue != nullptr || r->urlvariable != nullptr) &&
+      !returnurl(ep, r))
     return ES_ERROR;
   return ES_EXIT_HANDLER;
+}
+
+DzExecStatus DzReturn::exec(DzValueHolder &ep) {
+  double number;
+  int st = value->evalnumber(ep, number);
+  // the common return: a number into a plain result, without a URL
+  DzVariable *v = Dzresultvar;
+  if (st == NR_NUMBER && v != nullptr && urlvalue == nullptr &&
+      urlvariable == nullptr && v->setnumberplain(number))
+    return ES_EXIT_HANDLER;
+  return returnvalue(ep, this, st, number);
 }
