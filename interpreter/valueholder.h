@@ -64,12 +64,13 @@ public:
   DzHandlerList *handlerlist = nullptr;
   DzHandler *handler = nullptr;  // none outside a handler
 
-  // The value.
+  // The value. The fields that start as zero lie together, so that a new
+  // holder clears them in a few wide stores.
   DzVariable *array = nullptr;  // the value in state VS_ARRAY
   char *buffer = nullptr;       // own text buffer (new[]); none until needed
-  uint32_t capacity = 0;        // bytes allocated for buffer
   DzSlice text;                 // not NUL-terminated
   double number = 0.0;
+  uint32_t capacity = 0;  // bytes allocated for buffer
   int32_t state = VS_NONE;
 
   // Local properties of the handler.
