@@ -732,6 +732,15 @@ uint8_t DzComparison::truthsof(int op) {
 
 void DzComparison::learnconstant() {
   rightconstant = right != nullptr && right->fixednumber(rightnumber);
+  if (rightconstant) {
+    // The tolerance is ten double epsilons of the smaller magnitude (at
+    // most the constant's), or of 1 near 0; the margin is more than four
+    // times that either way. A constant near the largest double gives an
+    // infinite bound, which no number passes.
+    double margin = std::fabs(rightnumber) * 1e-14 + 1e-14;
+    below = rightnumber - margin;
+    above = rightnumber + margin;
+  }
   leftway = learnway(left, leftnumber);
 }
 
@@ -743,7 +752,7 @@ bool DzComparison::evaltruthfull(DzValueHolder &ep, bool &b) {
   int order;
   if (rightconstant != 0 && left != nullptr &&
       (operandathand(leftway, left, leftnumber, a) || left->peeknumber(a))) {
-    order = scr_comparenumbers(a, rightnumber);
+    order = orderofconstant(a);
   } else if (compare(ep, order)) {
     order = (order > 0) - (order < 0);
   } else {
@@ -761,7 +770,7 @@ bool DzComparison::evaltruth(DzValueHolder &ep, bool &b) {
   if (rightconstant <= 0 || left == nullptr ||
       !operandathand(leftway, left, leftnumber, a))
     return evaltruthfull(ep, b);
-  b = (truths >> (scr_comparenumbers(a, rightnumber) + 1)) & 1;
+  b = (truths >> (orderofconstant(a) + 1)) & 1;
   return true;
 }
 

@@ -220,6 +220,17 @@ private:
   uint8_t truths;
   int8_t rightconstant = -1;  // whether the right operand is one
   double rightnumber = 0.0;   // its number when it is
+  // Around the constant, well beyond the tolerance of scr_comparenumbers:
+  // a number below below is less, one above above greater, each known by
+  // one comparison; only those between need the tolerance's arithmetic.
+  double below = 0.0, above = 0.0;
+  int orderofconstant(double a) const {
+    if (a < below)
+      return -1;
+    if (a > above)
+      return 1;
+    return scr_comparenumbers(a, rightnumber);
+  }
   // How the left operand's number is at hand, learnt with rightconstant
   // (see DzArithmetic::leftway).
   uint8_t leftway = 0;
