@@ -630,11 +630,12 @@ bool DzFuncref::eval(DzValueHolder &ep) {
 }
 
 // Calls between two abort tests: the test asks the display, and a call
-// costs far less.
+// costs far less. Calls count only while the attention word is raised:
+// the test finds nothing while it is clear (see msg_checkabort).
 const uint32_t ABORT_TEST_CALLS = 16;
 
 int DzFuncref::evalnumber(DzValueHolder &ep, double &d) {
-  if (untilaborttest-- == 0) {
+  if (Dzattention && untilaborttest-- == 0) {
     untilaborttest = ABORT_TEST_CALLS - 1;
     if (msg_checkabort()) {
       Dzexecerrors.addexecerror(EE_FUNCTION_INTERRUPT, 0, 0);

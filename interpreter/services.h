@@ -15,6 +15,7 @@
 #include "interpreter/debugger.h"
 #include "interpreter/streamio.h"
 #include "interpreter/types.h"
+#include "platform/attention.h"
 #include "platform/service.h"
 #include "platform/sysservices.h"
 
@@ -94,8 +95,11 @@ extern DzService<DzMessagePathService> Dzmessagepathservice;
 // calls: the message path is asked only while it could find something (a
 // signal, input a display wants looked at) and, while sockets are open, at
 // every 16th test to serve them; so a loop's steady state pays a few
-// loads, not two calls and a clock read.
+// loads, not two calls and a clock read. Each of those conditions raises
+// the attention word, so a clear word answers for all of them.
 inline bool msg_checkabort() {
+  if (!Dzattention)
+    return false;
   if (!Dzsignalinterrupt && !Dzpollwanted &&
       (Dzsocketcount == 0 || (++Dzsocketlooks & 15) != 0))
     return false;
