@@ -657,7 +657,9 @@ int DzFuncref::evalnumber(DzValueHolder &ep, double &d) {
   }
   DzExecStatus st = Dzmessagepathservice->call(ep, object, 2, name, params,
                                                &cache);
-  if (st == ES_NORMAL || st == ES_EXIT_HANDLER || st == ES_PASS) {
+  // a handler that ended normally, by far the most common, is asked first
+  if (__builtin_expect(st == ES_NORMAL, 1) || st == ES_EXIT_HANDLER ||
+      st == ES_PASS) {
     DzVariable *rv = Dzresultvar;
     if (rv != nullptr && rv->cell.state == VS_NUMBER) {
       d = rv->cell.number;  // a number result needs no holder
@@ -675,6 +677,10 @@ int DzFuncref::evalnumber(DzValueHolder &ep, double &d) {
   }
   Dzexecerrors.add(EE_NO_FUNCTION_HANDLER, line, column, name);
   return NR_ERROR;
+}
+
+int DzFuncref::evaloperand(DzValueHolder &ep, double &d) {
+  return DzFuncref::evalnumber(ep, d);
 }
 
 // ---- Constants found by the scanner ------------------------------------------

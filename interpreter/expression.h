@@ -207,6 +207,9 @@ public:
   bool eval(DzValueHolder &ep) override;
   // The same; a number result comes without a holder.
   int evalnumber(DzValueHolder &ep, double &d) override;
+  // evalnumber, without the second dispatch of the base's (fib(n - 1) +
+  // fib(n - 2)).
+  int evaloperand(DzValueHolder &ep, double &d) override;
   DzObject *object = nullptr;
   DzSlice name;
   DzParameter *params = nullptr;

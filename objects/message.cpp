@@ -789,6 +789,8 @@ inline DzExecStatus DzObject::runhandler(DzHandler *h, uint8_t kind,
     return ES_ERROR;
   }
   DzExecStatus status = runfound(h, kind, mname, params);
+  if (__builtin_expect(status == ES_NORMAL, 1))
+    return status;
   if (status == ES_PASS) {
     // the rest of the path, as handle goes on after this handler
     passedon = this;
