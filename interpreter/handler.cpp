@@ -395,33 +395,36 @@ inline bool DzHandler::bindbyposition(DzCallFrame &f, DzValueHolder &vh,
   size_t declared = paramnames.size();
   DzVariable **own = f.own.data();
   DzVariable **bound = f.params.data();
-  size_t count = declared;  // the values bound: up to the first missing
-  for (size_t i = 0; i < declared; i++) {
+  size_t i = 0;
+  for (; i < declared && actual != nullptr; i++, actual = actual->next) {
     DzVariable *v = own[i];
     if (v == nullptr)
       v = own[i] = new DzVariable(paramnames[i], false);
-    if (actual != nullptr) {
-      if (!bindvalue(vh, actual, v, true)) {
-        f.nparams = i;
-        endparams(f);
-        return false;
-      }
-      actual = actual->next;
-    } else {
-      if (count > i)
-        count = i;
-      if (v->cell.state != VS_NONE) {
-        // kept from an earlier call (see endboundvar)
-        emptycallvar(own[i]);
-        if ((v = own[i]) == nullptr)
-          v = own[i] = new DzVariable(paramnames[i], false);
-      }
+    if (!bindvalue(vh, actual, v, true)) {
+      f.nparams = i;
+      endparams(f);
+      return false;
     }
     bound[i] = v;
   }
+  f.nactual = (uint16_t)i;  // the values bound: up to the first missing
+  if (i < declared)
+    bindmissing(f, i);
   f.nparams = declared;
-  f.nactual = (uint16_t)count;
   return actual == nullptr || bindextra(f, vh, actual);
+}
+
+// The names from i on, which got no value: each keeps its empty variable,
+// or gets one.
+[[gnu::noinline]] void DzHandler::bindmissing(DzCallFrame &f, size_t i) {
+  for (; i < paramnames.size(); i++) {
+    DzVariable *&v = f.own[i];
+    if (v != nullptr && v->cell.state != VS_NONE)
+      emptycallvar(v);  // kept from an earlier call (see endboundvar)
+    if (v == nullptr)
+      v = new DzVariable(paramnames[i], false);
+    f.params[i] = v;
+  }
 }
 
 // More values than names: each further value goes into an unnamed

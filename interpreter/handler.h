@@ -146,6 +146,7 @@ private:
   bool bindparams(DzCallFrame &f, DzValueHolder &vh, DzParameter *params);
   bool bindbyposition(DzCallFrame &f, DzValueHolder &vh, DzParameter *params);
   bool bindextra(DzCallFrame &f, DzValueHolder &vh, DzParameter *actual);
+  void bindmissing(DzCallFrame &f, size_t i);
   // Readies the frame's locals, initial values set.
   void startvars(DzCallFrame &f);
   // Empties the frame's own variables after its call.
