@@ -7,6 +7,7 @@
 #include "interpreter/keywords.h"
 #include "interpreter/services.h"
 #include "interpreter/valueholder.h"
+#include "platform/attention.h"
 
 enum : uint16_t { EE_COMREF_ABORT = 240 };
 
@@ -23,7 +24,7 @@ DzParseStatus DzComref::parse(DzScanner &sp) {
 }
 
 DzExecStatus DzComref::exec(DzValueHolder &ep) {
-  if (msg_checkabort()) {
+  if (Dzattention && msg_checkabort()) {
     Dzexecerrors.addexecerror(EE_COMREF_ABORT, 0, 0);
     return ES_ERROR;
   }

@@ -19,6 +19,7 @@
 #include "interpreter/variable.h"
 #include "interpreter/varref.h"
 #include "objects/object.h"
+#include "platform/attention.h"
 
 // Slices of the table are the same when their texts are.
 static bool dz_global_equal(const DzSlice &a, const DzSlice &b) {

@@ -96,10 +96,9 @@ extern DzService<DzMessagePathService> Dzmessagepathservice;
 // signal, input a display wants looked at) and, while sockets are open, at
 // every 16th test to serve them; so a loop's steady state pays a few
 // loads, not two calls and a clock read. Each of those conditions raises
-// the attention word, so a clear word answers for all of them.
+// the attention word: a caller that has not looked at the word yet may
+// skip the test while it is clear.
 inline bool msg_checkabort() {
-  if (!Dzattention)
-    return false;
   if (!Dzsignalinterrupt && !Dzpollwanted &&
       (Dzsocketcount == 0 || (++Dzsocketlooks & 15) != 0))
     return false;
