@@ -80,13 +80,17 @@ DzParseStatus DzArithmeticCommand::parse(DzScanner &sp) {
     if (scr_parseexp(sp, false, false, amount) != PS_NORMAL)
       return cmd_parsefail(sp, row.badamount);
     skippreposition(sp, row.opcode);
-    return parsedest(sp);
+    if (parsedest(sp) != PS_NORMAL)
+      return PS_ERROR;
+  } else {
+    if (parsedest(sp) != PS_NORMAL)
+      return PS_ERROR;
+    skippreposition(sp, row.opcode);
+    if (scr_parseexp(sp, false, false, amount) != PS_NORMAL)
+      return cmd_parsefail(sp, row.badamount);
   }
-  if (parsedest(sp) != PS_NORMAL)
-    return PS_ERROR;
-  skippreposition(sp, row.opcode);
-  if (scr_parseexp(sp, false, false, amount) != PS_NORMAL)
-    return cmd_parsefail(sp, row.badamount);
+  pureindex = variable != nullptr && variable->index != nullptr &&
+              cmd_sideeffectfree(variable->index);
   return PS_NORMAL;
 }
 
@@ -97,6 +101,64 @@ static bool tonumber(DzValueHolder &h) {
   if (h.state == VS_STRING)
     return h.stringtonumber();
   return h.state == VS_NUMBER || h.state == VS_BOTH;
+}
+
+// The command's operation on the destination's number x and the amount y.
+static double apply(uint8_t opcode, double x, double y) {
+  switch (opcode) {
+  case O_PLUS:
+    return x + y;
+  case O_MINUS:
+    return x - y;
+  case O_TIMES:
+    return x * y;
+  default:
+    return x / y;
+  }
+}
+
+// An element of an array variable named by an index without side effects
+// ("add 1 to a[k]") is found once for its read and its store, its number
+// changed in place; status is the command's. False, with nothing done,
+// where the general path must run: no array yet, an element holding a
+// text, an index that fails (that run reports it), a special name or a
+// watch.
+bool DzArithmeticCommand::updateelement(DzValueHolder &ep, double y,
+                                        DzExecStatus &status) {
+  DzVariable *v = variable->target();
+  if (v == nullptr || v->cell.state != VS_ARRAY || v->buckets == nullptr ||
+      v->special || dbg_watching())
+    return false;
+  DzValueHolder kv;
+  kv.copycontext(ep);
+  {
+    DzErrorLock quiet;
+    if (!variable->evalindex(kv))
+      return false;
+  }
+  DzSlice key = kv.text.ptr != nullptr ? kv.text : DzSlice("", 0);
+  uint32_t h = DzVariable::hash(key);
+  DzArrayElement *e = v->findelement(key, h, ep.casesensitive);
+  double x = 0.0;  // a missing or empty element counts as 0
+  if (e != nullptr && e->value.state != VS_NONE) {
+    if (e->value.state != VS_NUMBER && e->value.state != VS_BOTH)
+      return false;
+    x = e->value.number;
+  }
+  double r = apply(row.opcode, x, y);
+  if (!std::isfinite(r)) {
+    Dzexecerrors.addexecerror(y == 0.0 ? row.zero : row.range, line, column);
+    status = ES_ERROR;
+    return true;
+  }
+  v->closegap();
+  v->touch();
+  if (e == nullptr)
+    e = v->addelement(key, h);
+  e->value.number = r;
+  e->value.state = VS_NUMBER;
+  status = ES_NORMAL;
+  return true;
 }
 
 // The statement's holder serves every step: a number amount arrives
@@ -133,6 +195,9 @@ DzExecStatus DzArithmeticCommand::exec(DzValueHolder &ep) {
     Dzexecerrors.addexecerror(row.amountarray, line, column);
     return ES_ERROR;
   }
+  DzExecStatus status;
+  if (pureindex && updateelement(ep, y, status))
+    return status;
   double x, r;
   bool ok;
   if (v != nullptr &&
@@ -146,20 +211,7 @@ DzExecStatus DzArithmeticCommand::exec(DzValueHolder &ep) {
     }
     x = ep.number;
   }
-  switch (row.opcode) {
-  case O_PLUS:
-    r = x + y;
-    break;
-  case O_MINUS:
-    r = x - y;
-    break;
-  case O_TIMES:
-    r = x * y;
-    break;
-  default:
-    r = x / y;
-    break;
-  }
+  r = apply(row.opcode, x, y);
   if (!std::isfinite(r)) {
     Dzexecerrors.addexecerror(y == 0.0 ? row.zero : row.range, line, column);
     return ES_ERROR;

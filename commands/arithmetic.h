@@ -34,9 +34,13 @@ public:
   DzExpression *amount = nullptr;
   DzVariableRef *variable = nullptr;  // DEST as a variable, or
   DzChunk *destination = nullptr;     // DEST as a container
+  // DEST is an element whose index may be evaluated once for both its
+  // read and its store.
+  bool pureindex = false;
 
 private:
   DzParseStatus parsedest(DzScanner &sp);
+  bool updateelement(DzValueHolder &ep, double y, DzExecStatus &status);
 };
 
 class DzAdd : public DzArithmeticCommand {

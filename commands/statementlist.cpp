@@ -14,6 +14,7 @@
 #include "interpreter/handler.h"
 #include "interpreter/handlerlist.h"
 #include "interpreter/keywords.h"
+#include "interpreter/operators.h"
 #include "interpreter/scanner.h"
 #include "interpreter/services.h"
 #include "interpreter/statement.h"
@@ -99,6 +100,21 @@ DzStatement *cmd_parsestatement(DzScanner &sp, const DzKeywordEntry *te) {
     return nullptr;
   }
   return s;
+}
+
+bool cmd_sideeffectfree(DzExpression *e) {
+  if (e == nullptr)
+    return true;
+  if (dynamic_cast<DzLiteral *>(e) != nullptr ||
+      dynamic_cast<DzConstant *>(e) != nullptr)
+    return true;
+  if (auto *ref = dynamic_cast<DzVariableRef *>(e))
+    return cmd_sideeffectfree(ref->index);
+  if (dynamic_cast<DzParentheses *>(e) != nullptr ||
+      dynamic_cast<DzArithmetic *>(e) != nullptr ||
+      dynamic_cast<DzConcatenator *>(e) != nullptr)
+    return cmd_sideeffectfree(e->left) && cmd_sideeffectfree(e->right);
+  return false;
 }
 
 bool cmd_tokenis(const DzScanner &sp, const char *word) {

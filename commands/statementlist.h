@@ -10,6 +10,7 @@
 #include "interpreter/types.h"
 
 class DzChunk;
+class DzExpression;
 class DzScanner;
 class DzStatement;
 class DzValueHolder;
@@ -58,6 +59,11 @@ DzParseStatus cmd_parsebody(DzScanner &sp, DzStatement **&tail,
 // when the parse failed (the node is deleted; the caller records its own
 // error code), also when the block nests too deep (parse error 2).
 DzStatement *cmd_parsestatement(DzScanner &sp, const DzKeywordEntry *te);
+
+// Whether evaluating e changes nothing (so it may run before the operand to
+// its left, or once where it would run twice): texts, numbers, variables
+// and the operators over them.
+bool cmd_sideeffectfree(DzExpression *e);
 
 // Whether the token just read is the word (compared with the lower-cased
 // token buffer of an identifier).

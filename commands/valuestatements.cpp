@@ -39,23 +39,6 @@ static bool ismessageword(const DzScanner &sp) {
          cmd_tokenis(sp, "box");
 }
 
-// Whether evaluating e changes nothing (so it may run before the operand to
-// its left): texts, numbers, variables and the operators over them.
-static bool sideeffectfree(DzExpression *e) {
-  if (e == nullptr)
-    return true;
-  if (dynamic_cast<DzLiteral *>(e) != nullptr ||
-      dynamic_cast<DzConstant *>(e) != nullptr)
-    return true;
-  if (auto *ref = dynamic_cast<DzVariableRef *>(e))
-    return sideeffectfree(ref->index);
-  if (dynamic_cast<DzParentheses *>(e) != nullptr ||
-      dynamic_cast<DzArithmetic *>(e) != nullptr ||
-      dynamic_cast<DzConcatenator *>(e) != nullptr)
-    return sideeffectfree(e->left) && sideeffectfree(e->right);
-  return false;
-}
-
 // Finds "put v & ... into v" (see tail).
 static void findtail(DzExpression *value, DzVariableRef *variable,
                      std::vector<DzConcatenator *> &tail) {
@@ -64,7 +47,8 @@ static void findtail(DzExpression *value, DzVariableRef *variable,
     return;
   DzExpression *e = value;
   while (auto *c = dynamic_cast<DzConcatenator *>(e)) {
-    if (c->right == nullptr || !sideeffectfree(c->right) || tail.size() > 64) {
+    if (c->right == nullptr || !cmd_sideeffectfree(c->right) ||
+        tail.size() > 64) {
       tail.clear();
       return;
     }

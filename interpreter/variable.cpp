@@ -268,18 +268,15 @@ void DzVariable::growtable() {
   nbuckets = newsize;
 }
 
-DzArrayElement *DzVariable::lookupelement(DzSlice key, bool casesensitive,
-                                          bool create) {
-  if (buckets == nullptr)
-    return nullptr;
-  if (key.ptr == nullptr)
-    key = emptyslice();
-  uint32_t h = hash(key);
+DzArrayElement *DzVariable::findelement(DzSlice key, uint32_t h,
+                                        bool casesensitive) const {
   for (DzArrayElement *e = buckets[h & (nbuckets - 1)]; e; e = e->next)
     if (keymatches(e, key, h, casesensitive))
       return e;
-  if (!create)
-    return nullptr;
+  return nullptr;
+}
+
+DzArrayElement *DzVariable::addelement(DzSlice key, uint32_t h) {
   if (nelements > nbuckets)
     growtable();
   nelements++;
@@ -290,6 +287,19 @@ DzArrayElement *DzVariable::lookupelement(DzSlice key, bool casesensitive,
   updateextents(key);
   keybytes += (size_t)key.len + 1;
   return e;
+}
+
+DzArrayElement *DzVariable::lookupelement(DzSlice key, bool casesensitive,
+                                          bool create) {
+  if (buckets == nullptr)
+    return nullptr;
+  if (key.ptr == nullptr)
+    key = emptyslice();
+  uint32_t h = hash(key);
+  DzArrayElement *e = findelement(key, h, casesensitive);
+  if (e != nullptr || !create)
+    return e;
+  return addelement(key, h);
 }
 
 void DzVariable::takearray(DzVariable &other) {

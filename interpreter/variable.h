@@ -37,12 +37,14 @@ struct DzValueCell {
 
 // One hash-table entry, allocated as a single block with its key stored
 // right behind the fixed fields (NUL-terminated; keylen excludes the NUL).
+// The fields a chain walk reads come first, so that passing over an
+// element touches one cache line.
 struct DzArrayElement {
   DzArrayElement *next = nullptr;  // chain link
-  DzValueCell value;
   uint32_t hash = 0;
   uint32_t keylen = 0;
   char *key = nullptr;  // points into the same block
+  DzValueCell value;
 
   // Allocates an element for the key (hash computed by the caller).
   static DzArrayElement *create(DzSlice key, uint32_t hash);
@@ -99,6 +101,12 @@ public:
   // casesensitive); with create set a missing one is made. None without
   // a table, even with create: callers create the table first.
   DzArrayElement *lookupelement(DzSlice key, bool casesensitive, bool create);
+  // lookupelement's two halves, for a caller that reads an element and
+  // may then add it: h is hash(key), and key must not be none. The table
+  // must exist; addelement's key must be missing from it.
+  DzArrayElement *findelement(DzSlice key, uint32_t h,
+                              bool casesensitive) const;
+  DzArrayElement *addelement(DzSlice key, uint32_t h);
 
   // New empty table of n buckets (a power of two); dimensions fresh.
   // Any present table is freed first.

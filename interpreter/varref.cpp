@@ -32,11 +32,9 @@ DzParseStatus DzVariableRef::parseindex(DzScanner &sp) {
   return PS_NORMAL;
 }
 
-// Evaluates the index into the holder as text (numbers formatted); error
-// 620 at the node's position on failure.
-static bool evalindex(DzVariableRef *node, DzValueHolder &ep) {
-  if (!node->index->eval(ep)) {
-    Dzexecerrors.addexecerror(EE_VARREF_INDEX, node->line, node->column);
+bool DzVariableRef::evalindex(DzValueHolder &ep) {
+  if (!index->eval(ep)) {
+    Dzexecerrors.addexecerror(EE_VARREF_INDEX, line, column);
     return false;
   }
   if (ep.state == VS_NUMBER)
@@ -52,7 +50,7 @@ bool DzVariableRef::eval(DzValueHolder &ep) {
     return false;
   if (index == nullptr)
     return v->fetch(ep, false) != 0;
-  if (!evalindex(this, ep))
+  if (!evalindex(ep))
     return false;
   return v->fetch(ep, true) != 0;
 }
@@ -99,7 +97,7 @@ DzVariable *DzVariableRef::getvar() {
                                          DzValueHolder &ep, bool append) {
   DzValueHolder kv;
   kv.copycontext(ep);
-  if (!evalindex(node, kv))
+  if (!node->evalindex(kv))
     return false;
   return v->set(ep, kv.text, true, true, append) != 0;
 }
@@ -123,7 +121,7 @@ bool DzVariableRef::remove(DzValueHolder &ep) {
     v->remove(ep, false);
     return true;
   }
-  if (!evalindex(this, ep))
+  if (!evalindex(ep))
     return false;
   v->remove(ep, true);
   return true;

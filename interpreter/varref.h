@@ -40,6 +40,9 @@ public:
   // The target variable without an index, none with one.
   DzVariable *getvar() override;
 
+  // Evaluates the index into the holder as text (numbers formatted, an
+  // array or nothing empty); error 620 at the node's position on failure.
+  bool evalindex(DzValueHolder &ep);
   // Stores the holder's value ("put into"), or appends its text with
   // append set ("put after"). False after an error.
   bool set(DzValueHolder &ep, bool append);
