@@ -71,7 +71,11 @@ DzParseStatus DzPut::parse(DzScanner &sp) {
     Dzparseerrors.adderror(PE_PUT_VALUE, sp);
     return PS_ERROR;
   }
-  callsfunction = dynamic_cast<DzFuncref *>(value) != nullptr;
+  // only these give a text at hand (peektext); any other value is
+  // evaluated
+  athand = dynamic_cast<DzVariableRef *>(value) != nullptr ||
+           dynamic_cast<DzLiteral *>(value) != nullptr ||
+           dynamic_cast<DzChunk *>(value) != nullptr;
   DzCharClass cl;
   DzParseStatus st = sp.next(cl);
   if (st != PS_NORMAL)
@@ -187,7 +191,7 @@ bool DzPut::prepend(DzValueHolder &ep) {
 // one, goes straight into its cell when the cell has room for it; the
 // number keeps the text the function wrote, whatever the numberFormat, as
 // set stores it. False, with nothing done, for set's full path.
-bool DzPut::storeplain(DzValueHolder &ep) {
+inline bool DzPut::storeplain(DzValueHolder &ep) {
   if (variable == nullptr || variable->index != nullptr ||
       ep.text.ptr == nullptr)
     return false;
@@ -197,6 +201,17 @@ bool DzPut::storeplain(DzValueHolder &ep) {
   DzVariable *v = variable->target();
   return v != nullptr && (after ? v->appendtextplain(ep.text)
                                 : v->settextplain(ep.text, VS_BOTH, ep.number));
+}
+
+// A number result is stored as a number (its text is made only when
+// someone reads it), into a plain variable without a holder. False, with
+// nothing done, for set's full path.
+inline bool DzPut::numberplain(double number) {
+  if (variable == nullptr || preposition != PR_INTO ||
+      variable->index != nullptr)
+    return false;
+  DzVariable *v = variable->target();
+  return v != nullptr && v->setnumberplain(number);
 }
 
 // A text at hand (a character of a variable, a variable's text, a
@@ -214,16 +229,21 @@ inline bool DzPut::putathand(DzValueHolder &ep) {
 }
 
 DzExecStatus DzPut::exec(DzValueHolder &ep) {
-  // a function's value is never at hand: it goes the general way at once
-  if (callsfunction)
+  // a function's or an operator's value is never at hand: it goes the
+  // general way at once
+  if (!athand)
     return execvalue(ep);
+  return execathand(ep);
+}
+
+DzExecStatus DzPut::execathand(DzValueHolder &ep) {
   // the loops' common put without the general path's frame
-  if (tail.empty() && putathand(ep))
+  if (putathand(ep))
     return ES_NORMAL;
   // a text at hand put into a chunk (put item j of v into item j + 1 of
   // v) goes there from where it lies, as its value would
   DzSlice text;
-  if (tail.empty() && destination != nullptr && value->peektext(ep, text)) {
+  if (destination != nullptr && value->peektext(ep, text)) {
     ep.setstring(text);
     if (destination->set(ep, preposition))
       return ES_NORMAL;
@@ -246,26 +266,21 @@ DzExecStatus DzPut::execvalue(DzValueHolder &ep) {
     if (putathand(ep))
       return ES_NORMAL;
   }
-  // A number result is stored as a number: its text is made only when
-  // someone reads it.
   double number;
   int st = value->evalnumber(ep, number);
+  if (st == NR_HOLDER ? storeplain(ep) : st == NR_NUMBER && numberplain(number))
+    return ES_NORMAL;
+  return store(ep, st, number);
+}
+
+DzExecStatus DzPut::store(DzValueHolder &ep, int st, double number) {
   if (st == NR_ERROR) {
     Dzexecerrors.addexecerror(EE_PUT_VALUE, line, column);
     return ES_ERROR;
   }
-  if (st == NR_NUMBER) {
-    // into a plain variable without a holder
-    if (variable != nullptr && preposition == PR_INTO &&
-        variable->index == nullptr) {
-      DzVariable *v = variable->target();
-      if (v != nullptr && v->setnumberplain(number))
-        return ES_NORMAL;
-    }
+  // a number result the plain store did not take
+  if (st == NR_NUMBER)
     ep.setnumber(number);
-  } else if (storeplain(ep)) {
-    return ES_NORMAL;
-  }
   if (variable != nullptr) {
     if (preposition == PR_BEFORE && variable->index == nullptr) {
       if (ep.state == VS_NUMBER)

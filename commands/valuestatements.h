@@ -45,16 +45,22 @@ public:
   DzVariableRef *variable = nullptr;
   DzChunk *destination = nullptr;
   uint16_t preposition = 7;  // 1 after, 4 before, 7 into
-  // The value is a user function call, whose value is never a text at
-  // hand (see DzExpression::peektext).
-  bool callsfunction = false;
+  // The value may be a text at hand (see DzExpression::peektext): a
+  // variable, a literal or a chunk. Others are evaluated at once.
+  bool athand = false;
 
 private:
   bool putathand(DzValueHolder &ep);
-  // exec's general path: evaluates the value, then stores it.
+  // exec's ways: a value that may be a text at hand, and the general
+  // path that evaluates the value; store puts an evaluated value (the
+  // status of evalnumber, the number when it gave one) where it goes.
+  [[gnu::noinline]] DzExecStatus execathand(DzValueHolder &ep);
   [[gnu::noinline]] DzExecStatus execvalue(DzValueHolder &ep);
+  [[gnu::noinline]] DzExecStatus store(DzValueHolder &ep, int st,
+                                       double number);
   bool prepend(DzValueHolder &ep);
   bool storeplain(DzValueHolder &ep);
+  bool numberplain(double number);
   bool appendtail(DzValueHolder &ep, bool &done);
 
   // "put v & a & b into v": the concatenations under value, innermost
