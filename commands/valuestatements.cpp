@@ -73,8 +73,8 @@ DzParseStatus DzPut::parse(DzScanner &sp) {
   }
   // only these give a text at hand (peektext); any other value is
   // evaluated
-  athand = dynamic_cast<DzVariableRef *>(value) != nullptr ||
-           dynamic_cast<DzLiteral *>(value) != nullptr ||
+  source = dynamic_cast<DzVariableRef *>(value);
+  athand = source != nullptr || dynamic_cast<DzLiteral *>(value) != nullptr ||
            dynamic_cast<DzChunk *>(value) != nullptr;
   DzCharClass cl;
   DzParseStatus st = sp.next(cl);
@@ -222,10 +222,21 @@ inline bool DzPut::putathand(DzValueHolder &ep) {
       variable == nullptr || variable->index != nullptr)
     return false;
   DzVariable *v = variable->target();
+  if (v == nullptr)
+    return false;
   DzSlice text;
-  return v != nullptr && value->peektext(ep, text) &&
-         (preposition == PR_INTO ? v->settextplain(text)
-                                 : v->appendtextplain(text));
+  if (source != nullptr) {
+    // a variable holding a number alone gives it as evalnumber would
+    DzVariable *s = source->index == nullptr ? source->target() : nullptr;
+    if (s != nullptr && s->cell.state == VS_NUMBER && preposition == PR_INTO)
+      return v->setnumberplain(s->cell.number);
+    if (!source->peektexthere(text))
+      return false;
+  } else if (!value->peektext(ep, text)) {
+    return false;
+  }
+  return preposition == PR_INTO ? v->settextplain(text)
+                                : v->appendtextplain(text);
 }
 
 DzExecStatus DzPut::exec(DzValueHolder &ep) {

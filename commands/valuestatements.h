@@ -48,6 +48,7 @@ public:
   // The value may be a text at hand (see DzExpression::peektext): a
   // variable, a literal or a chunk. Others are evaluated at once.
   bool athand = false;
+  DzVariableRef *source = nullptr;  // the value when it is a variable
 
 private:
   bool putathand(DzValueHolder &ep);
