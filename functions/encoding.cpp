@@ -13,6 +13,7 @@
 #include "interpreter/util_geometry.h"
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"
+#include "interpreter/varref.h"
 
 namespace {
 
@@ -610,6 +611,7 @@ DzParseStatus DzCharToNum::parse(DzScanner &sp, bool the) {
     Dzparseerrors.adderror(PE_CHARTONUM, sp);
     return PS_ERROR;
   }
+  sourcevar = dynamic_cast<DzVariableRef *>(source);
   return PS_NORMAL;
 }
 
@@ -617,7 +619,8 @@ bool DzCharToNum::eval(DzValueHolder &ep) {
   // a character at hand (a loop's character, char i of a variable) is
   // read where it lies, without a copy into the holder
   DzSlice text;
-  if (!source->peektext(ep, text)) {
+  if (!(sourcevar != nullptr ? sourcevar->peektexthere(text)
+                             : source->peektext(ep, text))) {
     if (!source->eval(ep)) {
       Dzexecerrors.addexecerror(EE_CHARTONUM_PARAM, line, column);
       return false;

@@ -34,6 +34,7 @@ enum : uint16_t {
   EE_ISOTOMAC_PARAM = 274,
 };
 
+class DzVariableRef;
 class DzBase64Encode : public DzFunction {
 public:
   ~DzBase64Encode() override;
@@ -89,6 +90,9 @@ public:
   DzParseStatus parse(DzScanner &sp, bool the) override;
   bool eval(DzValueHolder &ep) override;
   DzExpression *source = nullptr;
+  // source when it is a variable, whose text is read without the virtual
+  // call (a loop's character)
+  DzVariableRef *sourcevar = nullptr;
 };
 
 class DzIsoToMac : public DzFunction {

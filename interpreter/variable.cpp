@@ -47,6 +47,10 @@ void copybytes(char *dest, const char *src, size_t n) {
 // a state name), without a library call. dest lies before src or apart
 // from it, as at the start of a buffer that src may lie in.
 static inline void copyshort(char *dest, const char *src, size_t n) {
+  if (n == 1) {  // a character: the loop's checks would cost more
+    dest[0] = src[0];
+    return;
+  }
   if (n > 16) {
     copybytes(dest, src, n);
     return;
