@@ -167,6 +167,17 @@ bool DzArithmeticCommand::updateelement(DzValueHolder &ep, double y,
 DzExecStatus DzArithmeticCommand::exec(DzValueHolder &ep) {
   double y = 0.0;
   int st = amount->evaloperand(ep, y);
+  // a counter or sum: a number into a plain variable holding one, stored
+  // without a holder; a result out of range goes on to its error below
+  if (st == NR_NUMBER && variable != nullptr && variable->index == nullptr) {
+    DzVariable *v = variable->target();
+    if (v != nullptr &&
+        (v->cell.state == VS_NUMBER || v->cell.state == VS_BOTH)) {
+      double r = apply(row.opcode, v->cell.number, y);
+      if (std::isfinite(r) && v->setnumberplain(r))
+        return ES_NORMAL;
+    }
+  }
   bool amountarray = st == NR_HOLDER && ep.state == VS_ARRAY;
   if (st == NR_HOLDER && !amountarray) {
     if (tonumber(ep))
