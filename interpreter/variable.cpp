@@ -750,15 +750,16 @@ void DzVariable::remove(DzValueHolder &h, bool element) {
 // ---- Keys and extents ----
 
 void DzVariable::getkeys(DzValueHolder &h) {
+  // keybytes counts each key with a byte beside it: its line end
   std::string keys;
-  bool first = true;
+  keys.reserve(keybytes);
   for (size_t i = 0; i < nbuckets; i++)
     for (const DzArrayElement *e = buckets[i]; e; e = e->next) {
-      if (!first)
-        keys += '\n';
-      first = false;
       keys.append(e->key, e->keylen);
+      keys += '\n';
     }
+  if (!keys.empty())
+    keys.pop_back();
   h.copystring(keys.data(), (uint32_t)keys.size());
 }
 
