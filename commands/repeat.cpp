@@ -397,9 +397,10 @@ DzExecStatus DzRepeat::execeach(DzValueHolder &ep) {
   DzWalk walk(variable);
   // Sets the loop variable to a chunk: a slice of the walked copy, or a
   // full copy while tracing (the debugger may show it later).
+  DzVariable *loopvar = variable->target();
   auto setchunk = [&](DzSlice s) {
     if (!Dztrace)
-      return variable->setslice(s);
+      return variable->setslice(loopvar, s);
     DzValueHolder h;
     h.copycontext(ep);
     h.copystring(s.ptr, s.len);

@@ -48,12 +48,12 @@ public:
   bool set(DzValueHolder &ep, bool append);
   // Deletes the element named by the index, or the whole variable.
   bool remove(DzValueHolder &ep);
-  // repeat for each: a non-empty slice becomes the target's text without
-  // a copy (the slice must outlive its use); an empty one clears it.
-  // Inline for a cell with nothing to free (every turn after the first):
-  // it runs once a character.
-  bool setslice(DzSlice s) {
-    DzVariable *v = target();
+  // repeat for each: a non-empty slice becomes the text of v, the target
+  // found once before the loop (the variables of the running call stay
+  // where they are while it runs), without a copy (the slice must outlive
+  // its use); an empty one clears it. Inline for a cell with nothing to
+  // free (every turn after the first): it runs once a character.
+  bool setslice(DzVariable *v, DzSlice s) {
     if (v == nullptr || s.len == 0 || v->cell.buffer != nullptr ||
         !v->plaincell())
       return setsliceslow(s);
