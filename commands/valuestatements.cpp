@@ -114,6 +114,9 @@ DzParseStatus DzPut::parse(DzScanner &sp) {
       }
       if (preposition == PR_INTO)
         findtail(value, variable, tail);
+      // an element or a text put before is never stored where it lies
+      if (variable->index != nullptr || preposition == PR_BEFORE)
+        athand = false;
       return PS_NORMAL;
     }
   }
@@ -284,7 +287,7 @@ DzExecStatus DzPut::execvalue(DzValueHolder &ep) {
   return store(ep, st, number);
 }
 
-DzExecStatus DzPut::store(DzValueHolder &ep, int st, double number) {
+inline DzExecStatus DzPut::store(DzValueHolder &ep, int st, double number) {
   if (st == NR_ERROR) {
     Dzexecerrors.addexecerror(EE_PUT_VALUE, line, column);
     return ES_ERROR;

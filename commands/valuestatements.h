@@ -57,8 +57,7 @@ private:
   // status of evalnumber, the number when it gave one) where it goes.
   [[gnu::noinline]] DzExecStatus execathand(DzValueHolder &ep);
   [[gnu::noinline]] DzExecStatus execvalue(DzValueHolder &ep);
-  [[gnu::noinline]] DzExecStatus store(DzValueHolder &ep, int st,
-                                       double number);
+  DzExecStatus store(DzValueHolder &ep, int st, double number);
   bool prepend(DzValueHolder &ep);
   bool storeplain(DzValueHolder &ep);
   bool numberplain(double number);

@@ -272,12 +272,20 @@ void DzVariable::growtable() {
   nbuckets = newsize;
 }
 
-DzArrayElement *DzVariable::findelement(DzSlice key, uint32_t h,
-                                        bool casesensitive) const {
+// The walk of findelement, inline in lookupelement: every element read
+// and store comes there.
+static inline DzArrayElement *chainfind(DzArrayElement *const *buckets,
+                                        size_t nbuckets, DzSlice key,
+                                        uint32_t h, bool casesensitive) {
   for (DzArrayElement *e = buckets[h & (nbuckets - 1)]; e; e = e->next)
     if (keymatches(e, key, h, casesensitive))
       return e;
   return nullptr;
+}
+
+DzArrayElement *DzVariable::findelement(DzSlice key, uint32_t h,
+                                        bool casesensitive) const {
+  return chainfind(buckets, nbuckets, key, h, casesensitive);
 }
 
 DzArrayElement *DzVariable::addelement(DzSlice key, uint32_t h) {
@@ -300,7 +308,7 @@ DzArrayElement *DzVariable::lookupelement(DzSlice key, bool casesensitive,
   if (key.ptr == nullptr)
     key = emptyslice();
   uint32_t h = hash(key);
-  DzArrayElement *e = findelement(key, h, casesensitive);
+  DzArrayElement *e = chainfind(buckets, nbuckets, key, h, casesensitive);
   if (e != nullptr || !create)
     return e;
   return addelement(key, h);
