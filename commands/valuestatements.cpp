@@ -8,6 +8,7 @@
 #include "interpreter/chunk.h"
 #include "interpreter/errorlist.h"
 #include "interpreter/expression.h"
+#include "interpreter/function.h"
 #include "interpreter/handlerlist.h"
 #include "interpreter/keywords.h"
 #include "interpreter/operators.h"
@@ -73,6 +74,7 @@ DzParseStatus DzPut::parse(DzScanner &sp) {
   }
   // only these give a text at hand (peektext); any other value is
   // evaluated
+  holdervalue = dynamic_cast<DzFunction *>(value) != nullptr;
   source = dynamic_cast<DzVariableRef *>(value);
   athand = source != nullptr || dynamic_cast<DzLiteral *>(value) != nullptr ||
            dynamic_cast<DzChunk *>(value) != nullptr;
@@ -281,7 +283,9 @@ DzExecStatus DzPut::execvalue(DzValueHolder &ep) {
       return ES_NORMAL;
   }
   double number;
-  int st = value->evalnumber(ep, number);
+  // a built-in function's value always arrives in the holder
+  int st = holdervalue ? (value->eval(ep) ? NR_HOLDER : NR_ERROR)
+                       : value->evalnumber(ep, number);
   if (st == NR_HOLDER ? storeplain(ep) : st == NR_NUMBER && numberplain(number))
     return ES_NORMAL;
   return store(ep, st, number);

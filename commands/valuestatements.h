@@ -49,6 +49,9 @@ public:
   // variable, a literal or a chunk. Others are evaluated at once.
   bool athand = false;
   DzVariableRef *source = nullptr;  // the value when it is a variable
+  // The value is a built-in function, whose evalnumber is its eval: put
+  // calls that at once.
+  bool holdervalue = false;
 
 private:
   bool putathand(DzValueHolder &ep);
