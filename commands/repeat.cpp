@@ -283,10 +283,12 @@ DzExecStatus DzRepeat::execwith(DzValueHolder &ep) {
     return ES_ERROR;
   }
   DzExecStatus result = ES_NORMAL;
+  // a plain counter is found once, as the variables of the running call
+  // stay where they are while it runs (see DzVariableRef::setslice)
+  DzVariable *counter = variable->index == nullptr ? variable->target()
+                                                   : nullptr;
   for (;;) {
     // a plain counter that holds a number is read without the holder
-    DzVariable *counter = variable->index == nullptr ? variable->target()
-                                                     : nullptr;
     double at;
     if (counter != nullptr && counter->cell.state == VS_NUMBER) {
       at = counter->cell.number;
