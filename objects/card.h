@@ -15,6 +15,7 @@
 
 #include "interpreter/dllist.h"
 #include "objects/object.h"
+#include "platform/cellpool.h"
 #include "platform/globaltable.h"
 
 enum class DzFocusDir;  // objects/focuswalk.h
@@ -62,6 +63,9 @@ enum : uint32_t {
 
 class DzCard : public DzObject {
 public:
+  // Cards come from the cell pool: a stack of many cards takes each from a
+  // free list or a slab rather than from the heap's top.
+  DZ_CELL_POOLED
   // An empty card: no references, no default button, no border.
   DzCard();
   // Closes the card and deletes its references (never their controls).
@@ -161,7 +165,9 @@ public:
   // Sends the message, with the group's id, for each background of this
   // card (bottom first) that the other card (when given) lacks. False as
   // soon as one send ends in an error.
-  bool groupmessage(const char *message, DzCard *other);
+  bool groupmessage(const char *message, DzCard *other) {
+    return controls == nullptr || sendgroups(message, other);
+  }
   // Appends a reference to the control on top of the card; an open card
   // becomes the control's parent and opens it.
   DzControlRef *newcontrol(DzObject *control, bool redraw = false);
@@ -225,6 +231,7 @@ private:
   // in the style of the current one takes only its backgrounds.
   DzCard(const DzCard &src, bool withrefs);
   void copycontrolsto(DzCard *copy, bool attach);
+  bool sendgroups(const char *message, DzCard *other);
   void takecarddata(uint32_t fromcard, bool samestack);
   // The pointer-tool selection rectangle (objects/cardevents.cpp).
   void selectinrect(DzControl *control, const DzRect &oldrect,

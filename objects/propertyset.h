@@ -15,6 +15,7 @@
 #include <string>
 
 #include "interpreter/types.h"
+#include "platform/cellpool.h"
 
 class DzValueHolder;
 class DzVariable;
@@ -42,6 +43,8 @@ struct DzPropertyElement {
 
 class DzPropertySet {
 public:
+  // Every object's first custom property makes a set: from the cell pool.
+  DZ_CELL_POOLED
   explicit DzPropertySet(DzSlice name);
   // A deep copy of the name and elements; not linked.
   DzPropertySet(const DzPropertySet &other);

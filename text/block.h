@@ -14,7 +14,7 @@
 #include "interpreter/dllist.h"
 #include "interpreter/types.h"
 #include "objects/display.h"
-#include "text/paragraphpool.h"
+#include "platform/cellpool.h"
 
 struct DzFont;
 struct DzStream;
@@ -72,7 +72,7 @@ struct DzBlockAtts {
 
 class DzBlock : public DzDLList {
 public:
-  DZ_TEXT_POOLED
+  DZ_CELL_POOLED
 
   DzParagraph *parent = nullptr;
   uint32_t flags = 0;

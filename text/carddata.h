@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "interpreter/dllist.h"
-#include "text/paragraphpool.h"
+#include "platform/cellpool.h"
 
 struct DzStream;
 class DzParagraph;
@@ -23,7 +23,7 @@ enum : uint8_t { TAG_BUTTON_CARDDATA = 9, TAG_FIELD_CARDDATA = 11 };
 
 class DzCardData : public DzDLList {
 public:
-  DZ_TEXT_POOLED
+  DZ_CELL_POOLED
 
   // Bit of the id word: the node holds plain text not yet split.
   enum : uint32_t { PLAIN_TEXT = 0x80000000u };

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "interpreter/dllist.h"
-#include "text/paragraphpool.h"
+#include "platform/cellpool.h"
 
 struct DzFont;
 class DzBlock;
@@ -16,7 +16,7 @@ class DzParagraph;
 
 class DzLine : public DzDLList {
 public:
-  DZ_TEXT_POOLED
+  DZ_CELL_POOLED
 
   DzParagraph *parent = nullptr;
   DzBlock *firstblock = nullptr;

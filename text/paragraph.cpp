@@ -29,9 +29,9 @@ uint16_t roundedsize(uint32_t n) {
 // short lines takes them from slabs rather than one heap block each. The
 // size given back is the size asked for (buffersize), an empty buffer
 // counting as one byte.
-char *textalloc(size_t n) { return (char *)text_poolalloc(n != 0 ? n : 1); }
+char *textalloc(size_t n) { return (char *)sys_cellalloc(n != 0 ? n : 1); }
 
-void textfree(char *buffer, size_t n) { text_poolfree(buffer, n != 0 ? n : 1); }
+void textfree(char *buffer, size_t n) { sys_cellfree(buffer, n != 0 ? n : 1); }
 
 char *textresize(char *buffer, size_t oldsize, size_t keep, size_t n) {
   char *fresh = textalloc(n);
@@ -320,8 +320,8 @@ void DzParagraph::settext(const char *bytes, uint16_t length) {
   deletelines();
   // A text put over a plain one of about its size (a field's line put on
   // each card, or again and again) keeps the buffer and the one run.
-  if (text != nullptr && text_poolsamecell(buffersize != 0 ? buffersize : 1,
-                                           length != 0 ? length : 1)) {
+  if (text != nullptr && sys_samecell(buffersize != 0 ? buffersize : 1,
+                                      length != 0 ? length : 1)) {
     if (length != 0)
       memmove(text, bytes, length);
   } else {

@@ -11,7 +11,7 @@
 #include "interpreter/dllist.h"
 #include "interpreter/types.h"
 #include "objects/display.h"
-#include "text/paragraphpool.h"
+#include "platform/cellpool.h"
 
 struct DzFont;
 struct DzStream;
@@ -51,7 +51,7 @@ enum : uint16_t {
 
 class DzParagraph : public DzDLList {
 public:
-  DZ_TEXT_POOLED
+  DZ_CELL_POOLED
 
   DzParagraphOwner *parent = nullptr;  // not owned; never none once used
   char *text = nullptr;                // from the text pool, buffersize bytes

@@ -1,4 +1,4 @@
-#include "text/paragraphpool.h"
+#include "platform/cellpool.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -17,9 +17,9 @@
 
 #ifdef DZ_POOL_PLAIN
 
-void *text_poolalloc(size_t size) { return ::operator new(size); }
-void text_poolfree(void *cell, size_t) { ::operator delete(cell); }
-bool text_poolsamecell(size_t had, size_t want) { return had == want; }
+void *sys_cellalloc(size_t size) { return ::operator new(size); }
+void sys_cellfree(void *cell, size_t) { ::operator delete(cell); }
+bool sys_samecell(size_t had, size_t want) { return had == want; }
 
 #else
 
@@ -80,7 +80,7 @@ Pool &pool() {
 
 }  // namespace
 
-void *text_poolalloc(size_t size) {
+void *sys_cellalloc(size_t size) {
   size_t c = (size + GRAIN - 1) / GRAIN - 1;
   if (size == 0 || c >= CLASSES)
     return ::operator new(size);
@@ -109,14 +109,14 @@ void *text_poolalloc(size_t size) {
   return cell;
 }
 
-bool text_poolsamecell(size_t had, size_t want) {
+bool sys_samecell(size_t had, size_t want) {
   if (had == want)
     return true;
   size_t a = (had + GRAIN - 1) / GRAIN, b = (want + GRAIN - 1) / GRAIN;
   return a == b && a != 0 && a <= CLASSES;
 }
 
-void text_poolfree(void *cell, size_t size) {
+void sys_cellfree(void *cell, size_t size) {
   if (cell == nullptr)
     return;
   size_t c = (size + GRAIN - 1) / GRAIN - 1;
