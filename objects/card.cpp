@@ -354,9 +354,8 @@ void DzCard::setsize(uint16_t width, uint16_t height) {
 
 void DzCard::setmark(bool on) { setflag(on, F_CARD_MARKED); }
 
-bool DzCard::groupmessage(const char *message, DzCard *other) {
-  if (controls == nullptr)
-    return true;
+// groupmessage for a card with references.
+bool DzCard::sendgroups(const char *message, DzCard *other) {
   if (opened == 0)
     purgerefs();
   // The ids first: a handler may change the references while they run.

@@ -73,6 +73,11 @@ void DzStacklist::destroyall() {
 void DzStacklist::top(DzStack *stack) {
   if (nodes == nullptr || restacking || this != Dzstacks)
     return;
+  // Most often the stack is in front already and the first of its mode.
+  if (stack != nullptr && nodes->stack == stack && stack->getmode() == 1) {
+    Dzfrontstack = stack;
+    return;
+  }
   if (stack != nullptr) {
     DzStacknode *node = nodes;
     do {
