@@ -36,20 +36,11 @@ uint32_t homeslot(uint32_t hash, uint32_t mask) {
   return hash & mask;
 }
 
-bool samekey(const DzPropertyElement &e, DzSlice key, uint32_t hash,
-             bool casesensitive) {
-  if (e.hash != hash || e.keylen != key.len)
-    return false;
-  if (key.len == 0)
-    return true;
-  const char *k = e.bytes();
-  if (casesensitive)
-    return memcmp(k, key.ptr, key.len) == 0;
-  for (uint32_t i = 0; i < key.len; i++)
-    if (util_lower((unsigned char)k[i]) !=
-        util_lower((unsigned char)key.ptr[i]))
-      return false;
-  return true;
+// Keys compare by length and text; through the index, by hash first.
+bool samekey(const DzPropertyElement &e, DzSlice key, bool casesensitive) {
+  return e.keylen == key.len &&
+         (key.len == 0 ||
+          util_sametext(DzSlice(e.bytes(), e.keylen), key, casesensitive));
 }
 
 // Writes key, NUL, text, NUL at b, which has room for them.
@@ -154,7 +145,7 @@ DzPropertySet::DzPropertySet(const DzPropertySet &other)
   }
   nelements = other.nelements;
   if (nelements > INDEX_MIN)
-    buildindex();
+    buildindex(nelements);
 }
 
 DzPropertySet::~DzPropertySet() {
@@ -227,29 +218,34 @@ void DzPropertySet::indexinsert(uint32_t slot) {
   index[i] = slot + 1;
 }
 
-void DzPropertySet::buildindex() {
+void DzPropertySet::buildindex(uint32_t keyed) {
   uint32_t size = 16;
   while (size < nelements * 2)
     size <<= 1;
   delete[] index;
   index = new uint32_t[size]();
   indexsize = size;
-  for (uint32_t i = 0; i < nelements; i++)
+  for (uint32_t i = 0; i < nelements; i++) {
+    if (i < keyed)
+      elements[i].hash = DzVariable::hash(elements[i].getkey());
     indexinsert(i);
+  }
 }
 
-DzPropertyElement *DzPropertySet::find(DzSlice key, uint32_t hash,
-                                       bool casesensitive) const {
+DzPropertyElement *DzPropertySet::find(DzSlice key, bool casesensitive) const {
   if (index == nullptr) {
     for (uint32_t i = 0; i < nelements; i++)
-      if (samekey(elements[i], key, hash, casesensitive))
+      if (samekey(elements[i], key, casesensitive))
         return &elements[i];
     return nullptr;
   }
+  uint32_t hash = DzVariable::hash(key);
   uint32_t mask = indexsize - 1;
-  for (uint32_t i = homeslot(hash, mask); index[i] != 0; i = (i + 1) & mask)
-    if (samekey(elements[index[i] - 1], key, hash, casesensitive))
+  for (uint32_t i = homeslot(hash, mask); index[i] != 0; i = (i + 1) & mask) {
+    const DzPropertyElement &e = elements[index[i] - 1];
+    if (e.hash == hash && samekey(e, key, casesensitive))
       return &elements[index[i] - 1];
+  }
   return nullptr;
 }
 
@@ -264,7 +260,7 @@ DzPropertyElement *DzPropertySet::append(uint32_t hash) {
   if (index != nullptr && nelements * 2 <= indexsize)
     indexinsert(nelements - 1);
   else if (nelements > INDEX_MIN)
-    buildindex();
+    buildindex(nelements - 1);
   return &e;
 }
 
@@ -279,8 +275,7 @@ void DzPropertySet::settext(DzPropertyElement &e, DzSlice text) {
 // ---- Values ----------------------------------------------------------------
 
 void DzPropertySet::fetch(DzValueHolder &vh, DzSlice key) const {
-  const DzPropertyElement *e =
-      array ? find(key, DzVariable::hash(key), vh.casesensitive) : nullptr;
+  const DzPropertyElement *e = array ? find(key, vh.casesensitive) : nullptr;
   uint32_t state = e != nullptr ? e->state : (uint32_t)VS_NONE;
   switch (state) {
   case VS_STRING:
@@ -309,13 +304,15 @@ int DzPropertySet::set(DzValueHolder &vh, DzSlice key) {
   }
   if (key.ptr == nullptr)
     key = DzSlice(kempty, 0);
-  uint32_t hash = DzVariable::hash(key);
   uint32_t state = (uint32_t)vh.state;
   bool hastext = state == VS_STRING || state == VS_BOTH;
   DzSlice text = hastext ? holdertext(vh) : DzSlice(kempty, 0);
-  DzPropertyElement *e = find(key, hash, vh.casesensitive);
+  DzPropertyElement *e = find(key, vh.casesensitive);
   if (e == nullptr)
-    store(*(e = append(hash)), key, text);
+    store(*(e = append(index != nullptr || nelements >= INDEX_MIN
+                           ? DzVariable::hash(key)
+                           : 0)),
+          key, text);
   else if (hastext || state == VS_NONE)
     settext(*e, text);
   array = true;

@@ -30,7 +30,7 @@ struct DzPropertyElement {
   uint32_t keylen = 0;
   uint32_t textlen = 0;
   double number = 0.0;
-  uint32_t hash = 0;
+  uint32_t hash = 0;   // of the key, kept while the set has an index
   uint32_t state = 0;  // VS_NONE, VS_STRING, VS_NUMBER or VS_BOTH
   char small[SMALL] = {};
 
@@ -93,13 +93,18 @@ public:
 
 private:
   // The element with that key, or none.
-  DzPropertyElement *find(DzSlice key, uint32_t hash, bool casesensitive) const;
-  // Appends an element without key, text or value, to be given them.
+  DzPropertyElement *find(DzSlice key, bool casesensitive) const;
+  // Appends an element without key, text or value, to be given them; the
+  // hash of its key counts only once the set has an index, whose making
+  // hashes every key.
   DzPropertyElement *append(uint32_t hash);
   // Replaces an element's value; the key stays.
   void settext(DzPropertyElement &e, DzSlice text);
   void reserve(size_t n);
-  void buildindex();
+  // Hashes the keys of the first `keyed` elements (a small set's elements
+  // are not hashed; one just appended has its key stored after) and
+  // indexes every element.
+  void buildindex(uint32_t keyed);
   void indexinsert(uint32_t slot);
   void freeelements();
   // Takes over the other's elements and index; the other is left empty.
