@@ -838,6 +838,7 @@ const Row objectrows[] = {
     {P_OWNER + 1, Props::getowner, nullptr, PF_READONLY},
     {P_OWNER + 2, Props::getowner, nullptr, PF_READONLY},
     {P_OWNER + 3, Props::getowner, nullptr, PF_READONLY},
+    // also taken by DzObject::getprop and setprop before the chain
     {P_CUSTOM, Props::getcustom, Props::setcustom, 0},
     {P_VARIABLE, Props::getcustom, Props::setcustom, 0},
     {P_CUSTOMKEYS, Props::getcustom, Props::setcustom, 0},
@@ -906,8 +907,13 @@ DzExecStatus objectprops_setprop(const DzPropLink *chain, DzObject &o,
 
 const DzPropLink *DzObject::propchain() const { return object_proplink(); }
 
+// A custom property is a row of the object's link alone, with no flags,
+// whatever the kind: it is read and set without walking the chain.
 DzExecStatus DzObject::getprop(uint32_t parid, uint16_t which,
                                DzValueHolder &vh, DzSlice key, bool effective) {
+  if (which == P_CUSTOM)
+    return customprops_get(*this, parid, which, vh, key, effective) ? ES_NORMAL
+                                                                    : ES_ERROR;
   DzPropArgs a{parid, which, DzSlice(), key, effective};
   return objectprops_getprop(propchain(), *this, a, vh);
 }
@@ -915,6 +921,10 @@ DzExecStatus DzObject::getprop(uint32_t parid, uint16_t which,
 DzExecStatus DzObject::setprop(uint32_t parid, uint16_t which,
                                DzValueHolder &vh, DzSlice name, DzSlice key,
                                bool effective) {
+  if (which == P_CUSTOM)
+    return customprops_set(*this, parid, which, vh, name, key, effective)
+               ? ES_NORMAL
+               : ES_ERROR;
   DzPropArgs a{parid, which, name, key, effective};
   return objectprops_setprop(propchain(), *this, a, vh);
 }
