@@ -110,7 +110,8 @@ bool object_keepsnames(const DzObject *obj) {
 // passedon: the object whose own handler has already run and passed, so
 // that its handle goes on along the path without running it again.
 // unnamedmessages: engine messages found unhandled, by the address of
-// their name (see knownunhandled).
+// their name (see knownunhandled). unhandlednames: short names of any
+// kind found unhandled, by their text (see mayhandle).
 namespace {
 struct DzUnnamed {
   const char *name;
@@ -119,13 +120,24 @@ struct DzUnnamed {
     return name == o.name && growth == o.growth;
   }
 };
+struct DzUnhandledName {
+  uint64_t growth;
+  uint32_t len;
+  uint8_t kind;  // 0: a free slot
+  char text[19];
+  bool operator==(const DzUnhandledName &o) const {
+    return growth == o.growth && len == o.len && kind == o.kind &&
+           memcmp(text, o.text, sizeof text) == 0;
+  }
+};
 }  // namespace
 
 #define OBJECT_PRIVATE(V, O, K)                                                \
   V(uint32_t, handledepth, 0)                                                  \
   V(DzObject *, passedon, nullptr)                                             \
   V(size_t, stackceiling, halfmachinestack())                                  \
-  V(DzType<DzUnnamed[64]>, unnamedmessages, {})
+  V(DzType<DzUnnamed[64]>, unnamedmessages, {})                                \
+  V(DzType<DzUnhandledName[16]>, unhandlednames, {})
 DZ_GLOBALS_DEFINE_WITH_PRIVATE(object, DZ_OBJECT_GLOBALS, OBJECT_PRIVATE,
                                installhooks)
 
@@ -630,10 +642,48 @@ size_t object_stack_ceiling() { return stackceiling; }
   return handledepth >= Dzmaxrecursiondepth || stackexhausted();
 }
 
+// Whether a handler of the kind or an external may answer the name. While
+// no externals are loaded, a short name that the counted names leave
+// unanswered is remembered by its text until names are counted in again:
+// a custom property read in a loop asks each time.
+static bool plainnames() {
+  return Dzbuiltinexternals == nullptr && Dzexternals == nullptr &&
+         stack_loadedexternals() == 0;
+}
+
+static DzUnhandledName &unhandledslot(DzSlice name) {
+  return unhandlednames[(reinterpret_cast<uintptr_t>(name.ptr) >> 3) & 15];
+}
+
+[[gnu::noinline]] static bool mayhandlenew(uint8_t kind, DzSlice name) {
+  if (!plainnames() || name.len == 0 ||
+      name.len > sizeof(DzUnhandledName::text))
+    return handlerlist_maydefine(kind, name) ||
+           dispatch_mayexternal(kind, name);
+  if (handlerlist_maydefine(kind, name))
+    return true;
+  DzUnhandledName &u = unhandledslot(name);
+  u.growth = Dzdefinedgrowth;
+  u.kind = kind;
+  u.len = name.len;
+  memcpy(u.text, name.ptr, name.len);
+  return false;
+}
+
+static inline bool mayhandle(uint8_t kind, DzSlice name) {
+  const DzUnhandledName &u = unhandledslot(name);
+  if (u.growth != Dzdefinedgrowth || u.kind != kind || u.len != name.len ||
+      !plainnames())
+    return mayhandlenew(kind, name);
+  for (uint32_t i = 0; i < name.len; i++)
+    if (u.text[i] != name.ptr[i])
+      return mayhandlenew(kind, name);
+  return false;
+}
+
 bool object_nohandler(uint8_t kind, DzSlice name) {
   return pendingscripts == 0 && scriptlesshandlers == 0 && !Dzmessagemessages &&
-         !handlerlist_maydefine(kind, name) &&
-         !dispatch_mayexternal(kind, name) && !toodeep();
+         !mayhandle(kind, name) && !toodeep();
 }
 
 // Whether a name is an entry of the names table: text that never moves
@@ -697,8 +747,7 @@ bool object_pathnohandler(const DzObject *obj, uint8_t kind, DzSlice name) {
   if (pendingscripts == 0)
     return object_nohandler(kind, name);
   return cardpathwaitsnot(obj) && scriptlesshandlers == 0 &&
-         !Dzmessagemessages && !handlerlist_maydefine(kind, name) &&
-         !dispatch_mayexternal(kind, name) && !toodeep();
+         !Dzmessagemessages && !mayhandle(kind, name) && !toodeep();
 }
 
 // After a handler of obj failed: the object's long id joins the errors.
