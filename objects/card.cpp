@@ -276,9 +276,7 @@ void DzCard::close() {
 
 // ---- References ----------------------------------------------------------
 
-void DzCard::purgerefs() {
-  if (controls == nullptr || (state & CS_CARD_DETACHED))
-    return;
+void DzCard::purgeheldrefs() {
   clearrefcache();
   DzControlRef *ref = controls;
   DzControlRef *last = static_cast<DzControlRef *>(controls->getprev());

@@ -143,7 +143,10 @@ public:
   DzCard *clone(bool attach, bool copycontrols);
 
   // Drops references whose control no longer exists (not while detached).
-  void purgerefs();
+  void purgerefs() {
+    if (controls != nullptr && !(state & CS_CARD_DETACHED))
+      purgeheldrefs();
+  }
   // purgerefs unless nothing could have changed what the references find
   // since the card's last purge (see object_refsmoved).
   void purgerefsifmoved() {
@@ -232,6 +235,8 @@ private:
   DzCard(const DzCard &src, bool withrefs);
   void copycontrolsto(DzCard *copy, bool attach);
   bool sendgroups(const char *message, DzCard *other);
+  // purgerefs of an attached card with references.
+  void purgeheldrefs();
   void takecarddata(uint32_t fromcard, bool samestack);
   // The pointer-tool selection rectangle (objects/cardevents.cpp).
   void selectinrect(DzControl *control, const DzRect &oldrect,
