@@ -1,6 +1,7 @@
 // The root object's stack-file operations: the frame's header, reading a
 // stack or a plain script file, the search for a file along the folders
 // and paths, and the start-up on the first stack or script.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -295,6 +296,29 @@ bool DzDispatch::openinpath(const char *leaf, const char *envname, char *&path,
   return false;
 }
 
+// A regular file is read whole into data, to be parsed from memory: a stack
+// file is read a few bytes at a time, and each read from the stream is a
+// call into the C library. False, with the stream at its start, for other
+// files (devices and pipes are read as they come), files too large for a
+// slice, and a failed read.
+static bool readregular(DzStream *stream, std::string &data) {
+  uint64_t left = 0;
+  if (!sys_remaining(stream, &left) || left >= UINT32_MAX)
+    return false;
+  try {
+    data.resize((size_t)left);
+  } catch (const std::bad_alloc &) {
+    return false;
+  }
+  size_t count = data.size();
+  int status = count != 0 ? sys_read(&data[0], 1, &count, stream) : IO_NORMAL;
+  if ((status == IO_NORMAL || status == IO_EOF) && count == data.size())
+    return true;
+  data.clear();
+  sys_seekset(stream, 0);
+  return false;
+}
+
 DzIOStatus DzDispatch::loadfile(const char *name, DzStack *&stack) {
   if (name == nullptr || *name == '\0')
     return IO_ERROR;
@@ -335,7 +359,16 @@ DzIOStatus DzDispatch::loadfile(const char *name, DzStack *&stack) {
   }
   if (stream == nullptr)
     return IO_ERROR;
-  DzIOStatus status = readfile(path, name, stream, stack);
+  DzIOStatus status;
+  std::string data;
+  if (readregular(stream, data)) {
+    DzStream *memory = sys_openmemory(
+        DzSlice(data.data(), (uint32_t)data.size()));
+    status = readfile(path, name, memory, stack);
+    sys_close(&memory);
+  } else {
+    status = readfile(path, name, stream, stack);
+  }
   sys_close(&stream);
   delete[] path;
   return status;
