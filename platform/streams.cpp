@@ -217,6 +217,15 @@ int sys_write(const void *src, size_t itemsize, size_t count, DzStream *s) {
     return IO_ERROR;
   if (count == 0 || itemsize == 0)
     return IO_NORMAL;
+  // A stack file is written a field of a few bytes at a time: those go
+  // into the C library's buffer byte by byte, without fwrite's own work.
+  if (itemsize <= 8 && count <= 8 && itemsize * count <= 8) {
+    const unsigned char *p = static_cast<const unsigned char *>(src);
+    for (size_t i = 0; i < itemsize * count; i++)
+      if (putc_unlocked(p[i], s->file) == EOF)
+        return IO_ERROR;
+    return IO_NORMAL;
+  }
   // one thread, no lock (see sys_read)
   return fwrite_unlocked(src, itemsize, count, s->file) == count ? IO_NORMAL
                                                                  : IO_ERROR;
