@@ -219,6 +219,7 @@ void DzPropertySet::indexinsert(uint32_t slot) {
 }
 
 void DzPropertySet::buildindex(uint32_t keyed) {
+  bool first = index == nullptr;
   uint32_t size = 16;
   while (size < nelements * 2)
     size <<= 1;
@@ -226,20 +227,20 @@ void DzPropertySet::buildindex(uint32_t keyed) {
   index = new uint32_t[size]();
   indexsize = size;
   for (uint32_t i = 0; i < nelements; i++) {
-    if (i < keyed)
+    if (i < keyed && first)
       elements[i].hash = DzVariable::hash(elements[i].getkey());
     indexinsert(i);
   }
 }
 
-DzPropertyElement *DzPropertySet::find(DzSlice key, bool casesensitive) const {
+DzPropertyElement *DzPropertySet::find(DzSlice key, uint32_t hash,
+                                       bool casesensitive) const {
   if (index == nullptr) {
     for (uint32_t i = 0; i < nelements; i++)
       if (samekey(elements[i], key, casesensitive))
         return &elements[i];
     return nullptr;
   }
-  uint32_t hash = DzVariable::hash(key);
   uint32_t mask = indexsize - 1;
   for (uint32_t i = homeslot(hash, mask); index[i] != 0; i = (i + 1) & mask) {
     const DzPropertyElement &e = elements[index[i] - 1];
@@ -275,7 +276,10 @@ void DzPropertySet::settext(DzPropertyElement &e, DzSlice text) {
 // ---- Values ----------------------------------------------------------------
 
 void DzPropertySet::fetch(DzValueHolder &vh, DzSlice key) const {
-  const DzPropertyElement *e = array ? find(key, vh.casesensitive) : nullptr;
+  const DzPropertyElement *e =
+      array ? find(key, index != nullptr ? DzVariable::hash(key) : 0,
+                   vh.casesensitive)
+            : nullptr;
   uint32_t state = e != nullptr ? e->state : (uint32_t)VS_NONE;
   switch (state) {
   case VS_STRING:
@@ -307,12 +311,13 @@ int DzPropertySet::set(DzValueHolder &vh, DzSlice key) {
   uint32_t state = (uint32_t)vh.state;
   bool hastext = state == VS_STRING || state == VS_BOTH;
   DzSlice text = hastext ? holdertext(vh) : DzSlice(kempty, 0);
-  DzPropertyElement *e = find(key, vh.casesensitive);
+  // The hash counts once the set has an index, or makes one now.
+  uint32_t hash = index != nullptr || nelements >= INDEX_MIN
+                      ? DzVariable::hash(key)
+                      : 0;
+  DzPropertyElement *e = find(key, hash, vh.casesensitive);
   if (e == nullptr)
-    store(*(e = append(index != nullptr || nelements >= INDEX_MIN
-                           ? DzVariable::hash(key)
-                           : 0)),
-          key, text);
+    store(*(e = append(hash)), key, text);
   else if (hastext || state == VS_NONE)
     settext(*e, text);
   array = true;

@@ -92,8 +92,9 @@ public:
   DzPropertySet *next = nullptr;  // the object's list; the first is current
 
 private:
-  // The element with that key, or none.
-  DzPropertyElement *find(DzSlice key, bool casesensitive) const;
+  // The element with that key, or none; hash is the key's where the set
+  // has an index (unused while it has none).
+  DzPropertyElement *find(DzSlice key, uint32_t hash, bool casesensitive) const;
   // Appends an element without key, text or value, to be given them; the
   // hash of its key counts only once the set has an index, whose making
   // hashes every key.
@@ -101,9 +102,9 @@ private:
   // Replaces an element's value; the key stays.
   void settext(DzPropertyElement &e, DzSlice text);
   void reserve(size_t n);
-  // Hashes the keys of the first `keyed` elements (a small set's elements
-  // are not hashed; one just appended has its key stored after) and
-  // indexes every element.
+  // Indexes every element. The first index hashes the keys of the first
+  // `keyed` elements (a small set's elements are not hashed; one just
+  // appended has its key stored after); a larger one keeps their hashes.
   void buildindex(uint32_t keyed);
   void indexinsert(uint32_t slot);
   void freeelements();
