@@ -478,25 +478,11 @@ void DzObject::setname(const char *newname) {
       *p = '_';
 }
 
-void DzObject::setflag(bool on, uint32_t f) {
-  if (on)
-    flags |= f;
-  else
-    flags &= ~f;
-}
-
 void DzObject::setextraflag(bool on, uint8_t f) {
   if (on)
     extraflags |= f;
   else
     extraflags &= (uint8_t)~f;
-}
-
-void DzObject::setstate(bool on, uint32_t s) {
-  if (on)
-    state |= s;
-  else
-    state &= ~s;
 }
 
 void DzObject::setscript(const char *text) {

@@ -204,14 +204,14 @@ public:
   void setname(const char *newname);
   uint32_t getflags() const { return flags; }
   bool getflag(uint32_t f) const { return (flags & f) != 0; }
-  void setflag(bool on, uint32_t f);
+  void setflag(bool on, uint32_t f) { flags = on ? flags | f : flags & ~f; }
   uint8_t getextraflags() const { return extraflags; }
   void setextraflag(bool on, uint8_t f);
   uint32_t getstate() const { return state; }
   // The toolTip text, or none.
   const char *gettooltip() const { return tooltip.get(); }
   bool getstate(uint32_t s) const { return (state & s) != 0; }
-  void setstate(bool on, uint32_t s);
+  void setstate(bool on, uint32_t s) { state = on ? state | s : state & ~s; }
   void allowmessages(bool allow) { setstate(!allow, CS_NO_MESSAGES); }
   const DzRect &getrect() const { return rect; }
   bool isdisabled() const { return (flags & F_DISABLED) != 0; }
