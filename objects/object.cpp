@@ -583,11 +583,15 @@ void DzObject::getplainlongid(DzValueHolder &vh) {
     vh.copystring(buf, (uint32_t)strlen(buf));
     return;
   }
-  // "<type> id <id> of ", put together by hand: "create" answers a long
-  // id for every object it makes
-  size_t n = strnlen(type, 40);
-  memcpy(buf, type, n);
-  memcpy(buf + n, " id ", 4);
+  // "<type> id <id> of ", put together by hand in front of the parent's
+  // part: "create" answers a long id for every object it makes
+  char whole[256];
+  size_t n = 0;
+  while (n < 40 && type[n] != '\0') {
+    whole[n] = type[n];
+    n++;
+  }
+  memcpy(whole + n, " id ", 4);
   n += 4;
   char digits[10];
   size_t k = 0;
@@ -597,19 +601,17 @@ void DzObject::getplainlongid(DzValueHolder &vh) {
     v /= 10;
   } while (v != 0);
   while (k != 0)
-    buf[n++] = digits[--k];
-  memcpy(buf + n, " of ", 4);
+    whole[n++] = digits[--k];
+  memcpy(whole + n, " of ", 4);
   n += 4;
   // Mostly one copy of both parts; a stack that names itself by its file
   // or name (what its long id quotes) is written in place.
-  char whole[256];
   DzStack *stack = parent->gettype() == CT_STACK ? parent->getstack() : nullptr;
   const char *label = stack != nullptr && stack == parent
                           ? Dzstackservice->getlonglabel(stack)
                           : nullptr;
   size_t labellen = label != nullptr ? strlen(label) : 0;
   if (labellen != 0 && n + labellen + 8 <= sizeof whole) {
-    memcpy(whole, buf, n);
     memcpy(whole + n, "stack \"", 7);
     memcpy(whole + n + 7, label, labellen);
     whole[n + 7 + labellen] = '"';
@@ -621,13 +623,12 @@ void DzObject::getplainlongid(DzValueHolder &vh) {
   if (pv.state == VS_NUMBER)
     pv.numbertostring();
   if (n + pv.text.len <= sizeof whole) {
-    memcpy(whole, buf, n);
     if (pv.text.len != 0)
       memcpy(whole + n, pv.text.ptr, pv.text.len);
     vh.copystring(whole, (uint32_t)(n + pv.text.len));
     return;
   }
-  vh.copystring(buf, (uint32_t)n);
+  vh.copystring(whole, (uint32_t)n);
   vh.append(pv.text);
 }
 
