@@ -51,12 +51,11 @@ bool DzStack::setcard(DzCard *card, bool recent, bool dynamic) {
       refocus = true;
     }
     // The closing messages; a handler may go elsewhere or close the stack.
-    auto stillold = [&]() { return opened != 0 && curcard == oldcard; };
-    if (!sendcard(oldcard, MN_CLOSE_CARD) || !stillold())
-      return !stillold();
+    if (!sendcard(oldcard, MN_CLOSE_CARD) || !showing(oldcard))
+      return !showing(oldcard);
     if (!oldcard->groupmessage(nt_message(MN_CLOSE_BACKGROUND), card) ||
-        !stillold())
-      return !stillold();
+        !showing(oldcard))
+      return !showing(oldcard);
     if (dynamic && (flags & F_STACK_DYNAMIC_PATHS))
       Dzdynamiccard = card;
     state |= CS_STACK_CHANGING;
@@ -64,9 +63,9 @@ bool DzStack::setcard(DzCard *card, bool recent, bool dynamic) {
     curcard = card;
     card->open();
     card->setsize(rect.width, rect.height);
-    auto stillnew = [&]() { return opened != 0 && curcard == card; };
     bool ok = card->groupmessage(nt_message(MN_PRE_OPEN_BACKGROUND), oldcard) &&
-              stillnew() && sendcard(card, MN_PRE_OPEN_CARD) && stillnew();
+              showing(card) && sendcard(card, MN_PRE_OPEN_CARD) &&
+              showing(card);
     if (!ok) {
       state &= ~CS_STACK_CHANGING;
       oldcard->close();

@@ -505,6 +505,11 @@ private:
 
   // getcurcard's slow case: a first card, or the first one made current.
   DzCard *makecurcard();
+  // Whether the stack is open on that card still: a handler of a card
+  // message may go elsewhere or close the stack.
+  bool showing(const DzCard *card) const {
+    return opened != 0 && curcard == card;
+  }
 
   DzStack *substacks = nullptr;  // owned ring
   DzCard *cards = nullptr;       // owned ring
