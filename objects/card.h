@@ -27,6 +27,8 @@ class DzDrawContext;
 // A card's reference to a control of its stack. It never owns the control.
 class DzControlRef : public DzDLList {
 public:
+  // Every card holds one for each of its backgrounds: from the cell pool.
+  DZ_CELL_POOLED
   DzControlRef() = default;
   DzControlRef *nextref() const {
     return static_cast<DzControlRef *>(getnext());
