@@ -186,6 +186,7 @@ static const DzSoftDisplay::Shape standardshapes[16] = {
 };
 
 void DzSoftDisplay::resetcursors() {
+  Dzcursortables++;
   for (int i = 1; i < DZ_NCURSORS; i++) {
     if (Dzcursors[i] != nullptr)
       freecursor(Dzcursors[i]);

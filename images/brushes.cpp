@@ -23,6 +23,7 @@ struct DzShapeSlot {
   DzBrushShape shape;
   DzCursor cursor = nullptr;  // the cursor made of the shape
   uint32_t cursorid = 0;      // the image id it was made for
+  uint32_t cursortable = 0;   // Dzcursortables when it was made
 };
 DzShapeSlot shapes[3];  // brush, eraser, spray
 uint32_t sprayturn = 0;
@@ -186,9 +187,10 @@ void brush_cursors() {
     const DzBrushShape &shape = brush_shape(tools[i]);
     DzShapeSlot &slot = shapes[i];
     DzCursor &entry = Dzcursors[numbers[i]];
-    // The display may have made its table again since.
+    // The display may have made its table again since, perhaps with a
+    // cursor at the address of ours.
     if (slot.cursor != nullptr && entry == slot.cursor &&
-        slot.cursorid == slot.id)
+        slot.cursorid == slot.id && slot.cursortable == Dzcursortables)
       continue;
     DzCursor made = shapecursor(shape);
     if (made == nullptr)
@@ -204,6 +206,7 @@ void brush_cursors() {
     entry = made;
     slot.cursor = made;
     slot.cursorid = slot.id;
+    slot.cursortable = Dzcursortables;
   }
 }
 

@@ -478,7 +478,9 @@ void display_release(DzDisplay *&display);
 
 // Dzscreen: the engine's one display: the inert one until the first stack
 // file is read (display_install), never none. Dzcursors: built-in cursor shapes by number (entries
-// 1-28 filled by resetcursors; the base leaves the table empty). The
+// 1-28 filled by resetcursors; the base leaves the table empty), and how
+// many times a display has made the table (a cursor made again may come at
+// the address of one freed, so the count tells a new table apart). The
 // pointer: its place in the window under it (Dzmousex, Dzmousey) and that
 // window's stack, where the last press began and in which stack, and one
 // bit per button held (1 << (button - 1)). Drag and drop: the object a drag
@@ -488,6 +490,7 @@ void display_release(DzDisplay *&display);
 #define DZ_DISPLAY_GLOBALS(V, O, K)                                            \
   O(DzDisplay *, Dzscreen, display_inert(), display_release)                   \
   V(DzType<DzCursor[DZ_NCURSORS]>, Dzcursors, {})                              \
+  V(uint32_t, Dzcursortables, 0)                                               \
   V(int16_t, Dzmousex, 0)                                                      \
   V(int16_t, Dzmousey, 0)                                                      \
   V(int16_t, Dzclickx, 0)                                                      \
