@@ -20,6 +20,7 @@
 #include "objects/pending.h"
 #include "platform/globaltable.h"
 #include "platform/service.h"
+#include "platform/sysservices.h"
 
 class DzObject;
 class DzValueHolder;
@@ -121,6 +122,10 @@ public:
   std::vector<DzColor> cells;
   std::vector<std::string> cellnames;  // empty: no name given
   std::vector<uint16_t> celluses;      // holders using each cell
+
+  // Whether checkabort takes the display's input itself, so that it is
+  // asked with no flag raised (see abortasked).
+  bool takesinputonabort = false;
 
   uint8_t colormapread = 0;  // the cells hold the platform's colour map
   uint8_t modalclosed = 0;   // a modal or sheet stack closed its window
@@ -296,6 +301,12 @@ public:
   virtual void constrainwindowrect(DzRect &rect);
   virtual void processupdates();
   virtual bool checkabort();
+  // checkabort where it may find something: a flag raised, or a display
+  // that takes its input there.
+  bool abortasked() {
+    return (Dzsignalinterrupt || Dzpollwanted || takesinputonabort) &&
+           checkabort();
+  }
   virtual void windowfront(DzDrawable *window);
   virtual void windowshown(DzDrawable *window);
   virtual void focuschanged(DzDrawable *window);

@@ -106,7 +106,9 @@ bool object_keepsnames(const DzObject *obj) {
 // handledepth: nested runs of handle, a second guard beside the
 // machine-stack depth, so that a recursion stops even where frames are
 // unusually large. stackceiling: bytes of machine stack that may be used
-// at most, whatever recursionLimit says.
+// at most, whatever recursionLimit says. windowlow and windowspan: the
+// addresses a frame may have, low to low + span, as made for the
+// recursionLimit windowlimit and the stack base (none made: UINT64_MAX).
 // passedon: the object whose own handler has already run and passed, so
 // that its handle goes on along the path without running it again.
 // unnamedmessages: engine messages found unhandled, by the address of
@@ -136,6 +138,9 @@ struct DzUnhandledName {
   V(uint32_t, handledepth, 0)                                                  \
   V(DzObject *, passedon, nullptr)                                             \
   V(size_t, stackceiling, halfmachinestack())                                  \
+  V(uint64_t, windowlimit, UINT64_MAX)                                         \
+  V(uintptr_t, windowlow, 0)                                                   \
+  V(uintptr_t, windowspan, UINTPTR_MAX)                                        \
   V(DzType<DzUnnamed[64]>, unnamedmessages, {})                                \
   V(DzType<DzUnhandledName[16]>, unhandlednames, {})
 DZ_GLOBALS_DEFINE_WITH_PRIVATE(object, DZ_OBJECT_GLOBALS, OBJECT_PRIVATE,
@@ -143,6 +148,7 @@ DZ_GLOBALS_DEFINE_WITH_PRIVATE(object, DZ_OBJECT_GLOBALS, OBJECT_PRIVATE,
 
 void object_set_stack_base(const void *base) {
   Dzstackbase = static_cast<const char *>(base);
+  windowlimit = UINT64_MAX;
 }
 
 static bool object_oncard(DzObject *obj) {
@@ -556,26 +562,21 @@ static DzExecStatus messagedone(DzObject *obj, DzExecStatus status, bool send) {
 
 DzExecStatus DzObject::message(const char *mname, DzParameter *params,
                                bool changedefault, bool send) {
-  DzStack *stack = getstack();
   if (Dzlockmessages || Dzexitall || (state & CS_NO_MESSAGES) ||
       parent == nullptr ||
-      ((flags & F_DISABLED) && object_tool(this, stack) == T_BROWSE && !send))
+      ((flags & F_DISABLED) && object_tool(this, getstack()) == T_BROWSE &&
+       !send))
     return ES_NOT_HANDLED;
   if (Dzstackbase == nullptr)
-    Dzstackbase = static_cast<const char *>(__builtin_frame_address(0));
+    object_set_stack_base(__builtin_frame_address(0));
   if (mname == Dznametable[MN_MOUSE_DOWN] &&
       (hashandlers & HH_MOUSE_STILL_DOWN))
     Dzscreen->delaymessage(this, Dznametable[MN_IDLE], (int32_t)Dzidlerate);
-  // Only a stack shown in a window has one to sync.
-  if (stack != nullptr) {
-    DzDrawable *window = Dzstackservice->getwindow(stack);
-    if (window != nullptr)
-      Dzscreen->syncwindow(window);
-  }
   // A message known to have no handler anywhere runs no script: the
-  // default stack and target it would set are back before anyone looks.
+  // default stack and target it would set are back before anyone looks,
+  // and its stack is not even looked up.
   if (knownunhandled(this, mname)) {
-    if (Dzscreen->checkabort()) {
+    if (Dzscreen->abortasked()) {
       Dzerrorobject = this;
       return messagedone(this, ES_ERROR, send);
     }
@@ -584,13 +585,21 @@ DzExecStatus DzObject::message(const char *mname, DzParameter *params,
       emptyresult();
     return ES_NOT_HANDLED;
   }
-  return deliver(stack, mname, params, changedefault, send);
+  return deliver(mname, params, changedefault, send);
 }
 
 // The rest of message, for one that some handler may take.
-[[gnu::noinline]] DzExecStatus
-DzObject::deliver(DzStack *stack, const char *mname, DzParameter *params,
-                  bool changedefault, bool send) {
+[[gnu::noinline]] DzExecStatus DzObject::deliver(const char *mname,
+                                                 DzParameter *params,
+                                                 bool changedefault,
+                                                 bool send) {
+  DzStack *stack = getstack();
+  // Only a stack shown in a window has one to sync.
+  if (stack != nullptr) {
+    DzDrawable *window = Dzstackservice->getwindow(stack);
+    if (window != nullptr)
+      Dzscreen->syncwindow(window);
+  }
   DzStack *oldstack = Dzdefaultstack;
   DzObject *oldtarget = Dztarget;
   if (changedefault) {
@@ -600,7 +609,7 @@ DzObject::deliver(DzStack *stack, const char *mname, DzParameter *params,
   bool olddynamic = Dzdynamicpath;
   Dzdynamicpath = false;
   DzExecStatus status;
-  if (Dzscreen->checkabort()) {
+  if (Dzscreen->abortasked()) {
     Dzerrorobject = this;
     status = ES_ERROR;
   } else {
@@ -622,14 +631,30 @@ DzObject::deliver(DzStack *stack, const char *mname, DzParameter *params,
   return messagedone(this, status, send);
 }
 
+// The addresses within the smaller of recursionLimit and the ceiling
+// from the base, either way: one subtraction and comparison tell whether
+// a frame is outside.
+[[gnu::noinline]] static void makestackwindow() {
+  windowlimit = Dzrecursionlimit;
+  windowlow = 0;
+  windowspan = UINTPTR_MAX;
+  if (Dzstackbase == nullptr)
+    return;
+  uintptr_t most = std::min<size_t>(Dzrecursionlimit, stackceiling);
+  uintptr_t base = reinterpret_cast<uintptr_t>(Dzstackbase);
+  windowlow = base > most ? base - most : 0;
+  uintptr_t high = UINTPTR_MAX - base > most ? base + most : UINTPTR_MAX;
+  windowspan = high - windowlow;
+}
+
 // Inline into toodeep, which every message asks.
 [[gnu::always_inline]] static inline bool stackexhausted() {
-  if (!Dzcheckstackdepth || Dzstackbase == nullptr)
+  if (!Dzcheckstackdepth)
     return false;
-  const char *here = static_cast<const char *>(__builtin_frame_address(0));
-  size_t used = here < Dzstackbase ? (size_t)(Dzstackbase - here)
-                                   : (size_t)(here - Dzstackbase);
-  return used > Dzrecursionlimit || used > stackceiling;
+  if (__builtin_expect(windowlimit != Dzrecursionlimit, 0))
+    makestackwindow();
+  uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+  return here - windowlow > windowspan;
 }
 
 bool object_stack_exhausted() { return stackexhausted(); }

@@ -301,7 +301,7 @@ public:
                        bool changedefault = true, bool send = false);
   // The part of message that walks the path, once the name is not known
   // to have no handler.
-  DzExecStatus deliver(DzStack *stack, const char *name, DzParameter *params,
+  DzExecStatus deliver(const char *name, DzParameter *params,
                        bool changedefault, bool send);
   DzExecStatus messagewithstring(const char *name, DzSlice s);
   DzExecStatus messagewithstrings(const char *name, DzSlice s1, DzSlice s2);

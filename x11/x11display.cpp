@@ -204,7 +204,9 @@ struct XWin {
 
 class DzX11Display : public DzSoftDisplay, public DzXdndHost {
 public:
-  explicit DzX11Display(Display *connection) : dpy(connection) {}
+  explicit DzX11Display(Display *connection) : dpy(connection) {
+    takesinputonabort = true;
+  }
   ~DzX11Display() override;
 
   bool open() override;

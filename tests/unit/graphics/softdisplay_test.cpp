@@ -597,3 +597,32 @@ TEST_F(SoftWindow, SnapshotsComeBackAsPixels) {
 }
 
 }  // namespace
+
+// A message asks the display's abort test only while it could find
+// something, or always of a display that takes its input in that test;
+// the answer is the test's own either way.
+TEST(SoftDisplayEvents, MessageAbortTestAskedWhenItMayFind) {
+  struct Counting : DzSoftDisplay {
+    int asked = 0;
+    bool checkabort() override {
+      asked++;
+      return DzSoftDisplay::checkabort();
+    }
+  };
+  for (bool takes : {false, true}) {
+    dz_reset_globals();
+    Counting d;
+    d.open();
+    d.takesinputonabort = takes;
+    EXPECT_FALSE(d.abortasked());
+    EXPECT_EQ(d.asked, takes ? 1 : 0);
+    d.injectkey('.', true, MS_COMMAND);
+    EXPECT_TRUE(d.abortasked());
+    EXPECT_FALSE(d.abortasked());
+    Dzsignalinterrupt = 1;
+    EXPECT_TRUE(d.abortasked());
+    EXPECT_EQ(d.asked, 3 + (takes ? 1 : 0));
+    Dzsignalinterrupt = 0;
+  }
+  dz_reset_globals();
+}
