@@ -139,17 +139,19 @@ private:
 
 // Dzdispatcher: the root object, made by start-up. Dzbuiltinexternals,
 // Dzexternals: built-in external handlers, linked in (none) and handed to
-// start-up.
+// start-up. Dzloadedexternals: external packages the stacks have loaded,
+// all together (counted by the stacks, kept as they are).
 #define DZ_DISPATCH_GLOBALS(V, O, K)                                           \
   O(DzDispatch *, Dzdispatcher, nullptr, dz_delete)                            \
   K(const DzExternalEntry *, Dzbuiltinexternals, nullptr)                      \
-  V(const DzExternalEntry *, Dzexternals, nullptr)
+  V(const DzExternalEntry *, Dzexternals, nullptr)                             \
+  K(size_t, Dzloadedexternals, 0)
 DZ_GLOBALS_DECLARE(dispatch, DZ_DISPATCH_GLOBALS)
 
 // Whether a built-in or handed-in external of that kind may answer a
 // message or call of that name, or a stack has external packages loaded.
 bool dispatch_mayexternal(uint8_t kind, DzSlice name);
 // How many external packages the stacks have loaded, all together.
-size_t stack_loadedexternals();
+inline size_t stack_loadedexternals() { return Dzloadedexternals; }
 
 #endif

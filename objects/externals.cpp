@@ -23,10 +23,6 @@
 
 // ---- The stack's side ---------------------------------------------------------
 
-static size_t loadedpackages = 0;
-
-size_t stack_loadedexternals() { return loadedpackages; }
-
 void DzStack::loadexternals() {
   if (externals == nullptr || *externals == '\0' ||
       (extstate != nullptr && !extstate->packages.empty()))
@@ -46,7 +42,7 @@ void DzStack::loadexternals() {
       continue;
     if (ext_open(path.c_str(), Dzexternalcallbacks, package)) {
       extstate->packages.push_back(package);
-      loadedpackages++;
+      Dzloadedexternals++;
     } else if (failed.empty())
       failed = path;
   }
@@ -75,7 +71,7 @@ void DzStack::unloadexternals() {
       s->setidlefunc(nullptr);
     ext_close(package);
     extstate->packages.pop_back();
-    loadedpackages--;
+    Dzloadedexternals--;
   }
   setidlefunc(nullptr);
 }

@@ -538,10 +538,14 @@ static bool messagenohandler(const DzObject *obj, const char *mname,
 
 // Empties "the result" after a message; one already empty, as after most
 // messages, is left as it is.
+static inline bool resultempty(const DzVariable *result) {
+  return result->cell.state == VS_NONE && result->cell.text.len == 0 &&
+         result->plaincell();
+}
+
 static inline void emptyresult() {
   DzVariable *result = Dzresultvar;
-  if (result != nullptr && !(result->cell.state == VS_NONE &&
-                             result->cell.text.len == 0 && result->plaincell()))
+  if (result != nullptr && !resultempty(result))
     result->empty();
 }
 
@@ -560,8 +564,26 @@ static DzExecStatus messagedone(DzObject *obj, DzExecStatus status, bool send) {
   return ES_ERROR;
 }
 
+static bool plainlyunhandled(const char *mname, bool send);
+
 DzExecStatus DzObject::message(const char *mname, DzParameter *params,
                                bool changedefault, bool send) {
+  // Most messages first, without a call or a frame: one to an enabled
+  // object that no handler takes while nothing asks for more.
+  if (!Dzlockmessages && !Dzexitall && !(state & CS_NO_MESSAGES) &&
+      parent != nullptr && !(flags & F_DISABLED) &&
+      mname != Dznametable[MN_MOUSE_DOWN] && plainlyunhandled(mname, send)) {
+    Dzdebugcontext = -1;
+    return ES_NOT_HANDLED;
+  }
+  return sendmessage(mname, params, changedefault, send);
+}
+
+// Any message: what message does, in full.
+[[gnu::noinline]] DzExecStatus DzObject::sendmessage(const char *mname,
+                                                     DzParameter *params,
+                                                     bool changedefault,
+                                                     bool send) {
   if (Dzlockmessages || Dzexitall || (state & CS_NO_MESSAGES) ||
       parent == nullptr ||
       ((flags & F_DISABLED) && object_tool(this, getstack()) == T_BROWSE &&
@@ -751,6 +773,27 @@ static inline bool knownunhandled(const DzObject *obj, const char *mname) {
          scriptlesshandlers == 0 && !Dzmessagemessages &&
          stack_loadedexternals() == 0 && !toodeep() &&
          (pendingscripts == 0 || cardpathwaitsnot(obj));
+}
+
+// knownunhandled while no script waits to be parsed, with the abort test
+// and the emptying of "the result" that could do nothing: the part of
+// message that needs no call.
+[[gnu::always_inline]] static inline bool plainlyunhandled(const char *mname,
+                                                           bool send) {
+  const DzUnnamed &u = unnamedslot(mname);
+  if (!(u.name == mname && u.growth == Dzdefinedgrowth && pendingscripts == 0 &&
+        Dzbuiltinexternals == nullptr && Dzexternals == nullptr &&
+        scriptlesshandlers == 0 && !Dzmessagemessages &&
+        Dzloadedexternals == 0 && !Dzsignalinterrupt && !Dzpollwanted &&
+        !Dzscreen->takesinputonabort && Dzstackbase != nullptr &&
+        handledepth < Dzmaxrecursiondepth))
+    return false;
+  if (Dzcheckstackdepth) {
+    uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    if (windowlimit != Dzrecursionlimit || here - windowlow > windowspan)
+      return false;
+  }
+  return send || Dzresultvar == nullptr || resultempty(Dzresultvar);
 }
 
 // object_pathnohandler for a message, which sets name to the message's

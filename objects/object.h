@@ -299,6 +299,9 @@ public:
   // (disabled objects still get it, errors are left to the caller).
   DzExecStatus message(const char *name, DzParameter *params = nullptr,
                        bool changedefault = true, bool send = false);
+  // message beyond its fast answer for a message nobody takes.
+  DzExecStatus sendmessage(const char *name, DzParameter *params,
+                           bool changedefault, bool send);
   // The part of message that walks the path, once the name is not known
   // to have no handler.
   DzExecStatus deliver(const char *name, DzParameter *params,
