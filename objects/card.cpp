@@ -347,7 +347,15 @@ void DzCard::setsize(uint16_t width, uint16_t height) {
   rect.x = rect.y = 0;
   rect.width = width;
   rect.height = height;
-  redraw();
+  if (opened != 0)
+    markopen(rect);
+}
+
+// Only the card its stack shows marks the stack's window.
+void DzCard::markopen(const DzRect &area) {
+  DzStack *stack = getstack();
+  if (stack != nullptr && stack->getcurcard() == this)
+    stack->dirtyrect(area);
 }
 
 void DzCard::setmark(bool on) { setflag(on, F_CARD_MARKED); }

@@ -165,7 +165,12 @@ public:
   DzCard *findname(uint16_t kind, DzSlice name);
   // The card when kind is 43 and the id is the card's (or its altId).
   DzCard *findid(uint16_t kind, uint32_t findid, bool alt);
+  // Sets the card's rect to the size and marks it for a redraw as redraw
+  // does.
   void setsize(uint16_t width, uint16_t height);
+  // redraw of an open card: the area marked in its stack's window when
+  // the stack shows this card.
+  void markopen(const DzRect &area);
   void setmark(bool on);
   // Sends the message, with the group's id, for each background of this
   // card (bottom first) that the other card (when given) lacks. False as

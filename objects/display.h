@@ -417,8 +417,14 @@ public:
   // Removes (freeing) the first entry with that id.
   void cancelmessageid(uint32_t id);
   // Removes (freeing) every entry of the object, or only those whose
-  // message pointer is message when one is given.
-  void cancelmessageobject(DzObject *object, const char *message);
+  // message pointer is message when one is given. Every card change and
+  // every object going away asks: with nothing held there is nothing to do.
+  void cancelmessageobject(DzObject *object, const char *message) {
+    if (!queue.empty() || firingnext != firing.size() || !movesdone.empty())
+      cancelheldentries(object, message);
+  }
+  // cancelmessageobject when something is held.
+  void cancelheldentries(DzObject *object, const char *message);
   // The pendingMessages text: "id,time,message,long id" per script entry.
   void listmessages(DzValueHolder &holder);
   // Delivers due entries (all with dispatchall, else only internal ones)

@@ -29,13 +29,13 @@ void DzObject::redraw(const DzRect &area) {
     redrawrect(area, true);
     return;
   }
-  DzStack *stack = getstack();
-  if (stack == nullptr || (type == CT_CARD && stack->getcurcard() != this))
-    return;
   if (type == CT_CARD) {
-    stack->dirtyrect(area);
+    static_cast<DzCard *>(this)->markopen(area);
     return;
   }
+  DzStack *stack = getstack();
+  if (stack == nullptr)
+    return;
   // The substacks of a main stack take its colours, patterns and text.
   if (stack->hassubstacks() && Dzstacks != nullptr) {
     Dzstacks->dirtyall();

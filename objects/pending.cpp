@@ -210,10 +210,7 @@ void DzDisplay::cancelmessageid(uint32_t id) {
 
 // One pass that keeps the other entries in order, so that cancelling many
 // entries of one object costs no more than a scan of the queue.
-void DzDisplay::cancelmessageobject(DzObject *object, const char *message) {
-  // Every object going away asks: with nothing queued there is nothing to do.
-  if (queue.empty() && firingnext == firing.size() && movesdone.empty())
-    return;
+void DzDisplay::cancelheldentries(DzObject *object, const char *message) {
   for (size_t i = firingnext; i < firing.size(); i++) {
     DzPendingMessage &entry = firing[i];
     if (entry.object == object && entry.message != nullptr &&
