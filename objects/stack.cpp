@@ -473,11 +473,12 @@ DzCard *DzStack::getcard(uint16_t code, DzSlice text, uint16_t kind) {
 
 DzCard *DzStack::getcardbynumber(uint32_t number) {
   getcurcard();  // a stack without cards gets one
+  // Every card counts: the index answers none past the last.
+  if (!(state & CS_STACK_MARKED_ONLY) && bgfilter == 0)
+    return number == 0 ? nullptr : cardindex.at(cards, number - 1);
   if (number == 0 || number > countcards(nullptr))
     return nullptr;
   uint32_t index = number - 1;
-  if (!(state & CS_STACK_MARKED_ONLY) && bgfilter == 0)
-    return cardindex.at(cards, index);
   bool markedonly = (state & CS_STACK_MARKED_ONLY) != 0;
   DzCard *card = cards;
   do {
