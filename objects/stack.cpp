@@ -575,14 +575,6 @@ void DzStack::setbackgroundfilter(DzObject *group) {
 
 uint32_t DzStack::newid() { return ++id; }
 
-uint16_t DzStack::getmode() const {
-  if (opened == 0)
-    return 0;
-  if (state & CS_STACK_ICONIC)
-    return 12;
-  return (uint16_t)mode;
-}
-
 uint16_t DzStack::gettool(DzObject *obj) const {
   bool cantselect = obj != nullptr &&
                     (obj->getextraflags() & EF_CANT_SELECT) != 0;

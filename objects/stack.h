@@ -268,8 +268,14 @@ public:
   // ---- Ids, modes, tools ----
   // Counts the id counter up and returns it.
   uint32_t newid();
-  // 0 closed, 12 iconic, else the window mode.
-  uint16_t getmode() const;
+  // 0 closed, 12 iconic, else the window mode. Inline: every go and
+  // every raising of a stack asks.
+  uint16_t getmode() const {
+    if (opened == 0)
+      return 0;
+    return (state & CS_STACK_ICONIC) ? (uint16_t)STACK_MODE_ICONIC
+                                     : (uint16_t)mode;
+  }
   // The tool for an object of this stack (browse outside toplevel mode).
   uint16_t gettool(DzObject *obj) const;
   bool hassubstacks() const { return substacks != nullptr; }
