@@ -247,6 +247,11 @@ private:
   // evalunit's unit as a slice where it lies, for peektext; false also
   // when the variable's gap cuts it.
   [[gnu::noinline]] bool peekunit(DzValueHolder &ep, DzSlice &s);
+  // "delete char k of v", v a plain variable whose text may be edited in
+  // place and k a whole number from 1 on at hand in a plain variable: the
+  // char goes through the gap as the general path would take it, without
+  // its reading of the part. False, with nothing done, when it is not such.
+  bool delchar(DzValueHolder &ep);
   // peektext of a chunk that plainchar accepts.
   [[gnu::noinline]] bool peekchar(DzValueHolder &ep, DzSlice &s);
   // line or item k of a plain variable, the chunk's only part, k pure:

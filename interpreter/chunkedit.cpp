@@ -1438,6 +1438,24 @@ static bool editwithinunit(DzChunk &c, DzVariable &v, DzValueHolder &ep,
   return true;
 }
 
+// Puts s into, before or after (prep) char u + 1 of a plain variable,
+// or deletes it (s empty, prep PR_INTO), through the gap of its text.
+static void editchar(DzVariable &v, DzValueHolder &ep, uint64_t u, DzSlice s,
+                     uint16_t prep) {
+  // chars keep the gap's delimiter, or open one for lines
+  char d = v.gapopen() ? v.gapdelim : ep.linedelimiter;
+  uint32_t len = v.cell.text.len;
+  uint32_t start = u < len ? (uint32_t)u : len;
+  uint32_t end = start < len ? start + 1 : len;
+  if (!preprange(prep, start, end))
+    return;
+  uint64_t units = v.gapopen() ? 0 : unitsbefore(v, d, start);
+  uint64_t old = v.stamp;
+  v.gapedit(start, end, s, d, units);
+  DzTextIndex::edited(&v, old, start, v.stamp, v.cell.text.ptr,
+                      v.cell.text.len);
+}
+
 // Puts s into, before or after (prep) or, with whole set, deletes (s
 // empty) line, item or char k of a plain variable, k a positive number,
 // as the only text part: the edit goes through the gap of the variable's
@@ -1452,37 +1470,29 @@ static bool editthroughgap(DzChunk &c, DzVariable &v, DzValueHolder &ep,
   uint64_t u;
   if (!singlepart(c, ep, true, type, d, u))
     return editwithinunit(c, v, ep, s, prep, whole);
+  if (type == CT_CHARACTER) {
+    editchar(v, ep, u, s, prep);
+    return true;
+  }
   // evaluating k may have read the variable, closing its gap
   uint32_t start, end;
-  uint64_t units;  // delimiters d before start, when no gap is open
-  if (type == CT_CHARACTER) {
-    // chars keep the gap's delimiter, or open one for lines
-    d = v.gapopen() ? v.gapdelim : ep.linedelimiter;
-    uint32_t len = v.cell.text.len;
-    start = u < len ? (uint32_t)u : len;
-    end = start < len ? start + 1 : len;
-    if (!preprange(prep, start, end))
-      return true;
-    units = v.gapopen() ? 0 : unitsbefore(v, d, start);
-  } else {
-    if (!locateunit(v, d, u, start, end))
-      return false;
-    units = u;
-    if (whole) {
-      // the line's own delimiter goes, or the one before the last line
-      if (end < v.cell.text.len) {
-        end++;
-      } else if (start > 0) {
-        start--;
-        units--;
-      }
-    } else if (!preprange(prep, start, end)) {
-      return true;
+  if (!locateunit(v, d, u, start, end))
+    return false;
+  uint64_t units = u;  // delimiters d before start
+  if (whole) {
+    // the line's own delimiter goes, or the one before the last line
+    if (end < v.cell.text.len) {
+      end++;
+    } else if (start > 0) {
+      start--;
+      units--;
     }
+  } else if (!preprange(prep, start, end)) {
+    return true;
   }
   // a line (item) replaced by a text without d is still that unit, and
   // one of the same length is written where it lies, moving nothing
-  bool sameunit = type != CT_CHARACTER && !whole && prep == PR_INTO &&
+  bool sameunit = !whole && prep == PR_INTO &&
                   (s.len == 0 || memchr(s.ptr, d, s.len) == nullptr);
   uint64_t old = v.stamp;
   if (sameunit && s.len == end - start) {
@@ -1780,7 +1790,25 @@ static bool islockedstack(DzObject *obj) {
 
 // ---- Deleting and counting ----------------------------------------------------------
 
+bool DzChunk::delchar(DzValueHolder &ep) {
+  if (sourcekind != SRC_VARIABLE ||
+      !(charform > 0 || (charform < 0 && plainchar())) || charindex == nullptr)
+    return false;
+  double x;
+  if (!charindex->peeknumberhere(x) || !(x >= 1 && x < 1e15))
+    return false;
+  uint64_t k = (uint64_t)x;
+  DzVariable *v;
+  if ((double)k != x ||
+      (v = editablevariable(variable, DzSlice("", 0))) == nullptr)
+    return false;
+  editchar(*v, ep, k - 1, DzSlice("", 0), PR_INTO);
+  return true;
+}
+
 bool DzChunk::del(DzValueHolder &ep) {
+  if (delchar(ep))
+    return true;
   if (variable != nullptr && hastextparts()) {
     DzSlice none("", 0);
     if (DzVariable *v = editablevariable(variable, none)) {

@@ -373,7 +373,14 @@ void DzVariable::closegapslow() {
 
 void DzVariable::movegap(uint32_t p) {
   char *b = cell.buffer;
-  if (p < gapat) {
+  if (p > gapat && p - gapat <= 8) {
+    // a step of a few bytes forward (edits walking the text): a byte loop
+    // costs less than the calls
+    for (char *q = b + gapat, *e = b + p; q < e; q++) {
+      *q = q[gapsize];
+      gapunits += *q == gapdelim;
+    }
+  } else if (p < gapat) {
     memmove(b + p + gapsize, b + p, gapat - p);
     gapunits -= util_count_byte(b + p + gapsize, b + gapat + gapsize, gapdelim);
   } else if (p > gapat) {
@@ -421,7 +428,8 @@ void DzVariable::gapedit(uint32_t start, uint32_t end, DzSlice s, char delim,
     memcpy(cell.buffer + gapat, s.ptr, s.len);
   gapat += s.len;
   gapsize -= s.len;
-  gapunits += util_count_byte(s.ptr, s.ptr + s.len, delim);
+  if (s.len != 0)
+    gapunits += util_count_byte(s.ptr, s.ptr + s.len, delim);
   cell.text = DzSlice(cell.buffer, len + s.len);
   cell.state = VS_STRING;
   touch();
