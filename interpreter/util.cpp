@@ -1014,7 +1014,11 @@ int comparekeys(const DzSortKey &a, const DzSortKey &b, int kind) {
     if (a.prefix != b.prefix)
       return a.prefix < b.prefix ? -1 : 1;
     // the same eight bytes: the same text if it ends among them
-    return (a.prefix & 0xff) == 0 ? 0 : strcmp(ta + 8, tb + 8);
+    if ((a.prefix & 0xff) == 0)
+      return 0;
+    if (a.rest != b.rest)
+      return a.rest < b.rest ? -1 : 1;
+    return (a.rest & 0xff) == 0 ? 0 : strcmp(ta + 16, tb + 16);
   case SORT_INTERNATIONAL:
     // The keys are the engine's text: Mac OS Roman, collated by its own
     // table (the system's locales know only UTF-8).
@@ -1055,13 +1059,18 @@ void sortkind(DzSortKey *keys, DzSortKey *scratch, size_t n, bool descending) {
     mergeinto<KIND, false>(scratch, keys, n);
 }
 
-// The first eight bytes of a text as a big-endian number, zeros past its
-// end: two numbers compare as the bytes do.
-uint64_t textprefix(const char *text) {
-  uint64_t p = 0;
-  for (int i = 0; i < 8 && text != nullptr && text[i] != '\0'; i++)
-    p |= (uint64_t)(unsigned char)text[i] << (56 - 8 * i);
-  return p;
+// The first sixteen bytes of a key's text as two big-endian numbers,
+// zeros past its end: the numbers compare as the bytes do.
+void textprefix(DzSortKey &k) {
+  uint64_t w[2] = {0, 0};
+  if (k.text != nullptr)
+    memcpy(w, k.text, strnlen(k.text, sizeof w));
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  w[0] = __builtin_bswap64(w[0]);
+  w[1] = __builtin_bswap64(w[1]);
+#endif
+  k.prefix = w[0];
+  k.rest = w[1];
 }
 
 }  // namespace
@@ -1071,7 +1080,7 @@ void util_sort(DzSortKey *keys, size_t count, int direction, int kind) {
     return;
   if (kind == SORT_TEXT)
     for (size_t i = 0; i < count; i++)
-      keys[i].prefix = textprefix(keys[i].text);
+      textprefix(keys[i]);
   std::vector<DzSortKey> scratch(keys, keys + count);
   bool descending = direction == SORT_DESCENDING;
   if (kind == SORT_TEXT)

@@ -246,13 +246,15 @@ size_t util_split_lines(DzSlice s, std::vector<DzSlice> &lines, bool twobyte);
 struct DzSortKey {
   char *text = nullptr;  // NUL-terminated; owned by the caller
   // A text sort (SORT_TEXT) writes the text's first eight bytes over the
-  // number, which it does not use: most pairs are told apart by them
-  // without reading the texts, which lie all over memory.
+  // number, which it does not use, and the next eight in rest: most pairs
+  // are told apart by them without reading the texts, which lie all over
+  // memory (keys often share a word, or a word and the first digits).
   union {
     double number = 0.0;
     uint64_t prefix;
   };
   void *item = nullptr;
+  uint64_t rest = 0;
 };
 
 enum : int {

@@ -663,8 +663,8 @@ TEST_F(UtilTest, SortByteOrderAndNumbers) {
 
 // Random records with many equal keys, of every length from 0 to 300:
 // the order is that of a stable sort by the same comparison. Texts that
-// share their first eight bytes (or end within them) are told apart by
-// what follows, bytes above 127 after those below.
+// share their first eight or sixteen bytes (or end within them) are told
+// apart by what follows, bytes above 127 after those below.
 TEST_F(UtilTest, SortAgreesWithStableSort) {
   srand(5);
   const char *texts[] = {"",
@@ -679,7 +679,15 @@ TEST_F(UtilTest, SortAgreesWithStableSort) {
                          "abcdefghb",
                          "abcdefgh\xE9",
                          "abcdefgi",
-                         "\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9x"};
+                         "\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9x",
+                         "abcdefghijklmno",
+                         "abcdefghijklmnop",
+                         "abcdefghijklmnopa",
+                         "abcdefghijklmnopb",
+                         "abcdefghijklmnop\xE9",
+                         "abcdefghijklmnoq",
+                         "abcdefghijklmnop\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9x",
+                         "abcdefghijklmnop\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9"};
   const int ntexts = (int)(sizeof texts / sizeof texts[0]);
   for (size_t n = 0; n <= 300; n++) {
     std::vector<DzSortKey> keys(n);
