@@ -1039,16 +1039,27 @@ void mergeinto(DzSortKey *src, DzSortKey *dst, size_t n) {
   size_t half = n / 2;
   mergeinto<KIND, DESCENDING>(dst, src, half);
   mergeinto<KIND, DESCENDING>(dst + half, src + half, n - half);
-  size_t i = 0, j = half, k = 0;
-  while (i < half && j < n) {
-    int c = comparekeys(src[i], src[j], KIND);
-    bool takeleft = DESCENDING ? c >= 0 : c <= 0;  // equal: left first
-    dst[k++] = takeleft ? src[i++] : src[j++];
+  const DzSortKey *l = src, *lend = src + half, *r = lend, *rend = src + n;
+  while (l < lend && r < rend) {
+    bool takeleft;
+    if (KIND == SORT_TEXT && l->prefix != r->prefix) {
+      // the common case without a branch on the outcome, which is random
+      takeleft = DESCENDING ? l->prefix > r->prefix : l->prefix < r->prefix;
+    } else {
+      int c = comparekeys(*l, *r, KIND);
+      takeleft = DESCENDING ? c >= 0 : c <= 0;  // equal: left first
+    }
+    // the record picked by arithmetic: a conditional move or jump on it
+    // would be mispredicted half the time
+    size_t left = takeleft;
+    *dst++ = r[(l - r) * (ptrdiff_t)left];
+    l += left;
+    r += 1 - left;
   }
-  while (i < half)
-    dst[k++] = src[i++];
-  while (j < n)
-    dst[k++] = src[j++];
+  while (l < lend)
+    *dst++ = *l++;
+  while (r < rend)
+    *dst++ = *r++;
 }
 
 template <int KIND>
