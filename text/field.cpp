@@ -198,11 +198,20 @@ void DzField::openparagraphs() {
 void DzField::closeparagraphs(DzParagraph *ring) {
   if (ring == nullptr)
     return;
-  DzParagraph *p = ring;
-  do {
-    p->close();
-    p = p->next();
-  } while (p != ring);
+  // From both ends at once, meeting in the middle: after a sort the
+  // paragraphs lie all over memory, and two walks wait on two at a time.
+  DzParagraph *a = ring, *b = ring->prev();
+  for (;;) {
+    DzParagraph *an = a->next(), *bp = b->prev();
+    a->close();
+    if (a == b)
+      break;
+    b->close();
+    if (an == b)
+      break;
+    a = an;
+    b = bp;
+  }
 }
 
 void DzField::placetop() {
