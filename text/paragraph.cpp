@@ -348,7 +348,10 @@ void DzParagraph::settext(const char *bytes, uint16_t length) {
 DzParagraph *DzParagraph::relink(DzParagraph *const *order, size_t count) {
   // Each link written once, with no walk: after a sort the paragraphs lie
   // all over memory, and a walk would wait on each in turn.
+  const size_t ahead = 16;  // the links asked for this far ahead
   for (size_t i = 0; i < count; i++) {
+    if (i + ahead < count)
+      __builtin_prefetch(order[i + ahead], 1);
     order[i]->DzDLList::next = order[i + 1 < count ? i + 1 : 0];
     order[i]->DzDLList::prev = order[i != 0 ? i - 1 : count - 1];
   }
