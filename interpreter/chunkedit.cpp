@@ -1081,8 +1081,12 @@ bool DzChunk::peekchar(DzValueHolder &ep, DzSlice &s) {
       (var->cell.state != VS_STRING && var->cell.state != VS_BOTH))
     return false;
   const char *t = var->cell.text.ptr != nullptr ? var->cell.text.ptr : "";
-  uint32_t first, count;
-  charrange(d, var->cell.text.len, first, count);
+  uint32_t len = var->cell.text.len, first, count = 1;
+  // most indexes are whole numbers within the text
+  if (d >= 1 && d <= len && (double)(first = (uint32_t)d) == d)
+    first--;
+  else
+    charrange(d, len, first, count);
   // one character lies whole on one side of an open gap
   if (var->gapopen() && first >= var->gapat)
     t += var->gapsize;
