@@ -134,6 +134,7 @@ DzParseStatus DzHandler::parse(DzScanner &sp, bool isproperty) {
     Dzparseerrors.adderror(PE_HEADER_EOL, sp);
     return PS_ERROR;
   }
+  nparamnames = paramnames.size();
   byposition = !isprop;
   for (DzSlice p : paramnames) {
     bool isref = p.len != 0 && p.ptr[0] == '@';
@@ -389,23 +390,24 @@ bool DzHandler::bindparams(DzCallFrame &f, DzValueHolder &vh,
 // goes straight into the variable of its position, which the frame keeps,
 // emptied, from call to call; a name without a value keeps its empty
 // variable. The values are counted while they are bound; values beyond
-// the names go on as the general binding takes them (bindextra).
+// the names go on as the general binding takes them (bindextra). Every
+// binding of such a handler leaves each bound slot of params holding the
+// variable of the same slot of own, so only a new variable is written to
+// both.
 inline bool DzHandler::bindbyposition(DzCallFrame &f, DzValueHolder &vh,
                                       DzParameter *actual) {
-  size_t declared = paramnames.size();
+  size_t declared = nparamnames;
   DzVariable **own = f.own.data();
-  DzVariable **bound = f.params.data();
   size_t i = 0;
   for (; i < declared && actual != nullptr; i++, actual = actual->next) {
     DzVariable *v = own[i];
     if (v == nullptr)
-      v = own[i] = new DzVariable(paramnames[i], false);
+      v = own[i] = f.params[i] = new DzVariable(paramnames[i], false);
     if (!bindvalue(vh, actual, v, true)) {
       f.nparams = i;
       endparams(f);
       return false;
     }
-    bound[i] = v;
   }
   f.nactual = (uint16_t)i;  // the values bound: up to the first missing
   if (i < declared)
@@ -484,10 +486,11 @@ DzExecStatus DzHandler::exec(DzValueHolder &vh, DzParameter *actual) {
   // The frame is taken before the parameters are bound, so that a call of
   // this handler while binding takes the next one. A new frame has a slot
   // for each parameter name.
-  if (nframes == frames.size()) {
+  if (nframes == nframesmade) {
     frames.push_back(new DzCallFrame);
-    frames.back()->own.resize(paramnames.size(), nullptr);
-    frames.back()->params.resize(paramnames.size(), nullptr);
+    frames.back()->own.resize(nparamnames, nullptr);
+    frames.back()->params.resize(nparamnames, nullptr);
+    nframesmade++;
   }
   DzCallFrame &f = *frames[nframes++];
   if (!(byposition ? bindbyposition(f, vh, actual)
@@ -511,9 +514,8 @@ DzExecStatus DzHandler::exec(DzValueHolder &vh, DzParameter *actual) {
   current = caller;
   if (byposition) {
     // every parameter variable is the frame's own
-    DzVariable **own = f.own.data();
-    for (size_t i = 0, n = f.nparams; i < n; i++)
-      endboundvar(own[i], bound);
+    for (DzVariable **v = f.own.data(), **end = v + f.nparams; v != end; v++)
+      endboundvar(*v, bound);
     f.nparams = 0;
   } else {
     endparams(f);
@@ -525,6 +527,7 @@ DzExecStatus DzHandler::exec(DzValueHolder &vh, DzParameter *actual) {
   if (--nframes >= FRAMES_KEPT) {
     delete frames.back();
     frames.pop_back();
+    nframesmade--;
   }
   if (status == ES_PASS)
     Dzmessagepassed = true;

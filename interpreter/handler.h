@@ -165,11 +165,13 @@ private:
   // whose variables the handler's nodes read.
   std::vector<DzCallFrame *> frames;
   size_t nframes = 0;
+  size_t nframesmade = 0;  // frames.size(), one load where the call asks
   DzCallFrame *current = nullptr;
   std::vector<DzVariable *> globals;  // belong to Dzglobals
   std::vector<DzSlice> varnames;
   std::vector<DzSlice> varinits;
   std::vector<DzSlice> paramnames;  // may begin with "@" (by reference)
+  size_t nparamnames = 0;           // paramnames.size(), for the same
   // Per parameter name: PARAM_BY_REFERENCE, PARAM_SPECIAL_NAME.
   std::vector<uint8_t> paramflags;
   std::vector<DzConstantDecl> constants;
