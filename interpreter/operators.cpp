@@ -765,10 +765,10 @@ bool DzComparison::evaltruthfull(DzValueHolder &ep, bool &b) {
 
 bool DzComparison::evaltruth(DzValueHolder &ep, bool &b) {
   // a number at hand against a constant (a character code's range, a
-  // bound) without a frame; the rest out of line
+  // bound) without a frame; the rest out of line. No left operand has
+  // the way of a node, never at hand.
   double a;
-  if (rightconstant <= 0 || left == nullptr ||
-      !operandathand(leftway, left, leftnumber, a))
+  if (rightconstant <= 0 || !operandathand(leftway, left, leftnumber, a))
     return evaltruthfull(ep, b);
   b = (truths >> (orderofconstant(a) + 1)) & 1;
   return true;
