@@ -20,6 +20,7 @@ class DzGlobal : public DzStatement {
 public:
   DzParseStatus parse(DzScanner &sp) override;
   DzExecStatus exec(DzValueHolder &ep) override;
+  bool declaresonly() const override { return true; }
 };
 
 // local and constant; constant is set by the statement factory.
@@ -27,6 +28,7 @@ class DzDeclaration : public DzStatement {
 public:
   DzParseStatus parse(DzScanner &sp) override;
   DzExecStatus exec(DzValueHolder &ep) override;
+  bool declaresonly() const override { return true; }
   uint8_t constant = 0;
 };
 

@@ -190,6 +190,10 @@ DzParseStatus DzHandler::parse(DzScanner &sp, bool isproperty) {
     }
     *tail = s;
     tail = &s->next;
+    // The declarations the handler opens with have nothing to run; the
+    // last statement runs whatever it is.
+    if (firstrun == nullptr || firstrun->declaresonly())
+      firstrun = s;
   }
 }
 
@@ -620,7 +624,7 @@ DzExecStatus DzHandler::exec(DzValueHolder &vh, DzParameter *actual) {
 inline DzExecStatus DzHandler::runstatements(DzValueHolder &vh) {
   if (Dzattention)
     return runattending(vh, nullptr, ES_NORMAL, false);
-  for (DzStatement *s = statements; s != nullptr; s = s->next) {
+  for (DzStatement *s = firstrun; s != nullptr; s = s->next) {
     vh.line = s->line;
     DzExecStatus st = scr_execstatement(s, vh);
     if (st == ES_NORMAL && !Dzattention)

@@ -160,6 +160,9 @@ private:
 
   DzHandlerList *hlist = nullptr;
   DzStatement *statements = nullptr;
+  // Where a run without the debugger starts: past the declarations the
+  // statements open with (see runstatements).
+  DzStatement *firstrun = nullptr;
   // Frames by depth; the first nframes belong to running calls (or to a
   // call binding its parameters). current: the innermost running call's,
   // whose variables the handler's nodes read.

@@ -80,6 +80,9 @@ public:
   // writes "ERROR: tried to exec a statement" to standard error and fails
   // without an error code.
   virtual DzExecStatus exec(DzValueHolder &ep);
+  // A declaration, all of whose work its parse did: running it does
+  // nothing (global, local, constant).
+  virtual bool declaresonly() const { return false; }
 
   // Records the scanner's line and the column of the token just read.
   void initpoint(const DzScanner &sp);
