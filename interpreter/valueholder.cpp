@@ -198,24 +198,6 @@ void DzValueHolder::ownarray() {
   }
 }
 
-// The decimal digits of n at out (room for 11 bytes), a minus sign first
-// when negative; the length. snprintf costs more than the rest of a
-// function like charToNum.
-static uint32_t formatdecimal(char *out, uint32_t magnitude, bool negative) {
-  char digits[10];
-  int k = 0;
-  do {
-    digits[k++] = (char)('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  uint32_t len = 0;
-  if (negative)
-    out[len++] = '-';
-  while (k > 0)
-    out[len++] = digits[--k];
-  return len;
-}
-
 uint32_t DzValueHolder::setinteger(int32_t n) {
   // a character code, a count: its digits written in place, when there is
   // no array to drop and room for them
@@ -249,8 +231,7 @@ uint32_t DzValueHolder::setintegerfull(int32_t n) {
   droparray();
   if (capacity < 16)
     reservebuffer(16);
-  uint32_t magnitude = n < 0 ? 0u - (uint32_t)n : (uint32_t)n;
-  text = DzSlice(buffer, formatdecimal(buffer, magnitude, n < 0));
+  text = DzSlice(buffer, util_format_integer(buffer, n));
   number = n;
   state = VS_BOTH;
   return text.len;
@@ -259,7 +240,7 @@ uint32_t DzValueHolder::setintegerfull(int32_t n) {
 uint32_t DzValueHolder::setunsigned(uint32_t n) {
   droparray();
   reservebuffer(16);
-  text = DzSlice(buffer, formatdecimal(buffer, n, false));
+  text = DzSlice(buffer, util_format_integer(buffer, n));
   number = n;
   state = VS_BOTH;
   return text.len;
@@ -297,8 +278,7 @@ bool DzValueHolder::numbertostring() {
       nfwidth <= 1 + (nfmaxdecimals != 0 ? 1 + nfmaxdecimals : 0) &&
       number >= 0.0 && number < 4294967296.0 && !std::signbit(number) &&
       number == (double)(uint32_t)number) {
-    len = formatdecimal(buffer, (uint32_t)number, false);
-    buffer[len] = '\0';
+    len = util_format_integer(buffer, (int64_t)number);
   } else {
     len = util_format_real(buffer, capacity, number, nfwidth, nfmaxdecimals,
                            nfmindecimals);

@@ -765,13 +765,17 @@ static DzUnnamed &unnamedslot(const char *mname) {
          card->gettype() == CT_CARD && !card->waitsparse();
 }
 
+// A message remembered above, with nothing since that could answer it:
+// no externals, script-less handlers or messageMessages.
+static inline bool stillunnamed(const char *mname) {
+  const DzUnnamed &u = unnamedslot(mname);
+  return u.name == mname && u.growth == Dzdefinedgrowth && plainnames() &&
+         scriptlesshandlers == 0 && !Dzmessagemessages;
+}
+
 // object_pathnohandler for a message remembered above, without its name.
 static inline bool knownunhandled(const DzObject *obj, const char *mname) {
-  const DzUnnamed &u = unnamedslot(mname);
-  return u.name == mname && u.growth == Dzdefinedgrowth &&
-         Dzbuiltinexternals == nullptr && Dzexternals == nullptr &&
-         scriptlesshandlers == 0 && !Dzmessagemessages &&
-         stack_loadedexternals() == 0 && !toodeep() &&
+  return stillunnamed(mname) && !toodeep() &&
          (pendingscripts == 0 || cardpathwaitsnot(obj));
 }
 
@@ -780,13 +784,9 @@ static inline bool knownunhandled(const DzObject *obj, const char *mname) {
 // message that needs no call.
 [[gnu::always_inline]] static inline bool plainlyunhandled(const char *mname,
                                                            bool send) {
-  const DzUnnamed &u = unnamedslot(mname);
-  if (!(u.name == mname && u.growth == Dzdefinedgrowth && pendingscripts == 0 &&
-        Dzbuiltinexternals == nullptr && Dzexternals == nullptr &&
-        scriptlesshandlers == 0 && !Dzmessagemessages &&
-        Dzloadedexternals == 0 && !Dzsignalinterrupt && !Dzpollwanted &&
-        !Dzscreen->takesinputonabort && Dzstackbase != nullptr &&
-        handledepth < Dzmaxrecursiondepth))
+  if (!(stillunnamed(mname) && pendingscripts == 0 && !Dzsignalinterrupt &&
+        !Dzpollwanted && !Dzscreen->takesinputonabort &&
+        Dzstackbase != nullptr && handledepth < Dzmaxrecursiondepth))
     return false;
   if (Dzcheckstackdepth) {
     uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
