@@ -1,7 +1,8 @@
 // Fuzz target of reading files: any bytes become the contents of a file
 // that a fixed script reads in text and in binary mode, a line, an item,
 // a few characters at a time and up to a delimiter, as scripts read the
-// files users give them. Whatever the bytes (CR and LF in any order, NUL,
+// files users give them, and the whole of them decoded as base64 (lines of
+// a mail's width take a path of their own) and encoded again. Whatever the bytes (CR and LF in any order, NUL,
 // bytes above 127, a last line without its end), every read must end in
 // text or "eof", never in a crash, a hang or memory touched outside its
 // buffers.
@@ -39,6 +40,11 @@ const char READER[] = "on startUp\n"
                       "  read from file p until \"xyz\"\n"
                       "  read from file p for 1 word\n"
                       "  close file p\n"
+                      "  open file p for binary read\n"
+                      "  read from file p until eof\n"
+                      "  close file p\n"
+                      "  put base64Decode(it) into d\n"
+                      "  get base64Encode(d)\n"
                       "end startUp\n";
 
 }  // namespace
