@@ -1,9 +1,10 @@
 // The EPS object's drawing: the page shown is rendered by Ghostscript, run
 // as a program ("gs" found on the PATH, started without a shell, its
-// arguments passed as they are, in its safe mode) into a PNG picture that
-// an image of the object's own keeps and draws; a dashed cross while the
-// object is moved or resized.
+// arguments passed as they are, in its safe mode, inside a folder made for
+// the one render) into a PNG picture that an image of the object's own
+// keeps and draws; a dashed cross while the object is moved or resized.
 #include <fcntl.h>
+#include <ftw.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -24,6 +25,7 @@
 #include "objects/controlkinds.h"
 #include "objects/drawcontext.h"
 #include "objects/services.h"
+#include "platform/sysservices.h"
 
 extern char **environ;
 
@@ -51,21 +53,48 @@ bool onpath(const char *program) {
   return false;
 }
 
-// A new empty file in the temporary folder; its path, or empty.
-std::string tempfile(const char *suffix) {
+// A new folder of the engine's own (mode 0700) for one render; its path,
+// or empty. Ghostscript may reach every file of the folder it is given as
+// its temporary folder, so each render gets a fresh, empty one.
+std::string privatefolder() {
   const char *dir = getenv("TMPDIR");
   // Ghostscript reads a "%" in its output name as a page number.
   std::string base = dir != nullptr && *dir != '\0' && !strchr(dir, '%')
                          ? dir
                          : "/tmp";
-  std::string pattern = base + "/dzepsXXXXXX" + suffix;
+  std::string pattern = base + "/dzepsXXXXXX";
   std::vector<char> buf(pattern.begin(), pattern.end());
   buf.push_back('\0');
-  int fd = mkstemps(buf.data(), (int)strlen(suffix));
-  if (fd < 0)
+  if (mkdtemp(buf.data()) == nullptr)
     return "";
-  close(fd);
   return buf.data();
+}
+
+// Removes the render's folder with whatever the PostScript left in it.
+void removefolder(const std::string &folder) {
+  nftw(
+      folder.c_str(),
+      [](const char *path, const struct stat *, int type, struct FTW *) {
+        if (type == FTW_DP)
+          rmdir(path);
+        else
+          unlink(path);
+        return 0;
+      },
+      8, FTW_DEPTH | FTW_PHYS);
+}
+
+// The environment of the renderer: the engine's, with every temporary
+// folder variable naming the render's own folder.
+std::vector<std::string> renderenvironment(const std::string &folder) {
+  std::vector<std::string> env;
+  for (char **e = environ; *e != nullptr; e++)
+    if (strncmp(*e, "TMPDIR=", 7) != 0 && strncmp(*e, "TEMP=", 5) != 0 &&
+        strncmp(*e, "TMP=", 4) != 0)
+      env.push_back(*e);
+  for (const char *name : {"TMPDIR=", "TEMP=", "TMP="})
+    env.push_back(name + folder);
+  return env;
 }
 
 bool writefile(const std::string &path, const std::string &bytes) {
@@ -89,20 +118,26 @@ bool readfile(const std::string &path, std::string &bytes) {
   return true;
 }
 
-// Runs the program with the arguments and waits for it, at most seconds;
-// true when it ended with status 0.
-bool runprogram(const std::vector<std::string> &args, double seconds) {
-  std::vector<char *> argv;
+// Runs the program with the arguments and the environment and waits for
+// it, at most seconds, and no longer once a termination request or an
+// interrupt arrived; true when it ended with status 0.
+bool runprogram(const std::vector<std::string> &args,
+                const std::vector<std::string> &env, double seconds) {
+  std::vector<char *> argv, envp;
   for (const std::string &a : args)
     argv.push_back(const_cast<char *>(a.c_str()));
   argv.push_back(nullptr);
+  for (const std::string &e : env)
+    envp.push_back(const_cast<char *>(e.c_str()));
+  envp.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   pid_t pid;
-  int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(),
+                        envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0)
     return false;
@@ -113,7 +148,7 @@ bool runprogram(const std::vector<std::string> &args, double seconds) {
       break;
     if (r < 0)
       return false;
-    if (waited >= seconds * 1000) {
+    if (waited >= seconds * 1000 || Dzsigtermcount || Dzsignalinterrupt) {
       kill(pid, SIGKILL);
       waitpid(pid, &status, 0);
       return false;
@@ -177,20 +212,22 @@ bool DzEPS::render(const DzRect &r) {
       r.height - yextent * sy, sx, sy, angle, -xoffset, -yoffset);
   std::string program = std::string(setup) + prolog + "\n" + pagetext(*this) +
                         "\nshowpage\n";
-  std::string input = tempfile(".ps"), output = tempfile(".png");
-  bool ok = !input.empty() && !output.empty() && writefile(input, program);
+  // The program and the picture live in a folder made for this render
+  // alone, which is also Ghostscript's temporary folder: its safe mode
+  // lets the PostScript reach that folder and nothing else of the user's.
+  std::string folder = privatefolder();
+  std::string input = folder + "/page.ps", output = folder + "/page.png";
+  bool ok = !folder.empty() && writefile(input, program);
   char size[64];
   snprintf(size, sizeof size, "-g%ux%u", r.width, r.height);
   ok = ok && runprogram({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE",
                          "-dNOPROMPT", "-sDEVICE=pngalpha", "-r72", size,
                          "-sOutputFile=" + output, input},
-                        20.0);
+                        renderenvironment(folder), 20.0);
   std::string png;
   ok = ok && readfile(output, png) && !png.empty();
-  if (!input.empty())
-    unlink(input.c_str());
-  if (!output.empty())
-    unlink(output.c_str());
+  if (!folder.empty())
+    removefolder(folder);
   if (!ok) {
     renderfault = "the PostScript renderer (gs) failed";
     return false;
