@@ -385,7 +385,8 @@ DzExecStatus DzPlayback::execvideo(DzValueHolder &ep, const std::string &value,
     name = vc->getname() != nullptr ? vc->getname() : "";
     scale = vc->scale;
     dontrefresh = vc->dontrefresh();
-  } else if (value.size() < 1024 && stat(value.c_str(), &st) == 0) {
+  } else if (value.size() < 1024 && !Dzsecuremode &&
+             stat(value.c_str(), &st) == 0) {
     file = value;
     name = value;
   } else {

@@ -22,6 +22,7 @@
 #include "objects/display.h"
 #include "objects/stack.h"
 #include "objects/stacklist.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -61,6 +62,10 @@ bool isurl(const char *f) {
 
 }  // namespace
 
+bool player_islocalfile(const char *name) {
+  return !isurl(name) || strncmp(name, "file:", 5) == 0;
+}
+
 bool DzPlayer::prepare() {
   if (movie != nullptr || filename == nullptr)
     return true;
@@ -69,6 +74,11 @@ bool DzPlayer::prepare() {
   if (!gst_available())
     return false;
   std::string path = filename.get();
+  // Secure mode opens no local file but the engine's own temporary ones.
+  if (Dzsecuremode && !temporary && player_islocalfile(path.c_str())) {
+    handlerlist_setresult("could not open movie file");
+    return false;
+  }
   std::unique_ptr<DzPipeline> p(new DzPipeline);
   std::string error;
   if (isurl(path.c_str()) && path.compare(0, 5, "file:") != 0) {

@@ -183,4 +183,8 @@ private:
 // The kind's property rows (controls/playerprops.cpp).
 const DzPropLink *player_proplink();
 
+// Whether a player's file name names a local file (a path or a "file:"
+// URL) rather than a movie on the network (controls/movie.cpp).
+bool player_islocalfile(const char *name);
+
 #endif

@@ -10,11 +10,16 @@
 
 #include "controls/gstreamer.h"
 #include "controls/player.h"
+#include "interpreter/errorlist.h"
 #include "interpreter/keywords.h"
 #include "interpreter/util.h"
 #include "interpreter/valueholder.h"
 #include "objects/card.h"
 #include "objects/objectprops.h"
+#include "platform/files.h"
+
+// open's refusal in secure mode.
+enum : uint16_t { EE_PLAYER_FILE_SECURE = 369 };
 
 struct DzPlayerProps {
   using Call = DzObjectPropCall<DzPlayer>;
@@ -60,9 +65,16 @@ struct DzPlayerProps {
   }
   // The same name in other letter case changes nothing; another stops the
   // old movie and opens the new one when the player is on a card.
+  // In secure mode only a movie on the network: a local file is refused
+  // as open refuses it.
   static bool setfilename(Call &c, DzValueHolder &vh) {
     DzPlayer &p = c.object;
     DzSlice text = objectprops_text(vh);
+    if (Dzsecuremode && text.len != 0 &&
+        player_islocalfile(std::string(text.ptr, text.len).c_str())) {
+      Dzexecerrors.addexecerror(EE_PLAYER_FILE_SECURE, 0, 0);
+      return false;
+    }
     if (p.filename != nullptr && strlen(p.filename.get()) == text.len &&
         strncasecmp(p.filename.get(), text.ptr, text.len) == 0)
       return true;

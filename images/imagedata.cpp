@@ -17,6 +17,7 @@
 #include "interpreter/globalprops.h"
 #include "objects/display.h"
 #include "objects/stack.h"
+#include "platform/files.h"
 #include "platform/streams.h"
 
 namespace {
@@ -608,7 +609,8 @@ static bool importfile(const char *path, DzImport &out) {
 void DzImage::openimage() {
   if (imagepixmap != nullptr)
     return;
-  if ((flags & F_HAS_FILENAME) && filename != nullptr) {
+  // Secure mode reads no file, not even one a saved stack names.
+  if ((flags & F_HAS_FILENAME) && filename != nullptr && !Dzsecuremode) {
     DzImport in;
     if (importfile(filename.get(), in)) {
       datablocks.clear();

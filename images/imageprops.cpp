@@ -9,12 +9,14 @@
 
 #include "images/image.h"
 #include "images/paint.h"
+#include "interpreter/errorlist.h"
 #include "interpreter/handlerlist.h"
 #include "interpreter/keywords.h"
 #include "interpreter/util.h"
 #include "interpreter/valueholder.h"
 #include "objects/display.h"
 #include "objects/objectprops.h"
+#include "platform/files.h"
 
 enum : uint16_t {
   EE_IMAGE_BAD_ANGLE = 233,
@@ -22,6 +24,7 @@ enum : uint16_t {
   EE_IMAGE_BAD_HOTSPOT = 255,
   EE_IMAGE_BAD_XHOT = 259,
   EE_IMAGE_BAD_YHOT = 260,
+  EE_IMAGE_FILE_SECURE = 262,  // import's refusal of files in secure mode
 };
 
 // Whether n bytes are equal, letters compared without case.
@@ -79,9 +82,14 @@ struct DzImageProps {
         vh, c.object.filename != nullptr ? c.object.filename.get() : "");
     return true;
   }
+  // A file name reads the file: refused in secure mode, as import is.
   static bool setfilename(Call &c, DzValueHolder &vh) {
     DzImage &img = c.object;
     std::string name = copytext(vh);
+    if (Dzsecuremode && !name.empty()) {
+      Dzexecerrors.addexecerror(EE_IMAGE_FILE_SECURE, 0, 0);
+      return false;
+    }
     const char *old = img.filename != nullptr ? img.filename.get() : "";
     if (strlen(old) == name.size() &&
         sameletters(name.c_str(), old, name.size()))
