@@ -30,6 +30,9 @@ namespace {
 
 // Execution error of a print property that does not parse.
 constexpr uint16_t EE_PRINTER_VALUE = 438;
+// A command line to print through, set in secure mode: refused as open
+// process is.
+constexpr uint16_t EE_PRINTER_COMMAND_SECURE = 369;
 
 // The text of a shell word: single-quoted, quotes inside written '\''.
 std::string shellquote(const std::string &s) {
@@ -407,6 +410,10 @@ bool DzPrinter::setprop(uint16_t which, DzSlice s) {
   case P_PRINTCOLORS:
     return boolean(colors);
   case P_PRINTCOMMAND:
+    if (Dzsecuremode && s.len != 0) {
+      Dzexecerrors.addexecerror(EE_PRINTER_COMMAND_SECURE, 0, 0);
+      return false;
+    }
     command.assign(s.ptr, s.len);
     return true;
   case P_PRINTFONTTABLE:
