@@ -21,6 +21,12 @@ DZ_GLOBALS_DEFINE(sysservices, DZ_SYSSERVICES_GLOBALS, nullptr)
 
 namespace {
 
+// Seconds a termination request may wait for the engine to reach a point
+// where it answers it (between two statements, in a wait); an operation of
+// the engine's own that runs longer (a child's output awaited, a large
+// picture turned) ends the engine as an unanswered request does.
+const unsigned TERMINATION_GRACE = 2;
+
 // Kept in a fixed buffer: the fatal path of the handler reads it.
 char cmdname[256] = "dz";
 
@@ -93,6 +99,9 @@ void signal_entry(int sig, siginfo_t *info, void *) {
   // a real arithmetic fault cannot be resumed and ends the engine.
   if (sig == SIGFPE && info && info->si_code > 0)
     fatal_exit(sig);
+  // The termination grace ran out (the timer's alarm, not one sent).
+  if (sig == SIGALRM && info && info->si_code == SI_KERNEL && Dzsigtermcount)
+    fatal_exit(SIGTERM);
   sys_handlesignal(sig);
 }
 
@@ -130,6 +139,8 @@ void sys_handlesignal(int sig) {
     return;
   case SIGTERM:
     Dzsigtermcount = Dzsigtermcount + 1;
+    if (Dzsigtermcount == 1)
+      alarm(TERMINATION_GRACE);
     break;
   case SIGILL:
   case SIGBUS:
@@ -235,6 +246,7 @@ void sys_dispatchtermination() {
   if (!Dzsigtermcount)
     return;
   Dzsigtermcount = 0;
+  alarm(0);
   if (!Dzsignalservice->sigterm())
     fatal_exit(SIGTERM);
 }
