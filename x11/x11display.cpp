@@ -25,6 +25,7 @@
 #include "objects/object.h"
 #include "objects/services.h"
 #include "objects/stack.h"
+#include "objects/stacklist.h"
 #include "platform/dialogs.h"
 #include "platform/libraries.h"
 #include "platform/macroman.h"
@@ -251,10 +252,15 @@ public:
                       const DzSelectionOffer &offer) override;
 
   // A modal window of the engine's own drawing: the message, an entry
-  // field when entry is set (its text starts as text and is what the user
-  // typed; hidden shows it as bullets) and a row of buttons, the last the
-  // default. Return chooses the default, Escape or the close box cancels.
-  // False when cancelled, else reply is the button's text.
+  // field when entry is set (its text starts as text, selected so that
+  // typing replaces it, and is what the user typed; hidden shows it as
+  // bullets) and a row of buttons, the last the default. Return chooses
+  // the default, Escape or the close box cancels. A message taller than
+  // the screen allows scrolls (wheel, arrow and page keys) above buttons
+  // that stay in the window. The title is the stack's or the engine's
+  // name when none is given. The stacks' windows are redrawn while it
+  // runs, and a termination request is answered. False when cancelled,
+  // else reply is the button's text.
   bool rundialog(const std::string &title, const std::string &message,
                  std::vector<std::string> buttons, bool entry, bool hidden,
                  std::string &text, std::string &reply);
@@ -293,7 +299,8 @@ private:
   void continuetransfer(Window requestor, Atom property);
   // Takes the next event of the type for the hidden window: a
   // SelectionNotify of the selection, or a new value of the property;
-  // false when none came within the seconds.
+  // false when none came within the seconds, or once a termination
+  // request or an interrupt arrived.
   bool waitevent(int type, Atom atom, XEvent &e, double seconds);
   // Reads and deletes a property of the hidden window (8-bit data only).
   bool takeproperty(Atom property, Atom &type, int &format, std::string &bytes);
@@ -324,14 +331,22 @@ private:
   // The dialog that rundialog shows, while it runs.
   struct Dialog {
     DzSoftDrawable *window = nullptr;
+    std::vector<std::string> lines;  // of the message, wrapped
+    size_t top = 0;                  // the first line shown
+    size_t shown = 0;                // how many lines the window shows
+    DzRect scroller;  // the scroll bar of a long message, width 0 for none
     std::vector<std::string> buttons;
     std::vector<DzRect> places;  // of the buttons
     DzRect field;                // of the entry, width 0 for none
     bool entry = false, hidden = false;
+    bool selected = false;  // the entry's whole text, until a key or click
     std::string text;
-    int chosen = -2;  // -2 running, -1 cancelled, else the button
+    int chosen = -2;     // -2 running, -1 cancelled, else the button
+    bool stale = false;  // to be drawn again
+    // Scrolls the message by the lines (negative: back).
+    void scroll(long by);
   };
-  void drawdialog(Dialog &d, const std::string &message);
+  void drawdialog(Dialog &d);
   void dialogevent(Dialog &d, XEvent &e);
   Dialog *dialog = nullptr;
 
@@ -1297,6 +1312,9 @@ std::string utf8tolatin1(const std::string &utf8) {
 // The most a transfer from another client may bring: a larger one is
 // dropped rather than filling the memory.
 const size_t MOST_FETCHED = (size_t)256 << 20;
+// How long a transfer in pieces may take in all, and one of its pieces: a
+// sender that trickles is given up on as one that stops.
+const double TRANSFER_SECONDS = 20.0, PIECE_SECONDS = 10.0;
 }  // namespace
 
 bool DzX11Display::waitevent(int type, Atom atom, XEvent &e, double seconds) {
@@ -1309,7 +1327,7 @@ bool DzX11Display::waitevent(int type, Atom atom, XEvent &e, double seconds) {
           e.xproperty.state == PropertyNewValue)
         return true;
     }
-    if (sys_time() >= until)
+    if (sys_time() >= until || Dzsigtermcount || Dzsignalinterrupt)
       return false;
     sys_poll(0.02, xl::XConnectionNumber(dpy));
   }
@@ -1371,12 +1389,15 @@ bool DzX11Display::readselection(Atom selection, std::string &out) {
   if (type == atoms[A_INCR]) {
     // A large text in pieces, each put in the property once the last was
     // taken, an empty piece the end. A sender that stops (nothing new for
-    // some seconds since its last piece) is given up on.
+    // some seconds since its last piece) or that has not ended when the
+    // whole transfer's time is up is given up on.
     bytes.clear();
+    double deadline = sys_time() + TRANSFER_SECONDS;
     for (;;) {
       std::string piece;
       Atom piecetype = None;
-      if (!waitevent(PropertyNotify, property, e, 10.0) ||
+      double left = std::min(PIECE_SECONDS, deadline - sys_time());
+      if (left <= 0 || !waitevent(PropertyNotify, property, e, left) ||
           !takeproperty(property, piecetype, format, piece))
         return false;
       // A notice of a piece already taken (or of the INCR property
@@ -2091,7 +2112,9 @@ bool DzX11Display::checkabort() {
 
 namespace {
 const uint16_t DIALOG_WIDTH = 380;
-const int16_t MARGIN = 16, LINE = 18, BUTTON_HEIGHT = 26;
+const int16_t MARGIN = 16, LINE = 18, BUTTON_HEIGHT = 26, SCROLLER_WIDTH = 8;
+// The screen's height the dialog leaves free, and the least it is given.
+const int32_t SCREEN_ROOM = 80, LEAST_HEIGHT = 160;
 
 DzColor rgb(uint16_t r, uint16_t g, uint16_t b) {
   DzColor c;
@@ -2111,36 +2134,77 @@ DzFont *dialogfont() {
 }
 
 // The message cut into lines at line ends and, where a line is wider than
-// the dialog, between words.
+// the width, between words: each line takes words while they fit (a word
+// wider than the width alone on its line). Each width measured is about
+// one line's, so a long message costs its length.
 std::vector<std::string> wraplines(const std::string &message, DzFont *font,
                                    int32_t width) {
   std::vector<std::string> lines;
+  auto fits = [&](size_t from, size_t to) {
+    return font_textwidth(font, message.data() + from, (uint32_t)(to - from)) <=
+           width;
+  };
   size_t start = 0;
   while (start <= message.size()) {
     size_t end = message.find('\n', start);
-    std::string line = message.substr(
-        start, end == std::string::npos ? std::string::npos : end - start);
-    while (font != nullptr &&
-           font_textwidth(font, line.data(), (uint32_t)line.size()) > width) {
-      size_t cut = line.rfind(' ');
-      while (cut != std::string::npos && cut > 0 &&
-             font_textwidth(font, line.data(), (uint32_t)cut) > width)
-        cut = line.rfind(' ', cut - 1);
-      if (cut == std::string::npos || cut == 0)
-        break;
-      lines.push_back(line.substr(0, cut));
-      line.erase(0, cut + 1);
-    }
-    lines.push_back(line);
     if (end == std::string::npos)
+      end = message.size();
+    auto space = [&](size_t from) {
+      size_t at = message.find(' ', from);
+      return at < end ? at : std::string::npos;
+    };
+    size_t from = start;
+    while (font != nullptr && from < end) {
+      // The last space before which the words fit, or end when all do.
+      size_t cut = std::string::npos;
+      for (size_t next = space(from);; next = space(next + 1)) {
+        size_t stop = next == std::string::npos ? end : next;
+        if (!fits(from, stop))
+          break;
+        cut = stop;
+        if (next == std::string::npos)
+          break;
+      }
+      if (cut == end)
+        break;
+      if (cut == std::string::npos)
+        cut = space(from);
+      if (cut == std::string::npos)
+        break;
+      lines.push_back(message.substr(from, cut - from));
+      from = cut + 1;
+    }
+    lines.push_back(message.substr(from, end - from));
+    if (end == message.size())
       break;
     start = end + 1;
   }
   return lines;
 }
+
+// The title of a dialog given none: the default stack's name, else the
+// engine's own (its program name without the folders).
+std::string dialogtitle(const std::string &given) {
+  if (!given.empty())
+    return given;
+  if (Dzdefaultstack != nullptr && Dzdefaultstack->getname() != nullptr &&
+      *Dzdefaultstack->getname() != '\0')
+    return Dzdefaultstack->getname();
+  const char *slash = strrchr(Dzcommandname, '/');
+  return slash != nullptr ? slash + 1 : Dzcommandname;
+}
 }  // namespace
 
-void DzX11Display::drawdialog(Dialog &d, const std::string &message) {
+void DzX11Display::Dialog::scroll(long by) {
+  long last = (long)(lines.size() - shown);
+  long at = std::max(0L, std::min(last, (long)top + by));
+  if ((size_t)at != top) {
+    top = (size_t)at;
+    stale = true;
+  }
+}
+
+void DzX11Display::drawdialog(Dialog &d) {
   DzSoftDrawable *w = d.window;
   DzFont *font = dialogfont();
   DzDrawContext *c = createcontext(w, false);
@@ -2152,10 +2216,23 @@ void DzX11Display::drawdialog(Dialog &d, const std::string &message) {
   c->setfont(nullptr, 0, 0, font);
   c->setforeground(rgb(0, 0, 0));
   int16_t y = MARGIN + 13;
-  for (const std::string &line :
-       wraplines(message, font, DIALOG_WIDTH - 2 * MARGIN)) {
+  for (size_t i = d.top; i < d.top + d.shown && i < d.lines.size(); i++) {
+    const std::string &line = d.lines[i];
     c->drawtext(MARGIN, y, line.data(), (uint16_t)line.size(), font, false);
     y = (int16_t)(y + LINE);
+  }
+  if (d.scroller.width != 0) {
+    // The track, and the thumb where the lines shown lie in the message.
+    const DzRect &t = d.scroller;
+    c->setforeground(rgb(0xd8, 0xd8, 0xd8));
+    c->fillrect(t);
+    size_t count = d.lines.size();
+    uint16_t length = (uint16_t)std::max<size_t>(12, (size_t)t.height *
+                                                         d.shown / count);
+    int16_t at = (int16_t)(t.y + (size_t)(t.height - length) * d.top /
+                                     std::max<size_t>(1, count - d.shown));
+    c->setforeground(rgb(0x90, 0x90, 0x90));
+    c->fillrect(DzRect{t.x, at, t.width, length});
   }
   if (d.entry) {
     c->setforeground(rgb(255, 255, 255));
@@ -2163,15 +2240,23 @@ void DzX11Display::drawdialog(Dialog &d, const std::string &message) {
     c->setforeground(rgb(0x70, 0x70, 0x70));
     c->drawrect(d.field);
     std::string shown = d.hidden ? std::string(d.text.size(), '*') : d.text;
+    int32_t width = font != nullptr ? font_textwidth(font, shown.data(),
+                                                     (uint32_t)shown.size())
+                                    : 0;
+    int16_t x = (int16_t)(d.field.x + 5);
+    if (d.selected && width > 0) {
+      c->setforeground(rgb(0xb4, 0xd5, 0xfe));
+      c->fillrect(DzRect{x, (int16_t)(d.field.y + 3), (uint16_t)width,
+                         (uint16_t)(d.field.height - 6)});
+    }
     c->setforeground(rgb(0, 0, 0));
-    c->drawtext((int16_t)(d.field.x + 5), (int16_t)(d.field.y + 17),
-                shown.data(), (uint16_t)shown.size(), font, false);
-    int32_t caret = d.field.x + 5 +
-                    (font != nullptr ? font_textwidth(font, shown.data(),
-                                                      (uint32_t)shown.size())
-                                     : 0);
-    c->drawline((int16_t)caret, (int16_t)(d.field.y + 4), (int16_t)caret,
-                (int16_t)(d.field.y + d.field.height - 5));
+    c->drawtext(x, (int16_t)(d.field.y + 17), shown.data(),
+                (uint16_t)shown.size(), font, false);
+    if (!d.selected) {
+      int32_t caret = x + width;
+      c->drawline((int16_t)caret, (int16_t)(d.field.y + 4), (int16_t)caret,
+                  (int16_t)(d.field.y + d.field.height - 5));
+    }
   }
   for (size_t i = 0; i < d.buttons.size(); i++) {
     const DzRect &r = d.places[i];
@@ -2192,9 +2277,14 @@ void DzX11Display::drawdialog(Dialog &d, const std::string &message) {
   }
   freecontext(c);
   flushwindow(w);
+  d.stale = false;
 }
 
 void DzX11Display::dialogevent(Dialog &d, XEvent &e) {
+  auto inside = [](const DzRect &r, int x, int y) {
+    return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+  };
+  long page = std::max(1L, (long)d.shown - 1);
   switch (e.type) {
   case Expose:
     show(d.window, e.xexpose.x, e.xexpose.y, e.xexpose.width, e.xexpose.height);
@@ -2207,13 +2297,27 @@ void DzX11Display::dialogevent(Dialog &d, XEvent &e) {
         (Atom)e.xclient.data.l[0] == atoms[A_WM_DELETE_WINDOW])
       d.chosen = -1;
     break;
-  case ButtonRelease:
-    for (size_t i = 0; i < d.places.size(); i++) {
-      const DzRect &r = d.places[i];
-      if (e.xbutton.x >= r.x && e.xbutton.x < r.x + r.width &&
-          e.xbutton.y >= r.y && e.xbutton.y < r.y + r.height)
-        d.chosen = (int)i;
+  case ButtonPress:
+    // The wheel scrolls the message; a click in the scroll bar pages it
+    // towards the click; a click in the entry ends its selection.
+    if (e.xbutton.button == Button4 || e.xbutton.button == Button5) {
+      d.scroll(e.xbutton.button == Button4 ? -3 : 3);
+    } else if (e.xbutton.button == Button1 && d.scroller.width != 0 &&
+               inside(d.scroller, e.xbutton.x, e.xbutton.y)) {
+      long at = (long)(e.xbutton.y - d.scroller.y) * (long)d.lines.size() /
+                d.scroller.height;
+      d.scroll(at < (long)d.top ? -page : page);
+    } else if (d.selected && inside(d.field, e.xbutton.x, e.xbutton.y)) {
+      d.selected = false;
+      d.stale = true;
     }
+    break;
+  case ButtonRelease:
+    if (e.xbutton.button != Button1)
+      break;
+    for (size_t i = 0; i < d.places.size(); i++)
+      if (inside(d.places[i], e.xbutton.x, e.xbutton.y))
+        d.chosen = (int)i;
     break;
   case KeyPress: {
     char buffer[32];
@@ -2223,17 +2327,33 @@ void DzX11Display::dialogevent(Dialog &d, XEvent &e) {
       d.chosen = (int)d.buttons.size() - 1;
     } else if (keysym == XK_Escape) {
       d.chosen = -1;
+    } else if (keysym == XK_Up || keysym == XK_Down) {
+      d.scroll(keysym == XK_Up ? -1 : 1);
+    } else if (keysym == XK_Prior || keysym == XK_Next) {
+      d.scroll(keysym == XK_Prior ? -page : page);
+    } else if (keysym == XK_Home || keysym == XK_End) {
+      d.scroll(keysym == XK_Home ? -(long)d.lines.size()
+                                 : (long)d.lines.size());
     } else if (d.entry && keysym == XK_BackSpace) {
-      if (!d.text.empty())
+      if (d.selected)
+        d.text.clear();
+      else if (!d.text.empty())
         d.text.pop_back();
+      d.selected = false;
+      d.stale = true;
     } else if (d.entry && keysym >= 0x20 && keysym <= 0xff && keysym != 0x7f &&
                !(e.xkey.state & ControlMask)) {
       char latin[3] = {(char)(0xc0 | (keysym >> 6)),
                        (char)(0x80 | (keysym & 0x3f)), 0};
+      if (d.selected)
+        d.text.clear();
+      d.selected = false;
       d.text += keysym < 0x80 ? std::string(1, (char)keysym)
                               : sys_utf8tomacroman(latin);
-    } else {
-      break;
+      d.stale = true;
+    } else if (d.selected && (keysym == XK_Left || keysym == XK_Right)) {
+      d.selected = false;
+      d.stale = true;
     }
     break;
   }
@@ -2251,14 +2371,31 @@ bool DzX11Display::rundialog(const std::string &title,
     return false;
   if (buttons.empty())
     buttons.push_back("OK");
+  // What the scripts changed before asking is shown first.
+  if (Dzdirtywindows && Dzstacks != nullptr)
+    Dzstacks->redrawall();
   DzFont *font = dialogfont();
-  size_t lines = wraplines(message, font, DIALOG_WIDTH - 2 * MARGIN).size();
   Dialog d;
   d.buttons = buttons;
   d.entry = entry;
   d.hidden = hidden;
   d.text = text;
-  int16_t y = (int16_t)(MARGIN + lines * LINE + 8);
+  d.selected = entry && !text.empty();
+  // The message takes what the screen leaves beside the entry and the
+  // buttons; one longer than that scrolls, a bar beside it.
+  int32_t below = 8 + (entry ? 24 + 12 : 0) + BUTTON_HEIGHT + MARGIN;
+  int32_t most = std::max<int32_t>(LEAST_HEIGHT, getheight() - SCREEN_ROOM);
+  size_t fits = (size_t)std::max<int32_t>(1, (most - MARGIN - below) / LINE);
+  int32_t textwidth = DIALOG_WIDTH - 2 * MARGIN;
+  d.lines = wraplines(message, font, textwidth);
+  if (d.lines.size() > fits) {
+    d.lines = wraplines(message, font, textwidth - SCROLLER_WIDTH - 6);
+    d.scroller = DzRect{(int16_t)(DIALOG_WIDTH - MARGIN - SCROLLER_WIDTH),
+                        MARGIN, (uint16_t)SCROLLER_WIDTH,
+                        (uint16_t)(fits * LINE)};
+  }
+  d.shown = std::min(d.lines.size(), fits);
+  int16_t y = (int16_t)(MARGIN + d.shown * LINE + 8);
   if (entry) {
     d.field = DzRect{MARGIN, y, (uint16_t)(DIALOG_WIDTH - 2 * MARGIN), 24};
     y = (int16_t)(y + 24 + 12);
@@ -2278,25 +2415,28 @@ bool DzX11Display::rundialog(const std::string &title,
   }
   uint16_t height = (uint16_t)(y + BUTTON_HEIGHT + MARGIN);
   DzRect rect{(int16_t)((getwidth() - DIALOG_WIDTH) / 2),
-              (int16_t)((getheight() - height) / 3), DIALOG_WIDTH, height};
-  DzDrawable *record = createwindow(
-      rect, STACK_MODE_MODAL, title.empty() ? Dzcommandname : title.c_str());
+              (int16_t)std::max(0, (getheight() - height) / 3), DIALOG_WIDTH,
+              height};
+  DzDrawable *record = createwindow(rect, STACK_MODE_MODAL,
+                                    dialogtitle(title).c_str());
   d.window = lookup(record);
   if (d.window == nullptr)
     return false;
   dialog = &d;
   openwindow(record, false);
-  drawdialog(d, message);
-  std::string drawn = d.text;
+  drawdialog(d);
   while (d.chosen == -2 && dpy != nullptr && !Dzquit) {
     if (!takeevents()) {
       xl::XFlush(dpy);
       sys_poll(0.25, xl::XConnectionNumber(dpy));
     }
-    if (d.text != drawn) {
-      drawn = d.text;
-      drawdialog(d, message);
-    }
+    // A termination request is answered here as in any wait: the scripts
+    // may keep the engine running, or it ends.
+    sys_dispatchtermination();
+    if (Dzdirtywindows && Dzstacks != nullptr)
+      Dzstacks->redrawall();
+    if (d.stale)
+      drawdialog(d);
   }
   dialog = nullptr;
   destroywindow(record);

@@ -52,6 +52,8 @@ const long VERSION = 5, OLDEST = 3;
 const unsigned long MOST_TYPES = 1024;
 const size_t MOST_BYTES = (size_t)64 << 20;
 const double ANSWER_SECONDS = 4.0, PIECE_SECONDS = 5.0;
+// How long data sent in pieces may take in all.
+const double TRANSFER_SECONDS = 20.0;
 // How long a release waits for the target's status and then for the end
 // of its drop.
 const double STATUS_SECONDS = 4.0, FINISH_SECONDS = 10.0;
@@ -303,7 +305,7 @@ bool DzXdnd::waitfor(int type, XEvent &e, double seconds) {
           e.xproperty.state == PropertyNewValue)
         return true;
     }
-    if (sys_time() >= until)
+    if (sys_time() >= until || Dzsigtermcount || Dzsignalinterrupt)
       return false;
     sys_poll(0.02, xd::XConnectionNumber(dpy));
   }
@@ -350,12 +352,15 @@ bool DzXdnd::convert(Atom target, Atom &type, std::string &bytes) {
   if (type != atoms[A_INCR])
     return true;
   // Large data in pieces, each put once the last was taken, an empty one
-  // the end. An owner that stops is given up on.
+  // the end. An owner that stops, or that has not ended when the whole
+  // transfer's time is up, is given up on.
   bytes.clear();
+  double deadline = sys_time() + TRANSFER_SECONDS;
   for (;;) {
     std::string piece;
     Atom piecetype = None;
-    if (!waitfor(PropertyNotify, e, PIECE_SECONDS) ||
+    double left = std::min(PIECE_SECONDS, deadline - sys_time());
+    if (left <= 0 || !waitfor(PropertyNotify, e, left) ||
         !takeproperty(piecetype, piece))
       return false;
     if (piecetype == None)

@@ -118,7 +118,8 @@ private:
   void answer(const XSelectionRequestEvent &request);
   // Waits for an event of the type on the hidden window (a notice of the
   // drag selection, or a new value of the property); false when none came
-  // within the seconds.
+  // within the seconds, or once a termination request or an interrupt
+  // arrived.
   bool waitfor(int type, XEvent &e, double seconds);
   bool takeproperty(Atom &type, std::string &bytes);
   bool convert(Atom target, Atom &type, std::string &bytes);

@@ -1,7 +1,9 @@
 # With an X display and no terminal, answer and ask show a modal window
 # drawn by the engine: Return chooses the default (last) button, a click
 # chooses the button under it, Escape cancels; ask's field takes the keys
-# typed (BackSpace rubs out).
+# typed (BackSpace rubs out), its default text selected so that typing
+# replaces it (an arrow key ends the selection). A dialog given no title
+# is named after the stack.
 . ./xserver.inc
 here=$PWD
 cd "$DZ_TEST_WORK" || exit 2
@@ -9,6 +11,7 @@ cat > build.dz <<'DZ'
 on startUp
   create stack "Dialog Test"
   set the rect of stack "Dialog Test" to 50,50,350,250
+  set the label of stack "Dialog Test" to "Dialog Window"
   set the script of stack "Dialog Test" to url "file:stack.txt"
   save stack "Dialog Test" as "dialog.stk"
 end startUp
@@ -24,7 +27,9 @@ on run
   put "answer" && it
   ask "Your name?" with "Bob" titled "Name"
   put "ask" && it && "[" & the result & "]"
-  ask "Again?" titled "Again"
+  ask "Again?" with "Bob" titled "Again"
+  put "ask" && it && "[" & the result & "]"
+  ask "Untitled?" with "x"
   put "ask" && it && "[" & the result & "]"
   close this stack
 end run
@@ -45,15 +50,21 @@ wid=$(xdotool search --sync --name "^Pick$")
 xdotool mousemove --window "$wid" 230 55 click 1
 waitline "^answer Left"
 wid=$(xdotool search --sync --name "^Name$")
-xdotool type --delay 20 "x"
-xdotool key BackSpace
-xdotool type --delay 20 " Smith"
 xwd -id "$wid" -silent | convert xwd:- ask.png
 compare -metric AE ask.png "$here/dialog_ask.png" null: 2>&1
 echo " pixels differ from dialog_ask.png"
+xdotool type --delay 20 "Jx"
+xdotool key BackSpace
+xdotool type --delay 20 "o"
 xdotool key Return
 waitline "^ask"
 xdotool search --sync --name "^Again$" >/dev/null
+xdotool key Right
+xdotool type --delay 20 " Smith"
+xdotool key Return
+waitline "^ask Bob"
+# No title: the stack's name, not the engine's path.
+xdotool search --sync --name "^Dialog Test$" >/dev/null
 xdotool key Escape
 wait $dz_pid
 echo "status $?"
