@@ -1,8 +1,9 @@
 # Other clients drop onto a stack through XDND: text into an unlocked
 # field (a locked one refuses it), a list of files onto a button that
 # accepts the drag, a drag that leaves. A type list of thousands of types,
-# a source that never sends its data and messages out of order or
-# malformed neither stop nor hang the engine: the drops after them work.
+# a source that never sends its data, one that trickles it in pieces
+# without end and messages out of order or malformed neither stop nor hang
+# the engine: the drops after them work.
 . ./xserver.inc
 peer="$PWD/xdndpeer.py"
 # Debian's python, where its python3-xlib is.
@@ -100,9 +101,12 @@ waitcount "^field:" 2
 # A source that never sends the data: the drop brings nothing.
 step drop --in "$wid" 250,35 --text "never" --silent
 waitcount "^field:" 3
+# Nor does one that trickles it without end: it is given up on in time.
+step drop --in "$wid" 250,35 --text "slow" --trickle
+waitcount "^field:" 4
 step junk --in "$wid" 250,35
 step drop --in "$wid" 250,35 --text "!"
-waitcount "^field:" 4
+waitcount "^field:" 5
 closewindow "$wid"
 wait $dz_pid
 echo "status $?"

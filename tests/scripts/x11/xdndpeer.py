@@ -2,13 +2,14 @@
 """A small client of the XDND protocol (version 5) for the window tests.
 
   xdndpeer.py drop [--in WINDOW] X,Y [X,Y ...] [--text TEXT] [--files PATH ...]
-              [--types N] [--silent] [--leave]
+              [--types N] [--silent] [--trickle] [--leave]
       drags from a window of its own over the points of the screen (the
       last is where it drops), to the window under them that takes drops:
       prints the target's status for each point, the types it was asked
       for, and the end of the drop. --types adds N made-up types (the list
       then goes in XdndTypeList); --silent never answers a request for the
-      data; --leave leaves at the last point instead of dropping.
+      data; --trickle sends it in pieces (INCR) of one byte a second without
+      end; --leave leaves at the last point instead of dropping.
   xdndpeer.py junk [--in WINDOW] X,Y
       sends the window under the point messages of the protocol out of
       order or malformed, then leaves.
@@ -105,6 +106,7 @@ def within(args):
 def drop(args):
     args = within(args)
     points, text, files, extra, silent, leave = [], None, [], 0, False, False
+    trickle = False
     i = 0
     while i < len(args):
         a = args[i]
@@ -122,6 +124,8 @@ def drop(args):
             i += 1
         elif a == "--silent":
             silent = True
+        elif a == "--trickle":
+            trickle = True
         elif a == "--leave":
             leave = True
         else:
@@ -154,7 +158,16 @@ def drop(args):
     first = [0, 0, 0] if more else (types + [0, 0, 0])[:3]
     message(target, "XdndEnter", [src.id, (version << 24) | int(more)] + first)
 
+    # Transfers in pieces: (requestor, property) -> when the next piece
+    # goes, None until the last one was taken.
+    pieces = {}
+
     def serve(e):
+        if e.type == X.PropertyNotify and e.state == X.PropertyDelete:
+            for (req, prop) in pieces:
+                if req.id == e.window.id and prop == e.atom:
+                    pieces[(req, prop)] = time.time() + 1.0
+            return
         if e.type != X.SelectionRequest:
             return
         say("asked", name(e.target))
@@ -162,7 +175,11 @@ def drop(args):
             return
         prop = e.property or e.target
         ok = e.target in data
-        if ok:
+        if ok and trickle:
+            e.requestor.change_attributes(event_mask=X.PropertyChangeMask)
+            e.requestor.change_property(prop, atom("INCR"), 32, [100000])
+            pieces[(e.requestor, prop)] = None
+        elif ok:
             e.requestor.change_property(prop, e.target, 8, data[e.target])
         e.requestor.send_event(event.SelectionNotify(
             time=e.time, requestor=e.requestor, selection=e.selection,
@@ -172,9 +189,17 @@ def drop(args):
     def await_reply(kind, seconds):
         until = time.time() + seconds
         while True:
-            e = nextevent(until)
+            due = [w for w in pieces.values() if w is not None]
+            e = nextevent(min([until] + due))
+            for (req, prop), when in list(pieces.items()):
+                if when is not None and time.time() >= when:
+                    req.change_property(prop, atom("UTF8_STRING"), 8, b"x")
+                    pieces[(req, prop)] = None
+                    d.flush()
             if e is None:
-                return None
+                if time.time() >= until:
+                    return None
+                continue
             serve(e)
             if e.type == X.ClientMessage and e.client_type == atom(kind):
                 return e.data[1]
