@@ -18,6 +18,7 @@
 #include "interpreter/debugger.h"
 #include "interpreter/definednames.h"
 #include "interpreter/errorlist.h"
+#include "interpreter/errortexts.h"
 #include "interpreter/expression.h"
 #include "interpreter/handler.h"
 #include "interpreter/handlerlist.h"
@@ -393,18 +394,30 @@ std::string objectfile(DzObject *obj) {
   return std::string();
 }
 
-void addentries(std::vector<std::string> &lines, DzSlice list,
-                const char *kind) {
+// The report's lines of one error list: each error's number with its words,
+// its position and its token.
+void addentries(std::vector<std::string> &lines, DzSlice list, bool parse) {
+  const char *kind = parse ? "parse error" : "error";
   for (const DzErrorEntry &e : errorentries(list)) {
     char head[96];
-    if (e.code == 0)
+    const char *words = e.code <= UINT16_MAX
+                            ? util_errortext(parse, (uint16_t)e.code)
+                            : nullptr;
+    std::string line;
+    if (e.code == 0) {
       snprintf(head, sizeof head, "  %s", kind);
-    else if (e.line == 0)
+      line = head;
+    } else {
       snprintf(head, sizeof head, "  %s %lu", kind, e.code);
-    else
-      snprintf(head, sizeof head, "  %s %lu at line %lu, column %lu", kind,
-               e.code, e.line, e.column);
-    std::string line = head;
+      line = head;
+      if (words != nullptr)
+        line += std::string(" (") + words + ")";
+      if (e.line != 0) {
+        snprintf(head, sizeof head, " at line %lu, column %lu", e.line,
+                 e.column);
+        line += head;
+      }
+    }
     if (!e.token.empty())
       line += ": " + e.token;
     lines.push_back(line);
@@ -482,8 +495,8 @@ void object_reporterrors(const char *firstline, DzObject *obj) {
   if (!handler.empty())
     out += "  handler: " + handler + "\n";
   std::vector<std::string> lines;
-  addentries(lines, exec, "error");
-  addentries(lines, parse, "parse error");
+  addentries(lines, exec, false);
+  addentries(lines, parse, true);
   addcollapsed(out, lines);
   // Where parsing stopped, with a mark under the column.
   std::string text;

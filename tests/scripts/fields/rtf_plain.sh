@@ -1,4 +1,4 @@
-# Every RTF file of the outside test set (../shared/testdata/text/rtf-plain)
+# Every RTF file of the outside test set (tests/data/text/rtf-plain)
 # is read as the rtfText of a field without an error, and the field's text
 # (its unicodeText as UTF-8) is compared with the plain text beside the
 # file. The files that differ do so by what this reader leaves out:
@@ -16,7 +16,7 @@
 #     (sample_3); encoding holds a destination without its group.
 cd "$DZ_TEST_WORK" || exit 2
 here=$OLDPWD
-data="$here/../../../../shared/testdata/text/rtf-plain"
+data="$here/../../data/text/rtf-plain"
 [ -d "$data/rtf" ] || { echo "rtf_plain: no test data at $data"; exit 1; }
 ls "$data"/rtf/*.rtf > list
 mkdir out

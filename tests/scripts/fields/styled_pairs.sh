@@ -1,5 +1,5 @@
 # The outside pairs of small HTML files and the RTF that LibreOffice writes
-# for each (../shared/testdata/text/styled): both are read into a field and
+# for each (tests/data/text/styled): both are read into a field and
 # the texts and the text styles (bold, italic, underline, strikeout, sub
 # and sup, in order) are compared. LibreOffice ends its RTF with "\par", so
 # a last empty line of the RTF's text is not counted. Where they differ it
@@ -13,7 +13,7 @@
 # fields give their shown text only, and the image is not in the RTF (06).
 cd "$DZ_TEST_WORK" || exit 2
 here=$OLDPWD
-data="$here/../../../../shared/testdata/text/styled"
+data="$here/../../data/text/styled"
 [ -d "$data" ] || { echo "styled_pairs: no test data at $data"; exit 1; }
 for f in "$data"/*.html; do basename "$f" .html; done > names
 cat > s.dz <<EOF2

@@ -18,8 +18,7 @@
 
 namespace {
 
-const std::string SUITES = std::string(DZ_TEST_DATA) +
-                           "/../../../shared/testdata/images/";
+const std::string SUITES = std::string(DZ_TEST_DATA) + "/images/";
 
 std::vector<uint8_t> readfile(const std::string &path) {
   std::ifstream f(path, std::ios::binary);
@@ -121,9 +120,9 @@ std::string base(const std::string &path) {
   return path.substr(path.rfind('/') + 1);
 }
 
+// The suites are part of the tests' data: a missing one is a failure.
 #define NEED_SUITE(dir)                                                        \
-  if (access((SUITES + dir).c_str(), R_OK) != 0)                               \
-  GTEST_SKIP() << "no " << dir
+  ASSERT_EQ(access((SUITES + dir).c_str(), R_OK), 0) << "no " << dir
 
 TEST(CodecSuites, PngSuite) {
   NEED_SUITE("pngsuite");

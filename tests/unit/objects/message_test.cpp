@@ -217,9 +217,10 @@ TEST_F(MessageTest, RecursionEndsWithError2) {
       "dz: Script execution error at line 2, column 2\n"
       "  object: card id 1002 of stack id 1 of the templateDispatch\n"
       "  handler: again\n"
-      "  error 2\n"
-      "  error 241 at line 2, column 2: again\n"
-      "  error 353: card id 1002 of stack id 1 of the templateDispatch\n");
+      "  error 2 (handlers nested too deeply)\n"
+      "  error 241 (handler: a statement failed) at line 2, column 2: again\n"
+      "  error 353 (in object): card id 1002 of stack id 1 of the "
+      "templateDispatch\n");
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 7) << err;
   EXPECT_TRUE(Dzexecerrors.isempty());
 
@@ -248,15 +249,17 @@ TEST_F(MessageTest, FailingHandlerAddsLongId) {
   Dznoui = true;
   testing::internal::CaptureStderr();
   EXPECT_EQ(button.message("mouseUp"), ES_ERROR);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "dz: Script execution error at line 3, column 2\n"
-            "  object: button id 3 of card id 1002 of stack id 1 of the "
-            "templateDispatch\n"
-            "  handler: mouseUp\n"
-            "  error 999 at line 3, column 2\n"
-            "  error 241 at line 3, column 2: mouseUp\n"
-            "  error 353: button id 3 of card id 1002 of stack id 1 of the "
-            "templateDispatch\n");
+  EXPECT_EQ(
+      testing::internal::GetCapturedStderr(),
+      "dz: Script execution error at line 3, column 2\n"
+      "  object: button id 3 of card id 1002 of stack id 1 of the "
+      "templateDispatch\n"
+      "  handler: mouseUp\n"
+      "  error 999 at line 3, column 2\n"
+      "  error 241 (handler: a statement failed) at line 3, column 2: mouseUp\n"
+      "  error 353 (in object): button id 3 of card id 1002 of stack id 1 of "
+      "the "
+      "templateDispatch\n");
 }
 
 TEST_F(MessageTest, ScriptParsingErrorReportedOnce) {
@@ -313,14 +316,15 @@ TEST_F(MessageTest, UnhandledPendingMessage) {
   Dznoui = true;
   testing::internal::CaptureStderr();
   button.timer("ticktock", nullptr);
-  EXPECT_EQ(
-      testing::internal::GetCapturedStderr(),
-      "dz: Script execution error at line 2, column 2\n"
-      "  object: card id 1002 of stack id 1 of the templateDispatch\n"
-      "  handler: ticktock\n"
-      "  error 999 at line 2, column 2\n"
-      "  error 241 at line 2, column 2: ticktock\n"
-      "  error 353: card id 1002 of stack id 1 of the templateDispatch\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "dz: Script execution error at line 2, column 2\n"
+            "  object: card id 1002 of stack id 1 of the templateDispatch\n"
+            "  handler: ticktock\n"
+            "  error 999 at line 2, column 2\n"
+            "  error 241 (handler: a statement failed) at line 2, column 2: "
+            "ticktock\n"
+            "  error 353 (in object): card id 1002 of stack id 1 of the "
+            "templateDispatch\n");
 }
 
 TEST_F(MessageTest, DoScriptAndEval) {
