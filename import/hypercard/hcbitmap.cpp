@@ -38,6 +38,8 @@ void addline(std::string &status, const char *line) {
 // Row r (its bytes at p, R of them) after the row transform of the mode.
 void transformrow(uint8_t *bits, size_t r, size_t R, uint8_t mode) {
   uint8_t *p = bits + r * R;
+  // The rows one and two above (only read for rows that have them).
+  const uint8_t *up1 = r > 0 ? p - R : p, *up2 = r > 1 ? p - 2 * R : p;
   switch (mode) {
   case 0x88:
     if (r > 0)
@@ -47,12 +49,12 @@ void transformrow(uint8_t *bits, size_t r, size_t R, uint8_t mode) {
   case 0x8A:
     if (r > 0)
       for (size_t i = 0; i < R; i++)
-        p[i] ^= p[i - R];
+        p[i] ^= up1[i];
     break;
   case 0x8B:
     if (r > 1)
       for (size_t i = 0; i < R; i++)
-        p[i] ^= p[i - 2 * R];
+        p[i] ^= up2[i];
     break;
   case 0x8C:
   case 0x8D: {
@@ -63,7 +65,7 @@ void transformrow(uint8_t *bits, size_t r, size_t R, uint8_t mode) {
     }
     if (mode == 0x8D && r > 0)
       for (size_t i = 0; i < R; i++)
-        p[i] ^= p[i - R];
+        p[i] ^= up1[i];
     break;
   }
   case 0x8E: {
@@ -74,7 +76,7 @@ void transformrow(uint8_t *bits, size_t r, size_t R, uint8_t mode) {
     }
     if (r > 1)
       for (size_t i = 0; i < R; i++)
-        p[i] ^= p[i - 2 * R];
+        p[i] ^= up2[i];
     break;
   }
   case 0x8F:

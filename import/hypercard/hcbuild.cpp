@@ -69,6 +69,13 @@ const uint16_t icontable[][2] = {
 
 std::string number(uint32_t n) { return std::to_string(n); }
 
+// A copy of a control kind's template, or a new control where there is no
+// template (the templates are made at start-up).
+template <class T> T *fromtemplate(DzObject *templ) {
+  DzControl *t = DzControl::ascontrol(templ);
+  return t != nullptr ? static_cast<T *>(t->clone(false, PLACE_AS_IS)) : new T;
+}
+
 void setprop(DzObject *obj, uint16_t which, const std::string &value) {
   obj->setstringprop(which, DzSlice(value.data(), (uint32_t)value.size()));
 }
@@ -189,8 +196,7 @@ DzStack *DzHcBuilder::build() {
   for (const DzHcLayer &b : hc.backgrounds) {
     if (groups.count(b.id))
       continue;  // a second background of the same id
-    DzGroup *group = static_cast<DzGroup *>(
-        group_template()->clone(false, PLACE_AS_IS));
+    DzGroup *group = fromtemplate<DzGroup>(group_template());
     group->setid(takeid(b.id));
     group->setname(b.name.empty() ? nullptr : b.name.c_str());
     group->setscript(b.script.empty() ? nullptr : b.script.c_str());
@@ -216,7 +222,8 @@ DzStack *DzHcBuilder::build() {
 
   for (auto &entry : cards) {
     const DzHcLayer &hcard = *entry.first;
-    DzCard *card = new DzCard(*Dztemplatecard);
+    DzCard *card = Dztemplatecard != nullptr ? new DzCard(*Dztemplatecard)
+                                             : new DzCard;
     card->setid(hcard.id);
     card->setname(hcard.name.empty() ? nullptr : hcard.name.c_str());
     card->setscript(hcard.script.empty() ? nullptr : hcard.script.c_str());
@@ -289,10 +296,7 @@ DzImage *DzHcBuilder::buildimage(uint32_t bitmapid, bool shown) {
         img_setmaskbit(d.mask.data(), y * d.maskrow(), x, true);
       }
     }
-  DzControl *templ = DzControl::ascontrol(controlkinds_template(CT_IMAGE));
-  if (templ == nullptr)
-    return nullptr;
-  DzImage *image = static_cast<DzImage *>(templ->clone(false, PLACE_AS_IS));
+  DzImage *image = fromtemplate<DzImage>(controlkinds_template(CT_IMAGE));
   image->setid(takeid(bitmapid));
   stack->appendcontrol(image);
   image->setdecoded(d);
@@ -358,8 +362,7 @@ void DzHcBuilder::fieldtext(DzField *field, const DzHcContents &c) {
 }
 
 DzField *DzHcBuilder::buildfield(const DzHcPart &p, DzObject *owner) {
-  DzField *f = static_cast<DzField *>(
-      field_template()->clone(false, PLACE_AS_IS));
+  DzField *f = fromtemplate<DzField>(field_template());
   f->setparent(owner);
   f->setid(takeid(0));
   f->setname(p.name.empty() ? nullptr : p.name.c_str());
@@ -433,8 +436,7 @@ DzField *DzHcBuilder::buildfield(const DzHcPart &p, DzObject *owner) {
 }
 
 DzButton *DzHcBuilder::buildbutton(const DzHcPart &p, DzObject *owner) {
-  DzControl *templ = DzControl::ascontrol(controlkinds_template(CT_BUTTON));
-  DzButton *b = static_cast<DzButton *>(templ->clone(false, PLACE_AS_IS));
+  DzButton *b = fromtemplate<DzButton>(controlkinds_template(CT_BUTTON));
   b->setparent(owner);
   b->setid(takeid(0));
   b->setname(p.name.empty() ? nullptr : p.name.c_str());

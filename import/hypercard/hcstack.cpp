@@ -239,6 +239,7 @@ DzHcStack::Result DzHcStack::read(const uint8_t *data, size_t size,
     addline("Error: the file is too short to be a stack");
     return HC_FAILED;
   }
+  picturebudget = forksize < (1u << 20) ? (size_t)64 << 20 : forksize * 64;
   return walk(fork, forksize, binhex) ? HC_DONE : HC_FAILED;
 }
 
@@ -519,6 +520,14 @@ bool DzHcStack::readbitmap(const uint8_t *b, size_t n) {
   size_t picturestart = start + masklength;
   if (picturelength > n - picturestart)
     picturelength = n - picturestart;
+  // The decoded bits of all pictures stay within what the file justifies.
+  size_t need = (size_t)bm.maskwidth / 8 * bm.maskheight +
+                (size_t)bm.width / 8 * bm.height;
+  if (need > picturebudget) {
+    addline("Error: the pictures of the stack are too large");
+    return false;
+  }
+  picturebudget -= need;
   if (masklength != 0 && bm.maskwidth != 0 && bm.maskheight != 0) {
     bm.hasmask = true;
     hc_decodebitmap(b + start, masklength, bm.maskwidth, bm.maskheight,

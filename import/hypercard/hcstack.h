@@ -148,6 +148,9 @@ private:
   void addline(const std::string &line);
 
   DzHcPatterns patterns;
+  // Bytes the decoded pictures may still take: 64 per byte of the file,
+  // at least 64 MB.
+  size_t picturebudget = 0;
   std::vector<Page> pages;
   size_t listoffset = 0, listlength = 0;
   bool haslist = false;

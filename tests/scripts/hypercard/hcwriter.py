@@ -266,6 +266,11 @@ def write(case):
     data_dir = here + "/../../data/hypercard/"
     if case == "cards":
         data = cards_stack()
+    elif case == "startup":
+        data = cards_stack(script=b"on startUp\r  put the short name of this "
+                           b"stack && the cardIDs of this stack\rend startUp\r"
+                           b"on openCard\r  put the short id of this card\r"
+                           b"end openCard")
     elif case == "damagedlist":
         # The list names a page that is not in the file: file order.
         data = cards_stack([listblock([(301, 2), (999, 1)]),
