@@ -212,11 +212,11 @@ def picture_stack(bmap_block):
                           (3, 3, 0x0400, 12)])
     bg = layer("BKGD", 60)
     card = layer("CARD", 201, background=60, bitmap=2238,
-                 parts=[button(1, (280, 20, 300, 120), b"Standard", style=8,
+                 parts=[button(1, (280, 20, 300, 120), b"Standard", style=8, align=1,
                                flags_b=0x80),
-                        button(2, (280, 140, 300, 240), b"Round", style=3,
+                        button(2, (280, 140, 300, 240), b"Round", style=3, align=1,
                                flags_b=0x80),
-                        button(3, (280, 260, 300, 360), b"Option", style=5,
+                        button(3, (280, 260, 300, 360), b"Option", style=5, align=1,
                                flags_b=0x80),
                         field(4, (20, 300, 100, 500), b"Note", style=2,
                               font=3, size=12)],
