@@ -255,6 +255,61 @@ def binhex(name, data):
             + b"\n".join(lines) + b":\n")
 
 
+# ---- The older layout (HyperCard 1) ---------------------------------------
+# Block headers are 12 bytes (no filler), so the fields of cards,
+# backgrounds and the list lie 4 bytes earlier; contents are plain texts
+# ended by a 0 byte; there are no font or style tables.
+
+def block1(kind, ident, full):
+    data = bytearray(full)
+    while len(data) % 4:
+        data.append(0)
+    struct.pack_into(">I4si", data, 0, len(data), kind.encode(), ident)
+    return bytes(data)
+
+
+def layer1(kind, ident, parts=(), conts=(), name=b"", script=b"",
+           background=0):
+    start = 50 if kind == "CARD" else 46
+    full = bytearray(start)
+    if kind == "CARD":
+        poke(full, 32, ">iH", background, len(parts))
+        poke(full, 44, ">H", len(conts))
+    else:
+        poke(full, 32, ">H", len(parts))
+        poke(full, 40, ">H", len(conts))
+    full = full[:start]
+    for p in parts:
+        full += p
+    for partid, text in conts:
+        full += struct.pack(">h", partid) + text.replace(b"\n", b"\r") + b"\0"
+    full += name + b"\0" + script + b"\0"
+    return block1(kind, ident, full)
+
+
+def hc1_stack():
+    head = bytearray(2048)
+    poke(head, 16, ">I", 8)
+    head[108] = 1
+    head[1536:1536 + 14] = b"on openStack\r\0"
+    stak = block1("STAK", -1, head)
+    lst = bytearray(48)
+    poke(lst, 12, ">I", 2)
+    poke(lst, 24, ">H", 8)
+    lst += struct.pack(">iHiH", 401, 1, 400, 1)
+    pages = [block1("PAGE", 400, bytearray(24) + struct.pack(">iBxxx", 11, 0x10)),
+             block1("PAGE", 401, bytearray(24) + struct.pack(">iBxxx", 12, 0))]
+    bg = layer1("BKGD", 5, parts=[field(1, (10, 10, 30, 200), b"Name")],
+                name=b"Old")
+    c11 = layer1("CARD", 11, background=5, name=b"Eleven",
+                 parts=[button(1, (50, 10, 70, 100), b"Press", style=3)],
+                 conts=[(1, b"first card\nline two")])
+    c12 = layer1("CARD", 12, background=5, conts=[(1, b"second card")])
+    return (stak + block1("MAST", -1, bytearray(12)) + block1("LIST", 3, lst)
+            + b"".join(pages) + bg + c11 + c12
+            + block1("TAIL", -1, bytearray(12)))
+
+
 def main():
     for case in sys.argv[2:]:
         with open(sys.argv[1] + "/" + case + ".stack", "wb") as f:
@@ -271,6 +326,8 @@ def write(case):
                            b"stack && the cardIDs of this stack\rend startUp\r"
                            b"on openCard\r  put the short id of this card\r"
                            b"end openCard")
+    elif case == "hc1":
+        data = hc1_stack()
     elif case == "damagedlist":
         # The list names a page that is not in the file: file order.
         data = cards_stack([listblock([(301, 2), (999, 1)]),
