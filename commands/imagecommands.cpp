@@ -285,6 +285,26 @@ DzParseStatus DzImportCommand::parse(DzScanner &sp) {
   return PS_NORMAL;
 }
 
+// A stack of another program (a HyperCard stack) becomes a new main stack,
+// which opens; error 263 with the path when it is none the importer reads.
+static DzExecStatus importstack(const std::string &file,
+                                const std::string &bytes, uint16_t line,
+                                uint16_t column) {
+  DzStream *memory = sys_openmemory(
+      DzSlice(bytes.data(), (uint32_t)bytes.size()));
+  DzStack *imported = nullptr;
+  int status = Dzstackimportservice->importstack(file.c_str(), memory,
+                                                 imported);
+  sys_close(&memory);
+  if (status != DzStackImportService::SI_DONE) {
+    Dzexecerrors.add(EE_IMPORT_CANT_READ, line, column,
+                     DzSlice(file.data(), (uint32_t)file.size()));
+    return ES_ERROR;
+  }
+  imported->openrect(imported->getrect(), STACK_MODE_OWN);
+  return ES_NORMAL;
+}
+
 DzExecStatus DzImportCommand::exec(DzValueHolder &ep) {
   if (Dzsecuremode)
     return cmd_execfail(EE_IMPORT_CANT_OPEN, line, column);
@@ -323,6 +343,8 @@ DzExecStatus DzImportCommand::exec(DzValueHolder &ep) {
     }
     if (!readfile(file, bytes))
       return cmd_execfail(EE_IMPORT_CANT_OPEN, line, column);
+    if (format == IF_STACK)
+      return importstack(file, bytes, line, column);
     switch (Dzmediaservice->importmedia(format, file, bytes, stack, owner)) {
     case DzMediaService::IM_DONE:
       return ES_NORMAL;

@@ -49,6 +49,7 @@ enum : uint16_t {
   IF_PAINT = 6,
   IF_PNG = 7,
   IF_SNAPSHOT = 8,
+  IF_STACK = 9,
 };
 
 // export [FORMAT | IMAGE] [from [rect RECT of] OBJECT] to (file PATH |

@@ -5,6 +5,7 @@
 
 DzService<DzStackService> Dzstackservice;
 DzService<DzMenuService> Dzmenuservice;
+DzService<DzStackImportService> Dzstackimportservice;
 DzService<DzDrawService> Dzdrawservice;
 DzService<DzImageScaleService> Dzimagescaleservice;
 DzService<DzImageService> Dzimageservice;

@@ -47,6 +47,25 @@ public:
 };
 extern DzService<DzStackService> Dzstackservice;
 
+// ---- Stacks of other programs: the HyperCard importer ----------------------
+struct DzStream;
+class DzStackImportService {
+public:
+  enum : int { SI_NOT_MINE = 0, SI_DONE = 1, SI_FAILED = 2 };
+  // Whether the stream, read from its start, holds a stack the importer
+  // converts; the stream is put back at its start. False in the base.
+  virtual bool recognises(DzStream *stream) { return false; }
+  // Converts the file the stream holds (from its start; path, which may be
+  // none, names it) into a new main stack, placed among the main stacks:
+  // SI_DONE with the stack; SI_NOT_MINE for a file the importer does not
+  // know (and in the base); SI_FAILED for one it knows but cannot read,
+  // the reasons in hcImportStat.
+  virtual int importstack(const char *path, DzStream *stream, DzStack *&stack) {
+    return SI_NOT_MINE;
+  }
+};
+extern DzService<DzStackImportService> Dzstackimportservice;
+
 // ---- Menus: accelerators and open popup menus -------------------------------
 class DzMenuService {
 public:

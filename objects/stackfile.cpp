@@ -19,6 +19,7 @@
 #include "objects/dispatch.h"
 #include "objects/display.h"
 #include "objects/nametable.h"
+#include "objects/services.h"
 #include "objects/stack.h"
 #include "objects/stacktags.h"
 #include "platform/files.h"
@@ -159,8 +160,20 @@ DzIOStatus DzDispatch::readfile(const char *path, const char *name,
   char version[DISPATCH_VERSION_SIZE] = "";
   if (readheader(stream, version) != IO_NORMAL) {
     sys_seekset(stream, 0);
-    if (stacks != nullptr) {
-      // The HyperCard importer takes over here once it exists.
+    // A stack of another program goes to the importer: any file once main
+    // stacks are loaded, the first file only when the importer knows it
+    // (anything else is a script).
+    if (stacks != nullptr || Dzstackimportservice->recognises(stream)) {
+      if (stacks == nullptr)
+        makescreen();
+      DzStack *imported = nullptr;
+      if (Dzstackimportservice->importstack(name, stream, imported) ==
+          DzStackImportService::SI_DONE) {
+        handlerlist_setresult(nullptr);
+        imported->loaded();
+        stack = imported;
+        return IO_NORMAL;
+      }
       handlerlist_setresult("file is not a stack");
       return IO_ERROR;
     }

@@ -17,6 +17,7 @@
 #include "objects/card.h"
 #include "objects/dispatch.h"
 #include "objects/display.h"
+#include "objects/group.h"
 #include "objects/objectprops.h"
 #include "objects/services.h"
 #include "objects/stack.h"
@@ -346,6 +347,30 @@ struct DzStackProps {
         text.append(t.ptr != nullptr ? t.ptr : "", t.len);
         card = card->nextcard();
       } while (card != head);
+    setstring(vh, text);
+    return true;
+  }
+  // The groups of the control list with backgroundBehavior, by short id or
+  // short name, one a line.
+  static bool getbackgrounds(Call &c, DzValueHolder &vh) {
+    std::string text;
+    DzObject *head = c.object.controls, *o = head;
+    if (o != nullptr)
+      do {
+        if (o->gettype() == CT_GROUP &&
+            static_cast<DzGroup *>(o)->isbackground()) {
+          DzValueHolder one(o);
+          o->getprop(0, c.which == P_BACKGROUNDIDS ? P_SHORTID : P_SHORTNAME,
+                     one, DzSlice(), false);
+          if (one.state == VS_NUMBER)
+            one.numbertostring();
+          DzSlice t = objectprops_text(one);
+          if (!text.empty())
+            text += '\n';
+          text.append(t.ptr != nullptr ? t.ptr : "", t.len);
+        }
+        o = static_cast<DzObject *>(o->getnext());
+      } while (o != head);
     setstring(vh, text);
     return true;
   }
@@ -909,8 +934,8 @@ const Row stackrows[] = {
     {P_LABEL, Props::getlabel, Props::setlabel, 0},
     {P_CARDIDS, Props::getcardlist, nullptr, PF_READONLY},
     {P_CARDNAMES, Props::getcardlist, nullptr, PF_READONLY},
-    {P_BACKGROUNDIDS, nullptr, nullptr, PF_READONLY},
-    {P_BACKGROUNDNAMES, nullptr, nullptr, PF_READONLY},
+    {P_BACKGROUNDIDS, Props::getbackgrounds, nullptr, PF_READONLY},
+    {P_BACKGROUNDNAMES, Props::getbackgrounds, nullptr, PF_READONLY},
     {P_RECENTCARDS, Props::getrecent, nullptr, PF_READONLY},
     {P_RECENTNAMES, Props::getrecent, nullptr, PF_READONLY},
     {P_EDITBACKGROUND, Props::geteditbackground, Props::seteditbackground, 0},

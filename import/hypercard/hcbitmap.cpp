@@ -1,0 +1,197 @@
+#include "import/hypercard/hcbitmap.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// The two bit transforms, one lookup per byte: T1 replaces every bit by
+// the exclusive or of itself and the transformed bit to its left (a
+// running exclusive or from the top bit down); T2 does the same with the
+// transformed bit two places to its left.
+struct DzHcTables {
+  uint8_t t1[256];
+  uint8_t t2[256];
+  DzHcTables() {
+    for (int x = 0; x < 256; x++) {
+      int a = 0, b = 0;
+      for (int bit = 7; bit >= 0; bit--) {
+        int v = (x >> bit) & 1;
+        int left1 = bit < 7 ? (a >> (bit + 1)) & 1 : 0;
+        int left2 = bit < 6 ? (b >> (bit + 2)) & 1 : 0;
+        a |= (v ^ left1) << bit;
+        b |= (v ^ left2) << bit;
+      }
+      t1[x] = (uint8_t)a;
+      t2[x] = (uint8_t)b;
+    }
+  }
+};
+const DzHcTables tables;
+
+void addline(std::string &status, const char *line) {
+  if (!status.empty())
+    status += '\n';
+  status += line;
+}
+
+// Row r (its bytes at p, R of them) after the row transform of the mode.
+void transformrow(uint8_t *bits, size_t r, size_t R, uint8_t mode) {
+  uint8_t *p = bits + r * R;
+  // The rows one and two above (only read for rows that have them).
+  const uint8_t *up1 = r > 0 ? p - R : p, *up2 = r > 1 ? p - 2 * R : p;
+  switch (mode) {
+  case 0x88:
+    if (r > 0)
+      for (size_t i = 2; i < R; i++)
+        p[i] ^= p[i - 2];
+    break;
+  case 0x8A:
+    if (r > 0)
+      for (size_t i = 0; i < R; i++)
+        p[i] ^= up1[i];
+    break;
+  case 0x8B:
+    if (r > 1)
+      for (size_t i = 0; i < R; i++)
+        p[i] ^= up2[i];
+    break;
+  case 0x8C:
+  case 0x8D: {
+    uint8_t c = 0;
+    for (size_t i = 0; i < R; i++) {
+      p[i] = tables.t1[p[i] ^ c];
+      c = (uint8_t)((p[i] & 1) << 7);
+    }
+    if (mode == 0x8D && r > 0)
+      for (size_t i = 0; i < R; i++)
+        p[i] ^= up1[i];
+    break;
+  }
+  case 0x8E: {
+    uint8_t c = 0;
+    for (size_t i = 0; i < R; i++) {
+      p[i] = tables.t2[p[i] ^ c];
+      c = (uint8_t)((p[i] & 3) << 6);
+    }
+    if (r > 1)
+      for (size_t i = 0; i < R; i++)
+        p[i] ^= up2[i];
+    break;
+  }
+  case 0x8F:
+    if (r > 0)
+      for (size_t i = 1; i < R; i++)
+        p[i] ^= p[i - 1];
+    break;
+  default:  // 0x89: none
+    break;
+  }
+}
+
+}  // namespace
+
+void hc_decodebitmap(const uint8_t *data, size_t size, uint16_t width,
+                     uint16_t height, DzHcPatterns &patterns, DzHcLayer1 &out,
+                     std::string &status) {
+  const size_t R = width / 8;
+  const size_t total = R * height;
+  const size_t cap = R * ((size_t)height + 64);
+  out.width = width;
+  out.height = height;
+  out.bits.assign(cap, 0);
+  if (R == 0 || height == 0)
+    return;
+  uint8_t *bits = out.bits.data();
+  size_t pos = 0, in = 0;
+  unsigned repeat = 1, pattern = 0;
+  uint8_t mode = 0x89;
+  char line[128];
+  // One byte of output (dropped beyond the slack); a byte copied from the
+  // data reads 0 past its end.
+  auto put = [&](uint8_t b) {
+    if (pos < cap)
+      bits[pos] = b;
+    pos++;
+  };
+  auto take = [&]() -> uint8_t { return in < size ? data[in++] : 0; };
+  auto copyrow = [&](size_t back) {
+    for (size_t i = 0; i < R; i++)
+      put(pos >= back && pos < cap ? bits[pos - back] : 0);
+  };
+  while (pos < total) {
+    if (in >= size) {
+      snprintf(line, sizeof line,
+               "Error: BMAP data ended at offset %zu line %zu", in, pos / R);
+      addline(status, line);
+      break;
+    }
+    size_t startrow = pos / R, before = pos;
+    uint8_t op = data[in++];
+    if (op == 0) {
+      if (in >= size)
+        continue;
+      op = data[in++];
+    }
+    if (op < 0x80) {
+      for (unsigned i = 0; i < (op & 0x0Fu); i++)
+        put(0);
+      for (unsigned i = 0; i < (op >> 4); i++)
+        put(take());
+    } else if (op >= 0xA0 && op <= 0xBF) {
+      repeat = op & 0x1Fu;
+    } else if (op >= 0xC0 && op <= 0xDF) {
+      for (unsigned i = 0; i < (op & 0x1Fu) * 8; i++)
+        put(take());
+    } else if (op >= 0xE0) {
+      for (unsigned i = 0; i < (op & 0x1Fu) * 16; i++)
+        put(0);
+    } else if (op >= 0x88 && op <= 0x8F) {
+      mode = op;
+      repeat = 1;
+    } else {
+      switch (op) {
+      case 0x80:
+        for (size_t i = 0; i < R; i++)
+          put(take());
+        break;
+      case 0x81:
+      case 0x82:
+        for (size_t i = 0; i < repeat * R; i++)
+          put(op == 0x81 ? 0x00 : 0xFF);
+        break;
+      case 0x83:
+      case 0x84:
+        if (op == 0x83)
+          patterns.bytes[pattern] = take();
+        for (unsigned n = 0; n < repeat; n++) {
+          for (size_t i = 0; i < R; i++)
+            put(patterns.bytes[pattern]);
+          pattern = (pattern + 1) & 7;
+        }
+        break;
+      case 0x85:
+      case 0x86:
+        for (unsigned n = 0; n < repeat; n++)
+          copyrow(op == 0x85 ? R : 2 * R);
+        break;
+      default:
+        snprintf(line, sizeof line,
+                 "Unknown BMAP opcode %x at offset %zu, line %zu", op, in,
+                 startrow);
+        addline(status, line);
+        pos = total;  // the rest stays white
+        continue;
+      }
+      repeat = 1;
+    }
+    if (pos != before && pos % R == 0 && pos <= cap)
+      transformrow(bits, pos / R - 1, R, mode);
+  }
+  if (pos > total && pos != total) {
+    snprintf(line, sizeof line,
+             "Error: ran off end of image at offset %zu line %zu", in, pos / R);
+    addline(status, line);
+  }
+  out.bits.resize(total);
+}

@@ -1,0 +1,5 @@
+#include "import/hypercard/registration.h"
+
+#include "import/hypercard/hcimport.h"
+
+void hypercard_register() { hcimport_install(); }

@@ -1,0 +1,11 @@
+# A HyperCard stack named on the command line opens as a stack (not as a
+# script): its stack script gets "startUp", and "openCard" follows; a
+# damaged one says why it could not be read.
+cd "$DZ_TEST_WORK" || exit 2
+here=$OLDPWD
+python3 "$here/hcwriter.py" . startup pageentry0 || exit 2
+dz startup.stack
+echo "status $?"
+dz pageentry0.stack 2>err
+echo "status $?"
+sed 's/^[^:]*dz:/dz:/' err
