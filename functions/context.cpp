@@ -346,6 +346,11 @@ bool DzLocalNames::eval(DzValueHolder &ep) {
   return true;
 }
 
+bool DzWaitDepth::eval(DzValueHolder &ep) {
+  ep.setinteger(Dzwaitdepth);
+  return true;
+}
+
 bool DzPendingMessages::eval(DzValueHolder &ep) {
   Dzscreen->listmessages(ep);
   return true;
@@ -365,5 +370,6 @@ static const DzFunctionRow rows[] = {
     {F_TARGET, factory_makefunction<DzTarget>},
     {F_VALUE, factory_makefunction<DzValue>},
     {F_VARIABLENAMES, factory_makefunction<DzVariableNames>},
+    {F_WAITDEPTH, factory_makefunction<DzWaitDepth>},
 };
 const DzFunctionTable Dzcontextfunctions = {rows, sizeof rows / sizeof rows[0]};

@@ -1,6 +1,6 @@
 // Functions of the running handler and the message state: param,
 // paramCount, params, result, me, target, variableNames, localNames,
-// pendingMessages; and the two that run text in a handler's context:
+// waitDepth, pendingMessages; and the two that run text in a handler's context:
 // value (an expression) and merge (the [[expression]] and <?statements?>
 // sections of a text).
 #ifndef DZ_FUNCTIONS_CONTEXT_H
@@ -102,6 +102,12 @@ public:
 };
 
 class DzLocalNames : public DzHandlerFunction {
+public:
+  bool eval(DzValueHolder &ep) override;
+};
+
+// The number of display waits in progress (the run loop's counts one).
+class DzWaitDepth : public DzFunction {
 public:
   bool eval(DzValueHolder &ep) override;
 };

@@ -5,10 +5,12 @@
 #include <cstring>
 #include <string>
 
+#include "interpreter/chunk.h"
 #include "interpreter/errorlist.h"
 #include "interpreter/keywords.h"
 #include "interpreter/scanner.h"
 #include "interpreter/util.h"
+#include "interpreter/util_geometry.h"
 #include "interpreter/valueholder.h"
 #include "objects/card.h"
 #include "objects/control.h"
@@ -22,9 +24,11 @@ enum : uint16_t {
   PE_GLOBALLOC = 149,
   PE_LOCALLOC = 221,
   PE_MOUSE = 246,
+  PE_INTERSECT_OBJECT = 202,
   EE_GLOBALLOC = 225,
   EE_LOCALLOC = 290,
   EE_MOUSE = 323,
+  EE_INTERSECT_OBJECT = 267,
 };
 
 void putpoint(DzValueHolder &ep, int32_t x, int32_t y) {
@@ -150,6 +154,50 @@ bool DzGlobalLoc::eval(DzValueHolder &ep) {
   int32_t left, top;
   cardorigin(left, top);
   putpoint(ep, x + left, y + top);
+  return true;
+}
+
+// ---- Objects' places ---------------------------------------------------------
+
+DzIntersectFunction::~DzIntersectFunction() {
+  delete first;
+  delete second;
+}
+
+DzParseStatus DzIntersectFunction::parse(DzScanner &sp, bool) {
+  initpoint(sp);
+  if (sp.skip(ST_FACTOR, TT_LPAREN, 0) != PS_NORMAL) {
+    Dzparseerrors.adderror(PE_MISSING_LIST_OPEN, sp);
+    return PS_ERROR;
+  }
+  first = new DzChunk(false);
+  DzCharClass cl;
+  if (first->parse(sp, false) != PS_NORMAL || sp.next(cl) != PS_NORMAL ||
+      cl != CC_COMMA) {
+    Dzparseerrors.adderror(PE_INTERSECT_OBJECT, sp);
+    return PS_ERROR;
+  }
+  second = new DzChunk(false);
+  if (second->parse(sp, false) != PS_NORMAL) {
+    Dzparseerrors.adderror(PE_INTERSECT_OBJECT, sp);
+    return PS_ERROR;
+  }
+  if (sp.skip(ST_FACTOR, TT_RPAREN, 0) != PS_NORMAL) {
+    Dzparseerrors.adderror(PE_LIST_NOT_CLOSED, sp);
+    return PS_ERROR;
+  }
+  return PS_NORMAL;
+}
+
+bool DzIntersectFunction::eval(DzValueHolder &ep) {
+  DzObject *a = nullptr, *b = nullptr;
+  uint32_t parid = 0;
+  if (!first->getobj(ep, a, parid, true) || a == nullptr ||
+      !second->getobj(ep, b, parid, true) || b == nullptr)
+    return fn_execfail(*this, EE_INTERSECT_OBJECT);
+  DzRect r = util_intersect_rects(a->getrect(), b->getrect());
+  ep.setstring(
+      DzSlice::fromcstr(r.width > 0 && r.height > 0 ? "true" : "false"));
   return true;
 }
 
@@ -365,6 +413,7 @@ static const DzFunctionRow rows[] = {
     {F_CLICKLOC, factory_makefunction<DzClickLoc>},
     {F_CLICKSTACK, factory_makefunction<DzClickStack>},
     {F_DRAGSOURCE, factory_makefunction<DzDragSource>},
+    {F_INTERSECT, factory_makefunction<DzIntersectFunction>},
     {F_DRAGDESTINATION, factory_makefunction<DzDragDestination>},
     {F_FOCUSEDOBJECT, factory_makefunction<DzFocusedObject>},
 };

@@ -6,6 +6,8 @@
 #include "interpreter/factoryrows.h"
 #include "interpreter/function.h"
 
+class DzChunk;
+
 // the mouse, mouse(n): "down" or "up" of a button (none: any button).
 class DzMouse : public DzFunction {
 public:
@@ -37,6 +39,19 @@ public:
 
 private:
   DzExpression *point = nullptr;
+};
+
+// intersect(object, object): "true" when the two objects' rectangles
+// overlap by at least one pixel both ways (touching edges do not).
+class DzIntersectFunction : public DzFunction {
+public:
+  ~DzIntersectFunction() override;
+  DzParseStatus parse(DzScanner &sp, bool the) override;
+  bool eval(DzValueHolder &ep) override;
+
+private:
+  DzChunk *first = nullptr;
+  DzChunk *second = nullptr;
 };
 
 // The functions without parameters.

@@ -162,6 +162,7 @@ static const DzFunctionRow rows[] = {
     {F_CLICKFIELD, factory_makefunction<DzDescribed<F_CLICKFIELD>>},
     {F_CLICKLINE, factory_makefunction<DzDescribed<F_CLICKLINE>>},
     {F_CLICKTEXT, factory_makefunction<DzDescribed<F_CLICKTEXT>>},
+    {F_DROPCHUNK, factory_makefunction<DzDescribed<F_DROPCHUNK>>},
     {F_MOUSECHAR, factory_makefunction<DzDescribed<F_MOUSECHAR>>},
     {F_MOUSECHARCHUNK, factory_makefunction<DzDescribed<F_MOUSECHARCHUNK>>},
     {F_MOUSECHUNK, factory_makefunction<DzDescribed<F_MOUSECHUNK>>},

@@ -1724,6 +1724,7 @@ bool DzSoftDisplay::pollevents(double span) { return sys_poll(span); }
 // descriptors, with the events taken one per pass while dispatching: a
 // wait that does not dispatch leaves them queued for a later one.
 bool DzSoftDisplay::wait(double seconds, bool dispatch, bool anyevent) {
+  DzWaitCount depth;
   double now = sys_time();
   if (!(seconds > 0))
     seconds = 0;

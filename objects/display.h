@@ -334,7 +334,8 @@ public:
   // Waits up to seconds while delivering due messages (all of them with
   // dispatch, else only internal timers) and user signals; with anyevent
   // it returns as soon as something was delivered or handled. True only
-  // when Dzquit became set.
+  // when Dzquit became set. Every display's wait holds a DzWaitCount for
+  // its whole run, so that Dzwaitdepth counts the waits in progress.
   virtual bool wait(double seconds, bool dispatch, bool anyevent);
   virtual void discardevents(uint16_t kind);
   virtual void updatemenubar(bool force);
@@ -502,7 +503,8 @@ void display_release(DzDisplay *&display);
 // window's stack, where the last press began and in which stack, and one
 // bit per button held (1 << (button - 1)). Drag and drop: the object a drag
 // started from, the object and field it was dropped on, and the character
-// index of the drop in that field. A reset also resets the queue's globals
+// index of the drop in that field. The number of display waits in
+// progress, nested ones included. A reset also resets the queue's globals
 // first.
 #define DZ_DISPLAY_GLOBALS(V, O, K)                                            \
   O(DzDisplay *, Dzscreen, display_inert(), display_release)                   \
@@ -518,7 +520,19 @@ void display_release(DzDisplay *&display);
   V(DzObject *, Dzdragsource, nullptr)                                         \
   V(DzObject *, Dzdragdest, nullptr)                                           \
   V(DzObject *, Dzdropfield, nullptr)                                          \
-  V(uint32_t, Dzdropindex, 0)
+  V(uint32_t, Dzdropindex, 0)                                                  \
+  V(uint16_t, Dzwaitdepth, 0)
 DZ_GLOBALS_DECLARE(display, DZ_DISPLAY_GLOBALS)
+
+// Counts one wait of the display for as long as it lives.
+struct DzWaitCount {
+  DzWaitCount() { Dzwaitdepth++; }
+  ~DzWaitCount() {
+    if (Dzwaitdepth > 0)
+      Dzwaitdepth--;
+  }
+  DzWaitCount(const DzWaitCount &) = delete;
+  DzWaitCount &operator=(const DzWaitCount &) = delete;
+};
 
 #endif

@@ -282,6 +282,7 @@ void DzDisplay::handledrop(DzStack *stack) {
           Dzdropfield = target;
         uint32_t offset = 0;
         bool takes = Dzfieldeventservice->droppoint(target, offset);
+        Dzdropindex = offset;
         bool own = target->message(nt_message(MN_DRAG_DROP)) != ES_NORMAL &&
                    takes;
         if (own && movable && target == Dzdragsource) {
@@ -305,5 +306,6 @@ void DzDisplay::handledrop(DzStack *stack) {
   Dzdragdata.clear();
   Dzdragdest = nullptr;
   Dzdropfield = nullptr;
+  Dzdropindex = 0;
   Dzdragsource = nullptr;
 }

@@ -440,6 +440,7 @@ static bool display_poll(double seconds) {
 }
 
 bool DzDisplay::wait(double seconds, bool dispatch, bool anyevent) {
+  DzWaitCount depth;
   double now = sys_time();
   if (!(seconds > 0))
     seconds = 0;

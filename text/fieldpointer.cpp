@@ -682,6 +682,10 @@ DzField *fieldpointer_object(uint16_t code) {
     return c != nullptr && c->gettype() == CT_FIELD ? static_cast<DzField *>(c)
                                                     : nullptr;
   }
+  case F_DROPCHUNK:
+    return Dzdropfield != nullptr && Dzdropfield->gettype() == CT_FIELD
+               ? static_cast<DzField *>(Dzdropfield)
+               : nullptr;
   default:
     return nullptr;
   }
@@ -696,6 +700,10 @@ bool fieldpointer_range(uint16_t code, uint32_t &start, uint32_t &end) {
   case F_CLICKFIELD:
     start = 0;
     end = UINT32_MAX;
+    return true;
+  case F_DROPCHUNK:
+    // the empty range at the drop point
+    start = end = Dzdropindex;
     return true;
   case F_CLICKCHAR:
   case F_CLICKCHARCHUNK:
@@ -723,6 +731,7 @@ bool fieldpointer_describe(uint16_t code, DzValueHolder &ep) {
   case F_MOUSECHUNK:
   case F_MOUSELINE:
   case F_MOUSETEXT:
+  case F_DROPCHUNK:
     break;
   default:
     return false;

@@ -232,3 +232,65 @@ TEST(HandlerWords, WordsWithoutANodeAreRefusedByName) {
   Dzparseerrors.clear();
   (void)refused;
 }
+
+// Every command word makes its own statement class, and every function
+// word its own function class, or the plain node the template words and
+// the codes without a class make on purpose.
+TEST(HandlerWords, EveryWordHasItsNode) {
+  size_t words = 0;
+  for (uint16_t i = 0; i < Dzkeywordcounts[ST_COMMAND]; i++) {
+    const DzKeywordEntry &e = Dzkeywordtables[ST_COMMAND][i];
+    if (e.type != TT_COMMAND)
+      continue;
+    words++;
+    std::unique_ptr<DzStatement> s(scr_newstatement((int16_t)e.code));
+    EXPECT_NE(typeid(*s), typeid(DzStatement)) << e.token;
+  }
+  for (uint16_t i = 0; i < Dzkeywordcounts[ST_FACTOR]; i++) {
+    const DzKeywordEntry &e = Dzkeywordtables[ST_FACTOR][i];
+    if (e.type != TT_FUNCTION)
+      continue;
+    words++;
+    std::unique_ptr<DzExpression> x(scr_newfunction(e.code));
+    bool template_word = e.code >= F_TEMPLATEBUTTON &&
+                         e.code <= F_TEMPLATESTACK;
+    if (template_word)
+      EXPECT_EQ(typeid(*x), typeid(DzExpression)) << e.token;
+    else
+      EXPECT_NE(dynamic_cast<DzFunction *>(x.get()), nullptr) << e.token;
+    EXPECT_NE(typeid(*x), typeid(DzFunction)) << e.token;
+  }
+  EXPECT_GT(words, 300u);
+}
+
+// intersect takes two objects in parentheses: each part missing is its
+// own parse error.
+TEST(HandlerWords, IntersectFunctionParse) {
+  struct Row {
+    const char *call;
+    const char *code;  // an error expected; empty: parses
+  } rows[] = {
+      {"intersect(button 1, button 2)", ""},
+      {"intersect(button 1, button \"x\")", ""},
+      {"intersect(me, this card)", ""},
+      {"intersect button 1", "124,"},
+      {"intersect(button 1)", "202,"},
+      {"intersect(button 1 button 2)", "202,"},
+      {"intersect(button 1, button 2", "125,"},
+  };
+  for (const Row &r : rows) {
+    Dzparseerrors.clear();
+    std::string script = std::string("on t\n  return ") + r.call + "\nend t\n";
+    DzHandlerList hl;
+    hl.parsescript(nullptr, script.c_str());
+    DzSlice t = Dzparseerrors.gettext();
+    std::string errors(t.ptr != nullptr ? t.ptr : "", t.len);
+    if (*r.code == '\0')
+      EXPECT_EQ(errors, "") << r.call;
+    else
+      EXPECT_NE(("\n" + errors).find(std::string("\n") + r.code),
+                std::string::npos)
+          << r.call << ": " << errors;
+  }
+  Dzparseerrors.clear();
+}
