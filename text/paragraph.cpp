@@ -445,6 +445,42 @@ void DzParagraph::mergeblocks() {
   } while (b != blocks);
 }
 
+DzBlock *DzParagraph::indextoblockfromend(uint16_t i) {
+  if (!blocks)
+    makedefault();
+  // Runs cover the text without gaps: the run holding i is the one with
+  // index <= i < end, or the last run from its index on.
+  DzBlock *last = blocks->prev();
+  if (last->index <= i)
+    return last;
+  for (DzBlock *b = last->prev(); b != blocks; b = b->prev())
+    if (b->index <= i && i < b->end())
+      return b;
+  return indextoblock(i);
+}
+
+void DzParagraph::mergeblocksover(uint16_t from, uint16_t to) {
+  if (!blocks)
+    return;
+  // the run that ends at from (or holds it), then each boundary up to to
+  DzBlock *b = blocks;
+  if (from != 0) {
+    b = indextoblockfromend((uint16_t)(from - 1));
+    while (b != blocks && b->index >= from)
+      b = b->prev();
+  }
+  while (b->next() != blocks && b->next()->index <= to) {
+    if (b->sameatts(b->next())) {
+      DzBlock *n = b->next();
+      uint16_t grown = (uint16_t)(b->size + n->size);
+      dropblock(this, n);
+      b->setindex(text, b->index, grown);
+    } else {
+      b = b->next();
+    }
+  }
+}
+
 void DzParagraph::deleteblocks() {
   while (blocks) {
     DzBlock *b = blocks;
@@ -766,7 +802,37 @@ void DzParagraph::setatts(uint16_t start, uint16_t end, uint16_t property,
   if (start > end)
     return;
   mergeblocks();
-  DzBlock *r = indextoblock(start);
+  applyatts(indextoblock(start), start, end, property, value, size, style,
+            colour, colourname, shift);
+}
+
+void DzParagraph::setattsinorder(DzAttsOrder &order, uint16_t start,
+                                 uint16_t end, uint16_t property,
+                                 const char *value, uint16_t size,
+                                 uint16_t style, const DzColor *colour,
+                                 const char *colourname, int16_t shift) {
+  if (!blocks)
+    makedefault();
+  end = std::min(end, textsize);
+  if (start > end)
+    return;
+  // Only the runs about the range set last can have become equal: the rest
+  // were merged before that call and have not changed since.
+  if (order.started)
+    mergeblocksover(order.start, order.end);
+  else
+    mergeblocks();
+  order.started = true;
+  order.start = start;
+  order.end = end;
+  applyatts(indextoblockfromend(start), start, end, property, value, size,
+            style, colour, colourname, shift);
+}
+
+void DzParagraph::applyatts(DzBlock *r, uint16_t start, uint16_t end,
+                            uint16_t property, const char *value, uint16_t size,
+                            uint16_t style, const DzColor *colour,
+                            const char *colourname, int16_t shift) {
   for (;;) {
     uint16_t ri = r->index, rs = r->size;
     if (ri < start) {

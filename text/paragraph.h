@@ -20,6 +20,13 @@ class DzDrawContext;
 class DzLine;
 class DzParagraphOwner;
 
+// Where DzParagraph::setattsinorder stands: the range of the call before.
+struct DzAttsOrder {
+  bool started = false;
+  uint16_t start = 0;
+  uint16_t end = 0;
+};
+
 // Bits of DzParagraph::state: the selection runs on from the paragraph
 // before (it covers the start) or into the one after (it covers the end).
 enum : uint16_t { PS_FRONT = 1, PS_BACK = 2 };
@@ -110,6 +117,10 @@ public:
   DzBlock *indextoblock(uint16_t i);
   bool removeemptyblocks();
   void mergeblocks();
+  // indextoblock sought from the last run: quick when few runs follow i.
+  DzBlock *indextoblockfromend(uint16_t i);
+  // mergeblocks for the run boundaries from byte from to byte to only.
+  void mergeblocksover(uint16_t from, uint16_t to);
   void deleteblocks();
   void deletelines();
 
@@ -130,6 +141,15 @@ public:
   void setatts(uint16_t start, uint16_t end, uint16_t property,
                const char *text, uint16_t size, uint16_t style,
                const DzColor *colour, const char *colourname, int16_t shift);
+  // setatts for a reader that styles a paragraph range by range from left
+  // to right and changes nothing else between the calls (order starts
+  // empty for each paragraph): each call merges only the runs about the
+  // range of the call before, where setatts merges every run, with the
+  // same result. A paragraph of many runs is styled in linear time.
+  void setattsinorder(DzAttsOrder &order, uint16_t start, uint16_t end,
+                      uint16_t property, const char *text, uint16_t size,
+                      uint16_t style, const DzColor *colour,
+                      const char *colourname, int16_t shift);
 
   // ---- Layout ----
   void flow(DzFont *fieldfont);
@@ -195,6 +215,11 @@ public:
   uint16_t prevchar(uint16_t i);  // index of the character before i
 
 private:
+  // setatts after its merge from r, the run at start: the runs of the range
+  // split off and set.
+  void applyatts(DzBlock *r, uint16_t start, uint16_t end, uint16_t property,
+                 const char *text, uint16_t size, uint16_t style,
+                 const DzColor *colour, const char *colourname, int16_t shift);
   void fillselect(DzDrawContext *context, DzLine *line, int32_t lx, int32_t top,
                   int32_t height, bool firstline, bool lastline,
                   int32_t selleft, int32_t selwidth, DzFont *fieldfont);

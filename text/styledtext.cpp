@@ -223,7 +223,8 @@ void DzStyledBuilder::flushwith(const DzTextState &st) {
   pendingimage.clear();
 }
 
-void DzStyledBuilder::applysegment(DzParagraph *p, const Segment &s) {
+void DzStyledBuilder::applysegment(DzParagraph *p, const Segment &s,
+                                   DzAttsOrder &order) {
   const DzTextState &st = s.state;
   uint16_t a = (uint16_t)s.start, b = (uint16_t)s.end;
   if (!st.fontname.empty() || st.charset > 0 ||
@@ -247,10 +248,12 @@ void DzStyledBuilder::applysegment(DzParagraph *p, const Segment &s) {
       name += ',';
       name += language;
     }
-    p->setatts(a, b, P_RUN_TEXTFONT, name.c_str(), 0, 0, nullptr, nullptr, 0);
+    p->setattsinorder(order, a, b, P_RUN_TEXTFONT, name.c_str(), 0, 0, nullptr,
+                      nullptr, 0);
   }
   if (st.size != 0)
-    p->setatts(a, b, P_RUN_TEXTSIZE, nullptr, st.size, 0, nullptr, nullptr, 0);
+    p->setattsinorder(order, a, b, P_RUN_TEXTSIZE, nullptr, st.size, 0, nullptr,
+                      nullptr, 0);
   if (st.style != 0) {
     uint16_t style = st.style;
     if ((style & 0xf) == 0)
@@ -258,26 +261,30 @@ void DzStyledBuilder::applysegment(DzParagraph *p, const Segment &s) {
     if ((style & 0xf0) == 0)
       style |= 0x50;
     if (style != FS_PLAIN)
-      p->setatts(a, b, P_RUN_TEXTSTYLE, nullptr, 0, style, nullptr, nullptr, 0);
+      p->setattsinorder(order, a, b, P_RUN_TEXTSTYLE, nullptr, 0, style,
+                        nullptr, nullptr, 0);
   }
   if (st.shift != 0)
-    p->setatts(a, b, P_RUN_TEXTSHIFT, nullptr, 0, 0, nullptr, nullptr,
-               st.shift);
+    p->setattsinorder(order, a, b, P_RUN_TEXTSHIFT, nullptr, 0, 0, nullptr,
+                      nullptr, st.shift);
   if (st.foreset) {
     DzColor c = st.forecolor;
     c.flags = DZ_COLOR_RGB;
-    p->setatts(a, b, P_RUN_FORECOLOR, nullptr, 0, 0, &c, nullptr, 0);
+    p->setattsinorder(order, a, b, P_RUN_FORECOLOR, nullptr, 0, 0, &c, nullptr,
+                      0);
   }
   if (st.backset) {
     DzColor c = st.backcolor;
     c.flags = DZ_COLOR_RGB;
-    p->setatts(a, b, P_RUN_BACKCOLOR, nullptr, 0, 0, &c, nullptr, 0);
+    p->setattsinorder(order, a, b, P_RUN_BACKCOLOR, nullptr, 0, 0, &c, nullptr,
+                      0);
   }
   if (s.haslink && !s.link.empty())
-    p->setatts(a, b, P_RUN_LINKTEXT, s.link.c_str(), 0, 0, nullptr, nullptr, 0);
+    p->setattsinorder(order, a, b, P_RUN_LINKTEXT, s.link.c_str(), 0, 0,
+                      nullptr, nullptr, 0);
   if (s.hasimage && !s.image.empty())
-    p->setatts(a, b, P_RUN_IMAGESOURCE, s.image.c_str(), 0, 0, nullptr, nullptr,
-               0);
+    p->setattsinorder(order, a, b, P_RUN_IMAGESOURCE, s.image.c_str(), 0, 0,
+                      nullptr, nullptr, 0);
 }
 
 void DzStyledBuilder::endparagraph() {
@@ -285,8 +292,9 @@ void DzStyledBuilder::endparagraph() {
   DzParagraph *p = new DzParagraph(owner);
   size_t n = buffer.size();
   p->settext(buffer.data(), (uint16_t)n);
+  DzAttsOrder order;
   for (const Segment &s : segments)
-    applysegment(p, s);
+    applysegment(p, s, order);
   p->appendto(ring);
   dropcollected();
   haslink = false;

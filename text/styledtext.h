@@ -14,6 +14,7 @@
 #include "objects/display.h"
 
 class DzParagraph;
+struct DzAttsOrder;
 class DzParagraphOwner;
 
 // The text attributes in force while styled text is read. Zero (or empty)
@@ -114,7 +115,7 @@ private:
   };
   void flushwith(const DzTextState &st);
   void room(size_t n);
-  void applysegment(DzParagraph *p, const Segment &s);
+  void applysegment(DzParagraph *p, const Segment &s, DzAttsOrder &order);
 
   DzParagraphOwner *owner;
   uint16_t fieldcharset;

@@ -61,10 +61,12 @@ DzParagraph *unicode_import(DzParagraphOwner *owner, DzSlice text) {
                    ? bytes.size()
                    : (size_t)DZ_PARAGRAPH_SETMAX & ~(size_t)1;
     p->settext(bytes.data(), (uint16_t)n);
+    DzAttsOrder order;
     for (auto [a, b] : wide)
       if (a < n)
-        p->setatts((uint16_t)a, (uint16_t)std::min(b, n), P_RUN_TEXTFONT,
-                   twobyte.c_str(), 0, 0, nullptr, nullptr, 0);
+        p->setattsinorder(order, (uint16_t)a, (uint16_t)std::min(b, n),
+                          P_RUN_TEXTFONT, twobyte.c_str(), 0, 0, nullptr,
+                          nullptr, 0);
     p->appendto(ring);
     bytes.clear();
     wide.clear();
