@@ -26,7 +26,8 @@ DzImage::DzImage(const DzImage &src)
     filename.reset(new char[n]);
     memcpy(filename.get(), src.filename.get(), n);
   }
-  state &= ~(S_EDITED | S_EXT_IMAGE | S_EXT_MASK | S_MOUSE_DOWN);
+  state &= ~(S_EDITED | S_EXT_IMAGE | S_EXT_MASK | S_MOUSE_DOWN | S_ANIMATING |
+             S_BACKWARDS);
 }
 
 DzImage::~DzImage() {
@@ -126,8 +127,13 @@ void DzImage::focusout() {
 }
 
 void DzImage::timer(const char *message, DzParameter *params) {
-  if (strcmp(message, DZ_MARQUEE_MESSAGE) == 0)
+  // "internal" marches the paint selection's outline, or else steps the
+  // animation.
+  if (strcmp(message, DZ_MARQUEE_MESSAGE) == 0 &&
+      DzImagePaint::selectionimage() == this)
     DzImagePaint::marqueetick(*this);
+  else if (strcmp(message, DZ_MARQUEE_MESSAGE) == 0)
+    stepframe();
   else if (strcmp(message, DZ_MAGNIFY_MESSAGE) == 0)
     DzImagePaint::magnifytick(*this);
   else
@@ -192,6 +198,7 @@ void DzImage::ensurepixmaps() {
 }
 
 void DzImage::freepixmaps() {
+  freeframes();
   if (state & S_EXT_IMAGE) {
     imagepixmap = nullptr;
     state &= ~S_EXT_IMAGE;
@@ -240,6 +247,14 @@ void DzImage::fittorect() {
 
 void DzImage::setrect(const DzRect &r) {
   DzRect old = rect;
+  // An animation moves but keeps its size.
+  if (frames.size() > 1) {
+    DzRect moved = r;
+    moved.width = rect.width;
+    moved.height = rect.height;
+    DzControl::setrect(moved);
+    return;
+  }
   DzControl::setrect(r);
   if ((old.width != rect.width || old.height != rect.height) &&
       imagepixmap != nullptr && !(state & S_EXT_IMAGE))
@@ -266,6 +281,11 @@ void DzImage::drawimage(DzDrawContext *dc, int16_t sx, int16_t sy,
     return;
   dc->drawimage(maskbitmap, alphabitmap, maskbitmap ? maskpixmap : nullptr,
                 imagepixmap, sx, sy, width, height, dx, dy);
+  // The animation starts once its first frame has been shown.
+  if (state & S_ANIMATING) {
+    state &= ~S_ANIMATING;
+    queueframe();
+  }
 }
 
 void DzImage::drawcentered(DzDrawContext *dc, int16_t cx, int16_t cy) {

@@ -50,6 +50,17 @@ enum : uint32_t {
   S_EXT_MASK = 0x100000,
   S_EXT_IMAGE = 0x200000,
   S_EDITED = 0x400000,
+  S_BACKWARDS = 0x1000000,  // a palindrome animation runs backwards
+  S_ANIMATING = 0x2000000,  // the next frame is owed a timer when drawn
+};
+
+// One frame of an animation: its pixmaps (owned) and mask bitmap, and how
+// long it shows, in hundredths of a second.
+struct DzImageFrame {
+  DzBitmap *maskbitmap = nullptr;
+  DzDrawable *maskpixmap = nullptr;
+  DzDrawable *imagepixmap = nullptr;
+  int16_t delay = 1;
 };
 
 // Bytes of a stored block that the engine takes from outside at most: an
@@ -149,6 +160,21 @@ public:
   // image unchanged, when the data are no image.
   bool importimage(DzSlice data, DzSlice mask);
 
+  // ---- Frames of an animation (images/imageframes.cpp) ----
+  // Shows frame index (from 0); an index past either end wraps, turns a
+  // palindrome and counts the repeats down. Users and the rect are
+  // redrawn.
+  void setframe(int32_t index);
+  // The frames of a decoded animation become the image's pixmaps, the
+  // first one shown.
+  void takeframes(const DzDecodedImage &decoded);
+  // Frees the frames and forgets the pixmaps shown from them.
+  void freeframes();
+  // Queues the step to the next frame after the current one's delay.
+  void queueframe();
+  uint16_t getframecount() const { return (uint16_t)frames.size(); }
+  uint16_t getcurrentframe() const { return (uint16_t)currentframe; }
+
   // The stored block's kind as the paintCompression property names it.
   const char *compressionname() const;
   bool hasdata() const { return !datablocks.empty(); }
@@ -204,6 +230,15 @@ private:
   uint16_t pixelwidth = 0, pixelheight = 0;
   int16_t repeatcount = -1;
   std::unique_ptr<char[]> filename;
+  // The frames of an animation (none for a single picture). While a frame
+  // is shown at its own size, imagepixmap and maskpixmap are its pixmaps;
+  // shown at another size they are the base pixmaps. maskbitmap is always
+  // a copy of the image's own.
+  std::vector<DzImageFrame> frames;
+  int16_t currentframe = 0;
+  int16_t repeatsleft = 0;
+  // Steps to the next frame on the animation's timer.
+  void stepframe();
 };
 
 // A new image of the object drawn over the area (its rect cut to r), not

@@ -521,6 +521,12 @@ void DzImage::decompress() {
     if (img_decodestored(f, b.data(), b.size(), Dzscreengamma, d) != IMG_DONE ||
         d.width == 0 || d.height == 0)
       return;
+    // An animation keeps a pair of pixmaps per frame.
+    if (d.frames.size() > 1) {
+      takeframes(d);
+      if (imagepixmap != nullptr)
+        return;
+    }
     pixelwidth = d.width;
     pixelheight = d.height;
     std::vector<uint32_t> rgb(d.count());

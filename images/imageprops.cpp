@@ -10,6 +10,7 @@
 #include "images/image.h"
 #include "images/paint.h"
 #include "interpreter/errorlist.h"
+#include "interpreter/globalprops.h"
 #include "interpreter/handlerlist.h"
 #include "interpreter/keywords.h"
 #include "interpreter/util.h"
@@ -218,20 +219,55 @@ struct DzImageProps {
     return true;
   }
   static bool getframe(Call &c, DzValueHolder &vh) {
-    vh.setinteger(c.which == P_CURRENTFRAME ? 1 : 0);
+    const DzImage &img = c.object;
+    vh.setinteger(c.which == P_CURRENTFRAME ? img.currentframe + 1
+                                            : (int32_t)img.frames.size());
+    return true;
+  }
+  static bool setframe(Call &c, DzValueHolder &vh) {
+    int16_t v;
+    if (!objectprops_int16(vh, v))
+      return false;
+    c.object.setframe((int32_t)v - 1);
     return true;
   }
   static bool getrepeat(Call &c, DzValueHolder &vh) {
     vh.setinteger(c.object.repeatcount);
     return true;
   }
+  // A new count starts the animation again from the next frame.
   static bool setrepeat(Call &c, DzValueHolder &vh) {
+    DzImage &img = c.object;
     int16_t v;
     if (!objectprops_int16(vh, v))
       return false;
-    c.object.repeatcount = v;
-    c.object.setflag(v >= 0, F_REPEAT_COUNT);
+    img.repeatcount = img.repeatsleft = v;
+    img.setflag(v >= 0, F_REPEAT_COUNT);
+    size_t n = img.frames.size();
+    if (img.opened != 0 && n >= 2 && v != 0) {
+      img.setframe((size_t)img.currentframe + 1 >= n ? 0
+                                                     : img.currentframe + 1);
+      img.queueframe();
+    }
     return true;
+  }
+  // Hidden, an image lets its pixmaps go unless it is buffered; shown
+  // again, an animation goes on.
+  static bool setvisible(Call &c, DzValueHolder &vh) {
+    DzImage &img = c.object;
+    bool was = img.isvisible();
+    if (!objectprops_passset(c, vh))
+      return false;
+    if (!Dzbufferhiddenimages && !(img.flags & F_ALWAYS_BUFFER) &&
+        !img.isvisible() && img.imagepixmap != nullptr &&
+        !(img.state & S_EXT_IMAGE))
+      img.closeimage();
+    if (!was && img.isvisible() && !img.frames.empty())
+      img.queueframe();
+    return true;
+  }
+  static bool passget(Call &c, DzValueHolder &vh) {
+    return objectprops_passget(c, vh);
   }
 
   // ---- The picture as bytes ----
@@ -475,7 +511,7 @@ const Row imagerows[] = {
     {P_IMAGEDATA, Props::getimagedata, Props::setimagedata, PF_REDRAW},
     {P_DONTDITHER, objectprops_getflag<DzImage, F_DONT_DITHER>,
      Props::setreopen<F_DONT_DITHER>, 0},
-    {P_CURRENTFRAME, Props::getframe, nullptr, 0},
+    {P_CURRENTFRAME, Props::getframe, Props::setframe, 0},
     {P_FRAMECOUNT, Props::getframe, nullptr, PF_READONLY},
     {P_REPEATCOUNT, Props::getrepeat, Props::setrepeat, 0},
     DZ_FLAG(P_PALINDROMEFRAMES, F_PALINDROME),
@@ -486,6 +522,8 @@ const Row imagerows[] = {
     {P_FORMATTEDHEIGHT, Props::getformatted, nullptr, PF_READONLY},
     {P_TEXT, Props::gettext, Props::settext, PF_REDRAW},
     {P_MAGNIFY, Props::getmagnify, Props::setmagnify, 0},
+    {P_VISIBLE, Props::passget, Props::setvisible, 0},
+    {P_INVISIBLE, Props::passget, Props::setvisible, 0},
 };
 
 #undef DZ_FLAG
