@@ -248,26 +248,161 @@ bool DzGo::addpart(DzChunkPart *part) {
   }
 }
 
+// A card named by the value of the whole expression from here.
+DzParseStatus DzGo::parsecardexpression(DzScanner &sp) {
+  DzChunkPart *p = newpart(CT_EXPRESSION, CT_CARD);
+  if (scr_parseexp(sp, false, false, p->start) != PS_NORMAL) {
+    delete p;
+    return cmd_parsefail(sp, PE_GO_EXPRESSION);
+  }
+  addpart(p);
+  return PS_NORMAL;
+}
+
+// Records a parse error; the failed step.
+DzGo::Step DzGo::failed(DzScanner &sp, uint16_t code) {
+  cmd_parsefail(sp, code);
+  return GO_FAILED;
+}
+
+// A word of motion (start, finish, home, help, next, prev ...), the last
+// thing go names; next and prev may be followed by a count.
+DzParseStatus DzGo::parsemotion(DzScanner &sp, uint16_t code) {
+  switch (code) {
+  case GO_START:
+  case GO_FINISH:
+    addpart(newpart(code, CT_CARD));
+    if (!cmd_skipword(sp, "card"))
+      cmd_skipword(sp, "cd");
+    return PS_NORMAL;
+  case GO_HOME:
+  case GO_HELP:
+    addpart(newpart(code, CT_STACK));
+    return PS_NORMAL;
+  default: {
+    DzChunkPart *p = newpart(code, CT_CARD);
+    addpart(p);
+    DzScanner saved(sp);
+    DzErrorLock quiet;
+    if (scr_parseexp(sp, false, false, p->start) != PS_NORMAL) {
+      delete p->start;
+      p->start = nullptr;
+      sp.restore(saved);
+    }
+    return PS_NORMAL;
+  }
+  }
+}
+
+// An object word: an ordinal waits for its object word; a stack,
+// background or card takes its name or id; a control names the card its
+// text names (and ends the parse).
+DzGo::Step DzGo::parseobject(DzScanner &sp, int32_t type, Progress &at) {
+  if (type >= CT_RECENT && type <= CT_ANY) {
+    at.pending = type;
+    return GO_MORE;
+  }
+  if (type < CT_STACK && type != CT_URL)
+    return failed(sp, PE_GO_CHUNK);
+  if (at.lasttype != 0 && type > at.lasttype)
+    return failed(sp, PE_GO_ORDER);
+  if (at.pending != 0) {
+    if (!addpart(newpart(at.pending, type)))
+      return failed(sp, PE_GO_OBJECT);
+    at.pending = 0;
+  } else if (type > CT_COLOR_PALETTE || type == CT_URL) {
+    // go to field 1: the card named by the field's text
+    sp.backup();
+    return parsecardexpression(sp) == PS_NORMAL ? GO_DONE : GO_FAILED;
+  } else {
+    if (type != CT_STACK && type != CT_BACKGROUND && type != CT_CARD)
+      return failed(sp, PE_GO_OBJECT);
+    DzChunkPart *p = newpart(CT_EXPRESSION, type);
+    DzCharClass pcl;
+    const DzKeywordEntry *pe = nullptr;
+    if (sp.next(pcl) == PS_NORMAL) {
+      if (pcl == CC_ID && sp.lookup(ST_FACTOR, pe) == PS_NORMAL &&
+          pe->type == TT_PROPERTY)
+        p->mode = CT_ID;
+      else
+        sp.backup();
+    }
+    if (scr_parseexp(sp, true, false, p->start) != PS_NORMAL) {
+      delete p;
+      return failed(sp, PE_GO_EXPRESSION);
+    }
+    addpart(p);
+  }
+  at.lasttype = type;
+  at.nothingyet = false;
+  return GO_MORE;
+}
+
+// The window mode after "as": a command word (modal, palette ...) or a
+// mode number from 1 to 15.
+DzParseStatus DzGo::parsemode(DzScanner &sp) {
+  DzCharClass mcl;
+  const DzKeywordEntry *me = nullptr;
+  if (sp.next(mcl) != PS_NORMAL)
+    return cmd_parsefail(sp, PE_GO_MODE);
+  if (mcl == CC_ID && sp.lookup(ST_COMMAND, me) == PS_NORMAL &&
+      modeofcommand(me->code) != 0) {
+    mode = modeofcommand(me->code);
+    return PS_NORMAL;
+  }
+  if (mcl == CC_NUMBER) {
+    double d = 0;
+    DzSlice t = sp.gettoken();
+    if (util_text_to_real(t, d, false) && d >= 1 && d <= 15 &&
+        d == std::floor(d)) {
+      mode = (uint16_t)d;
+      return PS_NORMAL;
+    }
+  }
+  return cmd_parsefail(sp, PE_GO_MODE);
+}
+
+// After "in": "(the) window|stack (of) this stack", a window's name, or
+// "(a|an) (new) window (without dialog)".
+DzParseStatus DzGo::parsewindow(DzScanner &sp) {
+  cmd_skipword(sp, "the");
+  if (cmd_skipword(sp, "window") || cmd_skipword(sp, "stack")) {
+    cmd_skipword(sp, "of");
+    DzScanner saved(sp);
+    if (cmd_skipword(sp, "this") &&
+        (cmd_skipword(sp, "stack") || cmd_skipword(sp, "window"))) {
+      thiswindow = true;
+      return PS_NORMAL;
+    }
+    sp.restore(saved);
+    if (scr_parseexp(sp, false, false, window) != PS_NORMAL)
+      return cmd_parsefail(sp, PE_GO_WINDOW);
+    return PS_NORMAL;
+  }
+  if (!cmd_skipword(sp, "a"))
+    cmd_skipword(sp, "an");
+  cmd_skipword(sp, "new");
+  cmd_skipword(sp, "window");
+  if (cmd_skipword(sp, "without") &&
+      !(cmd_skipword(sp, "dialog") || cmd_skipword(sp, "dialogs")))
+    sp.backup();
+  return PS_NORMAL;
+}
+
+// A card of an ordinal still waiting for its object word, when nothing
+// else was named.
+void DzGo::settlepending(Progress &at) {
+  if (at.pending != 0 && !parsed()) {
+    addpart(newpart(at.pending, CT_CARD));
+    at.pending = 0;
+  }
+}
+
 DzParseStatus DzGo::parse(DzScanner &sp) {
   initpoint(sp);
   if (cmd_skipword(sp, "invisible"))
     visible = false;
-  bool nothingyet = true;
-  int32_t pending = 0;   // an ordinal waiting for its object word
-  int32_t lasttype = 0;  // the last object word's type
-  auto parsed = [&]() {
-    return stacks != nullptr || background != nullptr || card != nullptr;
-  };
-  // A card named by the value of the whole expression from here.
-  auto cardbyexpression = [&]() {
-    DzChunkPart *p = newpart(CT_EXPRESSION, CT_CARD);
-    if (scr_parseexp(sp, false, false, p->start) != PS_NORMAL) {
-      delete p;
-      return cmd_parsefail(sp, PE_GO_EXPRESSION);
-    }
-    addpart(p);
-    return PS_NORMAL;
-  };
+  Progress at;
   for (;;) {
     DzCharClass cl;
     DzParseStatus st = sp.next(cl);
@@ -276,44 +411,20 @@ DzParseStatus DzGo::parse(DzScanner &sp) {
     if (st != PS_NORMAL) {
       if (parsed())
         return PS_NORMAL;
-      if (pending != 0) {
-        addpart(newpart(pending, CT_CARD));
+      if (at.pending != 0) {
+        addpart(newpart(at.pending, CT_CARD));
         return PS_NORMAL;
       }
       return cmd_parsefail(sp, PE_GO_NOTHING);
     }
     const DzKeywordEntry *te = nullptr;
     if (cl == CC_ID && sp.lookup(ST_GO, te) == PS_NORMAL &&
-        te->code != CT_RECENT) {
-      switch (te->code) {
-      case GO_START:
-      case GO_FINISH:
-        addpart(newpart(te->code, CT_CARD));
-        if (!cmd_skipword(sp, "card"))
-          cmd_skipword(sp, "cd");
-        return PS_NORMAL;
-      case GO_HOME:
-      case GO_HELP:
-        addpart(newpart(te->code, CT_STACK));
-        return PS_NORMAL;
-      default: {
-        DzChunkPart *p = newpart(te->code, CT_CARD);
-        addpart(p);
-        DzScanner saved(sp);
-        DzErrorLock quiet;
-        if (scr_parseexp(sp, false, false, p->start) != PS_NORMAL) {
-          delete p->start;
-          p->start = nullptr;
-          sp.restore(saved);
-        }
-        return PS_NORMAL;
-      }
-      }
-    }
+        te->code != CT_RECENT)
+      return parsemotion(sp, te->code);
     if (cl != CC_ID || sp.lookup(ST_FACTOR, te) != PS_NORMAL) {
       // A literal or a variable: the name of a stack, unless a part exists.
       sp.backup();
-      if (parsed() && !nothingyet)
+      if (parsed() && !at.nothingyet)
         return PS_NORMAL;
       if (parsed())
         return cmd_parsefail(sp, PE_GO_UNEXPECTED);
@@ -323,85 +434,28 @@ DzParseStatus DzGo::parse(DzScanner &sp) {
         return cmd_parsefail(sp, PE_GO_EXPRESSION);
       }
       addpart(p);
-      nothingyet = false;
+      at.nothingyet = false;
       continue;
     }
     switch (te->type) {
     case TT_THE:
     case TT_TO:
       continue;
-    case TT_CHUNK: {
-      int32_t type = te->code;
-      if (type >= CT_RECENT && type <= CT_ANY) {
-        pending = type;
+    case TT_CHUNK:
+      switch (parseobject(sp, te->code, at)) {
+      case GO_MORE:
         continue;
+      case GO_DONE:
+        return PS_NORMAL;
+      default:
+        return PS_ERROR;
       }
-      if (type >= CT_STACK || type == CT_URL) {
-        if (lasttype != 0 && type > lasttype)
-          return cmd_parsefail(sp, PE_GO_ORDER);
-        if (pending != 0) {
-          if (!addpart(newpart(pending, type)))
-            return cmd_parsefail(sp, PE_GO_OBJECT);
-          pending = 0;
-        } else if (type > CT_COLOR_PALETTE || type == CT_URL) {
-          // go to field 1: the card named by the field's text
-          sp.backup();
-          if (cardbyexpression() != PS_NORMAL)
-            return PS_ERROR;
-          return PS_NORMAL;
-        } else {
-          if (type != CT_STACK && type != CT_BACKGROUND && type != CT_CARD)
-            return cmd_parsefail(sp, PE_GO_OBJECT);
-          DzChunkPart *p = newpart(CT_EXPRESSION, type);
-          DzCharClass pcl;
-          const DzKeywordEntry *pe = nullptr;
-          if (sp.next(pcl) == PS_NORMAL) {
-            if (pcl == CC_ID && sp.lookup(ST_FACTOR, pe) == PS_NORMAL &&
-                pe->type == TT_PROPERTY)
-              p->mode = CT_ID;
-            else
-              sp.backup();
-          }
-          if (scr_parseexp(sp, true, false, p->start) != PS_NORMAL) {
-            delete p;
-            return cmd_parsefail(sp, PE_GO_EXPRESSION);
-          }
-          addpart(p);
-        }
-        lasttype = type;
-        nothingyet = false;
-        continue;
-      }
-      return cmd_parsefail(sp, PE_GO_CHUNK);
-    }
     case TT_PREP:
-      if (!parsed() && pending == 0)
+      if (!parsed() && at.pending == 0)
         return cmd_parsefail(sp, PE_GO_PREPOSITION);
-      if (pending != 0 && !parsed()) {
-        addpart(newpart(pending, CT_CARD));
-        pending = 0;
-      }
-      if (te->code == 2) {  // as
-        DzCharClass mcl;
-        const DzKeywordEntry *me = nullptr;
-        if (sp.next(mcl) != PS_NORMAL)
-          return cmd_parsefail(sp, PE_GO_MODE);
-        if (mcl == CC_ID && sp.lookup(ST_COMMAND, me) == PS_NORMAL &&
-            modeofcommand(me->code) != 0) {
-          mode = modeofcommand(me->code);
-          return PS_NORMAL;
-        }
-        if (mcl == CC_NUMBER) {
-          double d = 0;
-          DzSlice t = sp.gettoken();
-          if (util_text_to_real(t, d, false) && d >= 1 && d <= 15 &&
-              d == std::floor(d)) {
-            mode = (uint16_t)d;
-            return PS_NORMAL;
-          }
-        }
-        return cmd_parsefail(sp, PE_GO_MODE);
-      }
+      settlepending(at);
+      if (te->code == 2)  // as
+        return parsemode(sp);
       sp.backup();
       if (cmd_skipword(sp, "without") &&
           !(cmd_skipword(sp, "dialog") || cmd_skipword(sp, "dialogs") ||
@@ -409,36 +463,11 @@ DzParseStatus DzGo::parse(DzScanner &sp) {
         sp.backup();
       return PS_NORMAL;
     case TT_OF:
-      nothingyet = true;
+      at.nothingyet = true;
       continue;
-    case TT_IN: {
-      if (pending != 0 && !parsed()) {
-        addpart(newpart(pending, CT_CARD));
-        pending = 0;
-      }
-      cmd_skipword(sp, "the");
-      if (cmd_skipword(sp, "window") || cmd_skipword(sp, "stack")) {
-        cmd_skipword(sp, "of");
-        DzScanner saved(sp);
-        if (cmd_skipword(sp, "this") &&
-            (cmd_skipword(sp, "stack") || cmd_skipword(sp, "window"))) {
-          thiswindow = true;
-          return PS_NORMAL;
-        }
-        sp.restore(saved);
-        if (scr_parseexp(sp, false, false, window) != PS_NORMAL)
-          return cmd_parsefail(sp, PE_GO_WINDOW);
-        return PS_NORMAL;
-      }
-      if (!cmd_skipword(sp, "a"))
-        cmd_skipword(sp, "an");
-      cmd_skipword(sp, "new");
-      cmd_skipword(sp, "window");
-      if (cmd_skipword(sp, "without") &&
-          !(cmd_skipword(sp, "dialog") || cmd_skipword(sp, "dialogs")))
-        sp.backup();
-      return PS_NORMAL;
-    }
+    case TT_IN:
+      settlepending(at);
+      return parsewindow(sp);
     case TT_CLASS:
       if (te->code == CT_MARKED) {
         marked = true;
@@ -449,11 +478,9 @@ DzParseStatus DzGo::parse(DzScanner &sp) {
       sp.backup();
       if (parsed())
         return PS_NORMAL;
-      if (pending != 0)
+      if (at.pending != 0)
         return cmd_parsefail(sp, PE_GO_UNEXPECTED);
-      if (cardbyexpression() != PS_NORMAL)
-        return PS_ERROR;
-      return PS_NORMAL;
+      return parsecardexpression(sp);
     }
   }
 }

@@ -34,6 +34,26 @@ public:
   DzExecStatus exec(DzValueHolder &ep) override;
 
 private:
+  // Where the parse of the object words stands.
+  struct Progress {
+    bool nothingyet = true;  // no name since the last "of"
+    int32_t pending = 0;     // an ordinal waiting for its object word
+    int32_t lasttype = 0;    // the last object word's type
+  };
+  // What a parsing step leaves: more words, the end of go, or a failure
+  // already recorded.
+  enum Step : uint8_t { GO_MORE, GO_DONE, GO_FAILED };
+
+  bool parsed() const {
+    return stacks != nullptr || background != nullptr || card != nullptr;
+  }
+  static Step failed(DzScanner &sp, uint16_t code);
+  DzParseStatus parsecardexpression(DzScanner &sp);
+  DzParseStatus parsemotion(DzScanner &sp, uint16_t code);
+  Step parseobject(DzScanner &sp, int32_t type, Progress &at);
+  DzParseStatus parsemode(DzScanner &sp);
+  DzParseStatus parsewindow(DzScanner &sp);
+  void settlepending(Progress &at);
   // Files a new part by its object type; false for a type go cannot use.
   bool addpart(DzChunkPart *part);
   // The card a part of the stack names, or none after putting the failure

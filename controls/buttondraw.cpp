@@ -448,6 +448,184 @@ struct DzButtonDraw {
   }
 
   // ---- Tabs ----
+  // Where a row of tabs leaves the chosen tab, for the pane's top line.
+  struct TabRow {
+    int16_t gx = 0, gw = 0;  // the chosen tab's gap (Windows and Motif)
+    int16_t pa = 0, pb = 0;  // the chosen tab's feet (Macintosh)
+    bool selectedseen = false;
+  };
+  // Where a tab's label goes and how far the next tab starts.
+  struct TabText {
+    int16_t x, dy, advance;
+  };
+
+  // One Macintosh tab of label width tw at x, its shading and outline.
+  TabText mactab(const DzRect &r, int16_t x, int16_t h, int16_t tw,
+                 bool selected, bool ispressed, TabRow &row) {
+    int16_t s = (int16_t)((h - 2) / 3);
+    DzPoint p[8] = {
+        pt(x, r.y + h + 2),           pt(x + s, r.y + 3),
+        pt(x + s + 2, r.y + 1),       pt(x + s + 4, r.y),
+        pt(x + s + 6 + tw, r.y),      pt(x + s + 8 + tw, r.y + 1),
+        pt(x + s + 10 + tw, r.y + 3), pt(x + 2 * s + 10 + tw, r.y + h + 2)};
+    // The tabs behind are shaded: in the button's own shadow colour,
+    // else a light grey (the engine's default shadow is black, which
+    // would hide their labels).
+    if (selected)
+      fore(DZ_SLOT_BACK, false, true);
+    else if (ispressed)
+      colour(accent);
+    else if (ownslot(DZ_SLOT_SHADOW))
+      fore(DZ_SLOT_SHADOW);
+    else
+      colour(rgb(0xb0b0));
+    dc->fillpolygon(p, 8);
+    p[0].y = p[7].y = (int16_t)(r.y + h);
+    colour(dc->getblack());
+    dc->drawlines(p, 8);
+    if (selected) {
+      row.pa = p[0].x;
+      row.pb = p[7].x;
+      row.selectedseen = true;
+    } else {
+      fore(DZ_SLOT_BOTTOM);
+      DzPoint q[8] = {
+          pt(x + 1, r.y + h),          pt(x + s + 1, r.y + 3),
+          pt(x + s + 2, r.y + 2),      pt(x + s + 4, r.y + 1),
+          pt(x + s + 5 + tw, r.y + 1), pt(x + s + 7 + tw, r.y + 2),
+          pt(x + s + 9 + tw, r.y + 3), pt(x + 2 * s + 9 + tw, r.y + h)};
+      dc->drawlines(q, 8);
+    }
+    fore(DZ_SLOT_TOP);
+    DzPoint t[5] = {pt(x + 2, r.y + h), pt(x + s + 1, r.y + 5),
+                    pt(x + s + 3, r.y + 3), pt(x + s + 4, r.y + 2),
+                    pt(x + s + 6 + tw, r.y + 2)};
+    dc->drawlines(t, 5);
+    return {(int16_t)(x + h / 2 + 2), 0, (int16_t)(tw + (2 * h) / 3 + 9)};
+  }
+
+  // One Windows or Motif tab, the i-th, of label width tw at x.
+  TabText plaintab(const DzRect &r, int16_t x, int16_t h, int16_t tw, size_t i,
+                   bool selected, TabRow &row) {
+    if (selected || !(ownslot(DZ_SLOT_SHADOW)))
+      fore(DZ_SLOT_BACK);
+    else
+      fore(DZ_SLOT_SHADOW);
+    TabText text = {(int16_t)(x + 8), 2, (int16_t)(tw + 12)};
+    if (selected) {
+      dc->fillrect(makerect(x + 1, r.y + 1, tw + 16, h + 2));
+      text.dy = 0;
+      fore(DZ_SLOT_TOP);
+      DzPoint p[4] = {pt(x, r.y + h), pt(x, r.y + 2), pt(x + 2, r.y),
+                      pt(x + tw + 12, r.y)};
+      dc->drawlines(p, 4);
+      row.gx = x;
+      row.gw = (int16_t)(tw + 14);
+      row.selectedseen = true;
+      fore(DZ_SLOT_BOTTOM);
+      dc->drawline((int16_t)(x + tw + 13), (int16_t)(r.y + 2),
+                   (int16_t)(x + tw + 13), (int16_t)(r.y + h));
+      colour(dc->getblack());
+      DzPoint q[3] = {pt(x + tw + 13, r.y + 1), pt(x + tw + 14, r.y + 2),
+                      pt(x + tw + 14, r.y + h)};
+      dc->drawlines(q, 3);
+      return text;
+    }
+    dc->fillrect(makerect(x + 3, r.y + 2, tw + 7, h - 3));
+    fore(DZ_SLOT_TOP);
+    if (i == b.menuhistory) {
+      DzPoint p[3] = {pt(x + 3, r.y + 3), pt(x + 4, r.y + 2),
+                      pt(x + tw + 11, r.y + 2)};
+      dc->drawlines(p, 3);
+    } else {
+      DzPoint p[4] = {pt(x + 2, r.y + h - 1), pt(x + 2, r.y + 4),
+                      pt(x + 4, r.y + 2), pt(x + tw + 11, r.y + 2)};
+      dc->drawlines(p, 4);
+    }
+    if (i + 2 != b.menuhistory) {
+      fore(DZ_SLOT_BOTTOM);
+      dc->drawline((int16_t)(x + tw + 12), (int16_t)(r.y + 4),
+                   (int16_t)(x + tw + 12), (int16_t)(r.y + h - 1));
+      colour(dc->getblack());
+      DzPoint q[3] = {pt(x + tw + 12, r.y + 3), pt(x + tw + 13, r.y + 4),
+                      pt(x + tw + 13, r.y + h - 1)};
+      dc->drawlines(q, 3);
+    }
+    return text;
+  }
+
+  // A tab's label, greyed for a disabled tab or button.
+  void tablabel(DzSlice label, int16_t x, int16_t y, bool grey, bool ispressed,
+                DzFont *font) {
+    if (grey) {
+      if (look == DzButton::LOOK_MOTIF) {
+        fore(DZ_SLOT_FORE);
+        dc->setfillstyle(DZ_FILL_STIPPLED, nullptr, 0, 0);
+      } else if (look == DzButton::LOOK_MAC)
+        colour(dc->getgray());
+      else {
+        fore(DZ_SLOT_TOP);
+        dc->drawtext(x, (int16_t)(y + 1), label.ptr, (uint16_t)label.len, font,
+                     false);
+        fore(DZ_SLOT_BOTTOM);
+      }
+    } else if (ispressed && look == DzButton::LOOK_MAC)
+      fore(DZ_SLOT_BACK, false, true);
+    else
+      fore(DZ_SLOT_FORE);
+    dc->drawtext(x, y, label.ptr, (uint16_t)label.len, font, false);
+    if (grey && look == DzButton::LOOK_MOTIF)
+      dc->setfillstyle(DZ_FILL_SOLID, nullptr, 0, 0);
+  }
+
+  // The Macintosh pane: its outline open under the chosen tab.
+  void macpane(const DzRect &r, int16_t h, TabRow row) {
+    int16_t right = (int16_t)(r.x + r.width - 1),
+            bottom = (int16_t)(r.y + r.height - 1);
+    // Without a chosen tab the pane's top line is closed.
+    if (!row.selectedseen)
+      row.pa = row.pb = r.x;
+    int16_t pa = row.pa, pb = row.pb;
+    int16_t t = (int16_t)(r.y + h);
+    colour(dc->getblack());
+    DzPoint p[6] = {pt(pa, t),         pt(r.x, t),   pt(r.x, bottom),
+                    pt(right, bottom), pt(right, t), pt(pb, t)};
+    dc->drawlines(p, 6);
+    fore(DZ_SLOT_BOTTOM);
+    DzPoint q[6] = {pt(pa + 1, t + 1),       pt(r.x + 1, t + 1),
+                    pt(r.x + 1, bottom - 1), pt(right - 1, bottom - 1),
+                    pt(right - 1, t + 1),    pt(pb, t + 1)};
+    dc->drawlines(q, 6);
+    fore(DZ_SLOT_TOP);
+    DzPoint s[6] = {pt(pa + 1, t + 2),       pt(r.x + 2, t + 2),
+                    pt(r.x + 2, bottom - 2), pt(right - 2, bottom - 2),
+                    pt(right - 2, t + 2),    pt(pb, t + 2)};
+    dc->drawlines(s, 6);
+  }
+
+  // The Windows and Motif pane below the tabs, r becoming the pane; its
+  // top line open under the chosen tab.
+  void plainpane(DzRect &r, int16_t h, TabRow row) {
+    int16_t right = (int16_t)(r.x + r.width - 1);
+    r.y = (int16_t)(r.y + h);
+    r.height = r.height > h ? (uint16_t)(r.height - h) : 0;
+    int16_t bottom = (int16_t)(r.y + r.height - 1);
+    if (!row.selectedseen)
+      row.gx = row.gw = 0;
+    fore(DZ_SLOT_TOP);
+    DzPoint p[3] = {pt(r.x + 2, bottom - 1), pt(r.x + 2, r.y), pt(row.gx, r.y)};
+    dc->drawlines(p, 3);
+    dc->drawline((int16_t)(row.gx + row.gw + 1), r.y, (int16_t)(right - 1),
+                 r.y);
+    fore(DZ_SLOT_BOTTOM);
+    DzPoint q[3] = {pt(r.x + 2, bottom - 1), pt(right - 1, bottom - 1),
+                    pt(right - 1, r.y + 1)};
+    dc->drawlines(q, 3);
+    colour(dc->getblack());
+    DzPoint s[3] = {pt(r.x + 1, bottom), pt(right, bottom), pt(right, r.y + 1)};
+    dc->drawlines(s, 3);
+  }
+
   // Draws the row of tabs and the pane; r becomes the pane under the looks
   // that draw their pane below the tabs.
   void tabs(DzRect &r, DzFont *font, const char *fontname, uint16_t size,
@@ -461,8 +639,7 @@ struct DzButtonDraw {
     uint16_t down = in(DzButton::S_MOUSE_DOWN) && under == Dzpressedtab
                         ? under
                         : 0xffff;
-    int16_t gx = 0, gw = 0, pa = 0, pb = 0;
-    bool selectedseen = false;
+    TabRow row;
     size_t n = b.tabs.size();
     for (size_t i = 0; i < n; i++) {
       DzSlice label = b.tabs[i];
@@ -476,161 +653,17 @@ struct DzButtonDraw {
                        : 0;
       bool selected = i + 1 == b.menuhistory;
       bool ispressed = i == down;
-      int16_t tx, f, a;
-      if (look == DzButton::LOOK_MAC) {
-        int16_t s = (int16_t)((h - 2) / 3);
-        DzPoint p[8] = {
-            pt(x, r.y + h + 2),           pt(x + s, r.y + 3),
-            pt(x + s + 2, r.y + 1),       pt(x + s + 4, r.y),
-            pt(x + s + 6 + tw, r.y),      pt(x + s + 8 + tw, r.y + 1),
-            pt(x + s + 10 + tw, r.y + 3), pt(x + 2 * s + 10 + tw, r.y + h + 2)};
-        // The tabs behind are shaded: in the button's own shadow colour,
-        // else a light grey (the engine's default shadow is black, which
-        // would hide their labels).
-        if (selected)
-          fore(DZ_SLOT_BACK, false, true);
-        else if (ispressed)
-          colour(accent);
-        else if (ownslot(DZ_SLOT_SHADOW))
-          fore(DZ_SLOT_SHADOW);
-        else
-          colour(rgb(0xb0b0));
-        dc->fillpolygon(p, 8);
-        p[0].y = p[7].y = (int16_t)(r.y + h);
-        colour(dc->getblack());
-        dc->drawlines(p, 8);
-        if (selected) {
-          pa = p[0].x;
-          pb = p[7].x;
-          selectedseen = true;
-        } else {
-          fore(DZ_SLOT_BOTTOM);
-          DzPoint q[8] = {
-              pt(x + 1, r.y + h),          pt(x + s + 1, r.y + 3),
-              pt(x + s + 2, r.y + 2),      pt(x + s + 4, r.y + 1),
-              pt(x + s + 5 + tw, r.y + 1), pt(x + s + 7 + tw, r.y + 2),
-              pt(x + s + 9 + tw, r.y + 3), pt(x + 2 * s + 9 + tw, r.y + h)};
-          dc->drawlines(q, 8);
-        }
-        fore(DZ_SLOT_TOP);
-        DzPoint t[5] = {pt(x + 2, r.y + h), pt(x + s + 1, r.y + 5),
-                        pt(x + s + 3, r.y + 3), pt(x + s + 4, r.y + 2),
-                        pt(x + s + 6 + tw, r.y + 2)};
-        dc->drawlines(t, 5);
-        tx = (int16_t)(x + h / 2 + 2);
-        f = 0;
-        a = (int16_t)(tw + (2 * h) / 3 + 9);
-      } else {
-        if (selected || !(ownslot(DZ_SLOT_SHADOW)))
-          fore(DZ_SLOT_BACK);
-        else
-          fore(DZ_SLOT_SHADOW);
-        if (selected) {
-          dc->fillrect(makerect(x + 1, r.y + 1, tw + 16, h + 2));
-          f = 0;
-          fore(DZ_SLOT_TOP);
-          DzPoint p[4] = {pt(x, r.y + h), pt(x, r.y + 2), pt(x + 2, r.y),
-                          pt(x + tw + 12, r.y)};
-          dc->drawlines(p, 4);
-          gx = x;
-          gw = (int16_t)(tw + 14);
-          selectedseen = true;
-          fore(DZ_SLOT_BOTTOM);
-          dc->drawline((int16_t)(x + tw + 13), (int16_t)(r.y + 2),
-                       (int16_t)(x + tw + 13), (int16_t)(r.y + h));
-          colour(dc->getblack());
-          DzPoint q[3] = {pt(x + tw + 13, r.y + 1), pt(x + tw + 14, r.y + 2),
-                          pt(x + tw + 14, r.y + h)};
-          dc->drawlines(q, 3);
-        } else {
-          dc->fillrect(makerect(x + 3, r.y + 2, tw + 7, h - 3));
-          f = 2;
-          fore(DZ_SLOT_TOP);
-          if (i == b.menuhistory) {
-            DzPoint p[3] = {pt(x + 3, r.y + 3), pt(x + 4, r.y + 2),
-                            pt(x + tw + 11, r.y + 2)};
-            dc->drawlines(p, 3);
-          } else {
-            DzPoint p[4] = {pt(x + 2, r.y + h - 1), pt(x + 2, r.y + 4),
-                            pt(x + 4, r.y + 2), pt(x + tw + 11, r.y + 2)};
-            dc->drawlines(p, 4);
-          }
-          if (i + 2 != b.menuhistory) {
-            fore(DZ_SLOT_BOTTOM);
-            dc->drawline((int16_t)(x + tw + 12), (int16_t)(r.y + 4),
-                         (int16_t)(x + tw + 12), (int16_t)(r.y + h - 1));
-            colour(dc->getblack());
-            DzPoint q[3] = {pt(x + tw + 12, r.y + 3), pt(x + tw + 13, r.y + 4),
-                            pt(x + tw + 13, r.y + h - 1)};
-            dc->drawlines(q, 3);
-          }
-        }
-        tx = (int16_t)(x + 8);
-        a = (int16_t)(tw + 12);
-      }
-      // The label.
-      bool grey = disabledtab || has(F_DISABLED);
-      if (grey) {
-        if (look == DzButton::LOOK_MOTIF) {
-          fore(DZ_SLOT_FORE);
-          dc->setfillstyle(DZ_FILL_STIPPLED, nullptr, 0, 0);
-        } else if (look == DzButton::LOOK_MAC)
-          colour(dc->getgray());
-        else {
-          fore(DZ_SLOT_TOP);
-          dc->drawtext(tx, (int16_t)(ybase + f + 1), label.ptr,
-                       (uint16_t)label.len, font, false);
-          fore(DZ_SLOT_BOTTOM);
-        }
-      } else if (ispressed && look == DzButton::LOOK_MAC)
-        fore(DZ_SLOT_BACK, false, true);
-      else
-        fore(DZ_SLOT_FORE);
-      dc->drawtext(tx, (int16_t)(ybase + f), label.ptr, (uint16_t)label.len,
-                   font, false);
-      if (grey && look == DzButton::LOOK_MOTIF)
-        dc->setfillstyle(DZ_FILL_SOLID, nullptr, 0, 0);
-      x = (int16_t)(x + a);
+      TabText text = look == DzButton::LOOK_MAC
+                         ? mactab(r, x, h, tw, selected, ispressed, row)
+                         : plaintab(r, x, h, tw, i, selected, row);
+      tablabel(label, text.x, (int16_t)(ybase + text.dy),
+               disabledtab || has(F_DISABLED), ispressed, font);
+      x = (int16_t)(x + text.advance);
     }
-    int16_t right = (int16_t)(r.x + r.width - 1),
-            bottom = (int16_t)(r.y + r.height - 1);
-    if (look == DzButton::LOOK_MAC) {
-      // Without a chosen tab the pane's top line is closed.
-      if (!selectedseen)
-        pa = pb = r.x;
-      int16_t t = (int16_t)(r.y + h);
-      colour(dc->getblack());
-      DzPoint p[6] = {pt(pa, t),         pt(r.x, t),   pt(r.x, bottom),
-                      pt(right, bottom), pt(right, t), pt(pb, t)};
-      dc->drawlines(p, 6);
-      fore(DZ_SLOT_BOTTOM);
-      DzPoint q[6] = {pt(pa + 1, t + 1),       pt(r.x + 1, t + 1),
-                      pt(r.x + 1, bottom - 1), pt(right - 1, bottom - 1),
-                      pt(right - 1, t + 1),    pt(pb, t + 1)};
-      dc->drawlines(q, 6);
-      fore(DZ_SLOT_TOP);
-      DzPoint s[6] = {pt(pa + 1, t + 2),       pt(r.x + 2, t + 2),
-                      pt(r.x + 2, bottom - 2), pt(right - 2, bottom - 2),
-                      pt(right - 2, t + 2),    pt(pb, t + 2)};
-      dc->drawlines(s, 6);
-      return;
-    }
-    r.y = (int16_t)(r.y + h);
-    r.height = r.height > h ? (uint16_t)(r.height - h) : 0;
-    bottom = (int16_t)(r.y + r.height - 1);
-    if (!selectedseen)
-      gx = gw = 0;
-    fore(DZ_SLOT_TOP);
-    DzPoint p[3] = {pt(r.x + 2, bottom - 1), pt(r.x + 2, r.y), pt(gx, r.y)};
-    dc->drawlines(p, 3);
-    dc->drawline((int16_t)(gx + gw + 1), r.y, (int16_t)(right - 1), r.y);
-    fore(DZ_SLOT_BOTTOM);
-    DzPoint q[3] = {pt(r.x + 2, bottom - 1), pt(right - 1, bottom - 1),
-                    pt(right - 1, r.y + 1)};
-    dc->drawlines(q, 3);
-    colour(dc->getblack());
-    DzPoint s[3] = {pt(r.x + 1, bottom), pt(right, bottom), pt(right, r.y + 1)};
-    dc->drawlines(s, 3);
+    if (look == DzButton::LOOK_MAC)
+      macpane(r, h, row);
+    else
+      plainpane(r, h, row);
   }
 
   // ---- One label line ----
@@ -678,11 +711,30 @@ struct DzButtonDraw {
     return true;
   }
 
+  // The font of the label and its measures.
+  struct LabelFont {
+    const char *name = nullptr;
+    uint16_t height = 0, size = 0, style = 0;
+    DzFont *font = nullptr;
+    int16_t ascent = 0, descent = 0;
+  };
+
+  DzRect contentrect();
+  void background(const DzRect &r, int16_t ascent);
+  DzRect defaultring(const DzRect &r);
+  bool menuframe(DzRect &r, const LabelFont &lf);
+  void rectframe(const DzRect &r);
+  void frame(DzRect &r, const LabelFont &lf);
+  void labelcolour();
+  int16_t alignedx(uint32_t align, int16_t x, const DzRect &r, int16_t n0);
+  void win95focus(const DzRect &f);
+  bool labels(const DzRect &r, const LabelFont &lf, int16_t n0, int16_t m0);
   void draw();
 };
 
-void DzButtonDraw::draw() {
-  uint32_t align = b.flags & DzButton::F_ALIGNMENT;
+// The button's rectangle less its label column, its shadow and the Motif
+// focus ring (drawn here).
+DzRect DzButtonDraw::contentrect() {
   DzRect r = b.rect;
   if (b.labelwidth != 0) {
     r.x = (int16_t)(r.x + b.labelwidth);
@@ -704,89 +756,136 @@ void DzButtonDraw::draw() {
     dc->drawrect(util_inset_rect(r, 1));
     r = util_inset_rect(r, 2);
   }
-  // A combo box's entry field draws its label (DzButton::draw).
-  if (b.entry != nullptr) {
-    combo(r);
-    return;
-  }
-  int16_t n0 = (int16_t)(r.x + b.margins[0] +
-                         (r.width - b.margins[0] - b.margins[1]) / 2);
-  int16_t m0 = (int16_t)(r.y + b.margins[2] +
-                         (r.height - b.margins[2] - b.margins[3]) / 2);
-  const char *fontname;
-  uint16_t th, fsize, fstyle;
-  b.getfontattrs(fontname, th, fsize, fstyle);
-  DzFont *font = b.getfont();
-  int16_t asc = font != nullptr ? (int16_t)font->ascent : 0;
-  int16_t desc = font != nullptr ? (int16_t)font->descent : 0;
+  return r;
+}
 
-  // Background.
-  if (has(F_OPAQUE)) {
-    DzRect o = r;
-    if (style == DzButton::STYLE_ROUNDRECT) {
-      if (has(F_SHOW_BORDER))
-        o = util_inset_rect(o, (int16_t)(bw() / 2));
-    } else {
-      if (has(F_SHOW_BORDER) && !plain)
-        o = util_inset_rect(o, (int16_t)bw());
-      if (in(DzButton::S_DEFAULT_RING) && look == DzButton::LOOK_MOTIF)
-        o = util_inset_rect(o, 4);
-    }
-    bool p = (((in(DzButton::S_HILITE) && has(DzButton::F_HILITE_FILL)) ||
-               (in(DzButton::S_ARMED) &&
-                (has(DzButton::F_ARM_FILL) ||
-                 (!has(F_SHOW_BORDER) && look != DzButton::LOOK_MOTIF)))) &&
-              shift == 0 && (has(DzButton::F_SHOW_ICON) || !choice)) ||
-             (light && in(DzButton::S_FOCUSED) &&
-              !in(DzButton::S_MENU_SHOWN)) ||
-             (macmenu && in(DzButton::S_MENU_SHOWN));
-    bool w = (light || (in(DzButton::S_ARMED) && !has(F_SHOW_BORDER))) &&
-             !macmenu;
-    fore(DZ_SLOT_BACK, p, w);
-    switch (style) {
-    case DzButton::STYLE_ROUNDRECT:
-      dc->fillroundrect(o, 15);
-      break;
-    case DzButton::STYLE_OVAL:
-      dc->fillarc(o, 0, 360);
-      break;
-    case 2:
-      break;
-    default:
-      if (plain) {
-        o = util_inset_rect(o, 1);
-        if (in(DzButton::S_HILITE)) {
-          if (ownslot(DZ_SLOT_HILITE))
-            fore(DZ_SLOT_HILITE);
-          else
-            colour(dc->getgray());
-        }
-      } else if (b.istabbed()) {
-        o.y = (int16_t)(o.y + asc + 7);
-        o.height = o.height > asc + 7 ? (uint16_t)(o.height - asc - 7) : 0;
+// Fills an opaque button's inside in the colour its state asks for.
+void DzButtonDraw::background(const DzRect &r, int16_t ascent) {
+  DzRect o = r;
+  if (style == DzButton::STYLE_ROUNDRECT) {
+    if (has(F_SHOW_BORDER))
+      o = util_inset_rect(o, (int16_t)(bw() / 2));
+  } else {
+    if (has(F_SHOW_BORDER) && !plain)
+      o = util_inset_rect(o, (int16_t)bw());
+    if (in(DzButton::S_DEFAULT_RING) && look == DzButton::LOOK_MOTIF)
+      o = util_inset_rect(o, 4);
+  }
+  bool p = (((in(DzButton::S_HILITE) && has(DzButton::F_HILITE_FILL)) ||
+             (in(DzButton::S_ARMED) &&
+              (has(DzButton::F_ARM_FILL) ||
+               (!has(F_SHOW_BORDER) && look != DzButton::LOOK_MOTIF)))) &&
+            shift == 0 && (has(DzButton::F_SHOW_ICON) || !choice)) ||
+           (light && in(DzButton::S_FOCUSED) && !in(DzButton::S_MENU_SHOWN)) ||
+           (macmenu && in(DzButton::S_MENU_SHOWN));
+  bool w = (light || (in(DzButton::S_ARMED) && !has(F_SHOW_BORDER))) &&
+           !macmenu;
+  fore(DZ_SLOT_BACK, p, w);
+  switch (style) {
+  case DzButton::STYLE_ROUNDRECT:
+    dc->fillroundrect(o, 15);
+    break;
+  case DzButton::STYLE_OVAL:
+    dc->fillarc(o, 0, 360);
+    break;
+  case 2:
+    break;
+  default:
+    if (plain) {
+      o = util_inset_rect(o, 1);
+      if (in(DzButton::S_HILITE)) {
+        if (ownslot(DZ_SLOT_HILITE))
+          fore(DZ_SLOT_HILITE);
+        else
+          colour(dc->getgray());
       }
-      dc->fillrect(o);
-      break;
+    } else if (b.istabbed()) {
+      o.y = (int16_t)(o.y + ascent + 7);
+      o.height = o.height > ascent + 7 ? (uint16_t)(o.height - ascent - 7) : 0;
     }
+    dc->fillrect(o);
+    break;
   }
+}
 
-  // Default ring.
-  if (in(DzButton::S_DEFAULT_RING)) {
-    if (look == DzButton::LOOK_MOTIF) {
-      b.draw3dborder(dc, r, 2, (uint16_t)(bw() / 2));
-      b.drawborder(dc, r, (uint16_t)(bw() / 2));
-      r = util_inset_rect(r, 4);
-    } else if (look == DzButton::LOOK_MAC) {
-      macdefault(r);
-      r = util_inset_rect(r, 3);
-    } else {
-      b.drawborder(dc, r, 1);
-      r = util_inset_rect(r, 1);
+// The default button's ring in each look; the rectangle inside it.
+DzRect DzButtonDraw::defaultring(const DzRect &r) {
+  if (!in(DzButton::S_DEFAULT_RING))
+    return r;
+  if (look == DzButton::LOOK_MOTIF) {
+    b.draw3dborder(dc, r, 2, (uint16_t)(bw() / 2));
+    b.drawborder(dc, r, (uint16_t)(bw() / 2));
+    return util_inset_rect(r, 4);
+  }
+  if (look == DzButton::LOOK_MAC) {
+    macdefault(r);
+    return util_inset_rect(r, 3);
+  }
+  b.drawborder(dc, r, 1);
+  return util_inset_rect(r, 1);
+}
+
+// A menu button's own frame (tabs, pull-down, option, combo box); true
+// when it is a cascade item framed as a plain button.
+bool DzButtonDraw::menuframe(DzRect &r, const LabelFont &lf) {
+  switch (b.menumode) {
+  case DzButton::MM_TABBED:
+    tabs(r, lf.font, lf.name, lf.size, lf.style);
+    return false;
+  case DzButton::MM_PULLDOWN:
+    if (has(F_SHOW_BORDER) ||
+        (look == DzButton::LOOK_MOTIF && in(DzButton::S_ARMED)))
+      pulldown(r);
+    return false;
+  case DzButton::MM_OPTION:
+    option(r);
+    return false;
+  case DzButton::MM_COMBOBOX:
+    combo(r);
+    return false;
+  case DzButton::MM_CASCADE:
+    return has(DzButton::F_AUTO_ARM);
+  default:
+    return false;
+  }
+}
+
+// The border of a rectangular button: shadow, then a 3-D, native or flat
+// border as its flags and state ask.
+void DzButtonDraw::rectframe(const DzRect &r) {
+  if (has(F_SHADOW))
+    b.drawshadow(dc, b.rect, b.shadowoffset);
+  if (has(F_3D)) {
+    if ((in(DzButton::S_HILITE) && has(DzButton::F_HILITE_BORDER)) ||
+        (has(DzButton::F_AUTO_ARM) && in(DzButton::S_ARMED) &&
+         has(DzButton::F_ARM_BORDER) && !choice &&
+         look == DzButton::LOOK_MOTIF)) {
+      if (plain)
+        drawnative(r);
+      else if (look != DzButton::LOOK_MOTIF && in(DzButton::S_DEFAULT_RING) &&
+               bw() == 2) {
+        fore(DZ_SLOT_BOTTOM);
+        dc->drawrect(r);
+      } else
+        b.draw3dborder(dc, r, has(F_SHOW_BORDER) ? 3 : 0, bw());
+    } else if (has(F_SHOW_BORDER) ||
+               (look == DzButton::LOOK_MOTIF &&
+                in(DzButton::S_ARMED | DzButton::S_FOCUSED) &&
+                has(DzButton::F_ARM_BORDER))) {
+      if (plain)
+        drawnative(r);
+      else
+        b.draw3dborder(dc, r, r.height <= bw() ? 3 : 0, bw());
     }
-  }
+  } else if ((in(DzButton::S_HILITE) && has(DzButton::F_HILITE_BORDER)) ||
+             has(F_SHOW_BORDER) ||
+             (in(DzButton::S_ARMED | DzButton::S_FOCUSED) &&
+              has(DzButton::F_ARM_BORDER)))
+    b.drawborder(dc, r, bw());
+}
 
-  // Frame.
-  bool framed = false;
+// The frame of each style; r becomes the pane under a row of tabs.
+void DzButtonDraw::frame(DzRect &r, const LabelFont &lf) {
   switch (style) {
   case DzButton::STYLE_ROUNDRECT:
     if (bw() != 0) {
@@ -796,82 +895,32 @@ void DzButtonDraw::draw() {
       dc->drawroundrect(o, 15);
       dc->setlineatts(0, 1, 0, 2);
     }
-    break;
+    return;
   case DzButton::STYLE_MENU:
-    switch (b.menumode) {
-    case DzButton::MM_TABBED:
-      tabs(r, font, fontname, fsize, fstyle);
-      break;
-    case DzButton::MM_PULLDOWN:
-      if (has(F_SHOW_BORDER) ||
-          (look == DzButton::LOOK_MOTIF && in(DzButton::S_ARMED)))
-        pulldown(r);
-      break;
-    case DzButton::MM_OPTION:
-      option(r);
-      break;
-    case DzButton::MM_COMBOBOX:
-      combo(r);
-      break;
-    case DzButton::MM_CASCADE:
-      framed = has(DzButton::F_AUTO_ARM);
-      break;
-    default:
-      break;
-    }
-    if (!framed)
-      break;
-    [[fallthrough]];
+    // A cascade item that arms itself is framed as a plain button.
+    if (menuframe(r, lf))
+      rectframe(r);
+    return;
   case DzButton::STYLE_OVAL:
-    if (!framed) {
-      if ((in(DzButton::S_HILITE) && has(DzButton::F_HILITE_BORDER)) ||
-          has(F_SHOW_BORDER) ||
-          (in(DzButton::S_ARMED | DzButton::S_FOCUSED) &&
-           has(DzButton::F_ARM_BORDER))) {
-        fore(DZ_SLOT_FORE);
-        dc->drawarc(r, 0, 360);
-      }
-      break;
+    if ((in(DzButton::S_HILITE) && has(DzButton::F_HILITE_BORDER)) ||
+        has(F_SHOW_BORDER) ||
+        (in(DzButton::S_ARMED | DzButton::S_FOCUSED) &&
+         has(DzButton::F_ARM_BORDER))) {
+      fore(DZ_SLOT_FORE);
+      dc->drawarc(r, 0, 360);
     }
-    [[fallthrough]];
+    return;
+  case 2:
+    return;
   default:
-    if (style == 2)
-      break;
-    if (has(F_SHADOW))
-      b.drawshadow(dc, b.rect, b.shadowoffset);
-    if (has(F_3D)) {
-      if ((in(DzButton::S_HILITE) && has(DzButton::F_HILITE_BORDER)) ||
-          (has(DzButton::F_AUTO_ARM) && in(DzButton::S_ARMED) &&
-           has(DzButton::F_ARM_BORDER) && !choice &&
-           look == DzButton::LOOK_MOTIF)) {
-        if (plain)
-          drawnative(r);
-        else if (look != DzButton::LOOK_MOTIF && in(DzButton::S_DEFAULT_RING) &&
-                 bw() == 2) {
-          fore(DZ_SLOT_BOTTOM);
-          dc->drawrect(r);
-        } else
-          b.draw3dborder(dc, r, has(F_SHOW_BORDER) ? 3 : 0, bw());
-      } else if (has(F_SHOW_BORDER) ||
-                 (look == DzButton::LOOK_MOTIF &&
-                  in(DzButton::S_ARMED | DzButton::S_FOCUSED) &&
-                  has(DzButton::F_ARM_BORDER))) {
-        if (plain)
-          drawnative(r);
-        else
-          b.draw3dborder(dc, r, r.height <= bw() ? 3 : 0, bw());
-      }
-    } else if ((in(DzButton::S_HILITE) && has(DzButton::F_HILITE_BORDER)) ||
-               has(F_SHOW_BORDER) ||
-               (in(DzButton::S_ARMED | DzButton::S_FOCUSED) &&
-                has(DzButton::F_ARM_BORDER)))
-      b.drawborder(dc, r, bw());
-    break;
+    rectframe(r);
+    return;
   }
+}
 
-  // Label colour.
-  bool disabled = has(F_DISABLED);
-  if (disabled) {
+// The colour (and Motif's stipple) of the label for the button's state.
+void DzButtonDraw::labelcolour() {
+  if (has(F_DISABLED)) {
     if (look == DzButton::LOOK_MOTIF) {
       fore(DZ_SLOT_FORE);
       dc->setfillstyle(DZ_FILL_STIPPLED, nullptr, 0, 0);
@@ -886,109 +935,154 @@ void DzButtonDraw::draw() {
     fore(DZ_SLOT_BACK, false, true);
   else
     fore(DZ_SLOT_FORE);
+}
 
-  // Label lines.
-  bool icondrawn = false;
-  DzSlice label = b.getlabel();
-  if (has(DzButton::F_SHOW_NAME) && label.len != 0) {
-    std::vector<DzSlice> lines;
-    size_t n = util_split_lines(label, lines, false);
-    int16_t v = (int16_t)(r.x + b.margins[0] + bw() - 2);
-    int16_t s = (int16_t)(m0 - (int32_t)(n * th) / 2 + asc + desc - 2);
-    int16_t rr = n == 1 ? asc : (int16_t)(n * th);
-    int16_t nn = n0, mm = m0;
-    DzImage *image = has(DzButton::F_SHOW_ICON) ? b.iconimage() : nullptr;
-    if (image != nullptr) {
-      int16_t iw = (int16_t)image->getrect().width;
-      if (align == 0x200) {
-        mm = (int16_t)(mm - rr / 2 - 1);
-        s = (int16_t)(r.y + r.height - b.margins[3] - rr + asc - desc - 1);
-      } else if (align == 0x400)
-        nn = (int16_t)(r.x + b.margins[0] + iw / 2);
-      else
-        nn = (int16_t)(r.x + r.width - b.margins[1] - iw / 2);
-      icondrawn = icon((int16_t)(nn + shift), (int16_t)(mm + shift));
-      if (disabled && look == DzButton::LOOK_MAC)
-        colour(dc->getgray());
-      else if (!disabled)
-        fore(DZ_SLOT_FORE);
-    }
-    dc->setfont(fontname, fsize, fstyle, font);
-    int16_t s0 = s;
-    int16_t firstv = v, firstx = 0;
-    uint32_t offset = 0;
-    for (size_t i = 0; i < n; i++) {
-      DzSlice line = lines[i];
-      int16_t x = font != nullptr
-                      ? (int16_t)font_textwidth(font, line.ptr, line.len)
-                      : 0;
-      if (align == 0 || align == 0x600) {
-        if (i == 0 && choice && !has(DzButton::F_SHOW_ICON)) {
-          v = (int16_t)(v + b.margins[0] + 13);
-          if (look == DzButton::LOOK_WIN95) {
-            v = (int16_t)(v - 1);
-            s = (int16_t)(s + 1);
-          }
-        }
-      } else if (align == 0x200) {
-        v = (int16_t)(n0 - x / 2);
-        if (b.menumode == DzButton::MM_OPTION ||
-            b.menumode == DzButton::MM_COMBOBOX)
-          v = (int16_t)(v - 12);
-        else if (b.menumode == DzButton::MM_CASCADE)
-          v = (int16_t)(v - b.rect.height / 2);
-      } else {
-        v = (int16_t)(r.x + r.width - b.margins[1] - x - bw() + 2);
-        if (b.menumode == DzButton::MM_OPTION)
-          v = (int16_t)(v - 24);
-        else if (b.menumode == DzButton::MM_CASCADE)
-          v = (int16_t)(v - b.rect.height);
-      }
-      if (i == 0) {
-        firstv = v;
-        firstx = x;
-        s0 = s;
-      }
-      bool cascadeitem = style == DzButton::STYLE_MENU &&
-                         b.menumode == DzButton::MM_CASCADE;
-      if (disabled && look == DzButton::LOOK_WIN95) {
-        labelline((int16_t)(v + shift + 1), (int16_t)(s + shift + 1), x, r,
-                  line, offset, font, fstyle);
-        if (cascadeitem)
-          cascade(makerect(r.x + 1, r.y + 1, r.width, r.height));
-        fore(DZ_SLOT_BOTTOM);
-      }
-      labelline((int16_t)(v + shift), (int16_t)(s + shift), x, r, line, offset,
-                font, fstyle);
-      if (cascadeitem)
-        cascade(r);
-      if (disabled && look == DzButton::LOOK_WIN95)
-        fore(DZ_SLOT_TOP);
-      s = (int16_t)(s + th);
-      offset += line.len + 1;
-    }
-    if (b.labelwidth != 0 && b.getname() != nullptr) {
-      const char *name = b.getname();
-      dc->drawtext((int16_t)(b.rect.x + b.margins[0]), s0, name,
-                   (uint16_t)strlen(name), font, false);
-    }
-    if (look == DzButton::LOOK_WIN95 && in(DzButton::S_FOCUSED) &&
-        !has(DzButton::F_AUTO_ARM) && !light) {
-      DzRect f = choice && n == 1
-                     ? makerect(firstv - 1, s0 - asc, firstx + 2, asc + desc)
-                     : util_inset_rect(r, 3);
-      fore(DZ_SLOT_BACK);
-      dc->setbackground(dc->getblack());
-      dc->setfillstyle(DZ_FILL_OPAQUESTIPPLED, nullptr, 0, 0);
-      dc->fillrect(makerect(f.x, f.y, f.width, 1));
-      dc->fillrect(makerect(f.x, f.y + f.height - 1, f.width, 1));
-      dc->fillrect(makerect(f.x, f.y, 1, f.height));
-      dc->fillrect(makerect(f.x + f.width - 1, f.y, 1, f.height));
-      dc->setbackground(dc->getwhite());
-      dc->setfillstyle(DZ_FILL_SOLID, nullptr, 0, 0);
-    }
+// The left end of a centred or right-aligned label line of width x.
+int16_t DzButtonDraw::alignedx(uint32_t align, int16_t x, const DzRect &r,
+                               int16_t n0) {
+  int16_t v;
+  if (align == 0x200) {
+    v = (int16_t)(n0 - x / 2);
+    if (b.menumode == DzButton::MM_OPTION ||
+        b.menumode == DzButton::MM_COMBOBOX)
+      v = (int16_t)(v - 12);
+    else if (b.menumode == DzButton::MM_CASCADE)
+      v = (int16_t)(v - b.rect.height / 2);
+    return v;
   }
-  if (disabled && look == DzButton::LOOK_MOTIF)
+  v = (int16_t)(r.x + r.width - b.margins[1] - x - bw() + 2);
+  if (b.menumode == DzButton::MM_OPTION)
+    v = (int16_t)(v - 24);
+  else if (b.menumode == DzButton::MM_CASCADE)
+    v = (int16_t)(v - b.rect.height);
+  return v;
+}
+
+// Windows' dotted focus rectangle.
+void DzButtonDraw::win95focus(const DzRect &f) {
+  fore(DZ_SLOT_BACK);
+  dc->setbackground(dc->getblack());
+  dc->setfillstyle(DZ_FILL_OPAQUESTIPPLED, nullptr, 0, 0);
+  dc->fillrect(makerect(f.x, f.y, f.width, 1));
+  dc->fillrect(makerect(f.x, f.y + f.height - 1, f.width, 1));
+  dc->fillrect(makerect(f.x, f.y, 1, f.height));
+  dc->fillrect(makerect(f.x + f.width - 1, f.y, 1, f.height));
+  dc->setbackground(dc->getwhite());
+  dc->setfillstyle(DZ_FILL_SOLID, nullptr, 0, 0);
+}
+
+// The label's lines (with the icon beside them, the label column's name
+// and the focus rectangle); true when the icon was drawn.
+bool DzButtonDraw::labels(const DzRect &r, const LabelFont &lf, int16_t n0,
+                          int16_t m0) {
+  uint32_t align = b.flags & DzButton::F_ALIGNMENT;
+  bool disabled = has(F_DISABLED), icondrawn = false;
+  std::vector<DzSlice> lines;
+  size_t n = util_split_lines(b.getlabel(), lines, false);
+  int16_t v = (int16_t)(r.x + b.margins[0] + bw() - 2);
+  int16_t s = (int16_t)(m0 - (int32_t)(n * lf.height) / 2 + lf.ascent +
+                        lf.descent - 2);
+  int16_t rr = n == 1 ? lf.ascent : (int16_t)(n * lf.height);
+  int16_t nn = n0, mm = m0;
+  DzImage *image = has(DzButton::F_SHOW_ICON) ? b.iconimage() : nullptr;
+  if (image != nullptr) {
+    int16_t iw = (int16_t)image->getrect().width;
+    if (align == 0x200) {
+      mm = (int16_t)(mm - rr / 2 - 1);
+      s = (int16_t)(r.y + r.height - b.margins[3] - rr + lf.ascent -
+                    lf.descent - 1);
+    } else if (align == 0x400)
+      nn = (int16_t)(r.x + b.margins[0] + iw / 2);
+    else
+      nn = (int16_t)(r.x + r.width - b.margins[1] - iw / 2);
+    icondrawn = icon((int16_t)(nn + shift), (int16_t)(mm + shift));
+    if (disabled && look == DzButton::LOOK_MAC)
+      colour(dc->getgray());
+    else if (!disabled)
+      fore(DZ_SLOT_FORE);
+  }
+  dc->setfont(lf.name, lf.size, lf.style, lf.font);
+  int16_t s0 = s;
+  int16_t firstv = v, firstx = 0;
+  uint32_t offset = 0;
+  bool cascadeitem = style == DzButton::STYLE_MENU &&
+                     b.menumode == DzButton::MM_CASCADE;
+  for (size_t i = 0; i < n; i++) {
+    DzSlice line = lines[i];
+    int16_t x = lf.font != nullptr
+                    ? (int16_t)font_textwidth(lf.font, line.ptr, line.len)
+                    : 0;
+    if (align == 0 || align == 0x600) {
+      if (i == 0 && choice && !has(DzButton::F_SHOW_ICON)) {
+        v = (int16_t)(v + b.margins[0] + 13);
+        if (look == DzButton::LOOK_WIN95) {
+          v = (int16_t)(v - 1);
+          s = (int16_t)(s + 1);
+        }
+      }
+    } else
+      v = alignedx(align, x, r, n0);
+    if (i == 0) {
+      firstv = v;
+      firstx = x;
+      s0 = s;
+    }
+    if (disabled && look == DzButton::LOOK_WIN95) {
+      labelline((int16_t)(v + shift + 1), (int16_t)(s + shift + 1), x, r, line,
+                offset, lf.font, lf.style);
+      if (cascadeitem)
+        cascade(makerect(r.x + 1, r.y + 1, r.width, r.height));
+      fore(DZ_SLOT_BOTTOM);
+    }
+    labelline((int16_t)(v + shift), (int16_t)(s + shift), x, r, line, offset,
+              lf.font, lf.style);
+    if (cascadeitem)
+      cascade(r);
+    if (disabled && look == DzButton::LOOK_WIN95)
+      fore(DZ_SLOT_TOP);
+    s = (int16_t)(s + lf.height);
+    offset += line.len + 1;
+  }
+  if (b.labelwidth != 0 && b.getname() != nullptr) {
+    const char *name = b.getname();
+    dc->drawtext((int16_t)(b.rect.x + b.margins[0]), s0, name,
+                 (uint16_t)strlen(name), lf.font, false);
+  }
+  if (look == DzButton::LOOK_WIN95 && in(DzButton::S_FOCUSED) &&
+      !has(DzButton::F_AUTO_ARM) && !light)
+    win95focus(choice && n == 1 ? makerect(firstv - 1, s0 - lf.ascent,
+                                           firstx + 2, lf.ascent + lf.descent)
+                                : util_inset_rect(r, 3));
+  return icondrawn;
+}
+
+// Draws the button: background, default ring, frame, label, glyph, icon.
+void DzButtonDraw::draw() {
+  DzRect r = contentrect();
+  // A combo box's entry field draws its label (DzButton::draw).
+  if (b.entry != nullptr) {
+    combo(r);
+    return;
+  }
+  int16_t n0 = (int16_t)(r.x + b.margins[0] +
+                         (r.width - b.margins[0] - b.margins[1]) / 2);
+  int16_t m0 = (int16_t)(r.y + b.margins[2] +
+                         (r.height - b.margins[2] - b.margins[3]) / 2);
+  LabelFont lf;
+  b.getfontattrs(lf.name, lf.height, lf.size, lf.style);
+  lf.font = b.getfont();
+  lf.ascent = lf.font != nullptr ? (int16_t)lf.font->ascent : 0;
+  lf.descent = lf.font != nullptr ? (int16_t)lf.font->descent : 0;
+
+  if (has(F_OPAQUE))
+    background(r, lf.ascent);
+  r = defaultring(r);
+  frame(r, lf);
+  labelcolour();
+  bool icondrawn = false;
+  if (has(DzButton::F_SHOW_NAME) && b.getlabel().len != 0)
+    icondrawn = labels(r, lf, n0, m0);
+  if (has(F_DISABLED) && look == DzButton::LOOK_MOTIF)
     dc->setfillstyle(DZ_FILL_SOLID, nullptr, 0, 0);
 
   // Check-box and radio glyphs.
