@@ -230,6 +230,9 @@ bool DzEPS::render(const DzRect &r) {
     removefolder(folder);
   if (!ok) {
     renderfault = "the PostScript renderer (gs) failed";
+    // A render cut short by a signal is tried again at the next drawing.
+    if (Dzsigtermcount || Dzsignalinterrupt)
+      renderedkey.clear();
     return false;
   }
   const DzControlKind *kind = Dzcontrolkinds.bytype(CT_IMAGE);

@@ -2150,8 +2150,11 @@ std::vector<std::string> wraplines(const std::string &message, DzFont *font,
     if (end == std::string::npos)
       end = message.size();
     auto space = [&](size_t from) {
-      size_t at = message.find(' ', from);
-      return at < end ? at : std::string::npos;
+      const void *at = from < end
+                           ? memchr(message.data() + from, ' ', end - from)
+                           : nullptr;
+      return at != nullptr ? (size_t)((const char *)at - message.data())
+                           : std::string::npos;
     };
     size_t from = start;
     while (font != nullptr && from < end) {

@@ -559,9 +559,11 @@ bool DzXdnd::drop() {
     out.owner = false;
     return false;
   }
-  // The target's answer to the last position first, a while at most.
+  // The target's answer to the last position first, a while at most (a
+  // termination request ends the waits).
   double until = sys_time() + STATUS_SECONDS;
-  while ((out.waiting || out.moved) && out.target != 0 && sys_time() < until)
+  while ((out.waiting || out.moved) && out.target != 0 && sys_time() < until &&
+         !Dzsigtermcount)
     host.pumpevents(0.05);
   if (out.target != 0 && out.accepted && !out.waiting) {
     send(out.sendto, out.target, atoms[A_DROP], (long)hidden, 0, (long)lasttime,
@@ -569,7 +571,7 @@ bool DzXdnd::drop() {
     // The target asks for the data meanwhile; an end that never comes is
     // given up on.
     until = sys_time() + FINISH_SECONDS;
-    while (!out.finished && sys_time() < until)
+    while (!out.finished && sys_time() < until && !Dzsigtermcount)
       host.pumpevents(0.05);
     out = Outgoing();
     return true;
