@@ -309,6 +309,7 @@ private:
   void syncprimary();
   void ownprimary();
   static uint16_t modifiersof(unsigned state);
+  uint16_t heldmodifier(uint32_t keysym) const override;
   // The input method's composition shown in the focused field (on the
   // spot): what it composes and where its caret is, each change queued as
   // the field's new composition.
@@ -1749,6 +1750,30 @@ uint16_t DzX11Display::modifiersof(unsigned state) {
   if (state & Mod4Mask)
     m |= MS_CONTROL;
   return m;
+}
+
+// The held modifier keys mean what the event's state means: a Control key
+// held is the command key, a Super key the control key, Alt and Meta the
+// option key.
+uint16_t DzX11Display::heldmodifier(uint32_t keysym) const {
+  switch (keysym) {
+  case XK_Shift_L:
+  case XK_Shift_R:
+    return MS_SHIFT;
+  case XK_Control_L:
+  case XK_Control_R:
+    return MS_COMMAND;
+  case XK_Super_L:
+  case XK_Super_R:
+    return MS_CONTROL;
+  case XK_Alt_L:
+  case XK_Alt_R:
+  case XK_Meta_L:
+  case XK_Meta_R:
+    return MS_OPTION;
+  default:
+    return 0;
+  }
 }
 
 void DzX11Display::translate(XEvent &e) {
