@@ -1752,6 +1752,42 @@ uint16_t DzX11Display::modifiersof(unsigned state) {
   return m;
 }
 
+// The UTF-8 text a key types: what the input method spelled, else the
+// character of a Latin-1 or Unicode keysym; empty for other keys and for
+// control characters.
+static std::string keytext(KeySym keysym, const std::string &utf8) {
+  uint32_t cp = 0;
+  if (!utf8.empty())
+    return (unsigned char)utf8[0] < 0x20 || utf8[0] == 0x7f ? std::string()
+                                                            : utf8;
+  if (keysym >= 0xa0 && keysym <= 0xff)
+    cp = (uint32_t)keysym;
+  else if ((keysym & 0xff000000) == 0x01000000)
+    cp = (uint32_t)(keysym & 0xffffff);
+  if (cp < 0xa0 || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff))
+    return std::string();
+  std::string out;
+  if (cp < 0x800) {
+    out += (char)(0xc0 | (cp >> 6));
+  } else if (cp < 0x10000) {
+    out += (char)(0xe0 | (cp >> 12));
+    out += (char)(0x80 | ((cp >> 6) & 0x3f));
+  } else {
+    out += (char)(0xf0 | (cp >> 18));
+    out += (char)(0x80 | ((cp >> 12) & 0x3f));
+    out += (char)(0x80 | ((cp >> 6) & 0x3f));
+  }
+  out += (char)(0x80 | (cp & 0x3f));
+  return out;
+}
+
+// Whether Mac OS Roman has every character of the UTF-8 text.
+static bool inmacroman(const std::string &utf8) {
+  std::string roman = sys_utf8tomacroman(utf8);
+  std::string back = sys_macromantoutf8(roman);
+  return back == utf8;
+}
+
 // The held modifier keys mean what the event's state means: a Control key
 // held is the command key, a Super key the control key, Alt and Meta the
 // option key.
@@ -1959,6 +1995,15 @@ void DzX11Display::translate(XEvent &e) {
     } else if (keysym > 0xff && utf8.size() > 1 && events.back().text.empty()) {
       // A character of a keysym beyond Latin-1 that the method spelled.
       events.back().text = sys_utf8tomacroman(utf8);
+    }
+    // A character that Mac OS Roman lacks goes in as Unicode text, as an
+    // input method's composition does, never as "?".
+    if (e.type == KeyPress && !events.empty()) {
+      std::string unicode = keytext(keysym, utf8);
+      if (!unicode.empty() && !inmacroman(unicode)) {
+        events.back().key = 0;
+        events.back().text = unicode;
+      }
     }
     break;
   }
