@@ -23,7 +23,8 @@
   X(gst_parse_bin_from_description) X(gst_sample_get_buffer) \
   X(gst_sample_get_caps) X(gst_buffer_map) X(gst_buffer_unmap) \
   X(gst_element_make_from_uri) X(gst_pipeline_new) X(gst_bin_add) \
-  X(gst_element_link) X(gst_uri_is_valid)
+  X(gst_element_link) X(gst_uri_is_valid) X(gst_message_get_structure) \
+  X(gst_structure_has_name) X(gst_structure_get_string)
 #define DZ_GOBJECT_ENTRIES(X) X(g_object_set) X(g_object_get) X(g_signal_emit_by_name)
 #define DZ_GLIB_ENTRIES(X) X(g_free) X(g_error_free)
 // clang-format on
@@ -188,10 +189,18 @@ bool DzPipeline::openuri(const std::string &uri, std::string &error) {
   if (dzgst::gst_element_set_state(bin, GST_STATE_PAUSED) ==
           GST_STATE_CHANGE_FAILURE ||
       !waitstate(GST_STATE_PAUSED, 15.0)) {
+    // The failure names what is missing: a decoder GStreamer lacks, else
+    // the pipeline's own reason.
     std::string why;
+    missing.clear();
     poll(why);
     close();
     error = "could not create movie reference";
+    if (!missing.empty())
+      error += ": no GStreamer plugin for " + missing +
+               " (Debian has the common decoders in gstreamer1.0-libav)";
+    else if (!why.empty())
+      error += ": " + why;
     return false;
   }
   gint nvideo = 0, naudio = 0;
@@ -491,6 +500,14 @@ DzPipeline::Event DzPipeline::poll(std::string &error) {
     } else if (GST_MESSAGE_TYPE(msg) == GST_MESSAGE_ERROR) {
       error = errortext(msg);
       ev = EV_ERROR;
+    } else if (GST_MESSAGE_TYPE(msg) == GST_MESSAGE_ELEMENT) {
+      const GstStructure *st = dzgst::gst_message_get_structure(msg);
+      const gchar *name = st != nullptr && dzgst::gst_structure_has_name(
+                                               st, "missing-plugin")
+                              ? dzgst::gst_structure_get_string(st, "name")
+                              : nullptr;
+      if (name != nullptr && missing.find(name) == std::string::npos)
+        missing += (missing.empty() ? "" : ", ") + std::string(name);
     }
     dzgst::gst_mini_object_unref(GST_MINI_OBJECT_CAST(msg));
   }

@@ -90,6 +90,9 @@ private:
   uint64_t laststamp = 0;
   bool isplaying = false;
   bool recording = false;
+  // What GStreamer said it lacks to play the file (its plugins' own
+  // descriptions, such as "H.264 (Main Profile) decoder"), from poll.
+  std::string missing;
 };
 
 #endif

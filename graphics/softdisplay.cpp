@@ -1283,11 +1283,17 @@ bool DzSoftDisplay::modifierkey(uint32_t keysym) {
 
 // The modifiers an event carries, with those of the modifier keys held and
 // the caps lock.
+uint16_t DzSoftDisplay::heldmodifier(uint32_t keysym) const {
+  for (const ModifierKey &m : modifierkeys)
+    if (m.keysym == keysym)
+      return m.bit;
+  return 0;
+}
+
 void DzSoftDisplay::setmodifiers(uint16_t carried) {
   modifiers = carried;
-  for (const ModifierKey &m : modifierkeys)
-    if (keysdown.count(m.keysym) != 0)
-      modifiers |= m.bit;
+  for (uint32_t k : keysdown)
+    modifiers |= heldmodifier(k);
   if (capslock)
     modifiers |= MS_CAPSLOCK;
   Dzmodifierstate = modifiers;

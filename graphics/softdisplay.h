@@ -349,6 +349,10 @@ protected:
   bool outsidedragging = false;
   uint32_t outsidedragnumber = 0;  // the last one taken up
   static bool modifierkey(uint32_t keysym);
+  // The modifier bit a held key sets (0: none): Shift the shift, Control
+  // the control, Meta the command and Alt the option key. A display whose
+  // keyboard means them otherwise says so here.
+  virtual uint16_t heldmodifier(uint32_t keysym) const;
   void setmodifiers(uint16_t carried);
   DzSoftDrawable *windowat(int16_t x, int16_t y);
   DzSoftDrawable *frontwindow();

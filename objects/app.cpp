@@ -194,8 +194,9 @@ void app_usage(FILE *out) {
   };
   fprintf(out, "dz engine version %s\n", Dznametable[NT_FILE_VERSION]);
   fprintf(out, "Usage: %s\n", Dzprogrampath);
+  // The options under "Usage:", lined up with the lines that follow them.
   for (const char *e : entries)
-    fprintf(out, "\t\t\t\t        %s\n", e);
+    fprintf(out, "  %s\n", e);
   fprintf(out,
           "\n"
           "  dz script.dz [argument ...]   runs the script: $0 is its name, $1 "

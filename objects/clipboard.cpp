@@ -268,8 +268,13 @@ DzObject *DzClipboard::getobject(uint16_t type) const {
 bool DzClipboard::paste(DzObject *&pasted) {
   pasted = nullptr;
   if (entries == nullptr) {
-    // The display's data: text goes only into a focused field and an
-    // image only into an image control, neither of which exists yet.
+    // The display's data (another application's): its text goes into the
+    // field that has the keyboard focus, as Unicode where the display
+    // offers it, so that characters Mac OS Roman lacks are kept.
+    std::string data;
+    for (uint16_t format : {(uint16_t)CB_UNICODE, (uint16_t)CB_TEXT})
+      if (readplatform(kind, format, data))
+        return Dzclipboardtextservice->pastetext(format, data);
     return false;
   }
   if (entries->type == CB_OBJECTS)

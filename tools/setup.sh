@@ -11,7 +11,7 @@ libcairo2-dev xvfb tk
 imagemagick netpbm pngcheck python3-pil giflib-tools libjpeg-turbo-progs
 libxrender-dev libxinerama-dev xdotool x11-utils x11-apps xclip ghostscript python3-xlib
 libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-tools
-gstreamer1.0-plugins-base gstreamer1.0-plugins-good"
+gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav ffmpeg"
 missing=""
 for p in $PACKAGES; do
   dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"

@@ -11,10 +11,12 @@
 #include <string>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <vector>
 
 #include "graphics/softdisplay.h"
 #include "images/decodedimage.h"
 #include "images/image.h"
+#include "interpreter/charsets.h"
 #include "interpreter/keywords.h"
 #include "interpreter/util_geometry.h"
 #include "interpreter/valueholder.h"
@@ -306,7 +308,9 @@ private:
   bool takeproperty(Atom property, Atom &type, int &format, std::string &bytes);
   // The text of a selection another client owns, in the engine's
   // characters with LF line ends; false when no text came.
-  bool readselection(Atom selection, std::string &out);
+  // With utf8, also the text as the client gave it, in UTF-8.
+  bool readselection(Atom selection, std::string &out,
+                     std::string *utf8 = nullptr);
   // Fetches the text of the CLIPBOARD from the client that owns it into
   // the soft clipboard (emptied when no client owns it); nothing while
   // this display owns it.
@@ -316,6 +320,7 @@ private:
   void syncprimary();
   void ownprimary();
   static uint16_t modifiersof(unsigned state);
+  uint16_t heldmodifier(uint32_t keysym) const override;
   // The input method's composition shown in the focused field (on the
   // spot): what it composes and where its caret is, each change queued as
   // the field's new composition.
@@ -1368,7 +1373,53 @@ bool DzX11Display::takeproperty(Atom property, Atom &type, int &format,
   return true;
 }
 
-bool DzX11Display::readselection(Atom selection, std::string &out) {
+// The UTF-8 text a key types: what the input method spelled, else the
+// character of a Latin-1 or Unicode keysym; empty for other keys and for
+// control characters.
+static std::string keytext(KeySym keysym, const std::string &utf8) {
+  uint32_t cp = 0;
+  if (!utf8.empty())
+    return (unsigned char)utf8[0] < 0x20 || utf8[0] == 0x7f ? std::string()
+                                                            : utf8;
+  if (keysym >= 0xa0 && keysym <= 0xff)
+    cp = (uint32_t)keysym;
+  else if ((keysym & 0xff000000) == 0x01000000)
+    cp = (uint32_t)(keysym & 0xffffff);
+  if (cp < 0xa0 || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff))
+    return std::string();
+  std::string out;
+  if (cp < 0x800) {
+    out += (char)(0xc0 | (cp >> 6));
+  } else if (cp < 0x10000) {
+    out += (char)(0xe0 | (cp >> 12));
+    out += (char)(0x80 | ((cp >> 6) & 0x3f));
+  } else {
+    out += (char)(0xf0 | (cp >> 18));
+    out += (char)(0x80 | ((cp >> 12) & 0x3f));
+    out += (char)(0x80 | ((cp >> 6) & 0x3f));
+  }
+  out += (char)(0x80 | (cp & 0x3f));
+  return out;
+}
+
+// Whether Mac OS Roman has every character of the UTF-8 text.
+static bool inmacroman(const std::string &utf8) {
+  std::string roman = sys_utf8tomacroman(utf8);
+  std::string back = sys_macromantoutf8(roman);
+  return back == utf8;
+}
+
+// The UTF-16 units of UTF-8 text.
+static std::vector<uint16_t> utf16units(const std::string &utf8) {
+  std::vector<uint16_t> units(utf8.size() + 1);
+  size_t bytes = util_utf8_to_utf16(utf8.data(), utf8.size(), units.data(),
+                                    units.size() * 2);
+  units.resize(bytes / 2);
+  return units;
+}
+
+bool DzX11Display::readselection(Atom selection, std::string &out,
+                                 std::string *utf8) {
   out.clear();
   Atom property = atoms[A_DZ_SELECTION];
   xl::XDeleteProperty(dpy, utility, property);
@@ -1418,8 +1469,11 @@ bool DzX11Display::readselection(Atom selection, std::string &out) {
   if (type != atoms[A_UTF8_STRING] && type != XA_STRING &&
       type != atoms[A_TEXT_PLAIN_UTF8] && type != atoms[A_TEXT])
     return false;
-  out = xdnd_enginelines(
-      sys_utf8tomacroman(type == XA_STRING ? xdnd_latin1toutf8(bytes) : bytes));
+  std::string text = xdnd_enginelines(
+      type == XA_STRING ? xdnd_latin1toutf8(bytes) : bytes);
+  out = sys_utf8tomacroman(text);
+  if (utf8 != nullptr)
+    *utf8 = std::move(text);
   return true;
 }
 
@@ -1435,10 +1489,22 @@ void DzX11Display::fetchclipboard() {
   clipboard.clear();
   fetchedfrom = owner;
   fetchedat = now;
-  std::string text;
-  if (owner != None && readselection(atoms[A_CLIPBOARD], text))
+  std::string text, utf8;
+  if (owner != None && readselection(atoms[A_CLIPBOARD], text, &utf8)) {
     DzSoftDisplay::writeclipboarddata(
         TEXT_FORMAT, DzSlice(text.data(), (uint32_t)text.size()), false);
+    // Text beyond Mac OS Roman is offered as Unicode (UTF-16, big-endian)
+    // too, which a field pastes whole.
+    if (!inmacroman(utf8)) {
+      std::string unicode;
+      for (uint16_t unit : utf16units(utf8)) {
+        unicode += (char)(unit >> 8);
+        unicode += (char)(unit & 0xff);
+      }
+      DzSoftDisplay::writeclipboarddata(
+          CB_UNICODE, DzSlice(unicode.data(), (uint32_t)unicode.size()), false);
+    }
+  }
   fetchedat = sys_time();
 }
 
@@ -1772,6 +1838,30 @@ uint16_t DzX11Display::modifiersof(unsigned state) {
   return m;
 }
 
+// The held modifier keys mean what the event's state means: a Control key
+// held is the command key, a Super key the control key, Alt and Meta the
+// option key.
+uint16_t DzX11Display::heldmodifier(uint32_t keysym) const {
+  switch (keysym) {
+  case XK_Shift_L:
+  case XK_Shift_R:
+    return MS_SHIFT;
+  case XK_Control_L:
+  case XK_Control_R:
+    return MS_COMMAND;
+  case XK_Super_L:
+  case XK_Super_R:
+    return MS_CONTROL;
+  case XK_Alt_L:
+  case XK_Alt_R:
+  case XK_Meta_L:
+  case XK_Meta_R:
+    return MS_OPTION;
+  default:
+    return 0;
+  }
+}
+
 void DzX11Display::translate(XEvent &e) {
   if (dnd.event(e))
     return;
@@ -1955,6 +2045,15 @@ void DzX11Display::translate(XEvent &e) {
     } else if (keysym > 0xff && utf8.size() > 1 && events.back().text.empty()) {
       // A character of a keysym beyond Latin-1 that the method spelled.
       events.back().text = sys_utf8tomacroman(utf8);
+    }
+    // A character that Mac OS Roman lacks goes in as Unicode text, as an
+    // input method's composition does, never as "?".
+    if (e.type == KeyPress && !events.empty()) {
+      std::string unicode = keytext(keysym, utf8);
+      if (!unicode.empty() && !inmacroman(unicode)) {
+        events.back().key = 0;
+        events.back().text = unicode;
+      }
     }
     break;
   }

@@ -23,6 +23,10 @@ run "dates, a leap day" dz "$examples/dates.dz" 2024-02-29
 run recipes dz "$examples/recipes.dz"
 run "recipes, kept" dz "$examples/recipes.dz" kept.stack
 [ -s kept.stack ] && echo "kept.stack saved"
+run unicode dz "$examples/unicode.dz"
+printf 'caf\303\251 \342\234\223 \346\227\245\346\234\254\n' > in.txt
+run "unicode, a file" dz "$examples/unicode.dz" in.txt out.txt
+cmp in.txt out.txt && echo "out.txt: $(cat out.txt)"
 port=$(python3 -c 'import socket;s=socket.socket();s.bind(("127.0.0.1",0));print(s.getsockname()[1])')
 run echo_server dz "$examples/echo_server.dz" "$port" demo 2>&1 | sed "s/$port/PORT/"
 
