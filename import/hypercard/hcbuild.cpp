@@ -110,6 +110,7 @@ private:
   std::set<uint32_t> usedids;  // of the stack's controls
   std::map<uint32_t, DzGroup *> groups;
   std::map<uint32_t, DzImage *> images;
+  std::map<uint32_t, const DzHcBitmap *> bitmaps;  // the pictures by id
   // Contents given to each part: by layer and index of the part.
   std::map<const DzHcPart *, DzHcPartContents> given;
 
@@ -255,12 +256,11 @@ DzImage *DzHcBuilder::buildimage(uint32_t bitmapid, bool shown) {
   auto made = images.find(bitmapid);
   if (made != images.end())
     return made->second;
-  const DzHcBitmap *bm = nullptr;
-  for (const DzHcBitmap &b : hc.bitmaps)
-    if (b.id == bitmapid) {
-      bm = &b;
-      break;
-    }
+  if (bitmaps.empty())
+    for (const DzHcBitmap &b : hc.bitmaps)
+      bitmaps.emplace(b.id, &b);  // the first of an id
+  auto found = bitmaps.find(bitmapid);
+  const DzHcBitmap *bm = found != bitmaps.end() ? found->second : nullptr;
   if (bm == nullptr || !bm->haspicture)
     return nullptr;
   // The bounds of picture and mask; black picture pixels, white mask
