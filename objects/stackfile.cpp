@@ -170,8 +170,24 @@ DzIOStatus DzDispatch::readfile(const char *path, const char *name,
       if (Dzstackimportservice->importstack(name, stream, imported) ==
           DzStackImportService::SI_DONE) {
         handlerlist_setresult(nullptr);
-        imported->loaded();
         stack = imported;
+        // A converted stack has no file to tell it from an earlier
+        // conversion of the same stack: the stack converted first of that
+        // name is the one opened.
+        for (DzStack *s = stacks; imported->getname() != nullptr;) {
+          if (s != imported && s->getflag(F_STACK_HC_STACK) &&
+              s->getname() != nullptr &&
+              strcmp(s->getname(), imported->getname()) == 0) {
+            destroystack(imported, true);
+            stack = s;
+            break;
+          }
+          s = s->nextstack();
+          if (s == stacks)
+            break;
+        }
+        if (stack == imported)
+          imported->loaded();
         return IO_NORMAL;
       }
       handlerlist_setresult("file is not a stack");

@@ -110,32 +110,51 @@ private:
   std::set<uint32_t> usedids;  // of the stack's controls
   std::map<uint32_t, DzGroup *> groups;
   std::map<uint32_t, DzImage *> images;
+  std::map<uint32_t, const DzHcBitmap *> bitmaps;  // the pictures by id
   // Contents given to each part: by layer and index of the part.
   std::map<const DzHcPart *, DzHcPartContents> given;
+  std::map<const DzHcLayer *, std::map<uint32_t, const DzHcPart *>> partindex;
 
   void give(const DzHcLayer &layer, const DzHcContents &c);
   DzImage *buildimage(uint32_t bitmapid, bool shown);
+  void buildresources(const std::vector<DzHcResourceImage> &list);
+  uint32_t mapicon(int32_t hcicon) const;
+  std::set<int16_t> ownicons;   // ids of the stack's own icons
+  std::set<uint32_t> reserved;  // ids of its icons and cursors
   DzField *buildfield(const DzHcPart &p, DzObject *owner);
   DzButton *buildbutton(const DzHcPart &p, DzObject *owner);
   void fieldtext(DzField *field, const DzHcContents &c);
   uint32_t takeid(uint32_t wanted);
 };
 
+// The id wanted when no control has it yet, else a new id of the stack
+// that is neither taken nor kept for one of the stack's own icons or
+// cursors.
 uint32_t DzHcBuilder::takeid(uint32_t wanted) {
-  uint32_t id = wanted != 0 && !usedids.count(wanted) ? wanted : stack->newid();
+  uint32_t id = wanted;
+  if (id == 0 || usedids.count(id))
+    do
+      id = stack->newid();
+    while (id == 0 || usedids.count(id) || reserved.count(id));
   usedids.insert(id);
   return id;
 }
 
 // A contents record goes to the part of its id: a field first, then a
-// button; none matching drops it.
+// button; none matching drops it. The parts of each layer are indexed on
+// first use (a layer may have thousands).
 void DzHcBuilder::give(const DzHcLayer &layer, const DzHcContents &c) {
-  for (uint8_t type : {HC_FIELD, HC_BUTTON})
+  auto &index = partindex[&layer];
+  if (index.empty())
     for (const DzHcPart &p : layer.parts)
-      if (p.type == type && p.id == c.partid) {
-        given[&p].contents.push_back(&c);
-        return;
-      }
+      index.emplace((uint32_t)p.type << 16 | p.id, &p);  // the first of each
+  for (uint32_t type : {HC_FIELD, HC_BUTTON}) {
+    auto found = index.find(type << 16 | c.partid);
+    if (found != index.end()) {
+      given[found->second].contents.push_back(&c);
+      return;
+    }
+  }
 }
 
 DzStack *DzHcBuilder::build() {
@@ -157,6 +176,12 @@ DzStack *DzHcBuilder::build() {
   setprop(stack, P_TEXTHEIGHT, "16");
   // New ids come after every id of the file.
   stack->setid(hc.maxid);
+  for (const DzHcResourceImage &icon : hc.icons)
+    ownicons.insert(icon.id);
+  for (const auto *list : {&hc.icons, &hc.cursors})
+    for (const DzHcResourceImage &r : *list)
+      if (r.id > 0)
+        reserved.insert((uint32_t)r.id);
 
   // The cards to build, in the stack's order, each taken once.
   std::vector<std::pair<const DzHcLayer *, bool>> cards;
@@ -246,7 +271,50 @@ DzStack *DzHcBuilder::build() {
       card->newcontrol(c);
     }
   }
+  buildresources(hc.icons);
+  buildresources(hc.cursors);
   return stack;
+}
+
+// The stack's own icons or cursors: an image of each, named and numbered
+// as its resource, in the stack's control list and on no card, where
+// buttons find their icons by id.
+void DzHcBuilder::buildresources(const std::vector<DzHcResourceImage> &list) {
+  for (const DzHcResourceImage &r : list) {
+    const DzHcLayer1 &bits = r.picture;
+    const bool hasmask = !r.mask.bits.empty();
+    DzDecodedImage d;
+    if (!d.allocate(bits.width, bits.height))
+      continue;
+    img_fill(d.mask, d.maskrow() * d.height, (uint8_t)0);
+    d.twoplanes = true;
+    for (uint32_t y = 0; y < d.height; y++)
+      for (uint32_t x = 0; x < d.width; x++) {
+        bool black = bits.bit(x, y),
+             white = !black && hasmask && r.mask.bit(x, y);
+        if (black || white) {
+          d.pixels[(size_t)y * d.width + x] = black ? 0xFF000000u : 0xFFFFFFFFu;
+          img_setmaskbit(d.mask.data(), y * d.maskrow(), x, true);
+        }
+      }
+    DzImage *image = fromtemplate<DzImage>(controlkinds_template(CT_IMAGE));
+    image->setid(takeid(r.id > 0 ? (uint32_t)r.id : 0));
+    image->setname(r.name.empty() ? nullptr : r.name.c_str());
+    stack->appendcontrol(image);
+    image->setdecoded(d);
+    image->setrect(DzRect{r.left, r.top, bits.width, bits.height});
+    image->setflag(false, F_VISIBLE);
+    if (hasmask)
+      setprop(image, P_HOTSPOT,
+              std::to_string(r.xhot) + "," + std::to_string(r.yhot));
+  }
+}
+
+// The stack's own icons keep their ids; the others map as hc_mapicon says.
+uint32_t DzHcBuilder::mapicon(int32_t hcicon) const {
+  if (hcicon != 0 && ownicons.count((int16_t)hcicon))
+    return (uint32_t)(uint16_t)hcicon;
+  return hc_mapicon(hcicon);
 }
 
 // The image of a picture (made once, shared by the cards that show it),
@@ -255,12 +323,11 @@ DzImage *DzHcBuilder::buildimage(uint32_t bitmapid, bool shown) {
   auto made = images.find(bitmapid);
   if (made != images.end())
     return made->second;
-  const DzHcBitmap *bm = nullptr;
-  for (const DzHcBitmap &b : hc.bitmaps)
-    if (b.id == bitmapid) {
-      bm = &b;
-      break;
-    }
+  if (bitmaps.empty())
+    for (const DzHcBitmap &b : hc.bitmaps)
+      bitmaps.emplace(b.id, &b);  // the first of an id
+  auto found = bitmaps.find(bitmapid);
+  const DzHcBitmap *bm = found != bitmaps.end() ? found->second : nullptr;
   if (bm == nullptr || !bm->haspicture)
     return nullptr;
   // The bounds of picture and mask; black picture pixels, white mask
@@ -528,7 +595,7 @@ DzButton *DzHcBuilder::buildbutton(const DzHcPart &p, DzObject *owner) {
     setprop(b, P_MENUHISTORY, number(p.iconid > 0 ? (uint32_t)p.iconid : 1));
     b->updatelabel();
   }
-  uint32_t iconid = icon ? hc_mapicon(p.iconid) : 0;
+  uint32_t iconid = icon ? mapicon(p.iconid) : 0;
   if (iconid != 0) {
     setprop(b, P_ICON, number(iconid));
     b->setflag(true, DzButton::F_SHOW_ICON);

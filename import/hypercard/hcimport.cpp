@@ -11,6 +11,7 @@
 #include "objects/dispatch.h"
 #include "objects/services.h"
 #include "objects/stack.h"
+#include "platform/resources.h"
 #include "platform/streams.h"
 
 namespace {
@@ -69,6 +70,12 @@ int hc_importstack(const char *path, DzStream *stream, DzStack *&stack) {
   DzHcStack hc;
   DzHcStack::Result result = hc.read(data.data(), data.size(), given);
   std::vector<uint8_t>().swap(data);
+  // A plain stack file keeps its resource fork beside it (an AppleDouble
+  // file); other resources there are passed over silently.
+  std::string fork;
+  if (result == DzHcStack::HC_DONE && !hc.wrapped && !given.empty() &&
+      sys_loadresfile(given, fork) == nullptr)
+    hc.readresources((const uint8_t *)fork.data(), fork.size(), false);
   if (!hc.status.empty())
     Dzhcimportstat += "\n" + hc.status;
   if (result == DzHcStack::HC_NOT_STACK)

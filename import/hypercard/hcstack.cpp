@@ -1,7 +1,10 @@
 #include "import/hypercard/hcstack.h"
 
+#include "platform/resourcefork.h"
+
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <strings.h>
 
 namespace {
@@ -207,6 +210,9 @@ DzHcStack::Result DzHcStack::read(const uint8_t *data, size_t size,
   const uint8_t *fork = data;
   size_t forksize = size;
   std::vector<uint8_t> decoded;
+  // The resource fork of a wrapped file, where it has one.
+  const uint8_t *rsrc = nullptr;
+  size_t rsrcsize = 0;
   if (binhex) {
     if (!decodebinhex(data + colon, size - colon, decoded) ||
         !binhexstack(decoded))
@@ -224,6 +230,11 @@ DzHcStack::Result DzHcStack::read(const uint8_t *data, size_t size,
     }
     fork = decoded.data() + n + 22;
     forksize = length;
+    size_t at = n + 22 + (size_t)length + 2;
+    rsrcsize = u32(decoded.data(), decoded.size(), n + 16);
+    if (rsrcsize != 0 && at <= decoded.size() &&
+        rsrcsize <= decoded.size() - at)
+      rsrc = decoded.data() + at;
   } else if (macbinary) {
     size_t n = data[1] < 63 ? data[1] : 63;
     name.assign((const char *)data + 2, n);
@@ -234,13 +245,24 @@ DzHcStack::Result DzHcStack::read(const uint8_t *data, size_t size,
     }
     fork = data + 128;
     forksize = length;
+    size_t at = 128 + (((size_t)length + 127) & ~(size_t)127);
+    rsrcsize = u32(data, size, 87);
+    if (rsrcsize != 0 && at <= size && rsrcsize <= size - at)
+      rsrc = data + at;
   }
   if (forksize < 2048 || !istype(fork, forksize, 4, "STAK")) {
     addline("Error: the file is too short to be a stack");
     return HC_FAILED;
   }
   picturebudget = forksize < (1u << 20) ? (size_t)64 << 20 : forksize * 64;
-  return walk(fork, forksize, binhex) ? HC_DONE : HC_FAILED;
+  wrapped = binhex || macbinary;
+  if (!walk(fork, forksize, binhex))
+    return HC_FAILED;
+  if (rsrc != nullptr)
+    readresources(rsrc, rsrcsize, true);
+  else if (rsrcsize != 0)
+    addline("Error: the resource fork is cut short");
+  return HC_DONE;
 }
 
 // Reads every block up to the tail block. strict: an unknown block fails
@@ -584,17 +606,16 @@ bool DzHcStack::makeorder(const uint8_t *fork) {
   const uint8_t *l = fork + listoffset;
   size_t count = u32(l, listlength, format == 1 ? 12 : 16);
   bool damaged = count == 0 || listlength < 48 || count > (listlength - 48) / 6;
-  std::vector<bool> used(pages.size(), false);
+  std::multimap<uint32_t, const Page *> byid;
+  for (const Page &p : pages)
+    byid.emplace(p.id, &p);
   for (size_t i = 0; !damaged && i < count; i++) {
-    uint32_t id = u32(l, listlength, 48 + i * 6);
-    size_t k = 0;
-    while (k < pages.size() && (pages[k].id != id || used[k]))
-      k++;
-    if (k == pages.size())
-      damaged = true;
+    auto found = byid.find(u32(l, listlength, 48 + i * 6));
+    if (found == byid.end())
+      damaged = true;  // a page missing, or named twice
     else {
-      used[k] = true;
-      listed.push_back(&pages[k]);
+      listed.push_back(found->second);
+      byid.erase(found);
     }
   }
   if (damaged) {
@@ -628,12 +649,75 @@ void DzHcStack::getstyle(uint16_t number, std::string &font, uint16_t &size,
   font.clear();
   size = 65535;
   style = 65535;
-  for (const DzHcStyle &s : styles)
-    if (s.number == number) {
-      if (s.fontid != 65535)
-        font = fontname(s.fontid);
-      size = s.size;
-      style = s.style;
-      return;
+  if (styleindex.empty())
+    for (const DzHcStyle &s : styles)
+      styleindex.emplace(s.number, &s);  // the first of each number
+  auto found = styleindex.find(number);
+  if (found == styleindex.end())
+    return;
+  const DzHcStyle &s = *found->second;
+  if (s.fontid != 65535) {
+    if (fontindex.empty())
+      for (const auto &f : fonts)
+        fontindex.emplace(f.first, &f.second);
+    auto f = fontindex.find(s.fontid);
+    if (f != fontindex.end())
+      font = *f->second;
+  }
+  size = s.size;
+  style = s.style;
+}
+
+void DzHcStack::readresources(const uint8_t *bytes, size_t size, bool report) {
+  DzResourceFork fork;
+  if (!fork.parse((const char *)bytes, size)) {
+    addline("Error: the resource fork does not read");
+    return;
+  }
+  // Icons on a grid of 32 and cursors on a grid of 16, rows 512 wide.
+  int16_t iconx = 0, icony = 0, cursorx = 0, cursory = 0;
+  char line[320];
+  for (const DzResource &r : fork.resources) {
+    const uint8_t *d = (const uint8_t *)r.data.data();
+    bool icon = memcmp(r.type, "ICON", 4) == 0 && r.data.size() >= 128;
+    bool cursor = memcmp(r.type, "CURS", 4) == 0 && r.data.size() >= 68;
+    if (!icon && !cursor) {
+      if (report) {
+        snprintf(line, sizeof line, "Not converting %4.4s id %5d \"%s\"",
+                 r.type, r.id, r.name.c_str());
+        addline(line);
+      }
+      continue;
     }
+    DzHcResourceImage image;
+    image.id = r.id;
+    image.name = r.name;
+    const uint16_t side = icon ? 32 : 16;
+    const size_t row = side / 8;
+    image.picture.width = image.mask.width = side;
+    image.picture.height = image.mask.height = side;
+    image.picture.bits.assign(d, d + row * side);
+    if (icon) {
+      image.left = iconx;
+      image.top = icony;
+      iconx = (int16_t)(iconx + 32);
+      if (iconx >= 512) {
+        iconx = 0;
+        icony = (int16_t)(icony + 32);
+      }
+      icons.push_back(std::move(image));
+    } else {
+      image.mask.bits.assign(d + 32, d + 64);
+      image.yhot = (int16_t)u16(d, r.data.size(), 64);
+      image.xhot = (int16_t)u16(d, r.data.size(), 66);
+      image.left = cursorx;
+      image.top = cursory;
+      cursorx = (int16_t)(cursorx + 16);
+      if (cursorx >= 512) {
+        cursorx = 0;
+        cursory = (int16_t)(cursory + 16);
+      }
+      cursors.push_back(std::move(image));
+    }
+  }
 }

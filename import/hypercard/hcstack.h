@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,17 @@ struct DzHcBitmap {
   DzHcLayer1 mask;
 };
 
+// An icon or cursor of the stack's resource fork: a one-bit picture (and
+// a cursor's mask) placed on a grid of its own.
+struct DzHcResourceImage {
+  int16_t id = 0;
+  std::string name;
+  int16_t left = 0, top = 0;
+  DzHcLayer1 picture;
+  DzHcLayer1 mask;  // cursors
+  int16_t xhot = 1, yhot = 1;
+};
+
 struct DzHcStyle {
   uint16_t number = 0;
   uint16_t fontid = 65535;  // 65535: no font
@@ -105,13 +117,18 @@ public:
 
   // The font name of a font id, or none (empty) when the table lacks it.
   std::string fontname(uint16_t fontid) const;
+  // Reads the icons and cursors of the stack's resource fork (the bytes of
+  // the fork). With report, every other resource adds a "Not converting"
+  // line to the status. A fork that does not read as one adds a line.
+  void readresources(const uint8_t *fork, size_t size, bool report);
   // A style of the style table: the font name (empty for none), the size
   // (65535 for none) and the stored style word (65535 for none); a style
   // number not in the table gives none of them.
   void getstyle(uint16_t number, std::string &font, uint16_t &size,
                 uint16_t &style) const;
 
-  std::string name;  // the file name, or the name its container gives
+  std::string name;      // the file name, or the name its container gives
+  bool wrapped = false;  // MacBinary or BinHex, which carry their own fork
   uint16_t cardwidth = 512, cardheight = 342;
   std::string script;  // the stack's script, converted
   int format = 2;      // 1: the older block layout, 2: the newer
@@ -125,6 +142,9 @@ public:
   // has none (every card is then taken in the order read).
   std::vector<DzHcCardRef> order;
   bool cardorder = false;
+  // The stack's own icons and cursors (ICON and CURS resources).
+  std::vector<DzHcResourceImage> icons;
+  std::vector<DzHcResourceImage> cursors;
   // Problems met, one a line.
   std::string status;
 
@@ -147,6 +167,9 @@ private:
   bool noteid(uint32_t id, const char *kind);
   void addline(const std::string &line);
 
+  // The style and font tables by number, made on first use.
+  mutable std::map<uint16_t, const DzHcStyle *> styleindex;
+  mutable std::map<uint16_t, const std::string *> fontindex;
   DzHcPatterns patterns;
   // Bytes the decoded pictures may still take: 64 per byte of the file,
   // at least 64 MB.

@@ -5,6 +5,7 @@
 // first byte, when the input is long enough, also picks a picture size
 // for a decode of the rest as picture data.
 // fuzz-sources: import/hypercard/hcstack.cpp import/hypercard/hcbitmap.cpp
+// fuzz-sources: platform/resourcefork.cpp
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

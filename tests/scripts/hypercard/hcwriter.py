@@ -310,6 +310,71 @@ def hc1_stack():
             + block1("TAIL", -1, bytearray(12)))
 
 
+def resource_fork(resources):
+    """A resource fork of (type, id, name, data) in the classic layout."""
+    types = []
+    for kind, _, _, _ in resources:
+        if kind not in types:
+            types.append(kind)
+    data = b""
+    names = b""
+    refs = {}
+    for kind, ident, name, payload in resources:
+        name_off = 0xFFFF
+        if name:
+            name_off = len(names)
+            names += bytes([len(name)]) + name
+        refs.setdefault(kind, []).append(
+            struct.pack(">hHI", ident, name_off, len(data)) + b"\0" * 4)
+        data += struct.pack(">I", len(payload)) + payload
+    typelist = struct.pack(">H", len(types) - 1)
+    reflists = b""
+    offset = 2 + 8 * len(types)
+    for kind in types:
+        typelist += kind + struct.pack(">HH", len(refs[kind]) - 1,
+                                       offset + len(reflists))
+        reflists += b"".join(refs[kind])
+    map_body = typelist + reflists
+    name_list_off = 28 + len(map_body)
+    rmap = (bytes(16) + bytes(4) + bytes(2) + bytes(2)
+            + struct.pack(">HH", 28, name_list_off) + map_body + names)
+    head = struct.pack(">IIII", 256, 256 + len(data), len(data), len(rmap))
+    return head + bytes(240) + data + rmap
+
+
+def icons_stack():
+    """The cards stack with a card of icon buttons, in MacBinary with a
+    resource fork: two icons, a cursor and a sound."""
+    smile = bytearray(128)
+    for y in range(32):
+        smile[y * 4] = 0xFF if y % 2 else 0x81
+    cursor = bytes([0x80, 0x00] * 16) + bytes([0xC0, 0x00] * 16) + \
+        struct.pack(">hh", 3, 5)
+    fork = resource_fork([(b"ICON", 2000, b"Smile", bytes(smile)),
+                          (b"ICON", 129, b"", bytes(128)),
+                          (b"CURS", 128, b"Hand", cursor),
+                          (b"snd ", 1, b"Beep", b"\0\1" + bytes(20))])
+    card = layer("CARD", 104, background=50, name=b"Icons",
+                 parts=[button(1, (10, 10, 60, 60), b"Own", style=0,
+                               icon=2000),
+                        button(2, (10, 70, 60, 120), b"Builtin", style=0,
+                               icon=1),
+                        button(3, (10, 130, 60, 180), b"Unknown", style=0,
+                               icon=5555)])
+    data = cards_stack([listblock([(300, 1), (301, 3)]),
+                        page(300, [(102, False)]),
+                        page(301, [(103, False), (101, False),
+                                   (104, False)])], extra=[card])
+    head = bytearray(128)
+    name = b"Icon Cards"
+    head[1] = len(name)
+    head[2:2 + len(name)] = name
+    head[65:73] = b"STAKWILD"
+    struct.pack_into(">II", head, 83, len(data), len(fork))
+    return (bytes(head) + data + bytes((-len(data)) % 128) + fork
+            + bytes((-len(fork)) % 128))
+
+
 def main():
     for case in sys.argv[2:]:
         with open(sys.argv[1] + "/" + case + ".stack", "wb") as f:
@@ -328,6 +393,8 @@ def write(case):
                            b"end openCard")
     elif case == "hc1":
         data = hc1_stack()
+    elif case == "icons":
+        data = icons_stack()
     elif case == "damagedlist":
         # The list names a page that is not in the file: file order.
         data = cards_stack([listblock([(301, 2), (999, 1)]),
