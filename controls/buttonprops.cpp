@@ -419,13 +419,16 @@ struct DzButtonProps {
     c.object.family = (uint16_t)v;
     return true;
   }
+  // The mouse button keeps the low 8 bits of the number (259 is 3); those
+  // beyond 15 are refused as the family's are.
   static bool setmousebutton(Call &c, DzValueHolder &vh) {
     int16_t v;
     if (!objectprops_int16(vh, v, EE_BUTTON_BAD_MOUSE_BUTTON))
       return false;
-    if (v < 0 || v > 15)
+    uint8_t low = (uint8_t)(v & 0xff);
+    if (low > 15)
       return objectprops_error(EE_BUTTON_BAD_MOUSE_BUTTON, &vh);
-    c.object.menubutton = (uint8_t)v;
+    c.object.menubutton = low;
     return true;
   }
   // Kept between 1 and the number of menu lines.

@@ -173,7 +173,7 @@ DzObject *findclip(DzStack *stack, uint16_t kind, const std::string &value,
     return isinteger(value)
                ? stack->findclipbyid(kind, (uint32_t)atol(value.c_str()))
                : nullptr;
-  DzObject *found = stack->findclipbyname(kind, name);
+  DzObject *found = stack->getclip(kind, CT_EXPRESSION, name);
   if (found == nullptr)
     found = stack->findfamilyobjectbyname(kind, name);
   return found;

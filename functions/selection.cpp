@@ -1,5 +1,9 @@
 #include "functions/selection.h"
 
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
 #include "commands/statementlist.h"
 #include "interpreter/chunk.h"
 #include "interpreter/errorlist.h"
@@ -66,17 +70,80 @@ DzSelectedLine::DzSelectedLine() : DzSelectedChunk(F_SELECTEDLINE) {}
 DzSelectedLoc::DzSelectedLoc() : DzSelectedChunk(F_SELECTEDLOC) {}
 DzSelectedText::DzSelectedText() : DzSelectedChunk(F_SELECTEDTEXT) {}
 
-// Only the kinds that hold a text selection (fields, buttons) have one;
-// without an object the active field answers.
+// A property of the object as text; empty when it has none.
+static std::string proptext(DzObject *obj, uint16_t which) {
+  DzValueHolder vh;
+  if (obj->getprop(0, which, vh, DzSlice(), false) != ES_NORMAL)
+    return std::string();
+  return util_holder_text(vh);
+}
+
+// A button's chosen menu item (its menu history), described: "char s to e
+// of button n" (bytes of the menu text), "line h of button n", or the
+// item's text (a combo box: the text of its entry, the label). Its
+// selectedLoc is empty.
+static void describebutton(uint16_t code, DzObject *button, DzValueHolder &ep) {
+  ep.setempty();
+  if (code == F_SELECTEDLOC)
+    return;
+  uint32_t history = (uint32_t)atol(proptext(button, P_MENUHISTORY).c_str());
+  double number = atof(proptext(button, P_NUMBER).c_str());
+  long n = number > 0 ? lround(number) : 0;
+  std::string text = proptext(button, P_TEXT);
+  std::string out;
+  if (code == F_SELECTEDLINE) {
+    out = "line " + std::to_string(history) + " of button " + std::to_string(n);
+  } else if (code == F_SELECTEDTEXT &&
+             util_sametext(
+                 DzSlice::fromcstr(proptext(button, P_MENUMODE).c_str()),
+                 DzSlice::fromcstr("combobox"), false)) {
+    out = proptext(button, P_LABEL);
+  } else {
+    // the bytes of line `history` of the menu text
+    size_t start = 0;
+    uint32_t line = 1;
+    while (line < history && start <= text.size()) {
+      size_t nl = text.find('\n', start);
+      if (nl == std::string::npos) {
+        start = text.size() + 1;
+        break;
+      }
+      start = nl + 1;
+      line++;
+    }
+    size_t end = start;
+    if (history != 0 && start <= text.size()) {
+      end = text.find('\n', start);
+      if (end == std::string::npos)
+        end = text.size();
+    } else {
+      start = end = 0;
+    }
+    if (code == F_SELECTEDTEXT)
+      out = text.substr(start, end - start);
+    else
+      out = "char " + std::to_string(start + 1) + " to " + std::to_string(end) +
+            " of button " + std::to_string(n);
+  }
+  ep.copystring(out.data(), (uint32_t)out.size());
+}
+
+// Only the kinds that hold a text selection (fields) and buttons (their
+// chosen menu item) have one; without an object the active field answers.
 bool DzSelectedChunk::eval(DzValueHolder &ep) {
   DzObject *obj = nullptr;
+  uint16_t which = code != 0 ? code : (uint16_t)F_SELECTEDCHUNK;
   if (object != nullptr) {
     uint32_t parid = 0;
-    if (!object->getobj(ep, obj, parid, true) || obj == nullptr ||
-        !controlkinds_has(obj->gettype(), KC_SELECTION))
+    if (!object->getobj(ep, obj, parid, true) || obj == nullptr)
+      return fn_execfail(*this, EE_SELECTED_OBJECT);
+    if (obj->gettype() == CT_BUTTON) {
+      describebutton(which, obj, ep);
+      return true;
+    }
+    if (!controlkinds_has(obj->gettype(), KC_SELECTION))
       return fn_execfail(*this, EE_SELECTED_OBJECT);
   }
-  uint16_t which = code != 0 ? code : (uint16_t)F_SELECTEDCHUNK;
   if (!Dzfieldtextservice->describe(which, obj, ep))
     ep.setempty();
   return true;

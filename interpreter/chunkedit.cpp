@@ -1956,6 +1956,12 @@ bool DzChunk::count(int32_t type, int32_t owner, DzValueHolder &ep) {
              static_cast<DzGroup *>(c)->isbackground();
         c = static_cast<DzObject *>(c->getnext());
       } while (c != first);
+  } else if (obj != nullptr &&
+             (type == CT_AUDIO_CLIP || type == CT_VIDEO_CLIP)) {
+    // the clips of the object's stack
+    DzStack *st = obj->getstack();
+    if (st != nullptr)
+      n = st->countclips((uint16_t)type);
   } else if (obj != nullptr && obj->gettype() == CT_STACK) {
     DzStack *st = static_cast<DzStack *>(obj);
     if (type == CT_CARD) {

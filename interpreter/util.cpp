@@ -557,6 +557,17 @@ int util_format_fixed(char *buf, double value, uint16_t width,
   return (int)(p - buf);
 }
 
+// True when the text is a negative number that shows no digit but zeros
+// ("-0", "-0.00"): such a negative zero is written as zero is.
+static bool negativezero(const char *buf, uint32_t n) {
+  if (n == 0 || buf[0] != '-')
+    return false;
+  for (uint32_t i = 1; i < n; i++)
+    if (buf[i] != '0' && buf[i] != '.')
+      return false;
+  return true;
+}
+
 uint32_t util_format_real(char *&buf, uint32_t &size, double value,
                           uint16_t width, uint16_t maxdecimals,
                           uint16_t mindecimals) {
@@ -565,21 +576,26 @@ uint32_t util_format_real(char *&buf, uint32_t &size, double value,
     buf = new char[NUMBER_BUFSIZE];
     size = NUMBER_BUFSIZE;
   }
-  if (value < 0.0 && value >= TINY_NEGATIVE)
-    value = 0.0;
+  if (value <= 0.0 && value >= TINY_NEGATIVE)
+    value = 0.0;  // -0.0 too
   int n = formatwhole(buf, value, width, maxdecimals, mindecimals);
   if (n >= 0)
     return (uint32_t)n;
-  if (util_format_fixed(buf, value, width, maxdecimals) >= 0)
-    return (uint32_t)util_trim_zeros(buf, maxdecimals, mindecimals);
-  n = snprintf(buf, NUMBER_BUFSIZE, "%0*.*f", (int)width, (int)maxdecimals,
-               value);
-  if (n < 0)
-    n = 0;
-  if (n > (int)NUMBER_BUFSIZE - 1)
-    n = NUMBER_BUFSIZE - 1;  // cut, as before
-  buf[n] = '\0';
-  return (uint32_t)util_trim_zeros(buf, maxdecimals, mindecimals);
+  if (util_format_fixed(buf, value, width, maxdecimals) >= 0) {
+    n = util_trim_zeros(buf, maxdecimals, mindecimals);
+  } else {
+    n = snprintf(buf, NUMBER_BUFSIZE, "%0*.*f", (int)width, (int)maxdecimals,
+                 value);
+    if (n < 0)
+      n = 0;
+    if (n > (int)NUMBER_BUFSIZE - 1)
+      n = NUMBER_BUFSIZE - 1;  // cut, as before
+    buf[n] = '\0';
+    n = util_trim_zeros(buf, maxdecimals, mindecimals);
+  }
+  if (negativezero(buf, (uint32_t)n))
+    return util_format_real(buf, size, 0.0, width, maxdecimals, mindecimals);
+  return (uint32_t)n;
 }
 
 bool util_text_to_real(DzSlice s, double &d, bool convertoctals) {

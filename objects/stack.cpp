@@ -898,6 +898,18 @@ DzObject *DzStack::getclip(uint16_t kind, int32_t mode, DzSlice text) {
   return n == 1 ? o : nullptr;
 }
 
+uint32_t DzStack::countclips(uint16_t kind) const {
+  const DzObject *list = kind == CT_AUDIO_CLIP ? aclips : vclips;
+  uint32_t n = 0;
+  const DzObject *o = list;
+  if (o != nullptr)
+    do {
+      n++;
+      o = static_cast<const DzObject *>(o->getnext());
+    } while (o != list);
+  return n;
+}
+
 void DzStack::addclip(uint16_t kind, DzObject *clip) {
   clip->setid(newid());
   clip->setparent(this);

@@ -344,6 +344,8 @@ public:
   // The clip of the kind a chunk part names: ordinal mode 10-20 (first
   // to tenth, last), id 26, number or name 27; none.
   DzObject *getclip(uint16_t kind, int32_t mode, DzSlice text);
+  // The number of the stack's clips of the kind (40 audio, 41 video).
+  uint32_t countclips(uint16_t kind) const;
   // Appends a clip of the kind (40 audio, 41 video) to the stack's clips,
   // with a new id and the stack as parent; the stack owns it.
   void addclip(uint16_t kind, DzObject *clip);

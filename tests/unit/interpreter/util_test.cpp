@@ -290,8 +290,22 @@ TEST_F(UtilTest, FormatReal) {
   }
 }
 
+// glibc's "%0*.*f" text of the value, trimmed as the engine trims it; a
+// text that is a negative zero ("-0", "-0.00") is that of zero instead.
+static std::string printftext(double v, int width, int maxd, int mind) {
+  char expect[400];
+  snprintf(expect, sizeof expect, "%0*.*f", width, maxd,
+           v < 0.0 && v >= -2.220446049250313e-15 ? 0.0 : v);
+  size_t n = util_trim_zeros(expect, (uint16_t)maxd, (uint16_t)mind);
+  std::string t(expect, n);
+  if (t[0] == '-' && t.find_first_not_of("0.", 1) == std::string::npos)
+    return printftext(0.0, width, maxd, mind);
+  return t;
+}
+
 // Whole numbers take a path of their own; it must give exactly glibc's
-// "%0*.*f" text, trimmed, for every format (padding, signs, decimals).
+// "%0*.*f" text, trimmed, for every format (padding, signs, decimals),
+// but for a negative zero.
 TEST_F(UtilTest, FormatRealWholeNumbersMatchPrintf) {
   const double values[] = {0,
                            1,
@@ -316,14 +330,10 @@ TEST_F(UtilTest, FormatRealWholeNumbersMatchPrintf) {
       {3, 4, 9}, {20, 10, 3}, {64, 64, 0}, {65, 2, 0}, {2, 65, 1}};
   for (double v : values)
     for (const auto &f : formats) {
-      char expect[400];
-      snprintf(expect, sizeof expect, "%0*.*f", (int)f[0], (int)f[1],
-               v < 0.0 && v >= -2.220446049250313e-15 ? 0.0 : v);
-      size_t n = util_trim_zeros(expect, f[1], f[2]);
       char *buf = nullptr;
       uint32_t size = 0;
       uint32_t len = util_format_real(buf, size, v, f[0], f[1], f[2]);
-      EXPECT_EQ(std::string(buf, len), std::string(expect, n))
+      EXPECT_EQ(std::string(buf, len), printftext(v, f[0], f[1], f[2]))
           << v << " " << f[0] << "/" << f[1] << "/" << f[2];
       EXPECT_EQ(buf[len], '\0');
       delete[] buf;
@@ -368,14 +378,10 @@ TEST_F(UtilTest, FormatRealFractionsMatchPrintf) {
     uint16_t width = (uint16_t)(next() % 14);
     uint16_t maxd = (uint16_t)(next() % 11);
     uint16_t mind = (uint16_t)(next() % 4);
-    char expect[400];
-    snprintf(expect, sizeof expect, "%0*.*f", (int)width, (int)maxd,
-             v < 0.0 && v >= -2.220446049250313e-15 ? 0.0 : v);
-    size_t n = util_trim_zeros(expect, maxd, mind);
     char *buf = nullptr;
     uint32_t size = 0;
     uint32_t len = util_format_real(buf, size, v, width, maxd, mind);
-    ASSERT_EQ(std::string(buf, len), std::string(expect, n))
+    ASSERT_EQ(std::string(buf, len), printftext(v, width, maxd, mind))
         << v << " " << width << "/" << maxd << "/" << mind;
     delete[] buf;
   }
