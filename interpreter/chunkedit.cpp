@@ -1269,6 +1269,58 @@ static bool fieldline(DzChunk &c, DzValueHolder &ep, DzObject *obj,
   return true;
 }
 
+// The range of "line k of" (or "line k to m of") an object whose text is
+// kept by lines (a field), narrowed by the parts within those lines, found
+// through the object's own lines without joining its whole text: what
+// mark would give on the joined text (pad as mark's). False, nothing
+// recorded, when the chunk is no such range, its parts are not pure (the
+// general path then evaluates them once more), the lines do not exist or
+// marking within them would pad.
+static bool fieldlinerange(DzChunk &c, DzValueHolder &ep, DzObject *obj,
+                           uint32_t parid, bool pad, uint32_t &s, uint32_t &e) {
+  DzChunkPart *l = c.cline;
+  if (l == nullptr || c.sourcekind == SRC_FUNCTION ||
+      ep.linedelimiter != '\n' || !hastext(obj) || !puretextparts(c))
+    return false;
+  DzErrorLock quiet;
+  int64_t a, b;
+  if (l->mode == CT_EXPRESSION) {
+    if (!partnumber(l->start, ep, 0, 0, EE_CHUNK_PART_EXPRESSION, a))
+      return false;
+    b = a;
+  } else if (l->mode == CT_RANGE) {
+    if (!partnumber(l->start, ep, 0, 0, EE_CHUNK_RANGE_START, a) ||
+        !partnumber(l->end, ep, 0, 0, EE_CHUNK_RANGE_END, b))
+      return false;
+  } else if (l->mode >= CT_FIRST && l->mode <= CT_TENTH) {
+    a = b = l->mode - CT_FIRST + 1;
+  } else {
+    return false;
+  }
+  if (a < 1 || b < a || b >= UINT32_MAX)
+    return false;
+  uint32_t ls, le;
+  if (!Dzfieldtextservice->linerange(obj, parid, (uint32_t)a, (uint32_t)b, ls,
+                                     le))
+    return false;
+  if (!c.hastextparts(l)) {
+    s = ls;
+    e = le;
+    return true;
+  }
+  DzValueHolder wh;
+  wh.copycontext(ep);
+  if (!Dzfieldtextservice->getlines(obj, parid, (uint32_t)a, (uint32_t)b, wh))
+    return false;
+  uint32_t len = wh.text.len, is, ie;
+  if (len != le - ls || !c.mark(wh, is, ie, pad, false, nullptr, l) ||
+      wh.text.len != len)
+    return false;
+  s = ls + is;
+  e = ls + ie;
+  return true;
+}
+
 bool DzChunk::eval(DzValueHolder &ep) {
   // "char k of v" with both at hand: borrowed where it lies, as evalchar
   // would, without the walk through the general paths
@@ -1752,6 +1804,16 @@ bool DzChunk::setpaths(DzValueHolder &ep, uint16_t prep) {
     if (!mark(wh, s, e, true, false))
       return fail(EE_CHUNK_MARK);
   } else {
+    // a line of a field, or the place before or after its text, without
+    // joining the text
+    bool whole = !hastextparts() && sourcekind != SRC_FUNCTION;
+    if ((whole && Dzfieldtextservice->linerange(obj, parid, 0, 0, s, e)) ||
+        (!whole && fieldlinerange(*this, ep, obj, parid, true, s, e))) {
+      if (!preprange(prep, s, e))
+        return true;
+      if (Dzfieldtextservice->replacerange(obj, parid, s, e, ep.text))
+        return true;
+    }
     if (!getobjecttext(obj, parid, wh))
       return false;
     uint32_t oldlen = wh.text.len;
@@ -1993,6 +2055,8 @@ static bool textrange(DzChunk &c, DzObject *obj, uint32_t parid,
                       DzValueHolder &ep, uint32_t &s, uint32_t &e) {
   if (!hastext(obj))
     return false;
+  if (fieldlinerange(c, ep, obj, parid, false, s, e))
+    return true;
   DzValueHolder wh;
   wh.copycontext(ep);
   if (obj->getprop(parid, P_TEXT, wh, DzSlice(), false) != ES_NORMAL)

@@ -192,6 +192,15 @@ public:
                         uint32_t last, DzValueHolder &ep) {
     return false;
   }
+  // The offsets of lines first to last (from 1) of the object's text on the
+  // card, from the start of the first to the end of the last without its
+  // line break (first 0: the whole text), found without joining the text;
+  // false when there is no line first, the object cannot tell the offsets
+  // without joining its text, or its text is not kept by lines (the base).
+  virtual bool linerange(DzObject *obj, uint32_t parid, uint32_t first,
+                         uint32_t last, uint32_t &start, uint32_t &end) {
+    return false;
+  }
   // Text attribute `which` of [start, end) of the object's text: 1 done, 0
   // the object has no such attributes (the base), -1 failed with the error
   // recorded.

@@ -53,6 +53,8 @@ enum : uint16_t {
 
 // The attribute record of a run; texts are empty when not set.
 struct DzBlockAtts {
+  DZ_CELL_POOLED
+
   std::unique_ptr<DzColor> forecolor;
   std::unique_ptr<DzColor> backcolor;
   std::string forecolorname;

@@ -342,34 +342,108 @@ void DzField::recompute() {
   uint16_t height, size, style;
   DzObject::getfontattrs(name, height, size, style);
   DzFont *font = getfont();
-  contentwidth = maxascent = maxdescent = 0;
+  contentwidth = rawascent = maxdescent = 0;
+  widecount = ascentcount = descentcount = 0;
+  layoutheight = 0;
   fixedheight = (flags & F_FIXED_HEIGHT) ? height : 0;
   bool nowrap = (flags & F_DONT_WRAP) != 0;
-  // one pass lays each paragraph out and takes its sizes while its nodes
-  // are at hand
-  int64_t total = 0;
+  // one pass lays each paragraph out and takes its sizes (and its place in
+  // the index, when that is to be made) while its nodes are at hand
+  bool indexing = !index.holds(paragraphs);
+  if (indexing)
+    index.begin();
   DzParagraph *p = paragraphs;
   do {
     if (nowrap)
       p->noflow(font);
     else
       p->flow(font);
-    uint16_t w, a, d;
-    p->getmaxsizes(w, a, d);
-    contentwidth = std::max(contentwidth, w);
-    maxascent = std::max(maxascent, a);
-    maxdescent = std::max(maxdescent, d);
-    total += p->getheight(fixedheight);
+    addsizes(p);
+    if (indexing)
+      index.push(p);
     p = p->next();
   } while (p != paragraphs);
-  if (flags & F_FIXED_HEIGHT)
-    maxascent = (uint16_t)(fixedheight > maxdescent ? fixedheight - maxdescent
-                                                    : 0);
-  contentheight = (int32_t)std::min<int64_t>(total, INT32_MAX);
+  if (indexing)
+    index.finish();
+  tallied = true;
+  takesizes();
   placetop();
   resetscrollbars(false);
   if (center)
     scrollfound(false);
+}
+
+void DzField::addsizes(DzParagraph *p) {
+  uint16_t w, a, d;
+  p->getmaxsizes(w, a, d);
+  auto most = [](uint16_t v, uint16_t &max, uint32_t &count) {
+    if (v > max) {
+      max = v;
+      count = 1;
+    } else if (v == max) {
+      count++;
+    }
+  };
+  most(w, contentwidth, widecount);
+  most(a, rawascent, ascentcount);
+  most(d, maxdescent, descentcount);
+  layoutheight += p->getheight(fixedheight);
+}
+
+void DzField::takesizes() {
+  maxascent = rawascent;
+  if (flags & F_FIXED_HEIGHT)
+    maxascent = (uint16_t)(fixedheight > maxdescent ? fixedheight - maxdescent
+                                                    : 0);
+  contentheight = (int32_t)std::min<int64_t>(layoutheight, INT32_MAX);
+}
+
+void DzField::untally(DzParagraph *p) {
+  uint16_t w, a, d;
+  p->getmaxsizes(w, a, d);
+  if (w == contentwidth)
+    widecount--;
+  if (a == rawascent)
+    ascentcount--;
+  if (d == maxdescent)
+    descentcount--;
+  layoutheight -= p->getheight(fixedheight);
+}
+
+void DzField::tally(DzParagraph *p) {
+  p->setparent(this);
+  if (flags & F_DONT_WRAP)
+    p->noflow(getfont());
+  else
+    p->flow(getfont());
+  addsizes(p);
+}
+
+void DzField::finishtally(uint32_t k) {
+  if (widecount == 0 || ascentcount == 0 || descentcount == 0) {
+    // a largest size left with the paragraphs that held it: the rest are
+    // measured again (their layout stands)
+    contentwidth = rawascent = maxdescent = 0;
+    widecount = ascentcount = descentcount = 0;
+    int64_t keep = layoutheight;
+    DzParagraph *p = paragraphs;
+    do {
+      addsizes(p);
+      p = p->next();
+    } while (p != paragraphs);
+    layoutheight = keep;
+  }
+  takesizes();
+  // the top paragraph stands when the edit began below it
+  uint32_t top;
+  if (toppara != nullptr && index.numberof(toppara, top) && top < k) {
+    firstselpara = lastselpara = nullptr;
+    focusedpara = toppara;
+    focusedy = topy;
+  } else {
+    placetop();
+  }
+  resetscrollbars(false);
 }
 
 void DzField::setrect(const DzRect &r) {

@@ -20,6 +20,7 @@
 #include "objects/control.h"
 #include "platform/globaltable.h"
 #include "text/carddata.h"
+#include "text/paragraphindex.h"
 #include "text/paragraphowner.h"
 
 class DzExpression;
@@ -131,12 +132,19 @@ public:
   // shown is kept joined until it changes, so that reading a chunk of a
   // long field again and again does not join it each time.
   void gettext(uint32_t cardid, DzValueHolder &vh);
-  // Forgets the joined text: every change to the shown paragraphs calls it.
+  // Forgets the joined text, the paragraph index and the sizes of the
+  // layout kept for a partial one: every change to the shown paragraphs
+  // calls it, or joinedchanged where it tells the index what changed and
+  // lays out what it changed itself.
   void textchanged() {
+    joinedchanged();
+    index.clear();
+    tallied = false;
+  }
+  void joinedchanged() {
     if (joined.capacity() > sizeof(std::string))  // nothing to give back else
       std::string().swap(joined);
     joinedvalid = false;
-    linecache = nullptr;
     linecount = 0;
   }
   // Each line as laid out, a line feed at every wrap; empty when closed.
@@ -261,6 +269,13 @@ public:
   // The text of lines first to last (from 1) of the card's text.
   void getlines(uint32_t cardid, uint32_t first, uint32_t last,
                 DzValueHolder &vh);
+  // The offsets of lines first to last (from 1) of the card's text, from
+  // the start of the first to the end of the last (without its line
+  // break); first 0: the whole text. False when there is no line first,
+  // or when the text holds two-byte characters (which the text scripts
+  // see counts as one).
+  bool linerange(uint32_t cardid, uint32_t first, uint32_t last,
+                 uint32_t &start, uint32_t &end);
 
   // ---- Find (text/fieldfind.cpp) ----
   // Whether the find text occurs in the card's text by the find mode (1
@@ -390,10 +405,39 @@ private:
   std::unique_ptr<std::string> label;
   std::string joined;  // the shown text joined, while joinedvalid
   bool joinedvalid = false;
-  // The shown paragraph last read by number and its number (from 1), so
-  // that reading the lines in turn walks the ring once.
-  DzParagraph *linecache = nullptr;
-  uint32_t linecacheno = 0;
+  // The shown paragraphs by number and text offset (text/paragraphindex.h).
+  DzParagraphIndex index;
+  // The index of the shown paragraphs, made when missing (they must be).
+  DzParagraphIndex &shownindex() {
+    if (!index.holds(paragraphs))
+      index.build(paragraphs);
+    return index;
+  }
+  // The sizes of the whole layout, kept so that an edit lays out only the
+  // paragraphs it changed: the summed height, the largest ascent (before a
+  // fixed line height replaces it) and how many paragraphs reach each of
+  // the largest width, ascent and descent. Valid while tallied: recompute
+  // sets it, textchanged drops it.
+  bool tallied = false;
+  int64_t layoutheight = 0;
+  uint16_t rawascent = 0;
+  uint32_t widecount = 0, ascentcount = 0, descentcount = 0;
+  // Whether an edit of the shown text may lay out only what it changed.
+  bool canrelayout() const {
+    return tallied && !layoutpending && !centerpending && opened != 0 &&
+           paragraphs != nullptr;
+  }
+  // A laid-out paragraph about to change or go: its sizes leave the tally.
+  void untally(DzParagraph *p);
+  // A changed or new paragraph is laid out and its sizes join the tally.
+  void tally(DzParagraph *p);
+  // After the paragraphs an edit changed from number k on were tallied
+  // again: the field's sizes, the top paragraph and the scrollbars follow
+  // as recompute would leave them.
+  void finishtally(uint32_t k);
+  // A laid-out paragraph's sizes join the tally; the field's sizes from it.
+  void addsizes(DzParagraph *p);
+  void takesizes();
   // The number of shown paragraphs when known (counted as they open), 0
   // otherwise: a line near the end is reached backwards from the last.
   uint32_t linecount = 0;

@@ -58,11 +58,22 @@ void DzField::replacerange(uint32_t cardid, uint32_t start, uint32_t end,
     clearfound();
     unselect(false);
   }
-  textchanged();
   DzParagraph *first = cardparagraphs(cardid);
   if (end < start)
     end = start;
   DzParagraph *p = indextoparagraph(first, start, end);
+  // The shown text tells its index what changed and lays out only the
+  // paragraphs it changed when its layout is whole: k is p's number, gone
+  // the paragraphs after it that the edit removes.
+  uint32_t k = 0, gone = 0;
+  DzParagraph *kept = nullptr;
+  bool indexed = shown && index.numberof(p, k);
+  bool partial = indexed && canrelayout();
+  joinedchanged();
+  if (!indexed)
+    textchanged();
+  if (partial)
+    untally(p);
   uint32_t at = shown ? paragraphoffset(first, p) + start
                       : 0;  // the new text's
   if (start != end) {
@@ -77,6 +88,9 @@ void DzField::replacerange(uint32_t cardid, uint32_t start, uint32_t end,
       while (p->next() != first && left >= p->next()->gettextsize() + 1u) {
         DzParagraph *q = p->next();
         left -= q->gettextsize() + 1u;
+        if (partial)
+          untally(q);
+        gone++;
         DzParagraph *head = first;
         q->remove(head);
         if (toppara == q || focusedpara == q)
@@ -85,15 +99,22 @@ void DzField::replacerange(uint32_t cardid, uint32_t start, uint32_t end,
       }
       if (p->next() != first) {
         DzParagraph *q = p->next();
+        if (partial)
+          untally(q);
         if (left != 0)
           q->deletestring(0, (uint16_t)std::min<uint32_t>(left, q->textsize));
         if (toppara == q || focusedpara == q)
           toppara = focusedpara = p;
-        p->join();
+        // it goes, or stays shorter: to the index it is replaced either way
+        gone++;
+        if (!p->join())
+          kept = q;
       }
     }
   }
   p->setparent(this);
+  // the first paragraph after the edit that it left alone
+  DzParagraph *after = kept != nullptr ? kept->next() : p->next();
   uint32_t inserted = 0;
   if (text.len != 0) {
     p->focusedindex = (uint16_t)start;
@@ -108,7 +129,15 @@ void DzField::replacerange(uint32_t cardid, uint32_t start, uint32_t end,
     inserted = insertring(p, start, ring);
   }
   p->focusedindex = 0;
-  textchanged();
+  joinedchanged();
+  if (!indexed)
+    textchanged();
+  uint32_t added = 0;
+  if (indexed) {
+    for (DzParagraph *q = p->next(); q != after && q != first; q = q->next())
+      added++;
+    index.replaced(k, gone, added);
+  }
   if (shown && layoutpending && scrolly == 0 && !(state & CS_KFOCUSED) &&
       Dzactivefield != this) {
     // no caret, no scroll: the layout put off stays put off
@@ -124,7 +153,14 @@ void DzField::replacerange(uint32_t cardid, uint32_t start, uint32_t end,
     if (focused)
       DzFieldEdit::removecursor(*this);
     int32_t oy = scrolly;
-    recompute();
+    if (partial) {
+      DzParagraph *q = p;
+      for (uint32_t j = 0; j <= added; j++, q = q->next())
+        tally(q);
+      finishtally(k);
+    } else {
+      recompute();
+    }
     vscroll(oy - scrolly, false);
     resetscrollbars(true);
     if (focused || Dzactivefield == this) {
@@ -173,20 +209,16 @@ void DzField::getlines(uint32_t cardid, uint32_t first, uint32_t last,
   DzParagraph *ring = cardparagraphs(cardid);
   if (first == 0)
     first = 1;
-  // the walk starts at the paragraph read last when that is no further
   DzParagraph *p = ring;
   uint32_t n = 1;
-  if (shown && linecache != nullptr && linecacheno <= first) {
-    p = linecache;
-    n = linecacheno;
-  }
-  if (shown && linecount != 0) {
-    uint32_t target = std::min(first, linecount);
-    if (linecount - target < target - n) {
-      p = ring->prev();
-      n = linecount;
-      for (; n > target; n--)
-        p = p->prev();
+  if (shown) {
+    DzParagraphIndex &x = shownindex();
+    if (first <= x.count()) {
+      p = x.at(first - 1);
+      n = first;
+    } else {
+      p = x.at(x.count() - 1);
+      n = x.count();
     }
   }
   while (n < first && p->next() != ring) {
@@ -195,10 +227,6 @@ void DzField::getlines(uint32_t cardid, uint32_t first, uint32_t last,
   }
   std::string out;
   if (n == first) {
-    if (shown) {
-      linecache = p;
-      linecacheno = n;
-    }
     for (;;) {
       field_appendparagraph(p, out);
       if (n >= last || p->next() == ring)
@@ -209,6 +237,60 @@ void DzField::getlines(uint32_t cardid, uint32_t first, uint32_t last,
     }
   }
   vh.copystring(out.data(), (uint32_t)out.size());
+}
+
+bool DzField::linerange(uint32_t cardid, uint32_t first, uint32_t last,
+                        uint32_t &start, uint32_t &end) {
+  bool shown = isshown(cardid);
+  DzParagraph *ring = cardparagraphs(cardid);
+  if (shown) {
+    DzParagraphIndex &x = shownindex();
+    if (!x.plain())
+      return false;  // offsets count two-byte characters as one
+    if (first == 0) {
+      start = 0;
+      end = x.length();
+      return true;
+    }
+    if (first > x.count())
+      return false;
+    last = std::min(std::max(last, first), x.count());
+    start = x.startof(first - 1);
+    end = x.startof(last) - 1;
+    return true;
+  }
+  // another card's text: a walk
+  uint32_t offset = 0, n = 1;
+  DzParagraph *p = ring;
+  do {
+    if (p->blocks != nullptr &&
+        (p->blocks->flags & BF_UNICODE || p->blocks->next() != p->blocks)) {
+      DzBlock *b = p->blocks;
+      do {
+        if (b->flags & BF_UNICODE)
+          return false;
+        b = b->next();
+      } while (b != p->blocks);
+    }
+    p = p->next();
+  } while (p != ring);
+  if (first == 0) {
+    last = UINT32_MAX;
+    first = 1;
+  }
+  for (;;) {
+    if (n == first)
+      start = offset;
+    offset += p->gettextsize() + 1u;
+    if (n >= first && (n >= last || p->next() == ring)) {
+      end = offset - 1;
+      return true;
+    }
+    if (p->next() == ring)
+      return false;
+    p = p->next();
+    n++;
+  }
 }
 
 // ---- Text attributes of a range ---------------------------------------------
@@ -460,24 +542,39 @@ bool DzField::settextatt(uint32_t cardid, uint16_t which, DzSlice value,
                   selectedrange(false, ss, se);
   DzParagraph *ring = cardparagraphs(cardid);
   DzParagraph *p = indextoparagraph(ring, start, end);
+  // the shown text's index stands (no text changes), and only the
+  // paragraphs styled are laid out again when the layout is whole
+  uint32_t k = 0;
+  bool partial = shown && index.numberof(p, k) && canrelayout();
   const char *text = fontname.c_str();
   for (;;) {
     p->setparent(this);
     uint32_t n = p->gettextsize();
-    if (start <= n)
+    if (start <= n) {
+      if (partial)
+        untally(p);
       p->setatts((uint16_t)start, (uint16_t)std::min<uint32_t>(end, n), which,
                  text, size, style, cp,
                  colourname.empty() ? nullptr : colourname.c_str(), shift);
+      if (partial)
+        tally(p);
+    }
     if (end <= n + 1 || p->next() == ring)
       break;
     end -= n + 1;
     start = 0;
     p = p->next();
   }
-  textchanged();
+  if (partial)
+    joinedchanged();
+  else
+    textchanged();
   if (shown) {
     int32_t ox = scrollx, oy = scrolly;
-    recompute();
+    if (partial)
+      finishtally(k);
+    else
+      recompute();
     hscroll(ox - scrollx, false);
     vscroll(oy - scrolly, false);
     resetscrollbars(true);

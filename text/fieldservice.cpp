@@ -205,6 +205,12 @@ private:
     return true;
   }
 
+  bool linerange(DzObject *obj, uint32_t parid, uint32_t first, uint32_t last,
+                 uint32_t &start, uint32_t &end) override {
+    DzField *f = asfield(obj);
+    return f != nullptr && f->linerange(parid, first, last, start, end);
+  }
+
   int getrangeprop(DzObject *obj, uint32_t parid, uint16_t which,
                    uint32_t start, uint32_t end, DzValueHolder &ep,
                    bool effective) override {

@@ -64,6 +64,7 @@ public:
   char *text = nullptr;                // from the text pool, buffersize bytes
   uint16_t buffersize = 0;
   uint16_t textsize = 0;
+  uint32_t indexno = 0;  // its number in its field's index, when indexed
   DzBlock *blocks = nullptr;
   DzLine *lines = nullptr;
   uint16_t focusedindex = 0;
