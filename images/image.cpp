@@ -266,8 +266,17 @@ void DzImage::setrect(const DzRect &r) {
 void DzImage::drawimage(DzDrawContext *dc, int16_t sx, int16_t sy,
                         uint16_t width, uint16_t height, int16_t dx,
                         int16_t dy) {
-  if ((flags & F_COMPRESSION) == F_PICT)
+  // A picture is played, its frame on the rect, cut to the part asked for.
+  if ((flags & F_COMPRESSION) == F_PICT) {
+    if (datablocks.empty())
+      return;
+    const std::vector<uint8_t> &pict = datablocks[0];
+    DzRect frame{(int16_t)(dx - sx), (int16_t)(dy - sy), rect.width,
+                 rect.height};
+    DzRect clip{dx, dy, width, height};
+    dc->drawpict(pict.data(), (uint32_t)pict.size(), frame, clip);
     return;
+  }
   if (imagepixmap == nullptr) {
     DzRect before = rect;
     openimage();
