@@ -2,7 +2,8 @@
 # polygon, text and a packed colour image, built here byte by byte (once
 # with the 512-byte file header, once without), imports as a picture of the
 # frame's size and draws on the card. The card is the reviewed picture; a
-# few pixels are also read back with ImageMagick.
+# few pixels are also read back with ImageMagick, of the card and of the
+# picture exported as PNG.
 cd "$DZ_TEST_WORK" || exit 2
 here=$OLDPWD
 python3 - <<'PY' || exit 77
@@ -76,6 +77,8 @@ on startUp
   hide image "withheader"
   wait 0 ticks
   export snapshot from rect "0,0,200,120" of this card to file "card.png" as png
+  export image "plain" to file "plain.png" as png
+  put "exported:" && the result
   close stack "pict"
 end startUp
 DZ
@@ -85,6 +88,12 @@ echo "status $?"
 # black and green runs of its first row and two pixels of its second
 for p in 40,35 30,20 135,30 151,91 159,91 163,97 147,96; do
   convert card.png -format "%[pixel:p{$p}] " info:
+done
+echo
+# the picture exported: its pixels where it draws, transparent elsewhere
+identify -format "%w %h " plain.png
+for p in 20,25 135,85 0,0; do
+  convert plain.png -format "%[pixel:p{$p}] " info:
 done
 echo
 compare -metric AE "$here/pict.png" card.png null: 2>&1
