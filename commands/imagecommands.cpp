@@ -36,9 +36,19 @@ uint16_t formatword(DzScanner &sp) {
   return 0;
 }
 
-// The from clause of a snapshot: [rect RECT [of | on]] [OBJECT], ending
-// before "to" or the end of the statement.
+// The words that name a snapshot's window by its id.
+bool windowword(DzScanner &sp) {
+  for (const char *w : {"window", "wd", "stack", "project", "proj"})
+    if (cmd_skipword(sp, w))
+      return true;
+  return false;
+}
+
+// The from clause of a snapshot: [rect RECT [of | on]] [OBJECT | window
+// WINDOW [of | on] [display DISPLAY]], ending before "to" or the end of
+// the statement.
 DzParseStatus parsefrom(DzScanner &sp, DzExpression *&rect, DzChunk *&object,
+                        DzExpression *&window, DzExpression *&display,
                         uint16_t error) {
   if (cmd_skipword(sp, "rect") || cmd_skipword(sp, "rectangle")) {
     if (scr_parseexp(sp, false, false, rect) != PS_NORMAL)
@@ -54,6 +64,18 @@ DzParseStatus parsefrom(DzScanner &sp, DzExpression *&rect, DzChunk *&object,
   sp.backup();
   if (to)
     return PS_NORMAL;
+  if (windowword(sp)) {
+    if (scr_parseexp(sp, false, false, window) != PS_NORMAL)
+      return cmd_parsefail(sp, error);
+    bool of = cmd_skipword(sp, "of") || cmd_skipword(sp, "on");
+    if (cmd_skipword(sp, "display")) {
+      if (scr_parseexp(sp, false, false, display) != PS_NORMAL)
+        return cmd_parsefail(sp, error);
+    } else if (of) {
+      return cmd_parsefail(sp, error);
+    }
+    return PS_NORMAL;
+  }
   object = new DzChunk(false);
   if (object->parse(sp, false) != PS_NORMAL)
     return cmd_parsefail(sp, error);
@@ -73,13 +95,37 @@ bool torect(const std::string &text, DzRect &r) {
   return true;
 }
 
+// The window id and display name of a snapshot's from clause; false when
+// the id is not a number.
+bool snapshotwindow(DzValueHolder &ep, DzExpression *window,
+                    DzExpression *display, uint32_t &id, std::string &name) {
+  id = 0;
+  if (window != nullptr) {
+    double v;
+    if (!window->eval(ep) ||
+        !util_text_to_real(DzSlice::fromcstr(util_holder_text(ep).c_str()), v,
+                           false) ||
+        v < 0 || v > 4294967295.0 || v != (double)(uint32_t)v)
+      return false;
+    id = (uint32_t)v;
+  }
+  if (display != nullptr) {
+    if (!display->eval(ep))
+      return false;
+    name = util_holder_text(ep);
+  }
+  return true;
+}
+
 // A new image of the snapshot: of the object over the rectangle (its own
-// rect when none is given), or without an object of the screen's
-// rectangle. None when nothing could be drawn.
-DzObject *takesnapshot(DzObject *obj, bool hasrect, const DzRect &r) {
+// rect when none is given), of the window (the rectangle within it, else
+// all of it), or without either of the screen's rectangle. None when
+// nothing could be drawn.
+DzObject *takesnapshot(DzObject *obj, bool hasrect, const DzRect &r,
+                       uint32_t window = 0, const char *display = nullptr) {
   if (obj != nullptr)
     return Dzimageservice->snapshot(obj, hasrect ? r : obj->getrect());
-  DzBitmap *pixels = Dzscreen->snapshot(r, 0, nullptr);
+  DzBitmap *pixels = Dzscreen->snapshot(r, window, display);
   if (pixels == nullptr)
     return nullptr;
   DzObject *image = nullptr;
@@ -126,6 +172,8 @@ bool writefile(const std::string &path, const std::string &bytes) {
 
 DzExport::~DzExport() {
   delete rect;
+  delete window;
+  delete display;
   delete from;
   delete path;
   delete maskpath;
@@ -146,7 +194,8 @@ DzParseStatus DzExport::parse(DzScanner &sp) {
       return cmd_parsefail(sp, PE_EXPORT_BAD_SOURCE);
   }
   if (first == IF_SNAPSHOT && cmd_skipword(sp, "from") &&
-      parsefrom(sp, rect, from, EE_EXPORT_NO_IMAGE) != PS_NORMAL)
+      parsefrom(sp, rect, from, window, display, EE_EXPORT_NO_IMAGE) !=
+          PS_NORMAL)
     return PS_ERROR;
   if (!cmd_skipword(sp, "to"))
     return cmd_parsefail(sp, PE_EXPORT_NO_TO);
@@ -186,7 +235,11 @@ DzExecStatus DzExport::exec(DzValueHolder &ep) {
     if (from != nullptr &&
         (!from->getobj(ep, of, parid, true) || of == nullptr))
       return cmd_execfail(EE_EXPORT_NO_IMAGE, line, column);
-    made = obj = takesnapshot(of, rect != nullptr, r);
+    uint32_t id;
+    std::string name;
+    if (!snapshotwindow(ep, window, display, id, name))
+      return cmd_execfail(EE_EXPORT_NO_IMAGE, line, column);
+    made = obj = takesnapshot(of, rect != nullptr, r, id, name.c_str());
     if (obj == nullptr)
       return cmd_execfail(EE_EXPORT_NO_IMAGE, line, column);
   } else if (obj == nullptr) {
@@ -247,6 +300,8 @@ DzExecStatus DzExport::exec(DzValueHolder &ep) {
 
 DzImportCommand::~DzImportCommand() {
   delete rect;
+  delete window;
+  delete display;
   delete path;
   delete maskpath;
   delete object;
@@ -262,7 +317,7 @@ DzParseStatus DzImportCommand::parse(DzScanner &sp) {
     return cmd_parsefail(sp, PE_IMPORT_NOT_FORMAT);
   if (format == IF_SNAPSHOT) {
     if (cmd_skipword(sp, "from"))
-      return parsefrom(sp, rect, object, PE_IMPORT_BAD_PATH);
+      return parsefrom(sp, rect, object, window, display, PE_IMPORT_BAD_PATH);
     return PS_NORMAL;
   }
   if (!cmd_skipword(sp, "from"))
@@ -323,7 +378,11 @@ DzExecStatus DzImportCommand::exec(DzValueHolder &ep) {
     if (rect != nullptr &&
         (!rect->eval(ep) || !torect(util_holder_text(ep), r)))
       return cmd_execfail(EE_IMPORT_BAD_VALUE, line, column);
-    image = takesnapshot(obj, rect != nullptr, r);
+    uint32_t id;
+    std::string name;
+    if (!snapshotwindow(ep, window, display, id, name))
+      return cmd_execfail(EE_IMPORT_BAD_VALUE, line, column);
+    image = takesnapshot(obj, rect != nullptr, r, id, name.c_str());
     if (image == nullptr)
       return ES_NORMAL;
   } else {

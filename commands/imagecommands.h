@@ -52,8 +52,9 @@ enum : uint16_t {
   IF_STACK = 9,
 };
 
-// export [FORMAT | IMAGE] [from [rect RECT of] OBJECT] to (file PATH |
-// CONTAINER) [with mask MASKPATH] [as FORMAT]
+// export [FORMAT | IMAGE] [from [rect RECT of] (OBJECT | window WINDOW [of
+// display DISPLAY])] to (file PATH | CONTAINER) [with mask MASKPATH]
+// [as FORMAT]
 class DzExport : public DzStatement {
 public:
   ~DzExport() override;
@@ -63,14 +64,17 @@ public:
   uint16_t format = 0;  // the word after "as"
   uint16_t first = 0;   // the first word's code (8: a snapshot)
   DzExpression *rect = nullptr;
-  DzChunk *from = nullptr;  // the snapshot's object
+  DzChunk *from = nullptr;          // the snapshot's object
+  DzExpression *window = nullptr;   // the snapshot's window id
+  DzExpression *display = nullptr;  // and its display
   DzExpression *path = nullptr;
   DzExpression *maskpath = nullptr;
   DzChunk *source = nullptr;
   DzChunk *dest = nullptr;
 };
 
-// import snapshot [from [rect RECT of] OBJECT]
+// import snapshot [from [rect RECT of] (OBJECT | window WINDOW [of display
+// DISPLAY])]
 // import FORMAT from file PATH [with mask MASKPATH] [in DESTINATION]
 class DzImportCommand : public DzStatement {
 public:
@@ -79,7 +83,9 @@ public:
   DzExecStatus exec(DzValueHolder &ep) override;
 
   uint16_t format = 0;
-  DzExpression *rect = nullptr;  // snapshot: the rectangle
+  DzExpression *rect = nullptr;     // snapshot: the rectangle
+  DzExpression *window = nullptr;   // snapshot: the window id
+  DzExpression *display = nullptr;  // and its display
   DzExpression *path = nullptr;
   DzExpression *maskpath = nullptr;
   DzChunk *object = nullptr;  // the snapshot's object, or the destination

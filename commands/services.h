@@ -31,6 +31,12 @@ public:
   virtual void playerstop(DzObject *player) {}
   virtual void audiostop() {}
   virtual void recordstop() {}
+  // The sound of a visual effect: the stack's audio clip of the name, else
+  // the sound file of that path as a clip of its own, played in place of
+  // the sound playing. False (nothing played) when neither gives a sound.
+  virtual bool playeffectsound(DzStack *stack, const std::string &name) {
+    return false;
+  }
   // Imports the bytes of a file of a media format (1 audio clip, 3 EPS,
   // 10 video clip) into the stack (clips) or onto the owner (a card or a
   // group): IM_NOT_MEDIA for other formats (and in the base), IM_DONE, or

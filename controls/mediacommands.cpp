@@ -648,6 +648,34 @@ public:
     static_cast<DzPlayer *>(player)->playpause(true);
   }
   void audiostop() override { audio_stop(); }
+  bool playeffectsound(DzStack *stack, const std::string &name) override {
+    if (!audio_supported() || name.empty())
+      return false;
+    DzAudioClip *c = nullptr;
+    if (stack != nullptr)
+      c = static_cast<DzAudioClip *>(
+          findclip(stack, CT_AUDIO_CLIP, name, false));
+    if (c == nullptr) {
+      std::string bytes;
+      if (Dzsecuremode || name.size() >= 1024 || !readfile(name, bytes) ||
+          bytes.empty())
+        return false;
+      c = new DzAudioClip;
+      c->setparent(stack);
+      c->setdisposable();
+      if (!c->import(name, bytes)) {
+        delete c;
+        return false;
+      }
+    }
+    if (Dzplayingaudioclip != c)
+      audio_stop();
+    Dzplayingaudioclip = c;
+    Dzaudiolooping = false;
+    if (!c->play())
+      audio_stop();
+    return true;
+  }
   void recordstop() override { ::recordstop(true); }
   int importmedia(uint16_t format, const std::string &path,
                   const std::string &bytes, DzStack *stack,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "commands/services.h"
 #include "graphics/softdisplay.h"
 #include "interpreter/globalprops.h"
 #include "interpreter/util.h"
@@ -459,8 +460,11 @@ bool fx_play(DzStack *stack, const DzRect &callerarea) {
                          area.height, 0, 0, 3);
       drawfinal(stack, newimage, area, fx->image);
     }
-    if (fx->hassound)
+    // The effect's sound starts as it begins.
+    if (fx->hassound) {
+      Dzmediaservice->playeffectsound(stack, fx->sound);
       interrupted |= pause(Dzsyncrate / 1000.0);
+    }
     DzEffectStep step = nullptr;
     if (kind != FX_PLAIN) {
       if (!Dzdontuseqteffects &&

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "graphics/path.h"
+#include "graphics/pictplayer.h"
 #include "graphics/quickdrawcontext.h"
 #include "graphics/softdisplay.h"
 #include "objects/fonts.h"
@@ -627,4 +628,9 @@ void gfx_playpage(DzPdfContext &page, const DzRecordingContext &recording) {
     }
     page.freeoffscreen(off);
   }
+}
+
+void DzPdfContext::drawpict(const uint8_t *picture, uint32_t size,
+                            const DzRect &dest, const DzRect &clip) {
+  gfx_playpicture(this, picture, size, dest, clip);
 }

@@ -81,6 +81,9 @@ public:
   void fillarc(const DzRect &rect, uint16_t start, uint16_t angle) override;
   void drawpath(const DzPath *path) override;
   void fillpath(const DzPath *path) override;
+  // A picture's shapes and text become the page's own.
+  void drawpict(const uint8_t *picture, uint32_t size, const DzRect &dest,
+                const DzRect &clip) override;
   void drawimage(DzBitmap *mask, DzBitmap *alpha, DzDrawable *maskpixmap,
                  DzDrawable *image, int16_t sx, int16_t sy, uint16_t width,
                  uint16_t height, int16_t dx, int16_t dy) override;

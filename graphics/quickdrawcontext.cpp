@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "graphics/inks.h"
+#include "graphics/pictplayer.h"
 #include "graphics/rasterizer.h"
 #include "objects/fonts.h"
 
@@ -916,3 +917,8 @@ DzBitmap *DzQuickDrawContext::lockpixels() {
 void DzQuickDrawContext::unlockpixels(DzBitmap *bitmap) { delete bitmap; }
 
 void DzQuickDrawContext::clear() { layer->surface->fill(0); }
+
+void DzQuickDrawContext::drawpict(const uint8_t *picture, uint32_t size,
+                                  const DzRect &dest, const DzRect &clip) {
+  gfx_playpicture(this, picture, size, dest, clip);
+}

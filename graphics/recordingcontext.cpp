@@ -380,11 +380,18 @@ void DzRecordingContext::addpath(const DzPath *path, bool filled) {
 void DzRecordingContext::drawpath(const DzPath *path) { addpath(path, false); }
 void DzRecordingContext::fillpath(const DzPath *path) { addpath(path, true); }
 
-void DzRecordingContext::drawpict(const uint8_t *picture, const DzRect &dest,
-                                  const DzRect &clipto) {
+void DzRecordingContext::drawpict(const uint8_t *picture, uint32_t size,
+                                  const DzRect &dest, const DzRect &clipto) {
+  if (picture == nullptr || size == 0)
+    return;
+  uint8_t *copy = static_cast<uint8_t *>(allocate(size));
+  if (copy == nullptr)
+    return;
+  memcpy(copy, picture, size);
   if (DzPictureNode *n = newnode<DzPictureNode>(DZ_NODE_PICTURE, false,
                                                 false)) {
-    n->picture = picture;
+    n->picture = copy;
+    n->size = size;
     n->clipto = clipto;
     n->dest = dest;
   }
@@ -589,7 +596,7 @@ void gfx_playnode(DzDrawContext *c, const DzDisplayNode *node,
   }
   case DZ_NODE_PICTURE: {
     const DzPictureNode *n = static_cast<const DzPictureNode *>(node);
-    c->drawpict(n->picture, n->dest, n->clipto);
+    c->drawpict(n->picture, n->size, n->dest, n->clipto);
     break;
   }
   case DZ_NODE_THEME: {

@@ -93,6 +93,7 @@ struct DzImageNode : DzDisplayNode {
 };
 struct DzPictureNode : DzDisplayNode {
   const uint8_t *picture;
+  uint32_t size;
   DzRect clipto, dest;
 };
 struct DzThemeNode : DzDisplayNode {
@@ -173,7 +174,8 @@ public:
   void fillarc(const DzRect &rect, uint16_t start, uint16_t angle) override;
   void drawpath(const DzPath *path) override;
   void fillpath(const DzPath *path) override;
-  void drawpict(const uint8_t *picture, const DzRect &dest,
+  // The picture's bytes are copied into the recording.
+  void drawpict(const uint8_t *picture, uint32_t size, const DzRect &dest,
                 const DzRect &clip) override;
   void drawimage(DzBitmap *mask, DzBitmap *alpha, DzDrawable *maskpixmap,
                  DzDrawable *image, int16_t sx, int16_t sy, uint16_t width,

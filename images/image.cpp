@@ -178,6 +178,10 @@ void DzImage::ensurepixmaps() {
   if ((uint64_t)w * h > IMG_MAXPIXELS)
     return;
   bool hadimage = imagepixmap != nullptr;
+  // A picture's pixels are what it draws, its mask where it draws.
+  if (!hadimage && (flags & F_COMPRESSION) == F_PICT && !datablocks.empty() &&
+      drawpicture(w, h))
+    return;
   if (maskpixmap == nullptr) {
     maskpixmap = Dzscreen->createpixmap(w, h, 1, false);
     DzBitmap *bits = Dzscreen->createimage(1, w, h, true, hadimage ? 0xff : 0);
@@ -195,6 +199,37 @@ void DzImage::ensurepixmaps() {
     pixelwidth = w;
     pixelheight = h;
   }
+}
+
+bool DzImage::drawpicture(uint16_t w, uint16_t h) {
+  DzDrawContext *dc = Dzscreen->createoffscreencontext(w, h, true);
+  if (dc == nullptr)
+    return false;
+  const std::vector<uint8_t> &pict = datablocks[0];
+  DzRect all{0, 0, w, h};
+  dc->drawpict(pict.data(), (uint32_t)pict.size(), all, all);
+  DzBitmap *drawn = dc->lockpixels();
+  std::vector<uint32_t> pixels((size_t)w * h, 0xffffff);
+  size_t row = ((size_t)w + 7) / 8;
+  std::vector<uint8_t> mask(row * h, 0);
+  if (drawn != nullptr) {
+    for (uint32_t y = 0; y < h && y < drawn->height; y++) {
+      const uint32_t *in = (const uint32_t *)(drawn->data +
+                                              (size_t)y * drawn->bytesperrow);
+      for (uint32_t x = 0; x < w && x < drawn->width; x++) {
+        if ((in[x] >> 24) == 0)
+          continue;
+        pixels[(size_t)y * w + x] = img_unpremultiply(in[x]);
+        mask[y * row + x / 8] |= (uint8_t)(0x80 >> (x % 8));
+      }
+    }
+    dc->unlockpixels(drawn);
+  }
+  Dzscreen->freecontext(dc);
+  pixelwidth = w;
+  pixelheight = h;
+  putpixels(pixels.data(), mask.data(), nullptr);
+  return imagepixmap != nullptr;
 }
 
 void DzImage::freepixmaps() {
@@ -266,8 +301,17 @@ void DzImage::setrect(const DzRect &r) {
 void DzImage::drawimage(DzDrawContext *dc, int16_t sx, int16_t sy,
                         uint16_t width, uint16_t height, int16_t dx,
                         int16_t dy) {
-  if ((flags & F_COMPRESSION) == F_PICT)
+  // A picture is played, its frame on the rect, cut to the part asked for.
+  if ((flags & F_COMPRESSION) == F_PICT) {
+    if (datablocks.empty())
+      return;
+    const std::vector<uint8_t> &pict = datablocks[0];
+    DzRect frame{(int16_t)(dx - sx), (int16_t)(dy - sy), rect.width,
+                 rect.height};
+    DzRect clip{dx, dy, width, height};
+    dc->drawpict(pict.data(), (uint32_t)pict.size(), frame, clip);
     return;
+  }
   if (imagepixmap == nullptr) {
     DzRect before = rect;
     openimage();

@@ -102,7 +102,8 @@ public:
   bool within(const DzRect &r) override;
 
   // ---- Pixmaps and their lifecycle (images/image.cpp) ----
-  // Makes sure both display pixmaps exist: white, with a clear mask.
+  // Makes sure both display pixmaps exist: white, with a clear mask, or
+  // for a PICT picture what it draws, opaque where it draws.
   void ensurepixmaps();
   void freepixmaps();
   // Frees the stored data, and with pixmaps the pixmaps too.
@@ -211,6 +212,9 @@ public:
                               DzBitmap *bitmap);
 
 private:
+  // The pixmaps of a PICT picture drawn at w x h; false when no context
+  // could be had.
+  bool drawpicture(uint16_t w, uint16_t h);
   // The display pixel words of the pixmap's rows (helpers of the data).
   void putpixels(const uint32_t *pixels, const uint8_t *mask,
                  const uint8_t *alpha);

@@ -26,6 +26,8 @@ enum : uint16_t {
   EE_IMAGE_BAD_XHOT = 259,
   EE_IMAGE_BAD_YHOT = 260,
   EE_IMAGE_FILE_SECURE = 262,  // import's refusal of files in secure mode
+  EE_IMAGE_BAD_PIXMAP = 254,
+  EE_IMAGE_NOT_OPEN = 258,
 };
 
 // Whether n bytes are equal, letters compared without case.
@@ -193,6 +195,70 @@ struct DzImageProps {
       vh.setempty();
     else
       vh.setunsigned(Dzscreen->getdrawableid(d));
+    return true;
+  }
+  // Shows a pixmap of the display (by its id) as the image's pixels, or
+  // its mask; empty goes back to the image's own. The pixmap is not the
+  // image's: it is never freed here.
+  static bool setpixmapid(Call &c, DzValueHolder &vh) {
+    DzImage &img = c.object;
+    bool image = c.which == P_IMAGEPIXMAPID;
+    if (img.opened == 0)
+      return objectprops_error(EE_IMAGE_NOT_OPEN, &vh);
+    DzSlice s = objectprops_text(vh);
+    uint32_t i = 0;
+    while (i < s.len && (s.ptr[i] == ' ' || s.ptr[i] == '\t'))
+      i++;
+    uint32_t ext = image ? S_EXT_IMAGE : S_EXT_MASK;
+    if (i == s.len) {
+      if (img.state & ext) {
+        if (image)
+          img.imagepixmap = nullptr;
+        if (!(img.state & S_EXT_MASK))
+          Dzscreen->freepixmap(img.maskpixmap);
+        img.maskpixmap = nullptr;
+        Dzscreen->destroyimage(img.maskbitmap);
+        img.maskbitmap = nullptr;
+        img.state &= ~(image ? S_EXT_IMAGE | S_EXT_MASK : S_EXT_MASK);
+      }
+      return true;
+    }
+    uint32_t id = 0, digits = 0;
+    for (; i < s.len && s.ptr[i] >= '0' && s.ptr[i] <= '9' && digits < 10;
+         i++, digits++)
+      id = id * 10 + (uint32_t)(s.ptr[i] - '0');
+    DzDrawable *pixmap = nullptr;
+    uint16_t w = 0, h = 0, depth = 0;
+    if (digits == 0 || !Dzscreen->makepixmapref(id, pixmap) ||
+        pixmap == nullptr || !Dzscreen->getpixmapsize(pixmap, w, h, depth) ||
+        depth != (image ? Dzscreen->getdepth() : 1) || w == 0 || h == 0)
+      return objectprops_error(EE_IMAGE_BAD_PIXMAP, &vh);
+    if (image) {
+      img.freeframes();
+      if (!(img.state & S_EXT_IMAGE)) {
+        Dzscreen->freepixmap(img.imagepixmap);
+        Dzscreen->freepixmap(img.baseimagepixmap);
+        Dzscreen->freepixmap(img.basemaskpixmap);
+      }
+      // The image's own mask does not fit another picture.
+      if (!(img.state & S_EXT_MASK)) {
+        Dzscreen->freepixmap(img.maskpixmap);
+        Dzscreen->destroyimage(img.maskbitmap);
+        img.maskbitmap = nullptr;
+      }
+      img.freealpha();
+      img.imagepixmap = pixmap;
+      img.state |= S_EXT_IMAGE;
+      img.rect.width = img.pixelwidth = w;
+      img.rect.height = img.pixelheight = h;
+    } else {
+      if (!(img.state & (S_EXT_MASK | S_EXT_IMAGE)))
+        Dzscreen->freepixmap(img.maskpixmap);
+      img.maskpixmap = pixmap;
+      img.state |= S_EXT_MASK;
+      Dzscreen->destroyimage(img.maskbitmap);
+      img.maskbitmap = Dzscreen->getimage(pixmap, 0, 0, w, h);
+    }
     return true;
   }
   static bool getresize(Call &c, DzValueHolder &vh) {
@@ -504,8 +570,8 @@ const Row imagerows[] = {
     {P_HOTSPOT, Props::gethotspot, Props::sethotspot, 0},
     {P_XHOT, Props::getxyhot, Props::setxyhot, 0},
     {P_YHOT, Props::getxyhot, Props::setxyhot, 0},
-    {P_IMAGEPIXMAPID, Props::getpixmapid, nullptr, PF_READONLY},
-    {P_MASKPIXMAPID, Props::getpixmapid, nullptr, PF_READONLY},
+    {P_IMAGEPIXMAPID, Props::getpixmapid, Props::setpixmapid, PF_REDRAW},
+    {P_MASKPIXMAPID, Props::getpixmapid, Props::setpixmapid, PF_REDRAW},
     {P_ALPHADATA, Props::getmaskdata, Props::setmaskdata, PF_REDRAW},
     {P_MASKDATA, Props::getmaskdata, Props::setmaskdata, PF_REDRAW},
     {P_IMAGEDATA, Props::getimagedata, Props::setimagedata, PF_REDRAW},

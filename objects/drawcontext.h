@@ -107,8 +107,10 @@ public:
   // Strokes with the line width; fills by the even-odd rule.
   virtual void drawpath(const DzPath *path) {}
   virtual void fillpath(const DzPath *path) {}
-  virtual void drawpict(const uint8_t *picture, const DzRect &dest,
-                        const DzRect &clip) {}
+  // Plays the PICT picture picture[0..size) with its frame on dest,
+  // nothing drawn outside clip.
+  virtual void drawpict(const uint8_t *picture, uint32_t size,
+                        const DzRect &dest, const DzRect &clip) {}
   virtual void reserved2(int32_t) {}
   virtual void drawimage(DzBitmap *mask, DzBitmap *alpha,
                          DzDrawable *maskpixmap, DzDrawable *image, int16_t sx,
