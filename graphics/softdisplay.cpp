@@ -340,6 +340,52 @@ DzDrawable *DzSoftDisplay::createpixmap(uint16_t width, uint16_t height,
   return record;
 }
 
+// A 32-bit bitmap of unpadded rows is already a surface's memory: it is
+// taken over, not copied.
+DzDrawable *DzSoftDisplay::pixmapfromimage(DzBitmap *&bitmap) {
+  if (bitmap == nullptr || bitmap->depth != 32 || bitmap->bitsperpixel != 32 ||
+      bitmap->bytesperrow != (uint32_t)bitmap->width * 4 ||
+      bitmap->width == 0 || bitmap->height == 0)
+    return DzDisplay::pixmapfromimage(bitmap);
+  DzDrawable *pixmap = createpixmap(1, 1, 32, false);
+  DzSoftDrawable *d = lookup(pixmap);
+  if (d == nullptr) {
+    destroyimage(bitmap);
+    bitmap = nullptr;
+    return nullptr;
+  }
+  std::unique_ptr<DzSurface> s = DzSurface::adopt(bitmap->width, bitmap->height,
+                                                  (uint32_t *)bitmap->data);
+  bitmap->data = nullptr;
+  d->width = bitmap->width;
+  d->height = bitmap->height;
+  destroyimage(bitmap);
+  bitmap = nullptr;
+  if (s == nullptr) {
+    freepixmap(pixmap);
+    return nullptr;
+  }
+  d->setsurface(std::move(s));
+  return pixmap;
+}
+
+DzBitmap *DzSoftDisplay::imagefrompixmap(DzDrawable *&pixmap) {
+  DzSoftDrawable *d = lookup(pixmap);
+  if (d == nullptr || d->kind != DRAWABLE_PIXMAP || d->depth == 1 ||
+      d->getsurface() == nullptr)
+    return DzDisplay::imagefrompixmap(pixmap);
+  DzBitmap *b = createimage(32, 1, 1, false, 0);
+  if (b == nullptr)
+    return DzDisplay::imagefrompixmap(pixmap);
+  free(b->data);
+  b->width = (uint16_t)d->width;
+  b->height = (uint16_t)d->height;
+  b->bytesperrow = (uint32_t)d->width * 4;
+  b->data = (uint8_t *)d->getsurface()->release();
+  freepixmap(pixmap);
+  return b;
+}
+
 void DzSoftDisplay::freepixmap(DzDrawable *&pixmap) {
   DzSoftDrawable *d = lookup(pixmap);
   if (d != nullptr && d->kind == DRAWABLE_PIXMAP)

@@ -452,7 +452,7 @@ void DzImage::compress(DzBitmap *screen, bool setsize, bool forcepng) {
 }
 
 void DzImage::recompress() {
-  if (opened == 0 || !(state & S_EDITED))
+  if (imagepixmap == nullptr || !(state & S_EDITED))
     return;
   state &= ~S_EDITED;
   flags &= ~F_WIDE_INDEX;
@@ -481,10 +481,12 @@ void DzImage::putpixels(const uint32_t *pixels, const uint8_t *mask,
       row[x] = shows ? 0xff000000u | (pixels[k] & 0xffffff) : WHITE;
     }
   }
-  imagepixmap = Dzscreen->createpixmap(w, h, 32, false);
-  if (imagepixmap != nullptr)
-    Dzscreen->putimage(imagepixmap, screen, 0, 0, 0, 0, w, h);
-  Dzscreen->destroyimage(screen);
+  imagepixmap = Dzscreen->pixmapfromimage(screen);
+  putmaskalpha(mask, alpha);
+}
+
+void DzImage::putmaskalpha(const uint8_t *mask, const uint8_t *alpha) {
+  uint16_t w = pixelwidth, h = pixelheight;
   if (mask != nullptr) {
     DzBitmap *m = newbitmap(1, w, h, 0);
     if (m != nullptr)
@@ -507,6 +509,32 @@ void DzImage::putpixels(const uint32_t *pixels, const uint8_t *mask,
   }
 }
 
+void DzImage::putdecoded(DzDecodedImage &d) {
+  pixelwidth = d.width;
+  pixelheight = d.height;
+  DzBitmap *screen = newbitmap(32, d.width, d.height, 0);
+  if (screen == nullptr)
+    return;
+  size_t row = d.maskrow();
+  const uint8_t *mask = d.mask.empty() ? nullptr : d.mask.data();
+  const uint32_t *in = d.pixels.data();
+  for (uint32_t y = 0; y < d.height; y++, in += d.width) {
+    uint32_t *out = row32(screen, y);
+    for (uint32_t x = 0; x < d.width; x++) {
+      uint32_t p = in[x];
+      if (mask != nullptr && !img_maskbit(mask, y * row, x))
+        out[x] = WHITE;
+      else
+        out[x] = p >> 24 == 255 ? p : 0xff000000u | img_unpremultiply(p);
+    }
+  }
+  // the words are the pixmap's now: the decoded copy goes before the
+  // pixmap is made
+  std::vector<uint32_t>().swap(d.pixels);
+  imagepixmap = Dzscreen->pixmapfromimage(screen);
+  putmaskalpha(mask, d.alpha.empty() ? nullptr : d.alpha.data());
+}
+
 void DzImage::decompress() {
   uint32_t kind = flags & F_COMPRESSION;
   if (datablocks.empty() || kind == F_PICT)
@@ -520,13 +548,7 @@ void DzImage::decompress() {
     if (img_decodestored(f, b.data(), b.size(), Dzscreengamma, d) != IMG_DONE ||
         d.width == 0 || d.height == 0)
       return;
-    pixelwidth = d.width;
-    pixelheight = d.height;
-    std::vector<uint32_t> rgb(d.count());
-    for (size_t i = 0; i < d.count(); i++)
-      rgb[i] = img_unpremultiply(d.pixels[i]);
-    putpixels(rgb.data(), d.mask.empty() ? nullptr : d.mask.data(),
-              d.alpha.empty() ? nullptr : d.alpha.data());
+    putdecoded(d);
     return;
   }
   uint32_t w = pixelwidth, h = pixelheight;
@@ -620,14 +642,7 @@ void DzImage::openimage() {
                                         : F_JPEG;
         datablocks.push_back(std::move(in.stored));
       } else if (in.format != IMG_PICT && in.image.width != 0) {
-        pixelwidth = in.image.width;
-        pixelheight = in.image.height;
-        std::vector<uint32_t> rgb(in.image.count());
-        for (size_t i = 0; i < rgb.size(); i++)
-          rgb[i] = img_unpremultiply(in.image.pixels[i]);
-        putpixels(rgb.data(),
-                  in.image.mask.empty() ? nullptr : in.image.mask.data(),
-                  in.image.alpha.empty() ? nullptr : in.image.alpha.data());
+        putdecoded(in.image);
       }
     }
   }
@@ -646,6 +661,10 @@ void DzImage::openimage() {
       rect.height = pixelheight;
     }
   }
+  // A turned picture shows its pixels turned (a locked one was turned by
+  // the fit above).
+  if (imagepixmap != nullptr && angle != 0 && baseimagepixmap == nullptr)
+    applyangle(0);
   if ((flags & F_HAS_FILENAME) && imagepixmap != nullptr)
     datablocks.clear();
 }
@@ -725,7 +744,8 @@ bool DzImage::getdecoded(DzDecodedImage &out) {
   rect = saverect;
   pixelwidth = pw;
   pixelheight = ph;
-  if (!wasopen)
+  // edited pixels not yet stored stay until they are
+  if (!wasopen && !(state & S_EDITED))
     closeimage();
   return ok;
 }
