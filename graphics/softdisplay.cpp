@@ -1128,15 +1128,26 @@ DzBitmap *DzSoftDisplay::getimage(DzDrawable *source, int16_t x, int16_t y,
   std::unique_ptr<DzSurface> screenpicture;
   DzSoftDrawable *s = lookup(source);
   uint16_t depth = s != nullptr && s->depth == 1 ? 1 : 32;
-  DzBitmap *bm = createimage(depth, width, height, true, 0);
-  if (bm == nullptr)
-    return nullptr;
   const DzSurface *from = nullptr;
   if (s == nullptr) {
     screenpicture = composescreen();
     from = screenpicture.get();
   } else if (s->depth != 1) {
     from = s->getsurface();
+  }
+  // A picture the source covers whole needs no clearing first.
+  bool covered = depth == 32 && from != nullptr && x >= 0 && y >= 0 &&
+                 x + (int32_t)width <= from->width() &&
+                 y + (int32_t)height <= from->height();
+  DzBitmap *bm = createimage(depth, width, height, !covered, 0);
+  if (bm == nullptr)
+    return nullptr;
+  // Rows wholly inside a 32-bit source are copied as they are.
+  if (covered) {
+    for (int32_t row = 0; row < height; row++)
+      memcpy(bm->data + (size_t)row * bm->bytesperrow, from->row(y + row) + x,
+             (size_t)width * 4);
+    return bm;
   }
   for (int32_t row = 0; row < height; row++) {
     int32_t py = y + row;

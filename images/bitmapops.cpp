@@ -60,7 +60,11 @@ inline void moved(Move m, int32_t w, int32_t h, int32_t x, int32_t y,
 DzBitmap *movepixels(const DzBitmap *in, Move m) {
   int32_t w = in->width, h = in->height;
   bool turned = m == TURN_90 || m == TURN_270;
-  DzBitmap *out = newlike(in, turned ? h : w, turned ? w : h);
+  // every pixel of the result is written: 32-bit words are not cleared
+  DzBitmap *out = in->bitsperpixel == 32
+                      ? Dzscreen->createimage(in->depth, turned ? h : w,
+                                              turned ? w : h, false, 0)
+                      : newlike(in, turned ? h : w, turned ? w : h);
   if (out == nullptr)
     return nullptr;
   if (in->bitsperpixel != 32) {

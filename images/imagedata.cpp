@@ -196,6 +196,46 @@ void DzImage::rledecodebitmap(const uint8_t *block, size_t size, DzBitmap *b) {
 DzBitmap *DzImage::reducecolors(DzBitmap *source, bool make) {
   uint16_t w = source->width, h = source->height;
   DzBitmap *r = nullptr;
+  bool usemask = maskbitmap != nullptr && maskbitmap->width >= w &&
+                 maskbitmap->height >= h;
+  // More than 256 colours shown make a true-colour image: found first,
+  // before anything is made for the indices.
+  {
+    uint32_t seen[512];
+    bool used[512] = {false};
+    uint32_t distinct = 0;
+    for (uint32_t y = 0; y < h && distinct <= 256; y++) {
+      const uint32_t *src = row32(source, y);
+      for (uint32_t x = 0; x < w && distinct <= 256; x++) {
+        if (usemask && !bit(maskbitmap, x, y))
+          continue;
+        uint32_t v = src[x] & 0xffffff, k = (v * 2654435761u) >> 23;
+        while (used[k] && seen[k] != v)
+          k = (k + 1) & 511;
+        if (!used[k]) {
+          used[k] = true;
+          seen[k] = v;
+          distinct++;
+        }
+      }
+    }
+    if (distinct > 256) {
+      if (make) {
+        pixelwidth = w;
+        pixelheight = h;
+        if (!(flags & F_LOCK_LOCATION)) {
+          rect.width = w;
+          rect.height = h;
+        }
+      }
+      flags |= F_TRUE_COLOR;
+      colors.reset();
+      colornames.reset();
+      ncolors = 0;
+      colormask = 0;
+      return source;
+    }
+  }
   if (make) {
     pixelwidth = w;
     pixelheight = h;
@@ -210,8 +250,6 @@ DzBitmap *DzImage::reducecolors(DzBitmap *source, bool make) {
   std::unique_ptr<DzColor[]> table(new DzColor[256]);
   uint16_t count = 0;
   std::vector<std::vector<std::pair<uint32_t, uint8_t>>> chains(719);
-  bool usemask = maskbitmap != nullptr && maskbitmap->width >= w &&
-                 maskbitmap->height >= h;
   for (uint32_t y = 0; y < h; y++) {
     const uint32_t *src = row32(source, y);
     for (uint32_t x = 0; x < w; x++) {
@@ -342,6 +380,17 @@ static bool todecoded(const DzImage &img, const DzBitmap *screen,
     for (uint16_t i = 0; i < ncolors; i++)
       out.colors[i] = DzImageColor{table[i].red, table[i].green, table[i].blue};
     out.indices.resize(out.count());
+  }
+  if (mask == nullptr && alpha == nullptr && out.indices.empty()) {
+    // Every pixel shows whole: the words are the colours, made opaque.
+    for (uint32_t y = 0; y < screen->height; y++) {
+      const uint32_t *row = (const uint32_t *)(screen->data +
+                                               (size_t)y * screen->bytesperrow);
+      uint32_t *to = out.pixels.data() + (size_t)y * screen->width;
+      for (uint32_t x = 0; x < screen->width; x++)
+        to[x] = row[x] | 0xff000000u;
+    }
+    return true;
   }
   size_t k = 0;
   for (uint32_t y = 0; y < screen->height; y++) {
@@ -512,7 +561,8 @@ void DzImage::putmaskalpha(const uint8_t *mask, const uint8_t *alpha) {
 void DzImage::putdecoded(DzDecodedImage &d) {
   pixelwidth = d.width;
   pixelheight = d.height;
-  DzBitmap *screen = newbitmap(32, d.width, d.height, 0);
+  // every word is written below: the bitmap is not cleared first
+  DzBitmap *screen = Dzscreen->createimage(32, d.width, d.height, false, 0);
   if (screen == nullptr)
     return;
   size_t row = d.maskrow();
@@ -539,7 +589,43 @@ void DzImage::decompress() {
   uint32_t kind = flags & F_COMPRESSION;
   if (datablocks.empty() || kind == F_PICT)
     return;
-  if (kind == F_GIF || kind == F_PNG || kind == F_JPEG) {
+  if (kind == F_PNG || kind == F_JPEG) {
+    // An opaque picture is decoded straight into the pixmap's memory.
+    class ScreenSink : public DzPixelSink {
+    public:
+      DzBitmap *bitmap = nullptr;
+      ~ScreenSink() override { Dzscreen->destroyimage(bitmap); }
+      uint32_t *take(uint32_t w, uint32_t h) override {
+        Dzscreen->destroyimage(bitmap);
+        bitmap = nullptr;
+        if (w == 0 || h == 0 || w > IMG_MAXSIZE || h > IMG_MAXSIZE ||
+            (uint64_t)w * h > IMG_MAXPIXELS)
+          return nullptr;
+        bitmap = Dzscreen->createimage(32, (uint16_t)w, (uint16_t)h, false, 0);
+        if (bitmap != nullptr && bitmap->bytesperrow != w * 4) {
+          Dzscreen->destroyimage(bitmap);
+          bitmap = nullptr;
+        }
+        return bitmap != nullptr ? (uint32_t *)bitmap->data : nullptr;
+      }
+    } sink;
+    DzDecodedImage d;
+    const std::vector<uint8_t> &b = datablocks[0];
+    int status = kind == F_PNG
+                     ? img_decodepng(b.data(), b.size(), Dzscreengamma, d, sink)
+                     : img_decodejpeg(b.data(), b.size(), d, sink);
+    if (status != IMG_DONE || d.width == 0 || d.height == 0)
+      return;
+    if (sink.bitmap != nullptr && d.pixels.empty()) {
+      pixelwidth = d.width;
+      pixelheight = d.height;
+      imagepixmap = Dzscreen->pixmapfromimage(sink.bitmap);
+      return;
+    }
+    putdecoded(d);
+    return;
+  }
+  if (kind == F_GIF) {
     DzDecodedImage d;
     DzImageFormat f = kind == F_GIF   ? IMG_GIF
                       : kind == F_PNG ? IMG_PNG

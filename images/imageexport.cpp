@@ -74,9 +74,9 @@ bool DzImage::exportimage(uint16_t format, std::string &out,
     std::vector<uint8_t> bits;
     if (img_encodepbm(d, bits) == 0)
       return false;
-    mask->append(bits.begin(), bits.end());
+    mask->append((const char *)bits.data(), bits.size());
   }
-  out.append(bytes.begin(), bytes.end());
+  out.append((const char *)bytes.data(), bytes.size());
   return true;
 }
 

@@ -132,30 +132,51 @@ void startjpeg(jpeg_decompress_struct &cinfo, jpeg_source_mgr &src,
     img_jpegerror((j_common_ptr)&cinfo);
 }
 
+// The decoded image's own pixels as the place of a decode.
+class OwnPixels : public DzPixelSink {
+public:
+  explicit OwnPixels(DzDecodedImage &image) : image(image) {}
+  uint32_t *take(uint32_t width, uint32_t height) override {
+    return image.allocate(width, height) ? image.pixels.data() : nullptr;
+  }
+
+private:
+  DzDecodedImage &image;
+};
+
 // The decode once the recovery point is set.
 void readjpeg(jpeg_decompress_struct &cinfo, const uint8_t *data, size_t size,
-              DzDecodedImage &image) {
+              DzDecodedImage &image, DzPixelSink &sink) {
   jpeg_source_mgr src{};
   startjpeg(cinfo, src, data, size);
-  if (!image.allocate(cinfo.output_width, cinfo.output_height))
+  uint32_t w = cinfo.output_width, h = cinfo.output_height;
+  uint32_t *pixels = sink.take(w, h);
+  if (pixels == nullptr)
     img_jpegerror((j_common_ptr)&cinfo);
+  image.width = (uint16_t)w;
+  image.height = (uint16_t)h;
   image.format = IMG_JPEG;
-  while (cinfo.output_scanline < cinfo.output_height) {
-    auto row = (JSAMPROW)(image.pixels.data() +
-                          (size_t)cinfo.output_scanline * image.width);
+  while (cinfo.output_scanline < h) {
+    auto row = (JSAMPROW)(pixels + (size_t)cinfo.output_scanline * w);
     if (jp::jpeg_read_scanlines(&cinfo, &row, 1) != 1)
       img_jpegerror((j_common_ptr)&cinfo);
   }
   // BGRA bytes are the words 0xAARRGGBB of a little-endian host.
   if (__BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__)
-    for (uint32_t &p : image.pixels)
-      p = __builtin_bswap32(p);
+    for (size_t i = 0; i < (size_t)w * h; i++)
+      pixels[i] = __builtin_bswap32(pixels[i]);
   jp::jpeg_finish_decompress(&cinfo);
 }
 
 }  // namespace
 
 int img_decodejpeg(const uint8_t *data, size_t size, DzDecodedImage &image) {
+  OwnPixels own(image);
+  return img_decodejpeg(data, size, image, own);
+}
+
+int img_decodejpeg(const uint8_t *data, size_t size, DzDecodedImage &image,
+                   DzPixelSink &sink) {
   image.clear();
   if (!jp::loaded())
     return IMG_FAILED;
@@ -173,7 +194,7 @@ int img_decodejpeg(const uint8_t *data, size_t size, DzDecodedImage &image) {
   }
   jp::jpeg_CreateDecompress(&cinfo, JPEG_LIB_VERSION, sizeof cinfo);
   cinfo.progress = &progress;
-  readjpeg(cinfo, data, size, image);
+  readjpeg(cinfo, data, size, image, sink);
   jp::jpeg_destroy_decompress(&cinfo);
   return IMG_DONE;
 }

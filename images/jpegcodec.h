@@ -17,6 +17,10 @@ constexpr int IMG_JPEGQUALITY = 100;
 // IMG_FAILED (also for colour spaces that do not convert to RGB, such as
 // CMYK) with the image cleared; the library's messages are dropped.
 int img_decodejpeg(const uint8_t *data, size_t size, DzDecodedImage &image);
+// The same with the pixels written into the sink's memory; the image gets
+// the size and the format only.
+int img_decodejpeg(const uint8_t *data, size_t size, DzDecodedImage &image,
+                   DzPixelSink &sink);
 
 // Decodes the whole file as img_decodejpeg would, a row at a time into one
 // buffer: IMG_DONE with the picture's size, else IMG_FAILED.

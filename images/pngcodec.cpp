@@ -24,7 +24,9 @@
   X(png_set_palette_to_rgb) X(png_set_tRNS_to_alpha) X(png_set_gray_to_rgb) \
   X(png_read_update_info) X(png_get_rowbytes) X(png_read_row) \
   X(png_read_end) X(png_set_IHDR) X(png_set_gAMA) X(png_set_PLTE) \
-  X(png_set_tRNS) X(png_write_info) X(png_write_row) X(png_write_end)
+  X(png_set_tRNS) X(png_write_info) X(png_write_row) X(png_write_end) \
+  X(png_set_compression_level) X(png_set_compression_strategy) \
+  X(png_set_filter)
 // clang-format on
 
 namespace pn {
@@ -111,14 +113,14 @@ bool sizeallowed(uint32_t w, uint32_t h, uint32_t pixeldepth, size_t filesize) {
 
 // The read once the header is known; the caller holds the recovery point.
 void readpng(png_structp png, png_infop info, double gamma,
-             DzDecodedImage &image, size_t filesize) {
+             DzDecodedImage &image, size_t filesize, DzPixelSink &sink) {
   png_uint_32 w, h;
   int depth, colortype, interlace;
   pn::png_read_info(png, info);
   pn::png_get_IHDR(png, info, &w, &h, &depth, &colortype, &interlace, nullptr,
                    nullptr);
   uint32_t pixeldepth = (uint32_t)depth * pn::png_get_channels(png, info);
-  if (!sizeallowed(w, h, pixeldepth, filesize) || !image.allocate(w, h))
+  if (!sizeallowed(w, h, pixeldepth, filesize))
     pn::png_error(png, "too large");
   image.format = IMG_PNG;
   int passes = pn::png_set_interlace_handling(png);
@@ -152,19 +154,34 @@ void readpng(png_structp png, png_infop info, double gamma,
     pn::png_set_strip_16(png);
     if (!(colortype & PNG_COLOR_MASK_COLOR))
       pn::png_set_gray_to_rgb(png);
-    wordrows(png, hastrns || (colortype & PNG_COLOR_MASK_ALPHA));
+    bool alpha = hastrns || (colortype & PNG_COLOR_MASK_ALPHA);
+    wordrows(png, alpha);
     pn::png_read_update_info(png, info);
     if (pn::png_get_rowbytes(png, info) != (size_t)w * 4)
       pn::png_error(png, "unexpected row size");
+    // Opaque words go where the sink wants them, as they are.
+    uint32_t *pixels = nullptr;
+    if (!alpha) {
+      pixels = sink.take(w, h);
+      image.width = (uint16_t)w;
+      image.height = (uint16_t)h;
+    } else if (image.allocate(w, h)) {
+      pixels = image.pixels.data();
+    }
+    if (pixels == nullptr)
+      pn::png_error(png, "too large");
     for (int pass = 0; pass < passes; pass++)
       for (uint32_t y = 0; y < h; y++)
-        pn::png_read_row(png, (png_bytep)(image.pixels.data() + (size_t)y * w),
-                         nullptr);
+        pn::png_read_row(png, (png_bytep)(pixels + (size_t)y * w), nullptr);
+    if (!alpha)
+      return;
     for (uint32_t &p : image.pixels)
       p = img_premultiply(p, p >> 24);
     img_maskfromalpha(image);
     return;
   }
+  if (!image.allocate(w, h))
+    pn::png_error(png, "too large");
 
   // Palette and grey: one index a pixel into the colour table.
   if (depth < 8)
@@ -275,8 +292,30 @@ int img_checkpng(const uint8_t *data, size_t size, uint16_t &width,
   return IMG_DONE;
 }
 
+namespace {
+
+// The decoded image's own pixels as the place of a decode.
+class OwnPixels : public DzPixelSink {
+public:
+  explicit OwnPixels(DzDecodedImage &image) : image(image) {}
+  uint32_t *take(uint32_t width, uint32_t height) override {
+    return image.allocate(width, height) ? image.pixels.data() : nullptr;
+  }
+
+private:
+  DzDecodedImage &image;
+};
+
+}  // namespace
+
 int img_decodepng(const uint8_t *data, size_t size, double gamma,
                   DzDecodedImage &image) {
+  OwnPixels own(image);
+  return img_decodepng(data, size, gamma, image, own);
+}
+
+int img_decodepng(const uint8_t *data, size_t size, double gamma,
+                  DzDecodedImage &image, DzPixelSink &sink) {
   image.clear();
   if (!pn::loaded())
     return IMG_FAILED;
@@ -296,7 +335,7 @@ int img_decodepng(const uint8_t *data, size_t size, double gamma,
   }
   pn::png_set_user_limits(png, IMG_MAXSIZE, IMG_MAXSIZE);
   pn::png_set_read_fn(png, &in, img_pngread);
-  readpng(png, info, gamma, image, size);
+  readpng(png, info, gamma, image, size, sink);
   pn::png_read_end(png, endinfo);
   pn::png_destroy_read_struct(&png, &info, &endinfo);
   return IMG_DONE;
@@ -394,6 +433,11 @@ size_t img_encodepng(const DzDecodedImage &image, double gamma,
     return 0;
   }
   pn::png_set_write_fn(png, &out, img_pngwrite, img_pngflush);
+  // As Pillow writes: zlib's default level and strategy, rows of palette
+  // indices unfiltered, the others each with the filter that suits it.
+  pn::png_set_compression_level(png, 6);
+  pn::png_set_compression_strategy(png, 0);
+  pn::png_set_filter(png, 0, rows.palette ? PNG_FILTER_NONE : PNG_ALL_FILTERS);
   pn::png_set_IHDR(png, info, image.width, image.height, 8,
                    rows.palette  ? PNG_COLOR_TYPE_PALETTE
                    : rows.opaque ? PNG_COLOR_TYPE_RGB

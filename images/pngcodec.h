@@ -20,6 +20,11 @@ constexpr double IMG_SCREENGAMMA = 1.7;
 // the image cleared; the library's messages are dropped.
 int img_decodepng(const uint8_t *data, size_t size, double gamma,
                   DzDecodedImage &image);
+// The same with the pixels of an opaque RGB file written into the sink's
+// memory (the image then gets the size and the format only); the other
+// files decode into the image as above.
+int img_decodepng(const uint8_t *data, size_t size, double gamma,
+                  DzDecodedImage &image, DzPixelSink &sink);
 
 // Reads the whole file as the decode would, every row into one buffer of a
 // row: IMG_DONE with the picture's size when it decodes, else IMG_FAILED.
