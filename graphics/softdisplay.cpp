@@ -340,6 +340,52 @@ DzDrawable *DzSoftDisplay::createpixmap(uint16_t width, uint16_t height,
   return record;
 }
 
+// A 32-bit bitmap of unpadded rows is already a surface's memory: it is
+// taken over, not copied.
+DzDrawable *DzSoftDisplay::pixmapfromimage(DzBitmap *&bitmap) {
+  if (bitmap == nullptr || bitmap->depth != 32 || bitmap->bitsperpixel != 32 ||
+      bitmap->bytesperrow != (uint32_t)bitmap->width * 4 ||
+      bitmap->width == 0 || bitmap->height == 0)
+    return DzDisplay::pixmapfromimage(bitmap);
+  DzDrawable *pixmap = createpixmap(1, 1, 32, false);
+  DzSoftDrawable *d = lookup(pixmap);
+  if (d == nullptr) {
+    destroyimage(bitmap);
+    bitmap = nullptr;
+    return nullptr;
+  }
+  std::unique_ptr<DzSurface> s = DzSurface::adopt(bitmap->width, bitmap->height,
+                                                  (uint32_t *)bitmap->data);
+  bitmap->data = nullptr;
+  d->width = bitmap->width;
+  d->height = bitmap->height;
+  destroyimage(bitmap);
+  bitmap = nullptr;
+  if (s == nullptr) {
+    freepixmap(pixmap);
+    return nullptr;
+  }
+  d->setsurface(std::move(s));
+  return pixmap;
+}
+
+DzBitmap *DzSoftDisplay::imagefrompixmap(DzDrawable *&pixmap) {
+  DzSoftDrawable *d = lookup(pixmap);
+  if (d == nullptr || d->kind != DRAWABLE_PIXMAP || d->depth == 1 ||
+      d->getsurface() == nullptr)
+    return DzDisplay::imagefrompixmap(pixmap);
+  DzBitmap *b = createimage(32, 1, 1, false, 0);
+  if (b == nullptr)
+    return DzDisplay::imagefrompixmap(pixmap);
+  free(b->data);
+  b->width = (uint16_t)d->width;
+  b->height = (uint16_t)d->height;
+  b->bytesperrow = (uint32_t)d->width * 4;
+  b->data = (uint8_t *)d->getsurface()->release();
+  freepixmap(pixmap);
+  return b;
+}
+
 void DzSoftDisplay::freepixmap(DzDrawable *&pixmap) {
   DzSoftDrawable *d = lookup(pixmap);
   if (d != nullptr && d->kind == DRAWABLE_PIXMAP)
@@ -1082,15 +1128,26 @@ DzBitmap *DzSoftDisplay::getimage(DzDrawable *source, int16_t x, int16_t y,
   std::unique_ptr<DzSurface> screenpicture;
   DzSoftDrawable *s = lookup(source);
   uint16_t depth = s != nullptr && s->depth == 1 ? 1 : 32;
-  DzBitmap *bm = createimage(depth, width, height, true, 0);
-  if (bm == nullptr)
-    return nullptr;
   const DzSurface *from = nullptr;
   if (s == nullptr) {
     screenpicture = composescreen();
     from = screenpicture.get();
   } else if (s->depth != 1) {
     from = s->getsurface();
+  }
+  // A picture the source covers whole needs no clearing first.
+  bool covered = depth == 32 && from != nullptr && x >= 0 && y >= 0 &&
+                 x + (int32_t)width <= from->width() &&
+                 y + (int32_t)height <= from->height();
+  DzBitmap *bm = createimage(depth, width, height, !covered, 0);
+  if (bm == nullptr)
+    return nullptr;
+  // Rows wholly inside a 32-bit source are copied as they are.
+  if (covered) {
+    for (int32_t row = 0; row < height; row++)
+      memcpy(bm->data + (size_t)row * bm->bytesperrow, from->row(y + row) + x,
+             (size_t)width * 4);
+    return bm;
   }
   for (int32_t row = 0; row < height; row++) {
     int32_t py = y + row;

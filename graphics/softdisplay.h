@@ -242,6 +242,8 @@ public:
   // A 1-bit pixmap's pixels as a new 32-bit surface (set bits black, clear
   // ones white); none for anything else.
   std::unique_ptr<DzSurface> bitstosurface(DzSoftDrawable *d);
+  DzDrawable *pixmapfromimage(DzBitmap *&bitmap) override;
+  DzBitmap *imagefrompixmap(DzDrawable *&pixmap) override;
   DzDrawable *createpixmap(uint16_t width, uint16_t height, uint16_t depth,
                            bool flag) override;
   bool getwindowframe(DzDrawable *window, DzRect &frame) override;

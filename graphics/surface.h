@@ -17,6 +17,13 @@ public:
   // size is negative or above MAXSIZE, or memory is missing.
   static std::unique_ptr<DzSurface> create(int32_t width, int32_t height);
 
+  // A surface over pixels already made (malloc'd, width x height words),
+  // which it then owns; none (the pixels freed) when a size is out of range.
+  static std::unique_ptr<DzSurface> adopt(int32_t width, int32_t height,
+                                          uint32_t *pixels);
+  // Gives up the pixels (malloc'd) to the caller; the surface is empty.
+  uint32_t *release();
+
   ~DzSurface();
   DzSurface(const DzSurface &) = delete;
   DzSurface &operator=(const DzSurface &) = delete;

@@ -29,6 +29,89 @@ DzBitmap *newlike(const DzBitmap *b, uint32_t width, uint32_t height) {
                                true, 0);
 }
 
+// The moves of whole pixels: a flip (0 across, 1 down) or a quarter turn
+// (1 to 3 counter-clockwise) of a bitmap into one of the moved size.
+// 32-bit pixels move as words, in tiles so that a turn reads and writes
+// memory near what it touched last; other depths go pixel by pixel.
+enum Move { FLIP_ACROSS, FLIP_DOWN, TURN_90, TURN_180, TURN_270 };
+
+// Where the pixel (x, y) of a w x h bitmap goes.
+inline void moved(Move m, int32_t w, int32_t h, int32_t x, int32_t y,
+                  int32_t &tx, int32_t &ty) {
+  switch (m) {
+  case FLIP_ACROSS:
+    tx = w - 1 - x, ty = y;
+    break;
+  case FLIP_DOWN:
+    tx = x, ty = h - 1 - y;
+    break;
+  case TURN_90:
+    tx = y, ty = w - 1 - x;
+    break;
+  case TURN_180:
+    tx = w - 1 - x, ty = h - 1 - y;
+    break;
+  case TURN_270:
+    tx = h - 1 - y, ty = x;
+    break;
+  }
+}
+
+DzBitmap *movepixels(const DzBitmap *in, Move m) {
+  int32_t w = in->width, h = in->height;
+  bool turned = m == TURN_90 || m == TURN_270;
+  // every pixel of the result is written: 32-bit words are not cleared
+  DzBitmap *out = in->bitsperpixel == 32
+                      ? Dzscreen->createimage(in->depth, turned ? h : w,
+                                              turned ? w : h, false, 0)
+                      : newlike(in, turned ? h : w, turned ? w : h);
+  if (out == nullptr)
+    return nullptr;
+  if (in->bitsperpixel != 32) {
+    int32_t tx, ty;
+    for (int32_t y = 0; y < h; y++)
+      for (int32_t x = 0; x < w; x++) {
+        moved(m, w, h, x, y, tx, ty);
+        setpx(out, tx, ty, getpx(in, x, y));
+      }
+    return out;
+  }
+  auto src = [in](int32_t y) {
+    return (const uint32_t *)(in->data + (size_t)y * in->bytesperrow);
+  };
+  auto dst = [out](int32_t y) {
+    return (uint32_t *)(out->data + (size_t)y * out->bytesperrow);
+  };
+  if (m == FLIP_DOWN) {
+    for (int32_t y = 0; y < h; y++)
+      memcpy(dst(h - 1 - y), src(y), (size_t)w * 4);
+    return out;
+  }
+  if (m == FLIP_ACROSS || m == TURN_180) {
+    for (int32_t y = 0; y < h; y++) {
+      const uint32_t *r = src(y);
+      uint32_t *o = dst(m == TURN_180 ? h - 1 - y : y) + w - 1;
+      for (int32_t x = 0; x < w; x++)
+        *o-- = r[x];
+    }
+    return out;
+  }
+  constexpr int32_t TILE = 64;
+  for (int32_t y0 = 0; y0 < h; y0 += TILE)
+    for (int32_t x0 = 0; x0 < w; x0 += TILE) {
+      int32_t y1 = std::min(h, y0 + TILE), x1 = std::min(w, x0 + TILE);
+      for (int32_t y = y0; y < y1; y++) {
+        const uint32_t *r = src(y);
+        for (int32_t x = x0; x < x1; x++)
+          if (m == TURN_90)
+            dst(w - 1 - x)[y] = r[x];
+          else
+            dst(x)[h - 1 - y] = r[x];
+      }
+    }
+  return out;
+}
+
 // One pixel of a shear: a 32-bit pixel gives the part f of each of its
 // four bytes to its neighbour (Paeth's shear with fractional carry), so a
 // premultiplied picture keeps soft edges and an opaque one stays opaque
@@ -188,45 +271,27 @@ void bmp_stampbrush(DzBitmap *dest, int32_t x, int32_t y,
 }
 
 DzBitmap *bmp_flip(const DzBitmap *bitmap, bool horizontal) {
-  DzBitmap *out = newlike(bitmap, bitmap->width, bitmap->height);
-  if (out == nullptr)
-    return nullptr;
-  int32_t w = bitmap->width, h = bitmap->height;
-  for (int32_t y = 0; y < h; y++)
-    for (int32_t x = 0; x < w; x++)
-      setpx(out, horizontal ? w - 1 - x : x, horizontal ? y : h - 1 - y,
-            getpx(bitmap, x, y));
-  return out;
+  return movepixels(bitmap, horizontal ? FLIP_ACROSS : FLIP_DOWN);
 }
 
 DzBitmap *bmp_rotate(DzBitmap *bitmap, double angle, uint32_t fill) {
   if (bitmap == nullptr)
     return nullptr;
-  int32_t w = bitmap->width, h = bitmap->height;
   DzBitmap *turned = nullptr;
   if (angle > 45 && angle <= 135) {
-    turned = newlike(bitmap, h, w);
+    turned = movepixels(bitmap, TURN_90);
     if (turned == nullptr)
       return nullptr;
-    for (int32_t y = 0; y < h; y++)
-      for (int32_t x = 0; x < w; x++)
-        setpx(turned, y, w - 1 - x, getpx(bitmap, x, y));
     angle -= 90;
   } else if (angle > 135 && angle <= 225) {
-    turned = newlike(bitmap, w, h);
+    turned = movepixels(bitmap, TURN_180);
     if (turned == nullptr)
       return nullptr;
-    for (int32_t y = 0; y < h; y++)
-      for (int32_t x = 0; x < w; x++)
-        setpx(turned, w - 1 - x, h - 1 - y, getpx(bitmap, x, y));
     angle -= 180;
   } else if (angle > 225 && angle <= 315) {
-    turned = newlike(bitmap, h, w);
+    turned = movepixels(bitmap, TURN_270);
     if (turned == nullptr)
       return nullptr;
-    for (int32_t y = 0; y < h; y++)
-      for (int32_t x = 0; x < w; x++)
-        setpx(turned, h - 1 - y, x, getpx(bitmap, x, y));
     angle -= 270;
   }
   DzBitmap *base = turned != nullptr ? turned : bitmap;

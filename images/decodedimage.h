@@ -84,6 +84,16 @@ struct DzDecodedImage {
   void clear();
 };
 
+// Memory a decoder may write an opaque picture into instead of the
+// pixels of a DzDecodedImage: width x height words 0xFFRRGGBB, rows top
+// first without padding, when the picture turns out to be opaque. take
+// answers none to refuse the size (or when memory is missing).
+class DzPixelSink {
+public:
+  virtual ~DzPixelSink() = default;
+  virtual uint32_t *take(uint32_t width, uint32_t height) = 0;
+};
+
 // Asks for huge pages under a large buffer about to be filled: a picture's
 // pages faulted in 4 KB at a time cost more than decoding it.
 void img_advisehuge(void *buffer, size_t bytes);

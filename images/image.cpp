@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "images/bitmapops.h"
 #include "images/decodedimage.h"
 #include "images/paint.h"
 #include "interpreter/keywords.h"
@@ -269,9 +270,107 @@ void DzImage::freedata(bool pixmaps) {
   state &= ~S_EDITED;
 }
 
+void DzImage::applyangle(uint16_t previous) {
+  if ((angle == 0 && previous == 0) || imagepixmap == nullptr)
+    return;
+  if (baseimagepixmap != nullptr) {
+    Dzscreen->freepixmap(imagepixmap);
+    Dzscreen->freepixmap(maskpixmap);
+    if (basealphabitmap != nullptr) {
+      Dzscreen->destroyimage(alphabitmap);
+      alphabitmap = nullptr;
+    }
+  } else {
+    ensurepixmaps();
+    baseimagepixmap = imagepixmap;
+    basemaskpixmap = maskpixmap;
+    basealphabitmap = alphabitmap;
+    imagepixmap = maskpixmap = nullptr;
+    alphabitmap = nullptr;
+  }
+  Dzscreen->destroyimage(maskbitmap);
+  maskbitmap = nullptr;
+  uint16_t pw = pixelwidth, ph = pixelheight;
+  int32_t w = rect.width, h = rect.height;
+  bool locked = (flags & F_LOCK_LOCATION) != 0;
+  if (angle != 0 || locked) {
+    // A turned copy of a bitmap (which is used up), then one of the size
+    // shown.
+    auto turned = [this](DzBitmap *b) -> DzBitmap * {
+      if (b == nullptr)
+        return nullptr;
+      DzBitmap *t = bmp_rotate(b, angle, 0);
+      if (t != b)
+        Dzscreen->destroyimage(b);
+      return t;
+    };
+    auto fit = [&w, &h](DzBitmap *t) -> DzBitmap * {
+      if (t == nullptr || (t->width == w && t->height == h))
+        return t;
+      DzBitmap *s = Dzscreen->createimage(t->depth, (uint16_t)w, (uint16_t)h,
+                                          true, 0);
+      if (s != nullptr)
+        DzDisplay::scalebitmap(t, s);
+      Dzscreen->destroyimage(t);
+      return s;
+    };
+    DzBitmap *pixels = turned(
+        Dzscreen->getimage(baseimagepixmap, 0, 0, pw, ph));
+    if (!locked && pixels != nullptr) {
+      w = pixels->width;
+      h = pixels->height;
+    }
+    pixels = fit(pixels);
+    imagepixmap = Dzscreen->createpixmap((uint16_t)w, (uint16_t)h, 32, false);
+    if (imagepixmap != nullptr && pixels != nullptr)
+      Dzscreen->putimage(imagepixmap, pixels, 0, 0, 0, 0, (uint16_t)w,
+                         (uint16_t)h);
+    Dzscreen->destroyimage(pixels);
+    if (basealphabitmap != nullptr)
+      alphabitmap = fit(turned(Dzscreen->copyimage(basealphabitmap, false)));
+    if (basemaskpixmap != nullptr) {
+      maskbitmap = fit(
+          turned(Dzscreen->getimage(basemaskpixmap, 0, 0, pw, ph)));
+      maskpixmap = Dzscreen->createpixmap((uint16_t)w, (uint16_t)h, 1, false);
+      if (maskpixmap != nullptr && maskbitmap != nullptr)
+        Dzscreen->putimage(maskpixmap, maskbitmap, 0, 0, 0, 0, (uint16_t)w,
+                           (uint16_t)h);
+    }
+  } else {
+    imagepixmap = baseimagepixmap;
+    maskpixmap = basemaskpixmap;
+    alphabitmap = basealphabitmap;
+    baseimagepixmap = basemaskpixmap = nullptr;
+    basealphabitmap = nullptr;
+    if (maskpixmap != nullptr)
+      maskbitmap = Dzscreen->getimage(maskpixmap, 0, 0, pw, ph);
+    w = pw;
+    h = ph;
+  }
+  if (w != rect.width || h != rect.height) {
+    // The rect keeps its centre; an odd difference of an odd size moves
+    // the edge one further.
+    auto shift = [](int32_t old, int32_t now) {
+      int32_t d = old - now;
+      int32_t by = d >> 1;
+      if ((d & 1) && (old & 1))
+        by++;
+      return by;
+    };
+    rect.x = (int16_t)(rect.x + shift(rect.width, w));
+    rect.y = (int16_t)(rect.y + shift(rect.height, h));
+    rect.width = (uint16_t)w;
+    rect.height = (uint16_t)h;
+  }
+}
+
 void DzImage::fittorect() {
   if (imagepixmap == nullptr)
     return;
+  if (angle != 0) {
+    applyangle(0);
+    return;
+  }
   uint16_t inset = 0;
   uint16_t w = rect.width > 2 * inset ? rect.width - 2 * inset : 1;
   uint16_t h = rect.height > 2 * inset ? rect.height - 2 * inset : 1;

@@ -111,6 +111,11 @@ public:
   void freealpha();
   // Shows the pixels at the rect's size (from the unscaled ones).
   void fittorect();
+  // Shows the unturned pixels (kept as the base pixmaps) turned by the
+  // angle; without a locked location the rect takes the turned size about
+  // its centre. previous is the angle shown before: turning back to 0
+  // gives the base pixmaps back.
+  void applyangle(uint16_t previous);
   // Draws the part of the picture from (sx, sy) of the size at (dx, dy).
   void drawimage(DzDrawContext *dc, int16_t sx, int16_t sy, uint16_t width,
                  uint16_t height, int16_t dx, int16_t dy);
@@ -218,6 +223,11 @@ private:
   // The display pixel words of the pixmap's rows (helpers of the data).
   void putpixels(const uint32_t *pixels, const uint8_t *mask,
                  const uint8_t *alpha);
+  // The pixmaps of a decoded picture, whose pixels are used up; the pixel
+  // size becomes its size.
+  void putdecoded(DzDecodedImage &d);
+  // The mask bitmap and pixmap, and the alpha bitmap, of the pixel size.
+  void putmaskalpha(const uint8_t *mask, const uint8_t *alpha);
 
   std::vector<std::vector<uint8_t>> datablocks;
   std::vector<uint8_t> maskdata;

@@ -197,6 +197,46 @@ void DzImage::rledecodebitmap(const uint8_t *block, size_t size, DzBitmap *b) {
 DzBitmap *DzImage::reducecolors(DzBitmap *source, bool make) {
   uint16_t w = source->width, h = source->height;
   DzBitmap *r = nullptr;
+  bool usemask = maskbitmap != nullptr && maskbitmap->width >= w &&
+                 maskbitmap->height >= h;
+  // More than 256 colours shown make a true-colour image: found first,
+  // before anything is made for the indices.
+  {
+    uint32_t seen[512];
+    bool used[512] = {false};
+    uint32_t distinct = 0;
+    for (uint32_t y = 0; y < h && distinct <= 256; y++) {
+      const uint32_t *src = row32(source, y);
+      for (uint32_t x = 0; x < w && distinct <= 256; x++) {
+        if (usemask && !bit(maskbitmap, x, y))
+          continue;
+        uint32_t v = src[x] & 0xffffff, k = (v * 2654435761u) >> 23;
+        while (used[k] && seen[k] != v)
+          k = (k + 1) & 511;
+        if (!used[k]) {
+          used[k] = true;
+          seen[k] = v;
+          distinct++;
+        }
+      }
+    }
+    if (distinct > 256) {
+      if (make) {
+        pixelwidth = w;
+        pixelheight = h;
+        if (!(flags & F_LOCK_LOCATION)) {
+          rect.width = w;
+          rect.height = h;
+        }
+      }
+      flags |= F_TRUE_COLOR;
+      colors.reset();
+      colornames.reset();
+      ncolors = 0;
+      colormask = 0;
+      return source;
+    }
+  }
   if (make) {
     pixelwidth = w;
     pixelheight = h;
@@ -211,8 +251,6 @@ DzBitmap *DzImage::reducecolors(DzBitmap *source, bool make) {
   std::unique_ptr<DzColor[]> table(new DzColor[256]);
   uint16_t count = 0;
   std::vector<std::vector<std::pair<uint32_t, uint8_t>>> chains(719);
-  bool usemask = maskbitmap != nullptr && maskbitmap->width >= w &&
-                 maskbitmap->height >= h;
   for (uint32_t y = 0; y < h; y++) {
     const uint32_t *src = row32(source, y);
     for (uint32_t x = 0; x < w; x++) {
@@ -344,6 +382,17 @@ static bool todecoded(const DzImage &img, const DzBitmap *screen,
       out.colors[i] = DzImageColor{table[i].red, table[i].green, table[i].blue};
     out.indices.resize(out.count());
   }
+  if (mask == nullptr && alpha == nullptr && out.indices.empty()) {
+    // Every pixel shows whole: the words are the colours, made opaque.
+    for (uint32_t y = 0; y < screen->height; y++) {
+      const uint32_t *row = (const uint32_t *)(screen->data +
+                                               (size_t)y * screen->bytesperrow);
+      uint32_t *to = out.pixels.data() + (size_t)y * screen->width;
+      for (uint32_t x = 0; x < screen->width; x++)
+        to[x] = row[x] | 0xff000000u;
+    }
+    return true;
+  }
   size_t k = 0;
   for (uint32_t y = 0; y < screen->height; y++) {
     const uint32_t *row = (const uint32_t *)(screen->data +
@@ -453,7 +502,7 @@ void DzImage::compress(DzBitmap *screen, bool setsize, bool forcepng) {
 }
 
 void DzImage::recompress() {
-  if (opened == 0 || !(state & S_EDITED))
+  if (imagepixmap == nullptr || !(state & S_EDITED))
     return;
   state &= ~S_EDITED;
   flags &= ~F_WIDE_INDEX;
@@ -482,10 +531,12 @@ void DzImage::putpixels(const uint32_t *pixels, const uint8_t *mask,
       row[x] = shows ? 0xff000000u | (pixels[k] & 0xffffff) : WHITE;
     }
   }
-  imagepixmap = Dzscreen->createpixmap(w, h, 32, false);
-  if (imagepixmap != nullptr)
-    Dzscreen->putimage(imagepixmap, screen, 0, 0, 0, 0, w, h);
-  Dzscreen->destroyimage(screen);
+  imagepixmap = Dzscreen->pixmapfromimage(screen);
+  putmaskalpha(mask, alpha);
+}
+
+void DzImage::putmaskalpha(const uint8_t *mask, const uint8_t *alpha) {
+  uint16_t w = pixelwidth, h = pixelheight;
   if (mask != nullptr) {
     DzBitmap *m = newbitmap(1, w, h, 0);
     if (m != nullptr)
@@ -508,11 +559,74 @@ void DzImage::putpixels(const uint32_t *pixels, const uint8_t *mask,
   }
 }
 
+void DzImage::putdecoded(DzDecodedImage &d) {
+  pixelwidth = d.width;
+  pixelheight = d.height;
+  // every word is written below: the bitmap is not cleared first
+  DzBitmap *screen = Dzscreen->createimage(32, d.width, d.height, false, 0);
+  if (screen == nullptr)
+    return;
+  size_t row = d.maskrow();
+  const uint8_t *mask = d.mask.empty() ? nullptr : d.mask.data();
+  const uint32_t *in = d.pixels.data();
+  for (uint32_t y = 0; y < d.height; y++, in += d.width) {
+    uint32_t *out = row32(screen, y);
+    for (uint32_t x = 0; x < d.width; x++) {
+      uint32_t p = in[x];
+      if (mask != nullptr && !img_maskbit(mask, y * row, x))
+        out[x] = WHITE;
+      else
+        out[x] = p >> 24 == 255 ? p : 0xff000000u | img_unpremultiply(p);
+    }
+  }
+  // the words are the pixmap's now: the decoded copy goes before the
+  // pixmap is made
+  std::vector<uint32_t>().swap(d.pixels);
+  imagepixmap = Dzscreen->pixmapfromimage(screen);
+  putmaskalpha(mask, d.alpha.empty() ? nullptr : d.alpha.data());
+}
+
 void DzImage::decompress() {
   uint32_t kind = flags & F_COMPRESSION;
   if (datablocks.empty() || kind == F_PICT)
     return;
-  if (kind == F_GIF || kind == F_PNG || kind == F_JPEG) {
+  if (kind == F_PNG || kind == F_JPEG) {
+    // An opaque picture is decoded straight into the pixmap's memory.
+    class ScreenSink : public DzPixelSink {
+    public:
+      DzBitmap *bitmap = nullptr;
+      ~ScreenSink() override { Dzscreen->destroyimage(bitmap); }
+      uint32_t *take(uint32_t w, uint32_t h) override {
+        Dzscreen->destroyimage(bitmap);
+        bitmap = nullptr;
+        if (w == 0 || h == 0 || w > IMG_MAXSIZE || h > IMG_MAXSIZE ||
+            (uint64_t)w * h > IMG_MAXPIXELS)
+          return nullptr;
+        bitmap = Dzscreen->createimage(32, (uint16_t)w, (uint16_t)h, false, 0);
+        if (bitmap != nullptr && bitmap->bytesperrow != w * 4) {
+          Dzscreen->destroyimage(bitmap);
+          bitmap = nullptr;
+        }
+        return bitmap != nullptr ? (uint32_t *)bitmap->data : nullptr;
+      }
+    } sink;
+    DzDecodedImage d;
+    const std::vector<uint8_t> &b = datablocks[0];
+    int status = kind == F_PNG
+                     ? img_decodepng(b.data(), b.size(), Dzscreengamma, d, sink)
+                     : img_decodejpeg(b.data(), b.size(), d, sink);
+    if (status != IMG_DONE || d.width == 0 || d.height == 0)
+      return;
+    if (sink.bitmap != nullptr && d.pixels.empty()) {
+      pixelwidth = d.width;
+      pixelheight = d.height;
+      imagepixmap = Dzscreen->pixmapfromimage(sink.bitmap);
+      return;
+    }
+    putdecoded(d);
+    return;
+  }
+  if (kind == F_GIF) {
     DzDecodedImage d;
     DzImageFormat f = kind == F_GIF   ? IMG_GIF
                       : kind == F_PNG ? IMG_PNG
@@ -527,13 +641,7 @@ void DzImage::decompress() {
       if (imagepixmap != nullptr)
         return;
     }
-    pixelwidth = d.width;
-    pixelheight = d.height;
-    std::vector<uint32_t> rgb(d.count());
-    for (size_t i = 0; i < d.count(); i++)
-      rgb[i] = img_unpremultiply(d.pixels[i]);
-    putpixels(rgb.data(), d.mask.empty() ? nullptr : d.mask.data(),
-              d.alpha.empty() ? nullptr : d.alpha.data());
+    putdecoded(d);
     return;
   }
   uint32_t w = pixelwidth, h = pixelheight;
@@ -628,14 +736,7 @@ void DzImage::openimage() {
                                         : F_JPEG;
         datablocks.push_back(std::move(in.stored));
       } else if (in.format != IMG_PICT && in.image.width != 0) {
-        pixelwidth = in.image.width;
-        pixelheight = in.image.height;
-        std::vector<uint32_t> rgb(in.image.count());
-        for (size_t i = 0; i < rgb.size(); i++)
-          rgb[i] = img_unpremultiply(in.image.pixels[i]);
-        putpixels(rgb.data(),
-                  in.image.mask.empty() ? nullptr : in.image.mask.data(),
-                  in.image.alpha.empty() ? nullptr : in.image.alpha.data());
+        putdecoded(in.image);
       }
     }
   }
@@ -654,6 +755,10 @@ void DzImage::openimage() {
       rect.height = pixelheight;
     }
   }
+  // A turned picture shows its pixels turned (a locked one was turned by
+  // the fit above).
+  if (imagepixmap != nullptr && angle != 0 && baseimagepixmap == nullptr)
+    applyangle(0);
   if ((flags & F_HAS_FILENAME) && imagepixmap != nullptr)
     datablocks.clear();
 }
@@ -733,7 +838,8 @@ bool DzImage::getdecoded(DzDecodedImage &out) {
   rect = saverect;
   pixelwidth = pw;
   pixelheight = ph;
-  if (!wasopen)
+  // edited pixels not yet stored stay until they are
+  if (!wasopen && !(state & S_EDITED))
     closeimage();
   return ok;
 }

@@ -74,9 +74,9 @@ bool DzImage::exportimage(uint16_t format, std::string &out,
     std::vector<uint8_t> bits;
     if (img_encodepbm(d, bits) == 0)
       return false;
-    mask->append(bits.begin(), bits.end());
+    mask->append((const char *)bits.data(), bits.size());
   }
-  out.append(bytes.begin(), bytes.end());
+  out.append((const char *)bytes.data(), bytes.size());
   return true;
 }
 
@@ -95,26 +95,27 @@ bool DzImage::importimage(DzSlice data, DzSlice mask) {
              : in.format == IMG_PNG  ? F_PNG
              : in.format == IMG_JPEG ? F_JPEG
                                      : F_PICT;
-    if (in.format == IMG_PICT) {
-      pixelwidth = in.pixelwidth;
-      pixelheight = in.pixelheight;
-      if (!(flags & F_LOCK_LOCATION)) {
-        rect.width = pixelwidth;
-        rect.height = pixelheight;
-      }
+    // The rect takes the picture's size (the check found it), keeping its
+    // centre as a picture shown at another size does.
+    pixelwidth = in.pixelwidth;
+    pixelheight = in.pixelheight;
+    if (!(flags & F_LOCK_LOCATION)) {
+      rect.x = (int16_t)(rect.x + (((int32_t)rect.width - pixelwidth) >> 1));
+      rect.y = (int16_t)(rect.y + (((int32_t)rect.height - pixelheight) >> 1));
+      rect.width = pixelwidth;
+      rect.height = pixelheight;
     }
     datablocks.push_back(std::move(in.stored));
     reopen(false);
-    // The rect takes the picture's size when it is next shown.
-    bool wasopen = opened != 0;
-    if (!wasopen)
-      openimage();
-    if (!wasopen)
-      closeimage();
     return true;
   }
   if (in.image.width == 0)
     return false;
+  // A BMP file's two reserved words are its hot spot.
+  if (in.format == IMG_BMP) {
+    xhot = in.image.xhot;
+    yhot = in.image.yhot;
+  }
   setdecoded(in.image);
   return true;
 }

@@ -92,8 +92,21 @@ int img_importdata(const uint8_t *data, size_t size, const uint8_t *mask,
   case IMG_GIF:
   case IMG_PNG:
   case IMG_JPEG:
-    out.stored.assign(data, data + size);
-    status = IMG_DONE;
+    // Kept whole, but only once it decodes: a file that cannot be shown is
+    // refused now rather than shown blank later.
+    if (format == IMG_PNG)
+      status = img_checkpng(data, size, out.pixelwidth, out.pixelheight);
+    else if (format == IMG_JPEG)
+      status = img_checkjpeg(data, size, out.pixelwidth, out.pixelheight);
+    else if (img_decodegif(data, size, out.image) == IMG_DONE &&
+             out.image.width != 0 && out.image.height != 0) {
+      status = IMG_DONE;
+      out.pixelwidth = out.image.width;
+      out.pixelheight = out.image.height;
+    }
+    out.image = DzDecodedImage();
+    if (status == IMG_DONE)
+      out.stored.assign(data, data + size);
     break;
   case IMG_PICT: {
     size_t start = 0;

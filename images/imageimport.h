@@ -1,6 +1,8 @@
 // Import of an image file: the format is recognised from the first bytes;
 // GIF, PNG, JPEG and PICT files are kept whole (the image control decodes
-// them when it opens), BMP, XBM, XPM and PBM/PGM/PPM are decoded at once.
+// them when it opens; GIF, PNG and JPEG are decoded once at import to
+// refuse a file that cannot be), BMP, XBM, XPM and PBM/PGM/PPM are decoded
+// at once.
 #ifndef DZ_IMAGES_IMAGEIMPORT_H
 #define DZ_IMAGES_IMAGEIMPORT_H
 
@@ -21,7 +23,7 @@ struct DzImport {
   DzImageFormat format = IMG_NONE;
   // GIF, PNG, JPEG: the file; PICT: the picture without a 512-byte header.
   std::vector<uint8_t> stored;
-  // The frame size of a PICT picture.
+  // The picture's size (of a PICT picture its frame's).
   uint16_t pixelwidth = 0, pixelheight = 0;
   // BMP, XBM, XPM, PNM: the picture, with the mask of a mask file.
   DzDecodedImage image;

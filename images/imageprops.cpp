@@ -14,6 +14,7 @@
 #include "interpreter/handlerlist.h"
 #include "interpreter/keywords.h"
 #include "interpreter/util.h"
+#include "interpreter/util_geometry.h"
 #include "interpreter/valueholder.h"
 #include "objects/display.h"
 #include "objects/objectprops.h"
@@ -54,7 +55,8 @@ struct DzImageProps {
     return wasopen;
   }
   static void release(DzImage &img, bool wasopen) {
-    if (!wasopen)
+    // edited pixels not yet stored stay until they are
+    if (!wasopen && !(img.state & S_EDITED))
       img.closeimage();
   }
   static std::string copytext(DzValueHolder &vh) {
@@ -72,11 +74,18 @@ struct DzImageProps {
     return true;
   }
 
+  // Edited pixels whose stored form was dropped are stored first.
+  static void stored(DzImage &img) {
+    if (img.datablocks.empty())
+      img.recompress();
+  }
   static bool getcompression(Call &c, DzValueHolder &vh) {
+    stored(c.object);
     objectprops_setcstring(vh, c.object.compressionname());
     return true;
   }
   static bool getsize(Call &c, DzValueHolder &vh) {
+    stored(c.object);
     vh.setunsigned(c.object.datasize());
     return true;
   }
@@ -149,8 +158,22 @@ struct DzImageProps {
     int32_t n = (int32_t)a % 360;
     if (n < 0)
       n += 360;
-    c.object.angle = (uint16_t)n;
-    c.object.setflag(n != 0, F_ANGLE);
+    DzImage &img = c.object;
+    uint16_t previous = img.angle;
+    img.angle = (uint16_t)n;
+    img.setflag(n != 0, F_ANGLE);
+    if (previous == img.angle)
+      return true;
+    DzRect old = img.rect;
+    bool wasopen = img.opened != 0;
+    if (img.imagepixmap == nullptr)
+      img.openimage();
+    else
+      img.applyangle(previous);
+    if (!wasopen && !(img.state & S_EDITED))
+      img.closeimage();
+    else
+      img.redrawrect(util_union_rects(old, img.rect), true);
     return true;
   }
   static bool gethotspot(Call &c, DzValueHolder &vh) {
@@ -431,50 +454,71 @@ struct DzImageProps {
   static bool getimagedata(Call &c, DzValueHolder &vh) {
     DzImage &img = c.object;
     bool wasopen = prepare(img);
-    std::unique_ptr<DzColor[]> savecolors(std::move(img.colors));
-    std::unique_ptr<std::unique_ptr<char[]>[]> savenames(
-        std::move(img.colornames));
-    uint16_t savecount = img.ncolors, savemask = img.colormask;
-    uint32_t saveflags = img.flags;
-    DzRect saverect = img.rect;
-    uint16_t pw = img.pixelwidth, ph = img.pixelheight;
-    img.ncolors = 0;
-    DzBitmap *screen = img.readpixmap(true);
-    std::string out;
-    if (screen != nullptr) {
-      uint32_t w = screen->width, h = screen->height;
-      out.resize((size_t)w * h * 4);
-      bool indexed = !(img.flags & F_TRUE_COLOR);
-      for (uint32_t y = 0; y < h; y++) {
-        const uint32_t *row =
-            (const uint32_t *)(screen->data + (size_t)y * screen->bytesperrow);
-        for (uint32_t x = 0; x < w; x++) {
-          uint32_t p = row[x];
-          if (indexed) {
-            const DzColor &col =
-                img.colors[std::min<uint32_t>(p, img.ncolors - 1)];
-            p = (uint32_t)(col.red >> 8) << 16 |
-                (uint32_t)(col.green >> 8) << 8 | (col.blue >> 8);
+    uint16_t w = img.rect.width, h = img.rect.height, depth;
+    if (img.imagepixmap != nullptr)
+      Dzscreen->getpixmapsize(img.imagepixmap, w, h, depth);
+    if (img.maskpixmap != nullptr) {
+      Dzscreen->destroyimage(img.maskbitmap);
+      img.maskbitmap = Dzscreen->getimage(img.maskpixmap, 0, 0, w, h);
+    }
+    DzBitmap *screen = img.imagepixmap != nullptr
+                           ? Dzscreen->getimage(img.imagepixmap, 0, 0, w, h)
+                           : nullptr;
+    vh.setempty();
+    if (screen != nullptr && screen->bitsperpixel == 32 && w != 0 && h != 0) {
+      const DzBitmap *m = img.maskbitmap;
+      bool usemask = m != nullptr && m->width >= w && m->height >= h;
+      auto shows = [m, usemask](uint32_t x, uint32_t y) {
+        return !usemask || ((m->data[(size_t)y * m->bytesperrow + (x >> 3)] >>
+                             (7 - (x & 7))) &
+                            1);
+      };
+      auto row = [screen](uint32_t y) {
+        return (const uint32_t *)(screen->data +
+                                  (size_t)y * screen->bytesperrow);
+      };
+      // A picture of at most 256 colours (those of the pixels shown) reads
+      // as its colour table gives them: first byte 0, a hidden pixel the
+      // first colour. More colours read as the words shown.
+      uint32_t seen[512];
+      bool used[512] = {false};
+      uint32_t ncolors = 0, first = 0;
+      for (uint32_t y = 0; y < h && ncolors <= 256; y++) {
+        const uint32_t *r = row(y);
+        for (uint32_t x = 0; x < w && ncolors <= 256; x++) {
+          if (!shows(x, y))
+            continue;
+          uint32_t v = r[x] & 0xffffff, k = (v * 2654435761u) >> 23;
+          while (used[k] && seen[k] != v)
+            k = (k + 1) & 511;
+          if (!used[k]) {
+            used[k] = true;
+            seen[k] = v;
+            if (ncolors++ == 0)
+              first = v;
           }
-          char *o = &out[((size_t)y * w + x) * 4];
+        }
+      }
+      bool indexed = ncolors <= 256;
+      char *out = vh.reservebuffer((uint32_t)w * h * 4);
+      char *o = out;
+      for (uint32_t y = 0; y < h; y++) {
+        const uint32_t *r = row(y);
+        for (uint32_t x = 0; x < w; x++, o += 4) {
+          uint32_t p = r[x];
+          if (indexed)
+            p = shows(x, y) ? p & 0xffffff : first;
           o[0] = (char)(p >> 24);
           o[1] = (char)(p >> 16);
           o[2] = (char)(p >> 8);
           o[3] = (char)p;
         }
       }
-      Dzscreen->destroyimage(screen);
+      vh.text = DzSlice(out, (uint32_t)w * h * 4);
+      vh.state = VS_STRING;
     }
-    img.colors = std::move(savecolors);
-    img.colornames = std::move(savenames);
-    img.ncolors = savecount;
-    img.colormask = savemask;
-    img.flags = saveflags;
-    img.rect = saverect;
-    img.pixelwidth = pw;
-    img.pixelheight = ph;
+    Dzscreen->destroyimage(screen);
     release(img, wasopen);
-    vh.copystring(out.data(), (uint32_t)out.size());
     return true;
   }
 

@@ -108,10 +108,11 @@ void img_jpegtermdest(j_compress_ptr cinfo) {
   d->out->resize(d->out->size() - d->manager.free_in_buffer);
 }
 
-// The decode once the recovery point is set.
-void readjpeg(jpeg_decompress_struct &cinfo, const uint8_t *data, size_t size,
-              DzDecodedImage &image) {
-  jpeg_source_mgr src{};
+// Reads the header from the file in memory (the source lives in src) and
+// refuses a size the data cannot fill; then starts the decompression to
+// BGRA words.
+void startjpeg(jpeg_decompress_struct &cinfo, jpeg_source_mgr &src,
+               const uint8_t *data, size_t size) {
   src.init_source = img_jpeginitsource;
   src.fill_input_buffer = img_jpegfillinput;
   src.skip_input_data = img_jpegskipinput;
@@ -122,35 +123,63 @@ void readjpeg(jpeg_decompress_struct &cinfo, const uint8_t *data, size_t size,
   cinfo.src = &src;
   jp::jpeg_read_header(&cinfo, TRUE);
   uint64_t pixels = (uint64_t)cinfo.image_width * cinfo.image_height;
-  if (pixels > PIXELS_PER_BYTE * size + 65536)
+  if (pixels > PIXELS_PER_BYTE * size + 65536 || pixels > IMG_MAXPIXELS ||
+      cinfo.image_width > IMG_MAXSIZE || cinfo.image_height > IMG_MAXSIZE)
     img_jpegerror((j_common_ptr)&cinfo);
   cinfo.out_color_space = JCS_EXT_BGRA;
   jp::jpeg_start_decompress(&cinfo);
-  if (cinfo.output_components != 4 ||
-      !image.allocate(cinfo.output_width, cinfo.output_height))
+  if (cinfo.output_components != 4)
     img_jpegerror((j_common_ptr)&cinfo);
+}
+
+// The decoded image's own pixels as the place of a decode.
+class OwnPixels : public DzPixelSink {
+public:
+  explicit OwnPixels(DzDecodedImage &image) : image(image) {}
+  uint32_t *take(uint32_t width, uint32_t height) override {
+    return image.allocate(width, height) ? image.pixels.data() : nullptr;
+  }
+
+private:
+  DzDecodedImage &image;
+};
+
+// The decode once the recovery point is set.
+void readjpeg(jpeg_decompress_struct &cinfo, const uint8_t *data, size_t size,
+              DzDecodedImage &image, DzPixelSink &sink) {
+  jpeg_source_mgr src{};
+  startjpeg(cinfo, src, data, size);
+  uint32_t w = cinfo.output_width, h = cinfo.output_height;
+  uint32_t *pixels = sink.take(w, h);
+  if (pixels == nullptr)
+    img_jpegerror((j_common_ptr)&cinfo);
+  image.width = (uint16_t)w;
+  image.height = (uint16_t)h;
   image.format = IMG_JPEG;
-  while (cinfo.output_scanline < cinfo.output_height) {
-    auto row = (JSAMPROW)(image.pixels.data() +
-                          (size_t)cinfo.output_scanline * image.width);
+  while (cinfo.output_scanline < h) {
+    auto row = (JSAMPROW)(pixels + (size_t)cinfo.output_scanline * w);
     if (jp::jpeg_read_scanlines(&cinfo, &row, 1) != 1)
       img_jpegerror((j_common_ptr)&cinfo);
   }
   // BGRA bytes are the words 0xAARRGGBB of a little-endian host.
   if (__BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__)
-    for (uint32_t &p : image.pixels)
-      p = __builtin_bswap32(p);
+    for (size_t i = 0; i < (size_t)w * h; i++)
+      pixels[i] = __builtin_bswap32(pixels[i]);
   jp::jpeg_finish_decompress(&cinfo);
 }
 
 }  // namespace
 
 int img_decodejpeg(const uint8_t *data, size_t size, DzDecodedImage &image) {
+  OwnPixels own(image);
+  return img_decodejpeg(data, size, image, own);
+}
+
+int img_decodejpeg(const uint8_t *data, size_t size, DzDecodedImage &image,
+                   DzPixelSink &sink) {
   image.clear();
-  if (!jp::loaded()) {
-    fputs("JPEG: not recognized as a JPEG file\n", stderr);
+  if (!jp::loaded())
     return IMG_FAILED;
-  }
   jpeg_decompress_struct cinfo;
   JpegError error;
   jpeg_progress_mgr progress{};
@@ -161,12 +190,47 @@ int img_decodejpeg(const uint8_t *data, size_t size, DzDecodedImage &image) {
   if (setjmp(error.recovery)) {
     jp::jpeg_destroy_decompress(&cinfo);
     image.clear();
-    fputs("JPEG: not recognized as a JPEG file\n", stderr);
     return IMG_FAILED;
   }
   jp::jpeg_CreateDecompress(&cinfo, JPEG_LIB_VERSION, sizeof cinfo);
   cinfo.progress = &progress;
-  readjpeg(cinfo, data, size, image);
+  readjpeg(cinfo, data, size, image, sink);
+  jp::jpeg_destroy_decompress(&cinfo);
+  return IMG_DONE;
+}
+
+int img_checkjpeg(const uint8_t *data, size_t size, uint16_t &width,
+                  uint16_t &height) {
+  if (!jp::loaded())
+    return IMG_FAILED;
+  jpeg_decompress_struct cinfo;
+  JpegError error;
+  jpeg_progress_mgr progress{};
+  progress.progress_monitor = img_jpegprogress;
+  cinfo.err = jp::jpeg_std_error(&error.manager);
+  error.manager.error_exit = img_jpegerror;
+  error.manager.output_message = img_jpegmessage;
+  // Made before the recovery point: a jump skips no destructor.
+  std::vector<uint32_t> row;
+  jpeg_source_mgr src{};
+  if (setjmp(error.recovery)) {
+    jp::jpeg_destroy_decompress(&cinfo);
+    return IMG_FAILED;
+  }
+  jp::jpeg_CreateDecompress(&cinfo, JPEG_LIB_VERSION, sizeof cinfo);
+  cinfo.progress = &progress;
+  startjpeg(cinfo, src, data, size);
+  if (cinfo.output_width == 0 || cinfo.output_height == 0)
+    img_jpegerror((j_common_ptr)&cinfo);
+  row.resize(cinfo.output_width);
+  while (cinfo.output_scanline < cinfo.output_height) {
+    auto r = (JSAMPROW)row.data();
+    if (jp::jpeg_read_scanlines(&cinfo, &r, 1) != 1)
+      img_jpegerror((j_common_ptr)&cinfo);
+  }
+  width = (uint16_t)cinfo.output_width;
+  height = (uint16_t)cinfo.output_height;
+  jp::jpeg_finish_decompress(&cinfo);
   jp::jpeg_destroy_decompress(&cinfo);
   return IMG_DONE;
 }

@@ -14,10 +14,18 @@
 constexpr int IMG_JPEGQUALITY = 100;
 
 // Decodes the JPEG file data[0..size) into opaque pixels. IMG_DONE, or
-// IMG_FAILED after "JPEG: not recognized as a JPEG file" on standard error
-// (also for colour spaces that do not convert to RGB, such as CMYK), with
-// the image cleared.
+// IMG_FAILED (also for colour spaces that do not convert to RGB, such as
+// CMYK) with the image cleared; the library's messages are dropped.
 int img_decodejpeg(const uint8_t *data, size_t size, DzDecodedImage &image);
+// The same with the pixels written into the sink's memory; the image gets
+// the size and the format only.
+int img_decodejpeg(const uint8_t *data, size_t size, DzDecodedImage &image,
+                   DzPixelSink &sink);
+
+// Decodes the whole file as img_decodejpeg would, a row at a time into one
+// buffer: IMG_DONE with the picture's size, else IMG_FAILED.
+int img_checkjpeg(const uint8_t *data, size_t size, uint16_t &width,
+                  uint16_t &height);
 
 // Encodes the picture's colours (alpha is dropped) as a baseline JPEG of the
 // quality (1 to 100) after what out holds. Answers the bytes written, 0 on

@@ -147,6 +147,17 @@ struct DzImagePaint {
   static bool getpicture(DzImage &image, DzDecodedImage &out);
   // Takes the words back as the picture, the rect made the given one.
   static void setpicture(DzImage &image, DzDecodedImage &in, const DzRect &r);
+  // The pixels shown, taken out of the image (its pixmaps are gone): the
+  // pixel words (0xFFRRGGBB, white where hidden), the mask (none: all
+  // shows) and the alpha (none: opaque). False, nothing taken, when the
+  // image shows no pixels of its own (a PICT, pixmaps given by id).
+  struct Shown {
+    DzBitmap *pixels = nullptr, *mask = nullptr, *alpha = nullptr;
+  };
+  static bool takeshown(DzImage &image, Shown &out);
+  // Moved pixels back as the image's picture of their size, the rect made
+  // r; they are stored when next needed (a save, a copy, the last close).
+  static void putshown(DzImage &image, Shown &in, const DzRect &r);
   static bool flipwhole(DzImage &image, bool horizontal);
   static bool rotatewhole(DzImage &image, int32_t degrees);
   static bool cropwhole(DzImage &image, const DzRect &r);

@@ -24,7 +24,9 @@
   X(png_set_palette_to_rgb) X(png_set_tRNS_to_alpha) X(png_set_gray_to_rgb) \
   X(png_read_update_info) X(png_get_rowbytes) X(png_read_row) \
   X(png_read_end) X(png_set_IHDR) X(png_set_gAMA) X(png_set_PLTE) \
-  X(png_set_tRNS) X(png_write_info) X(png_write_row) X(png_write_end)
+  X(png_set_tRNS) X(png_write_info) X(png_write_row) X(png_write_end) \
+  X(png_set_compression_level) X(png_set_compression_strategy) \
+  X(png_set_filter)
 // clang-format on
 
 namespace pn {
@@ -98,19 +100,27 @@ void wordrows(png_structp png, bool alpha) {
   }
 }
 
+// The largest raw rows a file of that size can inflate to, and a picture
+// within the pixel budget; false otherwise.
+bool sizeallowed(uint32_t w, uint32_t h, uint32_t pixeldepth, size_t filesize) {
+  // Deflate expands at most 1032 times: a file can hold no more rows than
+  // that, so a small file never buys a big allocation.
+  uint64_t raw = (uint64_t)h * (((uint64_t)w * pixeldepth + 7) / 8 + 1);
+  return w != 0 && h != 0 && w <= IMG_MAXSIZE && h <= IMG_MAXSIZE &&
+         raw <= (uint64_t)filesize * 1032 + 4096 &&
+         (uint64_t)w * h <= IMG_MAXPIXELS;
+}
+
 // The read once the header is known; the caller holds the recovery point.
 void readpng(png_structp png, png_infop info, double gamma,
-             DzDecodedImage &image, size_t filesize) {
+             DzDecodedImage &image, size_t filesize, DzPixelSink &sink) {
   png_uint_32 w, h;
   int depth, colortype, interlace;
   pn::png_read_info(png, info);
   pn::png_get_IHDR(png, info, &w, &h, &depth, &colortype, &interlace, nullptr,
                    nullptr);
   uint32_t pixeldepth = (uint32_t)depth * pn::png_get_channels(png, info);
-  // Deflate expands at most 1032 times: a file can hold no more rows than
-  // that, so a small file never buys a big allocation.
-  uint64_t raw = (uint64_t)h * (((uint64_t)w * pixeldepth + 7) / 8 + 1);
-  if (raw > (uint64_t)filesize * 1032 + 4096 || !image.allocate(w, h))
+  if (!sizeallowed(w, h, pixeldepth, filesize))
     pn::png_error(png, "too large");
   image.format = IMG_PNG;
   int passes = pn::png_set_interlace_handling(png);
@@ -144,19 +154,34 @@ void readpng(png_structp png, png_infop info, double gamma,
     pn::png_set_strip_16(png);
     if (!(colortype & PNG_COLOR_MASK_COLOR))
       pn::png_set_gray_to_rgb(png);
-    wordrows(png, hastrns || (colortype & PNG_COLOR_MASK_ALPHA));
+    bool alpha = hastrns || (colortype & PNG_COLOR_MASK_ALPHA);
+    wordrows(png, alpha);
     pn::png_read_update_info(png, info);
     if (pn::png_get_rowbytes(png, info) != (size_t)w * 4)
       pn::png_error(png, "unexpected row size");
+    // Opaque words go where the sink wants them, as they are.
+    uint32_t *pixels = nullptr;
+    if (!alpha) {
+      pixels = sink.take(w, h);
+      image.width = (uint16_t)w;
+      image.height = (uint16_t)h;
+    } else if (image.allocate(w, h)) {
+      pixels = image.pixels.data();
+    }
+    if (pixels == nullptr)
+      pn::png_error(png, "too large");
     for (int pass = 0; pass < passes; pass++)
       for (uint32_t y = 0; y < h; y++)
-        pn::png_read_row(png, (png_bytep)(image.pixels.data() + (size_t)y * w),
-                         nullptr);
+        pn::png_read_row(png, (png_bytep)(pixels + (size_t)y * w), nullptr);
+    if (!alpha)
+      return;
     for (uint32_t &p : image.pixels)
       p = img_premultiply(p, p >> 24);
     img_maskfromalpha(image);
     return;
   }
+  if (!image.allocate(w, h))
+    pn::png_error(png, "too large");
 
   // Palette and grey: one index a pixel into the colour table.
   if (depth < 8)
@@ -215,13 +240,85 @@ void readpng(png_structp png, png_infop info, double gamma,
 
 }  // namespace
 
-int img_decodepng(const uint8_t *data, size_t size, double gamma,
-                  DzDecodedImage &image) {
-  image.clear();
-  if (!pn::loaded()) {
-    fputs("libpng read error\n", stderr);
+namespace {
+
+// Reads every row into one buffer of a row, transformed by nothing.
+void checkrows(png_structp png, png_infop info, size_t filesize,
+               std::vector<uint8_t> &row, uint16_t &width, uint16_t &height) {
+  png_uint_32 w, h;
+  int depth, colortype, interlace;
+  pn::png_read_info(png, info);
+  pn::png_get_IHDR(png, info, &w, &h, &depth, &colortype, &interlace, nullptr,
+                   nullptr);
+  uint32_t pixeldepth = (uint32_t)depth * pn::png_get_channels(png, info);
+  if (!sizeallowed(w, h, pixeldepth, filesize))
+    pn::png_error(png, "too large");
+  int passes = pn::png_set_interlace_handling(png);
+  pn::png_read_update_info(png, info);
+  row.resize(pn::png_get_rowbytes(png, info) + 1);
+  for (int pass = 0; pass < passes; pass++)
+    for (uint32_t y = 0; y < h; y++)
+      pn::png_read_row(png, row.data(), nullptr);
+  width = (uint16_t)w;
+  height = (uint16_t)h;
+}
+
+}  // namespace
+
+int img_checkpng(const uint8_t *data, size_t size, uint16_t &width,
+                 uint16_t &height) {
+  if (!pn::loaded())
+    return IMG_FAILED;
+  PngInput in{data, size};
+  png_structp png = pn::png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr,
+                                               img_pngerror, img_pngwarning);
+  if (png == nullptr)
+    return IMG_FAILED;
+  png_infop info = pn::png_create_info_struct(png);
+  png_infop endinfo = pn::png_create_info_struct(png);
+  // The row lives outside the recovery point's reach: a jump skips no
+  // destructor.
+  std::vector<uint8_t> row;
+  if (info == nullptr || endinfo == nullptr ||
+      setjmp(*pn::png_set_longjmp_fn(png, longjmp, sizeof(jmp_buf)))) {
+    pn::png_destroy_read_struct(&png, &info, &endinfo);
     return IMG_FAILED;
   }
+  pn::png_set_user_limits(png, IMG_MAXSIZE, IMG_MAXSIZE);
+  pn::png_set_read_fn(png, &in, img_pngread);
+  checkrows(png, info, size, row, width, height);
+  pn::png_read_end(png, endinfo);
+  pn::png_destroy_read_struct(&png, &info, &endinfo);
+  return IMG_DONE;
+}
+
+namespace {
+
+// The decoded image's own pixels as the place of a decode.
+class OwnPixels : public DzPixelSink {
+public:
+  explicit OwnPixels(DzDecodedImage &image) : image(image) {}
+  uint32_t *take(uint32_t width, uint32_t height) override {
+    return image.allocate(width, height) ? image.pixels.data() : nullptr;
+  }
+
+private:
+  DzDecodedImage &image;
+};
+
+}  // namespace
+
+int img_decodepng(const uint8_t *data, size_t size, double gamma,
+                  DzDecodedImage &image) {
+  OwnPixels own(image);
+  return img_decodepng(data, size, gamma, image, own);
+}
+
+int img_decodepng(const uint8_t *data, size_t size, double gamma,
+                  DzDecodedImage &image, DzPixelSink &sink) {
+  image.clear();
+  if (!pn::loaded())
+    return IMG_FAILED;
   PngInput in{data, size};
   png_structp png = pn::png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr,
                                                img_pngerror, img_pngwarning);
@@ -234,12 +331,11 @@ int img_decodepng(const uint8_t *data, size_t size, double gamma,
     pn::png_destroy_read_struct(&png, &info, &endinfo);
     image.clear();
     image.indices.shrink_to_fit();
-    fputs("libpng read error\n", stderr);
     return IMG_FAILED;
   }
   pn::png_set_user_limits(png, IMG_MAXSIZE, IMG_MAXSIZE);
   pn::png_set_read_fn(png, &in, img_pngread);
-  readpng(png, info, gamma, image, size);
+  readpng(png, info, gamma, image, size, sink);
   pn::png_read_end(png, endinfo);
   pn::png_destroy_read_struct(&png, &info, &endinfo);
   return IMG_DONE;
@@ -251,6 +347,8 @@ namespace {
 // set: the palette file's entries and rows, or for RGBA one row at a time.
 struct PngRows {
   bool palette = false;
+  // RGB without alpha: every pixel shows whole.
+  bool opaque = false;
   std::vector<png_color> entries;
   std::vector<png_byte> alphas;
   std::vector<uint8_t> bytes;  // every row of indices, or one RGBA row
@@ -264,6 +362,9 @@ PngRows pngrows(const DzDecodedImage &image) {
               image.alpha.empty() &&
               image.colors.size() + (masked ? 1 : 0) <= 256;
   if (!r.palette) {
+    r.opaque = !masked && image.alpha.empty() &&
+               std::all_of(image.pixels.begin(), image.pixels.end(),
+                           [](uint32_t p) { return p >> 24 == 255; });
     r.bytes.resize((size_t)image.width * 4);
     return r;
   }
@@ -301,6 +402,16 @@ void rgbarow(const uint32_t *pixels, uint32_t width, uint8_t *out) {
   }
 }
 
+// The same without alpha, for a picture that is opaque throughout.
+void rgbrow(const uint32_t *pixels, uint32_t width, uint8_t *out) {
+  for (uint32_t x = 0; x < width; x++, out += 3) {
+    uint32_t p = pixels[x];
+    out[0] = (uint8_t)(p >> 16);
+    out[1] = (uint8_t)(p >> 8);
+    out[2] = (uint8_t)p;
+  }
+}
+
 }  // namespace
 
 size_t img_encodepng(const DzDecodedImage &image, double gamma,
@@ -322,9 +433,15 @@ size_t img_encodepng(const DzDecodedImage &image, double gamma,
     return 0;
   }
   pn::png_set_write_fn(png, &out, img_pngwrite, img_pngflush);
+  // As Pillow writes: zlib's default level and strategy, rows of palette
+  // indices unfiltered, the others each with the filter that suits it.
+  pn::png_set_compression_level(png, 6);
+  pn::png_set_compression_strategy(png, 0);
+  pn::png_set_filter(png, 0, rows.palette ? PNG_FILTER_NONE : PNG_ALL_FILTERS);
   pn::png_set_IHDR(png, info, image.width, image.height, 8,
-                   rows.palette ? PNG_COLOR_TYPE_PALETTE
-                                : PNG_COLOR_TYPE_RGB_ALPHA,
+                   rows.palette  ? PNG_COLOR_TYPE_PALETTE
+                   : rows.opaque ? PNG_COLOR_TYPE_RGB
+                                 : PNG_COLOR_TYPE_RGB_ALPHA,
                    PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                    PNG_FILTER_TYPE_DEFAULT);
   if (gamma > 0)
@@ -340,6 +457,9 @@ size_t img_encodepng(const DzDecodedImage &image, double gamma,
     size_t at = (size_t)y * image.width;
     if (rows.palette) {
       pn::png_write_row(png, rows.bytes.data() + at);
+    } else if (rows.opaque) {
+      rgbrow(image.pixels.data() + at, image.width, rows.bytes.data());
+      pn::png_write_row(png, rows.bytes.data());
     } else {
       rgbarow(image.pixels.data() + at, image.width, rows.bytes.data());
       pn::png_write_row(png, rows.bytes.data());

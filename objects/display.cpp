@@ -201,6 +201,27 @@ DzDrawable *DzDisplay::createpixmap(uint16_t width, uint16_t height,
   return &placeholderpixmap;
 }
 
+DzDrawable *DzDisplay::pixmapfromimage(DzBitmap *&bitmap) {
+  DzDrawable *pixmap = nullptr;
+  if (bitmap != nullptr) {
+    pixmap = createpixmap(bitmap->width, bitmap->height, bitmap->depth, false);
+    if (pixmap != nullptr)
+      putimage(pixmap, bitmap, 0, 0, 0, 0, bitmap->width, bitmap->height);
+  }
+  destroyimage(bitmap);
+  bitmap = nullptr;
+  return pixmap;
+}
+
+DzBitmap *DzDisplay::imagefrompixmap(DzDrawable *&pixmap) {
+  uint16_t w = 0, h = 0, depth = 0;
+  DzBitmap *b = nullptr;
+  if (pixmap != nullptr && getpixmapsize(pixmap, w, h, depth))
+    b = getimage(pixmap, 0, 0, w, h);
+  freepixmap(pixmap);
+  return b;
+}
+
 DzDrawable *DzDisplay::createstipple(uint16_t width, uint16_t height,
                                      const uint32_t *bits) {
   return &placeholderpixmap;

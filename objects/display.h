@@ -197,6 +197,15 @@ public:
   // that every other operation accepts and ignores (freepixmap included).
   virtual DzDrawable *createpixmap(uint16_t width, uint16_t height,
                                    uint16_t depth, bool flag);
+  // A new pixmap of the bitmap's size and depth (1 or 32) holding its
+  // pixels; the bitmap is used up (and bitmap cleared) either way, so that
+  // a display that keeps pixels as the bitmap does takes its memory over
+  // instead of copying it. The base makes a pixmap and puts the pixels in.
+  virtual DzDrawable *pixmapfromimage(DzBitmap *&bitmap);
+  // The pixels of a whole pixmap as a bitmap, the pixmap freed (and
+  // cleared): the reverse of pixmapfromimage. The base reads the pixels
+  // (getimage) and frees the pixmap.
+  virtual DzBitmap *imagefrompixmap(DzDrawable *&pixmap);
   virtual DzDrawable *createstipple(uint16_t width, uint16_t height,
                                     const uint32_t *bits);
   // Scales an image's pixmaps to a new size, keeping the unscaled ones

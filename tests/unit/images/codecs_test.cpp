@@ -114,16 +114,20 @@ DzDecodedImage indexed(uint32_t w, uint32_t h, size_t ncolors, bool masked) {
 TEST(ImageImport, RecognisesByTheFirstBytes) {
   DzImport imp;
   std::string pad(40, ' ');
-  EXPECT_EQ(import(std::string("GIF89a") + pad, imp), IMG_DONE);
-  EXPECT_EQ(imp.format, IMG_GIF);
+  // Recognised, but refused: no picture follows the signature.
+  auto recognised = [](const std::string &s) {
+    return img_recognise((const uint8_t *)s.data(), s.size());
+  };
+  EXPECT_EQ(recognised(std::string("GIF89a") + pad), IMG_GIF);
+  EXPECT_EQ(import(std::string("GIF89a") + pad, imp), IMG_FAILED);
   EXPECT_EQ(import(std::string("GIF88a") + pad, imp), IMG_FAILED);
   // A 31-byte file is no image, whatever it begins with.
   EXPECT_EQ(import(std::string("GIF89a") + std::string(25, ' '), imp),
             IMG_FAILED);
-  EXPECT_EQ(import("\x89PNG" + pad, imp), IMG_DONE);
-  EXPECT_EQ(imp.format, IMG_PNG);
-  EXPECT_EQ(import("\xFF\xD8" + pad, imp), IMG_DONE);
-  EXPECT_EQ(imp.format, IMG_JPEG);
+  EXPECT_EQ(recognised("\x89PNG" + pad), IMG_PNG);
+  EXPECT_EQ(import("\x89PNG" + pad, imp), IMG_FAILED);
+  EXPECT_EQ(recognised("\xFF\xD8" + pad), IMG_JPEG);
+  EXPECT_EQ(import("\xFF\xD8" + pad, imp), IMG_FAILED);
   EXPECT_EQ(import("nothing that is an image at all.." + pad, imp), IMG_FAILED);
 }
 

@@ -125,8 +125,9 @@ std::string base(const std::string &path) {
   ASSERT_EQ(access((SUITES + dir).c_str(), R_OK), 0) << "no " << dir
 
 TEST(CodecSuites, PngSuite) {
-  NEED_SUITE("pngsuite");
-  std::vector<std::string> files = listfiles(SUITES + "pngsuite/", ".png");
+  std::vector<std::string> files = listfiles(
+      std::string(DZ_TEST_DATA) + "/pngsuite/", ".png");
+  ASSERT_FALSE(files.empty());
   std::vector<Reference> refs = pillow(files);
   int good = 0, corrupt = 0;
   for (size_t n = 0; n < files.size(); n++) {
@@ -134,6 +135,12 @@ TEST(CodecSuites, PngSuite) {
     int status = decodefile(files[n], image);
     if (base(files[n])[0] == 'x') {
       EXPECT_EQ(status, IMG_FAILED) << files[n];
+      // refused by the import itself, not only when shown
+      std::vector<uint8_t> bytes = readfile(files[n]);
+      DzImport imp;
+      EXPECT_EQ(img_importdata(bytes.data(), bytes.size(), nullptr, 0, imp),
+                IMG_FAILED)
+          << files[n];
       corrupt++;
       continue;
     }
