@@ -16,6 +16,7 @@ void button_register() {
   row.tag = TAG_BUTTON;
   row.make = makebutton;
   row.templateword = F_TEMPLATEBUTTON;
+  row.tool = 4;  // the button tool
   row.newmessage = "newButton";
   row.deletemessage = "deleteButton";
   // A button's label is its text as "me"; its "text" is its menu text,

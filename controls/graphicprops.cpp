@@ -406,8 +406,17 @@ const Row graphicrows[] = {
 
 }  // namespace
 
+// The keys of a graphic's properties array.
+const char graphiclisted[] =
+    "altId,angle,arcAngle,arrowSize,borderWidth,cantSelect,colors,dashes,"
+    "disabled,dontResize,endArrow,filled,id,ink,label,layer,lineSize,lockLoc,"
+    "margins,markerDrawn,markerFilled,markerPoints,name,points,polySides,"
+    "opaque,patterns,rect,roundEnds,roundRadius,showBorder,showFocusBorder,"
+    "showName,startArrow,style,textFont,textSize,textStyle,threeD,toolTip,"
+    "traversalOn,visible,markerLineSize,startAngle";
+
 const DzPropLink *graphic_proplink() {
-  static const DzObjectPropLink<DzGraphic> link(graphicrows,
-                                                control_proplink());
+  static const DzObjectPropLink<DzGraphic> link(graphicrows, control_proplink(),
+                                                graphiclisted);
   return &link;
 }

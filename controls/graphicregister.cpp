@@ -15,6 +15,7 @@ void graphic_register() {
   row.tag = TAG_GRAPHIC;
   row.make = makegraphic;
   row.templateword = F_TEMPLATEGRAPHIC;
+  row.tool = 9;  // the graphic tool
   row.newmessage = "newGraphic";
   row.deletemessage = "deleteGraphic";
   row.props = graphic_proplink();

@@ -15,6 +15,7 @@ void player_register() {
   row.tag = TAG_PLAYER;
   row.make = makeplayer;
   row.templateword = F_TEMPLATEPLAYER;
+  row.tool = 22;  // the player tool
   row.newmessage = "newPlayer";
   row.deletemessage = "deletePlayer";
   row.props = player_proplink();

@@ -220,6 +220,7 @@ void scrollbar_register() {
   row.tag = TAG_SCROLLBAR;
   row.make = makescrollbar;
   row.templateword = F_TEMPLATESCROLLBAR;
+  row.tool = 21;  // the scrollbar tool
   row.newmessage = "newScrollbar";
   row.deletemessage = "deleteScrollbar";
   row.props = scrollbar_proplink();

@@ -24,6 +24,7 @@ void image_register() {
   row.tag = TAG_IMAGE;
   row.make = makeimage;
   row.templateword = F_TEMPLATEIMAGE;
+  row.tool = 11;  // the image tool
   row.newmessage = "newImage";
   row.deletemessage = "deleteImage";
   row.props = image_proplink();

@@ -35,22 +35,8 @@ int16_t selstartx = 0, selstarty = 0;
 
 // The control type an object tool draws out; 0 for other tools.
 uint16_t tooltype(uint16_t tool) {
-  switch (tool) {
-  case 4:
-    return CT_BUTTON;
-  case 8:
-    return CT_FIELD;
-  case 9:
-    return CT_GRAPHIC;
-  case 11:
-    return CT_IMAGE;
-  case 21:
-    return CT_SCROLLBAR;
-  case 22:
-    return CT_PLAYER;
-  default:
-    return 0;
-  }
+  const DzControlKind *kind = Dzcontrolkinds.bytool(tool);
+  return kind != nullptr ? kind->type : 0;
 }
 
 }  // namespace

@@ -45,8 +45,7 @@ enum : uint32_t {
 // The side of a selection handle, and the smallest size a resize leaves.
 enum : int16_t { HANDLE_SIZE = 8, MIN_CONTROL_SIZE = 8 };
 
-// Tools that draw out new controls: button, field, graphic, image,
-// scrollbar, player.
+// Whether the tool draws out a new control (a kind's row names its tool).
 bool control_isobjecttool(uint16_t tool);
 
 class DzControl : public DzObject {

@@ -9,6 +9,7 @@
 #include "interpreter/util_geometry.h"
 #include "objects/card.h"
 #include "objects/control.h"
+#include "objects/controlkinds.h"
 #include "objects/display.h"
 #include "objects/group.h"
 #include "objects/nametable.h"
@@ -45,17 +46,7 @@ const DzSlice ONE = DzSlice::fromcstr("1");
 }  // namespace
 
 bool control_isobjecttool(uint16_t tool) {
-  switch (tool) {
-  case 4:   // button
-  case 8:   // field
-  case 9:   // graphic
-  case 11:  // image
-  case 21:  // scrollbar
-  case 22:  // player
-    return true;
-  default:
-    return false;
-  }
+  return Dzcontrolkinds.bytool(tool) != nullptr;
 }
 
 uint16_t DzControl::gettool() {

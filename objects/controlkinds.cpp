@@ -70,6 +70,15 @@ const DzControlKind *DzControlKinds::bytemplateword(uint16_t code) const {
   return nullptr;
 }
 
+const DzControlKind *DzControlKinds::bytool(uint16_t tool) const {
+  if (tool == 0)
+    return nullptr;
+  for (const DzControlKind &row : rows)
+    if (row.tool == tool)
+      return &row;
+  return nullptr;
+}
+
 bool controlkinds_register(const DzControlKind &row) {
   if (Dzcontrolkinds.add(row))
     return true;

@@ -48,6 +48,7 @@ struct DzControlKind {
   // record is read by its loadrecord.
   DzObject *(*make)() = nullptr;
   uint16_t templateword = 0;  // the function naming its template; 0: none
+  uint16_t tool = 0;  // the tool that draws a new one on a card; 0: none
   const char *newmessage = nullptr;     // "newGroup"; none sends nothing
   const char *deletemessage = nullptr;  // "deleteGroup"
   uint32_t caps = 0;
@@ -70,6 +71,9 @@ public:
   const DzControlKind *bytag(uint8_t tag) const;
   const DzControlKind *byword(DzSlice word) const;
   const DzControlKind *bytemplateword(uint16_t code) const;
+  // The kind a tool makes (the button tool ...), or none for a tool that
+  // makes no control.
+  const DzControlKind *bytool(uint16_t tool) const;
   size_t size() const { return rows.size(); }
   const DzControlKind &at(size_t i) const { return rows[i]; }
 

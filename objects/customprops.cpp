@@ -326,68 +326,6 @@ bool splitname(DzSlice text, uint16_t &code, std::string &name,
 
 namespace {
 
-struct DzPropertyList {
-  uint16_t type;
-  const char *names;  // comma-separated
-};
-
-// The keys of the kinds whose rows list none yet, as the array lists
-// them; a kind that lists its own (stacks, cards, groups) is not here.
-const DzPropertyList listsbytype[] = {
-    {CT_BUTTON,
-     "accelKey,accelMods,accelText,altId,armed,armedIcon,armBorder,armFill,"
-     "autoArm,autoHilite,borderWidth,cantSelect,colors,default,disabled,"
-     "disabledIcon,family,hilited,hiliteBorder,hiliteFill,hiliteIcon,icon,id,"
-     "ink,label,labelWidth,layer,lockLoc,margins,menuHistory,menuLines,"
-     "menuMouseButton,menuMode,menuName,mnemonic,name,opaque,patterns,rect,"
-     "shadow,shadowOffset,sharedHilite,showBorder,showFocusBorder,showHilite,"
-     "showIcon,showName,style,text,textAlign,textFont,textSize,textStyle,"
-     "threeD,toolTip,traversalOn,visible,visited,visitedIcon"},
-    {CT_FIELD,
-     "altId,autoHilite,autoTab,borderWidth,cantSelect,colors,disabled,"
-     "dontSearch,dontWrap,firstIndent,fixedLineHeight,hGrid,hilitedLines,"
-     "hScroll,hScrollbar,htmlText,id,ink,layer,listBehavior,lockLoc,lockText,"
-     "margins,multipleHilites,name,noncontiguousHilites,opaque,patterns,rect,"
-     "scroll,scrollbarWidth,shadow,shadowOffset,sharedText,showBorder,"
-     "showFocusBorder,showLines,style,tabStops,textAlign,textFont,textHeight,"
-     "textSize,textStyle,threeD,threeDHilite,toggleHilites,toolTip,"
-     "traversalOn,vGrid,visible,vScroll,vScrollbar"},
-    {CT_IMAGE,
-     "altId,angle,alwaysBuffer,blendLevel,borderWidth,cantSelect,colors,"
-     "constantMask,currentFrame,disabled,dontDither,fileName,frameCount,"
-     "hotSpot,id,ink,layer,lockLoc,name,opaque,palindromeFrames,rect,"
-     "repeatCount,showBorder,showFocusBorder,size,threeD,toolTip,traversalOn,"
-     "visible,xHot,yHot"},
-    {CT_GRAPHIC,
-     "altId,angle,arcAngle,arrowSize,borderWidth,cantSelect,colors,dashes,"
-     "disabled,dontResize,endArrow,filled,id,ink,label,layer,lineSize,lockLoc,"
-     "margins,markerDrawn,markerFilled,markerPoints,name,points,polySides,"
-     "opaque,patterns,rect,roundEnds,roundRadius,showBorder,showFocusBorder,"
-     "showName,startArrow,style,textFont,textSize,textStyle,threeD,toolTip,"
-     "traversalOn,visible,markerLineSize,startAngle"},
-    {CT_SCROLLBAR,
-     "altId,borderWidth,cantSelect,colors,disabled,endValue,id,layer,lineInc,"
-     "lockLoc,name,numberFormat,opaque,orientation,pageInc,patterns,rect,"
-     "showBorder,showFocusBorder,showValue,startValue,style,textFont,textSize,"
-     "textStyle,threeD,thumbPosition,toolTip,traversalOn,visible,thumbSize"},
-    {CT_PLAYER,
-     "altId,alwaysBuffer,borderWidth,callbacks,cantSelect,colors,disabled,"
-     "endTime,fileName,id,layer,lockLoc,looping,name,opaque,patterns,playRate,"
-     "playSelection,rect,showBadge,showBorder,showController,showFocusBorder,"
-     "showSelection,startTime,textFont,textSize,textStyle,threeD,toolTip,"
-     "traversalOn,visible"},
-    {CT_EPS,
-     "altId,borderWidth,boundingBox,cantSelect,colors,currentPage,disabled,id,"
-     "layer,lockLoc,name,opaque,pageCount,patterns,postScript,prolog,rect,"
-     "retainImage,retainPostScript,scale,scaleIndependently,showBorder,"
-     "showFocusBorder,threeD,toolTip,traversalOn,visible,xExtent,xOffset,"
-     "xScale,yExtent,yOffset,yScale"},
-    {CT_COLOR_PALETTE, "name,id,selectedColor,rect"},
-    {CT_AUDIO_CLIP, "altID,id,name,playLoudness,size"},
-    {CT_VIDEO_CLIP,
-     "altID,dontRefresh,frameRate,id,name,playLoudness,scale,size"},
-};
-
 // The keys of a list of names, made once per list: each name's property
 // code from the keyword table; "name" reads the short name except for the
 // clips.
@@ -423,9 +361,6 @@ const DzObjectPropertyName *customprops_list(const DzObject &obj,
                                              size_t &count) {
   uint16_t type = obj.gettype();
   const char *names = obj.propchain()->listed;
-  for (const DzPropertyList &l : listsbytype)
-    if (names == nullptr && l.type == type)
-      names = l.names;
   count = 0;
   if (names == nullptr)
     return nullptr;

@@ -19,6 +19,7 @@ void field_register() {
   row.tag = TAG_FIELD;
   row.make = makefield;
   row.templateword = F_TEMPLATEFIELD;
+  row.tool = 8;  // the field tool
   row.newmessage = "newField";
   row.deletemessage = "deleteField";
   row.caps = KC_HAS_TEXT | KC_VALUE_TEXT | KC_SELECTION | KC_SORTS_LINES;
