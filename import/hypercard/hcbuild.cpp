@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/audioclip.h"
 #include "controls/button.h"
 #include "images/decodedimage.h"
 #include "images/image.h"
@@ -273,6 +274,16 @@ DzStack *DzHcBuilder::build() {
   }
   buildresources(hc.icons);
   buildresources(hc.cursors);
+  for (const DzHcSound &sound : hc.sounds) {
+    DzAudioClip *clip = new DzAudioClip;
+    clip->setname(sound.name.empty() ? nullptr : sound.name.c_str());
+    clip->data = sound.samples;
+    clip->format = DzAudioClip::AF_LINEAR;
+    clip->channels = 1;
+    clip->samplesize = 1;
+    clip->rate = sound.rate;
+    stack->addclip(CT_AUDIO_CLIP, clip);
+  }
   return stack;
 }
 

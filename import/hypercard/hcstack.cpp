@@ -2,6 +2,7 @@
 
 #include "platform/resourcefork.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -681,6 +682,9 @@ void DzHcStack::readresources(const uint8_t *bytes, size_t size, bool report) {
     const uint8_t *d = (const uint8_t *)r.data.data();
     bool icon = memcmp(r.type, "ICON", 4) == 0 && r.data.size() >= 128;
     bool cursor = memcmp(r.type, "CURS", 4) == 0 && r.data.size() >= 68;
+    bool sound = memcmp(r.type, "snd ", 4) == 0 && readsound(r);
+    if (sound)
+      continue;
     if (!icon && !cursor) {
       if (report) {
         snprintf(line, sizeof line, "Not converting %4.4s id %5d \"%s\"",
@@ -720,4 +724,31 @@ void DzHcStack::readresources(const uint8_t *bytes, size_t size, bool report) {
       cursors.push_back(std::move(image));
     }
   }
+}
+
+// A sampled sound ("snd " of format 1 or 2) whose samples are 8-bit
+// offset binary: kept with its rate taken back to the base note 60. False
+// for any other sound.
+bool DzHcStack::readsound(const DzResource &r) {
+  const uint8_t *d = (const uint8_t *)r.data.data();
+  const size_t n = r.data.size();
+  uint16_t kind = u16(d, n, 0);
+  size_t header = kind == 1 ? u32(d, n, 16) : kind == 2 ? u32(d, n, 10) : n;
+  if (header > n || n - header < 22 || u8(d, n, header + 20) != 0)
+    return false;
+  size_t count = u32(d, n, header + 4);
+  if (count > n - header - 22)
+    return false;
+  double rate = u16(d, n, header + 8);
+  int note = (int8_t)u8(d, n, header + 21);
+  rate /= pow(1.05946309434, note - 60);
+  DzHcSound sound;
+  sound.id = r.id;
+  sound.name = r.name;
+  sound.rate = (uint16_t)(rate >= 65535 ? 65535 : rate < 1 ? 1 : rate);
+  sound.samples.resize(count);
+  for (size_t i = 0; i < count; i++)
+    sound.samples[i] = (char)(uint8_t)(d[header + 22 + i] - 128);
+  sounds.push_back(std::move(sound));
+  return true;
 }

@@ -18,6 +18,8 @@
 
 #include "import/hypercard/hcbitmap.h"
 
+struct DzResource;
+
 // Text of one part (a field's text with its style runs, a button's label
 // or hilite) on one card, or in the background for every card.
 struct DzHcContents {
@@ -88,6 +90,15 @@ struct DzHcResourceImage {
   int16_t xhot = 1, yhot = 1;
 };
 
+// A sampled sound of the stack's resource fork: signed 8-bit samples, one
+// channel.
+struct DzHcSound {
+  int16_t id = 0;
+  std::string name;
+  uint16_t rate = 0;
+  std::string samples;
+};
+
 struct DzHcStyle {
   uint16_t number = 0;
   uint16_t fontid = 65535;  // 65535: no font
@@ -117,9 +128,10 @@ public:
 
   // The font name of a font id, or none (empty) when the table lacks it.
   std::string fontname(uint16_t fontid) const;
-  // Reads the icons and cursors of the stack's resource fork (the bytes of
-  // the fork). With report, every other resource adds a "Not converting"
-  // line to the status. A fork that does not read as one adds a line.
+  // Reads the icons, cursors and sounds of the stack's resource fork (the
+  // bytes of the fork). With report, every other resource (and a sound
+  // that is not 8-bit samples) adds a "Not converting" line to the
+  // status. A fork that does not read as one adds a line.
   void readresources(const uint8_t *fork, size_t size, bool report);
   // A style of the style table: the font name (empty for none), the size
   // (65535 for none) and the stored style word (65535 for none); a style
@@ -145,6 +157,7 @@ public:
   // The stack's own icons and cursors (ICON and CURS resources).
   std::vector<DzHcResourceImage> icons;
   std::vector<DzHcResourceImage> cursors;
+  std::vector<DzHcSound> sounds;  // "snd " resources
   // Problems met, one a line.
   std::string status;
 
@@ -165,6 +178,7 @@ private:
   void readstyles(const uint8_t *b, size_t n);
   bool makeorder(const uint8_t *fork);
   bool noteid(uint32_t id, const char *kind);
+  bool readsound(const DzResource &r);
   void addline(const std::string &line);
 
   // The style and font tables by number, made on first use.

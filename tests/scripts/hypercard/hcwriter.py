@@ -342,6 +342,16 @@ def resource_fork(resources):
     return head + bytes(240) + data + rmap
 
 
+def sound():
+    """A sampled sound of format 1: one buffer command pointing at a header
+    of 8-bit samples, rate 22254 Hz at base note 72 (an octave up)."""
+    samples = bytes([0x80, 0x90, 0x70, 0xFF, 0x00])
+    head = struct.pack(">HHHIHHHI", 1, 1, 5, 0, 1, 0x8051, 0, 20)
+    header = struct.pack(">IIIIIBB", 0, len(samples), 22254 << 16, 0, 0, 0,
+                         72)
+    return head + header + samples
+
+
 def icons_stack():
     """The cards stack with a card of icon buttons, in MacBinary with a
     resource fork: two icons, a cursor and a sound."""
@@ -353,7 +363,8 @@ def icons_stack():
     fork = resource_fork([(b"ICON", 2000, b"Smile", bytes(smile)),
                           (b"ICON", 129, b"", bytes(128)),
                           (b"CURS", 128, b"Hand", cursor),
-                          (b"snd ", 1, b"Beep", b"\0\1" + bytes(20))])
+                          (b"snd ", 1, b"Beep", sound()),
+                          (b"PICT", 300, b"Logo", bytes(16))])
     card = layer("CARD", 104, background=50, name=b"Icons",
                  parts=[button(1, (10, 10, 60, 60), b"Own", style=0,
                                icon=2000),

@@ -2,7 +2,8 @@
 # MacBinary file) become images named and numbered as their resources, on
 # no card; a button keeps the id of the stack's own icon and shows it,
 # takes the engine's icon for one of HyperCard's, and 330 for any other. A
-# sound is not converted, and the status says so.
+# sampled sound becomes an audio clip at the rate of its base note; a
+# picture resource is not converted, and the status says so.
 cd "$DZ_TEST_WORK" || exit 2
 here=$OLDPWD
 python3 "$here/hcwriter.py" . icons || exit 2
@@ -13,6 +14,7 @@ on startUp
   put the hcImportStat
   put "cards:" && the cardIDs of this stack
   put "backgrounds:" && the backgroundNames of this stack
+  put "sound:" && the short name of audioClip 1 && the size of audioClip 1
   go card "Icons"
   repeat with i = 1 to 3
     put the short name of card button i && the icon of card button i && the showIcon of card button i && the textSize of card button i

@@ -1,6 +1,7 @@
-// The HyperCard importer on a thousand damaged copies of real and written
-// stacks: every copy is read or refused, and what is read converts into a
-// stack, without a fault, a hang or a sanitizer report.
+// The HyperCard importer: the resource fork of a wrapped stack; and a
+// thousand damaged copies of real and written stacks, every one read or
+// refused, and what is read converted into a stack, without a fault, a hang
+// or a sanitizer report.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -66,16 +67,37 @@ std::vector<uint8_t> damage(const std::vector<uint8_t> &good, Random &r) {
   return d;
 }
 
+// The resource fork of a MacBinary stack: icons and a cursor on their
+// grids, and a sound of base note 72 at half its stored rate, its 8-bit
+// offset-binary samples made signed.
+TEST(HcImport, ResourceFork) {
+  std::vector<uint8_t> file = readfile("icons.stack");
+  DzHcStack hc;
+  ASSERT_EQ(hc.read(file.data(), file.size(), "icons"), DzHcStack::HC_DONE);
+  EXPECT_EQ(hc.name, "Icon Cards");
+  ASSERT_EQ(hc.icons.size(), 2u);
+  EXPECT_EQ(hc.icons[0].id, 2000);
+  EXPECT_EQ(hc.icons[0].name, "Smile");
+  EXPECT_EQ(hc.icons[1].left, 32);
+  ASSERT_EQ(hc.cursors.size(), 1u);
+  EXPECT_EQ(hc.cursors[0].xhot, 5);
+  EXPECT_EQ(hc.cursors[0].yhot, 3);
+  ASSERT_EQ(hc.sounds.size(), 1u);
+  EXPECT_EQ(hc.sounds[0].rate, 11127);
+  EXPECT_EQ(hc.sounds[0].samples, std::string("\x00\x10\xf0\x7f\x80", 5));
+  EXPECT_EQ(hc.status, "Not converting PICT id   300 \"Logo\"");
+}
+
 TEST(HcImport, DamagedCopies) {
-  const std::vector<uint8_t> seeds[] = {readfile("StyleDecoder.stak"),
-                                        readfile("cards.stack"),
-                                        readfile("picture.stack")};
+  const std::vector<uint8_t> seeds[] = {
+      readfile("StyleDecoder.stak"), readfile("cards.stack"),
+      readfile("picture.stack"), readfile("icons.stack")};
   for (const auto &s : seeds)
     ASSERT_GT(s.size(), 2048u);
   Random r{12345};
   int read = 0, built = 0;
   for (int i = 0; i < 1000; i++) {
-    std::vector<uint8_t> copy = damage(seeds[i % 3], r);
+    std::vector<uint8_t> copy = damage(seeds[i % 4], r);
     DzHcStack hc;
     if (hc.read(copy.data(), copy.size(), "damaged") != DzHcStack::HC_DONE)
       continue;
