@@ -191,9 +191,15 @@ bool DzPipeline::openuri(const std::string &uri, std::string &error) {
       !waitstate(GST_STATE_PAUSED, 15.0)) {
     // The failure names what is missing: a decoder GStreamer lacks, else
     // the pipeline's own reason.
+    // The reason may come on the bus a moment after the state change
+    // failed: it is waited for a little.
     std::string why;
     missing.clear();
-    poll(why);
+    for (int tries = 0; tries < 20; tries++) {
+      if (poll(why) == EV_ERROR || !missing.empty())
+        break;
+      usleep(50000);
+    }
     close();
     error = "could not create movie reference";
     if (!missing.empty())
