@@ -318,12 +318,16 @@ void DzQuickDrawContext::plainfill(DzPath *path, bool pen, int rule,
   uint16_t style = fillstyle ? fillstyle : (uint16_t)DZ_FILL_SOLID;
   if (pen && (linestyle == DZ_LINE_DASHED || linestyle == DZ_LINE_DOUBLEDASHED))
     pp.bits = dashbits;
-  else if (style == DZ_FILL_STIPPLED || style == DZ_FILL_OPAQUESTIPPLED)
+  else if ((style == DZ_FILL_STIPPLED || style == DZ_FILL_OPAQUESTIPPLED) &&
+           pattern == nullptr)
     pp.bits = graybits;
   DzPatternPixels tile;
   bool tiled = !pp.bits && style == DZ_FILL_TILED && pattern &&
                pixmappixels(pattern, tile);
-  pp.inner = gfx_getpainter(painters, pp.bits ? (uint16_t)DZ_FILL_SOLID : style,
+  // A stipple of its own leaves the pen's pattern as it is: solid.
+  bool solid = pp.bits || style == DZ_FILL_STIPPLED ||
+               style == DZ_FILL_OPAQUESTIPPLED;
+  pp.inner = gfx_getpainter(painters, solid ? (uint16_t)DZ_FILL_SOLID : style,
                             pp.fg, tiled ? &tile : nullptr, patternx, patterny,
                             s->pixels(), s->stride(), layer->originx,
                             layer->originy);

@@ -147,3 +147,38 @@ TEST(SoftContext, OffscreenAndForeignDrawables) {
 }
 
 }  // namespace
+
+// Stippled fills, plain or opaque: without a stipple of their own the 50 %
+// grey pattern in the foreground and background; with one, the pen's
+// pattern as it is, solid foreground.
+TEST(SoftContext, StippledFills) {
+  DzSoftDisplay d;
+  d.open();
+  DzDrawable *p = d.createpixmap(8, 8, 32, false);
+  DzDrawable *stipple = d.createpixmap(8, 8, 1, false);
+  for (uint16_t style : {DZ_FILL_STIPPLED, DZ_FILL_OPAQUESTIPPLED}) {
+    DzDrawContext *c = d.createcontext(p, false);
+    c->setforeground(rgb(200, 30, 30));
+    c->setbackground(rgb(255, 255, 255));
+    c->setfillstyle(style, nullptr, 0, 0);
+    c->fillrect(DzRect{0, 0, 4, 8});
+    c->setfillstyle(style, stipple, 0, 0);
+    c->fillrect(DzRect{4, 0, 4, 8});
+    d.freecontext(c);
+    DzBitmap *bm = d.getimage(p, 0, 0, 8, 8);
+    ASSERT_NE(bm, nullptr);
+    auto at = [bm](int x, int y) {
+      return reinterpret_cast<uint32_t *>(bm->data + y * bm->bytesperrow)[x] &
+             0xffffff;
+    };
+    EXPECT_EQ(at(0, 0), 0xc81e1eu) << style;
+    EXPECT_EQ(at(1, 0), 0xffffffu) << style;
+    EXPECT_EQ(at(0, 1), 0xffffffu) << style;
+    EXPECT_EQ(at(1, 1), 0xc81e1eu) << style;
+    for (int x = 4; x < 8; x++)
+      EXPECT_EQ(at(x, x - 4), 0xc81e1eu) << style;
+    d.destroyimage(bm);
+  }
+  d.freepixmap(stipple);
+  d.freepixmap(p);
+}
