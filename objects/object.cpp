@@ -477,8 +477,9 @@ void DzObject::setname(const char *newname) {
       if (*p == '\n')
         *p = '_';
   }
-  if (DzControl *c = DzControl::ascontrol(this))
-    object_controlrenamed(c, oldname.get());
+  if (DzControl::iscontroltype(gettype()))
+    if (DzControl *c = dynamic_cast<DzControl *>(this))
+      object_controlrenamed(c, oldname.get());
 }
 
 void DzObject::setextraflag(bool on, uint8_t f) {
