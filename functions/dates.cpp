@@ -470,6 +470,34 @@ bool date_parse_time(const char *&p, uint32_t &len, struct tm &tm) {
   return true;
 }
 
+// Days from 1970-01-01 to the first of the month (0-based) of the year,
+// in the proleptic Gregorian calendar; years of 400 (146097 days) cycles.
+static int64_t daysfromcivil(int64_t year, int64_t mon) {
+  int64_t m = mon + 1;
+  int64_t y = m <= 2 ? year - 1 : year;
+  int64_t era = floordiv(y, 400);
+  int64_t yoe = y - era * 400;                            // [0, 399]
+  int64_t doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5;  // [0, 365]
+  int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;    // [0, 146096]
+  return era * 146097 + doe - 719468;
+}
+
+// The year, month (0-based) and day of a day counted from 1970-01-01.
+static void civilfromdays(int64_t z, int64_t &year, int64_t &mon,
+                          int64_t &day) {
+  z += 719468;
+  int64_t era = floordiv(z, 146097);
+  int64_t doe = z - era * 146097;  // [0, 146096]
+  int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) /
+                365;                                      // [0, 399]
+  int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);  // [0, 365]
+  int64_t mp = (5 * doy + 2) / 153;                       // [0, 11]
+  day = doy - (153 * mp + 2) / 5 + 1;
+  int64_t m = mp < 10 ? mp + 3 : mp - 9;
+  year = yoe + era * 400 + (m <= 2 ? 1 : 0);
+  mon = m - 1;
+}
+
 bool date_parse_items(const char *&p, uint32_t &len, struct tm &tm) {
   const char *start = p;
   uint32_t startlen = len;
@@ -492,16 +520,15 @@ bool date_parse_items(const char *&p, uint32_t &len, struct tm &tm) {
   hour = floormod(hour, 24);
   year += floordiv(mon, 12);
   mon = floormod(mon, 12);
-  // Whole 400-year cycles first (146097 days each), so the month walk
-  // below is short whatever the day count.
-  int64_t cycles = floordiv(day - 1, 146097);
-  day -= cycles * 146097;
-  year += cycles * 400;
-  while (day > monthlength(mon, year)) {
-    day -= monthlength(mon, year);
-    if (++mon == 12)
-      mon = 0, year++;
+  // Past these no date has a year of 32 bits (refused below).
+  const int64_t far = (int64_t)1 << 44;
+  if (day > far || day < -far || year > far || year < -far) {
+    p = start, len = startlen;
+    return false;
   }
+  // The day counted from the first of the month, as a day number and back:
+  // the same few steps whatever the day count.
+  civilfromdays(daysfromcivil(year, mon) + (day - 1), year, mon, day);
   if (year - 1900 < INT32_MIN || year - 1900 > INT32_MAX) {
     p = start, len = startlen;
     return false;

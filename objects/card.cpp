@@ -12,6 +12,7 @@
 #include "interpreter/valueholder.h"
 #include "objects/cardlist.h"
 #include "objects/control.h"
+#include "objects/controlindex.h"
 #include "objects/display.h"
 #include "objects/group.h"
 #include "objects/nametable.h"
@@ -192,6 +193,7 @@ void DzCard::copycontrolsto(DzCard *copy, bool attach) {
     } while (src != controls && dst != copy->controls);
     if (opened == 0)
       clearrefcache();
+    object_controlsmoved();
   }
   if (!attach || dest == nullptr)
     return;
@@ -294,6 +296,7 @@ void DzCard::purgeheldrefs() {
           focus->mouseref = nullptr;
       }
       delete ref->remove(controls);
+      object_controlsmoved();
     }
     if (atend || controls == nullptr)
       break;

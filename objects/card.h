@@ -22,6 +22,7 @@ enum class DzFocusDir;  // objects/focuswalk.h
 
 class DzCard;
 class DzControl;
+class DzControlIndex;  // objects/controlindex.h
 class DzDrawContext;
 
 // A card's reference to a control of its stack. It never owns the control.
@@ -83,6 +84,7 @@ public:
   void setparent(DzObject *p) {
     DzObject::setparent(p);
     refstamp = 0;
+    object_controlsmoved();
   }
 
   DzCard *nextcard() const { return static_cast<DzCard *>(getnext()); }
@@ -155,6 +157,11 @@ public:
     if (refstamp != Dzrefgeneration)
       purgerefs();
   }
+  // Whether the references were purged since the last change that could
+  // alter what they find; and that they stand as purged after a change
+  // known to leave them alone.
+  bool refspurged() const { return refstamp == Dzrefgeneration; }
+  void keeppurged() { refstamp = Dzrefgeneration; }
   // Every reference forgets its cached control (not while detached).
   void clearrefcache();
   // Whether the card counts: marked when only marked cards count, and
@@ -197,6 +204,11 @@ public:
   // False when the card is not open, or the control lies in a group and
   // relayerGroupedControls is false.
   bool relayer(DzControl *control, uint16_t newlayer);
+  // A control of the card (or of a group on it) was named anew: the
+  // card's control index follows.
+  // True when the index held it and follows; before is the names'
+  // generation before the change.
+  bool controlrenamed(DzControl *control, const char *oldname, uint32_t before);
   // The card leaves its stack: error 347 when it cannot be deleted;
   // "closeCard" and "deleteCard" go to it first. It then owns its plain
   // controls and card groups (the caller keeps or frees it).
@@ -277,6 +289,11 @@ private:
   bool isgrabbed() const { return focus != nullptr && focus->grabbed; }
 
   DzControlRef *controls = nullptr;  // owned ring, head = bottom layer
+  // The controls by number, id and name, for a card with many of them;
+  // none until a lookup asks (objects/controlindex.h).
+  std::unique_ptr<DzControlIndex> ctlindex;
+  // The index of a card with many controls, current; none for few.
+  DzControlIndex *controlindex();
   std::unique_ptr<DzCardFocus> focus;
   // The card's place in its stack's index (objects/cardindex.h): right
   // when the index holds this card there.

@@ -7,29 +7,25 @@
 #include "interpreter/util.h"
 #include "objects/card.h"
 #include "objects/control.h"
+#include "objects/controlindex.h"
 #include "objects/group.h"
 #include "objects/nametable.h"
 #include "objects/selection.h"
 #include "objects/stack.h"
 #include "objects/undo.h"
 
-// Resolves the references of a closed card for one walk and forgets the
-// pointers afterwards, so that a closed card keeps none into its stack.
+// Resolves the references of a closed card for a walk: purged when a
+// control left its stack or changed its id since the last purge (see
+// object_refsmoved), which also forgets every pointer they hold, so
+// pointers kept between walks never outlive their controls.
 class DzRefWalk {
 public:
-  explicit DzRefWalk(DzCard *c) : card(c) {
+  explicit DzRefWalk(DzCard *card) {
     if (card->getopencount() == 0)
-      card->purgerefs();
-  }
-  ~DzRefWalk() {
-    if (card->getopencount() == 0)
-      card->clearrefcache();
+      card->purgerefsifmoved();
   }
   DzRefWalk(const DzRefWalk &) = delete;
   DzRefWalk &operator=(const DzRefWalk &) = delete;
-
-private:
-  DzCard *card;
 };
 
 // Whether a control passes the layer filter: 0 any, 43 the card's own
@@ -51,8 +47,12 @@ DzControlRef *DzCard::newcontrol(DzObject *control, bool redraw) {
   DzControlRef *ref = new DzControlRef;
   ref->setcard(this);
   ref->setcontrol(control);
-  refstamp = 0;
+  // The reference holds its control: the last purge still stands.
   ref->appendto(controls);
+  if (ctlindex != nullptr && ctlindex->current()) {
+    if (DzControl *c = DzControl::ascontrol(control))
+      ctlindex->appended(c);
+  }
   if (opened != 0) {
     control->setparent(this);
     control->open();
@@ -90,6 +90,12 @@ bool DzCard::removecontrol(DzObject *control, bool redraw, bool clearfocus) {
     }
   }
   delete ref->remove(controls);
+  DzControl *c = DzControl::ascontrol(control);
+  if (c != nullptr && c->gettype() != CT_GROUP && ctlindex != nullptr &&
+      ctlindex->current())
+    ctlindex->removed(c);
+  else
+    object_controlsmoved();
   if (opened != 0) {
     control->redrawrect(control->getrect(), true);
     control->close();
@@ -105,6 +111,11 @@ bool DzCard::count(uint16_t type, uint16_t layer, DzControl *stop,
   if (controls == nullptr)
     return false;
   DzRefWalk walk(this);
+  if (stop == nullptr && layer == 0 && type != CT_MENU)
+    if (DzControlIndex *index = controlindex()) {
+      counter = index->count(type);
+      return false;
+    }
   DzControlRef *r = controls;
   if (r == nullptr)
     return false;
@@ -164,6 +175,26 @@ DzControl *DzCard::getchild(int32_t mode, DzSlice text, uint16_t type,
     return nullptr;
   }
   uint32_t counter = index >= 0 ? (uint32_t)index : 0;
+  if (layer == 0 && type != CT_MENU &&
+      (!byname || memchr(text.ptr, '"', text.len) == nullptr))
+    if (DzControlIndex *ci = controlindex()) {
+      DzControl *found = mode == CT_ID ? ci->byid(type, cid)
+                         : byname      ? ci->byname(type, text)
+                                       : ci->bynumber(type, counter);
+      if (found != nullptr) {
+        // as the walk does, the card becomes the owner of a closed control
+        // (of the group holding it) it finds
+        DzControl *top = found;
+        while (top->getgroup() != nullptr)
+          top = top->getgroup();
+        if (top->getopencount() == 0)
+          top->setparent(this);
+        if (found->getparent() != nullptr &&
+            found->getparent()->gettype() == CT_STACK)
+          found->setparent(this);
+      }
+      return found;
+    }
   DzControlRef *r = controls;
   do {
     DzControl *c = DzControl::ascontrol(r->getcontrol());
@@ -183,6 +214,51 @@ DzControl *DzCard::getchild(int32_t mode, DzSlice text, uint16_t type,
     r = r->nextref();
   } while (r != controls);
   return nullptr;
+}
+
+DzControlIndex *DzCard::controlindex() {
+  if (ctlindex != nullptr && ctlindex->current())
+    return ctlindex.get();
+  uint32_t n = 0;
+  DzControlRef *r = controls;
+  if (r != nullptr)
+    do {
+      n++;
+      r = r->nextref();
+    } while (r != controls && n < CONTROLINDEX_MIN);
+  if (n < CONTROLINDEX_MIN) {
+    ctlindex.reset();
+    return nullptr;
+  }
+  if (ctlindex == nullptr)
+    ctlindex.reset(new DzControlIndex);
+  ctlindex->build(controls);
+  return ctlindex.get();
+}
+
+bool DzCard::controlrenamed(DzControl *control, const char *oldname,
+                            uint32_t before) {
+  return ctlindex != nullptr && ctlindex->current() &&
+         ctlindex->renamed(control, oldname, before);
+}
+
+void object_controlrenamed(DzControl *control, const char *oldname) {
+  uint32_t before = Dzcontrolnamegeneration;
+  if (++Dzcontrolnamegeneration == 0)
+    Dzcontrolnamegeneration = 1;
+  // A control outside groups lies on one card: its owner, or for a closed
+  // card most likely the current card of its stack. A group may lie on
+  // many, whose indexes all read names again.
+  if (control->getgroup() != nullptr || control->gettype() == CT_GROUP)
+    return;
+  DzObject *owner = control->getparent();
+  DzCard *card = nullptr;
+  if (owner != nullptr && owner->gettype() == CT_CARD)
+    card = static_cast<DzCard *>(owner);
+  else if (owner != nullptr && owner->gettype() == CT_STACK)
+    card = static_cast<DzStack *>(owner)->getcurcard();
+  if (card != nullptr)
+    card->controlrenamed(control, oldname, before);
 }
 
 // ---- Relayering ------------------------------------------------------------
@@ -249,7 +325,7 @@ bool DzCard::relayer(DzControl *control, uint16_t newlayer) {
   DzControlRef *ref = new DzControlRef;
   ref->setcard(this);
   ref->setcontrol(control);
-  refstamp = 0;
+  object_controlsmoved();
   if (stack != nullptr)
     stack->appendcontrol(control);
   control->setparent(this);
@@ -337,5 +413,6 @@ bool DzCard::del() {
   }
   state |= CS_CARD_DETACHED;
   datacard = id;
+  object_controlsmoved();
   return true;
 }

@@ -38,6 +38,7 @@ DzIOStatus DzCard::load(DzStream *stream, const char *version) {
     ref->setcard(this);
     ref->appendto(controls);
     refstamp = 0;
+    object_controlsmoved();
   }
 }
 

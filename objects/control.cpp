@@ -196,10 +196,15 @@ bool DzControl::del() {
   switch (parent->gettype()) {
   case CT_CARD: {
     DzCard *card = static_cast<DzCard *>(parent);
+    bool purged = card->refspurged();
     if (!card->removecontrol(this, false, true))
       return false;
     if (stack != nullptr)
       stack->removecontrol(this);
+    // A control outside groups lies on this card alone: the card's other
+    // references still find what they found, unless one held its id too.
+    if (purged && gettype() != CT_GROUP && !card->hascontrolid(id))
+      card->keeppurged();
     break;
   }
   case CT_GROUP:

@@ -209,6 +209,7 @@ void DzGroup::copycarddata(uint32_t fromcard, uint32_t tocard, bool move) {
 
 void DzGroup::setcontrols(DzControl *ring) {
   controls = ring;
+  object_controlsmoved();
   eachchild(controls, [this](DzControl *c) { c->setparent(this); });
 }
 
@@ -219,12 +220,14 @@ DzControl *DzGroup::takecontrols() {
   if (opened != 0)
     eachchild(ring, [](DzControl *c) { c->close(); });
   controls = nullptr;
+  object_controlsmoved();
   return ring;
 }
 
 void DzGroup::appendcontrol(DzControl *control) {
   control->setparent(this);
   control->appendto(controls);
+  object_controlsmoved();
   computeminrect();
   if (opened != 0) {
     control->open();
@@ -238,6 +241,7 @@ void DzGroup::insertcontrol(DzControl *control, DzControl *after) {
     control->prependto(controls);
   else
     after->insertafter(control);
+  object_controlsmoved();
   computeminrect();
   if (opened != 0) {
     control->open();
@@ -250,6 +254,7 @@ void DzGroup::removecontrol(DzControl *control, bool clearfocus) {
   (void)clearfocus;
   this->clearfocus(control);
   control->remove(controls);
+  object_controlsmoved();
   if (opened != 0) {
     control->redrawrect(control->getrect(), true);
     control->close();
@@ -335,6 +340,7 @@ void DzGroup::makegroup(DzControl *ring, DzObject *owner) {
     id = newstack->newid();
   parent = owner;
   object_refsmoved();
+  object_controlsmoved();
   setcontrols(ring);
   computeminrect();
   uint16_t oldlayer = layer;
@@ -571,6 +577,7 @@ DzIOStatus DzGroup::loadrecord(DzStream *stream, const char *version) {
       return (DzIOStatus)status;
     }
     child->appendto(controls);
+    object_controlsmoved();
   }
 }
 

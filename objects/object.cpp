@@ -14,6 +14,7 @@
 #include "interpreter/util.h"
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"
+#include "objects/control.h"
 #include "objects/display.h"
 #include "objects/messagepath.h"
 #include "objects/nametable.h"
@@ -469,13 +470,16 @@ void DzObject::setname(const char *newname) {
   if (gettype() == CT_CARD && parent != nullptr &&
       parent->gettype() == CT_STACK)
     static_cast<DzStack *>(parent)->cardrenamed();
-  name.reset();
-  if (newname == nullptr || *newname == '\0')
-    return;
-  name = object_strdup(newname);
-  for (char *p = name.get(); *p != '\0'; p++)
-    if (*p == '\n')
-      *p = '_';
+  std::unique_ptr<char[]> oldname = std::move(name);
+  if (newname != nullptr && *newname != '\0') {
+    name = object_strdup(newname);
+    for (char *p = name.get(); *p != '\0'; p++)
+      if (*p == '\n')
+        *p = '_';
+  }
+  if (DzControl::iscontroltype(gettype()))
+    if (DzControl *c = dynamic_cast<DzControl *>(this))
+      object_controlrenamed(c, oldname.get());
 }
 
 void DzObject::setextraflag(bool on, uint8_t f) {

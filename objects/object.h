@@ -15,6 +15,7 @@
 #include "platform/globaltable.h"
 
 class DzCard;
+class DzControl;
 class DzHandlerList;
 class DzParameter;
 class DzPropLink;
@@ -198,6 +199,7 @@ public:
   void setparent(DzObject *p) { parent = p; }
   // The name, or none when unnamed.
   const char *getname() const { return name.get(); }
+  uint16_t getaltid() const { return altid; }
   // A name or id form (P_NAME .. P_LONGID) into the holder.
   void getnameprop(uint16_t which, DzValueHolder &vh);
   // Copies the name; every LF becomes "_". None or empty makes it unnamed.
@@ -456,13 +458,26 @@ public:
   V(bool, Dzshowinvisibles, false)                                             \
   V(uint16_t, Dztool, T_BROWSE)                                                \
   V(uint16_t, Dzoldtool, T_BROWSE)                                             \
-  K(uint32_t, Dzrefgeneration, 1) /* see object_refsmoved */
+  K(uint32_t, Dzrefgeneration, 1)         /* see object_refsmoved */           \
+  K(uint32_t, Dzcontrolsgeneration, 1)    /* see object_controlsmoved */       \
+  K(uint32_t, Dzcontrolnamegeneration, 1) /* see object_controlrenamed */
 DZ_GLOBALS_DECLARE(object, DZ_OBJECT_GLOBALS)
 
 // Counts a change that may alter which control a card's reference finds
 // by its id: a control joining or leaving a stack's list, or an id set.
 // A card whose references were purged since the last one need not purge
 // them again (never 0, the stamp of a card never purged).
+// Counts a change of which controls a card holds or of their order, ids
+// or groups: every card's control index (objects/controlindex.h) is read
+// again on its next use. A control leaving its stack needs none: each card
+// purges a reference to it (a change counted) before its next lookup.
+inline void object_controlsmoved() {
+  if (++Dzcontrolsgeneration == 0)
+    Dzcontrolsgeneration = 1;
+}
+// A control was named anew (its old name given): the index of the card it
+// lies on follows; every other card's index reads names again.
+void object_controlrenamed(DzControl *control, const char *oldname);
 inline void object_refsmoved() {
   if (++Dzrefgeneration == 0)
     Dzrefgeneration = 1;
@@ -470,6 +485,7 @@ inline void object_refsmoved() {
 inline void DzObject::setid(uint32_t newid) {
   id = newid;
   object_refsmoved();
+  object_controlsmoved();
 }
 extern const char *const Dzhandlerkinds[5];
 

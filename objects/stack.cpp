@@ -851,7 +851,21 @@ DzObject *DzStack::findcontrolbyid(uint16_t kind, uint32_t controlid) {
     return nullptr;
   if (kind == 40 || kind == 41)
     return findclipbyid(kind, controlid);
-  return findinlist(controls, controlid, DzSlice(), kind);
+  if (controlidsat != Dzrefgeneration) {
+    controlids.clear();
+    controlidclash = false;
+    DzObject *c = controls;
+    if (c != nullptr)
+      do {
+        controlidclash |= !controlids.emplace(c->getid(), c).second;
+        c = static_cast<DzObject *>(c->getnext());
+      } while (c != controls);
+    controlidsat = Dzrefgeneration;
+  }
+  if (controlidclash)
+    return findinlist(controls, controlid, DzSlice(), kind);
+  auto found = controlids.find(controlid);
+  return found != controlids.end() ? found->second : nullptr;
 }
 
 DzObject *DzStack::findcontrolbyname(uint16_t kind, DzSlice controlname) {
@@ -970,15 +984,24 @@ DzStack *DzStack::findstackbyname(DzSlice stackname) {
   return found;
 }
 
+// A control joining the list changes no reference that a purge left (the
+// first control with an id is still the one found): cards learn of the
+// control when they take a reference to it.
 void DzStack::appendcontrol(DzObject *control) {
   control->setparent(this);
   control->appendto(controls);
-  object_refsmoved();
+  if (controlidsat == Dzrefgeneration)
+    controlidclash |= !controlids.emplace(control->getid(), control).second;
 }
 
 void DzStack::removecontrol(DzObject *control) {
   control->remove(controls);
+  bool current = controlidsat == Dzrefgeneration && !controlidclash;
   object_refsmoved();
+  if (current) {
+    controlids.erase(control->getid());
+    controlidsat = Dzrefgeneration;
+  }
 }
 
 // ---- Password ------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "interpreter/types.h"
@@ -524,6 +525,12 @@ private:
   DzCard *curcard = nullptr;
   DzCardIndex cardindex;         // told of every change to the ring of cards
   DzObject *controls = nullptr;  // owned ring, layer order
+  // The control list by id, read again when Dzrefgeneration moved past
+  // controlidsat (a control appended joins it in place); a list with an id
+  // held twice is walked instead.
+  std::unordered_map<uint32_t, DzObject *> controlids;
+  uint32_t controlidsat = 0;
+  bool controlidclash = false;
   DzObject *aclips = nullptr;    // owned ring
   DzObject *vclips = nullptr;    // owned ring
   char *filename = nullptr;      // new[]

@@ -101,6 +101,7 @@ bool DzStack::ungroup(DzGroup *group) {
       c->setid(newid());
     }
     at->insertafter(c);
+    controlidsat = 0;  // the list by id is read again
     at = c;
     c->setparent(this);
     card->newcontrol(c);

@@ -218,6 +218,7 @@ DzIOStatus DzStack::loadchildren(DzStream *stream, const char *version) {
                                                     : controls;
     obj->appendto(list);
     object_refsmoved();
+    object_controlsmoved();
   }
 }
 
