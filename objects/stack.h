@@ -344,6 +344,9 @@ public:
   // The clip of the kind a chunk part names: ordinal mode 10-20 (first
   // to tenth, last), id 26, number or name 27; none.
   DzObject *getclip(uint16_t kind, int32_t mode, DzSlice text);
+  // True when a font name of the stack's font table is longer than limit
+  // bytes.
+  bool haslongfont(size_t limit) const;
   // The number of the stack's clips of the kind (40 audio, 41 video).
   uint32_t countclips(uint16_t kind) const;
   // Appends a clip of the kind (40 audio, 41 video) to the stack's clips,
