@@ -148,6 +148,11 @@ private:
   K(size_t, Dzloadedexternals, 0)
 DZ_GLOBALS_DECLARE(dispatch, DZ_DISPATCH_GLOBALS)
 
+// Notes, while a stack is being saved, an object whose record failed to
+// be written; the first noted (the innermost) names the failure in the
+// save's result.
+void dispatch_notesavefailure(DzObject *obj);
+
 // Whether a built-in or handed-in external of that kind may answer a
 // message or call of that name, or a stack has external packages loaded.
 bool dispatch_mayexternal(uint8_t kind, DzSlice name);

@@ -15,6 +15,7 @@
 #include "interpreter/variable.h"
 #include "interpreter/varref.h"
 #include "objects/card.h"
+#include "objects/control.h"
 #include "objects/dispatch.h"
 #include "objects/display.h"
 #include "objects/nametable.h"
@@ -312,12 +313,88 @@ char *setglobal(const char *name, const char *value, const char *,
   return nullptr;
 }
 
-// Fields and images of the default stack's current card (slots 8 to 16):
-// a card holds no such controls here, so each answers not found (code 1)
-// and hands out no text, whatever it is given.
-char *nocontrol(const char *, const char *, const char *, int32_t *result) {
-  setcode(result, 1);
+// Fields and images of the default stack's current card (slots 8 to 16).
+// The layer text "true" means a card control, "false" a background one,
+// anything else either; a number selects by number, other text by name,
+// and the id forms take the text as an id.
+DzControl *findcontrol(const char *which, const char *layer, uint16_t type,
+                       bool byid) {
+  if (which == nullptr || Dzdefaultstack == nullptr)
+    return nullptr;
+  DzCard *card = Dzdefaultstack->getcurcard();
+  if (card == nullptr)
+    return nullptr;
+  uint16_t owner = 0;
+  if (layer != nullptr && strcmp(layer, "true") == 0)
+    owner = CT_CARD;
+  else if (layer != nullptr && strcmp(layer, "false") == 0)
+    owner = CT_BACKGROUND;
+  return card->getchild(byid ? CT_ID : CT_EXPRESSION, DzSlice::fromcstr(which),
+                        type, owner);
+}
+
+char *getfield(const char *which, const char *layer, int32_t *result,
+               bool byid) {
+  DzControl *f = findcontrol(which, layer, CT_FIELD, byid);
+  DzValueHolder vh;
+  if (f == nullptr ||
+      f->getprop(0, P_TEXT, vh, DzSlice(), false) != ES_NORMAL) {
+    setcode(result, 1);
+    return nullptr;
+  }
+  setcode(result, 0);
+  return newtext(util_holder_text(vh));
+}
+
+char *getfieldbyname(const char *which, const char *layer, const char *,
+                     int32_t *result) {
+  return getfield(which, layer, result, false);
+}
+
+char *getfieldbyid(const char *which, const char *layer, const char *,
+                   int32_t *result) {
+  return getfield(which, layer, result, true);
+}
+
+char *setfield(const char *which, const char *layer, const char *text,
+               int32_t *result, bool byid) {
+  DzControl *f = findcontrol(which, layer, CT_FIELD, byid);
+  DzValueHolder vh;
+  vh.copystring(text != nullptr ? text : "",
+                text != nullptr ? (uint32_t)strlen(text) : 0);
+  bool done = f != nullptr && f->setprop(0, P_TEXT, vh, DzSlice(), DzSlice(),
+                                         false) == ES_NORMAL;
+  setcode(result, done ? 0 : 1);
   return nullptr;
+}
+
+char *setfieldbyname(const char *which, const char *layer, const char *text,
+                     int32_t *result) {
+  return setfield(which, layer, text, result, false);
+}
+
+char *setfieldbyid(const char *which, const char *layer, const char *text,
+                   int32_t *result) {
+  return setfield(which, layer, text, result, true);
+}
+
+char *showimage(const char *which, const char *layer, int32_t *result,
+                bool byid) {
+  DzControl *image = findcontrol(which, layer, CT_IMAGE, byid);
+  if (image != nullptr)
+    image->redraw();
+  setcode(result, image != nullptr ? 0 : 1);
+  return nullptr;
+}
+
+char *showimagebyname(const char *which, const char *layer, const char *,
+                      int32_t *result) {
+  return showimage(which, layer, result, false);
+}
+
+char *showimagebyid(const char *which, const char *layer, const char *,
+                    int32_t *result) {
+  return showimage(which, layer, result, true);
 }
 
 char *getvariable(const char *name, const char *, const char *,
@@ -443,16 +520,16 @@ template <class F> DzXCallback slot(F f) {
 }  // namespace
 
 const DzXCallback Dzexternalcallbacks[EXT_CALLBACKS] = {
-    slot(setidlefunc),   nullptr,
-    slot(setidlerate),   slot(sendmessage),
-    slot(sendmessage),   slot(evalexpr),
-    slot(getglobal),     slot(setglobal),
-    slot(nocontrol),     slot(nocontrol),
-    slot(nocontrol),     slot(nocontrol),
-    slot(nocontrol),     slot(nocontrol),
-    slot(nocontrol),     slot(nocontrol),
-    slot(nocontrol),     slot(getvariable),
-    slot(setvariable),   slot(getvariableex),
-    slot(setvariableex), slot(getarray),
+    slot(setidlefunc),     nullptr,
+    slot(setidlerate),     slot(sendmessage),
+    slot(sendmessage),     slot(evalexpr),
+    slot(getglobal),       slot(setglobal),
+    slot(getfieldbyname),  slot(getfieldbyname),
+    slot(getfieldbyid),    slot(setfieldbyname),
+    slot(setfieldbyname),  slot(setfieldbyid),
+    slot(showimagebyname), slot(showimagebyname),
+    slot(showimagebyid),   slot(getvariable),
+    slot(setvariable),     slot(getvariableex),
+    slot(setvariableex),   slot(getarray),
     slot(setarray),
 };

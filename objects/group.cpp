@@ -8,6 +8,7 @@
 #include "interpreter/util_geometry.h"
 #include "objects/card.h"
 #include "objects/controlkinds.h"
+#include "objects/dispatch.h"
 #include "objects/nametable.h"
 #include "objects/stack.h"
 #include "objects/stacktags.h"
@@ -603,7 +604,12 @@ DzIOStatus DzGroup::saverecord(DzStream *stream) {
   DzControl *c = controls;
   if (c != nullptr)
     do {
-      w.write([c](DzStream *s) { return c->saverecord(s); });
+      w.write([c](DzStream *s) {
+        DzIOStatus status = c->saverecord(s);
+        if (status != IO_NORMAL)
+          dispatch_notesavefailure(c);
+        return status;
+      });
       c = c->nextcontrol();
     } while (c != controls && w.ok());
   return w.writeuint8(TAG_GROUP_END).status();

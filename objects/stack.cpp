@@ -912,6 +912,13 @@ DzObject *DzStack::getclip(uint16_t kind, int32_t mode, DzSlice text) {
   return n == 1 ? o : nullptr;
 }
 
+bool DzStack::haslongfont(size_t limit) const {
+  for (uint16_t i = 0; i < nfonts; i++)
+    if (fonts[i].name != nullptr && strlen(fonts[i].name) > limit)
+      return true;
+  return false;
+}
+
 uint32_t DzStack::countclips(uint16_t kind) const {
   const DzObject *list = kind == CT_AUDIO_CLIP ? aclips : vclips;
   uint32_t n = 0;

@@ -345,6 +345,13 @@ public:
   // The clip of the kind a chunk part names: ordinal mode 10-20 (first
   // to tenth, last), id 26, number or name 27; none.
   DzObject *getclip(uint16_t kind, int32_t mode, DzSlice text);
+  // The decoration bits set explicitly (WD_TITLE ...); 0 for the default.
+  uint16_t getdecorations() const {
+    return getflag(F_STACK_DECORATIONS) ? decorations : 0;
+  }
+  // True when a font name of the stack's font table is longer than limit
+  // bytes.
+  bool haslongfont(size_t limit) const;
   // The number of the stack's clips of the kind (40 audio, 41 video).
   uint32_t countclips(uint16_t kind) const;
   // Appends a clip of the kind (40 audio, 41 video) to the stack's clips,

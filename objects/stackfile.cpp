@@ -542,6 +542,84 @@ DzIOStatus DzDispatch::startup(const char *name, const char *geometry) {
 // saved over keeps its own bits.
 static uint16_t newfilemode() { return (uint16_t)(0666 & ~sys_getumask()); }
 
+// The longest text a record holds (its size field of 16 bits counts the
+// ending NUL).
+static const size_t MAX_RECORD_TEXT = 65534;
+
+// The object whose record failed first while the stack was written; only
+// compared and asked for its properties before the save returns.
+static DzObject *savefailure = nullptr;
+
+void dispatch_notesavefailure(DzObject *obj) {
+  if (savefailure == nullptr)
+    savefailure = obj;
+}
+
+static std::string propertytext(DzObject *obj, uint16_t which) {
+  DzValueHolder vh;
+  if (obj->getprop(0, which, vh, DzSlice(), false) != ES_NORMAL)
+    return std::string();
+  if (vh.state == VS_NUMBER)
+    vh.numbertostring();
+  return std::string(vh.text.ptr != nullptr ? vh.text.ptr : "", vh.text.len);
+}
+
+// True when an attribute value of the HTML text ("attr=\"...\"") is longer
+// than a record's text may be.
+static bool longattribute(const std::string &html, const char *attr) {
+  std::string key = std::string(attr) + "=\"";
+  for (size_t at = html.find(key); at != std::string::npos;
+       at = html.find(key, at + 1)) {
+    size_t start = at + key.size();
+    size_t end = html.find('"', start);
+    if (end == std::string::npos)
+      end = html.size();
+    if (end - start > MAX_RECORD_TEXT)
+      return true;
+  }
+  return false;
+}
+
+// "Error writing stack (the toolTip of button "b" of card ... is too
+// long)": the object that failed and the property whose text is too long
+// for its field, found among the texts an object's record holds.
+static std::string toolongtext(DzObject *obj) {
+  static const struct {
+    uint16_t code;
+    const char *name;
+  } texts[] = {
+      {P_NAME, "name"},         {P_TOOLTIP, "toolTip"},
+      {P_LABEL, "label"},       {P_TEXTFONT, "textFont"},
+      {P_MENUNAME, "menuName"}, {P_ACCELERATORTEXT, "acceleratorText"},
+      {P_FILENAME, "fileName"},
+  };
+  const char *what = nullptr;
+  if (obj->gettype() == CT_STACK &&
+      static_cast<DzStack *>(obj)->haslongfont(MAX_RECORD_TEXT))
+    what = "textFont";  // the stack's table of the fonts its texts use
+  for (const auto &t : texts)
+    if (what == nullptr && propertytext(obj, t.code).size() > MAX_RECORD_TEXT) {
+      what = t.name;
+      break;
+    }
+  if (what == nullptr) {
+    std::string html = propertytext(obj, P_HTMLTEXT);
+    what = longattribute(html, "name") || longattribute(html, "href")
+               ? "linkText"
+           : longattribute(html, "face") ? "textFont"
+                                         : "a text";
+  }
+  // the object's name is the text at fault: its id names it
+  std::string name = propertytext(obj, strcmp(what, "name") == 0 ? P_LONGID
+                                                                 : P_LONGNAME);
+  std::string out = "Error writing stack (";
+  if (strcmp(what, "a text") != 0)
+    out += std::string("the ") + what + " of ";
+  else
+    out += "a text of ";
+  return out + name + " is too long for its field)";
+}
+
 // Writes the frame and the stack; the result says why when it fails.
 static bool writestack(DzStack *stack, DzStream *stream) {
   bool newformat = Dzstackfileversion > 2699;
@@ -568,19 +646,25 @@ static bool writestack(DzStack *stack, DzStream *stream) {
     return false;
   }
   handlerlist_setresult(nullptr);
+  savefailure = nullptr;
   status = stack->save(stream);
   if (status == IO_NORMAL)
     status = io_write_uint8(TAG_END, stream);
+  DzObject *failed = savefailure;
+  savefailure = nullptr;
   if (status != IO_NORMAL) {
     Dziostackkey = nullptr;
     if (resultisempty()) {
       // A write the file took is a text too long for its field, which
       // is never cut.
       bool writefailed = stream->file == nullptr || ferror(stream->file);
-      handlerlist_setresult(
-          writefailed
-              ? "Error writing stack (disk full?)"
-              : "Error writing stack (a text is too long for its field)");
+      if (writefailed)
+        handlerlist_setresult("Error writing stack (disk full?)");
+      else if (failed != nullptr)
+        handlerlist_setresult(toolongtext(failed).c_str());
+      else
+        handlerlist_setresult(
+            "Error writing stack (a text is too long for its field)");
     }
     return false;
   }

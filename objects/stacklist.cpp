@@ -242,8 +242,11 @@ void DzStacklist::hidepalettes(bool suspended) {
   do {
     DzStack *stack = node->stack;
     DzDrawable *window = stack->getwindow();
+    // A palette with the system decoration floats over every application
+    // (a utility window): it stays shown while the application is away.
+    bool system = (stack->getdecorations() & WD_SYSTEM) != 0;
     if (window != nullptr && stack->getflag(F_VISIBLE) &&
-        stack->getmode() == STACK_MODE_PALETTE) {
+        stack->getmode() == STACK_MODE_PALETTE && !system) {
       if (suspended)
         Dzscreen->closewindow(window);
       else

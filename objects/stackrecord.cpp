@@ -17,6 +17,7 @@
 #include "interpreter/streamio.h"
 #include "objects/card.h"
 #include "objects/controlkinds.h"
+#include "objects/dispatch.h"
 #include "objects/stack.h"
 #include "objects/stacktags.h"
 #include "platform/streams.h"
@@ -250,14 +251,18 @@ DzIOStatus DzStack::loadsubstacks(DzStream *stream, const char *version) {
 DzIOStatus DzStack::save(DzStream *stream) {
   KeyScope keyscope;
   DzIOStatus status = savefields(stream);
-  if (status != IO_NORMAL)
+  if (status != IO_NORMAL) {
+    dispatch_notesavefailure(this);
     return status;
+  }
   int s;
   if (cards != nullptr) {
     DzCard *card = cards;
     do {
-      if ((s = card->save(stream)) != IO_NORMAL)
+      if ((s = card->save(stream)) != IO_NORMAL) {
+        dispatch_notesavefailure(card);
         return (DzIOStatus)s;
+      }
       card = card->nextcard();
     } while (card != cards);
   }
@@ -266,8 +271,10 @@ DzIOStatus DzStack::save(DzStream *stream) {
       continue;
     DzObject *obj = list;
     do {
-      if ((s = obj->saverecord(stream)) != IO_NORMAL)
+      if ((s = obj->saverecord(stream)) != IO_NORMAL) {
+        dispatch_notesavefailure(obj);
         return (DzIOStatus)s;
+      }
       obj = static_cast<DzObject *>(obj->getnext());
     } while (obj != list);
   }

@@ -1,7 +1,8 @@
 # Whole-screen redraws and the order of windows: a new look, or a colour of
 # a main stack, redraws every open stack at once; a locked screen shows nothing until it unlocks; with
 # raisePalettes a palette stays in front of a stack clicked; a suspended
-# application hides its palettes and hears "suspend" and "resume". The
+# application hides its palettes (not one with the system decoration, which
+# floats over every application) and hears "suspend" and "resume". The
 # pointer's colour and stack tell what the windows show.
 cd "$DZ_TEST_WORK" || exit 2
 cat > looks.dz <<'EOF2'
@@ -95,4 +96,8 @@ move 323 202
 close
 EOF2
 DZEVENTS=ev.txt timeout 120 dz palettes.dz
+echo "status $?"
+# A palette with the system decoration stays shown while suspended.
+sed 's/^  palette stack "p"$/  set the decorations of stack "p" to "system"\n  palette stack "p"/' palettes.dz > system.dz
+DZEVENTS=ev.txt timeout 120 dz system.dz
 echo "status $?"

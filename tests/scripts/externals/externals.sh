@@ -70,6 +70,16 @@ on runtests
   end repeat
   delete last char of tSlots
   put "fields and images: " & tSlots
+  -- the fields and images of the current card, by name, number and id;
+  -- "true" is the card's layer, "false" the backgrounds'
+  create field "notes"
+  put "old" into field "notes"
+  create image "pic"
+  put "get field: " & xcall(8, "notes", "") && xcall(9, "1", "true") && xcall(10, the id of field "notes", "") && xcall(8, "notes", "false") && xcall(9, "2", "")
+  put "set field: " & xcall(11, "notes", "", "new text") && field "notes" && xcall(13, the id of field "notes", "true", "by id") && field "notes" && xcall(12, "3", "", "x")
+  put "show image: " & xcall(14, "pic", "") && xcall(15, "1", "true") && xcall(16, the id of image "pic", "") && xcall(14, "notes", "")
+  delete field "notes"
+  delete image "pic"
   put "no result place: " & xnull(8) & " " & xnull(13) & " " & xnull(6)
   put "a" into tArr["k1"]
   put "b" into tArr["k2"]

@@ -214,8 +214,8 @@ TEST_F(StackRecord, TooLongTextFailsAndKeepsTheOldFile) {
   setelement(set, std::string(300, 'k').c_str(), "v");
   s->setpropertysets(set);
   EXPECT_EQ(Dzdispatcher->savestack(s, DzSlice()), IO_ERROR);
-  EXPECT_EQ(resulttext(),
-            "Error writing stack (a text is too long for its field)");
+  EXPECT_EQ(resulttext(), "Error writing stack (a text of stack \"" + path +
+                              "\" is too long for its field)");
   EXPECT_EQ(readbytes(path), before);
   EXPECT_EQ(Dziostackkey, nullptr);
 }
