@@ -277,17 +277,9 @@ uint16_t gzip_decompress(DzSlice data, DzValueHolder &out) {
 
 // ---- Function nodes --------------------------------------------------------------
 
-DzCompress::~DzCompress() { delete source; }
-
-DzParseStatus DzCompress::parse(DzScanner &sp, bool the) {
-  if (get1param(sp, source, the) != PS_NORMAL) {
-    Dzparseerrors.adderror(PE_COMPRESS, sp);
-    return PS_ERROR;
-  }
-  return PS_NORMAL;
-}
-
-bool DzCompress::eval(DzValueHolder &ep) {
+static bool evalcompress(DzRowFunction &node, DzValueHolder &ep) {
+  const uint16_t line = node.line, column = node.column;
+  DzExpression *source = node.params[0];
   if (!source->eval(ep)) {
     Dzexecerrors.addexecerror(EE_COMPRESS_PARAM, line, column);
     return false;
@@ -299,17 +291,9 @@ bool DzCompress::eval(DzValueHolder &ep) {
   return true;
 }
 
-DzDecompress::~DzDecompress() { delete source; }
-
-DzParseStatus DzDecompress::parse(DzScanner &sp, bool the) {
-  if (get1param(sp, source, the) != PS_NORMAL) {
-    Dzparseerrors.adderror(PE_DECOMPRESS, sp);
-    return PS_ERROR;
-  }
-  return PS_NORMAL;
-}
-
-bool DzDecompress::eval(DzValueHolder &ep) {
+static bool evaldecompress(DzRowFunction &node, DzValueHolder &ep) {
+  const uint16_t line = node.line, column = node.column;
+  DzExpression *source = node.params[0];
   if (!source->eval(ep)) {
     Dzexecerrors.addexecerror(EE_DECOMPRESS_PARAM, line, column);
     return false;
@@ -320,6 +304,15 @@ bool DzDecompress::eval(DzValueHolder &ep) {
   }
   return true;
 }
+
+// {parse error, fewest, most, "the f of x", error at the token, evaluator}
+static const DzFunctionDef compressdef = {PE_COMPRESS, 1,    1,
+                                          true,        true, evalcompress};
+static const DzFunctionDef decompressdef = {PE_DECOMPRESS, 1, 1, true, true,
+                                            evaldecompress};
+
+DzCompress::DzCompress() : DzRowFunction(compressdef) {}
+DzDecompress::DzDecompress() : DzRowFunction(decompressdef) {}
 
 static const DzFunctionRow rows[] = {
     {F_COMPRESS, factory_makefunction<DzCompress>},

@@ -37,20 +37,14 @@ uint16_t gzip_compress(DzSlice data, DzValueHolder &out);
 // it was. Running out of memory also gives EE_DECOMPRESS_DATA.
 uint16_t gzip_decompress(DzSlice data, DzValueHolder &out);
 
-class DzCompress : public DzFunction {
+class DzCompress : public DzRowFunction {
 public:
-  ~DzCompress() override;
-  DzParseStatus parse(DzScanner &sp, bool the) override;
-  bool eval(DzValueHolder &ep) override;
-  DzExpression *source = nullptr;
+  DzCompress();
 };
 
-class DzDecompress : public DzFunction {
+class DzDecompress : public DzRowFunction {
 public:
-  ~DzDecompress() override;
-  DzParseStatus parse(DzScanner &sp, bool the) override;
-  bool eval(DzValueHolder &ep) override;
-  DzExpression *source = nullptr;
+  DzDecompress();
 };
 
 // The factory rows of compress and decompress.

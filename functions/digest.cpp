@@ -8,17 +8,9 @@
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"
 
-DzMd5Digest::~DzMd5Digest() { delete source; }
-
-DzParseStatus DzMd5Digest::parse(DzScanner &sp, bool the) {
-  if (get1param(sp, source, the) != PS_NORMAL) {
-    Dzparseerrors.add(PE_MD5DIGEST, line, column, DzSlice());
-    return PS_ERROR;
-  }
-  return PS_NORMAL;
-}
-
-bool DzMd5Digest::eval(DzValueHolder &ep) {
+static bool md5digest(DzRowFunction &node, DzValueHolder &ep) {
+  const uint16_t line = node.line, column = node.column;
+  DzExpression *source = node.params[0];
   if (!source->eval(ep)) {
     Dzexecerrors.addexecerror(EE_MD5DIGEST_PARAM, line, column);
     return false;
@@ -33,21 +25,9 @@ bool DzMd5Digest::eval(DzValueHolder &ep) {
   return true;
 }
 
-DzMatrixMultiply::~DzMatrixMultiply() {
-  delete first;
-  delete second;
-}
-
-DzParseStatus DzMatrixMultiply::parse(DzScanner &sp, bool) {
-  initpoint(sp);
-  if (get2params(sp, first, second) != PS_NORMAL) {
-    Dzparseerrors.adderror(PE_MATRIXMULTIPLY, sp);
-    return PS_ERROR;
-  }
-  return PS_NORMAL;
-}
-
-bool DzMatrixMultiply::eval(DzValueHolder &ep) {
+static bool matrixmultiply(DzRowFunction &node, DzValueHolder &ep) {
+  const uint16_t line = node.line, column = node.column;
+  DzExpression *first = node.params[0], *second = node.params[1];
   DzVariable *a = first->getvar();
   DzVariable *b = a ? second->getvar() : nullptr;
   if (!b) {
@@ -64,17 +44,9 @@ bool DzMatrixMultiply::eval(DzValueHolder &ep) {
   return true;
 }
 
-DzTranspose::~DzTranspose() { delete source; }
-
-DzParseStatus DzTranspose::parse(DzScanner &sp, bool the) {
-  if (get1param(sp, source, the) != PS_NORMAL) {
-    Dzparseerrors.adderror(PE_TRANSPOSE, sp);
-    return PS_ERROR;
-  }
-  return PS_NORMAL;
-}
-
-bool DzTranspose::eval(DzValueHolder &ep) {
+static bool transpose(DzRowFunction &node, DzValueHolder &ep) {
+  const uint16_t line = node.line, column = node.column;
+  DzExpression *source = node.params[0];
   DzVariable *a = source->getvar();
   if (!a) {
     Dzexecerrors.addexecerror(EE_TRANSPOSE_NOVAR, line, column);
@@ -89,6 +61,18 @@ bool DzTranspose::eval(DzValueHolder &ep) {
   ep.setarray(result, true);
   return true;
 }
+
+// {parse error, fewest, most, "the f of x", error at the token, evaluator}
+static const DzFunctionDef md5digestdef = {PE_MD5DIGEST, 1,     1,
+                                           true,         false, md5digest};
+static const DzFunctionDef matrixmultiplydef = {
+    PE_MATRIXMULTIPLY, 2, 2, false, true, matrixmultiply};
+static const DzFunctionDef transposedef = {PE_TRANSPOSE, 1,    1,
+                                           true,         true, transpose};
+
+DzMd5Digest::DzMd5Digest() : DzRowFunction(md5digestdef) {}
+DzMatrixMultiply::DzMatrixMultiply() : DzRowFunction(matrixmultiplydef) {}
+DzTranspose::DzTranspose() : DzRowFunction(transposedef) {}
 
 static const DzFunctionRow rows[] = {
     {F_MD5DIGEST, factory_makefunction<DzMd5Digest>},

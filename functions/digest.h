@@ -21,32 +21,22 @@ enum : uint16_t {
 };
 
 // The 16 raw digest bytes of the text (not hexadecimal).
-class DzMd5Digest : public DzFunction {
+class DzMd5Digest : public DzRowFunction {
 public:
-  ~DzMd5Digest() override;
-  DzParseStatus parse(DzScanner &sp, bool the) override;
-  bool eval(DzValueHolder &ep) override;
-  DzExpression *source = nullptr;
+  DzMd5Digest();
 };
 
 // matrixMultiply(a, b): both parameters must be plain variable names; the
 // value is a new array owned by the holder.
-class DzMatrixMultiply : public DzFunction {
+class DzMatrixMultiply : public DzRowFunction {
 public:
-  ~DzMatrixMultiply() override;
-  DzParseStatus parse(DzScanner &sp, bool the) override;
-  bool eval(DzValueHolder &ep) override;
-  DzExpression *first = nullptr;
-  DzExpression *second = nullptr;
+  DzMatrixMultiply();
 };
 
 // transpose(a): a plain variable name; the value is a new array.
-class DzTranspose : public DzFunction {
+class DzTranspose : public DzRowFunction {
 public:
-  ~DzTranspose() override;
-  DzParseStatus parse(DzScanner &sp, bool the) override;
-  bool eval(DzValueHolder &ep) override;
-  DzExpression *source = nullptr;
+  DzTranspose();
 };
 
 // The factory rows of the three functions.

@@ -195,17 +195,9 @@ void empty(DzVariable *v) {
 
 // ---- Base64 -------------------------------------------------------------------
 
-DzBase64Encode::~DzBase64Encode() { delete source; }
-
-DzParseStatus DzBase64Encode::parse(DzScanner &sp, bool the) {
-  if (get1param(sp, source, the) != PS_NORMAL) {
-    Dzparseerrors.adderror(PE_BASE64ENCODE, sp);
-    return PS_ERROR;
-  }
-  return PS_NORMAL;
-}
-
-bool DzBase64Encode::eval(DzValueHolder &ep) {
+static bool base64encode(DzRowFunction &node, DzValueHolder &ep) {
+  DzExpression *source = node.params[0];
+  const uint16_t line = node.line, column = node.column;
   if (!source->eval(ep)) {
     Dzexecerrors.addexecerror(EE_BASE64ENCODE_PARAM, line, column);
     return false;
@@ -216,17 +208,9 @@ bool DzBase64Encode::eval(DzValueHolder &ep) {
   return true;
 }
 
-DzBase64Decode::~DzBase64Decode() { delete source; }
-
-DzParseStatus DzBase64Decode::parse(DzScanner &sp, bool the) {
-  if (get1param(sp, source, the) != PS_NORMAL) {
-    Dzparseerrors.adderror(PE_BASE64DECODE, sp);
-    return PS_ERROR;
-  }
-  return PS_NORMAL;
-}
-
-bool DzBase64Decode::eval(DzValueHolder &ep) {
+static bool base64decode(DzRowFunction &node, DzValueHolder &ep) {
+  DzExpression *source = node.params[0];
+  const uint16_t line = node.line, column = node.column;
   if (!source->eval(ep)) {
     Dzexecerrors.addexecerror(EE_BASE64DECODE_PARAM, line, column);
     return false;
@@ -238,21 +222,6 @@ bool DzBase64Decode::eval(DzValueHolder &ep) {
 }
 
 // ---- baseConvert ----------------------------------------------------------------
-
-DzBaseConvert::~DzBaseConvert() {
-  delete source;
-  delete sourcebase;
-  delete destbase;
-}
-
-DzParseStatus DzBaseConvert::parse(DzScanner &sp, bool) {
-  if (get2or3params(sp, source, sourcebase, destbase) != PS_NORMAL ||
-      !destbase) {
-    Dzparseerrors.adderror(PE_BASECONVERT, sp);
-    return PS_ERROR;
-  }
-  return PS_NORMAL;
-}
 
 // A base: a number from 2 to 36, rounded; false after recording code.
 static bool evalbase(DzExpression *e, DzValueHolder &ep, uint16_t line,
@@ -266,7 +235,10 @@ static bool evalbase(DzExpression *e, DzValueHolder &ep, uint16_t line,
   return true;
 }
 
-bool DzBaseConvert::eval(DzValueHolder &ep) {
+static bool baseconvert(DzRowFunction &node, DzValueHolder &ep) {
+  DzExpression *source = node.params[0], *sourcebase = node.params[1],
+               *destbase = node.params[2];
+  const uint16_t line = node.line, column = node.column;
   uint32_t to, from;
   if (!evalbase(destbase, ep, line, column, EE_BASECONVERT_DEST, to) ||
       !evalbase(sourcebase, ep, line, column, EE_BASECONVERT_SOURCE, from))
@@ -642,17 +614,9 @@ bool DzCharToNum::eval(DzValueHolder &ep) {
   return true;
 }
 
-DzIsoToMac::~DzIsoToMac() { delete source; }
-
-DzParseStatus DzIsoToMac::parse(DzScanner &sp, bool the) {
-  if (get1param(sp, source, the) != PS_NORMAL) {
-    Dzparseerrors.adderror(PE_ISOTOMAC, sp);
-    return PS_ERROR;
-  }
-  return PS_NORMAL;
-}
-
-bool DzIsoToMac::eval(DzValueHolder &ep) {
+static bool isotomac(DzRowFunction &node, DzValueHolder &ep) {
+  DzExpression *source = node.params[0];
+  const uint16_t line = node.line, column = node.column;
   if (!source->eval(ep)) {
     Dzexecerrors.addexecerror(EE_ISOTOMAC_PARAM, line, column);
     return false;
@@ -664,6 +628,21 @@ bool DzIsoToMac::eval(DzValueHolder &ep) {
   io_latin1_to_macroman(ep.buffer, ep.text.len);
   return true;
 }
+
+// {parse error, fewest, most, "the f of x", error at the token, evaluator}
+static const DzFunctionDef base64encodedef = {PE_BASE64ENCODE, 1, 1, true, true,
+                                              base64encode};
+static const DzFunctionDef base64decodedef = {PE_BASE64DECODE, 1, 1, true, true,
+                                              base64decode};
+static const DzFunctionDef baseconvertdef = {PE_BASECONVERT, 3,    3,
+                                             false,          true, baseconvert};
+static const DzFunctionDef isotomacdef = {PE_ISOTOMAC, 1,    1,
+                                          true,        true, isotomac};
+
+DzBase64Encode::DzBase64Encode() : DzRowFunction(base64encodedef) {}
+DzBase64Decode::DzBase64Decode() : DzRowFunction(base64decodedef) {}
+DzBaseConvert::DzBaseConvert() : DzRowFunction(baseconvertdef) {}
+DzIsoToMac::DzIsoToMac() : DzRowFunction(isotomacdef) {}
 
 static const DzFunctionRow rows[] = {
     {F_BASE64ENCODE, factory_makefunction<DzBase64Encode>},

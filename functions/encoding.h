@@ -35,33 +35,22 @@ enum : uint16_t {
 };
 
 class DzVariableRef;
-class DzBase64Encode : public DzFunction {
+class DzBase64Encode : public DzRowFunction {
 public:
-  ~DzBase64Encode() override;
-  DzParseStatus parse(DzScanner &sp, bool the) override;
-  bool eval(DzValueHolder &ep) override;
-  DzExpression *source = nullptr;
+  DzBase64Encode();
 };
 
-class DzBase64Decode : public DzFunction {
+class DzBase64Decode : public DzRowFunction {
 public:
-  ~DzBase64Decode() override;
-  DzParseStatus parse(DzScanner &sp, bool the) override;
-  bool eval(DzValueHolder &ep) override;
-  DzExpression *source = nullptr;
+  DzBase64Decode();
 };
 
 // baseConvert(value, sourceBase, destinationBase): the value's digits read
 // into 32 bits (an overflow is error 40, not a wrapped result) and written
 // in the destination base.
-class DzBaseConvert : public DzFunction {
+class DzBaseConvert : public DzRowFunction {
 public:
-  ~DzBaseConvert() override;
-  DzParseStatus parse(DzScanner &sp, bool the) override;
-  bool eval(DzValueHolder &ep) override;
-  DzExpression *source = nullptr;
-  DzExpression *sourcebase = nullptr;
-  DzExpression *destbase = nullptr;
+  DzBaseConvert();
 };
 
 // binaryEncode(format, value ...): the bytes the format's items make of the
@@ -95,12 +84,9 @@ public:
   DzVariableRef *sourcevar = nullptr;
 };
 
-class DzIsoToMac : public DzFunction {
+class DzIsoToMac : public DzRowFunction {
 public:
-  ~DzIsoToMac() override;
-  DzParseStatus parse(DzScanner &sp, bool the) override;
-  bool eval(DzValueHolder &ep) override;
-  DzExpression *source = nullptr;
+  DzIsoToMac();
 };
 
 // The factory rows of the encoding functions.

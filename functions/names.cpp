@@ -126,17 +126,9 @@ bool DzKeys::eval(DzValueHolder &ep) {
   return true;
 }
 
-DzExtents::~DzExtents() { delete source; }
-
-DzParseStatus DzExtents::parse(DzScanner &sp, bool the) {
-  if (get1param(sp, source, the) != PS_NORMAL) {
-    Dzparseerrors.adderror(PE_EXTENTS, sp);
-    return PS_ERROR;
-  }
-  return PS_NORMAL;
-}
-
-bool DzExtents::eval(DzValueHolder &ep) {
+static bool extents(DzRowFunction &node, DzValueHolder &ep) {
+  const uint16_t line = node.line, column = node.column;
+  DzExpression *source = node.params[0];
   DzVariable *v = source->getvar();
   if (v == nullptr) {
     Dzexecerrors.addexecerror(EE_EXTENTS, line, column);
@@ -186,17 +178,9 @@ bool DzFontNames::eval(DzValueHolder &ep) {
   return true;
 }
 
-DzFontSizes::~DzFontSizes() { delete fontname; }
-
-DzParseStatus DzFontSizes::parse(DzScanner &sp, bool the) {
-  if (get1param(sp, fontname, the) != PS_NORMAL) {
-    Dzparseerrors.adderror(PE_FONTSIZES, sp);
-    return PS_ERROR;
-  }
-  return PS_NORMAL;
-}
-
-bool DzFontSizes::eval(DzValueHolder &ep) {
+static bool fontsizes(DzRowFunction &node, DzValueHolder &ep) {
+  const uint16_t line = node.line, column = node.column;
+  DzExpression *fontname = node.params[0];
   if (!fontname->eval(ep)) {
     Dzexecerrors.addexecerror(EE_FONTSIZES, line, column);
     return false;
@@ -208,21 +192,9 @@ bool DzFontSizes::eval(DzValueHolder &ep) {
   return true;
 }
 
-DzFontStyles::~DzFontStyles() {
-  delete fontname;
-  delete fontsize;
-}
-
-DzParseStatus DzFontStyles::parse(DzScanner &sp, bool the) {
-  initpoint(sp);
-  if (get2params(sp, fontname, fontsize) != PS_NORMAL) {
-    Dzparseerrors.adderror(PE_FONTSTYLES, sp);
-    return PS_ERROR;
-  }
-  return PS_NORMAL;
-}
-
-bool DzFontStyles::eval(DzValueHolder &ep) {
+static bool fontstyles(DzRowFunction &node, DzValueHolder &ep) {
+  const uint16_t line = node.line, column = node.column;
+  DzExpression *fontname = node.params[0], *fontsize = node.params[1];
   if (!fontname->eval(ep)) {
     Dzexecerrors.addexecerror(EE_FONTSTYLES_NAME, line, column);
     return false;
@@ -236,17 +208,9 @@ bool DzFontStyles::eval(DzValueHolder &ep) {
   return true;
 }
 
-DzFontLanguage::~DzFontLanguage() { delete fontname; }
-
-DzParseStatus DzFontLanguage::parse(DzScanner &sp, bool the) {
-  if (get1param(sp, fontname, the) != PS_NORMAL) {
-    Dzparseerrors.adderror(PE_FONTSIZES, sp);
-    return PS_ERROR;
-  }
-  return PS_NORMAL;
-}
-
-bool DzFontLanguage::eval(DzValueHolder &ep) {
+static bool fontlanguage(DzRowFunction &node, DzValueHolder &ep) {
+  const uint16_t line = node.line, column = node.column;
+  DzExpression *fontname = node.params[0];
   if (!fontname->eval(ep)) {
     Dzexecerrors.addexecerror(EE_FONTSIZES, line, column);
     return false;
@@ -259,6 +223,20 @@ bool DzFontLanguage::eval(DzValueHolder &ep) {
     ep.copystring(language, (uint32_t)strlen(language));
   return true;
 }
+
+// {parse error, fewest, most, "the f of x", error at the token, evaluator}
+static const DzFunctionDef extentsdef = {PE_EXTENTS, 1, 1, true, true, extents};
+static const DzFunctionDef fontsizesdef = {PE_FONTSIZES, 1,    1,
+                                           true,         true, fontsizes};
+static const DzFunctionDef fontstylesdef = {PE_FONTSTYLES, 2,    2,
+                                            false,         true, fontstyles};
+static const DzFunctionDef fontlanguagedef = {PE_FONTSIZES, 1,    1,
+                                              true,         true, fontlanguage};
+
+DzExtents::DzExtents() : DzRowFunction(extentsdef) {}
+DzFontSizes::DzFontSizes() : DzRowFunction(fontsizesdef) {}
+DzFontStyles::DzFontStyles() : DzRowFunction(fontstylesdef) {}
+DzFontLanguage::DzFontLanguage() : DzRowFunction(fontlanguagedef) {}
 
 // ---- Factory rows ------------------------------------------------------------
 

@@ -77,12 +77,9 @@ public:
   uint16_t which = 0;  // P_CLIPBOARDDATA or P_DRAGDATA instead of source
 };
 
-class DzExtents : public DzFunction {
+class DzExtents : public DzRowFunction {
 public:
-  ~DzExtents() override;
-  DzParseStatus parse(DzScanner &sp, bool the) override;
-  bool eval(DzValueHolder &ep) override;
-  DzExpression *source = nullptr;
+  DzExtents();
 };
 
 // The font functions ask the platform's font list; until fonts exist it
@@ -95,29 +92,19 @@ public:
   DzExpression *type = nullptr;
 };
 
-class DzFontSizes : public DzFunction {
+class DzFontSizes : public DzRowFunction {
 public:
-  ~DzFontSizes() override;
-  DzParseStatus parse(DzScanner &sp, bool the) override;
-  bool eval(DzValueHolder &ep) override;
-  DzExpression *fontname = nullptr;
+  DzFontSizes();
 };
 
-class DzFontStyles : public DzFunction {
+class DzFontStyles : public DzRowFunction {
 public:
-  ~DzFontStyles() override;
-  DzParseStatus parse(DzScanner &sp, bool the) override;
-  bool eval(DzValueHolder &ep) override;
-  DzExpression *fontname = nullptr;
-  DzExpression *fontsize = nullptr;
+  DzFontStyles();
 };
 
-class DzFontLanguage : public DzFunction {
+class DzFontLanguage : public DzRowFunction {
 public:
-  ~DzFontLanguage() override;
-  DzParseStatus parse(DzScanner &sp, bool the) override;
-  bool eval(DzValueHolder &ep) override;
-  DzExpression *fontname = nullptr;
+  DzFontLanguage();
 };
 
 // The node classes of these functions, for the function factory.

@@ -99,17 +99,9 @@ void uni_url_decode(DzValueHolder &ep) {
 
 // ---- toLower and toUpper -----------------------------------------------------------
 
-DzCaseChange::~DzCaseChange() { delete source; }
-
-DzParseStatus DzCaseChange::parse(DzScanner &sp, bool the) {
-  if (get1param(sp, source, the) != PS_NORMAL) {
-    Dzparseerrors.adderror(upper ? PE_TOUPPER : PE_TOLOWER, sp);
-    return PS_ERROR;
-  }
-  return PS_NORMAL;
-}
-
-bool DzCaseChange::eval(DzValueHolder &ep) {
+static bool casechange(DzRowFunction &node, DzValueHolder &ep, bool upper) {
+  const uint16_t line = node.line, column = node.column;
+  DzExpression *source = node.params[0];
   if (!source->eval(ep)) {
     Dzexecerrors.addexecerror(upper ? EE_TOUPPER_PARAM : EE_TOLOWER_PARAM, line,
                               column);
@@ -129,17 +121,9 @@ bool DzCaseChange::eval(DzValueHolder &ep) {
 
 // ---- numToChar and macToISO ----------------------------------------------------------
 
-DzNumToChar::~DzNumToChar() { delete source; }
-
-DzParseStatus DzNumToChar::parse(DzScanner &sp, bool the) {
-  if (get1param(sp, source, the) != PS_NORMAL) {
-    Dzparseerrors.adderror(PE_NUMTOCHAR, sp);
-    return PS_ERROR;
-  }
-  return PS_NORMAL;
-}
-
-bool DzNumToChar::eval(DzValueHolder &ep) {
+static bool numtochar(DzRowFunction &node, DzValueHolder &ep) {
+  const uint16_t line = node.line, column = node.column;
+  DzExpression *source = node.params[0];
   double x;
   // arithmetic gives its number without a holder
   int st = source->evalnumber(ep, x);
@@ -166,17 +150,9 @@ bool DzNumToChar::eval(DzValueHolder &ep) {
   return true;
 }
 
-DzMacToIso::~DzMacToIso() { delete source; }
-
-DzParseStatus DzMacToIso::parse(DzScanner &sp, bool the) {
-  if (get1param(sp, source, the) != PS_NORMAL) {
-    Dzparseerrors.adderror(PE_MACTOISO, sp);
-    return PS_ERROR;
-  }
-  return PS_NORMAL;
-}
-
-bool DzMacToIso::eval(DzValueHolder &ep) {
+static bool mactoiso(DzRowFunction &node, DzValueHolder &ep) {
+  const uint16_t line = node.line, column = node.column;
+  DzExpression *source = node.params[0];
   if (!source->eval(ep)) {
     Dzexecerrors.addexecerror(EE_MACTOISO_PARAM, line, column);
     return false;
@@ -191,20 +167,10 @@ bool DzMacToIso::eval(DzValueHolder &ep) {
 
 // ---- uniEncode and uniDecode -------------------------------------------------------
 
-DzUniConvert::~DzUniConvert() {
-  delete source;
-  delete language;
-}
-
-DzParseStatus DzUniConvert::parse(DzScanner &sp, bool the) {
-  if (get1or2params(sp, source, language, the) != PS_NORMAL) {
-    Dzparseerrors.adderror(PE_UNICODE, sp);
-    return PS_ERROR;
-  }
-  return PS_NORMAL;
-}
-
-bool DzUniConvert::eval(DzValueHolder &ep) {
+static bool uniconvert(DzRowFunction &node, DzValueHolder &ep, bool encode) {
+  const uint16_t line = node.line, column = node.column;
+  DzExpression *source = node.params[0];
+  DzExpression *language = node.params[1];
   uint16_t charset = CHARSET_ANSI;
   if (language) {
     if (!language->eval(ep)) {
@@ -228,17 +194,9 @@ bool DzUniConvert::eval(DzValueHolder &ep) {
 
 // ---- urlEncode and urlDecode ---------------------------------------------------------
 
-DzUrlConvert::~DzUrlConvert() { delete source; }
-
-DzParseStatus DzUrlConvert::parse(DzScanner &sp, bool the) {
-  if (get1param(sp, source, the) != PS_NORMAL) {
-    Dzparseerrors.adderror(encode ? PE_URLENCODE : PE_URLDECODE, sp);
-    return PS_ERROR;
-  }
-  return PS_NORMAL;
-}
-
-bool DzUrlConvert::eval(DzValueHolder &ep) {
+static bool urlconvert(DzRowFunction &node, DzValueHolder &ep, bool encode) {
+  const uint16_t line = node.line, column = node.column;
+  DzExpression *source = node.params[0];
   if (!source->eval(ep)) {
     Dzexecerrors.addexecerror(encode ? EE_URLENCODE_PARAM : EE_URLDECODE_PARAM,
                               line, column);
@@ -252,6 +210,52 @@ bool DzUrlConvert::eval(DzValueHolder &ep) {
     uni_url_decode(ep);
   return true;
 }
+
+static bool evaltolower(DzRowFunction &node, DzValueHolder &ep) {
+  return casechange(node, ep, false);
+}
+static bool evaltoupper(DzRowFunction &node, DzValueHolder &ep) {
+  return casechange(node, ep, true);
+}
+static bool evaluniencode(DzRowFunction &node, DzValueHolder &ep) {
+  return uniconvert(node, ep, true);
+}
+static bool evalunidecode(DzRowFunction &node, DzValueHolder &ep) {
+  return uniconvert(node, ep, false);
+}
+static bool evalurlencode(DzRowFunction &node, DzValueHolder &ep) {
+  return urlconvert(node, ep, true);
+}
+static bool evalurldecode(DzRowFunction &node, DzValueHolder &ep) {
+  return urlconvert(node, ep, false);
+}
+
+// {parse error, fewest, most, "the f of x", error at the token, evaluator}
+static const DzFunctionDef tolowerdef = {PE_TOLOWER, 1,    1,
+                                         true,       true, evaltolower};
+static const DzFunctionDef toupperdef = {PE_TOUPPER, 1,    1,
+                                         true,       true, evaltoupper};
+static const DzFunctionDef numtochardef = {PE_NUMTOCHAR, 1,    1,
+                                           true,         true, numtochar};
+static const DzFunctionDef mactoisodef = {PE_MACTOISO, 1,    1,
+                                          true,        true, mactoiso};
+static const DzFunctionDef uniencodedef = {PE_UNICODE, 1,    2,
+                                           true,       true, evaluniencode};
+static const DzFunctionDef unidecodedef = {PE_UNICODE, 1,    2,
+                                           true,       true, evalunidecode};
+static const DzFunctionDef urlencodedef = {PE_URLENCODE, 1,    1,
+                                           true,         true, evalurlencode};
+static const DzFunctionDef urldecodedef = {PE_URLDECODE, 1,    1,
+                                           true,         true, evalurldecode};
+
+DzToLower::DzToLower() : DzRowFunction(tolowerdef) {}
+DzToUpper::DzToUpper() : DzRowFunction(toupperdef) {}
+DzNumToChar::DzNumToChar() : DzRowFunction(numtochardef) {}
+DzMacToIso::DzMacToIso() : DzRowFunction(mactoisodef) {}
+DzUniEncode::DzUniEncode() : DzRowFunction(uniencodedef) {}
+DzUniDecode::DzUniDecode() : DzRowFunction(unidecodedef) {}
+DzUrlEncode::DzUrlEncode() : DzRowFunction(urlencodedef) {}
+DzUrlDecode::DzUrlDecode() : DzRowFunction(urldecodedef) {}
 
 static const DzFunctionRow rows[] = {
     {F_TOLOWER, factory_makefunction<DzToLower>},

@@ -42,84 +42,39 @@ std::string uni_decode_text(DzSlice text, uint16_t charset);
 // text ("%" or "%X" last) is kept as it is.
 void uni_url_decode(class DzValueHolder &ep);
 
-// One class for each function; toLower and toUpper share a class.
-class DzCaseChange : public DzFunction {
+// Nodes of the rows of these functions; uniEncode and uniDecode take the
+// text and an optional language.
+class DzToLower : public DzRowFunction {
 public:
-  explicit DzCaseChange(bool up) : upper(up) {}
-  ~DzCaseChange() override;
-  DzParseStatus parse(DzScanner &sp, bool the) override;
-  bool eval(DzValueHolder &ep) override;
-  DzExpression *source = nullptr;
-  bool upper;
+  DzToLower();
 };
-
-class DzToLower : public DzCaseChange {
+class DzToUpper : public DzRowFunction {
 public:
-  DzToLower() : DzCaseChange(false) {}
+  DzToUpper();
 };
-
-class DzToUpper : public DzCaseChange {
+class DzNumToChar : public DzRowFunction {
 public:
-  DzToUpper() : DzCaseChange(true) {}
+  DzNumToChar();
 };
-
-class DzNumToChar : public DzFunction {
+class DzMacToIso : public DzRowFunction {
 public:
-  ~DzNumToChar() override;
-  DzParseStatus parse(DzScanner &sp, bool the) override;
-  bool eval(DzValueHolder &ep) override;
-  DzExpression *source = nullptr;
+  DzMacToIso();
 };
-
-class DzMacToIso : public DzFunction {
+class DzUniEncode : public DzRowFunction {
 public:
-  ~DzMacToIso() override;
-  DzParseStatus parse(DzScanner &sp, bool the) override;
-  bool eval(DzValueHolder &ep) override;
-  DzExpression *source = nullptr;
+  DzUniEncode();
 };
-
-// uniEncode and uniDecode: the text and an optional language.
-class DzUniConvert : public DzFunction {
+class DzUniDecode : public DzRowFunction {
 public:
-  explicit DzUniConvert(bool enc) : encode(enc) {}
-  ~DzUniConvert() override;
-  DzParseStatus parse(DzScanner &sp, bool the) override;
-  bool eval(DzValueHolder &ep) override;
-  DzExpression *source = nullptr;
-  DzExpression *language = nullptr;
-  bool encode;
+  DzUniDecode();
 };
-
-class DzUniEncode : public DzUniConvert {
+class DzUrlEncode : public DzRowFunction {
 public:
-  DzUniEncode() : DzUniConvert(true) {}
+  DzUrlEncode();
 };
-
-class DzUniDecode : public DzUniConvert {
+class DzUrlDecode : public DzRowFunction {
 public:
-  DzUniDecode() : DzUniConvert(false) {}
-};
-
-// urlEncode and urlDecode.
-class DzUrlConvert : public DzFunction {
-public:
-  explicit DzUrlConvert(bool enc) : encode(enc) {}
-  ~DzUrlConvert() override;
-  DzParseStatus parse(DzScanner &sp, bool the) override;
-  bool eval(DzValueHolder &ep) override;
-  DzExpression *source = nullptr;
-  bool encode;
-};
-
-class DzUrlEncode : public DzUrlConvert {
-public:
-  DzUrlEncode() : DzUrlConvert(true) {}
-};
-
-class DzUrlDecode : public DzUrlConvert {
-public:
-  DzUrlDecode() : DzUrlConvert(false) {}
+  DzUrlDecode();
 };
 
 // The factory rows of the text conversion functions.

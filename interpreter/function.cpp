@@ -16,6 +16,28 @@ DzParseStatus DzFunction::parse(DzScanner &sp, bool the) {
   return PS_NORMAL;
 }
 
+DzRowFunction::~DzRowFunction() { freeparams(params, count); }
+
+DzParseStatus DzRowFunction::parse(DzScanner &sp, bool the) {
+  DzParseStatus st;
+  if (the && def.oneform) {
+    st = get1param(sp, params[0], true);
+    if (params[0] != nullptr)
+      count = 1;
+  } else {
+    st = getparams(sp, params, count);
+    if (st == PS_NORMAL && (count < def.fewest || count > def.most))
+      st = PS_ERROR;
+  }
+  if (st == PS_NORMAL)
+    return PS_NORMAL;
+  if (def.attoken) {
+    Dzparseerrors.adderror(def.parseerror, sp);
+    return PS_ERROR;
+  }
+  return fn_parsefail(*this, def.parseerror);
+}
+
 DzParseStatus DzFunction::getobjparam(DzScanner &sp, bool the, bool required,
                                       DzChunk *&object) {
   initpoint(sp);

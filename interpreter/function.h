@@ -4,6 +4,8 @@
 #ifndef DZ_INTERPRETER_FUNCTION_H
 #define DZ_INTERPRETER_FUNCTION_H
 
+#include <cstdint>
+
 #include "interpreter/expression.h"
 
 class DzChunk;
@@ -21,6 +23,32 @@ public:
   // belongs to the caller, also after a failure.
   DzParseStatus getobjparam(DzScanner &sp, bool the, bool required,
                             DzChunk *&object);
+};
+
+// A plain function read from its row: a list of fewest to most parameters
+// (at most six), or with oneform also "the f of x" (one factor). The row's
+// parse error is recorded at the scanner's token when attoken is set, else
+// at the node's place. The evaluator reads the node's parameters.
+class DzRowFunction;
+struct DzFunctionDef {
+  uint16_t parseerror;
+  uint8_t fewest;
+  uint8_t most;
+  bool oneform;
+  bool attoken;
+  bool (*eval)(DzRowFunction &node, DzValueHolder &ep);
+};
+
+class DzRowFunction : public DzFunction {
+public:
+  explicit DzRowFunction(const DzFunctionDef &d) : def(d) {}
+  ~DzRowFunction() override;
+  DzParseStatus parse(DzScanner &sp, bool the) override;
+  bool eval(DzValueHolder &ep) override { return def.eval(*this, ep); }
+
+  const DzFunctionDef &def;
+  DzExpression *params[6] = {};  // owned; count of them read
+  int count = 0;
 };
 
 // Records a parse error at the node's place (no token); PS_ERROR.
