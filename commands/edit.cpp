@@ -97,9 +97,10 @@ DzExecStatus DzCopy::exec(DzValueHolder &ep) {
   if (destination != nullptr)
     return copyto(ep);
   if (targets == nullptr) {
-    // No field has the focus: an image's paint selection, else the
-    // selected objects.
-    if (!Dzclipboardimageservice->editselection(
+    // The focused field's selection, else an image's paint selection,
+    // else the selected objects.
+    if (!Dzfieldtextservice->copyselection(false) &&
+        !Dzclipboardimageservice->editselection(
             DzClipboardImageService::SEL_COPY))
       Dzselected.copy();
     return ES_NORMAL;
@@ -163,7 +164,8 @@ DzParseStatus DzCut::parse(DzScanner &sp) {
 
 DzExecStatus DzCut::exec(DzValueHolder &ep) {
   if (targets == nullptr) {
-    if (!Dzclipboardimageservice->editselection(
+    if (!Dzfieldtextservice->copyselection(true) &&
+        !Dzclipboardimageservice->editselection(
             DzClipboardImageService::SEL_CUT))
       Dzselected.cut();
     return ES_NORMAL;

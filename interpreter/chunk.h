@@ -283,6 +283,10 @@ private:
   // The object text of a resolved object into the holder.
   bool getobjecttext(DzObject *obj, uint32_t parid, DzValueHolder &ep);
   bool setobjecttext(DzObject *obj, uint32_t parid, DzValueHolder &ep);
+  // The cut (or copy) command on the range the text parts or the range
+  // function name in the object's text.
+  bool copytextrange(DzObject *obj, uint32_t parid, DzValueHolder &ep,
+                     bool cut);
   // put into line or item k of a plain variable, the chunk's only part,
   // of a text as long as the unit and without its delimiter, the unit
   // found next to the unit last found: the text is written where the

@@ -2135,13 +2135,36 @@ bool DzChunk::setboolprop(DzValueHolder &ep, uint16_t which, bool flag) {
   return true;
 }
 
+// The cut or copy command on a range of an object's text (text parts or a
+// range function): the range (whole units for a cut) goes to the object's
+// own copy or cut; error 65 when the object keeps no text ranges.
+bool DzChunk::copytextrange(DzObject *obj, uint32_t parid, DzValueHolder &ep,
+                            bool cut) {
+  if (!hastext(obj))
+    return fail(EE_CHUNK_NOT_TEXT);
+  DzValueHolder wh;
+  wh.copycontext(ep);
+  if (!getobjecttext(obj, parid, wh))
+    return false;
+  uint32_t s = 0, e = 0;
+  if (sourcekind == SRC_FUNCTION) {
+    if (!functionrange(*this, wh, s, e))
+      return fail(EE_CHUNK_FIELD_RANGE);
+  } else if (!mark(wh, s, e, false, cut)) {
+    return fail(EE_CHUNK_MARK);
+  }
+  if (!Dzfieldtextservice->copyrange(obj, parid, s, e, cut))
+    return fail(EE_CHUNK_NOT_TEXT);
+  return true;
+}
+
 bool DzChunk::cut(DzValueHolder &ep, bool home) {
   DzObject *obj;
   uint32_t parid;
   if (!getobj(ep, obj, parid, true) || obj->gettype() == CT_STACK)
     return fail(EE_CHUNK_NO_OBJECT);
   if (hastextparts() || sourcekind == SRC_FUNCTION)
-    return fail(EE_CHUNK_NOT_TEXT);
+    return copytextrange(obj, parid, ep, true);
   if (islockedstack(obj))
     return true;
   return obj->cut(home) || fail(EE_CHUNK_NO_OBJECT);
@@ -2153,7 +2176,7 @@ bool DzChunk::copy(DzValueHolder &ep) {
   if (!getobj(ep, obj, parid, true))
     return fail(EE_CHUNK_NO_OBJECT);
   if (hastextparts() || sourcekind == SRC_FUNCTION)
-    return fail(EE_CHUNK_NOT_TEXT);
+    return copytextrange(obj, parid, ep, false);
   // The command emptied the clipboard: every object of its list joins.
   if (!islockedstack(obj))
     obj->copy(false);

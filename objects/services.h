@@ -218,6 +218,18 @@ public:
   virtual bool selectrange(DzObject *obj, uint32_t start, uint32_t end) {
     return false;
   }
+  // The copy or cut command on [start, end) of the object's text on the
+  // card: the range goes to the clipboard (and out of the text); false
+  // when the object holds no text ranges (the base).
+  virtual bool copyrange(DzObject *obj, uint32_t parid, uint32_t start,
+                         uint32_t end, bool cut) {
+    return false;
+  }
+  // The copy or cut command without targets: the selection of the active
+  // field (the one with the focus, or that a script selected in) goes to
+  // the clipboard (and out of its text); false when there is none (the
+  // base).
+  virtual bool copyselection(bool cut) { return false; }
   // Drops the text selection (select empty).
   virtual void unselect() {}
   // A selection, found-text or click description (code: the function's,

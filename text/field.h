@@ -219,6 +219,10 @@ public:
   // field (start = end: the caret there); a list field hilites the lines
   // the range touches instead. Nothing when the field is closed.
   void selectrange(uint32_t start, uint32_t end);
+  // The copy and cut commands on a range of the text on a card: the range
+  // is selected and copied or cut to the clipboard; nothing unless the
+  // card's text is the one shown.
+  void copytextrange(uint32_t cardid, uint32_t start, uint32_t end, bool cut);
   // The offsets of the selection (the caret gives start = end; a list
   // field gives its first run of hilited lines); false without one. Only
   // the active field holds one, unless force.

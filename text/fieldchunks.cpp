@@ -413,32 +413,57 @@ bool DzField::gettextatt(uint32_t cardid, uint16_t which, DzValueHolder &vh,
   DzParagraph *p = indextoparagraph(ring, start, end);
   // link text and image source: of the run at the start
   bool single = which == P_LINKTEXT || which == P_IMAGESOURCE;
-  DzRunValue first, v;
+  // Each paragraph's part gives a value (its first run's), whether its
+  // runs differ, and whether any has its own; the first paragraph with its
+  // own value is the reference for the later ones, and a later one without
+  // mixes it only when the reference is not the field's own. Plain
+  // paragraphs before the reference do not count.
+  DzRunValue first, v, pfirst, plain;
   bool any = false, mixed = false, have = false;
+  DzBlock plainrun(p);
+  runvalue(this, &plainrun, which, plain);
   for (;;) {
     if (p->blocks == nullptr)
       p->makedefault();
     uint32_t n = p->gettextsize();
     uint32_t e = std::min<uint32_t>(end, n);
+    bool phave = false, pown = false, pmixed = false;
     DzBlock *b = p->blocks;
     do {
       uint32_t bs = b->index, be = b->index + b->size;
       // an empty line counts only when the range is its line break
-      bool touches = (be > start && bs < e) || (n == 0 && !have && end <= 1);
+      bool touches = (be > start && bs < e) ||
+                     (n == 0 && !have && !phave && end <= 1);
       if (touches) {
         runvalue(this, b, which, v);
-        if (!have) {
-          first = v;
-          have = true;
-        } else if (!samevalue(which, first, v)) {
-          mixed = true;
+        if (!phave) {
+          pfirst = v;
+          phave = true;
+        } else if (!samevalue(which, pfirst, v)) {
+          pmixed = true;
         }
-        any = any || v.own;
+        pown = pown || v.own;
         if (single)
           break;
       }
       b = b->next();
     } while (b != p->blocks);
+    if (phave) {
+      if (!any) {
+        // the first part with its own value is the reference; until then
+        // the first part read stands
+        if (pown || !have) {
+          first = pfirst;
+          mixed = pmixed;
+        }
+        have = true;
+      } else if (pown) {
+        mixed = mixed || pmixed || !samevalue(which, first, pfirst);
+      } else {
+        mixed = mixed || !samevalue(which, first, plain);
+      }
+      any = any || pown;
+    }
     if (single || end <= n + 1 || p->next() == ring)
       break;
     end -= n + 1;

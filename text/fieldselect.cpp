@@ -12,6 +12,7 @@
 #include "objects/stack.h"
 #include "text/carddata.h"
 #include "text/field.h"
+#include "text/fieldedit.h"
 #include "text/paragraph.h"
 
 DZ_GLOBALS_DEFINE(fieldselect, DZ_FIELDSELECT_GLOBALS, nullptr)
@@ -100,6 +101,17 @@ void DzField::selectrange(uint32_t start, uint32_t end) {
   lastselpara = focusedpara = last;
   focusedy = paragraphy(last);
   redraw();
+}
+
+void DzField::copytextrange(uint32_t cardid, uint32_t start, uint32_t end,
+                            bool cut) {
+  if (!isshown(cardid))
+    return;
+  selectrange(start, end);
+  if (cut)
+    DzFieldEdit::cuttext(*this);
+  else
+    DzFieldEdit::copytext(*this);
 }
 
 bool DzField::selectedrange(bool force, uint32_t &start, uint32_t &end) {

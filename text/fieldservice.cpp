@@ -17,6 +17,7 @@
 #include "objects/services.h"
 #include "objects/stack.h"
 #include "text/field.h"
+#include "text/fieldedit.h"
 #include "text/fieldpointer.h"
 #include "text/fieldregister.h"
 #include "text/paragraph.h"
@@ -235,6 +236,26 @@ private:
     if (f == nullptr)
       return false;
     f->selectrange(start, end);
+    return true;
+  }
+
+  bool copyselection(bool cut) override {
+    DzField *f = Dzactivefield;
+    if (f == nullptr)
+      return false;
+    if (cut)
+      DzFieldEdit::cuttext(*f);
+    else
+      DzFieldEdit::copytext(*f);
+    return true;
+  }
+
+  bool copyrange(DzObject *obj, uint32_t parid, uint32_t start, uint32_t end,
+                 bool cut) override {
+    DzField *f = asfield(obj);
+    if (f == nullptr)
+      return false;
+    f->copytextrange(parid, start, end, cut);
     return true;
   }
 

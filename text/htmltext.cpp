@@ -641,7 +641,8 @@ void appendtext(std::string &out, DzBlock *run, const char *text) {
     for (uint16_t k = 0; k + 1 < size; k += 2) {
       uint16_t unit;
       memcpy(&unit, text + i + k, 2);
-      out += "&#" + std::to_string(unit) + ";";
+      if (unit != 0)  // a NUL is not written: reading would drop it
+        out += "&#" + std::to_string(unit) + ";";
     }
     return;
   }
@@ -650,6 +651,8 @@ void appendtext(std::string &out, DzBlock *run, const char *text) {
     char latin = c;
     io_macroman_to_latin1(&latin, 1);
     uint8_t code = (uint8_t)latin;
+    if (code == 0)
+      continue;  // a NUL is not written: reading would drop it
     if (code < 32 || (code >= 127 && code < 160))
       out += "&#" + std::to_string(code) + ";";
     else if (code == '"')

@@ -1,0 +1,66 @@
+# The field workloads' twin (bench/field_edits.sh): Tk's text widget,
+# shown in wish, holding the same lines, doing the same work; each workload
+# ends with the widget redrawn (update). Prints the same line as the
+# engine's side.
+#   wish field_edits_tk.tcl mode [lines]
+set mode [lindex $argv 0]
+set n [expr {[llength $argv] > 1 ? [lindex $argv 1] : 100000}]
+expr {srand(7)}
+wm geometry . 400x300+0+0
+text .t -wrap word -font {{DejaVu Sans} -12} -yscrollcommand {.s set}
+scrollbar .s -command {.t yview}
+.t tag configure bold -font {{DejaVu Sans} -12 bold}
+.t tag configure italic -font {{DejaVu Sans} -12 italic}
+place .t -x 10 -y 10 -width 270 -height 240
+place .s -x 280 -y 10 -width 20 -height 240
+update
+proc rnd {n} { return [expr {int(rand() * $n) + 1}] }
+if {$mode ne "append"} {
+  set lines {}
+  for {set i 1} {$i <= $n} {incr i} {
+    lappend lines "line number $i of the text"
+  }
+  .t insert end [join $lines "\n"]
+  update
+}
+# the bold and italic fonts are loaded before the timing (the engine's too)
+text .w -font {{DejaVu Sans} -12}
+.w tag configure bold -font {{DejaVu Sans} -12 bold}
+.w tag configure italic -font {{DejaVu Sans} -12 italic}
+.w insert end "w" bold "a" italic "rm"
+place .w -x 300 -y 10 -width 90 -height 40
+update
+set start [clock microseconds]
+switch $mode {
+  read {
+    for {set j 0} {$j < $n / 5} {incr j} {
+      set k [rnd $n]
+      set x [.t get $k.0 "$k.0 lineend"]
+    }
+  }
+  replace {
+    for {set j 0} {$j < $n / 1000} {incr j} {
+      set k [rnd $n]
+      .t replace $k.0 "$k.0 lineend" "replaced line $k"
+    }
+    set x [.t get $k.0 "$k.0 lineend"]
+  }
+  style {
+    for {set j 0} {$j < $n / 1000} {incr j} {
+      set k [rnd $n]
+      .t tag add bold $k.5 $k.11
+    }
+    .t tag add italic 10.0 "[expr {$n - 10}].0 lineend"
+    set x [.t tag names [expr {$n / 2}].3]
+  }
+  append {
+    for {set i 1} {$i <= $n} {incr i} {
+      .t insert end "line number $i of the text\n"
+    }
+    set x [expr {[.t count -lines 1.0 end]}]
+  }
+}
+update
+set finish [clock microseconds]
+puts [format "%s %d %.1f %s" $mode $n [expr {($finish - $start) / 1e3}] $x]
+exit 0
