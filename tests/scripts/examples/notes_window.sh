@@ -17,7 +17,8 @@ on startUp
 end startUp
 DZ
 env -u DISPLAY dz snap.dz
-if cmp -s notes.png "$examples/notes.png"; then
+# The same pixels: the file's bytes follow the PNG writer's choices.
+if [ "$(compare -metric AE notes.png "$examples/notes.png" null: 2>&1)" = 0 ]; then
   echo "snapshot: the README's picture"
 else
   echo "snapshot differs from examples/notes.png (see $PWD/notes.png)"
