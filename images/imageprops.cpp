@@ -461,12 +461,9 @@ struct DzImageProps {
       Dzscreen->destroyimage(img.maskbitmap);
       img.maskbitmap = Dzscreen->getimage(img.maskpixmap, 0, 0, w, h);
     }
-    // The pixmap's own pixels are read, lent out and given back, where
-    // they are the image's to lend.
-    bool lent = img.imagepixmap != nullptr && !(img.state & S_EXT_IMAGE) &&
-                img.baseimagepixmap == nullptr;
-    DzBitmap *screen = lent ? Dzscreen->imagefrompixmap(img.imagepixmap)
-                       : img.imagepixmap != nullptr
+    // A copy of the pixels: the pixmap keeps its id, which other images
+    // may be showing (imagePixmapId).
+    DzBitmap *screen = img.imagepixmap != nullptr
                            ? Dzscreen->getimage(img.imagepixmap, 0, 0, w, h)
                            : nullptr;
     vh.setempty();
@@ -522,10 +519,7 @@ struct DzImageProps {
       vh.text = DzSlice(out, (uint32_t)w * h * 4);
       vh.state = VS_STRING;
     }
-    if (lent)
-      img.imagepixmap = Dzscreen->pixmapfromimage(screen);
-    else
-      Dzscreen->destroyimage(screen);
+    Dzscreen->destroyimage(screen);
     release(img, wasopen);
     return true;
   }
