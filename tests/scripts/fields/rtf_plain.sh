@@ -12,7 +12,7 @@
 #     Windows code pages 1250 and 1251 come out as Latin-1 (ansicpg1250,
 #     issue_29_*);
 #   the optional hyphen "\-" is dropped and "\_" is a plain hyphen
-#     (specialchars); text after the document's closing brace is read
+#     (symbolchars); text after the document's closing brace is read
 #     (sample_3); encoding holds a destination without its group.
 cd "$DZ_TEST_WORK" || exit 2
 here=$OLDPWD
