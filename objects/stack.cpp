@@ -937,32 +937,36 @@ void DzStack::addclip(uint16_t kind, DzObject *clip) {
   clip->appendto(kind == 40 ? aclips : vclips);
 }
 
-DzObject *DzStack::findfamilyobjectbyid(uint16_t kind, uint32_t objid) {
-  DzStack *main = getmainstack();
-  DzObject *found = main->findcontrolbyid(kind, objid);
-  DzStack *sub = main->substacks;
-  if (found != nullptr || sub == nullptr)
+namespace {
+
+// The first object the lookup finds in a main stack, then in each of its
+// substacks in order; none when no stack of the family has one.
+template <typename Find> DzObject *findinfamily(DzStack *main, Find find) {
+  if (DzObject *found = find(main))
     return found;
+  DzStack *first = main->getsubstacks(), *sub = first;
+  if (sub == nullptr)
+    return nullptr;
   do {
-    if ((found = sub->findcontrolbyid(kind, objid)) != nullptr)
+    if (DzObject *found = find(sub))
       return found;
     sub = sub->nextstack();
-  } while (sub != main->substacks);
+  } while (sub != first);
   return nullptr;
 }
 
+}  // namespace
+
+DzObject *DzStack::findfamilyobjectbyid(uint16_t kind, uint32_t objid) {
+  return findinfamily(getmainstack(), [&](DzStack *s) {
+    return s->findcontrolbyid(kind, objid);
+  });
+}
+
 DzObject *DzStack::findfamilyobjectbyname(uint16_t kind, DzSlice objname) {
-  DzStack *main = getmainstack();
-  DzObject *found = main->findcontrolbyname(kind, objname);
-  DzStack *sub = main->substacks;
-  if (found != nullptr || sub == nullptr)
-    return found;
-  do {
-    if ((found = sub->findcontrolbyname(kind, objname)) != nullptr)
-      return found;
-    sub = sub->nextstack();
-  } while (sub != main->substacks);
-  return nullptr;
+  return findinfamily(getmainstack(), [&](DzStack *s) {
+    return s->findcontrolbyname(kind, objname);
+  });
 }
 
 DzStack *DzStack::findsubstackbyaltid(uint16_t alt) {
