@@ -253,6 +253,23 @@ bool DzImagePaint::flipwhole(DzImage &image, bool horizontal) {
   return done;
 }
 
+// The canvas a picture of w x h turned into tw x th is placed on: its own
+// size when the location is locked, else grown to hold the result
+// with its centre kept (r moves and grows to match).
+static void turnedcanvas(bool locked, int32_t w, int32_t h, int32_t tw,
+                         int32_t th, DzRect &r, int32_t &cw, int32_t &ch) {
+  cw = w;
+  ch = h;
+  if (locked)
+    return;
+  cw = std::max(w, tw);
+  ch = std::max(h, th);
+  r.x = (int16_t)(r.x - (cw - w) / 2);
+  r.y = (int16_t)(r.y - (ch - h) / 2);
+  r.width = (uint16_t)cw;
+  r.height = (uint16_t)ch;
+}
+
 bool DzImagePaint::rotatewhole(DzImage &image, int32_t degrees) {
   Shown s;
   // Quarter turns move whole pixels: the shown pixels are turned as they
@@ -264,15 +281,8 @@ bool DzImagePaint::rotatewhole(DzImage &image, int32_t degrees) {
       return false;
     int32_t tw = s.pixels->width, th = s.pixels->height;
     DzRect r = image.rect;
-    int32_t cw = w, ch = h;
-    if (!(image.flags & F_LOCK_LOCATION)) {
-      cw = std::max(w, tw);
-      ch = std::max(h, th);
-      r.x = (int16_t)(r.x - (cw - w) / 2);
-      r.y = (int16_t)(r.y - (ch - h) / 2);
-      r.width = (uint16_t)cw;
-      r.height = (uint16_t)ch;
-    }
+    int32_t cw, ch;
+    turnedcanvas((image.flags & F_LOCK_LOCATION) != 0, w, h, tw, th, r, cw, ch);
     if (!placeshown(s, (uint32_t)cw, (uint32_t)ch, (cw - tw) / 2,
                     (ch - th) / 2))
       return false;
@@ -292,16 +302,8 @@ bool DzImagePaint::rotatewhole(DzImage &image, int32_t degrees) {
   }
   int32_t w = d.width, h = d.height, tw = turned->width, th = turned->height;
   DzRect r = image.rect;
-  int32_t cw = w, ch = h;
-  if (!(image.flags & F_LOCK_LOCATION)) {
-    // The picture grows to hold the result and keeps its centre.
-    cw = std::max(w, tw);
-    ch = std::max(h, th);
-    r.x = (int16_t)(r.x - (cw - w) / 2);
-    r.y = (int16_t)(r.y - (ch - h) / 2);
-    r.width = (uint16_t)cw;
-    r.height = (uint16_t)ch;
-  }
+  int32_t cw, ch;
+  turnedcanvas((image.flags & F_LOCK_LOCATION) != 0, w, h, tw, th, r, cw, ch);
   bool done = frombitmap(turned, (uint32_t)cw, (uint32_t)ch, (cw - tw) / 2,
                          (ch - th) / 2, d);
   if (turned != b)
