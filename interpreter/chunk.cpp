@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "interpreter/errorlist.h"
@@ -585,280 +586,347 @@ bool DzChunk::getobj(DzValueHolder &ep, DzObject *&obj, uint32_t &parid,
   return getobjparts(ep, obj, parid, recurse);
 }
 
+// Where the walk from part to part stands: the stack and card reached so
+// far, the background and group that narrow the rest, and the caller's
+// result slots.
+struct DzChunk::ObjWalk {
+  ObjWalk(DzObject *&o, uint32_t &p) : obj(o), parid(p) {}
+  DzObject *&obj;
+  uint32_t &parid;
+  DzValueHolder vh;
+  DzStack *curstack = Dzdefaultstack;
+  DzCard *curcard = nullptr;
+  DzObject *bg = nullptr;
+  DzGroup *within = nullptr;
+  bool implied = false;  // the card is the current one, not named
+};
+
 bool DzChunk::getobjparts(DzValueHolder &ep, DzObject *&obj, uint32_t &parid,
                           bool recurse) {
   obj = nullptr;
   parid = 0;
-  DzValueHolder vh;
-  vh.copycontext(ep);
-  DzStack *curstack = Dzdefaultstack;
-  DzCard *curcard = nullptr;
-  DzObject *found = nullptr;
-  bool direct = false;
+  ObjWalk w(obj, parid);
+  w.vh.copycontext(ep);
+  std::optional<bool> result = walksource(ep, w, recurse);
+  if (!result)
+    result = walkurl(ep, w);
+  if (!result)
+    result = walkstacks(w);
+  if (!result)
+    result = walkbackground(w);
+  if (!result)
+    result = walkcard(w);
+  if (!result)
+    result = walkgroups(w);
+  if (!result)
+    result = walkcontrol(w);
+  return *result;
+}
 
-  // Sources that name the object directly.
+// The object a source names by itself (me, the target, a stack the pointer
+// or the selection names, a chunk function's object); direct tells whether
+// the source is one of those.
+DzObject *DzChunk::namedsource(bool &direct) const {
+  direct = true;
   switch (sourcekind) {
   case SRC_ME:
-    found = me;
-    direct = true;
-    break;
+    return me;
   case SRC_MENUOBJECT:
-    found = Dzmenubutton;
-    direct = true;
-    break;
+    return Dzmenubutton;
   case SRC_TARGET:
-    found = Dztarget;
-    direct = true;
-    break;
+    return Dztarget;
   case SRC_SELECTED_OBJECT:
-    found = Dzselected.getfirst();
-    direct = true;
-    break;
+    return Dzselected.getfirst();
   case SRC_CLICK_STACK:
-    found = Dzclickstack;
-    direct = true;
-    break;
+    return Dzclickstack;
   case SRC_MOUSE_STACK:
-    found = Dzmousestack;
-    direct = true;
-    break;
+    return Dzmousestack;
   case SRC_TOP_STACK:
-    found = Dzfrontstack != nullptr ? Dzfrontstack : Dztopstack;
-    direct = true;
-    break;
+    return Dzfrontstack != nullptr ? Dzfrontstack : Dztopstack;
   case SRC_FUNCTION:
   case SRC_OBJECT_FUNCTION:
     if (function == F_FOCUSEDOBJECT && Dzdefaultstack != nullptr) {
-      DzCard *card = Dzdefaultstack->getcurcard();
-      found = card->getfocused();
-      if (found == nullptr)
-        found = card;
-    } else
-      found = Dzfieldtextservice->functionobject(function);
-    direct = true;
-    break;
-  case SRC_VARIABLE:
-  case SRC_EXPRESSION: {
-    if (!recurse)
-      break;
-    DzExpression *e = sourcekind == SRC_VARIABLE ? variable : source;
-    if (e == nullptr || !e->eval(vh))
-      return fail(EE_CHUNK_OBJECT);
-    DzScanner sc(vh);
-    DzChunk inner(false);
-    inner.line = line;
-    inner.column = column;
-    bool ok;
-    {
-      DzErrorLock quiet;
-      DzParseStatus st = inner.parse(sc, false);
-      DzCharClass cl;
-      bool whole = st == PS_NORMAL && sc.nextacrosslines(cl) == PS_EOF;
-      ok = whole && inner.getobj(ep, found, parid, false);
+      DzCard *cd = Dzdefaultstack->getcurcard();
+      DzObject *focused = cd->getfocused();
+      return focused != nullptr ? focused : cd;
     }
-    if (!ok) {
-      vh.ownstring();
-      return failtext(EE_CHUNK_OBJECT, vh.text);
-    }
-    takeparts(inner);
-    direct = true;
-    break;
-  }
+    return Dzfieldtextservice->functionobject(function);
   default:
-    if (sourcekind >= SRC_TEMPLATE_FIRST && sourcekind <= SRC_TEMPLATE_LAST) {
-      if (sourcekind == F_TEMPLATECARD - 192)
-        obj = Dztemplatecard;
-      else if (sourcekind == F_TEMPLATESTACK - 192)
-        obj = Dztemplatestack;
-      else
-        obj = controlkinds_template_byword((uint16_t)(sourcekind + 192));
-      if (obj == nullptr)
-        return fail(EE_CHUNK_NO_SUCH_OBJECT);
-      return true;
-    }
+    direct = false;
+    return nullptr;
+  }
+}
+
+// A variable or expression source whose value is itself an object
+// reference: that text parsed as a whole chunk and resolved (one level
+// deep); its text parts become this chunk's.
+bool DzChunk::evalsource(DzValueHolder &ep, ObjWalk &w, DzObject *&found) {
+  DzExpression *e = sourcekind == SRC_VARIABLE ? variable : source;
+  if (e == nullptr || !e->eval(w.vh))
+    return fail(EE_CHUNK_OBJECT);
+  DzScanner sc(w.vh);
+  DzChunk inner(false);
+  inner.line = line;
+  inner.column = column;
+  bool ok;
+  {
+    DzErrorLock quiet;
+    DzParseStatus st = inner.parse(sc, false);
+    DzCharClass cl;
+    bool whole = st == PS_NORMAL && sc.nextacrosslines(cl) == PS_EOF;
+    ok = whole && inner.getobj(ep, found, w.parid, false);
+  }
+  if (!ok) {
+    w.vh.ownstring();
+    return failtext(EE_CHUNK_OBJECT, w.vh.text);
+  }
+  takeparts(inner);
+  return true;
+}
+
+// The template objects (templateCard, templateStack, a control kind's).
+bool DzChunk::templateobject(DzObject *&obj) {
+  if (sourcekind == F_TEMPLATECARD - 192)
+    obj = Dztemplatecard;
+  else if (sourcekind == F_TEMPLATESTACK - 192)
+    obj = Dztemplatestack;
+  else
+    obj = controlkinds_template_byword((uint16_t)(sourcekind + 192));
+  return obj != nullptr || fail(EE_CHUNK_NO_SUCH_OBJECT);
+}
+
+// The source, when it names an object: a control is the answer at once, a
+// stack or card is where the parts after it start. A chunk with neither
+// such a source nor object parts is plain text: no object, no error.
+std::optional<bool> DzChunk::walksource(DzValueHolder &ep, ObjWalk &w,
+                                        bool recurse) {
+  if (sourcekind >= SRC_TEMPLATE_FIRST && sourcekind <= SRC_TEMPLATE_LAST)
+    return templateobject(w.obj);
+  bool direct;
+  DzObject *found = namedsource(direct);
+  if ((sourcekind == SRC_VARIABLE || sourcekind == SRC_EXPRESSION) && recurse) {
+    if (!evalsource(ep, w, found))
+      return false;
+    direct = true;
+  }
+  if (!direct) {
+    if (!hasobjectparts())
+      return false;
+    return std::nullopt;
+  }
+  if (found == nullptr)
+    return fail(EE_CHUNK_NO_SUCH_OBJECT);
+  switch (found->gettype()) {
+  case CT_STACK:
+    w.curstack = static_cast<DzStack *>(found);
     break;
-  }
-  if (direct) {
-    if (found == nullptr)
-      return fail(EE_CHUNK_NO_SUCH_OBJECT);
-    switch (found->gettype()) {
-    case CT_STACK:
-      curstack = static_cast<DzStack *>(found);
-      break;
-    case CT_CARD:
-      curcard = static_cast<DzCard *>(found);
-      curstack = curcard->getstack();
-      break;
-    default:
-      // a control or clip is the result at once
-      obj = found;
-      if (parid == 0) {
-        DzStack *s = found->getstack();
-        DzCard *cd = s != nullptr ? s->getcurcard() : nullptr;
-        parid = cd != nullptr ? cd->getid() : 0;
-      }
-      return true;
+  case CT_CARD:
+    w.curcard = static_cast<DzCard *>(found);
+    w.curstack = w.curcard->getstack();
+    break;
+  default:
+    // a control or clip is the result at once
+    w.obj = found;
+    if (w.parid == 0) {
+      DzStack *s = found->getstack();
+      DzCard *cd = s != nullptr ? s->getcurcard() : nullptr;
+      w.parid = cd != nullptr ? cd->getid() : 0;
     }
-    if (!hasobjectparts()) {
-      obj = found;
-      if (curcard != nullptr)
-        parid = curcard->getid();
-      return true;
-    }
-  } else if (!hasobjectparts()) {
-    return false;  // plain text: no object, no error
+    return true;
   }
-
-  // A stack read from a URL: only from a file the script named, and only
-  // read, never opened or sent a message.
-  if (url != nullptr) {
-    if (!urlisfile || ep.state == VS_ARRAY || !looksstack(ep.text) ||
-        Dzdispatcher == nullptr)
-      return false;
-    DzStream *stream = sys_openmemory(ep.text);
-    DzStack *read = nullptr;
-    DzIOStatus st = stream != nullptr
-                        ? Dzdispatcher->readfile(nullptr, nullptr, stream, read)
-                        : IO_ERROR;
-    if (stream != nullptr)
-      sys_close(&stream);
-    if (st != IO_NORMAL || read == nullptr)
-      return false;
-    curstack = read;
+  if (!hasobjectparts()) {
+    w.obj = found;
+    if (w.curcard != nullptr)
+      w.parid = w.curcard->getid();
+    return true;
   }
+  return std::nullopt;
+}
 
-  // Stack parts, the main stack first; a second one names its substack.
+// A stack read from a URL: only from a file the script named, and only
+// read, never opened or sent a message.
+std::optional<bool> DzChunk::walkurl(DzValueHolder &ep, ObjWalk &w) {
+  if (url == nullptr)
+    return std::nullopt;
+  if (!urlisfile || ep.state == VS_ARRAY || !looksstack(ep.text) ||
+      Dzdispatcher == nullptr)
+    return false;
+  DzStream *stream = sys_openmemory(ep.text);
+  DzStack *read = nullptr;
+  DzIOStatus st = stream != nullptr
+                      ? Dzdispatcher->readfile(nullptr, nullptr, stream, read)
+                      : IO_ERROR;
+  if (stream != nullptr)
+    sys_close(&stream);
+  if (st != IO_NORMAL || read == nullptr)
+    return false;
+  w.curstack = read;
+  return std::nullopt;
+}
+
+// Stack parts, the main stack first; a second one names its substack. The
+// stack is the answer when no part follows.
+std::optional<bool> DzChunk::walkstacks(ObjWalk &w) {
   if (stacks != nullptr) {
     bool evalfailed;
-    DzStack *s = findstack(stacks, vh, curstack, nullptr, evalfailed);
+    DzStack *s = findstack(stacks, w.vh, w.curstack, nullptr, evalfailed);
     if (evalfailed)
       return fail(EE_CHUNK_STACK);
     if (s != nullptr && stacks->next != nullptr) {
-      s = findstack(stacks->next, vh, curstack, s, evalfailed);
+      s = findstack(stacks->next, w.vh, w.curstack, s, evalfailed);
       if (evalfailed)
         return fail(EE_CHUNK_STACK);
     }
     if (s == nullptr)
       return fail(EE_CHUNK_NO_STACK);
-    curstack = s;
-    curcard = nullptr;
+    w.curstack = s;
+    w.curcard = nullptr;
   }
-  if (curstack == nullptr)
+  if (w.curstack == nullptr)
     return fail(EE_CHUNK_NO_STACK);
   if (background == nullptr && card == nullptr && groups == nullptr &&
       object == nullptr) {
-    obj = curstack;
+    w.obj = w.curstack;
     return true;
   }
-  DzObject *bg = nullptr;
-  if (background != nullptr) {
-    DzSlice text;
-    if (background->mode == CT_RECENT ||
-        !(background->mode == CT_ID || background->mode == CT_EXPRESSION ||
-          (background->mode >= CT_THIS && background->mode <= CT_ANY)))
-      return fail(EE_CHUNK_BACKGROUND);
-    if ((background->mode == CT_ID || background->mode == CT_EXPRESSION) &&
-        !parttext(background, vh, text))
-      return fail(EE_CHUNK_BACKGROUND);
-    bg = curstack->getbackground((uint16_t)background->mode, text,
-                                 CT_BACKGROUND);
-    if (bg == nullptr)
-      return fail(EE_CHUNK_NO_GROUP);
-    if (card == nullptr && groups == nullptr && object == nullptr) {
-      obj = bg;
-      parid = curstack->getcurcard()->getid();
-      return true;
-    }
-    if (card == nullptr)
-      return fail(EE_CHUNK_NO_GROUP);  // controls of a background need groups
-  }
+  return std::nullopt;
+}
 
-  bool implied = false;
+// The background part: the answer by itself, else the filter of the card
+// part that must follow it.
+std::optional<bool> DzChunk::walkbackground(ObjWalk &w) {
+  if (background == nullptr)
+    return std::nullopt;
+  DzSlice text;
+  if (background->mode == CT_RECENT ||
+      !(background->mode == CT_ID || background->mode == CT_EXPRESSION ||
+        (background->mode >= CT_THIS && background->mode <= CT_ANY)))
+    return fail(EE_CHUNK_BACKGROUND);
+  if ((background->mode == CT_ID || background->mode == CT_EXPRESSION) &&
+      !parttext(background, w.vh, text))
+    return fail(EE_CHUNK_BACKGROUND);
+  w.bg = w.curstack->getbackground((uint16_t)background->mode, text,
+                                   CT_BACKGROUND);
+  if (w.bg == nullptr)
+    return fail(EE_CHUNK_NO_GROUP);
+  if (card == nullptr && groups == nullptr && object == nullptr) {
+    w.obj = w.bg;
+    w.parid = w.curstack->getcurcard()->getid();
+    return true;
+  }
+  if (card == nullptr)
+    return fail(EE_CHUNK_NO_GROUP);  // controls of a background need groups
+  return std::nullopt;
+}
+
+// The card part (of the background, when one is named, and of the marked
+// cards with "marked"), else the current card; the answer when no group or
+// control follows.
+std::optional<bool> DzChunk::walkcard(ObjWalk &w) {
   if (card != nullptr) {
     DzSlice text;
     if (!(card->mode == CT_ID || card->mode == CT_EXPRESSION ||
           (card->mode >= CT_RECENT && card->mode <= CT_ANY)))
       return fail(EE_CHUNK_CARD);
     if ((card->mode == CT_ID || card->mode == CT_EXPRESSION) &&
-        !parttext(card, vh, text))
+        !parttext(card, w.vh, text))
       return fail(EE_CHUNK_CARD);
     if (card->mode == CT_RECENT) {
       // the card visited before the current one, in whatever stack
-      curcard = Dzrecentcards != nullptr ? Dzrecentcards->getrelative(-1)
-                                         : nullptr;
-      if (curcard != nullptr)
-        curstack = curcard->getstack();
+      w.curcard = Dzrecentcards != nullptr ? Dzrecentcards->getrelative(-1)
+                                           : nullptr;
+      if (w.curcard != nullptr)
+        w.curstack = w.curcard->getstack();
     } else {
-      bool wasmarked = curstack->getstate(CS_STACK_MARKED_ONLY);
+      DzStack *s = w.curstack;
+      bool wasmarked = s->getstate(CS_STACK_MARKED_ONLY);
       if (marked)
-        curstack->setstate(true, CS_STACK_MARKED_ONLY);
-      if (bg != nullptr)
-        curstack->setbackgroundfilter(bg);
-      curcard = curstack->getcard((uint16_t)card->mode, text, CT_CARD);
-      if (bg != nullptr)
-        curstack->clearbackgroundfilter();
-      curstack->setstate(wasmarked, CS_STACK_MARKED_ONLY);
+        s->setstate(true, CS_STACK_MARKED_ONLY);
+      if (w.bg != nullptr)
+        s->setbackgroundfilter(w.bg);
+      w.curcard = s->getcard((uint16_t)card->mode, text, CT_CARD);
+      if (w.bg != nullptr)
+        s->clearbackgroundfilter();
+      s->setstate(wasmarked, CS_STACK_MARKED_ONLY);
     }
-  } else if (curcard == nullptr) {
-    curcard = curstack->getcurcard();
-    implied = true;
+  } else if (w.curcard == nullptr) {
+    w.curcard = w.curstack->getcurcard();
+    w.implied = true;
   }
-  if (curcard == nullptr)
+  if (w.curcard == nullptr)
     return fail(EE_CHUNK_NO_CARD);
-  parid = curcard->getid();
+  w.parid = w.curcard->getid();
   if (groups == nullptr && object == nullptr) {
-    obj = curcard;
+    w.obj = w.curcard;
     return true;
   }
-  // Groups on the card, each further one inside the one before; then the
-  // control on the card or in the innermost group.
-  DzGroup *within = nullptr;
+  return std::nullopt;
+}
+
+// Groups on the card, each further one inside the one before; the
+// innermost is the answer when no control follows.
+std::optional<bool> DzChunk::walkgroups(ObjWalk &w) {
   for (DzChunkPart *gp = groups; gp != nullptr; gp = gp->next) {
     std::string gtext;
-    if (!controltext(gp, vh, gtext))
+    if (!controltext(gp, w.vh, gtext))
       return fail(EE_CHUNK_BACKGROUND);
     DzSlice gs(gtext.data(), (uint32_t)gtext.size());
-    DzControl *g = within != nullptr ? within->getchild(gp->mode, gs, CT_GROUP)
-                                     : curcard->getchild(gp->mode, gs, CT_GROUP,
-                                                         (uint16_t)gp->owner);
+    DzControl *g = w.within != nullptr
+                       ? w.within->getchild(gp->mode, gs, CT_GROUP)
+                       : w.curcard->getchild(gp->mode, gs, CT_GROUP,
+                                             (uint16_t)gp->owner);
     if (g == nullptr || g->gettype() != CT_GROUP)
       return fail(EE_CHUNK_NO_GROUP);
-    within = static_cast<DzGroup *>(g);
+    w.within = static_cast<DzGroup *>(g);
   }
   if (object == nullptr) {
-    obj = within;
+    w.obj = w.within;
     return true;
   }
+  return std::nullopt;
+}
+
+// A control of a type by id on any card of the stack, the first card first:
+// an id on the current card that is not found there is looked for further.
+static DzControl *findcontrolinstack(DzStack *stack, DzSlice text,
+                                     uint16_t type) {
+  DzControl *o = nullptr;
+  DzCard *first = stack->getcards(), *cd = first;
+  while (o == nullptr && cd != nullptr) {
+    o = cd->getchild(CT_ID, text, type, 0);
+    cd = cd->nextcard();
+    if (cd == first)
+      break;
+  }
+  return o;
+}
+
+// The control part: a clip of the stack, or a control on the card or in
+// the innermost group. Always the walk's last step.
+std::optional<bool> DzChunk::walkcontrol(ObjWalk &w) {
   if (object->type == CT_MENU)
     return fail(EE_CHUNK_NO_CONTROL);
   std::string otext;
-  if (!controltext(object, vh, otext))
+  if (!controltext(object, w.vh, otext))
     return fail(EE_CHUNK_OBJECT);
   DzSlice text(otext.data(), (uint32_t)otext.size());
   uint16_t type = (uint16_t)object->type;
   if (type == CT_AUDIO_CLIP || type == CT_VIDEO_CLIP) {
     // Clips belong to the stack, not to a card.
-    DzObject *clip = curstack->getclip(type, object->mode, text);
+    DzObject *clip = w.curstack->getclip(type, object->mode, text);
     if (clip == nullptr)
       return failtext(EE_CHUNK_NO_CONTROL, text);
-    obj = clip;
+    w.obj = clip;
     return true;
   }
-  DzControl *o = within != nullptr ? within->getchild(object->mode, text, type)
-                                   : curcard->getchild(object->mode, text, type,
-                                                       (uint16_t)object->owner);
-  if (o == nullptr && within == nullptr && implied && object->mode == CT_ID) {
-    // by id anywhere in the stack
-    DzCard *first = curstack->getcards(), *cd = first;
-    while (o == nullptr && cd != nullptr) {
-      o = cd->getchild(CT_ID, text, type, 0);
-      cd = cd->nextcard();
-      if (cd == first)
-        break;
-    }
-  }
+  DzControl *o = w.within != nullptr
+                     ? w.within->getchild(object->mode, text, type)
+                     : w.curcard->getchild(object->mode, text, type,
+                                           (uint16_t)object->owner);
+  if (o == nullptr && w.within == nullptr && w.implied && object->mode == CT_ID)
+    o = findcontrolinstack(w.curstack, text, type);
   if (o == nullptr)
     return failtext(EE_CHUNK_NO_CONTROL, text);
-  obj = o;
+  w.obj = o;
   return true;
 }

@@ -7,6 +7,7 @@
 #define DZ_INTERPRETER_CHUNK_H
 
 #include <cstdint>
+#include <optional>
 
 #include "interpreter/expression.h"
 
@@ -305,6 +306,20 @@ private:
   // Replaces [start, end) of the variable's own text by s in place; its
   // text indexes keep what lies before the edit.
   void editvariable(DzVariable &v, uint32_t start, uint32_t end, DzSlice s);
+  // ---- getobjparts, one step per reference part (chunk.cpp) ----
+  // Each step answers the walk (true with the object, or false) when it
+  // ends it, and nothing when the walk goes on to the next part.
+  struct ObjWalk;
+  DzObject *namedsource(bool &direct) const;
+  bool evalsource(DzValueHolder &ep, ObjWalk &w, DzObject *&found);
+  bool templateobject(DzObject *&obj);
+  std::optional<bool> walksource(DzValueHolder &ep, ObjWalk &w, bool recurse);
+  std::optional<bool> walkurl(DzValueHolder &ep, ObjWalk &w);
+  std::optional<bool> walkstacks(ObjWalk &w);
+  std::optional<bool> walkbackground(ObjWalk &w);
+  std::optional<bool> walkcard(ObjWalk &w);
+  std::optional<bool> walkgroups(ObjWalk &w);
+  std::optional<bool> walkcontrol(ObjWalk &w);
   // Records an execution error at the chunk's position.
   bool fail(uint16_t code);
   bool failtext(uint16_t code, DzSlice text);

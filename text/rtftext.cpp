@@ -159,6 +159,15 @@ private:
   void hexbyte(uint8_t byte);
   void unicodechar(long value);
   void text(char c);
+  // read()'s steps, one per kind of thing a backslash starts (below it).
+  void control();
+  void hexescape();
+  void controlword(const Word &w);
+  void symbolchar(DzSlice name);
+  void formatword(uint16_t code, const Word &w);
+  bool formatdelta(uint16_t code, const Word &w, DzTextState &delta,
+                   bool &clear);
+  void fontdelta(const Word &w, DzTextState &delta);
 
   DzStyledBuilder b;
   const char *s;
@@ -380,225 +389,244 @@ DzParagraph *RtfReader::read() {
     i = 1;
   while (i < n) {
     char c = s[i];
-    if (c == '\r' || c == '\n') {
-      i++;
+    if (c == '\\') {
+      control();
       continue;
     }
-    if (c == '{') {
+    if (c == '{')
       opengroup();
-      i++;
-      continue;
-    }
-    if (c == '}') {
+    else if (c == '}')
       closegroup();
-      i++;
-      continue;
-    }
-    if (c != '\\') {
+    else if (c != '\r' && c != '\n')
       text(c);
-      i++;
-      continue;
-    }
-    if (i + 1 >= n) {
-      i++;
-      continue;
-    }
-    char d = s[i + 1];
-    uint16_t code = 0;
-    Word w;
-    if (d == '\\' || d == '{' || d == '}') {
-      text(d);
-      i += 2;
-      continue;
-    }
-    if (d == '~') {
-      b.addcode(160);
-      i += 2;
-      continue;
-    }
-    if (d == '_') {
-      text('-');
-      i += 2;
-      continue;
-    }
-    if (d == '\r' || d == '\n') {
-      code = RK_PAR;
-      w.next = i + 2;
-    } else if (d == '\'') {
-      code = RK_HEX;
-    } else if (d == '*') {
-      code = RK_STAR;
-      w.next = i + 2;
-    } else if (isletter(d)) {
-      w = readword(i + 1);
-      std::string lower(w.name.ptr, w.name.len);
-      for (char &ch : lower)
-        ch = (char)tolower((unsigned char)ch);
-      if (lower.size() > 72 ||
-          !styled_lookup(keywordrows, sizeof keywordrows / sizeof *keywordrows,
-                         DzSlice(lower.data(), (uint32_t)lower.size()), code))
-        code = 0;
-    } else {
-      // another symbol ("\-", "\|" ...): nothing
-      i += 2;
-      continue;
-    }
-    if (code == 0) {
-      i = w.next;  // an unknown word with its parameter
-      continue;
-    }
-    DzTextState delta;
-    bool off = w.afterword < n && s[w.afterword] == '0' && w.hasnumber &&
-               w.number == 0;
-    bool merge = false, clear = false;
-    switch (code) {
-    case RK_B:
-    case RK_I:
-    case RK_STRIKE:
-    case RK_UL:
-      delta.style = code == RK_B        ? (uint16_t)ST_BOLD
-                    : code == RK_I      ? (uint16_t)FS_ITALIC
-                    : code == RK_STRIKE ? (uint16_t)FS_STRIKEOUT
-                                        : (uint16_t)FS_UNDERLINE;
-      merge = true;
-      clear = off;
-      break;
-    case RK_ULNONE:
-      delta.style = FS_UNDERLINE;
-      merge = clear = true;
-      break;
-    case RK_CF:
-    case RK_HIGHLIGHT:
-      if ((size_t)(w.number & 0xff) < colours.size() && w.afterword < n) {
-        const DzColor &c = colours[(size_t)(w.number & 0xff)];
-        (code == RK_CF ? delta.forecolor : delta.backcolor) = c;
-        (code == RK_CF ? delta.foreset : delta.backset) = true;
-      }
-      merge = true;
-      break;
-    case RK_INFO:
-    case RK_STAR:
-    case 6:
-    case 7:
-    case RK_PICT:
-    case RK_SKIPLAST:
-    case RK_SKIPGROUP:
-      i = skipgroup(w.next);
-      closegroup();
-      continue;
-    case RK_COLORTBL:
-      i = w.next;
-      colortable();
-      closegroup();
-      continue;
-    case RK_FONTTBL:
-      i = w.next;
-      fonttable();
-      closegroup();
-      continue;
-    case RK_DN:
-      delta.shift = 4;
-      merge = true;
-      break;
-    case RK_UP:
-      delta.shift = -4;
-      merge = true;
-      break;
-    case RK_F: {
-      delta.fontname = "Helvetica";
-      delta.charset = 0;
-      if (w.hasnumber)
-        for (const ReaderFont &f : fonts)
-          if (f.number == (uint16_t)(w.number & 0xff)) {
-            delta.fontname = f.name;
-            delta.charset = (int16_t)f.charset;
-            break;
-          }
-      merge = true;
-      break;
-    }
-    case RK_FS: {
-      long v = w.number & 0xff;
-      if (w.hasnumber && v != 0)
-        delta.size = (uint16_t)(v / 2 + 4);
-      merge = true;
-      break;
-    }
-    case RK_PAR:
-      b.endparagraph();
-      break;
-    case RK_TAB:
-      text('\t');
-      break;
-    case RK_PLAIN:
-      delta.fontname = "Helvetica";
-      delta.size = 14;
-      delta.style = 0x3157;
-      delta.foreset = true;
-      merge = clear = true;
-      break;
-    case RK_HEX: {
-      int h1 = i + 2 < n ? util_hexvalue(s[i + 2]) : -1;
-      int h2 = i + 3 < n ? util_hexvalue(s[i + 3]) : -1;
-      if (h1 < 0 || h2 < 0) {
-        i += 2;  // not hexadecimal: the characters are read as text
-        continue;
-      }
-      i += 4;
-      hexbyte((uint8_t)(h1 * 16 + h2));
-      continue;
-    }
-    case RK_U:
-      i = w.next;
-      unicodechar(w.number);
-      continue;
-    case RK_SYMBOL: {
-      static const DzStyledName symbols[] = {
-          {"bullet", 0x2022},    {"emdash", 0x2014}, {"endash", 0x2013},
-          {"ldblquote", 0x201c}, {"lquote", 0x2018}, {"rdblquote", 0x201d},
-          {"rquote", 0x2019},
-      };
-      uint16_t unit = 0;
-      if (styled_lookup(symbols, 7, w.name, unit))
-        b.addcode(unit);
-      break;
-    }
-    case RK_UC:
-      ucskip = (uint16_t)(w.number < 0 ? 0 : w.number > 8 ? 8 : w.number);
-      break;
-    case RK_MAC:
-      ansi = false;
-      break;
-    case RK_ANSI:
-      ansi = true;
-      break;
-    case RK_BIN: {
-      // binary data of the given length (to the end of the input at most)
-      size_t skip = w.number > 0 ? (size_t)w.number : 0;
-      i = w.next;
-      i += skip < n - i ? skip : n - i;
-      continue;
-    }
-    default:
-      break;
-    }
-    if (merge) {
-      b.flush();
-      if (code == RK_PLAIN) {
-        // the font, size and colour are set; the style words cleared
-        DzTextState set = delta;
-        set.style = 0;
-        b.merge(set, false);
-        DzTextState cleared;
-        cleared.style = delta.style;
-        b.merge(cleared, true);
-      } else {
-        b.merge(delta, clear);
-      }
-    }
-    i = w.next;
+    i++;
   }
   return b.finish();
+}
+
+// The backslash at i and what follows it: an escaped character, a control
+// symbol or a control word; reading goes on after it.
+void RtfReader::control() {
+  if (i + 1 >= n) {
+    i++;
+    return;
+  }
+  char d = s[i + 1];
+  switch (d) {
+  case '\\':
+  case '{':
+  case '}':
+    text(d);
+    break;
+  case '~':
+    b.addcode(160);
+    break;
+  case '_':
+    text('-');
+    break;
+  case '\r':
+  case '\n':
+    b.endparagraph();
+    break;
+  case '\'':
+    hexescape();
+    return;
+  case '*':
+    // an optional destination: skipped whole
+    i = skipgroup(i + 2);
+    closegroup();
+    return;
+  default:
+    if (isletter(d)) {
+      controlword(readword(i + 1));
+      return;
+    }
+    break;  // another symbol ("\-", "\|" ...): nothing
+  }
+  i += 2;
+}
+
+// \'hh: one byte of the document's character set; without two hexadecimal
+// digits the characters are read as text.
+void RtfReader::hexescape() {
+  int h1 = i + 2 < n ? util_hexvalue(s[i + 2]) : -1;
+  int h2 = i + 3 < n ? util_hexvalue(s[i + 3]) : -1;
+  if (h1 < 0 || h2 < 0) {
+    i += 2;
+    return;
+  }
+  i += 4;
+  hexbyte((uint8_t)(h1 * 16 + h2));
+}
+
+// A control word: a destination group, a character, a change of the
+// character format or of how the text is read; unknown words are skipped
+// with their parameter.
+void RtfReader::controlword(const Word &w) {
+  std::string lower(w.name.ptr, w.name.len);
+  for (char &ch : lower)
+    ch = (char)tolower((unsigned char)ch);
+  uint16_t code = 0;
+  if (lower.size() > 72 ||
+      !styled_lookup(keywordrows, sizeof keywordrows / sizeof *keywordrows,
+                     DzSlice(lower.data(), (uint32_t)lower.size()), code))
+    code = 0;
+  switch (code) {
+  case RK_INFO:
+  case 6:
+  case 7:
+  case RK_PICT:
+  case RK_SKIPLAST:
+  case RK_SKIPGROUP:
+    i = skipgroup(w.next);
+    closegroup();
+    return;
+  case RK_COLORTBL:
+    i = w.next;
+    colortable();
+    closegroup();
+    return;
+  case RK_FONTTBL:
+    i = w.next;
+    fonttable();
+    closegroup();
+    return;
+  case RK_U:
+    i = w.next;
+    unicodechar(w.number);
+    return;
+  case RK_BIN: {
+    // binary data of the given length (to the end of the input at most)
+    size_t skip = w.number > 0 ? (size_t)w.number : 0;
+    i = w.next;
+    i += skip < n - i ? skip : n - i;
+    return;
+  }
+  case RK_PAR:
+    b.endparagraph();
+    break;
+  case RK_TAB:
+    text('\t');
+    break;
+  case RK_SYMBOL:
+    symbolchar(w.name);
+    break;
+  case RK_UC:
+    ucskip = (uint16_t)(w.number < 0 ? 0 : w.number > 8 ? 8 : w.number);
+    break;
+  case RK_MAC:
+    ansi = false;
+    break;
+  case RK_ANSI:
+    ansi = true;
+    break;
+  default:
+    formatword(code, w);
+    break;
+  }
+  i = w.next;
+}
+
+// A named character (\bullet, \emdash, the quotation marks).
+void RtfReader::symbolchar(DzSlice name) {
+  static const DzStyledName symbols[] = {
+      {"bullet", 0x2022},    {"emdash", 0x2014}, {"endash", 0x2013},
+      {"ldblquote", 0x201c}, {"lquote", 0x2018}, {"rdblquote", 0x201d},
+      {"rquote", 0x2019},
+  };
+  uint16_t unit = 0;
+  if (styled_lookup(symbols, 7, name, unit))
+    b.addcode(unit);
+}
+
+// A word of the character format (bold ... \plain): its change merged into
+// the text's state; words of no format change nothing.
+void RtfReader::formatword(uint16_t code, const Word &w) {
+  DzTextState delta;
+  bool clear = false;
+  if (!formatdelta(code, w, delta, clear))
+    return;
+  b.flush();
+  if (code == RK_PLAIN) {
+    // the font, size and colour are set; the style words cleared
+    DzTextState set = delta;
+    set.style = 0;
+    b.merge(set, false);
+    DzTextState cleared;
+    cleared.style = delta.style;
+    b.merge(cleared, true);
+  } else {
+    b.merge(delta, clear);
+  }
+}
+
+// The change a format word makes and whether it clears (a style word with
+// parameter 0, \ulnone); false for a word that is no format word.
+bool RtfReader::formatdelta(uint16_t code, const Word &w, DzTextState &delta,
+                            bool &clear) {
+  switch (code) {
+  case RK_B:
+  case RK_I:
+  case RK_STRIKE:
+  case RK_UL:
+    delta.style = code == RK_B        ? (uint16_t)ST_BOLD
+                  : code == RK_I      ? (uint16_t)FS_ITALIC
+                  : code == RK_STRIKE ? (uint16_t)FS_STRIKEOUT
+                                      : (uint16_t)FS_UNDERLINE;
+    clear = w.afterword < n && s[w.afterword] == '0' && w.hasnumber &&
+            w.number == 0;
+    return true;
+  case RK_ULNONE:
+    delta.style = FS_UNDERLINE;
+    clear = true;
+    return true;
+  case RK_CF:
+  case RK_HIGHLIGHT:
+    if ((size_t)(w.number & 0xff) < colours.size() && w.afterword < n) {
+      const DzColor &c = colours[(size_t)(w.number & 0xff)];
+      (code == RK_CF ? delta.forecolor : delta.backcolor) = c;
+      (code == RK_CF ? delta.foreset : delta.backset) = true;
+    }
+    return true;
+  case RK_DN:
+    delta.shift = 4;
+    return true;
+  case RK_UP:
+    delta.shift = -4;
+    return true;
+  case RK_F:
+    fontdelta(w, delta);
+    return true;
+  case RK_FS: {
+    long v = w.number & 0xff;
+    if (w.hasnumber && v != 0)
+      delta.size = (uint16_t)(v / 2 + 4);
+    return true;
+  }
+  case RK_PLAIN:
+    delta.fontname = "Helvetica";
+    delta.size = 14;
+    delta.style = 0x3157;
+    delta.foreset = true;
+    clear = true;
+    return true;
+  default:
+    return false;
+  }
+}
+
+// \fN: the font of that number in the font table (Helvetica when none).
+void RtfReader::fontdelta(const Word &w, DzTextState &delta) {
+  delta.fontname = "Helvetica";
+  delta.charset = 0;
+  if (!w.hasnumber)
+    return;
+  for (const ReaderFont &f : fonts)
+    if (f.number == (uint16_t)(w.number & 0xff)) {
+      delta.fontname = f.name;
+      delta.charset = (int16_t)f.charset;
+      return;
+    }
 }
 
 // ---- Writing ----------------------------------------------------------------

@@ -294,6 +294,16 @@ private:
   // there were any.
   bool takeevents();
   void translate(XEvent &e);
+  // translate's steps, one per kind of event (beside it).
+  bool serverevent(XEvent &e);
+  bool dialogholds(DzSoftDrawable *w, XEvent &e);
+  void configured(DzSoftDrawable *w, XWin *x, const XConfigureEvent &c);
+  void buttonevent(DzSoftDrawable *w, const XButtonEvent &e);
+  void keyevent(DzSoftDrawable *w, XWin *x, const XKeyEvent &e);
+  bool lookupkey(XWin *x, const XKeyEvent &e, char *buffer, int size,
+                 KeySym &keysym, int &n, std::string &utf8);
+  void spellkey(const XKeyEvent &e, KeySym keysym, const char *buffer, int n,
+                const std::string &utf8);
   void answerselection(const XSelectionRequestEvent &request);
   bool sendtext(const XSelectionRequestEvent &request, Atom property, Atom type,
                 std::string bytes);
@@ -1863,52 +1873,16 @@ uint16_t DzX11Display::heldmodifier(uint32_t keysym) const {
 }
 
 void DzX11Display::translate(XEvent &e) {
-  if (dnd.event(e))
+  if (dnd.event(e) || serverevent(e))
     return;
-  switch (e.type) {
-  case SelectionRequest:
-    answerselection(e.xselectionrequest);
-    return;
-  case SelectionClear:
-    // Another client copied: what the engine held is no longer the
-    // clipboard.
-    if (e.xselectionclear.selection == atoms[A_CLIPBOARD] && ownsclipboard) {
-      ownsclipboard = false;
-      Dzclipboarddata.clearentries();
-    }
-    // Another client selected: the engine's selection stays, but is no
-    // longer the primary one.
-    if (e.xselectionclear.selection == XA_PRIMARY)
-      ownsprimary = false;
-    return;
-  case MappingNotify:
-    // The keyboard's keys changed: the lookups read the new mapping.
-    xl::XRefreshKeyboardMapping(&e.xmapping);
-    return;
-  case PropertyNotify:
-    if (e.xproperty.state == PropertyDelete && e.xproperty.window != utility)
-      continuetransfer(e.xproperty.window, e.xproperty.atom);
-    return;
-  default:
-    break;
-  }
   DzSoftDrawable *w = softwindow(e.xany.window);
   if (w == nullptr)
     return;
   XWin *x = xwin(w);
   if (e.type == FocusIn || e.type == FocusOut)
     trackfocus(e.xfocus);
-  if (dialog != nullptr) {
-    if (w == dialog->window) {
-      dialogevent(*dialog, e);
-      return;
-    }
-    // Other windows are still drawn, but take no input while it runs.
-    if (e.type == ButtonPress)
-      beep();
-    if (e.type != Expose && e.type != ConfigureNotify)
-      return;
-  }
+  if (dialog != nullptr && dialogholds(w, e))
+    return;
   switch (e.type) {
   case Expose:
     show(w, e.xexpose.x, e.xexpose.y, e.xexpose.width, e.xexpose.height);
@@ -1927,25 +1901,9 @@ void DzX11Display::translate(XEvent &e) {
     if (w->shown && !w->iconic)
       injecticonify(w, true);
     break;
-  case ConfigureNotify: {
-    int rx = 0, ry = 0;
-    Window child = 0;
-    xl::XTranslateCoordinates(dpy, x->id, root, 0, 0, &rx, &ry, &child);
-    DzRect r{(int16_t)rx, (int16_t)ry, (uint16_t)e.xconfigure.width,
-             (uint16_t)e.xconfigure.height};
-    auto same = [&](const DzRect &a) {
-      return a.x == r.x && a.y == r.y && a.width == r.width &&
-             a.height == r.height;
-    };
-    auto asked = std::find_if(x->asked.begin(), x->asked.end(), same);
-    if (asked != x->asked.end()) {
-      x->asked.erase(x->asked.begin(), asked + 1);
-      break;
-    }
-    if (!same(w->rect))
-      injectreshape(w, r);
+  case ConfigureNotify:
+    configured(w, x, e.xconfigure);
     break;
-  }
   case ClientMessage:
     if (e.xclient.message_type == atoms[A_WM_PROTOCOLS] &&
         (Atom)e.xclient.data.l[0] == atoms[A_WM_DELETE_WINDOW])
@@ -1967,98 +1925,184 @@ void DzX11Display::translate(XEvent &e) {
                (int16_t)(w->rect.y + e.xmotion.y));
     break;
   case ButtonPress:
-  case ButtonRelease: {
-    unsigned b = e.xbutton.button;
-    // Buttons 4 to 7 are the wheel's steps up, down, left and right: one
-    // press a step.
-    if (b >= 4 && b <= 7) {
-      if (e.type == ButtonPress) {
-        injectmove((int16_t)(w->rect.x + e.xbutton.x),
-                   (int16_t)(w->rect.y + e.xbutton.y));
-        injectwheel(b == 5 || b == 7, b >= 6, modifiersof(e.xbutton.state));
-      }
-      break;
-    }
-    if (b < 1 || b > 3)
-      break;
-    // The press goes to the window the server found under the pointer.
-    if (e.type == ButtonPress && w != order.back())
-      bringtofront(w);
-    injectmove((int16_t)(w->rect.x + e.xbutton.x),
-               (int16_t)(w->rect.y + e.xbutton.y));
-    injectbutton((uint16_t)b, e.type == ButtonPress,
-                 modifiersof(e.xbutton.state));
+  case ButtonRelease:
+    buttonevent(w, e.xbutton);
     break;
-  }
   case KeyPress:
-  case KeyRelease: {
-    char buffer[64];
-    KeySym keysym = 0;
-    XKeyEvent key = e.xkey;
-    // The keysym without the control and super modifiers: the command key
-    // reports the letter.
-    key.state &= ~(unsigned)(ControlMask | Mod4Mask);
-    int n = 0;
-    std::string utf8;  // the text the input method gives, when it does
-    if (e.type == KeyPress && x->ic != nullptr) {
-      Status status = 0;
-      n = xl::Xutf8LookupString(x->ic, &key, buffer, sizeof buffer, &keysym,
-                                &status);
-      if (status == XBufferOverflow || n < 0)
-        n = 0;
-      if (status == XLookupChars || status == XLookupBoth)
-        utf8.assign(buffer, (size_t)n);
-      // Text the method fixed without a key of its own (a composition):
-      // typed as it is, as the "compose" events of the tests.
-      if (status == XLookupChars) {
-        if (!utf8.empty()) {
-          DzSoftEvent typed;
-          typed.kind = DzSoftEvent::KEY_DOWN;
-          typed.text = utf8;
-          typed.modifiers = modifiersof(e.xkey.state);
-          events.push_back(typed);
-        }
-        break;
-      }
-      if (status != XLookupKeySym && status != XLookupBoth)
-        break;
-    } else {
-      n = xl::XLookupString(&key, buffer, sizeof buffer, &keysym, nullptr);
-    }
-    if (keysym == NoSymbol)
-      break;
-    if (e.type == KeyPress && w->shown && !w->iconic && !w->floating)
-      activewindow = w;
-    injectkey((uint32_t)keysym, e.type == KeyPress, modifiersof(e.xkey.state));
-    // Characters beyond ASCII type their engine (Mac OS Roman) character.
-    if (keysym >= 0xa0 && keysym <= 0xff && !events.empty()) {
-      char latin[3] = {(char)(0xc0 | (keysym >> 6)),
-                       (char)(0x80 | (keysym & 0x3f)), 0};
-      events.back().text = sys_utf8tomacroman(latin);
-    } else if (keysym > 0xff && n == 1 && events.back().text.empty()) {
-      // The plain lookup spells in Latin-1 (a dead key's accent).
-      std::string one(buffer, 1);
-      events.back().text =
-          (unsigned char)buffer[0] < 0x80
-              ? one
-              : sys_utf8tomacroman(utf8.empty() ? xdnd_latin1toutf8(one) : one);
-    } else if (keysym > 0xff && utf8.size() > 1 && events.back().text.empty()) {
-      // A character of a keysym beyond Latin-1 that the method spelled.
-      events.back().text = sys_utf8tomacroman(utf8);
-    }
-    // A character that Mac OS Roman lacks goes in as Unicode text, as an
-    // input method's composition does, never as "?".
-    if (e.type == KeyPress && !events.empty()) {
-      std::string unicode = keytext(keysym, utf8);
-      if (!unicode.empty() && !inmacroman(unicode)) {
-        events.back().key = 0;
-        events.back().text = unicode;
-      }
-    }
+  case KeyRelease:
+    keyevent(w, x, e.xkey);
     break;
-  }
   default:
     break;
+  }
+}
+
+// Events of no window of the engine's: selection requests and losses, the
+// keyboard's new mapping, a property read in a transfer. True when the
+// event was one of them.
+bool DzX11Display::serverevent(XEvent &e) {
+  switch (e.type) {
+  case SelectionRequest:
+    answerselection(e.xselectionrequest);
+    return true;
+  case SelectionClear:
+    // Another client copied: what the engine held is no longer the
+    // clipboard.
+    if (e.xselectionclear.selection == atoms[A_CLIPBOARD] && ownsclipboard) {
+      ownsclipboard = false;
+      Dzclipboarddata.clearentries();
+    }
+    // Another client selected: the engine's selection stays, but is no
+    // longer the primary one.
+    if (e.xselectionclear.selection == XA_PRIMARY)
+      ownsprimary = false;
+    return true;
+  case MappingNotify:
+    // The keyboard's keys changed: the lookups read the new mapping.
+    xl::XRefreshKeyboardMapping(&e.xmapping);
+    return true;
+  case PropertyNotify:
+    if (e.xproperty.state == PropertyDelete && e.xproperty.window != utility)
+      continuetransfer(e.xproperty.window, e.xproperty.atom);
+    return true;
+  default:
+    return false;
+  }
+}
+
+// While a dialog runs it takes its own window's events; the other windows
+// are still drawn, but take no input. True when the event goes no further.
+bool DzX11Display::dialogholds(DzSoftDrawable *w, XEvent &e) {
+  if (w == dialog->window) {
+    dialogevent(*dialog, e);
+    return true;
+  }
+  if (e.type == ButtonPress)
+    beep();
+  return e.type != Expose && e.type != ConfigureNotify;
+}
+
+// A window moved or resized: by the engine's own request (expected, so
+// nothing is told), or by the user or the manager (a reshape).
+void DzX11Display::configured(DzSoftDrawable *w, XWin *x,
+                              const XConfigureEvent &c) {
+  int rx = 0, ry = 0;
+  Window child = 0;
+  xl::XTranslateCoordinates(dpy, x->id, root, 0, 0, &rx, &ry, &child);
+  DzRect r{(int16_t)rx, (int16_t)ry, (uint16_t)c.width, (uint16_t)c.height};
+  auto same = [&](const DzRect &a) {
+    return a.x == r.x && a.y == r.y && a.width == r.width &&
+           a.height == r.height;
+  };
+  auto asked = std::find_if(x->asked.begin(), x->asked.end(), same);
+  if (asked != x->asked.end()) {
+    x->asked.erase(x->asked.begin(), asked + 1);
+    return;
+  }
+  if (!same(w->rect))
+    injectreshape(w, r);
+}
+
+// A mouse button pressed or released, or a step of the wheel.
+void DzX11Display::buttonevent(DzSoftDrawable *w, const XButtonEvent &e) {
+  unsigned b = e.button;
+  // Buttons 4 to 7 are the wheel's steps up, down, left and right: one
+  // press a step.
+  if (b >= 4 && b <= 7) {
+    if (e.type == ButtonPress) {
+      injectmove((int16_t)(w->rect.x + e.x), (int16_t)(w->rect.y + e.y));
+      injectwheel(b == 5 || b == 7, b >= 6, modifiersof(e.state));
+    }
+    return;
+  }
+  if (b < 1 || b > 3)
+    return;
+  // The press goes to the window the server found under the pointer.
+  if (e.type == ButtonPress && w != order.back())
+    bringtofront(w);
+  injectmove((int16_t)(w->rect.x + e.x), (int16_t)(w->rect.y + e.y));
+  injectbutton((uint16_t)b, e.type == ButtonPress, modifiersof(e.state));
+}
+
+// A key pressed or released: the key, with the character it types.
+void DzX11Display::keyevent(DzSoftDrawable *w, XWin *x, const XKeyEvent &e) {
+  char buffer[64];
+  KeySym keysym = 0;
+  int n = 0;
+  std::string utf8;  // the text the input method gives, when it does
+  if (!lookupkey(x, e, buffer, sizeof buffer, keysym, n, utf8) ||
+      keysym == NoSymbol)
+    return;
+  if (e.type == KeyPress && w->shown && !w->iconic && !w->floating)
+    activewindow = w;
+  injectkey((uint32_t)keysym, e.type == KeyPress, modifiersof(e.state));
+  spellkey(e, keysym, buffer, n, utf8);
+}
+
+// The key's keysym and the bytes it spells, through the window's input
+// method on a press when it has one. False when nothing is left to inject:
+// the method fixed a text without a key of its own (a composition, typed
+// here as it is, as the "compose" events of the tests), or is still
+// composing.
+bool DzX11Display::lookupkey(XWin *x, const XKeyEvent &e, char *buffer,
+                             int size, KeySym &keysym, int &n,
+                             std::string &utf8) {
+  XKeyEvent key = e;
+  // The keysym without the control and super modifiers: the command key
+  // reports the letter.
+  key.state &= ~(unsigned)(ControlMask | Mod4Mask);
+  if (e.type != KeyPress || x->ic == nullptr) {
+    n = xl::XLookupString(&key, buffer, size, &keysym, nullptr);
+    return true;
+  }
+  Status status = 0;
+  n = xl::Xutf8LookupString(x->ic, &key, buffer, size, &keysym, &status);
+  if (status == XBufferOverflow || n < 0)
+    n = 0;
+  if (status == XLookupChars || status == XLookupBoth)
+    utf8.assign(buffer, (size_t)n);
+  if (status == XLookupChars) {
+    if (!utf8.empty()) {
+      DzSoftEvent typed;
+      typed.kind = DzSoftEvent::KEY_DOWN;
+      typed.text = utf8;
+      typed.modifiers = modifiersof(e.state);
+      events.push_back(typed);
+    }
+    return false;
+  }
+  return status == XLookupKeySym || status == XLookupBoth;
+}
+
+// The character of the key just injected, in the engine's character set
+// (Mac OS Roman), or as Unicode text when that set lacks it.
+void DzX11Display::spellkey(const XKeyEvent &e, KeySym keysym,
+                            const char *buffer, int n,
+                            const std::string &utf8) {
+  // Characters beyond ASCII type their engine character.
+  if (keysym >= 0xa0 && keysym <= 0xff && !events.empty()) {
+    char latin[3] = {(char)(0xc0 | (keysym >> 6)),
+                     (char)(0x80 | (keysym & 0x3f)), 0};
+    events.back().text = sys_utf8tomacroman(latin);
+  } else if (keysym > 0xff && n == 1 && events.back().text.empty()) {
+    // The plain lookup spells in Latin-1 (a dead key's accent).
+    std::string one(buffer, 1);
+    events.back().text = (unsigned char)buffer[0] < 0x80
+                             ? one
+                             : sys_utf8tomacroman(
+                                   utf8.empty() ? xdnd_latin1toutf8(one) : one);
+  } else if (keysym > 0xff && utf8.size() > 1 && events.back().text.empty()) {
+    // A character of a keysym beyond Latin-1 that the method spelled.
+    events.back().text = sys_utf8tomacroman(utf8);
+  }
+  // A character that Mac OS Roman lacks goes in as Unicode text, as an
+  // input method's composition does, never as "?".
+  if (e.type == KeyPress && !events.empty()) {
+    std::string unicode = keytext(keysym, utf8);
+    if (!unicode.empty() && !inmacroman(unicode)) {
+      events.back().key = 0;
+      events.back().text = unicode;
+    }
   }
 }
 
