@@ -16,33 +16,12 @@
 #include "objects/display.h"
 #include "objects/object.h"
 
-// ---- Handler-bound base ---------------------------------------------------
-
-DzParseStatus DzHandlerFunction::parse(DzScanner &sp, bool the) {
-  handler = sp.gethandler();
-  return DzFunction::parse(sp, the);
-}
-
-DzHandler *DzHandlerFunction::gethandler(const DzValueHolder &ep) const {
-  return handler != nullptr ? handler : ep.handler;
-}
-
 // ---- param, paramCount, params --------------------------------------------
 
-DzParam::~DzParam() { delete index; }
-
-DzParseStatus DzParam::parse(DzScanner &sp, bool the) {
-  handler = sp.gethandler();
-  if (get1param(sp, index, the) != PS_NORMAL) {
-    Dzparseerrors.adderror(PE_PARAM, sp);
-    return PS_ERROR;
-  }
-  return PS_NORMAL;
-}
-
-bool DzParam::eval(DzValueHolder &ep) {
+static bool evalparam(DzRowFunction &node, DzValueHolder &ep) {
+  const uint16_t line = node.line, column = node.column;
   double n = 0.0;
-  if (!index->eval(ep)) {
+  if (!node.params[0]->eval(ep)) {
     Dzexecerrors.addexecerror(EE_PARAM_INDEX, line, column);
     return false;
   }
@@ -50,7 +29,7 @@ bool DzParam::eval(DzValueHolder &ep) {
     return false;
   n = floor(n + 0.5);
   uint16_t i = n <= 0.0 ? 0 : (uint16_t)(uint32_t)fmin(n, 4294967295.0);
-  DzHandler *h = gethandler(ep);
+  DzHandler *h = node.gethandler(ep);
   if (h == nullptr) {
     ep.setempty();
     return true;
@@ -62,17 +41,18 @@ bool DzParam::eval(DzValueHolder &ep) {
   return true;
 }
 
-bool DzParamCount::eval(DzValueHolder &ep) {
+static bool evalparamcount(DzRowFunction &node, DzValueHolder &ep) {
   uint16_t count = 0;
-  DzHandler *h = gethandler(ep);
+  DzHandler *h = node.gethandler(ep);
   if (h != nullptr)
     h->getnparams(count);
   ep.setinteger(count);
   return true;
 }
 
-bool DzParams::eval(DzValueHolder &ep) {
-  DzHandler *h = gethandler(ep);
+// The handler's name and its passed parameters, each in double quotes.
+static bool evalparams(DzRowFunction &node, DzValueHolder &ep) {
+  DzHandler *h = node.gethandler(ep);
   ep.setempty();
   if (h == nullptr)
     return true;
@@ -89,7 +69,7 @@ bool DzParams::eval(DzValueHolder &ep) {
     DzValueHolder vh;
     vh.copycontext(ep);
     if (h->getparam(i, vh) != ES_NORMAL) {
-      Dzexecerrors.add(EE_PARAM_FETCH, line, column, vh.text);
+      Dzexecerrors.add(EE_PARAM_FETCH, node.line, node.column, vh.text);
       return false;
     }
     if (i != 1)
@@ -106,7 +86,7 @@ bool DzParams::eval(DzValueHolder &ep) {
 
 // ---- result, me, target ---------------------------------------------------
 
-bool DzResult::eval(DzValueHolder &ep) {
+static bool evalresult(DzRowFunction &, DzValueHolder &ep) {
   if (Dzresultvar == nullptr)
     ep.setempty();
   else
@@ -170,6 +150,10 @@ bool DzTarget::eval(DzValueHolder &ep) {
 DzValue::~DzValue() {
   delete source;
   delete object;
+}
+
+DzHandler *DzValue::gethandler(const DzValueHolder &ep) const {
+  return handler != nullptr ? handler : ep.handler;
 }
 
 DzParseStatus DzValue::parse(DzScanner &sp, bool the) {
@@ -244,17 +228,6 @@ bool DzValue::eval(DzValueHolder &ep) {
 
 // ---- merge -----------------------------------------------------------------
 
-DzMerge::~DzMerge() { delete source; }
-
-DzParseStatus DzMerge::parse(DzScanner &sp, bool the) {
-  handler = sp.gethandler();
-  if (get1param(sp, source, the) != PS_NORMAL) {
-    Dzparseerrors.adderror(PE_MERGE, sp);
-    return PS_ERROR;
-  }
-  return PS_NORMAL;
-}
-
 // The value of one section, or false when it fails (errors are locked).
 static bool mergesection(DzValueHolder &ep, DzHandler *handler,
                          const std::string &inner, bool statements,
@@ -315,19 +288,17 @@ void context_merge(DzValueHolder &ep, DzHandler *handler, uint16_t line,
   ep.copystring(out.data(), (uint32_t)out.size());
 }
 
-bool DzMerge::eval(DzValueHolder &ep) {
-  if (!source->eval(ep)) {
-    Dzexecerrors.addexecerror(EE_MERGE, line, column);
-    return false;
-  }
-  context_merge(ep, gethandler(ep), line, column);
+static bool evalmerge(DzRowFunction &node, DzValueHolder &ep) {
+  if (!node.params[0]->eval(ep))
+    return fn_execfail(node, EE_MERGE);
+  context_merge(ep, node.gethandler(ep), node.line, node.column);
   return true;
 }
 
 // ---- variableNames, localNames, pendingMessages ----------------------------
 
-bool DzVariableNames::eval(DzValueHolder &ep) {
-  DzHandler *h = gethandler(ep);
+static bool evalvariablenames(DzRowFunction &node, DzValueHolder &ep) {
+  DzHandler *h = node.gethandler(ep);
   if (h == nullptr) {
     ep.copystring("\n\n\n", 3);
     return true;
@@ -336,8 +307,8 @@ bool DzVariableNames::eval(DzValueHolder &ep) {
   return true;
 }
 
-bool DzLocalNames::eval(DzValueHolder &ep) {
-  DzHandler *h = gethandler(ep);
+static bool evallocalnames(DzRowFunction &node, DzValueHolder &ep) {
+  DzHandler *h = node.gethandler(ep);
   if (h == nullptr) {
     ep.copystring("\n\n", 2);
     return true;
@@ -346,30 +317,45 @@ bool DzLocalNames::eval(DzValueHolder &ep) {
   return true;
 }
 
-bool DzWaitDepth::eval(DzValueHolder &ep) {
+// The number of display waits in progress (the run loop's counts one).
+static bool evalwaitdepth(DzRowFunction &, DzValueHolder &ep) {
   ep.setinteger(Dzwaitdepth);
   return true;
 }
 
-bool DzPendingMessages::eval(DzValueHolder &ep) {
+static bool evalpendingmessages(DzRowFunction &, DzValueHolder &ep) {
   Dzscreen->listmessages(ep);
   return true;
 }
 
 // ---- Factory rows ------------------------------------------------------------
 
+// {parse error, fewest, most, "the" form, error at the token, evaluator}
+static const DzFunctionDef paramdef = {PE_PARAM,  1,    1,
+                                       TF_FACTOR, true, evalparam};
+static const DzFunctionDef mergedef = {PE_MERGE,  1,    1,
+                                       TF_FACTOR, true, evalmerge};
+static const DzFunctionDef paramcountdef = fn_noparams(evalparamcount);
+static const DzFunctionDef paramsdef = fn_noparams(evalparams);
+static const DzFunctionDef resultdef = fn_noparams(evalresult);
+static const DzFunctionDef variablenamesdef = fn_noparams(evalvariablenames);
+static const DzFunctionDef localnamesdef = fn_noparams(evallocalnames);
+static const DzFunctionDef waitdepthdef = fn_noparams(evalwaitdepth);
+static const DzFunctionDef pendingmessagesdef = fn_noparams(
+    evalpendingmessages);
+
 static const DzFunctionRow rows[] = {
-    {F_LOCALNAMES, factory_makefunction<DzLocalNames>},
+    {F_LOCALNAMES, fn_makerow<localnamesdef>},
     {F_ME, factory_makefunction<DzMe>},
-    {F_MERGE, factory_makefunction<DzMerge>},
-    {F_PARAM, factory_makefunction<DzParam>},
-    {F_PARAMCOUNT, factory_makefunction<DzParamCount>},
-    {F_PARAMS, factory_makefunction<DzParams>},
-    {F_PENDINGMESSAGES, factory_makefunction<DzPendingMessages>},
-    {F_RESULT, factory_makefunction<DzResult>},
+    {F_MERGE, fn_makerow<mergedef>},
+    {F_PARAM, fn_makerow<paramdef>},
+    {F_PARAMCOUNT, fn_makerow<paramcountdef>},
+    {F_PARAMS, fn_makerow<paramsdef>},
+    {F_PENDINGMESSAGES, fn_makerow<pendingmessagesdef>},
+    {F_RESULT, fn_makerow<resultdef>},
     {F_TARGET, factory_makefunction<DzTarget>},
     {F_VALUE, factory_makefunction<DzValue>},
-    {F_VARIABLENAMES, factory_makefunction<DzVariableNames>},
-    {F_WAITDEPTH, factory_makefunction<DzWaitDepth>},
+    {F_VARIABLENAMES, fn_makerow<variablenamesdef>},
+    {F_WAITDEPTH, fn_makerow<waitdepthdef>},
 };
 const DzFunctionTable Dzcontextfunctions = {rows, sizeof rows / sizeof rows[0]};

@@ -29,92 +29,37 @@ enum : uint16_t {
   EE_VALUE_OBJECT = 619,
 };
 
-// Base of the nodes that keep the handler they were parsed in (the node
-// does not own it). The default parse of DzFunction applies.
-class DzHandlerFunction : public DzFunction {
-public:
-  DzParseStatus parse(DzScanner &sp, bool the) override;
-
-protected:
-  // The handler of the node, else the running one; none outside handlers.
-  DzHandler *gethandler(const DzValueHolder &ep) const;
-  DzHandler *handler = nullptr;
-};
-
-class DzParam : public DzHandlerFunction {
-public:
-  ~DzParam() override;
-  DzParseStatus parse(DzScanner &sp, bool the) override;
-  bool eval(DzValueHolder &ep) override;
-  DzExpression *index = nullptr;
-};
-
-class DzParamCount : public DzHandlerFunction {
-public:
-  bool eval(DzValueHolder &ep) override;
-};
-
-// The handler's name and its passed parameters, each in double quotes.
-class DzParams : public DzHandlerFunction {
-public:
-  bool eval(DzValueHolder &ep) override;
-};
-
-class DzResult : public DzFunction {
-public:
-  bool eval(DzValueHolder &ep) override;
-};
-
-class DzValue : public DzHandlerFunction {
+// value(expression [, object]) and "the value of x": the expression's
+// text evaluated in the object's context, else in the handler the node was
+// parsed in (or the running one).
+class DzValue : public DzFunction {
 public:
   ~DzValue() override;
   DzParseStatus parse(DzScanner &sp, bool the) override;
   bool eval(DzValueHolder &ep) override;
   DzExpression *source = nullptr;
-  DzChunk *object = nullptr;  // none: the handler's own context
+  DzChunk *object = nullptr;     // none: the handler's own context
+  DzHandler *handler = nullptr;  // not owned
+
+private:
+  DzHandler *gethandler(const DzValueHolder &ep) const;
 };
 
-class DzMerge : public DzHandlerFunction {
-public:
-  ~DzMerge() override;
-  DzParseStatus parse(DzScanner &sp, bool the) override;
-  bool eval(DzValueHolder &ep) override;
-  DzExpression *source = nullptr;
-};
-
-// "me": the running object's text (fields, buttons) or name.
+// "me": the running object's text (fields, buttons) or name. Reads no
+// list, and has no "the" form.
 class DzMe : public DzFunction {
 public:
   DzParseStatus parse(DzScanner &sp, bool the) override;
   bool eval(DzValueHolder &ep) override;
 };
 
+// "target", "the target" and "target()": the target's name; the bare word
+// gives the text of a field.
 class DzTarget : public DzFunction {
 public:
   DzParseStatus parse(DzScanner &sp, bool the) override;
   bool eval(DzValueHolder &ep) override;
   bool bare = false;  // "target" without "the" and without "()"
-};
-
-class DzVariableNames : public DzHandlerFunction {
-public:
-  bool eval(DzValueHolder &ep) override;
-};
-
-class DzLocalNames : public DzHandlerFunction {
-public:
-  bool eval(DzValueHolder &ep) override;
-};
-
-// The number of display waits in progress (the run loop's counts one).
-class DzWaitDepth : public DzFunction {
-public:
-  bool eval(DzValueHolder &ep) override;
-};
-
-class DzPendingMessages : public DzFunction {
-public:
-  bool eval(DzValueHolder &ep) override;
 };
 
 // Replaces the [[expression]] and <?statements?> sections of the holder's

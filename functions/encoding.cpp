@@ -630,14 +630,14 @@ static bool isotomac(DzRowFunction &node, DzValueHolder &ep) {
 }
 
 // {parse error, fewest, most, "the f of x", error at the token, evaluator}
-static const DzFunctionDef base64encodedef = {PE_BASE64ENCODE, 1, 1, true, true,
-                                              base64encode};
-static const DzFunctionDef base64decodedef = {PE_BASE64DECODE, 1, 1, true, true,
-                                              base64decode};
+static const DzFunctionDef base64encodedef = {
+    PE_BASE64ENCODE, 1, 1, TF_FACTOR, true, base64encode};
+static const DzFunctionDef base64decodedef = {
+    PE_BASE64DECODE, 1, 1, TF_FACTOR, true, base64decode};
 static const DzFunctionDef baseconvertdef = {PE_BASECONVERT, 3,    3,
-                                             false,          true, baseconvert};
+                                             TF_LIST,        true, baseconvert};
 static const DzFunctionDef isotomacdef = {PE_ISOTOMAC, 1,    1,
-                                          true,        true, isotomac};
+                                          TF_FACTOR,   true, isotomac};
 
 DzBase64Encode::DzBase64Encode() : DzRowFunction(base64encodedef) {}
 DzBase64Decode::DzBase64Decode() : DzRowFunction(base64decodedef) {}

@@ -25,32 +25,60 @@ double compound(double rate, double periods) {
 }
 double arctan2(double y, double x) { return std::atan2(y, x); }
 
+// Codes and computation of a one-parameter function: "f(x)" or "the f of
+// x" (one factor), a number only. A result check fails with resulterror
+// when the C library sets errno or the result is not finite; without one
+// (resulterror 0) a non-finite result fails with paramerror.
+struct MathRow1 {
+  uint16_t parseerror;
+  uint16_t paramerror;
+  uint16_t resulterror;
+  double (*compute)(double x);
+};
+
+// The same for two parameters, "f(a, b)" only; a is read before b is
+// evaluated. A non-finite result without a result check fails with error1.
+struct MathRow2 {
+  uint16_t parseerror;
+  uint16_t error1;
+  uint16_t error2;
+  uint16_t resulterror;
+  double (*compute)(double a, double b);
+};
+
 // parse error, parameter error, result error (0: none), computation.
-const DzMathRow1 absrow = {3, 3, 0, absolute};
-const DzMathRow1 acosrow = {5, 6, 7, [](double x) { return std::acos(x); }};
-const DzMathRow1 asinrow = {18, 26, 27, [](double x) { return std::asin(x); }};
-const DzMathRow1 atanrow = {23, 34, 35, [](double x) { return std::atan(x); }};
-const DzMathRow1 cosrow = {64, 129, 130, [](double x) { return std::cos(x); }};
-const DzMathRow1 exprow = {120, 195, 196, [](double x) { return std::exp(x); }};
-const DzMathRow1 exp1row = {100, 184, 185,
-                            [](double x) { return std::expm1(x); }};
-const DzMathRow1 exp10row = {99, 182, 183, exp10of};
-const DzMathRow1 exp2row = {101, 186, 187, exp2of};
-const DzMathRow1 lnrow = {215, 286, 287, [](double x) { return std::log(x); }};
-const DzMathRow1 ln1row = {214, 284, 285,
-                           [](double x) { return std::log1p(x); }};
-const DzMathRow1 log10row = {224, 291, 292, log10of};
-const DzMathRow1 log2row = {225, 293, 294, log2of};
-const DzMathRow1 sinrow = {382, 548, 549, [](double x) { return std::sin(x); }};
-const DzMathRow1 sqrtrow = {387, 554, 555,
-                            [](double x) { return std::sqrt(x); }};
-const DzMathRow1 tanrow = {415, 588, 589, [](double x) { return std::tan(x); }};
-const DzMathRow1 truncrow = {424, 602, 0, truncate};
+constexpr MathRow1 absrow = {3, 3, 0, absolute};
+constexpr MathRow1 acosrow = {5, 6, 7, [](double x) { return std::acos(x); }};
+constexpr MathRow1 asinrow = {18, 26, 27,
+                              [](double x) { return std::asin(x); }};
+constexpr MathRow1 atanrow = {23, 34, 35,
+                              [](double x) { return std::atan(x); }};
+constexpr MathRow1 cosrow = {64, 129, 130,
+                             [](double x) { return std::cos(x); }};
+constexpr MathRow1 exprow = {120, 195, 196,
+                             [](double x) { return std::exp(x); }};
+constexpr MathRow1 exp1row = {100, 184, 185,
+                              [](double x) { return std::expm1(x); }};
+constexpr MathRow1 exp10row = {99, 182, 183, exp10of};
+constexpr MathRow1 exp2row = {101, 186, 187, exp2of};
+constexpr MathRow1 lnrow = {215, 286, 287,
+                            [](double x) { return std::log(x); }};
+constexpr MathRow1 ln1row = {214, 284, 285,
+                             [](double x) { return std::log1p(x); }};
+constexpr MathRow1 log10row = {224, 291, 292, log10of};
+constexpr MathRow1 log2row = {225, 293, 294, log2of};
+constexpr MathRow1 sinrow = {382, 548, 549,
+                             [](double x) { return std::sin(x); }};
+constexpr MathRow1 sqrtrow = {387, 554, 555,
+                              [](double x) { return std::sqrt(x); }};
+constexpr MathRow1 tanrow = {415, 588, 589,
+                             [](double x) { return std::tan(x); }};
+constexpr MathRow1 truncrow = {424, 602, 0, truncate};
 
 // parse error, first and second parameter errors, result error.
-const DzMathRow2 annuityrow = {10, 19, 18, 0, annuity};
-const DzMathRow2 atan2row = {22, 31, 32, 33, arctan2};
-const DzMathRow2 compoundrow = {55, 113, 112, 0, compound};
+constexpr MathRow2 annuityrow = {10, 19, 18, 0, annuity};
+constexpr MathRow2 atan2row = {22, 31, 32, 33, arctan2};
+constexpr MathRow2 compoundrow = {55, 113, 112, 0, compound};
 
 enum : uint16_t {
   PE_ROUND = 354,
@@ -69,82 +97,48 @@ bool checked(double &r, bool witherrno, double (*f)(double), double x) {
   return !bad;
 }
 
-}  // namespace
-
-DzAbs::DzAbs() : DzMathFunction1(absrow) {}
-DzAcos::DzAcos() : DzMathFunction1(acosrow) {}
-DzAsin::DzAsin() : DzMathFunction1(asinrow) {}
-DzAtan::DzAtan() : DzMathFunction1(atanrow) {}
-DzCos::DzCos() : DzMathFunction1(cosrow) {}
-DzExp::DzExp() : DzMathFunction1(exprow) {}
-DzExp1::DzExp1() : DzMathFunction1(exp1row) {}
-DzExp10::DzExp10() : DzMathFunction1(exp10row) {}
-DzExp2::DzExp2() : DzMathFunction1(exp2row) {}
-DzLn::DzLn() : DzMathFunction1(lnrow) {}
-DzLn1::DzLn1() : DzMathFunction1(ln1row) {}
-DzLog10::DzLog10() : DzMathFunction1(log10row) {}
-DzLog2::DzLog2() : DzMathFunction1(log2row) {}
-DzSin::DzSin() : DzMathFunction1(sinrow) {}
-DzSqrt::DzSqrt() : DzMathFunction1(sqrtrow) {}
-DzTan::DzTan() : DzMathFunction1(tanrow) {}
-DzTrunc::DzTrunc() : DzMathFunction1(truncrow) {}
-DzAnnuity::DzAnnuity() : DzMathFunction2(annuityrow) {}
-DzAtan2::DzAtan2() : DzMathFunction2(atan2row) {}
-DzCompound::DzCompound() : DzMathFunction2(compoundrow) {}
-
 // ---- One parameter ----------------------------------------------------------
 
-DzMathFunction1::~DzMathFunction1() { delete param; }
-
-DzParseStatus DzMathFunction1::parse(DzScanner &sp, bool the) {
-  initpoint(sp);
-  if (get1param(sp, param, the) != PS_NORMAL)
-    return fn_parsefail(*this, row.parseerror);
-  return PS_NORMAL;
-}
-
-bool DzMathFunction1::eval(DzValueHolder &ep) {
+template <const MathRow1 &R>
+bool evalmath1(DzRowFunction &node, DzValueHolder &ep) {
   double x;
-  if (!util_eval_real(param, ep, x))
-    return fn_execfail(*this, row.paramerror);
+  if (!util_eval_real(node.params[0], ep, x))
+    return fn_execfail(node, R.paramerror);
   double r;
-  if (!checked(r, row.resulterror != 0, row.compute, x))
-    return fn_execfail(*this,
-                       row.resulterror != 0 ? row.resulterror : row.paramerror);
+  if (!checked(r, R.resulterror != 0, R.compute, x))
+    return fn_execfail(node, R.resulterror != 0 ? R.resulterror : R.paramerror);
   ep.setnumber(r);
   return true;
 }
+
+template <const MathRow1 &R>
+constexpr DzFunctionDef math1def = {R.parseerror, 1,     1,
+                                    TF_FACTOR,    false, evalmath1<R>};
 
 // ---- Two parameters ---------------------------------------------------------
 
-DzMathFunction2::~DzMathFunction2() {
-  delete first;
-  delete second;
-}
-
-DzParseStatus DzMathFunction2::parse(DzScanner &sp, bool) {
-  initpoint(sp);
-  if (get2params(sp, first, second) != PS_NORMAL)
-    return fn_parsefail(*this, row.parseerror);
-  return PS_NORMAL;
-}
-
-bool DzMathFunction2::eval(DzValueHolder &ep) {
+template <const MathRow2 &R>
+bool evalmath2(DzRowFunction &node, DzValueHolder &ep) {
   double a, b;
-  if (!util_eval_real(first, ep, a))
-    return fn_execfail(*this, row.error1);
-  if (!util_eval_real(second, ep, b))
-    return fn_execfail(*this, row.error2);
+  if (!util_eval_real(node.params[0], ep, a))
+    return fn_execfail(node, R.error1);
+  if (!util_eval_real(node.params[1], ep, b))
+    return fn_execfail(node, R.error2);
   errno = 0;
-  double r = row.compute(a, b);
-  bool bad = (row.resulterror != 0 && errno != 0) || !std::isfinite(r);
+  double r = R.compute(a, b);
+  bool bad = (R.resulterror != 0 && errno != 0) || !std::isfinite(r);
   errno = 0;
   if (bad)
-    return fn_execfail(*this,
-                       row.resulterror != 0 ? row.resulterror : row.error1);
+    return fn_execfail(node, R.resulterror != 0 ? R.resulterror : R.error1);
   ep.setnumber(r);
   return true;
 }
+
+template <const MathRow2 &R>
+constexpr DzFunctionDef math2def = {R.parseerror, 2,     2,
+                                    TF_LIST,      false, evalmath2<R>};
+
+}  // namespace
 
 // ---- round and statRound ----------------------------------------------------
 
@@ -169,86 +163,79 @@ double util_round_scaled(double x, double m, bool toeven) {
   return r / m;
 }
 
-DzRoundBase::~DzRoundBase() {
-  delete value;
-  delete precision;
-}
+namespace {
 
-DzParseStatus DzRoundBase::parse(DzScanner &sp, bool the) {
-  initpoint(sp);
-  if (get1or2params(sp, value, precision, the) != PS_NORMAL)
-    return fn_parsefail(*this, PE_ROUND);
-  return PS_NORMAL;
-}
-
-bool DzRoundBase::eval(DzValueHolder &ep) {
+// round(x [, precision]) and statRound: the precision is evaluated first
+// and scales by the next double above 10 raised to it; round takes ties
+// away from zero, statRound to even. Error 516 for either parameter and
+// for a non-finite value.
+template <bool toeven> bool evalround(DzRowFunction &node, DzValueHolder &ep) {
   double m = 1.0;
-  if (precision != nullptr) {
+  if (node.params[1] != nullptr) {
     double p;
-    if (!util_eval_real(precision, ep, p))
-      return fn_execfail(*this, EE_ROUND);
+    if (!util_eval_real(node.params[1], ep, p))
+      return fn_execfail(node, EE_ROUND);
     // The base is the next double above 10, so that decimal ties written
     // as slightly low binary values still round up.
     m = std::pow(std::nextafter(10.0, 20.0), p);
   }
   double x;
-  if (!util_eval_real(value, ep, x))
-    return fn_execfail(*this, EE_ROUND);
-  double r = util_round_scaled(x, m, statistical);
+  if (!util_eval_real(node.params[0], ep, x))
+    return fn_execfail(node, EE_ROUND);
+  double r = util_round_scaled(x, m, toeven);
   if (!std::isfinite(r))
-    return fn_execfail(*this, EE_ROUND);
+    return fn_execfail(node, EE_ROUND);
   ep.setnumber(r);
   return true;
 }
 
 // ---- random -------------------------------------------------------------------
 
-DzRandom::~DzRandom() { delete param; }
-
-DzParseStatus DzRandom::parse(DzScanner &sp, bool the) {
-  initpoint(sp);
-  if (get1param(sp, param, the) != PS_NORMAL)
-    return fn_parsefail(*this, PE_RANDOM);
-  return PS_NORMAL;
-}
-
-bool DzRandom::eval(DzValueHolder &ep) {
+// random(n): util_random(n) + 1 with n rounded to a 32-bit integer; 1 to n
+// for n >= 1, 1 for 0, n + 2 to 1 for negative n. Error 469.
+bool evalrandom(DzRowFunction &node, DzValueHolder &ep) {
   double x;
-  if (!util_eval_real(param, ep, x))
-    return fn_execfail(*this, EE_RANDOM);
+  if (!util_eval_real(node.params[0], ep, x))
+    return fn_execfail(node, EE_RANDOM);
   int32_t n = util_round_to_int32(x);
   ep.setnumber((double)util_random(n) + 1.0);
   return true;
 }
 
+// {parse error, fewest, most, "the" form, error at the token, evaluator}
+constexpr DzFunctionDef rounddef = {PE_ROUND,  1,     2,
+                                    TF_FACTOR, false, evalround<false>};
+constexpr DzFunctionDef statrounddef = {PE_ROUND,  1,     2,
+                                        TF_FACTOR, false, evalround<true>};
+constexpr DzFunctionDef randomdef = {PE_RANDOM, 1,     1,
+                                     TF_FACTOR, false, evalrandom};
+
 // ---- Factory rows -------------------------------------------------------------
 
-namespace {
-
 const DzFunctionRow rows[] = {
-    {F_ABS, factory_makefunction<DzAbs>},
-    {F_ACOS, factory_makefunction<DzAcos>},
-    {F_ANNUITY, factory_makefunction<DzAnnuity>},
-    {F_ASIN, factory_makefunction<DzAsin>},
-    {F_ATAN, factory_makefunction<DzAtan>},
-    {F_ATAN2, factory_makefunction<DzAtan2>},
-    {F_COMPOUND, factory_makefunction<DzCompound>},
-    {F_COS, factory_makefunction<DzCos>},
-    {F_EXP, factory_makefunction<DzExp>},
-    {F_EXP1, factory_makefunction<DzExp1>},
-    {F_EXP10, factory_makefunction<DzExp10>},
-    {F_EXP2, factory_makefunction<DzExp2>},
-    {F_LN, factory_makefunction<DzLn>},
-    {F_LN1, factory_makefunction<DzLn1>},
-    {F_LOG10, factory_makefunction<DzLog10>},
-    {F_LOG2, factory_makefunction<DzLog2>},
-    {F_RANDOM, factory_makefunction<DzRandom>},
-    {F_ROUND, factory_makefunction<DzRound>},
-    {F_SIN, factory_makefunction<DzSin>},
-    {F_SQRT, factory_makefunction<DzSqrt>},
-    {F_STATROUND, factory_makefunction<DzStatRound>},
-    {F_TAN, factory_makefunction<DzTan>},
-    {F_TRUNC, factory_makefunction<DzTrunc>},
+    {F_ABS, fn_makerow<math1def<absrow>>},
+    {F_ACOS, fn_makerow<math1def<acosrow>>},
+    {F_ANNUITY, fn_makerow<math2def<annuityrow>>},
+    {F_ASIN, fn_makerow<math1def<asinrow>>},
+    {F_ATAN, fn_makerow<math1def<atanrow>>},
+    {F_ATAN2, fn_makerow<math2def<atan2row>>},
+    {F_COMPOUND, fn_makerow<math2def<compoundrow>>},
+    {F_COS, fn_makerow<math1def<cosrow>>},
+    {F_EXP, fn_makerow<math1def<exprow>>},
+    {F_EXP1, fn_makerow<math1def<exp1row>>},
+    {F_EXP10, fn_makerow<math1def<exp10row>>},
+    {F_EXP2, fn_makerow<math1def<exp2row>>},
+    {F_LN, fn_makerow<math1def<lnrow>>},
+    {F_LN1, fn_makerow<math1def<ln1row>>},
+    {F_LOG10, fn_makerow<math1def<log10row>>},
+    {F_LOG2, fn_makerow<math1def<log2row>>},
+    {F_RANDOM, fn_makerow<randomdef>},
+    {F_ROUND, fn_makerow<rounddef>},
+    {F_SIN, fn_makerow<math1def<sinrow>>},
+    {F_SQRT, fn_makerow<math1def<sqrtrow>>},
+    {F_STATROUND, fn_makerow<statrounddef>},
+    {F_TAN, fn_makerow<math1def<tanrow>>},
+    {F_TRUNC, fn_makerow<math1def<truncrow>>},
 };
 
 }  // namespace

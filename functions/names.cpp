@@ -225,13 +225,14 @@ static bool fontlanguage(DzRowFunction &node, DzValueHolder &ep) {
 }
 
 // {parse error, fewest, most, "the f of x", error at the token, evaluator}
-static const DzFunctionDef extentsdef = {PE_EXTENTS, 1, 1, true, true, extents};
+static const DzFunctionDef extentsdef = {PE_EXTENTS, 1,    1,
+                                         TF_FACTOR,  true, extents};
 static const DzFunctionDef fontsizesdef = {PE_FONTSIZES, 1,    1,
-                                           true,         true, fontsizes};
+                                           TF_FACTOR,    true, fontsizes};
 static const DzFunctionDef fontstylesdef = {PE_FONTSTYLES, 2,    2,
-                                            false,         true, fontstyles};
+                                            TF_LIST,       true, fontstyles};
 static const DzFunctionDef fontlanguagedef = {PE_FONTSIZES, 1,    1,
-                                              true,         true, fontlanguage};
+                                              TF_FACTOR,    true, fontlanguage};
 
 DzExtents::DzExtents() : DzRowFunction(extentsdef) {}
 DzFontSizes::DzFontSizes() : DzRowFunction(fontsizesdef) {}

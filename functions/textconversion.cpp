@@ -232,21 +232,21 @@ static bool evalurldecode(DzRowFunction &node, DzValueHolder &ep) {
 
 // {parse error, fewest, most, "the f of x", error at the token, evaluator}
 static const DzFunctionDef tolowerdef = {PE_TOLOWER, 1,    1,
-                                         true,       true, evaltolower};
+                                         TF_FACTOR,  true, evaltolower};
 static const DzFunctionDef toupperdef = {PE_TOUPPER, 1,    1,
-                                         true,       true, evaltoupper};
+                                         TF_FACTOR,  true, evaltoupper};
 static const DzFunctionDef numtochardef = {PE_NUMTOCHAR, 1,    1,
-                                           true,         true, numtochar};
+                                           TF_FACTOR,    true, numtochar};
 static const DzFunctionDef mactoisodef = {PE_MACTOISO, 1,    1,
-                                          true,        true, mactoiso};
+                                          TF_FACTOR,   true, mactoiso};
 static const DzFunctionDef uniencodedef = {PE_UNICODE, 1,    2,
-                                           true,       true, evaluniencode};
+                                           TF_FACTOR,  true, evaluniencode};
 static const DzFunctionDef unidecodedef = {PE_UNICODE, 1,    2,
-                                           true,       true, evalunidecode};
+                                           TF_FACTOR,  true, evalunidecode};
 static const DzFunctionDef urlencodedef = {PE_URLENCODE, 1,    1,
-                                           true,         true, evalurlencode};
+                                           TF_FACTOR,    true, evalurlencode};
 static const DzFunctionDef urldecodedef = {PE_URLDECODE, 1,    1,
-                                           true,         true, evalurldecode};
+                                           TF_FACTOR,    true, evalurldecode};
 
 DzToLower::DzToLower() : DzRowFunction(tolowerdef) {}
 DzToUpper::DzToUpper() : DzRowFunction(toupperdef) {}

@@ -4,6 +4,7 @@
 #include "interpreter/errorlist.h"
 #include "interpreter/keywords.h"
 #include "interpreter/scanner.h"
+#include "interpreter/valueholder.h"
 
 DzParseStatus DzFunction::parse(DzScanner &sp, bool the) {
   initpoint(sp);
@@ -19,9 +20,15 @@ DzParseStatus DzFunction::parse(DzScanner &sp, bool the) {
 DzRowFunction::~DzRowFunction() { freeparams(params, count); }
 
 DzParseStatus DzRowFunction::parse(DzScanner &sp, bool the) {
+  handler = sp.gethandler();
   DzParseStatus st;
-  if (the && def.oneform) {
-    st = get1param(sp, params[0], true);
+  if (the && def.theform == TF_BARE) {
+    initpoint(sp);
+    return PS_NORMAL;
+  }
+  if (the && (def.theform == TF_FACTOR || def.theform == TF_OPTIONAL)) {
+    st = def.theform == TF_FACTOR ? get1param(sp, params[0], true)
+                                  : get0or1param(sp, params[0], true);
     if (params[0] != nullptr)
       count = 1;
   } else {
@@ -36,6 +43,10 @@ DzParseStatus DzRowFunction::parse(DzScanner &sp, bool the) {
     return PS_ERROR;
   }
   return fn_parsefail(*this, def.parseerror);
+}
+
+DzHandler *DzRowFunction::gethandler(const DzValueHolder &ep) const {
+  return handler != nullptr ? handler : ep.handler;
 }
 
 DzParseStatus DzFunction::getobjparam(DzScanner &sp, bool the, bool required,

@@ -25,19 +25,34 @@ public:
                             DzChunk *&object);
 };
 
+// What "the f" reads after the name of a row function.
+enum DzTheForm : uint8_t {
+  TF_LIST,      // as without "the": a list follows
+  TF_FACTOR,    // "of" and one factor
+  TF_BARE,      // nothing: the "the" form has no parameters
+  TF_OPTIONAL,  // nothing, or "of" and a whole expression
+};
+
 // A plain function read from its row: a list of fewest to most parameters
-// (at most six), or with oneform also "the f of x" (one factor). The row's
-// parse error is recorded at the scanner's token when attoken is set, else
-// at the node's place. The evaluator reads the node's parameters.
+// (at most six), or the row's "the" form. The row's parse error is
+// recorded at the scanner's token when attoken is set, else at the node's
+// place. The evaluator reads the node's parameters.
 class DzRowFunction;
 struct DzFunctionDef {
   uint16_t parseerror;
   uint8_t fewest;
   uint8_t most;
-  bool oneform;
+  DzTheForm theform;
   bool attoken;
   bool (*eval)(DzRowFunction &node, DzValueHolder &ep);
 };
+
+// The row of a function without parameters: "the f" or "f()", else error
+// 141 at the token after the list's errors.
+constexpr DzFunctionDef fn_noparams(bool (*eval)(DzRowFunction &,
+                                                 DzValueHolder &)) {
+  return {PE_FUNCTION_NO_LIST, 0, 0, TF_BARE, true, eval};
+}
 
 class DzRowFunction : public DzFunction {
 public:
@@ -45,11 +60,20 @@ public:
   ~DzRowFunction() override;
   DzParseStatus parse(DzScanner &sp, bool the) override;
   bool eval(DzValueHolder &ep) override { return def.eval(*this, ep); }
+  // The handler the node was parsed in, else the running one; none
+  // outside handlers.
+  DzHandler *gethandler(const DzValueHolder &ep) const;
 
   const DzFunctionDef &def;
   DzExpression *params[6] = {};  // owned; count of them read
   int count = 0;
+  DzHandler *handler = nullptr;  // not owned
 };
+
+// Makes a node of the row D, for the factory rows.
+template <const DzFunctionDef &D> DzExpression *fn_makerow() {
+  return new DzRowFunction(D);
+}
 
 // Records a parse error at the node's place (no token); PS_ERROR.
 DzParseStatus fn_parsefail(DzExpression &node, uint16_t code);
