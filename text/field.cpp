@@ -410,12 +410,12 @@ void DzField::untally(DzParagraph *p) {
   layoutheight -= p->getheight(fixedheight);
 }
 
-void DzField::tally(DzParagraph *p) {
+void DzField::tally(DzParagraph *p, DzFont *font) {
   p->setparent(this);
   if (flags & F_DONT_WRAP)
-    p->noflow(getfont());
+    p->noflow(font);
   else
-    p->flow(getfont());
+    p->flow(font);
   addsizes(p);
 }
 
@@ -504,17 +504,50 @@ void DzField::changestack(DzStack *oldstack) {
 // ---- What the paragraphs ask ------------------------------------------------
 
 void DzField::getfontattrs(const char *&name, uint16_t &size, uint16_t &style) {
+  FontMemo &m = fontmemo;
+  if (m.on && m.haveattrs) {
+    name = m.name;
+    size = m.size;
+    style = m.style;
+    return;
+  }
   uint16_t height;
   DzObject::getfontattrs(name, height, size, style);
+  if (m.on) {
+    m.haveattrs = true;
+    m.name = name;
+    m.size = size;
+    m.style = style;
+  }
 }
 
 uint16_t DzField::addfont(const char *name, uint16_t size, uint16_t style) {
+  FontMemo &m = fontmemo;
+  if (m.on && m.haveadded && m.addedsize == size && m.addedstyle == style &&
+      m.addedname == name)
+    return m.addedindex;
   DzStack *stack = getstack();
-  return stack != nullptr ? stack->addfont(name, size, style) : 0;
+  uint16_t index = stack != nullptr ? stack->addfont(name, size, style) : 0;
+  if (m.on && stack != nullptr) {
+    m.haveadded = true;
+    m.addedname = name;
+    m.addedsize = size;
+    m.addedstyle = style;
+    m.addedindex = index;
+  }
+  return index;
 }
 
 void DzField::getfontentry(uint16_t index, const char *&name, uint16_t &size,
                            uint16_t &style, DzFont *&font) {
+  FontMemo &m = fontmemo;
+  if (m.on && m.haveentry && m.entryindex == index) {
+    name = m.entryname;
+    size = m.entrysize;
+    style = m.entrystyle;
+    font = m.entryfont;
+    return;
+  }
   DzStack *stack = getstack();
   if (stack == nullptr) {
     DzParagraphOwner::getfontentry(index, name, size, style, font);
@@ -522,6 +555,14 @@ void DzField::getfontentry(uint16_t index, const char *&name, uint16_t &size,
   }
   stack->getfontattrs(index, name, size, style);
   font = stack->getfont(index);
+  if (m.on) {
+    m.haveentry = true;
+    m.entryindex = index;
+    m.entryname = name;
+    m.entrysize = size;
+    m.entrystyle = style;
+    m.entryfont = font;
+  }
 }
 
 void DzField::getcolor(uint16_t slot, DzColor &colour) {

@@ -433,8 +433,10 @@ private:
   }
   // A laid-out paragraph about to change or go: its sizes leave the tally.
   void untally(DzParagraph *p);
-  // A changed or new paragraph is laid out and its sizes join the tally.
-  void tally(DzParagraph *p);
+  // A changed or new paragraph is laid out in the field's font (getfont(),
+  // asked once by the caller for all the paragraphs of one edit) and its
+  // sizes join the tally.
+  void tally(DzParagraph *p, DzFont *font);
   // After the paragraphs an edit changed from number k on were tallied
   // again: the field's sizes, the top paragraph and the scrollbars follow
   // as recompute would leave them.
@@ -442,6 +444,36 @@ private:
   // A laid-out paragraph's sizes join the tally; the field's sizes from it.
   void addsizes(DzParagraph *p);
   void takesizes();
+  // The answers of the font questions runs ask (getfontattrs, addfont,
+  // getfontentry), kept while one edit styles the runs of many paragraphs:
+  // the field's font and the stack's font table do not change meanwhile
+  // (the table only grows), so each question goes to the stack and the
+  // objects above the field once instead of once a run. On while a
+  // DzFontMemoScope stands.
+  struct FontMemo {
+    bool on = false;
+    bool haveattrs = false;
+    const char *name = nullptr;
+    uint16_t size = 0, style = 0;
+    bool haveentry = false;
+    uint16_t entryindex = 0, entrysize = 0, entrystyle = 0;
+    const char *entryname = nullptr;
+    DzFont *entryfont = nullptr;
+    bool haveadded = false;
+    std::string addedname;
+    uint16_t addedsize = 0, addedstyle = 0, addedindex = 0;
+  };
+  FontMemo fontmemo;
+  struct FontMemoScope {
+    explicit FontMemoScope(DzField &f) : field(f) {
+      field.fontmemo = FontMemo();
+      field.fontmemo.on = true;
+    }
+    ~FontMemoScope() { field.fontmemo = FontMemo(); }
+    FontMemoScope(const FontMemoScope &) = delete;
+    FontMemoScope &operator=(const FontMemoScope &) = delete;
+    DzField &field;
+  };
   // The number of shown paragraphs when known (counted as they open), 0
   // otherwise: a line near the end is reached backwards from the last.
   uint32_t linecount = 0;

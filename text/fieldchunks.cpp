@@ -155,8 +155,9 @@ void DzField::replacerange(uint32_t cardid, uint32_t start, uint32_t end,
     int32_t oy = scrolly;
     if (partial) {
       DzParagraph *q = p;
+      DzFont *font = getfont();
       for (uint32_t j = 0; j <= added; j++, q = q->next())
-        tally(q);
+        tally(q, font);
       finishtally(k);
     } else {
       recompute();
@@ -572,24 +573,28 @@ bool DzField::settextatt(uint32_t cardid, uint16_t which, DzSlice value,
   uint32_t k = 0;
   bool partial = shown && index.numberof(p, k) && canrelayout();
   const char *text = fontname.c_str();
-  for (;;) {
-    p->setparent(this);
-    uint32_t n = p->gettextsize();
-    if (start <= n) {
-      if (partial)
-        untally(p);
-      p->setatts((uint16_t)start, (uint16_t)std::min<uint32_t>(end, n), which,
-                 text, size, style, cp,
-                 colourname.empty() ? nullptr : colourname.c_str(), shift);
-      if (partial)
-        tally(p);
+  DzFont *font = partial ? getfont() : nullptr;
+  {
+    FontMemoScope memo(*this);
+    for (;;) {
+      p->setparent(this);
+      uint32_t n = p->gettextsize();
+      if (start <= n) {
+        if (partial)
+          untally(p);
+        p->setatts((uint16_t)start, (uint16_t)std::min<uint32_t>(end, n), which,
+                   text, size, style, cp,
+                   colourname.empty() ? nullptr : colourname.c_str(), shift);
+        if (partial)
+          tally(p, font);
+      }
+      if (end <= n + 1 || p->next() == ring)
+        break;
+      end -= n + 1;
+      start = 0;
+      p = p->next();
     }
-    if (end <= n + 1 || p->next() == ring)
-      break;
-    end -= n + 1;
-    start = 0;
-    p = p->next();
-  }
+  }  // the font answers are not kept past the runs set
   if (partial)
     joinedchanged();
   else

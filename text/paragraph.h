@@ -154,6 +154,9 @@ public:
 
   // ---- Layout ----
   void flow(DzFont *fieldfont);
+  // flow for a paragraph of one run already laid out once, when the run
+  // fits its first line; false, nothing done, when it does not.
+  bool flowone(DzFont *fieldfont);
   uint16_t noflow(DzFont *fieldfont);
   DzLine *indextoline(uint16_t i);
   void marklines(uint16_t start, uint16_t end);

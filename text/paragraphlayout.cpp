@@ -36,6 +36,8 @@ int32_t DzParagraph::linex(DzLine *line, uint16_t alignment) {
 void DzParagraph::flow(DzFont *fieldfont) {
   if (!blocks)
     makedefault();
+  if (lines != nullptr && blocks->next() == blocks && flowone(fieldfont))
+    return;
   DzLine *reuse = lines;
   DzLine *scratch = new DzLine(this);
   int32_t available = linewidth(true);
@@ -75,6 +77,33 @@ void DzParagraph::flow(DzFont *fieldfont) {
     scratch->appendto(lines);
     scratch->makedirty();
   }
+}
+
+bool DzParagraph::flowone(DzFont *fieldfont) {
+  // what the general flow does for one run that fits its first line, less
+  // the scratch line: the run is measured and the first line takes it
+  DzBlock *b = blocks;
+  b->clearwidth();
+  int32_t w = b->getwidth(nullptr, 0, fieldfont);
+  if (b->size != 0 && w > linewidth(true))
+    return false;
+  uint16_t width = (uint16_t)std::min<int32_t>(w, 65535);
+  DzLine *l = lines;
+  if (l->firstblock != b || l->lastblock != b || l->width != width) {
+    l->dirtywidth = std::max(l->width, width);
+    if (l->dirtywidth == 0)
+      l->dirtywidth = 1;
+  }
+  l->firstblock = l->lastblock = b;
+  l->width = width;
+  l->ascent = b->getascent(fieldfont);
+  l->descent = b->getdescent(fieldfont);
+  while (l->next() != l) {
+    DzLine *n = l->next();
+    n->remove(lines);
+    delete n;
+  }
+  return true;
 }
 
 uint16_t DzParagraph::noflow(DzFont *fieldfont) {
