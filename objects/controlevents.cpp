@@ -57,6 +57,12 @@ uint16_t DzControl::gettool() {
 void DzControl::close() {
   if (Dzmousecontrol == this)
     Dzmousecontrol = nullptr;
+  // Taken off its card with the keyboard focus (grouped, say), the control
+  // gives back the focus border its rect grew by: it opens again unfocused.
+  if (opened == 1 && (state & CS_KFOCUSED)) {
+    rect = util_inset_rect(rect, (int16_t)focusborder());
+    state &= ~CS_KFOCUSED;
+  }
   DzObject::close();
 }
 

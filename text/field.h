@@ -217,8 +217,10 @@ public:
   uint32_t paragraphoffset(DzParagraph *first, DzParagraph *p);
   // Selects [start, end) of the text shown and makes the field the active
   // field (start = end: the caret there); a list field hilites the lines
-  // the range touches instead. Nothing when the field is closed.
-  void selectrange(uint32_t start, uint32_t end);
+  // the range touches instead. Nothing when the field is closed. With
+  // takefocus the field first takes the keyboard focus (nothing when it
+  // refuses it), and the selection is shown and scrolled into view.
+  void selectrange(uint32_t start, uint32_t end, bool takefocus = false);
   // The copy and cut commands on a range of the text on a card: the range
   // is selected and copied or cut to the clipboard; nothing unless the
   // card's text is the one shown.

@@ -65,12 +65,22 @@ uint32_t DzField::paragraphoffset(DzParagraph *first, DzParagraph *p) {
   return offset;
 }
 
-void DzField::selectrange(uint32_t start, uint32_t end) {
+void DzField::selectrange(uint32_t start, uint32_t end, bool takefocus) {
   // a field that takes no focus holds no selection; a list still hilites
   bool list = (flags & F_LIST_BEHAVIOR) != 0;
   if (opened == 0 || paragraphs == nullptr ||
       (!list && !(flags & F_TRAVERSAL_ON)))
     return;
+  if (takefocus && !(state & CS_KFOCUSED)) {
+    // the field the selection leaves gives up the focus first
+    if (Dzactivefield != nullptr && Dzactivefield != this)
+      Dzactivefield->focusout();
+    if (DzStack *stack = getstack())
+      stack->setfocus(this);
+    // the field refused the focus, or its handlers closed it meanwhile
+    if (!(state & CS_KFOCUSED) || opened == 0 || paragraphs == nullptr)
+      return;
+  }
   ensurelayout();
   if (end < start)
     end = start;
@@ -101,6 +111,11 @@ void DzField::selectrange(uint32_t start, uint32_t end) {
   lastselpara = focusedpara = last;
   focusedy = paragraphy(last);
   redraw();
+  if (takefocus) {
+    // offered as the primary selection, its active end scrolled into view
+    DzFieldEdit::endselection(*this);
+    DzFieldEdit::showcursor(*this, true, true);
+  }
 }
 
 void DzField::copytextrange(uint32_t cardid, uint32_t start, uint32_t end,

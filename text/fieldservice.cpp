@@ -235,7 +235,7 @@ private:
     DzField *f = asfield(obj);
     if (f == nullptr)
       return false;
-    f->selectrange(start, end);
+    f->selectrange(start, end, true);
     return true;
   }
 
