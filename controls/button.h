@@ -96,6 +96,7 @@ public:
     S_PULLDOWN_CLICKED = 0x80000,  // the press that opened the menu ended
     S_MIXED = 0x100000,
     S_VISITED = 0x400000,
+    S_MENU_DOUBLE = 0x800000,  // a double click went into the open menu
   };
   // Menu modes as kept in memory (the record writes those above 5 one
   // lower).
@@ -157,6 +158,8 @@ public:
   bool mouseup(uint16_t which) override;
   void droppress() override;
   void timer(const char *message, DzParameter *params) override;
+  // The key-up and double clicks also while the menu is open
+  // (controls/combobox.cpp).
   bool keyup(const char *string, uint32_t key) override;
   bool doubledown(uint16_t which) override;
   bool doubleup(uint16_t which) override;

@@ -519,6 +519,16 @@ bool DzButtonMenu::mousemove(DzButton &b, int16_t x, int16_t y) {
   return true;
 }
 
+bool DzButtonMenu::overmenu(DzButton &b) {
+  if (listof(b.menu) != nullptr)
+    return b.menu->getopencount() != 0 &&
+           menu_inrect(screenof(b.menu), Dzmenux, Dzmenuy);
+  for (DzStack *m : chainof(b))
+    if (menu_inrect(screenof(m), Dzmenux, Dzmenuy))
+      return true;
+  return false;
+}
+
 bool DzButtonMenu::mousedown(DzButton &b, uint16_t which) {
   if (listof(b.menu) != nullptr)
     return listmousedown(b, which);
@@ -743,6 +753,26 @@ void tomenu(DzObject *obj, int32_t &x, int32_t &y) {
   y -= Dzmenustack->getrect().y;
 }
 
+// A double click while a stack menu of the popup command is open: over
+// the menu its press and release work the menu as a click's do; elsewhere
+// it is the object's double click, and the menu stays open.
+bool stackmenudouble(DzObject *obj, bool down, uint16_t which) {
+  if (down) {
+    int32_t x = Dzlastmenux, y = Dzlastmenuy;
+    tomenu(obj, x, y);
+    DzCard *card = Dzmenustack->getcurcard();
+    if (card != nullptr && menu_inrect(card->getrect(), x, y))
+      obj->mousedown(which);
+    else
+      obj->doubledown(which);
+  } else if (obj->getstate(CS_MENU_PRESS)) {
+    obj->mouseup(which);
+  } else {
+    obj->doubleup(which);
+  }
+  return true;
+}
+
 class MenuService : public DzMenuService {
 public:
   bool doaccelerator(uint32_t key) override {
@@ -757,11 +787,20 @@ public:
       }
       if (event == 1)
         return DzButtonMenu::mousedown(*owner, (uint16_t)a);
-      return DzButtonMenu::mouseup(*owner, (uint16_t)a);
+      if (event == 2)
+        return DzButtonMenu::mouseup(*owner, (uint16_t)a);
+      // The double click is the button's to share out.
+      if (event == 3)
+        owner->doubledown((uint16_t)a);
+      else
+        owner->doubleup((uint16_t)a);
+      return true;
     }
     DzObject *obj = stackmenuowner();
     if (obj == nullptr)
       return false;
+    if (event == 3 || event == 4)
+      return stackmenudouble(obj, event == 3, (uint16_t)a);
     if (event == 0) {
       // Into the object's stack window, as its own moves come.
       toscreen(window, a, b);
@@ -846,12 +885,27 @@ public:
       Dzmenustack->close();
     obj->redrawrect(obj->getrect(), false);
   }
+  // The keys of every window go to the button whose menu shows: its own
+  // key messages first, then the menu; a key-up also to the object whose
+  // stack menu the popup command opened.
   bool windowkey(DzDrawable *window, bool down, const char *string,
                  uint32_t key) override {
     DzButton *owner = Dzmenuowner;
-    if (owner == nullptr)
-      return false;
-    return !down || DzButtonMenu::keydown(*owner, string, key);
+    if (owner == nullptr) {
+      DzObject *obj = stackmenuowner();
+      if (obj == nullptr || down)
+        return false;
+      obj->keyup(string, key);
+      return true;
+    }
+    if (!down) {
+      owner->keyup(string, key);
+      return true;
+    }
+    if (owner->DzObject::keydown(string, key) || Dzmenuowner != owner ||
+        !owner->ismenushown())
+      return true;
+    return DzButtonMenu::keydown(*owner, string, key);
   }
   DzStack *findmenuwindow(DzDrawable *window) override {
     if (Dzmenuowner != nullptr)

@@ -54,6 +54,9 @@ struct DzButtonMenu {
   static bool mousedown(DzButton &b, uint16_t which);
   static bool mouseup(DzButton &b, uint16_t which);
   static bool keydown(DzButton &b, const char *string, uint32_t key);
+  // Whether the pointer (Dzmenux, Dzmenuy) is over one of the button's
+  // open menus.
+  static bool overmenu(DzButton &b);
   // The item a pick or a key chose: sends "menuPick" (and "mouseUp" when
   // no handler takes it) after the menu has closed.
   static void pick(DzButton &b, DzButton *item, uint16_t which);

@@ -125,19 +125,41 @@ void DzButton::setrect(const DzRect &r) {
 bool DzButton::keyup(const char *string, uint32_t key) {
   if (entry != nullptr)
     return entry->keyup(string, key);
-  return DzControl::keyup(string, key);
+  if (DzControl::keyup(string, key))
+    return true;
+  // A key the button's scripts leave goes on to its open menu: its own,
+  // or the stack the popup command opened for it.
+  DzStack *open = nullptr;
+  if (state & S_MENU_SHOWN)
+    open = menu;
+  else if (state & CS_MENU_OPEN)
+    open = Dzmenustack;
+  return open != nullptr && open->getopencount() != 0 &&
+         open->keyup(string, key);
 }
 
+// A double click on the entry field edits there. One made while the menu
+// shows, with the pointer over the menu, works the menu as a click does
+// (its release chooses the item under the pointer); anywhere else it is
+// the button's own double click, and the menu stays open.
 bool DzButton::doubledown(uint16_t which) {
   if (menumode == MM_COMBOBOX && entry != nullptr &&
       util_point_in_rect(entry->getrect(), mx, my)) {
     state |= S_CHILD_PRESS;
     return entry->doubledown(which);
   }
+  if ((state & S_MENU_SHOWN) && DzButtonMenu::overmenu(*this)) {
+    state |= S_MENU_DOUBLE;
+    return DzButtonMenu::mousedown(*this, which);
+  }
   return DzControl::doubledown(which);
 }
 
 bool DzButton::doubleup(uint16_t which) {
+  if (state & S_MENU_DOUBLE) {
+    state &= ~S_MENU_DOUBLE;
+    return !(state & S_MENU_SHOWN) || DzButtonMenu::mouseup(*this, which);
+  }
   if (entry != nullptr && (state & S_CHILD_PRESS)) {
     state &= ~S_CHILD_PRESS;
     return entry->doubleup(which);

@@ -109,14 +109,14 @@ void DzDispatch::wmup(DzDrawable *window, uint16_t which) {
 }
 
 void DzDispatch::wdoubledown(DzDrawable *window, uint16_t which) {
-  if (Dzmenuservice->windowmouse(window, 1, which, 0))
+  if (Dzmenuservice->windowmouse(window, 3, which, 0))
     return;
   if (DzStack *stack = findstackwindow(window))
     stack->doubledown(which);
 }
 
 void DzDispatch::wdoubleup(DzDrawable *window, uint16_t which) {
-  if (Dzmenuservice->windowmouse(window, 2, which, 0))
+  if (Dzmenuservice->windowmouse(window, 4, which, 0))
     return;
   if (DzStack *stack = findstackwindow(window))
     stack->doubleup(which);

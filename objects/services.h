@@ -84,7 +84,8 @@ public:
   virtual void closemenu(DzObject *obj, bool kfocus, bool disarm) {}
   // While a button's menu is open it takes the pointer and the keys of
   // every window (event 0 a move to a, b in the window; 1 a press and 2 a
-  // release of button a): true when the menu took them.
+  // release of button a; 3 and 4 the press and release of a double
+  // click): true when the menu took them.
   virtual bool windowmouse(DzDrawable *window, int event, int32_t a,
                            int32_t b) {
     return false;
