@@ -398,11 +398,14 @@ void DzBlock::setatts(uint16_t property, const char *value, uint16_t fsize,
       return;
     }
     DzBlockAtts &a = makeatts();
+    DzParagraphOwner *o = owner();
     const char *fname = nullptr;
     uint16_t fs = 0, fy = 0;
-    owner()->getfontattrs(fname, fs, fy);
+    o->getfontattrs(fname, fs, fy);
     const uint16_t fieldsize = fs, fieldstyle = fy;
-    std::string name = fname ? fname : "";
+    // the names are the caller's, the field's and the font table's: they
+    // stand until addfont has copied the one it keeps
+    const char *name = fname ? fname : "";
     if (flags & BF_FONT && a.fontname) {
       name = a.fontname;
       fs = a.fontsize;
@@ -415,7 +418,7 @@ void DzBlock::setatts(uint16_t property, const char *value, uint16_t fsize,
       fs = fsize ? fsize : fieldsize;
     else
       fy = fstyle ? fstyle : fieldstyle;
-    a.fontindex = owner()->addfont(name.c_str(), fs, fy);
+    a.fontindex = o->addfont(name, fs, fy);
     resolvefont();
     width = 0;
     sethastab(text());
