@@ -102,7 +102,16 @@ int readtext(std::string &out, DzStream *stream) {
   return s;
 }
 
-int writetext(const std::string &t, DzStream *stream) {
+int readtext(DzRunText &out, DzStream *stream) {
+  char *t = nullptr;
+  int s = io_read_cstring(t, 2, stream);
+  if (s == IO_NORMAL && t)
+    out = t;
+  delete[] t;
+  return s;
+}
+
+int writetext(const DzRunText &t, DzStream *stream) {
   return io_write_cstring(t.empty() ? nullptr : t.c_str(), 2, stream);
 }
 
