@@ -11,7 +11,13 @@
 #   sh bench/field_edits.sh [lines] [workload ...]
 # The engine is built optimised first (build/release/dz); DZ overrides it.
 # The times are measured inside the scripts (start-up and building the
-# text are not in them).
+# text are not in them). Tk works out the heights of lines it does not
+# show later, after the redraw that ends its timing, where the engine's
+# script ends by reading the formatted height of the whole text; with
+# DZ_BENCH_TK_MEASURE=1 Tk's twin ends by counting the pixels of its whole
+# text (count -update -ypixels), the same work.
+TKMEASURE=""
+[ -n "$DZ_BENCH_TK_MEASURE" ] && TKMEASURE=measure
 set -e
 cd "$(dirname "$0")/.."
 if [ -z "$DZ" ]; then
@@ -26,11 +32,17 @@ MODES="${*:-read replace style append}"
 REPS="${DZ_BENCH_REPS:-5}"
 tk=""
 if command -v Xvfb >/dev/null && command -v wish >/dev/null; then
-  display=:96
-  Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  # a display number of Xvfb's own choosing: two runs in a row (or beside
+  # another bench) do not meet on one
+  numberfile=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$numberfile" \
+    >/dev/null 2>&1 &
   xvfb=$!
-  trap 'kill "$xvfb" 2>/dev/null' EXIT
-  sleep 1
+  trap 'kill "$xvfb" 2>/dev/null; rm -f "$numberfile"' EXIT
+  while [ ! -s "$numberfile" ] && kill -0 "$xvfb" 2>/dev/null; do
+    sleep 0.1
+  done
+  display=":$(cat "$numberfile")"
   tk=1
 else
   echo "tk: skipped (needs Xvfb and wish: apt-get install xvfb tk)"
@@ -44,7 +56,8 @@ for mode in $MODES; do
       d=$("$DZ" bench/field_edits.dz "$mode" "$size" | awk '{print $3}')
       t=-1
       if [ -n "$tk" ]; then
-        t=$(DISPLAY="$display" wish bench/field_edits_tk.tcl "$mode" "$size" |
+        t=$(DISPLAY="$display" wish bench/field_edits_tk.tcl "$mode" "$size" \
+          $TKMEASURE |
           awk '{print $3}')
       fi
       runs="$runs$size $d $t

@@ -2,7 +2,10 @@
 # shown in wish, holding the same lines, doing the same work; each workload
 # ends with the widget redrawn (update). Prints the same line as the
 # engine's side.
-#   wish field_edits_tk.tcl mode [lines]
+# With "measure" after the lines, it ends by counting the pixels of the
+# whole text, which makes Tk work out the height of every line (the
+# engine's formatted height), not only of the lines it shows.
+#   wish field_edits_tk.tcl mode [lines [measure]]
 set mode [lindex $argv 0]
 set n [expr {[llength $argv] > 1 ? [lindex $argv 1] : 100000}]
 expr {srand(7)}
@@ -61,6 +64,9 @@ switch $mode {
   }
 }
 update
+if {[lindex $argv 2] eq "measure"} {
+  .t count -update -ypixels 1.0 end
+}
 set finish [clock microseconds]
 puts [format "%s %d %.1f %s" $mode $n [expr {($finish - $start) / 1e3}] $x]
 exit 0

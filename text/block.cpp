@@ -102,7 +102,16 @@ int readtext(std::string &out, DzStream *stream) {
   return s;
 }
 
-int writetext(const std::string &t, DzStream *stream) {
+int readtext(DzRunText &out, DzStream *stream) {
+  char *t = nullptr;
+  int s = io_read_cstring(t, 2, stream);
+  if (s == IO_NORMAL && t)
+    out = t;
+  delete[] t;
+  return s;
+}
+
+int writetext(const DzRunText &t, DzStream *stream) {
   return io_write_cstring(t.empty() ? nullptr : t.c_str(), 2, stream);
 }
 
@@ -398,11 +407,14 @@ void DzBlock::setatts(uint16_t property, const char *value, uint16_t fsize,
       return;
     }
     DzBlockAtts &a = makeatts();
+    DzParagraphOwner *o = owner();
     const char *fname = nullptr;
     uint16_t fs = 0, fy = 0;
-    owner()->getfontattrs(fname, fs, fy);
+    o->getfontattrs(fname, fs, fy);
     const uint16_t fieldsize = fs, fieldstyle = fy;
-    std::string name = fname ? fname : "";
+    // the names are the caller's, the field's and the font table's: they
+    // stand until addfont has copied the one it keeps
+    const char *name = fname ? fname : "";
     if (flags & BF_FONT && a.fontname) {
       name = a.fontname;
       fs = a.fontsize;
@@ -415,7 +427,7 @@ void DzBlock::setatts(uint16_t property, const char *value, uint16_t fsize,
       fs = fsize ? fsize : fieldsize;
     else
       fy = fstyle ? fstyle : fieldstyle;
-    a.fontindex = owner()->addfont(name.c_str(), fs, fy);
+    a.fontindex = o->addfont(name, fs, fy);
     resolvefont();
     width = 0;
     sethastab(text());

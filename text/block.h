@@ -8,6 +8,7 @@
 #define DZ_TEXT_BLOCK_H
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -51,16 +52,54 @@ enum : uint16_t {
   P_RUN_IMAGESOURCE = 500,
 };
 
+// A text of a run's attribute record (a colour name, the link text, the
+// image source): a pointer's size while empty, as nearly all are, so that
+// the record of a run that only has a font stays small (a long styled
+// range gives every line one).
+class DzRunText {
+public:
+  DzRunText() {}
+  DzRunText(const DzRunText &o) { *this = o; }
+  DzRunText &operator=(const DzRunText &o) {
+    if (this != &o)
+      assign(o.c_str());
+    return *this;
+  }
+  DzRunText &operator=(const char *t) {
+    assign(t);
+    return *this;
+  }
+  DzRunText &operator=(const std::string &t) {
+    assign(t.c_str());
+    return *this;
+  }
+  bool empty() const { return !text || text->empty(); }
+  void clear() { text.reset(); }
+  const char *c_str() const { return text ? text->c_str() : ""; }
+  bool operator==(const char *t) const { return strcmp(c_str(), t) == 0; }
+
+private:
+  void assign(const char *t) {
+    if (t == nullptr || *t == '\0')
+      text.reset();
+    else if (text)
+      *text = t;
+    else
+      text.reset(new std::string(t));
+  }
+  std::unique_ptr<std::string> text;
+};
+
 // The attribute record of a run; texts are empty when not set.
 struct DzBlockAtts {
   DZ_CELL_POOLED
 
   std::unique_ptr<DzColor> forecolor;
   std::unique_ptr<DzColor> backcolor;
-  std::string forecolorname;
-  std::string backcolorname;
-  std::string linktext;
-  std::string imagesource;
+  DzRunText forecolorname;
+  DzRunText backcolorname;
+  DzRunText linktext;
+  DzRunText imagesource;
   const char *fontname = nullptr;  // the font table's copy of the name
   uint16_t fontsize = 0;
   uint16_t fontindex = 0;  // entry of the stack's font table

@@ -524,12 +524,13 @@ void DzField::getfontattrs(const char *&name, uint16_t &size, uint16_t &style) {
 uint16_t DzField::addfont(const char *name, uint16_t size, uint16_t style) {
   FontMemo &m = fontmemo;
   if (m.on && m.haveadded && m.addedsize == size && m.addedstyle == style &&
-      m.addedname == name)
+      (name == m.addedfrom || m.addedname == name))
     return m.addedindex;
   DzStack *stack = getstack();
   uint16_t index = stack != nullptr ? stack->addfont(name, size, style) : 0;
   if (m.on && stack != nullptr) {
     m.haveadded = true;
+    m.addedfrom = name;
     m.addedname = name;
     m.addedsize = size;
     m.addedstyle = style;

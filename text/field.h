@@ -462,6 +462,9 @@ private:
     const char *entryname = nullptr;
     DzFont *entryfont = nullptr;
     bool haveadded = false;
+    // the name as last asked for: the names runs ask with (the caller's,
+    // the field's, the font table's) stand while the memo is on
+    const char *addedfrom = nullptr;
     std::string addedname;
     uint16_t addedsize = 0, addedstyle = 0, addedindex = 0;
   };

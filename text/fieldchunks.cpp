@@ -226,10 +226,16 @@ void DzField::getlines(uint32_t cardid, uint32_t first, uint32_t last,
     p = p->next();
     n++;
   }
+  // without two-byte runs a paragraph's text is its bytes: its runs need
+  // not be looked at (nor brought from memory)
+  bool plain = shown && shownindex().plain();
   std::string out;
   if (n == first) {
     for (;;) {
-      field_appendparagraph(p, out);
+      if (plain)
+        out.append(p->gettext(), p->gettextsize());
+      else
+        field_appendparagraph(p, out);
       if (n >= last || p->next() == ring)
         break;
       out += '\n';
@@ -576,6 +582,7 @@ bool DzField::settextatt(uint32_t cardid, uint16_t which, DzSlice value,
   DzFont *font = partial ? getfont() : nullptr;
   {
     FontMemoScope memo(*this);
+    uint32_t styled = 0;  // the paragraphs before p in the range
     for (;;) {
       p->setparent(this);
       uint32_t n = p->gettextsize();
@@ -585,9 +592,12 @@ bool DzField::settextatt(uint32_t cardid, uint16_t which, DzSlice value,
         p->setatts((uint16_t)start, (uint16_t)std::min<uint32_t>(end, n), which,
                    text, size, style, cp,
                    colourname.empty() ? nullptr : colourname.c_str(), shift);
-        if (partial)
+        if (partial) {
           tally(p, font);
+          index.restyled(k + styled);
+        }
       }
+      styled++;
       if (end <= n + 1 || p->next() == ring)
         break;
       end -= n + 1;

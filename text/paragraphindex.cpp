@@ -90,6 +90,14 @@ void DzParagraphIndex::add(uint32_t k, int64_t delta) {
     tree[i] = (uint32_t)(tree[i] + delta);
 }
 
+void DzParagraphIndex::restyled(uint32_t k) {
+  if (!valid || k >= paras.size())
+    return;
+  widecount -= wide[k];
+  wide[k] = haswide(paras[k]);
+  widecount += wide[k];
+}
+
 void DzParagraphIndex::replaced(uint32_t k, uint32_t removed, uint32_t added) {
   if (!valid || (uint64_t)k + 1 + removed > paras.size()) {
     clear();

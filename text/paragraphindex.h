@@ -54,6 +54,9 @@ public:
   // Paragraph k changed size, and the removed paragraphs after it gave
   // way to the added ones that now follow it in the ring.
   void replaced(uint32_t k, uint32_t removed, uint32_t added);
+  // Paragraph k's runs changed, not its text: whether it holds a two-byte
+  // run is read again (a font may have made one).
+  void restyled(uint32_t k);
 
 private:
   void add(uint32_t k, int64_t delta);
