@@ -17,11 +17,16 @@ DzParseStatus DzFunction::parse(DzScanner &sp, bool the) {
   return PS_NORMAL;
 }
 
-DzRowFunction::~DzRowFunction() { freeparams(params, count); }
+DzRowFunction::~DzRowFunction() {
+  freeparams(params, count);
+  delete object;
+}
 
 DzParseStatus DzRowFunction::parse(DzScanner &sp, bool the) {
   handler = sp.gethandler();
   DzParseStatus st;
+  if (def.theform == TF_OBJECT || def.theform == TF_OPTOBJECT)
+    return getobjparam(sp, the, def.theform == TF_OBJECT, object);
   if (the && def.theform == TF_BARE) {
     initpoint(sp);
     return PS_NORMAL;

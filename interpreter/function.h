@@ -31,6 +31,11 @@ enum DzTheForm : uint8_t {
   TF_FACTOR,    // "of" and one factor
   TF_BARE,      // nothing: the "the" form has no parameters
   TF_OPTIONAL,  // nothing, or "of" and a whole expression
+  // An object instead of a list, in the node's object (getobjparam, which
+  // records the errors): required, or with TF_OPTOBJECT none in "the f"
+  // and "f()".
+  TF_OBJECT,
+  TF_OPTOBJECT,
 };
 
 // A plain function read from its row: a list of fewest to most parameters
@@ -67,6 +72,7 @@ public:
   const DzFunctionDef &def;
   DzExpression *params[6] = {};  // owned; count of them read
   int count = 0;
+  DzChunk *object = nullptr;     // owned; the object forms' object
   DzHandler *handler = nullptr;  // not owned
 };
 
