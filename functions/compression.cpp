@@ -307,9 +307,9 @@ static bool evaldecompress(DzRowFunction &node, DzValueHolder &ep) {
 
 // {parse error, fewest, most, "the f of x", error at the token, evaluator}
 static const DzFunctionDef compressdef = {PE_COMPRESS, 1,    1,
-                                          TF_FACTOR,   true, evalcompress};
+                                          FF_FACTOR,   true, evalcompress};
 static const DzFunctionDef decompressdef = {
-    PE_DECOMPRESS, 1, 1, TF_FACTOR, true, evaldecompress};
+    PE_DECOMPRESS, 1, 1, FF_FACTOR, true, evaldecompress};
 
 DzCompress::DzCompress() : DzRowFunction(compressdef) {}
 DzDecompress::DzDecompress() : DzRowFunction(decompressdef) {}

@@ -332,9 +332,9 @@ static bool evalpendingmessages(DzRowFunction &, DzValueHolder &ep) {
 
 // {parse error, fewest, most, "the" form, error at the token, evaluator}
 static const DzFunctionDef paramdef = {PE_PARAM,  1,    1,
-                                       TF_FACTOR, true, evalparam};
+                                       FF_FACTOR, true, evalparam};
 static const DzFunctionDef mergedef = {PE_MERGE,  1,    1,
-                                       TF_FACTOR, true, evalmerge};
+                                       FF_FACTOR, true, evalmerge};
 static const DzFunctionDef paramcountdef = fn_noparams(evalparamcount);
 static const DzFunctionDef paramsdef = fn_noparams(evalparams);
 static const DzFunctionDef resultdef = fn_noparams(evalresult);

@@ -64,11 +64,11 @@ static bool transpose(DzRowFunction &node, DzValueHolder &ep) {
 
 // {parse error, fewest, most, "the f of x", error at the token, evaluator}
 static const DzFunctionDef md5digestdef = {PE_MD5DIGEST, 1,     1,
-                                           TF_FACTOR,    false, md5digest};
+                                           FF_FACTOR,    false, md5digest};
 static const DzFunctionDef matrixmultiplydef = {
-    PE_MATRIXMULTIPLY, 2, 2, TF_LIST, true, matrixmultiply};
+    PE_MATRIXMULTIPLY, 2, 2, FF_LIST, true, matrixmultiply};
 static const DzFunctionDef transposedef = {PE_TRANSPOSE, 1,    1,
-                                           TF_FACTOR,    true, transpose};
+                                           FF_FACTOR,    true, transpose};
 
 DzMd5Digest::DzMd5Digest() : DzRowFunction(md5digestdef) {}
 DzMatrixMultiply::DzMatrixMultiply() : DzRowFunction(matrixmultiplydef) {}

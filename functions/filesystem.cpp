@@ -194,29 +194,29 @@ namespace {
 
 // {parse error, fewest, most, "the" form, error at the token, evaluator}
 const DzFunctionDef specialfolderpathdef = {
-    PE_SPECIALFOLDERPATH, 1, 1, TF_FACTOR, false, evalspecialfolderpath};
-const DzFunctionDef longfilepathdef = {PE_LONGFILEPATH, 1, 1, TF_FACTOR, false,
+    PE_SPECIALFOLDERPATH, 1, 1, FF_FACTOR, false, evalspecialfolderpath};
+const DzFunctionDef longfilepathdef = {PE_LONGFILEPATH, 1, 1, FF_FACTOR, false,
                                        evallongfilepath};
 const DzFunctionDef shortfilepathdef = {
-    PE_SHORTFILEPATH, 1, 1, TF_FACTOR, false, evalshortfilepath};
+    PE_SHORTFILEPATH, 1, 1, FF_FACTOR, false, evalshortfilepath};
 const DzFunctionDef aliasreferencedef = {
-    PE_ALIASREFERENCE, 1, 1, TF_FACTOR, false, evalaliasreference};
+    PE_ALIASREFERENCE, 1, 1, FF_FACTOR, false, evalaliasreference};
 const DzFunctionDef getresourcedef = {PE_RESOURCES, 3,     3,
-                                      TF_LIST,      false, evalgetresource};
+                                      FF_LIST,      false, evalgetresource};
 const DzFunctionDef getresourcesdef = {PE_RESOURCES, 1,     2,
-                                       TF_FACTOR,    false, evalgetresources};
+                                       FF_FACTOR,    false, evalgetresources};
 const DzFunctionDef setresourcedef = {PE_RESOURCES, 6,     6,
-                                      TF_LIST,      false, evalsetresource};
+                                      FF_LIST,      false, evalsetresource};
 const DzFunctionDef copyresourcedef = {PE_RESOURCES, 4,     5,
-                                       TF_LIST,      false, evalcopyresource};
+                                       FF_LIST,      false, evalcopyresource};
 const DzFunctionDef deleteresourcedef = {
-    PE_RESOURCES, 3, 3, TF_LIST, false, evaldeleteresource};
+    PE_RESOURCES, 3, 3, FF_LIST, false, evaldeleteresource};
 const DzFunctionDef queryregistrydef = {
-    PE_QUERYREGISTRY, 1, 2, TF_FACTOR, false, evalqueryregistry};
+    PE_QUERYREGISTRY, 1, 2, FF_FACTOR, false, evalqueryregistry};
 const DzFunctionDef setregistrydef = {PE_SETREGISTRY, 2,     3,
-                                      TF_LIST,        false, evalsetregistry};
+                                      FF_LIST,        false, evalsetregistry};
 const DzFunctionDef deleteregistrydef = {
-    PE_DELETEREGISTRY, 1, 1, TF_FACTOR, false, evaldeleteregistry};
+    PE_DELETEREGISTRY, 1, 1, FF_FACTOR, false, evaldeleteregistry};
 
 const DzFunctionRow rows[] = {
     {F_SPECIALFOLDERPATH, fn_makerow<specialfolderpathdef>},

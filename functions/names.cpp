@@ -218,16 +218,16 @@ static bool fontlanguage(DzRowFunction &node, DzValueHolder &ep) {
 
 // {parse error, fewest, most, "the" form, error at the token, evaluator}
 static const DzFunctionDef extentsdef = {PE_EXTENTS, 1,    1,
-                                         TF_FACTOR,  true, extents};
+                                         FF_FACTOR,  true, extents};
 static const DzFunctionDef fontsizesdef = {PE_FONTSIZES, 1,    1,
-                                           TF_FACTOR,    true, fontsizes};
+                                           FF_FACTOR,    true, fontsizes};
 static const DzFunctionDef fontstylesdef = {PE_FONTSTYLES, 2,    2,
-                                            TF_LIST,       true, fontstyles};
+                                            FF_LIST,       true, fontstyles};
 static const DzFunctionDef fontlanguagedef = {PE_FONTSIZES, 1,    1,
-                                              TF_FACTOR,    true, fontlanguage};
+                                              FF_FACTOR,    true, fontlanguage};
 
 static const DzFunctionDef fontnamesdef = {PE_FONTNAMES, 0,    1,
-                                           TF_BARE,      true, evalfontnames};
+                                           FF_BARE,      true, evalfontnames};
 template <bool front>
 const DzFunctionDef
     insertedscriptsdef = fn_noparams(evalinsertedscripts<front>);

@@ -101,11 +101,11 @@ static bool evalcachedurls(DzRowFunction &, DzValueHolder &ep) {
 namespace {
 // {parse error, fewest, most, "the" form, error at the token, evaluator}
 const DzFunctionDef hostaddressdef = {PE_HOSTADDRESS, 1,     1,
-                                      TF_FACTOR,      false, evalhostaddress};
+                                      FF_FACTOR,      false, evalhostaddress};
 const DzFunctionDef hostaddresstonamedef = {
-    PE_HOSTADDRESSTONAME, 1, 1, TF_FACTOR, false, evalhostaddresstoname};
+    PE_HOSTADDRESSTONAME, 1, 1, FF_FACTOR, false, evalhostaddresstoname};
 const DzFunctionDef hostnametoaddressdef = {
-    PE_HOSTNAMETOADDRESS, 1, 1, TF_FACTOR, false, evalhostnametoaddress};
+    PE_HOSTNAMETOADDRESS, 1, 1, FF_FACTOR, false, evalhostnametoaddress};
 const DzFunctionDef hostnamedef = fn_noparams(evalhostname);
 const DzFunctionDef dnsserversdef = fn_noparams(evaldnsservers);
 const DzFunctionDef cachedurlsdef = fn_noparams(evalcachedurls);

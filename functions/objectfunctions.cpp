@@ -172,9 +172,9 @@ static bool evalpropertynames(DzRowFunction &, DzValueHolder &ep) {
 
 // {parse error, fewest, most, "the" form, error at the token, evaluator}
 static const DzFunctionDef topstackdef = {PE_TOPSTACK, 0,     1,
-                                          TF_OPTIONAL, false, evaltopstack};
+                                          FF_OPTIONAL, false, evaltopstack};
 static const DzFunctionDef textheightsumdef = {
-    0, 0, 1, TF_OBJECT, false, evaltextheightsum};
+    0, 0, 1, FF_OBJECT, false, evaltextheightsum};
 static const DzFunctionDef mainstacksdef = fn_noparams(evalmainstacks);
 static const DzFunctionDef openstacksdef = fn_noparams(evalopenstacks);
 static const DzFunctionDef stacksdef = fn_noparams(evalstacks);

@@ -366,11 +366,11 @@ static bool evalfocusedobject(DzRowFunction &, DzValueHolder &ep) {
 
 // {parse error, fewest, most, "the" form, error at the token, evaluator}
 static const DzFunctionDef mousedef = {PE_MOUSE,    0,    1,
-                                       TF_OPTIONAL, true, evalmouse};
+                                       FF_OPTIONAL, true, evalmouse};
 static const DzFunctionDef locallocdef = {PE_LOCALLOC, 1,    1,
-                                          TF_FACTOR,   true, evallocalloc};
+                                          FF_FACTOR,   true, evallocalloc};
 static const DzFunctionDef globallocdef = {PE_GLOBALLOC, 1,    1,
-                                           TF_FACTOR,    true, evalgloballoc};
+                                           FF_FACTOR,    true, evalgloballoc};
 static const DzFunctionDef mouseclickdef = fn_noparams(evalmouseclick);
 static const DzFunctionDef mousehdef = fn_noparams(evalmouseh);
 static const DzFunctionDef mousevdef = fn_noparams(evalmousev);

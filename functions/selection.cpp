@@ -160,7 +160,7 @@ const DzFunctionDef describeddef = fn_noparams(evaldescribed<C>);
 // {parse error, fewest, most, "the" form, error at the token, evaluator}
 template <uint16_t C>
 const DzFunctionDef selecteddef = {
-    0, 0, 1, TF_OPTOBJECT, false, evalselected<C>};
+    0, 0, 1, FF_OPTOBJECT, false, evalselected<C>};
 
 DzSelectedButton::~DzSelectedButton() {
   delete family;

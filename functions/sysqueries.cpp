@@ -259,12 +259,12 @@ static bool evalrecordloudness(DzRowFunction &, DzValueHolder &ep) {
 
 // {parse error, fewest, most, "the" form, error at the token, evaluator}
 static const DzFunctionDef drivesdef = {PE_DRIVES, 0,     1,
-                                        TF_BARE,   false, evaldrives};
+                                        FF_BARE,   false, evaldrives};
 static const DzFunctionDef drivernamesdef = {
-    PE_DRIVERNAMES, 0, 1, TF_BARE, false, evaldrivernames};
-static const DzFunctionDef existsdef = {0, 0, 1, TF_OBJECT, false, evalexists};
+    PE_DRIVERNAMES, 0, 1, FF_BARE, false, evaldrivernames};
+static const DzFunctionDef existsdef = {0, 0, 1, FF_OBJECT, false, evalexists};
 static const DzFunctionDef hasmemorydef = {PE_HASMEMORY, 1,     1,
-                                           TF_FACTOR,    false, evalhasmemory};
+                                           FF_FACTOR,    false, evalhasmemory};
 
 static const DzFunctionDef clipboarddef = fn_noparams(evalclipboard);
 static const DzFunctionDef diskspacedef = fn_noparams(evaldiskspace);

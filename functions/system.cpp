@@ -274,13 +274,13 @@ static bool evalmcisendstring(DzRowFunction &node, DzValueHolder &ep) {
 
 // {parse error, fewest, most, "the" form, error at the token, evaluator}
 static const DzFunctionDef shelldef = {PE_SHELL,  1,     1,
-                                       TF_FACTOR, false, evalshell};
+                                       FF_FACTOR, false, evalshell};
 static const DzFunctionDef peeraddressdef = {
-    PE_PEERADDRESS, 1, 1, TF_FACTOR, false, evalpeeraddress};
+    PE_PEERADDRESS, 1, 1, FF_FACTOR, false, evalpeeraddress};
 static const DzFunctionDef urlstatusdef = {PE_URLSTATUS, 1,     1,
-                                           TF_FACTOR,    false, evalurlstatus};
+                                           FF_FACTOR,    false, evalurlstatus};
 static const DzFunctionDef mcisendstringdef = {
-    PE_MCISENDSTRING, 1, 1, TF_BARE, false, evalmcisendstring};
+    PE_MCISENDSTRING, 1, 1, FF_BARE, false, evalmcisendstring};
 static const DzFunctionDef colornamesdef = fn_noparams(evalcolornames);
 static const DzFunctionDef platformdef = fn_noparams(evalplatform);
 static const DzFunctionDef processordef = fn_noparams(evalprocessor);

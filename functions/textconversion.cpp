@@ -232,21 +232,21 @@ static bool evalurldecode(DzRowFunction &node, DzValueHolder &ep) {
 
 // {parse error, fewest, most, "the f of x", error at the token, evaluator}
 static const DzFunctionDef tolowerdef = {PE_TOLOWER, 1,    1,
-                                         TF_FACTOR,  true, evaltolower};
+                                         FF_FACTOR,  true, evaltolower};
 static const DzFunctionDef toupperdef = {PE_TOUPPER, 1,    1,
-                                         TF_FACTOR,  true, evaltoupper};
+                                         FF_FACTOR,  true, evaltoupper};
 static const DzFunctionDef numtochardef = {PE_NUMTOCHAR, 1,    1,
-                                           TF_FACTOR,    true, numtochar};
+                                           FF_FACTOR,    true, numtochar};
 static const DzFunctionDef mactoisodef = {PE_MACTOISO, 1,    1,
-                                          TF_FACTOR,   true, mactoiso};
+                                          FF_FACTOR,   true, mactoiso};
 static const DzFunctionDef uniencodedef = {PE_UNICODE, 1,    2,
-                                           TF_FACTOR,  true, evaluniencode};
+                                           FF_FACTOR,  true, evaluniencode};
 static const DzFunctionDef unidecodedef = {PE_UNICODE, 1,    2,
-                                           TF_FACTOR,  true, evalunidecode};
+                                           FF_FACTOR,  true, evalunidecode};
 static const DzFunctionDef urlencodedef = {PE_URLENCODE, 1,    1,
-                                           TF_FACTOR,    true, evalurlencode};
+                                           FF_FACTOR,    true, evalurlencode};
 static const DzFunctionDef urldecodedef = {PE_URLDECODE, 1,    1,
-                                           TF_FACTOR,    true, evalurldecode};
+                                           FF_FACTOR,    true, evalurldecode};
 
 DzToLower::DzToLower() : DzRowFunction(tolowerdef) {}
 DzToUpper::DzToUpper() : DzRowFunction(toupperdef) {}
