@@ -82,23 +82,14 @@ void storeempty(DzVariable *v) {
 
 // ---- matchText and matchChunk -------------------------------------------------
 
-DzPatternMatch::~DzPatternMatch() { DzParameter::deletelist(params); }
-
-DzParseStatus DzPatternMatch::parse(DzScanner &sp, bool) {
-  initpoint(sp);
-  // A backslash in a quoted pattern keeps the next character (a quote too)
-  // inside the literal.
-  sp.setescapes(true);
-  DzParseStatus st = getvariableparams(sp, params);
-  sp.setescapes(false);
-  if (st != PS_NORMAL || !params || !params->next) {
-    Dzparseerrors.add(PE_PATTERNMATCH, line, column, DzSlice());
-    return PS_ERROR;
-  }
-  return PS_NORMAL;
-}
-
-bool DzPatternMatch::eval(DzValueHolder &ep) {
+// matchText and matchChunk: the text, the pattern (a backslash in a quoted
+// pattern keeps the next character, a quote too, inside the literal), then
+// the variables that receive the groups (their texts, or their start and
+// end positions).
+template <bool chunk>
+static bool evalpatternmatch(DzRowFunction &node, DzValueHolder &ep) {
+  const uint16_t line = node.line, column = node.column;
+  DzParameter *params = node.chain;
   DzValueHolder pv;
   pv.copycontext(ep);
   if (!params->next->eval(pv)) {
@@ -175,22 +166,12 @@ bool DzPatternMatch::eval(DzValueHolder &ep) {
 
 // ---- replaceText -------------------------------------------------------------------
 
-DzReplaceText::~DzReplaceText() {
-  delete source;
-  delete pattern;
-  delete replacement;
-}
-
-DzParseStatus DzReplaceText::parse(DzScanner &sp, bool) {
-  if (get2or3params(sp, source, pattern, replacement) != PS_NORMAL ||
-      !replacement) {
-    Dzparseerrors.adderror(PE_REPLACETEXT, sp);
-    return PS_ERROR;
-  }
-  return PS_NORMAL;
-}
-
-bool DzReplaceText::eval(DzValueHolder &ep) {
+// replaceText(text, pattern, replacement): every match replaced by the
+// replacement taken literally.
+static bool evalreplacetext(DzRowFunction &node, DzValueHolder &ep) {
+  const uint16_t line = node.line, column = node.column;
+  DzExpression *source = node.params[0], *pattern = node.params[1],
+               *replacement = node.params[2];
   DzValueHolder hv;
   hv.copycontext(ep);
   if (!replacement->eval(hv)) {
@@ -258,6 +239,18 @@ bool DzReplaceText::eval(DzValueHolder &ep) {
   ep.copystring(out.data(), (uint32_t)out.size());
   return true;
 }
+
+// {parse error, fewest, most, form, error at the token, evaluator}
+static const DzFunctionDef matchtextdef = {
+    PE_PATTERNMATCH, 2, 0, FF_ESCCHAIN, false, evalpatternmatch<false>};
+static const DzFunctionDef matchchunkdef = {
+    PE_PATTERNMATCH, 2, 0, FF_ESCCHAIN, false, evalpatternmatch<true>};
+static const DzFunctionDef replacetextdef = {
+    PE_REPLACETEXT, 3, 3, FF_LIST, true, evalreplacetext};
+
+DzMatchText::DzMatchText() : DzRowFunction(matchtextdef) {}
+DzMatchChunk::DzMatchChunk() : DzRowFunction(matchchunkdef) {}
+DzReplaceText::DzReplaceText() : DzRowFunction(replacetextdef) {}
 
 static const DzFunctionRow rows[] = {
     {F_MATCHTEXT, factory_makefunction<DzMatchText>},
