@@ -288,18 +288,9 @@ static bool baseconvert(DzRowFunction &node, DzValueHolder &ep) {
 
 // ---- binaryEncode ------------------------------------------------------------------
 
-DzBinaryEncode::~DzBinaryEncode() { DzParameter::deletelist(params); }
-
-DzParseStatus DzBinaryEncode::parse(DzScanner &sp, bool) {
-  initpoint(sp);
-  if (getvariableparams(sp, params) != PS_NORMAL || !params) {
-    Dzparseerrors.add(PE_BINARYENCODE, line, column, DzSlice());
-    return PS_ERROR;
-  }
-  return PS_NORMAL;
-}
-
-bool DzBinaryEncode::eval(DzValueHolder &ep) {
+static bool evalbinaryencode(DzRowFunction &node, DzValueHolder &ep) {
+  const uint16_t line = node.line, column = node.column;
+  DzParameter *params = node.chain;
   DzValueHolder fv;
   fv.copycontext(ep);
   if (!params->eval(fv)) {
@@ -392,18 +383,9 @@ bool DzBinaryEncode::eval(DzValueHolder &ep) {
 
 // ---- binaryDecode ------------------------------------------------------------------
 
-DzBinaryDecode::~DzBinaryDecode() { DzParameter::deletelist(params); }
-
-DzParseStatus DzBinaryDecode::parse(DzScanner &sp, bool) {
-  initpoint(sp);
-  if (getvariableparams(sp, params) != PS_NORMAL || !params) {
-    Dzparseerrors.add(PE_BINARYDECODE, line, column, DzSlice());
-    return PS_ERROR;
-  }
-  return PS_NORMAL;
-}
-
-bool DzBinaryDecode::eval(DzValueHolder &ep) {
+static bool evalbinarydecode(DzRowFunction &node, DzValueHolder &ep) {
+  const uint16_t line = node.line, column = node.column;
+  DzParameter *params = node.chain;
   DzValueHolder hv;
   hv.copycontext(ep);
   if (!params->eval(hv)) {
@@ -630,15 +612,21 @@ static bool isotomac(DzRowFunction &node, DzValueHolder &ep) {
 }
 
 // {parse error, fewest, most, "the f of x", error at the token, evaluator}
+static const DzFunctionDef binaryencodedef = {
+    PE_BINARYENCODE, 1, 0, FF_CHAIN, false, evalbinaryencode};
+static const DzFunctionDef binarydecodedef = {
+    PE_BINARYDECODE, 1, 0, FF_CHAIN, false, evalbinarydecode};
 static const DzFunctionDef base64encodedef = {
-    PE_BASE64ENCODE, 1, 1, TF_FACTOR, true, base64encode};
+    PE_BASE64ENCODE, 1, 1, FF_FACTOR, true, base64encode};
 static const DzFunctionDef base64decodedef = {
-    PE_BASE64DECODE, 1, 1, TF_FACTOR, true, base64decode};
+    PE_BASE64DECODE, 1, 1, FF_FACTOR, true, base64decode};
 static const DzFunctionDef baseconvertdef = {PE_BASECONVERT, 3,    3,
-                                             TF_LIST,        true, baseconvert};
+                                             FF_LIST,        true, baseconvert};
 static const DzFunctionDef isotomacdef = {PE_ISOTOMAC, 1,    1,
-                                          TF_FACTOR,   true, isotomac};
+                                          FF_FACTOR,   true, isotomac};
 
+DzBinaryEncode::DzBinaryEncode() : DzRowFunction(binaryencodedef) {}
+DzBinaryDecode::DzBinaryDecode() : DzRowFunction(binarydecodedef) {}
 DzBase64Encode::DzBase64Encode() : DzRowFunction(base64encodedef) {}
 DzBase64Decode::DzBase64Decode() : DzRowFunction(base64decodedef) {}
 DzBaseConvert::DzBaseConvert() : DzRowFunction(baseconvertdef) {}
