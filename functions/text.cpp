@@ -213,7 +213,7 @@ static bool evaldzencrypt(DzRowFunction &node, DzValueHolder &ep) {
 
 // {parse error, fewest, most, "the" form, error at the token, evaluator}
 static const DzFunctionDef lengthdef = {PE_LENGTH, 1,     1,
-                                        TF_FACTOR, false, evallength};
+                                        FF_FACTOR, false, evallength};
 
 DzLength::DzLength() : DzRowFunction(lengthdef) {}
 
@@ -495,18 +495,6 @@ bool util_format(DzSlice format, DzValueHolder &ep,
   return true;
 }
 
-DzFormat::~DzFormat() { DzParameter::deletelist(params); }
-
-DzParseStatus DzFormat::parse(DzScanner &sp, bool) {
-  initpoint(sp);
-  sp.setescapes(true);
-  DzParseStatus st = getvariableparams(sp, params);
-  sp.setescapes(false);
-  if (st != PS_NORMAL || params == nullptr)
-    return fn_parsefail(*this, PE_FORMAT);
-  return PS_NORMAL;
-}
-
 namespace {
 
 // Walks the value parameters of a format call.
@@ -521,9 +509,13 @@ bool nextparameter(void *context, DzValueHolder &ep) {
 
 }  // namespace
 
-bool DzFormat::eval(DzValueHolder &ep) {
+// format(formatText, value, ...): C-style conversions and backslash
+// escapes (the list is read with the scanner's backslash escapes on). The
+// output grows as needed; any failure is error 218.
+static bool evalformat(DzRowFunction &node, DzValueHolder &ep) {
+  DzParameter *params = node.chain;
   if (!params->eval(ep))
-    return fn_execfail(*this, EE_FORMAT);
+    return fn_execfail(node, EE_FORMAT);
   DzSlice f = holdertext(ep);
   std::string format(f.ptr != nullptr ? f.ptr : "", f.len);
   std::string out;
@@ -531,7 +523,7 @@ bool DzFormat::eval(DzValueHolder &ep) {
   if (!util_format(DzSlice(format.data(), (uint32_t)format.size()), ep,
                    nextparameter, &cursor, out) ||
       out.size() >= UINT32_MAX)
-    return fn_execfail(*this, EE_FORMAT);
+    return fn_execfail(node, EE_FORMAT);
   ep.copystring(out.data(), (uint32_t)out.size());
   return true;
 }
@@ -542,15 +534,17 @@ namespace {
 
 template <int chunktype>
 const DzFunctionDef offsetdef = {PE_CHUNK_OFFSET, 2,     3,
-                                 TF_LIST,         false, evaloffset<chunktype>};
+                                 FF_LIST,         false, evaloffset<chunktype>};
+const DzFunctionDef formatdef = {PE_FORMAT,   1,     0,
+                                 FF_ESCCHAIN, false, evalformat};
 const DzFunctionDef isnumberdef = {PE_ISNUMBER, 1,     1,
-                                   TF_FACTOR,   false, evalisnumber};
+                                   FF_FACTOR,   false, evalisnumber};
 const DzFunctionDef dzencryptdef = {PE_DZENCRYPT, 1,     1,
-                                    TF_FACTOR,    false, evaldzencrypt};
+                                    FF_FACTOR,    false, evaldzencrypt};
 
 const DzFunctionRow rows[] = {
     {F_DZENCRYPT, fn_makerow<dzencryptdef>},
-    {F_FORMAT, factory_makefunction<DzFormat>},
+    {F_FORMAT, fn_makerow<formatdef>},
     {F_ISNUMBER, fn_makerow<isnumberdef>},
     {F_ITEMOFFSET, fn_makerow<offsetdef<CT_ITEM>>},
     {F_LENGTH, factory_makefunction<DzLength>},

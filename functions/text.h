@@ -12,8 +12,6 @@
 #include "interpreter/function.h"
 #include "interpreter/types.h"
 
-class DzParameter;
-
 // Parse and execution errors of the text functions.
 enum : uint16_t {
   PE_CHUNK_OFFSET = 258,
@@ -38,19 +36,7 @@ public:
   bool peeknumber(double &d) override;
 };
 
-// format(formatText, value, ...): C-style conversions and backslash
-// escapes. The output grows as needed; any failure is error 218.
-class DzFormat : public DzFunction {
-public:
-  ~DzFormat() override;
-  // The list is parsed with the scanner's backslash escapes on.
-  DzParseStatus parse(DzScanner &sp, bool the) override;
-  bool eval(DzValueHolder &ep) override;
-
-  DzParameter *params = nullptr;  // owned chain: the format, then values
-};
-
-// The formatting of DzFormat over values already taken: next gives the
+// The formatting of format() over values already taken: next gives the
 // next value parameter into the holder, false when none is left or it
 // fails. Appends to out; false at the first failing conversion.
 bool util_format(DzSlice format, DzValueHolder &ep,
