@@ -251,7 +251,6 @@ static const DzFunctionDef urldecodedef = {PE_URLDECODE, 1,    1,
 DzToLower::DzToLower() : DzRowFunction(tolowerdef) {}
 DzToUpper::DzToUpper() : DzRowFunction(toupperdef) {}
 DzNumToChar::DzNumToChar() : DzRowFunction(numtochardef) {}
-DzMacToIso::DzMacToIso() : DzRowFunction(mactoisodef) {}
 DzUniEncode::DzUniEncode() : DzRowFunction(uniencodedef) {}
 DzUniDecode::DzUniDecode() : DzRowFunction(unidecodedef) {}
 DzUrlEncode::DzUrlEncode() : DzRowFunction(urlencodedef) {}
@@ -261,7 +260,7 @@ static const DzFunctionRow rows[] = {
     {F_TOLOWER, factory_makefunction<DzToLower>},
     {F_TOUPPER, factory_makefunction<DzToUpper>},
     {F_NUMTOCHAR, factory_makefunction<DzNumToChar>},
-    {F_MACTOISO, factory_makefunction<DzMacToIso>},
+    {F_MACTOISO, fn_makerow<mactoisodef>},
     {F_UNIENCODE, factory_makefunction<DzUniEncode>},
     {F_UNIDECODE, factory_makefunction<DzUniDecode>},
     {F_URLENCODE, factory_makefunction<DzUrlEncode>},
