@@ -21,10 +21,8 @@
 static bool evalparam(DzRowFunction &node, DzValueHolder &ep) {
   const uint16_t line = node.line, column = node.column;
   double n = 0.0;
-  if (!node.params[0]->eval(ep)) {
-    Dzexecerrors.addexecerror(EE_PARAM_INDEX, line, column);
-    return false;
-  }
+  if (!node.params[0]->eval(ep))
+    return fn_execfail(node, EE_PARAM_INDEX);
   if (!ep.getreal(n, line, column, EE_PARAM_INDEX))
     return false;
   n = floor(n + 0.5);

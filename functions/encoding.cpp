@@ -196,12 +196,8 @@ void empty(DzVariable *v) {
 // ---- Base64 -------------------------------------------------------------------
 
 static bool base64encode(DzRowFunction &node, DzValueHolder &ep) {
-  DzExpression *source = node.params[0];
-  const uint16_t line = node.line, column = node.column;
-  if (!source->eval(ep)) {
-    Dzexecerrors.addexecerror(EE_BASE64ENCODE_PARAM, line, column);
-    return false;
-  }
+  if (!node.params[0]->eval(ep))
+    return fn_execfail(node, EE_BASE64ENCODE_PARAM);
   if (ep.state == VS_ARRAY)
     ep.setempty();
   util_base64_encode(ep);
@@ -209,12 +205,8 @@ static bool base64encode(DzRowFunction &node, DzValueHolder &ep) {
 }
 
 static bool base64decode(DzRowFunction &node, DzValueHolder &ep) {
-  DzExpression *source = node.params[0];
-  const uint16_t line = node.line, column = node.column;
-  if (!source->eval(ep)) {
-    Dzexecerrors.addexecerror(EE_BASE64DECODE_PARAM, line, column);
-    return false;
-  }
+  if (!node.params[0]->eval(ep))
+    return fn_execfail(node, EE_BASE64DECODE_PARAM);
   if (ep.state == VS_ARRAY)
     ep.setempty();
   util_base64_decode(ep);
@@ -243,10 +235,8 @@ static bool baseconvert(DzRowFunction &node, DzValueHolder &ep) {
   if (!evalbase(destbase, ep, line, column, EE_BASECONVERT_DEST, to) ||
       !evalbase(sourcebase, ep, line, column, EE_BASECONVERT_SOURCE, from))
     return false;
-  if (!source->eval(ep)) {
-    Dzexecerrors.addexecerror(EE_BASECONVERT_VALUE, line, column);
-    return false;
-  }
+  if (!source->eval(ep))
+    return fn_execfail(node, EE_BASECONVERT_VALUE);
   DzSlice text = textof(ep);
   uint64_t value = 0;
   bool negative = false;
@@ -267,10 +257,8 @@ static bool baseconvert(DzRowFunction &node, DzValueHolder &ep) {
     }
     // The value is read into 32 bits: report a value that does not fit
     // instead of wrapping it.
-    if (value > UINT32_MAX) {
-      Dzexecerrors.addexecerror(EE_BASECONVERT_VALUE, line, column);
-      return false;
-    }
+    if (value > UINT32_MAX)
+      return fn_execfail(node, EE_BASECONVERT_VALUE);
   }
   char digits[40];
   size_t n = 0;
@@ -293,10 +281,8 @@ static bool evalbinaryencode(DzRowFunction &node, DzValueHolder &ep) {
   DzParameter *params = node.chain;
   DzValueHolder fv;
   fv.copycontext(ep);
-  if (!params->eval(fv)) {
-    Dzexecerrors.addexecerror(EE_BINARYENCODE_FORMAT, line, column);
-    return false;
-  }
+  if (!params->eval(fv))
+    return fn_execfail(node, EE_BINARYENCODE_FORMAT);
   DzSlice fs = textof(fv);
   std::string format(fs.ptr ? fs.ptr : "", fs.len);
   std::string out;
@@ -309,10 +295,8 @@ static bool evalbinaryencode(DzRowFunction &node, DzValueHolder &ep) {
 
   // Evaluates the next parameter into pv; false after recording 50.
   auto nextvalue = [&]() {
-    if (!param || !param->eval(pv)) {
-      Dzexecerrors.addexecerror(EE_BINARYENCODE_PARAM, line, column);
-      return false;
-    }
+    if (!param || !param->eval(pv))
+      return fn_execfail(node, EE_BINARYENCODE_PARAM);
     param = param->next;
     return true;
   };
@@ -388,16 +372,12 @@ static bool evalbinarydecode(DzRowFunction &node, DzValueHolder &ep) {
   DzParameter *params = node.chain;
   DzValueHolder hv;
   hv.copycontext(ep);
-  if (!params->eval(hv)) {
-    Dzexecerrors.addexecerror(EE_BINARYDECODE_FORMAT, line, column);
-    return false;
-  }
+  if (!params->eval(hv))
+    return fn_execfail(node, EE_BINARYDECODE_FORMAT);
   DzSlice fs = textof(hv);
   std::string format(fs.ptr ? fs.ptr : "", fs.len);
-  if (!params->next || !params->next->eval(hv)) {
-    Dzexecerrors.addexecerror(EE_BINARYDECODE_PARAM, line, column);
-    return false;
-  }
+  if (!params->next || !params->next->eval(hv))
+    return fn_execfail(node, EE_BINARYDECODE_PARAM);
   // A copy: storing into a variable may change the text the data came from.
   DzSlice ds = textof(hv);
   std::string data(ds.ptr ? ds.ptr : "", ds.len);
@@ -597,12 +577,8 @@ bool DzCharToNum::eval(DzValueHolder &ep) {
 }
 
 static bool isotomac(DzRowFunction &node, DzValueHolder &ep) {
-  DzExpression *source = node.params[0];
-  const uint16_t line = node.line, column = node.column;
-  if (!source->eval(ep)) {
-    Dzexecerrors.addexecerror(EE_ISOTOMAC_PARAM, line, column);
-    return false;
-  }
+  if (!node.params[0]->eval(ep))
+    return fn_execfail(node, EE_ISOTOMAC_PARAM);
   if (ep.state == VS_ARRAY)
     ep.setempty();
   ep.ownstring();

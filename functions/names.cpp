@@ -131,13 +131,9 @@ bool DzKeys::eval(DzValueHolder &ep) {
 }
 
 static bool extents(DzRowFunction &node, DzValueHolder &ep) {
-  const uint16_t line = node.line, column = node.column;
-  DzExpression *source = node.params[0];
-  DzVariable *v = source->getvar();
-  if (v == nullptr) {
-    Dzexecerrors.addexecerror(EE_EXTENTS, line, column);
-    return false;
-  }
+  DzVariable *v = node.params[0]->getvar();
+  if (v == nullptr)
+    return fn_execfail(node, EE_EXTENTS);
   ep.setempty();
   if (v->isarray())
     v->getextents(ep);
@@ -161,22 +157,16 @@ template <class Request> static void withfontlist(Request request) {
 // holds no family (fontNames and fontSizes are empty).
 static bool evalfontnames(DzRowFunction &node, DzValueHolder &ep) {
   // The parameter is evaluated for its errors; the list ignores it.
-  if (node.params[0] != nullptr && !node.params[0]->eval(ep)) {
-    Dzexecerrors.addexecerror(EE_FONTNAMES, node.line, node.column);
-    return false;
-  }
+  if (node.params[0] != nullptr && !node.params[0]->eval(ep))
+    return fn_execfail(node, EE_FONTNAMES);
   ep.setempty();
   withfontlist([&](DzFontList &fonts) { fonts.getfontnames(ep); });
   return true;
 }
 
 static bool fontsizes(DzRowFunction &node, DzValueHolder &ep) {
-  const uint16_t line = node.line, column = node.column;
-  DzExpression *fontname = node.params[0];
-  if (!fontname->eval(ep)) {
-    Dzexecerrors.addexecerror(EE_FONTSIZES, line, column);
-    return false;
-  }
+  if (!node.params[0]->eval(ep))
+    return fn_execfail(node, EE_FONTSIZES);
   std::string family = util_holder_text(ep);
   ep.setempty();
   withfontlist(
@@ -187,10 +177,8 @@ static bool fontsizes(DzRowFunction &node, DzValueHolder &ep) {
 static bool fontstyles(DzRowFunction &node, DzValueHolder &ep) {
   const uint16_t line = node.line, column = node.column;
   DzExpression *fontname = node.params[0], *fontsize = node.params[1];
-  if (!fontname->eval(ep)) {
-    Dzexecerrors.addexecerror(EE_FONTSTYLES_NAME, line, column);
-    return false;
-  }
+  if (!fontname->eval(ep))
+    return fn_execfail(node, EE_FONTSTYLES_NAME);
   uint16_t size = 0;
   if (!fontsize->eval(ep) ||
       !ep.getuint16(size, line, column, EE_FONTSTYLES_SIZE))
@@ -201,12 +189,8 @@ static bool fontstyles(DzRowFunction &node, DzValueHolder &ep) {
 }
 
 static bool fontlanguage(DzRowFunction &node, DzValueHolder &ep) {
-  const uint16_t line = node.line, column = node.column;
-  DzExpression *fontname = node.params[0];
-  if (!fontname->eval(ep)) {
-    Dzexecerrors.addexecerror(EE_FONTSIZES, line, column);
-    return false;
-  }
+  if (!node.params[0]->eval(ep))
+    return fn_execfail(node, EE_FONTSIZES);
   std::string family = util_holder_text(ep);
   uint16_t charset = Dzscreen->getfontlanguage(family.c_str());
   const char *language = util_charset_to_language(charset);

@@ -89,10 +89,8 @@ static bool evalmouse(DzRowFunction &node, DzValueHolder &ep) {
   uint16_t button = 0;
   if (node.params[0] != nullptr) {
     double n = 0.0;
-    if (!node.params[0]->eval(ep)) {
-      Dzexecerrors.addexecerror(EE_MOUSE, node.line, node.column);
-      return false;
-    }
+    if (!node.params[0]->eval(ep))
+      return fn_execfail(node, EE_MOUSE);
     if (!ep.getreal(n, node.line, node.column, EE_MOUSE))
       return false;
     n = floor(n + 0.5);

@@ -92,10 +92,8 @@ static bool evalpatternmatch(DzRowFunction &node, DzValueHolder &ep) {
   DzParameter *params = node.chain;
   DzValueHolder pv;
   pv.copycontext(ep);
-  if (!params->next->eval(pv)) {
-    Dzexecerrors.addexecerror(EE_PATTERNMATCH_PATTERN, line, column);
-    return false;
-  }
+  if (!params->next->eval(pv))
+    return fn_execfail(node, EE_PATTERNMATCH_PATTERN);
   std::string pattern = cstringof(pv);
   DzRegex *re = regex_cache_find(pattern.c_str());
   if (!re) {
@@ -105,10 +103,8 @@ static bool evalpatternmatch(DzRowFunction &node, DzValueHolder &ep) {
   }
   DzValueHolder tv;
   tv.copycontext(ep);
-  if (!params->eval(tv)) {
-    Dzexecerrors.addexecerror(EE_PATTERNMATCH_TEXT, line, column);
-    return false;
-  }
+  if (!params->eval(tv))
+    return fn_execfail(node, EE_PATTERNMATCH_TEXT);
   // Owned, so that storing into the variables cannot change the subject.
   if (tv.state == VS_ARRAY)
     tv.setempty();
@@ -136,10 +132,8 @@ static bool evalpatternmatch(DzRowFunction &node, DzValueHolder &ep) {
     }
     DzVariable *v = p->getvar();
     DzVariable *ev = endp ? endp->getvar() : nullptr;
-    if (!v || (chunk && !ev)) {
-      Dzexecerrors.addexecerror(EE_PATTERNMATCH_NOVAR, line, column);
-      return false;
-    }
+    if (!v || (chunk && !ev))
+      return fn_execfail(node, EE_PATTERNMATCH_NOVAR);
     bool took = matched && offsets[group][0] >= 0;
     if (!chunk) {
       if (took)
@@ -174,17 +168,13 @@ static bool evalreplacetext(DzRowFunction &node, DzValueHolder &ep) {
                *replacement = node.params[2];
   DzValueHolder hv;
   hv.copycontext(ep);
-  if (!replacement->eval(hv)) {
-    Dzexecerrors.addexecerror(EE_REPLACETEXT_TEXT, line, column);
-    return false;
-  }
+  if (!replacement->eval(hv))
+    return fn_execfail(node, EE_REPLACETEXT_TEXT);
   // The replacement is inserted up to its first NUL byte.
   std::string with = cstringof(hv);
   with.resize(strlen(with.c_str()));
-  if (!pattern->eval(hv)) {
-    Dzexecerrors.addexecerror(EE_REPLACETEXT_PATTERN, line, column);
-    return false;
-  }
+  if (!pattern->eval(hv))
+    return fn_execfail(node, EE_REPLACETEXT_PATTERN);
   std::string pat = cstringof(hv);
   if (pat.empty()) {
     ep.setempty();
@@ -196,10 +186,8 @@ static bool evalreplacetext(DzRowFunction &node, DzValueHolder &ep) {
                      DzSlice::fromcstr(regex_lasterror()));
     return false;
   }
-  if (!source->eval(hv)) {
-    Dzexecerrors.addexecerror(EE_REPLACETEXT_TEXT, line, column);
-    return false;
-  }
+  if (!source->eval(hv))
+    return fn_execfail(node, EE_REPLACETEXT_TEXT);
   DzSlice text = textof(hv);
   if (text.len == 0) {
     ep.setempty();
@@ -227,10 +215,8 @@ static bool evalreplacetext(DzRowFunction &node, DzValueHolder &ep) {
     }
     out.append(text.ptr + pos, start);
     out += with;
-    if (out.size() > UINT32_MAX - (size_t)text.len) {
-      Dzexecerrors.addexecerror(EE_REPLACETEXT_TEXT, line, column);
-      return false;
-    }
+    if (out.size() > UINT32_MAX - (size_t)text.len)
+      return fn_execfail(node, EE_REPLACETEXT_TEXT);
     pos += end;
     if (anchored)
       break;

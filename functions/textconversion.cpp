@@ -123,14 +123,11 @@ static bool casechange(DzRowFunction &node, DzValueHolder &ep, bool upper) {
 
 static bool numtochar(DzRowFunction &node, DzValueHolder &ep) {
   const uint16_t line = node.line, column = node.column;
-  DzExpression *source = node.params[0];
   double x;
   // arithmetic gives its number without a holder
-  int st = source->evalnumber(ep, x);
-  if (st == NR_ERROR) {
-    Dzexecerrors.addexecerror(EE_NUMTOCHAR_PARAM, line, column);
-    return false;
-  }
+  int st = node.params[0]->evalnumber(ep, x);
+  if (st == NR_ERROR)
+    return fn_execfail(node, EE_NUMTOCHAR_PARAM);
   if (st == NR_HOLDER && !ep.getreal(x, line, column, EE_NUMTOCHAR_PARAM))
     return false;
   // Nearest integer, halves away from zero; only the low bits count. A
@@ -151,12 +148,8 @@ static bool numtochar(DzRowFunction &node, DzValueHolder &ep) {
 }
 
 static bool mactoiso(DzRowFunction &node, DzValueHolder &ep) {
-  const uint16_t line = node.line, column = node.column;
-  DzExpression *source = node.params[0];
-  if (!source->eval(ep)) {
-    Dzexecerrors.addexecerror(EE_MACTOISO_PARAM, line, column);
-    return false;
-  }
+  if (!node.params[0]->eval(ep))
+    return fn_execfail(node, EE_MACTOISO_PARAM);
   if (ep.state == VS_ARRAY)
     ep.setempty();
   ep.ownstring();
