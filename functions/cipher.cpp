@@ -469,12 +469,15 @@ void ssl_ciphernames(DzValueHolder &ep) {
   ep.setstring(DzSlice(list.data(), (uint32_t)list.size()));
 }
 
-bool DzCipherNames::eval(DzValueHolder &ep) {
+// The cipherNames function.
+static bool evalciphernames(DzRowFunction &, DzValueHolder &ep) {
   ssl_ciphernames(ep);
   return true;
 }
 
+static const DzFunctionDef ciphernamesdef = fn_noparams(evalciphernames);
+
 static const DzFunctionRow rows[] = {
-    {F_CIPHERNAMES, factory_makefunction<DzCipherNames>},
+    {F_CIPHERNAMES, fn_makerow<ciphernamesdef>},
 };
 const DzFunctionTable Dzcipherfunctions = {rows, sizeof rows / sizeof rows[0]};

@@ -111,12 +111,6 @@ int ssl_cipheroperation(bool decrypt, const char *name, const char *input,
 // empty and the result is "ssl library not found".
 void ssl_ciphernames(DzValueHolder &ep);
 
-// The cipherNames function.
-class DzCipherNames : public DzFunction {
-public:
-  bool eval(DzValueHolder &ep) override;
-};
-
 // The factory rows of the cipher functions.
 extern const DzFunctionTable Dzcipherfunctions;
 

@@ -278,38 +278,26 @@ uint16_t gzip_decompress(DzSlice data, DzValueHolder &out) {
 // ---- Function nodes --------------------------------------------------------------
 
 static bool evalcompress(DzRowFunction &node, DzValueHolder &ep) {
-  const uint16_t line = node.line, column = node.column;
-  DzExpression *source = node.params[0];
-  if (!source->eval(ep)) {
-    Dzexecerrors.addexecerror(EE_COMPRESS_PARAM, line, column);
-    return false;
-  }
-  if (uint16_t code = gzip_compress(holdertext(ep), ep)) {
-    Dzexecerrors.addexecerror(code, line, column);
-    return false;
-  }
+  if (!node.params[0]->eval(ep))
+    return fn_execfail(node, EE_COMPRESS_PARAM);
+  if (uint16_t code = gzip_compress(holdertext(ep), ep))
+    return fn_execfail(node, code);
   return true;
 }
 
 static bool evaldecompress(DzRowFunction &node, DzValueHolder &ep) {
-  const uint16_t line = node.line, column = node.column;
-  DzExpression *source = node.params[0];
-  if (!source->eval(ep)) {
-    Dzexecerrors.addexecerror(EE_DECOMPRESS_PARAM, line, column);
-    return false;
-  }
-  if (uint16_t code = gzip_decompress(holdertext(ep), ep)) {
-    Dzexecerrors.addexecerror(code, line, column);
-    return false;
-  }
+  if (!node.params[0]->eval(ep))
+    return fn_execfail(node, EE_DECOMPRESS_PARAM);
+  if (uint16_t code = gzip_decompress(holdertext(ep), ep))
+    return fn_execfail(node, code);
   return true;
 }
 
 // {parse error, fewest, most, "the f of x", error at the token, evaluator}
 static const DzFunctionDef compressdef = {PE_COMPRESS, 1,    1,
-                                          TF_FACTOR,   true, evalcompress};
+                                          FF_FACTOR,   true, evalcompress};
 static const DzFunctionDef decompressdef = {
-    PE_DECOMPRESS, 1, 1, TF_FACTOR, true, evaldecompress};
+    PE_DECOMPRESS, 1, 1, FF_FACTOR, true, evaldecompress};
 
 DzCompress::DzCompress() : DzRowFunction(compressdef) {}
 DzDecompress::DzDecompress() : DzRowFunction(decompressdef) {}

@@ -21,10 +21,8 @@
 static bool evalparam(DzRowFunction &node, DzValueHolder &ep) {
   const uint16_t line = node.line, column = node.column;
   double n = 0.0;
-  if (!node.params[0]->eval(ep)) {
-    Dzexecerrors.addexecerror(EE_PARAM_INDEX, line, column);
-    return false;
-  }
+  if (!node.params[0]->eval(ep))
+    return fn_execfail(node, EE_PARAM_INDEX);
   if (!ep.getreal(n, line, column, EE_PARAM_INDEX))
     return false;
   n = floor(n + 0.5);
@@ -332,9 +330,9 @@ static bool evalpendingmessages(DzRowFunction &, DzValueHolder &ep) {
 
 // {parse error, fewest, most, "the" form, error at the token, evaluator}
 static const DzFunctionDef paramdef = {PE_PARAM,  1,    1,
-                                       TF_FACTOR, true, evalparam};
+                                       FF_FACTOR, true, evalparam};
 static const DzFunctionDef mergedef = {PE_MERGE,  1,    1,
-                                       TF_FACTOR, true, evalmerge};
+                                       FF_FACTOR, true, evalmerge};
 static const DzFunctionDef paramcountdef = fn_noparams(evalparamcount);
 static const DzFunctionDef paramsdef = fn_noparams(evalparams);
 static const DzFunctionDef resultdef = fn_noparams(evalresult);

@@ -1000,50 +1000,65 @@ bool date_adjective_form(int32_t function, int32_t which, DzValueHolder &ep) {
 
 // ---- Function nodes --------------------------------------------------------------
 
-bool DzDate::eval(DzValueHolder &ep) { return date_format_date(0, ep); }
+// ---- Function nodes (no parameters: "the date", "date()") ----------------
+static bool evaldate(DzRowFunction &, DzValueHolder &ep) {
+  return date_format_date(0, ep);
+}
 
-bool DzDateFormat::eval(DzValueHolder &ep) {
+static bool evaldateformat(DzRowFunction &, DzValueHolder &ep) {
   date_format_string(0, ep);
   return true;
 }
 
-bool DzTime::eval(DzValueHolder &ep) { return date_format_time(0, ep); }
+static bool evaltime(DzRowFunction &, DzValueHolder &ep) {
+  return date_format_time(0, ep);
+}
 
-bool DzMonthNames::eval(DzValueHolder &ep) {
+static bool evalmonthnames(DzRowFunction &, DzValueHolder &ep) {
   date_month_names(0, ep);
   return true;
 }
 
-bool DzWeekdayNames::eval(DzValueHolder &ep) {
+static bool evalweekdaynames(DzRowFunction &, DzValueHolder &ep) {
   date_weekday_names(0, ep);
   return true;
 }
 
-bool DzSeconds::eval(DzValueHolder &ep) {
+static bool evalseconds(DzRowFunction &, DzValueHolder &ep) {
   setclock(ep, 1, false);
   return true;
 }
 
-bool DzTicks::eval(DzValueHolder &ep) {
+static bool evalticks(DzRowFunction &, DzValueHolder &ep) {
   setclock(ep, 60, false);
   return true;
 }
 
-bool DzMilliseconds::eval(DzValueHolder &ep) {
+static bool evalmilliseconds(DzRowFunction &, DzValueHolder &ep) {
   setclock(ep, 1000, false);
   return true;
 }
 
 namespace {
+// The date and clock functions have no parameters: "the date", "date()".
+const DzFunctionDef datedef = fn_noparams(evaldate);
+const DzFunctionDef dateformatdef = fn_noparams(evaldateformat);
+const DzFunctionDef timedef = fn_noparams(evaltime);
+const DzFunctionDef monthnamesdef = fn_noparams(evalmonthnames);
+const DzFunctionDef weekdaynamesdef = fn_noparams(evalweekdaynames);
+const DzFunctionDef secondsdef = fn_noparams(evalseconds);
+const DzFunctionDef ticksdef = fn_noparams(evalticks);
+const DzFunctionDef millisecondsdef = fn_noparams(evalmilliseconds);
+
 const DzFunctionRow rows[] = {
-    {F_DATE, factory_makefunction<DzDate>},
-    {F_DATEFORMAT, factory_makefunction<DzDateFormat>},
-    {F_MILLISECONDS, factory_makefunction<DzMilliseconds>},
-    {F_MONTHNAMES, factory_makefunction<DzMonthNames>},
-    {F_SECONDS, factory_makefunction<DzSeconds>},
-    {F_TICKS, factory_makefunction<DzTicks>},
-    {F_TIME, factory_makefunction<DzTime>},
-    {F_WEEKDAYNAMES, factory_makefunction<DzWeekdayNames>},
+    {F_DATE, fn_makerow<datedef>},
+    {F_DATEFORMAT, fn_makerow<dateformatdef>},
+    {F_MILLISECONDS, fn_makerow<millisecondsdef>},
+    {F_MONTHNAMES, fn_makerow<monthnamesdef>},
+    {F_SECONDS, fn_makerow<secondsdef>},
+    {F_TICKS, fn_makerow<ticksdef>},
+    {F_TIME, fn_makerow<timedef>},
+    {F_WEEKDAYNAMES, fn_makerow<weekdaynamesdef>},
 };
 }  // namespace
 

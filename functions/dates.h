@@ -152,40 +152,6 @@ bool date_is_date(DzValueHolder &ep);
 // The adjective forms of the date functions (the date service's dateform).
 bool date_adjective_form(int32_t function, int32_t which, DzValueHolder &ep);
 
-// ---- Function nodes (no parameters: "the date", "date()") ----------------
-class DzDate : public DzFunction {
-public:
-  bool eval(DzValueHolder &ep) override;
-};
-class DzDateFormat : public DzFunction {
-public:
-  bool eval(DzValueHolder &ep) override;
-};
-class DzTime : public DzFunction {
-public:
-  bool eval(DzValueHolder &ep) override;
-};
-class DzMonthNames : public DzFunction {
-public:
-  bool eval(DzValueHolder &ep) override;
-};
-class DzWeekdayNames : public DzFunction {
-public:
-  bool eval(DzValueHolder &ep) override;
-};
-class DzSeconds : public DzFunction {
-public:
-  bool eval(DzValueHolder &ep) override;
-};
-class DzTicks : public DzFunction {
-public:
-  bool eval(DzValueHolder &ep) override;
-};
-class DzMilliseconds : public DzFunction {
-public:
-  bool eval(DzValueHolder &ep) override;
-};
-
 extern const DzFunctionTable Dzdatefunctions;
 
 #endif

@@ -9,12 +9,8 @@
 #include "interpreter/variable.h"
 
 static bool md5digest(DzRowFunction &node, DzValueHolder &ep) {
-  const uint16_t line = node.line, column = node.column;
-  DzExpression *source = node.params[0];
-  if (!source->eval(ep)) {
-    Dzexecerrors.addexecerror(EE_MD5DIGEST_PARAM, line, column);
-    return false;
-  }
+  if (!node.params[0]->eval(ep))
+    return fn_execfail(node, EE_MD5DIGEST_PARAM);
   if (ep.state == VS_NUMBER)
     ep.numbertostring();
   DzSlice text = ep.state == VS_ARRAY || ep.state == VS_NONE ? DzSlice()
@@ -30,10 +26,8 @@ static bool matrixmultiply(DzRowFunction &node, DzValueHolder &ep) {
   DzExpression *first = node.params[0], *second = node.params[1];
   DzVariable *a = first->getvar();
   DzVariable *b = a ? second->getvar() : nullptr;
-  if (!b) {
-    Dzexecerrors.addexecerror(EE_MATRIXMULTIPLY_NOVAR, line, column);
-    return false;
-  }
+  if (!b)
+    return fn_execfail(node, EE_MATRIXMULTIPLY_NOVAR);
   DzVariable *product = new DzVariable;
   if (!array_matrixmultiply(*product, *a, *b)) {
     delete product;
@@ -46,12 +40,9 @@ static bool matrixmultiply(DzRowFunction &node, DzValueHolder &ep) {
 
 static bool transpose(DzRowFunction &node, DzValueHolder &ep) {
   const uint16_t line = node.line, column = node.column;
-  DzExpression *source = node.params[0];
-  DzVariable *a = source->getvar();
-  if (!a) {
-    Dzexecerrors.addexecerror(EE_TRANSPOSE_NOVAR, line, column);
-    return false;
-  }
+  DzVariable *a = node.params[0]->getvar();
+  if (!a)
+    return fn_execfail(node, EE_TRANSPOSE_NOVAR);
   DzVariable *result = new DzVariable;
   if (!array_transpose(*result, *a)) {
     delete result;
@@ -64,11 +55,11 @@ static bool transpose(DzRowFunction &node, DzValueHolder &ep) {
 
 // {parse error, fewest, most, "the f of x", error at the token, evaluator}
 static const DzFunctionDef md5digestdef = {PE_MD5DIGEST, 1,     1,
-                                           TF_FACTOR,    false, md5digest};
+                                           FF_FACTOR,    false, md5digest};
 static const DzFunctionDef matrixmultiplydef = {
-    PE_MATRIXMULTIPLY, 2, 2, TF_LIST, true, matrixmultiply};
+    PE_MATRIXMULTIPLY, 2, 2, FF_LIST, true, matrixmultiply};
 static const DzFunctionDef transposedef = {PE_TRANSPOSE, 1,    1,
-                                           TF_FACTOR,    true, transpose};
+                                           FF_FACTOR,    true, transpose};
 
 DzMd5Digest::DzMd5Digest() : DzRowFunction(md5digestdef) {}
 DzMatrixMultiply::DzMatrixMultiply() : DzRowFunction(matrixmultiplydef) {}

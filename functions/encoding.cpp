@@ -196,12 +196,8 @@ void empty(DzVariable *v) {
 // ---- Base64 -------------------------------------------------------------------
 
 static bool base64encode(DzRowFunction &node, DzValueHolder &ep) {
-  DzExpression *source = node.params[0];
-  const uint16_t line = node.line, column = node.column;
-  if (!source->eval(ep)) {
-    Dzexecerrors.addexecerror(EE_BASE64ENCODE_PARAM, line, column);
-    return false;
-  }
+  if (!node.params[0]->eval(ep))
+    return fn_execfail(node, EE_BASE64ENCODE_PARAM);
   if (ep.state == VS_ARRAY)
     ep.setempty();
   util_base64_encode(ep);
@@ -209,12 +205,8 @@ static bool base64encode(DzRowFunction &node, DzValueHolder &ep) {
 }
 
 static bool base64decode(DzRowFunction &node, DzValueHolder &ep) {
-  DzExpression *source = node.params[0];
-  const uint16_t line = node.line, column = node.column;
-  if (!source->eval(ep)) {
-    Dzexecerrors.addexecerror(EE_BASE64DECODE_PARAM, line, column);
-    return false;
-  }
+  if (!node.params[0]->eval(ep))
+    return fn_execfail(node, EE_BASE64DECODE_PARAM);
   if (ep.state == VS_ARRAY)
     ep.setempty();
   util_base64_decode(ep);
@@ -243,10 +235,8 @@ static bool baseconvert(DzRowFunction &node, DzValueHolder &ep) {
   if (!evalbase(destbase, ep, line, column, EE_BASECONVERT_DEST, to) ||
       !evalbase(sourcebase, ep, line, column, EE_BASECONVERT_SOURCE, from))
     return false;
-  if (!source->eval(ep)) {
-    Dzexecerrors.addexecerror(EE_BASECONVERT_VALUE, line, column);
-    return false;
-  }
+  if (!source->eval(ep))
+    return fn_execfail(node, EE_BASECONVERT_VALUE);
   DzSlice text = textof(ep);
   uint64_t value = 0;
   bool negative = false;
@@ -267,10 +257,8 @@ static bool baseconvert(DzRowFunction &node, DzValueHolder &ep) {
     }
     // The value is read into 32 bits: report a value that does not fit
     // instead of wrapping it.
-    if (value > UINT32_MAX) {
-      Dzexecerrors.addexecerror(EE_BASECONVERT_VALUE, line, column);
-      return false;
-    }
+    if (value > UINT32_MAX)
+      return fn_execfail(node, EE_BASECONVERT_VALUE);
   }
   char digits[40];
   size_t n = 0;
@@ -288,24 +276,13 @@ static bool baseconvert(DzRowFunction &node, DzValueHolder &ep) {
 
 // ---- binaryEncode ------------------------------------------------------------------
 
-DzBinaryEncode::~DzBinaryEncode() { DzParameter::deletelist(params); }
-
-DzParseStatus DzBinaryEncode::parse(DzScanner &sp, bool) {
-  initpoint(sp);
-  if (getvariableparams(sp, params) != PS_NORMAL || !params) {
-    Dzparseerrors.add(PE_BINARYENCODE, line, column, DzSlice());
-    return PS_ERROR;
-  }
-  return PS_NORMAL;
-}
-
-bool DzBinaryEncode::eval(DzValueHolder &ep) {
+static bool evalbinaryencode(DzRowFunction &node, DzValueHolder &ep) {
+  const uint16_t line = node.line, column = node.column;
+  DzParameter *params = node.chain;
   DzValueHolder fv;
   fv.copycontext(ep);
-  if (!params->eval(fv)) {
-    Dzexecerrors.addexecerror(EE_BINARYENCODE_FORMAT, line, column);
-    return false;
-  }
+  if (!params->eval(fv))
+    return fn_execfail(node, EE_BINARYENCODE_FORMAT);
   DzSlice fs = textof(fv);
   std::string format(fs.ptr ? fs.ptr : "", fs.len);
   std::string out;
@@ -318,10 +295,8 @@ bool DzBinaryEncode::eval(DzValueHolder &ep) {
 
   // Evaluates the next parameter into pv; false after recording 50.
   auto nextvalue = [&]() {
-    if (!param || !param->eval(pv)) {
-      Dzexecerrors.addexecerror(EE_BINARYENCODE_PARAM, line, column);
-      return false;
-    }
+    if (!param || !param->eval(pv))
+      return fn_execfail(node, EE_BINARYENCODE_PARAM);
     param = param->next;
     return true;
   };
@@ -392,30 +367,17 @@ bool DzBinaryEncode::eval(DzValueHolder &ep) {
 
 // ---- binaryDecode ------------------------------------------------------------------
 
-DzBinaryDecode::~DzBinaryDecode() { DzParameter::deletelist(params); }
-
-DzParseStatus DzBinaryDecode::parse(DzScanner &sp, bool) {
-  initpoint(sp);
-  if (getvariableparams(sp, params) != PS_NORMAL || !params) {
-    Dzparseerrors.add(PE_BINARYDECODE, line, column, DzSlice());
-    return PS_ERROR;
-  }
-  return PS_NORMAL;
-}
-
-bool DzBinaryDecode::eval(DzValueHolder &ep) {
+static bool evalbinarydecode(DzRowFunction &node, DzValueHolder &ep) {
+  const uint16_t line = node.line, column = node.column;
+  DzParameter *params = node.chain;
   DzValueHolder hv;
   hv.copycontext(ep);
-  if (!params->eval(hv)) {
-    Dzexecerrors.addexecerror(EE_BINARYDECODE_FORMAT, line, column);
-    return false;
-  }
+  if (!params->eval(hv))
+    return fn_execfail(node, EE_BINARYDECODE_FORMAT);
   DzSlice fs = textof(hv);
   std::string format(fs.ptr ? fs.ptr : "", fs.len);
-  if (!params->next || !params->next->eval(hv)) {
-    Dzexecerrors.addexecerror(EE_BINARYDECODE_PARAM, line, column);
-    return false;
-  }
+  if (!params->next || !params->next->eval(hv))
+    return fn_execfail(node, EE_BINARYDECODE_PARAM);
   // A copy: storing into a variable may change the text the data came from.
   DzSlice ds = textof(hv);
   std::string data(ds.ptr ? ds.ptr : "", ds.len);
@@ -615,12 +577,8 @@ bool DzCharToNum::eval(DzValueHolder &ep) {
 }
 
 static bool isotomac(DzRowFunction &node, DzValueHolder &ep) {
-  DzExpression *source = node.params[0];
-  const uint16_t line = node.line, column = node.column;
-  if (!source->eval(ep)) {
-    Dzexecerrors.addexecerror(EE_ISOTOMAC_PARAM, line, column);
-    return false;
-  }
+  if (!node.params[0]->eval(ep))
+    return fn_execfail(node, EE_ISOTOMAC_PARAM);
   if (ep.state == VS_ARRAY)
     ep.setempty();
   ep.ownstring();
@@ -630,15 +588,21 @@ static bool isotomac(DzRowFunction &node, DzValueHolder &ep) {
 }
 
 // {parse error, fewest, most, "the f of x", error at the token, evaluator}
+static const DzFunctionDef binaryencodedef = {
+    PE_BINARYENCODE, 1, 0, FF_CHAIN, false, evalbinaryencode};
+static const DzFunctionDef binarydecodedef = {
+    PE_BINARYDECODE, 1, 0, FF_CHAIN, false, evalbinarydecode};
 static const DzFunctionDef base64encodedef = {
-    PE_BASE64ENCODE, 1, 1, TF_FACTOR, true, base64encode};
+    PE_BASE64ENCODE, 1, 1, FF_FACTOR, true, base64encode};
 static const DzFunctionDef base64decodedef = {
-    PE_BASE64DECODE, 1, 1, TF_FACTOR, true, base64decode};
+    PE_BASE64DECODE, 1, 1, FF_FACTOR, true, base64decode};
 static const DzFunctionDef baseconvertdef = {PE_BASECONVERT, 3,    3,
-                                             TF_LIST,        true, baseconvert};
+                                             FF_LIST,        true, baseconvert};
 static const DzFunctionDef isotomacdef = {PE_ISOTOMAC, 1,    1,
-                                          TF_FACTOR,   true, isotomac};
+                                          FF_FACTOR,   true, isotomac};
 
+DzBinaryEncode::DzBinaryEncode() : DzRowFunction(binaryencodedef) {}
+DzBinaryDecode::DzBinaryDecode() : DzRowFunction(binarydecodedef) {}
 DzBase64Encode::DzBase64Encode() : DzRowFunction(base64encodedef) {}
 DzBase64Decode::DzBase64Decode() : DzRowFunction(base64decodedef) {}
 DzBaseConvert::DzBaseConvert() : DzRowFunction(baseconvertdef) {}

@@ -55,22 +55,16 @@ public:
 
 // binaryEncode(format, value ...): the bytes the format's items make of the
 // values.
-class DzBinaryEncode : public DzFunction {
+class DzBinaryEncode : public DzRowFunction {
 public:
-  ~DzBinaryEncode() override;
-  DzParseStatus parse(DzScanner &sp, bool the) override;
-  bool eval(DzValueHolder &ep) override;
-  DzParameter *params = nullptr;
+  DzBinaryEncode();
 };
 
 // binaryDecode(format, data, variable ...): stores the values read from the
 // data into the variables; the value is the number of values converted.
-class DzBinaryDecode : public DzFunction {
+class DzBinaryDecode : public DzRowFunction {
 public:
-  ~DzBinaryDecode() override;
-  DzParseStatus parse(DzScanner &sp, bool the) override;
-  bool eval(DzValueHolder &ep) override;
-  DzParameter *params = nullptr;
+  DzBinaryDecode();
 };
 
 class DzCharToNum : public DzFunction {

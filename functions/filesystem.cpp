@@ -37,24 +37,15 @@ bool istype(const std::string &type) { return type.size() == 4; }
 
 }  // namespace
 
-DzFileSystemFunction::~DzFileSystemFunction() {
-  for (DzExpression *p : params)
-    delete p;
-}
-
 // ---- Paths and folders ---------------------------------------------------------
 
-DzParseStatus DzSpecialFolderPath::parse(DzScanner &sp, bool the) {
-  if (get1param(sp, params[0], the) != PS_NORMAL)
-    return fn_parsefail(*this, PE_SPECIALFOLDERPATH);
-  return PS_NORMAL;
-}
-
-bool DzSpecialFolderPath::eval(DzValueHolder &ep) {
+// specialFolderPath, longFilePath, shortFilePath and aliasReference: one
+// path or name.
+static bool evalspecialfolderpath(DzRowFunction &node, DzValueHolder &ep) {
   if (Dzsecuremode)
-    return fn_execfail(*this, EE_SPECIALFOLDER_SECURE);
-  if (!params[0]->eval(ep))
-    return fn_execfail(*this, EE_SPECIALFOLDERPATH);
+    return fn_execfail(node, EE_SPECIALFOLDER_SECURE);
+  if (!node.params[0]->eval(ep))
+    return fn_execfail(node, EE_SPECIALFOLDERPATH);
   std::string path;
   if (sys_getspecialfolder(util_holder_text(ep), path)) {
     settext(ep, path);
@@ -66,41 +57,23 @@ bool DzSpecialFolderPath::eval(DzValueHolder &ep) {
   return true;
 }
 
-DzParseStatus DzLongFilePath::parse(DzScanner &sp, bool the) {
-  if (get1param(sp, params[0], the) != PS_NORMAL)
-    return fn_parsefail(*this, PE_LONGFILEPATH);
-  return PS_NORMAL;
-}
-
-bool DzLongFilePath::eval(DzValueHolder &ep) {
-  if (!params[0]->eval(ep))
-    return fn_execfail(*this, EE_LONGFILEPATH);
+static bool evallongfilepath(DzRowFunction &node, DzValueHolder &ep) {
+  if (!node.params[0]->eval(ep))
+    return fn_execfail(node, EE_LONGFILEPATH);
   settext(ep, sys_longfilepath(util_holder_text(ep).c_str()));
   return true;
 }
 
-DzParseStatus DzShortFilePath::parse(DzScanner &sp, bool the) {
-  if (get1param(sp, params[0], the) != PS_NORMAL)
-    return fn_parsefail(*this, PE_SHORTFILEPATH);
-  return PS_NORMAL;
-}
-
-bool DzShortFilePath::eval(DzValueHolder &ep) {
-  if (!params[0]->eval(ep))
-    return fn_execfail(*this, EE_SHORTFILEPATH);
+static bool evalshortfilepath(DzRowFunction &node, DzValueHolder &ep) {
+  if (!node.params[0]->eval(ep))
+    return fn_execfail(node, EE_SHORTFILEPATH);
   settext(ep, sys_shortfilepath(util_holder_text(ep).c_str()));
   return true;
 }
 
-DzParseStatus DzAliasReference::parse(DzScanner &sp, bool the) {
-  if (get1param(sp, params[0], the) != PS_NORMAL)
-    return fn_parsefail(*this, PE_ALIASREFERENCE);
-  return PS_NORMAL;
-}
-
-bool DzAliasReference::eval(DzValueHolder &ep) {
-  if (!params[0]->eval(ep))
-    return fn_execfail(*this, EE_ALIASREFERENCE);
+static bool evalaliasreference(DzRowFunction &node, DzValueHolder &ep) {
+  if (!node.params[0]->eval(ep))
+    return fn_execfail(node, EE_ALIASREFERENCE);
   std::string path = util_holder_text(ep);
   settext(ep, path);
   DzValueHolder target;
@@ -117,94 +90,65 @@ bool DzAliasReference::eval(DzValueHolder &ep) {
 
 // ---- Resources ------------------------------------------------------------------
 
-DzParseStatus DzGetResource::parse(DzScanner &sp, bool the) {
-  if (get3params(sp, params[0], params[1], params[2]) != PS_NORMAL)
-    return fn_parsefail(*this, PE_RESOURCES);
-  return PS_NORMAL;
-}
-
-bool DzGetResource::eval(DzValueHolder &ep) {
+// The resource functions: file, type (four characters) and the rest.
+static bool evalgetresource(DzRowFunction &node, DzValueHolder &ep) {
   if (Dzsecuremode)
-    return fn_execfail(*this, EE_RESOURCES_SECURE);
+    return fn_execfail(node, EE_RESOURCES_SECURE);
   std::string t[3];
-  if (!evaltexts(params, 3, ep, t) || !istype(t[1]))
-    return fn_execfail(*this, EE_RESOURCES);
+  if (!evaltexts(node.params, 3, ep, t) || !istype(t[1]))
+    return fn_execfail(node, EE_RESOURCES);
   std::string data;
   sys_getresource(t[0], t[1].data(), t[2], data);
   settext(ep, data);
   return true;
 }
 
-DzParseStatus DzGetResources::parse(DzScanner &sp, bool the) {
-  if (get1or2params(sp, params[0], params[1], the) != PS_NORMAL)
-    return fn_parsefail(*this, PE_RESOURCES);
-  return PS_NORMAL;
-}
-
-bool DzGetResources::eval(DzValueHolder &ep) {
+static bool evalgetresources(DzRowFunction &node, DzValueHolder &ep) {
   if (Dzsecuremode)
-    return fn_execfail(*this, EE_RESOURCES_SECURE);
+    return fn_execfail(node, EE_RESOURCES_SECURE);
   std::string t[2];
   // a type shorter than four characters would be read beyond its text
-  if (!evaltexts(params, 2, ep, t) || (params[1] != nullptr && !istype(t[1])))
-    return fn_execfail(*this, EE_RESOURCES);
-  settext(ep,
-          sys_getresources(t[0], params[1] != nullptr ? t[1].data() : nullptr));
+  if (!evaltexts(node.params, 2, ep, t) ||
+      (node.params[1] != nullptr && !istype(t[1])))
+    return fn_execfail(node, EE_RESOURCES);
+  settext(ep, sys_getresources(t[0], node.params[1] != nullptr ? t[1].data()
+                                                               : nullptr));
   return true;
 }
 
-DzParseStatus DzSetResource::parse(DzScanner &sp, bool the) {
-  if (get6params(sp, params[0], params[1], params[2], params[3], params[4],
-                 params[5]) != PS_NORMAL)
-    return fn_parsefail(*this, PE_RESOURCES);
-  return PS_NORMAL;
-}
-
-bool DzSetResource::eval(DzValueHolder &ep) {
+static bool evalsetresource(DzRowFunction &node, DzValueHolder &ep) {
   if (Dzsecuremode)
-    return fn_execfail(*this, EE_RESOURCES_SECURE);
+    return fn_execfail(node, EE_RESOURCES_SECURE);
   std::string t[6];
-  if (!evaltexts(params, 4, ep, t) || !istype(t[1]) ||
-      (t[2].empty() && t[3].empty()) || !evaltexts(params + 4, 2, ep, t + 4))
-    return fn_execfail(*this, EE_RESOURCES);
+  if (!evaltexts(node.params, 4, ep, t) || !istype(t[1]) ||
+      (t[2].empty() && t[3].empty()) ||
+      !evaltexts(node.params + 4, 2, ep, t + 4))
+    return fn_execfail(node, EE_RESOURCES);
   sys_setresource(t[0], t[1].data(), t[2], t[3], t[4],
                   DzSlice(t[5].data(), (uint32_t)t[5].size()));
   ep.setempty();
   return true;
 }
 
-DzParseStatus DzCopyResource::parse(DzScanner &sp, bool the) {
-  if (get4or5params(sp, params[0], params[1], params[2], params[3],
-                    params[4]) != PS_NORMAL)
-    return fn_parsefail(*this, PE_RESOURCES);
-  return PS_NORMAL;
-}
-
-bool DzCopyResource::eval(DzValueHolder &ep) {
+static bool evalcopyresource(DzRowFunction &node, DzValueHolder &ep) {
   if (Dzsecuremode)
-    return fn_execfail(*this, EE_RESOURCES_SECURE);
+    return fn_execfail(node, EE_RESOURCES_SECURE);
   std::string t[5];
   // an empty type copies every resource
-  if (!evaltexts(params, 5, ep, t) || (!t[2].empty() && !istype(t[2])))
-    return fn_execfail(*this, EE_RESOURCES);
+  if (!evaltexts(node.params, 5, ep, t) || (!t[2].empty() && !istype(t[2])))
+    return fn_execfail(node, EE_RESOURCES);
   sys_copyresource(t[0], t[1], t[2].empty() ? nullptr : t[2].data(), t[3],
-                   params[4] != nullptr ? &t[4] : nullptr);
+                   node.params[4] != nullptr ? &t[4] : nullptr);
   ep.setempty();
   return true;
 }
 
-DzParseStatus DzDeleteResource::parse(DzScanner &sp, bool the) {
-  if (get3params(sp, params[0], params[1], params[2]) != PS_NORMAL)
-    return fn_parsefail(*this, PE_RESOURCES);
-  return PS_NORMAL;
-}
-
-bool DzDeleteResource::eval(DzValueHolder &ep) {
+static bool evaldeleteresource(DzRowFunction &node, DzValueHolder &ep) {
   if (Dzsecuremode)
-    return fn_execfail(*this, EE_RESOURCES_SECURE);
+    return fn_execfail(node, EE_RESOURCES_SECURE);
   std::string t[3];
-  if (!evaltexts(params, 3, ep, t) || !istype(t[1]))
-    return fn_execfail(*this, EE_RESOURCES);
+  if (!evaltexts(node.params, 3, ep, t) || !istype(t[1]))
+    return fn_execfail(node, EE_RESOURCES);
   sys_deleteresource(t[0], t[1].data(), t[2]);
   ep.setempty();
   return true;
@@ -212,51 +156,33 @@ bool DzDeleteResource::eval(DzValueHolder &ep) {
 
 // ---- The registry ---------------------------------------------------------------
 
-DzParseStatus DzQueryRegistry::parse(DzScanner &sp, bool the) {
-  if (get1or2params(sp, params[0], params[1], the) != PS_NORMAL)
-    return fn_parsefail(*this, PE_QUERYREGISTRY);
-  return PS_NORMAL;
-}
-
-bool DzQueryRegistry::eval(DzValueHolder &ep) {
+static bool evalqueryregistry(DzRowFunction &node, DzValueHolder &ep) {
   if (Dzsecuremode)
-    return fn_execfail(*this, EE_REGISTRY_SECURE);
-  if (!params[0]->eval(ep))
-    return fn_execfail(*this, EE_QUERYREGISTRY);
+    return fn_execfail(node, EE_REGISTRY_SECURE);
+  if (!node.params[0]->eval(ep))
+    return fn_execfail(node, EE_QUERYREGISTRY);
   // the type variable, when named, is left as it is
   sys_setresult("not supported");
   ep.setempty();
   return true;
 }
 
-DzParseStatus DzSetRegistry::parse(DzScanner &sp, bool the) {
-  if (get2or3params(sp, params[0], params[1], params[2]) != PS_NORMAL)
-    return fn_parsefail(*this, PE_SETREGISTRY);
-  return PS_NORMAL;
-}
-
-bool DzSetRegistry::eval(DzValueHolder &ep) {
+static bool evalsetregistry(DzRowFunction &node, DzValueHolder &ep) {
   if (Dzsecuremode)
-    return fn_execfail(*this, EE_REGISTRY_SECURE);
-  if ((params[2] != nullptr && !params[2]->eval(ep)) || !params[0]->eval(ep) ||
-      !params[1]->eval(ep))
-    return fn_execfail(*this, EE_SETREGISTRY);
+    return fn_execfail(node, EE_REGISTRY_SECURE);
+  if ((node.params[2] != nullptr && !node.params[2]->eval(ep)) ||
+      !node.params[0]->eval(ep) || !node.params[1]->eval(ep))
+    return fn_execfail(node, EE_SETREGISTRY);
   sys_setresult("not supported");
   ep.setstring(Dzfalsestring);
   return true;
 }
 
-DzParseStatus DzDeleteRegistry::parse(DzScanner &sp, bool the) {
-  if (get1param(sp, params[0], the) != PS_NORMAL)
-    return fn_parsefail(*this, PE_DELETEREGISTRY);
-  return PS_NORMAL;
-}
-
-bool DzDeleteRegistry::eval(DzValueHolder &ep) {
+static bool evaldeleteregistry(DzRowFunction &node, DzValueHolder &ep) {
   if (Dzsecuremode)
-    return fn_execfail(*this, EE_REGISTRY_SECURE);
-  if (!params[0]->eval(ep))
-    return fn_execfail(*this, EE_SETREGISTRY);
+    return fn_execfail(node, EE_REGISTRY_SECURE);
+  if (!node.params[0]->eval(ep))
+    return fn_execfail(node, EE_SETREGISTRY);
   sys_setresult("not supported");
   ep.setstring(Dzfalsestring);
   return true;
@@ -264,19 +190,49 @@ bool DzDeleteRegistry::eval(DzValueHolder &ep) {
 
 // ---- Factory rows -------------------------------------------------------------
 
-static const DzFunctionRow rows[] = {
-    {F_SPECIALFOLDERPATH, factory_makefunction<DzSpecialFolderPath>},
-    {F_LONGFILEPATH, factory_makefunction<DzLongFilePath>},
-    {F_SHORTFILEPATH, factory_makefunction<DzShortFilePath>},
-    {F_ALIASREFERENCE, factory_makefunction<DzAliasReference>},
-    {F_GETRESOURCE, factory_makefunction<DzGetResource>},
-    {F_GETRESOURCES, factory_makefunction<DzGetResources>},
-    {F_SETRESOURCE, factory_makefunction<DzSetResource>},
-    {F_COPYRESOURCE, factory_makefunction<DzCopyResource>},
-    {F_DELETERESOURCE, factory_makefunction<DzDeleteResource>},
-    {F_QUERYREGISTRY, factory_makefunction<DzQueryRegistry>},
-    {F_SETREGISTRY, factory_makefunction<DzSetRegistry>},
-    {F_DELETEREGISTRY, factory_makefunction<DzDeleteRegistry>},
+namespace {
+
+// {parse error, fewest, most, "the" form, error at the token, evaluator}
+const DzFunctionDef specialfolderpathdef = {
+    PE_SPECIALFOLDERPATH, 1, 1, FF_FACTOR, false, evalspecialfolderpath};
+const DzFunctionDef longfilepathdef = {PE_LONGFILEPATH, 1, 1, FF_FACTOR, false,
+                                       evallongfilepath};
+const DzFunctionDef shortfilepathdef = {
+    PE_SHORTFILEPATH, 1, 1, FF_FACTOR, false, evalshortfilepath};
+const DzFunctionDef aliasreferencedef = {
+    PE_ALIASREFERENCE, 1, 1, FF_FACTOR, false, evalaliasreference};
+const DzFunctionDef getresourcedef = {PE_RESOURCES, 3,     3,
+                                      FF_LIST,      false, evalgetresource};
+const DzFunctionDef getresourcesdef = {PE_RESOURCES, 1,     2,
+                                       FF_FACTOR,    false, evalgetresources};
+const DzFunctionDef setresourcedef = {PE_RESOURCES, 6,     6,
+                                      FF_LIST,      false, evalsetresource};
+const DzFunctionDef copyresourcedef = {PE_RESOURCES, 4,     5,
+                                       FF_LIST,      false, evalcopyresource};
+const DzFunctionDef deleteresourcedef = {
+    PE_RESOURCES, 3, 3, FF_LIST, false, evaldeleteresource};
+const DzFunctionDef queryregistrydef = {
+    PE_QUERYREGISTRY, 1, 2, FF_FACTOR, false, evalqueryregistry};
+const DzFunctionDef setregistrydef = {PE_SETREGISTRY, 2,     3,
+                                      FF_LIST,        false, evalsetregistry};
+const DzFunctionDef deleteregistrydef = {
+    PE_DELETEREGISTRY, 1, 1, FF_FACTOR, false, evaldeleteregistry};
+
+const DzFunctionRow rows[] = {
+    {F_SPECIALFOLDERPATH, fn_makerow<specialfolderpathdef>},
+    {F_LONGFILEPATH, fn_makerow<longfilepathdef>},
+    {F_SHORTFILEPATH, fn_makerow<shortfilepathdef>},
+    {F_ALIASREFERENCE, fn_makerow<aliasreferencedef>},
+    {F_GETRESOURCE, fn_makerow<getresourcedef>},
+    {F_GETRESOURCES, fn_makerow<getresourcesdef>},
+    {F_SETRESOURCE, fn_makerow<setresourcedef>},
+    {F_COPYRESOURCE, fn_makerow<copyresourcedef>},
+    {F_DELETERESOURCE, fn_makerow<deleteresourcedef>},
+    {F_QUERYREGISTRY, fn_makerow<queryregistrydef>},
+    {F_SETREGISTRY, fn_makerow<setregistrydef>},
+    {F_DELETEREGISTRY, fn_makerow<deleteregistrydef>},
 };
+}  // namespace
+
 const DzFunctionTable Dzfilesystemfunctions = {rows,
                                                sizeof rows / sizeof rows[0]};

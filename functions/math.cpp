@@ -113,7 +113,7 @@ bool evalmath1(DzRowFunction &node, DzValueHolder &ep) {
 
 template <const MathRow1 &R>
 constexpr DzFunctionDef math1def = {R.parseerror, 1,     1,
-                                    TF_FACTOR,    false, evalmath1<R>};
+                                    FF_FACTOR,    false, evalmath1<R>};
 
 // ---- Two parameters ---------------------------------------------------------
 
@@ -136,7 +136,7 @@ bool evalmath2(DzRowFunction &node, DzValueHolder &ep) {
 
 template <const MathRow2 &R>
 constexpr DzFunctionDef math2def = {R.parseerror, 2,     2,
-                                    TF_LIST,      false, evalmath2<R>};
+                                    FF_LIST,      false, evalmath2<R>};
 
 }  // namespace
 
@@ -204,11 +204,11 @@ bool evalrandom(DzRowFunction &node, DzValueHolder &ep) {
 
 // {parse error, fewest, most, "the" form, error at the token, evaluator}
 constexpr DzFunctionDef rounddef = {PE_ROUND,  1,     2,
-                                    TF_FACTOR, false, evalround<false>};
+                                    FF_FACTOR, false, evalround<false>};
 constexpr DzFunctionDef statrounddef = {PE_ROUND,  1,     2,
-                                        TF_FACTOR, false, evalround<true>};
+                                        FF_FACTOR, false, evalround<true>};
 constexpr DzFunctionDef randomdef = {PE_RANDOM, 1,     1,
-                                     TF_FACTOR, false, evalrandom};
+                                     FF_FACTOR, false, evalrandom};
 
 // ---- Factory rows -------------------------------------------------------------
 

@@ -19,17 +19,17 @@
 
 // ---- The language's own names ------------------------------------------------
 
-bool DzCommandNames::eval(DzValueHolder &ep) {
+static bool evalcommandnames(DzRowFunction &, DzValueHolder &ep) {
   scr_listcommands(ep);
   return true;
 }
 
-bool DzConstantNames::eval(DzValueHolder &ep) {
+static bool evalconstantnames(DzRowFunction &, DzValueHolder &ep) {
   scr_listconstants(ep);
   return true;
 }
 
-bool DzFunctionNames::eval(DzValueHolder &ep) {
+static bool evalfunctionnames(DzRowFunction &, DzValueHolder &ep) {
   scr_listkeywords(ep, TT_FUNCTION);
   return true;
 }
@@ -43,7 +43,8 @@ static bool hasvalue(const DzVariable &v) {
   return !empty || c.buffer != nullptr;
 }
 
-bool DzGlobalNames::eval(DzValueHolder &ep) {
+// The globals that hold a value, separated by commas.
+static bool evalglobalnames(DzRowFunction &, DzValueHolder &ep) {
   ep.setempty();
   bool first = true;
   for (DzVariable *v = Dzglobals; v != nullptr; v = v->next) {
@@ -55,7 +56,10 @@ bool DzGlobalNames::eval(DzValueHolder &ep) {
   return true;
 }
 
-bool DzInsertedScripts::eval(DzValueHolder &ep) {
+// The long ids of the objects in the front or back script list, one a
+// line, skipping removed entries.
+template <bool front>
+static bool evalinsertedscripts(DzRowFunction &, DzValueHolder &ep) {
   ep.setempty();
   DzScriptnode *head = front ? Dzfrontscripts : Dzbackscripts;
   if (head == nullptr)
@@ -127,13 +131,9 @@ bool DzKeys::eval(DzValueHolder &ep) {
 }
 
 static bool extents(DzRowFunction &node, DzValueHolder &ep) {
-  const uint16_t line = node.line, column = node.column;
-  DzExpression *source = node.params[0];
-  DzVariable *v = source->getvar();
-  if (v == nullptr) {
-    Dzexecerrors.addexecerror(EE_EXTENTS, line, column);
-    return false;
-  }
+  DzVariable *v = node.params[0]->getvar();
+  if (v == nullptr)
+    return fn_execfail(node, EE_EXTENTS);
   ep.setempty();
   if (v->isarray())
     v->getextents(ep);
@@ -153,38 +153,20 @@ template <class Request> static void withfontlist(Request request) {
   }
 }
 
-DzFontNames::~DzFontNames() { delete type; }
-
-DzParseStatus DzFontNames::parse(DzScanner &sp, bool the) {
-  if (the) {
-    initpoint(sp);
-    return PS_NORMAL;
-  }
-  if (get0or1param(sp, type, false) != PS_NORMAL) {
-    Dzparseerrors.adderror(PE_FONTNAMES, sp);
-    return PS_ERROR;
-  }
-  return PS_NORMAL;
-}
-
-bool DzFontNames::eval(DzValueHolder &ep) {
+// The font functions ask the platform's font list; until fonts exist it
+// holds no family (fontNames and fontSizes are empty).
+static bool evalfontnames(DzRowFunction &node, DzValueHolder &ep) {
   // The parameter is evaluated for its errors; the list ignores it.
-  if (type != nullptr && !type->eval(ep)) {
-    Dzexecerrors.addexecerror(EE_FONTNAMES, line, column);
-    return false;
-  }
+  if (node.params[0] != nullptr && !node.params[0]->eval(ep))
+    return fn_execfail(node, EE_FONTNAMES);
   ep.setempty();
   withfontlist([&](DzFontList &fonts) { fonts.getfontnames(ep); });
   return true;
 }
 
 static bool fontsizes(DzRowFunction &node, DzValueHolder &ep) {
-  const uint16_t line = node.line, column = node.column;
-  DzExpression *fontname = node.params[0];
-  if (!fontname->eval(ep)) {
-    Dzexecerrors.addexecerror(EE_FONTSIZES, line, column);
-    return false;
-  }
+  if (!node.params[0]->eval(ep))
+    return fn_execfail(node, EE_FONTSIZES);
   std::string family = util_holder_text(ep);
   ep.setempty();
   withfontlist(
@@ -195,10 +177,8 @@ static bool fontsizes(DzRowFunction &node, DzValueHolder &ep) {
 static bool fontstyles(DzRowFunction &node, DzValueHolder &ep) {
   const uint16_t line = node.line, column = node.column;
   DzExpression *fontname = node.params[0], *fontsize = node.params[1];
-  if (!fontname->eval(ep)) {
-    Dzexecerrors.addexecerror(EE_FONTSTYLES_NAME, line, column);
-    return false;
-  }
+  if (!fontname->eval(ep))
+    return fn_execfail(node, EE_FONTSTYLES_NAME);
   uint16_t size = 0;
   if (!fontsize->eval(ep) ||
       !ep.getuint16(size, line, column, EE_FONTSTYLES_SIZE))
@@ -209,12 +189,8 @@ static bool fontstyles(DzRowFunction &node, DzValueHolder &ep) {
 }
 
 static bool fontlanguage(DzRowFunction &node, DzValueHolder &ep) {
-  const uint16_t line = node.line, column = node.column;
-  DzExpression *fontname = node.params[0];
-  if (!fontname->eval(ep)) {
-    Dzexecerrors.addexecerror(EE_FONTSIZES, line, column);
-    return false;
-  }
+  if (!node.params[0]->eval(ep))
+    return fn_execfail(node, EE_FONTSIZES);
   std::string family = util_holder_text(ep);
   uint16_t charset = Dzscreen->getfontlanguage(family.c_str());
   const char *language = util_charset_to_language(charset);
@@ -224,35 +200,41 @@ static bool fontlanguage(DzRowFunction &node, DzValueHolder &ep) {
   return true;
 }
 
-// {parse error, fewest, most, "the f of x", error at the token, evaluator}
+// {parse error, fewest, most, "the" form, error at the token, evaluator}
 static const DzFunctionDef extentsdef = {PE_EXTENTS, 1,    1,
-                                         TF_FACTOR,  true, extents};
+                                         FF_FACTOR,  true, extents};
 static const DzFunctionDef fontsizesdef = {PE_FONTSIZES, 1,    1,
-                                           TF_FACTOR,    true, fontsizes};
+                                           FF_FACTOR,    true, fontsizes};
 static const DzFunctionDef fontstylesdef = {PE_FONTSTYLES, 2,    2,
-                                            TF_LIST,       true, fontstyles};
+                                            FF_LIST,       true, fontstyles};
 static const DzFunctionDef fontlanguagedef = {PE_FONTSIZES, 1,    1,
-                                              TF_FACTOR,    true, fontlanguage};
+                                              FF_FACTOR,    true, fontlanguage};
 
-DzExtents::DzExtents() : DzRowFunction(extentsdef) {}
-DzFontSizes::DzFontSizes() : DzRowFunction(fontsizesdef) {}
-DzFontStyles::DzFontStyles() : DzRowFunction(fontstylesdef) {}
-DzFontLanguage::DzFontLanguage() : DzRowFunction(fontlanguagedef) {}
+static const DzFunctionDef fontnamesdef = {PE_FONTNAMES, 0,    1,
+                                           FF_BARE,      true, evalfontnames};
+template <bool front>
+const DzFunctionDef
+    insertedscriptsdef = fn_noparams(evalinsertedscripts<front>);
 
 // ---- Factory rows ------------------------------------------------------------
 
+static const DzFunctionDef commandnamesdef = fn_noparams(evalcommandnames);
+static const DzFunctionDef constantnamesdef = fn_noparams(evalconstantnames);
+static const DzFunctionDef functionnamesdef = fn_noparams(evalfunctionnames);
+static const DzFunctionDef globalnamesdef = fn_noparams(evalglobalnames);
+
 static const DzFunctionRow rows[] = {
-    {F_BACKSCRIPTS, factory_makefunction<DzBackScripts>},
-    {F_COMMANDNAMES, factory_makefunction<DzCommandNames>},
-    {F_CONSTANTNAMES, factory_makefunction<DzConstantNames>},
-    {F_EXTENTS, factory_makefunction<DzExtents>},
-    {F_FONTLANGUAGE, factory_makefunction<DzFontLanguage>},
-    {F_FONTNAMES, factory_makefunction<DzFontNames>},
-    {F_FONTSIZES, factory_makefunction<DzFontSizes>},
-    {F_FONTSTYLES, factory_makefunction<DzFontStyles>},
-    {F_FRONTSCRIPTS, factory_makefunction<DzFrontScripts>},
-    {F_FUNCTIONNAMES, factory_makefunction<DzFunctionNames>},
-    {F_GLOBALNAMES, factory_makefunction<DzGlobalNames>},
+    {F_BACKSCRIPTS, fn_makerow<insertedscriptsdef<false>>},
+    {F_COMMANDNAMES, fn_makerow<commandnamesdef>},
+    {F_CONSTANTNAMES, fn_makerow<constantnamesdef>},
+    {F_EXTENTS, fn_makerow<extentsdef>},
+    {F_FONTLANGUAGE, fn_makerow<fontlanguagedef>},
+    {F_FONTNAMES, fn_makerow<fontnamesdef>},
+    {F_FONTSIZES, fn_makerow<fontsizesdef>},
+    {F_FONTSTYLES, fn_makerow<fontstylesdef>},
+    {F_FRONTSCRIPTS, fn_makerow<insertedscriptsdef<true>>},
+    {F_FUNCTIONNAMES, fn_makerow<functionnamesdef>},
+    {F_GLOBALNAMES, fn_makerow<globalnamesdef>},
     {F_KEYS, factory_makefunction<DzKeys>},
 };
 const DzFunctionTable Dznamefunctions = {rows, sizeof rows / sizeof rows[0]};

@@ -26,46 +26,6 @@ enum : uint16_t {
   EE_KEYS = 277,
 };
 
-class DzCommandNames : public DzFunction {
-public:
-  bool eval(DzValueHolder &ep) override;
-};
-
-class DzConstantNames : public DzFunction {
-public:
-  bool eval(DzValueHolder &ep) override;
-};
-
-class DzFunctionNames : public DzFunction {
-public:
-  bool eval(DzValueHolder &ep) override;
-};
-
-// The globals that hold a value, separated by commas.
-class DzGlobalNames : public DzFunction {
-public:
-  bool eval(DzValueHolder &ep) override;
-};
-
-// The long ids of the objects in the front or back script list, one a
-// line, skipping removed entries.
-class DzInsertedScripts : public DzFunction {
-public:
-  explicit DzInsertedScripts(bool f) : front(f) {}
-  bool eval(DzValueHolder &ep) override;
-  bool front;
-};
-
-class DzFrontScripts : public DzInsertedScripts {
-public:
-  DzFrontScripts() : DzInsertedScripts(true) {}
-};
-
-class DzBackScripts : public DzInsertedScripts {
-public:
-  DzBackScripts() : DzInsertedScripts(false) {}
-};
-
 // The keys of an array variable (not evaluated: the variable itself), or
 // the type names of the clipboard or drag data.
 class DzKeys : public DzFunction {
@@ -75,36 +35,6 @@ public:
   bool eval(DzValueHolder &ep) override;
   DzExpression *source = nullptr;
   uint16_t which = 0;  // P_CLIPBOARDDATA or P_DRAGDATA instead of source
-};
-
-class DzExtents : public DzRowFunction {
-public:
-  DzExtents();
-};
-
-// The font functions ask the platform's font list; until fonts exist it
-// holds no family (fontNames and fontSizes are empty).
-class DzFontNames : public DzFunction {
-public:
-  ~DzFontNames() override;
-  DzParseStatus parse(DzScanner &sp, bool the) override;
-  bool eval(DzValueHolder &ep) override;
-  DzExpression *type = nullptr;
-};
-
-class DzFontSizes : public DzRowFunction {
-public:
-  DzFontSizes();
-};
-
-class DzFontStyles : public DzRowFunction {
-public:
-  DzFontStyles();
-};
-
-class DzFontLanguage : public DzRowFunction {
-public:
-  DzFontLanguage();
 };
 
 // The node classes of these functions, for the function factory.

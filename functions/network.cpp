@@ -37,19 +37,10 @@ bool invalidaddress(DzValueHolder &ep) {
 
 }  // namespace
 
-DzNetworkFunction1::~DzNetworkFunction1() { delete param; }
-
-DzParseStatus DzHostAddress::parse(DzScanner &sp, bool the) {
-  initpoint(sp);
-  if (get1param(sp, param, the) != PS_NORMAL)
-    return fn_parsefail(*this, PE_HOSTADDRESS);
-  return PS_NORMAL;
-}
-
-bool DzHostAddress::eval(DzValueHolder &ep) {
+static bool evalhostaddress(DzRowFunction &node, DzValueHolder &ep) {
   std::string name, address;
-  if (!paramtext(param, ep, name))
-    return fn_execfail(*this, EE_HOSTADDRESS);
+  if (!paramtext(node.params[0], ep, name))
+    return fn_execfail(node, EE_HOSTADDRESS);
   size_t index;
   if (io_find_socket(name.c_str(), index) &&
       net_gethostaddress(Dzsockettable[index], address)) {
@@ -60,53 +51,40 @@ bool DzHostAddress::eval(DzValueHolder &ep) {
   return true;
 }
 
-DzParseStatus DzHostAddressToName::parse(DzScanner &sp, bool the) {
-  initpoint(sp);
-  if (get1param(sp, param, the) != PS_NORMAL)
-    return fn_parsefail(*this, PE_HOSTADDRESSTONAME);
-  return PS_NORMAL;
-}
-
-bool DzHostAddressToName::eval(DzValueHolder &ep) {
+static bool evalhostaddresstoname(DzRowFunction &node, DzValueHolder &ep) {
   std::string address, name;
-  if (!paramtext(param, ep, address))
-    return fn_execfail(*this, EE_HOSTADDRESSTONAME);
+  if (!paramtext(node.params[0], ep, address))
+    return fn_execfail(node, EE_HOSTADDRESSTONAME);
   if (!net_hostaddresstoname(address, name))
     return invalidaddress(ep);
   settext(ep, name);
   return true;
 }
 
-DzParseStatus DzHostNameToAddress::parse(DzScanner &sp, bool the) {
-  initpoint(sp);
-  if (get1param(sp, param, the) != PS_NORMAL)
-    return fn_parsefail(*this, PE_HOSTNAMETOADDRESS);
-  return PS_NORMAL;
-}
-
-bool DzHostNameToAddress::eval(DzValueHolder &ep) {
+static bool evalhostnametoaddress(DzRowFunction &node, DzValueHolder &ep) {
   std::string name, addresses;
-  if (!paramtext(param, ep, name))
-    return fn_execfail(*this, EE_HOSTNAMETOADDRESS);
+  if (!paramtext(node.params[0], ep, name))
+    return fn_execfail(node, EE_HOSTNAMETOADDRESS);
   if (!net_hostnametoaddress(name, addresses))
     return invalidaddress(ep);
   settext(ep, addresses);
   return true;
 }
 
-bool DzHostName::eval(DzValueHolder &ep) {
+static bool evalhostname(DzRowFunction &, DzValueHolder &ep) {
   settext(ep, net_gethostname());
   return true;
 }
 
-bool DzDnsServers::eval(DzValueHolder &ep) {
+// The name servers; the result holds the same list.
+static bool evaldnsservers(DzRowFunction &, DzValueHolder &ep) {
   std::string list = net_dnsservers();
   sys_setresult(list.c_str());
   settext(ep, list);
   return true;
 }
 
-bool DzCachedUrls::eval(DzValueHolder &ep) {
+static bool evalcachedurls(DzRowFunction &, DzValueHolder &ep) {
   if (Dzresultvar != nullptr)
     Dzresultvar->clear(false);
   if (ep.object != nullptr)
@@ -121,13 +99,24 @@ bool DzCachedUrls::eval(DzValueHolder &ep) {
 }
 
 namespace {
+// {parse error, fewest, most, "the" form, error at the token, evaluator}
+const DzFunctionDef hostaddressdef = {PE_HOSTADDRESS, 1,     1,
+                                      FF_FACTOR,      false, evalhostaddress};
+const DzFunctionDef hostaddresstonamedef = {
+    PE_HOSTADDRESSTONAME, 1, 1, FF_FACTOR, false, evalhostaddresstoname};
+const DzFunctionDef hostnametoaddressdef = {
+    PE_HOSTNAMETOADDRESS, 1, 1, FF_FACTOR, false, evalhostnametoaddress};
+const DzFunctionDef hostnamedef = fn_noparams(evalhostname);
+const DzFunctionDef dnsserversdef = fn_noparams(evaldnsservers);
+const DzFunctionDef cachedurlsdef = fn_noparams(evalcachedurls);
+
 const DzFunctionRow rows[] = {
-    {F_HOSTADDRESS, factory_makefunction<DzHostAddress>},
-    {F_HOSTADDRESSTONAME, factory_makefunction<DzHostAddressToName>},
-    {F_HOSTNAMETOADDRESS, factory_makefunction<DzHostNameToAddress>},
-    {F_HOSTNAME, factory_makefunction<DzHostName>},
-    {F_DNSSERVERS, factory_makefunction<DzDnsServers>},
-    {F_CACHEDURLS, factory_makefunction<DzCachedUrls>},
+    {F_HOSTADDRESS, fn_makerow<hostaddressdef>},
+    {F_HOSTADDRESSTONAME, fn_makerow<hostaddresstonamedef>},
+    {F_HOSTNAMETOADDRESS, fn_makerow<hostnametoaddressdef>},
+    {F_HOSTNAME, fn_makerow<hostnamedef>},
+    {F_DNSSERVERS, fn_makerow<dnsserversdef>},
+    {F_CACHEDURLS, fn_makerow<cachedurlsdef>},
 };
 }  // namespace
 

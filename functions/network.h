@@ -17,41 +17,6 @@ enum : uint16_t {
   EE_HOSTNAMETOADDRESS = 250,
 };
 
-// A function of one parameter (the socket, address or host name).
-class DzNetworkFunction1 : public DzFunction {
-public:
-  ~DzNetworkFunction1() override;
-  DzExpression *param = nullptr;
-};
-class DzHostAddress : public DzNetworkFunction1 {
-public:
-  DzParseStatus parse(DzScanner &sp, bool the) override;
-  bool eval(DzValueHolder &ep) override;
-};
-class DzHostAddressToName : public DzNetworkFunction1 {
-public:
-  DzParseStatus parse(DzScanner &sp, bool the) override;
-  bool eval(DzValueHolder &ep) override;
-};
-class DzHostNameToAddress : public DzNetworkFunction1 {
-public:
-  DzParseStatus parse(DzScanner &sp, bool the) override;
-  bool eval(DzValueHolder &ep) override;
-};
-class DzHostName : public DzFunction {
-public:
-  bool eval(DzValueHolder &ep) override;
-};
-// The name servers; the result holds the same list.
-class DzDnsServers : public DzFunction {
-public:
-  bool eval(DzValueHolder &ep) override;
-};
-class DzCachedUrls : public DzFunction {
-public:
-  bool eval(DzValueHolder &ep) override;
-};
-
 extern const DzFunctionTable Dznetworkfunctions;
 
 #endif

@@ -43,42 +43,39 @@ DzObject *resolve(DzChunk *chunk, DzValueHolder &ep) {
 
 }  // namespace
 
-bool DzMainStacks::eval(DzValueHolder &ep) {
+// The short names of the main stacks, one a line.
+static bool evalmainstacks(DzRowFunction &, DzValueHolder &ep) {
   ep.setempty();
   if (Dzdispatcher != nullptr)
     Dzdispatcher->getmainstacks(ep);
   return true;
 }
 
-bool DzOpenStacks::eval(DzValueHolder &ep) {
+// The open stacks (not menus) front to back: openStacks (also windows)
+// gives their short names, stacks their file names.
+static bool evalopenstacks(DzRowFunction &, DzValueHolder &ep) {
   ep.setempty();
   if (Dzstacks != nullptr)
     Dzstacks->stackprops(ep, P_SHORTNAME);
   return true;
 }
 
-bool DzStacks::eval(DzValueHolder &ep) {
+static bool evalstacks(DzRowFunction &, DzValueHolder &ep) {
   ep.setempty();
   if (Dzstacks != nullptr)
     Dzstacks->stackprops(ep, P_FILENAME);
   return true;
 }
 
-DzTopStack::~DzTopStack() { delete index; }
-
-DzParseStatus DzTopStack::parse(DzScanner &sp, bool the) {
-  if (get0or1param(sp, index, the) != PS_NORMAL)
-    return fn_parsefail(*this, PE_TOPSTACK);
-  return PS_NORMAL;
-}
-
-bool DzTopStack::eval(DzValueHolder &ep) {
+// topStack (also currentWindow, topWindow): the long name of the front
+// stack, or of the n-th open stack; empty when there is none.
+static bool evaltopstack(DzRowFunction &node, DzValueHolder &ep) {
   DzStack *stack = Dzfrontstack;
-  if (index != nullptr) {
+  if (node.params[0] != nullptr) {
     double d = 0.0;
-    if (!index->eval(ep) || ep.state == VS_ARRAY ||
-        !ep.getreal(d, line, column, EE_TOPSTACK))
-      return fn_execfail(*this, EE_TOPSTACK);
+    if (!node.params[0]->eval(ep) || ep.state == VS_ARRAY ||
+        !ep.getreal(d, node.line, node.column, EE_TOPSTACK))
+      return fn_execfail(node, EE_TOPSTACK);
     d = std::floor(d + 0.5);
     uint16_t n = d <= 0.0 ? 0 : d >= 65535.0 ? 65535 : (uint16_t)d;
     stack = Dzstacks != nullptr ? Dzstacks->getstackat(n == 0 ? 1 : n)
@@ -90,36 +87,34 @@ bool DzTopStack::eval(DzValueHolder &ep) {
   return true;
 }
 
-bool DzMenuObject::eval(DzValueHolder &ep) {
+// menuObject (also menuButton): the name of the button whose menu opened
+// last; menus: always empty.
+static bool evalmenuobject(DzRowFunction &, DzValueHolder &ep) {
   ep.setempty();
   if (Dzmenubutton != nullptr)
     Dzmenubutton->getnameprop(P_NAME, ep);
   return true;
 }
 
-bool DzMenus::eval(DzValueHolder &ep) {
+static bool evalmenus(DzRowFunction &, DzValueHolder &ep) {
   ep.setempty();
   return true;
 }
 
-bool DzMovingControls::eval(DzValueHolder &ep) {
+// The long ids of the controls being moved, one a line.
+static bool evalmovingcontrols(DzRowFunction &, DzValueHolder &ep) {
   ep.setempty();
   Dzscreen->listmoves(ep);
   return true;
 }
 
-DzTextHeightSum::~DzTextHeightSum() { delete object; }
-
-DzParseStatus DzTextHeightSum::parse(DzScanner &sp, bool the) {
-  return getobjparam(sp, the, true, object);
-}
-
-bool DzTextHeightSum::eval(DzValueHolder &ep) {
+// The formattedHeight of the object.
+static bool evaltextheightsum(DzRowFunction &node, DzValueHolder &ep) {
   DzObject *obj = nullptr;
   uint32_t parid = 0;
-  if (object == nullptr || !object->getobj(ep, obj, parid, true) ||
+  if (node.object == nullptr || !node.object->getobj(ep, obj, parid, true) ||
       obj == nullptr)
-    return fn_execfail(*this, EE_TEXTHEIGHTSUM);
+    return fn_execfail(node, EE_TEXTHEIGHTSUM);
   return obj->getprop(parid, P_FORMATTEDHEIGHT, ep, DzSlice(), false) ==
          ES_NORMAL;
 }
@@ -168,22 +163,36 @@ bool DzWithin::eval(DzValueHolder &ep) {
   return true;
 }
 
-bool DzPropertyNames::eval(DzValueHolder &ep) {
+// Every property keyword, one a line, in table order.
+static bool evalpropertynames(DzRowFunction &, DzValueHolder &ep) {
   ep.setempty();
   scr_listkeywords(ep, TT_PROPERTY);
   return true;
 }
 
+// {parse error, fewest, most, "the" form, error at the token, evaluator}
+static const DzFunctionDef topstackdef = {PE_TOPSTACK, 0,     1,
+                                          FF_OPTIONAL, false, evaltopstack};
+static const DzFunctionDef textheightsumdef = {
+    0, 0, 1, FF_OBJECT, false, evaltextheightsum};
+static const DzFunctionDef mainstacksdef = fn_noparams(evalmainstacks);
+static const DzFunctionDef openstacksdef = fn_noparams(evalopenstacks);
+static const DzFunctionDef stacksdef = fn_noparams(evalstacks);
+static const DzFunctionDef menuobjectdef = fn_noparams(evalmenuobject);
+static const DzFunctionDef menusdef = fn_noparams(evalmenus);
+static const DzFunctionDef movingcontrolsdef = fn_noparams(evalmovingcontrols);
+static const DzFunctionDef propertynamesdef = fn_noparams(evalpropertynames);
+
 static const DzFunctionRow rows[] = {
-    {F_MAINSTACKS, factory_makefunction<DzMainStacks>},
-    {F_OPENSTACKS, factory_makefunction<DzOpenStacks>},
-    {F_STACKS, factory_makefunction<DzStacks>},
-    {F_TOPSTACK, factory_makefunction<DzTopStack>},
-    {F_MENUOBJECT, factory_makefunction<DzMenuObject>},
-    {F_MENUS, factory_makefunction<DzMenus>},
-    {F_MOVINGCONTROLS, factory_makefunction<DzMovingControls>},
-    {F_TEXTHEIGHTSUM, factory_makefunction<DzTextHeightSum>},
+    {F_MAINSTACKS, fn_makerow<mainstacksdef>},
+    {F_OPENSTACKS, fn_makerow<openstacksdef>},
+    {F_STACKS, fn_makerow<stacksdef>},
+    {F_TOPSTACK, fn_makerow<topstackdef>},
+    {F_MENUOBJECT, fn_makerow<menuobjectdef>},
+    {F_MENUS, fn_makerow<menusdef>},
+    {F_MOVINGCONTROLS, fn_makerow<movingcontrolsdef>},
+    {F_TEXTHEIGHTSUM, fn_makerow<textheightsumdef>},
     {F_WITHIN, factory_makefunction<DzWithin>},
-    {F_PROPERTYNAMES, factory_makefunction<DzPropertyNames>},
+    {F_PROPERTYNAMES, fn_makerow<propertynamesdef>},
 };
 const DzFunctionTable Dzobjectfunctions = {rows, sizeof rows / sizeof rows[0]};

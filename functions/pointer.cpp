@@ -84,25 +84,14 @@ bool stackname(DzValueHolder &ep, DzStack *stack, uint16_t which) {
 
 // ---- mouse ------------------------------------------------------------------
 
-DzMouse::~DzMouse() { delete which; }
-
-DzParseStatus DzMouse::parse(DzScanner &sp, bool the) {
-  if (get0or1param(sp, which, the) != PS_NORMAL) {
-    Dzparseerrors.adderror(PE_MOUSE, sp);
-    return PS_ERROR;
-  }
-  return PS_NORMAL;
-}
-
-bool DzMouse::eval(DzValueHolder &ep) {
+// the mouse, mouse(n): "down" or "up" of a button (none: any button).
+static bool evalmouse(DzRowFunction &node, DzValueHolder &ep) {
   uint16_t button = 0;
-  if (which != nullptr) {
+  if (node.params[0] != nullptr) {
     double n = 0.0;
-    if (!which->eval(ep)) {
-      Dzexecerrors.addexecerror(EE_MOUSE, line, column);
-      return false;
-    }
-    if (!ep.getreal(n, line, column, EE_MOUSE))
+    if (!node.params[0]->eval(ep))
+      return fn_execfail(node, EE_MOUSE);
+    if (!ep.getreal(n, node.line, node.column, EE_MOUSE))
       return false;
     n = floor(n + 0.5);
     button = n <= 0.0 ? 0 : (uint16_t)(uint32_t)fmin(n, 4294967295.0);
@@ -113,20 +102,11 @@ bool DzMouse::eval(DzValueHolder &ep) {
 
 // ---- localLoc and globalLoc -------------------------------------------------
 
-DzLocalLoc::~DzLocalLoc() { delete point; }
-
-DzParseStatus DzLocalLoc::parse(DzScanner &sp, bool the) {
-  if (get1param(sp, point, the) != PS_NORMAL) {
-    Dzparseerrors.adderror(PE_LOCALLOC, sp);
-    return PS_ERROR;
-  }
-  return PS_NORMAL;
-}
-
-bool DzLocalLoc::eval(DzValueHolder &ep) {
+// localLoc(point): a screen point in the default stack's card.
+static bool evallocalloc(DzRowFunction &node, DzValueHolder &ep) {
   int16_t x = 0, y = 0;
-  if (!point->eval(ep) || !util_text_to_point(holdertext(ep), x, y)) {
-    Dzexecerrors.add(EE_LOCALLOC, line, column, holdertext(ep));
+  if (!node.params[0]->eval(ep) || !util_text_to_point(holdertext(ep), x, y)) {
+    Dzexecerrors.add(EE_LOCALLOC, node.line, node.column, holdertext(ep));
     return false;
   }
   int32_t left, top;
@@ -135,20 +115,11 @@ bool DzLocalLoc::eval(DzValueHolder &ep) {
   return true;
 }
 
-DzGlobalLoc::~DzGlobalLoc() { delete point; }
-
-DzParseStatus DzGlobalLoc::parse(DzScanner &sp, bool the) {
-  if (get1param(sp, point, the) != PS_NORMAL) {
-    Dzparseerrors.adderror(PE_GLOBALLOC, sp);
-    return PS_ERROR;
-  }
-  return PS_NORMAL;
-}
-
-bool DzGlobalLoc::eval(DzValueHolder &ep) {
+// globalLoc(point): a point of the default stack's card on the screen.
+static bool evalgloballoc(DzRowFunction &node, DzValueHolder &ep) {
   int16_t x = 0, y = 0;
-  if (!point->eval(ep) || !util_text_to_point(holdertext(ep), x, y)) {
-    Dzexecerrors.add(EE_GLOBALLOC, line, column, holdertext(ep));
+  if (!node.params[0]->eval(ep) || !util_text_to_point(holdertext(ep), x, y)) {
+    Dzexecerrors.add(EE_GLOBALLOC, node.line, node.column, holdertext(ep));
     return false;
   }
   int32_t left, top;
@@ -204,13 +175,13 @@ bool DzIntersectFunction::eval(DzValueHolder &ep) {
 // ---- The pointer --------------------------------------------------------------
 
 // A click waiting is taken by the display, which moves the click location.
-bool DzMouseClick::eval(DzValueHolder &ep) {
+static bool evalmouseclick(DzRowFunction &, DzValueHolder &ep) {
   bool click = Dzscreen->getmouseclick(0);
   ep.setstring(DzSlice::fromcstr(click ? "true" : "false"));
   return true;
 }
 
-bool DzMouseH::eval(DzValueHolder &ep) {
+static bool evalmouseh(DzRowFunction &, DzValueHolder &ep) {
   int32_t x, y, left, top;
   pointer(x, y);
   cardorigin(left, top);
@@ -218,7 +189,7 @@ bool DzMouseH::eval(DzValueHolder &ep) {
   return true;
 }
 
-bool DzMouseV::eval(DzValueHolder &ep) {
+static bool evalmousev(DzRowFunction &, DzValueHolder &ep) {
   int32_t x, y, left, top;
   pointer(x, y);
   cardorigin(left, top);
@@ -226,7 +197,7 @@ bool DzMouseV::eval(DzValueHolder &ep) {
   return true;
 }
 
-bool DzMouseLoc::eval(DzValueHolder &ep) {
+static bool evalmouseloc(DzRowFunction &, DzValueHolder &ep) {
   int32_t x, y, left, top;
   pointer(x, y);
   cardorigin(left, top);
@@ -235,7 +206,7 @@ bool DzMouseLoc::eval(DzValueHolder &ep) {
 }
 
 // The colour of the screen under the pointer.
-bool DzMouseColor::eval(DzValueHolder &ep) {
+static bool evalmousecolor(DzRowFunction &, DzValueHolder &ep) {
   int32_t x, y;
   pointer(x, y);
   DzColor c;
@@ -246,7 +217,7 @@ bool DzMouseColor::eval(DzValueHolder &ep) {
   return true;
 }
 
-bool DzMouseStack::eval(DzValueHolder &ep) {
+static bool evalmousestack(DzRowFunction &, DzValueHolder &ep) {
   return stackname(ep, Dzmousestack, P_SHORTNAME);
 }
 
@@ -277,7 +248,7 @@ DzControl *controlat(DzControl *c, int32_t x, int32_t y) {
 
 // "control" and the layer of the control under the pointer on the mouse
 // stack's current card (inside groups); empty over none.
-bool DzMouseControl::eval(DzValueHolder &ep) {
+static bool evalmousecontrol(DzRowFunction &, DzValueHolder &ep) {
   ep.setempty();
   if (Dzmousestack == nullptr || Dzmousestack->getcurcard() == nullptr)
     return true;
@@ -310,32 +281,32 @@ bool DzMouseControl::eval(DzValueHolder &ep) {
 
 // ---- The keyboard ---------------------------------------------------------------
 
-bool DzOptionKey::eval(DzValueHolder &ep) {
+static bool evaloptionkey(DzRowFunction &, DzValueHolder &ep) {
   updown(ep, modifiers() & MS_OPTION);
   return true;
 }
 
-bool DzShiftKey::eval(DzValueHolder &ep) {
+static bool evalshiftkey(DzRowFunction &, DzValueHolder &ep) {
   updown(ep, modifiers() & MS_SHIFT);
   return true;
 }
 
-bool DzCommandKey::eval(DzValueHolder &ep) {
+static bool evalcommandkey(DzRowFunction &, DzValueHolder &ep) {
   updown(ep, modifiers() & MS_COMMAND);
   return true;
 }
 
-bool DzControlKey::eval(DzValueHolder &ep) {
+static bool evalcontrolkey(DzRowFunction &, DzValueHolder &ep) {
   updown(ep, modifiers() & MS_CONTROL);
   return true;
 }
 
-bool DzCapsLockKey::eval(DzValueHolder &ep) {
+static bool evalcapslockkey(DzRowFunction &, DzValueHolder &ep) {
   updown(ep, modifiers() & MS_CAPSLOCK);
   return true;
 }
 
-bool DzKeysDown::eval(DzValueHolder &ep) {
+static bool evalkeysdown(DzRowFunction &, DzValueHolder &ep) {
   ep.setempty();
   Dzscreen->getkeysdown(ep);
   return true;
@@ -343,34 +314,34 @@ bool DzKeysDown::eval(DzValueHolder &ep) {
 
 // ---- The last click ---------------------------------------------------------------
 
-bool DzClickH::eval(DzValueHolder &ep) {
+static bool evalclickh(DzRowFunction &, DzValueHolder &ep) {
   ep.setinteger(Dzclickx);
   return true;
 }
 
-bool DzClickV::eval(DzValueHolder &ep) {
+static bool evalclickv(DzRowFunction &, DzValueHolder &ep) {
   ep.setnumber(Dzclicky);
   return true;
 }
 
-bool DzClickLoc::eval(DzValueHolder &ep) {
+static bool evalclickloc(DzRowFunction &, DzValueHolder &ep) {
   putpoint(ep, Dzclickx, Dzclicky);
   return true;
 }
 
-bool DzClickStack::eval(DzValueHolder &ep) {
+static bool evalclickstack(DzRowFunction &, DzValueHolder &ep) {
   return stackname(ep, Dzclickstack, P_LONGNAME);
 }
 
 // ---- Drag and drop ------------------------------------------------------------
 
-bool DzDragSource::eval(DzValueHolder &ep) {
+static bool evaldragsource(DzRowFunction &, DzValueHolder &ep) {
   ep.setempty();
   return Dzdragsource == nullptr ||
          Dzdragsource->getprop(0, P_LONGID, ep, DzSlice(), false) == ES_NORMAL;
 }
 
-bool DzDragDestination::eval(DzValueHolder &ep) {
+static bool evaldragdestination(DzRowFunction &, DzValueHolder &ep) {
   ep.setempty();
   return Dzdragdest == nullptr ||
          Dzdragdest->getprop(0, P_LONGID, ep, DzSlice(), false) == ES_NORMAL;
@@ -378,7 +349,7 @@ bool DzDragDestination::eval(DzValueHolder &ep) {
 
 // The control with the keyboard focus on the focused stack's card, else
 // that card; empty while no stack has the focus.
-bool DzFocusedObject::eval(DzValueHolder &ep) {
+static bool evalfocusedobject(DzRowFunction &, DzValueHolder &ep) {
   ep.setempty();
   if (Dzfocusedstack == nullptr)
     return true;
@@ -391,30 +362,59 @@ bool DzFocusedObject::eval(DzValueHolder &ep) {
 
 // ---- Factory rows -------------------------------------------------------------
 
+// {parse error, fewest, most, "the" form, error at the token, evaluator}
+static const DzFunctionDef mousedef = {PE_MOUSE,    0,    1,
+                                       FF_OPTIONAL, true, evalmouse};
+static const DzFunctionDef locallocdef = {PE_LOCALLOC, 1,    1,
+                                          FF_FACTOR,   true, evallocalloc};
+static const DzFunctionDef globallocdef = {PE_GLOBALLOC, 1,    1,
+                                           FF_FACTOR,    true, evalgloballoc};
+static const DzFunctionDef mouseclickdef = fn_noparams(evalmouseclick);
+static const DzFunctionDef mousehdef = fn_noparams(evalmouseh);
+static const DzFunctionDef mousevdef = fn_noparams(evalmousev);
+static const DzFunctionDef mouselocdef = fn_noparams(evalmouseloc);
+static const DzFunctionDef mousecolordef = fn_noparams(evalmousecolor);
+static const DzFunctionDef mousestackdef = fn_noparams(evalmousestack);
+static const DzFunctionDef mousecontroldef = fn_noparams(evalmousecontrol);
+static const DzFunctionDef optionkeydef = fn_noparams(evaloptionkey);
+static const DzFunctionDef shiftkeydef = fn_noparams(evalshiftkey);
+static const DzFunctionDef commandkeydef = fn_noparams(evalcommandkey);
+static const DzFunctionDef controlkeydef = fn_noparams(evalcontrolkey);
+static const DzFunctionDef capslockkeydef = fn_noparams(evalcapslockkey);
+static const DzFunctionDef keysdowndef = fn_noparams(evalkeysdown);
+static const DzFunctionDef clickhdef = fn_noparams(evalclickh);
+static const DzFunctionDef clickvdef = fn_noparams(evalclickv);
+static const DzFunctionDef clicklocdef = fn_noparams(evalclickloc);
+static const DzFunctionDef clickstackdef = fn_noparams(evalclickstack);
+static const DzFunctionDef dragsourcedef = fn_noparams(evaldragsource);
+static const DzFunctionDef dragdestinationdef = fn_noparams(
+    evaldragdestination);
+static const DzFunctionDef focusedobjectdef = fn_noparams(evalfocusedobject);
+
 static const DzFunctionRow rows[] = {
-    {F_MOUSE, factory_makefunction<DzMouse>},
-    {F_LOCALLOC, factory_makefunction<DzLocalLoc>},
-    {F_GLOBALLOC, factory_makefunction<DzGlobalLoc>},
-    {F_MOUSECLICK, factory_makefunction<DzMouseClick>},
-    {F_MOUSEH, factory_makefunction<DzMouseH>},
-    {F_MOUSEV, factory_makefunction<DzMouseV>},
-    {F_MOUSELOC, factory_makefunction<DzMouseLoc>},
-    {F_MOUSECOLOR, factory_makefunction<DzMouseColor>},
-    {F_MOUSESTACK, factory_makefunction<DzMouseStack>},
-    {F_MOUSECONTROL, factory_makefunction<DzMouseControl>},
-    {F_OPTIONKEY, factory_makefunction<DzOptionKey>},
-    {F_SHIFTKEY, factory_makefunction<DzShiftKey>},
-    {F_COMMANDKEY, factory_makefunction<DzCommandKey>},
-    {F_CONTROLKEY, factory_makefunction<DzControlKey>},
-    {F_CAPSLOCKKEY, factory_makefunction<DzCapsLockKey>},
-    {F_KEYSDOWN, factory_makefunction<DzKeysDown>},
-    {F_CLICKH, factory_makefunction<DzClickH>},
-    {F_CLICKV, factory_makefunction<DzClickV>},
-    {F_CLICKLOC, factory_makefunction<DzClickLoc>},
-    {F_CLICKSTACK, factory_makefunction<DzClickStack>},
-    {F_DRAGSOURCE, factory_makefunction<DzDragSource>},
+    {F_MOUSE, fn_makerow<mousedef>},
+    {F_LOCALLOC, fn_makerow<locallocdef>},
+    {F_GLOBALLOC, fn_makerow<globallocdef>},
+    {F_MOUSECLICK, fn_makerow<mouseclickdef>},
+    {F_MOUSEH, fn_makerow<mousehdef>},
+    {F_MOUSEV, fn_makerow<mousevdef>},
+    {F_MOUSELOC, fn_makerow<mouselocdef>},
+    {F_MOUSECOLOR, fn_makerow<mousecolordef>},
+    {F_MOUSESTACK, fn_makerow<mousestackdef>},
+    {F_MOUSECONTROL, fn_makerow<mousecontroldef>},
+    {F_OPTIONKEY, fn_makerow<optionkeydef>},
+    {F_SHIFTKEY, fn_makerow<shiftkeydef>},
+    {F_COMMANDKEY, fn_makerow<commandkeydef>},
+    {F_CONTROLKEY, fn_makerow<controlkeydef>},
+    {F_CAPSLOCKKEY, fn_makerow<capslockkeydef>},
+    {F_KEYSDOWN, fn_makerow<keysdowndef>},
+    {F_CLICKH, fn_makerow<clickhdef>},
+    {F_CLICKV, fn_makerow<clickvdef>},
+    {F_CLICKLOC, fn_makerow<clicklocdef>},
+    {F_CLICKSTACK, fn_makerow<clickstackdef>},
+    {F_DRAGSOURCE, fn_makerow<dragsourcedef>},
     {F_INTERSECT, factory_makefunction<DzIntersectFunction>},
-    {F_DRAGDESTINATION, factory_makefunction<DzDragDestination>},
-    {F_FOCUSEDOBJECT, factory_makefunction<DzFocusedObject>},
+    {F_DRAGDESTINATION, fn_makerow<dragdestinationdef>},
+    {F_FOCUSEDOBJECT, fn_makerow<focusedobjectdef>},
 };
 const DzFunctionTable Dzpointerfunctions = {rows, sizeof rows / sizeof rows[0]};

@@ -82,29 +82,18 @@ void storeempty(DzVariable *v) {
 
 // ---- matchText and matchChunk -------------------------------------------------
 
-DzPatternMatch::~DzPatternMatch() { DzParameter::deletelist(params); }
-
-DzParseStatus DzPatternMatch::parse(DzScanner &sp, bool) {
-  initpoint(sp);
-  // A backslash in a quoted pattern keeps the next character (a quote too)
-  // inside the literal.
-  sp.setescapes(true);
-  DzParseStatus st = getvariableparams(sp, params);
-  sp.setescapes(false);
-  if (st != PS_NORMAL || !params || !params->next) {
-    Dzparseerrors.add(PE_PATTERNMATCH, line, column, DzSlice());
-    return PS_ERROR;
-  }
-  return PS_NORMAL;
-}
-
-bool DzPatternMatch::eval(DzValueHolder &ep) {
+// matchText and matchChunk: the text, the pattern (a backslash in a quoted
+// pattern keeps the next character, a quote too, inside the literal), then
+// the variables that receive the groups (their texts, or their start and
+// end positions).
+template <bool chunk>
+static bool evalpatternmatch(DzRowFunction &node, DzValueHolder &ep) {
+  const uint16_t line = node.line, column = node.column;
+  DzParameter *params = node.chain;
   DzValueHolder pv;
   pv.copycontext(ep);
-  if (!params->next->eval(pv)) {
-    Dzexecerrors.addexecerror(EE_PATTERNMATCH_PATTERN, line, column);
-    return false;
-  }
+  if (!params->next->eval(pv))
+    return fn_execfail(node, EE_PATTERNMATCH_PATTERN);
   std::string pattern = cstringof(pv);
   DzRegex *re = regex_cache_find(pattern.c_str());
   if (!re) {
@@ -114,10 +103,8 @@ bool DzPatternMatch::eval(DzValueHolder &ep) {
   }
   DzValueHolder tv;
   tv.copycontext(ep);
-  if (!params->eval(tv)) {
-    Dzexecerrors.addexecerror(EE_PATTERNMATCH_TEXT, line, column);
-    return false;
-  }
+  if (!params->eval(tv))
+    return fn_execfail(node, EE_PATTERNMATCH_TEXT);
   // Owned, so that storing into the variables cannot change the subject.
   if (tv.state == VS_ARRAY)
     tv.setempty();
@@ -145,10 +132,8 @@ bool DzPatternMatch::eval(DzValueHolder &ep) {
     }
     DzVariable *v = p->getvar();
     DzVariable *ev = endp ? endp->getvar() : nullptr;
-    if (!v || (chunk && !ev)) {
-      Dzexecerrors.addexecerror(EE_PATTERNMATCH_NOVAR, line, column);
-      return false;
-    }
+    if (!v || (chunk && !ev))
+      return fn_execfail(node, EE_PATTERNMATCH_NOVAR);
     bool took = matched && offsets[group][0] >= 0;
     if (!chunk) {
       if (took)
@@ -175,35 +160,21 @@ bool DzPatternMatch::eval(DzValueHolder &ep) {
 
 // ---- replaceText -------------------------------------------------------------------
 
-DzReplaceText::~DzReplaceText() {
-  delete source;
-  delete pattern;
-  delete replacement;
-}
-
-DzParseStatus DzReplaceText::parse(DzScanner &sp, bool) {
-  if (get2or3params(sp, source, pattern, replacement) != PS_NORMAL ||
-      !replacement) {
-    Dzparseerrors.adderror(PE_REPLACETEXT, sp);
-    return PS_ERROR;
-  }
-  return PS_NORMAL;
-}
-
-bool DzReplaceText::eval(DzValueHolder &ep) {
+// replaceText(text, pattern, replacement): every match replaced by the
+// replacement taken literally.
+static bool evalreplacetext(DzRowFunction &node, DzValueHolder &ep) {
+  const uint16_t line = node.line, column = node.column;
+  DzExpression *source = node.params[0], *pattern = node.params[1],
+               *replacement = node.params[2];
   DzValueHolder hv;
   hv.copycontext(ep);
-  if (!replacement->eval(hv)) {
-    Dzexecerrors.addexecerror(EE_REPLACETEXT_TEXT, line, column);
-    return false;
-  }
+  if (!replacement->eval(hv))
+    return fn_execfail(node, EE_REPLACETEXT_TEXT);
   // The replacement is inserted up to its first NUL byte.
   std::string with = cstringof(hv);
   with.resize(strlen(with.c_str()));
-  if (!pattern->eval(hv)) {
-    Dzexecerrors.addexecerror(EE_REPLACETEXT_PATTERN, line, column);
-    return false;
-  }
+  if (!pattern->eval(hv))
+    return fn_execfail(node, EE_REPLACETEXT_PATTERN);
   std::string pat = cstringof(hv);
   if (pat.empty()) {
     ep.setempty();
@@ -215,10 +186,8 @@ bool DzReplaceText::eval(DzValueHolder &ep) {
                      DzSlice::fromcstr(regex_lasterror()));
     return false;
   }
-  if (!source->eval(hv)) {
-    Dzexecerrors.addexecerror(EE_REPLACETEXT_TEXT, line, column);
-    return false;
-  }
+  if (!source->eval(hv))
+    return fn_execfail(node, EE_REPLACETEXT_TEXT);
   DzSlice text = textof(hv);
   if (text.len == 0) {
     ep.setempty();
@@ -246,10 +215,8 @@ bool DzReplaceText::eval(DzValueHolder &ep) {
     }
     out.append(text.ptr + pos, start);
     out += with;
-    if (out.size() > UINT32_MAX - (size_t)text.len) {
-      Dzexecerrors.addexecerror(EE_REPLACETEXT_TEXT, line, column);
-      return false;
-    }
+    if (out.size() > UINT32_MAX - (size_t)text.len)
+      return fn_execfail(node, EE_REPLACETEXT_TEXT);
     pos += end;
     if (anchored)
       break;
@@ -258,6 +225,18 @@ bool DzReplaceText::eval(DzValueHolder &ep) {
   ep.copystring(out.data(), (uint32_t)out.size());
   return true;
 }
+
+// {parse error, fewest, most, form, error at the token, evaluator}
+static const DzFunctionDef matchtextdef = {
+    PE_PATTERNMATCH, 2, 0, FF_ESCCHAIN, false, evalpatternmatch<false>};
+static const DzFunctionDef matchchunkdef = {
+    PE_PATTERNMATCH, 2, 0, FF_ESCCHAIN, false, evalpatternmatch<true>};
+static const DzFunctionDef replacetextdef = {
+    PE_REPLACETEXT, 3, 3, FF_LIST, true, evalreplacetext};
+
+DzMatchText::DzMatchText() : DzRowFunction(matchtextdef) {}
+DzMatchChunk::DzMatchChunk() : DzRowFunction(matchchunkdef) {}
+DzReplaceText::DzReplaceText() : DzRowFunction(replacetextdef) {}
 
 static const DzFunctionRow rows[] = {
     {F_MATCHTEXT, factory_makefunction<DzMatchText>},

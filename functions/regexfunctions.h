@@ -54,37 +54,23 @@ void regexfunctions_freecache(DzRegexCacheEntry (&cache)[DZ_REGEX_CACHE_SIZE]);
 // why). The record belongs to the cache.
 DzRegex *regex_cache_find(const char *pattern);
 
-// matchText and matchChunk: the text, the pattern, then the variables that
-// receive the groups (their texts, or their start and end positions).
-class DzPatternMatch : public DzFunction {
+// matchText(text, pattern, var ...) and matchChunk(text, pattern, start,
+// end ...): whether the pattern matches, the groups put into the variables.
+class DzMatchText : public DzRowFunction {
 public:
-  ~DzPatternMatch() override;
-  DzParseStatus parse(DzScanner &sp, bool the) override;
-  bool eval(DzValueHolder &ep) override;
-  DzParameter *params = nullptr;
-  bool chunk = false;
+  DzMatchText();
 };
 
-class DzMatchText : public DzPatternMatch {
+class DzMatchChunk : public DzRowFunction {
 public:
-  DzMatchText() { chunk = false; }
-};
-
-class DzMatchChunk : public DzPatternMatch {
-public:
-  DzMatchChunk() { chunk = true; }
+  DzMatchChunk();
 };
 
 // replaceText(text, pattern, replacement): every match replaced by the
 // replacement taken literally.
-class DzReplaceText : public DzFunction {
+class DzReplaceText : public DzRowFunction {
 public:
-  ~DzReplaceText() override;
-  DzParseStatus parse(DzScanner &sp, bool the) override;
-  bool eval(DzValueHolder &ep) override;
-  DzExpression *source = nullptr;
-  DzExpression *pattern = nullptr;
-  DzExpression *replacement = nullptr;
+  DzReplaceText();
 };
 
 // The factory rows of the three functions.

@@ -9,13 +9,15 @@
 #include "interpreter/valueholder.h"
 #include "objects/display.h"
 
-bool DzScreenRect::eval(DzValueHolder &ep) {
+// screenRect (the main screen) and screenRects (every screen).
+template <bool all>
+static bool evalscreenrect(DzRowFunction &, DzValueHolder &ep) {
   sys_getscreenrects(ep, false, all);
   return true;
 }
 
 // The centre of the main screen, halves by integer division.
-bool DzScreenLoc::eval(DzValueHolder &ep) {
+static bool evalscreenloc(DzRowFunction &, DzValueHolder &ep) {
   ep.setempty();
   const DzScreenRec *screens = nullptr;
   if (Dzscreen->getscreens(screens) == 0 || screens == nullptr)
@@ -27,17 +29,17 @@ bool DzScreenLoc::eval(DzValueHolder &ep) {
   return true;
 }
 
-bool DzScreenDepth::eval(DzValueHolder &ep) {
+static bool evalscreendepth(DzRowFunction &, DzValueHolder &ep) {
   ep.setnumber(Dzscreen->getdepth());
   return true;
 }
 
-bool DzScreenColors::eval(DzValueHolder &ep) {
+static bool evalscreencolors(DzRowFunction &, DzValueHolder &ep) {
   ep.setnumber(std::ldexp(1.0, Dzscreen->getdepth()));
   return true;
 }
 
-bool DzScreenType::eval(DzValueHolder &ep) {
+static bool evalscreentype(DzRowFunction &, DzValueHolder &ep) {
   static const char *const names[] = {"StaticGray",  "GrayScale",
                                       "StaticColor", "PseudoColor",
                                       "TrueColor",   "DirectColor"};
@@ -46,13 +48,13 @@ bool DzScreenType::eval(DzValueHolder &ep) {
   return true;
 }
 
-bool DzScreenName::eval(DzValueHolder &ep) {
+static bool evalscreenname(DzRowFunction &, DzValueHolder &ep) {
   const char *name = Dzscreen->getdisplayname();
   ep.setstring(DzSlice::fromcstr(name != nullptr ? name : ""));
   return true;
 }
 
-bool DzScreenVendor::eval(DzValueHolder &ep) {
+static bool evalscreenvendor(DzRowFunction &, DzValueHolder &ep) {
   ep.setempty();
   Dzscreen->getvendorname(ep);
   return true;
@@ -60,17 +62,24 @@ bool DzScreenVendor::eval(DzValueHolder &ep) {
 
 // ---- Factory rows -------------------------------------------------------------
 
-static DzExpression *make_screenrect() { return new DzScreenRect(false); }
-static DzExpression *make_screenrects() { return new DzScreenRect(true); }
+template <bool all>
+const DzFunctionDef screenrectdef = fn_noparams(evalscreenrect<all>);
+
+static const DzFunctionDef screenlocdef = fn_noparams(evalscreenloc);
+static const DzFunctionDef screendepthdef = fn_noparams(evalscreendepth);
+static const DzFunctionDef screencolorsdef = fn_noparams(evalscreencolors);
+static const DzFunctionDef screentypedef = fn_noparams(evalscreentype);
+static const DzFunctionDef screennamedef = fn_noparams(evalscreenname);
+static const DzFunctionDef screenvendordef = fn_noparams(evalscreenvendor);
 
 static const DzFunctionRow rows[] = {
-    {F_SCREENRECT, make_screenrect},
-    {F_SCREENRECTS, make_screenrects},
-    {F_SCREENLOC, factory_makefunction<DzScreenLoc>},
-    {F_SCREENDEPTH, factory_makefunction<DzScreenDepth>},
-    {F_SCREENCOLORS, factory_makefunction<DzScreenColors>},
-    {F_SCREENTYPE, factory_makefunction<DzScreenType>},
-    {F_SCREENNAME, factory_makefunction<DzScreenName>},
-    {F_SCREENVENDOR, factory_makefunction<DzScreenVendor>},
+    {F_SCREENRECT, fn_makerow<screenrectdef<false>>},
+    {F_SCREENRECTS, fn_makerow<screenrectdef<true>>},
+    {F_SCREENLOC, fn_makerow<screenlocdef>},
+    {F_SCREENDEPTH, fn_makerow<screendepthdef>},
+    {F_SCREENCOLORS, fn_makerow<screencolorsdef>},
+    {F_SCREENTYPE, fn_makerow<screentypedef>},
+    {F_SCREENNAME, fn_makerow<screennamedef>},
+    {F_SCREENVENDOR, fn_makerow<screenvendordef>},
 };
 const DzFunctionTable Dzscreenfunctions = {rows, sizeof rows / sizeof rows[0]};

@@ -5,40 +5,6 @@
 #include "interpreter/factoryrows.h"
 #include "interpreter/function.h"
 
-// screenRect (the main screen) and screenRects (every screen).
-class DzScreenRect : public DzFunction {
-public:
-  explicit DzScreenRect(bool all) : all(all) {}
-  bool eval(DzValueHolder &ep) override;
-
-private:
-  bool all;
-};
-class DzScreenLoc : public DzFunction {
-public:
-  bool eval(DzValueHolder &ep) override;
-};
-class DzScreenDepth : public DzFunction {
-public:
-  bool eval(DzValueHolder &ep) override;
-};
-class DzScreenColors : public DzFunction {
-public:
-  bool eval(DzValueHolder &ep) override;
-};
-class DzScreenType : public DzFunction {
-public:
-  bool eval(DzValueHolder &ep) override;
-};
-class DzScreenName : public DzFunction {
-public:
-  bool eval(DzValueHolder &ep) override;
-};
-class DzScreenVendor : public DzFunction {
-public:
-  bool eval(DzValueHolder &ep) override;
-};
-
 extern const DzFunctionTable Dzscreenfunctions;
 
 #endif

@@ -34,20 +34,22 @@ enum : uint16_t {
 
 }  // namespace
 
-bool DzSelectedObject::eval(DzValueHolder &ep) {
+// selectedObject (also selectedObjects, selObj, selObjs, selectedGraphic):
+// the long ids of the selected objects, one per line.
+static bool evalselectedobject(DzRowFunction &, DzValueHolder &ep) {
   Dzselected.getids(ep);
   return true;
 }
 
 // The active field, described; no image is painted yet.
-bool DzSelectedField::eval(DzValueHolder &ep) {
+static bool evalselectedfield(DzRowFunction &, DzValueHolder &ep) {
   if (!Dzfieldtextservice->describe(F_SELECTEDFIELD, nullptr, ep))
     ep.setempty();
   return true;
 }
 
 // The image that holds the paint selection, as "image" and its number.
-bool DzSelectedImage::eval(DzValueHolder &ep) {
+static bool evalselectedimage(DzRowFunction &, DzValueHolder &ep) {
   DzObject *image = Dzclipboardimageservice->selectionimage();
   ep.setempty();
   if (image == nullptr)
@@ -59,16 +61,6 @@ bool DzSelectedImage::eval(DzValueHolder &ep) {
   ep.copystring(text.data(), (uint32_t)text.size());
   return true;
 }
-
-DzSelectedChunk::~DzSelectedChunk() { delete object; }
-
-DzParseStatus DzSelectedChunk::parse(DzScanner &sp, bool the) {
-  return getobjparam(sp, the, false, object);
-}
-
-DzSelectedLine::DzSelectedLine() : DzSelectedChunk(F_SELECTEDLINE) {}
-DzSelectedLoc::DzSelectedLoc() : DzSelectedChunk(F_SELECTEDLOC) {}
-DzSelectedText::DzSelectedText() : DzSelectedChunk(F_SELECTEDTEXT) {}
 
 // A property of the object as text; empty when it has none.
 static std::string proptext(DzObject *obj, uint16_t which) {
@@ -128,39 +120,47 @@ static void describebutton(uint16_t code, DzObject *button, DzValueHolder &ep) {
   ep.copystring(out.data(), (uint32_t)out.size());
 }
 
-// Only the kinds that hold a text selection (fields) and buttons (their
-// chosen menu item) have one; without an object the active field answers.
-bool DzSelectedChunk::eval(DzValueHolder &ep) {
+// selectedChunk, selectedLine, selectedLoc, selectedText [of object]: the
+// selection of a field or menu button (the focused field without one).
+// Only the kinds that hold a text selection
+// (fields) and buttons (their chosen menu item) have one.
+template <uint16_t which>
+static bool evalselected(DzRowFunction &node, DzValueHolder &ep) {
   DzObject *obj = nullptr;
-  uint16_t which = code != 0 ? code : (uint16_t)F_SELECTEDCHUNK;
-  if (object != nullptr) {
+  if (node.object != nullptr) {
     uint32_t parid = 0;
-    if (!object->getobj(ep, obj, parid, true) || obj == nullptr)
-      return fn_execfail(*this, EE_SELECTED_OBJECT);
+    if (!node.object->getobj(ep, obj, parid, true) || obj == nullptr)
+      return fn_execfail(node, EE_SELECTED_OBJECT);
     if (obj->gettype() == CT_BUTTON) {
       describebutton(which, obj, ep);
       return true;
     }
     if (!controlkinds_has(obj->gettype(), KC_SELECTION))
-      return fn_execfail(*this, EE_SELECTED_OBJECT);
+      return fn_execfail(node, EE_SELECTED_OBJECT);
   }
   if (!Dzfieldtextservice->describe(which, obj, ep))
     ep.setempty();
   return true;
 }
 
-bool DzTextDescription::eval(DzValueHolder &ep) {
-  if (!Dzfieldtextservice->describe(code, nullptr, ep))
+// The found text and the last click or the pointer in a field, described:
+// foundChunk, foundField, foundLine, foundLoc, foundText, clickChunk,
+// clickCharChunk, clickLine, clickText, clickChar, mouseChunk ... Empty
+// when there is nothing to describe.
+template <uint16_t C>
+static bool evaldescribed(DzRowFunction &, DzValueHolder &ep) {
+  if (!Dzfieldtextservice->describe(C, nullptr, ep))
     ep.setempty();
   return true;
 }
 
-namespace {
-template <uint16_t C> class DzDescribed : public DzTextDescription {
-public:
-  DzDescribed() : DzTextDescription(C) {}
-};
-}  // namespace
+template <uint16_t C>
+const DzFunctionDef describeddef = fn_noparams(evaldescribed<C>);
+
+// {parse error, fewest, most, "the" form, error at the token, evaluator}
+template <uint16_t C>
+const DzFunctionDef selecteddef = {
+    0, 0, 1, FF_OPTOBJECT, false, evalselected<C>};
 
 DzSelectedButton::~DzSelectedButton() {
   delete family;
@@ -209,32 +209,36 @@ bool DzSelectedButton::eval(DzValueHolder &ep) {
   return true;
 }
 
+static const DzFunctionDef selectedobjectdef = fn_noparams(evalselectedobject);
+static const DzFunctionDef selectedfielddef = fn_noparams(evalselectedfield);
+static const DzFunctionDef selectedimagedef = fn_noparams(evalselectedimage);
+
 static const DzFunctionRow rows[] = {
-    {F_SELECTEDOBJECT, factory_makefunction<DzSelectedObject>},
-    {F_SELECTEDFIELD, factory_makefunction<DzSelectedField>},
-    {F_SELECTEDIMAGE, factory_makefunction<DzSelectedImage>},
-    {F_SELECTEDCHUNK, factory_makefunction<DzSelectedChunk>},
-    {F_SELECTEDLINE, factory_makefunction<DzSelectedLine>},
-    {F_SELECTEDLOC, factory_makefunction<DzSelectedLoc>},
-    {F_SELECTEDTEXT, factory_makefunction<DzSelectedText>},
+    {F_SELECTEDOBJECT, fn_makerow<selectedobjectdef>},
+    {F_SELECTEDFIELD, fn_makerow<selectedfielddef>},
+    {F_SELECTEDIMAGE, fn_makerow<selectedimagedef>},
+    {F_SELECTEDCHUNK, fn_makerow<selecteddef<F_SELECTEDCHUNK>>},
+    {F_SELECTEDLINE, fn_makerow<selecteddef<F_SELECTEDLINE>>},
+    {F_SELECTEDLOC, fn_makerow<selecteddef<F_SELECTEDLOC>>},
+    {F_SELECTEDTEXT, fn_makerow<selecteddef<F_SELECTEDTEXT>>},
     {F_SELECTEDBUTTON, factory_makefunction<DzSelectedButton>},
-    {F_FOUNDCHUNK, factory_makefunction<DzDescribed<F_FOUNDCHUNK>>},
-    {F_FOUNDFIELD, factory_makefunction<DzDescribed<F_FOUNDFIELD>>},
-    {F_FOUNDLINE, factory_makefunction<DzDescribed<F_FOUNDLINE>>},
-    {F_FOUNDLOC, factory_makefunction<DzDescribed<F_FOUNDLOC>>},
-    {F_FOUNDTEXT, factory_makefunction<DzDescribed<F_FOUNDTEXT>>},
-    {F_CLICKCHAR, factory_makefunction<DzDescribed<F_CLICKCHAR>>},
-    {F_CLICKCHARCHUNK, factory_makefunction<DzDescribed<F_CLICKCHARCHUNK>>},
-    {F_CLICKCHUNK, factory_makefunction<DzDescribed<F_CLICKCHUNK>>},
-    {F_CLICKFIELD, factory_makefunction<DzDescribed<F_CLICKFIELD>>},
-    {F_CLICKLINE, factory_makefunction<DzDescribed<F_CLICKLINE>>},
-    {F_CLICKTEXT, factory_makefunction<DzDescribed<F_CLICKTEXT>>},
-    {F_DROPCHUNK, factory_makefunction<DzDescribed<F_DROPCHUNK>>},
-    {F_MOUSECHAR, factory_makefunction<DzDescribed<F_MOUSECHAR>>},
-    {F_MOUSECHARCHUNK, factory_makefunction<DzDescribed<F_MOUSECHARCHUNK>>},
-    {F_MOUSECHUNK, factory_makefunction<DzDescribed<F_MOUSECHUNK>>},
-    {F_MOUSELINE, factory_makefunction<DzDescribed<F_MOUSELINE>>},
-    {F_MOUSETEXT, factory_makefunction<DzDescribed<F_MOUSETEXT>>},
+    {F_FOUNDCHUNK, fn_makerow<describeddef<F_FOUNDCHUNK>>},
+    {F_FOUNDFIELD, fn_makerow<describeddef<F_FOUNDFIELD>>},
+    {F_FOUNDLINE, fn_makerow<describeddef<F_FOUNDLINE>>},
+    {F_FOUNDLOC, fn_makerow<describeddef<F_FOUNDLOC>>},
+    {F_FOUNDTEXT, fn_makerow<describeddef<F_FOUNDTEXT>>},
+    {F_CLICKCHAR, fn_makerow<describeddef<F_CLICKCHAR>>},
+    {F_CLICKCHARCHUNK, fn_makerow<describeddef<F_CLICKCHARCHUNK>>},
+    {F_CLICKCHUNK, fn_makerow<describeddef<F_CLICKCHUNK>>},
+    {F_CLICKFIELD, fn_makerow<describeddef<F_CLICKFIELD>>},
+    {F_CLICKLINE, fn_makerow<describeddef<F_CLICKLINE>>},
+    {F_CLICKTEXT, fn_makerow<describeddef<F_CLICKTEXT>>},
+    {F_DROPCHUNK, fn_makerow<describeddef<F_DROPCHUNK>>},
+    {F_MOUSECHAR, fn_makerow<describeddef<F_MOUSECHAR>>},
+    {F_MOUSECHARCHUNK, fn_makerow<describeddef<F_MOUSECHARCHUNK>>},
+    {F_MOUSECHUNK, fn_makerow<describeddef<F_MOUSECHUNK>>},
+    {F_MOUSELINE, fn_makerow<describeddef<F_MOUSELINE>>},
+    {F_MOUSETEXT, fn_makerow<describeddef<F_MOUSETEXT>>},
 };
 const DzFunctionTable Dzselectionfunctions = {rows,
                                               sizeof rows / sizeof rows[0]};

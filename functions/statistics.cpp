@@ -13,30 +13,13 @@
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"
 
-DzAverage::DzAverage() : DzStatFunction(STAT_AVERAGE, 24, 36) {}
-DzMax::DzMax() : DzStatFunction(STAT_MAX, 239, 306) {}
-DzMedian::DzMedian() : DzStatFunction(STAT_MEDIAN, 243, 309) {}
-DzMin::DzMin() : DzStatFunction(STAT_MIN, 245, 316) {}
-DzStandardDeviation::DzStandardDeviation()
-    : DzStatFunction(STAT_STDDEV, 400, 574) {}
-DzSum::DzSum() : DzStatFunction(STAT_SUM, 408, 584) {}
-
-DzStatFunction::~DzStatFunction() { DzParameter::deletelist(params); }
-
-DzParseStatus DzStatFunction::parse(DzScanner &sp, bool) {
-  initpoint(sp);
-  if (getvariableparams(sp, params) != PS_NORMAL) {
-    Dzparseerrors.add(parsecode, line, column, DzSlice());
-    return PS_ERROR;
-  }
-  return PS_NORMAL;
-}
-
-bool DzStatFunction::eval(DzValueHolder &ep) {
-  if (!util_stat_list(*this, function, params, ep)) {
-    Dzexecerrors.addexecerror(execcode, line, column);
-    return false;
-  }
+// "f(p1, p2, ...)": any number of parameters, "()" none; the "the" form
+// reads the same list. The function code selects the statistic (STAT_
+// codes of util_geometry.h).
+template <int function, uint16_t execcode>
+static bool evalstat(DzRowFunction &node, DzValueHolder &ep) {
+  if (!util_stat_list(node, function, node.chain, ep))
+    return fn_execfail(node, execcode);
   return true;
 }
 
@@ -176,13 +159,27 @@ bool util_stat_list(DzExpression &node, int function, DzParameter *params,
 
 namespace {
 
+// {parse error, fewest, most, form, error at the token, evaluator}
+const DzFunctionDef averagedef = {24,       0,     0,
+                                  FF_CHAIN, false, evalstat<STAT_AVERAGE, 36>};
+const DzFunctionDef maxdef = {239,      0,     0,
+                              FF_CHAIN, false, evalstat<STAT_MAX, 306>};
+const DzFunctionDef mediandef = {243,      0,     0,
+                                 FF_CHAIN, false, evalstat<STAT_MEDIAN, 309>};
+const DzFunctionDef mindef = {245,      0,     0,
+                              FF_CHAIN, false, evalstat<STAT_MIN, 316>};
+const DzFunctionDef standarddeviationdef = {
+    400, 0, 0, FF_CHAIN, false, evalstat<STAT_STDDEV, 574>};
+const DzFunctionDef sumdef = {408,      0,     0,
+                              FF_CHAIN, false, evalstat<STAT_SUM, 584>};
+
 const DzFunctionRow rows[] = {
-    {F_AVERAGE, factory_makefunction<DzAverage>},
-    {F_MAX, factory_makefunction<DzMax>},
-    {F_MEDIAN, factory_makefunction<DzMedian>},
-    {F_MIN, factory_makefunction<DzMin>},
-    {F_STANDARDDEVIATION, factory_makefunction<DzStandardDeviation>},
-    {F_SUM, factory_makefunction<DzSum>},
+    {F_AVERAGE, fn_makerow<averagedef>},
+    {F_MAX, fn_makerow<maxdef>},
+    {F_MEDIAN, fn_makerow<mediandef>},
+    {F_MIN, fn_makerow<mindef>},
+    {F_STANDARDDEVIATION, fn_makerow<standarddeviationdef>},
+    {F_SUM, fn_makerow<sumdef>},
 };
 
 }  // namespace

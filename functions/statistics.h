@@ -17,47 +17,6 @@ enum : uint16_t {
   EE_STAT_ITEM = 222,       // an item of a comma list is no number
 };
 
-// "f(p1, p2, ...)": any number of parameters, "()" none; no "the" form.
-// The function code selects the statistic (STAT_ codes of util_geometry.h).
-class DzStatFunction : public DzFunction {
-public:
-  DzStatFunction(int code, uint16_t parseerror, uint16_t execerror)
-      : function(code), parsecode(parseerror), execcode(execerror) {}
-  ~DzStatFunction() override;
-  DzParseStatus parse(DzScanner &sp, bool the) override;
-  bool eval(DzValueHolder &ep) override;
-
-  DzParameter *params = nullptr;  // owned chain
-  int function;
-  uint16_t parsecode;
-  uint16_t execcode;
-};
-
-class DzAverage : public DzStatFunction {
-public:
-  DzAverage();
-};
-class DzMax : public DzStatFunction {
-public:
-  DzMax();
-};
-class DzMedian : public DzStatFunction {
-public:
-  DzMedian();
-};
-class DzMin : public DzStatFunction {
-public:
-  DzMin();
-};
-class DzStandardDeviation : public DzStatFunction {
-public:
-  DzStandardDeviation();
-};
-class DzSum : public DzStatFunction {
-public:
-  DzSum();
-};
-
 // Folds every number of the parameters into the statistic of the function
 // code and leaves the result in ep as a number. False after recording 220
 // (at the node's place) or 222 (the item as token, at 0,0); also false,
@@ -67,7 +26,7 @@ public:
 bool util_stat_list(DzExpression &node, int function, DzParameter *params,
                     DzValueHolder &ep);
 
-// The factory rows of the classes above.
+// The factory rows of the statistics functions.
 extern const DzFunctionTable Dzstatisticsfunctions;
 
 #endif

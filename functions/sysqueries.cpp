@@ -115,13 +115,13 @@ std::string sys_getdrivernames() {
 
 // ---- Functions ----------------------------------------------------------------------
 
-bool DzClipboardFunction::eval(DzValueHolder &ep) {
+static bool evalclipboard(DzRowFunction &, DzValueHolder &ep) {
   const char *kind = Dzclipboardservice->clipboardkind();
   ep.setstring(DzSlice::fromcstr(kind != nullptr ? kind : "empty"));
   return true;
 }
 
-bool DzDiskSpace::eval(DzValueHolder &ep) {
+static bool evaldiskspace(DzRowFunction &, DzValueHolder &ep) {
   struct statvfs v;
   if (statvfs(".", &v) != 0) {
     ep.setnumber(0);
@@ -131,59 +131,40 @@ bool DzDiskSpace::eval(DzValueHolder &ep) {
   return true;
 }
 
-DzDrives::~DzDrives() { delete param; }
-
-DzParseStatus DzDrives::parse(DzScanner &sp, bool the) {
-  initpoint(sp);
-  if (the)
-    return PS_NORMAL;
-  if (get0or1param(sp, param, the) != PS_NORMAL)
-    return fn_parsefail(*this, PE_DRIVES);
-  return PS_NORMAL;
-}
-
-bool DzDrives::eval(DzValueHolder &ep) {
+// drives and driverNames: an optional parameter, evaluated and unused.
+static bool evaldrives(DzRowFunction &node, DzValueHolder &ep) {
   if (Dzsecuremode)
-    return fn_execfail(*this, EE_FILES_SECURE);
-  if (param != nullptr && !param->eval(ep))
-    return fn_execfail(*this, EE_DRIVES);
+    return fn_execfail(node, EE_FILES_SECURE);
+  if (node.params[0] != nullptr && !node.params[0]->eval(ep))
+    return fn_execfail(node, EE_DRIVES);
   settext(ep, sys_getdrives());
   return true;
 }
 
-DzParseStatus DzDriverNames::parse(DzScanner &sp, bool the) {
-  initpoint(sp);
-  if (the)
-    return PS_NORMAL;
-  if (get0or1param(sp, param, the) != PS_NORMAL)
-    return fn_parsefail(*this, PE_DRIVERNAMES);
-  return PS_NORMAL;
-}
-
-bool DzDriverNames::eval(DzValueHolder &ep) {
+static bool evaldrivernames(DzRowFunction &node, DzValueHolder &ep) {
   if (Dzsecuremode)
-    return fn_execfail(*this, EE_FILES_SECURE);
-  if (param != nullptr && !param->eval(ep))
-    return fn_execfail(*this, EE_DRIVERNAMES);
+    return fn_execfail(node, EE_FILES_SECURE);
+  if (node.params[0] != nullptr && !node.params[0]->eval(ep))
+    return fn_execfail(node, EE_DRIVERNAMES);
   settext(ep, sys_getdrivernames());
   return true;
 }
 
-bool DzDirectories::eval(DzValueHolder &ep) {
+static bool evaldirectories(DzRowFunction &node, DzValueHolder &ep) {
   if (Dzsecuremode)
-    return fn_execfail(*this, EE_FILES_SECURE);
+    return fn_execfail(node, EE_FILES_SECURE);
   settext(ep, sys_getentries(false, false));
   return true;
 }
 
-bool DzFiles::eval(DzValueHolder &ep) {
+static bool evalfiles(DzRowFunction &node, DzValueHolder &ep) {
   if (Dzsecuremode)
-    return fn_execfail(*this, EE_FILES_SECURE);
+    return fn_execfail(node, EE_FILES_SECURE);
   settext(ep, sys_getentries(true, false));
   return true;
 }
 
-bool DzEnvironment::eval(DzValueHolder &ep) {
+static bool evalenvironment(DzRowFunction &, DzValueHolder &ep) {
   const char *text = Dznoui                         ? "command line"
                      : Dzsecuremode                 ? "helper application"
                      : Dzstandalonemarker[8] == 'X' ? "player"
@@ -192,46 +173,33 @@ bool DzEnvironment::eval(DzValueHolder &ep) {
   return true;
 }
 
-DzExists::~DzExists() { delete object; }
-
-DzParseStatus DzExists::parse(DzScanner &sp, bool the) {
-  return getobjparam(sp, the, true, object);
-}
-
-bool DzExists::eval(DzValueHolder &ep) {
+// Resolves the reference with errors locked: "true" or "false", never an
+// error.
+static bool evalexists(DzRowFunction &node, DzValueHolder &ep) {
   DzObject *obj = nullptr;
   uint32_t parid = 0;
   bool found;
   {
     DzErrorLock quiet;
-    found = object != nullptr && object->getobj(ep, obj, parid, true) &&
-            obj != nullptr;
+    found = node.object != nullptr &&
+            node.object->getobj(ep, obj, parid, true) && obj != nullptr;
   }
   ep.setstring(found ? Dztruestring : Dzfalsestring);
   return true;
 }
 
-DzHasMemory::~DzHasMemory() { delete param; }
-
-DzParseStatus DzHasMemory::parse(DzScanner &sp, bool the) {
-  initpoint(sp);
-  if (get1param(sp, param, the) != PS_NORMAL)
-    return fn_parsefail(*this, PE_HASMEMORY);
-  return PS_NORMAL;
-}
-
-bool DzHasMemory::eval(DzValueHolder &ep) {
+static bool evalhasmemory(DzRowFunction &node, DzValueHolder &ep) {
   double wanted;
-  if (!param->eval(ep))
-    return fn_execfail(*this, EE_HASMEMORY);
-  if (!ep.getreal(wanted, line, column, EE_HASMEMORY))
+  if (!node.params[0]->eval(ep))
+    return fn_execfail(node, EE_HASMEMORY);
+  if (!ep.getreal(wanted, node.line, node.column, EE_HASMEMORY))
     return false;
   wanted = wanted < 0 ? 0 : (double)(uint64_t)(wanted + 0.5);
   ep.setstring(sys_availablememory() >= wanted ? Dztruestring : Dzfalsestring);
   return true;
 }
 
-bool DzHeapSpace::eval(DzValueHolder &ep) {
+static bool evalheapspace(DzRowFunction &, DzValueHolder &ep) {
   ep.setnumber(sys_availablememory());
   return true;
 }
@@ -261,51 +229,73 @@ bool DzFlushEvents::eval(DzValueHolder &ep) {
   return true;
 }
 
-bool DzInterrupt::eval(DzValueHolder &ep) {
+static bool evalinterrupt(DzRowFunction &, DzValueHolder &ep) {
   ep.setstring(Dzinterrupt ? Dztruestring : Dzfalsestring);
   return true;
 }
 
-bool DzBuildNumber::eval(DzValueHolder &ep) {
+static bool evalbuildnumber(DzRowFunction &, DzValueHolder &ep) {
   ep.setnumber(192);
   return true;
 }
 
 // No media framework on this system: no effects, no recording.
-bool DzQtEffects::eval(DzValueHolder &ep) {
+static bool evalqteffects(DzRowFunction &, DzValueHolder &ep) {
   ep.setempty();
   return true;
 }
 
-bool DzRecordCompressionTypes::eval(DzValueHolder &ep) {
+static bool evalrecordcompressiontypes(DzRowFunction &, DzValueHolder &ep) {
   ep.setstring(DzSlice::fromcstr("No compression,raw "));
   return true;
 }
 
-bool DzRecordLoudness::eval(DzValueHolder &ep) {
+static bool evalrecordloudness(DzRowFunction &, DzValueHolder &ep) {
   ep.setnumber(0);
   return true;
 }
 
 // ---- Factory rows -------------------------------------------------------------
 
+// {parse error, fewest, most, "the" form, error at the token, evaluator}
+static const DzFunctionDef drivesdef = {PE_DRIVES, 0,     1,
+                                        FF_BARE,   false, evaldrives};
+static const DzFunctionDef drivernamesdef = {
+    PE_DRIVERNAMES, 0, 1, FF_BARE, false, evaldrivernames};
+static const DzFunctionDef existsdef = {0, 0, 1, FF_OBJECT, false, evalexists};
+static const DzFunctionDef hasmemorydef = {PE_HASMEMORY, 1,     1,
+                                           FF_FACTOR,    false, evalhasmemory};
+
+static const DzFunctionDef clipboarddef = fn_noparams(evalclipboard);
+static const DzFunctionDef diskspacedef = fn_noparams(evaldiskspace);
+static const DzFunctionDef directoriesdef = fn_noparams(evaldirectories);
+static const DzFunctionDef filesdef = fn_noparams(evalfiles);
+static const DzFunctionDef environmentdef = fn_noparams(evalenvironment);
+static const DzFunctionDef heapspacedef = fn_noparams(evalheapspace);
+static const DzFunctionDef interruptdef = fn_noparams(evalinterrupt);
+static const DzFunctionDef buildnumberdef = fn_noparams(evalbuildnumber);
+static const DzFunctionDef qteffectsdef = fn_noparams(evalqteffects);
+static const DzFunctionDef recordcompressiontypesdef = fn_noparams(
+    evalrecordcompressiontypes);
+static const DzFunctionDef recordloudnessdef = fn_noparams(evalrecordloudness);
+
 static const DzFunctionRow rows[] = {
-    {F_CLIPBOARD, factory_makefunction<DzClipboardFunction>},
-    {F_DISKSPACE, factory_makefunction<DzDiskSpace>},
-    {F_DRIVES, factory_makefunction<DzDrives>},
-    {F_DRIVERNAMES, factory_makefunction<DzDriverNames>},
-    {F_DIRECTORIES, factory_makefunction<DzDirectories>},
-    {F_FILES, factory_makefunction<DzFiles>},
-    {F_ENVIRONMENT, factory_makefunction<DzEnvironment>},
-    {F_EXISTS, factory_makefunction<DzExists>},
-    {F_HASMEMORY, factory_makefunction<DzHasMemory>},
-    {F_HEAPSPACE, factory_makefunction<DzHeapSpace>},
+    {F_CLIPBOARD, fn_makerow<clipboarddef>},
+    {F_DISKSPACE, fn_makerow<diskspacedef>},
+    {F_DRIVES, fn_makerow<drivesdef>},
+    {F_DRIVERNAMES, fn_makerow<drivernamesdef>},
+    {F_DIRECTORIES, fn_makerow<directoriesdef>},
+    {F_FILES, fn_makerow<filesdef>},
+    {F_ENVIRONMENT, fn_makerow<environmentdef>},
+    {F_EXISTS, fn_makerow<existsdef>},
+    {F_HASMEMORY, fn_makerow<hasmemorydef>},
+    {F_HEAPSPACE, fn_makerow<heapspacedef>},
     {F_FLUSHEVENTS, factory_makefunction<DzFlushEvents>},
-    {F_INTERRUPT, factory_makefunction<DzInterrupt>},
-    {F_BUILDNUMBER, factory_makefunction<DzBuildNumber>},
-    {F_QTEFFECTS, factory_makefunction<DzQtEffects>},
-    {F_RECORDCOMPRESSIONTYPES, factory_makefunction<DzRecordCompressionTypes>},
-    {F_RECORDLOUDNESS, factory_makefunction<DzRecordLoudness>},
+    {F_INTERRUPT, fn_makerow<interruptdef>},
+    {F_BUILDNUMBER, fn_makerow<buildnumberdef>},
+    {F_QTEFFECTS, fn_makerow<qteffectsdef>},
+    {F_RECORDCOMPRESSIONTYPES, fn_makerow<recordcompressiontypesdef>},
+    {F_RECORDLOUDNESS, fn_makerow<recordloudnessdef>},
 };
 const DzFunctionTable Dzsysqueryfunctions = {rows,
                                              sizeof rows / sizeof rows[0]};

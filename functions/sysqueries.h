@@ -11,8 +11,6 @@
 #include <cstdint>
 #include <string>
 
-class DzChunk;
-
 // Errors of these functions.
 enum : uint16_t {
   PE_DRIVERNAMES = 91,
@@ -34,60 +32,6 @@ std::string sys_getdrives();
 // The serial devices as "name,/dev/name,/dev/name", one a line.
 std::string sys_getdrivernames();
 
-class DzClipboardFunction : public DzFunction {
-public:
-  bool eval(DzValueHolder &ep) override;
-};
-class DzDiskSpace : public DzFunction {
-public:
-  bool eval(DzValueHolder &ep) override;
-};
-// drives and driverNames take an optional parameter that is evaluated and
-// not used.
-class DzDrives : public DzFunction {
-public:
-  ~DzDrives() override;
-  DzParseStatus parse(DzScanner &sp, bool the) override;
-  bool eval(DzValueHolder &ep) override;
-  DzExpression *param = nullptr;
-};
-class DzDriverNames : public DzDrives {
-public:
-  DzParseStatus parse(DzScanner &sp, bool the) override;
-  bool eval(DzValueHolder &ep) override;
-};
-class DzDirectories : public DzFunction {
-public:
-  bool eval(DzValueHolder &ep) override;
-};
-class DzFiles : public DzFunction {
-public:
-  bool eval(DzValueHolder &ep) override;
-};
-class DzEnvironment : public DzFunction {
-public:
-  bool eval(DzValueHolder &ep) override;
-};
-// Resolves the reference with errors locked: "true" or "false", never an
-// error.
-class DzExists : public DzFunction {
-public:
-  ~DzExists() override;
-  DzParseStatus parse(DzScanner &sp, bool the) override;
-  bool eval(DzValueHolder &ep) override;
-  DzChunk *object = nullptr;
-};
-class DzHasMemory : public DzFunction {
-public:
-  ~DzHasMemory() override;
-  DzParseStatus parse(DzScanner &sp, bool the) override;
-  bool eval(DzValueHolder &ep) override;
-  DzExpression *param = nullptr;
-};
-class DzHeapSpace : public DzFunction {
-public:
-  bool eval(DzValueHolder &ep) override;
-};
 // The whole text of the parameter names one event kind ("all",
 // "mousedown" ...) whose pending events the display discards.
 class DzFlushEvents : public DzFunction {
@@ -96,26 +40,6 @@ public:
   DzParseStatus parse(DzScanner &sp, bool the) override;
   bool eval(DzValueHolder &ep) override;
   DzExpression *param = nullptr;
-};
-class DzInterrupt : public DzFunction {
-public:
-  bool eval(DzValueHolder &ep) override;
-};
-class DzBuildNumber : public DzFunction {
-public:
-  bool eval(DzValueHolder &ep) override;
-};
-class DzQtEffects : public DzFunction {
-public:
-  bool eval(DzValueHolder &ep) override;
-};
-class DzRecordCompressionTypes : public DzFunction {
-public:
-  bool eval(DzValueHolder &ep) override;
-};
-class DzRecordLoudness : public DzFunction {
-public:
-  bool eval(DzValueHolder &ep) override;
 };
 
 extern const DzFunctionTable Dzsysqueryfunctions;

@@ -88,91 +88,94 @@ std::string sys_getsystemversion() {
 
 // ---- Fixed facts ---------------------------------------------------------------
 
-bool DzColorNames::eval(DzValueHolder &ep) {
+// The colour names of the engine's table, one per line.
+static bool evalcolornames(DzRowFunction &, DzValueHolder &ep) {
   DzDisplay::getcolornames(ep);
   return true;
 }
 
-bool DzPlatform::eval(DzValueHolder &ep) {
+static bool evalplatform(DzRowFunction &, DzValueHolder &ep) {
   ep.setstring(DzSlice::fromcstr("Linux"));
   return true;
 }
 
-bool DzProcessor::eval(DzValueHolder &ep) {
+static bool evalprocessor(DzRowFunction &, DzValueHolder &ep) {
   settext(ep, sys_getprocessor());
   return true;
 }
 
-bool DzMachine::eval(DzValueHolder &ep) {
+static bool evalmachine(DzRowFunction &, DzValueHolder &ep) {
   settext(ep, sys_getmachine());
   return true;
 }
 
-bool DzSystemVersion::eval(DzValueHolder &ep) {
+static bool evalsystemversion(DzRowFunction &, DzValueHolder &ep) {
   settext(ep, sys_getsystemversion());
   return true;
 }
 
-bool DzVersion::eval(DzValueHolder &ep) {
+static bool evalversion(DzRowFunction &, DzValueHolder &ep) {
   ep.setstring(DzSlice::fromcstr("2.7"));
   return true;
 }
 
-bool DzQtVersion::eval(DzValueHolder &ep) {
+static bool evalqtversion(DzRowFunction &, DzValueHolder &ep) {
   ep.setstring(DzSlice::fromcstr("0.0"));
   return true;
 }
 
-bool DzProcessId::eval(DzValueHolder &ep) {
+static bool evalprocessid(DzRowFunction &, DzValueHolder &ep) {
   ep.setnumber(sys_getpid());
   return true;
 }
 
-bool DzSysError::eval(DzValueHolder &ep) {
+static bool evalsyserror(DzRowFunction &, DzValueHolder &ep) {
   ep.setnumber(sys_geterrno());
   return true;
 }
 
-bool DzTempName::eval(DzValueHolder &ep) {
+// A new temporary file (made, so the name stays taken) and its path.
+static bool evaltempname(DzRowFunction &node, DzValueHolder &ep) {
   // Making the name makes the file.
   if (Dzsecuremode)
-    return fn_execfail(*this, EE_FILES_SECURE);
+    return fn_execfail(node, EE_FILES_SECURE);
   settext(ep, sys_tmpnam());
   return true;
 }
 
-bool DzStackSpace::eval(DzValueHolder &ep) {
+static bool evalstackspace(DzRowFunction &, DzValueHolder &ep) {
   ep.setstring(DzSlice::fromcstr("1000000"));
   return true;
 }
 
 // No movie or sound is ever played by this system.
-bool DzMovie::eval(DzValueHolder &ep) {
+static bool evalmovie(DzRowFunction &, DzValueHolder &ep) {
   ep.setstring(DzSlice::fromcstr("done"));
   return true;
 }
 
-bool DzSound::eval(DzValueHolder &ep) {
+static bool evalsound(DzRowFunction &, DzValueHolder &ep) {
   ep.setstring(DzSlice::fromcstr("done"));
   return true;
 }
 
 // No scripting components besides the engine's own.
-bool DzAlternateLanguages::eval(DzValueHolder &ep) {
+static bool evalalternatelanguages(DzRowFunction &, DzValueHolder &ep) {
   ep.setempty();
   return true;
 }
 
 // ---- Open files, processes and sockets ---------------------------------------------
 
-bool DzOpenFiles::eval(DzValueHolder &ep) {
+static bool evalopenfiles(DzRowFunction &, DzValueHolder &ep) {
   listentries(ep, Dzopenfiletable, Dzopenfilecount, [](const DzIOEntry &e) {
     return std::string(e.name ? e.name : "");
   });
   return true;
 }
 
-bool DzOpenProcesses::eval(DzValueHolder &ep) {
+// Reaps ended processes whose output was all read, then lists the names.
+static bool evalopenprocesses(DzRowFunction &, DzValueHolder &ep) {
   files_reapprocesses();
   listentries(ep, Dzprocesstable, Dzprocesscount, [](const DzIOEntry &e) {
     return std::string(e.name ? e.name : "");
@@ -180,14 +183,14 @@ bool DzOpenProcesses::eval(DzValueHolder &ep) {
   return true;
 }
 
-bool DzOpenProcessIds::eval(DzValueHolder &ep) {
+static bool evalopenprocessids(DzRowFunction &, DzValueHolder &ep) {
   files_reapprocesses();
   listentries(ep, Dzprocesstable, Dzprocesscount,
               [](const DzIOEntry &e) { return std::to_string(e.pid); });
   return true;
 }
 
-bool DzOpenSockets::eval(DzValueHolder &ep) {
+static bool evalopensockets(DzRowFunction &, DzValueHolder &ep) {
   io_check_sockets(sys_time());
   std::string out;
   for (size_t i = 0; i < Dzsocketcount; i++) {
@@ -206,38 +209,24 @@ bool DzOpenSockets::eval(DzValueHolder &ep) {
 
 // ---- Functions of one parameter ----------------------------------------------------
 
-DzSystemFunction1::~DzSystemFunction1() { delete param; }
-
-DzParseStatus DzShell::parse(DzScanner &sp, bool the) {
-  initpoint(sp);
-  if (get1param(sp, param, the) != PS_NORMAL)
-    return fn_parsefail(*this, PE_SHELL);
-  return PS_NORMAL;
-}
-
-bool DzShell::eval(DzValueHolder &ep) {
+// Runs the command through the shell; the value is its output, the result
+// its exit status (empty for 0). Refused in secure mode.
+static bool evalshell(DzRowFunction &node, DzValueHolder &ep) {
   if (Dzsecuremode)
-    return fn_execfail(*this, EE_SHELL_SECURE);
-  if (!param->eval(ep))
-    return fn_execfail(*this, EE_SHELL_COMMAND);
+    return fn_execfail(node, EE_SHELL_SECURE);
+  if (!node.params[0]->eval(ep))
+    return fn_execfail(node, EE_SHELL_COMMAND);
   // The output goes straight into the value; the result is set there.
   if (int error = sys_runshell(ep)) {
     Dzexecerrors.add((uint16_t)error, 0, 0, DzSlice());
-    return fn_execfail(*this, EE_SHELL_START);
+    return fn_execfail(node, EE_SHELL_START);
   }
   return true;
 }
 
-DzParseStatus DzPeerAddress::parse(DzScanner &sp, bool the) {
-  initpoint(sp);
-  if (get1param(sp, param, the) != PS_NORMAL)
-    return fn_parsefail(*this, PE_PEERADDRESS);
-  return PS_NORMAL;
-}
-
-bool DzPeerAddress::eval(DzValueHolder &ep) {
-  if (!param->eval(ep))
-    return fn_execfail(*this, EE_PEERADDRESS);
+static bool evalpeeraddress(DzRowFunction &node, DzValueHolder &ep) {
+  if (!node.params[0]->eval(ep))
+    return fn_execfail(node, EE_PEERADDRESS);
   std::string name = holderstring(ep), address;
   size_t index;
   if (io_find_socket(name.c_str(), index) &&
@@ -249,16 +238,10 @@ bool DzPeerAddress::eval(DzValueHolder &ep) {
   return true;
 }
 
-DzParseStatus DzUrlStatus::parse(DzScanner &sp, bool the) {
-  initpoint(sp);
-  if (get1param(sp, param, the) != PS_NORMAL)
-    return fn_parsefail(*this, PE_URLSTATUS);
-  return PS_NORMAL;
-}
-
-bool DzUrlStatus::eval(DzValueHolder &ep) {
-  if (!param->eval(ep))
-    return fn_execfail(*this, EE_URLSTATUS);
+// Sends "getURLStatus" with the URL; the value is then the result.
+static bool evalurlstatus(DzRowFunction &node, DzValueHolder &ep) {
+  if (!node.params[0]->eval(ep))
+    return fn_execfail(node, EE_URLSTATUS);
   if (Dzresultvar != nullptr)
     Dzresultvar->clear(false);
   if (ep.object != nullptr) {
@@ -275,49 +258,71 @@ bool DzUrlStatus::eval(DzValueHolder &ep) {
   return true;
 }
 
-DzParseStatus DzMciSendString::parse(DzScanner &sp, bool the) {
-  initpoint(sp);
-  if (the)
-    return PS_NORMAL;
-  if (get1param(sp, param, the) != PS_NORMAL)
-    return fn_parsefail(*this, PE_MCISENDSTRING);
-  return PS_NORMAL;
-}
-
-bool DzMciSendString::eval(DzValueHolder &ep) {
-  if (param == nullptr) {
+// No media-control interface here: the value is the command itself (empty
+// for the parameterless "the" form).
+static bool evalmcisendstring(DzRowFunction &node, DzValueHolder &ep) {
+  if (node.params[0] == nullptr) {
     ep.setempty();
     return true;
   }
-  if (!param->eval(ep))
-    return fn_execfail(*this, EE_MCISENDSTRING);
+  if (!node.params[0]->eval(ep))
+    return fn_execfail(node, EE_MCISENDSTRING);
   return true;
 }
 
 // ---- Factory rows -------------------------------------------------------------
 
+// {parse error, fewest, most, "the" form, error at the token, evaluator}
+static const DzFunctionDef shelldef = {PE_SHELL,  1,     1,
+                                       FF_FACTOR, false, evalshell};
+static const DzFunctionDef peeraddressdef = {
+    PE_PEERADDRESS, 1, 1, FF_FACTOR, false, evalpeeraddress};
+static const DzFunctionDef urlstatusdef = {PE_URLSTATUS, 1,     1,
+                                           FF_FACTOR,    false, evalurlstatus};
+static const DzFunctionDef mcisendstringdef = {
+    PE_MCISENDSTRING, 1, 1, FF_BARE, false, evalmcisendstring};
+static const DzFunctionDef colornamesdef = fn_noparams(evalcolornames);
+static const DzFunctionDef platformdef = fn_noparams(evalplatform);
+static const DzFunctionDef processordef = fn_noparams(evalprocessor);
+static const DzFunctionDef machinedef = fn_noparams(evalmachine);
+static const DzFunctionDef systemversiondef = fn_noparams(evalsystemversion);
+static const DzFunctionDef versiondef = fn_noparams(evalversion);
+static const DzFunctionDef qtversiondef = fn_noparams(evalqtversion);
+static const DzFunctionDef processiddef = fn_noparams(evalprocessid);
+static const DzFunctionDef syserrordef = fn_noparams(evalsyserror);
+static const DzFunctionDef tempnamedef = fn_noparams(evaltempname);
+static const DzFunctionDef openfilesdef = fn_noparams(evalopenfiles);
+static const DzFunctionDef openprocessesdef = fn_noparams(evalopenprocesses);
+static const DzFunctionDef openprocessidsdef = fn_noparams(evalopenprocessids);
+static const DzFunctionDef opensocketsdef = fn_noparams(evalopensockets);
+static const DzFunctionDef stackspacedef = fn_noparams(evalstackspace);
+static const DzFunctionDef moviedef = fn_noparams(evalmovie);
+static const DzFunctionDef sounddef = fn_noparams(evalsound);
+static const DzFunctionDef alternatelanguagesdef = fn_noparams(
+    evalalternatelanguages);
+
 static const DzFunctionRow rows[] = {
-    {F_COLORNAMES, factory_makefunction<DzColorNames>},
-    {F_PLATFORM, factory_makefunction<DzPlatform>},
-    {F_PROCESSOR, factory_makefunction<DzProcessor>},
-    {F_MACHINE, factory_makefunction<DzMachine>},
-    {F_SYSTEMVERSION, factory_makefunction<DzSystemVersion>},
-    {F_VERSION, factory_makefunction<DzVersion>},
-    {F_QTVERSION, factory_makefunction<DzQtVersion>},
-    {F_PROCESSID, factory_makefunction<DzProcessId>},
-    {F_SYSERROR, factory_makefunction<DzSysError>},
-    {F_TEMPNAME, factory_makefunction<DzTempName>},
-    {F_OPENFILES, factory_makefunction<DzOpenFiles>},
-    {F_OPENPROCESSES, factory_makefunction<DzOpenProcesses>},
-    {F_OPENPROCESSIDS, factory_makefunction<DzOpenProcessIds>},
-    {F_OPENSOCKETS, factory_makefunction<DzOpenSockets>},
-    {F_STACKSPACE, factory_makefunction<DzStackSpace>},
-    {F_MOVIE, factory_makefunction<DzMovie>},
-    {F_SOUND, factory_makefunction<DzSound>},
-    {F_ALTERNATELANGUAGES, factory_makefunction<DzAlternateLanguages>},
-    {F_SHELL, factory_makefunction<DzShell>},
-    {F_PEERADDRESS, factory_makefunction<DzPeerAddress>},
-    {F_URLSTATUS, factory_makefunction<DzUrlStatus>},
-    {F_MCISENDSTRING, factory_makefunction<DzMciSendString>},
+    {F_COLORNAMES, fn_makerow<colornamesdef>},
+    {F_PLATFORM, fn_makerow<platformdef>},
+    {F_PROCESSOR, fn_makerow<processordef>},
+    {F_MACHINE, fn_makerow<machinedef>},
+    {F_SYSTEMVERSION, fn_makerow<systemversiondef>},
+    {F_VERSION, fn_makerow<versiondef>},
+    {F_QTVERSION, fn_makerow<qtversiondef>},
+    {F_PROCESSID, fn_makerow<processiddef>},
+    {F_SYSERROR, fn_makerow<syserrordef>},
+    {F_TEMPNAME, fn_makerow<tempnamedef>},
+    {F_OPENFILES, fn_makerow<openfilesdef>},
+    {F_OPENPROCESSES, fn_makerow<openprocessesdef>},
+    {F_OPENPROCESSIDS, fn_makerow<openprocessidsdef>},
+    {F_OPENSOCKETS, fn_makerow<opensocketsdef>},
+    {F_STACKSPACE, fn_makerow<stackspacedef>},
+    {F_MOVIE, fn_makerow<moviedef>},
+    {F_SOUND, fn_makerow<sounddef>},
+    {F_ALTERNATELANGUAGES, fn_makerow<alternatelanguagesdef>},
+    {F_SHELL, fn_makerow<shelldef>},
+    {F_PEERADDRESS, fn_makerow<peeraddressdef>},
+    {F_URLSTATUS, fn_makerow<urlstatusdef>},
+    {F_MCISENDSTRING, fn_makerow<mcisendstringdef>},
 };
 const DzFunctionTable Dzsystemfunctions = {rows, sizeof rows / sizeof rows[0]};

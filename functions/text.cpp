@@ -102,39 +102,31 @@ DzSlice util_skip_words(DzSlice s, size_t skip) {
 
 // ---- offset, wordOffset, itemOffset, lineOffset -------------------------------
 
-DzChunkOffset::~DzChunkOffset() {
-  delete findtext;
-  delete searchtext;
-  delete skip;
-}
-
-DzParseStatus DzChunkOffset::parse(DzScanner &sp, bool) {
-  initpoint(sp);
-  if (get2or3params(sp, findtext, searchtext, skip) != PS_NORMAL)
-    return fn_parsefail(*this, PE_CHUNK_OFFSET);
-  return PS_NORMAL;
-}
-
-bool DzChunkOffset::eval(DzValueHolder &ep) {
+// "f(find, text [, skip])": the number of the first character, word, item
+// or line (counted after the skipped ones) where find occurs; 0 when absent.
+template <int chunktype>
+static bool evaloffset(DzRowFunction &node, DzValueHolder &ep) {
+  DzExpression *findtext = node.params[0], *searchtext = node.params[1],
+               *skip = node.params[2];
   size_t nskip = 0;
   if (skip != nullptr) {
     double d;
     if (!util_eval_real(skip, ep, d))
-      return fn_execfail(*this, EE_OFFSET_SKIP);
+      return fn_execfail(node, EE_OFFSET_SKIP);
     if (d > 0) {  // negative and NaN count as 0
       d = std::floor(d + 0.5);
       nskip = d >= 4294967295.0 ? (size_t)4294967295u : (size_t)d;
     }
   }
   if (!findtext->eval(ep))
-    return fn_execfail(*this, EE_OFFSET_FIND);
+    return fn_execfail(node, EE_OFFSET_FIND);
   // The find text must survive the evaluation of the text to search.
   DzSlice find = holdertext(ep);
   ep.copystring(find.ptr, find.len);
   DzValueHolder searched;
   searched.copycontext(ep);
   if (!searchtext->eval(searched))
-    return fn_execfail(*this, EE_OFFSET_TEXT);
+    return fn_execfail(node, EE_OFFSET_TEXT);
   DzSlice text = holdertext(searched);
 
   uint32_t result = 0;
@@ -164,22 +156,13 @@ bool DzChunkOffset::eval(DzValueHolder &ep) {
 
 // ---- length, isNumber, dzEncrypt ------------------------------------------------
 
-DzTextFunction1::~DzTextFunction1() { delete param; }
-
-DzParseStatus DzTextFunction1::parse(DzScanner &sp, bool the) {
-  initpoint(sp);
-  if (get1param(sp, param, the) != PS_NORMAL)
-    return fn_parsefail(*this, parsecode);
-  return PS_NORMAL;
-}
-
 // The length of a plain variable's text where it lies, when it holds a
 // text (a number's text depends on the number format): a loop's bound
 // then compares with its counter without a holder. A variable whose text
 // has a chunk edit's gap open is measured where it lies too: reading it
 // would close the gap, moving the rest of the text.
 bool DzLength::peeknumber(double &d) {
-  DzVariable *v = param->getvar();
+  DzVariable *v = params[0]->getvar();
   if (v == nullptr ||
       (!v->gapopen() && v->cell.state != VS_STRING && v->cell.state != VS_BOTH))
     return false;
@@ -187,21 +170,23 @@ bool DzLength::peeknumber(double &d) {
   return true;
 }
 
-bool DzLength::eval(DzValueHolder &ep) {
+// The number of bytes of the text (a number formatted first).
+static bool evallength(DzRowFunction &node, DzValueHolder &ep) {
   double d;
-  if (peeknumber(d)) {
+  if (node.peeknumber(d)) {
     ep.setnumber(d);
     return true;
   }
-  if (!param->eval(ep))
-    return fn_execfail(*this, EE_LENGTH);
+  if (!node.params[0]->eval(ep))
+    return fn_execfail(node, EE_LENGTH);
   ep.setnumber(holdertext(ep).len);
   return true;
 }
 
-bool DzIsNumber::eval(DzValueHolder &ep) {
-  if (!param->eval(ep))
-    return fn_execfail(*this, EE_ISNUMBER);
+// "true" when the whole text (blanks around allowed) is a number.
+static bool evalisnumber(DzRowFunction &node, DzValueHolder &ep) {
+  if (!node.params[0]->eval(ep))
+    return fn_execfail(node, EE_ISNUMBER);
   bool isnumber;
   double d;
   if (ep.state == VS_NUMBER)
@@ -214,9 +199,10 @@ bool DzIsNumber::eval(DzValueHolder &ep) {
   return true;
 }
 
-bool DzDzEncrypt::eval(DzValueHolder &ep) {
-  if (!param->eval(ep))
-    return fn_execfail(*this, EE_DZENCRYPT);
+// The printable scrambled form of the text up to its first NUL byte.
+static bool evaldzencrypt(DzRowFunction &node, DzValueHolder &ep) {
+  if (!node.params[0]->eval(ep))
+    return fn_execfail(node, EE_DZENCRYPT);
   DzSlice s = holdertext(ep);
   std::string plain(s.ptr != nullptr ? s.ptr : "", s.len);
   char *scrambled = cipher_scramble_text(plain.c_str());  // to the first NUL
@@ -224,6 +210,12 @@ bool DzDzEncrypt::eval(DzValueHolder &ep) {
   delete[] scrambled;
   return true;
 }
+
+// {parse error, fewest, most, "the" form, error at the token, evaluator}
+static const DzFunctionDef lengthdef = {PE_LENGTH, 1,     1,
+                                        FF_FACTOR, false, evallength};
+
+DzLength::DzLength() : DzRowFunction(lengthdef) {}
 
 // ---- format -------------------------------------------------------------------------
 
@@ -503,18 +495,6 @@ bool util_format(DzSlice format, DzValueHolder &ep,
   return true;
 }
 
-DzFormat::~DzFormat() { DzParameter::deletelist(params); }
-
-DzParseStatus DzFormat::parse(DzScanner &sp, bool) {
-  initpoint(sp);
-  sp.setescapes(true);
-  DzParseStatus st = getvariableparams(sp, params);
-  sp.setescapes(false);
-  if (st != PS_NORMAL || params == nullptr)
-    return fn_parsefail(*this, PE_FORMAT);
-  return PS_NORMAL;
-}
-
 namespace {
 
 // Walks the value parameters of a format call.
@@ -529,9 +509,13 @@ bool nextparameter(void *context, DzValueHolder &ep) {
 
 }  // namespace
 
-bool DzFormat::eval(DzValueHolder &ep) {
+// format(formatText, value, ...): C-style conversions and backslash
+// escapes (the list is read with the scanner's backslash escapes on). The
+// output grows as needed; any failure is error 218.
+static bool evalformat(DzRowFunction &node, DzValueHolder &ep) {
+  DzParameter *params = node.chain;
   if (!params->eval(ep))
-    return fn_execfail(*this, EE_FORMAT);
+    return fn_execfail(node, EE_FORMAT);
   DzSlice f = holdertext(ep);
   std::string format(f.ptr != nullptr ? f.ptr : "", f.len);
   std::string out;
@@ -539,7 +523,7 @@ bool DzFormat::eval(DzValueHolder &ep) {
   if (!util_format(DzSlice(format.data(), (uint32_t)format.size()), ep,
                    nextparameter, &cursor, out) ||
       out.size() >= UINT32_MAX)
-    return fn_execfail(*this, EE_FORMAT);
+    return fn_execfail(node, EE_FORMAT);
   ep.copystring(out.data(), (uint32_t)out.size());
   return true;
 }
@@ -548,15 +532,25 @@ bool DzFormat::eval(DzValueHolder &ep) {
 
 namespace {
 
+template <int chunktype>
+const DzFunctionDef offsetdef = {PE_CHUNK_OFFSET, 2,     3,
+                                 FF_LIST,         false, evaloffset<chunktype>};
+const DzFunctionDef formatdef = {PE_FORMAT,   1,     0,
+                                 FF_ESCCHAIN, false, evalformat};
+const DzFunctionDef isnumberdef = {PE_ISNUMBER, 1,     1,
+                                   FF_FACTOR,   false, evalisnumber};
+const DzFunctionDef dzencryptdef = {PE_DZENCRYPT, 1,     1,
+                                    FF_FACTOR,    false, evaldzencrypt};
+
 const DzFunctionRow rows[] = {
-    {F_DZENCRYPT, factory_makefunction<DzDzEncrypt>},
-    {F_FORMAT, factory_makefunction<DzFormat>},
-    {F_ISNUMBER, factory_makefunction<DzIsNumber>},
-    {F_ITEMOFFSET, factory_makefunction<DzItemOffset>},
+    {F_DZENCRYPT, fn_makerow<dzencryptdef>},
+    {F_FORMAT, fn_makerow<formatdef>},
+    {F_ISNUMBER, fn_makerow<isnumberdef>},
+    {F_ITEMOFFSET, fn_makerow<offsetdef<CT_ITEM>>},
     {F_LENGTH, factory_makefunction<DzLength>},
-    {F_LINEOFFSET, factory_makefunction<DzLineOffset>},
-    {F_OFFSET, factory_makefunction<DzOffset>},
-    {F_WORDOFFSET, factory_makefunction<DzWordOffset>},
+    {F_LINEOFFSET, fn_makerow<offsetdef<CT_LINE>>},
+    {F_OFFSET, fn_makerow<offsetdef<CT_CHARACTER>>},
+    {F_WORDOFFSET, fn_makerow<offsetdef<CT_WORD>>},
 };
 
 }  // namespace

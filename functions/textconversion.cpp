@@ -123,14 +123,11 @@ static bool casechange(DzRowFunction &node, DzValueHolder &ep, bool upper) {
 
 static bool numtochar(DzRowFunction &node, DzValueHolder &ep) {
   const uint16_t line = node.line, column = node.column;
-  DzExpression *source = node.params[0];
   double x;
   // arithmetic gives its number without a holder
-  int st = source->evalnumber(ep, x);
-  if (st == NR_ERROR) {
-    Dzexecerrors.addexecerror(EE_NUMTOCHAR_PARAM, line, column);
-    return false;
-  }
+  int st = node.params[0]->evalnumber(ep, x);
+  if (st == NR_ERROR)
+    return fn_execfail(node, EE_NUMTOCHAR_PARAM);
   if (st == NR_HOLDER && !ep.getreal(x, line, column, EE_NUMTOCHAR_PARAM))
     return false;
   // Nearest integer, halves away from zero; only the low bits count. A
@@ -151,12 +148,8 @@ static bool numtochar(DzRowFunction &node, DzValueHolder &ep) {
 }
 
 static bool mactoiso(DzRowFunction &node, DzValueHolder &ep) {
-  const uint16_t line = node.line, column = node.column;
-  DzExpression *source = node.params[0];
-  if (!source->eval(ep)) {
-    Dzexecerrors.addexecerror(EE_MACTOISO_PARAM, line, column);
-    return false;
-  }
+  if (!node.params[0]->eval(ep))
+    return fn_execfail(node, EE_MACTOISO_PARAM);
   if (ep.state == VS_ARRAY)
     ep.setempty();
   ep.ownstring();
@@ -232,26 +225,25 @@ static bool evalurldecode(DzRowFunction &node, DzValueHolder &ep) {
 
 // {parse error, fewest, most, "the f of x", error at the token, evaluator}
 static const DzFunctionDef tolowerdef = {PE_TOLOWER, 1,    1,
-                                         TF_FACTOR,  true, evaltolower};
+                                         FF_FACTOR,  true, evaltolower};
 static const DzFunctionDef toupperdef = {PE_TOUPPER, 1,    1,
-                                         TF_FACTOR,  true, evaltoupper};
+                                         FF_FACTOR,  true, evaltoupper};
 static const DzFunctionDef numtochardef = {PE_NUMTOCHAR, 1,    1,
-                                           TF_FACTOR,    true, numtochar};
+                                           FF_FACTOR,    true, numtochar};
 static const DzFunctionDef mactoisodef = {PE_MACTOISO, 1,    1,
-                                          TF_FACTOR,   true, mactoiso};
+                                          FF_FACTOR,   true, mactoiso};
 static const DzFunctionDef uniencodedef = {PE_UNICODE, 1,    2,
-                                           TF_FACTOR,  true, evaluniencode};
+                                           FF_FACTOR,  true, evaluniencode};
 static const DzFunctionDef unidecodedef = {PE_UNICODE, 1,    2,
-                                           TF_FACTOR,  true, evalunidecode};
+                                           FF_FACTOR,  true, evalunidecode};
 static const DzFunctionDef urlencodedef = {PE_URLENCODE, 1,    1,
-                                           TF_FACTOR,    true, evalurlencode};
+                                           FF_FACTOR,    true, evalurlencode};
 static const DzFunctionDef urldecodedef = {PE_URLDECODE, 1,    1,
-                                           TF_FACTOR,    true, evalurldecode};
+                                           FF_FACTOR,    true, evalurldecode};
 
 DzToLower::DzToLower() : DzRowFunction(tolowerdef) {}
 DzToUpper::DzToUpper() : DzRowFunction(toupperdef) {}
 DzNumToChar::DzNumToChar() : DzRowFunction(numtochardef) {}
-DzMacToIso::DzMacToIso() : DzRowFunction(mactoisodef) {}
 DzUniEncode::DzUniEncode() : DzRowFunction(uniencodedef) {}
 DzUniDecode::DzUniDecode() : DzRowFunction(unidecodedef) {}
 DzUrlEncode::DzUrlEncode() : DzRowFunction(urlencodedef) {}
@@ -261,7 +253,7 @@ static const DzFunctionRow rows[] = {
     {F_TOLOWER, factory_makefunction<DzToLower>},
     {F_TOUPPER, factory_makefunction<DzToUpper>},
     {F_NUMTOCHAR, factory_makefunction<DzNumToChar>},
-    {F_MACTOISO, factory_makefunction<DzMacToIso>},
+    {F_MACTOISO, fn_makerow<mactoisodef>},
     {F_UNIENCODE, factory_makefunction<DzUniEncode>},
     {F_UNIDECODE, factory_makefunction<DzUniDecode>},
     {F_URLENCODE, factory_makefunction<DzUrlEncode>},

@@ -56,10 +56,6 @@ class DzNumToChar : public DzRowFunction {
 public:
   DzNumToChar();
 };
-class DzMacToIso : public DzRowFunction {
-public:
-  DzMacToIso();
-};
 class DzUniEncode : public DzRowFunction {
 public:
   DzUniEncode();

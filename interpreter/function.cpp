@@ -4,6 +4,7 @@
 #include "interpreter/errorlist.h"
 #include "interpreter/keywords.h"
 #include "interpreter/scanner.h"
+#include "interpreter/statement.h"
 #include "interpreter/valueholder.h"
 
 DzParseStatus DzFunction::parse(DzScanner &sp, bool the) {
@@ -17,18 +18,35 @@ DzParseStatus DzFunction::parse(DzScanner &sp, bool the) {
   return PS_NORMAL;
 }
 
-DzRowFunction::~DzRowFunction() { freeparams(params, count); }
+DzRowFunction::~DzRowFunction() {
+  freeparams(params, count);
+  delete object;
+  DzParameter::deletelist(chain);
+}
 
 DzParseStatus DzRowFunction::parse(DzScanner &sp, bool the) {
   handler = sp.gethandler();
   DzParseStatus st;
-  if (the && def.theform == TF_BARE) {
+  if (def.form == FF_OBJECT || def.form == FF_OPTOBJECT)
+    return getobjparam(sp, the, def.form == FF_OBJECT, object);
+  if (def.form == FF_CHAIN || def.form == FF_ESCCHAIN) {
+    initpoint(sp);
+    if (def.form == FF_ESCCHAIN)
+      sp.setescapes(true);
+    st = getvariableparams(sp, chain);
+    if (def.form == FF_ESCCHAIN)
+      sp.setescapes(false);
+    int n = 0;
+    for (DzParameter *p = chain; p != nullptr && n < def.fewest; p = p->next)
+      n++;
+    if (st == PS_NORMAL && n < def.fewest)
+      st = PS_ERROR;
+  } else if (the && def.form == FF_BARE) {
     initpoint(sp);
     return PS_NORMAL;
-  }
-  if (the && (def.theform == TF_FACTOR || def.theform == TF_OPTIONAL)) {
-    st = def.theform == TF_FACTOR ? get1param(sp, params[0], true)
-                                  : get0or1param(sp, params[0], true);
+  } else if (the && (def.form == FF_FACTOR || def.form == FF_OPTIONAL)) {
+    st = def.form == FF_FACTOR ? get1param(sp, params[0], true)
+                               : get0or1param(sp, params[0], true);
     if (params[0] != nullptr)
       count = 1;
   } else {

@@ -25,16 +25,28 @@ public:
                             DzChunk *&object);
 };
 
-// What "the f" reads after the name of a row function.
-enum DzTheForm : uint8_t {
-  TF_LIST,      // as without "the": a list follows
-  TF_FACTOR,    // "of" and one factor
-  TF_BARE,      // nothing: the "the" form has no parameters
-  TF_OPTIONAL,  // nothing, or "of" and a whole expression
+// How a row function reads its parameters: a list "f(a, b)" and in the
+// "the" form what follows "the f".
+enum DzFunctionForm : uint8_t {
+  FF_LIST,      // the list also after "the"
+  FF_FACTOR,    // after "the": "of" and one factor
+  FF_BARE,      // after "the": nothing, no parameters
+  FF_OPTIONAL,  // after "the": nothing, or "of" and a whole expression
+  // An object instead of a list, in the node's object (getobjparam, which
+  // records the errors): required, or with FF_OPTOBJECT none in "the f"
+  // and "f()".
+  FF_OBJECT,
+  FF_OPTOBJECT,
+  // A list of any length in the node's chain of parameters (getvariable-
+  // params; a parameter may be a variable that receives a value), with at
+  // least fewest of them; with FF_ESCCHAIN a quoted literal keeps the
+  // character after a backslash. The same after "the".
+  FF_CHAIN,
+  FF_ESCCHAIN,
 };
 
 // A plain function read from its row: a list of fewest to most parameters
-// (at most six), or the row's "the" form. The row's parse error is
+// (at most six), or another form of the row. The row's parse error is
 // recorded at the scanner's token when attoken is set, else at the node's
 // place. The evaluator reads the node's parameters.
 class DzRowFunction;
@@ -42,7 +54,7 @@ struct DzFunctionDef {
   uint16_t parseerror;
   uint8_t fewest;
   uint8_t most;
-  DzTheForm theform;
+  DzFunctionForm form;
   bool attoken;
   bool (*eval)(DzRowFunction &node, DzValueHolder &ep);
 };
@@ -51,7 +63,7 @@ struct DzFunctionDef {
 // 141 at the token after the list's errors.
 constexpr DzFunctionDef fn_noparams(bool (*eval)(DzRowFunction &,
                                                  DzValueHolder &)) {
-  return {PE_FUNCTION_NO_LIST, 0, 0, TF_BARE, true, eval};
+  return {PE_FUNCTION_NO_LIST, 0, 0, FF_BARE, true, eval};
 }
 
 class DzRowFunction : public DzFunction {
@@ -67,6 +79,8 @@ public:
   const DzFunctionDef &def;
   DzExpression *params[6] = {};  // owned; count of them read
   int count = 0;
+  DzChunk *object = nullptr;     // owned; the object forms' object
+  DzParameter *chain = nullptr;  // owned; the chain forms' parameters
   DzHandler *handler = nullptr;  // not owned
 };
 
