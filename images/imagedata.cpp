@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "images/decodedimage.h"
+#include "images/gifdecoder.h"
 #include "images/gifencoder.h"
 #include "images/image.h"
 #include "images/imageimport.h"
@@ -590,7 +591,7 @@ void DzImage::decompress() {
   uint32_t kind = flags & F_COMPRESSION;
   if (datablocks.empty() || kind == F_PICT)
     return;
-  if (kind == F_PNG || kind == F_JPEG) {
+  if (kind == F_PNG || kind == F_JPEG || kind == F_GIF) {
     // An opaque picture is decoded straight into the pixmap's memory.
     class ScreenSink : public DzPixelSink {
     public:
@@ -614,7 +615,8 @@ void DzImage::decompress() {
     const std::vector<uint8_t> &b = datablocks[0];
     int status = kind == F_PNG
                      ? img_decodepng(b.data(), b.size(), Dzscreengamma, d, sink)
-                     : img_decodejpeg(b.data(), b.size(), d, sink);
+                 : kind == F_JPEG ? img_decodejpeg(b.data(), b.size(), d, sink)
+                                  : img_decodegif(b.data(), b.size(), d, sink);
     if (status != IMG_DONE || d.width == 0 || d.height == 0)
       return;
     if (sink.bitmap != nullptr && d.pixels.empty()) {
@@ -623,18 +625,6 @@ void DzImage::decompress() {
       imagepixmap = Dzscreen->pixmapfromimage(sink.bitmap);
       return;
     }
-    putdecoded(d);
-    return;
-  }
-  if (kind == F_GIF) {
-    DzDecodedImage d;
-    DzImageFormat f = kind == F_GIF   ? IMG_GIF
-                      : kind == F_PNG ? IMG_PNG
-                                      : IMG_JPEG;
-    const std::vector<uint8_t> &b = datablocks[0];
-    if (img_decodestored(f, b.data(), b.size(), Dzscreengamma, d) != IMG_DONE ||
-        d.width == 0 || d.height == 0)
-      return;
     // An animation keeps a pair of pixmaps per frame.
     if (d.frames.size() > 1) {
       takeframes(d);
