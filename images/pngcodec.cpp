@@ -465,14 +465,24 @@ void rgbrow(const uint32_t *pixels, uint32_t width, uint8_t *out) {
   }
 }
 
-}  // namespace
+// The rows of a decoded picture as they stand.
+class DecodedRows : public DzRowSource {
+public:
+  explicit DecodedRows(const DzDecodedImage &image) : image(image) {}
+  const uint32_t *rows(uint32_t y, uint32_t &count, size_t &stride) override {
+    count = image.height - y;
+    stride = image.width;
+    return image.pixels.data() + (size_t)y * image.width;
+  }
 
-size_t img_encodepng(const DzDecodedImage &image, double gamma,
-                     std::vector<uint8_t> &out) {
-  if (!pn::loaded() || image.width == 0 || image.height == 0 ||
-      image.pixels.size() != image.count())
-    return 0;
-  PngRows rows = pngrows(image);
+private:
+  const DzDecodedImage &image;
+};
+
+// Writes the file: the rows of indices when a palette file, else the
+// source's pixels (premultiplied words unless opaque) a row at a time.
+size_t writepng(PngRows &rows, DzRowSource &source, uint32_t width,
+                uint32_t height, double gamma, std::vector<uint8_t> &out) {
   size_t start = out.size();
   png_structp png = pn::png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr,
                                                 img_pngerror, img_pngwarning);
@@ -491,7 +501,7 @@ size_t img_encodepng(const DzDecodedImage &image, double gamma,
   pn::png_set_compression_level(png, 6);
   pn::png_set_compression_strategy(png, 0);
   pn::png_set_filter(png, 0, rows.palette ? PNG_FILTER_NONE : PNG_ALL_FILTERS);
-  pn::png_set_IHDR(png, info, image.width, image.height, 8,
+  pn::png_set_IHDR(png, info, width, height, 8,
                    rows.palette  ? PNG_COLOR_TYPE_PALETTE
                    : rows.opaque ? PNG_COLOR_TYPE_RGB
                                  : PNG_COLOR_TYPE_RGB_ALPHA,
@@ -506,19 +516,52 @@ size_t img_encodepng(const DzDecodedImage &image, double gamma,
                        nullptr);
   }
   pn::png_write_info(png, info);
-  for (uint32_t y = 0; y < image.height; y++) {
-    size_t at = (size_t)y * image.width;
+  const uint32_t *strip = nullptr;
+  uint32_t left = 0;
+  size_t stride = 0;
+  for (uint32_t y = 0; y < height; y++) {
     if (rows.palette) {
-      pn::png_write_row(png, rows.bytes.data() + at);
-    } else if (rows.opaque) {
-      rgbrow(image.pixels.data() + at, image.width, rows.bytes.data());
-      pn::png_write_row(png, rows.bytes.data());
-    } else {
-      rgbarow(image.pixels.data() + at, image.width, rows.bytes.data());
-      pn::png_write_row(png, rows.bytes.data());
+      pn::png_write_row(png, rows.bytes.data() + (size_t)y * width);
+      continue;
     }
+    if (left == 0) {
+      strip = source.rows(y, left, stride);
+      if (strip == nullptr || left == 0)
+        pn::png_error(png, "no rows");
+    } else {
+      strip += stride;
+    }
+    left--;
+    if (rows.opaque)
+      rgbrow(strip, width, rows.bytes.data());
+    else
+      rgbarow(strip, width, rows.bytes.data());
+    pn::png_write_row(png, rows.bytes.data());
   }
   pn::png_write_end(png, info);
   pn::png_destroy_write_struct(&png, &info);
   return out.size() - start;
+}
+
+}  // namespace
+
+size_t img_encodepng(const DzDecodedImage &image, double gamma,
+                     std::vector<uint8_t> &out) {
+  if (!pn::loaded() || image.width == 0 || image.height == 0 ||
+      image.pixels.size() != image.count())
+    return 0;
+  PngRows rows = pngrows(image);
+  DecodedRows source(image);
+  return writepng(rows, source, image.width, image.height, gamma, out);
+}
+
+size_t img_encodepng(DzRowSource &source, uint32_t width, uint32_t height,
+                     double gamma, std::vector<uint8_t> &out) {
+  if (!pn::loaded() || width == 0 || height == 0 || width > IMG_MAXSIZE ||
+      height > IMG_MAXSIZE)
+    return 0;
+  PngRows rows;
+  rows.opaque = true;
+  rows.bytes.resize((size_t)width * 4);
+  return writepng(rows, source, width, height, gamma, out);
 }
