@@ -27,8 +27,9 @@ bool DzImage::takepixels(const DzBitmap *pixels) {
   if (pixels == nullptr || pixels->bitsperpixel != 32 || pixels->width == 0 ||
       pixels->height == 0)
     return false;
+  // every word is written below: the bitmap is not cleared first
   DzBitmap *screen = Dzscreen->createimage(32, pixels->width, pixels->height,
-                                           true, 0);
+                                           false, 0);
   if (screen == nullptr)
     return false;
   for (uint32_t y = 0; y < pixels->height; y++) {
@@ -36,8 +37,10 @@ bool DzImage::takepixels(const DzBitmap *pixels) {
                                             (size_t)y * pixels->bytesperrow);
     uint32_t *out = (uint32_t *)(screen->data +
                                  (size_t)y * screen->bytesperrow);
-    for (uint32_t x = 0; x < pixels->width; x++)
-      out[x] = 0xff000000u | img_unpremultiply(in[x]);
+    for (uint32_t x = 0; x < pixels->width; x++) {
+      uint32_t p = in[x];
+      out[x] = p >> 24 == 255 ? p : 0xff000000u | img_unpremultiply(p);
+    }
   }
   freedata(true);
   filename.reset();
