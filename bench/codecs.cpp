@@ -1,8 +1,9 @@
 // The image codecs benchmark's engine side: decodes a file, or encodes the
 // picture of a file, through the engine's codecs as many times as asked and
 // prints the best processor time of a run in milliseconds (user and system:
-// steadier than the wall clock on a busy machine; reading the file is not
-// timed).
+// steadier than the wall clock on a busy machine; reading the file and the
+// check of an import are not timed). A decode writes an opaque picture into
+// fresh memory, as the image's pixmap takes it.
 //   dz_codecbench decode FILE [REPS]
 //   dz_codecbench encode png|jpeg|gif FILE [REPS]
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <iterator>
 #include <vector>
 
+#include "images/gifdecoder.h"
 #include "images/gifencoder.h"
 #include "images/imageimport.h"
 #include "images/jpegcodec.h"
@@ -37,6 +39,37 @@ static bool decode(const std::vector<uint8_t> &bytes, DzDecodedImage &image) {
                           IMG_SCREENGAMMA, image) == IMG_DONE;
 }
 
+// Fresh memory for each decode, as the display gives an image's pixmap.
+class FreshPixels : public DzPixelSink {
+public:
+  ~FreshPixels() override { free(words); }
+  uint32_t *take(uint32_t width, uint32_t height) override {
+    free(words);
+    words = (uint32_t *)malloc((size_t)width * height * 4);
+    return words;
+  }
+
+private:
+  uint32_t *words = nullptr;
+};
+
+// The stored form of an import decoded as the image decodes it to show it.
+static int decodestored(const DzImport &imp, DzDecodedImage &image) {
+  FreshPixels sink;
+  const uint8_t *data = imp.stored.data();
+  size_t size = imp.stored.size();
+  switch (imp.format) {
+  case IMG_PNG:
+    return img_decodepng(data, size, IMG_SCREENGAMMA, image, sink);
+  case IMG_JPEG:
+    return img_decodejpeg(data, size, image, sink);
+  case IMG_GIF:
+    return img_decodegif(data, size, image, sink);
+  default:
+    return IMG_FAILED;
+  }
+}
+
 int main(int argc, char **argv) {
   bool encoding = argc >= 4 && strcmp(argv[1], "encode") == 0;
   if (argc < 3 || (!encoding && strcmp(argv[1], "decode") != 0)) {
@@ -54,6 +87,11 @@ int main(int argc, char **argv) {
     fprintf(stderr, "dz_codecbench: cannot read %s\n", file);
     return 1;
   }
+  DzImport imp;
+  if (img_importdata(bytes.data(), bytes.size(), nullptr, 0, imp) != IMG_DONE) {
+    fprintf(stderr, "dz_codecbench: cannot read %s\n", file);
+    return 1;
+  }
   double best = 1e30;
   size_t size = 0;
   for (int r = 0; r < reps; r++) {
@@ -68,8 +106,11 @@ int main(int argc, char **argv) {
         size = img_encodegif(image, true, out);
     } else {
       DzDecodedImage again;
-      decode(bytes, again);
-      size = again.pixels.size();
+      if (imp.stored.empty())
+        decode(bytes, again);
+      else
+        decodestored(imp, again);
+      size = (size_t)again.width * again.height;
     }
     double t = now() - start;
     best = t < best ? t : best;

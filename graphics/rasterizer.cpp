@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 DZ_GLOBALS_DEFINE(rasterizer, DZ_RASTERIZER_GLOBALS, nullptr)
 
@@ -314,6 +315,50 @@ static int32_t around(int32_t c, double offset) {
   return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : (int32_t)v;
 }
 
+namespace {
+
+// The rounded offsets from its two ends of the points of a segment's
+// capsule: they depend only on the segment's angle and the pen, so the few
+// a drawing uses again and again (the four sides of rectangles) are kept.
+struct DzCapsuleOffsets {
+  double theta = 0, r = 0;
+  int e = -1;
+  std::vector<int64_t> offsets;  // x, y of each point
+};
+
+const int64_t *capsuleoffsets(double theta, double r, int e, double g) {
+  static DzCapsuleOffsets kept[8];
+  static unsigned next = 0;
+  for (const DzCapsuleOffsets &k : kept)
+    if (k.e == e && k.r == r && k.theta == theta)
+      return k.offsets.data();
+  DzCapsuleOffsets &k = kept[next++ % 8];
+  k.theta = theta;
+  k.r = r;
+  k.e = e;
+  k.offsets.resize(4 * ((size_t)e + 2));
+  int64_t *o = k.offsets.data();
+  for (int j = 0; j <= e + 1; j++) {
+    double a = theta + j * g;
+    *o++ = (int64_t)std::floor(r * std::cos(a) + 0.5);
+    *o++ = (int64_t)std::floor(r * std::sin(a) + 0.5);
+  }
+  for (int j = 0; j <= e + 1; j++) {
+    double a = theta - M_PI + j * g;
+    *o++ = (int64_t)std::floor(r * std::cos(a) + 0.5);
+    *o++ = (int64_t)std::floor(r * std::sin(a) + 0.5);
+  }
+  return k.offsets.data();
+}
+
+// A coordinate plus a rounded offset, held within 32 bits.
+int32_t plus(int32_t c, int64_t offset) {
+  int64_t v = (int64_t)c + offset;
+  return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : (int32_t)v;
+}
+
+}  // namespace
+
 bool gfx_strokepolylines(const DzPolylines &in, double width,
                          DzPolylines &out) {
   if (!out.ok())
@@ -336,15 +381,27 @@ bool gfx_strokepolylines(const DzPolylines &in, double width,
                      M_PI / 2;
       int32_t *o = out.points.items + out.points.count;
       int32_t *firstpoint = o;
-      for (int j = 0; j <= e + 1; j++) {
-        double a = theta + j * g;
-        *o++ = around(p0[0], r * std::cos(a));
-        *o++ = around(p0[1], r * std::sin(a));
-      }
-      for (int j = 0; j <= e + 1; j++) {
-        double a = theta - M_PI + j * g;
-        *o++ = around(p1[0], r * std::cos(a));
-        *o++ = around(p1[1], r * std::sin(a));
+      if (e <= 64) {
+        const int64_t *k = capsuleoffsets(theta, r, e, g);
+        for (int j = 0; j <= e + 1; j++, k += 2) {
+          *o++ = plus(p0[0], k[0]);
+          *o++ = plus(p0[1], k[1]);
+        }
+        for (int j = 0; j <= e + 1; j++, k += 2) {
+          *o++ = plus(p1[0], k[0]);
+          *o++ = plus(p1[1], k[1]);
+        }
+      } else {
+        for (int j = 0; j <= e + 1; j++) {
+          double a = theta + j * g;
+          *o++ = around(p0[0], r * std::cos(a));
+          *o++ = around(p0[1], r * std::sin(a));
+        }
+        for (int j = 0; j <= e + 1; j++) {
+          double a = theta - M_PI + j * g;
+          *o++ = around(p1[0], r * std::cos(a));
+          *o++ = around(p1[1], r * std::sin(a));
+        }
       }
       *o++ = firstpoint[0];
       *o++ = firstpoint[1];

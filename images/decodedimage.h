@@ -94,6 +94,17 @@ public:
   virtual uint32_t *take(uint32_t width, uint32_t height) = 0;
 };
 
+// The rows of an opaque picture as a writer takes them, a strip at a time:
+// words 0x??RRGGBB (the top byte is not read), rows top first.
+class DzRowSource {
+public:
+  virtual ~DzRowSource() = default;
+  // Some rows from row y on (at least one, no more than the picture has):
+  // their count, and the words between the starts of two rows. The rows
+  // stay valid until the next call; none when they cannot be had.
+  virtual const uint32_t *rows(uint32_t y, uint32_t &count, size_t &stride) = 0;
+};
+
 // Asks for huge pages under a large buffer about to be filled: a picture's
 // pages faulted in 4 KB at a time cost more than decoding it.
 void img_advisehuge(void *buffer, size_t bytes);

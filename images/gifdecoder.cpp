@@ -23,9 +23,15 @@ enum Disposal : uint8_t {
   PREVIOUS = 12,
 };
 
+// A code's string: its last byte after the string of its prefix. A slot
+// below 4096 is written once between clears, so its string never changes
+// and also lies in the output, written there before: length bytes whose
+// first length - 1 (the prefix's string) start at offset.
 struct GifEntry {
   uint8_t used, last, first;
   int32_t prefix;
+  uint32_t length;
+  uint32_t offset;
 };
 
 // The state of one image's LZW decode.
@@ -39,7 +45,10 @@ struct GifLzw {
   size_t blockleft = 0;
   bool ended = false;  // the data sub-blocks reached their terminator
   uint8_t *out;
-  size_t position = 0, total = 0;
+  // When set, each pixel goes here as lookup's word of its index instead.
+  uint32_t *words = nullptr;
+  const uint32_t *lookup = nullptr;
+  size_t position = 0, total = 0, started = 0;
   int pass = 0;
   uint32_t imagewidth = 0;
   uint8_t stack[STACKSIZE];
@@ -49,7 +58,7 @@ struct GifLzw {
   void img_gifinittable(int codesize) {
     int c = 1 << codesize;
     for (int i = 0; i < c; i++)
-      table[i] = {1, (uint8_t)i, (uint8_t)i, -1};
+      table[i] = {1, (uint8_t)i, (uint8_t)i, -1, 1, 0};
     clearcode = c;
     endcode = c + 1;
     freeslot = (uint16_t)(c + 2);
@@ -109,14 +118,53 @@ struct GifLzw {
     return true;
   }
 
-  void img_gifaddstring(int slot, int prefix, uint8_t last, uint8_t first) {
+  // Adds a string; at is where the prefix's string was written.
+  void img_gifaddstring(int slot, int prefix, uint8_t last, uint8_t first,
+                        size_t at) {
     if (slot >= TABLESIZE)
       return;
-    table[slot] = {1, last, first, prefix};
+    table[slot] = {1,           last, first, prefix, table[prefix].length + 1,
+                   (uint32_t)at};
   }
 
-  // Writes the string of a code; false for a chain that loops.
+  // Writes the string of a code in one run by copying its prefix's string
+  // from where it was written; false when the string does not fit whole or
+  // its prefix's string is not wholly behind the position.
+  template <class T, class F> bool copystring(int code, T *to, F value) {
+    const GifEntry &e = table[code];
+    if (!e.used || e.length > total - position ||
+        (size_t)e.offset + e.length - 1 > position)
+      return false;
+    T *o = to + position;
+    const T *from = to + e.offset;
+    size_t n = e.length - 1;
+    if (n > 16) {
+      memcpy(o, from, n * sizeof(T));
+    } else {
+      for (size_t k = 0; k < n; k++)
+        o[k] = from[k];
+    }
+    o[n] = value(e.last);
+    position += e.length;
+    return true;
+  }
+
+  void put(size_t k, uint8_t index) {
+    if (words != nullptr)
+      words[k] = lookup[index];
+    else
+      out[k] = index;
+  }
+
+  // Writes the string of a code; false for a chain that loops. started is
+  // where it began.
   bool img_gifemitstring(int code) {
+    started = position;
+    if (pass == 0 &&
+        (words != nullptr
+             ? copystring(code, words, [this](uint8_t i) { return lookup[i]; })
+             : copystring(code, out, [](uint8_t i) { return i; })))
+      return true;
     int n = 0;
     for (int c = code; c >= 0; c = table[c].prefix) {
       if (n >= STACKSIZE || c >= TABLESIZE || !table[c].used)
@@ -126,14 +174,13 @@ struct GifLzw {
     if (pass == 0) {
       // Not interlaced: the string goes out in one run.
       size_t run = std::min<size_t>((size_t)n, total - position);
-      uint8_t *o = out + position;
       for (size_t k = 0; k < run; k++)
-        o[k] = stack[n - 1 - k];
+        put(position + k, stack[n - 1 - k]);
       position += run;
       return true;
     }
     while (n > 0 && position < total) {
-      out[position++] = stack[--n];
+      put(position++, stack[--n]);
       if (position % imagewidth != 0)
         continue;
       // A row of an interlaced image ended: on to the pass's next row.
@@ -165,6 +212,8 @@ struct GifLzw {
       return true;
     if (!img_gifemitstring(a))
       return false;
+    // Where a's string was written.
+    size_t at = started;
     int b = img_gifreadcode();
     // The image is done at its end code, or as soon as every pixel has
     // come: what follows cannot show.
@@ -179,13 +228,14 @@ struct GifLzw {
       } else if (table[b].used) {
         if (!img_gifemitstring(b) || !img_gifgrowcode())
           return false;
-        img_gifaddstring(freeslot, a, table[b].first, table[a].first);
+        img_gifaddstring(freeslot, a, table[b].first, table[a].first, at);
       } else {
         // A code being defined: the last string and its own first byte.
-        img_gifaddstring(b, a, table[a].first, table[a].first);
+        img_gifaddstring(b, a, table[a].first, table[a].first, at);
         if (!img_gifemitstring(b))
           return false;
       }
+      at = started;
       a = b;
       b = img_gifreadcode();
     }
@@ -219,7 +269,29 @@ bool readtable(DzByteReader &in, size_t count,
 
 }  // namespace
 
+namespace {
+
+// The decoded image's own pixels as the place of a decode.
+class OwnPixels : public DzPixelSink {
+public:
+  explicit OwnPixels(DzDecodedImage &image) : image(image) {}
+  uint32_t *take(uint32_t width, uint32_t height) override {
+    return image.allocate(width, height) ? image.pixels.data() : nullptr;
+  }
+
+private:
+  DzDecodedImage &image;
+};
+
+}  // namespace
+
 int img_decodegif(const uint8_t *data, size_t size, DzDecodedImage &image) {
+  OwnPixels own(image);
+  return img_decodegif(data, size, image, own);
+}
+
+int img_decodegif(const uint8_t *data, size_t size, DzDecodedImage &image,
+                  DzPixelSink &sink) {
   image.clear();
   DzByteReader in(data, size);
   uint8_t header[13];
@@ -252,7 +324,10 @@ int img_decodegif(const uint8_t *data, size_t size, DzDecodedImage &image) {
   auto lzw = std::make_unique<GifLzw>(in);
   std::vector<uint8_t> indices;
   std::vector<uint32_t> canvas, saved;
-  img_fill<uint32_t>(canvas, screen, 0);
+  // A first image that covers the screen opaque is decoded straight into
+  // the sink's memory, its words made on the way: direct points there
+  // until a second image needs the canvas.
+  uint32_t *direct = nullptr;
   std::vector<DzDecodedFrame> frames;
   std::vector<DzImageColor> local;
   bool transparent = false;
@@ -304,9 +379,30 @@ int img_decodegif(const uint8_t *data, size_t size, DzDecodedImage &image) {
     // Code sizes outside 2 to 11 have no room in the table.
     if (!in.u8(codesize) || codesize < 2 || codesize > 11)
       break;
-    img_fill<uint8_t>(indices, (size_t)w * h, 0);
+    // Each index's pixel; an index beyond the table shows its first colour.
+    uint32_t lookup[256];
+    for (size_t k = 0; k < 256; k++) {
+      const DzImageColor &c = (*colors)[k < colors->size() ? k : 0];
+      lookup[k] = 0xff000000u | (uint32_t)(c.red >> 8) << 16 |
+                  (uint32_t)(c.green >> 8) << 8 | (uint32_t)(c.blue >> 8);
+    }
+    bool straight = screen != 0 && frames.empty() && !transparent &&
+                    left == 0 && top == 0 && w == sw && h == sh &&
+                    (disposal == KEEP || disposal == NOTHING);
+    if (straight && (direct = sink.take(sw, sh)) == nullptr)
+      break;
+    if (!straight && canvas.empty()) {
+      img_fill<uint32_t>(canvas, screen, 0);
+      if (direct != nullptr)
+        memcpy(canvas.data(), direct, screen * 4);
+      direct = nullptr;
+    }
+    lzw->words = straight ? direct : nullptr;
+    lzw->lookup = lookup;
+    if (!straight)
+      img_fill<uint8_t>(indices, (size_t)w * h, 0);
     lzw->out = indices.data();
-    lzw->total = indices.size();
+    lzw->total = (size_t)w * h;
     lzw->position = 0;
     lzw->bits = 0;
     lzw->nbits = 0;
@@ -314,9 +410,25 @@ int img_decodegif(const uint8_t *data, size_t size, DzDecodedImage &image) {
     lzw->ended = false;
     lzw->imagewidth = w;
     lzw->pass = (d[8] & 0x40) && w > 0 ? 1 : 0;
+    // Pixels no code reaches show index 0.
+    if (straight && lzw->pass != 0)
+      std::fill(direct, direct + screen, lookup[0]);
     if (!lzw->img_gifdecodeimage(codesize))
       break;
     lzw->skipblocks();
+    if (lzw->pass == 0 && lzw->position < lzw->total) {
+      if (straight)
+        std::fill(direct + lzw->position, direct + screen, lookup[0]);
+      else
+        memset(indices.data() + lzw->position, 0, lzw->total - lzw->position);
+    }
+    if (straight) {
+      DzDecodedFrame frame;
+      frame.delay = delay <= 1 ? 1 : delay;
+      frames.push_back(std::move(frame));
+      canvasframe = true;
+      continue;
+    }
 
     // The previous frame's picture is taken before this one draws over it.
     if (canvasframe) {
@@ -325,13 +437,6 @@ int img_decodegif(const uint8_t *data, size_t size, DzDecodedImage &image) {
     }
     if (disposal == PREVIOUS)
       img_copy(saved, canvas);
-    // Each index's pixel; an index beyond the table shows its first colour.
-    uint32_t lookup[256];
-    for (size_t k = 0; k < 256; k++) {
-      const DzImageColor &c = (*colors)[k < colors->size() ? k : 0];
-      lookup[k] = 0xff000000u | (uint32_t)(c.red >> 8) << 16 |
-                  (uint32_t)(c.green >> 8) << 8 | (uint32_t)(c.blue >> 8);
-    }
     const uint8_t *index = indices.data();
     for (uint32_t y = 0; y < h; y++, index += w) {
       uint32_t *row = canvas.data() + (size_t)(top + y) * sw + left;
@@ -364,12 +469,18 @@ int img_decodegif(const uint8_t *data, size_t size, DzDecodedImage &image) {
   }
   if (frames.empty())
     return image.clear(), IMG_FAILED;
-  if (canvasframe)
-    frames.back().pixels.swap(canvas);
   // A transparent index announced after the last image leaves the table.
   image.colors = std::move(global);
   if (transparent && transindex < image.colors.size())
     image.colors.erase(image.colors.begin() + transindex);
+  // One opaque image decoded in place: its words are the picture.
+  if (direct != nullptr) {
+    image.width = (uint16_t)sw;
+    image.height = (uint16_t)sh;
+    return IMG_DONE;
+  }
+  if (canvasframe)
+    frames.back().pixels.swap(canvas);
   for (DzDecodedFrame &f : frames) {
     DzDecodedImage masks;
     masks.width = image.width;

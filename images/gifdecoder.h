@@ -16,5 +16,10 @@
 // image could be decoded; an error inside a later image keeps the frames
 // made before it.
 int img_decodegif(const uint8_t *data, size_t size, DzDecodedImage &image);
+// The same with a file of one opaque image that covers its screen written
+// into the sink's memory (the image then gets its size, format and colour
+// table only, no pixels); other files decode into the image as above.
+int img_decodegif(const uint8_t *data, size_t size, DzDecodedImage &image,
+                  DzPixelSink &sink);
 
 #endif

@@ -161,6 +161,11 @@ public:
   // other PPM) after what out holds, the mask as PBM into mask when given.
   // False (out as it was) without pixels or when a writer fails.
   bool exportimage(uint16_t format, std::string &out, std::string *mask);
+  // A picture without mask or alpha written as JPEG (5) or as PNG (7, when
+  // it shows more than 256 colours) straight from its pixmap into bytes;
+  // false, nothing written, when it is not such a picture or the writer
+  // fails. The pixmap is made when missing, and left for the caller.
+  bool exportopaque(uint16_t format, std::vector<uint8_t> &bytes);
   // An image file (GIF, PNG, JPEG and PICT kept whole, the other formats
   // decoded) and an optional PBM mask file as the new picture. False, the
   // image unchanged, when the data are no image.

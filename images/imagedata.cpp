@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "images/decodedimage.h"
+#include "images/gifdecoder.h"
 #include "images/gifencoder.h"
 #include "images/image.h"
 #include "images/imageimport.h"
@@ -101,30 +102,40 @@ void DzImage::rledecode(const uint8_t *block, size_t size, uint8_t *dest,
   }
 }
 
-void DzImage::rleencode32(const uint8_t *in, size_t length,
-                          std::vector<uint8_t> &out) {
-  size_t count = length / 4;
-  out.clear();
-  out.reserve(length + length / 127 + 5);
+namespace {
+
+// The 32-bit runs of count words, written from o on when o is set; answers
+// their length.
+size_t rle32(const uint8_t *in, size_t count, uint8_t *o) {
+  size_t length = 0;
   auto word = [in](size_t k) {
     uint32_t v;
     memcpy(&v, in + k * 4, 4);
     return v;
   };
-  auto put = [&out](uint32_t v) {
-    out.push_back((uint8_t)(v >> 24));
-    out.push_back((uint8_t)(v >> 16));
-    out.push_back((uint8_t)(v >> 8));
-    out.push_back((uint8_t)v);
+  auto put = [&o](uint32_t v) {
+    if (o == nullptr)
+      return;
+    o[0] = (uint8_t)(v >> 24);
+    o[1] = (uint8_t)(v >> 16);
+    o[2] = (uint8_t)(v >> 8);
+    o[3] = (uint8_t)v;
+    o += 4;
+  };
+  auto counter = [&o](size_t n) {
+    if (o != nullptr)
+      *o++ = (uint8_t)n;
   };
   size_t i = 0;
   while (i < count) {
     if (i + 1 < count && word(i) == word(i + 1)) {
       size_t n = 2;
-      while (i + n < count && n < 127 && word(i + n) == word(i))
+      uint32_t v = word(i);
+      while (i + n < count && n < 127 && word(i + n) == v)
         n++;
-      out.push_back((uint8_t)(0x80 | n));
-      put(word(i));
+      counter(0x80 | n);
+      put(v);
+      length += 5;
       i += n;
       continue;
     }
@@ -132,11 +143,24 @@ void DzImage::rleencode32(const uint8_t *in, size_t length,
     size_t n = 1;
     while (i + n < count - 1 && n < 127 && word(i + n) != word(i + n + 1))
       n++;
-    out.push_back((uint8_t)n);
+    counter(n);
     for (size_t k = 0; k < n; k++)
       put(word(i + k));
+    length += 1 + 4 * n;
     i += n;
   }
+  return length;
+}
+
+}  // namespace
+
+void DzImage::rleencode32(const uint8_t *in, size_t length,
+                          std::vector<uint8_t> &out) {
+  // Measured first, then written into a buffer of that size.
+  size_t count = length / 4;
+  out.clear();
+  out.resize(rle32(in, count, nullptr));
+  rle32(in, count, out.data());
 }
 
 void DzImage::rledecode32(const uint8_t *block, size_t size, uint32_t *dest,
@@ -461,10 +485,14 @@ void DzImage::compress(DzBitmap *screen, bool setsize, bool forcepng) {
   uint32_t w = screen->width, h = screen->height;
   std::vector<uint8_t> block;
   if (truecolor) {
-    std::vector<uint8_t> words((size_t)w * h * 4);
-    for (uint32_t y = 0; y < h; y++)
-      memcpy(&words[(size_t)y * w * 4], row32(screen, y), (size_t)w * 4);
-    rleencode32(words.data(), words.size(), block);
+    if (screen->bytesperrow == w * 4) {
+      rleencode32(screen->data, (size_t)w * h * 4, block);
+    } else {
+      std::vector<uint8_t> words((size_t)w * h * 4);
+      for (uint32_t y = 0; y < h; y++)
+        memcpy(&words[(size_t)y * w * 4], row32(screen, y), (size_t)w * 4);
+      rleencode32(words.data(), words.size(), block);
+    }
     datablocks.push_back(std::move(block));
   } else if (ncolors >= 1 && ncolors <= 8) {
     datablocks.resize(ncolors);
@@ -590,7 +618,7 @@ void DzImage::decompress() {
   uint32_t kind = flags & F_COMPRESSION;
   if (datablocks.empty() || kind == F_PICT)
     return;
-  if (kind == F_PNG || kind == F_JPEG) {
+  if (kind == F_PNG || kind == F_JPEG || kind == F_GIF) {
     // An opaque picture is decoded straight into the pixmap's memory.
     class ScreenSink : public DzPixelSink {
     public:
@@ -614,7 +642,8 @@ void DzImage::decompress() {
     const std::vector<uint8_t> &b = datablocks[0];
     int status = kind == F_PNG
                      ? img_decodepng(b.data(), b.size(), Dzscreengamma, d, sink)
-                     : img_decodejpeg(b.data(), b.size(), d, sink);
+                 : kind == F_JPEG ? img_decodejpeg(b.data(), b.size(), d, sink)
+                                  : img_decodegif(b.data(), b.size(), d, sink);
     if (status != IMG_DONE || d.width == 0 || d.height == 0)
       return;
     if (sink.bitmap != nullptr && d.pixels.empty()) {
@@ -623,18 +652,6 @@ void DzImage::decompress() {
       imagepixmap = Dzscreen->pixmapfromimage(sink.bitmap);
       return;
     }
-    putdecoded(d);
-    return;
-  }
-  if (kind == F_GIF) {
-    DzDecodedImage d;
-    DzImageFormat f = kind == F_GIF   ? IMG_GIF
-                      : kind == F_PNG ? IMG_PNG
-                                      : IMG_JPEG;
-    const std::vector<uint8_t> &b = datablocks[0];
-    if (img_decodestored(f, b.data(), b.size(), Dzscreengamma, d) != IMG_DONE ||
-        d.width == 0 || d.height == 0)
-      return;
     // An animation keeps a pair of pixmaps per frame.
     if (d.frames.size() > 1) {
       takeframes(d);

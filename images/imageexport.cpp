@@ -2,6 +2,7 @@
 // become an image, image files become its picture, and the picture it
 // shows is written in a file format. The image service of the core
 // (objects/services.h) hands the commands these.
+#include <algorithm>
 #include <cstring>
 
 #include "images/brushes.h"
@@ -26,8 +27,9 @@ bool DzImage::takepixels(const DzBitmap *pixels) {
   if (pixels == nullptr || pixels->bitsperpixel != 32 || pixels->width == 0 ||
       pixels->height == 0)
     return false;
+  // every word is written below: the bitmap is not cleared first
   DzBitmap *screen = Dzscreen->createimage(32, pixels->width, pixels->height,
-                                           true, 0);
+                                           false, 0);
   if (screen == nullptr)
     return false;
   for (uint32_t y = 0; y < pixels->height; y++) {
@@ -35,8 +37,10 @@ bool DzImage::takepixels(const DzBitmap *pixels) {
                                             (size_t)y * pixels->bytesperrow);
     uint32_t *out = (uint32_t *)(screen->data +
                                  (size_t)y * screen->bytesperrow);
-    for (uint32_t x = 0; x < pixels->width; x++)
-      out[x] = 0xff000000u | img_unpremultiply(in[x]);
+    for (uint32_t x = 0; x < pixels->width; x++) {
+      uint32_t p = in[x];
+      out[x] = p >> 24 == 255 ? p : 0xff000000u | img_unpremultiply(p);
+    }
   }
   freedata(true);
   filename.reset();
@@ -47,8 +51,99 @@ bool DzImage::takepixels(const DzBitmap *pixels) {
   return true;
 }
 
+namespace {
+
+// The rows of a pixmap read a strip of about 64 KB at a time.
+class PixmapRows : public DzRowSource {
+public:
+  PixmapRows(DzDrawable *pixmap, uint16_t width, uint16_t height)
+      : pixmap(pixmap), width(width), height(height) {}
+  ~PixmapRows() override { Dzscreen->destroyimage(strip); }
+  const uint32_t *rows(uint32_t y, uint32_t &count, size_t &stride) override {
+    Dzscreen->destroyimage(strip);
+    strip = nullptr;
+    if (y >= height)
+      return nullptr;
+    count = std::min<uint32_t>(height - y, std::max(1, 16384 / width));
+    strip = Dzscreen->getimage(pixmap, 0, (int16_t)y, width, (uint16_t)count);
+    if (strip == nullptr || strip->bitsperpixel != 32 ||
+        strip->bytesperrow % 4 != 0)
+      return nullptr;
+    stride = strip->bytesperrow / 4;
+    return (const uint32_t *)strip->data;
+  }
+
+private:
+  DzDrawable *pixmap;
+  uint16_t width, height;
+  DzBitmap *strip = nullptr;
+};
+
+// True when the rows show more than 256 colours (PNG then writes them as
+// they are, not through a colour table); false also when a strip cannot be
+// had.
+bool manycolors(DzRowSource &source, uint32_t width, uint32_t height) {
+  uint32_t seen[512];
+  bool used[512] = {false};
+  uint32_t distinct = 0, count = 0;
+  size_t stride = 0;
+  for (uint32_t y = 0; y < height; y += count) {
+    const uint32_t *rows = source.rows(y, count, stride);
+    if (rows == nullptr || count == 0)
+      return false;
+    for (uint32_t k = 0; k < count; k++, rows += stride)
+      for (uint32_t x = 0; x < width; x++) {
+        uint32_t v = rows[x] & 0xffffff, h = (v * 2654435761u) >> 23;
+        while (used[h] && seen[h] != v)
+          h = (h + 1) & 511;
+        if (used[h])
+          continue;
+        used[h] = true;
+        seen[h] = v;
+        if (++distinct > 256)
+          return true;
+      }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool DzImage::exportopaque(uint16_t format, std::vector<uint8_t> &bytes) {
+  if (format != 5 && format != 7)
+    return false;
+  if (imagepixmap == nullptr)
+    openimage();
+  if (imagepixmap == nullptr || maskpixmap != nullptr ||
+      maskbitmap != nullptr || alphabitmap != nullptr)
+    return false;
+  uint16_t w = rect.width, h = rect.height, depth = 32;
+  Dzscreen->getpixmapsize(imagepixmap, w, h, depth);
+  if (depth != 32 || w == 0 || h == 0)
+    return false;
+  PixmapRows rows(imagepixmap, w, h);
+  if (format == 7 && !manycolors(rows, w, h))
+    return false;
+  size_t n = format == 5 ? img_encodejpeg(rows, w, h, Dzjpegquality, bytes)
+                         : img_encodepng(rows, w, h, Dzscreengamma, bytes);
+  return n != 0;
+}
+
 bool DzImage::exportimage(uint16_t format, std::string &out,
                           std::string *mask) {
+  // An opaque picture goes to a JPEG or PNG writer straight from its
+  // pixmap, a strip of rows at a time.
+  if (mask == nullptr) {
+    bool wasopen = opened != 0;
+    std::vector<uint8_t> bytes;
+    if (exportopaque(format, bytes)) {
+      // edited pixels not yet stored stay until they are
+      if (!wasopen && !(state & S_EDITED))
+        closeimage();
+      out.append((const char *)bytes.data(), bytes.size());
+      return true;
+    }
+  }
   DzDecodedImage d;
   if (!getdecoded(d) || d.width == 0)
     return false;

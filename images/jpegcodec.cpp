@@ -1,5 +1,6 @@
 #include "images/jpegcodec.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -235,14 +236,49 @@ int img_checkjpeg(const uint8_t *data, size_t size, uint16_t &width,
   return IMG_DONE;
 }
 
+namespace {
+
+// The rows of a decoded picture, one at a time, colours taken out of their
+// alpha (the alpha itself is dropped).
+class DecodedRows : public DzRowSource {
+public:
+  explicit DecodedRows(const DzDecodedImage &image)
+      : image(image), row(image.width) {}
+  const uint32_t *rows(uint32_t y, uint32_t &count, size_t &stride) override {
+    const uint32_t *from = image.pixels.data() + (size_t)y * image.width;
+    for (uint32_t x = 0; x < image.width; x++) {
+      uint32_t p = from[x];
+      row[x] = p >> 24 == 255 ? p : img_unpremultiply(p);
+    }
+    count = 1;
+    stride = image.width;
+    return row.data();
+  }
+
+private:
+  const DzDecodedImage &image;
+  std::vector<uint32_t> row;
+};
+
+}  // namespace
+
 size_t img_encodejpeg(const DzDecodedImage &image, int quality,
                       std::vector<uint8_t> &out) {
-  if (!jp::loaded() || image.width == 0 || image.height == 0 ||
+  if (image.width == 0 || image.height == 0 ||
       image.pixels.size() != image.count())
     return 0;
+  DecodedRows rows(image);
+  return img_encodejpeg(rows, image.width, image.height, quality, out);
+}
+
+size_t img_encodejpeg(DzRowSource &source, uint32_t width, uint32_t height,
+                      int quality, std::vector<uint8_t> &out) {
+  if (!jp::loaded() || width == 0 || height == 0 || width > IMG_MAXSIZE ||
+      height > IMG_MAXSIZE)
+    return 0;
   size_t start = out.size();
-  // One row of BGRX bytes, colours taken out of their alpha.
-  std::vector<uint32_t> row(image.width);
+  // Made before the recovery point: a jump skips no destructor.
+  std::vector<JSAMPROW> pointers;
   jpeg_compress_struct cinfo;
   JpegError error;
   JpegDest dest{};
@@ -261,10 +297,14 @@ size_t img_encodejpeg(const DzDecodedImage &image, int quality,
   }
   jp::jpeg_CreateCompress(&cinfo, JPEG_LIB_VERSION, sizeof cinfo);
   cinfo.dest = &dest.manager;
-  cinfo.image_width = image.width;
-  cinfo.image_height = image.height;
+  cinfo.image_width = width;
+  cinfo.image_height = height;
   cinfo.input_components = 4;
-  cinfo.in_color_space = JCS_EXT_BGRX;
+  // The words' bytes in memory: blue, green, red, unused on a
+  // little-endian host, the reverse on a big-endian one.
+  cinfo.in_color_space = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+                             ? JCS_EXT_BGRX
+                             : JCS_EXT_XRGB;
   jp::jpeg_set_defaults(&cinfo);
   jp::jpeg_set_quality(&cinfo,
                        quality < 1     ? 1
@@ -273,16 +313,18 @@ size_t img_encodejpeg(const DzDecodedImage &image, int quality,
                        TRUE);
   jp::jpeg_start_compress(&cinfo, TRUE);
   while (cinfo.next_scanline < cinfo.image_height) {
-    const uint32_t *src = image.pixels.data() +
-                          (size_t)cinfo.next_scanline * image.width;
-    for (uint32_t x = 0; x < image.width; x++) {
-      uint32_t p = src[x];
-      p = p >> 24 == 255 ? p : img_unpremultiply(p);
-      row[x] = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? p
-                                                         : __builtin_bswap32(p);
-    }
-    auto r = (JSAMPROW)row.data();
-    jp::jpeg_write_scanlines(&cinfo, &r, 1);
+    uint32_t y = cinfo.next_scanline, count = 0;
+    size_t stride = 0;
+    const uint32_t *rows = source.rows(y, count, stride);
+    if (rows == nullptr || count == 0)
+      img_jpegerror((j_common_ptr)&cinfo);
+    count = std::min(count, height - y);
+    pointers.resize(count);
+    for (uint32_t k = 0; k < count; k++)
+      pointers[k] = (JSAMPROW)(rows + k * stride);
+    // The destination never suspends: every row given is taken.
+    if (jp::jpeg_write_scanlines(&cinfo, pointers.data(), count) != count)
+      img_jpegerror((j_common_ptr)&cinfo);
   }
   jp::jpeg_finish_compress(&cinfo);
   jp::jpeg_destroy_compress(&cinfo);

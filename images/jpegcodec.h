@@ -33,6 +33,11 @@ int img_checkjpeg(const uint8_t *data, size_t size, uint16_t &width,
 size_t img_encodejpeg(const DzDecodedImage &image, int quality,
                       std::vector<uint8_t> &out);
 
+// The same for an opaque picture of width x height whose rows come from
+// the source, each written as it stands.
+size_t img_encodejpeg(DzRowSource &source, uint32_t width, uint32_t height,
+                      int quality, std::vector<uint8_t> &out);
+
 bool img_jpegavailable();
 
 #endif

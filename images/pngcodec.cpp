@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -111,9 +112,34 @@ bool sizeallowed(uint32_t w, uint32_t h, uint32_t pixeldepth, size_t filesize) {
          (uint64_t)w * h <= IMG_MAXPIXELS;
 }
 
+// libpng's fixed-point form of a gamma (units of 1 / 100000).
+double fixedgamma(double g) { return std::floor(g * 100000 + .5); }
+
+// The table libpng corrects 8-bit samples through for a file of filegamma
+// shown on a screen of gamma, value for value: none (each sample itself)
+// when gamma is 0 or the two cancel within 5%.
+void gammatable(double gamma, double filegamma, uint8_t table[256]) {
+  for (int i = 0; i < 256; i++)
+    table[i] = (uint8_t)i;
+  if (gamma <= 0 || filegamma <= 0)
+    return;
+  double screen = fixedgamma(gamma), file = fixedgamma(filegamma);
+  double product = std::floor(screen * 1e-5 * file + .5);
+  if (product >= 95000 && product <= 105000)
+    return;
+  double exponent = std::floor(1e15 / file / screen + .5);
+  if (exponent <= 0 || exponent > 2147483647. ||
+      (exponent >= 95000 && exponent <= 105000))
+    return;
+  for (int i = 1; i < 255; i++)
+    table[i] = (uint8_t)std::floor(255 * std::pow(i / 255., exponent * 1e-5) +
+                                   .5);
+}
+
 // The read once the header is known; the caller holds the recovery point.
 void readpng(png_structp png, png_infop info, double gamma,
-             DzDecodedImage &image, size_t filesize, DzPixelSink &sink) {
+             DzDecodedImage &image, size_t filesize, DzPixelSink &sink,
+             std::vector<uint8_t> &rgb) {
   png_uint_32 w, h;
   int depth, colortype, interlace;
   pn::png_read_info(png, info);
@@ -137,12 +163,37 @@ void readpng(png_structp png, png_infop info, double gamma,
     for (int i = 0; i < ntrans; i++)
       if (trans[i] != 0 && trans[i] != 255)
         partial = true;
-  if (gamma > 0) {
-    double filegamma;
-    if (!pn::png_get_gAMA(png, info, &filegamma))
-      filegamma = 0.45;
-    pn::png_set_gamma(png, gamma, filegamma);
+  double filegamma = 0;
+  if (gamma > 0 && !pn::png_get_gAMA(png, info, &filegamma))
+    filegamma = 0.45;
+
+  // An opaque 8-bit RGB file without interlace: each row read as it
+  // stands and made words in one pass, corrected through the table.
+  if (colortype == PNG_COLOR_TYPE_RGB && depth == 8 && !hastrns &&
+      passes == 1) {
+    uint8_t table[256];
+    gammatable(gamma, filegamma, table);
+    pn::png_read_update_info(png, info);
+    if (pn::png_get_rowbytes(png, info) != (size_t)w * 3)
+      pn::png_error(png, "unexpected row size");
+    rgb.resize((size_t)w * 3);
+    uint32_t *pixels = sink.take(w, h);
+    if (pixels == nullptr)
+      pn::png_error(png, "too large");
+    image.width = (uint16_t)w;
+    image.height = (uint16_t)h;
+    for (uint32_t y = 0; y < h; y++) {
+      pn::png_read_row(png, rgb.data(), nullptr);
+      uint32_t *out = pixels + (size_t)y * w;
+      const uint8_t *in = rgb.data();
+      for (uint32_t x = 0; x < w; x++, in += 3)
+        out[x] = 0xff000000u | (uint32_t)table[in[0]] << 16 |
+                 (uint32_t)table[in[1]] << 8 | table[in[2]];
+    }
+    return;
   }
+  if (gamma > 0)
+    pn::png_set_gamma(png, gamma, filegamma);
 
   // Files of more than 8 bits a pixel, and those whose transparency is
   // more than one entry of a palette, are read as 32-bit words with alpha.
@@ -326,6 +377,8 @@ int img_decodepng(const uint8_t *data, size_t size, double gamma,
     return IMG_FAILED;
   png_infop info = pn::png_create_info_struct(png);
   png_infop endinfo = pn::png_create_info_struct(png);
+  // Made before the recovery point: a jump skips no destructor.
+  std::vector<uint8_t> row;
   if (info == nullptr || endinfo == nullptr ||
       setjmp(*pn::png_set_longjmp_fn(png, longjmp, sizeof(jmp_buf)))) {
     pn::png_destroy_read_struct(&png, &info, &endinfo);
@@ -335,7 +388,7 @@ int img_decodepng(const uint8_t *data, size_t size, double gamma,
   }
   pn::png_set_user_limits(png, IMG_MAXSIZE, IMG_MAXSIZE);
   pn::png_set_read_fn(png, &in, img_pngread);
-  readpng(png, info, gamma, image, size, sink);
+  readpng(png, info, gamma, image, size, sink, row);
   pn::png_read_end(png, endinfo);
   pn::png_destroy_read_struct(&png, &info, &endinfo);
   return IMG_DONE;
@@ -412,14 +465,24 @@ void rgbrow(const uint32_t *pixels, uint32_t width, uint8_t *out) {
   }
 }
 
-}  // namespace
+// The rows of a decoded picture as they stand.
+class DecodedRows : public DzRowSource {
+public:
+  explicit DecodedRows(const DzDecodedImage &image) : image(image) {}
+  const uint32_t *rows(uint32_t y, uint32_t &count, size_t &stride) override {
+    count = image.height - y;
+    stride = image.width;
+    return image.pixels.data() + (size_t)y * image.width;
+  }
 
-size_t img_encodepng(const DzDecodedImage &image, double gamma,
-                     std::vector<uint8_t> &out) {
-  if (!pn::loaded() || image.width == 0 || image.height == 0 ||
-      image.pixels.size() != image.count())
-    return 0;
-  PngRows rows = pngrows(image);
+private:
+  const DzDecodedImage &image;
+};
+
+// Writes the file: the rows of indices when a palette file, else the
+// source's pixels (premultiplied words unless opaque) a row at a time.
+size_t writepng(PngRows &rows, DzRowSource &source, uint32_t width,
+                uint32_t height, double gamma, std::vector<uint8_t> &out) {
   size_t start = out.size();
   png_structp png = pn::png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr,
                                                 img_pngerror, img_pngwarning);
@@ -438,7 +501,7 @@ size_t img_encodepng(const DzDecodedImage &image, double gamma,
   pn::png_set_compression_level(png, 6);
   pn::png_set_compression_strategy(png, 0);
   pn::png_set_filter(png, 0, rows.palette ? PNG_FILTER_NONE : PNG_ALL_FILTERS);
-  pn::png_set_IHDR(png, info, image.width, image.height, 8,
+  pn::png_set_IHDR(png, info, width, height, 8,
                    rows.palette  ? PNG_COLOR_TYPE_PALETTE
                    : rows.opaque ? PNG_COLOR_TYPE_RGB
                                  : PNG_COLOR_TYPE_RGB_ALPHA,
@@ -453,19 +516,52 @@ size_t img_encodepng(const DzDecodedImage &image, double gamma,
                        nullptr);
   }
   pn::png_write_info(png, info);
-  for (uint32_t y = 0; y < image.height; y++) {
-    size_t at = (size_t)y * image.width;
+  const uint32_t *strip = nullptr;
+  uint32_t left = 0;
+  size_t stride = 0;
+  for (uint32_t y = 0; y < height; y++) {
     if (rows.palette) {
-      pn::png_write_row(png, rows.bytes.data() + at);
-    } else if (rows.opaque) {
-      rgbrow(image.pixels.data() + at, image.width, rows.bytes.data());
-      pn::png_write_row(png, rows.bytes.data());
-    } else {
-      rgbarow(image.pixels.data() + at, image.width, rows.bytes.data());
-      pn::png_write_row(png, rows.bytes.data());
+      pn::png_write_row(png, rows.bytes.data() + (size_t)y * width);
+      continue;
     }
+    if (left == 0) {
+      strip = source.rows(y, left, stride);
+      if (strip == nullptr || left == 0)
+        pn::png_error(png, "no rows");
+    } else {
+      strip += stride;
+    }
+    left--;
+    if (rows.opaque)
+      rgbrow(strip, width, rows.bytes.data());
+    else
+      rgbarow(strip, width, rows.bytes.data());
+    pn::png_write_row(png, rows.bytes.data());
   }
   pn::png_write_end(png, info);
   pn::png_destroy_write_struct(&png, &info);
   return out.size() - start;
+}
+
+}  // namespace
+
+size_t img_encodepng(const DzDecodedImage &image, double gamma,
+                     std::vector<uint8_t> &out) {
+  if (!pn::loaded() || image.width == 0 || image.height == 0 ||
+      image.pixels.size() != image.count())
+    return 0;
+  PngRows rows = pngrows(image);
+  DecodedRows source(image);
+  return writepng(rows, source, image.width, image.height, gamma, out);
+}
+
+size_t img_encodepng(DzRowSource &source, uint32_t width, uint32_t height,
+                     double gamma, std::vector<uint8_t> &out) {
+  if (!pn::loaded() || width == 0 || height == 0 || width > IMG_MAXSIZE ||
+      height > IMG_MAXSIZE)
+    return 0;
+  PngRows rows;
+  rows.opaque = true;
+  rows.bytes.resize((size_t)width * 4);
+  return writepng(rows, source, width, height, gamma, out);
 }

@@ -39,6 +39,11 @@ int img_checkpng(const uint8_t *data, size_t size, uint16_t &width,
 size_t img_encodepng(const DzDecodedImage &image, double gamma,
                      std::vector<uint8_t> &out);
 
+// The same for an opaque picture of width x height whose rows come from
+// the source: an RGB file.
+size_t img_encodepng(DzRowSource &source, uint32_t width, uint32_t height,
+                     double gamma, std::vector<uint8_t> &out);
+
 // True when libpng can be opened.
 bool img_pngavailable();
 

@@ -386,3 +386,36 @@ TEST(PngCodec, GammaOfAFileWithoutOne) {
 }
 
 }  // namespace
+
+TEST(PngCodec, OpaqueRgbCorrectedAsTheAlphaPathIs) {
+  // Every sample value in each channel; the same picture once as RGB (read
+  // through the engine's own table) and once as RGBA, its first pixel half
+  // transparent (corrected by libpng): the other pixels must agree at every
+  // file gamma and screen gamma, the identities included.
+  DzDecodedImage rgb;
+  rgb.allocate(256, 3);
+  for (uint32_t x = 0; x < 256; x++) {
+    rgb.pixels[x] = 0xff000000u | x << 16 | (255 - x) << 8 | (x * 7 & 0xff);
+    rgb.pixels[256 + x] = 0xff000000u | (x * 3 & 0xff) << 16 | x << 8 | x;
+    rgb.pixels[512 + x] = 0xff000000u | x * 0x010101u;
+  }
+  DzDecodedImage rgba = rgb;
+  rgba.pixels[0] = img_premultiply(0x204060, 128);
+  img_maskfromalpha(rgba);
+  for (double written : {0.0, 1.0, 1.7, 2.2, 1 / 0.45455, 0.5, 1.75}) {
+    std::vector<uint8_t> a, b;
+    ASSERT_GT(img_encodepng(rgb, written, a), 0u);
+    ASSERT_GT(img_encodepng(rgba, written, b), 0u);
+    ASSERT_EQ(a[25], 2) << "an RGB file";
+    ASSERT_EQ(b[25], 6) << "an RGBA file";
+    for (double screen : {0.0, 1.0, IMG_SCREENGAMMA, 2.2, 1.8}) {
+      DzDecodedImage fromrgb, fromrgba;
+      ASSERT_EQ(img_decodepng(a.data(), a.size(), screen, fromrgb), IMG_DONE);
+      ASSERT_EQ(img_decodepng(b.data(), b.size(), screen, fromrgba), IMG_DONE);
+      ASSERT_EQ(fromrgb.pixels.size(), fromrgba.pixels.size());
+      for (size_t i = 1; i < fromrgb.pixels.size(); i++)
+        ASSERT_EQ(fromrgb.pixels[i], fromrgba.pixels[i])
+            << "written " << written << " screen " << screen << " pixel " << i;
+    }
+  }
+}
