@@ -80,19 +80,21 @@ DzCursor browsecursor() {
     uint16_t copykey = Dzlookandfeel == 4 ? MS_OPTION : MS_COMMAND;
     return Dzcursors[(Dzmodifierstate & copykey) ? 25 : 24];
   }
+  if (Dztextareas != 0)
+    return Dzcursors[9];
   if (Dzdefaultcursorset && Dzdefaultcursor != nullptr)
     return Dzdefaultcursor;
   return Dzcursors[8];
 }
 
-// Shows over the stack's window the cursor a script set, else the one of
-// the tool that applies to the stack (the tool itself when the stack's
-// first control is a magnifier).
-void showcursor(DzStack *stack) {
+// Shows over the stack's window the cursor a script set, else the one
+// given, else the one of the tool that applies to the stack (the tool
+// itself when the stack's first control is a magnifier).
+void showcursor(DzStack *stack, DzCursor given = nullptr) {
   DzDrawable *window = stack->getwindow();
   if (window == nullptr)
     return;
-  DzCursor cursor = Dzcursorset ? Dzcursor : nullptr;
+  DzCursor cursor = Dzcursorset ? Dzcursor : given;
   if (cursor == nullptr) {
     constexpr uint16_t MAGNIFIER = 54;
     DzObject *first = stack->getcontrols();
@@ -138,6 +140,28 @@ DzStackModuleService stackservice;
 static void installhooks() { Dzstackservice.install(&stackservice); }
 
 DZ_GLOBALS_DEFINE(stack, DZ_STACK_GLOBALS, installhooks)
+
+// ---- Cursor over text ------------------------------------------------------
+
+void DzStack::entertextarea() {
+  if (opened == 0)
+    return;
+  Dztextareas++;
+  showcursor(this);
+}
+
+void DzStack::leavetextarea() {
+  if (opened == 0)
+    return;
+  if (Dztextareas != 0)
+    Dztextareas--;
+  showcursor(this);
+}
+
+void DzStack::setcursor(uint16_t number) {
+  if (number < DZ_NCURSORS)
+    showcursor(this, Dzcursors[number]);
+}
 
 // ---- Construction --------------------------------------------------------
 
@@ -264,6 +288,9 @@ void DzStack::close() {
   }
   if (Dzfocusedstack == this)
     Dzfocusedstack = nullptr;
+  // no text of it is under the pointer any more
+  if (Dzmousestack == this)
+    Dztextareas = 0;
   if (Dzstacks != nullptr)
     Dzstacks->remove(this);
   if (opened == 1) {

@@ -279,6 +279,13 @@ public:
   }
   // The tool for an object of this stack (browse outside toplevel mode).
   uint16_t gettool(DzObject *obj) const;
+  // The pointer came over, or left, an editable text of this open stack:
+  // while one is under it, the browse tool shows the I-beam (cursor 9).
+  void entertextarea();
+  void leavetextarea();
+  // Shows the built-in cursor of that number over the window, unless a
+  // script set the cursor; nothing without a window.
+  void setcursor(uint16_t number);
   bool hassubstacks() const { return substacks != nullptr; }
   DzStack *getsubstacks() const { return substacks; }
 
@@ -578,7 +585,8 @@ private:
   V(DzStack *, Dztopstack, nullptr)                                            \
   O(DzStack *, Dztemplatestack, nullptr, dz_delete)                            \
   V(uint16_t, Dzniconicstacks, 0)                                              \
-  V(DzStack *, Dzfocusedstack, nullptr)
+  V(DzStack *, Dzfocusedstack, nullptr)                                        \
+  V(uint16_t, Dztextareas, 0) /* editable texts under the pointer */
 DZ_GLOBALS_DECLARE(stack, DZ_STACK_GLOBALS)
 
 // Only when the process ends next, once messages are locked: the stacks

@@ -295,6 +295,10 @@ void DzStack::mouseleave() {
     Dzmousestack = nullptr;
   if (opened != 0)
     getcurcard()->mouseleave();
+  // The pointer left the window: no text of it is under the pointer, unless
+  // a press that goes on outside holds on to one.
+  if (Dzbuttonstate == 0)
+    Dztextareas = 0;
 }
 
 bool DzStack::mousedown(uint16_t which) {

@@ -290,6 +290,7 @@ void DzField::open() {
 void DzField::close() {
   if (opened == 0)
     return;
+  DzFieldEdit::leavetext(*this);
   textchanged();
   DzControl::close();
   if (opened != 0) {

@@ -55,6 +55,7 @@ enum : uint32_t {
   FS_EXTENDING = 0x100000,
   FS_DRAG_OVER = 0x200000,    // dragged text is over the field: drop caret
   FS_DRAG_SOURCE = 0x400000,  // the field's selected text is being dragged
+  FS_IN_TEXT = 0x10000,       // the pointer is over its editable text
 };
 
 // Kinds of the field's undo records: text deleted, put back by an undo,
@@ -149,6 +150,16 @@ struct DzFieldEdit {
   static void endselection(DzField &f);
   // The selection gesture's modes go back to a plain click.
   static void resetmodes();
+  // Every selected paragraph's anchor goes to the other end of its share,
+  // its bottom end when the selection is to grow upwards (up), else its
+  // top end: the selection is then extended from the end it keeps.
+  static void swapanchors(DzField &f, bool up);
+  // The pointer over the text: the arrow over the active field's selected
+  // text (it can be dragged), else the I-beam.
+  static void setpointershape(DzField &f);
+  // The pointer is no longer over the field's editable text: its stack
+  // counts one text area less.
+  static void leavetext(DzField &f);
   // The paragraph under a point of the card, the point in its own
   // coordinates and its text offset; none when the field shows no text.
   static DzParagraph *paragraphat(DzField &f, int32_t x, int32_t y, int32_t &px,

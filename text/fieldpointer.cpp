@@ -240,6 +240,19 @@ void DzFieldEdit::resetmodes() {
   Dzselhilite = true;
 }
 
+void DzFieldEdit::swapanchors(DzField &f, bool up) {
+  for (DzParagraph *p = f.firstselpara; p != nullptr; p = p->next()) {
+    // An anchor inside the share (a shift-click within the line kept the
+    // far end) goes to the end kept too, not to the start.
+    if (p->startindex == 0xffff)
+      p->flipanchor();
+    else
+      p->anchorindex = up ? p->endindex : p->startindex;
+    if (p == f.lastselpara || p->next() == f.paragraphs)
+      break;
+  }
+}
+
 bool DzFieldEdit::startselection(DzField &f, int32_t x, int32_t y, bool words) {
   if (f.flags & F_NO_AUTO_HILITE)
     return false;
@@ -256,9 +269,22 @@ bool DzFieldEdit::startselection(DzField &f, int32_t x, int32_t y, bool words) {
       f.focusedpara != nullptr) {
     // a shift-click extends the selection from its anchor
     f.state |= FS_EXTENDING;
+    // The text y of a point of the field.
+    int32_t ty = y - f.borderwidth - f.focusborder() + 6;
     if (f.firstselpara == nullptr) {
       f.firstselpara = f.lastselpara = f.focusedpara;
       f.firstsely = f.focusedy;
+    } else if (f.focusedpara == f.lastselpara && ty < f.focusedy) {
+      // above a selection made downward: it grows up from its bottom end
+      swapanchors(f, true);
+      f.focusedpara = f.firstselpara;
+      f.focusedy = f.firstsely;
+    } else if (f.focusedpara == f.firstselpara &&
+               ty >= f.firstsely + f.firstselpara->getheight(f.fixedheight)) {
+      // below a selection made upward: it grows down from its top end
+      swapanchors(f, false);
+      f.focusedpara = f.lastselpara;
+      f.focusedy = f.paragraphy(f.lastselpara);
     }
     if (!list && !hasselection(f))
       f.focusedpara->setselectionindex(f.focusedpara->focusedindex,
@@ -346,11 +372,38 @@ void DzFieldEdit::endselection(DzField &f) {
     // the selection is offered as the primary selection
     if (Dzscreen->takeselection(&f, 0, false, nullptr))
       Dzactivefield = &f;
+    // The pointer in the field: the arrow over the selected text (its
+    // end included), else the I-beam.
+    uint32_t s, e, cs, ce;
+    if (!(f.flags & F_LOCK_TEXT) && stack != nullptr &&
+        inrect(f.rect, f.mx, f.my) && f.selectedrange(true, s, e)) {
+      bool over = locrange(f, false, false, false, cs, ce) && cs >= s &&
+                  cs <= e;
+      stack->setcursor(over ? 1 : 9);
+    }
   } else {
     f.firstselpara = f.lastselpara = nullptr;
     f.firstsely = 0;
     Dzscreen->releaseselection(window, 0);
   }
+}
+
+void DzFieldEdit::setpointershape(DzField &f) {
+  DzStack *stack = f.getstack();
+  if (stack == nullptr)
+    return;
+  uint32_t s, e, cs, ce;
+  bool over = locrange(f, false, false, false, cs, ce) &&
+              f.selectedrange(false, s, e) && cs >= s && cs < e;
+  stack->setcursor(over ? 1 : 9);
+}
+
+void DzFieldEdit::leavetext(DzField &f) {
+  if (!(f.state & FS_IN_TEXT))
+    return;
+  f.state &= ~FS_IN_TEXT;
+  if (DzStack *stack = f.getstack())
+    stack->leavetextarea();
 }
 
 // ---- The middle button ----------------------------------------------------------
@@ -487,8 +540,10 @@ bool DzField::mousemove(int16_t x, int16_t y) {
   if ((!(flags & F_VISIBLE) && !Dzshowinvisibles) ||
       ((flags & F_DISABLED) && tool == T_BROWSE))
     return false;
-  if (tool == T_BROWSE && sbmousemove(x, y, hscrollbar, vscrollbar))
+  if (tool == T_BROWSE && sbmousemove(x, y, hscrollbar, vscrollbar)) {
+    DzFieldEdit::leavetext(*this);
     return true;
+  }
   bool locked = (flags & F_LOCK_TEXT) != 0;
   if ((state & CS_MFOCUSED) && (state & FS_EXTENDING) && tool == T_BROWSE) {
     if (x != mx || y != my) {
@@ -507,10 +562,23 @@ bool DzField::mousemove(int16_t x, int16_t y) {
       if (was != now)
         DzFieldEdit::showlinkpress(*this, now);
     }
-  } else if (!locked && (state & FS_DRAG_OVER) && Dzscreen->dragging) {
-    // the field took the drag when it came in: it still takes it here
-    Dzscreen->dropaccepted = 1;
-    DzFieldEdit::setdropcaret(*this);
+  } else if (!locked) {
+    // The editable text under the browse tool shows the I-beam.
+    if (taken && tool == T_BROWSE && !(state & FS_IN_TEXT)) {
+      state |= FS_IN_TEXT;
+      if (DzStack *stack = getstack())
+        stack->entertextarea();
+    } else if (!taken) {
+      DzFieldEdit::leavetext(*this);
+    }
+    if ((state & FS_DRAG_OVER) && Dzscreen->dragging) {
+      // the field took the drag when it came in: it still takes it here
+      Dzscreen->dropaccepted = 1;
+      DzFieldEdit::setdropcaret(*this);
+    } else if (taken && tool == T_BROWSE && Dzactivefield == this &&
+               DzFieldEdit::hasselection(*this)) {
+      DzFieldEdit::setpointershape(*this);
+    }
   }
   return taken;
 }
@@ -645,6 +713,7 @@ void DzField::timer(const char *message, DzParameter *params) {
 
 void DzField::mouseleave() {
   ensurelayout();
+  DzFieldEdit::leavetext(*this);
   state &= ~FS_EXTENDING;
   DzFieldEdit::resetmodes();
   if (Dzlinkfield == this) {

@@ -16,6 +16,7 @@
 #include "objects/objectprops.h"
 #include "text/carddata.h"
 #include "text/field.h"
+#include "text/fieldedit.h"
 #include "text/paragraph.h"
 #include "text/styledtext.h"
 
@@ -158,6 +159,7 @@ struct DzFieldProps {
     }
     if (changed) {
       f.flags = copy;
+      DzFieldEdit::leavetext(f);
       for (DzControl *sb : {f.hscrollbar, f.vscrollbar})
         if (sb != nullptr)
           sb->setflag(false, F_TRAVERSAL_ON);
