@@ -35,6 +35,12 @@ DzImage::~DzImage() {
   DzImagePaint::forget(*this);
   while (opened != 0)
     close();
+  // The users forget the image, the last first.
+  while (!users.empty()) {
+    DzObject *user = users.back();
+    users.pop_back();
+    user->objectdeleted(this);
+  }
   freedata(true);
   freepixmaps();
 }
