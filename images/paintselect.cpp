@@ -5,6 +5,7 @@
 // them back into the picture where they are.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "images/bitmapops.h"
@@ -15,6 +16,7 @@
 #include "interpreter/util_geometry.h"
 #include "objects/card.h"
 #include "objects/clipboard.h"
+#include "objects/controlkinds.h"
 #include "objects/display.h"
 #include "objects/drawcontext.h"
 #include "objects/pending.h"
@@ -660,6 +662,16 @@ public:
     DzControl *made = pasted->clone(true, PLACE_AS_IS);
     pasted->setparent(owner);
     return made != nullptr;
+  }
+  bool pastefile(DzSlice data) override {
+    DzControl *templ = DzControl::ascontrol(controlkinds_template(CT_IMAGE));
+    if (templ == nullptr)
+      return false;
+    std::unique_ptr<DzImage> image(
+        static_cast<DzImage *>(templ->clone(false, 0)));
+    if (!image->importimage(data, DzSlice()))
+      return false;
+    return pasteimage(image.get());
   }
 };
 DzPaintClipboard paintclipboard;

@@ -270,11 +270,15 @@ bool DzClipboard::paste(DzObject *&pasted) {
   if (entries == nullptr) {
     // The display's data (another application's): its text goes into the
     // field that has the keyboard focus, as Unicode where the display
-    // offers it, so that characters Mac OS Roman lacks are kept.
+    // offers it, so that characters Mac OS Roman lacks are kept; a
+    // picture is pasted as an image of the clipboard is.
     std::string data;
     for (uint16_t format : {(uint16_t)CB_UNICODE, (uint16_t)CB_TEXT})
       if (readplatform(kind, format, data))
         return Dzclipboardtextservice->pastetext(format, data);
+    if (readplatform(kind, CB_IMAGE, data))
+      return Dzclipboardimageservice->pastefile(
+          DzSlice(data.data(), (uint32_t)data.size()));
     return false;
   }
   if (entries->type == CB_OBJECTS)

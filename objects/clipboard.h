@@ -77,6 +77,9 @@ public:
   enum : uint16_t { SEL_COPY = 1, SEL_CUT = 2, SEL_DELETE = 3 };
   virtual bool editselection(uint16_t action) { return false; }
   virtual bool pasteimage(DzObject *image) { return false; }
+  // Pastes the picture of an image file (another application's, as the
+  // display gives it) as pasteimage does; false when it is no picture.
+  virtual bool pastefile(DzSlice data) { return false; }
   virtual DzObject *selectionimage() { return nullptr; }
 };
 extern DzService<DzClipboardImageService> Dzclipboardimageservice;
