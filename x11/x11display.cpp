@@ -1818,10 +1818,8 @@ void DzX11Display::answerselection(const XSelectionRequestEvent &request) {
     have = Dzclipboarddata.getdata(CB_TEXT, held);
     if (have)
       text.assign(held.text.ptr, held.text.len);
-    // The paint selection's pixels, or an image control copied.
+    // The pixels of a paint selection copied.
     picture = Dzclipboarddata.getobject(CB_IMAGE);
-    if (picture == nullptr)
-      picture = Dzclipboarddata.getobject(CB_OBJECTS);
   } else if (request.selection == XA_PRIMARY && ownsprimary) {
     have = selectedtext(text);
   }

@@ -1,8 +1,8 @@
 # Pictures on the clipboard of a stack in an X window go to and come from
-# the other clients as PNG files: the pixels of a paint selection copied,
-# and an image control copied, are what xclip reads as image/png; a
+# the other clients as PNG files: the pixels of a paint selection copied
+# are what xclip reads as image/png (the pixels the engine exports); a
 # picture that xclip offers is an image on the clipboard, and paste makes
-# it an image of the card with the same pixels.
+# it an image of the card with the pixels the engine reads from the file.
 XVFB_SCREEN=1280x1024x24
 . ./xserver.inc
 cd "$DZ_TEST_WORK" || exit 2
@@ -34,22 +34,15 @@ on ready
   choose browse tool
   put "selection copied:" && the clipboard
 end ready
-global gClicks
 on mouseUp
-  add 1 to gClicks
-  if gClicks is 1 then
-    copy image "pic"
-    put "image copied:" && the clipboard
-  else
-    put "the clipboard:" && the clipboard
-    delete image "pic"
-    paste
-    put "pasted:" && the number of images && "image of" && the width of image 1 && "by" && the height of image 1
-    export image 1 to file "pasted.png" as PNG
-    set the text of image 1 to url "binfile:other.png"
-    export image 1 to file "ref.png" as PNG
-    put "exported"
-  end if
+  put "the clipboard:" && the clipboard
+  delete image "pic"
+  paste
+  put "pasted:" && the number of images && "image of" && the width of image 1 && "by" && the height of image 1
+  export image 1 to file "pasted.png" as PNG
+  set the text of image 1 to url "binfile:other.png"
+  export image 1 to file "ref.png" as PNG
+  put "exported"
 end mouseUp
 on closeStack
   put "closeStack"
@@ -65,11 +58,6 @@ xclip -selection clipboard -t image/png -o > got-selection.png
 convert own.png -crop 21x11+10+5 +repage part.png
 compare -metric AE got-selection.png part.png null: 2>&1
 echo " pixels differ (selection)"
-xdotool mousemove --window "$wid" 200 150 click 1
-waitline "^image copied"
-xclip -selection clipboard -t image/png -o > got-image.png
-compare -metric AE got-image.png own.png null: 2>&1
-echo " pixels differ (image)"
 xclip -selection clipboard -t image/png -i other.png 2>/dev/null
 xdotool mousemove --window "$wid" 210 150 click 1
 waitline "^exported"
