@@ -663,15 +663,21 @@ public:
     pasted->setparent(owner);
     return made != nullptr;
   }
-  bool pastefile(DzSlice data) override {
+  DzObject *makeimage(DzSlice file) override {
     DzControl *templ = DzControl::ascontrol(controlkinds_template(CT_IMAGE));
-    if (templ == nullptr)
-      return false;
+    if (templ == nullptr || file.len == 0)
+      return nullptr;
     std::unique_ptr<DzImage> image(
         static_cast<DzImage *>(templ->clone(false, 0)));
-    if (!image->importimage(data, DzSlice()))
+    if (!image->importimage(file, DzSlice()))
+      return nullptr;
+    return image.release();
+  }
+  bool exportpng(DzObject *object, std::string &out) override {
+    if (object == nullptr || object->gettype() != CT_IMAGE)
       return false;
-    return pasteimage(image.get());
+    out.clear();
+    return static_cast<DzImage *>(object)->exportimage(7, out, nullptr);
   }
 };
 DzPaintClipboard paintclipboard;
