@@ -78,6 +78,7 @@ DzButton::~DzButton() {
   freemenu(true);
   while (opened != 0)
     close();
+  detachicon();
   DzButtonMenu::forget(*this);
 }
 
@@ -338,12 +339,30 @@ DzImage *DzButton::iconimage() {
 }
 
 void DzButton::detachicon() {
-  if (icons == nullptr || icons->current == 0)
+  if (iconsource == nullptr && (icons == nullptr || icons->current == 0))
     return;
-  DzImage *image = iconimage();
+  // The image opened for the icon, though it may have left the stack.
+  DzImage *image = iconsource != nullptr ? iconsource : iconimage();
+  if (iconsource != nullptr)
+    iconsource->removeuser(this);
+  iconsource = nullptr;
   if (image != nullptr && image->getopencount() != 0)
     image->close();
-  icons->current = 0;
+  if (icons != nullptr)
+    icons->current = 0;
+}
+
+void DzButton::imagechanged(DzObject *image) {
+  if (image == iconsource)
+    redrawbutton();
+}
+
+void DzButton::objectdeleted(DzObject *object) {
+  if (object != iconsource || object == nullptr)
+    return;
+  iconsource = nullptr;
+  if (icons != nullptr)
+    icons->current = 0;
 }
 
 void DzButton::reseticon() {
@@ -369,10 +388,13 @@ void DzButton::reseticon() {
     return;
   icons->current = id;
   DzImage *image = iconimage();
-  if (image != nullptr)
+  if (image != nullptr) {
     image->open();
-  else
+    image->adduser(this);
+    iconsource = image;
+  } else {
     icons->current = 0;
+  }
 }
 
 // ---- Default ring and labels ---------------------------------------------------

@@ -188,8 +188,13 @@ public:
   // Unhilites the other buttons of the family with the same owner on the
   // card (0: the current card).
   void unhilitefamily(uint32_t cardid = 0);
-  // Chooses the image shown for the state (open buttons with icons only).
+  // Chooses the image shown for the state (open buttons with icons only);
+  // the button is one of that image's users while it shows it.
   void reseticon();
+  // A new frame of the icon shown: the button is drawn again.
+  void imagechanged(DzObject *image) override;
+  // The icon shown is going: the button forgets it.
+  void objectdeleted(DzObject *object) override;
   // Shows or hides the default ring (the rect grows or shrinks by it).
   void setdefault(bool on);
   // A click from the keyboard: hilites (radio), toggles (check box) or
@@ -299,7 +304,8 @@ private:
   uint8_t hovering = 0;
   DzStack *menu = nullptr;   // built (owned) or named (not owned)
   DzField *entry = nullptr;  // a combo box's entry field while open (owned)
-  uint8_t menudepth = 0;     // Dzmenudepth when this menu opened
+  DzImage *iconsource = nullptr;  // the icon shown, which counts us a user
+  uint8_t menudepth = 0;          // Dzmenudepth when this menu opened
 };
 
 // Registers the button's kind row; called by button_register.

@@ -22,6 +22,7 @@
 #include "objects/group.h"
 #include "objects/services.h"
 #include "objects/stack.h"
+#include "objects/stacklist.h"
 #include "platform/sysservices.h"
 
 DZ_GLOBALS_DEFINE(buttonmenu, DZ_BUTTONMENU_GLOBALS, nullptr)
@@ -663,6 +664,24 @@ bool DzButtonMenu::keydown(DzButton &b, const char *string, uint32_t key) {
       pick(b, item, b.menubutton);
     return true;
   }
+  // With the option key, a letter no item has opens the menu of the
+  // button of the open stacks whose mnemonic it is.
+  if (!(Dzmodifierstate & MS_OPTION) || Dzstacks == nullptr)
+    return true;
+  DzButton *found = nullptr;
+  for (DzStack *stack : Dzstacks->stacks())
+    if (found == nullptr && !isbuilt(stack) && stack->getopencount() != 0)
+      visitbuttons(stack->getcurcard(), [&](DzButton *q) {
+        if (found == nullptr && q != &b && q->hasmenu() && mnemonicis(q, c))
+          found = q;
+      });
+  if (found == nullptr)
+    return true;
+  uint8_t which = b.menubutton;
+  b.closemenu(true, true);
+  found->messagewithint("mouseDown", which);
+  if (found->findmenu())
+    found->openmenu(true);
   return true;
 }
 

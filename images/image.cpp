@@ -35,6 +35,12 @@ DzImage::~DzImage() {
   DzImagePaint::forget(*this);
   while (opened != 0)
     close();
+  // The users forget the image, the last first.
+  while (!users.empty()) {
+    DzObject *user = users.back();
+    users.pop_back();
+    user->objectdeleted(this);
+  }
   freedata(true);
   freepixmaps();
 }
@@ -64,6 +70,12 @@ bool DzImage::mousedown(uint16_t which) {
   if (state & CS_MENU_OPEN)
     return DzControl::mousedown(which);
   state |= S_MOUSE_DOWN;
+  // The middle button is the script's under every tool, and buttons past
+  // the third do nothing.
+  if (which == 2)
+    messagewithint("mouseDown", which);
+  if (which < 1 || which > 3 || which == 2)
+    return true;
   if (DzImagePaint::ispainttool(gettool())) {
     DzImagePaint::paintdown(*this, which);
     return true;

@@ -184,6 +184,13 @@ public:
   // Queues the step to the next frame after the current one's delay.
   void queueframe();
   uint16_t getframecount() const { return (uint16_t)frames.size(); }
+
+  // ---- Users: objects that show the image, as buttons show icons ----
+  // Each new frame shown tells them (imagechanged), as does the image's
+  // end (objectdeleted); an animation runs on while it has users, shown
+  // or not. Users are not owned; a copy of the image has none.
+  void adduser(DzObject *user);
+  void removeuser(DzObject *user);
   uint16_t getcurrentframe() const { return (uint16_t)currentframe; }
 
   // The stored block's kind as the paintCompression property names it.
@@ -258,6 +265,7 @@ private:
   int16_t repeatsleft = 0;
   // Steps to the next frame on the animation's timer.
   void stepframe();
+  std::vector<DzObject *> users;
 };
 
 // A new image of the object drawn over the area (its rect cut to r), not

@@ -147,6 +147,9 @@ void DzImage::setframe(int32_t index) {
   if (rect.width != pixelwidth || rect.height != pixelheight)
     fittorect();
   redraw();
+  for (size_t k = users.size(); k-- > 0;)
+    if (k < users.size())
+      users[k]->imagechanged(this);
 }
 
 void DzImage::queueframe() {
@@ -157,9 +160,17 @@ void DzImage::queueframe() {
 }
 
 void DzImage::stepframe() {
-  if (!isvisible() || repeatsleft == 0 || frames.size() < 2)
+  if ((!isvisible() && users.empty()) || repeatsleft == 0 || frames.size() < 2)
     return;
   setframe(currentframe + ((state & S_BACKWARDS) ? -1 : 1));
   if (repeatsleft != 0)
     queueframe();
+}
+
+void DzImage::adduser(DzObject *user) { users.push_back(user); }
+
+void DzImage::removeuser(DzObject *user) {
+  auto at = std::find(users.begin(), users.end(), user);
+  if (at != users.end())
+    users.erase(at);
 }

@@ -5,6 +5,7 @@
 // them back into the picture where they are.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "images/bitmapops.h"
@@ -15,6 +16,7 @@
 #include "interpreter/util_geometry.h"
 #include "objects/card.h"
 #include "objects/clipboard.h"
+#include "objects/controlkinds.h"
 #include "objects/display.h"
 #include "objects/drawcontext.h"
 #include "objects/pending.h"
@@ -660,6 +662,22 @@ public:
     DzControl *made = pasted->clone(true, PLACE_AS_IS);
     pasted->setparent(owner);
     return made != nullptr;
+  }
+  DzObject *makeimage(DzSlice file) override {
+    DzControl *templ = DzControl::ascontrol(controlkinds_template(CT_IMAGE));
+    if (templ == nullptr || file.len == 0)
+      return nullptr;
+    std::unique_ptr<DzImage> image(
+        static_cast<DzImage *>(templ->clone(false, 0)));
+    if (!image->importimage(file, DzSlice()))
+      return nullptr;
+    return image.release();
+  }
+  bool exportpng(DzObject *object, std::string &out) override {
+    if (object == nullptr || object->gettype() != CT_IMAGE)
+      return false;
+    out.clear();
+    return static_cast<DzImage *>(object)->exportimage(7, out, nullptr);
   }
 };
 DzPaintClipboard paintclipboard;

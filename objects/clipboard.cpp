@@ -1,6 +1,7 @@
 #include "objects/clipboard.h"
 
 #include <cstring>
+#include <memory>
 
 #include "interpreter/errorlist.h"
 #include "interpreter/keywords.h"
@@ -91,6 +92,16 @@ bool readplatform(uint16_t kind, uint16_t format, std::string &out) {
     out.assign(data, length);
   delete[] data;
   return ok;
+}
+
+// The platform's picture (another application's image file) as a new
+// image the caller owns; none when the platform holds none.
+DzObject *platformimage(uint16_t kind) {
+  std::string data;
+  if (!readplatform(kind, CB_IMAGE, data))
+    return nullptr;
+  return Dzclipboardimageservice->makeimage(
+      DzSlice(data.data(), (uint32_t)data.size()));
 }
 
 }  // namespace
@@ -270,12 +281,14 @@ bool DzClipboard::paste(DzObject *&pasted) {
   if (entries == nullptr) {
     // The display's data (another application's): its text goes into the
     // field that has the keyboard focus, as Unicode where the display
-    // offers it, so that characters Mac OS Roman lacks are kept.
+    // offers it, so that characters Mac OS Roman lacks are kept; a
+    // picture is pasted as an image of the clipboard is.
     std::string data;
     for (uint16_t format : {(uint16_t)CB_UNICODE, (uint16_t)CB_TEXT})
       if (readplatform(kind, format, data))
         return Dzclipboardtextservice->pastetext(format, data);
-    return false;
+    std::unique_ptr<DzObject> image(platformimage(kind));
+    return image != nullptr && Dzclipboardimageservice->pasteimage(image.get());
   }
   if (entries->type == CB_OBJECTS)
     Dzselected.clear(false);
@@ -347,7 +360,20 @@ bool DzClipboard::getdata(uint16_t type, DzValueHolder &vh) {
     }
   }
   std::string data;
-  if (type == CB_IMAGE || type == CB_OBJECTS)
+  if (type == CB_IMAGE) {
+    // The picture as a PNG file: the image entry's, else the platform's.
+    DzObject *image = getobject(CB_IMAGE);
+    std::unique_ptr<DzObject> read;
+    if (image == nullptr && entries == nullptr) {
+      read.reset(platformimage(kind));
+      image = read.get();
+    }
+    if (image == nullptr || !Dzclipboardimageservice->exportpng(image, data))
+      return image != nullptr;
+    vh.copystring(data.data(), (uint32_t)data.size());
+    return true;
+  }
+  if (type == CB_OBJECTS)
     return false;
   if (!readplatform(kind, type, data)) {
     // the platform's styled text gives the other styled types
@@ -371,9 +397,19 @@ bool DzClipboard::getdata(uint16_t type, DzValueHolder &vh) {
 
 void DzClipboard::setdata(uint16_t type, DzValueHolder &vh) {
   clear();
-  if (type == CB_NONE || type == CB_IMAGE || type == CB_OBJECTS)
-    return;  // images come with the image control
+  if (type == CB_NONE || type == CB_OBJECTS)
+    return;
   std::string text = util_holder_text(vh);
+  if (type == CB_IMAGE) {
+    // The text is an image file: a new image holds its picture.
+    DzObject *image = Dzclipboardimageservice->makeimage(
+        DzSlice(text.data(), (uint32_t)text.size()));
+    if (image != nullptr) {
+      image->setparent(Dzdefaultstack);
+      addimage(image);
+    }
+    return;
+  }
   if (type == CB_FILES) {
     addfiles(std::move(text));
     return;

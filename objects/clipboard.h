@@ -77,6 +77,11 @@ public:
   enum : uint16_t { SEL_COPY = 1, SEL_CUT = 2, SEL_DELETE = 3 };
   virtual bool editselection(uint16_t action) { return false; }
   virtual bool pasteimage(DzObject *image) { return false; }
+  // A new image (not attached; the caller owns it) of the template image
+  // whose picture is the image file's; none when the data are no picture.
+  virtual DzObject *makeimage(DzSlice file) { return nullptr; }
+  // The picture of an image as a PNG file into out; false without one.
+  virtual bool exportpng(DzObject *image, std::string &out) { return false; }
   virtual DzObject *selectionimage() { return nullptr; }
 };
 extern DzService<DzClipboardImageService> Dzclipboardimageservice;

@@ -146,6 +146,7 @@ const char *const atomnames[] = {
     "INCR",
     "_MOTIF_WM_HINTS",
     "_NET_WM_WINDOW_OPACITY",
+    "image/png",
 };
 enum AtomIndex {
   A_WM_PROTOCOLS,
@@ -167,6 +168,7 @@ enum AtomIndex {
   A_INCR,
   A_MOTIF_WM_HINTS,
   A_NET_WM_WINDOW_OPACITY,
+  A_IMAGE_PNG,
   A_COUNT
 };
 
@@ -321,6 +323,10 @@ private:
   // With utf8, also the text as the client gave it, in UTF-8.
   bool readselection(Atom selection, std::string &out,
                      std::string *utf8 = nullptr);
+  // The bytes of a selection another client owns converted to the target
+  // (in pieces when the owner sends them so), and their type; false when
+  // the owner cannot convert it or the transfer fails.
+  bool readtarget(Atom selection, Atom target, std::string &bytes, Atom &type);
   // Fetches the text of the CLIPBOARD from the client that owns it into
   // the soft clipboard (emptied when no client owns it); nothing while
   // this display owns it.
@@ -1428,13 +1434,13 @@ static std::vector<uint16_t> utf16units(const std::string &utf8) {
   return units;
 }
 
-bool DzX11Display::readselection(Atom selection, std::string &out,
-                                 std::string *utf8) {
-  out.clear();
+bool DzX11Display::readtarget(Atom selection, Atom target, std::string &bytes,
+                              Atom &type) {
+  bytes.clear();
+  type = None;
   Atom property = atoms[A_DZ_SELECTION];
   xl::XDeleteProperty(dpy, utility, property);
-  xl::XConvertSelection(dpy, selection, atoms[A_UTF8_STRING], property, utility,
-                        CurrentTime);
+  xl::XConvertSelection(dpy, selection, target, property, utility, CurrentTime);
   xl::XFlush(dpy);
   // The owner answers at once or not at all; a loaded machine is given a
   // few seconds.
@@ -1442,16 +1448,14 @@ bool DzX11Display::readselection(Atom selection, std::string &out,
   if (!waitevent(SelectionNotify, selection, e, 3.0) ||
       e.xselection.property == None)
     return false;
-  Atom type = None;
   int format = 0;
-  std::string bytes;
   if (!takeproperty(property, type, format, bytes))
     return false;
   if (type == atoms[A_INCR]) {
-    // A large text in pieces, each put in the property once the last was
-    // taken, an empty piece the end. A sender that stops (nothing new for
-    // some seconds since its last piece) or that has not ended when the
-    // whole transfer's time is up is given up on.
+    // A large transfer in pieces, each put in the property once the last
+    // was taken, an empty piece the end. A sender that stops (nothing new
+    // for some seconds since its last piece) or that has not ended when
+    // the whole transfer's time is up is given up on.
     bytes.clear();
     double deadline = sys_time() + TRANSFER_SECONDS;
     for (;;) {
@@ -1476,6 +1480,16 @@ bool DzX11Display::readselection(Atom selection, std::string &out,
         return false;
     }
   }
+  return true;
+}
+
+bool DzX11Display::readselection(Atom selection, std::string &out,
+                                 std::string *utf8) {
+  out.clear();
+  Atom type = None;
+  std::string bytes;
+  if (!readtarget(selection, atoms[A_UTF8_STRING], bytes, type))
+    return false;
   if (type != atoms[A_UTF8_STRING] && type != XA_STRING &&
       type != atoms[A_TEXT_PLAIN_UTF8] && type != atoms[A_TEXT])
     return false;
@@ -1499,8 +1513,16 @@ void DzX11Display::fetchclipboard() {
   clipboard.clear();
   fetchedfrom = owner;
   fetchedat = now;
-  std::string text, utf8;
-  if (owner != None && readselection(atoms[A_CLIPBOARD], text, &utf8)) {
+  std::string text, utf8, png;
+  Atom type = None;
+  bool istext = owner != None && readselection(atoms[A_CLIPBOARD], text, &utf8);
+  if (owner != None && !istext &&
+      readtarget(atoms[A_CLIPBOARD], atoms[A_IMAGE_PNG], png, type) &&
+      type == atoms[A_IMAGE_PNG] && !png.empty()) {
+    // Another client's picture, as the PNG file it gives.
+    DzSoftDisplay::writeclipboarddata(
+        CB_IMAGE, DzSlice(png.data(), (uint32_t)png.size()), false);
+  } else if (istext) {
     DzSoftDisplay::writeclipboarddata(
         TEXT_FORMAT, DzSlice(text.data(), (uint32_t)text.size()), false);
     // Text beyond Mac OS Roman is offered as Unicode (UTF-16, big-endian)
@@ -1794,22 +1816,36 @@ void DzX11Display::serveselection(const XSelectionRequestEvent &request,
 }
 
 // Another client asks for the clipboard or the primary selection: its
-// text in UTF-8 or Latin-1, or the list of targets.
+// text in UTF-8 or Latin-1, a picture as PNG, or the list of targets.
 void DzX11Display::answerselection(const XSelectionRequestEvent &request) {
   // The engine's clipboard holds the text, or what a script wrote to the
   // display; the primary selection is the active field's selected text.
   std::string text;
   bool have = false;
+  DzObject *picture = nullptr;
   if (request.selection == atoms[A_CLIPBOARD] && ownsclipboard) {
     DzValueHolder held;
     have = Dzclipboarddata.getdata(CB_TEXT, held);
     if (have)
       text.assign(held.text.ptr, held.text.len);
+    // The pixels of a paint selection copied.
+    picture = Dzclipboarddata.getobject(CB_IMAGE);
   } else if (request.selection == XA_PRIMARY && ownsprimary) {
     have = selectedtext(text);
   }
   DzSelectionOffer offer;
-  if (have) {
+  if (picture != nullptr && picture->gettype() == CT_IMAGE) {
+    // A picture copied goes to the other clients as a PNG file.
+    auto *image = static_cast<DzImage *>(picture);
+    offer.targets = {atoms[A_TARGETS], atoms[A_IMAGE_PNG]};
+    offer.convert = [this, image](Atom t, Atom &type, std::string &bytes) {
+      if (t != atoms[A_IMAGE_PNG])
+        return false;
+      type = atoms[A_IMAGE_PNG];
+      bytes.clear();
+      return image->exportimage(7, bytes, nullptr);
+    };
+  } else if (have) {
     offer.targets = {atoms[A_TARGETS], atoms[A_UTF8_STRING], XA_STRING,
                      atoms[A_TEXT], atoms[A_TEXT_PLAIN_UTF8]};
     offer.convert = [&](Atom t, Atom &type, std::string &bytes) {
@@ -1947,14 +1983,17 @@ bool DzX11Display::serverevent(XEvent &e) {
     return true;
   case SelectionClear:
     // Another client copied: what the engine held is no longer the
-    // clipboard.
-    if (e.xselectionclear.selection == atoms[A_CLIPBOARD] && ownsclipboard) {
+    // clipboard. (The notice that the engine let it go before copying
+    // again comes after it took the clipboard back: the owner tells.)
+    if (e.xselectionclear.selection == atoms[A_CLIPBOARD] && ownsclipboard &&
+        xl::XGetSelectionOwner(dpy, atoms[A_CLIPBOARD]) != utility) {
       ownsclipboard = false;
       Dzclipboarddata.clearentries();
     }
     // Another client selected: the engine's selection stays, but is no
     // longer the primary one.
-    if (e.xselectionclear.selection == XA_PRIMARY)
+    if (e.xselectionclear.selection == XA_PRIMARY &&
+        xl::XGetSelectionOwner(dpy, XA_PRIMARY) != utility)
       ownsprimary = false;
     return true;
   case MappingNotify:

@@ -81,6 +81,7 @@ const char *const atomnames[] = {
     "TARGETS",
     "INCR",
     "DZ_XDND",
+    "image/png",
 };
 
 }  // namespace
@@ -280,6 +281,8 @@ uint16_t DzXdnd::bestformat() const {
     return CB_TEXT;
   if (hasformat(CB_FILES))
     return CB_FILES;
+  if (hasformat(CB_IMAGE))
+    return CB_IMAGE;
   return CB_NONE;
 }
 
@@ -290,6 +293,9 @@ bool DzXdnd::hasformat(uint16_t format) const {
     return texttarget() != None;
   if (format == CB_FILES)
     return std::find(in.types.begin(), in.types.end(), atoms[A_URI_LIST]) !=
+           in.types.end();
+  if (format == CB_IMAGE)
+    return std::find(in.types.begin(), in.types.end(), atoms[A_IMAGE_PNG]) !=
            in.types.end();
   return false;
 }
@@ -385,7 +391,9 @@ bool DzXdnd::readformat(uint16_t format, std::string &data) {
   }
   if (in.failed.count(format) != 0)
     return false;
-  Atom target = format == CB_TEXT ? texttarget() : atoms[A_URI_LIST];
+  Atom target = format == CB_TEXT    ? texttarget()
+                : format == CB_IMAGE ? atoms[A_IMAGE_PNG]
+                                     : atoms[A_URI_LIST];
   Atom type = None;
   std::string bytes;
   if (!convert(target, type, bytes)) {
@@ -396,6 +404,8 @@ bool DzXdnd::readformat(uint16_t format, std::string &data) {
   if (format == CB_TEXT)
     data = xdnd_enginelines(sys_utf8tomacroman(
         type == XA_STRING ? xdnd_latin1toutf8(bytes) : bytes));
+  else if (format == CB_IMAGE)
+    data = std::move(bytes);  // the PNG file as it came
   else
     data = sys_utf8tomacroman(xdnd_pathsfromurilist(bytes));
   in.fetched[format] = data;

@@ -108,6 +108,7 @@ private:
     A_TARGETS,
     A_INCR,
     A_PROPERTY,
+    A_IMAGE_PNG,
     A_COUNT
   };
   // A message of the protocol to a window (about the window named, which

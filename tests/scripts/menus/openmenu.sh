@@ -6,7 +6,9 @@
 # option menu chooses the item under the pointer, as a click does; one on
 # a pulldown's title (outside the menu) is the button's own "mouseDoubleDown"
 # and "mouseDoubleUp", and the menu stays open. The stack that the popup
-# command opened hears the key-up that the object's scripts pass.
+# command opened hears the key-up that the object's scripts pass. With the
+# option key held, a letter that no item of the open menu has opens the
+# menu of the button whose mnemonic it is.
 cd "$DZ_TEST_WORK" || exit 2
 cat > m.dz <<'EOF'
 on startUp
@@ -33,6 +35,13 @@ on startUp
   set the menuHistory of button "opt" to 2
   set the rect of button "opt" to 10,60,130,80
   unlock messages
+  create button "Tools"
+  set the style of button "Tools" to "menu"
+  set the menuMode of button "Tools" to "pulldown"
+  set the text of button "Tools" to "Hammer" & cr & "Saw"
+  set the mnemonic of button "Tools" to 1
+  set the rect of button "Tools" to 300,60,380,80
+  set the script of button "Tools" to "on mouseDown b" & cr & "put " & quote & "mouseDown Tools" & quote && "&& b" & cr & "end mouseDown"
   create button "b"
   set the rect of button "b" to 200,10,280,30
   set the script of button "b" to "on mouseDown" & cr & "popup stack " & quote & "Colors" & quote & cr & "end mouseDown"
@@ -75,6 +84,12 @@ keyup x
 keydown down
 keyup down
 # Return chooses Blue.
+key return
+# With the option key, a letter no item of the open menu has opens the
+# menu whose mnemonic it is; its first item is armed, Return chooses it.
+wait 300
+click 140 120
+key t option
 key return
 # The option menu opens with Medium over the button; a double click
 # there chooses it.

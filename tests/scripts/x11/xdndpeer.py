@@ -2,7 +2,7 @@
 """A small client of the XDND protocol (version 5) for the window tests.
 
   xdndpeer.py drop [--in WINDOW] X,Y [X,Y ...] [--text TEXT] [--files PATH ...]
-              [--types N] [--silent] [--trickle] [--leave]
+              [--png FILE] [--types N] [--silent] [--trickle] [--leave]
       drags from a window of its own over the points of the screen (the
       last is where it drops), to the window under them that takes drops:
       prints the target's status for each point, the types it was asked
@@ -106,7 +106,7 @@ def within(args):
 def drop(args):
     args = within(args)
     points, text, files, extra, silent, leave = [], None, [], 0, False, False
-    trickle = False
+    trickle, png = False, None
     i = 0
     while i < len(args):
         a = args[i]
@@ -119,6 +119,9 @@ def drop(args):
                 files.append(args[i])
                 i += 1
             continue
+        elif a == "--png":
+            png = args[i + 1]
+            i += 1
         elif a == "--types":
             extra = int(args[i + 1])
             i += 1
@@ -139,6 +142,10 @@ def drop(args):
         for t in ("text/plain;charset=utf-8", "UTF8_STRING"):
             types.append(atom(t))
             data[atom(t)] = text.encode()
+    if png is not None:
+        types.append(atom("image/png"))
+        with open(png, "rb") as f:
+            data[atom("image/png")] = f.read()
     if files:
         uris = "".join("file://" + p.replace("%", "%25").replace(" ", "%20")
                        + "\r\n" for p in files)
