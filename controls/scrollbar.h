@@ -114,7 +114,7 @@ public:
   double thumbposition() const override { return thumbpos; }
   // Changes the border width keeping the scrollbar's outer extent along
   // its thickness centred (fields and groups lay out with it).
-  void setborderwidth(uint8_t w);
+  void setbarborder(uint8_t w) override;
   // Clamps value into the range, redraws and sends message with the new
   // value ("scrollbarDrag" also follows a passed or unhandled other one).
   // A closed or hidden scrollbar changes silently.

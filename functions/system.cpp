@@ -7,7 +7,6 @@
 #include <cstring>
 #include <fstream>
 
-#include "commands/files.h"
 #include "functions/sysqueries.h"
 #include "interpreter/errorlist.h"
 #include "interpreter/handlerlist.h"
@@ -21,6 +20,7 @@
 #include "objects/display.h"
 #include "objects/object.h"
 #include "platform/files.h"
+#include "platform/iotables.h"
 #include "platform/processes.h"
 #include "platform/sysservices.h"
 
@@ -173,7 +173,7 @@ bool DzOpenFiles::eval(DzValueHolder &ep) {
 }
 
 bool DzOpenProcesses::eval(DzValueHolder &ep) {
-  files_reapprocesses();
+  io_collect_processes();
   listentries(ep, Dzprocesstable, Dzprocesscount, [](const DzIOEntry &e) {
     return std::string(e.name ? e.name : "");
   });
@@ -181,7 +181,7 @@ bool DzOpenProcesses::eval(DzValueHolder &ep) {
 }
 
 bool DzOpenProcessIds::eval(DzValueHolder &ep) {
-  files_reapprocesses();
+  io_collect_processes();
   listentries(ep, Dzprocesstable, Dzprocesscount,
               [](const DzIOEntry &e) { return std::to_string(e.pid); });
   return true;
