@@ -142,6 +142,13 @@ private:
   friend struct DzScrollbarProps;
 
   // ---- Drawing steps (controls/scrollbardraw.cpp) ----
+  // drawscrollbar's parts, back to front.
+  void drawtrough(DzDrawContext *dc, const DzRect &in);
+  void drawarrowboxes(DzDrawContext *dc, const DzRect &in);
+  void drawprogressbar(DzDrawContext *dc, const DzRect &in);
+  void drawthumbpart(DzDrawContext *dc, const DzRect &in);
+  void drawscalegrip(DzDrawContext *dc, const DzRect &t);
+  void drawframe(DzDrawContext *dc, const DzRect &r);
   void drawvalue(DzDrawContext *dc, const DzRect &thumb);
   void drawticks(DzDrawContext *dc, const DzRect &thumb);
   void drawmacthumb(DzDrawContext *dc, const DzRect &thumb);
