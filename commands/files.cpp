@@ -516,32 +516,13 @@ bool files_securemode_refuses(uint16_t code, uint16_t line, uint16_t column) {
   return true;
 }
 
-void files_reapprocesses() {
-  sys_checkprocesses();
-  for (size_t i = 0; i < Dzprocesscount; i++) {
-    DzIOEntry &e = Dzprocesstable[i];
-    if (e.pid != 0 || e.input == nullptr || e.input->file == nullptr)
-      continue;
-    // the child has ended, so its pipe is closed: a byte or the end is
-    // there without waiting
-    int c = getc(e.input->file);
-    if (c != EOF)
-      ungetc(c, e.input->file);
-    else if (feof(e.input->file))
-      e.input->flags |= SF_EOF;
-    else
-      clearerr(e.input->file);
-  }
-  io_reap_processes();
-}
-
 namespace {
 // "there is a process": a process of the table, as the openProcesses
 // lists them (ended ones collected first).
 class DzOpenProcessService : public DzProcessService {
 public:
   bool processopen(const char *name) override {
-    files_reapprocesses();
+    io_collect_processes();
     size_t index;
     return io_find_process(name, index);
   }
@@ -781,7 +762,7 @@ DzExecStatus DzClose::exec(DzValueHolder &ep) {
         break;
       sys_sleep(0.01);
     }
-    files_reapprocesses();
+    io_collect_processes();
     return ES_NORMAL;
   }
   case FS_SOCKET: {
@@ -1553,7 +1534,7 @@ DzExecStatus DzKill::exec(DzValueHolder &ep) {
             Dzprocesstable[j].pid = 0;
       }
     }
-    files_reapprocesses();
+    io_collect_processes();
     return ES_NORMAL;
   }
   // A process id: only a single process other than the engine itself.

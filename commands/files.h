@@ -120,10 +120,6 @@ enum : uint16_t {
 // command that touches files or processes asks this first.
 bool files_securemode_refuses(uint16_t code, uint16_t line, uint16_t column);
 
-// Collects ended children and drops the entries of those whose output has
-// all been read (an ended child's pipe is checked for what is left).
-void files_reapprocesses();
-
 // Installs the process service ("there is a process").
 void filecommands_reset_globals();
 

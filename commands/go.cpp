@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "commands/statementlist.h"
@@ -563,154 +564,199 @@ bool DzGo::findcard(DzValueHolder &ep, DzStack *stack, DzCard *&found,
   }
 }
 
+// Where the trip stands: the stack and the card it goes to, the background
+// that filters the cards, the window mode and the window it takes over.
+struct DzGo::Trip {
+  DzStack *stack = Dzdefaultstack;
+  DzCard *valuecard = nullptr;  // a card named by the stack part's value
+  DzObject *bg = nullptr;
+  DzCard *target = nullptr;
+  uint16_t wmode = 0;
+  DzStack *windowstack = nullptr;
+};
+
 DzExecStatus DzGo::exec(DzValueHolder &ep) {
   handlerlist_setresult(nullptr);
   if (stacks == nullptr && background == nullptr && card == nullptr)
     return cmd_execfail(EE_GO_NOTHING, line, column);
-  DzStack *stack = Dzdefaultstack;
-  DzCard *valuecard = nullptr;
-  auto failure = [&]() {
-    if (stack != nullptr) {
-      stack->setmarkedonly(false);
-      stack->clearbackgroundfilter();
-    }
-    if (cmd_resultisempty())
-      handlerlist_setresult(nosuchcard);
-    return ES_NORMAL;
-  };
-  if (stacks != nullptr) {
-    switch (stacks->mode) {
-    case GO_HOME: {
-      DzStack *home = Dzdispatcher != nullptr ? Dzdispatcher->getstacks()
-                                              : nullptr;
-      if (home != nullptr && home != Dzdefaultstack &&
-          Dzdefaultstack != nullptr)
-        Dzdefaultstack->close();
-      stack = home;
-      break;
-    }
-    case GO_HELP:
-      stack = stackbyname(DzSlice("Help", 4));
-      break;
-    case CT_THIS:
-      break;
-    case CT_ID:
-    case CT_EXPRESSION: {
-      DzValueHolder vh;
-      if (!parttext(stacks, ep, vh))
-        return cmd_execfail(EE_GO_STACK, line, column);
-      stack = go_stackfromvalue(vh, stacks->mode == CT_ID, false, valuecard);
-      break;
-    }
-    default:
-      return ES_ERROR;
-    }
-    if (stack != nullptr && stacks->next != nullptr) {
-      DzChunkPart *sub = stacks->next;
-      DzValueHolder vh;
-      if ((sub->mode != CT_ID && sub->mode != CT_EXPRESSION) ||
-          !parttext(sub, ep, vh))
-        return cmd_execfail(EE_GO_SUBSTACK, line, column);
-      if (sub->mode == CT_ID) {
-        double d = 0;
-        util_text_to_real(vh.text, d, false);
-        stack = stackbyaltid(stack->getsubstacks(),
-                             d < 0 ? 0 : (uint32_t)std::floor(d + 0.5));
-      } else {
-        stack = stack->findsubstackbyname(vh.text);
-      }
-    }
-    if (stack == nullptr)
-      return failure();
-    if (mode >= 7 && mode <= 9)
-      return cmd_execfail(EE_GO_MENU, line, column);  // menus need buttons
+  Trip t;
+  std::optional<DzExecStatus> status = findstack(ep, t);
+  if (!status)
+    status = findbackground(ep, t);
+  if (!status)
+    status = findtarget(ep, t);
+  if (!status)
+    status = findwindow(ep, t);
+  return status ? *status : arrive(t);
+}
+
+// A card that cannot be reached: the stack's card filters are dropped and
+// the result says so (unless a message already put something there).
+DzExecStatus DzGo::noway(DzStack *stack) {
+  if (stack != nullptr) {
+    stack->setmarkedonly(false);
+    stack->clearbackgroundfilter();
   }
-  if (stack == nullptr)
-    return failure();
-  DzObject *bg = nullptr;
-  if (background != nullptr) {
+  if (cmd_resultisempty())
+    handlerlist_setresult(nosuchcard);
+  return ES_NORMAL;
+}
+
+// The stack part: home, help, this stack, or a stack by id or name (whose
+// value may name a card too), then a substack of it.
+std::optional<DzExecStatus> DzGo::findstack(DzValueHolder &ep, Trip &t) {
+  if (stacks == nullptr)
+    return t.stack == nullptr ? std::optional<DzExecStatus>(noway(t.stack))
+                              : std::nullopt;
+  switch (stacks->mode) {
+  case GO_HOME: {
+    DzStack *home = Dzdispatcher != nullptr ? Dzdispatcher->getstacks()
+                                            : nullptr;
+    if (home != nullptr && home != Dzdefaultstack && Dzdefaultstack != nullptr)
+      Dzdefaultstack->close();
+    t.stack = home;
+    break;
+  }
+  case GO_HELP:
+    t.stack = stackbyname(DzSlice("Help", 4));
+    break;
+  case CT_THIS:
+    break;
+  case CT_ID:
+  case CT_EXPRESSION: {
     DzValueHolder vh;
-    DzSlice text;
-    if (background->mode == CT_ID || background->mode == CT_EXPRESSION) {
-      if (!parttext(background, ep, vh))
-        return cmd_execfail(EE_GO_BACKGROUND, line, column);
-      text = vh.text;
-    } else if (!(background->mode >= CT_THIS && background->mode <= CT_ANY)) {
-      return failure();
-    }
-    bg = stack->getbackground((uint16_t)background->mode, text, CT_BACKGROUND);
-    if (bg == nullptr)
-      return failure();
-    stack->setbackgroundfilter(bg);
+    if (!parttext(stacks, ep, vh))
+      return cmd_execfail(EE_GO_STACK, line, column);
+    t.stack = go_stackfromvalue(vh, stacks->mode == CT_ID, false, t.valuecard);
+    break;
   }
-  DzCard *target = nullptr;
+  default:
+    return ES_ERROR;
+  }
+  if (t.stack != nullptr && stacks->next != nullptr) {
+    DzChunkPart *sub = stacks->next;
+    DzValueHolder vh;
+    if ((sub->mode != CT_ID && sub->mode != CT_EXPRESSION) ||
+        !parttext(sub, ep, vh))
+      return cmd_execfail(EE_GO_SUBSTACK, line, column);
+    if (sub->mode == CT_ID) {
+      double d = 0;
+      util_text_to_real(vh.text, d, false);
+      t.stack = stackbyaltid(t.stack->getsubstacks(),
+                             d < 0 ? 0 : (uint32_t)std::floor(d + 0.5));
+    } else {
+      t.stack = t.stack->findsubstackbyname(vh.text);
+    }
+  }
+  if (t.stack == nullptr)
+    return noway(t.stack);
+  if (mode >= 7 && mode <= 9)
+    return cmd_execfail(EE_GO_MENU, line, column);  // menus need buttons
+  return std::nullopt;
+}
+
+// The background part: the cards of that background only, from here on.
+std::optional<DzExecStatus> DzGo::findbackground(DzValueHolder &ep, Trip &t) {
+  if (background == nullptr)
+    return std::nullopt;
+  DzValueHolder vh;
+  DzSlice text;
+  if (background->mode == CT_ID || background->mode == CT_EXPRESSION) {
+    if (!parttext(background, ep, vh))
+      return cmd_execfail(EE_GO_BACKGROUND, line, column);
+    text = vh.text;
+  } else if (!(background->mode >= CT_THIS && background->mode <= CT_ANY)) {
+    return noway(t.stack);
+  }
+  t.bg = t.stack->getbackground((uint16_t)background->mode, text,
+                                CT_BACKGROUND);
+  if (t.bg == nullptr)
+    return noway(t.stack);
+  t.stack->setbackgroundfilter(t.bg);
+  return std::nullopt;
+}
+
+// The card part, else the card the stack's value named, else the stack's
+// current card (a background alone: its first card, unless the current
+// card holds it); the window mode; the filters dropped.
+std::optional<DzExecStatus> DzGo::findtarget(DzValueHolder &ep, Trip &t) {
+  DzStack *stack = t.stack;
   if (card != nullptr) {
     bool done = false;
     DzExecStatus status = ES_NORMAL;
-    if (!findcard(ep, stack, target, done, status))
-      return failure();
+    if (!findcard(ep, stack, t.target, done, status))
+      return noway(stack);
     if (done)
       return status;
   } else {
-    target = valuecard != nullptr ? valuecard
-                                  : stack->getcard(CT_THIS, DzSlice(), CT_CARD);
-    // a background alone: its first card, unless this card holds it
-    if (valuecard == nullptr && bg != nullptr && target != nullptr &&
-        !target->iscounted(bg->getid(), false))
-      target = stack->getcard(CT_FIRST, DzSlice(), CT_CARD);
+    t.target = t.valuecard != nullptr
+                   ? t.valuecard
+                   : stack->getcard(CT_THIS, DzSlice(), CT_CARD);
+    if (t.valuecard == nullptr && t.bg != nullptr && t.target != nullptr &&
+        !t.target->iscounted(t.bg->getid(), false))
+      t.target = stack->getcard(CT_FIRST, DzSlice(), CT_CARD);
   }
-  uint16_t wmode = mode;
+  t.wmode = mode;
   uint16_t style = stack->getflags() & F_STACK_STYLE;
-  if (wmode == STACK_MODE_OWN && style >= 1 && style <= 4 &&
+  if (t.wmode == STACK_MODE_OWN && style >= 1 && style <= 4 &&
       window == nullptr && !thiswindow)
-    wmode = style + 2;
+    t.wmode = style + 2;
   stack->setmarkedonly(false);
   stack->clearbackgroundfilter();
-  if (target == nullptr)
-    return failure();
-  if (target->getstack() != stack)
-    stack = target->getstack();
+  if (t.target == nullptr)
+    return noway(stack);
+  if (t.target->getstack() != stack)
+    t.stack = t.target->getstack();
+  return std::nullopt;
+}
 
-  // The window of another open stack: the stack opens in its mode in its
-  // place.
+// The window of another open stack: the stack opens in its mode in its
+// place.
+std::optional<DzExecStatus> DzGo::findwindow(DzValueHolder &ep, Trip &t) {
+  if (window == nullptr && !thiswindow)
+    return std::nullopt;
   DzStack *windowstack = nullptr;
-  if (window != nullptr || thiswindow) {
-    if (thiswindow) {
-      windowstack = Dzdefaultstack;
-    } else {
-      DzValueHolder vh;
-      vh.copycontext(ep);
-      if (window->eval(vh) && vh.state != VS_ARRAY) {
-        if (vh.state == VS_NUMBER)
-          vh.numbertostring();
-        double d = 0;
-        // Headless no window has a number: only names find a stack.
-        if (!util_text_to_real(vh.text, d, false))
-          windowstack = stackbyname(vh.text);
-      }
+  if (thiswindow) {
+    windowstack = Dzdefaultstack;
+  } else {
+    DzValueHolder vh;
+    vh.copycontext(ep);
+    if (window->eval(vh) && vh.state != VS_ARRAY) {
+      if (vh.state == VS_NUMBER)
+        vh.numbertostring();
+      double d = 0;
+      // Headless no window has a number: only names find a stack.
+      if (!util_text_to_real(vh.text, d, false))
+        windowstack = stackbyname(vh.text);
     }
-    if (windowstack == nullptr || windowstack->getopencount() == 0)
-      return cmd_execfail(EE_GO_WINDOW, line, column);
-    if (windowstack == stack)
-      windowstack = nullptr;
-    else if (windowstack->getmode() == STACK_MODE_MODAL ||
-             windowstack->getmode() == STACK_MODE_SHEET)
-      return cmd_execfail(EE_GO_WINDOW, line, column);
-    else
-      wmode = windowstack->getmode();
   }
+  if (windowstack == nullptr || windowstack->getopencount() == 0)
+    return cmd_execfail(EE_GO_WINDOW, line, column);
+  if (windowstack == t.stack)
+    return std::nullopt;
+  if (windowstack->getmode() == STACK_MODE_MODAL ||
+      windowstack->getmode() == STACK_MODE_SHEET)
+    return cmd_execfail(EE_GO_WINDOW, line, column);
+  t.wmode = windowstack->getmode();
+  t.windowstack = windowstack;
+  return std::nullopt;
+}
 
+// The stack shows the card in its window mode, closing the window it takes
+// over; a top-level stack becomes the default stack.
+DzExecStatus DzGo::arrive(Trip &t) {
+  DzStack *stack = t.stack;
   bool oldtrace = Dztrace;
   Dztrace = false;
   if (!visible)
     stack->setflag(false, F_VISIBLE);
-  bool ok = stack->setcard(target, true, true);
-  if (!stack->openrect(stack->getrect(), wmode))
+  bool ok = stack->setcard(t.target, true, true);
+  if (!stack->openrect(stack->getrect(), t.wmode))
     ok = false;
-  if (ok && windowstack != nullptr) {
+  if (ok && t.windowstack != nullptr) {
     bool oldlock = Dzlockmessages;
     Dzlockmessages = true;
-    windowstack->close();
+    t.windowstack->close();
     Dzlockmessages = oldlock;
   }
   Dztrace = oldtrace;

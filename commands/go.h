@@ -7,6 +7,7 @@
 #define DZ_COMMANDS_GO_H
 
 #include <cstdint>
+#include <optional>
 
 #include "interpreter/factoryrows.h"
 #include "interpreter/statement.h"
@@ -60,6 +61,15 @@ private:
   // into the result; error after a recorded execution error.
   bool findcard(DzValueHolder &ep, DzStack *stack, DzCard *&card, bool &done,
                 DzExecStatus &status);
+  // exec's steps, part by part (commands/go.cpp): each answers the
+  // command's status when it ends the trip, nothing when the trip goes on.
+  struct Trip;
+  DzExecStatus noway(DzStack *stack);
+  std::optional<DzExecStatus> findstack(DzValueHolder &ep, Trip &t);
+  std::optional<DzExecStatus> findbackground(DzValueHolder &ep, Trip &t);
+  std::optional<DzExecStatus> findtarget(DzValueHolder &ep, Trip &t);
+  std::optional<DzExecStatus> findwindow(DzValueHolder &ep, Trip &t);
+  DzExecStatus arrive(Trip &t);
 
   DzChunkPart *background = nullptr;
   DzChunkPart *stacks = nullptr;  // outermost first

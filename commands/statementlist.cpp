@@ -117,10 +117,6 @@ bool cmd_sideeffectfree(DzExpression *e) {
   return false;
 }
 
-bool cmd_tokenis(const DzScanner &sp, const char *word) {
-  return strcmp(sp.gettokenbuffer(), word) == 0 && sp.gettoken().len != 0;
-}
-
 void cmd_parsetargets(DzScanner &sp, DzChunk *&targets, const char *stopword) {
   DzScanner saved(sp);
   DzChunk **tail = &targets;
@@ -160,16 +156,6 @@ void cmd_parsetargets(DzScanner &sp, DzChunk *&targets, const char *stopword) {
     DzStatement::deletetargets(targets);
     sp.restore(saved);
   }
-}
-
-bool cmd_skipword(DzScanner &sp, const char *word) {
-  DzCharClass cl;
-  if (sp.next(cl) != PS_NORMAL)
-    return false;
-  if (cl == CC_ID && cmd_tokenis(sp, word))
-    return true;
-  sp.backup();
-  return false;
 }
 
 // Whether the name is a built-in constant or one declared in the handler.

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "interpreter/scanner.h"  // cmd_skipword, cmd_tokenis
 #include "interpreter/types.h"
 
 class DzChunk;
@@ -65,19 +66,11 @@ DzStatement *cmd_parsestatement(DzScanner &sp, const DzKeywordEntry *te);
 // and the operators over them.
 bool cmd_sideeffectfree(DzExpression *e);
 
-// Whether the token just read is the word (compared with the lower-cased
-// token buffer of an identifier).
-bool cmd_tokenis(const DzScanner &sp, const char *word);
-
 // Reads chunks separated by commas or "and", with parse errors suppressed:
 // when the list cannot be read the scanner goes back and targets stays
 // empty. With a stop word the list ends before that word.
 void cmd_parsetargets(DzScanner &sp, DzChunk *&targets,
                       const char *stopword = nullptr);
-
-// Reads the next token and keeps it when it is the identifier word;
-// otherwise steps back (nothing is consumed at a line end). True when kept.
-bool cmd_skipword(DzScanner &sp, const char *word);
 
 // The variable a name resolves to in the handler being parsed, made a
 // local of the handler when nothing resolves it. None for a constant or

@@ -170,7 +170,7 @@ void DzScrollbar::movethumb(double pos) {
   redrawrect(area, (flags & F_SHOW_VALUE) || (isscale() && !motif()));
 }
 
-void DzScrollbar::setborderwidth(uint8_t w) {
+void DzScrollbar::setbarborder(uint8_t w) {
   int32_t d = (int32_t)w - borderwidth;
   if (rect.height < rect.width) {
     rect.height = (uint16_t)std::max<int32_t>(0, rect.height + 2 * d);

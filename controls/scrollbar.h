@@ -114,7 +114,7 @@ public:
   double thumbposition() const override { return thumbpos; }
   // Changes the border width keeping the scrollbar's outer extent along
   // its thickness centred (fields and groups lay out with it).
-  void setborderwidth(uint8_t w);
+  void setbarborder(uint8_t w) override;
   // Clamps value into the range, redraws and sends message with the new
   // value ("scrollbarDrag" also follows a passed or unhandled other one).
   // A closed or hidden scrollbar changes silently.
@@ -142,6 +142,13 @@ private:
   friend struct DzScrollbarProps;
 
   // ---- Drawing steps (controls/scrollbardraw.cpp) ----
+  // drawscrollbar's parts, back to front.
+  void drawtrough(DzDrawContext *dc, const DzRect &in);
+  void drawarrowboxes(DzDrawContext *dc, const DzRect &in);
+  void drawprogressbar(DzDrawContext *dc, const DzRect &in);
+  void drawthumbpart(DzDrawContext *dc, const DzRect &in);
+  void drawscalegrip(DzDrawContext *dc, const DzRect &t);
+  void drawframe(DzDrawContext *dc, const DzRect &r);
   void drawvalue(DzDrawContext *dc, const DzRect &thumb);
   void drawticks(DzDrawContext *dc, const DzRect &thumb);
   void drawmacthumb(DzDrawContext *dc, const DzRect &thumb);

@@ -89,167 +89,197 @@ void DzScrollbar::drawscrollbar(DzDrawContext *dc, bool snapshot) {
     dc->setopacity((uint8_t)(255 * blendlevel / 100));
     dc->beginlayer(ink != 3);
   }
+  DzRect r = getbarrect();
+  DzRect in = util_inset_rect(r, maclook() ? 1 : borderwidth);
+  drawtrough(dc, in);
+  if (!isscale() && !isprogress())
+    drawarrowboxes(dc, in);
+  if (isprogress())
+    drawprogressbar(dc, in);
+  else
+    drawthumbpart(dc, in);
+  if (flags & F_SHOW_BORDER)
+    drawframe(dc, r);
+  if (!snapshot)
+    dc->endlayer();
+}
+
+// The trough inside the frame: the accent when a Mac one is disabled, a
+// stipple on Windows 95, else the shadow colour, with the Mac arrow boxes'
+// dividers.
+void DzScrollbar::drawtrough(DzDrawContext *dc, const DzRect &in) {
   bool vertical = isvertical();
   bool plain = !isscale() && !isprogress();
   bool disabled = (flags & F_DISABLED) != 0;
-  DzRect r = getbarrect();
-  DzRect in = util_inset_rect(r, maclook() ? 1 : borderwidth);
-
-  // The trough.
   if (maclook() && disabled && !isscale()) {
     accent(dc, 6);
     dc->fillrect(in);
-  } else if (win95() && plain) {
+    return;
+  }
+  if (win95() && plain) {
     solid(dc, dc->getgray());
     dc->setbackground(dc->getwhite());
     dc->setfillstyle(DZ_FILL_OPAQUESTIPPLED, nullptr, 0, 0);
     dc->fillrect(in);
     dc->setbackground(dc->getwhite());
     dc->setfillstyle(DZ_FILL_SOLID, nullptr, 0, 0);
+    return;
+  }
+  if ((flags & F_OPAQUE) && !disabled &&
+      (motif() || isprogress() || vertical || (plain && maclook()))) {
+    setforeground(dc, DZ_SLOT_SHADOW, false);
+    dc->fillrect(in);
+  }
+  if (!plain || !maclook())
+    return;
+  solid(dc, dc->getblack());
+  if (vertical) {
+    line(dc, in.x, in.y + in.width, in.x + in.width, in.y + in.width);
+    line(dc, in.x, in.y + in.height - in.width - 1, in.x + in.width,
+         in.y + in.height - in.width - 1);
+    draw3dborder(dc,
+                 rectof(in.x, in.y + in.width + 1, in.width,
+                        in.height - 2 * in.width - 2),
+                 2, 1);
   } else {
-    if ((flags & F_OPAQUE) && !disabled &&
-        (motif() || isprogress() || vertical || (plain && maclook()))) {
-      setforeground(dc, DZ_SLOT_SHADOW, false);
-      dc->fillrect(in);
-    }
-    if (plain && maclook()) {
-      solid(dc, dc->getblack());
-      if (vertical) {
-        line(dc, in.x, in.y + in.width, in.x + in.width, in.y + in.width);
-        line(dc, in.x, in.y + in.height - in.width - 1, in.x + in.width,
-             in.y + in.height - in.width - 1);
-        draw3dborder(dc,
-                     rectof(in.x, in.y + in.width + 1, in.width,
-                            in.height - 2 * in.width - 2),
-                     2, 1);
-      } else {
-        line(dc, in.x + in.height, in.y, in.x + in.height, in.y + in.height);
-        line(dc, in.x + in.width - in.height - 1, in.y,
-             in.x + in.width - in.height - 1, in.y + in.height);
-        draw3dborder(dc,
-                     rectof(in.x + in.height + 1, in.y,
-                            in.width - 2 * in.height - 2, in.height),
-                     2, 1);
-      }
-    }
+    line(dc, in.x + in.height, in.y, in.x + in.height, in.y + in.height);
+    line(dc, in.x + in.width - in.height - 1, in.y,
+         in.x + in.width - in.height - 1, in.y + in.height);
+    draw3dborder(dc,
+                 rectof(in.x + in.height + 1, in.y,
+                        in.width - 2 * in.height - 2, in.height),
+                 2, 1);
   }
+}
 
-  // The arrow boxes.
-  if (plain) {
-    bool enabled = !(maclook() && disabled);
-    bool down = (state & S_MOUSE_DOWN) != 0;
-    bool decpressed = down && Dzscrollbarmode == SM_LINE_DEC;
-    bool incpressed = down && Dzscrollbarmode == SM_LINE_INC;
-    if (vertical) {
-      drawarrow(dc, in.x, in.y, in.width, ARROW_UP, enabled, decpressed);
-      drawarrow(dc, in.x, c16(in.y + in.height - in.width), in.width,
-                ARROW_DOWN, enabled, incpressed);
-    } else {
-      drawarrow(dc, in.x, in.y, in.height, ARROW_LEFT, enabled, decpressed);
-      drawarrow(dc, c16(in.x + in.width - in.height), in.y, in.height,
-                ARROW_RIGHT, enabled, incpressed);
-    }
-    if (!enabled) {
-      solid(dc, dc->getgray());
-      if (vertical) {
-        line(dc, in.x, in.y + in.width, in.x + in.width, in.y + in.width);
-        line(dc, in.x, in.y + in.height - in.width, in.x + in.width,
-             in.y + in.height - in.width);
-      } else {
-        line(dc, in.x + in.height, in.y, in.x + in.height, in.y + in.height);
-        line(dc, in.x + in.width - in.height, in.y, in.x + in.width - in.height,
-             in.y + in.height);
-      }
-    }
+// The arrow boxes at both ends of a plain scrollbar, the one under a press
+// pressed; a disabled Mac one's are greyed with their dividers.
+void DzScrollbar::drawarrowboxes(DzDrawContext *dc, const DzRect &in) {
+  bool vertical = isvertical();
+  bool enabled = !(maclook() && (flags & F_DISABLED));
+  bool down = (state & S_MOUSE_DOWN) != 0;
+  bool decpressed = down && Dzscrollbarmode == SM_LINE_DEC;
+  bool incpressed = down && Dzscrollbarmode == SM_LINE_INC;
+  if (vertical) {
+    drawarrow(dc, in.x, in.y, in.width, ARROW_UP, enabled, decpressed);
+    drawarrow(dc, in.x, c16(in.y + in.height - in.width), in.width, ARROW_DOWN,
+              enabled, incpressed);
+  } else {
+    drawarrow(dc, in.x, in.y, in.height, ARROW_LEFT, enabled, decpressed);
+    drawarrow(dc, c16(in.x + in.width - in.height), in.y, in.height,
+              ARROW_RIGHT, enabled, incpressed);
   }
+  if (enabled)
+    return;
+  solid(dc, dc->getgray());
+  if (vertical) {
+    line(dc, in.x, in.y + in.width, in.x + in.width, in.y + in.width);
+    line(dc, in.x, in.y + in.height - in.width, in.x + in.width,
+         in.y + in.height - in.width);
+  } else {
+    line(dc, in.x + in.height, in.y, in.x + in.height, in.y + in.height);
+    line(dc, in.x + in.width - in.height, in.y, in.x + in.width - in.height,
+         in.y + in.height);
+  }
+}
 
-  if (isprogress()) {
-    DzRect p = util_inset_rect(in, 1);
-    double span = endvalue - startvalue;
-    double share = span != 0 ? (thumbpos - startvalue) / span : 0;
-    share = std::max(0.0, std::min(1.0, share));
-    int16_t end = c16(p.x + (int32_t)(share * p.width));
-    if (!vertical && maclook())
-      drawmacprogress(dc, p, end);
+// A progress bar's filled share, up to the thumb's position.
+void DzScrollbar::drawprogressbar(DzDrawContext *dc, const DzRect &in) {
+  DzRect p = util_inset_rect(in, 1);
+  double span = endvalue - startvalue;
+  double share = span != 0 ? (thumbpos - startvalue) / span : 0;
+  share = std::max(0.0, std::min(1.0, share));
+  int16_t end = c16(p.x + (int32_t)(share * p.width));
+  if (!isvertical() && maclook())
+    drawmacprogress(dc, p, end);
+  else
+    drawprogress(dc, p, end);
+}
+
+// The thumb of a scrollbar or scale (a horizontal scale draws its own bar
+// with it), and the value beside it with showValue.
+void DzScrollbar::drawthumbpart(DzDrawContext *dc, const DzRect &in) {
+  DzRect t = computethumb(thumbpos);
+  if (isscale() && !isvertical() && !motif()) {
+    if (maclook())
+      drawmacscale(dc, in, t);
     else
-      drawprogress(dc, p, end);
-  } else {
-    DzRect t = computethumb(thumbpos);
-    if (isscale() && !vertical && !motif()) {
-      if (maclook())
-        drawmacscale(dc, in, t);
-      else
-        drawscale(dc, in, t);
-    } else if (!disabled) {
-      if (t.width != 0 && t.height != 0) {
-        if (motif() || !(flags & F_OPAQUE))
-          setforeground(dc, DZ_SLOT_BACK, false);
-        else if (maclook())
-          accent(dc, (state & S_THUMB_DRAG) ? 3 : 2);
-        else
-          setforeground(dc, DZ_SLOT_BACK, false);
-        dc->fillrect(t);
-        if (dc->getdepth() != 1) {
-          if (maclook() && plain)
-            drawmacthumb(dc, t);
-          else if (flags & F_3D)
-            draw3dborder(dc, t, 1, 2);
-          else
-            drawborder(dc, t, 2);
-        }
-        t = util_inset_rect(t, 2);
-        if (isscale()) {
-          if (vertical) {
-            int32_t y = t.y + t.height / 2;
-            setforeground(dc, DZ_SLOT_TOP, false);
-            line(dc, t.x - 1, y, t.x + t.width, y);
-            setforeground(dc, DZ_SLOT_BOTTOM, false);
-            line(dc, t.x - 1, y - 1, t.x + t.width, y - 1);
-          } else {
-            int32_t x = t.x + t.width / 2;
-            setforeground(dc, DZ_SLOT_TOP, false);
-            line(dc, x, t.y - 1, x, t.y + t.height);
-            setforeground(dc, DZ_SLOT_BOTTOM, false);
-            line(dc, x - 1, t.y - 1, x - 1, t.y + t.height);
-          }
-        }
-      }
-      if (flags & F_SHOW_VALUE)
-        drawvalue(dc, t);
-    }
+      drawscale(dc, in, t);
+    return;
   }
+  if (flags & F_DISABLED)
+    return;
+  if (t.width != 0 && t.height != 0) {
+    if (motif() || !(flags & F_OPAQUE))
+      setforeground(dc, DZ_SLOT_BACK, false);
+    else if (maclook())
+      accent(dc, (state & S_THUMB_DRAG) ? 3 : 2);
+    else
+      setforeground(dc, DZ_SLOT_BACK, false);
+    dc->fillrect(t);
+    if (dc->getdepth() != 1) {
+      if (maclook() && !isscale() && !isprogress())
+        drawmacthumb(dc, t);
+      else if (flags & F_3D)
+        draw3dborder(dc, t, 1, 2);
+      else
+        drawborder(dc, t, 2);
+    }
+    t = util_inset_rect(t, 2);
+    if (isscale())
+      drawscalegrip(dc, t);
+  }
+  if (flags & F_SHOW_VALUE)
+    drawvalue(dc, t);
+}
 
-  // The frame.
-  if (flags & F_SHOW_BORDER) {
-    if (maclook() && isprogress()) {
-      if (disabled) {
-        setforeground(dc, DZ_SLOT_TOP, false);
-        outline(dc, r);
-        setforeground(dc, DZ_SLOT_FORE, false);
-        outline(dc, util_inset_rect(r, 1));
-      } else {
-        int32_t x2 = r.x + r.width - 1, y2 = r.y + r.height - 1;
-        accent(dc, 0);
-        DzPoint dark[3] = {pt(r.x, r.y + r.height), pt(r.x, r.y), pt(x2, r.y)};
-        dc->drawlines(dark, 3);
-        setforeground(dc, DZ_SLOT_TOP, false);
-        DzPoint light[3] = {pt(r.x, y2), pt(x2, y2), pt(x2, r.y)};
-        dc->drawlines(light, 3);
-        solid(dc, dc->getblack());
-        outline(dc, util_inset_rect(r, 1));
-      }
-    } else if (maclook()) {
-      if (!(isscale() && !vertical))
-        drawborder(dc, r, 1);
-    } else if (!(win95() && isscale() && !vertical)) {
-      if (flags & F_3D)
-        draw3dborder(dc, r, 2, borderwidth);
-      else
-        drawborder(dc, r, borderwidth);
-    }
+// The grip across a scale's thumb: a light and a dark line at its middle.
+void DzScrollbar::drawscalegrip(DzDrawContext *dc, const DzRect &t) {
+  if (isvertical()) {
+    int32_t y = t.y + t.height / 2;
+    setforeground(dc, DZ_SLOT_TOP, false);
+    line(dc, t.x - 1, y, t.x + t.width, y);
+    setforeground(dc, DZ_SLOT_BOTTOM, false);
+    line(dc, t.x - 1, y - 1, t.x + t.width, y - 1);
+  } else {
+    int32_t x = t.x + t.width / 2;
+    setforeground(dc, DZ_SLOT_TOP, false);
+    line(dc, x, t.y - 1, x, t.y + t.height);
+    setforeground(dc, DZ_SLOT_BOTTOM, false);
+    line(dc, x - 1, t.y - 1, x - 1, t.y + t.height);
   }
-  if (!snapshot)
-    dc->endlayer();
+}
+
+// The frame with showBorder: a Mac progress bar's sunken one, the Mac
+// outline, else the 3-D or plain border of the borderWidth.
+void DzScrollbar::drawframe(DzDrawContext *dc, const DzRect &r) {
+  bool vertical = isvertical();
+  if (maclook() && isprogress()) {
+    if (flags & F_DISABLED) {
+      setforeground(dc, DZ_SLOT_TOP, false);
+      outline(dc, r);
+      setforeground(dc, DZ_SLOT_FORE, false);
+      outline(dc, util_inset_rect(r, 1));
+    } else {
+      int32_t x2 = r.x + r.width - 1, y2 = r.y + r.height - 1;
+      accent(dc, 0);
+      DzPoint dark[3] = {pt(r.x, r.y + r.height), pt(r.x, r.y), pt(x2, r.y)};
+      dc->drawlines(dark, 3);
+      setforeground(dc, DZ_SLOT_TOP, false);
+      DzPoint light[3] = {pt(r.x, y2), pt(x2, y2), pt(x2, r.y)};
+      dc->drawlines(light, 3);
+      solid(dc, dc->getblack());
+      outline(dc, util_inset_rect(r, 1));
+    }
+  } else if (maclook()) {
+    if (!(isscale() && !vertical))
+      drawborder(dc, r, 1);
+  } else if (!(win95() && isscale() && !vertical)) {
+    if (flags & F_3D)
+      draw3dborder(dc, r, 2, borderwidth);
+    else
+      drawborder(dc, r, borderwidth);
+  }
 }
 
 void DzScrollbar::drawarrow(DzDrawContext *dc, int16_t x, int16_t y,

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "commands/statementlist.h"
 #include "interpreter/chunk.h"
 #include "interpreter/errorlist.h"
 #include "interpreter/expression.h"

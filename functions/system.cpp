@@ -7,7 +7,6 @@
 #include <cstring>
 #include <fstream>
 
-#include "commands/files.h"
 #include "functions/sysqueries.h"
 #include "interpreter/errorlist.h"
 #include "interpreter/handlerlist.h"
@@ -21,6 +20,7 @@
 #include "objects/display.h"
 #include "objects/object.h"
 #include "platform/files.h"
+#include "platform/iotables.h"
 #include "platform/processes.h"
 #include "platform/sysservices.h"
 
@@ -176,7 +176,7 @@ static bool evalopenfiles(DzRowFunction &, DzValueHolder &ep) {
 
 // Reaps ended processes whose output was all read, then lists the names.
 static bool evalopenprocesses(DzRowFunction &, DzValueHolder &ep) {
-  files_reapprocesses();
+  io_collect_processes();
   listentries(ep, Dzprocesstable, Dzprocesscount, [](const DzIOEntry &e) {
     return std::string(e.name ? e.name : "");
   });
@@ -184,7 +184,7 @@ static bool evalopenprocesses(DzRowFunction &, DzValueHolder &ep) {
 }
 
 static bool evalopenprocessids(DzRowFunction &, DzValueHolder &ep) {
-  files_reapprocesses();
+  io_collect_processes();
   listentries(ep, Dzprocesstable, Dzprocesscount,
               [](const DzIOEntry &e) { return std::to_string(e.pid); });
   return true;

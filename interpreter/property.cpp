@@ -169,29 +169,8 @@ DzParseStatus DzProperty::parse(DzScanner &sp, bool the) {
     return PS_ERROR;
   }
   const DzKeywordEntry *te = nullptr;
-  if (sp.lookup(ST_FACTOR, te) != PS_NORMAL) {
-    // No keyword: a handler variable naming the property, else a custom
-    // property. Either needs "the" and "of".
-    DzSlice word = sp.gettoken();
-    DzHandler *h = sp.gethandler();
-    DzVariableRef *ref = nullptr;
-    if (h != nullptr && Dzhandlerservice->findvar(h, word, &ref) == PS_NORMAL &&
-        ref != nullptr) {
-      variable = ref;
-      ref->initpoint(sp);
-      if (ref->parseindex(sp) != PS_NORMAL)
-        return PS_ERROR;
-      which = P_VARIABLE;
-    } else {
-      which = P_CUSTOM;
-      customname = word;
-      if (!parsekey(sp, key, PE_PROPERTY_KEY, PE_PROPERTY_KEY))
-        return PS_ERROR;
-    }
-    if (!the || !ofnext(sp))
-      return PS_ERROR;  // silently: no property reference
-    return parsetarget(sp, the, wordpos);
-  }
+  if (sp.lookup(ST_FACTOR, te) != PS_NORMAL)
+    return parsename(sp, the, wordpos);
   if (te->type == TT_PROPERTY)
     which = te->code;
   else if (te->type == TT_CLASS && te->code == CT_MARKED)
@@ -200,76 +179,129 @@ DzParseStatus DzProperty::parse(DzScanner &sp, bool the) {
     Dzparseerrors.adderror(PE_PROPERTY_NOT_PROPERTY, sp);
     return PS_ERROR;
   }
-
-  // Adjectives: "the long time", "the english date", "the short name".
   if (which >= P_SHORT && which <= P_WORKING && which != P_EFFECTIVE) {
-    int32_t adjective = which;
-    if (which == P_SYSTEM || skipproperty(sp, P_SYSTEM))
-      which = adjective + P_SYSTEM_FORMS;
-    else if (which == P_ENGLISH || which == P_WORKING ||
-             skipproperty(sp, P_ENGLISH) || skipproperty(sp, P_WORKING))
-      which = adjective + P_ENGLISH_FORMS;
-    else if (skipproperty(sp, P_INTERNET))
-      which = P_INTERNET;
-    wordpos.restore(sp);
-    st = sp.next(cl);
-    if (st == PS_ERROR)
-      return PS_ERROR;
-    if (st != PS_NORMAL) {
-      Dzparseerrors.adderror(PE_PROPERTY_ADJECTIVE_EOL, sp);
-      return PS_ERROR;
-    }
-    if (sp.lookup(ST_FACTOR, te) != PS_NORMAL) {
-      Dzparseerrors.adderror(PE_PROPERTY_ADJECTIVE, sp);
-      return PS_ERROR;
-    }
-    if (te->type == TT_FUNCTION) {
-      switch (te->code) {
-      case F_DATE:
-        function = te->code;
-        return PS_NORMAL;
-      case F_DATEFORMAT:
-      case F_DIRECTORIES:
-      case F_FILES:
-      case F_MILLISECONDS:
-      case F_MONTHNAMES:
-      case F_SECONDS:
-      case F_TICKS:
-      case F_TIME:
-      case F_WEEKDAYNAMES:
-        if (which == P_INTERNET) {
-          Dzparseerrors.adderror(PE_PROPERTY_NOT_ALLOWED, sp);
-          return PS_ERROR;
-        }
-        function = te->code;
-        return PS_NORMAL;
-      case F_SCREENRECT:
-      case F_SCREENRECTS:
-        if (which != P_ENGLISH_FORMS + P_WORKING) {
-          Dzparseerrors.adderror(PE_PROPERTY_NOT_ALLOWED, sp);
-          return PS_ERROR;
-        }
-        function = F_SCREENRECT;
-        if (te->code == F_SCREENRECTS)
-          which = P_ENGLISH_FORMS + P_LONG;
-        return PS_NORMAL;
-      default:
-        Dzparseerrors.adderror(PE_PROPERTY_FUNCTION, sp);
-        return PS_ERROR;
-      }
-    }
-    if (te->type != TT_PROPERTY) {
-      Dzparseerrors.adderror(PE_PROPERTY_ADJECTIVE, sp);
-      return PS_ERROR;
-    }
-    if (te->code != P_NAME && te->code != P_ID && te->code != P_OWNER) {
-      Dzparseerrors.adderror(PE_PROPERTY_ADJECTIVE_WORD, sp);
-      return PS_ERROR;
-    }
-    if (which == P_SHORT || which == P_ABBREVIATED || which == P_LONG)
-      which += te->code;
+    bool finished = false;
+    st = parseadjective(sp, wordpos, finished);
+    if (st != PS_NORMAL || finished)
+      return st;
   }
+  return parseclassrest(sp, the, wordpos);
+}
 
+// A word that is no keyword: a handler variable naming the property, else
+// a custom property (with its key in brackets). Either needs "the" and
+// "of"; without them the parse fails silently (no property reference).
+DzParseStatus DzProperty::parsename(DzScanner &sp, bool the,
+                                    const DzScanner &wordpos) {
+  DzSlice word = sp.gettoken();
+  DzHandler *h = sp.gethandler();
+  DzVariableRef *ref = nullptr;
+  if (h != nullptr && Dzhandlerservice->findvar(h, word, &ref) == PS_NORMAL &&
+      ref != nullptr) {
+    variable = ref;
+    ref->initpoint(sp);
+    if (ref->parseindex(sp) != PS_NORMAL)
+      return PS_ERROR;
+    which = P_VARIABLE;
+  } else {
+    which = P_CUSTOM;
+    customname = word;
+    if (!parsekey(sp, key, PE_PROPERTY_KEY, PE_PROPERTY_KEY))
+      return PS_ERROR;
+  }
+  if (!the || !ofnext(sp))
+    return PS_ERROR;
+  return parsetarget(sp, the, wordpos);
+}
+
+// Adjectives: "the long time", "the english date", "the short name". The
+// word after the adjectives is read again from wordpos; finished when it
+// is a function (the date, the screenRect ...), which ends the parse.
+DzParseStatus DzProperty::parseadjective(DzScanner &sp, DzScanner &wordpos,
+                                         bool &finished) {
+  int32_t adjective = which;
+  if (which == P_SYSTEM || skipproperty(sp, P_SYSTEM))
+    which = adjective + P_SYSTEM_FORMS;
+  else if (which == P_ENGLISH || which == P_WORKING ||
+           skipproperty(sp, P_ENGLISH) || skipproperty(sp, P_WORKING))
+    which = adjective + P_ENGLISH_FORMS;
+  else if (skipproperty(sp, P_INTERNET))
+    which = P_INTERNET;
+  wordpos.restore(sp);
+  DzCharClass cl;
+  DzParseStatus st = sp.next(cl);
+  if (st == PS_ERROR)
+    return PS_ERROR;
+  if (st != PS_NORMAL) {
+    Dzparseerrors.adderror(PE_PROPERTY_ADJECTIVE_EOL, sp);
+    return PS_ERROR;
+  }
+  const DzKeywordEntry *te = nullptr;
+  if (sp.lookup(ST_FACTOR, te) != PS_NORMAL) {
+    Dzparseerrors.adderror(PE_PROPERTY_ADJECTIVE, sp);
+    return PS_ERROR;
+  }
+  if (te->type == TT_FUNCTION) {
+    finished = true;
+    return parseadjectivefunction(sp, te->code);
+  }
+  if (te->type != TT_PROPERTY) {
+    Dzparseerrors.adderror(PE_PROPERTY_ADJECTIVE, sp);
+    return PS_ERROR;
+  }
+  if (te->code != P_NAME && te->code != P_ID && te->code != P_OWNER) {
+    Dzparseerrors.adderror(PE_PROPERTY_ADJECTIVE_WORD, sp);
+    return PS_ERROR;
+  }
+  if (which == P_SHORT || which == P_ABBREVIATED || which == P_LONG)
+    which += te->code;
+  return PS_NORMAL;
+}
+
+// The function an adjective qualifies: the date in any form, the other
+// date and listing functions in all but the internet form, the screenRect
+// (and screenRects, its long form) only as "the working screenRect".
+DzParseStatus DzProperty::parseadjectivefunction(DzScanner &sp, uint16_t code) {
+  switch (code) {
+  case F_DATE:
+    function = code;
+    return PS_NORMAL;
+  case F_DATEFORMAT:
+  case F_DIRECTORIES:
+  case F_FILES:
+  case F_MILLISECONDS:
+  case F_MONTHNAMES:
+  case F_SECONDS:
+  case F_TICKS:
+  case F_TIME:
+  case F_WEEKDAYNAMES:
+    if (which == P_INTERNET) {
+      Dzparseerrors.adderror(PE_PROPERTY_NOT_ALLOWED, sp);
+      return PS_ERROR;
+    }
+    function = code;
+    return PS_NORMAL;
+  case F_SCREENRECT:
+  case F_SCREENRECTS:
+    if (which != P_ENGLISH_FORMS + P_WORKING) {
+      Dzparseerrors.adderror(PE_PROPERTY_NOT_ALLOWED, sp);
+      return PS_ERROR;
+    }
+    function = F_SCREENRECT;
+    if (code == F_SCREENRECTS)
+      which = P_ENGLISH_FORMS + P_LONG;
+    return PS_NORMAL;
+  default:
+    Dzparseerrors.adderror(PE_PROPERTY_FUNCTION, sp);
+    return PS_ERROR;
+  }
+}
+
+// What follows the property word by its class: nothing for a global, a key
+// for a keyed one, "()" or a target for the tool, a target when "of"
+// follows for a conditional one, else the target.
+DzParseStatus DzProperty::parseclassrest(DzScanner &sp, bool the,
+                                         const DzScanner &wordpos) {
   switch (property_class(which)) {
   case PC_GLOBAL:
     return PS_NORMAL;
@@ -287,7 +319,8 @@ DzParseStatus DzProperty::parse(DzScanner &sp, bool the) {
     }
     [[fallthrough]];
   case PC_CONDITIONAL: {
-    st = sp.next(cl);
+    DzCharClass cl;
+    DzParseStatus st = sp.next(cl);
     if (st == PS_ERROR)
       return PS_ERROR;
     if (st != PS_NORMAL)

@@ -111,6 +111,13 @@ public:
   DzExpression *key = nullptr;  // owned
 
 private:
+  // parse's steps (interpreter/property.cpp).
+  DzParseStatus parsename(DzScanner &sp, bool the, const DzScanner &wordpos);
+  DzParseStatus parseadjective(DzScanner &sp, DzScanner &wordpos,
+                               bool &finished);
+  DzParseStatus parseadjectivefunction(DzScanner &sp, uint16_t code);
+  DzParseStatus parseclassrest(DzScanner &sp, bool the,
+                               const DzScanner &wordpos);
   DzParseStatus parsetarget(DzScanner &sp, bool the, const DzScanner &wordpos);
   DzParseStatus parsecount(DzScanner &sp);
   bool getobjectprop(DzValueHolder &ep);

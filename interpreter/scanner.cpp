@@ -379,3 +379,17 @@ int util_findchar(const char **text, uint32_t *len, uint32_t c, uint16_t wide) {
   *len = n - (uint32_t)(*text - p);
   return 1;
 }
+
+bool cmd_tokenis(const DzScanner &sp, const char *word) {
+  return strcmp(sp.gettokenbuffer(), word) == 0 && sp.gettoken().len != 0;
+}
+
+bool cmd_skipword(DzScanner &sp, const char *word) {
+  DzCharClass cl;
+  if (sp.next(cl) != PS_NORMAL)
+    return false;
+  if (cl == CC_ID && cmd_tokenis(sp, word))
+    return true;
+  sp.backup();
+  return false;
+}

@@ -162,6 +162,14 @@ private:
   bool escapes = false;
 };
 
+// Word tests of the parsers of commands and functions.
+// Whether the token just read is the word (compared with the lower-cased
+// token buffer of an identifier).
+bool cmd_tokenis(const DzScanner &sp, const char *word);
+// Reads the next token and keeps it when it is the identifier word;
+// otherwise steps back (nothing is consumed at a line end). True when kept.
+bool cmd_skipword(DzScanner &sp, const char *word);
+
 // Looks for the character from *text on within *len bytes (with wide set,
 // 16-bit units two bytes apart, compared with the character's low 16 bits
 // in host byte order). Found: *text moves to the match, *len becomes the

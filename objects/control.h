@@ -220,6 +220,9 @@ public:
   virtual void setthumb(double pos, double size, double line, double end) {}
   virtual void movethumb(double pos) {}
   virtual double thumbposition() const { return 0; }
+  // A scrollbar's border width as its owner lays it out: the scrollbar
+  // keeps its outer extent along its thickness centred. Nothing in the base.
+  virtual void setbarborder(uint8_t w) {}
   // The mouse over the control's own scrollbars (either may be none): a
   // scrollbar under the pointer, or the one tracking a press, takes the
   // move, press or release; true when one did. A press marks the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/processes.h"
@@ -93,6 +94,25 @@ void io_reap_processes() {
       i++;
     }
   }
+}
+
+void io_collect_processes() {
+  sys_checkprocesses();
+  for (size_t i = 0; i < Dzprocesscount; i++) {
+    DzIOEntry &e = Dzprocesstable[i];
+    if (e.pid != 0 || e.input == nullptr || e.input->file == nullptr)
+      continue;
+    // the child has ended, so its pipe is closed: a byte or the end is
+    // there without waiting
+    int c = getc(e.input->file);
+    if (c != EOF)
+      ungetc(c, e.input->file);
+    else if (feof(e.input->file))
+      e.input->flags |= SF_EOF;
+    else
+      clearerr(e.input->file);
+  }
+  io_reap_processes();
 }
 
 void iotables_closefiles(DzIOEntry *&table) {

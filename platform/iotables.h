@@ -60,5 +60,9 @@ bool io_find_process(const char *name, size_t &index);
 // Collects ended children, then drops every entry of an ended process
 // whose output has all been read.
 void io_reap_processes();
+// io_reap_processes after reading whether an ended child's pipe has
+// anything left: one whose output has all been read is at its end, so its
+// entry goes too. What "the openProcesses" and the process commands list.
+void io_collect_processes();
 
 #endif

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <vector>
 
-#include "controls/scrollbar.h"
 #include "interpreter/keywords.h"
 #include "interpreter/recordio.h"
 #include "interpreter/streamio.h"
@@ -105,9 +104,18 @@ DzControl *DzField::clone(bool attach, uint16_t placement) {
   return copy;
 }
 
+// A scrollbar of the scrollbar kind with its defaults; none while no
+// such kind is registered.
+static DzControl *newscrollbar() {
+  const DzControlKind *kind = Dzcontrolkinds.bytype(CT_SCROLLBAR);
+  return kind != nullptr ? DzControl::ascontrol(kind->make()) : nullptr;
+}
+
 // A new own scrollbar, as wide as the field's scrollbarWidth.
 DzControl *DzField::makescrollbar(bool vertical) {
-  DzScrollbar *sb = new DzScrollbar;
+  DzControl *sb = newscrollbar();
+  if (sb == nullptr)
+    return nullptr;
   DzRect r = sb->getrect();
   if (vertical) {
     r.width = scrollbarwidth;
@@ -655,8 +663,9 @@ DzIOStatus DzField::loadrecord(DzStream *stream, const char *version) {
     }
     bool wantv = (flags & F_VSCROLLBAR) && vscrollbar == nullptr;
     bool wanth = (flags & F_HSCROLLBAR) && hscrollbar == nullptr;
-    if (tag == TAG_SCROLLBAR && (wantv || wanth)) {
-      DzScrollbar *sb = new DzScrollbar;
+    DzControl *sb = tag == TAG_SCROLLBAR && (wantv || wanth) ? newscrollbar()
+                                                             : nullptr;
+    if (sb != nullptr) {
       sb->setparent(this);
       if ((s = sb->loadrecord(stream, version)) != IO_NORMAL) {
         delete sb;

@@ -5,7 +5,6 @@
 
 #include <cstdio>
 
-#include "controls/scrollbar.h"
 #include "interpreter/globalprops.h"
 #include "interpreter/keywords.h"
 #include "interpreter/util_geometry.h"
@@ -119,11 +118,9 @@ int32_t DzField::paragraphy(DzParagraph *p) {
 
 // ---- The own scrollbars ----------------------------------------------------
 
-// The field's own scrollbars are always of the scrollbar class.
-static DzScrollbar *asscrollbar(DzControl *c) {
-  return c != nullptr && c->gettype() == CT_SCROLLBAR
-             ? static_cast<DzScrollbar *>(c)
-             : nullptr;
+// The field's own scrollbars are always of the scrollbar kind.
+static DzControl *asscrollbar(DzControl *c) {
+  return c != nullptr && c->gettype() == CT_SCROLLBAR ? c : nullptr;
 }
 
 // ---- Scrolling --------------------------------------------------------------
@@ -202,8 +199,8 @@ void DzField::readscrollbars() {
     if (sb == nullptr)
       continue;
     double pos;
-    if (DzScrollbar *s = asscrollbar(sb))
-      s->getthumb(pos);
+    if (DzControl *s = asscrollbar(sb))
+      pos = s->thumbposition();
     else
       continue;
     if (i == 0)
@@ -242,7 +239,7 @@ void DzField::resetscrollbars(bool thumbonly) {
   for (const Set &s : sets) {
     if (s.sb == nullptr)
       continue;
-    DzScrollbar *sb = asscrollbar(s.sb);
+    DzControl *sb = asscrollbar(s.sb);
     if (sb == nullptr)
       continue;
     if (thumbonly)
@@ -260,8 +257,8 @@ void DzField::setsbrects() {
     DzControl *sb = vertical ? vscrollbar : hscrollbar;
     if (sb == nullptr)
       continue;
-    if (DzScrollbar *s = asscrollbar(sb))
-      s->setborderwidth(Dzlookandfeel == 5 ? 0 : 2);
+    if (DzControl *s = asscrollbar(sb))
+      s->setbarborder(Dzlookandfeel == 5 ? 0 : 2);
     uint16_t side = vertical ? sb->getrect().width : sb->getrect().height;
     if ((scrollbarwidth == 16 || scrollbarwidth == 20) &&
         (side == 16 || side == 20))

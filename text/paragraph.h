@@ -237,6 +237,19 @@ private:
   uint16_t linefeedat(uint16_t i);
   uint16_t wordstart(uint16_t i);
   uint16_t wordend(uint16_t i);
+  // setfocus's cases (text/paragraphselect.cpp).
+  void dropselection();
+  int16_t focusabove(bool extend, bool words, bool wholelines, bool first,
+                     bool clear);
+  int16_t focusbelow(bool extend, bool words, bool wholelines, bool last,
+                     bool clear);
+  void focusat(uint16_t caret, bool words, bool wholelines);
+  void extendfocus(uint16_t caret, bool words, bool wholelines,
+                   int16_t direction, bool first, bool last);
+  void extendback(uint16_t caret, bool words, bool wholelines,
+                  int16_t direction, bool first);
+  void extendforward(uint16_t caret, bool words, bool wholelines,
+                     int16_t direction, bool last);
 };
 
 #endif

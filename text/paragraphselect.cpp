@@ -238,77 +238,10 @@ int16_t DzParagraph::setfocus(int32_t x, int32_t y, uint16_t alignment,
                               uint16_t fixedheight, bool extend, bool words,
                               bool wholelines, int16_t direction, bool first,
                               bool last, bool clear, DzFont *fieldfont) {
-  uint16_t ts = gettextsize();
-  auto removeselection = [&] {
-    if (startindex != endindex)
-      marklines(startindex, endindex);
-    if (state & (PS_FRONT | PS_BACK) && lines)
-      marklines(0, ts);
-    state &= (uint16_t) ~(PS_FRONT | PS_BACK);
-    startindex = endindex = anchorindex = 0xffff;
-  };
-  if (y < 0) {
-    if (!extend) {
-      if (clear)
-        removeselection();
-      if (!first)
-        return -1;
-      focusedindex = startindex = endindex = anchorindex = 0;
-      return 0;
-    }
-    if (state & PS_FRONT) {
-      if (first)
-        return 0;
-      removeselection();
-      return -1;
-    }
-    if (anchorindex == 0xffff) {
-      state |= PS_BACK;
-      anchorindex = ts;
-    } else if (anchorindex < ts) {
-      state &= (uint16_t)~PS_BACK;
-      if (wholelines)
-        anchorindex = ts;
-      else if (words && focusedindex >= anchorindex)
-        anchorindex = wordend(anchorindex);
-    }
-    endindex = anchorindex;
-    focusedindex = startindex = 0;
-    state |= PS_FRONT;
-    marklines(0, endindex);
-    return -1;
-  }
-  if (y >= getheight(fixedheight)) {
-    if (!extend) {
-      if (clear)
-        removeselection();
-      if (!last)
-        return 1;
-      focusedindex = startindex = endindex = anchorindex = ts;
-      return 0;
-    }
-    if (state & PS_BACK) {
-      if (last)
-        return 0;
-      removeselection();
-      return 1;
-    }
-    if (anchorindex == 0xffff) {
-      state |= PS_FRONT;
-      anchorindex = 0;
-    } else if (anchorindex != 0) {
-      state &= (uint16_t)~PS_FRONT;
-      if (wholelines)
-        anchorindex = 0;
-      else if (words && focusedindex < anchorindex)
-        anchorindex = wordstart(anchorindex);
-    }
-    startindex = anchorindex;
-    endindex = focusedindex = ts;
-    state |= PS_BACK;
-    marklines(startindex, ts);
-    return 1;
-  }
+  if (y < 0)
+    return focusabove(extend, words, wholelines, first, clear);
+  if (y >= getheight(fixedheight))
+    return focusbelow(extend, words, wholelines, last, clear);
   int32_t offset = y;
   DzLine *line = nullptr;
   if (findline(fixedheight, offset, line) || !line)
@@ -316,82 +249,139 @@ int16_t DzParagraph::setfocus(int32_t x, int32_t y, uint16_t alignment,
   uint16_t caret = line->getcursorindex(x - linex(line, alignment), false,
                                         fieldfont);
   if (!extend) {
-    removeselection();
-    focusedindex = startindex = endindex = anchorindex = caret;
-    if (wholelines) {
-      startindex = anchorindex = 0;
-      endindex = ts;
-    } else if (words) {
-      uint16_t s = caret;
-      if (s != 0 && (s >= ts || isspaceat(s)))
-        s = prevchar(s);
-      while (s > 0 && iswordat(s))
-        s = prevchar(s);
-      if (!(s == 0 && iswordat(s)))
-        s = nextchar(s);
-      startindex = anchorindex = s;
-      uint16_t e = wordend(caret);
-      focusedindex = e;
-      if (e < startindex)
-        startindex = e;
-      if (e < ts && e == startindex && ispunctat(e))
-        e = nextchar(e);
-      endindex = e;
-    }
-    if (startindex != endindex)
-      marklines(startindex, endindex);
+    focusat(caret, words, wholelines);
     return 0;
   }
+  extendfocus(caret, words, wholelines, direction, first, last);
+  return 0;
+}
+
+// Drops the paragraph's selection, marking its lines for redrawing.
+void DzParagraph::dropselection() {
+  if (startindex != endindex)
+    marklines(startindex, endindex);
+  if (state & (PS_FRONT | PS_BACK) && lines)
+    marklines(0, gettextsize());
+  state &= (uint16_t) ~(PS_FRONT | PS_BACK);
+  startindex = endindex = anchorindex = 0xffff;
+}
+
+// The pointer above the paragraph: the caret at its start (the first one),
+// or a drag's selection running on to its start. -1: the pointer is in a
+// paragraph before it.
+int16_t DzParagraph::focusabove(bool extend, bool words, bool wholelines,
+                                bool first, bool clear) {
+  uint16_t ts = gettextsize();
+  if (!extend) {
+    if (clear)
+      dropselection();
+    if (!first)
+      return -1;
+    focusedindex = startindex = endindex = anchorindex = 0;
+    return 0;
+  }
+  if (state & PS_FRONT) {
+    if (first)
+      return 0;
+    dropselection();
+    return -1;
+  }
+  if (anchorindex == 0xffff) {
+    state |= PS_BACK;
+    anchorindex = ts;
+  } else if (anchorindex < ts) {
+    state &= (uint16_t)~PS_BACK;
+    if (wholelines)
+      anchorindex = ts;
+    else if (words && focusedindex >= anchorindex)
+      anchorindex = wordend(anchorindex);
+  }
+  endindex = anchorindex;
+  focusedindex = startindex = 0;
+  state |= PS_FRONT;
+  marklines(0, endindex);
+  return -1;
+}
+
+// The pointer below the paragraph: the caret at its end (the last one), or
+// a drag's selection running on to its end. 1: the pointer is in a
+// paragraph after it.
+int16_t DzParagraph::focusbelow(bool extend, bool words, bool wholelines,
+                                bool last, bool clear) {
+  uint16_t ts = gettextsize();
+  if (!extend) {
+    if (clear)
+      dropselection();
+    if (!last)
+      return 1;
+    focusedindex = startindex = endindex = anchorindex = ts;
+    return 0;
+  }
+  if (state & PS_BACK) {
+    if (last)
+      return 0;
+    dropselection();
+    return 1;
+  }
+  if (anchorindex == 0xffff) {
+    state |= PS_FRONT;
+    anchorindex = 0;
+  } else if (anchorindex != 0) {
+    state &= (uint16_t)~PS_FRONT;
+    if (wholelines)
+      anchorindex = 0;
+    else if (words && focusedindex < anchorindex)
+      anchorindex = wordstart(anchorindex);
+  }
+  startindex = anchorindex;
+  endindex = focusedindex = ts;
+  state |= PS_BACK;
+  marklines(startindex, ts);
+  return 1;
+}
+
+// A click at the caret index: the caret there, or the word or the whole
+// paragraph around it (a double or triple click).
+void DzParagraph::focusat(uint16_t caret, bool words, bool wholelines) {
+  uint16_t ts = gettextsize();
+  dropselection();
+  focusedindex = startindex = endindex = anchorindex = caret;
+  if (wholelines) {
+    startindex = anchorindex = 0;
+    endindex = ts;
+  } else if (words) {
+    uint16_t s = caret;
+    if (s != 0 && (s >= ts || isspaceat(s)))
+      s = prevchar(s);
+    while (s > 0 && iswordat(s))
+      s = prevchar(s);
+    if (!(s == 0 && iswordat(s)))
+      s = nextchar(s);
+    startindex = anchorindex = s;
+    uint16_t e = wordend(caret);
+    focusedindex = e;
+    if (e < startindex)
+      startindex = e;
+    if (e < ts && e == startindex && ispunctat(e))
+      e = nextchar(e);
+    endindex = e;
+  }
+  if (startindex != endindex)
+    marklines(startindex, endindex);
+}
+
+// A drag or shift-click reaching the caret index: the selection from its
+// anchor to there (by words or whole paragraphs), or, in a paragraph the
+// drag entered (no anchor), from the side it came in by.
+void DzParagraph::extendfocus(uint16_t caret, bool words, bool wholelines,
+                              int16_t direction, bool first, bool last) {
+  uint16_t ts = gettextsize();
   if (anchorindex != 0xffff) {
     marklines(startindex, endindex);
-    bool shift = (Dzmodifierstate & 1) != 0;
-    if (caret < anchorindex) {
-      if (words) {
-        anchorindex = wordend(anchorindex);
-        if (!(ispunctat(caret) && endindex - startindex >= 2))
-          caret = wordstart(caret);
-      }
-      if (direction > 0 || first)
-        state &= (uint16_t)~PS_FRONT;
-      if (wholelines) {
-        startindex = caret = 0;
-        endindex = anchorindex = ts;
-      } else {
-        startindex = caret;
-        if (endindex < anchorindex || !shift)
-          endindex = anchorindex;
-      }
-      if (!(endindex == ts && direction >= 0))
-        state &= (uint16_t)~PS_BACK;
-    } else {
-      if (words) {
-        if (ispunctat(caret) && endindex - startindex >= 2)
-          caret = nextchar(caret);
-        else
-          caret = wordend(caret);
-        anchorindex = wordstart(
-            anchorindex != startindex ? prevchar(anchorindex) : anchorindex);
-      }
-      if (direction < 0 || last)
-        state &= (uint16_t)~PS_BACK;
-      if (wholelines) {
-        startindex = caret = 0;
-        endindex = ts;
-      } else {
-        if (anchorindex < startindex || !shift) {
-          uint16_t oldend = endindex;
-          startindex = anchorindex;
-          if (words && state & PS_BACK)
-            anchorindex = oldend;
-        }
-        endindex = caret;
-      }
-      if (endindex < startindex)
-        startindex = endindex;
-      if (!(startindex == 0 && direction <= 0))
-        state &= (uint16_t)~PS_FRONT;
-    }
-    focusedindex = caret;
+    if (caret < anchorindex)
+      extendback(caret, words, wholelines, direction, first);
+    else
+      extendforward(caret, words, wholelines, direction, last);
   } else if (direction < 0) {
     state |= PS_BACK;
     focusedindex = startindex = caret;
@@ -402,7 +392,65 @@ int16_t DzParagraph::setfocus(int32_t x, int32_t y, uint16_t alignment,
     focusedindex = endindex = caret;
   }
   marklines(startindex, endindex);
-  return 0;
+}
+
+// extendfocus with the caret before the anchor.
+void DzParagraph::extendback(uint16_t caret, bool words, bool wholelines,
+                             int16_t direction, bool first) {
+  uint16_t ts = gettextsize();
+  bool shift = (Dzmodifierstate & 1) != 0;
+  if (words) {
+    anchorindex = wordend(anchorindex);
+    if (!(ispunctat(caret) && endindex - startindex >= 2))
+      caret = wordstart(caret);
+  }
+  if (direction > 0 || first)
+    state &= (uint16_t)~PS_FRONT;
+  if (wholelines) {
+    startindex = caret = 0;
+    endindex = anchorindex = ts;
+  } else {
+    startindex = caret;
+    if (endindex < anchorindex || !shift)
+      endindex = anchorindex;
+  }
+  if (!(endindex == ts && direction >= 0))
+    state &= (uint16_t)~PS_BACK;
+  focusedindex = caret;
+}
+
+// extendfocus with the caret at or after the anchor.
+void DzParagraph::extendforward(uint16_t caret, bool words, bool wholelines,
+                                int16_t direction, bool last) {
+  uint16_t ts = gettextsize();
+  bool shift = (Dzmodifierstate & 1) != 0;
+  if (words) {
+    if (ispunctat(caret) && endindex - startindex >= 2)
+      caret = nextchar(caret);
+    else
+      caret = wordend(caret);
+    anchorindex = wordstart(anchorindex != startindex ? prevchar(anchorindex)
+                                                      : anchorindex);
+  }
+  if (direction < 0 || last)
+    state &= (uint16_t)~PS_BACK;
+  if (wholelines) {
+    startindex = caret = 0;
+    endindex = ts;
+  } else {
+    if (anchorindex < startindex || !shift) {
+      uint16_t oldend = endindex;
+      startindex = anchorindex;
+      if (words && state & PS_BACK)
+        anchorindex = oldend;
+    }
+    endindex = caret;
+  }
+  if (endindex < startindex)
+    startindex = endindex;
+  if (!(startindex == 0 && direction <= 0))
+    state &= (uint16_t)~PS_FRONT;
+  focusedindex = caret;
 }
 
 namespace {

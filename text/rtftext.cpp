@@ -695,6 +695,42 @@ struct RtfWriter {
 
   void paragraph(DzParagraph *p, std::string &out);
   void header(std::string &out);
+
+  // The field's own font: what a paragraph's runs start from.
+  struct FieldFont {
+    const char *name = nullptr;
+    uint16_t size = 0, style = 0, charset = 0;
+    std::string face;
+    DzFont *font = nullptr;
+  };
+  // The font, style, colours and shift a run is written with.
+  struct RunAtts {
+    std::string face;
+    uint16_t size = 0, style = 0, charset = 0;
+    DzColor fore, back;
+    bool hasfore = false, hasback = false;
+    int16_t shift = 0;
+  };
+  // What the words written so far say: the open group's font and colours,
+  // the style and the shift.
+  struct Written {
+    std::string face;
+    uint16_t size = 0, style = 0, charset = 0;
+    int16_t shift = 0;
+    bool group = false;
+    bool hasfore = false, hasback = false;
+    DzColor fore, back;
+  };
+  FieldFont fieldfont();
+  RunAtts runatts(DzBlock *run, const FieldFont &f);
+  // Closes the open group of a run that differs from it and opens one for
+  // the run when it differs from the field's font.
+  void writegroup(std::string &out, Written &w, const FieldFont &f,
+                  const RunAtts &a);
+  // The run's characters: ASCII as it is, other bytes and the characters
+  // of Unicode runs escaped.
+  void writetext(std::string &out, DzBlock *run, const char *text,
+                 uint16_t charset);
 };
 
 void closestyle(std::string &out, uint16_t o, uint16_t nw) {
@@ -742,133 +778,148 @@ void hexout(std::string &out, uint8_t byte) {
 void RtfWriter::paragraph(DzParagraph *p, std::string &out) {
   if (p->gettextsize() == 0 || p->blocks == nullptr)
     return;
-  const char *fieldname;
-  uint16_t fieldsize, fieldstyle;
-  owner->getfontattrs(fieldname, fieldsize, fieldstyle);
-  const std::string fieldface = faceof(fieldname);
-  DzFont *fieldfont = owner->getfont();
-  const uint16_t fieldcharset = fieldfont != nullptr ? fieldfont->language : 0;
+  const FieldFont f = fieldfont();
   const char *text = p->gettext();
-
-  std::string cface = fieldface;
-  uint16_t csize = fieldsize, cstyle = fieldstyle, ccharset = fieldcharset;
-  int16_t cshift = 0;
-  bool group = false;
-  bool hasfore = false, hasback = false;  // written in the open group
-  DzColor lastfore, lastback;
+  Written w;
+  w.face = f.face;
+  w.size = f.size;
+  w.style = f.style;
+  w.charset = f.charset;
   DzBlock *run = p->blocks;
   do {
-    const char *name;
-    uint16_t size, style;
-    if (!run->getfontattrs(name, size, style)) {
-      name = fieldname;
-      size = fieldsize;
-      style = fieldstyle;
-    }
-    if (size == 0)
-      size = fieldsize;
-    std::string face = faceof(name);
-    DzFont *rf = run->getfont(fieldfont);
-    uint16_t charset = rf != nullptr ? rf->language : fieldcharset;
-    DzColor fore, back;
-    bool rfore = run->getforecolor(fore), rback = run->getbackcolor(back);
-    int16_t shift = 0;
-    if (!run->getshift(shift))
-      shift = 0;
-    if (shift != cshift && cshift != 0)
+    const RunAtts a = runatts(run, f);
+    if (a.shift != w.shift && w.shift != 0)
       out += "}";
-    if (style != cstyle)
-      closestyle(out, cstyle, style);
-    bool same = face == cface && size == csize && charset == ccharset &&
-                samecolour(rfore, fore, hasfore, lastfore) &&
-                samecolour(rback, back, hasback, lastback);
-    if (!same) {
-      if (group) {
-        out += "}";
-        group = false;
-        hasfore = hasback = false;
-        cface = fieldface;
-        csize = fieldsize;
-        cstyle = fieldstyle;
-        ccharset = fieldcharset;
-      }
-      if (face != fieldface || charset != ccharset || size != fieldsize ||
-          rfore || rback) {
-        out += "{";
-        if (face != fieldface || charset != ccharset) {
-          out += "\\f" + std::to_string(fontindex(face, charset)) + " ";
-          cface = face;
-        }
-        if (size != fieldsize) {
-          int rtfsize = 2 * (int)size - 8;
-          out += "\\fs" + std::to_string(rtfsize < 2 ? 2 : rtfsize) + " ";
-          csize = size;
-        }
-        if (charset != fieldcharset)
-          ccharset = charset;
-        if (rfore) {
-          out += "\\cf" + std::to_string(colourindex(fore)) + " ";
-          hasfore = true;
-          lastfore = fore;
-        }
-        if (rback) {
-          out += "\\highlight" + std::to_string(colourindex(back)) + " ";
-          hasback = true;
-          lastback = back;
-        }
-        group = true;
-      }
+    if (a.style != w.style)
+      closestyle(out, w.style, a.style);
+    bool same = a.face == w.face && a.size == w.size &&
+                a.charset == w.charset &&
+                samecolour(a.hasfore, a.fore, w.hasfore, w.fore) &&
+                samecolour(a.hasback, a.back, w.hasback, w.back);
+    if (!same)
+      writegroup(out, w, f, a);
+    if (a.style != w.style) {
+      openstyle(out, w.style, a.style);
+      w.style = a.style;
     }
-    if (style != cstyle) {
-      openstyle(out, cstyle, style);
-      cstyle = style;
-    }
-    if (shift != cshift) {
-      if (shift > 0)
+    if (a.shift != w.shift) {
+      if (a.shift > 0)
         out += "{\\dn ";
-      else if (shift < 0)
+      else if (a.shift < 0)
         out += "{\\up ";
-      cshift = shift;
+      w.shift = a.shift;
     }
-    if (run->getimagesource() == nullptr) {
-      uint16_t at, count;
-      run->getindex(at, count);
-      if (run->flags & BF_UNICODE) {
-        for (uint16_t k = 0; k + 1 < count; k += 2) {
-          uint16_t unit;
-          memcpy(&unit, text + at + k, 2);
-          char bytes[8];
-          size_t made = 0;
-          if (charset != CHARSET_UNICODE && charset != CHARSET_UTF8 &&
-              util_unicode_to_multibyte(&unit, 2, bytes, 2, made, charset) &&
-              made > 0 && !(made == 1 && bytes[0] == '?' && unit != '?')) {
-            for (size_t m = 0; m < made; m++)
-              hexout(out, (uint8_t)bytes[m]);
-          } else {
-            // no byte form in the run's set: the character by number, with
-            // "?" as an escaped byte for readers without \u (an escape, so
-            // that no reader takes a space after it as a delimiter)
-            out += "\\u" + std::to_string((int16_t)unit) + "\\'3F";
-          }
-        }
-      } else {
-        for (uint16_t k = 0; k < count; k++) {
-          uint8_t c = (uint8_t)text[at + k];
-          if (c >= 32 && c <= 127 && c != '\\' && c != '{' && c != '}')
-            out += (char)c;
-          else
-            hexout(out, c);
-        }
-      }
-    }
+    if (run->getimagesource() == nullptr)
+      writetext(out, run, text, a.charset);
     run = run->next();
   } while (run != p->blocks);
-  if (cshift != 0)
+  if (w.shift != 0)
     out += "}";
-  if (cstyle != fieldstyle)
-    closestyle(out, cstyle, fieldstyle);
-  if (group)
+  if (w.style != f.style)
+    closestyle(out, w.style, f.style);
+  if (w.group)
     out += "}";
+}
+
+RtfWriter::FieldFont RtfWriter::fieldfont() {
+  FieldFont f;
+  owner->getfontattrs(f.name, f.size, f.style);
+  f.face = faceof(f.name);
+  f.font = owner->getfont();
+  f.charset = f.font != nullptr ? f.font->language : 0;
+  return f;
+}
+
+RtfWriter::RunAtts RtfWriter::runatts(DzBlock *run, const FieldFont &f) {
+  RunAtts a;
+  const char *name;
+  if (!run->getfontattrs(name, a.size, a.style)) {
+    name = f.name;
+    a.size = f.size;
+    a.style = f.style;
+  }
+  if (a.size == 0)
+    a.size = f.size;
+  a.face = faceof(name);
+  DzFont *rf = run->getfont(f.font);
+  a.charset = rf != nullptr ? rf->language : f.charset;
+  a.hasfore = run->getforecolor(a.fore);
+  a.hasback = run->getbackcolor(a.back);
+  if (!run->getshift(a.shift))
+    a.shift = 0;
+  return a;
+}
+
+void RtfWriter::writegroup(std::string &out, Written &w, const FieldFont &f,
+                           const RunAtts &a) {
+  if (w.group) {
+    out += "}";
+    w.group = false;
+    w.hasfore = w.hasback = false;
+    w.face = f.face;
+    w.size = f.size;
+    w.style = f.style;
+    w.charset = f.charset;
+  }
+  if (a.face == f.face && a.charset == w.charset && a.size == f.size &&
+      !a.hasfore && !a.hasback)
+    return;
+  out += "{";
+  if (a.face != f.face || a.charset != w.charset) {
+    out += "\\f" + std::to_string(fontindex(a.face, a.charset)) + " ";
+    w.face = a.face;
+  }
+  if (a.size != f.size) {
+    int rtfsize = 2 * (int)a.size - 8;
+    out += "\\fs" + std::to_string(rtfsize < 2 ? 2 : rtfsize) + " ";
+    w.size = a.size;
+  }
+  if (a.charset != f.charset)
+    w.charset = a.charset;
+  if (a.hasfore) {
+    out += "\\cf" + std::to_string(colourindex(a.fore)) + " ";
+    w.hasfore = true;
+    w.fore = a.fore;
+  }
+  if (a.hasback) {
+    out += "\\highlight" + std::to_string(colourindex(a.back)) + " ";
+    w.hasback = true;
+    w.back = a.back;
+  }
+  w.group = true;
+}
+
+void RtfWriter::writetext(std::string &out, DzBlock *run, const char *text,
+                          uint16_t charset) {
+  uint16_t at, count;
+  run->getindex(at, count);
+  if (!(run->flags & BF_UNICODE)) {
+    for (uint16_t k = 0; k < count; k++) {
+      uint8_t c = (uint8_t)text[at + k];
+      if (c >= 32 && c <= 127 && c != '\\' && c != '{' && c != '}')
+        out += (char)c;
+      else
+        hexout(out, c);
+    }
+    return;
+  }
+  for (uint16_t k = 0; k + 1 < count; k += 2) {
+    uint16_t unit;
+    memcpy(&unit, text + at + k, 2);
+    char bytes[8];
+    size_t made = 0;
+    if (charset != CHARSET_UNICODE && charset != CHARSET_UTF8 &&
+        util_unicode_to_multibyte(&unit, 2, bytes, 2, made, charset) &&
+        made > 0 && !(made == 1 && bytes[0] == '?' && unit != '?')) {
+      for (size_t m = 0; m < made; m++)
+        hexout(out, (uint8_t)bytes[m]);
+    } else {
+      // no byte form in the run's set: the character by number, with "?"
+      // as an escaped byte for readers without \u (an escape, so that no
+      // reader takes a space after it as a delimiter)
+      out += "\\u" + std::to_string((int16_t)unit) + "\\'3F";
+    }
+  }
 }
 
 void RtfWriter::header(std::string &out) {
