@@ -217,6 +217,8 @@ void scrollbar_register() {
   row.type = CT_SCROLLBAR;
   row.word = "scrollbar";
   row.plural = "scrollbars";
+  row.shortword = "sb";
+  row.shortplural = "sbs";
   row.tag = TAG_SCROLLBAR;
   row.make = makescrollbar;
   row.templateword = F_TEMPLATESCROLLBAR;

@@ -21,6 +21,8 @@ void image_register() {
   row.type = CT_IMAGE;
   row.word = "image";
   row.plural = "images";
+  row.shortword = "img";
+  row.shortplural = "imgs";
   row.tag = TAG_IMAGE;
   row.make = makeimage;
   row.templateword = F_TEMPLATEIMAGE;

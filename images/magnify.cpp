@@ -404,7 +404,6 @@ void magnifier_register() {
   DzControlKind row;
   row.type = CT_MAGNIFY;
   row.word = "magnifier";
-  row.plural = "magnifiers";
   row.tag = TAG_MAGNIFIER;
   row.make = makemagnifier;
   row.props = control_proplink();
