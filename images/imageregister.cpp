@@ -3,8 +3,10 @@
 #include "images/colorpalette.h"
 #include "images/image.h"
 #include "images/magnifier.h"
+#include "images/paint.h"
 #include "images/patterncache.h"
 #include "images/rescale.h"
+#include "interpreter/globals.h"
 #include "interpreter/keywords.h"
 #include "objects/controlkinds.h"
 #include "objects/stacktags.h"
@@ -37,4 +39,7 @@ void image_register() {
   colorpalette_register();
   magnifier_register();
   patterncache_register();
+  for (const DzGlobalTable *t : {&painttools_globals, &paintselect_globals,
+                                 &painttext_globals, &magnify_globals})
+    dz_register_globals(t);
 }
