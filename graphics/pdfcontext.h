@@ -45,28 +45,14 @@ public:
   void beginlayer(bool force) override;
   void endlayer() override;
   uint16_t gettype() override { return DZ_DEVICE_PRINT; }
-  void setclip(const DzRect &r) override { clip = r; }
-  const DzRect &getclip() override { return clip; }
+  DZ_DRAWCONTEXT_PEN_STATE
   void clearclip() override { clip = rect; }
-  void setquality(bool antialiased) override { quality = antialiased; }
-  void setfunction(uint8_t i) override { ink = i; }
-  uint8_t getfunction() override { return ink; }
-  void setopacity(uint8_t o) override { opacity = o; }
-  uint8_t getopacity() override { return opacity; }
-  void setfont(const char *name, uint16_t size, uint16_t style,
-               DzFont *f) override {
-    font = f;
-  }
   void setforeground(const DzColor &c) override { foreground = c; }
   void setbackground(const DzColor &c) override { background = c; }
   // The drawing operations (graphics/drawoperations.h).
   // drawpict makes a picture's shapes and text the page's own.
   DZ_DRAWCONTEXT_OPERATIONS
-  uint16_t getdepth() override { return device.depth; }
-  const DzColor &getblack() override { return device.black; }
-  const DzColor &getwhite() override { return device.white; }
-  const DzColor &getgray() override { return device.gray; }
-  const DzColor &getbackground() override { return device.background; }
+  DZ_DRAWCONTEXT_DEVICE_COLOURS
 
 protected:
   // The 32-bit pixels of a pixmap: the engine's display's, here.

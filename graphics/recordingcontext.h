@@ -137,30 +137,17 @@ public:
   void beginlayer(bool force) override;
   void endlayer() override;
   uint16_t gettype() override { return DZ_DEVICE_PRINT; }
-  void setclip(const DzRect &r) override { clip = r; }
-  const DzRect &getclip() override { return clip; }
+  // The pen's state; its quality is kept and played back, so that
+  // anti-aliased shapes come back so.
+  DZ_DRAWCONTEXT_PEN_STATE
   void clearclip() override;
-  // Kept and played back, so that anti-aliased shapes come back so.
-  void setquality(bool antialiased) override { quality = antialiased; }
-  void setfunction(uint8_t i) override { ink = i; }
-  uint8_t getfunction() override { return ink; }
-  void setopacity(uint8_t o) override { opacity = o; }
-  uint8_t getopacity() override { return opacity; }
-  void setfont(const char *name, uint16_t size, uint16_t style,
-               DzFont *f) override {
-    font = f;
-  }
   void setforeground(const DzColor &colour) override;
   void setbackground(const DzColor &colour) override;
   // The drawing operations (graphics/drawoperations.h).
   // drawpict copies the picture's bytes into the recording.
   DZ_DRAWCONTEXT_OPERATIONS
   void drawtheme(int32_t kind, void *info) override;
-  uint16_t getdepth() override { return device.depth; }
-  const DzColor &getblack() override { return device.black; }
-  const DzColor &getwhite() override { return device.white; }
-  const DzColor &getgray() override { return device.gray; }
-  const DzColor &getbackground() override { return device.background; }
+  DZ_DRAWCONTEXT_DEVICE_COLOURS
 
   // Bytes the arena holds (pages made), for tests.
   size_t arenabytes() const { return arenasize; }
