@@ -44,12 +44,15 @@ enum : uint16_t {
 
 // Format codes of the export table.
 enum : uint16_t {
+  IF_AUDIO_CLIP = 1,  // the word of the audio clip kind (its row adds it)
+  IF_EPS = 3,         // the EPS kind's word (its row adds it)
   IF_GIF = 4,
   IF_JPEG = 5,
   IF_PAINT = 6,
   IF_PNG = 7,
   IF_SNAPSHOT = 8,
   IF_STACK = 9,
+  IF_MOVIE = 10,  // "flc", "fli", and the video clip kind's words
 };
 
 // export [FORMAT | IMAGE] [from [rect RECT of] (OBJECT | window WINDOW [of

@@ -11,6 +11,7 @@
 #include "interpreter/scanner.h"
 #include "interpreter/util.h"
 #include "interpreter/valueholder.h"
+#include "objects/controlkinds.h"
 #include "objects/object.h"
 #include "objects/services.h"
 
@@ -41,7 +42,7 @@ bool parseimage(DzScanner &sp, DzChunk *&image) {
   DzCharClass cl;
   if (sp.next(cl) != PS_NORMAL)
     return true;
-  bool named = cl == CC_ID && cmd_tokenis(sp, "image");
+  bool named = cl == CC_ID && cmd_tokenis(sp, controlkinds_word(CT_IMAGE));
   sp.backup();
   if (!named)
     return true;

@@ -334,9 +334,6 @@ DzExecStatus DzWait::exec(DzValueHolder &ep) {
 
 // ---- choose -------------------------------------------------------------------
 
-// The last tool of the names table (26 text).
-const uint16_t LAST_TOOL = 26;
-
 DzChoose::~DzChoose() { delete expression; }
 
 // Whether the identifier just read is a tool word (not the word "tool").
@@ -383,14 +380,14 @@ static bool choosetool(DzValueHolder &h, uint16_t index, uint16_t line,
                        uint16_t column) {
   std::string name;
   size_t found = NT_MESSAGE_FIRST;
-  if (index != 0 && index <= LAST_TOOL) {
+  if (index != 0 && index <= NT_TOOL_LAST) {
     found = index;
-    name = Dznametable[index];
+    name = nt_tool(index);
   } else {
     name.assign(h.text.ptr != nullptr ? h.text.ptr : "", h.text.len);
     if (name.size() > 2)
-      for (size_t t = NT_TOOL_FIRST; t <= LAST_TOOL; t++)
-        if (strncmp(Dznametable[t], name.c_str(), 3) == 0) {
+      for (size_t t = NT_TOOL_FIRST; t <= NT_TOOL_LAST; t++)
+        if (strncmp(nt_tool(t), name.c_str(), 3) == 0) {
           found = t;
           break;
         }

@@ -77,7 +77,7 @@ DzExecStatus DzLoad::exec(DzValueHolder &ep) {
     return cmd_execfail(EE_LOAD_MESSAGE, line, column);
   if (!evaltext(url, ep, texts[0]))
     return cmd_execfail(EE_LOAD_URL, line, column);
-  sendtexts(ep, Dznametable[MN_LOAD_URL], texts, 2);
+  sendtexts(ep, nt_message(MN_LOAD_URL), texts, 2);
   return ES_NORMAL;
 }
 
@@ -97,7 +97,7 @@ DzExecStatus DzUnload::exec(DzValueHolder &ep) {
   std::string text;
   if (!evaltext(url, ep, text))
     return cmd_execfail(EE_UNLOAD_URL, line, column);
-  sendtexts(ep, Dznametable[MN_UNLOAD_URL], &text, 1);
+  sendtexts(ep, nt_message(MN_UNLOAD_URL), &text, 1);
   return ES_NORMAL;
 }
 
@@ -127,7 +127,7 @@ DzExecStatus DzPost::exec(DzValueHolder &ep) {
     return cmd_execfail(EE_POST_DATA, line, column);
   if (!evaltext(url, ep, texts[1]))
     return cmd_execfail(EE_POST_URL, line, column);
-  sendtexts(ep, Dznametable[MN_POST_URL], texts, 2);
+  sendtexts(ep, nt_message(MN_POST_URL), texts, 2);
   DzValueHolder vh;
   vh.copycontext(ep);
   if (Dzurlresultvar != nullptr)

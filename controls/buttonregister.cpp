@@ -13,6 +13,8 @@ void button_register() {
   row.type = CT_BUTTON;
   row.word = "button";
   row.plural = "buttons";
+  row.shortword = "btn";
+  row.shortplural = "btns";
   row.tag = TAG_BUTTON;
   row.make = makebutton;
   row.templateword = F_TEMPLATEBUTTON;

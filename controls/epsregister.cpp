@@ -1,5 +1,6 @@
 #include "controls/epsregister.h"
 
+#include "commands/imagecommands.h"
 #include "controls/eps.h"
 #include "interpreter/keywords.h"
 #include "objects/controlkinds.h"
@@ -18,5 +19,6 @@ void eps_register() {
   row.newmessage = "newEPS";
   row.deletemessage = "deleteEPS";
   row.props = eps_proplink();
-  controlkinds_register(row);
+  if (controlkinds_register(row))
+    scr_addkeyword(ST_EXPORT, row.word, TT_WORD, IF_EPS);
 }

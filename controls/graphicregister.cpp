@@ -12,6 +12,8 @@ void graphic_register() {
   row.type = CT_GRAPHIC;
   row.word = "graphic";
   row.plural = "graphics";
+  row.shortword = "grc";
+  row.shortplural = "grcs";
   row.tag = TAG_GRAPHIC;
   row.make = makegraphic;
   row.templateword = F_TEMPLATEGRAPHIC;

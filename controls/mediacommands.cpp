@@ -59,6 +59,18 @@ enum : uint16_t {
   PW_VIDEO = 12,
 };
 
+// The play command's words, added to its sub-table (ST_PLAY) when the
+// media commands register.
+const DzKeywordEntry playwords[] = {
+    {"ac", TT_WORD, PW_AUDIO},        {"audioclip", TT_WORD, PW_AUDIO},
+    {"back", TT_WORD, PW_BACK},       {"forward", TT_WORD, PW_FORWARD},
+    {"looping", TT_WORD, PW_LOOPING}, {"options", TT_WORD, PW_OPTIONS},
+    {"pause", TT_WORD, PW_PAUSE},     {"player", TT_WORD, PW_PLAYER},
+    {"resume", TT_WORD, PW_RESUME},   {"step", TT_WORD, PW_STEP},
+    {"stop", TT_WORD, PW_STOP},       {"tempo", TT_WORD, PW_TEMPO},
+    {"vc", TT_WORD, PW_VIDEO},        {"videoclip", TT_WORD, PW_VIDEO},
+};
+
 // The next word when it is one of the play words: its row, else 0 (the
 // word is left for what follows).
 uint16_t playword(DzScanner &sp) {
@@ -748,6 +760,8 @@ const DzFunctionRow functionrows[] = {
 }  // namespace
 
 void media_register() {
+  for (const DzKeywordEntry &w : playwords)
+    scr_addkeyword(ST_PLAY, w.token, w.type, w.code);
   factory_addstatements(
       {statementrows, sizeof statementrows / sizeof statementrows[0]});
   factory_addfunctions(

@@ -1,5 +1,6 @@
 #include "controls/playerregister.h"
 
+#include "commands/messages.h"
 #include "controls/player.h"
 #include "interpreter/keywords.h"
 #include "objects/controlkinds.h"
@@ -19,5 +20,6 @@ void player_register() {
   row.newmessage = "newPlayer";
   row.deletemessage = "deletePlayer";
   row.props = player_proplink();
-  controlkinds_register(row);
+  if (controlkinds_register(row))  // "start player", "stop player"
+    scr_addkeyword(ST_START, row.word, TT_WORD, SF_PLAYER);
 }

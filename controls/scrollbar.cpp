@@ -216,7 +216,7 @@ void DzScrollbar::sendvalue(const char *message) {
   std::string text = formatvalue(thumbpos);
   DzSlice value(text.data(), (uint32_t)text.size());
   DzExecStatus status = messagewithstring(message, value);
-  const char *drag = Dznametable[MN_SCROLLBAR_DRAG];
+  const char *drag = nt_message(MN_SCROLLBAR_DRAG);
   if ((status == ES_PASS || status == ES_NOT_HANDLED) &&
       strcmp(message, drag) != 0)
     messagewithstring(drag, value);
@@ -426,7 +426,7 @@ bool DzScrollbar::mousemove(int16_t x, int16_t y) {
     }
     // A track with no length moves nothing.
     double f = denominator > 0 ? span / denominator : 0;
-    setposition(Dzscrollbaranchor + d * f, Dznametable[MN_SCROLLBAR_DRAG]);
+    setposition(Dzscrollbaranchor + d * f, nt_message(MN_SCROLLBAR_DRAG));
     return true;
   }
   mx = x;
@@ -454,7 +454,7 @@ bool DzScrollbar::mousedown(uint16_t which) {
       state &= ~S_MOUSE_DOWN;
       return DzControl::mousedown(which);
     }
-    messagewithstring(Dznametable[MN_MOUSE_DOWN], DzSlice::fromcstr("1"));
+    messagewithstring(nt_message(MN_MOUSE_DOWN), DzSlice::fromcstr("1"));
     if (isprogress())
       return false;
     bool shift = (Dzmodifierstate & MS_SHIFT) != 0;
@@ -483,10 +483,10 @@ bool DzScrollbar::mousedown(uint16_t which) {
       break;
     case SM_BEGINNING:
       // The beginning is the start value, whichever way the range runs.
-      setposition(startvalue, Dznametable[MN_SCROLLBAR_BEGINNING]);
+      setposition(startvalue, nt_message(MN_SCROLLBAR_BEGINNING));
       break;
     case SM_END:
-      setposition(endvalue, Dznametable[MN_SCROLLBAR_END]);
+      setposition(endvalue, nt_message(MN_SCROLLBAR_END));
       break;
     case SM_LINE_DEC:
     case SM_LINE_INC:
@@ -500,7 +500,7 @@ bool DzScrollbar::mousedown(uint16_t which) {
     return true;
   }
   if (which == 2) {
-    if (messagewithint(Dznametable[MN_MOUSE_DOWN], 2) == ES_NORMAL)
+    if (messagewithint(nt_message(MN_MOUSE_DOWN), 2) == ES_NORMAL)
       return true;
     state |= S_THUMB_DRAG;
     double span = endvalue - startvalue;
@@ -517,12 +517,12 @@ bool DzScrollbar::mousedown(uint16_t which) {
     }
     int32_t track = length - 2 * k;
     double value = track > 0 ? base + (c - start - k) * span / track : base;
-    setposition(value, Dznametable[MN_SCROLLBAR_DRAG]);
+    setposition(value, nt_message(MN_SCROLLBAR_DRAG));
     Dzscrollbaranchor = thumbpos;
     return true;
   }
   if (which == 3)
-    messagewithint(Dznametable[MN_MOUSE_DOWN], 3);
+    messagewithint(nt_message(MN_MOUSE_DOWN), 3);
   return true;
 }
 
@@ -540,8 +540,8 @@ bool DzScrollbar::mouseup(uint16_t which) {
     state &= ~S_GRABBED;
     return true;
   }
-  const char *released = iswithin(mx, my) ? Dznametable[MN_MOUSE_UP]
-                                          : Dznametable[MN_MOUSE_RELEASE];
+  const char *released = iswithin(mx, my) ? nt_message(MN_MOUSE_UP)
+                                          : nt_message(MN_MOUSE_RELEASE);
   if (which == 1) {
     if (tool == T_HELP) {
       help();
@@ -590,13 +590,13 @@ void DzScrollbar::lineorpagestep(uint16_t mode) {
   int32_t c = isvertical() ? my : mx;
   switch (mode) {
   case SM_LINE_DEC:
-    setposition(thumbpos - lineinc, Dznametable[MN_SCROLLBAR_LINE_DEC]);
+    setposition(thumbpos - lineinc, nt_message(MN_SCROLLBAR_LINE_DEC));
     break;
   case SM_LINE_INC:
-    setposition(thumbpos + lineinc, Dznametable[MN_SCROLLBAR_LINE_INC]);
+    setposition(thumbpos + lineinc, nt_message(MN_SCROLLBAR_LINE_INC));
     break;
   case SM_PAGE_DEC: {
-    setposition(thumbpos - page, Dznametable[MN_SCROLLBAR_PAGE_DEC]);
+    setposition(thumbpos - page, nt_message(MN_SCROLLBAR_PAGE_DEC));
     int32_t ts, tl, side;
     barspan(computethumb(thumbpos), ts, tl, side);
     if (ts + tl < c)
@@ -604,7 +604,7 @@ void DzScrollbar::lineorpagestep(uint16_t mode) {
     break;
   }
   case SM_PAGE_INC: {
-    setposition(thumbpos + page, Dznametable[MN_SCROLLBAR_PAGE_INC]);
+    setposition(thumbpos + page, nt_message(MN_SCROLLBAR_PAGE_INC));
     int32_t ts, tl, side;
     barspan(computethumb(thumbpos), ts, tl, side);
     if (ts > c)
@@ -645,7 +645,7 @@ bool DzScrollbar::keydown(const char *string, uint32_t key) {
     return true;
   static const struct {
     uint32_t key;
-    size_t message;
+    DzMessageName message;
   } steps[] = {
       {KEY_HOME, MN_SCROLLBAR_BEGINNING},
       {KEY_LEFT, MN_SCROLLBAR_LINE_DEC},
@@ -682,8 +682,8 @@ bool DzScrollbar::keydown(const char *string, uint32_t key) {
       value = endvalue;
       break;
     }
-    setposition(value, Dznametable[s.message]);
-    messagewithstring(Dznametable[MN_MOUSE_UP], DzSlice::fromcstr("1"));
+    setposition(value, nt_message(s.message));
+    messagewithstring(nt_message(MN_MOUSE_UP), DzSlice::fromcstr("1"));
     return true;
   }
   return false;

@@ -88,7 +88,7 @@ struct DzScrollbarProps {
     if (n != sb.thumbsize) {
       sb.thumbsize = n;
       sb.updatedisabled();
-      sb.setposition(sb.thumbpos, Dznametable[MN_SCROLLBAR_DRAG]);
+      sb.setposition(sb.thumbpos, nt_message(MN_SCROLLBAR_DRAG));
       sb.pageinc = sb.thumbsize;
       sb.lineinc = sb.thumbsize / 16;
     }
@@ -102,7 +102,7 @@ struct DzScrollbarProps {
     double n;
     if (!number(vh, n))
       return false;
-    c.object.setposition(n, Dznametable[MN_SCROLLBAR_DRAG]);
+    c.object.setposition(n, nt_message(MN_SCROLLBAR_DRAG));
     return accepted(c.object);
   }
   static bool getincrement(Call &c, DzValueHolder &vh) {
@@ -155,7 +155,7 @@ struct DzScrollbarProps {
         sb.updatedisabled();
       }
     }
-    sb.setposition(sb.thumbpos, Dznametable[MN_SCROLLBAR_DRAG]);
+    sb.setposition(sb.thumbpos, nt_message(MN_SCROLLBAR_DRAG));
     return accepted(sb);
   }
   static bool getshowvalue(Call &c, DzValueHolder &vh) {
@@ -217,6 +217,8 @@ void scrollbar_register() {
   row.type = CT_SCROLLBAR;
   row.word = "scrollbar";
   row.plural = "scrollbars";
+  row.shortword = "sb";
+  row.shortplural = "sbs";
   row.tag = TAG_SCROLLBAR;
   row.make = makescrollbar;
   row.templateword = F_TEMPLATESCROLLBAR;

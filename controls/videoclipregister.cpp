@@ -1,5 +1,6 @@
 #include "controls/videoclipregister.h"
 
+#include "commands/imagecommands.h"
 #include "controls/videoclip.h"
 #include "interpreter/keywords.h"
 #include "objects/controlkinds.h"
@@ -12,11 +13,16 @@ void videoclip_register() {
   row.type = CT_VIDEO_CLIP;
   row.word = "videoclip";
   row.plural = "videoclips";
+  row.shortword = "vc";
+  row.shortplural = "vcs";
   row.tag = TAG_VIDEO_CLIP;
   row.list = RL_VIDEO_CLIPS;
   row.make = makevideoclip;
   row.templateword = F_TEMPLATEVIDEOCLIP;
   row.caps = KC_NOT_CREATED;
   row.props = videoclip_proplink();
-  controlkinds_register(row);
+  if (controlkinds_register(row)) {
+    scr_addkeyword(ST_EXPORT, row.shortword, TT_WORD, IF_MOVIE);
+    scr_addkeyword(ST_EXPORT, row.word, TT_WORD, IF_MOVIE);
+  }
 }

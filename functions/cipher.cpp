@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "interpreter/handlerlist.h"
@@ -15,7 +16,12 @@ const char *const SSL_NOT_FOUND = "ssl library not found";
 
 // Whether the library was initialised; a reset forgets it so that the next
 // use binds again (the providers stay loaded).
-#define CIPHER_PRIVATE(V, O, K) V(bool, initialised, false)
+// The cipherNames text is made once from what the library provides and
+// kept by resets, as the library is.
+#define CIPHER_PRIVATE(V, O, K)                                                \
+  V(bool, initialised, false)                                                  \
+  K(std::string, Dzciphernamelist, {})                                         \
+  K(bool, Dzciphernamelistmade, false)
 DZ_GLOBALS_DEFINE_WITH_PRIVATE(cipher, DZ_GLOBALS_NONE, CIPHER_PRIVATE, nullptr)
 
 namespace {
@@ -204,11 +210,10 @@ bool usablecipher(const EVP_CIPHER *cipher) {
 
 // The cipherNames text, made once from what the library provides.
 std::string &namelist() {
-  static std::string list;
-  static bool made = false;
-  if (made)
+  std::string &list = Dzciphernamelist;
+  if (Dzciphernamelistmade)
     return list;
-  made = true;
+  Dzciphernamelistmade = true;
   for (const char *name : ciphernames) {
     EVP_CIPHER *c = EVP_CIPHER_fetch(nullptr, name, nullptr);
     if (c == nullptr)

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/drawoperations.h"
 #include "graphics/pdfdocument.h"
 #include "graphics/recordingcontext.h"
 #include "graphics/spanpainter.h"
@@ -44,61 +45,14 @@ public:
   void beginlayer(bool force) override;
   void endlayer() override;
   uint16_t gettype() override { return DZ_DEVICE_PRINT; }
-  void setclip(const DzRect &r) override { clip = r; }
-  const DzRect &getclip() override { return clip; }
+  DZ_DRAWCONTEXT_PEN_STATE
   void clearclip() override { clip = rect; }
-  void setquality(bool antialiased) override { quality = antialiased; }
-  void setfunction(uint8_t i) override { ink = i; }
-  uint8_t getfunction() override { return ink; }
-  void setopacity(uint8_t o) override { opacity = o; }
-  uint8_t getopacity() override { return opacity; }
-  void setfont(const char *name, uint16_t size, uint16_t style,
-               DzFont *f) override {
-    font = f;
-  }
   void setforeground(const DzColor &c) override { foreground = c; }
   void setbackground(const DzColor &c) override { background = c; }
-  void setfillstyle(uint16_t style, DzDrawable *pattern, int16_t x,
-                    int16_t y) override;
-  void getfillstyle(uint16_t &style, DzDrawable *&pattern, int16_t &x,
-                    int16_t &y) override;
-  void setlineatts(uint16_t width, uint16_t style, uint16_t cap,
-                   uint16_t join) override;
-
-  void drawline(int16_t x1, int16_t y1, int16_t x2, int16_t y2) override;
-  void drawlines(const DzPoint *points, uint16_t count) override;
-  void drawsegments(const DzSegment *segments, uint16_t count) override;
-  void drawtext(int16_t x, int16_t y, const char *text, uint16_t length,
-                DzFont *font, bool opaque) override;
-  void drawrect(const DzRect &rect) override;
-  void fillrect(const DzRect &rect) override;
-  void fillrects(const DzRect *rects, uint16_t count) override;
-  void fillpolygon(const DzPoint *points, uint16_t count) override;
-  void drawroundrect(const DzRect &rect, uint16_t corner) override;
-  void fillroundrect(const DzRect &rect, uint16_t corner) override;
-  void drawarc(const DzRect &rect, uint16_t start, uint16_t angle) override;
-  void drawsector(const DzRect &rect, uint16_t start, uint16_t angle) override;
-  void fillarc(const DzRect &rect, uint16_t start, uint16_t angle) override;
-  void drawpath(const DzPath *path) override;
-  void fillpath(const DzPath *path) override;
-  // A picture's shapes and text become the page's own.
-  void drawpict(const uint8_t *picture, uint32_t size, const DzRect &dest,
-                const DzRect &clip) override;
-  void drawimage(DzBitmap *mask, DzBitmap *alpha, DzDrawable *maskpixmap,
-                 DzDrawable *image, int16_t sx, int16_t sy, uint16_t width,
-                 uint16_t height, int16_t dx, int16_t dy) override;
-  void drawpixmap(DzDrawable *fullpixmap, DzDrawable *pixmap, int16_t sx,
-                  int16_t sy, uint16_t width, uint16_t height, int16_t dx,
-                  int16_t dy, uint16_t shownwidth, uint16_t shownheight,
-                  uint16_t fullwidth, uint16_t fullheight) override;
-  int32_t textwidth(DzFont *font, const char *text, uint16_t length) override;
-  void copypixmap(DzDrawable *pixmap, int16_t dx, int16_t dy, int16_t sx,
-                  int16_t sy, uint16_t width, uint16_t height) override;
-  uint16_t getdepth() override { return device.depth; }
-  const DzColor &getblack() override { return device.black; }
-  const DzColor &getwhite() override { return device.white; }
-  const DzColor &getgray() override { return device.gray; }
-  const DzColor &getbackground() override { return device.background; }
+  // The drawing operations (graphics/drawoperations.h).
+  // drawpict makes a picture's shapes and text the page's own.
+  DZ_DRAWCONTEXT_OPERATIONS
+  DZ_DRAWCONTEXT_DEVICE_COLOURS
 
 protected:
   // The 32-bit pixels of a pixmap: the engine's display's, here.

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "graphics/drawoperations.h"
 #include "graphics/path.h"
 #include "graphics/spanpainter.h"
 #include "graphics/surface.h"
@@ -64,48 +65,15 @@ public:
   }
   void setforeground(const DzColor &colour) override { foreground = colour; }
   void setbackground(const DzColor &colour) override { background = colour; }
-  void setfillstyle(uint16_t style, DzDrawable *pattern, int16_t x,
-                    int16_t y) override;
-  void getfillstyle(uint16_t &style, DzDrawable *&pattern, int16_t &x,
-                    int16_t &y) override;
-  void setlineatts(uint16_t width, uint16_t style, uint16_t cap,
-                   uint16_t join) override;
+  // The drawing operations (graphics/drawoperations.h). drawtext lays
+  // antialiased glyphs in the foreground colour over what is there; the
+  // pen moves by the characters' widths, so the text is as long as
+  // textwidth says.
+  DZ_DRAWCONTEXT_OPERATIONS
   // Anti-aliased dashed lines follow the lengths; plain ones keep the
   // pen's stripes.
   void setdashes(uint16_t offset, const uint8_t *dashes,
                  uint16_t count) override;
-
-  void drawline(int16_t x1, int16_t y1, int16_t x2, int16_t y2) override;
-  void drawlines(const DzPoint *points, uint16_t count) override;
-  void drawsegments(const DzSegment *segments, uint16_t count) override;
-  // Antialiased glyphs in the foreground colour over what is there; the
-  // pen moves by the characters' widths, so the text is as long as
-  // textwidth says.
-  void drawtext(int16_t x, int16_t y, const char *text, uint16_t length,
-                DzFont *font, bool opaque) override;
-  void drawrect(const DzRect &rect) override;
-  void fillrect(const DzRect &rect) override;
-  void fillrects(const DzRect *rects, uint16_t count) override;
-  void fillpolygon(const DzPoint *points, uint16_t count) override;
-  void drawroundrect(const DzRect &rect, uint16_t corner) override;
-  void fillroundrect(const DzRect &rect, uint16_t corner) override;
-  void drawarc(const DzRect &rect, uint16_t start, uint16_t angle) override;
-  void drawsector(const DzRect &rect, uint16_t start, uint16_t angle) override;
-  void fillarc(const DzRect &rect, uint16_t start, uint16_t angle) override;
-  void drawpath(const DzPath *path) override;
-  void fillpath(const DzPath *path) override;
-  void drawpict(const uint8_t *picture, uint32_t size, const DzRect &dest,
-                const DzRect &clip) override;
-  void drawimage(DzBitmap *mask, DzBitmap *alpha, DzDrawable *maskpixmap,
-                 DzDrawable *image, int16_t sx, int16_t sy, uint16_t width,
-                 uint16_t height, int16_t dx, int16_t dy) override;
-  void drawpixmap(DzDrawable *fullpixmap, DzDrawable *pixmap, int16_t sx,
-                  int16_t sy, uint16_t width, uint16_t height, int16_t dx,
-                  int16_t dy, uint16_t shownwidth, uint16_t shownheight,
-                  uint16_t fullwidth, uint16_t fullheight) override;
-  int32_t textwidth(DzFont *font, const char *text, uint16_t length) override;
-  void copypixmap(DzDrawable *pixmap, int16_t dx, int16_t dy, int16_t sx,
-                  int16_t sy, uint16_t width, uint16_t height) override;
   void applymask(const DzAlphaMask *mask, uint32_t widthlimit,
                  uint32_t heightlimit) override;
   // Through the engine's display: none without one.

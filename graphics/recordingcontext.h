@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "graphics/drawoperations.h"
 #include "graphics/quickdrawcontext.h"
 
 // Node kinds. 0 and 9 are never made.
@@ -136,63 +137,17 @@ public:
   void beginlayer(bool force) override;
   void endlayer() override;
   uint16_t gettype() override { return DZ_DEVICE_PRINT; }
-  void setclip(const DzRect &r) override { clip = r; }
-  const DzRect &getclip() override { return clip; }
+  // The pen's state; its quality is kept and played back, so that
+  // anti-aliased shapes come back so.
+  DZ_DRAWCONTEXT_PEN_STATE
   void clearclip() override;
-  // Kept and played back, so that anti-aliased shapes come back so.
-  void setquality(bool antialiased) override { quality = antialiased; }
-  void setfunction(uint8_t i) override { ink = i; }
-  uint8_t getfunction() override { return ink; }
-  void setopacity(uint8_t o) override { opacity = o; }
-  uint8_t getopacity() override { return opacity; }
-  void setfont(const char *name, uint16_t size, uint16_t style,
-               DzFont *f) override {
-    font = f;
-  }
   void setforeground(const DzColor &colour) override;
   void setbackground(const DzColor &colour) override;
-  void setfillstyle(uint16_t style, DzDrawable *pattern, int16_t x,
-                    int16_t y) override;
-  void getfillstyle(uint16_t &style, DzDrawable *&pattern, int16_t &x,
-                    int16_t &y) override;
-  void setlineatts(uint16_t width, uint16_t style, uint16_t cap,
-                   uint16_t join) override;
-
-  void drawline(int16_t x1, int16_t y1, int16_t x2, int16_t y2) override;
-  void drawlines(const DzPoint *points, uint16_t count) override;
-  void drawsegments(const DzSegment *segments, uint16_t count) override;
-  void drawtext(int16_t x, int16_t y, const char *text, uint16_t length,
-                DzFont *font, bool opaque) override;
-  void drawrect(const DzRect &rect) override;
-  void fillrect(const DzRect &rect) override;
-  void fillrects(const DzRect *rects, uint16_t count) override;
-  void fillpolygon(const DzPoint *points, uint16_t count) override;
-  void drawroundrect(const DzRect &rect, uint16_t corner) override;
-  void fillroundrect(const DzRect &rect, uint16_t corner) override;
-  void drawarc(const DzRect &rect, uint16_t start, uint16_t angle) override;
-  void drawsector(const DzRect &rect, uint16_t start, uint16_t angle) override;
-  void fillarc(const DzRect &rect, uint16_t start, uint16_t angle) override;
-  void drawpath(const DzPath *path) override;
-  void fillpath(const DzPath *path) override;
-  // The picture's bytes are copied into the recording.
-  void drawpict(const uint8_t *picture, uint32_t size, const DzRect &dest,
-                const DzRect &clip) override;
-  void drawimage(DzBitmap *mask, DzBitmap *alpha, DzDrawable *maskpixmap,
-                 DzDrawable *image, int16_t sx, int16_t sy, uint16_t width,
-                 uint16_t height, int16_t dx, int16_t dy) override;
-  void drawpixmap(DzDrawable *fullpixmap, DzDrawable *pixmap, int16_t sx,
-                  int16_t sy, uint16_t width, uint16_t height, int16_t dx,
-                  int16_t dy, uint16_t shownwidth, uint16_t shownheight,
-                  uint16_t fullwidth, uint16_t fullheight) override;
-  int32_t textwidth(DzFont *font, const char *text, uint16_t length) override;
+  // The drawing operations (graphics/drawoperations.h).
+  // drawpict copies the picture's bytes into the recording.
+  DZ_DRAWCONTEXT_OPERATIONS
   void drawtheme(int32_t kind, void *info) override;
-  void copypixmap(DzDrawable *pixmap, int16_t dx, int16_t dy, int16_t sx,
-                  int16_t sy, uint16_t width, uint16_t height) override;
-  uint16_t getdepth() override { return device.depth; }
-  const DzColor &getblack() override { return device.black; }
-  const DzColor &getwhite() override { return device.white; }
-  const DzColor &getgray() override { return device.gray; }
-  const DzColor &getbackground() override { return device.background; }
+  DZ_DRAWCONTEXT_DEVICE_COLOURS
 
   // Bytes the arena holds (pages made), for tests.
   size_t arenabytes() const { return arenasize; }

@@ -220,7 +220,6 @@ void colorpalette_register() {
   DzControlKind row;
   row.type = CT_COLOR_PALETTE;
   row.word = "colorPalette";
-  row.plural = "colorPalettes";
   row.tag = TAG_COLOR_PALETTE;
   row.make = makepalette;
   row.props = palette_proplink();

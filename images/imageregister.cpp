@@ -3,8 +3,10 @@
 #include "images/colorpalette.h"
 #include "images/image.h"
 #include "images/magnifier.h"
+#include "images/paint.h"
 #include "images/patterncache.h"
 #include "images/rescale.h"
+#include "interpreter/globals.h"
 #include "interpreter/keywords.h"
 #include "objects/controlkinds.h"
 #include "objects/stacktags.h"
@@ -21,6 +23,8 @@ void image_register() {
   row.type = CT_IMAGE;
   row.word = "image";
   row.plural = "images";
+  row.shortword = "img";
+  row.shortplural = "imgs";
   row.tag = TAG_IMAGE;
   row.make = makeimage;
   row.templateword = F_TEMPLATEIMAGE;
@@ -35,4 +39,7 @@ void image_register() {
   colorpalette_register();
   magnifier_register();
   patterncache_register();
+  for (const DzGlobalTable *t : {&painttools_globals, &paintselect_globals,
+                                 &painttext_globals, &magnify_globals})
+    dz_register_globals(t);
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "objects/control.h"
+#include "platform/globaltable.h"
 
 class DzMagnify : public DzControl {
 public:
@@ -42,6 +43,9 @@ private:
 
 // The open magnifier, or none.
 DzMagnify *magnifier_open();
+
+// The table of the magnifier's state (a file-private row, kept by resets).
+DZ_GLOBALS_DECLARE(magnify, DZ_GLOBALS_NONE)
 
 // The kind's registry row (called from images_register).
 void magnifier_register();

@@ -35,7 +35,15 @@ struct DzMagnifyState {
   // The image's point under the magnifier's pointer (card coordinates).
   int16_t mousex = 0, mousey = 0;
 };
-DzMagnifyState G;
+}  // namespace
+
+// The magnifier's state: the image magnified, the magnifier and its area.
+// Kept by resets, as the objects it names are.
+#define MAGNIFY_PRIVATE(V, O, K) K(DzMagnifyState, Dzmagnifystate, {})
+DZ_GLOBALS_DEFINE_WITH_PRIVATE(magnify, DZ_GLOBALS_NONE, MAGNIFY_PRIVATE,
+                               nullptr)
+
+namespace {
 
 const DzSlice MAGNIFY = DzSlice::fromcstr("Magnify");
 
@@ -70,7 +78,7 @@ DzRect keepvisible(DzImage &image, const DzRect &r) {
 
 // The frame's area on the card.
 DzRect framearea(DzImage &image) {
-  DzRect r = G.rect;
+  DzRect r = Dzmagnifystate.rect;
   r.x = (int16_t)(r.x + image.getrect().x);
   r.y = (int16_t)(r.y + image.getrect().y);
   return util_inset_rect(r, (int16_t)-FRAME);
@@ -85,8 +93,8 @@ void queuetick(DzImage &image) {
 // magnifier's pointer shows.
 template <class Op> void atimagepoint(Op op) {
   int16_t x = Dzmousex, y = Dzmousey;
-  Dzmousex = G.mousex;
-  Dzmousey = G.mousey;
+  Dzmousex = Dzmagnifystate.mousex;
+  Dzmousey = Dzmagnifystate.mousey;
   op();
   Dzmousex = x;
   Dzmousey = y;
@@ -98,16 +106,16 @@ bool drawing(DzImage &image) {
 
 }  // namespace
 
-DzMagnify *magnifier_open() { return G.magnifier; }
+DzMagnify *magnifier_open() { return Dzmagnifystate.magnifier; }
 
-DzImage *DzImagePaint::magnifyimage() { return G.image; }
+DzImage *DzImagePaint::magnifyimage() { return Dzmagnifystate.image; }
 
 void DzImagePaint::startmagnify(DzImage &image, int32_t x, int32_t y) {
   DzStack *stack = palette(image);
   if (stack == nullptr)
     return;
-  if (G.image != nullptr && G.image != &image)
-    endmagnify(*G.image, false);
+  if (Dzmagnifystate.image != nullptr && Dzmagnifystate.image != &image)
+    endmagnify(*Dzmagnifystate.image, false);
   const DzRect &r = image.getrect();
   setnumber(stack, P_MAXWIDTH, r.width * M);
   setnumber(stack, P_MAXHEIGHT, r.height * M);
@@ -118,54 +126,55 @@ void DzImagePaint::startmagnify(DzImage &image, int32_t x, int32_t y) {
   DzRect over = image.getstack() != nullptr ? image.getstack()->getrect()
                                             : DzRect();
   stack->openrect(over, 4);
-  G.image = &image;
+  Dzmagnifystate.image = &image;
   image.state |= S_MAGNIFY;
   DzRect area;
   area.width = (uint16_t)(stack->getrect().width / M);
   area.height = (uint16_t)(stack->getrect().height / M);
   area.x = (int16_t)(x - area.width / 2);
   area.y = (int16_t)(y - area.height / 2);
-  G.rect = keepvisible(image, area);
+  Dzmagnifystate.rect = keepvisible(image, area);
   image.redrawrect(framearea(image), true);
-  if (G.magnifier != nullptr)
-    G.magnifier->redraw();
+  if (Dzmagnifystate.magnifier != nullptr)
+    Dzmagnifystate.magnifier->redraw();
   queuetick(image);
 }
 
 void DzImagePaint::endmagnify(DzImage &image, bool close) {
-  if (G.image != &image)
+  if (Dzmagnifystate.image != &image)
     return;
   image.state &= ~(S_MAGNIFY | S_FRAMEMOVE);
   if (image.getopencount() != 0)
     image.redrawrect(framearea(image), true);
-  G.image = nullptr;
+  Dzmagnifystate.image = nullptr;
   if (close)
     if (DzStack *stack = palette(image))
       stack->close();
 }
 
 void DzImagePaint::magnifyarea(DzImage &image, const DzRect &area) {
-  if (G.image != &image || G.magnifier == nullptr)
+  if (Dzmagnifystate.image != &image || Dzmagnifystate.magnifier == nullptr)
     return;
   DzRect r = area;
-  r.x = (int16_t)(r.x - G.rect.x);
-  r.y = (int16_t)(r.y - G.rect.y);
-  r = util_clip_rect(r, 0, 0, G.rect.width, G.rect.height);
+  r.x = (int16_t)(r.x - Dzmagnifystate.rect.x);
+  r.y = (int16_t)(r.y - Dzmagnifystate.rect.y);
+  r = util_clip_rect(r, 0, 0, Dzmagnifystate.rect.width,
+                     Dzmagnifystate.rect.height);
   if (r.width == 0 || r.height == 0)
     return;
   r = util_scale_rect(r, (int16_t)M);
-  r.x = (int16_t)(r.x + G.magnifier->getrect().x);
-  r.y = (int16_t)(r.y + G.magnifier->getrect().y);
-  G.magnifier->redrawrect(r, true);
+  r.x = (int16_t)(r.x + Dzmagnifystate.magnifier->getrect().x);
+  r.y = (int16_t)(r.y + Dzmagnifystate.magnifier->getrect().y);
+  Dzmagnifystate.magnifier->redrawrect(r, true);
 }
 
 // Each pixel of the area a square of M by M, those over the dirty part.
 void DzImagePaint::drawmagnified(DzDrawContext *dc, const DzRect &magnifier,
                                  const DzRect &dirty) {
-  DzImage *image = G.image;
+  DzImage *image = Dzmagnifystate.image;
   if (image == nullptr || image->imagepixmap == nullptr)
     return;
-  DzRect area = util_intersect_rects(G.rect, bounds(*image));
+  DzRect area = util_intersect_rects(Dzmagnifystate.rect, bounds(*image));
   if (area.width == 0 || area.height == 0)
     return;
   DzBitmap *pixels = Dzscreen->getimage(image->imagepixmap, area.x, area.y,
@@ -173,8 +182,8 @@ void DzImagePaint::drawmagnified(DzDrawContext *dc, const DzRect &magnifier,
   if (pixels == nullptr)
     return;
   DzRect shown = util_intersect_rects(dirty, magnifier);
-  int32_t ox = magnifier.x + (area.x - G.rect.x) * M;
-  int32_t oy = magnifier.y + (area.y - G.rect.y) * M;
+  int32_t ox = magnifier.x + (area.x - Dzmagnifystate.rect.x) * M;
+  int32_t oy = magnifier.y + (area.y - Dzmagnifystate.rect.y) * M;
   int32_t left = std::max<int32_t>(0, (shown.x - ox) / M);
   int32_t top = std::max<int32_t>(0, (shown.y - oy) / M);
   int32_t right = std::min<int32_t>(area.width,
@@ -203,26 +212,27 @@ void DzImagePaint::drawmagnified(DzDrawContext *dc, const DzRect &magnifier,
 // Eight outlines round the area, black and white in stripes two pixels
 // wide that move on with the phase.
 void DzImagePaint::drawmagnifyframe(DzImage &image, DzDrawContext *dc) {
-  if (G.image != &image)
+  if (Dzmagnifystate.image != &image)
     return;
-  DzRect r = G.rect;
+  DzRect r = Dzmagnifystate.rect;
   r.x = (int16_t)(r.x + image.getrect().x);
   r.y = (int16_t)(r.y + image.getrect().y);
   r = util_inset_rect(r, -1);
   dc->setlineatts(0, 1, 0, 0);
   dc->setfillstyle(DZ_FILL_SOLID, nullptr, 0, 0);
   for (int n = FRAME - 1; n >= 0; n--) {
-    dc->setforeground(((n + G.phase) & 2) ? dc->getblack() : dc->getwhite());
+    dc->setforeground(((n + Dzmagnifystate.phase) & 2) ? dc->getblack()
+                                                       : dc->getwhite());
     dc->drawrect(r);
     r = util_inset_rect(r, -1);
   }
 }
 
 void DzImagePaint::magnifytick(DzImage &image) {
-  if (G.image != &image || image.getopencount() == 0)
+  if (Dzmagnifystate.image != &image || image.getopencount() == 0)
     return;
   if (!(image.state & S_FLOATING))
-    G.phase = (uint8_t)((G.phase + 1) & 7);
+    Dzmagnifystate.phase = (uint8_t)((Dzmagnifystate.phase + 1) & 7);
   image.redrawrect(framearea(image), true);
   queuetick(image);
 }
@@ -230,18 +240,20 @@ void DzImagePaint::magnifytick(DzImage &image) {
 // ---- the magnifier's pointer ----------------------------------------------------
 
 bool DzImagePaint::magmousemove(int16_t x, int16_t y) {
-  DzImage *image = G.image;
+  DzImage *image = Dzmagnifystate.image;
   if (image == nullptr)
     return false;
-  G.mousex = (int16_t)(image->getrect().x + G.rect.x + x / M);
-  G.mousey = (int16_t)(image->getrect().y + G.rect.y + y / M);
+  Dzmagnifystate.mousex = (int16_t)(image->getrect().x + Dzmagnifystate.rect.x +
+                                    x / M);
+  Dzmagnifystate.mousey = (int16_t)(image->getrect().y + Dzmagnifystate.rect.y +
+                                    y / M);
   if (drawing(*image))
     atimagepoint([&] { paintdrag(*image); });
   return true;
 }
 
 bool DzImagePaint::magmousedown(uint16_t which) {
-  DzImage *image = G.image;
+  DzImage *image = Dzmagnifystate.image;
   if (image == nullptr || (image->state & S_MOUSE_DOWN))
     return false;
   if (Dzmodifierstate & MOD_COMMAND) {
@@ -256,7 +268,7 @@ bool DzImagePaint::magmousedown(uint16_t which) {
 }
 
 bool DzImagePaint::magmouseup(uint16_t which) {
-  DzImage *image = G.image;
+  DzImage *image = Dzmagnifystate.image;
   if (image == nullptr)
     return false;
   image->state &= ~S_MOUSE_DOWN;
@@ -268,13 +280,13 @@ bool DzImagePaint::magmouseup(uint16_t which) {
 }
 
 bool DzImagePaint::magdoubledown(uint16_t which) {
-  DzImage *image = G.image;
+  DzImage *image = Dzmagnifystate.image;
   return image != nullptr && (image->state & S_POLYGON) &&
          image->gettool() == PT_POLYGON && (which == 1 || which == 3);
 }
 
 bool DzImagePaint::magdoubleup(uint16_t which) {
-  DzImage *image = G.image;
+  DzImage *image = Dzmagnifystate.image;
   if (image == nullptr)
     return false;
   bool done = false;
@@ -285,33 +297,35 @@ bool DzImagePaint::magdoubleup(uint16_t which) {
 // ---- dragging the frame -----------------------------------------------------------
 
 bool DzImagePaint::framedown(DzImage &image) {
-  if (G.image != &image)
+  if (Dzmagnifystate.image != &image)
     return false;
   DzPoint at = toimage(image, Dzmousex, Dzmousey);
-  DzRect grown = util_inset_rect(G.rect, (int16_t)-FRAME);
-  if (util_point_in_rect(G.rect, at.x, at.y) ||
+  DzRect grown = util_inset_rect(Dzmagnifystate.rect, (int16_t)-FRAME);
+  if (util_point_in_rect(Dzmagnifystate.rect, at.x, at.y) ||
       !util_point_in_rect(grown, at.x, at.y))
     return false;
   image.state |= S_FRAMEMOVE;
-  G.lastx = Dzmousex;
-  G.lasty = Dzmousey;
+  Dzmagnifystate.lastx = Dzmousex;
+  Dzmagnifystate.lasty = Dzmousey;
   return true;
 }
 
 void DzImagePaint::framedrag(DzImage &image) {
-  if (G.image != &image)
+  if (Dzmagnifystate.image != &image)
     return;
   DzRect old = framearea(image);
-  DzRect moved = G.rect;
-  moved.x = (int16_t)(moved.x + Dzmousex - G.lastx);
-  moved.y = (int16_t)(moved.y + Dzmousey - G.lasty);
+  DzRect moved = Dzmagnifystate.rect;
+  moved.x = (int16_t)(moved.x + Dzmousex - Dzmagnifystate.lastx);
+  moved.y = (int16_t)(moved.y + Dzmousey - Dzmagnifystate.lasty);
   moved = keepvisible(image, moved);
-  G.lastx = (int16_t)(G.lastx + moved.x - G.rect.x);
-  G.lasty = (int16_t)(G.lasty + moved.y - G.rect.y);
-  G.rect = moved;
+  Dzmagnifystate.lastx = (int16_t)(Dzmagnifystate.lastx + moved.x -
+                                   Dzmagnifystate.rect.x);
+  Dzmagnifystate.lasty = (int16_t)(Dzmagnifystate.lasty + moved.y -
+                                   Dzmagnifystate.rect.y);
+  Dzmagnifystate.rect = moved;
   image.redrawrect(util_union_rects(old, framearea(image)), true);
-  if (G.magnifier != nullptr)
-    G.magnifier->redraw();
+  if (Dzmagnifystate.magnifier != nullptr)
+    Dzmagnifystate.magnifier->redraw();
 }
 
 void DzImagePaint::frameup(DzImage &image) { image.state &= ~S_FRAMEMOVE; }
@@ -323,24 +337,24 @@ const char *DzMagnify::gettypestring() const { return "magnifier"; }
 
 void DzMagnify::open() {
   DzControl::open();
-  G.magnifier = this;
+  Dzmagnifystate.magnifier = this;
   cursorset = false;
 }
 
 // The open magnifier closing ends magnified editing; the palette stays.
 void DzMagnify::close() {
   DzControl::close();
-  if (G.magnifier != this)
+  if (Dzmagnifystate.magnifier != this)
     return;
-  if (G.image != nullptr)
-    DzImagePaint::endmagnify(*G.image, false);
-  G.magnifier = nullptr;
+  if (Dzmagnifystate.image != nullptr)
+    DzImagePaint::endmagnify(*Dzmagnifystate.image, false);
+  Dzmagnifystate.magnifier = nullptr;
 }
 
 bool DzMagnify::mousemove(int16_t x, int16_t y) {
   mx = x;
   my = y;
-  if (G.image == nullptr)
+  if (Dzmagnifystate.image == nullptr)
     return false;
   cursorset = true;
   return DzImagePaint::magmousemove((int16_t)(x - rect.x),
@@ -353,23 +367,23 @@ void DzMagnify::mouseleave() {
 }
 
 bool DzMagnify::mousedown(uint16_t which) {
-  return G.image != nullptr && DzImagePaint::magmousedown(which);
+  return Dzmagnifystate.image != nullptr && DzImagePaint::magmousedown(which);
 }
 
 bool DzMagnify::mouseup(uint16_t which) {
-  return G.image != nullptr && DzImagePaint::magmouseup(which);
+  return Dzmagnifystate.image != nullptr && DzImagePaint::magmouseup(which);
 }
 
 bool DzMagnify::doubledown(uint16_t which) {
-  return G.image != nullptr && DzImagePaint::magdoubledown(which);
+  return Dzmagnifystate.image != nullptr && DzImagePaint::magdoubledown(which);
 }
 
 bool DzMagnify::doubleup(uint16_t which) {
-  return G.image != nullptr && DzImagePaint::magdoubleup(which);
+  return Dzmagnifystate.image != nullptr && DzImagePaint::magdoubleup(which);
 }
 
 void DzMagnify::draw(DzDrawContext *dc, const DzRect &dirty) {
-  if (G.image != nullptr)
+  if (Dzmagnifystate.image != nullptr)
     DzImagePaint::drawmagnified(dc, rect, dirty);
 }
 
@@ -404,7 +418,6 @@ void magnifier_register() {
   DzControlKind row;
   row.type = CT_MAGNIFY;
   row.word = "magnifier";
-  row.plural = "magnifiers";
   row.tag = TAG_MAGNIFIER;
   row.make = makemagnifier;
   row.props = control_proplink();

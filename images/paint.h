@@ -12,6 +12,7 @@
 #include "images/image.h"
 #include "objects/display.h"
 #include "objects/drawcontext.h"
+#include "platform/globaltable.h"
 
 struct DzDecodedImage;
 struct DzUndostate;
@@ -54,6 +55,11 @@ enum : uint32_t {
 
 // How many times larger the magnifier shows the pixels.
 constexpr uint16_t DZ_MAGNIFICATION = 8;
+
+// The tables of the painting state (file-private rows, kept by resets).
+DZ_GLOBALS_DECLARE(painttools, DZ_GLOBALS_NONE)
+DZ_GLOBALS_DECLARE(paintselect, DZ_GLOBALS_NONE)
+DZ_GLOBALS_DECLARE(painttext, DZ_GLOBALS_NONE)
 
 // The undo record of a paint action.
 constexpr int32_t UK_PAINT = 7;

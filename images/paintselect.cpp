@@ -39,7 +39,15 @@ struct DzSelection {
   uint16_t returntool = 0;
   uint8_t phase = 0;
 };
-DzSelection S;
+}  // namespace
+
+// The paint selection: its image, area, lifted pixels and the tool to
+// return to. Kept by resets, as the images it names are.
+#define PAINTSELECT_PRIVATE(V, O, K) K(DzSelection, Dzpaintselection, {})
+DZ_GLOBALS_DEFINE_WITH_PRIVATE(paintselect, DZ_GLOBALS_NONE,
+                               PAINTSELECT_PRIVATE, nullptr)
+
+namespace {
 const uint8_t marqueedashes[2] = {4, 4};
 
 DzRect makerect(int32_t x, int32_t y, int32_t w, int32_t h) {
@@ -52,8 +60,8 @@ DzRect makerect(int32_t x, int32_t y, int32_t w, int32_t h) {
 }
 
 void freelifted() {
-  Dzscreen->freepixmap(S.mask);
-  Dzscreen->freepixmap(S.pixels);
+  Dzscreen->freepixmap(Dzpaintselection.mask);
+  Dzscreen->freepixmap(Dzpaintselection.pixels);
 }
 
 void fillwhite(DzDrawable *d, const DzRect &r) {
@@ -76,10 +84,11 @@ DzRect outlined(const DzRect &r) { return util_inset_rect(r, -1); }
 
 // Pixels and mask over the selection: the lifted ones, or the picture's.
 bool readselection(DzImage &image, DzBitmap *&pixels, DzBitmap *&mask) {
-  const DzRect &r = S.rect;
+  const DzRect &r = Dzpaintselection.rect;
   if (DzImagePaint::stateof(image) & S_LIFTED) {
-    pixels = Dzscreen->getimage(S.pixels, 0, 0, r.width, r.height);
-    mask = Dzscreen->getimage(S.mask, 0, 0, r.width, r.height);
+    pixels = Dzscreen->getimage(Dzpaintselection.pixels, 0, 0, r.width,
+                                r.height);
+    mask = Dzscreen->getimage(Dzpaintselection.mask, 0, 0, r.width, r.height);
   } else {
     pixels = Dzscreen->getimage(image.getimagepixmap(), r.x, r.y, r.width,
                                 r.height);
@@ -98,7 +107,7 @@ void queuemarquee(DzImage &image) {
 
 }  // namespace
 
-DzImage *DzImagePaint::selectionimage() { return S.image; }
+DzImage *DzImagePaint::selectionimage() { return Dzpaintselection.image; }
 
 namespace {
 
@@ -108,11 +117,11 @@ namespace {
 bool pressonselection(DzImage &image, DzPoint at) {
   if (!(DzImagePaint::stateof(image) & S_FLOATING))
     return false;
-  if (util_point_in_rect(S.rect, at.x, at.y)) {
+  if (util_point_in_rect(Dzpaintselection.rect, at.x, at.y)) {
     DzImagePaint::grabselection(image);
     return true;
   }
-  uint16_t returntool = S.returntool;
+  uint16_t returntool = Dzpaintselection.returntool;
   DzImagePaint::dropselection(image);
   if (returntool != 0) {
     Dztool = returntool;
@@ -126,12 +135,13 @@ bool pressonselection(DzImage &image, DzPoint at) {
 
 // A new selection starts at the point.
 void startselection(DzImage &image, int32_t x, int32_t y) {
-  S.rect = util_keep_rect_inside(makerect(x, y, 1, 1), 0, 0,
-                                 image.getpixelwidth(), image.getpixelheight());
-  S.startx = S.rect.x;
-  S.starty = S.rect.y;
-  S.outline.clear();
-  S.image = &image;
+  Dzpaintselection.rect = util_keep_rect_inside(makerect(x, y, 1, 1), 0, 0,
+                                                image.getpixelwidth(),
+                                                image.getpixelheight());
+  Dzpaintselection.startx = Dzpaintselection.rect.x;
+  Dzpaintselection.starty = Dzpaintselection.rect.y;
+  Dzpaintselection.outline.clear();
+  Dzpaintselection.image = &image;
   DzImagePaint::stateof(image) |= S_FLOATING | S_POLYGON;
   queuemarquee(image);
 }
@@ -151,31 +161,31 @@ void DzImagePaint::lassodown(DzImage &image) {
     return;
   startselection(image, at.x, at.y);
   DzPoint first;
-  first.x = S.rect.x;
-  first.y = S.rect.y;
-  S.outline.assign(1, first);
+  first.x = Dzpaintselection.rect.x;
+  first.y = Dzpaintselection.rect.y;
+  Dzpaintselection.outline.assign(1, first);
 }
 
 // The outline follows the pointer (kept on the picture); the selection's
 // rect is the outline's bounds.
 void DzImagePaint::lassodrag(DzImage &image) {
-  if (S.image != &image || S.outline.empty())
+  if (Dzpaintselection.image != &image || Dzpaintselection.outline.empty())
     return;
   DzPoint at = toimage(image, Dzmousex, Dzmousey);
   at.x = (int16_t)std::min<int32_t>(std::max<int32_t>(at.x, 0),
                                     image.getpixelwidth() - 1);
   at.y = (int16_t)std::min<int32_t>(std::max<int32_t>(at.y, 0),
                                     image.getpixelheight() - 1);
-  DzPoint last = S.outline.back();
+  DzPoint last = Dzpaintselection.outline.back();
   if (at.x == last.x && at.y == last.y)
     return;
-  S.outline.push_back(at);
-  DzRect old = S.rect;
+  Dzpaintselection.outline.push_back(at);
+  DzRect old = Dzpaintselection.rect;
   DzRect r = util_rect_from_corners(last.x, last.y, at.x, at.y);
   r.width++;
   r.height++;
-  S.rect = util_union_rects(S.rect, r);
-  redrawarea(image, outlined(util_union_rects(old, S.rect)));
+  Dzpaintselection.rect = util_union_rects(Dzpaintselection.rect, r);
+  redrawarea(image, outlined(util_union_rects(old, Dzpaintselection.rect)));
 }
 
 // The pixels inside the outline (and on it) are lifted out of the picture,
@@ -183,21 +193,21 @@ void DzImagePaint::lassodrag(DzImage &image) {
 // picture's mask inside the outline.
 void DzImagePaint::lassoup(DzImage &image) {
   DzImagePaint::stateof(image) &= ~S_POLYGON;
-  if (S.image != &image)
+  if (Dzpaintselection.image != &image)
     return;
-  DzRect r = S.rect;
-  if (S.outline.size() < 3 || r.width <= 2 || r.height <= 2) {
-    S.outline.clear();
+  DzRect r = Dzpaintselection.rect;
+  if (Dzpaintselection.outline.size() < 3 || r.width <= 2 || r.height <= 2) {
+    Dzpaintselection.outline.clear();
     dropselection(image);
     return;
   }
-  for (DzPoint &p : S.outline) {
+  for (DzPoint &p : Dzpaintselection.outline) {
     p.x = (int16_t)(p.x - r.x);
     p.y = (int16_t)(p.y - r.y);
   }
   DzDrawable *inside = Dzscreen->createpixmap(r.width, r.height, 1, false);
   if (DzDrawContext *dc = opencontext(inside)) {
-    std::vector<DzPoint> closed = S.outline;
+    std::vector<DzPoint> closed = Dzpaintselection.outline;
     closed.push_back(closed.front());
     dc->setforeground(DzDrawContext::Dzblackcolour);
     dc->setfillstyle(DZ_FILL_SOLID, nullptr, 0, 0);
@@ -212,12 +222,13 @@ void DzImagePaint::lassoup(DzImage &image) {
                                     r.height);
   DzBitmap *sm = Dzscreen->createimage(1, r.width, r.height, true, 0);
   freelifted();
-  S.mask = Dzscreen->createpixmap(r.width, r.height, 1, false);
-  S.pixels = Dzscreen->createpixmap(r.width, r.height, 32, false);
+  Dzpaintselection.mask = Dzscreen->createpixmap(r.width, r.height, 1, false);
+  Dzpaintselection.pixels = Dzscreen->createpixmap(r.width, r.height, 32,
+                                                   false);
   if (in != nullptr && ip != nullptr && im != nullptr && sm != nullptr &&
-      S.mask != nullptr && S.pixels != nullptr) {
-    Dzscreen->copyarea(pixmap(image), S.pixels, 0, r.x, r.y, r.width, r.height,
-                       0, 0, 3);
+      Dzpaintselection.mask != nullptr && Dzpaintselection.pixels != nullptr) {
+    Dzscreen->copyarea(pixmap(image), Dzpaintselection.pixels, 0, r.x, r.y,
+                       r.width, r.height, 0, 0, 3);
     uint32_t *rows = (uint32_t *)ip->data;
     for (int16_t y = 0; y < (int16_t)r.height; y++)
       for (int16_t x = 0; x < (int16_t)r.width; x++)
@@ -226,7 +237,8 @@ void DzImagePaint::lassoup(DzImage &image) {
           DzDisplay::setpixel(im, x, y, 0);
           rows[(size_t)y * (ip->bytesperrow / 4) + x] = WHITE;
         }
-    Dzscreen->putimage(S.mask, sm, 0, 0, 0, 0, r.width, r.height);
+    Dzscreen->putimage(Dzpaintselection.mask, sm, 0, 0, 0, 0, r.width,
+                       r.height);
     Dzscreen->putimage(pixmap(image), ip, 0, 0, r.x, r.y, r.width, r.height);
     Dzscreen->putimage(maskpix(image), im, 0, 0, r.x, r.y, r.width, r.height);
     DzImagePaint::stateof(image) |= S_LIFTED;
@@ -238,36 +250,38 @@ void DzImagePaint::lassoup(DzImage &image) {
   Dzscreen->freepixmap(inside);
   readmask(image);
   if (!(DzImagePaint::stateof(image) & S_LIFTED)) {
-    S.outline.clear();
+    Dzpaintselection.outline.clear();
     dropselection(image);
   }
   redrawarea(image, outlined(r));
 }
 
 void DzImagePaint::marqueetick(DzImage &image) {
-  if (S.image != &image || image.getopencount() == 0)
+  if (Dzpaintselection.image != &image || image.getopencount() == 0)
     return;
-  S.phase = (uint8_t)((S.phase + 1) & 7);
-  redrawarea(image, outlined(S.rect));
+  Dzpaintselection.phase = (uint8_t)((Dzpaintselection.phase + 1) & 7);
+  redrawarea(image, outlined(Dzpaintselection.rect));
   queuemarquee(image);
 }
 
 void DzImagePaint::selectdrag(DzImage &image) {
-  if (S.image != &image)
+  if (Dzpaintselection.image != &image)
     return;
   int32_t x = util_snap_to_grid(Dzmousex - DzImagePaint::rectof(image).x);
   int32_t y = util_snap_to_grid(Dzmousey - DzImagePaint::rectof(image).y);
-  DzRect old = S.rect;
+  DzRect old = Dzpaintselection.rect;
   if (DzImagePaint::stateof(image) & S_SELMOVE) {
-    DzRect moved = S.rect;
-    moved.x = (int16_t)(moved.x + x - S.startx);
-    moved.y = (int16_t)(moved.y + y - S.starty);
-    S.rect = util_keep_rect_inside(moved, 0, 0, image.getpixelwidth(),
-                                   image.getpixelheight());
-    S.startx = (int16_t)(S.startx + S.rect.x - old.x);
-    S.starty = (int16_t)(S.starty + S.rect.y - old.y);
+    DzRect moved = Dzpaintselection.rect;
+    moved.x = (int16_t)(moved.x + x - Dzpaintselection.startx);
+    moved.y = (int16_t)(moved.y + y - Dzpaintselection.starty);
+    Dzpaintselection.rect = util_keep_rect_inside(
+        moved, 0, 0, image.getpixelwidth(), image.getpixelheight());
+    Dzpaintselection.startx = (int16_t)(Dzpaintselection.startx +
+                                        Dzpaintselection.rect.x - old.x);
+    Dzpaintselection.starty = (int16_t)(Dzpaintselection.starty +
+                                        Dzpaintselection.rect.y - old.y);
   } else {
-    int32_t sx = S.startx, sy = S.starty;
+    int32_t sx = Dzpaintselection.startx, sy = Dzpaintselection.starty;
     if (Dzmodifierstate & MOD_SHIFT) {
       int32_t side = std::min(std::abs(x - sx), std::abs(y - sy));
       x = sx + (x < sx ? -side : side);
@@ -279,28 +293,30 @@ void DzImagePaint::selectdrag(DzImage &image) {
     }
     DzRect r = util_rect_from_corners((int16_t)sx, (int16_t)sy, (int16_t)x,
                                       (int16_t)y);
-    S.rect = util_intersect_rects(r, imagebounds(image));
+    Dzpaintselection.rect = util_intersect_rects(r, imagebounds(image));
   }
-  redrawarea(image, outlined(util_union_rects(old, S.rect)));
+  redrawarea(image, outlined(util_union_rects(old, Dzpaintselection.rect)));
 }
 
 void DzImagePaint::selectup(DzImage &image) {
   if (DzImagePaint::stateof(image) & S_SELMOVE)
     DzImagePaint::stateof(image) &= ~S_SELMOVE;
   DzImagePaint::stateof(image) &= ~S_POLYGON;
-  if (S.image == &image && (S.rect.width <= 2 || S.rect.height <= 2))
+  if (Dzpaintselection.image == &image &&
+      (Dzpaintselection.rect.width <= 2 || Dzpaintselection.rect.height <= 2))
     dropselection(image);
 }
 
 void DzImagePaint::liftselection(DzImage &image, bool clear) {
-  const DzRect &r = S.rect;
+  const DzRect &r = Dzpaintselection.rect;
   freelifted();
-  S.mask = Dzscreen->createpixmap(r.width, r.height, 1, false);
-  S.pixels = Dzscreen->createpixmap(r.width, r.height, 32, false);
-  Dzscreen->copyarea(DzImagePaint::maskpix(image), S.mask, 0, r.x, r.y, r.width,
-                     r.height, 0, 0, 3);
-  Dzscreen->copyarea(DzImagePaint::pixmap(image), S.pixels, 0, r.x, r.y,
-                     r.width, r.height, 0, 0, 3);
+  Dzpaintselection.mask = Dzscreen->createpixmap(r.width, r.height, 1, false);
+  Dzpaintselection.pixels = Dzscreen->createpixmap(r.width, r.height, 32,
+                                                   false);
+  Dzscreen->copyarea(DzImagePaint::maskpix(image), Dzpaintselection.mask, 0,
+                     r.x, r.y, r.width, r.height, 0, 0, 3);
+  Dzscreen->copyarea(DzImagePaint::pixmap(image), Dzpaintselection.pixels, 0,
+                     r.x, r.y, r.width, r.height, 0, 0, 3);
   if (clear)
     clearselection(image);
   DzImagePaint::stateof(image) |= S_LIFTED;
@@ -308,10 +324,10 @@ void DzImagePaint::liftselection(DzImage &image, bool clear) {
 
 void DzImagePaint::grabselection(DzImage &image) {
   DzImagePaint::stateof(image) |= S_SELMOVE;
-  S.startx = (int16_t)util_snap_to_grid(Dzmousex -
-                                        DzImagePaint::rectof(image).x);
-  S.starty = (int16_t)util_snap_to_grid(Dzmousey -
-                                        DzImagePaint::rectof(image).y);
+  Dzpaintselection.startx = (int16_t)util_snap_to_grid(
+      Dzmousex - DzImagePaint::rectof(image).x);
+  Dzpaintselection.starty = (int16_t)util_snap_to_grid(
+      Dzmousey - DzImagePaint::rectof(image).y);
   if (!(DzImagePaint::stateof(image) & S_LIFTED))
     liftselection(image, !(Dzmodifierstate & MOD_COMMAND));
   else if (Dzmodifierstate & MOD_COMMAND)
@@ -321,11 +337,15 @@ void DzImagePaint::grabselection(DzImage &image) {
 // The lifted pixels laid into the picture where the selection is, through
 // their mask; a part that lies off the picture is lost.
 void DzImagePaint::pastedown(DzImage &image) {
-  const DzRect on = util_intersect_rects(S.rect, imagebounds(image));
+  const DzRect on = util_intersect_rects(Dzpaintselection.rect,
+                                         imagebounds(image));
   if (on.width != 0 && on.height != 0) {
-    int16_t ox = (int16_t)(on.x - S.rect.x), oy = (int16_t)(on.y - S.rect.y);
-    DzBitmap *sp = Dzscreen->getimage(S.pixels, ox, oy, on.width, on.height);
-    DzBitmap *sm = Dzscreen->getimage(S.mask, ox, oy, on.width, on.height);
+    int16_t ox = (int16_t)(on.x - Dzpaintselection.rect.x),
+            oy = (int16_t)(on.y - Dzpaintselection.rect.y);
+    DzBitmap *sp = Dzscreen->getimage(Dzpaintselection.pixels, ox, oy, on.width,
+                                      on.height);
+    DzBitmap *sm = Dzscreen->getimage(Dzpaintselection.mask, ox, oy, on.width,
+                                      on.height);
     DzBitmap *ip = Dzscreen->getimage(pixmap(image), on.x, on.y, on.width,
                                       on.height);
     DzBitmap *im = Dzscreen->getimage(maskpix(image), on.x, on.y, on.width,
@@ -354,39 +374,47 @@ void DzImagePaint::pastedown(DzImage &image) {
 
 void DzImagePaint::clearselection(DzImage &image) {
   if (DzImagePaint::stateof(image) & S_LIFTED) {
-    fillwhite(S.mask, makerect(0, 0, S.rect.width, S.rect.height));
-    fillwhite(S.pixels, makerect(0, 0, S.rect.width, S.rect.height));
+    fillwhite(Dzpaintselection.mask, makerect(0, 0, Dzpaintselection.rect.width,
+                                              Dzpaintselection.rect.height));
+    fillwhite(Dzpaintselection.pixels,
+              makerect(0, 0, Dzpaintselection.rect.width,
+                       Dzpaintselection.rect.height));
   } else {
-    fillwhite(DzImagePaint::maskpix(image), S.rect);
-    fillwhite(DzImagePaint::pixmap(image), S.rect);
+    fillwhite(DzImagePaint::maskpix(image), Dzpaintselection.rect);
+    fillwhite(DzImagePaint::pixmap(image), Dzpaintselection.rect);
     readmask(image);
   }
 }
 
 void DzImagePaint::dropselection(DzImage &image) {
-  if (S.image != &image)
+  if (Dzpaintselection.image != &image)
     return;
   if (DzImagePaint::stateof(image) & S_LIFTED) {
     pastedown(image);
     freelifted();
   }
   DzImagePaint::stateof(image) &= ~(S_LIFTED | S_FLOATING | S_SELMOVE);
-  S.image = nullptr;
-  S.returntool = 0;
-  S.outline.clear();
-  redrawarea(image, outlined(S.rect));
+  Dzpaintselection.image = nullptr;
+  Dzpaintselection.returntool = 0;
+  Dzpaintselection.outline.clear();
+  redrawarea(image, outlined(Dzpaintselection.rect));
 }
 
 void DzImagePaint::drawselection(DzImage &image, DzDrawContext *dc) {
-  if (S.image != &image)
+  if (Dzpaintselection.image != &image)
     return;
-  int16_t x = (int16_t)(DzImagePaint::rectof(image).x + S.rect.x);
-  int16_t y = (int16_t)(DzImagePaint::rectof(image).y + S.rect.y);
-  if ((DzImagePaint::stateof(image) & S_LIFTED) && S.pixels != nullptr) {
-    DzBitmap *bits = Dzscreen->getimage(S.mask, 0, 0, S.rect.width,
-                                        S.rect.height);
-    dc->drawimage(bits, nullptr, S.mask, S.pixels, 0, 0, S.rect.width,
-                  S.rect.height, x, y);
+  int16_t x = (int16_t)(DzImagePaint::rectof(image).x +
+                        Dzpaintselection.rect.x);
+  int16_t y = (int16_t)(DzImagePaint::rectof(image).y +
+                        Dzpaintselection.rect.y);
+  if ((DzImagePaint::stateof(image) & S_LIFTED) &&
+      Dzpaintselection.pixels != nullptr) {
+    DzBitmap *bits = Dzscreen->getimage(Dzpaintselection.mask, 0, 0,
+                                        Dzpaintselection.rect.width,
+                                        Dzpaintselection.rect.height);
+    dc->drawimage(bits, nullptr, Dzpaintselection.mask, Dzpaintselection.pixels,
+                  0, 0, Dzpaintselection.rect.width,
+                  Dzpaintselection.rect.height, x, y);
     Dzscreen->destroyimage(bits);
   }
   if (Dzredrawselection)
@@ -394,10 +422,10 @@ void DzImagePaint::drawselection(DzImage &image, DzDrawContext *dc) {
   dc->setlineatts(0, DZ_LINE_DOUBLEDASHED, 0, 0);
   dc->setforeground(dc->getblack());
   dc->setbackground(dc->getwhite());
-  dc->setdashes(S.phase, marqueedashes, 2);
-  if (S.outline.size() > 1) {
+  dc->setdashes(Dzpaintselection.phase, marqueedashes, 2);
+  if (Dzpaintselection.outline.size() > 1) {
     // The lasso's outline where the selection is now; closed once drawn.
-    std::vector<DzPoint> pts = S.outline;
+    std::vector<DzPoint> pts = Dzpaintselection.outline;
     bool drawing = (DzImagePaint::stateof(image) & S_POLYGON) != 0;
     int16_t ox = drawing ? DzImagePaint::rectof(image).x : x;
     int16_t oy = drawing ? DzImagePaint::rectof(image).y : y;
@@ -409,7 +437,8 @@ void DzImagePaint::drawselection(DzImage &image, DzDrawContext *dc) {
       pts.push_back(pts.front());
     dc->drawlines(pts.data(), (uint16_t)pts.size());
   } else {
-    dc->drawrect(makerect(x, y, S.rect.width, S.rect.height));
+    dc->drawrect(makerect(x, y, Dzpaintselection.rect.width,
+                          Dzpaintselection.rect.height));
   }
   dc->setlineatts(0, 1, 0, 0);
   dc->setforeground(dc->getwhite());
@@ -422,14 +451,14 @@ bool DzImagePaint::flipselection(DzImage &image, bool horizontal) {
     DzBitmap *fp = bmp_flip(pixels, horizontal);
     DzBitmap *fm = bmp_flip(mask, horizontal);
     if (fp != nullptr && fm != nullptr) {
-      const DzRect &r = S.rect;
+      const DzRect &r = Dzpaintselection.rect;
       bool lifted = DzImagePaint::stateof(image) & S_LIFTED;
-      Dzscreen->putimage(lifted ? S.pixels : DzImagePaint::pixmap(image), fp, 0,
-                         0, lifted ? 0 : r.x, lifted ? 0 : r.y, r.width,
-                         r.height);
-      Dzscreen->putimage(lifted ? S.mask : DzImagePaint::maskpix(image), fm, 0,
-                         0, lifted ? 0 : r.x, lifted ? 0 : r.y, r.width,
-                         r.height);
+      Dzscreen->putimage(
+          lifted ? Dzpaintselection.pixels : DzImagePaint::pixmap(image), fp, 0,
+          0, lifted ? 0 : r.x, lifted ? 0 : r.y, r.width, r.height);
+      Dzscreen->putimage(
+          lifted ? Dzpaintselection.mask : DzImagePaint::maskpix(image), fm, 0,
+          0, lifted ? 0 : r.x, lifted ? 0 : r.y, r.width, r.height);
       done = true;
     }
     Dzscreen->destroyimage(fp);
@@ -438,16 +467,16 @@ bool DzImagePaint::flipselection(DzImage &image, bool horizontal) {
   Dzscreen->destroyimage(pixels);
   Dzscreen->destroyimage(mask);
   if (done) {
-    for (DzPoint &p : S.outline) {
+    for (DzPoint &p : Dzpaintselection.outline) {
       if (horizontal)
-        p.x = (int16_t)(S.rect.width - 1 - p.x);
+        p.x = (int16_t)(Dzpaintselection.rect.width - 1 - p.x);
       else
-        p.y = (int16_t)(S.rect.height - 1 - p.y);
+        p.y = (int16_t)(Dzpaintselection.rect.height - 1 - p.y);
     }
     readmask(image);
     image.freedata(false);
     DzImagePaint::stateof(image) |= S_EDITED;
-    redrawarea(image, outlined(S.rect));
+    redrawarea(image, outlined(Dzpaintselection.rect));
   }
   return done;
 }
@@ -465,8 +494,8 @@ bool DzImagePaint::rotateselection(DzImage &image, int32_t degrees) {
   DzBitmap *tm = bmp_rotate(mask, degrees, 0);
   bool done = tp != nullptr && tm != nullptr;
   if (done) {
-    S.outline.clear();
-    DzRect old = S.rect;
+    Dzpaintselection.outline.clear();
+    DzRect old = Dzpaintselection.rect;
     clearselection(image);
     DzRect r = makerect(old.x + ((int32_t)old.width - tp->width) / 2,
                         old.y + ((int32_t)old.height - tp->height) / 2,
@@ -474,13 +503,17 @@ bool DzImagePaint::rotateselection(DzImage &image, int32_t degrees) {
     // The part of the turned pixels that lies on the picture.
     DzRect on = util_intersect_rects(r, imagebounds(image));
     int16_t ox = (int16_t)(on.x - r.x), oy = (int16_t)(on.y - r.y);
-    S.rect = on;
+    Dzpaintselection.rect = on;
     if (DzImagePaint::stateof(image) & S_LIFTED) {
       freelifted();
-      S.mask = Dzscreen->createpixmap(on.width, on.height, 1, false);
-      S.pixels = Dzscreen->createpixmap(on.width, on.height, 32, false);
-      Dzscreen->putimage(S.pixels, tp, ox, oy, 0, 0, on.width, on.height);
-      Dzscreen->putimage(S.mask, tm, ox, oy, 0, 0, on.width, on.height);
+      Dzpaintselection.mask = Dzscreen->createpixmap(on.width, on.height, 1,
+                                                     false);
+      Dzpaintselection.pixels = Dzscreen->createpixmap(on.width, on.height, 32,
+                                                       false);
+      Dzscreen->putimage(Dzpaintselection.pixels, tp, ox, oy, 0, 0, on.width,
+                         on.height);
+      Dzscreen->putimage(Dzpaintselection.mask, tm, ox, oy, 0, 0, on.width,
+                         on.height);
     } else {
       // Laid through the turned mask onto the cleared area.
       DzBitmap *ip = Dzscreen->getimage(DzImagePaint::pixmap(image), on.x, on.y,
@@ -507,7 +540,7 @@ bool DzImagePaint::rotateselection(DzImage &image, int32_t degrees) {
     readmask(image);
     image.freedata(false);
     DzImagePaint::stateof(image) |= S_EDITED;
-    redrawarea(image, outlined(util_union_rects(old, S.rect)));
+    redrawarea(image, outlined(util_union_rects(old, Dzpaintselection.rect)));
   }
   if (tp != pixels)
     Dzscreen->destroyimage(tp);
@@ -524,16 +557,17 @@ bool DzImagePaint::rotateselection(DzImage &image, int32_t degrees) {
 // clear) at its place on the card goes onto the clipboard.
 void DzImagePaint::copyimage(DzImage &image) {
   DzBitmap *pixels = nullptr, *mask = nullptr;
-  if (S.image != &image || !readselection(image, pixels, mask)) {
+  if (Dzpaintselection.image != &image || !readselection(image, pixels, mask)) {
     Dzscreen->destroyimage(pixels);
     Dzscreen->destroyimage(mask);
     return;
   }
   DzDecodedImage d;
-  bool made = d.allocate(S.rect.width, S.rect.height);
-  for (int16_t y = 0; made && y < (int16_t)S.rect.height; y++)
-    for (int16_t x = 0; x < (int16_t)S.rect.width; x++)
-      d.pixels[(size_t)y * S.rect.width + x] =
+  bool made = d.allocate(Dzpaintselection.rect.width,
+                         Dzpaintselection.rect.height);
+  for (int16_t y = 0; made && y < (int16_t)Dzpaintselection.rect.height; y++)
+    for (int16_t x = 0; x < (int16_t)Dzpaintselection.rect.width; x++)
+      d.pixels[(size_t)y * Dzpaintselection.rect.width + x] =
           DzDisplay::getpixel(mask, x, y)
               ? 0xff000000u | DzDisplay::getpixel(pixels, x, y)
               : 0;
@@ -546,10 +580,10 @@ void DzImagePaint::copyimage(DzImage &image) {
   copy->setparent(image.getstack());
   copy->flags &= ~F_LOCK_LOCATION;
   copy->setdecoded(d);
-  copy->rect.x = (int16_t)(image.rect.x + S.rect.x);
-  copy->rect.y = (int16_t)(image.rect.y + S.rect.y);
-  copy->rect.width = S.rect.width;
-  copy->rect.height = S.rect.height;
+  copy->rect.x = (int16_t)(image.rect.x + Dzpaintselection.rect.x);
+  copy->rect.y = (int16_t)(image.rect.y + Dzpaintselection.rect.y);
+  copy->rect.width = Dzpaintselection.rect.width;
+  copy->rect.height = Dzpaintselection.rect.height;
   copy->flags |= image.flags & F_LOCK_LOCATION;
   Dzclipboarddata.clear();
   Dzclipboarddata.addimage(copy);
@@ -558,7 +592,7 @@ void DzImagePaint::copyimage(DzImage &image) {
 // The selection's area cleared to transparent white; a selection still
 // in place clears as a new paint action that undo takes back.
 void DzImagePaint::delimage(DzImage &image) {
-  if (S.image != &image)
+  if (Dzpaintselection.image != &image)
     return;
   if (!(stateof(image) & S_LIFTED)) {
     beginedit(image);
@@ -567,7 +601,7 @@ void DzImagePaint::delimage(DzImage &image) {
   clearselection(image);
   image.freedata(false);
   stateof(image) |= S_EDITED;
-  redrawarea(image, outlined(S.rect));
+  redrawarea(image, outlined(Dzpaintselection.rect));
 }
 
 void DzImagePaint::cutimage(DzImage &image) {
@@ -581,8 +615,8 @@ void DzImagePaint::pasteimage(DzImage &image, DzImage &pasted) {
   DzDecodedImage d;
   if (!pasted.getdecoded(d) || d.width == 0 || d.height == 0)
     return;
-  if (S.image != nullptr)
-    dropselection(*S.image);
+  if (Dzpaintselection.image != nullptr)
+    dropselection(*Dzpaintselection.image);
   beginedit(image);
   saveundo(image);
   uint16_t returntool = 0;
@@ -593,10 +627,11 @@ void DzImagePaint::pasteimage(DzImage &image, DzImage &pasted) {
   DzBitmap *pixels = Dzscreen->createimage(32, d.width, d.height, true, 0);
   DzBitmap *mask = Dzscreen->createimage(1, d.width, d.height, true, 0);
   freelifted();
-  S.pixels = Dzscreen->createpixmap(d.width, d.height, 32, false);
-  S.mask = Dzscreen->createpixmap(d.width, d.height, 1, false);
-  if (pixels != nullptr && mask != nullptr && S.pixels != nullptr &&
-      S.mask != nullptr) {
+  Dzpaintselection.pixels = Dzscreen->createpixmap(d.width, d.height, 32,
+                                                   false);
+  Dzpaintselection.mask = Dzscreen->createpixmap(d.width, d.height, 1, false);
+  if (pixels != nullptr && mask != nullptr &&
+      Dzpaintselection.pixels != nullptr && Dzpaintselection.mask != nullptr) {
     for (int16_t y = 0; y < (int16_t)d.height; y++)
       for (int16_t x = 0; x < (int16_t)d.width; x++) {
         uint32_t p = d.pixels[(size_t)y * d.width + x];
@@ -608,20 +643,23 @@ void DzImagePaint::pasteimage(DzImage &image, DzImage &pasted) {
                             shows ? 0xff000000u | img_unpremultiply(p) : WHITE);
         DzDisplay::setpixel(mask, x, y, shows ? 1 : 0);
       }
-    Dzscreen->putimage(S.pixels, pixels, 0, 0, 0, 0, d.width, d.height);
-    Dzscreen->putimage(S.mask, mask, 0, 0, 0, 0, d.width, d.height);
+    Dzscreen->putimage(Dzpaintselection.pixels, pixels, 0, 0, 0, 0, d.width,
+                       d.height);
+    Dzscreen->putimage(Dzpaintselection.mask, mask, 0, 0, 0, 0, d.width,
+                       d.height);
   }
   Dzscreen->destroyimage(pixels);
   Dzscreen->destroyimage(mask);
-  S.rect = makerect(((int32_t)image.rect.width - d.width) / 2,
-                    ((int32_t)image.rect.height - d.height) / 2, d.width,
-                    d.height);
-  S.outline.clear();
-  S.image = &image;
-  S.returntool = returntool;
+  Dzpaintselection.rect = makerect(((int32_t)image.rect.width - d.width) / 2,
+                                   ((int32_t)image.rect.height - d.height) / 2,
+                                   d.width, d.height);
+  Dzpaintselection.outline.clear();
+  Dzpaintselection.image = &image;
+  Dzpaintselection.returntool = returntool;
   stateof(image) |= S_FLOATING | S_LIFTED;
   queuemarquee(image);
-  redrawarea(image, outlined(util_union_rects(S.rect, imagebounds(image))));
+  redrawarea(image, outlined(util_union_rects(Dzpaintselection.rect,
+                                              imagebounds(image))));
 }
 
 namespace {
@@ -629,7 +667,7 @@ namespace {
 class DzPaintClipboard : public DzClipboardImageService {
 public:
   bool editselection(uint16_t action) override {
-    DzImage *image = S.image;
+    DzImage *image = Dzpaintselection.image;
     if (image == nullptr)
       return false;
     if (action == SEL_COPY)
@@ -640,13 +678,13 @@ public:
       DzImagePaint::delimage(*image);
     return true;
   }
-  DzObject *selectionimage() override { return S.image; }
+  DzObject *selectionimage() override { return Dzpaintselection.image; }
   bool pasteimage(DzObject *object) override {
     if (object == nullptr || object->gettype() != CT_IMAGE)
       return false;
     DzImage *pasted = static_cast<DzImage *>(object);
-    if (S.image != nullptr)
-      DzImagePaint::dropselection(*S.image);
+    if (Dzpaintselection.image != nullptr)
+      DzImagePaint::dropselection(*Dzpaintselection.image);
     DzCard *card = Dzdefaultstack != nullptr ? Dzdefaultstack->getcurcard()
                                              : nullptr;
     if (card == nullptr)

@@ -31,21 +31,29 @@ struct DzPaintText {
   DzRect drawn;                    // the area the text covers (image)
   DzDrawable *basemask = nullptr, *baseimage = nullptr;
 };
-DzPaintText T;
+}  // namespace
+
+// The text being typed into an image: its lines, place and the pixels
+// under it. Kept by resets, as the images it names are.
+#define PAINTTEXT_PRIVATE(V, O, K) K(DzPaintText, Dzpainttext, {})
+DZ_GLOBALS_DEFINE_WITH_PRIVATE(painttext, DZ_GLOBALS_NONE, PAINTTEXT_PRIVATE,
+                               nullptr)
+
+namespace {
 
 // The area the lines cover in the font: the widest line by the lines'
 // height, with a pixel to spare for slanted and smoothed edges.
 DzRect textarea(DzFont *font, uint16_t height) {
   int32_t width = 0;
-  for (const std::string &line : T.lines)
+  for (const std::string &line : Dzpainttext.lines)
     width = std::max(width,
                      font_textwidth(font, line.data(), (uint32_t)line.size()));
   DzRect r;
-  r.x = (int16_t)(T.at.x - 1);
-  r.y = T.at.y;
+  r.x = (int16_t)(Dzpainttext.at.x - 1);
+  r.y = Dzpainttext.at.y;
   r.width = (uint16_t)std::min<int32_t>(width + 3, 32767);
-  r.height = (uint16_t)std::min<int32_t>((int32_t)T.lines.size() * height + 1,
-                                         32767);
+  r.height = (uint16_t)std::min<int32_t>(
+      (int32_t)Dzpainttext.lines.size() * height + 1, 32767);
   return r;
 }
 
@@ -60,23 +68,24 @@ void paint(DzImage &image) {
   if (height == 0)
     height = (uint16_t)(font->ascent + font->descent);
   DzRect area = textarea(font, height);
-  DzRect redraw = util_intersect_rects(util_union_rects(T.drawn, area),
-                                       DzImagePaint::bounds(image));
-  DzImagePaint::putback(image, T.basemask, T.baseimage, redraw);
+  DzRect redraw = util_intersect_rects(
+      util_union_rects(Dzpainttext.drawn, area), DzImagePaint::bounds(image));
+  DzImagePaint::putback(image, Dzpainttext.basemask, Dzpainttext.baseimage,
+                        redraw);
   DzImagePaint::eachlayer(image, [&](DzDrawContext *dc, bool mask) {
     dc->setfont(name, size, style, font);
     dc->setforeground(mask ? DzDrawContext::Dzblackcolour : Dzpencolor.color);
     dc->setfillstyle(DZ_FILL_SOLID, nullptr, 0, 0);
-    int32_t baseline = T.at.y + font->ascent;
-    for (const std::string &line : T.lines) {
+    int32_t baseline = Dzpainttext.at.y + font->ascent;
+    for (const std::string &line : Dzpainttext.lines) {
       if (!line.empty())
-        dc->drawtext(T.at.x, (int16_t)baseline, line.data(),
+        dc->drawtext(Dzpainttext.at.x, (int16_t)baseline, line.data(),
                      (uint16_t)std::min<size_t>(line.size(), 65535), font,
                      false);
       baseline += height;
     }
   });
-  T.drawn = area;
+  Dzpainttext.drawn = area;
   DzImagePaint::readmask(image);
   image.freedata(false);
   DzImagePaint::redrawarea(image, redraw);
@@ -86,42 +95,44 @@ void paint(DzImage &image) {
 
 void DzImagePaint::textdown(DzImage &image) {
   endtext();
-  T.image = &image;
-  T.at = toimage(image, Dzmousex, Dzmousey);
-  T.lines.assign(1, std::string());
-  T.drawn = DzRect();
-  keepcopy(image, T.basemask, T.baseimage);
+  Dzpainttext.image = &image;
+  Dzpainttext.at = toimage(image, Dzmousex, Dzmousey);
+  Dzpainttext.lines.assign(1, std::string());
+  Dzpainttext.drawn = DzRect();
+  keepcopy(image, Dzpainttext.basemask, Dzpainttext.baseimage);
   if (DzStack *stack = image.getstack())
     stack->setfocus(&image);
 }
 
-bool DzImagePaint::typing(DzImage &image) { return T.image == &image; }
+bool DzImagePaint::typing(DzImage &image) {
+  return Dzpainttext.image == &image;
+}
 
 bool DzImagePaint::typekey(DzImage &image, const char *string, uint32_t key) {
-  if (T.image != &image || T.lines.empty())
+  if (Dzpainttext.image != &image || Dzpainttext.lines.empty())
     return false;
   if (key == KEY_RETURN || key == KEY_ENTER) {
-    T.lines.emplace_back();
+    Dzpainttext.lines.emplace_back();
   } else if (key == KEY_BACKSPACE) {
-    if (!T.lines.back().empty())
-      T.lines.back().pop_back();
-    else if (T.lines.size() > 1)
-      T.lines.pop_back();
+    if (!Dzpainttext.lines.back().empty())
+      Dzpainttext.lines.back().pop_back();
+    else if (Dzpainttext.lines.size() > 1)
+      Dzpainttext.lines.pop_back();
     else
       return true;
   } else {
     unsigned char c = (unsigned char)string[0];
     if (c < 32 || c == 127 || (Dzmodifierstate & (MS_COMMAND | MS_CONTROL)))
       return false;
-    T.lines.back() += string;
+    Dzpainttext.lines.back() += string;
   }
   paint(image);
   return true;
 }
 
 void DzImagePaint::endtext() {
-  Dzscreen->freepixmap(T.basemask);
-  Dzscreen->freepixmap(T.baseimage);
-  T.image = nullptr;
-  T.lines.clear();
+  Dzscreen->freepixmap(Dzpainttext.basemask);
+  Dzscreen->freepixmap(Dzpainttext.baseimage);
+  Dzpainttext.image = nullptr;
+  Dzpainttext.lines.clear();
 }

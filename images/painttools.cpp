@@ -39,7 +39,15 @@ struct DzPaintState {
   DzImage *undoimage = nullptr;
   DzDrawable *undomask = nullptr, *undopixels = nullptr;
 };
-DzPaintState P;
+}  // namespace
+
+// The paint tools' state: the image being painted, the rubber-band
+// copies and the undo pixels. Kept by resets, as the images it names are.
+#define PAINTTOOLS_PRIVATE(V, O, K) K(DzPaintState, Dzpaintstate, {})
+DZ_GLOBALS_DEFINE_WITH_PRIVATE(painttools, DZ_GLOBALS_NONE, PAINTTOOLS_PRIVATE,
+                               nullptr)
+
+namespace {
 
 DzRect makerect(int32_t x, int32_t y, int32_t w, int32_t h) {
   DzRect r;
@@ -51,8 +59,8 @@ DzRect makerect(int32_t x, int32_t y, int32_t w, int32_t h) {
 }
 
 void freebase() {
-  Dzscreen->freepixmap(P.basemask);
-  Dzscreen->freepixmap(P.baseimage);
+  Dzscreen->freepixmap(Dzpaintstate.basemask);
+  Dzscreen->freepixmap(Dzpaintstate.baseimage);
 }
 
 // Half the pen's width and one more: how far a stroke reaches past its
@@ -80,9 +88,9 @@ void setpen(DzDrawContext *dc, bool mask, bool closed) {
     dc->setlineatts(width, style, 1, 0);
   else
     dc->setlineatts(width, style, 2, closed ? 1 : 2);
-  if (P.erase || mask) {
-    dc->setforeground(P.erase ? DzDrawContext::Dzwhitecolour
-                              : DzDrawContext::Dzblackcolour);
+  if (Dzpaintstate.erase || mask) {
+    dc->setforeground(Dzpaintstate.erase ? DzDrawContext::Dzwhitecolour
+                                         : DzDrawContext::Dzblackcolour);
     dc->setfillstyle(DZ_FILL_SOLID, nullptr, 0, 0);
     return;
   }
@@ -95,9 +103,9 @@ void setpen(DzDrawContext *dc, bool mask, bool closed) {
 // The fill of a filled shape: opaque on the mask, the brush on the picture
 // (white while erasing).
 void setfill(DzDrawContext *dc, bool mask) {
-  if (P.erase || mask) {
-    dc->setforeground(P.erase ? DzDrawContext::Dzwhitecolour
-                              : DzDrawContext::Dzblackcolour);
+  if (Dzpaintstate.erase || mask) {
+    dc->setforeground(Dzpaintstate.erase ? DzDrawContext::Dzwhitecolour
+                                         : DzDrawContext::Dzblackcolour);
     dc->setfillstyle(DZ_FILL_SOLID, nullptr, 0, 0);
     return;
   }
@@ -116,28 +124,29 @@ void shapeend(bool line, int32_t &ex, int32_t &ey) {
   ey = util_snap_to_grid(Dzmousey);
   if (!(Dzmodifierstate & MOD_SHIFT))
     return;
-  int32_t dx = ex - P.startx, dy = ey - P.starty;
+  int32_t dx = ex - Dzpaintstate.startx, dy = ey - Dzpaintstate.starty;
   if (line) {
     double step = 360.0 / (Dzslices == 0 ? 16 : Dzslices);
     double angle = atan2(-(double)dy, (double)dx) * 180 / M_PI;
     double dir = floor((angle + step / 2) / step) * step * M_PI / 180;
     double dist = sqrt((double)dx * dx + (double)dy * dy);
-    ex = P.startx + (int32_t)(dist * cos(dir));
-    ey = P.starty - (int32_t)(dist * sin(dir));
+    ex = Dzpaintstate.startx + (int32_t)(dist * cos(dir));
+    ey = Dzpaintstate.starty - (int32_t)(dist * sin(dir));
   } else {
     int32_t side = std::min(std::abs(dx), std::abs(dy));
-    ex = P.startx + (dx < 0 ? -side : side);
-    ey = P.starty + (dy < 0 ? -side : side);
+    ex = Dzpaintstate.startx + (dx < 0 ? -side : side);
+    ey = Dzpaintstate.starty + (dy < 0 ? -side : side);
   }
 }
 
 void startshape(DzImage &image) {
   DzImagePaint::stateof(image) |= S_POLYGON;
-  P.startx = (int16_t)util_snap_to_grid(Dzmousex);
-  P.starty = (int16_t)util_snap_to_grid(Dzmousey);
-  DzPoint at = DzImagePaint::toimage(image, P.startx, P.starty);
-  P.shaperect = makerect(at.x, at.y, 1, 1);
-  DzImagePaint::keepcopy(image, P.basemask, P.baseimage);
+  Dzpaintstate.startx = (int16_t)util_snap_to_grid(Dzmousex);
+  Dzpaintstate.starty = (int16_t)util_snap_to_grid(Dzmousey);
+  DzPoint at = DzImagePaint::toimage(image, Dzpaintstate.startx,
+                                     Dzpaintstate.starty);
+  Dzpaintstate.shaperect = makerect(at.x, at.y, 1, 1);
+  DzImagePaint::keepcopy(image, Dzpaintstate.basemask, Dzpaintstate.baseimage);
 }
 
 // Puts back the pixels under the old shape and spans the new one; the
@@ -145,11 +154,11 @@ void startshape(DzImage &image) {
 DzRect shapebounds(DzImage &image, bool line, int32_t &sx, int32_t &sy,
                    int32_t &ex, int32_t &ey) {
   shapeend(line, ex, ey);
-  sx = P.startx;
-  sy = P.starty;
+  sx = Dzpaintstate.startx;
+  sy = Dzpaintstate.starty;
   if (Dzcentered) {
-    sx = 2 * P.startx - ex;
-    sy = 2 * P.starty - ey;
+    sx = 2 * Dzpaintstate.startx - ex;
+    sy = 2 * Dzpaintstate.starty - ey;
   }
   DzPoint s = DzImagePaint::toimage(image, sx, sy);
   DzPoint e = DzImagePaint::toimage(image, ex, ey);
@@ -157,16 +166,17 @@ DzRect shapebounds(DzImage &image, bool line, int32_t &sx, int32_t &sy,
   sy = s.y;
   ex = e.x;
   ey = e.y;
-  DzRect old = P.shaperect;
-  P.shaperect = util_rect_from_corners(s.x, s.y, e.x, e.y);
-  P.shaperect.width++;
-  P.shaperect.height++;
-  DzRect area = util_inset_rect(util_union_rects(old, P.shaperect),
+  DzRect old = Dzpaintstate.shaperect;
+  Dzpaintstate.shaperect = util_rect_from_corners(s.x, s.y, e.x, e.y);
+  Dzpaintstate.shaperect.width++;
+  Dzpaintstate.shaperect.height++;
+  DzRect area = util_inset_rect(util_union_rects(old, Dzpaintstate.shaperect),
                                 (int16_t)-penreach());
   area.width++;
   area.height++;
   area = util_intersect_rects(area, imagerect(image));
-  DzImagePaint::putback(image, P.basemask, P.baseimage, area);
+  DzImagePaint::putback(image, Dzpaintstate.basemask, Dzpaintstate.baseimage,
+                        area);
   return area;
 }
 
@@ -178,13 +188,15 @@ void regularpoints(int32_t sx, int32_t sy, int32_t ex, int32_t ey) {
                  ? 0
                  : atan2((double)(ey - sy), (double)(ex - sx));
   uint16_t n = std::max<uint16_t>(Dzpolysides, 3);
-  P.points.assign(n + 1, DzPoint());
+  Dzpaintstate.points.assign(n + 1, DzPoint());
   for (uint16_t i = 0; i < n; i++) {
     double t = a + i * 2 * M_PI / n;
-    P.points[i].x = (int16_t)(i == 0 ? ex : sx + (int32_t)(r * cos(t)));
-    P.points[i].y = (int16_t)(i == 0 ? ey : sy + (int32_t)(r * sin(t)));
+    Dzpaintstate.points[i].x = (int16_t)(i == 0 ? ex
+                                                : sx + (int32_t)(r * cos(t)));
+    Dzpaintstate.points[i].y = (int16_t)(i == 0 ? ey
+                                                : sy + (int32_t)(r * sin(t)));
   }
-  P.points[n] = P.points[0];
+  Dzpaintstate.points[n] = Dzpaintstate.points[0];
 }
 
 // Draws the tool's shape at the mouse over the restored pixels; the area
@@ -195,26 +207,27 @@ DzRect drawshape(DzImage &image, uint16_t tool) {
   DzRect area = shapebounds(image, line, sx, sy, ex, ey);
   if (tool == PT_REGULAR_POLYGON) {
     // The polygon turns about the pressed point.
-    DzPoint centre = DzImagePaint::toimage(image, P.startx, P.starty);
+    DzPoint centre = DzImagePaint::toimage(image, Dzpaintstate.startx,
+                                           Dzpaintstate.starty);
     sx = centre.x;
     sy = centre.y;
     regularpoints(sx, sy, ex, ey);
     int32_t l = sx, t = sy, r = sx, b = sy;
-    for (const DzPoint &p : P.points) {
+    for (const DzPoint &p : Dzpaintstate.points) {
       l = std::min<int32_t>(l, p.x);
       t = std::min<int32_t>(t, p.y);
       r = std::max<int32_t>(r, p.x);
       b = std::max<int32_t>(b, p.y);
     }
     DzRect old = area;
-    P.shaperect = makerect(l, t, r - l + 1, b - t + 1);
+    Dzpaintstate.shaperect = makerect(l, t, r - l + 1, b - t + 1);
     area = util_intersect_rects(
-        util_union_rects(old,
-                         util_inset_rect(P.shaperect, (int16_t)-penreach())),
+        util_union_rects(
+            old, util_inset_rect(Dzpaintstate.shaperect, (int16_t)-penreach())),
         imagerect(image));
   }
   DzImagePaint::eachlayer(image, [&](DzDrawContext *dc, bool mask) {
-    const DzRect &r = P.shaperect;
+    const DzRect &r = Dzpaintstate.shaperect;
     switch (tool) {
     case PT_LINE:
       setpen(dc, mask, false);
@@ -250,10 +263,12 @@ DzRect drawshape(DzImage &image, uint16_t tool) {
     case PT_REGULAR_POLYGON:
       if (Dzfilled) {
         setfill(dc, mask);
-        dc->fillpolygon(P.points.data(), (uint16_t)P.points.size());
+        dc->fillpolygon(Dzpaintstate.points.data(),
+                        (uint16_t)Dzpaintstate.points.size());
       }
       setpen(dc, mask, true);
-      dc->drawlines(P.points.data(), (uint16_t)P.points.size());
+      dc->drawlines(Dzpaintstate.points.data(),
+                    (uint16_t)Dzpaintstate.points.size());
       break;
     default:
       break;
@@ -289,7 +304,7 @@ size_t maxpoints() {
 
 // Closes (when filled) and fills the outline, then draws it with the pen.
 void finishpolygon(DzImage &image) {
-  std::vector<DzPoint> &pts = P.points;
+  std::vector<DzPoint> &pts = Dzpaintstate.points;
   if (Dzfilled && pts.size() > 2) {
     if (pts.back().x != pts.front().x || pts.back().y != pts.front().y)
       pts.push_back(pts.front());
@@ -311,7 +326,7 @@ void finishpolygon(DzImage &image) {
 // Within the area, the stroke's pixels become opaque and take the brush
 // (paint) or transparent and white (erase); other pixels stay.
 void applystroke(DzImage &image, const DzRect &area, bool erase) {
-  if (area.width == 0 || area.height == 0 || P.stroke == nullptr)
+  if (area.width == 0 || area.height == 0 || Dzpaintstate.stroke == nullptr)
     return;
   DzBitmap *pixels = Dzscreen->getimage(DzImagePaint::pixmap(image), area.x,
                                         area.y, area.width, area.height);
@@ -323,7 +338,7 @@ void applystroke(DzImage &image, const DzRect &area, bool erase) {
                                    (size_t)y * pixels->bytesperrow);
       for (int32_t x = 0; x < area.width; x++) {
         int32_t ix = area.x + x, iy = area.y + y;
-        if (!DzDisplay::getpixel(P.stroke, (int16_t)ix, (int16_t)iy))
+        if (!DzDisplay::getpixel(Dzpaintstate.stroke, (int16_t)ix, (int16_t)iy))
           continue;
         row[x] = erase ? WHITE : brush_pixel(ix, iy);
         DzDisplay::setpixel(mask, (int16_t)x, (int16_t)y, erase ? 0 : 1);
@@ -342,20 +357,21 @@ void applystroke(DzImage &image, const DzRect &area, bool erase) {
 // mouse (the spray once at the mouse) and lays the stroke on the pixels.
 DzRect brushline(DzImage &image, uint16_t tool) {
   const DzBrushShape &shape = brush_shape(tool);
-  DzPoint from = DzImagePaint::toimage(image, P.lastx, P.lasty);
+  DzPoint from = DzImagePaint::toimage(image, Dzpaintstate.lastx,
+                                       Dzpaintstate.lasty);
   DzPoint to = mousepoint(image);
   int32_t x1 = from.x, y1 = from.y, x2 = to.x, y2 = to.y;
   if (tool == PT_SPRAY) {
     x1 = x2;
     y1 = y2;
-    brush_spray(P.stroke, x2, y2, shape);
+    brush_spray(Dzpaintstate.stroke, x2, y2, shape);
   } else {
     int32_t dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
     int32_t n = std::max(dx, dy);
     int32_t sx = x2 > x1 ? 1 : -1, sy = y2 > y1 ? 1 : -1;
     int32_t x = x1, y = y1, err = 0;
     for (int32_t i = 0; i <= n; i++) {
-      bmp_stampbrush(P.stroke, x, y, shape);
+      bmp_stampbrush(Dzpaintstate.stroke, x, y, shape);
       if (dx >= dy) {
         x += sx;
         err += dy;
@@ -380,19 +396,20 @@ DzRect brushline(DzImage &image, uint16_t tool) {
   area.width = (uint16_t)(area.width + shape.width + 2);
   area.height = (uint16_t)(area.height + shape.height + 2);
   area = util_intersect_rects(area, imagerect(image));
-  applystroke(image, area, tool == PT_ERASER || P.erase);
+  applystroke(image, area, tool == PT_ERASER || Dzpaintstate.erase);
   return area;
 }
 
 DzRect pencilline(DzImage &image) {
-  DzPoint from = DzImagePaint::toimage(image, P.lastx, P.lasty);
+  DzPoint from = DzImagePaint::toimage(image, Dzpaintstate.lastx,
+                                       Dzpaintstate.lasty);
   DzPoint to = mousepoint(image);
   int32_t x1 = from.x, y1 = from.y, x2 = to.x, y2 = to.y;
   DzImagePaint::eachlayer(image, [&](DzDrawContext *dc, bool mask) {
     dc->setlineatts(1, 1, 0, 2);
-    dc->setforeground(P.erase ? DzDrawContext::Dzwhitecolour
-                      : mask  ? DzDrawContext::Dzblackcolour
-                              : Dzpencolor.color);
+    dc->setforeground(Dzpaintstate.erase ? DzDrawContext::Dzwhitecolour
+                      : mask             ? DzDrawContext::Dzblackcolour
+                                         : Dzpencolor.color);
     dc->drawline((int16_t)x1, (int16_t)y1, (int16_t)x2, (int16_t)y2);
     if (x1 == x2 && y1 == y2)
       dc->fillrect(makerect(x1, y1, 1, 1));
@@ -405,14 +422,14 @@ DzRect pencilline(DzImage &image) {
 }
 
 void newstroke(DzImage &image) {
-  Dzscreen->destroyimage(P.stroke);
-  P.stroke = Dzscreen->createimage(1, image.getpixelwidth(),
-                                   image.getpixelheight(), true, 0);
+  Dzscreen->destroyimage(Dzpaintstate.stroke);
+  Dzpaintstate.stroke = Dzscreen->createimage(1, image.getpixelwidth(),
+                                              image.getpixelheight(), true, 0);
 }
 
 void endstroke() {
-  Dzscreen->destroyimage(P.stroke);
-  P.stroke = nullptr;
+  Dzscreen->destroyimage(Dzpaintstate.stroke);
+  Dzpaintstate.stroke = nullptr;
 }
 
 // The region under the point: of the pixel's colour where the point is
@@ -422,17 +439,17 @@ void bucketclick(DzImage &image, int32_t x, int32_t y) {
   DzBitmap *pixels = Dzscreen->getimage(DzImagePaint::pixmap(image), 0, 0,
                                         all.width, all.height);
   newstroke(image);
-  if (pixels != nullptr && P.stroke != nullptr) {
+  if (pixels != nullptr && Dzpaintstate.stroke != nullptr) {
     DzBitmap *mask = DzImagePaint::maskbits(image);
     bool opaque = mask == nullptr ||
                   DzDisplay::getpixel(mask, (int16_t)x, (int16_t)y) != 0;
     if (opaque)
       bmp_bucketfill(pixels,
                      DzDisplay::getpixel(pixels, (int16_t)x, (int16_t)y),
-                     P.stroke, x, y);
+                     Dzpaintstate.stroke, x, y);
     else
-      bmp_bucketfill(mask, 0, P.stroke, x, y);
-    applystroke(image, all, P.erase);
+      bmp_bucketfill(mask, 0, Dzpaintstate.stroke, x, y);
+    applystroke(image, all, Dzpaintstate.erase);
   }
   Dzscreen->destroyimage(pixels);
   endstroke();
@@ -522,7 +539,7 @@ void DzImagePaint::beginedit(DzImage &image) {
   image.angle = 0;
   image.freedata(false);
   DzImagePaint::stateof(image) |= S_EDITED;
-  P.editing = &image;
+  Dzpaintstate.editing = &image;
 }
 
 void DzImagePaint::readmask(DzImage &image) {
@@ -542,10 +559,10 @@ void DzImagePaint::redrawarea(DzImage &image, const DzRect &area) {
 
 void DzImagePaint::saveundo(DzImage &image) {
   Dzundolist.freestate();
-  keepcopy(image, P.undomask, P.undopixels);
-  if (P.undomask == nullptr || P.undopixels == nullptr)
+  keepcopy(image, Dzpaintstate.undomask, Dzpaintstate.undopixels);
+  if (Dzpaintstate.undomask == nullptr || Dzpaintstate.undopixels == nullptr)
     return;
-  P.undoimage = &image;
+  Dzpaintstate.undoimage = &image;
   DzUndostate *s = new DzUndostate;
   s->kind = UK_PAINT;
   Dzundolist.savestate(&image, s);
@@ -556,15 +573,16 @@ void DzImagePaint::undo(DzImage &image, DzUndostate *state) {
   (void)state;
   if (typing(image))
     endtext();
-  if (P.undoimage != &image || P.undopixels == nullptr)
+  if (Dzpaintstate.undoimage != &image || Dzpaintstate.undopixels == nullptr)
     return;
   if (DzImagePaint::stateof(image) & S_FLOATING)
     dropselection(image);
   uint16_t w = image.getpixelwidth(), h = image.getpixelheight(), uw, uh, ud;
-  if (!Dzscreen->getpixmapsize(P.undopixels, uw, uh, ud) || uw != w || uh != h)
+  if (!Dzscreen->getpixmapsize(Dzpaintstate.undopixels, uw, uh, ud) ||
+      uw != w || uh != h)
     return;
-  std::swap(DzImagePaint::maskpix(image), P.undomask);
-  std::swap(DzImagePaint::pixmap(image), P.undopixels);
+  std::swap(DzImagePaint::maskpix(image), Dzpaintstate.undomask);
+  std::swap(DzImagePaint::pixmap(image), Dzpaintstate.undopixels);
   readmask(image);
   image.freedata(false);
   DzImagePaint::stateof(image) |= S_EDITED;
@@ -573,11 +591,11 @@ void DzImagePaint::undo(DzImage &image, DzUndostate *state) {
 
 void DzImagePaint::freeundo(DzImage &image, DzUndostate *state) {
   (void)state;
-  if (P.undoimage != &image)
+  if (Dzpaintstate.undoimage != &image)
     return;
-  Dzscreen->freepixmap(P.undomask);
-  Dzscreen->freepixmap(P.undopixels);
-  P.undoimage = nullptr;
+  Dzscreen->freepixmap(Dzpaintstate.undomask);
+  Dzscreen->freepixmap(Dzpaintstate.undopixels);
+  Dzpaintstate.undoimage = nullptr;
 }
 
 void DzImagePaint::forget(DzImage &image) {
@@ -586,13 +604,13 @@ void DzImagePaint::forget(DzImage &image) {
   if (DzImagePaint::stateof(image) & S_FLOATING)
     dropselection(image);
   DzImagePaint::stateof(image) &= ~(S_PAINT_DRAG | S_FLOATING | S_LIFTED);
-  if (P.editing == &image) {
-    P.editing = nullptr;
+  if (Dzpaintstate.editing == &image) {
+    Dzpaintstate.editing = nullptr;
     freebase();
     endstroke();
-    P.points.clear();
+    Dzpaintstate.points.clear();
   }
-  if (P.undoimage == &image) {
+  if (Dzpaintstate.undoimage == &image) {
     Dzundolist.freeobject(&image);
     freeundo(image, nullptr);
   }
@@ -608,19 +626,20 @@ namespace {
 // first vertex (or with the other button).
 void polygonpress(DzImage &image, uint16_t which) {
   DzPoint p = mousepoint(image);
-  DzPoint first = P.points.empty() ? p : P.points.front();
-  if (P.points.size() < maxpoints() - 1)
-    P.points.push_back(p);
-  if ((p.x == first.x && p.y == first.y && P.points.size() > 1) ||
-      (which == 1 && P.erase) || (which == 3 && !P.erase)) {
+  DzPoint first = Dzpaintstate.points.empty() ? p : Dzpaintstate.points.front();
+  if (Dzpaintstate.points.size() < maxpoints() - 1)
+    Dzpaintstate.points.push_back(p);
+  if ((p.x == first.x && p.y == first.y && Dzpaintstate.points.size() > 1) ||
+      (which == 1 && Dzpaintstate.erase) ||
+      (which == 3 && !Dzpaintstate.erase)) {
     DzImagePaint::paintup(image);
     return;
   }
   // The outline so far is the new base of the rubber band.
-  DzImagePaint::keepcopy(image, P.basemask, P.baseimage);
-  P.startx = Dzmousex;
-  P.starty = Dzmousey;
-  P.shaperect = makerect(p.x, p.y, 1, 1);
+  DzImagePaint::keepcopy(image, Dzpaintstate.basemask, Dzpaintstate.baseimage);
+  Dzpaintstate.startx = Dzmousex;
+  Dzpaintstate.starty = Dzmousey;
+  Dzpaintstate.shaperect = makerect(p.x, p.y, 1, 1);
 }
 
 // The tool's part of a press, a move and a release; each gives the area
@@ -649,11 +668,11 @@ DzRect toolpress(DzImage &image, uint16_t tool) {
   case PT_POLYGON: {
     startshape(image);
     DzRect area = drawshape(image, PT_LINE);
-    P.points.assign(1, p);
+    Dzpaintstate.points.assign(1, p);
     return area;
   }
   case PT_CURVE:
-    P.points.assign(1, p);
+    Dzpaintstate.points.assign(1, p);
     DzImagePaint::stateof(image) |= S_POLYGON;
     return DzRect();
   case PT_SELECT:
@@ -678,17 +697,17 @@ DzRect toolmove(DzImage &image, uint16_t tool) {
   case PT_BRUSH:
   case PT_ERASER:
   case PT_SPRAY:
-    if (P.stroke == nullptr)
+    if (Dzpaintstate.stroke == nullptr)
       break;
     area = brushline(image, tool);
-    P.lastx = Dzmousex;
-    P.lasty = Dzmousey;
+    Dzpaintstate.lastx = Dzmousex;
+    Dzpaintstate.lasty = Dzmousey;
     break;
   case PT_POLYGON: {
     // The rubber band from the last vertex to the mouse.
-    DzPoint last = P.points.back();
-    P.startx = (int16_t)(last.x + DzImagePaint::rectof(image).x);
-    P.starty = (int16_t)(last.y + DzImagePaint::rectof(image).y);
+    DzPoint last = Dzpaintstate.points.back();
+    Dzpaintstate.startx = (int16_t)(last.x + DzImagePaint::rectof(image).x);
+    Dzpaintstate.starty = (int16_t)(last.y + DzImagePaint::rectof(image).y);
     bool centred = Dzcentered;
     Dzcentered = false;
     area = drawshape(image, PT_LINE);
@@ -697,13 +716,13 @@ DzRect toolmove(DzImage &image, uint16_t tool) {
   }
   case PT_PENCIL:
     area = pencilline(image);
-    P.lastx = Dzmousex;
-    P.lasty = Dzmousey;
+    Dzpaintstate.lastx = Dzmousex;
+    Dzpaintstate.lasty = Dzmousey;
     break;
   case PT_CURVE:
-    if (P.points.size() < maxpoints() - 1) {
-      DzPoint a = P.points.back(), b = mousepoint(image);
-      P.points.push_back(b);
+    if (Dzpaintstate.points.size() < maxpoints() - 1) {
+      DzPoint a = Dzpaintstate.points.back(), b = mousepoint(image);
+      Dzpaintstate.points.push_back(b);
       drawsegment(image, a, b);
       area = util_intersect_rects(segmentarea(a, b), imagerect(image));
     }
@@ -729,7 +748,8 @@ void toolrelease(DzImage &image, uint16_t tool) {
   switch (tool) {
   case PT_POLYGON:
     // The rubber band goes; the outline is drawn whole.
-    DzImagePaint::putback(image, P.basemask, P.baseimage, imagerect(image));
+    DzImagePaint::putback(image, Dzpaintstate.basemask, Dzpaintstate.baseimage,
+                          imagerect(image));
     freebase();
     Dzscreen->releasemouse();
     finishpolygon(image);
@@ -763,7 +783,7 @@ void DzImagePaint::paintdown(DzImage &image, uint16_t which) {
   if ((DzImagePaint::stateof(image) & S_EXT_IMAGE) || !ispainttool(tool))
     return;
   if ((DzImagePaint::stateof(image) & S_POLYGON) && tool == PT_POLYGON &&
-      P.editing == &image) {
+      Dzpaintstate.editing == &image) {
     polygonpress(image, which);
     return;
   }
@@ -780,9 +800,9 @@ void DzImagePaint::paintdown(DzImage &image, uint16_t which) {
     return;
   }
   endtext();
-  if (P.editing != nullptr && P.editing != &image) {
-    DzImage *old = P.editing;
-    P.editing = nullptr;
+  if (Dzpaintstate.editing != nullptr && Dzpaintstate.editing != &image) {
+    DzImage *old = Dzpaintstate.editing;
+    Dzpaintstate.editing = nullptr;
     freebase();
     old->state &= ~S_PAINT_DRAG;
   }
@@ -793,7 +813,7 @@ void DzImagePaint::paintdown(DzImage &image, uint16_t which) {
   if ((Dzmodifierstate & MOD_COMMAND) &&
       (tool == PT_BRUSH || tool == PT_ERASER || tool == PT_SPRAY ||
        tool == PT_PENCIL)) {
-    P.erase = false;
+    Dzpaintstate.erase = false;
     if (magnifyimage() == &image) {
       endmagnify(image, true);
     } else {
@@ -802,11 +822,11 @@ void DzImagePaint::paintdown(DzImage &image, uint16_t which) {
     }
     return;
   }
-  P.erase = which == 3;
+  Dzpaintstate.erase = which == 3;
   brush_reset();
   beginedit(image);
-  P.lastx = Dzmousex;
-  P.lasty = Dzmousey;
+  Dzpaintstate.lastx = Dzmousex;
+  Dzpaintstate.lasty = Dzmousey;
   saveundo(image);
   showchange(image, toolpress(image, tool));
 }
@@ -820,7 +840,8 @@ void DzImagePaint::paintdrag(DzImage &image) {
     selectdrag(image);
     return;
   }
-  if (!(DzImagePaint::stateof(image) & S_POLYGON) || P.editing != &image)
+  if (!(DzImagePaint::stateof(image) & S_POLYGON) ||
+      Dzpaintstate.editing != &image)
     return;
   showchange(image, toolmove(image, image.gettool()));
 }
@@ -834,17 +855,19 @@ void DzImagePaint::paintup(DzImage &image) {
     selectup(image);
     return;
   }
-  if (!(DzImagePaint::stateof(image) & S_POLYGON) || P.editing != &image)
+  if (!(DzImagePaint::stateof(image) & S_POLYGON) ||
+      Dzpaintstate.editing != &image)
     return;
   toolrelease(image, image.gettool());
   DzImagePaint::stateof(image) &= ~S_POLYGON;
-  P.erase = false;
+  Dzpaintstate.erase = false;
   showchange(image, imagerect(image));
 }
 
 bool DzImagePaint::paintdouble(DzImage &image, uint16_t which) {
   if (!(DzImagePaint::stateof(image) & S_POLYGON) ||
-      image.gettool() != PT_POLYGON || !(which == 1 || (which == 3 && P.erase)))
+      image.gettool() != PT_POLYGON ||
+      !(which == 1 || (which == 3 && Dzpaintstate.erase)))
     return false;
   paintup(image);
   return true;

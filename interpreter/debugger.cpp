@@ -50,27 +50,27 @@ void dbg_forgetobject(DzObject *obj) {
 
 void dbg_trace(DzValueHolder &vh, uint16_t line, uint16_t pos) {
   if (Dztrace) {
-    dbg_notify(vh, Dznametable[MN_TRACE], line, pos, 0);
+    dbg_notify(vh, nt_message(MN_TRACE), line, pos, 0);
     return;
   }
   for (uint16_t i = 0; i < Dznbreakpoints && i < DBG_MAX_BREAKPOINTS; i++)
     if (Dzbreakpoints[i].object != nullptr &&
         Dzbreakpoints[i].object == vh.object && Dzbreakpoints[i].line == line)
-      dbg_notify(vh, Dznametable[MN_TRACE_BREAK], line, pos, 0);
+      dbg_notify(vh, nt_message(MN_TRACE_BREAK), line, pos, 0);
 }
 
 void dbg_break(DzValueHolder &vh, uint16_t line, uint16_t pos) {
-  dbg_notify(vh, Dznametable[MN_TRACE_BREAK], line, pos, 0);
+  dbg_notify(vh, nt_message(MN_TRACE_BREAK), line, pos, 0);
 }
 
 void dbg_error(DzValueHolder &vh, uint16_t line, uint16_t pos,
                uint16_t errcode) {
-  dbg_notify(vh, Dznametable[MN_TRACE_ERROR], line, pos, errcode);
+  dbg_notify(vh, nt_message(MN_TRACE_ERROR), line, pos, errcode);
   Dzerrorlock++;
 }
 
 void dbg_done(DzValueHolder &vh) {
-  dbg_run(vh, Dznametable[MN_TRACE_DONE], nullptr);
+  dbg_run(vh, nt_message(MN_TRACE_DONE), nullptr);
 }
 
 // A parameter holding a copy of the text.
@@ -177,7 +177,7 @@ void dbg_setvar(DzValueHolder &vh, DzVariable &var) {
   params->next = textparam(var.getname());
   params->next->next = textparam(value.state == VS_ARRAY ? DzSlice()
                                                          : value.text);
-  dbg_run(vh, Dznametable[MN_UPDATE_VARIABLE], params);
+  dbg_run(vh, nt_message(MN_UPDATE_VARIABLE), params);
   DzParameter::deletelist(params);
   if (pushed)
     dbg_popcontext();

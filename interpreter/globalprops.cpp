@@ -522,8 +522,8 @@ bool getscripttextsize(DzProperty &, DzValueHolder &ep) {
 
 // Editing and selection.
 bool gettool(DzProperty &, DzValueHolder &ep) {
-  size_t t = Dztool < NT_MESSAGE_FIRST ? Dztool : 0;
-  settext(ep, std::string(Dznametable[t]) + " tool");
+  settext(ep,
+          std::string(nt_tool(Dztool <= NT_TOOL_LAST ? Dztool : 0)) + " tool");
   return true;
 }
 bool getselectionmode(DzProperty &, DzValueHolder &ep) {
@@ -898,8 +898,8 @@ bool settool(DzProperty &p, DzValueHolder &ep) {
     return false;
   }
   size_t found = NT_MESSAGE_FIRST;
-  for (size_t t = 0; t <= 26; t++)
-    if (strncmp(Dznametable[t], s.c_str(), 3) == 0) {
+  for (size_t t = NT_TOOL_FIRST; t <= NT_TOOL_LAST; t++)
+    if (strncmp(nt_tool(t), s.c_str(), 3) == 0) {
       found = t;
       break;
     }

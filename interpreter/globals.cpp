@@ -8,6 +8,7 @@
 #include "interpreter/globalprops.h"
 #include "interpreter/handler.h"
 #include "interpreter/handlerlist.h"
+#include "interpreter/keywords.h"
 #include "interpreter/regex.h"
 #include "interpreter/streamio.h"
 #include "interpreter/util.h"
@@ -19,8 +20,10 @@
 #include "objects/colors.h"
 #include "objects/control.h"
 #include "objects/controlkinds.h"
+#include "objects/customprops.h"
 #include "objects/dispatch.h"
 #include "objects/display.h"
+#include "objects/fonts.h"
 #include "objects/group.h"
 #include "objects/nametable.h"
 #include "objects/object.h"
@@ -76,6 +79,9 @@ static const DzGlobalTable *const coretables[] = {
     &debugger_globals,       //
     &variable_globals,       // kept rows only
     &nametable_globals,      // kept rows only
+    &keywords_globals,       // kept rows only
+    &fonts_globals,          // kept rows only
+    &customprops_globals,    // kept rows only
 };
 
 // The upper layers' tables, in the order they were registered. The lists

@@ -2,6 +2,8 @@
 // lists built from them.
 #include "interpreter/keywords.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 
 // Binary search of rows sorted by their key text in strcmp order (which
@@ -29,6 +31,32 @@ const DzKeywordEntry *scr_findkeyword(DzKeywordTable table, const char *token) {
     return nullptr;
   return findrow(Dzkeywordtables[table], Dzkeywordcounts[table], token,
                  [](const DzKeywordEntry &e) { return e.token; });
+}
+
+bool scr_addkeyword(DzKeywordTable table, const char *word, int32_t type,
+                    uint16_t code) {
+  if (word == nullptr || *word == 0 || table < 0 || table >= ST_LAST)
+    return false;
+  std::string token(word);
+  for (char &c : token)
+    c = (char)tolower((unsigned char)c);
+  if (scr_findkeyword(table, token.c_str()) != nullptr)
+    return false;
+  std::vector<DzKeywordEntry> &rows = Dzaddedkeywords.rows[table];
+  if (rows.empty())
+    rows.assign(Dzkeywordtables[table],
+                Dzkeywordtables[table] + Dzkeywordcounts[table]);
+  Dzaddedkeywords.tokens.push_back(token);
+  DzKeywordEntry row = {Dzaddedkeywords.tokens.back().c_str(), type, code};
+  auto at = std::upper_bound(
+      rows.begin(), rows.end(), row,
+      [](const DzKeywordEntry &a, const DzKeywordEntry &b) {
+        return strcmp(a.token, b.token) < 0;
+      });
+  rows.insert(at, row);
+  Dzkeywordtables[table] = rows.data();
+  Dzkeywordcounts[table] = (uint16_t)rows.size();
+  return true;
 }
 
 const DzConstantEntry *scr_findconstant(const char *name) {

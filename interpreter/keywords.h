@@ -1,12 +1,17 @@
 // The vocabulary of the script language: sorted keyword tables that the
 // scanner searches, the codes their rows carry, and the built-in constants.
-// All of it is constant data; nothing writes it.
+// The fixed words are constant data; the control kinds add theirs at
+// start-up.
 #ifndef DZ_INTERPRETER_KEYWORDS_H
 #define DZ_INTERPRETER_KEYWORDS_H
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
+#include <vector>
+
+#include "platform/globaltable.h"
 
 // Role of a keyword.
 enum DzTokenType : int32_t {
@@ -62,7 +67,7 @@ enum DzKeywordTable : int32_t {
   ST_MODE = 16,    // open file modes
   ST_MOVE = 17,    // wait, move, message sending
   ST_OPEN = 18,    // what open, close, read, write ... act on
-  ST_PLAY = 19,
+  ST_PLAY = 19,    // play: the media commands add its words
   ST_RECORD = 20,  // record sound
   ST_REPEAT = 21,  // repeat forms and "with"
   ST_RESET = 22,
@@ -86,14 +91,34 @@ struct DzKeywordEntry {
   uint16_t code;      // meaning within its type and sub-table
 };
 
-// The sub-tables and their entry counts, indexed by DzKeywordTable.
-extern const DzKeywordEntry *const Dzkeywordtables[ST_LAST];
-extern const uint16_t Dzkeywordcounts[ST_LAST];
+// The words the control kinds bring (objects/controlkinds.h): for each
+// sub-table that has any, its fixed rows and the added ones in one sorted
+// copy, and the added words' text.
+struct DzAddedKeywords {
+  std::vector<DzKeywordEntry> rows[ST_LAST];
+  std::deque<std::string> tokens;
+};
+
+// The sub-tables and their entry counts, indexed by DzKeywordTable: the
+// fixed rows, or their copy with the kinds' words once a kind adds some.
+// Set up at start-up and kept by resets.
+#define DZ_KEYWORDS_GLOBALS(V, O, K)                                           \
+  K(DzType<const DzKeywordEntry *[ST_LAST]>, Dzkeywordtables,                  \
+    DZ_KEYWORD_TABLES_START)                                                   \
+  K(DzType<uint16_t[ST_LAST]>, Dzkeywordcounts, DZ_KEYWORD_COUNTS_START)       \
+  K(DzAddedKeywords, Dzaddedkeywords, DzAddedKeywords())
+DZ_GLOBALS_DECLARE(keywords, DZ_KEYWORDS_GLOBALS)
 
 // Binary search of one sub-table for a token (compared with strcmp, so the
 // caller lower-cases identifiers first). Nullptr when absent or when the
 // table number is out of range.
 const DzKeywordEntry *scr_findkeyword(DzKeywordTable table, const char *token);
+
+// Adds a word to a sub-table, lower-cased, at its sorted place (a kind's
+// words, when the kind registers). A word the table has already keeps its
+// row, and nothing is added; so does an empty or absent word. False then.
+bool scr_addkeyword(DzKeywordTable table, const char *word, int32_t type,
+                    uint16_t code);
 
 // Operator codes: the operator factory makes one class per code.
 enum DzOperatorCode : uint16_t {

@@ -197,19 +197,16 @@ static const DzKeywordEntry exit_table[] = {
     {"top", TT_WORD, 1},
 };
 
+// The kinds of clips and EPS objects add their words (the import and
+// export commands' formats).
 static const DzKeywordEntry export_table[] = {
-    {"ac", TT_WORD, 1},         {"aiff", TT_WORD, 13},
-    {"audioclip", TT_WORD, 1},  {"display", TT_WORD, 2},
-    {"eps", TT_WORD, 3},        {"flc", TT_WORD, 10},
-    {"fli", TT_WORD, 10},       {"gif", TT_WORD, 4},
-    {"jpeg", TT_WORD, 5},       {"mask", TT_WORD, 6},
-    {"paint", TT_WORD, 6},      {"pbm", TT_WORD, 6},
-    {"pgm", TT_WORD, 6},        {"png", TT_WORD, 7},
-    {"pnm", TT_WORD, 6},        {"ppm", TT_WORD, 6},
-    {"snapshot", TT_WORD, 8},   {"stack", TT_WORD, 9},
-    {"ulaw", TT_WORD, 15},      {"vc", TT_WORD, 10},
-    {"videoclip", TT_WORD, 10}, {"wave", TT_WORD, 14},
-    {"xbm", TT_WORD, 11},       {"xwd", TT_WORD, 12},
+    {"aiff", TT_WORD, 13}, {"display", TT_WORD, 2},  {"flc", TT_WORD, 10},
+    {"fli", TT_WORD, 10},  {"gif", TT_WORD, 4},      {"jpeg", TT_WORD, 5},
+    {"mask", TT_WORD, 6},  {"paint", TT_WORD, 6},    {"pbm", TT_WORD, 6},
+    {"pgm", TT_WORD, 6},   {"png", TT_WORD, 7},      {"pnm", TT_WORD, 6},
+    {"ppm", TT_WORD, 6},   {"snapshot", TT_WORD, 8}, {"stack", TT_WORD, 9},
+    {"ulaw", TT_WORD, 15}, {"wave", TT_WORD, 14},    {"xbm", TT_WORD, 11},
+    {"xwd", TT_WORD, 12},
 };
 
 static const DzKeywordEntry find_table[] = {
@@ -279,16 +276,6 @@ static const DzKeywordEntry open_table[] = {
     {"stdout", TT_WORD, 10},
 };
 
-static const DzKeywordEntry play_table[] = {
-    {"ac", TT_WORD, 1},      {"audioclip", TT_WORD, 1},
-    {"back", TT_WORD, 2},    {"forward", TT_WORD, 3},
-    {"looping", TT_WORD, 4}, {"options", TT_WORD, 5},
-    {"pause", TT_WORD, 6},   {"player", TT_WORD, 7},
-    {"resume", TT_WORD, 8},  {"step", TT_WORD, 9},
-    {"stop", TT_WORD, 10},   {"tempo", TT_WORD, 11},
-    {"vc", TT_WORD, 12},     {"videoclip", TT_WORD, 12},
-};
-
 static const DzKeywordEntry record_table[] = {
     {"best", TT_WORD, 0},    {"better", TT_WORD, 1}, {"good", TT_WORD, 2},
     {"quality", TT_WORD, 3}, {"sound", TT_WORD, 4},
@@ -300,22 +287,12 @@ static const DzKeywordEntry repeat_table[] = {
     {"with", TT_WORD, 7},
 };
 
+// The templates of the control kinds come from their rows
+// (scr_addkeyword).
 static const DzKeywordEntry reset_table[] = {
-    {"cursors", TT_WORD, 1},
-    {"paint", TT_WORD, 2},
-    {"printing", TT_WORD, 3},
-    {"templateaudioclip", TT_WORD, 4},
-    {"templatebutton", TT_WORD, 5},
-    {"templatecard", TT_WORD, 6},
-    {"templateeps", TT_WORD, 7},
-    {"templatefield", TT_WORD, 8},
-    {"templategraphic", TT_WORD, 9},
-    {"templategroup", TT_WORD, 10},
-    {"templateimage", TT_WORD, 11},
-    {"templateplayer", TT_WORD, 12},
-    {"templatescrollbar", TT_WORD, 13},
+    {"cursors", TT_WORD, 1},        {"paint", TT_WORD, 2},
+    {"printing", TT_WORD, 3},       {"templatecard", TT_WORD, 6},
     {"templatestack", TT_WORD, 14},
-    {"templatevideoclip", TT_WORD, 15},
 };
 
 static const DzKeywordEntry show_table[] = {
@@ -347,10 +324,11 @@ static const DzKeywordEntry ssl_table[] = {
     {"verification", TT_WORD, 2},
 };
 
+// "player" comes from the player kind.
 static const DzKeywordEntry start_table[] = {
-    {"drag", TT_WORD, 1},    {"editing", TT_WORD, 2},   {"library", TT_WORD, 7},
-    {"me", TT_WORD, 4},      {"moving", TT_WORD, 3},    {"player", TT_WORD, 4},
-    {"playing", TT_WORD, 5}, {"recording", TT_WORD, 6}, {"using", TT_WORD, 7},
+    {"drag", TT_WORD, 1},      {"editing", TT_WORD, 2}, {"library", TT_WORD, 7},
+    {"me", TT_WORD, 4},        {"moving", TT_WORD, 3},  {"playing", TT_WORD, 5},
+    {"recording", TT_WORD, 6}, {"using", TT_WORD, 7},
 };
 
 static const DzKeywordEntry sugar_table[] = {
@@ -363,23 +341,21 @@ static const DzKeywordEntry there_table[] = {
     {"process", TT_WORD, 3},   {"url", TT_WORD, 4},
 };
 
+// The tools that draw a control kind are named by the kind's row.
 static const DzKeywordEntry tool_table[] = {
-    {"browse", TT_TOOL, 1},     {"brush", TT_TOOL, 2},
-    {"bucket", TT_TOOL, 3},     {"button", TT_TOOL, 4},
-    {"can", TT_TOOL, 0},        {"curve", TT_TOOL, 5},
-    {"dropper", TT_TOOL, 6},    {"eraser", TT_TOOL, 7},
-    {"eye", TT_TOOL, 6},        {"field", TT_TOOL, 8},
-    {"graphic", TT_TOOL, 9},    {"help", TT_TOOL, 10},
-    {"image", TT_TOOL, 11},     {"lasso", TT_TOOL, 12},
-    {"line", TT_TOOL, 13},      {"oval", TT_TOOL, 14},
-    {"pencil", TT_TOOL, 15},    {"player", TT_TOOL, 22},
-    {"pointer", TT_TOOL, 16},   {"poly", TT_TOOL, 17},
-    {"polygon", TT_TOOL, 17},   {"rect", TT_TOOL, 18},
-    {"rectangle", TT_TOOL, 18}, {"reg", TT_TOOL, 19},
-    {"regular", TT_TOOL, 19},   {"round", TT_TOOL, 20},
-    {"rounded", TT_TOOL, 20},   {"scrollbar", TT_TOOL, 21},
-    {"select", TT_TOOL, 24},    {"spray", TT_TOOL, 25},
-    {"text", TT_TOOL, 26},      {"tool", TT_END, 0},
+    {"browse", TT_TOOL, 1},  {"brush", TT_TOOL, 2},
+    {"bucket", TT_TOOL, 3},  {"can", TT_TOOL, 0},
+    {"curve", TT_TOOL, 5},   {"dropper", TT_TOOL, 6},
+    {"eraser", TT_TOOL, 7},  {"eye", TT_TOOL, 6},
+    {"help", TT_TOOL, 10},   {"lasso", TT_TOOL, 12},
+    {"line", TT_TOOL, 13},   {"oval", TT_TOOL, 14},
+    {"pencil", TT_TOOL, 15}, {"pointer", TT_TOOL, 16},
+    {"poly", TT_TOOL, 17},   {"polygon", TT_TOOL, 17},
+    {"rect", TT_TOOL, 18},   {"rectangle", TT_TOOL, 18},
+    {"reg", TT_TOOL, 19},    {"regular", TT_TOOL, 19},
+    {"round", TT_TOOL, 20},  {"rounded", TT_TOOL, 20},
+    {"select", TT_TOOL, 24}, {"spray", TT_TOOL, 25},
+    {"text", TT_TOOL, 26},   {"tool", TT_END, 0},
 };
 
 static const DzKeywordEntry unit_table[] = {
@@ -455,37 +431,36 @@ static const DzKeywordEntry visual_table[] = {
     {"zoom", TT_VISUAL, 28},
 };
 
-const DzKeywordEntry *const Dzkeywordtables[ST_LAST] = {
-    socket_table,  ae_table,         ask_table,    command_table, convert_table,
-    encrypt_table, exit_table,       export_table, Dzfactortable, find_table,
-    flip_table,    go_table,         script_table, insert_table,  lock_table,
-    mark_table,    mode_table,       move_table,   open_table,    play_table,
-    record_table,  repeat_table,     reset_table,  show_table,    sort_table,
-    ssl_table,     start_table,      sugar_table,  there_table,   tool_table,
-    unit_table,    validation_table, visual_table,
-};
-
 #define DZ_COUNT(t) (uint16_t)(sizeof(t) / sizeof((t)[0]))
 
-const uint16_t Dzkeywordcounts[ST_LAST] = {
-    DZ_COUNT(socket_table),  DZ_COUNT(ae_table),
-    DZ_COUNT(ask_table),     DZ_COUNT(command_table),
-    DZ_COUNT(convert_table), DZ_COUNT(encrypt_table),
-    DZ_COUNT(exit_table),    DZ_COUNT(export_table),
-    DZ_FACTOR_COUNT,         DZ_COUNT(find_table),
-    DZ_COUNT(flip_table),    DZ_COUNT(go_table),
-    DZ_COUNT(script_table),  DZ_COUNT(insert_table),
-    DZ_COUNT(lock_table),    DZ_COUNT(mark_table),
-    DZ_COUNT(mode_table),    DZ_COUNT(move_table),
-    DZ_COUNT(open_table),    DZ_COUNT(play_table),
-    DZ_COUNT(record_table),  DZ_COUNT(repeat_table),
-    DZ_COUNT(reset_table),   DZ_COUNT(show_table),
-    DZ_COUNT(sort_table),    DZ_COUNT(ssl_table),
-    DZ_COUNT(start_table),   DZ_COUNT(sugar_table),
-    DZ_COUNT(there_table),   DZ_COUNT(tool_table),
-    DZ_COUNT(unit_table),    DZ_COUNT(validation_table),
-    DZ_COUNT(visual_table),
-};
+// The start values of the keywords table's rows: the fixed words.
+#define DZ_KEYWORD_TABLES_START                                                \
+  {                                                                            \
+    socket_table, ae_table, ask_table, command_table, convert_table,           \
+        encrypt_table, exit_table, export_table, Dzfactortable, find_table,    \
+        flip_table, go_table, script_table, insert_table, lock_table,          \
+        mark_table, mode_table, move_table, open_table, nullptr, record_table, \
+        repeat_table, reset_table, show_table, sort_table, ssl_table,          \
+        start_table, sugar_table, there_table, tool_table, unit_table,         \
+        validation_table, visual_table,                                        \
+  }
+#define DZ_KEYWORD_COUNTS_START                                                \
+  {                                                                            \
+    DZ_COUNT(socket_table), DZ_COUNT(ae_table), DZ_COUNT(ask_table),           \
+        DZ_COUNT(command_table), DZ_COUNT(convert_table),                      \
+        DZ_COUNT(encrypt_table), DZ_COUNT(exit_table), DZ_COUNT(export_table), \
+        DZ_FACTOR_COUNT, DZ_COUNT(find_table), DZ_COUNT(flip_table),           \
+        DZ_COUNT(go_table), DZ_COUNT(script_table), DZ_COUNT(insert_table),    \
+        DZ_COUNT(lock_table), DZ_COUNT(mark_table), DZ_COUNT(mode_table),      \
+        DZ_COUNT(move_table), DZ_COUNT(open_table), 0, DZ_COUNT(record_table), \
+        DZ_COUNT(repeat_table), DZ_COUNT(reset_table), DZ_COUNT(show_table),   \
+        DZ_COUNT(sort_table), DZ_COUNT(ssl_table), DZ_COUNT(start_table),      \
+        DZ_COUNT(sugar_table), DZ_COUNT(there_table), DZ_COUNT(tool_table),    \
+        DZ_COUNT(unit_table), DZ_COUNT(validation_table),                      \
+        DZ_COUNT(visual_table),                                                \
+  }
+
+DZ_GLOBALS_DEFINE(keywords, DZ_KEYWORDS_GLOBALS, nullptr)
 
 // The built-in constants, sorted by name. "null" is one NUL byte.
 const DzConstantEntry Dzconstanttable[] = {

@@ -5,7 +5,7 @@
 #include "interpreter/keywords.h"
 
 // Entries of the main table (ST_FACTOR); keywordfactor.cpp checks it.
-#define DZ_FACTOR_COUNT 981
+#define DZ_FACTOR_COUNT 933
 
 extern const DzKeywordEntry Dzfactortable[DZ_FACTOR_COUNT];
 

@@ -7,7 +7,9 @@
 
 #include "interpreter/errorlist.h"
 #include "interpreter/globalprops.h"
+#include "interpreter/keywords.h"
 #include "interpreter/valueholder.h"
+#include "objects/controlkinds.h"
 #include "objects/display.h"
 #include "objects/stack.h"
 
@@ -38,30 +40,6 @@ DzSlice holdertext(DzValueHolder &ep) {
   return ep.text;
 }
 
-// ---- Object type words -------------------------------------------------------
-
-constexpr uint16_t FIRST_TYPE = 39;
-const char *const TYPE_WORDS[] = {
-    "stack",         // 39
-    "audioclip",     // 40
-    "videoclip",     // 41
-    "background",    // 42
-    "card",          // 43
-    "",              // 44
-    "group",         // 45
-    "",              // 46
-    "button",        // 47
-    "",              // 48
-    "scrollbar",     // 49
-    "",              // 50
-    "image",         // 51
-    "graphic",       // 52
-    "EPS",           // 53
-    "magnifier",     // 54
-    "colorPalette",  // 55
-    "field",         // 56
-};
-
 // ---- Path clean-up -----------------------------------------------------------
 
 // Removes n bytes at p from the NUL-terminated string.
@@ -72,10 +50,16 @@ void cutbytes(char *p, size_t n) { memmove(p, p + n, strlen(p + n) + 1); }
 // ---- Object names ----------------------------------------------------------
 
 const char *util_object_type_word(uint16_t type) {
-  size_t n = sizeof TYPE_WORDS / sizeof TYPE_WORDS[0];
-  if (type < FIRST_TYPE || (size_t)(type - FIRST_TYPE) >= n)
-    return "";
-  return TYPE_WORDS[type - FIRST_TYPE];
+  switch (type) {
+  case CT_STACK:
+    return "stack";
+  case CT_BACKGROUND:
+    return "background";
+  case CT_CARD:
+    return "card";
+  default:  // a control or clip kind names itself in its row
+    return controlkinds_word(type);
+  }
 }
 
 bool util_match_object_name(DzSlice name, uint16_t type, DzSlice objname) {

@@ -21,8 +21,8 @@ struct DzColor;
 
 // ---- Object names ------------------------------------------------------
 
-// The type word of an object type (39 "stack" .. 56 "field"); the empty
-// word for the types without one and for types outside the table.
+// The type word of an object type ("stack", "card", a control kind's word);
+// the empty word for the types without one.
 const char *util_object_type_word(uint16_t type);
 
 // True when name names an object of that type called objname: equal to the

@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <strings.h>
 
+#include "interpreter/keywords.h"
 #include "objects/object.h"
 #include "objects/stacktags.h"
 
@@ -20,7 +22,9 @@ static bool samerow(const DzControlKind &a, const DzControlKind &b) {
   return a.type == b.type && a.tag == b.tag && a.list == b.list &&
          a.make == b.make && a.templateword == b.templateword &&
          a.caps == b.caps && a.props == b.props && sameword(a.word, b.word) &&
-         sameword(a.plural, b.plural) && sameword(a.newmessage, b.newmessage) &&
+         sameword(a.plural, b.plural) && sameword(a.shortword, b.shortword) &&
+         sameword(a.shortplural, b.shortplural) &&
+         sameword(a.newmessage, b.newmessage) &&
          sameword(a.deletemessage, b.deletemessage);
 }
 
@@ -79,12 +83,40 @@ const DzControlKind *DzControlKinds::bytool(uint16_t tool) const {
   return nullptr;
 }
 
+// The kind's words in the keyword tables: its chunk words and plurals, its
+// template word (a function, and a word of reset) and its tool's name.
+static void addwords(const DzControlKind &k) {
+  scr_addkeyword(ST_FACTOR, k.word, TT_CHUNK, k.type);
+  scr_addkeyword(ST_FACTOR, k.plural, TT_CLASS, k.type);
+  scr_addkeyword(ST_FACTOR, k.shortword, TT_CHUNK, k.type);
+  scr_addkeyword(ST_FACTOR, k.shortplural, TT_CLASS, k.type);
+  if (k.templateword != 0) {
+    std::string name = std::string("template") + k.word;
+    scr_addkeyword(ST_FACTOR, name.c_str(), TT_FUNCTION, k.templateword);
+    scr_addkeyword(ST_RESET, name.c_str(), TT_WORD, k.templateword);
+  }
+  if (k.tool != 0)
+    scr_addkeyword(ST_TOOL, k.word, TT_TOOL, k.tool);
+}
+
 bool controlkinds_register(const DzControlKind &row) {
-  if (Dzcontrolkinds.add(row))
+  if (Dzcontrolkinds.add(row)) {
+    addwords(row);
     return true;
+  }
   fprintf(stderr, "dz: control kind %u (%s, tag %u) refused: taken twice\n",
           row.type, row.word != nullptr ? row.word : "?", row.tag);
   return false;
+}
+
+const char *controlkinds_word(uint16_t type) {
+  const DzControlKind *k = Dzcontrolkinds.bytype(type);
+  return k != nullptr ? k->word : "";
+}
+
+const char *controlkinds_toolname(uint16_t tool) {
+  const DzControlKind *k = Dzcontrolkinds.bytool(tool);
+  return k != nullptr ? k->word : nullptr;
 }
 
 const DzControlKind *controlkinds_of(const DzObject *obj) {

@@ -39,10 +39,17 @@ enum : uint32_t {
 };
 
 struct DzControlKind {
-  uint16_t type = 0;             // the type code (CT_GROUP ...)
-  const char *word = nullptr;    // "group"
-  const char *plural = nullptr;  // "groups"
-  uint8_t tag = 0;               // its stack-file record tag; 0 for none
+  uint16_t type = 0;  // the type code (CT_GROUP ...)
+  // Its words in scripts: the chunk word and the plural ("group",
+  // "groups"), their short forms ("grp", "grps"); none where the language
+  // has no such word. The keyword tables take them from here when the kind
+  // registers, with its template word ("templateGroup") and its tool's
+  // name (the word).
+  const char *word = nullptr;
+  const char *plural = nullptr;
+  const char *shortword = nullptr;
+  const char *shortplural = nullptr;
+  uint8_t tag = 0;  // its stack-file record tag; 0 for none
   DzRecordList list = RL_CONTROLS;
   // A new object of the kind with its defaults, owned by the caller; its
   // record is read by its loadrecord.
@@ -88,10 +95,16 @@ private:
 // The engine's registry, filled at start-up and kept by resets.
 extern DzControlKinds Dzcontrolkinds;
 
-// Registers a kind in the engine's registry; a refused row (a type or tag
-// taken twice) is a fault of the program: it is reported on standard
-// error and false is answered.
+// Registers a kind in the engine's registry and adds its words to the
+// keyword tables; a refused row (a type or tag taken twice) is a fault of
+// the program: it is reported on standard error and false is answered.
 bool controlkinds_register(const DzControlKind &row);
+
+// A kind's word as scripts read it (its type word); "" for a type without
+// a row.
+const char *controlkinds_word(uint16_t type);
+// The name of a tool that draws a kind (the kind's word), or none.
+const char *controlkinds_toolname(uint16_t tool);
 
 // The kind of an object, or none for stacks, cards and kinds not built.
 const DzControlKind *controlkinds_of(const DzObject *obj);

@@ -325,17 +325,29 @@ bool splitname(DzSlice text, uint16_t &code, std::string &name,
 // ---- The properties array -------------------------------------------------------
 
 namespace {
+// The keys of each names list a kind gives (by the list's address).
+using DzPropertyNameLists =
+    std::map<const char *, std::vector<DzObjectPropertyName>>;
+}  // namespace
+
+// The keys of the lists, made once per list at its first use and kept by
+// resets, as the lists are.
+#define CUSTOMPROPS_PRIVATE(V, O, K)                                           \
+  K(DzPropertyNameLists, Dzpropertynamelists, {})
+DZ_GLOBALS_DEFINE_WITH_PRIVATE(customprops, DZ_GLOBALS_NONE,
+                               CUSTOMPROPS_PRIVATE, nullptr)
+
+namespace {
 
 // The keys of a list of names, made once per list: each name's property
 // code from the keyword table; "name" reads the short name except for the
 // clips.
 const std::vector<DzObjectPropertyName> &parsenames(const char *names,
                                                     uint16_t type) {
-  static std::map<const char *, std::vector<DzObjectPropertyName>> made;
-  auto found = made.find(names);
-  if (found != made.end())
+  auto found = Dzpropertynamelists.find(names);
+  if (found != Dzpropertynamelists.end())
     return found->second;
-  std::vector<DzObjectPropertyName> &rows = made[names];
+  std::vector<DzObjectPropertyName> &rows = Dzpropertynamelists[names];
   const char *p = names;
   while (*p != '\0') {
     const char *comma = strchr(p, ',');

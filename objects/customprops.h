@@ -14,6 +14,7 @@
 #include <string>
 
 #include "interpreter/types.h"
+#include "platform/globaltable.h"
 
 class DzObject;
 class DzValueHolder;
@@ -46,5 +47,9 @@ struct DzObjectPropertyName {
 // (count 0) for an object without a list.
 const DzObjectPropertyName *customprops_list(const DzObject &obj,
                                              size_t &count);
+
+// The module's table: the keys of the properties arrays (file-private
+// rows, kept by resets).
+DZ_GLOBALS_DECLARE(customprops, DZ_GLOBALS_NONE)
 
 #endif

@@ -91,6 +91,14 @@ struct DzFontFace {
   }
 };
 
+// The process's fontconfig set-up, read once at the first use and kept by
+// resets: whether it was tried, and what it gave (none when fontconfig
+// cannot start).
+#define FONTS_PRIVATE(V, O, K)                                                 \
+  K(bool, Dzfontconfigtried, false)                                            \
+  K(FcConfig *, Dzfontconfig, nullptr)
+DZ_GLOBALS_DEFINE_WITH_PRIVATE(fonts, DZ_GLOBALS_NONE, FONTS_PRIVATE, nullptr)
+
 DzFont::DzFont() {}
 DzFont::~DzFont() {}
 
@@ -150,17 +158,15 @@ const char *const fclanguages[] = {
 // The process's fontconfig set-up, read once (FONTCONFIG_FILE chooses the
 // file); none when fontconfig cannot start.
 FcConfig *fontconfig() {
-  static bool tried = false;
-  static FcConfig *config = nullptr;
-  if (!tried) {
-    tried = true;
+  if (!Dzfontconfigtried) {
+    Dzfontconfigtried = true;
     if (fl::loaded() && fl::FcInit()) {
-      config = fl::FcConfigGetCurrent();
+      Dzfontconfig = fl::FcConfigGetCurrent();
       // Gives fontconfig's caches back at exit, so leak checks stay quiet.
       std::atexit(fl::FcFini);
     }
   }
-  return config;
+  return Dzfontconfig;
 }
 
 // Whether the system has a family of that name.

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "interpreter/types.h"
+#include "platform/globaltable.h"
 
 class DzValueHolder;
 struct DzFontFace;
@@ -138,5 +139,9 @@ uint32_t font_glyphindex(DzFont *font, uint32_t codepoint);
 // surrogate gives U+FFFD, an odd last byte is skipped).
 uint32_t font_nextchar(const DzFont *font, const char *text, uint32_t length,
                        uint32_t *at);
+
+// The fonts module's table: its fontconfig set-up (file-private rows, kept
+// by resets).
+DZ_GLOBALS_DECLARE(fonts, DZ_GLOBALS_NONE)
 
 #endif

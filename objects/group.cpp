@@ -23,6 +23,8 @@ void group_register() {
   row.type = CT_GROUP;
   row.word = "group";
   row.plural = "groups";
+  row.shortword = "grp";
+  row.shortplural = "grps";
   row.tag = TAG_GROUP;
   row.make = makegroup;
   row.templateword = F_TEMPLATEGROUP;

@@ -585,7 +585,7 @@ DzExecStatus DzObject::message(const char *mname, DzParameter *params,
   // object that no handler takes while nothing asks for more.
   if (!Dzlockmessages && !Dzexitall && !(state & CS_NO_MESSAGES) &&
       parent != nullptr && !(flags & F_DISABLED) &&
-      mname != Dznametable[MN_MOUSE_DOWN] && plainlyunhandled(mname, send)) {
+      mname != nt_message(MN_MOUSE_DOWN) && plainlyunhandled(mname, send)) {
     Dzdebugcontext = -1;
     return ES_NOT_HANDLED;
   }
@@ -604,9 +604,8 @@ DzExecStatus DzObject::message(const char *mname, DzParameter *params,
     return ES_NOT_HANDLED;
   if (Dzstackbase == nullptr)
     object_set_stack_base(__builtin_frame_address(0));
-  if (mname == Dznametable[MN_MOUSE_DOWN] &&
-      (hashandlers & HH_MOUSE_STILL_DOWN))
-    Dzscreen->delaymessage(this, Dznametable[MN_IDLE], (int32_t)Dzidlerate);
+  if (mname == nt_message(MN_MOUSE_DOWN) && (hashandlers & HH_MOUSE_STILL_DOWN))
+    Dzscreen->delaymessage(this, nt_message(MN_IDLE), (int32_t)Dzidlerate);
   // A message known to have no handler anywhere runs no script: the
   // default stack and target it would set are back before anyone looks,
   // and its stack is not even looked up.
@@ -1020,7 +1019,7 @@ bool DzObject::parsescript(bool report, bool force) {
   }
   if (!force && hlist != nullptr)
     return true;
-  Dzscreen->cancelmessageobject(this, Dznametable[MN_IDLE]);
+  Dzscreen->cancelmessageobject(this, nt_message(MN_IDLE));
   hashandlers = 0;
   object_releasenames(this);  // the parse counts them anew
   if (hlist == nullptr)
@@ -1037,7 +1036,7 @@ bool DzObject::parsescript(bool report, bool force) {
       DzSlice errors = Dzparseerrors.gettext();
       std::string copy(errors.ptr != nullptr ? errors.ptr : "", errors.len);
       Dzparseerrors.clear();
-      messagewithstring(Dznametable[MN_SCRIPT_PARSING_ERROR],
+      messagewithstring(nt_message(MN_SCRIPT_PARSING_ERROR),
                         DzSlice(copy.data(), (uint32_t)copy.size()));
     }
     return false;
@@ -1057,7 +1056,7 @@ bool DzObject::parsescript(bool report, bool force) {
       hashandlers |= w.flag;
   }
   if ((hashandlers & HH_IDLE) && opened != 0)
-    Dzscreen->delaymessage(this, Dznametable[MN_IDLE], (int32_t)Dzidlerate);
+    Dzscreen->delaymessage(this, nt_message(MN_IDLE), (int32_t)Dzidlerate);
   return true;
 }
 
@@ -1090,7 +1089,7 @@ void DzObject::senderrors() {
                                                     : Dzerrorobject;
   char *exectext = copytext(Dzexecerrors.gettext());
   Dzscreen->postmessage(
-      target, copytext(DzSlice::fromcstr(Dznametable[MN_ERROR_DIALOG])),
+      target, copytext(DzSlice::fromcstr(nt_message(MN_ERROR_DIALOG))),
       exectext, parsetext);
   Dzexecerrors.clear();
   Dzerrorobject = nullptr;
@@ -1111,7 +1110,7 @@ static bool isbareword(const char *name) {
 // of its name and pieces, as an immediate send's does; that it does not
 // run is not reported, as nobody asked for the command.
 void DzObject::timer(const char *mname, DzParameter *params) {
-  if (mname == Dznametable[MN_IDLE]) {
+  if (mname == nt_message(MN_IDLE)) {
     if (opened == 0 || !(hashandlers & HH_IDLE))
       return;
     if (object_tool(this, getstack()) == T_BROWSE) {
@@ -1120,7 +1119,7 @@ void DzObject::timer(const char *mname, DzParameter *params) {
         return;
       }
     }
-    Dzscreen->delaymessage(this, Dznametable[MN_IDLE], (int32_t)Dzidlerate);
+    Dzscreen->delaymessage(this, nt_message(MN_IDLE), (int32_t)Dzidlerate);
     return;
   }
   Dzmessagepassed = false;
@@ -1128,7 +1127,7 @@ void DzObject::timer(const char *mname, DzParameter *params) {
   // An error that no errorDialog handler took is not lost: its lines go
   // to standard error, as in a run without a user interface.
   if (status == ES_NOT_HANDLED && !Dzmessagepassed &&
-      strcmp(mname, Dznametable[MN_ERROR_DIALOG]) == 0) {
+      strcmp(mname, nt_message(MN_ERROR_DIALOG)) == 0) {
     DzValueHolder vh;
     if (params != nullptr && params->eval(vh) && vh.text.len != 0) {
       std::string lines = sys_macromantoutf8(
@@ -1142,7 +1141,7 @@ void DzObject::timer(const char *mname, DzParameter *params) {
   }
   if (status == ES_NOT_HANDLED && !Dzmessagepassed)
     runcommand(mname, params);
-  if (status == ES_ERROR && strcmp(mname, Dznametable[MN_ERROR_DIALOG]) != 0)
+  if (status == ES_ERROR && strcmp(mname, nt_message(MN_ERROR_DIALOG)) != 0)
     senderrors();
 }
 
@@ -1284,7 +1283,7 @@ void DzObject::reportmessage(uint8_t kind, DzSlice mname, bool handled) {
   }
   std::string name(mname.ptr != nullptr ? mname.ptr : "", mname.len);
   messagewithstrings(
-      Dznametable[handled ? MN_MESSAGE_HANDLED : MN_MESSAGE_NOT_HANDLED],
+      nt_message(handled ? MN_MESSAGE_HANDLED : MN_MESSAGE_NOT_HANDLED),
       DzSlice::fromcstr(Dzhandlerkinds[kind <= HT_SETPROP ? kind : 0]),
       DzSlice(name.data(), (uint32_t)name.size()));
   if (Dzresultvar != nullptr)
@@ -1302,11 +1301,11 @@ void DzObject::editscript() {
   DzValueHolder idvh(this);
   getlongid(idvh);
   idvh.ownstring();
-  card->messagewithstring(Dznametable[MN_EDIT_SCRIPT], idvh.text);
+  card->messagewithstring(nt_message(MN_EDIT_SCRIPT), idvh.text);
 }
 
 void DzObject::help() {
-  message(Dznametable[MN_HELP], nullptr, true, false);
+  message(nt_message(MN_HELP), nullptr, true, false);
   Dztool = Dzoldtool;
   DzStack *stack = getstack();
   if (stack != nullptr)

@@ -1,20 +1,25 @@
 #include "objects/nametable.h"
 
+#include "objects/controlkinds.h"
+
 DZ_GLOBALS_DEFINE(nametable, DZ_NAMETABLE_GLOBALS, nullptr)
 
+// The entries of the control kinds (the tools that draw them, their type
+// words, their "delete" messages) are none: each kind's row names them
+// (objects/controlkinds.h), and nt_tool reads a tool's name from there.
 const char *const Dznametable[NT_COUNT] = {
     "undefined",  // 0
     "browse",
     "brush",
     "bucket",
-    "button",
+    nullptr,
     "curve",
     "dropper",
     "eraser",
-    "field",
-    "graphic",
+    nullptr,
+    nullptr,
     "help",  // 10
-    "image",
+    nullptr,
     "lasso",
     "line",
     "oval",
@@ -24,8 +29,8 @@ const char *const Dznametable[NT_COUNT] = {
     "rectangle",
     "regular polygon",
     "rounded rectangle",  // 20
-    "scrollbar",
-    "player",
+    nullptr,
+    nullptr,
     "browser",
     "select",
     "spray",
@@ -84,8 +89,8 @@ const char *const Dznametable[NT_COUNT] = {
     "combobox",
     "tabbed",
     "stack",  // 80
-    "audioclip",
-    "videoclip",
+    nullptr,
+    nullptr,
     "default",
     "title",
     "menu",
@@ -97,17 +102,17 @@ const char *const Dznametable[NT_COUNT] = {
     "noshadow",
     "background",
     "card",
-    "button",
-    "graphic",
-    "EPS",
-    "scrollbar",
-    "player",
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
     "scale",
     "progress",  // 100
-    "image",
-    "field",
-    "colorPalette",
-    "magnifier",
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
     "not found",
     "MacOS",
     "Appearance Manager",
@@ -148,16 +153,16 @@ const char *const Dznametable[NT_COUNT] = {
     "cutKey",
     "debugStr",
     "deleteBackground",
-    "deleteButton",
+    nullptr,
     "deleteCard",
-    "deleteEPS",
-    "deleteField",
-    "deleteGraphic",
-    "deleteGroup",  // 150
-    "deleteImage",
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,  // 150
+    nullptr,
     "deleteKey",
-    "deleteScrollbar",
-    "deletePlayer",
+    nullptr,
+    nullptr,
     "deleteStack",
     "deleteURL",
     "desktopChanged",
@@ -273,3 +278,12 @@ const char *const Dznametable[NT_COUNT] = {
     "unloadURL",
     "updateVariable",
 };
+
+const char *nt_tool(size_t tool) {
+  if (tool > NT_TOOL_LAST)
+    return "";
+  if (Dznametable[tool] != nullptr)
+    return Dznametable[tool];
+  const char *kind = controlkinds_toolname((uint16_t)tool);
+  return kind != nullptr ? kind : "";
+}

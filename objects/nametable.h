@@ -13,7 +13,8 @@
 
 enum : size_t {
   NT_COUNT = 269,
-  NT_TOOL_FIRST = 0,     // 0-26: tool names
+  NT_TOOL_FIRST = 0,  // 0-26: tool names
+  NT_TOOL_LAST = 26,
   NT_FILE_VERSION = 27,  // "2.7", the stack file format written
   NT_STANDALONE = 28,    // the standalone marker
   NT_COPY_OF = 29,       // "Copy of "
@@ -49,16 +50,8 @@ enum DzMessageName : size_t {
   MN_CUT_KEY = 142,
   MN_DEBUG_STR = 143,
   MN_DELETE_BACKGROUND = 144,
-  MN_DELETE_BUTTON = 145,
   MN_DELETE_CARD = 146,
-  MN_DELETE_EPS = 147,
-  MN_DELETE_FIELD = 148,
-  MN_DELETE_GRAPHIC = 149,
-  MN_DELETE_GROUP = 150,
-  MN_DELETE_IMAGE = 151,
   MN_DELETE_KEY = 152,
-  MN_DELETE_SCROLLBAR = 153,
-  MN_DELETE_PLAYER = 154,
   MN_DELETE_STACK = 155,
   MN_DELETE_URL = 156,
   MN_DESKTOP_CHANGED = 157,
@@ -183,6 +176,11 @@ extern const char *const Dznametable[NT_COUNT];
 #define DZ_NAMETABLE_GLOBALS(V, O, K)                                          \
   K(DzType<char[20]>, Dzstandalonemarker, "ZYZYZYZYX")
 DZ_GLOBALS_DECLARE(nametable, DZ_NAMETABLE_GLOBALS)
+
+// The name of a tool by its number (0 "undefined" .. 26 "text"): the
+// table's entry, or the word of the control kind the tool draws; "" for a
+// number past the tools or a kind not registered.
+const char *nt_tool(size_t tool);
 
 // The message name of an index, e.g. nt_message(MN_IDLE); the pointer is
 // the table entry itself.

@@ -207,7 +207,7 @@ bool DzObject::sendkey(const char *message, const char *param) {
 // optional parameter; none when the key is not named here.
 struct DzKeyMessage {
   uint32_t key;
-  size_t message;  // names-table entry
+  DzMessageName message;  // names-table entry
   const char *param;
 };
 
@@ -223,7 +223,7 @@ static const DzKeyMessage keymessages[] = {
 // The emacs-free command shortcuts: command with these letters.
 static const struct {
   char letter;
-  size_t message;
+  DzMessageName message;
 } commandletters[] = {
     {'c', MN_COPY_KEY},
     {'v', MN_PASTE_KEY},
@@ -234,13 +234,13 @@ static const struct {
 bool DzObject::keydown(const char *string, uint32_t key) {
   char number[16];
   snprintf(number, sizeof number, "%u", key);
-  if (sendkey(Dznametable[MN_RAW_KEY_DOWN], number))
+  if (sendkey(nt_message(MN_RAW_KEY_DOWN), number))
     return true;
   if (key >= XK_F1 && key <= XK_F35) {
     snprintf(number, sizeof number, "%u", key - 0xffbd);
-    if (sendkey(Dznametable[MN_FUNCTION_KEY], number))
+    if (sendkey(nt_message(MN_FUNCTION_KEY), number))
       return true;
-    if (key == XK_F1 && sendkey(Dznametable[MN_HELP], string))
+    if (key == XK_F1 && sendkey(nt_message(MN_HELP), string))
       return true;
     return false;
   }
@@ -254,12 +254,12 @@ bool DzObject::keydown(const char *string, uint32_t key) {
   switch (key) {
   case XK_INSERT:
     if (command)
-      chosen = Dznametable[MN_COPY_KEY];
+      chosen = nt_message(MN_COPY_KEY);
     else if (shift)
-      chosen = Dznametable[MN_PASTE_KEY];
+      chosen = nt_message(MN_PASTE_KEY);
     break;
   case XK_TAB:
-    if (sendkey(Dznametable[MN_TAB_KEY], nullptr))
+    if (sendkey(nt_message(MN_TAB_KEY), nullptr))
       return true;
     if (DzStack *stack = getstack()) {
       DzObject *card = Dzstackservice->getcurrentcard(stack);
@@ -272,16 +272,16 @@ bool DzObject::keydown(const char *string, uint32_t key) {
     }
     break;
   case XK_BACKSPACE:
-    chosen = Dznametable[option ? MN_UNDO_KEY : MN_BACKSPACE_KEY];
+    chosen = nt_message(option ? MN_UNDO_KEY : MN_BACKSPACE_KEY);
     break;
   case XK_DELETE:
-    chosen = Dznametable[shift ? MN_CUT_KEY : MN_DELETE_KEY];
+    chosen = nt_message(shift ? MN_CUT_KEY : MN_DELETE_KEY);
     break;
   default:
     named = false;
     for (const DzKeyMessage &km : keymessages)
       if (km.key == key) {
-        chosen = Dznametable[km.message];
+        chosen = nt_message(km.message);
         param = km.param;
         named = true;
         break;
@@ -301,11 +301,11 @@ bool DzObject::keydown(const char *string, uint32_t key) {
     }
     const char *modmessage = nullptr;
     if (command)
-      modmessage = Dznametable[MN_COMMAND_KEY_DOWN];
+      modmessage = nt_message(MN_COMMAND_KEY_DOWN);
     else if (option)
-      modmessage = Dznametable[MN_OPTION_KEY_DOWN];
+      modmessage = nt_message(MN_OPTION_KEY_DOWN);
     else if (control)
-      modmessage = Dznametable[MN_CONTROL_KEY_DOWN];
+      modmessage = nt_message(MN_CONTROL_KEY_DOWN);
     if (modmessage != nullptr) {
       if (string[0] != '\0' || strcmp(keytext, " ") == 0) {
         if (sendkey(modmessage, keytext))
@@ -314,7 +314,7 @@ bool DzObject::keydown(const char *string, uint32_t key) {
           return true;
       }
     } else if (string[0] != '\0') {
-      if (sendkey(Dznametable[MN_KEY_DOWN], string))
+      if (sendkey(nt_message(MN_KEY_DOWN), string))
         return true;
     }
   }
@@ -323,7 +323,7 @@ bool DzObject::keydown(const char *string, uint32_t key) {
     if (key < 256)
       for (const auto &cl : commandletters)
         if (cl.letter == c)
-          return sendkey(Dznametable[cl.message], nullptr);
+          return sendkey(nt_message(cl.message), nullptr);
   }
   if ((state & CS_MENU_OPEN) && Dzmenustack != nullptr)
     return Dzmenuservice->menukey(this, string, key);
@@ -333,12 +333,12 @@ bool DzObject::keydown(const char *string, uint32_t key) {
 bool DzObject::keyup(const char *string, uint32_t key) {
   char number[16];
   snprintf(number, sizeof number, "%u", key);
-  if (sendkey(Dznametable[MN_RAW_KEY_UP], number))
+  if (sendkey(nt_message(MN_RAW_KEY_UP), number))
     return true;
   unsigned char first = (unsigned char)string[0];
   if (first < 32 || first == 127)
     return false;
-  return sendkey(Dznametable[MN_KEY_UP], string);
+  return sendkey(nt_message(MN_KEY_UP), string);
 }
 
 bool DzObject::mousemove(int16_t x, int16_t y) {

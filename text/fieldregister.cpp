@@ -16,6 +16,8 @@ void field_register() {
   row.type = CT_FIELD;
   row.word = "field";
   row.plural = "fields";
+  row.shortword = "fld";
+  row.shortplural = "flds";
   row.tag = TAG_FIELD;
   row.make = makefield;
   row.templateword = F_TEMPLATEFIELD;
