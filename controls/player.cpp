@@ -11,6 +11,7 @@
 #include "interpreter/streamio.h"
 #include "interpreter/util_geometry.h"
 #include "objects/drawcontext.h"
+#include "objects/stack.h"
 #include "objects/stacktags.h"
 
 namespace {
@@ -88,6 +89,11 @@ bool DzPlayer::mousedown(uint16_t which) {
     return DzControl::mousedown(which);
   if ((state & CS_MFOCUSED) || (flags & F_DISABLED))
     return false;
+  // A press gives a player that takes the focus the keyboard, so that the
+  // keys reach its controller.
+  if ((flags & F_TRAVERSAL_ON) && !(state & CS_KFOCUSED))
+    if (DzStack *stack = getstack())
+      stack->setfocus(this);
   uint16_t tool = gettool();
   if ((which == 1 && tool == T_BROWSE) || which == 2 || which == 3)
     clickcontroller(mx, my);
