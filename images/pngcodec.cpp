@@ -173,6 +173,13 @@ void readpng(png_structp png, png_infop info, double gamma,
       passes == 1) {
     uint8_t table[256];
     gammatable(gamma, filegamma, table);
+    // Each sample's corrected value already in its place in the word.
+    uint32_t red[256], green[256], blue[256];
+    for (int i = 0; i < 256; i++) {
+      red[i] = 0xff000000u | (uint32_t)table[i] << 16;
+      green[i] = (uint32_t)table[i] << 8;
+      blue[i] = table[i];
+    }
     pn::png_read_update_info(png, info);
     if (pn::png_get_rowbytes(png, info) != (size_t)w * 3)
       pn::png_error(png, "unexpected row size");
@@ -187,8 +194,7 @@ void readpng(png_structp png, png_infop info, double gamma,
       uint32_t *out = pixels + (size_t)y * w;
       const uint8_t *in = rgb.data();
       for (uint32_t x = 0; x < w; x++, in += 3)
-        out[x] = 0xff000000u | (uint32_t)table[in[0]] << 16 |
-                 (uint32_t)table[in[1]] << 8 | table[in[2]];
+        out[x] = red[in[0]] | green[in[1]] | blue[in[2]];
     }
     return;
   }
