@@ -20,6 +20,7 @@ class DzHandlerList;
 class DzParameter;
 class DzPropLink;
 class DzPropertySet;
+class DzRecordReader;
 class DzScriptnode;
 class DzStack;
 struct DzFont;
@@ -381,6 +382,14 @@ public:
   bool openmenu(DzStack *menustack);
 
 protected:
+  // load's parts, in the record's order (objects/objectrecord.cpp).
+  void loadfont(DzRecordReader &r, const char *version);
+  DzIOStatus loadcolors(DzRecordReader &r);
+  DzIOStatus loadpatterns(DzRecordReader &r, const char *version);
+  void loadcurrentset(DzRecordReader &r);
+  DzIOStatus loadannounced(DzRecordReader &r, uint16_t word,
+                           const char *version);
+
   // The property rows read and write the fields.
   friend struct DzObjectProps;
 

@@ -77,31 +77,51 @@ DzIOStatus DzObject::load(DzStream *stream, const char *version) {
   } noted{this};
   DzRecordReader r(stream);
   r.readuint32(id).readcstring(name, 2).readuint32(flags);
-  if (r.ok() && (flags & F_FONT)) {
-    if (strcmp(version, "1.3") > 0) {
-      r.readuint16(fontindex).readuint16(textheight);
-    } else {
-      std::unique_ptr<char[]> fontname;
-      uint16_t size = 0, style = 0;
-      r.readcstring(fontname, 2)
-          .readuint16(textheight)
-          .readuint16(size)
-          .readuint16(style);
-      DzStack *stack = getstack();
-      if (r.ok() && stack != nullptr)
-        fontindex = stack->addfont(fontname != nullptr ? fontname.get()
-                                                       : Dzdefaultfontname,
-                                   size, style);
-    }
-  }
+  if (r.ok() && (flags & F_FONT))
+    loadfont(r, version);
   if (r.ok() && (flags & F_SCRIPT))
     r.readcstring(script, 2);
+  DzIOStatus st = loadcolors(r);
+  if (st == IO_NORMAL)
+    st = loadpatterns(r, version);
+  if (st != IO_NORMAL)
+    return st;
+  // a script without text is no script
+  if (script == nullptr)
+    flags &= ~F_SCRIPT;
+  else if (script[0] == '\0') {
+    script.reset();
+    flags &= ~F_SCRIPT;
+  }
+  return IO_NORMAL;
+}
 
+// The font: an index into the stack's font table, or in files up to 1.3
+// the font itself, added to the table.
+void DzObject::loadfont(DzRecordReader &r, const char *version) {
+  if (strcmp(version, "1.3") > 0) {
+    r.readuint16(fontindex).readuint16(textheight);
+    return;
+  }
+  std::unique_ptr<char[]> fontname;
+  uint16_t size = 0, style = 0;
+  r.readcstring(fontname, 2)
+      .readuint16(textheight)
+      .readuint16(size)
+      .readuint16(style);
+  DzStack *stack = getstack();
+  if (r.ok() && stack != nullptr)
+    fontindex = stack->addfont(
+        fontname != nullptr ? fontname.get() : Dzdefaultfontname, size, style);
+}
+
+// The colour slots the mask's low byte names, with their names; an image's
+// colours are its palette (up to 256), beyond the slots.
+DzIOStatus DzObject::loadcolors(DzRecordReader &r) {
   uint16_t mask = 0, count = 0;
   r.readuint16(mask).readuint16(count);
   if (!r.ok())
     return r.status();
-  // An image's colours are its palette (up to 256), beyond the slots.
   if (count != countbits(mask & 0xff) && gettype() != CT_IMAGE)
     return IO_ERROR;
   colors.reset();
@@ -127,12 +147,18 @@ DzIOStatus DzObject::load(DzStream *stream, const char *version) {
     ncolors = count;
   }
   colormask = mask;
+  return IO_NORMAL;
+}
 
+// The word of what follows, the pattern ids of the slots the mask's high
+// byte names (their pixmaps come when drawn), the rect, and the parts the
+// word announces. A failure here keeps the colours but no patterns.
+DzIOStatus DzObject::loadpatterns(DzRecordReader &r, const char *version) {
   uint16_t word = 0;
   if (!r.readuint16(word).ok())
     return r.status();
   uint16_t npat = word & PW_COUNT;
-  if (npat != countbits(mask >> 8)) {
+  if (npat != countbits(colormask >> 8)) {
     colormask &= 0xff;
     return IO_ERROR;
   }
@@ -151,24 +177,35 @@ DzIOStatus DzObject::load(DzStream *stream, const char *version) {
     patternpixmaps.reset(new void *[npat]());
     npatterns = npat;
   }
-
   r.readint16(rect.x)
       .readint16(rect.y)
       .readuint16(rect.width)
       .readuint16(rect.height);
-  if (r.ok() && (word & PW_PROPERTIES)) {
-    DzPropertySet *set = defaultset(props);
-    // the empty set is the current one after loading
-    if (set != props) {
-      DzPropertySet **link = &props;
-      while (*link != set)
-        link = &(*link)->next;
-      *link = set->next;
-      set->next = props;
-      props = set;
-    }
-    r.read([set](DzStream *s) { return set->load(s); });
+  if (r.ok() && (word & PW_PROPERTIES))
+    loadcurrentset(r);
+  return loadannounced(r, word, version);
+}
+
+// The custom properties of the empty-named set, which becomes the current
+// set.
+void DzObject::loadcurrentset(DzRecordReader &r) {
+  DzPropertySet *set = defaultset(props);
+  if (set != props) {
+    DzPropertySet **link = &props;
+    while (*link != set)
+      link = &(*link)->next;
+    *link = set->next;
+    set->next = props;
+    props = set;
   }
+  r.read([set](DzStream *s) { return set->load(s); });
+}
+
+// The parts of the record its word announces: border width, shadow,
+// tooltip, alternate id, ink, flags, a long script, and from 2.7 on the
+// blend level.
+DzIOStatus DzObject::loadannounced(DzRecordReader &r, uint16_t word,
+                                   const char *version) {
   if (word & PW_BORDER_WIDTH)
     r.readuint8(borderwidth);
   if (word & PW_SHADOW_OFFSET)
@@ -197,13 +234,6 @@ DzIOStatus DzObject::load(DzStream *stream, const char *version) {
     r.readuint8(reserved);
     if (!r.ok())
       return r.status();
-  }
-  // a script without text is no script
-  if (script == nullptr)
-    flags &= ~F_SCRIPT;
-  else if (script[0] == '\0') {
-    script.reset();
-    flags &= ~F_SCRIPT;
   }
   return IO_NORMAL;
 }

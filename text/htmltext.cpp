@@ -684,140 +684,191 @@ bool samecolour(bool a, const DzColor &x, bool b, const DzColor &y) {
          (!a || (x.red == y.red && x.green == y.green && x.blue == y.blue));
 }
 
+// The field's own font: what a paragraph's runs start from.
+struct FieldFont {
+  const char *name = nullptr;
+  uint16_t size = 0, style = 0, charset = 0;
+  std::string face;
+  DzFont *font = nullptr;
+};
+
+FieldFont fieldfontof(DzParagraphOwner *owner) {
+  FieldFont f;
+  owner->getfontattrs(f.name, f.size, f.style);
+  f.face = faceof(f.name);
+  f.font = owner->getfont();
+  f.charset = f.font != nullptr ? f.font->language : 0;
+  return f;
+}
+
+// The font, style (stored, and without the link bit of a link run),
+// colours, shift and link a run is written with.
+struct RunAtts {
+  std::string face;
+  uint16_t size = 0, stored = 0, style = 0, charset = 0;
+  DzColor fore, back;
+  bool hasfore = false, hasback = false;
+  int16_t shift = 0;
+  const char *link = nullptr;
+};
+
+RunAtts runattsof(DzBlock *run, const FieldFont &f) {
+  RunAtts a;
+  const char *name;
+  if (!run->getfontattrs(name, a.size, a.stored)) {
+    name = f.name;
+    a.size = f.size;
+    a.stored = f.style;
+  }
+  if (a.size == 0)
+    a.size = f.size;
+  DzFont *rf = run->getfont(f.font);
+  a.charset = rf != nullptr ? rf->language : f.charset;
+  a.face = faceof(name);
+  a.link = run->getlinktext();
+  a.style = a.stored;
+  if (a.link != nullptr)
+    a.style &= (uint16_t)~FS_LINK;
+  a.hasfore = run->getforecolor(a.fore);
+  a.hasback = run->getbackcolor(a.back);
+  if (!run->getshift(a.shift))
+    a.shift = 0;
+  return a;
+}
+
+// What the tags written so far say: the open font tag, the style, the
+// shift, and what was opened last (0x8000 the font tag, else the style
+// bits of the last style tags).
+struct Written {
+  FontTag font;
+  uint16_t current = 0;
+  int16_t shift = 0;
+  uint16_t marker = 0;
+};
+
+// A style the run turns off that was not opened last: the style tags and
+// the font tag close in the reverse of the order they were opened in.
+void closeoff(std::string &out, Written &w, uint16_t style,
+              uint16_t fieldstyle) {
+  uint16_t off = (uint16_t)(w.current & ~style);
+  if (off == 0 || off == w.marker)
+    return;
+  bool fontlast = w.marker == 0x8000;
+  if (!fontlast) {
+    closestyle(out, w.current, fieldstyle);
+    w.current = fieldstyle;
+    w.marker = 0;
+  }
+  if (w.font.open) {
+    out += "</font>";
+    w.font = FontTag();
+  }
+  if (fontlast) {
+    closestyle(out, w.current, fieldstyle);
+    w.current = fieldstyle;
+    w.marker = 0;
+  }
+}
+
+// A run in another font or colours: the open font tag closes, and one
+// opens for the run when it differs from the field's font.
+void writefont(std::string &out, Written &w, const FieldFont &f,
+               const RunAtts &a) {
+  if (w.font.open) {
+    out += "</font>";
+    w.font = FontTag();
+  }
+  if (a.face == f.face && a.size == f.size && a.charset == f.charset &&
+      !a.hasfore && !a.hasback)
+    return;
+  out += "<font";
+  if (a.face != f.face)
+    out += " face=\"" + a.face + "\"";
+  if (a.size != f.size)
+    out += " size=\"" + std::to_string(a.size) + "\"";
+  if (a.charset != f.charset)
+    out += std::string(" lang=\"") +
+           (a.charset < 19 ? languagenames[a.charset] : "en") + "\"";
+  if (a.hasfore)
+    appendcolour(out, "color", a.fore);
+  if (a.hasback)
+    appendcolour(out, "bgcolor", a.back);
+  out += ">";
+  w.font.open = true;
+  w.font.face = a.face;
+  w.font.size = a.size;
+  w.font.charset = a.charset;
+  w.font.hasfore = a.hasfore;
+  w.font.fore = a.fore;
+  w.font.hasback = a.hasback;
+  w.font.back = a.back;
+  w.marker = 0x8000;
+}
+
+// The run itself: its text or image, inside its link's anchor.
+void writerun(std::string &out, DzBlock *run, const RunAtts &a,
+              const char *text) {
+  if (a.link != nullptr)
+    out += std::string(a.stored & FS_LINK ? "<a href=\"" : "<a name=\"") +
+           a.link + "\">";
+  const char *image = run->getimagesource();
+  if (image != nullptr)
+    out += std::string("<img src=\"") + image + "\">";
+  else
+    appendtext(out, run, text);
+  if (a.link != nullptr)
+    out += "</a>";
+}
+
 void exportparagraph(DzParagraphOwner *owner, DzParagraph *p,
                      std::string &out) {
   if (p->gettextsize() == 0 || p->blocks == nullptr)
     return;
-  const char *fieldname;
-  uint16_t fieldsize, fieldstyle;
-  owner->getfontattrs(fieldname, fieldsize, fieldstyle);
-  const std::string fieldface = faceof(fieldname);
-  DzFont *fieldfont = owner->getfont();
-  const uint16_t fieldcharset = fieldfont != nullptr ? fieldfont->language : 0;
+  const FieldFont f = fieldfontof(owner);
   const char *text = p->gettext();
-
-  FontTag font;
-  uint16_t current = fieldstyle;
-  int16_t currentshift = 0;
-  uint16_t marker = 0;
+  Written w;
+  w.current = f.style;
   DzBlock *run = p->blocks;
   do {
-    const char *name;
-    uint16_t size, stored;
-    if (!run->getfontattrs(name, size, stored)) {
-      name = fieldname;
-      size = fieldsize;
-      stored = fieldstyle;
-    }
-    if (size == 0)
-      size = fieldsize;
-    DzFont *rf = run->getfont(fieldfont);
-    uint16_t charset = rf != nullptr ? rf->language : fieldcharset;
-    std::string face = faceof(name);
-    const char *link = run->getlinktext();
-    uint16_t style = stored;
-    if (link != nullptr)
-      style &= (uint16_t)~FS_LINK;
-    DzColor fore, back;
-    bool hasfore = run->getforecolor(fore);
-    bool hasback = run->getbackcolor(back);
-    int16_t shift = 0;
-    if (!run->getshift(shift))
-      shift = 0;
-    if (shift != currentshift) {
-      if (currentshift > 0)
+    const RunAtts a = runattsof(run, f);
+    if (a.shift != w.shift) {
+      if (w.shift > 0)
         out += "</sub>";
-      else if (currentshift < 0)
+      else if (w.shift < 0)
         out += "</sup>";
     }
-    uint16_t off = (uint16_t)(current & ~style);
-    if (off != 0 && off != marker) {
-      // close the style tags and the font tag in the reverse of the order
-      // they were opened in
-      bool fontlast = marker == 0x8000;
-      if (!fontlast) {
-        closestyle(out, current, fieldstyle);
-        current = fieldstyle;
-        marker = 0;
-      }
-      if (font.open) {
-        out += "</font>";
-        font = FontTag();
-      }
-      if (fontlast) {
-        closestyle(out, current, fieldstyle);
-        current = fieldstyle;
-        marker = 0;
-      }
+    closeoff(out, w, a.style, f.style);
+    if (a.style != w.current)
+      closestyle(out, w.current, a.style);
+    bool samefont = w.font.open && w.font.face == a.face &&
+                    w.font.size == a.size && w.font.charset == a.charset &&
+                    samecolour(w.font.hasfore, w.font.fore, a.hasfore,
+                               a.fore) &&
+                    samecolour(w.font.hasback, w.font.back, a.hasback, a.back);
+    if (!samefont)
+      writefont(out, w, f, a);
+    if (a.style != w.current) {
+      openstyle(out, w.current, a.style);
+      w.marker = (uint16_t)(a.style & ~w.current);
+      w.current = a.style;
     }
-    if (style != current)
-      closestyle(out, current, style);
-    bool samefont = font.open && font.face == face && font.size == size &&
-                    font.charset == charset &&
-                    samecolour(font.hasfore, font.fore, hasfore, fore) &&
-                    samecolour(font.hasback, font.back, hasback, back);
-    if (!samefont) {
-      if (font.open) {
-        out += "</font>";
-        font = FontTag();
-      }
-      if (face != fieldface || size != fieldsize || charset != fieldcharset ||
-          hasfore || hasback) {
-        out += "<font";
-        if (face != fieldface)
-          out += " face=\"" + face + "\"";
-        if (size != fieldsize)
-          out += " size=\"" + std::to_string(size) + "\"";
-        if (charset != fieldcharset)
-          out += std::string(" lang=\"") +
-                 (charset < 19 ? languagenames[charset] : "en") + "\"";
-        if (hasfore)
-          appendcolour(out, "color", fore);
-        if (hasback)
-          appendcolour(out, "bgcolor", back);
-        out += ">";
-        font.open = true;
-        font.face = face;
-        font.size = size;
-        font.charset = charset;
-        font.hasfore = hasfore;
-        font.fore = fore;
-        font.hasback = hasback;
-        font.back = back;
-        marker = 0x8000;
-      }
-    }
-    if (style != current) {
-      openstyle(out, current, style);
-      marker = (uint16_t)(style & ~current);
-      current = style;
-    }
-    if (shift != currentshift) {
-      if (shift > 0)
+    if (a.shift != w.shift) {
+      if (a.shift > 0)
         out += "<sub>";
-      else if (shift < 0)
+      else if (a.shift < 0)
         out += "<sup>";
-      currentshift = shift;
+      w.shift = a.shift;
     }
-    if (link != nullptr)
-      out += std::string(stored & FS_LINK ? "<a href=\"" : "<a name=\"") +
-             link + "\">";
-    const char *image = run->getimagesource();
-    if (image != nullptr)
-      out += std::string("<img src=\"") + image + "\">";
-    else
-      appendtext(out, run, text);
-    if (link != nullptr)
-      out += "</a>";
+    writerun(out, run, a, text);
     run = run->next();
   } while (run != p->blocks);
-  if (currentshift > 0)
+  if (w.shift > 0)
     out += "</sub>";
-  else if (currentshift < 0)
+  else if (w.shift < 0)
     out += "</sup>";
-  if (current != fieldstyle)
-    closestyle(out, current, fieldstyle);
-  if (font.open)
+  if (w.current != f.style)
+    closestyle(out, w.current, f.style);
+  if (w.font.open)
     out += "</font>";
 }
 
