@@ -88,7 +88,7 @@ static bool evalcachedurls(DzRowFunction &, DzValueHolder &ep) {
   if (Dzresultvar != nullptr)
     Dzresultvar->clear(false);
   if (ep.object != nullptr)
-    ep.object->message(Dznametable[MN_GET_CACHED_URLS], nullptr, true, true);
+    ep.object->message(nt_message(MN_GET_CACHED_URLS), nullptr, true, true);
   if (Dzresultvar != nullptr) {
     Dzresultvar->fetch(ep, false);
     ep.ownstring();
