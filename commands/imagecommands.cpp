@@ -140,21 +140,36 @@ DzObject *takesnapshot(DzObject *obj, bool hasrect, const DzRect &r,
   return image;
 }
 
-// The whole file as bytes; false when it cannot be opened.
+// The largest file an import reads: the image readers' own limit, and
+// within what a slice of the stored bytes can hold.
+constexpr uint64_t MAX_IMPORT_BYTES = uint64_t(1) << 30;
+
+// The whole file as bytes, read into one buffer of the file's size where
+// the size is known; false when it cannot be opened or holds more than an
+// import takes (a device that never ends among them).
 bool readfile(const std::string &path, std::string &out) {
   DzStream *s = sys_open(path.c_str(), "rb", true, false, 0);
   if (s == nullptr)
     return false;
+  uint64_t left = 0;
+  if (sys_remaining(s, &left) && left <= MAX_IMPORT_BYTES)
+    out.reserve((size_t)left);
   char buf[65536];
+  bool ok = true;
   for (;;) {
     size_t n = sizeof buf;
     int st = sys_read(buf, 1, &n, s);
     out.append(buf, n);
+    if (out.size() > MAX_IMPORT_BYTES) {
+      out.clear();
+      ok = false;
+      break;
+    }
     if (st != IO_NORMAL || n == 0)
       break;
   }
   sys_close(&s);
-  return true;
+  return ok;
 }
 
 bool writefile(const std::string &path, const std::string &bytes) {
