@@ -1135,37 +1135,39 @@ DzBitmap *DzSoftDisplay::getimage(DzDrawable *source, int16_t x, int16_t y,
   } else if (s->depth != 1) {
     from = s->getsurface();
   }
-  // A picture the source covers whole needs no clearing first.
-  bool covered = depth == 32 && from != nullptr && x >= 0 && y >= 0 &&
-                 x + (int32_t)width <= from->width() &&
-                 y + (int32_t)height <= from->height();
+  int32_t srcw = depth == 1 ? s->width : from != nullptr ? from->width() : 0;
+  int32_t srch = depth == 1 ? s->height : from != nullptr ? from->height() : 0;
+  // A 32-bit picture the source covers whole needs no clearing first.
+  bool covered = depth == 32 && x >= 0 && y >= 0 &&
+                 x + (int32_t)width <= srcw && y + (int32_t)height <= srch;
   DzBitmap *bm = createimage(depth, width, height, !covered, 0);
   if (bm == nullptr)
     return nullptr;
-  // Rows wholly inside a 32-bit source are copied as they are.
-  if (covered) {
-    for (int32_t row = 0; row < height; row++)
-      memcpy(bm->data + (size_t)row * bm->bytesperrow, from->row(y + row) + x,
-             (size_t)width * 4);
-    return bm;
-  }
-  for (int32_t row = 0; row < height; row++) {
+  // Each row copies the span the source covers; the rest stays clear.
+  int32_t first = std::max(0, -(int32_t)x);
+  int32_t last = std::min((int32_t)width, srcw - x);
+  for (int32_t row = 0; row < height && first < last; row++) {
     int32_t py = y + row;
+    if (py < 0 || py >= srch)
+      continue;
     uint8_t *out = bm->data + (size_t)row * bm->bytesperrow;
-    for (int32_t col = 0; col < width; col++) {
-      int32_t px = x + col;
-      if (depth == 1) {
-        if (px >= 0 && py >= 0 && px < s->width && py < s->height &&
-            getbit(s, px, py))
-          out[col >> 3] |= (uint8_t)(0x80 >> (col & 7));
-        continue;
-      }
-      uint32_t p = 0;
-      if (from != nullptr && px >= 0 && py >= 0 && px < from->width() &&
-          py < from->height())
-        p = from->at(px, py);
-      memcpy(out + (size_t)col * 4, &p, 4);
+    if (depth == 32) {
+      memcpy(out + (size_t)first * 4, from->row(py) + x + first,
+             (size_t)(last - first) * 4);
+      continue;
     }
+    const uint8_t *in = s->bits.data() + (size_t)py * s->bitstride;
+    if ((x & 7) == 0 && first == 0) {
+      // Byte-aligned: whole bytes, the last one masked to the span.
+      size_t bytes = (size_t)(last + 7) / 8;
+      memcpy(out, in + x / 8, bytes);
+      if (last & 7)
+        out[bytes - 1] &= (uint8_t)(0xff00 >> (last & 7));
+      continue;
+    }
+    for (int32_t col = first; col < last; col++)
+      if (getbit(s, x + col, py))
+        out[col >> 3] |= (uint8_t)(0x80 >> (col & 7));
   }
   return bm;
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "images/decodedimage.h"
 #include "objects/display.h"
 
 namespace {
@@ -23,7 +24,10 @@ bool getbit(const DzBitmap *b, int32_t x, int32_t y) {
 }
 
 DzBitmap *newlike(const DzBitmap *b, uint32_t width, uint32_t height) {
-  if (width == 0 || height == 0 || width > 32767 || height > 32767)
+  // A turn's sheared steps can be far larger than the picture it ends in:
+  // none may exceed the largest picture the engine makes.
+  if (width == 0 || height == 0 || width > IMG_MAXSIZE ||
+      height > IMG_MAXSIZE || (uint64_t)width * height > IMG_MAXPIXELS)
     return nullptr;
   return Dzscreen->createimage(b->depth, (uint16_t)width, (uint16_t)height,
                                true, 0);

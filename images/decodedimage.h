@@ -33,7 +33,13 @@ enum : int { IMG_DONE = 0, IMG_FAILED = 2 };
 constexpr uint32_t IMG_MAXSIZE = 32767;
 // Most pixels one decode may hold in all its frames together (256 MB of
 // 32-bit words): a small file never makes the engine take more than that.
+// Fuzzing runs each input under the sanitizers, where a picture that size
+// takes a minute: there the limit is 4 M pixels.
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+constexpr uint64_t IMG_MAXPIXELS = uint64_t(1) << 22;
+#else
 constexpr uint64_t IMG_MAXPIXELS = uint64_t(1) << 26;
+#endif
 
 // A colour of a colour table: 16-bit components, as the control keeps them.
 struct DzImageColor {

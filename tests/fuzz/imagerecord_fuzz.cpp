@@ -28,7 +28,6 @@
 
 namespace {
 FILE *sink = nullptr;
-constexpr uint64_t BLANK_PIXELS_PER_INPUT = uint64_t(1) << 22;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
@@ -63,12 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     DzObject *first = stack->getcontrols(), *c = first;
     if (c != nullptr)
       do {
-        // An image without stored data opens as a blank picture of its
-        // rect, up to 64 M pixels whatever the input's size: that cost is
-        // linear and sound, but too slow to repeat for every input.
-        const DzRect &r = c->getrect();
-        if (c->gettype() == CT_IMAGE &&
-            (uint64_t)r.width * r.height <= BLANK_PIXELS_PER_INPUT) {
+        if (c->gettype() == CT_IMAGE) {
           DzImage *image = static_cast<DzImage *>(c);
           image->openimage();
           DzDecodedImage picture;

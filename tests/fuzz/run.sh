@@ -15,7 +15,9 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 out="$root/build/fuzz"
 seconds="${DZ_FUZZ_TIME:-20}"
 CXX="${FUZZ_CXX:-clang++}"
+# FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION lowers the picture size limit.
 flags=(-std=c++17 -g -O1 -fno-omit-frame-pointer
+       -DFUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
        -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
        -I "$root")
 mkdir -p "$out"
@@ -25,7 +27,7 @@ build_engine() {
   if [[ -n "$engine_lib" ]]; then return; fi
   cmake -S "$root" -B "$out/engine" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER="$CXX" \
-    -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -g -O1" \
+    -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -g -O1 -DFUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION" \
     -DDZ_BUILD_TESTS=OFF >/dev/null
   cmake --build "$out/engine" --target dzengine
   engine_lib="$out/engine/libdzengine.a"
