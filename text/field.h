@@ -282,6 +282,9 @@ public:
   // see counts as one).
   bool linerange(uint32_t cardid, uint32_t first, uint32_t last,
                  uint32_t &start, uint32_t &end);
+  // The number of lines of the card's text as its joined text counts them
+  // (a line break at the end starts no line), from its paragraphs.
+  uint32_t countlines(uint32_t cardid);
 
   // ---- Find (text/fieldfind.cpp) ----
   // Whether the find text occurs in the card's text by the find mode (1

@@ -229,6 +229,11 @@ void DzField::getlines(uint32_t cardid, uint32_t first, uint32_t last,
   // without two-byte runs a paragraph's text is its bytes: its runs need
   // not be looked at (nor brought from memory)
   bool plain = shown && shownindex().plain();
+  if (plain && n == first && (n >= last || p->next() == ring)) {
+    // one line: its bytes go straight to the holder
+    vh.copystring(p->gettext(), p->gettextsize());
+    return;
+  }
   std::string out;
   if (n == first) {
     for (;;) {
@@ -244,6 +249,22 @@ void DzField::getlines(uint32_t cardid, uint32_t first, uint32_t last,
     }
   }
   vh.copystring(out.data(), (uint32_t)out.size());
+}
+
+uint32_t DzField::countlines(uint32_t cardid) {
+  // a paragraph a line; an empty last one is the end's line break
+  DzParagraph *ring = cardparagraphs(cardid);
+  uint32_t n = 0;
+  if (isshown(cardid)) {
+    n = shownindex().count();
+  } else {
+    DzParagraph *p = ring;
+    do {
+      n++;
+      p = p->next();
+    } while (p != ring);
+  }
+  return n - (ring->prev()->gettextsize() == 0 ? 1u : 0u);
 }
 
 bool DzField::linerange(uint32_t cardid, uint32_t first, uint32_t last,
