@@ -265,6 +265,9 @@ public:
                   bool effective, uint32_t start, uint32_t end);
   bool settextatt(uint32_t cardid, uint16_t which, DzSlice value,
                   uint32_t start, uint32_t end);
+  // gettextatt of an attribute that runs carry (not a styled text).
+  bool getrunatt(uint32_t cardid, uint16_t which, DzValueHolder &vh,
+                 bool effective, uint32_t start, uint32_t end);
   // The htmlText, rtfText or unicodeText of [start, end) of the card's
   // text, one paragraph for each line the range touches; and the range
   // replaced by the paragraphs such text makes, the runs around it kept.
