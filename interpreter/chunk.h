@@ -281,6 +281,11 @@ private:
   // delimiters from the start. False when the chunk or the variable is
   // not such (the general path then runs); else true with ok the result.
   bool evalthroughgap(DzValueHolder &ep, bool &ok);
+  // "the number of lines of" an object (the chunk names one, without a
+  // text part): 1 the count is in the holder, 2 the holder has the
+  // object's text to count, -1 failed with the error recorded; 0 for any
+  // other chunk, nothing evaluated.
+  int countobjectlines(DzValueHolder &ep);
   // The object text of a resolved object into the holder.
   bool getobjecttext(DzObject *obj, uint32_t parid, DzValueHolder &ep);
   bool setobjecttext(DzObject *obj, uint32_t parid, DzValueHolder &ep);

@@ -1951,9 +1951,34 @@ static DzCountFunction counterof(int32_t type) {
   return counters[type - CT_LINE];
 }
 
+int DzChunk::countobjectlines(DzValueHolder &ep) {
+  // the object a general eval would read its whole text from (evalpaths)
+  if (sourcekind != SRC_PARTS || object == nullptr || url != nullptr ||
+      hastextparts() || ep.linedelimiter != '\n')
+    return 0;
+  DzObject *obj;
+  uint32_t parid;
+  if (!getobj(ep, obj, parid, true)) {
+    fail(EE_CHUNK_NO_OBJECT);
+    return -1;
+  }
+  // an object that keeps its text by lines counts them without joining
+  uint32_t n;
+  if (hastext(obj) && Dzfieldtextservice->countlines(obj, parid, n)) {
+    ep.setnumber(n);
+    return 1;
+  }
+  return getobjecttext(obj, parid, ep) ? 2 : -1;
+}
+
 bool DzChunk::count(int32_t type, int32_t owner, DzValueHolder &ep) {
   if (type >= CT_LINE && type <= CT_CHARACTER) {
-    if (!eval(ep))
+    int fromobject = type == CT_LINE ? countobjectlines(ep) : 0;
+    if (fromobject < 0)
+      return false;
+    if (fromobject == 1)
+      return true;
+    if (fromobject == 0 && !eval(ep))
       return false;
     if (ep.state == VS_NUMBER)
       ep.numbertostring();

@@ -202,6 +202,12 @@ public:
                          uint32_t last, uint32_t &start, uint32_t &end) {
     return false;
   }
+  // The number of lines of the object's text on the card, as counting the
+  // lines of its whole text would give, found without joining the text;
+  // false when its text is not kept by lines (the base).
+  virtual bool countlines(DzObject *obj, uint32_t parid, uint32_t &count) {
+    return false;
+  }
   // Text attribute `which` of [start, end) of the object's text: 1 done, 0
   // the object has no such attributes (the base), -1 failed with the error
   // recorded.

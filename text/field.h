@@ -265,6 +265,9 @@ public:
                   bool effective, uint32_t start, uint32_t end);
   bool settextatt(uint32_t cardid, uint16_t which, DzSlice value,
                   uint32_t start, uint32_t end);
+  // gettextatt of an attribute that runs carry (not a styled text).
+  bool getrunatt(uint32_t cardid, uint16_t which, DzValueHolder &vh,
+                 bool effective, uint32_t start, uint32_t end);
   // The htmlText, rtfText or unicodeText of [start, end) of the card's
   // text, one paragraph for each line the range touches; and the range
   // replaced by the paragraphs such text makes, the runs around it kept.
@@ -282,6 +285,9 @@ public:
   // see counts as one).
   bool linerange(uint32_t cardid, uint32_t first, uint32_t last,
                  uint32_t &start, uint32_t &end);
+  // The number of lines of the card's text as its joined text counts them
+  // (a line break at the end starts no line), from its paragraphs.
+  uint32_t countlines(uint32_t cardid);
 
   // ---- Find (text/fieldfind.cpp) ----
   // Whether the find text occurs in the card's text by the find mode (1

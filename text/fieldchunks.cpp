@@ -229,6 +229,11 @@ void DzField::getlines(uint32_t cardid, uint32_t first, uint32_t last,
   // without two-byte runs a paragraph's text is its bytes: its runs need
   // not be looked at (nor brought from memory)
   bool plain = shown && shownindex().plain();
+  if (plain && n == first && (n >= last || p->next() == ring)) {
+    // one line: its bytes go straight to the holder
+    vh.copystring(p->gettext(), p->gettextsize());
+    return;
+  }
   std::string out;
   if (n == first) {
     for (;;) {
@@ -244,6 +249,22 @@ void DzField::getlines(uint32_t cardid, uint32_t first, uint32_t last,
     }
   }
   vh.copystring(out.data(), (uint32_t)out.size());
+}
+
+uint32_t DzField::countlines(uint32_t cardid) {
+  // a paragraph a line; an empty last one is the end's line break
+  DzParagraph *ring = cardparagraphs(cardid);
+  uint32_t n = 0;
+  if (isshown(cardid)) {
+    n = shownindex().count();
+  } else {
+    DzParagraph *p = ring;
+    do {
+      n++;
+      p = p->next();
+    } while (p != ring);
+  }
+  return n - (ring->prev()->gettextsize() == 0 ? 1u : 0u);
 }
 
 bool DzField::linerange(uint32_t cardid, uint32_t first, uint32_t last,
@@ -390,6 +411,31 @@ void putcstring(DzValueHolder &vh, const char *s) {
   vh.copystring(s, (uint32_t)strlen(s));
 }
 
+// The value of a run attribute as the property gives it.
+void putrunvalue(uint16_t which, const DzRunValue &v, DzValueHolder &vh) {
+  char buf[64];
+  switch (which) {
+  case P_FORECOLOR:
+  case P_BACKCOLOR:
+    snprintf(buf, sizeof buf, "%d,%d,%d", v.color.red >> 8, v.color.green >> 8,
+             v.color.blue >> 8);
+    putcstring(vh, buf);
+    break;
+  case P_TEXTSHIFT:
+    snprintf(buf, sizeof buf, "%d", v.shift);
+    putcstring(vh, buf);
+    break;
+  case P_TEXTFONT:
+  case P_TEXTSIZE:
+  case P_TEXTSTYLE:
+    text_formatattribute(which, vh, 0, v.font.c_str(), 0, v.size, v.style);
+    break;
+  default:
+    vh.copystring(v.text.data(), (uint32_t)v.text.size());
+    break;
+  }
+}
+
 }  // namespace
 
 bool DzField::gettextatt(uint32_t cardid, uint16_t which, DzValueHolder &vh,
@@ -403,7 +449,7 @@ bool DzField::gettextatt(uint32_t cardid, uint16_t which, DzValueHolder &vh,
   case P_TEXTSHIFT:
   case P_LINKTEXT:
   case P_IMAGESOURCE:
-    break;
+    return getrunatt(cardid, which, vh, effective, start, end);
   case P_HTMLTEXT:
   case P_RTFTEXT:
   case P_UNICODETEXT:
@@ -413,6 +459,10 @@ bool DzField::gettextatt(uint32_t cardid, uint16_t which, DzValueHolder &vh,
     Dzexecerrors.addexecerror(EE_FIELD_PROPERTY, 0, 0);
     return false;
   }
+}
+
+bool DzField::getrunatt(uint32_t cardid, uint16_t which, DzValueHolder &vh,
+                        bool effective, uint32_t start, uint32_t end) {
   vh.setempty();
   if (start >= end)
     return true;
@@ -483,80 +533,78 @@ bool DzField::gettextatt(uint32_t cardid, uint16_t which, DzValueHolder &vh,
       return getprop(0, which, vh, DzSlice(), true) == ES_NORMAL;
     return true;
   }
-  if (mixed) {
+  if (mixed)
     putcstring(vh, "mixed");
-    return true;
-  }
-  char buf[64];
-  switch (which) {
-  case P_FORECOLOR:
-  case P_BACKCOLOR:
-    snprintf(buf, sizeof buf, "%d,%d,%d", first.color.red >> 8,
-             first.color.green >> 8, first.color.blue >> 8);
-    putcstring(vh, buf);
-    break;
-  case P_TEXTSHIFT:
-    snprintf(buf, sizeof buf, "%d", first.shift);
-    putcstring(vh, buf);
-    break;
-  case P_TEXTFONT:
-  case P_TEXTSIZE:
-  case P_TEXTSTYLE:
-    text_formatattribute(which, vh, 0, first.font.c_str(), 0, first.size,
-                         first.style);
-    break;
-  default:
-    vh.copystring(first.text.data(), (uint32_t)first.text.size());
-    break;
-  }
+  else
+    putrunvalue(which, first, vh);
   return true;
 }
 
-bool DzField::settextatt(uint32_t cardid, uint16_t which, DzSlice value,
-                         uint32_t start, uint32_t end) {
-  settlefound();
+namespace {
+
+// A run attribute's value to set, read from its text.
+struct DzRunSetting {
   DzColor colour;
-  std::string colourname, fontname;
+  std::string colourname;
+  std::string text;  // the font name, link text or image source
   const DzColor *cp = nullptr;
-  uint16_t size = 0, style = 0;
+  uint16_t size = 0;
+  uint16_t style = 0;
   int16_t shift = 0;
-  uint32_t fl = 0;
-  int16_t height = 0;
-  bool layout = true;
+};
+
+// Reads the value of run attribute which; false after an error.
+bool parserunsetting(uint16_t which, DzSlice value, DzRunSetting &r) {
   switch (which) {
   case P_FORECOLOR:
   case P_BACKCOLOR:
-    layout = false;
     if (value.len != 0) {
-      if (!DzDisplay::parsecolor(value, colour, &colourname))
+      if (!DzDisplay::parsecolor(value, r.colour, &r.colourname))
         return false;
-      cp = &colour;
+      r.cp = &r.colour;
     }
-    break;
+    return true;
   case P_TEXTFONT:
   case P_TEXTSIZE:
-  case P_TEXTSTYLE:
-    if (!text_parseattribute(which, value, fl, fontname, height, size, style))
-      return false;
-    break;
+  case P_TEXTSTYLE: {
+    uint32_t fl = 0;
+    int16_t height = 0;
+    return text_parseattribute(which, value, fl, r.text, height, r.size,
+                               r.style);
+  }
   case P_TEXTSHIFT: {
     double d;
     if (!util_text_to_real(value, d, false) || d < -32768 || d > 32767) {
       Dzexecerrors.addexecerror(EE_FIELD_SHIFT, 0, 0);
       return false;
     }
-    shift = (int16_t)(d < 0 ? d - 0.5 : d + 0.5);
-    break;
+    r.shift = (int16_t)(d < 0 ? d - 0.5 : d + 0.5);
+    return true;
   }
+  default:  // the link text, the image source
+    r.text.assign(value.ptr != nullptr ? value.ptr : "", value.len);
+    return true;
+  }
+}
+
+}  // namespace
+
+bool DzField::settextatt(uint32_t cardid, uint16_t which, DzSlice value,
+                         uint32_t start, uint32_t end) {
+  settlefound();
+  switch (which) {
+  case P_FORECOLOR:
+  case P_BACKCOLOR:
+  case P_TEXTFONT:
+  case P_TEXTSIZE:
+  case P_TEXTSTYLE:
+  case P_TEXTSHIFT:
   case P_LINKTEXT:
-    layout = false;
-    fontname.assign(value.ptr != nullptr ? value.ptr : "", value.len);
     break;
   case P_IMAGESOURCE:
     if (start == end)
       return true;
     end = start + 1;
-    fontname.assign(value.ptr != nullptr ? value.ptr : "", value.len);
     break;
   case P_HTMLTEXT:
   case P_RTFTEXT:
@@ -567,7 +615,9 @@ bool DzField::settextatt(uint32_t cardid, uint16_t which, DzSlice value,
     Dzexecerrors.addexecerror(EE_FIELD_PROPERTY, 0, 0);
     return false;
   }
-  (void)layout;
+  DzRunSetting r;
+  if (!parserunsetting(which, value, r))
+    return false;
   bool shown = isshown(cardid);
   uint32_t ss = 0, se = 0;
   bool selected = shown && Dzactivefield == this &&
@@ -578,7 +628,7 @@ bool DzField::settextatt(uint32_t cardid, uint16_t which, DzSlice value,
   // paragraphs styled are laid out again when the layout is whole
   uint32_t k = 0;
   bool partial = shown && index.numberof(p, k) && canrelayout();
-  const char *text = fontname.c_str();
+  const char *text = r.text.c_str();
   DzFont *font = partial ? getfont() : nullptr;
   {
     FontMemoScope memo(*this);
@@ -590,8 +640,9 @@ bool DzField::settextatt(uint32_t cardid, uint16_t which, DzSlice value,
         if (partial)
           untally(p);
         p->setatts((uint16_t)start, (uint16_t)std::min<uint32_t>(end, n), which,
-                   text, size, style, cp,
-                   colourname.empty() ? nullptr : colourname.c_str(), shift);
+                   text, r.size, r.style, r.cp,
+                   r.colourname.empty() ? nullptr : r.colourname.c_str(),
+                   r.shift);
         if (partial) {
           tally(p, font);
           index.restyled(k + styled);

@@ -212,6 +212,14 @@ private:
     return f != nullptr && f->linerange(parid, first, last, start, end);
   }
 
+  bool countlines(DzObject *obj, uint32_t parid, uint32_t &count) override {
+    DzField *f = asfield(obj);
+    if (f == nullptr)
+      return false;
+    count = f->countlines(parid);
+    return true;
+  }
+
   int getrangeprop(DzObject *obj, uint32_t parid, uint16_t which,
                    uint32_t start, uint32_t end, DzValueHolder &ep,
                    bool effective) override {
