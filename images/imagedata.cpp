@@ -16,6 +16,7 @@
 #include "images/jpegcodec.h"
 #include "images/pngcodec.h"
 #include "interpreter/globalprops.h"
+#include "objects/app.h"
 #include "objects/display.h"
 #include "objects/stack.h"
 #include "platform/files.h"
@@ -529,10 +530,68 @@ void DzImage::compress(DzBitmap *screen, bool setsize, bool forcepng) {
   angle = 0;
 }
 
-void DzImage::recompress() {
-  if (imagepixmap == nullptr || !(state & S_EDITED))
+void DzImage::takescreen(DzBitmap *&screen) {
+  // Without pixmaps (the inert display) the pixels can only live stored.
+  DzDrawable *probe = Dzpaintcompression == RLE
+                          ? Dzscreen->createpixmap(1, 1, 32, false)
+                          : nullptr;
+  if (probe == nullptr) {
+    compress(screen, false, false);
+    Dzscreen->destroyimage(screen);
+    screen = nullptr;
     return;
-  state &= ~S_EDITED;
+  }
+  Dzscreen->freepixmap(probe);
+  // What compress would have done to the record, without the runs.
+  datablocks.clear();
+  maskdata.clear();
+  flags &= ~(F_COMPRESSION | F_WIDE_INDEX);
+  angle = 0;
+  imagepixmap = Dzscreen->pixmapfromimage(screen);
+  if (imagepixmap != nullptr)
+    state |= S_UNSTORED;
+}
+
+void DzImage::storeunstored() {
+  state &= ~S_UNSTORED;
+  // A turned or resized picture keeps its own pixels in the base pixmap.
+  DzDrawable *source = baseimagepixmap != nullptr ? baseimagepixmap
+                                                  : imagepixmap;
+  uint16_t w = pixelwidth, h = pixelheight, depth = 32;
+  if (source == nullptr || !Dzscreen->getpixmapsize(source, w, h, depth) ||
+      depth != 32)
+    return;
+  DzBitmap *screen = Dzscreen->getimage(source, 0, 0, w, h);
+  if (screen == nullptr || screen->bitsperpixel != 32) {
+    Dzscreen->destroyimage(screen);
+    return;
+  }
+  datablocks.clear();
+  maskdata.clear();
+  flags &= ~(F_COMPRESSION | F_WIDE_INDEX);
+  flags |= F_TRUE_COLOR;
+  std::vector<uint8_t> block;
+  if (screen->bytesperrow == (uint32_t)w * 4) {
+    rleencode32(screen->data, (size_t)w * h * 4, block);
+  } else {
+    std::vector<uint8_t> words((size_t)w * h * 4);
+    for (uint32_t y = 0; y < h; y++)
+      memcpy(&words[(size_t)y * w * 4], row32(screen, y), (size_t)w * 4);
+    rleencode32(words.data(), words.size(), block);
+  }
+  datablocks.push_back(std::move(block));
+  Dzscreen->destroyimage(screen);
+}
+
+void DzImage::recompress() {
+  if (imagepixmap == nullptr || !unstored())
+    return;
+  // Pixels taken whole and not edited since keep their true colours.
+  if (!(state & S_EDITED)) {
+    storeunstored();
+    return;
+  }
+  state &= ~(S_EDITED | S_UNSTORED);
   flags &= ~F_WIDE_INDEX;
   DzBitmap *screen = readpixmap(true);
   if (screen != nullptr && (ncolors != 0 || (flags & F_TRUE_COLOR)))
@@ -781,7 +840,12 @@ void DzImage::openimage() {
 }
 
 void DzImage::closeimage() {
-  recompress();
+  // Pixels taken whole keep their pixmaps until their stored form is
+  // needed (their runs give the same pixels back).
+  // Edited pixels are stored for later use, unless the run ends: a stack
+  // saved then has stored them itself.
+  if (!Dzshuttingdown)
+    recompress();
   freepixmaps();
   if ((flags & F_HAS_FILENAME) || (flags & F_COMPRESSION) == F_GIF ||
       (flags & F_COMPRESSION) == F_PNG) {
@@ -856,7 +920,7 @@ bool DzImage::getdecoded(DzDecodedImage &out) {
   pixelwidth = pw;
   pixelheight = ph;
   // edited pixels not yet stored stay until they are
-  if (!wasopen && !(state & S_EDITED))
+  if (!wasopen && !unstored())
     closeimage();
   return ok;
 }

@@ -56,7 +56,7 @@ struct DzImageProps {
   }
   static void release(DzImage &img, bool wasopen) {
     // edited pixels not yet stored stay until they are
-    if (!wasopen && !(img.state & S_EDITED))
+    if (!wasopen && !img.unstored())
       img.closeimage();
   }
   static std::string copytext(DzValueHolder &vh) {
@@ -170,7 +170,7 @@ struct DzImageProps {
       img.openimage();
     else
       img.applyangle(previous);
-    if (!wasopen && !(img.state & S_EDITED))
+    if (!wasopen && !img.unstored())
       img.closeimage();
     else
       img.redrawrect(util_union_rects(old, img.rect), true);
