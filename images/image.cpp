@@ -210,11 +210,11 @@ void DzImage::ensurepixmaps() {
     maskbitmap = bits;
   }
   if (imagepixmap == nullptr) {
-    imagepixmap = Dzscreen->createpixmap(w, h, 32, false);
+    // The white words become the pixmap's own (no copy where the display
+    // can take them).
     DzBitmap *white = Dzscreen->createimage(32, w, h, true, 0xff);
-    if (white != nullptr && imagepixmap != nullptr)
-      Dzscreen->putimage(imagepixmap, white, 0, 0, 0, 0, w, h);
-    Dzscreen->destroyimage(white);
+    if (white != nullptr)
+      imagepixmap = Dzscreen->pixmapfromimage(white);
     pixelwidth = w;
     pixelheight = h;
   }
