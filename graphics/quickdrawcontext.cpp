@@ -155,8 +155,17 @@ void DzQuickDrawContext::beginlayer(bool force) {
   }
   DzRect clip = drawclip();
   std::unique_ptr<DzSurface> s;
-  if (!emptyrect(clip))
-    s = DzSurface::create(clip.width, clip.height);
+  if (!emptyrect(clip)) {
+    // The surface of the last layer ended serves again, cleared, when it
+    // has the size: a card draws many controls of one size in turn.
+    if (sparesurface && sparesurface->width() == clip.width &&
+        sparesurface->height() == clip.height) {
+      s = std::move(sparesurface);
+      s->fill(0);
+    } else {
+      s = DzSurface::create(clip.width, clip.height);
+    }
+  }
   DzLayer *l = s ? new (std::nothrow) DzLayer : nullptr;
   if (!l) {
     // Without a layer the group draws unchanged into the current one.
@@ -190,6 +199,8 @@ void DzQuickDrawContext::endlayer() {
                                   : Dzinkcombinersopaque;
   table[below->ink](dst, d->stride(), s->pixels(), s->stride(), s->width(),
                     s->height(), below->opacity);
+  if (top->owned)
+    sparesurface = std::move(top->owned);
   layer = poplayer(top);
 }
 

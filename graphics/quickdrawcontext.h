@@ -149,6 +149,8 @@ private:
   uint16_t dashoffset = 0;
   bool quality = false;
   DzLayer *layer = nullptr;
+  // The surface of the layer ended last, kept for the next of its size.
+  std::unique_ptr<DzSurface> sparesurface;
   DzPainters painters;
   // What makeframesides made: the pen width (0 nothing yet), the corners
   // of its frame, the first column and the columns of each row, and the
