@@ -254,6 +254,22 @@ private:
   void takescreen(DzBitmap *&screen);
   // The 32-bit runs of the unturned, unscaled pixmap as the stored data.
   void storeunstored();
+  // The steps of decompress: a GIF, PNG or JPEG block through its codec
+  // (kind is the block's flag), and the engine's own run forms.
+  void decompressfile(uint32_t kind);
+  void decompressruns();
+  // The stored mask as rows of whole bytes; none when it cannot be made.
+  void decodemask(std::vector<uint8_t> &mask);
+  // The colours of the 1-bit planes into the pixel words (0xRRGGBB);
+  // false when no plane could be made.
+  bool decodeplanes(uint32_t *pixels);
+  // The colours of the packed indices into the pixel words.
+  void decodeindices(uint32_t *pixels);
+  // The pixel size, and unless the location is locked the rect's, of a
+  // picture of w x h.
+  void takesize(uint16_t w, uint16_t h);
+  // Drops the colour table: the image is true colour.
+  void maketruecolor();
 
   std::vector<std::vector<uint8_t>> datablocks;
   std::vector<uint8_t> maskdata;
