@@ -165,6 +165,9 @@ inline uint32_t inkop_opaque(uint32_t D, uint32_t S) {
   uint32_t sa = S >> 24;
   if (sa == 0)
     return D;
+  // An opaque source needs neither unpremultiplying nor mixing.
+  if (sa == 255)
+    return OP(S, D) | 0xff000000;
   uint32_t P = OP(gfx_unpremultiply(S), D) | 0xff000000;
   return mix(P, D, sa);
 }

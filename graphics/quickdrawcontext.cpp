@@ -155,8 +155,17 @@ void DzQuickDrawContext::beginlayer(bool force) {
   }
   DzRect clip = drawclip();
   std::unique_ptr<DzSurface> s;
-  if (!emptyrect(clip))
-    s = DzSurface::create(clip.width, clip.height);
+  if (!emptyrect(clip)) {
+    // The surface of the last layer ended serves again, cleared, when it
+    // has the size: a card draws many controls of one size in turn.
+    if (sparesurface && sparesurface->width() == clip.width &&
+        sparesurface->height() == clip.height) {
+      s = std::move(sparesurface);
+      s->fill(0);
+    } else {
+      s = DzSurface::create(clip.width, clip.height);
+    }
+  }
   DzLayer *l = s ? new (std::nothrow) DzLayer : nullptr;
   if (!l) {
     // Without a layer the group draws unchanged into the current one.
@@ -190,6 +199,8 @@ void DzQuickDrawContext::endlayer() {
                                   : Dzinkcombinersopaque;
   table[below->ink](dst, d->stride(), s->pixels(), s->stride(), s->width(),
                     s->height(), below->opacity);
+  if (top->owned)
+    sparesurface = std::move(top->owned);
   layer = poplayer(top);
 }
 
@@ -425,18 +436,111 @@ void DzQuickDrawContext::drawsegments(const DzSegment *segments,
     penline(segments[i].x1, segments[i].y1, segments[i].x2, segments[i].y2);
 }
 
+namespace {
+
+// Keeps the coverage a rasterisation paints in a grid of cells.
+struct CoverGrid : DzSpanPainter {
+  int32_t y = 0, left = 0, top = 0, width = 0, height = 0;
+  uint16_t *cells = nullptr;
+};
+
+void gridbegin(DzSpanPainter *p, int32_t y) {
+  static_cast<CoverGrid *>(p)->y = y;
+}
+
+void gridrow(DzSpanPainter *p, int32_t dy) {
+  static_cast<CoverGrid *>(p)->y += dy;
+}
+
+void gridspan(DzSpanPainter *p, int32_t x0, int32_t x1, uint32_t coverage) {
+  CoverGrid *g = static_cast<CoverGrid *>(p);
+  int32_t row = g->y - g->top;
+  if (row < 0 || row >= g->height)
+    return;
+  x0 = std::max(x0, g->left);
+  x1 = std::min(x1, g->left + g->width);
+  for (int32_t x = x0; x < x1; x++)
+    g->cells[(size_t)row * g->width + (x - g->left)] =
+        (uint16_t)std::min<uint32_t>(coverage, 0xffff);
+}
+
+void gridend(DzSpanPainter *) {}
+
+}  // namespace
+
+DzQuickDrawContext::FrameCorners
+DzQuickDrawContext::framecorners(const DzRect &rect, int32_t w) {
+  // The pen's centre lines and half its width, in 1/128 pixel.
+  int32_t r = 64 * w;
+  int32_t L = 128 * rect.x + 64, R = 128 * (rect.x + rect.width) - 64;
+  int32_t T = 128 * rect.y + 64, B = 128 * (rect.y + rect.height) - 64;
+  FrameCorners c;
+  c.cols[0][0] = (L - r) >> 7;
+  c.cols[0][1] = (L + r) >> 7;
+  c.cols[1][0] = (R - r) >> 7;
+  c.cols[1][1] = (R + r) >> 7;
+  c.rows[0][0] = (T - r) >> 7;
+  c.rows[0][1] = (T + r) >> 7;
+  c.rows[1][0] = (B - r) >> 7;
+  c.rows[1][1] = (B + r) >> 7;
+  return c;
+}
+
+bool DzQuickDrawContext::makeframesides(int32_t w) {
+  if (framesides.pen == w)
+    return true;
+  framesides.pen = 0;
+  // A frame wide and high enough that a column and a row lie between
+  // its corners.
+  DzRect t;
+  t.width = t.height = (uint16_t)(2 * w + 8);
+  FrameCorners c = framecorners(t, w);
+  int32_t width = c.cols[1][1] - c.cols[0][0] + 1;
+  uint64_t edges = 4 * (2 * (uint64_t)gfx_strokesteps(w) + 4);
+  if (edges * ((uint64_t)width + t.height + 2) >= GFX_CELLLIMIT)
+    return false;
+  DzPath *path = gfx_pathrect(t, 1);
+  DzPolylines lines, capsules;
+  bool made = path && gfx_flattenstroke(path, lines) &&
+              gfx_strokepolylines(lines, w, capsules);
+  gfx_releasepath(path);
+  if (!made)
+    return false;
+  for (int j = 0; j < 2; j++) {
+    int32_t height = c.rows[j][1] - c.rows[j][0] + 1;
+    framesides.cells[j].assign((size_t)width * height, 0);
+    CoverGrid grid;
+    grid.begin = gridbegin;
+    grid.row = gridrow;
+    grid.span = gridspan;
+    grid.end = gridend;
+    grid.left = c.cols[0][0];
+    grid.top = c.rows[j][0];
+    grid.width = width;
+    grid.height = height;
+    grid.cells = framesides.cells[j].data();
+    DzRect band;
+    band.x = (int16_t)c.cols[0][0];
+    band.y = (int16_t)c.rows[j][0];
+    band.width = (uint16_t)width;
+    band.height = (uint16_t)height;
+    gfx_rasterize(&grid, band, capsules, GFX_NONZERO);
+  }
+  framesides.corners = c;
+  framesides.left = c.cols[0][0];
+  framesides.width = width;
+  framesides.pen = w;
+  return true;
+}
+
 bool DzQuickDrawContext::smoothframe(const DzRect &rect) {
   if (Dzgeneralpaths || emptyrect(rect))
     return false;
-  // The pen's centre lines and half its width, in 1/128 pixel, and the
-  // columns and rows of the corners, where the sides' round ends overlap.
   int32_t w = penwidth(), r = 64 * w;
+  FrameCorners corners = framecorners(rect, w);
+  const int32_t(&cols)[2][2] = corners.cols;
+  const int32_t(&rows)[2][2] = corners.rows;
   int32_t L = 128 * rect.x + 64, R = 128 * (rect.x + rect.width) - 64;
-  int32_t T = 128 * rect.y + 64, B = 128 * (rect.y + rect.height) - 64;
-  int32_t cols[2][2] = {{(L - r) >> 7, (L + r) >> 7},
-                        {(R - r) >> 7, (R + r) >> 7}};
-  int32_t rows[2][2] = {{(T - r) >> 7, (T + r) >> 7},
-                        {(B - r) >> 7, (B + r) >> 7}};
   if (cols[0][1] >= cols[1][0] || rows[0][1] >= rows[1][0])
     return false;
   DzRect clip = drawclip();
@@ -446,20 +550,54 @@ bool DzQuickDrawContext::smoothframe(const DzRect &rect) {
     return false;
   if (emptyrect(clip) || !painter())
     return true;
-  DzPath *path = gfx_pathrect(rect, 1);
-  DzPolylines lines, capsules;
-  bool made = path && gfx_flattenstroke(path, lines) &&
-              gfx_strokepolylines(lines, w, capsules);
-  gfx_releasepath(path);
-  if (!made)
-    return true;
-  // The rows of the top and the bottom side, corners included, through
-  // the rasteriser.
-  for (int j = 0; j < 2; j++) {
-    DzRect side = intersect(clip, clip.x, rows[j][0], clip.width,
-                            rows[j][1] - rows[j][0] + 1);
-    if (!emptyrect(side))
-      gfx_rasterize(painter(), side, capsules, GFX_NONZERO);
+  if (makeframesides(w)) {
+    // The rows of the top and the bottom side, corners included, as the
+    // rasteriser painted them for the frame of this pen.
+    const FrameCorners &t = framesides.corners;
+    int32_t xa = std::max<int32_t>(cols[0][0], clip.x);
+    int32_t xb = std::min<int32_t>(cols[1][1] + 1, clip.x + clip.width);
+    for (int j = 0; j < 2 && xa < xb; j++) {
+      int32_t ya = std::max<int32_t>(rows[j][0], clip.y);
+      int32_t yb = std::min<int32_t>(rows[j][1] + 1, clip.y + clip.height);
+      if (ya >= yb)
+        continue;
+      DzSpanPainter *p = painter();
+      p->begin(p, ya);
+      for (int32_t y = ya; y < yb; y++) {
+        if (y > ya)
+          p->row(p, 1);
+        const uint16_t *cells = framesides.cells[j].data() +
+                                (size_t)(y - rows[j][0]) * framesides.width -
+                                framesides.left;
+        for (int32_t x = xa; x < xb && x <= cols[0][1]; x++)
+          if (uint32_t k = cells[x - cols[0][0] + t.cols[0][0]])
+            p->span(p, x, x + 1, k);
+        int32_t ma = std::max(cols[0][1] + 1, xa),
+                mb = std::min(cols[1][0], xb);
+        if (uint32_t k = cells[t.cols[0][1] + 1]; ma < mb && k)
+          p->span(p, ma, mb, k);
+        for (int32_t x = std::max(cols[1][0], xa); x < xb; x++)
+          if (uint32_t k = cells[x - cols[1][0] + t.cols[1][0]])
+            p->span(p, x, x + 1, k);
+      }
+      p->end(p);
+    }
+  } else {
+    DzPath *path = gfx_pathrect(rect, 1);
+    DzPolylines lines, capsules;
+    bool made = path && gfx_flattenstroke(path, lines) &&
+                gfx_strokepolylines(lines, w, capsules);
+    gfx_releasepath(path);
+    if (!made)
+      return true;
+    // The rows of the top and the bottom side, corners included, through
+    // the rasteriser.
+    for (int j = 0; j < 2; j++) {
+      DzRect side = intersect(clip, clip.x, rows[j][0], clip.width,
+                              rows[j][1] - rows[j][0] + 1);
+      if (!emptyrect(side))
+        gfx_rasterize(painter(), side, capsules, GFX_NONZERO);
+    }
   }
   // Between them each pixel is covered by the left or the right side
   // alone: as much as the side's band overlaps it.

@@ -117,6 +117,18 @@ private:
   // painted directly; false when the sides would meet, so that the frame
   // takes the general way.
   bool smoothframe(const DzRect &rect);
+  // The columns and rows of a frame's corners, where the sides' round
+  // ends overlap, for the pen width: [side][first, last].
+  struct FrameCorners {
+    int32_t cols[2][2];
+    int32_t rows[2][2];
+  };
+  static FrameCorners framecorners(const DzRect &rect, int32_t w);
+  // The coverage of the top and bottom sides' rows of a frame drawn by
+  // the pen width, from the rasteriser once per width over a frame of
+  // its own: every frame's rows are those, moved to its place, the
+  // columns between the corners alike. False when it cannot be made.
+  bool makeframesides(int32_t w);
   // Fills (by the rule) or strokes a shape, anti-aliased or plain, then
   // releases it.
   void drawshape(DzPath *path, bool fill, int rule);
@@ -137,7 +149,18 @@ private:
   uint16_t dashoffset = 0;
   bool quality = false;
   DzLayer *layer = nullptr;
+  // The surface of the layer ended last, kept for the next of its size.
+  std::unique_ptr<DzSurface> sparesurface;
   DzPainters painters;
+  // What makeframesides made: the pen width (0 nothing yet), the corners
+  // of its frame, the first column and the columns of each row, and the
+  // cells of the top (0) and bottom (1) rows.
+  struct FrameSides {
+    int32_t pen = 0;
+    FrameCorners corners{};
+    int32_t left = 0, width = 0;
+    std::vector<uint16_t> cells[2];
+  } framesides;
 };
 
 // A context over the surface, which the caller keeps alive and owns; with

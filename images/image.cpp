@@ -27,12 +27,14 @@ DzImage::DzImage(const DzImage &src)
     filename.reset(new char[n]);
     memcpy(filename.get(), src.filename.get(), n);
   }
-  state &= ~(S_EDITED | S_EXT_IMAGE | S_EXT_MASK | S_MOUSE_DOWN | S_ANIMATING |
-             S_BACKWARDS);
+  state &= ~(S_EDITED | S_UNSTORED | S_EXT_IMAGE | S_EXT_MASK | S_MOUSE_DOWN |
+             S_ANIMATING | S_BACKWARDS);
 }
 
 DzImage::~DzImage() {
   DzImagePaint::forget(*this);
+  // Pixels not yet stored go with the image: nothing stores them now.
+  state &= ~(S_EDITED | S_UNSTORED);
   while (opened != 0)
     close();
   // The users forget the image, the last first.
@@ -49,7 +51,11 @@ uint16_t DzImage::gettype() const { return CT_IMAGE; }
 const char *DzImage::gettypestring() const { return "image"; }
 
 void DzImage::open() {
+  // Pixels not yet stored stay pending through the first open, which
+  // clears the rest of the state.
+  uint32_t pending = state & (S_EDITED | S_UNSTORED);
   DzControl::open();
+  state |= pending;
   if (opened == 1 && (flags & F_ALWAYS_BUFFER))
     openimage();
 }
@@ -204,11 +210,11 @@ void DzImage::ensurepixmaps() {
     maskbitmap = bits;
   }
   if (imagepixmap == nullptr) {
-    imagepixmap = Dzscreen->createpixmap(w, h, 32, false);
+    // The white words become the pixmap's own (no copy where the display
+    // can take them).
     DzBitmap *white = Dzscreen->createimage(32, w, h, true, 0xff);
-    if (white != nullptr && imagepixmap != nullptr)
-      Dzscreen->putimage(imagepixmap, white, 0, 0, 0, 0, w, h);
-    Dzscreen->destroyimage(white);
+    if (white != nullptr)
+      imagepixmap = Dzscreen->pixmapfromimage(white);
     pixelwidth = w;
     pixelheight = h;
   }
@@ -279,7 +285,7 @@ void DzImage::freedata(bool pixmaps) {
     pixelheight = rect.height;
   }
   flags &= ~F_COMPRESSION;
-  state &= ~S_EDITED;
+  state &= ~(S_EDITED | S_UNSTORED);
 }
 
 void DzImage::applyangle(uint16_t previous) {

@@ -50,6 +50,10 @@ enum : uint32_t {
   S_EXT_MASK = 0x100000,
   S_EXT_IMAGE = 0x200000,
   S_EDITED = 0x400000,
+  // True-colour pixels taken whole (a snapshot, imageData) are shown but
+  // not yet stored: their stored form is the 32-bit runs of the pixmap,
+  // made when it is needed.
+  S_UNSTORED = 0x800000,
   S_BACKWARDS = 0x1000000,  // a palindrome animation runs backwards
   S_ANIMATING = 0x2000000,  // the next frame is owed a timer when drawn
 };
@@ -131,8 +135,11 @@ public:
   // Reads the image anew after new data or settings; with setformat the
   // format flags are cleared first.
   void reopen(bool setformat);
-  // Stores the pixmaps again when they were edited while open.
+  // Stores the pixmaps again when they were edited while open, or the
+  // pixels taken whole that are not stored yet.
   void recompress();
+  // Whether the pixmaps hold pixels that the stored data lack.
+  bool unstored() const { return (state & (S_EDITED | S_UNSTORED)) != 0; }
   // Stores a screen image (an index image through the colour table while
   // F_TRUE_COLOR is clear, else 0xAARRGGBB pixels) as the stored data.
   // With setsize the pixel size (and, unless the location is locked, the
@@ -240,6 +247,29 @@ private:
   void putdecoded(DzDecodedImage &d);
   // The mask bitmap and pixmap, and the alpha bitmap, of the pixel size.
   void putmaskalpha(const uint8_t *mask, const uint8_t *alpha);
+  // Takes 0xFFRRGGBB words of the pixel size as the pixmap of a true-colour
+  // picture without mask. With the run-length setting the stored form is
+  // made when first needed (S_UNSTORED); with another it is stored now.
+  // The bitmap is used up.
+  void takescreen(DzBitmap *&screen);
+  // The 32-bit runs of the unturned, unscaled pixmap as the stored data.
+  void storeunstored();
+  // The steps of decompress: a GIF, PNG or JPEG block through its codec
+  // (kind is the block's flag), and the engine's own run forms.
+  void decompressfile(uint32_t kind);
+  void decompressruns();
+  // The stored mask as rows of whole bytes; none when it cannot be made.
+  void decodemask(std::vector<uint8_t> &mask);
+  // The colours of the 1-bit planes into the pixel words (0xRRGGBB);
+  // false when no plane could be made.
+  bool decodeplanes(uint32_t *pixels);
+  // The colours of the packed indices into the pixel words.
+  void decodeindices(uint32_t *pixels);
+  // The pixel size, and unless the location is locked the rect's, of a
+  // picture of w x h.
+  void takesize(uint16_t w, uint16_t h);
+  // Drops the colour table: the image is true colour.
+  void maketruecolor();
 
   std::vector<std::vector<uint8_t>> datablocks;
   std::vector<uint8_t> maskdata;

@@ -16,6 +16,7 @@
 #include "images/jpegcodec.h"
 #include "images/pngcodec.h"
 #include "interpreter/globalprops.h"
+#include "objects/app.h"
 #include "objects/display.h"
 #include "objects/stack.h"
 #include "platform/files.h"
@@ -33,6 +34,10 @@ DzBitmap *newbitmap(uint16_t depth, uint16_t w, uint16_t h, uint8_t fill) {
 
 uint32_t *row32(DzBitmap *b, uint32_t y) {
   return (uint32_t *)(b->data + (size_t)y * b->bytesperrow);
+}
+
+const uint32_t *row32(const DzBitmap *b, uint32_t y) {
+  return (const uint32_t *)(b->data + (size_t)y * b->bytesperrow);
 }
 
 bool bit(const DzBitmap *b, uint32_t x, uint32_t y) {
@@ -216,70 +221,44 @@ void DzImage::rledecodebitmap(const uint8_t *block, size_t size, DzBitmap *b) {
 
 // ---- Colour reduction ----------------------------------------------------------
 
-// Indices are given in the order colours are first met; at the 257th
-// colour the image becomes true colour and the source itself is answered.
-DzBitmap *DzImage::reducecolors(DzBitmap *source, bool make) {
-  uint16_t w = source->width, h = source->height;
-  DzBitmap *r = nullptr;
-  bool usemask = maskbitmap != nullptr && maskbitmap->width >= w &&
-                 maskbitmap->height >= h;
-  // More than 256 colours shown make a true-colour image: found first,
-  // before anything is made for the indices.
-  {
-    uint32_t seen[512];
-    bool used[512] = {false};
-    uint32_t distinct = 0;
-    for (uint32_t y = 0; y < h && distinct <= 256; y++) {
-      const uint32_t *src = row32(source, y);
-      for (uint32_t x = 0; x < w && distinct <= 256; x++) {
-        if (usemask && !bit(maskbitmap, x, y))
-          continue;
-        uint32_t v = src[x] & 0xffffff, k = (v * 2654435761u) >> 23;
-        while (used[k] && seen[k] != v)
-          k = (k + 1) & 511;
-        if (!used[k]) {
-          used[k] = true;
-          seen[k] = v;
-          distinct++;
-        }
-      }
-    }
-    if (distinct > 256) {
-      if (make) {
-        pixelwidth = w;
-        pixelheight = h;
-        if (!(flags & F_LOCK_LOCATION)) {
-          rect.width = w;
-          rect.height = h;
-        }
-      }
-      flags |= F_TRUE_COLOR;
-      colors.reset();
-      colornames.reset();
-      ncolors = 0;
-      colormask = 0;
-      return source;
-    }
-  }
-  if (make) {
-    pixelwidth = w;
-    pixelheight = h;
-    if (!(flags & F_LOCK_LOCATION)) {
-      rect.width = w;
-      rect.height = h;
-    }
-    r = newbitmap(32, w, h, 0);
-    if (r == nullptr)
-      return nullptr;
-  }
-  std::unique_ptr<DzColor[]> table(new DzColor[256]);
-  uint16_t count = 0;
-  std::vector<std::vector<std::pair<uint32_t, uint8_t>>> chains(719);
-  for (uint32_t y = 0; y < h; y++) {
+namespace {
+
+// Whether the pixels shown (where the mask, when given, is set) hold more
+// than 256 colours.
+bool manycolours(const DzBitmap *source, const DzBitmap *mask) {
+  uint32_t seen[512];
+  bool used[512] = {false};
+  uint32_t distinct = 0;
+  for (uint32_t y = 0; y < source->height && distinct <= 256; y++) {
     const uint32_t *src = row32(source, y);
-    for (uint32_t x = 0; x < w; x++) {
+    for (uint32_t x = 0; x < source->width && distinct <= 256; x++) {
+      if (mask != nullptr && !bit(mask, x, y))
+        continue;
+      uint32_t v = src[x] & 0xffffff, k = (v * 2654435761u) >> 23;
+      while (used[k] && seen[k] != v)
+        k = (k + 1) & 511;
+      if (!used[k]) {
+        used[k] = true;
+        seen[k] = v;
+        distinct++;
+      }
+    }
+  }
+  return distinct > 256;
+}
+
+// The colour table of the pixels shown, each colour in the order first
+// met, and (into indices when given) each pixel's index, 0 where hidden;
+// false at the 257th colour.
+bool indexcolours(const DzBitmap *source, const DzBitmap *mask,
+                  DzBitmap *indices, DzColor *table, uint16_t &count) {
+  count = 0;
+  std::vector<std::vector<std::pair<uint32_t, uint8_t>>> chains(719);
+  for (uint32_t y = 0; y < source->height; y++) {
+    const uint32_t *src = row32(source, y);
+    for (uint32_t x = 0; x < source->width; x++) {
       uint32_t index = 0;
-      if (!usemask || bit(maskbitmap, x, y)) {
+      if (mask == nullptr || bit(mask, x, y)) {
         uint32_t v = src[x] & 0xffffff;
         auto &chain = chains[v % 719];
         auto it = std::find_if(chain.begin(), chain.end(),
@@ -298,18 +277,64 @@ DzBitmap *DzImage::reducecolors(DzBitmap *source, bool make) {
           chain.insert(chain.begin(), {v, (uint8_t)count});
           index = count++;
         } else {
-          flags |= F_TRUE_COLOR;
-          colors.reset();
-          colornames.reset();
-          ncolors = 0;
-          colormask = 0;
-          Dzscreen->destroyimage(r);
-          return source;
+          return false;
         }
       }
-      if (make)
-        row32(r, y)[x] = index;
+      if (indices != nullptr)
+        row32(indices, y)[x] = index;
     }
+  }
+  return true;
+}
+
+}  // namespace
+
+void DzImage::takesize(uint16_t w, uint16_t h) {
+  pixelwidth = w;
+  pixelheight = h;
+  if (!(flags & F_LOCK_LOCATION)) {
+    rect.width = w;
+    rect.height = h;
+  }
+}
+
+void DzImage::maketruecolor() {
+  flags |= F_TRUE_COLOR;
+  colors.reset();
+  colornames.reset();
+  ncolors = 0;
+  colormask = 0;
+}
+
+// Indices are given in the order colours are first met; at the 257th
+// colour the image becomes true colour and the source itself is answered.
+DzBitmap *DzImage::reducecolors(DzBitmap *source, bool make) {
+  uint16_t w = source->width, h = source->height;
+  const DzBitmap *mask = maskbitmap != nullptr && maskbitmap->width >= w &&
+                                 maskbitmap->height >= h
+                             ? maskbitmap
+                             : nullptr;
+  // More than 256 colours shown make a true-colour image: found first,
+  // before anything is made for the indices.
+  if (manycolours(source, mask)) {
+    if (make)
+      takesize(w, h);
+    maketruecolor();
+    return source;
+  }
+  DzBitmap *r = nullptr;
+  if (make) {
+    takesize(w, h);
+    r = newbitmap(32, w, h, 0);
+    if (r == nullptr)
+      return nullptr;
+  }
+  std::unique_ptr<DzColor[]> table(new DzColor[256]);
+  uint16_t count = 0;
+  if (!indexcolours(source, mask, r, table.get(), count)) {
+    maketruecolor();
+    Dzscreen->destroyimage(r);
+    return source;
   }
   flags &= ~F_TRUE_COLOR;
   colors.reset(new DzColor[count + 1]);
@@ -529,10 +554,68 @@ void DzImage::compress(DzBitmap *screen, bool setsize, bool forcepng) {
   angle = 0;
 }
 
-void DzImage::recompress() {
-  if (imagepixmap == nullptr || !(state & S_EDITED))
+void DzImage::takescreen(DzBitmap *&screen) {
+  // Without pixmaps (the inert display) the pixels can only live stored.
+  DzDrawable *probe = Dzpaintcompression == RLE
+                          ? Dzscreen->createpixmap(1, 1, 32, false)
+                          : nullptr;
+  if (probe == nullptr) {
+    compress(screen, false, false);
+    Dzscreen->destroyimage(screen);
+    screen = nullptr;
     return;
-  state &= ~S_EDITED;
+  }
+  Dzscreen->freepixmap(probe);
+  // What compress would have done to the record, without the runs.
+  datablocks.clear();
+  maskdata.clear();
+  flags &= ~(F_COMPRESSION | F_WIDE_INDEX);
+  angle = 0;
+  imagepixmap = Dzscreen->pixmapfromimage(screen);
+  if (imagepixmap != nullptr)
+    state |= S_UNSTORED;
+}
+
+void DzImage::storeunstored() {
+  state &= ~S_UNSTORED;
+  // A turned or resized picture keeps its own pixels in the base pixmap.
+  DzDrawable *source = baseimagepixmap != nullptr ? baseimagepixmap
+                                                  : imagepixmap;
+  uint16_t w = pixelwidth, h = pixelheight, depth = 32;
+  if (source == nullptr || !Dzscreen->getpixmapsize(source, w, h, depth) ||
+      depth != 32)
+    return;
+  DzBitmap *screen = Dzscreen->getimage(source, 0, 0, w, h);
+  if (screen == nullptr || screen->bitsperpixel != 32) {
+    Dzscreen->destroyimage(screen);
+    return;
+  }
+  datablocks.clear();
+  maskdata.clear();
+  flags &= ~(F_COMPRESSION | F_WIDE_INDEX);
+  flags |= F_TRUE_COLOR;
+  std::vector<uint8_t> block;
+  if (screen->bytesperrow == (uint32_t)w * 4) {
+    rleencode32(screen->data, (size_t)w * h * 4, block);
+  } else {
+    std::vector<uint8_t> words((size_t)w * h * 4);
+    for (uint32_t y = 0; y < h; y++)
+      memcpy(&words[(size_t)y * w * 4], row32(screen, y), (size_t)w * 4);
+    rleencode32(words.data(), words.size(), block);
+  }
+  datablocks.push_back(std::move(block));
+  Dzscreen->destroyimage(screen);
+}
+
+void DzImage::recompress() {
+  if (imagepixmap == nullptr || !unstored())
+    return;
+  // Pixels taken whole and not edited since keep their true colours.
+  if (!(state & S_EDITED)) {
+    storeunstored();
+    return;
+  }
+  state &= ~(S_EDITED | S_UNSTORED);
   flags &= ~F_WIDE_INDEX;
   DzBitmap *screen = readpixmap(true);
   if (screen != nullptr && (ncolors != 0 || (flags & F_TRUE_COLOR)))
@@ -614,53 +697,67 @@ void DzImage::putdecoded(DzDecodedImage &d) {
   putmaskalpha(mask, d.alpha.empty() ? nullptr : d.alpha.data());
 }
 
+namespace {
+
+// A sink that gives the codecs the memory of a new 32-bit bitmap, so that
+// an opaque picture is decoded straight into the pixmap's words.
+class ScreenSink : public DzPixelSink {
+public:
+  DzBitmap *bitmap = nullptr;
+  ~ScreenSink() override { Dzscreen->destroyimage(bitmap); }
+  uint32_t *take(uint32_t w, uint32_t h) override {
+    Dzscreen->destroyimage(bitmap);
+    bitmap = nullptr;
+    if (w == 0 || h == 0 || w > IMG_MAXSIZE || h > IMG_MAXSIZE ||
+        (uint64_t)w * h > IMG_MAXPIXELS)
+      return nullptr;
+    bitmap = Dzscreen->createimage(32, (uint16_t)w, (uint16_t)h, false, 0);
+    if (bitmap != nullptr && bitmap->bytesperrow != w * 4) {
+      Dzscreen->destroyimage(bitmap);
+      bitmap = nullptr;
+    }
+    return bitmap != nullptr ? (uint32_t *)bitmap->data : nullptr;
+  }
+};
+
+}  // namespace
+
 void DzImage::decompress() {
   uint32_t kind = flags & F_COMPRESSION;
   if (datablocks.empty() || kind == F_PICT)
     return;
-  if (kind == F_PNG || kind == F_JPEG || kind == F_GIF) {
-    // An opaque picture is decoded straight into the pixmap's memory.
-    class ScreenSink : public DzPixelSink {
-    public:
-      DzBitmap *bitmap = nullptr;
-      ~ScreenSink() override { Dzscreen->destroyimage(bitmap); }
-      uint32_t *take(uint32_t w, uint32_t h) override {
-        Dzscreen->destroyimage(bitmap);
-        bitmap = nullptr;
-        if (w == 0 || h == 0 || w > IMG_MAXSIZE || h > IMG_MAXSIZE ||
-            (uint64_t)w * h > IMG_MAXPIXELS)
-          return nullptr;
-        bitmap = Dzscreen->createimage(32, (uint16_t)w, (uint16_t)h, false, 0);
-        if (bitmap != nullptr && bitmap->bytesperrow != w * 4) {
-          Dzscreen->destroyimage(bitmap);
-          bitmap = nullptr;
-        }
-        return bitmap != nullptr ? (uint32_t *)bitmap->data : nullptr;
-      }
-    } sink;
-    DzDecodedImage d;
-    const std::vector<uint8_t> &b = datablocks[0];
-    int status = kind == F_PNG
-                     ? img_decodepng(b.data(), b.size(), Dzscreengamma, d, sink)
-                 : kind == F_JPEG ? img_decodejpeg(b.data(), b.size(), d, sink)
-                                  : img_decodegif(b.data(), b.size(), d, sink);
-    if (status != IMG_DONE || d.width == 0 || d.height == 0)
-      return;
-    if (sink.bitmap != nullptr && d.pixels.empty()) {
-      pixelwidth = d.width;
-      pixelheight = d.height;
-      imagepixmap = Dzscreen->pixmapfromimage(sink.bitmap);
-      return;
-    }
-    // An animation keeps a pair of pixmaps per frame.
-    if (d.frames.size() > 1) {
-      takeframes(d);
-      if (imagepixmap != nullptr)
-        return;
-    }
-    putdecoded(d);
+  if (kind == F_PNG || kind == F_JPEG || kind == F_GIF)
+    decompressfile(kind);
+  else
+    decompressruns();
+}
+
+void DzImage::decompressfile(uint32_t kind) {
+  ScreenSink sink;
+  DzDecodedImage d;
+  const std::vector<uint8_t> &b = datablocks[0];
+  int status = kind == F_PNG
+                   ? img_decodepng(b.data(), b.size(), Dzscreengamma, d, sink)
+               : kind == F_JPEG ? img_decodejpeg(b.data(), b.size(), d, sink)
+                                : img_decodegif(b.data(), b.size(), d, sink);
+  if (status != IMG_DONE || d.width == 0 || d.height == 0)
+    return;
+  if (sink.bitmap != nullptr && d.pixels.empty()) {
+    pixelwidth = d.width;
+    pixelheight = d.height;
+    imagepixmap = Dzscreen->pixmapfromimage(sink.bitmap);
     return;
   }
+  // An animation keeps a pair of pixmaps per frame.
+  if (d.frames.size() > 1) {
+    takeframes(d);
+    if (imagepixmap != nullptr)
+      return;
+  }
+  putdecoded(d);
+}
+
+void DzImage::decompressruns() {
   uint32_t w = pixelwidth, h = pixelheight;
   if (w == 0 || h == 0)
     return;
@@ -672,56 +769,73 @@ void DzImage::decompress() {
     return;
   std::vector<uint32_t> pixels(n, 0xffffff);
   std::vector<uint8_t> mask;
-  if (!maskdata.empty()) {
-    DzBitmap *m = newbitmap(1, (uint16_t)w, (uint16_t)h, 0);
-    if (m != nullptr) {
-      rledecodebitmap(maskdata.data(), maskdata.size(), m);
-      size_t row = (w + 7) / 8;
-      mask.resize(row * h);
-      for (uint32_t y = 0; y < h; y++)
-        memcpy(&mask[y * row], m->data + (size_t)y * m->bytesperrow, row);
-      Dzscreen->destroyimage(m);
-    }
-  }
+  if (!maskdata.empty())
+    decodemask(mask);
   const std::vector<uint8_t> &first = datablocks[0];
   if (flags & F_TRUE_COLOR) {
     rledecode32(first.data(), first.size(), pixels.data(), n);
   } else if (ncolors >= 1 && ncolors <= 8) {
-    DzBitmap *plane = newbitmap(1, (uint16_t)w, (uint16_t)h, 0);
-    if (plane == nullptr)
+    if (!decodeplanes(pixels.data()))
       return;
-    for (int c = std::min<int>(ncolors, (int)datablocks.size()) - 1; c >= 0;
-         c--) {
-      memset(plane->data, 0, (size_t)plane->bytesperrow * h);
-      rledecodebitmap(datablocks[c].data(), datablocks[c].size(), plane);
-      uint32_t rgb = rgbof(colors[c]);
-      for (uint32_t y = 0; y < h; y++)
-        for (uint32_t x = 0; x < w; x++)
-          if (bit(plane, x, y))
-            pixels[(size_t)y * w + x] = rgb;
-    }
-    Dzscreen->destroyimage(plane);
   } else if (ncolors > 8) {
-    unsigned bits = ncolors > 256 || (ncolors == 256 && (flags & F_WIDE_INDEX))
-                        ? 16
-                    : ncolors > 16 || (ncolors == 16 && (flags & F_WIDE_INDEX))
-                        ? 8
-                        : 4;
-    size_t row = bits == 4 ? (w + 1) / 2 : bits == 8 ? w : 2 * (size_t)w;
-    std::vector<uint8_t> packed(row * h, 0);
-    rledecode(first.data(), first.size(), packed.data(), packed.size());
-    for (uint32_t y = 0; y < h; y++)
-      for (uint32_t x = 0; x < w; x++) {
-        const uint8_t *r = &packed[y * row];
-        uint32_t i = bits == 4   ? (x % 2 ? r[x / 2] >> 4 : r[x / 2] & 0xf)
-                     : bits == 8 ? r[x]
-                                 : (uint32_t)r[2 * x] << 8 | r[2 * x + 1];
-        pixels[(size_t)y * w + x] = i < ncolors ? rgbof(colors[i]) : 0;
-      }
+    decodeindices(pixels.data());
   } else {
     return;
   }
   putpixels(pixels.data(), mask.empty() ? nullptr : mask.data(), nullptr);
+}
+
+void DzImage::decodemask(std::vector<uint8_t> &mask) {
+  uint32_t w = pixelwidth, h = pixelheight;
+  DzBitmap *m = newbitmap(1, (uint16_t)w, (uint16_t)h, 0);
+  if (m == nullptr)
+    return;
+  rledecodebitmap(maskdata.data(), maskdata.size(), m);
+  size_t row = (w + 7) / 8;
+  mask.resize(row * h);
+  for (uint32_t y = 0; y < h; y++)
+    memcpy(&mask[y * row], m->data + (size_t)y * m->bytesperrow, row);
+  Dzscreen->destroyimage(m);
+}
+
+bool DzImage::decodeplanes(uint32_t *pixels) {
+  uint32_t w = pixelwidth, h = pixelheight;
+  DzBitmap *plane = newbitmap(1, (uint16_t)w, (uint16_t)h, 0);
+  if (plane == nullptr)
+    return false;
+  for (int c = std::min<int>(ncolors, (int)datablocks.size()) - 1; c >= 0;
+       c--) {
+    memset(plane->data, 0, (size_t)plane->bytesperrow * h);
+    rledecodebitmap(datablocks[c].data(), datablocks[c].size(), plane);
+    uint32_t rgb = rgbof(colors[c]);
+    for (uint32_t y = 0; y < h; y++)
+      for (uint32_t x = 0; x < w; x++)
+        if (bit(plane, x, y))
+          pixels[(size_t)y * w + x] = rgb;
+  }
+  Dzscreen->destroyimage(plane);
+  return true;
+}
+
+void DzImage::decodeindices(uint32_t *pixels) {
+  uint32_t w = pixelwidth, h = pixelheight;
+  unsigned bits = ncolors > 256 || (ncolors == 256 && (flags & F_WIDE_INDEX))
+                      ? 16
+                  : ncolors > 16 || (ncolors == 16 && (flags & F_WIDE_INDEX))
+                      ? 8
+                      : 4;
+  size_t row = bits == 4 ? (w + 1) / 2 : bits == 8 ? w : 2 * (size_t)w;
+  std::vector<uint8_t> packed(row * h, 0);
+  const std::vector<uint8_t> &first = datablocks[0];
+  rledecode(first.data(), first.size(), packed.data(), packed.size());
+  for (uint32_t y = 0; y < h; y++)
+    for (uint32_t x = 0; x < w; x++) {
+      const uint8_t *r = &packed[y * row];
+      uint32_t i = bits == 4   ? (x % 2 ? r[x / 2] >> 4 : r[x / 2] & 0xf)
+                   : bits == 8 ? r[x]
+                               : (uint32_t)r[2 * x] << 8 | r[2 * x + 1];
+      pixels[(size_t)y * w + x] = i < ncolors ? rgbof(colors[i]) : 0;
+    }
 }
 
 // ---- Open, close, reopen ----------------------------------------------------------
@@ -781,7 +895,12 @@ void DzImage::openimage() {
 }
 
 void DzImage::closeimage() {
-  recompress();
+  // Pixels taken whole keep their pixmaps until their stored form is
+  // needed (their runs give the same pixels back).
+  // Edited pixels are stored for later use, unless the run ends: a stack
+  // saved then has stored them itself.
+  if (!Dzshuttingdown)
+    recompress();
   freepixmaps();
   if ((flags & F_HAS_FILENAME) || (flags & F_COMPRESSION) == F_GIF ||
       (flags & F_COMPRESSION) == F_PNG) {
@@ -856,7 +975,7 @@ bool DzImage::getdecoded(DzDecodedImage &out) {
   pixelwidth = pw;
   pixelheight = ph;
   // edited pixels not yet stored stay until they are
-  if (!wasopen && !(state & S_EDITED))
+  if (!wasopen && !unstored())
     closeimage();
   return ok;
 }

@@ -45,8 +45,18 @@ bool DzImage::takepixels(const DzBitmap *pixels) {
   freedata(true);
   filename.reset();
   flags &= ~F_HAS_FILENAME;
-  compress(screen, true, false);
-  Dzscreen->destroyimage(screen);
+  pixelwidth = screen->width;
+  pixelheight = screen->height;
+  if (!(flags & F_LOCK_LOCATION)) {
+    rect.width = screen->width;
+    rect.height = screen->height;
+  }
+  colors.reset();
+  colornames.reset();
+  ncolors = 0;
+  colormask = 0;
+  flags |= F_TRUE_COLOR;
+  takescreen(screen);
   reopen(false);
   return true;
 }
@@ -138,7 +148,7 @@ bool DzImage::exportimage(uint16_t format, std::string &out,
     std::vector<uint8_t> bytes;
     if (exportopaque(format, bytes)) {
       // edited pixels not yet stored stay until they are
-      if (!wasopen && !(state & S_EDITED))
+      if (!wasopen && !unstored())
         closeimage();
       out.append((const char *)bytes.data(), bytes.size());
       return true;

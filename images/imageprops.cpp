@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "images/decodedimage.h"
 #include "images/image.h"
 #include "images/paint.h"
 #include "interpreter/errorlist.h"
@@ -56,7 +57,7 @@ struct DzImageProps {
   }
   static void release(DzImage &img, bool wasopen) {
     // edited pixels not yet stored stay until they are
-    if (!wasopen && !(img.state & S_EDITED))
+    if (!wasopen && !img.unstored())
       img.closeimage();
   }
   static std::string copytext(DzValueHolder &vh) {
@@ -170,7 +171,7 @@ struct DzImageProps {
       img.openimage();
     else
       img.applyangle(previous);
-    if (!wasopen && !(img.state & S_EDITED))
+    if (!wasopen && !img.unstored())
       img.closeimage();
     else
       img.redrawrect(util_union_rects(old, img.rect), true);
@@ -453,6 +454,19 @@ struct DzImageProps {
   // the table read with 0 as their first byte.
   static bool getimagedata(Call &c, DzValueHolder &vh) {
     DzImage &img = c.object;
+    // A blank image (no pixels, no stored data, no file) shows none of its
+    // pixels: they read as 0, written at once without making a picture.
+    uint32_t bw = img.rect.width, bh = img.rect.height;
+    if (img.imagepixmap == nullptr && img.maskpixmap == nullptr &&
+        !img.hasdata() && !(img.flags & F_HAS_FILENAME) && bw != 0 && bh != 0 &&
+        (uint64_t)bw * bh <= IMG_MAXPIXELS) {
+      uint32_t n = bw * bh * 4;
+      char *out = vh.reservebuffer(n);
+      memset(out, 0, n);
+      vh.text = DzSlice(out, n);
+      vh.state = VS_STRING;
+      return true;
+    }
     bool wasopen = prepare(img);
     uint16_t w = img.rect.width, h = img.rect.height, depth;
     if (img.imagepixmap != nullptr)

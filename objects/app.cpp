@@ -559,6 +559,7 @@ void app_add_shutdown(void (*step)()) {
 }
 
 int app_shutdown(bool processends) {
+  Dzshuttingdown = true;
   if (Dzstacks != nullptr)
     Dzstacks->closeall();
   Dzscreen->destroybackdrop();

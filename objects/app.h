@@ -47,6 +47,8 @@ class DzVariable;
   V(const DzStack *, Dzscriptstack, nullptr)                                   \
   /* exit status when start-up ends the run: 0 after -h or --version */        \
   V(int, Dzstartupstatus, 255)                                                 \
+  /* the run is ending: stacks close for good, work for later is not done */   \
+  V(bool, Dzshuttingdown, false)                                               \
   V(DzType<void (*)(int32_t)>, Dzwaitcallback, nullptr)
 DZ_GLOBALS_DECLARE(app, DZ_APP_GLOBALS)
 
