@@ -154,6 +154,8 @@ void readjpeg(jpeg_decompress_struct &cinfo, const uint8_t *data, size_t size,
   uint32_t *pixels = sink.take(w, h);
   if (pixels == nullptr)
     img_jpegerror((j_common_ptr)&cinfo);
+  // Huge pages under the picture before its first touch.
+  img_advisehuge(pixels, (size_t)w * h * 4);
   image.width = (uint16_t)w;
   image.height = (uint16_t)h;
   image.format = IMG_JPEG;

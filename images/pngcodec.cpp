@@ -27,7 +27,8 @@
   X(png_read_end) X(png_set_IHDR) X(png_set_gAMA) X(png_set_PLTE) \
   X(png_set_tRNS) X(png_write_info) X(png_write_row) X(png_write_end) \
   X(png_set_compression_level) X(png_set_compression_strategy) \
-  X(png_set_filter)
+  X(png_set_filter) X(png_set_option) X(png_set_read_user_transform_fn) \
+  X(png_set_user_transform_info) X(png_get_user_transform_ptr)
 // clang-format on
 
 namespace pn {
@@ -136,10 +137,57 @@ void gammatable(double gamma, double filegamma, uint8_t table[256]) {
                                    .5);
 }
 
+// The rows of an opaque 8-bit RGB file as they come out of libpng's
+// filters, made words in the sink's memory.
+struct PngRgbRows {
+  uint32_t red[256], green[256], blue[256];
+  uint32_t *next;  // the next row's words
+  uint32_t width;
+};
+
+void img_pngrgbrow(png_structp png, png_row_infop, png_bytep row) {
+  auto *r = (PngRgbRows *)pn::png_get_user_transform_ptr(png);
+  uint32_t *out = r->next;
+  const uint8_t *in = row;
+  for (uint32_t x = 0; x < r->width; x++, in += 3)
+    out[x] = r->red[in[0]] | r->green[in[1]] | r->blue[in[2]];
+  r->next += r->width;
+}
+
+// Reads an opaque 8-bit RGB file without interlace: libpng hands each row
+// over where it unfilters it, and no copy of the row is made.
+void readrgbrows(png_structp png, png_infop info, double gamma,
+                 double filegamma, DzDecodedImage &image, DzPixelSink &sink,
+                 uint32_t w, uint32_t h) {
+  uint8_t table[256];
+  gammatable(gamma, filegamma, table);
+  // Each sample's corrected value already in its place in the word.
+  PngRgbRows rows;
+  for (int i = 0; i < 256; i++) {
+    rows.red[i] = 0xff000000u | (uint32_t)table[i] << 16;
+    rows.green[i] = (uint32_t)table[i] << 8;
+    rows.blue[i] = table[i];
+  }
+  pn::png_set_read_user_transform_fn(png, img_pngrgbrow);
+  pn::png_set_user_transform_info(png, &rows, 0, 0);
+  pn::png_read_update_info(png, info);
+  if (pn::png_get_rowbytes(png, info) != (size_t)w * 3)
+    pn::png_error(png, "unexpected row size");
+  rows.next = sink.take(w, h);
+  rows.width = w;
+  if (rows.next == nullptr)
+    pn::png_error(png, "too large");
+  // Huge pages under the picture before its first touch.
+  img_advisehuge(rows.next, (size_t)w * h * 4);
+  image.width = (uint16_t)w;
+  image.height = (uint16_t)h;
+  for (uint32_t y = 0; y < h; y++)
+    pn::png_read_row(png, nullptr, nullptr);
+}
+
 // The read once the header is known; the caller holds the recovery point.
 void readpng(png_structp png, png_infop info, double gamma,
-             DzDecodedImage &image, size_t filesize, DzPixelSink &sink,
-             std::vector<uint8_t> &rgb) {
+             DzDecodedImage &image, size_t filesize, DzPixelSink &sink) {
   png_uint_32 w, h;
   int depth, colortype, interlace;
   pn::png_read_info(png, info);
@@ -167,35 +215,11 @@ void readpng(png_structp png, png_infop info, double gamma,
   if (gamma > 0 && !pn::png_get_gAMA(png, info, &filegamma))
     filegamma = 0.45;
 
-  // An opaque 8-bit RGB file without interlace: each row read as it
-  // stands and made words in one pass, corrected through the table.
+  // An opaque 8-bit RGB file without interlace: each row made words in
+  // one pass from where libpng unfilters it, corrected through the table.
   if (colortype == PNG_COLOR_TYPE_RGB && depth == 8 && !hastrns &&
       passes == 1) {
-    uint8_t table[256];
-    gammatable(gamma, filegamma, table);
-    // Each sample's corrected value already in its place in the word.
-    uint32_t red[256], green[256], blue[256];
-    for (int i = 0; i < 256; i++) {
-      red[i] = 0xff000000u | (uint32_t)table[i] << 16;
-      green[i] = (uint32_t)table[i] << 8;
-      blue[i] = table[i];
-    }
-    pn::png_read_update_info(png, info);
-    if (pn::png_get_rowbytes(png, info) != (size_t)w * 3)
-      pn::png_error(png, "unexpected row size");
-    rgb.resize((size_t)w * 3);
-    uint32_t *pixels = sink.take(w, h);
-    if (pixels == nullptr)
-      pn::png_error(png, "too large");
-    image.width = (uint16_t)w;
-    image.height = (uint16_t)h;
-    for (uint32_t y = 0; y < h; y++) {
-      pn::png_read_row(png, rgb.data(), nullptr);
-      uint32_t *out = pixels + (size_t)y * w;
-      const uint8_t *in = rgb.data();
-      for (uint32_t x = 0; x < w; x++, in += 3)
-        out[x] = red[in[0]] | green[in[1]] | blue[in[2]];
-    }
+    readrgbrows(png, info, gamma, filegamma, image, sink, w, h);
     return;
   }
   if (gamma > 0)
@@ -220,6 +244,8 @@ void readpng(png_structp png, png_infop info, double gamma,
     uint32_t *pixels = nullptr;
     if (!alpha) {
       pixels = sink.take(w, h);
+      if (pixels != nullptr)
+        img_advisehuge(pixels, (size_t)w * h * 4);
       image.width = (uint16_t)w;
       image.height = (uint16_t)h;
     } else if (image.allocate(w, h)) {
@@ -383,8 +409,6 @@ int img_decodepng(const uint8_t *data, size_t size, double gamma,
     return IMG_FAILED;
   png_infop info = pn::png_create_info_struct(png);
   png_infop endinfo = pn::png_create_info_struct(png);
-  // Made before the recovery point: a jump skips no destructor.
-  std::vector<uint8_t> row;
   if (info == nullptr || endinfo == nullptr ||
       setjmp(*pn::png_set_longjmp_fn(png, longjmp, sizeof(jmp_buf)))) {
     pn::png_destroy_read_struct(&png, &info, &endinfo);
@@ -394,7 +418,10 @@ int img_decodepng(const uint8_t *data, size_t size, double gamma,
   }
   pn::png_set_user_limits(png, IMG_MAXSIZE, IMG_MAXSIZE);
   pn::png_set_read_fn(png, &in, img_pngread);
-  readpng(png, info, gamma, image, size, sink, row);
+  // Each chunk's CRC guards the compressed rows: the checksum of the
+  // inflated stream, which libpng only warns of, is not computed.
+  pn::png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+  readpng(png, info, gamma, image, size, sink);
   pn::png_read_end(png, endinfo);
   pn::png_destroy_read_struct(&png, &info, &endinfo);
   return IMG_DONE;
