@@ -185,99 +185,65 @@ void readrgbrows(png_structp png, png_infop info, double gamma,
     pn::png_read_row(png, nullptr, nullptr);
 }
 
-// The read once the header is known; the caller holds the recovery point.
-void readpng(png_structp png, png_infop info, double gamma,
-             DzDecodedImage &image, size_t filesize, DzPixelSink &sink) {
-  png_uint_32 w, h;
-  int depth, colortype, interlace;
-  pn::png_read_info(png, info);
-  pn::png_get_IHDR(png, info, &w, &h, &depth, &colortype, &interlace, nullptr,
-                   nullptr);
-  uint32_t pixeldepth = (uint32_t)depth * pn::png_get_channels(png, info);
-  if (!sizeallowed(w, h, pixeldepth, filesize))
-    pn::png_error(png, "too large");
-  image.format = IMG_PNG;
-  int passes = pn::png_set_interlace_handling(png);
-
+// What a file's header and the chunks before its rows say.
+struct PngHeader {
+  png_uint_32 w = 0, h = 0;
+  int depth = 0, colortype = 0, passes = 1;
+  uint32_t pixeldepth = 0;
+  bool palette = false, hastrns = false;
+  // The palette's alphas; partial when one is neither 0 nor 255.
   png_bytep trans = nullptr;
   int ntrans = 0;
-  png_color_16p transcolor = nullptr;
-  bool hastrns = pn::png_get_valid(png, info, PNG_INFO_tRNS) &&
-                 pn::png_get_tRNS(png, info, &trans, &ntrans, &transcolor) &&
-                 ntrans > 0;
-  bool palette = colortype == PNG_COLOR_TYPE_PALETTE;
   bool partial = false;
-  if (palette && hastrns)
-    for (int i = 0; i < ntrans; i++)
-      if (trans[i] != 0 && trans[i] != 255)
-        partial = true;
-  double filegamma = 0;
-  if (gamma > 0 && !pn::png_get_gAMA(png, info, &filegamma))
-    filegamma = 0.45;
+};
 
-  // An opaque 8-bit RGB file without interlace: each row made words in
-  // one pass from where libpng unfilters it, corrected through the table.
-  if (colortype == PNG_COLOR_TYPE_RGB && depth == 8 && !hastrns &&
-      passes == 1) {
-    readrgbrows(png, info, gamma, filegamma, image, sink, w, h);
-    return;
-  }
-  if (gamma > 0)
-    pn::png_set_gamma(png, gamma, filegamma);
-
-  // Files of more than 8 bits a pixel, and those whose transparency is
-  // more than one entry of a palette, are read as 32-bit words with alpha.
-  if (pixeldepth > 8 || partial || (!palette && hastrns)) {
-    if (palette)
-      pn::png_set_palette_to_rgb(png);
-    if (hastrns)
-      pn::png_set_tRNS_to_alpha(png);
-    pn::png_set_strip_16(png);
-    if (!(colortype & PNG_COLOR_MASK_COLOR))
-      pn::png_set_gray_to_rgb(png);
-    bool alpha = hastrns || (colortype & PNG_COLOR_MASK_ALPHA);
-    wordrows(png, alpha);
-    pn::png_read_update_info(png, info);
-    if (pn::png_get_rowbytes(png, info) != (size_t)w * 4)
-      pn::png_error(png, "unexpected row size");
-    // Opaque words go where the sink wants them, as they are.
-    uint32_t *pixels = nullptr;
-    if (!alpha) {
-      pixels = sink.take(w, h);
-      if (pixels != nullptr)
-        img_advisehuge(pixels, (size_t)w * h * 4);
-      image.width = (uint16_t)w;
-      image.height = (uint16_t)h;
-    } else if (image.allocate(w, h)) {
-      pixels = image.pixels.data();
-    }
-    if (pixels == nullptr)
-      pn::png_error(png, "too large");
-    for (int pass = 0; pass < passes; pass++)
-      for (uint32_t y = 0; y < h; y++)
-        pn::png_read_row(png, (png_bytep)(pixels + (size_t)y * w), nullptr);
-    if (!alpha)
-      return;
-    for (uint32_t &p : image.pixels)
-      p = img_premultiply(p, p >> 24);
-    img_maskfromalpha(image);
-    return;
-  }
-  if (!image.allocate(w, h))
-    pn::png_error(png, "too large");
-
-  // Palette and grey: one index a pixel into the colour table.
-  if (depth < 8)
-    pn::png_set_packing(png);
+// Reads rows of more than 8 bits a pixel, or with alpha, as 32-bit words:
+// opaque ones where the sink wants them, the others into the image,
+// premultiplied and masked.
+void readwords(png_structp png, png_infop info, const PngHeader &f,
+               DzDecodedImage &image, DzPixelSink &sink) {
+  uint32_t w = f.w, h = f.h;
+  if (f.palette)
+    pn::png_set_palette_to_rgb(png);
+  if (f.hastrns)
+    pn::png_set_tRNS_to_alpha(png);
+  pn::png_set_strip_16(png);
+  if (!(f.colortype & PNG_COLOR_MASK_COLOR))
+    pn::png_set_gray_to_rgb(png);
+  bool alpha = f.hastrns || (f.colortype & PNG_COLOR_MASK_ALPHA);
+  wordrows(png, alpha);
   pn::png_read_update_info(png, info);
-  if (pn::png_get_rowbytes(png, info) != (size_t)w)
+  if (pn::png_get_rowbytes(png, info) != (size_t)w * 4)
     pn::png_error(png, "unexpected row size");
-  img_fill<uint8_t>(image.indices, image.count(), 0);
-  for (int pass = 0; pass < passes; pass++)
+  // Opaque words go where the sink wants them, as they are.
+  uint32_t *pixels = nullptr;
+  if (!alpha) {
+    pixels = sink.take(w, h);
+    if (pixels != nullptr)
+      img_advisehuge(pixels, (size_t)w * h * 4);
+    image.width = (uint16_t)w;
+    image.height = (uint16_t)h;
+  } else if (image.allocate(w, h)) {
+    pixels = image.pixels.data();
+  }
+  if (pixels == nullptr)
+    pn::png_error(png, "too large");
+  for (int pass = 0; pass < f.passes; pass++)
     for (uint32_t y = 0; y < h; y++)
-      pn::png_read_row(png, image.indices.data() + (size_t)y * w, nullptr);
-  int transparent = -1;
-  if (palette) {
+      pn::png_read_row(png, (png_bytep)(pixels + (size_t)y * w), nullptr);
+  if (!alpha)
+    return;
+  for (uint32_t &p : image.pixels)
+    p = img_premultiply(p, p >> 24);
+  img_maskfromalpha(image);
+}
+
+// The colour table of a palette or grey file; the palette's entry of alpha
+// 0 (the last such) as transparent, else -1.
+void indexcolours(png_structp png, png_infop info, const PngHeader &f,
+                  DzDecodedImage &image, int &transparent) {
+  transparent = -1;
+  if (f.palette) {
     png_colorp entries = nullptr;
     int count = 0;
     pn::png_get_PLTE(png, info, &entries, &count);
@@ -286,11 +252,11 @@ void readpng(png_structp png, png_infop info, double gamma,
       image.colors[i] = {(uint16_t)(entries[i].red * 257),
                          (uint16_t)(entries[i].green * 257),
                          (uint16_t)(entries[i].blue * 257)};
-    for (int i = 0; hastrns && i < ntrans && i < count; i++)
-      if (trans[i] == 0)
+    for (int i = 0; f.hastrns && i < f.ntrans && i < count; i++)
+      if (f.trans[i] == 0)
         transparent = i;
   } else {
-    size_t count = (size_t)1 << depth;
+    size_t count = (size_t)1 << f.depth;
     image.colors.resize(count);
     for (size_t i = 0; i < count; i++) {
       auto g = (uint16_t)(i * 255 / (count - 1) * 257);
@@ -299,6 +265,27 @@ void readpng(png_structp png, png_infop info, double gamma,
   }
   if (image.colors.empty())
     pn::png_error(png, "no palette");
+}
+
+// Reads palette and grey rows: one index a pixel into the colour table,
+// the pixels made from the indices, a transparent entry kept out of the
+// mask.
+void readindices(png_structp png, png_infop info, const PngHeader &f,
+                 DzDecodedImage &image) {
+  uint32_t w = f.w, h = f.h;
+  if (!image.allocate(w, h))
+    pn::png_error(png, "too large");
+  if (f.depth < 8)
+    pn::png_set_packing(png);
+  pn::png_read_update_info(png, info);
+  if (pn::png_get_rowbytes(png, info) != (size_t)w)
+    pn::png_error(png, "unexpected row size");
+  img_fill<uint8_t>(image.indices, image.count(), 0);
+  for (int pass = 0; pass < f.passes; pass++)
+    for (uint32_t y = 0; y < h; y++)
+      pn::png_read_row(png, image.indices.data() + (size_t)y * w, nullptr);
+  int transparent;
+  indexcolours(png, info, f, image, transparent);
   size_t row = image.maskrow();
   if (transparent >= 0)
     image.mask.assign(row * h, 0);
@@ -319,6 +306,50 @@ void readpng(png_structp png, png_infop info, double gamma,
       image.pixels[i] = 0xff000000u | (uint32_t)(c.red >> 8) << 16 |
                         (uint32_t)(c.green >> 8) << 8 | (uint32_t)(c.blue >> 8);
     }
+}
+
+// The read once the header is known; the caller holds the recovery point.
+void readpng(png_structp png, png_infop info, double gamma,
+             DzDecodedImage &image, size_t filesize, DzPixelSink &sink) {
+  PngHeader f;
+  int interlace;
+  pn::png_read_info(png, info);
+  pn::png_get_IHDR(png, info, &f.w, &f.h, &f.depth, &f.colortype, &interlace,
+                   nullptr, nullptr);
+  f.pixeldepth = (uint32_t)f.depth * pn::png_get_channels(png, info);
+  if (!sizeallowed(f.w, f.h, f.pixeldepth, filesize))
+    pn::png_error(png, "too large");
+  image.format = IMG_PNG;
+  f.passes = pn::png_set_interlace_handling(png);
+
+  png_color_16p transcolor = nullptr;
+  f.hastrns = pn::png_get_valid(png, info, PNG_INFO_tRNS) &&
+              pn::png_get_tRNS(png, info, &f.trans, &f.ntrans, &transcolor) &&
+              f.ntrans > 0;
+  f.palette = f.colortype == PNG_COLOR_TYPE_PALETTE;
+  if (f.palette && f.hastrns)
+    for (int i = 0; i < f.ntrans; i++)
+      if (f.trans[i] != 0 && f.trans[i] != 255)
+        f.partial = true;
+  double filegamma = 0;
+  if (gamma > 0 && !pn::png_get_gAMA(png, info, &filegamma))
+    filegamma = 0.45;
+
+  // An opaque 8-bit RGB file without interlace: each row made words in
+  // one pass from where libpng unfilters it, corrected through the table.
+  if (f.colortype == PNG_COLOR_TYPE_RGB && f.depth == 8 && !f.hastrns &&
+      f.passes == 1) {
+    readrgbrows(png, info, gamma, filegamma, image, sink, f.w, f.h);
+    return;
+  }
+  if (gamma > 0)
+    pn::png_set_gamma(png, gamma, filegamma);
+  // Files of more than 8 bits a pixel, and those whose transparency is
+  // more than one entry of a palette, are read as 32-bit words with alpha.
+  if (f.pixeldepth > 8 || f.partial || (!f.palette && f.hastrns))
+    readwords(png, info, f, image, sink);
+  else
+    readindices(png, info, f, image);
 }
 
 }  // namespace
