@@ -13,6 +13,11 @@
 #   against 41. Most of what
 #   was slower was the kernel faulting in 4 KB pages of 48 MB pictures: the
 #   codecs ask for huge pages under large buffers before filling them.
+# A 2000 x 2000 picture, median of 9 interleaved rounds of best-of-3 (CPU
+# time, load average about 16 on 8 cores): decode GIF 22 ms against
+# Pillow's 27 (32 as RGBA), PNG 65 against 69 (a round's ratio from 0.8
+# to 1.1: the inflate and the filters, the same zlib in both, are most of
+# it; ours also corrects the gamma), JPEG 12 against 12.
 #   sh bench/codecs.sh
 # The engine side is built optimised (build/release/bench/dz_codecbench).
 set -e

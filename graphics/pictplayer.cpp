@@ -173,6 +173,16 @@ bool unpackbits(const uint8_t *in, size_t len, uint8_t *out, size_t n,
   return o >= n;
 }
 
+// What the header of a pixel image says.
+struct PictPixels {
+  bool packed = false;
+  size_t rowbytes = 0;
+  QRect bounds, src, dst;
+  uint16_t packtype = 0, pixelsize = 1, cmpcount = 1;
+  std::vector<uint32_t> table;  // the colour of each pixel value
+  int32_t width = 0, height = 0;
+};
+
 class PictPlayer {
 public:
   PictPlayer(DzDrawContext *c, const uint8_t *data, size_t size,
@@ -246,6 +256,11 @@ private:
   void text(const uint8_t *chars, size_t n);
   void line(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
   void pixels(uint16_t op);
+  bool pixelheader(uint16_t op, PictPixels &p);
+  bool pixelrow(const PictPixels &p, std::vector<uint8_t> &row);
+  static void pixelwords(const PictPixels &p, const std::vector<uint8_t> &row,
+                         uint32_t *o);
+  void showpixels(const PictPixels &p, const std::vector<uint32_t> &out);
   void skipregion() {
     uint16_t n = in.u16();
     in.skip(n >= 2 ? n - 2 : 0);
@@ -387,120 +402,148 @@ void PictPlayer::text(const uint8_t *chars, size_t n) {
 // DirectBitsRgn: a pixel image copied from its source to its destination
 // rectangle.
 void PictPlayer::pixels(uint16_t op) {
+  PictPixels p;
+  if (!pixelheader(op, p)) {
+    in.bad = true;
+    return;
+  }
+  // The rows as stored, unpacked.
+  size_t need = p.rowbytes;
+  if (p.pixelsize == 32 && p.packtype != 2)
+    need = std::max(p.rowbytes,
+                    (size_t)p.width * std::max<uint16_t>(p.cmpcount, 3));
+  if ((uint64_t)need * p.height >
+      in.size - in.at + (uint64_t)p.height * 128 * need)
+    return void(in.bad = true);
+  std::vector<uint8_t> row(need);
+  std::vector<uint32_t> out((size_t)p.width * p.height, 0xffffffffu);
+  for (int32_t y = 0; y < p.height && !in.bad; y++) {
+    std::fill(row.begin(), row.end(), 0);
+    if (!pixelrow(p, row))
+      break;
+    pixelwords(p, row, out.data() + (size_t)y * p.width);
+  }
+  if (!in.bad)
+    showpixels(p, out);
+}
+
+// The header of a pixel image: its rows' layout, its colour table, and
+// its source and destination; false when it cannot be shown.
+bool PictPlayer::pixelheader(uint16_t op, PictPixels &p) {
   bool direct = op == 0x9a || op == 0x9b;
-  bool packed = op != 0x90 && op != 0x91;
+  p.packed = op != 0x90 && op != 0x91;
   bool region = (op & 1) != 0;
   if (direct)
     in.skip(4);  // the base address
   uint16_t rowbytesword = in.u16();
   bool pixmap = direct || (rowbytesword & 0x8000) != 0;
-  size_t rowbytes = rowbytesword & 0x3fff;
-  QRect bounds = readrect(in);
-  uint16_t packtype = 0, pixelsize = 1, cmpcount = 1;
-  std::vector<uint32_t> table;
+  p.rowbytes = rowbytesword & 0x3fff;
+  p.bounds = readrect(in);
   if (pixmap) {
     in.skip(2);  // version
-    packtype = in.u16();
+    p.packtype = in.u16();
     in.skip(4 + 8);  // pack size, resolutions
     in.skip(2);      // pixel type
-    pixelsize = in.u16();
-    cmpcount = in.u16();
+    p.pixelsize = in.u16();
+    p.cmpcount = in.u16();
     in.skip(2 + 12);  // component size, plane bytes, table, reserved
     if (!direct) {
       in.skip(4 + 2);
       uint32_t n = (uint32_t)in.u16() + 1;
       if (n > 256)
         n = 256;
-      table.assign(256, 0);
+      p.table.assign(256, 0);
       for (uint32_t k = 0; k < n && !in.bad; k++) {
         uint16_t index = in.u16();
         uint32_t rgb = rgbof48(in);
-        table[index < 256 ? index : k] = rgb;
+        p.table[index < 256 ? index : k] = rgb;
       }
     }
   } else {
     // A bitmap: black on white.
-    table = {0xffffff, 0x000000};
+    p.table = {0xffffff, 0x000000};
   }
-  QRect src = readrect(in), dst = readrect(in);
+  p.src = readrect(in);
+  p.dst = readrect(in);
   in.skip(2);  // the transfer mode
   if (region)
     skipregion();
-  int32_t width = bounds.right - bounds.left,
-          height = bounds.bottom - bounds.top;
-  if (in.bad || width <= 0 || height <= 0 || rowbytes == 0 ||
-      (uint64_t)width * height > MAXPIXELS ||
-      !(pixelsize == 1 || pixelsize == 2 || pixelsize == 4 || pixelsize == 8 ||
-        pixelsize == 16 || pixelsize == 32)) {
-    in.bad = true;
-    return;
+  p.width = p.bounds.right - p.bounds.left;
+  p.height = p.bounds.bottom - p.bounds.top;
+  uint16_t size = p.pixelsize;
+  return !in.bad && p.width > 0 && p.height > 0 && p.rowbytes != 0 &&
+         (uint64_t)p.width * p.height <= MAXPIXELS &&
+         (size == 1 || size == 2 || size == 4 || size == 8 || size == 16 ||
+          size == 32);
+}
+
+// One row as stored, unpacked into row; false when the picture ends.
+bool PictPlayer::pixelrow(const PictPixels &p, std::vector<uint8_t> &row) {
+  int32_t width = p.width;
+  if (!p.packed || p.rowbytes < 8) {
+    size_t n = p.pixelsize == 32 && p.packtype == 2 ? (size_t)width * 3
+                                                    : p.rowbytes;
+    const uint8_t *b = in.bytes(n);
+    if (b == nullptr)
+      return false;
+    memcpy(row.data(), b, std::min(n, row.size()));
+    if (p.pixelsize == 32 && p.packtype == 2) {
+      // Red, green and blue side by side: spread into planes.
+      std::vector<uint8_t> planes(row.size());
+      for (int32_t x = 0; x < width && (size_t)x * 3 + 2 < n; x++)
+        for (int c = 0; c < 3; c++)
+          planes[(size_t)c * width + x] = b[(size_t)x * 3 + c];
+      row.swap(planes);
+    }
+    return true;
   }
-  // The rows as stored, unpacked.
-  size_t need = rowbytes;
-  if (pixelsize == 32 && packtype != 2)
-    need = std::max(rowbytes, (size_t)width * std::max<uint16_t>(cmpcount, 3));
-  if ((uint64_t)need * height > in.size - in.at + (uint64_t)height * 128 * need)
-    return void(in.bad = true);
-  std::vector<uint8_t> row(need);
-  std::vector<uint32_t> out((size_t)width * height, 0xffffffffu);
-  for (int32_t y = 0; y < height && !in.bad; y++) {
-    std::fill(row.begin(), row.end(), 0);
-    if (!packed || rowbytes < 8) {
-      size_t n = pixelsize == 32 && packtype == 2 ? (size_t)width * 3
-                                                  : rowbytes;
-      const uint8_t *b = in.bytes(n);
-      if (b == nullptr)
-        break;
-      memcpy(row.data(), b, std::min(n, row.size()));
-      if (pixelsize == 32 && packtype == 2) {
-        // Red, green and blue side by side: spread into planes.
-        std::vector<uint8_t> planes(row.size());
-        for (int32_t x = 0; x < width && (size_t)x * 3 + 2 < n; x++)
-          for (int c = 0; c < 3; c++)
-            planes[(size_t)c * width + x] = b[(size_t)x * 3 + c];
-        row.swap(planes);
-      }
+  size_t len = p.rowbytes > 250 ? in.u16() : in.u8();
+  const uint8_t *b = in.bytes(len);
+  if (b == nullptr)
+    return false;
+  size_t n = p.pixelsize == 32 ? (size_t)width * p.cmpcount : p.rowbytes;
+  unpackbits(b, len, row.data(), std::min(n, row.size()),
+             p.pixelsize == 16 ? 2 : 1);
+  return true;
+}
+
+// An unpacked row as words; a pixel past the row's bytes stays as it is.
+void PictPlayer::pixelwords(const PictPixels &p,
+                            const std::vector<uint8_t> &row, uint32_t *o) {
+  int32_t width = p.width;
+  uint16_t pixelsize = p.pixelsize;
+  for (int32_t x = 0; x < width; x++) {
+    uint32_t rgb;
+    if (pixelsize == 32) {
+      size_t skip = p.cmpcount >= 4 ? (size_t)width : 0;
+      rgb = (uint32_t)row[skip + x] << 16 |
+            (uint32_t)row[skip + width + x] << 8 |
+            row[skip + 2 * (size_t)width + x];
+    } else if (pixelsize == 16) {
+      uint32_t v = (uint32_t)row[2 * (size_t)x] << 8 | row[2 * (size_t)x + 1];
+      uint32_t r5 = v >> 10 & 31, g5 = v >> 5 & 31, b5 = v & 31;
+      rgb = (r5 * 255 / 31) << 16 | (g5 * 255 / 31) << 8 | (b5 * 255 / 31);
     } else {
-      size_t len = rowbytes > 250 ? in.u16() : in.u8();
-      const uint8_t *b = in.bytes(len);
-      if (b == nullptr)
-        break;
-      size_t n = pixelsize == 32 ? (size_t)width * cmpcount : rowbytes;
-      unpackbits(b, len, row.data(), std::min(n, row.size()),
-                 pixelsize == 16 ? 2 : 1);
+      size_t bit = (size_t)x * pixelsize;
+      if (bit / 8 >= p.rowbytes)
+        continue;
+      uint32_t v = row[bit / 8] >> (8 - pixelsize - bit % 8) &
+                   ((1u << pixelsize) - 1);
+      rgb = v < p.table.size() ? p.table[v] : 0;
     }
-    uint32_t *o = out.data() + (size_t)y * width;
-    for (int32_t x = 0; x < width; x++) {
-      uint32_t rgb;
-      if (pixelsize == 32) {
-        size_t skip = cmpcount >= 4 ? (size_t)width : 0;
-        rgb = (uint32_t)row[skip + x] << 16 |
-              (uint32_t)row[skip + width + x] << 8 |
-              row[skip + 2 * (size_t)width + x];
-      } else if (pixelsize == 16) {
-        uint32_t v = (uint32_t)row[2 * (size_t)x] << 8 | row[2 * (size_t)x + 1];
-        uint32_t r5 = v >> 10 & 31, g5 = v >> 5 & 31, b5 = v & 31;
-        rgb = (r5 * 255 / 31) << 16 | (g5 * 255 / 31) << 8 | (b5 * 255 / 31);
-      } else {
-        size_t bit = (size_t)x * pixelsize;
-        if (bit / 8 >= rowbytes)
-          continue;
-        uint32_t v = row[bit / 8] >> (8 - pixelsize - bit % 8) &
-                     ((1u << pixelsize) - 1);
-        rgb = v < table.size() ? table[v] : 0;
-      }
-      o[x] = 0xff000000u | rgb;
-    }
+    o[x] = 0xff000000u | rgb;
   }
-  if (in.bad)
-    return;
-  // The source rectangle within the image, shown over the destination.
-  QRect s = src;
-  s.left = std::max(s.left, bounds.left) - bounds.left;
-  s.top = std::max(s.top, bounds.top) - bounds.top;
-  s.right = std::min(s.right, bounds.right) - bounds.left;
-  s.bottom = std::min(s.bottom, bounds.bottom) - bounds.top;
-  DzRect d = maprect(dst);
+}
+
+// The source rectangle within the image, shown over the destination.
+void PictPlayer::showpixels(const PictPixels &p,
+                            const std::vector<uint32_t> &out) {
+  QRect s = p.src;
+  s.left = std::max(s.left, p.bounds.left) - p.bounds.left;
+  s.top = std::max(s.top, p.bounds.top) - p.bounds.top;
+  s.right = std::min(s.right, p.bounds.right) - p.bounds.left;
+  s.bottom = std::min(s.bottom, p.bounds.bottom) - p.bounds.top;
+  DzRect d = maprect(p.dst);
   if (s.right <= s.left || s.bottom <= s.top || d.width == 0 || d.height == 0)
     return;
   DzBitmap *bits = Dzscreen->createimage(32, d.width, d.height, true, 0xff);
@@ -509,8 +552,8 @@ void PictPlayer::pixels(uint16_t op) {
   int32_t sw = s.right - s.left, sh = s.bottom - s.top;
   for (uint32_t y = 0; y < d.height; y++) {
     uint32_t *o = (uint32_t *)(bits->data + (size_t)y * bits->bytesperrow);
-    const uint32_t *i = out.data() +
-                        (size_t)(s.top + (int32_t)(y * sh / d.height)) * width;
+    const uint32_t *i =
+        out.data() + (size_t)(s.top + (int32_t)(y * sh / d.height)) * p.width;
     for (uint32_t x = 0; x < d.width; x++)
       o[x] = i[s.left + (int32_t)(x * sw / d.width)];
   }

@@ -154,6 +154,8 @@ void readjpeg(jpeg_decompress_struct &cinfo, const uint8_t *data, size_t size,
   uint32_t *pixels = sink.take(w, h);
   if (pixels == nullptr)
     img_jpegerror((j_common_ptr)&cinfo);
+  // Huge pages under the picture before its first touch.
+  img_advisehuge(pixels, (size_t)w * h * 4);
   image.width = (uint16_t)w;
   image.height = (uint16_t)h;
   image.format = IMG_JPEG;
@@ -238,25 +240,36 @@ int img_checkjpeg(const uint8_t *data, size_t size, uint16_t &width,
 
 namespace {
 
-// The rows of a decoded picture, one at a time, colours taken out of their
-// alpha (the alpha itself is dropped).
+// The rows of a decoded picture: all of them as they stand when every
+// pixel is opaque, else one at a time, colours taken out of their alpha
+// (the alpha itself is dropped).
 class DecodedRows : public DzRowSource {
 public:
   explicit DecodedRows(const DzDecodedImage &image)
-      : image(image), row(image.width) {}
+      : image(image),
+        opaque(std::all_of(image.pixels.begin(), image.pixels.end(),
+                           [](uint32_t p) { return p >> 24 == 255; })) {
+    if (!opaque)
+      row.resize(image.width);
+  }
   const uint32_t *rows(uint32_t y, uint32_t &count, size_t &stride) override {
     const uint32_t *from = image.pixels.data() + (size_t)y * image.width;
+    stride = image.width;
+    if (opaque) {
+      count = image.height - y;
+      return from;
+    }
     for (uint32_t x = 0; x < image.width; x++) {
       uint32_t p = from[x];
       row[x] = p >> 24 == 255 ? p : img_unpremultiply(p);
     }
     count = 1;
-    stride = image.width;
     return row.data();
   }
 
 private:
   const DzDecodedImage &image;
+  bool opaque;
   std::vector<uint32_t> row;
 };
 

@@ -27,7 +27,8 @@
   X(png_read_end) X(png_set_IHDR) X(png_set_gAMA) X(png_set_PLTE) \
   X(png_set_tRNS) X(png_write_info) X(png_write_row) X(png_write_end) \
   X(png_set_compression_level) X(png_set_compression_strategy) \
-  X(png_set_filter)
+  X(png_set_filter) X(png_set_option) X(png_set_read_user_transform_fn) \
+  X(png_set_user_transform_info) X(png_get_user_transform_ptr)
 // clang-format on
 
 namespace pn {
@@ -136,122 +137,113 @@ void gammatable(double gamma, double filegamma, uint8_t table[256]) {
                                    .5);
 }
 
-// The read once the header is known; the caller holds the recovery point.
-void readpng(png_structp png, png_infop info, double gamma,
-             DzDecodedImage &image, size_t filesize, DzPixelSink &sink,
-             std::vector<uint8_t> &rgb) {
-  png_uint_32 w, h;
-  int depth, colortype, interlace;
-  pn::png_read_info(png, info);
-  pn::png_get_IHDR(png, info, &w, &h, &depth, &colortype, &interlace, nullptr,
-                   nullptr);
-  uint32_t pixeldepth = (uint32_t)depth * pn::png_get_channels(png, info);
-  if (!sizeallowed(w, h, pixeldepth, filesize))
-    pn::png_error(png, "too large");
-  image.format = IMG_PNG;
-  int passes = pn::png_set_interlace_handling(png);
+// The rows of an opaque 8-bit RGB file as they come out of libpng's
+// filters, made words in the sink's memory.
+struct PngRgbRows {
+  uint32_t red[256], green[256], blue[256];
+  uint32_t *next;  // the next row's words
+  uint32_t width;
+};
 
+void img_pngrgbrow(png_structp png, png_row_infop, png_bytep row) {
+  auto *r = (PngRgbRows *)pn::png_get_user_transform_ptr(png);
+  uint32_t *out = r->next;
+  const uint8_t *in = row;
+  for (uint32_t x = 0; x < r->width; x++, in += 3)
+    out[x] = r->red[in[0]] | r->green[in[1]] | r->blue[in[2]];
+  r->next += r->width;
+}
+
+// Reads an opaque 8-bit RGB file without interlace: libpng hands each row
+// over where it unfilters it, and no copy of the row is made.
+void readrgbrows(png_structp png, png_infop info, double gamma,
+                 double filegamma, DzDecodedImage &image, DzPixelSink &sink,
+                 uint32_t w, uint32_t h) {
+  uint8_t table[256];
+  gammatable(gamma, filegamma, table);
+  // Each sample's corrected value already in its place in the word.
+  PngRgbRows rows;
+  for (int i = 0; i < 256; i++) {
+    rows.red[i] = 0xff000000u | (uint32_t)table[i] << 16;
+    rows.green[i] = (uint32_t)table[i] << 8;
+    rows.blue[i] = table[i];
+  }
+  pn::png_set_read_user_transform_fn(png, img_pngrgbrow);
+  pn::png_set_user_transform_info(png, &rows, 0, 0);
+  pn::png_read_update_info(png, info);
+  if (pn::png_get_rowbytes(png, info) != (size_t)w * 3)
+    pn::png_error(png, "unexpected row size");
+  rows.next = sink.take(w, h);
+  rows.width = w;
+  if (rows.next == nullptr)
+    pn::png_error(png, "too large");
+  // Huge pages under the picture before its first touch.
+  img_advisehuge(rows.next, (size_t)w * h * 4);
+  image.width = (uint16_t)w;
+  image.height = (uint16_t)h;
+  for (uint32_t y = 0; y < h; y++)
+    pn::png_read_row(png, nullptr, nullptr);
+}
+
+// What a file's header and the chunks before its rows say.
+struct PngHeader {
+  png_uint_32 w = 0, h = 0;
+  int depth = 0, colortype = 0, passes = 1;
+  uint32_t pixeldepth = 0;
+  bool palette = false, hastrns = false;
+  // The palette's alphas; partial when one is neither 0 nor 255.
   png_bytep trans = nullptr;
   int ntrans = 0;
-  png_color_16p transcolor = nullptr;
-  bool hastrns = pn::png_get_valid(png, info, PNG_INFO_tRNS) &&
-                 pn::png_get_tRNS(png, info, &trans, &ntrans, &transcolor) &&
-                 ntrans > 0;
-  bool palette = colortype == PNG_COLOR_TYPE_PALETTE;
   bool partial = false;
-  if (palette && hastrns)
-    for (int i = 0; i < ntrans; i++)
-      if (trans[i] != 0 && trans[i] != 255)
-        partial = true;
-  double filegamma = 0;
-  if (gamma > 0 && !pn::png_get_gAMA(png, info, &filegamma))
-    filegamma = 0.45;
+};
 
-  // An opaque 8-bit RGB file without interlace: each row read as it
-  // stands and made words in one pass, corrected through the table.
-  if (colortype == PNG_COLOR_TYPE_RGB && depth == 8 && !hastrns &&
-      passes == 1) {
-    uint8_t table[256];
-    gammatable(gamma, filegamma, table);
-    // Each sample's corrected value already in its place in the word.
-    uint32_t red[256], green[256], blue[256];
-    for (int i = 0; i < 256; i++) {
-      red[i] = 0xff000000u | (uint32_t)table[i] << 16;
-      green[i] = (uint32_t)table[i] << 8;
-      blue[i] = table[i];
-    }
-    pn::png_read_update_info(png, info);
-    if (pn::png_get_rowbytes(png, info) != (size_t)w * 3)
-      pn::png_error(png, "unexpected row size");
-    rgb.resize((size_t)w * 3);
-    uint32_t *pixels = sink.take(w, h);
-    if (pixels == nullptr)
-      pn::png_error(png, "too large");
+// Reads rows of more than 8 bits a pixel, or with alpha, as 32-bit words:
+// opaque ones where the sink wants them, the others into the image,
+// premultiplied and masked.
+void readwords(png_structp png, png_infop info, const PngHeader &f,
+               DzDecodedImage &image, DzPixelSink &sink) {
+  uint32_t w = f.w, h = f.h;
+  if (f.palette)
+    pn::png_set_palette_to_rgb(png);
+  if (f.hastrns)
+    pn::png_set_tRNS_to_alpha(png);
+  pn::png_set_strip_16(png);
+  if (!(f.colortype & PNG_COLOR_MASK_COLOR))
+    pn::png_set_gray_to_rgb(png);
+  bool alpha = f.hastrns || (f.colortype & PNG_COLOR_MASK_ALPHA);
+  wordrows(png, alpha);
+  pn::png_read_update_info(png, info);
+  if (pn::png_get_rowbytes(png, info) != (size_t)w * 4)
+    pn::png_error(png, "unexpected row size");
+  // Opaque words go where the sink wants them, as they are.
+  uint32_t *pixels = nullptr;
+  if (!alpha) {
+    pixels = sink.take(w, h);
+    if (pixels != nullptr)
+      img_advisehuge(pixels, (size_t)w * h * 4);
     image.width = (uint16_t)w;
     image.height = (uint16_t)h;
-    for (uint32_t y = 0; y < h; y++) {
-      pn::png_read_row(png, rgb.data(), nullptr);
-      uint32_t *out = pixels + (size_t)y * w;
-      const uint8_t *in = rgb.data();
-      for (uint32_t x = 0; x < w; x++, in += 3)
-        out[x] = red[in[0]] | green[in[1]] | blue[in[2]];
-    }
-    return;
+  } else if (image.allocate(w, h)) {
+    pixels = image.pixels.data();
   }
-  if (gamma > 0)
-    pn::png_set_gamma(png, gamma, filegamma);
-
-  // Files of more than 8 bits a pixel, and those whose transparency is
-  // more than one entry of a palette, are read as 32-bit words with alpha.
-  if (pixeldepth > 8 || partial || (!palette && hastrns)) {
-    if (palette)
-      pn::png_set_palette_to_rgb(png);
-    if (hastrns)
-      pn::png_set_tRNS_to_alpha(png);
-    pn::png_set_strip_16(png);
-    if (!(colortype & PNG_COLOR_MASK_COLOR))
-      pn::png_set_gray_to_rgb(png);
-    bool alpha = hastrns || (colortype & PNG_COLOR_MASK_ALPHA);
-    wordrows(png, alpha);
-    pn::png_read_update_info(png, info);
-    if (pn::png_get_rowbytes(png, info) != (size_t)w * 4)
-      pn::png_error(png, "unexpected row size");
-    // Opaque words go where the sink wants them, as they are.
-    uint32_t *pixels = nullptr;
-    if (!alpha) {
-      pixels = sink.take(w, h);
-      image.width = (uint16_t)w;
-      image.height = (uint16_t)h;
-    } else if (image.allocate(w, h)) {
-      pixels = image.pixels.data();
-    }
-    if (pixels == nullptr)
-      pn::png_error(png, "too large");
-    for (int pass = 0; pass < passes; pass++)
-      for (uint32_t y = 0; y < h; y++)
-        pn::png_read_row(png, (png_bytep)(pixels + (size_t)y * w), nullptr);
-    if (!alpha)
-      return;
-    for (uint32_t &p : image.pixels)
-      p = img_premultiply(p, p >> 24);
-    img_maskfromalpha(image);
-    return;
-  }
-  if (!image.allocate(w, h))
+  if (pixels == nullptr)
     pn::png_error(png, "too large");
-
-  // Palette and grey: one index a pixel into the colour table.
-  if (depth < 8)
-    pn::png_set_packing(png);
-  pn::png_read_update_info(png, info);
-  if (pn::png_get_rowbytes(png, info) != (size_t)w)
-    pn::png_error(png, "unexpected row size");
-  img_fill<uint8_t>(image.indices, image.count(), 0);
-  for (int pass = 0; pass < passes; pass++)
+  for (int pass = 0; pass < f.passes; pass++)
     for (uint32_t y = 0; y < h; y++)
-      pn::png_read_row(png, image.indices.data() + (size_t)y * w, nullptr);
-  int transparent = -1;
-  if (palette) {
+      pn::png_read_row(png, (png_bytep)(pixels + (size_t)y * w), nullptr);
+  if (!alpha)
+    return;
+  for (uint32_t &p : image.pixels)
+    p = img_premultiply(p, p >> 24);
+  img_maskfromalpha(image);
+}
+
+// The colour table of a palette or grey file; the palette's entry of alpha
+// 0 (the last such) as transparent, else -1.
+void indexcolours(png_structp png, png_infop info, const PngHeader &f,
+                  DzDecodedImage &image, int &transparent) {
+  transparent = -1;
+  if (f.palette) {
     png_colorp entries = nullptr;
     int count = 0;
     pn::png_get_PLTE(png, info, &entries, &count);
@@ -260,11 +252,11 @@ void readpng(png_structp png, png_infop info, double gamma,
       image.colors[i] = {(uint16_t)(entries[i].red * 257),
                          (uint16_t)(entries[i].green * 257),
                          (uint16_t)(entries[i].blue * 257)};
-    for (int i = 0; hastrns && i < ntrans && i < count; i++)
-      if (trans[i] == 0)
+    for (int i = 0; f.hastrns && i < f.ntrans && i < count; i++)
+      if (f.trans[i] == 0)
         transparent = i;
   } else {
-    size_t count = (size_t)1 << depth;
+    size_t count = (size_t)1 << f.depth;
     image.colors.resize(count);
     for (size_t i = 0; i < count; i++) {
       auto g = (uint16_t)(i * 255 / (count - 1) * 257);
@@ -273,6 +265,27 @@ void readpng(png_structp png, png_infop info, double gamma,
   }
   if (image.colors.empty())
     pn::png_error(png, "no palette");
+}
+
+// Reads palette and grey rows: one index a pixel into the colour table,
+// the pixels made from the indices, a transparent entry kept out of the
+// mask.
+void readindices(png_structp png, png_infop info, const PngHeader &f,
+                 DzDecodedImage &image) {
+  uint32_t w = f.w, h = f.h;
+  if (!image.allocate(w, h))
+    pn::png_error(png, "too large");
+  if (f.depth < 8)
+    pn::png_set_packing(png);
+  pn::png_read_update_info(png, info);
+  if (pn::png_get_rowbytes(png, info) != (size_t)w)
+    pn::png_error(png, "unexpected row size");
+  img_fill<uint8_t>(image.indices, image.count(), 0);
+  for (int pass = 0; pass < f.passes; pass++)
+    for (uint32_t y = 0; y < h; y++)
+      pn::png_read_row(png, image.indices.data() + (size_t)y * w, nullptr);
+  int transparent;
+  indexcolours(png, info, f, image, transparent);
   size_t row = image.maskrow();
   if (transparent >= 0)
     image.mask.assign(row * h, 0);
@@ -293,6 +306,50 @@ void readpng(png_structp png, png_infop info, double gamma,
       image.pixels[i] = 0xff000000u | (uint32_t)(c.red >> 8) << 16 |
                         (uint32_t)(c.green >> 8) << 8 | (uint32_t)(c.blue >> 8);
     }
+}
+
+// The read once the header is known; the caller holds the recovery point.
+void readpng(png_structp png, png_infop info, double gamma,
+             DzDecodedImage &image, size_t filesize, DzPixelSink &sink) {
+  PngHeader f;
+  int interlace;
+  pn::png_read_info(png, info);
+  pn::png_get_IHDR(png, info, &f.w, &f.h, &f.depth, &f.colortype, &interlace,
+                   nullptr, nullptr);
+  f.pixeldepth = (uint32_t)f.depth * pn::png_get_channels(png, info);
+  if (!sizeallowed(f.w, f.h, f.pixeldepth, filesize))
+    pn::png_error(png, "too large");
+  image.format = IMG_PNG;
+  f.passes = pn::png_set_interlace_handling(png);
+
+  png_color_16p transcolor = nullptr;
+  f.hastrns = pn::png_get_valid(png, info, PNG_INFO_tRNS) &&
+              pn::png_get_tRNS(png, info, &f.trans, &f.ntrans, &transcolor) &&
+              f.ntrans > 0;
+  f.palette = f.colortype == PNG_COLOR_TYPE_PALETTE;
+  if (f.palette && f.hastrns)
+    for (int i = 0; i < f.ntrans; i++)
+      if (f.trans[i] != 0 && f.trans[i] != 255)
+        f.partial = true;
+  double filegamma = 0;
+  if (gamma > 0 && !pn::png_get_gAMA(png, info, &filegamma))
+    filegamma = 0.45;
+
+  // An opaque 8-bit RGB file without interlace: each row made words in
+  // one pass from where libpng unfilters it, corrected through the table.
+  if (f.colortype == PNG_COLOR_TYPE_RGB && f.depth == 8 && !f.hastrns &&
+      f.passes == 1) {
+    readrgbrows(png, info, gamma, filegamma, image, sink, f.w, f.h);
+    return;
+  }
+  if (gamma > 0)
+    pn::png_set_gamma(png, gamma, filegamma);
+  // Files of more than 8 bits a pixel, and those whose transparency is
+  // more than one entry of a palette, are read as 32-bit words with alpha.
+  if (f.pixeldepth > 8 || f.partial || (!f.palette && f.hastrns))
+    readwords(png, info, f, image, sink);
+  else
+    readindices(png, info, f, image);
 }
 
 }  // namespace
@@ -383,8 +440,6 @@ int img_decodepng(const uint8_t *data, size_t size, double gamma,
     return IMG_FAILED;
   png_infop info = pn::png_create_info_struct(png);
   png_infop endinfo = pn::png_create_info_struct(png);
-  // Made before the recovery point: a jump skips no destructor.
-  std::vector<uint8_t> row;
   if (info == nullptr || endinfo == nullptr ||
       setjmp(*pn::png_set_longjmp_fn(png, longjmp, sizeof(jmp_buf)))) {
     pn::png_destroy_read_struct(&png, &info, &endinfo);
@@ -394,7 +449,10 @@ int img_decodepng(const uint8_t *data, size_t size, double gamma,
   }
   pn::png_set_user_limits(png, IMG_MAXSIZE, IMG_MAXSIZE);
   pn::png_set_read_fn(png, &in, img_pngread);
-  readpng(png, info, gamma, image, size, sink, row);
+  // Each chunk's CRC guards the compressed rows: the checksum of the
+  // inflated stream, which libpng only warns of, is not computed.
+  pn::png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+  readpng(png, info, gamma, image, size, sink);
   pn::png_read_end(png, endinfo);
   pn::png_destroy_read_struct(&png, &info, &endinfo);
   return IMG_DONE;

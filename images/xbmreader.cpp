@@ -174,132 +174,168 @@ int keyrank(const std::string &word) {
 // Pixels without a colour: the picture keeps them out of its mask.
 constexpr uint32_t XPM_NONE = 0xffffffffu;
 
+// The numbers an XPM file's values line gives.
+struct XpmValues {
+  long width = 0, height = 0, ncolors = 0, cpp = 0;
+
+  // Keys of one to eight characters fold into a 64-bit number.
+  uint64_t keyof(const char *p) const {
+    uint64_t k = 0;
+    for (long i = 0; i < cpp; i++)
+      k = k << 8 | (uint8_t)p[i];
+    return k;
+  }
+};
+
+// The comment naming the format, the C declaration, an optional comment
+// and the values line; false when any is missing or the values are out of
+// bounds for the file.
+bool xpmheader(DzByteReader &in, std::string &line, XpmValues &v) {
+  char word[64];
+  if (!in.line(line, XPMLINE) ||
+      sscanf(line.c_str(), "/* %63s */", word) != 1 ||
+      strncmp(word, "XPM", 3) != 0)
+    return false;
+  // The C declaration, const or not.
+  if (!in.line(line, XPMLINE) ||
+      (line.compare(0, 11, "static char") != 0 &&
+       line.compare(0, 17, "static const char") != 0))
+    return false;
+  if (!in.line(line, XPMLINE))
+    return false;
+  if (line.compare(0, 2, "/*") == 0) {
+    while (line.find("*/") == std::string::npos)
+      if (!in.line(line, XPMLINE))
+        return false;
+    if (!in.line(line, XPMLINE))
+      return false;
+  }
+  if (sscanf(line.c_str(), "\"%ld %ld %ld %ld", &v.width, &v.height, &v.ncolors,
+             &v.cpp) != 4)
+    return false;
+  return v.width > 0 && v.height > 0 && v.ncolors > 0 && v.cpp >= 1 &&
+         v.cpp <= 8 && v.width <= IMG_MAXSIZE && v.height <= IMG_MAXSIZE &&
+         (uint64_t)v.ncolors <= in.left() &&
+         (uint64_t)v.width * v.height * v.cpp <= in.left();
+}
+
+// The colour of a colour line's definition (the text after its key): the
+// one of the highest-ranked kind it gives, XPM_NONE for None; false when
+// the definition is broken or gives a symbolic name alone.
+bool xpmdefinition(const std::string &definition, uint32_t &rgb) {
+  std::string texts[5];
+  int current = -1, best = -1;
+  size_t at = 0;
+  while (at < definition.size()) {
+    while (at < definition.size() &&
+           (definition[at] == ' ' || definition[at] == '\t'))
+      at++;
+    size_t end = at;
+    while (end < definition.size() && definition[end] != ' ' &&
+           definition[end] != '\t')
+      end++;
+    if (end == at)
+      break;
+    std::string w = definition.substr(at, end - at);
+    at = end;
+    int rank = keyrank(w);
+    if (rank >= 0 && (current < 0 || !texts[current].empty())) {
+      current = rank;
+      best = rank > best ? rank : best;
+      continue;
+    }
+    if (current < 0)
+      return false;
+    if (!texts[current].empty())
+      texts[current] += ' ';
+    texts[current] += w;
+  }
+  // A symbolic name alone gives no colour.
+  if (best <= 0 || texts[best].empty())
+    return false;
+  if (strcasecmp(texts[best].c_str(), "None") == 0) {
+    rgb = XPM_NONE;
+    return true;
+  }
+  return img_parsexpmcolor(texts[best], rgb);
+}
+
+// The colour lines: each key's colour; transparent when one is None.
+bool xpmcolours(DzByteReader &in, std::string &line, const XpmValues &v,
+                std::unordered_map<uint64_t, uint32_t> &colours,
+                bool &transparent) {
+  for (long n = 0; n < v.ncolors; n++) {
+    if (!xpmline(in, line))
+      return false;
+    size_t quote = line.find('"');
+    size_t close = quote == std::string::npos ? std::string::npos
+                                              : line.find('"', quote + 1);
+    // The key, then the definition up to the closing quote.
+    if (close == std::string::npos || close < quote + 1 + (size_t)v.cpp)
+      return false;
+    uint64_t key = v.keyof(line.c_str() + quote + 1);
+    uint32_t rgb;
+    if (!xpmdefinition(
+            line.substr(quote + 1 + v.cpp, close - (quote + 1 + v.cpp)), rgb))
+      return false;
+    if (rgb == XPM_NONE)
+      transparent = true;
+    colours[key] = rgb;
+  }
+  return true;
+}
+
+// The pixel rows, each pixel's key looked up in the colours; false when a
+// row is missing or a key names no colour.
+bool xpmpixels(DzByteReader &in, std::string &line, const XpmValues &v,
+               const std::unordered_map<uint64_t, uint32_t> &colours,
+               bool transparent, DzDecodedImage &image) {
+  size_t row = image.maskrow();
+  size_t at = 0, close = 0;
+  line.clear();
+  for (long y = 0; y < v.height; y++)
+    for (long x = 0; x < v.width; x++) {
+      if (at + v.cpp > close) {
+        size_t quote;
+        if (!xpmline(in, line) ||
+            (quote = line.find('"')) == std::string::npos ||
+            (close = line.find('"', quote + 1)) == std::string::npos)
+          return false;
+        at = quote + 1;
+      }
+      auto found = colours.find(v.keyof(line.c_str() + at));
+      at += v.cpp;
+      // A key that names no colour fails the file.
+      if (found == colours.end())
+        return false;
+      if (found->second == XPM_NONE)
+        continue;
+      image.pixels[y * v.width + x] = 0xff000000u | found->second;
+      if (transparent)
+        img_setmaskbit(image.mask.data(), y * row, (uint32_t)x, true);
+    }
+  return true;
+}
+
 }  // namespace
 
 int img_importxpm(const uint8_t *data, size_t size, DzDecodedImage &image) {
   image.clear();
   DzByteReader in(data, size);
   std::string line;
-  char word[64];
-  if (!in.line(line, XPMLINE) ||
-      sscanf(line.c_str(), "/* %63s */", word) != 1 ||
-      strncmp(word, "XPM", 3) != 0)
-    return IMG_FAILED;
-  // The C declaration, const or not.
-  if (!in.line(line, XPMLINE) ||
-      (line.compare(0, 11, "static char") != 0 &&
-       line.compare(0, 17, "static const char") != 0))
-    return IMG_FAILED;
-  if (!in.line(line, XPMLINE))
-    return IMG_FAILED;
-  if (line.compare(0, 2, "/*") == 0) {
-    while (line.find("*/") == std::string::npos)
-      if (!in.line(line, XPMLINE))
-        return IMG_FAILED;
-    if (!in.line(line, XPMLINE))
-      return IMG_FAILED;
-  }
-  long width, height, ncolors, cpp;
-  if (sscanf(line.c_str(), "\"%ld %ld %ld %ld", &width, &height, &ncolors,
-             &cpp) != 4)
-    return IMG_FAILED;
-  // Keys of one to eight characters fold into a 64-bit number.
-  if (width <= 0 || height <= 0 || ncolors <= 0 || cpp < 1 || cpp > 8 ||
-      width > IMG_MAXSIZE || height > IMG_MAXSIZE ||
-      (uint64_t)ncolors > in.left() ||
-      (uint64_t)width * height * cpp > in.left())
-    return IMG_FAILED;
-  auto keyof = [cpp](const char *p) {
-    uint64_t k = 0;
-    for (long i = 0; i < cpp; i++)
-      k = k << 8 | (uint8_t)p[i];
-    return k;
-  };
+  XpmValues v;
   std::unordered_map<uint64_t, uint32_t> colours;
   bool transparent = false;
-  for (long n = 0; n < ncolors; n++) {
-    if (!xpmline(in, line))
-      return IMG_FAILED;
-    size_t quote = line.find('"');
-    size_t close = quote == std::string::npos ? std::string::npos
-                                              : line.find('"', quote + 1);
-    // The key, then the definition up to the closing quote.
-    if (close == std::string::npos || close < quote + 1 + (size_t)cpp)
-      return IMG_FAILED;
-    uint64_t key = keyof(line.c_str() + quote + 1);
-    std::string definition = line.substr(quote + 1 + cpp,
-                                         close - (quote + 1 + cpp));
-    std::string texts[5];
-    int current = -1, best = -1;
-    size_t at = 0;
-    while (at < definition.size()) {
-      while (at < definition.size() &&
-             (definition[at] == ' ' || definition[at] == '\t'))
-        at++;
-      size_t end = at;
-      while (end < definition.size() && definition[end] != ' ' &&
-             definition[end] != '\t')
-        end++;
-      if (end == at)
-        break;
-      std::string w = definition.substr(at, end - at);
-      at = end;
-      int rank = keyrank(w);
-      if (rank >= 0 && (current < 0 || !texts[current].empty())) {
-        current = rank;
-        best = rank > best ? rank : best;
-        continue;
-      }
-      if (current < 0)
-        return IMG_FAILED;
-      if (!texts[current].empty())
-        texts[current] += ' ';
-      texts[current] += w;
-    }
-    // A symbolic name alone gives no colour.
-    if (best <= 0 || texts[best].empty())
-      return IMG_FAILED;
-    uint32_t rgb;
-    if (strcasecmp(texts[best].c_str(), "None") == 0) {
-      rgb = XPM_NONE;
-      transparent = true;
-    } else if (!img_parsexpmcolor(texts[best], rgb)) {
-      return IMG_FAILED;
-    }
-    colours[key] = rgb;
-  }
-  if (!image.allocate((uint32_t)width, (uint32_t)height))
+  if (!xpmheader(in, line, v) ||
+      !xpmcolours(in, line, v, colours, transparent) ||
+      !image.allocate((uint32_t)v.width, (uint32_t)v.height))
     return IMG_FAILED;
   image.format = IMG_XPM;
-  size_t row = image.maskrow();
   if (transparent)
-    image.mask.assign(row * height, 0);
-  size_t at = 0, close = 0;
-  line.clear();
-  for (long y = 0; y < height; y++)
-    for (long x = 0; x < width; x++) {
-      if (at + cpp > close) {
-        size_t quote;
-        if (!xpmline(in, line) ||
-            (quote = line.find('"')) == std::string::npos ||
-            (close = line.find('"', quote + 1)) == std::string::npos) {
-          image.clear();
-          return IMG_FAILED;
-        }
-        at = quote + 1;
-      }
-      auto found = colours.find(keyof(line.c_str() + at));
-      at += cpp;
-      // A key that names no colour fails the file.
-      if (found == colours.end()) {
-        image.clear();
-        return IMG_FAILED;
-      }
-      if (found->second == XPM_NONE)
-        continue;
-      image.pixels[y * width + x] = 0xff000000u | found->second;
-      if (transparent)
-        img_setmaskbit(image.mask.data(), y * row, (uint32_t)x, true);
-    }
+    image.mask.assign(image.maskrow() * v.height, 0);
+  if (!xpmpixels(in, line, v, colours, transparent, image)) {
+    image.clear();
+    return IMG_FAILED;
+  }
   return IMG_DONE;
 }

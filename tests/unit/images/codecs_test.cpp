@@ -15,6 +15,7 @@
 #include "images/imageimport.h"
 #include "images/jpegcodec.h"
 #include "images/pngcodec.h"
+#include "images/pnmreader.h"
 #include "images/pnmwriter.h"
 
 namespace {
@@ -168,6 +169,15 @@ TEST(ImageImport, PnmFormsAndMaxvals) {
   ASSERT_EQ(import(p5 + std::string(20, '\0'), imp), IMG_DONE);
   EXPECT_EQ(imp.image.pixels[0], 0xffffffffu);
   EXPECT_EQ(imp.image.pixels[1], 0xff7f7f7fu);
+  // A file of the magic number alone (a picture's or a mask's) is refused
+  // without a search past its end.
+  for (std::string magic : {"P1", "P4", "P5", "P6"}) {
+    std::vector<uint8_t> file = bytes(magic);
+    DzDecodedImage image;
+    EXPECT_EQ(img_importpnm(file.data(), file.size(), false, image),
+              IMG_FAILED);
+    EXPECT_EQ(img_importpnm(file.data(), file.size(), true, image), IMG_FAILED);
+  }
 }
 
 TEST(ImageImport, PnmWithAMaskFile) {
