@@ -334,7 +334,8 @@ struct FormatValues {
 // One directive after its '%': flags, field width, precision, the h or l
 // size and the conversion letter.
 struct FormatSpec {
-  std::string flags;
+  DzSlice flags;          // as written, borrowed from the format
+  bool starleft = false;  // a negative '*' width adds a '-' after them
   long width = 0;
   long precision = 0;
   bool left = false;   // '-'
@@ -348,7 +349,10 @@ struct FormatSpec {
 // The C library's directive for what is not written here: the spec's flags,
 // width and precision before tail.
 std::string cdirective(const FormatSpec &spec, const char *tail) {
-  std::string d = "%" + spec.flags;
+  std::string d = "%";
+  d.append(spec.flags.ptr, spec.flags.len);
+  if (spec.starleft)
+    d += '-';
   if (spec.width != 0)
     d += std::to_string(spec.width);
   if (spec.hasprecision)
@@ -365,7 +369,7 @@ void readflags(const char *f, size_t n, size_t &i, FormatSpec &spec) {
     spec.other |= f[i] != '-' && f[i] != '0';
     i++;
   }
-  spec.flags.assign(f + start, i - start);
+  spec.flags = DzSlice(f + start, (uint32_t)(i - start));
 }
 
 // Reads the field width at f[i], a '*' taking it from the next value (a
@@ -379,7 +383,7 @@ bool readwidth(const char *f, size_t n, size_t &i, FormatSpec &spec,
       return false;
     int32_t w = util_round_to_int32(d);
     if (w < 0) {  // left-justified in a field of its absolute value
-      spec.flags += '-';
+      spec.starleft = true;
       spec.left = true;
       spec.width = -(long)w;
     } else {
