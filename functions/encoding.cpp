@@ -454,39 +454,34 @@ void decodechars(DecodeState &d, const FormatItem &item, DzVariable *var) {
   d.converted++;
 }
 
-// A b or B item: count bits (star: the rest) as "0" and "1", each byte's
-// lowest bit first (b) or highest first (B); nothing when fewer are left.
-void decodebits(DecodeState &d, const FormatItem &item, DzVariable *var) {
-  size_t left = d.len - d.at;
-  uint64_t bits = item.star ? (uint64_t)left * 8 : item.count;
-  size_t nbytes = (size_t)((bits + 7) / 8);
-  if (nbytes > left)
-    return;
-  std::string text((size_t)bits, '0');
-  for (size_t i = 0; i < bits; i++) {
-    int bit = item.letter == 'B' ? 7 - (int)(i % 8) : (int)(i % 8);
-    if (d.bytes[d.at + i / 8] >> bit & 1)
-      text[i] = '1';
+// The i-th digit of a b, B, h or H item over the bytes p: bits with each
+// byte's lowest bit first (b) or highest first (B), hexadecimal digits
+// with each byte's low half first (h) or high half first (H).
+char digitat(const unsigned char *p, size_t i, char letter) {
+  switch (letter) {
+  case 'b':
+    return (char)('0' + (p[i / 8] >> (i % 8) & 1));
+  case 'B':
+    return (char)('0' + (p[i / 8] >> (7 - i % 8) & 1));
+  case 'h':
+    return HEXDIGITS[i % 2 == 0 ? p[i / 2] & 15 : p[i / 2] >> 4];
+  default:
+    return HEXDIGITS[i % 2 == 0 ? p[i / 2] >> 4 : p[i / 2] & 15];
   }
-  storetext(var, text.data(), text.size());
-  d.at += nbytes;
-  d.converted++;
 }
 
-// An h or H item: count hexadecimal digits (star: the rest), each byte's low
-// half first (h) or high half first (H); nothing when fewer are left.
-void decodehex(DecodeState &d, const FormatItem &item, DzVariable *var) {
+// A b, B, h or H item: count digits (star: all of the rest), perbyte to a
+// byte (8 bits, 2 hexadecimal digits); nothing when fewer bytes are left.
+void decodedigits(DecodeState &d, const FormatItem &item, DzVariable *var,
+                  unsigned perbyte) {
   size_t left = d.len - d.at;
-  uint64_t digits = item.star ? (uint64_t)left * 2 : item.count;
-  size_t nbytes = (size_t)((digits + 1) / 2);
+  uint64_t digits = item.star ? (uint64_t)left * perbyte : item.count;
+  size_t nbytes = (size_t)((digits + perbyte - 1) / perbyte);
   if (nbytes > left)
     return;
   std::string text((size_t)digits, '0');
-  for (size_t i = 0; i < digits; i++) {
-    unsigned b = d.bytes[d.at + i / 2];
-    bool high = (i % 2 == 0) == (item.letter == 'H');
-    text[i] = HEXDIGITS[high ? b >> 4 : b & 15];
-  }
+  for (size_t i = 0; i < digits; i++)
+    text[i] = digitat(d.bytes + d.at, i, item.letter);
   storetext(var, text.data(), text.size());
   d.at += nbytes;
   d.converted++;
@@ -542,11 +537,11 @@ static bool evalbinarydecode(DzRowFunction &node, DzValueHolder &ep) {
         break;
       case 'b':
       case 'B':
-        decodebits(d, item, var);
+        decodedigits(d, item, var, 8);
         break;
       case 'h':
       case 'H':
-        decodehex(d, item, var);
+        decodedigits(d, item, var, 2);
         break;
       case 'x':
         d.at = item.star || item.count > d.len - d.at ? d.len
