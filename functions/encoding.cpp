@@ -454,22 +454,6 @@ void decodechars(DecodeState &d, const FormatItem &item, DzVariable *var) {
   d.converted++;
 }
 
-// The i-th digit of a b, B, h or H item over the bytes p: bits with each
-// byte's lowest bit first (b) or highest first (B), hexadecimal digits
-// with each byte's low half first (h) or high half first (H).
-char digitat(const unsigned char *p, size_t i, char letter) {
-  switch (letter) {
-  case 'b':
-    return (char)('0' + (p[i / 8] >> (i % 8) & 1));
-  case 'B':
-    return (char)('0' + (p[i / 8] >> (7 - i % 8) & 1));
-  case 'h':
-    return HEXDIGITS[i % 2 == 0 ? p[i / 2] & 15 : p[i / 2] >> 4];
-  default:
-    return HEXDIGITS[i % 2 == 0 ? p[i / 2] >> 4 : p[i / 2] & 15];
-  }
-}
-
 // A b, B, h or H item: count digits (star: all of the rest), perbyte to a
 // byte (8 bits, 2 hexadecimal digits); nothing when fewer bytes are left.
 void decodedigits(DecodeState &d, const FormatItem &item, DzVariable *var,
@@ -479,9 +463,21 @@ void decodedigits(DecodeState &d, const FormatItem &item, DzVariable *var,
   size_t nbytes = (size_t)((digits + perbyte - 1) / perbyte);
   if (nbytes > left)
     return;
+  // Bits with each byte's lowest first (b) or highest first (B);
+  // hexadecimal digits with each byte's low half first (h) or high half
+  // first (H).
+  const unsigned char *p = d.bytes + d.at;
+  bool highfirst = item.letter == 'B' || item.letter == 'H';
   std::string text((size_t)digits, '0');
-  for (size_t i = 0; i < digits; i++)
-    text[i] = digitat(d.bytes + d.at, i, item.letter);
+  for (size_t i = 0; i < digits; i++) {
+    if (perbyte == 8) {
+      int bit = highfirst ? 7 - (int)(i % 8) : (int)(i % 8);
+      text[i] = (char)('0' + (p[i / 8] >> bit & 1));
+    } else {
+      bool high = (i % 2 == 0) == highfirst;
+      text[i] = HEXDIGITS[high ? p[i / 2] >> 4 : p[i / 2] & 15];
+    }
+  }
   storetext(var, text.data(), text.size());
   d.at += nbytes;
   d.converted++;
