@@ -205,80 +205,101 @@ DzExecStatus DzCreate::exec(DzValueHolder &ep) {
       stack->getflag(F_STACK_CANT_MODIFY))
     return cmd_execfail(EE_CREATE_CANT_MODIFY, line, column);
   DzObject *resolved = nullptr;
-  if (container != nullptr) {
-    uint32_t parid = 0;
-    if (!container->getobj(ep, resolved, parid, true) || resolved == nullptr ||
-        !(resolved->gettype() == CT_GROUP ||
-          (objtype == CT_STACK && resolved->gettype() == CT_STACK)))
-      return cmd_execfail(EE_CREATE_CONTAINER, line, column);
-    // no deeper nesting than a stack file may hold
-    if (resolved->gettype() == CT_GROUP && objtype != CT_STACK &&
-        DzGroup::depth(static_cast<DzControl *>(resolved)) + 1 >=
-            GROUP_MAX_DEPTH)
-      return cmd_execfail(EE_CREATE_CONTAINER, line, column);
-  }
+  if (container != nullptr && !getcontainer(ep, resolved))
+    return cmd_execfail(EE_CREATE_CONTAINER, line, column);
   DzObject *made = nullptr;
+  DzExecStatus st;
   switch (objtype) {
-  case CT_STACK: {
-    DzStack *previous = Dzdefaultstack;
-    DzStack *newstack = newmainstack(visible);
-    Dzdefaultstack = newstack;
-    made = newstack;
-    if (resolved != nullptr && resolved->gettype() == CT_GROUP) {
-      // The stack takes the group's stack's size and a copy of the group.
-      DzStack *from = resolved->getstack();
-      if (from != nullptr)
-        newstack->setrect(from->getrect());
-      DzGroup *copy = new DzGroup(*static_cast<DzGroup *>(resolved));
-      copy->setparent(newstack->getcurcard());
-      copy->changestack(from);
-      copy->attach(PLACE_AS_IS);
-    } else if (resolved != nullptr) {
-      // A substack of the stack named.
-      DzValueHolder main;
-      resolved->getprop(0, P_SHORTNAME, main, DzSlice(), false);
-      main.ownstring();
-      if (newstack->setprop(0, P_MAINSTACK, main, DzSlice(), DzSlice(),
-                            false) != ES_NORMAL) {
-        if (Dzdispatcher != nullptr)
-          Dzdispatcher->removestack(newstack);
-        delete newstack;
-        Dzdefaultstack = previous;
-        return cmd_execfail(EE_CREATE_CONTAINER, line, column);
-      }
-    }
-    newstack->open();
-    if (previous != nullptr)
+  case CT_STACK:
+    st = createstack(resolved, made);
+    break;
+  case CT_CARD:
+    st = createcard(stack, made);
+    break;
+  default:
+    st = createcontrol(stack, resolved, made);
+    break;
+  }
+  if (st != ES_NORMAL)
+    return st;
+  return finish(ep, stack, made);
+}
+
+bool DzCreate::getcontainer(DzValueHolder &ep, DzObject *&resolved) {
+  uint32_t parid = 0;
+  if (!container->getobj(ep, resolved, parid, true) || resolved == nullptr ||
+      !(resolved->gettype() == CT_GROUP ||
+        (objtype == CT_STACK && resolved->gettype() == CT_STACK)))
+    return false;
+  // no deeper nesting than a stack file may hold
+  return !(resolved->gettype() == CT_GROUP && objtype != CT_STACK &&
+           DzGroup::depth(static_cast<DzControl *>(resolved)) + 1 >=
+               GROUP_MAX_DEPTH);
+}
+
+DzExecStatus DzCreate::createstack(DzObject *resolved, DzObject *&made) {
+  DzStack *previous = Dzdefaultstack;
+  DzStack *newstack = newmainstack(visible);
+  Dzdefaultstack = newstack;
+  made = newstack;
+  if (resolved != nullptr && resolved->gettype() == CT_GROUP) {
+    // The stack takes the group's stack's size and a copy of the group.
+    DzStack *from = resolved->getstack();
+    if (from != nullptr)
+      newstack->setrect(from->getrect());
+    DzGroup *copy = new DzGroup(*static_cast<DzGroup *>(resolved));
+    copy->setparent(newstack->getcurcard());
+    copy->changestack(from);
+    copy->attach(PLACE_AS_IS);
+  } else if (resolved != nullptr) {
+    // A substack of the stack named.
+    DzValueHolder main;
+    resolved->getprop(0, P_SHORTNAME, main, DzSlice(), false);
+    main.ownstring();
+    if (newstack->setprop(0, P_MAINSTACK, main, DzSlice(), DzSlice(), false) !=
+        ES_NORMAL) {
+      if (Dzdispatcher != nullptr)
+        Dzdispatcher->removestack(newstack);
+      delete newstack;
       Dzdefaultstack = previous;
-    break;
-  }
-  case CT_CARD: {
-    if (stack == nullptr)
-      return ES_ERROR;
-    if (Dztemplatecard != nullptr) {
-      made = Dztemplatecard->clone(true, false);
-    } else {
-      DzCard scratch;
-      made = scratch.clone(true, false);
-    }
-    break;
-  }
-  default: {
-    // A control from its kind's template (a background is a group); a kind
-    // without a row (not built yet) cannot be made.
-    uint16_t type = objtype == CT_BACKGROUND ? (uint16_t)CT_GROUP
-                                             : (uint16_t)objtype;
-    DzControl *tmpl = DzControl::ascontrol(controlkinds_template(type));
-    if (tmpl == nullptr)
       return cmd_execfail(EE_CREATE_CONTAINER, line, column);
-    if (stack == nullptr)
-      return ES_ERROR;
-    made = fromtemplate(tmpl, resolved, visible, objtype == CT_BACKGROUND);
-    if (made == nullptr)
-      return ES_ERROR;
-    break;
+    }
   }
+  newstack->open();
+  if (previous != nullptr)
+    Dzdefaultstack = previous;
+  return ES_NORMAL;
+}
+
+DzExecStatus DzCreate::createcard(DzStack *stack, DzObject *&made) {
+  if (stack == nullptr)
+    return ES_ERROR;
+  if (Dztemplatecard != nullptr) {
+    made = Dztemplatecard->clone(true, false);
+  } else {
+    DzCard scratch;
+    made = scratch.clone(true, false);
   }
+  return ES_NORMAL;
+}
+
+DzExecStatus DzCreate::createcontrol(DzStack *stack, DzObject *resolved,
+                                     DzObject *&made) {
+  // A control from its kind's template (a background is a group); a kind
+  // without a row (not built yet) cannot be made.
+  uint16_t type = objtype == CT_BACKGROUND ? (uint16_t)CT_GROUP
+                                           : (uint16_t)objtype;
+  DzControl *tmpl = DzControl::ascontrol(controlkinds_template(type));
+  if (tmpl == nullptr)
+    return cmd_execfail(EE_CREATE_CONTAINER, line, column);
+  if (stack == nullptr)
+    return ES_ERROR;
+  made = fromtemplate(tmpl, resolved, visible, objtype == CT_BACKGROUND);
+  return made != nullptr ? ES_NORMAL : ES_ERROR;
+}
+
+DzExecStatus DzCreate::finish(DzValueHolder &ep, DzStack *stack,
+                              DzObject *made) {
   if (name != nullptr) {
     std::string text;
     if (!evaltext(name, ep, text))

@@ -10,6 +10,9 @@
 #include "interpreter/factoryrows.h"
 #include "interpreter/statement.h"
 
+class DzObject;
+class DzStack;
+
 class DzCreate : public DzStatement {
 public:
   ~DzCreate() override;
@@ -18,6 +21,20 @@ public:
 
 private:
   DzExecStatus createfile(DzValueHolder &ep);
+  // The object of the in (or with) clause: a group, or for a stack a
+  // stack; false when it is none of these or a group nested too deep.
+  bool getcontainer(DzValueHolder &ep, DzObject *&resolved);
+  // A main stack, a substack of the stack resolved, or a stack holding a
+  // copy of the group resolved; opened, the default stack kept.
+  DzExecStatus createstack(DzObject *resolved, DzObject *&made);
+  // A card cloned from the template card (a blank one without it).
+  DzExecStatus createcard(DzStack *stack, DzObject *&made);
+  // A control (or a background) from its kind's template, in the group
+  // resolved or on the current card.
+  DzExecStatus createcontrol(DzStack *stack, DzObject *resolved,
+                             DzObject *&made);
+  // Names the object made and puts its long id into "it".
+  DzExecStatus finish(DzValueHolder &ep, DzStack *stack, DzObject *made);
 
   int32_t objtype = 0;  // chunk type of the object made; 0: none
   DzExpression *name = nullptr;

@@ -443,9 +443,17 @@ bool readaheadline(DzStream *stream, char delimiter, DzValueHolder &ep) {
 
 // Puts a read's outcome into the result.
 void setreadresult(DzReadStatus st) {
-  static const char *const texts[] = {"", "eof", "error reading file",
-                                      "timed out", "error reading file"};
-  handlerlist_setresult(texts[st <= RS_ABORT ? st : RS_ERROR]);
+  struct Text {
+    const char *text;
+    uint32_t len;
+  };
+  static const Text texts[] = {{"", 0},
+                               {"eof", 3},
+                               {"error reading file", 18},
+                               {"timed out", 9},
+                               {"error reading file", 18}};
+  const Text &t = texts[st <= RS_ABORT ? st : RS_ERROR];
+  handlerlist_setresult(DzSlice(t.text, t.len));
 }
 
 // The typed values of the comma-separated text, big-endian. False with
@@ -933,34 +941,167 @@ DzReadStatus DzRead::readcount(DzStream *stream, size_t process, uint8_t unit,
   return status;
 }
 
+namespace {
+
+// A byte not yet read, or not yet looked at.
+const int NOBYTE = INT_MIN;
+
+// One line or item found whole in what the stream holds read ahead: the
+// holder borrows it. False, with nothing read, when it is not there whole
+// or a CR before it may end a line (with lfsentinel).
+bool readaheaddelimited(DzStream *stream, char last, bool lfsentinel,
+                        DzValueHolder &ep) {
+  const char *p;
+  size_t n = sys_readahead(stream, &p);
+  const char *q = n > 0 ? (const char *)memchr(p, last, n) : nullptr;
+  if (q == nullptr || q - p >= UINT32_MAX - 1 ||
+      (lfsentinel && memchr(p, '\r', (size_t)(q - p)) != nullptr))
+    return false;
+  size_t len = (size_t)(q - p) + 1;
+  ep.setstring(DzSlice(p, (uint32_t)len));
+  sys_skipahead(stream, len);
+  return true;
+}
+
+// A line or item longer than what is read ahead: the runs before the
+// delimiter go into out whole. done is set when the delimiter was read;
+// else the answer is the byte the byte loop is to look at first (a CR
+// that may end a line, or a negative getbyte), or NOBYTE.
+int readlongline(DzStream *stream, char last, bool lfsentinel, std::string &out,
+                 bool &done) {
+  for (;;) {
+    const char *p;
+    size_t n = sys_readahead(stream, &p);
+    if (n > 0) {
+      const char *q = (const char *)memchr(p, last, n);
+      size_t len = q != nullptr ? (size_t)(q - p) + 1 : n;
+      const char *cr = lfsentinel ? (const char *)memchr(p, '\r', len)
+                                  : nullptr;
+      if (cr != nullptr)
+        len = (size_t)(cr - p);
+      out.append(p, len);
+      sys_skipahead(stream, len);
+      if (cr != nullptr)
+        return NOBYTE;
+      if (q != nullptr) {
+        done = true;
+        return NOBYTE;
+      }
+    }
+    // Nothing read ahead (or no buffer to see): a byte refills it.
+    int c = getbyte(stream);
+    if (c < 0 || (c == '\r' && lfsentinel))
+      return c;
+    out.push_back((char)c);
+    if ((char)c == last) {
+      done = true;
+      return NOBYTE;
+    }
+  }
+}
+
+// Whether the byte c, just put at the end of out, ends a word whose count
+// brings count to zero; inword tells whether a word has begun.
+bool endsword(int c, bool &inword, uint32_t &count) {
+  bool space = c == ' ' || c == '\t' || c == '\n' || c == '\r';
+  if (!space) {
+    inword = true;
+    return false;
+  }
+  if (!inword)
+    return false;
+  inword = false;
+  return count > 0 && --count == 0;
+}
+
+// The sentinel of a delimited read as the byte loop looks for it.
+struct Sentinel {
+  const char *ptr;
+  size_t len;
+  char last;        // its last byte, the one looked for first
+  bool lfsentinel;  // it begins with LF: a CR stands for it
+};
+
+// Whether out, whose last byte c was just put there, ends with the
+// sentinel. bycr is set when a lone CR matched a one-byte LF sentinel.
+inline bool endssentinel(const std::string &out, int c, const Sentinel &s,
+                         bool &bycr) {
+  if (s.len == 1) {
+    if (c == s.last)
+      return true;
+    bycr = c == '\r' && s.lfsentinel;
+    return bycr;
+  }
+  if ((char)c != s.last || out.size() < s.len)
+    return false;
+  const char *tail = out.data() + out.size() - s.len;
+  return (tail[0] == s.ptr[0] || (s.lfsentinel && tail[0] == '\r')) &&
+         memcmp(tail + 1, s.ptr + 1, s.len - 1) == 0;
+}
+
+// Reads byte by byte into out up to the count-th sentinel or word (held:
+// a byte to look at first, or NOBYTE), waiting on a live process while the
+// time-out lasts. Without a sentinel or words, reads to the end.
+DzReadStatus readbytes(DzStream *stream, size_t process, uint32_t count,
+                       DzSlice sentinel, bool wordmode, double timeout,
+                       int held, std::string &out) {
+  bool matching = !wordmode && sentinel.len > 0 && sentinel.ptr[0] != EOFCHAR;
+  bool waits = wordmode || sentinel.len > 0;
+  Sentinel sent = {sentinel.ptr, sentinel.len,
+                   sentinel.len > 0 ? sentinel.ptr[sentinel.len - 1] : '\0',
+                   sentinel.len > 0 && sentinel.ptr[0] == '\n'};
+  bool inword = false;
+  bool retried = false;
+  DzReadStatus status = RS_NORMAL;
+  for (;;) {
+    int c = held != NOBYTE ? held : getbyte(stream);
+    held = NOBYTE;
+    if (c < 0) {
+      if (!waits)
+        return RS_EOF;
+      if (!afterShortRead(stream, process, c == -1, false, timeout, retried,
+                          status))
+        return status;
+      continue;
+    }
+    out.push_back((char)c);
+    if (wordmode) {
+      if (endsword(c, inword, count))
+        return status;
+      continue;
+    }
+    bool bycr = false;
+    if (!matching || !endssentinel(out, c, sent, bycr))
+      continue;
+    if (bycr) {
+      // a line feed right after the CR belongs to the line end
+      int d = getbyte(stream);
+      if (d >= 0 && d != '\n')
+        ungetbyte(stream, d);
+    }
+    if (count > 0 && --count == 0)
+      return status;
+  }
+}
+
+}  // namespace
+
 DzReadStatus DzRead::readdelimited(DzStream *stream, size_t process,
                                    uint32_t count, DzSlice sentinel,
                                    DzValueHolder &ep, bool wordmode,
                                    double timeout) {
-  const char *sent = sentinel.ptr;
   size_t sl = sentinel.len;
-  bool matching = !wordmode && sl > 0 && sent[0] != EOFCHAR;
-  bool waits = wordmode || sl > 0;
-  char last = sl > 0 ? sent[sl - 1] : 0;
-  bool lfsentinel = sl > 0 && sent[0] == '\n';
+  char last = sl > 0 ? sentinel.ptr[sl - 1] : 0;
+  bool lfsentinel = sl > 0 && sentinel.ptr[0] == '\n';
   if (stream->file != nullptr)
     clearerr_unlocked(stream->file);
   // One line or item: its bytes are looked for where the stream holds them
   // read ahead. A CR that may end a line, and the end of what is read
   // ahead, are left to the ways below.
-  bool single = matching && sl == 1 && count == 1;
-  if (single) {
-    const char *p;
-    size_t n = sys_readahead(stream, &p);
-    const char *q = n > 0 ? (const char *)memchr(p, last, n) : nullptr;
-    if (q != nullptr && q - p < UINT32_MAX - 1 &&
-        (!lfsentinel || memchr(p, '\r', (size_t)(q - p)) == nullptr)) {
-      size_t len = (size_t)(q - p) + 1;
-      ep.setstring(DzSlice(p, (uint32_t)len));
-      sys_skipahead(stream, len);
-      return RS_NORMAL;
-    }
-  }
+  bool single = !wordmode && sl == 1 && sentinel.ptr[0] != EOFCHAR &&
+                count == 1;
+  if (single && readaheaddelimited(stream, last, lfsentinel, ep))
+    return RS_NORMAL;
   // The buffer is kept from one read to the next so that a line costs no
   // allocation; a read started while another waits uses its own.
   static std::string spare;
@@ -970,95 +1111,13 @@ DzReadStatus DzRead::readdelimited(DzStream *stream, size_t process,
   std::string &out = usespare ? spare : own;
   spareinuse = true;
   out.clear();
-  bool inword = false;
-  bool retried = false;
-  DzReadStatus status = RS_NORMAL;
   bool done = false;
-  // A byte read but not yet looked at by the loop below.
-  const int none = INT_MIN;
-  int held = none;
-  if (single) {
-    // A line longer than what is read ahead: the runs before the
-    // delimiter go in whole.
-    for (;;) {
-      const char *p;
-      size_t n = sys_readahead(stream, &p);
-      if (n > 0) {
-        const char *q = (const char *)memchr(p, last, n);
-        size_t len = q != nullptr ? (size_t)(q - p) + 1 : n;
-        const char *cr = lfsentinel ? (const char *)memchr(p, '\r', len)
-                                    : nullptr;
-        if (cr != nullptr)
-          len = (size_t)(cr - p);
-        out.append(p, len);
-        sys_skipahead(stream, len);
-        if (cr != nullptr)
-          break;
-        if (q != nullptr) {
-          done = true;
-          break;
-        }
-      }
-      // Nothing read ahead (or no buffer to see): a byte refills it.
-      held = getbyte(stream);
-      if (held < 0 || (held == '\r' && lfsentinel))
-        break;
-      out.push_back((char)held);
-      if ((char)held == last) {
-        done = true;
-        break;
-      }
-      held = none;
-    }
-  }
-  while (!done) {
-    int c = held != none ? held : getbyte(stream);
-    held = none;
-    if (c < 0) {
-      if (!waits) {
-        status = RS_EOF;
-        break;
-      }
-      if (!afterShortRead(stream, process, c == -1, false, timeout, retried,
-                          status))
-        break;
-      continue;
-    }
-    out.push_back((char)c);
-    if (wordmode) {
-      bool space = c == ' ' || c == '\t' || c == '\n' || c == '\r';
-      if (!space) {
-        inword = true;
-      } else if (inword) {
-        inword = false;
-        if (count > 0 && --count == 0)
-          break;
-      }
-      continue;
-    }
-    if (!matching)
-      continue;
-    bool match = false, bycr = false;
-    if (sl == 1) {
-      match = c == last;
-      if (!match && c == '\r' && lfsentinel)
-        match = bycr = true;
-    } else if ((char)c == last && out.size() >= sl) {
-      const char *tail = out.data() + out.size() - sl;
-      match = (tail[0] == sent[0] || (lfsentinel && tail[0] == '\r')) &&
-              memcmp(tail + 1, sent + 1, sl - 1) == 0;
-    }
-    if (!match)
-      continue;
-    if (bycr) {
-      // a line feed right after the CR belongs to the line end
-      int d = getbyte(stream);
-      if (d >= 0 && d != '\n')
-        ungetbyte(stream, d);
-    }
-    if (count > 0 && --count == 0)
-      break;
-  }
+  int held = NOBYTE;
+  if (single)
+    held = readlongline(stream, last, lfsentinel, out, done);
+  DzReadStatus status = done ? RS_NORMAL
+                             : readbytes(stream, process, count, sentinel,
+                                         wordmode, timeout, held, out);
   if (status != RS_ABORT) {
     if (out.size() > UINT32_MAX - 1)
       out.resize(UINT32_MAX - 1);
@@ -1083,114 +1142,29 @@ DzExecStatus DzRead::exec(DzValueHolder &ep) {
   if (!quiet)
     handlerlist_setresult("");
   double seconds = 4294967295.0;
-  if (timeout != nullptr) {
-    if (!timeout->eval(ep))
-      return cmd_execfail(EE_READ_TIMEOUT, line, column);
-    if (!ep.getreal(seconds, line, column, EE_READ_TIMEOUT_NUMBER))
-      return ES_ERROR;
-    if (timeoutunit == DU_MILLISECONDS)
-      seconds /= 1000.0;
-    else if (timeoutunit == DU_TICKS)
-      seconds /= 60.0;
-  }
-  DzStream *stream = nullptr;
-  size_t process = noprocess;
-  bool textflag = false;
-  bool isfile = false;
-  if (source == FS_STDIN) {
-    if (!Dznoui && isatty(0)) {
-      handlerlist_setresult("eof");
-      ep.setempty();
-      it->set(ep, false);
-      return ES_NORMAL;
-    }
-    stream = Dzstdin;
-  } else {
-    // The file of the last read first, without a call.
-    DzIOEntry *e = quiet ? hintedfile(peeked, fileindex) : nullptr;
-    size_t index;
-    if (e == nullptr || !isopenfor(*e, false)) {
-      switch (findtarget(source, name, false, ep, e, index, fileindex,
-                         quiet ? &peeked : nullptr)) {
-      case TG_BADNAME:
-        return cmd_execfail(EE_OPEN_NAME, line, column);
-      case TG_CLOSED:
-        return ES_NORMAL;
-      case TG_FOUND:
-        break;
-      }
-    }
-    if (source == FS_SOCKET)
-      return readsocket(ep, index);
-    stream = e->input;
-    textflag = e->flag != 0;
-    if (source == FS_PROCESS) {
-      process = index;
-    } else if (at != nullptr && !atismessage) {
-      isfile = true;
-      std::string where;
-      if (!evaltext(at, ep, where))
-        return cmd_execfail(EE_READ_AT, line, column);
-      if (!seekat(stream, where, 1, EE_READ_AT, line, column))
-        return ES_NORMAL;
-      stream->flags &= (uint16_t)~SF_WRITTEN;
-    } else {
-      isfile = true;
-      if (stream->flags & SF_WRITTEN) {
-        stream->flags &= (uint16_t)~SF_WRITTEN;
-        sys_sync(stream);
-      }
-    }
-  }
-  if (stream == nullptr) {
+  if (timeout != nullptr && !gettimeout(ep, seconds))
+    return ES_ERROR;
+  ReadSource src;
+  DzExecStatus ended;
+  if (!findsource(ep, quiet, peeked, src, ended))
+    return ended;
+  if (src.stream == nullptr) {
     handlerlist_setresult("file is not open for read");
     return ES_NORMAL;
   }
 
   // Standard input and what was opened for text are the system's text
   // (UTF-8); typed units are bytes.
-  bool systemtext = (source == FS_STDIN || textflag) && !istyped(unit);
+  bool systemtext = (source == FS_STDIN || src.textflag) && !istyped(unit);
   DzReadStatus status;
   bool plain = false;  // no byte that text mode would change
   if (clause == 2) {
-    uint32_t n = fixedcount;
-    if (count != nullptr && !countfixed) {
-      double d;
-      if (!count->eval(ep))
-        return cmd_execfail(EE_READ_COUNT, line, column);
-      if (!ep.getreal(d, line, column, EE_READ_COUNT))
-        return ES_ERROR;
-      n = wholecount(d);
-    }
-    const char *delimiter = unit == FU_ITEM ? "," : "\n";
-    if ((unit == FU_ITEM || unit == FU_LINE) && n == 1 &&
-        readaheadline(stream, *delimiter, ep)) {
-      status = RS_NORMAL;
-      plain = true;
-    } else if (unit == FU_ITEM || unit == FU_LINE) {
-      status = readdelimited(stream, process, n, DzSlice(delimiter, 1), ep,
-                             false, seconds);
-    } else if (unit == FU_WORD) {
-      status = readdelimited(stream, process, n, DzSlice(), ep, true, seconds);
-    } else {
-      status = readcount(stream, process, unit, n, ep, seconds, systemtext);
-    }
+    if (!readfor(ep, src, seconds, systemtext, status, plain))
+      return ES_ERROR;
   } else if (clause == 5) {
-    std::string sentinel;
-    if (count != nullptr && !evaltext(count, ep, sentinel))
-      return cmd_execfail(EE_READ_SENTINEL, line, column);
-    systemtext = source == FS_STDIN || textflag;
-    if (systemtext)
-      sentinel = sys_texttosystem(sentinel);
-    if (isfile && !sentinel.empty() && sentinel[0] == EOFCHAR) {
-      io_read_rest(ep, stream);
-      status = RS_EOF;
-    } else {
-      status = readdelimited(
-          stream, process, 1,
-          DzSlice(sentinel.data(), (uint32_t)sentinel.size()), ep, false,
-          seconds);
-    }
+    systemtext = source == FS_STDIN || src.textflag;
+    if (!readuntil(ep, src, seconds, systemtext, status))
+      return ES_ERROR;
   } else {
     return cmd_execfail(EE_READ_CLAUSE, line, column);
   }
@@ -1202,10 +1176,133 @@ DzExecStatus DzRead::exec(DzValueHolder &ep) {
   setreadresult(status);
   if (systemtext && !plain)
     sys_textfromsystem(ep);
-  if (textflag && !plain)
+  if (src.textflag && !plain)
     ep.crtolf();
   it->set(ep, false);
   return ES_NORMAL;
+}
+
+bool DzRead::gettimeout(DzValueHolder &ep, double &seconds) {
+  if (!timeout->eval(ep)) {
+    cmd_execfail(EE_READ_TIMEOUT, line, column);
+    return false;
+  }
+  if (!ep.getreal(seconds, line, column, EE_READ_TIMEOUT_NUMBER))
+    return false;
+  if (timeoutunit == DU_MILLISECONDS)
+    seconds /= 1000.0;
+  else if (timeoutunit == DU_TICKS)
+    seconds /= 60.0;
+  return true;
+}
+
+inline bool DzRead::findsource(DzValueHolder &ep, bool quiet, DzSlice peeked,
+                               ReadSource &src, DzExecStatus &ended) {
+  ended = ES_NORMAL;
+  if (source == FS_STDIN) {
+    if (!Dznoui && isatty(0)) {
+      handlerlist_setresult("eof");
+      ep.setempty();
+      it->set(ep, false);
+      return false;
+    }
+    src.stream = Dzstdin;
+    return true;
+  }
+  // The file of the last read first, without a call.
+  DzIOEntry *e = quiet ? hintedfile(peeked, fileindex) : nullptr;
+  size_t index;
+  if (e == nullptr || !isopenfor(*e, false)) {
+    switch (findtarget(source, name, false, ep, e, index, fileindex,
+                       quiet ? &peeked : nullptr)) {
+    case TG_BADNAME:
+      ended = cmd_execfail(EE_OPEN_NAME, line, column);
+      return false;
+    case TG_CLOSED:
+      return false;
+    case TG_FOUND:
+      break;
+    }
+  }
+  if (source == FS_SOCKET) {
+    ended = readsocket(ep, index);
+    return false;
+  }
+  src.stream = e->input;
+  src.textflag = e->flag != 0;
+  if (source == FS_PROCESS) {
+    src.process = index;
+  } else if (at != nullptr && !atismessage) {
+    src.isfile = true;
+    std::string where;
+    if (!evaltext(at, ep, where)) {
+      ended = cmd_execfail(EE_READ_AT, line, column);
+      return false;
+    }
+    if (!seekat(src.stream, where, 1, EE_READ_AT, line, column))
+      return false;
+    src.stream->flags &= (uint16_t)~SF_WRITTEN;
+  } else {
+    src.isfile = true;
+    if (src.stream->flags & SF_WRITTEN) {
+      src.stream->flags &= (uint16_t)~SF_WRITTEN;
+      sys_sync(src.stream);
+    }
+  }
+  return true;
+}
+
+inline bool DzRead::readfor(DzValueHolder &ep, const ReadSource &src,
+                            double seconds, bool systemtext,
+                            DzReadStatus &status, bool &plain) {
+  uint32_t n = fixedcount;
+  if (count != nullptr && !countfixed) {
+    double d;
+    if (!count->eval(ep)) {
+      cmd_execfail(EE_READ_COUNT, line, column);
+      return false;
+    }
+    if (!ep.getreal(d, line, column, EE_READ_COUNT))
+      return false;
+    n = wholecount(d);
+  }
+  const char *delimiter = unit == FU_ITEM ? "," : "\n";
+  if ((unit == FU_ITEM || unit == FU_LINE) && n == 1 &&
+      readaheadline(src.stream, *delimiter, ep)) {
+    status = RS_NORMAL;
+    plain = true;
+  } else if (unit == FU_ITEM || unit == FU_LINE) {
+    status = readdelimited(src.stream, src.process, n, DzSlice(delimiter, 1),
+                           ep, false, seconds);
+  } else if (unit == FU_WORD) {
+    status = readdelimited(src.stream, src.process, n, DzSlice(), ep, true,
+                           seconds);
+  } else {
+    status = readcount(src.stream, src.process, unit, n, ep, seconds,
+                       systemtext);
+  }
+  return true;
+}
+
+inline bool DzRead::readuntil(DzValueHolder &ep, const ReadSource &src,
+                              double seconds, bool systemtext,
+                              DzReadStatus &status) {
+  std::string sentinel;
+  if (count != nullptr && !evaltext(count, ep, sentinel)) {
+    cmd_execfail(EE_READ_SENTINEL, line, column);
+    return false;
+  }
+  if (systemtext)
+    sentinel = sys_texttosystem(sentinel);
+  if (src.isfile && !sentinel.empty() && sentinel[0] == EOFCHAR) {
+    io_read_rest(ep, src.stream);
+    status = RS_EOF;
+  } else {
+    status = readdelimited(src.stream, src.process, 1,
+                           DzSlice(sentinel.data(), (uint32_t)sentinel.size()),
+                           ep, false, seconds);
+  }
+  return true;
 }
 
 // A read from a socket: the socket layer reads and sets the result; what
@@ -1284,6 +1381,30 @@ DzParseStatus DzWrite::parse(DzScanner &sp) {
   return PS_NORMAL;
 }
 
+namespace {
+
+// Cuts bytes for a process opened for text at their first EOF character:
+// true when there was one, and the process's input is then to be closed.
+bool cutateof(DzSlice &bytes) {
+  const char *eof = bytes.len > 0
+                        ? (const char *)memchr(bytes.ptr, EOFCHAR, bytes.len)
+                        : nullptr;
+  if (eof == nullptr)
+    return false;
+  bytes.len = (uint32_t)(eof - bytes.ptr);
+  return true;
+}
+
+// Closes the entry's output; it stays open for what it could read.
+void closeoutput(DzIOEntry &entry) {
+  if (entry.input == entry.output)
+    entry.output = nullptr;
+  sys_close(&entry.output);
+  entry.mode = entry.mode == OM_UPDATE ? OM_READ : OM_NEITHER;
+}
+
+}  // namespace
+
 DzExecStatus DzWrite::exec(DzValueHolder &ep) {
   DzStream *stream = nullptr;
   DzIOEntry *entry = nullptr;
@@ -1291,45 +1412,10 @@ DzExecStatus DzWrite::exec(DzValueHolder &ep) {
   if (destination == FS_STDOUT || destination == FS_STDERR) {
     stream = destination == FS_STDOUT ? Dzstdout : Dzstderr;
   } else {
-    size_t index;
-    DzSlice peeked;
-    bool peek = (destination == FS_FILE || destination == FS_DRIVER) &&
-                name->peektext(ep, peeked);
-    switch (findtarget(destination, name, true, ep, entry, index, fileindex,
-                       peek ? &peeked : nullptr)) {
-    case TG_BADNAME:
-      return cmd_execfail(EE_WRITE_VALUE, line, column);
-    case TG_CLOSED:
-      return ES_NORMAL;
-    case TG_FOUND:
-      break;
-    }
-    if (destination == FS_SOCKET) {
-      std::string msg;
-      if (at != nullptr && atismessage && !evaltext(at, ep, msg))
-        return cmd_execfail(EE_WRITE_VALUE, line, column);
-      if (!data->eval(ep))
-        return cmd_execfail(EE_WRITE_VALUE, line, column);
-      handlerlist_setresult("");
-      Dzsocketservice->write(index, ep, ep.object,
-                             at != nullptr && atismessage ? msg.c_str()
-                                                          : nullptr);
-      return ES_NORMAL;
-    }
+    DzExecStatus ended;
+    if (!finddestination(ep, entry, isfile, ended))
+      return ended;
     stream = entry->output;
-    if (destination != FS_PROCESS) {
-      isfile = true;
-      if (at != nullptr && !atismessage) {
-        std::string where;
-        if (!evaltext(at, ep, where))
-          return cmd_execfail(EE_WRITE_VALUE, line, column);
-        if (!seekat(stream, where, 0, EE_WRITE_VALUE, line, column))
-          return ES_NORMAL;
-      } else if (entry->input == stream && !(stream->flags & SF_WRITTEN)) {
-        // a stream for update switches from reading to writing
-        sys_sync(stream);
-      }
-    }
   }
   if (!data->eval(ep))
     return cmd_execfail(EE_WRITE_VALUE, line, column);
@@ -1346,17 +1432,78 @@ DzExecStatus DzWrite::exec(DzValueHolder &ep) {
     bytes = sys_texttosystem(bytes, converted);
   handlerlist_setresult("");
   // Text is written with line feeds as they are.
-  bool closeafter = false;
-  if (destination == FS_PROCESS && entry->flag) {
-    const char *eof = bytes.len > 0
-                          ? (const char *)memchr(bytes.ptr, EOFCHAR, bytes.len)
-                          : nullptr;
-    if (eof != nullptr) {
-      bytes.len = (uint32_t)(eof - bytes.ptr);
-      closeafter = true;
-    }
-  }
+  bool closeafter = destination == FS_PROCESS && entry->flag && cutateof(bytes);
   bool ok = true;
+  if (!writeunits(bytes, stream, ok))
+    return ES_ERROR;
+  if (!isfile)
+    ok = sys_flush(stream) == IO_NORMAL && ok;
+  if (closeafter)
+    closeoutput(*entry);
+  if (!ok) {
+    if (stream != nullptr && stream->file != nullptr)
+      clearerr(stream->file);
+    handlerlist_setresult("error writing file");
+    return ES_NORMAL;
+  }
+  if (isfile)
+    stream->flags |= SF_WRITTEN;
+  return ES_NORMAL;
+}
+
+inline bool DzWrite::finddestination(DzValueHolder &ep, DzIOEntry *&entry,
+                                     bool &isfile, DzExecStatus &ended) {
+  ended = ES_NORMAL;
+  size_t index;
+  DzSlice peeked;
+  bool peek = (destination == FS_FILE || destination == FS_DRIVER) &&
+              name->peektext(ep, peeked);
+  switch (findtarget(destination, name, true, ep, entry, index, fileindex,
+                     peek ? &peeked : nullptr)) {
+  case TG_BADNAME:
+    ended = cmd_execfail(EE_WRITE_VALUE, line, column);
+    return false;
+  case TG_CLOSED:
+    return false;
+  case TG_FOUND:
+    break;
+  }
+  if (destination == FS_SOCKET) {
+    ended = writesocket(ep, index);
+    return false;
+  }
+  if (destination == FS_PROCESS)
+    return true;
+  isfile = true;
+  DzStream *stream = entry->output;
+  if (at != nullptr && !atismessage) {
+    std::string where;
+    if (!evaltext(at, ep, where)) {
+      ended = cmd_execfail(EE_WRITE_VALUE, line, column);
+      return false;
+    }
+    return seekat(stream, where, 0, EE_WRITE_VALUE, line, column);
+  }
+  if (entry->input == stream && !(stream->flags & SF_WRITTEN)) {
+    // a stream for update switches from reading to writing
+    sys_sync(stream);
+  }
+  return true;
+}
+
+DzExecStatus DzWrite::writesocket(DzValueHolder &ep, size_t index) {
+  std::string msg;
+  if (at != nullptr && atismessage && !evaltext(at, ep, msg))
+    return cmd_execfail(EE_WRITE_VALUE, line, column);
+  if (!data->eval(ep))
+    return cmd_execfail(EE_WRITE_VALUE, line, column);
+  handlerlist_setresult("");
+  Dzsocketservice->write(index, ep, ep.object,
+                         at != nullptr && atismessage ? msg.c_str() : nullptr);
+  return ES_NORMAL;
+}
+
+inline bool DzWrite::writeunits(DzSlice bytes, DzStream *stream, bool &ok) {
   if (unit == FU_TOKEN || unit == FU_ELEMENT) {
     ok = true;  // these units have no bytes of their own
   } else if (!istyped(unit)) {
@@ -1367,27 +1514,11 @@ DzExecStatus DzWrite::exec(DzValueHolder &ep) {
     if (!packtyped(bytes, unit, packed, bad)) {
       Dzexecerrors.add(EE_WRITE_NUMBER, line, column, bad);
       handlerlist_setresult("error writing file");
-      return ES_ERROR;
+      return false;
     }
     ok = sys_write(packed.data(), 1, packed.size(), stream) == IO_NORMAL;
   }
-  if (!isfile)
-    ok = sys_flush(stream) == IO_NORMAL && ok;
-  if (closeafter) {
-    if (entry->input == entry->output)
-      entry->output = nullptr;
-    sys_close(&entry->output);
-    entry->mode = entry->mode == OM_UPDATE ? OM_READ : OM_NEITHER;
-  }
-  if (!ok) {
-    if (stream != nullptr && stream->file != nullptr)
-      clearerr(stream->file);
-    handlerlist_setresult("error writing file");
-    return ES_NORMAL;
-  }
-  if (isfile)
-    stream->flags |= SF_WRITTEN;
-  return ES_NORMAL;
+  return true;
 }
 
 // ---- seek -------------------------------------------------------------------

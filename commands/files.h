@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
+struct DzIOEntry;
 struct DzStream;
 class DzObject;
 
@@ -192,6 +193,32 @@ public:
   uint32_t fixedcount = 0;      // the count when it is a constant
   bool countfixed = false;
   bool atismessage = false;
+
+private:
+  // Where a read takes its bytes from: the stream, the process's table
+  // index (noprocess: none), whether it was opened for text and whether it
+  // is a file (not a process or a standard stream).
+  struct ReadSource {
+    DzStream *stream = nullptr;
+    size_t process = noprocess;
+    bool textflag = false;
+    bool isfile = false;
+  };
+  // The time-out clause in seconds; false after recording the error.
+  bool gettimeout(DzValueHolder &ep, double &seconds);
+  // Finds the stream to read, moved to the at clause's position. False when
+  // the read ends here (standard input at a terminal, a target not open, a
+  // bad name or position, a socket's read done) with the status in ended.
+  bool findsource(DzValueHolder &ep, bool quiet, DzSlice peeked,
+                  ReadSource &src, DzExecStatus &ended);
+  // read ... for count units: the units into the holder; plain is set when
+  // the bytes need no text conversion. False after recording the error.
+  bool readfor(DzValueHolder &ep, const ReadSource &src, double seconds,
+               bool systemtext, DzReadStatus &status, bool &plain);
+  // read ... until sentinel (the system's text when systemtext is set);
+  // false after recording the error.
+  bool readuntil(DzValueHolder &ep, const ReadSource &src, double seconds,
+                 bool systemtext, DzReadStatus &status);
 };
 
 class DzWrite : public DzStatement {
@@ -207,6 +234,20 @@ public:
   DzExpression *at = nullptr;   // file position, or socket message
   size_t fileindex = SIZE_MAX;  // the file's table index at the last write
   bool atismessage = false;
+
+private:
+  // Finds the open file, driver, process or socket to write to, a file
+  // moved to the at clause's position. False when the write ends here (a
+  // target not open, a bad name or position, a socket's write done) with
+  // the status in ended; isfile is set for a file or a driver.
+  bool finddestination(DzValueHolder &ep, DzIOEntry *&entry, bool &isfile,
+                       DzExecStatus &ended);
+  // The write to the socket of the table index.
+  DzExecStatus writesocket(DzValueHolder &ep, size_t index);
+  // Writes bytes in the command's unit (typed units: the numbers of the
+  // comma-separated text packed); ok tells whether the stream took them.
+  // False after recording a piece that is no number.
+  bool writeunits(DzSlice bytes, DzStream *stream, bool &ok);
 };
 
 class DzSeek : public DzStatement {

@@ -247,15 +247,8 @@ DzExecStatus DzSubwindow::exec(DzValueHolder &ep) {
   if (from == nullptr)
     from = Dzdefaultstack;
   DzStack *stack = nullptr;
-  if (obj != nullptr && obj->gettype() == CT_STACK) {
-    stack = static_cast<DzStack *>(obj);
-  } else {
-    DzValueHolder vh;
-    vh.copycontext(ep);
-    if (!target->eval(vh))
-      return cmd_execfail(EE_SUBWINDOW, line, column);
-    stack = stacknamed(from, util_holder_text(vh));
-  }
+  if (!findstack(ep, obj, from, stack))
+    return cmd_execfail(EE_SUBWINDOW, line, column);
   if (stack == nullptr) {
     if (cmd_resultisempty())
       sys_setresult("can't find stack");
@@ -270,91 +263,118 @@ DzExecStatus DzSubwindow::exec(DzValueHolder &ep) {
   DzStack *olddefault = Dzdefaultstack;
   if (mode > 2)
     Dzlockscreen = 0;
-  DzRect where = subwindow_placement(stack);
-  auto restore = [&]() {
+  OpenOutcome outcome = openwindow(ep, from, stack);
+  if (outcome == OPEN_INTERRUPTED) {
     Dztrace = oldtrace;
-    if (mode > 1)
-      Dzdefaultstack = stillexists(olddefault) ? olddefault : Dzdefaultstack;
-  };
+    return ES_ERROR;
+  }
+  if (outcome == OPEN_DONE)
+    resetcursors(stack);
+  Dztrace = oldtrace;
+  if (mode > 1)
+    Dzdefaultstack = stillexists(olddefault) ? olddefault : Dzdefaultstack;
+  return outcome == OPEN_FAILED ? ES_ERROR : ES_NORMAL;
+}
+
+bool DzSubwindow::findstack(DzValueHolder &ep, DzObject *obj, DzStack *from,
+                            DzStack *&stack) {
+  if (obj != nullptr && obj->gettype() == CT_STACK) {
+    stack = static_cast<DzStack *>(obj);
+    return true;
+  }
+  DzValueHolder vh;
+  vh.copycontext(ep);
+  if (!target->eval(vh))
+    return false;
+  stack = stacknamed(from, util_holder_text(vh));
+  return true;
+}
+
+DzSubwindow::OpenOutcome
+DzSubwindow::openwindow(DzValueHolder &ep, DzStack *from, DzStack *stack) {
+  DzRect where = subwindow_placement(stack);
   switch (mode) {
   case 1:
   case 3:
   case 4:
   case 5:
     stack->openrect(where, mode);
-    break;
+    return OPEN_DONE;
   case MODE_SHEET:
-  case MODE_DRAWER: {
-    DzStack *parent = nullptr;
-    if (!getparent(ep, from, stack, parent)) {
-      restore();
-      return ES_ERROR;
-    }
-    uint16_t position = 0, alignment = 3;
-    if (mode == MODE_DRAWER && at != nullptr) {
-      DzValueHolder vh;
-      vh.copycontext(ep);
-      std::string side, align;
-      if (at->eval(vh)) {
-        side = util_holder_text(vh);
-        size_t comma = side.find(',');
-        if (comma != std::string::npos) {
-          align = side.substr(comma + 1);
-          side.erase(comma);
-        }
-      }
-      if (aligned != nullptr) {
-        DzValueHolder av;
-        av.copycontext(ep);
-        if (aligned->eval(av))
-          align = util_holder_text(av);
-      }
-      position = drawerposition(trimmed(side));
-      alignment = align.empty() ? 3 : draweralignment(trimmed(align));
-    }
-    if (parent != nullptr && parent->getopencount() != 0)
-      where = parent->getrect();
-    if (mode == MODE_DRAWER && parent != nullptr)
-      placedrawer(stack, where, position, alignment);
-    stack->openrect(where, mode);
-    break;
-  }
+  case MODE_DRAWER:
+    return opensheet(ep, from, stack, where) ? OPEN_DONE : OPEN_FAILED;
   case MODE_PULLDOWN:
   case MODE_POPUP:
-  case MODE_OPTION: {
-    DzObject *by = Dztarget;
-    if (by == nullptr || !by->openmenu(stack)) {
-      restore();
-      return ES_NORMAL;
-    }
-    DzStack *bystack = by->getstack();
-    DzRect r = by->getrect();
-    if (bystack != nullptr && by != bystack)
-      r = util_card_rect_to_global(bystack, r);
-    if (mode == MODE_POPUP && at != nullptr && !setpoint(ep)) {
-      restore();
-      return ES_ERROR;
-    }
-    stack->openrect(r, mode);
-    if (Dzsignalinterrupt) {
-      Dztrace = oldtrace;
-      return ES_ERROR;
-    }
-    break;
-  }
+  case MODE_OPTION:
+    return openmenu(ep, stack);
   default:
     fprintf(stderr, "Subwindow: ERROR bad mode\n");
-    break;
+    return OPEN_DONE;
   }
-  if (Dzcursorchanged) {
-    Dzcursorchanged = false;
-    if (stillexists(stack))
-      Dzstackservice->resetcursor(stack, true);
-    if (Dzmousestack != nullptr && Dzmousestack != stack)
-      Dzstackservice->resetcursor(Dzmousestack, true);
+}
+
+bool DzSubwindow::opensheet(DzValueHolder &ep, DzStack *from, DzStack *stack,
+                            DzRect where) {
+  DzStack *parent = nullptr;
+  if (!getparent(ep, from, stack, parent))
+    return false;
+  uint16_t position = 0, alignment = 3;
+  if (mode == MODE_DRAWER && at != nullptr)
+    drawerplace(ep, position, alignment);
+  if (parent != nullptr && parent->getopencount() != 0)
+    where = parent->getrect();
+  if (mode == MODE_DRAWER && parent != nullptr)
+    placedrawer(stack, where, position, alignment);
+  stack->openrect(where, mode);
+  return true;
+}
+
+void DzSubwindow::drawerplace(DzValueHolder &ep, uint16_t &position,
+                              uint16_t &alignment) {
+  DzValueHolder vh;
+  vh.copycontext(ep);
+  std::string side, align;
+  if (at->eval(vh)) {
+    side = util_holder_text(vh);
+    size_t comma = side.find(',');
+    if (comma != std::string::npos) {
+      align = side.substr(comma + 1);
+      side.erase(comma);
+    }
   }
-  restore();
-  return ES_NORMAL;
+  if (aligned != nullptr) {
+    DzValueHolder av;
+    av.copycontext(ep);
+    if (aligned->eval(av))
+      align = util_holder_text(av);
+  }
+  position = drawerposition(trimmed(side));
+  alignment = align.empty() ? 3 : draweralignment(trimmed(align));
+}
+
+DzSubwindow::OpenOutcome DzSubwindow::openmenu(DzValueHolder &ep,
+                                               DzStack *stack) {
+  DzObject *by = Dztarget;
+  if (by == nullptr || !by->openmenu(stack))
+    return OPEN_NOTHING;
+  DzStack *bystack = by->getstack();
+  DzRect r = by->getrect();
+  if (bystack != nullptr && by != bystack)
+    r = util_card_rect_to_global(bystack, r);
+  if (mode == MODE_POPUP && at != nullptr && !setpoint(ep))
+    return OPEN_FAILED;
+  stack->openrect(r, mode);
+  return Dzsignalinterrupt ? OPEN_INTERRUPTED : OPEN_DONE;
+}
+
+void DzSubwindow::resetcursors(DzStack *stack) {
+  if (!Dzcursorchanged)
+    return;
+  Dzcursorchanged = false;
+  if (stillexists(stack))
+    Dzstackservice->resetcursor(stack, true);
+  if (Dzmousestack != nullptr && Dzmousestack != stack)
+    Dzstackservice->resetcursor(Dzmousestack, true);
 }
 
 static const DzStatementRow rows[] = {

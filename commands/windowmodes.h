@@ -35,6 +35,32 @@ private:
   bool setpoint(DzValueHolder &ep);
   DzExecStatus execbutton(DzValueHolder &ep, DzObject *button);
 
+  // How opening the window went.
+  enum OpenOutcome {
+    OPEN_DONE,         // opened (or a bad mode): cursors are reset
+    OPEN_NOTHING,      // no menu to open: nothing more is done
+    OPEN_FAILED,       // an error was recorded
+    OPEN_INTERRUPTED,  // a signal ended a menu: the default stack is left
+  };
+  // The stack the command names: the object when it is a stack, else the
+  // stack of that name seen from from (none: not found). False when the
+  // name fails.
+  bool findstack(DzValueHolder &ep, DzObject *obj, DzStack *from,
+                 DzStack *&stack);
+  // Opens the stack in the command's mode.
+  OpenOutcome openwindow(DzValueHolder &ep, DzStack *from, DzStack *stack);
+  // A sheet over its parent, or a drawer on the side of its parent; false
+  // after recording the error of a bad parent.
+  bool opensheet(DzValueHolder &ep, DzStack *from, DzStack *stack,
+                 DzRect where);
+  // A drawer's side and alignment from the at and aligned clauses.
+  void drawerplace(DzValueHolder &ep, uint16_t &position, uint16_t &alignment);
+  // A pulldown, popup or option menu of the target object.
+  OpenOutcome openmenu(DzValueHolder &ep, DzStack *stack);
+  // Resets the cursor of the stack and of the stack under the pointer when
+  // a script changed it while the window was open.
+  static void resetcursors(DzStack *stack);
+
   DzChunk *target = nullptr;
   DzExpression *parentexp = nullptr;
   DzExpression *at = nullptr;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "functions/rowfunctions.h"
 #include "interpreter/errorlist.h"
 #include "interpreter/keywords.h"
 #include "interpreter/scanner.h"
@@ -71,15 +72,6 @@ void put32le(unsigned char *p, uint32_t v) {
 uint32_t get32le(const unsigned char *p) {
   return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 |
          (uint32_t)p[3] << 24;
-}
-
-// The holder's text, a number formatted first.
-DzSlice holdertext(DzValueHolder &ep) {
-  if (ep.state == VS_NUMBER)
-    ep.numbertostring();
-  if (ep.state == VS_NONE || ep.state == VS_ARRAY)
-    return DzSlice();
-  return ep.text;
 }
 
 // Offset of the deflate data after the header of a member of len bytes,
@@ -280,7 +272,7 @@ uint16_t gzip_decompress(DzSlice data, DzValueHolder &out) {
 static bool evalcompress(DzRowFunction &node, DzValueHolder &ep) {
   if (!node.params[0]->eval(ep))
     return fn_execfail(node, EE_COMPRESS_PARAM);
-  if (uint16_t code = gzip_compress(holdertext(ep), ep))
+  if (uint16_t code = gzip_compress(fn_holdertext(ep), ep))
     return fn_execfail(node, code);
   return true;
 }
@@ -288,7 +280,7 @@ static bool evalcompress(DzRowFunction &node, DzValueHolder &ep) {
 static bool evaldecompress(DzRowFunction &node, DzValueHolder &ep) {
   if (!node.params[0]->eval(ep))
     return fn_execfail(node, EE_DECOMPRESS_PARAM);
-  if (uint16_t code = gzip_decompress(holdertext(ep), ep))
+  if (uint16_t code = gzip_decompress(fn_holdertext(ep), ep))
     return fn_execfail(node, code);
   return true;
 }

@@ -543,6 +543,81 @@ bool date_parse_items(const char *&p, uint32_t &len, struct tm &tm) {
   return true;
 }
 
+// A day or month number of a system date (%d, %e, %m) up to the delimiter
+// or else a slash, into t; false when there is none.
+static bool readsystemnumber(const char *&p, uint32_t &len, char d,
+                             char delimiter, struct tm &t) {
+  bool ok;
+  int32_t v = scanint(p, len, delimiter, ok);
+  if (!ok)
+    v = scanint(p, len, '/', ok);
+  if (!ok)
+    return false;
+  if (d == 'm')
+    t.tm_mon = v - 1;
+  else
+    t.tm_mday = v;
+  return true;
+}
+
+// A weekday (%a, %A) or month name (%b, %B) of a system date, short or
+// long whichever the directive names first; a month goes into t. False
+// when neither matches.
+static bool readsystemname(const char *&p, uint32_t &len, char d,
+                           struct tm &t) {
+  static const char *const forms[][2] = {
+      {"%a", "%A"}, {"%A", "%a"}, {"%b", "%B"}, {"%B", "%b"}};
+  int which = d == 'a' ? 0 : d == 'A' ? 1 : d == 'b' ? 2 : 3;
+  int i = date_match_system_name(p, len, forms[which][0]);
+  if (i < 0)
+    i = date_match_system_name(p, len, forms[which][1]);
+  if (i < 0)
+    return false;
+  if (d == 'b' || d == 'B')
+    t.tm_mon = i;
+  return true;
+}
+
+// The part of a system date that the directive d reads, into t; the
+// numeric ones end at delimiter. False when the text does not hold it.
+static bool readsystempart(const char *&p, uint32_t &len, char d,
+                           char delimiter, int16_t cutoff, struct tm &t) {
+  switch (d) {
+  case 'd':
+  case 'e':
+  case 'm':
+    return readsystemnumber(p, len, d, delimiter, t);
+  case 'Y':
+  case 'y':
+    return scanyear(p, len, delimiter, cutoff, t.tm_year);
+  case 'a':
+  case 'A':
+  case 'b':
+  case 'B':
+    return readsystemname(p, len, d, t);
+  case 'C':
+  case 'H':
+  case 'I':
+  case 'J':
+  case 'M':
+  case 'S':
+  case 'k':
+  case 'l': {
+    int32_t ignored;
+    scanoptional(p, len, delimiter, ignored);
+    return true;
+  }
+  case 'p':
+    if (len >= 2)
+      p += 2, len -= 2;
+    else
+      p += len, len = 0;
+    return true;
+  default:
+    return true;
+  }
+}
+
 bool date_parse_system(const char *&p, uint32_t &len, struct tm &tm,
                        const char *format, int16_t cutoff) {
   const char *start = p;
@@ -570,6 +645,8 @@ bool date_parse_system(const char *&p, uint32_t &len, struct tm &tm,
     if (d == '\0')
       break;
     f++;
+    // A numeric part ends at the format's next character; the last one
+    // ends the reading.
     bool numeric = strchr("demYyCHIJMSkl", d) != nullptr;
     char delimiter = '\0';
     bool last = false;
@@ -580,76 +657,9 @@ bool date_parse_system(const char *&p, uint32_t &len, struct tm &tm,
       else
         last = true;
     }
-    bool ok = true;
-    switch (d) {
-    case 'd':
-    case 'e':
-    case 'm': {
-      int32_t v = scanint(p, len, delimiter, ok);
-      if (!ok)
-        v = scanint(p, len, '/', ok);
-      if (!ok) {
-        p = start, len = startlen;
-        return false;
-      }
-      if (d == 'm')
-        t.tm_mon = v - 1;
-      else
-        t.tm_mday = v;
-      break;
-    }
-    case 'Y':
-    case 'y': {
-      if (!scanyear(p, len, delimiter, cutoff, t.tm_year)) {
-        p = start, len = startlen;
-        return false;
-      }
-      break;
-    }
-    case 'a':
-    case 'A':
-    case 'b':
-    case 'B': {
-      bool days = d == 'a' || d == 'A';
-      const char *firsttry = d == 'a'   ? "%a"
-                             : d == 'A' ? "%A"
-                             : d == 'b' ? "%b"
-                                        : "%B";
-      const char *secondtry = d == 'a'   ? "%A"
-                              : d == 'A' ? "%a"
-                              : d == 'b' ? "%B"
-                                         : "%b";
-      int i = date_match_system_name(p, len, firsttry);
-      if (i < 0)
-        i = date_match_system_name(p, len, secondtry);
-      if (i < 0) {
-        p = start, len = startlen;
-        return false;
-      }
-      if (!days)
-        t.tm_mon = i;
-      break;
-    }
-    case 'C':
-    case 'H':
-    case 'I':
-    case 'J':
-    case 'M':
-    case 'S':
-    case 'k':
-    case 'l': {
-      int32_t ignored;
-      scanoptional(p, len, delimiter, ignored);
-      break;
-    }
-    case 'p':
-      if (len >= 2)
-        p += 2, len -= 2;
-      else
-        p += len, len = 0;
-      break;
-    default:
-      break;
+    if (!readsystempart(p, len, d, delimiter, cutoff, t)) {
+      p = start, len = startlen;
+      return false;
     }
     if (last)
       break;

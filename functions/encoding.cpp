@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "functions/rowfunctions.h"
 #include "interpreter/errorlist.h"
 #include "interpreter/keywords.h"
 #include "interpreter/scanner.h"
@@ -24,15 +25,6 @@ constexpr uint64_t MAX_COUNT = INT32_MAX;
 constexpr size_t MAX_RESULT = UINT32_MAX - 1;
 
 const char HEXDIGITS[] = "0123456789abcdef";
-
-// The holder's text, a number formatted first; an array gives empty.
-DzSlice textof(DzValueHolder &ep) {
-  if (ep.state == VS_NUMBER)
-    ep.numbertostring();
-  if (ep.state == VS_NONE || ep.state == VS_ARRAY)
-    return DzSlice();
-  return ep.text;
-}
 
 // The holder's number, a text converted first; false when it is none.
 bool numberof(DzValueHolder &ep, double &x) {
@@ -237,7 +229,7 @@ static bool baseconvert(DzRowFunction &node, DzValueHolder &ep) {
     return false;
   if (!source->eval(ep))
     return fn_execfail(node, EE_BASECONVERT_VALUE);
-  DzSlice text = textof(ep);
+  DzSlice text = fn_holdertext(ep);
   uint64_t value = 0;
   bool negative = false;
   for (uint32_t i = 0; i < text.len; i++) {
@@ -283,7 +275,7 @@ static bool evalbinaryencode(DzRowFunction &node, DzValueHolder &ep) {
   fv.copycontext(ep);
   if (!params->eval(fv))
     return fn_execfail(node, EE_BINARYENCODE_FORMAT);
-  DzSlice fs = textof(fv);
+  DzSlice fs = fn_holdertext(fv);
   std::string format(fs.ptr ? fs.ptr : "", fs.len);
   std::string out;
   DzParameter *param = params->next;
@@ -323,14 +315,14 @@ static bool evalbinaryencode(DzRowFunction &node, DzValueHolder &ep) {
           return false;
         double x;
         if (!numberof(pv, x))
-          return invalid(textof(pv));
+          return invalid(fn_holdertext(pv));
         encodenumber(out, item.letter, x);
         if (out.size() > MAX_RESULT)
           return invalid(DzSlice());
       }
       continue;
     }
-    DzSlice src = textof(pv);
+    DzSlice src = fn_holdertext(pv);
     uint32_t count = item.star ? src.len : item.count;
     if ((uint64_t)out.size() + count > MAX_RESULT)
       return invalid(DzSlice());
@@ -367,6 +359,132 @@ static bool evalbinaryencode(DzRowFunction &node, DzValueHolder &ep) {
 
 // ---- binaryDecode ------------------------------------------------------------------
 
+namespace {
+
+// Where one binaryDecode stands: its copy of the data, the bytes read so
+// far, the values converted and the parameter of the next variable.
+struct DecodeState {
+  const unsigned char *bytes;
+  size_t len;
+  size_t at;
+  int32_t converted;
+  DzParameter *param;
+};
+
+// The value of a numeric letter's big-endian bytes.
+void decodednumber(char letter, uint64_t raw, DzValueHolder &value) {
+  switch (letter) {
+  case 'c':
+    value.setinteger((int8_t)raw);
+    break;
+  case 'C':
+    value.setinteger((int32_t)raw);
+    break;
+  case 's':
+  case 'n':
+    value.setinteger((int16_t)raw);
+    break;
+  case 'S':
+    value.setinteger((int32_t)raw);
+    break;
+  case 'i':
+  case 'N':
+    value.setinteger((int32_t)(uint32_t)raw);
+    break;
+  case 'I':
+    value.setunsigned((uint32_t)raw);
+    break;
+  case 'f': {
+    float f;
+    uint32_t b = (uint32_t)raw;
+    memcpy(&f, &b, 4);
+    value.setnumber(f);
+    break;
+  }
+  default: {
+    double d;
+    memcpy(&d, &raw, 8);
+    value.setnumber(d);
+    break;
+  }
+  }
+}
+
+// The values of a numeric item, the first into var and each further one
+// into the next parameter's variable; data too short for a value empties
+// its variable and ends the data. 0, or the error code.
+uint16_t decodenumbers(DecodeState &d, const FormatItem &item, size_t numsize,
+                       DzVariable *var) {
+  uint32_t values = item.star ? 1 : item.count;
+  for (uint32_t k = 0; k < values; k++) {
+    if (k > 0) {
+      d.param = d.param->next;
+      var = d.param ? d.param->getvar() : nullptr;
+      if (!var)
+        return EE_BINARYDECODE_PARAM;
+    }
+    if (d.len - d.at < numsize) {
+      empty(var);
+      d.at = d.len;
+      break;
+    }
+    DzValueHolder value;
+    decodednumber(item.letter, getbe(d.bytes + d.at, numsize), value);
+    store(var, value);
+    d.at += numsize;
+    d.converted++;
+  }
+  return 0;
+}
+
+// An a or A item: count bytes (star: the rest) as they are, A without its
+// trailing NULs and spaces; nothing when fewer bytes are left.
+void decodechars(DecodeState &d, const FormatItem &item, DzVariable *var) {
+  size_t left = d.len - d.at;
+  size_t n = item.star ? left : item.count;
+  if (n > left)
+    return;
+  size_t keep = n;
+  if (item.letter == 'A')
+    while (keep > 0 && (d.bytes[d.at + keep - 1] == '\0' ||
+                        d.bytes[d.at + keep - 1] == ' '))
+      keep--;
+  storetext(var, (const char *)d.bytes + d.at, keep);
+  d.at += n;
+  d.converted++;
+}
+
+// A b, B, h or H item: count digits (star: all of the rest), perbyte to a
+// byte (8 bits, 2 hexadecimal digits); nothing when fewer bytes are left.
+void decodedigits(DecodeState &d, const FormatItem &item, DzVariable *var,
+                  unsigned perbyte) {
+  size_t left = d.len - d.at;
+  uint64_t digits = item.star ? (uint64_t)left * perbyte : item.count;
+  size_t nbytes = (size_t)((digits + perbyte - 1) / perbyte);
+  if (nbytes > left)
+    return;
+  // Bits with each byte's lowest first (b) or highest first (B);
+  // hexadecimal digits with each byte's low half first (h) or high half
+  // first (H).
+  const unsigned char *p = d.bytes + d.at;
+  bool highfirst = item.letter == 'B' || item.letter == 'H';
+  std::string text((size_t)digits, '0');
+  for (size_t i = 0; i < digits; i++) {
+    if (perbyte == 8) {
+      int bit = highfirst ? 7 - (int)(i % 8) : (int)(i % 8);
+      text[i] = (char)('0' + (p[i / 8] >> bit & 1));
+    } else {
+      bool high = (i % 2 == 0) == highfirst;
+      text[i] = HEXDIGITS[high ? p[i / 2] >> 4 : p[i / 2] & 15];
+    }
+  }
+  storetext(var, text.data(), text.size());
+  d.at += nbytes;
+  d.converted++;
+}
+
+}  // namespace
+
 static bool evalbinarydecode(DzRowFunction &node, DzValueHolder &ep) {
   const uint16_t line = node.line, column = node.column;
   DzParameter *params = node.chain;
@@ -374,17 +492,15 @@ static bool evalbinarydecode(DzRowFunction &node, DzValueHolder &ep) {
   hv.copycontext(ep);
   if (!params->eval(hv))
     return fn_execfail(node, EE_BINARYDECODE_FORMAT);
-  DzSlice fs = textof(hv);
+  DzSlice fs = fn_holdertext(hv);
   std::string format(fs.ptr ? fs.ptr : "", fs.len);
   if (!params->next || !params->next->eval(hv))
     return fn_execfail(node, EE_BINARYDECODE_PARAM);
   // A copy: storing into a variable may change the text the data came from.
-  DzSlice ds = textof(hv);
+  DzSlice ds = fn_holdertext(hv);
   std::string data(ds.ptr ? ds.ptr : "", ds.len);
-  const unsigned char *bytes = (const unsigned char *)data.data();
-  size_t len = data.size(), at = 0;
-  int32_t converted = 0;
-  DzParameter *param = params->next->next;
+  DecodeState d{(const unsigned char *)data.data(), data.size(), 0, 0,
+                params->next->next};
   size_t pos = 0;
   FormatItem item;
   bool ok = true;
@@ -394,145 +510,56 @@ static bool evalbinarydecode(DzRowFunction &node, DzValueHolder &ep) {
     return false;
   };
 
-  while (at < len && nextitem(format, pos, item, ok)) {
+  while (d.at < d.len && nextitem(format, pos, item, ok)) {
     if (!ok)
       return fail(EE_BINARYDECODE_LETTER);
     if (item.count == 0 && !item.star && item.letter != '@')
       continue;
     DzVariable *var = nullptr;
     if (item.letter != 'x') {
-      var = param ? param->getvar() : nullptr;
+      var = d.param ? d.param->getvar() : nullptr;
       if (!var)
         return fail(EE_BINARYDECODE_NOVAR);
     }
-    size_t left = len - at;
     size_t numsize = numericsize(item.letter);
     if (numsize) {
-      uint32_t values = item.star ? 1 : item.count;
-      for (uint32_t k = 0; k < values; k++) {
-        if (k > 0) {
-          param = param->next;
-          var = param ? param->getvar() : nullptr;
-          if (!var)
-            return fail(EE_BINARYDECODE_PARAM);
-        }
-        if (len - at < numsize) {
-          empty(var);
-          at = len;
-          break;
-        }
-        uint64_t raw = getbe(bytes + at, numsize);
-        DzValueHolder value;
-        switch (item.letter) {
-        case 'c':
-          value.setinteger((int8_t)raw);
-          break;
-        case 'C':
-          value.setinteger((int32_t)raw);
-          break;
-        case 's':
-        case 'n':
-          value.setinteger((int16_t)raw);
-          break;
-        case 'S':
-          value.setinteger((int32_t)raw);
-          break;
-        case 'i':
-        case 'N':
-          value.setinteger((int32_t)(uint32_t)raw);
-          break;
-        case 'I':
-          value.setunsigned((uint32_t)raw);
-          break;
-        case 'f': {
-          float f;
-          uint32_t b = (uint32_t)raw;
-          memcpy(&f, &b, 4);
-          value.setnumber(f);
-          break;
-        }
-        default: {
-          double d;
-          memcpy(&d, &raw, 8);
-          value.setnumber(d);
-          break;
-        }
-        }
-        store(var, value);
-        at += numsize;
-        converted++;
-      }
+      if (uint16_t code = decodenumbers(d, item, numsize, var))
+        return fail(code);
     } else {
       switch (item.letter) {
       case 'a':
-      case 'A': {
-        size_t n = item.star ? left : item.count;
-        if (n > left)
-          break;
-        size_t keep = n;
-        if (item.letter == 'A')
-          while (keep > 0 &&
-                 (bytes[at + keep - 1] == '\0' || bytes[at + keep - 1] == ' '))
-            keep--;
-        storetext(var, data.data() + at, keep);
-        at += n;
-        converted++;
+      case 'A':
+        decodechars(d, item, var);
         break;
-      }
       case 'b':
-      case 'B': {
-        uint64_t bits = item.star ? (uint64_t)left * 8 : item.count;
-        size_t nbytes = (size_t)((bits + 7) / 8);
-        if (nbytes > left)
-          break;
-        std::string text((size_t)bits, '0');
-        for (size_t i = 0; i < bits; i++) {
-          int bit = item.letter == 'B' ? 7 - (int)(i % 8) : (int)(i % 8);
-          if (bytes[at + i / 8] >> bit & 1)
-            text[i] = '1';
-        }
-        storetext(var, text.data(), text.size());
-        at += nbytes;
-        converted++;
+      case 'B':
+        decodedigits(d, item, var, 8);
         break;
-      }
       case 'h':
-      case 'H': {
-        uint64_t digits = item.star ? (uint64_t)left * 2 : item.count;
-        size_t nbytes = (size_t)((digits + 1) / 2);
-        if (nbytes > left)
-          break;
-        std::string text((size_t)digits, '0');
-        for (size_t i = 0; i < digits; i++) {
-          unsigned b = bytes[at + i / 2];
-          bool high = (i % 2 == 0) == (item.letter == 'H');
-          text[i] = HEXDIGITS[high ? b >> 4 : b & 15];
-        }
-        storetext(var, text.data(), text.size());
-        at += nbytes;
-        converted++;
+      case 'H':
+        decodedigits(d, item, var, 2);
         break;
-      }
       case 'x':
-        at = item.star || item.count > left ? len : at + item.count;
+        d.at = item.star || item.count > d.len - d.at ? d.len
+                                                      : d.at + item.count;
         break;
       default:
         return fail(EE_BINARYDECODE_LETTER);
       }
     }
-    if (param)
-      param = param->next;
+    if (d.param)
+      d.param = d.param->next;
   }
   if (!ok)
     return fail(EE_BINARYDECODE_LETTER);
   // Variables the format did not reach are emptied.
-  for (; param; param = param->next) {
+  for (DzParameter *param = d.param; param; param = param->next) {
     DzVariable *var = param->getvar();
     if (!var)
       return fail(EE_BINARYDECODE_PARAM);
     empty(var);
   }
-  ep.setinteger(converted);
+  ep.setinteger(d.converted);
   return true;
 }
 
@@ -559,7 +586,7 @@ bool DzCharToNum::eval(DzValueHolder &ep) {
       Dzexecerrors.addexecerror(EE_CHARTONUM_PARAM, line, column);
       return false;
     }
-    text = textof(ep);
+    text = fn_holdertext(ep);
   }
   const unsigned char *p = (const unsigned char *)text.ptr;
   if (ep.useunicode) {
@@ -588,34 +615,27 @@ static bool isotomac(DzRowFunction &node, DzValueHolder &ep) {
 }
 
 // {parse error, fewest, most, "the f of x", error at the token, evaluator}
-static const DzFunctionDef binaryencodedef = {
-    PE_BINARYENCODE, 1, 0, FF_CHAIN, false, evalbinaryencode};
-static const DzFunctionDef binarydecodedef = {
-    PE_BINARYDECODE, 1, 0, FF_CHAIN, false, evalbinarydecode};
-static const DzFunctionDef base64encodedef = {
-    PE_BASE64ENCODE, 1, 1, FF_FACTOR, true, base64encode};
-static const DzFunctionDef base64decodedef = {
-    PE_BASE64DECODE, 1, 1, FF_FACTOR, true, base64decode};
-static const DzFunctionDef baseconvertdef = {PE_BASECONVERT, 3,    3,
-                                             FF_LIST,        true, baseconvert};
-static const DzFunctionDef isotomacdef = {PE_ISOTOMAC, 1,    1,
-                                          FF_FACTOR,   true, isotomac};
-
-DzBinaryEncode::DzBinaryEncode() : DzRowFunction(binaryencodedef) {}
-DzBinaryDecode::DzBinaryDecode() : DzRowFunction(binarydecodedef) {}
-DzBase64Encode::DzBase64Encode() : DzRowFunction(base64encodedef) {}
-DzBase64Decode::DzBase64Decode() : DzRowFunction(base64decodedef) {}
-DzBaseConvert::DzBaseConvert() : DzRowFunction(baseconvertdef) {}
-DzIsoToMac::DzIsoToMac() : DzRowFunction(isotomacdef) {}
+const DzFunctionDef Dzbinaryencoderow = {PE_BINARYENCODE, 1, 0, FF_CHAIN, false,
+                                         evalbinaryencode};
+const DzFunctionDef Dzbinarydecoderow = {PE_BINARYDECODE, 1, 0, FF_CHAIN, false,
+                                         evalbinarydecode};
+const DzFunctionDef Dzbase64encoderow = {PE_BASE64ENCODE, 1,    1,
+                                         FF_FACTOR,       true, base64encode};
+const DzFunctionDef Dzbase64decoderow = {PE_BASE64DECODE, 1,    1,
+                                         FF_FACTOR,       true, base64decode};
+const DzFunctionDef Dzbaseconvertrow = {PE_BASECONVERT, 3,    3,
+                                        FF_LIST,        true, baseconvert};
+const DzFunctionDef Dzisotomacrow = {PE_ISOTOMAC, 1,    1,
+                                     FF_FACTOR,   true, isotomac};
 
 static const DzFunctionRow rows[] = {
-    {F_BASE64ENCODE, factory_makefunction<DzBase64Encode>},
-    {F_BASE64DECODE, factory_makefunction<DzBase64Decode>},
-    {F_BASECONVERT, factory_makefunction<DzBaseConvert>},
-    {F_BINARYENCODE, factory_makefunction<DzBinaryEncode>},
-    {F_BINARYDECODE, factory_makefunction<DzBinaryDecode>},
+    {F_BASE64ENCODE, fn_makerow<Dzbase64encoderow>},
+    {F_BASE64DECODE, fn_makerow<Dzbase64decoderow>},
+    {F_BASECONVERT, fn_makerow<Dzbaseconvertrow>},
+    {F_BINARYENCODE, fn_makerow<Dzbinaryencoderow>},
+    {F_BINARYDECODE, fn_makerow<Dzbinarydecoderow>},
     {F_CHARTONUM, factory_makefunction<DzCharToNum>},
-    {F_ISOTOMAC, factory_makefunction<DzIsoToMac>},
+    {F_ISOTOMAC, fn_makerow<Dzisotomacrow>},
 };
 const DzFunctionTable Dzencodingfunctions = {rows,
                                              sizeof rows / sizeof rows[0]};

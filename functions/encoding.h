@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "functions/rowfunctions.h"
 #include "interpreter/factoryrows.h"
 #include "interpreter/function.h"
 
@@ -35,37 +36,28 @@ enum : uint16_t {
 };
 
 class DzVariableRef;
-class DzBase64Encode : public DzRowFunction {
-public:
-  DzBase64Encode();
-};
 
-class DzBase64Decode : public DzRowFunction {
-public:
-  DzBase64Decode();
-};
+// The rows of the row functions among these, and their nodes.
+extern const DzFunctionDef Dzbase64encoderow;
+extern const DzFunctionDef Dzbase64decoderow;
+extern const DzFunctionDef Dzbaseconvertrow;
+extern const DzFunctionDef Dzbinaryencoderow;
+extern const DzFunctionDef Dzbinarydecoderow;
+extern const DzFunctionDef Dzisotomacrow;
 
+using DzBase64Encode = DzRowNode<Dzbase64encoderow>;
+using DzBase64Decode = DzRowNode<Dzbase64decoderow>;
 // baseConvert(value, sourceBase, destinationBase): the value's digits read
 // into 32 bits (an overflow is error 40, not a wrapped result) and written
 // in the destination base.
-class DzBaseConvert : public DzRowFunction {
-public:
-  DzBaseConvert();
-};
-
+using DzBaseConvert = DzRowNode<Dzbaseconvertrow>;
 // binaryEncode(format, value ...): the bytes the format's items make of the
 // values.
-class DzBinaryEncode : public DzRowFunction {
-public:
-  DzBinaryEncode();
-};
-
+using DzBinaryEncode = DzRowNode<Dzbinaryencoderow>;
 // binaryDecode(format, data, variable ...): stores the values read from the
 // data into the variables; the value is the number of values converted.
-class DzBinaryDecode : public DzRowFunction {
-public:
-  DzBinaryDecode();
-};
+using DzBinaryDecode = DzRowNode<Dzbinarydecoderow>;
+using DzIsoToMac = DzRowNode<Dzisotomacrow>;
 
 class DzCharToNum : public DzFunction {
 public:
@@ -76,11 +68,6 @@ public:
   // source when it is a variable, whose text is read without the virtual
   // call (a loop's character)
   DzVariableRef *sourcevar = nullptr;
-};
-
-class DzIsoToMac : public DzRowFunction {
-public:
-  DzIsoToMac();
 };
 
 // The factory rows of the encoding functions.

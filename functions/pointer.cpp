@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "functions/rowfunctions.h"
 #include "interpreter/chunk.h"
 #include "interpreter/errorlist.h"
 #include "interpreter/keywords.h"
@@ -64,15 +65,6 @@ void updown(DzValueHolder &ep, bool down) {
   ep.setstring(DzSlice::fromcstr(util_updown_name(down)));
 }
 
-// The holder's text, a number formatted first.
-DzSlice holdertext(DzValueHolder &ep) {
-  if (ep.state == VS_NUMBER)
-    ep.numbertostring();
-  if (ep.state == VS_NONE || ep.state == VS_ARRAY)
-    return DzSlice();
-  return ep.text;
-}
-
 // A name or id of a stack through its properties, as a script asks for it;
 // empty for none.
 bool stackname(DzValueHolder &ep, DzStack *stack, uint16_t which) {
@@ -102,30 +94,31 @@ static bool evalmouse(DzRowFunction &node, DzValueHolder &ep) {
 
 // ---- localLoc and globalLoc -------------------------------------------------
 
-// localLoc(point): a screen point in the default stack's card.
-static bool evallocalloc(DzRowFunction &node, DzValueHolder &ep) {
+// The point parameter moved by the card's origin on the screen, times sign
+// (-1: from the screen into the card, 1: back); error code when the
+// parameter is no point.
+static bool movebyorigin(DzRowFunction &node, DzValueHolder &ep, int sign,
+                         uint16_t code) {
   int16_t x = 0, y = 0;
-  if (!node.params[0]->eval(ep) || !util_text_to_point(holdertext(ep), x, y)) {
-    Dzexecerrors.add(EE_LOCALLOC, node.line, node.column, holdertext(ep));
+  if (!node.params[0]->eval(ep) ||
+      !util_text_to_point(fn_holdertext(ep), x, y)) {
+    Dzexecerrors.add(code, node.line, node.column, fn_holdertext(ep));
     return false;
   }
   int32_t left, top;
   cardorigin(left, top);
-  putpoint(ep, x - left, y - top);
+  putpoint(ep, x + sign * left, y + sign * top);
   return true;
+}
+
+// localLoc(point): a screen point in the default stack's card.
+static bool evallocalloc(DzRowFunction &node, DzValueHolder &ep) {
+  return movebyorigin(node, ep, -1, EE_LOCALLOC);
 }
 
 // globalLoc(point): a point of the default stack's card on the screen.
 static bool evalgloballoc(DzRowFunction &node, DzValueHolder &ep) {
-  int16_t x = 0, y = 0;
-  if (!node.params[0]->eval(ep) || !util_text_to_point(holdertext(ep), x, y)) {
-    Dzexecerrors.add(EE_GLOBALLOC, node.line, node.column, holdertext(ep));
-    return false;
-  }
-  int32_t left, top;
-  cardorigin(left, top);
-  putpoint(ep, x + left, y + top);
-  return true;
+  return movebyorigin(node, ep, 1, EE_GLOBALLOC);
 }
 
 // ---- Objects' places ---------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "functions/rowfunctions.h"
 #include "interpreter/errorlist.h"
 #include "interpreter/expression.h"
 #include "interpreter/keywords.h"
@@ -45,18 +46,9 @@ void regexfunctions_freecache(DzRegexCacheEntry (&cache)[DZ_REGEX_CACHE_SIZE]) {
 
 namespace {
 
-// The holder's text, a number formatted first; an array gives empty.
-DzSlice textof(DzValueHolder &ep) {
-  if (ep.state == VS_NUMBER)
-    ep.numbertostring();
-  if (ep.state == VS_NONE || ep.state == VS_ARRAY)
-    return DzSlice();
-  return ep.text;
-}
-
 // A NUL-terminated copy of the holder's text.
 std::string cstringof(DzValueHolder &ep) {
-  DzSlice s = textof(ep);
+  DzSlice s = fn_holdertext(ep);
   return std::string(s.ptr ? s.ptr : "", s.len);
 }
 
@@ -188,7 +180,7 @@ static bool evalreplacetext(DzRowFunction &node, DzValueHolder &ep) {
   }
   if (!source->eval(hv))
     return fn_execfail(node, EE_REPLACETEXT_TEXT);
-  DzSlice text = textof(hv);
+  DzSlice text = fn_holdertext(hv);
   if (text.len == 0) {
     ep.setempty();
     return true;

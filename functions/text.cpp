@@ -319,6 +319,188 @@ bool readdecimal(const char *f, size_t n, size_t &i, long &value) {
   return true;
 }
 
+// Where a format call's values come from, one at a time.
+struct FormatValues {
+  bool (*next)(void *context, DzValueHolder &ep);
+  void *context;
+  DzValueHolder &ep;
+
+  // The next value into ep; false when there is none or it fails.
+  bool value() { return next(context, ep); }
+  // The next value as a number; false when there is none or it is no number.
+  bool real(double &d) { return next(context, ep) && util_holder_real(ep, d); }
+};
+
+// One directive after its '%': flags, field width, precision, the h or l
+// size and the conversion letter.
+struct FormatSpec {
+  DzSlice flags;          // as written, borrowed from the format
+  bool starleft = false;  // a negative '*' width adds a '-' after them
+  long width = 0;
+  long precision = 0;
+  bool left = false;   // '-'
+  bool zeros = false;  // '0'
+  bool other = false;  // '#', ' ' or '+'
+  bool hasprecision = false;
+  bool shortint = false;  // 'h'
+  char conversion = 0;
+};
+
+// The C library's directive for what is not written here: the spec's flags,
+// width and precision before tail.
+std::string cdirective(const FormatSpec &spec, const char *tail) {
+  std::string d = "%";
+  d.append(spec.flags.ptr, spec.flags.len);
+  if (spec.starleft)
+    d += '-';
+  if (spec.width != 0)
+    d += std::to_string(spec.width);
+  if (spec.hasprecision)
+    d += "." + std::to_string(spec.precision);
+  return d + tail;
+}
+
+// Reads the flags at f[i] into spec; i moves past them.
+void readflags(const char *f, size_t n, size_t &i, FormatSpec &spec) {
+  size_t start = i;
+  while (i < n && f[i] != '\0' && strchr("-#0 +", f[i]) != nullptr) {
+    spec.left |= f[i] == '-';
+    spec.zeros |= f[i] == '0';
+    spec.other |= f[i] != '-' && f[i] != '0';
+    i++;
+  }
+  spec.flags = DzSlice(f + start, (uint32_t)(i - start));
+}
+
+// Reads the field width at f[i], a '*' taking it from the next value (a
+// negative one left-justifies); false when it is bad or too large.
+bool readwidth(const char *f, size_t n, size_t &i, FormatSpec &spec,
+               FormatValues &values) {
+  if (i < n && f[i] == '*') {
+    i++;
+    double d;
+    if (!values.real(d))
+      return false;
+    int32_t w = util_round_to_int32(d);
+    if (w < 0) {  // left-justified in a field of its absolute value
+      spec.starleft = true;
+      spec.left = true;
+      spec.width = -(long)w;
+    } else {
+      spec.width = w;
+    }
+    return true;
+  }
+  return readdecimal(f, n, i, spec.width);
+}
+
+// Reads the precision after a '.' at f[i], a '*' taking it from the next
+// value (a negative one is none, as in C); false when it is bad.
+bool readprecision(const char *f, size_t n, size_t &i, FormatSpec &spec,
+                   FormatValues &values) {
+  if (i >= n || f[i] != '.')
+    return true;
+  i++;
+  spec.hasprecision = true;
+  if (i < n && f[i] == '*') {
+    i++;
+    double d;
+    if (!values.real(d))
+      return false;
+    int32_t p = util_round_to_int32(d);
+    if (p < 0)
+      spec.hasprecision = false;
+    else
+      spec.precision = p;
+    return true;
+  }
+  return readdecimal(f, n, i, spec.precision);
+}
+
+// Reads a directive at f[i] (i past its '%') up to and with its conversion
+// letter; false when it is bad, cut short or asks for too large a field.
+bool readspec(const char *f, size_t n, size_t &i, FormatSpec &spec,
+              FormatValues &values) {
+  readflags(f, n, i, spec);
+  if (!readwidth(f, n, i, spec, values) ||
+      !readprecision(f, n, i, spec, values))
+    return false;
+  if (spec.width > FORMAT_MAX_FIELD || spec.precision > FORMAT_MAX_FIELD)
+    return false;
+  if (i < n && f[i] == 'l') {
+    i++;
+  } else if (i < n && f[i] == 'h') {
+    spec.shortint = true;
+    i++;
+  }
+  if (i >= n)
+    return false;
+  spec.conversion = f[i++];
+  return true;
+}
+
+// %d %i %o %u %x %X %c: the next value rounded to a 32-bit integer (16 bits
+// under h); plain decimals are written here, the rest by the C library.
+bool formatinteger(const FormatSpec &spec, FormatValues &values,
+                   std::string &out) {
+  double d;
+  if (!values.real(d))
+    return false;
+  int32_t v = util_round_to_int32(d);
+  char conversion = spec.conversion;
+  if (conversion == 'c')
+    return appendf(out, cdirective(spec, "c"), (int)(unsigned char)v);
+  char tail[3] = {conversion == 'i' ? 'd' : conversion, '\0', '\0'};
+  if (spec.shortint) {
+    v = (int16_t)v;
+    tail[0] = 'h';
+    tail[1] = conversion == 'i' ? 'd' : conversion;
+  }
+  bool issigned = conversion == 'd' || conversion == 'i';
+  if (issigned && !spec.other && !spec.hasprecision) {
+    char buf[12];
+    appendfield(out, buf, writeint(buf, v), spec.width, spec.left, spec.zeros);
+    return true;
+  }
+  return issigned ? appendf(out, cdirective(spec, tail), (int)v)
+                  : appendf(out, cdirective(spec, tail), (unsigned)v);
+}
+
+// %e %E %f %g %G: the next value as a number; plain fixed decimals (up to
+// nine places) are written here, the rest by the C library.
+bool formatreal(const FormatSpec &spec, FormatValues &values,
+                std::string &out) {
+  double d;
+  if (!values.real(d))
+    return false;
+  long decimals = spec.hasprecision ? spec.precision : 6;
+  if (spec.conversion == 'f' && !spec.other && decimals <= 9) {
+    char buf[72];
+    int len = util_format_fixed(buf, d, 0, (uint16_t)decimals);
+    if (len >= 0) {
+      appendfield(out, buf, (size_t)len, spec.width, spec.left, spec.zeros);
+      return true;
+    }
+  }
+  const char tail[2] = {spec.conversion, '\0'};
+  return appendf(out, cdirective(spec, tail), d);
+}
+
+// %s: the next value's text up to its first NUL byte.
+bool formatstring(const FormatSpec &spec, FormatValues &values,
+                  std::string &out) {
+  if (!values.value())
+    return false;
+  DzSlice s = holdertext(values.ep);
+  if (!spec.hasprecision && !spec.other && !spec.zeros) {
+    size_t len = s.ptr != nullptr ? strnlen(s.ptr, s.len) : 0;
+    appendfield(out, len != 0 ? s.ptr : "", len, spec.width, spec.left, false);
+    return true;
+  }
+  std::string value(s.ptr != nullptr ? s.ptr : "", s.len);
+  return appendf(out, cdirective(spec, "s"), value.c_str());
+}
+
 }  // namespace
 
 bool util_format(DzSlice format, DzValueHolder &ep,
@@ -327,10 +509,7 @@ bool util_format(DzSlice format, DzValueHolder &ep,
   const char *f = format.ptr;
   size_t n = format.len;
   size_t i = 0;
-  // The next value as a number (rounded for integers).
-  auto nextreal = [&](double &d) {
-    return next(context, ep) && util_holder_real(ep, d);
-  };
+  FormatValues values{next, context, ep};
   while (i < n) {
     char c = f[i];
     if (c == '\\') {
@@ -352,145 +531,35 @@ bool util_format(DzSlice format, DzValueHolder &ep,
       continue;
     }
     i++;
-    size_t flagstart = i;
-    bool left = false, zeros = false, other = false;
-    while (i < n && f[i] != '\0' && strchr("-#0 +", f[i]) != nullptr) {
-      left |= f[i] == '-';
-      zeros |= f[i] == '0';
-      other |= f[i] != '-' && f[i] != '0';
-      i++;
-    }
-    std::string flags(f + flagstart, i - flagstart);
-    long width = 0;
-    if (i < n && f[i] == '*') {
-      i++;
-      double d;
-      if (!nextreal(d))
-        return false;
-      int32_t w = util_round_to_int32(d);
-      if (w < 0) {  // left-justified in a field of its absolute value
-        flags += '-';
-        left = true;
-        width = -(long)w;
-      } else {
-        width = w;
-      }
-    } else if (!readdecimal(f, n, i, width)) {
+    FormatSpec spec;
+    if (!readspec(f, n, i, spec, values))
       return false;
-    }
-    bool hasprecision = false;
-    long precision = 0;
-    if (i < n && f[i] == '.') {
-      i++;
-      hasprecision = true;
-      if (i < n && f[i] == '*') {
-        i++;
-        double d;
-        if (!nextreal(d))
-          return false;
-        int32_t p = util_round_to_int32(d);
-        if (p < 0)
-          hasprecision = false;  // as C: a negative precision is none
-        else
-          precision = p;
-      } else if (!readdecimal(f, n, i, precision)) {
-        return false;
-      }
-    }
-    if (width > FORMAT_MAX_FIELD || precision > FORMAT_MAX_FIELD)
-      return false;
-    bool shortint = false;
-    if (i < n && f[i] == 'l') {
-      i++;
-    } else if (i < n && f[i] == 'h') {
-      shortint = true;
-      i++;
-    }
-    if (i >= n)
-      return false;
-    char conversion = f[i++];
-    // The C library's directive for what is not written here.
-    auto directive = [&](const char *tail) {
-      std::string d = "%" + flags;
-      if (width != 0)
-        d += std::to_string(width);
-      if (hasprecision)
-        d += "." + std::to_string(precision);
-      return d + tail;
-    };
-    char tail[3] = {conversion == 'i' ? 'd' : conversion, '\0', '\0'};
-    switch (conversion) {
+    bool ok;
+    switch (spec.conversion) {
     case 'd':
     case 'i':
     case 'o':
     case 'u':
     case 'x':
     case 'X':
-    case 'c': {
-      double d;
-      if (!nextreal(d))
-        return false;
-      int32_t v = util_round_to_int32(d);
-      if (conversion == 'c') {
-        if (!appendf(out, directive("c"), (int)(unsigned char)v))
-          return false;
-        break;
-      }
-      if (shortint) {
-        v = (int16_t)v;
-        tail[0] = 'h';
-        tail[1] = conversion == 'i' ? 'd' : conversion;
-      }
-      bool issigned = conversion == 'd' || conversion == 'i';
-      if (issigned && !other && !hasprecision) {
-        char buf[12];
-        appendfield(out, buf, writeint(buf, v), width, left, zeros);
-        break;
-      }
-      bool ok = issigned ? appendf(out, directive(tail), (int)v)
-                         : appendf(out, directive(tail), (unsigned)v);
-      if (!ok)
-        return false;
+    case 'c':
+      ok = formatinteger(spec, values, out);
       break;
-    }
     case 'e':
     case 'E':
     case 'f':
     case 'g':
-    case 'G': {
-      double d;
-      if (!nextreal(d))
-        return false;
-      long decimals = hasprecision ? precision : 6;
-      if (conversion == 'f' && !other && decimals <= 9) {
-        char buf[72];
-        int len = util_format_fixed(buf, d, 0, (uint16_t)decimals);
-        if (len >= 0) {
-          appendfield(out, buf, (size_t)len, width, left, zeros);
-          break;
-        }
-      }
-      if (!appendf(out, directive(tail), d))
-        return false;
+    case 'G':
+      ok = formatreal(spec, values, out);
       break;
-    }
-    case 's': {
-      if (!next(context, ep))
-        return false;
-      DzSlice s = holdertext(ep);
-      if (!hasprecision && !other && !zeros) {
-        size_t len = s.ptr != nullptr ? strnlen(s.ptr, s.len) : 0;
-        appendfield(out, len != 0 ? s.ptr : "", len, width, left, false);
-        break;
-      }
-      std::string value(s.ptr != nullptr ? s.ptr : "", s.len);
-      if (!appendf(out, directive("s"), value.c_str()))  // up to the first NUL
-        return false;
+    case 's':
+      ok = formatstring(spec, values, out);
       break;
-    }
     default:
-      return false;
+      ok = false;
     }
+    if (!ok)
+      return false;
   }
   return true;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "functions/rowfunctions.h"
 #include "interpreter/charsets.h"
 #include "interpreter/errorlist.h"
 #include "interpreter/keywords.h"
@@ -14,18 +15,9 @@
 
 namespace {
 
-// The holder's text, a number formatted first; an array gives empty.
-DzSlice textof(DzValueHolder &ep) {
-  if (ep.state == VS_NUMBER)
-    ep.numbertostring();
-  if (ep.state == VS_NONE || ep.state == VS_ARRAY)
-    return DzSlice();
-  return ep.text;
-}
-
 // A NUL-terminated copy of the holder's text.
 std::string cstringof(DzValueHolder &ep) {
-  DzSlice s = textof(ep);
+  DzSlice s = fn_holdertext(ep);
   return std::string(s.ptr ? s.ptr : "", s.len);
 }
 
@@ -81,7 +73,7 @@ std::string uni_decode_text(DzSlice text, uint16_t charset) {
 }
 
 void uni_url_decode(DzValueHolder &ep) {
-  DzSlice s = textof(ep);
+  DzSlice s = fn_holdertext(ep);
   // Where an escape is cut short by the end of the text, if anywhere.
   uint32_t cut = s.len;
   for (uint32_t i = 0; i < s.len; i++)
@@ -179,7 +171,7 @@ static bool uniconvert(DzRowFunction &node, DzValueHolder &ep, bool encode) {
                               line, column);
     return false;
   }
-  DzSlice text = textof(ep);
+  DzSlice text = fn_holdertext(ep);
   settext(ep, encode ? uni_encode_text(text, charset)
                      : uni_decode_text(text, charset));
   return true;
@@ -224,40 +216,32 @@ static bool evalurldecode(DzRowFunction &node, DzValueHolder &ep) {
 }
 
 // {parse error, fewest, most, "the f of x", error at the token, evaluator}
-static const DzFunctionDef tolowerdef = {PE_TOLOWER, 1,    1,
-                                         FF_FACTOR,  true, evaltolower};
-static const DzFunctionDef toupperdef = {PE_TOUPPER, 1,    1,
-                                         FF_FACTOR,  true, evaltoupper};
-static const DzFunctionDef numtochardef = {PE_NUMTOCHAR, 1,    1,
-                                           FF_FACTOR,    true, numtochar};
+const DzFunctionDef Dztolowerrow = {PE_TOLOWER, 1,    1,
+                                    FF_FACTOR,  true, evaltolower};
+const DzFunctionDef Dztoupperrow = {PE_TOUPPER, 1,    1,
+                                    FF_FACTOR,  true, evaltoupper};
+const DzFunctionDef Dznumtocharrow = {PE_NUMTOCHAR, 1,    1,
+                                      FF_FACTOR,    true, numtochar};
 static const DzFunctionDef mactoisodef = {PE_MACTOISO, 1,    1,
                                           FF_FACTOR,   true, mactoiso};
-static const DzFunctionDef uniencodedef = {PE_UNICODE, 1,    2,
-                                           FF_FACTOR,  true, evaluniencode};
-static const DzFunctionDef unidecodedef = {PE_UNICODE, 1,    2,
-                                           FF_FACTOR,  true, evalunidecode};
-static const DzFunctionDef urlencodedef = {PE_URLENCODE, 1,    1,
-                                           FF_FACTOR,    true, evalurlencode};
-static const DzFunctionDef urldecodedef = {PE_URLDECODE, 1,    1,
-                                           FF_FACTOR,    true, evalurldecode};
-
-DzToLower::DzToLower() : DzRowFunction(tolowerdef) {}
-DzToUpper::DzToUpper() : DzRowFunction(toupperdef) {}
-DzNumToChar::DzNumToChar() : DzRowFunction(numtochardef) {}
-DzUniEncode::DzUniEncode() : DzRowFunction(uniencodedef) {}
-DzUniDecode::DzUniDecode() : DzRowFunction(unidecodedef) {}
-DzUrlEncode::DzUrlEncode() : DzRowFunction(urlencodedef) {}
-DzUrlDecode::DzUrlDecode() : DzRowFunction(urldecodedef) {}
+const DzFunctionDef Dzuniencoderow = {PE_UNICODE, 1,    2,
+                                      FF_FACTOR,  true, evaluniencode};
+const DzFunctionDef Dzunidecoderow = {PE_UNICODE, 1,    2,
+                                      FF_FACTOR,  true, evalunidecode};
+const DzFunctionDef Dzurlencoderow = {PE_URLENCODE, 1,    1,
+                                      FF_FACTOR,    true, evalurlencode};
+const DzFunctionDef Dzurldecoderow = {PE_URLDECODE, 1,    1,
+                                      FF_FACTOR,    true, evalurldecode};
 
 static const DzFunctionRow rows[] = {
-    {F_TOLOWER, factory_makefunction<DzToLower>},
-    {F_TOUPPER, factory_makefunction<DzToUpper>},
-    {F_NUMTOCHAR, factory_makefunction<DzNumToChar>},
+    {F_TOLOWER, fn_makerow<Dztolowerrow>},
+    {F_TOUPPER, fn_makerow<Dztoupperrow>},
+    {F_NUMTOCHAR, fn_makerow<Dznumtocharrow>},
     {F_MACTOISO, fn_makerow<mactoisodef>},
-    {F_UNIENCODE, factory_makefunction<DzUniEncode>},
-    {F_UNIDECODE, factory_makefunction<DzUniDecode>},
-    {F_URLENCODE, factory_makefunction<DzUrlEncode>},
-    {F_URLDECODE, factory_makefunction<DzUrlDecode>},
+    {F_UNIENCODE, fn_makerow<Dzuniencoderow>},
+    {F_UNIDECODE, fn_makerow<Dzunidecoderow>},
+    {F_URLENCODE, fn_makerow<Dzurlencoderow>},
+    {F_URLDECODE, fn_makerow<Dzurldecoderow>},
 };
 const DzFunctionTable Dztextconversionfunctions = {rows, sizeof rows /
                                                              sizeof rows[0]};

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "functions/rowfunctions.h"
 #include "interpreter/factoryrows.h"
 #include "interpreter/function.h"
 #include "interpreter/types.h"
@@ -42,36 +43,23 @@ std::string uni_decode_text(DzSlice text, uint16_t charset);
 // text ("%" or "%X" last) is kept as it is.
 void uni_url_decode(class DzValueHolder &ep);
 
-// Nodes of the rows of these functions; uniEncode and uniDecode take the
-// text and an optional language.
-class DzToLower : public DzRowFunction {
-public:
-  DzToLower();
-};
-class DzToUpper : public DzRowFunction {
-public:
-  DzToUpper();
-};
-class DzNumToChar : public DzRowFunction {
-public:
-  DzNumToChar();
-};
-class DzUniEncode : public DzRowFunction {
-public:
-  DzUniEncode();
-};
-class DzUniDecode : public DzRowFunction {
-public:
-  DzUniDecode();
-};
-class DzUrlEncode : public DzRowFunction {
-public:
-  DzUrlEncode();
-};
-class DzUrlDecode : public DzRowFunction {
-public:
-  DzUrlDecode();
-};
+// The rows of these functions, and their nodes; uniEncode and uniDecode
+// take the text and an optional language.
+extern const DzFunctionDef Dztolowerrow;
+extern const DzFunctionDef Dztoupperrow;
+extern const DzFunctionDef Dznumtocharrow;
+extern const DzFunctionDef Dzuniencoderow;
+extern const DzFunctionDef Dzunidecoderow;
+extern const DzFunctionDef Dzurlencoderow;
+extern const DzFunctionDef Dzurldecoderow;
+
+using DzToLower = DzRowNode<Dztolowerrow>;
+using DzToUpper = DzRowNode<Dztoupperrow>;
+using DzNumToChar = DzRowNode<Dznumtocharrow>;
+using DzUniEncode = DzRowNode<Dzuniencoderow>;
+using DzUniDecode = DzRowNode<Dzunidecoderow>;
+using DzUrlEncode = DzRowNode<Dzurlencoderow>;
+using DzUrlDecode = DzRowNode<Dzurldecoderow>;
 
 // The factory rows of the text conversion functions.
 extern const DzFunctionTable Dztextconversionfunctions;

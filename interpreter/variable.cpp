@@ -585,23 +585,85 @@ int DzVariable::set(DzValueHolder &h, DzSlice key, bool element, bool watch,
   return 1;
 }
 
+namespace {
+
+// Stores the holder's text into the cell, after the cell's text when
+// appending: a large text the holder owns moves into the cell, a buffer
+// with room is written in place, else a larger one is made (growing
+// geometrically for appends). False when the text would pass 4 GB.
+bool storetext(DzValueCell &target, DzValueHolder &h, bool append) {
+  bool hastext = (h.state == VS_STRING || h.state == VS_BOTH) && h.text.ptr;
+  DzSlice src = hastext ? h.text : emptyslice();
+  bool appending = append && target.state != VS_NONE;
+  size_t oldlen = appending ? target.text.len : 0;
+  size_t need = oldlen + src.len;
+  if (need > UINT32_MAX)
+    return false;
+  if (!appending && src.len >= MOVE_MIN && h.buffer != nullptr &&
+      src.ptr == h.buffer) {
+    // A large text the holder owns moves into the variable, which
+    // would otherwise hold it twice for a moment; the holder then
+    // borrows it from the variable.
+    util_freetext(target.buffer);
+    target.buffer = h.buffer;
+    target.capacity = h.capacity;
+    h.buffer = nullptr;
+    h.capacity = 0;
+  } else if (target.buffer && target.capacity >= need) {
+    copybytes(target.buffer + oldlen, src.ptr, src.len);
+  } else {
+    size_t cap = (need + 16) & ~(size_t)15;
+    if (append && target.buffer) {
+      // Doubling, by at most 262140 bytes while small; beyond that by
+      // half the size, so that long runs of appends stay linear.
+      size_t step = cap < GROW_DOUBLE_LIMIT ? cap : GROW_DOUBLE_LIMIT;
+      if (step < cap / 2)
+        step = cap / 2;
+      cap += step;
+    }
+    bool srcinside = target.buffer != nullptr && src.ptr >= target.buffer &&
+                     src.ptr < target.buffer + target.capacity;
+    if (appending && target.buffer != nullptr &&
+        target.text.ptr == target.buffer && !srcinside) {
+      // the old text stays at the start: the buffer grows in place
+      target.buffer = util_resizetext(target.buffer, cap);
+      copybytes(target.buffer + oldlen, src.ptr, src.len);
+    } else {
+      char *nb = util_newtext(cap);
+      copybytes(nb, target.text.ptr, oldlen);
+      copybytes(nb + oldlen, src.ptr, src.len);
+      util_freetext(target.buffer);  // after the copy: src may lie in it
+      target.buffer = nb;
+    }
+    target.capacity = cap;
+  }
+  target.text = DzSlice(target.buffer, (uint32_t)need);
+  return true;
+}
+
+// Sets the environment variable a $ variable mirrors to the cell's value
+// (UTF-8, cut at a NUL byte); a number in the cell gets its text first.
+void mirrorenv(const std::string &envvar, DzValueCell &cell,
+               const DzValueHolder &h) {
+  if (cell.state == VS_NUMBER) {
+    DzValueHolder tmp;
+    cellsettext(cell, formatnumber(tmp, &h, cell.number));
+    cell.state = VS_BOTH;
+  }
+  std::string value;
+  if (cell.state == VS_STRING || cell.state == VS_BOTH)
+    value = sys_macromantoutf8(std::string_view(cell.text.ptr, cell.text.len));
+  setenv(envvar.c_str(), value.c_str(), 1);
+}
+
+}  // namespace
+
 int DzVariable::setslow(DzValueHolder &h, DzSlice key, bool element, bool watch,
                         bool append) {
   closegap();  // an append keeps the old text
   touch();
-  if (h.state == VS_ARRAY) {
-    if (element) {
-      Dzexecerrors.addexecerror(EE_ARRAY_INTO_ELEMENT, 0, 0);
-      return 0;
-    }
-    if (h.array != this) {
-      clear(true);
-      if (h.array)
-        copyarray(*h.array);
-      cell.state = VS_ARRAY;
-    }
-    return 1;
-  }
+  if (h.state == VS_ARRAY)
+    return setarray(h, element);
 
   bool dollar = name.len > 0 && name.ptr[0] == '$';
   bool ismsg = name.len == 3 && sameletters(name.ptr, "msg", 3);
@@ -630,54 +692,9 @@ int DzVariable::setslow(DzValueHolder &h, DzSlice key, bool element, bool watch,
   }
   if (newstate == VS_NUMBER || newstate == VS_BOTH)
     target->number = h.number;
-  if (newstate == VS_STRING || newstate == VS_BOTH) {
-    bool hastext = (h.state == VS_STRING || h.state == VS_BOTH) && h.text.ptr;
-    DzSlice src = hastext ? h.text : emptyslice();
-    bool appending = append && target->state != VS_NONE;
-    size_t oldlen = appending ? target->text.len : 0;
-    size_t need = oldlen + src.len;
-    if (need > UINT32_MAX)
-      return 0;
-    if (!appending && src.len >= MOVE_MIN && h.buffer != nullptr &&
-        src.ptr == h.buffer) {
-      // A large text the holder owns moves into the variable, which
-      // would otherwise hold it twice for a moment; the holder then
-      // borrows it from the variable.
-      util_freetext(target->buffer);
-      target->buffer = h.buffer;
-      target->capacity = h.capacity;
-      h.buffer = nullptr;
-      h.capacity = 0;
-    } else if (target->buffer && target->capacity >= need) {
-      copybytes(target->buffer + oldlen, src.ptr, src.len);
-    } else {
-      size_t cap = (need + 16) & ~(size_t)15;
-      if (append && target->buffer) {
-        // Doubling, by at most 262140 bytes while small; beyond that by
-        // half the size, so that long runs of appends stay linear.
-        size_t step = cap < GROW_DOUBLE_LIMIT ? cap : GROW_DOUBLE_LIMIT;
-        if (step < cap / 2)
-          step = cap / 2;
-        cap += step;
-      }
-      bool srcinside = target->buffer != nullptr && src.ptr >= target->buffer &&
-                       src.ptr < target->buffer + target->capacity;
-      if (appending && target->buffer != nullptr &&
-          target->text.ptr == target->buffer && !srcinside) {
-        // the old text stays at the start: the buffer grows in place
-        target->buffer = util_resizetext(target->buffer, cap);
-        copybytes(target->buffer + oldlen, src.ptr, src.len);
-      } else {
-        char *nb = util_newtext(cap);
-        copybytes(nb, target->text.ptr, oldlen);
-        copybytes(nb + oldlen, src.ptr, src.len);
-        util_freetext(target->buffer);  // after the copy: src may lie in it
-        target->buffer = nb;
-      }
-      target->capacity = cap;
-    }
-    target->text = DzSlice(target->buffer, (uint32_t)need);
-  }
+  if ((newstate == VS_STRING || newstate == VS_BOTH) &&
+      !storetext(*target, h, append))
+    return 0;
   target->state = newstate;
   // A plain value stored into the variable itself drops its array; only
   // now, as the value may have come from one of its elements.
@@ -687,30 +704,31 @@ int DzVariable::setslow(DzValueHolder &h, DzSlice key, bool element, bool watch,
   }
 
   std::string envvar;
-  if (dollar && envname(name, envvar)) {
-    if (cell.state == VS_NUMBER) {
-      DzValueHolder tmp;
-      cellsettext(cell, formatnumber(tmp, &h, cell.number));
-      cell.state = VS_BOTH;
-    }
-    // The environment is UTF-8; a value is cut at a NUL byte.
-    std::string value;
-    if (cell.state == VS_STRING || cell.state == VS_BOTH)
-      value = sys_macromantoutf8(
-          std::string_view(cell.text.ptr, cell.text.len));
-    setenv(envvar.c_str(), value.c_str(), 1);
-  }
-
+  if (dollar && envname(name, envvar))
+    mirrorenv(envvar, cell, h);
   if (ismsg) {
     if (append)
       fetchcell(h, *target);
     Dzdebuggerservice->showmessage(h);
   }
-
   if (watch && dbg_watching()) {
     if (append)
       fetchcell(h, *target);
     Dzdebuggerservice->watchreport(h, *this);
+  }
+  return 1;
+}
+
+int DzVariable::setarray(DzValueHolder &h, bool element) {
+  if (element) {
+    Dzexecerrors.addexecerror(EE_ARRAY_INTO_ELEMENT, 0, 0);
+    return 0;
+  }
+  if (h.array != this) {
+    clear(true);
+    if (h.array)
+      copyarray(*h.array);
+    cell.state = VS_ARRAY;
   }
   return 1;
 }

@@ -327,6 +327,9 @@ private:
   // environment mirror, the message box and watches.
   [[gnu::noinline]] int setslow(DzValueHolder &h, DzSlice key, bool element,
                                 bool watch, bool append);
+  // An array stored into the variable (a copy unless it is this one's
+  // own); 0 after recording the error when it goes into an element.
+  int setarray(DzValueHolder &h, bool element);
   void closegapslow();
   void movegap(uint32_t p);
   // Opens the gap (when closed; units as gapedit's) and moves it to start.

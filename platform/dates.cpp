@@ -202,12 +202,124 @@ struct DzTimeWriter {
   }
 };
 
-// Writes format with the normalised record into w.
+// The record's weekday and month, 0 when out of range.
+int weekdayof(const struct tm &t) {
+  return t.tm_wday >= 0 && t.tm_wday < 7 ? t.tm_wday : 0;
+}
+int monthof(const struct tm &t) {
+  return t.tm_mon >= 0 && t.tm_mon < 12 ? t.tm_mon : 0;
+}
+
+// The format a directive that stands for others (%c %x %X %D %F) is
+// written as; none for the others.
+const char *compositeformat(char c) {
+  switch (c) {
+  case 'c':
+    return "%A, %d %B, %Y  %I:%M:%S %p";
+  case 'x':
+    return "%d %B, %Y";
+  case 'X':
+    return "%H:%M:%S";
+  case 'D':
+    return "%m/%d/%y";
+  case 'F':
+    return "%Y-%m-%d";
+  default:
+    return nullptr;
+  }
+}
+
+// Writes the number of a numeric directive, padded to its width unless
+// nopad; false when c is no numeric directive.
+bool putnumber(DzTimeWriter &w, char c, const struct tm &t, bool nopad) {
+  long long year = (long long)t.tm_year + 1900;
+  switch (c) {
+  case 'H':
+    w.number(t.tm_hour, 2, nopad);
+    return true;
+  case 'I':
+    w.number(t.tm_hour % 12 == 0 ? 12 : t.tm_hour % 12, 2, nopad);
+    return true;
+  case 'M':
+    w.number(t.tm_min, 2, nopad);
+    return true;
+  case 'S':
+    w.number(t.tm_sec, 2, nopad);
+    return true;
+  case 'U':
+    w.number(sys_weeknumber(t, 0), 2, nopad);
+    return true;
+  case 'W':
+    w.number(sys_weeknumber(t, 1), 2, nopad);
+    return true;
+  case 'Y':
+    w.number(year, 4, nopad);
+    return true;
+  case 'y':
+    w.number(((year % 100) + 100) % 100, 2, nopad);
+    return true;
+  case 'd':
+    w.number(t.tm_mday, 2, nopad);
+    return true;
+  case 'e':
+    w.number(t.tm_mday, 2, nopad, true);
+    return true;
+  case 'j':
+    w.number(t.tm_yday + 1, 3, nopad);
+    return true;
+  case 'm':
+    w.number(t.tm_mon + 1, 2, nopad);
+    return true;
+  case 'w':
+    w.number(weekdayof(t), 1, nopad);
+    return true;
+  default:
+    return false;
+  }
+}
+
+// Writes a directive of text: a weekday or month name of the locale, AM or
+// PM, a percent sign, line feed or tab, or nothing for the zone; false
+// when c is none of these.
+bool puttext(DzTimeWriter &w, char c, const struct tm &t,
+             const DzDateLocale &dl) {
+  switch (c) {
+  case '%':
+    w.put("%", 1);
+    return true;
+  case 'A':
+    w.put(dl.days[weekdayof(t)]);
+    return true;
+  case 'a':
+    w.put(dl.abdays[weekdayof(t)]);
+    return true;
+  case 'B':
+    w.put(dl.months[monthof(t)]);
+    return true;
+  case 'b':
+  case 'h':
+    w.put(dl.abmonths[monthof(t)]);
+    return true;
+  case 'n':
+    w.put("\n", 1);
+    return true;
+  case 't':
+    w.put("\t", 1);
+    return true;
+  case 'p':
+    w.put(t.tm_hour > 11 ? "PM" : "AM", 2);
+    return true;
+  case 'Z':
+    return true;
+  default:
+    return false;
+  }
+}
+
+// Writes format with the normalised record into w; an unknown directive
+// is written as it stands.
 void formatinto(DzTimeWriter &w, const char *format, const struct tm &t) {
   const DzDateLocale &dl = getlocale();
-  int wday = t.tm_wday >= 0 && t.tm_wday < 7 ? t.tm_wday : 0;
-  int mon = t.tm_mon >= 0 && t.tm_mon < 12 ? t.tm_mon : 0;
-  long long year = (long long)t.tm_year + 1900;
   for (const char *f = format; *f != '\0' && !w.full; f++) {
     if (*f != '%') {
       w.put(f, 1);
@@ -223,93 +335,11 @@ void formatinto(DzTimeWriter &w, const char *format, const struct tm &t) {
       w.put("%", 1);
       break;
     }
-    switch (*f) {
-    case '%':
-      w.put("%", 1);
-      break;
-    case 'A':
-      w.put(dl.days[wday]);
-      break;
-    case 'a':
-      w.put(dl.abdays[wday]);
-      break;
-    case 'B':
-      w.put(dl.months[mon]);
-      break;
-    case 'b':
-    case 'h':
-      w.put(dl.abmonths[mon]);
-      break;
-    case 'H':
-      w.number(t.tm_hour, 2, nopad);
-      break;
-    case 'I':
-      w.number(t.tm_hour % 12 == 0 ? 12 : t.tm_hour % 12, 2, nopad);
-      break;
-    case 'M':
-      w.number(t.tm_min, 2, nopad);
-      break;
-    case 'S':
-      w.number(t.tm_sec, 2, nopad);
-      break;
-    case 'U':
-      w.number(sys_weeknumber(t, 0), 2, nopad);
-      break;
-    case 'W':
-      w.number(sys_weeknumber(t, 1), 2, nopad);
-      break;
-    case 'Y':
-      w.number(year, 4, nopad);
-      break;
-    case 'y':
-      w.number(((year % 100) + 100) % 100, 2, nopad);
-      break;
-    case 'd':
-      w.number(t.tm_mday, 2, nopad);
-      break;
-    case 'e':
-      w.number(t.tm_mday, 2, nopad, true);
-      break;
-    case 'j':
-      w.number(t.tm_yday + 1, 3, nopad);
-      break;
-    case 'm':
-      w.number(t.tm_mon + 1, 2, nopad);
-      break;
-    case 'n':
-      w.put("\n", 1);
-      break;
-    case 't':
-      w.put("\t", 1);
-      break;
-    case 'p':
-      w.put(t.tm_hour > 11 ? "PM" : "AM", 2);
-      break;
-    case 'w':
-      w.number(wday, 1, nopad);
-      break;
-    case 'c':
-      formatinto(w, "%A, %d %B, %Y  %I:%M:%S %p", t);
-      break;
-    case 'x':
-      formatinto(w, "%d %B, %Y", t);
-      break;
-    case 'X':
-      formatinto(w, "%H:%M:%S", t);
-      break;
-    case 'D':
-      formatinto(w, "%m/%d/%y", t);
-      break;
-    case 'F':
-      formatinto(w, "%Y-%m-%d", t);
-      break;
-    case 'Z':
-      break;
-    default: {
+    if (const char *whole = compositeformat(*f)) {
+      formatinto(w, whole, t);
+    } else if (!putnumber(w, *f, t, nopad) && !puttext(w, *f, t, dl)) {
       char two[2] = {'%', *f};
       w.put(two, 2);
-      break;
-    }
     }
   }
 }
