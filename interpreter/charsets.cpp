@@ -233,6 +233,21 @@ static bool iconvert(const char *from, const char *to, const char *src,
   return true;
 }
 
+// The converted bytes into dest, their count out (with no dest, only the
+// count); false, with none, when they do not fit.
+static bool copyout(const std::string &out, void *dest, size_t destsize,
+                    size_t &outlen) {
+  outlen = out.size();
+  if (destsize == 0)
+    return true;
+  if (out.size() > destsize) {
+    outlen = 0;
+    return false;
+  }
+  memcpy(dest, out.data(), out.size());
+  return true;
+}
+
 bool util_multibyte_to_unicode(const char *src, size_t srclen, uint16_t *dest,
                                size_t destsize, size_t &outlen,
                                uint16_t charset) {
@@ -257,15 +272,7 @@ bool util_multibyte_to_unicode(const char *src, size_t srclen, uint16_t *dest,
                   reinterpret_cast<const char *>(&fffd), 2, 1))
       return false;
   }
-  outlen = out.size();
-  if (destsize == 0)
-    return true;
-  if (out.size() > destsize) {
-    outlen = 0;
-    return false;
-  }
-  memcpy(dest, out.data(), out.size());
-  return true;
+  return copyout(out, dest, destsize, outlen);
 }
 
 bool util_unicode_to_multibyte(const uint16_t *src, size_t srclen, char *dest,
@@ -306,13 +313,5 @@ bool util_unicode_to_multibyte(const uint16_t *src, size_t srclen, char *dest,
                   "?", 1, 2))
       return false;
   }
-  outlen = out.size();
-  if (destsize == 0)
-    return true;
-  if (out.size() > destsize) {
-    outlen = 0;
-    return false;
-  }
-  memcpy(dest, out.data(), out.size());
-  return true;
+  return copyout(out, dest, destsize, outlen);
 }

@@ -182,6 +182,9 @@ struct DzChunkParse {
 
   DzParseStatus variable(DzSlice word);
   DzParseStatus part(int32_t type);
+  DzParseStatus layercontrol(int32_t &type, int32_t &owner);
+  DzParseStatus partexpression(DzChunkPart *p);
+  DzChunkPart *file(DzChunkPart *p);
   DzParseStatus function(const DzKeywordEntry *te);
 };
 
@@ -214,24 +217,9 @@ DzParseStatus DzChunkParse::variable(DzSlice word) {
 // A part word of that chunk type was read.
 DzParseStatus DzChunkParse::part(int32_t type) {
   int32_t owner = 0;
-  if (type == CT_BACKGROUND || type == CT_CARD) {
-    // "card field 2", "bg button 1": a control of that layer
-    DzCharClass cl;
-    const DzKeywordEntry *te = nullptr;
-    DzParseStatus st = sp.next(cl);
-    if (st == PS_ERROR)
-      return PS_ERROR;
-    if (st == PS_NORMAL) {
-      if (cl == CC_ID && sp.lookup(ST_FACTOR, te) == PS_NORMAL &&
-          te->type == TT_CHUNK && te->code >= CT_LAYER &&
-          te->code <= CT_FIELD) {
-        owner = type;
-        type = te->code;
-      } else {
-        sp.backup();
-      }
-    }
-  }
+  if ((type == CT_BACKGROUND || type == CT_CARD) &&
+      layercontrol(type, owner) == PS_ERROR)
+    return PS_ERROR;
   if (type > prevtype ||
       (type == prevtype && type != CT_STACK && type != CT_GROUP))
     return fail(PE_CHUNK_ORDER);
@@ -242,26 +230,57 @@ DzParseStatus DzChunkParse::part(int32_t type) {
   if (ordinal != 0) {
     p->mode = ordinal;
     ordinal = 0;
-  } else {
-    p->mode = CT_EXPRESSION;
-    DzCharClass cl;
-    const DzKeywordEntry *te = nullptr;
-    DzParseStatus st = sp.next(cl);
-    if (st == PS_NORMAL) {
-      if (cl == CC_ID && sp.lookup(ST_FACTOR, te) == PS_NORMAL &&
-          te->type == TT_PROPERTY)
-        p->mode = CT_ID;
-      else
-        sp.backup();
-    }
-    bool single = type <= CT_FIELD;
-    if (scr_parseexp(sp, single, false, p->start) != PS_NORMAL) {
-      delete p;
-      return fail(PE_CHUNK_PART);
-    }
+  } else if (partexpression(p) != PS_NORMAL) {
+    delete p;
+    return fail(PE_CHUNK_PART);
   }
-  // File the part by its type.
-  switch (type) {
+  curr = file(p);
+  if (type <= CT_FIELD)
+    needpart = false;
+  thepending = false;
+  return PS_NORMAL;
+}
+
+// "card field 2", "bg button 1": after "card" or "background", a control
+// word makes the part a control of that layer (type becomes the control's,
+// owner the layer's); any other word is given back.
+DzParseStatus DzChunkParse::layercontrol(int32_t &type, int32_t &owner) {
+  DzCharClass cl;
+  const DzKeywordEntry *te = nullptr;
+  DzParseStatus st = sp.next(cl);
+  if (st != PS_NORMAL)
+    return st == PS_ERROR ? PS_ERROR : PS_NORMAL;
+  if (cl == CC_ID && sp.lookup(ST_FACTOR, te) == PS_NORMAL &&
+      te->type == TT_CHUNK && te->code >= CT_LAYER && te->code <= CT_FIELD) {
+    owner = type;
+    type = te->code;
+  } else {
+    sp.backup();
+  }
+  return PS_NORMAL;
+}
+
+// The part's expression, after "id" when a property word comes first (a
+// part by id); an object part takes a single factor.
+DzParseStatus DzChunkParse::partexpression(DzChunkPart *p) {
+  p->mode = CT_EXPRESSION;
+  DzCharClass cl;
+  const DzKeywordEntry *te = nullptr;
+  DzParseStatus st = sp.next(cl);
+  if (st == PS_NORMAL) {
+    if (cl == CC_ID && sp.lookup(ST_FACTOR, te) == PS_NORMAL &&
+        te->type == TT_PROPERTY)
+      p->mode = CT_ID;
+    else
+      sp.backup();
+  }
+  return scr_parseexp(sp, p->type <= CT_FIELD, false, p->start);
+}
+
+// Files the part in the chunk by its type; the part, or none for a type
+// no chunk has (the part is then deleted). A dispatch on the type.
+DzChunkPart *DzChunkParse::file(DzChunkPart *p) {
+  switch (p->type) {
   case CT_URL:
   case CT_URL_HEADER:
     freeparts(c.url);
@@ -297,21 +316,17 @@ DzParseStatus DzChunkParse::part(int32_t type) {
     c.character = p;
     break;
   default:
-    if (type == CT_AUDIO_CLIP || type == CT_VIDEO_CLIP ||
-        (type >= CT_LAYER && type <= CT_FIELD)) {
+    if (p->type == CT_AUDIO_CLIP || p->type == CT_VIDEO_CLIP ||
+        (p->type >= CT_LAYER && p->type <= CT_FIELD)) {
       c.object = p;
     } else {
-      fprintf(stderr, "DzChunk: ERROR bad chunk type %d\n", (int)type);
+      fprintf(stderr, "DzChunk: ERROR bad chunk type %d\n", (int)p->type);
       delete p;
-      p = nullptr;
+      return nullptr;
     }
     break;
   }
-  curr = p;
-  if (type <= CT_FIELD)
-    needpart = false;
-  thepending = false;
-  return PS_NORMAL;
+  return p;
 }
 
 // A function word was read: a chunk function names the chunk's object (or

@@ -271,6 +271,13 @@ private:
   // unit read and write do not pay for the general paths' frames.
   [[gnu::noinline]] bool evalpaths(DzValueHolder &ep);
   [[gnu::noinline]] bool setpaths(DzValueHolder &ep, uint16_t prep);
+  // The pieces of setpaths: a put into a whole text, and a put into (or
+  // before, after) a range of a variable's, a URL's or an object's text.
+  bool setwholetext(DzValueHolder &ep, DzObject *obj, uint32_t parid);
+  bool setvariablerange(DzValueHolder &ep, uint16_t prep);
+  bool seturlrange(DzValueHolder &ep, uint16_t prep);
+  bool setobjectrange(DzValueHolder &ep, uint16_t prep, DzObject *obj,
+                      uint32_t parid);
   // Whether the chunk is "char k of" a variable or an expression, both
   // pure (worked out once: evalchar and peektext serve only such).
   [[gnu::noinline]] bool plainchar();

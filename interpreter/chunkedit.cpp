@@ -1748,21 +1748,8 @@ bool DzChunk::setpaths(DzValueHolder &ep, uint16_t prep) {
     if (!hastext(obj))
       return fail(EE_CHUNK_DEST_NO_TEXT);
   }
-  if (!hastextparts() && sourcekind != SRC_FUNCTION && prep == PR_INTO) {
-    if (variable != nullptr)
-      return variable->set(ep, false) || fail(EE_CHUNK_STORE);
-    if (url != nullptr) {
-      DzValueHolder uh;
-      uh.copycontext(ep);
-      if (url->start == nullptr || !url->start->eval(uh))
-        return fail(EE_CHUNK_PART_EXPRESSION);
-      util_put_url(uh, ep);
-      return true;
-    }
-    if (ep.state == VS_NUMBER)
-      ep.numbertostring();
-    return setobjecttext(obj, parid, ep);
-  }
+  if (!hastextparts() && sourcekind != SRC_FUNCTION && prep == PR_INTO)
+    return setwholetext(ep, obj, parid);
   if (ep.state == VS_NUMBER)
     ep.numbertostring();
   if (ep.state == VS_ARRAY)
@@ -1775,70 +1762,108 @@ bool DzChunk::setpaths(DzValueHolder &ep, uint16_t prep) {
   // changes: it is then copied first.
   if (!ep.inbuffer() && !puretextparts(*this))
     ep.ownstring();
+  if (variable != nullptr)
+    return setvariablerange(ep, prep);
+  if (url != nullptr)
+    return seturlrange(ep, prep);
+  return setobjectrange(ep, prep, obj, parid);
+}
 
-  if (variable != nullptr) {
-    bool done;
-    if (!setvariablefast(ep, prep, done))
-      return false;
-    if (done)
-      return true;
-    bool ok;
-    if (editelement(ep, ep.text, prep, false, ok))
-      return ok;
+// put into a whole variable, URL or object text.
+bool DzChunk::setwholetext(DzValueHolder &ep, DzObject *obj, uint32_t parid) {
+  if (variable != nullptr)
+    return variable->set(ep, false) || fail(EE_CHUNK_STORE);
+  if (url != nullptr) {
+    DzValueHolder uh;
+    uh.copycontext(ep);
+    if (url->start == nullptr || !url->start->eval(uh))
+      return fail(EE_CHUNK_PART_EXPRESSION);
+    util_put_url(uh, ep);
+    return true;
   }
+  if (ep.state == VS_NUMBER)
+    ep.numbertostring();
+  return setobjecttext(obj, parid, ep);
+}
+
+// put into (before, after) the range the text parts name in the
+// variable's text: edited in place where it can be, else the text is read,
+// changed and stored.
+bool DzChunk::setvariablerange(DzValueHolder &ep, uint16_t prep) {
+  bool done;
+  if (!setvariablefast(ep, prep, done))
+    return false;
+  if (done)
+    return true;
+  bool ok;
+  if (editelement(ep, ep.text, prep, false, ok))
+    return ok;
+  DzValueHolder wh;
+  wh.copycontext(ep);
+  uint32_t s = 0, e = 0;
+  if (!variable->eval(wh))
+    return fail(EE_CHUNK_VARIABLE_READ);
+  if (!mark(wh, s, e, true, false))
+    return fail(EE_CHUNK_MARK);
+  if (!preprange(prep, s, e))
+    return true;
+  wh.replacerange(ep.text, s, e);
+  return variable->set(wh, false) || fail(EE_CHUNK_STORE);
+}
+
+// put into (before, after) the range the text parts name in a URL's
+// contents: the contents are got, changed and put back.
+bool DzChunk::seturlrange(DzValueHolder &ep, uint16_t prep) {
   DzValueHolder wh, uh;
   wh.copycontext(ep);
   uh.copycontext(ep);
   uint32_t s = 0, e = 0;
-  if (variable != nullptr) {
-    if (!variable->eval(wh))
-      return fail(EE_CHUNK_VARIABLE_READ);
-    if (!mark(wh, s, e, true, false))
-      return fail(EE_CHUNK_MARK);
-  } else if (url != nullptr) {
-    if (url->start == nullptr || !url->start->eval(uh))
-      return fail(EE_CHUNK_PART_EXPRESSION);
-    uh.ownstring();
-    wh.copystring(textof(uh), uh.text.len);
-    util_get_url(wh);
-    if (!mark(wh, s, e, true, false))
-      return fail(EE_CHUNK_MARK);
-  } else {
-    // a line of a field, or the place before or after its text, without
-    // joining the text
-    bool whole = !hastextparts() && sourcekind != SRC_FUNCTION;
-    if ((whole && Dzfieldtextservice->linerange(obj, parid, 0, 0, s, e)) ||
-        (!whole && fieldlinerange(*this, ep, obj, parid, true, s, e))) {
-      if (!preprange(prep, s, e))
-        return true;
-      if (Dzfieldtextservice->replacerange(obj, parid, s, e, ep.text))
-        return true;
-    }
-    if (!getobjecttext(obj, parid, wh))
-      return false;
-    uint32_t oldlen = wh.text.len;
-    if (sourcekind == SRC_FUNCTION) {
-      if (!functionrange(*this, wh, s, e))
-        return fail(EE_CHUNK_FIELD_RANGE);
-    } else if (!mark(wh, s, e, true, false)) {
-      return fail(EE_CHUNK_MARK);
-    }
-    if (!preprange(prep, s, e))
-      return true;
-    if (replaceinobject(obj, parid, wh, oldlen, s, e, ep.text, ep))
-      return true;
-  }
-  if (variable != nullptr || url != nullptr) {
-    if (!preprange(prep, s, e))
-      return true;
-  }
-  wh.replacerange(ep.text, s, e);
-  if (variable != nullptr)
-    return variable->set(wh, false) || fail(EE_CHUNK_STORE);
-  if (url != nullptr) {
-    util_put_url(uh, wh);
+  if (url->start == nullptr || !url->start->eval(uh))
+    return fail(EE_CHUNK_PART_EXPRESSION);
+  uh.ownstring();
+  wh.copystring(textof(uh), uh.text.len);
+  util_get_url(wh);
+  if (!mark(wh, s, e, true, false))
+    return fail(EE_CHUNK_MARK);
+  if (!preprange(prep, s, e))
     return true;
+  wh.replacerange(ep.text, s, e);
+  util_put_url(uh, wh);
+  return true;
+}
+
+// put into (before, after) the range the text parts or the range function
+// name in an object's text: a field replaces the range itself where it
+// can, else the object's text is read, changed and set.
+bool DzChunk::setobjectrange(DzValueHolder &ep, uint16_t prep, DzObject *obj,
+                             uint32_t parid) {
+  uint32_t s = 0, e = 0;
+  // a line of a field, or the place before or after its text, without
+  // joining the text
+  bool whole = !hastextparts() && sourcekind != SRC_FUNCTION;
+  if ((whole && Dzfieldtextservice->linerange(obj, parid, 0, 0, s, e)) ||
+      (!whole && fieldlinerange(*this, ep, obj, parid, true, s, e))) {
+    if (!preprange(prep, s, e))
+      return true;
+    if (Dzfieldtextservice->replacerange(obj, parid, s, e, ep.text))
+      return true;
   }
+  DzValueHolder wh;
+  wh.copycontext(ep);
+  if (!getobjecttext(obj, parid, wh))
+    return false;
+  uint32_t oldlen = wh.text.len;
+  if (sourcekind == SRC_FUNCTION) {
+    if (!functionrange(*this, wh, s, e))
+      return fail(EE_CHUNK_FIELD_RANGE);
+  } else if (!mark(wh, s, e, true, false)) {
+    return fail(EE_CHUNK_MARK);
+  }
+  if (!preprange(prep, s, e))
+    return true;
+  if (replaceinobject(obj, parid, wh, oldlen, s, e, ep.text, ep))
+    return true;
+  wh.replacerange(ep.text, s, e);
   return setobjecttext(obj, parid, wh);
 }
 

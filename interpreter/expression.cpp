@@ -809,6 +809,11 @@ struct DzExpParse {
   DzParseStatus variable(DzSlice word, bool &found);
   DzParseStatus step(DzCharClass cl);
   DzParseStatus keyword(const DzKeywordEntry *te, DzSlice word);
+  DzParseStatus function(const DzKeywordEntry *te, DzSlice word);
+  DzParseStatus unary(const DzKeywordEntry *te);
+  DzParseStatus closeparen();
+  DzParseStatus sign(const DzKeywordEntry *te);
+  DzParseStatus binary(const DzKeywordEntry *te);
 };
 
 // Tries the word just read as a property (the: "the" came before it),
@@ -877,6 +882,8 @@ DzParseStatus DzExpParse::name(DzSlice word) {
   return ref->parseindex(sp);
 }
 
+// A word of the keyword table: a dispatch on its type, each kind of
+// operand or operator parsed by its own step.
 DzParseStatus DzExpParse::keyword(const DzKeywordEntry *te, DzSlice word) {
   switch (te->type) {
   case TT_THE:
@@ -892,43 +899,12 @@ DzParseStatus DzExpParse::keyword(const DzKeywordEntry *te, DzSlice word) {
     factor(chunk);
     return PS_NORMAL;
   }
-  case TT_FUNCTION: {
-    DzScanner saved(sp);
-    DzExpression *fn = scr_newfunction(te->code);
-    if (fn->parse(sp, thepending) == PS_NORMAL) {
-      if (!scr_hasfunction(te->code)) {
-        // a call of a function that has no node yet: refused now rather
-        // than failing when run
-        delete fn;
-        Dzparseerrors.adderror(PE_NOT_BUILT, saved);
-        return PS_ERROR;
-      }
-      factor(fn);
-      return PS_NORMAL;
-    }
-    delete fn;
-    if (thepending)
-      return fail(PE_THE_FUNCTION);
-    sp.restore(saved);
-    bool found;
-    if (variable(word, found) != PS_NORMAL)
-      return PS_ERROR;
-    return found ? PS_NORMAL : bareword(word);
-  }
+  case TT_FUNCTION:
+    return function(te, word);
   case TT_PROPERTY:
     return property(thepending) ? PS_NORMAL : bareword(word);
-  case TT_UNOP: {
-    DzExpression *op = scr_newoperator(te->code);
-    DzParseStatus st = op->parse(sp, thepending);
-    if (st == PS_ERROR) {
-      delete op;
-      return PS_ERROR;
-    }
-    if (!prefix(op))
-      return PS_ERROR;
-    needfact = st != PS_BREAK;
-    return PS_NORMAL;
-  }
+  case TT_UNOP:
+    return unary(te);
   case TT_LPAREN: {
     DzExpression *op = scr_newoperator(O_LPAREN);
     op->parse(sp, thepending);
@@ -939,68 +915,120 @@ DzParseStatus DzExpParse::keyword(const DzKeywordEntry *te, DzSlice word) {
     needfact = true;
     return PS_NORMAL;
   }
-  case TT_RPAREN: {
-    if (depth == 0) {
-      if (needfact)
-        return fail(PE_MISSING_OPERAND);
-      sp.backup();
-      return PS_BREAK;  // the ")" belongs to the caller
-    }
-    if (needfact || curr == nullptr || curr->right == nullptr)
-      return fail(PE_MISSING_OPERAND);
-    while (curr->rank != RANK_PAREN_OPEN && curr->parent != nullptr)
-      curr = curr->parent;
-    curr->rank = RANK_OPERAND;
-    if (--depth == 0)
-      lists = arglists;
-    if (curr->parent != nullptr)
-      curr = curr->parent;
-    return PS_NORMAL;
-  }
-  case TT_MINUS: {
-    bool sign = curr == nullptr ||
-                (curr->rank == RANK_PAREN_OPEN && curr->right == nullptr) ||
-                (curr->rank < RANK_UNARY && curr->left != nullptr &&
-                 curr->right == nullptr);
-    if (sign) {
-      DzExpression *op = scr_newoperator(te->code);
-      if (op->parse(sp, thepending) == PS_ERROR) {
-        delete op;
-        return PS_ERROR;
-      }
-      op->rank = RANK_UNARY;
-      if (!prefix(op))
-        return PS_ERROR;
-      needfact = true;
-      return PS_NORMAL;
-    }
-    [[fallthrough]];  // a binary "+" or "-"
-  }
-  case TT_BINOP: {
-    if (needfact)
-      return fail(PE_BINARY_AS_OPERAND);
-    DzExpression *op = scr_newoperator(te->code);
-    DzParseStatus st = op->parse(sp, thepending);
-    if (st == PS_ERROR) {
-      delete op;
-      return PS_ERROR;
-    }
-    if (!scr_insertoperator(sp, op, curr, top))
-      return PS_ERROR;
-    if (st == PS_BREAK) {
-      // the operator parsed the words after it ("is a number")
-      op->right = op->left;
-      op->left = nullptr;
-      needfact = false;
-    } else {
-      needfact = true;
-    }
-    return PS_NORMAL;
-  }
+  case TT_RPAREN:
+    return closeparen();
+  case TT_MINUS:
+    if (curr == nullptr ||
+        (curr->rank == RANK_PAREN_OPEN && curr->right == nullptr) ||
+        (curr->rank < RANK_UNARY && curr->left != nullptr &&
+         curr->right == nullptr))
+      return sign(te);
+    return binary(te);  // a binary "+" or "-"
+  case TT_BINOP:
+    return binary(te);
   default:
     sp.backup();
     return fail(PE_BAD_OPERAND);
   }
+}
+
+// A function word: the call of a built-in function, else (when its words
+// do not follow) a variable or a bare word of that name.
+DzParseStatus DzExpParse::function(const DzKeywordEntry *te, DzSlice word) {
+  DzScanner saved(sp);
+  DzExpression *fn = scr_newfunction(te->code);
+  if (fn->parse(sp, thepending) == PS_NORMAL) {
+    if (!scr_hasfunction(te->code)) {
+      // a call of a function that has no node yet: refused now rather
+      // than failing when run
+      delete fn;
+      Dzparseerrors.adderror(PE_NOT_BUILT, saved);
+      return PS_ERROR;
+    }
+    factor(fn);
+    return PS_NORMAL;
+  }
+  delete fn;
+  if (thepending)
+    return fail(PE_THE_FUNCTION);
+  sp.restore(saved);
+  bool found;
+  if (variable(word, found) != PS_NORMAL)
+    return PS_ERROR;
+  return found ? PS_NORMAL : bareword(word);
+}
+
+// A unary operator ("not", "there is a"...); one that parsed its operand
+// itself leaves no operand wanted.
+DzParseStatus DzExpParse::unary(const DzKeywordEntry *te) {
+  DzExpression *op = scr_newoperator(te->code);
+  DzParseStatus st = op->parse(sp, thepending);
+  if (st == PS_ERROR) {
+    delete op;
+    return PS_ERROR;
+  }
+  if (!prefix(op))
+    return PS_ERROR;
+  needfact = st != PS_BREAK;
+  return PS_NORMAL;
+}
+
+// ")": closes the innermost open parenthesis, or, with none open, ends
+// the expression and is given back to the caller.
+DzParseStatus DzExpParse::closeparen() {
+  if (depth == 0) {
+    if (needfact)
+      return fail(PE_MISSING_OPERAND);
+    sp.backup();
+    return PS_BREAK;  // the ")" belongs to the caller
+  }
+  if (needfact || curr == nullptr || curr->right == nullptr)
+    return fail(PE_MISSING_OPERAND);
+  while (curr->rank != RANK_PAREN_OPEN && curr->parent != nullptr)
+    curr = curr->parent;
+  curr->rank = RANK_OPERAND;
+  if (--depth == 0)
+    lists = arglists;
+  if (curr->parent != nullptr)
+    curr = curr->parent;
+  return PS_NORMAL;
+}
+
+// A "+" or "-" where an operand is wanted: a sign.
+DzParseStatus DzExpParse::sign(const DzKeywordEntry *te) {
+  DzExpression *op = scr_newoperator(te->code);
+  if (op->parse(sp, thepending) == PS_ERROR) {
+    delete op;
+    return PS_ERROR;
+  }
+  op->rank = RANK_UNARY;
+  if (!prefix(op))
+    return PS_ERROR;
+  needfact = true;
+  return PS_NORMAL;
+}
+
+// A binary operator after an operand; one that parsed the words after it
+// ("is a number") is complete.
+DzParseStatus DzExpParse::binary(const DzKeywordEntry *te) {
+  if (needfact)
+    return fail(PE_BINARY_AS_OPERAND);
+  DzExpression *op = scr_newoperator(te->code);
+  DzParseStatus st = op->parse(sp, thepending);
+  if (st == PS_ERROR) {
+    delete op;
+    return PS_ERROR;
+  }
+  if (!scr_insertoperator(sp, op, curr, top))
+    return PS_ERROR;
+  if (st == PS_BREAK) {
+    op->right = op->left;
+    op->left = nullptr;
+    needfact = false;
+  } else {
+    needfact = true;
+  }
+  return PS_NORMAL;
 }
 
 // One token of the expression. PS_BREAK ends the expression successfully

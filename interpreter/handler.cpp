@@ -88,33 +88,47 @@ static DzStatement *newstatement(const DzScanner &sp,
 
 // ---- Parsing ---------------------------------------------------------------
 
+// Records a parse error at the scanner's place; PS_ERROR.
+static DzParseStatus parsefail(uint16_t code, const DzScanner &sp) {
+  Dzparseerrors.adderror(code, sp);
+  return PS_ERROR;
+}
+
 DzParseStatus DzHandler::parse(DzScanner &sp, bool isproperty) {
   firstline = sp.getline();
   hlist = sp.gethlist();
   isprop = isproperty;
-  DzCharClass cl;
-  if (sp.next(cl) != PS_NORMAL) {
-    Dzparseerrors.adderror(PE_NO_HANDLER_NAME, sp);
+  if (parsename(sp) != PS_NORMAL || parseparams(sp) != PS_NORMAL)
     return PS_ERROR;
-  }
-  const DzKeywordEntry *te;
-  if (cl != CC_ID || iscommandword(sp, te)) {
-    Dzparseerrors.adderror(PE_HANDLER_NAME, sp);
-    return PS_ERROR;
-  }
-  name = sp.gettoken();
+  setparamflags();
+  sp.sethandler(this);
+  return parsebody(sp);
+}
 
+// The handler's name: a word that is not a command word.
+DzParseStatus DzHandler::parsename(DzScanner &sp) {
+  DzCharClass cl;
+  if (sp.next(cl) != PS_NORMAL)
+    return parsefail(PE_NO_HANDLER_NAME, sp);
+  const DzKeywordEntry *te;
+  if (cl != CC_ID || iscommandword(sp, te))
+    return parsefail(PE_HANDLER_NAME, sp);
+  name = sp.gettoken();
+  return PS_NORMAL;
+}
+
+// The rest of the header line: a property handler's "[key]", then the
+// parameter names separated by commas, none of them a function word or a
+// constant.
+DzParseStatus DzHandler::parseparams(DzScanner &sp) {
+  DzCharClass cl;
   DzParseStatus st = sp.next(cl);
   if (isprop && st == PS_NORMAL && cl == CC_LBRACKET) {
-    if (sp.next(cl) != PS_NORMAL || cl != CC_ID) {
-      Dzparseerrors.adderror(PE_HANDLER_PARAM, sp);
-      return PS_ERROR;
-    }
+    if (sp.next(cl) != PS_NORMAL || cl != CC_ID)
+      return parsefail(PE_HANDLER_PARAM, sp);
     DzSlice key = sp.gettoken();
-    if (sp.next(cl) != PS_NORMAL || cl != CC_RBRACKET) {
-      Dzparseerrors.adderror(PE_HANDLER_PARAM, sp);
-      return PS_ERROR;
-    }
+    if (sp.next(cl) != PS_NORMAL || cl != CC_RBRACKET)
+      return parsefail(PE_HANDLER_PARAM, sp);
     paramnames.push_back(key);
     haskey = true;
     st = sp.next(cl);
@@ -122,18 +136,21 @@ DzParseStatus DzHandler::parse(DzScanner &sp, bool isproperty) {
   for (; st == PS_NORMAL; st = sp.next(cl)) {
     if (cl == CC_COMMA)
       continue;
+    const DzKeywordEntry *te;
     const DzConstantEntry *ce;
     if (cl != CC_ID || sp.lookup(ST_FACTOR, te) == PS_NORMAL ||
-        sp.findconstant(ce) == PS_NORMAL) {
-      Dzparseerrors.adderror(PE_HANDLER_PARAM, sp);
-      return PS_ERROR;
-    }
+        sp.findconstant(ce) == PS_NORMAL)
+      return parsefail(PE_HANDLER_PARAM, sp);
     paramnames.push_back(sp.gettoken());
   }
-  if (st != PS_EOL || sp.skipline() == PS_EOF) {
-    Dzparseerrors.adderror(PE_HEADER_EOL, sp);
-    return PS_ERROR;
-  }
+  if (st != PS_EOL || sp.skipline() == PS_EOF)
+    return parsefail(PE_HEADER_EOL, sp);
+  return PS_NORMAL;
+}
+
+// Each parameter's flags (by reference, special name); a handler whose
+// parameters are all plain names binds them by position.
+void DzHandler::setparamflags() {
   nparamnames = paramnames.size();
   byposition = !isprop;
   for (DzSlice p : paramnames) {
@@ -149,44 +166,28 @@ DzParseStatus DzHandler::parse(DzScanner &sp, bool isproperty) {
     if (flags != 0)
       byposition = false;
   }
-  sp.sethandler(this);
+}
 
+// The statements, one a line, up to the "end" line of the handler's name.
+DzParseStatus DzHandler::parsebody(DzScanner &sp) {
   DzStatement **tail = &statements;
   while (true) {
-    st = sp.next(cl);
+    DzCharClass cl;
+    DzParseStatus st = sp.next(cl);
     if (st == PS_EOL) {
-      if (sp.skipline() == PS_EOF) {
-        Dzparseerrors.adderror(PE_HANDLER_EOF, sp);
-        return PS_ERROR;
-      }
+      if (sp.skipline() == PS_EOF)
+        return parsefail(PE_HANDLER_EOF, sp);
       continue;
     }
-    if (st != PS_NORMAL || cl != CC_ID) {
-      Dzparseerrors.adderror(PE_NOT_A_WORD, sp);
-      return PS_ERROR;
-    }
-    if (iscommandword(sp, te) && te->type != TT_COMMAND) {
-      if (te->type != TT_END) {
-        Dzparseerrors.adderror(PE_CONTROL_WORD, sp);
-        return PS_ERROR;
-      }
-      if (sp.next(cl) != PS_NORMAL) {
-        Dzparseerrors.adderror(PE_END_NO_NAME, sp);
-        return PS_ERROR;
-      }
-      if (!handler_names_equal(sp.gettoken(), name)) {
-        Dzparseerrors.adderror(PE_END_NAME, sp);
-        return PS_ERROR;
-      }
-      endline = sp.getline();
-      sp.skipline();
-      return PS_NORMAL;
-    }
+    if (st != PS_NORMAL || cl != CC_ID)
+      return parsefail(PE_NOT_A_WORD, sp);
+    const DzKeywordEntry *te;
+    if (iscommandword(sp, te) && te->type != TT_COMMAND)
+      return te->type == TT_END ? parseend(sp) : parsefail(PE_CONTROL_WORD, sp);
     DzStatement *s = newstatement(sp, te);
     if (s == nullptr || s->parse(sp) != PS_NORMAL) {
       delete s;
-      Dzparseerrors.adderror(PE_STATEMENT, sp);
-      return PS_ERROR;
+      return parsefail(PE_STATEMENT, sp);
     }
     *tail = s;
     tail = &s->next;
@@ -195,6 +196,19 @@ DzParseStatus DzHandler::parse(DzScanner &sp, bool isproperty) {
     if (firstrun == nullptr || firstrun->declaresonly())
       firstrun = s;
   }
+}
+
+// The handler's "end" line, "end" read: the handler's own name must
+// follow.
+DzParseStatus DzHandler::parseend(DzScanner &sp) {
+  DzCharClass cl;
+  if (sp.next(cl) != PS_NORMAL)
+    return parsefail(PE_END_NO_NAME, sp);
+  if (!handler_names_equal(sp.gettoken(), name))
+    return parsefail(PE_END_NAME, sp);
+  endline = sp.getline();
+  sp.skipline();
+  return PS_NORMAL;
 }
 
 // ---- Running -----------------------------------------------------------------

@@ -114,6 +114,14 @@ public:
   DzHandler *next = nullptr;  // next handler of the same kind in the script
 
 private:
+  // The pieces of parse: the header's name and parameters, the
+  // parameters' flags, the statements and the "end" line.
+  DzParseStatus parsename(DzScanner &sp);
+  DzParseStatus parseparams(DzScanner &sp);
+  void setparamflags();
+  DzParseStatus parsebody(DzScanner &sp);
+  DzParseStatus parseend(DzScanner &sp);
+
   // The variables of one running call. A handler keeps a frame for each
   // depth of recursion it reached (up to FRAMES_KEPT deep), with the
   // variables in it emptied, so that a call allocates nothing once its

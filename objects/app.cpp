@@ -260,116 +260,147 @@ static const struct {
     {"-w", "-windowid", OPT_WINDOW},
 };
 
+// The kind of an option word, short or long; none for another word.
+static const OptionKind *findoption(const char *word) {
+  const OptionKind *kind = nullptr;
+  for (const auto &o : options)
+    if (strcmp(word, o.shortform) == 0 || strcmp(word, o.longform) == 0)
+      kind = &o.kind;
+  return kind;
+}
+
+// -h, --help and --version: the usage text or the version printed, true;
+// false for any other word.
+static bool printinfo(const char *word) {
+  if (strcmp(word, "-h") == 0 || strcmp(word, "--help") == 0) {
+    app_usage(stdout);
+    return true;
+  }
+  if (strcmp(word, "--version") == 0) {
+    printf("dz engine version %s\n", Dznametable[NT_FILE_VERSION]);
+    fflush(stdout);
+    return true;
+  }
+  return false;
+}
+
+// -i's word: a descriptor number, or a file or named pipe to read commands
+// from. False after an error message.
+static bool setinput(const char *next) {
+  if (next == nullptr || *next == '-') {
+    fprintf(stderr, "%s: missing input file descriptor/name\n", Dzprogrampath);
+    return false;
+  }
+  uint32_t fd = 0;
+  if (parseunsigned(next, fd) && fd <= 0x7fffffff) {
+    Dzinputfd = (int)fd;
+    return true;
+  }
+  // A file or named pipe: non-blocking, so that opening a pipe nobody
+  // writes to does not stop the engine.
+  int opened = open(next, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (opened < 0) {
+    fprintf(stderr, "%s: bad input file descriptor/name %s\n", Dzprogrampath,
+            next);
+    return false;
+  }
+  if (inputfdopened >= 0)
+    close(inputfdopened);
+  Dzinputfd = inputfdopened = opened;
+  return true;
+}
+
+// Applies one option; next is the word after it (none at the end), and
+// taken says whether the option took it as its value. False after an
+// error message. A dispatch on the option's kind.
+static bool applyoption(OptionKind kind, const char *next, bool &taken) {
+  taken = false;
+  switch (kind) {
+  case OPT_DISPLAY:
+    if (next == nullptr || *next == '-') {
+      fprintf(stderr, "%s: bad display name\n", Dzprogrampath);
+      return false;
+    }
+    Dzdisplayname = next;
+    taken = true;
+    break;
+  case OPT_FILES:
+    Dzsecuremode = true;
+    break;
+  case OPT_GEOMETRY:
+    if (next == nullptr) {
+      fprintf(stderr, "%s: bad geometry\n", Dzprogrampath);
+      return false;
+    }
+    geometry = enginetext(next);
+    hasgeometry = true;
+    taken = true;
+    break;
+  case OPT_INPUT:
+    if (!setinput(next))
+      return false;
+    taken = true;
+    break;
+  case OPT_MMAP:
+    Dzusemmap = false;
+    break;
+  case OPT_NOPIXMAPS:
+    Dznopixmaps = true;
+    break;
+  case OPT_POINTERFOCUS:
+    Dzpointerfocus = true;
+    break;
+  case OPT_SHAREDOFF:
+    Dzsharedoff = true;
+    break;
+  case OPT_SHAREDON:
+    Dzsharedon = true;
+    break;
+  case OPT_UI:
+    Dznoui = true;
+    Dzsysnoui = 1;
+    break;
+  case OPT_VISUAL:
+  case OPT_WINDOW: {
+    uint32_t value = 0;
+    if (next == nullptr || *next == '-' || !parseunsigned(next, value)) {
+      fprintf(stderr,
+              kind == OPT_VISUAL ? "%s: bad visual id\n"
+                                 : "%s: bad window id\n",
+              Dzprogrampath);
+      return false;
+    }
+    (kind == OPT_VISUAL ? Dzvisualid : Dzwindowid) = value;
+    taken = true;
+    break;
+  }
+  }
+  return true;
+}
+
 // Reads the words from the second on. False after an error message (or
 // the usage text for an honoured -h).
 static bool readoptions(int argc, char **argv) {
   for (int i = 1; i < argc; i++) {
     const char *word = argv[i];
-    const char *next = i + 1 < argc ? argv[i + 1] : nullptr;
     if (strncmp(word, "-psn", 4) == 0)
       continue;
     // Only before the first argument: after it, they are the script's.
-    if ((strcmp(word, "-h") == 0 || strcmp(word, "--help") == 0) &&
-        Dzargnames.empty()) {
-      app_usage(stdout);
+    if (Dzargnames.empty() && printinfo(word)) {
       Dzstartupstatus = 0;
       return false;
     }
-    if (strcmp(word, "--version") == 0 && Dzargnames.empty()) {
-      printf("dz engine version %s\n", Dznametable[NT_FILE_VERSION]);
-      fflush(stdout);
-      Dzstartupstatus = 0;
-      return false;
-    }
-    const OptionKind *kind = nullptr;
-    for (const auto &o : options)
-      if (strcmp(word, o.shortform) == 0 || strcmp(word, o.longform) == 0)
-        kind = &o.kind;
+    const OptionKind *kind = findoption(word);
     if (kind == nullptr) {
       if (*word != '\0')
         app_addargument(enginetext(word).c_str());
       continue;
     }
-    switch (*kind) {
-    case OPT_DISPLAY:
-      if (next == nullptr || *next == '-') {
-        fprintf(stderr, "%s: bad display name\n", Dzprogrampath);
-        return false;
-      }
-      Dzdisplayname = next;
+    bool taken = false;
+    if (!applyoption(*kind, i + 1 < argc ? argv[i + 1] : nullptr, taken))
+      return false;
+    if (taken)
       i++;
-      break;
-    case OPT_FILES:
-      Dzsecuremode = true;
-      break;
-    case OPT_GEOMETRY:
-      if (next == nullptr) {
-        fprintf(stderr, "%s: bad geometry\n", Dzprogrampath);
-        return false;
-      }
-      geometry = enginetext(next);
-      hasgeometry = true;
-      i++;
-      break;
-    case OPT_INPUT: {
-      if (next == nullptr || *next == '-') {
-        fprintf(stderr, "%s: missing input file descriptor/name\n",
-                Dzprogrampath);
-        return false;
-      }
-      uint32_t fd = 0;
-      if (parseunsigned(next, fd) && fd <= 0x7fffffff) {
-        Dzinputfd = (int)fd;
-      } else {
-        // A file or named pipe: non-blocking, so that opening a pipe
-        // nobody writes to does not stop the engine.
-        int opened = open(next, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (opened < 0) {
-          fprintf(stderr, "%s: bad input file descriptor/name %s\n",
-                  Dzprogrampath, next);
-          return false;
-        }
-        if (inputfdopened >= 0)
-          close(inputfdopened);
-        Dzinputfd = inputfdopened = opened;
-      }
-      i++;
-      break;
-    }
-    case OPT_MMAP:
-      Dzusemmap = false;
-      break;
-    case OPT_NOPIXMAPS:
-      Dznopixmaps = true;
-      break;
-    case OPT_POINTERFOCUS:
-      Dzpointerfocus = true;
-      break;
-    case OPT_SHAREDOFF:
-      Dzsharedoff = true;
-      break;
-    case OPT_SHAREDON:
-      Dzsharedon = true;
-      break;
-    case OPT_UI:
-      Dznoui = true;
-      Dzsysnoui = 1;
-      break;
-    case OPT_VISUAL:
-    case OPT_WINDOW: {
-      uint32_t value = 0;
-      if (next == nullptr || *next == '-' || !parseunsigned(next, value)) {
-        fprintf(stderr,
-                *kind == OPT_VISUAL ? "%s: bad visual id\n"
-                                    : "%s: bad window id\n",
-                Dzprogrampath);
-        return false;
-      }
-      (*kind == OPT_VISUAL ? Dzvisualid : Dzwindowid) = value;
-      i++;
-      break;
-    }
-    }
   }
   return true;
 }

@@ -80,32 +80,27 @@ void DzCardlist::drop(DzCardnode *node) {
     count--;
 }
 
-void DzCardlist::deletecard(DzCard *card) {
+// Drops every node whose card the test picks. Each node is walked once
+// from a fixed start, the next one remembered before a node goes.
+template <class Test> void DzCardlist::dropwhere(Test picks) {
   if (head == nullptr)
     return;
-  // Walk each node once from a fixed start, remembering the next one
-  // before a node goes.
   DzCardnode *node = head;
   uint32_t n = count == 0 ? 1 : count;
   for (uint32_t i = 0; i < n && head != nullptr; i++) {
     DzCardnode *next = node->nextnode();
-    if (node->card == card)
+    if (picks(node->card))
       drop(node);
     node = next;
   }
 }
 
+void DzCardlist::deletecard(DzCard *card) {
+  dropwhere([card](DzCard *c) { return c == card; });
+}
+
 void DzCardlist::deletestack(DzStack *stack) {
-  if (head == nullptr)
-    return;
-  DzCardnode *node = head;
-  uint32_t n = count == 0 ? 1 : count;
-  for (uint32_t i = 0; i < n && head != nullptr; i++) {
-    DzCardnode *next = node->nextnode();
-    if (node->card->getparent() == stack)
-      drop(node);
-    node = next;
-  }
+  dropwhere([stack](DzCard *c) { return c->getparent() == stack; });
 }
 
 void DzCardlist::getprop(uint16_t which, DzStack *stack, DzValueHolder &vh) {

@@ -66,6 +66,7 @@ public:
 private:
   // Unlinks and deletes a node, moving the head and anchor off it.
   void drop(DzCardnode *node);
+  template <class Test> void dropwhere(Test picks);
   // Goes to the head's card in its stack and opens that stack.
   bool gohead();
 

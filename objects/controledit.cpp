@@ -92,30 +92,32 @@ uint16_t DzControl::sizehandle() {
   return bits;
 }
 
+// One axis of a resize drag: the low edge (left, top) follows the pointer
+// and the high edge stays, or the high edge follows it; the size stays at
+// least MIN_CONTROL_SIZE.
+static void resizeaxis(int32_t &pos, int32_t &size, int32_t pointer,
+                       int32_t offset, bool low, bool high) {
+  const int32_t m = MIN_CONTROL_SIZE;
+  if (low) {
+    int32_t far = pos + size;
+    pos = util_snap_to_grid(pointer - offset);
+    if (pos > far - m)
+      pos = far - m;
+    size = far - pos;
+  } else if (high) {
+    int32_t to = util_snap_to_grid(pointer + offset);
+    size = to - pos < m ? m : to - pos;
+  }
+}
+
 void DzControl::dragresize(int16_t x, int16_t y) {
   const int32_t m = MIN_CONTROL_SIZE;
   DzRect old = rect;
   int32_t rx = rect.x, ry = rect.y, rw = rect.width, rh = rect.height;
-  if (state & CS_SIZE_LEFT) {
-    int32_t right = rx + rw;
-    rx = util_snap_to_grid(x - Dzgraboffset.x);
-    if (rx > right - m)
-      rx = right - m;
-    rw = right - rx;
-  } else if (state & CS_SIZE_RIGHT) {
-    int32_t r = util_snap_to_grid(x + Dzgraboffset.x);
-    rw = r - rx < m ? m : r - rx;
-  }
-  if (state & CS_SIZE_TOP) {
-    int32_t bottom = ry + rh;
-    ry = util_snap_to_grid(y - Dzgraboffset.y);
-    if (ry > bottom - m)
-      ry = bottom - m;
-    rh = bottom - ry;
-  } else if (state & CS_SIZE_BOTTOM) {
-    int32_t b = util_snap_to_grid(y + Dzgraboffset.y);
-    rh = b - ry < m ? m : b - ry;
-  }
+  resizeaxis(rx, rw, x, Dzgraboffset.x, state & CS_SIZE_LEFT,
+             state & CS_SIZE_RIGHT);
+  resizeaxis(ry, rh, y, Dzgraboffset.y, state & CS_SIZE_TOP,
+             state & CS_SIZE_BOTTOM);
   if (Dzmodifierstate & MS_SHIFT) {
     if (rh > rw) {
       if (state & CS_SIZE_TOP)

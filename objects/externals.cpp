@@ -274,7 +274,11 @@ char *sendmessage(const char *text, const char *, const char *,
   return nullptr;
 }
 
-char *evalexpr(const char *text, const char *, const char *, int32_t *result) {
+// Runs the step on a holder of the text in the running handler's context:
+// the answer's text (new[]) with code 0, or none with code 1 when no
+// handler runs or there is no text, else the step's status code.
+template <class Step>
+char *runontext(const char *text, int32_t *result, Step step) {
   DzValueHolder *vh = running();
   if (vh == nullptr || text == nullptr) {
     setcode(result, 1);
@@ -283,9 +287,15 @@ char *evalexpr(const char *text, const char *, const char *, int32_t *result) {
   DzValueHolder ep;
   ep.copycontext(*vh);
   ep.copystring(text, (uint32_t)strlen(text));
-  DzExecStatus status = vh->handler->eval(ep);
+  DzExecStatus status = step(vh, ep);
   setcode(result, statuscode(status));
   return status == ES_NORMAL ? newtext(util_holder_text(ep)) : nullptr;
+}
+
+char *evalexpr(const char *text, const char *, const char *, int32_t *result) {
+  return runontext(text, result, [](DzValueHolder *vh, DzValueHolder &ep) {
+    return vh->handler->eval(ep);
+  });
 }
 
 char *getglobal(const char *name, const char *, const char *, int32_t *result) {
@@ -399,17 +409,9 @@ char *showimagebyid(const char *which, const char *layer, const char *,
 
 char *getvariable(const char *name, const char *, const char *,
                   int32_t *result) {
-  DzValueHolder *vh = running();
-  if (vh == nullptr || name == nullptr) {
-    setcode(result, 1);
-    return nullptr;
-  }
-  DzValueHolder ep;
-  ep.copycontext(*vh);
-  ep.copystring(name, (uint32_t)strlen(name));
-  DzExecStatus status = vh->handler->fetchvar(ep);
-  setcode(result, statuscode(status));
-  return status == ES_NORMAL ? newtext(util_holder_text(ep)) : nullptr;
+  return runontext(name, result, [](DzValueHolder *vh, DzValueHolder &ep) {
+    return vh->handler->fetchvar(ep);
+  });
 }
 
 char *setvariable(const char *name, const char *value, const char *,

@@ -156,18 +156,8 @@ void DzGroup::setrect(const DzRect &r) {
   int16_t dx = (int16_t)(r.x - rect.x), dy = (int16_t)(r.y - rect.y);
   bool keepscorner = r.x + r.width == rect.x + rect.width &&
                      r.y + r.height == rect.y + rect.height;
-  if (controls != nullptr && !keepscorner && (dx != 0 || dy != 0)) {
-    eachchild(controls, [dx, dy](DzControl *c) {
-      DzRect cr = c->getrect();
-      cr.x = (int16_t)(cr.x + dx);
-      cr.y = (int16_t)(cr.y + dy);
-      c->DzObject::setrect(cr);
-      if (c->gettype() == CT_GROUP)
-        static_cast<DzGroup *>(c)->shiftchildren(dx, dy);
-    });
-    minrect.x = (int16_t)(minrect.x + dx);
-    minrect.y = (int16_t)(minrect.y + dy);
-  }
+  if (controls != nullptr && !keepscorner && (dx != 0 || dy != 0))
+    shiftchildren(dx, dy);
   rect = r;
   setsbrects();
   if (DzGroup *g = getgroup())

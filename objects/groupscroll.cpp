@@ -93,6 +93,23 @@ void DzGroup::setsbrects() {
   resetscrollbars(false);
 }
 
+// One scroll bar of the group: the scroll that shows the contents from
+// their start, then the bar's thumb for it; with thumbonly the thumb only
+// moves.
+template <class Bar>
+static void resetaxis(Bar *bar, int32_t &scroll, int32_t minpos,
+                      int32_t minsize, int32_t viewpos, int32_t viewsize,
+                      double line, bool thumbonly) {
+  scroll = minpos < viewpos ? viewpos - minpos : 0;
+  if (thumbonly) {
+    bar->movethumb(scroll);
+  } else {
+    int32_t need = minpos + minsize - viewpos;
+    bar->setthumb(scroll, viewsize, line,
+                  scroll + std::max<int32_t>(viewsize, need));
+  }
+}
+
 void DzGroup::resetscrollbars(bool thumbonly) {
   if (hscrollbar == nullptr && vscrollbar == nullptr)
     return;
@@ -103,26 +120,12 @@ void DzGroup::resetscrollbars(bool thumbonly) {
   uint16_t height, size, style;
   getfontattrs(fontname, height, size, style);
   double line = height != 0 ? height : 8;
-  if (hscrollbar != nullptr) {
-    hscroll = minrect.x < view.x ? view.x - minrect.x : 0;
-    if (thumbonly) {
-      hscrollbar->movethumb(hscroll);
-    } else {
-      int32_t need = minrect.x + minrect.width - view.x;
-      hscrollbar->setthumb(hscroll, view.width, line,
-                           hscroll + std::max<int32_t>(view.width, need));
-    }
-  }
-  if (vscrollbar != nullptr) {
-    vscroll = minrect.y < view.y ? view.y - minrect.y : 0;
-    if (thumbonly) {
-      vscrollbar->movethumb(vscroll);
-    } else {
-      int32_t need = minrect.y + minrect.height - view.y;
-      vscrollbar->setthumb(vscroll, view.height, line,
-                           vscroll + std::max<int32_t>(view.height, need));
-    }
-  }
+  if (hscrollbar != nullptr)
+    resetaxis(hscrollbar, hscroll, minrect.x, minrect.width, view.x, view.width,
+              line, thumbonly);
+  if (vscrollbar != nullptr)
+    resetaxis(vscrollbar, vscroll, minrect.y, minrect.height, view.y,
+              view.height, line, thumbonly);
 }
 
 void DzGroup::readscrollbars() {

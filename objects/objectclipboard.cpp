@@ -20,14 +20,18 @@
 
 // ---- The clipboard -----------------------------------------------------------
 
-bool DzCard::cut(bool home) {
-  if (!del())
+// Takes the object out of its owner onto the clipboard (emptied first when
+// home is set); false when the object refuses.
+static bool cuttoclipboard(DzObject *object, bool home) {
+  if (!object->del())
     return false;
   if (home)
     Dzclipboarddata.clear();
-  Dzclipboarddata.addobject(this);
+  Dzclipboarddata.addobject(object);
   return true;
 }
+
+bool DzCard::cut(bool home) { return cuttoclipboard(this, home); }
 
 void DzCard::copy(bool home) {
   if (home)
@@ -67,12 +71,7 @@ static DzStack *stackcopy(DzStack *stack) {
 bool DzStack::cut(bool home) {
   if (Dzdispatcher != nullptr && Dzdispatcher->getstacks() == this)
     return false;
-  if (!del())
-    return false;
-  if (home)
-    Dzclipboarddata.clear();
-  Dzclipboarddata.addobject(this);
-  return true;
+  return cuttoclipboard(this, home);
 }
 
 void DzStack::copy(bool home) {
@@ -99,14 +98,7 @@ DzObject *DzStack::paste() {
 
 // ---- Controls ------------------------------------------------------------------
 
-bool DzControl::cut(bool home) {
-  if (!del())
-    return false;
-  if (home)
-    Dzclipboarddata.clear();
-  Dzclipboarddata.addobject(this);
-  return true;
-}
+bool DzControl::cut(bool home) { return cuttoclipboard(this, home); }
 
 void DzControl::copy(bool home) {
   if (home)

@@ -161,14 +161,7 @@ void DzDisplay::postmessage(DzObject *object, char *message, char *param1,
   }
   delete[] param1;
   delete[] param2;
-  DzPendingMessage entry;
-  entry.object = object;
-  entry.message = message;
-  entry.ownedname = message;
-  entry.firetime = sys_time();
-  entry.params = params;
-  entry.id = ++lastid;
-  enqueue(entry);
+  postparameters(object, message, params);
 }
 
 void DzDisplay::postparameters(DzObject *object, char *message,

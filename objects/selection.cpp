@@ -179,37 +179,36 @@ void DzSellist::add(DzObject *object) {
   changed(object);
 }
 
-void DzSellist::remove(DzObject *object) {
+// The object's node taken out of the ring (the cursor leaves it), not
+// yet deleted; none when the object is not selected.
+static DzSelnode *unlinknode(DzSelnode *&nodes, DzSelnode *&cursor,
+                             DzObject *object) {
   if (nodes == nullptr)
-    return;
+    return nullptr;
   DzSelnode *node = nodes;
   do {
     if (node->object == object) {
       if (cursor == node)
         cursor = nullptr;
       node->remove(nodes);
-      changed(object);
-      delete node;
-      return;
+      return node;
     }
     node = node->nextnode();
   } while (node != nodes);
+  return nullptr;
+}
+
+// The message goes while the object is still marked selected: deleting the
+// node deselects it.
+void DzSellist::remove(DzObject *object) {
+  if (DzSelnode *node = unlinknode(nodes, cursor, object)) {
+    changed(object);
+    delete node;
+  }
 }
 
 void DzSellist::forget(DzObject *object) {
-  if (nodes == nullptr)
-    return;
-  DzSelnode *node = nodes;
-  do {
-    if (node->object == object) {
-      if (cursor == node)
-        cursor = nullptr;
-      node->remove(nodes);
-      delete node;
-      return;
-    }
-    node = node->nextnode();
-  } while (node != nodes);
+  delete unlinknode(nodes, cursor, object);
 }
 
 void DzSellist::sort() {

@@ -31,6 +31,7 @@ class DzControl;
 class DzExpression;
 class DzGroup;
 class DzParameter;
+class DzRecordReader;
 struct DzStackExternals;
 struct DzStream;
 
@@ -571,6 +572,11 @@ private:
   bool dirtymarked = false;      // dirty holds an area
 
   DzIOStatus loadfields(DzStream *stream, const char *version, uint8_t tag);
+  DzIOStatus loadkey(DzStream *stream, const char *version, uint8_t tag);
+  DzIOStatus loadseedandkey(DzStream *stream, uint32_t &seedlength);
+  void loadwindowfields(DzRecordReader &r, const char *version);
+  bool loadfonttable(DzRecordReader &r, DzStream *stream);
+  void loadlinkatts(DzRecordReader &r);
   DzIOStatus loadchildren(DzStream *stream, const char *version);
   DzIOStatus savefields(DzStream *stream);
   void freefonts();

@@ -155,6 +155,97 @@ static void makescreen() {
   }
 }
 
+// The main stack of that name in the ring of main stacks other than the
+// one skipped (with the flag given, when it is not 0); none when no stack
+// has the name.
+static DzStack *findmainstack(DzStack *ring, const char *name,
+                              const DzStack *skip, uint32_t flag) {
+  DzStack *s = ring;
+  if (s == nullptr || name == nullptr)
+    return nullptr;
+  do {
+    if (s != skip && (flag == 0 || s->getflag(flag)) &&
+        s->getname() != nullptr && strcmp(s->getname(), name) == 0)
+      return s;
+    s = s->nextstack();
+  } while (s != ring);
+  return nullptr;
+}
+
+// A stack of another program, through the importer: IO_NORMAL with the
+// stack, or IO_ERROR with "file is not a stack" in the result.
+static DzIOStatus readforeign(DzDispatch *d, const char *name, DzStream *stream,
+                              DzStack *&stack) {
+  if (d->getstacks() == nullptr)
+    makescreen();
+  DzStack *imported = nullptr;
+  if (Dzstackimportservice->importstack(name, stream, imported) !=
+      DzStackImportService::SI_DONE) {
+    handlerlist_setresult("file is not a stack");
+    return IO_ERROR;
+  }
+  handlerlist_setresult(nullptr);
+  stack = imported;
+  // A converted stack has no file to tell it from an earlier conversion of
+  // the same stack: the stack converted first of that name is the one
+  // opened.
+  if (DzStack *first = findmainstack(d->getstacks(), imported->getname(),
+                                     imported, F_STACK_HC_STACK)) {
+    d->destroystack(imported, true);
+    stack = first;
+    return IO_NORMAL;
+  }
+  imported->loaded();
+  return IO_NORMAL;
+}
+
+// A script file as the first file of a run: it becomes the script of a
+// stack "script" and the run has no user interface.
+static DzIOStatus readscript(DzDispatch *d, const char *name,
+                             DzStream *stream) {
+  Dznoui = true;
+  Dzsysnoui = 1;
+  display_install();
+  DzStack *script = new DzStack;
+  script->setparent(d);
+  script->setname("script");
+  d->appendstack(script);
+  Dzdefaultstack = Dztopstack = script;
+  std::string text;
+  if (!readall(stream, text))
+    return IO_ERROR;
+  // old Mac (CR) and DOS (CR LF) line ends read as LF; a UTF-8 byte-order
+  // mark that some editors write first is no part of it
+  sys_crtolf(text);
+  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+    text.erase(0, 3);
+  sys_textfromsystem(text);
+  text += '\n';
+  Dzscriptfile = name != nullptr ? name : "";
+  Dzscriptstack = script;
+  return script->setscriptfromfile(text.c_str()) ? IO_NORMAL : IO_ERROR;
+}
+
+// A stack file read while a main stack of the same name is loaded: the
+// new stack is deleted. The same file (or two stacks of no file) gives the
+// loaded stack; another file sends "reloadStack" to the default stack's
+// card and gives the stack of that name its handler leaves, if any.
+static DzStack *samename(DzDispatch *d, DzStack *loaded, DzStack *newstack,
+                         const char *path) {
+  std::string name(newstack->getname());
+  const char *oldpath = loaded->getfilename();
+  const char *newpath = newstack->getfilename();
+  delete newstack;
+  if ((oldpath == nullptr && newpath == nullptr) ||
+      (oldpath != nullptr && path != nullptr && strcmp(oldpath, path) == 0))
+    return loaded;
+  if (Dzdefaultstack != nullptr)
+    Dzdefaultstack->getcurcard()->messagewithstrings(
+        nt_message(MN_RELOAD_STACK),
+        DzSlice(name.data(), (uint32_t)name.size()), DzSlice::fromcstr(path));
+  return findmainstack(d->getstacks(), name.c_str(), nullptr, 0);
+}
+
 DzIOStatus DzDispatch::readfile(const char *path, const char *name,
                                 DzStream *stream, DzStack *&stack) {
   char version[DISPATCH_VERSION_SIZE] = "";
@@ -163,57 +254,9 @@ DzIOStatus DzDispatch::readfile(const char *path, const char *name,
     // A stack of another program goes to the importer: any file once main
     // stacks are loaded, the first file only when the importer knows it
     // (anything else is a script).
-    if (stacks != nullptr || Dzstackimportservice->recognises(stream)) {
-      if (stacks == nullptr)
-        makescreen();
-      DzStack *imported = nullptr;
-      if (Dzstackimportservice->importstack(name, stream, imported) ==
-          DzStackImportService::SI_DONE) {
-        handlerlist_setresult(nullptr);
-        stack = imported;
-        // A converted stack has no file to tell it from an earlier
-        // conversion of the same stack: the stack converted first of that
-        // name is the one opened.
-        for (DzStack *s = stacks; imported->getname() != nullptr;) {
-          if (s != imported && s->getflag(F_STACK_HC_STACK) &&
-              s->getname() != nullptr &&
-              strcmp(s->getname(), imported->getname()) == 0) {
-            destroystack(imported, true);
-            stack = s;
-            break;
-          }
-          s = s->nextstack();
-          if (s == stacks)
-            break;
-        }
-        if (stack == imported)
-          imported->loaded();
-        return IO_NORMAL;
-      }
-      handlerlist_setresult("file is not a stack");
-      return IO_ERROR;
-    }
-    Dznoui = true;
-    Dzsysnoui = 1;
-    display_install();
-    DzStack *script = new DzStack;
-    script->setparent(this);
-    script->setname("script");
-    appendstack(script);
-    Dzdefaultstack = Dztopstack = script;
-    std::string text;
-    if (!readall(stream, text))
-      return IO_ERROR;
-    // old Mac (CR) and DOS (CR LF) line ends read as LF; a UTF-8
-    // byte-order mark that some editors write first is no part of it
-    sys_crtolf(text);
-    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
-      text.erase(0, 3);
-    sys_textfromsystem(text);
-    text += '\n';
-    Dzscriptfile = name != nullptr ? name : "";
-    Dzscriptstack = script;
-    return script->setscriptfromfile(text.c_str()) ? IO_NORMAL : IO_ERROR;
+    if (stacks != nullptr || Dzstackimportservice->recognises(stream))
+      return readforeign(this, name, stream, stack);
+    return readscript(this, name, stream);
   }
   makescreen();
   Dzscreen->setstatus("loading");
@@ -237,41 +280,10 @@ DzIOStatus DzDispatch::readfile(const char *path, const char *name,
     destroystack(newstack, false);
     return IO_ERROR;
   }
-  const char *newname = newstack->getname();
-  DzStack *s = stacks;
-  if (s != nullptr && newname != nullptr) {
-    do {
-      if (s->getname() != nullptr && strcmp(s->getname(), newname) == 0) {
-        std::string samename(newname);
-        const char *oldpath = s->getfilename();
-        const char *newpath = newstack->getfilename();
-        delete newstack;
-        if ((oldpath == nullptr && newpath == nullptr) ||
-            (oldpath != nullptr && path != nullptr &&
-             strcmp(oldpath, path) == 0)) {
-          stack = s;
-          return IO_NORMAL;
-        }
-        if (Dzdefaultstack != nullptr)
-          Dzdefaultstack->getcurcard()->messagewithstrings(
-              nt_message(MN_RELOAD_STACK),
-              DzSlice(samename.data(), (uint32_t)samename.size()),
-              DzSlice::fromcstr(path));
-        stack = nullptr;
-        DzStack *t = stacks;
-        if (t != nullptr) {
-          do {
-            if (t->getname() != nullptr && samename == t->getname()) {
-              stack = t;
-              break;
-            }
-            t = t->nextstack();
-          } while (t != stacks);
-        }
-        return IO_NORMAL;
-      }
-      s = s->nextstack();
-    } while (s != stacks);
+  if (DzStack *loaded = findmainstack(stacks, newstack->getname(), nullptr,
+                                      0)) {
+    stack = samename(this, loaded, newstack, path);
+    return IO_NORMAL;
   }
   appendstack(newstack);
   newstack->loaded();

@@ -65,16 +65,43 @@ DzIOStatus DzStack::load(DzStream *stream, const char *version, uint8_t tag) {
 // The stack's record up to and including its property sets.
 DzIOStatus DzStack::loadfields(DzStream *stream, const char *version,
                                uint8_t tag) {
+  DzIOStatus status = loadkey(stream, version, tag);
+  if (status != IO_NORMAL)
+    return status;
+  if (strcmp(version, "2.7") < 0)
+    flags |= F_STACK_OLD_FORMAT;
+  if (Dziocharsetmap)
+    state |= CS_STACK_CHARSET_ISO;
+  DzRecordReader r(stream);
+  loadwindowfields(r, version);
+  if (!r.readcstring(externals, 2).ok())
+    return r.status();
+  if (strcmp(version, "1.3") > 0 && !loadfonttable(r, stream))
+    return r.status();
+  if (flags & F_STACK_HAS_STACKFILES) {
+    std::unique_ptr<char[]> text;
+    if (!r.readcstring(text, 2).ok())
+      return r.status();
+    setstackfiles(DzSlice::fromcstr(text.get()));
+  }
+  if (flags & F_STACK_HAS_MENUBAR)
+    r.readcstring(menubar, 2);
+  if (r.ok() && (flags & F_STACK_LINK_ATTS))
+    loadlinkatts(r);
+  return r.read([this](DzStream *s) { return loadpropsets(s); }).status();
+}
+
+// The key seed and the key, with the object part: a protected stack has
+// them first and its strings scrambled with the key from there on; another
+// stack has them after the object part and is unlocked without a key.
+DzIOStatus DzStack::loadkey(DzStream *stream, const char *version,
+                            uint8_t tag) {
   int status;
   uint32_t seedlength = 0;
   if (tag == TAG_PROTECTED_STACK) {
     bool charsetmap = Dziocharsetmap;
     Dziocharsetmap = false;
-    delete[] passwordseed;
-    passwordseed = nullptr;
-    status = io_read_string(passwordseed, seedlength, false, 2, stream);
-    if (status == IO_NORMAL)
-      status = readtext(password, stream);
+    status = loadseedandkey(stream, seedlength);
     Dziocharsetmap = charsetmap;
     if (status != IO_NORMAL)
       return (DzIOStatus)status;
@@ -83,13 +110,8 @@ DzIOStatus DzStack::loadfields(DzStream *stream, const char *version,
       return (DzIOStatus)status;
     state &= ~CS_STACK_UNLOCKED;
   } else {
-    if ((status = DzObject::load(stream, version)) != IO_NORMAL)
-      return (DzIOStatus)status;
-    delete[] passwordseed;
-    passwordseed = nullptr;
-    if ((status = io_read_string(passwordseed, seedlength, false, 2, stream)) !=
-            IO_NORMAL ||
-        (status = readtext(password, stream)) != IO_NORMAL)
+    if ((status = DzObject::load(stream, version)) != IO_NORMAL ||
+        (status = loadseedandkey(stream, seedlength)) != IO_NORMAL)
       return (DzIOStatus)status;
     if (password != nullptr && *password == '\0') {
       delete[] password;
@@ -103,15 +125,27 @@ DzIOStatus DzStack::loadfields(DzStream *stream, const char *version,
   // the seed's terminator is the file's byte: make it a NUL
   if (passwordseed != nullptr)
     passwordseed[seedlength] = '\0';
-  if (strcmp(version, "2.7") < 0)
-    flags |= F_STACK_OLD_FORMAT;
-  if (Dziocharsetmap)
-    state |= CS_STACK_CHARSET_ISO;
   if (seedlength == SEED_STORED) {
     passwordseed[SEED_PLAIN] = '\0';
     cipher_unscramble(passwordseed, DZ_CIPHER_SEED_KEY, SEED_STORED);
   }
-  DzRecordReader r(stream);
+  return IO_NORMAL;
+}
+
+// The key seed (its length out) and the key, replacing the old ones.
+DzIOStatus DzStack::loadseedandkey(DzStream *stream, uint32_t &seedlength) {
+  delete[] passwordseed;
+  passwordseed = nullptr;
+  int status = io_read_string(passwordseed, seedlength, false, 2, stream);
+  if (status == IO_NORMAL)
+    status = readtext(password, stream);
+  return (DzIOStatus)status;
+}
+
+// The icon, label, decorations and size limits of the stack's window, as
+// far as the version and the flags have them; the flags the version does
+// not know are cleared.
+void DzStack::loadwindowfields(DzRecordReader &r, const char *version) {
   r.readuint32(iconid);
   if (strcmp(version, "1.0") <= 0) {
     flags &= ~(F_STACK_HAS_LABEL | F_STACK_DECORATIONS);
@@ -135,53 +169,47 @@ DzIOStatus DzStack::loadfields(DzStream *stream, const char *version,
     if (r.ok() && maxwidth == 1280 && maxheight == 1024)
       maxwidth = maxheight = 65535;
   }
-  if (!r.readcstring(externals, 2).ok())
-    return r.status();
-  if (strcmp(version, "1.3") > 0) {
-    uint16_t count = 0;
-    if (!r.readuint16(count).ok())
-      return r.status();
-    // each entry takes at least its size, its style and a length field
-    uint64_t left = 0;
-    if (sys_remaining(stream, &left) && count > left / 6)
-      return IO_ERROR;
-    freefonts();
-    if (count != 0) {
-      fonts = new DzFontEntry[count];
-      for (; nfonts < count; nfonts++) {
-        DzFontEntry &e = fonts[nfonts];
-        if (!r.readuint16(e.size)
-                 .readuint16(e.style)
-                 .readcstring(e.name, 2)
-                 .ok())
-          return r.status();
-        if (e.name == nullptr) {
-          e.name = new char[1];
-          e.name[0] = '\0';
-        }
-      }
+}
+
+// The font table: false (the reader failed) on a read error or a count
+// the rest of the stream cannot hold.
+bool DzStack::loadfonttable(DzRecordReader &r, DzStream *stream) {
+  uint16_t count = 0;
+  if (!r.readuint16(count).ok())
+    return false;
+  // each entry takes at least its size, its style and a length field
+  uint64_t left = 0;
+  if (sys_remaining(stream, &left) && count > left / 6) {
+    r.fail();
+    return false;
+  }
+  freefonts();
+  if (count == 0)
+    return true;
+  fonts = new DzFontEntry[count];
+  for (; nfonts < count; nfonts++) {
+    DzFontEntry &e = fonts[nfonts];
+    if (!r.readuint16(e.size).readuint16(e.style).readcstring(e.name, 2).ok())
+      return false;
+    if (e.name == nullptr) {
+      e.name = new char[1];
+      e.name[0] = '\0';
     }
   }
-  if (flags & F_STACK_HAS_STACKFILES) {
-    std::unique_ptr<char[]> text;
-    if (!r.readcstring(text, 2).ok())
-      return r.status();
-    setstackfiles(DzSlice::fromcstr(text.get()));
+  return true;
+}
+
+// The colours, colour names and underlining of links.
+void DzStack::loadlinkatts(DzRecordReader &r) {
+  delete linkatts;
+  linkatts = new DzLinkAtts;
+  for (int i = 0; i < 3; i++) {
+    DzColor &c = linkatts->colors[i];
+    r.readuint16(c.red).readuint16(c.green).readuint16(c.blue).readcstring(
+        linkatts->colornames[i], 2);
+    c.flags = DZ_COLOR_RGB;
   }
-  if (flags & F_STACK_HAS_MENUBAR)
-    r.readcstring(menubar, 2);
-  if (r.ok() && (flags & F_STACK_LINK_ATTS)) {
-    delete linkatts;
-    linkatts = new DzLinkAtts;
-    for (int i = 0; i < 3; i++) {
-      DzColor &c = linkatts->colors[i];
-      r.readuint16(c.red).readuint16(c.green).readuint16(c.blue).readcstring(
-          linkatts->colornames[i], 2);
-      c.flags = DZ_COLOR_RGB;
-    }
-    r.readuint8(linkatts->underline);
-  }
-  return r.read([this](DzStream *s) { return loadpropsets(s); }).status();
+  r.readuint8(linkatts->underline);
 }
 
 // The records of cards, controls and clips that follow the stack's own.

@@ -89,6 +89,101 @@ void transformrow(uint8_t *bits, size_t r, size_t R, uint8_t mode) {
   }
 }
 
+// One bitmap's decoding: the output rows with their slack, the place in
+// the data, and the repeat count, pattern and row transform the opcodes
+// set.
+struct DzHcBitmapDecoder {
+  const uint8_t *data;
+  size_t size;
+  size_t R;      // bytes a row
+  size_t total;  // bytes of the image
+  size_t cap;    // bytes with the slack
+  uint8_t *bits;
+  DzHcPatterns &patterns;
+  size_t pos = 0, in = 0;
+  unsigned repeat = 1, pattern = 0;
+  uint8_t mode = 0x89;
+
+  // One byte of output (dropped beyond the slack).
+  void put(uint8_t b) {
+    if (pos < cap)
+      bits[pos] = b;
+    pos++;
+  }
+  // A byte of the data, 0 past its end.
+  uint8_t take() { return in < size ? data[in++] : 0; }
+  void zeros(size_t n) {
+    for (size_t i = 0; i < n; i++)
+      put(0);
+  }
+  void copies(size_t n) {
+    for (size_t i = 0; i < n; i++)
+      put(take());
+  }
+  // A row copied from back bytes before (0 where there is none).
+  void copyrow(size_t back) {
+    for (size_t i = 0; i < R; i++)
+      put(pos >= back && pos < cap ? bits[pos - back] : 0);
+  }
+  bool opcode(uint8_t op);
+  bool rowopcode(uint8_t op);
+};
+
+// An opcode: false for one not known. A dispatch on the opcode's range.
+bool DzHcBitmapDecoder::opcode(uint8_t op) {
+  if (op < 0x80) {
+    zeros(op & 0x0Fu);
+    copies(op >> 4);
+  } else if (op >= 0xA0 && op <= 0xBF) {
+    repeat = op & 0x1Fu;
+  } else if (op >= 0xC0 && op <= 0xDF) {
+    copies((op & 0x1Fu) * 8);
+  } else if (op >= 0xE0) {
+    zeros((op & 0x1Fu) * 16);
+  } else if (op >= 0x88 && op <= 0x8F) {
+    mode = op;
+    repeat = 1;
+  } else {
+    if (!rowopcode(op))
+      return false;
+    repeat = 1;
+  }
+  return true;
+}
+
+// The opcodes that write whole rows: a row of data, repeated white or
+// black rows, pattern rows, rows copied from one or two rows up. False for
+// any other opcode of 0x80 to 0x9F (0x87, 0x90 to 0x9F).
+bool DzHcBitmapDecoder::rowopcode(uint8_t op) {
+  switch (op) {
+  case 0x80:
+    copies(R);
+    return true;
+  case 0x81:
+  case 0x82:
+    for (size_t i = 0; i < repeat * R; i++)
+      put(op == 0x81 ? 0x00 : 0xFF);
+    return true;
+  case 0x83:
+  case 0x84:
+    if (op == 0x83)
+      patterns.bytes[pattern] = take();
+    for (unsigned n = 0; n < repeat; n++) {
+      for (size_t i = 0; i < R; i++)
+        put(patterns.bytes[pattern]);
+      pattern = (pattern + 1) & 7;
+    }
+    return true;
+  case 0x85:
+  case 0x86:
+    for (unsigned n = 0; n < repeat; n++)
+      copyrow(op == 0x85 ? R : 2 * R);
+    return true;
+  default:
+    return false;
+  }
+}
+
 }  // namespace
 
 void hc_decodebitmap(const uint8_t *data, size_t size, uint16_t width,
@@ -102,95 +197,38 @@ void hc_decodebitmap(const uint8_t *data, size_t size, uint16_t width,
   out.bits.assign(cap, 0);
   if (R == 0 || height == 0)
     return;
-  uint8_t *bits = out.bits.data();
-  size_t pos = 0, in = 0;
-  unsigned repeat = 1, pattern = 0;
-  uint8_t mode = 0x89;
+  DzHcBitmapDecoder d{data, size, R, total, cap, out.bits.data(), patterns};
   char line[128];
-  // One byte of output (dropped beyond the slack); a byte copied from the
-  // data reads 0 past its end.
-  auto put = [&](uint8_t b) {
-    if (pos < cap)
-      bits[pos] = b;
-    pos++;
-  };
-  auto take = [&]() -> uint8_t { return in < size ? data[in++] : 0; };
-  auto copyrow = [&](size_t back) {
-    for (size_t i = 0; i < R; i++)
-      put(pos >= back && pos < cap ? bits[pos - back] : 0);
-  };
-  while (pos < total) {
-    if (in >= size) {
+  while (d.pos < total) {
+    if (d.in >= size) {
       snprintf(line, sizeof line,
-               "Error: BMAP data ended at offset %zu line %zu", in, pos / R);
+               "Error: BMAP data ended at offset %zu line %zu", d.in,
+               d.pos / R);
       addline(status, line);
       break;
     }
-    size_t startrow = pos / R, before = pos;
-    uint8_t op = data[in++];
+    size_t startrow = d.pos / R, before = d.pos;
+    uint8_t op = data[d.in++];
     if (op == 0) {
-      if (in >= size)
+      if (d.in >= size)
         continue;
-      op = data[in++];
+      op = data[d.in++];
     }
-    if (op < 0x80) {
-      for (unsigned i = 0; i < (op & 0x0Fu); i++)
-        put(0);
-      for (unsigned i = 0; i < (op >> 4); i++)
-        put(take());
-    } else if (op >= 0xA0 && op <= 0xBF) {
-      repeat = op & 0x1Fu;
-    } else if (op >= 0xC0 && op <= 0xDF) {
-      for (unsigned i = 0; i < (op & 0x1Fu) * 8; i++)
-        put(take());
-    } else if (op >= 0xE0) {
-      for (unsigned i = 0; i < (op & 0x1Fu) * 16; i++)
-        put(0);
-    } else if (op >= 0x88 && op <= 0x8F) {
-      mode = op;
-      repeat = 1;
-    } else {
-      switch (op) {
-      case 0x80:
-        for (size_t i = 0; i < R; i++)
-          put(take());
-        break;
-      case 0x81:
-      case 0x82:
-        for (size_t i = 0; i < repeat * R; i++)
-          put(op == 0x81 ? 0x00 : 0xFF);
-        break;
-      case 0x83:
-      case 0x84:
-        if (op == 0x83)
-          patterns.bytes[pattern] = take();
-        for (unsigned n = 0; n < repeat; n++) {
-          for (size_t i = 0; i < R; i++)
-            put(patterns.bytes[pattern]);
-          pattern = (pattern + 1) & 7;
-        }
-        break;
-      case 0x85:
-      case 0x86:
-        for (unsigned n = 0; n < repeat; n++)
-          copyrow(op == 0x85 ? R : 2 * R);
-        break;
-      default:
-        snprintf(line, sizeof line,
-                 "Unknown BMAP opcode %x at offset %zu, line %zu", op, in,
-                 startrow);
-        addline(status, line);
-        pos = total;  // the rest stays white
-        continue;
-      }
-      repeat = 1;
+    if (!d.opcode(op)) {
+      snprintf(line, sizeof line,
+               "Unknown BMAP opcode %x at offset %zu, line %zu", op, d.in,
+               startrow);
+      addline(status, line);
+      d.pos = total;  // the rest stays white
+      continue;
     }
-    if (pos != before && pos % R == 0 && pos <= cap)
-      transformrow(bits, pos / R - 1, R, mode);
+    if (d.pos != before && d.pos % R == 0 && d.pos <= cap)
+      transformrow(d.bits, d.pos / R - 1, R, d.mode);
   }
-  if (pos > total && pos != total) {
+  if (d.pos > total && d.pos != total) {
     snprintf(line, sizeof line,
-             "Error: ran off end of image at offset %zu line %zu", in, pos / R);
+             "Error: ran off end of image at offset %zu line %zu", d.in,
+             d.pos / R);
     addline(status, line);
   }
   out.bits.resize(total);

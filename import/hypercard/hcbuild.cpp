@@ -95,6 +95,14 @@ void setfont(DzObject *obj, const std::string &font, uint16_t size,
   setprop(obj, P_TEXTSTYLE, std::string(vh.text.ptr, vh.text.len));
 }
 
+// Centred (1) or right-aligned (-1) text; any other value leaves it left.
+void setalign(DzControl *c, int16_t align) {
+  if (align == 1)
+    c->setflag(true, F_ALIGN_CENTER);
+  else if (align == -1)
+    c->setflag(true, F_ALIGN_RIGHT);
+}
+
 // The parts of a card or background with the contents given to each.
 struct DzHcPartContents {
   std::vector<const DzHcContents *> contents;
@@ -116,7 +124,17 @@ private:
   std::map<const DzHcPart *, DzHcPartContents> given;
   std::map<const DzHcLayer *, std::map<uint32_t, const DzHcPart *>> partindex;
 
+  // A card of the stack and whether it is marked.
+  using CardEntry = std::pair<const DzHcLayer *, bool>;
+
+  void makestack();
+  std::vector<CardEntry> cardorder() const;
+  void givecontents(const std::vector<CardEntry> &cards);
   void give(const DzHcLayer &layer, const DzHcContents &c);
+  void buildbackground(const DzHcLayer &b);
+  void buildcard(const DzHcLayer &hcard, bool marked);
+  void buildsounds();
+  DzControl *buildpart(const DzHcPart &p, DzObject *owner);
   DzImage *buildimage(uint32_t bitmapid, bool shown);
   void buildresources(const std::vector<DzHcResourceImage> &list);
   uint32_t mapicon(int32_t hcicon) const;
@@ -124,6 +142,9 @@ private:
   std::set<uint32_t> reserved;  // ids of its icons and cursors
   DzField *buildfield(const DzHcPart &p, DzObject *owner);
   DzButton *buildbutton(const DzHcPart &p, DzObject *owner);
+  void startpart(DzControl *c, const DzHcPart &p, DzObject *owner);
+  void buttoncontents(DzButton *b, const DzHcPart &p, bool shared, bool popup);
+  void buttonfont(DzButton *b, const DzHcPart &p, bool icon);
   void fieldtext(DzField *field, const DzHcContents &c);
   uint32_t takeid(uint32_t wanted);
 };
@@ -158,7 +179,10 @@ void DzHcBuilder::give(const DzHcLayer &layer, const DzHcContents &c) {
   }
 }
 
-DzStack *DzHcBuilder::build() {
+// The stack itself: its flags from the template stack, name, script,
+// card size and text properties; the ids of its own icons and cursors are
+// kept for them.
+void DzHcBuilder::makestack() {
   stack = new DzStack;
   if (Dztemplatestack != nullptr) {
     stack->setflag(true, Dztemplatestack->getflags() & ~F_VISIBLE);
@@ -183,31 +207,40 @@ DzStack *DzHcBuilder::build() {
     for (const DzHcResourceImage &r : *list)
       if (r.id > 0)
         reserved.insert((uint32_t)r.id);
+}
 
-  // The cards to build, in the stack's order, each taken once.
-  std::vector<std::pair<const DzHcLayer *, bool>> cards;
-  if (hc.cardorder) {
-    std::multimap<uint32_t, const DzHcLayer *> byid;
-    for (const DzHcLayer &c : hc.cards)
-      byid.emplace(c.id, &c);
-    for (const DzHcCardRef &ref : hc.order) {
-      auto it = byid.find(ref.id);
-      if (it == byid.end())
-        continue;
-      cards.emplace_back(it->second, ref.marked);
-      byid.erase(it);
-    }
-  } else {
+// The cards to build, in the stack's order, each taken once, with their
+// marks.
+std::vector<DzHcBuilder::CardEntry> DzHcBuilder::cardorder() const {
+  std::vector<CardEntry> cards;
+  if (!hc.cardorder) {
     for (const DzHcLayer &c : hc.cards)
       cards.emplace_back(&c, false);
+    return cards;
   }
+  std::multimap<uint32_t, const DzHcLayer *> byid;
+  for (const DzHcLayer &c : hc.cards)
+    byid.emplace(c.id, &c);
+  for (const DzHcCardRef &ref : hc.order) {
+    auto it = byid.find(ref.id);
+    if (it == byid.end())
+      continue;
+    cards.emplace_back(it->second, ref.marked);
+    byid.erase(it);
+  }
+  return cards;
+}
+
+// Every contents record to its part: a background's own records, then
+// each card's, which go to the card's parts or to its background's.
+void DzHcBuilder::givecontents(const std::vector<CardEntry> &cards) {
   std::map<uint32_t, const DzHcLayer *> backgrounds;
   for (const DzHcLayer &b : hc.backgrounds)
     backgrounds.emplace(b.id, &b);
   for (const DzHcLayer &b : hc.backgrounds)
     for (const DzHcContents &c : b.contents)
       give(b, c);
-  for (auto &entry : cards) {
+  for (const CardEntry &entry : cards) {
     const DzHcLayer &card = *entry.first;
     auto bg = backgrounds.find(card.backgroundid);
     for (const DzHcContents &c : card.contents) {
@@ -217,63 +250,67 @@ DzStack *DzHcBuilder::build() {
         give(*bg->second, c);
     }
   }
+}
 
-  // Backgrounds in the order read: their picture first, then the parts.
-  for (const DzHcLayer &b : hc.backgrounds) {
-    if (groups.count(b.id))
-      continue;  // a second background of the same id
-    DzGroup *group = fromtemplate<DzGroup>(group_template());
-    group->setid(takeid(b.id));
-    group->setname(b.name.empty() ? nullptr : b.name.c_str());
-    group->setscript(b.script.empty() ? nullptr : b.script.c_str());
-    group->setbackground(true);
-    group->setflag(true, F_LOCK_LOCATION);
-    group->setflag((b.flags & 0x08) != 0, F_GROUP_DONT_SEARCH);
-    group->setflag((b.flags & 0x40) != 0, F_GROUP_CANT_DELETE);
-    group->setrect(DzRect{0, 0, hc.cardwidth, hc.cardheight});
-    stack->appendcontrol(group);
-    groups[b.id] = group;
-    if (b.bitmapid != 0)
-      if (DzImage *image = buildimage(b.bitmapid, !(b.flags & 0x20))) {
-        stack->removecontrol(image);
-        group->appendcontrol(image);
-      }
-    for (const DzHcPart &p : b.parts) {
-      DzControl *c = p.type == HC_FIELD
-                         ? static_cast<DzControl *>(buildfield(p, group))
-                         : static_cast<DzControl *>(buildbutton(p, group));
-      group->appendcontrol(c);
-    }
-  }
+// A field or a button of the part's type.
+DzControl *DzHcBuilder::buildpart(const DzHcPart &p, DzObject *owner) {
+  if (p.type == HC_FIELD)
+    return buildfield(p, owner);
+  return buildbutton(p, owner);
+}
 
-  for (auto &entry : cards) {
-    const DzHcLayer &hcard = *entry.first;
-    DzCard *card = Dztemplatecard != nullptr ? new DzCard(*Dztemplatecard)
-                                             : new DzCard;
-    card->setid(hcard.id);
-    card->setname(hcard.name.empty() ? nullptr : hcard.name.c_str());
-    card->setscript(hcard.script.empty() ? nullptr : hcard.script.c_str());
-    card->setflag((hcard.flags & 0x08) != 0, F_CARD_DONT_SEARCH);
-    card->setflag((hcard.flags & 0x40) != 0, F_CARD_CANT_DELETE);
-    card->setflag(entry.second, F_CARD_MARKED);
-    card->setparent(stack);
-    stack->linkcard(card);
-    auto g = groups.find(hcard.backgroundid);
-    if (g != groups.end())
-      card->newcontrol(g->second);
-    if (hcard.bitmapid != 0)
-      if (DzImage *image = buildimage(hcard.bitmapid, !(hcard.flags & 0x20)))
-        card->newcontrol(image);
-    for (const DzHcPart &p : hcard.parts) {
-      DzControl *c = p.type == HC_FIELD
-                         ? static_cast<DzControl *>(buildfield(p, stack))
-                         : static_cast<DzControl *>(buildbutton(p, stack));
-      stack->appendcontrol(c);
-      card->newcontrol(c);
+// A background becomes a group: its picture first, then its parts. A
+// second background of an id already built is passed over.
+void DzHcBuilder::buildbackground(const DzHcLayer &b) {
+  if (groups.count(b.id))
+    return;
+  DzGroup *group = fromtemplate<DzGroup>(group_template());
+  group->setid(takeid(b.id));
+  group->setname(b.name.empty() ? nullptr : b.name.c_str());
+  group->setscript(b.script.empty() ? nullptr : b.script.c_str());
+  group->setbackground(true);
+  group->setflag(true, F_LOCK_LOCATION);
+  group->setflag((b.flags & 0x08) != 0, F_GROUP_DONT_SEARCH);
+  group->setflag((b.flags & 0x40) != 0, F_GROUP_CANT_DELETE);
+  group->setrect(DzRect{0, 0, hc.cardwidth, hc.cardheight});
+  stack->appendcontrol(group);
+  groups[b.id] = group;
+  if (b.bitmapid != 0)
+    if (DzImage *image = buildimage(b.bitmapid, !(b.flags & 0x20))) {
+      stack->removecontrol(image);
+      group->appendcontrol(image);
     }
+  for (const DzHcPart &p : b.parts)
+    group->appendcontrol(buildpart(p, group));
+}
+
+// A card with its background's group, its picture and its parts.
+void DzHcBuilder::buildcard(const DzHcLayer &hcard, bool marked) {
+  DzCard *card = Dztemplatecard != nullptr ? new DzCard(*Dztemplatecard)
+                                           : new DzCard;
+  card->setid(hcard.id);
+  card->setname(hcard.name.empty() ? nullptr : hcard.name.c_str());
+  card->setscript(hcard.script.empty() ? nullptr : hcard.script.c_str());
+  card->setflag((hcard.flags & 0x08) != 0, F_CARD_DONT_SEARCH);
+  card->setflag((hcard.flags & 0x40) != 0, F_CARD_CANT_DELETE);
+  card->setflag(marked, F_CARD_MARKED);
+  card->setparent(stack);
+  stack->linkcard(card);
+  auto g = groups.find(hcard.backgroundid);
+  if (g != groups.end())
+    card->newcontrol(g->second);
+  if (hcard.bitmapid != 0)
+    if (DzImage *image = buildimage(hcard.bitmapid, !(hcard.flags & 0x20)))
+      card->newcontrol(image);
+  for (const DzHcPart &p : hcard.parts) {
+    DzControl *c = buildpart(p, stack);
+    stack->appendcontrol(c);
+    card->newcontrol(c);
   }
-  buildresources(hc.icons);
-  buildresources(hc.cursors);
+}
+
+// The sounds become audio clips of 8-bit linear samples.
+void DzHcBuilder::buildsounds() {
   for (const DzHcSound &sound : hc.sounds) {
     DzAudioClip *clip = new DzAudioClip;
     clip->setname(sound.name.empty() ? nullptr : sound.name.c_str());
@@ -284,6 +321,21 @@ DzStack *DzHcBuilder::build() {
     clip->rate = sound.rate;
     stack->addclip(CT_AUDIO_CLIP, clip);
   }
+}
+
+// The whole stack: backgrounds in the order read, then the cards, then the
+// stack's icons, cursors and sounds.
+DzStack *DzHcBuilder::build() {
+  makestack();
+  std::vector<CardEntry> cards = cardorder();
+  givecontents(cards);
+  for (const DzHcLayer &b : hc.backgrounds)
+    buildbackground(b);
+  for (const CardEntry &entry : cards)
+    buildcard(*entry.first, entry.second);
+  buildresources(hc.icons);
+  buildresources(hc.cursors);
+  buildsounds();
   return stack;
 }
 
@@ -439,14 +491,20 @@ void DzHcBuilder::fieldtext(DzField *field, const DzHcContents &c) {
   field->setparagraphs(ring, c.cardid);
 }
 
+// What every control made of a part has: owner, a new id, name, the
+// part's id as altId, rectangle and script.
+void DzHcBuilder::startpart(DzControl *c, const DzHcPart &p, DzObject *owner) {
+  c->setparent(owner);
+  c->setid(takeid(0));
+  c->setname(p.name.empty() ? nullptr : p.name.c_str());
+  setprop(c, P_ALTID, number(p.id));
+  c->setrect(DzRect{p.left, p.top, p.width, p.height});
+  c->setscript(p.script.empty() ? nullptr : p.script.c_str());
+}
+
 DzField *DzHcBuilder::buildfield(const DzHcPart &p, DzObject *owner) {
   DzField *f = fromtemplate<DzField>(field_template());
-  f->setparent(owner);
-  f->setid(takeid(0));
-  f->setname(p.name.empty() ? nullptr : p.name.c_str());
-  setprop(f, P_ALTID, number(p.id));
-  f->setrect(DzRect{p.left, p.top, p.width, p.height});
-  f->setscript(p.script.empty() ? nullptr : p.script.c_str());
+  startpart(f, p, owner);
   f->setflag(false, F_VGRID | F_HGRID | F_SHOW_BORDER | F_OPAQUE | F_SHADOW |
                         F_AUTO_TAB | F_DONT_SEARCH | F_DONT_WRAP | F_LOCK_TEXT |
                         F_SHOW_LINES | F_SHARED_TEXT | F_ALIGN_CENTER |
@@ -498,10 +556,7 @@ DzField *DzHcBuilder::buildfield(const DzHcPart &p, DzObject *owner) {
   default:
     break;
   }
-  if (p.textalign == 1)
-    f->setflag(true, F_ALIGN_CENTER);
-  else if (p.textalign == -1)
-    f->setflag(true, F_ALIGN_RIGHT);
+  setalign(f, p.textalign);
   setfont(f, hc.fontname(p.fontid), p.textsize, hc_convertstyle(p.textstyle));
   setprop(f, P_TEXTHEIGHT, number(p.lineheight));
   if (p.textstyle & 0x0800)
@@ -513,14 +568,10 @@ DzField *DzHcBuilder::buildfield(const DzHcPart &p, DzObject *owner) {
   return f;
 }
 
-DzButton *DzHcBuilder::buildbutton(const DzHcPart &p, DzObject *owner) {
-  DzButton *b = fromtemplate<DzButton>(controlkinds_template(CT_BUTTON));
-  b->setparent(owner);
-  b->setid(takeid(0));
-  b->setname(p.name.empty() ? nullptr : p.name.c_str());
-  setprop(b, P_ALTID, number(p.id));
-  b->setrect(DzRect{p.left, p.top, p.width, p.height});
-  b->setscript(p.script.empty() ? nullptr : p.script.c_str());
+// The flags a button part's flags give (family, shared hilite, showName,
+// autoHilite, visible, enabled), the style's flags cleared first; true
+// when the hilite is shared.
+bool setbuttonflags(DzButton *b, const DzHcPart &p) {
   b->setflag(false, DzButton::F_STYLE | F_SHOW_BORDER | F_OPAQUE | F_SHADOW |
                         F_ALIGN_CENTER | F_ALIGN_RIGHT | F_TRAVERSAL_ON |
                         DzButton::F_AUTO_HILITE | DzButton::F_SHARED_HILITE |
@@ -538,11 +589,25 @@ DzButton *DzHcBuilder::buildbutton(const DzHcPart &p, DzObject *owner) {
   if (fl & 0x8000)
     b->setflag(false, F_VISIBLE);
   b->setflag((fl & 0x0100) != 0, F_DISABLED);
+  return shared;
+}
+
+// What a HyperCard button style shows: an icon or not, a popup menu or
+// not, and its text alignment.
+struct DzHcButtonLook {
+  bool icon = true;
+  bool popup = false;
+  int16_t align = 0;
+};
+
+// The style, border, fill and hilite flags of a HyperCard button style. A
+// dispatch on the style.
+DzHcButtonLook setbuttonstyle(DzButton *b, const DzHcPart &p) {
   const uint32_t B = F_SHOW_BORDER, O = F_OPAQUE, D = F_3D, S = F_SHADOW,
                  AB = DzButton::F_ARM_BORDER, HF = DzButton::F_HILITE_FILL,
                  HB = DzButton::F_HILITE_BORDER;
-  bool icon = true, popup = false;
-  int16_t align = p.textalign;
+  DzHcButtonLook look;
+  look.align = p.textalign;
   switch (p.style) {
   case 0:
     b->setflag(true, DzButton::STYLE_RECTANGLE | D);
@@ -564,8 +629,8 @@ DzButton *DzHcBuilder::buildbutton(const DzHcPart &p, DzObject *owner) {
     b->setflag(
         true,
         (p.style == 5 ? DzButton::STYLE_CHECKBOX : DzButton::STYLE_RADIO) | D);
-    icon = false;
-    align = 0;
+    look.icon = false;
+    look.align = 0;
     break;
   case 8:
   case 9:
@@ -579,33 +644,35 @@ DzButton *DzHcBuilder::buildbutton(const DzHcPart &p, DzObject *owner) {
   case 11:
     b->setflag(true, DzButton::STYLE_MENU | B | O | D | AB);
     b->setmenumode(DzButton::MM_OPTION);
-    icon = false;
-    popup = true;
-    align = 1;
+    look.icon = false;
+    look.popup = true;
+    look.align = 1;
     break;
   default:
     break;
   }
-  if (align == 1)
-    b->setflag(true, F_ALIGN_CENTER);
-  else if (align == -1)
-    b->setflag(true, F_ALIGN_RIGHT);
-  // The contents: a popup's menu, a label, or the hilite on one card.
+  return look;
+}
+
+// A button's contents: a popup's menu, a label, or the hilite on one card.
+void DzHcBuilder::buttoncontents(DzButton *b, const DzHcPart &p, bool shared,
+                                 bool popup) {
   auto g = given.find(&p);
-  if (g != given.end())
-    for (const DzHcContents *c : g->second.contents) {
-      if (popup)
-        setprop(b, P_TEXT, c->text);
-      else if (shared || c->cardid == 0)
-        setprop(b, P_LABEL, c->text);
-      else
-        b->storehilite(c->cardid, !c->text.empty() && c->text[0] == '1');
-    }
-  if (popup) {
-    setprop(b, P_LABELWIDTH, number(p.titlewidth));
-    setprop(b, P_MENUHISTORY, number(p.iconid > 0 ? (uint32_t)p.iconid : 1));
-    b->updatelabel();
+  if (g == given.end())
+    return;
+  for (const DzHcContents *c : g->second.contents) {
+    if (popup)
+      setprop(b, P_TEXT, c->text);
+    else if (shared || c->cardid == 0)
+      setprop(b, P_LABEL, c->text);
+    else
+      b->storehilite(c->cardid, !c->text.empty() && c->text[0] == '1');
   }
+}
+
+// A button's icon with the small font under it, or its own font without
+// an icon.
+void DzHcBuilder::buttonfont(DzButton *b, const DzHcPart &p, bool icon) {
   uint32_t iconid = icon ? mapicon(p.iconid) : 0;
   if (iconid != 0) {
     setprop(b, P_ICON, number(iconid));
@@ -616,10 +683,25 @@ DzButton *DzHcBuilder::buildbutton(const DzHcPart &p, DzObject *owner) {
     setfont(b, hc.fontname(p.fontid), p.textsize, hc_convertstyle(p.textstyle));
     setprop(b, P_TEXTHEIGHT, number((uint32_t)p.textsize * 4 / 3));
   }
+}
+
+DzButton *DzHcBuilder::buildbutton(const DzHcPart &p, DzObject *owner) {
+  DzButton *b = fromtemplate<DzButton>(controlkinds_template(CT_BUTTON));
+  startpart(b, p, owner);
+  bool shared = setbuttonflags(b, p);
+  DzHcButtonLook look = setbuttonstyle(b, p);
+  setalign(b, look.align);
+  buttoncontents(b, p, shared, look.popup);
+  if (look.popup) {
+    setprop(b, P_LABELWIDTH, number(p.titlewidth));
+    setprop(b, P_MENUHISTORY, number(p.iconid > 0 ? (uint32_t)p.iconid : 1));
+    b->updatelabel();
+  }
+  buttonfont(b, p, look.icon);
   if (p.textstyle & 0x0800)
     setprop(b, P_FORECOLOR, "white");
   if (shared)
-    b->storehilite(0, (fl & 0x0040) != 0);
+    b->storehilite(0, (p.flags & 0x0040) != 0);
   return b;
 }
 
