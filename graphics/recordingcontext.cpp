@@ -502,24 +502,26 @@ void DzRecordingContext::drawtheme(int32_t kind, void *info) {
 
 // ---- Playback -------------------------------------------------------------------
 
-void gfx_playnode(DzDrawContext *c, const DzDisplayNode *node,
-                  const DzRect &clip) {
-  DzRect visible = intersectrects(node->clip, clip);
-  if (visible.width == 0 || visible.height == 0)
-    return;
-  if (node->kind == DZ_NODE_GROUP) {
-    const DzGroupNode *g = static_cast<const DzGroupNode *>(node);
-    c->setopacity(g->opacity);
-    c->setfunction(g->ink);
-    c->setclip(visible);
-    c->beginlayer(true);
-    c->setopacity(255);
-    c->setfunction(3);
-    for (const DzDisplayNode *n = g->first; n; n = n->next)
-      gfx_playnode(c, n, visible);
-    c->endlayer();
-    return;
-  }
+namespace {
+
+// A group: its opacity and ink apply to the layer its nodes draw into, clipped
+// to what is visible of it; inside the layer they draw opaque and with ink 3.
+void playgroup(DzDrawContext *c, const DzGroupNode *g, const DzRect &visible) {
+  c->setopacity(g->opacity);
+  c->setfunction(g->ink);
+  c->setclip(visible);
+  c->beginlayer(true);
+  c->setopacity(255);
+  c->setfunction(3);
+  for (const DzDisplayNode *n = g->first; n; n = n->next)
+    gfx_playnode(c, n, visible);
+  c->endlayer();
+}
+
+// The line and fill records a node shares with the nodes before it, its
+// quality and its clip.
+void playattributes(DzDrawContext *c, const DzDisplayNode *node,
+                    const DzRect &visible) {
   if (const DzLineRecord *l = node->line)
     c->setlineatts(l->width, l->style, l->cap, l->join);
   if (const DzFillRecord *f = node->fill) {
@@ -528,6 +530,22 @@ void gfx_playnode(DzDrawContext *c, const DzDisplayNode *node,
   }
   c->setquality(node->quality);
   c->setclip(visible);
+}
+
+}  // namespace
+
+// Plays one node by its kind: a node with a line record strokes its shape,
+// one without fills it.
+void gfx_playnode(DzDrawContext *c, const DzDisplayNode *node,
+                  const DzRect &clip) {
+  DzRect visible = intersectrects(node->clip, clip);
+  if (visible.width == 0 || visible.height == 0)
+    return;
+  if (node->kind == DZ_NODE_GROUP) {
+    playgroup(c, static_cast<const DzGroupNode *>(node), visible);
+    return;
+  }
+  playattributes(c, node, visible);
   bool stroked = node->line != nullptr;
   switch (node->kind) {
   case DZ_NODE_LINE: {
