@@ -314,20 +314,10 @@ bool DzAudioClip::play() {
     // plays; when it cannot, the clip stays silent for as long as it
     // would have sounded.
     endtime = sys_time() + seconds();
-    const char *dir = getenv("TMPDIR");
-    std::string pattern = std::string(dir != nullptr && *dir ? dir : "/tmp") +
-                          "/dzsoundXXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    int fd = mkstemp(buf.data());
-    if (fd >= 0) {
-      soundfile = buf.data();
-      std::string wave = wavefile();
-      bool ok = write(fd, wave.data(), wave.size()) == (ssize_t)wave.size();
-      ::close(fd);
+    if (gst_writetemp("dzsound", wavefile(), soundfile) == TEMP_WRITTEN) {
       std::unique_ptr<DzPipeline> p(new DzPipeline);
       std::string error;
-      if (ok && p->openfile(soundfile, error)) {
+      if (p->openfile(soundfile, error)) {
         p->setvolume(loudness / 100.0 * audio_outputlevel());
         if (p->play())
           sound = std::move(p);

@@ -83,34 +83,20 @@ DZ_XEXT_ENTRIES(DZ_LIBRARY_POINTER)
 DZ_XINERAMA_ENTRIES(DZ_LIBRARY_POINTER)
 
 static bool loaded() {
-  static const bool ok = [] {
-    void *const slots[] = {DZ_XLIB_ENTRIES(DZ_LIBRARY_SLOT)};
-    const char *const names[] = {DZ_XLIB_ENTRIES(DZ_LIBRARY_NAME)};
-    return sys_bindlibrary("libX11.so.6", slots, names,
-                           sizeof names / sizeof *names);
-  }();
+  static const bool ok = DZ_BIND_LIBRARY(DZ_XLIB_ENTRIES, "libX11.so.6");
   return ok;
 }
 
 // Shared-memory images: without libXext the images go over the connection.
 static bool extloaded() {
-  static const bool ok = [] {
-    void *const slots[] = {DZ_XEXT_ENTRIES(DZ_LIBRARY_SLOT)};
-    const char *const names[] = {DZ_XEXT_ENTRIES(DZ_LIBRARY_NAME)};
-    return sys_bindlibrary("libXext.so.6", slots, names,
-                           sizeof names / sizeof *names);
-  }();
+  static const bool ok = DZ_BIND_LIBRARY(DZ_XEXT_ENTRIES, "libXext.so.6");
   return ok;
 }
 
 // The screens of several monitors: without libXinerama, one screen.
 static bool xineramaloaded() {
-  static const bool ok = [] {
-    void *const slots[] = {DZ_XINERAMA_ENTRIES(DZ_LIBRARY_SLOT)};
-    const char *const names[] = {DZ_XINERAMA_ENTRIES(DZ_LIBRARY_NAME)};
-    return sys_bindlibrary("libXinerama.so.1", slots, names,
-                           sizeof names / sizeof *names);
-  }();
+  static const bool ok = DZ_BIND_LIBRARY(DZ_XINERAMA_ENTRIES,
+                                         "libXinerama.so.1");
   return ok;
 }
 
