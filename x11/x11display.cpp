@@ -826,14 +826,9 @@ void DzX11Display::uniconifywindow(DzDrawable *window) {
   }
 }
 
-void DzX11Display::setwindowtitle(DzDrawable *window, const char *title) {
-  DzSoftDisplay::setwindowtitle(window, title);
-  DzSoftDrawable *w = lookup(window);
-  XWin *x = xwin(w);
-  if (x == nullptr)
-    return;
-  std::string utf8 = sys_macromantoutf8(w->title);
-  // WM_NAME in Latin-1 for the older managers, _NET_WM_NAME in UTF-8.
+namespace {
+// UTF-8 as Latin-1: what it lacks becomes "?".
+std::string utf8tolatin1(const std::string &utf8) {
   std::string latin;
   for (size_t i = 0; i < utf8.size(); i++) {
     unsigned char c = (unsigned char)utf8[i];
@@ -846,6 +841,19 @@ void DzX11Display::setwindowtitle(DzDrawable *window, const char *title) {
       latin += '?';
     }
   }
+  return latin;
+}
+}  // namespace
+
+void DzX11Display::setwindowtitle(DzDrawable *window, const char *title) {
+  DzSoftDisplay::setwindowtitle(window, title);
+  DzSoftDrawable *w = lookup(window);
+  XWin *x = xwin(w);
+  if (x == nullptr)
+    return;
+  std::string utf8 = sys_macromantoutf8(w->title);
+  // WM_NAME in Latin-1 for the older managers, _NET_WM_NAME in UTF-8.
+  std::string latin = utf8tolatin1(utf8);
   xl::XStoreName(dpy, x->id, latin.c_str());
   xl::XChangeProperty(dpy, x->id, atoms[A_NET_WM_NAME], atoms[A_UTF8_STRING], 8,
                       PropModeReplace, (const unsigned char *)utf8.data(),
@@ -1322,22 +1330,6 @@ void DzX11Display::setmouse(int16_t x, int16_t y) {
 // ---- Selections: CLIPBOARD and PRIMARY ---------------------------------------
 
 namespace {
-// UTF-8 as Latin-1: what it lacks becomes "?".
-std::string utf8tolatin1(const std::string &utf8) {
-  std::string latin;
-  for (size_t i = 0; i < utf8.size(); i++) {
-    unsigned char c = (unsigned char)utf8[i];
-    if (c < 0x80) {
-      latin += (char)c;
-    } else if ((c == 0xc2 || c == 0xc3) && i + 1 < utf8.size()) {
-      latin += (char)(((c & 3) << 6) | (utf8[i + 1] & 0x3f));
-      i++;
-    } else if (c >= 0xc0) {
-      latin += '?';
-    }
-  }
-  return latin;
-}
 
 // The most a transfer from another client may bring: a larger one is
 // dropped rather than filling the memory.
