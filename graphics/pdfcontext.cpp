@@ -12,18 +12,6 @@
 
 namespace {
 
-DzRect intersectrects(const DzRect &a, const DzRect &b) {
-  int32_t x0 = std::max<int32_t>(a.x, b.x), y0 = std::max<int32_t>(a.y, b.y);
-  int32_t x1 = std::min<int32_t>(a.x + a.width, b.x + b.width);
-  int32_t y1 = std::min<int32_t>(a.y + a.height, b.y + b.height);
-  DzRect r;
-  r.x = (int16_t)x0;
-  r.y = (int16_t)y0;
-  r.width = (uint16_t)std::max(0, x1 - x0);
-  r.height = (uint16_t)std::max(0, y1 - y0);
-  return r;
-}
-
 DzRect makerect(int32_t x, int32_t y, int32_t w, int32_t h) {
   DzRect r;
   r.x = (int16_t)std::max(-32768, std::min(32767, x));
@@ -237,7 +225,7 @@ void DzPdfContext::tile(double b[4], bool evenodd) {
   DzPatternPixels src;
   if (!pixmappixels(pattern, src) || src.width <= 0 || src.height <= 0)
     return;
-  DzRect box = intersectrects(
+  DzRect box = gfx_intersectrects(
       clip, makerect((int32_t)std::floor(b[0]), (int32_t)std::floor(b[1]),
                      (int32_t)std::ceil(b[2]) - (int32_t)std::floor(b[0]),
                      (int32_t)std::ceil(b[3]) - (int32_t)std::floor(b[1])));
@@ -481,9 +469,9 @@ void DzPdfContext::drawimage(DzBitmap *mask, DzBitmap *alpha,
   if (!image || !pixmappixels(image, src))
     return;
   // The part of the image that exists and lands in the clip.
-  DzRect c = intersectrects(clip,
-                            makerect(dx - sx, dy - sy, src.width, src.height));
-  c = intersectrects(c, makerect(dx, dy, width, height));
+  DzRect c = gfx_intersectrects(
+      clip, makerect(dx - sx, dy - sy, src.width, src.height));
+  c = gfx_intersectrects(c, makerect(dx, dy, width, height));
   if (c.width == 0 || c.height == 0)
     return;
   int32_t ox = sx + c.x - dx, oy = sy + c.y - dy;
@@ -529,7 +517,7 @@ void DzPdfContext::drawpixmap(DzDrawable *fullpixmap, DzDrawable *pixmap,
   // The full-size pixels, scaled onto the shown size: the page gets the
   // image at its own resolution.
   DzRect saved = clip;
-  clip = intersectrects(clip, makerect(dx, dy, width, height));
+  clip = gfx_intersectrects(clip, makerect(dx, dy, width, height));
   if (begin()) {
     std::string name = doc.image(src.pixels, src.width, src.height, src.stride,
                                  nullptr, device.depth == 1);
@@ -579,7 +567,7 @@ void gfx_playpage(DzPdfContext &page, const DzRecordingContext &recording) {
       gfx_playnode(&page, n, root->clip);
       continue;
     }
-    DzRect g = intersectrects(n->clip, root->clip);
+    DzRect g = gfx_intersectrects(n->clip, root->clip);
     if (g.width == 0 || g.height == 0)
       continue;
     DzDrawContext *off = page.newoffscreen(g.width, g.height);
