@@ -1,9 +1,10 @@
 #include "graphics/inks.h"
 
-#include "graphics/pixellanes.h"
+#include <strings.h>
 
 #include <cmath>
-#include <strings.h>
+
+#include "graphics/pixellanes.h"
 
 int gfx_inkbyname(const char *name) {
   for (int i = 0; i < Dzinkcount; i++)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "graphics/path.h"
+#include "graphics/penshapes.h"
 #include "graphics/pictplayer.h"
 #include "graphics/quickdrawcontext.h"
 #include "graphics/softdisplay.h"
@@ -291,10 +292,10 @@ void DzPdfContext::drawlines(const DzPoint *points, uint16_t count) {
     strokeshape(gfx_pathpolyline(points, count, 1), penwidth());
     return;
   }
-  if (count == 1)
-    penline(points[0].x, points[0].y, points[0].x, points[0].y);
-  for (uint16_t i = 1; i < count; i++)
-    penline(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
+  gfx_penlines(points, count,
+               [this](int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+                 penline(x1, y1, x2, y2);
+               });
 }
 
 void DzPdfContext::drawsegments(const DzSegment *segments, uint16_t count) {
@@ -307,17 +308,10 @@ void DzPdfContext::drawrect(const DzRect &r) {
     strokeshape(gfx_pathrect(r, 1), penwidth());
     return;
   }
-  int32_t w = penwidth(), h = w / 2;
-  int32_t x = r.x - h, y = r.y - h;
-  int32_t rw = r.width + 2 * h, rh = r.height + 2 * h;
-  if (2 * w >= rw || 2 * w >= rh) {
-    penrect(x, y, rw, rh);
-    return;
-  }
-  penrect(x, y, rw, w);
-  penrect(x, y + rh - w, rw, w);
-  penrect(x, y + w, w, rh - 2 * w);
-  penrect(x + rw - w, y + w, w, rh - 2 * w);
+  gfx_penframe(r, penwidth(),
+               [this](int32_t x, int32_t y, int32_t w, int32_t h) {
+                 penrect(x, y, w, h);
+               });
 }
 
 void DzPdfContext::fillrect(const DzRect &r) {
