@@ -96,116 +96,144 @@ const char *DzAudioClip::gettypestring() const { return "audioclip"; }
 
 // ---- Import ----------------------------------------------------------------
 
+// Sun/NeXT: a big-endian header of at least 24 bytes that the data
+// follows; an encoding it does not know keeps the sample size.
+bool DzAudioClip::importsnd(const std::string &bytes) {
+  size_t n = bytes.size();
+  if (n < 24)
+    return false;
+  uint32_t offset = be32(bytes, 4), encoding = be32(bytes, 12);
+  uint32_t r = be32(bytes, 16), ch = be32(bytes, 20);
+  if (offset < 24 || offset > n || ch == 0)
+    return false;
+  rate = (uint16_t)r;
+  channels = (uint16_t)ch;
+  switch (encoding) {
+  case 0:
+  case 1:
+    format = AF_MULAW;
+    samplesize = 1;
+    break;
+  case 2:
+    samplesize = 1;
+    break;
+  case 3:
+    samplesize = 2;
+    break;
+  case 4:
+    samplesize = 3;
+    break;
+  case 5:
+    samplesize = 4;
+    break;
+  default:
+    break;
+  }
+  data = bytes.substr(offset);
+  return true;
+}
+
+// AIFF: the chunks from byte 12, each bounded by the data; the "COMM"
+// chunk gives the format, the first "SSND" chunk the samples.
+bool DzAudioClip::importaiff(const std::string &bytes) {
+  size_t n = bytes.size();
+  if (bytes.compare(8, 4, "AIFF") != 0 && bytes.compare(8, 4, "AIFC") != 0)
+    return false;
+  bool found = false;
+  for (uint64_t pos = 12; pos + 8 <= n;) {
+    uint64_t size = be32(bytes, (size_t)pos + 4);
+    if (bytes.compare((size_t)pos, 4, "COMM") == 0) {
+      if (size < 18 || pos + 8 + 18 > n)
+        return false;
+      channels = be16(bytes, (size_t)pos + 8);
+      samplesize = be16(bytes, (size_t)pos + 14) / 8;
+      double hz = util_extended_to_double((const uint8_t *)bytes.data() + pos +
+                                          16);
+      rate = std::isfinite(hz) && hz >= 0 && hz < 4294967296.0
+                 ? (uint16_t)(uint32_t)hz
+                 : 0;
+    } else if (bytes.compare((size_t)pos, 4, "SSND") == 0) {
+      if (size < 8 || pos + 16 > n)
+        return false;
+      uint64_t skip = be32(bytes, (size_t)pos + 8);
+      uint64_t start = pos + 16 + skip;
+      uint64_t end = std::min<uint64_t>(pos + 8 + size, n);
+      if (start > end)
+        return false;
+      data = bytes.substr((size_t)start, (size_t)(end - start));
+      found = true;
+      break;
+    }
+    pos += 8 + size + (size & 1);
+  }
+  if (!found)
+    return false;
+  format = AF_LINEAR;
+  return true;
+}
+
+// WAVE: little-endian chunks (padded to even sizes); a "data" chunk that
+// claims more than the file holds keeps what there is. Only PCM samples,
+// with a "fmt " chunk before the data.
+bool DzAudioClip::importwave(const std::string &bytes) {
+  size_t n = bytes.size();
+  bool hasformat = false, found = false;
+  for (uint64_t pos = 12; pos + 8 <= n;) {
+    uint64_t size = le32(bytes, (size_t)pos + 4);
+    if (bytes.compare((size_t)pos, 4, "fmt ") == 0) {
+      if (size < 16 || pos + 8 + 16 > n)
+        return false;
+      uint16_t tag = le16(bytes, (size_t)pos + 8);
+      if (tag != 1 && tag != 0xFFFE)
+        return false;
+      channels = le16(bytes, (size_t)pos + 10);
+      rate = (uint16_t)le32(bytes, (size_t)pos + 12);
+      samplesize = le16(bytes, (size_t)pos + 22) / 8;
+      hasformat = true;
+    } else if (bytes.compare((size_t)pos, 4, "data") == 0) {
+      if (!hasformat)
+        return false;
+      uint64_t end = std::min<uint64_t>(pos + 8 + size, n);
+      data = bytes.substr((size_t)pos + 8, (size_t)(end - pos - 8));
+      found = true;
+      break;
+    }
+    pos += 8 + size + (size & 1);
+  }
+  if (!found || channels == 0 || samplesize == 0)
+    return false;
+  format = AF_WAVE;
+  return true;
+}
+
+// Bytes of no known format: 8-bit mono samples at 11000 a second.
+void DzAudioClip::importraw(const std::string &bytes) {
+  data = bytes;
+  format = AF_LINEAR;
+  samplesize = 1;
+  channels = 1;
+  rate = 11000;
+}
+
+// Chooses the format by the file's first bytes.
 bool DzAudioClip::import(const std::string &path, const std::string &bytes) {
   if (bytes.empty())
     return false;
   size_t n = bytes.size();
   data.clear();
-  if (n >= 4 && bytes.compare(0, 4, ".snd") == 0) {
-    // Sun/NeXT: a big-endian header of at least 24 bytes that the data
-    // follows.
-    if (n < 24)
-      return false;
-    uint32_t offset = be32(bytes, 4), encoding = be32(bytes, 12);
-    uint32_t r = be32(bytes, 16), ch = be32(bytes, 20);
-    if (offset < 24 || offset > n || ch == 0)
-      return false;
-    rate = (uint16_t)r;
-    channels = (uint16_t)ch;
-    switch (encoding) {
-    case 0:
-    case 1:
-      format = AF_MULAW;
-      samplesize = 1;
-      break;
-    case 2:
-      samplesize = 1;
-      break;
-    case 3:
-      samplesize = 2;
-      break;
-    case 4:
-      samplesize = 3;
-      break;
-    case 5:
-      samplesize = 4;
-      break;
-    default:
-      break;
-    }
-    data = bytes.substr(offset);
-  } else if (n >= 12 && (bytes.compare(0, 4, "FORM") == 0 ||
-                         bytes.compare(8, 4, "AIFF") == 0)) {
-    // AIFF: the chunks from byte 12, each bounded by the data.
-    if (bytes.compare(8, 4, "AIFF") != 0 && bytes.compare(8, 4, "AIFC") != 0)
-      return false;
-    bool found = false;
-    for (uint64_t pos = 12; pos + 8 <= n;) {
-      uint64_t size = be32(bytes, (size_t)pos + 4);
-      if (bytes.compare((size_t)pos, 4, "COMM") == 0) {
-        if (size < 18 || pos + 8 + 18 > n)
-          return false;
-        channels = be16(bytes, (size_t)pos + 8);
-        samplesize = be16(bytes, (size_t)pos + 14) / 8;
-        double hz = util_extended_to_double((const uint8_t *)bytes.data() +
-                                            pos + 16);
-        rate = std::isfinite(hz) && hz >= 0 && hz < 4294967296.0
-                   ? (uint16_t)(uint32_t)hz
-                   : 0;
-      } else if (bytes.compare((size_t)pos, 4, "SSND") == 0) {
-        if (size < 8 || pos + 16 > n)
-          return false;
-        uint64_t skip = be32(bytes, (size_t)pos + 8);
-        uint64_t start = pos + 16 + skip;
-        uint64_t end = std::min<uint64_t>(pos + 8 + size, n);
-        if (start > end)
-          return false;
-        data = bytes.substr((size_t)start, (size_t)(end - start));
-        found = true;
-        break;
-      }
-      pos += 8 + size + (size & 1);
-    }
-    if (!found)
-      return false;
-    format = AF_LINEAR;
-  } else if (n >= 12 && bytes.compare(0, 4, "RIFF") == 0 &&
-             bytes.compare(8, 4, "WAVE") == 0) {
-    // WAVE: little-endian chunks (padded to even sizes); a "data" chunk
-    // that claims more than the file holds keeps what there is.
-    bool hasformat = false, found = false;
-    for (uint64_t pos = 12; pos + 8 <= n;) {
-      uint64_t size = le32(bytes, (size_t)pos + 4);
-      if (bytes.compare((size_t)pos, 4, "fmt ") == 0) {
-        if (size < 16 || pos + 8 + 16 > n)
-          return false;
-        uint16_t tag = le16(bytes, (size_t)pos + 8);
-        if (tag != 1 && tag != 0xFFFE)
-          return false;
-        channels = le16(bytes, (size_t)pos + 10);
-        rate = (uint16_t)le32(bytes, (size_t)pos + 12);
-        samplesize = le16(bytes, (size_t)pos + 22) / 8;
-        hasformat = true;
-      } else if (bytes.compare((size_t)pos, 4, "data") == 0) {
-        if (!hasformat)
-          return false;
-        uint64_t end = std::min<uint64_t>(pos + 8 + size, n);
-        data = bytes.substr((size_t)pos + 8, (size_t)(end - pos - 8));
-        found = true;
-        break;
-      }
-      pos += 8 + size + (size & 1);
-    }
-    if (!found || channels == 0 || samplesize == 0)
-      return false;
-    format = AF_WAVE;
-  } else {
-    data = bytes;
-    format = AF_LINEAR;
-    samplesize = 1;
-    channels = 1;
-    rate = 11000;
-  }
+  bool ok = true;
+  if (n >= 4 && bytes.compare(0, 4, ".snd") == 0)
+    ok = importsnd(bytes);
+  else if (n >= 12 && (bytes.compare(0, 4, "FORM") == 0 ||
+                       bytes.compare(8, 4, "AIFF") == 0))
+    ok = importaiff(bytes);
+  else if (n >= 12 && bytes.compare(0, 4, "RIFF") == 0 &&
+           bytes.compare(8, 4, "WAVE") == 0)
+    ok = importwave(bytes);
+  else
+    importraw(bytes);
+  if (!ok)
+    return false;
   size_t slash = path.rfind('/');
   setname(path.substr(slash == std::string::npos ? 0 : slash + 1).c_str());
   return true;
@@ -286,20 +314,10 @@ bool DzAudioClip::play() {
     // plays; when it cannot, the clip stays silent for as long as it
     // would have sounded.
     endtime = sys_time() + seconds();
-    const char *dir = getenv("TMPDIR");
-    std::string pattern = std::string(dir != nullptr && *dir ? dir : "/tmp") +
-                          "/dzsoundXXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    int fd = mkstemp(buf.data());
-    if (fd >= 0) {
-      soundfile = buf.data();
-      std::string wave = wavefile();
-      bool ok = write(fd, wave.data(), wave.size()) == (ssize_t)wave.size();
-      ::close(fd);
+    if (gst_writetemp("dzsound", wavefile(), soundfile) == TEMP_WRITTEN) {
       std::unique_ptr<DzPipeline> p(new DzPipeline);
       std::string error;
-      if (ok && p->openfile(soundfile, error)) {
+      if (p->openfile(soundfile, error)) {
         p->setvolume(loudness / 100.0 * audio_outputlevel());
         if (p->play())
           sound = std::move(p);

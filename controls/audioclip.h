@@ -72,6 +72,11 @@ public:
 
 private:
   friend struct DzAudioClipProps;
+  // The readers of import, one a format; false for a malformed file.
+  bool importsnd(const std::string &bytes);
+  bool importaiff(const std::string &bytes);
+  bool importwave(const std::string &bytes);
+  void importraw(const std::string &bytes);
   bool disposable = false;
   std::unique_ptr<DzPipeline> sound;
   std::string soundfile;  // the WAVE file it plays from

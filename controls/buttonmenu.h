@@ -38,6 +38,8 @@ inline bool menu_inrect(const DzRect &r, int32_t x, int32_t y) {
 
 struct DzButtonMenu {
   // ---- Building (controls/menubuild.cpp) ----
+  // The state of one build (defined there).
+  struct Builder;
   // The menu stack made from the button's menu text; none without lines.
   static DzStack *build(DzButton &b);
   // Whether the menu stack was built from menu text (else it is a stack

@@ -97,6 +97,10 @@ public:
 private:
   friend struct DzGraphicProps;
 
+  void drawfill(DzDrawContext *dc, const DzRect &r, uint32_t style);
+  void drawoutline(DzDrawContext *dc, const DzRect &r, uint32_t style);
+  void drawpointedline(DzDrawContext *dc, uint16_t linestyle);
+  void drawmarkers(DzDrawContext *dc);
   void drawarrowhead(DzDrawContext *dc, DzPoint from, DzPoint to);
   void drawpolylines(DzDrawContext *dc, const std::vector<DzPoint> &list);
   void fillpolygons(DzDrawContext *dc, const std::vector<DzPoint> &list);

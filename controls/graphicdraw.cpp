@@ -386,6 +386,113 @@ void DzGraphic::drawarrowhead(DzDrawContext *dc, DzPoint from, DzPoint to) {
   dc->fillpolygon(tri, 3);
 }
 
+// The inside of a filled (opaque) shape in the fill colour; a line is never
+// filled.
+void DzGraphic::drawfill(DzDrawContext *dc, const DzRect &r, uint32_t style) {
+  setforeground(dc, 1, false);
+  switch (style) {
+  case GS_RECTANGLE:
+    dc->fillrect(r);
+    break;
+  case GS_ROUNDRECT:
+    dc->fillroundrect(r, roundradius);
+    break;
+  case GS_OVAL:
+    dc->fillarc(r, startangle, arcangle);
+    break;
+  case GS_REGULAR:
+    dc->fillpolygon(vertices.data(), (uint16_t)vertices.size());
+    break;
+  case GS_POLYGON:
+  case GS_CURVE:
+    fillpolygons(dc, points);
+    break;
+  default:
+    break;
+  }
+}
+
+// The outline in the line colour, dashed when the graphic has dashes; a
+// pointed style ends in its arrowheads.
+void DzGraphic::drawoutline(DzDrawContext *dc, const DzRect &r,
+                            uint32_t style) {
+  setforeground(dc, 0, false);
+  uint16_t linestyle = 1;
+  if (!dashes.empty()) {
+    dc->setdashes(0, reinterpret_cast<const uint8_t *>(dashes.data()),
+                  (uint16_t)std::min<size_t>(dashes.size(), 65535));
+    linestyle = 2;
+  }
+  switch (style) {
+  case GS_RECTANGLE:
+    dc->setlineatts(linesize, linestyle, 0, 1);
+    dc->drawrect(r);
+    break;
+  case GS_ROUNDRECT:
+    dc->setlineatts(linesize, linestyle, 0, 2);
+    dc->drawroundrect(r, roundradius);
+    break;
+  case GS_OVAL:
+    dc->setlineatts(linesize, linestyle, 1, 0);
+    if ((flags & F_OPAQUE) && arcangle != 360)
+      dc->drawsector(r, startangle, arcangle);
+    else
+      dc->drawarc(r, startangle, arcangle);
+    break;
+  case GS_REGULAR:
+    dc->setlineatts(linesize, linestyle, 0, 0);
+    dc->drawlines(vertices.data(), (uint16_t)vertices.size());
+    break;
+  default:
+    drawpointedline(dc, linestyle);
+    break;
+  }
+}
+
+// The line through the points of a line, polygon or curve: round ends when
+// asked, else butt ends under arrowheads and square ends without; then the
+// arrowheads on the first and last segments.
+void DzGraphic::drawpointedline(DzDrawContext *dc, uint16_t linestyle) {
+  bool arrows = (flags & (F_START_ARROW | F_END_ARROW)) != 0;
+  bool round = (flags & F_ROUND_ENDS) != 0;
+  dc->setlineatts(linesize, linestyle,
+                  round    ? 1
+                  : arrows ? 0
+                           : 2,
+                  round ? 0 : 2);
+  drawpolylines(dc, points);
+  size_t n = points.size();
+  if (n >= 2) {
+    if (flags & F_START_ARROW)
+      drawarrowhead(dc, points[1], points[0]);
+    if (flags & F_END_ARROW)
+      drawarrowhead(dc, points[n - 2], points[n - 1]);
+  }
+}
+
+// The marker of a polygon drawn at each of its points: its outline in the
+// marker colour, filled first in the marker fill colour when asked.
+void DzGraphic::drawmarkers(DzDrawContext *dc) {
+  setforeground(dc, 2, false);
+  dc->setlineatts(markerlinesize, 1, 1, 0);
+  std::vector<DzPoint> marker;
+  for (const DzPoint &p : points) {
+    if (isseparator(p))
+      continue;
+    marker = markerpoints;
+    util_offset_points(marker.data(), marker.size(), p.x, p.y);
+    if (flags & F_MARKER_FILLED) {
+      setforeground(dc, 3, false);
+      fillpolygons(dc, marker);
+      setforeground(dc, 2, false);
+    }
+    drawpolylines(dc, marker);
+  }
+}
+
+// Draws the graphic in one layer: the fill, the outline, the markers, the
+// name and the border, each when the graphic has it, in the shape's rect
+// (inside the border and half the line).
 void DzGraphic::draw(DzDrawContext *dc, const DzRect &dirty) {
   dc->setquality((flags & F_ANTIALIASED) != 0);
   dc->setopacity((uint8_t)(blendlevel * 255 / 100));
@@ -400,104 +507,16 @@ void DzGraphic::draw(DzDrawContext *dc, const DzRect &dirty) {
   uint32_t style = getstyle();
   if (style == GS_REGULAR && vertices.empty())
     makevertices(r);
-  uint16_t nvertices = (uint16_t)vertices.size();
-
-  if (flags & F_OPAQUE) {
-    setforeground(dc, 1, false);
-    switch (style) {
-    case GS_RECTANGLE:
-      dc->fillrect(r);
-      break;
-    case GS_ROUNDRECT:
-      dc->fillroundrect(r, roundradius);
-      break;
-    case GS_OVAL:
-      dc->fillarc(r, startangle, arcangle);
-      break;
-    case GS_REGULAR:
-      dc->fillpolygon(vertices.data(), nvertices);
-      break;
-    case GS_POLYGON:
-    case GS_CURVE:
-      fillpolygons(dc, points);
-      break;
-    default:
-      break;  // a line is never filled
-    }
-  }
-
-  if (linesize > 0) {
-    setforeground(dc, 0, false);
-    uint16_t linestyle = 1;
-    if (!dashes.empty()) {
-      dc->setdashes(0, reinterpret_cast<const uint8_t *>(dashes.data()),
-                    (uint16_t)std::min<size_t>(dashes.size(), 65535));
-      linestyle = 2;
-    }
-    bool arrows = (flags & (F_START_ARROW | F_END_ARROW)) != 0;
-    switch (style) {
-    case GS_RECTANGLE:
-      dc->setlineatts(linesize, linestyle, 0, 1);
-      dc->drawrect(r);
-      break;
-    case GS_ROUNDRECT:
-      dc->setlineatts(linesize, linestyle, 0, 2);
-      dc->drawroundrect(r, roundradius);
-      break;
-    case GS_OVAL:
-      dc->setlineatts(linesize, linestyle, 1, 0);
-      if ((flags & F_OPAQUE) && arcangle != 360)
-        dc->drawsector(r, startangle, arcangle);
-      else
-        dc->drawarc(r, startangle, arcangle);
-      break;
-    case GS_REGULAR:
-      dc->setlineatts(linesize, linestyle, 0, 0);
-      dc->drawlines(vertices.data(), nvertices);
-      break;
-    default: {
-      bool round = (flags & F_ROUND_ENDS) != 0;
-      dc->setlineatts(linesize, linestyle,
-                      round    ? 1
-                      : arrows ? 0
-                               : 2,
-                      round ? 0 : 2);
-      drawpolylines(dc, points);
-      size_t n = points.size();
-      if (n >= 2) {
-        if (flags & F_START_ARROW)
-          drawarrowhead(dc, points[1], points[0]);
-        if (flags & F_END_ARROW)
-          drawarrowhead(dc, points[n - 2], points[n - 1]);
-      }
-      break;
-    }
-    }
-  }
-
+  if (flags & F_OPAQUE)
+    drawfill(dc, r, style);
+  if (linesize > 0)
+    drawoutline(dc, r, style);
   if ((flags & F_MARKER_DRAWN) && !points.empty() && !markerpoints.empty() &&
-      markerlinesize > 0 && style == GS_POLYGON) {
-    setforeground(dc, 2, false);
-    dc->setlineatts(markerlinesize, 1, 1, 0);
-    std::vector<DzPoint> marker;
-    for (const DzPoint &p : points) {
-      if (isseparator(p))
-        continue;
-      marker = markerpoints;
-      util_offset_points(marker.data(), marker.size(), p.x, p.y);
-      if (flags & F_MARKER_FILLED) {
-        setforeground(dc, 3, false);
-        fillpolygons(dc, marker);
-        setforeground(dc, 2, false);
-      }
-      drawpolylines(dc, marker);
-    }
-  }
-
+      markerlinesize > 0 && style == GS_POLYGON)
+    drawmarkers(dc);
   size_t length = 0;
   if ((flags & F_SHOW_NAME) && getlabel(length) != nullptr && length != 0)
     drawlabel(dc, r);
-
   dc->setlineatts(0, 1, 0, 2);
   dc->setquality(false);
   if (flags & F_SHOW_BORDER) {

@@ -6,6 +6,7 @@
 #include <time.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/libraries.h"
 
@@ -35,18 +36,9 @@ DZ_GOBJECT_ENTRIES(DZ_LIBRARY_POINTER)
 DZ_GLIB_ENTRIES(DZ_LIBRARY_POINTER)
 
 bool bind() {
-  void *const gstslots[] = {DZ_GST_ENTRIES(DZ_LIBRARY_SLOT)};
-  const char *const gstnames[] = {DZ_GST_ENTRIES(DZ_LIBRARY_NAME)};
-  void *const gobjectslots[] = {DZ_GOBJECT_ENTRIES(DZ_LIBRARY_SLOT)};
-  const char *const gobjectnames[] = {DZ_GOBJECT_ENTRIES(DZ_LIBRARY_NAME)};
-  void *const glibslots[] = {DZ_GLIB_ENTRIES(DZ_LIBRARY_SLOT)};
-  const char *const glibnames[] = {DZ_GLIB_ENTRIES(DZ_LIBRARY_NAME)};
-  if (!sys_bindlibrary("libglib-2.0.so.0", glibslots, glibnames,
-                       sizeof glibnames / sizeof *glibnames) ||
-      !sys_bindlibrary("libgobject-2.0.so.0", gobjectslots, gobjectnames,
-                       sizeof gobjectnames / sizeof *gobjectnames) ||
-      !sys_bindlibrary("libgstreamer-1.0.so.0", gstslots, gstnames,
-                       sizeof gstnames / sizeof *gstnames))
+  if (!DZ_BIND_LIBRARY(DZ_GLIB_ENTRIES, "libglib-2.0.so.0") ||
+      !DZ_BIND_LIBRARY(DZ_GOBJECT_ENTRIES, "libgobject-2.0.so.0") ||
+      !DZ_BIND_LIBRARY(DZ_GST_ENTRIES, "libgstreamer-1.0.so.0"))
     return false;
   GError *err = nullptr;
   if (!gst_init_check(nullptr, nullptr, &err)) {
@@ -57,6 +49,34 @@ bool bind() {
   return true;
 }
 }  // namespace dzgst
+
+DzTempStatus gst_writetemp(const char *prefix, const std::string &bytes,
+                           std::string &path) {
+  path.clear();
+  const char *dir = getenv("TMPDIR");
+  std::string pattern = std::string(dir != nullptr && *dir != '\0' ? dir
+                                                                   : "/tmp") +
+                        "/" + prefix + "XXXXXX";
+  std::vector<char> buf(pattern.begin(), pattern.end());
+  buf.push_back('\0');
+  int fd = mkstemp(buf.data());
+  if (fd < 0)
+    return TEMP_NOFILE;
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0)
+      break;
+    done += (size_t)n;
+  }
+  bool ok = close(fd) == 0 && done == bytes.size();
+  if (!ok) {
+    unlink(buf.data());
+    return TEMP_UNWRITTEN;
+  }
+  path = buf.data();
+  return TEMP_WRITTEN;
+}
 
 bool gst_available() {
   static const bool ok = dzgst::bind();

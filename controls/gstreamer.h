@@ -23,6 +23,13 @@ bool gst_available();
 // The version of the library as "major.minor.micro", or "0.0" without it.
 std::string gst_versiontext();
 
+// A new temporary file for a pipeline to play from: PREFIX and six letters
+// in TMPDIR (else /tmp), holding the bytes. Its path when written; a file
+// that could not be written whole is removed (path empty then).
+enum DzTempStatus { TEMP_WRITTEN, TEMP_NOFILE, TEMP_UNWRITTEN };
+DzTempStatus gst_writetemp(const char *prefix, const std::string &bytes,
+                           std::string &path);
+
 // Reads the whole resource at the URL (http:, ftp: and the other
 // schemes GStreamer has a source for) into bytes: at most limit bytes
 // within the seconds given. False, with the reason in error, otherwise.

@@ -124,26 +124,6 @@ bool readfile(const std::string &path, std::string &bytes) {
   return true;
 }
 
-// A new temporary file for the bytes; its path, or empty.
-std::string writetemp(const std::string &bytes) {
-  const char *dir = getenv("TMPDIR");
-  std::string pattern = std::string(dir != nullptr && *dir != '\0' ? dir
-                                                                   : "/tmp") +
-                        "/dzmovieXXXXXX";
-  std::vector<char> buf(pattern.begin(), pattern.end());
-  buf.push_back('\0');
-  int fd = mkstemp(buf.data());
-  if (fd < 0)
-    return "";
-  bool ok = write(fd, bytes.data(), bytes.size()) == (ssize_t)bytes.size();
-  ok = close(fd) == 0 && ok;
-  if (!ok) {
-    unlink(buf.data());
-    return "\n";  // written in part: the file is gone
-  }
-  return buf.data();
-}
-
 // The data at a URL: the network's (http:, https:, ftp:) read by
 // GStreamer, at most 256 MB within a minute; the engine's own schemes and
 // the others through the engine's URL reading (the scripts' "getURL").
@@ -408,12 +388,12 @@ DzExecStatus DzPlayback::execvideo(DzValueHolder &ep, const std::string &value,
       handlerlist_setresult("no data in videoClip");
       return ES_NORMAL;
     }
-    file = writetemp(bytes);
-    if (file.empty()) {
+    DzTempStatus written = gst_writetemp("dzmovie", bytes, file);
+    if (written == TEMP_NOFILE) {
       handlerlist_setresult("error opening temp file");
       return ES_NORMAL;
     }
-    if (file == "\n") {
+    if (written == TEMP_UNWRITTEN) {
       handlerlist_setresult("error writing videoClip");
       return ES_NORMAL;
     }

@@ -148,16 +148,202 @@ namespace {
 // The flags of an item and of a separator.
 const uint32_t ITEM_FLAGS = 0x20156947;
 const uint32_t SEPARATOR_FLAGS = 0x1927;
-
-// One open submenu depth while a menu is built.
-struct Level {
-  DzButton *owner = nullptr;
-  DzMenuStack *stack = nullptr;
-  uint16_t family = 1;
-  int32_t width = 0;
-  std::vector<DzButton *> items;
-};
 }  // namespace
+
+// One build of a menu from menu text: what every item takes from the menu
+// button, and the submenu levels still open (the first is the menu itself).
+struct DzButtonMenu::Builder {
+  // One open submenu depth.
+  struct Level {
+    DzButton *owner = nullptr;
+    DzMenuStack *stack = nullptr;
+    uint16_t family = 1;
+    int32_t width = 0;
+    std::vector<DzButton *> items;
+  };
+
+  DzButton &b;
+  bool checks = false;
+  uint32_t itemflags = 0;
+  DzFont *font = nullptr;
+  uint16_t th = 0;
+  bool mnemonics = false;
+  bool accelerators = false;
+  int16_t g = 0;
+  int16_t leftmargin = 0;
+  int16_t rightmargin = 0;
+  std::vector<Level> levels;
+
+  Builder(DzButton &button, const std::vector<DzSlice> &raw);
+  int32_t width(const std::string &s) const;
+  void openlevel(size_t depth);
+  DzButton *newseparator(Level &lv);
+  DzButton *newitem(const DzMenuLine &m, Level &lv);
+  void setaccelerator(DzButton *item, char key, int32_t &w);
+  int32_t levelwidth() const;
+  int32_t placeitems(Level &lv, int32_t w);
+  void closelevel();
+};
+
+// Takes the item style, font and margins from the button; a check mark in
+// any line gives every item the checkbox style.
+DzButtonMenu::Builder::Builder(DzButton &button,
+                               const std::vector<DzSlice> &raw)
+    : b(button) {
+  for (const DzSlice &l : raw)
+    if ((l.len >= 1 && l.ptr[0] == '!') ||
+        (l.len >= 2 && l.ptr[0] == '(' && l.ptr[1] == '!'))
+      checks = true;
+  itemflags = (ITEM_FLAGS & ~(uint32_t)DzButton::F_STYLE) |
+              (checks ? DzButton::STYLE_CHECKBOX : DzButton::STYLE_RECTANGLE);
+  if (b.flags & F_DISABLED)
+    itemflags |= F_DISABLED;
+  font = b.getfont();
+  const char *fontname = nullptr;
+  uint16_t fsize = 0, fstyle = 0;
+  b.getfontattrs(fontname, th, fsize, fstyle);
+  mnemonics = b.menumode != DzButton::MM_OPTION;
+  accelerators = b.menumode == DzButton::MM_PULLDOWN;
+  g = Dzlookandfeel == DzButton::LOOK_MAC ? 1 : 2;
+  leftmargin = (int16_t)(b.getmargin(0) & 0xff);
+  rightmargin = (int16_t)(b.getmargin(1) & 0xff);
+  levels.resize(1);
+  levels[0].owner = &b;
+  levels[0].stack = new DzMenuStack;
+}
+
+// The width of a text in the button's font (7 a character without one).
+int32_t DzButtonMenu::Builder::width(const std::string &s) const {
+  return font != nullptr ? font_textwidth(font, s.data(), (uint32_t)s.size())
+                         : (int32_t)(s.size() * 7);
+}
+
+// A line one tab deeper than its level opens a submenu under the level's
+// last item (at most 30 deep); a shallower one closes levels down to its
+// depth.
+void DzButtonMenu::Builder::openlevel(size_t depth) {
+  size_t cur = levels.size() - 1;
+  if (depth > cur && cur <= 29 && !levels[cur].items.empty()) {
+    Level sub;
+    sub.owner = levels[cur].items.back();
+    sub.stack = new DzMenuStack;
+    levels.push_back(sub);
+  }
+  while (levels.size() - 1 > depth)
+    closelevel();
+}
+
+// A separator: two pixels high; it starts a new family of radio items.
+DzButton *DzButtonMenu::Builder::newseparator(Level &lv) {
+  DzButton *item = new DzButton;
+  item->menubutton = b.menubutton;
+  item->flags = SEPARATOR_FLAGS;
+  item->rect = DzRect{0, 0, 1, 2};
+  lv.family++;
+  return item;
+}
+
+// An item of a line: its label, mnemonic, mark and accelerator; it widens
+// its level to fit.
+DzButton *DzButtonMenu::Builder::newitem(const DzMenuLine &m, Level &lv) {
+  DzButton *item = new DzButton;
+  item->menubutton = b.menubutton;
+  item->flags = itemflags;
+  if (m.disabled)
+    item->flags |= F_DISABLED;
+  item->setname(m.text.c_str());
+  item->label = m.text;
+  if (!m.text.empty())
+    item->flags |= DzButton::F_HAS_LABEL;
+  item->mnemonic = m.mnemonic;
+  if (m.mark == 'r' || m.mark == 'o') {
+    item->flags = (item->flags & ~(uint32_t)DzButton::F_STYLE) |
+                  DzButton::STYLE_RADIO;
+    item->family = lv.family;
+  }
+  if (m.mark == 'c' || m.mark == 'r')
+    item->storehilite(0, 1);
+  int32_t w = width(m.text);
+  if (m.accelerator != 0)
+    setaccelerator(item, m.accelerator, w);
+  item->rect = DzRect{0, 0, 1, (uint16_t)(th + 4)};
+  lv.width = std::max(lv.width, w);
+  return item;
+}
+
+// The accelerator of an item: the command key and the text shown after the
+// label, which widens the item by its width and a gap.
+void DzButtonMenu::Builder::setaccelerator(DzButton *item, char key,
+                                           int32_t &w) {
+  char text[16];
+  snprintf(text, sizeof text,
+           Dzlookandfeel == DzButton::LOOK_MAC ? "Cmd+%c" : "Ctrl+%c", key);
+  item->acceltext = text;
+  item->accelkey = (uint16_t)tolower((unsigned char)key);
+  item->accelmods = MS_COMMAND;
+  w += width(item->acceltext) + 8;
+}
+
+// The width of the innermost level's items: the widest label with the
+// margins and the room of a check mark; the menu itself of a Mac option
+// menu or of a combo box is at least as wide as its button.
+int32_t DzButtonMenu::Builder::levelwidth() const {
+  const Level &lv = levels.back();
+  int32_t w = lv.width + leftmargin + rightmargin;
+  if (checks)
+    w += leftmargin + 13;
+  if (levels.size() == 1 && b.menumode == DzButton::MM_OPTION &&
+      Dzlookandfeel == DzButton::LOOK_MAC)
+    w = std::max(w, (int32_t)b.rect.width - b.rect.height - 12);
+  // A combo box's list is as wide as the box.
+  if (levels.size() == 1 && b.menumode == DzButton::MM_COMBOBOX)
+    w = std::max(w, (int32_t)b.rect.width - 2 * g);
+  return w;
+}
+
+// Stacks a level's items from the top, a separator with two pixels above
+// and below; returns the bottom of the last one.
+int32_t DzButtonMenu::Builder::placeitems(Level &lv, int32_t w) {
+  int32_t y = g;
+  for (DzButton *item : lv.items) {
+    bool separator = item->rect.height == 2;
+    if (separator)
+      y += 2;
+    item->rect = DzRect{g, (int16_t)y, (uint16_t)std::max(w, (int32_t)1),
+                        item->rect.height};
+    item->margins[0] = leftmargin;
+    y += item->rect.height + (separator ? 2 : 0);
+  }
+  return y;
+}
+
+// Closes the innermost level: lays out its items and sizes its stack; a
+// submenu becomes the menu of the item that opens it, which is then at
+// least wide enough for its label and the cascade arrow.
+void DzButtonMenu::Builder::closelevel() {
+  Level &lv = levels.back();
+  int32_t w = levelwidth();
+  int32_t y = placeitems(lv, w);
+  lv.stack->setrect(DzRect{0, 0, (uint16_t)std::max(w + 2 * g, 1),
+                           (uint16_t)std::max(y + g, 1)});
+  lv.stack->setparent(lv.owner);
+  lv.stack->setborder((uint16_t)g, g != 1);
+  if (levels.size() == 1) {
+    levels.pop_back();
+    return;
+  }
+  DzButton *owner = lv.owner;
+  owner->menu = lv.stack;
+  owner->menumode = DzButton::MM_CASCADE;
+  owner->flags = (owner->flags & ~(uint32_t)DzButton::F_STYLE) |
+                 DzButton::STYLE_MENU;
+  if (checks)
+    owner->margins[0] = (int16_t)(owner->margins[0] + leftmargin + 13);
+  int32_t minimum =
+      width(std::string(owner->getlabel().ptr, owner->getlabel().len)) + 16;
+  levels.pop_back();
+  levels.back().width = std::max(levels.back().width, minimum);
+}
 
 bool DzButtonMenu::isbuilt(const DzStack *menu) {
   return dynamic_cast<const DzMenuStack *>(menu) != nullptr;
@@ -171,129 +357,19 @@ DzStack *DzButtonMenu::build(DzButton &b) {
                    false);
   if (raw.empty())
     return nullptr;
-  bool checks = false;
-  for (const DzSlice &l : raw)
-    if ((l.len >= 1 && l.ptr[0] == '!') ||
-        (l.len >= 2 && l.ptr[0] == '(' && l.ptr[1] == '!'))
-      checks = true;
-  uint32_t itemflags = (ITEM_FLAGS & ~(uint32_t)DzButton::F_STYLE) |
-                       (checks ? DzButton::STYLE_CHECKBOX
-                               : DzButton::STYLE_RECTANGLE);
-  if (b.flags & F_DISABLED)
-    itemflags |= F_DISABLED;
-  DzFont *font = b.getfont();
-  const char *fontname = nullptr;
-  uint16_t th = 0, fsize = 0, fstyle = 0;
-  b.getfontattrs(fontname, th, fsize, fstyle);
-  auto width = [font](const std::string &s) {
-    return font != nullptr ? font_textwidth(font, s.data(), (uint32_t)s.size())
-                           : (int32_t)(s.size() * 7);
-  };
-  bool mnemonics = b.menumode != DzButton::MM_OPTION;
-  bool accelerators = b.menumode == DzButton::MM_PULLDOWN;
-  int16_t g = Dzlookandfeel == DzButton::LOOK_MAC ? 1 : 2;
-  int16_t leftmargin = (int16_t)(b.getmargin(0) & 0xff);
-  int16_t rightmargin = (int16_t)(b.getmargin(1) & 0xff);
-
-  std::vector<Level> levels(1);
-  levels[0].owner = &b;
-  levels[0].stack = new DzMenuStack;
-  DzStack *top = levels[0].stack;
-
-  auto closelevel = [&]() {
-    Level &lv = levels.back();
-    int32_t w = lv.width + leftmargin + rightmargin;
-    if (checks)
-      w += leftmargin + 13;
-    if (levels.size() == 1 && b.menumode == DzButton::MM_OPTION &&
-        Dzlookandfeel == DzButton::LOOK_MAC)
-      w = std::max(w, (int32_t)b.rect.width - b.rect.height - 12);
-    // A combo box's list is as wide as the box.
-    if (levels.size() == 1 && b.menumode == DzButton::MM_COMBOBOX)
-      w = std::max(w, (int32_t)b.rect.width - 2 * g);
-    int32_t y = g;
-    for (DzButton *item : lv.items) {
-      bool separator = item->rect.height == 2;
-      if (separator)
-        y += 2;
-      item->rect = DzRect{g, (int16_t)y, (uint16_t)std::max(w, (int32_t)1),
-                          item->rect.height};
-      item->margins[0] = leftmargin;
-      y += item->rect.height + (separator ? 2 : 0);
-    }
-    lv.stack->setrect(DzRect{0, 0, (uint16_t)std::max(w + 2 * g, 1),
-                             (uint16_t)std::max(y + g, 1)});
-    lv.stack->setparent(lv.owner);
-    lv.stack->setborder((uint16_t)g, g != 1);
-    if (levels.size() > 1) {
-      DzButton *owner = lv.owner;
-      owner->menu = lv.stack;
-      owner->menumode = DzButton::MM_CASCADE;
-      owner->flags = (owner->flags & ~(uint32_t)DzButton::F_STYLE) |
-                     DzButton::STYLE_MENU;
-      if (checks)
-        owner->margins[0] = (int16_t)(owner->margins[0] + leftmargin + 13);
-      int32_t minimum =
-          width(std::string(owner->getlabel().ptr, owner->getlabel().len)) + 16;
-      levels.pop_back();
-      levels.back().width = std::max(levels.back().width, minimum);
-    } else {
-      levels.pop_back();
-    }
-  };
-
+  Builder builder(b, raw);
+  DzStack *top = builder.levels[0].stack;
   for (size_t i = 0; i < raw.size(); i++) {
-    DzMenuLine m = menu_parseline(raw[i], mnemonics, accelerators);
-    size_t cur = levels.size() - 1;
-    if (m.depth > cur && cur <= 29 && !levels[cur].items.empty()) {
-      Level sub;
-      sub.owner = levels[cur].items.back();
-      sub.stack = new DzMenuStack;
-      levels.push_back(sub);
-    }
-    while (levels.size() - 1 > m.depth)
-      closelevel();
-    Level &lv = levels.back();
-    DzButton *item = new DzButton;
-    item->menubutton = b.menubutton;
-    if (m.separator) {
-      item->flags = SEPARATOR_FLAGS;
-      item->rect = DzRect{0, 0, 1, 2};
-      lv.family++;
-    } else {
-      item->flags = itemflags;
-      if (m.disabled)
-        item->flags |= F_DISABLED;
-      item->setname(m.text.c_str());
-      item->label = m.text;
-      if (!m.text.empty())
-        item->flags |= DzButton::F_HAS_LABEL;
-      item->mnemonic = m.mnemonic;
-      if (m.mark == 'r' || m.mark == 'o') {
-        item->flags = (item->flags & ~(uint32_t)DzButton::F_STYLE) |
-                      DzButton::STYLE_RADIO;
-        item->family = lv.family;
-      }
-      if (m.mark == 'c' || m.mark == 'r')
-        item->storehilite(0, 1);
-      int32_t w = width(m.text);
-      if (m.accelerator != 0) {
-        char text[16];
-        snprintf(text, sizeof text,
-                 Dzlookandfeel == DzButton::LOOK_MAC ? "Cmd+%c" : "Ctrl+%c",
-                 m.accelerator);
-        item->acceltext = text;
-        item->accelkey = (uint16_t)tolower((unsigned char)m.accelerator);
-        item->accelmods = MS_COMMAND;
-        w += width(item->acceltext) + 8;
-      }
-      item->rect = DzRect{0, 0, 1, (uint16_t)(th + 4)};
-      lv.width = std::max(lv.width, w);
-    }
+    DzMenuLine m = menu_parseline(raw[i], builder.mnemonics,
+                                  builder.accelerators);
+    builder.openlevel(m.depth);
+    Builder::Level &lv = builder.levels.back();
+    DzButton *item = m.separator ? builder.newseparator(lv)
+                                 : builder.newitem(m, lv);
     lv.items.push_back(item);
     lv.stack->additem(item, (uint16_t)(i + 1));
   }
-  while (!levels.empty())
-    closelevel();
+  while (!builder.levels.empty())
+    builder.closelevel();
   return top;
 }

@@ -160,6 +160,10 @@ private:
   // down, 2 left, 3 right.
   void drawarrow(DzDrawContext *dc, int16_t x, int16_t y, uint16_t size,
                  uint16_t direction, bool withbox, bool pressed);
+  void drawmotifarrow(DzDrawContext *dc, int16_t x, int16_t y, uint16_t size,
+                      uint16_t direction, bool pressed);
+  void drawflatarrow(DzDrawContext *dc, int16_t x, int16_t y, uint16_t size,
+                     uint16_t direction, bool withbox, bool pressed);
 
   // The tool that applies: browse for an own scrollbar of a field or group.
   uint16_t currenttool();

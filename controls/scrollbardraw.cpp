@@ -282,64 +282,37 @@ void DzScrollbar::drawframe(DzDrawContext *dc, const DzRect &r) {
   }
 }
 
-void DzScrollbar::drawarrow(DzDrawContext *dc, int16_t x, int16_t y,
-                            uint16_t size, uint16_t direction, bool withbox,
-                            bool pressed) {
-  DzRect box = rectof(x, y, size, size);
-  int32_t o = pressed && win95() ? 0 : -1;
-  if (motif()) {
-    // A bevelled triangle inside the box.
-    int32_t x1 = x + 1, x2 = x + size - 1, y1 = y + 1, y2 = y + size - 1;
-    int32_t cx = x + size / 2, cy = y + size / 2;
-    DzPoint tri[3];
-    switch (direction) {
-    case ARROW_UP:
-      tri[0] = pt(cx, y1), tri[1] = pt(x2, y + size - 2),
-      tri[2] = pt(x1, y + size - 2);
-      break;
-    case ARROW_DOWN:
-      tri[0] = pt(cx, y2), tri[1] = pt(x1, y1), tri[2] = pt(x2, y1);
-      break;
-    case ARROW_LEFT:
-      tri[0] = pt(x, cy), tri[1] = pt(x + size - 2, y2),
-      tri[2] = pt(x + size - 2, y1);
-      break;
-    default:
-      tri[0] = pt(x2, cy), tri[1] = pt(x1, y1), tri[2] = pt(x1, y2);
-      break;
-    }
-    setforeground(dc, DZ_SLOT_BACK, false);
-    dc->fillpolygon(tri, 3);
-    bool upleft = direction == ARROW_UP || direction == ARROW_LEFT;
-    bool bevel = (flags & F_3D) != 0;
-    for (int pass = 0; pass < 2; pass++) {
-      uint16_t sides = bevel ? (upleft ? DZ_SLOT_BOTTOM : DZ_SLOT_TOP)
-                             : DZ_SLOT_BORDER;
-      uint16_t closing = bevel ? (upleft ? DZ_SLOT_TOP : DZ_SLOT_BOTTOM)
-                               : DZ_SLOT_BORDER;
-      setforeground(dc, sides, pressed);
-      DzPoint two[3] = {tri[0], tri[1], tri[2]};
-      dc->drawlines(two, 3);
-      setforeground(dc, closing, pressed);
-      dc->drawline(tri[0].x, tri[0].y, tri[2].x, tri[2].y);
-      // Every point one pixel into the triangle.
-      int16_t mx3 = (int16_t)((tri[0].x + tri[1].x + tri[2].x) / 3);
-      int16_t my3 = (int16_t)((tri[0].y + tri[1].y + tri[2].y) / 3);
-      for (DzPoint &p : tri) {
-        p.x = (int16_t)(p.x + (p.x < mx3) - (p.x > mx3));
-        p.y = (int16_t)(p.y + (p.y < my3) - (p.y > my3));
-      }
-    }
-    return;
+namespace {
+
+// The triangle of a Motif arrow in its box of size pixels at x, y.
+void motiftriangle(int32_t x, int32_t y, int32_t size, uint16_t direction,
+                   DzPoint tri[3]) {
+  int32_t x1 = x + 1, x2 = x + size - 1, y1 = y + 1, y2 = y + size - 1;
+  int32_t cx = x + size / 2, cy = y + size / 2;
+  switch (direction) {
+  case ARROW_UP:
+    tri[0] = pt(cx, y1), tri[1] = pt(x2, y + size - 2),
+    tri[2] = pt(x1, y + size - 2);
+    break;
+  case ARROW_DOWN:
+    tri[0] = pt(cx, y2), tri[1] = pt(x1, y1), tri[2] = pt(x2, y1);
+    break;
+  case ARROW_LEFT:
+    tri[0] = pt(x, cy), tri[1] = pt(x + size - 2, y2),
+    tri[2] = pt(x + size - 2, y1);
+    break;
+  default:
+    tri[0] = pt(x2, cy), tri[1] = pt(x1, y1), tri[2] = pt(x1, y2);
+    break;
   }
-  if (withbox) {
-    if ((flags & F_OPAQUE) && pressed && maclook())
-      setforeground(dc, DZ_SLOT_HILITE, false);
-    else
-      setforeground(dc, DZ_SLOT_BACK, false);
-    dc->fillrect(box);
-  }
-  // The flat arrow.
+}
+
+// The closed outline of a flat arrow in its box of size pixels at x, y:
+// a base of g pixels and an apex h = g/2 pixels away, centred in the box
+// and moved up and left one pixel unless o is 0 (a pressed Windows 95
+// arrow). The Mac arrow is a little larger.
+void flatarrow(int32_t x, int32_t y, int32_t size, uint16_t direction,
+               int32_t o, DzPoint p[5]) {
   int32_t s = size + (maclook() ? 2 : 0);
   int32_t g = maclook() ? s / 2 - 1 : s / 2 - 2;
   if (g < 0)
@@ -347,7 +320,6 @@ void DzScrollbar::drawarrow(DzDrawContext *dc, int16_t x, int16_t y,
   int32_t h = g / 2;
   int32_t along = (s - g) / 2 + o;  // the base's start, from the box's edge
   int32_t across = (s - h) / 2 + o;
-  DzPoint p[5];
   bool vertical = direction == ARROW_UP || direction == ARROW_DOWN;
   bool apexfirst = direction == ARROW_UP || direction == ARROW_LEFT;
   int32_t base = apexfirst ? across + h : across;
@@ -359,15 +331,58 @@ void DzScrollbar::drawarrow(DzDrawContext *dc, int16_t x, int16_t y,
     p[1] = pt(bx + g, y + base);
     p[2] = pt(bx + h + tip, y + apex);
     p[3] = pt(bx + h, y + apex);
-    p[4] = p[0];
   } else {
     int32_t by = y + along;
     p[0] = pt(x + base, by);
     p[1] = pt(x + base, by + g);
     p[2] = pt(x + apex, by + h + tip);
     p[3] = pt(x + apex, by + h);
-    p[4] = p[0];
   }
+  p[4] = p[0];
+}
+
+}  // namespace
+
+// A Motif arrow: a triangle in the background colour with a bevel of two
+// lines, the sides facing up and left light and the others dark (all in
+// the border colour on a flat scrollbar).
+void DzScrollbar::drawmotifarrow(DzDrawContext *dc, int16_t x, int16_t y,
+                                 uint16_t size, uint16_t direction,
+                                 bool pressed) {
+  DzPoint tri[3];
+  motiftriangle(x, y, size, direction, tri);
+  setforeground(dc, DZ_SLOT_BACK, false);
+  dc->fillpolygon(tri, 3);
+  bool upleft = direction == ARROW_UP || direction == ARROW_LEFT;
+  bool bevel = (flags & F_3D) != 0;
+  for (int pass = 0; pass < 2; pass++) {
+    uint16_t sides = bevel ? (upleft ? DZ_SLOT_BOTTOM : DZ_SLOT_TOP)
+                           : DZ_SLOT_BORDER;
+    uint16_t closing = bevel ? (upleft ? DZ_SLOT_TOP : DZ_SLOT_BOTTOM)
+                             : DZ_SLOT_BORDER;
+    setforeground(dc, sides, pressed);
+    DzPoint two[3] = {tri[0], tri[1], tri[2]};
+    dc->drawlines(two, 3);
+    setforeground(dc, closing, pressed);
+    dc->drawline(tri[0].x, tri[0].y, tri[2].x, tri[2].y);
+    // Every point one pixel into the triangle.
+    int16_t mx3 = (int16_t)((tri[0].x + tri[1].x + tri[2].x) / 3);
+    int16_t my3 = (int16_t)((tri[0].y + tri[1].y + tri[2].y) / 3);
+    for (DzPoint &p : tri) {
+      p.x = (int16_t)(p.x + (p.x < mx3) - (p.x > mx3));
+      p.y = (int16_t)(p.y + (p.y < my3) - (p.y > my3));
+    }
+  }
+}
+
+// A flat arrow, filled and outlined: in the foreground colour on a
+// transparent scrollbar, else black (gray when disabled), or the hilited
+// background of a pressed Mac arrow without its box.
+void DzScrollbar::drawflatarrow(DzDrawContext *dc, int16_t x, int16_t y,
+                                uint16_t size, uint16_t direction, bool withbox,
+                                bool pressed) {
+  DzPoint p[5];
+  flatarrow(x, y, size, direction, pressed && win95() ? 0 : -1, p);
   if (!(flags & F_OPAQUE))
     setforeground(dc, DZ_SLOT_FORE, false);
   else if (pressed && !withbox && maclook())
@@ -378,6 +393,26 @@ void DzScrollbar::drawarrow(DzDrawContext *dc, int16_t x, int16_t y,
     solid(dc, dc->getblack());
   dc->fillpolygon(p, 5);
   dc->drawlines(p, 5);
+}
+
+// An arrow of the look; with its box, the box is filled first (hilited
+// while a Mac arrow is pressed) and framed last, sunk while pressed.
+void DzScrollbar::drawarrow(DzDrawContext *dc, int16_t x, int16_t y,
+                            uint16_t size, uint16_t direction, bool withbox,
+                            bool pressed) {
+  if (motif()) {
+    drawmotifarrow(dc, x, y, size, direction, pressed);
+    return;
+  }
+  DzRect box = rectof(x, y, size, size);
+  if (withbox) {
+    if ((flags & F_OPAQUE) && pressed && maclook())
+      setforeground(dc, DZ_SLOT_HILITE, false);
+    else
+      setforeground(dc, DZ_SLOT_BACK, false);
+    dc->fillrect(box);
+  }
+  drawflatarrow(dc, x, y, size, direction, withbox, pressed);
   if (withbox) {
     if (maclook())
       draw3dborder(dc, box, pressed ? 2 : 0, 1);

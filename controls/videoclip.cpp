@@ -2,6 +2,8 @@
 // stack-file record and its properties.
 #include "controls/videoclip.h"
 
+#include "controls/gstreamer.h"
+
 #include <unistd.h>
 
 #include <cmath>
@@ -31,30 +33,10 @@ void DzVideoClip::import(const std::string &path, const std::string &bytes) {
 }
 
 std::string DzVideoClip::getfile() const {
-  if (data.empty())
-    return "";
-  const char *dir = getenv("TMPDIR");
-  std::string pattern = std::string(dir != nullptr && *dir != '\0' ? dir
-                                                                   : "/tmp") +
-                        "/dzmovieXXXXXX";
-  std::vector<char> buf(pattern.begin(), pattern.end());
-  buf.push_back('\0');
-  int fd = mkstemp(buf.data());
-  if (fd < 0)
-    return "";
-  size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = write(fd, data.data() + done, data.size() - done);
-    if (n <= 0)
-      break;
-    done += (size_t)n;
-  }
-  bool ok = ::close(fd) == 0 && done == data.size();
-  if (!ok) {
-    unlink(buf.data());
-    return "";
-  }
-  return buf.data();
+  std::string path;
+  if (!data.empty())
+    gst_writetemp("dzmovie", data, path);
+  return path;
 }
 
 // ---- Stack-file record -----------------------------------------------------

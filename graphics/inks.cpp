@@ -1,7 +1,10 @@
 #include "graphics/inks.h"
 
-#include <cmath>
 #include <strings.h>
+
+#include <cmath>
+
+#include "graphics/pixellanes.h"
 
 int gfx_inkbyname(const char *name) {
   for (int i = 0; i < Dzinkcount; i++)
@@ -42,25 +45,11 @@ uint32_t gfx_unpremultiply(uint32_t p) {
 
 namespace {
 
-constexpr uint32_t LANES = 0x00ff00ff;
-
-// div255 of both 16-bit lanes of x (each at most 65025).
-inline uint32_t div255lanes(uint32_t x) {
-  x += 0x00800080;
-  return ((x + ((x >> 8) & LANES)) >> 8) & LANES;
-}
-
-// div255(p x f) of every channel of p.
-inline uint32_t scale(uint32_t p, uint32_t f) {
-  return div255lanes((p & LANES) * f) | div255lanes(((p >> 8) & LANES) * f)
-                                            << 8;
-}
-
 // div255(p x f + q x g) of every channel, one rounding (f + g <= 255).
 inline uint32_t scale2(uint32_t p, uint32_t f, uint32_t q, uint32_t g) {
-  uint32_t rb = (p & LANES) * f + (q & LANES) * g;
-  uint32_t ag = ((p >> 8) & LANES) * f + ((q >> 8) & LANES) * g;
-  return div255lanes(rb) | div255lanes(ag) << 8;
+  uint32_t rb = (p & GFX_LANES) * f + (q & GFX_LANES) * g;
+  uint32_t ag = ((p >> 8) & GFX_LANES) * f + ((q >> 8) & GFX_LANES) * g;
+  return gfx_div255lanes(rb) | gfx_div255lanes(ag) << 8;
 }
 
 // Opacity mix: div255(r x o + d x (255 - o)) of every channel.
@@ -153,7 +142,7 @@ inline uint32_t inkop(uint32_t D, uint32_t S) {
     return S;
   uint32_t P = OP(gfx_unpremultiply(S), gfx_unpremultiply(D)) | 0xff000000;
   uint32_t k = gfx_div255(sa * da);
-  uint32_t shared = scale(P, k);
+  uint32_t shared = gfx_scalelanes(P, k);
   uint32_t alone = scale2(S, 255 - da, D, 255 - sa);
   // Each channel of the sum stays within 255 for premultiplied pixels.
   return alone + shared;
@@ -178,18 +167,22 @@ inline uint32_t pd_clear(uint32_t, uint32_t) { return 0; }
 inline uint32_t pd_src(uint32_t, uint32_t S) { return S; }
 inline uint32_t pd_dst(uint32_t D, uint32_t) { return D; }
 inline uint32_t pd_srcover(uint32_t D, uint32_t S) {
-  return S + scale(D, 255 - (S >> 24));
+  return S + gfx_scalelanes(D, 255 - (S >> 24));
 }
 inline uint32_t pd_dstover(uint32_t D, uint32_t S) {
-  return D + scale(S, 255 - (D >> 24));
+  return D + gfx_scalelanes(S, 255 - (D >> 24));
 }
-inline uint32_t pd_srcin(uint32_t D, uint32_t S) { return scale(S, D >> 24); }
-inline uint32_t pd_dstin(uint32_t D, uint32_t S) { return scale(D, S >> 24); }
+inline uint32_t pd_srcin(uint32_t D, uint32_t S) {
+  return gfx_scalelanes(S, D >> 24);
+}
+inline uint32_t pd_dstin(uint32_t D, uint32_t S) {
+  return gfx_scalelanes(D, S >> 24);
+}
 inline uint32_t pd_srcout(uint32_t D, uint32_t S) {
-  return scale(S, 255 - (D >> 24));
+  return gfx_scalelanes(S, 255 - (D >> 24));
 }
 inline uint32_t pd_dstout(uint32_t D, uint32_t S) {
-  return scale(D, 255 - (S >> 24));
+  return gfx_scalelanes(D, 255 - (S >> 24));
 }
 inline uint32_t pd_srcatop(uint32_t D, uint32_t S) {
   return scale2(S, D >> 24, D, 255 - (S >> 24));

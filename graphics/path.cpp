@@ -82,17 +82,24 @@ DzPath *gfx_pathline(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int a) {
   return path;
 }
 
-DzPath *gfx_pathpolyline(const DzPoint *points, uint16_t n, int a) {
-  DzPath *path = gfx_newpath(n, n);
-  if (path == nullptr)
-    return nullptr;
-  DzPathWriter w(path);
+namespace {
+// The points as one run of lines from the first.
+void writepoints(DzPathWriter &w, const DzPoint *points, uint16_t n, int a) {
   for (uint16_t i = 0; i < n; i++) {
     if (i == 0)
       w.move(fix(points[i].x, a), fix(points[i].y, a));
     else
       w.line(fix(points[i].x, a), fix(points[i].y, a));
   }
+}
+}  // namespace
+
+DzPath *gfx_pathpolyline(const DzPoint *points, uint16_t n, int a) {
+  DzPath *path = gfx_newpath(n, n);
+  if (path == nullptr)
+    return nullptr;
+  DzPathWriter w(path);
+  writepoints(w, points, n, a);
   w.end();
   return path;
 }
@@ -115,12 +122,7 @@ DzPath *gfx_pathpolygon(const DzPoint *points, uint16_t n, int a) {
   if (path == nullptr)
     return nullptr;
   DzPathWriter w(path);
-  for (uint16_t i = 0; i < n; i++) {
-    if (i == 0)
-      w.move(fix(points[i].x, a), fix(points[i].y, a));
-    else
-      w.line(fix(points[i].x, a), fix(points[i].y, a));
-  }
+  writepoints(w, points, n, a);
   if (n > 0)
     w.close();
   w.end();

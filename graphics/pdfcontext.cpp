@@ -5,24 +5,13 @@
 #include <vector>
 
 #include "graphics/path.h"
+#include "graphics/penshapes.h"
 #include "graphics/pictplayer.h"
 #include "graphics/quickdrawcontext.h"
 #include "graphics/softdisplay.h"
 #include "objects/fonts.h"
 
 namespace {
-
-DzRect intersectrects(const DzRect &a, const DzRect &b) {
-  int32_t x0 = std::max<int32_t>(a.x, b.x), y0 = std::max<int32_t>(a.y, b.y);
-  int32_t x1 = std::min<int32_t>(a.x + a.width, b.x + b.width);
-  int32_t y1 = std::min<int32_t>(a.y + a.height, b.y + b.height);
-  DzRect r;
-  r.x = (int16_t)x0;
-  r.y = (int16_t)y0;
-  r.width = (uint16_t)std::max(0, x1 - x0);
-  r.height = (uint16_t)std::max(0, y1 - y0);
-  return r;
-}
 
 DzRect makerect(int32_t x, int32_t y, int32_t w, int32_t h) {
   DzRect r;
@@ -237,7 +226,7 @@ void DzPdfContext::tile(double b[4], bool evenodd) {
   DzPatternPixels src;
   if (!pixmappixels(pattern, src) || src.width <= 0 || src.height <= 0)
     return;
-  DzRect box = intersectrects(
+  DzRect box = gfx_intersectrects(
       clip, makerect((int32_t)std::floor(b[0]), (int32_t)std::floor(b[1]),
                      (int32_t)std::ceil(b[2]) - (int32_t)std::floor(b[0]),
                      (int32_t)std::ceil(b[3]) - (int32_t)std::floor(b[1])));
@@ -303,10 +292,10 @@ void DzPdfContext::drawlines(const DzPoint *points, uint16_t count) {
     strokeshape(gfx_pathpolyline(points, count, 1), penwidth());
     return;
   }
-  if (count == 1)
-    penline(points[0].x, points[0].y, points[0].x, points[0].y);
-  for (uint16_t i = 1; i < count; i++)
-    penline(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
+  gfx_penlines(points, count,
+               [this](int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+                 penline(x1, y1, x2, y2);
+               });
 }
 
 void DzPdfContext::drawsegments(const DzSegment *segments, uint16_t count) {
@@ -319,17 +308,10 @@ void DzPdfContext::drawrect(const DzRect &r) {
     strokeshape(gfx_pathrect(r, 1), penwidth());
     return;
   }
-  int32_t w = penwidth(), h = w / 2;
-  int32_t x = r.x - h, y = r.y - h;
-  int32_t rw = r.width + 2 * h, rh = r.height + 2 * h;
-  if (2 * w >= rw || 2 * w >= rh) {
-    penrect(x, y, rw, rh);
-    return;
-  }
-  penrect(x, y, rw, w);
-  penrect(x, y + rh - w, rw, w);
-  penrect(x, y + w, w, rh - 2 * w);
-  penrect(x + rw - w, y + w, w, rh - 2 * w);
+  gfx_penframe(r, penwidth(),
+               [this](int32_t x, int32_t y, int32_t w, int32_t h) {
+                 penrect(x, y, w, h);
+               });
 }
 
 void DzPdfContext::fillrect(const DzRect &r) {
@@ -481,9 +463,9 @@ void DzPdfContext::drawimage(DzBitmap *mask, DzBitmap *alpha,
   if (!image || !pixmappixels(image, src))
     return;
   // The part of the image that exists and lands in the clip.
-  DzRect c = intersectrects(clip,
-                            makerect(dx - sx, dy - sy, src.width, src.height));
-  c = intersectrects(c, makerect(dx, dy, width, height));
+  DzRect c = gfx_intersectrects(
+      clip, makerect(dx - sx, dy - sy, src.width, src.height));
+  c = gfx_intersectrects(c, makerect(dx, dy, width, height));
   if (c.width == 0 || c.height == 0)
     return;
   int32_t ox = sx + c.x - dx, oy = sy + c.y - dy;
@@ -529,7 +511,7 @@ void DzPdfContext::drawpixmap(DzDrawable *fullpixmap, DzDrawable *pixmap,
   // The full-size pixels, scaled onto the shown size: the page gets the
   // image at its own resolution.
   DzRect saved = clip;
-  clip = intersectrects(clip, makerect(dx, dy, width, height));
+  clip = gfx_intersectrects(clip, makerect(dx, dy, width, height));
   if (begin()) {
     std::string name = doc.image(src.pixels, src.width, src.height, src.stride,
                                  nullptr, device.depth == 1);
@@ -579,7 +561,7 @@ void gfx_playpage(DzPdfContext &page, const DzRecordingContext &recording) {
       gfx_playnode(&page, n, root->clip);
       continue;
     }
-    DzRect g = intersectrects(n->clip, root->clip);
+    DzRect g = gfx_intersectrects(n->clip, root->clip);
     if (g.width == 0 || g.height == 0)
       continue;
     DzDrawContext *off = page.newoffscreen(g.width, g.height);

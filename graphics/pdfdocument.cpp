@@ -18,12 +18,7 @@
 namespace pz {
 DZ_PDFZLIB_ENTRIES(DZ_LIBRARY_POINTER)
 bool loaded() {
-  static const bool ok = [] {
-    void *const slots[] = {DZ_PDFZLIB_ENTRIES(DZ_LIBRARY_SLOT)};
-    const char *const names[] = {DZ_PDFZLIB_ENTRIES(DZ_LIBRARY_NAME)};
-    return sys_bindlibrary("libz.so.1", slots, names,
-                           sizeof names / sizeof *names);
-  }();
+  static const bool ok = DZ_BIND_LIBRARY(DZ_PDFZLIB_ENTRIES, "libz.so.1");
   return ok;
 }
 }  // namespace pz

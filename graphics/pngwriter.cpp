@@ -18,12 +18,7 @@ DZ_PNG_ENTRIES(DZ_LIBRARY_POINTER)
 
 // Opens the library once; true when pictures can be written.
 static bool loaded() {
-  static const bool ok = [] {
-    void *const slots[] = {DZ_PNG_ENTRIES(DZ_LIBRARY_SLOT)};
-    const char *const names[] = {DZ_PNG_ENTRIES(DZ_LIBRARY_NAME)};
-    return sys_bindlibrary("libpng16.so.16", slots, names,
-                           sizeof names / sizeof *names);
-  }();
+  static const bool ok = DZ_BIND_LIBRARY(DZ_PNG_ENTRIES, "libpng16.so.16");
   return ok;
 }
 }  // namespace pw

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "graphics/inks.h"
+#include "graphics/penshapes.h"
 #include "graphics/pictplayer.h"
 #include "graphics/rasterizer.h"
 #include "objects/fonts.h"
@@ -418,10 +419,10 @@ void DzQuickDrawContext::drawlines(const DzPoint *points, uint16_t count) {
     drawshape(gfx_pathpolyline(points, count, 1), false, 0);
     return;
   }
-  if (count == 1)
-    penline(points[0].x, points[0].y, points[0].x, points[0].y);
-  for (uint16_t i = 1; i < count; i++)
-    penline(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
+  gfx_penlines(points, count,
+               [this](int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+                 penline(x1, y1, x2, y2);
+               });
 }
 
 void DzQuickDrawContext::drawsegments(const DzSegment *segments,
@@ -633,18 +634,10 @@ void DzQuickDrawContext::drawrect(const DzRect &rect) {
       drawshape(gfx_pathrect(rect, 1), false, 0);
     return;
   }
-  // The square pen runs inside the rectangle grown by half the width.
-  int32_t w = penwidth(), h = w / 2;
-  int32_t x = rect.x - h, y = rect.y - h;
-  int32_t rw = rect.width + 2 * h, rh = rect.height + 2 * h;
-  if (2 * w >= rw || 2 * w >= rh) {
-    penrect(x, y, rw, rh);
-    return;
-  }
-  penrect(x, y, rw, w);
-  penrect(x, y + rh - w, rw, w);
-  penrect(x, y + w, w, rh - 2 * w);
-  penrect(x + rw - w, y + w, w, rh - 2 * w);
+  gfx_penframe(rect, penwidth(),
+               [this](int32_t x, int32_t y, int32_t w, int32_t h) {
+                 penrect(x, y, w, h);
+               });
 }
 
 void DzQuickDrawContext::fillrect(const DzRect &rect) {

@@ -1114,67 +1114,67 @@ bool havegrid(DzCellBuffer &buffer, uint32_t pixels, uint32_t words,
   return true;
 }
 
-}  // namespace
-
-static void rasterize(DzSpanPainter *painter, const DzRect &clip,
-                      const DzPolylines &polygons, int rule) {
-  // Cells keep rows and columns in 16 bits: the clip stays within them.
-  auto hold = [](int32_t v) {
-    return v < -32767 ? -32767 : v > 32766 ? 32766 : v;
-  };
-  int32_t cl = hold(clip.x), ct = hold(clip.y);
-  int32_t cr = hold(clip.x + clip.width), cb = hold(clip.y + clip.height);
-  if (cl >= cr || ct >= cb)
-    return;
+// The shared cell buffer, made on first use; none when memory is missing.
+DzCellBuffer *cellbuffer() {
   if (Dzcellbuffer == nullptr) {
     Dzcellbuffer = new (std::nothrow) DzCellBuffer;
     if (Dzcellbuffer == nullptr)
-      return;
+      return nullptr;
     Dzcellbuffer->items = (DzCell *)malloc(INITIALCELLS * sizeof(DzCell));
     if (Dzcellbuffer->items == nullptr) {
       delete Dzcellbuffer;
       Dzcellbuffer = nullptr;
-      return;
+      return nullptr;
     }
     Dzcellbuffer->capacity = INITIALCELLS;
   }
-  DzCellBuffer &buffer = *Dzcellbuffer;
-  buffer.count = 0;
-  // The pixels the cells can fall on: the points' bounds within the clip,
-  // with the column left of it that takes the cover of all left of it.
+  return Dzcellbuffer;
+}
+
+// The grid of the pixels the cells can fall on: the points' bounds within
+// the clip (cl, ct, cr, cb), with the column left of it that takes the
+// cover of all left of it. A grid with no cells (and no rows) when the
+// area is too large, memory is missing or general paths are asked for:
+// the cells are then kept in a list and sorted.
+Grid choosegrid(DzCellBuffer &buffer, const DzPolylines &polygons, int32_t cl,
+                int32_t ct, int32_t cr, int32_t cb, int32_t &rows) {
   const int32_t *p = polygons.points.items;
   Grid grid{nullptr, nullptr, nullptr, 0, 0, 0, 0, 0};
-  int32_t rows = 0;
-  if (!Dzgeneralpaths && polygons.points.count >= 2) {
-    int64_t xmin = INT64_MAX, xmax = INT64_MIN, ymin = INT64_MAX,
-            ymax = INT64_MIN;
-    for (uint32_t i = 0; i + 1 < polygons.points.count; i += 2) {
-      int64_t x = ((int64_t)p[i] + 1) >> 1, y = ((int64_t)p[i + 1] + 1) >> 1;
-      xmin = x < xmin ? x : xmin;
-      xmax = x > xmax ? x : xmax;
-      ymin = y < ymin ? y : ymin;
-      ymax = y > ymax ? y : ymax;
-    }
-    int64_t gx0 = std::max<int64_t>(cl - 1, xmin >> 7);
-    // (Edges all left of the clip still give cover at cl - 1.)
-    int64_t gx1 = std::min<int64_t>(cr - 1,
-                                    std::max<int64_t>(cl - 1, xmax >> 7));
-    int64_t gy0 = std::max<int64_t>(ct, ymin >> 7);
-    int64_t gy1 = std::min<int64_t>(cb - 1, ymax >> 7);
-    if (gx0 > gx1 || gy0 > gy1) {
-      gx0 = gx1 = cl - 1;  // all right of, above or below the clip: no cells
-      gy0 = gy1 = ct;
-    }
-    int64_t pixels = (gx1 - gx0 + 1) * (gy1 - gy0 + 1);
-    int32_t width = (int32_t)(gx1 - gx0 + 1), words = (width + 63) >> 6;
-    rows = (int32_t)(gy1 - gy0 + 1);
-    if (pixels <= GRIDPIXELS &&
-        havegrid(buffer, (uint32_t)pixels, (uint32_t)(rows * words),
-                 (uint32_t)rows))
-      grid = Grid{buffer.grid,  buffer.marks, buffer.rowspan, (int32_t)gx0,
-                  (int32_t)gy0, width,        words,          0};
+  rows = 0;
+  if (Dzgeneralpaths || polygons.points.count < 2)
+    return grid;
+  int64_t xmin = INT64_MAX, xmax = INT64_MIN, ymin = INT64_MAX,
+          ymax = INT64_MIN;
+  for (uint32_t i = 0; i + 1 < polygons.points.count; i += 2) {
+    int64_t x = ((int64_t)p[i] + 1) >> 1, y = ((int64_t)p[i + 1] + 1) >> 1;
+    xmin = x < xmin ? x : xmin;
+    xmax = x > xmax ? x : xmax;
+    ymin = y < ymin ? y : ymin;
+    ymax = y > ymax ? y : ymax;
   }
-  CellWalker walker(buffer, grid.cells ? &grid : nullptr, cl, ct, cr, cb);
+  int64_t gx0 = std::max<int64_t>(cl - 1, xmin >> 7);
+  // (Edges all left of the clip still give cover at cl - 1.)
+  int64_t gx1 = std::min<int64_t>(cr - 1, std::max<int64_t>(cl - 1, xmax >> 7));
+  int64_t gy0 = std::max<int64_t>(ct, ymin >> 7);
+  int64_t gy1 = std::min<int64_t>(cb - 1, ymax >> 7);
+  if (gx0 > gx1 || gy0 > gy1) {
+    gx0 = gx1 = cl - 1;  // all right of, above or below the clip: no cells
+    gy0 = gy1 = ct;
+  }
+  int64_t pixels = (gx1 - gx0 + 1) * (gy1 - gy0 + 1);
+  int32_t width = (int32_t)(gx1 - gx0 + 1), words = (width + 63) >> 6;
+  rows = (int32_t)(gy1 - gy0 + 1);
+  if (pixels <= GRIDPIXELS &&
+      havegrid(buffer, (uint32_t)pixels, (uint32_t)(rows * words),
+               (uint32_t)rows))
+    grid = Grid{buffer.grid,  buffer.marks, buffer.rowspan, (int32_t)gx0,
+                (int32_t)gy0, width,        words,          0};
+  return grid;
+}
+
+// Walks every edge of every polyline into cells, until memory fails.
+void walkedges(CellWalker &walker, const DzPolylines &polygons) {
+  const int32_t *p = polygons.points.items;
   for (uint32_t s = 0; s < polygons.counts.count && !walker.failed; s++) {
     uint32_t n = (uint32_t)polygons.counts.items[s];
     // 24.8 points to sub-pixels: (v + 1) >> 1.
@@ -1186,27 +1186,26 @@ static void rasterize(DzSpanPainter *painter, const DzRect &clip,
     walker.flush();
     p += 2 * n;
   }
-  if (grid.cells) {
-    DzSpanPainter *to = walker.failed ? nullptr : painter;
-    if (rule == GFX_NONZERO)
-      sweepgrid<GFX_NONZERO>(grid, rows, to, cl, ct, cr);
-    else
-      sweepgrid<GFX_EVENODD>(grid, rows, to, cl, ct, cr);
-    return;
+}
+
+// Sorts the listed cells by row and column and sweeps them into spans.
+void sweeplist(DzCellBuffer &buffer, DzSpanPainter *painter, int rule,
+               int32_t cl, int32_t ct, int32_t cr, int32_t cb) {
+  DzCell *sorted = sortbyrow(buffer);
+  if (sorted == nullptr) {
+    // The terminating cell; push always leaves room for it.
+    buffer.items[buffer.count] = DzCell{0xffffffffu, 0, 0};
+    gfx_sortcells(buffer.items, buffer.count);
+    sorted = buffer.items;
   }
-  // The terminating cell; push always leaves room for it.
-  if (!walker.failed) {
-    DzCell *sorted = sortbyrow(buffer);
-    if (sorted == nullptr) {
-      buffer.items[buffer.count] = DzCell{0xffffffffu, 0, 0};
-      gfx_sortcells(buffer.items, buffer.count);
-      sorted = buffer.items;
-    }
-    if (rule == GFX_NONZERO)
-      sweep<GFX_NONZERO>(sorted, painter, cl, ct, cr, cb);
-    else
-      sweep<GFX_EVENODD>(sorted, painter, cl, ct, cr, cb);
-  }
+  if (rule == GFX_NONZERO)
+    sweep<GFX_NONZERO>(sorted, painter, cl, ct, cr, cb);
+  else
+    sweep<GFX_EVENODD>(sorted, painter, cl, ct, cr, cb);
+}
+
+// Gives back what a large shape made the cell lists grow by.
+void shrinkbuffer(DzCellBuffer &buffer) {
   buffer.count = 0;
   if (buffer.sparecapacity > INITIALCELLS) {
     free(buffer.spare);
@@ -1221,6 +1220,42 @@ static void rasterize(DzSpanPainter *painter, const DzRect &clip,
       buffer.capacity = INITIALCELLS;
     }
   }
+}
+
+}  // namespace
+
+// Fills the polylines under the rule: their edges become cells of cover
+// in a grid (or a list), which a sweep turns into spans for the painter.
+static void rasterize(DzSpanPainter *painter, const DzRect &clip,
+                      const DzPolylines &polygons, int rule) {
+  // Cells keep rows and columns in 16 bits: the clip stays within them.
+  auto hold = [](int32_t v) {
+    return v < -32767 ? -32767 : v > 32766 ? 32766 : v;
+  };
+  int32_t cl = hold(clip.x), ct = hold(clip.y);
+  int32_t cr = hold(clip.x + clip.width), cb = hold(clip.y + clip.height);
+  if (cl >= cr || ct >= cb)
+    return;
+  DzCellBuffer *made = cellbuffer();
+  if (made == nullptr)
+    return;
+  DzCellBuffer &buffer = *made;
+  buffer.count = 0;
+  int32_t rows = 0;
+  Grid grid = choosegrid(buffer, polygons, cl, ct, cr, cb, rows);
+  CellWalker walker(buffer, grid.cells ? &grid : nullptr, cl, ct, cr, cb);
+  walkedges(walker, polygons);
+  if (grid.cells) {
+    DzSpanPainter *to = walker.failed ? nullptr : painter;
+    if (rule == GFX_NONZERO)
+      sweepgrid<GFX_NONZERO>(grid, rows, to, cl, ct, cr);
+    else
+      sweepgrid<GFX_EVENODD>(grid, rows, to, cl, ct, cr);
+    return;
+  }
+  if (!walker.failed)
+    sweeplist(buffer, painter, rule, cl, ct, cr, cb);
+  shrinkbuffer(buffer);
 }
 
 void gfx_rasterize(DzSpanPainter *painter, const DzRect &clip,

@@ -10,18 +10,6 @@ namespace {
 
 constexpr size_t PAGESIZE = 4096;
 
-DzRect intersectrects(const DzRect &a, const DzRect &b) {
-  int32_t x0 = std::max<int32_t>(a.x, b.x), y0 = std::max<int32_t>(a.y, b.y);
-  int32_t x1 = std::min<int32_t>(a.x + a.width, b.x + b.width);
-  int32_t y1 = std::min<int32_t>(a.y + a.height, b.y + b.height);
-  DzRect r;
-  r.x = (int16_t)x0;
-  r.y = (int16_t)y0;
-  r.width = (uint16_t)std::max(0, x1 - x0);
-  r.height = (uint16_t)std::max(0, y1 - y0);
-  return r;
-}
-
 bool samecolour(const DzColor &a, const DzColor &b) {
   return a.red == b.red && a.green == b.green && a.blue == b.blue;
 }
@@ -422,7 +410,7 @@ void DzRecordingContext::drawimage(DzBitmap *mask, DzBitmap *alpha,
   bool group = mask || alpha || maskpixmap || ink != 3 || opacity != 255;
   DzRect saved = clip;
   if (group) {
-    clip = intersectrects(clip, dest);
+    clip = gfx_intersectrects(clip, dest);
     beginlayer(true);
   }
   if (DzImageNode *n = imagenode()) {
@@ -500,26 +488,40 @@ void DzRecordingContext::drawtheme(int32_t kind, void *info) {
   endlayer();
 }
 
+DzRect gfx_intersectrects(const DzRect &a, const DzRect &b) {
+  int32_t x0 = std::max<int32_t>(a.x, b.x), y0 = std::max<int32_t>(a.y, b.y);
+  int32_t x1 = std::min<int32_t>(a.x + a.width, b.x + b.width);
+  int32_t y1 = std::min<int32_t>(a.y + a.height, b.y + b.height);
+  DzRect r;
+  r.x = (int16_t)x0;
+  r.y = (int16_t)y0;
+  r.width = (uint16_t)std::max(0, x1 - x0);
+  r.height = (uint16_t)std::max(0, y1 - y0);
+  return r;
+}
+
 // ---- Playback -------------------------------------------------------------------
 
-void gfx_playnode(DzDrawContext *c, const DzDisplayNode *node,
-                  const DzRect &clip) {
-  DzRect visible = intersectrects(node->clip, clip);
-  if (visible.width == 0 || visible.height == 0)
-    return;
-  if (node->kind == DZ_NODE_GROUP) {
-    const DzGroupNode *g = static_cast<const DzGroupNode *>(node);
-    c->setopacity(g->opacity);
-    c->setfunction(g->ink);
-    c->setclip(visible);
-    c->beginlayer(true);
-    c->setopacity(255);
-    c->setfunction(3);
-    for (const DzDisplayNode *n = g->first; n; n = n->next)
-      gfx_playnode(c, n, visible);
-    c->endlayer();
-    return;
-  }
+namespace {
+
+// A group: its opacity and ink apply to the layer its nodes draw into, clipped
+// to what is visible of it; inside the layer they draw opaque and with ink 3.
+void playgroup(DzDrawContext *c, const DzGroupNode *g, const DzRect &visible) {
+  c->setopacity(g->opacity);
+  c->setfunction(g->ink);
+  c->setclip(visible);
+  c->beginlayer(true);
+  c->setopacity(255);
+  c->setfunction(3);
+  for (const DzDisplayNode *n = g->first; n; n = n->next)
+    gfx_playnode(c, n, visible);
+  c->endlayer();
+}
+
+// The line and fill records a node shares with the nodes before it, its
+// quality and its clip.
+void playattributes(DzDrawContext *c, const DzDisplayNode *node,
+                    const DzRect &visible) {
   if (const DzLineRecord *l = node->line)
     c->setlineatts(l->width, l->style, l->cap, l->join);
   if (const DzFillRecord *f = node->fill) {
@@ -528,6 +530,22 @@ void gfx_playnode(DzDrawContext *c, const DzDisplayNode *node,
   }
   c->setquality(node->quality);
   c->setclip(visible);
+}
+
+}  // namespace
+
+// Plays one node by its kind: a node with a line record strokes its shape,
+// one without fills it.
+void gfx_playnode(DzDrawContext *c, const DzDisplayNode *node,
+                  const DzRect &clip) {
+  DzRect visible = gfx_intersectrects(node->clip, clip);
+  if (visible.width == 0 || visible.height == 0)
+    return;
+  if (node->kind == DZ_NODE_GROUP) {
+    playgroup(c, static_cast<const DzGroupNode *>(node), visible);
+    return;
+  }
+  playattributes(c, node, visible);
   bool stroked = node->line != nullptr;
   switch (node->kind) {
   case DZ_NODE_LINE: {

@@ -193,6 +193,10 @@ private:
   std::vector<DzPath *> paths;  // retained by path nodes
 };
 
+// The rect two rects share; when they do not overlap, an empty one (zero
+// width or height) at the larger of their lefts and tops.
+DzRect gfx_intersectrects(const DzRect &a, const DzRect &b);
+
 // Replays a node, and a group with all its children, into any drawing
 // context, limited to the clip: a group opens a forced layer with its ink
 // and opacity and draws its children in it with srcCopy at full opacity.

@@ -1640,6 +1640,105 @@ bool DzSoftDisplay::checkabort() {
   return false;
 }
 
+// A press of a mouse button over a window raises it; a press soon after a
+// release, near it, is a double click, a third one a plain press again;
+// the engine's own drag may start from a single press.
+void DzSoftDisplay::pressbutton(const DzSoftEvent &e, double now) {
+  setmodifiers(e.modifiers);
+  if (mousewindow == nullptr || Dzmousestack == nullptr)
+    return;
+  if (activewindow != mousewindow) {
+    raisewindow(mousewindow);
+    syncfocus();
+  }
+  uint16_t button = e.button;
+  Dzbuttonstate |= (uint16_t)(1u << ((button - 1) & 15));
+  mousedownpending = true;
+  downbutton = button;
+  bool near = abs(pointerx - lastclickx) < Dzdoubleclickdelta &&
+              abs(pointery - lastclicky) < Dzdoubleclickdelta;
+  if ((now - lastup) * 1000.0 < Dzdoubleclickinterval && near) {
+    if (doubleclickpending) {
+      // A third click is a plain press; a fourth starts afresh.
+      doubleclickpending = false;
+      tripleclick = 1;
+      Dzdispatcher->wmdown(mousewindow, button);
+      tripleclick = 0;
+      lastclickx = lastclicky = -32768;
+    } else {
+      doubleclickpending = true;
+      Dzdispatcher->wdoubledown(mousewindow, button);
+    }
+    return;
+  }
+  Dzclickx = Dzmousex;
+  Dzclicky = Dzmousey;
+  Dzclickstack = Dzmousestack;
+  doubleclickpending = false;
+  Dzdispatcher->wmfocus(mousewindow, Dzmousex, Dzmousey);
+  owndrag = false;
+  Dzdispatcher->wmdown(mousewindow, button);
+  if (owndrag && mousewindow != nullptr)
+    dodragdrop(mousewindow);
+  lastclickx = pointerx;
+  lastclicky = pointery;
+}
+
+// The release of the button whose press a window heard.
+void DzSoftDisplay::releasebutton(const DzSoftEvent &e, double now) {
+  setmodifiers(e.modifiers);
+  Dzbuttonstate &= (uint16_t) ~(1u << ((e.button - 1) & 15));
+  if (!mousedownpending)
+    return;
+  mousedownpending = false;
+  lastup = now;
+  if (mousewindow == nullptr)
+    return;
+  if (doubleclickpending)
+    Dzdispatcher->wdoubleup(mousewindow, downbutton);
+  else
+    Dzdispatcher->wmup(mousewindow, downbutton);
+  // The pointer may have left the window while the button was held.
+  trackmouse(pointerx, pointery);
+}
+
+// A key going down or up: the keys held and the modifiers follow it; the
+// active window (else the front one) hears it unless it is a modifier key.
+void DzSoftDisplay::takekey(const DzSoftEvent &e) {
+  bool down = e.kind == DzSoftEvent::KEY_DOWN;
+  if (down) {
+    if (e.key == CAPS_LOCK && keysdown.count(e.key) == 0)
+      capslock = !capslock;
+    keysdown.insert(e.key);
+  } else {
+    keysdown.erase(e.key);
+  }
+  setmodifiers(e.modifiers);
+  // Modifier keys change the state only; no window hears them.
+  if (e.text.empty() && modifierkey(e.key))
+    return;
+  DzSoftDrawable *w = activewindow != nullptr ? activewindow : frontwindow();
+  if (w == nullptr)
+    return;
+  if (down)
+    Dzdispatcher->wkdown(w, e.text.c_str(), e.key);
+  else
+    Dzdispatcher->wkup(w, e.text.c_str(), e.key);
+}
+
+// The wheel turns what is under the pointer, focused or not; turned
+// sideways it holds shift while the control hears it.
+void DzSoftDisplay::turnwheel(const DzSoftEvent &e) {
+  setmodifiers(e.button != 0 ? (uint16_t)(e.modifiers | MS_SHIFT)
+                             : e.modifiers);
+  DzCard *card = Dzmousestack != nullptr ? Dzmousestack->getcurcard() : nullptr;
+  if (DzControl *c = card != nullptr ? card->getmousecontrol() : nullptr)
+    c->keydown("", e.key);
+  setmodifiers(e.modifiers);
+}
+
+// Takes the oldest event; a scripted event's time is the script's clock,
+// which its pauses move on.
 void DzSoftDisplay::dispatchevent() {
   DzSoftEvent e = std::move(events.front());
   events.pop_front();
@@ -1663,98 +1762,19 @@ void DzSoftDisplay::dispatchevent() {
     if (e.scripted)
       scriptclock += e.key / 1000.0;
     break;
-  case DzSoftEvent::DOWN: {
-    setmodifiers(e.modifiers);
-    if (mousewindow == nullptr || Dzmousestack == nullptr)
-      break;
-    if (activewindow != mousewindow) {
-      raisewindow(mousewindow);
-      syncfocus();
-    }
-    uint16_t button = e.button;
-    Dzbuttonstate |= (uint16_t)(1u << ((button - 1) & 15));
-    mousedownpending = true;
-    downbutton = button;
-    bool near = abs(pointerx - lastclickx) < Dzdoubleclickdelta &&
-                abs(pointery - lastclicky) < Dzdoubleclickdelta;
-    if ((now - lastup) * 1000.0 < Dzdoubleclickinterval && near) {
-      if (doubleclickpending) {
-        // A third click is a plain press; a fourth starts afresh.
-        doubleclickpending = false;
-        tripleclick = 1;
-        Dzdispatcher->wmdown(mousewindow, button);
-        tripleclick = 0;
-        lastclickx = lastclicky = -32768;
-      } else {
-        doubleclickpending = true;
-        Dzdispatcher->wdoubledown(mousewindow, button);
-      }
-    } else {
-      Dzclickx = Dzmousex;
-      Dzclicky = Dzmousey;
-      Dzclickstack = Dzmousestack;
-      doubleclickpending = false;
-      Dzdispatcher->wmfocus(mousewindow, Dzmousex, Dzmousey);
-      owndrag = false;
-      Dzdispatcher->wmdown(mousewindow, button);
-      if (owndrag && mousewindow != nullptr)
-        dodragdrop(mousewindow);
-      lastclickx = pointerx;
-      lastclicky = pointery;
-    }
+  case DzSoftEvent::DOWN:
+    pressbutton(e, now);
     break;
-  }
   case DzSoftEvent::UP:
-    setmodifiers(e.modifiers);
-    Dzbuttonstate &= (uint16_t) ~(1u << ((e.button - 1) & 15));
-    if (!mousedownpending)
-      break;
-    mousedownpending = false;
-    lastup = now;
-    if (mousewindow == nullptr)
-      break;
-    if (doubleclickpending)
-      Dzdispatcher->wdoubleup(mousewindow, downbutton);
-    else
-      Dzdispatcher->wmup(mousewindow, downbutton);
-    // The pointer may have left the window while the button was held.
-    trackmouse(pointerx, pointery);
+    releasebutton(e, now);
     break;
   case DzSoftEvent::KEY_DOWN:
-  case DzSoftEvent::KEY_UP: {
-    bool down = e.kind == DzSoftEvent::KEY_DOWN;
-    if (down) {
-      if (e.key == CAPS_LOCK && keysdown.count(e.key) == 0)
-        capslock = !capslock;
-      keysdown.insert(e.key);
-    } else {
-      keysdown.erase(e.key);
-    }
-    setmodifiers(e.modifiers);
-    // Modifier keys change the state only; no window hears them.
-    if (e.text.empty() && modifierkey(e.key))
-      break;
-    DzSoftDrawable *w = activewindow != nullptr ? activewindow : frontwindow();
-    if (w == nullptr)
-      break;
-    if (down)
-      Dzdispatcher->wkdown(w, e.text.c_str(), e.key);
-    else
-      Dzdispatcher->wkup(w, e.text.c_str(), e.key);
+  case DzSoftEvent::KEY_UP:
+    takekey(e);
     break;
-  }
-  case DzSoftEvent::WHEEL: {
-    // The wheel turns what is under the pointer, focused or not; turned
-    // sideways it holds shift while the control hears it.
-    setmodifiers(e.button != 0 ? (uint16_t)(e.modifiers | MS_SHIFT)
-                               : e.modifiers);
-    DzCard *card = Dzmousestack != nullptr ? Dzmousestack->getcurcard()
-                                           : nullptr;
-    if (DzControl *c = card != nullptr ? card->getmousecontrol() : nullptr)
-      c->keydown("", e.key);
-    setmodifiers(e.modifiers);
+  case DzSoftEvent::WHEEL:
+    turnwheel(e);
     break;
-  }
   case DzSoftEvent::RESHAPE:
     if (DzSoftDrawable *w = eventwindow(e)) {
       setwindowrect(w, DzRect{e.x, e.y, e.width, e.height});
@@ -1888,7 +1908,118 @@ static bool modifiersof(std::istringstream &in, uint16_t &mods) {
   return true;
 }
 
+// The pointer's lines: "move X Y", "click X Y [BUTTON]", "press [BUTTON]",
+// "release [BUTTON]", "wheel up|down|left|right" and "wait MILLISECONDS";
+// false for a bad line.
+bool DzSoftDisplay::readpointerevent(const std::string &verb,
+                                     std::istringstream &in) {
+  int x = 0, y = 0, button = 1;
+  if (verb == "move") {
+    if (!(in >> x >> y))
+      return false;
+    injectmove((int16_t)x, (int16_t)y);
+  } else if (verb == "click") {
+    bool ok = bool(in >> x >> y);
+    if (ok && !(in >> button))
+      button = 1;
+    if (!ok || button < 1 || button > 3)
+      return false;
+    injectclick((int16_t)x, (int16_t)y, (uint16_t)button);
+  } else if (verb == "press" || verb == "release") {
+    if (!(in >> button))
+      button = 1;
+    if (button < 1 || button > 3)
+      return false;
+    injectbutton((uint16_t)button, verb == "press");
+  } else if (verb == "wheel") {
+    std::string way;
+    in >> way;
+    if (way != "up" && way != "down" && way != "left" && way != "right")
+      return false;
+    injectwheel(way == "down" || way == "right",
+                way == "left" || way == "right");
+  } else {  // wait
+    if (!(in >> x) || x < 0 || x > 600000)
+      return false;
+    injectpause((uint32_t)x);
+  }
+  return true;
+}
+
+// The keyboard's lines: "key KEY [MODIFIERS]" (down and up),
+// "keydown|keyup KEY [MODIFIERS]", "type TEXT", "compose TEXT" (what an
+// input method fixes: text without a key) and "preedit CARET TEXT" (what
+// an input method is composing, the caret before character CARET; no text
+// ends the composition); false for a bad line.
+bool DzSoftDisplay::readkeyevent(const std::string &verb,
+                                 std::istringstream &in) {
+  if (verb == "key" || verb == "keydown" || verb == "keyup") {
+    std::string word;
+    uint32_t keysym = 0;
+    uint16_t mods = 0;
+    if (!(in >> word) || !keysymof(word, keysym) || !modifiersof(in, mods))
+      return false;
+    if (verb != "keyup")
+      injectkey(keysym, true, mods);
+    if (verb != "keydown")
+      injectkey(keysym, false, mods);
+    return true;
+  }
+  if (verb == "type") {
+    std::string text;
+    std::getline(in >> std::ws, text);
+    injecttext(text.c_str());
+    return true;
+  }
+  DzSoftEvent e;
+  if (verb == "compose") {
+    e.kind = DzSoftEvent::KEY_DOWN;
+    std::getline(in >> std::ws, e.text);
+    events.push_back(e);
+    return true;
+  }
+  e.kind = DzSoftEvent::PREEDIT;  // preedit
+  bool ok = static_cast<bool>(in >> e.key);
+  std::getline(in >> std::ws, e.text);
+  if (ok)
+    events.push_back(e);
+  return ok;
+}
+
+// The window's lines: "reshape X Y WIDTH HEIGHT", "suspend", "resume",
+// "close", "iconify" and "uniconify"; false for a bad line.
+bool DzSoftDisplay::readwindowevent(const std::string &verb,
+                                    std::istringstream &in) {
+  DzSoftEvent e;
+  if (verb == "reshape") {
+    int x = 0, y = 0, w = 0, h = 0;
+    if (!(in >> x >> y >> w >> h) || w <= 0 || h <= 0 || w > 32767 || h > 32767)
+      return false;
+    e.kind = DzSoftEvent::RESHAPE;
+    e.x = (int16_t)x;
+    e.y = (int16_t)y;
+    e.width = (uint16_t)w;
+    e.height = (uint16_t)h;
+  } else if (verb == "suspend" || verb == "resume") {
+    e.kind = DzSoftEvent::SUSPEND;
+    e.button = verb == "suspend" ? 1 : 0;
+  } else {  // close, iconify, uniconify
+    e.kind = verb == "close" ? DzSoftEvent::CLOSE : DzSoftEvent::ICONIFY;
+    e.button = verb == "iconify" ? 1 : 0;
+  }
+  events.push_back(e);
+  return true;
+}
+
+// Queues the events of a file, a line each; blank lines and lines starting
+// with "#" are passed over. Stops at the first bad line, with the error.
 bool DzSoftDisplay::readevents(const char *path, std::string &error) {
+  static const std::set<std::string> pointerverbs = {
+      "move", "click", "press", "release", "wheel", "wait"};
+  static const std::set<std::string> keyverbs = {"key",  "keydown", "keyup",
+                                                 "type", "compose", "preedit"};
+  static const std::set<std::string> windowverbs = {
+      "reshape", "suspend", "resume", "close", "iconify", "uniconify"};
   std::ifstream file(path);
   if (!file) {
     error = std::string("can't open events file ") + path;
@@ -1902,97 +2033,13 @@ bool DzSoftDisplay::readevents(const char *path, std::string &error) {
     std::string verb;
     if (!(in >> verb) || verb[0] == '#')
       continue;
-    int x = 0, y = 0, w = 0, h = 0, button = 1;
-    uint16_t mods = 0;
-    bool ok = true;
-    if (verb == "move") {
-      ok = bool(in >> x >> y);
-      if (ok)
-        injectmove((int16_t)x, (int16_t)y);
-    } else if (verb == "click") {
-      ok = bool(in >> x >> y);
-      if (ok && !(in >> button))
-        button = 1;
-      ok = ok && button >= 1 && button <= 3;
-      if (ok)
-        injectclick((int16_t)x, (int16_t)y, (uint16_t)button);
-    } else if (verb == "press" || verb == "release") {
-      if (!(in >> button))
-        button = 1;
-      ok = button >= 1 && button <= 3;
-      if (ok)
-        injectbutton((uint16_t)button, verb == "press");
-    } else if (verb == "key") {
-      std::string word;
-      uint32_t keysym = 0;
-      ok = bool(in >> word) && keysymof(word, keysym) && modifiersof(in, mods);
-      if (ok) {
-        injectkey(keysym, true, mods);
-        injectkey(keysym, false, mods);
-      }
-    } else if (verb == "keydown" || verb == "keyup") {
-      std::string word;
-      uint32_t keysym = 0;
-      ok = bool(in >> word) && keysymof(word, keysym) && modifiersof(in, mods);
-      if (ok)
-        injectkey(keysym, verb == "keydown", mods);
-    } else if (verb == "wait") {
-      ok = bool(in >> x) && x >= 0 && x <= 600000;
-      if (ok)
-        injectpause((uint32_t)x);
-    } else if (verb == "type") {
-      std::string text;
-      std::getline(in >> std::ws, text);
-      injecttext(text.c_str());
-    } else if (verb == "compose") {
-      // what an input method fixes: text without a key
-      std::string text;
-      std::getline(in >> std::ws, text);
-      DzSoftEvent e;
-      e.kind = DzSoftEvent::KEY_DOWN;
-      e.text = text;
-      events.push_back(e);
-    } else if (verb == "preedit") {
-      // what an input method is composing, the caret before character
-      // CARET: "preedit CARET TEXT"; no text ends the composition
-      DzSoftEvent e;
-      e.kind = DzSoftEvent::PREEDIT;
-      ok = static_cast<bool>(in >> e.key);
-      std::getline(in >> std::ws, e.text);
-      if (ok)
-        events.push_back(e);
-    } else if (verb == "wheel") {
-      std::string way;
-      in >> way;
-      ok = way == "up" || way == "down" || way == "left" || way == "right";
-      if (ok)
-        injectwheel(way == "down" || way == "right",
-                    way == "left" || way == "right");
-    } else if (verb == "reshape") {
-      ok = bool(in >> x >> y >> w >> h) && w > 0 && h > 0 && w <= 32767 &&
-           h <= 32767;
-      if (ok) {
-        DzSoftEvent e;
-        e.kind = DzSoftEvent::RESHAPE;
-        e.x = (int16_t)x;
-        e.y = (int16_t)y;
-        e.width = (uint16_t)w;
-        e.height = (uint16_t)h;
-        events.push_back(e);
-      }
-    } else if (verb == "suspend" || verb == "resume") {
-      DzSoftEvent e;
-      e.kind = DzSoftEvent::SUSPEND;
-      e.button = verb == "suspend" ? 1 : 0;
-      events.push_back(e);
-    } else if (verb == "close" || verb == "iconify" || verb == "uniconify") {
-      DzSoftEvent e;
-      e.kind = verb == "close" ? DzSoftEvent::CLOSE : DzSoftEvent::ICONIFY;
-      e.button = verb == "iconify" ? 1 : 0;
-      events.push_back(e);
-    } else {
-      ok = false;
-    }
+    bool ok = false;
+    if (pointerverbs.count(verb) != 0)
+      ok = readpointerevent(verb, in);
+    else if (keyverbs.count(verb) != 0)
+      ok = readkeyevent(verb, in);
+    else if (windowverbs.count(verb) != 0)
+      ok = readwindowevent(verb, in);
     if (!ok) {
       error = std::string("bad event at line ") + std::to_string(number) +
               " of " + path;

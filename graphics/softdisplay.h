@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <iosfwd>
 #include <map>
 #include <memory>
 #include <set>
@@ -325,6 +326,15 @@ protected:
   virtual bool pollevents(double span);
   // Takes the oldest event and acts on it.
   void dispatchevent();
+  // What dispatchevent does with a press, a release, a key and the wheel.
+  void pressbutton(const DzSoftEvent &e, double now);
+  void releasebutton(const DzSoftEvent &e, double now);
+  void takekey(const DzSoftEvent &e);
+  void turnwheel(const DzSoftEvent &e);
+  // The lines of an events file, by what they move (see readevents).
+  bool readpointerevent(const std::string &verb, std::istringstream &in);
+  bool readkeyevent(const std::string &verb, std::istringstream &in);
+  bool readwindowevent(const std::string &verb, std::istringstream &in);
   DzSoftDrawable *eventwindow(const DzSoftEvent &e);
   void trackmouse(int16_t x, int16_t y);
   void syncfocus();

@@ -1,26 +1,16 @@
 #include "graphics/spanpainter.h"
 
+#include "graphics/pixellanes.h"
+
 namespace {
-
-constexpr uint32_t LANES = 0x00ff00ff;
-
-// div255 of both 16-bit lanes.
-inline uint32_t div255lanes(uint32_t x) {
-  x += 0x00800080;
-  return ((x + ((x >> 8) & LANES)) >> 8) & LANES;
-}
-
-// div255(p x f) of each channel.
-inline uint32_t scale(uint32_t p, uint32_t f) {
-  return div255lanes((p & LANES) * f) | div255lanes(((p >> 8) & LANES) * f)
-                                            << 8;
-}
 
 // div255(p x f + q x (255 - f)) of each channel, one rounding.
 inline uint32_t mix(uint32_t p, uint32_t q, uint32_t f) {
   uint32_t g = 255 - f;
-  return div255lanes((p & LANES) * f + (q & LANES) * g) |
-         div255lanes(((p >> 8) & LANES) * f + ((q >> 8) & LANES) * g) << 8;
+  return gfx_div255lanes((p & GFX_LANES) * f + (q & GFX_LANES) * g) |
+         gfx_div255lanes(((p >> 8) & GFX_LANES) * f +
+                         ((q >> 8) & GFX_LANES) * g)
+             << 8;
 }
 
 // Non-negative remainder.
@@ -52,9 +42,9 @@ void solidspan(DzSpanPainter *painter, int32_t x0, int32_t x1,
   }
   // Two roundings: the destination's part and the colour's part, the
   // latter once per run.
-  uint32_t c = scale(p->colour, coverage), keep = 255 - coverage;
+  uint32_t c = gfx_scalelanes(p->colour, coverage), keep = 255 - coverage;
   for (; d < e; d++)
-    *d = scale(*d, keep) + c;
+    *d = gfx_scalelanes(*d, keep) + c;
 }
 
 void patternbegin(DzSpanPainter *painter, int32_t y) {

@@ -127,21 +127,13 @@ bool ttf_metrics(const uint8_t *data, size_t size, int index,
   return true;
 }
 
-bool ttf_subset(const uint8_t *data, size_t size, int index,
-                const std::set<uint16_t> &glyphs, std::string &out) {
-  Font f;
-  if (!readfont(data, size, index, f))
-    return false;
-  const Table *maxp = f.get("maxp", 6), *glyf = f.get("glyf", 0);
-  const Table *head = f.get("head", 54);
-  if (!maxp || !glyf || !f.get("hhea", 36) || !f.get("hmtx", 4))
-    return false;
-  uint16_t count = be16(maxp->data + 4);
-  std::vector<uint32_t> loca;
-  if (!readloca(f, count, loca))
-    return false;
-  // The glyphs kept: those asked, glyph 0, and the components of composite
-  // glyphs (to any depth; each is taken once).
+namespace {
+
+// The glyphs kept: those asked, glyph 0, and the components of composite
+// glyphs (to any depth; each is taken once).
+std::vector<bool> keptglyphs(const Table *glyf,
+                             const std::vector<uint32_t> &loca, uint16_t count,
+                             const std::set<uint16_t> &glyphs) {
   std::vector<bool> keep(count, false);
   std::vector<uint16_t> work;
   auto want = [&](uint16_t g) {
@@ -172,7 +164,15 @@ bool ttf_subset(const uint8_t *data, size_t size, int index,
         break;
     }
   }
-  // The new glyf and a long loca.
+  return keep;
+}
+
+// The tables of the subset: a glyf of the kept glyphs (the others empty),
+// a long loca, a head that says so, and the tables that are copied whole.
+std::map<std::string, std::string>
+subsettables(const Font &f, const std::vector<uint32_t> &loca,
+             const std::vector<bool> &keep, uint16_t count) {
+  const Table *glyf = f.get("glyf", 0), *head = f.get("head", 54);
   std::string newglyf, newloca;
   for (uint32_t g = 0; g <= count; g++) {
     put32(newloca, (uint32_t)newglyf.size());
@@ -183,7 +183,7 @@ bool ttf_subset(const uint8_t *data, size_t size, int index,
     }
   }
   std::string newhead((const char *)head->data, head->size);
-  memset(&newhead[8], 0, 4);  // checkSumAdjustment, set below
+  memset(&newhead[8], 0, 4);  // checkSumAdjustment, set when written
   newhead[50] = 0;
   newhead[51] = 1;  // long loca
   std::map<std::string, std::string> tables;
@@ -193,7 +193,13 @@ bool ttf_subset(const uint8_t *data, size_t size, int index,
   for (const char *tag : {"hhea", "hmtx", "maxp", "cvt ", "fpgm", "prep"})
     if (const Table *t = f.get(tag, 0))
       tables[tag] = std::string((const char *)t->data, t->size);
-  // The directory, then each table padded to 4 bytes, in tag order.
+  return tables;
+}
+
+// A font file of the tables: the directory, then each table padded to 4
+// bytes, in tag order; head's checkSumAdjustment makes the file's sum.
+void writefont(const std::map<std::string, std::string> &tables,
+               std::string &out) {
   uint16_t n = (uint16_t)tables.size(), power = 1, log = 0;
   while (power * 2 <= n)
     power *= 2, log++;
@@ -227,5 +233,24 @@ bool ttf_subset(const uint8_t *data, size_t size, int index,
   out[at + 1] = (char)(adjust >> 16);
   out[at + 2] = (char)(adjust >> 8);
   out[at + 3] = (char)adjust;
+}
+
+}  // namespace
+
+bool ttf_subset(const uint8_t *data, size_t size, int index,
+                const std::set<uint16_t> &glyphs, std::string &out) {
+  Font f;
+  if (!readfont(data, size, index, f))
+    return false;
+  const Table *maxp = f.get("maxp", 6), *glyf = f.get("glyf", 0);
+  if (!maxp || !glyf || !f.get("hhea", 36) || !f.get("hmtx", 4))
+    return false;
+  uint16_t count = be16(maxp->data + 4);
+  // (readloca also asks for head.)
+  std::vector<uint32_t> loca;
+  if (!readloca(f, count, loca))
+    return false;
+  std::vector<bool> keep = keptglyphs(glyf, loca, count, glyphs);
+  writefont(subsettables(f, loca, keep, count), out);
   return true;
 }

@@ -20,5 +20,13 @@ bool sys_bindlibrary(const char *file, void *const slots[],
 #define DZ_LIBRARY_POINTER(name) decltype(&::name) name = nullptr;
 #define DZ_LIBRARY_SLOT(name) (void *)&name,
 #define DZ_LIBRARY_NAME(name) #name,
+// Binds every entry of the table from the library file: an expression,
+// true when all were found (keep it in a static to bind once).
+#define DZ_BIND_LIBRARY(ENTRIES, file)                                         \
+  [] {                                                                         \
+    void *const slots[] = {ENTRIES(DZ_LIBRARY_SLOT)};                          \
+    const char *const names[] = {ENTRIES(DZ_LIBRARY_NAME)};                    \
+    return sys_bindlibrary(file, slots, names, sizeof names / sizeof *names);  \
+  }()
 
 #endif

@@ -83,34 +83,20 @@ DZ_XEXT_ENTRIES(DZ_LIBRARY_POINTER)
 DZ_XINERAMA_ENTRIES(DZ_LIBRARY_POINTER)
 
 static bool loaded() {
-  static const bool ok = [] {
-    void *const slots[] = {DZ_XLIB_ENTRIES(DZ_LIBRARY_SLOT)};
-    const char *const names[] = {DZ_XLIB_ENTRIES(DZ_LIBRARY_NAME)};
-    return sys_bindlibrary("libX11.so.6", slots, names,
-                           sizeof names / sizeof *names);
-  }();
+  static const bool ok = DZ_BIND_LIBRARY(DZ_XLIB_ENTRIES, "libX11.so.6");
   return ok;
 }
 
 // Shared-memory images: without libXext the images go over the connection.
 static bool extloaded() {
-  static const bool ok = [] {
-    void *const slots[] = {DZ_XEXT_ENTRIES(DZ_LIBRARY_SLOT)};
-    const char *const names[] = {DZ_XEXT_ENTRIES(DZ_LIBRARY_NAME)};
-    return sys_bindlibrary("libXext.so.6", slots, names,
-                           sizeof names / sizeof *names);
-  }();
+  static const bool ok = DZ_BIND_LIBRARY(DZ_XEXT_ENTRIES, "libXext.so.6");
   return ok;
 }
 
 // The screens of several monitors: without libXinerama, one screen.
 static bool xineramaloaded() {
-  static const bool ok = [] {
-    void *const slots[] = {DZ_XINERAMA_ENTRIES(DZ_LIBRARY_SLOT)};
-    const char *const names[] = {DZ_XINERAMA_ENTRIES(DZ_LIBRARY_NAME)};
-    return sys_bindlibrary("libXinerama.so.1", slots, names,
-                           sizeof names / sizeof *names);
-  }();
+  static const bool ok = DZ_BIND_LIBRARY(DZ_XINERAMA_ENTRIES,
+                                         "libXinerama.so.1");
   return ok;
 }
 
@@ -285,6 +271,9 @@ private:
   // server: decorations, size limits, opacity, shape, the window it is
   // attached to (sheets and drawers). Only what changed is sent again.
   void dresswindow(DzSoftDrawable *w);
+  void setdecorations(XWin &x);
+  void setopacity(XWin &x);
+  void settransient(XWin &x, DzStack *stack);
   void setsizehints(XWin &x, const DzRect &rect);
   void shapewindow(XWin &x, DzStack *stack, uint32_t shapeid);
   DzSoftDrawable *softwindow(Window id);
@@ -837,14 +826,9 @@ void DzX11Display::uniconifywindow(DzDrawable *window) {
   }
 }
 
-void DzX11Display::setwindowtitle(DzDrawable *window, const char *title) {
-  DzSoftDisplay::setwindowtitle(window, title);
-  DzSoftDrawable *w = lookup(window);
-  XWin *x = xwin(w);
-  if (x == nullptr)
-    return;
-  std::string utf8 = sys_macromantoutf8(w->title);
-  // WM_NAME in Latin-1 for the older managers, _NET_WM_NAME in UTF-8.
+namespace {
+// UTF-8 as Latin-1: what it lacks becomes "?".
+std::string utf8tolatin1(const std::string &utf8) {
   std::string latin;
   for (size_t i = 0; i < utf8.size(); i++) {
     unsigned char c = (unsigned char)utf8[i];
@@ -857,6 +841,19 @@ void DzX11Display::setwindowtitle(DzDrawable *window, const char *title) {
       latin += '?';
     }
   }
+  return latin;
+}
+}  // namespace
+
+void DzX11Display::setwindowtitle(DzDrawable *window, const char *title) {
+  DzSoftDisplay::setwindowtitle(window, title);
+  DzSoftDrawable *w = lookup(window);
+  XWin *x = xwin(w);
+  if (x == nullptr)
+    return;
+  std::string utf8 = sys_macromantoutf8(w->title);
+  // WM_NAME in Latin-1 for the older managers, _NET_WM_NAME in UTF-8.
+  std::string latin = utf8tolatin1(utf8);
   xl::XStoreName(dpy, x->id, latin.c_str());
   xl::XChangeProperty(dpy, x->id, atoms[A_NET_WM_NAME], atoms[A_UTF8_STRING], 8,
                       PropModeReplace, (const unsigned char *)utf8.data(),
@@ -952,6 +949,57 @@ enum : unsigned long {
   MWM_DECOR_MINIMIZE = 32,
   MWM_DECOR_MAXIMIZE = 64,
 };
+
+// What a stack asks of its window: decorations, resizing, size limits,
+// shape, opacity (its blend level: what shows of 255) and mode.
+XWin::Dress readdress(DzStack *stack, int32_t mode) {
+  XWin::Dress d;
+  d.explicitdecorations = decorationbits(textprop(stack, P_DECORATIONS),
+                                         d.decorations);
+  d.resizable = textprop(stack, P_RESIZABLE) == "true";
+  d.minwidth = (uint16_t)numberprop(stack, P_MINWIDTH);
+  d.minheight = (uint16_t)numberprop(stack, P_MINHEIGHT);
+  d.maxwidth = (uint16_t)numberprop(stack, P_MAXWIDTH);
+  d.maxheight = (uint16_t)numberprop(stack, P_MAXHEIGHT);
+  d.shapeid = (uint32_t)numberprop(stack, P_WINDOWSHAPE);
+  double blend = numberprop(stack, P_BLENDLEVEL);
+  d.alpha = (uint32_t)((100 - std::min(std::max(blend, 0.0), 100.0)) * 255 /
+                       100);
+  d.mode = mode;
+  return d;
+}
+
+// The Motif hints of explicit decorations: the frame the bits ask for,
+// none at all for a shaped window or one without any of title, menu,
+// minimize, maximize and close; the window can always be moved.
+MotifHints motifhints(const XWin::Dress &d) {
+  uint16_t b = d.decorations;
+  MotifHints hints = {MWM_FUNCTIONS | MWM_DECORATIONS, MWM_FUNC_MOVE, 0, 0, 0};
+  bool framed = d.shapeid == 0 && (b & (WD_TITLE | WD_MENU | WD_MINIMIZE |
+                                        WD_MAXIMIZE | WD_CLOSE)) != 0;
+  if (framed) {
+    hints.decorations = MWM_DECOR_BORDER;
+    if (b & WD_TITLE)
+      hints.decorations |= MWM_DECOR_TITLE;
+    if (b & WD_MENU)
+      hints.decorations |= MWM_DECOR_MENU;
+    if (b & WD_MINIMIZE)
+      hints.decorations |= MWM_DECOR_MINIMIZE;
+    if (b & WD_MAXIMIZE)
+      hints.decorations |= MWM_DECOR_MAXIMIZE;
+    if (d.resizable)
+      hints.decorations |= MWM_DECOR_RESIZEH;
+  }
+  if (d.resizable)
+    hints.functions |= MWM_FUNC_RESIZE;
+  if (b & WD_MINIMIZE)
+    hints.functions |= MWM_FUNC_MINIMIZE;
+  if (b & WD_MAXIMIZE)
+    hints.functions |= MWM_FUNC_MAXIMIZE;
+  if (b & WD_CLOSE)
+    hints.functions |= MWM_FUNC_CLOSE;
+  return hints;
+}
 }  // namespace
 
 void DzX11Display::setsizehints(XWin &x, const DzRect &rect) {
@@ -1015,6 +1063,51 @@ void DzX11Display::shapewindow(XWin &x, DzStack *stack, uint32_t shapeid) {
                               (int)runs.size(), ShapeSet, YXBanded);
 }
 
+// Decorations: the manager's own for the default, else the Motif hints.
+void DzX11Display::setdecorations(XWin &x) {
+  if (!x.dress.explicitdecorations) {
+    xl::XDeleteProperty(dpy, x.id, atoms[A_MOTIF_WM_HINTS]);
+    return;
+  }
+  MotifHints hints = motifhints(x.dress);
+  xl::XChangeProperty(dpy, x.id, atoms[A_MOTIF_WM_HINTS],
+                      atoms[A_MOTIF_WM_HINTS], 32, PropModeReplace,
+                      (unsigned char *)&hints, 5);
+}
+
+// The window's opacity for a compositing manager; none when opaque.
+void DzX11Display::setopacity(XWin &x) {
+  if (x.dress.alpha >= 255) {
+    xl::XDeleteProperty(dpy, x.id, atoms[A_NET_WM_WINDOW_OPACITY]);
+    return;
+  }
+  long opacity = (long)((uint64_t)x.dress.alpha * 0xffffffffu / 255);
+  xl::XChangeProperty(dpy, x.id, atoms[A_NET_WM_WINDOW_OPACITY], XA_CARDINAL,
+                      32, PropModeReplace, (unsigned char *)&opacity, 1);
+}
+
+// Sheets and drawers belong to the default stack's window, as do dialogs:
+// the manager keeps them over it.
+void DzX11Display::settransient(XWin &x, DzStack *stack) {
+  int32_t mode = x.dress.mode;
+  Window parent = 0;
+  if (mode == STACK_MODE_SHEET || mode == 13 || mode == STACK_MODE_MODAL) {
+    DzStack *owner = Dzdefaultstack;
+    DzDrawable *ownerwindow = owner != nullptr && owner != stack
+                                  ? owner->getwindowrecord()
+                                  : nullptr;
+    if (XWin *p = xwin(lookup(ownerwindow)))
+      parent = p->id;
+  }
+  if (parent == x.transientfor)
+    return;
+  if (parent != 0)
+    xl::XSetTransientForHint(dpy, x.id, parent);
+  else
+    xl::XDeleteProperty(dpy, x.id, XA_WM_TRANSIENT_FOR);
+  x.transientfor = parent;
+}
+
 void DzX11Display::dresswindow(DzSoftDrawable *w) {
   XWin *x = xwin(w);
   DzStack *stack = x != nullptr && Dzdispatcher != nullptr
@@ -1022,103 +1115,27 @@ void DzX11Display::dresswindow(DzSoftDrawable *w) {
                        : nullptr;
   if (stack == nullptr)
     return;
-  XWin::Dress d;
-  d.explicitdecorations = decorationbits(textprop(stack, P_DECORATIONS),
-                                         d.decorations);
-  d.resizable = textprop(stack, P_RESIZABLE) == "true";
-  d.minwidth = (uint16_t)numberprop(stack, P_MINWIDTH);
-  d.minheight = (uint16_t)numberprop(stack, P_MINHEIGHT);
-  d.maxwidth = (uint16_t)numberprop(stack, P_MAXWIDTH);
-  d.maxheight = (uint16_t)numberprop(stack, P_MAXHEIGHT);
-  d.shapeid = (uint32_t)numberprop(stack, P_WINDOWSHAPE);
-  // The blend level as the window's opacity: what shows of 255.
-  double blend = numberprop(stack, P_BLENDLEVEL);
-  d.alpha = (uint32_t)((100 - std::min(std::max(blend, 0.0), 100.0)) * 255 /
-                       100);
-  d.mode = w->mode;
+  XWin::Dress d = readdress(stack, w->mode);
   if (x->dressed && d == x->dress)
     return;
   bool first = !x->dressed;
   XWin::Dress old = x->dress;
   x->dress = d;
   x->dressed = true;
-  // Decorations: the manager's own for the default; else the frame the
-  // bits ask for, none at all for a shaped window or one without any of
-  // title, menu, minimize, maximize and close.
   if (first || d.explicitdecorations != old.explicitdecorations ||
       d.decorations != old.decorations || d.resizable != old.resizable ||
-      d.shapeid != old.shapeid) {
-    if (!d.explicitdecorations) {
-      xl::XDeleteProperty(dpy, x->id, atoms[A_MOTIF_WM_HINTS]);
-    } else {
-      uint16_t b = d.decorations;
-      MotifHints hints = {MWM_FUNCTIONS | MWM_DECORATIONS, MWM_FUNC_MOVE, 0, 0,
-                          0};
-      bool framed = d.shapeid == 0 && (b & (WD_TITLE | WD_MENU | WD_MINIMIZE |
-                                            WD_MAXIMIZE | WD_CLOSE)) != 0;
-      if (framed) {
-        hints.decorations = MWM_DECOR_BORDER;
-        if (b & WD_TITLE)
-          hints.decorations |= MWM_DECOR_TITLE;
-        if (b & WD_MENU)
-          hints.decorations |= MWM_DECOR_MENU;
-        if (b & WD_MINIMIZE)
-          hints.decorations |= MWM_DECOR_MINIMIZE;
-        if (b & WD_MAXIMIZE)
-          hints.decorations |= MWM_DECOR_MAXIMIZE;
-        if (d.resizable)
-          hints.decorations |= MWM_DECOR_RESIZEH;
-      }
-      if (d.resizable)
-        hints.functions |= MWM_FUNC_RESIZE;
-      if (b & WD_MINIMIZE)
-        hints.functions |= MWM_FUNC_MINIMIZE;
-      if (b & WD_MAXIMIZE)
-        hints.functions |= MWM_FUNC_MAXIMIZE;
-      if (b & WD_CLOSE)
-        hints.functions |= MWM_FUNC_CLOSE;
-      xl::XChangeProperty(dpy, x->id, atoms[A_MOTIF_WM_HINTS],
-                          atoms[A_MOTIF_WM_HINTS], 32, PropModeReplace,
-                          (unsigned char *)&hints, 5);
-    }
-  }
+      d.shapeid != old.shapeid)
+    setdecorations(*x);
   if (first || d.resizable != old.resizable || d.minwidth != old.minwidth ||
       d.minheight != old.minheight || d.maxwidth != old.maxwidth ||
       d.maxheight != old.maxheight)
     setsizehints(*x, w->rect);
-  if (first || d.alpha != old.alpha) {
-    if (d.alpha >= 255) {
-      xl::XDeleteProperty(dpy, x->id, atoms[A_NET_WM_WINDOW_OPACITY]);
-    } else {
-      long opacity = (long)((uint64_t)d.alpha * 0xffffffffu / 255);
-      xl::XChangeProperty(dpy, x->id, atoms[A_NET_WM_WINDOW_OPACITY],
-                          XA_CARDINAL, 32, PropModeReplace,
-                          (unsigned char *)&opacity, 1);
-    }
-  }
+  if (first || d.alpha != old.alpha)
+    setopacity(*x);
   if (first ? d.shapeid != 0 : d.shapeid != old.shapeid)
     shapewindow(*x, stack, d.shapeid);
-  // Sheets and drawers belong to the default stack's window, as do
-  // dialogs: the manager keeps them over it.
-  if (first || d.mode != old.mode) {
-    Window parent = 0;
-    if (d.mode == STACK_MODE_SHEET || d.mode == 13 ||
-        d.mode == STACK_MODE_MODAL) {
-      DzStack *owner = Dzdefaultstack;
-      DzDrawable *ownerwindow = owner != nullptr && owner != stack
-                                    ? owner->getwindowrecord()
-                                    : nullptr;
-      if (XWin *p = xwin(lookup(ownerwindow)))
-        parent = p->id;
-    }
-    if (parent != x->transientfor) {
-      if (parent != 0)
-        xl::XSetTransientForHint(dpy, x->id, parent);
-      else
-        xl::XDeleteProperty(dpy, x->id, XA_WM_TRANSIENT_FOR);
-      x->transientfor = parent;
-    }
-  }
+  if (first || d.mode != old.mode)
+    settransient(*x, stack);
   xl::XFlush(dpy);
 }
 
@@ -1313,22 +1330,6 @@ void DzX11Display::setmouse(int16_t x, int16_t y) {
 // ---- Selections: CLIPBOARD and PRIMARY ---------------------------------------
 
 namespace {
-// UTF-8 as Latin-1: what it lacks becomes "?".
-std::string utf8tolatin1(const std::string &utf8) {
-  std::string latin;
-  for (size_t i = 0; i < utf8.size(); i++) {
-    unsigned char c = (unsigned char)utf8[i];
-    if (c < 0x80) {
-      latin += (char)c;
-    } else if ((c == 0xc2 || c == 0xc3) && i + 1 < utf8.size()) {
-      latin += (char)(((c & 3) << 6) | (utf8[i + 1] & 0x3f));
-      i++;
-    } else if (c >= 0xc0) {
-      latin += '?';
-    }
-  }
-  return latin;
-}
 
 // The most a transfer from another client may bring: a larger one is
 // dropped rather than filling the memory.

@@ -32,12 +32,7 @@ namespace xd {
 DZ_XDND_ENTRIES(DZ_LIBRARY_POINTER)
 
 static bool loaded() {
-  static const bool ok = [] {
-    void *const slots[] = {DZ_XDND_ENTRIES(DZ_LIBRARY_SLOT)};
-    const char *const names[] = {DZ_XDND_ENTRIES(DZ_LIBRARY_NAME)};
-    return sys_bindlibrary("libX11.so.6", slots, names,
-                           sizeof names / sizeof *names);
-  }();
+  static const bool ok = DZ_BIND_LIBRARY(DZ_XDND_ENTRIES, "libX11.so.6");
   return ok;
 }
 }  // namespace xd
