@@ -38,6 +38,7 @@
 #include "platform/files.h"
 #include "platform/iotables.h"
 #include "platform/processes.h"
+#include "platform/sockets.h"
 #include "platform/sysservices.h"
 
 // The core's tables in the order they are reset. The objects go first:
@@ -54,6 +55,7 @@ static const DzGlobalTable *const coretables[] = {
     &dispatch_globals,       //
     &stack_globals,          //
     &card_globals,           //
+    &cardevents_globals,     //
     &group_globals,          //
     &control_globals,        //
     &cardlist_globals,       //
@@ -65,6 +67,7 @@ static const DzGlobalTable *const coretables[] = {
     &object_globals,         //
     &iotables_globals,       // platform/ open files and processes
     &streamio_globals,       // interpreter/ sockets and stack-file streams
+    &netsockets_globals,     // platform/ the live sockets
     &processes_globals,      // platform/
     &files_globals,          //
     &sysdates_globals,       //
