@@ -29,15 +29,22 @@
 #include "objects/stacktags.h"
 #include "platform/sysservices.h"
 
-DzAudioClip *Dzplayingaudioclip = nullptr;
-bool Dzaudiolooping = false;
+// outputvolume: the engine's output volume, the same for both channels, 0
+// to 255: the system's output volume of a platform that has one. Every
+// clip and movie plays at it times its own loudness.
+#define AUDIOCLIP_PRIVATE(V, O, K) V(uint16_t, outputvolume, 255)
+DZ_GLOBALS_DEFINE_WITH_PRIVATE(audioclip, DZ_AUDIOCLIP_GLOBALS,
+                               AUDIOCLIP_PRIVATE, nullptr)
 
-namespace {
-// The engine's output volume, the same for both channels, 0 to 255: the
-// system's output volume of a platform that has one. Every clip and movie
-// plays at it times its own loudness.
-uint16_t outputvolume = 255;
-}  // namespace
+void audio_releaseplaying(DzAudioClip *&clip) {
+  DzAudioClip *playing = clip;
+  clip = nullptr;
+  if (playing == nullptr)
+    return;
+  playing->stop();
+  if (playing->isdisposable())
+    delete playing;
+}
 
 double audio_outputlevel() { return outputvolume / 255.0; }
 

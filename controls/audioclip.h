@@ -13,6 +13,7 @@
 #include <string>
 
 #include "objects/object.h"
+#include "platform/globaltable.h"
 
 class DzPipeline;
 class DzPropLink;
@@ -83,10 +84,16 @@ private:
   double endtime = 0;     // without GStreamer: when the sound would end
 };
 
-// The engine's one playing clip, none when quiet; and the looping flag of
-// sound playing.
-extern DzAudioClip *Dzplayingaudioclip;
-extern bool Dzaudiolooping;
+// Stops a playing clip that no stack holds and frees it (the rule of
+// Dzplayingaudioclip, whose stack's clips are gone before a reset).
+void audio_releaseplaying(DzAudioClip *&clip);
+
+// Dzplayingaudioclip: the engine's one playing clip, none when quiet;
+// Dzaudiolooping: the looping flag of sound playing.
+#define DZ_AUDIOCLIP_GLOBALS(V, O, K)                                          \
+  O(DzAudioClip *, Dzplayingaudioclip, nullptr, audio_releaseplaying)          \
+  V(bool, Dzaudiolooping, false)
+DZ_GLOBALS_DECLARE(audioclip, DZ_AUDIOCLIP_GLOBALS)
 // Whether sound can be played (GStreamer is there).
 bool audio_supported();
 // The engine's output volume, 0.0 to 1.0 (playLoudness of the template

@@ -2,6 +2,7 @@
 
 #include "commands/imagecommands.h"
 #include "controls/audioclip.h"
+#include "interpreter/globals.h"
 #include "interpreter/keywords.h"
 #include "objects/controlkinds.h"
 #include "objects/stacktags.h"
@@ -9,6 +10,7 @@
 static DzObject *makeaudioclip() { return new DzAudioClip; }
 
 void audioclip_register() {
+  dz_register_globals(&audioclip_globals);
   DzControlKind row;
   row.type = CT_AUDIO_CLIP;
   row.word = "audioclip";

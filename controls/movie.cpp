@@ -24,10 +24,12 @@
 #include "objects/stacklist.h"
 #include "platform/files.h"
 
-namespace {
+// openmovies: the open movies, newest first (each leaves the list as its
+// player closes it).
+#define MOVIE_PRIVATE(V, O, K) V(std::vector<DzPlayer *>, openmovies, {})
+DZ_GLOBALS_DEFINE_WITH_PRIVATE(movie, DZ_GLOBALS_NONE, MOVIE_PRIVATE, nullptr)
 
-// The open movies, newest first.
-std::vector<DzPlayer *> playing;
+namespace {
 
 // The idle service's message; every open movie gets it while it plays.
 const char MOVIE_TICK[] = "internal2";
@@ -110,7 +112,7 @@ bool DzPlayer::prepare() {
   movieheight = (uint16_t)movie->height;
   computerect();
   state |= CS_MOVIE_OPEN | CS_PAUSED;
-  playing.insert(playing.begin(), this);
+  openmovies.insert(openmovies.begin(), this);
   setloudness();
   if (lasttime > 0 || (flags & F_PLAY_SELECTION))
     setcurrenttime((uint32_t)lasttime);
@@ -218,8 +220,8 @@ bool DzPlayer::playstop() {
 // Whether the movie stopped before its end; the pipeline goes, and the
 // player leaves the open movies.
 void DzPlayer::closemovie(bool &early) {
-  playing.erase(std::remove(playing.begin(), playing.end(), this),
-                playing.end());
+  openmovies.erase(std::remove(openmovies.begin(), openmovies.end(), this),
+                   openmovies.end());
   Dzscreen->cancelmessageobject(this, MOVIE_TICK);
   int64_t d = movie->duration();
   int64_t p = movie->position();
@@ -287,7 +289,7 @@ void DzPlayer::setloudness() {
 }
 
 void DzPlayer::outputvolumechanged() {
-  for (DzPlayer *p : playing)
+  for (DzPlayer *p : openmovies)
     p->setloudness();
 }
 
@@ -397,7 +399,7 @@ void DzPlayer::tick() {
 }
 
 DzPlayer *DzPlayer::findplaying(const std::string &which, bool byid) {
-  for (DzPlayer *p : playing) {
+  for (DzPlayer *p : openmovies) {
     if (!p->temporary)
       continue;
     if (which.empty())
@@ -414,7 +416,7 @@ DzPlayer *DzPlayer::findplaying(const std::string &which, bool byid) {
 }
 
 void DzPlayer::deletetemporary() {
-  std::vector<DzPlayer *> list(playing);
+  std::vector<DzPlayer *> list(openmovies);
   for (DzPlayer *p : list)
     if (p->temporary) {
       p->setparent(nullptr);
@@ -424,7 +426,7 @@ void DzPlayer::deletetemporary() {
 
 std::string DzPlayer::playingnames() {
   std::string names;
-  for (DzPlayer *p : playing)
+  for (DzPlayer *p : openmovies)
     if (p->temporary) {
       if (!names.empty())
         names += '\n';

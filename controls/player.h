@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "objects/control.h"
+#include "platform/globaltable.h"
 
 struct DzDrawable;
 class DzPipeline;
@@ -186,5 +187,8 @@ const DzPropLink *player_proplink();
 // Whether a player's file name names a local file (a path or a "file:"
 // URL) rather than a movie on the network (controls/movie.cpp).
 bool player_islocalfile(const char *name);
+
+// The movies' table holds only file-private rows (the open movies).
+DZ_GLOBALS_DECLARE(movie, DZ_GLOBALS_NONE)
 
 #endif

@@ -2,6 +2,7 @@
 
 #include "commands/messages.h"
 #include "controls/player.h"
+#include "interpreter/globals.h"
 #include "interpreter/keywords.h"
 #include "objects/controlkinds.h"
 #include "objects/stacktags.h"
@@ -9,6 +10,7 @@
 static DzObject *makeplayer() { return new DzPlayer; }
 
 void player_register() {
+  dz_register_globals(&movie_globals);
   DzControlKind row;
   row.type = CT_PLAYER;
   row.word = "player";

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "interpreter/expression.h"
+#include "platform/globaltable.h"
 
 class DzObject;
 class DzTextIndex;
@@ -376,5 +377,9 @@ uint32_t util_count_chars(DzValueHolder &ep, const char *sptr,
 void util_skip_word(const char *&sptr, const char *eptr);
 // White space of words: space, tab, LF, VT, FF, CR.
 bool util_is_word_space(char c);
+
+// The chunk edits' table holds only file-private rows (the last unit
+// found).
+DZ_GLOBALS_DECLARE(chunkedit, DZ_GLOBALS_NONE)
 
 #endif

@@ -792,9 +792,14 @@ struct DzUnitMemo {
   // ends (it begins at end + 1); UNKNOWN when not known
   uint32_t before = UNKNOWN, after = UNKNOWN;
 };
-DzUnitMemo lastunit;
-
 }  // namespace
+
+// lastunit: the unit of a variable's text last found, remembered with the
+// variable's stamp, which is never given out twice: a memo of a variable
+// that has changed or gone matches nothing, so resets keep it.
+#define CHUNKEDIT_PRIVATE(V, O, K) K(DzUnitMemo, lastunit, {})
+DZ_GLOBALS_DEFINE_WITH_PRIVATE(chunkedit, DZ_GLOBALS_NONE, CHUNKEDIT_PRIVATE,
+                               nullptr)
 
 // Remembers unit u + 1 under d at [start, end) of the variable's text as
 // it is now.

@@ -27,7 +27,15 @@ static bool dz_global_equal(const DzSlice &a, const DzSlice &b) {
 }
 
 // untilaborttest: user function calls left before the next abort test.
-#define EXPRESSION_PRIVATE(V, O, K) V(uint32_t, untilaborttest, 0)
+// freedepth and freelater: the depth of the operand frees under way and
+// the operands that wait below it (see ~DzExpression). innerheight: the
+// greatest height of the expressions parsed inside the one being parsed
+// (parameters, chunk and property parts); they hang below its operands.
+#define EXPRESSION_PRIVATE(V, O, K)                                            \
+  V(uint32_t, untilaborttest, 0)                                               \
+  V(int, freedepth, 0)                                                         \
+  V(DzExpression *, freelater, nullptr)                                        \
+  V(uint32_t, innerheight, 0)
 DZ_GLOBALS_DEFINE_WITH_PRIVATE(expression, DZ_EXPRESSION_GLOBALS,
                                EXPRESSION_PRIVATE, nullptr)
 
@@ -45,8 +53,6 @@ enum : uint16_t {
 // links (unused once parsed), so that freeing a long operator chain
 // cannot run the machine stack out.
 static const int FREE_DEPTH = 64;
-static int freedepth = 0;
-static DzExpression *freelater = nullptr;
 
 DzExpression::~DzExpression() {
   for (DzExpression *e : {left, right}) {
@@ -1134,8 +1140,6 @@ DzParseStatus DzExpParse::step(DzCharClass cl) {
 
 // ---- Nesting -------------------------------------------------------------------
 
-uint32_t Dzblockdepth = 0;
-
 // Machine stack one nesting level may take when its tree runs (the
 // sanitizer build's frames included).
 static const size_t BYTES_PER_LEVEL = 4096;
@@ -1166,10 +1170,6 @@ static uint32_t treeheight(const DzExpression *e, uint32_t level,
   uint32_t r = treeheight(e->right, level + 1, limit);
   return l > r ? l : r;
 }
-
-// Greatest height of the expressions parsed inside the one being parsed
-// (parameters, chunk and property parts); they hang below its operands.
-static uint32_t innerheight = 0;
 
 // The loop of scr_parseexp.
 static DzParseStatus parseoperands(DzExpParse &p, bool single) {

@@ -222,12 +222,14 @@ public:
 // ---- Engine globals of expressions ------------------------------------------
 // The truth texts that operators and functions give, and the empty text.
 // Dzexplicitvariables: explicitVariables, an unknown word is an error, not
-// its own text. The services are not reset.
+// its own text. Dzblockdepth: statement blocks being parsed around the
+// current statement, kept by DzBlockNesting. The services are not reset.
 #define DZ_EXPRESSION_GLOBALS(V, O, K)                                         \
   V(DzSlice, Dztruestring, DzSlice("true", 4))                                 \
   V(DzSlice, Dzfalsestring, DzSlice("false", 5))                               \
   V(DzSlice, Dzemptystring, DzSlice("", 0))                                    \
-  V(bool, Dzexplicitvariables, false)
+  V(bool, Dzexplicitvariables, false)                                          \
+  V(uint32_t, Dzblockdepth, 0)
 DZ_GLOBALS_DECLARE(expression, DZ_EXPRESSION_GLOBALS)
 
 // ---- The parser -------------------------------------------------------------
@@ -244,9 +246,6 @@ DzParseStatus scr_parseexp(DzScanner &sp, bool single, bool lists,
 // machine stack is already exhausted, fails with parse error 2.
 // Levels one parsed tree may nest: one per 4 KB of the stack ceiling.
 uint32_t scr_maxnesting();
-// Statement blocks being parsed around the current statement; kept by
-// DzBlockNesting.
-extern uint32_t Dzblockdepth;
 // One more enclosing block while it lives. ok() is false (after parse
 // error 2 at the scanner) when that block is one too deep.
 class DzBlockNesting {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "interpreter/chunk.h"
 #include "interpreter/debugger.h"
 #include "interpreter/errorlist.h"
 #include "interpreter/expression.h"
@@ -11,7 +12,9 @@
 #include "interpreter/keywords.h"
 #include "interpreter/regex.h"
 #include "interpreter/streamio.h"
+#include "interpreter/textindex.h"
 #include "interpreter/util.h"
+#include "interpreter/valueholder.h"
 #include "interpreter/variable.h"
 #include "objects/app.h"
 #include "objects/card.h"
@@ -23,6 +26,7 @@
 #include "objects/customprops.h"
 #include "objects/dispatch.h"
 #include "objects/display.h"
+#include "objects/externals.h"
 #include "objects/fonts.h"
 #include "objects/group.h"
 #include "objects/nametable.h"
@@ -38,6 +42,7 @@
 #include "platform/files.h"
 #include "platform/iotables.h"
 #include "platform/processes.h"
+#include "platform/sockets.h"
 #include "platform/sysservices.h"
 
 // The core's tables in the order they are reset. The objects go first:
@@ -53,7 +58,9 @@ static const DzGlobalTable *const coretables[] = {
     &tooltip_globals,        //
     &dispatch_globals,       //
     &stack_globals,          //
+    &externals_globals,      //
     &card_globals,           //
+    &cardevents_globals,     //
     &group_globals,          //
     &control_globals,        //
     &cardlist_globals,       //
@@ -65,6 +72,7 @@ static const DzGlobalTable *const coretables[] = {
     &object_globals,         //
     &iotables_globals,       // platform/ open files and processes
     &streamio_globals,       // interpreter/ sockets and stack-file streams
+    &netsockets_globals,     // platform/ the live sockets
     &processes_globals,      // platform/
     &files_globals,          //
     &sysdates_globals,       //
@@ -80,6 +88,9 @@ static const DzGlobalTable *const coretables[] = {
     &variable_globals,       // kept rows only
     &nametable_globals,      // kept rows only
     &keywords_globals,       // kept rows only
+    &chunkedit_globals,      // kept rows only
+    &textindex_globals,      // kept rows only
+    &valueholder_globals,    // kept rows only
     &fonts_globals,          // kept rows only
     &customprops_globals,    // kept rows only
 };

@@ -56,7 +56,20 @@ static bool dz_global_equal(DzVariable *const &a, DzVariable *const &b) {
   return x == y;
 }
 
-DZ_GLOBALS_DEFINE(handlerlist, DZ_HANDLERLIST_GLOBALS, nullptr)
+enum : uint32_t {
+  DEFINED_SLOT_BITS = 14,
+  DEFINED_SLOTS = 1u << DEFINED_SLOT_BITS
+};
+
+// definedcounts: the number of handlers every parsed list holds, by kind
+// and name, kept in slots by the hash of both: a message whose slot is
+// empty has no handler anywhere and may pass the objects of its path by.
+// Names that share a slot only make a message walk its path. Kept by
+// resets: lists freed later (at exit too) still count themselves out.
+#define HANDLERLIST_PRIVATE(V, O, K)                                           \
+  K(DzType<uint32_t[DEFINED_SLOTS]>, definedcounts, {})
+DZ_GLOBALS_DEFINE_WITH_PRIVATE(handlerlist, DZ_HANDLERLIST_GLOBALS,
+                               HANDLERLIST_PRIVATE, nullptr)
 
 bool handler_names_equal(DzSlice a, DzSlice b) {
   if (a.len != b.len)
@@ -195,18 +208,6 @@ size_t DzHandlerList::NameHash::operator()(DzSlice s) const {
     h = (h ^ util_lower((unsigned char)s.ptr[i])) * 1099511628211u;
   return h;
 }
-
-// The number of handlers every parsed list holds, by kind and name, kept
-// in slots by the hash of both: a message whose slot is empty has no
-// handler anywhere and may pass the objects of its path by. Names that
-// share a slot only make a message walk its path. Never destroyed: lists
-// freed at exit still count themselves out.
-enum : uint32_t {
-  DEFINED_SLOT_BITS = 14,
-  DEFINED_SLOTS = 1u << DEFINED_SLOT_BITS
-};
-
-static uint32_t definedcounts[DEFINED_SLOTS];
 
 // Eight bytes at a time, each with bit 0x20 set: names that are the same
 // as handler names compare (only A-Z fold) give the same bytes. Every

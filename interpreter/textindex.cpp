@@ -3,15 +3,19 @@
 #include <algorithm>
 
 namespace {
-
-// The indexes kept: enough for a line and an item index of two variables
-// at once. A stamp is never given out twice, so an index of a variable
-// that has changed or gone can match nothing; its slot is reused.
 const int INDEX_SLOTS = 4;
-DzTextIndex indexes[INDEX_SLOTS];
-uint64_t finds = 0;
-
 }  // namespace
+
+// indexes: the indexes kept, enough for a line and an item index of two
+// variables at once; finds: the count of looks, which tells the oldest
+// slot. A stamp is never given out twice, so an index of a variable that
+// has changed or gone can match nothing; its slot is reused. Kept by
+// resets, as the stamps are.
+#define TEXTINDEX_PRIVATE(V, O, K)                                             \
+  K(DzType<DzTextIndex[INDEX_SLOTS]>, indexes, {})                             \
+  K(uint64_t, finds, 0)
+DZ_GLOBALS_DEFINE_WITH_PRIVATE(textindex, DZ_GLOBALS_NONE, TEXTINDEX_PRIVATE,
+                               nullptr)
 
 const char *util_skip_bytes(const char *p, const char *e, char d, uint64_t k,
                             uint64_t &found) {

@@ -5,6 +5,7 @@
 #ifndef DZ_INTERPRETER_TEXTINDEX_H
 #define DZ_INTERPRETER_TEXTINDEX_H
 
+#include "platform/globaltable.h"
 #include <cstdint>
 #include <vector>
 
@@ -75,5 +76,8 @@ private:
   uint64_t tail = 0;      // delimiters after the last mark, once complete
   uint64_t used = 0;      // when the slot was last found, for reuse
 };
+
+// The index module's table holds only file-private rows (the kept indexes).
+DZ_GLOBALS_DECLARE(textindex, DZ_GLOBALS_NONE)
 
 #endif

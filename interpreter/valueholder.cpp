@@ -13,14 +13,22 @@
 #include <sanitizer/asan_interface.h>
 
 namespace {
+const uint32_t SMALL_BUFFER = 512;  // at least a number's 384 bytes
+const int SPARE_BUFFERS = 32;
+}  // namespace
 
 // Holders are made and dropped for nearly every operand, and most of them
 // hold a short text (a formatted number, a key, a word). Buffers of the
-// smallest size are recycled through this list rather than the heap.
-const uint32_t SMALL_BUFFER = 512;  // at least a number's 384 bytes
-const int SPARE_BUFFERS = 32;
-char *sparebuffers[SPARE_BUFFERS];
-int nsparebuffers = 0;
+// smallest size (SMALL_BUFFER) are recycled through sparebuffers, of which
+// nsparebuffers are free, rather than the heap. Kept by resets: they hold
+// no text.
+#define VALUEHOLDER_PRIVATE(V, O, K)                                           \
+  K(DzType<char *[SPARE_BUFFERS]>, sparebuffers, {})                           \
+  K(int, nsparebuffers, 0)
+DZ_GLOBALS_DEFINE_WITH_PRIVATE(valueholder, DZ_GLOBALS_NONE,
+                               VALUEHOLDER_PRIVATE, nullptr)
+
+namespace {
 
 // A buffer of cap bytes (huge pages as util_newtext's).
 char *newbuffer(uint32_t cap, bool hugepages = true) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "interpreter/types.h"
+#include "platform/globaltable.h"
 
 class DzObject;
 class DzHandlerList;
@@ -241,5 +242,8 @@ private:
   void numberbuffer();
   bool fail622(uint16_t line, uint16_t column, uint16_t errcode);
 };
+
+// The holders' table holds only file-private rows (the spare buffers).
+DZ_GLOBALS_DECLARE(valueholder, DZ_GLOBALS_NONE)
 
 #endif

@@ -315,5 +315,8 @@ enum : uint32_t {
 // The template every new card is copied from; made at start-up.
 #define DZ_CARD_GLOBALS(V, O, K) O(DzCard *, Dztemplatecard, nullptr, dz_delete)
 DZ_GLOBALS_DECLARE(card, DZ_CARD_GLOBALS)
+// The card events' table holds only file-private rows (the pointer tool's
+// selection rectangle).
+DZ_GLOBALS_DECLARE(cardevents, DZ_GLOBALS_NONE)
 
 #endif

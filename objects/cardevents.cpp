@@ -21,17 +21,26 @@
 #include "objects/stack.h"
 #include "objects/tooltip.h"
 
+// Rectangles of the table are the same when their four fields are.
+static bool dz_global_equal(const DzRect &a, const DzRect &b) {
+  return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+// selrect: the pointer-tool selection rectangle, one for all cards;
+// selstartx and selstarty: the point where it started.
+#define CARDEVENTS_PRIVATE(V, O, K)                                            \
+  V(DzRect, selrect, {})                                                       \
+  V(int16_t, selstartx, 0)                                                     \
+  V(int16_t, selstarty, 0)
+DZ_GLOBALS_DEFINE_WITH_PRIVATE(cardevents, DZ_GLOBALS_NONE, CARDEVENTS_PRIVATE,
+                               nullptr)
+
 namespace {
 
 const DzSlice ONE = DzSlice::fromcstr("1");
 
 // The tool that picks a colour off the window.
 constexpr uint16_t T_DROPPER = 6;
-
-// The pointer-tool selection rectangle, one for all cards, and the point
-// where it started.
-DzRect selrect;
-int16_t selstartx = 0, selstarty = 0;
 
 // The control type an object tool draws out; 0 for other tools.
 uint16_t tooltype(uint16_t tool) {

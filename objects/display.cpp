@@ -11,29 +11,38 @@
 #include "interpreter/valueholder.h"
 #include "platform/sysservices.h"
 
-static DzDisplay *inertdisplay = nullptr;
+// Dzinertdisplay: the display that does nothing, which stands in while no
+// other is installed; the reset step below makes it afresh. The
+// placeholder records it hands out for pixmaps, stipples, cursors and
+// regions: nothing reads them; every operation of the base accepts them
+// and does nothing, and freeing them only clears the caller's pointer.
+#define DISPLAY_PRIVATE(V, O, K)                                               \
+  K(DzDisplay *, Dzinertdisplay, nullptr)                                      \
+  K(DzDrawable, Dzplaceholderpixmap, (DzDrawable{DRAWABLE_PIXMAP, nullptr}))   \
+  K(char, Dzplaceholderhandle, 0)
+static void display_before_reset();
+DZ_GLOBALS_DEFINE_WITH_PRIVATE(display, DZ_DISPLAY_GLOBALS, DISPLAY_PRIVATE,
+                               display_before_reset)
 
 // Before the rows return to their start: the pending queue's globals, the
 // installed display goes, and the inert one starts afresh.
 static void display_before_reset() {
   pending_reset_globals();
-  if (Dzscreen != inertdisplay)
+  if (Dzscreen != Dzinertdisplay)
     delete Dzscreen;
   Dzscreen = nullptr;
-  delete inertdisplay;
-  inertdisplay = new DzDisplay;
+  delete Dzinertdisplay;
+  Dzinertdisplay = new DzDisplay;
 }
 
-DZ_GLOBALS_DEFINE(display, DZ_DISPLAY_GLOBALS, display_before_reset)
-
 DzDisplay *display_inert() {
-  if (inertdisplay == nullptr)
-    inertdisplay = new DzDisplay;
-  return inertdisplay;
+  if (Dzinertdisplay == nullptr)
+    Dzinertdisplay = new DzDisplay;
+  return Dzinertdisplay;
 }
 
 void display_release(DzDisplay *&display) {
-  if (display != inertdisplay)
+  if (display != Dzinertdisplay)
     delete display;
 }
 
@@ -50,13 +59,6 @@ bool display_install() {
   Dzscreen = display;
   return true;
 }
-
-// Placeholder records the inert display hands out for pixmaps, stipples,
-// cursors and regions. Nothing reads them; every operation of the base
-// accepts them and does nothing, and freeing them only clears the caller's
-// pointer.
-static DzDrawable placeholderpixmap = {DRAWABLE_PIXMAP, nullptr};
-static char placeholderhandle;
 
 uint32_t display_bytes_per_row(uint16_t depth, uint16_t width) {
   uint32_t bytes = ((uint32_t)depth * width + 31) / 8;
@@ -198,7 +200,7 @@ void DzDisplay::freepixmap(DzDrawable *&pixmap) { pixmap = nullptr; }
 
 DzDrawable *DzDisplay::createpixmap(uint16_t width, uint16_t height,
                                     uint16_t depth, bool flag) {
-  return &placeholderpixmap;
+  return &Dzplaceholderpixmap;
 }
 
 DzDrawable *DzDisplay::pixmapfromimage(DzBitmap *&bitmap) {
@@ -224,7 +226,7 @@ DzBitmap *DzDisplay::imagefrompixmap(DzDrawable *&pixmap) {
 
 DzDrawable *DzDisplay::createstipple(uint16_t width, uint16_t height,
                                      const uint32_t *bits) {
-  return &placeholderpixmap;
+  return &Dzplaceholderpixmap;
 }
 
 void DzDisplay::scaleimage(DzDrawable *&imagepixmap, DzDrawable *&maskpixmap,
@@ -395,11 +397,11 @@ void DzDisplay::setimageorder(DzBitmap *bitmap, uint8_t byteorder,
 
 DzCursor DzDisplay::createcursor(DzBitmap *image, DzBitmap *mask, int16_t hotx,
                                  int16_t hoty) {
-  return &placeholderhandle;
+  return &Dzplaceholderhandle;
 }
 
 void DzDisplay::freecursor(DzCursor cursor) {}
-DzRegion DzDisplay::createregion() { return &placeholderhandle; }
+DzRegion DzDisplay::createregion() { return &Dzplaceholderhandle; }
 void DzDisplay::destroyregion(DzRegion region) {}
 DzRegion DzDisplay::addrecttoregion(DzRegion region, const DzRect &rect) {
   return region;

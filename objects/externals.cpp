@@ -54,9 +54,15 @@ void DzStack::loadexternals() {
   }
 }
 
-// The stacks with an idle function: a package may give one to a stack
-// other than its own, which must forget it when the package goes.
-static std::vector<DzStack *> idlestacks;
+// idlestacks: the stacks with an idle function: a package may give one to
+// a stack other than its own, which must forget it when the package goes.
+// handedout: what the value callbacks hand out by reference, valid until
+// the next callback or the next run of script code.
+#define EXTERNALS_PRIVATE(V, O, K)                                             \
+  V(std::vector<DzStack *>, idlestacks, {})                                    \
+  V(std::vector<std::string>, handedout, {})
+DZ_GLOBALS_DEFINE_WITH_PRIVATE(externals, DZ_GLOBALS_NONE, EXTERNALS_PRIVATE,
+                               nullptr)
 
 void DzStack::unloadexternals() {
   if (extstate == nullptr)
@@ -197,10 +203,6 @@ std::string DzStack::externalnames(uint16_t which) const {
 // ---- The callbacks ----------------------------------------------------------------
 
 namespace {
-
-// What the value callbacks hand out by reference: valid until the next
-// callback or the next run of script code.
-std::vector<std::string> handedout;
 
 char *newtext(const std::string &s) {
   char *t = static_cast<char *>(malloc(s.size() + 1));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/externals.h"
+#include "platform/globaltable.h"
 
 struct DzStackExternals {
   std::vector<DzExternalPackage> packages;
@@ -19,5 +20,9 @@ struct DzStackExternals {
 
 // The callbacks handed to every package, in slot order.
 extern const DzXCallback Dzexternalcallbacks[EXT_CALLBACKS];
+
+// The externals' table holds only file-private rows (the stacks with an
+// idle function, the texts handed out to packages).
+DZ_GLOBALS_DECLARE(externals, DZ_GLOBALS_NONE)
 
 #endif

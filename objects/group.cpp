@@ -14,8 +14,6 @@
 #include "objects/stacktags.h"
 #include "platform/streams.h"
 
-static uint32_t loaddepth = 0;  // groups being read, one inside the other
-
 static DzObject *makegroup() { return new DzGroup; }
 
 void group_register() {
@@ -39,7 +37,9 @@ DzGroup *group_template() {
   return static_cast<DzGroup *>(controlkinds_template(CT_GROUP));
 }
 
-DZ_GLOBALS_DEFINE(group, DZ_GROUP_GLOBALS, nullptr)
+// loaddepth: the groups being read, one inside the other.
+#define GROUP_PRIVATE(V, O, K) V(uint32_t, loaddepth, 0)
+DZ_GLOBALS_DEFINE_WITH_PRIVATE(group, DZ_GROUP_GLOBALS, GROUP_PRIVATE, nullptr)
 
 void group_freelist(DzGroup *&list) {
   while (list != nullptr) {

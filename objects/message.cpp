@@ -62,25 +62,75 @@ void object_freescriptlist(DzScriptnode *&list) {
 
 static void installhooks();
 
-// Objects whose script waits to be parsed (see notepending): while there
-// are some, every message walks its path, whose scripts it may parse
-// (reporting a script that fails, starting idle messages).
-static size_t pendingscripts = 0;
-// The cards among them (counted when known to be cards; a card counted
-// as another object only makes messages walk more). Kept to the end.
+// handledepth: nested runs of handle, a second guard beside the
+// machine-stack depth, so that a recursion stops even where frames are
+// unusually large. stackceiling: bytes of machine stack that may be used
+// at most, whatever recursionLimit says. windowlow and windowspan: the
+// addresses a frame may have, low to low + span, as made for the
+// recursionLimit windowlimit and the stack base (none made: UINT64_MAX).
+// passedon: the object whose own handler has already run and passed, so
+// that its handle goes on along the path without running it again.
+// unnamedmessages: engine messages found unhandled, by the address of
+// their name (see knownunhandled). unhandlednames: short names of any
+// kind found unhandled, by their text (see mayhandle).
+// pendingscripts: objects whose script waits to be parsed (see
+// notepending): while there are some, every message walks its path, whose
+// scripts it may parse (reporting a script that fails, starting idle
+// messages). Dzpendingcards: the cards among them (counted when known to be
+// cards; a card counted as another object only makes messages walk more),
+// made at the first and kept to the end of the run (a reset frees it).
+// scriptlesshandlers: objects that answer messages without a script.
+// keptnames: the names of the unloaded scripts that keep them counted, by
+// object. Dzsortednametable: the entries of the names table by address,
+// made at the first look and kept by resets, as the table is.
+namespace {
+struct DzUnnamed {
+  const char *name;
+  uint64_t growth;
+  bool operator==(const DzUnnamed &o) const {
+    return name == o.name && growth == o.growth;
+  }
+};
+struct DzUnhandledName {
+  uint64_t growth;
+  uint32_t len;
+  uint8_t kind;  // 0: a free slot
+  char text[19];
+  bool operator==(const DzUnhandledName &o) const {
+    return growth == o.growth && len == o.len && kind == o.kind &&
+           memcmp(text, o.text, sizeof text) == 0;
+  }
+};
+using DzKeptNames = std::unordered_map<const DzObject *, std::vector<uint16_t>>;
+}  // namespace
+
+#define OBJECT_PRIVATE(V, O, K)                                                \
+  V(uint32_t, handledepth, 0)                                                  \
+  V(DzObject *, passedon, nullptr)                                             \
+  V(size_t, stackceiling, halfmachinestack())                                  \
+  V(uint64_t, windowlimit, UINT64_MAX)                                         \
+  V(uintptr_t, windowlow, 0)                                                   \
+  V(uintptr_t, windowspan, UINTPTR_MAX)                                        \
+  V(DzType<DzUnnamed[64]>, unnamedmessages, {})                                \
+  V(DzType<DzUnhandledName[16]>, unhandlednames, {})                           \
+  V(size_t, pendingscripts, 0)                                                 \
+  O(std::unordered_set<const DzObject *> *, Dzpendingcards, nullptr,           \
+    dz_delete)                                                                 \
+  V(size_t, scriptlesshandlers, 0)                                             \
+  V(DzKeptNames, keptnames, {})                                                \
+  K(std::vector<const char *>, Dzsortednametable, {})
+DZ_GLOBALS_DEFINE_WITH_PRIVATE(object, DZ_OBJECT_GLOBALS, OBJECT_PRIVATE,
+                               installhooks)
+
 static std::unordered_set<const DzObject *> &pendingcards() {
-  static auto *cards = new std::unordered_set<const DzObject *>;
-  return *cards;
+  if (Dzpendingcards == nullptr)
+    Dzpendingcards = new std::unordered_set<const DzObject *>;
+  return *Dzpendingcards;
 }
-// Objects that answer messages without a script.
-static size_t scriptlesshandlers = 0;
 
 void object_countscriptlesshandler(int by) {
   scriptlesshandlers += (size_t)(ptrdiff_t)by;
 }
-
-// The names of the unloaded scripts that keep them counted, by object.
-static std::unordered_map<const DzObject *, std::vector<uint16_t>> keptnames;
 
 void object_keepnames(const DzObject *obj, const DzHandlerList &list,
                       uint8_t handlerflags) {
@@ -103,49 +153,6 @@ void object_releasenames(const DzObject *obj) {
 bool object_keepsnames(const DzObject *obj) {
   return !keptnames.empty() && keptnames.count(obj) != 0;
 }
-
-// handledepth: nested runs of handle, a second guard beside the
-// machine-stack depth, so that a recursion stops even where frames are
-// unusually large. stackceiling: bytes of machine stack that may be used
-// at most, whatever recursionLimit says. windowlow and windowspan: the
-// addresses a frame may have, low to low + span, as made for the
-// recursionLimit windowlimit and the stack base (none made: UINT64_MAX).
-// passedon: the object whose own handler has already run and passed, so
-// that its handle goes on along the path without running it again.
-// unnamedmessages: engine messages found unhandled, by the address of
-// their name (see knownunhandled). unhandlednames: short names of any
-// kind found unhandled, by their text (see mayhandle).
-namespace {
-struct DzUnnamed {
-  const char *name;
-  uint64_t growth;
-  bool operator==(const DzUnnamed &o) const {
-    return name == o.name && growth == o.growth;
-  }
-};
-struct DzUnhandledName {
-  uint64_t growth;
-  uint32_t len;
-  uint8_t kind;  // 0: a free slot
-  char text[19];
-  bool operator==(const DzUnhandledName &o) const {
-    return growth == o.growth && len == o.len && kind == o.kind &&
-           memcmp(text, o.text, sizeof text) == 0;
-  }
-};
-}  // namespace
-
-#define OBJECT_PRIVATE(V, O, K)                                                \
-  V(uint32_t, handledepth, 0)                                                  \
-  V(DzObject *, passedon, nullptr)                                             \
-  V(size_t, stackceiling, halfmachinestack())                                  \
-  V(uint64_t, windowlimit, UINT64_MAX)                                         \
-  V(uintptr_t, windowlow, 0)                                                   \
-  V(uintptr_t, windowspan, UINTPTR_MAX)                                        \
-  V(DzType<DzUnnamed[64]>, unnamedmessages, {})                                \
-  V(DzType<DzUnhandledName[16]>, unhandlednames, {})
-DZ_GLOBALS_DEFINE_WITH_PRIVATE(object, DZ_OBJECT_GLOBALS, OBJECT_PRIVATE,
-                               installhooks)
 
 void object_set_stack_base(const void *base) {
   Dzstackbase = static_cast<const char *>(base);
@@ -748,11 +755,11 @@ bool object_nohandler(uint8_t kind, DzSlice name) {
 // Whether a name is an entry of the names table: text that never moves
 // or changes, so its address may stand for it.
 static bool isnametableentry(const char *mname) {
-  static const std::vector<const char *> sorted = [] {
-    std::vector<const char *> v(Dznametable, Dznametable + NT_COUNT);
-    std::sort(v.begin(), v.end(), std::less<const char *>());
-    return v;
-  }();
+  std::vector<const char *> &sorted = Dzsortednametable;
+  if (sorted.empty()) {
+    sorted.assign(Dznametable, Dznametable + NT_COUNT);
+    std::sort(sorted.begin(), sorted.end(), std::less<const char *>());
+  }
   return std::binary_search(sorted.begin(), sorted.end(), mname,
                             std::less<const char *>());
 }

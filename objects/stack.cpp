@@ -139,7 +139,15 @@ DzStackModuleService stackservice;
 
 static void installhooks() { Dzstackservice.install(&stackservice); }
 
-DZ_GLOBALS_DEFINE(stack, DZ_STACK_GLOBALS, installhooks)
+// Dzleavecardsatend: set when the process ends right after the shut-down:
+// the stacks freed then leave their cards to the process end, in
+// Dzcardsleftatend (made at the first), where the leak checker still
+// reaches them. Both belong to the process's end and are kept by resets.
+#define STACK_PRIVATE(V, O, K)                                                 \
+  K(bool, Dzleavecardsatend, false)                                            \
+  K(std::vector<DzCard *> *, Dzcardsleftatend, nullptr)
+DZ_GLOBALS_DEFINE_WITH_PRIVATE(stack, DZ_STACK_GLOBALS, STACK_PRIVATE,
+                               installhooks)
 
 // ---- Cursor over text ------------------------------------------------------
 
@@ -173,20 +181,17 @@ DzStack::DzStack() {
   state |= CS_STACK_UNLOCKED;
 }
 
-// Set when the process ends right after the shut-down: the stacks freed
-// then leave their cards to the process end.
-static bool leavingcards = false;
+void stack_leavecardsatend() { Dzleavecardsatend = true; }
 
-void stack_leavecardsatend() { leavingcards = true; }
-
-bool stack_leavingcards() { return leavingcards; }
+bool stack_leavingcards() { return Dzleavecardsatend; }
 
 // Freeing a stack's cards one by one took about as long as making them.
 // The ring stays reachable from here, so the leak checker stays quiet.
 static void leavecards(DzCard *&cards) {
-  static std::vector<DzCard *> *left = new std::vector<DzCard *>;
+  if (Dzcardsleftatend == nullptr)
+    Dzcardsleftatend = new std::vector<DzCard *>;
   if (cards != nullptr)
-    left->push_back(cards);
+    Dzcardsleftatend->push_back(cards);
   cards = nullptr;
 }
 
@@ -202,7 +207,7 @@ DzStack::~DzStack() {
   if (Dzpushedcards != nullptr)
     Dzpushedcards->deletestack(this);
   cardindex.invalidate();
-  if (leavingcards)
+  if (Dzleavecardsatend)
     leavecards(cards);
   // Neither list holds a card of the stack now (nothing can go to one
   // while it is deleted): the cards need not look for themselves there.

@@ -32,6 +32,28 @@ bool DzSocketHostService::wait(double seconds) {
 void DzSocketHostService::added(DzSocket *socket) { delete socket; }
 
 namespace {
+// Bytes taken from the system in one readable pass.
+const size_t READCHUNK = 65536;
+}  // namespace
+
+// livesockets: every live socket; livesocketserials: the serial number of
+// each, so that a waiting command can tell whether the socket it waits on
+// still exists. lastrequest: request numbers, so that a waiting command
+// finds its own request. wakeup: the next wait must not block. The
+// sockets leave the list as the stream tables' reset deletes them.
+// Dzsocketreadbuffer: where a readable pass takes bytes from the system,
+// holding nothing between passes.
+#define SOCKETS_PRIVATE(V, O, K)                                               \
+  V(std::vector<DzSocket *>, livesockets, {})                                  \
+  V(std::vector<uint64_t>, livesocketserials, {})                              \
+  V(uint64_t, lastserial, 0)                                                   \
+  V(uint64_t, lastrequest, 0)                                                  \
+  V(bool, wakeup, false)                                                       \
+  K(DzType<char[READCHUNK]>, Dzsocketreadbuffer, {})
+DZ_GLOBALS_DEFINE_WITH_PRIVATE(netsockets, DZ_GLOBALS_NONE, SOCKETS_PRIVATE,
+                               nullptr)
+
+namespace {
 
 // The service names a port may be given by; the first row of a name wins.
 struct DzServiceRow {
@@ -245,24 +267,12 @@ const DzServiceRow Dzservices[] = {
     {"swat", 901},
 };
 
-// Every live socket; each also has a serial number, so that a waiting
-// command can tell whether the socket it waits on still exists.
-std::vector<DzSocket *> registry;
-std::vector<uint64_t> serials;
-uint64_t lastserial = 0;
-// Request numbers, so that a waiting command finds its own request.
-uint64_t lastrequest = 0;
-// The next wait must not block.
-bool wakeup = false;
-
 // A receiver makes at most this many datagram peers; later senders are
 // still delivered but cannot be answered through a socket of their own.
 const size_t MAXPEERS = 1024;
 // Unread bytes kept before the socket stops taking more from the system
 // (the peer then waits), unless the pending read needs more to complete.
 const size_t MAXUNREAD = 16384;
-// Bytes taken from the system in one readable pass.
-const size_t READCHUNK = 65536;
 // Most bytes a read up to a delimiter may gather without finding it: past
 // this the socket fails rather than growing without bound.
 const size_t MAXPENDINGREAD = 16u << 20;
@@ -271,21 +281,21 @@ const size_t MAXPENDINGREAD = 16u << 20;
 const double ACCEPTPAUSE = 0.1;
 
 bool isalive(DzSocket *socket, uint64_t serial) {
-  for (size_t i = 0; i < registry.size(); i++)
-    if (registry[i] == socket)
-      return serials[i] == serial;
+  for (size_t i = 0; i < livesockets.size(); i++)
+    if (livesockets[i] == socket)
+      return livesocketserials[i] == serial;
   return false;
 }
 
 uint64_t serialof(DzSocket *socket) {
-  for (size_t i = 0; i < registry.size(); i++)
-    if (registry[i] == socket)
-      return serials[i];
+  for (size_t i = 0; i < livesockets.size(); i++)
+    if (livesockets[i] == socket)
+      return livesocketserials[i];
   return 0;
 }
 
 DzSocket *findbyname(const std::string &name) {
-  for (DzSocket *s : registry)
+  for (DzSocket *s : livesockets)
     if (s->name == name)
       return s;
   return nullptr;
@@ -364,7 +374,7 @@ std::string hostofname(const std::string &name) {
 
 }  // namespace
 
-const std::vector<DzSocket *> &net_sockets() { return registry; }
+const std::vector<DzSocket *> &net_sockets() { return livesockets; }
 
 void net_wake() { wakeup = true; }
 
@@ -391,21 +401,21 @@ uint16_t net_serviceport(const char *name) {
 // ---- The socket record ------------------------------------------------------
 
 DzSocket::DzSocket(const std::string &n, int fd) : name(n), descriptor(fd) {
-  registry.push_back(this);
-  serials.push_back(++lastserial);
+  livesockets.push_back(this);
+  livesocketserials.push_back(++lastserial);
   deadline = sys_time() + Dzsockethostservice->timeout();
 }
 
 DzSocket::~DzSocket() {
   closedescriptor();
-  for (size_t i = 0; i < registry.size(); i++) {
-    if (registry[i] == this) {
-      registry.erase(registry.begin() + (ptrdiff_t)i);
-      serials.erase(serials.begin() + (ptrdiff_t)i);
+  for (size_t i = 0; i < livesockets.size(); i++) {
+    if (livesockets[i] == this) {
+      livesockets.erase(livesockets.begin() + (ptrdiff_t)i);
+      livesocketserials.erase(livesocketserials.begin() + (ptrdiff_t)i);
       break;
     }
   }
-  for (DzSocket *s : registry)
+  for (DzSocket *s : livesockets)
     if (s->receiver == this)
       s->receiver = nullptr;
 }
@@ -419,7 +429,7 @@ void DzSocket::closedescriptor() {
   if (descriptor > 0 && !shared) {
     close(descriptor);
     // The peers of a datagram receiver share its descriptor: they end too.
-    for (DzSocket *s : registry)
+    for (DzSocket *s : livesockets)
       if (s->shared && s->receiver == this)
         s->descriptor = 0;
   }
@@ -703,20 +713,19 @@ void DzSocket::readable() {
       start = 0;
     }
     // TLS hands over one record at a time: take what is there.
-    static char scratch[READCHUNK];
     long n = 0;
     for (int i = 0; i < (secure ? 16 : 1); i++) {
       // A plain socket takes what fills the allowance; TLS takes a whole
       // record (it would keep the rest where the wait cannot see it).
-      size_t want = sizeof scratch;
+      size_t want = sizeof Dzsocketreadbuffer;
       if (!secure && unread() < MAXUNREAD)
         want = std::max<size_t>(MAXUNREAD - unread(), 4096);
       else if (secure && i > 0 && unread() >= MAXUNREAD)
         break;
       errno = 0;
-      long got = readbytes(scratch, want);
+      long got = readbytes(Dzsocketreadbuffer, want);
       if (got > 0)
-        buffer.append(scratch, (size_t)got);
+        buffer.append(Dzsocketreadbuffer, (size_t)got);
       if (got <= 0) {
         if (n == 0)
           n = got;  // errno is this read's
@@ -769,7 +778,7 @@ void DzSocket::readdatagrams() {
     std::string sender = addressname(from);
     if (listening && findbyname(sender) == nullptr) {
       size_t peers = 0;
-      for (DzSocket *s : registry)
+      for (DzSocket *s : livesockets)
         if (s->receiver == this)
           peers++;
       if (peers < MAXPEERS) {
@@ -1293,16 +1302,16 @@ void DzSocketPoll::pollprepare(std::vector<pollfd> &fds, bool &busy) {
     busy = true;
   }
   // A read with a message may complete from bytes already here.
-  for (size_t i = 0; i < registry.size(); i++)
-    if (registry[i]->recheck)
-      registry[i]->readable();
+  for (size_t i = 0; i < livesockets.size(); i++)
+    if (livesockets[i]->recheck)
+      livesockets[i]->readable();
   // Handshakes past the socket timeout end.
   double now = sys_time();
-  for (size_t i = 0; i < registry.size(); i++)
-    if (registry[i]->handshakeexpired(now))
+  for (size_t i = 0; i < livesockets.size(); i++)
+    if (livesockets[i]->handshakeexpired(now))
       busy = true;
-  for (size_t i = 0; i < registry.size(); i++) {
-    DzSocket *s = registry[i];
+  for (size_t i = 0; i < livesockets.size(); i++) {
+    DzSocket *s = livesockets[i];
     if (s->activity) {
       busy = true;
       s->activity = false;
@@ -1312,14 +1321,14 @@ void DzSocketPoll::pollprepare(std::vector<pollfd> &fds, bool &busy) {
       continue;
     fds.push_back({s->descriptor, events, 0});
     polled.push_back(s);
-    polledserials.push_back(serials[i]);
+    polledserials.push_back(livesocketserials[i]);
   }
 }
 
 // The nearest of the handshake deadlines and the listeners' pauses.
 double DzSocketPoll::pollwithin() {
   double now = sys_time(), within = -1.0;
-  for (DzSocket *s : registry) {
+  for (DzSocket *s : livesockets) {
     double at = 0.0;
     if (s->listening && s->acceptpause > now)
       at = s->acceptpause;

@@ -18,7 +18,12 @@
 #include <vector>
 
 #include "interpreter/types.h"
+#include "platform/globaltable.h"
 #include "platform/service.h"
+
+// The socket layer's table holds only file-private rows: the live sockets
+// and the request numbers.
+DZ_GLOBALS_DECLARE(netsockets, DZ_GLOBALS_NONE)
 
 class DzObject;  // receives a socket's messages; never dereferenced here
 class DzValueHolder;

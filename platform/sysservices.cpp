@@ -17,7 +17,27 @@
 #include "platform/services.h"
 #include "platform/streams.h"
 
-DZ_GLOBALS_DEFINE(sysservices, DZ_SYSSERVICES_GLOBALS, nullptr)
+namespace {
+// The stack the signal handler runs on: a fault from a machine stack that
+// ran out has no room left there to print its line and end the children.
+// Large enough for the sanitizer build's frames.
+struct alignas(16) DzSignalStack {
+  char bytes[256 * 1024];
+};
+}  // namespace
+
+// Dzcommandname: the engine's name in its fatal line, kept in a fixed
+// buffer because the fatal path of the signal handler reads it.
+// Dzsignalstack and Dzsignalstackset: the signal handler's stack, installed
+// once per process. Dzhostaddress: the text sys_getaddress last gave. All
+// belong to the process and are kept by resets.
+#define SYSSERVICES_PRIVATE(V, O, K)                                           \
+  K(DzType<char[256]>, Dzcommandname, "dz")                                    \
+  K(DzSignalStack, Dzsignalstack, {})                                          \
+  K(bool, Dzsignalstackset, false)                                             \
+  K(std::string, Dzhostaddress, {})
+DZ_GLOBALS_DEFINE_WITH_PRIVATE(sysservices, DZ_SYSSERVICES_GLOBALS,
+                               SYSSERVICES_PRIVATE, nullptr)
 
 namespace {
 
@@ -26,9 +46,6 @@ namespace {
 // the engine's own that runs longer (a child's output awaited, a large
 // picture turned) ends the engine as an unanswered request does.
 const unsigned TERMINATION_GRACE = 2;
-
-// Kept in a fixed buffer: the fatal path of the handler reads it.
-char cmdname[256] = "dz";
 
 // The signals the handler takes, in the order they are installed.
 const int handled_signals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGABRT,
@@ -64,8 +81,8 @@ size_t format_uint(char *out, unsigned v) {
 // Only async-signal-safe calls: it may run inside the handler.
 [[noreturn]] void fatal_exit(int sig) {
   char line[300];
-  size_t n = strnlen(cmdname, 200);
-  memcpy(line, cmdname, n);
+  size_t n = strnlen(Dzcommandname, 200);
+  memcpy(line, Dzcommandname, n);
   const char *mid = " exiting on signal ";
   memcpy(line + n, mid, strlen(mid));
   n += strlen(mid);
@@ -77,21 +94,15 @@ size_t format_uint(char *out, unsigned v) {
   _exit(255);
 }
 
-// The stack the signal handler runs on: a fault from a machine stack that
-// ran out has no room left there to print its line and end the children.
-// Large enough for the sanitizer build's frames.
-alignas(16) char signalstack[256 * 1024];
-
 // Installs the signal stack once per process.
 void set_signal_stack() {
-  static bool done = false;
-  if (done)
+  if (Dzsignalstackset)
     return;
   stack_t ss;
   memset(&ss, 0, sizeof ss);
-  ss.ss_sp = signalstack;
-  ss.ss_size = sizeof signalstack;
-  done = sigaltstack(&ss, nullptr) == 0;
+  ss.ss_sp = Dzsignalstack.bytes;
+  ss.ss_size = sizeof Dzsignalstack.bytes;
+  Dzsignalstackset = sigaltstack(&ss, nullptr) == 0;
 }
 
 void signal_entry(int sig, siginfo_t *info, void *) {
@@ -110,8 +121,8 @@ void signal_entry(int sig, siginfo_t *info, void *) {
 void sys_setcmdname(const char *name) {
   if (!name)
     name = "dz";
-  strncpy(cmdname, name, sizeof cmdname - 1);
-  cmdname[sizeof cmdname - 1] = '\0';
+  strncpy(Dzcommandname, name, sizeof Dzcommandname - 1);
+  Dzcommandname[sizeof Dzcommandname - 1] = '\0';
 }
 
 void sys_setresult(const char *text) {
@@ -290,7 +301,7 @@ bool sys_getenv(const char *name, std::string &value) {
 }
 
 const char *sys_getaddress() {
-  static std::string address;
+  std::string &address = Dzhostaddress;
   char host[256] = "";
   gethostname(host, sizeof host - 1);
   char exe[4096];
