@@ -1027,7 +1027,7 @@ struct Sentinel {
 inline bool endssentinel(const std::string &out, int c, const Sentinel &s,
                          bool &bycr) {
   if (s.len == 1) {
-    if (c == s.last)
+    if ((char)c == s.last)
       return true;
     bycr = c == '\r' && s.lfsentinel;
     return bycr;

@@ -19,6 +19,13 @@ on startUp
   put "[" & it & "]" && the result
   read from process "cat" until "z" in 15 ticks
   put "[" & it & "]" && the result
+  -- a delimiter byte above 127 ends the read like any other, also when
+  -- it comes after the read began to wait
+  write "ab" & numToChar(200) & "cd" to process "cat"
+  read from process "cat" until numToChar(200) in 60 ticks
+  put charToNum(char -1 of it) && the number of chars of it && "[" & the result & "]"
+  read from process "cat" for 2 chars in 15 ticks
+  put it
   put the openProcesses
   put "there is a process:" && (there is a process "cat") && (there is not a process "cat") && (there is a process "dog")
   open process "cat" for read
