@@ -254,6 +254,10 @@ public:
 private:
   void entity();
   void tag();
+  bool tagname(uint16_t &code, bool &closing, size_t &nameend, size_t &close);
+  void blocktag(uint16_t code, bool closing);
+  void endtitle();
+  void attributedtag(uint16_t code, bool closing, size_t nameend, size_t close);
   void attributes(uint16_t code, size_t from, size_t to);
   void paragraphbreak(uint16_t code, bool closing, bool atstart);
   void text(char c);
@@ -443,6 +447,79 @@ void HtmlReader::attributes(uint16_t code, size_t at, size_t to) {
     b.push(code, delta);
 }
 
+// Reads the name of the tag at s[i] and moves i past its ">". False for
+// a tag to skip: unfinished at the end, a name too long, or not known.
+// Sets `closing` for "</name>", `nameend` and `close` (the ">") offsets.
+bool HtmlReader::tagname(uint16_t &code, bool &closing, size_t &nameend,
+                         size_t &close) {
+  size_t j = i + 1;
+  closing = s[j] == '/';
+  if (closing)
+    j++;
+  size_t namestart = j;
+  while (j < n && s[j] != '>' && !isspace8(s[j]))
+    j++;
+  nameend = j;
+  const char *gt = j < n ? (const char *)memchr(s + j, '>', n - j) : nullptr;
+  if (gt == nullptr) {
+    i = n;  // an unfinished tag at the end is dropped
+    return false;
+  }
+  close = (size_t)(gt - s);
+  i = close + 1;
+  // "<br/>" is "<br>"
+  if (nameend > namestart && s[nameend - 1] == '/')
+    nameend--;
+  if (nameend - namestart > 72)
+    return false;
+  std::string name(s + namestart, nameend - namestart);
+  for (char &c : name)
+    c = (char)tolower((unsigned char)c);
+  return lookup(sortedtags(), DzSlice(name.data(), (uint32_t)name.size()),
+                code);
+}
+
+// A heading, paragraph, line break, rule or list item tag: breaks the
+// paragraph. Text between a "</p>" and the next tag is dropped.
+void HtmlReader::blocktag(uint16_t code, bool closing) {
+  paragraphbreak(code, closing,
+                 !madeparagraph && !seenp && b.collected().empty());
+  if (code == HT_P)
+    seenp = true;
+  if (code == HT_P && closing) {
+    const char *lt = (const char *)memchr(s + i, '<', n - i);
+    i = lt != nullptr ? (size_t)(lt - s) : n;
+  }
+}
+
+// "</title>": the text collected since is the title, not field text.
+void HtmlReader::endtitle() {
+  if (title != nullptr)
+    title->assign(b.collected());
+  if (hastitle != nullptr)
+    *hastitle = true;
+  b.dropcollected();
+}
+
+// "font", "a" or "img": the text state comes from the attributes between
+// `nameend` and the ">" at `close`; a bare "<a>" is link text.
+void HtmlReader::attributedtag(uint16_t code, bool closing, size_t nameend,
+                               size_t close) {
+  b.flush();
+  if (closing) {
+    b.pop(code);
+  } else if (code == HT_A && nameend == close) {
+    DzTextState delta;
+    delta.style = FS_LINK;
+    b.push(code, delta);
+  } else {
+    attributes(code, nameend < close ? nameend + 1 : close, close);
+  }
+}
+
+// The "<" at s[i]: before a space it is text, "<!" starts a comment or
+// declaration that is skipped, else a tag that breaks the paragraph or
+// changes the text state. i moves past what was read.
 void HtmlReader::tag() {
   if (i + 1 >= n || isspace8(s[i + 1])) {
     text('<');
@@ -454,31 +531,10 @@ void HtmlReader::tag() {
     i = gt != nullptr ? (size_t)(gt - s) + 1 : n;
     return;
   }
-  size_t j = i + 1;
-  bool closing = s[j] == '/';
-  if (closing)
-    j++;
-  size_t namestart = j;
-  while (j < n && s[j] != '>' && !isspace8(s[j]))
-    j++;
-  size_t nameend = j;
-  const char *gt = j < n ? (const char *)memchr(s + j, '>', n - j) : nullptr;
-  if (gt == nullptr) {
-    i = n;  // an unfinished tag at the end is dropped
-    return;
-  }
-  size_t close = (size_t)(gt - s);
-  i = close + 1;
-  // "<br/>" is "<br>"
-  if (nameend > namestart && s[nameend - 1] == '/')
-    nameend--;
-  if (nameend - namestart > 72)
-    return;
-  std::string name(s + namestart, nameend - namestart);
-  for (char &c : name)
-    c = (char)tolower((unsigned char)c);
   uint16_t code;
-  if (!lookup(sortedtags(), DzSlice(name.data(), (uint32_t)name.size()), code))
+  bool closing;
+  size_t nameend, close;
+  if (!tagname(code, closing, nameend, close))
     return;
   switch (code) {
   case 4:
@@ -494,23 +550,11 @@ void HtmlReader::tag() {
   case HT_LI:
   case HT_DT:
   case HT_DD:
-    paragraphbreak(code, closing,
-                   !madeparagraph && !seenp && b.collected().empty());
-    if (code == HT_P)
-      seenp = true;
-    if (code == HT_P && closing) {
-      const char *lt = (const char *)memchr(s + i, '<', n - i);
-      i = lt != nullptr ? (size_t)(lt - s) : n;
-    }
+    blocktag(code, closing);
     return;
   case HT_TITLE:
-    if (closing) {
-      if (title != nullptr)
-        title->assign(b.collected());
-      if (hastitle != nullptr)
-        *hastitle = true;
-      b.dropcollected();
-    }
+    if (closing)
+      endtitle();
     return;
   case HT_PRE:
     pre = !closing;
@@ -524,16 +568,7 @@ void HtmlReader::tag() {
   case HT_FONT:
   case HT_A:
   case HT_IMG:
-    b.flush();
-    if (closing) {
-      b.pop(code);
-    } else if (code == HT_A && nameend == close) {
-      DzTextState delta;
-      delta.style = FS_LINK;
-      b.push(code, delta);
-    } else {
-      attributes(code, nameend < close ? nameend + 1 : close, close);
-    }
+    attributedtag(code, closing, nameend, close);
     return;
   default:
     b.flush();
