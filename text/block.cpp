@@ -809,32 +809,124 @@ void DzBlock::drawstring(DzDrawContext *context, int32_t x, int32_t linex,
                       opaque);
 }
 
+// Sets the run's own font, or takes the field's; returns the style the
+// run is drawn in.
+uint16_t DzBlock::usefont(DzDrawContext *context, uint16_t fieldstyle,
+                          DzFont *fieldfont) {
+  if (flags & BF_FONT) {
+    context->setfont(atts->fontname, atts->fontsize, atts->fontstyle, font);
+    return atts->fontstyle;
+  }
+  font = fieldfont;
+  flags = font && font->unicode ? flags | BF_UNICODE : flags & ~BF_UNICODE;
+  return fieldstyle;
+}
+
+// Link text takes the field's link colour (hilited or visited as the run
+// is); returns whether links are underlined.
+bool DzBlock::uselinkcolor(DzDrawContext *context) {
+  DzColor link, hilite, visited;
+  bool linkunderline = false;
+  owner()->getlinkatts(link, hilite, visited, linkunderline);
+  context->setforeground(flags & BF_HILITE    ? hilite
+                         : flags & BF_VISITED ? visited
+                                              : link);
+  return linkunderline;
+}
+
+// Draws n bytes of the run from byte `from` with their underline and
+// strikeout; returns their width.
+int32_t DzBlock::drawpart(DzDrawContext *context, int32_t x, int32_t linex,
+                          int32_t y, uint16_t from, uint16_t n, const char *t,
+                          DzFont *fieldfont, uint16_t style, bool linkunderline,
+                          bool opaque) {
+  int32_t w = getsubwidth(context, linex, from, n, fieldfont);
+  drawstring(context, x, linex, y, t + from, n, font, opaque);
+  decorate(context, x, y, w, style, linkunderline);
+  return w;
+}
+
+// Whether selected text is drawn in the field's background colour: always,
+// unless the native look leaves it in its own (an autoArm field, or a
+// hilite that is the text's colour, still changes it).
+bool DzBlock::selectionswaps(DzColor fieldfore) {
+  if (Dzlookandfeel != 4)
+    return true;
+  DzParagraphOwner *o = owner();
+  DzColor hilite;
+  o->getcolor(DZ_SLOT_HILITE, hilite);
+  return o->autoarm() ||
+         (hilite.red == fieldfore.red && hilite.green == fieldfore.green &&
+          hilite.blue == fieldfore.blue);
+}
+
+// Draws a run that the selection touches: the part before it, the selected
+// part and the part after it.
+void DzBlock::drawselected(DzDrawContext *context, int32_t x, int32_t linex,
+                           int32_t y, uint16_t selstart, uint16_t selend,
+                           const char *t, DzFont *fieldfont, uint16_t style,
+                           bool linkunderline, bool ownfore, bool ownback,
+                           DzColor fieldfore) {
+  int32_t cx = x, lx = linex;
+  if (index < selstart) {
+    int32_t w = drawpart(context, cx, lx, y, index,
+                         (uint16_t)(selstart - index), t, fieldfont, style,
+                         linkunderline, ownback);
+    cx += w;
+    lx += w;
+  }
+  uint16_t ss = std::max(selstart, index);
+  uint16_t se = std::min(selend, end());
+  if (se > ss) {
+    bool swap = !ownfore && selectionswaps(fieldfore);
+    if (swap) {
+      DzColor back;
+      owner()->getcolor(DZ_SLOT_BACK, back);
+      context->setforeground(back);
+    }
+    int32_t w = drawpart(context, cx, lx, y, ss, (uint16_t)(se - ss), t,
+                         fieldfont, style, linkunderline, ownback);
+    if (swap)
+      context->setforeground(fieldfore);
+    cx += w;
+    lx += w;
+  }
+  if (se < end())
+    drawpart(context, cx, lx, y, se, (uint16_t)(end() - se), t, fieldfont,
+             style, linkunderline, ownback);
+}
+
+// The box or 3-D box a boxed style draws around the run.
+void DzBlock::drawbox(DzDrawContext *context, int32_t x, int32_t y,
+                      int32_t runwidth, uint16_t style, DzColor fieldfore) {
+  DzParagraphOwner *o = owner();
+  DzRect r;
+  r.x = (int16_t)(x - 1);
+  r.y = (int16_t)(y - font->ascent);
+  r.height = (uint16_t)(font->ascent + font->descent);
+  if (style & FS_BOX) {
+    DzColor border;
+    o->getcolor(DZ_SLOT_BORDER, border);
+    context->setforeground(border);
+    r.width = (uint16_t)(runwidth + 3);
+    context->drawrect(r);
+  } else {
+    r.width = (uint16_t)(runwidth + 2);
+    o->draw3dborder(context, r);
+  }
+  context->setforeground(fieldfore);
+}
+
 void DzBlock::draw(DzDrawContext *context, int32_t x, int32_t linex, int32_t y,
                    uint16_t selstart, uint16_t selend, const char *t,
                    const char *fieldname, uint16_t fieldsize,
                    uint16_t fieldstyle, DzFont *fieldfont) {
-  DzParagraphOwner *o = owner();
   if (flags & BF_SHIFT)
     y += atts->shift;
-  uint16_t style;
-  if (flags & BF_FONT) {
-    context->setfont(atts->fontname, atts->fontsize, atts->fontstyle, font);
-    style = atts->fontstyle;
-  } else {
-    font = fieldfont;
-    flags = font && font->unicode ? flags | BF_UNICODE : flags & ~BF_UNICODE;
-    style = fieldstyle;
-  }
+  uint16_t style = usefont(context, fieldstyle, fieldfont);
   DzColor fieldfore;
-  o->getcolor(DZ_SLOT_FORE, fieldfore);
-  bool linkunderline = false;
-  if (style & FS_LINK) {
-    DzColor link, hilite, visited;
-    o->getlinkatts(link, hilite, visited, linkunderline);
-    context->setforeground(flags & BF_HILITE    ? hilite
-                           : flags & BF_VISITED ? visited
-                                                : link);
-  }
+  owner()->getcolor(DZ_SLOT_FORE, fieldfore);
+  bool linkunderline = style & FS_LINK ? uselinkcolor(context) : false;
   bool ownfore = flags & BF_FORECOLOR && atts->forecolor &&
                  drawable(*atts->forecolor);
   bool ownback = flags & BF_BACKCOLOR && atts->backcolor &&
@@ -848,67 +940,11 @@ void DzBlock::draw(DzDrawContext *context, int32_t x, int32_t linex, int32_t y,
     drawstring(context, x, linex, y, t + index, size, font, ownback);
     decorate(context, x, y, runwidth, style, linkunderline);
   } else {
-    int32_t cx = x, lx = linex;
-    if (index < selstart) {
-      uint16_t n = (uint16_t)(selstart - index);
-      int32_t w = getsubwidth(context, lx, index, n, fieldfont);
-      drawstring(context, cx, lx, y, t + index, n, font, ownback);
-      decorate(context, cx, y, w, style, linkunderline);
-      cx += w;
-      lx += w;
-    }
-    uint16_t ss = std::max(selstart, index);
-    uint16_t se = std::min(selend, end());
-    if (se > ss) {
-      // Selected text stands out in the background colour, unless the
-      // native look leaves it in its own (an autoArm field, or a hilite
-      // that is the text's colour, still changes it).
-      bool swap = !ownfore;
-      if (swap && Dzlookandfeel == 4) {
-        DzColor hilite;
-        o->getcolor(DZ_SLOT_HILITE, hilite);
-        swap = o->autoarm() || (hilite.red == fieldfore.red &&
-                                hilite.green == fieldfore.green &&
-                                hilite.blue == fieldfore.blue);
-      }
-      if (swap) {
-        DzColor back;
-        o->getcolor(DZ_SLOT_BACK, back);
-        context->setforeground(back);
-      }
-      uint16_t n = (uint16_t)(se - ss);
-      int32_t w = getsubwidth(context, lx, ss, n, fieldfont);
-      drawstring(context, cx, lx, y, t + ss, n, font, ownback);
-      decorate(context, cx, y, w, style, linkunderline);
-      if (swap)
-        context->setforeground(fieldfore);
-      cx += w;
-      lx += w;
-    }
-    if (se < end()) {
-      uint16_t n = (uint16_t)(end() - se);
-      int32_t w = getsubwidth(context, lx, se, n, fieldfont);
-      drawstring(context, cx, lx, y, t + se, n, font, ownback);
-      decorate(context, cx, y, w, style, linkunderline);
-    }
+    drawselected(context, x, linex, y, selstart, selend, t, fieldfont, style,
+                 linkunderline, ownfore, ownback, fieldfore);
   }
-  if (style & (FS_BOX | FS_THREEDBOX) && font) {
-    DzRect r;
-    r.x = (int16_t)(x - 1);
-    r.y = (int16_t)(y - font->ascent);
-    r.height = (uint16_t)(font->ascent + font->descent);
-    if (style & FS_BOX) {
-      DzColor border;
-      o->getcolor(DZ_SLOT_BORDER, border);
-      context->setforeground(border);
-      r.width = (uint16_t)(runwidth + 3);
-      context->drawrect(r);
-    } else {
-      r.width = (uint16_t)(runwidth + 2);
-      o->draw3dborder(context, r);
-    }
-    context->setforeground(fieldfore);
-  }
+  if (style & (FS_BOX | FS_THREEDBOX) && font)
+    drawbox(context, x, y, runwidth, style, fieldfore);
   if (ownback)
     context->setbackground(context->getwhite());
   if (flags & BF_FONT)

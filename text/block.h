@@ -246,6 +246,21 @@ private:
   // The underline and strikeout of a drawn stretch.
   void decorate(DzDrawContext *context, int32_t x, int32_t y, int32_t w,
                 uint16_t style, bool linkunderline);
+  // The pieces of draw().
+  uint16_t usefont(DzDrawContext *context, uint16_t fieldstyle,
+                   DzFont *fieldfont);
+  bool uselinkcolor(DzDrawContext *context);
+  int32_t drawpart(DzDrawContext *context, int32_t x, int32_t linex, int32_t y,
+                   uint16_t from, uint16_t n, const char *text,
+                   DzFont *fieldfont, uint16_t style, bool linkunderline,
+                   bool opaque);
+  bool selectionswaps(DzColor fieldfore);
+  void drawselected(DzDrawContext *context, int32_t x, int32_t linex, int32_t y,
+                    uint16_t selstart, uint16_t selend, const char *text,
+                    DzFont *fieldfont, uint16_t style, bool linkunderline,
+                    bool ownfore, bool ownback, DzColor fieldfore);
+  void drawbox(DzDrawContext *context, int32_t x, int32_t y, int32_t runwidth,
+               uint16_t style, DzColor fieldfore);
 };
 
 #endif
