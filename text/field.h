@@ -350,6 +350,14 @@ private:
   // Puts a ring (taken over) into p at start; answers the length of the
   // text it brought.
   uint32_t insertring(DzParagraph *p, uint32_t start, DzParagraph *ring);
+  // The pieces of replacerange() (text/fieldchunks.cpp).
+  void deleterange(DzParagraph *first, DzParagraph *p, uint32_t start,
+                   uint32_t end, bool partial, uint32_t &gone,
+                   DzParagraph *&kept);
+  uint32_t insertrange(DzParagraph *first, DzParagraph *p, uint32_t start,
+                       DzSlice text, DzParagraph *ring);
+  void showedit(DzParagraph *p, uint32_t k, uint32_t added, bool partial,
+                uint32_t caret);
 
   // Sets the parents, opens and lays out the paragraphs shown.
   void openparagraphs();

@@ -50,6 +50,98 @@ void DzField::settextindex(uint32_t cardid, uint32_t start, uint32_t end,
   replacerange(cardid, start, end, text, nullptr);
 }
 
+// Deletes [start, end) from p on: the rest of p, its line break, whole
+// paragraphs, then the head of the next one, which joins p. Counts in
+// `gone` the paragraphs after p the index loses; `kept` is the next one
+// when it could not join p.
+void DzField::deleterange(DzParagraph *first, DzParagraph *p, uint32_t start,
+                          uint32_t end, bool partial, uint32_t &gone,
+                          DzParagraph *&kept) {
+  uint32_t n = p->gettextsize();
+  if (end <= n) {
+    p->deletestring((uint16_t)start, (uint16_t)end);
+    return;
+  }
+  uint32_t left = end - n - 1;
+  p->deletestring((uint16_t)start, (uint16_t)n);
+  while (p->next() != first && left >= p->next()->gettextsize() + 1u) {
+    DzParagraph *q = p->next();
+    left -= q->gettextsize() + 1u;
+    if (partial)
+      untally(q);
+    gone++;
+    DzParagraph *head = first;
+    q->remove(head);
+    if (toppara == q || focusedpara == q)
+      toppara = focusedpara = p;
+    delete q;
+  }
+  if (p->next() != first) {
+    DzParagraph *q = p->next();
+    if (partial)
+      untally(q);
+    if (left != 0)
+      q->deletestring(0, (uint16_t)std::min<uint32_t>(left, q->textsize));
+    if (toppara == q || focusedpara == q)
+      toppara = focusedpara = p;
+    // it goes, or stays shorter: to the index it is replaced either way
+    gone++;
+    if (!p->join())
+      kept = q;
+  }
+}
+
+// Puts the text, or else the ring (taken over), into p at start; answers
+// the length of what came in.
+uint32_t DzField::insertrange(DzParagraph *first, DzParagraph *p,
+                              uint32_t start, DzSlice text, DzParagraph *ring) {
+  if (text.len != 0) {
+    p->focusedindex = (uint16_t)start;
+    p->startindex = p->endindex = p->anchorindex = 0xffff;
+    p->state = 0;
+    p->insertstring(text);
+    for (DzParagraph *q = p->next(); q != first && q->parent != this;
+         q = q->next())
+      q->setparent(this);
+    return text.len;
+  }
+  if (ring != nullptr)
+    return insertring(p, start, ring);
+  return 0;
+}
+
+// Lays the shown text out again after an edit of paragraph p (number k,
+// `added` paragraphs after it new) and puts the caret of a focused or
+// active field at `caret`, the end of the new text.
+void DzField::showedit(DzParagraph *p, uint32_t k, uint32_t added, bool partial,
+                       uint32_t caret) {
+  uint32_t c = caret, ce = c;
+  DzParagraph *fp = indextoparagraph(paragraphs, c, ce);
+  bool focused = (state & CS_KFOCUSED) != 0;
+  if (focused)
+    DzFieldEdit::removecursor(*this);
+  int32_t oy = scrolly;
+  if (partial) {
+    DzParagraph *q = p;
+    DzFont *font = getfont();
+    for (uint32_t j = 0; j <= added; j++, q = q->next())
+      tally(q, font);
+    finishtally(k);
+  } else {
+    recompute();
+  }
+  vscroll(oy - scrolly, false);
+  resetscrollbars(true);
+  if (focused || Dzactivefield == this) {
+    focusedpara = fp;
+    fp->focusedindex = (uint16_t)c;
+    focusedy = paragraphy(fp);
+  }
+  redraw();
+  if (focused)
+    DzFieldEdit::showcursor(*this, false, true);
+}
+
 void DzField::replacerange(uint32_t cardid, uint32_t start, uint32_t end,
                            DzSlice text, DzParagraph *ring) {
   state &= ~FS_CHANGED;
@@ -76,58 +168,12 @@ void DzField::replacerange(uint32_t cardid, uint32_t start, uint32_t end,
     untally(p);
   uint32_t at = shown ? paragraphoffset(first, p) + start
                       : 0;  // the new text's
-  if (start != end) {
-    uint32_t n = p->gettextsize();
-    if (end <= n) {
-      p->deletestring((uint16_t)start, (uint16_t)end);
-    } else {
-      // the rest of p, its line break, whole paragraphs, then the head of
-      // the next one, which joins p
-      uint32_t left = end - n - 1;
-      p->deletestring((uint16_t)start, (uint16_t)n);
-      while (p->next() != first && left >= p->next()->gettextsize() + 1u) {
-        DzParagraph *q = p->next();
-        left -= q->gettextsize() + 1u;
-        if (partial)
-          untally(q);
-        gone++;
-        DzParagraph *head = first;
-        q->remove(head);
-        if (toppara == q || focusedpara == q)
-          toppara = focusedpara = p;
-        delete q;
-      }
-      if (p->next() != first) {
-        DzParagraph *q = p->next();
-        if (partial)
-          untally(q);
-        if (left != 0)
-          q->deletestring(0, (uint16_t)std::min<uint32_t>(left, q->textsize));
-        if (toppara == q || focusedpara == q)
-          toppara = focusedpara = p;
-        // it goes, or stays shorter: to the index it is replaced either way
-        gone++;
-        if (!p->join())
-          kept = q;
-      }
-    }
-  }
+  if (start != end)
+    deleterange(first, p, start, end, partial, gone, kept);
   p->setparent(this);
   // the first paragraph after the edit that it left alone
   DzParagraph *after = kept != nullptr ? kept->next() : p->next();
-  uint32_t inserted = 0;
-  if (text.len != 0) {
-    p->focusedindex = (uint16_t)start;
-    p->startindex = p->endindex = p->anchorindex = 0xffff;
-    p->state = 0;
-    p->insertstring(text);
-    for (DzParagraph *q = p->next(); q != first && q->parent != this;
-         q = q->next())
-      q->setparent(this);
-    inserted = text.len;
-  } else if (ring != nullptr) {
-    inserted = insertring(p, start, ring);
-  }
+  uint32_t inserted = insertrange(first, p, start, text, ring);
   p->focusedindex = 0;
   joinedchanged();
   if (!indexed)
@@ -144,35 +190,8 @@ void DzField::replacerange(uint32_t cardid, uint32_t start, uint32_t end,
     redraw();
     return;
   }
-  if (shown) {
-    // the caret of a focused or active field goes to the end of the new
-    // text
-    uint32_t c = at + inserted, ce = c;
-    DzParagraph *fp = indextoparagraph(paragraphs, c, ce);
-    bool focused = (state & CS_KFOCUSED) != 0;
-    if (focused)
-      DzFieldEdit::removecursor(*this);
-    int32_t oy = scrolly;
-    if (partial) {
-      DzParagraph *q = p;
-      DzFont *font = getfont();
-      for (uint32_t j = 0; j <= added; j++, q = q->next())
-        tally(q, font);
-      finishtally(k);
-    } else {
-      recompute();
-    }
-    vscroll(oy - scrolly, false);
-    resetscrollbars(true);
-    if (focused || Dzactivefield == this) {
-      focusedpara = fp;
-      fp->focusedindex = (uint16_t)c;
-      focusedy = paragraphy(fp);
-    }
-    redraw();
-    if (focused)
-      DzFieldEdit::showcursor(*this, false, true);
-  }
+  if (shown)
+    showedit(p, k, added, partial, at + inserted);
 }
 
 uint32_t DzField::insertring(DzParagraph *p, uint32_t start,
