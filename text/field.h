@@ -188,6 +188,11 @@ public:
   void setsbrects();
   // Draws the text area: background, ruled lines, paragraphs, grid.
   void drawtext(DzDrawContext *dc, const DzRect &dirty);
+  // The pieces of drawtext().
+  void drawruledlines(DzDrawContext *dc, const DzRect &tr, const DzRect &clip);
+  DzFont *drawparagraphs(DzDrawContext *dc, const DzRect &tr,
+                         const DzRect &clip);
+  void drawgrid(DzDrawContext *dc, const DzRect &tr, DzFont *font);
   // The y of a paragraph in text coordinates (topy for toppara).
   int32_t paragraphy(DzParagraph *p);
 

@@ -332,6 +332,120 @@ void DzField::draw(DzDrawContext *dc, const DzRect &dirty) {
   dc->endlayer();
 }
 
+// Ruled lines under every text line of a fixed line height field with
+// showLines, those inside the clip.
+void DzField::drawruledlines(DzDrawContext *dc, const DzRect &tr,
+                             const DzRect &clip) {
+  int32_t clipbottom = clip.y + clip.height;
+  setforeground(dc, 1, false, true);
+  dc->setbackground(dc->getblack());
+  dc->setfillstyle(DZ_FILL_OPAQUESTIPPLED, nullptr, 0, 0);
+  DzRect line;
+  line.x = (int16_t)(tr.x + margins[0] - scrollx - 2);
+  line.width = (uint16_t)std::max<int32_t>(contentwidth, tr.width + 4);
+  line.height = 1;
+  for (int32_t y = topy + tr.y + maxascent - 6; y <= clipbottom;
+       y += fixedheight) {
+    if (y >= clip.y) {
+      line.y = (int16_t)y;
+      dc->fillrect(line);
+    }
+  }
+  dc->setfillstyle(DZ_FILL_SOLID, nullptr, 0, 0);
+  dc->setbackground(dc->getwhite());
+}
+
+// Draws the paragraphs the clip shows from the top one on, each with its
+// part of the found box and of the text an input method is composing.
+// Answers the field's font, the one left set.
+DzFont *DzField::drawparagraphs(DzDrawContext *dc, const DzRect &tr,
+                                const DzRect &clip) {
+  bool wide = (flags & F_DONT_WRAP) || (flags & F_LIST_BEHAVIOR);
+  int32_t hx = wide ? tr.x : tr.x + margins[0] - 2;
+  int32_t hw = wide ? tr.width
+                    : std::max<int32_t>(contentwidth,
+                                        tr.width - margins[0] - margins[1] + 4);
+  int32_t clipbottom = clip.y + clip.height;
+  const char *name;
+  uint16_t height, size, style;
+  DzObject::getfontattrs(name, height, size, style);
+  DzFont *font = getfont();
+  dc->setfont(name, size, style, font);
+  setforeground(dc, 0, false);
+  int32_t x = tr.x + alignx() - scrollx - 2;
+  int32_t y = topy + tr.y - 6;
+  uint16_t ascent = (flags & F_FIXED_HEIGHT) ? maxascent : 0;
+  uint16_t descent = (flags & F_FIXED_HEIGHT) ? maxdescent : 0;
+  uint16_t alignment = (uint16_t)(flags & F_ALIGNMENT);
+  DzParagraph *p = toppara != nullptr ? toppara : paragraphs;
+  // the found box: its part in each paragraph
+  uint32_t found = 0, foundend = 0;
+  bool boxed = foundrange(found, foundend);
+  // the text an input method is composing here: marked where it lies
+  bool composing = Dzcomposing && Dzcomplength != 0 &&
+                   (state & CS_KFOCUSED) != 0;
+  uint32_t comp = Dzcompstart, compend = Dzcompstart + Dzcomplength;
+  uint32_t offset = boxed || composing ? paragraphoffset(paragraphs, p) : 0;
+  do {
+    int32_t h = p->getheight(fixedheight);
+    uint32_t n = p->gettextsize();
+    uint16_t fs = 0, fe = 0, cs = 0, ce = 0;
+    if (boxed && found <= offset + n && foundend > offset) {
+      fs = (uint16_t)(std::max(found, offset) - offset);
+      fe = (uint16_t)(std::min(foundend, offset + n) - offset);
+    }
+    if (composing && comp <= offset + n && compend > offset) {
+      cs = (uint16_t)(std::max(comp, offset) - offset);
+      ce = (uint16_t)(std::min(compend, offset + n) - offset);
+    }
+    offset += n + 1;
+    if (y + h > clip.y && y < clipbottom)
+      p->draw(dc, x, y, alignment, ascent, descent, fs, fe, cs, ce, 0, 0, hx,
+              hw, name, size, style, font);
+    y += h;
+    p = p->next();
+  } while (y < clipbottom && p != paragraphs);
+  return font;
+}
+
+// The vertical grid lines at the tab stops (every eight spaces of the
+// font without any), then on at the last interval; the horizontal ones
+// under every line of a fixed line height.
+void DzField::drawgrid(DzDrawContext *dc, const DzRect &tr, DzFont *font) {
+  setforeground(dc, 3, false);
+  int32_t right = tr.x + tr.width, bottom = tr.y + tr.height;
+  if (flags & F_VGRID) {
+    const uint16_t *stops;
+    uint16_t count;
+    bool columns;
+    gettabs(stops, count, columns);
+    uint16_t one =
+        (uint16_t)(8 * std::max<int32_t>(1, font_textwidth(font, " ", 1)));
+    if (count == 0) {
+      stops = &one;
+      count = 1;
+    }
+    int32_t interval = count > 1 ? stops[count - 1] - stops[count - 2]
+                                 : stops[0];
+    if (interval < 1)
+      interval = 1;
+    int32_t stop = 0;
+    for (uint32_t i = 0;; i++) {
+      stop = i < count ? stops[i] : stop + interval;
+      int32_t gx = tr.x + stop - scrollx;
+      if (gx > right)
+        break;
+      if (gx >= tr.x)
+        dc->drawline((int16_t)gx, tr.y, (int16_t)gx, (int16_t)bottom);
+    }
+  }
+  if ((flags & F_HGRID) && (flags & F_FIXED_HEIGHT) && fixedheight != 0)
+    for (int32_t gy = tr.y + topy + maxascent + maxdescent - 6; gy <= bottom;
+         gy += fixedheight)
+      if (gy >= tr.y)
+        dc->drawline(tr.x, (int16_t)gy, (int16_t)right, (int16_t)gy);
+}
+
 void DzField::drawtext(DzDrawContext *dc, const DzRect &dirty) {
   DzRect tr = gettextrect();
   DzRect c = (flags & F_SHOW_BORDER) ? tr : util_inset_rect(tr, -2);
@@ -342,105 +456,11 @@ void DzField::drawtext(DzDrawContext *dc, const DzRect &dirty) {
       setforeground(dc, 1, false, true);
       dc->fillrect(clip);
     }
-    bool wide = (flags & F_DONT_WRAP) || (flags & F_LIST_BEHAVIOR);
-    int32_t hx = wide ? tr.x : tr.x + margins[0] - 2;
-    int32_t hw = wide ? tr.width
-                      : std::max<int32_t>(contentwidth, tr.width - margins[0] -
-                                                            margins[1] + 4);
-    int32_t clipbottom = clip.y + clip.height;
-    if ((flags & F_FIXED_HEIGHT) && (flags & F_SHOW_LINES) &&
-        fixedheight != 0) {
-      // ruled lines at every text line
-      setforeground(dc, 1, false, true);
-      dc->setbackground(dc->getblack());
-      dc->setfillstyle(DZ_FILL_OPAQUESTIPPLED, nullptr, 0, 0);
-      DzRect line;
-      line.x = (int16_t)(tr.x + margins[0] - scrollx - 2);
-      line.width = (uint16_t)std::max<int32_t>(contentwidth, tr.width + 4);
-      line.height = 1;
-      for (int32_t y = topy + tr.y + maxascent - 6; y <= clipbottom;
-           y += fixedheight) {
-        if (y >= clip.y) {
-          line.y = (int16_t)y;
-          dc->fillrect(line);
-        }
-      }
-      dc->setfillstyle(DZ_FILL_SOLID, nullptr, 0, 0);
-      dc->setbackground(dc->getwhite());
-    }
-    const char *name;
-    uint16_t height, size, style;
-    DzObject::getfontattrs(name, height, size, style);
-    DzFont *font = getfont();
-    dc->setfont(name, size, style, font);
-    setforeground(dc, 0, false);
-    int32_t x = tr.x + alignx() - scrollx - 2;
-    int32_t y = topy + tr.y - 6;
-    uint16_t ascent = (flags & F_FIXED_HEIGHT) ? maxascent : 0;
-    uint16_t descent = (flags & F_FIXED_HEIGHT) ? maxdescent : 0;
-    uint16_t alignment = (uint16_t)(flags & F_ALIGNMENT);
-    DzParagraph *p = toppara != nullptr ? toppara : paragraphs;
-    // the found box: its part in each paragraph
-    uint32_t found = 0, foundend = 0;
-    bool boxed = foundrange(found, foundend);
-    // the text an input method is composing here: marked where it lies
-    bool composing = Dzcomposing && Dzcomplength != 0 &&
-                     (state & CS_KFOCUSED) != 0;
-    uint32_t comp = Dzcompstart, compend = Dzcompstart + Dzcomplength;
-    uint32_t offset = boxed || composing ? paragraphoffset(paragraphs, p) : 0;
-    do {
-      int32_t h = p->getheight(fixedheight);
-      uint32_t n = p->gettextsize();
-      uint16_t fs = 0, fe = 0, cs = 0, ce = 0;
-      if (boxed && found <= offset + n && foundend > offset) {
-        fs = (uint16_t)(std::max(found, offset) - offset);
-        fe = (uint16_t)(std::min(foundend, offset + n) - offset);
-      }
-      if (composing && comp <= offset + n && compend > offset) {
-        cs = (uint16_t)(std::max(comp, offset) - offset);
-        ce = (uint16_t)(std::min(compend, offset + n) - offset);
-      }
-      offset += n + 1;
-      if (y + h > clip.y && y < clipbottom)
-        p->draw(dc, x, y, alignment, ascent, descent, fs, fe, cs, ce, 0, 0, hx,
-                hw, name, size, style, font);
-      y += h;
-      p = p->next();
-    } while (y < clipbottom && p != paragraphs);
-    if (flags & (F_VGRID | F_HGRID)) {
-      setforeground(dc, 3, false);
-      int32_t right = tr.x + tr.width, bottom = tr.y + tr.height;
-      if (flags & F_VGRID) {
-        const uint16_t *stops;
-        uint16_t count;
-        bool columns;
-        gettabs(stops, count, columns);
-        uint16_t one =
-            (uint16_t)(8 * std::max<int32_t>(1, font_textwidth(font, " ", 1)));
-        if (count == 0) {
-          stops = &one;
-          count = 1;
-        }
-        int32_t interval = count > 1 ? stops[count - 1] - stops[count - 2]
-                                     : stops[0];
-        if (interval < 1)
-          interval = 1;
-        int32_t stop = 0;
-        for (uint32_t i = 0;; i++) {
-          stop = i < count ? stops[i] : stop + interval;
-          int32_t gx = tr.x + stop - scrollx;
-          if (gx > right)
-            break;
-          if (gx >= tr.x)
-            dc->drawline((int16_t)gx, tr.y, (int16_t)gx, (int16_t)bottom);
-        }
-      }
-      if ((flags & F_HGRID) && (flags & F_FIXED_HEIGHT) && fixedheight != 0)
-        for (int32_t gy = tr.y + topy + maxascent + maxdescent - 6;
-             gy <= bottom; gy += fixedheight)
-          if (gy >= tr.y)
-            dc->drawline(tr.x, (int16_t)gy, (int16_t)right, (int16_t)gy);
-    }
+    if ((flags & F_FIXED_HEIGHT) && (flags & F_SHOW_LINES) && fixedheight != 0)
+      drawruledlines(dc, tr, clip);
+    DzFont *font = drawparagraphs(dc, tr, clip);
+    if (flags & (F_VGRID | F_HGRID))
+      drawgrid(dc, tr, font);
     DzFieldEdit::drawcursor(*this, dc);
     dc->clearclip();
   }
