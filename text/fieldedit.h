@@ -81,6 +81,12 @@ struct DzFieldEdit {
   static void tabkey(DzField &f, const char *string);
   static void focuskey(DzField &f, uint16_t action);
   static void movekey(DzField &f, uint16_t action);
+  // The pieces of movekey().
+  static void listmovekey(DzField &f, uint16_t action, int32_t page);
+  static DzParagraph *startmove(DzField &f, DzParagraph *p, uint16_t &action);
+  static void movewithin(DzField &f, DzParagraph *p, uint16_t action,
+                         const DzRect &r, DzFont *font, int32_t &px,
+                         int32_t &py);
   static void killline(DzField &f);
   static void wheelkey(DzField &f, uint16_t action);
   static void centerline(DzField &f);

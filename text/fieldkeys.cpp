@@ -413,50 +413,47 @@ void DzFieldEdit::focuskey(DzField &f, uint16_t action) {
 
 // ---- Moving the caret ---------------------------------------------------------
 
-void DzFieldEdit::movekey(DzField &f, uint16_t action) {
-  DzParagraph *p = f.focusedpara;
-  if (p == nullptr)
-    return;
-  const char *name;
-  uint16_t textheight, textsize, style;
-  f.DzObject::getfontattrs(name, textheight, textsize, style);
-  if (f.flags & F_LIST_BEHAVIOR) {
-    // the hilite moves as a click on the line before or after would
-    int32_t y0 = f.focusedy;
-    int32_t page = (int32_t)f.textareaheight() - textsize;
-    int32_t y;
-    switch (action) {
-    case KA_LEFT_CHAR:
-    case KA_UP:
-      y = y0 - 8;
-      break;
-    case KA_RIGHT_CHAR:
-    case KA_DOWN:
-      y = y0 + p->getheight(f.fixedheight) + 4;
-      break;
-    case KA_PAGE_UP:
-      y = y0 - page;
-      break;
-    case KA_PAGE_DOWN:
-      y = y0 + page;
-      break;
-    case KA_LINE_END_SELECT:
-      y = page;
-      break;
-    default:
-      return;
-    }
-    f.unselect(false);
-    startselection(f, 0, y, false);
-    f.state &= ~FS_EXTENDING;
-    resetmodes();
-    showcursor(f, true, false);
-    f.message(nt_message(MN_SELECTION_CHANGED));
+// An arrow or page key in a list field: the hilite moves as a click on
+// the line before or after (or a page away) would. Other keys do nothing.
+void DzFieldEdit::listmovekey(DzField &f, uint16_t action, int32_t page) {
+  int32_t y0 = f.focusedy;
+  int32_t y;
+  switch (action) {
+  case KA_LEFT_CHAR:
+  case KA_UP:
+    y = y0 - 8;
+    break;
+  case KA_RIGHT_CHAR:
+  case KA_DOWN:
+    y = y0 + f.focusedpara->getheight(f.fixedheight) + 4;
+    break;
+  case KA_PAGE_UP:
+    y = y0 - page;
+    break;
+  case KA_PAGE_DOWN:
+    y = y0 + page;
+    break;
+  case KA_LINE_END_SELECT:
+    y = page;
+    break;
+  default:
     return;
   }
-  removecursor(f);
-  bool extending = (Dzmodifierstate & MS_SHIFT) != 0;
-  if (extending) {
+  f.unselect(false);
+  startselection(f, 0, y, false);
+  f.state &= ~FS_EXTENDING;
+  resetmodes();
+  showcursor(f, true, false);
+  f.message(nt_message(MN_SELECTION_CHANGED));
+}
+
+// Before the caret moves: with shift held the selection extends from the
+// caret; else a left or right arrow collapses a selection to its start or
+// end (and the caret moves no further: action becomes 0), and any other
+// key drops it. Answers the caret's paragraph.
+DzParagraph *DzFieldEdit::startmove(DzField &f, DzParagraph *p,
+                                    uint16_t &action) {
+  if ((Dzmodifierstate & MS_SHIFT) != 0) {
     f.state |= FS_EXTENDING;
     if (f.firstselpara == nullptr) {
       f.firstselpara = f.lastselpara = p;
@@ -477,10 +474,63 @@ void DzFieldEdit::movekey(DzField &f, uint16_t action) {
   } else {
     f.unselect(false);
   }
+  return p;
+}
+
+// Moves the caret in p by a character, word, sentence or to the paragraph's
+// end; a move past p's start or end goes on into the paragraph before or
+// after. Sets px, py to the caret's place relative to p's top, where r is
+// the caret's rectangle before the move.
+void DzFieldEdit::movewithin(DzField &f, DzParagraph *p, uint16_t action,
+                             const DzRect &r, DzFont *font, int32_t &px,
+                             int32_t &py) {
+  uint16_t m = action != 0 ? p->movefocus(action) : 0;
+  DzRect c = p->getcursorrect(-1, alignment(f), f.fixedheight, font);
+  px = c.x;
+  py = c.y;
+  bool atstart = m == KA_LEFT_CHAR || m == KA_LEFT_WORD ||
+                 m == KA_SENTENCE_BACK || m == KA_PARAGRAPH_START;
+  bool atend = m == KA_RIGHT_CHAR || m == KA_RIGHT_WORD ||
+               m == KA_SENTENCE_FORWARD || m == KA_PARAGRAPH_END;
+  if (atstart && p != f.paragraphs) {
+    DzParagraph *q = p->prev();
+    q->movefocus(KA_PARAGRAPH_END);
+    if (m != KA_LEFT_CHAR)
+      q->movefocus(m);
+    DzRect qc = q->getcursorrect(-1, alignment(f), f.fixedheight, font);
+    py = r.y - (q->getheight(f.fixedheight) - qc.y);
+    px = qc.x;
+  } else if (atend && p->next() != f.paragraphs) {
+    DzParagraph *q = p->next();
+    py = p->getheight(f.fixedheight);
+    q->movefocus(KA_PARAGRAPH_START);
+    if (m != KA_RIGHT_CHAR)
+      q->movefocus(m);
+    DzRect qc = q->getcursorrect(-1, alignment(f), f.fixedheight, font);
+    py += qc.y;
+    px = qc.x;
+  }
+}
+
+// A caret-moving key: works out where the caret goes (relative to its
+// paragraph's top) and puts it there as a click would.
+void DzFieldEdit::movekey(DzField &f, uint16_t action) {
+  DzParagraph *p = f.focusedpara;
+  if (p == nullptr)
+    return;
+  const char *name;
+  uint16_t textheight, textsize, style;
+  f.DzObject::getfontattrs(name, textheight, textsize, style);
+  int32_t page = (int32_t)f.textareaheight() - textsize;
+  if (f.flags & F_LIST_BEHAVIOR) {
+    listmovekey(f, action, page);
+    return;
+  }
+  removecursor(f);
+  p = startmove(f, p, action);
   DzFont *font = f.getfont();
   DzRect r = p->getcursorrect(-1, alignment(f), f.fixedheight, font);
   int32_t px = r.x, py = r.y;
-  int32_t page = (int32_t)f.textareaheight() - textsize;
   switch (action) {
   case KA_UP:
     py = r.y - 4;
@@ -513,35 +563,9 @@ void DzFieldEdit::movekey(DzField &f, uint16_t action) {
     py = f.paragraphy(last) + last->getheight(f.fixedheight) - f.focusedy + 1;
     break;
   }
-  default: {
-    uint16_t m = action != 0 ? p->movefocus(action) : 0;
-    DzRect c = p->getcursorrect(-1, alignment(f), f.fixedheight, font);
-    px = c.x;
-    py = c.y;
-    bool atstart = m == KA_LEFT_CHAR || m == KA_LEFT_WORD ||
-                   m == KA_SENTENCE_BACK || m == KA_PARAGRAPH_START;
-    bool atend = m == KA_RIGHT_CHAR || m == KA_RIGHT_WORD ||
-                 m == KA_SENTENCE_FORWARD || m == KA_PARAGRAPH_END;
-    if (atstart && p != f.paragraphs) {
-      DzParagraph *q = p->prev();
-      q->movefocus(KA_PARAGRAPH_END);
-      if (m != KA_LEFT_CHAR)
-        q->movefocus(m);
-      DzRect qc = q->getcursorrect(-1, alignment(f), f.fixedheight, font);
-      py = r.y - (q->getheight(f.fixedheight) - qc.y);
-      px = qc.x;
-    } else if (atend && p->next() != f.paragraphs) {
-      DzParagraph *q = p->next();
-      py = p->getheight(f.fixedheight);
-      q->movefocus(KA_PARAGRAPH_START);
-      if (m != KA_RIGHT_CHAR)
-        q->movefocus(m);
-      DzRect qc = q->getcursorrect(-1, alignment(f), f.fixedheight, font);
-      py += qc.y;
-      px = qc.x;
-    }
+  default:
+    movewithin(f, p, action, r, font, px, py);
     break;
-  }
   }
   uint16_t focus = f.focusborder();
   int32_t fx = px + f.alignx() - f.scrollx + f.borderwidth + focus - 2;
