@@ -100,6 +100,18 @@ public:
   virtual uint32_t *take(uint32_t width, uint32_t height) = 0;
 };
 
+// The decoded image's own pixels as the place of a decode.
+class DzOwnPixels : public DzPixelSink {
+public:
+  explicit DzOwnPixels(DzDecodedImage &image) : image(image) {}
+  uint32_t *take(uint32_t width, uint32_t height) override {
+    return image.allocate(width, height) ? image.pixels.data() : nullptr;
+  }
+
+private:
+  DzDecodedImage &image;
+};
+
 // The rows of an opaque picture as a writer takes them, a strip at a time:
 // words 0x??RRGGBB (the top byte is not read), rows top first.
 class DzRowSource {

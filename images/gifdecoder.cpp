@@ -342,24 +342,8 @@ bool readtable(DzByteReader &in, size_t count,
 
 }  // namespace
 
-namespace {
-
-// The decoded image's own pixels as the place of a decode.
-class OwnPixels : public DzPixelSink {
-public:
-  explicit OwnPixels(DzDecodedImage &image) : image(image) {}
-  uint32_t *take(uint32_t width, uint32_t height) override {
-    return image.allocate(width, height) ? image.pixels.data() : nullptr;
-  }
-
-private:
-  DzDecodedImage &image;
-};
-
-}  // namespace
-
 int img_decodegif(const uint8_t *data, size_t size, DzDecodedImage &image) {
-  OwnPixels own(image);
+  DzOwnPixels own(image);
   return img_decodegif(data, size, image, own);
 }
 

@@ -133,18 +133,6 @@ void startjpeg(jpeg_decompress_struct &cinfo, jpeg_source_mgr &src,
     img_jpegerror((j_common_ptr)&cinfo);
 }
 
-// The decoded image's own pixels as the place of a decode.
-class OwnPixels : public DzPixelSink {
-public:
-  explicit OwnPixels(DzDecodedImage &image) : image(image) {}
-  uint32_t *take(uint32_t width, uint32_t height) override {
-    return image.allocate(width, height) ? image.pixels.data() : nullptr;
-  }
-
-private:
-  DzDecodedImage &image;
-};
-
 // The decode once the recovery point is set.
 void readjpeg(jpeg_decompress_struct &cinfo, const uint8_t *data, size_t size,
               DzDecodedImage &image, DzPixelSink &sink) {
@@ -174,7 +162,7 @@ void readjpeg(jpeg_decompress_struct &cinfo, const uint8_t *data, size_t size,
 }  // namespace
 
 int img_decodejpeg(const uint8_t *data, size_t size, DzDecodedImage &image) {
-  OwnPixels own(image);
+  DzOwnPixels own(image);
   return img_decodejpeg(data, size, image, own);
 }
 

@@ -406,25 +406,9 @@ int img_checkpng(const uint8_t *data, size_t size, uint16_t &width,
   return IMG_DONE;
 }
 
-namespace {
-
-// The decoded image's own pixels as the place of a decode.
-class OwnPixels : public DzPixelSink {
-public:
-  explicit OwnPixels(DzDecodedImage &image) : image(image) {}
-  uint32_t *take(uint32_t width, uint32_t height) override {
-    return image.allocate(width, height) ? image.pixels.data() : nullptr;
-  }
-
-private:
-  DzDecodedImage &image;
-};
-
-}  // namespace
-
 int img_decodepng(const uint8_t *data, size_t size, double gamma,
                   DzDecodedImage &image) {
-  OwnPixels own(image);
+  DzOwnPixels own(image);
   return img_decodepng(data, size, gamma, image, own);
 }
 
