@@ -346,35 +346,35 @@ struct FormatSpec {
   char conversion = 0;
 };
 
-// The C library's directive for what is not written here: the spec's flags,
-// width and precision before tail.
-std::string cdirective(const FormatSpec &spec, const char *tail) {
+// The C library's directive for what is not written here: the directive's
+// flags, width and precision before tail.
+std::string cdirective(const FormatSpec &directive, const char *tail) {
   std::string d = "%";
-  d.append(spec.flags.ptr, spec.flags.len);
-  if (spec.starleft)
+  d.append(directive.flags.ptr, directive.flags.len);
+  if (directive.starleft)
     d += '-';
-  if (spec.width != 0)
-    d += std::to_string(spec.width);
-  if (spec.hasprecision)
-    d += "." + std::to_string(spec.precision);
+  if (directive.width != 0)
+    d += std::to_string(directive.width);
+  if (directive.hasprecision)
+    d += "." + std::to_string(directive.precision);
   return d + tail;
 }
 
-// Reads the flags at f[i] into spec; i moves past them.
-void readflags(const char *f, size_t n, size_t &i, FormatSpec &spec) {
+// Reads the flags at f[i] into directive; i moves past them.
+void readflags(const char *f, size_t n, size_t &i, FormatSpec &directive) {
   size_t start = i;
   while (i < n && f[i] != '\0' && strchr("-#0 +", f[i]) != nullptr) {
-    spec.left |= f[i] == '-';
-    spec.zeros |= f[i] == '0';
-    spec.other |= f[i] != '-' && f[i] != '0';
+    directive.left |= f[i] == '-';
+    directive.zeros |= f[i] == '0';
+    directive.other |= f[i] != '-' && f[i] != '0';
     i++;
   }
-  spec.flags = DzSlice(f + start, (uint32_t)(i - start));
+  directive.flags = DzSlice(f + start, (uint32_t)(i - start));
 }
 
 // Reads the field width at f[i], a '*' taking it from the next value (a
 // negative one left-justifies); false when it is bad or too large.
-bool readwidth(const char *f, size_t n, size_t &i, FormatSpec &spec,
+bool readwidth(const char *f, size_t n, size_t &i, FormatSpec &directive,
                FormatValues &values) {
   if (i < n && f[i] == '*') {
     i++;
@@ -383,25 +383,25 @@ bool readwidth(const char *f, size_t n, size_t &i, FormatSpec &spec,
       return false;
     int32_t w = util_round_to_int32(d);
     if (w < 0) {  // left-justified in a field of its absolute value
-      spec.starleft = true;
-      spec.left = true;
-      spec.width = -(long)w;
+      directive.starleft = true;
+      directive.left = true;
+      directive.width = -(long)w;
     } else {
-      spec.width = w;
+      directive.width = w;
     }
     return true;
   }
-  return readdecimal(f, n, i, spec.width);
+  return readdecimal(f, n, i, directive.width);
 }
 
 // Reads the precision after a '.' at f[i], a '*' taking it from the next
 // value (a negative one is none, as in C); false when it is bad.
-bool readprecision(const char *f, size_t n, size_t &i, FormatSpec &spec,
+bool readprecision(const char *f, size_t n, size_t &i, FormatSpec &directive,
                    FormatValues &values) {
   if (i >= n || f[i] != '.')
     return true;
   i++;
-  spec.hasprecision = true;
+  directive.hasprecision = true;
   if (i < n && f[i] == '*') {
     i++;
     double d;
@@ -409,96 +409,100 @@ bool readprecision(const char *f, size_t n, size_t &i, FormatSpec &spec,
       return false;
     int32_t p = util_round_to_int32(d);
     if (p < 0)
-      spec.hasprecision = false;
+      directive.hasprecision = false;
     else
-      spec.precision = p;
+      directive.precision = p;
     return true;
   }
-  return readdecimal(f, n, i, spec.precision);
+  return readdecimal(f, n, i, directive.precision);
 }
 
 // Reads a directive at f[i] (i past its '%') up to and with its conversion
 // letter; false when it is bad, cut short or asks for too large a field.
-bool readspec(const char *f, size_t n, size_t &i, FormatSpec &spec,
+bool readspec(const char *f, size_t n, size_t &i, FormatSpec &directive,
               FormatValues &values) {
-  readflags(f, n, i, spec);
-  if (!readwidth(f, n, i, spec, values) ||
-      !readprecision(f, n, i, spec, values))
+  readflags(f, n, i, directive);
+  if (!readwidth(f, n, i, directive, values) ||
+      !readprecision(f, n, i, directive, values))
     return false;
-  if (spec.width > FORMAT_MAX_FIELD || spec.precision > FORMAT_MAX_FIELD)
+  if (directive.width > FORMAT_MAX_FIELD ||
+      directive.precision > FORMAT_MAX_FIELD)
     return false;
   if (i < n && f[i] == 'l') {
     i++;
   } else if (i < n && f[i] == 'h') {
-    spec.shortint = true;
+    directive.shortint = true;
     i++;
   }
   if (i >= n)
     return false;
-  spec.conversion = f[i++];
+  directive.conversion = f[i++];
   return true;
 }
 
 // %d %i %o %u %x %X %c: the next value rounded to a 32-bit integer (16 bits
 // under h); plain decimals are written here, the rest by the C library.
-bool formatinteger(const FormatSpec &spec, FormatValues &values,
+bool formatinteger(const FormatSpec &directive, FormatValues &values,
                    std::string &out) {
   double d;
   if (!values.real(d))
     return false;
   int32_t v = util_round_to_int32(d);
-  char conversion = spec.conversion;
+  char conversion = directive.conversion;
   if (conversion == 'c')
-    return appendf(out, cdirective(spec, "c"), (int)(unsigned char)v);
+    return appendf(out, cdirective(directive, "c"), (int)(unsigned char)v);
   char tail[3] = {conversion == 'i' ? 'd' : conversion, '\0', '\0'};
-  if (spec.shortint) {
+  if (directive.shortint) {
     v = (int16_t)v;
     tail[0] = 'h';
     tail[1] = conversion == 'i' ? 'd' : conversion;
   }
   bool issigned = conversion == 'd' || conversion == 'i';
-  if (issigned && !spec.other && !spec.hasprecision) {
+  if (issigned && !directive.other && !directive.hasprecision) {
     char buf[12];
-    appendfield(out, buf, writeint(buf, v), spec.width, spec.left, spec.zeros);
+    appendfield(out, buf, writeint(buf, v), directive.width, directive.left,
+                directive.zeros);
     return true;
   }
-  return issigned ? appendf(out, cdirective(spec, tail), (int)v)
-                  : appendf(out, cdirective(spec, tail), (unsigned)v);
+  return issigned ? appendf(out, cdirective(directive, tail), (int)v)
+                  : appendf(out, cdirective(directive, tail), (unsigned)v);
 }
 
 // %e %E %f %g %G: the next value as a number; plain fixed decimals (up to
 // nine places) are written here, the rest by the C library.
-bool formatreal(const FormatSpec &spec, FormatValues &values,
+bool formatreal(const FormatSpec &directive, FormatValues &values,
                 std::string &out) {
   double d;
   if (!values.real(d))
     return false;
-  long decimals = spec.hasprecision ? spec.precision : 6;
-  if (spec.conversion == 'f' && !spec.other && decimals <= 9) {
+  long decimals = directive.hasprecision ? directive.precision : 6;
+  if (directive.conversion == 'f' && !directive.other && decimals <= 9) {
     char buf[72];
     int len = util_format_fixed(buf, d, 0, (uint16_t)decimals);
     if (len >= 0) {
-      appendfield(out, buf, (size_t)len, spec.width, spec.left, spec.zeros);
+      appendfield(out, buf, (size_t)len, directive.width, directive.left,
+                  directive.zeros);
       return true;
     }
   }
-  const char tail[2] = {spec.conversion, '\0'};
-  return appendf(out, cdirective(spec, tail), d);
+  const char tail[2] = {directive.conversion, '\0'};
+  return appendf(out, cdirective(directive, tail), d);
 }
 
 // %s: the next value's text up to its first NUL byte.
-bool formatstring(const FormatSpec &spec, FormatValues &values,
+bool formatstring(const FormatSpec &directive, FormatValues &values,
                   std::string &out) {
   if (!values.value())
     return false;
   DzSlice s = holdertext(values.ep);
-  if (!spec.hasprecision && !spec.other && !spec.zeros) {
+  if (!directive.hasprecision && !directive.other && !directive.zeros) {
     size_t len = s.ptr != nullptr ? strnlen(s.ptr, s.len) : 0;
-    appendfield(out, len != 0 ? s.ptr : "", len, spec.width, spec.left, false);
+    appendfield(out, len != 0 ? s.ptr : "", len, directive.width,
+                directive.left, false);
     return true;
   }
   std::string value(s.ptr != nullptr ? s.ptr : "", s.len);
-  return appendf(out, cdirective(spec, "s"), value.c_str());
+  return appendf(out, cdirective(directive, "s"), value.c_str());
 }
 
 }  // namespace
@@ -531,11 +535,11 @@ bool util_format(DzSlice format, DzValueHolder &ep,
       continue;
     }
     i++;
-    FormatSpec spec;
-    if (!readspec(f, n, i, spec, values))
+    FormatSpec directive;
+    if (!readspec(f, n, i, directive, values))
       return false;
     bool ok;
-    switch (spec.conversion) {
+    switch (directive.conversion) {
     case 'd':
     case 'i':
     case 'o':
@@ -543,17 +547,17 @@ bool util_format(DzSlice format, DzValueHolder &ep,
     case 'x':
     case 'X':
     case 'c':
-      ok = formatinteger(spec, values, out);
+      ok = formatinteger(directive, values, out);
       break;
     case 'e':
     case 'E':
     case 'f':
     case 'g':
     case 'G':
-      ok = formatreal(spec, values, out);
+      ok = formatreal(directive, values, out);
       break;
     case 's':
-      ok = formatstring(spec, values, out);
+      ok = formatstring(directive, values, out);
       break;
     default:
       ok = false;

@@ -227,6 +227,8 @@ public:
                         std::vector<uint8_t> &out);
   static void rledecode(const uint8_t *block, size_t size, uint8_t *dest,
                         size_t destsize);
+  // A 32-bit picture's rows as one run-length block.
+  static std::vector<uint8_t> encoderows32(const DzBitmap *screen);
   static void rleencode32(const uint8_t *pixels, size_t length,
                           std::vector<uint8_t> &out);
   static void rledecode32(const uint8_t *block, size_t size, uint32_t *dest,

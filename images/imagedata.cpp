@@ -168,6 +168,22 @@ void DzImage::rleencode32(const uint8_t *in, size_t length,
   rle32(in, count, out.data());
 }
 
+// A 32-bit picture's rows as one run-length block, the rows joined first
+// where the picture pads them.
+std::vector<uint8_t> DzImage::encoderows32(const DzBitmap *screen) {
+  uint32_t w = screen->width, h = screen->height;
+  std::vector<uint8_t> block;
+  if (screen->bytesperrow == w * 4) {
+    rleencode32(screen->data, (size_t)w * h * 4, block);
+    return block;
+  }
+  std::vector<uint8_t> words((size_t)w * h * 4);
+  for (uint32_t y = 0; y < h; y++)
+    memcpy(&words[(size_t)y * w * 4], row32(screen, y), (size_t)w * 4);
+  rleencode32(words.data(), words.size(), block);
+  return block;
+}
+
 void DzImage::rledecode32(const uint8_t *block, size_t size, uint32_t *dest,
                           size_t count) {
   size_t i = 0, o = 0;
@@ -510,15 +526,7 @@ void DzImage::compress(DzBitmap *screen, bool setsize, bool forcepng) {
   uint32_t w = screen->width, h = screen->height;
   std::vector<uint8_t> block;
   if (truecolor) {
-    if (screen->bytesperrow == w * 4) {
-      rleencode32(screen->data, (size_t)w * h * 4, block);
-    } else {
-      std::vector<uint8_t> words((size_t)w * h * 4);
-      for (uint32_t y = 0; y < h; y++)
-        memcpy(&words[(size_t)y * w * 4], row32(screen, y), (size_t)w * 4);
-      rleencode32(words.data(), words.size(), block);
-    }
-    datablocks.push_back(std::move(block));
+    datablocks.push_back(encoderows32(screen));
   } else if (ncolors >= 1 && ncolors <= 8) {
     datablocks.resize(ncolors);
     for (int c = ncolors - 1; c >= 0; c--) {
@@ -594,16 +602,7 @@ void DzImage::storeunstored() {
   maskdata.clear();
   flags &= ~(F_COMPRESSION | F_WIDE_INDEX);
   flags |= F_TRUE_COLOR;
-  std::vector<uint8_t> block;
-  if (screen->bytesperrow == (uint32_t)w * 4) {
-    rleencode32(screen->data, (size_t)w * h * 4, block);
-  } else {
-    std::vector<uint8_t> words((size_t)w * h * 4);
-    for (uint32_t y = 0; y < h; y++)
-      memcpy(&words[(size_t)y * w * 4], row32(screen, y), (size_t)w * 4);
-    rleencode32(words.data(), words.size(), block);
-  }
-  datablocks.push_back(std::move(block));
+  datablocks.push_back(encoderows32(screen));
   Dzscreen->destroyimage(screen);
 }
 
