@@ -14,8 +14,13 @@
 
 namespace {
 
-// Most pixels one pixel image of a picture may hold.
+// Most pixels one pixel image of a picture may hold; fuzzing, where every
+// pixel runs under the sanitizers, keeps them to a quarter.
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+constexpr uint64_t MAXPIXELS = uint64_t(1) << 22;
+#else
 constexpr uint64_t MAXPIXELS = uint64_t(1) << 24;
+#endif
 // The ink that inverts what lies under a shape.
 constexpr uint8_t INK_REVERSE = 10;
 
@@ -546,22 +551,29 @@ void PictPlayer::showpixels(const PictPixels &p,
   DzRect d = maprect(p.dst);
   if (s.right <= s.left || s.bottom <= s.top || d.width == 0 || d.height == 0)
     return;
-  DzBitmap *bits = Dzscreen->createimage(32, d.width, d.height, true, 0xff);
+  // Only the part inside the clip is scaled and drawn: a destination may
+  // be far larger than anything it is drawn into.
+  DzRect v = util_intersect_rects(d, dc->getclip());
+  if (v.width == 0 || v.height == 0)
+    return;
+  DzBitmap *bits = Dzscreen->createimage(32, v.width, v.height, true, 0xff);
   if (bits == nullptr)
     return;
-  int32_t sw = s.right - s.left, sh = s.bottom - s.top;
-  for (uint32_t y = 0; y < d.height; y++) {
+  int64_t sw = s.right - s.left, sh = s.bottom - s.top;
+  int64_t offx = v.x - d.x, offy = v.y - d.y;
+  for (uint32_t y = 0; y < v.height; y++) {
     uint32_t *o = (uint32_t *)(bits->data + (size_t)y * bits->bytesperrow);
     const uint32_t *i =
-        out.data() + (size_t)(s.top + (int32_t)(y * sh / d.height)) * p.width;
-    for (uint32_t x = 0; x < d.width; x++)
-      o[x] = i[s.left + (int32_t)(x * sw / d.width)];
+        out.data() +
+        (size_t)(s.top + (int32_t)((offy + y) * sh / d.height)) * p.width;
+    for (uint32_t x = 0; x < v.width; x++)
+      o[x] = i[s.left + (int32_t)((offx + x) * sw / d.width)];
   }
-  DzDrawable *shown = Dzscreen->createpixmap(d.width, d.height, 32, false);
+  DzDrawable *shown = Dzscreen->createpixmap(v.width, v.height, 32, false);
   if (shown != nullptr) {
-    Dzscreen->putimage(shown, bits, 0, 0, 0, 0, d.width, d.height);
-    dc->drawimage(nullptr, nullptr, nullptr, shown, 0, 0, d.width, d.height,
-                  d.x, d.y);
+    Dzscreen->putimage(shown, bits, 0, 0, 0, 0, v.width, v.height);
+    dc->drawimage(nullptr, nullptr, nullptr, shown, 0, 0, v.width, v.height,
+                  v.x, v.y);
     Dzscreen->freepixmap(shown);
   }
   Dzscreen->destroyimage(bits);

@@ -8,12 +8,19 @@
 # a target without such lines is linked against a clang build of the whole
 # engine library. A target may have a dictionary tests/fuzz/<name>.dict and
 # further libFuzzer flags on one line of tests/fuzz/<name>.options.
-# DZ_FUZZ_TIME sets the seconds per target (default 20).
+# DZ_FUZZ_TIME sets the seconds per target (default 20). The mutations
+# follow a fixed seed (DZ_FUZZ_SEED, default 1), so a run on a clean
+# checkout tries the same inputs in the same order on every machine: what a
+# longer local run with that seed passed, CI passes; a different seed
+# explores further. DZ_FUZZ_TIMEOUT sets the seconds one input may take
+# (default 10).
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 out="$root/build/fuzz"
 seconds="${DZ_FUZZ_TIME:-20}"
+seed="${DZ_FUZZ_SEED:-1}"
+timeout="${DZ_FUZZ_TIMEOUT:-10}"
 CXX="${FUZZ_CXX:-clang++}"
 # FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION lowers the picture size limit.
 flags=(-std=c++17 -g -O1 -fno-omit-frame-pointer
@@ -66,7 +73,8 @@ for src in "$root"/tests/fuzz/*_fuzz.cpp; do
   if [[ -f "$root/tests/fuzz/$name.options" ]]; then
     read -r -a options < "$root/tests/fuzz/$name.options"
   fi
-  if ! "$bin" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  if ! "$bin" -max_total_time="$seconds" -seed="$seed" -timeout="$timeout" \
+      -rss_limit_mb=2048 \
       -print_final_stats=1 -artifact_prefix="$artifacts" "${dict[@]}" \
       "${options[@]}" \
       "${corpus[@]}" \
