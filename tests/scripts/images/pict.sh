@@ -58,6 +58,13 @@ body += op(0x00ff)
 pict = struct.pack('>H', (10 + len(body)) & 0xffff) + rect(0, 0, 100, 160) + body
 open('plain.pict', 'wb').write(pict)
 open('header.pict', 'wb').write(bytes(512) + pict)
+# the same image shown over 40,000 x 40,000 pixels around a 10 x 10 frame:
+# only the frame's pixels are scaled, the middle of the second row's runs
+big = pix.replace(rect(80, 130, 88, 146), rect(-20000, -20000, 20000, 20000))
+body = op(0x0011) + op(0x02ff) + op(0x0c00) + bytes(24) + op(0x0098) + big
+if len(body) % 2: body += b'\x00'
+body += op(0x00ff)
+open('huge.pict', 'wb').write(w(0) + rect(0, 0, 10, 10) + body)
 PY
 cat > s.dz <<'DZ'
 on startUp
@@ -79,6 +86,9 @@ on startUp
   export snapshot from rect "0,0,200,120" of this card to file "card.png" as png
   export image "plain" to file "plain.png" as png
   put "exported:" && the result
+  import paint from file "huge.pict"
+  export last image to file "huge.png" as png
+  put "huge:" && the width of last image && the height of last image
   close stack "pict"
 end startUp
 DZ
@@ -95,6 +105,8 @@ identify -format "%w %h " plain.png
 for p in 20,25 135,85 0,0; do
   convert plain.png -format "%[pixel:p{$p}] " info:
 done
+echo
+convert huge.png -format "%[pixel:p{0,0}] %[pixel:p{9,9}]" info:
 echo
 compare -metric AE "$here/pict.png" card.png null: 2>&1
 echo " pixels differ (reviewed picture)"
