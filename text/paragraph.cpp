@@ -795,7 +795,7 @@ void DzParagraph::deleteselection() {
 void DzParagraph::setatts(uint16_t start, uint16_t end, uint16_t property,
                           const char *value, uint16_t size, uint16_t style,
                           const DzColor *colour, const char *colourname,
-                          int16_t shift) {
+                          int16_t shift, DzRunShare *share) {
   if (!blocks)
     makedefault();
   end = std::min(end, textsize);
@@ -803,7 +803,7 @@ void DzParagraph::setatts(uint16_t start, uint16_t end, uint16_t property,
     return;
   mergeblocks();
   applyatts(indextoblock(start), start, end, property, value, size, style,
-            colour, colourname, shift);
+            colour, colourname, shift, share);
 }
 
 void DzParagraph::setattsinorder(DzAttsOrder &order, uint16_t start,
@@ -832,7 +832,8 @@ void DzParagraph::setattsinorder(DzAttsOrder &order, uint16_t start,
 void DzParagraph::applyatts(DzBlock *r, uint16_t start, uint16_t end,
                             uint16_t property, const char *value, uint16_t size,
                             uint16_t style, const DzColor *colour,
-                            const char *colourname, int16_t shift) {
+                            const char *colourname, int16_t shift,
+                            DzRunShare *share) {
   for (;;) {
     uint16_t ri = r->index, rs = r->size;
     if (ri < start) {
@@ -878,7 +879,7 @@ void DzParagraph::applyatts(DzBlock *r, uint16_t start, uint16_t end,
       break;
     }
     default:
-      r->setatts(property, value, size, style);
+      r->setatts(property, value, size, style, share);
     }
     if (opened)
       r->open();
