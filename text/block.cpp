@@ -397,7 +397,7 @@ void DzBlock::setbackcolor(const DzColor *colour, const char *name) {
   }
 }
 
-void DzBlock::setatts(uint16_t property, const char *value, uint16_t fsize,
+bool DzBlock::setatts(uint16_t property, const char *value, uint16_t fsize,
                       uint16_t fstyle, DzRunShare *share) {
   if (!value)
     value = "";
@@ -411,7 +411,7 @@ void DzBlock::setatts(uint16_t property, const char *value, uint16_t fsize,
         atts.own().linktext.clear();
       flags &= ~BF_LINK;
     }
-    return;
+    return false;
   case P_RUN_IMAGESOURCE:
     // Images are found by the field once image controls exist; the source
     // is kept and the run measures and draws as its character meanwhile.
@@ -428,7 +428,7 @@ void DzBlock::setatts(uint16_t property, const char *value, uint16_t fsize,
         atts.own().imagesource.clear();
       flags &= ~BF_IMAGE;
     }
-    return;
+    return false;
   case P_RUN_TEXTFONT:
   case P_RUN_TEXTSIZE:
   case P_RUN_TEXTSTYLE: {
@@ -436,7 +436,7 @@ void DzBlock::setatts(uint16_t property, const char *value, uint16_t fsize,
       flags &= ~BF_FONT;
       flags &= ~BF_UNICODE;
       width = 0;
-      return;
+      return false;
     }
     const bool plain = !(flags & BF_FONT) && !atts;
     if (plain && share != nullptr && share->have) {
@@ -445,7 +445,7 @@ void DzBlock::setatts(uint16_t property, const char *value, uint16_t fsize,
       flags = (flags & ~BF_UNICODE) | BF_FONT | share->unicode;
       width = 0;
       sethastab(text());
-      return;
+      return true;
     }
     DzBlockAtts &a = makeatts();
     DzParagraphOwner *o = owner();
@@ -478,10 +478,10 @@ void DzBlock::setatts(uint16_t property, const char *value, uint16_t fsize,
       share->unicode = flags & BF_UNICODE;
       share->have = true;
     }
-    return;
+    return false;
   }
   default:
-    return;
+    return false;
   }
 }
 

@@ -193,6 +193,13 @@ public:
   // its colours.
   void open();
   void close();
+  // open() for a closed run that setatts has just given a shared record:
+  // its font is the one the run that made the record found, and a shared
+  // record has no colours to allocate.
+  void openshared() {
+    opened++;
+    width = 0;
+  }
 
   // ---- Attributes ----
   bool hasatts() const { return (flags & BF_ATTS) != 0; }
@@ -212,7 +219,8 @@ public:
   void setforecolor(const DzColor *colour, const char *name);
   void setbackcolor(const DzColor *colour, const char *name);
   // textFont, textSize, textStyle, linkText or imageSource.
-  void setatts(uint16_t property, const char *text, uint16_t size,
+  // True when the run took the record of share (see openshared).
+  bool setatts(uint16_t property, const char *text, uint16_t size,
                uint16_t style, DzRunShare *share = nullptr);
   const char *getlinktext() const;
   const char *getimagesource() const;

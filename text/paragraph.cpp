@@ -857,6 +857,7 @@ void DzParagraph::applyatts(DzBlock *r, uint16_t start, uint16_t end,
       copy->setindex(text, end, (uint16_t)(ri + rs - end));
     }
     bool last = ri + rs >= end;
+    bool shared = false;
     switch (property) {
     case P_RUN_FORECOLOR:
       r->setforecolor(colour, colourname);
@@ -879,9 +880,11 @@ void DzParagraph::applyatts(DzBlock *r, uint16_t start, uint16_t end,
       break;
     }
     default:
-      r->setatts(property, value, size, style, share);
+      shared = r->setatts(property, value, size, style, share);
     }
-    if (opened)
+    if (opened && shared && r->opened == 0)
+      r->openshared();
+    else if (opened)
       r->open();
     if (last)
       break;
