@@ -45,11 +45,39 @@ DzBlockAtts::DzBlockAtts(const DzBlockAtts &o)
     backcolor.reset(new DzColor(*o.backcolor));
 }
 
+DzBlockAtts &DzAttsRef::own() {
+  if (record == nullptr)
+    record = new DzBlockAtts;
+  else if (record->refs > 1) {
+    record->refs--;
+    record = new DzBlockAtts(*record);
+  }
+  return *record;
+}
+
+void DzAttsRef::copy(const DzBlockAtts &from) {
+  reset();
+  record = new DzBlockAtts(from);
+}
+
+void DzAttsRef::share(const DzAttsRef &other) {
+  if (other.record != nullptr)
+    other.record->refs++;
+  reset();
+  record = other.record;
+}
+
+void DzAttsRef::reset() {
+  if (record != nullptr && --record->refs == 0)
+    delete record;
+  record = nullptr;
+}
+
 DzBlock::DzBlock(const DzBlock &o)
     : DzDLList(), parent(o.parent), flags(o.flags), font(o.font),
       index(o.index), size(o.size) {
   if (o.atts)
-    atts.reset(new DzBlockAtts(*o.atts));
+    atts.copy(*o.atts);
 }
 
 DzBlock::~DzBlock() {
@@ -64,11 +92,7 @@ DzParagraphOwner *DzBlock::owner() const {
 
 const char *DzBlock::text() const { return parent ? parent->text : nullptr; }
 
-DzBlockAtts &DzBlock::makeatts() {
-  if (!atts)
-    atts.reset(new DzBlockAtts);
-  return *atts;
-}
+DzBlockAtts &DzBlock::makeatts() { return atts.own(); }
 
 // ---- Record -----------------------------------------------------------------
 
@@ -215,9 +239,14 @@ void DzBlock::resolvefont() {
   uint16_t fsize = 0, fstyle = 0;
   DzFont *f = nullptr;
   owner()->getfontentry(atts->fontindex, name, fsize, fstyle, f);
-  atts->fontname = name;
-  atts->fontsize = fsize;
-  atts->fontstyle = fstyle;
+  // a shared record stays shared: its runs find the same entry
+  if (atts->fontname != name || atts->fontsize != fsize ||
+      atts->fontstyle != fstyle) {
+    DzBlockAtts &a = atts.own();
+    a.fontname = name;
+    a.fontsize = fsize;
+    a.fontstyle = fstyle;
+  }
   font = f;
   if (f && f->unicode)
     flags |= BF_UNICODE;
@@ -231,9 +260,9 @@ void DzBlock::open() {
   resolvefont();
   if (atts) {
     if (flags & BF_FORECOLOR && atts->forecolor)
-      owner()->alloccolor(*atts->forecolor);
+      owner()->alloccolor(*atts.own().forecolor);
     if (flags & BF_BACKCOLOR && atts->backcolor)
-      owner()->alloccolor(*atts->backcolor);
+      owner()->alloccolor(*atts.own().backcolor);
   }
   width = 0;
 }
@@ -243,9 +272,9 @@ void DzBlock::close() {
     return;
   if (atts) {
     if (flags & BF_FORECOLOR && atts->forecolor)
-      owner()->freecolor(*atts->forecolor);
+      owner()->freecolor(*atts.own().forecolor);
     if (flags & BF_BACKCOLOR && atts->backcolor)
-      owner()->freecolor(*atts->backcolor);
+      owner()->freecolor(*atts.own().backcolor);
   }
 }
 
@@ -296,8 +325,8 @@ bool DzBlock::getshift(int16_t &out) const {
 void DzBlock::setshift(int16_t value) {
   if (value == 0) {
     flags &= ~BF_SHIFT;
-    if (atts)
-      atts->shift = 0;
+    if (atts && atts->shift != 0)
+      atts.own().shift = 0;
     return;
   }
   makeatts().shift = value;
@@ -321,10 +350,11 @@ bool DzBlock::getbackcolor(DzColor &out) const {
 void DzBlock::setforecolor(const DzColor *colour, const char *name) {
   if (!colour) {
     if (atts) {
-      if (opened && atts->forecolor)
-        owner()->freecolor(*atts->forecolor);
-      atts->forecolor.reset();
-      atts->forecolorname.clear();
+      DzBlockAtts &a = atts.own();
+      if (opened && a.forecolor)
+        owner()->freecolor(*a.forecolor);
+      a.forecolor.reset();
+      a.forecolorname.clear();
     }
     flags &= ~(BF_FORECOLOR | BF_FORECOLORNAME);
     return;
@@ -345,10 +375,11 @@ void DzBlock::setforecolor(const DzColor *colour, const char *name) {
 void DzBlock::setbackcolor(const DzColor *colour, const char *name) {
   if (!colour) {
     if (atts) {
-      if (opened && atts->backcolor)
-        owner()->freecolor(*atts->backcolor);
-      atts->backcolor.reset();
-      atts->backcolorname.clear();
+      DzBlockAtts &a = atts.own();
+      if (opened && a.backcolor)
+        owner()->freecolor(*a.backcolor);
+      a.backcolor.reset();
+      a.backcolorname.clear();
     }
     flags &= ~(BF_BACKCOLOR | BF_BACKCOLORNAME);
     return;
@@ -366,8 +397,8 @@ void DzBlock::setbackcolor(const DzColor *colour, const char *name) {
   }
 }
 
-void DzBlock::setatts(uint16_t property, const char *value, uint16_t fsize,
-                      uint16_t fstyle) {
+bool DzBlock::setatts(uint16_t property, const char *value, uint16_t fsize,
+                      uint16_t fstyle, DzRunShare *share) {
   if (!value)
     value = "";
   switch (property) {
@@ -376,27 +407,28 @@ void DzBlock::setatts(uint16_t property, const char *value, uint16_t fsize,
       makeatts().linktext = value;
       flags |= BF_LINK;
     } else {
-      if (atts)
-        atts->linktext.clear();
+      if (atts && !atts->linktext.empty())
+        atts.own().linktext.clear();
       flags &= ~BF_LINK;
     }
-    return;
+    return false;
   case P_RUN_IMAGESOURCE:
     // Images are found by the field once image controls exist; the source
     // is kept and the run measures and draws as its character meanwhile.
     if (*value) {
-      makeatts().imagesource = value;
+      DzBlockAtts &a = makeatts();
+      a.imagesource = value;
       flags |= BF_IMAGE;
       // an image run keeps no colour names
-      atts->forecolorname.clear();
-      atts->backcolorname.clear();
+      a.forecolorname.clear();
+      a.backcolorname.clear();
       flags &= ~(BF_FORECOLORNAME | BF_BACKCOLORNAME);
     } else {
-      if (atts)
-        atts->imagesource.clear();
+      if (atts && !atts->imagesource.empty())
+        atts.own().imagesource.clear();
       flags &= ~BF_IMAGE;
     }
-    return;
+    return false;
   case P_RUN_TEXTFONT:
   case P_RUN_TEXTSIZE:
   case P_RUN_TEXTSTYLE: {
@@ -404,7 +436,16 @@ void DzBlock::setatts(uint16_t property, const char *value, uint16_t fsize,
       flags &= ~BF_FONT;
       flags &= ~BF_UNICODE;
       width = 0;
-      return;
+      return false;
+    }
+    const bool plain = !(flags & BF_FONT) && !atts;
+    if (plain && share != nullptr && share->have) {
+      atts.share(share->atts);
+      font = share->font;
+      flags = (flags & ~BF_UNICODE) | BF_FONT | share->unicode;
+      width = 0;
+      sethastab(text());
+      return true;
     }
     DzBlockAtts &a = makeatts();
     DzParagraphOwner *o = owner();
@@ -431,10 +472,16 @@ void DzBlock::setatts(uint16_t property, const char *value, uint16_t fsize,
     resolvefont();
     width = 0;
     sethastab(text());
-    return;
+    if (plain && share != nullptr) {
+      share->atts.share(atts);
+      share->font = font;
+      share->unicode = flags & BF_UNICODE;
+      share->have = true;
+    }
+    return false;
   }
   default:
-    return;
+    return false;
   }
 }
 
@@ -476,9 +523,10 @@ bool DzBlock::sameatts(const DzBlock *o) const {
 }
 
 void DzBlock::freerefs() {
-  if (atts) {
-    atts->linktext.clear();
-    atts->imagesource.clear();
+  if (atts && (!atts->linktext.empty() || !atts->imagesource.empty())) {
+    DzBlockAtts &a = atts.own();
+    a.linktext.clear();
+    a.imagesource.clear();
   }
   flags &= ~(BF_LINK | BF_IMAGE);
 }
@@ -487,9 +535,9 @@ void DzBlock::freeatts() {
   freerefs();
   if (atts && opened) {
     if (atts->forecolor)
-      owner()->freecolor(*atts->forecolor);
+      owner()->freecolor(*atts.own().forecolor);
     if (atts->backcolor)
-      owner()->freecolor(*atts->backcolor);
+      owner()->freecolor(*atts.own().backcolor);
   }
   atts.reset();
   if (flags & BF_FONT)

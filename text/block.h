@@ -7,6 +7,7 @@
 #ifndef DZ_TEXT_BLOCK_H
 #define DZ_TEXT_BLOCK_H
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -105,10 +106,55 @@ struct DzBlockAtts {
   uint16_t fontindex = 0;  // entry of the stack's font table
   uint16_t fontstyle = 0;
   int16_t shift = 0;
+  uint32_t refs = 1;  // the runs holding the record (DzAttsRef)
 
   DzBlockAtts() {}
+  // A copy held by no run yet.
   DzBlockAtts(const DzBlockAtts &other);
   DzBlockAtts &operator=(const DzBlockAtts &) = delete;
+};
+
+// A run's hold on its attribute record. Runs that one edit gave the same
+// font share one record (DzRunShare), so that styling 100,000 lines makes
+// one record instead of 100,000: the record is read through the hold and
+// changed only through own(), which first makes a run's own copy of a
+// shared record. A record with colours is never shared (the colours are
+// allocated run by run while the run is open).
+class DzAttsRef {
+public:
+  DzAttsRef() {}
+  ~DzAttsRef() { reset(); }
+  DzAttsRef(const DzAttsRef &) = delete;
+  DzAttsRef &operator=(const DzAttsRef &) = delete;
+
+  explicit operator bool() const { return record != nullptr; }
+  bool operator==(std::nullptr_t) const { return record == nullptr; }
+  bool operator!=(std::nullptr_t) const { return record != nullptr; }
+  const DzBlockAtts *operator->() const { return record; }
+  const DzBlockAtts &operator*() const { return *record; }
+
+  // The record to change: a new one when none, a copy when shared.
+  DzBlockAtts &own();
+  // Holds a copy of the record.
+  void copy(const DzBlockAtts &from);
+  // Holds the other's record too.
+  void share(const DzAttsRef &other);
+  void reset();
+
+private:
+  DzBlockAtts *record = nullptr;
+};
+
+// What the first run without attributes became in one edit that sets a
+// font property (textFont, textSize or textStyle) of many runs: every run
+// after it that has no attributes either comes out the same, and takes
+// its record, font and character size instead of asking the font table
+// and holding a record of its own. For one edit in one field.
+struct DzRunShare {
+  DzAttsRef atts;
+  DzFont *font = nullptr;
+  uint32_t unicode = 0;  // BF_UNICODE of that run
+  bool have = false;
 };
 
 class DzBlock : public DzDLList {
@@ -120,7 +166,7 @@ public:
   // The font in use: the run's own with BF_FONT, else the field font the
   // last measuring or drawing call passed in.
   DzFont *font = nullptr;
-  std::unique_ptr<DzBlockAtts> atts;
+  DzAttsRef atts;
   uint16_t index = 0;
   uint16_t size = 0;
   uint16_t width = 0;  // cached; 0 = not measured
@@ -147,6 +193,13 @@ public:
   // its colours.
   void open();
   void close();
+  // open() for a closed run that setatts has just given a shared record:
+  // its font is the one the run that made the record found, and a shared
+  // record has no colours to allocate.
+  void openshared() {
+    opened++;
+    width = 0;
+  }
 
   // ---- Attributes ----
   bool hasatts() const { return (flags & BF_ATTS) != 0; }
@@ -166,8 +219,9 @@ public:
   void setforecolor(const DzColor *colour, const char *name);
   void setbackcolor(const DzColor *colour, const char *name);
   // textFont, textSize, textStyle, linkText or imageSource.
-  void setatts(uint16_t property, const char *text, uint16_t size,
-               uint16_t style);
+  // True when the run took the record of share (see openshared).
+  bool setatts(uint16_t property, const char *text, uint16_t size,
+               uint16_t style, DzRunShare *share = nullptr);
   const char *getlinktext() const;
   const char *getimagesource() const;
   void sethilite(bool on);

@@ -491,8 +491,9 @@ void DzField::changestack(DzStack *oldstack) {
             oldstack->getfontattrs(b->atts->fontindex, name, size, style);
             uint16_t index = addfont(name, size, style);
             getstack()->getfontattrs(index, name, size, style);
-            b->atts->fontindex = index;
-            b->atts->fontname = name;
+            DzBlockAtts &a = b->atts.own();
+            a.fontindex = index;
+            a.fontname = name;
           }
           b = b->next();
         } while (b != p->blocks);

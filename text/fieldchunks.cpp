@@ -651,6 +651,7 @@ bool DzField::settextatt(uint32_t cardid, uint16_t which, DzSlice value,
   DzFont *font = partial ? getfont() : nullptr;
   {
     FontMemoScope memo(*this);
+    DzRunShare share;
     uint32_t styled = 0;  // the paragraphs before p in the range
     for (;;) {
       p->setparent(this);
@@ -661,7 +662,7 @@ bool DzField::settextatt(uint32_t cardid, uint16_t which, DzSlice value,
         p->setatts((uint16_t)start, (uint16_t)std::min<uint32_t>(end, n), which,
                    text, r.size, r.style, r.cp,
                    r.colourname.empty() ? nullptr : r.colourname.c_str(),
-                   r.shift);
+                   r.shift, &share);
         if (partial) {
           tally(p, font);
           index.restyled(k + styled);

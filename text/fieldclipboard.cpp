@@ -365,8 +365,9 @@ void DzFieldEdit::insertparagraphs(DzField &f, DzParagraph *ring) {
           from->getfontattrs(b->atts->fontindex, name, size, style);
           uint16_t index = f.addfont(name, size, style);
           to->getfontattrs(index, name, size, style);
-          b->atts->fontindex = index;
-          b->atts->fontname = name;
+          DzBlockAtts &a = b->atts.own();
+          a.fontindex = index;
+          a.fontname = name;
         }
         b = b->next();
       } while (b != c->blocks);

@@ -795,7 +795,7 @@ void DzParagraph::deleteselection() {
 void DzParagraph::setatts(uint16_t start, uint16_t end, uint16_t property,
                           const char *value, uint16_t size, uint16_t style,
                           const DzColor *colour, const char *colourname,
-                          int16_t shift) {
+                          int16_t shift, DzRunShare *share) {
   if (!blocks)
     makedefault();
   end = std::min(end, textsize);
@@ -803,7 +803,7 @@ void DzParagraph::setatts(uint16_t start, uint16_t end, uint16_t property,
     return;
   mergeblocks();
   applyatts(indextoblock(start), start, end, property, value, size, style,
-            colour, colourname, shift);
+            colour, colourname, shift, share);
 }
 
 void DzParagraph::setattsinorder(DzAttsOrder &order, uint16_t start,
@@ -832,7 +832,8 @@ void DzParagraph::setattsinorder(DzAttsOrder &order, uint16_t start,
 void DzParagraph::applyatts(DzBlock *r, uint16_t start, uint16_t end,
                             uint16_t property, const char *value, uint16_t size,
                             uint16_t style, const DzColor *colour,
-                            const char *colourname, int16_t shift) {
+                            const char *colourname, int16_t shift,
+                            DzRunShare *share) {
   for (;;) {
     uint16_t ri = r->index, rs = r->size;
     if (ri < start) {
@@ -856,6 +857,7 @@ void DzParagraph::applyatts(DzBlock *r, uint16_t start, uint16_t end,
       copy->setindex(text, end, (uint16_t)(ri + rs - end));
     }
     bool last = ri + rs >= end;
+    bool shared = false;
     switch (property) {
     case P_RUN_FORECOLOR:
       r->setforecolor(colour, colourname);
@@ -878,9 +880,11 @@ void DzParagraph::applyatts(DzBlock *r, uint16_t start, uint16_t end,
       break;
     }
     default:
-      r->setatts(property, value, size, style);
+      shared = r->setatts(property, value, size, style, share);
     }
-    if (opened)
+    if (opened && shared && r->opened == 0)
+      r->openshared();
+    else if (opened)
       r->open();
     if (last)
       break;

@@ -19,6 +19,7 @@ class DzBlock;
 class DzDrawContext;
 class DzLine;
 class DzParagraphOwner;
+struct DzRunShare;
 
 // Where DzParagraph::setattsinorder stands: the range of the call before.
 struct DzAttsOrder {
@@ -139,9 +140,12 @@ public:
   DzParagraph *copyselection() { return copystring(startindex, endindex); }
   DzParagraph *splitoff();
   void deleteselection();
+  // share: the runs one edit of many paragraphs sets share their records
+  // (DzRunShare).
   void setatts(uint16_t start, uint16_t end, uint16_t property,
                const char *text, uint16_t size, uint16_t style,
-               const DzColor *colour, const char *colourname, int16_t shift);
+               const DzColor *colour, const char *colourname, int16_t shift,
+               DzRunShare *share = nullptr);
   // setatts for a reader that styles a paragraph range by range from left
   // to right and changes nothing else between the calls (order starts
   // empty for each paragraph): each call merges only the runs about the
@@ -223,7 +227,8 @@ private:
   // split off and set.
   void applyatts(DzBlock *r, uint16_t start, uint16_t end, uint16_t property,
                  const char *text, uint16_t size, uint16_t style,
-                 const DzColor *colour, const char *colourname, int16_t shift);
+                 const DzColor *colour, const char *colourname, int16_t shift,
+                 DzRunShare *share = nullptr);
   void fillselect(DzDrawContext *context, DzLine *line, int32_t lx, int32_t top,
                   int32_t height, bool firstline, bool lastline,
                   int32_t selleft, int32_t selwidth, DzFont *fieldfont);

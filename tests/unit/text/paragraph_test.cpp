@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -219,6 +220,87 @@ TEST(Paragraph, RandomEditsFollowThePlainModel) {
       continue;
     apply(p, m, e);
     check(p, m, "step " + std::to_string(step));
+    if (testing::Test::HasFatalFailure() || testing::Test::HasFailure())
+      return;
+  }
+}
+
+// Runs one edit styles alike share one record, and each stays its own:
+// paragraphs styled whole by one edit now and then (their plain runs
+// sharing a record), edited at random in between, each follow their own
+// model, and the plain runs of one shared pass hold one record.
+TEST(Paragraph, SharedRecordsStayEachRunsOwn) {
+  DzTestField field;
+  const int count = 4;
+  std::vector<std::unique_ptr<DzParagraph>> ps;
+  std::vector<Model> ms(count);
+  for (int i = 0; i < count; i++)
+    ps.emplace_back(new DzParagraph(&field));
+  std::mt19937 rng(41);
+  auto pick = [&](int n) { return n <= 0 ? 0 : (int)(rng() % (uint32_t)n); };
+  const char *words[] = {"a", "bc", "def ", " ghij", "k l m", "nopqrs"};
+  const int styles[] = {0x55, 0x57, 0x155, 0x1057, 0x2055};
+  for (int i = 0; i < count; i++) {
+    Edit e{INSERT, 0, 0, "some words", 0};
+    apply(*ps[i], ms[i], e);
+  }
+  for (int step = 0; step < 2000; step++) {
+    if (step % 50 == 0) {
+      // every paragraph styled whole by one edit
+      DzRunShare share;
+      int style = styles[pick(5)];
+      const DzBlockAtts *first = nullptr;
+      for (int i = 0; i < count; i++) {
+        Model &m = ms[i];
+        if (m.text.empty())
+          continue;  // the model keeps no style for an empty range
+        bool plain = !m.atts.empty() && !m.atts[0].font && m.atts[0].colour < 0;
+        for (const Att &a : m.atts)
+          plain = plain && a == m.atts[0];
+        ps[i]->setatts(0, (uint16_t)m.text.size(), P_RUN_TEXTSTYLE, nullptr, 0,
+                       (uint16_t)style, nullptr, nullptr, 0, &share);
+        for (Att &a : m.atts)
+          a = Att{true, (uint16_t)style, a.colour};
+        if (plain) {
+          if (first == nullptr)
+            first = &*ps[i]->blocks->atts;
+          EXPECT_EQ(&*ps[i]->blocks->atts, first) << "step " << step;
+        }
+        check(*ps[i], m, "shared pass " + std::to_string(step));
+      }
+      continue;
+    }
+    int i = pick(count);
+    Model &m = ms[i];
+    int n = (int)m.text.size();
+    Edit e{INSERT, 0, 0, words[pick(6)], 0};
+    int k = n > 120 ? 1 + pick(5) : pick(6);
+    int a = pick(n + 1), b = a + pick(n - a + 1);
+    switch (k) {
+    case 0:
+      e = {INSERT, a, 0, e.text, 0};
+      break;
+    case 1:
+      e = {DELETE, a, b, nullptr, 0};
+      break;
+    case 2:
+      e = {REPLACE, a, b, e.text, 0};
+      break;
+    case 3:
+      e = {STYLE, a, b, nullptr, styles[pick(5)]};
+      break;
+    case 4:
+      e = {COLOUR, a, b, nullptr, pick(4) - 1};
+      break;
+    default:
+      e = {NOFONT, a, b, nullptr, 0};
+    }
+    if ((e.kind == STYLE || e.kind == COLOUR || e.kind == NOFONT) && a == b)
+      continue;
+    apply(*ps[i], m, e);
+    for (int j = 0; j < count; j++)
+      check(*ps[j], ms[j],
+            "step " + std::to_string(step) + " p" + std::to_string(j));
     if (testing::Test::HasFatalFailure() || testing::Test::HasFailure())
       return;
   }
