@@ -97,6 +97,24 @@ DzIOEntry *findfile(const std::string &name) {
   return &Dzopenfiletable[index];
 }
 
+}  // namespace
+
+static void installprocessservice();
+
+// targetpath: the name of the file, process or socket findtarget looks
+// for, filled after the name's evaluation and used at once; readbuffer:
+// the bytes of a delimited read, used by one read at a time
+// (readbufferinuse). The buffers are kept between calls so that a long
+// name or a line costs no allocation; they hold nothing between commands.
+#define FILECOMMANDS_PRIVATE(V, O, K)                                          \
+  K(std::string, targetpath, {})                                               \
+  K(std::string, readbuffer, {})                                               \
+  V(bool, readbufferinuse, false)
+DZ_GLOBALS_DEFINE_WITH_PRIVATE(filecommands, DZ_GLOBALS_NONE,
+                               FILECOMMANDS_PRIVATE, installprocessservice)
+
+namespace {
+
 // What findtarget found.
 enum DzTargetStatus {
   TG_FOUND,    // open the right way
@@ -145,9 +163,7 @@ DzTargetStatus findtarget(uint8_t kind, DzExpression *name, bool write,
                           DzValueHolder &ep, DzIOEntry *&entry, size_t &index,
                           size_t &hint, const DzSlice *peeked = nullptr) {
   entry = nullptr;
-  // Kept between calls so a long name costs no allocation: it is filled
-  // after the name's evaluation and used at once.
-  static std::string path;
+  std::string &path = targetpath;
   switch (kind) {
   case FS_FILE:
   case FS_DRIVER: {
@@ -538,7 +554,9 @@ public:
 DzOpenProcessService processservice;
 }  // namespace
 
-void filecommands_reset_globals() { Dzprocessservice.install(&processservice); }
+static void installprocessservice() {
+  Dzprocessservice.install(&processservice);
+}
 
 // ---- open -------------------------------------------------------------------
 
@@ -1102,14 +1120,11 @@ DzReadStatus DzRead::readdelimited(DzStream *stream, size_t process,
                 count == 1;
   if (single && readaheaddelimited(stream, last, lfsentinel, ep))
     return RS_NORMAL;
-  // The buffer is kept from one read to the next so that a line costs no
-  // allocation; a read started while another waits uses its own.
-  static std::string spare;
-  static bool spareinuse = false;
+  // A read started while another waits uses a buffer of its own.
   std::string own;
-  bool usespare = !spareinuse;
-  std::string &out = usespare ? spare : own;
-  spareinuse = true;
+  bool usespare = !readbufferinuse;
+  std::string &out = usespare ? readbuffer : own;
+  readbufferinuse = true;
   out.clear();
   bool done = false;
   int held = NOBYTE;
@@ -1124,9 +1139,9 @@ DzReadStatus DzRead::readdelimited(DzStream *stream, size_t process,
     ep.copystring(out.data(), (uint32_t)out.size());
   }
   if (usespare) {
-    spareinuse = false;
-    if (spare.capacity() > 1u << 16)
-      std::string().swap(spare);
+    readbufferinuse = false;
+    if (readbuffer.capacity() > 1u << 16)
+      std::string().swap(readbuffer);
   }
   return status;
 }

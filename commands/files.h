@@ -8,6 +8,7 @@
 #include "interpreter/factoryrows.h"
 #include "interpreter/statement.h"
 #include "interpreter/types.h"
+#include "platform/globaltable.h"
 #include <cstddef>
 #include <cstdint>
 
@@ -121,8 +122,10 @@ enum : uint16_t {
 // command that touches files or processes asks this first.
 bool files_securemode_refuses(uint16_t code, uint16_t line, uint16_t column);
 
-// Installs the process service ("there is a process").
-void filecommands_reset_globals();
+// The file commands' table holds only file-private rows (the buffers of
+// a target's name and of a delimited read); its reset installs the
+// process service ("there is a process").
+DZ_GLOBALS_DECLARE(filecommands, DZ_GLOBALS_NONE)
 
 class DzOpen : public DzStatement {
 public:

@@ -55,5 +55,5 @@ void commands_register() {
   dz_add_reset_globals(messages_reset_globals);
   dz_add_reset_globals(sockets_reset_globals);
   dz_add_reset_globals(grouping_reset_globals);
-  dz_add_reset_globals(filecommands_reset_globals);
+  dz_register_globals(&filecommands_globals);
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "objects/control.h"
+#include "platform/globaltable.h"
 
 class DzPropLink;
 
@@ -92,5 +93,8 @@ const DzPropLink *eps_proplink();
 
 // The reason the last picture could not be made, empty when it was.
 const std::string &eps_renderfault();
+
+// The rendering's table holds only file-private rows (the last fault).
+DZ_GLOBALS_DECLARE(epsrender, DZ_GLOBALS_NONE)
 
 #endif

@@ -2,6 +2,7 @@
 
 #include "commands/imagecommands.h"
 #include "controls/eps.h"
+#include "interpreter/globals.h"
 #include "interpreter/keywords.h"
 #include "objects/controlkinds.h"
 #include "objects/stacktags.h"
@@ -19,6 +20,7 @@ void eps_register() {
   row.newmessage = "newEPS";
   row.deletemessage = "deleteEPS";
   row.props = eps_proplink();
+  dz_register_globals(&epsrender_globals);
   if (controlkinds_register(row))
     scr_addkeyword(ST_EXPORT, row.word, TT_WORD, IF_EPS);
 }

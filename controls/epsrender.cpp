@@ -29,9 +29,13 @@
 
 extern char **environ;
 
-namespace {
+// renderfault: the reason the last picture could not be made, empty when
+// it was; forgotten with the run.
+#define EPSRENDER_PRIVATE(V, O, K) V(std::string, renderfault, {})
+DZ_GLOBALS_DEFINE_WITH_PRIVATE(epsrender, DZ_GLOBALS_NONE, EPSRENDER_PRIVATE,
+                               nullptr)
 
-std::string renderfault;
+namespace {
 
 // Whether a program of that name lies on the PATH.
 bool onpath(const char *program) {

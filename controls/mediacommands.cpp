@@ -27,6 +27,7 @@
 #include "interpreter/factoryrows.h"
 #include "interpreter/function.h"
 #include "interpreter/globalprops.h"
+#include "interpreter/globals.h"
 #include "interpreter/handlerlist.h"
 #include "interpreter/keywords.h"
 #include "interpreter/scanner.h"
@@ -447,7 +448,17 @@ struct Recording {
   std::string destination;
   uint16_t format = 13;
 };
-Recording *Dzrecorder = nullptr;
+
+void endrecording(Recording *&r);
+
+}  // namespace
+
+// Dzrecorder: the recording in progress; a reset ends one that a run left
+// going, as the shut-down does.
+#define MEDIA_PRIVATE(V, O, K) O(Recording *, Dzrecorder, nullptr, endrecording)
+DZ_GLOBALS_DEFINE_WITH_PRIVATE(media, DZ_GLOBALS_NONE, MEDIA_PRIVATE, nullptr)
+
+namespace {
 
 void putbe32(std::string &s, uint32_t v) {
   for (int i = 3; i >= 0; i--)
@@ -502,11 +513,7 @@ bool wavetoaiff(const std::string &wave, std::string &aiff) {
 
 // Ends the recording: the file recorded replaces the destination only
 // when it is complete; otherwise the destination is left as it was.
-void recordstop(bool report) {
-  if (Dzrecorder == nullptr)
-    return;
-  Recording *r = Dzrecorder;
-  Dzrecorder = nullptr;
+void finishrecording(Recording *r, bool report) {
   Dzrecording = false;
   if (report)
     handlerlist_setresult("");
@@ -527,6 +534,20 @@ void recordstop(bool report) {
       handlerlist_setresult("error 1 exporting recording");
   }
   delete r;
+}
+
+void recordstop(bool report) {
+  Recording *r = Dzrecorder;
+  Dzrecorder = nullptr;
+  if (r != nullptr)
+    finishrecording(r, report);
+}
+
+void endrecording(Recording *&r) {
+  Recording *left = r;
+  r = nullptr;
+  if (left != nullptr)
+    finishrecording(left, false);
 }
 
 }  // namespace
@@ -749,4 +770,5 @@ void media_register() {
   Dzmediaservice.install(&mediaengine);
   Dzrecordingservice.install(&recordingengine);
   app_add_shutdown(mediashutdown);
+  dz_register_globals(&media_globals);
 }

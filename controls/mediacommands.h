@@ -10,6 +10,7 @@
 #include <string>
 
 #include "interpreter/statement.h"
+#include "platform/globaltable.h"
 
 class DzChunk;
 class DzExpression;
@@ -71,5 +72,9 @@ public:
 
 // Registers the commands, functions and the media service.
 void media_register();
+
+// The media commands' table holds only file-private rows (the recording in
+// progress).
+DZ_GLOBALS_DECLARE(media, DZ_GLOBALS_NONE)
 
 #endif

@@ -15,19 +15,19 @@ using namespace dzssl;
 const char *const SSL_NOT_FOUND = "ssl library not found";
 
 // Whether the library was initialised; a reset forgets it so that the next
-// use binds again (the providers stay loaded).
+// use binds again (the providers stay loaded: defaultprovider and
+// legacyprovider, loaded at the first use, are kept by resets).
 // The cipherNames text is made once from what the library provides and
 // kept by resets, as the library is.
 #define CIPHER_PRIVATE(V, O, K)                                                \
   V(bool, initialised, false)                                                  \
+  K(OSSL_PROVIDER *, defaultprovider, nullptr)                                 \
+  K(OSSL_PROVIDER *, legacyprovider, nullptr)                                  \
   K(std::string, Dzciphernamelist, {})                                         \
   K(bool, Dzciphernamelistmade, false)
 DZ_GLOBALS_DEFINE_WITH_PRIVATE(cipher, DZ_GLOBALS_NONE, CIPHER_PRIVATE, nullptr)
 
 namespace {
-
-OSSL_PROVIDER *defaultprovider = nullptr;
-OSSL_PROVIDER *legacyprovider = nullptr;
 
 const char SALT_MAGIC[] = "Salted__";
 const size_t SALT_MAGIC_LENGTH = 8;

@@ -124,17 +124,22 @@ struct DzZStreams {
   }
 };
 
-DzZStreams &zstreams() {
-  static DzZStreams streams;
-  return streams;
-}
+}  // namespace
+
+// zlibstreams: the deflate and inflate streams kept between calls, ended
+// at the process end. Kept by resets: they hold nothing between calls.
+#define COMPRESSION_PRIVATE(V, O, K) K(DzZStreams, zlibstreams, {})
+DZ_GLOBALS_DEFINE_WITH_PRIVATE(compression, DZ_GLOBALS_NONE,
+                               COMPRESSION_PRIVATE, nullptr)
+
+namespace {
 
 // A raw deflate stream at the default level, as deflateInit2 leaves it;
 // none when zlib cannot be had.
 z_stream *deflater() {
   if (!zl::loaded())
     return nullptr;
-  DzZStreams &s = zstreams();
+  DzZStreams &s = zlibstreams;
   if (s.deflating) {
     if (zl::deflateReset(&s.deflater) == Z_OK)
       return &s.deflater;
@@ -155,7 +160,7 @@ z_stream *deflater() {
 z_stream *inflater() {
   if (!zl::loaded())
     return nullptr;
-  DzZStreams &s = zstreams();
+  DzZStreams &s = zlibstreams;
   if (s.inflating) {
     if (zl::inflateReset(&s.inflater) == Z_OK)
       return &s.inflater;

@@ -9,6 +9,7 @@
 #include "interpreter/factoryrows.h"
 #include "interpreter/function.h"
 #include "interpreter/types.h"
+#include "platform/globaltable.h"
 
 class DzValueHolder;
 
@@ -49,5 +50,9 @@ public:
 
 // The factory rows of compress and decompress.
 extern const DzFunctionTable Dzcompressionfunctions;
+
+// The compression functions' table holds only file-private rows (the
+// kept zlib streams).
+DZ_GLOBALS_DECLARE(compression, DZ_GLOBALS_NONE)
 
 #endif

@@ -44,6 +44,8 @@ void functions_register() {
   dz_register_globals(&dates_globals);
   dz_register_globals(&cipher_globals);
   dz_register_globals(&sslbinding_globals);
+  dz_register_globals(&securesockets_globals);
+  dz_register_globals(&compression_globals);
   // The compiled patterns and the kept TLS context go, and OpenSSL's error
   // queue is emptied.
   app_add_shutdown(regexfunctions_reset_globals);

@@ -39,9 +39,16 @@ enum : int {
   TLS_OPENSSL_INIT_LOAD_SSL_STRINGS = 0x00200000,
 };
 
-// The text of the last certificate that failed verification, written by
-// the callback inside the handshake step that is running and taken by it.
-std::string verifyerror;
+}  // namespace
+
+// verifyerror: the text of the last certificate that failed verification,
+// written by the callback inside the handshake step that is running and
+// taken by it.
+#define SECURESOCKETS_PRIVATE(V, O, K) V(std::string, verifyerror, {})
+DZ_GLOBALS_DEFINE_WITH_PRIVATE(securesockets, DZ_GLOBALS_NONE,
+                               SECURESOCKETS_PRIVATE, nullptr)
+
+namespace {
 
 // The library's oldest queued error as text (the queue is emptied), or
 // the fallback when the queue is empty.

@@ -9,7 +9,13 @@
 #ifndef DZ_FUNCTIONS_SECURESOCKETS_H
 #define DZ_FUNCTIONS_SECURESOCKETS_H
 
+#include "platform/globaltable.h"
+
 // Installs the TLS service (a reset step of the functions).
 void securesockets_reset();
+
+// The secure sockets' table holds only file-private rows (the last failed
+// certificate's text).
+DZ_GLOBALS_DECLARE(securesockets, DZ_GLOBALS_NONE)
 
 #endif

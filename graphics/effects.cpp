@@ -16,15 +16,28 @@
 
 namespace {
 
-// The progress of the effect running (one at a time): reset by the step at
-// e = 0.
 struct Progress {
   uint32_t q = 0;
   int32_t irisx = 0, irisy = 0, irisw = 0, irish = 0;
   DzDrawable *scratch = nullptr;
   uint32_t height = 0;
+  bool operator==(const Progress &o) const {
+    return q == o.q && irisx == o.irisx && irisy == o.irisy &&
+           irisw == o.irisw && irish == o.irish && scratch == o.scratch &&
+           height == o.height;
+  }
 };
-Progress state;
+
+}  // namespace
+
+// state: the progress of the effect running (one at a time), set back by
+// the step at e = 0; a run's last effect is forgotten with the run (its
+// scratch pixmap is freed when the effect ends, or goes with the display).
+#define EFFECTS_PRIVATE(V, O, K) V(Progress, state, {})
+DZ_GLOBALS_DEFINE_WITH_PRIVATE(effects, DZ_GLOBALS_NONE, EFFECTS_PRIVATE,
+                               nullptr)
+
+namespace {
 
 // Copies the cw x ch rectangle at (sx, sy) of the image (the area's size)
 // to (dx, dy) of the area, limited to the image and to the area.

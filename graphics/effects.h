@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "interpreter/types.h"
+#include "platform/globaltable.h"
 
 class DzStack;
 struct DzDrawable;
@@ -111,5 +112,9 @@ bool fx_play(DzStack *stack, const DzRect &area);
 
 // Makes the player the engine's.
 void effects_install();
+
+// The effects' table holds only file-private rows (the progress of the
+// effect running).
+DZ_GLOBALS_DECLARE(effects, DZ_GLOBALS_NONE)
 
 #endif

@@ -6,8 +6,6 @@
 #include <new>
 #include <vector>
 
-DZ_GLOBALS_DEFINE(rasterizer, DZ_RASTERIZER_GLOBALS, nullptr)
-
 DzCellBuffer::~DzCellBuffer() {
   free(items);
   free(spare);
@@ -326,13 +324,26 @@ struct DzCapsuleOffsets {
   std::vector<int64_t> offsets;  // x, y of each point
 };
 
+const int CAPSULES_KEPT = 8;
+
+}  // namespace
+
+// capsules: the capsule offsets kept, the slot of the next one made in
+// nextcapsule (round robin). Kept by resets: they depend on nothing but
+// their own angle and pen.
+#define RASTERIZER_PRIVATE(V, O, K)                                            \
+  K(DzType<DzCapsuleOffsets[CAPSULES_KEPT]>, capsules, {})                     \
+  K(unsigned, nextcapsule, 0)
+DZ_GLOBALS_DEFINE_WITH_PRIVATE(rasterizer, DZ_RASTERIZER_GLOBALS,
+                               RASTERIZER_PRIVATE, nullptr)
+
+namespace {
+
 const int64_t *capsuleoffsets(double theta, double r, int e, double g) {
-  static DzCapsuleOffsets kept[8];
-  static unsigned next = 0;
-  for (const DzCapsuleOffsets &k : kept)
+  for (const DzCapsuleOffsets &k : capsules)
     if (k.e == e && k.r == r && k.theta == theta)
       return k.offsets.data();
-  DzCapsuleOffsets &k = kept[next++ % 8];
+  DzCapsuleOffsets &k = capsules[nextcapsule++ % CAPSULES_KEPT];
   k.theta = theta;
   k.r = r;
   k.e = e;

@@ -11,6 +11,7 @@ void graphics_register() {
   dz_register_globals(&paths_globals);
   dz_register_globals(&rasterizer_globals);
   dz_register_globals(&printer_globals);
+  dz_register_globals(&effects_globals);
   softdisplay_install();
   printer_install();
   effects_install();

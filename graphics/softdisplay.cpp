@@ -2014,12 +2014,18 @@ bool DzSoftDisplay::readwindowevent(const std::string &verb,
 // Queues the events of a file, a line each; blank lines and lines starting
 // with "#" are passed over. Stops at the first bad line, with the error.
 bool DzSoftDisplay::readevents(const char *path, std::string &error) {
-  static const std::set<std::string> pointerverbs = {
-      "move", "click", "press", "release", "wheel", "wait"};
-  static const std::set<std::string> keyverbs = {"key",  "keydown", "keyup",
-                                                 "type", "compose", "preedit"};
-  static const std::set<std::string> windowverbs = {
-      "reshape", "suspend", "resume", "close", "iconify", "uniconify"};
+  static const char *const pointerverbs[] = {"move",    "click", "press",
+                                             "release", "wheel", "wait"};
+  static const char *const keyverbs[] = {"key",  "keydown", "keyup",
+                                         "type", "compose", "preedit"};
+  static const char *const windowverbs[] = {"reshape", "suspend", "resume",
+                                            "close",   "iconify", "uniconify"};
+  auto among = [](const std::string &verb, const char *const(&verbs)[6]) {
+    for (const char *v : verbs)
+      if (verb == v)
+        return true;
+    return false;
+  };
   std::ifstream file(path);
   if (!file) {
     error = std::string("can't open events file ") + path;
@@ -2034,11 +2040,11 @@ bool DzSoftDisplay::readevents(const char *path, std::string &error) {
     if (!(in >> verb) || verb[0] == '#')
       continue;
     bool ok = false;
-    if (pointerverbs.count(verb) != 0)
+    if (among(verb, pointerverbs))
       ok = readpointerevent(verb, in);
-    else if (keyverbs.count(verb) != 0)
+    else if (among(verb, keyverbs))
       ok = readkeyevent(verb, in);
-    else if (windowverbs.count(verb) != 0)
+    else if (among(verb, windowverbs))
       ok = readwindowevent(verb, in);
     if (!ok) {
       error = std::string("bad event at line ") + std::to_string(number) +

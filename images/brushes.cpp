@@ -25,15 +25,28 @@ struct DzShapeSlot {
   uint32_t cursorid = 0;      // the image id it was made for
   uint32_t cursortable = 0;   // Dzcursortables when it was made
 };
-DzShapeSlot shapes[3];  // brush, eraser, spray
-uint32_t sprayturn = 0;
 
 struct DzPatternSlot {
   uint32_t id = 0;
   DzImage *image = nullptr;
   DzBitmap *pixels = nullptr;  // the pattern's pixels, for strokes
 };
-DzPatternSlot patterns[2];  // pen, brush
+
+}  // namespace
+
+// shapes: the shapes made for the brush, eraser and spray, and their
+// cursors; sprayturn: the part of the spray's dots its next stamp takes;
+// patterns: the pen's and the brush's pattern made. Kept by resets, like
+// the paint tools' state: a shape or pattern is made again when its id
+// changes, and brush_reset forgets them when painting starts.
+#define BRUSHES_PRIVATE(V, O, K)                                               \
+  K(DzType<DzShapeSlot[3]>, shapes, {})                                        \
+  K(uint32_t, sprayturn, 0)                                                    \
+  K(DzType<DzPatternSlot[2]>, patterns, {})
+DZ_GLOBALS_DEFINE_WITH_PRIVATE(brushes, DZ_GLOBALS_NONE, BRUSHES_PRIVATE,
+                               nullptr)
+
+namespace {
 
 DzControl *findin(DzObject *ring, uint32_t id) {
   if (ring == nullptr)

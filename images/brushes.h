@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "images/bitmapops.h"
+#include "platform/globaltable.h"
 
 class DzDrawContext;
 class DzImage;
@@ -35,5 +36,9 @@ DzImage *brush_findimage(uint32_t id);
 // Forgets the shapes and patterns made, so that they are made again from
 // the current settings.
 void brush_reset();
+
+// The brushes' table holds only file-private rows (the shapes and
+// patterns made).
+DZ_GLOBALS_DECLARE(brushes, DZ_GLOBALS_NONE)
 
 #endif

@@ -1,5 +1,6 @@
 #include "images/imageregister.h"
 
+#include "images/brushes.h"
 #include "images/colorpalette.h"
 #include "images/image.h"
 #include "images/magnifier.h"
@@ -39,7 +40,8 @@ void image_register() {
   colorpalette_register();
   magnifier_register();
   patterncache_register();
-  for (const DzGlobalTable *t : {&painttools_globals, &paintselect_globals,
-                                 &painttext_globals, &magnify_globals})
+  for (const DzGlobalTable *t :
+       {&painttools_globals, &paintselect_globals, &painttext_globals,
+        &magnify_globals, &brushes_globals})
     dz_register_globals(t);
 }

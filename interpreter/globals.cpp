@@ -38,6 +38,8 @@
 #include "objects/tooltip.h"
 #include "objects/undo.h"
 #include "objects/visualeffects.h"
+#include "platform/appleevents.h"
+#include "platform/cellpool.h"
 #include "platform/dates.h"
 #include "platform/files.h"
 #include "platform/iotables.h"
@@ -70,6 +72,7 @@ static const DzGlobalTable *const coretables[] = {
     &colors_globals,         //
     &pending_globals,        //
     &object_globals,         //
+    &stackfile_globals,      //
     &iotables_globals,       // platform/ open files and processes
     &streamio_globals,       // interpreter/ sockets and stack-file streams
     &netsockets_globals,     // platform/ the live sockets
@@ -77,6 +80,7 @@ static const DzGlobalTable *const coretables[] = {
     &files_globals,          //
     &sysdates_globals,       //
     &sysservices_globals,    //
+    &appleevents_globals,    //
     &util_globals,           // interpreter/
     &errorlist_globals,      //
     &expression_globals,     //
@@ -93,6 +97,7 @@ static const DzGlobalTable *const coretables[] = {
     &valueholder_globals,    // kept rows only
     &fonts_globals,          // kept rows only
     &customprops_globals,    // kept rows only
+    &cellpool_globals,       // kept rows only
 };
 
 // The upper layers' tables, in the order they were registered. The lists

@@ -18,8 +18,6 @@ DZ_GLOBALS_DEFINE(edit, DZ_EDIT_GLOBALS, edit_reset)
 
 DzService<DzClipboardTextService> Dzclipboardtextservice;
 DzService<DzClipboardImageService> Dzclipboardimageservice;
-DzClipboard Dzclipboarddata(1);
-DzClipboard Dzdragdata(2);
 
 namespace {
 

@@ -163,17 +163,17 @@ private:
   DzClipboardEntry *entries = nullptr;
 };
 
-// The clipboard and the drag data. They live for the whole process; a
-// reset empties them before any object is freed.
-extern DzClipboard Dzclipboarddata;
-extern DzClipboard Dzdragdata;
-
 // Empties the clipboards with messages locked (they own objects): a reset
 // runs it before any object is freed, after the selection and the undo
 // list have gone (their own tables), and so does shut-down. It also
 // installs the clipboard service of the global properties.
 void edit_reset();
-#define DZ_EDIT_GLOBALS(V, O, K)
+// Dzclipboarddata, Dzdragdata: the clipboard and the drag data. They live
+// for the whole process (kept rows); the table's reset step, edit_reset,
+// empties them before any object is freed.
+#define DZ_EDIT_GLOBALS(V, O, K)                                               \
+  K(DzClipboard, Dzclipboarddata, DzClipboard(1))                              \
+  K(DzClipboard, Dzdragdata, DzClipboard(2))
 DZ_GLOBALS_DECLARE(edit, DZ_EDIT_GLOBALS)
 
 #endif

@@ -152,6 +152,9 @@ DZ_GLOBALS_DECLARE(dispatch, DZ_DISPATCH_GLOBALS)
 // be written; the first noted (the innermost) names the failure in the
 // save's result.
 void dispatch_notesavefailure(DzObject *obj);
+// The stack file writer's table holds only file-private rows (the failure
+// noted).
+DZ_GLOBALS_DECLARE(stackfile, DZ_GLOBALS_NONE)
 
 // Whether a built-in or handed-in external of that kind may answer a
 // message or call of that name, or a stack has external packages loaded.

@@ -558,9 +558,12 @@ static uint16_t newfilemode() { return (uint16_t)(0666 & ~sys_getumask()); }
 // ending NUL).
 static const size_t MAX_RECORD_TEXT = 65534;
 
-// The object whose record failed first while the stack was written; only
-// compared and asked for its properties before the save returns.
-static DzObject *savefailure = nullptr;
+// savefailure: the object whose record failed first while the stack was
+// written; only compared and asked for its properties before the save
+// returns.
+#define STACKFILE_PRIVATE(V, O, K) V(DzObject *, savefailure, nullptr)
+DZ_GLOBALS_DEFINE_WITH_PRIVATE(stackfile, DZ_GLOBALS_NONE, STACKFILE_PRIVATE,
+                               nullptr)
 
 void dispatch_notesavefailure(DzObject *obj) {
   if (savefailure == nullptr)

@@ -2,11 +2,13 @@
 
 #include "platform/sysservices.h"
 
-namespace {
-
-std::string replydata, replykeyword;
-
-}  // namespace
+// replydata, replykeyword: what the reply command set aside for the event
+// being handled and its keyword; a run's replies go with the run.
+#define APPLEEVENTS_PRIVATE(V, O, K)                                           \
+  V(std::string, replydata, {})                                                \
+  V(std::string, replykeyword, {})
+DZ_GLOBALS_DEFINE_WITH_PRIVATE(appleevents, DZ_GLOBALS_NONE,
+                               APPLEEVENTS_PRIVATE, nullptr)
 
 void sys_reply(DzSlice data, const char *keyword, bool error) {
   replydata.assign(data.ptr != nullptr ? data.ptr : "", data.len);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "interpreter/types.h"
+#include "platform/globaltable.h"
 
 // Keeps the reply command's data for the event being handled: under the
 // keyword when given, else "errs" with error set, else "----".
@@ -27,5 +28,8 @@ std::string sys_requestae(const std::string &keyword, int kind);
 // engine here).
 bool sys_requestprogram(const std::string &expression,
                         const std::string &program, std::string &answer);
+
+// The Apple events' table holds only file-private rows (the reply kept).
+DZ_GLOBALS_DECLARE(appleevents, DZ_GLOBALS_NONE)
 
 #endif

@@ -21,6 +21,8 @@ void *sys_cellalloc(size_t size) { return ::operator new(size); }
 void sys_cellfree(void *cell, size_t) { ::operator delete(cell); }
 bool sys_samecell(size_t had, size_t want) { return had == want; }
 
+DZ_GLOBALS_DEFINE(cellpool, DZ_GLOBALS_NONE, nullptr)
+
 #else
 
 namespace {
@@ -73,18 +75,20 @@ struct Pool {
   }
 };
 
-Pool &pool() {
-  static Pool *p = new Pool;  // never freed: its cells outlive static teardown
-  return *p;
-}
-
 }  // namespace
+
+// cellpool: the free lists and the newest slab. Built at compile time and
+// never destroyed (nothing to do at static teardown), so cells freed then
+// still find it. Kept by resets, as the cells in use are.
+#define CELLPOOL_PRIVATE(V, O, K) K(Pool, cellpool, {})
+DZ_GLOBALS_DEFINE_WITH_PRIVATE(cellpool, DZ_GLOBALS_NONE, CELLPOOL_PRIVATE,
+                               nullptr)
 
 void *sys_cellalloc(size_t size) {
   size_t c = (size + GRAIN - 1) / GRAIN - 1;
   if (size == 0 || c >= CLASSES)
     return ::operator new(size);
-  Pool &p = pool();
+  Pool &p = cellpool;
   if (FreeCell *cell = p.freelist[c]) {
     p.freelist[c] = cell->next;
     return cell;
@@ -124,7 +128,7 @@ void sys_cellfree(void *cell, size_t size) {
     ::operator delete(cell);
     return;
   }
-  Pool &p = pool();
+  Pool &p = cellpool;
   auto *f = (FreeCell *)cell;
   f->next = p.freelist[c];
   p.freelist[c] = f;

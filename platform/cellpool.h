@@ -14,6 +14,8 @@
 
 #include <cstddef>
 
+#include "platform/globaltable.h"
+
 void *sys_cellalloc(size_t size);
 void sys_cellfree(void *cell, size_t size);
 // Whether the cell made for `had` bytes is the one `want` bytes would get,
@@ -26,5 +28,9 @@ bool sys_samecell(size_t had, size_t want);
   static void operator delete(void *cell, size_t size) {                       \
     sys_cellfree(cell, size);                                                  \
   }
+
+// The pool's table holds only file-private rows (the free lists and the
+// newest slab), kept by resets: the cells in use stay where they are.
+DZ_GLOBALS_DECLARE(cellpool, DZ_GLOBALS_NONE)
 
 #endif

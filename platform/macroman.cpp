@@ -11,7 +11,7 @@ namespace {
 
 // Code points of the Mac OS Roman bytes 0x80-0xFF (Apple's mapping: 0xDB is
 // the euro sign, 0xF0 the Apple logo in the private use area).
-const uint16_t macroman_high[128] = {
+constexpr uint16_t macroman_high[128] = {
     0x00C4, 0x00C5, 0x00C7, 0x00C9, 0x00D1, 0x00D6, 0x00DC, 0x00E1,  // 80-87
     0x00E0, 0x00E2, 0x00E4, 0x00E3, 0x00E5, 0x00E7, 0x00E9, 0x00E8,  // 88-8F
     0x00EA, 0x00EB, 0x00ED, 0x00EC, 0x00EE, 0x00EF, 0x00F1, 0x00F3,  // 90-97
@@ -31,7 +31,7 @@ const uint16_t macroman_high[128] = {
 };
 
 // Look-alikes taken on the way in: code point, Mac OS Roman byte.
-const std::pair<uint16_t, uint8_t> macroman_loose[] = {
+constexpr std::pair<uint16_t, uint8_t> macroman_loose[] = {
     {0x00A4, 0xDB},  // currency sign, the old meaning of 0xDB
     {0x0394, 0xC6},  // Greek capital delta for the increment sign
     {0x03BC, 0xB5},  // Greek small mu for the micro sign
@@ -39,22 +39,31 @@ const std::pair<uint16_t, uint8_t> macroman_loose[] = {
     {0xE01E, 0xF0},  // another private-use Apple logo
 };
 
-using ReverseTable = std::array<std::pair<uint16_t, uint8_t>, 128 + 5>;
+// A code point and its Mac OS Roman byte.
+struct Reverse {
+  uint16_t cp;
+  uint8_t byte;
+};
+using ReverseTable = std::array<Reverse, 128 + 5>;
 
-// Code point to byte for the high half, sorted by code point.
-const ReverseTable &reverse_table() {
-  static const ReverseTable table = [] {
-    ReverseTable t{};
-    size_t k = 0;
-    for (int i = 0; i < 128; i++)
-      t[k++] = {macroman_high[i], (uint8_t)(0x80 + i)};
-    for (const auto &p : macroman_loose)
-      t[k++] = p;
-    std::sort(t.begin(), t.end());
-    return t;
-  }();
-  return table;
+// Code point to byte for the high half, sorted by code point (no code
+// point is there twice).
+constexpr ReverseTable makereverse() {
+  ReverseTable t{};
+  size_t k = 0;
+  for (int i = 0; i < 128; i++)
+    t[k++] = {macroman_high[i], (uint8_t)(0x80 + i)};
+  for (const auto &p : macroman_loose)
+    t[k++] = {p.first, p.second};
+  for (size_t i = 1; i < t.size(); i++)
+    for (size_t j = i; j > 0 && t[j].cp < t[j - 1].cp; j--) {
+      Reverse r = t[j];
+      t[j] = t[j - 1];
+      t[j - 1] = r;
+    }
+  return t;
 }
+constexpr ReverseTable reversetable = makereverse();
 
 // Decodes one UTF-8 character at s[0..n); answers its length (1 for a
 // malformed byte, with cp set to -1). Overlong forms, surrogates and values
@@ -131,11 +140,12 @@ int sys_unicodetomacroman(uint32_t cp) {
     return (int)cp;
   if (cp > 0xFFFF)
     return -1;
-  const ReverseTable &t = reverse_table();
-  auto it = std::lower_bound(t.begin(), t.end(),
-                             std::pair<uint16_t, uint8_t>((uint16_t)cp, 0));
-  if (it != t.end() && it->first == cp)
-    return it->second;
+  const ReverseTable &t = reversetable;
+  auto it = std::lower_bound(
+      t.begin(), t.end(), (uint16_t)cp,
+      [](const Reverse &r, uint16_t c) { return r.cp < c; });
+  if (it != t.end() && it->cp == cp)
+    return it->byte;
   return -1;
 }
 
@@ -273,9 +283,10 @@ namespace {
 // accent rank (1 acute, 2 grave, 3 circumflex, 4 diaeresis, 5 tilde,
 // 6 ring, 7 cedilla, 8 stroke, 9 joined letters, 10 dotless) and the byte
 // of the other case (0 when none).
-const struct RomanLetter {
+struct RomanLetter {
   uint8_t byte, base, accent, other;
-} romanletters[] = {
+};
+constexpr RomanLetter romanletters[] = {
     {0x80, 'a', 4, 0x8a}, {0x81, 'a', 6, 0x8c}, {0x82, 'c', 7, 0x8d},
     {0x83, 'e', 1, 0x8e}, {0x84, 'n', 5, 0x96}, {0x85, 'o', 4, 0x9a},
     {0x86, 'u', 4, 0x9f}, {0x87, 'a', 1, 0xe7}, {0x88, 'a', 2, 0xcb},
@@ -300,16 +311,17 @@ const struct RomanLetter {
 };
 
 // The capitals among those bytes.
-const uint8_t romancapitals[] = {0x80, 0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0xae,
-                                 0xaf, 0xcb, 0xcc, 0xcd, 0xce, 0xd9, 0xe5, 0xe6,
-                                 0xe7, 0xe8, 0xe9, 0xea, 0xeb, 0xec, 0xed, 0xee,
-                                 0xef, 0xf1, 0xf2, 0xf3, 0xf4};
+constexpr uint8_t romancapitals[] = {
+    0x80, 0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0xae, 0xaf, 0xcb,
+    0xcc, 0xcd, 0xce, 0xd9, 0xe5, 0xe6, 0xe7, 0xe8, 0xe9, 0xea,
+    0xeb, 0xec, 0xed, 0xee, 0xef, 0xf1, 0xf2, 0xf3, 0xf4};
 
+// The case and sort tables, made at compile time.
 struct Collation {
-  uint8_t lower[256], upper[256];
-  uint16_t primary[256];
-  uint8_t secondary[256], tertiary[256];
-  Collation() {
+  uint8_t lower[256] = {}, upper[256] = {};
+  uint16_t primary[256] = {};
+  uint8_t secondary[256] = {}, tertiary[256] = {};
+  constexpr Collation() {
     for (int c = 0; c < 256; c++) {
       lower[c] = upper[c] = (uint8_t)c;
       secondary[c] = tertiary[c] = 0;
@@ -340,18 +352,15 @@ struct Collation {
   }
 };
 
-const Collation &collation() {
-  static const Collation table;
-  return table;
-}
+constexpr Collation collation;
 
 }  // namespace
 
-uint8_t sys_macromanlower(uint8_t c) { return collation().lower[c]; }
-uint8_t sys_macromanupper(uint8_t c) { return collation().upper[c]; }
+uint8_t sys_macromanlower(uint8_t c) { return collation.lower[c]; }
+uint8_t sys_macromanupper(uint8_t c) { return collation.upper[c]; }
 
 int sys_macromancompare(const char *a, size_t na, const char *b, size_t nb) {
-  const Collation &t = collation();
+  const Collation &t = collation;
   const uint8_t *x = (const uint8_t *)a, *y = (const uint8_t *)b;
   size_t n = na < nb ? na : nb;
   for (size_t i = 0; i < n; i++)

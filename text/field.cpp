@@ -59,11 +59,18 @@ DzField::DzField(const DzField &src)
 
 // Freeing a field's text of every card, paragraph by paragraph, took a
 // large part of the time putting it there had; at the process end the
-// ring goes with the cards, reachable from here for the leak checker.
+// ring goes with the cards, reachable from carddataleftatend (made at the
+// first) for the leak checker. It belongs to the process's end and is
+// kept by resets.
+#define FIELD_PRIVATE(V, O, K)                                                 \
+  K(std::vector<DzCardData *> *, carddataleftatend, nullptr)
+DZ_GLOBALS_DEFINE_WITH_PRIVATE(field, DZ_GLOBALS_NONE, FIELD_PRIVATE, nullptr)
+
 static void leavecarddata(DzCardData *&ring) {
-  static std::vector<DzCardData *> *left = new std::vector<DzCardData *>;
+  if (carddataleftatend == nullptr)
+    carddataleftatend = new std::vector<DzCardData *>;
   if (ring != nullptr)
-    left->push_back(ring);
+    carddataleftatend->push_back(ring);
   ring = nullptr;
 }
 

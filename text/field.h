@@ -510,6 +510,11 @@ private:
   V(DzField *, Dzfoundfield, nullptr)                                          \
   V(uint32_t, Dzfoundcard, 0) /* the id of the card it was found on */
 DZ_GLOBALS_DECLARE(fieldselect, DZ_FIELDSELECT_GLOBALS)
+// The field module's and the pointer's tables hold only file-private rows
+// (the card texts left to the process end; the last step of a selection
+// following the pointer).
+DZ_GLOBALS_DECLARE(field, DZ_GLOBALS_NONE)
+DZ_GLOBALS_DECLARE(fieldpointer, DZ_GLOBALS_NONE)
 
 // Appends a paragraph's text as scripts see it (two-byte runs as the
 // engine's own text).

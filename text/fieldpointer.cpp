@@ -35,11 +35,6 @@ const DzSlice ONE = DzSlice::fromcstr("1");
 // pointer out of the text.
 const int32_t FIELD_SYNC_RATE = 9;
 
-// When the last step of a selection following the pointer out of the text
-// was taken: the steps due since then are all taken at once, so that the
-// selection moves as far in the same time however late the timer comes.
-double laststep = 0;
-
 uint16_t alignment(const DzField &f) {
   return (uint16_t)(f.getflags() & F_ALIGNMENT);
 }
@@ -54,6 +49,14 @@ bool inrect(const DzRect &r, int32_t x, int32_t y) {
 }
 
 }  // namespace
+
+// laststep: when the last step of a selection following the pointer out
+// of the text was taken: the steps due since then are all taken at once,
+// so that the selection moves as far in the same time however late the
+// timer comes. Set again at each press.
+#define FIELDPOINTER_PRIVATE(V, O, K) V(double, laststep, 0)
+DZ_GLOBALS_DEFINE_WITH_PRIVATE(fieldpointer, DZ_GLOBALS_NONE,
+                               FIELDPOINTER_PRIVATE, nullptr)
 
 // ---- Where the text lies under a point --------------------------------------
 

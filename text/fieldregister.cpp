@@ -6,6 +6,7 @@
 #include "objects/stacktags.h"
 #include "text/field.h"
 #include "text/fieldedit.h"
+#include "text/fontids.h"
 
 namespace {
 DzObject *makefield() { return new DzField(); }
@@ -28,6 +29,9 @@ void field_register() {
   row.props = field_proplink();
   controlkinds_register(row);
   dz_register_globals(&fieldselect_globals);
+  dz_register_globals(&field_globals);
+  dz_register_globals(&fieldpointer_globals);
+  dz_register_globals(&fontids_globals);
   fieldservice_register();
   dz_register_globals(&fieldedit_globals);
   fieldclipboard_register();

@@ -19,16 +19,18 @@ const struct {
     {24, "Mobile"},
 };
 
-// Numbers given to other names, and the names by number.
-std::map<uint16_t, std::string> &registry() {
-  static std::map<uint16_t, std::string> names;
-  return names;
-}
+using FontNames = std::map<uint16_t, std::string>;
 
 // Numbers of other names lie in [FIRST, FIRST + SPAN).
 constexpr uint32_t FIRST = 1024, SPAN = 32768 - 1024;
 
 }  // namespace
+
+// fontnames: the numbers given to other names in this run, and the names
+// by number; a run's names go with it.
+#define FONTIDS_PRIVATE(V, O, K) V(FontNames, fontnames, {})
+DZ_GLOBALS_DEFINE_WITH_PRIVATE(fontids, DZ_GLOBALS_NONE, FONTIDS_PRIVATE,
+                               nullptr)
 
 uint16_t text_fontid(const char *name) {
   if (!name || !*name)
@@ -43,7 +45,7 @@ uint16_t text_fontid(const char *name) {
     unsigned char c = (unsigned char)*p;
     h = (h ^ (c >= 'A' && c <= 'Z' ? c + 32 : c)) * 16777619u;
   }
-  std::map<uint16_t, std::string> &names = registry();
+  FontNames &names = fontnames;
   for (uint32_t k = 0; k < SPAN; k++) {
     uint16_t id = (uint16_t)(FIRST + (h + k) % SPAN);
     auto it = names.find(id);
@@ -61,6 +63,6 @@ const char *text_fontname(uint16_t id) {
   for (const auto &c : classic)
     if (c.id == id)
       return c.name;
-  auto it = registry().find(id);
-  return it == registry().end() ? nullptr : it->second.c_str();
+  auto it = fontnames.find(id);
+  return it == fontnames.end() ? nullptr : it->second.c_str();
 }

@@ -7,10 +7,16 @@
 
 #include <cstdint>
 
+#include "platform/globaltable.h"
+
 // The number of a family name (any letter case); 0 for none or empty.
 uint16_t text_fontid(const char *name);
 // The name of a number: a classic family, or a name numbered before in
 // this run; none when the number is unknown.
 const char *text_fontname(uint16_t id);
+
+// The font numbers' table holds only file-private rows (the names
+// numbered in this run).
+DZ_GLOBALS_DECLARE(fontids, DZ_GLOBALS_NONE)
 
 #endif

@@ -5,10 +5,10 @@
 // that dialect and a wider set of ordinary tags, mapping each to text
 // attributes or paragraph breaks; it never fails.
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "interpreter/charsets.h"
 #include "interpreter/streamio.h"
@@ -49,7 +49,7 @@ enum : uint16_t {
   ST_EXPANDED = 0x70,
 };
 
-const char *const entitynames[96] = {
+constexpr const char *entitynames[96] = {
     "nbsp",   "iexcl",  "cent",   "pound",  "curren", "yen",    "brvbar",
     "sect",   "uml",    "copy",   "ordf",   "laquo",  "not",    "shy",
     "reg",    "macr",   "deg",    "plusmn", "sup2",   "sup3",   "acute",
@@ -66,7 +66,7 @@ const char *const entitynames[96] = {
     "ucirc",  "uuml",   "yacute", "thorn",  "yuml",
 };
 
-const DzStyledName tagrows[] = {
+constexpr DzStyledName tagrows[] = {
     {"html", 0},    {"head", 1},       {"body", 2},       {"address", 3},
     {"h1", 4},      {"h2", 5},         {"h3", 6},         {"h4", 7},
     {"h5", 8},      {"h6", 9},         {"title", 10},     {"blockquote", 11},
@@ -83,7 +83,7 @@ const DzStyledName tagrows[] = {
     {"box", 51},    {"threedbox", 52}, {"condensed", 53}, {"expanded", 54},
 };
 
-const DzStyledName languagerows[] = {
+constexpr DzStyledName languagerows[] = {
     {"ar", 5},  {"el", 12}, {"en", 0},     {"en-UC", 17}, {"en-US", 0},
     {"he", 6},  {"ja", 2},  {"ko", 4},     {"po", 11},    {"ru", 7},
     {"th", 14}, {"uk", 10}, {"zh-CN", 13}, {"zh-TW", 3},
@@ -96,48 +96,56 @@ const char *const languagenames[19] = {
 
 const uint16_t htmlsizes[7] = {8, 10, 12, 14, 17, 20, 25};
 
-bool namebefore(const DzStyledName &a, const DzStyledName &b) {
-  return strcmp(a.name, b.name) < 0;
+// Whether a's name comes before b's in unsigned byte order.
+constexpr bool namebefore(const DzStyledName &a, const DzStyledName &b) {
+  const char *x = a.name, *y = b.name;
+  while (*x != 0 && *x == *y)
+    x++, y++;
+  return (unsigned char)*x < (unsigned char)*y;
 }
 
-// The tables sorted by byte order, made once.
-const std::vector<DzStyledName> &sortedtags() {
-  static const std::vector<DzStyledName> rows = [] {
-    std::vector<DzStyledName> v(std::begin(tagrows), std::end(tagrows));
-    std::sort(v.begin(), v.end(), namebefore);
-    return v;
-  }();
-  return rows;
+// The rows sorted by name (no name is there twice).
+template <size_t N>
+constexpr std::array<DzStyledName, N>
+sortednames(std::array<DzStyledName, N> v) {
+  for (size_t i = 1; i < N; i++)
+    for (size_t j = i; j > 0 && namebefore(v[j], v[j - 1]); j--) {
+      DzStyledName t = v[j];
+      v[j] = v[j - 1];
+      v[j - 1] = t;
+    }
+  return v;
 }
 
-const std::vector<DzStyledName> &sortedentities() {
-  static const std::vector<DzStyledName> rows = [] {
-    std::vector<DzStyledName> v;
-    for (uint16_t i = 0; i < 96; i++)
-      v.push_back({entitynames[i], (uint16_t)(160 + i)});
-    v.push_back({"amp", 38});
-    v.push_back({"lt", 60});
-    v.push_back({"gt", 62});
-    v.push_back({"quot", 34});
-    std::sort(v.begin(), v.end(), namebefore);
-    return v;
-  }();
-  return rows;
+template <size_t N>
+constexpr std::array<DzStyledName, N> rowsof(const DzStyledName (&rows)[N]) {
+  std::array<DzStyledName, N> v{};
+  for (size_t i = 0; i < N; i++)
+    v[i] = rows[i];
+  return v;
 }
 
-const std::vector<DzStyledName> &sortedlanguages() {
-  static const std::vector<DzStyledName> rows = [] {
-    std::vector<DzStyledName> v(std::begin(languagerows),
-                                std::end(languagerows));
-    std::sort(v.begin(), v.end(), namebefore);
-    return v;
-  }();
-  return rows;
+// The entities: the names of 160-255, and the four of markup.
+constexpr std::array<DzStyledName, 100> entityrows() {
+  std::array<DzStyledName, 100> v{};
+  for (uint16_t i = 0; i < 96; i++)
+    v[i] = {entitynames[i], (uint16_t)(160 + i)};
+  v[96] = {"amp", 38};
+  v[97] = {"lt", 60};
+  v[98] = {"gt", 62};
+  v[99] = {"quot", 34};
+  return v;
 }
 
-bool lookup(const std::vector<DzStyledName> &rows, DzSlice name,
+// The tables sorted by byte order, made at compile time.
+constexpr auto sortedtags = sortednames(rowsof(tagrows));
+constexpr auto sortedentities = sortednames(entityrows());
+constexpr auto sortedlanguages = sortednames(rowsof(languagerows));
+
+template <size_t N>
+bool lookup(const std::array<DzStyledName, N> &rows, DzSlice name,
             uint16_t &code) {
-  return styled_lookup(rows.data(), (uint16_t)rows.size(), name, code);
+  return styled_lookup(rows.data(), (uint16_t)N, name, code);
 }
 
 // The state a tag gives.
@@ -315,7 +323,7 @@ void HtmlReader::entity() {
       i += 2;
       return;
     }
-  } else if (!lookup(sortedentities(), name, code)) {
+  } else if (!lookup(sortedentities, name, code)) {
     text('&');
     i++;
     return;
@@ -417,7 +425,7 @@ void HtmlReader::attributes(uint16_t code, size_t at, size_t to) {
       (back ? delta.backset : delta.foreset) = true;
     } else if (equalsnocase(name, "lang")) {
       uint16_t cs = 0;
-      if (!lookup(sortedlanguages(), value, cs))
+      if (!lookup(sortedlanguages, value, cs))
         cs = 0;
       delta.charset = (int16_t)cs;
     } else if (equalsnocase(name, "src")) {
@@ -475,8 +483,7 @@ bool HtmlReader::tagname(uint16_t &code, bool &closing, size_t &nameend,
   std::string name(s + namestart, nameend - namestart);
   for (char &c : name)
     c = (char)tolower((unsigned char)c);
-  return lookup(sortedtags(), DzSlice(name.data(), (uint32_t)name.size()),
-                code);
+  return lookup(sortedtags, DzSlice(name.data(), (uint32_t)name.size()), code);
 }
 
 // A heading, paragraph, line break, rule or list item tag: breaks the

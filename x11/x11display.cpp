@@ -100,11 +100,18 @@ static bool xineramaloaded() {
   return ok;
 }
 
-// Errors of requests that race with the other clients (a window gone, a
-// focus refused) are noted, never fatal.
-static int errors = 0;
+}  // namespace xl
+
+// requesterrors: the errors of requests that race with the other clients
+// (a window gone, a focus refused), counted, never fatal. A count that
+// only goes up, compared before and after a request: kept by resets.
+#define X11DISPLAY_PRIVATE(V, O, K) K(int, requesterrors, 0)
+DZ_GLOBALS_DEFINE_WITH_PRIVATE(x11display, DZ_GLOBALS_NONE, X11DISPLAY_PRIVATE,
+                               nullptr)
+
+namespace xl {
 static int noteerror(Display *, XErrorEvent *) {
-  errors++;
+  requesterrors++;
   return 0;
 }
 }  // namespace xl
@@ -1178,14 +1185,14 @@ void DzX11Display::show(DzSoftDrawable *w, int32_t x0, int32_t y0,
                                      : (void *)-1;
       if (x->shm.shmid >= 0)
         shmctl(x->shm.shmid, IPC_RMID, nullptr);
-      int before = xl::errors;
+      int before = requesterrors;
       if (addr != (void *)-1) {
         x->shm.shmaddr = image->data = (char *)addr;
         x->shm.readOnly = False;
         xl::XShmAttach(dpy, &x->shm);
         xl::XSync(dpy, False);
       }
-      if (addr == (void *)-1 || xl::errors != before) {
+      if (addr == (void *)-1 || requesterrors != before) {
         // A server on another machine: the images go over the connection.
         if (addr != (void *)-1)
           shmdt(addr);

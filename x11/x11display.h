@@ -8,9 +8,16 @@
 #ifndef DZ_X11_X11DISPLAY_H
 #define DZ_X11_X11DISPLAY_H
 
+#include "platform/globaltable.h"
+
 // Installs the maker that gives a stack file run without -u an X11 display
 // when DISPLAY names a server that can be reached (otherwise the soft
 // display, as before).
 void x11display_install();
+
+// The X11 display's and its drag and drop's tables hold only file-private
+// rows (the count of failed requests, the number of the last drag).
+DZ_GLOBALS_DECLARE(x11display, DZ_GLOBALS_NONE)
+DZ_GLOBALS_DECLARE(x11dnd, DZ_GLOBALS_NONE)
 
 #endif

@@ -10,6 +10,7 @@
 #include "platform/processes.h"
 #include "platform/sysservices.h"
 #include "x11/urilist.h"
+#include "x11/x11display.h"
 
 // Xlib last: its macros (None, Bool, Status ...) stay out of the engine's
 // headers.
@@ -80,6 +81,11 @@ const char *const atomnames[] = {
 };
 
 }  // namespace
+
+// dragsseen: the number of the last drag of another application that
+// entered a window; kept by resets, so that no number is given twice.
+#define X11DND_PRIVATE(V, O, K) K(uint32_t, dragsseen, 0)
+DZ_GLOBALS_DEFINE_WITH_PRIVATE(x11dnd, DZ_GLOBALS_NONE, X11DND_PRIVATE, nullptr)
 
 // ---- Start and end ------------------------------------------------------------
 
@@ -188,10 +194,9 @@ void DzXdnd::takemessage(const XClientMessageEvent &m) {
     in = Incoming();
     if (version < OLDEST)
       return;
-    static uint32_t drags = 0;
     in.source = from;
     in.window = m.window;
-    in.number = ++drags;
+    in.number = ++dragsseen;
     if (m.data.l[1] & 1) {
       Atom type = None;
       int format = 0;

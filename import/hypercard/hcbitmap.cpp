@@ -9,10 +9,11 @@ namespace {
 // the exclusive or of itself and the transformed bit to its left (a
 // running exclusive or from the top bit down); T2 does the same with the
 // transformed bit two places to its left.
+// Made at compile time.
 struct DzHcTables {
-  uint8_t t1[256];
-  uint8_t t2[256];
-  DzHcTables() {
+  uint8_t t1[256] = {};
+  uint8_t t2[256] = {};
+  constexpr DzHcTables() {
     for (int x = 0; x < 256; x++) {
       int a = 0, b = 0;
       for (int bit = 7; bit >= 0; bit--) {
@@ -27,7 +28,7 @@ struct DzHcTables {
     }
   }
 };
-const DzHcTables tables;
+constexpr DzHcTables tables;
 
 void addline(std::string &status, const char *line) {
   if (!status.empty())

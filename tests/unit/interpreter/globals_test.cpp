@@ -14,7 +14,8 @@
 namespace {
 
 // A script that changes globals of many tables: properties, variables,
-// open files and processes, front scripts, the regex error, the locale.
+// open files and processes, front scripts, the regex error, the locale,
+// the reply set aside.
 const char *const changingscript = R"(on startUp
   global gCount
   put 1 into gCount
@@ -61,6 +62,7 @@ const char *const changingscript = R"(on startUp
   open file "out.txt" for binary write
   open process "cat" for binary update
   insert the script of this card into front
+  reply "done"
 end startUp
 )";
 
@@ -161,7 +163,9 @@ TEST(Globals, ResetAfterARunRestoresEveryTable) {
                                   "Dzscreen",
                                   "Dzdefaultstack",
                                   "Dzmemoryreserve",
-                                  "Dzregexcache"};
+                                  "Dzregexcache",
+                                  "replydata",
+                                  "replykeyword"};
   for (const char *name : expected)
     EXPECT_NE(std::find(changed.begin(), changed.end(), name), changed.end())
         << name << " did not change";
