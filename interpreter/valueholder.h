@@ -231,6 +231,8 @@ private:
   // buffer after this unless keep covered it.
   void growbuffer(uint32_t n, uint32_t keep);
   void droparray();
+  // The text copied into the buffer byte by byte through convert.
+  template <class Convert> void convertbytes(Convert convert);
   // setinteger's general case: any number, any holder.
   [[gnu::noinline]] uint32_t setintegerfull(int32_t n);
   // copystring's general case.
