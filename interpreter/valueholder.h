@@ -190,6 +190,17 @@ public:
   bool numbertostring();
   // Text to number, state both; false and unchanged when it is no number.
   bool stringtonumber();
+  // Makes the value text: a number formatted, no value the empty text.
+  // False, the holder unchanged, for an array.
+  bool maketext() {
+    if (state == VS_ARRAY)
+      return false;
+    if (state == VS_NUMBER)
+      numbertostring();
+    else if (state == VS_NONE)
+      setempty();
+    return true;
+  }
 
   // Text copied into the buffer through tolower / toupper of the C locale.
   void lowercase();
