@@ -37,14 +37,6 @@ enum : uint16_t {
   EE_COMPACT_NOT_STACK = 111,
 };
 
-DzObject *resolve(DzChunk *chunk, DzValueHolder &ep) {
-  DzObject *obj = nullptr;
-  uint32_t parid = 0;
-  if (chunk == nullptr || !chunk->getobj(ep, obj, parid, true))
-    return nullptr;
-  return obj;
-}
-
 }  // namespace
 
 // ---- push -----------------------------------------------------------------
@@ -201,7 +193,7 @@ DzParseStatus DzCompact::parse(DzScanner &sp) {
 }
 
 DzExecStatus DzCompact::exec(DzValueHolder &ep) {
-  DzObject *obj = resolve(target, ep);
+  DzObject *obj = chunk_object(target, ep);
   if (obj == nullptr)
     return cmd_execfail(EE_COMPACT_NO_OBJECT, line, column);
   if (obj->gettype() != CT_STACK)

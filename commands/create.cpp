@@ -45,15 +45,6 @@ enum : uint16_t {
   EE_CLONE_NOT_FOUND = 106,
 };
 
-bool evaltext(DzExpression *e, DzValueHolder &ep, std::string &out) {
-  DzValueHolder vh;
-  vh.copycontext(ep);
-  if (e == nullptr || !e->eval(vh) || vh.state == VS_ARRAY)
-    return false;
-  out = util_holder_text(vh);
-  return true;
-}
-
 // Whether the object word may follow create: a stack, background or card,
 // or a word of one control kind (not "control") that its kind's row does
 // not refuse. A kind not built yet is taken here and fails when the
@@ -179,15 +170,15 @@ DzParseStatus DzCreate::parse(DzScanner &sp) {
 DzExecStatus DzCreate::createfile(DzValueHolder &ep) {
   std::string path, target;
   if (directory) {
-    if (Dzsecuremode || !evaltext(name, ep, path))
+    if (Dzsecuremode || !cmd_evalowntext(name, ep, path))
       return cmd_execfail(EE_CREATE_NAME, line, column);
     handlerlist_setresult(
         sys_mkdir(path.c_str()) ? nullptr : "can't create that directory");
     return ES_NORMAL;
   }
-  if (Dzsecuremode || !evaltext(name, ep, path))
+  if (Dzsecuremode || !cmd_evalowntext(name, ep, path))
     return cmd_execfail(EE_CREATE_ALIAS, line, column);
-  if (!evaltext(aliastarget, ep, target))
+  if (!cmd_evalowntext(aliastarget, ep, target))
     return cmd_execfail(EE_CREATE_NAME, line, column);
   handlerlist_setresult(sys_createalias(target.c_str(), path.c_str())
                             ? nullptr
@@ -302,7 +293,7 @@ DzExecStatus DzCreate::finish(DzValueHolder &ep, DzStack *stack,
                               DzObject *made) {
   if (name != nullptr) {
     std::string text;
-    if (!evaltext(name, ep, text))
+    if (!cmd_evalowntext(name, ep, text))
       return cmd_execfail(EE_CREATE_NAME, line, column);
     made->setname(text.c_str());
   }
@@ -404,7 +395,7 @@ DzExecStatus DzClone::exec(DzValueHolder &ep) {
   }
   if (newname != nullptr) {
     std::string text;
-    if (!evaltext(newname, ep, text)) {
+    if (!cmd_evalowntext(newname, ep, text)) {
       Dzdefaultstack = previous;
       return cmd_execfail(EE_CLONE_NAME, line, column);
     }

@@ -33,22 +33,6 @@ enum : uint16_t {
 
 const char cantdelete[] = "can't delete that file";
 
-// The expression's value as a path text; false when it fails, is an
-// array, or holds a NUL byte (which would name another file).
-bool evalpath(DzExpression *exp, DzValueHolder &ep, std::string &out) {
-  DzValueHolder vh;
-  vh.copycontext(ep);
-  if (!exp->eval(vh) || vh.state == VS_ARRAY)
-    return false;
-  if (vh.state == VS_NUMBER)
-    vh.numbertostring();
-  if (vh.state == VS_NONE || vh.text.ptr == nullptr)
-    out.clear();
-  else
-    out.assign(vh.text.ptr, vh.text.len);
-  return true;
-}
-
 bool hasnul(const std::string &s) { return s.find('\0') != std::string::npos; }
 
 // Deletes the file at path (closing it first when a script has it open);
@@ -144,7 +128,7 @@ DzExecStatus DzDelete::execfile(DzValueHolder &ep) {
   if (files_securemode_refuses(EE_DELETE_FILES, line, column))
     return ES_ERROR;
   std::string path;
-  if (!evalpath(expression, ep, path)) {
+  if (!cmd_evalowntext(expression, ep, path)) {
     Dzexecerrors.addexecerror(EE_DELETE_FILES, line, column);
     return ES_ERROR;
   }
@@ -163,7 +147,7 @@ DzExecStatus DzDelete::execfile(DzValueHolder &ep) {
 // while messages are locked.
 DzExecStatus DzDelete::execurl(DzValueHolder &ep) {
   std::string url;
-  if (!evalpath(expression, ep, url)) {
+  if (!cmd_evalowntext(expression, ep, url)) {
     Dzexecerrors.addexecerror(EE_DELETE_FILES, line, column);
     return ES_ERROR;
   }

@@ -230,6 +230,30 @@ bool seekat(DzStream *stream, const std::string &where, int64_t first,
   return true;
 }
 
+// Whether a read or write may go on with what findtarget found. When it may
+// not, ended is the statement's status: errcode recorded for a name that
+// does not evaluate, normal for what is not open (the result says so).
+bool targetfound(DzTargetStatus found, uint16_t errcode, uint16_t line,
+                 uint16_t column, DzExecStatus &ended) {
+  if (found == TG_BADNAME)
+    ended = cmd_execfail(errcode, line, column);
+  return found == TG_FOUND;
+}
+
+// Moves a file's stream to the position of an at clause (see seekat). When
+// that fails, ended is the statement's status: errcode recorded for an at
+// clause that does not evaluate, normal otherwise.
+bool seekatclause(DzExpression *at, DzValueHolder &ep, DzStream *stream,
+                  int64_t first, uint16_t errcode, uint16_t line,
+                  uint16_t column, DzExecStatus &ended) {
+  std::string where;
+  if (!evaltext(at, ep, where)) {
+    ended = cmd_execfail(errcode, line, column);
+    return false;
+  }
+  return seekat(stream, where, first, errcode, line, column);
+}
+
 // ---- Waiting and byte reading -----------------------------------------------
 
 // Waits up to seconds for the stream to become readable (or for anything
@@ -1228,16 +1252,10 @@ inline bool DzRead::findsource(DzValueHolder &ep, bool quiet, DzSlice peeked,
   DzIOEntry *e = quiet ? hintedfile(peeked, fileindex) : nullptr;
   size_t index;
   if (e == nullptr || !isopenfor(*e, false)) {
-    switch (findtarget(source, name, false, ep, e, index, fileindex,
-                       quiet ? &peeked : nullptr)) {
-    case TG_BADNAME:
-      ended = cmd_execfail(EE_OPEN_NAME, line, column);
+    if (!targetfound(findtarget(source, name, false, ep, e, index, fileindex,
+                                quiet ? &peeked : nullptr),
+                     EE_OPEN_NAME, line, column, ended))
       return false;
-    case TG_CLOSED:
-      return false;
-    case TG_FOUND:
-      break;
-    }
   }
   if (source == FS_SOCKET) {
     ended = readsocket(ep, index);
@@ -1249,12 +1267,7 @@ inline bool DzRead::findsource(DzValueHolder &ep, bool quiet, DzSlice peeked,
     src.process = index;
   } else if (at != nullptr && !atismessage) {
     src.isfile = true;
-    std::string where;
-    if (!evaltext(at, ep, where)) {
-      ended = cmd_execfail(EE_READ_AT, line, column);
-      return false;
-    }
-    if (!seekat(src.stream, where, 1, EE_READ_AT, line, column))
+    if (!seekatclause(at, ep, src.stream, 1, EE_READ_AT, line, column, ended))
       return false;
     src.stream->flags &= (uint16_t)~SF_WRITTEN;
   } else {
@@ -1473,16 +1486,10 @@ inline bool DzWrite::finddestination(DzValueHolder &ep, DzIOEntry *&entry,
   DzSlice peeked;
   bool peek = (destination == FS_FILE || destination == FS_DRIVER) &&
               name->peektext(ep, peeked);
-  switch (findtarget(destination, name, true, ep, entry, index, fileindex,
-                     peek ? &peeked : nullptr)) {
-  case TG_BADNAME:
-    ended = cmd_execfail(EE_WRITE_VALUE, line, column);
+  if (!targetfound(findtarget(destination, name, true, ep, entry, index,
+                              fileindex, peek ? &peeked : nullptr),
+                   EE_WRITE_VALUE, line, column, ended))
     return false;
-  case TG_CLOSED:
-    return false;
-  case TG_FOUND:
-    break;
-  }
   if (destination == FS_SOCKET) {
     ended = writesocket(ep, index);
     return false;
@@ -1491,14 +1498,8 @@ inline bool DzWrite::finddestination(DzValueHolder &ep, DzIOEntry *&entry,
     return true;
   isfile = true;
   DzStream *stream = entry->output;
-  if (at != nullptr && !atismessage) {
-    std::string where;
-    if (!evaltext(at, ep, where)) {
-      ended = cmd_execfail(EE_WRITE_VALUE, line, column);
-      return false;
-    }
-    return seekat(stream, where, 0, EE_WRITE_VALUE, line, column);
-  }
+  if (at != nullptr && !atismessage)
+    return seekatclause(at, ep, stream, 0, EE_WRITE_VALUE, line, column, ended);
   if (entry->input == stream && !(stream->flags & SF_WRITTEN)) {
     // a stream for update switches from reading to writing
     sys_sync(stream);

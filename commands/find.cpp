@@ -58,13 +58,7 @@ void findmode(DzScanner &sp, int &mode) {
 // The text of an expression; false when it fails.
 bool evaltext(DzExpression *e, DzValueHolder &ep, DzValueHolder &vh) {
   vh.copycontext(ep);
-  if (!e->eval(vh) || vh.state == VS_ARRAY)
-    return false;
-  if (vh.state == VS_NUMBER)
-    vh.numbertostring();
-  else if (vh.state == VS_NONE)
-    vh.setempty();
-  return true;
+  return e->eval(vh) && vh.maketext();
 }
 
 }  // namespace

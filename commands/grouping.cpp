@@ -18,15 +18,12 @@
 
 namespace {
 
+// The object a chunk names, or none; its errors are not recorded.
 DzObject *resolve(DzChunk *chunk, DzValueHolder &ep) {
-  DzObject *obj = nullptr;
-  uint32_t parid = 0;
   if (chunk == nullptr)
     return nullptr;
   DzErrorLock quiet;
-  if (!chunk->getobj(ep, obj, parid, true))
-    return nullptr;
-  return obj;
+  return chunk_object(chunk, ep);
 }
 
 // Takes a background off a card (the background form of remove).

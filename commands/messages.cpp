@@ -65,15 +65,6 @@ static DzParseStatus parsechunk(DzScanner &sp, DzChunk *&chunk) {
   return chunk->parse(sp, false);
 }
 
-// The object a chunk names, or none (the chunk records its own errors).
-static DzObject *resolve(DzChunk *chunk, DzValueHolder &ep) {
-  DzObject *obj = nullptr;
-  uint32_t parid = 0;
-  if (chunk == nullptr || !chunk->getobj(ep, obj, parid, true))
-    return nullptr;
-  return obj;
-}
-
 // ---- send and call ---------------------------------------------------------
 
 DzMessage::~DzMessage() {
@@ -194,7 +185,7 @@ DzExecStatus DzMessage::exec(DzValueHolder &ep) {
     return exectoprogram(ep);
   DzObject *obj = ep.object;
   if (target != nullptr) {
-    obj = resolve(target, ep);
+    obj = chunk_object(target, ep);
     if (obj == nullptr) {
       Dzexecerrors.addexecerror(EE_SEND_TARGET, line, column);
       return ES_ERROR;
@@ -322,7 +313,7 @@ DzParseStatus DzInsert::parse(DzScanner &sp) {
 }
 
 DzExecStatus DzInsert::exec(DzValueHolder &ep) {
-  DzObject *obj = resolve(target, ep);
+  DzObject *obj = chunk_object(target, ep);
   if (obj == nullptr || !obj->parsescript(true, false)) {
     Dzexecerrors.addexecerror(EE_INSERT_OBJECT, line, column);
     return ES_ERROR;
@@ -377,7 +368,7 @@ DzExecStatus DzRemove::exec(DzValueHolder &ep) {
     }
     return ES_NORMAL;
   }
-  DzObject *obj = resolve(target, ep);
+  DzObject *obj = chunk_object(target, ep);
   if (obj == nullptr) {
     Dzexecerrors.addexecerror(EE_REMOVE_OBJECT, line, column);
     return ES_ERROR;
@@ -390,7 +381,7 @@ DzExecStatus DzRemove::exec(DzValueHolder &ep) {
     Dzexecerrors.addexecerror(EE_REMOVE_NOT_GROUP, line, column);
     return ES_ERROR;
   }
-  DzObject *cardobj = resolve(card, ep);
+  DzObject *cardobj = chunk_object(card, ep);
   if (cardobj == nullptr) {
     Dzexecerrors.addexecerror(EE_REMOVE_OBJECT, line, column);
     return ES_ERROR;
@@ -410,7 +401,7 @@ DzExecStatus DzRemove::exec(DzValueHolder &ep) {
 static DzStack *usingstack(DzChunk *target, DzExpression *stackname,
                            DzValueHolder &ep) {
   if (target != nullptr) {
-    DzObject *obj = resolve(target, ep);
+    DzObject *obj = chunk_object(target, ep);
     if (obj == nullptr || obj->gettype() != CT_STACK)
       return nullptr;
     return static_cast<DzStack *>(obj);
@@ -509,7 +500,7 @@ DzExecStatus DzStart::exec(DzValueHolder &ep) {
       return ES_ERROR;
     return ES_NORMAL;
   }
-  DzObject *obj = resolve(target, ep);
+  DzObject *obj = chunk_object(target, ep);
   if (obj == nullptr) {
     Dzexecerrors.addexecerror(EE_START_OBJECT, line, column);
     return ES_ERROR;
@@ -582,7 +573,7 @@ DzExecStatus DzStop::exec(DzValueHolder &ep) {
   }
   DzObject *obj = nullptr;
   if (target != nullptr) {
-    obj = resolve(target, ep);
+    obj = chunk_object(target, ep);
     if (obj == nullptr) {
       Dzexecerrors.addexecerror(EE_STOP_OBJECT, line, column);
       return ES_ERROR;

@@ -32,17 +32,7 @@ const char nostackfile[] = "can't find stack";
 // The expression's value as a path; false when it fails, is an array or
 // holds a NUL byte (which would name another file).
 bool evalpath(DzExpression *exp, DzValueHolder &ep, std::string &out) {
-  DzValueHolder vh;
-  vh.copycontext(ep);
-  if (!exp->eval(vh) || vh.state == VS_ARRAY)
-    return false;
-  if (vh.state == VS_NUMBER)
-    vh.numbertostring();
-  if (vh.state == VS_NONE || vh.text.ptr == nullptr)
-    out.clear();
-  else
-    out.assign(vh.text.ptr, vh.text.len);
-  return out.find('\0') == std::string::npos;
+  return cmd_evalowntext(exp, ep, out) && out.find('\0') == std::string::npos;
 }
 
 }  // namespace

@@ -23,17 +23,6 @@ enum : uint16_t {
   EE_REPLACE_CONTAINER = 500,  // the container cannot be evaluated
 };
 
-// The holder's value as text (numbers formatted); false for an array.
-bool astext(DzValueHolder &ep) {
-  if (ep.state == VS_ARRAY)
-    return false;
-  if (ep.state == VS_NUMBER)
-    ep.numbertostring();
-  else if (ep.state == VS_NONE)
-    ep.setempty();
-  return true;
-}
-
 }  // namespace
 
 DzReplace::~DzReplace() {
@@ -65,19 +54,20 @@ DzParseStatus DzReplace::parse(DzScanner &sp) {
 DzExecStatus DzReplace::exec(DzValueHolder &ep) {
   DzValueHolder oldvalue;
   oldvalue.copycontext(ep);
-  if (!oldtext->eval(oldvalue) || !astext(oldvalue) || oldvalue.text.len == 0) {
+  if (!oldtext->eval(oldvalue) || !oldvalue.maketext() ||
+      oldvalue.text.len == 0) {
     Dzexecerrors.addexecerror(EE_REPLACE_OLD, line, column);
     return ES_ERROR;
   }
   oldvalue.ownstring();
   DzValueHolder newvalue;
   newvalue.copycontext(ep);
-  if (!newtext->eval(newvalue) || !astext(newvalue)) {
+  if (!newtext->eval(newvalue) || !newvalue.maketext()) {
     Dzexecerrors.addexecerror(EE_REPLACE_NEW, line, column);
     return ES_ERROR;
   }
   newvalue.ownstring();
-  if (!container->eval(ep) || !astext(ep)) {
+  if (!container->eval(ep) || !ep.maketext()) {
     Dzexecerrors.addexecerror(EE_REPLACE_CONTAINER, line, column);
     return ES_ERROR;
   }

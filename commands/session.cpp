@@ -386,24 +386,13 @@ static bool choosetool(DzValueHolder &h, uint16_t index, uint16_t line,
   } else {
     name.assign(h.text.ptr != nullptr ? h.text.ptr : "", h.text.len);
     if (name.size() > 2)
-      for (size_t t = NT_TOOL_FIRST; t <= NT_TOOL_LAST; t++)
-        if (strncmp(nt_tool(t), name.c_str(), 3) == 0) {
-          found = t;
-          break;
-        }
+      found = globalprops_findtool(name);
     if (found == NT_MESSAGE_FIRST) {
       Dzexecerrors.add(EE_CHOOSE_TOOL, line, column, h.text);
       return false;
     }
   }
-  if (found == Dztool)
-    return true;
-  Dzoldtool = Dztool;
-  Dztool = (uint16_t)found;
-  util_update_cursor(Dzdefaultstack, true);
-  if (h.object != nullptr)
-    h.object->messagewithstring("newTool",
-                                DzSlice(name.data(), (uint32_t)name.size()));
+  globalprops_settool(found, name, h.object);
   return true;
 }
 

@@ -91,14 +91,6 @@ DzStack *messagebox(DzValueHolder &ep) {
   return stack->findstackbyname(DzSlice(name, (uint32_t)strlen(name)));
 }
 
-DzObject *resolve(DzChunk *chunk, DzValueHolder &ep) {
-  DzObject *obj = nullptr;
-  uint32_t parid = 0;
-  if (chunk == nullptr || !chunk->getobj(ep, obj, parid, true))
-    return nullptr;
-  return obj;
-}
-
 // Changes the visible flag while the queued effects play over the object;
 // a stack's window follows through its property. True unless the user
 // aborted an effect.
@@ -171,7 +163,7 @@ DzParseStatus DzHide::parse(DzScanner &sp) {
 DzExecStatus DzHide::exec(DzValueHolder &ep) {
   switch (form) {
   case SF_OBJECT: {
-    DzObject *obj = resolve(target, ep);
+    DzObject *obj = chunk_object(target, ep);
     if (obj == nullptr)
       return cmd_execfail(EE_HIDE_NO_OBJECT, line, column);
     if (effect == nullptr)
@@ -295,7 +287,7 @@ DzExecStatus DzShow::exec(DzValueHolder &ep) {
 }
 
 DzExecStatus DzShow::showobject(DzValueHolder &ep) {
-  DzObject *obj = resolve(target, ep);
+  DzObject *obj = chunk_object(target, ep);
   if (obj == nullptr)
     return cmd_execfail(EE_SHOW_NO_OBJECT, line, column);
   if (at != nullptr) {

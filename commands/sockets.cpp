@@ -119,14 +119,6 @@ public:
 };
 DzSocketTable tableservice;
 
-// Evaluates an expression into a copy of its text.
-bool evaltext(DzExpression *e, DzValueHolder &ep, std::string &out) {
-  if (e == nullptr || !e->eval(ep))
-    return false;
-  out = util_holder_text(ep);
-  return true;
-}
-
 // Skips one optional word of the socket table of that code.
 bool skipsocketword(DzScanner &sp, int code) {
   DzCharClass cl;
@@ -217,9 +209,9 @@ DzExecStatus DzAccept::exec(DzValueHolder &ep) {
   }
   uint16_t portnumber = d < 0 ? 0 : (uint16_t)d;
   std::string msg, file;
-  if (!evaltext(message, ep, msg))
+  if (!cmd_evaltext(message, ep, msg))
     return cmd_execfail(EE_ACCEPT, line, column);
-  if (certificate != nullptr && !evaltext(certificate, ep, file))
+  if (certificate != nullptr && !cmd_evaltext(certificate, ep, file))
     return cmd_execfail(EE_ACCEPT, line, column);
   DzSocket *s = net_acceptsockets(portnumber, ep.object, msg.c_str(), datagram,
                                   secure, file);

@@ -38,17 +38,6 @@ enum : int {
   SW_CARDS = 6,
 };
 
-// The holder's value as text (numbers formatted); false for an array.
-bool astext(DzValueHolder &ep) {
-  if (ep.state == VS_ARRAY)
-    return false;
-  if (ep.state == VS_NUMBER)
-    ep.numbertostring();
-  else if (ep.state == VS_NONE)
-    ep.setempty();
-  return true;
-}
-
 bool isnumberchar(char c) {
   return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
 }
@@ -160,7 +149,7 @@ static bool sortcards(DzValueHolder &ep, DzStack *stack, int direction,
     bool ok = false;
     if (!left) {
       DzErrorLock quiet;
-      ok = key->eval(holder) && astext(holder);
+      ok = key->eval(holder) && holder.maketext();
       if (ok)
         value.assign(holder.text.ptr != nullptr ? holder.text.ptr : "",
                      holder.text.len);
@@ -235,7 +224,7 @@ DzExecStatus DzSort::exec(DzValueHolder &ep) {
   if (named && obj != nullptr && !target->hastextparts() &&
       Dzfieldtextservice->sort(obj, parid, ep, sortunit, direction, kind, key))
     return ES_NORMAL;
-  if (!target->eval(ep) || !astext(ep)) {
+  if (!target->eval(ep) || !ep.maketext()) {
     Dzexecerrors.addexecerror(EE_SORT_TARGET, line, column);
     return ES_ERROR;
   }
@@ -256,7 +245,7 @@ void sort_makekey(DzValueHolder &ep, DzSortKeys &keys, int kind, DzSlice text,
     DzErrorLock quiet;
     holder.setstring(text);
     Dzeachvar->set(holder, DzSlice(), false, false, false);
-    if (key->eval(holder) && astext(holder))
+    if (key->eval(holder) && holder.maketext())
       keytext = holder.text;
     else
       keytext = DzSlice();
@@ -276,7 +265,7 @@ void sort_makekey(DzValueHolder &ep, DzSortKeys &keys, int kind, DzSlice text,
     date.copycontext(ep);
     date.setstring(keytext);
     record.number = -DBL_MAX;
-    if (date_convert(date, 0, 0, 5, 0) && astext(date) &&
+    if (date_convert(date, 0, 0, 5, 0) && date.maketext() &&
         !util_text_to_real(date.text, record.number, false))
       record.number = -DBL_MAX;
   } else {

@@ -284,3 +284,19 @@ bool cmd_istrue(DzValueHolder &ep) {
     return false;
   return ep.text.len == 4 && strncasecmp(ep.text.ptr, "true", 4) == 0;
 }
+
+bool cmd_evaltext(DzExpression *e, DzValueHolder &ep, std::string &out) {
+  if (e == nullptr || !e->eval(ep))
+    return false;
+  out = util_holder_text(ep);
+  return true;
+}
+
+bool cmd_evalowntext(DzExpression *e, DzValueHolder &ep, std::string &out) {
+  DzValueHolder vh;
+  vh.copycontext(ep);
+  if (e == nullptr || !e->eval(vh) || vh.state == VS_ARRAY)
+    return false;
+  out = util_holder_text(vh);
+  return true;
+}

@@ -6,6 +6,7 @@
 #define DZ_COMMANDS_STATEMENTLIST_H
 
 #include <cstdint>
+#include <string>
 
 #include "interpreter/scanner.h"  // cmd_skipword, cmd_tokenis
 #include "interpreter/types.h"
@@ -100,5 +101,12 @@ bool cmd_retry(DzValueHolder &ep, uint16_t errcode, uint16_t line,
 bool cmd_istrue(DzValueHolder &ep);
 // Whether the result is empty (a number or an array is not).
 bool cmd_resultisempty();
+
+// Evaluates e into ep and copies its text into out (empty for an array);
+// false when there is no e or it fails.
+bool cmd_evaltext(DzExpression *e, DzValueHolder &ep, std::string &out);
+// The text of e's value, evaluated in a holder of its own in ep's context;
+// false when there is no e, it fails or it is an array.
+bool cmd_evalowntext(DzExpression *e, DzValueHolder &ep, std::string &out);
 
 #endif

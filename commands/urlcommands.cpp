@@ -20,14 +20,6 @@ bool parseexp(DzScanner &sp, DzExpression *&e) {
   return scr_parseexp(sp, false, false, e) == PS_NORMAL;
 }
 
-// Evaluates an expression into a copy of its text.
-bool evaltext(DzExpression *e, DzValueHolder &ep, std::string &out) {
-  if (e == nullptr || !e->eval(ep))
-    return false;
-  out = util_holder_text(ep);
-  return true;
-}
-
 // Sends the message with text parameters to the running object, as an
 // explicit message that leaves the default stack alone.
 void sendtexts(DzValueHolder &ep, const char *message, const std::string *texts,
@@ -73,9 +65,9 @@ DzParseStatus DzLoad::parse(DzScanner &sp) {
 
 DzExecStatus DzLoad::exec(DzValueHolder &ep) {
   std::string texts[2];
-  if (message != nullptr && !evaltext(message, ep, texts[1]))
+  if (message != nullptr && !cmd_evaltext(message, ep, texts[1]))
     return cmd_execfail(EE_LOAD_MESSAGE, line, column);
-  if (!evaltext(url, ep, texts[0]))
+  if (!cmd_evaltext(url, ep, texts[0]))
     return cmd_execfail(EE_LOAD_URL, line, column);
   sendtexts(ep, nt_message(MN_LOAD_URL), texts, 2);
   return ES_NORMAL;
@@ -95,7 +87,7 @@ DzParseStatus DzUnload::parse(DzScanner &sp) {
 
 DzExecStatus DzUnload::exec(DzValueHolder &ep) {
   std::string text;
-  if (!evaltext(url, ep, text))
+  if (!cmd_evaltext(url, ep, text))
     return cmd_execfail(EE_UNLOAD_URL, line, column);
   sendtexts(ep, nt_message(MN_UNLOAD_URL), &text, 1);
   return ES_NORMAL;
@@ -123,9 +115,9 @@ DzParseStatus DzPost::parse(DzScanner &sp) {
 
 DzExecStatus DzPost::exec(DzValueHolder &ep) {
   std::string texts[2];
-  if (!evaltext(data, ep, texts[0]))
+  if (!cmd_evaltext(data, ep, texts[0]))
     return cmd_execfail(EE_POST_DATA, line, column);
-  if (!evaltext(url, ep, texts[1]))
+  if (!cmd_evaltext(url, ep, texts[1]))
     return cmd_execfail(EE_POST_URL, line, column);
   sendtexts(ep, nt_message(MN_POST_URL), texts, 2);
   DzValueHolder vh;

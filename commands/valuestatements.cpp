@@ -172,12 +172,8 @@ bool DzPut::appendtail(DzValueHolder &ep, bool &done) {
 // "put before" a variable: the holder's text becomes the value followed by
 // the variable's present text (an array counts as empty).
 bool DzPut::prepend(DzValueHolder &ep) {
-  if (ep.state == VS_ARRAY)
+  if (!ep.maketext())
     return false;
-  if (ep.state == VS_NUMBER)
-    ep.numbertostring();
-  else if (ep.state == VS_NONE)
-    ep.setempty();
   ep.ownstring();
   DzValueHolder old;
   old.copycontext(ep);

@@ -53,12 +53,8 @@ const DzKeywordEntry *effectword(const DzScanner &sp, DzCharClass cl) {
 
 // The holder's value as text (a number formatted); false for an array.
 bool valuetext(DzValueHolder &ep, std::string &out) {
-  if (ep.state == VS_ARRAY)
+  if (!ep.maketext())
     return false;
-  if (ep.state == VS_NUMBER)
-    ep.numbertostring();
-  else if (ep.state == VS_NONE)
-    ep.setempty();
   out.assign(ep.text.ptr, ep.text.len);
   return true;
 }

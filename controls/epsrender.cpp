@@ -25,6 +25,7 @@
 #include "objects/controlkinds.h"
 #include "objects/drawcontext.h"
 #include "objects/services.h"
+#include "platform/files.h"
 #include "platform/sysservices.h"
 
 extern char **environ;
@@ -107,19 +108,6 @@ bool writefile(const std::string &path, const std::string &bytes) {
     return false;
   bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   return fclose(f) == 0 && ok;
-}
-
-bool readfile(const std::string &path, std::string &bytes) {
-  FILE *f = fopen(path.c_str(), "rb");
-  if (f == nullptr)
-    return false;
-  char buf[65536];
-  size_t n;
-  bytes.clear();
-  while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-    bytes.append(buf, n);
-  fclose(f);
-  return true;
 }
 
 // Runs the program with the arguments and the environment and waits for
@@ -229,7 +217,7 @@ bool DzEPS::render(const DzRect &r) {
                          "-sOutputFile=" + output, input},
                         renderenvironment(folder), 20.0);
   std::string png;
-  ok = ok && readfile(output, png) && !png.empty();
+  ok = ok && sys_readsystemfile(output, png) && !png.empty();
   if (!folder.empty())
     removefolder(folder);
   if (!ok) {

@@ -109,20 +109,13 @@ DzExpression *tryexpression(DzScanner &sp) {
   return nullptr;
 }
 
+// The bytes of a regular file at a path of the system's (no device or
+// folder is read).
 bool readfile(const std::string &path, std::string &bytes) {
   struct stat st;
   if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
     return false;
-  FILE *f = fopen(path.c_str(), "rb");
-  if (f == nullptr)
-    return false;
-  char buf[65536];
-  size_t n;
-  bytes.clear();
-  while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-    bytes.append(buf, n);
-  fclose(f);
-  return true;
+  return sys_readsystemfile(path, bytes);
 }
 
 // The data at a URL: the network's (http:, https:, ftp:) read by

@@ -84,17 +84,22 @@ static bool evaldnsservers(DzRowFunction &, DzValueHolder &ep) {
   return true;
 }
 
-static bool evalcachedurls(DzRowFunction &, DzValueHolder &ep) {
+void network_askscripts(DzValueHolder &ep, const char *message,
+                        DzParameter *params) {
   if (Dzresultvar != nullptr)
     Dzresultvar->clear(false);
   if (ep.object != nullptr)
-    ep.object->message(nt_message(MN_GET_CACHED_URLS), nullptr, true, true);
+    ep.object->message(message, params, true, true);
   if (Dzresultvar != nullptr) {
     Dzresultvar->fetch(ep, false);
     ep.ownstring();
   } else {
     ep.setempty();
   }
+}
+
+static bool evalcachedurls(DzRowFunction &, DzValueHolder &ep) {
+  network_askscripts(ep, nt_message(MN_GET_CACHED_URLS), nullptr);
   return true;
 }
 

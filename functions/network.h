@@ -19,4 +19,13 @@ enum : uint16_t {
 
 extern const DzFunctionTable Dznetworkfunctions;
 
+class DzParameter;
+class DzValueHolder;
+
+// Sends the message (with its parameters, when given) to the object the
+// value runs in, and takes the result the scripts leave as the value:
+// how they answer for the URLs they keep. Empty when they leave none.
+void network_askscripts(DzValueHolder &ep, const char *message,
+                        DzParameter *params);
+
 #endif

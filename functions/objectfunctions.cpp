@@ -33,14 +33,6 @@ enum : uint16_t {
 // Controls have type codes above that of a card.
 const uint16_t CT_FIRST_CONTROL = 45;
 
-DzObject *resolve(DzChunk *chunk, DzValueHolder &ep) {
-  DzObject *obj = nullptr;
-  uint32_t parid = 0;
-  if (chunk == nullptr || !chunk->getobj(ep, obj, parid, true))
-    return nullptr;
-  return obj;
-}
-
 }  // namespace
 
 // The short names of the main stacks, one a line.
@@ -143,7 +135,7 @@ DzParseStatus DzWithin::parse(DzScanner &sp, bool) {
 // A control answers by its shape once the controls draw; until then by its
 // rectangle. A hidden control is never within unless showInvisibles is on.
 bool DzWithin::eval(DzValueHolder &ep) {
-  DzObject *obj = resolve(object, ep);
+  DzObject *obj = chunk_object(object, ep);
   if (obj == nullptr)
     return fn_execfail(*this, EE_WITHIN_OBJECT);
   if (!point->eval(ep) || ep.state == VS_ARRAY)

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "functions/network.h"
 #include "functions/sysqueries.h"
 #include "interpreter/errorlist.h"
 #include "interpreter/handlerlist.h"
@@ -242,19 +243,9 @@ static bool evalpeeraddress(DzRowFunction &node, DzValueHolder &ep) {
 static bool evalurlstatus(DzRowFunction &node, DzValueHolder &ep) {
   if (!node.params[0]->eval(ep))
     return fn_execfail(node, EE_URLSTATUS);
-  if (Dzresultvar != nullptr)
-    Dzresultvar->clear(false);
-  if (ep.object != nullptr) {
-    DzParameter p;
-    p.setvalue(ep);
-    ep.object->message("getURLStatus", &p, true, true);
-  }
-  if (Dzresultvar != nullptr) {
-    Dzresultvar->fetch(ep, false);
-    ep.ownstring();
-  } else {
-    ep.setempty();
-  }
+  DzParameter p;
+  p.setvalue(ep);
+  network_askscripts(ep, "getURLStatus", &p);
   return true;
 }
 

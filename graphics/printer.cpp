@@ -42,24 +42,6 @@ std::string shellquote(const std::string &s) {
   return q + "'";
 }
 
-// Whether an executable of that name is on the PATH.
-bool onpath(const char *name) {
-  const char *path = getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin:/bin";
-  size_t start = 0;
-  while (start <= dirs.size()) {
-    size_t end = dirs.find(':', start);
-    if (end == std::string::npos)
-      end = dirs.size();
-    std::string file = dirs.substr(start, end - start);
-    file = (file.empty() ? "." : file) + "/" + name;
-    if (access(file.c_str(), X_OK) == 0)
-      return true;
-    start = end + 1;
-  }
-  return false;
-}
-
 }  // namespace
 
 DzPrinter::DzPrinter() { reset(); }
@@ -300,7 +282,7 @@ bool DzPrinter::send(const std::string &pdf) {
     if (Dzsecuremode)
       return fail("can't run the print command in secure mode");
     line = command;
-  } else if (onpath("lp")) {
+  } else if (!sys_findprogram("lp").empty()) {
     // The job is named after the default stack.
     std::string name;
     if (Dzdefaultstack && Dzdefaultstack->getname())

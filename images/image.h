@@ -145,6 +145,9 @@ public:
   // With setsize the pixel size (and, unless the location is locked, the
   // rect) takes the image's size; forcepng stores PNG whatever the setting.
   void compress(DzBitmap *screen, bool setsize, bool forcepng);
+  // The pixel size (and, unless the location is locked, the rect) of the
+  // width and height, as a true-colour picture without a colour table.
+  void settruecolorsize(uint16_t width, uint16_t height);
   // Builds the pixmaps and mask bitmap from the stored data.
   void decompress();
   // Reads the pixmaps back: an index image of at most 256 colours through

@@ -483,22 +483,25 @@ static bool todecoded(const DzImage &img, const DzBitmap *screen,
   return true;
 }
 
+void DzImage::settruecolorsize(uint16_t width, uint16_t height) {
+  pixelwidth = width;
+  pixelheight = height;
+  if (!(flags & F_LOCK_LOCATION)) {
+    rect.width = width;
+    rect.height = height;
+  }
+  colors.reset();
+  colornames.reset();
+  ncolors = 0;
+  colormask = 0;
+  flags |= F_TRUE_COLOR;
+}
+
 void DzImage::compress(DzBitmap *screen, bool setsize, bool forcepng) {
   if (screen == nullptr)
     return;
-  if (setsize) {
-    pixelwidth = screen->width;
-    pixelheight = screen->height;
-    if (!(flags & F_LOCK_LOCATION)) {
-      rect.width = screen->width;
-      rect.height = screen->height;
-    }
-    colors.reset();
-    colornames.reset();
-    ncolors = 0;
-    colormask = 0;
-    flags |= F_TRUE_COLOR;
-  }
+  if (setsize)
+    settruecolorsize(screen->width, screen->height);
   bool truecolor = (flags & F_TRUE_COLOR) != 0;
   datablocks.clear();
   maskdata.clear();

@@ -45,17 +45,7 @@ bool DzImage::takepixels(const DzBitmap *pixels) {
   freedata(true);
   filename.reset();
   flags &= ~F_HAS_FILENAME;
-  pixelwidth = screen->width;
-  pixelheight = screen->height;
-  if (!(flags & F_LOCK_LOCATION)) {
-    rect.width = screen->width;
-    rect.height = screen->height;
-  }
-  colors.reset();
-  colornames.reset();
-  ncolors = 0;
-  colormask = 0;
-  flags |= F_TRUE_COLOR;
+  settruecolorsize(screen->width, screen->height);
   takescreen(screen);
   reopen(false);
   return true;

@@ -55,6 +55,15 @@ struct JpegError {
 }
 void img_jpegmessage(j_common_ptr) {}
 
+// The library's error manager in error: an error jumps to its recovery
+// point, a warning is not printed.
+jpeg_error_mgr *errormanager(JpegError &error) {
+  jpeg_error_mgr *m = jp::jpeg_std_error(&error.manager);
+  error.manager.error_exit = img_jpegerror;
+  error.manager.output_message = img_jpegmessage;
+  return m;
+}
+
 void img_jpegprogress(j_common_ptr cinfo) {
   if (cinfo->is_decompressor &&
       ((j_decompress_ptr)cinfo)->input_scan_number > MAXSCANS)
@@ -175,9 +184,7 @@ int img_decodejpeg(const uint8_t *data, size_t size, DzDecodedImage &image,
   JpegError error;
   jpeg_progress_mgr progress{};
   progress.progress_monitor = img_jpegprogress;
-  cinfo.err = jp::jpeg_std_error(&error.manager);
-  error.manager.error_exit = img_jpegerror;
-  error.manager.output_message = img_jpegmessage;
+  cinfo.err = errormanager(error);
   if (setjmp(error.recovery)) {
     jp::jpeg_destroy_decompress(&cinfo);
     image.clear();
@@ -198,9 +205,7 @@ int img_checkjpeg(const uint8_t *data, size_t size, uint16_t &width,
   JpegError error;
   jpeg_progress_mgr progress{};
   progress.progress_monitor = img_jpegprogress;
-  cinfo.err = jp::jpeg_std_error(&error.manager);
-  error.manager.error_exit = img_jpegerror;
-  error.manager.output_message = img_jpegmessage;
+  cinfo.err = errormanager(error);
   // Made before the recovery point: a jump skips no destructor.
   std::vector<uint32_t> row;
   jpeg_source_mgr src{};
@@ -288,9 +293,7 @@ size_t img_encodejpeg(DzRowSource &source, uint32_t width, uint32_t height,
   dest.manager.term_destination = img_jpegtermdest;
   dest.out = &out;
   dest.filled = start;
-  cinfo.err = jp::jpeg_std_error(&error.manager);
-  error.manager.error_exit = img_jpegerror;
-  error.manager.output_message = img_jpegmessage;
+  cinfo.err = errormanager(error);
   if (setjmp(error.recovery)) {
     jp::jpeg_destroy_compress(&cinfo);
     out.resize(start);

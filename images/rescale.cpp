@@ -168,14 +168,19 @@ inline uint32_t lowbit(uint32_t mask) {
   return s;
 }
 
-void scale1(const DzBitmap *src, DzBitmap *dst) {
+// One channel: each source row into intermediate bytes, then each column
+// of those into the target. read(row, x) is a source sample (0 to 1),
+// write(y, x, v) puts a result; they are the only difference between 1
+// and 8 bits.
+template <class Read, class Write>
+void scalebytes(const DzBitmap *src, DzBitmap *dst, Read read, Write write) {
   uint32_t sw = src->width, sh = src->height, tw = dst->width, th = dst->height;
   std::vector<uint8_t> mid((size_t)tw * sh, 0);
   Work wk(sw, sh, std::max(tw, th));
   for (uint32_t y = 0; y < sh; y++) {
     const uint8_t *row = src->data + (size_t)y * src->bytesperrow;
     for (uint32_t x = 0; x < sw; x++)
-      wk.in[x] = (row[x >> 3] >> (7 - (x & 7))) & 1;
+      wk.in[x] = read(row, x);
     wk.row(wk.in.data(), wk.out.data(), tw);
     for (uint32_t x = 0; x < tw; x++)
       mid[(size_t)y * tw + x] = (uint8_t)tobyte(wk.out[x]);
@@ -185,31 +190,30 @@ void scale1(const DzBitmap *src, DzBitmap *dst) {
       wk.in[y] = mid[(size_t)y * tw + x] * (1 / 255.0);
     wk.column(wk.in.data(), wk.out.data(), th);
     for (uint32_t y = 0; y < th; y++)
-      if ((uint32_t)(wk.out[y] + 0.5))
-        dst->data[(size_t)y * dst->bytesperrow + (x >> 3)] |=
-            (uint8_t)(0x80 >> (x & 7));
+      write(y, x, wk.out[y]);
   }
 }
 
+void scale1(const DzBitmap *src, DzBitmap *dst) {
+  scalebytes(
+      src, dst,
+      [](const uint8_t *row, uint32_t x) -> double {
+        return (row[x >> 3] >> (7 - (x & 7))) & 1;
+      },
+      [dst](uint32_t y, uint32_t x, double v) {
+        if ((uint32_t)(v + 0.5))
+          dst->data[(size_t)y * dst->bytesperrow + (x >> 3)] |=
+              (uint8_t)(0x80 >> (x & 7));
+      });
+}
+
 void scale8(const DzBitmap *src, DzBitmap *dst) {
-  uint32_t sw = src->width, sh = src->height, tw = dst->width, th = dst->height;
-  std::vector<uint8_t> mid((size_t)tw * sh, 0);
-  Work wk(sw, sh, std::max(tw, th));
-  for (uint32_t y = 0; y < sh; y++) {
-    const uint8_t *row = src->data + (size_t)y * src->bytesperrow;
-    for (uint32_t x = 0; x < sw; x++)
-      wk.in[x] = row[x] * (1 / 255.0);
-    wk.row(wk.in.data(), wk.out.data(), tw);
-    for (uint32_t x = 0; x < tw; x++)
-      mid[(size_t)y * tw + x] = (uint8_t)tobyte(wk.out[x]);
-  }
-  for (uint32_t x = 0; x < tw; x++) {
-    for (uint32_t y = 0; y < sh; y++)
-      wk.in[y] = mid[(size_t)y * tw + x] * (1 / 255.0);
-    wk.column(wk.in.data(), wk.out.data(), th);
-    for (uint32_t y = 0; y < th; y++)
-      dst->data[(size_t)y * dst->bytesperrow + x] = (uint8_t)tobyte(wk.out[y]);
-  }
+  scalebytes(
+      src, dst,
+      [](const uint8_t *row, uint32_t x) { return row[x] * (1 / 255.0); },
+      [dst](uint32_t y, uint32_t x, double v) {
+        dst->data[(size_t)y * dst->bytesperrow + x] = (uint8_t)tobyte(v);
+      });
 }
 
 // Three channels of words: each source row into the intermediate words at

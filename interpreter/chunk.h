@@ -354,6 +354,16 @@ private:
 // variable or the value is not such (the caller then copies).
 bool chunk_prepend(DzVariableRef *ref, DzValueHolder &ep);
 
+// The object a chunk names, or none: no chunk, or one that names no object
+// (the chunk records its own errors).
+inline DzObject *chunk_object(DzChunk *chunk, DzValueHolder &ep) {
+  DzObject *obj = nullptr;
+  uint32_t parid = 0;
+  if (chunk == nullptr || !chunk->getobj(ep, obj, parid, true))
+    return nullptr;
+  return obj;
+}
+
 // ---- Counting units (used by chunks, "the number of", repeat for each) ----
 // The number of bytes equal to d in [p, e), in vector compares.
 uint64_t util_count_byte(const char *p, const char *e, char d);

@@ -897,24 +897,12 @@ bool settool(DzProperty &p, DzValueHolder &ep) {
     errorwithvalue(EE_GPROP_TOOL, ep, p.line, p.column);
     return false;
   }
-  size_t found = NT_MESSAGE_FIRST;
-  for (size_t t = NT_TOOL_FIRST; t <= NT_TOOL_LAST; t++)
-    if (strncmp(nt_tool(t), s.c_str(), 3) == 0) {
-      found = t;
-      break;
-    }
+  size_t found = globalprops_findtool(s);
   if (found == NT_MESSAGE_FIRST) {
     errorwithvalue(EE_GPROP_TOOL, ep, p.line, p.column);
     return false;
   }
-  if (found == Dztool)
-    return true;
-  Dzoldtool = Dztool;
-  Dztool = (uint16_t)found;
-  util_update_cursor(Dzdefaultstack, true);
-  if (ep.object != nullptr)
-    ep.object->messagewithstring("newTool",
-                                 DzSlice(s.data(), (uint32_t)s.size()));
+  globalprops_settool(found, s, ep.object);
   return true;
 }
 
@@ -1777,4 +1765,23 @@ bool DzProperty::setglobal(DzValueHolder &ep) {
   if (row->flags & PF_READONLY)
     return prop_refuse_set(ep, line, column);
   return row->set == nullptr || row->set(*this, ep);
+}
+
+size_t globalprops_findtool(const std::string &name) {
+  for (size_t t = NT_TOOL_FIRST; t <= NT_TOOL_LAST; t++)
+    if (strncmp(nt_tool(t), name.c_str(), 3) == 0)
+      return t;
+  return NT_MESSAGE_FIRST;
+}
+
+void globalprops_settool(size_t tool, const std::string &name,
+                         DzObject *object) {
+  if (tool == Dztool)
+    return;
+  Dzoldtool = Dztool;
+  Dztool = (uint16_t)tool;
+  util_update_cursor(Dzdefaultstack, true);
+  if (object != nullptr)
+    object->messagewithstring("newTool",
+                              DzSlice(name.data(), (uint32_t)name.size()));
 }

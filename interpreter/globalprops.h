@@ -222,4 +222,12 @@ bool globalprops_parse_color(DzSlice text, DzColor &color, std::string &name);
 // nothing).
 const DzPropRow<DzProperty> *globalprops_row(int32_t code);
 
+// The first tool whose name's first three characters are those of name
+// (which must have more than two), else NT_MESSAGE_FIRST.
+size_t globalprops_findtool(const std::string &name);
+// Makes the tool current. When it changes, the cursor is reset and
+// "newTool" goes to object (when there is one) with name.
+void globalprops_settool(size_t tool, const std::string &name,
+                         DzObject *object);
+
 #endif

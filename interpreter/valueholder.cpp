@@ -388,7 +388,7 @@ bool DzValueHolder::getboolean(bool &b, uint16_t ln, uint16_t column,
   return false;
 }
 
-void DzValueHolder::lowercase() {
+template <class Convert> void DzValueHolder::convertbytes(Convert convert) {
   if (state == VS_NUMBER)
     numbertostring();
   const char *src = text.ptr;
@@ -396,19 +396,16 @@ void DzValueHolder::lowercase() {
   // Copying forward is safe when the text already lies in the buffer.
   char *dst = within(src, buffer, capacity) ? buffer : reservebuffer(n);
   for (uint32_t i = 0; i < n; i++)
-    dst[i] = (char)util_lower((unsigned char)src[i]);
+    dst[i] = (char)convert((unsigned char)src[i]);
   text = DzSlice(dst, n);
 }
 
+void DzValueHolder::lowercase() {
+  convertbytes([](unsigned char c) { return util_lower(c); });
+}
+
 void DzValueHolder::uppercase() {
-  if (state == VS_NUMBER)
-    numbertostring();
-  const char *src = text.ptr;
-  uint32_t n = text.len;
-  char *dst = within(src, buffer, capacity) ? buffer : reservebuffer(n);
-  for (uint32_t i = 0; i < n; i++)
-    dst[i] = (char)toupper((unsigned char)src[i]);
-  text = DzSlice(dst, n);
+  convertbytes([](unsigned char c) { return toupper(c); });
 }
 
 namespace {

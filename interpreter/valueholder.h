@@ -190,6 +190,17 @@ public:
   bool numbertostring();
   // Text to number, state both; false and unchanged when it is no number.
   bool stringtonumber();
+  // Makes the value text: a number formatted, no value the empty text.
+  // False, the holder unchanged, for an array.
+  bool maketext() {
+    if (state == VS_ARRAY)
+      return false;
+    if (state == VS_NUMBER)
+      numbertostring();
+    else if (state == VS_NONE)
+      setempty();
+    return true;
+  }
 
   // Text copied into the buffer through tolower / toupper of the C locale.
   void lowercase();
@@ -231,6 +242,8 @@ private:
   // buffer after this unless keep covered it.
   void growbuffer(uint32_t n, uint32_t keep);
   void droparray();
+  // The text copied into the buffer byte by byte through convert.
+  template <class Convert> void convertbytes(Convert convert);
   // setinteger's general case: any number, any holder.
   [[gnu::noinline]] uint32_t setintegerfull(int32_t n);
   // copystring's general case.

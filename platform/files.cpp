@@ -369,6 +369,19 @@ bool sys_createalias(const char *target, const char *alias) {
   return symlink(from.c_str(), to.c_str()) == 0;
 }
 
+bool sys_readsystemfile(const std::string &path, std::string &bytes) {
+  FILE *f = fopen(path.c_str(), "rb");
+  if (f == nullptr)
+    return false;
+  char buf[65536];
+  size_t n;
+  bytes.clear();
+  while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+    bytes.append(buf, n);
+  fclose(f);
+  return true;
+}
+
 const char *sys_loadbytes(const char *path, bool binary, std::string &out) {
   out.clear();
   std::string fs;

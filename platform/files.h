@@ -89,6 +89,9 @@ void sys_crtolf(std::string &s);
 // LF and NUL into a space. Answers null, or the failure text: "can't open
 // file", "error reading file", "can't create data buffer".
 const char *sys_loadbytes(const char *path, bool binary, std::string &out);
+// The whole file at a path of the system's own (not an engine path) into
+// bytes, as they are; false when it cannot be opened.
+bool sys_readsystemfile(const std::string &path, std::string &bytes);
 // Writes data as the whole file (text is written as it is: line feeds
 // stay). A regular file is replaced by a new one written beside it, which
 // keeps the old one's permissions; through a symbolic link the target is

@@ -22,21 +22,7 @@
 
 DZ_GLOBALS_DEFINE(processes, DZ_PROCESSES_GLOBALS, nullptr)
 
-namespace {
-
-// Exit status a child reports when its program could not be run.
-const int EXEC_FAILED = 255;
-
-// Waits the display's way (without one only sleeps); true when the user
-// aborted.
-bool wait_a_while(double seconds, bool dispatch) {
-  return Dzwaitservice->wait(seconds, dispatch);
-}
-
-// A program named by a command's first word: a path (which must be an
-// executable file) or a name looked up along PATH. Answers the system's
-// path, or empty.
-std::string find_program(const std::string &word) {
+std::string sys_findprogram(const std::string &word) {
   auto runnable = [](const std::string &p) {
     struct stat st;
     return stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
@@ -65,6 +51,17 @@ std::string find_program(const std::string &word) {
     start = end + 1;
   }
   return "";
+}
+
+namespace {
+
+// Exit status a child reports when its program could not be run.
+const int EXEC_FAILED = 255;
+
+// Waits the display's way (without one only sleeps); true when the user
+// aborted.
+bool wait_a_while(double seconds, bool dispatch) {
+  return Dzwaitservice->wait(seconds, dispatch);
 }
 
 // argv for execvp over the words (which must outlive it).
@@ -118,7 +115,7 @@ pid_t fork_child() {
 // the launch command (mode neither), else as a child kept in the table.
 void start_application(char *command, const char *document, int32_t mode) {
   std::string cmd = sys_macromantoutf8(command);
-  std::string program = find_program(cmd);
+  std::string program = sys_findprogram(cmd);
   if (program.empty()) {
     sys_setresult("no such program");
     delete[] command;

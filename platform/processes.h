@@ -44,6 +44,10 @@ void sys_startprocess(char *command, const char *document, int32_t mode);
 // Splits a command line into words at white space; a word that begins with
 // a double quote runs to the next one, without the quotes.
 std::vector<std::string> sys_splitcommand(const std::string &command);
+// A program named by a command's first word: a path (which must be an
+// executable file) or a name looked up along PATH. Answers the system's
+// path, or empty.
+std::string sys_findprogram(const std::string &word);
 // Collects ended children without waiting: their entries get pid 0 and the
 // exit status, and their output stream's end and error marks are cleared.
 void sys_checkprocesses();

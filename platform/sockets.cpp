@@ -294,6 +294,32 @@ uint64_t serialof(DzSocket *socket) {
   return 0;
 }
 
+// Waits a moment for a read or write that a script waits for. False when
+// the wait is over: gone when a handler closed the socket meanwhile, else
+// the user or a signal interrupted it ("interrupted" in the result).
+bool waitamoment(DzSocket *socket, uint64_t serial, bool &gone) {
+  bool aborted = Dzsockethostservice->wait(0.25);
+  gone = !isalive(socket, serial);
+  if (gone)
+    return false;
+  if (aborted) {
+    sys_setresult("interrupted");
+    return false;
+  }
+  return true;
+}
+
+// Takes the read or write of the id out of its queue.
+template <class Request>
+void dropqueued(std::deque<Request> &queue, uint64_t id) {
+  for (size_t i = 0; i < queue.size(); i++) {
+    if (queue[i].id == id) {
+      queue.erase(queue.begin() + (ptrdiff_t)i);
+      break;
+    }
+  }
+}
+
 DzSocket *findbyname(const std::string &name) {
   for (DzSocket *s : livesockets)
     if (s->name == name)
@@ -1042,20 +1068,14 @@ bool net_readsocket(DzSocket *socket, DzValueHolder &value, uint32_t count,
     if (!socket->reads.empty() && socket->reads.front().id == id &&
         socket->readdone(false, nullptr, nullptr))
       continue;
-    bool aborted = Dzsockethostservice->wait(0.25);
-    if (!isalive(socket, serial))
-      return true;  // a handler closed it meanwhile: nothing was read
-    if (aborted) {
-      sys_setresult("interrupted");
+    bool gone;
+    if (!waitamoment(socket, serial, gone)) {
+      if (gone)
+        return true;  // nothing was read
       break;
     }
   }
-  for (size_t i = 0; i < socket->reads.size(); i++) {
-    if (socket->reads[i].id == id) {
-      socket->reads.erase(socket->reads.begin() + (ptrdiff_t)i);
-      break;
-    }
-  }
+  dropqueued(socket->reads, id);
   socket->waiting = waswaiting;
   if (got)
     value.copystring(bytes.data(), (uint32_t)bytes.size());
@@ -1140,20 +1160,14 @@ void net_writesocket(DzSlice data, DzSocket *socket, DzObject *object,
       sys_setresult("timeout");
       break;
     }
-    bool aborted = Dzsockethostservice->wait(0.25);
-    if (!isalive(socket, serial))
-      return;
-    if (aborted) {
-      sys_setresult("interrupted");
+    bool gone;
+    if (!waitamoment(socket, serial, gone)) {
+      if (gone)
+        return;
       break;
     }
   }
-  for (size_t i = 0; i < socket->writes.size(); i++) {
-    if (socket->writes[i].id == id) {
-      socket->writes.erase(socket->writes.begin() + (ptrdiff_t)i);
-      break;
-    }
-  }
+  dropqueued(socket->writes, id);
   socket->waiting = waswaiting;
   // Writes queued behind this one go on.
   if (socket->connected && !socket->writes.empty() && socket->descriptor > 0)

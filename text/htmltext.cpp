@@ -660,15 +660,6 @@ void openstyle(std::string &out, uint16_t oldstyle, uint16_t newstyle) {
   on(oldstyle & FS_ITALIC, newstyle & FS_ITALIC, "<i>");
 }
 
-// The face of a font name: up to its first comma.
-std::string faceof(const char *name) {
-  std::string f = name != nullptr ? name : "";
-  size_t comma = f.find(',');
-  if (comma != std::string::npos)
-    f.resize(comma);
-  return f;
-}
-
 void appendcolour(std::string &out, const char *attribute, const DzColor &c) {
   char buf[32];
   snprintf(buf, sizeof buf, " %s=\"#%02X%02X%02X\"", attribute, c.red >> 8,
@@ -726,55 +717,20 @@ bool samecolour(bool a, const DzColor &x, bool b, const DzColor &y) {
          (!a || (x.red == y.red && x.green == y.green && x.blue == y.blue));
 }
 
-// The field's own font: what a paragraph's runs start from.
-struct FieldFont {
-  const char *name = nullptr;
-  uint16_t size = 0, style = 0, charset = 0;
-  std::string face;
-  DzFont *font = nullptr;
-};
-
-FieldFont fieldfontof(DzParagraphOwner *owner) {
-  FieldFont f;
-  owner->getfontattrs(f.name, f.size, f.style);
-  f.face = faceof(f.name);
-  f.font = owner->getfont();
-  f.charset = f.font != nullptr ? f.font->language : 0;
-  return f;
-}
-
-// The font, style (stored, and without the link bit of a link run),
-// colours, shift and link a run is written with.
-struct RunAtts {
-  std::string face;
-  uint16_t size = 0, stored = 0, style = 0, charset = 0;
-  DzColor fore, back;
-  bool hasfore = false, hasback = false;
-  int16_t shift = 0;
+// What a run is written with: also its link, and its style without the
+// link bit of a link run (the style as stored kept apart).
+struct RunAtts : DzRunAtts {
+  uint16_t stored = 0;
   const char *link = nullptr;
 };
 
-RunAtts runattsof(DzBlock *run, const FieldFont &f) {
+RunAtts runattsof(DzBlock *run, const DzWriterFont &f) {
   RunAtts a;
-  const char *name;
-  if (!run->getfontattrs(name, a.size, a.stored)) {
-    name = f.name;
-    a.size = f.size;
-    a.stored = f.style;
-  }
-  if (a.size == 0)
-    a.size = f.size;
-  DzFont *rf = run->getfont(f.font);
-  a.charset = rf != nullptr ? rf->language : f.charset;
-  a.face = faceof(name);
+  static_cast<DzRunAtts &>(a) = styled_runatts(run, f);
+  a.stored = a.style;
   a.link = run->getlinktext();
-  a.style = a.stored;
   if (a.link != nullptr)
     a.style &= (uint16_t)~FS_LINK;
-  a.hasfore = run->getforecolor(a.fore);
-  a.hasback = run->getbackcolor(a.back);
-  if (!run->getshift(a.shift))
-    a.shift = 0;
   return a;
 }
 
@@ -814,7 +770,7 @@ void closeoff(std::string &out, Written &w, uint16_t style,
 
 // A run in another font or colours: the open font tag closes, and one
 // opens for the run when it differs from the field's font.
-void writefont(std::string &out, Written &w, const FieldFont &f,
+void writefont(std::string &out, Written &w, const DzWriterFont &f,
                const RunAtts &a) {
   if (w.font.open) {
     out += "</font>";
@@ -866,7 +822,7 @@ void exportparagraph(DzParagraphOwner *owner, DzParagraph *p,
                      std::string &out) {
   if (p->gettextsize() == 0 || p->blocks == nullptr)
     return;
-  const FieldFont f = fieldfontof(owner);
+  const DzWriterFont f = styled_writerfont(owner);
   const char *text = p->gettext();
   Written w;
   w.current = f.style;

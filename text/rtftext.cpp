@@ -696,21 +696,6 @@ struct RtfWriter {
   void paragraph(DzParagraph *p, std::string &out);
   void header(std::string &out);
 
-  // The field's own font: what a paragraph's runs start from.
-  struct FieldFont {
-    const char *name = nullptr;
-    uint16_t size = 0, style = 0, charset = 0;
-    std::string face;
-    DzFont *font = nullptr;
-  };
-  // The font, style, colours and shift a run is written with.
-  struct RunAtts {
-    std::string face;
-    uint16_t size = 0, style = 0, charset = 0;
-    DzColor fore, back;
-    bool hasfore = false, hasback = false;
-    int16_t shift = 0;
-  };
   // What the words written so far say: the open group's font and colours,
   // the style and the shift.
   struct Written {
@@ -721,12 +706,10 @@ struct RtfWriter {
     bool hasfore = false, hasback = false;
     DzColor fore, back;
   };
-  FieldFont fieldfont();
-  RunAtts runatts(DzBlock *run, const FieldFont &f);
   // Closes the open group of a run that differs from it and opens one for
   // the run when it differs from the field's font.
-  void writegroup(std::string &out, Written &w, const FieldFont &f,
-                  const RunAtts &a);
+  void writegroup(std::string &out, Written &w, const DzWriterFont &f,
+                  const DzRunAtts &a);
   // The run's characters: ASCII as it is, other bytes and the characters
   // of Unicode runs escaped.
   void writetext(std::string &out, DzBlock *run, const char *text,
@@ -755,14 +738,6 @@ void openstyle(std::string &out, uint16_t o, uint16_t nw) {
     out += "\\i ";
 }
 
-std::string faceof(const char *name) {
-  std::string f = name != nullptr ? name : "";
-  size_t comma = f.find(',');
-  if (comma != std::string::npos)
-    f.resize(comma);
-  return f;
-}
-
 bool samecolour(bool a, const DzColor &x, bool b, const DzColor &y) {
   return a == b && (!a || ((x.red >> 8) == (y.red >> 8) &&
                            (x.green >> 8) == (y.green >> 8) &&
@@ -778,7 +753,7 @@ void hexout(std::string &out, uint8_t byte) {
 void RtfWriter::paragraph(DzParagraph *p, std::string &out) {
   if (p->gettextsize() == 0 || p->blocks == nullptr)
     return;
-  const FieldFont f = fieldfont();
+  const DzWriterFont f = styled_writerfont(owner);
   const char *text = p->gettext();
   Written w;
   w.face = f.face;
@@ -787,7 +762,7 @@ void RtfWriter::paragraph(DzParagraph *p, std::string &out) {
   w.charset = f.charset;
   DzBlock *run = p->blocks;
   do {
-    const RunAtts a = runatts(run, f);
+    const DzRunAtts a = styled_runatts(run, f);
     if (a.shift != w.shift && w.shift != 0)
       out += "}";
     if (a.style != w.style)
@@ -821,37 +796,8 @@ void RtfWriter::paragraph(DzParagraph *p, std::string &out) {
     out += "}";
 }
 
-RtfWriter::FieldFont RtfWriter::fieldfont() {
-  FieldFont f;
-  owner->getfontattrs(f.name, f.size, f.style);
-  f.face = faceof(f.name);
-  f.font = owner->getfont();
-  f.charset = f.font != nullptr ? f.font->language : 0;
-  return f;
-}
-
-RtfWriter::RunAtts RtfWriter::runatts(DzBlock *run, const FieldFont &f) {
-  RunAtts a;
-  const char *name;
-  if (!run->getfontattrs(name, a.size, a.style)) {
-    name = f.name;
-    a.size = f.size;
-    a.style = f.style;
-  }
-  if (a.size == 0)
-    a.size = f.size;
-  a.face = faceof(name);
-  DzFont *rf = run->getfont(f.font);
-  a.charset = rf != nullptr ? rf->language : f.charset;
-  a.hasfore = run->getforecolor(a.fore);
-  a.hasback = run->getbackcolor(a.back);
-  if (!run->getshift(a.shift))
-    a.shift = 0;
-  return a;
-}
-
-void RtfWriter::writegroup(std::string &out, Written &w, const FieldFont &f,
-                           const RunAtts &a) {
+void RtfWriter::writegroup(std::string &out, Written &w, const DzWriterFont &f,
+                           const DzRunAtts &a) {
   if (w.group) {
     out += "}";
     w.group = false;
@@ -927,7 +873,7 @@ void RtfWriter::header(std::string &out) {
   if (fontsused) {
     out += "{\\fonttbl";
     for (size_t k = 0; k < fonts.size(); k++) {
-      std::string face = faceof(fonts[k].name.c_str());
+      std::string face = styled_faceof(fonts[k].name.c_str());
       out += "{\\f" + std::to_string(k) + "\\fnil \\fcharset" +
              std::to_string(util_charset_to_wincharset(fonts[k].charset)) +
              " " + (face.empty() ? std::string("nil") : face) + ";}";

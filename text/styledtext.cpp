@@ -79,6 +79,43 @@ uint16_t styled_fieldcharset(DzParagraphOwner *owner) {
   return f != nullptr ? f->language : 0;
 }
 
+std::string styled_faceof(const char *name) {
+  std::string f = name != nullptr ? name : "";
+  size_t comma = f.find(',');
+  if (comma != std::string::npos)
+    f.resize(comma);
+  return f;
+}
+
+DzWriterFont styled_writerfont(DzParagraphOwner *owner) {
+  DzWriterFont f;
+  owner->getfontattrs(f.name, f.size, f.style);
+  f.face = styled_faceof(f.name);
+  f.font = owner->getfont();
+  f.charset = f.font != nullptr ? f.font->language : 0;
+  return f;
+}
+
+DzRunAtts styled_runatts(DzBlock *run, const DzWriterFont &f) {
+  DzRunAtts a;
+  const char *name;
+  if (!run->getfontattrs(name, a.size, a.style)) {
+    name = f.name;
+    a.size = f.size;
+    a.style = f.style;
+  }
+  if (a.size == 0)
+    a.size = f.size;
+  a.face = styled_faceof(name);
+  DzFont *rf = run->getfont(f.font);
+  a.charset = rf != nullptr ? rf->language : f.charset;
+  a.hasfore = run->getforecolor(a.fore);
+  a.hasback = run->getbackcolor(a.back);
+  if (!run->getshift(a.shift))
+    a.shift = 0;
+  return a;
+}
+
 DzStyledBuilder::DzStyledBuilder(DzParagraphOwner *o, uint16_t charset)
     : owner(o), fieldcharset(charset) {}
 

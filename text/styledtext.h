@@ -13,6 +13,8 @@
 #include "interpreter/types.h"
 #include "objects/display.h"
 
+class DzBlock;
+struct DzFont;
 class DzParagraph;
 struct DzAttsOrder;
 class DzParagraphOwner;
@@ -133,6 +135,30 @@ DzParagraphOwner *styled_convertowner();
 
 // The character set of a paragraph owner's font (0 when none).
 uint16_t styled_fieldcharset(DzParagraphOwner *owner);
+
+// The face of a font name: up to its first comma.
+std::string styled_faceof(const char *name);
+
+// What the writers know of a field's own font, which a paragraph's runs
+// start from.
+struct DzWriterFont {
+  const char *name = nullptr;
+  uint16_t size = 0, style = 0, charset = 0;
+  std::string face;
+  DzFont *font = nullptr;
+};
+DzWriterFont styled_writerfont(DzParagraphOwner *owner);
+
+// The font, stored style, colours and shift a writer writes a run with:
+// what the run sets, else the field's.
+struct DzRunAtts {
+  std::string face;
+  uint16_t size = 0, style = 0, charset = 0;
+  DzColor fore, back;
+  bool hasfore = false, hasback = false;
+  int16_t shift = 0;
+};
+DzRunAtts styled_runatts(DzBlock *run, const DzWriterFont &f);
 
 // ---- HTML ----
 // The HTML of the paragraphs from first to last (along the ring).
