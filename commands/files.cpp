@@ -43,18 +43,6 @@ const char EOFCHAR = '\x04';
 
 // ---- Shared helpers ---------------------------------------------------------
 
-// Evaluates an expression into a NUL-terminated copy of its text.
-bool evaltext(DzExpression *e, DzValueHolder &ep, std::string &out) {
-  if (e == nullptr || !e->eval(ep))
-    return false;
-  // Text at hand is copied into out's own buffer, which may have room.
-  if (ep.state == VS_STRING || ep.state == VS_BOTH)
-    out.assign(ep.text.ptr != nullptr ? ep.text.ptr : "", ep.text.len);
-  else
-    out = util_holder_text(ep);
-  return true;
-}
-
 // Whether the text is the end-of-file character or the word "eof".
 bool iseof(const std::string &t) {
   return (!t.empty() && t[0] == EOFCHAR) || strcasecmp(t.c_str(), "eof") == 0;
@@ -171,7 +159,7 @@ DzTargetStatus findtarget(uint8_t kind, DzExpression *name, bool write,
     if (peeked != nullptr) {
       text = *peeked;
     } else {
-      if (!evaltext(name, ep, path))
+      if (!cmd_evaltext(name, ep, path))
         return TG_BADNAME;
       text = DzSlice(path.data(), (uint32_t)path.size());
     }
@@ -181,7 +169,7 @@ DzTargetStatus findtarget(uint8_t kind, DzExpression *name, bool write,
     break;
   }
   case FS_PROCESS:
-    if (!evaltext(name, ep, path))
+    if (!cmd_evaltext(name, ep, path))
       return TG_BADNAME;
     if (io_find_process(path.c_str(), index) &&
         isopenfor(Dzprocesstable[index], write)) {
@@ -192,7 +180,7 @@ DzTargetStatus findtarget(uint8_t kind, DzExpression *name, bool write,
                                 : "process is not open for read");
     return TG_CLOSED;
   case FS_SOCKET:
-    if (!evaltext(name, ep, path))
+    if (!cmd_evaltext(name, ep, path))
       return TG_BADNAME;
     if (io_find_socket(path.c_str(), index))
       return TG_FOUND;
@@ -247,7 +235,7 @@ bool seekatclause(DzExpression *at, DzValueHolder &ep, DzStream *stream,
                   int64_t first, uint16_t errcode, uint16_t line,
                   uint16_t column, DzExecStatus &ended) {
   std::string where;
-  if (!evaltext(at, ep, where)) {
+  if (!cmd_evaltext(at, ep, where)) {
     ended = cmd_execfail(errcode, line, column);
     return false;
   }
@@ -681,7 +669,7 @@ DzExecStatus DzOpen::exec(DzValueHolder &ep) {
     return ES_NORMAL;
   }
   std::string path;
-  if (!evaltext(name, ep, path))
+  if (!cmd_evaltext(name, ep, path))
     return cmd_execfail(EE_OPEN_NAME, line, column);
   switch (source) {
   case FS_FILE:
@@ -731,7 +719,7 @@ DzExecStatus DzOpen::exec(DzValueHolder &ep) {
       return ES_NORMAL;
     }
     std::string msg;
-    if (message != nullptr && !evaltext(message, ep, msg))
+    if (message != nullptr && !cmd_evaltext(message, ep, msg))
       return cmd_execfail(EE_OPEN_MESSAGE, line, column);
     if (!Dzsocketservice->open(path.c_str(), datagram, ep.object,
                                message != nullptr ? msg.c_str() : nullptr,
@@ -784,13 +772,13 @@ DzExecStatus DzClose::exec(DzValueHolder &ep) {
     break;
   case FS_FILE:
   case FS_DRIVER:
-    if (!evaltext(name, ep, path))
+    if (!cmd_evaltext(name, ep, path))
       return cmd_execfail(EE_CLOSE_NAME, line, column);
     handlerlist_setresult(io_close_file(path.c_str()) ? ""
                                                       : "file is not open");
     return ES_NORMAL;
   case FS_PROCESS: {
-    if (!evaltext(name, ep, path))
+    if (!cmd_evaltext(name, ep, path))
       return cmd_execfail(EE_CLOSE_NAME, line, column);
     size_t index;
     if (!io_find_process(path.c_str(), index)) {
@@ -816,7 +804,7 @@ DzExecStatus DzClose::exec(DzValueHolder &ep) {
     return ES_NORMAL;
   }
   case FS_SOCKET: {
-    if (!evaltext(name, ep, path))
+    if (!cmd_evaltext(name, ep, path))
       return cmd_execfail(EE_CLOSE_NAME, line, column);
     size_t index;
     if (!io_find_socket(path.c_str(), index)) {
@@ -1316,7 +1304,7 @@ inline bool DzRead::readuntil(DzValueHolder &ep, const ReadSource &src,
                               double seconds, bool systemtext,
                               DzReadStatus &status) {
   std::string sentinel;
-  if (count != nullptr && !evaltext(count, ep, sentinel)) {
+  if (count != nullptr && !cmd_evaltext(count, ep, sentinel)) {
     cmd_execfail(EE_READ_SENTINEL, line, column);
     return false;
   }
@@ -1337,7 +1325,7 @@ inline bool DzRead::readuntil(DzValueHolder &ep, const ReadSource &src,
 // it read goes into it.
 DzExecStatus DzRead::readsocket(DzValueHolder &ep, size_t index) {
   std::string msg;
-  if (at != nullptr && atismessage && !evaltext(at, ep, msg))
+  if (at != nullptr && atismessage && !cmd_evaltext(at, ep, msg))
     return cmd_execfail(EE_WRITE_VALUE, line, column);
   uint32_t n = 0;
   std::string sentinel;
@@ -1350,7 +1338,7 @@ DzExecStatus DzRead::readsocket(DzValueHolder &ep, size_t index) {
                : unit == FU_LINE ? "\n"
                : unit == FU_WORD ? " "
                                  : "";
-  } else if (count != nullptr && !evaltext(count, ep, sentinel)) {
+  } else if (count != nullptr && !cmd_evaltext(count, ep, sentinel)) {
     return cmd_execfail(EE_READ_SENTINEL, line, column);
   }
   bool store = Dzsocketservice->read(
@@ -1509,7 +1497,7 @@ inline bool DzWrite::finddestination(DzValueHolder &ep, DzIOEntry *&entry,
 
 DzExecStatus DzWrite::writesocket(DzValueHolder &ep, size_t index) {
   std::string msg;
-  if (at != nullptr && atismessage && !evaltext(at, ep, msg))
+  if (at != nullptr && atismessage && !cmd_evaltext(at, ep, msg))
     return cmd_execfail(EE_WRITE_VALUE, line, column);
   if (!data->eval(ep))
     return cmd_execfail(EE_WRITE_VALUE, line, column);
@@ -1572,7 +1560,7 @@ DzParseStatus DzSeek::parse(DzScanner &sp) {
 
 DzExecStatus DzSeek::exec(DzValueHolder &ep) {
   std::string path;
-  if (!evaltext(name, ep, path))
+  if (!cmd_evaltext(name, ep, path))
     return cmd_execfail(EE_SEEK_NAME, line, column);
   DzIOEntry *e = findfile(path);
   DzStream *stream = e == nullptr          ? nullptr
@@ -1584,7 +1572,7 @@ DzExecStatus DzSeek::exec(DzValueHolder &ep) {
     return ES_ERROR;
   }
   std::string where;
-  if (!evaltext(offset, ep, where))
+  if (!cmd_evaltext(offset, ep, where))
     return cmd_execfail(EE_SEEK_OFFSET, line, column);
   int64_t p = 0;
   int st;
@@ -1635,7 +1623,7 @@ DzExecStatus DzKill::exec(DzValueHolder &ep) {
   int sig = SIGTERM;
   if (signal != nullptr) {
     std::string text;
-    if (!evaltext(signal, ep, text))
+    if (!cmd_evaltext(signal, ep, text))
       return cmd_execfail(EE_KILL_SIGNAL, line, column);
     int64_t n;
     if (textinteger(text, n))
@@ -1644,7 +1632,7 @@ DzExecStatus DzKill::exec(DzValueHolder &ep) {
       sig = getsignal(DzSlice(text.data(), (uint32_t)text.size()));
   }
   std::string path;
-  if (!evaltext(name, ep, path))
+  if (!cmd_evaltext(name, ep, path))
     return cmd_execfail(EE_KILL_NAME, line, column);
   handlerlist_setresult("");
   size_t index;

@@ -285,10 +285,19 @@ bool cmd_istrue(DzValueHolder &ep) {
   return ep.text.len == 4 && strncasecmp(ep.text.ptr, "true", 4) == 0;
 }
 
+// The holder's text into out; text at hand is copied into out's own
+// buffer, which may have room (the file commands' loops reuse theirs).
+static void holdertext(DzValueHolder &vh, std::string &out) {
+  if (vh.state == VS_STRING || vh.state == VS_BOTH)
+    out.assign(vh.text.ptr != nullptr ? vh.text.ptr : "", vh.text.len);
+  else
+    out = util_holder_text(vh);
+}
+
 bool cmd_evaltext(DzExpression *e, DzValueHolder &ep, std::string &out) {
   if (e == nullptr || !e->eval(ep))
     return false;
-  out = util_holder_text(ep);
+  holdertext(ep, out);
   return true;
 }
 
@@ -297,6 +306,6 @@ bool cmd_evalowntext(DzExpression *e, DzValueHolder &ep, std::string &out) {
   vh.copycontext(ep);
   if (e == nullptr || !e->eval(vh) || vh.state == VS_ARRAY)
     return false;
-  out = util_holder_text(vh);
+  holdertext(vh, out);
   return true;
 }

@@ -40,15 +40,6 @@ DzColor rgb(uint16_t grey) {
                  DZ_COLOR_RGB};
 }
 
-DzRect makerect(int32_t x, int32_t y, int32_t w, int32_t h) {
-  DzRect r;
-  r.x = (int16_t)x;
-  r.y = (int16_t)y;
-  r.width = (uint16_t)(w < 0 ? 0 : w);
-  r.height = (uint16_t)(h < 0 ? 0 : h);
-  return r;
-}
-
 DzPoint pt(int32_t x, int32_t y) { return DzPoint{(int16_t)x, (int16_t)y}; }
 
 // A polyline of points given as offsets from an origin.
@@ -187,11 +178,11 @@ struct DzButtonDraw {
 
   // ---- Check box and radio glyphs ----
   void checkbox(const DzRect &r) {
-    DzRect box = makerect(r.x + b.margins[0] - 2, r.y + (r.height - 13) / 2 + 1,
-                          13, 13);
+    DzRect box = util_make_rect(r.x + b.margins[0] - 2,
+                                r.y + (r.height - 13) / 2 + 1, 13, 13);
     bool hilited = in(DzButton::S_HILITE);
     if (look == DzButton::LOOK_MAC && !has(DzButton::F_AUTO_ARM)) {
-      DzRect i = makerect(box.x + 1, box.y + 1, 10, 10);
+      DzRect i = util_make_rect(box.x + 1, box.y + 1, 10, 10);
       if (has(F_DISABLED)) {
         colour(dc->getgray());
         dc->drawrect(i);
@@ -268,7 +259,7 @@ struct DzButtonDraw {
           if (ch == 'l' && on && (y == 7 || y == 8) && (x == 6 || x == 9))
             colour(dc->getblack());
         }
-        dc->fillrect(makerect(cx - 8 + x, cy - 8 + y, 1, 1));
+        dc->fillrect(util_make_rect(cx - 8 + x, cy - 8 + y, 1, 1));
       }
   }
 
@@ -321,8 +312,8 @@ struct DzButtonDraw {
           colour(dc->getwhite());
         else
           colour(dc->getblack());
-        dc->fillrect(makerect(x0 + 4, y0 + 5, 4, 2));
-        dc->fillrect(makerect(x0 + 5, y0 + 4, 2, 4));
+        dc->fillrect(util_make_rect(x0 + 4, y0 + 5, 4, 2));
+        dc->fillrect(util_make_rect(x0 + 5, y0 + 4, 2, 4));
       }
       return;
     }
@@ -396,9 +387,10 @@ struct DzButtonDraw {
 
   void combo(const DzRect &r) {
     int16_t side = (int16_t)r.height;
-    DzRect a = makerect(r.x + r.width - side, r.y, side, side);
+    DzRect a = util_make_rect(r.x + r.width - side, r.y, side, side);
     if (look == DzButton::LOOK_MAC) {
-      b.drawborder(dc, makerect(r.x, r.y, r.width - side - 2, r.height), 1);
+      b.drawborder(dc, util_make_rect(r.x, r.y, r.width - side - 2, r.height),
+                   1);
       fore(DZ_SLOT_BACK, in(DzButton::S_MENU_SHOWN));
       dc->fillrect(a);
       macframe(a);
@@ -415,8 +407,8 @@ struct DzButtonDraw {
 
   void option(const DzRect &r) {
     if (look == DzButton::LOOK_MOTIF) {
-      DzRect box = makerect(r.x + r.width - bw() - 16, r.y + (r.height - 8) / 2,
-                            12, 8);
+      DzRect box = util_make_rect(r.x + r.width - bw() - 16,
+                                  r.y + (r.height - 8) / 2, 12, 8);
       if (has(F_3D)) {
         b.draw3dborder(dc, box, 0, 2);
         b.draw3dborder(dc, r, 0, bw());
@@ -428,12 +420,12 @@ struct DzButtonDraw {
     }
     if (look == DzButton::LOOK_MAC) {
       DzRect o = util_inset_rect(r, 1);
-      DzRect l = makerect(o.x, o.y, o.width - o.height, o.height);
+      DzRect l = util_make_rect(o.x, o.y, o.width - o.height, o.height);
       if (!has(F_DISABLED))
         b.draw3dborder(dc, l, in(DzButton::S_MENU_SHOWN) ? 2 : 0, 1);
       macframe(r);
-      macarrows(makerect(o.x + o.width - o.height + 1, o.y + 1, o.height - 2,
-                         o.height - 2));
+      macarrows(util_make_rect(o.x + o.width - o.height + 1, o.y + 1,
+                               o.height - 2, o.height - 2));
       return;
     }
     combo(r);
@@ -513,7 +505,7 @@ struct DzButtonDraw {
       fore(DZ_SLOT_SHADOW);
     TabText text = {(int16_t)(x + 8), 2, (int16_t)(tw + 12)};
     if (selected) {
-      dc->fillrect(makerect(x + 1, r.y + 1, tw + 16, h + 2));
+      dc->fillrect(util_make_rect(x + 1, r.y + 1, tw + 16, h + 2));
       text.dy = 0;
       fore(DZ_SLOT_TOP);
       DzPoint p[4] = {pt(x, r.y + h), pt(x, r.y + 2), pt(x + 2, r.y),
@@ -531,7 +523,7 @@ struct DzButtonDraw {
       dc->drawlines(q, 3);
       return text;
     }
-    dc->fillrect(makerect(x + 3, r.y + 2, tw + 7, h - 3));
+    dc->fillrect(util_make_rect(x + 3, r.y + 2, tw + 7, h - 3));
     fore(DZ_SLOT_TOP);
     if (i == b.menuhistory) {
       DzPoint p[3] = {pt(x + 3, r.y + 3), pt(x + 4, r.y + 2),
@@ -963,10 +955,10 @@ void DzButtonDraw::win95focus(const DzRect &f) {
   fore(DZ_SLOT_BACK);
   dc->setbackground(dc->getblack());
   dc->setfillstyle(DZ_FILL_OPAQUESTIPPLED, nullptr, 0, 0);
-  dc->fillrect(makerect(f.x, f.y, f.width, 1));
-  dc->fillrect(makerect(f.x, f.y + f.height - 1, f.width, 1));
-  dc->fillrect(makerect(f.x, f.y, 1, f.height));
-  dc->fillrect(makerect(f.x + f.width - 1, f.y, 1, f.height));
+  dc->fillrect(util_make_rect(f.x, f.y, f.width, 1));
+  dc->fillrect(util_make_rect(f.x, f.y + f.height - 1, f.width, 1));
+  dc->fillrect(util_make_rect(f.x, f.y, 1, f.height));
+  dc->fillrect(util_make_rect(f.x + f.width - 1, f.y, 1, f.height));
   dc->setbackground(dc->getwhite());
   dc->setfillstyle(DZ_FILL_SOLID, nullptr, 0, 0);
 }
@@ -1031,7 +1023,7 @@ bool DzButtonDraw::labels(const DzRect &r, const LabelFont &lf, int16_t n0,
       labelline((int16_t)(v + shift + 1), (int16_t)(s + shift + 1), x, r, line,
                 offset, lf.font, lf.style);
       if (cascadeitem)
-        cascade(makerect(r.x + 1, r.y + 1, r.width, r.height));
+        cascade(util_make_rect(r.x + 1, r.y + 1, r.width, r.height));
       fore(DZ_SLOT_BOTTOM);
     }
     labelline((int16_t)(v + shift), (int16_t)(s + shift), x, r, line, offset,
@@ -1050,9 +1042,10 @@ bool DzButtonDraw::labels(const DzRect &r, const LabelFont &lf, int16_t n0,
   }
   if (look == DzButton::LOOK_WIN95 && in(DzButton::S_FOCUSED) &&
       !has(DzButton::F_AUTO_ARM) && !light)
-    win95focus(choice && n == 1 ? makerect(firstv - 1, s0 - lf.ascent,
-                                           firstx + 2, lf.ascent + lf.descent)
-                                : util_inset_rect(r, 3));
+    win95focus(choice && n == 1
+                   ? util_make_rect(firstv - 1, s0 - lf.ascent, firstx + 2,
+                                    lf.ascent + lf.descent)
+                   : util_inset_rect(r, 3));
   return icondrawn;
 }
 

@@ -241,24 +241,42 @@ bool fx_scroll(const DzRect &a, DzDrawable *t, DzDrawable *o, DzDrawable *n,
   return slide(SCROLL, a, t, o, n, dir, e, d);
 }
 
+namespace {
+
+// Shrink and stretch resample their rows through a scratch pixmap the size
+// of the area, made at the first step, where height (the rows shown)
+// starts.
+void startscratch(const DzRect &a, uint32_t e, uint32_t height) {
+  if (e != 0)
+    return;
+  freescratch();
+  state.scratch = Dzscreen
+                      ? Dzscreen->createpixmap(a.width, a.height, 32, false)
+                      : nullptr;
+  state.height = height;
+}
+
+// Copies the first rows of the scratch to the target's bottom, centre or
+// top, as dir says.
+void putrows(const DzRect &a, DzDrawable *t, uint32_t dir, int32_t rows) {
+  int32_t h = a.height;
+  int32_t off = dir == FX_BOTTOM   ? h - rows
+                : dir == FX_CENTER ? (h - rows) / 2
+                                   : 0;
+  copy(a, t, state.scratch, 0, 0, a.width, rows, 0, off);
+}
+
+}  // namespace
+
 bool fx_shrink(const DzRect &a, DzDrawable *t, DzDrawable *o, DzDrawable *n,
                uint32_t dir, uint32_t e, uint32_t d) {
   int32_t w = a.width, h = a.height;
-  if (e == 0) {
-    freescratch();
-    state.scratch = Dzscreen
-                        ? Dzscreen->createpixmap(a.width, a.height, 32, false)
-                        : nullptr;
-    state.height = (uint32_t)h;
-  }
+  startscratch(a, e, (uint32_t)h);
   int32_t rows = h - (int32_t)((uint64_t)h * e / d);
   int32_t ph = (int32_t)state.height;
   bool drew = false;
   if (state.scratch && rows != 0 && rows != ph && resample(o, w, h, rows)) {
-    int32_t off = dir == FX_BOTTOM   ? h - rows
-                  : dir == FX_CENTER ? (h - rows) / 2
-                                     : 0;
-    copy(a, t, state.scratch, 0, 0, w, rows, 0, off);
+    putrows(a, t, dir, rows);
     if (dir == FX_BOTTOM) {
       copy(a, t, n, 0, h - ph, w, ph - rows, 0, h - ph);
     } else if (dir == FX_CENTER) {
@@ -279,21 +297,12 @@ bool fx_shrink(const DzRect &a, DzDrawable *t, DzDrawable *o, DzDrawable *n,
 bool fx_stretch(const DzRect &a, DzDrawable *t, DzDrawable *o, DzDrawable *n,
                 uint32_t dir, uint32_t e, uint32_t d) {
   int32_t w = a.width, h = a.height;
-  if (e == 0) {
-    freescratch();
-    state.scratch = Dzscreen
-                        ? Dzscreen->createpixmap(a.width, a.height, 32, false)
-                        : nullptr;
-    state.height = 0;
-  }
+  startscratch(a, e, 0);
   int32_t rows = (int32_t)((uint64_t)h * e / d);
   bool drew = false;
   if (state.scratch && rows != (int32_t)state.height && rows > 0 &&
       resample(n, w, h, rows)) {
-    int32_t off = dir == FX_BOTTOM   ? h - rows
-                  : dir == FX_CENTER ? (h - rows) / 2
-                                     : 0;
-    copy(a, t, state.scratch, 0, 0, w, rows, 0, off);
+    putrows(a, t, dir, rows);
     state.height = (uint32_t)rows;
     drew = true;
   }

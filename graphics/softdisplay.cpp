@@ -79,31 +79,25 @@ inline uint32_t readpixel(const DzSoftDrawable *d, const DzSurface *pixels,
   return pixels == nullptr ? bitcolour(getbit(d, x, y)) : pixels->at(x, y);
 }
 
+// A negative start moves to 0: the size shrinks and the other side's start
+// moves on by as much.
+inline void clipstart(int32_t &start, int32_t &size, int32_t &other) {
+  if (start < 0) {
+    size += start;
+    other -= start;
+    start = 0;
+  }
+}
+
 // Clips a copy of width x height from (sx, sy) in a source of sw x sh to
 // (dx, dy) in a destination of dw x dh; false when nothing is left.
 bool clipcopy(int32_t &sx, int32_t &sy, int32_t &width, int32_t &height,
               int32_t &dx, int32_t &dy, int32_t sw, int32_t sh, int32_t dw,
               int32_t dh) {
-  if (sx < 0) {
-    width += sx;
-    dx -= sx;
-    sx = 0;
-  }
-  if (sy < 0) {
-    height += sy;
-    dy -= sy;
-    sy = 0;
-  }
-  if (dx < 0) {
-    width += dx;
-    sx -= dx;
-    dx = 0;
-  }
-  if (dy < 0) {
-    height += dy;
-    sy -= dy;
-    dy = 0;
-  }
+  clipstart(sx, width, dx);
+  clipstart(sy, height, dy);
+  clipstart(dx, width, sx);
+  clipstart(dy, height, sy);
   width = std::min({width, sw - sx, dw - dx});
   height = std::min({height, sh - sy, dh - dy});
   return width > 0 && height > 0;
@@ -551,28 +545,17 @@ void DzSoftDisplay::scaleimage(DzDrawable *&imagepixmap,
   }
   if (imagepixmap == nullptr || width == 0 || height == 0)
     return;
-  if (baseimagepixmap == nullptr) {
-    baseimagepixmap = imagepixmap;
-    basemaskpixmap = maskpixmap;
-    basealphabitmap = alphabitmap;
-    imagepixmap = maskpixmap = nullptr;
-    alphabitmap = nullptr;
-  } else {
-    freepixmap(imagepixmap);
-    freepixmap(maskpixmap);
+  DzPixmapPair pixmaps{imagepixmap,    maskpixmap,      maskbitmap,
+                       alphabitmap,    baseimagepixmap, basemaskpixmap,
+                       basealphabitmap};
+  if (baseimagepixmap != nullptr) {
+    // A shown alpha goes even when the base has none.
     destroyimage(alphabitmap);
     alphabitmap = nullptr;
   }
-  destroyimage(maskbitmap);
-  maskbitmap = nullptr;
+  pixmaps.keepbase(*this);
   if (width == pixelwidth && height == pixelheight) {
-    imagepixmap = baseimagepixmap;
-    maskpixmap = basemaskpixmap;
-    alphabitmap = basealphabitmap;
-    baseimagepixmap = basemaskpixmap = nullptr;
-    basealphabitmap = nullptr;
-    if (maskpixmap != nullptr)
-      maskbitmap = getimage(maskpixmap, 0, 0, width, height);
+    pixmaps.restorebase(*this, width, height);
     return;
   }
   imagepixmap = scaledpixmap(baseimagepixmap, pixelwidth, pixelheight, width,

@@ -291,23 +291,12 @@ void DzImage::freedata(bool pixmaps) {
 void DzImage::applyangle(uint16_t previous) {
   if ((angle == 0 && previous == 0) || imagepixmap == nullptr)
     return;
-  if (baseimagepixmap != nullptr) {
-    Dzscreen->freepixmap(imagepixmap);
-    Dzscreen->freepixmap(maskpixmap);
-    if (basealphabitmap != nullptr) {
-      Dzscreen->destroyimage(alphabitmap);
-      alphabitmap = nullptr;
-    }
-  } else {
+  DzPixmapPair pixmaps{imagepixmap,    maskpixmap,      maskbitmap,
+                       alphabitmap,    baseimagepixmap, basemaskpixmap,
+                       basealphabitmap};
+  if (baseimagepixmap == nullptr)
     ensurepixmaps();
-    baseimagepixmap = imagepixmap;
-    basemaskpixmap = maskpixmap;
-    basealphabitmap = alphabitmap;
-    imagepixmap = maskpixmap = nullptr;
-    alphabitmap = nullptr;
-  }
-  Dzscreen->destroyimage(maskbitmap);
-  maskbitmap = nullptr;
+  pixmaps.keepbase(*Dzscreen);
   uint16_t pw = pixelwidth, ph = pixelheight;
   int32_t w = rect.width, h = rect.height;
   bool locked = (flags & F_LOCK_LOCATION) != 0;
@@ -355,13 +344,7 @@ void DzImage::applyangle(uint16_t previous) {
                            (uint16_t)h);
     }
   } else {
-    imagepixmap = baseimagepixmap;
-    maskpixmap = basemaskpixmap;
-    alphabitmap = basealphabitmap;
-    baseimagepixmap = basemaskpixmap = nullptr;
-    basealphabitmap = nullptr;
-    if (maskpixmap != nullptr)
-      maskbitmap = Dzscreen->getimage(maskpixmap, 0, 0, pw, ph);
+    pixmaps.restorebase(*Dzscreen, pw, ph);
     w = pw;
     h = ph;
   }

@@ -50,15 +50,6 @@ DZ_GLOBALS_DEFINE_WITH_PRIVATE(paintselect, DZ_GLOBALS_NONE,
 namespace {
 const uint8_t marqueedashes[2] = {4, 4};
 
-DzRect makerect(int32_t x, int32_t y, int32_t w, int32_t h) {
-  DzRect r;
-  r.x = (int16_t)x;
-  r.y = (int16_t)y;
-  r.width = (uint16_t)std::max(w, 0);
-  r.height = (uint16_t)std::max(h, 0);
-  return r;
-}
-
 void freelifted() {
   Dzscreen->freepixmap(Dzpaintselection.mask);
   Dzscreen->freepixmap(Dzpaintselection.pixels);
@@ -76,7 +67,7 @@ void fillwhite(DzDrawable *d, const DzRect &r) {
 }
 
 DzRect imagebounds(DzImage &image) {
-  return makerect(0, 0, image.getpixelwidth(), image.getpixelheight());
+  return util_make_rect(0, 0, image.getpixelwidth(), image.getpixelheight());
 }
 
 // The selection's area (image coordinates) with its outline.
@@ -135,8 +126,8 @@ bool pressonselection(DzImage &image, DzPoint at) {
 
 // A new selection starts at the point.
 void startselection(DzImage &image, int32_t x, int32_t y) {
-  Dzpaintselection.rect = util_keep_rect_inside(makerect(x, y, 1, 1), 0, 0,
-                                                image.getpixelwidth(),
+  Dzpaintselection.rect = util_keep_rect_inside(util_make_rect(x, y, 1, 1), 0,
+                                                0, image.getpixelwidth(),
                                                 image.getpixelheight());
   Dzpaintselection.startx = Dzpaintselection.rect.x;
   Dzpaintselection.starty = Dzpaintselection.rect.y;
@@ -374,11 +365,12 @@ void DzImagePaint::pastedown(DzImage &image) {
 
 void DzImagePaint::clearselection(DzImage &image) {
   if (DzImagePaint::stateof(image) & S_LIFTED) {
-    fillwhite(Dzpaintselection.mask, makerect(0, 0, Dzpaintselection.rect.width,
-                                              Dzpaintselection.rect.height));
+    fillwhite(Dzpaintselection.mask,
+              util_make_rect(0, 0, Dzpaintselection.rect.width,
+                             Dzpaintselection.rect.height));
     fillwhite(Dzpaintselection.pixels,
-              makerect(0, 0, Dzpaintselection.rect.width,
-                       Dzpaintselection.rect.height));
+              util_make_rect(0, 0, Dzpaintselection.rect.width,
+                             Dzpaintselection.rect.height));
   } else {
     fillwhite(DzImagePaint::maskpix(image), Dzpaintselection.rect);
     fillwhite(DzImagePaint::pixmap(image), Dzpaintselection.rect);
@@ -437,8 +429,8 @@ void DzImagePaint::drawselection(DzImage &image, DzDrawContext *dc) {
       pts.push_back(pts.front());
     dc->drawlines(pts.data(), (uint16_t)pts.size());
   } else {
-    dc->drawrect(makerect(x, y, Dzpaintselection.rect.width,
-                          Dzpaintselection.rect.height));
+    dc->drawrect(util_make_rect(x, y, Dzpaintselection.rect.width,
+                                Dzpaintselection.rect.height));
   }
   dc->setlineatts(0, 1, 0, 0);
   dc->setforeground(dc->getwhite());
@@ -497,9 +489,9 @@ bool DzImagePaint::rotateselection(DzImage &image, int32_t degrees) {
     Dzpaintselection.outline.clear();
     DzRect old = Dzpaintselection.rect;
     clearselection(image);
-    DzRect r = makerect(old.x + ((int32_t)old.width - tp->width) / 2,
-                        old.y + ((int32_t)old.height - tp->height) / 2,
-                        tp->width, tp->height);
+    DzRect r = util_make_rect(old.x + ((int32_t)old.width - tp->width) / 2,
+                              old.y + ((int32_t)old.height - tp->height) / 2,
+                              tp->width, tp->height);
     // The part of the turned pixels that lies on the picture.
     DzRect on = util_intersect_rects(r, imagebounds(image));
     int16_t ox = (int16_t)(on.x - r.x), oy = (int16_t)(on.y - r.y);
@@ -650,9 +642,9 @@ void DzImagePaint::pasteimage(DzImage &image, DzImage &pasted) {
   }
   Dzscreen->destroyimage(pixels);
   Dzscreen->destroyimage(mask);
-  Dzpaintselection.rect = makerect(((int32_t)image.rect.width - d.width) / 2,
-                                   ((int32_t)image.rect.height - d.height) / 2,
-                                   d.width, d.height);
+  Dzpaintselection.rect = util_make_rect(
+      ((int32_t)image.rect.width - d.width) / 2,
+      ((int32_t)image.rect.height - d.height) / 2, d.width, d.height);
   Dzpaintselection.outline.clear();
   Dzpaintselection.image = &image;
   Dzpaintselection.returntool = returntool;

@@ -49,15 +49,6 @@ DZ_GLOBALS_DEFINE_WITH_PRIVATE(painttools, DZ_GLOBALS_NONE, PAINTTOOLS_PRIVATE,
 
 namespace {
 
-DzRect makerect(int32_t x, int32_t y, int32_t w, int32_t h) {
-  DzRect r;
-  r.x = (int16_t)x;
-  r.y = (int16_t)y;
-  r.width = (uint16_t)std::max(w, 0);
-  r.height = (uint16_t)std::max(h, 0);
-  return r;
-}
-
 void freebase() {
   Dzscreen->freepixmap(Dzpaintstate.basemask);
   Dzscreen->freepixmap(Dzpaintstate.baseimage);
@@ -145,7 +136,7 @@ void startshape(DzImage &image) {
   Dzpaintstate.starty = (int16_t)util_snap_to_grid(Dzmousey);
   DzPoint at = DzImagePaint::toimage(image, Dzpaintstate.startx,
                                      Dzpaintstate.starty);
-  Dzpaintstate.shaperect = makerect(at.x, at.y, 1, 1);
+  Dzpaintstate.shaperect = util_make_rect(at.x, at.y, 1, 1);
   DzImagePaint::keepcopy(image, Dzpaintstate.basemask, Dzpaintstate.baseimage);
 }
 
@@ -220,7 +211,7 @@ DzRect drawshape(DzImage &image, uint16_t tool) {
       b = std::max<int32_t>(b, p.y);
     }
     DzRect old = area;
-    Dzpaintstate.shaperect = makerect(l, t, r - l + 1, b - t + 1);
+    Dzpaintstate.shaperect = util_make_rect(l, t, r - l + 1, b - t + 1);
     area = util_intersect_rects(
         util_union_rects(
             old, util_inset_rect(Dzpaintstate.shaperect, (int16_t)-penreach())),
@@ -412,7 +403,7 @@ DzRect pencilline(DzImage &image) {
                                          : Dzpencolor.color);
     dc->drawline((int16_t)x1, (int16_t)y1, (int16_t)x2, (int16_t)y2);
     if (x1 == x2 && y1 == y2)
-      dc->fillrect(makerect(x1, y1, 1, 1));
+      dc->fillrect(util_make_rect(x1, y1, 1, 1));
   });
   DzRect r = util_rect_from_corners((int16_t)x1, (int16_t)y1, (int16_t)x2,
                                     (int16_t)y2);
@@ -639,7 +630,7 @@ void polygonpress(DzImage &image, uint16_t which) {
   DzImagePaint::keepcopy(image, Dzpaintstate.basemask, Dzpaintstate.baseimage);
   Dzpaintstate.startx = Dzmousex;
   Dzpaintstate.starty = Dzmousey;
-  Dzpaintstate.shaperect = makerect(p.x, p.y, 1, 1);
+  Dzpaintstate.shaperect = util_make_rect(p.x, p.y, 1, 1);
 }
 
 // The tool's part of a press, a move and a release; each gives the area

@@ -369,30 +369,12 @@ void DzRescaler::scaleimage(DzDisplay &display, DzDrawable *&imagepixmap,
                             bool best) {
   if (imagepixmap == nullptr || width == 0 || height == 0)
     return;
-  if (baseimagepixmap != nullptr) {
-    display.freepixmap(imagepixmap);
-    display.freepixmap(maskpixmap);
-    if (basealphabitmap != nullptr) {
-      display.destroyimage(alphabitmap);
-      alphabitmap = nullptr;
-    }
-  } else {
-    baseimagepixmap = imagepixmap;
-    basemaskpixmap = maskpixmap;
-    basealphabitmap = alphabitmap;
-    imagepixmap = maskpixmap = nullptr;
-    alphabitmap = nullptr;
-  }
-  display.destroyimage(maskbitmap);
-  maskbitmap = nullptr;
+  DzPixmapPair pixmaps{imagepixmap,    maskpixmap,      maskbitmap,
+                       alphabitmap,    baseimagepixmap, basemaskpixmap,
+                       basealphabitmap};
+  pixmaps.keepbase(display);
   if (width == pixelwidth && height == pixelheight) {
-    imagepixmap = baseimagepixmap;
-    maskpixmap = basemaskpixmap;
-    alphabitmap = basealphabitmap;
-    baseimagepixmap = basemaskpixmap = nullptr;
-    basealphabitmap = nullptr;
-    if (maskpixmap != nullptr)
-      maskbitmap = display.getimage(maskpixmap, 0, 0, width, height);
+    pixmaps.restorebase(display, width, height);
     return;
   }
   imagepixmap = display.createpixmap(width, height, display.getdepth(), false);

@@ -753,12 +753,20 @@ DzParseStatus DzHandler::newvar(DzSlice n, DzSlice init, DzVariableRef **dptr) {
   return PS_NORMAL;
 }
 
-DzParseStatus DzHandler::findconstant(DzSlice n, DzExpression **dptr) {
+DzParseStatus
+handler_find_constant(const std::vector<DzConstantDecl> &constants,
+                      DzSlice name, DzExpression **dptr) {
   for (const DzConstantDecl &c : constants)
-    if (handler_names_equal(c.name, n)) {
+    if (handler_names_equal(c.name, name)) {
       *dptr = new DzLiteral(c.value);
       return PS_NORMAL;
     }
+  return PS_NO_MATCH;
+}
+
+DzParseStatus DzHandler::findconstant(DzSlice n, DzExpression **dptr) {
+  if (handler_find_constant(constants, n, dptr) == PS_NORMAL)
+    return PS_NORMAL;
   return hlist != nullptr ? hlist->findconstant(n, dptr) : PS_NO_MATCH;
 }
 

@@ -210,6 +210,13 @@ DZ_GLOBALS_DECLARE(handler, DZ_HANDLER_GLOBALS)
 
 // Script names compare case-insensitively byte by byte (C-locale tolower).
 bool handler_names_equal(DzSlice a, DzSlice b);
+
+// A new literal of the value of the constant called name among constants
+// (names compared as handler names) in *dptr and PS_NORMAL; PS_NO_MATCH
+// when none is.
+DzParseStatus
+handler_find_constant(const std::vector<DzConstantDecl> &constants,
+                      DzSlice name, DzExpression **dptr);
 // The engine-wide variable of that name in Dzglobals; with create, a new
 // one (own copy of the name, empty) at the head of the list when absent.
 DzVariable *handler_find_global(DzSlice name, bool create);

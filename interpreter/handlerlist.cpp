@@ -365,12 +365,7 @@ DzParseStatus DzHandlerList::newvar(DzSlice name, DzSlice init,
 }
 
 DzParseStatus DzHandlerList::findconstant(DzSlice name, DzExpression **dptr) {
-  for (const DzConstantDecl &c : constants)
-    if (handler_names_equal(c.name, name)) {
-      *dptr = new DzLiteral(c.value);
-      return PS_NORMAL;
-    }
-  return PS_NO_MATCH;
+  return handler_find_constant(constants, name, dptr);
 }
 
 void DzHandlerList::newconstant(DzSlice name, DzSlice value) {

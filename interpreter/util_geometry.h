@@ -77,6 +77,16 @@ void util_roundrect_points(std::vector<DzPoint> &points, const DzRect &rect,
 
 void util_set_rect(DzRect &r, int16_t x, int16_t y, uint16_t width,
                    uint16_t height);
+// The rectangle at x, y of width w and height h, each cut to its 16-bit
+// field (a negative size gives 0). The drawing code's rectangles.
+inline DzRect util_make_rect(int32_t x, int32_t y, int32_t w, int32_t h) {
+  DzRect r;
+  r.x = (int16_t)x;
+  r.y = (int16_t)y;
+  r.width = (uint16_t)(w < 0 ? 0 : w);
+  r.height = (uint16_t)(h < 0 ? 0 : h);
+  return r;
+}
 // x in [r.x, r.x + width) and y in [r.y, r.y + height).
 bool util_point_in_rect(const DzRect &r, int16_t x, int16_t y);
 // Every edge of inner lies within outer (edges may coincide).

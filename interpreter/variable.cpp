@@ -994,13 +994,7 @@ struct RecordSource {
       slice->len -= (uint32_t)n;
       return IO_NORMAL;
     }
-    if (n == 0)
-      return IO_NORMAL;
-    size_t count = n;
-    int status = sys_read(dst, 1, &count, stream);
-    if (status == IO_NORMAL && count != n)
-      status = IO_EOF;
-    return status;
+    return sys_read_exact(stream, dst, n);
   }
   // The bytes left, when that can be known.
   bool left(uint64_t &n) {
@@ -1094,17 +1088,11 @@ DzIOStatus DzVariable::loadrecord(void *from, const char *stackkey,
       if (valuelen > left)
         return IO_ERROR;
     } else {
-      // A stream of unknown length: read in pieces, so that a false
-      // length cannot make a large allocation.
-      char piece[65536];
-      for (size_t got = 0; got < valuelen;) {
-        size_t n = valuelen - got < sizeof piece ? valuelen - got
-                                                 : sizeof piece;
-        if ((status = src.read(piece, n)) != IO_NORMAL)
-          return (DzIOStatus)status;
-        unknown.append(piece, n);
-        got += n;
-      }
+      // A stream of unknown length (never a slice): read in pieces, so
+      // that a false length cannot make a large allocation.
+      if ((status = sys_read_pieces(src.stream, valuelen, unknown)) !=
+          IO_NORMAL)
+        return (DzIOStatus)status;
     }
     char *buf = util_newtext((size_t)valuelen + 1);
     if (unknown.empty() && (status = src.read(buf, valuelen)) != IO_NORMAL) {

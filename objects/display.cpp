@@ -242,6 +242,36 @@ void DzDisplay::scaleimage(DzDrawable *&imagepixmap, DzDrawable *&maskpixmap,
                                   basealphabitmap, best);
 }
 
+void DzPixmapPair::keepbase(DzDisplay &display) {
+  if (baseimage != nullptr) {
+    display.freepixmap(image);
+    display.freepixmap(mask);
+    if (basealpha != nullptr) {
+      display.destroyimage(alpha);
+      alpha = nullptr;
+    }
+  } else {
+    baseimage = image;
+    basemask = mask;
+    basealpha = alpha;
+    image = mask = nullptr;
+    alpha = nullptr;
+  }
+  display.destroyimage(maskbits);
+  maskbits = nullptr;
+}
+
+void DzPixmapPair::restorebase(DzDisplay &display, uint16_t width,
+                               uint16_t height) {
+  image = baseimage;
+  mask = basemask;
+  alpha = basealpha;
+  baseimage = basemask = nullptr;
+  basealpha = nullptr;
+  if (mask != nullptr)
+    maskbits = display.getimage(mask, 0, 0, width, height);
+}
+
 bool DzDisplay::getwindowframe(DzDrawable *window, DzRect &frame) {
   frame.x = 0;
   frame.y = 0;

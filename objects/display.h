@@ -481,6 +481,27 @@ enum { DZ_NCURSORS = 29 };
 // Makes the engine's display. The core asks it wherever a run needs its
 // display; the drawing layer installs one that keeps windows and pixels in
 // memory. The base makes the inert display.
+// An image's pixmaps as shown (colours, 1-bit mask with its bits, alpha)
+// and the unscaled ones kept aside while it is shown scaled or turned
+// (none otherwise): references to the image's own fields.
+struct DzPixmapPair {
+  DzDrawable *&image;
+  DzDrawable *&mask;
+  DzBitmap *&maskbits;
+  DzBitmap *&alpha;
+  DzDrawable *&baseimage;
+  DzDrawable *&basemask;
+  DzBitmap *&basealpha;
+
+  // Makes way for a new shown set: the first time, the shown pixmaps
+  // become the base; later the shown ones made from the base are freed (the
+  // alpha only when the base has one). The mask bits always go.
+  void keepbase(DzDisplay &display);
+  // The base is shown again and none is kept aside; the mask bits are read
+  // from its width x height mask.
+  void restorebase(DzDisplay &display, uint16_t width, uint16_t height);
+};
+
 class DzDisplayMaker {
 public:
   virtual DzDisplay *make();

@@ -91,20 +91,9 @@ void putbe(std::string &out, uint32_t v, int bytes) {
     out += (char)((v >> (8 * i)) & 0xff);
 }
 
-// Reads exactly n bytes: the stream's status when they are not there.
-int readexact(DzStream *stream, void *dst, size_t n) {
-  if (n == 0)
-    return IO_NORMAL;
-  size_t count = n;
-  int status = sys_read(dst, 1, &count, stream);
-  if (status == IO_NORMAL && count != n)
-    status = IO_EOF;
-  return status;
-}
-
 int readbe(DzStream *stream, int bytes, uint32_t &v) {
   unsigned char b[4];
-  int status = readexact(stream, b, (size_t)bytes);
+  int status = sys_read_exact(stream, b, (size_t)bytes);
   if (status != IO_NORMAL)
     return status;
   v = 0;
@@ -454,7 +443,7 @@ DzIOStatus DzPropertySet::load(DzStream *stream) {
       return (DzIOStatus)status;
     if (keylen == 0)
       return IO_ERROR;
-    if ((status = readexact(stream, k, keylen)) != IO_NORMAL)
+    if ((status = sys_read_exact(stream, k, keylen)) != IO_NORMAL)
       return (DzIOStatus)status;
     if (stackkey != nullptr)
       cipher_unscramble(k, stackkey, keylen);
@@ -477,15 +466,8 @@ DzIOStatus DzPropertySet::load(DzStream *stream) {
     } else {
       // A stream of unknown length: read in pieces, so that a false
       // length cannot make a large allocation.
-      char piece[65536];
-      for (size_t got = 0; got < valuelen;) {
-        size_t n = valuelen - got < sizeof piece ? valuelen - got
-                                                 : sizeof piece;
-        if ((status = readexact(stream, piece, n)) != IO_NORMAL)
-          return (DzIOStatus)status;
-        unknown.append(piece, n);
-        got += n;
-      }
+      if ((status = sys_read_pieces(stream, valuelen, unknown)) != IO_NORMAL)
+        return (DzIOStatus)status;
     }
     // key and text are read into the element's one block
     char *grown = new char[(size_t)key.len + valuelen + 2];
@@ -499,7 +481,7 @@ DzIOStatus DzPropertySet::load(DzStream *stream) {
     e->textlen = valuelen;
     e->state = VS_STRING;
     if (unknown.empty()) {
-      if ((status = readexact(stream, text, valuelen)) != IO_NORMAL) {
+      if ((status = sys_read_exact(stream, text, valuelen)) != IO_NORMAL) {
         settext(*e, DzSlice());  // a text cut short is not kept
         return (DzIOStatus)status;
       }

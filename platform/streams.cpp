@@ -183,6 +183,29 @@ int sys_read(void *dst, size_t itemsize, size_t *count, DzStream *s) {
   return IO_ERROR;
 }
 
+int sys_read_exact(DzStream *stream, void *dst, size_t n) {
+  if (n == 0)
+    return IO_NORMAL;
+  size_t count = n;
+  int status = sys_read(dst, 1, &count, stream);
+  if (status == IO_NORMAL && count != n)
+    status = IO_EOF;
+  return status;
+}
+
+int sys_read_pieces(DzStream *stream, size_t n, std::string &out) {
+  char piece[65536];
+  for (size_t got = 0; got < n;) {
+    size_t k = n - got < sizeof piece ? n - got : sizeof piece;
+    int status = sys_read_exact(stream, piece, k);
+    if (status != IO_NORMAL)
+      return status;
+    out.append(piece, k);
+    got += k;
+  }
+  return IO_NORMAL;
+}
+
 size_t sys_readahead(DzStream *s, const char **bytes) {
   if (!s->file) {
     *bytes = s->position;

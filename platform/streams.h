@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "interpreter/types.h"
 
@@ -64,6 +65,13 @@ int sys_close(DzStream **stream);
 // SF_EOF is set on a file); IO_ERROR on a failure, a null stream or while
 // Dzsignalinterrupt is set (nothing read).
 int sys_read(void *dst, size_t itemsize, size_t *count, DzStream *stream);
+// Reads exactly n bytes: IO_NORMAL, else IO_EOF when the end cut the read
+// or the stream's error. Nothing to read is IO_NORMAL at once.
+int sys_read_exact(DzStream *stream, void *dst, size_t n);
+// Reads exactly n bytes onto the end of out in pieces of at most 64 KiB, so
+// that a false length in a stream of unknown size cannot make a large
+// allocation up front; the status as sys_read_exact's.
+int sys_read_pieces(DzStream *stream, size_t n, std::string &out);
 
 // Writes count items; IO_NORMAL when all were written, else IO_ERROR (also
 // for null and memory streams, which are read-only).
