@@ -484,12 +484,7 @@ static bool todecoded(const DzImage &img, const DzBitmap *screen,
 }
 
 void DzImage::settruecolorsize(uint16_t width, uint16_t height) {
-  pixelwidth = width;
-  pixelheight = height;
-  if (!(flags & F_LOCK_LOCATION)) {
-    rect.width = width;
-    rect.height = height;
-  }
+  takesize(width, height);
   colors.reset();
   colornames.reset();
   ncolors = 0;

@@ -85,6 +85,39 @@ struct Edit {
   int value;  // a style word, or a colour index (-1 clears)
 };
 
+// A random edit of a text of n bytes, of any kind while the text is at most
+// longest bytes, never an insertion beyond; false for a style, colour or
+// font edit of an empty range, which the model does not keep.
+bool randomedit(std::mt19937 &rng, int n, int longest, Edit &e) {
+  auto pick = [&](int n) { return n <= 0 ? 0 : (int)(rng() % (uint32_t)n); };
+  static const char *const words[] = {"a",     "bc",    "def ",
+                                      " ghij", "k l m", "nopqrs"};
+  static const int styles[] = {0x55, 0x57, 0x155, 0x1057, 0x2055};
+  const char *word = words[pick(6)];
+  int k = n > longest ? 1 + pick(5) : pick(6);
+  int a = pick(n + 1), b = a + pick(n - a + 1);
+  switch (k) {
+  case 0:
+    e = {INSERT, a, 0, word, 0};
+    break;
+  case 1:
+    e = {DELETE, a, b, nullptr, 0};
+    break;
+  case 2:
+    e = {REPLACE, a, b, word, 0};
+    break;
+  case 3:
+    e = {STYLE, a, b, nullptr, styles[pick(5)]};
+    break;
+  case 4:
+    e = {COLOUR, a, b, nullptr, pick(4) - 1};
+    break;
+  default:
+    e = {NOFONT, a, b, nullptr, 0};
+  }
+  return !((e.kind == STYLE || e.kind == COLOUR || e.kind == NOFONT) && a == b);
+}
+
 void apply(DzParagraph &p, Model &m, const Edit &e) {
   switch (e.kind) {
   case INSERT:
@@ -189,34 +222,9 @@ TEST(Paragraph, RandomEditsFollowThePlainModel) {
   DzParagraph p(&field);
   Model m;
   std::mt19937 rng(40);
-  auto pick = [&](int n) { return n <= 0 ? 0 : (int)(rng() % (uint32_t)n); };
-  const char *words[] = {"a", "bc", "def ", " ghij", "k l m", "nopqrs"};
-  const int styles[] = {0x55, 0x57, 0x155, 0x1057, 0x2055};
   for (int step = 0; step < 3000; step++) {
-    int n = (int)m.text.size();
-    Edit e{INSERT, 0, 0, words[pick(6)], 0};
-    int k = n > 250 ? 1 + pick(5) : pick(6);
-    int a = pick(n + 1), b = a + pick(n - a + 1);
-    switch (k) {
-    case 0:
-      e = {INSERT, a, 0, e.text, 0};
-      break;
-    case 1:
-      e = {DELETE, a, b, nullptr, 0};
-      break;
-    case 2:
-      e = {REPLACE, a, b, e.text, 0};
-      break;
-    case 3:
-      e = {STYLE, a, b, nullptr, styles[pick(5)]};
-      break;
-    case 4:
-      e = {COLOUR, a, b, nullptr, pick(4) - 1};
-      break;
-    default:
-      e = {NOFONT, a, b, nullptr, 0};
-    }
-    if ((e.kind == STYLE || e.kind == COLOUR || e.kind == NOFONT) && a == b)
+    Edit e;
+    if (!randomedit(rng, (int)m.text.size(), 250, e))
       continue;
     apply(p, m, e);
     check(p, m, "step " + std::to_string(step));
@@ -238,7 +246,6 @@ TEST(Paragraph, SharedRecordsStayEachRunsOwn) {
     ps.emplace_back(new DzParagraph(&field));
   std::mt19937 rng(41);
   auto pick = [&](int n) { return n <= 0 ? 0 : (int)(rng() % (uint32_t)n); };
-  const char *words[] = {"a", "bc", "def ", " ghij", "k l m", "nopqrs"};
   const int styles[] = {0x55, 0x57, 0x155, 0x1057, 0x2055};
   for (int i = 0; i < count; i++) {
     Edit e{INSERT, 0, 0, "some words", 0};
@@ -272,30 +279,8 @@ TEST(Paragraph, SharedRecordsStayEachRunsOwn) {
     }
     int i = pick(count);
     Model &m = ms[i];
-    int n = (int)m.text.size();
-    Edit e{INSERT, 0, 0, words[pick(6)], 0};
-    int k = n > 120 ? 1 + pick(5) : pick(6);
-    int a = pick(n + 1), b = a + pick(n - a + 1);
-    switch (k) {
-    case 0:
-      e = {INSERT, a, 0, e.text, 0};
-      break;
-    case 1:
-      e = {DELETE, a, b, nullptr, 0};
-      break;
-    case 2:
-      e = {REPLACE, a, b, e.text, 0};
-      break;
-    case 3:
-      e = {STYLE, a, b, nullptr, styles[pick(5)]};
-      break;
-    case 4:
-      e = {COLOUR, a, b, nullptr, pick(4) - 1};
-      break;
-    default:
-      e = {NOFONT, a, b, nullptr, 0};
-    }
-    if ((e.kind == STYLE || e.kind == COLOUR || e.kind == NOFONT) && a == b)
+    Edit e;
+    if (!randomedit(rng, (int)m.text.size(), 120, e))
       continue;
     apply(*ps[i], m, e);
     for (int j = 0; j < count; j++)
