@@ -75,6 +75,7 @@ DzExecStatus DzRename::exec(DzValueHolder &ep) {
 // The main stack is read again before the old one goes, so that a file
 // that cannot be read leaves the stack as it was, with the reason in the
 // result; the old stack is closed and left to the run loop to destroy.
+// Never in secure mode, where it is refused as go refuses a stack file.
 DzExecStatus DzRevert::exec(DzValueHolder &) {
   DzStack *front = Dzfrontstack;
   if (front == nullptr || Dzdispatcher == nullptr)
@@ -84,6 +85,12 @@ DzExecStatus DzRevert::exec(DzValueHolder &) {
   DzStack *main = front->getmainstack();
   if (main == Dzdispatcher->getstacks())
     return cmd_execfail(EE_REVERT_HOME, line, column);
+  // With files disabled no stack file is read, and the result tells a
+  // file that is there from one that is not no more than go's does.
+  if (Dzsecuremode) {
+    handlerlist_setresult("no such card");
+    return ES_NORMAL;
+  }
   const char *file = main->getfilename();
   std::string path = file != nullptr ? file : "";
   DzStream *stream = path.empty()

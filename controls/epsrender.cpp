@@ -1,7 +1,7 @@
 // The EPS object's drawing: the page shown is rendered by Ghostscript, run
 // as a program ("gs" found on the PATH, started without a shell, its
-// arguments passed as they are, in its safe mode, inside a folder made for
-// the one render) into a PNG picture that an image of the object's own
+// arguments passed as they are, in its safe mode, with an environment of
+// the engine's making, inside a folder made for the one render) into a PNG picture that an image of the object's own
 // keeps and draws; a dashed cross while the object is moved or resized.
 #include <fcntl.h>
 #include <ftw.h>
@@ -26,9 +26,8 @@
 #include "objects/drawcontext.h"
 #include "objects/services.h"
 #include "platform/files.h"
+#include "platform/processes.h"
 #include "platform/sysservices.h"
-
-extern char **environ;
 
 // renderfault: the reason the last picture could not be made, empty when
 // it was; forgotten with the run.
@@ -37,26 +36,6 @@ DZ_GLOBALS_DEFINE_WITH_PRIVATE(epsrender, DZ_GLOBALS_NONE, EPSRENDER_PRIVATE,
                                nullptr)
 
 namespace {
-
-// Whether a program of that name lies on the PATH.
-bool onpath(const char *program) {
-  const char *path = getenv("PATH");
-  if (path == nullptr)
-    return false;
-  std::string all(path);
-  size_t start = 0;
-  while (start <= all.size()) {
-    size_t end = all.find(':', start);
-    if (end == std::string::npos)
-      end = all.size();
-    std::string dir = all.substr(start, end - start);
-    std::string file = (dir.empty() ? "." : dir) + "/" + program;
-    if (access(file.c_str(), X_OK) == 0)
-      return true;
-    start = end + 1;
-  }
-  return false;
-}
 
 // A new folder of the engine's own (mode 0700) for one render; its path,
 // or empty. Ghostscript may reach every file of the folder it is given as
@@ -89,19 +68,6 @@ void removefolder(const std::string &folder) {
       8, FTW_DEPTH | FTW_PHYS);
 }
 
-// The environment of the renderer: the engine's, with every temporary
-// folder variable naming the render's own folder.
-std::vector<std::string> renderenvironment(const std::string &folder) {
-  std::vector<std::string> env;
-  for (char **e = environ; *e != nullptr; e++)
-    if (strncmp(*e, "TMPDIR=", 7) != 0 && strncmp(*e, "TEMP=", 5) != 0 &&
-        strncmp(*e, "TMP=", 4) != 0)
-      env.push_back(*e);
-  for (const char *name : {"TMPDIR=", "TEMP=", "TMP="})
-    env.push_back(name + folder);
-  return env;
-}
-
 bool writefile(const std::string &path, const std::string &bytes) {
   FILE *f = fopen(path.c_str(), "wb");
   if (f == nullptr)
@@ -110,7 +76,7 @@ bool writefile(const std::string &path, const std::string &bytes) {
   return fclose(f) == 0 && ok;
 }
 
-// Runs the program with the arguments and the environment and waits for
+// Runs the program (args[0], a path) with the arguments and the environment and waits for
 // it, at most seconds, and no longer once a termination request or an
 // interrupt arrived; true when it ended with status 0.
 bool runprogram(const std::vector<std::string> &args,
@@ -128,8 +94,8 @@ bool runprogram(const std::vector<std::string> &args,
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   pid_t pid;
-  int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(),
-                        envp.data());
+  int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(),
+                       envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0)
     return false;
@@ -190,7 +156,8 @@ bool DzEPS::render(const DzRect &r) {
   renderfault.clear();
   if (r.width == 0 || r.height == 0)
     return false;
-  if (!onpath("gs")) {
+  std::string gs = sys_findprogram("gs");
+  if (gs.empty()) {
     renderfault = "can't find the PostScript renderer (gs)";
     return false;
   }
@@ -212,10 +179,10 @@ bool DzEPS::render(const DzRect &r) {
   bool ok = !folder.empty() && writefile(input, program);
   char size[64];
   snprintf(size, sizeof size, "-g%ux%u", r.width, r.height);
-  ok = ok && runprogram({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE",
+  ok = ok && runprogram({gs, "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE",
                          "-dNOPROMPT", "-sDEVICE=pngalpha", "-r72", size,
                          "-sOutputFile=" + output, input},
-                        renderenvironment(folder), 20.0);
+                        sys_helperenvironment(folder), 20.0);
   std::string png;
   ok = ok && sys_readsystemfile(output, png) && !png.empty();
   if (!folder.empty())

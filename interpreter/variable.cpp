@@ -15,6 +15,7 @@
 #include "interpreter/services.h"
 #include "interpreter/streamio.h"
 #include "interpreter/util.h"
+#include "platform/files.h"
 #include "platform/macroman.h"
 #include "platform/streams.h"
 
@@ -643,8 +644,12 @@ bool storetext(DzValueCell &target, DzValueHolder &h, bool append) {
 
 // Sets the environment variable a $ variable mirrors to the cell's value
 // (UTF-8, cut at a NUL byte); a number in the cell gets its text first.
+// Not in secure mode: there the script's value stays its own, so it can
+// steer neither a library of the process nor a program it starts.
 void mirrorenv(const std::string &envvar, DzValueCell &cell,
                const DzValueHolder &h) {
+  if (Dzsecuremode)
+    return;
   if (cell.state == VS_NUMBER) {
     DzValueHolder tmp;
     cellsettext(cell, formatnumber(tmp, &h, cell.number));
@@ -755,7 +760,7 @@ void DzVariable::remove(DzValueHolder &h, bool element) {
   if (!element) {
     clear(true);
     std::string envvar;
-    if (envname(name, envvar))
+    if (!Dzsecuremode && envname(name, envvar))
       unsetenv(envvar.c_str());
     return;
   }

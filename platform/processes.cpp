@@ -53,6 +53,14 @@ std::string sys_findprogram(const std::string &word) {
   return "";
 }
 
+std::vector<std::string> sys_helperenvironment(const std::string &folder) {
+  std::vector<std::string> env{"PATH=/usr/bin:/bin", "LANG=C.UTF-8",
+                               "LC_ALL=C.UTF-8"};
+  for (const char *name : {"HOME=", "TMPDIR=", "TEMP=", "TMP="})
+    env.push_back(name + folder);
+  return env;
+}
+
 namespace {
 
 // Exit status a child reports when its program could not be run.
@@ -439,7 +447,10 @@ int run_shell(const std::string &command, DzPipeData &output, int &exitstatus,
   }
   // A roomier pipe takes a long output in fewer reads.
   fcntl(frompipe[0], F_SETPIPE_SZ, 1024 * 1024);
-  std::string shell = sys_macromantoutf8(Dzshellcommand);
+  // A secure-mode script may set the shellCommand, but the engine's own
+  // commands (the print job's lp) never run a program of its choosing.
+  std::string shell = Dzsecuremode ? "/bin/sh"
+                                   : sys_macromantoutf8(Dzshellcommand);
   std::vector<std::string> words{shell, "-s"};
   std::vector<char *> argv = make_argv(words);
   pid_t pid = fork_child();

@@ -48,6 +48,11 @@ std::vector<std::string> sys_splitcommand(const std::string &command);
 // executable file) or a name looked up along PATH. Answers the system's
 // path, or empty.
 std::string sys_findprogram(const std::string &word);
+// The environment of a program the engine runs for itself (Ghostscript
+// and the like): fixed and minimal, nothing taken from the process, so
+// that neither the user's nor a script's variables steer the helper.
+// folder becomes its home and temporary folder.
+std::vector<std::string> sys_helperenvironment(const std::string &folder);
 // Collects ended children without waiting: their entries get pid 0 and the
 // exit status, and their output stream's end and error marks are cleared.
 void sys_checkprocesses();
