@@ -392,8 +392,8 @@ static bool readoptions(int argc, char **argv) {
     }
     const OptionKind *kind = findoption(word);
     if (kind == nullptr) {
-      if (*word != '\0')
-        app_addargument(enginetext(word).c_str());
+      // an empty word too: the arguments after it keep their numbers
+      app_addargument(enginetext(word).c_str());
       continue;
     }
     bool taken = false;

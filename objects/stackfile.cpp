@@ -360,6 +360,19 @@ static bool readregular(DzStream *stream, std::string &data) {
   return false;
 }
 
+// Whether a file may hold a stack, told by its first bytes alone: ours or
+// one the importer knows. The stream is back at its start. A pipe or a
+// device cannot be read twice and counts as one, to be read as it comes.
+static bool maybestack(DzDispatch *d, DzStream *stream) {
+  uint64_t left = 0;
+  if (!sys_remaining(stream, &left))
+    return true;
+  char version[DISPATCH_VERSION_SIZE] = "";
+  bool ours = d->readheader(stream, version) == IO_NORMAL;
+  sys_seekset(stream, 0);
+  return ours || Dzstackimportservice->recognises(stream);
+}
+
 DzIOStatus DzDispatch::loadfile(const char *name, DzStack *&stack) {
   if (name == nullptr || *name == '\0')
     return IO_ERROR;
@@ -400,6 +413,14 @@ DzIOStatus DzDispatch::loadfile(const char *name, DzStack *&stack) {
   }
   if (stream == nullptr)
     return IO_ERROR;
+  // Once stacks are loaded a file can only be another stack (the first may
+  // be a script): a large file of another kind is never read whole.
+  if (stacks != nullptr && !maybestack(this, stream)) {
+    handlerlist_setresult("file is not a stack");
+    sys_close(&stream);
+    delete[] path;
+    return IO_ERROR;
+  }
   DzIOStatus status;
   std::string data;
   if (readregular(stream, data)) {
