@@ -299,15 +299,19 @@ DzExecStatus DzRepeat::execwith(DzValueHolder &ep) {
         return ES_ERROR;
       }
     }
-    if (by < 0 ? at <= to : at >= to)
+    // A step never takes the counter past the end (1 to 4 step 2 runs 1
+    // and 3); the margin keeps a sum of fractional steps that lands a
+    // rounding error past the end.
+    double next = at + by, margin = std::fabs(by) * 1e-9;
+    if (by < 0 ? next < to - margin : next > to + margin)
       return ES_NORMAL;
     // and takes its next number without the holder
-    if (counter != nullptr && counter->setnumberplain(at + by)) {
+    if (counter != nullptr && counter->setnumberplain(next)) {
       if (!goon(iterate(ep), result))
         return result;
       continue;
     }
-    h.setnumber(at + by);
+    h.setnumber(next);
     if (!variable->set(h, false)) {
       Dzexecerrors.addexecerror(EE_REPEAT_VARIABLE, line, column);
       return ES_ERROR;
