@@ -293,10 +293,11 @@ void ungetbyte(DzStream *s, int c) {
 const DzReadStatus RS_ABORT = (DzReadStatus)4;
 
 // What to do after a short read: keep going (true) or stop with status.
-// timeout is spent in quarter seconds while a live process may still send;
-// counted reads go on at zero left, delimited ones stop there.
-bool afterShortRead(DzStream *s, size_t process, bool realend, bool counted,
-                    double &timeout, bool &retried, DzReadStatus &status) {
+// While a live process may still send, the wait goes on in slices of a
+// quarter second at most, the last one cut to what is left, so a read
+// waits its whole timeout, a short one included.
+bool afterShortRead(DzStream *s, size_t process, bool realend, double &timeout,
+                    bool &retried, DzReadStatus &status) {
   if (Dzsignalinterrupt) {
     status = RS_ERROR;
     return false;
@@ -314,12 +315,13 @@ bool afterShortRead(DzStream *s, size_t process, bool realend, bool counted,
     status = RS_EOF;
     return false;
   }
-  timeout -= 0.25;
-  if (counted ? timeout < 0 : timeout <= 0) {
+  if (!(timeout > 0)) {
     status = RS_TIMEOUT;
     return false;
   }
-  if (waitforinput(s, 0.25)) {
+  double slice = timeout < 0.25 ? timeout : 0.25;
+  timeout -= slice;
+  if (waitforinput(s, slice)) {
     status = RS_ABORT;
     return false;
   }
@@ -958,8 +960,7 @@ DzReadStatus DzRead::readcount(DzStream *stream, size_t process, uint8_t unit,
     bool realend = stream->file == nullptr || feof(stream->file);
     if (stream->file != nullptr && !feof(stream->file))
       clearerr_unlocked(stream->file);
-    if (!afterShortRead(stream, process, realend, true, timeout, retried,
-                        status))
+    if (!afterShortRead(stream, process, realend, timeout, retried, status))
       break;
   }
   if (status == RS_ABORT)
@@ -1089,8 +1090,7 @@ DzReadStatus readbytes(DzStream *stream, size_t process, uint32_t count,
     if (c < 0) {
       if (!waits)
         return RS_EOF;
-      if (!afterShortRead(stream, process, c == -1, false, timeout, retried,
-                          status))
+      if (!afterShortRead(stream, process, c == -1, timeout, retried, status))
         return status;
       continue;
     }
