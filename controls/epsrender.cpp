@@ -1,8 +1,9 @@
 // The EPS object's drawing: the page shown is rendered by Ghostscript, run
 // as a program ("gs" found on the PATH, started without a shell, its
 // arguments passed as they are, in its safe mode, with an environment of
-// the engine's making, inside a folder made for the one render) into a PNG picture that an image of the object's own
-// keeps and draws; a dashed cross while the object is moved or resized.
+// the engine's making, inside a folder made for the one render) into a PNG
+// picture that an image of the object's own keeps and draws; a dashed
+// cross while the object is moved or resized.
 #include <fcntl.h>
 #include <ftw.h>
 #include <signal.h>
@@ -76,9 +77,10 @@ bool writefile(const std::string &path, const std::string &bytes) {
   return fclose(f) == 0 && ok;
 }
 
-// Runs the program (args[0], a path) with the arguments and the environment and waits for
-// it, at most seconds, and no longer once a termination request or an
-// interrupt arrived; true when it ended with status 0.
+// Runs the program (args[0], a path) with the arguments and the
+// environment and waits for it, at most seconds, and no longer once a
+// termination request or an interrupt arrived; true when it ended with
+// status 0.
 bool runprogram(const std::vector<std::string> &args,
                 const std::vector<std::string> &env, double seconds) {
   std::vector<char *> argv, envp;
