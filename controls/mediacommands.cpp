@@ -110,10 +110,12 @@ DzExpression *tryexpression(DzScanner &sp) {
 }
 
 // The bytes of a regular file at a path of the system's (no device or
-// folder is read).
-bool readfile(const std::string &path, std::string &bytes) {
+// folder is read); false for a file of more than most bytes, unread.
+bool readfile(const std::string &path, std::string &bytes,
+              uint64_t most = UINT64_MAX) {
   struct stat st;
-  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+      (uint64_t)st.st_size > most)
     return false;
   return sys_readsystemfile(path, bytes);
 }
@@ -645,6 +647,10 @@ public:
 
 // ---- The media service ---------------------------------------------------------
 
+// Most bytes of an effect's sound file: a minute and a half of CD sound.
+// A larger file is not read, and the effect runs silent.
+constexpr uint64_t EFFECT_SOUND_MAX = uint64_t(16) << 20;
+
 class DzMediaEngine : public DzMediaService {
 public:
   void playerstart(DzObject *player) override {
@@ -663,8 +669,8 @@ public:
           findclip(stack, CT_AUDIO_CLIP, name, false));
     if (c == nullptr) {
       std::string bytes;
-      if (Dzsecuremode || name.size() >= 1024 || !readfile(name, bytes) ||
-          bytes.empty())
+      if (Dzsecuremode || name.size() >= 1024 ||
+          !readfile(name, bytes, EFFECT_SOUND_MAX) || bytes.empty())
         return false;
       c = new DzAudioClip;
       c->setparent(stack);

@@ -263,6 +263,11 @@ private:
   void pixels(uint16_t op);
   bool pixelheader(uint16_t op, PictPixels &p);
   bool pixelrow(const PictPixels &p, std::vector<uint8_t> &row);
+  static size_t rowneed(const PictPixels &p);
+  static size_t minrowbytes(const PictPixels &p);
+  static bool unpackedrows(const PictPixels &p) {
+    return !p.packed || p.rowbytes < 8;
+  }
   static void pixelwords(const PictPixels &p, const std::vector<uint8_t> &row,
                          uint32_t *o);
   void showpixels(const PictPixels &p, const std::vector<uint32_t> &out);
@@ -412,24 +417,40 @@ void PictPlayer::pixels(uint16_t op) {
     in.bad = true;
     return;
   }
-  // The rows as stored, unpacked.
-  size_t need = p.rowbytes;
-  if (p.pixelsize == 32 && p.packtype != 2)
-    need = std::max(p.rowbytes,
-                    (size_t)p.width * std::max<uint16_t>(p.cmpcount, 3));
-  if ((uint64_t)need * p.height >
-      in.size - in.at + (uint64_t)p.height * 128 * need)
+  // Every row must be in the picture's remaining bytes before anything is
+  // unpacked: a header that lies about its rows costs nothing.
+  if ((uint64_t)p.height * minrowbytes(p) > in.size - in.at)
     return void(in.bad = true);
-  std::vector<uint8_t> row(need);
+  // The rows as unpacked: room for the pixels of the width, whatever the
+  // row bytes say; 32-bit rows as four planes.
+  std::vector<uint8_t> row(rowneed(p));
+  if (p.pixelsize == 32)
+    row.resize(std::max(row.size(), (size_t)p.width * 4));
   std::vector<uint32_t> out((size_t)p.width * p.height, 0xffffffffu);
   for (int32_t y = 0; y < p.height && !in.bad; y++) {
     std::fill(row.begin(), row.end(), 0);
     if (!pixelrow(p, row))
-      break;
+      return void(in.bad = true);
     pixelwords(p, row, out.data() + (size_t)y * p.width);
   }
   if (!in.bad)
     showpixels(p, out);
+}
+
+// The bytes a row's pixels take once unpacked.
+size_t PictPlayer::rowneed(const PictPixels &p) {
+  if (p.pixelsize == 32)
+    return (size_t)p.width * (p.packtype == 2 ? 3 : p.cmpcount);
+  return ((size_t)p.width * p.pixelsize + 7) / 8;
+}
+
+// The fewest stored bytes one row can take: a PackBits run of one
+// length byte or word and its value gives at most 128 units.
+size_t PictPlayer::minrowbytes(const PictPixels &p) {
+  if (unpackedrows(p))
+    return p.pixelsize == 32 && p.packtype == 2 ? (size_t)p.width * 3
+                                                : p.rowbytes;
+  return (p.rowbytes > 250 ? 2 : 1) + (rowneed(p) + 127) / 128;
 }
 
 // The header of a pixel image: its rows' layout, its colour table, and
@@ -476,7 +497,10 @@ bool PictPlayer::pixelheader(uint16_t op, PictPixels &p) {
   p.width = p.bounds.right - p.bounds.left;
   p.height = p.bounds.bottom - p.bounds.top;
   uint16_t size = p.pixelsize;
-  return !in.bad && p.width > 0 && p.height > 0 && p.rowbytes != 0 &&
+  // Stored rows shorter than their pixels are damage, not padding.
+  bool fits = (unpackedrows(p) && p.pixelsize == 32 && p.packtype == 2) ||
+              p.rowbytes >= rowneed(p);
+  return !in.bad && fits && p.width > 0 && p.height > 0 && p.rowbytes != 0 &&
          (uint64_t)p.width * p.height <= MAXPIXELS &&
          (size == 1 || size == 2 || size == 4 || size == 8 || size == 16 ||
           size == 32);
@@ -485,9 +509,8 @@ bool PictPlayer::pixelheader(uint16_t op, PictPixels &p) {
 // One row as stored, unpacked into row; false when the picture ends.
 bool PictPlayer::pixelrow(const PictPixels &p, std::vector<uint8_t> &row) {
   int32_t width = p.width;
-  if (!p.packed || p.rowbytes < 8) {
-    size_t n = p.pixelsize == 32 && p.packtype == 2 ? (size_t)width * 3
-                                                    : p.rowbytes;
+  if (unpackedrows(p)) {
+    size_t n = minrowbytes(p);
     const uint8_t *b = in.bytes(n);
     if (b == nullptr)
       return false;
@@ -495,7 +518,7 @@ bool PictPlayer::pixelrow(const PictPixels &p, std::vector<uint8_t> &row) {
     if (p.pixelsize == 32 && p.packtype == 2) {
       // Red, green and blue side by side: spread into planes.
       std::vector<uint8_t> planes(row.size());
-      for (int32_t x = 0; x < width && (size_t)x * 3 + 2 < n; x++)
+      for (int32_t x = 0; x < width; x++)
         for (int c = 0; c < 3; c++)
           planes[(size_t)c * width + x] = b[(size_t)x * 3 + c];
       row.swap(planes);
@@ -506,10 +529,8 @@ bool PictPlayer::pixelrow(const PictPixels &p, std::vector<uint8_t> &row) {
   const uint8_t *b = in.bytes(len);
   if (b == nullptr)
     return false;
-  size_t n = p.pixelsize == 32 ? (size_t)width * p.cmpcount : p.rowbytes;
-  unpackbits(b, len, row.data(), std::min(n, row.size()),
-             p.pixelsize == 16 ? 2 : 1);
-  return true;
+  // A row that unpacks to fewer bytes than its pixels take is damaged.
+  return unpackbits(b, len, row.data(), rowneed(p), p.pixelsize == 16 ? 2 : 1);
 }
 
 // An unpacked row as words; a pixel past the row's bytes stays as it is.
@@ -520,7 +541,7 @@ void PictPlayer::pixelwords(const PictPixels &p,
   for (int32_t x = 0; x < width; x++) {
     uint32_t rgb;
     if (pixelsize == 32) {
-      size_t skip = p.cmpcount >= 4 ? (size_t)width : 0;
+      size_t skip = p.cmpcount >= 4 && p.packtype != 2 ? (size_t)width : 0;
       rgb = (uint32_t)row[skip + x] << 16 |
             (uint32_t)row[skip + width + x] << 8 |
             row[skip + 2 * (size_t)width + x];

@@ -15,6 +15,9 @@ constexpr int MAXWIDTH = 12;
 // Pixels an LZW code can stand for, so the most a byte of a file can make
 // of its logical screen (a screen beyond it is refused).
 constexpr uint64_t SCREEN_PER_BYTE = 4096;
+// What a frame costs beyond its pixels (its pixmaps, its mask, its
+// entry), counted as pixels against the budget of all frames.
+constexpr uint64_t FRAME_COST = 4096;
 // Bytes read past the codes' end by a code read of 4 bytes at once.
 constexpr size_t CODEPAD = 4;
 // Pixels a short string's copy moves in one go.
@@ -403,9 +406,10 @@ bool GifReader::img_gifreadscreen() {
   sh = header[8] | header[9] << 8;
   uint8_t packed = header[10];
   screen = (uint64_t)sw * sh;
-  // The frames hold the pixels: the image takes its size alone here.
-  if (screen > SCREEN_PER_BYTE * size || sw > IMG_MAXSIZE || sh > IMG_MAXSIZE ||
-      screen > IMG_MAXPIXELS)
+  // The frames hold the pixels: the image takes its size alone here. A
+  // screen of no pixels shows nothing, however many images follow.
+  if (screen == 0 || screen > SCREEN_PER_BYTE * size || sw > IMG_MAXSIZE ||
+      sh > IMG_MAXSIZE || screen > IMG_MAXPIXELS)
     return false;
   image.width = (uint16_t)sw;
   image.height = (uint16_t)sh;
@@ -456,8 +460,9 @@ bool GifReader::img_gifimage() {
   // An image outside the logical screen ends the decode.
   if ((left & 0x8000) || (top & 0x8000) || left + w > sw || top + h > sh)
     return false;
-  // Every frame keeps a whole screen: the frames stop at the budget.
-  if ((frames.size() + 2) * screen > IMG_MAXPIXELS)
+  // Every frame keeps a whole screen and its own pixmaps: the frames stop
+  // at the budget.
+  if ((frames.size() + 2) * std::max(screen, FRAME_COST) > IMG_MAXPIXELS)
     return false;
   // A local table serves its own image only.
   const std::vector<DzImageColor> *colors = &global;

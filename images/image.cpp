@@ -56,7 +56,9 @@ void DzImage::open() {
   uint32_t pending = state & (S_EDITED | S_UNSTORED);
   DzControl::open();
   state |= pending;
-  if (opened == 1 && (flags & F_ALWAYS_BUFFER))
+  // A GIF is decoded as it opens: its frames are there before it is drawn.
+  if (opened == 1 &&
+      ((flags & F_ALWAYS_BUFFER) || (flags & F_COMPRESSION) == F_GIF))
     openimage();
 }
 

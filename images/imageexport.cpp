@@ -15,6 +15,7 @@
 #include "images/pngcodec.h"
 #include "images/pnmwriter.h"
 #include "interpreter/globalprops.h"
+#include "interpreter/handlerlist.h"
 #include "interpreter/keywords.h"
 #include "interpreter/util_geometry.h"
 #include "objects/card.h"
@@ -131,6 +132,13 @@ bool DzImage::exportopaque(uint16_t format, std::vector<uint8_t> &bytes) {
 
 bool DzImage::exportimage(uint16_t format, std::string &out,
                           std::string *mask) {
+  // A picture larger than any image can hold (a PICT's frame may say so)
+  // has no pixels to write.
+  if (rect.width > IMG_MAXSIZE || rect.height > IMG_MAXSIZE ||
+      (uint64_t)rect.width * rect.height > IMG_MAXPIXELS) {
+    handlerlist_setresult("image too large");
+    return false;
+  }
   // An opaque picture goes to a JPEG or PNG writer straight from its
   // pixmap, a strip of rows at a time.
   if (mask == nullptr) {
@@ -225,6 +233,13 @@ DzObject *img_snapshot(DzObject *object, const DzRect &r) {
   DzRect area = util_intersect_rects(object->getrect(), r);
   if (area.width == 0 || area.height == 0)
     return nullptr;
+  // No image can hold more pixels: nothing is drawn for one that cannot be
+  // kept.
+  if (area.width > IMG_MAXSIZE || area.height > IMG_MAXSIZE ||
+      (uint64_t)area.width * area.height > IMG_MAXPIXELS) {
+    handlerlist_setresult("snapshot too large");
+    return nullptr;
+  }
   DzControl *templ = DzControl::ascontrol(controlkinds_template(CT_IMAGE));
   if (templ == nullptr)
     return nullptr;

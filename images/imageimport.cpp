@@ -18,12 +18,12 @@ bool begins(const uint8_t *data, const char *text) {
   return memcmp(data, text, strlen(text)) == 0;
 }
 
-// Where a PICT picture starts (0, or 512 after an all-zero header) and its
-// frame size; false when the data hold no version-2 picture.
-bool pictframe(const uint8_t *data, size_t size, size_t *start, uint16_t *width,
-               uint16_t *height) {
+}  // namespace
+
+bool img_pictframe(const uint8_t *data, size_t size, size_t *start,
+                   uint16_t *width, uint16_t *height) {
   static const uint8_t zeros[8] = {0};
-  *start = memcmp(data, zeros, 8) == 0 ? PICTHEADER : 0;
+  *start = size >= 8 && memcmp(data, zeros, 8) == 0 ? PICTHEADER : 0;
   if (size < *start + IMG_SNIFFBYTES)
     return false;
   const uint8_t *p = data + *start;
@@ -38,6 +38,8 @@ bool pictframe(const uint8_t *data, size_t size, size_t *start, uint16_t *width,
   *height = (uint16_t)(bottom - top);
   return true;
 }
+
+namespace {
 
 bool readall(DzStream *stream, std::vector<uint8_t> &bytes) {
   uint64_t left = 0;
@@ -80,7 +82,7 @@ DzImageFormat img_recognise(const uint8_t *data, size_t size) {
     return IMG_PNM;
   size_t start;
   uint16_t w, h;
-  return pictframe(data, size, &start, &w, &h) ? IMG_PICT : IMG_NONE;
+  return img_pictframe(data, size, &start, &w, &h) ? IMG_PICT : IMG_NONE;
 }
 
 int img_importdata(const uint8_t *data, size_t size, const uint8_t *mask,
@@ -110,7 +112,7 @@ int img_importdata(const uint8_t *data, size_t size, const uint8_t *mask,
     break;
   case IMG_PICT: {
     size_t start = 0;
-    pictframe(data, size, &start, &out.pixelwidth, &out.pixelheight);
+    img_pictframe(data, size, &start, &out.pixelwidth, &out.pixelheight);
     out.stored.assign(data + start, data + size);
     status = IMG_DONE;
     break;

@@ -32,6 +32,10 @@ struct DzImport {
 // The format of a file by its first bytes; IMG_NONE when it is too short,
 // a GIF of another version, or a PICT without the version-2 opcode.
 DzImageFormat img_recognise(const uint8_t *data, size_t size);
+// Where a PICT picture starts (0, or 512 after an all-zero file header)
+// and its frame's size; false when the data hold no version-2 picture.
+bool img_pictframe(const uint8_t *data, size_t size, size_t *start,
+                   uint16_t *width, uint16_t *height);
 
 // Imports the file data[0..size); mask (when not null) is a PBM file read
 // as the mask of a PBM, PGM or PPM picture, which it must fit. IMG_DONE or

@@ -9,6 +9,7 @@
 
 #include "images/decodedimage.h"
 #include "images/image.h"
+#include "images/imageimport.h"
 #include "images/paint.h"
 #include "interpreter/errorlist.h"
 #include "interpreter/globalprops.h"
@@ -591,13 +592,22 @@ struct DzImageProps {
     if (!value.empty()) {
       std::vector<uint8_t> block(value.begin(), value.end());
       const uint8_t *b = block.data();
-      size_t n = block.size();
+      size_t n = block.size(), start = 0;
+      uint16_t w = 0, h = 0;
       if (n > 4 && memcmp(b, "GIF8", 4) == 0) {
         img.flags |= F_GIF;
       } else if (n > 4 && b[0] == 0x89 && memcmp(b + 1, "PNG", 3) == 0) {
         img.flags |= F_PNG;
       } else if (n > 4 && b[0] == 0xff && b[1] == 0xd8) {
         img.flags |= F_JPEG;
+      } else if (img_pictframe(b, n, &start, &w, &h)) {
+        // A PICT file's header is no part of the picture.
+        img.flags |= F_PICT;
+        block.erase(block.begin(), block.begin() + (ptrdiff_t)start);
+        if (!(img.flags & F_LOCK_LOCATION)) {
+          img.rect.width = img.pixelwidth = w;
+          img.rect.height = img.pixelheight = h;
+        }
       } else {
         // Bytes of no known kind are kept as a block of 32-bit runs, so
         // that they survive a save.

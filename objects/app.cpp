@@ -506,14 +506,30 @@ static void purgescriptlist(DzScriptnode *&list) {
   }
 }
 
+bool app_scriptmessagewaiting() {
+  const DzDisplay &d = *Dzscreen;
+  for (const DzPendingMessage &entry : d.queue)
+    if (entry.message != nullptr && entry.id != 0)
+      return true;
+  for (size_t i = d.firingnext; i < d.firing.size(); i++)
+    if (d.firing[i].message != nullptr && d.firing[i].id != 0)
+      return true;
+  return false;
+}
+
 // Whether anything keeps the engine running. Open stacks do only while
 // there is a user interface or queued input for them: otherwise nobody can
-// ever close them, and a script that made a stack would never end.
+// ever close them, and a script that made a stack would never end. For the
+// same reason, without a user interface the engine's own timers (an
+// animation that loops for ever, a caret's blink) keep nothing running;
+// messages a script queued do.
 static bool engineidle() {
   bool stacksidle = Dzstacks == nullptr || Dzstacks->isempty() ||
                     (Dznoui && (!Dzscreen->hasqueuedinput()));
-  return Dzwindowid == 0 && Dzniconicstacks == 0 &&
-         (Dzscreen->getnpending() == 0) && stacksidle && Dzsocketcount == 0;
+  bool pendingidle = Dzscreen->getnpending() == 0 ||
+                     (Dznoui && !app_scriptmessagewaiting());
+  return Dzwindowid == 0 && Dzniconicstacks == 0 && pendingidle && stacksidle &&
+         Dzsocketcount == 0;
 }
 
 void app_run() {

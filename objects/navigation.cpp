@@ -14,6 +14,7 @@
 #include "interpreter/util.h"
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"
+#include "objects/app.h"
 #include "objects/card.h"
 #include "objects/cardlist.h"
 #include "objects/display.h"
@@ -179,12 +180,12 @@ void DzStack::showcards(uint32_t count) {
 // A modal or sheet stack holds its opener until it closes or changes
 // mode; the events meanwhile go to every stack. Without a user interface
 // the loop also ends when nothing is left that could close the stack: no
-// input queued, no message pending and no socket open.
+// input queued, no script's message pending and no socket open.
 void DzStack::modalloop() {
   while (!Dzquit && opened != 0 &&
          (mode == STACK_MODE_MODAL || mode == STACK_MODE_SHEET)) {
-    if ((Dznoui && !Dzscreen->hasqueuedinput() &&
-         Dzscreen->getnpending() == 0 && Dzsocketcount == 0))
+    if ((Dznoui && !Dzscreen->hasqueuedinput() && !app_scriptmessagewaiting() &&
+         Dzsocketcount == 0))
       break;
     util_reset_locks(true);
     Dzscreen->handlesignals();

@@ -1,6 +1,8 @@
 # An animated GIF made by ImageMagick (four frames, the later ones smaller
 # than the screen with transparent pixels, as its optimiser makes them)
-# plays while its card is shown: its frames advance on its own timer.
+# plays while its card is shown: its frames advance on its own timer. Its
+# frames are there as soon as it is imported, and again when its card
+# comes back.
 # currentFrame shows the frame asked for; a step past either end wraps, or
 # turns back with palindromeFrames, and counts repeatCount down. The frames
 # shown are ImageMagick's own composed frames, and the card with frames 1
@@ -31,7 +33,10 @@ on startUp
   import gif from file "anim.gif"
   set the name of last image to "b"
   set the rect of image "b" to 90,10,150,50
-  put "closed:" && the frameCount of image "a" && the currentFrame of image "a"
+  put "imported:" && the frameCount of image "a" && the currentFrame of image "a"
+  set the currentFrame of image "b" to 3
+  put "before drawing:" && the currentFrame of image "b"
+  set the currentFrame of image "b" to 1
   wait 0 ticks
   put "shown:" && the frameCount of image "a" && the currentFrame of image "a" \
       && the repeatCount of image "a"
@@ -90,6 +95,12 @@ on startUp
     wait 0 ticks
     export snapshot from rect "10,10,110,110" of this card to file ("suite-" & k & ".png") as png
   end repeat
+  -- the frames are there again as soon as the card is back
+  create card
+  go card 1
+  put "back:" && the frameCount of last image
+  set the currentFrame of last image to 3
+  put "back at frame:" && the currentFrame of last image
   close stack "anim"
 end startUp
 DZ
