@@ -331,9 +331,18 @@ DzImage *DzButton::iconimage() {
   if (icons == nullptr || icons->current == 0)
     return nullptr;
   DzStack *stack = getstack();
-  DzObject *o = stack != nullptr
-                    ? stack->findcontrolbyid(CT_IMAGE, icons->current)
-                    : nullptr;
+  if (stack == nullptr)
+    return nullptr;
+  DzObject *o = stack->findcontrolbyid(CT_IMAGE, icons->current);
+  // Else an image held in a group of the stack (as imported icons are).
+  DzObject *first = stack->getcontrols(), *c = first;
+  if (o == nullptr && c != nullptr)
+    do {
+      if (c->gettype() == CT_GROUP)
+        o = static_cast<DzControl *>(c)->findid(CT_IMAGE, icons->current,
+                                                false);
+      c = static_cast<DzObject *>(c->getnext());
+    } while (o == nullptr && c != first);
   return o != nullptr && o->gettype() == CT_IMAGE ? static_cast<DzImage *>(o)
                                                   : nullptr;
 }

@@ -264,9 +264,13 @@ struct DzButtonProps {
     case DzButton::STYLE_RADIO:
       word = "radiobutton";
       break;
-    case DzButton::STYLE_MENU:
-      word = "menu";
+    case DzButton::STYLE_MENU: {
+      // Stacks that address as HyperCard did call it by HyperCard's word.
+      DzStack *stack = c.object.getstack();
+      word = stack != nullptr && stack->getflag(F_STACK_HC_ADDRESSING) ? "popup"
+                                                                       : "menu";
       break;
+    }
     case DzButton::STYLE_OVAL:
       word = "oval";
       break;

@@ -56,7 +56,11 @@ void DzControl::open() {
 
 void DzControl::setrect(const DzRect &r) {
   rect = r;
-  if (DzGroup *g = getgroup())
+  // A group's own scrollbar is laid out by the group's size, never the
+  // other way round: only children make the group grow.
+  DzGroup *g = getgroup();
+  if (g != nullptr && g->getscrollbar(false) != this &&
+      g->getscrollbar(true) != this)
     g->computeminrect();
 }
 

@@ -87,14 +87,18 @@ DzCursor browsecursor() {
   return Dzcursors[8];
 }
 
-// Shows over the stack's window the cursor a script set, else the one
-// given, else the one of the tool that applies to the stack (the tool
-// itself when the stack's first control is a magnifier).
+// Shows over the stack's window the busy cursor (14) while a script is
+// changing the cursor, else the cursor a script set, else the one given,
+// else the one of the tool that applies to the stack (the tool itself
+// when the stack's first control is a magnifier).
 void showcursor(DzStack *stack, DzCursor given = nullptr) {
   DzDrawable *window = stack->getwindow();
   if (window == nullptr)
     return;
-  DzCursor cursor = Dzcursorset ? Dzcursor : given;
+  constexpr uint16_t BUSY = 14;
+  DzCursor cursor = Dzcursorchanged ? Dzcursors[BUSY]
+                    : Dzcursorset   ? Dzcursor
+                                    : given;
   if (cursor == nullptr) {
     constexpr uint16_t MAGNIFIER = 54;
     DzObject *first = stack->getcontrols();

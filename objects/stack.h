@@ -285,7 +285,8 @@ public:
   void entertextarea();
   void leavetextarea();
   // Shows the built-in cursor of that number over the window, unless a
-  // script set the cursor; nothing without a window.
+  // script is changing the cursor (the busy cursor then) or set it;
+  // nothing without a window.
   void setcursor(uint16_t number);
   bool hassubstacks() const { return substacks != nullptr; }
   DzStack *getsubstacks() const { return substacks; }

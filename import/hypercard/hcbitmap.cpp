@@ -90,9 +90,15 @@ void transformrow(uint8_t *bits, size_t r, size_t R, uint8_t mode) {
   }
 }
 
+// The eight pattern bytes that the row-fill codes use, one for each row
+// modulo 8. Every picture starts from this table.
+struct DzHcPatterns {
+  uint8_t bytes[8] = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};
+};
+
 // One bitmap's decoding: the output rows with their slack, the place in
-// the data, and the repeat count, pattern and row transform the opcodes
-// set.
+// the data, and the repeat count, pattern table and row transform the
+// opcodes set.
 struct DzHcBitmapDecoder {
   const uint8_t *data;
   size_t size;
@@ -100,9 +106,9 @@ struct DzHcBitmapDecoder {
   size_t total;  // bytes of the image
   size_t cap;    // bytes with the slack
   uint8_t *bits;
-  DzHcPatterns &patterns;
+  DzHcPatterns patterns;  // fresh for each picture
   size_t pos = 0, in = 0;
-  unsigned repeat = 1, pattern = 0;
+  unsigned repeat = 1;
   uint8_t mode = 0x89;
 
   // One byte of output (dropped beyond the slack).
@@ -165,14 +171,20 @@ bool DzHcBitmapDecoder::rowopcode(uint8_t op) {
     for (size_t i = 0; i < repeat * R; i++)
       put(op == 0x81 ? 0x00 : 0xFF);
     return true;
-  case 0x83:
+  case 0x83: {
+    // The byte becomes the pattern of the row it starts on, and fills
+    // every row it writes.
+    uint8_t fill = take();
+    patterns.bytes[(pos / R) & 7] = fill;
+    for (size_t i = 0; i < repeat * R; i++)
+      put(fill);
+    return true;
+  }
   case 0x84:
-    if (op == 0x83)
-      patterns.bytes[pattern] = take();
     for (unsigned n = 0; n < repeat; n++) {
+      uint8_t fill = patterns.bytes[(pos / R) & 7];
       for (size_t i = 0; i < R; i++)
-        put(patterns.bytes[pattern]);
-      pattern = (pattern + 1) & 7;
+        put(fill);
     }
     return true;
   case 0x85:
@@ -188,8 +200,7 @@ bool DzHcBitmapDecoder::rowopcode(uint8_t op) {
 }  // namespace
 
 void hc_decodebitmap(const uint8_t *data, size_t size, uint16_t width,
-                     uint16_t height, DzHcPatterns &patterns, DzHcLayer1 &out,
-                     std::string &status) {
+                     uint16_t height, DzHcLayer1 &out, std::string &status) {
   const size_t R = width / 8;
   const size_t total = R * height;
   const size_t cap = R * ((size_t)height + 64);
@@ -198,7 +209,7 @@ void hc_decodebitmap(const uint8_t *data, size_t size, uint16_t width,
   out.bits.assign(cap, 0);
   if (R == 0 || height == 0)
     return;
-  DzHcBitmapDecoder d{data, size, R, total, cap, out.bits.data(), patterns};
+  DzHcBitmapDecoder d{data, size, R, total, cap, out.bits.data()};
   char line[128];
   while (d.pos < total) {
     if (d.in >= size) {
@@ -223,7 +234,9 @@ void hc_decodebitmap(const uint8_t *data, size_t size, uint16_t width,
       d.pos = total;  // the rest stays white
       continue;
     }
-    if (d.pos != before && d.pos % R == 0 && d.pos <= cap)
+    // Rows written whole (0x80 to 0x86) are kept as written.
+    bool bytecode = op < 0x80 || op >= 0xC0;
+    if (bytecode && d.pos != before && d.pos % R == 0 && d.pos <= cap)
       transformrow(d.bits, d.pos / R - 1, R, d.mode);
   }
   if (d.pos > total && d.pos != total) {

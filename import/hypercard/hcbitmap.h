@@ -9,13 +9,6 @@
 #include <string>
 #include <vector>
 
-// The eight pattern bytes that the row-fill codes use. Values one bitmap
-// sets remain for the next bitmap of the same stack: an import starts from
-// a fresh table, so that no stack's pictures depend on another's.
-struct DzHcPatterns {
-  uint8_t bytes[8] = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};
-};
-
 // A decoded layer: width (a multiple of 32) by height bits, rows of
 // width / 8 bytes, bit 7 of a byte the leftmost pixel, a set bit black.
 struct DzHcLayer1 {
@@ -34,7 +27,6 @@ struct DzHcLayer1 {
 // the rest white. Writes never leave the layer and its 64 rows of slack,
 // and decoding stops at the end of the data.
 void hc_decodebitmap(const uint8_t *data, size_t size, uint16_t width,
-                     uint16_t height, DzHcPatterns &patterns, DzHcLayer1 &out,
-                     std::string &status);
+                     uint16_t height, DzHcLayer1 &out, std::string &status);
 
 #endif

@@ -70,6 +70,9 @@ const uint16_t icontable[][2] = {
 
 std::string number(uint32_t n) { return std::to_string(n); }
 
+// Outlined text shows white: the colour set by its values, with no name.
+const char kwhite[] = "255,255,255";
+
 // A copy of a control kind's template, or a new control where there is no
 // template (the templates are made at start-up).
 template <class T> T *fromtemplate(DzObject *templ) {
@@ -136,14 +139,15 @@ private:
   void buildsounds();
   DzControl *buildpart(const DzHcPart &p, DzObject *owner);
   DzImage *buildimage(uint32_t bitmapid, bool shown);
-  void buildresources(const std::vector<DzHcResourceImage> &list);
+  void buildresources(const std::vector<DzHcResourceImage> &list,
+                      const char *groupname);
   uint32_t mapicon(int32_t hcicon) const;
   std::set<int16_t> ownicons;   // ids of the stack's own icons
   std::set<uint32_t> reserved;  // ids of its icons and cursors
   DzField *buildfield(const DzHcPart &p, DzObject *owner);
   DzButton *buildbutton(const DzHcPart &p, DzObject *owner);
   void startpart(DzControl *c, const DzHcPart &p, DzObject *owner);
-  void buttoncontents(DzButton *b, const DzHcPart &p, bool shared, bool popup);
+  void buttoncontents(DzButton *b, const DzHcPart &p, bool shared);
   void buttonfont(DzButton *b, const DzHcPart &p, bool icon);
   void fieldtext(DzField *field, const DzHcContents &c);
   uint32_t takeid(uint32_t wanted);
@@ -333,16 +337,24 @@ DzStack *DzHcBuilder::build() {
     buildbackground(b);
   for (const CardEntry &entry : cards)
     buildcard(*entry.first, entry.second);
-  buildresources(hc.icons);
-  buildresources(hc.cursors);
+  buildresources(hc.icons, "HC Icons");
+  buildresources(hc.cursors, "HC cursors");
   buildsounds();
   return stack;
 }
 
 // The stack's own icons or cursors: an image of each, named and numbered
-// as its resource, in the stack's control list and on no card, where
-// buttons find their icons by id.
-void DzHcBuilder::buildresources(const std::vector<DzHcResourceImage> &list) {
+// as its resource, in a background group of the name that is on no card,
+// where buttons find their icons by id.
+void DzHcBuilder::buildresources(const std::vector<DzHcResourceImage> &list,
+                                 const char *groupname) {
+  if (list.empty())
+    return;
+  DzGroup *group = fromtemplate<DzGroup>(group_template());
+  group->setid(takeid(0));
+  group->setname(groupname);
+  group->setbackground(true);
+  stack->appendcontrol(group);
   for (const DzHcResourceImage &r : list) {
     const DzHcLayer1 &bits = r.picture;
     const bool hasmask = !r.mask.bits.empty();
@@ -363,7 +375,7 @@ void DzHcBuilder::buildresources(const std::vector<DzHcResourceImage> &list) {
     DzImage *image = fromtemplate<DzImage>(controlkinds_template(CT_IMAGE));
     image->setid(takeid(r.id > 0 ? (uint32_t)r.id : 0));
     image->setname(r.name.empty() ? nullptr : r.name.c_str());
-    stack->appendcontrol(image);
+    group->appendcontrol(image);
     image->setdecoded(d);
     image->setrect(DzRect{r.left, r.top, bits.width, bits.height});
     image->setflag(false, F_VISIBLE);
@@ -560,7 +572,7 @@ DzField *DzHcBuilder::buildfield(const DzHcPart &p, DzObject *owner) {
   setfont(f, hc.fontname(p.fontid), p.textsize, hc_convertstyle(p.textstyle));
   setprop(f, P_TEXTHEIGHT, number(p.lineheight));
   if (p.textstyle & 0x0800)
-    setprop(f, P_FORECOLOR, "white");
+    setprop(f, P_FORECOLOR, kwhite);
   auto g = given.find(&p);
   if (g != given.end())
     for (const DzHcContents *c : g->second.contents)
@@ -654,16 +666,14 @@ DzHcButtonLook setbuttonstyle(DzButton *b, const DzHcPart &p) {
   return look;
 }
 
-// A button's contents: a popup's menu, a label, or the hilite on one card.
-void DzHcBuilder::buttoncontents(DzButton *b, const DzHcPart &p, bool shared,
-                                 bool popup) {
+// A button's contents: the label when shared or stored in the background,
+// else the hilite on one card (a popup's too).
+void DzHcBuilder::buttoncontents(DzButton *b, const DzHcPart &p, bool shared) {
   auto g = given.find(&p);
   if (g == given.end())
     return;
   for (const DzHcContents *c : g->second.contents) {
-    if (popup)
-      setprop(b, P_TEXT, c->text);
-    else if (shared || c->cardid == 0)
+    if (shared || c->cardid == 0)
       setprop(b, P_LABEL, c->text);
     else
       b->storehilite(c->cardid, !c->text.empty() && c->text[0] == '1');
@@ -691,15 +701,15 @@ DzButton *DzHcBuilder::buildbutton(const DzHcPart &p, DzObject *owner) {
   bool shared = setbuttonflags(b, p);
   DzHcButtonLook look = setbuttonstyle(b, p);
   setalign(b, look.align);
-  buttoncontents(b, p, shared, look.popup);
   if (look.popup) {
     setprop(b, P_LABELWIDTH, number(p.titlewidth));
     setprop(b, P_MENUHISTORY, number(p.iconid > 0 ? (uint32_t)p.iconid : 1));
     b->updatelabel();
   }
+  buttoncontents(b, p, shared);
   buttonfont(b, p, look.icon);
   if (p.textstyle & 0x0800)
-    setprop(b, P_FORECOLOR, "white");
+    setprop(b, P_FORECOLOR, kwhite);
   if (shared)
     b->storehilite(0, (p.flags & 0x0040) != 0);
   return b;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
 #include <strings.h>
 
 namespace {
@@ -412,8 +413,9 @@ bool DzHcStack::readparts(const uint8_t *b, size_t n, size_t &o, uint32_t count,
     p.top = s16(b, n, o + 6);
     p.left = s16(b, n, o + 8);
     int32_t bottom = s16(b, n, o + 10), right = s16(b, n, o + 12);
-    p.width = (uint16_t)(right > p.left ? right - p.left : 0);
-    p.height = (uint16_t)(bottom > p.top ? bottom - p.top : 0);
+    // Both edges belong to the part.
+    p.width = (uint16_t)(right >= p.left ? right - p.left + 1 : 0);
+    p.height = (uint16_t)(bottom >= p.top ? bottom - p.top + 1 : 0);
     p.style = u8(b, n, o + 15);
     p.titlewidth = u16(b, n, o + 16);
     p.iconid = s16(b, n, o + 18);
@@ -514,10 +516,10 @@ bool DzHcStack::readbitmap(const uint8_t *b, size_t n) {
     int32_t height = bottom > top ? bottom - top : 0;
     if (width > HC_MAX_PICTURE || height > HC_MAX_PICTURE) {
       snprintf(line, sizeof line,
-               "Error: picture %u is too large (%d by %d pixels)", bm.id, width,
-               height);
+               "Error: picture %u is too large (%d by %d pixels), left out",
+               bm.id, width, height);
       addline(line);
-      return false;
+      return true;
     }
     rects[r][0] = left;
     rects[r][1] = top;
@@ -547,19 +549,22 @@ bool DzHcStack::readbitmap(const uint8_t *b, size_t n) {
   size_t need = (size_t)bm.maskwidth / 8 * bm.maskheight +
                 (size_t)bm.width / 8 * bm.height;
   if (need > picturebudget) {
-    addline("Error: the pictures of the stack are too large");
-    return false;
+    snprintf(line, sizeof line,
+             "Error: picture %u is past the size left for pictures, left out",
+             bm.id);
+    addline(line);
+    return true;
   }
   picturebudget -= need;
   if (masklength != 0 && bm.maskwidth != 0 && bm.maskheight != 0) {
     bm.hasmask = true;
-    hc_decodebitmap(b + start, masklength, bm.maskwidth, bm.maskheight,
-                    patterns, bm.mask, status);
+    hc_decodebitmap(b + start, masklength, bm.maskwidth, bm.maskheight, bm.mask,
+                    status);
   }
   if (bm.width != 0 && bm.height != 0) {
     bm.haspicture = true;
     hc_decodebitmap(b + picturestart, picturelength, bm.width, bm.height,
-                    patterns, bm.picture, status);
+                    bm.picture, status);
   }
   bitmaps.push_back(std::move(bm));
   return true;
@@ -592,16 +597,18 @@ void DzHcStack::readstyles(const uint8_t *b, size_t n) {
 
 // The card order: the page blocks in the order the list block names them,
 // or in file order when the list is damaged (a page it names is missing
-// or named twice); each page's entries up to one with card id 0.
+// or named twice); each page's entries up to one with card id 0. A list
+// whose entries cannot be read leaves the cards in the order read.
 bool DzHcStack::makeorder(const uint8_t *fork) {
   if (pages.empty())
     return true;
   if (!haslist || pageentrysize < 5) {
-    char line[80];
-    snprintf(line, sizeof line, "Error: bad card reference size %u",
+    char line[96];
+    snprintf(line, sizeof line,
+             "Error: bad card reference size %u, cards taken in file order",
              pageentrysize);
     addline(line);
-    return false;
+    return true;
   }
   std::vector<const Page *> listed;
   const uint8_t *l = fork + listoffset;
@@ -635,7 +642,41 @@ bool DzHcStack::makeorder(const uint8_t *fork) {
       order.push_back(DzHcCardRef{id, (u8(b, p->length, e + 4) & 0x10) != 0});
     }
   }
+  completeorder();
   return true;
+}
+
+// Every card of the file once in the order: entries naming a card already
+// listed, or none of the file, are dropped, and the cards the order leaves
+// out follow the listed ones in the order read, with a status line.
+void DzHcStack::completeorder() {
+  std::multiset<uint32_t> unlisted;
+  for (const DzHcLayer &c : cards)
+    unlisted.insert(c.id);
+  std::vector<DzHcCardRef> kept;
+  for (const DzHcCardRef &ref : order) {
+    auto found = unlisted.find(ref.id);
+    if (found == unlisted.end())
+      continue;
+    kept.push_back(ref);
+    unlisted.erase(found);
+  }
+  if (!unlisted.empty()) {
+    char line[96];
+    snprintf(line, sizeof line,
+             "Error: the card list leaves out %zu card(s), added after it in "
+             "file order",
+             unlisted.size());
+    addline(line);
+    for (const DzHcLayer &c : cards) {
+      auto found = unlisted.find(c.id);
+      if (found == unlisted.end())
+        continue;
+      kept.push_back(DzHcCardRef{c.id, false});
+      unlisted.erase(found);
+    }
+  }
+  order = std::move(kept);
 }
 
 std::string DzHcStack::fontname(uint16_t fontid) const {

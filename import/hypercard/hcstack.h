@@ -177,6 +177,7 @@ private:
   void readfonts(const uint8_t *b, size_t n);
   void readstyles(const uint8_t *b, size_t n);
   bool makeorder(const uint8_t *fork);
+  void completeorder();
   bool noteid(uint32_t id, const char *kind);
   bool readsound(const DzResource &r);
   void addline(const std::string &line);
@@ -184,7 +185,6 @@ private:
   // The style and font tables by number, made on first use.
   mutable std::map<uint16_t, const DzHcStyle *> styleindex;
   mutable std::map<uint16_t, const std::string *> fontindex;
-  DzHcPatterns patterns;
   // Bytes the decoded pictures may still take: 64 per byte of the file,
   // at least 64 MB.
   size_t picturebudget = 0;

@@ -26,10 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size > 2) {
     uint16_t width = (uint16_t)(32 * (1 + (copy[0] & 7)));
     uint16_t height = (uint16_t)(1 + copy[1]);
-    DzHcPatterns patterns;
     DzHcLayer1 layer;
     std::string status;
-    hc_decodebitmap(copy + 2, size - 2, width, height, patterns, layer, status);
+    hc_decodebitmap(copy + 2, size - 2, width, height, layer, status);
   }
   free(copy);
   return 0;

@@ -3,9 +3,9 @@
 # damaged one says why it could not be read.
 cd "$DZ_TEST_WORK" || exit 2
 here=$OLDPWD
-python3 "$here/hcwriter.py" . startup pageentry0 || exit 2
+python3 "$here/hcwriter.py" . startup blocklength || exit 2
 dz startup.stack
 echo "status $?"
-dz pageentry0.stack 2>err
+dz blocklength.stack 2>err
 echo "status $?"
 sed 's/^[^:]*dz:/dz:/' err

@@ -227,6 +227,30 @@ def picture_stack(bmap_block):
                   bmap_block, card])
 
 
+def many_cards(count, pagelist):
+    """count cards (ids 101 on) in one background, with the page blocks
+    the function makes of their ids."""
+    ids = [101 + i for i in range(count)]
+    cards = [layer("CARD", i, background=50, name=b"c%d" % i) for i in ids]
+    return stack([layer("BKGD", 50)] + pagelist(ids) + cards)
+
+
+def values_stack():
+    """A card with an outlined field and button, and a popup button whose
+    contents are stored on the card."""
+    fieldstyles = styles([(1, -1, 0x0800, -1)])
+    card = layer("CARD", 101, background=50,
+                 parts=[field(1, (10, 10, 29, 109), b"Outlined",
+                              textstyle=0x08),
+                        button(2, (40, 10, 59, 109), b"Hollow", style=8,
+                               textstyle=0x08),
+                        button(3, (70, 10, 89, 159), b"Choice", style=11,
+                               titlewidth=40, icon=2)],
+                 conts=[contents(-3, b"One\nTwo\nThree")])
+    return stack([fieldstyles, layer("BKGD", 50), listblock([(300, 1)]),
+                  page(300, [(101, False)]), card])
+
+
 def macbinary(name, data):
     head = bytearray(128)
     head[1] = len(name)
@@ -455,6 +479,22 @@ def write(case):
                       layer("CARD", 101, background=50,
                             parts=[field(1, (10, 10, 40, 200), b"F")],
                             conts=[contents(-1, b"text", length=60000)])])
+    elif case == "entrysizeffff":
+        # Page entries too large to read: no card is listed.
+        data = many_cards(6, lambda ids: [
+            listblock([(300, len(ids))], entrysize=0xFFFF),
+            page(300, [(i, False) for i in ids])])
+    elif case == "samecard":
+        # Every entry of the page names the first card.
+        data = many_cards(36, lambda ids: [
+            listblock([(300, len(ids))]),
+            page(300, [(ids[0], i == 1) for i in range(len(ids))])])
+    elif case == "someunlisted":
+        # The list names cards 103 and 101 only.
+        data = many_cards(4, lambda ids: [
+            listblock([(300, 2)]), page(300, [(103, False), (101, True)])])
+    elif case == "values":
+        data = values_stack()
     elif case == "badopcode":
         data = stack([layer("BKGD", 50), listblock([(300, 1)]),
                       page(300, [(101, False)]),

@@ -1,6 +1,6 @@
 # The icons and cursors of a HyperCard stack's resource fork (here in a
-# MacBinary file) become images named and numbered as their resources, on
-# no card; a button keeps the id of the stack's own icon and shows it,
+# MacBinary file) become images named and numbered as their resources, in
+# the background groups "HC Icons" and "HC cursors" that are on no card; a button keeps the id of the stack's own icon and shows it,
 # takes the engine's icon for one of HyperCard's, and 330 for any other. A
 # sampled sound becomes an audio clip at the rate of its base note; a
 # picture resource is not converted, and the status says so.

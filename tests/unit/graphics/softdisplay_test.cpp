@@ -487,6 +487,22 @@ TEST_F(SoftWindow, StackGetsAWindowOfItsRect) {
   EXPECT_FALSE(w->shown);
 }
 
+// While a script is changing the cursor the window shows the busy cursor
+// (the watch), whatever cursor is asked for; then the one asked for.
+TEST_F(SoftWindow, BusyCursorWhileAScriptChangesIt) {
+  DzStack *s = openstack("busy", DzRect{100, 50, 300, 200});
+  s->setcursor(9);
+  ASSERT_NE(soft->currentcursor(), nullptr);
+  EXPECT_EQ(soft->currentcursor()->shape, DzSoftDisplay::IBEAM);
+  Dzcursorchanged = true;
+  s->setcursor(9);
+  EXPECT_EQ(soft->currentcursor()->shape, DzSoftDisplay::WATCH);
+  Dzcursorchanged = false;
+  s->setcursor(7);
+  EXPECT_EQ(soft->currentcursor()->shape, DzSoftDisplay::CROSS);
+  s->close();
+}
+
 TEST_F(SoftWindow, WindowChangesSendTheirMessages) {
   DzStack *s = openstack("two", DzRect{100, 50, 300, 200});
   DzDrawable *w = s->getwindow();

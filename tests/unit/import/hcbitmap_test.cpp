@@ -1,7 +1,7 @@
 // The HyperCard picture decoder: a card picture taken from a real stack
 // decodes to the picture HyperCard shows, bit for bit; and the codes whose
-// rules are easy to get wrong (repeat counts, the pattern table, the row
-// transforms, a code it does not know).
+// rules are easy to get wrong (repeat counts, the pattern table, which
+// rows the row transforms change, a code it does not know).
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -36,11 +36,10 @@ TEST(HcBitmap, RealPictureBitForBit) {
   size_t length = (size_t)be16(block + 60) << 16 | be16(block + 62);
   ASSERT_EQ(mask, 0u);
   ASSERT_LE(64 + length, raw.size() + 12);
-  DzHcPatterns patterns;
   DzHcLayer1 out;
   std::string status;
-  hc_decodebitmap(block + 64, length, (uint16_t)width, (uint16_t)height,
-                  patterns, out, status);
+  hc_decodebitmap(block + 64, length, (uint16_t)width, (uint16_t)height, out,
+                  status);
   EXPECT_EQ(status, "");
   // The expected file holds two pictures of the whole card, 512 x 342:
   // the picture, then its mask (without mask data, the picture itself).
@@ -90,10 +89,33 @@ TEST(HcBitmap, Codes) {
        2,
        {0x0F, 0x0F, 0x0F, 0x0F, 0x55, 0x55, 0x55, 0x55},
        ""},
-      {"each row xor the row above",
+      {"a row of bytes: kept as written",
        {0x82, 0x8A, 0x80, 0, 0, 0, 0},
        2,
+       {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0},
+       ""},
+      {"a row copied from above: kept as written",
+       {0x80, 1, 2, 3, 4, 0x8A, 0x85},
+       2,
+       {1, 2, 3, 4, 1, 2, 3, 4},
+       ""},
+      {"a row of byte codes: each row xor the row above",
+       {0x82, 0x8A, 0x40, 0, 0, 0, 0},
+       2,
        {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+       ""},
+      {"a pattern byte fills all its rows",
+       {0xA2, 0x83, 0x0F, 0xA2, 0x84},
+       4,
+       {0x0F, 0x0F, 0x0F, 0x0F, 0x0F, 0x0F, 0x0F, 0x0F, 0xAA, 0xAA, 0xAA, 0xAA,
+        0x55, 0x55, 0x55, 0x55},
+       ""},
+      {"the pattern of the row, modulo 8",
+       {0x80, 1, 2, 3, 4, 0x83, 0x3C, 0xA6, 0x81, 0x84, 0x84},
+       10,
+       {1, 2, 3, 4, 0x3C, 0x3C, 0x3C, 0x3C, 0,    0,    0,    0,   0, 0,
+        0, 0, 0, 0, 0,    0,    0,    0,    0,    0,    0,    0,   0, 0,
+        0, 0, 0, 0, 0xAA, 0xAA, 0xAA, 0xAA, 0x3C, 0x3C, 0x3C, 0x3C},
        ""},
       {"running xor carried between bytes",
        {0x8C, 0x40, 0x01, 0x40, 0, 0},
@@ -122,22 +144,20 @@ TEST(HcBitmap, Codes) {
        "Error: ran off end of image at offset 1 line 4"},
   };
   for (const Case &c : cases) {
-    DzHcPatterns patterns;
     DzHcLayer1 out;
     std::string status;
-    hc_decodebitmap(c.data.data(), c.data.size(), 32, c.height, patterns, out,
-                    status);
+    hc_decodebitmap(c.data.data(), c.data.size(), 32, c.height, out, status);
     EXPECT_EQ(out.bits, c.rows) << c.what;
     EXPECT_EQ(status, c.status) << c.what;
   }
-  // Pattern bytes set by one picture stay for the next of the stack.
-  DzHcPatterns patterns;
+  // Every picture starts from the same pattern table, whatever the
+  // pictures before it set.
   DzHcLayer1 out;
   std::string status;
   const uint8_t first[] = {0x83, 0x3C}, second[] = {0x84};
-  hc_decodebitmap(first, sizeof first, 32, 1, patterns, out, status);
-  hc_decodebitmap(second, sizeof second, 32, 1, patterns, out, status);
-  EXPECT_EQ(out.bits[0], 0x3C);
+  hc_decodebitmap(first, sizeof first, 32, 1, out, status);
+  hc_decodebitmap(second, sizeof second, 32, 1, out, status);
+  EXPECT_EQ(out.bits[0], 0xAA);
 }
 
 }  // namespace
