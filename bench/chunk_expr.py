@@ -6,19 +6,20 @@ import time
 # script does: plain, a sum, a built-in function (abs) and a call of a
 # function of the script's own. Python holds the lines as a list (split
 # once, before the clock starts for each way, as the script's text is
-# there already). Prints the milliseconds of each way and the sum.
+# there already). Prints the sum, after the milliseconds of each way when
+# the third argument is "times"; the fourth: the ways to run.
 
 
 def same(k):
     return k
 
 
-def main(n):
+def main(n, times, ways):
     t = "".join("line %d\n" % i for i in range(1, n + 1))
     lines = t.split("\n")
     c = 0
     report = ""
-    for way in ("plain", "sum", "function", "handler"):
+    for way in ways:
         x = 1
         started = time.process_time()
         for _ in range(20000):
@@ -34,7 +35,10 @@ def main(n):
                 c += len(lines[same(k) - 1])
         ms = round((time.process_time() - started) * 1000)
         report += "%s: %d " % (way, ms)
-    print(report + str(c))
+    print(report + str(c) if times else c)
 
 
-main(int(sys.argv[1]) if len(sys.argv) > 1 else 100000)
+main(int(sys.argv[1]) if len(sys.argv) > 1 else 100000,
+     len(sys.argv) > 3 and sys.argv[3] == "times",
+     sys.argv[4].split(",") if len(sys.argv) > 4 else
+     ["plain", "sum", "function", "handler"])
