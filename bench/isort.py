@@ -13,7 +13,7 @@ def main(n):
     for i in range(1, n):
         w = a[i]
         j = i - 1
-        while j >= 0 and float(a[j]) > float(w):
+        while j >= 0 and int(a[j]) > int(w):
             a[j + 1] = a[j]
             j -= 1
         a[j + 1] = w

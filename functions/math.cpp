@@ -112,8 +112,8 @@ bool evalmath1(DzRowFunction &node, DzValueHolder &ep) {
 }
 
 template <const MathRow1 &R>
-constexpr DzFunctionDef math1def = {R.parseerror, 1,     1,
-                                    FF_FACTOR,    false, evalmath1<R>};
+constexpr DzFunctionDef math1def = {R.parseerror, 1,   1, FF_FACTOR, false,
+                                    evalmath1<R>, true};
 
 // ---- Two parameters ---------------------------------------------------------
 
@@ -135,8 +135,8 @@ bool evalmath2(DzRowFunction &node, DzValueHolder &ep) {
 }
 
 template <const MathRow2 &R>
-constexpr DzFunctionDef math2def = {R.parseerror, 2,     2,
-                                    FF_LIST,      false, evalmath2<R>};
+constexpr DzFunctionDef math2def = {R.parseerror, 2,   2, FF_LIST, false,
+                                    evalmath2<R>, true};
 
 }  // namespace
 
@@ -202,13 +202,14 @@ bool evalrandom(DzRowFunction &node, DzValueHolder &ep) {
   return true;
 }
 
-// {parse error, fewest, most, "the" form, error at the token, evaluator}
-constexpr DzFunctionDef rounddef = {PE_ROUND,  1,     2,
-                                    FF_FACTOR, false, evalround<false>};
-constexpr DzFunctionDef statrounddef = {PE_ROUND,  1,     2,
-                                        FF_FACTOR, false, evalround<true>};
-constexpr DzFunctionDef randomdef = {PE_RANDOM, 1,     1,
-                                     FF_FACTOR, false, evalrandom};
+// {parse error, fewest, most, "the" form, error at the token, evaluator,
+// pure}
+constexpr DzFunctionDef rounddef = {PE_ROUND,         1,   2, FF_FACTOR, false,
+                                    evalround<false>, true};
+constexpr DzFunctionDef statrounddef = {
+    PE_ROUND, 1, 2, FF_FACTOR, false, evalround<true>, true};
+constexpr DzFunctionDef randomdef = {PE_RANDOM, 1,          1,   FF_FACTOR,
+                                     false,     evalrandom, true};
 
 // ---- Factory rows -------------------------------------------------------------
 

@@ -212,8 +212,8 @@ static bool evaldzencrypt(DzRowFunction &node, DzValueHolder &ep) {
 }
 
 // {parse error, fewest, most, "the" form, error at the token, evaluator}
-static const DzFunctionDef lengthdef = {PE_LENGTH, 1,     1,
-                                        FF_FACTOR, false, evallength};
+static const DzFunctionDef lengthdef = {PE_LENGTH, 1,          1,   FF_FACTOR,
+                                        false,     evallength, true};
 
 DzLength::DzLength() : DzRowFunction(lengthdef) {}
 
@@ -606,8 +606,8 @@ static bool evalformat(DzRowFunction &node, DzValueHolder &ep) {
 namespace {
 
 template <int chunktype>
-const DzFunctionDef offsetdef = {PE_CHUNK_OFFSET, 2,     3,
-                                 FF_LIST,         false, evaloffset<chunktype>};
+const DzFunctionDef offsetdef = {PE_CHUNK_OFFSET,       2,   3, FF_LIST, false,
+                                 evaloffset<chunktype>, true};
 const DzFunctionDef formatdef = {PE_FORMAT,   1,     0,
                                  FF_ESCCHAIN, false, evalformat};
 const DzFunctionDef isnumberdef = {PE_ISNUMBER, 1,     1,

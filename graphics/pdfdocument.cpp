@@ -25,10 +25,12 @@ bool loaded() {
 
 namespace {
 
+// Four upper-case hex digits of the low 16 bits (a glyph's code).
 void hex4(std::string &s, uint32_t v) {
-  char b[8];
-  snprintf(b, sizeof b, "%04X", v & 0xffff);
-  s += b;
+  static const char digits[] = "0123456789ABCDEF";
+  char b[4] = {digits[(v >> 12) & 15], digits[(v >> 8) & 15],
+               digits[(v >> 4) & 15], digits[v & 15]};
+  s.append(b, 4);
 }
 
 }  // namespace
@@ -51,6 +53,8 @@ DzPdfDocument::DzPdfDocument() {
 
 DzPdfDocument::~DzPdfDocument() {}
 
+// Written digit by digit: a page of text writes several numbers a glyph,
+// and snprintf's parse of its format cost more than the rest of the line.
 void DzPdfDocument::number(std::string &s, double v) {
   if (!std::isfinite(v))
     v = 0;
@@ -59,17 +63,28 @@ void DzPdfDocument::number(std::string &s, double v) {
     s += '0';
     return;
   }
-  char b[40];
-  if (scaled % 1000 == 0) {
-    snprintf(b, sizeof b, "%lld", scaled / 1000);
-  } else {
-    snprintf(b, sizeof b, "%s%lld.%03lld", scaled < 0 ? "-" : "",
-             std::llabs(scaled) / 1000, std::llabs(scaled) % 1000);
-    size_t n = strlen(b);
-    while (b[n - 1] == '0')
-      b[--n] = '\0';
+  char b[32];
+  char *end = b + sizeof b, *p = end;
+  unsigned long long m = scaled < 0 ? 0ULL - (unsigned long long)scaled
+                                    : (unsigned long long)scaled;
+  unsigned frac = (unsigned)(m % 1000);
+  m /= 1000;
+  if (frac != 0) {
+    // three decimals at most, without trailing zeros
+    int places = 3;
+    for (; frac % 10 == 0; places--)
+      frac /= 10;
+    for (; places > 0; places--, frac /= 10)
+      *--p = (char)('0' + frac % 10);
+    *--p = '.';
   }
-  s += b;
+  do {
+    *--p = (char)('0' + m % 10);
+    m /= 10;
+  } while (m != 0);
+  if (scaled < 0)
+    *--p = '-';
+  s.append(p, (size_t)(end - p));
 }
 
 uint32_t DzPdfDocument::reserve() {
@@ -91,7 +106,7 @@ void DzPdfDocument::setstream(uint32_t n, const std::string &dictionary,
       packed.resize(size);
       compressed = pz::compress2((Bytef *)&packed[0], &size,
                                  (const Bytef *)data.data(), (uLong)data.size(),
-                                 Z_BEST_COMPRESSION) == Z_OK;
+                                 Z_DEFAULT_COMPRESSION) == Z_OK;
       packed.resize(size);
     } catch (const std::bad_alloc &) {
       compressed = false;
@@ -135,7 +150,8 @@ bool DzPdfDocument::showtext(std::string &c, DzFont *font, double x, double y,
     return false;
   double size = font->size;
   c += "BT ";
-  c += f->name + ' ';
+  c += f->name;
+  c += ' ';
   number(c, size);
   c += " Tf ";
   if (f->source.embolden) {

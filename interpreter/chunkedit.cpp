@@ -9,6 +9,7 @@
 
 #include "interpreter/chunk.h"
 #include "interpreter/errorlist.h"
+#include "interpreter/function.h"
 #include "interpreter/handlerlist.h"
 #include "interpreter/keywords.h"
 #include "interpreter/operators.h"
@@ -231,15 +232,24 @@ static const char *textof(const DzValueHolder &ep) {
 }
 
 // True when evaluating the expression can change no variable: literals,
-// constants, variables (with such an index) and operators over such
-// operands. Calls of functions and handlers, chunks and properties count
-// as not pure, whatever they do.
+// constants, variables (with such an index), operators over such operands
+// and the built-in functions that say so over such parameters. Calls of
+// handlers and of other functions, chunks and properties count as not
+// pure, whatever they do.
 static bool pureexpression(DzExpression *e) {
   if (e == nullptr)
     return true;
   if (DzVariableRef *v = dynamic_cast<DzVariableRef *>(e))
     return pureexpression(v->index) && v->left == nullptr &&
            v->right == nullptr;
+  if (DzRowFunction *f = dynamic_cast<DzRowFunction *>(e)) {
+    if (!f->def.pure || f->chain != nullptr || f->object != nullptr)
+      return false;
+    for (DzExpression *x : f->params)
+      if (!pureexpression(x))
+        return false;
+    return true;
+  }
   bool leaf = dynamic_cast<DzLiteral *>(e) != nullptr ||
               dynamic_cast<DzConstant *>(e) != nullptr;
   bool op = dynamic_cast<DzParentheses *>(e) != nullptr ||

@@ -57,6 +57,9 @@ struct DzFunctionDef {
   DzFunctionForm form;
   bool attoken;
   bool (*eval)(DzRowFunction &node, DzValueHolder &ep);
+  // The function changes no variable and runs no script (its parameters
+  // aside), so a chunk whose index calls it may borrow the text it reads.
+  bool pure = false;
 };
 
 // The row of a function without parameters: "the f" or "f()", else error
