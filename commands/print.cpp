@@ -215,9 +215,8 @@ DzExecStatus DzPrint::exec(DzValueHolder &ep) {
     return ES_NORMAL;  // the reason is in the result
   if (f == PRINT_BREAK) {
     Dzprinterservice->newpage();
-    return Dzprinterservice->close(false)
-               ? ES_NORMAL
-               : printfailed(line, column);
+    return Dzprinterservice->close(false) ? ES_NORMAL
+                                          : printfailed(line, column);
   }
   if (print_cards(stack, f, count, card, haspart ? &part : nullptr,
                   haspage ? &page : nullptr) != 0) {
@@ -226,9 +225,7 @@ DzExecStatus DzPrint::exec(DzValueHolder &ep) {
   }
   // A job that cannot be printed at its close is an error too; its reason
   // is in the result.
-  return Dzprinterservice->close(false)
-             ? ES_NORMAL
-             : printfailed(line, column);
+  return Dzprinterservice->close(false) ? ES_NORMAL : printfailed(line, column);
 }
 
 int print_cards(DzStack *stack, uint8_t form, uint32_t count, DzCard *card,
