@@ -218,7 +218,7 @@ DzStack *go_stackfromvalue(DzValueHolder &ep, bool byid, bool forcard,
     return card->getstack();
   }
   if (cmd_resultisempty())
-    handlerlist_setresult("no such card");
+    handlerlist_setresult("no such stack");
   return nullptr;
 }
 
@@ -648,8 +648,12 @@ std::optional<DzExecStatus> DzGo::findstack(DzValueHolder &ep, Trip &t) {
       t.stack = t.stack->findsubstackbyname(vh.text);
     }
   }
-  if (t.stack == nullptr)
+  if (t.stack == nullptr) {
+    // A substack named and not found is not a card missing: say which.
+    if (cmd_resultisempty())
+      handlerlist_setresult("no such stack");
     return noway(t.stack);
+  }
   if (mode >= 7 && mode <= 9)
     return cmd_execfail(EE_GO_MENU, line, column);  // menus need buttons
   return std::nullopt;

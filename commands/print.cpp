@@ -124,6 +124,20 @@ DzParseStatus DzPrint::parse(DzScanner &sp) {
   return PS_NORMAL;
 }
 
+// A job that could not be printed: error 407, whose token is the reason
+// the printer left in the result, so that an uncaught failure says why.
+static DzExecStatus printfailed(uint16_t line, uint16_t column) {
+  DzValueHolder reason;
+  if (Dzresultvar != nullptr)
+    Dzresultvar->fetch(reason, false);
+  if (reason.state == VS_NUMBER)
+    reason.numbertostring();
+  bool text = reason.state == VS_STRING || reason.state == VS_BOTH;
+  Dzexecerrors.add(EE_PRINT_FAILED, line, column,
+                   text ? reason.text : DzSlice());
+  return ES_ERROR;
+}
+
 DzExecStatus DzPrint::exec(DzValueHolder &ep) {
   DzStack *stack = Dzdefaultstack;
   util_update_cursor(stack, false);
@@ -201,20 +215,17 @@ DzExecStatus DzPrint::exec(DzValueHolder &ep) {
     return ES_NORMAL;  // the reason is in the result
   if (f == PRINT_BREAK) {
     Dzprinterservice->newpage();
-    return Dzprinterservice->close(false)
-               ? ES_NORMAL
-               : cmd_execfail(EE_PRINT_FAILED, line, column);
+    return Dzprinterservice->close(false) ? ES_NORMAL
+                                          : printfailed(line, column);
   }
   if (print_cards(stack, f, count, card, haspart ? &part : nullptr,
                   haspage ? &page : nullptr) != 0) {
     Dzprinterservice->close(true);
-    return cmd_execfail(EE_PRINT_FAILED, line, column);
+    return printfailed(line, column);
   }
   // A job that cannot be printed at its close is an error too; its reason
   // is in the result.
-  return Dzprinterservice->close(false)
-             ? ES_NORMAL
-             : cmd_execfail(EE_PRINT_FAILED, line, column);
+  return Dzprinterservice->close(false) ? ES_NORMAL : printfailed(line, column);
 }
 
 int print_cards(DzStack *stack, uint8_t form, uint32_t count, DzCard *card,

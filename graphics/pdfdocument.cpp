@@ -33,6 +33,17 @@ void hex4(std::string &s, uint32_t v) {
   s.append(b, 4);
 }
 
+// A character as UTF-16 in hex: one unit, or a surrogate pair.
+void hexutf16(std::string &s, uint32_t u) {
+  if (u >= 0x10000) {
+    u -= 0x10000;
+    hex4(s, 0xd800 + (u >> 10));
+    hex4(s, 0xdc00 + (u & 0x3ff));
+  } else {
+    hex4(s, u);
+  }
+}
+
 }  // namespace
 
 // A font of the document: one per face file; the glyphs used and the
@@ -149,6 +160,9 @@ bool DzPdfDocument::showtext(std::string &c, DzFont *font, double x, double y,
   if (!f || font->size == 0)
     return false;
   double size = font->size;
+  size_t start = c.size();
+  std::u32string text32;  // the characters shown, for an ActualText
+  bool shared = false;    // a glyph stands for two characters here
   c += "BT ";
   c += f->name;
   c += ' ';
@@ -178,6 +192,8 @@ bool DzPdfDocument::showtext(std::string &c, DzFont *font, double x, double y,
       g = 0;
     if (!f->glyphs.count((uint16_t)g) || f->glyphs[(uint16_t)g] < 0x20)
       f->glyphs[(uint16_t)g] = cp;
+    shared = shared || f->glyphs[(uint16_t)g] != cp;
+    text32 += (char32_t)cp;
     hex4(c, g);
     // The PDF's pen moves by the glyph's width; the engine's by its
     // advance in whole pixels: the difference is given back.
@@ -190,6 +206,17 @@ bool DzPdfDocument::showtext(std::string &c, DzFont *font, double x, double y,
     }
   }
   c += ">] TJ ET\n";
+  // The font's map gives a glyph one character: where one glyph stands for
+  // several (the missing glyph for every character the face lacks), the
+  // run carries its own text, so that each character extracts as itself.
+  if (shared) {
+    std::string actual = "/Span<</ActualText<FEFF";
+    for (char32_t u : text32)
+      hexutf16(actual, u);
+    actual += ">>>BDC\n";
+    c.insert(start, actual);
+    c += "EMC\n";
+  }
   return true;
 }
 
@@ -264,14 +291,7 @@ void DzPdfDocument::writefont(Font &f) {
       cmap += '<';
       hex4(cmap, map[j].first);
       cmap += "><";
-      uint32_t u = map[j].second;
-      if (u >= 0x10000) {
-        u -= 0x10000;
-        hex4(cmap, 0xd800 + (u >> 10));
-        hex4(cmap, 0xdc00 + (u & 0x3ff));
-      } else {
-        hex4(cmap, u);
-      }
+      hexutf16(cmap, map[j].second);
       cmap += ">\n";
     }
     cmap += "endbfchar\n";

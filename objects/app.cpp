@@ -176,27 +176,12 @@ static void addenvironment(char **envp) {
 
 // ---- Options ------------------------------------------------------------
 
+// Only the options that change a run are listed; the others of the
+// option table are accepted and do nothing on this system.
 void app_usage(FILE *out) {
-  static const char *const entries[] = {
-      "[-d[isplay] displayname]",
-      "[-f[iles] (disable access to files and processes)",
-      "[-g[eometry] ={+-}<xoffset>{+-}<yoffset>]",
-      "[-i[nput] fd] read commands from fd (0 is stdin) or named pipe",
-      "[-m[map]] (don't memory map files)",
-      "[-n[opixmaps]] (draw direct to screen)",
-      "[-p[ointerfocus]] (use active focus)",
-      "[-s[haredoff]] (don't use shared memory server extension)",
-      "[+s[haredon]] (use shared memory server extension)",
-      "[-u[i]] (don't create graphical user interface)",
-      "[-v[isualid] n] (use visual id n as listed from xdpyinfo)",
-      "[-w[indowid] n] (watch window id n for commands)",
-      "[stackname(s) | argument(s)]",
-  };
   fprintf(out, "dz engine version %s\n", Dznametable[NT_FILE_VERSION]);
-  fprintf(out, "Usage: %s\n", Dzprogrampath);
-  // The options under "Usage:", lined up with the lines that follow them.
-  for (const char *e : entries)
-    fprintf(out, "  %s\n", e);
+  fprintf(out, "Usage: %s [option ...] script.dz | stack | - [argument ...]\n",
+          Dzprogrampath);
   fprintf(out,
           "\n"
           "  dz script.dz [argument ...]   runs the script: $0 is its name, $1 "
@@ -205,8 +190,22 @@ void app_usage(FILE *out) {
           "startUp\"\n"
           "  dz - [argument ...]           runs the script read from "
           "standard input\n"
+          "  dz file.stack                 opens the stack in a window on the "
+          "X server\n"
+          "                                that DISPLAY names (without one, "
+          "headless)\n"
           "  dz -h, dz --help              prints this text\n"
-          "  dz --version                  prints the engine's version\n");
+          "  dz --version                  prints the engine's version\n"
+          "\n"
+          "Options (before the script or stack):\n"
+          "  -d[isplay] name   the X server to open windows on, instead of "
+          "DISPLAY\n"
+          "  -f[iles]          secure mode: no files, processes or "
+          "libraries\n"
+          "  -u[i]             no user interface: a stack runs headless, as "
+          "without\n"
+          "                    a display (it gets startUp and opens, showing "
+          "nothing)\n");
   fflush(out);
 }
 
@@ -322,6 +321,8 @@ static bool applyoption(OptionKind kind, const char *next, bool &taken) {
       return false;
     }
     Dzdisplayname = next;
+    // The X display opens the server DISPLAY names.
+    setenv("DISPLAY", next, 1);
     taken = true;
     break;
   case OPT_FILES:

@@ -375,9 +375,15 @@ bool DzCard::del() {
         r = r->nextref();
       } while (r != controls);
   }
-  if (stack == nullptr || scriptdepth != 0 || busy ||
-      stack->getflag(F_STACK_CANT_MODIFY) || (flags & F_CARD_CANT_DELETE)) {
-    Dzexecerrors.addexecerror(EE_OBJECT_CANT_DELETE, 0, 0);
+  const char *why = stack == nullptr   ? "the card is in no stack"
+                    : scriptdepth != 0 ? "a handler of the card is running"
+                    : busy ? "a handler of one of its controls is running"
+                    : stack->getflag(F_STACK_CANT_MODIFY)
+                        ? "its stack is cantModify"
+                    : (flags & F_CARD_CANT_DELETE) ? "the card is cantDelete"
+                                                   : nullptr;
+  if (why != nullptr) {
+    Dzexecerrors.add(EE_OBJECT_CANT_DELETE, 0, 0, DzSlice::fromcstr(why));
     return false;
   }
   Dzselected.remove(this);

@@ -181,9 +181,13 @@ void DzControl::attach(uint16_t placement) {
 
 bool DzControl::del() {
   DzStack *stack = getstack();
-  if (parent == nullptr || scriptdepth != 0 ||
-      (stack != nullptr && stack->getflag(F_STACK_CANT_MODIFY))) {
-    Dzexecerrors.addexecerror(EE_OBJECT_CANT_DELETE, 0, 0);
+  const char *why = parent == nullptr  ? "the object has no owner"
+                    : scriptdepth != 0 ? "a handler of the object is running"
+                    : stack != nullptr && stack->getflag(F_STACK_CANT_MODIFY)
+                        ? "its stack is cantModify"
+                        : nullptr;
+  if (why != nullptr) {
+    Dzexecerrors.add(EE_OBJECT_CANT_DELETE, 0, 0, DzSlice::fromcstr(why));
     return false;
   }
   // The kind's delete message; a group is also a background.

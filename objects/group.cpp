@@ -481,7 +481,9 @@ bool DzGroup::del() {
   eachchild(controls,
             [&](DzControl *c) { busy = busy || group_controlrunning(c); });
   if ((flags & F_GROUP_CANT_DELETE) || busy) {
-    Dzexecerrors.addexecerror(EE_OBJECT_CANT_DELETE, 0, 0);
+    const char *why = busy ? "a handler of one of its controls is running"
+                           : "the group is cantDelete";
+    Dzexecerrors.add(EE_OBJECT_CANT_DELETE, 0, 0, DzSlice::fromcstr(why));
     return false;
   }
   return DzControl::del();

@@ -33,6 +33,7 @@
 #include "objects/app.h"
 #include "objects/dispatch.h"
 #include "objects/display.h"
+#include "objects/errorreport.h"
 #include "objects/messagepath.h"
 #include "objects/nametable.h"
 #include "objects/object.h"
@@ -470,19 +471,84 @@ void addcollapsed(std::string &out, const std::vector<std::string> &lines) {
   }
 }
 
+// The token of the first entry of a list that has a position.
+std::string firsttoken(DzSlice list) {
+  for (const DzErrorEntry &e : errorentries(list))
+    if (e.line != 0 && e.code != 0)
+      return e.token;
+  return std::string();
+}
+
+// Where a parse error's mark goes in its line: on the word that did not
+// parse. The column an error records is the start of the token before that
+// word: the mark goes to the entry's token when it has one, else to the
+// word after the one at the column.
+size_t badword(const std::string &text, size_t at, const std::string &token) {
+  if (!token.empty()) {
+    size_t found = text.find(token, at);
+    if (found != std::string::npos)
+      return found;
+  }
+  auto wordchar = [&](size_t i) {
+    unsigned char c = (unsigned char)text[i];
+    return isalnum(c) || c == '_' || c == '"' || c >= 0x80;
+  };
+  size_t i = at;
+  if (i < text.size() && wordchar(i)) {
+    bool quoted = text[i] == '"';
+    i++;
+    while (i < text.size() && (quoted ? text[i] != '"' : wordchar(i)))
+      i++;
+    if (quoted && i < text.size())
+      i++;
+  } else if (i < text.size()) {
+    i++;
+  }
+  while (i < text.size() && text[i] == ' ')
+    i++;
+  return i;
+}
+
+// The position of the first entry of a list that has one (0, 0: none), as
+// the list's getfirstpos answers while it holds the text.
+void firstpos(DzSlice list, uint16_t &line, uint16_t &column) {
+  line = column = 0;
+  for (const DzErrorEntry &e : errorentries(list))
+    if (e.line != 0 && e.code != 0) {
+      line = (uint16_t)std::min<unsigned long>(e.line, UINT16_MAX);
+      column = (uint16_t)std::min<unsigned long>(e.column, UINT16_MAX);
+      return;
+    }
+}
+
 }  // namespace
 
+std::string object_errorwords(DzSlice list, bool parse) {
+  std::vector<std::string> lines;
+  addentries(lines, list, parse);
+  std::string out;
+  for (const std::string &line : lines)
+    out += line.substr(line.find_first_not_of(' ')) + '\n';
+  if (!out.empty())
+    out.pop_back();
+  return out;
+}
+
 void object_reporterrors(const char *firstline, DzObject *obj) {
+  object_reportlists(firstline, obj, Dzexecerrors.gettext(),
+                     Dzparseerrors.gettext());
+}
+
+void object_reportlists(const char *firstline, DzObject *obj, DzSlice exec,
+                        DzSlice parse) {
   std::string out;  // engine text
-  DzSlice exec = Dzexecerrors.gettext();
-  DzSlice parse = Dzparseerrors.gettext();
   std::string handler;
   for (const DzErrorEntry &e : errorentries(exec))
     if (handler.empty() && (e.code == EE_HANDLER_STATEMENT ||
                             (e.code == EE_HANDLER_PARAMS && !e.token.empty())))
       handler = e.token;
   uint16_t line = 0, column = 0;
-  Dzparseerrors.getfirstpos(line, column);
+  firstpos(parse, line, column);
   const char *script = obj != nullptr ? obj->getscript() : nullptr;
   bool scriptparse = exec.len == 0 && line != 0 && script != nullptr;
   if (scriptparse)
@@ -513,6 +579,7 @@ void object_reporterrors(const char *firstline, DzObject *obj) {
     size_t at = column > 0 ? (size_t)column - 1 : 0;
     if (at > text.size())
       at = text.size();
+    at = badword(text, at, firsttoken(parse));
     if (text.size() > BEFORE + AFTER) {
       size_t from = at > BEFORE ? at - BEFORE : 0;
       bool cut = from + BEFORE + AFTER < text.size();
@@ -536,17 +603,25 @@ void object_reporterrors(const char *firstline, DzObject *obj) {
 // is none, the first parse error) and forgets the errors. A run that met
 // an error nobody caught does not end as a success: the exit status
 // becomes 1 unless a quit with a status chooses another later.
-static void printerrors(DzObject *target) {
+// The report of an execution error nobody caught, from the lists' texts,
+// headed by where the first error is; the run's exit status becomes 1
+// unless a quit chose one.
+static void reportexecution(DzObject *obj, DzSlice exec, DzSlice parse) {
   if (Dzexitcode == 0)
     Dzexitcode = 1;
   uint16_t line = 0, column = 0;
-  Dzexecerrors.getfirstpos(line, column);
-  if (line == 0 && Dzexecerrors.isempty())
-    Dzparseerrors.getfirstpos(line, column);
+  firstpos(exec, line, column);
+  if (line == 0 && exec.len == 0)
+    firstpos(parse, line, column);
   char first[96];
   snprintf(first, sizeof first, "Script execution error at line %d, column %d",
            line, column);
-  object_reporterrors(first, Dzerrorobject != nullptr ? Dzerrorobject : target);
+  object_reportlists(first, obj, exec, parse);
+}
+
+static void printerrors(DzObject *target) {
+  reportexecution(Dzerrorobject != nullptr ? Dzerrorobject : target,
+                  Dzexecerrors.gettext(), Dzparseerrors.gettext());
   Dzparseerrors.clear();
   Dzexecerrors.clear();
   Dzerrorobject = nullptr;
@@ -1016,6 +1091,19 @@ void DzObject::notepending() {
   }
 }
 
+// The report of a script that does not parse, headed by where parsing
+// stopped; the run's exit status becomes 1 unless a quit chose one.
+static void reportparsing(DzObject *obj, DzSlice parse) {
+  if (Dzexitcode == 0)
+    Dzexitcode = 1;
+  uint16_t line = 0, column = 0;
+  firstpos(parse, line, column);
+  char first[96];
+  snprintf(first, sizeof first, "Script parsing error at line %d, column %d",
+           line, column);
+  object_reportlists(first, obj, DzSlice(), parse);
+}
+
 bool DzObject::parsescript(bool report, bool force) {
   if (!force && (hashandlers & HH_BAD_SCRIPT))
     return false;
@@ -1043,8 +1131,13 @@ bool DzObject::parsescript(bool report, bool force) {
       DzSlice errors = Dzparseerrors.gettext();
       std::string copy(errors.ptr != nullptr ? errors.ptr : "", errors.len);
       Dzparseerrors.clear();
-      messagewithstring(nt_message(MN_SCRIPT_PARSING_ERROR),
-                        DzSlice(copy.data(), (uint32_t)copy.size()));
+      DzSlice list(copy.data(), (uint32_t)copy.size());
+      // Nobody took the message: the parse error is reported as a script
+      // file's is, so that a stack whose handlers never run says why.
+      DzExecStatus status = messagewithstring(
+          nt_message(MN_SCRIPT_PARSING_ERROR), list);
+      if ((status == ES_NOT_HANDLED || status == ES_PASS) && Dzerrorlock == 0)
+        reportparsing(this, list);
     }
     return false;
   }
@@ -1131,19 +1224,20 @@ void DzObject::timer(const char *mname, DzParameter *params) {
   }
   Dzmessagepassed = false;
   DzExecStatus status = message(mname, params, true, true);
-  // An error that no errorDialog handler took is not lost: its lines go
-  // to standard error, as in a run without a user interface.
+  // An error that no errorDialog handler took is not lost: its report goes
+  // to standard error, the same as in a run without a user interface.
   if (status == ES_NOT_HANDLED && !Dzmessagepassed &&
       strcmp(mname, nt_message(MN_ERROR_DIALOG)) == 0) {
-    DzValueHolder vh;
-    if (params != nullptr && params->eval(vh) && vh.text.len != 0) {
-      std::string lines = sys_macromantoutf8(
-          std::string_view(vh.text.ptr, vh.text.len));
-      fprintf(stderr, "%s: Script execution error\n%s%s", Dzcommandname,
-              lines.c_str(), lines.back() == '\n' ? "" : "\n");
-    }
-    if (Dzexitcode == 0)
+    DzValueHolder exec, parse;
+    if (params != nullptr && params->eval(exec) &&
+        (params->next == nullptr || params->next->eval(parse))) {
+      std::string exectext(exec.text.ptr, exec.text.len);
+      std::string parsetext(parse.text.ptr, parse.text.len);
+      reportexecution(this, DzSlice(exectext.data(), (uint32_t)exectext.size()),
+                      DzSlice(parsetext.data(), (uint32_t)parsetext.size()));
+    } else if (Dzexitcode == 0) {
       Dzexitcode = 1;
+    }
     return;
   }
   if (status == ES_NOT_HANDLED && !Dzmessagepassed)

@@ -19,6 +19,7 @@
 #include "objects/customprops.h"
 #include "objects/dispatch.h"
 #include "objects/display.h"
+#include "objects/errorreport.h"
 #include "objects/inknames.h"
 #include "objects/selection.h"
 #include "objects/services.h"
@@ -719,7 +720,12 @@ struct DzObjectProps {
       o.parsescript(false, true);
       if (Dzresultvar != nullptr) {
         if (!Dzparseerrors.isempty()) {
-          Dzresultvar->setstring(Dzparseerrors.gettext());
+          // The list as numbers, then the same entries in words.
+          DzSlice list = Dzparseerrors.gettext();
+          std::string result(list.ptr, list.len);
+          result += '\n' + object_errorwords(list, true);
+          Dzresultvar->setstring(
+              DzSlice(result.data(), (uint32_t)result.size()));
           Dzparseerrors.clear();
         } else {
           Dzresultvar->setstring(DzSlice());

@@ -520,8 +520,6 @@ DzIOStatus DzDispatch::startup(const char *name, const char *geometry) {
     return startappended(this);
   if (name == nullptr)
     return IO_ERROR;
-  // -u asks for no user interface: a stack file then only gets "startUp".
-  bool uioff = Dznoui;
   DzStack *loaded = nullptr;
   bool fromstdin = strcmp(name, "-") == 0;
   DzIOStatus status = fromstdin ? loadstandardinput(this, loaded)
@@ -551,12 +549,13 @@ DzIOStatus DzDispatch::startup(const char *name, const char *geometry) {
       stacks->open();
     return IO_NORMAL;
   }
-  // A stack file run without a user interface becomes the default stack,
-  // gets "startUp" and opens like a stack in a window would.
+  // A stack file run without a user interface (-u, or no display) becomes
+  // the default stack, gets "startUp" and opens like a stack in a window
+  // would.
   if (Dzdefaultstack == nullptr && stacks != nullptr) {
     Dzdefaultstack = Dztopstack = stacks;
     stacks->getcurcard()->message(nt_message(MN_START_UP));
-    if (Dzwindowid == 0 && Dzdefaultstack != nullptr && !uioff)
+    if (Dzwindowid == 0 && Dzdefaultstack != nullptr)
       stacks->open();
     return IO_NORMAL;
   }

@@ -148,6 +148,32 @@ const char *save_in_place(const std::string &fs, DzSlice data) {
   return ok ? nullptr : "error writing file";
 }
 
+// The standard stream a path names (/dev/stdout, /dev/stderr and their
+// /dev/fd and /proc/self/fd forms), else none. Such a path is the stream
+// the engine already holds, whatever it is (a file, a terminal, a pipe): it
+// is written where it stands, never replaced or truncated.
+FILE *standard_stream(const char *path) {
+  static const struct {
+    const char *path;
+    int fd;
+  } names[] = {
+      {"/dev/stdout", 1}, {"/dev/stderr", 2},     {"/dev/fd/1", 1},
+      {"/dev/fd/2", 2},   {"/proc/self/fd/1", 1}, {"/proc/self/fd/2", 2},
+  };
+  for (const auto &n : names)
+    if (strcmp(path, n.path) == 0)
+      return n.fd == 1 ? stdout : stderr;
+  return nullptr;
+}
+
+// Writes data to a standard stream after what the engine wrote there
+// already; a failed write (a closed stream, a full disk) is an error.
+const char *save_to_stream(FILE *stream, DzSlice data) {
+  if (fflush(stream) != 0)
+    return "error writing file";
+  return write_all(fileno(stream), data) ? nullptr : "error writing file";
+}
+
 }  // namespace
 
 void sys_crtolf(std::string &s) {
@@ -451,6 +477,8 @@ const char *sys_whycantread(const char *path) {
 }
 
 const char *sys_savebytes(const char *path, DzSlice data) {
+  if (FILE *stream = standard_stream(path))
+    return save_to_stream(stream, data);
   // The path is followed through symbolic links: a link's target is
   // replaced and the link stays.
   std::string fs;
@@ -602,7 +630,7 @@ void sys_savefile(DzSlice path, DzValueHolder &holder, bool binary) {
     data = sys_texttosystem(data, text);
   const char *error = sys_savebytes(p.c_str(), data);
   sys_setresult(error ? error : "");
-  if (!error)
+  if (!error && standard_stream(p.c_str()) == nullptr)
     sys_settypecreator(p.c_str());
 }
 

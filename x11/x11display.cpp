@@ -564,9 +564,11 @@ DzDrawable *DzX11Display::createwindow(const DzRect &rect, uint16_t mode,
   if (im != nullptr && !popup)
     x.ic = createic(x.id);
   // The window goes where the stack says, not where the manager would
-  // put it.
+  // put it: its content (StaticGravity), so that the frame a manager adds
+  // does not move the stack's rect by its width on every open.
   XSizeHints hints = {};
-  hints.flags = USPosition | USSize | PPosition | PSize;
+  hints.flags = USPosition | USSize | PPosition | PSize | PWinGravity;
+  hints.win_gravity = StaticGravity;
   hints.x = rect.x;
   hints.y = rect.y;
   hints.width = rect.width;
@@ -1011,7 +1013,9 @@ MotifHints motifhints(const XWin::Dress &d) {
 
 void DzX11Display::setsizehints(XWin &x, const DzRect &rect) {
   XSizeHints hints = {};
-  hints.flags = USPosition | USSize | PPosition | PSize | PMinSize | PMaxSize;
+  hints.flags = USPosition | USSize | PPosition | PSize | PMinSize | PMaxSize |
+                PWinGravity;
+  hints.win_gravity = StaticGravity;  // the rect is the content's
   hints.x = rect.x;
   hints.y = rect.y;
   hints.width = rect.width;

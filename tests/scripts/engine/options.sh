@@ -1,5 +1,6 @@
-# Every option of the usage text, with the errors start-up gives for bad
-# ones. Each run prints its exit status and what it wrote to standard error.
+# Every option start-up accepts (the usage text lists those that change a
+# run), with the errors start-up gives for bad ones. Each run prints its
+# exit status and what it wrote to standard error.
 cd "$DZ_TEST_WORK" || exit 2
 printf 'on startUp\n  put "ran" && $0 & "," & $1\nend startUp\n' > ok.dz
 run() {
@@ -25,7 +26,8 @@ run -psn_0_12345 ok.dz -dx
 run ok.dz -h
 dz -h >/dev/null 2>&1
 echo "[-h] status $?"
-dz -h 2>&1 | sed -n '2p;11p;14p'
+# The usage text lists only the options that change a run.
+dz -h 2>&1 | sed -n '2p;/^Options/,$p'
 dz >/dev/null 2>&1
 echo "[] status $?"
 dz 2>&1 | sed -n '2p'

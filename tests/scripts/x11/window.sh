@@ -58,6 +58,9 @@ waitline "^ready"
 cat out.txt
 wid=$(xdotool search --name "^Window Test")
 xwininfo -id "$wid" | grep -E "Window id|Absolute|Width|Height" | sed 's/0x[0-9a-f]* //'
+# The rect is the content's: a window manager places it by StaticGravity,
+# so that the frame it adds does not move the stack on every open.
+xprop -id "$wid" -f WM_NORMAL_HINTS 32c " flags \$0, gravity \$17\n" WM_NORMAL_HINTS
 xwd -id "$wid" -silent > win.xwd
 compare -metric AE xwd:win.xwd "shots/$(ls shots | sort -t- -k2 -n | tail -1)" null: 2>&1
 echo " pixels differ"
