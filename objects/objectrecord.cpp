@@ -243,6 +243,11 @@ DzIOStatus DzObject::save(DzStream *stream) {
   size_t scriptlen = script != nullptr ? strlen(script.get()) : 0;
   bool longscript = (flags & F_SCRIPT) && scriptlen > SHORT_SCRIPT_MAX;
   uint32_t written = longscript ? flags & ~F_SCRIPT : flags;
+  // a font whose name the stack's table cannot write fails here, where the
+  // object is known
+  DzStack *stack = getstack();
+  if ((flags & F_FONT) && stack != nullptr && !stack->fontfits(fontindex))
+    return IO_ERROR;
   w.writeuint32(id).writecstring(name.get(), 2).writeuint32(written);
   if (flags & F_FONT)
     w.writeuint16(fontindex).writeuint16(textheight);

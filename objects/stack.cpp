@@ -948,11 +948,9 @@ DzObject *DzStack::getclip(uint16_t kind, int32_t mode, DzSlice text) {
   return n == 1 ? o : nullptr;
 }
 
-bool DzStack::haslongfont(size_t limit) const {
-  for (uint16_t i = 0; i < nfonts; i++)
-    if (fonts[i].name != nullptr && strlen(fonts[i].name) > limit)
-      return true;
-  return false;
+bool DzStack::fontfits(uint16_t index) const {
+  return index >= nfonts || fonts[index].name == nullptr ||
+         strlen(fonts[index].name) < UINT16_MAX;
 }
 
 uint32_t DzStack::countclips(uint16_t kind) const {

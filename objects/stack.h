@@ -358,9 +358,9 @@ public:
   uint16_t getdecorations() const {
     return getflag(F_STACK_DECORATIONS) ? decorations : 0;
   }
-  // True when a font name of the stack's font table is longer than limit
-  // bytes.
-  bool haslongfont(size_t limit) const;
+  // True when the name of entry index of the font table fits its string
+  // in the stack file; an index outside the table (the default font) does.
+  bool fontfits(uint16_t index) const;
   // The number of the stack's clips of the kind (40 audio, 41 video).
   uint32_t countclips(uint16_t kind) const;
   // Appends a clip of the kind (40 audio, 41 video) to the stack's clips,

@@ -629,9 +629,6 @@ static std::string toolongtext(DzObject *obj) {
       {P_FILENAME, "fileName"},
   };
   const char *what = nullptr;
-  if (obj->gettype() == CT_STACK &&
-      static_cast<DzStack *>(obj)->haslongfont(MAX_RECORD_TEXT))
-    what = "textFont";  // the stack's table of the fonts its texts use
   for (const auto &t : texts)
     if (what == nullptr && propertytext(obj, t.code).size() > MAX_RECORD_TEXT) {
       what = t.name;

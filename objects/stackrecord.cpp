@@ -379,11 +379,14 @@ DzIOStatus DzStack::savefields(DzStream *stream) {
         .writeuint16(minheight)
         .writeuint16(maxwidth)
         .writeuint16(maxheight);
+  // The table only grows: an entry whose name does not fit may have no
+  // user left, and goes out empty. A user left fails the save in its own
+  // record, which names it.
   w.writecstring(externals, 2).writeuint16(nfonts);
   for (uint16_t i = 0; i < nfonts; i++)
     w.writeuint16(fonts[i].size)
         .writeuint16(fonts[i].style)
-        .writecstring(fonts[i].name, 2);
+        .writecstring(fontfits(i) ? fonts[i].name : "", 2);
   if (flags & F_STACK_HAS_STACKFILES) {
     std::string text;
     for (uint16_t i = 0; i < nstackfiles; i++) {

@@ -205,6 +205,8 @@ int DzBlock::save(DzStream *stream) {
     return s;
   static const DzBlockAtts none;
   const DzBlockAtts &a = atts ? *atts : none;
+  if (flags & BF_FONT && !owner()->fontfits(a.fontindex))
+    return IO_ERROR;  // the stack's table cannot write its name
   if (flags & BF_FONT && (s = io_write_uint16(a.fontindex, stream)))
     return s;
   if (flags & BF_FORECOLOR) {

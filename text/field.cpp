@@ -556,6 +556,11 @@ uint16_t DzField::addfont(const char *name, uint16_t size, uint16_t style) {
   return index;
 }
 
+bool DzField::fontfits(uint16_t index) {
+  DzStack *stack = getstack();
+  return stack == nullptr || stack->fontfits(index);
+}
+
 void DzField::getfontentry(uint16_t index, const char *&name, uint16_t &size,
                            uint16_t &style, DzFont *&font) {
   FontMemo &m = fontmemo;

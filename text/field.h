@@ -109,6 +109,7 @@ public:
   using DzObject::getfontattrs;
   DzFont *getfont() override { return DzObject::getfont(); }
   uint16_t addfont(const char *name, uint16_t size, uint16_t style) override;
+  bool fontfits(uint16_t index) override;
   void getfontentry(uint16_t index, const char *&name, uint16_t &size,
                     uint16_t &style, DzFont *&font) override;
   void getcolor(uint16_t slot, DzColor &colour) override;

@@ -156,10 +156,6 @@ struct DzFieldEdit {
   static void endselection(DzField &f);
   // The selection gesture's modes go back to a plain click.
   static void resetmodes();
-  // Every selected paragraph's anchor goes to the other end of its share,
-  // its bottom end when the selection is to grow upwards (up), else its
-  // top end: the selection is then extended from the end it keeps.
-  static void swapanchors(DzField &f, bool up);
   // The pointer over the text: the arrow over the active field's selected
   // text (it can be dragged), else the I-beam.
   static void setpointershape(DzField &f);

@@ -243,19 +243,6 @@ void DzFieldEdit::resetmodes() {
   Dzselhilite = true;
 }
 
-void DzFieldEdit::swapanchors(DzField &f, bool up) {
-  for (DzParagraph *p = f.firstselpara; p != nullptr; p = p->next()) {
-    // An anchor inside the share (a shift-click within the line kept the
-    // far end) goes to the end kept too, not to the start.
-    if (p->startindex == 0xffff)
-      p->flipanchor();
-    else
-      p->anchorindex = up ? p->endindex : p->startindex;
-    if (p == f.lastselpara || p->next() == f.paragraphs)
-      break;
-  }
-}
-
 bool DzFieldEdit::startselection(DzField &f, int32_t x, int32_t y, bool words) {
   if (f.flags & F_NO_AUTO_HILITE)
     return false;
@@ -270,24 +257,14 @@ bool DzFieldEdit::startselection(DzField &f, int32_t x, int32_t y, bool words) {
   bool locked = (f.flags & F_LOCK_TEXT) != 0;
   if ((Dzmodifierstate & MS_SHIFT) && (!list || multiple) &&
       f.focusedpara != nullptr) {
-    // a shift-click extends the selection from its anchor
+    // A shift-click extends the selection from its anchor, where it was
+    // started: above a selection made downward the selection then ends
+    // where it started, as a drag up past the anchor would make it. The
+    // walk from the caret's paragraph drops the paragraphs past the anchor.
     f.state |= FS_EXTENDING;
-    // The text y of a point of the field.
-    int32_t ty = y - f.borderwidth - f.focusborder() + 6;
     if (f.firstselpara == nullptr) {
       f.firstselpara = f.lastselpara = f.focusedpara;
       f.firstsely = f.focusedy;
-    } else if (f.focusedpara == f.lastselpara && ty < f.focusedy) {
-      // above a selection made downward: it grows up from its bottom end
-      swapanchors(f, true);
-      f.focusedpara = f.firstselpara;
-      f.focusedy = f.firstsely;
-    } else if (f.focusedpara == f.firstselpara &&
-               ty >= f.firstsely + f.firstselpara->getheight(f.fixedheight)) {
-      // below a selection made upward: it grows down from its top end
-      swapanchors(f, false);
-      f.focusedpara = f.lastselpara;
-      f.focusedy = f.paragraphy(f.lastselpara);
     }
     if (!list && !hasselection(f))
       f.focusedpara->setselectionindex(f.focusedpara->focusedindex,

@@ -183,7 +183,6 @@ public:
   bool isselected() const { return (state & (PS_FRONT | PS_BACK)) != 0; }
   bool getselectionindex(uint16_t &start, uint16_t &end);
   void setselectionindex(uint16_t start, uint16_t end, bool front, bool back);
-  void flipanchor();
   void setselected(bool on);
   uint16_t movefocus(uint16_t action);
   int16_t deletefocus(uint16_t action, DzParagraph *&deleted);

@@ -42,6 +42,8 @@ public:
   // font here. The name lives as long as the table.
   virtual void getfontentry(uint16_t index, const char *&name, uint16_t &size,
                             uint16_t &style, DzFont *&font);
+  // Whether the stack file can write the entry's name; always here.
+  virtual bool fontfits(uint16_t index) { return true; }
   // Width of text in the font on the screen (font_textwidth here).
   virtual int32_t textwidth(DzFont *font, const char *text, uint16_t length);
 

@@ -78,10 +78,6 @@ void DzParagraph::setselectionindex(uint16_t start, uint16_t end, bool front,
   marklines(startindex, endindex);
 }
 
-void DzParagraph::flipanchor() {
-  anchorindex = anchorindex == startindex ? endindex : startindex;
-}
-
 void DzParagraph::setselected(bool on) {
   uint16_t old = state;
   state = on ? (uint16_t)(state | PS_FRONT | PS_BACK)

@@ -1,9 +1,11 @@
-# A shift-click extends a selection from the end it keeps: above a
-# selection made downward it grows up from its bottom end, below one made
-# upward down from its top end, as a shift-click before a selection within
-# one line keeps that line's far end; a further shift-click on a line
-# above keeps the same end, and a shift-press above a downward selection
-# dragged below its bottom end selects from that end to the pointer.
+# A shift-click extends a selection from its anchor, where it was started:
+# above a selection made downward the selection then ends where it
+# started, below one made upward it starts where it started. Within the
+# line of the anchor a shift-click before the selection keeps that line's
+# far end; a further shift-click on a line above ends at the anchor, and a
+# shift-press above a downward selection dragged below its bottom end
+# selects from the anchor to the pointer. In field "c", char 11 to 19
+# (line 2) dragged, then a shift-click at the start of line 1: char 1 to 10.
 cd "$DZ_TEST_WORK" || exit 2
 cat > s.dz <<'DZ'
 on startUp
@@ -16,9 +18,12 @@ on startUp
   put "line one text" & return & "line two text" & return & "line three text" & return & "line four text" & return & "line five text" into field "a"
   create field "b"
   set the rect of field "b" to 20,220,380,260
+  create field "c"
+  set the rect of field "c" to 20,264,380,300
+  put "abcdefghi" & return & "jklmnopqrstuvwxyz" into field "c"
 end startUp
 on selectionChanged
-  if the short name of the target is not "a" then exit selectionChanged
+  if the short name of the target is "b" then exit selectionChanged
   put the selectedChunk && "[" & replaceText(the selectedText, return, "|") & "]"
 end selectionChanged
 DZ
@@ -79,6 +84,19 @@ keyup shift
 move 150 150
 move 160 150
 release 1
+wait 700
+click 300 290
+wait 700
+# field c: char 11 to 19 on line 2, then a shift-click at the start of line 1
+move 129 340
+press 1
+move 160 340
+move 201 340
+release 1
+wait 700
+keydown shift
+click 126 322
+keyup shift
 wait 700
 close
 EOF
