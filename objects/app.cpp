@@ -507,13 +507,19 @@ static void purgescriptlist(DzScriptnode *&list) {
   }
 }
 
-bool app_scriptmessagewaiting() {
+// An image's timer that shows its next frame.
+static bool animationtimer(const DzPendingMessage &entry) {
+  return entry.id == 0 && entry.message == nt_message(MN_INTERNAL) &&
+         entry.object != nullptr && entry.object->gettype() == CT_IMAGE;
+}
+
+bool app_messagewaiting() {
   const DzDisplay &d = *Dzscreen;
   for (const DzPendingMessage &entry : d.queue)
-    if (entry.message != nullptr && entry.id != 0)
+    if (entry.message != nullptr && !animationtimer(entry))
       return true;
   for (size_t i = d.firingnext; i < d.firing.size(); i++)
-    if (d.firing[i].message != nullptr && d.firing[i].id != 0)
+    if (d.firing[i].message != nullptr && !animationtimer(d.firing[i]))
       return true;
   return false;
 }
@@ -521,14 +527,13 @@ bool app_scriptmessagewaiting() {
 // Whether anything keeps the engine running. Open stacks do only while
 // there is a user interface or queued input for them: otherwise nobody can
 // ever close them, and a script that made a stack would never end. For the
-// same reason, without a user interface the engine's own timers (an
-// animation that loops for ever, a caret's blink) keep nothing running;
-// messages a script queued do.
+// same reason, without a user interface an animation that loops for ever
+// keeps nothing running; the other pending messages do.
 static bool engineidle() {
   bool stacksidle = Dzstacks == nullptr || Dzstacks->isempty() ||
                     (Dznoui && (!Dzscreen->hasqueuedinput()));
   bool pendingidle = Dzscreen->getnpending() == 0 ||
-                     (Dznoui && !app_scriptmessagewaiting());
+                     (Dznoui && !app_messagewaiting());
   return Dzwindowid == 0 && Dzniconicstacks == 0 && pendingidle && stacksidle &&
          Dzsocketcount == 0;
 }

@@ -71,9 +71,9 @@ bool app_needsbyteswap();
 // Runs until the engine quits: when nothing is left to do it sends
 // "shutDown" to the current card of the default stack and stops.
 void app_run();
-// Whether a message a script queued (not one of the engine's own timers)
-// waits: without a user interface only those keep a run going.
-bool app_scriptmessagewaiting();
+// Whether a pending message other than an animation's next frame waits:
+// without a user interface only those keep a run going.
+bool app_messagewaiting();
 // Closes everything down; returns Dzexitcode. When the process ends right
 // after (processends), the stacks' cards are left to its end unfreed.
 int app_shutdown(bool processends = false);

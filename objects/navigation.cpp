@@ -180,11 +180,11 @@ void DzStack::showcards(uint32_t count) {
 // A modal or sheet stack holds its opener until it closes or changes
 // mode; the events meanwhile go to every stack. Without a user interface
 // the loop also ends when nothing is left that could close the stack: no
-// input queued, no script's message pending and no socket open.
+// input queued, no message pending but an animation's and no socket open.
 void DzStack::modalloop() {
   while (!Dzquit && opened != 0 &&
          (mode == STACK_MODE_MODAL || mode == STACK_MODE_SHEET)) {
-    if ((Dznoui && !Dzscreen->hasqueuedinput() && !app_scriptmessagewaiting() &&
+    if ((Dznoui && !Dzscreen->hasqueuedinput() && !app_messagewaiting() &&
          Dzsocketcount == 0))
       break;
     util_reset_locks(true);
