@@ -69,6 +69,7 @@
   X(XSetLocaleModifiers) X(XOpenIM) X(XCloseIM) X(XCreateIC) X(XDestroyIC) \
   X(XSetICFocus) X(XUnsetICFocus) X(Xutf8LookupString) X(XFilterEvent) \
   X(XGetIMValues) X(XRefreshKeyboardMapping) X(XVaCreateNestedList) \
+  X(XGetKeyboardMapping) \
   X(XSupportsLocale)
 #define DZ_XEXT_ENTRIES(X) \
   X(XShmQueryExtension) X(XShmCreateImage) X(XShmAttach) X(XShmDetach) \
@@ -302,6 +303,8 @@ private:
                  KeySym &keysym, int &n, std::string &utf8);
   void spellkey(const XKeyEvent &e, KeySym keysym, const char *buffer, int n,
                 const std::string &utf8);
+  void notemapping(const XMappingEvent &e);
+  bool sentkeysym(const XKeyEvent &e, KeySym &keysym);
   void answerselection(const XSelectionRequestEvent &request);
   bool sendtext(const XSelectionRequestEvent &request, Atom property, Atom type,
                 std::string bytes);
@@ -382,6 +385,11 @@ private:
   // has none).
   XIM im = nullptr;
   bool onthespot = false;
+  // The keysyms (plain and shifted) that keys whose mapping changed last
+  // had, read when the change was heard: the mapping key events were sent
+  // with, which Xlib's own table (read again only at the next lookup) may
+  // have lost since.
+  std::map<unsigned, std::pair<KeySym, KeySym>> sentkeys;
   std::vector<DzScreenRec> screenlist;  // built at the first call
   std::map<uint32_t, XWin> windows;     // by the soft window's id
   // The hidden window that owns the selection and receives its transfers.
@@ -439,6 +447,16 @@ bool DzX11Display::open() {
   int shapeevent = 0, shapeerror = 0;
   useshape = xl::extloaded() &&
              xl::XShapeQueryExtension(dpy, &shapeevent, &shapeerror);
+  // Xlib hears of changes to the keyboard's mapping only once it has read
+  // it: a first key whose mapping changed before it was read would be
+  // looked up in the mapping of later.
+  XKeyEvent first = {};
+  first.type = KeyPress;
+  first.display = dpy;
+  first.keycode = 255;
+  KeySym ignored = NoSymbol;
+  char ignoredtext[8];
+  xl::XLookupString(&first, ignoredtext, sizeof ignoredtext, &ignored, nullptr);
   // The input method XMODIFIERS names, else the library's own (dead keys
   // and the compose key); without one, keys are looked up plainly. The
   // methods speak the characters of the locale: a UTF-8 one (the user's
@@ -2011,6 +2029,7 @@ bool DzX11Display::serverevent(XEvent &e) {
   case MappingNotify:
     // The keyboard's keys changed: the lookups read the new mapping.
     xl::XRefreshKeyboardMapping(&e.xmapping);
+    notemapping(e.xmapping);
     return true;
   case PropertyNotify:
     if (e.xproperty.state == PropertyDelete && e.xproperty.window != utility)
@@ -2081,8 +2100,13 @@ void DzX11Display::keyevent(DzSoftDrawable *w, XWin *x, const XKeyEvent &e) {
   KeySym keysym = 0;
   int n = 0;
   std::string utf8;  // the text the input method gives, when it does
-  if (!lookupkey(x, e, buffer, sizeof buffer, keysym, n, utf8) ||
-      keysym == NoSymbol)
+  bool looked = lookupkey(x, e, buffer, sizeof buffer, keysym, n, utf8);
+  if (looked && sentkeysym(e, keysym)) {
+    // the key's text follows its keysym, not the mapping of now
+    n = 0;
+    utf8.clear();
+  }
+  if (!looked || keysym == NoSymbol)
     return;
   if (e.type == KeyPress && w->shown && !w->iconic && !w->floating)
     activewindow = w;
@@ -2122,7 +2146,46 @@ bool DzX11Display::lookupkey(XWin *x, const XKeyEvent &e, char *buffer,
     }
     return false;
   }
-  return status == XLookupKeySym || status == XLookupBoth;
+  // nothing (no keysym) may still be a key of a mapping gone since
+  return status == XLookupKeySym || status == XLookupBoth ||
+         status == XLookupNone;
+}
+
+// A change of the keyboard mapping: the keysyms of its keys are read now,
+// before a change after it (an input tool binds a spare key to a
+// character for a key press, then frees it) can take them away. A key
+// freed keeps the keysym it last had, unless the change named it alone:
+// read late, a binding looks like a freeing, and a key without a keysym
+// is better lost than typed as the character before.
+void DzX11Display::notemapping(const XMappingEvent &e) {
+  if (e.request != MappingKeyboard || e.count <= 0)
+    return;
+  int per = 0;
+  KeySym *syms = xl::XGetKeyboardMapping(dpy, (KeyCode)e.first_keycode, e.count,
+                                         &per);
+  if (syms == nullptr)
+    return;
+  for (int i = 0; i < e.count && per > 0; i++) {
+    KeySym plain = syms[i * per];
+    KeySym shifted = per > 1 ? syms[i * per + 1] : NoSymbol;
+    if (plain != NoSymbol)
+      sentkeys[(unsigned)(e.first_keycode + i)] = {plain, shifted};
+    else if (e.count == 1)
+      sentkeys.erase((unsigned)e.first_keycode);
+  }
+  xl::XFree(syms);
+}
+
+// The keysym of a key event that Xlib finds no keysym for, its key freed
+// since it was sent: the one the key last had. True with it in keysym.
+bool DzX11Display::sentkeysym(const XKeyEvent &e, KeySym &keysym) {
+  auto sent = sentkeys.find(e.keycode);
+  if (keysym != NoSymbol || sent == sentkeys.end())
+    return false;
+  KeySym shifted = sent->second.second;
+  keysym = (e.state & ShiftMask) && shifted != NoSymbol ? shifted
+                                                        : sent->second.first;
+  return true;
 }
 
 // The character of the key just injected, in the engine's character set
