@@ -61,6 +61,8 @@ struct DzButtonDraw {
   int16_t look;
   uint8_t style;
   bool choice, native, plain, macmenu, light, motiffocus;
+  // The inside was filled in the hilite colour of a hilited button.
+  bool hilitefill = false;
   int16_t shift;
   bool pressed;
 
@@ -772,6 +774,8 @@ void DzButtonDraw::background(const DzRect &r, int16_t ascent) {
            (macmenu && in(DzButton::S_MENU_SHOWN));
   bool w = (light || (in(DzButton::S_ARMED) && !has(F_SHOW_BORDER))) &&
            !macmenu;
+  // Dark text would sink into the default (dark) hilite colour.
+  hilitefill = p && in(DzButton::S_HILITE) && !ownslot(DZ_SLOT_HILITE);
   fore(DZ_SLOT_BACK, p, w);
   switch (style) {
   case DzButton::STYLE_ROUNDRECT:
@@ -912,16 +916,20 @@ void DzButtonDraw::frame(DzRect &r, const LabelFont &lf) {
 
 // The colour (and Motif's stipple) of the label for the button's state.
 void DzButtonDraw::labelcolour() {
+  bool hilited = in(DzButton::S_HILITE);
   if (has(F_DISABLED)) {
     if (look == DzButton::LOOK_MOTIF) {
       fore(DZ_SLOT_FORE);
       dc->setfillstyle(DZ_FILL_STIPPLED, nullptr, 0, 0);
-    } else if (look == DzButton::LOOK_MAC)
+    } else if (look == DzButton::LOOK_MAC && plain && hilited)
+      fore(DZ_SLOT_BACK);  // the grey label would vanish in the grey inside
+    else if (look == DzButton::LOOK_MAC)
       colour(dc->getgray());
     else
       fore(DZ_SLOT_TOP);
   } else if ((light && in(DzButton::S_FOCUSED) &&
               !in(DzButton::S_MENU_SHOWN)) ||
+             (plain && hilited) || hilitefill ||
              (look != DzButton::LOOK_MOTIF && style == DzButton::STYLE_MENU &&
               has(F_OPAQUE) && in(DzButton::S_ARMED) && !has(F_SHOW_BORDER)))
     fore(DZ_SLOT_BACK, false, true);

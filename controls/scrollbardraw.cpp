@@ -84,6 +84,9 @@ void DzScrollbar::drawscrollbar(DzDrawContext *dc, bool snapshot) {
   flags &= ~F_ORIENTATION;
   if (rect.width > rect.height)
     flags |= 1;
+  // showValue, the look and the font all change the room the value takes
+  // beside a vertical bar: measure it as drawn.
+  computethickness();
   if (!snapshot) {
     dc->setfunction(ink);
     dc->setopacity((uint8_t)(255 * blendlevel / 100));
@@ -183,13 +186,16 @@ void DzScrollbar::drawarrowboxes(DzDrawContext *dc, const DzRect &in) {
   }
 }
 
-// A progress bar's filled share, up to the thumb's position.
+// A progress bar's filled share, up to the thumb's position: from the left
+// of a horizontal bar, from the top of a vertical one (where its start
+// value lies, as on a vertical scale).
 void DzScrollbar::drawprogressbar(DzDrawContext *dc, const DzRect &in) {
   DzRect p = util_inset_rect(in, 1);
   double span = endvalue - startvalue;
   double share = span != 0 ? (thumbpos - startvalue) / span : 0;
   share = std::max(0.0, std::min(1.0, share));
-  int16_t end = c16(p.x + (int32_t)(share * p.width));
+  int16_t end = isvertical() ? c16(p.y + (int32_t)(share * p.height))
+                             : c16(p.x + (int32_t)(share * p.width));
   if (!isvertical() && maclook())
     drawmacprogress(dc, p, end);
   else
@@ -515,19 +521,30 @@ void DzScrollbar::drawmacthumb(DzDrawContext *dc, const DzRect &t) {
 
 void DzScrollbar::drawprogress(DzDrawContext *dc, const DzRect &p,
                                int16_t end) {
+  bool vertical = isvertical();
+  // Along the bar: where it starts and its thickness across.
+  int32_t start = vertical ? p.y : p.x;
+  int32_t across = vertical ? p.width : p.height;
+  auto piece = [&](int32_t from, int32_t length) {
+    return vertical ? rectof(p.x, from, p.width, length)
+                    : rectof(from, p.y, length, p.height);
+  };
   uint16_t index;
   if (getpatternindex(DZ_SLOT_HILITE, index)) {
     setforeground(dc, DZ_SLOT_HILITE, false);
-    dc->fillrect(rectof(p.x, p.y, end - p.x, p.height));
+    dc->fillrect(piece(start, end - start));
     return;
   }
   if (getcolorindex(DZ_SLOT_HILITE, index))
     setforeground(dc, DZ_SLOT_HILITE, false);
   else
     solid(dc, Dzaccentcolor.color);
-  int32_t b = 2 * p.height / 3;
-  for (int32_t x = p.x; x < end; x += b + 2)
-    dc->fillrect(rectof(x, p.y, b, p.height));
+  // Blocks two thirds of the thickness long; the last one may pass the end
+  // but never the bar.
+  int32_t b = std::max<int32_t>(1, 2 * across / 3);
+  int32_t limit = start + (vertical ? p.height : p.width);
+  for (int32_t at = start; at < end; at += b + 2)
+    dc->fillrect(piece(at, std::min<int32_t>(b, limit - at)));
 }
 
 void DzScrollbar::drawmacprogress(DzDrawContext *dc, const DzRect &p,

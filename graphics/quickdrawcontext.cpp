@@ -294,6 +294,15 @@ DzRect DzQuickDrawContext::drawclip() const {
 
 DzSpanPainter *DzQuickDrawContext::painter() {
   DzSurface *s = layer->surface;
+  // The context's own stipple, laid as the plain drawing lays it.
+  if ((fillstyle == DZ_FILL_STIPPLED || fillstyle == DZ_FILL_OPAQUESTIPPLED) &&
+      pattern == nullptr) {
+    gfx_initstipplepainter(
+        painters.stipple, s->pixels(), s->stride(), layer->originx,
+        layer->originy, graybits, gfx_colourword(foreground),
+        gfx_colourword(background), fillstyle == DZ_FILL_OPAQUESTIPPLED);
+    return &painters.stipple;
+  }
   DzPatternPixels tile;
   bool tiled = fillstyle == DZ_FILL_TILED && pattern &&
                pixmappixels(pattern, tile);
@@ -825,8 +834,12 @@ void DzQuickDrawContext::drawtext(int16_t x, int16_t y, const char *text,
       std::fill(row + box.x, row + box.x + box.width, paper);
     }
   }
-  // Each glyph's coverage blends the colour in as the solid painter does.
+  // Each glyph's coverage blends the colour in as the solid painter does;
+  // under a stippled fill style (greyed text) only the stipple's pixels.
   uint32_t colour = gfx_colourword(foreground);
+  bool stippled = (fillstyle == DZ_FILL_STIPPLED ||
+                   fillstyle == DZ_FILL_OPAQUESTIPPLED) &&
+                  pattern == nullptr;
   int32_t pen = x;
   for (uint32_t at = 0; at < length && pen < cx1 + f->size;) {
     const DzGlyph *g = f->unicode
@@ -841,8 +854,11 @@ void DzQuickDrawContext::drawtext(int16_t x, int16_t y, const char *text,
     for (int32_t r = y0; r < y1; r++) {
       const uint8_t *cov = g->coverage.data() + (size_t)(r - gy) * g->width;
       uint32_t *row = s->row(r - layer->originy) - layer->originx;
+      uint8_t bits = stippled ? graybits[(r - layer->originy) & 7] : 0xff;
       for (int32_t c = x0; c < x1; c++) {
         uint32_t k = cov[c - gx];
+        if (!((bits >> (7 - ((c - layer->originx) & 7))) & 1))
+          continue;
         if (k == 255)
           row[c] = colour;
         else if (k)

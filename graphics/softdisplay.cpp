@@ -1292,6 +1292,22 @@ void DzSoftDisplay::querycolor(DzColor &color) {
   color.blue = (uint16_t)((color.pixel & 0xff) * 257);
 }
 
+// The system appearance this display stands in for: one fixed grey theme
+// (so troughs, shadows and disabled labels are grey in every look), with
+// the hilite and accent colours the scripts set.
+const DzColor *DzSoftDisplay::getthemecolors(uint16_t &scrollstyle) {
+  static const uint32_t greys[DZ_THEME_COUNT] = {
+      0xdddddd, 0xffffff, 0x888888, 0, 0, 0, 0x888888, 0x000000};
+  for (uint16_t i = 0; i < DZ_THEME_COUNT; i++) {
+    theme[i].pixel = greys[i];
+    querycolor(theme[i]);
+  }
+  theme[DZ_THEME_FOCUS] = Dzaccentcolor.color;
+  theme[DZ_THEME_ACCENT] = Dzaccentcolor.color;
+  theme[DZ_THEME_HILITE] = Dzhilitecolor.color;
+  return theme;
+}
+
 void DzSoftDisplay::querypixelcolor(uint32_t pixel, DzColor &color) {
   color.pixel = pixel;
   querycolor(color);

@@ -291,6 +291,7 @@ public:
   void indextocolor(uint32_t index, DzColor &color) override;
   void alloccolor(DzColor &color, bool image) override;
   void querycolor(DzColor &color) override;
+  const DzColor *getthemecolors(uint16_t &scrollstyle) override;
   void querypixelcolor(uint32_t pixel, DzColor &color) override;
   void getpixelmasks(uint32_t &red, uint32_t &green, uint32_t &blue) override;
   void constrainwindowrect(DzRect &rect) override;
@@ -402,7 +403,8 @@ protected:
   int16_t lastclickx = 0, lastclicky = 0;
   uint32_t beepcount = 0;
   bool scrollcopy = false;
-  bool owndrag = false;  // the press being handled prepared a drag
+  DzColor theme[DZ_THEME_COUNT];  // what getthemecolors answers
+  bool owndrag = false;           // the press being handled prepared a drag
   bool dragrunning = false;
   std::unordered_set<DzDrawContext *> contexts;  // made here, not yet freed
   // A new pixmap holding the pixmap's pixels scaled to width x height.

@@ -73,7 +73,53 @@ void patternspan(DzSpanPainter *painter, int32_t x0, int32_t x1,
   }
 }
 
+void stipplebegin(DzSpanPainter *painter, int32_t y) {
+  DzStipplePainter *p = static_cast<DzStipplePainter *>(painter);
+  p->rowoffset = p->originoffset + y * p->stride;
+  p->y = y;
+}
+
+void stipplerow(DzSpanPainter *painter, int32_t dy) {
+  DzStipplePainter *p = static_cast<DzStipplePainter *>(painter);
+  p->rowoffset += dy * p->stride;
+  p->y += dy;
+}
+
+void stipplespan(DzSpanPainter *painter, int32_t x0, int32_t x1,
+                 uint32_t coverage) {
+  DzStipplePainter *p = static_cast<DzStipplePainter *>(painter);
+  uint8_t bits = p->bits[mod(p->y - p->originy, 8)];
+  for (int32_t x = x0; x < x1; x++) {
+    uint32_t *d = p->pixels + (p->rowoffset + x);
+    if ((bits >> (7 - mod(x - p->originx, 8))) & 1)
+      *d = mix(p->fg, *d, coverage);
+    else if (p->opaque)
+      *d = mix(p->bg, *d, coverage);
+  }
+}
+
 }  // namespace
+
+void gfx_initstipplepainter(DzStipplePainter &painter, uint32_t *pixels,
+                            int32_t stride, int32_t originx, int32_t originy,
+                            const uint8_t *bits, uint32_t fg, uint32_t bg,
+                            bool opaque) {
+  painter.begin = stipplebegin;
+  painter.row = stipplerow;
+  painter.span = stipplespan;
+  painter.end = end;
+  painter.pixels = pixels;
+  painter.stride = stride / 4;
+  painter.originoffset = -(intptr_t)originy * painter.stride - originx;
+  painter.rowoffset = painter.originoffset;
+  painter.bits = bits;
+  painter.fg = fg;
+  painter.bg = bg;
+  painter.opaque = opaque;
+  painter.originx = originx;
+  painter.originy = originy;
+  painter.y = 0;
+}
 
 void gfx_initsolidpainter(DzSolidPainter &painter, uint32_t *pixels,
                           int32_t stride, int32_t originx, int32_t originy,

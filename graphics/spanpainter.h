@@ -43,6 +43,16 @@ struct DzPatternPainter : DzSpanPainter {
   intptr_t patternrow;  // offset of the current pattern row, in pixels
 };
 
+// Paints an 8 x 8 stipple of bits (the leftmost pixel the top bit): the
+// foreground where a bit is set, the background where it is clear when
+// opaque, else nothing there. The stipple lies from the pixels' first one.
+struct DzStipplePainter : DzSpanPainter {
+  const uint8_t *bits;
+  uint32_t fg, bg;
+  bool opaque;
+  int32_t originx, originy;
+  int32_t y;
+};
 // Sets up the solid painter over pixels whose first pixel has drawing
 // coordinates (originx, originy); stride in bytes.
 void gfx_initsolidpainter(DzSolidPainter &painter, uint32_t *pixels,
@@ -59,6 +69,11 @@ bool gfx_initpatternpainter(DzPatternPainter &painter, uint32_t *pixels,
                             int32_t width, int32_t height, int32_t patternx,
                             int32_t patterny);
 
+// Sets up the stipple painter likewise (fg and bg ARGB words).
+void gfx_initstipplepainter(DzStipplePainter &painter, uint32_t *pixels,
+                            int32_t stride, int32_t originx, int32_t originy,
+                            const uint8_t *bits, uint32_t fg, uint32_t bg,
+                            bool opaque);
 // A pattern's pixels: width x height ARGB words, stride in bytes.
 struct DzPatternPixels {
   const uint32_t *pixels = nullptr;
@@ -71,6 +86,7 @@ struct DzPatternPixels {
 struct DzPainters {
   DzSolidPainter solid;
   DzPatternPainter pattern;
+  DzStipplePainter stipple;
 };
 
 // The painter of a fill style over a layer's pixels (its first pixel at

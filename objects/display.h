@@ -98,6 +98,20 @@ enum : uint16_t {
   SCREEN_DIRECTCOLOR = 5,
 };
 
+// The entries of the table a display gives as its theme colours: the
+// defaults of the colour slots an object leaves unset.
+enum DzThemeEntry : uint16_t {
+  DZ_THEME_BACK,
+  DZ_THEME_TOP,
+  DZ_THEME_BOTTOM,
+  DZ_THEME_FOCUS,
+  DZ_THEME_ACCENT,
+  DZ_THEME_HILITE,
+  DZ_THEME_SHADOW,
+  DZ_THEME_BORDER,
+  DZ_THEME_COUNT
+};
+
 // The base display. Its constructor sets up an empty queue; a platform
 // sets the channel values and the four display colours when it opens.
 class DzDisplay {
@@ -305,7 +319,8 @@ public:
   virtual void alloccolor(DzColor &color, bool image);
   virtual void freecolor(DzColor &color);
   virtual void querycolor(DzColor &color);
-  // The theme's accent colours and scrollbar style; none in the base.
+  // The theme's colours (DZ_THEME_COUNT entries, see DzThemeEntry) and
+  // scrollbar style; none in the base.
   virtual const DzColor *getthemecolors(uint16_t &scrollstyle);
   virtual void constrainwindowrect(DzRect &rect);
   virtual void processupdates();

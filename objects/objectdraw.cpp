@@ -48,15 +48,26 @@ void DzObject::redraw(const DzRect &area) {
 }
 
 // The default of a slot when neither the object nor an owner sets it.
+// The shadow, the top and the bottom follow the display's theme colours
+// when it gives them; the top and bottom trade places when inverted.
 static bool defaultcolor(uint16_t slot, bool invert, DzColor &colour,
                          DzDrawContext *dc, DzObject *drawn) {
+  uint16_t style = 0;
+  const DzColor *theme = Dzscreen != nullptr ? Dzscreen->getthemecolors(style)
+                                             : nullptr;
   switch (slot) {
   case DZ_SLOT_FORE:
-  case DZ_SLOT_BOTTOM:
     colour = invert ? dc->getwhite() : dc->getblack();
     break;
+  case DZ_SLOT_BOTTOM:
   case DZ_SLOT_TOP:
-    colour = invert ? dc->getblack() : dc->getwhite();
+    if ((slot == DZ_SLOT_TOP) != invert)
+      colour = theme != nullptr ? theme[DZ_THEME_TOP] : dc->getwhite();
+    else
+      colour = theme != nullptr ? theme[DZ_THEME_BOTTOM] : dc->getblack();
+    break;
+  case DZ_SLOT_SHADOW:
+    colour = theme != nullptr ? theme[DZ_THEME_SHADOW] : dc->getblack();
     break;
   case DZ_SLOT_BACK:
     colour = dc->getbackground();
@@ -66,12 +77,9 @@ static bool defaultcolor(uint16_t slot, bool invert, DzColor &colour,
                  ? Dzaccentcolor.color
                  : Dzhilitecolor.color;
     break;
-  case DZ_SLOT_FOCUS: {
-    uint16_t style = 0;
-    const DzColor *theme = Dzscreen->getthemecolors(style);
-    colour = theme != nullptr ? theme[3] : Dzaccentcolor.color;
+  case DZ_SLOT_FOCUS:
+    colour = theme != nullptr ? theme[DZ_THEME_FOCUS] : Dzaccentcolor.color;
     break;
-  }
   default:
     colour = dc->getblack();
     break;

@@ -436,16 +436,20 @@ TEST(DrawContext, GroupCombinesWithTheInkOfItsOpening) {
   EXPECT_EQ(f.picture().find('#'), std::string::npos);
 }
 
-TEST(DrawContext, FillStylesWithoutPainterDrawNoPath) {
+TEST(DrawContext, StippledPathFillLaysTheStippleAndNoStyleNothing) {
   Fixture f;
   DzPath *path = gfx_pathrect(rect(0, 0, 20, 12), 0);
-  f.c->setfillstyle(DZ_FILL_STIPPLED, nullptr, 0, 0);
-  f.c->fillpath(path);
-  f.c->drawpath(path);
   f.c->setfillstyle(0, nullptr, 0, 0);
   f.c->fillpath(path);
-  gfx_releasepath(path);
   EXPECT_EQ(f.picture().find('#'), std::string::npos);
+  f.c->setfillstyle(DZ_FILL_STIPPLED, nullptr, 0, 0);
+  f.c->fillpath(path);
+  gfx_releasepath(path);
+  // A checkerboard: every other pixel, shifted by one on the next row.
+  EXPECT_NE(f.s->at(0, 0), f.s->at(1, 0));
+  EXPECT_EQ(f.s->at(0, 0), f.s->at(1, 1));
+  EXPECT_EQ(f.s->at(1, 0), f.s->at(0, 1));
+  EXPECT_NE(f.picture().find('#'), std::string::npos);
 }
 
 TEST(DrawContext, MaskMultipliesAndClearsOutside) {
