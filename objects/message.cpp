@@ -514,7 +514,7 @@ size_t badword(const std::string &text, size_t at, const std::string &token) {
 void firstpos(DzSlice list, uint16_t &line, uint16_t &column) {
   line = column = 0;
   for (const DzErrorEntry &e : errorentries(list))
-    if (e.line != 0 && e.code != 0) {
+    if (e.line != 0) {
       line = (uint16_t)std::min<unsigned long>(e.line, UINT16_MAX);
       column = (uint16_t)std::min<unsigned long>(e.column, UINT16_MAX);
       return;
@@ -606,13 +606,10 @@ void object_reportlists(const char *firstline, DzObject *obj, DzSlice exec,
 // The report of an execution error nobody caught, from the lists' texts,
 // headed by where the first error is; the run's exit status becomes 1
 // unless a quit chose one.
-static void reportexecution(DzObject *obj, DzSlice exec, DzSlice parse) {
+static void reportexecution(DzObject *obj, DzSlice exec, DzSlice parse,
+                            uint16_t line, uint16_t column) {
   if (Dzexitcode == 0)
     Dzexitcode = 1;
-  uint16_t line = 0, column = 0;
-  firstpos(exec, line, column);
-  if (line == 0 && exec.len == 0)
-    firstpos(parse, line, column);
   char first[96];
   snprintf(first, sizeof first, "Script execution error at line %d, column %d",
            line, column);
@@ -620,8 +617,13 @@ static void reportexecution(DzObject *obj, DzSlice exec, DzSlice parse) {
 }
 
 static void printerrors(DzObject *target) {
+  uint16_t line = 0, column = 0;
+  Dzexecerrors.getfirstpos(line, column);
+  if (line == 0 && Dzexecerrors.isempty())
+    Dzparseerrors.getfirstpos(line, column);
   reportexecution(Dzerrorobject != nullptr ? Dzerrorobject : target,
-                  Dzexecerrors.gettext(), Dzparseerrors.gettext());
+                  Dzexecerrors.gettext(), Dzparseerrors.gettext(), line,
+                  column);
   Dzparseerrors.clear();
   Dzexecerrors.clear();
   Dzerrorobject = nullptr;
@@ -1092,10 +1094,9 @@ void DzObject::notepending() {
 }
 
 // The report of a script that does not parse, headed by where parsing
-// stopped; the run's exit status becomes 1 unless a quit chose one.
+// stopped. The run goes on (the object acts as if it had no script), and
+// its exit status stays the scripts' own.
 static void reportparsing(DzObject *obj, DzSlice parse) {
-  if (Dzexitcode == 0)
-    Dzexitcode = 1;
   uint16_t line = 0, column = 0;
   firstpos(parse, line, column);
   char first[96];
@@ -1233,8 +1234,13 @@ void DzObject::timer(const char *mname, DzParameter *params) {
         (params->next == nullptr || params->next->eval(parse))) {
       std::string exectext(exec.text.ptr, exec.text.len);
       std::string parsetext(parse.text.ptr, parse.text.len);
-      reportexecution(this, DzSlice(exectext.data(), (uint32_t)exectext.size()),
-                      DzSlice(parsetext.data(), (uint32_t)parsetext.size()));
+      DzSlice execlist(exectext.data(), (uint32_t)exectext.size());
+      DzSlice parselist(parsetext.data(), (uint32_t)parsetext.size());
+      uint16_t line = 0, column = 0;
+      firstpos(execlist, line, column);
+      if (line == 0 && execlist.len == 0)
+        firstpos(parselist, line, column);
+      reportexecution(this, execlist, parselist, line, column);
     } else if (Dzexitcode == 0) {
       Dzexitcode = 1;
     }

@@ -61,6 +61,6 @@ for dir in "${folders[@]}"; do
              --include='*.h' --include='*.cpp' --include='*.c' || true)
 done
 if ((status != 0)); then
-  echo "check-layers: a lower layer includes a higher one (see README, Layout)" >&2
+  echo "check-layers: a lower layer includes a higher one (see docs/architecture.md, Layers)" >&2
 fi
 exit $status
