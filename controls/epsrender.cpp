@@ -24,6 +24,7 @@
 #include "interpreter/util_geometry.h"
 #include "objects/controlkinds.h"
 #include "objects/drawcontext.h"
+#include "objects/imageowner.h"
 #include "objects/services.h"
 #include "platform/files.h"
 #include "platform/sysservices.h"
@@ -229,9 +230,9 @@ bool DzEPS::render(const DzRect &r) {
   }
   const DzControlKind *kind = Dzcontrolkinds.bytype(CT_IMAGE);
   DzObject *image = kind != nullptr ? kind->make() : nullptr;
-  if (image == nullptr ||
-      !Dzimageservice->importimage(
-          image, DzSlice(png.data(), (uint32_t)png.size()), DzSlice("", 0))) {
+  if (image == nullptr || image->imageowner() == nullptr ||
+      !image->imageowner()->importimage(
+          DzSlice(png.data(), (uint32_t)png.size()), DzSlice("", 0))) {
     delete image;
     renderfault = "the PostScript renderer (gs) failed";
     return false;

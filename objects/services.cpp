@@ -10,7 +10,6 @@ DzService<DzDrawService> Dzdrawservice;
 DzService<DzImageScaleService> Dzimagescaleservice;
 DzService<DzImageService> Dzimageservice;
 DzService<DzFieldTextService> Dzfieldtextservice;
-DzService<DzFieldEventService> Dzfieldeventservice;
 
 uint16_t DzStackService::gettool(DzStack *stack, DzObject *obj) {
   return Dztool;
