@@ -305,7 +305,7 @@ void DzDisplay::handledrop(DzStack *stack) {
     Dzdragsource->message(nt_message(MN_DRAG_END));
   }
   if (resetcursor)
-    Dzstackservice->resetcursor(stack, true);
+    stack->resetcursor();
   Dzdragdata.clear();
   Dzdragdest = nullptr;
   Dzdropfield = nullptr;

@@ -20,33 +20,6 @@ struct DzDrawable;
 struct DzColor;
 struct DzFont;
 
-// ---- Stacks: their windows, cards, tools and ids ----------------------------
-class DzStackService {
-public:
-  // The stack as an object; none in the base.
-  virtual DzObject *asobject(DzStack *stack) { return nullptr; }
-  // The tool that applies to the object in its stack (1 browse); the
-  // base gives Dztool.
-  virtual uint16_t gettool(DzStack *stack, DzObject *obj);
-  // A new object id of the stack; 0 (the base) gives out none.
-  virtual uint32_t newid(DzStack *stack) { return 0; }
-  // The window of the stack, none while it is closed (and in the base).
-  virtual DzDrawable *getwindow(DzStack *stack) { return nullptr; }
-  // What the stack's long id quotes (DzStack::getlonglabel); none in the
-  // base.
-  virtual const char *getlonglabel(DzStack *stack) { return nullptr; }
-  // The stack's current card; none in the base.
-  virtual DzObject *getcurrentcard(DzStack *stack) { return nullptr; }
-  virtual void resetcursor(DzStack *stack, bool force) {}
-  // The remembered cards into the holder, which the caller emptied: long
-  // ids (272) or short names (273). The base remembers none.
-  virtual void recentcards(uint16_t which, DzValueHolder &ep) {}
-  // The stack of that name (defaultStack, traceStack); the base asks the
-  // root object's search.
-  virtual DzStack *findstack(DzSlice name);
-};
-extern DzService<DzStackService> Dzstackservice;
-
 // ---- Stacks of other programs: the HyperCard importer ----------------------
 struct DzStream;
 class DzStackImportService {
