@@ -31,6 +31,7 @@
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"
 #include "objects/app.h"
+#include "objects/card.h"
 #include "objects/dispatch.h"
 #include "objects/display.h"
 #include "objects/messagepath.h"

@@ -14,6 +14,7 @@
 #include "interpreter/util.h"
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"
+#include "objects/card.h"
 #include "objects/control.h"
 #include "objects/display.h"
 #include "objects/messagepath.h"

@@ -14,6 +14,7 @@
 #include "interpreter/statement.h"
 #include "interpreter/util.h"
 #include "interpreter/valueholder.h"
+#include "objects/card.h"
 #include "objects/display.h"
 #include "objects/nametable.h"
 #include "objects/object.h"

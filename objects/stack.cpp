@@ -129,7 +129,7 @@ void stack_recentcards(uint16_t which, DzValueHolder &ep) {
 #define STACK_PRIVATE(V, O, K)                                                 \
   K(bool, Dzleavecardsatend, false)                                            \
   K(std::vector<DzCard *> *, Dzcardsleftatend, nullptr)
-DZ_GLOBALS_DEFINE_WITH_PRIVATE(stack, DZ_STACK_GLOBALS, STACK_PRIVATE)
+DZ_GLOBALS_DEFINE_WITH_PRIVATE(stack, DZ_STACK_GLOBALS, STACK_PRIVATE, nullptr)
 
 // ---- Cursor over text ------------------------------------------------------
 

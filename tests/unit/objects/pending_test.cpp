@@ -323,6 +323,7 @@ TEST_F(PendingTest, UserSignalsBecomeSignalMessagesAtTheNextWait) {
   sigaction(SIGUSR2, &sa, &old2);
   DzStack stack;
   stack.appendcard(new RecorderCard);
+  deliveries.clear();  // its "newCard"
   Dzdefaultstack = &stack;
   raise(SIGUSR1);
   kill(getpid(), SIGUSR1);
