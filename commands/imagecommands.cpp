@@ -17,6 +17,7 @@
 #include "objects/control.h"
 #include "objects/controlkinds.h"
 #include "objects/display.h"
+#include "objects/imageowner.h"
 #include "objects/services.h"
 #include "objects/stack.h"
 #include "platform/files.h"
@@ -132,7 +133,8 @@ DzObject *takesnapshot(DzObject *obj, bool hasrect, const DzRect &r,
   DzControl *templ = DzControl::ascontrol(controlkinds_template(CT_IMAGE));
   if (templ != nullptr)
     image = templ->clone(false, 0);
-  if (image != nullptr && !Dzimageservice->setpixels(image, pixels)) {
+  if (image != nullptr && (image->imageowner() == nullptr ||
+                           !image->imageowner()->takepixels(pixels))) {
     delete image;
     image = nullptr;
   }
@@ -291,8 +293,9 @@ DzExecStatus DzExport::exec(DzValueHolder &ep) {
   }
   std::string bytes, mask;
   bool ok = obj->getrect().width == 0 || obj->getrect().height == 0 ||
-            Dzimageservice->exportimage(obj, format, bytes,
-                                        maskpath != nullptr ? &mask : nullptr);
+            (obj->imageowner() != nullptr &&
+             obj->imageowner()->exportimage(
+                 format, bytes, maskpath != nullptr ? &mask : nullptr));
   delete made;
   if (!ok)
     return cmd_execfail(EE_EXPORT_CANT_WRITE, line, column);
@@ -431,9 +434,9 @@ DzExecStatus DzImportCommand::exec(DzValueHolder &ep) {
       return cmd_execfail(EE_IMPORT_CANT_OPEN, line, column);
     DzControl *templ = DzControl::ascontrol(controlkinds_template(CT_IMAGE));
     image = templ != nullptr ? templ->clone(false, 0) : nullptr;
-    if (image == nullptr ||
-        !Dzimageservice->importimage(
-            image, DzSlice(bytes.data(), (uint32_t)bytes.size()),
+    if (image == nullptr || image->imageowner() == nullptr ||
+        !image->imageowner()->importimage(
+            DzSlice(bytes.data(), (uint32_t)bytes.size()),
             DzSlice(mask.data(), (uint32_t)mask.size()))) {
       delete image;
       return cmd_execfail(EE_IMPORT_CANT_READ, line, column);

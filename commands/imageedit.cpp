@@ -12,6 +12,7 @@
 #include "interpreter/util.h"
 #include "interpreter/valueholder.h"
 #include "objects/controlkinds.h"
+#include "objects/imageowner.h"
 #include "objects/object.h"
 #include "objects/services.h"
 
@@ -94,7 +95,10 @@ DzExecStatus DzFlip::exec(DzValueHolder &ep) {
       (obj = getimage(image, ep, EE_FLIP_NO_IMAGE, EE_FLIP_NOT_IMAGE, false,
                       line, column)) == nullptr)
     return ES_ERROR;
-  Dzimageservice->flip(obj, direction);
+  if (obj != nullptr)
+    obj->imageowner()->flip(direction);
+  else
+    Dzimageservice->flip(direction);
   return ES_NORMAL;
 }
 
@@ -131,8 +135,12 @@ DzExecStatus DzRotate::exec(DzValueHolder &ep) {
   double degrees = std::fmod(std::round(d), 360.0);
   if (degrees < 0)
     degrees += 360;
-  if (degrees != 0)
-    Dzimageservice->rotate(obj, (int32_t)degrees);
+  if (degrees != 0) {
+    if (obj != nullptr)
+      obj->imageowner()->rotate((int32_t)degrees);
+    else
+      Dzimageservice->rotate((int32_t)degrees);
+  }
   return ES_NORMAL;
 }
 
@@ -178,7 +186,10 @@ DzExecStatus DzCrop::exec(DzValueHolder &ep) {
   int32_t w = r - l, hgt = b - t;
   to.width = (uint16_t)(w < 2 ? 1 : w);
   to.height = (uint16_t)(hgt < 2 ? 1 : hgt);
-  Dzimageservice->crop(obj, to);
+  if (obj != nullptr)
+    obj->imageowner()->crop(to);
+  else
+    Dzimageservice->crop(to);
   return ES_NORMAL;
 }
 

@@ -17,6 +17,7 @@
 #include "objects/object.h"
 #include "objects/services.h"
 #include "objects/stack.h"
+#include "objects/textowner.h"
 
 namespace {
 
@@ -222,7 +223,8 @@ DzExecStatus DzSort::exec(DzValueHolder &ep) {
   }
   // a whole field sorts itself, keeping the styles of its lines
   if (named && obj != nullptr && !target->hastextparts() &&
-      Dzfieldtextservice->sort(obj, parid, ep, sortunit, direction, kind, key))
+      obj->textowner() != nullptr &&
+      obj->textowner()->sort(parid, ep, sortunit, direction, kind, key))
     return ES_NORMAL;
   if (!target->eval(ep) || !ep.maketext()) {
     Dzexecerrors.addexecerror(EE_SORT_TARGET, line, column);

@@ -372,9 +372,9 @@ void DzSubwindow::resetcursors(DzStack *stack) {
     return;
   Dzcursorchanged = false;
   if (stillexists(stack))
-    Dzstackservice->resetcursor(stack, true);
+    stack->resetcursor();
   if (Dzmousestack != nullptr && Dzmousestack != stack)
-    Dzstackservice->resetcursor(Dzmousestack, true);
+    Dzmousestack->resetcursor();
 }
 
 static const DzStatementRow rows[] = {

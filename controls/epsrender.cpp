@@ -25,6 +25,7 @@
 #include "interpreter/util_geometry.h"
 #include "objects/controlkinds.h"
 #include "objects/drawcontext.h"
+#include "objects/imageowner.h"
 #include "objects/services.h"
 #include "platform/files.h"
 #include "platform/processes.h"
@@ -198,9 +199,9 @@ bool DzEPS::render(const DzRect &r) {
   }
   const DzControlKind *kind = Dzcontrolkinds.bytype(CT_IMAGE);
   DzObject *image = kind != nullptr ? kind->make() : nullptr;
-  if (image == nullptr ||
-      !Dzimageservice->importimage(
-          image, DzSlice(png.data(), (uint32_t)png.size()), DzSlice("", 0))) {
+  if (image == nullptr || image->imageowner() == nullptr ||
+      !image->imageowner()->importimage(
+          DzSlice(png.data(), (uint32_t)png.size()), DzSlice("", 0))) {
     delete image;
     renderfault = "the PostScript renderer (gs) failed";
     return false;

@@ -18,6 +18,7 @@
 #include "objects/selection.h"
 #include "objects/services.h"
 #include "objects/stack.h"
+#include "objects/textowner.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ static bool evalselectedobject(DzRowFunction &, DzValueHolder &ep) {
 
 // The active field, described; no image is painted yet.
 static bool evalselectedfield(DzRowFunction &, DzValueHolder &ep) {
-  if (!Dzfieldtextservice->describe(F_SELECTEDFIELD, nullptr, ep))
+  if (!Dzfieldtextservice->describe(F_SELECTEDFIELD, ep))
     ep.setempty();
   return true;
 }
@@ -136,8 +137,12 @@ static bool evalselected(DzRowFunction &node, DzValueHolder &ep) {
     }
     if (!controlkinds_has(obj->gettype(), KC_SELECTION))
       return fn_execfail(node, EE_SELECTED_OBJECT);
+    DzTextOwner *owner = obj->textowner();
+    if (owner == nullptr || !owner->describeselection(which, ep))
+      ep.setempty();
+    return true;
   }
-  if (!Dzfieldtextservice->describe(which, obj, ep))
+  if (!Dzfieldtextservice->describe(which, ep))
     ep.setempty();
   return true;
 }
@@ -148,7 +153,7 @@ static bool evalselected(DzRowFunction &node, DzValueHolder &ep) {
 // when there is nothing to describe.
 template <uint16_t C>
 static bool evaldescribed(DzRowFunction &, DzValueHolder &ep) {
-  if (!Dzfieldtextservice->describe(C, nullptr, ep))
+  if (!Dzfieldtextservice->describe(C, ep))
     ep.setempty();
   return true;
 }

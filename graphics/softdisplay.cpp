@@ -1788,8 +1788,8 @@ void DzSoftDisplay::dispatchevent() {
     suspend(e.button != 0);
     break;
   case DzSoftEvent::PREEDIT:
-    Dzfieldeventservice->compose(
-        DzSlice(e.text.data(), (uint32_t)e.text.size()), e.key);
+    Dzfieldtextservice->compose(DzSlice(e.text.data(), (uint32_t)e.text.size()),
+                                e.key);
     break;
   case DzSoftEvent::ICONIFY:
     if (DzSoftDrawable *w = eventwindow(e)) {
@@ -1821,7 +1821,7 @@ bool DzSoftDisplay::wait(double seconds, bool dispatch, bool anyevent) {
     double next = deadline;
     bool delivered = handlepending(now, next, dispatch);
     // The caret's blink only bounds the wait: it keeps nothing running.
-    double blink = Dzfieldeventservice->blink(now);
+    double blink = Dzfieldtextservice->blink(now);
     if (blink >= 0)
       next = std::min(next, blink);
     handlesignals();

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "objects/control.h"
+#include "objects/imageowner.h"
 
 struct DzBitmap;
 struct DzDrawable;
@@ -69,7 +70,7 @@ struct DzImageFrame {
 
 // Bytes of a stored block that the engine takes from outside at most: an
 // image of the largest size in 32-bit runs.
-class DzImage : public DzControl {
+class DzImage : public DzControl, public DzImageOwner {
 public:
   DzImage();
   // A copy: the stored data, hot spot, angle, pixel size and file name;
@@ -166,11 +167,12 @@ public:
   // ---- Snapshots, import and export (images/imageexport.cpp) ----
   // Takes 32-bit premultiplied pixels as the new picture (true colour,
   // stored by the paint compression); the rect takes their size.
-  bool takepixels(const DzBitmap *pixels);
+  bool takepixels(const DzBitmap *pixels) override;
   // The pixels shown written in the format (4 GIF, 5 JPEG, 7 PNG, any
   // other PPM) after what out holds, the mask as PBM into mask when given.
   // False (out as it was) without pixels or when a writer fails.
-  bool exportimage(uint16_t format, std::string &out, std::string *mask);
+  bool exportimage(uint16_t format, std::string &out,
+                   std::string *mask) override;
   // A picture without mask or alpha written as JPEG (5) or as PNG (7, when
   // it shows more than 256 colours) straight from its pixmap into bytes;
   // false, nothing written, when it is not such a picture or the writer
@@ -179,7 +181,13 @@ public:
   // An image file (GIF, PNG, JPEG and PICT kept whole, the other formats
   // decoded) and an optional PBM mask file as the new picture. False, the
   // image unchanged, when the data are no image.
-  bool importimage(DzSlice data, DzSlice mask);
+  bool importimage(DzSlice data, DzSlice mask) override;
+  // The image keeps a picture of its own for the core.
+  DzImageOwner *imageowner() override { return this; }
+  // The editing commands on the whole picture (images/imageedit.h).
+  bool flip(uint16_t direction) override;
+  bool rotate(int32_t degrees) override;
+  bool crop(const DzRect &r) override;
 
   // ---- Frames of an animation (images/imageframes.cpp) ----
   // Shows frame index (from 0); an index past either end wraps, turns a

@@ -274,40 +274,27 @@ namespace {
 
 class DzImageServiceImpl : public DzImageService {
 public:
-  static DzImage *asimage(DzObject *o) {
-    return o != nullptr && o->gettype() == CT_IMAGE ? static_cast<DzImage *>(o)
-                                                    : nullptr;
-  }
-  bool setpixels(DzObject *image, const DzBitmap *pixels) override {
-    DzImage *i = asimage(image);
-    return i != nullptr && i->takepixels(pixels);
-  }
-  bool exportimage(DzObject *image, uint16_t format, std::string &out,
-                   std::string *mask) override {
-    DzImage *i = asimage(image);
-    return i != nullptr && i->exportimage(format, out, mask);
-  }
-  bool importimage(DzObject *image, DzSlice data, DzSlice mask) override {
-    DzImage *i = asimage(image);
-    return i != nullptr && i->importimage(data, mask);
-  }
   DzObject *snapshot(DzObject *object, const DzRect &r) override {
     return img_snapshot(object, r);
   }
-  bool flip(DzObject *image, uint16_t direction) override {
-    return imgedit_flip(asimage(image), direction);
+  bool flip(uint16_t direction) override {
+    return imgedit_flip(nullptr, direction);
   }
-  bool rotate(DzObject *image, int32_t degrees) override {
-    return imgedit_rotate(asimage(image), degrees);
+  bool rotate(int32_t degrees) override {
+    return imgedit_rotate(nullptr, degrees);
   }
-  bool crop(DzObject *image, const DzRect &r) override {
-    return imgedit_crop(asimage(image), r);
-  }
+  bool crop(const DzRect &r) override { return imgedit_crop(nullptr, r); }
   bool hasimage(uint32_t id) override { return brush_findimage(id) != nullptr; }
 };
 
 DzImageServiceImpl service;
 
 }  // namespace
+
+bool DzImage::flip(uint16_t direction) { return imgedit_flip(this, direction); }
+
+bool DzImage::rotate(int32_t degrees) { return imgedit_rotate(this, degrees); }
+
+bool DzImage::crop(const DzRect &r) { return imgedit_crop(this, r); }
 
 void imageservice_register() { Dzimageservice.install(&service); }

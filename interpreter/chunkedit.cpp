@@ -31,6 +31,7 @@
 #include "objects/services.h"
 #include "objects/stack.h"
 #include "objects/stacklist.h"
+#include "objects/textowner.h"
 
 // Padding beyond this many delimiters is refused rather than allocated.
 enum : uint64_t { CHUNK_MAX_PAD = 1u << 24 };
@@ -581,6 +582,7 @@ static bool replaceinobject(DzObject *obj, uint32_t parid,
                             const DzValueHolder &marked, uint32_t oldlen,
                             uint32_t s, uint32_t e, DzSlice text,
                             DzValueHolder &ep) {
+  DzTextOwner *owner = obj->textowner();
   if (marked.text.len > oldlen) {
     DzValueHolder old;
     old.copycontext(ep);
@@ -590,12 +592,15 @@ static bool replaceinobject(DzObject *obj, uint32_t parid,
     uint32_t a = 0;
     while (a < oldlen && old.text.ptr[a] == marked.text.ptr[a])
       a++;
-    if (!Dzfieldtextservice->replacerange(
-            obj, parid, a, a,
-            DzSlice(marked.text.ptr + a, marked.text.len - oldlen)))
+    if (owner == nullptr)
       return false;
+    owner->settextindex(parid, a, a,
+                        DzSlice(marked.text.ptr + a, marked.text.len - oldlen));
   }
-  return Dzfieldtextservice->replacerange(obj, parid, s, e, text);
+  if (owner == nullptr)
+    return false;
+  owner->settextindex(parid, s, e, text);
+  return true;
 }
 
 bool DzChunk::fetchurl(DzValueHolder &ep) {
@@ -1269,9 +1274,10 @@ static bool fieldline(DzChunk &c, DzValueHolder &ep, DzObject *obj,
   uint64_t u;
   if (!unitnumber(c.cline, ep, u) || u >= UINT32_MAX)
     return false;
-  if (!Dzfieldtextservice->getlines(obj, parid, (uint32_t)(u + 1),
-                                    (uint32_t)(u + 1), ep))
+  DzTextOwner *owner = obj->textowner();
+  if (owner == nullptr)
     return false;
+  owner->getlines(parid, (uint32_t)(u + 1), (uint32_t)(u + 1), ep);
   if (!c.hastextparts(c.cline))
     return true;
   uint32_t s, e;
@@ -1315,8 +1321,9 @@ static bool fieldlinerange(DzChunk &c, DzValueHolder &ep, DzObject *obj,
   if (a < 1 || b < a || b >= UINT32_MAX)
     return false;
   uint32_t ls, le;
-  if (!Dzfieldtextservice->linerange(obj, parid, (uint32_t)a, (uint32_t)b, ls,
-                                     le))
+  DzTextOwner *owner = obj->textowner();
+  if (owner == nullptr ||
+      !owner->linerange(parid, (uint32_t)a, (uint32_t)b, ls, le))
     return false;
   if (!c.hastextparts(l)) {
     s = ls;
@@ -1325,8 +1332,7 @@ static bool fieldlinerange(DzChunk &c, DzValueHolder &ep, DzObject *obj,
   }
   DzValueHolder wh;
   wh.copycontext(ep);
-  if (!Dzfieldtextservice->getlines(obj, parid, (uint32_t)a, (uint32_t)b, wh))
-    return false;
+  owner->getlines(parid, (uint32_t)a, (uint32_t)b, wh);
   uint32_t len = wh.text.len, is, ie;
   if (len != le - ls || !c.mark(wh, is, ie, pad, false, nullptr, l) ||
       wh.text.len != len)
@@ -1856,12 +1862,15 @@ bool DzChunk::setobjectrange(DzValueHolder &ep, uint16_t prep, DzObject *obj,
   // a line of a field, or the place before or after its text, without
   // joining the text
   bool whole = !hastextparts() && sourcekind != SRC_FUNCTION;
-  if ((whole && Dzfieldtextservice->linerange(obj, parid, 0, 0, s, e)) ||
+  DzTextOwner *owner = obj->textowner();
+  if ((whole && owner != nullptr && owner->linerange(parid, 0, 0, s, e)) ||
       (!whole && fieldlinerange(*this, ep, obj, parid, true, s, e))) {
     if (!preprange(prep, s, e))
       return true;
-    if (Dzfieldtextservice->replacerange(obj, parid, s, e, ep.text))
+    if (owner != nullptr) {
+      owner->settextindex(parid, s, e, ep.text);
       return true;
+    }
   }
   DzValueHolder wh;
   wh.copycontext(ep);
@@ -2003,9 +2012,9 @@ int DzChunk::countobjectlines(DzValueHolder &ep) {
     return -1;
   }
   // an object that keeps its text by lines counts them without joining
-  uint32_t n;
-  if (hastext(obj) && Dzfieldtextservice->countlines(obj, parid, n)) {
-    ep.setnumber(n);
+  DzTextOwner *owner = hastext(obj) ? obj->textowner() : nullptr;
+  if (owner != nullptr) {
+    ep.setnumber(owner->countlines(parid));
     return 1;
   }
   return getobjecttext(obj, parid, ep) ? 2 : -1;
@@ -2144,11 +2153,11 @@ bool DzChunk::getprop(uint16_t which, DzValueHolder &ep, DzSlice key,
     uint32_t s, e;
     if (!textrange(*this, obj, parid, ep, s, e))
       return fail(EE_CHUNK_NOT_TEXT);
-    int r = Dzfieldtextservice->getrangeprop(obj, parid, which, s, e, ep,
-                                             effective);
-    if (r == 0)
+    DzTextOwner *owner = obj->textowner();
+    if (owner == nullptr)
       return fail(EE_CHUNK_NOT_TEXT);
-    return r > 0 || fail(EE_CHUNK_FIELD_ATTRIBUTE);
+    return owner->gettextatt(parid, which, ep, effective, s, e) ||
+           fail(EE_CHUNK_FIELD_ATTRIBUTE);
   }
   if (obj->getprop(parid, which, ep, key, effective) != ES_NORMAL)
     return fail(EE_CHUNK_PROPERTY);
@@ -2176,10 +2185,13 @@ bool DzChunk::setprop(uint16_t which, DzValueHolder &ep, DzSlice name,
     uint32_t s, e;
     if (!textrange(*this, obj, parid, ep, s, e))
       return fail(EE_CHUNK_NOT_TEXT);
-    int r = Dzfieldtextservice->setrangeprop(obj, parid, which, s, e, ep);
-    if (r == 0)
+    DzTextOwner *owner = obj->textowner();
+    if (owner == nullptr)
       return fail(EE_CHUNK_NOT_TEXT);
-    return r > 0 || fail(EE_CHUNK_SET_ATTRIBUTE);
+    if (ep.state == VS_NUMBER)
+      ep.numbertostring();
+    return owner->settextatt(parid, which, ep.text, s, e) ||
+           fail(EE_CHUNK_SET_ATTRIBUTE);
   }
   if (obj->setprop(parid, which, ep, name, key, effective) != ES_NORMAL)
     return fail(EE_CHUNK_PROPERTY);
@@ -2218,8 +2230,10 @@ bool DzChunk::copytextrange(DzObject *obj, uint32_t parid, DzValueHolder &ep,
   } else if (!mark(wh, s, e, false, cut)) {
     return fail(EE_CHUNK_MARK);
   }
-  if (!Dzfieldtextservice->copyrange(obj, parid, s, e, cut))
+  DzTextOwner *owner = obj->textowner();
+  if (owner == nullptr)
     return fail(EE_CHUNK_NOT_TEXT);
+  owner->copytextrange(parid, s, e, cut);
   return true;
 }
 
@@ -2275,8 +2289,10 @@ bool DzChunk::select(DzValueHolder &ep, uint16_t where, bool wholetext,
       e = s;
     else if (where == PR_AFTER)
       s = e;
-    if (!Dzfieldtextservice->selectrange(obj, s, e))
+    DzTextOwner *owner = obj->textowner();
+    if (owner == nullptr)
       return fail(EE_CHUNK_NOT_TEXT);
+    owner->selectrange(s, e, true);
     return true;
   }
   if (first)

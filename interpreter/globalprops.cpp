@@ -129,7 +129,9 @@ void longid(DzObject *obj, DzValueHolder &ep) {
 }
 
 // The stack a name finds.
-DzStack *findstack(DzSlice name) { return Dzstackservice->findstack(name); }
+DzStack *findstack(DzSlice name) {
+  return Dzdispatcher != nullptr ? Dzdispatcher->findstackname(name) : nullptr;
+}
 
 // Standard recording rates and the bounds halfway between them.
 struct DzRateRow {
@@ -320,7 +322,7 @@ bool getstacksinuse(DzProperty &p, DzValueHolder &ep) {
 }
 bool getrecentcards(DzProperty &p, DzValueHolder &ep) {
   ep.setempty();
-  Dzstackservice->recentcards((uint16_t)p.which, ep);
+  stack_recentcards((uint16_t)p.which, ep);
   return true;
 }
 

@@ -18,6 +18,7 @@
 #include "objects/display.h"
 #include "objects/object.h"
 #include "objects/services.h"
+#include "objects/stack.h"
 #include "objects/stacklist.h"
 #include "objects/visualeffects.h"
 #include "platform/files.h"
@@ -138,7 +139,7 @@ static void resetcursor(DzStack *stack, bool force) {
   if (stack == nullptr)
     stack = Dzmousestack != nullptr ? Dzmousestack : Dzdefaultstack;
   if (stack != nullptr)
-    Dzstackservice->resetcursor(stack, force);
+    stack->resetcursor();
 }
 
 // The cursor shown over the stack (else the one under the pointer, else

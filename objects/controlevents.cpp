@@ -16,6 +16,7 @@
 #include "objects/selection.h"
 #include "objects/services.h"
 #include "objects/stack.h"
+#include "objects/textowner.h"
 #include "objects/tooltip.h"
 
 namespace {
@@ -187,7 +188,7 @@ void DzControl::enter() {
   if (Dzscreen->dragging) {
     Dzscreen->dropaccepted = 0;
     if (message(nt_message(MN_DRAG_ENTER)) != ES_NORMAL &&
-        Dzfieldeventservice->dragenter(this))
+        textowner() != nullptr && textowner()->dragenter())
       Dzscreen->dropaccepted = 1;
   } else {
     message(nt_message(MN_MOUSE_ENTER));
@@ -201,8 +202,8 @@ void DzControl::enter() {
 }
 
 void DzControl::leave() {
-  if (Dzscreen->dragging)
-    Dzfieldeventservice->dragleave(this);
+  if (Dzscreen->dragging && textowner() != nullptr)
+    textowner()->dragleave();
   message(nt_message(Dzscreen->dragging ? MN_DRAG_LEAVE : MN_MOUSE_LEAVE));
   if (Dzmousecontrol == this)
     Dzmousecontrol = nullptr;

@@ -129,7 +129,7 @@ void DzDispatch::wreshape(DzDrawable *window) {
 
 void DzDispatch::wmenter(DzDrawable *window) {
   if (DzStack *stack = findstackwindow(window)) {
-    Dzstackservice->resetcursor(stack, true);
+    stack->resetcursor();
     stack->getcurcard()->message(nt_message(MN_MOUSE_ENTER));
   }
 }

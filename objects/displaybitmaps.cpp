@@ -14,6 +14,7 @@
 #include "objects/object.h"
 #include "objects/services.h"
 #include "objects/stack.h"
+#include "objects/textowner.h"
 
 namespace {
 
@@ -266,7 +267,8 @@ void DzDisplay::handledrop(DzStack *stack) {
     bool movable = false;
     if (Dzdragsource != nullptr)
       movable = Dzdragsource->message(nt_message(MN_DRAG_END)) != ES_NORMAL &&
-                Dzfieldeventservice->dragmovable(Dzdragsource);
+                Dzdragsource->textowner() != nullptr &&
+                Dzdragsource->textowner()->dragmovable();
     uint16_t copykey = Dzlookandfeel == 4 ? MS_OPTION : MS_COMMAND;
     bool copy = (Dzmodifierstate & copykey) != 0;
     if (stack != nullptr && stack->getopencount() != 0) {
@@ -281,7 +283,8 @@ void DzDisplay::handledrop(DzStack *stack) {
         if (target->gettype() == CT_FIELD)
           Dzdropfield = target;
         uint32_t offset = 0;
-        bool takes = Dzfieldeventservice->droppoint(target, offset);
+        bool takes = target->textowner() != nullptr &&
+                     target->textowner()->droppoint(offset);
         Dzdropindex = offset;
         bool own = target->message(nt_message(MN_DRAG_DROP)) != ES_NORMAL &&
                    takes;
@@ -290,9 +293,9 @@ void DzDisplay::handledrop(DzStack *stack) {
           target->mouseup(1);
         } else {
           if (movable && !copy)
-            Dzfieldeventservice->deletedragged(Dzdragsource);
+            Dzdragsource->textowner()->deletedragged();
           if (own) {
-            Dzfieldeventservice->droptext(target, offset);
+            target->textowner()->droptext(offset);
             resetcursor = false;
           }
         }
@@ -302,7 +305,7 @@ void DzDisplay::handledrop(DzStack *stack) {
     Dzdragsource->message(nt_message(MN_DRAG_END));
   }
   if (resetcursor)
-    Dzstackservice->resetcursor(stack, true);
+    stack->resetcursor();
   Dzdragdata.clear();
   Dzdragdest = nullptr;
   Dzdropfield = nullptr;

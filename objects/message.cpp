@@ -31,6 +31,7 @@
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"
 #include "objects/app.h"
+#include "objects/card.h"
 #include "objects/dispatch.h"
 #include "objects/display.h"
 #include "objects/errorreport.h"
@@ -288,7 +289,7 @@ DzExecStatus util_send_front_scripts(uint8_t kind, DzSlice name,
 
 static uint16_t object_tool(DzObject *obj, DzStack *stack) {
   if (stack != nullptr)
-    return Dzstackservice->gettool(stack, obj);
+    return stack->gettool(obj);
   return Dztool;
 }
 
@@ -714,7 +715,7 @@ DzExecStatus DzObject::message(const char *mname, DzParameter *params,
   DzStack *stack = getstack();
   // Only a stack shown in a window has one to sync.
   if (stack != nullptr) {
-    DzDrawable *window = Dzstackservice->getwindow(stack);
+    DzDrawable *window = stack->getwindow();
     if (window != nullptr)
       Dzscreen->syncwindow(window);
   }
@@ -1402,7 +1403,7 @@ void DzObject::editscript() {
   DzStack *stack = getstack();
   if (stack == nullptr)
     return;
-  DzObject *card = Dzstackservice->getcurrentcard(stack);
+  DzObject *card = stack->getcurcard();
   if (card == nullptr)
     return;
   DzValueHolder idvh(this);
@@ -1416,5 +1417,5 @@ void DzObject::help() {
   Dztool = Dzoldtool;
   DzStack *stack = getstack();
   if (stack != nullptr)
-    Dzstackservice->resetcursor(stack, true);
+    stack->resetcursor();
 }

@@ -14,6 +14,7 @@
 #include "interpreter/util.h"
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"
+#include "objects/card.h"
 #include "objects/control.h"
 #include "objects/display.h"
 #include "objects/messagepath.h"
@@ -62,8 +63,7 @@ static std::unique_ptr<char[]> object_strdup(const char *s) {
 DzObject::DzObject() {}
 
 DzObject::DzObject(const DzObject &src) : DzDLList() {
-  parent = src.parent != nullptr ? src.parent
-                                 : Dzstackservice->asobject(Dzdefaultstack);
+  parent = src.parent != nullptr ? src.parent : Dzdefaultstack;
   name = object_strdup(src.name.get());
   rect = src.rect;
   flags = src.flags;
@@ -153,7 +153,7 @@ void DzObject::open() {
   if (id == 0) {
     DzStack *stack = getstack();
     if (stack != nullptr)
-      id = Dzstackservice->newid(stack);
+      id = stack->newid();
   }
   for (uint16_t i = 0; i < ncolors; i++)
     Dzscreen->alloccolor(colors[i], gettype() == CT_IMAGE && ncolors > 8);
@@ -262,7 +262,7 @@ bool DzObject::keydown(const char *string, uint32_t key) {
     if (sendkey(nt_message(MN_TAB_KEY), nullptr))
       return true;
     if (DzStack *stack = getstack()) {
-      DzObject *card = Dzstackservice->getcurrentcard(stack);
+      DzObject *card = stack->getcurcard();
       if (card != nullptr) {
         if (shift)
           card->focusprev(false);
@@ -612,7 +612,7 @@ void DzObject::getplainlongid(DzValueHolder &vh) {
   // or name (what its long id quotes) is written in place.
   DzStack *stack = parent->gettype() == CT_STACK ? parent->getstack() : nullptr;
   const char *label = stack != nullptr && stack == parent
-                          ? Dzstackservice->getlonglabel(stack)
+                          ? stack->getlonglabel()
                           : nullptr;
   size_t labellen = label != nullptr ? strlen(label) : 0;
   if (labellen != 0 && n + labellen + 8 <= sizeof whole) {

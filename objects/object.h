@@ -17,12 +17,14 @@
 class DzCard;
 class DzControl;
 class DzHandlerList;
+class DzImageOwner;
 class DzParameter;
 class DzPropLink;
 class DzPropertySet;
 class DzRecordReader;
 class DzScriptnode;
 class DzStack;
+class DzTextOwner;
 struct DzFont;
 class DzValueHolder;
 class DzVariable;
@@ -191,6 +193,11 @@ public:
                           DzParameter *params);
   virtual void closemenu(bool kfocus, bool disarm);
   virtual void recompute();
+  // What the object offers as a keeper of text by ranges
+  // (objects/textowner.h) or of a picture (objects/imageowner.h); none in
+  // the base.
+  virtual DzTextOwner *textowner() { return nullptr; }
+  virtual DzImageOwner *imageowner() { return nullptr; }
 
   // ---- Fields and flags ---------------------------------------------------
   uint32_t getid() const { return id; }

@@ -1199,9 +1199,8 @@ DzFont *DzObject::getfont() {
       return stack->getfont(fontindex);
   } else {
     DzObject *from = parent;
-    if (from == nullptr && Dzdefaultstack != nullptr &&
-        Dzstackservice->asobject(Dzdefaultstack) != this)
-      from = Dzstackservice->asobject(Dzdefaultstack);
+    if (from == nullptr && Dzdefaultstack != nullptr && Dzdefaultstack != this)
+      from = Dzdefaultstack;
     if (from != nullptr && from->gettype() != 0)
       return from->getfont();
   }
@@ -1224,9 +1223,8 @@ void DzObject::getfontattrs(const char *&fontname, uint16_t &height,
     }
   } else {
     DzObject *from = parent;
-    if (from == nullptr && Dzdefaultstack != nullptr &&
-        Dzstackservice->asobject(Dzdefaultstack) != this)
-      from = Dzstackservice->asobject(Dzdefaultstack);
+    if (from == nullptr && Dzdefaultstack != nullptr && Dzdefaultstack != this)
+      from = Dzdefaultstack;
     if (from == nullptr || from->gettype() == 0) {
       fontname = Dzdefaultfontname;
       size = STACK_DEFAULT_SIZE;

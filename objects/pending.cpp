@@ -14,10 +14,12 @@
 #include "interpreter/statement.h"
 #include "interpreter/util.h"
 #include "interpreter/valueholder.h"
+#include "objects/card.h"
 #include "objects/display.h"
 #include "objects/nametable.h"
 #include "objects/object.h"
 #include "objects/services.h"
+#include "objects/stack.h"
 #include "platform/processes.h"
 #include "platform/sysservices.h"
 
@@ -413,7 +415,7 @@ void DzDisplay::handlesignals() {
                          __ATOMIC_SEQ_CST);
       DzObject *target = nullptr;
       if (Dzdefaultstack != nullptr)
-        target = Dzstackservice->getcurrentcard(Dzdefaultstack);
+        target = Dzdefaultstack->getcurcard();
       if (target != nullptr)
         target->messagewithstring(nt_message(MN_SIGNAL),
                                   DzSlice::fromcstr(sig.number));
@@ -655,7 +657,7 @@ void DzDisplay::handlemoves(double &now, double &next) {
   if (moved && moves != nullptr) {
     DzStack *stack = moves->object->getstack();
     if (stack != nullptr)
-      syncwindow(Dzstackservice->getwindow(stack));
+      syncwindow(stack->getwindow());
   }
   // "moveStopped" goes out once the walk is over, so that what its
   // handlers do to the moves (start one again, stop another) cannot break

@@ -20,33 +20,6 @@ struct DzDrawable;
 struct DzColor;
 struct DzFont;
 
-// ---- Stacks: their windows, cards, tools and ids ----------------------------
-class DzStackService {
-public:
-  // The stack as an object; none in the base.
-  virtual DzObject *asobject(DzStack *stack) { return nullptr; }
-  // The tool that applies to the object in its stack (1 browse); the
-  // base gives Dztool.
-  virtual uint16_t gettool(DzStack *stack, DzObject *obj);
-  // A new object id of the stack; 0 (the base) gives out none.
-  virtual uint32_t newid(DzStack *stack) { return 0; }
-  // The window of the stack, none while it is closed (and in the base).
-  virtual DzDrawable *getwindow(DzStack *stack) { return nullptr; }
-  // What the stack's long id quotes (DzStack::getlonglabel); none in the
-  // base.
-  virtual const char *getlonglabel(DzStack *stack) { return nullptr; }
-  // The stack's current card; none in the base.
-  virtual DzObject *getcurrentcard(DzStack *stack) { return nullptr; }
-  virtual void resetcursor(DzStack *stack, bool force) {}
-  // The remembered cards into the holder, which the caller emptied: long
-  // ids (272) or short names (273). The base remembers none.
-  virtual void recentcards(uint16_t which, DzValueHolder &ep) {}
-  // The stack of that name (defaultStack, traceStack); the base asks the
-  // root object's search.
-  virtual DzStack *findstack(DzSlice name);
-};
-extern DzService<DzStackService> Dzstackservice;
-
 // ---- Stacks of other programs: the HyperCard importer ----------------------
 struct DzStream;
 class DzStackImportService {
@@ -134,104 +107,37 @@ public:
 };
 extern DzService<DzImageScaleService> Dzimagescaleservice;
 
-// ---- Images: their pixels for snapshots, import and export -------------------
+// ---- Images: snapshots, the paint selection and the images in use ----------
+// An image's own picture the image offers itself (objects/imageowner.h).
 class DzImageService {
 public:
-  // Takes 32-bit pixels (premultiplied words, rows top first) as the new
-  // picture of an image; false in the base.
-  virtual bool setpixels(DzObject *image, const DzBitmap *pixels) {
-    return false;
-  }
-  // The picture an image shows written as a file of the format (4 GIF, 5
-  // JPEG, 7 PNG, any other PPM), and when mask is given its mask as PBM;
-  // false (nothing written) on failure and in the base.
-  virtual bool exportimage(DzObject *image, uint16_t format, std::string &out,
-                           std::string *mask) {
-    return false;
-  }
-  // An image file (and a PBM mask file, or empty) as the new picture of an
-  // image; false when it is no image, and in the base.
-  virtual bool importimage(DzObject *image, DzSlice data, DzSlice mask) {
-    return false;
-  }
   // A new image (not attached; the caller owns it) of the object drawn over
   // the area (its rect cut to r) as its window shows it; none for a stack,
   // an empty area, and in the base.
   virtual DzObject *snapshot(DzObject *object, const DzRect &r) {
     return nullptr;
   }
-  // The editing commands on an image's whole picture, or (image none) on
-  // the paint selection when an image holds one: flip (1 left to right, 2
-  // top to bottom), rotate counter-clockwise by 1-359 degrees, crop or
-  // extend to a rect of the card. False when nothing was done, and in the
-  // base.
-  virtual bool flip(DzObject *image, uint16_t direction) { return false; }
-  virtual bool rotate(DzObject *image, int32_t degrees) { return false; }
-  virtual bool crop(DzObject *image, const DzRect &r) { return false; }
+  // The editing commands on the paint selection when an image holds one:
+  // flip (1 left to right, 2 top to bottom), rotate counter-clockwise by
+  // 1-359 degrees, crop or extend to a rect of the card. False when
+  // nothing was done, and in the base.
+  virtual bool flip(uint16_t direction) { return false; }
+  virtual bool rotate(int32_t degrees) { return false; }
+  virtual bool crop(const DzRect &r) { return false; }
   // Whether a stack in use holds an image of the id (a paint pattern or
   // brush shape); false in the base.
   virtual bool hasimage(uint32_t id) { return false; }
 };
 extern DzService<DzImageService> Dzimageservice;
 
-// ---- Field text: ranges, selection, find and sort ---------------------------
+// ---- Field text: the selection, find and the caret --------------------------
+// What the text layer offers beyond one field's own text (which the field
+// offers itself, objects/textowner.h): the active field's selection, the
+// found text, find over a card's fields, the caret's blink and an input
+// method's composition. The base knows no fields.
 class DzCard;
-class DzExpression;
 class DzFieldTextService {
 public:
-  // Replaces [start, end) of the object's text on the card by the text, the
-  // styles of the text around kept; false (nothing done) when the object's
-  // text is not kept by ranges (the base).
-  virtual bool replacerange(DzObject *obj, uint32_t parid, uint32_t start,
-                            uint32_t end, DzSlice text) {
-    return false;
-  }
-  // The text of lines first to last (from 1) of the object's text on the
-  // card into the holder, the lines that do not exist empty; false when
-  // the object's text is not kept by lines (the base).
-  virtual bool getlines(DzObject *obj, uint32_t parid, uint32_t first,
-                        uint32_t last, DzValueHolder &ep) {
-    return false;
-  }
-  // The offsets of lines first to last (from 1) of the object's text on the
-  // card, from the start of the first to the end of the last without its
-  // line break (first 0: the whole text), found without joining the text;
-  // false when there is no line first, the object cannot tell the offsets
-  // without joining its text, or its text is not kept by lines (the base).
-  virtual bool linerange(DzObject *obj, uint32_t parid, uint32_t first,
-                         uint32_t last, uint32_t &start, uint32_t &end) {
-    return false;
-  }
-  // The number of lines of the object's text on the card, as counting the
-  // lines of its whole text would give, found without joining the text;
-  // false when its text is not kept by lines (the base).
-  virtual bool countlines(DzObject *obj, uint32_t parid, uint32_t &count) {
-    return false;
-  }
-  // Text attribute `which` of [start, end) of the object's text: 1 done, 0
-  // the object has no such attributes (the base), -1 failed with the error
-  // recorded.
-  virtual int getrangeprop(DzObject *obj, uint32_t parid, uint16_t which,
-                           uint32_t start, uint32_t end, DzValueHolder &ep,
-                           bool effective) {
-    return 0;
-  }
-  virtual int setrangeprop(DzObject *obj, uint32_t parid, uint16_t which,
-                           uint32_t start, uint32_t end, DzValueHolder &ep) {
-    return 0;
-  }
-  // Selects [start, end) of the object's text (start = end: the caret);
-  // false when it holds no text selection (the base).
-  virtual bool selectrange(DzObject *obj, uint32_t start, uint32_t end) {
-    return false;
-  }
-  // The copy or cut command on [start, end) of the object's text on the
-  // card: the range goes to the clipboard (and out of the text); false
-  // when the object holds no text ranges (the base).
-  virtual bool copyrange(DzObject *obj, uint32_t parid, uint32_t start,
-                         uint32_t end, bool cut) {
-    return false;
-  }
   // The copy or cut command without targets: the selection of the active
   // field (the one with the focus, or that a script selected in) goes to
   // the clipboard (and out of its text); false when there is none (the
@@ -240,12 +146,9 @@ public:
   // Drops the text selection (select empty).
   virtual void unselect() {}
   // A selection, found-text or click description (code: the function's,
-  // F_SELECTEDCHUNK ...) of the object, or without one of the active
-  // field, into the holder; false when the provider knows no such function
-  // (the base), the holder left alone.
-  virtual bool describe(uint16_t code, DzObject *obj, DzValueHolder &ep) {
-    return false;
-  }
+  // F_SELECTEDCHUNK ...) of the active field into the holder; false when
+  // the provider knows no such function (the base), the holder left alone.
+  virtual bool describe(uint16_t code, DzValueHolder &ep) { return false; }
   // The field a chunk function names (selectedText, foundChunk ...: the
   // active field, the field of the found text); none in the base.
   virtual DzObject *functionobject(uint16_t code) { return nullptr; }
@@ -269,38 +172,6 @@ public:
   virtual void clearfound() {}
   // Scrolls the found text into view once its card is shown.
   virtual void showfound() {}
-  // Sorts the lines (or items) of the object's text on the card by the
-  // sort command's unit, direction, kind and key; false when the object
-  // does not sort itself (the base).
-  virtual bool sort(DzObject *obj, uint32_t parid, DzValueHolder &ep, int unit,
-                    int direction, int kind, DzExpression *key) {
-    return false;
-  }
-};
-extern DzService<DzFieldTextService> Dzfieldtextservice;
-
-// ---- Field events the core hands on ------------------------------------------
-// Text dragged over and dropped on fields, and the text caret's blink. The
-// base knows no fields: nothing takes a drop and no caret blinks.
-class DzFieldEventService {
-public:
-  // Data is dragged into the control and no handler took "dragEnter": true
-  // when the control takes the dragged data (a field whose text is not
-  // locked, the data text), which then shows where it would go.
-  virtual bool dragenter(DzObject *control) { return false; }
-  // The drag left the control: a field that took it hides its drop caret.
-  virtual void dragleave(DzObject *control) {}
-  // At the drop, no handler having taken "dragEnd": whether the source is
-  // a field whose selected text is being dragged, so that it may move.
-  virtual bool dragmovable(DzObject *source) { return false; }
-  // The drop point in the target: false when it is no field that took
-  // the drag, else its text offset under the pointer.
-  virtual bool droppoint(DzObject *target, uint32_t &offset) { return false; }
-  // Deletes the selected text of the field the text was dragged from.
-  virtual void deletedragged(DzObject *source) {}
-  // Drops the dragged text into the field at the offset: pasted there with
-  // its styles, and selected.
-  virtual void droptext(DzObject *target, uint32_t offset) {}
   // Called by the wait of a display that shows real windows: the caret
   // shows or hides when its blink is due. Answers when the next blink is
   // due (in sys_time seconds), negative when no caret blinks. The blink is
@@ -313,6 +184,6 @@ public:
   // field that takes typing.
   virtual bool compose(DzSlice utf8, uint32_t caret) { return false; }
 };
-extern DzService<DzFieldEventService> Dzfieldeventservice;
+extern DzService<DzFieldTextService> Dzfieldtextservice;
 
 #endif

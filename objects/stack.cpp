@@ -113,35 +113,18 @@ void showcursor(DzStack *stack, DzCursor given = nullptr) {
   Dzscreen->setcursor(window, cursor);
 }
 
-// What the object base asks of stacks it cannot name.
-class DzStackModuleService : public DzStackService {
-public:
-  DzObject *asobject(DzStack *stack) override { return stack; }
-  uint16_t gettool(DzStack *stack, DzObject *obj) override {
-    return stack->gettool(obj);
-  }
-  uint32_t newid(DzStack *stack) override { return stack->newid(); }
-  DzDrawable *getwindow(DzStack *stack) override { return stack->getwindow(); }
-  const char *getlonglabel(DzStack *stack) override {
-    return stack->getlonglabel();
-  }
-  DzObject *getcurrentcard(DzStack *stack) override {
-    return stack->getcurcard();
-  }
-  void resetcursor(DzStack *stack, bool force) override { showcursor(stack); }
-  void recentcards(uint16_t which, DzValueHolder &ep) override {
-    if (Dzrecentcards == nullptr)
-      return;
-    if (which == P_RECENTCARDS)
-      Dzrecentcards->getlongids(nullptr, ep);
-    else
-      Dzrecentcards->getnames(nullptr, ep);
-  }
-};
-DzStackModuleService stackservice;
 }  // namespace
 
-static void installhooks() { Dzstackservice.install(&stackservice); }
+void DzStack::resetcursor() { showcursor(this); }
+
+void stack_recentcards(uint16_t which, DzValueHolder &ep) {
+  if (Dzrecentcards == nullptr)
+    return;
+  if (which == P_RECENTCARDS)
+    Dzrecentcards->getlongids(nullptr, ep);
+  else
+    Dzrecentcards->getnames(nullptr, ep);
+}
 
 // Dzleavecardsatend: set when the process ends right after the shut-down:
 // the stacks freed then leave their cards to the process end, in
@@ -150,8 +133,7 @@ static void installhooks() { Dzstackservice.install(&stackservice); }
 #define STACK_PRIVATE(V, O, K)                                                 \
   K(bool, Dzleavecardsatend, false)                                            \
   K(std::vector<DzCard *> *, Dzcardsleftatend, nullptr)
-DZ_GLOBALS_DEFINE_WITH_PRIVATE(stack, DZ_STACK_GLOBALS, STACK_PRIVATE,
-                               installhooks)
+DZ_GLOBALS_DEFINE_WITH_PRIVATE(stack, DZ_STACK_GLOBALS, STACK_PRIVATE, nullptr)
 
 // ---- Cursor over text ------------------------------------------------------
 

@@ -288,6 +288,9 @@ public:
   // script is changing the cursor (the busy cursor then) or set it;
   // nothing without a window.
   void setcursor(uint16_t number);
+  // Shows over the window the cursor a script set, else the one of the
+  // tool that applies to the stack; nothing without a window.
+  void resetcursor();
   bool hassubstacks() const { return substacks != nullptr; }
   DzStack *getsubstacks() const { return substacks; }
 
@@ -584,10 +587,13 @@ private:
   void freestackfiles();
 };
 
+// The remembered cards into the holder, which the caller emptied: long
+// ids (P_RECENTCARDS) or short names (P_RECENTNAMES).
+void stack_recentcards(uint16_t which, DzValueHolder &ep);
+
 // Engine globals of the stacks: Dztopstack, the stack windows open in
 // front; Dztemplatestack, made at start-up; Dzniconicstacks, iconified stack
-// windows. A reset also installs the stack service of the object base
-// (Dzstackservice).
+// windows.
 #define DZ_STACK_GLOBALS(V, O, K)                                              \
   V(DzStack *, Dztopstack, nullptr)                                            \
   O(DzStack *, Dztemplatestack, nullptr, dz_delete)                            \

@@ -183,8 +183,10 @@ struct DzStackProps {
     DzStack &s = c.object;
     DzSlice text = objectprops_text(vh);
     std::string name = tostring(text);
-    DzStack *found = Dzstackservice->findstack(
-        DzSlice(name.data(), (uint32_t)name.size()));
+    DzStack *found = Dzdispatcher != nullptr
+                         ? Dzdispatcher->findstackname(
+                               DzSlice(name.data(), (uint32_t)name.size()))
+                         : nullptr;
     if (found == nullptr)
       return objectprops_error(EE_STACK_NO_STACK, &vh);
     bool ismain = Dzdispatcher != nullptr && Dzdispatcher->ismainstack(found);
@@ -376,7 +378,7 @@ struct DzStackProps {
   }
   static bool getrecent(Call &c, DzValueHolder &vh) {
     vh.setempty();
-    Dzstackservice->recentcards(c.which, vh);
+    stack_recentcards(c.which, vh);
     return true;
   }
   static bool geteditbackground(Call &c, DzValueHolder &vh) {
@@ -617,21 +619,21 @@ struct DzStackProps {
       return true;
     // Without a window the state is only recorded; a window iconifies
     // through the display, which then calls back.
-    if (s.opened == 0 || Dzstackservice->getwindow(&s) == nullptr) {
+    if (s.opened == 0 || s.getwindow() == nullptr) {
       s.setstate(on, CS_STACK_ICONIC);
       return true;
     }
     if (on)
-      Dzscreen->iconifywindow(Dzstackservice->getwindow(&s));
+      Dzscreen->iconifywindow(s.getwindow());
     else
-      Dzscreen->uniconifywindow(Dzstackservice->getwindow(&s));
+      Dzscreen->uniconifywindow(s.getwindow());
     return true;
   }
   static bool setvisible(Call &c, DzValueHolder &vh) {
     if (!setobject(c, vh))
       return false;
     DzStack &s = c.object;
-    DzDrawable *window = Dzstackservice->getwindow(&s);
+    DzDrawable *window = s.getwindow();
     if (s.opened != 0 && !(s.state & CS_STACK_CLOSING) && window != nullptr) {
       if (s.flags & F_VISIBLE)
         Dzscreen->openwindow(window, s.mode > 6);
@@ -684,7 +686,7 @@ struct DzStackProps {
     return true;
   }
   static bool getwindowid(Call &c, DzValueHolder &vh) {
-    DzDrawable *window = Dzstackservice->getwindow(&c.object);
+    DzDrawable *window = c.object.getwindow();
     vh.setunsigned(window != nullptr ? Dzscreen->getdrawableid(window) : 0);
     return true;
   }
@@ -739,7 +741,7 @@ struct DzStackProps {
     if (s.opened != 0) {
       if (s.mode == 1 || s.mode == 2)
         s.mode = (s.flags & F_STACK_CANT_MODIFY) ? 2 : 1;
-      Dzstackservice->resetcursor(&s, true);
+      s.resetcursor();
     }
     return true;
   }

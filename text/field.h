@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "objects/control.h"
+#include "objects/textowner.h"
 #include "platform/globaltable.h"
 #include "text/carddata.h"
 #include "text/paragraphindex.h"
@@ -66,7 +67,7 @@ enum : uint16_t {
   FIELD_FOCUS_WIDTH = 2,  // the focus border round a focused field
 };
 
-class DzField : public DzControl, public DzParagraphOwner {
+class DzField : public DzControl, public DzParagraphOwner, public DzTextOwner {
 public:
   // A new field: traversalOn and fixedLineHeight, margins 8, no text.
   DzField();
@@ -226,11 +227,13 @@ public:
   // the range touches instead. Nothing when the field is closed. With
   // takefocus the field first takes the keyboard focus (nothing when it
   // refuses it), and the selection is shown and scrolled into view.
-  void selectrange(uint32_t start, uint32_t end, bool takefocus = false);
+  void selectrange(uint32_t start, uint32_t end,
+                   bool takefocus = false) override;
   // The copy and cut commands on a range of the text on a card: the range
   // is selected and copied or cut to the clipboard; nothing unless the
   // card's text is the one shown.
-  void copytextrange(uint32_t cardid, uint32_t start, uint32_t end, bool cut);
+  void copytextrange(uint32_t cardid, uint32_t start, uint32_t end,
+                     bool cut) override;
   // The offsets of the selection (the caret gives start = end; a list
   // field gives its first run of hilited lines); false without one. Only
   // the active field holds one, unless force.
@@ -263,14 +266,14 @@ public:
   // new paragraphs); the runs of the text around are kept and the new text
   // takes the style of the character before it.
   void settextindex(uint32_t cardid, uint32_t start, uint32_t end,
-                    DzSlice text);
+                    DzSlice text) override;
   // A text attribute (textFont, textSize, textStyle, textShift, the
   // colours ...) of [start, end) of the card's text: "mixed" where the
   // range holds more than one value; false after an error.
   bool gettextatt(uint32_t cardid, uint16_t which, DzValueHolder &vh,
-                  bool effective, uint32_t start, uint32_t end);
+                  bool effective, uint32_t start, uint32_t end) override;
   bool settextatt(uint32_t cardid, uint16_t which, DzSlice value,
-                  uint32_t start, uint32_t end);
+                  uint32_t start, uint32_t end) override;
   // gettextatt of an attribute that runs carry (not a styled text).
   bool getrunatt(uint32_t cardid, uint16_t which, DzValueHolder &vh,
                  bool effective, uint32_t start, uint32_t end);
@@ -283,17 +286,17 @@ public:
                       uint32_t start, uint32_t end);
   // The text of lines first to last (from 1) of the card's text.
   void getlines(uint32_t cardid, uint32_t first, uint32_t last,
-                DzValueHolder &vh);
+                DzValueHolder &vh) override;
   // The offsets of lines first to last (from 1) of the card's text, from
   // the start of the first to the end of the last (without its line
   // break); first 0: the whole text. False when there is no line first,
   // or when the text holds two-byte characters (which the text scripts
   // see counts as one).
   bool linerange(uint32_t cardid, uint32_t first, uint32_t last,
-                 uint32_t &start, uint32_t &end);
+                 uint32_t &start, uint32_t &end) override;
   // The number of lines of the card's text as its joined text counts them
   // (a line break at the end starts no line), from its paragraphs.
-  uint32_t countlines(uint32_t cardid);
+  uint32_t countlines(uint32_t cardid) override;
 
   // ---- Find (text/fieldfind.cpp) ----
   // Whether the find text occurs in the card's text by the find mode (1
@@ -323,7 +326,18 @@ public:
   // Sorts the card's lines (unit lines, their styles kept) or items (the
   // text becomes plain) by the sort command's direction, kind and key.
   bool sort(uint32_t cardid, DzValueHolder &ep, int unit, int direction,
-            int kind, DzExpression *key);
+            int kind, DzExpression *key) override;
+  // The field keeps its text by ranges for the interpreter.
+  DzTextOwner *textowner() override { return this; }
+  // A selection description (text/selectionservice.cpp) and the text dragged
+  // over and dropped (text/fielddrag.cpp): see objects/textowner.h.
+  bool describeselection(uint16_t code, DzValueHolder &ep) override;
+  bool dragenter() override;
+  void dragleave() override;
+  bool dragmovable() override;
+  bool droppoint(uint32_t &offset) override;
+  void deletedragged() override;
+  void droptext(uint32_t offset) override;
 
   // ---- Keys, focus, the pointer and undo of typing (text/fieldevents.cpp)
   bool keydown(const char *string, uint32_t key) override;

@@ -22,11 +22,6 @@
 
 namespace {
 
-DzField *asfield(DzObject *o) {
-  return o != nullptr && o->gettype() == CT_FIELD ? static_cast<DzField *>(o)
-                                                  : nullptr;
-}
-
 bool copykeyheld() {
   uint16_t key = Dzlookandfeel == 4 ? MS_OPTION : MS_COMMAND;
   return (Dzmodifierstate & key) != 0;
@@ -121,103 +116,77 @@ void DzFieldEdit::dropinside(DzField &f) {
   showcursor(f, true, true);
 }
 
-// ---- The service the core calls during a drag ------------------------------------
+// ---- What the core asks of the field during a drag -------------------------------
 
-namespace {
+bool DzField::dragenter() {
+  DzField *f = this;
+  if ((f->getflags() & F_LOCK_TEXT) || Dzdragdata.gettype() != CB_TEXT)
+    return false;
+  f->setstate(true, FS_DRAG_OVER);
+  f->setstate(false, CS_MFOCUSED);
+  DzFieldEdit::setdropcaret(*f);
+  return true;
+}
 
-class DzFieldEvents : public DzFieldEventService {
-public:
-  bool dragenter(DzObject *control) override {
-    DzField *f = asfield(control);
-    if (f == nullptr || (f->getflags() & F_LOCK_TEXT) ||
-        Dzdragdata.gettype() != CB_TEXT)
-      return false;
-    f->setstate(true, FS_DRAG_OVER);
-    f->setstate(false, CS_MFOCUSED);
-    DzFieldEdit::setdropcaret(*f);
-    return true;
-  }
+void DzField::dragleave() {
+  DzField *f = this;
+  f->setstate(false, FS_DRAG_OVER | CS_MFOCUSED);
+  DzFieldEdit::removedropcaret(*f);
+}
 
-  void dragleave(DzObject *control) override {
-    DzField *f = asfield(control);
-    if (f == nullptr)
+bool DzField::dragmovable() {
+  DzField *f = this;
+  if (!(f->getstate() & FS_DRAG_SOURCE))
+    return false;
+  f->setstate(false, FS_DRAG_SOURCE);
+  return true;
+}
+
+bool DzField::droppoint(uint32_t &offset) {
+  DzField *f = this;
+  if (!(f->getstate() & FS_DRAG_OVER))
+    return false;
+  offset = DzFieldEdit::offsetat(*f, Dzmousex, Dzmousey);
+  return true;
+}
+
+void DzField::deletedragged() {
+  DzField *f = this;
+  if (f->getopencount() == 0 || (f->getflags() & F_LOCK_TEXT))
+    return;
+  DzParagraph *copy = DzFieldEdit::copyselectedparagraphs(*f);
+  uint32_t s, e;
+  draggedrange(*f, s, e, copy);
+  freering(copy);
+  if (s >= e)
+    return;
+  DzFieldEdit::removecursor(*f);
+  f->unselect(false);
+  DzFieldEdit::deleterange(*f, s, e);
+  DzFieldEdit::recompute(*f);
+  f->setstate(true, FS_CHANGED);
+  if (Dzactivefield == f)
+    Dzactivefield = nullptr;
+}
+
+void DzField::droptext(uint32_t offset) {
+  DzField *f = this;
+  f->setstate(false, FS_DRAG_OVER);
+  DzFieldEdit::removedropcaret(*f);
+  DzParagraph *ring = static_cast<DzParagraph *>(Dzdragdata.getparagraphs());
+  DzParagraph *made = nullptr;
+  if (ring == nullptr) {
+    // Text another application dragged here.
+    DzValueHolder held;
+    if (!Dzdragdata.getdata(CB_TEXT, held))
       return;
-    f->setstate(false, FS_DRAG_OVER | CS_MFOCUSED);
-    DzFieldEdit::removedropcaret(*f);
-  }
-
-  bool dragmovable(DzObject *source) override {
-    DzField *f = asfield(source);
-    if (f == nullptr || !(f->getstate() & FS_DRAG_SOURCE))
-      return false;
-    f->setstate(false, FS_DRAG_SOURCE);
-    return true;
-  }
-
-  bool droppoint(DzObject *target, uint32_t &offset) override {
-    DzField *f = asfield(target);
-    if (f == nullptr || !(f->getstate() & FS_DRAG_OVER))
-      return false;
-    offset = DzFieldEdit::offsetat(*f, Dzmousex, Dzmousey);
-    return true;
-  }
-
-  void deletedragged(DzObject *source) override {
-    DzField *f = asfield(source);
-    if (f == nullptr || f->getopencount() == 0 || (f->getflags() & F_LOCK_TEXT))
+    made = ring = DzFieldEdit::plainparagraphs(*f, util_holder_text(held));
+    if (ring == nullptr)
       return;
-    DzParagraph *copy = DzFieldEdit::copyselectedparagraphs(*f);
-    uint32_t s, e;
-    draggedrange(*f, s, e, copy);
-    freering(copy);
-    if (s >= e)
-      return;
-    DzFieldEdit::removecursor(*f);
-    f->unselect(false);
-    DzFieldEdit::deleterange(*f, s, e);
-    DzFieldEdit::recompute(*f);
-    f->setstate(true, FS_CHANGED);
-    if (Dzactivefield == f)
-      Dzactivefield = nullptr;
   }
-
-  void droptext(DzObject *target, uint32_t offset) override {
-    DzField *f = asfield(target);
-    if (f == nullptr)
-      return;
-    f->setstate(false, FS_DRAG_OVER);
-    DzFieldEdit::removedropcaret(*f);
-    DzParagraph *ring = static_cast<DzParagraph *>(Dzdragdata.getparagraphs());
-    DzParagraph *made = nullptr;
-    if (ring == nullptr) {
-      // Text another application dragged here.
-      DzValueHolder held;
-      if (!Dzdragdata.getdata(CB_TEXT, held))
-        return;
-      made = ring = DzFieldEdit::plainparagraphs(*f, util_holder_text(held));
-      if (ring == nullptr)
-        return;
-    }
-    uint32_t length = ringlength(ring);
-    f->selectrange(offset, offset);
-    DzFieldEdit::pasteparagraphs(*f, ring, false);
-    f->selectrange(offset, offset + length);
-    freering(made);
-  }
-
-  double blink(double now) override { return DzFieldEdit::blink(now); }
-
-  bool compose(DzSlice utf8, uint32_t caret) override {
-    DzField *f = Dzactivefield;
-    if (f == nullptr || !f->getstate(CS_KFOCUSED) ||
-        (f->getflags() & F_LOCK_TEXT))
-      return false;
-    DzFieldEdit::showcomposition(*f, utf8, caret);
-    return true;
-  }
-};
-DzFieldEvents events;
-
-}  // namespace
-
-void fielddrag_register() { Dzfieldeventservice.install(&events); }
+  uint32_t length = ringlength(ring);
+  f->selectrange(offset, offset);
+  DzFieldEdit::pasteparagraphs(*f, ring, false);
+  f->selectrange(offset, offset + length);
+  freering(made);
+}

@@ -35,5 +35,4 @@ void field_register() {
   fieldservice_register();
   dz_register_globals(&fieldedit_globals);
   fieldclipboard_register();
-  fielddrag_register();
 }

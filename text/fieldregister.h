@@ -6,10 +6,8 @@
 // property rows) to controlkinds_register(), registers the selection's
 // globals and installs the field-text service.
 void field_register();
-// Installs the field-text service (text/fieldservice.cpp).
+// Installs the field-text service: the active field's selection, find,
+// the caret's blink (text/selectionservice.cpp).
 void fieldservice_register();
-// Installs the field-event service: drags over fields and the caret's
-// blink (text/fielddrag.cpp).
-void fielddrag_register();
 
 #endif

@@ -1717,7 +1717,7 @@ void DzX11Display::releaseselection(DzDrawable *window, uint16_t selection) {
 // nothing.
 bool DzX11Display::selectedtext(std::string &text) {
   DzValueHolder held;
-  if (!Dzfieldtextservice->describe(F_SELECTEDTEXT, nullptr, held) ||
+  if (!Dzfieldtextservice->describe(F_SELECTEDTEXT, held) ||
       held.state == VS_NONE)
     return false;
   text.assign(held.text.ptr, held.text.len);

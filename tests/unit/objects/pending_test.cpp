@@ -13,11 +13,12 @@
 #include "interpreter/statement.h"
 #include "interpreter/util.h"
 #include "interpreter/valueholder.h"
+#include "objects/card.h"
 #include "objects/display.h"
 #include "objects/messagepath.h"
 #include "objects/nametable.h"
 #include "objects/object.h"
-#include "objects/services.h"
+#include "objects/stack.h"
 #include "platform/sysservices.h"
 
 namespace {
@@ -62,13 +63,25 @@ public:
   void (*onmessage)(Recorder *self, const char *message) = nullptr;
 };
 
+// A card that records what reaches it as Recorder "a" does: the current
+// card of the default stack, where signals go.
+class RecorderCard : public DzCard {
+public:
+  RecorderCard() { object_countscriptlesshandler(1); }
+  ~RecorderCard() override { object_countscriptlesshandler(-1); }
+  DzExecStatus handle(uint8_t kind, DzSlice message, DzParameter *params,
+                      bool passing, bool oncard) override {
+    deliveries.push_back("a:" + std::string(message.ptr, message.len) + "(" +
+                         paramtext(params) + ")");
+    return ES_NORMAL;
+  }
+};
+
 char *newtext(const char *s) {
   char *copy = new char[strlen(s) + 1];
   strcpy(copy, s);
   return copy;
 }
-
-Recorder *signaltarget = nullptr;
 
 class PendingTest : public ::testing::Test {
 protected:
@@ -79,10 +92,7 @@ protected:
     Dzlockmessages = false;
     Dzquit = false;
   }
-  void TearDown() override {
-    Dzstackservice.reset();
-    Dzdefaultstack = nullptr;
-  }
+  void TearDown() override { Dzdefaultstack = nullptr; }
 
   // One delivery pass; the count delivered.
   size_t deliver(bool dispatchall) {
@@ -297,12 +307,6 @@ TEST_F(PendingTest, ManyEntriesBeyondSixteenBits) {
   EXPECT_EQ(display.getnpending(), n / 2);
 }
 
-// The current card of the default stack, as the stack gives it.
-// The signal target is every stack's current card.
-struct CurrentCard : DzStackService {
-  DzObject *getcurrentcard(DzStack *) override { return signaltarget; }
-} currentcard;
-
 void on_user_signal(int sig) { sys_handlesignal(sig); }
 
 TEST_F(PendingTest, UserSignalsBecomeSignalMessagesAtTheNextWait) {
@@ -317,9 +321,10 @@ TEST_F(PendingTest, UserSignalsBecomeSignalMessagesAtTheNextWait) {
   sigemptyset(&sa.sa_mask);
   sigaction(SIGUSR1, &sa, &old1);
   sigaction(SIGUSR2, &sa, &old2);
-  signaltarget = &a;
-  Dzstackservice.install(&currentcard);
-  Dzdefaultstack = reinterpret_cast<DzStack *>(&root);  // only passed on
+  DzStack stack;
+  stack.appendcard(new RecorderCard);
+  deliveries.clear();  // its "newCard"
+  Dzdefaultstack = &stack;
   raise(SIGUSR1);
   kill(getpid(), SIGUSR1);
   raise(SIGUSR2);
@@ -338,7 +343,7 @@ TEST_F(PendingTest, UserSignalsBecomeSignalMessagesAtTheNextWait) {
   EXPECT_EQ(deliveries.back(), "a:signal(2)");
   sigaction(SIGUSR1, &old1, nullptr);
   sigaction(SIGUSR2, &old2, nullptr);
-  signaltarget = nullptr;
+  Dzdefaultstack = nullptr;
 }
 
 TEST_F(PendingTest, QuitEndsTheWait) {

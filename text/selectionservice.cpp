@@ -1,6 +1,8 @@
-// What the interpreter asks of fields through the field-text service
-// (objects/services.h): ranges of their text replaced and styled, read by
-// lines, selected and described, found on cards, and sorted.
+// What the core asks of the text layer beyond one field's own text
+// (objects/services.h): the active field's selection copied, dropped and
+// described, the found text, find over a card's fields, the caret's blink
+// and an input method's composition. A field's own text by ranges it
+// offers itself (objects/textowner.h).
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -23,11 +25,6 @@
 #include "text/paragraph.h"
 
 namespace {
-
-DzField *asfield(DzObject *o) {
-  return o != nullptr && o->gettype() == CT_FIELD ? static_cast<DzField *>(o)
-                                                  : nullptr;
-}
 
 // "field n" of a field (never the "card field" form).
 void fieldname(DzField *f, DzValueHolder &ep) {
@@ -163,12 +160,6 @@ public:
     return false;
   }
 
-  bool sort(DzObject *obj, uint32_t parid, DzValueHolder &ep, int unit,
-            int direction, int kind, DzExpression *key) override {
-    DzField *f = asfield(obj);
-    return f != nullptr && f->sort(parid, ep, unit, direction, kind, key);
-  }
-
 private:
   // During a walk over the cards: where each field's next lookup starts
   // (nothing changes the fields' card nodes while the walk runs).
@@ -188,65 +179,6 @@ private:
       Dzfoundfield->centerfound();
   }
 
-  bool replacerange(DzObject *obj, uint32_t parid, uint32_t start, uint32_t end,
-                    DzSlice text) override {
-    DzField *f = asfield(obj);
-    if (f == nullptr)
-      return false;
-    f->settextindex(parid, start, end, text);
-    return true;
-  }
-
-  bool getlines(DzObject *obj, uint32_t parid, uint32_t first, uint32_t last,
-                DzValueHolder &ep) override {
-    DzField *f = asfield(obj);
-    if (f == nullptr)
-      return false;
-    f->getlines(parid, first, last, ep);
-    return true;
-  }
-
-  bool linerange(DzObject *obj, uint32_t parid, uint32_t first, uint32_t last,
-                 uint32_t &start, uint32_t &end) override {
-    DzField *f = asfield(obj);
-    return f != nullptr && f->linerange(parid, first, last, start, end);
-  }
-
-  bool countlines(DzObject *obj, uint32_t parid, uint32_t &count) override {
-    DzField *f = asfield(obj);
-    if (f == nullptr)
-      return false;
-    count = f->countlines(parid);
-    return true;
-  }
-
-  int getrangeprop(DzObject *obj, uint32_t parid, uint16_t which,
-                   uint32_t start, uint32_t end, DzValueHolder &ep,
-                   bool effective) override {
-    DzField *f = asfield(obj);
-    if (f == nullptr)
-      return 0;
-    return f->gettextatt(parid, which, ep, effective, start, end) ? 1 : -1;
-  }
-
-  int setrangeprop(DzObject *obj, uint32_t parid, uint16_t which,
-                   uint32_t start, uint32_t end, DzValueHolder &ep) override {
-    DzField *f = asfield(obj);
-    if (f == nullptr)
-      return 0;
-    if (ep.state == VS_NUMBER)
-      ep.numbertostring();
-    return f->settextatt(parid, which, ep.text, start, end) ? 1 : -1;
-  }
-
-  bool selectrange(DzObject *obj, uint32_t start, uint32_t end) override {
-    DzField *f = asfield(obj);
-    if (f == nullptr)
-      return false;
-    f->selectrange(start, end, true);
-    return true;
-  }
-
   bool copyselection(bool cut) override {
     DzField *f = Dzactivefield;
     if (f == nullptr)
@@ -258,21 +190,19 @@ private:
     return true;
   }
 
-  bool copyrange(DzObject *obj, uint32_t parid, uint32_t start, uint32_t end,
-                 bool cut) override {
-    DzField *f = asfield(obj);
-    if (f == nullptr)
-      return false;
-    f->copytextrange(parid, start, end, cut);
-    return true;
-  }
-
   void unselect() override {
     if (Dzactivefield != nullptr)
       Dzactivefield->unselect(true);
   }
 
   DzObject *functionobject(uint16_t code) override {
+    DzField *f = selectionfield(code);
+    return f != nullptr ? f : fieldpointer_object(code);
+  }
+
+  // The field the selection and found-text functions name: the active
+  // field, the field of the found text; none for any other code.
+  static DzField *selectionfield(uint16_t code) {
     switch (code) {
     case F_SELECTEDCHUNK:
     case F_SELECTEDFIELD:
@@ -285,14 +215,14 @@ private:
     case F_FOUNDTEXT:
       return Dzfoundfield;
     default:
-      return fieldpointer_object(code);
+      return nullptr;
     }
   }
 
   bool functionrange(uint16_t code, uint32_t &start, uint32_t &end) override {
     if (fieldpointer_object(code) != nullptr)
       return fieldpointer_range(code, start, end);
-    DzField *f = asfield(functionobject(code));
+    DzField *f = selectionfield(code);
     if (f == nullptr)
       return false;
     switch (code) {
@@ -313,9 +243,8 @@ private:
     }
   }
 
-  bool describe(uint16_t code, DzObject *obj, DzValueHolder &ep) override {
+  bool describe(uint16_t code, DzValueHolder &ep) override {
     int form;
-    bool found = false;
     switch (code) {
     case F_SELECTEDFIELD:
       if (Dzactivefield != nullptr)
@@ -330,48 +259,43 @@ private:
         ep.setempty();
       return true;
     case F_SELECTEDCHUNK:
+    case F_SELECTEDLINE:
+    case F_SELECTEDLOC:
+    case F_SELECTEDTEXT:
+      if (Dzactivefield != nullptr)
+        return Dzactivefield->describeselection(code, ep);
+      ep.setempty();
+      return true;
+    case F_FOUNDCHUNK:
       form = 0;
       break;
-    case F_SELECTEDLINE:
+    case F_FOUNDLINE:
       form = 1;
       break;
-    case F_SELECTEDLOC:
+    case F_FOUNDLOC:
       form = 2;
       break;
-    case F_SELECTEDTEXT:
-      form = 3;
-      break;
-    case F_FOUNDCHUNK:
-      form = 0, found = true;
-      break;
-    case F_FOUNDLINE:
-      form = 1, found = true;
-      break;
-    case F_FOUNDLOC:
-      form = 2, found = true;
-      break;
     case F_FOUNDTEXT:
-      form = 3, found = true;
+      form = 3;
       break;
     default:
       return fieldpointer_describe(code, ep);
     }
     ep.setempty();
     uint32_t s, e;
-    if (found) {
-      if (Dzfoundfield != nullptr && Dzfoundfield->foundrange(s, e))
-        describerange(Dzfoundfield, form, s, e, ep);
-      return true;
-    }
-    DzField *f = obj != nullptr ? asfield(obj) : Dzactivefield;
-    if (f == nullptr || f->getparagraphs() == nullptr)
-      return true;
-    if (form == 3 && f->getflag(F_LIST_BEHAVIOR)) {
-      hilitedtext(f, ep);
-      return true;
-    }
-    if (f->selectedrange(false, s, e))
-      describerange(f, form, s, e, ep);
+    if (Dzfoundfield != nullptr && Dzfoundfield->foundrange(s, e))
+      describerange(Dzfoundfield, form, s, e, ep);
+    return true;
+  }
+
+  double blink(double now) override { return DzFieldEdit::blink(now); }
+
+  bool compose(DzSlice utf8, uint32_t caret) override {
+    DzField *f = Dzactivefield;
+    if (f == nullptr || !f->getstate(CS_KFOCUSED) ||
+        (f->getflags() & F_LOCK_TEXT))
+      return false;
+    DzFieldEdit::showcomposition(*f, utf8, caret);
     return true;
   }
 };
@@ -379,5 +303,39 @@ private:
 DzFieldTexts service;
 
 }  // namespace
+
+// A selection description of the field's own selection: empty without
+// one, the hilited lines' texts for selectedText of a list field.
+bool DzField::describeselection(uint16_t code, DzValueHolder &ep) {
+  int form;
+  switch (code) {
+  case F_SELECTEDCHUNK:
+    form = 0;
+    break;
+  case F_SELECTEDLINE:
+    form = 1;
+    break;
+  case F_SELECTEDLOC:
+    form = 2;
+    break;
+  case F_SELECTEDTEXT:
+    form = 3;
+    break;
+  default:
+    return false;
+  }
+  ep.setempty();
+  uint32_t s, e;
+  DzField *f = this;
+  if (f->getparagraphs() == nullptr)
+    return true;
+  if (form == 3 && f->getflag(F_LIST_BEHAVIOR)) {
+    hilitedtext(f, ep);
+    return true;
+  }
+  if (f->selectedrange(false, s, e))
+    describerange(f, form, s, e, ep);
+  return true;
+}
 
 void fieldservice_register() { Dzfieldtextservice.install(&service); }
