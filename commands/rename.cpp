@@ -88,7 +88,7 @@ DzExecStatus DzRevert::exec(DzValueHolder &) {
   // With files disabled no stack file is read, and the result tells a
   // file that is there from one that is not no more than go's does.
   if (Dzsecuremode) {
-    handlerlist_setresult("no such card");
+    handlerlist_setresult("no such stack");
     return ES_NORMAL;
   }
   const char *file = main->getfilename();

@@ -10,7 +10,7 @@ run() {
   sed 's/^/  err: /' err
 }
 run dz --help
-dz --help | grep -c '^Usage: dz$'
+dz --help | grep -c '^Usage: dz \[option'
 dz -h | grep -c 'dz - \[argument'
 run dz --version
 printf 'on startUp\n  put "from stdin" && $0 && $1\nend startUp\n' > piped
