@@ -23,7 +23,8 @@ void button_register() {
   row.deletemessage = "deleteButton";
   // A button's label is its text as "me"; its "text" is its menu text,
   // whose chunks scripts read and change.
-  row.caps = KC_HAS_TEXT | KC_ME_TEXT;
+  row.caps = KC_HAS_TEXT | KC_ME_TEXT | KC_RADIO_CHOICE | KC_ACCENT_HILITE |
+             KC_OWNS_MENUS;
   row.props = button_proplink();
   controlkinds_register(row);
   dz_register_globals(&button_globals);

@@ -225,6 +225,7 @@ void scrollbar_register() {
   row.tool = 21;  // the scrollbar tool
   row.newmessage = "newScrollbar";
   row.deletemessage = "deleteScrollbar";
+  row.caps = KC_GROUP_SCROLLBAR;
   row.props = scrollbar_proplink();
   controlkinds_register(row);
   dz_register_globals(&scrollbar_globals);

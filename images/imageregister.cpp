@@ -32,6 +32,8 @@ void image_register() {
   row.tool = 11;  // the image tool
   row.newmessage = "newImage";
   row.deletemessage = "deleteImage";
+  row.caps = KC_PAINT_TEXT | KC_COLOR_PALETTE | KC_FRAME_TIMER |
+             KC_ID_IN_GROUPS;
   row.props = image_proplink();
   controlkinds_register(row);
   rescale_register();

@@ -420,6 +420,7 @@ void magnifier_register() {
   row.word = "magnifier";
   row.tag = TAG_MAGNIFIER;
   row.make = makemagnifier;
+  row.caps = KC_SHOWS_TOOL;
   row.props = control_proplink();
   controlkinds_register(row);
 }

@@ -20,6 +20,7 @@
 #include "objects/card.h"
 #include "objects/cardlist.h"
 #include "objects/clipboard.h"
+#include "objects/controlkinds.h"
 #include "objects/display.h"
 #include "objects/group.h"
 #include "objects/nametable.h"
@@ -510,7 +511,7 @@ static void purgescriptlist(DzScriptnode *&list) {
 // An image's timer that shows its next frame.
 static bool animationtimer(const DzPendingMessage &entry) {
   return entry.id == 0 && entry.message == nt_message(MN_INTERNAL) &&
-         entry.object != nullptr && entry.object->gettype() == CT_IMAGE;
+         controlkinds_can(entry.object, KC_FRAME_TIMER);
 }
 
 bool app_messagewaiting() {

@@ -8,6 +8,7 @@
 #include "objects/card.h"
 #include "objects/control.h"
 #include "objects/controlindex.h"
+#include "objects/controlkinds.h"
 #include "objects/group.h"
 #include "objects/nametable.h"
 #include "objects/selection.h"
@@ -137,7 +138,8 @@ DzControl *DzCard::getchild(int32_t mode, DzSlice text, uint16_t type,
   DzStack *stack = getstack();
   if (layer == 0 && type != CT_LAYER && type != CT_MENU && stack != nullptr &&
       stack->getflag(F_STACK_HC_ADDRESSING))
-    layer = type == CT_FIELD ? CT_BACKGROUND : CT_CARD;
+    layer = controlkinds_has(type, KC_BACKGROUND_NUMBERS) ? CT_BACKGROUND
+                                                          : CT_CARD;
   DzRefWalk walk(this);
   if (controls == nullptr)
     return nullptr;

@@ -191,7 +191,8 @@ static bool takeskeys(DzCard *card, DzControl *c) {
   constexpr uint16_t T_TEXT = 26;
   uint16_t tool = cardtool(card);
   return c != nullptr &&
-         (tool == T_BROWSE || (tool == T_TEXT && c->gettype() == CT_IMAGE));
+         (tool == T_BROWSE ||
+          (tool == T_TEXT && controlkinds_can(c, KC_PAINT_TEXT)));
 }
 
 bool DzCard::keydown(const char *string, uint32_t key) {

@@ -128,6 +128,10 @@ bool controlkinds_has(uint16_t type, uint32_t cap) {
   return k != nullptr && (k->caps & cap) != 0;
 }
 
+bool controlkinds_can(const DzObject *obj, uint32_t cap) {
+  return obj != nullptr && controlkinds_has(obj->gettype(), cap);
+}
+
 DzObject *controlkinds_template(uint16_t type) {
   const DzControlKind *k = Dzcontrolkinds.bytype(type);
   if (k == nullptr)

@@ -36,6 +36,29 @@ enum : uint32_t {
   KC_SORTS_LINES = 0x10,  // "sort" sorts its lines
   KC_CONTAINER = 0x20,    // it holds controls of its own
   KC_NOT_CREATED = 0x40,  // "create" refuses its word
+  // A group's radio behaviour and its hilitedButton properties count it
+  // among the choices (its style bits say whether it is a radio choice).
+  KC_RADIO_CHOICE = 0x80,
+  KC_ACCENT_HILITE = 0x100,  // its hilite is drawn in the accent colour
+  // The inner edge of its sunken border takes its parent's back colour.
+  KC_BORDER_ON_PARENT = 0x200,
+  KC_GROUP_SCROLLBAR = 0x400,  // it can be a group's own scrollbar
+  KC_PAINT_TEXT = 0x800,       // it takes the keys under the text tool
+  // Its colours are a palette: more than the eight slots, each allocated
+  // as a picture's.
+  KC_COLOR_PALETTE = 0x1000,
+  // Its internal timer shows its next frame: no message a script waits for.
+  KC_FRAME_TIMER = 0x2000,
+  // The stacks it owns are its menus: the stack lists leave them out.
+  KC_OWNS_MENUS = 0x4000,
+  // As a stack's first control it makes the stack show the tool in use
+  // rather than the stack's own.
+  KC_SHOWS_TOOL = 0x8000,
+  // Found by id inside groups (as an icon is): a group looks among its
+  // children even when the id asked for is not an alternate id.
+  KC_ID_IN_GROUPS = 0x10000,
+  // Under HyperCard addressing its plain numbers count in the background.
+  KC_BACKGROUND_NUMBERS = 0x20000,
 };
 
 struct DzControlKind {
@@ -110,6 +133,9 @@ const char *controlkinds_toolname(uint16_t tool);
 const DzControlKind *controlkinds_of(const DzObject *obj);
 // Whether the kind has the capability; false for an unregistered type.
 bool controlkinds_has(uint16_t type, uint32_t cap);
+// Whether an object's kind has the capability; false for none, stacks,
+// cards and kinds not built.
+bool controlkinds_can(const DzObject *obj, uint32_t cap);
 
 // The template object of a registered kind, made from the kind's maker on
 // first use and owned by the registry's globals (a reset frees them); none

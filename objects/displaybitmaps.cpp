@@ -280,7 +280,7 @@ void DzDisplay::handledrop(DzStack *stack) {
         card->message(nt_message(MN_DRAG_DROP));
       } else {
         Dzdragdest = target;
-        if (target->gettype() == CT_FIELD)
+        if (target->textowner() != nullptr)
           Dzdropfield = target;
         uint32_t offset = 0;
         bool takes = target->textowner() != nullptr &&

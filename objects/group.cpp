@@ -64,7 +64,7 @@ void DzGroup::radiohilite(uint32_t cardid, DzControl *button) {
   // The style bits of a button's flags: 4 is a radio button.
   enum : uint32_t { BUTTON_STYLE = 0x7, BUTTON_RADIO = 4 };
   if (!(flags & F_GROUP_RADIO_BEHAVIOR) || button == nullptr ||
-      button->gettype() != CT_BUTTON ||
+      !controlkinds_can(button, KC_RADIO_CHOICE) ||
       (button->getflags() & BUTTON_STYLE) != BUTTON_RADIO)
     return;
   bool pressed = (button->getstate() & CS_MFOCUSED) &&
@@ -72,7 +72,7 @@ void DzGroup::radiohilite(uint32_t cardid, DzControl *button) {
   if (!pressed && button->gethilite(cardid) == 0)
     return;
   eachchild(controls, [&](DzControl *c) {
-    if (c != button && c->gettype() == CT_BUTTON)
+    if (c != button && controlkinds_can(c, KC_RADIO_CHOICE))
       c->sethilite(cardid, 0);
   });
 }
@@ -384,7 +384,7 @@ DzControl *DzGroup::findname(uint16_t type, DzSlice findname) {
 DzControl *DzGroup::findid(uint16_t type, uint32_t findid, bool alt) {
   if (isgrouptype(type) && (findid == id || (alt && findid == altid)))
     return this;
-  if (!alt && type != CT_IMAGE)
+  if (!alt && !controlkinds_has(type, KC_ID_IN_GROUPS))
     return nullptr;
   DzControl *found = nullptr;
   eachchild(controls, [&](DzControl *c) {
@@ -539,7 +539,7 @@ DzIOStatus DzGroup::loadrecord(DzStream *stream, const char *version) {
     // The own scrollbars come first: vertical, then horizontal, each while
     // its flag is set and it is still missing.
     DzControl **own = nullptr;
-    if (child->gettype() == CT_SCROLLBAR) {
+    if (controlkinds_can(child, KC_GROUP_SCROLLBAR)) {
       if ((flags & F_GROUP_VSCROLLBAR) && vscrollbar == nullptr)
         own = &vscrollbar;
       else if ((flags & F_GROUP_HSCROLLBAR) && hscrollbar == nullptr)

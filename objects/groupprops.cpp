@@ -10,6 +10,7 @@
 #include "interpreter/util.h"
 #include "interpreter/valueholder.h"
 #include "objects/card.h"
+#include "objects/controlkinds.h"
 #include "objects/group.h"
 #include "objects/objectprops.h"
 #include "objects/stack.h"
@@ -76,7 +77,7 @@ struct DzGroupProps {
     uint32_t n = 0;
     if (k != nullptr)
       do {
-        if (k->gettype() == CT_BUTTON && !f(k, ++n))
+        if (controlkinds_can(k, KC_RADIO_CHOICE) && !f(k, ++n))
           return;
         k = k->nextcontrol();
       } while (k != first);

@@ -406,7 +406,7 @@ static bool findfield(DzValueHolder &ep, DzChunk *chunk, DzObject *&field) {
   DzErrorLock quiet;
   uint32_t parid = 0;
   return chunk->getobj(ep, field, parid, true) && field != nullptr &&
-         field->gettype() == CT_FIELD;
+         field->textowner() != nullptr;
 }
 
 static void setfindresult(const char *text) {

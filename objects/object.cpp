@@ -1,4 +1,5 @@
 #include "objects/object.h"
+#include "objects/controlkinds.h"
 
 #include <cassert>
 #include <cstdio>
@@ -156,7 +157,8 @@ void DzObject::open() {
       id = stack->newid();
   }
   for (uint16_t i = 0; i < ncolors; i++)
-    Dzscreen->alloccolor(colors[i], gettype() == CT_IMAGE && ncolors > 8);
+    Dzscreen->alloccolor(colors[i], controlkinds_can(this, KC_COLOR_PALETTE) &&
+                                        ncolors > 8);
   for (uint16_t i = 0; i < npatterns; i++)
     patternpixmaps[i] = Dzpatternservice->get(patternids[i], this);
 }

@@ -9,6 +9,7 @@
 #include "interpreter/util_geometry.h"
 #include "objects/card.h"
 #include "objects/colors.h"
+#include "objects/controlkinds.h"
 #include "objects/dispatch.h"
 #include "objects/display.h"
 #include "objects/drawcontext.h"
@@ -73,9 +74,8 @@ static bool defaultcolor(uint16_t slot, bool invert, DzColor &colour,
     colour = dc->getbackground();
     break;
   case DZ_SLOT_HILITE:
-    colour = drawn != nullptr && drawn->gettype() == CT_BUTTON
-                 ? Dzaccentcolor.color
-                 : Dzhilitecolor.color;
+    colour = controlkinds_can(drawn, KC_ACCENT_HILITE) ? Dzaccentcolor.color
+                                                       : Dzhilitecolor.color;
     break;
   case DZ_SLOT_FOCUS:
     colour = theme != nullptr ? theme[DZ_THEME_FOCUS] : Dzaccentcolor.color;
@@ -242,7 +242,7 @@ void DzObject::draw3dborder(DzDrawContext *dc, const DzRect &r, uint16_t kind,
     if (!((look == 1 || look == 4) && kind == 2)) {
       if (!sunken)
         setforeground(dc, DZ_SLOT_BOTTOM, false);
-      else if (gettype() == CT_FIELD && parent != nullptr)
+      else if (controlkinds_can(this, KC_BORDER_ON_PARENT) && parent != nullptr)
         parent->setforeground(dc, DZ_SLOT_BACK, false);
       else
         setforeground(dc, DZ_SLOT_BACK, false);

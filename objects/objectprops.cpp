@@ -1,4 +1,5 @@
 #include "objects/objectprops.h"
+#include "objects/controlkinds.h"
 #include "objects/patterns.h"
 
 #include <cstdio>
@@ -1042,7 +1043,7 @@ bool DzObject::setcolor(uint16_t slot, DzSlice text) {
     index = createcolor(slot);
   if (opened != 0) {
     Dzscreen->freecolor(colors[index]);
-    Dzscreen->alloccolor(color, gettype() == CT_IMAGE);
+    Dzscreen->alloccolor(color, controlkinds_can(this, KC_COLOR_PALETTE));
   }
   colors[index] = color;
   setcolorname(index, name);
@@ -1078,7 +1079,8 @@ bool DzObject::setcolors(DzSlice text) {
       index = createcolor(slot);
     if (opened != 0) {
       Dzscreen->freecolor(colors[index]);
-      Dzscreen->alloccolor(parsed[slot], gettype() == CT_IMAGE);
+      Dzscreen->alloccolor(parsed[slot],
+                           controlkinds_can(this, KC_COLOR_PALETTE));
     }
     colors[index] = parsed[slot];
     setcolorname(index, names[slot]);

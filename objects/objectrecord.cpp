@@ -16,6 +16,7 @@
 #include "interpreter/recordio.h"
 #include "interpreter/streamio.h"
 #include "interpreter/variable.h"
+#include "objects/controlkinds.h"
 #include "objects/display.h"
 #include "objects/object.h"
 #include "objects/propertyset.h"
@@ -122,7 +123,8 @@ DzIOStatus DzObject::loadcolors(DzRecordReader &r) {
   r.readuint16(mask).readuint16(count);
   if (!r.ok())
     return r.status();
-  if (count != countbits(mask & 0xff) && gettype() != CT_IMAGE)
+  if (count != countbits(mask & 0xff) &&
+      !controlkinds_can(this, KC_COLOR_PALETTE))
     return IO_ERROR;
   colors.reset();
   colornames.reset();

@@ -21,6 +21,7 @@
 #include "interpreter/variable.h"
 #include "objects/card.h"
 #include "objects/cardlist.h"
+#include "objects/controlkinds.h"
 #include "objects/dispatch.h"
 #include "objects/display.h"
 #include "objects/externals.h"
@@ -100,9 +101,8 @@ void showcursor(DzStack *stack, DzCursor given = nullptr) {
                     : Dzcursorset   ? Dzcursor
                                     : given;
   if (cursor == nullptr) {
-    constexpr uint16_t MAGNIFIER = 54;
     DzObject *first = stack->getcontrols();
-    uint16_t tool = first != nullptr && first->gettype() == MAGNIFIER
+    uint16_t tool = controlkinds_can(first, KC_SHOWS_TOOL)
                         ? Dztool
                         : stack->gettool(stack);
     if (tool == 2 || tool == 7 || tool == 25)

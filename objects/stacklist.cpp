@@ -6,6 +6,7 @@
 #include "interpreter/util.h"
 #include "interpreter/valueholder.h"
 #include "objects/card.h"
+#include "objects/controlkinds.h"
 #include "objects/dispatch.h"
 #include "objects/display.h"
 #include "objects/nametable.h"
@@ -123,7 +124,7 @@ DzStack *DzStacklist::getstackat(uint16_t n) const {
       return nullptr;
   }
   DzObject *owner = node->stack->getparent();
-  if (owner != nullptr && owner->gettype() == 47)
+  if (controlkinds_can(owner, KC_OWNS_MENUS))
     return nullptr;
   if (Dztooltip != nullptr && node->stack == Dztooltip)
     return nullptr;
@@ -281,8 +282,8 @@ void DzStacklist::stackprops(DzValueHolder &vh, uint16_t which) const {
       DzStack *stack = node->stack;
       DzObject *owner = stack->getparent();
       node = node->nextnode();
-      if (owner != nullptr && owner->gettype() == 47)
-        continue;  // a button's menu
+      if (controlkinds_can(owner, KC_OWNS_MENUS))
+        continue;  // a control's menu
       if (Dztooltip != nullptr && stack == Dztooltip)
         continue;
       DzValueHolder one;

@@ -25,7 +25,8 @@ void field_register() {
   row.tool = 8;  // the field tool
   row.newmessage = "newField";
   row.deletemessage = "deleteField";
-  row.caps = KC_HAS_TEXT | KC_VALUE_TEXT | KC_SELECTION | KC_SORTS_LINES;
+  row.caps = KC_HAS_TEXT | KC_VALUE_TEXT | KC_SELECTION | KC_SORTS_LINES |
+             KC_BORDER_ON_PARENT | KC_BACKGROUND_NUMBERS;
   row.props = field_proplink();
   controlkinds_register(row);
   dz_register_globals(&fieldselect_globals);

@@ -9,6 +9,13 @@ the kind (`row.word = "..."`), and that folder is the kind's own: its
 files may name the words freely. Everywhere else (the core, the commands,
 the functions, the other kinds) a kind is reached through its row, so a
 quoted word of a kind there means a list that repeats the registry.
+
+The core (interpreter/, objects/) also never tests whether an object is of
+a kind registered by another folder: it asks the object (a virtual such as
+textowner()) or the capabilities of its kind's row (controlkinds_can). So
+a comparison with such a kind's type code (CT_BUTTON ...), a case label of
+one, or a gettype() compared with its number or with a constant of
+capitals other than the core's own kinds fails the check too.
 """
 import os
 import re
@@ -28,6 +35,11 @@ OTHER_SENSES = {
     ("text/htmltext.cpp", "group"): "an HTML tag",
     ("text/htmltext.cpp", "img"): "an HTML tag",
 }
+CORE = ("interpreter", "objects")
+# The core's own kinds, which it may test by type code; the clips are kept
+# in lists of the stack's own, which their type codes name.
+CORE_TYPES = {"CT_STACK", "CT_CARD", "CT_BACKGROUND", "CT_GROUP", "CT_LAYER",
+              "CT_AUDIO_CLIP", "CT_VIDEO_CLIP"}
 FIELDS = ("word", "plural", "shortword", "shortplural", "newmessage",
           "deletemessage")
 
@@ -84,6 +96,50 @@ def code(line):
     return line
 
 
+def kindtypes(files):
+    """{type code name: number} of the kinds registered outside the core."""
+    names = set()
+    for path in files:
+        if path.split("/")[0] in CORE:
+            continue
+        names.update(re.findall(r"\brow\.type\s*=\s*(CT_\w+)", read(path)))
+    numbers = dict(re.findall(r"\b(CT_\w+)\s*=\s*(\d+)",
+                              read("interpreter/keywords.h")))
+    return {name: int(numbers[name]) for name in names if name in numbers}
+
+
+def kindtests(files):
+    """The places in the core that test an object's kind by its type code."""
+    types = kindtypes(files)
+    if not types:
+        return ["check-kind-words: no kind type codes found"]
+    name = "|".join(sorted(types))
+    number = "|".join(str(n) for n in sorted(set(types.values())))
+    tests = [
+        re.compile(r"[!=]=\s*(%s)\b" % name),
+        re.compile(r"\b(%s)\s*[!=]=" % name),
+        re.compile(r"\bcase\s+(%s)\b" % name),
+        re.compile(r"gettype\(\)\s*[!=]=\s*(%s)\b" % number),
+        re.compile(r"\b(%s)\s*[!=]=\s*\w+(->|\.)gettype\(\)" % number),
+        re.compile(r"gettype\(\)\s*[!=]=\s*([A-Z][A-Z0-9_]*)\b"),
+        re.compile(r"\b([A-Z][A-Z0-9_]*)\s*[!=]=\s*(\w+(->|\.))?gettype\(\)"),
+    ]
+    hits = []
+    for path in files:
+        if path.split("/")[0] not in CORE:
+            continue
+        for number_, line in enumerate(read(path).split("\n"), 1):
+            text = code(line)
+            for test in tests:
+                m = test.search(text)
+                if m and m.group(1) not in CORE_TYPES:
+                    hits.append("%s:%d: tests a kind by its type code (%s): "
+                                "ask the object or its kind's capabilities" %
+                                (path, number_, m.group(1)))
+                    break
+    return hits
+
+
 def main():
     files = list(sources())
     rows = kinds(files)
@@ -111,7 +167,12 @@ def main():
     files_named = len({h.split(":")[0] for h in hits})
     print("check-kind-words: %d kinds, %d files outside a kind's folder name "
           "its words (%d places)" % (len(rows), files_named, len(hits)))
-    return 1 if hits else 0
+    tests = kindtests(files)
+    for hit in tests:
+        print(hit)
+    print("check-kind-words: %d places in the core test a kind by its type "
+          "code" % len(tests))
+    return 1 if hits or tests else 0
 
 
 if __name__ == "__main__":

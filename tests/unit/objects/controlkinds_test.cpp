@@ -93,4 +93,28 @@ TEST(ControlKinds, TheEngineRegistryHoldsTheGroup) {
   controlkinds_freetemplates(Dzkindtemplates);
 }
 
+// Each capability the core asks of an object is carried by a registered
+// kind, whose objects answer it; objects of kinds without it, and none, do
+// not.
+TEST(ControlKinds, ObjectsAnswerTheCapabilitiesTheCoreAsks) {
+  const uint32_t asked[] = {
+      KC_RADIO_CHOICE,    KC_ACCENT_HILITE,     KC_BORDER_ON_PARENT,
+      KC_GROUP_SCROLLBAR, KC_PAINT_TEXT,        KC_COLOR_PALETTE,
+      KC_FRAME_TIMER,     KC_OWNS_MENUS,        KC_SHOWS_TOOL,
+      KC_ID_IN_GROUPS,    KC_BACKGROUND_NUMBERS};
+  DzObject *group = controlkinds_template(CT_GROUP);
+  for (uint32_t cap : asked) {
+    const DzControlKind *with = nullptr;
+    for (size_t i = 0; i < Dzcontrolkinds.size() && with == nullptr; i++)
+      if (Dzcontrolkinds.at(i).caps & cap)
+        with = &Dzcontrolkinds.at(i);
+    ASSERT_NE(with, nullptr) << "no kind has capability " << cap;
+    EXPECT_TRUE(controlkinds_can(controlkinds_template(with->type), cap))
+        << with->word;
+    EXPECT_FALSE(controlkinds_can(group, cap)) << cap;
+    EXPECT_FALSE(controlkinds_can(nullptr, cap)) << cap;
+  }
+  controlkinds_freetemplates(Dzkindtemplates);
+}
+
 }  // namespace
