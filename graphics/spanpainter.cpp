@@ -100,6 +100,17 @@ void stipplespan(DzSpanPainter *painter, int32_t x0, int32_t x1,
 
 }  // namespace
 
+// Points a painter at its surface: the pixels, the stride in pixels and
+// the offset that takes a span's coordinates to the surface's.
+static void initsurface(DzSpanPainter &painter, uint32_t *pixels,
+                        int32_t stride, int32_t originx, int32_t originy) {
+  painter.end = end;
+  painter.pixels = pixels;
+  painter.stride = stride / 4;
+  painter.originoffset = -(intptr_t)originy * painter.stride - originx;
+  painter.rowoffset = painter.originoffset;
+}
+
 void gfx_initstipplepainter(DzStipplePainter &painter, uint32_t *pixels,
                             int32_t stride, int32_t originx, int32_t originy,
                             const uint8_t *bits, uint32_t fg, uint32_t bg,
@@ -107,11 +118,7 @@ void gfx_initstipplepainter(DzStipplePainter &painter, uint32_t *pixels,
   painter.begin = stipplebegin;
   painter.row = stipplerow;
   painter.span = stipplespan;
-  painter.end = end;
-  painter.pixels = pixels;
-  painter.stride = stride / 4;
-  painter.originoffset = -(intptr_t)originy * painter.stride - originx;
-  painter.rowoffset = painter.originoffset;
+  initsurface(painter, pixels, stride, originx, originy);
   painter.bits = bits;
   painter.fg = fg;
   painter.bg = bg;
@@ -127,11 +134,7 @@ void gfx_initsolidpainter(DzSolidPainter &painter, uint32_t *pixels,
   painter.begin = begin;
   painter.row = row;
   painter.span = solidspan;
-  painter.end = end;
-  painter.pixels = pixels;
-  painter.stride = stride / 4;
-  painter.originoffset = -(intptr_t)originy * painter.stride - originx;
-  painter.rowoffset = painter.originoffset;
+  initsurface(painter, pixels, stride, originx, originy);
   painter.colour = colour | 0xff000000;
 }
 
@@ -145,11 +148,7 @@ bool gfx_initpatternpainter(DzPatternPainter &painter, uint32_t *pixels,
   painter.begin = patternbegin;
   painter.row = patternrow;
   painter.span = patternspan;
-  painter.end = end;
-  painter.pixels = pixels;
-  painter.stride = stride / 4;
-  painter.originoffset = -(intptr_t)originy * painter.stride - originx;
-  painter.rowoffset = painter.originoffset;
+  initsurface(painter, pixels, stride, originx, originy);
   painter.pattern = pattern;
   painter.patternstride = patternstride / 4;
   painter.originx = patternx < 0 ? patternx + width : patternx;
