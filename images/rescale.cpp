@@ -1,6 +1,7 @@
 #include "images/rescale.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -126,46 +127,73 @@ static void spline(const double *s, uint32_t n, double *v, uint32_t m,
     }
     return;
   }
-  // Reducing: the integral of the segment from 0 to u, added to sum (or
-  // taken from it).
+  // Reducing: sum gathers the integrals of the segments under a target
+  // sample; a whole segment's leaves out the multiplications by u = 1,
+  // which change nothing. A segment taken whole only is integrated
+  // straight from its samples and derivatives, its coefficients never
+  // stored; enter() keeps them for one taken in parts.
   uint32_t k = 0;
-  enter(0);
   double sum[MAXLANES];
-  auto integral = [&](double u, double sign) {
-    double third = seg == 0 ? 0.33333333333333 : 0.3333333333;
+  auto third = [&]() { return k == 0 ? 0.33333333333333 : 0.3333333333; };
+  auto whole = [&]() {
+    double h = third();
+    if (seg == k) {
+      for (uint32_t l = 0; l < L; l++)
+        sum[l] += ((e[l] / 4 + c[l] * h) + b[l] / 2) + a[l];
+      return;
+    }
+    const double *s0 = s + (size_t)k * L, *s1 = s0 + L;
+    const double *d0 = d + (size_t)k * L, *d1 = d0 + L;
+    for (uint32_t l = 0; l < L; l++) {
+      double cl = 3 * (s1[l] - s0[l]) - 2 * d0[l] - d1[l];
+      double el = 2 * (s0[l] - s1[l]) + d0[l] + d1[l];
+      sum[l] += ((el / 4 + cl * h) + d0[l] / 2) + s0[l];
+    }
+  };
+  // The integral from 0 to u, added to sum or, with sign -1, taken off.
+  auto part = [&](double u, double sign) {
+    enter(k);
+    double h = third();
     for (uint32_t l = 0; l < L; l++)
       sum[l] += sign *
-                (((((e[l] / 4) * u + c[l] * third) * u + b[l] / 2) * u + a[l]) *
-                 u);
+                (((((e[l] / 4) * u + c[l] * h) * u + b[l] / 2) * u + a[l]) * u);
   };
   auto moveon = [&]() {
     if (k < n - 2)
-      enter(++k);
+      k++;
   };
+  // Dividing by a power of two is multiplying by its exact inverse.
+  int ex;
+  bool exact = std::frexp(w, &ex) == 0.5;
+  double inverse = 1 / w;
   double used = 0;
   for (uint32_t i = 0; i < m; i++) {
     double g = 0;
     std::fill(sum, sum + L, 0.0);
     if (used > 1e-8) {
-      integral(1, 1);
-      integral(used, -1);
+      whole();
+      part(used, -1);
       g = 1 - used;
       used = 0;
       moveon();
     }
     while (g + 1 < w + 1e-8) {
-      integral(1, 1);
+      whole();
       g += 1;
       moveon();
     }
     if (g < w - 1e-8) {
       double u = w - g;
-      integral(u, 1);
+      part(u, 1);
       used = u;
     }
     double *vi = v + (size_t)i * L;
-    for (uint32_t l = 0; l < L; l++)
-      vi[l] = clamp01(sum[l] / w);
+    if (exact)
+      for (uint32_t l = 0; l < L; l++)
+        vi[l] = clamp01(sum[l] * inverse);
+    else
+      for (uint32_t l = 0; l < L; l++)
+        vi[l] = clamp01(sum[l] / w);
   }
 }
 
