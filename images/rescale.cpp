@@ -3,12 +3,23 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 #include "objects/display.h"
 #include "objects/services.h"
 
 // ---- One dimension ------------------------------------------------------------
+
+// The lanes' loops run twice as wide on a processor with AVX2. Each lane's
+// arithmetic stays the same, without fused multiply-adds, so do the pixels.
+#if defined(__x86_64__) && defined(__has_attribute)
+#if __has_attribute(target_clones)
+#define WIDELANES __attribute__((target_clones("avx2", "default")))
+#endif
+#endif
+#ifndef WIDELANES
+#define WIDELANES
+#endif
 
 static inline double clamp01(double v) { return v < 0 ? 0 : v > 1 ? 1 : v; }
 
@@ -30,8 +41,8 @@ static void diagonal(uint32_t n, double *ip) {
 // last row up, then solved forwards. The lanes are independent chains, so
 // a group of rows or columns runs at the processor's width, not at the
 // latency of one chain.
-static void derivatives(const double *s, uint32_t n, uint32_t L,
-                        const double *ip, double *q) {
+WIDELANES static void derivatives(const double *s, uint32_t n, uint32_t L,
+                                  const double *ip, double *q) {
   for (uint32_t l = 0; l < L; l++)
     q[(n - 1) * L + l] = 3 * (s[(n - 1) * L + l] - s[(n - 2) * L + l]);
   for (uint32_t k = n - 2; k >= 1; k--) {
@@ -68,8 +79,8 @@ void img_spline(const double *s, uint32_t n, double *v, uint32_t m, double *p,
 // L interleaved rows or columns (at most MAXLANES) with the inverse
 // diagonal of their length (n > 2); q holds n * L. Where a segment starts
 // and ends depends only on n and m, so every lane walks the same segments.
-static void spline(const double *s, uint32_t n, double *v, uint32_t m,
-                   uint32_t L, const double *ip, double *q) {
+WIDELANES static void spline(const double *s, uint32_t n, double *v, uint32_t m,
+                             uint32_t L, const double *ip, double *q) {
   if (n == m) {
     memcpy(v, s, (size_t)n * L * sizeof(double));
     return;
@@ -205,24 +216,26 @@ namespace {
 // column's length, and the interleaved samples in and out of up to
 // MAXLANES rows or columns.
 struct Work {
-  std::vector<double> rowp, colp, q, in, out;
+  // Every entry is written before it is read: none is cleared first.
+  std::unique_ptr<double[]> rowp, colp, q, in, out;
   uint32_t sw, sh;
   Work(uint32_t sw, uint32_t sh, uint32_t m)
-      : rowp(sw), colp(sh), q((size_t)std::max(sw, sh) * MAXLANES),
-        in((size_t)std::max(sw, sh) * MAXLANES), out((size_t)m * MAXLANES),
-        sw(sw), sh(sh) {
+      : rowp(new double[sw]), colp(new double[sh]),
+        q(new double[(size_t)std::max(sw, sh) * MAXLANES]),
+        in(new double[(size_t)std::max(sw, sh) * MAXLANES]),
+        out(new double[(size_t)m * MAXLANES]), sw(sw), sh(sh) {
     if (sw > 2)
-      diagonal(sw, rowp.data());
+      diagonal(sw, rowp.get());
     if (sh > 2)
-      diagonal(sh, colp.data());
+      diagonal(sh, colp.get());
   }
   // The L lanes of in, rows of the source, to m samples each in out.
   void rows(uint32_t L, uint32_t m) {
-    spline(in.data(), sw, out.data(), m, L, rowp.data(), q.data());
+    spline(in.get(), sw, out.get(), m, L, rowp.get(), q.get());
   }
   // The L lanes of in, columns of the intermediate, to m samples in out.
   void columns(uint32_t L, uint32_t m) {
-    spline(in.data(), sh, out.data(), m, L, colp.data(), q.data());
+    spline(in.get(), sh, out.get(), m, L, colp.get(), q.get());
   }
 };
 
@@ -246,9 +259,9 @@ inline uint32_t lowbit(uint32_t mask) {
 template <class Read, class Write>
 void scalebytes(const DzBitmap *src, DzBitmap *dst, Read read, Write write) {
   uint32_t sw = src->width, sh = src->height, tw = dst->width, th = dst->height;
-  std::vector<uint8_t> mid((size_t)tw * sh, 0);
+  std::unique_ptr<uint8_t[]> mid(new uint8_t[(size_t)tw * sh]);
   Work wk(sw, sh, std::max(tw, th));
-  double *in = wk.in.data(), *out = wk.out.data();
+  double *in = wk.in.get(), *out = wk.out.get();
   for (uint32_t y0 = 0; y0 < sh; y0 += MAXLANES) {
     uint32_t L = std::min(MAXLANES, sh - y0);
     for (uint32_t r = 0; r < L; r++) {
@@ -305,9 +318,9 @@ void scale8(const DzBitmap *src, DzBitmap *dst) {
 template <class Read, class Write>
 void scalewords(const DzBitmap *src, DzBitmap *dst, Read read, Write write) {
   uint32_t sw = src->width, sh = src->height, tw = dst->width, th = dst->height;
-  std::vector<uint32_t> mid((size_t)tw * sh, 0);
+  std::unique_ptr<uint32_t[]> mid(new uint32_t[(size_t)tw * sh]);
   Work wk(sw, sh, std::max(tw, th));
-  double *in = wk.in.data(), *out = wk.out.data();
+  double *in = wk.in.get(), *out = wk.out.get();
   const uint32_t GROUP = MAXLANES / 3;
   for (uint32_t y0 = 0; y0 < sh; y0 += GROUP) {
     uint32_t nr = std::min(GROUP, sh - y0), L = nr * 3;
