@@ -6,15 +6,20 @@
 # alone and taken off) on the same picture, and prints the ratios (ours /
 # twin; the aim: at most 1). Each time is the best of DZ_BENCH_REPS runs
 # (3 by default).
+# Last, a script setting an image's rect to half its size ("best"
+# resizeQuality; bench/rescale_half.dz, wall ms) against Pillow's bicubic
+# resize of the RGB picture to half (bench/rescale_half.py, processor ms),
+# at 2000 x 2000 and, for the growth, 632 x 632 (ten times fewer pixels).
 #   sh bench/rescale.sh
 # The engine side is built optimised (build/release/bench/dz_rescalebench).
 set -e
 cd "$(dirname "$0")/.."
 sh tools/setup.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DDZ_BUILD_TESTS=OFF >/dev/null
-cmake --build build/release --target dz_rescalebench >/dev/null
+cmake --build build/release --target dz_rescalebench dz >/dev/null
 REPS="${DZ_BENCH_REPS:-3}"
 ours="$PWD/build/release/bench/dz_rescalebench"
+dz="$PWD/build/release/dz"
 py=/usr/bin/python3
 im=/usr/bin/convert
 w=$(mktemp -d)
@@ -46,3 +51,16 @@ printf "%-22s %9s %9s %9s\n" "Pillow bicubic" "$pd" "$pu" "$p"
 printf "%-22s %9s %9s %9s\n" "ImageMagick -resize" "" "" "$mt (less $io of start-up and files)"
 printf "ratios: dz/Pillow %.2f  dz/ImageMagick %.2f\n" \
   "$(awk "BEGIN {print $d / $p}")" "$(awk "BEGIN {print $d / $mt}")"
+
+# Half size through a script, beside Pillow.
+for size in 632 2000; do
+  $im -size ${size}x$size gradient:'#204080'-'#e0c060' -attenuate 0.4 \
+    +noise Gaussian -depth 8 "$w/half$size.png"
+done
+hs=$("$dz" bench/rescale_half.dz "$w/half632.png" "$REPS" | awk '{print $2}')
+hl=$("$dz" bench/rescale_half.dz "$w/half2000.png" "$REPS" | awk '{print $2}')
+hp=$($py bench/rescale_half.py "$w/half2000.png" "$REPS" | awk '{print $2}')
+awk -v d="$hl" -v p="$hp" -v s="$hs" 'BEGIN {
+  if (s == 0) s = 0.5
+  printf "half 2000 x 2000: dz %s ms, Pillow %s ms, dz/Pillow %.2f, growth 10x pixels %.1f\n",
+    d, p, d / p, d / s }'
