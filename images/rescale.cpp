@@ -66,8 +66,8 @@ WIDELANES static void derivatives(const double *s, uint32_t n, uint32_t L,
 // The most lanes resampled together.
 static const uint32_t MAXLANES = 48;
 
-static void spline(const double *s, uint32_t n, double *v, uint32_t m,
-                   uint32_t L, const double *ip, double *q);
+WIDELANES static void spline(const double *s, uint32_t n, double *v, uint32_t m,
+                             uint32_t L, const double *ip, double *q);
 
 void img_spline(const double *s, uint32_t n, double *v, uint32_t m, double *p,
                 double *q) {
