@@ -2,11 +2,11 @@ import sys
 import time
 
 # Twin of chunk_expr.dz: the lines of a text read by 20,000 scattered
-# numbers (the same MINSTD sequence), the index taken four ways as the
-# script does: plain, a sum, a built-in function (abs) and a call of a
-# function of the script's own. Python holds the lines as a list (split
-# once, before the clock starts for each way, as the script's text is
-# there already). Prints the sum, after the milliseconds of each way when
+# numbers (the same MINSTD sequence), the index taken five ways as the
+# script does: plain, a sum, a built-in function (abs), a built-in list
+# function (max) and a call of a function of the script's own. Python
+# holds the lines as a list (split once, before the clock starts for each
+# way, as the script's text is there already). Prints the sum, after the milliseconds of each way when
 # the third argument is "times"; the fourth: the ways to run.
 
 
@@ -31,6 +31,8 @@ def main(n, times, ways):
                 c += len(lines[(k - 1 + 1) - 1])
             elif way == "function":
                 c += len(lines[abs(k) - 1])
+            elif way == "list":
+                c += len(lines[max(k, 1) - 1])
             else:
                 c += len(lines[same(k) - 1])
         ms = round((time.process_time() - started) * 1000)
@@ -41,4 +43,4 @@ def main(n, times, ways):
 main(int(sys.argv[1]) if len(sys.argv) > 1 else 100000,
      len(sys.argv) > 3 and sys.argv[3] == "times",
      sys.argv[4].split(",") if len(sys.argv) > 4 else
-     ["plain", "sum", "function", "handler"])
+     ["plain", "sum", "function", "list", "handler"])

@@ -159,19 +159,20 @@ bool util_stat_list(DzExpression &node, int function, DzParameter *params,
 
 namespace {
 
-// {parse error, fewest, most, form, error at the token, evaluator}
-const DzFunctionDef averagedef = {24,       0,     0,
-                                  FF_CHAIN, false, evalstat<STAT_AVERAGE, 36>};
-const DzFunctionDef maxdef = {239,      0,     0,
-                              FF_CHAIN, false, evalstat<STAT_MAX, 306>};
-const DzFunctionDef mediandef = {243,      0,     0,
-                                 FF_CHAIN, false, evalstat<STAT_MEDIAN, 309>};
-const DzFunctionDef mindef = {245,      0,     0,
-                              FF_CHAIN, false, evalstat<STAT_MIN, 316>};
+// {parse error, fewest, most, form, error at the token, evaluator, pure}:
+// each reads its parameters only, so a chunk index may call it.
+const DzFunctionDef averagedef = {
+    24, 0, 0, FF_CHAIN, false, evalstat<STAT_AVERAGE, 36>, true};
+const DzFunctionDef maxdef = {
+    239, 0, 0, FF_CHAIN, false, evalstat<STAT_MAX, 306>, true};
+const DzFunctionDef mediandef = {
+    243, 0, 0, FF_CHAIN, false, evalstat<STAT_MEDIAN, 309>, true};
+const DzFunctionDef mindef = {
+    245, 0, 0, FF_CHAIN, false, evalstat<STAT_MIN, 316>, true};
 const DzFunctionDef standarddeviationdef = {
-    400, 0, 0, FF_CHAIN, false, evalstat<STAT_STDDEV, 574>};
-const DzFunctionDef sumdef = {408,      0,     0,
-                              FF_CHAIN, false, evalstat<STAT_SUM, 584>};
+    400, 0, 0, FF_CHAIN, false, evalstat<STAT_STDDEV, 574>, true};
+const DzFunctionDef sumdef = {
+    408, 0, 0, FF_CHAIN, false, evalstat<STAT_SUM, 584>, true};
 
 const DzFunctionRow rows[] = {
     {F_AVERAGE, fn_makerow<averagedef>},

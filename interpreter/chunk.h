@@ -120,6 +120,21 @@ struct DzChunkPart {
 typedef uint32_t (*DzCountFunction)(DzValueHolder &ep, const char *sptr,
                                     const char *eptr);
 
+// The text index that counts the units of a run which is a variable's
+// whole text, looked up only when the count is needed: after the part's
+// expressions ran, since script they run may look up other indexes (whose
+// slots the lookup reuses) or change the variable (the index then no
+// longer serves). No variable: the run is counted by itself.
+struct DzRunIndex {
+  const DzVariable *variable = nullptr;
+  uint64_t stamp = 0;  // the variable's stamp the run is its text under
+  const char *text = nullptr;
+  uint32_t length = 0;
+  char delimiter = 0;
+  // The index, or none when there is no variable or it has changed.
+  DzTextIndex *find() const;
+};
+
 class DzChunk : public DzExpression {
 public:
   // dest: the chunk names a destination (put into, copy to ...), where a
@@ -160,20 +175,22 @@ public:
   // run's text index for the counter's delimiter, which then counts.
   bool getextents(DzChunkPart *part, DzValueHolder &ep, const char *sptr,
                   const char *eptr, DzCountFunction counter, int64_t &start,
-                  int64_t &count, DzTextIndex *index = nullptr);
+                  int64_t &count, const DzRunIndex *index = nullptr);
   // The range [start, end) of all text parts in the holder's text. pad
   // creates missing lines and items by inserting delimiters into the
   // holder's text; whole takes a delimiter or white space along with a
   // line, item or word (for deleting). source: the variable whose own
   // text the holder borrows, if known (its text index is then used).
   // done: a part already applied (the holder holds the text it selected).
-  // A part expression that might change variables is evaluated only
-  // after the holder has taken its own copy of a borrowed text.
+  // A part expression that might change variables marks the text as it
+  // was before it ran: a text borrowed from the source is lent to the
+  // holder while it runs (see chunkedit.cpp), any other borrowed text is
+  // copied first.
   bool mark(DzValueHolder &ep, uint32_t &start, uint32_t &end, bool pad,
-            bool whole, const DzVariable *source = nullptr,
+            bool whole, DzVariable *source = nullptr,
             const DzChunkPart *done = nullptr);
   // Narrows the holder's text to the text parts' range.
-  bool extract(DzValueHolder &ep, const DzVariable *source = nullptr);
+  bool extract(DzValueHolder &ep, DzVariable *source = nullptr);
   // Puts the holder's value into (PR_INTO), before (PR_BEFORE) or after
   // (PR_AFTER) the chunk.
   bool set(DzValueHolder &ep, uint16_t prep);

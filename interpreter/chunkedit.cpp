@@ -15,6 +15,7 @@
 #include "interpreter/operators.h"
 #include "interpreter/scanner.h"
 #include "interpreter/services.h"
+#include "interpreter/statement.h"
 #include "interpreter/textindex.h"
 #include "interpreter/urls.h"
 #include "interpreter/util.h"
@@ -167,15 +168,23 @@ static bool partnumber(DzExpression *e, DzValueHolder &ep, uint16_t line,
   return true;
 }
 
+DzTextIndex *DzRunIndex::find() const {
+  if (variable == nullptr || variable->stamp != stamp)
+    return nullptr;
+  return &DzTextIndex::find(variable, stamp, text, length, delimiter);
+}
+
 bool DzChunk::getextents(DzChunkPart *part, DzValueHolder &ep, const char *sptr,
                          const char *eptr, DzCountFunction counter,
-                         int64_t &start, int64_t &count, DzTextIndex *index) {
+                         int64_t &start, int64_t &count,
+                         const DzRunIndex *index) {
   count = 1;
   start = 0;
   // n is counted only when the mode needs it
   auto units = [&]() {
-    return index != nullptr ? (int64_t)index->units()
-                            : (int64_t)counter(ep, sptr, eptr);
+    DzTextIndex *x = index != nullptr ? index->find() : nullptr;
+    return x != nullptr ? (int64_t)x->units()
+                        : (int64_t)counter(ep, sptr, eptr);
   };
   switch (part->mode) {
   case CT_LAST:
@@ -244,10 +253,14 @@ static bool pureexpression(DzExpression *e) {
     return pureexpression(v->index) && v->left == nullptr &&
            v->right == nullptr;
   if (DzRowFunction *f = dynamic_cast<DzRowFunction *>(e)) {
-    if (!f->def.pure || f->chain != nullptr || f->object != nullptr)
+    if (!f->def.pure || f->object != nullptr)
       return false;
     for (DzExpression *x : f->params)
       if (!pureexpression(x))
+        return false;
+    // a pure row only reads the parameters of its chain
+    for (DzParameter *p = f->chain; p != nullptr; p = p->next)
+      if (!pureexpression(p->exp))
         return false;
     return true;
   }
@@ -295,30 +308,106 @@ static bool borrowsfrom(const DzValueHolder &ep, const DzVariable *v) {
 
 namespace {
 
+// The buffer of a variable lent to a holder that borrows the variable's
+// whole text, while a part expression that may run script is evaluated:
+// the variable reads the same bytes meanwhile, as a text it borrows (which
+// a write replaces, never edits or frees), so the text being marked stays
+// as it was without a copy. settle ends the loan: a variable that was not
+// written takes its buffer back, under the same stamp (its text index still
+// serves); a written one's old text becomes the holder's own.
+class DzBufferLoan {
+public:
+  DzBufferLoan() = default;
+  DzBufferLoan(const DzBufferLoan &) = delete;
+  DzBufferLoan &operator=(const DzBufferLoan &) = delete;
+  ~DzBufferLoan() { settle(); }
+
+  // Lends v's buffer to ep, which must borrow v's whole text from it
+  // under stamp; false, nothing done, when the buffer is not one a holder
+  // can own or a gap cuts the text.
+  bool lend(DzValueHolder &ep, DzVariable *v, uint64_t stamp) {
+    DzValueCell &cell = v->cell;
+    if (v->stamp != stamp || v->gapopen() || cell.capacity > UINT32_MAX ||
+        cell.buffer == nullptr || ep.text.ptr != cell.buffer ||
+        ep.text.len != cell.text.len)
+      return false;
+    holder = &ep;
+    variable = v;
+    lentstamp = stamp;
+    buffer = cell.buffer;
+    capacity = (uint32_t)cell.capacity;
+    cell.buffer = nullptr;
+    cell.capacity = 0;
+    return true;
+  }
+
+  // Ends the loan; true when the variable kept its text (and got its
+  // buffer back), false when it was written or nothing was lent.
+  bool settle() {
+    if (variable == nullptr)
+      return false;
+    DzVariable *v = variable;
+    variable = nullptr;
+    if (v->stamp == lentstamp) {
+      v->cell.buffer = buffer;
+      v->cell.capacity = capacity;
+      return true;
+    }
+    holder->takebuffer(buffer, capacity, holder->text.len);
+    return false;
+  }
+
+private:
+  DzValueHolder *holder = nullptr;
+  DzVariable *variable = nullptr;  // none: nothing lent
+  uint64_t lentstamp = 0;
+  char *buffer = nullptr;
+  uint32_t capacity = 0;
+};
+
 // Marking state: the range [rs, re) left by the parts applied so far.
 struct DzMarker {
   DzChunk &c;
   DzValueHolder &ep;
   uint32_t rs, re;
   bool pad;
-  const DzVariable *source;  // whose text ep borrows; none: unknown
-  uint64_t stamp;            // the source's stamp when marking began
+  DzVariable *source;  // whose text ep borrows; none: unknown
+  uint64_t stamp;      // the source's stamp when marking began
 
   // Before a part expression that might change variables runs, a borrowed
-  // text becomes the holder's own: its owner could otherwise change or
-  // free it under the marker. Its text index is then not used.
-  void guard(DzChunkPart *p) {
+  // text must stay as it is: the source's buffer is lent to the holder
+  // (settled once the part's extents are known), any other borrowed text
+  // becomes the holder's own, as its owner could otherwise change or free
+  // it under the marker. Without a source its text index is not used.
+  void guard(DzChunkPart *p, DzBufferLoan &loan) {
     if (purepart(p))
+      return;
+    if (source != nullptr && loan.lend(ep, source, stamp))
       return;
     source = nullptr;
     if (!ep.inbuffer())
       ep.ownstring();
   }
 
+  // Ends the loan guard made: a source written meanwhile no longer
+  // serves (the holder now owns the text it had).
+  void settle(DzBufferLoan &loan) {
+    if (source != nullptr && !loan.settle() && source->stamp != stamp)
+      source = nullptr;
+  }
+
   // Whether the range is the source variable's whole, unchanged text.
   bool indexable(const char *t) const {
     return source != nullptr && source->stamp == stamp && rs == 0 &&
            t == source->cell.text.ptr && re == source->cell.text.len;
+  }
+
+  // The run's index for getextents (by the source's text as it is now).
+  DzRunIndex runindex(const char *t, char delim) const {
+    DzRunIndex x;
+    if (indexable(t))
+      x = DzRunIndex{source, stamp, t, re, delim};
+    return x;
   }
 
   // Just past the s-th delim (s >= 1) of the range, or none with found
@@ -334,15 +423,16 @@ struct DzMarker {
   // A line or item part with its delimiter. whole: take a delimiter along.
   bool delimited(DzChunkPart *p, char delim, DzCountFunction counter,
                  bool whole) {
-    guard(p);
+    DzBufferLoan loan;
+    guard(p, loan);
     const char *t = textof(ep);
-    // the part's expressions are pure: they leave the text as it is
-    DzTextIndex *index = indexable(t)
-                             ? &DzTextIndex::find(source, stamp, t, re, delim)
-                             : nullptr;
+    DzRunIndex run = runindex(t, delim);
     int64_t s, n;
-    if (!c.getextents(p, ep, t + rs, t + re, counter, s, n, index))
+    if (!c.getextents(p, ep, t + rs, t + re, counter, s, n, &run))
       return false;
+    settle(loan);
+    // a holder that took the text over has it at the same place
+    DzTextIndex *index = run.find();
     if (n == 0 && p->type == CT_LINE) {
       re = rs;
       return true;
@@ -397,11 +487,13 @@ struct DzMarker {
   }
 
   bool words(DzChunkPart *p, bool whole) {
-    guard(p);
+    DzBufferLoan loan;
+    guard(p, loan);
     const char *t = textof(ep);
     int64_t s, n;
     if (!c.getextents(p, ep, t + rs, t + re, util_count_words, s, n))
       return false;
+    settle(loan);
     const char *cur = t + rs, *end = t + re;
     auto skipspace = [&]() {
       while (cur < end && util_is_word_space(*cur))
@@ -435,11 +527,13 @@ struct DzMarker {
   }
 
   bool tokens(DzChunkPart *p) {
-    guard(p);
+    DzBufferLoan loan;
+    guard(p, loan);
     const char *t = textof(ep);
     int64_t s, n;
     if (!c.getextents(p, ep, t + rs, t + re, util_count_tokens, s, n))
       return false;
+    settle(loan);
     DzScanner sc(DzSlice(t + rs, re - rs));
     const char *base = sc.getposition();
     uint32_t tokstart = re - rs, tokend = re - rs;
@@ -468,11 +562,13 @@ struct DzMarker {
   }
 
   bool chars(DzChunkPart *p) {
-    guard(p);
+    DzBufferLoan loan;
+    guard(p, loan);
     const char *t = textof(ep);
     int64_t s, n;
     if (!c.getextents(p, ep, t + rs, t + re, util_count_chars, s, n))
       return false;
+    settle(loan);
     uint32_t start = (int64_t)(re - rs) < s ? re : rs + (uint32_t)s;
     uint32_t end = (int64_t)(re - start) < n ? re : start + (uint32_t)n;
     rs = start, re = end;
@@ -483,8 +579,7 @@ struct DzMarker {
 }  // namespace
 
 bool DzChunk::mark(DzValueHolder &ep, uint32_t &start, uint32_t &end, bool pad,
-                   bool whole, const DzVariable *source,
-                   const DzChunkPart *done) {
+                   bool whole, DzVariable *source, const DzChunkPart *done) {
   if (ep.state == VS_NUMBER)
     ep.numbertostring();
   if (ep.state == VS_ARRAY || ep.state == VS_NONE)
@@ -517,7 +612,7 @@ bool DzChunk::mark(DzValueHolder &ep, uint32_t &start, uint32_t &end, bool pad,
   return true;
 }
 
-bool DzChunk::extract(DzValueHolder &ep, const DzVariable *source) {
+bool DzChunk::extract(DzValueHolder &ep, DzVariable *source) {
   uint32_t s, e;
   if (!mark(ep, s, e, false, false, source)) {
     fail(EE_CHUNK_MARK);
@@ -1396,7 +1491,7 @@ bool DzChunk::evalpaths(DzValueHolder &ep) {
     if (ep.state == VS_ARRAY)
       ep.setempty();
     // a variable named as the source: the holder borrows its text
-    const DzVariable *from = nullptr;
+    DzVariable *from = nullptr;
     if (sourcekind == SRC_VARIABLE && variable != nullptr)
       from = variable->getvar();
     else if (sourcekind == SRC_EXPRESSION && url == nullptr &&
