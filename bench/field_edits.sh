@@ -2,7 +2,7 @@
 # The field workloads (bench/field_edits.dz) beside Tk's text widget
 # (bench/field_edits_tk.tcl in wish, under a private Xvfb display): a shown
 # field of lines read by random line, lines replaced, styles set, lines
-# appended. Each workload runs at a tenth of the size and at the size
+# appended, every line restyled. Each workload runs at a tenth of the size and at the size
 # (100,000 lines, or $1), engine and Tk in turn, DZ_BENCH_REPS pairs (5 by
 # default). Prints per workload the median milliseconds of both at both
 # sizes, the median of the pairs' ratios (engine / Tk; below 1 the engine
@@ -15,7 +15,10 @@
 # show later, after the redraw that ends its timing, where the engine's
 # script ends by reading the formatted height of the whole text; with
 # DZ_BENCH_TK_MEASURE=1 Tk's twin ends by counting the pixels of its whole
-# text (count -update -ypixels), the same work.
+# text (count -update -ypixels), the same work, and the engine's restyle
+# reads its formatted height too (without, neither lays out the restyled
+# lines it does not show). Both lay the whole text out before the clock
+# starts.
 TKMEASURE=""
 [ -n "$DZ_BENCH_TK_MEASURE" ] && TKMEASURE=measure
 set -e
@@ -28,7 +31,7 @@ fi
 export FONTCONFIG_FILE="$PWD/tests/data/fonts/fonts.conf"
 N="${1:-100000}"
 [ $# -gt 0 ] && shift
-MODES="${*:-read replace style append}"
+MODES="${*:-read replace style append restyle}"
 REPS="${DZ_BENCH_REPS:-5}"
 tk=""
 if command -v Xvfb >/dev/null && command -v wish >/dev/null; then
@@ -53,7 +56,8 @@ for mode in $MODES; do
   runs=""
   for size in $((N / 10)) "$N"; do
     for r in $(seq "$REPS"); do
-      d=$("$DZ" bench/field_edits.dz "$mode" "$size" | awk '{print $3}')
+      d=$("$DZ" bench/field_edits.dz "$mode" "$size" $TKMEASURE |
+        awk '{print $3}')
       t=-1
       if [ -n "$tk" ]; then
         t=$(DISPLAY="$display" wish bench/field_edits_tk.tcl "$mode" "$size" \

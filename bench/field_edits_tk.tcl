@@ -24,6 +24,10 @@ if {$mode ne "append"} {
     lappend lines "line number $i of the text"
   }
   .t insert end [join $lines "\n"]
+  # the whole text laid out before the clock starts, as the engine's
+  # (which reads its formatted height)
+  update idletasks
+  .t count -update -ypixels 1.0 end
   update
 }
 # the bold and italic fonts are loaded before the timing (the engine's too)
@@ -54,6 +58,12 @@ switch $mode {
       .t tag add bold $k.5 $k.11
     }
     .t tag add italic 10.0 "[expr {$n - 10}].0 lineend"
+    set x [.t tag names [expr {$n / 2}].3]
+  }
+  restyle {
+    for {set k 1} {$k <= $n} {incr k} {
+      .t tag add bold $k.0 "$k.0 lineend"
+    }
     set x [.t tag names [expr {$n / 2}].3]
   }
   append {

@@ -349,53 +349,37 @@ bool DzBlock::getbackcolor(DzColor &out) const {
   return true;
 }
 
-void DzBlock::setforecolor(const DzColor *colour, const char *name) {
+void DzBlock::setcolor(uint16_t property, const DzColor *colour,
+                       const char *name) {
+  // the fore and back colours differ only in their slots and flag bits
+  bool fore = property == P_RUN_FORECOLOR;
+  std::unique_ptr<DzColor> DzBlockAtts::*slot = fore ? &DzBlockAtts::forecolor
+                                                     : &DzBlockAtts::backcolor;
+  DzRunText DzBlockAtts::*slotname = fore ? &DzBlockAtts::forecolorname
+                                          : &DzBlockAtts::backcolorname;
+  uint32_t bit = fore ? BF_FORECOLOR : BF_BACKCOLOR;
+  uint32_t namebit = fore ? BF_FORECOLORNAME : BF_BACKCOLORNAME;
   if (!colour) {
     if (atts) {
       DzBlockAtts &a = atts.own();
-      if (opened && a.forecolor)
-        owner()->freecolor(*a.forecolor);
-      a.forecolor.reset();
-      a.forecolorname.clear();
+      if (opened && a.*slot)
+        owner()->freecolor(*(a.*slot));
+      (a.*slot).reset();
+      (a.*slotname).clear();
     }
-    flags &= ~(BF_FORECOLOR | BF_FORECOLORNAME);
+    flags &= ~(bit | namebit);
     return;
   }
   DzBlockAtts &a = makeatts();
-  if (!a.forecolor)
-    a.forecolor.reset(new DzColor);
-  *a.forecolor = *colour;
-  flags |= BF_FORECOLOR;
-  a.forecolorname.clear();
-  flags &= ~BF_FORECOLORNAME;
+  if (!(a.*slot))
+    (a.*slot).reset(new DzColor);
+  *(a.*slot) = *colour;
+  flags |= bit;
+  (a.*slotname).clear();
+  flags &= ~namebit;
   if (name && *name && !(flags & BF_IMAGE)) {
-    a.forecolorname = name;
-    flags |= BF_FORECOLORNAME;
-  }
-}
-
-void DzBlock::setbackcolor(const DzColor *colour, const char *name) {
-  if (!colour) {
-    if (atts) {
-      DzBlockAtts &a = atts.own();
-      if (opened && a.backcolor)
-        owner()->freecolor(*a.backcolor);
-      a.backcolor.reset();
-      a.backcolorname.clear();
-    }
-    flags &= ~(BF_BACKCOLOR | BF_BACKCOLORNAME);
-    return;
-  }
-  DzBlockAtts &a = makeatts();
-  if (!a.backcolor)
-    a.backcolor.reset(new DzColor);
-  *a.backcolor = *colour;
-  flags |= BF_BACKCOLOR;
-  a.backcolorname.clear();
-  flags &= ~BF_BACKCOLORNAME;
-  if (name && *name && !(flags & BF_IMAGE)) {
-    a.backcolorname = name;
-    flags |= BF_BACKCOLORNAME;
+    a.*slotname = name;
+    flags |= namebit;
   }
 }
 

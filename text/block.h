@@ -214,10 +214,10 @@ public:
   void setshift(int16_t value);
   bool getforecolor(DzColor &out) const;
   bool getbackcolor(DzColor &out) const;
+  // Sets the foreColor or backColor (P_RUN_FORECOLOR, P_RUN_BACKCOLOR).
   // None clears the colour and its name; a name is kept unless empty or
   // the run is an image run.
-  void setforecolor(const DzColor *colour, const char *name);
-  void setbackcolor(const DzColor *colour, const char *name);
+  void setcolor(uint16_t property, const DzColor *colour, const char *name);
   // textFont, textSize, textStyle, linkText or imageSource.
   // True when the run took the record of share (see openshared).
   bool setatts(uint16_t property, const char *text, uint16_t size,

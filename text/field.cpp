@@ -367,7 +367,7 @@ void DzField::recompute() {
   // the index, when that is to be made) while its nodes are at hand
   bool indexing = !index.holds(paragraphs);
   if (indexing)
-    index.begin();
+    index.begin(linecount);
   DzParagraph *p = paragraphs;
   do {
     if (nowrap)
@@ -433,6 +433,35 @@ void DzField::tally(DzParagraph *p, DzFont *font) {
   else
     p->flow(font);
   addsizes(p);
+}
+
+bool DzField::canrestylelater() const {
+  return canrelayout() && scrollx == 0 && scrolly == 0 &&
+         !(state & CS_KFOCUSED) && Dzactivefield != this;
+}
+
+void DzField::restylelater(DzParagraph *p, uint32_t k) {
+  if (!p->stale) {
+    p->stale = true;
+    stale.push_back(p);
+  }
+  staleafter = std::min(staleafter, k);
+}
+
+void DzField::relayoutstale() {
+  uint32_t k = staleafter;
+  {
+    FontMemoScope memo(*this);
+    DzFont *font = getfont();
+    for (DzParagraph *p : stale)
+      if (p->stale)  // not laid out since by an edit that could not wait
+        tally(p, font);
+  }
+  // emptied before finishtally, which reads the layout through
+  // ensurelayout again
+  std::vector<DzParagraph *>().swap(stale);
+  staleafter = UINT32_MAX;
+  finishtally(k);
 }
 
 void DzField::finishtally(uint32_t k) {

@@ -88,9 +88,12 @@ public:
   // reader of the layout calls it first: drawing, events, scrolling,
   // points of the text and the properties that show the layout (the
   // formatted sizes and text, the scroll, pageHeights).
+  // Paragraphs restyled since (see restylelater) are laid out then too.
   void ensurelayout() {
     if (layoutpending)
       recompute();
+    else if (!stale.empty())
+      relayoutstale();
   }
   void setrect(const DzRect &r) override;
   using DzControl::redrawrect;
@@ -142,6 +145,7 @@ public:
     joinedchanged();
     index.clear();
     tallied = false;
+    dropstale();
   }
   void joinedchanged() {
     if (joined.capacity() > sizeof(std::string))  // nothing to give back else
@@ -397,7 +401,32 @@ private:
   // was put off is made.
   bool centerpending = false;
   // The layout put off is not wanted (new text is shown, or none).
-  void droplayout() { layoutpending = centerpending = false; }
+  void droplayout() {
+    layoutpending = centerpending = false;
+    dropstale();
+  }
+  // Paragraphs whose runs an edit changed while nothing read the layout:
+  // out of the tally, each marked stale, laid out and tallied again when
+  // the layout is next read, so that a loop of restyles lays each out
+  // once. staleafter is the lowest number among them (for finishtally).
+  // Any edit that removes or adds paragraphs lays them out first or drops
+  // the whole layout (textchanged, recompute); either empties the list.
+  std::vector<DzParagraph *> stale;
+  uint32_t staleafter = UINT32_MAX;
+  // Whether a restyle of the shown text may leave its paragraphs stale:
+  // the layout is whole and nothing shows it but a later draw (no caret,
+  // no selection, no scroll to keep in bounds).
+  bool canrestylelater() const;
+  // The restyle of paragraph p (number k) is laid out later.
+  void restylelater(DzParagraph *p, uint32_t k);
+  // Lays out and tallies the stale paragraphs now.
+  void relayoutstale();
+  // Forgets them: their layout is made anew with the whole (their flag
+  // is cleared as they are laid out).
+  void dropstale() {
+    stale.clear();
+    staleafter = UINT32_MAX;
+  }
   // centerfound's scroll; tell sends its "scrollbarDrag".
   void scrollfound(bool tell);
   void closeparagraphs(DzParagraph *ring);

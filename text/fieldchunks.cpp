@@ -161,6 +161,8 @@ void DzField::replacerange(uint32_t cardid, uint32_t start, uint32_t end,
   DzParagraph *kept = nullptr;
   bool indexed = shown && index.numberof(p, k);
   bool partial = indexed && canrelayout();
+  if (partial)
+    ensurelayout();  // restyled paragraphs are tallied before any goes
   joinedchanged();
   if (!indexed)
     textchanged();
@@ -647,8 +649,13 @@ bool DzField::settextatt(uint32_t cardid, uint16_t which, DzSlice value,
   // paragraphs styled are laid out again when the layout is whole
   uint32_t k = 0;
   bool partial = shown && index.numberof(p, k) && canrelayout();
+  // and where nothing shows the layout before it is next read, they are
+  // laid out then (a loop of restyles lays each paragraph out once)
+  bool later = partial && canrestylelater();
+  if (partial && !later)
+    ensurelayout();  // the tally is whole before finishtally
   const char *text = r.text.c_str();
-  DzFont *font = partial ? getfont() : nullptr;
+  DzFont *font = partial && !later ? getfont() : nullptr;
   {
     FontMemoScope memo(*this);
     DzRunShare share;
@@ -657,14 +664,17 @@ bool DzField::settextatt(uint32_t cardid, uint16_t which, DzSlice value,
       p->setparent(this);
       uint32_t n = p->gettextsize();
       if (start <= n) {
-        if (partial)
+        if (partial && !p->stale)
           untally(p);
         p->setatts((uint16_t)start, (uint16_t)std::min<uint32_t>(end, n), which,
                    text, r.size, r.style, r.cp,
                    r.colourname.empty() ? nullptr : r.colourname.c_str(),
                    r.shift, &share);
         if (partial) {
-          tally(p, font);
+          if (later)
+            restylelater(p, k + styled);
+          else
+            tally(p, font);
           index.restyled(k + styled);
         }
       }
@@ -680,6 +690,10 @@ bool DzField::settextatt(uint32_t cardid, uint16_t which, DzSlice value,
     joinedchanged();
   else
     textchanged();
+  if (later) {
+    redraw();
+    return true;
+  }
   if (shown) {
     int32_t ox = scrollx, oy = scrolly;
     if (partial)

@@ -68,16 +68,21 @@ bool DzField::sort(uint32_t cardid, DzValueHolder &ep, int unit, int direction,
   if (trailing != nullptr)
     order.push_back(trailing);
   DzParagraph *sorted = DzParagraph::relink(order.data(), order.size());
-  textchanged();
+  // Each paragraph keeps its layout, and the text's width and height (a
+  // maximum and a sum) do not depend on the order: the tally stands, so
+  // that the next edit lays out only what it changes. Only the numbers
+  // of the paragraphs change.
+  joinedchanged();
+  index.clear();
+  if (!stale.empty())
+    staleafter = 0;
   if (shown) {
     paragraphs = sorted;
     linecount = (uint32_t)order.size();
     if (carddata != nullptr)
       carddata->setparagraphs(sorted);
     resettext();
-    // Each paragraph keeps its layout, and the text's width and height
-    // (a maximum and a sum) do not depend on the order: only the view is
-    // placed again, not all the lines laid out anew.
+    // only the view is placed again, not all the lines laid out anew
     placetop();
     resetscrollbars(false);
     redraw();

@@ -18,7 +18,9 @@ class DzLine : public DzDLList {
 public:
   DZ_CELL_POOLED
 
-  DzParagraph *parent = nullptr;
+  // No pointer back to the paragraph, whose ring holds the line: without
+  // it a line takes a 48-byte cell, not 64 (a long field has one or more
+  // a paragraph).
   DzBlock *firstblock = nullptr;
   DzBlock *lastblock = nullptr;
   uint16_t width = 0;
@@ -26,7 +28,7 @@ public:
   uint16_t descent = 0;
   uint16_t dirtywidth = 0;  // 0 = unchanged since the last redraw
 
-  explicit DzLine(DzParagraph *p) : parent(p) {}
+  DzLine() {}
 
   DzLine *next() const { return static_cast<DzLine *>(getnext()); }
   DzLine *prev() const { return static_cast<DzLine *>(getprev()); }

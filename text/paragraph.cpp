@@ -860,10 +860,8 @@ void DzParagraph::applyatts(DzBlock *r, uint16_t start, uint16_t end,
     bool shared = false;
     switch (property) {
     case P_RUN_FORECOLOR:
-      r->setforecolor(colour, colourname);
-      break;
     case P_RUN_BACKCOLOR:
-      r->setbackcolor(colour, colourname);
+      r->setcolor(property, colour, colourname);
       break;
     case P_RUN_TEXTSHIFT:
       r->setshift(shift);

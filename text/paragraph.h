@@ -74,6 +74,10 @@ public:
   uint16_t anchorindex = 0xffff;
   uint16_t opened = 0;
   uint16_t state = 0;
+  // Its runs changed since it was laid out, and its field holds it among
+  // the paragraphs to lay out when the layout is next read (flow and
+  // noflow clear it).
+  bool stale = false;
 
   DzParagraph() {}
   explicit DzParagraph(DzParagraphOwner *owner) : parent(owner) {}

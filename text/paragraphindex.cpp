@@ -27,12 +27,17 @@ void DzParagraphIndex::build(DzParagraph *head) {
   finish();
 }
 
-void DzParagraphIndex::begin() {
+void DzParagraphIndex::begin(uint32_t expected) {
   paras.clear();
   wide.clear();
   widecount = 0;
   tree.assign(1, 0);
   valid = false;
+  if (expected != 0) {
+    paras.reserve(expected);
+    wide.reserve(expected);
+    tree.reserve((size_t)expected + 1);
+  }
 }
 
 void DzParagraphIndex::push(DzParagraph *p) {

@@ -30,8 +30,10 @@ public:
   // Indexes the ring from head (none: an empty index).
   void build(DzParagraph *head);
   // The same in steps, for a walk of the ring that is made anyway: begin,
-  // push each paragraph in order, finish.
-  void begin();
+  // push each paragraph in order, finish. expected: how many will be
+  // pushed, when known (the arrays take that much at once, not twice as
+  // much as they grow).
+  void begin(uint32_t expected = 0);
   void push(DzParagraph *p);
   void finish();
 

@@ -34,12 +34,13 @@ int32_t DzParagraph::linex(DzLine *line, uint16_t alignment) {
 }
 
 void DzParagraph::flow(DzFont *fieldfont) {
+  stale = false;
   if (!blocks)
     makedefault();
   if (lines != nullptr && blocks->next() == blocks && flowone(fieldfont))
     return;
   DzLine *reuse = lines;
-  DzLine *scratch = new DzLine(this);
+  DzLine *scratch = new DzLine;
   int32_t available = linewidth(true);
   DzBlock *b = blocks;
   for (;;) {
@@ -58,7 +59,7 @@ void DzParagraph::flow(DzFont *fieldfont) {
       reuse = reuse->next() == lines ? nullptr : reuse->next();
     } else {
       scratch->appendto(lines);
-      scratch = new DzLine(this);
+      scratch = new DzLine;
     }
     available = linewidth(false);
     if (split)
@@ -107,12 +108,13 @@ bool DzParagraph::flowone(DzFont *fieldfont) {
 }
 
 uint16_t DzParagraph::noflow(DzFont *fieldfont) {
+  stale = false;
   if (!blocks)
     makedefault();
   removeemptyblocks();
   mergeblocks();
   if (!lines)
-    (new DzLine(this))->appendto(lines);
+    (new DzLine)->appendto(lines);
   while (lines->next() != lines) {
     DzLine *l = lines;
     l->remove(lines);
