@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "graphics/drawoperations.h"
@@ -29,8 +30,8 @@ public:
                const DzRecordingDevice &device = {});
   ~DzPdfContext() override;
 
-  // The operators written so far.
-  const std::string &content() const { return out; }
+  // The operators written so far, handed over (the context is done).
+  std::string takecontent() { return std::move(out); }
 
   // Draws 32-bit premultiplied pixels (stride in bytes) as an image over
   // the rectangle, with the coverage (one byte a pixel) as its soft mask.
