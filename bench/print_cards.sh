@@ -6,8 +6,11 @@
 # script less that of the same script that prints nothing (its cards and
 # fields made alike; the wall time of the print also waits for the
 # printCommand's shell); cairo's as its own processor time of the drawing.
-# Prints each pair's milliseconds and the median ratio (ours / cairo's;
-# the aim: at most 1).
+# The engine's time holds the printCommand's two processes (sh and cat),
+# which cairo's has no counterpart of: they are timed alone too (the same
+# command copying the same PDF). Prints each pair's milliseconds and the
+# median ratios (ours / cairo's, with and without the command; the aim: at
+# most 1).
 #   sh bench/print_cards.sh [cpu]
 # The engine is built optimised first (build/release/dz); the cairo twin is
 # built here and is no part of the engine.
@@ -30,11 +33,15 @@ for r in $(seq "$REPS"); do
   all=$(cpu build/release/dz bench/print_cards.dz 100 "$w/dz.pdf")
   made=$(cpu build/release/dz bench/print_cards.dz 100 none)
   a=$((all - made))
+  s=$(cpu sh -c "cat < '$w/dz.pdf' > '$w/copy.pdf'")
   b=$(taskset -c "$CPU" build/release/bench/print_cards_cairo 100 "$w/cairo.pdf")
-  echo "dz $a ms  cairo $b ms"
-  echo "$a $b" >>"$w/pairs"
+  echo "dz $a ms (its printCommand $s ms)  cairo $b ms"
+  echo "$a $s $b" >>"$w/pairs"
 done
 python3 -c '
 import sys
-r = sorted(float(a) / float(b) for a, b in (l.split() for l in open(sys.argv[1])))
-print("median ratio dz / cairo: %.2f" % r[len(r) // 2])' "$w/pairs"
+rows = [[float(v) for v in l.split()] for l in open(sys.argv[1])]
+def median(values):
+    return sorted(values)[len(values) // 2]
+print("median ratio dz / cairo: %.2f" % median([a / b for a, s, b in rows]))
+print("without the printCommand: %.2f" % median([(a - s) / b for a, s, b in rows]))' "$w/pairs"

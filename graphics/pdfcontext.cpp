@@ -68,6 +68,7 @@ void DzPdfContext::setlineatts(uint16_t width, uint16_t style, uint16_t cap,
 // A group here only brackets its drawing with its opacity: the printer
 // composites groups with inks through off-screens before they get here.
 void DzPdfContext::beginlayer(bool force) {
+  closetext();
   out += "q\n";
   if (opacity < 255)
     out += doc.opacity(opacity) + " gs\n";
@@ -75,6 +76,7 @@ void DzPdfContext::beginlayer(bool force) {
 }
 
 void DzPdfContext::endlayer() {
+  closetext();
   if (layers > 0) {
     layers--;
     out += "Q\n";
@@ -84,6 +86,7 @@ void DzPdfContext::endlayer() {
 // ---- Writing ------------------------------------------------------------
 
 bool DzPdfContext::begin() {
+  closetext();
   if (clip.width == 0 || clip.height == 0)
     return false;
   out += "q ";
@@ -398,19 +401,38 @@ void DzPdfContext::drawtext(int16_t x, int16_t y, const char *text,
                             uint16_t length, DzFont *f, bool opaque) {
   if (!f)
     f = font;
-  if (!f || !text || !length || !begin())
+  if (!f || !text || !length)
     return;
-  if (opaque) {
-    colour(background, false);
-    point(x, y - f->ascent);
-    point(font_textwidth(f, text, length), f->ascent + f->descent);
-    out += "re f\n";
+  // Lines in the same clip and colour go on in the state the first one
+  // set (the operators of that state once, not once a line).
+  bool goon = textopen && !opaque && sameclip(textclip, clip) &&
+              foreground.red == textcolour.red &&
+              foreground.green == textcolour.green &&
+              foreground.blue == textcolour.blue;
+  if (!goon) {
+    if (!begin())
+      return;
+    if (opaque) {
+      colour(background, false);
+      point(x, y - f->ascent);
+      point(font_textwidth(f, text, length), f->ascent + f->descent);
+      out += "re f\n";
+    }
+    colour(foreground, false);
+    if (f->face)
+      colour(foreground, true);
   }
-  colour(foreground, false);
-  if (f->face)
-    colour(foreground, true);
   doc.showtext(out, f, x, y, text, length);
-  end();
+  // A synthetic bold leaves its stroke in the state: that state ends here.
+  DzFontSource source;
+  if (font_source(f, source) && source.embolden) {
+    textopen = false;
+    end();
+    return;
+  }
+  textopen = true;
+  textclip = clip;
+  textcolour = foreground;
 }
 
 // ---- Images -------------------------------------------------------------------

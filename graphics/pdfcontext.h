@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "graphics/drawoperations.h"
@@ -29,8 +30,11 @@ public:
                const DzRecordingDevice &device = {});
   ~DzPdfContext() override;
 
-  // The operators written so far.
-  const std::string &content() const { return out; }
+  // The operators written so far, handed over (the context is done).
+  std::string takecontent() {
+    closetext();
+    return std::move(out);
+  }
 
   // Draws 32-bit premultiplied pixels (stride in bytes) as an image over
   // the rectangle, with the coverage (one byte a pixel) as its soft mask.
@@ -62,6 +66,16 @@ private:
   // q, the clip (and the shape's own clip), the colour.
   bool begin();
   void end() { out += "Q\n"; }
+  // Ends the state that the last line of text left open, if any.
+  void closetext() {
+    if (textopen)
+      end();
+    textopen = false;
+  }
+  static bool sameclip(const DzRect &a, const DzRect &b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width &&
+           a.height == b.height;
+  }
   void colour(const DzColor &c, bool stroke);
   void num(double v) { DzPdfDocument::number(out, v); }
   void point(double x, double y);
@@ -95,6 +109,10 @@ private:
   int16_t patternx = 0, patterny = 0;
   uint16_t linewidth = 0, linestyle = 0, linecap = 0, linejoin = 0;
   int32_t layers = 0;  // beginlayer calls open
+  // Text leaves its state open (q, clip, colours) for the next line.
+  bool textopen = false;
+  DzRect textclip;
+  DzColor textcolour;
   std::map<DzDrawable *, std::unique_ptr<DzSurface>> copies;  // 1-bit ones
 };
 

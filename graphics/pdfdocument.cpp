@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <set>
+#include <unordered_map>
 
 #include "graphics/truetype.h"
 #include "objects/fonts.h"
@@ -25,12 +26,26 @@ bool loaded() {
 
 namespace {
 
-// Four upper-case hex digits of the low 16 bits (a glyph's code).
-void hex4(std::string &s, uint32_t v) {
+// Four upper-case hex digits of the low 16 bits (a glyph's code) at p.
+char *hex4(char *p, uint32_t v) {
   static const char digits[] = "0123456789ABCDEF";
-  char b[4] = {digits[(v >> 12) & 15], digits[(v >> 8) & 15],
-               digits[(v >> 4) & 15], digits[v & 15]};
-  s.append(b, 4);
+  p[0] = digits[(v >> 12) & 15];
+  p[1] = digits[(v >> 8) & 15];
+  p[2] = digits[(v >> 4) & 15];
+  p[3] = digits[v & 15];
+  return p + 4;
+}
+
+void hex4(std::string &s, uint32_t v) {
+  char b[4];
+  s.append(b, (size_t)(hex4(b, v) - b));
+}
+
+// Two upper-case hex digits of the low 8 bits (a one-byte code).
+void hex2(std::string &s, uint32_t v) {
+  char b[4];
+  hex4(b, v);
+  s.append(b + 2, 2);
 }
 
 // A character as UTF-16 in hex: one unit, or a surrogate pair.
@@ -46,14 +61,45 @@ void hexutf16(std::string &s, uint32_t u) {
 
 }  // namespace
 
-// A font of the document: one per face file; the glyphs used and the
-// character each stands for.
-struct DzPdfDocument::Font {
-  std::string name;
-  uint32_t object = 0;
+// A face file of the document: embedded once, as a subset holding the
+// glyphs that all its fonts use, under one name and one descriptor.
+struct DzPdfDocument::Face {
   DzFontSource source;
   DzTrueTypeMetrics metrics;
-  std::map<uint16_t, uint32_t> glyphs;  // glyph -> Unicode
+  std::string base;         // the subset's name, given when written
+  uint32_t descriptor = 0;  // likewise
+};
+
+// A face at one of the engine's sizes, with or without a synthetic bold.
+// Each character met gets a one-byte code of its own in a part of the font
+// (up to 255 codes, a PDF font each), standing for its glyph, as wide as
+// the engine's pen moves for it (whole pixels, where the face's widths are
+// fractions of one) and extracting as itself (even where one glyph stands
+// for several characters). So a line goes out as one plain string of a
+// byte a character, as short as the text it shows.
+struct DzPdfDocument::Font {
+  Face *face = nullptr;
+  uint16_t size = 0;
+  bool embolden = false;
+  struct Part {
+    std::string name;  // of the resource
+    uint32_t object = 0;
+    uint32_t count = 0;   // codes given
+    uint32_t cursor = 0;  // where the search for a free code goes on
+    bool used[256] = {};  // by code (0 stays unused)
+    uint16_t glyph[256] = {};
+    uint32_t unicode[256] = {};
+    int32_t width[256] = {};  // pixels
+  };
+  std::vector<std::unique_ptr<Part>> parts;
+  // Where each character met went.
+  struct Code {
+    uint32_t part = 0;
+    uint8_t code = 0;
+  };
+  Code latin[256];
+  bool latinknown[256] = {};
+  std::unordered_map<uint32_t, Code> others;
 };
 
 DzPdfDocument::DzPdfDocument() {
@@ -66,16 +112,16 @@ DzPdfDocument::~DzPdfDocument() {}
 
 // Written digit by digit: a page of text writes several numbers a glyph,
 // and snprintf's parse of its format cost more than the rest of the line.
-void DzPdfDocument::number(std::string &s, double v) {
+char *DzPdfDocument::number(char *p, double v) {
   if (!std::isfinite(v))
     v = 0;
   long long scaled = std::llround(v * 1000);
   if (scaled == 0) {
-    s += '0';
-    return;
+    *p = '0';
+    return p + 1;
   }
-  char b[32];
-  char *end = b + sizeof b, *p = end;
+  char b[NUMBERROOM];
+  char *end = b + sizeof b, *q = end;
   unsigned long long m = scaled < 0 ? 0ULL - (unsigned long long)scaled
                                     : (unsigned long long)scaled;
   unsigned frac = (unsigned)(m % 1000);
@@ -86,16 +132,22 @@ void DzPdfDocument::number(std::string &s, double v) {
     for (; frac % 10 == 0; places--)
       frac /= 10;
     for (; places > 0; places--, frac /= 10)
-      *--p = (char)('0' + frac % 10);
-    *--p = '.';
+      *--q = (char)('0' + frac % 10);
+    *--q = '.';
   }
   do {
-    *--p = (char)('0' + m % 10);
+    *--q = (char)('0' + m % 10);
     m /= 10;
   } while (m != 0);
   if (scaled < 0)
-    *--p = '-';
-  s.append(p, (size_t)(end - p));
+    *--q = '-';
+  memcpy(p, q, (size_t)(end - q));
+  return p + (end - q);
+}
+
+void DzPdfDocument::number(std::string &s, double v) {
+  char b[NUMBERROOM];
+  s.append(b, (size_t)(number(b, v) - b));
 }
 
 uint32_t DzPdfDocument::reserve() {
@@ -109,28 +161,30 @@ void DzPdfDocument::setobject(uint32_t n, const std::string &body) {
 
 void DzPdfDocument::setstream(uint32_t n, const std::string &dictionary,
                               const std::string &data) {
-  std::string packed;
-  bool compressed = false;
+  std::unique_ptr<Bytef[]> packed;
+  uLongf packedsize = 0;
   if (data.size() > 64 && pz::loaded()) {
-    uLongf size = pz::compressBound((uLong)data.size());
-    try {
-      packed.resize(size);
-      compressed = pz::compress2((Bytef *)&packed[0], &size,
-                                 (const Bytef *)data.data(), (uLong)data.size(),
-                                 Z_DEFAULT_COMPRESSION) == Z_OK;
-      packed.resize(size);
-    } catch (const std::bad_alloc &) {
-      compressed = false;
-    }
+    packedsize = pz::compressBound((uLong)data.size());
+    packed.reset(new (std::nothrow) Bytef[packedsize]);
+    if (packed &&
+        pz::compress2(packed.get(), &packedsize, (const Bytef *)data.data(),
+                      (uLong)data.size(), Z_DEFAULT_COMPRESSION) != Z_OK)
+      packed.reset();
   }
-  const std::string &body = compressed ? packed : data;
-  std::string s = "<<" + dictionary;
-  if (compressed)
+  const char *body = packed ? (const char *)packed.get() : data.data();
+  size_t bodysize = packed ? packedsize : data.size();
+  std::string &s = objects[n - 1];
+  s.clear();
+  s.reserve(dictionary.size() + bodysize + 64);
+  s += "<<";
+  s += dictionary;
+  if (packed)
     s += "/Filter/FlateDecode";
-  s += "/Length " + std::to_string(body.size()) + ">>\nstream\n";
-  s += body;
+  s += "/Length ";
+  s += std::to_string(bodysize);
+  s += ">>\nstream\n";
+  s.append(body, bodysize);
   s += "\nendstream";
-  objects[n - 1] = std::move(s);
 }
 
 // ---- Text -------------------------------------------------------------------
@@ -139,122 +193,186 @@ DzPdfDocument::Font *DzPdfDocument::fontof(DzFont *font) {
   DzFontSource source;
   if (!font_source(font, source))
     return nullptr;
-  auto key = std::make_pair(source.data, source.index);
-  auto it = fonts.find(key);
-  if (it != fonts.end())
-    return it->second.get();
+  auto same = [&](const Font *f) {
+    return f->face->source.data == source.data &&
+           f->face->source.index == source.index && f->size == font->size &&
+           f->embolden == source.embolden;
+  };
+  if (lastfont && same(lastfont))
+    return lastfont;
+  for (const std::unique_ptr<Font> &f : fonts)
+    if (same(f.get()))
+      return lastfont = f.get();
+  Face *face = nullptr;
+  for (const std::unique_ptr<Face> &e : faces)
+    if (e->source.data == source.data && e->source.index == source.index)
+      face = e.get();
+  if (!face) {
+    std::unique_ptr<Face> made(new Face);
+    if (!ttf_metrics(source.data, source.size, source.index, made->metrics) ||
+        made->metrics.glyphcount == 0)
+      return nullptr;
+    made->source = source;
+    face = made.get();
+    faces.push_back(std::move(made));
+  }
   std::unique_ptr<Font> f(new Font);
-  if (!ttf_metrics(source.data, source.size, source.index, f->metrics))
-    return nullptr;
-  f->source = source;
-  f->name = "/F" + std::to_string(fonts.size() + 1);
-  f->object = reserve();
-  Font *raw = f.get();
-  fonts[key] = std::move(f);
-  return raw;
+  f->face = face;
+  f->size = font->size;
+  f->embolden = source.embolden;
+  fonts.push_back(std::move(f));
+  return lastfont = fonts.back().get();
+}
+
+uint8_t DzPdfDocument::codeof(Font &f, DzFont *font, uint32_t cp,
+                              uint32_t &part) {
+  Font::Code *known = nullptr;
+  if (cp < 256) {
+    if (f.latinknown[cp])
+      known = &f.latin[cp];
+  } else {
+    auto it = f.others.find(cp);
+    if (it != f.others.end())
+      known = &it->second;
+  }
+  if (known) {
+    part = known->part;
+    return known->code;
+  }
+  if (f.parts.empty() || f.parts.back()->count == 255) {
+    std::unique_ptr<Font::Part> made(new Font::Part);
+    made->name = "/F" + std::to_string(++partcount);
+    made->object = reserve();
+    f.parts.push_back(std::move(made));
+  }
+  Font::Part &p = *f.parts.back();
+  // Printable ASCII keeps its own code where it can (the content reads as
+  // the text); other characters take the free codes from 128 on.
+  uint32_t code = cp >= 0x20 && cp < 0x7f && !p.used[cp] ? cp : 0;
+  while (code == 0) {
+    uint32_t next = (0x7f + p.cursor++) % 255 + 1;
+    if (!p.used[next])
+      code = next;
+  }
+  uint32_t g = font_glyphindex(font, cp);
+  p.used[code] = true;
+  p.count++;
+  p.glyph[code] = (uint16_t)(g < f.face->metrics.glyphcount ? g : 0);
+  p.unicode[code] = cp;
+  p.width[code] = font_advance(font, cp);
+  Font::Code made;
+  made.part = (uint32_t)f.parts.size() - 1;
+  made.code = (uint8_t)code;
+  if (cp < 256) {
+    f.latinknown[cp] = true;
+    f.latin[cp] = made;
+  } else {
+    f.others[cp] = made;
+  }
+  part = made.part;
+  return made.code;
 }
 
 bool DzPdfDocument::showtext(std::string &c, DzFont *font, double x, double y,
                              const char *text, uint32_t length) {
-  Font *f = fontof(font);
-  if (!f || font->size == 0)
+  if (font->size == 0)
     return false;
-  double size = font->size;
-  size_t start = c.size();
-  std::u32string text32;  // the characters shown, for an ActualText
-  bool shared = false;    // a glyph stands for two characters here
+  Font *f = fontof(font);
+  if (!f)
+    return false;
   c += "BT ";
-  c += f->name;
-  c += ' ';
-  number(c, size);
-  c += " Tf ";
-  if (f->source.embolden) {
+  if (f->embolden) {
     // A synthetic bold: the outlines stroked as well, as wide as the
     // engine emboldens them.
     c += "2 Tr ";
-    number(c, size / 24);
+    number(c, font->size / 24.0);
     c += " w ";
   }
   // Glyphs upright in the page's downward space; a synthetic italic
   // slants them.
   c += "1 0 ";
-  c += f->source.slant ? "0.2" : "0";
+  c += f->face->source.slant ? "0.2" : "0";
   c += " -1 ";
   number(c, x);
   c += ' ';
   number(c, y);
-  c += " Tm [<";
-  double upem = f->metrics.unitsperem;
+  c += " Tm";
+  // The string goes through a buffer; a character of another part of the
+  // font ends it and starts one in that part.
+  char buffer[512];
+  char *p = buffer, *full = buffer + sizeof buffer - 64;
+  uint32_t current = UINT32_MAX;
   for (uint32_t at = 0; at < length;) {
-    uint32_t cp = font_nextchar(font, text, length, &at);
-    uint32_t g = font_glyphindex(font, cp);
-    if (g >= f->metrics.glyphcount)
-      g = 0;
-    if (!f->glyphs.count((uint16_t)g) || f->glyphs[(uint16_t)g] < 0x20)
-      f->glyphs[(uint16_t)g] = cp;
-    shared = shared || f->glyphs[(uint16_t)g] != cp;
-    text32 += (char32_t)cp;
-    hex4(c, g);
-    // The PDF's pen moves by the glyph's width; the engine's by its
-    // advance in whole pixels: the difference is given back.
-    double width = f->metrics.advances[g] * 1000.0 / upem;
-    double adjust = width - font_advance(font, cp) * 1000.0 / size;
-    if (std::fabs(adjust) >= 0.5 && at < length) {
-      c += "> ";
-      number(c, adjust);
-      c += " <";
+    uint32_t cp = font_nextchar(font, text, length, &at), part;
+    uint8_t code;
+    if (cp < 256 && f->latinknown[cp]) {
+      part = f->latin[cp].part;
+      code = f->latin[cp].code;
+    } else {
+      code = codeof(*f, font, cp, part);
+    }
+    if (part != current) {
+      if (current != UINT32_MAX) {
+        memcpy(p, ")Tj", 3);
+        p += 3;
+      }
+      const std::string &name = f->parts[part]->name;
+      *p++ = ' ';
+      memcpy(p, name.data(), name.size());
+      p += name.size();
+      *p++ = ' ';
+      p = number(p, font->size);
+      memcpy(p, " Tf(", 4);
+      p += 4;
+      current = part;
+    }
+    if (code == '(' || code == ')' || code == '\\') {
+      *p++ = '\\';
+      *p++ = (char)code;
+    } else if (code >= 0x20 && code < 0x7f) {
+      *p++ = (char)code;
+    } else {
+      p[0] = '\\';
+      p[1] = (char)('0' + (code >> 6));
+      p[2] = (char)('0' + (code >> 3 & 7));
+      p[3] = (char)('0' + (code & 7));
+      p += 4;
+    }
+    if (p >= full) {
+      c.append(buffer, (size_t)(p - buffer));
+      p = buffer;
     }
   }
-  c += ">] TJ ET\n";
-  // The font's map gives a glyph one character: where one glyph stands for
-  // several (the missing glyph for every character the face lacks), the
-  // run carries its own text, so that each character extracts as itself.
-  if (shared) {
-    std::string actual = "/Span<</ActualText<FEFF";
-    for (char32_t u : text32)
-      hexutf16(actual, u);
-    actual += ">>>BDC\n";
-    c.insert(start, actual);
-    c += "EMC\n";
-  }
+  c.append(buffer, (size_t)(p - buffer));
+  c += current != UINT32_MAX ? ")Tj ET\n" : " ET\n";
   return true;
 }
 
-void DzPdfDocument::writefont(Font &f) {
+// The face's file as a subset of the glyphs its fonts use, and the
+// descriptor they share.
+void DzPdfDocument::writeface(Face &face) {
   std::set<uint16_t> used;
-  for (const auto &g : f.glyphs)
-    used.insert(g.first);
+  for (const std::unique_ptr<Font> &f : fonts)
+    if (f->face == &face)
+      for (const std::unique_ptr<Font::Part> &p : f->parts)
+        for (int code = 1; code < 256; code++)
+          if (p->used[code])
+            used.insert(p->glyph[code]);
   std::string file;
-  if (!ttf_subset(f.source.data, f.source.size, f.source.index, used, file))
+  if (!ttf_subset(face.source.data, face.source.size, face.source.index, used,
+                  file))
     file.clear();
-  const DzTrueTypeMetrics &m = f.metrics;
+  const DzTrueTypeMetrics &m = face.metrics;
   double k = 1000.0 / m.unitsperem;
+  face.descriptor = reserve();
+  uint32_t fontfile = file.empty() ? 0 : reserve();
   // A subset's name has six capitals of its own in front.
-  std::string base = "DZ";
-  uint32_t h = (uint32_t)f.object * 2654435761u;
+  face.base = "DZ";
+  uint32_t h = face.descriptor * 2654435761u;
   for (int i = 0; i < 4; i++, h /= 26)
-    base += (char)('A' + h % 26);
-  base += "+DzFont" + std::to_string(f.object);
-  uint32_t descendant = reserve(), descriptor = reserve();
-  uint32_t fontfile = file.empty() ? 0 : reserve(), tounicode = reserve();
-  setobject(f.object, "<</Type/Font/Subtype/Type0/BaseFont/" + base +
-                          "/Encoding/Identity-H/DescendantFonts[" +
-                          std::to_string(descendant) + " 0 R]/ToUnicode " +
-                          std::to_string(tounicode) + " 0 R>>");
-  std::string widths = "[";
-  for (const auto &g : f.glyphs) {
-    widths += std::to_string(g.first) + "[";
-    number(widths, m.advances[g.first] * k);
-    widths += "]";
-  }
-  widths += "]";
-  setobject(descendant, "<</Type/Font/Subtype/CIDFontType2/BaseFont/" + base +
-                            "/CIDSystemInfo<</Registry(Adobe)/Ordering("
-                            "Identity)/Supplement 0>>/FontDescriptor " +
-                            std::to_string(descriptor) +
-                            " 0 R/CIDToGIDMap/Identity/DW 1000/W " + widths +
-                            ">>");
-  std::string d = "<</Type/FontDescriptor/FontName/" + base +
+    face.base += (char)('A' + h % 26);
+  face.base += "+DzFont" + std::to_string(face.descriptor);
+  std::string d = "<</Type/FontDescriptor/FontName/" + face.base +
                   "/Flags 32/FontBBox[";
   number(d, m.xmin * k);
   d += ' ';
@@ -273,31 +391,61 @@ void DzPdfDocument::writefont(Font &f) {
   if (fontfile)
     d += "/FontFile2 " + std::to_string(fontfile) + " 0 R";
   d += ">>";
-  setobject(descriptor, d);
+  setobject(face.descriptor, d);
   if (fontfile)
     setstream(fontfile, "/Length1 " + std::to_string(file.size()), file);
-  // The map from glyphs back to characters, for copying and searching.
-  std::string cmap =
-      "/CIDInit/ProcSet findresource begin 12 dict begin begincmap\n"
-      "/CIDSystemInfo<</Registry(Adobe)/Ordering(UCS)/Supplement 0>>def\n"
-      "/CMapName/Adobe-Identity-UCS def/CMapType 2 def\n"
-      "1 begincodespacerange <0000><FFFF> endcodespacerange\n";
-  std::vector<std::pair<uint16_t, uint32_t>> map(f.glyphs.begin(),
-                                                 f.glyphs.end());
-  for (size_t i = 0; i < map.size(); i += 100) {
-    size_t n = std::min<size_t>(100, map.size() - i);
-    cmap += std::to_string(n) + " beginbfchar\n";
-    for (size_t j = i; j < i + n; j++) {
+}
+
+// The dictionaries of the font's parts: each a Type 0 font of one-byte
+// codes (the encoding's object given) whose codes are its CIDs, mapped to
+// glyphs, with their widths and their characters. Its face is written
+// first.
+void DzPdfDocument::writefont(Font &f, uint32_t encoding) {
+  const std::string &base = f.face->base;
+  for (const std::unique_ptr<Font::Part> &p : f.parts) {
+    uint32_t descendant = reserve(), glyphs = reserve(), tounicode = reserve();
+    setobject(p->object, "<</Type/Font/Subtype/Type0/BaseFont/" + base +
+                             "/Encoding " + std::to_string(encoding) +
+                             " 0 R/DescendantFonts[" +
+                             std::to_string(descendant) + " 0 R]/ToUnicode " +
+                             std::to_string(tounicode) + " 0 R>>");
+    // Widths in runs of consecutive codes; the glyph of each code (two
+    // bytes, high first); the character of each.
+    std::string widths = "[", map(512, '\0');
+    std::string cmap =
+        "/CIDInit/ProcSet findresource begin 12 dict begin begincmap\n"
+        "/CIDSystemInfo<</Registry(Adobe)/Ordering(UCS)/Supplement 0>>def\n"
+        "/CMapName/Adobe-Identity-UCS def/CMapType 2 def\n"
+        "1 begincodespacerange <00><FF> endcodespacerange\n";
+    cmap += std::to_string(p->count) + " beginbfchar\n";
+    for (int code = 1; code < 256; code++) {
+      if (!p->used[code]) {
+        if (p->used[code - 1])
+          widths += ']';
+        continue;
+      }
+      widths += p->used[code - 1] ? " " : std::to_string(code) + '[';
+      number(widths, p->width[code] * 1000.0 / f.size);
+      map[code * 2] = (char)(p->glyph[code] >> 8);
+      map[code * 2 + 1] = (char)(p->glyph[code] & 0xff);
       cmap += '<';
-      hex4(cmap, map[j].first);
+      hex2(cmap, (uint32_t)code);
       cmap += "><";
-      hexutf16(cmap, map[j].second);
+      hexutf16(cmap, p->unicode[code]);
       cmap += ">\n";
     }
+    widths += p->used[255] ? "]]" : "]";
     cmap += "endbfchar\n";
+    cmap += "endcmap CMapName currentdict/CMap defineresource pop end end\n";
+    setobject(descendant, "<</Type/Font/Subtype/CIDFontType2/BaseFont/" + base +
+                              "/CIDSystemInfo<</Registry(Adobe)/Ordering("
+                              "Identity)/Supplement 0>>/FontDescriptor " +
+                              std::to_string(f.face->descriptor) +
+                              " 0 R/CIDToGIDMap " + std::to_string(glyphs) +
+                              " 0 R/DW 0/W " + widths + ">>");
+    setstream(glyphs, "", map);
+    setstream(tounicode, "", cmap);
   }
-  cmap += "endcmap CMapName currentdict/CMap defineresource pop end end\n";
-  setstream(tounicode, "", cmap);
 }
 
 // ---- Images and states ------------------------------------------------------
@@ -377,9 +525,9 @@ std::string DzPdfDocument::opacity(uint8_t alpha) {
 
 // ---- Pages and the file ------------------------------------------------------
 
-void DzPdfDocument::addpage(double width, double height,
-                            const std::string &content) {
-  pages.push_back({width, height, content});
+void DzPdfDocument::addpage(double width, double height, std::string &content) {
+  pages.push_back({width, height, std::move(content)});
+  content.clear();
 }
 
 bool DzPdfDocument::write(std::string &out) {
@@ -404,10 +552,27 @@ bool DzPdfDocument::write(std::string &out) {
     setobject(2, "<</Type/Pages/Kids[" + kids + "]/Count " +
                      std::to_string(pages.size()) + ">>");
     std::string fontlist, statelist;
-    for (auto &f : fonts) {
-      writefont(*f.second);
-      fontlist += f.second->name + ' ' + std::to_string(f.second->object) +
-                  " 0 R";
+    for (const std::unique_ptr<Face> &f : faces)
+      writeface(*f);
+    // The encoding of all fonts: one byte a code, the code its CID.
+    uint32_t encoding = 0;
+    if (!fonts.empty()) {
+      encoding = reserve();
+      setstream(encoding,
+                "/Type/CMap/CMapName/DzOneByte/CIDSystemInfo<</Registry"
+                "(Adobe)/Ordering(Identity)/Supplement 0>>",
+                "/CIDInit/ProcSet findresource begin 12 dict begin "
+                "begincmap\n/CIDSystemInfo<</Registry(Adobe)/Ordering"
+                "(Identity)/Supplement 0>>def\n/CMapName/DzOneByte def"
+                "/CMapType 1 def\n1 begincodespacerange <00><FF> "
+                "endcodespacerange\n1 begincidrange <00><FF> 0 "
+                "endcidrange\nendcmap CMapName currentdict/CMap "
+                "defineresource pop end end\n");
+    }
+    for (const std::unique_ptr<Font> &f : fonts) {
+      writefont(*f, encoding);
+      for (const std::unique_ptr<Font::Part> &p : f->parts)
+        fontlist += p->name + ' ' + std::to_string(p->object) + " 0 R";
     }
     for (const auto &s : states) {
       std::string a;
@@ -417,7 +582,12 @@ bool DzPdfDocument::write(std::string &out) {
     setobject(3, "<</ProcSet[/PDF/Text/ImageB/ImageC]/Font<<" + fontlist +
                      ">>/XObject<<" + xobjects + ">>/ExtGState<<" + statelist +
                      ">>>>");
-    out = "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n";
+    size_t total = 64 + objects.size() * 40;
+    for (const std::string &o : objects)
+      total += o.size();
+    out.clear();
+    out.reserve(total);
+    out += "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n";
     std::vector<size_t> offsets;
     for (size_t i = 0; i < objects.size(); i++) {
       offsets.push_back(out.size());

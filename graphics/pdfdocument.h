@@ -2,8 +2,11 @@
 // are content streams in points with the origin at the paper's bottom
 // left; the document keeps one resource dictionary for all of them, with
 // the fonts (TrueType, embedded as subsets holding the glyphs used, text
-// kept as text with a map back to Unicode) and the images (zlib-compressed
-// image objects, with a soft mask where they are transparent).
+// kept as text with a map back to Unicode; each size of a face shows its
+// characters through one-byte codes, each as wide as the engine's pen
+// moves for it, so that a line of text is one plain string) and the images
+// (zlib-compressed image objects, with a soft mask where they are
+// transparent).
 #ifndef DZ_GRAPHICS_PDFDOCUMENT_H
 #define DZ_GRAPHICS_PDFDOCUMENT_H
 
@@ -45,8 +48,9 @@ public:
   // opacity (0-255).
   std::string opacity(uint8_t alpha);
 
-  // Appends a page of the paper's size in points with its content.
-  void addpage(double width, double height, const std::string &content);
+  // Appends a page of the paper's size in points with its content (taken
+  // over: content is left empty).
+  void addpage(double width, double height, std::string &content);
   size_t pagecount() const { return pages.size(); }
 
   // The whole file; false when memory is missing or nothing was printed.
@@ -54,8 +58,13 @@ public:
 
   // Numbers in content streams: at most three decimals, no trailing zeros.
   static void number(std::string &s, double v);
+  // The same written at p, which has room for NUMBERROOM bytes; answers
+  // the end of what was written.
+  static constexpr size_t NUMBERROOM = 32;
+  static char *number(char *p, double v);
 
 private:
+  struct Face;
   struct Font;
   struct Page {
     double width, height;
@@ -69,10 +78,18 @@ private:
   void setstream(uint32_t n, const std::string &dictionary,
                  const std::string &data);
   Font *fontof(DzFont *font);
-  void writefont(Font &f);
+  // The code of a character in the font, given on first use, and in part
+  // the number of the font's part that has it.
+  uint8_t codeof(Font &f, DzFont *font, uint32_t cp, uint32_t &part);
+  void writeface(Face &face);
+  void writefont(Font &f, uint32_t encoding);
 
   std::vector<std::string> objects;  // bodies by number - 1
-  std::map<std::pair<const uint8_t *, int>, std::unique_ptr<Font>> fonts;
+  // in the order first used (a document has few)
+  std::vector<std::unique_ptr<Face>> faces;
+  std::vector<std::unique_ptr<Font>> fonts;
+  Font *lastfont = nullptr;  // the last one asked for
+  uint32_t partcount = 0;    // fonts of the resources, named /F1 on
   std::map<uint8_t, std::string> states;  // opacity -> name
   std::string xobjects;                   // entries of the resources
   uint32_t imagecount = 0;

@@ -209,7 +209,7 @@ bool DzPrinter::printdrawing(const DzRect &cardrect,
   draw(recording);
   DzPdfContext page(*document, cardrect, device);
   gfx_playpage(page, recording);
-  entries.back().content = page.content();
+  entries.back().content = page.takecontent();
   return true;
 }
 
