@@ -39,6 +39,12 @@ enum : int {
   SW_CARDS = 6,
 };
 
+// Where the next key text goes, held in a record's text pointer until
+// sort_keys_finish.
+char *arenaoffset(const DzSortKeys &keys) {
+  return reinterpret_cast<char *>((uintptr_t)keys.arena.size());
+}
+
 bool isnumberchar(char c) {
   return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
 }
@@ -160,7 +166,7 @@ static bool sortcards(DzValueHolder &ep, DzStack *stack, int direction,
       DzSortKey record;
       record.item = c;
       record.number = -DBL_MAX;
-      keys.offsets.push_back(keys.arena.size());
+      record.text = arenaoffset(keys);
       keys.arena.push_back('\0');
       keys.records.push_back(record);
       continue;
@@ -254,7 +260,7 @@ void sort_makekey(DzValueHolder &ep, DzSortKeys &keys, int kind, DzSlice text,
   }
   DzSortKey record;
   record.item = item;
-  keys.offsets.push_back(keys.arena.size());
+  record.text = arenaoffset(keys);
   if (kind == SORT_NUMERIC) {
     uint32_t n = 0;
     while (n < keytext.len && isnumberchar(keytext.ptr[n]))
@@ -284,8 +290,8 @@ void sort_makekey(DzValueHolder &ep, DzSortKeys &keys, int kind, DzSlice text,
 
 void sort_keys_finish(DzSortKeys &keys) {
   char *base = &keys.arena[0];
-  for (size_t i = 0; i < keys.records.size(); i++)
-    keys.records[i].text = base + keys.offsets[i];
+  for (DzSortKey &k : keys.records)
+    k.text = base + (uintptr_t)k.text;
 }
 
 void sort_text(DzValueHolder &ep, int unit, int direction, int kind,
@@ -340,7 +346,6 @@ void sort_text(DzValueHolder &ep, int unit, int direction, int kind,
       p = d + 1;
     }
   } else {
-    keys.offsets.reserve(count);
     const char *p = begin;
     for (size_t i = 0; i < count; i++) {
       const char *d = (const char *)memchr(p, delimiter, (size_t)(end - p));
@@ -356,7 +361,6 @@ void sort_text(DzValueHolder &ep, int unit, int direction, int kind,
   util_sort(keys.records.data(), count, direction, kind);
   // The keys' texts are done with: their room goes before the result's.
   std::string().swap(keys.arena);
-  std::vector<size_t>().swap(keys.offsets);
   // The result is written once into a buffer that the holder takes.
   // (the same units and delimiters: the same length)
   uint32_t len = source.len;
