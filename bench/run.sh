@@ -25,21 +25,20 @@ cd "$(dirname "$0")/.."
 SHELL_BENCH="print_cards:cairo draw:cairo rescale:Pillow,ImageMagick
 imageops:Pillow,ImageMagick codecs:Pillow,ImageMagick bucket:Pillow
 codec:gzip,md5sum styledtext:Tk field_edits:Tk cards_tk:Tk x11redraw:Tk
-field_lines:a-variable redraw:a-closed-stack"
+field_lines:a_variable redraw:a_closed_stack"
 
 pyargs=""
 reps=""
 pin=""
 scripts=1
 shells=1
-scale=0
 names=""
 while [ $# -gt 0 ]; do
   case "$1" in
   --reps) reps="$2"; pyargs="$pyargs --reps $2"; shift ;;
   --pin) pin="$2"; pyargs="$pyargs --pin $2"; shift ;;
   --cpu) pyargs="$pyargs --cpu" ;;
-  --scale) scale=1; shells=0; pyargs="$pyargs --scale" ;;
+  --scale) shells=0; pyargs="$pyargs --scale" ;;
   --scripts) shells=0 ;;
   --shell) scripts=0 ;;
   *) names="$names $1" ;;
@@ -79,10 +78,10 @@ for entry in $SHELL_BENCH; do
     case " $shnames " in *" $name "*) ;; *) continue ;; esac
   fi
   echo
-  echo "== $name (bench/$name.sh) against $peers"
+  echo "== $name (bench/$name.sh) against $(echo "$peers" | tr _ ' ')"
   if [ "$name" = print_cards ]; then
     # it pins both sides itself, to the processor given
-    sh bench/print_cards.sh ${pin:-2} || echo "(failed)"
+    sh bench/print_cards.sh "${pin:-2}" || echo "(failed)"
   else
     $pinned sh "bench/$name.sh" || echo "(failed)"
   fi
