@@ -6,7 +6,9 @@ bench/NAME.py (run by Debian's /usr/bin/python3). Each round runs the engine and
 twin, one after the other, so that a busy machine weighs on all of them
 alike; a ratio is the median over the rounds of our time divided by the
 twin's (below 1 means faster). Beside each time is the peak resident size
-in megabytes. The geometric mean of each column of ratios closes the table.
+in megabytes. Scripts that a shell benchmark runs beside its own peer
+(bench/run.sh runs those) are left out unless named. The geometric mean
+of each column of ratios closes the table.
 The peers run with the C library's heap settings the engine gives itself.
 
   run.py [--reps N] [--pin CPU] [NAME ...]
@@ -98,11 +100,26 @@ def quadratic(name):
         return re.search(r"^\s*-- scale: .*quadratic", f.read(), re.M) is not None
 
 
+def shell_driven():
+    """The scripts that a shell benchmark of this folder runs beside its
+    peer (NAME.dz named in a NAME2.sh, or with a Tk twin NAME_tk.tcl): they
+    take that script's arguments, and their ratios come from it (run.sh)."""
+    names = set()
+    for f in os.listdir(BENCH):
+        if f.endswith(".sh"):
+            with open(os.path.join(BENCH, f)) as sh:
+                names.update(re.findall(r"bench/(\w+)\.dz\b", sh.read()))
+        elif f.endswith("_tk.tcl"):
+            names.add(f[:-len("_tk.tcl")])
+    return names
+
+
 def names_from(args):
     if args:
         return args
+    skip = shell_driven() | {"empty"}
     return sorted(f[:-3] for f in os.listdir(BENCH)
-                  if f.endswith(".dz") and f != "empty.dz")
+                  if f.endswith(".dz") and f[:-3] not in skip)
 
 
 def compare(dz, names, reps):

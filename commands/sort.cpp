@@ -39,6 +39,12 @@ enum : int {
   SW_CARDS = 6,
 };
 
+// Where the next key text goes, held in a record's text pointer until
+// sort_keys_finish.
+char *arenaoffset(const DzSortKeys &keys) {
+  return reinterpret_cast<char *>((uintptr_t)keys.arena.size());
+}
+
 bool isnumberchar(char c) {
   return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
 }
@@ -160,7 +166,7 @@ static bool sortcards(DzValueHolder &ep, DzStack *stack, int direction,
       DzSortKey record;
       record.item = c;
       record.number = -DBL_MAX;
-      keys.offsets.push_back(keys.arena.size());
+      record.text = arenaoffset(keys);
       keys.arena.push_back('\0');
       keys.records.push_back(record);
       continue;
@@ -254,7 +260,7 @@ void sort_makekey(DzValueHolder &ep, DzSortKeys &keys, int kind, DzSlice text,
   }
   DzSortKey record;
   record.item = item;
-  keys.offsets.push_back(keys.arena.size());
+  record.text = arenaoffset(keys);
   if (kind == SORT_NUMERIC) {
     uint32_t n = 0;
     while (n < keytext.len && isnumberchar(keytext.ptr[n]))
@@ -284,8 +290,8 @@ void sort_makekey(DzValueHolder &ep, DzSortKeys &keys, int kind, DzSlice text,
 
 void sort_keys_finish(DzSortKeys &keys) {
   char *base = &keys.arena[0];
-  for (size_t i = 0; i < keys.records.size(); i++)
-    keys.records[i].text = base + keys.offsets[i];
+  for (DzSortKey &k : keys.records)
+    k.text = base + (uintptr_t)k.text;
 }
 
 void sort_text(DzValueHolder &ep, int unit, int direction, int kind,
@@ -295,69 +301,83 @@ void sort_text(DzValueHolder &ep, int unit, int direction, int kind,
   if (items && delimiter == '\0')
     return;
   // The text may be borrowed from the variable that a key expression can
-  // change, so the units are cut from a copy.
-  std::string source(ep.text.ptr, ep.text.len);
-  std::vector<DzSlice> units;
-  const char *p = source.data();
-  const char *end = p + source.size();
-  size_t expected = 1;
-  for (const char *q = p;
-       (q = (const char *)memchr(q, delimiter, (size_t)(end - q))) != nullptr;
-       q++)
-    expected++;
-  units.reserve(expected);
-  for (;;) {
-    const char *d = (const char *)memchr(p, delimiter, (size_t)(end - p));
-    if (d == nullptr) {
-      units.push_back(DzSlice(p, (uint32_t)(end - p)));
-      break;
-    }
-    units.push_back(DzSlice(p, (uint32_t)(d - p)));
-    p = d + 1;
+  // change, so with one the units are cut from a copy; without one the
+  // text stays as it is until the sorted text replaces it.
+  std::string copy;
+  DzSlice source = ep.text;
+  if (key != nullptr) {
+    copy.assign(ep.text.ptr, ep.text.len);
+    source = DzSlice(copy.data(), (uint32_t)copy.size());
   }
+  const char *begin = source.ptr;
+  const char *end = begin + source.len;
+  size_t count = 1 + util_count_byte(begin, end, delimiter);
   // An empty last line is no line of its own: it stays last.
-  bool trailing = !items && units.back().len == 0;
-  size_t count = units.size() - (trailing ? 1 : 0);
+  bool trailing = !items && (source.len == 0 || end[-1] == delimiter);
+  if (trailing)
+    count--;
   if (count < 2)
     return;
+  // Each record's item is its unit's offset in the source; the unit runs
+  // to the next delimiter. No table of units is kept beside the keys.
   DzSortKeys keys;
   keys.records.reserve(count);
-  keys.offsets.reserve(count);
   if (key == nullptr && kind != SORT_NUMERIC && kind != SORT_DATETIME) {
     // Plain text keys, as sort_makekey makes them, without its holder
-    // per line: each unit's text (lower case unless caseSensitive) and a
-    // NUL, one after the other in the arena.
-    keys.arena.resize(source.size() + 1);
-    char *at = &keys.arena[0];
+    // per line: a copy of the text (lower case unless caseSensitive) with
+    // a NUL for each delimiter, so that each key lies at its unit's offset.
+    keys.arena.resize(source.len + 1);
+    char *base = &keys.arena[0];
+    if (ep.casesensitive)
+      memcpy(base, begin, source.len);
+    else
+      util_lower_copy(base, source);
+    base[source.len] = '\0';
     keys.records.resize(count);
+    const char *p = begin;
     for (size_t i = 0; i < count; i++) {
-      const DzSlice &u = units[i];
-      if (ep.casesensitive)
-        memcpy(at, u.ptr, u.len);
-      else
-        util_lower_copy(at, u);
-      at[u.len] = '\0';
-      keys.records[i].text = at;
-      keys.records[i].item = &units[i];
-      at += u.len + 1;
+      const char *d = (const char *)memchr(p, delimiter, (size_t)(end - p));
+      size_t at = (size_t)(p - begin);
+      keys.records[i].text = base + at;
+      keys.records[i].item = (void *)at;
+      if (d == nullptr)
+        break;
+      base[d - begin] = '\0';
+      p = d + 1;
     }
   } else {
-    for (size_t i = 0; i < count; i++)
-      sort_makekey(ep, keys, kind, units[i], key, &units[i]);
+    const char *p = begin;
+    for (size_t i = 0; i < count; i++) {
+      const char *d = (const char *)memchr(p, delimiter, (size_t)(end - p));
+      const char *stop = d != nullptr ? d : end;
+      sort_makekey(ep, keys, kind, DzSlice(p, (uint32_t)(stop - p)), key,
+                   (void *)(size_t)(p - begin));
+      if (d == nullptr)
+        break;
+      p = d + 1;
+    }
     sort_keys_finish(keys);
   }
   util_sort(keys.records.data(), count, direction, kind);
-  std::string out;
-  out.reserve(source.size());
+  // The keys' texts are done with: their room goes before the result's.
+  std::string().swap(keys.arena);
+  // The result is written once into a buffer that the holder takes.
+  // (the same units and delimiters: the same length)
+  uint32_t len = source.len;
+  char *out = util_newtext(len);
+  char *at = out;
   for (size_t i = 0; i < count; i++) {
-    const DzSlice *u = (const DzSlice *)keys.records[i].item;
+    const char *u = begin + (size_t)keys.records[i].item;
+    const char *d = (const char *)memchr(u, delimiter, (size_t)(end - u));
+    size_t n = (size_t)((d != nullptr ? d : end) - u);
     if (i > 0)
-      out.push_back(delimiter);
-    out.append(u->ptr, u->len);
+      *at++ = delimiter;
+    memcpy(at, u, n);
+    at += n;
   }
   if (trailing)
-    out.push_back(delimiter);
-  ep.copystring(out.data(), (uint32_t)out.size());
+    *at++ = delimiter;
+  ep.takebuffer(out, len, (uint32_t)(at - out));
 }
 
 static const DzStatementRow rows[] = {

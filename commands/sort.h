@@ -41,12 +41,12 @@ private:
   DzExpression *key = nullptr;
 };
 
-// The keys of one sort. Key texts live in one arena and the records point
-// into it once every key is made (sort_keys_finish), so making n keys
-// costs one growing buffer, not n allocations.
+// The keys of one sort. Key texts live in one arena, and until every key
+// is made each record's text holds its text's offset there (the arena
+// moves as it grows); sort_keys_finish makes the offsets pointers. Making
+// n keys costs one growing buffer, not n allocations.
 struct DzSortKeys {
   std::vector<DzSortKey> records;
-  std::vector<size_t> offsets;  // of each record's text in the arena
   std::string arena;
 };
 

@@ -1079,12 +1079,39 @@ void mergeinto(DzSortKey *src, DzSortKey *dst, size_t n) {
     *dst++ = *r++;
 }
 
+// Sorts n records in place with scratch room for (n + 1) / 2: the first
+// half is sorted into the scratch (the records' own room as the other
+// array), the second half in place with the first half's room, and the
+// two are merged back from the front, where the writes never pass the
+// second half's next record. Any stable sort gives the same order.
+template <int KIND, bool DESCENDING>
+void sorthalves(DzSortKey *keys, DzSortKey *scratch, size_t n) {
+  size_t half = (n + 1) / 2, rest = n - half;
+  memcpy(static_cast<void *>(scratch), keys, half * sizeof *keys);
+  mergeinto<KIND, DESCENDING>(keys, scratch, half);
+  DzSortKey *right = keys + half;
+  memcpy(static_cast<void *>(keys), right, rest * sizeof *keys);
+  mergeinto<KIND, DESCENDING>(keys, right, rest);
+  const DzSortKey *l = scratch, *lend = scratch + half, *r = right,
+                  *rend = keys + n;
+  DzSortKey *dst = keys;
+  while (l < lend && r < rend) {
+    int c = KIND == SORT_TEXT && l->prefix != r->prefix
+                ? (l->prefix < r->prefix ? -1 : 1)
+                : comparekeys(*l, *r, KIND);
+    bool takeleft = DESCENDING ? c >= 0 : c <= 0;  // equal: left first
+    *dst++ = takeleft ? *l++ : *r++;
+  }
+  while (l < lend)
+    *dst++ = *l++;
+}
+
 template <int KIND>
 void sortkind(DzSortKey *keys, DzSortKey *scratch, size_t n, bool descending) {
   if (descending)
-    mergeinto<KIND, true>(scratch, keys, n);
+    sorthalves<KIND, true>(keys, scratch, n);
   else
-    mergeinto<KIND, false>(scratch, keys, n);
+    sorthalves<KIND, false>(keys, scratch, n);
 }
 
 // The first sixteen bytes of a key's text as two big-endian numbers,
@@ -1109,7 +1136,7 @@ void util_sort(DzSortKey *keys, size_t count, int direction, int kind) {
   if (kind == SORT_TEXT)
     for (size_t i = 0; i < count; i++)
       textprefix(keys[i]);
-  std::vector<DzSortKey> scratch(keys, keys + count);
+  std::vector<DzSortKey> scratch((count + 1) / 2);
   bool descending = direction == SORT_DESCENDING;
   if (kind == SORT_TEXT)
     sortkind<SORT_TEXT>(keys, scratch.data(), count, descending);

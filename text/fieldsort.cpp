@@ -43,7 +43,6 @@ bool DzField::sort(uint32_t cardid, DzValueHolder &ep, int unit, int direction,
   if (shown && linecount != 0) {
     order.reserve(linecount);
     keys.records.reserve(linecount);
-    keys.offsets.reserve(linecount);
   }
   // One walk makes the keys: the next paragraph is asked for before this
   // one's key is made, so that waiting for it (a long text's paragraphs
@@ -52,7 +51,6 @@ bool DzField::sort(uint32_t cardid, DzValueHolder &ep, int unit, int direction,
   DzParagraph *p = ring;
   do {
     DzParagraph *next = p->next();
-    order.push_back(p);
     text.clear();
     field_appendparagraph(p, text);
     sort_makekey(ep, keys, kind, DzSlice(text.data(), (uint32_t)text.size()),
@@ -62,7 +60,6 @@ bool DzField::sort(uint32_t cardid, DzValueHolder &ep, int unit, int direction,
   sort_keys_finish(keys);
   util_sort(keys.records.data(), keys.records.size(), direction, kind);
   // the ring is linked again in the new order, the empty last line last
-  order.clear();
   for (const DzSortKey &k : keys.records)
     order.push_back(static_cast<DzParagraph *>(k.item));
   if (trailing != nullptr)
