@@ -18,7 +18,7 @@
 #include "images/image.h"
 #include "interpreter/charsets.h"
 #include "interpreter/keywords.h"
-#include "interpreter/util_geometry.h"
+#include "interpreter/util_rect.h"
 #include "interpreter/valueholder.h"
 #include "objects/clipboard.h"
 #include "objects/dispatch.h"
