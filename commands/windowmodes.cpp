@@ -15,7 +15,7 @@
 #include "interpreter/keywords.h"
 #include "interpreter/scanner.h"
 #include "interpreter/util.h"
-#include "interpreter/util_geometry.h"
+#include "interpreter/util_cardcoords.h"
 #include "interpreter/valueholder.h"
 #include "objects/dispatch.h"
 #include "objects/display.h"

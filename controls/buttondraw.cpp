@@ -10,7 +10,7 @@
 #include "images/image.h"
 #include "interpreter/globalprops.h"
 #include "interpreter/util.h"
-#include "interpreter/util_geometry.h"
+#include "interpreter/util_rect.h"
 #include "objects/colors.h"
 #include "objects/display.h"
 #include "objects/drawcontext.h"

@@ -15,7 +15,7 @@
 #include "interpreter/globals.h"
 #include "interpreter/keywords.h"
 #include "interpreter/util.h"
-#include "interpreter/util_geometry.h"
+#include "interpreter/util_cardcoords.h"
 #include "objects/card.h"
 #include "objects/dispatch.h"
 #include "objects/display.h"

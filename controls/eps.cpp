@@ -12,7 +12,7 @@
 #include "interpreter/recordio.h"
 #include "interpreter/streamio.h"
 #include "interpreter/util.h"
-#include "interpreter/util_geometry.h"
+#include "interpreter/util_rect.h"
 #include "objects/controlkinds.h"
 #include "objects/display.h"
 #include "objects/stacktags.h"

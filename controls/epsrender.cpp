@@ -22,7 +22,7 @@
 
 #include "controls/eps.h"
 #include "interpreter/keywords.h"
-#include "interpreter/util_geometry.h"
+#include "interpreter/util_rect.h"
 #include "objects/controlkinds.h"
 #include "objects/drawcontext.h"
 #include "objects/imageowner.h"

@@ -8,7 +8,6 @@
 #include "interpreter/keywords.h"
 #include "interpreter/recordio.h"
 #include "interpreter/streamio.h"
-#include "interpreter/util_geometry.h"
 #include "objects/stacktags.h"
 
 DzGraphic::DzGraphic() {

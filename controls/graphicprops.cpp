@@ -8,7 +8,7 @@
 #include "controls/graphic.h"
 #include "interpreter/keywords.h"
 #include "interpreter/util.h"
-#include "interpreter/util_geometry.h"
+#include "interpreter/util_points.h"
 #include "interpreter/valueholder.h"
 #include "objects/group.h"
 #include "objects/objectprops.h"

@@ -16,7 +16,7 @@
 #include "controls/player.h"
 #include "interpreter/handlerlist.h"
 #include "interpreter/util.h"
-#include "interpreter/util_geometry.h"
+#include "interpreter/util_rect.h"
 #include "objects/app.h"
 #include "objects/card.h"
 #include "objects/display.h"

@@ -8,7 +8,7 @@
 
 #include "controls/gstreamer.h"
 #include "controls/player.h"
-#include "interpreter/util_geometry.h"
+#include "interpreter/util_rect.h"
 #include "objects/display.h"
 #include "objects/drawcontext.h"
 

@@ -9,7 +9,6 @@
 #include "interpreter/keywords.h"
 #include "interpreter/recordio.h"
 #include "interpreter/streamio.h"
-#include "interpreter/util_geometry.h"
 #include "objects/drawcontext.h"
 #include "objects/stack.h"
 #include "objects/stacktags.h"

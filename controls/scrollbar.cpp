@@ -10,7 +10,7 @@
 #include "interpreter/recordio.h"
 #include "interpreter/streamio.h"
 #include "interpreter/util.h"
-#include "interpreter/util_geometry.h"
+#include "interpreter/util_rect.h"
 #include "objects/card.h"
 #include "objects/controlkinds.h"
 #include "objects/display.h"

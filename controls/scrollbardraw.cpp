@@ -7,7 +7,8 @@
 
 #include "controls/scrollbar.h"
 #include "interpreter/globalprops.h"
-#include "interpreter/util_geometry.h"
+#include "interpreter/util.h"
+#include "interpreter/util_rect.h"
 #include "objects/colors.h"
 #include "objects/drawcontext.h"
 #include "objects/fonts.h"

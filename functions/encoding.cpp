@@ -11,7 +11,7 @@
 #include "interpreter/statement.h"
 #include "interpreter/streamio.h"
 #include "interpreter/textcodecs.h"
-#include "interpreter/util_geometry.h"
+#include "interpreter/util_encodings.h"
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"
 #include "interpreter/varref.h"

@@ -9,13 +9,13 @@
 #include "interpreter/keywords.h"
 #include "interpreter/statement.h"
 #include "interpreter/util.h"
-#include "interpreter/util_geometry.h"
+#include "interpreter/util_stats.h"
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"
 
 // "f(p1, p2, ...)": any number of parameters, "()" none; the "the" form
 // reads the same list. The function code selects the statistic (STAT_
-// codes of util_geometry.h).
+// codes of util_stats.h).
 template <int function, uint16_t execcode>
 static bool evalstat(DzRowFunction &node, DzValueHolder &ep) {
   if (!util_stat_list(node, function, node.chain, ep))

@@ -15,6 +15,7 @@
 #include "interpreter/statement.h"
 #include "interpreter/textcodecs.h"
 #include "interpreter/util.h"
+#include "interpreter/util_count.h"
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"
 

@@ -10,7 +10,8 @@
 #include "interpreter/keywords.h"
 #include "interpreter/scanner.h"
 #include "interpreter/streamio.h"
-#include "interpreter/util_geometry.h"
+#include "interpreter/textcodecs.h"
+#include "interpreter/util_encodings.h"
 #include "interpreter/valueholder.h"
 
 namespace {

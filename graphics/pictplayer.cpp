@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "interpreter/util_geometry.h"
+#include "interpreter/util_rect.h"
 #include "objects/dispatch.h"
 #include "objects/display.h"
 #include "objects/drawcontext.h"

@@ -5,7 +5,7 @@
 
 #include "interpreter/keywords.h"
 #include "interpreter/recordio.h"
-#include "interpreter/util_geometry.h"
+#include "interpreter/util_rect.h"
 #include "interpreter/valueholder.h"
 #include "objects/controlkinds.h"
 #include "objects/display.h"

@@ -8,7 +8,7 @@
 #include "images/decodedimage.h"
 #include "images/paint.h"
 #include "interpreter/keywords.h"
-#include "interpreter/util_geometry.h"
+#include "interpreter/util_rect.h"
 #include "objects/display.h"
 #include "objects/drawcontext.h"
 #include "objects/services.h"

@@ -11,7 +11,7 @@
 #include "images/bitmapops.h"
 #include "images/decodedimage.h"
 #include "images/paint.h"
-#include "interpreter/util_geometry.h"
+#include "interpreter/util_rect.h"
 #include "objects/display.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "interpreter/globalprops.h"
 #include "interpreter/handlerlist.h"
 #include "interpreter/keywords.h"
-#include "interpreter/util_geometry.h"
+#include "interpreter/util_rect.h"
 #include "objects/card.h"
 #include "objects/controlkinds.h"
 #include "objects/display.h"

@@ -16,7 +16,7 @@
 #include "interpreter/handlerlist.h"
 #include "interpreter/keywords.h"
 #include "interpreter/util.h"
-#include "interpreter/util_geometry.h"
+#include "interpreter/util_rect.h"
 #include "interpreter/valueholder.h"
 #include "objects/display.h"
 #include "objects/objectprops.h"

@@ -13,7 +13,7 @@
 #include "interpreter/globalprops.h"
 #include "interpreter/keywords.h"
 #include "interpreter/recordio.h"
-#include "interpreter/util_geometry.h"
+#include "interpreter/util_rect.h"
 #include "objects/controlkinds.h"
 #include "objects/objectprops.h"
 #include "objects/stack.h"

@@ -12,7 +12,7 @@
 
 #include "images/paint.h"
 #include "interpreter/globalprops.h"
-#include "interpreter/util_geometry.h"
+#include "interpreter/util_rect.h"
 #include "objects/fonts.h"
 #include "objects/stack.h"
 

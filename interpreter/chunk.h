@@ -381,24 +381,7 @@ inline DzObject *chunk_object(DzChunk *chunk, DzValueHolder &ep) {
   return obj;
 }
 
-// ---- Counting units (used by chunks, "the number of", repeat for each) ----
-// The number of bytes equal to d in [p, e), in vector compares.
-uint64_t util_count_byte(const char *p, const char *e, char d);
-// 1 + the line (item) delimiters that are not the run's last character; an
-// empty run counts 1.
-uint32_t util_count_lines(DzValueHolder &ep, const char *sptr,
-                          const char *eptr);
-uint32_t util_count_items(DzValueHolder &ep, const char *sptr,
-                          const char *eptr);
-// Words: runs of non-white space; a word that begins with a double quote
-// ends after the next double quote or at the next line delimiter.
-uint32_t util_count_words(DzValueHolder &ep, const char *sptr,
-                          const char *eptr);
-// Script tokens, read until the end or a scanner error.
-uint32_t util_count_tokens(DzValueHolder &ep, const char *sptr,
-                           const char *eptr);
-uint32_t util_count_chars(DzValueHolder &ep, const char *sptr,
-                          const char *eptr);
+// ---- Words -----------------------------------------------------------------
 // Moves sptr over one word (not past eptr): a quoted word ends after its
 // closing quote or before a line feed.
 void util_skip_word(const char *&sptr, const char *eptr);

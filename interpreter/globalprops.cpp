@@ -17,7 +17,7 @@
 #include "interpreter/services.h"
 #include "interpreter/streamio.h"
 #include "interpreter/util.h"
-#include "interpreter/util_geometry.h"
+#include "interpreter/util_color.h"
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"
 #include "objects/app.h"

@@ -1,6 +1,6 @@
 // Base64 and URL encodings of plain bytes: pure functions of their text,
 // with no engine state, so every layer (the platform's file listings too)
-// may use them. util_geometry.h adds the same on a value holder.
+// may use them. util_encodings.h adds the same on a value holder.
 #ifndef DZ_INTERPRETER_TEXTCODECS_H
 #define DZ_INTERPRETER_TEXTCODECS_H
 

@@ -15,6 +15,7 @@
 #include "interpreter/services.h"
 #include "interpreter/streamio.h"
 #include "interpreter/util.h"
+#include "interpreter/util_count.h"
 #include "platform/files.h"
 #include "platform/macroman.h"
 #include "platform/streams.h"

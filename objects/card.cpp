@@ -8,7 +8,7 @@
 #include "interpreter/handlerlist.h"
 #include "interpreter/keywords.h"
 #include "interpreter/util.h"
-#include "interpreter/util_geometry.h"
+#include "interpreter/util_objectname.h"
 #include "interpreter/valueholder.h"
 #include "objects/cardlist.h"
 #include "objects/control.h"

@@ -1,7 +1,7 @@
 // The card's drawing: what lies under its controls (the stack's
 // background, its own), its controls in layer order, and its border.
 #include "interpreter/globalprops.h"
-#include "interpreter/util_geometry.h"
+#include "interpreter/util_rect.h"
 #include "objects/card.h"
 #include "objects/control.h"
 #include "objects/drawcontext.h"

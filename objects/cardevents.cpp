@@ -8,7 +8,7 @@
 #include "interpreter/globalprops.h"
 #include "interpreter/keywords.h"
 #include "interpreter/util.h"
-#include "interpreter/util_geometry.h"
+#include "interpreter/util_rect.h"
 #include "objects/card.h"
 #include "objects/control.h"
 #include "objects/controlkinds.h"

@@ -9,7 +9,7 @@
 
 #include "interpreter/keywords.h"
 #include "interpreter/util.h"
-#include "interpreter/util_geometry.h"
+#include "interpreter/util_rect.h"
 #include "interpreter/valueholder.h"
 #include "objects/card.h"
 #include "objects/group.h"

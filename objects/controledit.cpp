@@ -5,7 +5,9 @@
 // object tool, and the grab command's following of the mouse.
 #include "interpreter/globalprops.h"
 #include "interpreter/keywords.h"
-#include "interpreter/util_geometry.h"
+#include "interpreter/util.h"
+#include "interpreter/util_cardcoords.h"
+#include "interpreter/util_rect.h"
 #include "objects/card.h"
 #include "objects/control.h"
 #include "objects/drawcontext.h"

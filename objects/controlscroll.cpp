@@ -3,7 +3,7 @@
 // them itself, marks the one tracking a press, and reads the thumbs back
 // after every step so that its content follows.
 #include "interpreter/keywords.h"
-#include "interpreter/util_geometry.h"
+#include "interpreter/util_rect.h"
 #include "objects/control.h"
 #include "objects/nametable.h"
 

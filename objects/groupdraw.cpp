@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "interpreter/keywords.h"
-#include "interpreter/util_geometry.h"
+#include "interpreter/util_rect.h"
 #include "objects/drawcontext.h"
 #include "objects/fonts.h"
 #include "objects/group.h"

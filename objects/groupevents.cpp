@@ -6,7 +6,6 @@
 // children take with the radio behaviour.
 #include "interpreter/globalprops.h"
 #include "interpreter/keywords.h"
-#include "interpreter/util_geometry.h"
 #include "objects/card.h"
 #include "objects/focuswalk.h"
 #include "objects/group.h"

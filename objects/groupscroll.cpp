@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "interpreter/keywords.h"
-#include "interpreter/util_geometry.h"
+#include "interpreter/util_rect.h"
 #include "objects/controlkinds.h"
 #include "objects/fonts.h"
 #include "objects/group.h"

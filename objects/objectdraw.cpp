@@ -6,7 +6,7 @@
 
 #include "interpreter/globalprops.h"
 #include "interpreter/keywords.h"
-#include "interpreter/util_geometry.h"
+#include "interpreter/util_rect.h"
 #include "objects/card.h"
 #include "objects/colors.h"
 #include "objects/controlkinds.h"

@@ -16,7 +16,7 @@
 #include "interpreter/keywords.h"
 #include "interpreter/scrambler.h"
 #include "interpreter/util.h"
-#include "interpreter/util_geometry.h"
+#include "interpreter/util_objectname.h"
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"
 #include "objects/card.h"

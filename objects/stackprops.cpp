@@ -11,7 +11,7 @@
 #include "interpreter/keywords.h"
 #include "interpreter/scrambler.h"
 #include "interpreter/util.h"
-#include "interpreter/util_geometry.h"
+#include "interpreter/util_color.h"
 #include "interpreter/valueholder.h"
 #include "objects/app.h"
 #include "objects/card.h"

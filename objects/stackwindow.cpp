@@ -5,7 +5,7 @@
 #include <string>
 
 #include "interpreter/util.h"
-#include "interpreter/util_geometry.h"
+#include "interpreter/util_rect.h"
 #include "objects/card.h"
 #include "objects/control.h"
 #include "objects/display.h"

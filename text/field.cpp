@@ -7,7 +7,7 @@
 #include "interpreter/keywords.h"
 #include "interpreter/recordio.h"
 #include "interpreter/streamio.h"
-#include "interpreter/util_geometry.h"
+#include "interpreter/util_rect.h"
 #include "objects/card.h"
 #include "objects/controlkinds.h"
 #include "objects/drawcontext.h"

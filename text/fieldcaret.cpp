@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "interpreter/globalprops.h"
-#include "interpreter/util_geometry.h"
+#include "interpreter/util_rect.h"
 #include "objects/colors.h"
 #include "objects/drawcontext.h"
 #include "objects/nametable.h"

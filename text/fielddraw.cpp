@@ -7,7 +7,7 @@
 
 #include "interpreter/globalprops.h"
 #include "interpreter/keywords.h"
-#include "interpreter/util_geometry.h"
+#include "interpreter/util_rect.h"
 #include "interpreter/valueholder.h"
 #include "objects/drawcontext.h"
 #include "objects/fonts.h"

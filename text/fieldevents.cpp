@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "interpreter/globalprops.h"
-#include "interpreter/util_geometry.h"
+#include "interpreter/util_rect.h"
 #include "objects/nametable.h"
 #include "objects/stack.h"
 #include "objects/undo.h"

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <string>
 
-#include "interpreter/util_geometry.h"
 #include "objects/card.h"
 #include "objects/nametable.h"
 #include "objects/stack.h"

@@ -10,7 +10,6 @@
 
 #include "interpreter/globalprops.h"
 #include "interpreter/keywords.h"
-#include "interpreter/util_geometry.h"
 #include "interpreter/valueholder.h"
 #include "objects/card.h"
 #include "objects/clipboard.h"

@@ -11,7 +11,7 @@
 #include "interpreter/errorlist.h"
 #include "interpreter/keywords.h"
 #include "interpreter/util.h"
-#include "interpreter/util_geometry.h"
+#include "interpreter/util_rect.h"
 #include "interpreter/valueholder.h"
 #include "objects/objectprops.h"
 #include "text/carddata.h"

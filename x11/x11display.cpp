@@ -18,17 +18,14 @@
 #include "images/image.h"
 #include "interpreter/charsets.h"
 #include "interpreter/keywords.h"
-#include "interpreter/util_geometry.h"
+#include "interpreter/util_rect.h"
 #include "interpreter/valueholder.h"
 #include "objects/clipboard.h"
 #include "objects/dispatch.h"
 #include "objects/display.h"
-#include "objects/fonts.h"
 #include "objects/object.h"
 #include "objects/services.h"
 #include "objects/stack.h"
-#include "objects/stacklist.h"
-#include "platform/dialogs.h"
 #include "platform/libraries.h"
 #include "platform/macroman.h"
 #include "platform/processes.h"
@@ -46,6 +43,7 @@
 #include <X11/keysym.h>
 
 #include "x11/urilist.h"
+#include "x11/x11dialogs.h"
 #include "x11/x11dnd.h"
 
 // libX11 and libXext are opened only by a run that shows windows: a script
@@ -103,10 +101,23 @@ static bool xineramaloaded() {
 
 }  // namespace xl
 
+// A connection opened to see whether the run can have windows and not yet
+// handed to a display: closed by a reset.
+static void closeconnection(Display *&connection) {
+  if (connection != nullptr)
+    xl::XCloseDisplay(connection);
+}
+
 // requesterrors: the errors of requests that race with the other clients
 // (a window gone, a focus refused), counted, never fatal. A count that
 // only goes up, compared before and after a request: kept by resets.
-#define X11DISPLAY_PRIVATE(V, O, K) K(int, requesterrors, 0)
+// serverconnection: the connection the display maker opened, until it
+// makes the display that takes it; serverasked: whether it tried to
+// open one since the last display was made (a failure is told once).
+#define X11DISPLAY_PRIVATE(V, O, K)                                            \
+  K(int, requesterrors, 0)                                                     \
+  O(Display *, serverconnection, nullptr, closeconnection)                     \
+  V(bool, serverasked, false)
 DZ_GLOBALS_DEFINE_WITH_PRIVATE(x11display, DZ_GLOBALS_NONE, X11DISPLAY_PRIVATE,
                                nullptr)
 
@@ -201,7 +212,9 @@ struct XWin {
   Window transientfor = 0;
 };
 
-class DzX11Display : public DzSoftDisplay, public DzXdndHost {
+class DzX11Display : public DzSoftDisplay,
+                     public DzXdndHost,
+                     public DzX11DialogHost {
 public:
   explicit DzX11Display(Display *connection) : dpy(connection) {
     takesinputonabort = true;
@@ -249,19 +262,17 @@ public:
   void serveselection(const XSelectionRequestEvent &request,
                       const DzSelectionOffer &offer) override;
 
-  // A modal window of the engine's own drawing: the message, an entry
-  // field when entry is set (its text starts as text, selected so that
-  // typing replaces it, and is what the user typed; hidden shows it as
-  // bullets) and a row of buttons, the last the default. Return chooses
-  // the default, Escape or the close box cancels. A message taller than
-  // the screen allows scrolls (wheel, arrow and page keys) above buttons
-  // that stay in the window. The title is the stack's or the engine's
-  // name when none is given. The stacks' windows are redrawn while it
-  // runs, and a termination request is answered. False when cancelled,
-  // else reply is the button's text.
-  bool rundialog(const std::string &title, const std::string &message,
-                 std::vector<std::string> buttons, bool entry, bool hidden,
-                 std::string &text, std::string &reply);
+  // The dialogs run in windows of this display.
+  DzSoftDisplay &softdisplay() override { return *this; }
+  bool connected() const override { return dpy != nullptr; }
+  void showarea(DzSoftDrawable *w, int x, int y, int width,
+                int height) override {
+    show(w, x, y, width, height);
+  }
+  void focuswindow(DzSoftDrawable *w) override;
+  bool isclosebox(const XClientMessageEvent &m) const override;
+  DzX11Dialog *currentdialog() const override { return dialog; }
+  void setdialog(DzX11Dialog *d) override { dialog = d; }
 
 protected:
   bool pollevents(double span) override;
@@ -348,27 +359,7 @@ private:
   std::u32string preedit;
   uint32_t preeditat = 0;  // its caret, in characters
 
-  // The dialog that rundialog shows, while it runs.
-  struct Dialog {
-    DzSoftDrawable *window = nullptr;
-    std::vector<std::string> lines;  // of the message, wrapped
-    size_t top = 0;                  // the first line shown
-    size_t shown = 0;                // how many lines the window shows
-    DzRect scroller;  // the scroll bar of a long message, width 0 for none
-    std::vector<std::string> buttons;
-    std::vector<DzRect> places;  // of the buttons
-    DzRect field;                // of the entry, width 0 for none
-    bool entry = false, hidden = false;
-    bool selected = false;  // the entry's whole text, until a key or click
-    std::string text;
-    int chosen = -2;     // -2 running, -1 cancelled, else the button
-    bool stale = false;  // to be drawn again
-    // Scrolls the message by the lines (negative: back).
-    void scroll(long by);
-  };
-  void drawdialog(Dialog &d);
-  void dialogevent(Dialog &d, XEvent &e);
-  Dialog *dialog = nullptr;
+  DzX11Dialog *dialog = nullptr;  // the dialog that runs, none
 
   Display *dpy;
   std::string name;
@@ -2043,13 +2034,22 @@ bool DzX11Display::serverevent(XEvent &e) {
 // While a dialog runs it takes its own window's events; the other windows
 // are still drawn, but take no input. True when the event goes no further.
 bool DzX11Display::dialogholds(DzSoftDrawable *w, XEvent &e) {
-  if (w == dialog->window) {
-    dialogevent(*dialog, e);
+  if (w == dialog->getwindow()) {
+    dialog->event(e);
     return true;
   }
   if (e.type == ButtonPress)
     beep();
   return e.type != Expose && e.type != ConfigureNotify;
+}
+
+void DzX11Display::focuswindow(DzSoftDrawable *w) {
+  xl::XSetInputFocus(dpy, xwin(w)->id, RevertToParent, CurrentTime);
+}
+
+bool DzX11Display::isclosebox(const XClientMessageEvent &m) const {
+  return m.message_type == atoms[A_WM_PROTOCOLS] &&
+         (Atom)m.data.l[0] == atoms[A_WM_DELETE_WINDOW];
 }
 
 // A window moved or resized: by the engine's own request (expected, so
@@ -2365,378 +2365,6 @@ bool DzX11Display::checkabort() {
 
 }  // namespace
 
-// ---- The windowed dialogs ---------------------------------------------------
-
-namespace {
-const uint16_t DIALOG_WIDTH = 380;
-const int16_t MARGIN = 16, LINE = 18, BUTTON_HEIGHT = 26, SCROLLER_WIDTH = 8;
-// The screen's height the dialog leaves free, and the least it is given.
-const int32_t SCREEN_ROOM = 80, LEAST_HEIGHT = 160;
-
-DzColor rgb(uint16_t r, uint16_t g, uint16_t b) {
-  DzColor c;
-  c.red = (uint16_t)(r * 257);
-  c.green = (uint16_t)(g * 257);
-  c.blue = (uint16_t)(b * 257);
-  c.pixel = (uint32_t)(r << 16 | g << 8 | b);
-  c.flags = DZ_COLOR_RGB;
-  return c;
-}
-
-DzFont *dialogfont() {
-  if (Dzdispatcher == nullptr)
-    return nullptr;
-  uint16_t size = 13;
-  return Dzdispatcher->loadfont(DzSlice::fromcstr("DejaVu Sans"), size, 0x55);
-}
-
-// The message cut into lines at line ends and, where a line is wider than
-// the width, between words: each line takes words while they fit (a word
-// wider than the width alone on its line). Each width measured is about
-// one line's, so a long message costs its length.
-std::vector<std::string> wraplines(const std::string &message, DzFont *font,
-                                   int32_t width) {
-  std::vector<std::string> lines;
-  auto fits = [&](size_t from, size_t to) {
-    return font_textwidth(font, message.data() + from, (uint32_t)(to - from)) <=
-           width;
-  };
-  size_t start = 0;
-  while (start <= message.size()) {
-    size_t end = message.find('\n', start);
-    if (end == std::string::npos)
-      end = message.size();
-    auto space = [&](size_t from) {
-      const void *at = from < end
-                           ? memchr(message.data() + from, ' ', end - from)
-                           : nullptr;
-      return at != nullptr ? (size_t)((const char *)at - message.data())
-                           : std::string::npos;
-    };
-    size_t from = start;
-    while (font != nullptr && from < end) {
-      // The last space before which the words fit, or end when all do.
-      size_t cut = std::string::npos;
-      for (size_t next = space(from);; next = space(next + 1)) {
-        size_t stop = next == std::string::npos ? end : next;
-        if (!fits(from, stop))
-          break;
-        cut = stop;
-        if (next == std::string::npos)
-          break;
-      }
-      if (cut == end)
-        break;
-      if (cut == std::string::npos)
-        cut = space(from);
-      if (cut == std::string::npos)
-        break;
-      lines.push_back(message.substr(from, cut - from));
-      from = cut + 1;
-    }
-    lines.push_back(message.substr(from, end - from));
-    if (end == message.size())
-      break;
-    start = end + 1;
-  }
-  return lines;
-}
-
-// The title of a dialog given none: the default stack's name, else the
-// engine's own (its program name without the folders).
-std::string dialogtitle(const std::string &given) {
-  if (!given.empty())
-    return given;
-  if (Dzdefaultstack != nullptr && Dzdefaultstack->getname() != nullptr &&
-      *Dzdefaultstack->getname() != '\0')
-    return Dzdefaultstack->getname();
-  const char *slash = strrchr(Dzcommandname, '/');
-  return slash != nullptr ? slash + 1 : Dzcommandname;
-}
-}  // namespace
-
-void DzX11Display::Dialog::scroll(long by) {
-  long last = (long)(lines.size() - shown);
-  long at = std::max(0L, std::min(last, (long)top + by));
-  if ((size_t)at != top) {
-    top = (size_t)at;
-    stale = true;
-  }
-}
-
-void DzX11Display::drawdialog(Dialog &d) {
-  DzSoftDrawable *w = d.window;
-  DzFont *font = dialogfont();
-  DzDrawContext *c = createcontext(w, false);
-  if (c == nullptr)
-    return;
-  DzRect all{0, 0, (uint16_t)w->width, (uint16_t)w->height};
-  c->setforeground(rgb(0xec, 0xec, 0xec));
-  c->fillrect(all);
-  c->setfont(nullptr, 0, 0, font);
-  c->setforeground(rgb(0, 0, 0));
-  int16_t y = MARGIN + 13;
-  for (size_t i = d.top; i < d.top + d.shown && i < d.lines.size(); i++) {
-    const std::string &line = d.lines[i];
-    c->drawtext(MARGIN, y, line.data(), (uint16_t)line.size(), font, false);
-    y = (int16_t)(y + LINE);
-  }
-  if (d.scroller.width != 0) {
-    // The track, and the thumb where the lines shown lie in the message.
-    const DzRect &t = d.scroller;
-    c->setforeground(rgb(0xd8, 0xd8, 0xd8));
-    c->fillrect(t);
-    size_t count = d.lines.size();
-    uint16_t length = (uint16_t)std::max<size_t>(12, (size_t)t.height *
-                                                         d.shown / count);
-    int16_t at = (int16_t)(t.y + (size_t)(t.height - length) * d.top /
-                                     std::max<size_t>(1, count - d.shown));
-    c->setforeground(rgb(0x90, 0x90, 0x90));
-    c->fillrect(DzRect{t.x, at, t.width, length});
-  }
-  if (d.entry) {
-    c->setforeground(rgb(255, 255, 255));
-    c->fillrect(d.field);
-    c->setforeground(rgb(0x70, 0x70, 0x70));
-    c->drawrect(d.field);
-    std::string shown = d.hidden ? std::string(d.text.size(), '*') : d.text;
-    int32_t width = font != nullptr ? font_textwidth(font, shown.data(),
-                                                     (uint32_t)shown.size())
-                                    : 0;
-    int16_t x = (int16_t)(d.field.x + 5);
-    if (d.selected && width > 0) {
-      c->setforeground(rgb(0xb4, 0xd5, 0xfe));
-      c->fillrect(DzRect{x, (int16_t)(d.field.y + 3), (uint16_t)width,
-                         (uint16_t)(d.field.height - 6)});
-    }
-    c->setforeground(rgb(0, 0, 0));
-    c->drawtext(x, (int16_t)(d.field.y + 17), shown.data(),
-                (uint16_t)shown.size(), font, false);
-    if (!d.selected) {
-      int32_t caret = x + width;
-      c->drawline((int16_t)caret, (int16_t)(d.field.y + 4), (int16_t)caret,
-                  (int16_t)(d.field.y + d.field.height - 5));
-    }
-  }
-  for (size_t i = 0; i < d.buttons.size(); i++) {
-    const DzRect &r = d.places[i];
-    bool isdefault = i + 1 == d.buttons.size();
-    c->setforeground(isdefault ? rgb(0xd4, 0xe4, 0xfa) : rgb(0xfa, 0xfa, 0xfa));
-    c->fillrect(r);
-    c->setforeground(isdefault ? rgb(0x30, 0x60, 0xb0) : rgb(0x80, 0x80, 0x80));
-    c->setlineatts(isdefault ? 2 : 1, 0, 0, 0);
-    c->drawrect(r);
-    c->setlineatts(1, 0, 0, 0);
-    const std::string &label = d.buttons[i];
-    int32_t width = font != nullptr ? font_textwidth(font, label.data(),
-                                                     (uint32_t)label.size())
-                                    : 0;
-    c->setforeground(rgb(0, 0, 0));
-    c->drawtext((int16_t)(r.x + (r.width - width) / 2), (int16_t)(r.y + 18),
-                label.data(), (uint16_t)label.size(), font, false);
-  }
-  freecontext(c);
-  flushwindow(w);
-  d.stale = false;
-}
-
-void DzX11Display::dialogevent(Dialog &d, XEvent &e) {
-  auto inside = [](const DzRect &r, int x, int y) {
-    return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
-  };
-  long page = std::max(1L, (long)d.shown - 1);
-  switch (e.type) {
-  case Expose:
-    show(d.window, e.xexpose.x, e.xexpose.y, e.xexpose.width, e.xexpose.height);
-    break;
-  case MapNotify:
-    xl::XSetInputFocus(dpy, xwin(d.window)->id, RevertToParent, CurrentTime);
-    break;
-  case ClientMessage:
-    if (e.xclient.message_type == atoms[A_WM_PROTOCOLS] &&
-        (Atom)e.xclient.data.l[0] == atoms[A_WM_DELETE_WINDOW])
-      d.chosen = -1;
-    break;
-  case ButtonPress:
-    // The wheel scrolls the message; a click in the scroll bar pages it
-    // towards the click; a click in the entry ends its selection.
-    if (e.xbutton.button == Button4 || e.xbutton.button == Button5) {
-      d.scroll(e.xbutton.button == Button4 ? -3 : 3);
-    } else if (e.xbutton.button == Button1 && d.scroller.width != 0 &&
-               inside(d.scroller, e.xbutton.x, e.xbutton.y)) {
-      long at = (long)(e.xbutton.y - d.scroller.y) * (long)d.lines.size() /
-                d.scroller.height;
-      d.scroll(at < (long)d.top ? -page : page);
-    } else if (d.selected && inside(d.field, e.xbutton.x, e.xbutton.y)) {
-      d.selected = false;
-      d.stale = true;
-    }
-    break;
-  case ButtonRelease:
-    if (e.xbutton.button != Button1)
-      break;
-    for (size_t i = 0; i < d.places.size(); i++)
-      if (inside(d.places[i], e.xbutton.x, e.xbutton.y))
-        d.chosen = (int)i;
-    break;
-  case KeyPress: {
-    char buffer[32];
-    KeySym keysym = 0;
-    xl::XLookupString(&e.xkey, buffer, sizeof buffer, &keysym, nullptr);
-    if (keysym == XK_Return || keysym == XK_KP_Enter) {
-      d.chosen = (int)d.buttons.size() - 1;
-    } else if (keysym == XK_Escape) {
-      d.chosen = -1;
-    } else if (keysym == XK_Up || keysym == XK_Down) {
-      d.scroll(keysym == XK_Up ? -1 : 1);
-    } else if (keysym == XK_Prior || keysym == XK_Next) {
-      d.scroll(keysym == XK_Prior ? -page : page);
-    } else if (keysym == XK_Home || keysym == XK_End) {
-      d.scroll(keysym == XK_Home ? -(long)d.lines.size()
-                                 : (long)d.lines.size());
-    } else if (d.entry && keysym == XK_BackSpace) {
-      if (d.selected)
-        d.text.clear();
-      else if (!d.text.empty())
-        d.text.pop_back();
-      d.selected = false;
-      d.stale = true;
-    } else if (d.entry && keysym >= 0x20 && keysym <= 0xff && keysym != 0x7f &&
-               !(e.xkey.state & ControlMask)) {
-      char latin[3] = {(char)(0xc0 | (keysym >> 6)),
-                       (char)(0x80 | (keysym & 0x3f)), 0};
-      if (d.selected)
-        d.text.clear();
-      d.selected = false;
-      d.text += keysym < 0x80 ? std::string(1, (char)keysym)
-                              : sys_utf8tomacroman(latin);
-      d.stale = true;
-    } else if (d.selected && (keysym == XK_Left || keysym == XK_Right)) {
-      d.selected = false;
-      d.stale = true;
-    }
-    break;
-  }
-  default:
-    break;
-  }
-}
-
-bool DzX11Display::rundialog(const std::string &title,
-                             const std::string &message,
-                             std::vector<std::string> buttons, bool entry,
-                             bool hidden, std::string &text,
-                             std::string &reply) {
-  if (dialog != nullptr || dpy == nullptr)
-    return false;
-  if (buttons.empty())
-    buttons.push_back("OK");
-  // What the scripts changed before asking is shown first.
-  if (Dzdirtywindows && Dzstacks != nullptr)
-    Dzstacks->redrawall();
-  DzFont *font = dialogfont();
-  Dialog d;
-  d.buttons = buttons;
-  d.entry = entry;
-  d.hidden = hidden;
-  d.text = text;
-  d.selected = entry && !text.empty();
-  // The message takes what the screen leaves beside the entry and the
-  // buttons; one longer than that scrolls, a bar beside it.
-  int32_t below = 8 + (entry ? 24 + 12 : 0) + BUTTON_HEIGHT + MARGIN;
-  int32_t most = std::max<int32_t>(LEAST_HEIGHT, getheight() - SCREEN_ROOM);
-  size_t fits = (size_t)std::max<int32_t>(1, (most - MARGIN - below) / LINE);
-  int32_t textwidth = DIALOG_WIDTH - 2 * MARGIN;
-  d.lines = wraplines(message, font, textwidth);
-  if (d.lines.size() > fits) {
-    d.lines = wraplines(message, font, textwidth - SCROLLER_WIDTH - 6);
-    d.scroller = DzRect{(int16_t)(DIALOG_WIDTH - MARGIN - SCROLLER_WIDTH),
-                        MARGIN, (uint16_t)SCROLLER_WIDTH,
-                        (uint16_t)(fits * LINE)};
-  }
-  d.shown = std::min(d.lines.size(), fits);
-  int16_t y = (int16_t)(MARGIN + d.shown * LINE + 8);
-  if (entry) {
-    d.field = DzRect{MARGIN, y, (uint16_t)(DIALOG_WIDTH - 2 * MARGIN), 24};
-    y = (int16_t)(y + 24 + 12);
-  }
-  // The buttons from the right edge, the default last (rightmost).
-  int16_t right = (int16_t)(DIALOG_WIDTH - MARGIN);
-  d.places.resize(buttons.size());
-  for (size_t i = buttons.size(); i-- > 0;) {
-    int32_t width = font != nullptr
-                        ? font_textwidth(font, buttons[i].data(),
-                                         (uint32_t)buttons[i].size())
-                        : 40;
-    uint16_t w = (uint16_t)std::max<int32_t>(72, width + 24);
-    right = (int16_t)(right - w);
-    d.places[i] = DzRect{right, y, w, BUTTON_HEIGHT};
-    right = (int16_t)(right - 8);
-  }
-  uint16_t height = (uint16_t)(y + BUTTON_HEIGHT + MARGIN);
-  DzRect rect{(int16_t)((getwidth() - DIALOG_WIDTH) / 2),
-              (int16_t)std::max(0, (getheight() - height) / 3), DIALOG_WIDTH,
-              height};
-  DzDrawable *record = createwindow(rect, STACK_MODE_MODAL,
-                                    dialogtitle(title).c_str());
-  d.window = lookup(record);
-  if (d.window == nullptr)
-    return false;
-  dialog = &d;
-  openwindow(record, false);
-  drawdialog(d);
-  while (d.chosen == -2 && dpy != nullptr && !Dzquit) {
-    if (!takeevents()) {
-      xl::XFlush(dpy);
-      sys_poll(0.25, xl::XConnectionNumber(dpy));
-    }
-    // A termination request is answered here as in any wait: the scripts
-    // may keep the engine running, or it ends.
-    sys_dispatchtermination();
-    if (Dzdirtywindows && Dzstacks != nullptr)
-      Dzstacks->redrawall();
-    if (d.stale)
-      drawdialog(d);
-  }
-  dialog = nullptr;
-  destroywindow(record);
-  if (d.chosen < 0)
-    return false;
-  reply = buttons[(size_t)d.chosen];
-  text = d.text;
-  return true;
-}
-
-namespace {
-// The dialogs of a run with an X display and no terminal.
-class DzX11Dialogs : public DzDialogService {
-public:
-  bool answer(const std::string &kind, const std::string &title,
-              const std::string &message,
-              const std::vector<std::string> &buttons,
-              std::string &reply) override {
-    auto *x = dynamic_cast<DzX11Display *>(Dzscreen);
-    std::string none;
-    return x != nullptr &&
-           x->rundialog(title, message, buttons, false, false, none, reply);
-  }
-  bool ask(const std::string &kind, const std::string &title,
-           const std::string &question, const std::string &initial, bool hidden,
-           std::string &reply) override {
-    auto *x = dynamic_cast<DzX11Display *>(Dzscreen);
-    std::string text = initial, button;
-    if (x == nullptr ||
-        !x->rundialog(title, question, {"Cancel", "OK"}, true, hidden, text,
-                      button) ||
-        button != "OK")
-      return false;
-    reply = text;
-    return true;
-  }
-};
-DzX11Dialogs x11dialogs;
-}  // namespace
-
 namespace {
 
 // Gives runs of stack files the X11 display while a server can be reached.
@@ -2745,49 +2373,45 @@ public:
   DzDisplay *make() override {
     if (Dznoui || !windowed())
       return new DzSoftDisplay;
-    Display *d = connection;
-    connection = nullptr;
-    tried = false;
-    Dzwindowdialogservice.install(&x11dialogs);
+    Display *d = serverconnection;
+    serverconnection = nullptr;
+    serverasked = false;
+    x11dialogs_install();
     return new DzX11Display(d);
   }
   bool windowed() override {
-    if (connection != nullptr)
+    if (serverconnection != nullptr)
       return true;
     const char *display = getenv("DISPLAY");
-    if (tried || display == nullptr || *display == '\0')
+    if (serverasked || display == nullptr || *display == '\0')
       return false;
-    tried = true;
+    serverasked = true;
     if (!xl::loaded()) {
       fprintf(stderr, "%s: can't load libX11; running without windows\n",
               Dzcommandname);
       return false;
     }
-    connection = xl::XOpenDisplay(nullptr);
-    if (connection == nullptr) {
+    serverconnection = xl::XOpenDisplay(nullptr);
+    if (serverconnection == nullptr) {
       fprintf(stderr, "%s: can't open display %s; running without windows\n",
               Dzcommandname, display);
       return false;
     }
     XVisualInfo info;
-    if (!xl::XMatchVisualInfo(connection, DefaultScreen(connection), 24,
-                              TrueColor, &info) ||
+    if (!xl::XMatchVisualInfo(serverconnection, DefaultScreen(serverconnection),
+                              24, TrueColor, &info) ||
         info.red_mask != 0xff0000 || info.green_mask != 0xff00 ||
         info.blue_mask != 0xff) {
       fprintf(stderr,
               "%s: display %s has no 24-bit colour; running without "
               "windows\n",
               Dzcommandname, display);
-      xl::XCloseDisplay(connection);
-      connection = nullptr;
+      xl::XCloseDisplay(serverconnection);
+      serverconnection = nullptr;
       return false;
     }
     return true;
   }
-
-private:
-  Display *connection = nullptr;  // opened by windowed(), handed to make()
-  bool tried = false;
 };
 DzX11DisplayMaker x11maker;
 

@@ -16,7 +16,8 @@
 void x11display_install();
 
 // The X11 display's and its drag and drop's tables hold only file-private
-// rows (the count of failed requests, the number of the last drag).
+// rows (the count of failed requests, the connection opened and not yet
+// handed to a display, the number of the last drag).
 DZ_GLOBALS_DECLARE(x11display, DZ_GLOBALS_NONE)
 DZ_GLOBALS_DECLARE(x11dnd, DZ_GLOBALS_NONE)
 
