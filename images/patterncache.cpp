@@ -7,10 +7,17 @@
 #include "images/decodedimage.h"
 #include "images/paint.h"
 #include "interpreter/globalprops.h"
+#include "interpreter/globals.h"
 #include "interpreter/keywords.h"
 #include "objects/display.h"
 #include "objects/patterns.h"
 #include "objects/stack.h"
+
+// lastimagecursor: the last cursor made from an image (the display owns
+// it).
+#define PATTERNCACHE_PRIVATE(V, O, K) V(DzCursor, lastimagecursor, nullptr)
+DZ_GLOBALS_DEFINE_WITH_PRIVATE(patterncache, DZ_GLOBALS_NONE,
+                               PATTERNCACHE_PRIVATE, nullptr)
 
 DzPatternCache::~DzPatternCache() {
   while (entries != nullptr) {
@@ -136,7 +143,8 @@ DzCursor DzImagePaint::cursorof(DzImage &image) {
 
 namespace {
 
-// The last cursor made from an image.
+// Cursors made from images: the one made last is freed when the next is
+// made.
 class DzImageCursors : public DzImageCursorService {
 public:
   DzCursor cursorof(uint32_t id) override {
@@ -145,20 +153,18 @@ public:
                                        : nullptr;
     if (cursor == nullptr)
       return nullptr;
+    DzCursor last = lastimagecursor;
     if (last != nullptr) {
       if (last == Dzdefaultcursor)
         Dzdefaultcursorowned = true;
       else if (last != Dzcursor)
         Dzscreen->freecursor(last);
     }
-    last = cursor;
+    lastimagecursor = cursor;
     return cursor;
   }
 
   void shapecursors() override { brush_cursors(); }
-
-private:
-  DzCursor last = nullptr;
 };
 DzImageCursors cursors;
 
@@ -179,6 +185,7 @@ DzPatternCacheService service;
 }  // namespace
 
 void patterncache_register() {
+  dz_register_globals(&patterncache_globals);
   Dzpatternservice.install(&service);
   Dzimagecursorservice.install(&cursors);
 }
