@@ -14,8 +14,12 @@
 #include "objects/stack.h"
 
 // lastimagecursor: the last cursor made from an image (the display owns
-// it).
-#define PATTERNCACHE_PRIVATE(V, O, K) V(DzCursor, lastimagecursor, nullptr)
+// it). patterncache: the cache the objects' patterns use, made at the
+// first pattern; the objects give their pixmaps back before a reset
+// deletes it.
+#define PATTERNCACHE_PRIVATE(V, O, K)                                          \
+  V(DzCursor, lastimagecursor, nullptr)                                        \
+  O(DzPatternCache *, patterncache, nullptr, dz_delete)
 DZ_GLOBALS_DEFINE_WITH_PRIVATE(patterncache, DZ_GLOBALS_NONE,
                                PATTERNCACHE_PRIVATE, nullptr)
 
@@ -168,17 +172,19 @@ public:
 };
 DzImageCursors cursors;
 
-// The cache lives as long as the process: pixmaps still held at the end
-// go with the display.
+// The pattern pixmaps, from the cache made when the first is asked for.
 class DzPatternCacheService : public DzPatternService {
 public:
   DzDrawable *get(uint32_t id, DzObject *asking) override {
-    return cache->get(id, asking);
+    if (patterncache == nullptr)
+      patterncache = new DzPatternCache;
+    return patterncache->get(id, asking);
   }
-  void release(DzDrawable *&pixmap) override { cache->release(pixmap); }
-
-private:
-  DzPatternCache *cache = new DzPatternCache;
+  void release(DzDrawable *&pixmap) override {
+    if (patterncache != nullptr)
+      patterncache->release(pixmap);
+    pixmap = nullptr;
+  }
 };
 DzPatternCacheService service;
 

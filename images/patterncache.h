@@ -51,8 +51,8 @@ private:
 // Installs the pattern and image-cursor services and registers their
 // table (called by image_register).
 void patterncache_register();
-// The table holds only file-private rows: the last cursor made from an
-// image.
+// The table holds only file-private rows: the cache the objects' patterns
+// use and the last cursor made from an image.
 DZ_GLOBALS_DECLARE(patterncache, DZ_GLOBALS_NONE)
 
 #endif
