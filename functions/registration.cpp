@@ -49,7 +49,7 @@ void functions_register() {
   // The compiled patterns and the kept TLS context go, and OpenSSL's error
   // queue is emptied.
   app_add_shutdown(regexfunctions_reset_globals);
-  app_add_shutdown(securesockets_reset);
+  app_add_shutdown(securesockets_reset_globals);
   app_add_shutdown(ssl_cleanup);
   dz_add_reset_globals(securesockets_reset);
 }

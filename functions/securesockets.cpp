@@ -39,12 +39,34 @@ enum : int {
   TLS_OPENSSL_INIT_LOAD_SSL_STRINGS = 0x00200000,
 };
 
+// A context kept for one role and the settings it was made for.
+struct DzTlsContext {
+  SSL_CTX *context = nullptr;
+  std::string key;
+  bool operator==(const DzTlsContext &o) const {
+    return context == o.context && key == o.key;
+  }
+};
+
+// Frees the context (connections still using it keep it until they end).
+void tls_forget(DzTlsContext &kept) {
+  if (kept.context != nullptr)
+    SSL_CTX_free(kept.context);
+  kept.context = nullptr;
+  kept.key.clear();
+}
+
 }  // namespace
 
 // verifyerror: the text of the last certificate that failed verification,
 // written by the callback inside the handshake step that is running and
-// taken by it.
-#define SECURESOCKETS_PRIVATE(V, O, K) V(std::string, verifyerror, {})
+// taken by it. tlsloaded: the SSL library was loaded and its strings set
+// up. clientcontext and servercontext: the contexts kept for each role.
+#define SECURESOCKETS_PRIVATE(V, O, K)                                         \
+  V(std::string, verifyerror, {})                                              \
+  V(bool, tlsloaded, false)                                                    \
+  O(DzTlsContext, clientcontext, {}, tls_forget)                               \
+  O(DzTlsContext, servercontext, {}, tls_forget)
 DZ_GLOBALS_DEFINE_WITH_PRIVATE(securesockets, DZ_GLOBALS_NONE,
                                SECURESOCKETS_PRIVATE, nullptr)
 
@@ -117,11 +139,11 @@ bool loadauthorities(SSL_CTX *context, const std::string &lines,
 class DzOpenSslTls : public DzTlsService {
 public:
   bool available() override {
-    if (!loaded) {
+    if (!tlsloaded) {
       if (!ssl_initialise())
         return false;
       OPENSSL_init_ssl(TLS_OPENSSL_INIT_LOAD_SSL_STRINGS, nullptr);
-      loaded = true;
+      tlsloaded = true;
     }
     return true;
   }
@@ -136,13 +158,13 @@ public:
     // A context is made once for each role and settings: reading the
     // system's authorities or a certificate for every connection would
     // cost more than the handshake.
-    Kept &kept = settings.server ? server : client;
+    DzTlsContext &kept = settings.server ? servercontext : clientcontext;
     std::string key = contextkey(settings);
     if (kept.context == nullptr || kept.key != key) {
       SSL_CTX *context = makecontext(settings, error);
       if (context == nullptr)
         return nullptr;
-      kept.forget();
+      tls_forget(kept);
       kept.context = context;
       kept.key = key;
     }
@@ -180,13 +202,6 @@ public:
       }
     }
     return session;
-  }
-
-  // Forgets the kept contexts (connections still using one keep it until
-  // they end).
-  void release() {
-    client.forget();
-    server.forget();
   }
 
   DzTlsStatus handshake(DzTlsSession *session, std::string &error) override {
@@ -247,19 +262,6 @@ public:
   }
 
 private:
-  // A context of a role and the settings it was made for.
-  struct Kept {
-    SSL_CTX *context = nullptr;
-    std::string key;
-    void forget() {
-      if (context != nullptr)
-        SSL_CTX_free(context);
-      context = nullptr;
-      key.clear();
-    }
-  };
-  Kept client, server;
-
   // A new context for the settings; none with the reason.
   static SSL_CTX *makecontext(const DzTlsSettings &settings,
                               std::string &error) {
@@ -348,14 +350,9 @@ private:
     error = queuedtext("SSL error");
     return TLS_FAILED;
   }
-
-  bool loaded = false;
 };
 DzOpenSslTls tlsservice;
 
 }  // namespace
 
-void securesockets_reset() {
-  tlsservice.release();
-  Dztlsservice.install(&tlsservice);
-}
+void securesockets_reset() { Dztlsservice.install(&tlsservice); }

@@ -14,8 +14,9 @@
 // Installs the TLS service (a reset step of the functions).
 void securesockets_reset();
 
-// The secure sockets' table holds only file-private rows (the last failed
-// certificate's text).
+// The secure sockets' table holds only file-private rows: the last failed
+// certificate's text, whether the library is set up, and the contexts kept
+// for clients and listeners (a reset frees them).
 DZ_GLOBALS_DECLARE(securesockets, DZ_GLOBALS_NONE)
 
 #endif

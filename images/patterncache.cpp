@@ -7,10 +7,21 @@
 #include "images/decodedimage.h"
 #include "images/paint.h"
 #include "interpreter/globalprops.h"
+#include "interpreter/globals.h"
 #include "interpreter/keywords.h"
 #include "objects/display.h"
 #include "objects/patterns.h"
 #include "objects/stack.h"
+
+// lastimagecursor: the last cursor made from an image (the display owns
+// it). patterncache: the cache the objects' patterns use, made at the
+// first pattern; the objects give their pixmaps back before a reset
+// deletes it.
+#define PATTERNCACHE_PRIVATE(V, O, K)                                          \
+  V(DzCursor, lastimagecursor, nullptr)                                        \
+  O(DzPatternCache *, patterncache, nullptr, dz_delete)
+DZ_GLOBALS_DEFINE_WITH_PRIVATE(patterncache, DZ_GLOBALS_NONE,
+                               PATTERNCACHE_PRIVATE, nullptr)
 
 DzPatternCache::~DzPatternCache() {
   while (entries != nullptr) {
@@ -136,7 +147,8 @@ DzCursor DzImagePaint::cursorof(DzImage &image) {
 
 namespace {
 
-// The last cursor made from an image.
+// Cursors made from images: the one made last is freed when the next is
+// made.
 class DzImageCursors : public DzImageCursorService {
 public:
   DzCursor cursorof(uint32_t id) override {
@@ -145,40 +157,41 @@ public:
                                        : nullptr;
     if (cursor == nullptr)
       return nullptr;
+    DzCursor last = lastimagecursor;
     if (last != nullptr) {
       if (last == Dzdefaultcursor)
         Dzdefaultcursorowned = true;
       else if (last != Dzcursor)
         Dzscreen->freecursor(last);
     }
-    last = cursor;
+    lastimagecursor = cursor;
     return cursor;
   }
 
   void shapecursors() override { brush_cursors(); }
-
-private:
-  DzCursor last = nullptr;
 };
 DzImageCursors cursors;
 
-// The cache lives as long as the process: pixmaps still held at the end
-// go with the display.
+// The pattern pixmaps, from the cache made when the first is asked for.
 class DzPatternCacheService : public DzPatternService {
 public:
   DzDrawable *get(uint32_t id, DzObject *asking) override {
-    return cache->get(id, asking);
+    if (patterncache == nullptr)
+      patterncache = new DzPatternCache;
+    return patterncache->get(id, asking);
   }
-  void release(DzDrawable *&pixmap) override { cache->release(pixmap); }
-
-private:
-  DzPatternCache *cache = new DzPatternCache;
+  void release(DzDrawable *&pixmap) override {
+    if (patterncache != nullptr)
+      patterncache->release(pixmap);
+    pixmap = nullptr;
+  }
 };
 DzPatternCacheService service;
 
 }  // namespace
 
 void patterncache_register() {
+  dz_register_globals(&patterncache_globals);
   Dzpatternservice.install(&service);
   Dzimagecursorservice.install(&cursors);
 }

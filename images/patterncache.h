@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "interpreter/dllist.h"
+#include "platform/globaltable.h"
 
 struct DzDrawable;
 class DzObject;
@@ -47,7 +48,11 @@ private:
   DzPatternCacheEntry *entries = nullptr;
 };
 
-// The cache the objects' patterns use (installed by images_register).
+// Installs the pattern and image-cursor services and registers their
+// table (called by image_register).
 void patterncache_register();
+// The table holds only file-private rows: the cache the objects' patterns
+// use and the last cursor made from an image.
+DZ_GLOBALS_DECLARE(patterncache, DZ_GLOBALS_NONE)
 
 #endif

@@ -85,6 +85,7 @@ static void installhooks();
 // keptnames: the names of the unloaded scripts that keep them counted, by
 // object. Dzsortednametable: the entries of the names table by address,
 // made at the first look and kept by resets, as the table is.
+// nextsocketpoll: when a long-running script next serves the sockets.
 namespace {
 struct DzUnnamed {
   const char *name;
@@ -120,7 +121,8 @@ using DzKeptNames = std::unordered_map<const DzObject *, std::vector<uint16_t>>;
     dz_delete)                                                                 \
   V(size_t, scriptlesshandlers, 0)                                             \
   V(DzKeptNames, keptnames, {})                                                \
-  K(std::vector<const char *>, Dzsortednametable, {})
+  K(std::vector<const char *>, Dzsortednametable, {})                          \
+  V(double, nextsocketpoll, 0.0)
 DZ_GLOBALS_DEFINE_WITH_PRIVATE(object, DZ_OBJECT_GLOBALS, OBJECT_PRIVATE,
                                installhooks)
 
@@ -193,9 +195,6 @@ public:
   void execerrorscleared() override { Dzerrorobject = nullptr; }
   void postmessage(DzObject *target, const char *message,
                    const char *parameter) override;
-
-private:
-  double nextsocketpoll = 0.0;
 };
 DzObjectMessagePath messagepathservice;
 }  // namespace

@@ -42,13 +42,18 @@ const size_t READCHUNK = 65536;
 // finds its own request. wakeup: the next wait must not block. The
 // sockets leave the list as the stream tables' reset deletes them.
 // Dzsocketreadbuffer: where a readable pass takes bytes from the system,
-// holding nothing between passes.
+// holding nothing between passes. polledsockets and polledserials: the
+// sockets the descriptor wait polls, from the wait's preparation to its
+// end; polledfirst: where their entries start among the wait's.
 #define SOCKETS_PRIVATE(V, O, K)                                               \
   V(std::vector<DzSocket *>, livesockets, {})                                  \
   V(std::vector<uint64_t>, livesocketserials, {})                              \
   V(uint64_t, lastserial, 0)                                                   \
   V(uint64_t, lastrequest, 0)                                                  \
   V(bool, wakeup, false)                                                       \
+  V(std::vector<DzSocket *>, polledsockets, {})                                \
+  V(std::vector<uint64_t>, polledserials, {})                                  \
+  V(size_t, polledfirst, 0)                                                    \
   K(DzType<char[READCHUNK]>, Dzsocketreadbuffer, {})
 DZ_GLOBALS_DEFINE_WITH_PRIVATE(netsockets, DZ_GLOBALS_NONE, SOCKETS_PRIVATE,
                                nullptr)
@@ -1298,19 +1303,13 @@ public:
   void pollprepare(std::vector<pollfd> &fds, bool &busy) override;
   void polldone(const std::vector<pollfd> &fds) override;
   double pollwithin() override;
-
-private:
-  // The sockets polled and where their entries start.
-  std::vector<DzSocket *> polled;
-  std::vector<uint64_t> polledserials;
-  size_t first = 0;
 };
 DzSocketPoll pollservice;
 
 void DzSocketPoll::pollprepare(std::vector<pollfd> &fds, bool &busy) {
-  polled.clear();
+  polledsockets.clear();
   polledserials.clear();
-  first = fds.size();
+  polledfirst = fds.size();
   if (wakeup) {
     wakeup = false;
     busy = true;
@@ -1334,7 +1333,7 @@ void DzSocketPoll::pollprepare(std::vector<pollfd> &fds, bool &busy) {
     if (events == 0)
       continue;
     fds.push_back({s->descriptor, events, 0});
-    polled.push_back(s);
+    polledsockets.push_back(s);
     polledserials.push_back(livesocketserials[i]);
   }
 }
@@ -1362,14 +1361,14 @@ void DzSocketPoll::polldone(const std::vector<pollfd> &fds) {
   // Handlers only queue messages, so no socket goes meanwhile; the check
   // guards against one that did all the same.
   std::vector<DzSocket *> sockets;
-  sockets.swap(polled);
+  sockets.swap(polledsockets);
   std::vector<uint64_t> serialsnow;
   serialsnow.swap(polledserials);
-  for (size_t i = 0; i < sockets.size() && first + i < fds.size(); i++) {
-    short re = fds[first + i].revents;
+  for (size_t i = 0; i < sockets.size() && polledfirst + i < fds.size(); i++) {
+    short re = fds[polledfirst + i].revents;
     DzSocket *s = sockets[i];
     if (re == 0 || !isalive(s, serialsnow[i]) || s->descriptor <= 0 ||
-        s->descriptor != fds[first + i].fd)
+        s->descriptor != fds[polledfirst + i].fd)
       continue;
     if (re & POLLNVAL) {
       if (!s->haserror) {

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "interpreter/globals.h"
 #include "interpreter/keywords.h"
 #include "interpreter/util.h"
 #include "interpreter/valueholder.h"
@@ -23,6 +24,20 @@
 #include "text/fieldpointer.h"
 #include "text/fieldregister.h"
 #include "text/paragraph.h"
+
+namespace {
+using DzFindHints = std::unordered_map<DzField *, DzCardData *>;
+}  // namespace
+
+// During a walk over the cards for find: findhints, where each field's next
+// lookup starts (nothing changes the fields' card nodes while the walk
+// runs); findfields, the fields of the card searched last (kept for the
+// next card).
+#define SELECTIONSERVICE_PRIVATE(V, O, K)                                      \
+  V(DzFindHints, findhints, {})                                                \
+  V(std::vector<DzField *>, findfields, {})
+DZ_GLOBALS_DEFINE_WITH_PRIVATE(selectionservice, DZ_GLOBALS_NONE,
+                               SELECTIONSERVICE_PRIVATE, nullptr)
 
 namespace {
 
@@ -122,7 +137,7 @@ public:
     if (card->getflag(F_CARD_DONT_SEARCH) || card->getrefs() == nullptr)
       return false;
     card->purgerefsifmoved();
-    std::vector<DzField *> &fields = cardfields;
+    std::vector<DzField *> &fields = findfields;
     fields.clear();
     DzControlRef *r = card->getrefs();
     if (r == nullptr)
@@ -149,7 +164,7 @@ public:
       }
       if (field != nullptr && f != field)
         continue;
-      if (f->find(cardid, mode, text, casesensitive, record, &hints[f])) {
+      if (f->find(cardid, mode, text, casesensitive, record, &findhints[f])) {
         if (record)
           Dzfoundcard = cardid;
         return true;
@@ -161,13 +176,7 @@ public:
   }
 
 private:
-  // During a walk over the cards: where each field's next lookup starts
-  // (nothing changes the fields' card nodes while the walk runs).
-  std::unordered_map<DzField *, DzCardData *> hints;
-  // The fields of the card searched last (kept for the next card).
-  std::vector<DzField *> cardfields;
-
-  void beginsearch() override { hints.clear(); }
+  void beginsearch() override { findhints.clear(); }
 
   void clearfound() override {
     if (Dzfoundfield != nullptr)
@@ -338,4 +347,7 @@ bool DzField::describeselection(uint16_t code, DzValueHolder &ep) {
   return true;
 }
 
-void fieldservice_register() { Dzfieldtextservice.install(&service); }
+void fieldservice_register() {
+  dz_register_globals(&selectionservice_globals);
+  Dzfieldtextservice.install(&service);
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -66,11 +68,93 @@ const char *const changingscript = R"(on startUp
 end startUp
 )";
 
+// A script that works the service providers: a long-running loop while
+// sockets are open, a secure socket, a find over the cards, a cursor and
+// a pattern from an image. PORT stands for a free port.
+const char *const providerscript = R"(on startUp
+  set the socketTimeoutInterval to 300
+  accept connections on port PORT with message "gotClient"
+  open secure socket to "127.0.0.1:PORT" without verification
+  repeat 100 times
+    get the number of lines of the openSockets
+  end repeat
+  close socket "127.0.0.1:PORT"
+  close socket "PORT"
+  create field "f"
+  put "a needle here" into field "f"
+  find "needle"
+  create image "dot"
+  set the rect of image "dot" to 0,0,2,2
+  put empty into tPixels
+  repeat 4 times
+    put numToChar(0) & numToChar(255) & numToChar(0) & numToChar(0) after tPixels
+  end repeat
+  set the imageData of image "dot" to tPixels
+  set the cursor to the id of image "dot"
+  go to this stack
+  set the backPattern of this card to the id of image "dot"
+end startUp
+on gotClient
+end gotClient
+)";
+
+// A port nobody listens on now.
+int freeport() {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof a;
+  int port = -1;
+  if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0 &&
+      getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len) == 0)
+    port = ntohs(a.sin_port);
+  if (fd >= 0)
+    close(fd);
+  return port;
+}
+
 std::vector<std::string> changedglobals() {
   std::vector<const char *> changed;
   dz_check_globals(changed);
   return std::vector<std::string>(changed.begin(), changed.end());
 }
+
+// Runs the script as the engine's script file in a folder of its own,
+// which goes at the end with what the script wrote there.
+class ScriptRun {
+public:
+  explicit ScriptRun(const std::string &text) {
+    char tmpl[] = "/tmp/dzglobalsXXXXXX";
+    if (mkdtemp(tmpl) == nullptr || getcwd(cwd, sizeof cwd) == nullptr)
+      return;
+    dir = tmpl;
+    script = dir + "/changes.dz";
+    FILE *f = fopen(script.c_str(), "w");
+    if (f == nullptr)
+      return;
+    fputs(text.c_str(), f);
+    fclose(f);
+    if (chdir(dir.c_str()) != 0)
+      return;
+    std::vector<char *> argv{const_cast<char *>("dz"), &script[0], nullptr};
+    char *envp[] = {nullptr};
+    ran = app_initialize(2, argv.data(), envp, nullptr) == 1;
+  }
+  ~ScriptRun() {
+    if (dir.empty())
+      return;
+    EXPECT_EQ(chdir(cwd), 0);
+    unlink((dir + "/out.txt").c_str());
+    unlink(script.c_str());
+    rmdir(dir.c_str());
+  }
+  bool ran = false;
+
+private:
+  std::string dir, script;
+  char cwd[4096] = "";
+};
 
 std::string joined(const std::vector<std::string> &names) {
   std::string s;
@@ -101,21 +185,8 @@ TEST(Globals, EveryTableHasANameAndItsFunctions) {
 // of every table back to its start value (and frees what they own, which
 // the leak checker sees).
 TEST(Globals, ResetAfterARunRestoresEveryTable) {
-  char tmpl[] = "/tmp/dzglobalsXXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  std::string dir = tmpl;
-  std::string script = dir + "/changes.dz";
-  FILE *f = fopen(script.c_str(), "w");
-  ASSERT_NE(f, nullptr);
-  fputs(changingscript, f);
-  fclose(f);
-  char cwd[4096];
-  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-  ASSERT_EQ(chdir(dir.c_str()), 0);
-
-  std::vector<char *> argv{const_cast<char *>("dz"), &script[0], nullptr};
-  char *envp[] = {nullptr};
-  ASSERT_EQ(app_initialize(2, argv.data(), envp, nullptr), 1);
+  ScriptRun run(changingscript);
+  ASSERT_TRUE(run.ran);
 
   std::vector<std::string> changed = changedglobals();
   const char *const expected[] = {"Dztwelvehourtime",
@@ -172,9 +243,26 @@ TEST(Globals, ResetAfterARunRestoresEveryTable) {
 
   dz_reset_globals();
   EXPECT_EQ(joined(changedglobals()), "");
+}
 
-  ASSERT_EQ(chdir(cwd), 0);
-  unlink((dir + "/out.txt").c_str());
-  unlink(script.c_str());
-  rmdir(dir.c_str());
+// What the service providers keep while scripts run is in their tables
+// too: the message path's next socket pass, the TLS library and client
+// context, where a find goes on, the last image cursor and the pattern
+// cache. A reset frees and restores it all.
+TEST(Globals, ResetRestoresWhatTheServicesKeep) {
+  int port = freeport();
+  ASSERT_GT(port, 0);
+  std::string text = providerscript;
+  for (size_t at; (at = text.find("PORT")) != std::string::npos;)
+    text.replace(at, 4, std::to_string(port));
+  ScriptRun run(text);
+  ASSERT_TRUE(run.ran);
+  std::vector<std::string> changed = changedglobals();
+  for (const char *name :
+       {"nextsocketpoll", "tlsloaded", "clientcontext", "findhints",
+        "findfields", "lastimagecursor", "patterncache"})
+    EXPECT_NE(std::find(changed.begin(), changed.end(), name), changed.end())
+        << name << " did not change";
+  dz_reset_globals();
+  EXPECT_EQ(joined(changedglobals()), "");
 }
