@@ -101,22 +101,22 @@ void order_bytes(uint8_t *bytes, size_t n) {
     std::reverse(bytes, bytes + n);
 }
 
-template <typename T> int read_int(T &value, DzStream *stream) {
-  uint8_t bytes[sizeof(T)];
-  size_t count = sizeof(T);
+int io_read_ordered(void *value, size_t size, DzStream *stream) {
+  uint8_t bytes[sizeof(uint64_t)];
+  size_t count = size;
   int status = sys_read(bytes, 1, &count, stream);
   if (status != IO_NORMAL)
     return status;
-  order_bytes(bytes, sizeof(T));
-  memcpy(&value, bytes, sizeof(T));
+  order_bytes(bytes, size);
+  memcpy(value, bytes, size);
   return IO_NORMAL;
 }
 
-template <typename T> int write_int(T value, DzStream *stream) {
-  uint8_t bytes[sizeof(T)];
-  memcpy(bytes, &value, sizeof(T));
-  order_bytes(bytes, sizeof(T));
-  return sys_write(bytes, 1, sizeof(T), stream);
+int io_write_ordered(const void *value, size_t size, DzStream *stream) {
+  uint8_t bytes[sizeof(uint64_t)];
+  memcpy(bytes, value, size);
+  order_bytes(bytes, size);
+  return sys_write(bytes, 1, size, stream);
 }
 
 // Reads a length field.
@@ -124,29 +124,29 @@ int read_length(uint8_t fieldsize, uint32_t &length, DzStream *stream) {
   switch (fieldsize) {
   case 1: {
     uint8_t v = 0;
-    int status = read_int(v, stream);
+    int status = io_read_int(v, stream);
     length = v;
     return status;
   }
   case 2: {
     uint16_t v = 0;
-    int status = read_int(v, stream);
+    int status = io_read_int(v, stream);
     length = v;
     return status;
   }
   default:
-    return read_int(length, stream);
+    return io_read_int(length, stream);
   }
 }
 
 int write_length(uint8_t fieldsize, uint32_t length, DzStream *stream) {
   switch (fieldsize) {
   case 1:
-    return write_int((uint8_t)length, stream);
+    return io_write_int((uint8_t)length, stream);
   case 2:
-    return write_int((uint16_t)length, stream);
+    return io_write_int((uint16_t)length, stream);
   default:
-    return write_int(length, stream);
+    return io_write_int(length, stream);
   }
 }
 
@@ -335,43 +335,6 @@ int io_read_line(char *buffer, size_t n, DzStream *stream) {
   // No line feed: a short read keeps every byte, a full one n - 1.
   buffer[count < n ? count : n - 1] = '\0';
   return IO_NORMAL;
-}
-
-int io_read_uint32(uint32_t &value, DzStream *stream) {
-  return read_int(value, stream);
-}
-int io_read_int32(int32_t &value, DzStream *stream) {
-  return read_int(value, stream);
-}
-int io_read_uint16(uint16_t &value, DzStream *stream) {
-  return read_int(value, stream);
-}
-int io_read_int16(int16_t &value, DzStream *stream) {
-  return read_int(value, stream);
-}
-int io_read_uint8(uint8_t &value, DzStream *stream) {
-  return read_int(value, stream);
-}
-int io_read_int8(int8_t &value, DzStream *stream) {
-  return read_int(value, stream);
-}
-int io_write_uint32(uint32_t value, DzStream *stream) {
-  return write_int(value, stream);
-}
-int io_write_int32(int32_t value, DzStream *stream) {
-  return write_int(value, stream);
-}
-int io_write_uint16(uint16_t value, DzStream *stream) {
-  return write_int(value, stream);
-}
-int io_write_int16(int16_t value, DzStream *stream) {
-  return write_int(value, stream);
-}
-int io_write_uint8(uint8_t value, DzStream *stream) {
-  return write_int(value, stream);
-}
-int io_write_int8(int8_t value, DzStream *stream) {
-  return write_int(value, stream);
 }
 
 int io_write_double(double value, DzStream *stream) {
