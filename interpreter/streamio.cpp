@@ -356,39 +356,18 @@ void io_macroman_to_latin1(char *buffer, size_t n) {
 }
 
 int io_read_cstring(char *&text, uint8_t fieldsize, DzStream *stream) {
-  text = nullptr;
-  if (!field_limit(fieldsize))
-    return IO_NORMAL;
   uint32_t length;
-  int status = read_length(fieldsize, length, stream);
-  if (status != IO_NORMAL || length == 0)
-    return status;
-  char *buf;
-  status = read_counted(length, buf, stream);
-  if (status != IO_NORMAL)
-    return status;
-  if (Dziostackkey)
-    cipher_unscramble(buf, Dziostackkey, length);
-  if (Dziocharsetmap)
-    io_latin1_to_macroman(buf, length);
-  buf[length - 1] = '\0';
-  text = buf;
-  return IO_NORMAL;
+  int status = io_read_string(text, length, false, fieldsize, stream);
+  if (text != nullptr)
+    text[length] = '\0';  // the file's own terminator may be any byte
+  return status;
 }
 
 int io_write_cstring(const char *text, uint8_t fieldsize, DzStream *stream) {
-  uint64_t limit = field_limit(fieldsize);
-  if (!limit)
-    return IO_NORMAL;
-  if (!text)
-    return write_length(fieldsize, 0, stream);
-  size_t n = strlen(text);
-  if (n + 1 > limit)
-    return IO_ERROR;
-  int status = write_length(fieldsize, (uint32_t)(n + 1), stream);
-  if (status != IO_NORMAL)
-    return status;
-  return write_body(text, n, stream);
+  size_t n = text != nullptr ? strlen(text) : 0;
+  if (n >= UINT32_MAX)  // beyond every length field
+    return field_limit(fieldsize) ? IO_ERROR : IO_NORMAL;
+  return io_write_string(text, (uint32_t)n, false, fieldsize, stream);
 }
 
 int io_read_string(char *&bytes, uint32_t &length, bool sixteen,
