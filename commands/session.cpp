@@ -325,8 +325,11 @@ static bool istoolword(const DzScanner &sp, DzCharClass cl,
          te->type == TT_TOOL;
 }
 
-// Reads the first word of choose or reset, after an optional "the".
-static DzParseStatus firstword(DzScanner &sp, DzCharClass &cl) {
+// Starts the parse of choose or reset: the statement's place, then its
+// first word after an optional "the".
+static DzParseStatus firstword(DzStatement &st, DzScanner &sp,
+                               DzCharClass &cl) {
+  st.initpoint(sp);
   if (sp.skip(ST_FACTOR, TT_THE, 0) == PS_ERROR)
     return PS_ERROR;
   if (sp.next(cl) != PS_NORMAL)
@@ -335,9 +338,8 @@ static DzParseStatus firstword(DzScanner &sp, DzCharClass &cl) {
 }
 
 DzParseStatus DzChoose::parse(DzScanner &sp) {
-  initpoint(sp);
   DzCharClass cl;
-  if (firstword(sp, cl) != PS_NORMAL)
+  if (firstword(*this, sp, cl) != PS_NORMAL)
     return PS_ERROR;
   const DzKeywordEntry *te;
   if (istoolword(sp, cl, te)) {
@@ -407,9 +409,8 @@ enum : uint16_t {
 };
 
 DzParseStatus DzReset::parse(DzScanner &sp) {
-  initpoint(sp);
   DzCharClass cl;
-  if (firstword(sp, cl) != PS_NORMAL)
+  if (firstword(*this, sp, cl) != PS_NORMAL)
     return PS_ERROR;
   const DzKeywordEntry *te;
   if (cl != CC_ID || sp.lookup(ST_RESET, te) != PS_NORMAL)
