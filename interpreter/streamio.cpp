@@ -101,24 +101,6 @@ void order_bytes(uint8_t *bytes, size_t n) {
     std::reverse(bytes, bytes + n);
 }
 
-int io_read_ordered(void *value, size_t size, DzStream *stream) {
-  uint8_t bytes[sizeof(uint64_t)];
-  size_t count = size;
-  int status = sys_read(bytes, 1, &count, stream);
-  if (status != IO_NORMAL)
-    return status;
-  order_bytes(bytes, size);
-  memcpy(value, bytes, size);
-  return IO_NORMAL;
-}
-
-int io_write_ordered(const void *value, size_t size, DzStream *stream) {
-  uint8_t bytes[sizeof(uint64_t)];
-  memcpy(bytes, value, size);
-  order_bytes(bytes, size);
-  return sys_write(bytes, 1, size, stream);
-}
-
 // Reads a length field.
 int read_length(uint8_t fieldsize, uint32_t &length, DzStream *stream) {
   switch (fieldsize) {
@@ -211,6 +193,24 @@ int write_body(const char *bytes, size_t n, DzStream *stream) {
 }
 
 }  // namespace
+
+int io_read_ordered(void *value, size_t size, DzStream *stream) {
+  uint8_t bytes[sizeof(uint64_t)];
+  size_t count = size;
+  int status = sys_read(bytes, 1, &count, stream);
+  if (status != IO_NORMAL)
+    return status;
+  order_bytes(bytes, size);
+  memcpy(value, bytes, size);
+  return IO_NORMAL;
+}
+
+int io_write_ordered(const void *value, size_t size, DzStream *stream) {
+  uint8_t bytes[sizeof(uint64_t)];
+  memcpy(bytes, value, size);
+  order_bytes(bytes, size);
+  return sys_write(bytes, 1, size, stream);
+}
 
 double io_check_sockets(double now) {
   double next = now + Dzmaxwait;
