@@ -244,12 +244,8 @@ DzExecStatus DzSwitch::exec(DzValueHolder &ep) {
   DzValueHolder sv;
   sv.copycontext(ep);
   if (value != nullptr) {
-    while (!value->eval(sv)) {
-      if (!cmd_retry(ep, EE_SWITCH_VALUE, line, column)) {
-        Dzexecerrors.addexecerror(EE_SWITCH_VALUE, line, column);
-        return ES_ERROR;
-      }
-    }
+    if (!cmd_evalretry(ep, value, sv, EE_SWITCH_VALUE, line, column))
+      return ES_ERROR;
     if (allfixed != 0) {
       // nothing runs before the comparisons: the value may stay borrowed
       if (sv.state == VS_NUMBER)
@@ -270,12 +266,8 @@ DzExecStatus DzSwitch::exec(DzValueHolder &ep) {
     }
   }
   for (size_t i = 0; allfixed == 0 && i < cases.size(); i++) {
-    while (!cases[i]->eval(ep)) {
-      if (!cmd_retry(ep, EE_SWITCH_CASE, line, column)) {
-        Dzexecerrors.addexecerror(EE_SWITCH_CASE, line, column);
-        return ES_ERROR;
-      }
-    }
+    if (!cmd_evalretry(ep, cases[i], ep, EE_SWITCH_CASE, line, column))
+      return ES_ERROR;
     if (ep.state == VS_NUMBER)
       ep.numbertostring();
     else if (ep.state == VS_ARRAY || ep.state == VS_NONE)

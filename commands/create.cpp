@@ -135,21 +135,8 @@ DzParseStatus DzCreate::parse(DzScanner &sp) {
   }
   if ((alias || objtype != 0) && getit(sp, it) != PS_NORMAL)
     return PS_ERROR;
-  {
-    DzScanner saved(sp);
-    DzParseStatus st;
-    {
-      DzErrorLock quiet;
-      st = scr_parseexp(sp, false, false, name);
-    }
-    if (st != PS_NORMAL) {
-      delete name;
-      name = nullptr;
-      sp.restore(saved);
-      if (directory || alias)
-        return cmd_parsefail(sp, PE_CREATE_NO_NAME);
-    }
-  }
+  if (!cmd_tryexp(sp, false, name) && (directory || alias))
+    return cmd_parsefail(sp, PE_CREATE_NO_NAME);
   if (alias) {
     if (!cmd_skipword(sp, "to") && !cmd_skipword(sp, "relative"))
       return cmd_parsefail(sp, PE_CREATE_ALIAS_TO);

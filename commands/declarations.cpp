@@ -17,39 +17,43 @@ static bool isname(const DzScanner &sp, DzCharClass cl) {
          sp.findconstant(ce) != PS_NORMAL;
 }
 
-// Reads the separator after a declared name: a comma (more names follow)
-// or the end of the statement. PS_NORMAL to go on, PS_EOL when done,
-// PS_ERROR after error 399.
-static DzParseStatus nextname(DzScanner &sp) {
-  DzCharClass cl;
-  DzParseStatus st = sp.next(cl);
-  if (st == PS_EOL || st == PS_EOF)
-    return PS_EOL;
-  if (st == PS_NORMAL && cl == CC_COMMA)
-    return PS_NORMAL;
-  Dzparseerrors.adderror(PE_LIST_SCAN, sp);
-  return PS_ERROR;
-}
-
-DzParseStatus DzGlobal::parse(DzScanner &sp) {
-  initpoint(sp);
+// Reads the names of a declaration, separated by commas, to the end of the
+// statement and hands each to declare, which answers PS_ERROR after its
+// own error. A token that is no name records nameerror, a bad separator
+// error 399.
+template <typename Declare>
+static DzParseStatus parsenames(DzScanner &sp, uint16_t nameerror,
+                                Declare declare) {
   for (;;) {
     DzCharClass cl;
     DzParseStatus st = sp.next(cl);
     if (st == PS_EOL || st == PS_EOF)
       return PS_NORMAL;
     if (st != PS_NORMAL || !isname(sp, cl)) {
-      Dzparseerrors.adderror(PE_GLOBAL_NAME, sp);
+      Dzparseerrors.adderror(nameerror, sp);
       return PS_ERROR;
     }
-    if (sp.gethandler() != nullptr)
-      sp.gethandler()->newglobal(sp.gettoken());
-    else if (sp.gethlist() != nullptr)
-      sp.gethlist()->newglobal(sp.gettoken());
-    st = nextname(sp);
-    if (st != PS_NORMAL)
-      return st == PS_EOL ? PS_NORMAL : PS_ERROR;
+    if (declare(sp.gettoken()) != PS_NORMAL)
+      return PS_ERROR;
+    st = sp.next(cl);
+    if (st == PS_EOL || st == PS_EOF)
+      return PS_NORMAL;
+    if (st != PS_NORMAL || cl != CC_COMMA) {
+      Dzparseerrors.adderror(PE_LIST_SCAN, sp);
+      return PS_ERROR;
+    }
   }
+}
+
+DzParseStatus DzGlobal::parse(DzScanner &sp) {
+  initpoint(sp);
+  return parsenames(sp, PE_GLOBAL_NAME, [&sp](DzSlice name) {
+    if (sp.gethandler() != nullptr)
+      sp.gethandler()->newglobal(name);
+    else if (sp.gethlist() != nullptr)
+      sp.gethlist()->newglobal(name);
+    return PS_NORMAL;
+  });
 }
 
 DzExecStatus DzGlobal::exec(DzValueHolder &) { return ES_NORMAL; }
@@ -106,16 +110,7 @@ static DzParseStatus initialvalue(DzScanner &sp, uint16_t errcode,
 
 DzParseStatus DzDeclaration::parse(DzScanner &sp) {
   initpoint(sp);
-  for (;;) {
-    DzCharClass cl;
-    DzParseStatus st = sp.next(cl);
-    if (st == PS_EOL || st == PS_EOF)
-      return PS_NORMAL;
-    if (st != PS_NORMAL || !isname(sp, cl)) {
-      Dzparseerrors.adderror(PE_LOCAL_NAME, sp);
-      return PS_ERROR;
-    }
-    DzSlice name = sp.gettoken();
+  return parsenames(sp, PE_LOCAL_NAME, [this, &sp](DzSlice name) {
     if (declared(sp, name, constant != 0) ||
         (Dzexplicitvariables && handler_find_global(name, false) != nullptr)) {
       Dzparseerrors.adderror(PE_LOCAL_DECLARED, sp);
@@ -123,7 +118,8 @@ DzParseStatus DzDeclaration::parse(DzScanner &sp) {
     }
     DzSlice value;
     bool given = false;
-    st = sp.next(cl);
+    DzCharClass cl;
+    DzParseStatus st = sp.next(cl);
     if (st == PS_NORMAL && cl == CC_OPERATOR && sp.gettoken().len == 1 &&
         sp.gettoken().ptr[0] == '=') {
       if (initialvalue(sp, constant ? PE_CONSTANT_VALUE : PE_LOCAL_VALUE,
@@ -160,10 +156,8 @@ DzParseStatus DzDeclaration::parse(DzScanner &sp) {
         return PS_ERROR;
       }
     }
-    st = nextname(sp);
-    if (st != PS_NORMAL)
-      return st == PS_EOL ? PS_NORMAL : PS_ERROR;
-  }
+    return PS_NORMAL;
+  });
 }
 
 DzExecStatus DzDeclaration::exec(DzValueHolder &) { return ES_NORMAL; }

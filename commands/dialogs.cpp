@@ -1,6 +1,7 @@
 #include "commands/dialogs.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,11 @@ protected:
                  bool &answered);
   // Stores the answer into "it"; ES_ERROR when that fails.
   DzExecStatus finish(DzValueHolder &ep, const std::string &answer);
+  // Clears the result and evaluates the title; false after its error.
+  bool begin(DzValueHolder &ep, std::string &titletext);
+  // The file forms (ask: a file to save; answer: files to open or a
+  // folder): the file selector stack, else the system's dialog.
+  DzExecStatus execfile(DzValueHolder &ep, const std::string &titletext);
   // The kind word of the form for the dialog.
   const char *kindword() const;
 
@@ -110,9 +116,6 @@ public:
   DzAnswer() : DzDialogCommand("answer") {}
   DzParseStatus parse(DzScanner &sp) override;
   DzExecStatus exec(DzValueHolder &ep) override;
-
-private:
-  DzExecStatus execfile(DzValueHolder &ep, const std::string &titletext);
 };
 
 namespace {
@@ -279,12 +282,8 @@ bool DzDialogCommand::evaltext(DzValueHolder &ep, DzExpression *e,
     return true;
   DzValueHolder vh;
   vh.copycontext(ep);
-  while (!e->eval(vh)) {
-    if (cmd_retry(ep, error, line, column))
-      continue;
-    Dzexecerrors.addexecerror(error, line, column);
+  if (!cmd_evalretry(ep, e, vh, error, line, column))
     return false;
-  }
   out = holdertext(vh);
   return true;
 }
@@ -397,32 +396,13 @@ DzParseStatus DzAsk::parse(DzScanner &sp) {
 }
 
 DzExecStatus DzAsk::exec(DzValueHolder &ep) {
-  sys_setresult("");
   std::string titletext;
-  if (!evaltext(ep, title, titletext, EE_DIALOG_TITLE))
+  if (!begin(ep, titletext))
     return ES_ERROR;
+  if (kind == DK_FILE)
+    return execfile(ep, titletext);
   std::string reply;
   bool answered = false;
-  if (kind == DK_FILE) {
-    std::string prompt, initial, filtertext;
-    std::vector<std::string> lines;
-    if (!evalfile(ep, prompt, initial, filtertext, lines))
-      return ES_ERROR;
-    if (!rundialog(ep, "File Selector", "file",
-                   {titletext, prompt, filtertext, initial, joinlines(lines)},
-                   reply, answered)) {
-      DzValueHolder vh;
-      uint32_t flags = sheet ? (uint32_t)DLG_SHEET : 0u;
-      if (!types.empty())
-        dlg_askfilewithtypes(vh, titletext, prompt, lines, initial, flags);
-      else
-        dlg_askfile(vh, titletext, prompt, filtertext, initial, flags);
-      reply = holdertext(vh);
-    }
-    if (reply.empty())
-      sys_setresult(cancel);
-    return finish(ep, reply);
-  }
   std::string question, initial;
   if (!evaltext(ep, first, question, EE_ASK_QUESTION) ||
       !evaltext(ep, second, initial, EE_ASK_QUESTION))
@@ -492,8 +472,13 @@ DzParseStatus DzAnswer::parse(DzScanner &sp) {
   return parsetail(sp, PE_ANSWER);
 }
 
-DzExecStatus DzAnswer::execfile(DzValueHolder &ep,
-                                const std::string &titletext) {
+bool DzDialogCommand::begin(DzValueHolder &ep, std::string &titletext) {
+  sys_setresult("");
+  return evaltext(ep, title, titletext, EE_DIALOG_TITLE);
+}
+
+DzExecStatus DzDialogCommand::execfile(DzValueHolder &ep,
+                                       const std::string &titletext) {
   std::string prompt, initial, filtertext, reply;
   std::vector<std::string> lines;
   bool answered = false;
@@ -515,10 +500,13 @@ DzExecStatus DzAnswer::execfile(DzValueHolder &ep,
                    {titletext, prompt, filtertext, initial, joinlines(lines)},
                    reply, answered)) {
       DzValueHolder vh;
+      bool asking = strcmp(word, "ask") == 0;
       if (!types.empty())
-        dlg_answerfilewithtypes(vh, titletext, prompt, lines, initial, flags);
+        (asking ? dlg_askfilewithtypes : dlg_answerfilewithtypes)(
+            vh, titletext, prompt, lines, initial, flags);
       else
-        dlg_answerfile(vh, titletext, prompt, filtertext, initial, flags);
+        (asking ? dlg_askfile : dlg_answerfile)(vh, titletext, prompt,
+                                                filtertext, initial, flags);
       reply = holdertext(vh);
     }
   }
@@ -528,9 +516,8 @@ DzExecStatus DzAnswer::execfile(DzValueHolder &ep,
 }
 
 DzExecStatus DzAnswer::exec(DzValueHolder &ep) {
-  sys_setresult("");
   std::string titletext;
-  if (!evaltext(ep, title, titletext, EE_DIALOG_TITLE))
+  if (!begin(ep, titletext))
     return ES_ERROR;
   std::string reply;
   bool answered = false;

@@ -59,7 +59,6 @@ bool textinteger(const std::string &t, int64_t &v) {
   return true;
 }
 
-// Records a parse error at the scanner and fails.
 // Reads the next token and looks it up in a sub-table; false (stepping
 // back over a token that is not there) when it is no word of the table.
 bool nextin(DzScanner &sp, DzKeywordTable table, const DzKeywordEntry *&te) {
@@ -75,6 +74,31 @@ bool nextin(DzScanner &sp, DzKeywordTable table, const DzKeywordEntry *&te) {
 // Parses one expression into e (no comma lists).
 bool parseexp(DzScanner &sp, DzExpression *&e) {
   return scr_parseexp(sp, false, false, e) == PS_NORMAL;
+}
+
+// Reads the word naming what read or write uses (file, process, socket,
+// a standard stream ...) into kind; PS_ERROR after noword when nothing
+// follows, after badword when it is no such word.
+DzParseStatus parsestreamword(DzScanner &sp, uint8_t &kind, uint16_t noword,
+                              uint16_t badword) {
+  DzCharClass cl;
+  if (sp.next(cl) != PS_NORMAL)
+    return cmd_parsefail(sp, noword);
+  const DzKeywordEntry *te = nullptr;
+  if (cl != CC_ID || sp.lookup(ST_OPEN, te) != PS_NORMAL)
+    return cmd_parsefail(sp, badword);
+  kind = (uint8_t)te->code;
+  return PS_NORMAL;
+}
+
+// The expression of a socket's message, which stands where "at" would.
+bool parsemessage(DzScanner &sp, DzExpression *&at, bool &atismessage) {
+  delete at;
+  at = nullptr;
+  if (!parseexp(sp, at))
+    return false;
+  atismessage = true;
+  return true;
 }
 
 // Looks the name up among the open files.
@@ -574,6 +598,21 @@ static void installprocessservice() {
 
 // ---- open -------------------------------------------------------------------
 
+// Looks up the process or socket that open or close names: true when it
+// is open as wanted (index: its entry), else the result says otherwise.
+static bool checkopen(uint8_t source, const std::string &path, bool wantopen,
+                      size_t &index) {
+  bool socket = source == FS_SOCKET;
+  bool open = socket ? io_find_socket(path.c_str(), index)
+                     : io_find_process(path.c_str(), index);
+  if (open == wantopen)
+    return true;
+  std::string why = socket ? "socket" : "process";
+  why += open ? " is already open" : " is not open";
+  handlerlist_setresult(DzSlice(why.data(), (uint32_t)why.size()));
+  return false;
+}
+
 DzOpen::~DzOpen() {
   delete name;
   delete message;
@@ -702,10 +741,8 @@ DzExecStatus DzOpen::exec(DzValueHolder &ep) {
   }
   case FS_PROCESS: {
     size_t index;
-    if (io_find_process(path.c_str(), index)) {
-      handlerlist_setresult("process is already open");
+    if (!checkopen(source, path, false, index))
       return ES_NORMAL;
-    }
     char *command = new char[path.size() + 1];
     memcpy(command, path.c_str(), path.size() + 1);
     sys_startprocess(command, nullptr, mode);
@@ -716,10 +753,8 @@ DzExecStatus DzOpen::exec(DzValueHolder &ep) {
   }
   case FS_SOCKET: {
     size_t index;
-    if (io_find_socket(path.c_str(), index)) {
-      handlerlist_setresult("socket is already open");
+    if (!checkopen(source, path, false, index))
       return ES_NORMAL;
-    }
     std::string msg;
     if (message != nullptr && !cmd_evaltext(message, ep, msg))
       return cmd_execfail(EE_OPEN_MESSAGE, line, column);
@@ -769,24 +804,22 @@ DzParseStatus DzClose::parse(DzScanner &sp) {
 
 DzExecStatus DzClose::exec(DzValueHolder &ep) {
   std::string path;
+  bool named = source == FS_FILE || source == FS_DRIVER ||
+               source == FS_PROCESS || source == FS_SOCKET;
+  if (named && !cmd_evaltext(name, ep, path))
+    return cmd_execfail(EE_CLOSE_NAME, line, column);
+  size_t index;
   switch (source) {
   case FS_NONE:
     break;
   case FS_FILE:
   case FS_DRIVER:
-    if (!cmd_evaltext(name, ep, path))
-      return cmd_execfail(EE_CLOSE_NAME, line, column);
     handlerlist_setresult(io_close_file(path.c_str()) ? ""
                                                       : "file is not open");
     return ES_NORMAL;
   case FS_PROCESS: {
-    if (!cmd_evaltext(name, ep, path))
-      return cmd_execfail(EE_CLOSE_NAME, line, column);
-    size_t index;
-    if (!io_find_process(path.c_str(), index)) {
-      handlerlist_setresult("process is not open");
+    if (!checkopen(source, path, true, index))
       return ES_NORMAL;
-    }
     int32_t pid = Dzprocesstable[index].pid;
     sys_closeprocess(index);
     // a filter ends when its input closes: give it a moment, so that the
@@ -806,13 +839,8 @@ DzExecStatus DzClose::exec(DzValueHolder &ep) {
     return ES_NORMAL;
   }
   case FS_SOCKET: {
-    if (!cmd_evaltext(name, ep, path))
-      return cmd_execfail(EE_CLOSE_NAME, line, column);
-    size_t index;
-    if (!io_find_socket(path.c_str(), index)) {
-      handlerlist_setresult("socket is not open");
+    if (!checkopen(source, path, true, index))
       return ES_NORMAL;
-    }
     Dzsocketservice->close(index);
     handlerlist_setresult("");
     return ES_NORMAL;
@@ -857,19 +885,16 @@ DzParseStatus DzRead::parse(DzScanner &sp) {
   initpoint(sp);
   if (!cmd_skipword(sp, "from"))
     return cmd_parsefail(sp, PE_READ_FROM);
-  DzCharClass cl;
-  if (sp.next(cl) != PS_NORMAL)
-    return cmd_parsefail(sp, PE_READ_EOL);
-  const DzKeywordEntry *te = nullptr;
-  if (cl != CC_ID || sp.lookup(ST_OPEN, te) != PS_NORMAL)
-    return cmd_parsefail(sp, PE_READ_SOURCE);
-  source = (uint8_t)te->code;
+  if (parsestreamword(sp, source, PE_READ_EOL, PE_READ_SOURCE) != PS_NORMAL)
+    return PS_ERROR;
   if (source != FS_STDIN && !parseexp(sp, name))
     return cmd_parsefail(sp, PE_READ_NAME);
   if (cmd_skipword(sp, "at")) {
     if (!parseexp(sp, at))
       return cmd_parsefail(sp, PE_READ_AT);
   }
+  DzCharClass cl;
+  const DzKeywordEntry *te = nullptr;
   if (sp.next(cl) != PS_NORMAL)
     return cmd_parsefail(sp, PE_READ_NOCLAUSE);
   if (cl != CC_ID || sp.lookup(ST_REPEAT, te) != PS_NORMAL)
@@ -878,11 +903,8 @@ DzParseStatus DzRead::parse(DzScanner &sp) {
   if (clause == 7) {
     if (!cmd_skipword(sp, "message") && !cmd_skipword(sp, "msg"))
       cmd_skipword(sp, "box");
-    delete at;
-    at = nullptr;
-    if (!parseexp(sp, at))
+    if (!parsemessage(sp, at, atismessage))
       return cmd_parsefail(sp, PE_READ_MESSAGE);
-    atismessage = true;
     return getit(sp, it);
   }
   if (cmd_skipword(sp, "no") || cmd_skipword(sp, "not")) {
@@ -901,13 +923,8 @@ DzParseStatus DzRead::parse(DzScanner &sp) {
   if (getdelay(sp, timeout, timeoutunit) != PS_NORMAL)
     return cmd_parsefail(sp, PE_READ_TIMEOUT);
   if (cmd_skipword(sp, "with")) {
-    if (cmd_skipword(sp, "message")) {
-      delete at;
-      at = nullptr;
-      if (!parseexp(sp, at))
-        return cmd_parsefail(sp, PE_READ_MESSAGE);
-      atismessage = true;
-    }
+    if (cmd_skipword(sp, "message") && !parsemessage(sp, at, atismessage))
+      return cmd_parsefail(sp, PE_READ_MESSAGE);
   }
   return getit(sp, it);
 }
@@ -1364,13 +1381,9 @@ DzParseStatus DzWrite::parse(DzScanner &sp) {
   if (!cmd_skipword(sp, "to") && !cmd_skipword(sp, "relative") &&
       !cmd_skipword(sp, "rel"))
     return cmd_parsefail(sp, PE_WRITE_TO);
-  DzCharClass cl;
-  if (sp.next(cl) != PS_NORMAL)
-    return cmd_parsefail(sp, PE_WRITE_EOL);
-  const DzKeywordEntry *te = nullptr;
-  if (cl != CC_ID || sp.lookup(ST_OPEN, te) != PS_NORMAL)
-    return cmd_parsefail(sp, PE_WRITE_DESTINATION);
-  destination = (uint8_t)te->code;
+  if (parsestreamword(sp, destination, PE_WRITE_EOL, PE_WRITE_DESTINATION) !=
+      PS_NORMAL)
+    return PS_ERROR;
   if (destination != FS_STDOUT && destination != FS_STDERR &&
       !parseexp(sp, name))
     return cmd_parsefail(sp, PE_WRITE_NAME);
@@ -1385,6 +1398,8 @@ DzParseStatus DzWrite::parse(DzScanner &sp) {
     atismessage = true;
   }
   // an optional preposition word and unit word
+  DzCharClass cl;
+  const DzKeywordEntry *te = nullptr;
   if (sp.next(cl) == PS_NORMAL) {
     if (cl == CC_ID && sp.lookup(ST_FACTOR, te) == PS_NORMAL &&
         te->type == TT_PREP) {

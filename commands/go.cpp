@@ -283,13 +283,7 @@ DzParseStatus DzGo::parsemotion(DzScanner &sp, uint16_t code) {
   default: {
     DzChunkPart *p = newpart(code, CT_CARD);
     addpart(p);
-    DzScanner saved(sp);
-    DzErrorLock quiet;
-    if (scr_parseexp(sp, false, false, p->start) != PS_NORMAL) {
-      delete p->start;
-      p->start = nullptr;
-      sp.restore(saved);
-    }
+    cmd_tryexp(sp, false, p->start);
     return PS_NORMAL;
   }
   }

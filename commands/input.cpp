@@ -376,15 +376,7 @@ DzBeep::~DzBeep() { delete count; }
 
 DzParseStatus DzBeep::parse(DzScanner &sp) {
   initpoint(sp);
-  DzScanner before(sp);
-  {
-    DzErrorLock quiet;
-    if (scr_parseexp(sp, false, false, count) == PS_NORMAL)
-      return PS_NORMAL;
-  }
-  delete count;
-  count = nullptr;
-  sp.restore(before);
+  cmd_tryexp(sp, false, count);
   return PS_NORMAL;
 }
 

@@ -434,6 +434,20 @@ static void releasestack(DzStack *stack) {
   }
 }
 
+// The stack of a using form, taken out of the stacks in use; none after
+// its error.
+static DzStack *releaseusing(DzChunk *target, DzExpression *stackname,
+                             DzValueHolder &ep, uint16_t line,
+                             uint16_t column) {
+  DzStack *stack = usingstack(target, stackname, ep);
+  if (stack == nullptr) {
+    Dzexecerrors.addexecerror(EE_START_OBJECT, line, column);
+    return nullptr;
+  }
+  releasestack(stack);
+  return stack;
+}
+
 // The operand of a using form: "stack ..." or "this ..." is an object
 // reference, anything else an expression giving the stack's name.
 static DzParseStatus parseusing(DzScanner &sp, DzChunk *&target,
@@ -488,12 +502,9 @@ DzParseStatus DzStart::parse(DzScanner &sp) {
 
 DzExecStatus DzStart::exec(DzValueHolder &ep) {
   if (form == SF_USING) {
-    DzStack *stack = usingstack(target, stackname, ep);
-    if (stack == nullptr) {
-      Dzexecerrors.addexecerror(EE_START_OBJECT, line, column);
+    DzStack *stack = releaseusing(target, stackname, ep, line, column);
+    if (stack == nullptr)
       return ES_ERROR;
-    }
-    releasestack(stack);
     Dzstacksinuse.push_back(stack);
     if (stack->message(nt_message(MN_LIBRARY_STACK), nullptr, true, false) ==
         ES_ERROR)
@@ -562,12 +573,9 @@ DzParseStatus DzStop::parse(DzScanner &sp) {
 
 DzExecStatus DzStop::exec(DzValueHolder &ep) {
   if (form == SF_USING) {
-    DzStack *stack = usingstack(target, stackname, ep);
-    if (stack == nullptr) {
-      Dzexecerrors.addexecerror(EE_START_OBJECT, line, column);
+    DzStack *stack = releaseusing(target, stackname, ep, line, column);
+    if (stack == nullptr)
       return ES_ERROR;
-    }
-    releasestack(stack);
     stack->message(nt_message(MN_RELEASE_STACK), nullptr, true, false);
     return ES_NORMAL;
   }

@@ -25,12 +25,8 @@ bool evaltext(DzValueHolder &ep, DzExpression *e, std::string &out,
               uint16_t code, uint16_t line, uint16_t column) {
   DzValueHolder vh;
   vh.copycontext(ep);
-  while (!e->eval(vh)) {
-    if (cmd_retry(ep, code, line, column))
-      continue;
-    Dzexecerrors.addexecerror(code, line, column);
+  if (!cmd_evalretry(ep, e, vh, code, line, column))
     return false;
-  }
   out = util_holder_text(vh);
   return true;
 }

@@ -155,18 +155,6 @@ static bool tonumber(DzValueHolder &h, double &d) {
   return true;
 }
 
-// Evaluates e into h with the debugger's retry; false after error code.
-static bool evaluate(DzValueHolder &ep, DzExpression *e, DzValueHolder &h,
-                     uint16_t code, uint16_t line, uint16_t column) {
-  while (!e->eval(h)) {
-    if (!cmd_retry(ep, code, line, column)) {
-      Dzexecerrors.addexecerror(code, line, column);
-      return false;
-    }
-  }
-  return true;
-}
-
 // The end of a turn while the attention word is set: "exit to top", the
 // abort test, the debugger's trace of the repeat line.
 DzExecStatus DzRepeat::attend(DzValueHolder &ep) {
@@ -215,7 +203,7 @@ DzExecStatus DzRepeat::exec(DzValueHolder &ep) {
     DzValueHolder count;
     count.copycontext(ep);
     double n;
-    if (!evaluate(ep, main, count, EE_REPEAT_CONTAINER, line, column))
+    if (!cmd_evalretry(ep, main, count, EE_REPEAT_CONTAINER, line, column))
       return ES_ERROR;
     if (!tonumber(count, n)) {
       Dzexecerrors.addexecerror(EE_REPEAT_CONTAINER, line, column);
@@ -257,7 +245,7 @@ DzExecStatus DzRepeat::execwith(DzValueHolder &ep) {
   h.copycontext(ep);
   double by = step, from, to;
   if (stepexp != nullptr) {
-    if (!evaluate(ep, stepexp, h, EE_REPEAT_STEP, line, column))
+    if (!cmd_evalretry(ep, stepexp, h, EE_REPEAT_STEP, line, column))
       return ES_ERROR;
     if (!tonumber(h, by) || by == 0.0 || !std::isfinite(by)) {
       Dzexecerrors.addexecerror(EE_REPEAT_STEP, line, column);
@@ -265,7 +253,7 @@ DzExecStatus DzRepeat::execwith(DzValueHolder &ep) {
     }
     step = by;
   }
-  if (!evaluate(ep, start, h, EE_REPEAT_START, line, column))
+  if (!cmd_evalretry(ep, start, h, EE_REPEAT_START, line, column))
     return ES_ERROR;
   if (!tonumber(h, from)) {
     Dzexecerrors.addexecerror(EE_REPEAT_START, line, column);
@@ -276,7 +264,7 @@ DzExecStatus DzRepeat::execwith(DzValueHolder &ep) {
     Dzexecerrors.addexecerror(EE_REPEAT_VARIABLE, line, column);
     return ES_ERROR;
   }
-  if (!evaluate(ep, main, h, EE_REPEAT_END, line, column))
+  if (!cmd_evalretry(ep, main, h, EE_REPEAT_END, line, column))
     return ES_ERROR;
   if (!tonumber(h, to)) {
     Dzexecerrors.addexecerror(EE_REPEAT_END, line, column);
@@ -394,7 +382,7 @@ struct DzWalk {
 DzExecStatus DzRepeat::execeach(DzValueHolder &ep) {
   DzValueHolder copy;
   copy.copycontext(ep);
-  if (!evaluate(ep, main, copy, EE_REPEAT_CONTAINER, line, column))
+  if (!cmd_evalretry(ep, main, copy, EE_REPEAT_CONTAINER, line, column))
     return ES_ERROR;
   // The texts of the elements walked, taken before the walk: the loop may
   // change the array. Declared before the walk, whose end reads the last.

@@ -34,12 +34,8 @@
 // Evaluates into h, with the debugger's retry; false after error code.
 static bool evaluate(DzValueHolder &ep, DzExpression *e, DzValueHolder &h,
                      uint16_t code, uint16_t line, uint16_t column) {
-  while (!e->eval(h)) {
-    if (!cmd_retry(ep, code, line, column)) {
-      Dzexecerrors.addexecerror(code, line, column);
-      return false;
-    }
-  }
+  if (!cmd_evalretry(ep, e, h, code, line, column))
+    return false;
   if (h.state == VS_NUMBER)
     h.numbertostring();
   else if (h.state == VS_ARRAY || h.state == VS_NONE)
@@ -197,17 +193,7 @@ DzQuit::~DzQuit() { delete status; }
 
 DzParseStatus DzQuit::parse(DzScanner &sp) {
   initpoint(sp);
-  DzScanner saved(sp);
-  DzParseStatus st;
-  {
-    DzErrorLock quiet;
-    st = scr_parseexp(sp, false, true, status);
-  }
-  if (st != PS_NORMAL) {
-    delete status;
-    status = nullptr;
-    sp.restore(saved);
-  }
+  cmd_tryexp(sp, true, status);
   return PS_NORMAL;
 }
 
@@ -294,12 +280,8 @@ DzExecStatus DzWait::exec(DzValueHolder &ep) {
   DzValueHolder h;
   h.copycontext(ep);
   for (;;) {
-    while (!value->eval(h)) {
-      if (!cmd_retry(ep, EE_WAIT_VALUE, line, column)) {
-        Dzexecerrors.addexecerror(EE_WAIT_VALUE, line, column);
-        return ES_ERROR;
-      }
-    }
+    if (!cmd_evalretry(ep, value, h, EE_WAIT_VALUE, line, column))
+      return ES_ERROR;
     switch (form) {
     case 2: {
       double d;
@@ -343,13 +325,22 @@ static bool istoolword(const DzScanner &sp, DzCharClass cl,
          te->type == TT_TOOL;
 }
 
-DzParseStatus DzChoose::parse(DzScanner &sp) {
-  initpoint(sp);
+// Starts the parse of choose or reset: the statement's place, then its
+// first word after an optional "the".
+static DzParseStatus firstword(DzStatement &st, DzScanner &sp,
+                               DzCharClass &cl) {
+  st.initpoint(sp);
   if (sp.skip(ST_FACTOR, TT_THE, 0) == PS_ERROR)
     return PS_ERROR;
-  DzCharClass cl;
   if (sp.next(cl) != PS_NORMAL)
     return cmd_parsefail(sp, PE_CHOOSE_NOTHING);
+  return PS_NORMAL;
+}
+
+DzParseStatus DzChoose::parse(DzScanner &sp) {
+  DzCharClass cl;
+  if (firstword(*this, sp, cl) != PS_NORMAL)
+    return PS_ERROR;
   const DzKeywordEntry *te;
   if (istoolword(sp, cl, te)) {
     tool = te->code;
@@ -418,12 +409,9 @@ enum : uint16_t {
 };
 
 DzParseStatus DzReset::parse(DzScanner &sp) {
-  initpoint(sp);
-  if (sp.skip(ST_FACTOR, TT_THE, 0) == PS_ERROR)
-    return PS_ERROR;
   DzCharClass cl;
-  if (sp.next(cl) != PS_NORMAL)
-    return cmd_parsefail(sp, PE_CHOOSE_NOTHING);
+  if (firstword(*this, sp, cl) != PS_NORMAL)
+    return PS_ERROR;
   const DzKeywordEntry *te;
   if (cl != CC_ID || sp.lookup(ST_RESET, te) != PS_NORMAL)
     return cmd_parsefail(sp, PE_RESET_WORD);

@@ -113,6 +113,73 @@ DzParseStatus parsetarget(DzScanner &sp, DzChunk *&target, uint16_t code) {
   return PS_NORMAL;
 }
 
+// How the word that opens hide or show was taken.
+enum DzLead {
+  LEAD_REFERENCE,  // an object reference follows
+  LEAD_DONE,       // the form is complete
+  LEAD_WORDS,      // a form named by words ("message box")
+  LEAD_ERROR,
+};
+
+// Reads the word that opens hide or show and sets the form it names;
+// show alone knows "all cards" and "marked cards". On LEAD_REFERENCE the
+// scanner stands before the reference ("picture of" passed over).
+DzLead parselead(DzScanner &sp, bool show, int32_t &form, bool &cardpicture) {
+  DzScanner before(sp);
+  DzCharClass cl;
+  if (sp.next(cl) != PS_NORMAL)
+    return LEAD_ERROR;
+  const DzKeywordEntry *te = showword(sp, cl);
+  if (te == nullptr) {
+    sp.restore(before);
+    return LEAD_REFERENCE;
+  }
+  if (show && (te->code == SF_ALL_CARDS || te->code == SF_MARKED_CARDS)) {
+    form = te->code;
+    return cmd_skipword(sp, "cards") || cmd_skipword(sp, "cds") ? LEAD_DONE
+                                                                : LEAD_ERROR;
+  }
+  switch (te->code) {
+  case SW_CARD:
+  case SW_BACKGROUND:
+    return cardform(sp, before, te->code, form, cardpicture) ? LEAD_DONE
+                                                             : LEAD_REFERENCE;
+  case SW_WINDOW:
+    sp.restore(before);
+    return LEAD_REFERENCE;
+  case SF_GROUPS:
+    form = SF_GROUPS;
+    return LEAD_DONE;
+  case SF_PICTURE:
+    form = SF_PICTURE;
+    sp.skip(ST_FACTOR, TT_OF);
+    return LEAD_REFERENCE;
+  default:
+    form = te->code;
+    skipshowwords(sp);
+    return LEAD_WORDS;
+  }
+}
+
+// Makes the object visible or invisible: through its property, or
+// directly while the effect plays over it.
+DzExecStatus setvisible(DzObject *obj, bool visible, DzVisual *effect,
+                        DzValueHolder &ep, const DzStatement &st,
+                        uint16_t effecterror) {
+  if (effect == nullptr)
+    return obj->setstringprop(P_VISIBLE, visible ? Dztruestring
+                                                 : Dzfalsestring) == ES_NORMAL
+               ? ES_NORMAL
+               : ES_ERROR;
+  if (effect->exec(ep) != ES_NORMAL) {
+    Dzexecerrors.addexecerror(effecterror, st.line, st.column);
+    return ES_NORMAL;
+  }
+  if (!playvisible(obj, visible))
+    return cmd_execfail(EE_EFFECT_ABORTED, st.line, st.column);
+  return ES_NORMAL;
+}
+
 }  // namespace
 
 // ---- hide -----------------------------------------------------------------
@@ -124,34 +191,14 @@ DzHide::~DzHide() {
 
 DzParseStatus DzHide::parse(DzScanner &sp) {
   initpoint(sp);
-  DzScanner before(sp);
-  DzCharClass cl;
-  if (sp.next(cl) != PS_NORMAL)
+  switch (parselead(sp, false, form, cardpicture)) {
+  case LEAD_ERROR:
     return cmd_parsefail(sp, PE_HIDE_TARGET);
-  if (const DzKeywordEntry *te = showword(sp, cl)) {
-    switch (te->code) {
-    case SW_CARD:
-    case SW_BACKGROUND:
-      if (cardform(sp, before, te->code, form, cardpicture))
-        return PS_NORMAL;
-      break;
-    case SF_GROUPS:
-      form = SF_GROUPS;
-      return PS_NORMAL;
-    case SW_WINDOW:
-      sp.restore(before);
-      break;
-    case SF_PICTURE:
-      form = SF_PICTURE;
-      sp.skip(ST_FACTOR, TT_OF);
-      break;
-    default:
-      form = te->code;
-      skipshowwords(sp);
-      return PS_NORMAL;
-    }
-  } else {
-    sp.restore(before);
+  case LEAD_DONE:
+  case LEAD_WORDS:
+    return PS_NORMAL;
+  case LEAD_REFERENCE:
+    break;
   }
   if (parsetarget(sp, target, PE_HIDE_TARGET) != PS_NORMAL)
     return PS_ERROR;
@@ -166,17 +213,7 @@ DzExecStatus DzHide::exec(DzValueHolder &ep) {
     DzObject *obj = chunk_object(target, ep);
     if (obj == nullptr)
       return cmd_execfail(EE_HIDE_NO_OBJECT, line, column);
-    if (effect == nullptr)
-      return obj->setstringprop(P_VISIBLE, Dzfalsestring) == ES_NORMAL
-                 ? ES_NORMAL
-                 : ES_ERROR;
-    if (effect->exec(ep) != ES_NORMAL) {
-      Dzexecerrors.addexecerror(EE_HIDE_EFFECT, line, column);
-      return ES_NORMAL;
-    }
-    if (!playvisible(obj, false))
-      return cmd_execfail(EE_EFFECT_ABORTED, line, column);
-    return ES_NORMAL;
+    return setvisible(obj, false, effect, ep, *this, EE_HIDE_EFFECT);
   }
   case SF_GROUPS:
     Dzunderlinelinks = false;  // showGroups
@@ -206,43 +243,18 @@ DzShow::~DzShow() {
 
 DzParseStatus DzShow::parse(DzScanner &sp) {
   initpoint(sp);
-  DzScanner before(sp);
-  DzCharClass cl;
-  if (sp.next(cl) != PS_NORMAL)
+  switch (parselead(sp, true, form, cardpicture)) {
+  case LEAD_ERROR:
     return cmd_parsefail(sp, PE_SHOW_TARGET);
-  if (const DzKeywordEntry *te = showword(sp, cl)) {
-    switch (te->code) {
-    case SF_ALL_CARDS:
-    case SF_MARKED_CARDS:
-      form = te->code;
-      if (!cmd_skipword(sp, "cards") && !cmd_skipword(sp, "cds"))
-        return cmd_parsefail(sp, PE_SHOW_TARGET);
-      return PS_NORMAL;
-    case SW_CARD:
-    case SW_BACKGROUND:
-      if (cardform(sp, before, te->code, form, cardpicture))
-        return PS_NORMAL;
-      break;
-    case SW_WINDOW:
-      sp.restore(before);
-      break;
-    case SF_GROUPS:
-      form = SF_GROUPS;
-      return PS_NORMAL;
-    case SF_PICTURE:
-      form = SF_PICTURE;
-      sp.skip(ST_FACTOR, TT_OF);
-      break;
-    default:
-      form = te->code;
-      skipshowwords(sp);
-      if (sp.skip(ST_FACTOR, TT_PREP, PR_AT) == PS_NORMAL &&
-          scr_parseexp(sp, false, true, at) != PS_NORMAL)
-        return cmd_parsefail(sp, PE_SHOW_AT);
-      return PS_NORMAL;
-    }
-  } else {
-    sp.restore(before);
+  case LEAD_DONE:
+    return PS_NORMAL;
+  case LEAD_WORDS:
+    if (sp.skip(ST_FACTOR, TT_PREP, PR_AT) == PS_NORMAL &&
+        scr_parseexp(sp, false, true, at) != PS_NORMAL)
+      return cmd_parsefail(sp, PE_SHOW_AT);
+    return PS_NORMAL;
+  case LEAD_REFERENCE:
+    break;
   }
   if (parsetarget(sp, target, PE_SHOW_TARGET) != PS_NORMAL)
     return PS_ERROR;
@@ -305,16 +317,7 @@ DzExecStatus DzShow::showobject(DzValueHolder &ep) {
       return ES_ERROR;
     }
   }
-  if (effect == nullptr)
-    return obj->setstringprop(P_VISIBLE, Dztruestring) == ES_NORMAL ? ES_NORMAL
-                                                                    : ES_ERROR;
-  if (effect->exec(ep) != ES_NORMAL) {
-    Dzexecerrors.addexecerror(EE_SHOW_EFFECT, line, column);
-    return ES_NORMAL;
-  }
-  if (!playvisible(obj, true))
-    return cmd_execfail(EE_EFFECT_ABORTED, line, column);
-  return ES_NORMAL;
+  return setvisible(obj, true, effect, ep, *this, EE_SHOW_EFFECT);
 }
 
 DzExecStatus DzShow::showcards(DzValueHolder &ep) {

@@ -202,6 +202,32 @@ bool cmd_retry(DzValueHolder &ep, uint16_t errcode, uint16_t line,
   return Dztrace;
 }
 
+bool cmd_tryexp(DzScanner &sp, bool lists, DzExpression *&e) {
+  DzScanner saved(sp);
+  DzParseStatus st;
+  {
+    DzErrorLock quiet;
+    st = scr_parseexp(sp, false, lists, e);
+  }
+  if (st == PS_NORMAL)
+    return true;
+  delete e;
+  e = nullptr;
+  sp.restore(saved);
+  return false;
+}
+
+bool cmd_evalretry(DzValueHolder &ep, DzExpression *e, DzValueHolder &h,
+                   uint16_t errcode, uint16_t line, uint16_t column) {
+  while (!e->eval(h)) {
+    if (!cmd_retry(ep, errcode, line, column)) {
+      Dzexecerrors.addexecerror(errcode, line, column);
+      return false;
+    }
+  }
+  return true;
+}
+
 // What a list does after its statement s ran with status st: true to go
 // on with the next statement, else false with the list's result in
 // result.

@@ -96,6 +96,14 @@ void cmd_lowerattention();
 // active and asks to try again.
 bool cmd_retry(DzValueHolder &ep, uint16_t errcode, uint16_t line,
                uint16_t column);
+// Parses an optional expression (scr_parseexp with single false) without
+// recording errors: false, with e none and the scanner back where it was,
+// when no expression follows.
+bool cmd_tryexp(DzScanner &sp, bool lists, DzExpression *&e);
+// Evaluates e into h, with the debugger's retries; false after recording
+// errcode.
+bool cmd_evalretry(DzValueHolder &ep, DzExpression *e, DzValueHolder &h,
+                   uint16_t errcode, uint16_t line, uint16_t column);
 
 // A value counts as true when its text is "true" in any case.
 bool cmd_istrue(DzValueHolder &ep);

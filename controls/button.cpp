@@ -604,7 +604,7 @@ void DzButton::activate(bool radio, uint32_t key) {
     reseticon();
     redrawbutton();
   }
-  messagewithstring("mouseUp", DzSlice::fromcstr("1"));
+  messagewithstring("mouseUp", Dzfirstbutton);
 }
 
 void DzButton::timer(const char *message, DzParameter *params) {
@@ -688,7 +688,7 @@ bool DzButton::mousedown(uint16_t which) {
     reseticon();
     redrawbutton();
   }
-  messagewithstring("mouseDown", DzSlice::fromcstr("1"));
+  messagewithstring("mouseDown", Dzfirstbutton);
   return true;
 }
 
@@ -877,9 +877,9 @@ bool DzButton::mouseup(uint16_t which) {
   }
   if (in) {
     state |= S_VISITED;
-    messagewithstring("mouseUp", DzSlice::fromcstr("1"));
+    messagewithstring("mouseUp", Dzfirstbutton);
   } else
-    messagewithstring("mouseRelease", DzSlice::fromcstr("1"));
+    messagewithstring("mouseRelease", Dzfirstbutton);
   return disarm();
 }
 

@@ -734,7 +734,7 @@ void DzButtonMenu::pick(DzButton &b, DzButton *item, uint16_t which) {
   b.redrawbutton();
   // An item of a menu stack that menuName names is clicked as well.
   if (named)
-    item->messagewithstring("mouseUp", DzSlice::fromcstr("1"));
+    item->messagewithstring("mouseUp", Dzfirstbutton);
   DzExecStatus status = b.messagewithstring(
       "menuPick", DzSlice(text.data(), (uint32_t)text.size()));
   if (status == ES_PASS || status == ES_NOT_HANDLED)

@@ -223,7 +223,7 @@ bool DzEPS::mousedown(uint16_t which) {
     case T_HELP:
       return true;
     case T_BROWSE:
-      messagewithstring("mouseDown", DzSlice::fromcstr("1"));
+      messagewithstring("mouseDown", Dzfirstbutton);
       return true;
     case T_POINTER:
       editmousedown(true);
@@ -249,7 +249,7 @@ bool DzEPS::mouseup(uint16_t which) {
       return true;
     case T_BROWSE:
       if (inside)
-        messagewithstring("mouseUp", DzSlice::fromcstr("1"));
+        messagewithstring("mouseUp", Dzfirstbutton);
       return true;
     case T_POINTER:
       editmouseup();

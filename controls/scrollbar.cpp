@@ -454,7 +454,7 @@ bool DzScrollbar::mousedown(uint16_t which) {
       state &= ~S_MOUSE_DOWN;
       return DzControl::mousedown(which);
     }
-    messagewithstring(nt_message(MN_MOUSE_DOWN), DzSlice::fromcstr("1"));
+    messagewithstring(nt_message(MN_MOUSE_DOWN), Dzfirstbutton);
     if (isprogress())
       return false;
     bool shift = (Dzmodifierstate & MS_SHIFT) != 0;
@@ -560,7 +560,7 @@ bool DzScrollbar::mouseup(uint16_t which) {
       if (old == SM_LINE_DEC || old == SM_LINE_INC)
         redrawarrow(old);
     }
-    messagewithstring(released, DzSlice::fromcstr("1"));
+    messagewithstring(released, Dzfirstbutton);
     return true;
   }
   if (which == 2 || which == 3) {
@@ -683,7 +683,7 @@ bool DzScrollbar::keydown(const char *string, uint32_t key) {
       break;
     }
     setposition(value, nt_message(s.message));
-    messagewithstring(nt_message(MN_MOUSE_UP), DzSlice::fromcstr("1"));
+    messagewithstring(nt_message(MN_MOUSE_UP), Dzfirstbutton);
     return true;
   }
   return false;

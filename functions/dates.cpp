@@ -96,6 +96,21 @@ bool scanoptional(const char *&p, uint32_t &len, char delimiter,
   return true;
 }
 
+// Two integers, each ended by the delimiter (month/day, hour:minute):
+// false, the cursor kept, unless both are there.
+bool scanpair(const char *&p, uint32_t &len, char delimiter, int32_t &first,
+              int32_t &second) {
+  const char *q = p;
+  uint32_t ql = len;
+  bool ok;
+  first = scanint(q, ql, delimiter, ok);
+  second = ok ? scanint(q, ql, delimiter, ok) : 0;
+  if (!ok)
+    return false;
+  p = q, len = ql;
+  return true;
+}
+
 // A year of a named, short or system date as years since 1900. Only a
 // year written with one or two digits is placed by the cutoff (below it in
 // the 2000s, else in the 1900s); a longer one is the year as written.
@@ -438,15 +453,9 @@ int date_match_system_name(const char *&p, uint32_t &len,
 bool date_parse_time(const char *&p, uint32_t &len, struct tm &tm) {
   const char *start = p;
   uint32_t startlen = len;
-  bool ok;
-  int32_t hour = scanint(p, len, ':', ok);
-  int32_t minute = 0;
-  if (ok)
-    minute = scanint(p, len, ':', ok);
-  if (!ok) {
-    p = start, len = startlen;
+  int32_t hour, minute;
+  if (!scanpair(p, len, ':', hour, minute))
     return false;
-  }
   int32_t second = 0;
   if (!scanoptional(p, len, ' ', second))
     second = 0;
@@ -682,17 +691,9 @@ bool date_parse_short(const char *&p, uint32_t &len, struct tm &tm,
     ensureformats();
     return date_parse_system(p, len, tm, Dzshortdateformat, cutoff);
   }
-  const char *start = p;
-  uint32_t startlen = len;
-  bool ok;
-  int32_t month = scanint(p, len, '/', ok);
-  int32_t day = 0;
-  if (ok)
-    day = scanint(p, len, '/', ok);
-  if (!ok) {
-    p = start, len = startlen;
+  int32_t month, day;
+  if (!scanpair(p, len, '/', month, day))
     return false;
-  }
   scanyear(p, len, '\0', cutoff, tm.tm_year);
   tm.tm_mon = month - 1;
   tm.tm_mday = day;

@@ -89,9 +89,10 @@ enum : uint16_t {
 
 // Runs the computation with errno cleared; false when the result fails its
 // check (errno set, or a result that is not finite).
-bool checked(double &r, bool witherrno, double (*f)(double), double x) {
+template <typename Compute>
+bool checked(double &r, bool witherrno, Compute compute) {
   errno = 0;
-  r = f(x);
+  r = compute();
   bool bad = (witherrno && errno != 0) || !std::isfinite(r);
   errno = 0;
   return !bad;
@@ -105,7 +106,7 @@ bool evalmath1(DzRowFunction &node, DzValueHolder &ep) {
   if (!util_eval_real(node.params[0], ep, x))
     return fn_execfail(node, R.paramerror);
   double r;
-  if (!checked(r, R.resulterror != 0, R.compute, x))
+  if (!checked(r, R.resulterror != 0, [x] { return R.compute(x); }))
     return fn_execfail(node, R.resulterror != 0 ? R.resulterror : R.paramerror);
   ep.setnumber(r);
   return true;
@@ -124,11 +125,8 @@ bool evalmath2(DzRowFunction &node, DzValueHolder &ep) {
     return fn_execfail(node, R.error1);
   if (!util_eval_real(node.params[1], ep, b))
     return fn_execfail(node, R.error2);
-  errno = 0;
-  double r = R.compute(a, b);
-  bool bad = (R.resulterror != 0 && errno != 0) || !std::isfinite(r);
-  errno = 0;
-  if (bad)
+  double r;
+  if (!checked(r, R.resulterror != 0, [a, b] { return R.compute(a, b); }))
     return fn_execfail(node, R.resulterror != 0 ? R.resulterror : R.error1);
   ep.setnumber(r);
   return true;

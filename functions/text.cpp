@@ -87,16 +87,7 @@ DzSlice util_skip_words(DzSlice s, size_t skip) {
       p++;
     if (p == end)
       break;
-    if (*p == '"') {
-      p++;
-      while (p < end && *p != '"' && *p != '\n')
-        p++;
-      if (p < end && *p == '"')
-        p++;
-    } else {
-      while (p < end && !iswhite(*p))
-        p++;
-    }
+    p = util_word_end(p, end, iswhite);
   }
   return DzSlice(p, (uint32_t)(end - p));
 }

@@ -18,8 +18,6 @@ namespace {
 enum : uint32_t { S_PRESSED = 0x20 };
 enum : uint16_t { EE_PALETTE_BAD_COLOR = 109 };
 
-const DzSlice ONE = DzSlice::fromcstr("1");
-
 }  // namespace
 
 uint16_t DzColors::gettype() const { return CT_COLOR_PALETTE; }
@@ -82,7 +80,7 @@ bool DzColors::mousedown(uint16_t which) {
       }
     }
     redraw();
-    messagewithstring("mouseDown", ONE);
+    messagewithstring("mouseDown", Dzfirstbutton);
   } else if (tool == T_POINTER) {
     editmousedown(true);
   } else {
@@ -102,7 +100,7 @@ bool DzColors::mouseup(uint16_t which) {
   }
   uint16_t tool = gettool();
   if (tool == T_BROWSE)
-    messagewithstring("mouseUp", ONE);
+    messagewithstring("mouseUp", Dzfirstbutton);
   else if (tool == T_POINTER)
     editmouseup();
   else

@@ -61,13 +61,7 @@ DzHandler::~DzHandler() {
     delete[] n;
 }
 
-void DzHandler::deletestatements(DzStatement *s) {
-  while (s != nullptr) {
-    DzStatement *next = s->next;
-    delete s;
-    s = next;
-  }
-}
+void DzHandler::deletestatements(DzStatement *s) { DzStatement::deletelist(s); }
 
 static bool iscommandword(const DzScanner &sp, const DzKeywordEntry *&te) {
   te = nullptr;

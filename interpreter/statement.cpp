@@ -38,13 +38,17 @@ void DzStatement::initpoint(const DzScanner &sp) {
   column = col > 0 ? (uint16_t)col : 1;
 }
 
-void DzStatement::deletelist(DzStatement *head) {
+// Deletes a chain linked through next, reading each next before deleting
+// its node.
+template <typename Node> static void deletechain(Node *head) {
   while (head != nullptr) {
-    DzStatement *next = head->next;
+    Node *next = head->next;
     delete head;
     head = next;
   }
 }
+
+void DzStatement::deletelist(DzStatement *head) { deletechain(head); }
 
 // Whether the next token is the keyword (by token text) of the main table;
 // it is left unread either way.
@@ -57,99 +61,88 @@ static bool peekword(DzScanner &sp, const char *word) {
   return is;
 }
 
-DzParseStatus DzStatement::gettargets(DzScanner &sp, DzChunk *&targets,
-                                      bool dest) {
-  DzChunk **tail = &targets;
+// How a list of operands is read: its separator and its errors.
+struct DzListRule {
+  const char *separator;    // a word, or nullptr for a comma
+  bool endsatto;            // "to" after an item ends the list too
+  uint16_t itemerror;       // an item that does not parse, or none after
+                            // a separator
+  uint16_t separatorerror;  // neither a separator nor the end after an item
+  uint16_t scanerror;       // the scanner failed after an item (0: silent)
+};
+
+// Reads items up to the end of the line or "else", adding them at the end
+// of the chain through next: make gives a new item, parse reads it.
+template <typename Make, typename Parse, typename Item>
+static DzParseStatus parselist(DzScanner &sp, Item *&head,
+                               const DzListRule &rule, Make make, Parse parse) {
+  Item **tail = &head;
   while (*tail != nullptr)
     tail = &(*tail)->next;
-  bool afterand = false;
+  bool afterseparator = false;
   while (!peekword(sp, "else")) {
     DzCharClass cl;
     DzParseStatus st = sp.next(cl);
     if (st == PS_ERROR)
       return PS_ERROR;
     if (st != PS_NORMAL) {
-      if (afterand) {
-        Dzparseerrors.adderror(PE_TARGET, sp);
+      if (afterseparator) {
+        Dzparseerrors.adderror(rule.itemerror, sp);
         return PS_ERROR;
       }
       return PS_NORMAL;
     }
     sp.backup();
-    DzChunk *c = new DzChunk(dest);
-    if (c->parse(sp, false) != PS_NORMAL) {
-      delete c;
-      Dzparseerrors.adderror(PE_TARGET, sp);
+    Item *item = make();
+    if (parse(item, sp) != PS_NORMAL) {
+      delete item;
+      Dzparseerrors.adderror(rule.itemerror, sp);
       return PS_ERROR;
     }
-    *tail = c;
-    tail = &c->next;
-    if (peekword(sp, "else") || peekword(sp, "to"))
-      return PS_NORMAL;
-    st = sp.next(cl);
-    if (st == PS_ERROR)
-      return PS_ERROR;
-    if (st != PS_NORMAL)
-      return PS_NORMAL;
-    if (cl != CC_ID || strcmp(sp.gettokenbuffer(), "and") != 0) {
-      Dzparseerrors.adderror(PE_TARGET_END, sp);
-      return PS_ERROR;
-    }
-    afterand = true;
-  }
-  return PS_NORMAL;
-}
-
-void DzStatement::deletetargets(DzChunk *&targets) {
-  while (targets != nullptr) {
-    DzChunk *next = targets->next;
-    delete targets;
-    targets = next;
-  }
-}
-
-DzParseStatus DzStatement::getparams(DzScanner &sp, DzParameter *&params) {
-  DzParameter **tail = &params;
-  while (*tail != nullptr)
-    tail = &(*tail)->next;
-  bool aftercomma = false;
-  while (!peekword(sp, "else")) {
-    DzCharClass cl;
-    DzParseStatus st = sp.next(cl);
-    if (st == PS_ERROR)
-      return PS_ERROR;
-    if (st != PS_NORMAL) {
-      if (aftercomma) {
-        Dzparseerrors.adderror(PE_PARAM_LIST, sp);
-        return PS_ERROR;
-      }
-      return PS_NORMAL;
-    }
-    sp.backup();
-    DzParameter *p = new DzParameter;
-    if (p->parse(sp) != PS_NORMAL) {
-      delete p;
-      Dzparseerrors.adderror(PE_PARAM_LIST, sp);
-      return PS_ERROR;
-    }
-    *tail = p;
-    tail = &p->next;
-    if (peekword(sp, "else"))
+    *tail = item;
+    tail = &item->next;
+    if (peekword(sp, "else") || (rule.endsatto && peekword(sp, "to")))
       return PS_NORMAL;
     st = sp.next(cl);
     if (st == PS_ERROR) {
-      Dzparseerrors.adderror(PE_LIST_SCAN, sp);
+      if (rule.scanerror != 0)
+        Dzparseerrors.adderror(rule.scanerror, sp);
       return PS_ERROR;
     }
     if (st != PS_NORMAL)
       return PS_NORMAL;
-    if (cl != CC_COMMA) {
-      Dzparseerrors.adderror(PE_LIST_SEPARATOR, sp);
+    bool separator = rule.separator == nullptr
+                         ? cl == CC_COMMA
+                         : cl == CC_ID &&
+                               strcmp(sp.gettokenbuffer(), rule.separator) == 0;
+    if (!separator) {
+      Dzparseerrors.adderror(rule.separatorerror, sp);
       return PS_ERROR;
     }
-    aftercomma = true;
+    afterseparator = true;
   }
   return PS_NORMAL;
+}
+
+DzParseStatus DzStatement::gettargets(DzScanner &sp, DzChunk *&targets,
+                                      bool dest) {
+  static const DzListRule rule = {"and", true, PE_TARGET, PE_TARGET_END, 0};
+  return parselist(
+      sp, targets, rule, [dest] { return new DzChunk(dest); },
+      [](DzChunk *c, DzScanner &s) { return c->parse(s, false); });
+}
+
+void DzStatement::deletetargets(DzChunk *&targets) {
+  deletechain(targets);
+  targets = nullptr;
+}
+
+DzParseStatus DzStatement::getparams(DzScanner &sp, DzParameter *&params) {
+  static const DzListRule rule = {nullptr, false, PE_PARAM_LIST,
+                                  PE_LIST_SEPARATOR, PE_LIST_SCAN};
+  return parselist(
+      sp, params, rule, [] { return new DzParameter; },
+      [](DzParameter *p, DzScanner &s) { return p->parse(s); });
 }
 
 // The modifier-key words and their bits.
@@ -259,13 +252,7 @@ DzParameter::~DzParameter() {
   delete[] buffer;
 }
 
-void DzParameter::deletelist(DzParameter *head) {
-  while (head != nullptr) {
-    DzParameter *next = head->next;
-    delete head;
-    head = next;
-  }
-}
+void DzParameter::deletelist(DzParameter *head) { deletechain(head); }
 
 DzParseStatus DzParameter::parse(DzScanner &sp) {
   DzCharClass cl;

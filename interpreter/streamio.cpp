@@ -101,52 +101,34 @@ void order_bytes(uint8_t *bytes, size_t n) {
     std::reverse(bytes, bytes + n);
 }
 
-template <typename T> int read_int(T &value, DzStream *stream) {
-  uint8_t bytes[sizeof(T)];
-  size_t count = sizeof(T);
-  int status = sys_read(bytes, 1, &count, stream);
-  if (status != IO_NORMAL)
-    return status;
-  order_bytes(bytes, sizeof(T));
-  memcpy(&value, bytes, sizeof(T));
-  return IO_NORMAL;
-}
-
-template <typename T> int write_int(T value, DzStream *stream) {
-  uint8_t bytes[sizeof(T)];
-  memcpy(bytes, &value, sizeof(T));
-  order_bytes(bytes, sizeof(T));
-  return sys_write(bytes, 1, sizeof(T), stream);
-}
-
 // Reads a length field.
 int read_length(uint8_t fieldsize, uint32_t &length, DzStream *stream) {
   switch (fieldsize) {
   case 1: {
     uint8_t v = 0;
-    int status = read_int(v, stream);
+    int status = io_read_int(v, stream);
     length = v;
     return status;
   }
   case 2: {
     uint16_t v = 0;
-    int status = read_int(v, stream);
+    int status = io_read_int(v, stream);
     length = v;
     return status;
   }
   default:
-    return read_int(length, stream);
+    return io_read_int(length, stream);
   }
 }
 
 int write_length(uint8_t fieldsize, uint32_t length, DzStream *stream) {
   switch (fieldsize) {
   case 1:
-    return write_int((uint8_t)length, stream);
+    return io_write_int((uint8_t)length, stream);
   case 2:
-    return write_int((uint16_t)length, stream);
+    return io_write_int((uint16_t)length, stream);
   default:
-    return write_int(length, stream);
+    return io_write_int(length, stream);
   }
 }
 
@@ -211,6 +193,24 @@ int write_body(const char *bytes, size_t n, DzStream *stream) {
 }
 
 }  // namespace
+
+int io_read_ordered(void *value, size_t size, DzStream *stream) {
+  uint8_t bytes[sizeof(uint64_t)];
+  size_t count = size;
+  int status = sys_read(bytes, 1, &count, stream);
+  if (status != IO_NORMAL)
+    return status;
+  order_bytes(bytes, size);
+  memcpy(value, bytes, size);
+  return IO_NORMAL;
+}
+
+int io_write_ordered(const void *value, size_t size, DzStream *stream) {
+  uint8_t bytes[sizeof(uint64_t)];
+  memcpy(bytes, value, size);
+  order_bytes(bytes, size);
+  return sys_write(bytes, 1, size, stream);
+}
 
 double io_check_sockets(double now) {
   double next = now + Dzmaxwait;
@@ -337,43 +337,6 @@ int io_read_line(char *buffer, size_t n, DzStream *stream) {
   return IO_NORMAL;
 }
 
-int io_read_uint32(uint32_t &value, DzStream *stream) {
-  return read_int(value, stream);
-}
-int io_read_int32(int32_t &value, DzStream *stream) {
-  return read_int(value, stream);
-}
-int io_read_uint16(uint16_t &value, DzStream *stream) {
-  return read_int(value, stream);
-}
-int io_read_int16(int16_t &value, DzStream *stream) {
-  return read_int(value, stream);
-}
-int io_read_uint8(uint8_t &value, DzStream *stream) {
-  return read_int(value, stream);
-}
-int io_read_int8(int8_t &value, DzStream *stream) {
-  return read_int(value, stream);
-}
-int io_write_uint32(uint32_t value, DzStream *stream) {
-  return write_int(value, stream);
-}
-int io_write_int32(int32_t value, DzStream *stream) {
-  return write_int(value, stream);
-}
-int io_write_uint16(uint16_t value, DzStream *stream) {
-  return write_int(value, stream);
-}
-int io_write_int16(int16_t value, DzStream *stream) {
-  return write_int(value, stream);
-}
-int io_write_uint8(uint8_t value, DzStream *stream) {
-  return write_int(value, stream);
-}
-int io_write_int8(int8_t value, DzStream *stream) {
-  return write_int(value, stream);
-}
-
 int io_write_double(double value, DzStream *stream) {
   return sys_write(&value, sizeof value, 1, stream);
 }
@@ -393,39 +356,18 @@ void io_macroman_to_latin1(char *buffer, size_t n) {
 }
 
 int io_read_cstring(char *&text, uint8_t fieldsize, DzStream *stream) {
-  text = nullptr;
-  if (!field_limit(fieldsize))
-    return IO_NORMAL;
   uint32_t length;
-  int status = read_length(fieldsize, length, stream);
-  if (status != IO_NORMAL || length == 0)
-    return status;
-  char *buf;
-  status = read_counted(length, buf, stream);
-  if (status != IO_NORMAL)
-    return status;
-  if (Dziostackkey)
-    cipher_unscramble(buf, Dziostackkey, length);
-  if (Dziocharsetmap)
-    io_latin1_to_macroman(buf, length);
-  buf[length - 1] = '\0';
-  text = buf;
-  return IO_NORMAL;
+  int status = io_read_string(text, length, false, fieldsize, stream);
+  if (text != nullptr)
+    text[length] = '\0';  // the file's own terminator may be any byte
+  return status;
 }
 
 int io_write_cstring(const char *text, uint8_t fieldsize, DzStream *stream) {
-  uint64_t limit = field_limit(fieldsize);
-  if (!limit)
-    return IO_NORMAL;
-  if (!text)
-    return write_length(fieldsize, 0, stream);
-  size_t n = strlen(text);
-  if (n + 1 > limit)
-    return IO_ERROR;
-  int status = write_length(fieldsize, (uint32_t)(n + 1), stream);
-  if (status != IO_NORMAL)
-    return status;
-  return write_body(text, n, stream);
+  size_t n = text != nullptr ? strlen(text) : 0;
+  if (n >= UINT32_MAX)  // beyond every length field
+    return field_limit(fieldsize) ? IO_ERROR : IO_NORMAL;
+  return io_write_string(text, (uint32_t)n, false, fieldsize, stream);
 }
 
 int io_read_string(char *&bytes, uint32_t &length, bool sixteen,

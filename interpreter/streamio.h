@@ -86,18 +86,30 @@ int io_read_rest(DzValueHolder &holder, DzStream *stream);
 // after the n bytes read.
 int io_read_line(char *buffer, size_t n, DzStream *stream);
 
-int io_read_uint32(uint32_t &value, DzStream *stream);
-int io_read_int32(int32_t &value, DzStream *stream);
-int io_read_uint16(uint16_t &value, DzStream *stream);
-int io_read_int16(int16_t &value, DzStream *stream);
-int io_read_uint8(uint8_t &value, DzStream *stream);
-int io_read_int8(int8_t &value, DzStream *stream);
-int io_write_uint32(uint32_t value, DzStream *stream);
-int io_write_int32(int32_t value, DzStream *stream);
-int io_write_uint16(uint16_t value, DzStream *stream);
-int io_write_int16(int16_t value, DzStream *stream);
-int io_write_uint8(uint8_t value, DzStream *stream);
-int io_write_int8(int8_t value, DzStream *stream);
+// Integers of up to 8 bytes in the file's byte order (see Dziobyteswap).
+int io_read_ordered(void *value, size_t size, DzStream *stream);
+int io_write_ordered(const void *value, size_t size, DzStream *stream);
+template <typename T> int io_read_int(T &value, DzStream *stream) {
+  static_assert(sizeof(T) <= sizeof(uint64_t), "an integer of a file");
+  return io_read_ordered(&value, sizeof value, stream);
+}
+template <typename T> int io_write_int(T value, DzStream *stream) {
+  static_assert(sizeof(T) <= sizeof(uint64_t), "an integer of a file");
+  return io_write_ordered(&value, sizeof value, stream);
+}
+// The widths the file formats use, by name.
+inline constexpr auto io_read_uint32 = io_read_int<uint32_t>;
+inline constexpr auto io_read_int32 = io_read_int<int32_t>;
+inline constexpr auto io_read_uint16 = io_read_int<uint16_t>;
+inline constexpr auto io_read_int16 = io_read_int<int16_t>;
+inline constexpr auto io_read_uint8 = io_read_int<uint8_t>;
+inline constexpr auto io_read_int8 = io_read_int<int8_t>;
+inline constexpr auto io_write_uint32 = io_write_int<uint32_t>;
+inline constexpr auto io_write_int32 = io_write_int<int32_t>;
+inline constexpr auto io_write_uint16 = io_write_int<uint16_t>;
+inline constexpr auto io_write_int16 = io_write_int<int16_t>;
+inline constexpr auto io_write_uint8 = io_write_int<uint8_t>;
+inline constexpr auto io_write_int8 = io_write_int<int8_t>;
 // The value's bytes as the host holds them, never swapped.
 int io_write_double(double value, DzStream *stream);
 int io_write_float(float value, DzStream *stream);

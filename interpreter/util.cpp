@@ -191,38 +191,32 @@ void util_reset_locks(bool update) {
   Dzdragspeed = 0;
 }
 
+// Hands each saved lock with its global to visit.
+template <typename State, typename Visit>
+static void eachlock(State &ls, Visit visit) {
+  visit(ls.lockscreen, Dzlockscreen);
+  visit(ls.errorlock, Dzerrorlock);
+  visit(ls.cursorchanged, Dzcursorchanged);
+  visit(ls.lockerrordialogs, Dzlockerrordialogs);
+  visit(ls.lockmessages, Dzlockmessages);
+  visit(ls.lockmoves, Dzlockmoves);
+  visit(ls.lockrecent, Dzlockrecent);
+  visit(ls.interrupt, Dzinterrupt);
+  visit(ls.dragspeed, Dzdragspeed);
+  visit(ls.dynamiccard, Dzdynamiccard);
+  visit(ls.errorobject, Dzerrorobject);
+  visit(ls.errordialogtarget, Dzerrordialogtarget);
+  visit(ls.exitall, Dzexitall);
+}
+
 void util_save_locks(DzLockState &ls) {
-  ls.lockscreen = Dzlockscreen;
-  ls.errorlock = Dzerrorlock;
-  ls.cursorchanged = Dzcursorchanged;
-  ls.lockerrordialogs = Dzlockerrordialogs;
-  ls.lockmessages = Dzlockmessages;
-  ls.lockmoves = Dzlockmoves;
-  ls.lockrecent = Dzlockrecent;
-  ls.interrupt = Dzinterrupt;
-  ls.dragspeed = Dzdragspeed;
-  ls.dynamiccard = Dzdynamiccard;
-  ls.errorobject = Dzerrorobject;
-  ls.errordialogtarget = Dzerrordialogtarget;
-  ls.exitall = Dzexitall;
+  eachlock(ls, [](auto &saved, const auto &global) { saved = global; });
   Dzcursorchanged = false;
 }
 
 void util_restore_locks(const DzLockState &ls) {
   bool redraw = Dzlockscreen != 0 && ls.lockscreen == 0;
-  Dzlockscreen = ls.lockscreen;
-  Dzerrorlock = ls.errorlock;
-  Dzcursorchanged = ls.cursorchanged;
-  Dzlockerrordialogs = ls.lockerrordialogs;
-  Dzlockmessages = ls.lockmessages;
-  Dzlockmoves = ls.lockmoves;
-  Dzlockrecent = ls.lockrecent;
-  Dzinterrupt = ls.interrupt;
-  Dzdragspeed = ls.dragspeed;
-  Dzdynamiccard = ls.dynamiccard;
-  Dzerrorobject = ls.errorobject;
-  Dzerrordialogtarget = ls.errordialogtarget;
-  Dzexitall = ls.exitall;
+  eachlock(ls, [](const auto &saved, auto &global) { global = saved; });
   if (redraw && Dzstacks != nullptr)
     Dzstacks->redrawall();
 }
@@ -920,16 +914,7 @@ uint32_t wordoffset(DzSlice needle, DzSlice text, bool whole, bool cs,
     if (p == end)
       break;
     const char *start = p;
-    if (*p == '"') {
-      p++;
-      while (p < end && *p != '"' && *p != '\n')
-        p++;
-      if (p < end && *p == '"')
-        p++;
-    } else {
-      while (p < end && !isblank8(*p))
-        p++;
-    }
+    p = util_word_end(p, end, isblank8);
     n++;
     DzSlice word(start, (uint32_t)(p - start));
     bool match;

@@ -128,6 +128,22 @@ inline bool util_is_blank(char c) {
   return !(u > ' ' && u < 0x80) && isspace(u) != 0;
 }
 
+// The end of the word that starts at p (before end, not blank): a word
+// in quotes runs to its closing quote, taken in, or to the line's end;
+// any other to the next blank.
+template <typename IsBlank>
+const char *util_word_end(const char *p, const char *end, IsBlank isblank) {
+  if (*p != '"') {
+    while (p < end && !isblank(*p))
+      p++;
+    return p;
+  }
+  p++;
+  while (p < end && *p != '"' && *p != '\n')
+    p++;
+  return p < end && *p == '"' ? p + 1 : p;
+}
+
 // Reads an integer at p (len bytes left), advancing both. Blanks before and
 // after are skipped; "0x" selects hexadecimal (wrapping modulo 2^32), with
 // octal a leading 0 selects octal. A delimiter (0: none) or a blank ends

@@ -52,6 +52,13 @@ void freebuffer(char *b, uint32_t cap) {
   }
 }
 
+// Frees the buffer and puts the new one of cap bytes in its place.
+void setbuffer(char *&buffer, uint32_t &capacity, char *nb, uint32_t cap) {
+  freebuffer(buffer, capacity);
+  buffer = nb;
+  capacity = cap;
+}
+
 // The next multiple of 256 strictly above n.
 uint32_t roundup256(uint64_t n) {
   uint64_t r = (n + 256) & ~(uint64_t)255;
@@ -82,17 +89,13 @@ uint32_t newcapacity(uint32_t old, uint64_t n) {
 
 void DzValueHolder::takebuffer(char *b, uint32_t cap, uint32_t len) {
   droparray();
-  freebuffer(buffer, capacity);
-  buffer = b;
-  capacity = cap;
+  setbuffer(buffer, capacity, b, cap);
   text = DzSlice(buffer, len);
   state = VS_STRING;
 }
 
 void DzValueHolder::release() {
-  freebuffer(buffer, capacity);
-  buffer = nullptr;
-  capacity = 0;
+  setbuffer(buffer, capacity, nullptr, 0);
   droparray();
 }
 
@@ -183,9 +186,7 @@ void DzValueHolder::copystringfull(const char *bytes, uint32_t n) {
     uint32_t cap = newcapacity(capacity, n);
     char *nb = newbuffer(cap);
     memcpy(nb, bytes, n);
-    freebuffer(buffer, capacity);
-    buffer = nb;
-    capacity = cap;
+    setbuffer(buffer, capacity, nb, cap);
   }
   text = DzSlice(buffer, n);
   state = VS_STRING;
@@ -483,9 +484,8 @@ void DzValueHolder::append(DzSlice s, int separator, bool first) {
       nb[oldlen] = seps[separator];
     if (s.len)
       memcpy(nb + at, s.ptr, s.len);
-    freebuffer(buffer, capacity);  // only now: the slice may have lain in it
-    buffer = nb;
-    capacity = cap;
+    // only now: the slice may have lain in the old buffer
+    setbuffer(buffer, capacity, nb, cap);
   }
   text = DzSlice(buffer, (uint32_t)newlen);
   state = VS_STRING;
@@ -535,9 +535,7 @@ void DzValueHolder::replacerange(DzSlice s, uint32_t start, uint32_t end) {
       memcpy(nb + start, s.ptr, s.len);
     if (taillen)
       memcpy(nb + start + s.len, text.ptr + end, taillen);
-    freebuffer(buffer, capacity);
-    buffer = nb;
-    capacity = cap;
+    setbuffer(buffer, capacity, nb, cap);
   }
   text = DzSlice(buffer, (uint32_t)newlen);
   state = VS_STRING;

@@ -959,24 +959,22 @@ DzIOStatus DzVariable::writearrayrecord(std::string &out,
                              std::min(a.key.len, b.key.len));
               return c != 0 ? c < 0 : a.key.len < b.key.len;
             });
+  // The bytes of a key or value, scrambled under the stack's key.
+  auto putbytes = [&out, stackkey](DzSlice s) {
+    if (stackkey) {
+      char *scrambled = cipher_scramble(s, stackkey);
+      out.append(scrambled, s.len);
+      delete[] scrambled;
+    } else {
+      out.append(s.ptr, s.len);
+    }
+  };
   for (const RecordElement &e : elements) {
     putbe(out, e.key.len + 1, 1);
-    if (stackkey) {
-      char *k = cipher_scramble(e.key, stackkey);
-      out.append(k, e.key.len);
-      delete[] k;
-    } else {
-      out.append(e.key.ptr, e.key.len);
-    }
+    putbytes(e.key);
     out += '\0';
     putbe(out, e.text.len, wide ? 4 : 2);
-    if (stackkey) {
-      char *v = cipher_scramble(e.text, stackkey);
-      out.append(v, e.text.len);
-      delete[] v;
-    } else {
-      out.append(e.text.ptr, e.text.len);
-    }
+    putbytes(e.text);
   }
   return IO_NORMAL;
 }

@@ -37,8 +37,6 @@ DZ_GLOBALS_DEFINE_WITH_PRIVATE(cardevents, DZ_GLOBALS_NONE, CARDEVENTS_PRIVATE,
 
 namespace {
 
-const DzSlice ONE = DzSlice::fromcstr("1");
-
 // The tool that picks a colour off the window.
 constexpr uint16_t T_DROPPER = 6;
 
@@ -408,7 +406,7 @@ bool DzCard::mousedown(uint16_t which) {
       // The card takes the press, and so its release too.
       if (focus != nullptr)
         focus->cardpress = true;
-      messagewithstring(nt_message(MN_MOUSE_DOWN), ONE);
+      messagewithstring(nt_message(MN_MOUSE_DOWN), Dzfirstbutton);
     }
     latemouseup(this, getmousecontrol(), which, false);
     return true;
@@ -423,7 +421,7 @@ bool DzCard::mousedown(uint16_t which) {
   switch (tool) {
   case T_BROWSE:
     focusout();
-    messagewithstring(nt_message(MN_MOUSE_DOWN), ONE);
+    messagewithstring(nt_message(MN_MOUSE_DOWN), Dzfirstbutton);
     latemouseup(this, nullptr, which, false);
     return true;
   case T_HELP:
@@ -480,7 +478,7 @@ bool DzCard::mouseup(uint16_t which) {
     if (c->mouseup(which))
       return true;
     if (cardpress && cardtool(this) == T_BROWSE)
-      messagewithstring(nt_message(MN_MOUSE_UP), ONE);
+      messagewithstring(nt_message(MN_MOUSE_UP), Dzfirstbutton);
     return cardpress;
   }
   bool selecting = (state & CS_CARD_SELRECT) == CS_CARD_SELRECT;
@@ -496,7 +494,7 @@ bool DzCard::mouseup(uint16_t which) {
     }
     uint16_t tool = cardtool(this);
     if (tool == T_BROWSE)
-      messagewithstring(nt_message(MN_MOUSE_UP), ONE);
+      messagewithstring(nt_message(MN_MOUSE_UP), Dzfirstbutton);
     else if (tool == T_HELP)
       help();
   } else if (which <= 3) {
@@ -521,7 +519,7 @@ bool DzCard::doubledown(uint16_t which) {
   if (DzControl *c = controlof(f.mouseref)) {
     f.grabbed = true;
     if (!c->doubledown(which) && cardtool(this) == T_BROWSE)
-      messagewithstring(nt_message(MN_MOUSE_DOUBLE_DOWN), ONE);
+      messagewithstring(nt_message(MN_MOUSE_DOUBLE_DOWN), Dzfirstbutton);
     latemouseup(this, getmousecontrol(), which, true);
     return false;
   }
@@ -529,7 +527,7 @@ bool DzCard::doubledown(uint16_t which) {
   uint16_t tool = cardtool(this);
   if (which == 1) {
     if (tool == T_BROWSE || tool == T_POINTER)
-      messagewithstring(nt_message(MN_MOUSE_DOUBLE_DOWN), ONE);
+      messagewithstring(nt_message(MN_MOUSE_DOUBLE_DOWN), Dzfirstbutton);
   } else if (which <= 3) {
     messagewithint(nt_message(MN_MOUSE_DOUBLE_DOWN), which);
   }
@@ -546,7 +544,7 @@ bool DzCard::doubleup(uint16_t which) {
   if (which == 1) {
     uint16_t tool = cardtool(this);
     if (tool == T_BROWSE) {
-      messagewithstring(nt_message(MN_MOUSE_DOUBLE_UP), ONE);
+      messagewithstring(nt_message(MN_MOUSE_DOUBLE_UP), Dzfirstbutton);
     } else if (tool == T_POINTER) {
       if (DzStack *stack = getstack())
         stack->setfocus(nullptr);
@@ -554,7 +552,7 @@ bool DzCard::doubleup(uint16_t which) {
         editscript();
       } else {
         Dzselected.replace(this);
-        messagewithstring(nt_message(MN_MOUSE_DOUBLE_UP), ONE);
+        messagewithstring(nt_message(MN_MOUSE_DOUBLE_UP), Dzfirstbutton);
       }
     }
   } else if (which <= 3) {

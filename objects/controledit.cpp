@@ -173,7 +173,7 @@ void DzControl::dragresize(int16_t x, int16_t y) {
 }
 
 void DzControl::editmousedown(bool realpress) {
-  if (messagewithstring(nt_message(MN_MOUSE_DOWN), DzSlice::fromcstr("1")) ==
+  if (messagewithstring(nt_message(MN_MOUSE_DOWN), Dzfirstbutton) ==
           ES_NORMAL &&
       !Dzexitall)
     return;
@@ -230,7 +230,7 @@ DzExecStatus DzControl::editmouseup() {
     message(nt_message(MN_RESIZE_CONTROL));
   }
   redrawrect(rect, true);  // forced, as on Mac OS X
-  return messagewithstring(nt_message(MN_MOUSE_UP), DzSlice::fromcstr("1"));
+  return messagewithstring(nt_message(MN_MOUSE_UP), Dzfirstbutton);
 }
 
 void DzControl::startcreate(int16_t x, int16_t y) {

@@ -42,8 +42,6 @@ DzRect pointrect(int16_t x, int16_t y) {
   return r;
 }
 
-const DzSlice ONE = DzSlice::fromcstr("1");
-
 }  // namespace
 
 bool control_isobjecttool(uint16_t tool) {
@@ -115,7 +113,7 @@ bool DzControl::keydown(const char *string, uint32_t key) {
   if (DzObject::keydown(string, key))
     return true;
   if (key == XK_RETURN_KEY || key == XK_KP_ENTER_KEY || key == ' ') {
-    messagewithstring(nt_message(MN_MOUSE_UP), ONE);
+    messagewithstring(nt_message(MN_MOUSE_UP), Dzfirstbutton);
     return true;
   }
   return false;
@@ -173,7 +171,7 @@ void DzControl::mouseleave() {
     if (state & CS_MFOCUSED) {
       mousemove(mx, my);
       state &= ~CS_MFOCUSED;
-      messagewithstring(nt_message(MN_MOUSE_RELEASE), ONE);
+      messagewithstring(nt_message(MN_MOUSE_RELEASE), Dzfirstbutton);
     } else {
       leave();
     }
@@ -222,7 +220,7 @@ bool DzControl::mousedown(uint16_t which) {
   uint16_t tool = gettool();
   if (tool == T_BROWSE) {
     state |= CS_MFOCUSED;
-    messagewithstring(nt_message(MN_MOUSE_DOWN), ONE);
+    messagewithstring(nt_message(MN_MOUSE_DOWN), Dzfirstbutton);
   } else if (tool == T_POINTER || control_isobjecttool(tool)) {
     state |= CS_MFOCUSED;
     editmousedown(true);
@@ -251,7 +249,8 @@ bool DzControl::mouseup(uint16_t which) {
   }
   uint16_t tool = gettool();
   if (tool == T_BROWSE)
-    messagewithstring(nt_message(over ? MN_MOUSE_UP : MN_MOUSE_RELEASE), ONE);
+    messagewithstring(nt_message(over ? MN_MOUSE_UP : MN_MOUSE_RELEASE),
+                      Dzfirstbutton);
   else if (tool == T_POINTER || control_isobjecttool(tool))
     editmouseup();
   else if (tool == T_HELP)
@@ -266,7 +265,7 @@ bool DzControl::doubledown(uint16_t which) {
     uint16_t tool = gettool();
     if (tool != T_BROWSE && tool != T_POINTER && !control_isobjecttool(tool))
       return false;
-    messagewithstring(nt_message(MN_MOUSE_DOUBLE_DOWN), ONE);
+    messagewithstring(nt_message(MN_MOUSE_DOUBLE_DOWN), Dzfirstbutton);
   } else if (which <= 3) {
     messagewithint(nt_message(MN_MOUSE_DOUBLE_DOWN), which);
   }
@@ -281,7 +280,7 @@ bool DzControl::doubleup(uint16_t which) {
       editmouseup();
     if (tool != T_BROWSE && !editing)
       return false;
-    messagewithstring(nt_message(MN_MOUSE_DOUBLE_UP), ONE);
+    messagewithstring(nt_message(MN_MOUSE_DOUBLE_UP), Dzfirstbutton);
   } else if (which <= 3) {
     messagewithint(nt_message(MN_MOUSE_DOUBLE_UP), which);
   }

@@ -34,6 +34,9 @@ struct DzDrawable;
 struct DzStream;
 class DzDrawContext;
 
+// The button parameter of the mouse messages of the first button.
+inline const DzSlice Dzfirstbutton("1", 1);
+
 // Saved flag bits that the object model defines.
 enum : uint32_t {
   F_FONT = 0x8,     // own text attributes (font index, text height)

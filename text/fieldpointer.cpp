@@ -28,8 +28,6 @@
 
 namespace {
 
-const DzSlice ONE = DzSlice::fromcstr("1");
-
 // Milliseconds between the steps of a selection or drop that follows the
 // pointer out of the text.
 const int32_t FIELD_SYNC_RATE = 9;
@@ -196,7 +194,7 @@ bool DzFieldEdit::presslink(DzField &f) {
   Dzlinkstart = s;
   Dzlinkend = e;
   showlinkpress(f, true);
-  f.messagewithstring(nt_message(MN_MOUSE_DOWN), ONE);
+  f.messagewithstring(nt_message(MN_MOUSE_DOWN), Dzfirstbutton);
   return true;
 }
 
@@ -484,7 +482,7 @@ bool DzField::mousedown(uint16_t which) {
   if ((locked || command) && DzFieldEdit::presslink(*this))
     return true;
   if (!(flags & F_TRAVERSAL_ON) && !(list && (locked || command))) {
-    messagewithstring(nt_message(MN_MOUSE_DOWN), ONE);
+    messagewithstring(nt_message(MN_MOUSE_DOWN), Dzfirstbutton);
     return true;
   }
   if ((flags & F_TRAVERSAL_ON) && !(state & CS_KFOCUSED) &&
@@ -501,13 +499,13 @@ bool DzField::mousedown(uint16_t which) {
   bool below = list && my - rect.y > contentheight + margins[2] - scrolly;
   if (empty || below) {
     if (locked || command)
-      messagewithstring(nt_message(MN_MOUSE_DOWN), ONE);
+      messagewithstring(nt_message(MN_MOUSE_DOWN), Dzfirstbutton);
     return true;
   }
   if (DzFieldEdit::startselection(*this, mx - rect.x, my - rect.y, false))
     return true;  // its selected text is dragged
   if (list || locked)
-    messagewithstring(nt_message(MN_MOUSE_DOWN), ONE);
+    messagewithstring(nt_message(MN_MOUSE_DOWN), Dzfirstbutton);
   return true;
 }
 
@@ -604,19 +602,19 @@ bool DzField::mouseup(uint16_t which) {
   at.width = at.height = 1;
   if (!within(at)) {
     Dzlinkfield = nullptr;
-    messagewithstring(nt_message(MN_MOUSE_RELEASE), ONE);
+    messagewithstring(nt_message(MN_MOUSE_RELEASE), Dzfirstbutton);
     return true;
   }
   bool empty = paragraphs == nullptr || (paragraphs->next() == paragraphs &&
                                          paragraphs->gettextsize() == 0);
   if ((flags & F_LIST_BEHAVIOR) &&
       (empty || my - rect.y > contentheight + margins[2] - scrolly)) {
-    messagewithstring(nt_message(MN_MOUSE_RELEASE), ONE);
+    messagewithstring(nt_message(MN_MOUSE_RELEASE), Dzfirstbutton);
     return true;
   }
   if (DzFieldEdit::releaselink(*this))
     return true;
-  messagewithstring(nt_message(MN_MOUSE_UP), ONE);
+  messagewithstring(nt_message(MN_MOUSE_UP), Dzfirstbutton);
   return true;
 }
 
