@@ -10,6 +10,7 @@
 #include "interpreter/handlerlist.h"
 #include "interpreter/keywords.h"
 #include "interpreter/scanner.h"
+#include "interpreter/util_count.h"
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"
 #include "objects/card.h"
