@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -1041,41 +1042,47 @@ static DzExecStatus sendlist(DzObject *obj, const char *mname, DzParameter *p,
   return status;
 }
 
+// The same with the texts, or the numbers, as the parameters (four at the
+// most).
+static DzExecStatus sendtexts(DzObject *obj, const char *mname,
+                              std::initializer_list<DzSlice> texts) {
+  DzParameter p[4];
+  int n = 0;
+  for (DzSlice s : texts)
+    settext(p[n++], s);
+  return sendlist(obj, mname, p, n);
+}
+
+static DzExecStatus sendints(DzObject *obj, const char *mname,
+                             std::initializer_list<int32_t> values) {
+  DzParameter p[4];
+  int n = 0;
+  for (int32_t v : values)
+    setint(p[n++], v);
+  return sendlist(obj, mname, p, n);
+}
+
 DzExecStatus DzObject::messagewithstring(const char *mname, DzSlice s) {
-  DzParameter p;
-  settext(p, s);
-  return message(mname, &p, true, false);
+  return sendtexts(this, mname, {s});
 }
 
 DzExecStatus DzObject::messagewithstrings(const char *mname, DzSlice s1,
                                           DzSlice s2) {
-  DzParameter p[2];
-  settext(p[0], s1);
-  settext(p[1], s2);
-  return sendlist(this, mname, p, 2);
+  return sendtexts(this, mname, {s1, s2});
 }
 
 DzExecStatus DzObject::messagewithint(const char *mname, int32_t n) {
-  DzParameter p;
-  setint(p, n);
-  return message(mname, &p, true, false);
+  return sendints(this, mname, {n});
 }
 
 DzExecStatus DzObject::messagewithints(const char *mname, int32_t n1,
                                        int32_t n2) {
-  DzParameter p[2];
-  setint(p[0], n1);
-  setint(p[1], n2);
-  return sendlist(this, mname, p, 2);
+  return sendints(this, mname, {n1, n2});
 }
 
 DzExecStatus DzObject::messagewithfourints(const char *mname, int32_t n1,
                                            int32_t n2, int32_t n3, int32_t n4) {
-  DzParameter p[4];
-  int32_t values[4] = {n1, n2, n3, n4};
-  for (int i = 0; i < 4; i++)
-    setint(p[i], values[i]);
-  return sendlist(this, mname, p, 4);
+  return sendints(this, mname, {n1, n2, n3, n4});
 }
 
 void DzObject::notepending() {
