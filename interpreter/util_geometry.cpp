@@ -308,6 +308,12 @@ DzRect util_clip_rect(const DzRect &rect, int16_t x, int16_t y, uint16_t width,
   return r;
 }
 
+DzRect util_clamped_rect(int32_t x, int32_t y, int32_t w, int32_t h) {
+  return util_make_rect(util_clamp_int16(x), util_clamp_int16(y),
+                        std::min<int32_t>(65535, w),
+                        std::min<int32_t>(65535, h));
+}
+
 DzRect util_intersect_rects(const DzRect &a, const DzRect &b) {
   if (isempty(a))
     return a;
