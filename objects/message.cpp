@@ -1018,13 +1018,13 @@ inline DzExecStatus DzObject::runhandler(DzHandler *h, uint8_t kind,
 }
 
 // One parameter with a stored text (copied) or number.
-static void settext(DzParameter &p, DzSlice s) {
+static void setparam(DzParameter &p, DzSlice s) {
   DzValueHolder vh;
   vh.copystring(s.ptr != nullptr ? s.ptr : "", s.len);
   p.setvalue(vh);
 }
 
-static void setint(DzParameter &p, int32_t n) {
+static void setparam(DzParameter &p, int32_t n) {
   DzValueHolder vh;
   vh.setinteger(n);
   p.setvalue(vh);
@@ -1042,47 +1042,39 @@ static DzExecStatus sendlist(DzObject *obj, const char *mname, DzParameter *p,
   return status;
 }
 
-// The same with the texts, or the numbers, as the parameters (four at the
-// most).
-static DzExecStatus sendtexts(DzObject *obj, const char *mname,
-                              std::initializer_list<DzSlice> texts) {
+// The same with the values (texts or numbers) as the parameters, four at
+// the most.
+template <class T>
+static DzExecStatus sendvalues(DzObject *obj, const char *mname,
+                               std::initializer_list<T> values) {
   DzParameter p[4];
   int n = 0;
-  for (DzSlice s : texts)
-    settext(p[n++], s);
-  return sendlist(obj, mname, p, n);
-}
-
-static DzExecStatus sendints(DzObject *obj, const char *mname,
-                             std::initializer_list<int32_t> values) {
-  DzParameter p[4];
-  int n = 0;
-  for (int32_t v : values)
-    setint(p[n++], v);
+  for (const T &v : values)
+    setparam(p[n++], v);
   return sendlist(obj, mname, p, n);
 }
 
 DzExecStatus DzObject::messagewithstring(const char *mname, DzSlice s) {
-  return sendtexts(this, mname, {s});
+  return sendvalues<DzSlice>(this, mname, {s});
 }
 
 DzExecStatus DzObject::messagewithstrings(const char *mname, DzSlice s1,
                                           DzSlice s2) {
-  return sendtexts(this, mname, {s1, s2});
+  return sendvalues<DzSlice>(this, mname, {s1, s2});
 }
 
 DzExecStatus DzObject::messagewithint(const char *mname, int32_t n) {
-  return sendints(this, mname, {n});
+  return sendvalues<int32_t>(this, mname, {n});
 }
 
 DzExecStatus DzObject::messagewithints(const char *mname, int32_t n1,
                                        int32_t n2) {
-  return sendints(this, mname, {n1, n2});
+  return sendvalues<int32_t>(this, mname, {n1, n2});
 }
 
 DzExecStatus DzObject::messagewithfourints(const char *mname, int32_t n1,
                                            int32_t n2, int32_t n3, int32_t n4) {
-  return sendints(this, mname, {n1, n2, n3, n4});
+  return sendvalues<int32_t>(this, mname, {n1, n2, n3, n4});
 }
 
 void DzObject::notepending() {
