@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "controls/clipkinds.h"
 #include "controls/gstreamer.h"
 #include "controls/player.h"
 #include "interpreter/keywords.h"
@@ -389,35 +390,26 @@ void DzAudioClip::timer(const char *message, DzParameter *params) {
 // ---- Stack-file record -----------------------------------------------------
 
 DzIOStatus DzAudioClip::loadrecord(DzStream *stream, const char *version) {
-  DzRecordReader r(stream);
-  r.read([&](DzStream *s) { return load(s, version); });
-  uint32_t n = 0;
-  if (!r.readuint32(n).ok())
-    return r.status();
-  r.readbytes(data, n);
-  r.readuint16(format)
-      .readuint16(channels)
-      .readuint16(samplesize)
-      .readuint16(rate);
-  if (flags & F_LOUDNESS)
-    r.readuint16(loudness);
-  if (!r.ok())
-    return r.status();
-  return r.read([this](DzStream *s) { return loadpropsets(s); }).status();
+  return cliprecord_load(*this, stream, version, data, [&](DzRecordReader &r) {
+    r.readuint16(format)
+        .readuint16(channels)
+        .readuint16(samplesize)
+        .readuint16(rate);
+    if (flags & F_LOUDNESS)
+      r.readuint16(loudness);
+  });
 }
 
 DzIOStatus DzAudioClip::saverecord(DzStream *stream) {
-  DzRecordWriter w(stream);
-  w.writeuint8(TAG_AUDIO_CLIP)
-      .write([this](DzStream *s) { return save(s); })
-      .writebytes(data.data(), data.size())
-      .writeuint16(format)
-      .writeuint16(channels)
-      .writeuint16(samplesize)
-      .writeuint16(rate);
-  if (flags & F_LOUDNESS)
-    w.writeuint16(loudness);
-  return w.write([this](DzStream *s) { return savepropsets(s); }).status();
+  return cliprecord_save(*this, stream, TAG_AUDIO_CLIP, data,
+                         [&](DzRecordWriter &w) {
+                           w.writeuint16(format)
+                               .writeuint16(channels)
+                               .writeuint16(samplesize)
+                               .writeuint16(rate);
+                           if (flags & F_LOUDNESS)
+                             w.writeuint16(loudness);
+                         });
 }
 
 // ---- Properties ------------------------------------------------------------

@@ -147,6 +147,16 @@ struct DzButtonDraw {
     dc->drawlines(a, 4);
   }
 
+  // A shading line of the Macintosh push button: along the bottom inset
+  // from the rect's edge, a step round the corner, up the right side; it
+  // starts and ends end pixels in from the left and the top.
+  void bottomright(const DzRect &r, int32_t inset, int32_t end) {
+    int32_t x1 = r.x + r.width - 1 - inset, y1 = r.y + r.height - 1 - inset;
+    DzPoint p[5] = {pt(r.x + end, y1), pt(x1 - 1, y1), pt(x1 - 1, y1 - 1),
+                    pt(x1, y1 - 1), pt(x1, r.y + end)};
+    dc->drawlines(p, 5);
+  }
+
   // The Macintosh push button: the rounded frame and its shading.
   void drawnative(const DzRect &r) {
     macframe(r);
@@ -159,9 +169,7 @@ struct DzButtonDraw {
       colour(accent);
     else
       fore(DZ_SLOT_BOTTOM);
-    DzPoint a[5] = {pt(r.x + 1, y1 - 2), pt(x1 - 3, y1 - 2), pt(x1 - 3, y1 - 3),
-                    pt(x1 - 2, y1 - 3), pt(x1 - 2, r.y + 1)};
-    dc->drawlines(a, 5);
+    bottomright(r, 2, 1);
     if (!hilited) {
       fore(DZ_SLOT_TOP);
       DzPoint t[5] = {pt(r.x + 2, y1 - 2), pt(r.x + 2, r.y + 2),
@@ -173,9 +181,7 @@ struct DzButtonDraw {
       fore(DZ_SLOT_BOTTOM);
     else
       colour(accent);
-    DzPoint c[5] = {pt(r.x + 2, y1 - 1), pt(x1 - 2, y1 - 1), pt(x1 - 2, y1 - 2),
-                    pt(x1 - 1, y1 - 2), pt(x1 - 1, r.y + 2)};
-    dc->drawlines(c, 5);
+    bottomright(r, 1, 2);
   }
 
   // ---- Check box and radio glyphs ----

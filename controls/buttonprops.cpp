@@ -740,11 +740,7 @@ namespace {
 using Props = DzButtonProps;
 using Row = DzObjectPropRow<DzButton>;
 
-#define DZ_FLAG(code, bit)                                                     \
-  {                                                                            \
-    code, objectprops_getflag<DzButton, bit>,                                  \
-        objectprops_setflag<DzButton, bit>, PF_REDRAW                          \
-  }
+#define DZ_FLAG(code, bit) DZ_OBJECT_FLAG_ROW(DzButton, code, bit, PF_REDRAW)
 #define DZ_NUMBER(code, setter)                                                \
   { code, Props::getnumber, Props::setter, PF_REDRAW }
 #define DZ_TEXT(code, setter)                                                  \

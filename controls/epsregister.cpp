@@ -20,7 +20,8 @@ void eps_register() {
   row.newmessage = "newEPS";
   row.deletemessage = "deleteEPS";
   row.props = eps_proplink();
+  row.commandtable = ST_EXPORT;
+  row.commandcode = IF_EPS;
   dz_register_globals(&epsrender_globals);
-  if (controlkinds_register(row))
-    scr_addkeyword(ST_EXPORT, row.word, TT_WORD, IF_EPS);
+  controlkinds_register(row);
 }

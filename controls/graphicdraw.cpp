@@ -20,10 +20,6 @@ namespace {
 
 bool isseparator(const DzPoint &p) { return p.x == DZ_POINT_SEPARATOR; }
 
-int16_t clamp16(int32_t v) {
-  return (int16_t)std::min<int32_t>(32767, std::max<int32_t>(-32768, v));
-}
-
 // A rectangle in 32-bit arithmetic while it is grown or shrunk.
 struct Box {
   int32_t x, y, w, h;
@@ -34,14 +30,7 @@ struct Box {
     w = std::max<int32_t>(0, w - 2 * n);
     h = std::max<int32_t>(0, h - 2 * n);
   }
-  DzRect rect() const {
-    DzRect r;
-    r.x = clamp16(x);
-    r.y = clamp16(y);
-    r.width = (uint16_t)std::min<int32_t>(65535, std::max<int32_t>(0, w));
-    r.height = (uint16_t)std::min<int32_t>(65535, std::max<int32_t>(0, h));
-    return r;
-  }
+  DzRect rect() const { return util_clamped_rect(x, y, w, h); }
 };
 
 // Calls f(first, count) for each run of points between separators.
@@ -343,8 +332,8 @@ void DzGraphic::makevertices(const DzRect &r) {
   int32_t cx = r.x + r.width / 2, cy = r.y + r.height / 2;
   for (uint16_t i = 0; i < sides; i++) {
     double t = i * 2 * M_PI / sides + angle * 2 * M_PI / 360;
-    vertices[i].x = clamp16(cx + (int32_t)(std::cos(t) * rx));
-    vertices[i].y = clamp16(cy + (int32_t)(std::sin(t) * ry));
+    vertices[i].x = util_clamp_int16(cx + (int32_t)(std::cos(t) * rx));
+    vertices[i].y = util_clamp_int16(cy + (int32_t)(std::sin(t) * ry));
   }
   vertices[sides] = vertices[0];
 }
@@ -381,8 +370,8 @@ void DzGraphic::drawarrowhead(DzDrawContext *dc, DzPoint from, DzPoint to) {
   DzPoint tri[3];
   const double turns[3] = {0, 3 * M_PI / 4, -3 * M_PI / 4};
   for (int i = 0; i < 3; i++) {
-    tri[i].x = clamp16(to.x + (int32_t)(h * std::cos(a + turns[i])));
-    tri[i].y = clamp16(to.y + (int32_t)(h * std::sin(a + turns[i])));
+    tri[i].x = util_clamp_int16(to.x + (int32_t)(h * std::cos(a + turns[i])));
+    tri[i].y = util_clamp_int16(to.y + (int32_t)(h * std::sin(a + turns[i])));
   }
   dc->fillpolygon(tri, 3);
 }
@@ -583,15 +572,15 @@ void DzGraphic::drawlabel(DzDrawContext *dc, DzRect r) {
       break;
     }
     if (shadowed) {
-      drawlabelline(dc, clamp16(x + 1), clamp16(y + 1), (int16_t)w, line.ptr, n,
-                    font, textstyle, ascent);
+      drawlabelline(dc, util_clamp_int16(x + 1), util_clamp_int16(y + 1),
+                    (int16_t)w, line.ptr, n, font, textstyle, ascent);
       setforeground(dc, 5, false);
-      drawlabelline(dc, clamp16(x), clamp16(y), (int16_t)w, line.ptr, n, font,
-                    textstyle, ascent);
+      drawlabelline(dc, util_clamp_int16(x), util_clamp_int16(y), (int16_t)w,
+                    line.ptr, n, font, textstyle, ascent);
       setforeground(dc, 0, false);
     } else {
-      drawlabelline(dc, clamp16(x), clamp16(y), (int16_t)w, line.ptr, n, font,
-                    textstyle, ascent);
+      drawlabelline(dc, util_clamp_int16(x), util_clamp_int16(y), (int16_t)w,
+                    line.ptr, n, font, textstyle, ascent);
     }
     y += height;
   }
@@ -599,8 +588,8 @@ void DzGraphic::drawlabel(DzDrawContext *dc, DzRect r) {
     return;
   if (lines.size() == 1) {
     int32_t baseline = y - height;
-    r.x = clamp16(x - 1);
-    r.y = clamp16(baseline - ascent);
+    r.x = util_clamp_int16(x - 1);
+    r.y = util_clamp_int16(baseline - ascent);
     r.width = (uint16_t)std::max<int32_t>(0, w + 2);
     r.height = (uint16_t)std::max<int32_t>(0, ascent + descent);
   } else {

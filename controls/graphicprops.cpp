@@ -355,11 +355,7 @@ namespace {
 using Props = DzGraphicProps;
 using Row = DzObjectPropRow<DzGraphic>;
 
-#define DZ_FLAG(code, bit)                                                     \
-  {                                                                            \
-    code, objectprops_getflag<DzGraphic, bit>,                                 \
-        objectprops_setflag<DzGraphic, bit>, PF_REDRAW                         \
-  }
+#define DZ_FLAG(code, bit) DZ_OBJECT_FLAG_ROW(DzGraphic, code, bit, PF_REDRAW)
 #define DZ_FITFLAG(code, bit)                                                  \
   {                                                                            \
     code, objectprops_getflag<DzGraphic, bit>, Props::setfitflag<bit>,         \

@@ -59,8 +59,7 @@ struct DzPlayerProps {
     return true;
   }
   static bool getfilename(Call &c, DzValueHolder &vh) {
-    objectprops_setcstring(
-        vh, c.object.filename != nullptr ? c.object.filename.get() : "");
+    objectprops_setcstring(vh, c.object.filename.get());
     return true;
   }
   // The same name in other letter case changes nothing; another stops the
@@ -88,8 +87,7 @@ struct DzPlayerProps {
     return true;
   }
   static bool getcallbacks(Call &c, DzValueHolder &vh) {
-    objectprops_setcstring(
-        vh, c.object.callbacks != nullptr ? c.object.callbacks.get() : "");
+    objectprops_setcstring(vh, c.object.callbacks.get());
     return true;
   }
   static bool setcallbacks(Call &c, DzValueHolder &vh) {
@@ -322,11 +320,7 @@ namespace {
 using Props = DzPlayerProps;
 using Row = DzObjectPropRow<DzPlayer>;
 
-#define DZ_FLAG(code, bit)                                                     \
-  {                                                                            \
-    code, objectprops_getflag<DzPlayer, bit>,                                  \
-        objectprops_setflag<DzPlayer, bit>, PF_REDRAW                          \
-  }
+#define DZ_FLAG(code, bit) DZ_OBJECT_FLAG_ROW(DzPlayer, code, bit, PF_REDRAW)
 #define DZ_GETONLY(code, getter)                                               \
   { code, getter, objectprops_passset<DzPlayer>, 0 }
 

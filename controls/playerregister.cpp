@@ -22,6 +22,7 @@ void player_register() {
   row.newmessage = "newPlayer";
   row.deletemessage = "deletePlayer";
   row.props = player_proplink();
-  if (controlkinds_register(row))  // "start player", "stop player"
-    scr_addkeyword(ST_START, row.word, TT_WORD, SF_PLAYER);
+  row.commandtable = ST_START;  // "start player", "stop player"
+  row.commandcode = SF_PLAYER;
+  controlkinds_register(row);
 }

@@ -51,12 +51,7 @@ int16_t c16(int32_t v) { return util_clamp_int16(v); }
 DzPoint pt(int32_t x, int32_t y) { return DzPoint{c16(x), c16(y)}; }
 
 DzRect rectof(int32_t x, int32_t y, int32_t w, int32_t h) {
-  DzRect r;
-  r.x = c16(x);
-  r.y = c16(y);
-  r.width = (uint16_t)std::max<int32_t>(0, std::min<int32_t>(65535, w));
-  r.height = (uint16_t)std::max<int32_t>(0, std::min<int32_t>(65535, h));
-  return r;
+  return util_clamped_rect(x, y, w, h);
 }
 
 void line(DzDrawContext *dc, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {

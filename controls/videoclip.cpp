@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "controls/clipkinds.h"
 #include "interpreter/keywords.h"
 #include "interpreter/recordio.h"
 #include "interpreter/streamio.h"
@@ -42,34 +43,25 @@ std::string DzVideoClip::getfile() const {
 // ---- Stack-file record -----------------------------------------------------
 
 DzIOStatus DzVideoClip::loadrecord(DzStream *stream, const char *version) {
-  DzRecordReader r(stream);
-  r.read([&](DzStream *s) { return load(s, version); });
-  uint32_t n = 0;
-  if (!r.readuint32(n).ok())
-    return r.status();
-  r.readbytes(data, n);
-  if (flags & F_FRAME_RATE)
-    r.readuint16(framerate);
-  if (flags & F_SCALE) {
-    uint32_t s = 0;
-    if (r.readuint32(s).ok())
-      scale = scalefromrecord(s);
-  }
-  if (!r.ok())
-    return r.status();
-  return r.read([this](DzStream *s) { return loadpropsets(s); }).status();
+  return cliprecord_load(*this, stream, version, data, [&](DzRecordReader &r) {
+    if (flags & F_FRAME_RATE)
+      r.readuint16(framerate);
+    if (flags & F_SCALE) {
+      uint32_t s = 0;
+      if (r.readuint32(s).ok())
+        scale = scalefromrecord(s);
+    }
+  });
 }
 
 DzIOStatus DzVideoClip::saverecord(DzStream *stream) {
-  DzRecordWriter w(stream);
-  w.writeuint8(TAG_VIDEO_CLIP)
-      .write([this](DzStream *s) { return save(s); })
-      .writebytes(data.data(), data.size());
-  if (flags & F_FRAME_RATE)
-    w.writeuint16(framerate);
-  if (flags & F_SCALE)
-    w.writeuint32((uint32_t)scaletorecord(scale));
-  return w.write([this](DzStream *s) { return savepropsets(s); }).status();
+  return cliprecord_save(*this, stream, TAG_VIDEO_CLIP, data,
+                         [&](DzRecordWriter &w) {
+                           if (flags & F_FRAME_RATE)
+                             w.writeuint16(framerate);
+                           if (flags & F_SCALE)
+                             w.writeuint32((uint32_t)scaletorecord(scale));
+                         });
 }
 
 // ---- Properties ------------------------------------------------------------

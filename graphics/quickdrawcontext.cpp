@@ -476,6 +476,17 @@ void gridspan(DzSpanPainter *p, int32_t x0, int32_t x1, uint32_t coverage) {
 
 void gridend(DzSpanPainter *) {}
 
+// The pen's stroke w wide along the outline of the rect, as capsules; false
+// when it cannot be made.
+bool strokedrect(const DzRect &r, int32_t w, DzPolylines &capsules) {
+  DzPath *path = gfx_pathrect(r, 1);
+  DzPolylines lines;
+  bool made = path && gfx_flattenstroke(path, lines) &&
+              gfx_strokepolylines(lines, w, capsules);
+  gfx_releasepath(path);
+  return made;
+}
+
 }  // namespace
 
 DzQuickDrawContext::FrameCorners
@@ -509,12 +520,8 @@ bool DzQuickDrawContext::makeframesides(int32_t w) {
   uint64_t edges = 4 * (2 * (uint64_t)gfx_strokesteps(w) + 4);
   if (edges * ((uint64_t)width + t.height + 2) >= GFX_CELLLIMIT)
     return false;
-  DzPath *path = gfx_pathrect(t, 1);
-  DzPolylines lines, capsules;
-  bool made = path && gfx_flattenstroke(path, lines) &&
-              gfx_strokepolylines(lines, w, capsules);
-  gfx_releasepath(path);
-  if (!made)
+  DzPolylines capsules;
+  if (!strokedrect(t, w, capsules))
     return false;
   for (int j = 0; j < 2; j++) {
     int32_t height = c.rows[j][1] - c.rows[j][0] + 1;
@@ -593,12 +600,8 @@ bool DzQuickDrawContext::smoothframe(const DzRect &rect) {
       p->end(p);
     }
   } else {
-    DzPath *path = gfx_pathrect(rect, 1);
-    DzPolylines lines, capsules;
-    bool made = path && gfx_flattenstroke(path, lines) &&
-                gfx_strokepolylines(lines, w, capsules);
-    gfx_releasepath(path);
-    if (!made)
+    DzPolylines capsules;
+    if (!strokedrect(rect, w, capsules))
       return true;
     // The rows of the top and the bottom side, corners included, through
     // the rasteriser.

@@ -348,38 +348,42 @@ DzBitmap *bmp_shearrotate(DzBitmap *bitmap, double angle, uint32_t fill) {
   return p3;
 }
 
+// One line of the source into the destination moved along it by whole +
+// fraction pixels: a row, or with column a column. The lengths are the
+// source's and the destination's along the line.
+static void shearline(const DzBitmap *source, DzBitmap *dest, int32_t line,
+                      bool column, int32_t whole, double fraction,
+                      uint32_t fill) {
+  auto put = [&](int32_t i, uint32_t v) {
+    if (column)
+      setpx(dest, line, i, v);
+    else
+      setpx(dest, i, line, v);
+  };
+  int32_t sn = column ? source->height : source->width;
+  int32_t dn = column ? dest->height : dest->width;
+  for (int32_t i = 0; i < whole && i < dn; i++)
+    put(i, fill);
+  Carry carry(dest, fraction, fill);
+  for (int32_t i = 0; i < sn; i++) {
+    uint32_t out = carry.next(column ? getpx(source, line, i)
+                                     : getpx(source, i, line));
+    if (i + whole >= 0 && i + whole < dn)
+      put(i + whole, out);
+  }
+  int32_t i = sn + whole;
+  if (i >= 0 && i < dn)
+    put(i, carry.last());
+  for (i = std::max(i + 1, 0); i < dn; i++)
+    put(i, fill);
+}
+
 void bmp_shearrow(const DzBitmap *source, DzBitmap *dest, int32_t row,
                   int32_t whole, double fraction, uint32_t fill) {
-  int32_t dw = dest->width;
-  for (int32_t x = 0; x < whole && x < dw; x++)
-    setpx(dest, x, row, fill);
-  Carry carry(dest, fraction, fill);
-  for (int32_t x = 0; x < source->width; x++) {
-    uint32_t out = carry.next(getpx(source, x, row));
-    if (x + whole >= 0 && x + whole < dw)
-      setpx(dest, x + whole, row, out);
-  }
-  int32_t x = source->width + whole;
-  if (x >= 0 && x < dw)
-    setpx(dest, x, row, carry.last());
-  for (x = std::max(x + 1, 0); x < dw; x++)
-    setpx(dest, x, row, fill);
+  shearline(source, dest, row, false, whole, fraction, fill);
 }
 
 void bmp_shearcolumn(const DzBitmap *source, DzBitmap *dest, int32_t column,
                      int32_t whole, double fraction, uint32_t fill) {
-  int32_t dh = dest->height;
-  for (int32_t y = 0; y < whole && y < dh; y++)
-    setpx(dest, column, y, fill);
-  Carry carry(source, fraction, fill);
-  for (int32_t y = 0; y < source->height; y++) {
-    uint32_t out = carry.next(getpx(source, column, y));
-    if (y + whole >= 0 && y + whole < dh)
-      setpx(dest, column, y + whole, out);
-  }
-  int32_t y = source->height + whole;
-  if (y >= 0 && y < dh)
-    setpx(dest, column, y, carry.last());
-  for (y = std::max(y + 1, 0); y < dh; y++)
-    setpx(dest, column, y, fill);
+  shearline(source, dest, column, true, whole, fraction, fill);
 }

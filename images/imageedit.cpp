@@ -230,6 +230,15 @@ bool placeshown(DzImagePaint::Shown &s, uint32_t width, uint32_t height,
 
 }  // namespace
 
+// The picture's words (d) and a bitmap of them, which the caller frees;
+// false, nothing made, without pixels.
+static bool picturebitmap(DzImage &image, DzDecodedImage &d, DzBitmap *&b) {
+  if (!DzImagePaint::getpicture(image, d))
+    return false;
+  b = tobitmap(d);
+  return b != nullptr;
+}
+
 bool DzImagePaint::flipwhole(DzImage &image, bool horizontal) {
   Shown s;
   if (takeshown(image, s)) {
@@ -241,10 +250,10 @@ bool DzImagePaint::flipwhole(DzImage &image, bool horizontal) {
   }
 
   DzDecodedImage d;
-  if (!getpicture(image, d))
+  DzBitmap *b;
+  if (!picturebitmap(image, d, b))
     return false;
-  DzBitmap *b = tobitmap(d);
-  DzBitmap *f = b != nullptr ? bmp_flip(b, horizontal) : nullptr;
+  DzBitmap *f = bmp_flip(b, horizontal);
   bool done = f != nullptr && frombitmap(f, d.width, d.height, 0, 0, d);
   Dzscreen->destroyimage(b);
   Dzscreen->destroyimage(f);
@@ -271,6 +280,9 @@ static void turnedcanvas(bool locked, int32_t w, int32_t h, int32_t tw,
 }
 
 bool DzImagePaint::rotatewhole(DzImage &image, int32_t degrees) {
+  bool locked = (image.flags & F_LOCK_LOCATION) != 0;
+  DzRect r = image.rect;
+  int32_t cw, ch;
   Shown s;
   // Quarter turns move whole pixels: the shown pixels are turned as they
   // are. Other angles blend neighbours, which needs premultiplied words.
@@ -280,9 +292,7 @@ bool DzImagePaint::rotatewhole(DzImage &image, int32_t degrees) {
             s, [degrees](DzBitmap *b) { return bmp_rotate(b, degrees, 0); }))
       return false;
     int32_t tw = s.pixels->width, th = s.pixels->height;
-    DzRect r = image.rect;
-    int32_t cw, ch;
-    turnedcanvas((image.flags & F_LOCK_LOCATION) != 0, w, h, tw, th, r, cw, ch);
+    turnedcanvas(locked, w, h, tw, th, r, cw, ch);
     if (!placeshown(s, (uint32_t)cw, (uint32_t)ch, (cw - tw) / 2,
                     (ch - th) / 2))
       return false;
@@ -290,20 +300,16 @@ bool DzImagePaint::rotatewhole(DzImage &image, int32_t degrees) {
     return true;
   }
   DzDecodedImage d;
-  if (!getpicture(image, d))
-    return false;
-  DzBitmap *b = tobitmap(d);
-  if (b == nullptr)
+  DzBitmap *b;
+  if (!picturebitmap(image, d, b))
     return false;
   DzBitmap *turned = bmp_rotate(b, degrees, 0);
   if (turned == nullptr) {
     Dzscreen->destroyimage(b);
     return false;
   }
-  int32_t w = d.width, h = d.height, tw = turned->width, th = turned->height;
-  DzRect r = image.rect;
-  int32_t cw, ch;
-  turnedcanvas((image.flags & F_LOCK_LOCATION) != 0, w, h, tw, th, r, cw, ch);
+  int32_t tw = turned->width, th = turned->height;
+  turnedcanvas(locked, d.width, d.height, tw, th, r, cw, ch);
   bool done = frombitmap(turned, (uint32_t)cw, (uint32_t)ch, (cw - tw) / 2,
                          (ch - th) / 2, d);
   if (turned != b)
@@ -318,36 +324,36 @@ bool DzImagePaint::cropwhole(DzImage &image, const DzRect &r) {
   DzRect to = r;
   to.width = std::max<uint16_t>(to.width, 1);
   to.height = std::max<uint16_t>(to.height, 1);
+  int32_t dx = image.rect.x - to.x, dy = image.rect.y - to.y;
+  uint16_t oldw, oldh;
   Shown s;
-  if (takeshown(image, s)) {
-    uint16_t oldw = s.pixels->width, oldh = s.pixels->height;
-    if (!placeshown(s, to.width, to.height, image.rect.x - to.x,
-                    image.rect.y - to.y))
-      return false;
-    if (image.xhot == oldw / 2)
-      image.xhot = (int16_t)(to.width / 2);
-    if (image.yhot == oldh / 2)
-      image.yhot = (int16_t)(to.height / 2);
-    putshown(image, s, to);
-    return true;
-  }
   DzDecodedImage d;
-  if (!getpicture(image, d))
-    return false;
-  DzBitmap *b = tobitmap(d);
-  if (b == nullptr)
-    return false;
-  uint16_t oldw = d.width, oldh = d.height;
-  bool done = frombitmap(b, to.width, to.height, image.rect.x - to.x,
-                         image.rect.y - to.y, d);
-  Dzscreen->destroyimage(b);
-  if (!done)
-    return false;
+  bool shown = takeshown(image, s);
+  if (shown) {
+    oldw = s.pixels->width;
+    oldh = s.pixels->height;
+    if (!placeshown(s, to.width, to.height, dx, dy))
+      return false;
+  } else {
+    DzBitmap *b;
+    if (!picturebitmap(image, d, b))
+      return false;
+    oldw = d.width;
+    oldh = d.height;
+    bool done = frombitmap(b, to.width, to.height, dx, dy, d);
+    Dzscreen->destroyimage(b);
+    if (!done)
+      return false;
+  }
+  // A hot spot at the centre stays at the centre.
   if (image.xhot == oldw / 2)
     image.xhot = (int16_t)(to.width / 2);
   if (image.yhot == oldh / 2)
     image.yhot = (int16_t)(to.height / 2);
-  setpicture(image, d, to);
+  if (shown)
+    putshown(image, s, to);
+  else
+    setpicture(image, d, to);
   return true;
 }
 

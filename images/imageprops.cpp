@@ -92,8 +92,7 @@ struct DzImageProps {
     return true;
   }
   static bool getfilename(Call &c, DzValueHolder &vh) {
-    objectprops_setcstring(
-        vh, c.object.filename != nullptr ? c.object.filename.get() : "");
+    objectprops_setcstring(vh, c.object.filename.get());
     return true;
   }
   // A file name reads the file: refused in secure mode, as import is.
@@ -625,11 +624,7 @@ namespace {
 using Props = DzImageProps;
 using Row = DzObjectPropRow<DzImage>;
 
-#define DZ_FLAG(code, bit)                                                     \
-  {                                                                            \
-    code, objectprops_getflag<DzImage, bit>,                                   \
-        objectprops_setflag<DzImage, bit>, 0                                   \
-  }
+#define DZ_FLAG(code, bit) DZ_OBJECT_FLAG_ROW(DzImage, code, bit, 0)
 
 const Row imagerows[] = {
     {P_PAINTCOMPRESSION, Props::getcompression, nullptr, PF_READONLY},

@@ -170,6 +170,32 @@ void readjpeg(jpeg_decompress_struct &cinfo, const uint8_t *data, size_t size,
 
 }  // namespace
 
+namespace {
+
+// Runs read on a new decompressor inside the recovery point: an error of
+// libjpeg jumps back here. False when libjpeg is missing or the read fails.
+// What read keeps must live outside it (the jump skips destructors).
+template <class Read> bool withjpegread(Read read) {
+  if (!jp::loaded())
+    return false;
+  jpeg_decompress_struct cinfo;
+  JpegError error;
+  jpeg_progress_mgr progress{};
+  progress.progress_monitor = img_jpegprogress;
+  cinfo.err = errormanager(error);
+  if (setjmp(error.recovery)) {
+    jp::jpeg_destroy_decompress(&cinfo);
+    return false;
+  }
+  jp::jpeg_CreateDecompress(&cinfo, JPEG_LIB_VERSION, sizeof cinfo);
+  cinfo.progress = &progress;
+  read(cinfo);
+  jp::jpeg_destroy_decompress(&cinfo);
+  return true;
+}
+
+}  // namespace
+
 int img_decodejpeg(const uint8_t *data, size_t size, DzDecodedImage &image) {
   DzOwnPixels own(image);
   return img_decodejpeg(data, size, image, own);
@@ -178,57 +204,33 @@ int img_decodejpeg(const uint8_t *data, size_t size, DzDecodedImage &image) {
 int img_decodejpeg(const uint8_t *data, size_t size, DzDecodedImage &image,
                    DzPixelSink &sink) {
   image.clear();
-  if (!jp::loaded())
-    return IMG_FAILED;
-  jpeg_decompress_struct cinfo;
-  JpegError error;
-  jpeg_progress_mgr progress{};
-  progress.progress_monitor = img_jpegprogress;
-  cinfo.err = errormanager(error);
-  if (setjmp(error.recovery)) {
-    jp::jpeg_destroy_decompress(&cinfo);
-    image.clear();
-    return IMG_FAILED;
-  }
-  jp::jpeg_CreateDecompress(&cinfo, JPEG_LIB_VERSION, sizeof cinfo);
-  cinfo.progress = &progress;
-  readjpeg(cinfo, data, size, image, sink);
-  jp::jpeg_destroy_decompress(&cinfo);
-  return IMG_DONE;
+  if (withjpegread([&](jpeg_decompress_struct &cinfo) {
+        readjpeg(cinfo, data, size, image, sink);
+      }))
+    return IMG_DONE;
+  image.clear();
+  return IMG_FAILED;
 }
 
 int img_checkjpeg(const uint8_t *data, size_t size, uint16_t &width,
                   uint16_t &height) {
-  if (!jp::loaded())
-    return IMG_FAILED;
-  jpeg_decompress_struct cinfo;
-  JpegError error;
-  jpeg_progress_mgr progress{};
-  progress.progress_monitor = img_jpegprogress;
-  cinfo.err = errormanager(error);
-  // Made before the recovery point: a jump skips no destructor.
   std::vector<uint32_t> row;
   jpeg_source_mgr src{};
-  if (setjmp(error.recovery)) {
-    jp::jpeg_destroy_decompress(&cinfo);
-    return IMG_FAILED;
-  }
-  jp::jpeg_CreateDecompress(&cinfo, JPEG_LIB_VERSION, sizeof cinfo);
-  cinfo.progress = &progress;
-  startjpeg(cinfo, src, data, size);
-  if (cinfo.output_width == 0 || cinfo.output_height == 0)
-    img_jpegerror((j_common_ptr)&cinfo);
-  row.resize(cinfo.output_width);
-  while (cinfo.output_scanline < cinfo.output_height) {
-    auto r = (JSAMPROW)row.data();
-    if (jp::jpeg_read_scanlines(&cinfo, &r, 1) != 1)
+  bool done = withjpegread([&](jpeg_decompress_struct &cinfo) {
+    startjpeg(cinfo, src, data, size);
+    if (cinfo.output_width == 0 || cinfo.output_height == 0)
       img_jpegerror((j_common_ptr)&cinfo);
-  }
-  width = (uint16_t)cinfo.output_width;
-  height = (uint16_t)cinfo.output_height;
-  jp::jpeg_finish_decompress(&cinfo);
-  jp::jpeg_destroy_decompress(&cinfo);
-  return IMG_DONE;
+    row.resize(cinfo.output_width);
+    while (cinfo.output_scanline < cinfo.output_height) {
+      auto r = (JSAMPROW)row.data();
+      if (jp::jpeg_read_scanlines(&cinfo, &r, 1) != 1)
+        img_jpegerror((j_common_ptr)&cinfo);
+    }
+    width = (uint16_t)cinfo.output_width;
+    height = (uint16_t)cinfo.output_height;
+    jp::jpeg_finish_decompress(&cinfo);
+  });
+  return done ? IMG_DONE : IMG_FAILED;
 }
 
 namespace {

@@ -379,31 +379,44 @@ void checkrows(png_structp png, png_infop info, size_t filesize,
 
 }  // namespace
 
-int img_checkpng(const uint8_t *data, size_t size, uint16_t &width,
-                 uint16_t &height) {
+namespace {
+
+// Runs read on a libpng read of the file inside the recovery point: an
+// error of libpng jumps back here. False when libpng is missing or the read
+// fails. What read keeps must live outside it (the jump skips destructors).
+template <class Read>
+bool withpngread(const uint8_t *data, size_t size, Read read) {
   if (!pn::loaded())
-    return IMG_FAILED;
+    return false;
   PngInput in{data, size};
   png_structp png = pn::png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr,
                                                img_pngerror, img_pngwarning);
   if (png == nullptr)
-    return IMG_FAILED;
+    return false;
   png_infop info = pn::png_create_info_struct(png);
   png_infop endinfo = pn::png_create_info_struct(png);
-  // The row lives outside the recovery point's reach: a jump skips no
-  // destructor.
-  std::vector<uint8_t> row;
   if (info == nullptr || endinfo == nullptr ||
       setjmp(*pn::png_set_longjmp_fn(png, longjmp, sizeof(jmp_buf)))) {
     pn::png_destroy_read_struct(&png, &info, &endinfo);
-    return IMG_FAILED;
+    return false;
   }
   pn::png_set_user_limits(png, IMG_MAXSIZE, IMG_MAXSIZE);
   pn::png_set_read_fn(png, &in, img_pngread);
-  checkrows(png, info, size, row, width, height);
+  read(png, info);
   pn::png_read_end(png, endinfo);
   pn::png_destroy_read_struct(&png, &info, &endinfo);
-  return IMG_DONE;
+  return true;
+}
+
+}  // namespace
+
+int img_checkpng(const uint8_t *data, size_t size, uint16_t &width,
+                 uint16_t &height) {
+  std::vector<uint8_t> row;
+  bool done = withpngread(data, size, [&](png_structp png, png_infop info) {
+    checkrows(png, info, size, row, width, height);
+  });
+  return done ? IMG_DONE : IMG_FAILED;
 }
 
 int img_decodepng(const uint8_t *data, size_t size, double gamma,
@@ -415,31 +428,17 @@ int img_decodepng(const uint8_t *data, size_t size, double gamma,
 int img_decodepng(const uint8_t *data, size_t size, double gamma,
                   DzDecodedImage &image, DzPixelSink &sink) {
   image.clear();
-  if (!pn::loaded())
-    return IMG_FAILED;
-  PngInput in{data, size};
-  png_structp png = pn::png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr,
-                                               img_pngerror, img_pngwarning);
-  if (png == nullptr)
-    return IMG_FAILED;
-  png_infop info = pn::png_create_info_struct(png);
-  png_infop endinfo = pn::png_create_info_struct(png);
-  if (info == nullptr || endinfo == nullptr ||
-      setjmp(*pn::png_set_longjmp_fn(png, longjmp, sizeof(jmp_buf)))) {
-    pn::png_destroy_read_struct(&png, &info, &endinfo);
-    image.clear();
-    image.indices.shrink_to_fit();
-    return IMG_FAILED;
-  }
-  pn::png_set_user_limits(png, IMG_MAXSIZE, IMG_MAXSIZE);
-  pn::png_set_read_fn(png, &in, img_pngread);
-  // Each chunk's CRC guards the compressed rows: the checksum of the
-  // inflated stream, which libpng only warns of, is not computed.
-  pn::png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
-  readpng(png, info, gamma, image, size, sink);
-  pn::png_read_end(png, endinfo);
-  pn::png_destroy_read_struct(&png, &info, &endinfo);
-  return IMG_DONE;
+  bool done = withpngread(data, size, [&](png_structp png, png_infop info) {
+    // Each chunk's CRC guards the compressed rows: the checksum of the
+    // inflated stream, which libpng only warns of, is not computed.
+    pn::png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+    readpng(png, info, gamma, image, size, sink);
+  });
+  if (done)
+    return IMG_DONE;
+  image.clear();
+  image.indices.shrink_to_fit();
+  return IMG_FAILED;
 }
 
 namespace {

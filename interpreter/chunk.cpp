@@ -316,7 +316,7 @@ DzChunkPart *DzChunkParse::file(DzChunkPart *p) {
     c.character = p;
     break;
   default:
-    if (p->type == CT_AUDIO_CLIP || p->type == CT_VIDEO_CLIP ||
+    if (controlkinds_isclip(p->type) ||
         (p->type >= CT_LAYER && p->type <= CT_FIELD)) {
       c.object = p;
     } else {
@@ -926,7 +926,7 @@ std::optional<bool> DzChunk::walkcontrol(ObjWalk &w) {
     return fail(EE_CHUNK_OBJECT);
   DzSlice text(otext.data(), (uint32_t)otext.size());
   uint16_t type = (uint16_t)object->type;
-  if (type == CT_AUDIO_CLIP || type == CT_VIDEO_CLIP) {
+  if (controlkinds_isclip(type)) {
     // Clips belong to the stack, not to a card.
     DzObject *clip = w.curstack->getclip(type, object->mode, text);
     if (clip == nullptr)

@@ -2116,8 +2116,7 @@ bool DzChunk::count(int32_t type, int32_t owner, DzValueHolder &ep) {
              static_cast<DzGroup *>(c)->isbackground();
         c = static_cast<DzObject *>(c->getnext());
       } while (c != first);
-  } else if (obj != nullptr &&
-             (type == CT_AUDIO_CLIP || type == CT_VIDEO_CLIP)) {
+  } else if (obj != nullptr && controlkinds_isclip(type)) {
     // the clips of the object's stack
     DzStack *st = obj->getstack();
     if (st != nullptr)

@@ -374,7 +374,7 @@ bool getbeep(DzProperty &p, DzValueHolder &ep) {
 }
 // playLoudness and playDestination are the template audio clip's.
 bool getsoundsetting(DzProperty &p, DzValueHolder &ep) {
-  DzObject *clip = controlkinds_template(CT_AUDIO_CLIP);
+  DzObject *clip = controlkinds_template_bycap(KC_SOUND_SETTINGS);
   if (clip == nullptr) {
     ep.setempty();
     return true;
@@ -382,7 +382,7 @@ bool getsoundsetting(DzProperty &p, DzValueHolder &ep) {
   return clip->getprop(0, (uint16_t)p.which, ep, DzSlice(), false) == ES_NORMAL;
 }
 bool setsoundsetting(DzProperty &p, DzValueHolder &ep) {
-  DzObject *clip = controlkinds_template(CT_AUDIO_CLIP);
+  DzObject *clip = controlkinds_template_bycap(KC_SOUND_SETTINGS);
   return clip == nullptr || clip->setprop(0, (uint16_t)p.which, ep, DzSlice(),
                                           DzSlice(), false) == ES_NORMAL;
 }

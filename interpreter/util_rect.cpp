@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "interpreter/util.h"
+
 namespace {
 
 int16_t clamp16(long v) { return (int16_t)std::clamp(v, -32768L, 32767L); }
@@ -83,6 +85,12 @@ DzRect util_clip_rect(const DzRect &rect, int16_t x, int16_t y, uint16_t width,
   overlap(rect.x, rect.width, x, width, r.x, r.width);
   overlap(rect.y, rect.height, y, height, r.y, r.height);
   return r;
+}
+
+DzRect util_clamped_rect(int32_t x, int32_t y, int32_t w, int32_t h) {
+  return util_make_rect(util_clamp_int16(x), util_clamp_int16(y),
+                        std::min<int32_t>(65535, w),
+                        std::min<int32_t>(65535, h));
 }
 
 DzRect util_intersect_rects(const DzRect &a, const DzRect &b) {

@@ -22,6 +22,9 @@ inline DzRect util_make_rect(int32_t x, int32_t y, int32_t w, int32_t h) {
   r.height = (uint16_t)(h < 0 ? 0 : h);
   return r;
 }
+// The same with each value held to its field's range instead (a place
+// beyond it stays at the edge, a size beyond 65535 is 65535).
+DzRect util_clamped_rect(int32_t x, int32_t y, int32_t w, int32_t h);
 // x in [r.x, r.x + width) and y in [r.y, r.y + height).
 bool util_point_in_rect(const DzRect &r, int16_t x, int16_t y);
 // Every edge of inner lies within outer (edges may coincide).

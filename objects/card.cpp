@@ -334,14 +334,14 @@ bool DzCard::iscounted(uint32_t bgid, bool markedonly) {
 }
 
 DzCard *DzCard::findname(uint16_t kind, DzSlice findname) {
-  if (kind == 43 &&
-      util_match_object_name(findname, 43, DzSlice::fromcstr(getname())))
+  if (kind == CT_CARD &&
+      util_match_object_name(findname, CT_CARD, DzSlice::fromcstr(getname())))
     return this;
   return nullptr;
 }
 
 DzCard *DzCard::findid(uint16_t kind, uint32_t findid, bool alt) {
-  if (kind == 43 && (id == findid || (alt && altid == findid)))
+  if (kind == CT_CARD && (id == findid || (alt && altid == findid)))
     return this;
   return nullptr;
 }

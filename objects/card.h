@@ -164,6 +164,22 @@ public:
   void keeppurged() { refstamp = Dzrefgeneration; }
   // Every reference forgets its cached control (not while detached).
   void clearrefcache();
+  // Runs f on each control the references find, bottom layer first; a
+  // closed card purges its references before and forgets what they found
+  // after.
+  template <class F> void eachcontrol(F f) {
+    if (opened == 0)
+      purgerefs();
+    DzControlRef *r = controls;
+    if (r != nullptr)
+      do {
+        if (DzObject *o = r->getcontrol())
+          f(o);
+        r = r->nextref();
+      } while (r != controls);
+    if (opened == 0)
+      clearrefcache();
+  }
   // Whether the card counts: marked when only marked cards count, and
   // holding the background id when one is given.
   bool iscounted(uint32_t bgid, bool markedonly);

@@ -11,6 +11,7 @@
 #include "objects/controlkinds.h"
 #include "objects/group.h"
 #include "objects/nametable.h"
+#include "objects/ordinal.h"
 #include "objects/selection.h"
 #include "objects/stack.h"
 #include "objects/undo.h"
@@ -146,16 +147,15 @@ DzControl *DzCard::getchild(int32_t mode, DzSlice text, uint16_t type,
   int64_t index = -1;
   uint32_t cid = 0;
   bool byname = false;
-  if (mode >= CT_FIRST && mode <= CT_TENTH) {
-    index = mode - CT_FIRST;
-  } else if (mode == CT_LAST || mode == CT_MIDDLE || mode == CT_ANY) {
+  auto counted = [&] {
     uint32_t n = 0;
     count(type, layer, nullptr, n);
-    if (n == 0)
+    return n;
+  };
+  if (std::optional<int64_t> at = ordinal_index(mode, counted)) {
+    if (*at < 0)
       return nullptr;
-    index = mode == CT_LAST     ? n - 1
-            : mode == CT_MIDDLE ? n / 2
-                                : util_random((int32_t)n);
+    index = *at;
   } else if (mode == CT_ID) {
     if (!util_text_to_uint32(text, cid))
       return nullptr;

@@ -72,27 +72,18 @@ struct DzCardProps {
                         ? P_SHORTID
                         : P_SHORTNAME;
     std::string out;
-    DzCard &card = c.object;
-    if (card.opened == 0)
-      card.purgerefs();
-    DzControlRef *first = card.controls, *r = first;
-    if (r != nullptr)
-      do {
-        DzObject *o = r->getcontrol();
-        if (o != nullptr && o->gettype() == CT_GROUP &&
-            (!bgonly || static_cast<DzGroup *>(o)->isbackground())) {
-          DzValueHolder nh;
-          o->getprop(0, form, nh, DzSlice(), false);
-          if (nh.state == VS_NUMBER)
-            nh.numbertostring();
-          if (!out.empty())
-            out += '\n';
-          out.append(nh.text.ptr != nullptr ? nh.text.ptr : "", nh.text.len);
-        }
-        r = r->nextref();
-      } while (r != first);
-    if (card.opened == 0)
-      card.clearrefcache();
+    c.object.eachcontrol([&](DzObject *o) {
+      if (o->gettype() != CT_GROUP ||
+          (bgonly && !static_cast<DzGroup *>(o)->isbackground()))
+        return;
+      DzValueHolder nh;
+      o->getprop(0, form, nh, DzSlice(), false);
+      if (nh.state == VS_NUMBER)
+        nh.numbertostring();
+      if (!out.empty())
+        out += '\n';
+      out.append(nh.text.ptr != nullptr ? nh.text.ptr : "", nh.text.len);
+    });
     vh.copystring(out.data(), (uint32_t)out.size());
     return true;
   }
@@ -103,18 +94,10 @@ struct DzCardProps {
     f.x = (int16_t)(card.rect.width / 2);
     f.y = (int16_t)(card.rect.height / 2);
     f.width = f.height = 0;
-    if (card.opened == 0)
-      card.purgerefs();
-    DzControlRef *first = card.controls, *r = first;
-    if (r != nullptr)
-      do {
-        DzObject *o = r->getcontrol();
-        if (o != nullptr && o->isvisible())
-          f = f.width == 0 ? o->getrect() : util_union_rects(f, o->getrect());
-        r = r->nextref();
-      } while (r != first);
-    if (card.opened == 0)
-      card.clearrefcache();
+    card.eachcontrol([&f](DzObject *o) {
+      if (o->isvisible())
+        f = f.width == 0 ? o->getrect() : util_union_rects(f, o->getrect());
+    });
     return f;
   }
   static bool getformatted(Call &c, DzValueHolder &vh) {
@@ -149,11 +132,7 @@ namespace {
 using Props = DzCardProps;
 using Row = DzObjectPropRow<DzCard>;
 
-#define DZ_FLAG(code, bit)                                                     \
-  {                                                                            \
-    code, objectprops_getflag<DzCard, bit>, objectprops_setflag<DzCard, bit>,  \
-        0                                                                      \
-  }
+#define DZ_FLAG(code, bit) DZ_OBJECT_FLAG_ROW(DzCard, code, bit, 0)
 #define DZ_REFUSED(code)                                                       \
   { code, Props::refuse, Props::refuse, 0 }
 #define DZ_GEOMETRY(code)                                                      \

@@ -320,8 +320,7 @@ struct DzControlProps {
   }
 
   static bool gettooltip(Call &c, DzValueHolder &vh) {
-    const char *tip = c.object.tooltip.get();
-    objectprops_setcstring(vh, tip != nullptr ? tip : "");
+    objectprops_setcstring(vh, c.object.tooltip.get());
     return true;
   }
   // Empty leaves no tip. The tip shown for the control under the pointer

@@ -21,8 +21,10 @@ static bool sameword(const char *a, const char *b) {
 static bool samerow(const DzControlKind &a, const DzControlKind &b) {
   return a.type == b.type && a.tag == b.tag && a.list == b.list &&
          a.make == b.make && a.templateword == b.templateword &&
-         a.caps == b.caps && a.props == b.props && sameword(a.word, b.word) &&
-         sameword(a.plural, b.plural) && sameword(a.shortword, b.shortword) &&
+         a.caps == b.caps && a.props == b.props &&
+         a.commandtable == b.commandtable && a.commandcode == b.commandcode &&
+         sameword(a.word, b.word) && sameword(a.plural, b.plural) &&
+         sameword(a.shortword, b.shortword) &&
          sameword(a.shortplural, b.shortplural) &&
          sameword(a.newmessage, b.newmessage) &&
          sameword(a.deletemessage, b.deletemessage);
@@ -83,8 +85,16 @@ const DzControlKind *DzControlKinds::bytool(uint16_t tool) const {
   return nullptr;
 }
 
+const DzControlKind *DzControlKinds::bycap(uint32_t cap) const {
+  for (const DzControlKind &row : rows)
+    if ((row.caps & cap) != 0)
+      return &row;
+  return nullptr;
+}
+
 // The kind's words in the keyword tables: its chunk words and plurals, its
-// template word (a function, and a word of reset) and its tool's name.
+// template word (a function, and a word of reset), its tool's name and its
+// command words.
 static void addwords(const DzControlKind &k) {
   scr_addkeyword(ST_FACTOR, k.word, TT_CHUNK, k.type);
   scr_addkeyword(ST_FACTOR, k.plural, TT_CLASS, k.type);
@@ -97,6 +107,11 @@ static void addwords(const DzControlKind &k) {
   }
   if (k.tool != 0)
     scr_addkeyword(ST_TOOL, k.word, TT_TOOL, k.tool);
+  if (k.commandcode != 0) {
+    DzKeywordTable table = static_cast<DzKeywordTable>(k.commandtable);
+    scr_addkeyword(table, k.shortword, TT_WORD, k.commandcode);
+    scr_addkeyword(table, k.word, TT_WORD, k.commandcode);
+  }
 }
 
 bool controlkinds_register(const DzControlKind &row) {
@@ -132,6 +147,16 @@ bool controlkinds_can(const DzObject *obj, uint32_t cap) {
   return obj != nullptr && controlkinds_has(obj->gettype(), cap);
 }
 
+DzRecordList controlkinds_list(uint16_t type) {
+  const DzControlKind *k = Dzcontrolkinds.bytype(type);
+  return k != nullptr ? k->list : RL_CONTROLS;
+}
+
+bool controlkinds_isclip(int32_t type) {
+  return type >= 0 && type <= DzControlKinds::MAX_TYPE &&
+         controlkinds_list((uint16_t)type) != RL_CONTROLS;
+}
+
 DzObject *controlkinds_template(uint16_t type) {
   const DzControlKind *k = Dzcontrolkinds.bytype(type);
   if (k == nullptr)
@@ -144,6 +169,11 @@ DzObject *controlkinds_template(uint16_t type) {
 
 DzObject *controlkinds_template_byword(uint16_t code) {
   const DzControlKind *k = Dzcontrolkinds.bytemplateword(code);
+  return k != nullptr ? controlkinds_template(k->type) : nullptr;
+}
+
+DzObject *controlkinds_template_bycap(uint32_t cap) {
+  const DzControlKind *k = Dzcontrolkinds.bycap(cap);
   return k != nullptr ? controlkinds_template(k->type) : nullptr;
 }
 

@@ -59,6 +59,9 @@ enum : uint32_t {
   KC_ID_IN_GROUPS = 0x10000,
   // Under HyperCard addressing its plain numbers count in the background.
   KC_BACKGROUND_NUMBERS = 0x20000,
+  // Its template holds the engine-wide sound settings (playLoudness and
+  // playDestination).
+  KC_SOUND_SETTINGS = 0x40000,
 };
 
 struct DzControlKind {
@@ -82,6 +85,10 @@ struct DzControlKind {
   const char *newmessage = nullptr;     // "newGroup"; none sends nothing
   const char *deletemessage = nullptr;  // "deleteGroup"
   uint32_t caps = 0;
+  // A command's keyword table its words also join, and the code they stand
+  // for there (export's format "audioClip", start's "player"); 0: none.
+  int32_t commandtable = 0;
+  uint16_t commandcode = 0;
   // Its property rows, chained to the control's and the object's; none:
   // the control's rows alone.
   const DzPropLink *props = nullptr;
@@ -104,6 +111,8 @@ public:
   // The kind a tool makes (the button tool ...), or none for a tool that
   // makes no control.
   const DzControlKind *bytool(uint16_t tool) const;
+  // The first kind with the capability, or none.
+  const DzControlKind *bycap(uint32_t cap) const;
   size_t size() const { return rows.size(); }
   const DzControlKind &at(size_t i) const { return rows[i]; }
 
@@ -136,6 +145,12 @@ bool controlkinds_has(uint16_t type, uint32_t cap);
 // Whether an object's kind has the capability; false for none, stacks,
 // cards and kinds not built.
 bool controlkinds_can(const DzObject *obj, uint32_t cap);
+// The stack list a type's objects join; RL_CONTROLS for a type without a
+// row.
+DzRecordList controlkinds_list(uint16_t type);
+// Whether a type's objects are clips of their stack (its list is not the
+// controls), reached through the stack rather than a card.
+bool controlkinds_isclip(int32_t type);
 
 // The template object of a registered kind, made from the kind's maker on
 // first use and owned by the registry's globals (a reset frees them); none
@@ -143,6 +158,8 @@ bool controlkinds_can(const DzObject *obj, uint32_t cap);
 DzObject *controlkinds_template(uint16_t type);
 // The template a template function names (templateGroup ...), or none.
 DzObject *controlkinds_template_byword(uint16_t code);
+// The template of the first kind with the capability, or none.
+DzObject *controlkinds_template_bycap(uint32_t cap);
 
 // Frees the templates (the release rule of the table below).
 struct DzKindTemplates {

@@ -16,6 +16,7 @@
 #include "interpreter/util.h"
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"
+#include "objects/controlkinds.h"
 #include "objects/object.h"
 #include "objects/objectprops.h"
 #include "objects/propertyset.h"
@@ -358,9 +359,8 @@ const std::vector<DzObjectPropertyName> &parsenames(const char *names,
     const DzKeywordEntry *e = scr_findkeyword(ST_FACTOR, lower.c_str());
     uint16_t code = e != nullptr && e->type == TT_PROPERTY ? e->code : 0;
     if (lower == "name")
-      code = type == CT_AUDIO_CLIP || type == CT_VIDEO_CLIP
-                 ? (uint16_t)P_NAME
-                 : (uint16_t)P_SHORTNAME;
+      code = controlkinds_isclip(type) ? (uint16_t)P_NAME
+                                       : (uint16_t)P_SHORTNAME;
     rows.push_back({std::string(p, n), code});
     p += n + (comma != nullptr ? 1 : 0);
   }

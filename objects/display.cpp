@@ -138,8 +138,7 @@ static void rect_centre(const DzRect &r, int32_t &cx, int32_t &cy) {
   cy = r.y + r.height / 2;
 }
 
-// Area of the overlap of two rectangles (0 when they do not overlap).
-static int64_t overlap_area(const DzRect &a, const DzRect &b) {
+int64_t display_overlap_area(const DzRect &a, const DzRect &b) {
   int32_t left = a.x > b.x ? a.x : b.x;
   int32_t top = a.y > b.y ? a.y : b.y;
   int32_t aright = a.x + a.width, bright = b.x + b.width;
@@ -162,7 +161,7 @@ const DzScreenRec *DzDisplay::getscreenforrect(const DzRect &rect) {
   int64_t bestarea = 0, bestdist = 0;
   for (uint32_t i = 0; i < n; i++) {
     const DzScreenRec &s = screens[i];
-    int64_t area = overlap_area(rect, s.workarea);
+    int64_t area = display_overlap_area(rect, s.workarea);
     int32_t sx, sy;
     rect_centre(s.workarea, sx, sy);
     int64_t dist = (int64_t)(sx - rx) * (sx - rx) +

@@ -61,6 +61,8 @@ struct DzBitmap {
 // Bytes per row of a bitmap of that depth and width: the bits rounded up
 // to whole bytes plus padding, cut down to a multiple of 4.
 uint32_t display_bytes_per_row(uint16_t depth, uint16_t width);
+// The area two rects share; 0 when they do not overlap.
+int64_t display_overlap_area(const DzRect &a, const DzRect &b);
 
 // A drawing target: a window (kind 0) or an off-screen pixmap (kind 1)
 // and the platform's handle. Records are allocated and freed by the

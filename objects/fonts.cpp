@@ -104,50 +104,52 @@ DzFont::~DzFont() {}
 
 namespace {
 
-// Families that the classic systems lacked, and what they drew in instead;
-// the whole requested name is compared, ignoring case.
-const struct {
-  const char *missing, *substitute;
-} substitutions[] = {
-    {"Charter", "Courier"},
-    {"Clean", "Courier"},
-    {"fixed", "Chicago"},
-    {"Helvetica", "Geneva"},
-    {"Lucida", "Courier"},
-    {"LucidaBright", "Courier"},
-    {"LucidaTypewriter", "Courier"},
-    {"MS Sans Serif", "Geneva"},
-    {"New Century Schoolbook", "Times"},
-    {"System", "Charcoal"},
-    {"terminal", "Courier"},
+// What is known of well-known families, their whole names compared
+// ignoring case: what the classic systems drew in for one they lacked, and
+// the kind of face (fontconfig's generic name) for a system that has none
+// of them.
+struct FamilyRow {
+  const char *name, *substitute, *generic;
+};
+const FamilyRow families[] = {
+    {"Andale Mono", nullptr, "monospace"},
+    {"Arial", nullptr, "sans-serif"},
+    {"Athens", nullptr, "serif"},
+    {"Bookman", nullptr, "serif"},
+    {"Charcoal", nullptr, "sans-serif"},
+    {"Charter", "Courier", nullptr},
+    {"Chicago", nullptr, "sans-serif"},
+    {"Clean", "Courier", nullptr},
+    {"Courier", nullptr, "monospace"},
+    {"Courier New", nullptr, "monospace"},
+    {"fixed", "Chicago", nullptr},
+    {"Garamond", nullptr, "serif"},
+    {"Geneva", nullptr, "sans-serif"},
+    {"Georgia", nullptr, "serif"},
+    {"Helvetica", "Geneva", "sans-serif"},
+    {"Lucida", "Courier", nullptr},
+    {"Lucida Grande", nullptr, "sans-serif"},
+    {"LucidaBright", "Courier", nullptr},
+    {"LucidaTypewriter", "Courier", nullptr},
+    {"Monaco", nullptr, "monospace"},
+    {"MS Sans Serif", "Geneva", nullptr},
+    {"New Century Schoolbook", "Times", nullptr},
+    {"New York", nullptr, "serif"},
+    {"Palatino", nullptr, "serif"},
+    {"System", "Charcoal", nullptr},
+    {"Tahoma", nullptr, "sans-serif"},
+    {"terminal", "Courier", nullptr},
+    {"Times", nullptr, "serif"},
+    {"Times New Roman", nullptr, "serif"},
+    {"Verdana", nullptr, "sans-serif"},
 };
 
-// The kind of face of well-known families, for a system that has none of
-// them: fontconfig's generic names.
-const struct {
-  const char *family, *generic;
-} kinds[] = {
-    {"Andale Mono", "monospace"},
-    {"Arial", "sans-serif"},
-    {"Athens", "serif"},
-    {"Bookman", "serif"},
-    {"Charcoal", "sans-serif"},
-    {"Chicago", "sans-serif"},
-    {"Courier", "monospace"},
-    {"Courier New", "monospace"},
-    {"Garamond", "serif"},
-    {"Geneva", "sans-serif"},
-    {"Georgia", "serif"},
-    {"Helvetica", "sans-serif"},
-    {"Lucida Grande", "sans-serif"},
-    {"Monaco", "monospace"},
-    {"New York", "serif"},
-    {"Palatino", "serif"},
-    {"Tahoma", "sans-serif"},
-    {"Times", "serif"},
-    {"Times New Roman", "serif"},
-    {"Verdana", "sans-serif"},
-};
+const FamilyRow *familyrow(const char *name) {
+  for (const FamilyRow &row : families)
+    if (strcasecmp(row.name, name) == 0)
+      return &row;
+  return nullptr;
+}
 
 // fontconfig's language codes of the engine's character sets (by number).
 const char *const fclanguages[] = {
@@ -189,13 +191,6 @@ bool hasfamily(const char *name) {
   if (pattern)
     fl::FcPatternDestroy(pattern);
   return found;
-}
-
-const char *generickind(const char *name) {
-  for (const auto &k : kinds)
-    if (strcasecmp(k.family, name) == 0)
-      return k.generic;
-  return nullptr;
 }
 
 // The file, face index, weight and slant that fontconfig chooses.
@@ -346,16 +341,13 @@ DzGlyph &glyphrecord(DzFontFace &f, uint32_t codepoint) {
 std::string font_family(const char *name) {
   if (hasfamily(name))
     return name;
-  const char *family = name;
-  for (const auto &s : substitutions)
-    if (strcasecmp(s.missing, name) == 0) {
-      family = s.substitute;
-      break;
-    }
-  if (family != name && hasfamily(family))
-    return family;
-  const char *generic = generickind(family);
-  return generic ? generic : "";
+  const FamilyRow *row = familyrow(name);
+  if (row != nullptr && row->substitute != nullptr) {
+    if (hasfamily(row->substitute))
+      return row->substitute;
+    row = familyrow(row->substitute);
+  }
+  return row != nullptr && row->generic != nullptr ? row->generic : "";
 }
 
 // ---- The list -----------------------------------------------------------------

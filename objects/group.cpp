@@ -11,6 +11,7 @@
 #include "objects/controlkinds.h"
 #include "objects/dispatch.h"
 #include "objects/nametable.h"
+#include "objects/ordinal.h"
 #include "objects/stack.h"
 #include "objects/stacktags.h"
 #include "platform/streams.h"
@@ -417,16 +418,15 @@ DzControl *DzGroup::getchild(int32_t mode, DzSlice text, uint16_t type) {
   if (type <= CT_CARD || controls == nullptr)
     return nullptr;
   int64_t index = -1;
-  if (mode >= CT_FIRST && mode <= CT_TENTH) {
-    index = mode - CT_FIRST;
-  } else if (mode == CT_LAST || mode == CT_MIDDLE || mode == CT_ANY) {
+  auto counted = [&] {
     uint32_t n = 0;
     eachchild(controls, [&](DzControl *c) { c->count(type, nullptr, n); });
-    if (n == 0)
+    return n;
+  };
+  if (std::optional<int64_t> at = ordinal_index(mode, counted)) {
+    if (*at < 0)
       return nullptr;
-    index = mode == CT_LAST     ? n - 1
-            : mode == CT_MIDDLE ? n / 2
-                                : util_random((int32_t)n);
+    index = *at;
   } else if (mode == CT_ID) {
     uint32_t cid;
     if (!util_text_to_uint32(text, cid))

@@ -304,11 +304,7 @@ namespace {
 using Props = DzGroupProps;
 using Row = DzObjectPropRow<DzGroup>;
 
-#define DZ_FLAG(code, bit)                                                     \
-  {                                                                            \
-    code, objectprops_getflag<DzGroup, bit>,                                   \
-        objectprops_setflag<DzGroup, bit>, 0                                   \
-  }
+#define DZ_FLAG(code, bit) DZ_OBJECT_FLAG_ROW(DzGroup, code, bit, 0)
 
 const Row grouprows[] = {
     DZ_FLAG(P_CANTDELETE, F_GROUP_CANT_DELETE),

@@ -26,7 +26,8 @@ void DzGroup::setscrollbar(bool vertical, bool on) {
   if (bar != nullptr)
     return;
   // None while no scrollbar kind is registered: the flag alone then.
-  DzControl *made = DzControl::ascontrol(controlkinds_template(CT_SCROLLBAR));
+  DzControl *made = DzControl::ascontrol(
+      controlkinds_template_bycap(KC_GROUP_SCROLLBAR));
   if (made != nullptr)
     made = made->clone(false, PLACE_AS_IS);
   if (made == nullptr)

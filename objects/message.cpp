@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -1016,13 +1017,13 @@ inline DzExecStatus DzObject::runhandler(DzHandler *h, uint8_t kind,
 }
 
 // One parameter with a stored text (copied) or number.
-static void settext(DzParameter &p, DzSlice s) {
+static void setparam(DzParameter &p, DzSlice s) {
   DzValueHolder vh;
   vh.copystring(s.ptr != nullptr ? s.ptr : "", s.len);
   p.setvalue(vh);
 }
 
-static void setint(DzParameter &p, int32_t n) {
+static void setparam(DzParameter &p, int32_t n) {
   DzValueHolder vh;
   vh.setinteger(n);
   p.setvalue(vh);
@@ -1040,41 +1041,39 @@ static DzExecStatus sendlist(DzObject *obj, const char *mname, DzParameter *p,
   return status;
 }
 
+// The same with the values (texts or numbers) as the parameters, four at
+// the most.
+template <class T>
+static DzExecStatus sendvalues(DzObject *obj, const char *mname,
+                               std::initializer_list<T> values) {
+  DzParameter p[4];
+  int n = 0;
+  for (const T &v : values)
+    setparam(p[n++], v);
+  return sendlist(obj, mname, p, n);
+}
+
 DzExecStatus DzObject::messagewithstring(const char *mname, DzSlice s) {
-  DzParameter p;
-  settext(p, s);
-  return message(mname, &p, true, false);
+  return sendvalues<DzSlice>(this, mname, {s});
 }
 
 DzExecStatus DzObject::messagewithstrings(const char *mname, DzSlice s1,
                                           DzSlice s2) {
-  DzParameter p[2];
-  settext(p[0], s1);
-  settext(p[1], s2);
-  return sendlist(this, mname, p, 2);
+  return sendvalues<DzSlice>(this, mname, {s1, s2});
 }
 
 DzExecStatus DzObject::messagewithint(const char *mname, int32_t n) {
-  DzParameter p;
-  setint(p, n);
-  return message(mname, &p, true, false);
+  return sendvalues<int32_t>(this, mname, {n});
 }
 
 DzExecStatus DzObject::messagewithints(const char *mname, int32_t n1,
                                        int32_t n2) {
-  DzParameter p[2];
-  setint(p[0], n1);
-  setint(p[1], n2);
-  return sendlist(this, mname, p, 2);
+  return sendvalues<int32_t>(this, mname, {n1, n2});
 }
 
 DzExecStatus DzObject::messagewithfourints(const char *mname, int32_t n1,
                                            int32_t n2, int32_t n3, int32_t n4) {
-  DzParameter p[4];
-  int32_t values[4] = {n1, n2, n3, n4};
-  for (int i = 0; i < 4; i++)
-    setint(p[i], values[i]);
-  return sendlist(this, mname, p, 4);
+  return sendvalues<int32_t>(this, mname, {n1, n2, n3, n4});
 }
 
 void DzObject::notepending() {

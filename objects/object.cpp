@@ -381,13 +381,7 @@ bool DzObject::intersectsrect(const DzRect &r) {
   for (DzObject *p = parent; p != nullptr && !Dzshowinvisibles; p = p->parent)
     if (p->gettype() == CT_GROUP && !(p->flags & F_VISIBLE))
       return false;
-  int32_t left = rect.x > r.x ? rect.x : r.x;
-  int32_t top = rect.y > r.y ? rect.y : r.y;
-  int32_t right1 = rect.x + rect.width, right2 = r.x + r.width;
-  int32_t bottom1 = rect.y + rect.height, bottom2 = r.y + r.height;
-  int32_t right = right1 < right2 ? right1 : right2;
-  int32_t bottom = bottom1 < bottom2 ? bottom1 : bottom2;
-  return right > left && bottom > top;
+  return display_overlap_area(rect, r) > 0;
 }
 
 // The base's answer to an operation only its classes can do.

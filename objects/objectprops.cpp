@@ -51,6 +51,8 @@ void objectprops_setboolean(DzValueHolder &vh, bool b) {
 }
 
 void objectprops_setcstring(DzValueHolder &vh, const char *s) {
+  if (s == nullptr)
+    s = "";
   vh.copystring(s, (uint32_t)strlen(s));
 }
 
@@ -699,8 +701,7 @@ struct DzObjectProps {
   static bool getscript(Call &c, DzValueHolder &vh) {
     if (locked(c.object))
       return objectprops_error(EE_OBJECT_PROTECTED);
-    const char *s = c.object.script.get();
-    objectprops_setcstring(vh, s != nullptr ? s : "");
+    objectprops_setcstring(vh, c.object.script.get());
     return true;
   }
   static bool setscript(Call &c, DzValueHolder &vh) {
@@ -754,11 +755,7 @@ using Row = DzObjectPropRow<DzObject>;
 
 #define DZ_GEOMETRY(code, setter)                                              \
   { code, Props::getgeometry, Props::setter, PF_REDRAW }
-#define DZ_FLAG(code, bit)                                                     \
-  {                                                                            \
-    code, objectprops_getflag<DzObject, bit>,                                  \
-        objectprops_setflag<DzObject, bit>, PF_REDRAW                          \
-  }
+#define DZ_FLAG(code, bit) DZ_OBJECT_FLAG_ROW(DzObject, code, bit, PF_REDRAW)
 
 const Row objectrows[] = {
     {P_PENWIDTH, Props::getborderwidth, Props::setborderwidth, PF_REDRAW},

@@ -90,6 +90,7 @@ bool objectprops_error(uint16_t code, DzValueHolder *vh = nullptr);
 void objectprops_empty(DzValueHolder &vh);
 DzSlice objectprops_text(DzValueHolder &vh);
 void objectprops_setboolean(DzValueHolder &vh, bool b);
+// A copy of s, empty for none.
 void objectprops_setcstring(DzValueHolder &vh, const char *s);
 bool objectprops_boolean(DzValueHolder &vh, bool &b,
                          uint16_t code = EE_OBJECT_NOT_BOOLEAN);
@@ -212,6 +213,9 @@ bool objectprops_setflag(DzObjectPropCall<T> &c, DzValueHolder &vh) {
   c.object.setflag(on, F);
   return true;
 }
+// The table row of such a bit of T's flags (rowflags: PF_REDRAW ...).
+#define DZ_OBJECT_FLAG_ROW(T, code, bit, rowflags)                             \
+  { code, objectprops_getflag<T, bit>, objectprops_setflag<T, bit>, rowflags }
 
 // The links every control and every object ends with.
 const DzPropLink *object_proplink();

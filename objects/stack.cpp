@@ -27,6 +27,7 @@
 #include "objects/externals.h"
 #include "objects/group.h"
 #include "objects/nametable.h"
+#include "objects/ordinal.h"
 #include "objects/patterns.h"
 #include "objects/services.h"
 #include "objects/stacklist.h"
@@ -48,28 +49,24 @@ static char *stack_strdup(const char *s, size_t n) {
 namespace {
 
 // The built-in cursor of a tool; 0 for the tools that show the browse
-// cursor.
+// cursor. The tools up to 26 not listed here (but 23) show cursor 13.
 uint16_t toolcursor(uint16_t tool) {
-  switch (tool) {
-  case 2:  // brush
-    return 2;
-  case 3:  // bucket
-    return 5;
-  case 6:  // dropper
-    return 12;
-  case 7:  // eraser
-    return 4;
-  case 10:  // help
-    return 15;
-  case 15:  // pencil
-    return 11;
-  case 16:  // pointer
-    return 1;
-  case 25:  // spray
-    return 3;
-  default:
-    return tool < 2 || tool > 26 || tool == 23 ? 0 : 13;
-  }
+  static const struct {
+    uint16_t tool, cursor;
+  } own[] = {
+      {2, 2},    // brush
+      {3, 5},    // bucket
+      {6, 12},   // dropper
+      {7, 4},    // eraser
+      {10, 15},  // help
+      {15, 11},  // pencil
+      {16, 1},   // pointer
+      {25, 3},   // spray
+  };
+  for (const auto &row : own)
+    if (row.tool == tool)
+      return row.cursor;
+  return tool < 2 || tool > 26 || tool == 23 ? 0 : 13;
 }
 
 // The browse cursor: the drag and drop's while one is under way, else the
@@ -421,14 +418,9 @@ DzCard *DzStack::getcard(uint16_t code, DzSlice text, uint16_t kind) {
       code != ORD_EXPRESSION)
     count = countcards(nullptr);
   int64_t index = -1;
-  if (code >= ORD_FIRST && code <= ORD_TENTH)
-    index = code - ORD_FIRST;
-  else if (code == ORD_LAST)
-    index = (int64_t)count - 1;
-  else if (code == ORD_MIDDLE)
-    index = count / 2;
-  else if (code == ORD_ANY)
-    index = count != 0 ? util_random((int32_t)count) : -1;
+  if (std::optional<int64_t> at = ordinal_index(code,
+                                                [count] { return count; }))
+    index = *at;
   else if (code == ORD_NEXT || code == ORD_PREV) {
     DzCard *card = current;
     for (;;) {
@@ -551,15 +543,12 @@ DzObject *DzStack::getbackground(uint16_t code, DzSlice text, uint16_t kind) {
     while (!isbackground(c));
     return c;
   }
-  if (code >= ORD_FIRST && code <= ORD_TENTH)
-    index = code - ORD_FIRST;
-  else if (code == ORD_LAST)
-    index = (int64_t)count - 1;
-  else if (code == ORD_MIDDLE)
-    index = count / 2;
-  else if (code == ORD_ANY)
-    index = count != 0 ? util_random((int32_t)count) : -1;
-  else if (code == ORD_ID) {
+  if (std::optional<int64_t> at = ordinal_index(code,
+                                                [count] { return count; })) {
+    if (*at < 0)
+      return nullptr;
+    index = *at;
+  } else if (code == ORD_ID) {
     if (!util_text_to_uint32(text, number))
       return nullptr;
   } else if (code == ORD_EXPRESSION) {
@@ -699,7 +688,7 @@ void DzStack::freestackfiles() {
   flags &= ~F_STACK_HAS_STACKFILES;
 }
 
-void DzStack::getstackfiles(DzValueHolder &vh) const {
+std::string DzStack::stackfilestext() const {
   std::string text;
   for (uint16_t i = 0; i < nstackfiles; i++) {
     text += stackfiles[i].stackname;
@@ -707,6 +696,11 @@ void DzStack::getstackfiles(DzValueHolder &vh) const {
     text += stackfiles[i].filename;
     text += '\n';
   }
+  return text;
+}
+
+void DzStack::getstackfiles(DzValueHolder &vh) const {
+  std::string text = stackfilestext();
   vh.copystring(text.data(), (uint32_t)text.size());
 }
 
@@ -867,7 +861,7 @@ static DzObject *findinlist(DzObject *list, uint32_t objid, DzSlice objname,
 DzObject *DzStack::findcontrolbyid(uint16_t kind, uint32_t controlid) {
   if (controlid == 0)
     return nullptr;
-  if (kind == 40 || kind == 41)
+  if (controlkinds_isclip(kind))
     return findclipbyid(kind, controlid);
   if (controlidsat != Dzrefgeneration) {
     controlids.clear();
@@ -887,7 +881,7 @@ DzObject *DzStack::findcontrolbyid(uint16_t kind, uint32_t controlid) {
 }
 
 DzObject *DzStack::findcontrolbyname(uint16_t kind, DzSlice controlname) {
-  if (kind == 40 || kind == 41)
+  if (controlkinds_isclip(kind))
     return findclipbyname(kind, controlname);
   return findinlist(controls, 0, controlname, kind);
 }
@@ -895,15 +889,15 @@ DzObject *DzStack::findcontrolbyname(uint16_t kind, DzSlice controlname) {
 DzObject *DzStack::findclipbyid(uint16_t kind, uint32_t clipid) {
   if (clipid == 0)
     return nullptr;
-  return findinlist(kind == 40 ? aclips : vclips, clipid, DzSlice(), kind);
+  return findinlist(ring(controlkinds_list(kind)), clipid, DzSlice(), kind);
 }
 
 DzObject *DzStack::findclipbyname(uint16_t kind, DzSlice clipname) {
-  return findinlist(kind == 40 ? aclips : vclips, 0, clipname, kind);
+  return findinlist(ring(controlkinds_list(kind)), 0, clipname, kind);
 }
 
 DzObject *DzStack::getclip(uint16_t kind, int32_t mode, DzSlice text) {
-  DzObject *list = kind == CT_AUDIO_CLIP ? aclips : vclips;
+  DzObject *list = ring(controlkinds_list(kind));
   uint32_t n = 0;
   bool number = text.len != 0 && text.len < 10;
   for (uint32_t i = 0; i < text.len && number; i++)
@@ -936,7 +930,7 @@ bool DzStack::fontfits(uint16_t index) const {
 }
 
 uint32_t DzStack::countclips(uint16_t kind) const {
-  const DzObject *list = kind == CT_AUDIO_CLIP ? aclips : vclips;
+  const DzObject *list = ring(controlkinds_list(kind));
   uint32_t n = 0;
   const DzObject *o = list;
   if (o != nullptr)
@@ -950,7 +944,18 @@ uint32_t DzStack::countclips(uint16_t kind) const {
 void DzStack::addclip(uint16_t kind, DzObject *clip) {
   clip->setid(newid());
   clip->setparent(this);
-  clip->appendto(kind == 40 ? aclips : vclips);
+  clip->appendto(ring(controlkinds_list(kind)));
+}
+
+DzObject *&DzStack::ring(DzRecordList list) {
+  switch (list) {
+  case RL_AUDIO_CLIPS:
+    return aclips;
+  case RL_VIDEO_CLIPS:
+    return vclips;
+  default:
+    return controls;
+  }
 }
 
 namespace {

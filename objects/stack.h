@@ -32,6 +32,7 @@ class DzExpression;
 class DzGroup;
 class DzParameter;
 class DzRecordReader;
+enum DzRecordList : uint8_t;
 struct DzStackExternals;
 struct DzStream;
 
@@ -311,6 +312,7 @@ public:
   // "/./" and "//" become "/". None clears it.
   void setfilename(const char *path);
   // The stackFiles text: "name,file" lines, each ended by LF.
+  std::string stackfilestext() const;
   void getstackfiles(DzValueHolder &vh) const;
   // Replaces the table from "name,file" lines (lines without a comma and
   // empty lines are skipped).
@@ -348,8 +350,8 @@ public:
   // The main stack of this stack's family (this one when it is main).
   DzStack *getmainstack();
   DzCard *findcardbyid(uint32_t cardid);
-  // The first control of the control list with that id or name (kinds 40
-  // and 41 search the clips); none for id 0.
+  // The first control of the control list with that id or name (the clip
+  // kinds search their clips); none for id 0.
   DzObject *findcontrolbyid(uint16_t kind, uint32_t controlid);
   DzObject *findcontrolbyname(uint16_t kind, DzSlice controlname);
   DzObject *findclipbyid(uint16_t kind, uint32_t clipid);
@@ -364,9 +366,9 @@ public:
   // True when the name of entry index of the font table fits its string
   // in the stack file; an index outside the table (the default font) does.
   bool fontfits(uint16_t index) const;
-  // The number of the stack's clips of the kind (40 audio, 41 video).
+  // The number of the stack's clips of the kind.
   uint32_t countclips(uint16_t kind) const;
-  // Appends a clip of the kind (40 audio, 41 video) to the stack's clips,
+  // Appends a clip of the kind to the stack's clips of the kind,
   // with a new id and the stack as parent; the stack owns it.
   void addclip(uint16_t kind, DzObject *clip);
   // The same over the main stack of the family, then each substack.
@@ -537,6 +539,11 @@ private:
   // message may go elsewhere or close the stack.
   bool showing(const DzCard *card) const {
     return opened != 0 && curcard == card;
+  }
+  // The ring a list names: the controls or a kind of clips.
+  DzObject *&ring(DzRecordList list);
+  DzObject *ring(DzRecordList list) const {
+    return const_cast<DzStack *>(this)->ring(list);
   }
 
   DzStack *substacks = nullptr;  // owned ring

@@ -176,7 +176,7 @@ struct DzStackProps {
   static bool getmainstack(Call &c, DzValueHolder &vh) {
     DzStack *main = mainstack(c.object);
     const char *name = (main != nullptr ? main : &c.object)->getname();
-    objectprops_setcstring(vh, name != nullptr ? name : "");
+    objectprops_setcstring(vh, name);
     return true;
   }
   static bool setmainstack(Call &c, DzValueHolder &vh) {
@@ -314,7 +314,7 @@ struct DzStackProps {
     DzStack *from = &c.object;
     if (c.effective && mainstack(c.object) != nullptr)
       from = mainstack(c.object);
-    objectprops_setcstring(vh, from->filename != nullptr ? from->filename : "");
+    objectprops_setcstring(vh, from->filename);
     return true;
   }
   static bool setfilename(Call &c, DzValueHolder &vh) {
@@ -323,7 +323,7 @@ struct DzStackProps {
     return true;
   }
   static bool getlabel(Call &c, DzValueHolder &vh) {
-    objectprops_setcstring(vh, c.object.label != nullptr ? c.object.label : "");
+    objectprops_setcstring(vh, c.object.label);
     return true;
   }
   static bool setlabel(Call &c, DzValueHolder &vh) {
@@ -699,8 +699,7 @@ struct DzStackProps {
     return true;
   }
   static bool getmenubar(Call &c, DzValueHolder &vh) {
-    objectprops_setcstring(vh,
-                           c.object.menubar != nullptr ? c.object.menubar : "");
+    objectprops_setcstring(vh, c.object.menubar);
     return true;
   }
   static bool setmenubar(Call &c, DzValueHolder &vh) {
@@ -875,7 +874,7 @@ struct DzStackProps {
     DzStack &s = c.object;
     if (!s.isunlocked())
       return objectprops_error(EE_OBJECT_PROTECTED);
-    objectprops_setcstring(vh, s.password != nullptr ? s.password : "");
+    objectprops_setcstring(vh, s.password);
     return true;
   }
   static bool setpassword(Call &c, DzValueHolder &vh) {
@@ -911,11 +910,7 @@ namespace {
 using Props = DzStackProps;
 using Row = DzObjectPropRow<DzStack>;
 
-#define DZ_FLAG(code, bit)                                                     \
-  {                                                                            \
-    code, objectprops_getflag<DzStack, bit>,                                   \
-        objectprops_setflag<DzStack, bit>, 0                                   \
-  }
+#define DZ_FLAG(code, bit) DZ_OBJECT_FLAG_ROW(DzStack, code, bit, 0)
 #define DZ_BOX(code)                                                           \
   { code, Props::getbox, Props::setbox, 0 }
 #define DZ_LOOK(code)                                                          \

@@ -242,10 +242,7 @@ DzIOStatus DzStack::loadchildren(DzStream *stream, const char *version) {
       delete obj;
       return (DzIOStatus)status;
     }
-    DzObject *&list = row->list == RL_AUDIO_CLIPS   ? aclips
-                      : row->list == RL_VIDEO_CLIPS ? vclips
-                                                    : controls;
-    obj->appendto(list);
+    obj->appendto(ring(row->list));
     object_refsmoved();
     object_controlsmoved();
   }
@@ -387,16 +384,8 @@ DzIOStatus DzStack::savefields(DzStream *stream) {
     w.writeuint16(fonts[i].size)
         .writeuint16(fonts[i].style)
         .writecstring(fontfits(i) ? fonts[i].name : "", 2);
-  if (flags & F_STACK_HAS_STACKFILES) {
-    std::string text;
-    for (uint16_t i = 0; i < nstackfiles; i++) {
-      text += stackfiles[i].stackname;
-      text += ',';
-      text += stackfiles[i].filename;
-      text += '\n';
-    }
-    w.writecstring(text.c_str(), 2);
-  }
+  if (flags & F_STACK_HAS_STACKFILES)
+    w.writecstring(stackfilestext().c_str(), 2);
   if (flags & F_STACK_HAS_MENUBAR)
     w.writecstring(menubar, 2);
   if (linkatts != nullptr) {

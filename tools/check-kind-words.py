@@ -5,7 +5,8 @@ the kind's words, and fails when there is one.
 A kind's words are those of its registry row (objects/controlkinds.h): its
 type word and plural, their short forms, its template word and its "new"
 and "delete" messages. The row itself is found where a folder registers
-the kind (`row.word = "..."`), and that folder is the kind's own: its
+the kind (`row.word = "..."`, or a table row of kinds that begins
+`{CT_..., "word", "plural", ...`), and that folder is the kind's own: its
 files may name the words freely. Everywhere else (the core, the commands,
 the functions, the other kinds) a kind is reached through its row, so a
 quoted word of a kind there means a list that repeats the registry.
@@ -14,7 +15,8 @@ The core (interpreter/, objects/) also never tests whether an object is of
 a kind registered by another folder: it asks the object (a virtual such as
 textowner()) or the capabilities of its kind's row (controlkinds_can). So
 a comparison with such a kind's type code (CT_BUTTON ...), a case label of
-one, or a gettype() compared with its number or with a constant of
+one, its template asked for by type code, a gettype(), a kind or a type
+compared with its number, or a gettype() compared with a constant of
 capitals other than the core's own kinds fails the check too.
 """
 import os
@@ -36,12 +38,13 @@ OTHER_SENSES = {
     ("text/htmltext.cpp", "img"): "an HTML tag",
 }
 CORE = ("interpreter", "objects")
-# The core's own kinds, which it may test by type code; the clips are kept
-# in lists of the stack's own, which their type codes name.
-CORE_TYPES = {"CT_STACK", "CT_CARD", "CT_BACKGROUND", "CT_GROUP", "CT_LAYER",
-              "CT_AUDIO_CLIP", "CT_VIDEO_CLIP"}
+# The core's own kinds, which it may test by type code.
+CORE_TYPES = {"CT_STACK", "CT_CARD", "CT_BACKGROUND", "CT_GROUP", "CT_LAYER"}
 FIELDS = ("word", "plural", "shortword", "shortplural", "newmessage",
           "deletemessage")
+# A table row of kinds: its type code, word, plural and short forms.
+TABLE_ROW = re.compile(r'\{\s*(CT_\w+),\s*"([^"]+)",\s*"([^"]+)",\s*'
+                       r'(?:"([^"]+)"|nullptr),\s*(?:"([^"]+)"|nullptr)')
 
 
 def sources():
@@ -74,6 +77,11 @@ def kinds(files):
                     words[w.group(1).lower()] = field
             words["template" + m.group(1).lower()] = "template word"
             found.append((path.split("/")[0], m.group(1), words))
+        for m in TABLE_ROW.finditer(text):
+            words = {w.lower(): field for w, field in
+                     zip(m.groups()[1:], FIELDS) if w}
+            words["template" + m.group(2).lower()] = "template word"
+            found.append((path.split("/")[0], m.group(2), words))
     return found
 
 
@@ -102,7 +110,9 @@ def kindtypes(files):
     for path in files:
         if path.split("/")[0] in CORE:
             continue
-        names.update(re.findall(r"\brow\.type\s*=\s*(CT_\w+)", read(path)))
+        text = read(path)
+        names.update(re.findall(r"\brow\.type\s*=\s*(CT_\w+)", text))
+        names.update(m.group(1) for m in TABLE_ROW.finditer(text))
     numbers = dict(re.findall(r"\b(CT_\w+)\s*=\s*(\d+)",
                               read("interpreter/keywords.h")))
     return {name: int(numbers[name]) for name in names if name in numbers}
@@ -121,6 +131,8 @@ def kindtests(files):
         re.compile(r"\bcase\s+(%s)\b" % name),
         re.compile(r"gettype\(\)\s*[!=]=\s*(%s)\b" % number),
         re.compile(r"\b(%s)\s*[!=]=\s*\w+(->|\.)gettype\(\)" % number),
+        re.compile(r"\b(?:kind|type)\s*[!=]=\s*(%s)\b" % number),
+        re.compile(r"\bcontrolkinds_template\((%s)\)" % name),
         re.compile(r"gettype\(\)\s*[!=]=\s*([A-Z][A-Z0-9_]*)\b"),
         re.compile(r"\b([A-Z][A-Z0-9_]*)\s*[!=]=\s*(\w+(->|\.))?gettype\(\)"),
     ]

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "commands/imagecommands.h"
+#include "commands/messages.h"
 #include "interpreter/keywords.h"
 #include "objects/controlkinds.h"
 #include "objects/group.h"
@@ -98,10 +100,10 @@ TEST(ControlKinds, TheEngineRegistryHoldsTheGroup) {
 // not.
 TEST(ControlKinds, ObjectsAnswerTheCapabilitiesTheCoreAsks) {
   const uint32_t asked[] = {
-      KC_RADIO_CHOICE,    KC_ACCENT_HILITE,     KC_BORDER_ON_PARENT,
-      KC_GROUP_SCROLLBAR, KC_PAINT_TEXT,        KC_COLOR_PALETTE,
-      KC_FRAME_TIMER,     KC_OWNS_MENUS,        KC_SHOWS_TOOL,
-      KC_ID_IN_GROUPS,    KC_BACKGROUND_NUMBERS};
+      KC_RADIO_CHOICE,    KC_ACCENT_HILITE,      KC_BORDER_ON_PARENT,
+      KC_GROUP_SCROLLBAR, KC_PAINT_TEXT,         KC_COLOR_PALETTE,
+      KC_FRAME_TIMER,     KC_OWNS_MENUS,         KC_SHOWS_TOOL,
+      KC_ID_IN_GROUPS,    KC_BACKGROUND_NUMBERS, KC_SOUND_SETTINGS};
   DzObject *group = controlkinds_template(CT_GROUP);
   for (uint32_t cap : asked) {
     const DzControlKind *with = nullptr;
@@ -113,6 +115,45 @@ TEST(ControlKinds, ObjectsAnswerTheCapabilitiesTheCoreAsks) {
         << with->word;
     EXPECT_FALSE(controlkinds_can(group, cap)) << cap;
     EXPECT_FALSE(controlkinds_can(nullptr, cap)) << cap;
+  }
+  controlkinds_freetemplates(Dzkindtemplates);
+}
+
+// The clip kinds are told apart by their rows' lists; the sound settings'
+// template and the group's scrollbar by a capability; a kind's command
+// words (export formats, start targets) join their tables from its row.
+TEST(ControlKinds, TheCoreFindsClipsTemplatesAndCommandWordsByRow) {
+  struct {
+    int32_t type;
+    bool clip;
+  } kinds[] = {{CT_AUDIO_CLIP, true}, {CT_VIDEO_CLIP, true}, {CT_BUTTON, false},
+               {CT_GROUP, false},     {CT_STACK, false},     {-1, false},
+               {70000, false}};
+  for (const auto &k : kinds)
+    EXPECT_EQ(controlkinds_isclip(k.type), k.clip) << k.type;
+  EXPECT_EQ(controlkinds_list(CT_AUDIO_CLIP), RL_AUDIO_CLIPS);
+  EXPECT_EQ(controlkinds_list(CT_VIDEO_CLIP), RL_VIDEO_CLIPS);
+  EXPECT_EQ(controlkinds_list(CT_FIELD), RL_CONTROLS);
+
+  EXPECT_EQ(controlkinds_template_bycap(KC_SOUND_SETTINGS),
+            controlkinds_template(CT_AUDIO_CLIP));
+  EXPECT_EQ(controlkinds_template_bycap(KC_GROUP_SCROLLBAR),
+            controlkinds_template(CT_SCROLLBAR));
+
+  struct {
+    DzKeywordTable table;
+    const char *word;
+    uint16_t code;
+  } words[] = {{ST_EXPORT, "audioclip", IF_AUDIO_CLIP},
+               {ST_EXPORT, "ac", IF_AUDIO_CLIP},
+               {ST_EXPORT, "videoclip", IF_MOVIE},
+               {ST_EXPORT, "vc", IF_MOVIE},
+               {ST_EXPORT, "eps", IF_EPS},
+               {ST_START, "player", SF_PLAYER}};
+  for (const auto &w : words) {
+    const DzKeywordEntry *e = scr_findkeyword(w.table, w.word);
+    ASSERT_NE(e, nullptr) << w.word;
+    EXPECT_EQ(e->code, w.code) << w.word;
   }
   controlkinds_freetemplates(Dzkindtemplates);
 }
