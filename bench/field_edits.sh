@@ -15,9 +15,9 @@
 # show later, after the redraw that ends its timing, where the engine's
 # script ends by reading the formatted height of the whole text; with
 # DZ_BENCH_TK_MEASURE=1 Tk's twin ends by counting the pixels of its whole
-# text (count -update -ypixels), the same work, and the engine's restyle
-# reads its formatted height too (without, neither lays out the restyled
-# lines it does not show). Both lay the whole text out before the clock
+# text (count -update -ypixels), the same work, and the engine's style and
+# restyle read its formatted height too (without, neither lays out the
+# restyled lines it does not show). Both lay the whole text out before the clock
 # starts.
 TKMEASURE=""
 [ -n "$DZ_BENCH_TK_MEASURE" ] && TKMEASURE=measure

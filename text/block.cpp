@@ -418,10 +418,15 @@ bool DzBlock::setatts(uint16_t property, const char *value, uint16_t fsize,
   case P_RUN_TEXTFONT:
   case P_RUN_TEXTSIZE:
   case P_RUN_TEXTSTYLE: {
+    // The text stays: its tab flag changes only with the width of its
+    // characters (a scan of every restyled run otherwise).
+    const uint32_t wasunicode = flags & BF_UNICODE;
     if (property == P_RUN_TEXTFONT && !*value) {
       flags &= ~BF_FONT;
       flags &= ~BF_UNICODE;
       width = 0;
+      if (wasunicode)
+        sethastab(text());
       return false;
     }
     const bool plain = !(flags & BF_FONT) && !atts;
@@ -430,7 +435,8 @@ bool DzBlock::setatts(uint16_t property, const char *value, uint16_t fsize,
       font = share->font;
       flags = (flags & ~BF_UNICODE) | BF_FONT | share->unicode;
       width = 0;
-      sethastab(text());
+      if ((flags & BF_UNICODE) != wasunicode)
+        sethastab(text());
       return true;
     }
     DzBlockAtts &a = makeatts();
@@ -457,7 +463,8 @@ bool DzBlock::setatts(uint16_t property, const char *value, uint16_t fsize,
     a.fontindex = o->addfont(name, fs, fy);
     resolvefont();
     width = 0;
-    sethastab(text());
+    if ((flags & BF_UNICODE) != wasunicode)
+      sethastab(text());
     if (plain && share != nullptr) {
       share->atts.share(atts);
       share->font = font;
