@@ -311,6 +311,12 @@ private:
   // object's text to count, -1 failed with the error recorded; 0 for any
   // other chunk, nothing evaluated.
   int countobjectlines(DzValueHolder &ep);
+  // "line k of" a field's text shown, k an expression that may run
+  // script, the line the only text part: the line read without a copy of
+  // the whole text, as it was before k ran. False, nothing evaluated, when
+  // the chunk or object is not such; else true with ok the result.
+  bool fieldlinescript(DzValueHolder &ep, DzObject *obj, uint32_t parid,
+                       bool &ok);
   // The object text of a resolved object into the holder.
   bool getobjecttext(DzObject *obj, uint32_t parid, DzValueHolder &ep);
   bool setobjecttext(DzObject *obj, uint32_t parid, DzValueHolder &ep);

@@ -1366,6 +1366,65 @@ static bool fieldlinerange(DzChunk &c, DzValueHolder &ep, DzObject *obj,
   return true;
 }
 
+// The text owner's joined text is held while k runs: the owner lets go of
+// it (marking it stale) when script changes its text or deletes it. Not
+// stale, the line is read through the owner's lines; stale, from the text
+// held, which is the text as it was. Either way no copy of the whole text
+// unless script changed it.
+bool DzChunk::fieldlinescript(DzValueHolder &ep, DzObject *obj, uint32_t parid,
+                              bool &ok) {
+  DzChunkPart *l = cline;
+  if (l == nullptr || l->mode != CT_EXPRESSION || l->start == nullptr ||
+      l->end != nullptr || purepart(l) || hastextparts(l) ||
+      sourcekind == SRC_FUNCTION || ep.linedelimiter != '\n' || !hastext(obj))
+    return false;
+  DzTextOwner *owner = obj->textowner();
+  std::shared_ptr<DzSharedText> held = owner != nullptr
+                                           ? owner->sharedtext(parid)
+                                           : nullptr;
+  if (held == nullptr)
+    return false;
+  const std::string &t = held->text;
+  int64_t v;
+  if (!partnumber(l->start, ep, line, column, EE_CHUNK_PART_EXPRESSION, v)) {
+    // the errors the general path records, on the text as it was
+    ep.copystring(t.data(), (uint32_t)t.size());
+    fail(EE_CHUNK_PART_EXPRESSION);
+    fail(EE_CHUNK_LINE);
+    fail(EE_CHUNK_MARK);
+    ok = failtext(EE_CHUNK_OF_TEXT, ep.text);
+    return true;
+  }
+  ok = true;
+  // owner may have gone with the text: it is asked only while not stale
+  bool current = !held->stale;
+  const char *sptr = t.data(), *eptr = t.data() + t.size();
+  if (v < 0) {
+    int64_t n = current ? (int64_t)owner->countlines(parid)
+                        : (int64_t)util_count_lines(ep, sptr, eptr);
+    v += n + 1;
+  }
+  if (v < 1 || v >= UINT32_MAX) {
+    ep.setempty();
+    return true;
+  }
+  if (current) {
+    owner->getlines(parid, (uint32_t)v, (uint32_t)v, ep);
+    return true;
+  }
+  uint64_t found;
+  const char *from = v == 1 ? sptr
+                            : util_skip_bytes(sptr, eptr, '\n',
+                                              (uint64_t)(v - 1), found);
+  if (from == nullptr) {
+    ep.setempty();
+    return true;
+  }
+  const char *to = (const char *)memchr(from, '\n', (size_t)(eptr - from));
+  ep.copystring(from, (uint32_t)((to != nullptr ? to : eptr) - from));
+  return true;
+}
+
 bool DzChunk::eval(DzValueHolder &ep) {
   // "char k of v" with both at hand: borrowed where it lies, as evalchar
   // would, without the walk through the general paths
@@ -1404,6 +1463,8 @@ bool DzChunk::evalpaths(DzValueHolder &ep) {
           return fail(EE_CHUNK_NO_OBJECT);
       } else if (fieldline(*this, ep, obj, parid)) {
         return true;
+      } else if (fieldlinescript(ep, obj, parid, ok)) {
+        return ok;
       } else if (!getobjecttext(obj, parid, ep)) {
         return false;
       } else if (sourcekind == SRC_FUNCTION) {

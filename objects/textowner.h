@@ -7,14 +7,28 @@
 #define DZ_OBJECTS_TEXTOWNER_H
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
 #include "interpreter/types.h"
 
 class DzExpression;
 class DzValueHolder;
 
+// The text shown by a text owner, joined by line feeds, shared with
+// readers that must keep it as it was while script runs. stale: the
+// owner's text changed (or the owner went) since it was joined; the owner
+// then lets go of it, and a reader holding it still has the old text.
+struct DzSharedText {
+  std::string text;
+  bool stale = false;
+};
+
 class DzTextOwner {
 public:
+  // The text shown (parid 0 or the card shown) joined, kept until the
+  // text changes; none for the text of a card not shown.
+  virtual std::shared_ptr<DzSharedText> sharedtext(uint32_t parid) = 0;
   // ---- Text by range (parid: the card whose text; 0 the text shown) ----
   // Replaces [start, end) of the text by the text, the styles of the text
   // around kept.

@@ -75,6 +75,7 @@ static void leavecarddata(DzCardData *&ring) {
 }
 
 DzField::~DzField() {
+  joinedchanged();  // a reader holding the joined text sees it is old
   fieldedit_forget(this);
   if (Dzactivefield == this)
     Dzactivefield = nullptr;

@@ -148,9 +148,11 @@ public:
     dropstale();
   }
   void joinedchanged() {
-    if (joined.capacity() > sizeof(std::string))  // nothing to give back else
-      std::string().swap(joined);
-    joinedvalid = false;
+    // a reader still holding the joined text keeps it, marked as old
+    if (joined != nullptr) {
+      joined->stale = true;
+      joined.reset();
+    }
     linecount = 0;
   }
   // Each line as laid out, a line feed at every wrap; empty when closed.
@@ -333,6 +335,7 @@ public:
             int kind, DzExpression *key) override;
   // The field keeps its text by ranges for the interpreter.
   DzTextOwner *textowner() override { return this; }
+  std::shared_ptr<DzSharedText> sharedtext(uint32_t cardid) override;
   // A selection description (text/selectionservice.cpp) and the text dragged
   // over and dropped (text/fielddrag.cpp): see objects/textowner.h.
   bool describeselection(uint16_t code, DzValueHolder &ep) override;
@@ -472,8 +475,7 @@ private:
   DzControl *vscrollbar = nullptr;  // owned
   DzControl *hscrollbar = nullptr;  // owned
   std::unique_ptr<std::string> label;
-  std::string joined;  // the shown text joined, while joinedvalid
-  bool joinedvalid = false;
+  std::shared_ptr<DzSharedText> joined;  // the shown text joined, or none
   // The shown paragraphs by number and text offset (text/paragraphindex.h).
   DzParagraphIndex index;
   // The index of the shown paragraphs, made when missing (they must be).

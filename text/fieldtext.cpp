@@ -107,14 +107,19 @@ bool DzField::isshown(uint32_t cardid) {
           (carddata != nullptr && carddata->getid() == cardid));
 }
 
+std::shared_ptr<DzSharedText> DzField::sharedtext(uint32_t cardid) {
+  if (!isshown(cardid))
+    return nullptr;
+  if (joined == nullptr) {
+    joined = std::make_shared<DzSharedText>();
+    jointext(paragraphs, joined->text);
+  }
+  return joined;
+}
+
 void DzField::gettext(uint32_t cardid, DzValueHolder &vh) {
-  if (isshown(cardid)) {
-    if (!joinedvalid) {
-      joined.clear();
-      jointext(paragraphs, joined);
-      joinedvalid = true;
-    }
-    vh.copystring(joined.data(), (uint32_t)joined.size());
+  if (std::shared_ptr<DzSharedText> shown = sharedtext(cardid)) {
+    vh.copystring(shown->text.data(), (uint32_t)shown->text.size());
     return;
   }
   DzParagraph *ring = findcarddata(carddata,
