@@ -436,8 +436,8 @@ void DzField::tally(DzParagraph *p, DzFont *font) {
   addsizes(p);
 }
 
-bool DzField::canrestylelater() const {
-  return canrelayout() && scrollx == 0 && scrolly == 0 &&
+bool DzField::quietlayout() const {
+  return scrollx == 0 && scrolly == 0 && !centerpending &&
          !(state & CS_KFOCUSED) && Dzactivefield != this;
 }
 

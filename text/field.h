@@ -417,9 +417,11 @@ private:
   std::vector<DzParagraph *> stale;
   uint32_t staleafter = UINT32_MAX;
   // Whether a restyle of the shown text may leave its paragraphs stale:
-  // the layout is whole and nothing shows it but a later draw (no caret,
-  // no selection, no scroll to keep in bounds).
-  bool canrestylelater() const;
+  // the layout is whole and quiet.
+  bool canrestylelater() const { return canrelayout() && quietlayout(); }
+  // Whether nothing but a later draw shows the layout: no caret, no
+  // selection, no scroll to keep in bounds, no found range to scroll to.
+  bool quietlayout() const;
   // The restyle of paragraph p (number k) is laid out later.
   void restylelater(DzParagraph *p, uint32_t k);
   // Lays out and tallies the stale paragraphs now.

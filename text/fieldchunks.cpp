@@ -644,14 +644,26 @@ bool DzField::settextatt(uint32_t cardid, uint16_t which, DzSlice value,
   bool selected = shown && Dzactivefield == this &&
                   selectedrange(false, ss, se);
   DzParagraph *ring = cardparagraphs(cardid);
+  const uint32_t span = end > start ? end - start : 0;
   DzParagraph *p = indextoparagraph(ring, start, end);
   // the shown text's index stands (no text changes), and only the
   // paragraphs styled are laid out again when the layout is whole
   uint32_t k = 0;
-  bool partial = shown && index.numberof(p, k) && canrelayout();
+  bool indexed = shown && index.numberof(p, k);
+  bool partial = indexed && canrelayout();
   // and where nothing shows the layout before it is next read, they are
   // laid out then (a loop of restyles lays each paragraph out once)
   bool later = partial && canrestylelater();
+  if (later && (uint64_t)span * 2 > index.length()) {
+    // most of the text: laying all of it out when the layout is next read
+    // costs less than taking each paragraph out of the sizes and back
+    layoutpending = true;
+    partial = later = false;
+  }
+  // a layout put off stays put off while nothing but a later draw shows it
+  bool waiting = shown && !partial && layoutpending && quietlayout();
+  // the index stands: the text does not change
+  bool keepindex = indexed && (partial || waiting);
   if (partial && !later)
     ensurelayout();  // the tally is whole before finishtally
   const char *text = r.text.c_str();
@@ -675,8 +687,9 @@ bool DzField::settextatt(uint32_t cardid, uint16_t which, DzSlice value,
             restylelater(p, k + styled);
           else
             tally(p, font);
-          index.restyled(k + styled);
         }
+        if (keepindex)
+          index.restyled(k + styled);
       }
       styled++;
       if (end <= n + 1 || p->next() == ring)
@@ -686,11 +699,11 @@ bool DzField::settextatt(uint32_t cardid, uint16_t which, DzSlice value,
       p = p->next();
     }
   }  // the font answers are not kept past the runs set
-  if (partial)
+  if (keepindex)
     joinedchanged();
   else
     textchanged();
-  if (later) {
+  if (later || waiting) {
     redraw();
     return true;
   }
