@@ -644,7 +644,7 @@ bool DzField::settextatt(uint32_t cardid, uint16_t which, DzSlice value,
   bool selected = shown && Dzactivefield == this &&
                   selectedrange(false, ss, se);
   DzParagraph *ring = cardparagraphs(cardid);
-  const uint32_t span = end > start ? end - start : 0;
+  const uint32_t textstart = start, textend = std::max(start, end);
   DzParagraph *p = indextoparagraph(ring, start, end);
   // the shown text's index stands (no text changes), and only the
   // paragraphs styled are laid out again when the layout is whole
@@ -654,11 +654,22 @@ bool DzField::settextatt(uint32_t cardid, uint16_t which, DzSlice value,
   // and where nothing shows the layout before it is next read, they are
   // laid out then (a loop of restyles lays each paragraph out once)
   bool later = partial && canrestylelater();
-  if (later && (uint64_t)span * 2 > index.length()) {
-    // most of the text: laying all of it out when the layout is next read
-    // costs less than taking each paragraph out of the sizes and back
+  const bool manylines = end > (uint32_t)p->gettextsize() + 1;
+  if (later && manylines &&
+      (uint64_t)(textend - textstart) * 16 >= (uint64_t)index.length() * 15) {
+    // nearly all the text: laying all of it out when the layout is next
+    // read costs less than taking each paragraph out of the sizes and back
+    // (and than listing it); with less the paragraphs left alone would
+    // cost more to lay out than that saves
     layoutpending = true;
     partial = later = false;
+  }
+  if (later && manylines) {
+    // the list of stale paragraphs grows once for a range of many lines
+    uint32_t last = std::max(index.find(textend), k);
+    size_t want = stale.size() + (last - k + 1);
+    if (want > stale.capacity())
+      stale.reserve(std::max(want, 2 * stale.capacity()));
   }
   // a layout put off stays put off while nothing but a later draw shows it
   bool waiting = shown && !partial && layoutpending && quietlayout();

@@ -26,22 +26,25 @@ on startUp
   put t into field "b"
   get the formattedHeight of field "a"
   set the textStyle of word 2 of line 3 of field "a" to "bold"
-  set the textStyle of line 2 to 12 of field "a" to "italic"
+  set the textStyle of line 1 to 12 of field "a" to "italic"
   set the textSize of word 1 of line 5 of field "a" to 18
   put "replaced while waiting" into line 7 of field "a"
   set the textStyle of char 1 to 4 of line 9 of field "a" to "underline"
   set the htmlText of field "b" to the htmlText of field "a"
   report "most restyled, then small edits"
   -- the readers one by one, each after a long restyle of its own
-  set the textSize of line 1 to 11 of field "a" to 14
+  set the textSize of char 1 to -1 of field "a" to 14
   put "formattedWidth" && the formattedWidth of field "a"
   set the textSize of line 2 to 12 of field "a" to 16
+  set the textSize of line 1 to 12 of field "a" to 16
+  set the textSize of line 1 of field "a" to 14
   put "formattedHeight" && the formattedHeight of field "a"
   set the textStyle of line 1 to 12 of field "a" to "bold"
   put "pageHeights" && replaceText(the pageHeights of field "a", return, ",")
-  set the textFont of line 1 to 10 of field "a" to "DejaVu Serif"
+  set the textFont of line 1 to 12 of field "a" to "DejaVu Serif"
   put "formattedText" && the number of lines of the formattedText of field "a"
-  set the textSize of line 3 to 12 of field "a" to 12
+  set the textSize of char 1 to -1 of field "a" to 12
+  set the textSize of line 1 to 2 of field "a" to 18
   set the vScroll of field "a" to 40
   put "vScroll" && the vScroll of field "a"
   set the vScroll of field "a" to 0
