@@ -92,21 +92,10 @@ DzParseStatus DzPop::parse(DzScanner &sp) {
   initpoint(sp);
   if (!cmd_skipword(sp, "card") && !cmd_skipword(sp, "cd"))
     return cmd_parsefail(sp, PE_POP_NOCARD);
-  DzCharClass cl;
-  DzParseStatus st = sp.next(cl);
-  if (st == PS_ERROR)
+  if (cmd_parsedestprep(sp, PE_POP_PREP, prep) != PS_NORMAL)
     return PS_ERROR;
-  if (st != PS_NORMAL)
+  if (prep == 0)
     return PS_NORMAL;
-  const DzKeywordEntry *te = nullptr;
-  if (cl != CC_ID || sp.lookup(ST_FACTOR, te) != PS_NORMAL ||
-      te->type != TT_PREP) {
-    sp.backup();
-    return PS_NORMAL;
-  }
-  if (te->code != PR_AFTER && te->code != PR_BEFORE && te->code != PR_INTO)
-    return cmd_parsefail(sp, PE_POP_PREP);
-  prep = te->code;
   dest = new DzChunk(true);
   if (dest->parse(sp, false) != PS_NORMAL)
     return cmd_parsefail(sp, PE_POP_DEST);

@@ -94,10 +94,8 @@ DzParseStatus DzDelete::parse(DzScanner &sp) {
   initpoint(sp);
   DzCharClass cl;
   DzParseStatus st = sp.next(cl);
-  if (st == PS_ERROR)
-    return PS_ERROR;
-  if (st != PS_NORMAL)
-    return PS_NORMAL;  // delete the selection
+  if (st != PS_NORMAL)  // delete the selection
+    return st == PS_ERROR ? PS_ERROR : PS_NORMAL;
   const DzKeywordEntry *te = nullptr;
   if (cl == CC_ID && sp.lookup(ST_SCRIPT, te) == PS_NORMAL &&
       te->type == TT_VARIABLE) {

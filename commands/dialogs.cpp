@@ -209,10 +209,8 @@ const char *DzDialogCommand::kindword() const {
 DzParseStatus DzDialogCommand::parseform(DzScanner &sp, uint16_t error) {
   DzCharClass cl;
   DzParseStatus st = sp.next(cl);
-  if (st == PS_ERROR)
-    return PS_ERROR;
   if (st != PS_NORMAL)
-    return PS_NORMAL;
+    return st == PS_ERROR ? PS_ERROR : PS_NORMAL;
   const DzKeywordEntry *te = nullptr;
   if (cl != CC_ID || sp.lookup(ST_ASK, te) != PS_NORMAL) {
     sp.backup();

@@ -51,23 +51,26 @@ bool parseimage(DzScanner &sp, DzChunk *&image) {
   return image->parse(sp, false) == PS_NORMAL;
 }
 
-// The image the chunk names: none with the error of a missing object or of
-// another kind (or, with noreference, of an image showing a file).
-DzObject *getimage(DzChunk *chunk, DzValueHolder &ep, uint16_t missing,
-                   uint16_t notimage, bool noreference, uint16_t line,
-                   uint16_t column) {
-  DzObject *obj = nullptr;
+// The image the chunk names into obj, or none when there is no chunk (the
+// image being painted). False after recording the error of a missing object
+// or of another kind (or, with noreference, of an image showing a file).
+bool getimage(DzChunk *chunk, DzValueHolder &ep, uint16_t missing,
+              uint16_t notimage, bool noreference, uint16_t line,
+              uint16_t column, DzObject *&obj) {
+  obj = nullptr;
+  if (chunk == nullptr)
+    return true;
   uint32_t parid = 0;
   if (!chunk->getobj(ep, obj, parid, true) || obj == nullptr) {
     cmd_execfail(missing, line, column);
-    return nullptr;
+    return false;
   }
   if (obj->gettype() != CT_IMAGE ||
       (noreference && (obj->getflags() & F_REFERENCE))) {
     cmd_execfail(notimage, line, column);
-    return nullptr;
+    return false;
   }
-  return obj;
+  return true;
 }
 
 }  // namespace
@@ -90,10 +93,9 @@ DzParseStatus DzFlip::parse(DzScanner &sp) {
 }
 
 DzExecStatus DzFlip::exec(DzValueHolder &ep) {
-  DzObject *obj = nullptr;
-  if (image != nullptr &&
-      (obj = getimage(image, ep, EE_FLIP_NO_IMAGE, EE_FLIP_NOT_IMAGE, false,
-                      line, column)) == nullptr)
+  DzObject *obj;
+  if (!getimage(image, ep, EE_FLIP_NO_IMAGE, EE_FLIP_NOT_IMAGE, false, line,
+                column, obj))
     return ES_ERROR;
   if (obj != nullptr)
     obj->imageowner()->flip(direction);
@@ -121,10 +123,9 @@ DzParseStatus DzRotate::parse(DzScanner &sp) {
 
 // The angle rounds half away from zero and is taken modulo 360 into 0-359.
 DzExecStatus DzRotate::exec(DzValueHolder &ep) {
-  DzObject *obj = nullptr;
-  if (image != nullptr &&
-      (obj = getimage(image, ep, EE_ROTATE_NO_IMAGE, EE_ROTATE_NOT_IMAGE, true,
-                      line, column)) == nullptr)
+  DzObject *obj;
+  if (!getimage(image, ep, EE_ROTATE_NO_IMAGE, EE_ROTATE_NOT_IMAGE, true, line,
+                column, obj))
     return ES_ERROR;
   DzValueHolder h;
   h.copycontext(ep);
@@ -165,9 +166,9 @@ DzParseStatus DzCrop::parse(DzScanner &sp) {
 DzExecStatus DzCrop::exec(DzValueHolder &ep) {
   if (image == nullptr)
     return ES_NORMAL;
-  DzObject *obj = getimage(image, ep, EE_CROP_NO_IMAGE, EE_CROP_NOT_IMAGE, true,
-                           line, column);
-  if (obj == nullptr)
+  DzObject *obj;
+  if (!getimage(image, ep, EE_CROP_NO_IMAGE, EE_CROP_NOT_IMAGE, true, line,
+                column, obj))
     return ES_ERROR;
   DzValueHolder h;
   h.copycontext(ep);

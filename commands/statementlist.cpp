@@ -158,6 +158,24 @@ void cmd_parsetargets(DzScanner &sp, DzChunk *&targets, const char *stopword) {
   }
 }
 
+DzParseStatus cmd_parsedestprep(DzScanner &sp, uint16_t error, uint16_t &prep) {
+  prep = 0;
+  DzCharClass cl;
+  DzParseStatus st = sp.next(cl);
+  if (st != PS_NORMAL)
+    return st == PS_ERROR ? PS_ERROR : PS_NORMAL;
+  const DzKeywordEntry *te = nullptr;
+  if (cl != CC_ID || sp.lookup(ST_FACTOR, te) != PS_NORMAL ||
+      te->type != TT_PREP) {
+    sp.backup();  // the next statement begins here
+    return PS_NORMAL;
+  }
+  if (te->code != PR_INTO && te->code != PR_AFTER && te->code != PR_BEFORE)
+    return cmd_parsefail(sp, error);
+  prep = te->code;
+  return PS_NORMAL;
+}
+
 // Whether the name is a built-in constant or one declared in the handler.
 static bool isconstant(DzScanner &sp, DzSlice name) {
   const DzConstantEntry *ce;

@@ -73,6 +73,11 @@ bool cmd_sideeffectfree(DzExpression *e);
 void cmd_parsetargets(DzScanner &sp, DzChunk *&targets,
                       const char *stopword = nullptr);
 
+// Reads the "into", "after" or "before" that may follow a value, into prep:
+// 0 (nothing read) when the statement ends or goes on with anything else.
+// PS_ERROR on a scan error or, recording error, on another preposition.
+DzParseStatus cmd_parsedestprep(DzScanner &sp, uint16_t error, uint16_t &prep);
+
 // The variable a name resolves to in the handler being parsed, made a
 // local of the handler when nothing resolves it. None for a constant or
 // outside a handler. The caller owns the node.

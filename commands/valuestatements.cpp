@@ -78,22 +78,14 @@ DzParseStatus DzPut::parse(DzScanner &sp) {
   source = dynamic_cast<DzVariableRef *>(value);
   athand = source != nullptr || dynamic_cast<DzLiteral *>(value) != nullptr ||
            dynamic_cast<DzChunk *>(value) != nullptr;
+  uint16_t prep;
+  if (cmd_parsedestprep(sp, PE_PUT_PREPOSITION, prep) != PS_NORMAL)
+    return PS_ERROR;
+  if (prep == 0)
+    return PS_NORMAL;
+  preposition = prep;
   DzCharClass cl;
   DzParseStatus st = sp.next(cl);
-  if (st != PS_NORMAL)
-    return st == PS_ERROR ? PS_ERROR : PS_NORMAL;
-  const DzKeywordEntry *te = nullptr;
-  if (cl != CC_ID || sp.lookup(ST_FACTOR, te) != PS_NORMAL ||
-      te->type != TT_PREP) {
-    sp.backup();  // the next statement begins here
-    return PS_NORMAL;
-  }
-  if (te->code != PR_INTO && te->code != PR_AFTER && te->code != PR_BEFORE) {
-    Dzparseerrors.adderror(PE_PUT_PREPOSITION, sp);
-    return PS_ERROR;
-  }
-  preposition = te->code;
-  st = sp.next(cl);
   if (st != PS_NORMAL) {
     Dzparseerrors.adderror(PE_PUT_DESTINATION, sp);
     return PS_ERROR;
@@ -105,6 +97,7 @@ DzParseStatus DzPut::parse(DzScanner &sp) {
     return st == PS_ERROR ? PS_ERROR : PS_NORMAL;
   }
   // A plain name is a variable; anything else is a chunk or an object.
+  const DzKeywordEntry *te = nullptr;
   if (cl == CC_ID && sp.lookup(ST_FACTOR, te) != PS_NORMAL) {
     DzSlice name = sp.gettoken();
     variable = Dzexplicitvariables ? cmd_findvar(sp, name)

@@ -89,10 +89,8 @@ DzParseStatus DzVisual::parsewords(DzScanner &sp, bool fromtext,
   for (;;) {
     DzCharClass cl;
     DzParseStatus st = sp.next(cl);
-    if (st == PS_ERROR)
-      return PS_ERROR;
     if (st != PS_NORMAL)
-      return PS_NORMAL;
+      return st == PS_ERROR ? PS_ERROR : PS_NORMAL;
     if (cl != CC_ID && cl != CC_QUOTE) {
       sp.backup();
       return PS_NORMAL;
@@ -139,10 +137,8 @@ DzParseStatus DzVisual::parsewith(DzScanner &sp) {
   do {
     DzCharClass cl;
     DzParseStatus st = sp.next(cl);
-    if (st == PS_ERROR)
-      return PS_ERROR;
     if (st != PS_NORMAL)
-      return PS_NORMAL;
+      return st == PS_ERROR ? PS_ERROR : PS_NORMAL;
     Parameter p;
     bool good = cl == CC_ID;
     if (good) {

@@ -321,10 +321,8 @@ DzParseStatus DzProperty::parseclassrest(DzScanner &sp, bool the,
   case PC_CONDITIONAL: {
     DzCharClass cl;
     DzParseStatus st = sp.next(cl);
-    if (st == PS_ERROR)
-      return PS_ERROR;
     if (st != PS_NORMAL)
-      return PS_NORMAL;
+      return st == PS_ERROR ? PS_ERROR : PS_NORMAL;
     bool of = iskeyword(sp, TT_OF, "of");
     sp.backup();
     if (!of)
