@@ -4,7 +4,8 @@ import time
 # Twin of chunk_expr.dz: the lines of a text read by 20,000 scattered
 # numbers (the same MINSTD sequence), the index taken five ways as the
 # script does: plain, a sum, a built-in function (abs), a built-in list
-# function (max) and a call of a function of the script's own. Python
+# function (max) and a call of a function of the script's own ("range",
+# run only when named: three lines from there). Python
 # holds the lines as a list (split once, before the clock starts for each
 # way, as the script's text is there already). Prints the sum, after the milliseconds of each way when
 # the third argument is "times"; the fourth: the ways to run.
@@ -33,6 +34,8 @@ def main(n, times, ways):
                 c += len(lines[abs(k) - 1])
             elif way == "list":
                 c += len(lines[max(k, 1) - 1])
+            elif way == "range":
+                c += len("\n".join(lines[same(k) - 1:same(k) + 2]))
             else:
                 c += len(lines[same(k) - 1])
         ms = round((time.process_time() - started) * 1000)

@@ -13,7 +13,9 @@
 #include "platform/globaltable.h"
 
 class DzObject;
+struct DzSharedText;
 class DzTextIndex;
+class DzTextOwner;
 class DzVariable;
 class DzVariableRef;
 
@@ -131,8 +133,20 @@ struct DzRunIndex {
   const char *text = nullptr;
   uint32_t length = 0;
   char delimiter = 0;
+  int64_t units = -1;  // the count when known beforehand, without a variable
   // The index, or none when there is no variable or it has changed.
   DzTextIndex *find() const;
+};
+
+// A text owner's joined text held while a chunk's parts run script, which
+// the holder marking it borrows: it stays as it was however script changes
+// the owner (see DzSharedText). While the owner has not changed, lines are
+// found through the owner's own (owner none: never), counted beforehand.
+struct DzHeldText {
+  DzTextOwner *owner = nullptr;
+  uint32_t parid = 0;
+  const DzSharedText *shared = nullptr;
+  int64_t lines = -1;
 };
 
 class DzChunk : public DzExpression {
@@ -185,12 +199,15 @@ public:
   // A part expression that might change variables marks the text as it
   // was before it ran: a text borrowed from the source is lent to the
   // holder while it runs (see chunkedit.cpp), any other borrowed text is
-  // copied first.
+  // copied first. held: the holder borrows that held text, which needs no
+  // copy.
   bool mark(DzValueHolder &ep, uint32_t &start, uint32_t &end, bool pad,
             bool whole, DzVariable *source = nullptr,
-            const DzChunkPart *done = nullptr);
+            const DzChunkPart *done = nullptr,
+            const DzHeldText *held = nullptr);
   // Narrows the holder's text to the text parts' range.
-  bool extract(DzValueHolder &ep, DzVariable *source = nullptr);
+  bool extract(DzValueHolder &ep, DzVariable *source = nullptr,
+               const DzHeldText *held = nullptr);
   // Puts the holder's value into (PR_INTO), before (PR_BEFORE) or after
   // (PR_AFTER) the chunk.
   bool set(DzValueHolder &ep, uint16_t prep);
@@ -311,11 +328,11 @@ private:
   // object's text to count, -1 failed with the error recorded; 0 for any
   // other chunk, nothing evaluated.
   int countobjectlines(DzValueHolder &ep);
-  // "line k of" a field's text shown, k an expression that may run
-  // script, the line the only text part: the line read without a copy of
-  // the whole text, as it was before k ran. False, nothing evaluated, when
-  // the chunk or object is not such; else true with ok the result.
-  bool fieldlinescript(DzValueHolder &ep, DzObject *obj, uint32_t parid,
+  // The text parts of a field's text shown, some part an expression
+  // that may run script: the chunk read without a copy of the whole text,
+  // as it was before the script ran. False, nothing evaluated, when the
+  // chunk or object is not such; else true with ok the result.
+  bool fieldtextscript(DzValueHolder &ep, DzObject *obj, uint32_t parid,
                        bool &ok);
   // The object text of a resolved object into the holder.
   bool getobjecttext(DzObject *obj, uint32_t parid, DzValueHolder &ep);

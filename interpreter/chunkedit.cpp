@@ -111,6 +111,8 @@ bool DzChunk::getextents(DzChunkPart *part, DzValueHolder &ep, const char *sptr,
   start = 0;
   // n is counted only when the mode needs it
   auto units = [&]() {
+    if (index != nullptr && index->units >= 0)
+      return index->units;
     DzTextIndex *x = index != nullptr ? index->find() : nullptr;
     return x != nullptr ? (int64_t)x->units()
                         : (int64_t)counter(ep, sptr, eptr);
@@ -300,8 +302,9 @@ struct DzMarker {
   DzValueHolder &ep;
   uint32_t rs, re;
   bool pad;
-  DzVariable *source;  // whose text ep borrows; none: unknown
-  uint64_t stamp;      // the source's stamp when marking began
+  DzVariable *source;      // whose text ep borrows; none: unknown
+  uint64_t stamp;          // the source's stamp when marking began
+  const DzHeldText *held;  // the held text ep borrows; none: not such
 
   // Before a part expression that might change variables runs, a borrowed
   // text must stay as it is: the source's buffer is lent to the holder
@@ -309,7 +312,7 @@ struct DzMarker {
   // becomes the holder's own, as its owner could otherwise change or free
   // it under the marker. Without a source its text index is not used.
   void guard(DzChunkPart *p, DzBufferLoan &loan) {
-    if (purepart(p))
+    if (purepart(p) || steady())
       return;
     if (source != nullptr && loan.lend(ep, source, stamp))
       return;
@@ -323,6 +326,27 @@ struct DzMarker {
   void settle(DzBufferLoan &loan) {
     if (source != nullptr && !loan.settle() && source->stamp != stamp)
       source = nullptr;
+  }
+
+  // Whether ep borrows the held text, which no script changes.
+  bool steady() const {
+    return held != nullptr && ep.text.ptr == held->shared->text.data();
+  }
+
+  // The lines [rs, re) of line part p, counted s (from 0) and n, found
+  // through the held text's owner: when ep has the whole text it holds,
+  // unchanged; false when not such or the owner cannot tell.
+  bool ownerlines(const DzChunkPart *p, char delim, int64_t s, int64_t n) {
+    if (held == nullptr || held->owner == nullptr || p->type != CT_LINE ||
+        delim != '\n' || held->shared->stale || !steady() || rs != 0 ||
+        re != held->shared->text.size() || n < 1 || s + n >= UINT32_MAX)
+      return false;
+    uint32_t a, b;
+    if (!held->owner->linerange(held->parid, (uint32_t)s + 1, (uint32_t)(s + n),
+                                a, b))
+      return false;
+    rs = a, re = b;
+    return true;
   }
 
   // Whether the range is the source variable's whole, unchanged text.
@@ -349,17 +373,39 @@ struct DzMarker {
     return util_skip_bytes(t + rs, t + re, delim, s, found);
   }
 
-  // A line or item part with its delimiter. whole: take a delimiter along.
-  bool delimited(DzChunkPart *p, char delim, DzCountFunction counter,
-                 bool whole) {
+  // The start s (from 0) and count n of part p over the range, its
+  // expressions run with the text guarded; the text stays where it was
+  // (a holder that took a lent text over has it at the same place). run:
+  // the range's index for the part's delimiter, found for the text as it
+  // is then.
+  bool extents(DzChunkPart *p, DzCountFunction counter, int64_t &s, int64_t &n,
+               DzRunIndex *run = nullptr, char delim = 0) {
     DzBufferLoan loan;
     guard(p, loan);
     const char *t = textof(ep);
-    DzRunIndex run = runindex(t, delim);
-    int64_t s, n;
-    if (!c.getextents(p, ep, t + rs, t + re, counter, s, n, &run))
+    if (run != nullptr) {
+      *run = runindex(t, delim);
+      // the held text's lines were counted by its owner
+      if (steady() && rs == 0 && re == held->shared->text.size() &&
+          p->type == CT_LINE && delim == '\n')
+        run->units = held->lines;
+    }
+    if (!c.getextents(p, ep, t + rs, t + re, counter, s, n, run))
       return false;
     settle(loan);
+    return true;
+  }
+
+  // A line or item part with its delimiter. whole: take a delimiter along.
+  bool delimited(DzChunkPart *p, char delim, DzCountFunction counter,
+                 bool whole) {
+    DzRunIndex run;
+    int64_t s, n;
+    if (!extents(p, counter, s, n, &run, delim))
+      return false;
+    const char *t = textof(ep);
+    if (ownerlines(p, delim, s, n))
+      return true;
     // a holder that took the text over has it at the same place
     DzTextIndex *index = run.find();
     if (n == 0 && p->type == CT_LINE) {
@@ -416,13 +462,10 @@ struct DzMarker {
   }
 
   bool words(DzChunkPart *p, bool whole) {
-    DzBufferLoan loan;
-    guard(p, loan);
-    const char *t = textof(ep);
     int64_t s, n;
-    if (!c.getextents(p, ep, t + rs, t + re, util_count_words, s, n))
+    if (!extents(p, util_count_words, s, n))
       return false;
-    settle(loan);
+    const char *t = textof(ep);
     const char *cur = t + rs, *end = t + re;
     auto skipspace = [&]() {
       while (cur < end && util_is_word_space(*cur))
@@ -456,13 +499,10 @@ struct DzMarker {
   }
 
   bool tokens(DzChunkPart *p) {
-    DzBufferLoan loan;
-    guard(p, loan);
-    const char *t = textof(ep);
     int64_t s, n;
-    if (!c.getextents(p, ep, t + rs, t + re, util_count_tokens, s, n))
+    if (!extents(p, util_count_tokens, s, n))
       return false;
-    settle(loan);
+    const char *t = textof(ep);
     DzScanner sc(DzSlice(t + rs, re - rs));
     const char *base = sc.getposition();
     uint32_t tokstart = re - rs, tokend = re - rs;
@@ -491,13 +531,9 @@ struct DzMarker {
   }
 
   bool chars(DzChunkPart *p) {
-    DzBufferLoan loan;
-    guard(p, loan);
-    const char *t = textof(ep);
     int64_t s, n;
-    if (!c.getextents(p, ep, t + rs, t + re, util_count_chars, s, n))
+    if (!extents(p, util_count_chars, s, n))
       return false;
-    settle(loan);
     uint32_t start = (int64_t)(re - rs) < s ? re : rs + (uint32_t)s;
     uint32_t end = (int64_t)(re - start) < n ? re : start + (uint32_t)n;
     rs = start, re = end;
@@ -508,7 +544,8 @@ struct DzMarker {
 }  // namespace
 
 bool DzChunk::mark(DzValueHolder &ep, uint32_t &start, uint32_t &end, bool pad,
-                   bool whole, DzVariable *source, const DzChunkPart *done) {
+                   bool whole, DzVariable *source, const DzChunkPart *done,
+                   const DzHeldText *held) {
   if (ep.state == VS_NUMBER)
     ep.numbertostring();
   if (ep.state == VS_ARRAY || ep.state == VS_NONE)
@@ -521,7 +558,8 @@ bool DzChunk::mark(DzValueHolder &ep, uint32_t &start, uint32_t &end, bool pad,
               ep.text.len,
               pad,
               source,
-              source != nullptr ? source->stamp : 0};
+              source != nullptr ? source->stamp : 0,
+              held};
   if (cline != nullptr && cline != done &&
       !mk.delimited(cline, ep.linedelimiter, util_count_lines,
                     whole && !item && !word && !character))
@@ -541,9 +579,10 @@ bool DzChunk::mark(DzValueHolder &ep, uint32_t &start, uint32_t &end, bool pad,
   return true;
 }
 
-bool DzChunk::extract(DzValueHolder &ep, DzVariable *source) {
+bool DzChunk::extract(DzValueHolder &ep, DzVariable *source,
+                      const DzHeldText *held) {
   uint32_t s, e;
-  if (!mark(ep, s, e, false, false, source)) {
+  if (!mark(ep, s, e, false, false, source, nullptr, held)) {
     fail(EE_CHUNK_MARK);
     return failtext(EE_CHUNK_OF_TEXT, ep.text);
   }
@@ -1366,62 +1405,35 @@ static bool fieldlinerange(DzChunk &c, DzValueHolder &ep, DzObject *obj,
   return true;
 }
 
-// The text owner's joined text is held while k runs: the owner lets go of
-// it (marking it stale) when script changes its text or deletes it. Not
-// stale, the line is read through the owner's lines; stale, from the text
-// held, which is the text as it was. Either way no copy of the whole text
-// unless script changed it.
-bool DzChunk::fieldlinescript(DzValueHolder &ep, DzObject *obj, uint32_t parid,
+// The text owner's joined text is held while the parts run script: the
+// owner lets go of it (marking it stale) when script changes its text or
+// deletes it, and the holder marks it as it was. Until then, lines are
+// found through the owner's own. Only the chunk is copied, never the
+// whole text.
+bool DzChunk::fieldtextscript(DzValueHolder &ep, DzObject *obj, uint32_t parid,
                               bool &ok) {
-  DzChunkPart *l = cline;
-  if (l == nullptr || l->mode != CT_EXPRESSION || l->start == nullptr ||
-      l->end != nullptr || purepart(l) || hastextparts(l) ||
-      sourcekind == SRC_FUNCTION || ep.linedelimiter != '\n' || !hastext(obj))
+  if (!hastextparts() || puretextparts(*this) || sourcekind == SRC_FUNCTION ||
+      !hastext(obj))
     return false;
   DzTextOwner *owner = obj->textowner();
-  std::shared_ptr<DzSharedText> held = owner != nullptr
-                                           ? owner->sharedtext(parid)
-                                           : nullptr;
-  if (held == nullptr)
+  std::shared_ptr<DzSharedText> shared = owner != nullptr
+                                             ? owner->sharedtext(parid)
+                                             : nullptr;
+  if (shared == nullptr)
     return false;
-  const std::string &t = held->text;
-  int64_t v;
-  if (!partnumber(l->start, ep, line, column, EE_CHUNK_PART_EXPRESSION, v)) {
-    // the errors the general path records, on the text as it was
-    ep.copystring(t.data(), (uint32_t)t.size());
-    fail(EE_CHUNK_PART_EXPRESSION);
-    fail(EE_CHUNK_LINE);
-    fail(EE_CHUNK_MARK);
-    ok = failtext(EE_CHUNK_OF_TEXT, ep.text);
-    return true;
+  DzHeldText held;
+  held.shared = shared.get();
+  held.parid = parid;
+  // the owner's lines are the text's only when lines end with line feeds
+  if (ep.linedelimiter == '\n') {
+    held.owner = owner;
+    held.lines = owner->countlines(parid);
   }
-  ok = true;
-  // owner may have gone with the text: it is asked only while not stale
-  bool current = !held->stale;
-  const char *sptr = t.data(), *eptr = t.data() + t.size();
-  if (v < 0) {
-    int64_t n = current ? (int64_t)owner->countlines(parid)
-                        : (int64_t)util_count_lines(ep, sptr, eptr);
-    v += n + 1;
-  }
-  if (v < 1 || v >= UINT32_MAX) {
-    ep.setempty();
-    return true;
-  }
-  if (current) {
-    owner->getlines(parid, (uint32_t)v, (uint32_t)v, ep);
-    return true;
-  }
-  uint64_t found;
-  const char *from = v == 1 ? sptr
-                            : util_skip_bytes(sptr, eptr, '\n',
-                                              (uint64_t)(v - 1), found);
-  if (from == nullptr) {
-    ep.setempty();
-    return true;
-  }
-  const char *to = (const char *)memchr(from, '\n', (size_t)(eptr - from));
-  ep.copystring(from, (uint32_t)((to != nullptr ? to : eptr) - from));
+  ep.setstring(DzSlice(shared->text.data(), (uint32_t)shared->text.size()));
+  ok = extract(ep, nullptr, &held);
+  // the holder's text outlives the held one
+  if (!ep.inbuffer())
+    ep.ownstring();
   return true;
 }
 
@@ -1463,7 +1475,7 @@ bool DzChunk::evalpaths(DzValueHolder &ep) {
           return fail(EE_CHUNK_NO_OBJECT);
       } else if (fieldline(*this, ep, obj, parid)) {
         return true;
-      } else if (fieldlinescript(ep, obj, parid, ok)) {
+      } else if (fieldtextscript(ep, obj, parid, ok)) {
         return ok;
       } else if (!getobjecttext(obj, parid, ep)) {
         return false;

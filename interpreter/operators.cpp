@@ -1117,15 +1117,20 @@ DzParseStatus DzThere::parse(DzScanner &sp, bool the) {
     Dzparseerrors.adderror(PE_THERE_IS, sp);
     return PS_ERROR;
   }
+  // "there is no x" is "there is not a x": no article follows "no"
+  bool no = false;
   if (nextword(sp, ST_FACTOR, te, st) &&
-      strcmp(sp.gettokenbuffer(), "not") == 0)
+      (strcmp(sp.gettokenbuffer(), "not") == 0 ||
+       (no = strcmp(sp.gettokenbuffer(), "no") == 0)))
     form = IS_NOT;
   else if (st == PS_NORMAL)
     sp.backup();
-  if (nextword(sp, ST_VALIDATION, te, st) && te->code == 0)
-    ;  // "a", "an"
-  else if (st == PS_NORMAL)
-    sp.backup();
+  if (!no) {
+    if (nextword(sp, ST_VALIDATION, te, st) && te->code == 0)
+      ;  // "a", "an"
+    else if (st == PS_NORMAL)
+      sp.backup();
+  }
   DzCharClass cl;
   if (sp.next(cl) != PS_NORMAL) {
     Dzparseerrors.adderror(PE_THERE_OBJECT, sp);

@@ -326,7 +326,8 @@ enum DzThereKind : uint8_t {
   TK_URL = 4,  // tests for a folder of that path, as the directory kinds
 };
 
-// "there is [not] a file/folder/process/url x" or an object reference.
+// "there is [not] a file/folder/process/url x" or an object reference;
+// "there is no x" is "there is not a x".
 class DzThere : public DzExpression {
 public:
   ~DzThere() override;
