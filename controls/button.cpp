@@ -891,16 +891,6 @@ static int writetext(const std::string &text, DzStream *s) {
                          (uint32_t)text.size(), false, 2, s);
 }
 
-static int readtext(std::string &text, DzStream *s) {
-  char *bytes = nullptr;
-  uint32_t length = 0;
-  int status = io_read_string(bytes, length, false, 2, s);
-  if (status == IO_NORMAL)
-    text.assign(bytes != nullptr ? bytes : "", length);
-  delete[] bytes;
-  return status;
-}
-
 DzIOStatus DzButton::saverecord(DzStream *stream) {
   // A button whose margins are all the default writes none of them.
   setflag(!hasmargins(), F_DEFAULT_MARGINS);
@@ -970,7 +960,7 @@ DzIOStatus DzButton::loadrecord(DzStream *stream, const char *version) {
         .readuint32(icons->visited);
   }
   if (flags & F_HAS_LABEL)
-    r.read([this](DzStream *s) { return readtext(label, s); });
+    r.read([this](DzStream *s) { return io_read_text(label, 2, s); });
   if (flags & F_HAS_LABEL_WIDTH)
     r.readuint16(labelwidth);
   if (!(flags & F_DEFAULT_MARGINS)) {
@@ -987,7 +977,7 @@ DzIOStatus DzButton::loadrecord(DzStream *stream, const char *version) {
     return status;
   });
   if (flags & F_HAS_MENU_TEXT)
-    r.read([this](DzStream *s) { return readtext(menutext, s); });
+    r.read([this](DzStream *s) { return io_read_text(menutext, 2, s); });
   uint8_t packed = 0, mode = 0;
   r.readuint8(packed).readuint8(mode);
   family = (uint16_t)(packed >> 4);
@@ -998,7 +988,7 @@ DzIOStatus DzButton::loadrecord(DzStream *stream, const char *version) {
     r.readuint16(menuhistory);
   if (flags & F_HAS_MENU_LINES)
     r.readuint16(menulines);
-  r.read([this](DzStream *s) { return readtext(acceltext, s); })
+  r.read([this](DzStream *s) { return io_read_text(acceltext, 2, s); })
       .readuint16(accelkey)
       .readuint8(accelmods)
       .readuint8(mnemonic);

@@ -575,6 +575,31 @@ inline void floordiv(int64_t a, int64_t b, int64_t &q, int64_t &r) {
   }
 }
 
+// Where a line crosses successive cell boundaries along one axis: q and m
+// are the floor and remainder of t * d / den, and each step adds a whole
+// cell's 128 * d / den, divided out at the first step only, since most
+// edges are too short to take one.
+struct EdgeStepper {
+  int64_t d, den, q = 0, m = 0, lift = 0, rem = 0;
+  bool stepped = false;
+  EdgeStepper(int64_t t, int64_t delta, int64_t divisor)
+      : d(delta), den(divisor) {
+    floordiv(t * d, den, q, m);
+  }
+  void step() {
+    if (!stepped) {
+      floordiv(128 * d, den, lift, rem);
+      stepped = true;
+    }
+    q += lift;
+    m += rem;
+    if (m >= den) {
+      m -= den;
+      q++;
+    }
+  }
+};
+
 inline uint32_t cellkey(int32_t ex, int32_t ey) {
   return (uint32_t)(ey + 32768) << 16 | (uint32_t)(ex + 32768);
 }
@@ -650,10 +675,8 @@ public:
       fya = incr > 0 ? 0 : 128;
       t = te + 128;
     }
-    // The step per row is divided out only for edges of three rows or more.
-    int64_t lift = 0, rem = 0, q, m;
-    bool stepped = false;
-    floordiv(t * dx, ady, q, m);
+    // The step per row is taken only for edges of three rows or more.
+    EdgeStepper across(t, dx, ady);
     for (int64_t r = rs;; r += incr) {
       int64_t xb;
       int fyb;
@@ -661,20 +684,10 @@ public:
         xb = x1;
         fyb = fy1;
       } else {
-        xb = x0 + q;
+        xb = x0 + across.q;
         fyb = incr > 0 ? 128 : 0;
-        if (r != re && r + incr != ey1) {
-          if (!stepped) {
-            floordiv(128 * dx, ady, lift, rem);
-            stepped = true;
-          }
-          q += lift;
-          m += rem;
-          if (m >= ady) {
-            m -= ady;
-            q++;
-          }
-        }
+        if (r != re && r + incr != ey1)
+          across.step();
       }
       scanline(r, xa, fya, xb, fyb);
       if (r == re)
@@ -838,29 +851,17 @@ private:
     int64_t stop = incr > 0 ? (exb < cr ? exb : cr - 1)
                             : (exb >= cl ? exb : cl);
     // The step per column likewise only for three columns or more.
-    int64_t q, m, lift = 0, rem = 0;
-    bool stepped = false;
-    floordiv(s * dy, adx, q, m);
+    EdgeStepper down(s, dy, adx);
     for (int64_t c = cs;; c += incr) {
       int yb, fb;
       if (c == exb) {
         yb = fyb;
         fb = fxb;
       } else {
-        yb = fya + (int)q;
+        yb = fya + (int)down.q;
         fb = incr > 0 ? 128 : 0;
-        if (c != stop && c + incr != exb) {
-          if (!stepped) {
-            floordiv((int64_t)128 * dy, adx, lift, rem);
-            stepped = true;
-          }
-          q += lift;
-          m += rem;
-          if (m >= adx) {
-            m -= adx;
-            q++;
-          }
-        }
+        if (c != stop && c + incr != exb)
+          down.step();
       }
       add(c, ey, (fa + fb) * (yb - ya), yb - ya);
       if (c == stop) {
@@ -1090,34 +1091,32 @@ DzCell *sortbyrow(DzCellBuffer &buffer) {
 // their cells in the grid.
 const uint32_t GRIDPIXELS = 1 << 16;
 
+// Replaces a block of fewer than need entries of per items with a zeroed
+// one (of at least least entries, so that small grids do not come and
+// go). False when memory is missing; the block is then none.
+template <class T>
+bool growblock(T *&block, uint32_t &capacity, uint32_t need, uint32_t least,
+               size_t per) {
+  if (capacity >= need)
+    return true;
+  free(block);
+  uint32_t entries = need < least ? least : need;
+  block = static_cast<T *>(calloc((size_t)entries * per, sizeof(T)));
+  capacity = block ? entries : 0;
+  return block != nullptr;
+}
+
 // Makes the grid and the row bounds hold the pixels and rows, all zero
 // and empty; false when memory is missing.
 bool havegrid(DzCellBuffer &buffer, uint32_t pixels, uint32_t words,
               uint32_t rows) {
-  if (buffer.gridcapacity < pixels) {
-    free(buffer.grid);
-    uint32_t capacity = pixels < 4096 ? 4096 : pixels;
-    buffer.grid = (int32_t *)calloc((size_t)capacity * 2, sizeof(int32_t));
-    buffer.gridcapacity = buffer.grid ? capacity : 0;
-    if (!buffer.grid)
-      return false;
-  }
-  if (buffer.markcapacity < words) {
-    free(buffer.marks);
-    uint32_t capacity = words < 1024 ? 1024 : words;
-    buffer.marks = (uint64_t *)calloc(capacity, sizeof(uint64_t));
-    buffer.markcapacity = buffer.marks ? capacity : 0;
-    if (!buffer.marks)
-      return false;
-  }
+  if (!growblock(buffer.grid, buffer.gridcapacity, pixels, 4096, 2) ||
+      !growblock(buffer.marks, buffer.markcapacity, words, 1024, 1))
+    return false;
   if (buffer.rowcapacity < rows) {
-    free(buffer.rowspan);
-    uint32_t capacity = rows < 256 ? 256 : rows;
-    buffer.rowspan = (int32_t *)malloc((size_t)capacity * 2 * sizeof(int32_t));
-    buffer.rowcapacity = buffer.rowspan ? capacity : 0;
-    if (!buffer.rowspan)
+    if (!growblock(buffer.rowspan, buffer.rowcapacity, rows, 256, 2))
       return false;
-    for (uint32_t r = 0; r < capacity; r++) {
+    for (uint32_t r = 0; r < buffer.rowcapacity; r++) {
       buffer.rowspan[2 * r] = INT32_MAX;
       buffer.rowspan[2 * r + 1] = -1;
     }

@@ -297,11 +297,15 @@ DzDrawable *DzSoftDisplay::createpixmap(uint16_t width, uint16_t height,
     if (d->getsurface() == nullptr)
       return nullptr;
   }
-  d->id = nextid++;
-  d->handle = d.get();
-  DzSoftDrawable *record = d.get();
+  return keep(std::move(d));
+}
+
+DzSoftDrawable *DzSoftDisplay::keep(std::unique_ptr<DzSoftDrawable> drawable) {
+  DzSoftDrawable *record = drawable.get();
+  record->id = nextid++;
+  record->handle = record;
   live.insert(record);
-  drawables[record->id] = std::move(d);
+  drawables[record->id] = std::move(drawable);
   return record;
 }
 
@@ -590,11 +594,7 @@ DzDrawable *DzSoftDisplay::createwindow(const DzRect &rect, uint16_t mode,
   w->title = title != nullptr ? title : "";
   if (!w->sizewindow(rect.width, rect.height))
     return nullptr;
-  w->id = nextid++;
-  w->handle = w.get();
-  DzSoftDrawable *record = w.get();
-  live.insert(record);
-  drawables[record->id] = std::move(w);
+  DzSoftDrawable *record = keep(std::move(w));
   order.push_back(record);
   return record;
 }

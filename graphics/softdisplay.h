@@ -185,6 +185,9 @@ public:
   const std::vector<DzSoftDrawable *> &getwindoworder() const { return order; }
   // The drawable when it is one of this display's, else none.
   DzSoftDrawable *lookup(DzDrawable *drawable);
+  // Takes the new drawable in: it gets the next id and is found from then
+  // on. Returns it (the display owns it).
+  DzSoftDrawable *keep(std::unique_ptr<DzSoftDrawable> drawable);
   // The visible windows composed on the screen in stacking order over
   // the desktop colour.
   std::unique_ptr<DzSurface> composescreen();
@@ -301,7 +304,6 @@ public:
   bool getmousebutton(uint16_t button) override;
   bool getmouseclick(uint16_t button) override;
   bool checkabort() override;
-  bool wait(double seconds, bool dispatch, bool anyevent) override;
   void discardevents(uint16_t kind) override;
   void getkeysdown(DzValueHolder &holder) override;
 
@@ -321,10 +323,11 @@ public:
   }
 
 protected:
-  // One wait of at most span seconds on the engine's descriptors; true when
-  // something was handled or became readable. A display that shows the
-  // windows also waits on its own connection and queues what arrived.
-  virtual bool pollevents(double span);
+  // The wait's steps for the windows and the queued events.
+  void refreshwindows() override;
+  void boundwait(double now, double &next) override;
+  bool takeinput(double &now, double &next, bool dispatch) override;
+  bool inputready(double now, bool dispatch) override;
   // Takes the oldest event and acts on it.
   void dispatchevent();
   // What dispatchevent does with a press, a release, a key and the wheel.
@@ -337,6 +340,7 @@ protected:
   bool readkeyevent(const std::string &verb, std::istringstream &in);
   bool readwindowevent(const std::string &verb, std::istringstream &in);
   DzSoftDrawable *eventwindow(const DzSoftEvent &e);
+  void queuewindowevent(DzDrawable *window, DzSoftEvent &e);
   void trackmouse(int16_t x, int16_t y);
   void syncfocus();
   // The pointer at (x, y) during a drag.

@@ -173,19 +173,24 @@ void DzSoftDisplay::injectmove(int16_t x, int16_t y) {
   events.push_back(e);
 }
 
-void DzSoftDisplay::injectpause(uint32_t milliseconds) {
+// An event of the kind with its button, key and modifiers.
+static DzSoftEvent inputevent(DzSoftEvent::Kind kind, uint16_t button,
+                              uint32_t key, uint16_t mods) {
   DzSoftEvent e;
-  e.kind = DzSoftEvent::PAUSE;
-  e.key = milliseconds;
-  events.push_back(e);
+  e.kind = kind;
+  e.button = button;
+  e.key = key;
+  e.modifiers = mods;
+  return e;
+}
+
+void DzSoftDisplay::injectpause(uint32_t milliseconds) {
+  events.push_back(inputevent(DzSoftEvent::PAUSE, 0, milliseconds, 0));
 }
 
 void DzSoftDisplay::injectbutton(uint16_t button, bool down, uint16_t mods) {
-  DzSoftEvent e;
-  e.kind = down ? DzSoftEvent::DOWN : DzSoftEvent::UP;
-  e.button = button;
-  e.modifiers = mods;
-  events.push_back(e);
+  events.push_back(
+      inputevent(down ? DzSoftEvent::DOWN : DzSoftEvent::UP, button, 0, mods));
 }
 
 void DzSoftDisplay::injectclick(int16_t x, int16_t y, uint16_t button,
@@ -196,19 +201,13 @@ void DzSoftDisplay::injectclick(int16_t x, int16_t y, uint16_t button,
 }
 
 void DzSoftDisplay::injectwheel(bool down, bool horizontal, uint16_t mods) {
-  DzSoftEvent e;
-  e.kind = DzSoftEvent::WHEEL;
-  e.key = down ? 0xff1c : 0xff1d;
-  e.button = horizontal ? 1 : 0;
-  e.modifiers = mods;
-  events.push_back(e);
+  events.push_back(inputevent(DzSoftEvent::WHEEL, horizontal ? 1 : 0,
+                              down ? 0xff1c : 0xff1d, mods));
 }
 
 void DzSoftDisplay::injectkey(uint32_t keysym, bool down, uint16_t mods) {
-  DzSoftEvent e;
-  e.kind = down ? DzSoftEvent::KEY_DOWN : DzSoftEvent::KEY_UP;
-  e.modifiers = mods;
-  e.key = keysym;
+  DzSoftEvent e = inputevent(down ? DzSoftEvent::KEY_DOWN : DzSoftEvent::KEY_UP,
+                             0, keysym, mods);
   if (keysym < 256) {
     char c = (char)keysym;
     // A control letter types its control character and reports the
@@ -244,39 +243,32 @@ void DzSoftDisplay::injecttext(const char *text) {
   }
 }
 
-void DzSoftDisplay::injectreshape(DzDrawable *window, const DzRect &rect) {
+// Queues the event for the window when it is one of the display's.
+void DzSoftDisplay::queuewindowevent(DzDrawable *window, DzSoftEvent &e) {
   DzSoftDrawable *w = lookup(window);
   if (w == nullptr)
     return;
-  DzSoftEvent e;
-  e.kind = DzSoftEvent::RESHAPE;
   e.window = w->id;
+  events.push_back(e);
+}
+
+void DzSoftDisplay::injectreshape(DzDrawable *window, const DzRect &rect) {
+  DzSoftEvent e = inputevent(DzSoftEvent::RESHAPE, 0, 0, 0);
   e.x = rect.x;
   e.y = rect.y;
   e.width = rect.width;
   e.height = rect.height;
-  events.push_back(e);
+  queuewindowevent(window, e);
 }
 
 void DzSoftDisplay::injectclose(DzDrawable *window) {
-  DzSoftDrawable *w = lookup(window);
-  if (w == nullptr)
-    return;
-  DzSoftEvent e;
-  e.kind = DzSoftEvent::CLOSE;
-  e.window = w->id;
-  events.push_back(e);
+  DzSoftEvent e = inputevent(DzSoftEvent::CLOSE, 0, 0, 0);
+  queuewindowevent(window, e);
 }
 
 void DzSoftDisplay::injecticonify(DzDrawable *window, bool iconic) {
-  DzSoftDrawable *w = lookup(window);
-  if (w == nullptr)
-    return;
-  DzSoftEvent e;
-  e.kind = DzSoftEvent::ICONIFY;
-  e.window = w->id;
-  e.button = iconic ? 1 : 0;
-  events.push_back(e);
+  DzSoftEvent e = inputevent(DzSoftEvent::ICONIFY, iconic ? 1 : 0, 0, 0);
+  queuewindowevent(window, e);
 }
 
 // ---- Waiting and dispatching -------------------------------------------------------------
@@ -529,58 +521,40 @@ void DzSoftDisplay::dispatchevent() {
   }
 }
 
-bool DzSoftDisplay::pollevents(double span) { return sys_poll(span); }
+void DzSoftDisplay::refreshwindows() {
+  if (Dzstaletitles && Dzstacks != nullptr)
+    Dzstacks->refreshtitles();
+  if (Dzdirtywindows && Dzstacks != nullptr)
+    Dzstacks->redrawall();
+}
 
-// The wait of the base, which delivers due messages and waits on the
-// descriptors, with the events taken one per pass while dispatching: a
-// wait that does not dispatch leaves them queued for a later one.
-bool DzSoftDisplay::wait(double seconds, bool dispatch, bool anyevent) {
-  DzWaitCount depth;
-  double now = sys_time();
-  if (!(seconds > 0))
-    seconds = 0;
-  double deadline = now + seconds;
-  for (;;) {
-    if (Dzstaletitles && Dzstacks != nullptr)
-      Dzstacks->refreshtitles();
-    if (Dzdirtywindows && Dzstacks != nullptr)
-      Dzstacks->redrawall();
-    double next = deadline;
-    bool delivered = handlepending(now, next, dispatch);
-    // The caret's blink only bounds the wait: it keeps nothing running.
-    double blink = Dzfieldtextservice->blink(now);
-    if (blink >= 0)
-      next = std::min(next, blink);
-    handlesignals();
-    sys_dispatchtermination();
-    if (Dzquit)
-      return true;
-    bool handled = false;
-    if (dispatch)
-      syncfocus();
-    if (dispatch && eventready(now)) {
-      dispatchevent();
-      handled = true;
-      now = sys_time();
-    }
-    // Events held back by a pause wait for its end.
-    if (dispatch && !events.empty() && holduntil > now)
-      next = std::min(next, holduntil);
-    bool polled = false;
-    if (now < next) {
-      double span = delivered || handled || (dispatch && eventready(now))
-                        ? 0.0
-                        : std::min(next - now, 3600.0);
-      polled = pollevents(span);
-      now = sys_time();
-    }
-    if (Dzquit)
-      return true;
-    if (now >= deadline)
-      return false;
-    if (anyevent && (polled || delivered || handled))
-      return false;
+// The caret's blink only bounds the wait: it keeps nothing running.
+void DzSoftDisplay::boundwait(double now, double &next) {
+  double blink = Dzfieldtextservice->blink(now);
+  if (blink >= 0)
+    next = std::min(next, blink);
+}
+
+// The events are taken one per pass while dispatching: a wait that does
+// not dispatch leaves them queued for a later one.
+bool DzSoftDisplay::takeinput(double &now, double &next, bool dispatch) {
+  if (!dispatch)
+    return false;
+  syncfocus();
+  bool handled = false;
+  if (eventready(now)) {
+    dispatchevent();
+    handled = true;
+    now = sys_time();
   }
+  // Events held back by a pause wait for its end.
+  if (!events.empty() && holduntil > now)
+    next = std::min(next, holduntil);
+  return handled;
+}
+
+bool DzSoftDisplay::inputready(double now, bool dispatch) {
+  return dispatch && eventready(now);
 }
 
 // ---- Events read from a file ---------------------------------------------------------------

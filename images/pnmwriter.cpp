@@ -2,12 +2,19 @@
 
 #include <cstdio>
 
+// The header of the kind ("P6", "P4") for the image's size, with maxval
+// when one is given.
+static void appendheader(std::vector<uint8_t> &out, const char *magic,
+                         const DzDecodedImage &image, const char *maxval) {
+  char header[40];
+  int h = snprintf(header, sizeof header, "%s\n%d %d\n%s", magic, image.width,
+                   image.height, maxval);
+  out.insert(out.end(), header, header + h);
+}
+
 size_t img_encodeppm(const DzDecodedImage &image, std::vector<uint8_t> &out) {
   size_t start = out.size();
-  char header[32];
-  int h = snprintf(header, sizeof header, "P6\n%d %d\n255\n", image.width,
-                   image.height);
-  out.insert(out.end(), header, header + h);
+  appendheader(out, "P6", image, "255\n");
   size_t n = image.count();
   bool indexed = !image.colors.empty() && image.indices.size() == n;
   out.reserve(out.size() + n * 3);
@@ -31,10 +38,7 @@ size_t img_encodeppm(const DzDecodedImage &image, std::vector<uint8_t> &out) {
 
 size_t img_encodepbm(const DzDecodedImage &image, std::vector<uint8_t> &out) {
   size_t start = out.size();
-  char header[32];
-  int h = snprintf(header, sizeof header, "P4\n%d %d\n", image.width,
-                   image.height);
-  out.insert(out.end(), header, header + h);
+  appendheader(out, "P4", image, "");
   size_t bytes = image.maskrow() * image.height;
   if (image.mask.size() == bytes)
     out.insert(out.end(), image.mask.begin(), image.mask.end());

@@ -123,15 +123,49 @@ static DzParseStatus nexttype(DzScanner &sp, DzTokenType type) {
   return sp.skip(ST_FACTOR, type, 0);
 }
 
+// The "(" that opens a parameter list, an error without it; empty tells
+// that ")" follows at once.
+static bool openlist(DzScanner &sp, bool &empty) {
+  if (nexttype(sp, TT_LPAREN) != PS_NORMAL) {
+    Dzparseerrors.adderror(PE_MISSING_LIST_OPEN, sp);
+    return false;
+  }
+  empty = nexttype(sp, TT_RPAREN) == PS_NORMAL;
+  return true;
+}
+
+// What follows a parameter of a list: ")" ends it, "," (unless the list
+// is full) goes on to another; anything else is an error.
+enum ListStep { LIST_END, LIST_MORE, LIST_ERROR };
+
+static ListStep afterparam(DzScanner &sp, bool full) {
+  DzCharClass cl;
+  DzParseStatus st = sp.next(cl);
+  if (st != PS_NORMAL) {
+    Dzparseerrors.adderror(PE_LIST_NOT_CLOSED, sp);
+    return LIST_ERROR;
+  }
+  if (cl == CC_RPAREN)
+    return LIST_END;
+  if (full) {
+    Dzparseerrors.adderror(PE_LIST_NOT_CLOSED, sp);
+    return LIST_ERROR;
+  }
+  if (cl != CC_COMMA) {
+    Dzparseerrors.adderror(PE_BAD_SEPARATOR, sp);
+    return LIST_ERROR;
+  }
+  return LIST_MORE;
+}
+
 DzParseStatus DzExpression::getparams(DzScanner &sp, DzExpression **params,
                                       int &count) {
   initpoint(sp);
   count = 0;
-  if (nexttype(sp, TT_LPAREN) != PS_NORMAL) {
-    Dzparseerrors.adderror(PE_MISSING_LIST_OPEN, sp);
+  bool empty = false;
+  if (!openlist(sp, empty))
     return PS_ERROR;
-  }
-  if (nexttype(sp, TT_RPAREN) == PS_NORMAL)
+  if (empty)
     return PS_NORMAL;
   for (;;) {
     DzExpression *e = nullptr;
@@ -141,22 +175,9 @@ DzParseStatus DzExpression::getparams(DzScanner &sp, DzExpression **params,
       return PS_ERROR;
     }
     params[count++] = e;
-    DzCharClass cl;
-    DzParseStatus st = sp.next(cl);
-    if (st != PS_NORMAL) {
-      Dzparseerrors.adderror(PE_LIST_NOT_CLOSED, sp);
-      return PS_ERROR;
-    }
-    if (cl == CC_RPAREN)
-      return PS_NORMAL;
-    if (count == 6) {
-      Dzparseerrors.adderror(PE_LIST_NOT_CLOSED, sp);
-      return PS_ERROR;
-    }
-    if (cl != CC_COMMA) {
-      Dzparseerrors.adderror(PE_BAD_SEPARATOR, sp);
-      return PS_ERROR;
-    }
+    ListStep step = afterparam(sp, count == 6);
+    if (step != LIST_MORE)
+      return step == LIST_END ? PS_NORMAL : PS_ERROR;
   }
 }
 
@@ -279,11 +300,10 @@ DzParseStatus DzExpression::get6params(DzScanner &sp, DzExpression *&e1,
 DzParseStatus DzExpression::getvariableparams(DzScanner &sp,
                                               DzParameter *&params) {
   initpoint(sp);
-  if (nexttype(sp, TT_LPAREN) != PS_NORMAL) {
-    Dzparseerrors.adderror(PE_MISSING_LIST_OPEN, sp);
+  bool empty = false;
+  if (!openlist(sp, empty))
     return PS_ERROR;
-  }
-  if (nexttype(sp, TT_RPAREN) == PS_NORMAL)
+  if (empty)
     return PS_NORMAL;
   DzParameter **tail = &params;
   while (*tail != nullptr)
@@ -296,18 +316,9 @@ DzParseStatus DzExpression::getvariableparams(DzScanner &sp,
       Dzparseerrors.adderror(PE_PARAMETER, sp);
       return PS_ERROR;
     }
-    DzCharClass cl;
-    DzParseStatus st = sp.next(cl);
-    if (st != PS_NORMAL) {
-      Dzparseerrors.adderror(PE_LIST_NOT_CLOSED, sp);
-      return PS_ERROR;
-    }
-    if (cl == CC_RPAREN)
-      return PS_NORMAL;
-    if (cl != CC_COMMA) {
-      Dzparseerrors.adderror(PE_BAD_SEPARATOR, sp);
-      return PS_ERROR;
-    }
+    ListStep step = afterparam(sp, false);
+    if (step != LIST_MORE)
+      return step == LIST_END ? PS_NORMAL : PS_ERROR;
     // "," directly before ")": one more, empty, parameter ends the list.
     if (nexttype(sp, TT_RPAREN) == PS_NORMAL) {
       p = new DzParameter;

@@ -40,19 +40,10 @@
 
 namespace {
 
-DzColor rgb(uint8_t r, uint8_t g, uint8_t b) {
-  DzColor c;
-  c.red = (uint16_t)(r * 257);
-  c.green = (uint16_t)(g * 257);
-  c.blue = (uint16_t)(b * 257);
-  c.flags = DZ_COLOR_RGB;
-  return c;
-}
-
 // A colour of the table: the channels, no kept name.
 DzNamedColor namedcolor(uint8_t r, uint8_t g, uint8_t b) {
   DzNamedColor nc;
-  nc.color = rgb(r, g, b);
+  nc.color = DzColor::rgb8(r, g, b);
   return nc;
 }
 

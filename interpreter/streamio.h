@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "interpreter/types.h"
 #include "platform/attention.h"
@@ -89,6 +90,11 @@ int io_read_line(char *buffer, size_t n, DzStream *stream);
 // Integers of up to 8 bytes in the file's byte order (see Dziobyteswap).
 int io_read_ordered(void *value, size_t size, DzStream *stream);
 int io_write_ordered(const void *value, size_t size, DzStream *stream);
+// Big-endian unsigned numbers of 1 to 4 bytes, whatever the platform's
+// order: appended to a string, decoded from bytes, read from a stream.
+void io_append_be(std::string &out, uint32_t v, int bytes);
+uint32_t io_be_value(const unsigned char *b, int bytes);
+int io_read_be(DzStream *stream, int bytes, uint32_t &v);
 template <typename T> int io_read_int(T &value, DzStream *stream) {
   static_assert(sizeof(T) <= sizeof(uint64_t), "an integer of a file");
   return io_read_ordered(&value, sizeof value, stream);
@@ -133,6 +139,8 @@ int io_write_cstring(const char *text, uint8_t fieldsize, DzStream *stream);
 // With sixteen set the text is UTF-16, stored big-endian.
 int io_read_string(char *&bytes, uint32_t &length, bool sixteen,
                    uint8_t fieldsize, DzStream *stream);
+// As io_read_string (8-bit) into a string; none reads as the empty text.
+int io_read_text(std::string &text, uint8_t fieldsize, DzStream *stream);
 // As io_write_cstring for n bytes (none: bytes null); the caller's bytes
 // are not changed.
 int io_write_string(const char *bytes, uint32_t n, bool sixteen,

@@ -352,10 +352,10 @@ bool DzValueHolder::getinteger(int32_t &d, uint16_t ln, uint16_t column,
 
 bool DzValueHolder::getuint16(uint16_t &d, uint16_t ln, uint16_t column,
                               uint16_t errcode) {
-  double x;
-  if (!getreal(x, ln, column, errcode))
+  int32_t v;
+  if (!getinteger(v, ln, column, errcode))
     return false;
-  d = (uint16_t)(uint32_t)roundtoint32(x);
+  d = (uint16_t)(uint32_t)v;  // the low 16 bits, as a wrapped integer
   return true;
 }
 

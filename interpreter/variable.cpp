@@ -146,11 +146,6 @@ bool envname(DzSlice name, std::string &rest) {
   return rest.find('\0') == std::string::npos;
 }
 
-void putbe(std::string &out, uint32_t v, int bytes) {
-  for (int i = bytes - 1; i >= 0; i--)
-    out += (char)((v >> (8 * i)) & 0xFF);
-}
-
 }  // namespace
 
 // ---- Elements ----
@@ -915,7 +910,7 @@ int DzVariable::elementtonumber(DzArrayElement *e) {
 
 DzIOStatus DzVariable::savearray(std::string &out, const char *stackkey) {
   if (buckets == nullptr) {
-    putbe(out, 0, 4);
+    io_append_be(out, 0, 4);
     return IO_NORMAL;
   }
   std::vector<RecordElement> elements;
@@ -950,7 +945,7 @@ DzIOStatus DzVariable::writearrayrecord(std::string &out,
     header |= REC_SCRAMBLED;
   if (wide)
     header |= REC_WIDE;
-  putbe(out, header, 4);
+  io_append_be(out, header, 4);
   // Key order, not table order: an array read back saves the same bytes
   // whatever its table's size and chain order.
   std::sort(elements.begin(), elements.end(),
@@ -970,10 +965,10 @@ DzIOStatus DzVariable::writearrayrecord(std::string &out,
     }
   };
   for (const RecordElement &e : elements) {
-    putbe(out, e.key.len + 1, 1);
+    io_append_be(out, e.key.len + 1, 1);
     putbytes(e.key);
     out += '\0';
-    putbe(out, e.text.len, wide ? 4 : 2);
+    io_append_be(out, e.text.len, wide ? 4 : 2);
     putbytes(e.text);
   }
   return IO_NORMAL;
@@ -1013,9 +1008,7 @@ struct RecordSource {
     int status = read(b, (size_t)bytes);
     if (status != IO_NORMAL)
       return status;
-    v = 0;
-    for (int i = 0; i < bytes; i++)
-      v = (v << 8) | b[i];
+    v = io_be_value(b, bytes);
     return IO_NORMAL;
   }
 };

@@ -144,39 +144,18 @@ DzControl *DzCard::getchild(int32_t mode, DzSlice text, uint16_t type,
   DzRefWalk walk(this);
   if (controls == nullptr)
     return nullptr;
-  int64_t index = -1;
-  uint32_t cid = 0;
-  bool byname = false;
   auto counted = [&] {
     uint32_t n = 0;
     count(type, layer, nullptr, n);
     return n;
   };
-  if (std::optional<int64_t> at = ordinal_index(mode, counted)) {
-    if (*at < 0)
-      return nullptr;
-    index = *at;
-  } else if (mode == CT_ID) {
-    if (!util_text_to_uint32(text, cid))
-      return nullptr;
-  } else if (mode == CT_EXPRESSION) {
-    // a name that starts with a letter is no number (which starts with a
-    // blank, a sign, a digit or a point): no need to scan it as one
-    unsigned char first = text.len != 0 ? (unsigned char)text.ptr[0] : 0;
-    uint16_t n;
-    if (((first | 0x20) >= 'a' && (first | 0x20) <= 'z')) {
-      byname = true;
-    } else if (util_text_to_uint16(text, n)) {
-      if (n == 0)
-        return nullptr;
-      index = n - 1;
-    } else {
-      byname = true;
-    }
-  } else {
+  DzOrdinalAddress address;
+  if (!ordinal_address(mode, text, counted, address))
     return nullptr;
-  }
-  uint32_t counter = index >= 0 ? (uint32_t)index : 0;
+  bool byname = address.by == DzOrdinalAddress::BY_NAME;
+  uint32_t cid = address.id;
+  uint32_t counter = address.by == DzOrdinalAddress::BY_NUMBER ? address.index
+                                                               : 0;
   if (layer == 0 && type != CT_MENU &&
       (!byname || memchr(text.ptr, '"', text.len) == nullptr))
     if (DzControlIndex *ci = controlindex()) {

@@ -37,8 +37,19 @@ struct DzColor {
   uint16_t green = 0;
   uint16_t blue = 0;
   uint8_t flags = 0;  // DZ_COLOR_RGB when the three channels are valid
+  // The colour of 8-bit channels, each spread over 16 bits; no pixel yet.
+  static DzColor rgb8(uint8_t r, uint8_t g, uint8_t b);
 };
 enum : uint8_t { DZ_COLOR_RGB = 7 };
+
+inline DzColor DzColor::rgb8(uint8_t r, uint8_t g, uint8_t b) {
+  DzColor c;
+  c.red = (uint16_t)(r * 257);
+  c.green = (uint16_t)(g * 257);
+  c.blue = (uint16_t)(b * 257);
+  c.flags = DZ_COLOR_RGB;
+  return c;
+}
 
 // An image record the display creates and images, codecs and cursors fill.
 // data holds height * bytesperrow bytes (malloc'd; destroyimage frees it).
@@ -473,6 +484,33 @@ public:
   bool deliver(DzPendingMessage &entry);
   // Sends "signal" with "1" / "2" for each user signal counted.
   void handlesignals();
+
+  // The steps of wait's loop that a display with windows and input of its
+  // own adds; the base has none of them. refreshwindows runs first in each
+  // pass; boundwait lowers next to what else wakes the wait after the due
+  // messages went; takeinput acts on at most one event (true when it did),
+  // moving now past it and lowering next while events are held back;
+  // inputready says an event is ready now, so the pass does not sleep.
+  virtual void refreshwindows() {}
+  virtual void boundwait(double now, double &next) {
+    (void)now;
+    (void)next;
+  }
+  virtual bool takeinput(double &now, double &next, bool dispatch) {
+    (void)now;
+    (void)next;
+    (void)dispatch;
+    return false;
+  }
+  virtual bool inputready(double now, bool dispatch) {
+    (void)now;
+    (void)dispatch;
+    return false;
+  }
+  // One wait of at most span seconds on the engine's descriptors; true when
+  // something was handled or became readable. A display that shows the
+  // windows also waits on its own connection and queues what arrived.
+  virtual bool pollevents(double span);
 
   // Entries in use.
   size_t getnpending() const { return queued() + firing.size() - firingnext; }

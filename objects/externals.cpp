@@ -30,17 +30,14 @@ void DzStack::loadexternals() {
     return;
   if (extstate == nullptr)
     extstate.reset(new DzStackExternals);
-  std::string list = externals, failed;
-  size_t start = 0;
-  while (start < list.size()) {
-    size_t end = list.find('\n', start);
-    if (end == std::string::npos)
-      end = list.size();
-    std::string path = list.substr(start, end - start);
-    start = end + 1;
-    DzExternalPackage package;
-    if (path.empty())
+  std::string failed;
+  std::vector<DzSlice> lines;
+  util_split_lines(DzSlice::fromcstr(externals), lines, false);
+  for (const DzSlice &line : lines) {
+    if (line.len == 0)
       continue;
+    std::string path(line.ptr, line.len);
+    DzExternalPackage package;
     if (ext_open(path.c_str(), Dzexternalcallbacks, package)) {
       extstate->packages.push_back(package);
       Dzloadedexternals++;
@@ -168,15 +165,7 @@ DzExecStatus DzStack::externalhandle(uint8_t kind, DzSlice message,
   return status;
 }
 
-void DzStack::setexternals(DzSlice list) {
-  delete[] externals;
-  externals = nullptr;
-  if (list.len == 0)
-    return;
-  externals = new char[list.len + 1];
-  memcpy(externals, list.ptr, list.len);
-  externals[list.len] = '\0';
-}
+void DzStack::setexternals(DzSlice list) { stack_replacetext(externals, list); }
 
 std::string DzStack::getexternals() const {
   return externals != nullptr ? externals : std::string();

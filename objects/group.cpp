@@ -417,48 +417,29 @@ void DzGroup::changestack(DzStack *oldstack) {
 DzControl *DzGroup::getchild(int32_t mode, DzSlice text, uint16_t type) {
   if (type <= CT_CARD || controls == nullptr)
     return nullptr;
-  int64_t index = -1;
   auto counted = [&] {
     uint32_t n = 0;
     eachchild(controls, [&](DzControl *c) { c->count(type, nullptr, n); });
     return n;
   };
-  if (std::optional<int64_t> at = ordinal_index(mode, counted)) {
-    if (*at < 0)
-      return nullptr;
-    index = *at;
-  } else if (mode == CT_ID) {
-    uint32_t cid;
-    if (!util_text_to_uint32(text, cid))
-      return nullptr;
-    DzControl *found = nullptr;
-    eachchild(controls, [&](DzControl *c) {
-      if (found == nullptr)
-        found = c->findid(type, cid, true);
-    });
-    return found;
-  } else if (mode == CT_EXPRESSION) {
-    uint16_t n;
-    if (util_text_to_uint16(text, n)) {
-      if (n == 0)
-        return nullptr;
-      index = n - 1;
-    } else {
-      DzControl *found = nullptr;
-      eachchild(controls, [&](DzControl *c) {
-        if (found == nullptr)
-          found = c->findname(type, text);
-      });
-      return found;
-    }
-  } else {
+  DzOrdinalAddress a;
+  if (!ordinal_address(mode, text, counted, a))
     return nullptr;
-  }
-  uint32_t counter = (uint32_t)index;
+  uint32_t counter = a.index;
   DzControl *found = nullptr;
   eachchild(controls, [&](DzControl *c) {
-    if (found == nullptr)
+    if (found != nullptr)
+      return;
+    switch (a.by) {
+    case DzOrdinalAddress::BY_ID:
+      found = c->findid(type, a.id, true);
+      break;
+    case DzOrdinalAddress::BY_NAME:
+      found = c->findname(type, text);
+      break;
+    default:
       found = c->findnum(type, counter);
+    }
   });
   return found;
 }
@@ -496,15 +477,7 @@ DzIOStatus DzGroup::loadrecord(DzStream *stream, const char *version) {
   DzRecordReader r(stream);
   r.read([&](DzStream *s) { return load(s, version); });
   if (r.ok() && (flags & F_GROUP_LABEL))
-    r.read([this](DzStream *s) {
-      char *bytes = nullptr;
-      uint32_t length = 0;
-      int status = io_read_string(bytes, length, false, 2, s);
-      if (status == IO_NORMAL)
-        label.assign(bytes != nullptr ? bytes : "", length);
-      delete[] bytes;
-      return status;
-    });
+    r.read([this](DzStream *s) { return io_read_text(label, 2, s); });
   if (r.ok() && (flags & F_GROUP_MARGINS)) {
     for (int16_t &m : margins)
       r.readint16(m);

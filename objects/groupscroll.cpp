@@ -57,6 +57,20 @@ void DzGroup::setscrollbarwidth(uint16_t width) {
   setsbrects();
 }
 
+// The strip w wide along the bottom (horizontal) or right edge of the
+// area, shortened by shorten pixels at its far end.
+static DzRect barstrip(const DzRect &area, uint16_t w, bool horizontal,
+                       uint16_t shorten) {
+  int16_t DzRect::*at = horizontal ? &DzRect::y : &DzRect::x;
+  uint16_t DzRect::*across = horizontal ? &DzRect::height : &DzRect::width;
+  uint16_t DzRect::*along = horizontal ? &DzRect::width : &DzRect::height;
+  DzRect r = area;
+  r.*at = (int16_t)(area.*at + area.*across - w);
+  r.*across = w;
+  r.*along = r.*along > shorten ? (uint16_t)(r.*along - shorten) : 0;
+  return r;
+}
+
 void DzGroup::setsbrects() {
   if (hscrollbar == nullptr && vscrollbar == nullptr)
     return;
@@ -75,22 +89,12 @@ void DzGroup::setsbrects() {
   uint16_t w = scrollbarwidth;
   // Where both show, each stops one pixel into the other's strip.
   uint16_t overlap = w > 0 ? (uint16_t)(w - 1) : 0;
-  if (hscrollbar != nullptr) {
-    DzRect r = area;
-    r.y = (int16_t)(area.y + area.height - w);
-    r.height = w;
-    if (vscrollbar != nullptr)
-      r.width = r.width > overlap ? (uint16_t)(r.width - overlap) : 0;
-    hscrollbar->setrect(r);
-  }
-  if (vscrollbar != nullptr) {
-    DzRect r = area;
-    r.x = (int16_t)(area.x + area.width - w);
-    r.width = w;
-    if (hscrollbar != nullptr)
-      r.height = r.height > overlap ? (uint16_t)(r.height - overlap) : 0;
-    vscrollbar->setrect(r);
-  }
+  if (hscrollbar != nullptr)
+    hscrollbar->setrect(
+        barstrip(area, w, true, vscrollbar != nullptr ? overlap : 0));
+  if (vscrollbar != nullptr)
+    vscrollbar->setrect(
+        barstrip(area, w, false, hscrollbar != nullptr ? overlap : 0));
   resetscrollbars(false);
 }
 

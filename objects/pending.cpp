@@ -13,6 +13,7 @@
 #include "interpreter/services.h"
 #include "interpreter/statement.h"
 #include "interpreter/util.h"
+#include "interpreter/util_rect.h"
 #include "interpreter/valueholder.h"
 #include "objects/card.h"
 #include "objects/display.h"
@@ -423,17 +424,12 @@ void DzDisplay::handlesignals() {
   }
 }
 
-// One descriptor wait (signal self-pipe, sockets, a pipe being read) of
-// at most the given seconds; long waits go in pieces of an hour, which the
-// wait loop repeats. True when something was handled.
-static bool display_poll(double seconds) {
-  if (!(seconds > 0))
-    seconds = 0;
-  if (seconds > 3600)
-    seconds = 3600;
-  return sys_poll(seconds);
-}
+bool DzDisplay::pollevents(double span) { return sys_poll(span); }
 
+// Each pass delivers the due messages and user signals, takes one input
+// event of the display, then sleeps on the descriptors until the next
+// thing is due (not at all when something just happened), in pieces of
+// at most an hour, which the loop repeats.
 bool DzDisplay::wait(double seconds, bool dispatch, bool anyevent) {
   DzWaitCount depth;
   double now = sys_time();
@@ -441,20 +437,28 @@ bool DzDisplay::wait(double seconds, bool dispatch, bool anyevent) {
     seconds = 0;
   double deadline = now + seconds;
   for (;;) {
+    refreshwindows();
     double next = deadline;
     bool delivered = handlepending(now, next, dispatch);
+    boundwait(now, next);
     handlesignals();
     sys_dispatchtermination();
     if (Dzquit)
       return true;
+    bool handled = takeinput(now, next, dispatch);
     bool polled = false;
     if (now < next) {
-      polled = display_poll(delivered ? 0.0 : next - now);
+      double span = delivered || handled || inputready(now, dispatch)
+                        ? 0.0
+                        : std::min(next - now, 3600.0);
+      polled = pollevents(span);
       now = sys_time();
     }
+    if (Dzquit)
+      return true;
     if (now >= deadline)
       return false;
-    if (anyevent && (polled || delivered))
+    if (anyevent && (polled || delivered || handled))
       return false;
   }
 }
@@ -483,12 +487,7 @@ static DzRect union_rects(const DzRect &a, const DzRect &b) {
   int32_t ab = a.y + a.height, bb = b.y + b.height;
   int32_t right = ar > br ? ar : br;
   int32_t bottom = ab > bb ? ab : bb;
-  DzRect r;
-  r.x = (int16_t)left;
-  r.y = (int16_t)top;
-  r.width = (uint16_t)(right - left);
-  r.height = (uint16_t)(bottom - top);
-  return r;
+  return util_make_rect(left, top, right - left, bottom - top);
 }
 
 // Moves the object's top-left corner there and redraws where it was and

@@ -86,22 +86,6 @@ DzSlice holdertext(const DzValueHolder &vh) {
              : DzSlice(kempty, 0);
 }
 
-void putbe(std::string &out, uint32_t v, int bytes) {
-  for (int i = bytes - 1; i >= 0; i--)
-    out += (char)((v >> (8 * i)) & 0xff);
-}
-
-int readbe(DzStream *stream, int bytes, uint32_t &v) {
-  unsigned char b[4];
-  int status = sys_read_exact(stream, b, (size_t)bytes);
-  if (status != IO_NORMAL)
-    return status;
-  v = 0;
-  for (int i = 0; i < bytes; i++)
-    v = (v << 8) | b[i];
-  return IO_NORMAL;
-}
-
 }  // namespace
 
 DzSlice DzPropertyElement::getkey() const { return DzSlice(bytes(), keylen); }
@@ -393,7 +377,7 @@ void DzPropertySet::setkeys(DzSlice text) {
 DzIOStatus DzPropertySet::save(DzStream *stream) {
   std::string out;
   if (!table) {
-    putbe(out, 0, 4);
+    io_append_be(out, 0, 4);
     return (DzIOStatus)sys_write(out.data(), 1, out.size(), stream);
   }
   std::vector<DzVariable::RecordElement> record;
@@ -416,7 +400,7 @@ DzIOStatus DzPropertySet::save(DzStream *stream) {
 
 DzIOStatus DzPropertySet::load(DzStream *stream) {
   uint32_t header;
-  int status = readbe(stream, 4, header);
+  int status = io_read_be(stream, 4, header);
   if (status != IO_NORMAL)
     return (DzIOStatus)status;
   if (header == 0)
@@ -439,7 +423,7 @@ DzIOStatus DzPropertySet::load(DzStream *stream) {
   for (uint32_t i = 0; i < count; i++) {
     uint32_t keylen, valuelen;
     char k[256];
-    if ((status = readbe(stream, 1, keylen)) != IO_NORMAL)
+    if ((status = io_read_be(stream, 1, keylen)) != IO_NORMAL)
       return (DzIOStatus)status;
     if (keylen == 0)
       return IO_ERROR;
@@ -451,7 +435,7 @@ DzIOStatus DzPropertySet::load(DzStream *stream) {
       io_latin1_to_macroman(k, keylen);
     DzSlice key(k, keylen - 1);
     uint32_t hash = DzVariable::hash(key);
-    if ((status = readbe(stream, lenbytes, valuelen)) != IO_NORMAL)
+    if ((status = io_read_be(stream, lenbytes, valuelen)) != IO_NORMAL)
       return (DzIOStatus)status;
     if (valuelen == 0) {
       DzPropertyElement *e = append(hash);

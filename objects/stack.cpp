@@ -44,6 +44,11 @@ static char *stack_strdup(const char *s, size_t n) {
   return copy;
 }
 
+void stack_replacetext(char *&field, DzSlice text) {
+  delete[] field;
+  field = text.len != 0 ? stack_strdup(text.ptr, text.len) : nullptr;
+}
+
 // ---- Services the object base asks of stacks ----------------------------
 
 namespace {
@@ -472,6 +477,10 @@ DzCard *DzStack::getcard(uint16_t code, DzSlice text, uint16_t kind) {
     return nullptr;
   if (every)
     return cardindex.at(cards, (size_t)index);
+  return countedcard((uint32_t)index, markedonly);
+}
+
+DzCard *DzStack::countedcard(uint32_t index, bool markedonly) {
   DzCard *card = cards;
   do {
     if (card->iscounted(bgfilter, markedonly) && index-- == 0)
@@ -488,15 +497,7 @@ DzCard *DzStack::getcardbynumber(uint32_t number) {
     return number == 0 ? nullptr : cardindex.at(cards, number - 1);
   if (number == 0 || number > countcards(nullptr))
     return nullptr;
-  uint32_t index = number - 1;
-  bool markedonly = (state & CS_STACK_MARKED_ONLY) != 0;
-  DzCard *card = cards;
-  do {
-    if (card->iscounted(bgfilter, markedonly) && index-- == 0)
-      return card;
-    card = card->nextcard();
-  } while (card != cards);
-  return nullptr;
+  return countedcard(number - 1, (state & CS_STACK_MARKED_ONLY) != 0);
 }
 
 // ---- Controls and backgrounds --------------------------------------------

@@ -530,6 +530,9 @@ public:
   void setrect(const DzRect &r) override;
 
 private:
+  // The counted card at index (from 0) walking the ring; none past the
+  // last.
+  DzCard *countedcard(uint32_t index, bool markedonly);
   // The property rows read and write the fields.
   friend struct DzStackProps;
 
@@ -617,5 +620,9 @@ void stack_leavecardsatend();
 // Whether that time has come: a control's share of every card (a
 // background field's text on each) is left with the cards.
 bool stack_leavingcards();
+
+// Replaces an owned text (new[]) with a copy of text; an empty one leaves
+// none.
+void stack_replacetext(char *&field, DzSlice text);
 
 #endif

@@ -65,17 +65,6 @@ std::string tostring(DzSlice s) {
   return std::string(s.ptr != nullptr ? s.ptr : "", s.len);
 }
 
-// Replaces an owned text (new[]); an empty one leaves none.
-void replacetext(char *&field, DzSlice text) {
-  delete[] field;
-  field = nullptr;
-  if (text.len == 0)
-    return;
-  field = new char[text.len + 1];
-  memcpy(field, text.ptr, text.len);
-  field[text.len] = '\0';
-}
-
 void setstring(DzValueHolder &vh, const std::string &s) {
   vh.copystring(s.data(), (uint32_t)s.size());
 }
@@ -240,15 +229,12 @@ struct DzStackProps {
     DzStack *aside = s.substacks;
     s.substacks = nullptr;
     std::string missing;
-    size_t start = 0;
-    while (start < text.size()) {
-      size_t end = text.find('\n', start);
-      if (end == std::string::npos)
-        end = text.size();
-      std::string name = text.substr(start, end - start);
-      start = end + 1;
-      if (name.empty())
+    std::vector<DzSlice> lines;
+    util_split_lines(DzSlice(text.data(), (uint32_t)text.size()), lines, false);
+    for (const DzSlice &line : lines) {
+      if (line.len == 0)
         continue;
+      std::string name(line.ptr, line.len);
       DzStack *kept = nullptr, *sub = aside;
       if (sub != nullptr)
         do {
@@ -329,7 +315,7 @@ struct DzStackProps {
   static bool setlabel(Call &c, DzValueHolder &vh) {
     DzStack &s = c.object;
     DzSlice text = objectprops_text(vh);
-    replacetext(s.label, text);
+    stack_replacetext(s.label, text);
     s.setflag(text.len != 0, F_STACK_HAS_LABEL);
     return true;
   }
@@ -707,7 +693,7 @@ struct DzStackProps {
     DzStack &s = c.object;
     if (isword(text, s.menubar != nullptr ? s.menubar : ""))
       return true;
-    replacetext(s.menubar, text);
+    stack_replacetext(s.menubar, text);
     s.setflag(s.menubar != nullptr, F_STACK_HAS_MENUBAR);
     if (s.opened != 0)
       Dzscreen->updatemenubar(true);
@@ -812,7 +798,8 @@ struct DzStackProps {
   static void setlinkname(DzLinkAtts &a, int i, const std::string &name) {
     delete[] a.colornames[i];
     a.colornames[i] = nullptr;
-    replacetext(a.colornames[i], DzSlice(name.data(), (uint32_t)name.size()));
+    stack_replacetext(a.colornames[i],
+                      DzSlice(name.data(), (uint32_t)name.size()));
   }
   // A stack's own link attributes start as a copy of the engine's.
   static void ownlinks(DzStack &s) {

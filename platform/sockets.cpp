@@ -913,6 +913,19 @@ void DzSocket::writable() {
 
 // ---- Opening and accepting ----------------------------------------------------
 
+// A new non-blocking IPv4 socket, stream or datagram, that the engine
+// keeps; -1 after setting the result when there is none.
+static int newsocket(bool datagram) {
+  int fd = socket(
+      AF_INET,
+      (datagram ? SOCK_DGRAM : SOCK_STREAM) | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd >= 0)
+    fd = keepdescriptor(fd);
+  if (fd < 0)
+    sys_setresult("can't create socket");
+  return fd;
+}
+
 DzSocket *net_opensocket(const std::string &name, bool datagram,
                          DzObject *object, const char *message, bool secure,
                          bool verify) {
@@ -933,15 +946,9 @@ DzSocket *net_opensocket(const std::string &name, bool datagram,
     sys_setresult("can't find host");
     return nullptr;
   }
-  int fd = socket(
-      AF_INET,
-      (datagram ? SOCK_DGRAM : SOCK_STREAM) | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (fd >= 0)
-    fd = keepdescriptor(fd);
-  if (fd < 0) {
-    sys_setresult("can't create socket");
+  int fd = newsocket(datagram);
+  if (fd < 0)
     return nullptr;
-  }
   DzSocket *s = new DzSocket(name, fd);
   s->datagram = datagram;
   s->connected = datagram;
@@ -967,15 +974,9 @@ DzSocket *net_opensocket(const std::string &name, bool datagram,
 DzSocket *net_acceptsockets(uint16_t port, DzObject *object,
                             const char *message, bool datagram, bool secure,
                             const std::string &certificate) {
-  int fd = socket(
-      AF_INET,
-      (datagram ? SOCK_DGRAM : SOCK_STREAM) | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (fd >= 0)
-    fd = keepdescriptor(fd);
-  if (fd < 0) {
-    sys_setresult("can't create socket");
+  int fd = newsocket(datagram);
+  if (fd < 0)
     return nullptr;
-  }
   int on = 1;
   setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   sockaddr_in address{};
@@ -1200,16 +1201,24 @@ std::string net_gethostname() {
   return name;
 }
 
-bool net_gethostaddress(DzSocket *socket, std::string &address) {
+// The dotted IPv4 address of one end of the socket's connection, asked
+// with getsockname (this end) or getpeername (the other); false when the
+// socket has no descriptor or the end is not IPv4.
+static bool endaddress(DzSocket *socket,
+                       int (*ask)(int, sockaddr *, socklen_t *),
+                       std::string &address) {
   sockaddr_in a{};
   socklen_t len = sizeof a;
   if (socket->descriptor <= 0 ||
-      getsockname(socket->descriptor, reinterpret_cast<sockaddr *>(&a), &len) !=
-          0 ||
+      ask(socket->descriptor, reinterpret_cast<sockaddr *>(&a), &len) != 0 ||
       a.sin_family != AF_INET)
     return false;
   address = dotted(a);
   return true;
+}
+
+bool net_gethostaddress(DzSocket *socket, std::string &address) {
+  return endaddress(socket, getsockname, address);
 }
 
 bool net_getpeeraddress(DzSocket *socket, std::string &address) {
@@ -1217,15 +1226,7 @@ bool net_getpeeraddress(DzSocket *socket, std::string &address) {
     address = hostofname(socket->name);
     return true;
   }
-  sockaddr_in a{};
-  socklen_t len = sizeof a;
-  if (socket->descriptor <= 0 ||
-      getpeername(socket->descriptor, reinterpret_cast<sockaddr *>(&a), &len) !=
-          0 ||
-      a.sin_family != AF_INET)
-    return false;
-  address = dotted(a);
-  return true;
+  return endaddress(socket, getpeername, address);
 }
 
 bool net_hostnametoaddress(const std::string &text, std::string &addresses) {

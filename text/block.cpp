@@ -116,17 +116,9 @@ int writecolour(const DzColor &c, DzStream *stream) {
   return io_write_uint16(c.blue, stream);
 }
 
-// Reads a counted text into the string; none leaves it empty.
-int readtext(std::string &out, DzStream *stream) {
-  char *t = nullptr;
-  int s = io_read_cstring(t, 2, stream);
-  if (s == IO_NORMAL && t)
-    out = t;
-  delete[] t;
-  return s;
-}
-
-int readtext(DzRunText &out, DzStream *stream) {
+// Reads a counted text into the string or run text; none leaves it as it
+// was.
+template <class Text> int readtext(Text &out, DzStream *stream) {
   char *t = nullptr;
   int s = io_read_cstring(t, 2, stream);
   if (s == IO_NORMAL && t)
@@ -387,32 +379,33 @@ bool DzBlock::setatts(uint16_t property, const char *value, uint16_t fsize,
                       uint16_t fstyle, DzRunShare *share) {
   if (!value)
     value = "";
+  // A text of the run and its flag: the empty text clears both. The
+  // record when the text was set.
+  auto settext = [&](DzRunText DzBlockAtts::*slot,
+                     uint32_t bit) -> DzBlockAtts * {
+    if (*value) {
+      DzBlockAtts &a = makeatts();
+      a.*slot = value;
+      flags |= bit;
+      return &a;
+    }
+    if (atts && !((*atts).*slot).empty())
+      (atts.own().*slot).clear();
+    flags &= ~bit;
+    return nullptr;
+  };
   switch (property) {
   case P_RUN_LINKTEXT:
-    if (*value) {
-      makeatts().linktext = value;
-      flags |= BF_LINK;
-    } else {
-      if (atts && !atts->linktext.empty())
-        atts.own().linktext.clear();
-      flags &= ~BF_LINK;
-    }
+    settext(&DzBlockAtts::linktext, BF_LINK);
     return false;
   case P_RUN_IMAGESOURCE:
     // Images are found by the field once image controls exist; the source
     // is kept and the run measures and draws as its character meanwhile.
-    if (*value) {
-      DzBlockAtts &a = makeatts();
-      a.imagesource = value;
-      flags |= BF_IMAGE;
+    if (DzBlockAtts *a = settext(&DzBlockAtts::imagesource, BF_IMAGE)) {
       // an image run keeps no colour names
-      a.forecolorname.clear();
-      a.backcolorname.clear();
+      a->forecolorname.clear();
+      a->backcolorname.clear();
       flags &= ~(BF_FORECOLORNAME | BF_BACKCOLORNAME);
-    } else {
-      if (atts && !atts->imagesource.empty())
-        atts.own().imagesource.clear();
-      flags &= ~BF_IMAGE;
     }
     return false;
   case P_RUN_TEXTFONT:

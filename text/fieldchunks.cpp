@@ -459,8 +459,13 @@ void putrunvalue(uint16_t which, const DzRunValue &v, DzValueHolder &vh) {
 
 }  // namespace
 
-bool DzField::gettextatt(uint32_t cardid, uint16_t which, DzValueHolder &vh,
-                         bool effective, uint32_t start, uint32_t end) {
+namespace {
+
+// What a text property of a chunk of a field is: a run's own attribute,
+// or the chunk's text with its styles in a form; none for any other.
+enum TextAtt { TA_NONE, TA_RUN, TA_STYLED };
+
+TextAtt textatt(uint16_t which) {
   switch (which) {
   case P_FORECOLOR:
   case P_BACKCOLOR:
@@ -470,10 +475,24 @@ bool DzField::gettextatt(uint32_t cardid, uint16_t which, DzValueHolder &vh,
   case P_TEXTSHIFT:
   case P_LINKTEXT:
   case P_IMAGESOURCE:
-    return getrunatt(cardid, which, vh, effective, start, end);
+    return TA_RUN;
   case P_HTMLTEXT:
   case P_RTFTEXT:
   case P_UNICODETEXT:
+    return TA_STYLED;
+  default:
+    return TA_NONE;
+  }
+}
+
+}  // namespace
+
+bool DzField::gettextatt(uint32_t cardid, uint16_t which, DzValueHolder &vh,
+                         bool effective, uint32_t start, uint32_t end) {
+  switch (textatt(which)) {
+  case TA_RUN:
+    return getrunatt(cardid, which, vh, effective, start, end);
+  case TA_STYLED:
     getstyledrange(cardid, which, vh, start, end);
     return true;
   default:
@@ -613,28 +632,21 @@ bool parserunsetting(uint16_t which, DzSlice value, DzRunSetting &r) {
 bool DzField::settextatt(uint32_t cardid, uint16_t which, DzSlice value,
                          uint32_t start, uint32_t end) {
   settlefound();
-  switch (which) {
-  case P_FORECOLOR:
-  case P_BACKCOLOR:
-  case P_TEXTFONT:
-  case P_TEXTSIZE:
-  case P_TEXTSTYLE:
-  case P_TEXTSHIFT:
-  case P_LINKTEXT:
+  switch (textatt(which)) {
+  case TA_RUN:
     break;
-  case P_IMAGESOURCE:
-    if (start == end)
-      return true;
-    end = start + 1;
-    break;
-  case P_HTMLTEXT:
-  case P_RTFTEXT:
-  case P_UNICODETEXT:
+  case TA_STYLED:
     setstyledrange(cardid, which, value, start, end);
     return true;
   default:
     Dzexecerrors.addexecerror(EE_FIELD_PROPERTY, 0, 0);
     return false;
+  }
+  if (which == P_IMAGESOURCE) {
+    // an image stands for one character: the one at the start
+    if (start == end)
+      return true;
+    end = start + 1;
   }
   DzRunSetting r;
   if (!parserunsetting(which, value, r))

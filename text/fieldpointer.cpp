@@ -703,9 +703,13 @@ void DzField::mouseleave() {
 
 // ---- The click and mouse functions -------------------------------------------------
 
-// The field a click or mouse function reads: the field of the last click,
-// or the field under the pointer.
-DzField *fieldpointer_object(uint16_t code) {
+namespace {
+
+// What a click or mouse function reads from: the last click, the pointer
+// or the last drop; none for another function.
+enum PointerSource { FROM_NONE, FROM_CLICK, FROM_MOUSE, FROM_DROP };
+
+PointerSource pointersource(uint16_t code) {
   switch (code) {
   case F_CLICKCHAR:
   case F_CLICKCHARCHUNK:
@@ -713,12 +717,29 @@ DzField *fieldpointer_object(uint16_t code) {
   case F_CLICKFIELD:
   case F_CLICKLINE:
   case F_CLICKTEXT:
-    return Dzclickfield;
+    return FROM_CLICK;
   case F_MOUSECHAR:
   case F_MOUSECHARCHUNK:
   case F_MOUSECHUNK:
   case F_MOUSELINE:
-  case F_MOUSETEXT: {
+  case F_MOUSETEXT:
+    return FROM_MOUSE;
+  case F_DROPCHUNK:
+    return FROM_DROP;
+  default:
+    return FROM_NONE;
+  }
+}
+
+}  // namespace
+
+// The field a click or mouse function reads: the field of the last click,
+// or the field under the pointer.
+DzField *fieldpointer_object(uint16_t code) {
+  switch (pointersource(code)) {
+  case FROM_CLICK:
+    return Dzclickfield;
+  case FROM_MOUSE: {
     DzCard *card = Dzmousestack != nullptr ? Dzmousestack->getcurcard()
                                            : nullptr;
     DzControl *c = card != nullptr ? card->getmousecontrol() : nullptr;
@@ -728,7 +749,7 @@ DzField *fieldpointer_object(uint16_t code) {
     return c != nullptr && c->gettype() == CT_FIELD ? static_cast<DzField *>(c)
                                                     : nullptr;
   }
-  case F_DROPCHUNK:
+  case FROM_DROP:
     return Dzdropfield != nullptr && Dzdropfield->gettype() == CT_FIELD
                ? static_cast<DzField *>(Dzdropfield)
                : nullptr;
@@ -765,23 +786,8 @@ bool fieldpointer_range(uint16_t code, uint32_t &start, uint32_t &end) {
 }
 
 bool fieldpointer_describe(uint16_t code, DzValueHolder &ep) {
-  switch (code) {
-  case F_CLICKCHAR:
-  case F_CLICKCHARCHUNK:
-  case F_CLICKCHUNK:
-  case F_CLICKFIELD:
-  case F_CLICKLINE:
-  case F_CLICKTEXT:
-  case F_MOUSECHAR:
-  case F_MOUSECHARCHUNK:
-  case F_MOUSECHUNK:
-  case F_MOUSELINE:
-  case F_MOUSETEXT:
-  case F_DROPCHUNK:
-    break;
-  default:
+  if (pointersource(code) == FROM_NONE)
     return false;
-  }
   ep.setempty();
   DzField *f = fieldpointer_object(code);
   if (f == nullptr)

@@ -97,6 +97,29 @@ bool issentencemark(DzParagraph *p, uint16_t i) {
   return b->textcomparechar(i, '.') || b->textcomparechar(i, '!') ||
          b->textcomparechar(i, '?');
 }
+
+// Where a word-wise step left from c (above 0) lands: back over white
+// space, then to the start of the word before it.
+uint16_t wordbefore(DzParagraph *p, uint16_t c) {
+  c = p->prevchar(c);
+  while (c > 0 && p->isspaceat(c))
+    c = p->prevchar(c);
+  while (c > 0 && !p->isspaceat(p->prevchar(c)))
+    c = p->prevchar(c);
+  return c;
+}
+
+// Where a word-wise step right from c (below the end) lands: over white
+// space, then to the end of the word after it.
+uint16_t wordafter(DzParagraph *p, uint16_t c) {
+  uint16_t ts = p->gettextsize();
+  c = p->nextchar(c);
+  while (c < ts && p->isspaceat(c))
+    c = p->nextchar(c);
+  while (c < ts && !p->isspaceat(c))
+    c = p->nextchar(c);
+  return c;
+}
 }  // namespace
 
 uint16_t DzParagraph::movefocus(uint16_t action) {
@@ -111,11 +134,7 @@ uint16_t DzParagraph::movefocus(uint16_t action) {
   case KA_LEFT_WORD:
     if (c == 0)
       return KA_LEFT_CHAR;
-    c = prevchar(c);
-    while (c > 0 && isspaceat(c))
-      c = prevchar(c);
-    while (c > 0 && !isspaceat(prevchar(c)))
-      c = prevchar(c);
+    c = wordbefore(this, c);
     break;
   case KA_RIGHT_CHAR:
     if (c >= ts)
@@ -125,11 +144,7 @@ uint16_t DzParagraph::movefocus(uint16_t action) {
   case KA_RIGHT_WORD:
     if (c >= ts)
       return KA_RIGHT_CHAR;
-    c = nextchar(c);
-    while (c < ts && isspaceat(c))
-      c = nextchar(c);
-    while (c < ts && !isspaceat(c))
-      c = nextchar(c);
+    c = wordafter(this, c);
     break;
   case KA_SENTENCE_BACK: {
     // Back to the start of the sentence: the text's start, or the first
@@ -197,11 +212,7 @@ int16_t DzParagraph::deletefocus(uint16_t action, DzParagraph *&deleted) {
   case KA_DELETE_WORD_BACK:
     if (c == 0)
       return -1;
-    s = prevchar(c);
-    while (s > 0 && isspaceat(s))
-      s = prevchar(s);
-    while (s > 0 && !isspaceat(prevchar(s)))
-      s = prevchar(s);
+    s = wordbefore(this, c);
     break;
   case KA_DELETE_CHAR_FORWARD:
     if (c >= ts)
@@ -211,11 +222,7 @@ int16_t DzParagraph::deletefocus(uint16_t action, DzParagraph *&deleted) {
   case KA_DELETE_WORD_FORWARD:
     if (c >= ts)
       return 1;
-    e = nextchar(c);
-    while (e < ts && isspaceat(e))
-      e = nextchar(e);
-    while (e < ts && !isspaceat(e))
-      e = nextchar(e);
+    e = wordafter(this, c);
     break;
   default:
     break;
@@ -526,24 +533,33 @@ namespace {
 int32_t lineheight(DzLine *l, uint16_t fixedheight) {
   return fixedheight ? fixedheight : l->getheight();
 }
+
+// The line holding index i (the last line for an index past them), the
+// paragraph laid out first where it is not; y becomes its top.
+DzLine *lineholding(DzParagraph *p, int32_t i, uint16_t fixedheight,
+                    DzFont *fieldfont, int32_t &y) {
+  if (!p->lines)
+    p->noflow(fieldfont);
+  y = 1;
+  DzLine *l = p->lines;
+  for (;;) {
+    uint16_t li, ls;
+    l->getindex(li, ls);
+    if (li + ls > i || l->next() == p->lines)
+      break;
+    y += lineheight(l, fixedheight);
+    l = l->next();
+  }
+  return l;
+}
 }  // namespace
 
 DzRect DzParagraph::getcursorrect(int32_t i, uint16_t alignment,
                                   uint16_t fixedheight, DzFont *fieldfont) {
   if (i < 0)
     i = focusedindex;
-  if (!lines)
-    noflow(fieldfont);
-  int32_t y = 1;
-  DzLine *l = lines;
-  for (;;) {
-    uint16_t li, ls;
-    l->getindex(li, ls);
-    if (li + ls > i || l->next() == lines)
-      break;
-    y += lineheight(l, fixedheight);
-    l = l->next();
-  }
+  int32_t y;
+  DzLine *l = lineholding(this, i, fixedheight, fieldfont, y);
   DzRect r;
   r.x = (int16_t)(l->getcursorx((uint16_t)i, fieldfont) + linex(l, alignment));
   r.y = (int16_t)y;
@@ -555,18 +571,7 @@ DzRect DzParagraph::getcursorrect(int32_t i, uint16_t alignment,
 int32_t DzParagraph::indextoloc(uint16_t i, uint16_t alignment,
                                 uint16_t fixedheight, int32_t &x, int32_t &y,
                                 DzFont *fieldfont) {
-  if (!lines)
-    noflow(fieldfont);
-  y = 1;
-  DzLine *l = lines;
-  for (;;) {
-    uint16_t li, ls;
-    l->getindex(li, ls);
-    if (li + ls > i || l->next() == lines)
-      break;
-    y += lineheight(l, fixedheight);
-    l = l->next();
-  }
+  DzLine *l = lineholding(this, i, fixedheight, fieldfont, y);
   x = getx(i, l, alignment, fieldfont);
   return x;
 }

@@ -149,6 +149,9 @@ private:
     size_t afterword = 0;  // right after the letters
   };
   Word readword(size_t at);
+  // The control word of the backslash at i within a table; a control
+  // symbol ("\\", "\'" ...) is passed over and answers false.
+  bool tableword(Word &w);
   void opengroup();
   void closegroup();
   // Skips to just past the "}" that closes the group open at depth 1 from
@@ -253,6 +256,14 @@ size_t RtfReader::skipgroup(size_t at) {
   return at;
 }
 
+bool RtfReader::tableword(Word &w) {
+  w = readword(i + 1);
+  if (w.name.len != 0)
+    return true;
+  i += 2;
+  return false;
+}
+
 void RtfReader::colortable() {
   DzColor entry;
   int depth = 1;
@@ -271,11 +282,9 @@ void RtfReader::colortable() {
       entry = DzColor();
       i++;
     } else if (c == '\\') {
-      Word w = readword(i + 1);
-      if (w.name.len == 0) {
-        i += 2;
+      Word w;
+      if (!tableword(w))
         continue;
-      }
       // other words (\chyperlink, \ctint ...) are skipped
       uint16_t v = (uint16_t)((w.number & 0xff) * 257);
       if (w.name.len == 3 && memcmp(w.name.ptr, "red", 3) == 0)
@@ -323,11 +332,9 @@ void RtfReader::fonttable() {
       name.clear();
       i++;
     } else if (c == '\\') {
-      Word w = readword(i + 1);
-      if (w.name.len == 0) {
-        i += 2;
+      Word w;
+      if (!tableword(w))
         continue;
-      }
       if (w.name.len == 1 && w.name.ptr[0] == 'f')
         entry.number = (uint16_t)(w.number & 0xff);
       else if (w.name.len == 8 && memcmp(w.name.ptr, "fcharset", 8) == 0)
