@@ -2,7 +2,10 @@
 # encodes its picture, as many times as asked and prints the best processor
 # time of a run in milliseconds (reading the file is not timed).
 #   python3 codecs.py decode FILE [REPS]
+#   python3 codecs.py decodergba FILE [REPS]
 #   python3 codecs.py encode png|jpeg|gif FILE [REPS]
+# decodergba also converts the picture to RGBA, as the engine's decode gives
+# it (a GIF otherwise stays one byte of palette index a pixel).
 import io
 import sys
 import time
@@ -32,6 +35,8 @@ for _ in range(reps):
     else:
         im = Image.open(io.BytesIO(data))
         im.load()
+        if sys.argv[1] == 'decodergba':
+            im = im.convert('RGBA')
         size = im.size[0] * im.size[1]
     best = min(best, (time.process_time() - start) * 1000)
 print('%.1f %d' % (best, size))

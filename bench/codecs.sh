@@ -18,6 +18,12 @@
 # Pillow's 27 (32 as RGBA), PNG 65 against 69 (a round's ratio from 0.8
 # to 1.1: the inflate and the filters, the same zlib in both, are most of
 # it; ours also corrects the gamma), JPEG 12 against 12.
+# GIF decode: Pillow's stays one byte of palette index a pixel, the engine
+# writes the 32-bit pixels it shows (four times the memory); the row "as
+# RGBA" times Pillow doing that work too. Counted instructions (callgrind,
+# 4000 x 3000): our whole decode 0.91 of Pillow's decode to indices alone;
+# processor time under a load of 30-40 on 8 cores: ours 284-359 ms, Pillow
+# 113-124 to indices, 559-695 to RGBA.
 #   sh bench/codecs.sh
 # The engine side is built optimised (build/release/bench/dz_codecbench).
 set -e
@@ -55,6 +61,12 @@ for kind in png jpeg gif; do
   m=$(best $im "$w/$f" -depth 8 "rgba:$w/out.raw")
   printf "%-12s %10s %10s %10s %8.2f %8.2f\n" "decode $kind" "$d" "$p" "$m" \
     "$(awk "BEGIN {print $d / $p}")" "$(awk "BEGIN {print $d / $m}")"
+  if [ $kind = gif ]; then
+    # Pillow's GIF stays palette indices; made RGBA it does our work.
+    p=$($py bench/codecs.py decodergba "$w/$f" "$REPS" | cut -d' ' -f1)
+    printf "%-12s %10s %10s %10s %8.2f\n" "  as RGBA" "$d" "$p" "" \
+      "$(awk "BEGIN {print $d / $p}")"
+  fi
   d=$("$ours" encode $kind "$w/pic.png" "$REPS" | cut -d' ' -f1)
   p=$($py bench/codecs.py encode $kind "$w/pic.png" "$REPS" | cut -d' ' -f1)
   q=""; [ $kind = jpeg ] && q="-quality 75"
