@@ -1159,7 +1159,10 @@ std::unique_ptr<DzSurface> DzSoftDisplay::composescreen() {
 // without a rectangle the user would draw one; nobody can here: none.
 DzBitmap *DzSoftDisplay::snapshot(const DzRect &rect, uint32_t windowid,
                                   const char *displayname) {
-  processupdates();
+  // What the handler changed since the last wait is drawn first: the
+  // picture shows the cards as they are now (unless the screen is locked).
+  if (Dzdirtywindows && Dzstacks != nullptr)
+    Dzstacks->redrawall();
   if (windowid != 0) {
     DzSoftDrawable *w = findwindow(windowid);
     if (w == nullptr)

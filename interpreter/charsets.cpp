@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "interpreter/streamio.h"
+#include "platform/macroman.h"
 
 struct DzLanguageRow {
   const char *name;
@@ -94,6 +94,16 @@ uint16_t util_charset_of_codepoint(uint32_t codepoint) {
     if (codepoint >= r.first && codepoint <= r.last)
       return r.charset;
   return 2;
+}
+
+int util_roman_byte(uint32_t codepoint) {
+  // The currency sign was the old meaning of the byte that is the euro
+  // sign now: taking it would change the character.
+  return codepoint == 0xA4 ? -1 : sys_unicodetomacroman(codepoint);
+}
+
+int util_field_byte(uint32_t codepoint) {
+  return codepoint < 256 ? util_roman_byte(codepoint) : -1;
 }
 
 // Decodes one UTF-8 character at src (n bytes left, n > 0): the code point
@@ -288,17 +298,18 @@ bool util_unicode_to_multibyte(const uint16_t *src, size_t srclen, char *dest,
     return true;
   }
   if (charset == CHARSET_ANSI) {
-    size_t n = srclen / 2;
-    if (destsize != 0 && n > destsize)
-      n = destsize;
-    for (size_t i = 0; i < n; i++) {
-      char c = src[i] > 0xFF ? '?' : (char)(uint8_t)src[i];
-      if (src[i] <= 0xFF)
-        io_latin1_to_macroman(&c, 1);
+    size_t n = srclen / 2, made = 0;
+    for (size_t i = 0; i < n && (destsize == 0 || made < destsize); i++) {
+      int b = util_roman_byte(src[i]);
+      // both halves of a surrogate pair make one character
+      if (src[i] >= 0xD800 && src[i] <= 0xDBFF && i + 1 < n &&
+          src[i + 1] >= 0xDC00 && src[i + 1] <= 0xDFFF)
+        i++;
       if (destsize != 0)
-        dest[i] = c;
+        dest[made] = b < 0 ? '?' : (char)b;
+      made++;
     }
-    outlen = n;
+    outlen = made;
     return true;
   }
   std::string out;

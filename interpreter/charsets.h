@@ -45,6 +45,14 @@ const char *util_charset_to_language(uint16_t charset);
 // table does not name).
 uint16_t util_charset_of_codepoint(uint32_t codepoint);
 
+// The Mac OS Roman byte of a code point, or -1 when Mac OS Roman lacks it;
+// the look-alikes the platform's converter gives for Roman bytes (Greek
+// delta, mu, the ohm sign, another Apple logo) count as those bytes.
+int util_roman_byte(uint32_t codepoint);
+// The byte a field keeps for a character of Latin-1 that Mac OS Roman has;
+// -1 for every other character, which the field keeps as two-byte text.
+int util_field_byte(uint32_t codepoint);
+
 // UTF-8 to UTF-16 units in host order. Code points above U+FFFF become
 // surrogate pairs; malformed bytes (stray continuations, overlong forms,
 // encoded surrogates, truncated sequences) become U+FFFD. With destsize 0
@@ -69,9 +77,9 @@ bool util_multibyte_to_unicode(const char *src, size_t srclen, uint16_t *dest,
                                uint16_t charset);
 // UTF-16 (srclen in bytes) to text of an engine set; destsize counts
 // characters (bytes). Set 18 through util_utf16_to_utf8, other nonzero
-// sets through iconv (characters the set lacks become "?"), set 0 by the
-// Latin-1 to Mac OS Roman table (units above 0xFF become "?"), as many as
-// fit. outlen gets the bytes written.
+// sets through iconv (characters the set lacks become "?"), set 0 as Mac
+// OS Roman (a character it lacks, a surrogate pair counting as one, becomes
+// "?"), as many as fit. outlen gets the bytes written.
 bool util_unicode_to_multibyte(const uint16_t *src, size_t srclen, char *dest,
                                size_t destsize, size_t &outlen,
                                uint16_t charset);

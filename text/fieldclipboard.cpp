@@ -92,7 +92,7 @@ DzParagraph *importtext(DzParagraphOwner *owner, uint16_t type,
       if (unit == 10)
         b.endparagraph();
       else if (unit != 13)
-        b.addcode(unit);
+        b.addunicode(unit);
     }
   } else {
     for (char c : text) {

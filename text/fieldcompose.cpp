@@ -81,11 +81,9 @@ uint32_t nextcodepoint(const unsigned char *&p, const unsigned char *end) {
 // or UTF-16 units in host order (twobyte).
 std::string fieldchar(uint32_t c, bool &twobyte) {
   twobyte = false;
-  if (c <= 0xff && util_charset_of_codepoint(c) == 0) {
-    char b = (char)c;
-    io_latin1_to_macroman(&b, 1);
-    return std::string(1, b);
-  }
+  int native = util_field_byte(c);
+  if (native >= 0)
+    return std::string(1, (char)native);
   twobyte = true;
   uint16_t units[2];
   int n = 1;

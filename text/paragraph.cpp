@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "interpreter/charsets.h"
 #include "interpreter/scrambler.h"
 #include "interpreter/streamio.h"
 #include "objects/fonts.h"
@@ -301,7 +302,7 @@ uint32_t DzParagraph::copytext(char *destination, bool unicode) {
       for (uint16_t i = 0; i + 1 < b->size; i += 2) {
         uint16_t u;
         memcpy(&u, p + i, 2);
-        int c = sys_unicodetomacroman(u);
+        int c = util_roman_byte(u);
         destination[at++] = (char)(c < 0 ? '?' : c);
       }
     }

@@ -379,7 +379,7 @@ void RtfReader::unicodechar(long value) {
   // skipped
   uint16_t unit = (uint16_t)(value & 0xffff);
   if (unit != 0)
-    b.addcode(unit);
+    b.addunicode(unit);
   for (uint16_t k = 0; k < ucskip && i < n; k++) {
     if (s[i] == '\\' && i + 1 < n && s[i + 1] == '\'') {
       i += 4 <= n - i ? 4 : n - i;

@@ -194,6 +194,18 @@ void DzStyledBuilder::addcode(uint16_t code) {
   }
 }
 
+void DzStyledBuilder::addunicode(uint16_t code) {
+  int native = util_field_byte(code);
+  if (state().charset > 0) {
+    addunit(code, (uint16_t)state().charset);
+  } else if (native >= 0) {
+    room(1);
+    buffer += (char)native;
+  } else {
+    addunit(code, CHARSET_UNICODE);
+  }
+}
+
 void DzStyledBuilder::addunit(uint16_t unit, uint16_t charset) {
   if (state().charset == (int16_t)charset) {
     room(2);

@@ -79,6 +79,10 @@ public:
   // one-byte state, a unit in two-byte state; a code above 255 in one-byte
   // state becomes a two-byte character of its own.
   void addcode(uint16_t code);
+  // A Unicode character from outside (a paste, an RTF \u): one byte when
+  // it is a Latin-1 character that Mac OS Roman has, else a two-byte
+  // character of its own (in two-byte state a unit either way).
+  void addunicode(uint16_t code);
   // A unit of two-byte text whatever the state's character set (given).
   void addunit(uint16_t unit, uint16_t charset);
   // Bytes of the current paragraph collected so far.

@@ -1,7 +1,7 @@
 // Two-byte text in and out of a run of paragraphs: the paragraphs joined by
 // the unit 10, every character a big-endian UTF-16 unit, and the reverse,
-// in which the units of Latin-1 become the engine's own characters and the
-// others two-byte runs in the owner's font.
+// in which the units of Latin-1 that Mac OS Roman has become the engine's
+// own characters and the others two-byte runs in the owner's font.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -80,10 +80,9 @@ DzParagraph *unicode_import(DzParagraphOwner *owner, DzSlice text) {
       flush();
       continue;
     }
-    if (util_charset_of_codepoint(unit) == 0) {
-      char c = (char)unit;
-      io_latin1_to_macroman(&c, 1);
-      bytes += c;
+    int native = util_field_byte(unit);
+    if (native >= 0) {
+      bytes += (char)native;
       continue;
     }
     if (wide.empty() || wide.back().second != bytes.size())

@@ -22,6 +22,7 @@
 #include "objects/card.h"
 #include "objects/dispatch.h"
 #include "objects/stack.h"
+#include "objects/stacklist.h"
 #include "pngdump.h"
 
 namespace {
@@ -570,6 +571,9 @@ TEST_F(SoftWindow, KeysDownAndClicksWaiting) {
 TEST_F(SoftWindow, SnapshotsComeBackAsPixels) {
   DzStack *back = openstack("back", DzRect{20, 10, 60, 40});
   DzStack *front = openstack("front", DzRect{50, 30, 40, 40});
+  // The cards drawn first, as a wait would: a snapshot draws what is
+  // pending, which would cover the pixels put here.
+  Dzstacks->redrawall();
   DzSoftDrawable *wb = soft->lookup(back->getwindow());
   DzSoftDrawable *wf = soft->lookup(front->getwindow());
   // Stripes in the back window, a diagonal in the front one.
