@@ -410,21 +410,19 @@ void DzPdfDocument::writeface(Face &face) {
   for (int i = 0; i < 4; i++, h /= 26)
     face.base += (char)('A' + h % 26);
   face.base += "+DzFont" + std::to_string(face.descriptor);
-  std::string d = "<</Type/FontDescriptor/FontName/" + face.base +
-                  "/Flags 32/FontBBox[";
-  number(d, m.xmin * k);
-  d += ' ';
-  number(d, m.ymin * k);
-  d += ' ';
-  number(d, m.xmax * k);
-  d += ' ';
-  number(d, m.ymax * k);
-  d += "]/ItalicAngle 0/Ascent ";
-  number(d, m.ascent * k);
-  d += "/Descent ";
-  number(d, m.descent * k);
-  d += "/CapHeight ";
-  number(d, m.ascent * k);
+  std::string d = "<</Type/FontDescriptor/FontName/" + face.base;
+  // Each measure in thousandths of the em, after the text before it.
+  auto measure = [&d, k](const char *before, double units) {
+    d += before;
+    number(d, units * k);
+  };
+  measure("/Flags 32/FontBBox[", m.xmin);
+  measure(" ", m.ymin);
+  measure(" ", m.xmax);
+  measure(" ", m.ymax);
+  measure("]/ItalicAngle 0/Ascent ", m.ascent);
+  measure("/Descent ", m.descent);
+  measure("/CapHeight ", m.ascent);
   d += "/StemV 80";
   if (fontfile)
     d += "/FontFile2 " + std::to_string(fontfile) + " 0 R";

@@ -273,7 +273,7 @@ bool DzPrinter::printcard(DzObject *card, const DzRect &cardrect) {
 
 bool DzPrinter::render() {
   bool any = false;
-  for (const Entry &e : entries)
+  for (Entry &e : entries)
     any |= !e.pagebreak;
   if (!any) {
     handlerlist_setresult("");
@@ -281,7 +281,7 @@ bool DzPrinter::render() {
   }
   std::string content;
   double height = paperheight;
-  for (const Entry &e : entries) {
+  for (Entry &e : entries) {
     if (e.pagebreak) {
       document->addpage(paperwidth, paperheight, content);
       content.clear();
@@ -304,6 +304,8 @@ bool DzPrinter::render() {
                std::to_string(c.width) + ' ' + std::to_string(c.height) +
                " re W n\n";
     content += e.content;
+    // Its drawing is in the page now: the room goes to the next pages.
+    std::string().swap(e.content);
     content += "Q\n";
     if (e.border) {
       // A one-point black frame inside the card's rectangle.
