@@ -15,7 +15,8 @@
 
 // zlib is opened with the first compressed stream, as the compression
 // functions open it: a run that prints nothing never maps it.
-#define DZ_PDFZLIB_ENTRIES(X) X(compress2) X(compressBound)
+#define DZ_PDFZLIB_ENTRIES(X)                                                  \
+  X(deflateInit_) X(deflate) X(deflateReset) X(deflateEnd) X(compressBound)
 namespace pz {
 DZ_PDFZLIB_ENTRIES(DZ_LIBRARY_POINTER)
 bool loaded() {
@@ -102,7 +103,48 @@ struct DzPdfDocument::Font {
   std::unordered_map<uint32_t, Code> others;
 };
 
-DzPdfDocument::DzPdfDocument() {
+// The document's deflate state at zlib's default level (cairo's): made
+// with the first compressed stream and reset for each next one, with one
+// buffer for what it makes, rather than allocated and cleared anew for
+// every page.
+struct DzPdfDocument::Deflater {
+  z_stream z = {};
+  bool ready = false;
+  std::unique_ptr<Bytef[]> packed;
+  uLong room = 0;
+  ~Deflater() {
+    if (ready)
+      pz::deflateEnd(&z);
+  }
+  // The data compressed into packed; its size, 0 when it cannot be.
+  uLong compress(const std::string &data) {
+    if (!ready) {
+      if (!pz::loaded() || pz::deflateInit_(&z, Z_DEFAULT_COMPRESSION,
+                                            ZLIB_VERSION, sizeof z) != Z_OK)
+        return 0;
+      ready = true;
+    } else if (pz::deflateReset(&z) != Z_OK) {
+      return 0;
+    }
+    uLong bound = pz::compressBound((uLong)data.size());
+    if (bound > room) {
+      packed.reset(new (std::nothrow) Bytef[bound]);
+      room = packed ? bound : 0;
+      if (!packed)
+        return 0;
+    }
+    z.next_in = (Bytef *)data.data();
+    z.avail_in = (uInt)data.size();
+    z.next_out = packed.get();
+    z.avail_out = (uInt)room;
+    if (data.size() > UINT32_MAX / 2 ||
+        pz::deflate(&z, Z_FINISH) != Z_STREAM_END)
+      return 0;
+    return z.total_out;
+  }
+};
+
+DzPdfDocument::DzPdfDocument() : deflater(new Deflater) {
   reserve();  // 1 the catalog
   reserve();  // 2 the page tree
   reserve();  // 3 the resources
@@ -161,24 +203,20 @@ void DzPdfDocument::setobject(uint32_t n, const std::string &body) {
 
 void DzPdfDocument::setstream(uint32_t n, const std::string &dictionary,
                               const std::string &data) {
-  std::unique_ptr<Bytef[]> packed;
-  uLongf packedsize = 0;
-  if (data.size() > 64 && pz::loaded()) {
-    packedsize = pz::compressBound((uLong)data.size());
-    packed.reset(new (std::nothrow) Bytef[packedsize]);
-    if (packed &&
-        pz::compress2(packed.get(), &packedsize, (const Bytef *)data.data(),
-                      (uLong)data.size(), Z_DEFAULT_COMPRESSION) != Z_OK)
-      packed.reset();
-  }
-  const char *body = packed ? (const char *)packed.get() : data.data();
-  size_t bodysize = packed ? packedsize : data.size();
-  std::string &s = objects[n - 1];
+  makestream(dictionary, data, objects[n - 1]);
+}
+
+void DzPdfDocument::makestream(const std::string &dictionary,
+                               const std::string &data, std::string &s) {
+  uLong packedsize = data.size() > 64 ? deflater->compress(data) : 0;
+  const char *body = packedsize ? (const char *)deflater->packed.get()
+                                : data.data();
+  size_t bodysize = packedsize ? packedsize : data.size();
   s.clear();
   s.reserve(dictionary.size() + bodysize + 64);
   s += "<<";
   s += dictionary;
-  if (packed)
+  if (packedsize)
     s += "/Filter/FlateDecode";
   s += "/Length ";
   s += std::to_string(bodysize);
@@ -372,21 +410,19 @@ void DzPdfDocument::writeface(Face &face) {
   for (int i = 0; i < 4; i++, h /= 26)
     face.base += (char)('A' + h % 26);
   face.base += "+DzFont" + std::to_string(face.descriptor);
-  std::string d = "<</Type/FontDescriptor/FontName/" + face.base +
-                  "/Flags 32/FontBBox[";
-  number(d, m.xmin * k);
-  d += ' ';
-  number(d, m.ymin * k);
-  d += ' ';
-  number(d, m.xmax * k);
-  d += ' ';
-  number(d, m.ymax * k);
-  d += "]/ItalicAngle 0/Ascent ";
-  number(d, m.ascent * k);
-  d += "/Descent ";
-  number(d, m.descent * k);
-  d += "/CapHeight ";
-  number(d, m.ascent * k);
+  std::string d = "<</Type/FontDescriptor/FontName/" + face.base;
+  // Each measure in thousandths of the em, after the text before it.
+  auto measure = [&d, k](const char *before, double units) {
+    d += before;
+    number(d, units * k);
+  };
+  measure("/Flags 32/FontBBox[", m.xmin);
+  measure(" ", m.ymin);
+  measure(" ", m.xmax);
+  measure(" ", m.ymax);
+  measure("]/ItalicAngle 0/Ascent ", m.ascent);
+  measure("/Descent ", m.descent);
+  measure("/CapHeight ", m.ascent);
   d += "/StemV 80";
   if (fontfile)
     d += "/FontFile2 " + std::to_string(fontfile) + " 0 R";
@@ -526,7 +562,10 @@ std::string DzPdfDocument::opacity(uint8_t alpha) {
 // ---- Pages and the file ------------------------------------------------------
 
 void DzPdfDocument::addpage(double width, double height, std::string &content) {
-  pages.push_back({width, height, std::move(content)});
+  // Compressed at once: the page's text is not kept, and content keeps its
+  // room for the next page.
+  pages.push_back({width, height, std::string()});
+  makestream("", content, pages.back().stream);
   content.clear();
 }
 
@@ -535,7 +574,7 @@ bool DzPdfDocument::write(std::string &out) {
     return false;
   try {
     std::string kids;
-    for (const Page &p : pages) {
+    for (Page &p : pages) {
       uint32_t page = reserve(), content = reserve();
       std::string box = "[0 0 ";
       number(box, p.width);
@@ -545,7 +584,7 @@ bool DzPdfDocument::write(std::string &out) {
       setobject(page, "<</Type/Page/Parent 2 0 R/MediaBox" + box +
                           "/Resources 3 0 R/Contents " +
                           std::to_string(content) + " 0 R>>");
-      setstream(content, "", p.content);
+      objects[content - 1] = std::move(p.stream);
       kids += std::to_string(page) + " 0 R ";
     }
     setobject(1, "<</Type/Catalog/Pages 2 0 R>>");

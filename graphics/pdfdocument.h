@@ -66,9 +66,10 @@ public:
 private:
   struct Face;
   struct Font;
+  struct Deflater;
   struct Page {
     double width, height;
-    std::string content;
+    std::string stream;  // the content's stream object, made when added
   };
   // A new object number, its body given later.
   uint32_t reserve();
@@ -77,6 +78,9 @@ private:
   // zlib when that is worth it and can be had.
   void setstream(uint32_t n, const std::string &dictionary,
                  const std::string &data);
+  // The same body made into s.
+  void makestream(const std::string &dictionary, const std::string &data,
+                  std::string &s);
   Font *fontof(DzFont *font);
   // The code of a character in the font, given on first use, and in part
   // the number of the font's part that has it.
@@ -94,6 +98,7 @@ private:
   std::string xobjects;                   // entries of the resources
   uint32_t imagecount = 0;
   std::vector<Page> pages;
+  std::unique_ptr<Deflater> deflater;
 };
 
 #endif

@@ -1,7 +1,9 @@
 #include "graphics/printer.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -22,6 +24,7 @@
 #include "objects/stack.h"
 #include "objects/textattrs.h"
 #include "platform/files.h"
+#include "platform/macroman.h"
 #include "platform/processes.h"
 
 DZ_GLOBALS_DEFINE(printer, DZ_PRINTER_GLOBALS, nullptr)
@@ -40,6 +43,53 @@ std::string shellquote(const std::string &s) {
   for (char c : s)
     q += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return q + "'";
+}
+
+// The file of a print command that only copies its input into one file:
+// "cat > name" or "cat > 'name'", spaces around the words as the shell
+// allows them. Anything the shell would expand or split is left to it.
+bool plaincopydestination(const std::string &command, std::string &file) {
+  const char *p = command.c_str();
+  auto blanks = [&p]() {
+    while (*p == ' ' || *p == '\t')
+      p++;
+  };
+  blanks();
+  if (strncmp(p, "cat", 3) != 0)
+    return false;
+  p += 3;
+  blanks();
+  if (*p++ != '>')
+    return false;
+  blanks();
+  file.clear();
+  if (*p == '\'') {
+    const char *end = strchr(p + 1, '\'');
+    if (end == nullptr || end == p + 1)
+      return false;
+    file.assign(p + 1, end);
+    p = end + 1;
+  } else {
+    while (*p != '\0' &&
+           (isalnum((unsigned char)*p) || strchr("_./,:@%+-", *p) != nullptr))
+      file += *p++;
+  }
+  blanks();
+  return *p == '\0' && !file.empty();
+}
+
+// Writes all of data to fd; false on a write error.
+bool writeall(int fd, const std::string &data) {
+  size_t written = 0;
+  while (written < data.size()) {
+    ssize_t n = write(fd, data.data() + written, data.size() - written);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return false;
+    written += (size_t)n;
+  }
+  return true;
 }
 
 }  // namespace
@@ -223,7 +273,7 @@ bool DzPrinter::printcard(DzObject *card, const DzRect &cardrect) {
 
 bool DzPrinter::render() {
   bool any = false;
-  for (const Entry &e : entries)
+  for (Entry &e : entries)
     any |= !e.pagebreak;
   if (!any) {
     handlerlist_setresult("");
@@ -231,7 +281,7 @@ bool DzPrinter::render() {
   }
   std::string content;
   double height = paperheight;
-  for (const Entry &e : entries) {
+  for (Entry &e : entries) {
     if (e.pagebreak) {
       document->addpage(paperwidth, paperheight, content);
       content.clear();
@@ -254,6 +304,8 @@ bool DzPrinter::render() {
                std::to_string(c.width) + ' ' + std::to_string(c.height) +
                " re W n\n";
     content += e.content;
+    // Its drawing is in the page now: the room goes to the next pages.
+    std::string().swap(e.content);
     content += "Q\n";
     if (e.border) {
       // A one-point black frame inside the card's rectangle.
@@ -293,23 +345,32 @@ bool DzPrinter::send(const std::string &pdf) {
   } else {
     return fail("no printer: set the printCommand, or install CUPS for lp");
   }
+  // A command that only copies the document into a file: written here,
+  // as the shell would open it, without starting the shell and cat. A
+  // file that does not open is left to the shell to report.
+  std::string file;
+  if (!command.empty() && plaincopydestination(line, file)) {
+    int fd = ::open(sys_texttosystem(file).c_str(),
+                    O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      bool whole = writeall(fd, pdf);
+      if (::close(fd) != 0)
+        whole = false;
+      if (!whole)
+        return fail("can't write the print file");
+      handlerlist_setresult("");
+      return true;
+    }
+  }
   // The document goes in a temporary file given to the command as its
   // standard input.
   char path[] = "/tmp/dzprintXXXXXX";
   int fd = mkstemp(path);
   if (fd < 0)
     return fail("can't create the print file");
-  size_t written = 0;
-  while (written < pdf.size()) {
-    ssize_t n = write(fd, pdf.data() + written, pdf.size() - written);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      break;
-    written += (size_t)n;
-  }
+  bool whole = writeall(fd, pdf);
   ::close(fd);
-  if (written < pdf.size()) {
+  if (!whole) {
     unlink(path);
     return fail("can't write the print file");
   }

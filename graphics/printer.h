@@ -4,7 +4,9 @@
 // and a scale, or fitted into a rectangle), prints each card by recording
 // what it draws and playing that into a page of a PDF document, and when
 // the job closes hands the document on standard input to the shell
-// command in printCommand, or to lp where CUPS is installed.
+// command in printCommand, or to lp where CUPS is installed. A command
+// that only copies it into a file ("cat > file") gets the file written
+// directly.
 #ifndef DZ_GRAPHICS_PRINTER_H
 #define DZ_GRAPHICS_PRINTER_H
 

@@ -10,8 +10,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <map>
 #include <strings.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <unordered_map>
 
 #include "interpreter/charsets.h"
@@ -62,12 +66,27 @@ bool loaded() {
 }
 }  // namespace fl
 
-// The FreeType library of a font list and the bytes of every font file its
-// faces read (FreeType reads them in place, so they live as long as the
-// list).
+// A font file mapped read-only: FreeType and the documents that embed it
+// read it in place, so only the pages they touch are read in.
+struct DzFontFile {
+  const uint8_t *bytes = nullptr;
+  size_t length = 0;
+  DzFontFile() = default;
+  DzFontFile(const DzFontFile &) = delete;
+  DzFontFile &operator=(const DzFontFile &) = delete;
+  ~DzFontFile() {
+    if (bytes)
+      munmap(const_cast<uint8_t *>(bytes), length);
+  }
+  const uint8_t *data() const { return bytes; }
+  size_t size() const { return length; }
+};
+
+// The FreeType library of a font list and every font file its faces read
+// (they live as long as the list).
 struct DzFontLibrary {
   FT_Library ft = nullptr;
-  std::map<std::string, std::vector<uint8_t>> files;
+  std::map<std::string, DzFontFile> files;
   std::vector<std::string> families;  // family numbers 1, 2 ... in order
   ~DzFontLibrary() {
     if (ft)
@@ -79,7 +98,7 @@ struct DzFontLibrary {
 // glyphs rendered so far.
 struct DzFontFace {
   FT_Face face = nullptr;
-  const std::vector<uint8_t> *file = nullptr;  // the bytes FreeType reads
+  const DzFontFile *file = nullptr;  // the bytes FreeType reads
   int index = 0;
   bool embolden = false;
   bool slant = false;
@@ -242,24 +261,25 @@ bool matchface(const std::string &family, uint16_t face, uint16_t language,
   return ok;
 }
 
-// The bytes of a font file, read once per list; none when it cannot be.
-const std::vector<uint8_t> *filebytes(DzFontLibrary &lib,
-                                      const std::string &path) {
+// A font file, mapped once per list; none when it cannot be.
+const DzFontFile *filebytes(DzFontLibrary &lib, const std::string &path) {
   auto it = lib.files.find(path);
   if (it != lib.files.end())
     return &it->second;
-  FILE *f = fopen(path.c_str(), "rb");
-  if (!f)
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
     return nullptr;
-  std::vector<uint8_t> bytes;
-  uint8_t buffer[65536];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, f)) > 0)
-    bytes.insert(bytes.end(), buffer, buffer + n);
-  fclose(f);
-  if (bytes.empty())
+  struct stat st;
+  void *map = MAP_FAILED;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+    map = mmap(nullptr, (size_t)st.st_size, PROT_READ, MAP_PRIVATE, fd, 0);
+  close(fd);
+  if (map == MAP_FAILED)
     return nullptr;
-  return &(lib.files[path] = std::move(bytes));
+  DzFontFile &file = lib.files[path];
+  file.bytes = static_cast<const uint8_t *>(map);
+  file.length = (size_t)st.st_size;
+  return &file;
 }
 
 // The face bits of the engine's style word.
@@ -405,7 +425,7 @@ void DzFontList::load(DzFontNode &node) {
   font.ascent = font.size - 1;
   font.descent = font.size * 2 / 14 + 1;
   Match m;
-  const std::vector<uint8_t> *bytes = nullptr;
+  const DzFontFile *bytes = nullptr;
   if (library->ft && matchface(chosen, font.style, font.language, m))
     bytes = filebytes(*library, m.file);
   std::unique_ptr<DzFontFace> f(new DzFontFace);
