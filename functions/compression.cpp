@@ -3,14 +3,15 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "functions/rowfunctions.h"
 #include "interpreter/errorlist.h"
 #include "interpreter/keywords.h"
 #include "interpreter/scanner.h"
+#include "interpreter/util.h"
 #include "interpreter/valueholder.h"
 #include "platform/libraries.h"
 
@@ -57,10 +58,15 @@ constexpr size_t GZ_TRAILER = 8;
 // First output allocation of decompress before the data show their size.
 constexpr uint64_t INFLATE_START = 64 * 1024;
 
-struct FreeDeleter {
-  void operator()(void *p) const { free(p); }
+// Input and output go through zlib in pieces of this size, each one's
+// CRC-32 taken while the piece is still in cache.
+constexpr size_t PIECE = 256 * 1024;
+
+// A text buffer of util_newtext, freed unless handed to a holder.
+struct TextDeleter {
+  void operator()(unsigned char *p) const { util_freetext((char *)p); }
 };
-using Buffer = std::unique_ptr<unsigned char, FreeDeleter>;
+using Buffer = std::unique_ptr<unsigned char, TextDeleter>;
 
 void put32le(unsigned char *p, uint32_t v) {
   p[0] = (unsigned char)v;
@@ -182,32 +188,46 @@ uint16_t gzip_compress(DzSlice data, DzValueHolder &out) {
   if (stream == nullptr)
     return EE_COMPRESS_ZLIB;
   z_stream &zs = *stream;
+  // The whole member fits the bound, so the output is written once, in
+  // place, and becomes the holder's text without a copy.
   uint64_t size = GZ_HEADER + (uint64_t)zl::deflateBound(&zs, data.len) +
                   GZ_TRAILER;
-  Buffer buffer;
-  if (size <= UINT32_MAX)
-    buffer.reset((unsigned char *)malloc(size));
-  if (!buffer)
+  if (size > UINT32_MAX)
     return EE_COMPRESS_ZLIB;
+  Buffer buffer;
+  try {
+    buffer.reset((unsigned char *)util_newtext(size, false));
+  } catch (const std::bad_alloc &) {
+    return EE_COMPRESS_ZLIB;
+  }
   unsigned char *p = buffer.get();
   static const unsigned char header[GZ_HEADER] = {
       GZ_ID1, GZ_ID2, GZ_DEFLATE, 0, 0, 0, 0, 0, 0, GZ_OS_UNIX};
   memcpy(p, header, GZ_HEADER);
 
-  zs.next_in = (Bytef *)data.ptr;
-  zs.avail_in = data.len;
   zs.next_out = p + GZ_HEADER;
   zs.avail_out = (uInt)(size - GZ_HEADER - GZ_TRAILER);
-  int rc = zl::deflate(&zs, Z_FINISH);
-  size_t n = zs.total_out;
+  const Bytef *in = (const Bytef *)data.ptr;
+  size_t left = data.len;
+  uint32_t crc = (uint32_t)zl::crc32(0L, Z_NULL, 0);
+  int rc;
+  do {
+    uInt piece = (uInt)std::min(left, PIECE);
+    crc = (uint32_t)zl::crc32(crc, in, piece);
+    zs.next_in = (Bytef *)in;
+    zs.avail_in = piece;
+    in += piece;
+    left -= piece;
+    rc = zl::deflate(&zs, left ? Z_NO_FLUSH : Z_FINISH);
+  } while (left && rc == Z_OK && zs.avail_in == 0);
   if (rc != Z_STREAM_END)
     return EE_COMPRESS_ZLIB;
 
-  uint32_t crc = (uint32_t)zl::crc32(zl::crc32(0L, Z_NULL, 0),
-                                     (const Bytef *)data.ptr, data.len);
-  put32le(p + GZ_HEADER + n, crc);
-  put32le(p + GZ_HEADER + n + 4, data.len);
-  out.copystring((const char *)p, (uint32_t)(GZ_HEADER + n + GZ_TRAILER));
+  size_t n = GZ_HEADER + zs.total_out;
+  put32le(p + n, crc);
+  put32le(p + n + 4, data.len);
+  out.takebuffer((char *)buffer.release(), (uint32_t)size,
+                 (uint32_t)(n + GZ_TRAILER));
   return 0;
 }
 
@@ -234,41 +254,44 @@ uint16_t gzip_decompress(DzSlice data, DzValueHolder &out) {
 
   uint64_t capacity = std::min(limit,
                                std::max(INFLATE_START, (uint64_t)len * 4));
-  Buffer buffer((unsigned char *)malloc(capacity));
+  Buffer buffer;
   uint64_t have = 0;
+  uint32_t crc = (uint32_t)zl::crc32(0L, Z_NULL, 0);
   int rc = Z_OK;
-  while (buffer) {
-    if (have == capacity) {
-      if (capacity == limit)
-        break;  // more data than the trailer claims
-      uint64_t grown = std::min(limit, capacity * 2);
-      unsigned char *q = (unsigned char *)realloc(buffer.get(), grown);
-      if (!q)
-        return EE_DECOMPRESS_DATA;
-      buffer.release();
-      buffer.reset(q);
-      capacity = grown;
+  try {
+    buffer.reset((unsigned char *)util_newtext(capacity, false));
+    for (;;) {
+      if (have == capacity) {
+        if (capacity == limit)
+          break;  // more data than the trailer claims
+        uint64_t grown = std::min(limit, capacity * 2);
+        buffer.reset(
+            (unsigned char *)util_resizetext((char *)buffer.release(), grown));
+        capacity = grown;
+      }
+      // A piece at a time, so that its CRC is taken while it is in cache.
+      unsigned char *start = buffer.get() + have;
+      zs.next_out = start;
+      zs.avail_out = (uInt)std::min(capacity - have, (uint64_t)PIECE);
+      rc = zl::inflate(&zs, Z_NO_FLUSH);
+      uInt made = (uInt)(zs.next_out - start);
+      crc = (uint32_t)zl::crc32(crc, start, made);
+      have += made;
+      if (rc == Z_STREAM_END)
+        break;
+      if (rc == Z_OK)
+        continue;
+      if (rc == Z_BUF_ERROR && zs.avail_out == 0)
+        continue;
+      break;  // damaged data, or the input ended before the stream did
     }
-    zs.next_out = buffer.get() + have;
-    zs.avail_out = (uInt)(capacity - have);
-    rc = zl::inflate(&zs, Z_NO_FLUSH);
-    have = capacity - zs.avail_out;
-    if (rc == Z_STREAM_END)
-      break;
-    if (rc == Z_OK)
-      continue;
-    if (rc == Z_BUF_ERROR && zs.avail_out == 0)
-      continue;
-    break;  // damaged data, or the input ended before the stream did
+  } catch (const std::bad_alloc &) {
+    return EE_DECOMPRESS_DATA;
   }
   bool ended = rc == Z_STREAM_END && zs.avail_in == 0;
-  if (!buffer || !ended || have != wantsize)
+  if (!ended || have != wantsize || crc != wantcrc)
     return EE_DECOMPRESS_DATA;
-  uint32_t crc = (uint32_t)zl::crc32(zl::crc32(0L, Z_NULL, 0), buffer.get(),
-                                     (uInt)have);
-  if (crc != wantcrc)
-    return EE_DECOMPRESS_DATA;
-  out.copystring((const char *)buffer.get(), (uint32_t)have);
+  out.takebuffer((char *)buffer.release(), (uint32_t)capacity, (uint32_t)have);
   return 0;
 }
 

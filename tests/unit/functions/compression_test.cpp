@@ -68,10 +68,13 @@ TEST(CompressionGzip, EmptyMemberIsTwentyBytes) {
   EXPECT_EQ(FunctionTestEnv::hex(z.substr(12)), "0000000000000000");
 }
 
+// Also inputs and outputs of several pieces, and an output that outgrows
+// its first buffer many times over.
 TEST(CompressionGzip, RoundTrips) {
   for (const std::string &s :
        {std::string(), std::string("a\0b\0\0c", 6), std::string(100000, 'x'),
-        randombytes(70000, 1)}) {
+        randombytes(70000, 1), std::string(700000, 'x'),
+        randombytes(600000, 4)}) {
     std::string back;
     EXPECT_EQ(decompress(compress(s), back), 0);
     EXPECT_EQ(back, s);
