@@ -23,35 +23,24 @@ int32_t DzParagraphOwner::textwidth(DzFont *font, const char *text,
   return font_textwidth(font, text, length);
 }
 
-namespace {
-DzColor rgb(uint8_t r, uint8_t g, uint8_t b) {
-  DzColor c;
-  c.red = (uint16_t)(r * 257);
-  c.green = (uint16_t)(g * 257);
-  c.blue = (uint16_t)(b * 257);
-  c.flags = DZ_COLOR_RGB;
-  return c;
-}
-}  // namespace
-
 void DzParagraphOwner::getcolor(uint16_t slot, DzColor &colour) {
   switch (slot) {
   case DZ_SLOT_BACK:
-    colour = rgb(255, 255, 255);
+    colour = DzColor::rgb8(255, 255, 255);
     break;
   case DZ_SLOT_HILITE:
-    colour = rgb(200, 200, 200);
+    colour = DzColor::rgb8(200, 200, 200);
     break;
   default:
-    colour = rgb(0, 0, 0);
+    colour = DzColor::rgb8(0, 0, 0);
   }
 }
 
 void DzParagraphOwner::getlinkatts(DzColor &link, DzColor &hilite,
                                    DzColor &visited, bool &underline) {
-  link = rgb(0, 0, 255);
-  hilite = rgb(255, 0, 0);
-  visited = rgb(81, 24, 128);
+  link = DzColor::rgb8(0, 0, 255);
+  hilite = DzColor::rgb8(255, 0, 0);
+  visited = DzColor::rgb8(81, 24, 128);
   underline = true;
 }
 
