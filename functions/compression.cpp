@@ -265,8 +265,11 @@ uint16_t gzip_decompress(DzSlice data, DzValueHolder &out) {
         if (capacity == limit)
           break;  // more data than the trailer claims
         uint64_t grown = std::min(limit, capacity * 2);
-        buffer.reset(
-            (unsigned char *)util_resizetext((char *)buffer.release(), grown));
+        // buffer keeps the old block until the resize succeeds: a failed
+        // one throws and leaves it to be freed
+        char *resized = util_resizetext((char *)buffer.get(), grown);
+        buffer.release();
+        buffer.reset((unsigned char *)resized);
         capacity = grown;
       }
       // A piece at a time, so that its CRC is taken while it is in cache.

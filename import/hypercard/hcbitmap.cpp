@@ -209,7 +209,7 @@ void hc_decodebitmap(const uint8_t *data, size_t size, uint16_t width,
   out.bits.assign(cap, 0);
   if (R == 0 || height == 0)
     return;
-  DzHcBitmapDecoder d{data, size, R, total, cap, out.bits.data()};
+  DzHcBitmapDecoder d{data, size, R, total, cap, out.bits.data(), {}};
   char line[128];
   while (d.pos < total) {
     if (d.in >= size) {
