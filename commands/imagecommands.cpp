@@ -384,6 +384,9 @@ DzExecStatus DzImportCommand::exec(DzValueHolder &ep) {
   DzStack *stack = Dzdefaultstack;
   if (stack == nullptr)
     return cmd_execfail(EE_IMPORT_LOCKED, line, column);
+  // Reading and converting a file can take a while: the busy cursor.
+  util_update_cursor(ep.object != nullptr ? ep.object->getstack() : stack,
+                     false);
   uint32_t parid = 0;
   DzObject *obj = nullptr;
   if (object != nullptr &&

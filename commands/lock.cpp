@@ -104,7 +104,7 @@ DzExecStatus DzUnlock::exec(DzValueHolder &ep) {
     break;
   case LC_CURSOR:
     Dzlockcursor = false;
-    util_update_cursor(Dzdefaultstack, false);
+    util_reset_cursor(Dzdefaultstack);
     break;
   case LC_ERRORDIALOGS:
     Dzlockerrordialogs = false;  // the target stays until the event ends

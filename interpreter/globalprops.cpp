@@ -774,7 +774,7 @@ bool setcursorprop(DzProperty &p, DzValueHolder &ep) {
     Dzdefaultcursorid = n;
     Dzdefaultcursorset = true;
   }
-  util_update_cursor(Dzdefaultstack, true);
+  util_reset_cursor(nullptr);
   return true;
 }
 
@@ -1012,8 +1012,7 @@ bool setlockcursor(DzProperty &p, DzValueHolder &ep) {
   if (!setbool<&Dzlockcursor>(p, ep))
     return false;
   if (!Dzlockcursor)
-    util_update_cursor(
-        ep.object != nullptr ? ep.object->getstack() : Dzdefaultstack, true);
+    util_reset_cursor(ep.object != nullptr ? ep.object->getstack() : nullptr);
   return true;
 }
 bool setlockmenus(DzProperty &p, DzValueHolder &ep) {
@@ -1368,7 +1367,7 @@ bool setshape(DzProperty &p, DzValueHolder &ep) {
    : p.which == P_ERASER ? Dzeraser
                          : Dzspray) = u32;
   // The tool's cursor takes the new shape.
-  util_update_cursor(nullptr, true);
+  util_reset_cursor(ep.object != nullptr ? ep.object->getstack() : nullptr);
   return true;
 }
 bool setpolysides(DzProperty &p, DzValueHolder &ep) {
@@ -1773,7 +1772,7 @@ void globalprops_settool(size_t tool, const std::string &name,
     return;
   Dzoldtool = Dztool;
   Dztool = (uint16_t)tool;
-  util_update_cursor(Dzdefaultstack, true);
+  util_reset_cursor(object != nullptr ? object->getstack() : nullptr);
   if (object != nullptr)
     object->messagewithstring("newTool",
                               DzSlice(name.data(), (uint32_t)name.size()));

@@ -135,20 +135,21 @@ void util_init() {
   util_seed_random();
 }
 
-static void resetcursor(DzStack *stack, bool force) {
+// The cursor shown over the stack (else the one under the pointer, else
+// the default stack) follows the tool and the cursor properties.
+void util_reset_cursor(DzStack *stack) {
   if (stack == nullptr)
     stack = Dzmousestack != nullptr ? Dzmousestack : Dzdefaultstack;
   if (stack != nullptr)
     stack->resetcursor();
 }
 
-// The cursor shown over the stack (else the one under the pointer, else
-// the default stack) follows the tool and the cursor properties.
+// Long work shows the busy cursor until the handler ends.
 void util_update_cursor(DzStack *stack, bool force) {
   if (Dzlockcursor)
     return;
   Dzcursorchanged = true;
-  resetcursor(stack, force);
+  util_reset_cursor(stack);
 }
 
 // Run when execution returns to the event loop. With update, the deferred
@@ -164,7 +165,7 @@ void util_reset_locks(bool update) {
         Dzcursor = nullptr;
       }
       Dzcursorchanged = false;
-      resetcursor(nullptr, true);
+      util_reset_cursor(nullptr);
     }
     if (Dzlockscreen != 0) {
       Dzlockscreen = 0;

@@ -86,9 +86,12 @@ struct DzLockState {
 // Fills the quarter-circle table, sets Dzrandomseed from the process id,
 // the time and an address, and seeds the generator.
 void util_init();
-// Unless lockCursor is set, marks the cursor changed and resets the cursor
-// of the stack given (else the stack under the pointer, else the default
-// stack). The stacks do not exist yet: only the flag is set for now.
+// Shows again the cursor of the stack given (else the stack under the
+// pointer, else the default stack), as the tool and a script's cursor
+// properties now call for.
+void util_reset_cursor(DzStack *stack);
+// Unless lockCursor is set, marks the cursor changed (the busy cursor shows
+// until the handler ends) and resets it as util_reset_cursor does.
 void util_update_cursor(DzStack *stack, bool force);
 // The reset after each event (see util.cpp for what it clears).
 void util_reset_locks(bool update);
