@@ -525,18 +525,18 @@ bool app_messagewaiting() {
   return false;
 }
 
-// Whether anything keeps the engine running. Open stacks do only while
-// there is a user interface or queued input for them: otherwise nobody can
-// ever close them, and a script that made a stack would never end. For the
-// same reason, without a user interface an animation that loops for ever
-// keeps nothing running; the other pending messages do.
+// Whether anything keeps the engine running. Open and iconic stacks do
+// only while there is a user interface or queued input for them: otherwise
+// nobody can ever close them, and a script that made a stack would never
+// end. For the same reason, without a user interface an animation that
+// loops for ever keeps nothing running; the other pending messages do.
 static bool engineidle() {
-  bool stacksidle = Dzstacks == nullptr || Dzstacks->isempty() ||
+  bool stacksidle = ((Dzstacks == nullptr || Dzstacks->isempty()) &&
+                     Dzniconicstacks == 0) ||
                     (Dznoui && (!Dzscreen->hasqueuedinput()));
   bool pendingidle = Dzscreen->getnpending() == 0 ||
                      (Dznoui && !app_messagewaiting());
-  return Dzwindowid == 0 && Dzniconicstacks == 0 && pendingidle && stacksidle &&
-         Dzsocketcount == 0;
+  return Dzwindowid == 0 && pendingidle && stacksidle && Dzsocketcount == 0;
 }
 
 void app_run() {
