@@ -101,27 +101,29 @@ std::string fieldchar(uint32_t c, bool &twobyte) {
 }  // namespace
 
 void DzFieldEdit::typecomposed(DzField &f, DzSlice utf8) {
-  if (f.focusedpara == nullptr || (f.flags & F_LOCK_TEXT))
-    return;
   const unsigned char *p = (const unsigned char *)utf8.ptr;
   const unsigned char *end = p + utf8.len;
-  while (p < end) {
-    uint32_t c = nextcodepoint(p, end);
-    bool twobyte;
-    std::string ch = fieldchar(c, twobyte);
-    DzSlice s(ch.data(), (uint32_t)ch.size());
-    // the character shows while it is composed, then the input method
-    // fixes it: it is typed again as ordinary text, with its undo record
-    if (!twobyte) {
-      typetext(f, s, false);
-      continue;
-    }
-    startcomposition(f);
-    typetext(f, s, twobyte);
-    Dzcompcursor = Dzcomplength;
-    stopcomposition(f, true, false);
-    typetext(f, s, twobyte);
+  while (p < end)
+    typecharacter(f, nextcodepoint(p, end));
+}
+
+void DzFieldEdit::typecharacter(DzField &f, uint32_t c) {
+  if (f.focusedpara == nullptr || (f.flags & F_LOCK_TEXT))
+    return;
+  bool twobyte;
+  std::string ch = fieldchar(c, twobyte);
+  DzSlice s(ch.data(), (uint32_t)ch.size());
+  // the character shows while it is composed, then the input method
+  // fixes it: it is typed again as ordinary text, with its undo record
+  if (!twobyte) {
+    typetext(f, s, false);
+    return;
   }
+  startcomposition(f);
+  typetext(f, s, twobyte);
+  Dzcompcursor = Dzcomplength;
+  stopcomposition(f, true, false);
+  typetext(f, s, twobyte);
 }
 
 void DzFieldEdit::showcomposition(DzField &f, DzSlice utf8, uint32_t caret) {

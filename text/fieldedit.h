@@ -141,6 +141,8 @@ struct DzFieldEdit {
   // Text from the input method, UTF-8: composed characters typed as one
   // character each.
   static void typecomposed(DzField &f, DzSlice utf8);
+  // One character (a code point) typed as the input method's are.
+  static void typecharacter(DzField &f, uint32_t c);
   // The text being composed (UTF-8) in place of the composition shown,
   // the caret before its character `caret`; empty text ends the
   // composition, taking it away.

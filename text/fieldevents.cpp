@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "interpreter/charsets.h"
 #include "interpreter/globalprops.h"
 #include "interpreter/util_rect.h"
 #include "objects/nametable.h"
@@ -56,6 +57,15 @@ bool DzField::keydown(const char *string, uint32_t key) {
   } else if (key >= XK_LEFT_KEY && key <= XK_DOWN_KEY && !Dztextarrows) {
     return DzObject::keydown(string, key);
   } else if (DzObject::keydown(string, key)) {
+    return true;
+  }
+  // The key of a character the engine's set lacks (its Unicode keysym, or
+  // a Latin-1 one), whose text is "?", types the character itself.
+  uint32_t c = key >= 0x1000100 && key <= 0x110ffff ? key - 0x1000000
+               : key >= 0xa0 && key <= 0xff         ? key
+                                                    : 0;
+  if (c != 0 && util_roman_byte(c) < 0 && (state & CS_KFOCUSED)) {
+    DzFieldEdit::typecharacter(*this, c);
     return true;
   }
   return DzFieldEdit::editkey(*this, string, key);

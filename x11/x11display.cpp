@@ -381,6 +381,15 @@ private:
   // with, which Xlib's own table (read again only at the next lookup) may
   // have lost since.
   std::map<unsigned, std::pair<KeySym, KeySym>> sentkeys;
+  // What the press of each key held down sent (its keysym, the key and
+  // text it went in with): the release sends the same, whatever the
+  // mapping has become since. A key of 0 is a press that sent text alone.
+  struct HeldKey {
+    KeySym keysym;
+    uint32_t key;
+    std::string text;
+  };
+  std::map<unsigned, HeldKey> heldkeys;
   std::vector<DzScreenRec> screenlist;  // built at the first call
   std::map<uint32_t, XWin> windows;     // by the soft window's id
   // The hidden window that owns the selection and receives its transfers.
@@ -1439,6 +1448,18 @@ static std::string keytext(KeySym keysym, const std::string &utf8) {
   return out;
 }
 
+// The code point of UTF-8 text of one character; 0 for any other text.
+static uint32_t onecodepoint(const std::string &utf8) {
+  unsigned char first = (unsigned char)utf8[0];
+  size_t n = first < 0x80 ? 1 : first >= 0xf0 ? 4 : first >= 0xe0 ? 3 : 2;
+  if (utf8.size() != n)
+    return 0;
+  uint32_t cp = n == 1 ? first : first & (0x7fu >> n);
+  for (size_t i = 1; i < n; i++)
+    cp = cp << 6 | ((unsigned char)utf8[i] & 0x3f);
+  return cp;
+}
+
 // Whether Mac OS Roman has every character of the UTF-8 text.
 static bool inmacroman(const std::string &utf8) {
   std::string roman = sys_utf8tomacroman(utf8);
@@ -2096,6 +2117,19 @@ void DzX11Display::buttonevent(DzSoftDrawable *w, const XButtonEvent &e) {
 
 // A key pressed or released: the key, with the character it types.
 void DzX11Display::keyevent(DzSoftDrawable *w, XWin *x, const XKeyEvent &e) {
+  auto held = heldkeys.find(e.keycode);
+  if (held != heldkeys.end()) {
+    HeldKey press = std::move(held->second);
+    heldkeys.erase(held);
+    if (e.type == KeyRelease) {
+      if (press.key != 0) {
+        injectkey((uint32_t)press.keysym, false, modifiersof(e.state));
+        events.back().key = press.key;
+        events.back().text = press.text;
+      }
+      return;
+    }
+  }
   char buffer[64];
   KeySym keysym = 0;
   int n = 0;
@@ -2112,6 +2146,8 @@ void DzX11Display::keyevent(DzSoftDrawable *w, XWin *x, const XKeyEvent &e) {
     activewindow = w;
   injectkey((uint32_t)keysym, e.type == KeyPress, modifiersof(e.state));
   spellkey(e, keysym, buffer, n, utf8);
+  if (e.type == KeyPress)
+    heldkeys[e.keycode] = {keysym, events.back().key, events.back().text};
 }
 
 // The key's keysym and the bytes it spells, through the window's input
@@ -2209,13 +2245,18 @@ void DzX11Display::spellkey(const XKeyEvent &e, KeySym keysym,
     // A character of a keysym beyond Latin-1 that the method spelled.
     events.back().text = sys_utf8tomacroman(utf8);
   }
-  // A character that Mac OS Roman lacks goes in as Unicode text, as an
-  // input method's composition does, never as "?".
+  // A character that Mac OS Roman lacks goes in as Unicode text, never as
+  // "?": a key of its own as its Unicode keysym (a Latin-1 one as it is),
+  // which its scripts hear with the text "?"; more than one character as
+  // an input method's composition does, without a key.
   if (e.type == KeyPress && !events.empty()) {
     std::string unicode = keytext(keysym, utf8);
     if (!unicode.empty() && !inmacroman(unicode)) {
-      events.back().key = 0;
-      events.back().text = unicode;
+      uint32_t cp = onecodepoint(unicode);
+      events.back().key = cp == 0                      ? 0
+                          : cp < 0x100 && keysym == cp ? cp
+                                                       : 0x1000000 + cp;
+      events.back().text = cp == 0 ? unicode : sys_utf8tomacroman(unicode);
     }
   }
 }
