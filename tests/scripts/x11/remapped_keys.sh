@@ -61,7 +61,7 @@ for way in typed typed-noxim; do
   waitline "^ready"
   wid=$(xdotool search --name "^Keys Test")
   xdotool mousemove --window "$wid" 300 40 click 1
-  xdotool type --delay 100 "café² 日本"
+  xdotool type --delay 200 "café² 日本"
   sleep 0.5
   closewindow "$wid"
   wait $dz_pid
