@@ -2246,16 +2246,14 @@ void DzX11Display::spellkey(const XKeyEvent &e, KeySym keysym,
     events.back().text = sys_utf8tomacroman(utf8);
   }
   // A character that Mac OS Roman lacks goes in as Unicode text, never as
-  // "?": a key of its own as its Unicode keysym (a Latin-1 one as it is),
+  // "?": a key of its own as its Unicode keysym (Latin-1 as its own),
   // which its scripts hear with the text "?"; more than one character as
   // an input method's composition does, without a key.
   if (e.type == KeyPress && !events.empty()) {
     std::string unicode = keytext(keysym, utf8);
     if (!unicode.empty() && !inmacroman(unicode)) {
       uint32_t cp = onecodepoint(unicode);
-      events.back().key = cp == 0                      ? 0
-                          : cp < 0x100 && keysym == cp ? cp
-                                                       : 0x1000000 + cp;
+      events.back().key = cp == 0 ? 0 : cp < 0x100 ? cp : 0x1000000 + cp;
       events.back().text = cp == 0 ? unicode : sys_utf8tomacroman(unicode);
     }
   }
