@@ -4,6 +4,7 @@
 // text edits. The pointer is text/fieldpointer.cpp.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "interpreter/charsets.h"
 #include "interpreter/globalprops.h"
@@ -60,11 +61,13 @@ bool DzField::keydown(const char *string, uint32_t key) {
     return true;
   }
   // The key of a character the engine's set lacks (its Unicode keysym, or
-  // a Latin-1 one), whose text is "?", types the character itself.
+  // a Latin-1 one), whose text is "?", types the character itself. (A
+  // key below 256 with other text is a byte of the engine's set.)
   uint32_t c = key >= 0x1000100 && key <= 0x110ffff ? key - 0x1000000
                : key >= 0xa0 && key <= 0xff         ? key
                                                     : 0;
-  if (c != 0 && util_roman_byte(c) < 0 && (state & CS_KFOCUSED)) {
+  if (c != 0 && strcmp(string, "?") == 0 && util_roman_byte(c) < 0 &&
+      (state & CS_KFOCUSED)) {
     DzFieldEdit::typecharacter(*this, c);
     return true;
   }
