@@ -182,11 +182,12 @@ void DzControlIndex::buildplaces(DzControlRef *refs) {
   DzControlRef *r = refs;
   if (r != nullptr)
     do {
-      if (DzControl *c = DzControl::ascontrol(r->getcontrol())) {
-        auto p = places.find(c);
-        if (p != places.end() && p->second.ref == nullptr)
-          p->second.ref = r;
-      }
+      DzControl *c = DzControl::ascontrol(r->getcontrol());
+      auto p = c != nullptr ? places.find(c) : places.end();
+      if (p == places.end() || r->getid() != c->getid())
+        duplicates = true;
+      else if (p->second.ref == nullptr)
+        p->second.ref = r;
       r = r->nextref();
     } while (r != refs);
 }
@@ -198,6 +199,16 @@ DzControlRef *DzControlIndex::refof(DzControl *c, DzControlRef *refs) {
     return nullptr;
   auto p = places.find(c);
   return p != places.end() ? p->second.ref : nullptr;
+}
+
+// Every reference finds a control of the index with the reference's id:
+// an id no control of the index holds is held by no reference.
+int DzControlIndex::refholds(uint32_t id) {
+  if (!placesbuilt || duplicates)
+    return -1;
+  if (!idsbuilt)
+    buildids();
+  return ids.count(id) == 0 && idclash.count(id) == 0 ? 0 : -1;
 }
 
 // Takes a slot out of a list; a list closed up tells its controls their
@@ -215,9 +226,7 @@ void DzControlIndex::takeout(DzControlOrder &list, uint32_t slot, bool intype) {
 }
 
 void DzControlIndex::removed(DzControl *c) {
-  if (!placesbuilt)
-    buildplaces(nullptr);
-  auto at = places.find(c);
+  auto at = placesbuilt ? places.find(c) : places.end();
   // A control held twice (or not at all): the index is read again.
   if (duplicates || at == places.end()) {
     stamp = 0;

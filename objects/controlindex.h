@@ -71,6 +71,9 @@ public:
   // The card's reference (refs its ring) to a control outside groups;
   // none when it holds none.
   DzControlRef *refof(DzControl *c, DzControlRef *refs);
+  // Whether a reference of the card holds the id: 1 or 0, -1 when the
+  // index cannot tell (as before a control left the card through it).
+  int refholds(uint32_t id);
   // A control outside groups, no group itself, left the card.
   void removed(DzControl *c);
   // A control was named anew (its old name given) while the names were
@@ -102,7 +105,9 @@ private:
   // reference is first asked for.
   std::unordered_map<DzControl *, Place> places;
   bool placesbuilt = false;
-  bool duplicates = false;  // a control held twice: places cannot tell
+  // A control held twice, or a reference holding another id than its
+  // control's: places cannot tell.
+  bool duplicates = false;
   // id and altId -> the control holding it; keys held by more than one
   // control are in idclash and looked for along order.
   std::unordered_map<uint32_t, DzControl *> ids;
