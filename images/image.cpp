@@ -280,6 +280,7 @@ void DzImage::freealpha() {
 
 void DzImage::freedata(bool pixmaps) {
   datablocks.clear();
+  imported.reset();
   maskdata.clear();
   if (pixmaps) {
     freepixmaps();
