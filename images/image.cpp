@@ -43,6 +43,7 @@ DzImage::~DzImage() {
     users.pop_back();
     user->objectdeleted(this);
   }
+  forgetimport();
   freedata(true);
   freepixmaps();
 }

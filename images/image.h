@@ -19,6 +19,7 @@
 
 #include "objects/control.h"
 #include "objects/imageowner.h"
+#include "platform/globaltable.h"
 
 struct DzBitmap;
 struct DzDrawable;
@@ -284,6 +285,8 @@ private:
                     uint16_t &width, uint16_t &height);
   // The block was stored after decodeimport.
   void keepimport(const std::vector<uint8_t> &block);
+  // Drops the picture decoded at import (as the image goes).
+  void forgetimport();
   // The stored mask as rows of whole bytes; none when it cannot be made.
   void decodemask(std::vector<uint8_t> &mask);
   // The colours of the 1-bit planes into the pixel words (0xRRGGBB);
@@ -333,5 +336,8 @@ DzObject *img_snapshot(DzObject *object, const DzRect &r);
 
 // The image kind's property rows.
 const DzPropLink *image_proplink();
+
+// The table of the image whose import decode waits (a file-private row).
+DZ_GLOBALS_DECLARE(imagedata, DZ_GLOBALS_NONE)
 
 #endif

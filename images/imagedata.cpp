@@ -746,8 +746,17 @@ void DzImportedDrop::operator()(DzImportedPicture *picture) const {
   delete picture;
 }
 
+// The image whose import decode waits, if any: one picture waits at a
+// time, so that a run that imports many and shows none holds one.
+#define IMAGEDATA_PRIVATE(V, O, K) V(DzImage *, Dzwaitingimport, nullptr)
+DZ_GLOBALS_DEFINE_WITH_PRIVATE(imagedata, DZ_GLOBALS_NONE, IMAGEDATA_PRIVATE,
+                               nullptr)
+
 bool DzImage::decodeimport(uint32_t kind, const uint8_t *data, size_t size,
                            uint16_t &width, uint16_t &height) {
+  if (Dzwaitingimport != nullptr)
+    Dzwaitingimport->imported.reset();
+  Dzwaitingimport = this;
   imported.reset(new DzImportedPicture);
   DzImportedPicture &p = *imported;
   if (!decodeblock(kind, data, size, p.d, p.sink)) {
@@ -759,6 +768,12 @@ bool DzImage::decodeimport(uint32_t kind, const uint8_t *data, size_t size,
   width = p.d.width;
   height = p.d.height;
   return true;
+}
+
+void DzImage::forgetimport() {
+  imported.reset();
+  if (Dzwaitingimport == this)
+    Dzwaitingimport = nullptr;
 }
 
 void DzImage::keepimport(const std::vector<uint8_t> &block) {

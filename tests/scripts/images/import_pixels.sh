@@ -2,7 +2,8 @@
 # first after the import: the pixels, the mask, the alpha and a frame count
 # read at once; a flip; the screen gamma changed between the import and the
 # first read (a PNG's colours follow the new gamma); the same file imported
-# twice; an image imported over another's pixels. Digests of the data.
+# twice, the first read last; an image imported over another's pixels; an
+# image deleted before it is read. Digests of the data.
 here=$PWD
 mkdir "$DZ_TEST_WORK/in" && cd "$DZ_TEST_WORK/in" || exit 2
 d="$here/../../data"
@@ -43,6 +44,11 @@ on startUp
   put "twice" && digests(1) && digests(2)
   set the imageData of image 1 to the imageData of image 2
   put "over" && digests(1)
+  -- an image deleted before it was read, then another imported
+  import paint from file "basn2c08.png"
+  delete last image
+  import paint from file "hopper.jpg"
+  put "after a deleted one" && digests(the number of images)
 end startUp
 
 function digests n
