@@ -43,6 +43,7 @@ DzImage::~DzImage() {
     users.pop_back();
     user->objectdeleted(this);
   }
+  forgetimport();
   freedata(true);
   freepixmaps();
 }
@@ -280,6 +281,7 @@ void DzImage::freealpha() {
 
 void DzImage::freedata(bool pixmaps) {
   datablocks.clear();
+  imported.reset();
   maskdata.clear();
   if (pixmaps) {
     freepixmaps();

@@ -19,10 +19,16 @@
 
 #include "objects/control.h"
 #include "objects/imageowner.h"
+#include "platform/globaltable.h"
 
 struct DzBitmap;
 struct DzDrawable;
 struct DzDecodedImage;
+// A picture decoded when its file was imported (images/imagedata.cpp).
+struct DzImportedPicture;
+struct DzImportedDrop {
+  void operator()(DzImportedPicture *picture) const;
+};
 struct DzUndostate;
 class DzPropLink;
 
@@ -271,6 +277,16 @@ private:
   // (kind is the block's flag), and the engine's own run forms.
   void decompressfile(uint32_t kind);
   void decompressruns();
+  // Decodes a GIF, PNG or JPEG file being imported (kind its flag), the
+  // check that it can be shown; the picture waits for the first
+  // decompress of the block, which then decodes nothing. False when it
+  // does not decode.
+  bool decodeimport(uint32_t kind, const uint8_t *data, size_t size,
+                    uint16_t &width, uint16_t &height);
+  // The block was stored after decodeimport.
+  void keepimport(const std::vector<uint8_t> &block);
+  // Drops the picture decoded at import (as the image goes).
+  void forgetimport();
   // The stored mask as rows of whole bytes; none when it cannot be made.
   void decodemask(std::vector<uint8_t> &mask);
   // The colours of the 1-bit planes into the pixel words (0xRRGGBB);
@@ -285,6 +301,9 @@ private:
   void maketruecolor();
 
   std::vector<std::vector<uint8_t>> datablocks;
+  // The first block decoded at import, until it is first decompressed or
+  // the blocks change.
+  std::unique_ptr<DzImportedPicture, DzImportedDrop> imported;
   std::vector<uint8_t> maskdata;
   DzBitmap *maskbitmap = nullptr;
   DzBitmap *alphabitmap = nullptr;
@@ -317,5 +336,8 @@ DzObject *img_snapshot(DzObject *object, const DzRect &r);
 
 // The image kind's property rows.
 const DzPropLink *image_proplink();
+
+// The table of the image whose import decode waits (a file-private row).
+DZ_GLOBALS_DECLARE(imagedata, DZ_GLOBALS_NONE)
 
 #endif

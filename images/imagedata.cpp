@@ -499,6 +499,7 @@ void DzImage::compress(DzBitmap *screen, bool setsize, bool forcepng) {
     settruecolorsize(screen->width, screen->height);
   bool truecolor = (flags & F_TRUE_COLOR) != 0;
   datablocks.clear();
+  imported.reset();
   maskdata.clear();
   flags &= ~(F_COMPRESSION | F_WIDE_INDEX);
   uint16_t setting = Dzpaintcompression;
@@ -574,6 +575,7 @@ void DzImage::takescreen(DzBitmap *&screen) {
   Dzscreen->freepixmap(probe);
   // What compress would have done to the record, without the runs.
   datablocks.clear();
+  imported.reset();
   maskdata.clear();
   flags &= ~(F_COMPRESSION | F_WIDE_INDEX);
   angle = 0;
@@ -597,6 +599,7 @@ void DzImage::storeunstored() {
     return;
   }
   datablocks.clear();
+  imported.reset();
   maskdata.clear();
   flags &= ~(F_COMPRESSION | F_WIDE_INDEX);
   flags |= F_TRUE_COLOR;
@@ -717,28 +720,96 @@ public:
   }
 };
 
+// A GIF, PNG or JPEG block (kind its flag) through its codec, an opaque
+// picture into the sink's bitmap.
+bool decodeblock(uint32_t kind, const uint8_t *data, size_t size,
+                 DzDecodedImage &d, ScreenSink &sink) {
+  int status = kind == F_PNG ? img_decodepng(data, size, Dzscreengamma, d, sink)
+               : kind == F_JPEG ? img_decodejpeg(data, size, d, sink)
+                                : img_decodegif(data, size, d, sink);
+  return status == IMG_DONE && d.width != 0 && d.height != 0;
+}
+
 }  // namespace
+
+struct DzImportedPicture {
+  DzDecodedImage d;
+  ScreenSink sink;
+  uint32_t kind = 0;
+  double gamma = 0;
+  // The stored block it was decoded from.
+  const uint8_t *block = nullptr;
+  size_t size = 0;
+};
+
+void DzImportedDrop::operator()(DzImportedPicture *picture) const {
+  delete picture;
+}
+
+// The image whose import decode waits, if any: one picture waits at a
+// time, so that a run that imports many and shows none holds one.
+#define IMAGEDATA_PRIVATE(V, O, K) V(DzImage *, Dzwaitingimport, nullptr)
+DZ_GLOBALS_DEFINE_WITH_PRIVATE(imagedata, DZ_GLOBALS_NONE, IMAGEDATA_PRIVATE,
+                               nullptr)
+
+bool DzImage::decodeimport(uint32_t kind, const uint8_t *data, size_t size,
+                           uint16_t &width, uint16_t &height) {
+  if (Dzwaitingimport != nullptr)
+    Dzwaitingimport->imported.reset();
+  Dzwaitingimport = this;
+  imported.reset(new DzImportedPicture);
+  DzImportedPicture &p = *imported;
+  if (!decodeblock(kind, data, size, p.d, p.sink)) {
+    imported.reset();
+    return false;
+  }
+  p.kind = kind;
+  p.gamma = Dzscreengamma;
+  width = p.d.width;
+  height = p.d.height;
+  return true;
+}
+
+void DzImage::forgetimport() {
+  imported.reset();
+  if (Dzwaitingimport == this)
+    Dzwaitingimport = nullptr;
+}
+
+void DzImage::keepimport(const std::vector<uint8_t> &block) {
+  if (imported == nullptr)
+    return;
+  imported->block = block.data();
+  imported->size = block.size();
+}
 
 void DzImage::decompress() {
   uint32_t kind = flags & F_COMPRESSION;
-  if (datablocks.empty() || kind == F_PICT)
+  if (datablocks.empty() || kind == F_PICT) {
+    imported.reset();
     return;
+  }
   if (kind == F_PNG || kind == F_JPEG || kind == F_GIF)
     decompressfile(kind);
   else
     decompressruns();
+  imported.reset();
 }
 
 void DzImage::decompressfile(uint32_t kind) {
   ScreenSink sink;
   DzDecodedImage d;
   const std::vector<uint8_t> &b = datablocks[0];
-  int status = kind == F_PNG
-                   ? img_decodepng(b.data(), b.size(), Dzscreengamma, d, sink)
-               : kind == F_JPEG ? img_decodejpeg(b.data(), b.size(), d, sink)
-                                : img_decodegif(b.data(), b.size(), d, sink);
-  if (status != IMG_DONE || d.width == 0 || d.height == 0)
+  // The picture decoded at import, when it is still this block's at the
+  // same screen gamma; else the block is decoded now.
+  DzImportedPicture *p = imported.get();
+  if (p != nullptr && p->kind == kind && p->block == b.data() &&
+      p->size == b.size() && p->gamma == Dzscreengamma) {
+    d = std::move(p->d);
+    std::swap(sink.bitmap, p->sink.bitmap);
+  } else if (!decodeblock(kind, b.data(), b.size(), d, sink)) {
     return;
+  }
   if (sink.bitmap != nullptr && d.pixels.empty()) {
     pixelwidth = d.width;
     pixelheight = d.height;
@@ -856,6 +927,7 @@ void DzImage::openimage() {
     DzImport in;
     if (importfile(filename.get(), in)) {
       datablocks.clear();
+      imported.reset();
       flags &= ~(F_COMPRESSION | F_TRUE_COLOR);
       if (in.format == IMG_GIF || in.format == IMG_PNG ||
           in.format == IMG_JPEG) {
@@ -887,8 +959,10 @@ void DzImage::openimage() {
   // the fit above).
   if (imagepixmap != nullptr && angle != 0 && baseimagepixmap == nullptr)
     applyangle(0);
-  if ((flags & F_HAS_FILENAME) && imagepixmap != nullptr)
+  if ((flags & F_HAS_FILENAME) && imagepixmap != nullptr) {
     datablocks.clear();
+    imported.reset();
+  }
 }
 
 void DzImage::closeimage() {

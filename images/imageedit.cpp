@@ -113,6 +113,7 @@ void DzImagePaint::putshown(DzImage &image, Shown &in, const DzRect &r) {
   DzRect old = image.rect;
   image.freepixmaps();
   image.datablocks.clear();
+  image.imported.reset();
   image.maskdata.clear();
   image.filename.reset();
   image.flags &= ~(F_COMPRESSION | F_HAS_FILENAME | F_ANGLE | F_WIDE_INDEX);

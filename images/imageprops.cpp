@@ -476,10 +476,13 @@ struct DzImageProps {
       img.maskbitmap = Dzscreen->getimage(img.maskpixmap, 0, 0, w, h);
     }
     // A copy of the pixels: the pixmap keeps its id, which other images
-    // may be showing (imagePixmapId).
-    DzBitmap *screen = img.imagepixmap != nullptr
-                           ? Dzscreen->getimage(img.imagepixmap, 0, 0, w, h)
-                           : nullptr;
+    // may be showing (imagePixmapId). An image opened for this read alone
+    // frees its pixmaps after it: its own pixmap gives its pixels up.
+    bool take = !wasopen && !img.unstored() && img.frames.empty() &&
+                !(img.state & S_EXT_IMAGE);
+    DzBitmap *screen = img.imagepixmap == nullptr ? nullptr
+                       : take ? Dzscreen->imagefrompixmap(img.imagepixmap)
+                              : Dzscreen->getimage(img.imagepixmap, 0, 0, w, h);
     vh.setempty();
     if (screen != nullptr && screen->bitsperpixel == 32 && w != 0 && h != 0) {
       const DzBitmap *m = img.maskbitmap;

@@ -41,6 +41,7 @@ DzIOStatus DzImage::loadrecord(DzStream *stream, const char *version) {
   pixelwidth = rect.width;
   pixelheight = rect.height;
   datablocks.clear();
+  imported.reset();
   maskdata.clear();
   if (flags & F_HAS_FILENAME) {
     r.readcstring(filename, 2);

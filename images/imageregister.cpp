@@ -44,6 +44,6 @@ void image_register() {
   patterncache_register();
   for (const DzGlobalTable *t :
        {&painttools_globals, &paintselect_globals, &painttext_globals,
-        &magnify_globals, &brushes_globals})
+        &magnify_globals, &brushes_globals, &imagedata_globals})
     dz_register_globals(t);
 }

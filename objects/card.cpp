@@ -318,6 +318,11 @@ void DzCard::clearrefcache() {
 bool DzCard::hascontrolid(uint32_t controlid) {
   if (controls == nullptr)
     return false;
+  if (ctlindex != nullptr && ctlindex->current()) {
+    int held = ctlindex->refholds(controlid);
+    if (held >= 0)
+      return held != 0;
+  }
   DzControlRef *ref = controls;
   do {
     if (ref->getid() == controlid)

@@ -53,7 +53,7 @@ DzControlRef *DzCard::newcontrol(DzObject *control, bool redraw) {
   ref->appendto(controls);
   if (ctlindex != nullptr && ctlindex->current()) {
     if (DzControl *c = DzControl::ascontrol(control))
-      ctlindex->appended(c);
+      ctlindex->appended(c, ref);
   }
   if (opened != 0) {
     control->setparent(this);
@@ -68,7 +68,14 @@ bool DzCard::removecontrol(DzObject *control, bool redraw, bool clearfocus) {
   DzControlRef *ref = nullptr;
   {
     DzRefWalk walk(this);
-    DzControlRef *r = controls;
+    // A current index knows the reference; else the walk finds it.
+    DzControl *asked = DzControl::ascontrol(control);
+    if (asked != nullptr && ctlindex != nullptr && ctlindex->current()) {
+      ref = ctlindex->refof(asked, controls);
+      if (ref != nullptr && ref->getcontrol() != control)
+        ref = nullptr;
+    }
+    DzControlRef *r = ref == nullptr ? controls : nullptr;
     if (r != nullptr)
       do {
         if (r->getcontrol() == control) {

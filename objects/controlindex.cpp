@@ -28,11 +28,100 @@ static bool oftype(const DzControl *c, uint16_t type) {
   return type == CT_LAYER || c->gettype() == type;
 }
 
-void DzControlIndex::add(DzControl *c) {
-  order.push_back(c);
+// ---- The order ---------------------------------------------------------------
+
+void DzControlOrder::clear() {
+  items.clear();
+  tree.clear();
+  live = 0;
+}
+
+void DzControlOrder::push(DzControl *c) {
+  items.push_back(c);
+  live++;
+  if (tree.empty())
+    return;
+  // The new node sums its own slot and the nodes it covers below it.
+  uint32_t i = (uint32_t)items.size(), low = i - (i & (0 - i)), sum = 1;
+  for (uint32_t j = i - 1; j > low; j -= j & (0 - j))
+    sum += tree[j - 1];
+  tree.push_back(sum);
+}
+
+DzControl *DzControlOrder::at(uint32_t n) const {
+  if (n >= live)
+    return nullptr;
+  if (tree.empty())
+    return items[n];
+  // The slot after which n + 1 controls are held.
+  uint32_t pos = 0, left = n + 1, size = (uint32_t)tree.size();
+  uint32_t step = 1;
+  while (step <= size / 2)
+    step <<= 1;
+  for (; step != 0; step >>= 1)
+    if (pos + step <= size && tree[pos + step - 1] < left) {
+      pos += step;
+      left -= tree[pos - 1];
+    }
+  return items[pos];
+}
+
+void DzControlOrder::addcount(uint32_t slot, int32_t delta) {
+  for (uint32_t i = slot + 1; i <= tree.size(); i += i & (0 - i))
+    tree[i - 1] += (uint32_t)delta;
+}
+
+void DzControlOrder::erase(uint32_t slot) {
+  if (slot >= items.size() || items[slot] == nullptr)
+    return;
+  items[slot] = nullptr;
+  live--;
+  if (slot + 1 == items.size()) {
+    // Holes at the end go; the tree's nodes below stay as they were.
+    while (!items.empty() && items.back() == nullptr)
+      items.pop_back();
+    if (live == items.size())
+      tree.clear();
+    else
+      tree.resize(items.size());
+    return;
+  }
+  if (!tree.empty()) {
+    addcount(slot, -1);
+    return;
+  }
+  uint32_t n = (uint32_t)items.size();
+  tree.assign(n, 0);
+  for (uint32_t i = 1; i <= n; i++) {
+    tree[i - 1] += items[i - 1] != nullptr;
+    uint32_t up = i + (i & (0 - i));
+    if (up <= n)
+      tree[up - 1] += tree[i - 1];
+  }
+}
+
+bool DzControlOrder::sparse() const { return items.size() - live > live; }
+
+void DzControlOrder::compact() {
+  items.erase(std::remove(items.begin(), items.end(), nullptr), items.end());
+  tree.clear();
+}
+
+// ---- The index ---------------------------------------------------------------
+
+void DzControlIndex::add(DzControl *c, DzControlRef *ref) {
+  order.push(c);
   auto t = bytype.find(c->gettype());
   if (t != bytype.end())
-    t->second.push_back(c);
+    t->second.push(c);
+  if (placesbuilt) {
+    auto held = places.emplace(c, Place());
+    duplicates |= !held.second;
+    Place &p = held.first->second;
+    p.inorder = (uint32_t)order.slots().size() - 1;
+    p.intype = t != bytype.end() ? (uint32_t)t->second.slots().size() - 1 : 0;
+    p.ref = ref;
+  }
   if (idsbuilt) {
     addid(c->getid(), c);
     if (c->getaltid() != 0)
@@ -48,7 +137,7 @@ void DzControlIndex::add(DzControl *c) {
   DzControl *child = ring;
   if (child != nullptr)
     do {
-      add(child);
+      add(child, nullptr);
       child = static_cast<DzControl *>(child->getnext());
     } while (child != ring);
 }
@@ -56,6 +145,8 @@ void DzControlIndex::add(DzControl *c) {
 void DzControlIndex::build(DzControlRef *refs) {
   order.clear();
   bytype.clear();
+  places.clear();
+  placesbuilt = duplicates = false;
   ids.clear();
   idclash.clear();
   names.clear();
@@ -65,26 +156,88 @@ void DzControlIndex::build(DzControlRef *refs) {
   if (r != nullptr)
     do {
       if (DzControl *c = DzControl::ascontrol(r->getcontrol()))
-        add(c);
+        add(c, nullptr);
       r = r->nextref();
     } while (r != refs);
   stamp = Dzcontrolsgeneration;
 }
 
-void DzControlIndex::appended(DzControl *c) { add(c); }
+void DzControlIndex::appended(DzControl *c, DzControlRef *ref) { add(c, ref); }
 
-// Takes the control out of a list in order.
-static void takeout(std::vector<DzControl *> &list, DzControl *c) {
-  auto at = std::find(list.begin(), list.end(), c);
-  if (at != list.end())
-    list.erase(at);
+void DzControlIndex::buildplaces(DzControlRef *refs) {
+  placesbuilt = true;
+  duplicates = false;
+  places.clear();
+  places.reserve(order.size());
+  const std::vector<DzControl *> &slots = order.slots();
+  for (uint32_t i = 0; i < slots.size(); i++)
+    if (slots[i] != nullptr)
+      duplicates |= !places.emplace(slots[i], Place{i, 0, nullptr}).second;
+  for (auto &t : bytype) {
+    const std::vector<DzControl *> &typed = t.second.slots();
+    for (uint32_t i = 0; i < typed.size(); i++)
+      if (typed[i] != nullptr)
+        places[typed[i]].intype = i;
+  }
+  DzControlRef *r = refs;
+  if (r != nullptr)
+    do {
+      DzControl *c = DzControl::ascontrol(r->getcontrol());
+      auto p = c != nullptr ? places.find(c) : places.end();
+      if (p == places.end() || r->getid() != c->getid())
+        duplicates = true;
+      else if (p->second.ref == nullptr)
+        p->second.ref = r;
+      r = r->nextref();
+    } while (r != refs);
+}
+
+DzControlRef *DzControlIndex::refof(DzControl *c, DzControlRef *refs) {
+  if (!placesbuilt)
+    buildplaces(refs);
+  if (duplicates)
+    return nullptr;
+  auto p = places.find(c);
+  return p != places.end() ? p->second.ref : nullptr;
+}
+
+// Every reference finds a control of the index with the reference's id:
+// an id no control of the index holds is held by no reference.
+int DzControlIndex::refholds(uint32_t id) {
+  if (!placesbuilt || duplicates)
+    return -1;
+  if (!idsbuilt)
+    buildids();
+  return ids.count(id) == 0 && idclash.count(id) == 0 ? 0 : -1;
+}
+
+// Takes a slot out of a list; a list closed up tells its controls their
+// new slots.
+void DzControlIndex::takeout(DzControlOrder &list, uint32_t slot, bool intype) {
+  list.erase(slot);
+  if (!list.sparse())
+    return;
+  list.compact();
+  const std::vector<DzControl *> &slots = list.slots();
+  for (uint32_t i = 0; i < slots.size(); i++) {
+    Place &p = places[slots[i]];
+    (intype ? p.intype : p.inorder) = i;
+  }
 }
 
 void DzControlIndex::removed(DzControl *c) {
-  takeout(order, c);
+  auto at = placesbuilt ? places.find(c) : places.end();
+  // A control held twice (or not at all): the index is read again.
+  if (duplicates || at == places.end()) {
+    stamp = 0;
+    return;
+  }
+  Place p = at->second;
+  places.erase(at);
+  takeout(order, p.inorder, false);
   auto t = bytype.find(c->gettype());
   if (t != bytype.end())
-    takeout(t->second, c);
+    takeout(t->second, p.intype, true);
   if (idsbuilt)
     for (uint32_t key : {(uint32_t)c->getid(), (uint32_t)c->getaltid()}) {
       auto found = ids.find(key);
@@ -99,26 +252,26 @@ void DzControlIndex::removed(DzControl *c) {
   }
 }
 
-const std::vector<DzControl *> &DzControlIndex::oftype(uint16_t type) {
+DzControlOrder &DzControlIndex::oftype(uint16_t type) {
   auto t = bytype.find(type);
   if (t != bytype.end())
     return t->second;
-  std::vector<DzControl *> &list = bytype[type];
-  for (DzControl *c : order)
-    if (c->gettype() == type)
-      list.push_back(c);
+  DzControlOrder &list = bytype[type];
+  for (DzControl *c : order.slots())
+    if (c != nullptr && c->gettype() == type) {
+      list.push(c);
+      if (placesbuilt)
+        places[c].intype = (uint32_t)list.slots().size() - 1;
+    }
   return list;
 }
 
 DzControl *DzControlIndex::bynumber(uint16_t type, uint32_t n) {
-  if (type == CT_LAYER)
-    return n < order.size() ? order[n] : nullptr;
-  const std::vector<DzControl *> &list = oftype(type);
-  return n < list.size() ? list[n] : nullptr;
+  return type == CT_LAYER ? order.at(n) : oftype(type).at(n);
 }
 
 uint32_t DzControlIndex::count(uint16_t type) {
-  return (uint32_t)(type == CT_LAYER ? order.size() : oftype(type).size());
+  return type == CT_LAYER ? order.size() : oftype(type).size();
 }
 
 void DzControlIndex::addid(uint32_t key, DzControl *c) {
@@ -129,7 +282,9 @@ void DzControlIndex::addid(uint32_t key, DzControl *c) {
 void DzControlIndex::buildids() {
   idsbuilt = true;
   ids.reserve(order.size());
-  for (DzControl *c : order) {
+  for (DzControl *c : order.slots()) {
+    if (c == nullptr)
+      continue;
     addid(c->getid(), c);
     if (c->getaltid() != 0)
       addid(c->getaltid(), c);
@@ -144,8 +299,9 @@ DzControl *DzControlIndex::byid(uint16_t type, uint32_t id) {
     return nullptr;
   if (idclash.count(id) == 0)
     return ::oftype(found->second, type) ? found->second : nullptr;
-  for (DzControl *c : order)
-    if (::oftype(c, type) && (c->getid() == id || c->getaltid() == id))
+  for (DzControl *c : order.slots())
+    if (c != nullptr && ::oftype(c, type) &&
+        (c->getid() == id || c->getaltid() == id))
       return c;
   return nullptr;
 }
@@ -161,7 +317,9 @@ void DzControlIndex::buildnames() {
   namesbuilt = true;
   namesat = Dzcontrolnamegeneration;
   names.reserve(order.size());
-  for (DzControl *c : order) {
+  for (DzControl *c : order.slots()) {
+    if (c == nullptr)
+      continue;
     const char *n = nameof(c);
     if (n[0] != '\0')
       addname(foldname(n, strlen(n)), c);
@@ -179,8 +337,8 @@ DzControl *DzControlIndex::byname(uint16_t type, DzSlice name) {
     return nullptr;
   if (nameclash.count(key) == 0)
     return ::oftype(found->second, type) ? found->second : nullptr;
-  for (DzControl *c : order)
-    if (::oftype(c, type) && strlen(nameof(c)) == name.len &&
+  for (DzControl *c : order.slots())
+    if (c != nullptr && ::oftype(c, type) && strlen(nameof(c)) == name.len &&
         foldname(nameof(c), name.len) == key)
       return c;
   return nullptr;
@@ -197,8 +355,8 @@ bool DzControlIndex::renamed(DzControl *c, const char *oldname,
   if (held == ids.end() ||
       (held->second != c && idclash.count(c->getid()) == 0))
     return false;
-  if (held->second != c &&
-      std::find(order.begin(), order.end(), c) == order.end())
+  if (held->second != c && std::find(order.slots().begin(), order.slots().end(),
+                                     c) == order.slots().end())
     return false;
   if (oldname != nullptr && oldname[0] != '\0') {
     std::string key = foldname(oldname, strlen(oldname));
