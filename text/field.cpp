@@ -551,37 +551,37 @@ void DzField::changestack(DzStack *oldstack) {
 // ---- What the paragraphs ask ------------------------------------------------
 
 void DzField::getfontattrs(const char *&name, uint16_t &size, uint16_t &style) {
-  FontMemo &m = fontmemo;
-  if (m.on && m.haveattrs) {
-    name = m.name;
-    size = m.size;
-    style = m.style;
+  FontMemo *m = fontmemo.get();  // on while it stands
+  if (m != nullptr && m->haveattrs) {
+    name = m->name;
+    size = m->size;
+    style = m->style;
     return;
   }
   uint16_t height;
   DzObject::getfontattrs(name, height, size, style);
-  if (m.on) {
-    m.haveattrs = true;
-    m.name = name;
-    m.size = size;
-    m.style = style;
+  if (m != nullptr) {
+    m->haveattrs = true;
+    m->name = name;
+    m->size = size;
+    m->style = style;
   }
 }
 
 uint16_t DzField::addfont(const char *name, uint16_t size, uint16_t style) {
-  FontMemo &m = fontmemo;
-  if (m.on && m.haveadded && m.addedsize == size && m.addedstyle == style &&
-      (name == m.addedfrom || m.addedname == name))
-    return m.addedindex;
+  FontMemo *m = fontmemo.get();  // on while it stands
+  if (m != nullptr && m->haveadded && m->addedsize == size &&
+      m->addedstyle == style && (name == m->addedfrom || m->addedname == name))
+    return m->addedindex;
   DzStack *stack = getstack();
   uint16_t index = stack != nullptr ? stack->addfont(name, size, style) : 0;
-  if (m.on && stack != nullptr) {
-    m.haveadded = true;
-    m.addedfrom = name;
-    m.addedname = name;
-    m.addedsize = size;
-    m.addedstyle = style;
-    m.addedindex = index;
+  if (m != nullptr && stack != nullptr) {
+    m->haveadded = true;
+    m->addedfrom = name;
+    m->addedname = name;
+    m->addedsize = size;
+    m->addedstyle = style;
+    m->addedindex = index;
   }
   return index;
 }
@@ -593,12 +593,12 @@ bool DzField::fontfits(uint16_t index) {
 
 void DzField::getfontentry(uint16_t index, const char *&name, uint16_t &size,
                            uint16_t &style, DzFont *&font) {
-  FontMemo &m = fontmemo;
-  if (m.on && m.haveentry && m.entryindex == index) {
-    name = m.entryname;
-    size = m.entrysize;
-    style = m.entrystyle;
-    font = m.entryfont;
+  FontMemo *m = fontmemo.get();  // on while it stands
+  if (m != nullptr && m->haveentry && m->entryindex == index) {
+    name = m->entryname;
+    size = m->entrysize;
+    style = m->entrystyle;
+    font = m->entryfont;
     return;
   }
   DzStack *stack = getstack();
@@ -608,13 +608,13 @@ void DzField::getfontentry(uint16_t index, const char *&name, uint16_t &size,
   }
   stack->getfontattrs(index, name, size, style);
   font = stack->getfont(index);
-  if (m.on) {
-    m.haveentry = true;
-    m.entryindex = index;
-    m.entryname = name;
-    m.entrysize = size;
-    m.entrystyle = style;
-    m.entryfont = font;
+  if (m != nullptr) {
+    m->haveentry = true;
+    m->entryindex = index;
+    m->entryname = name;
+    m->entrysize = size;
+    m->entrystyle = style;
+    m->entryfont = font;
   }
 }
 

@@ -535,13 +535,15 @@ private:
     std::string addedname;
     uint16_t addedsize = 0, addedstyle = 0, addedindex = 0;
   };
-  FontMemo fontmemo;
+  // Made by the scope and gone with it: a field holds a pointer between
+  // edits (a field on each of many cards).
+  std::unique_ptr<FontMemo> fontmemo;
   struct FontMemoScope {
     explicit FontMemoScope(DzField &f) : field(f) {
-      field.fontmemo = FontMemo();
-      field.fontmemo.on = true;
+      field.fontmemo.reset(new FontMemo);
+      field.fontmemo->on = true;
     }
-    ~FontMemoScope() { field.fontmemo = FontMemo(); }
+    ~FontMemoScope() { field.fontmemo.reset(); }
     FontMemoScope(const FontMemoScope &) = delete;
     FontMemoScope &operator=(const FontMemoScope &) = delete;
     DzField &field;
