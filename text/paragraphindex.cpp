@@ -108,6 +108,42 @@ bool DzParagraphIndex::numberof(const DzParagraph *p, uint32_t &k) const {
   return true;
 }
 
+bool DzParagraphIndex::reordered(DzParagraph *const *order, uint32_t count) {
+  if (!valid || count != d->paras.size() || d->tree.size() != count + 1u) {
+    clear();
+    return false;
+  }
+  // One pass in the new order, each paragraph's flag taken by its old
+  // number: after a sort the paragraphs lie all over memory, and asking
+  // each for its runs would wait on them again.
+  std::vector<DzParagraph *> was;
+  std::vector<uint8_t> waswide;
+  was.swap(d->paras);
+  waswide.swap(d->wide);
+  std::vector<DzParagraph *> &paras = d->paras;
+  std::vector<uint8_t> &wide = d->wide;
+  std::vector<uint32_t> &tree = d->tree;
+  paras.reserve(count);
+  wide.reserve(count);
+  const uint32_t ahead = 16;  // the paragraphs asked for this far ahead
+  for (uint32_t i = 0; i < count; i++) {
+    if (i + ahead < count)
+      __builtin_prefetch(order[i + ahead], 1);
+    DzParagraph *p = order[i];
+    uint32_t old = p->indexno;
+    if (old >= count || was[old] != p) {
+      clear();
+      return false;
+    }
+    paras.push_back(p);
+    wide.push_back(waswide[old]);
+    tree[i + 1] = p->gettextsize() + 1u;
+    p->indexno = i;
+  }
+  finish();
+  return true;
+}
+
 void DzParagraphIndex::add(uint32_t k, int64_t delta) {
   auto &tree = d->tree;
   for (size_t i = k + 1; i < tree.size(); i += i & (~i + 1))

@@ -60,6 +60,10 @@ public:
   // Paragraph k changed size, and the removed paragraphs after it gave
   // way to the added ones that now follow it in the ring.
   void replaced(uint32_t k, uint32_t removed, uint32_t added);
+  // The same paragraphs now lie in the order given (a sort): the index
+  // follows without asking each whether it holds a two-byte run. False,
+  // the index emptied, when it did not hold exactly them.
+  bool reordered(DzParagraph *const *order, uint32_t count);
   // Paragraph k's runs changed, not its text: whether it holds a two-byte
   // run is read again (a font may have made one).
   void restyled(uint32_t k);
