@@ -436,9 +436,21 @@ void DzField::tally(DzParagraph *p, DzFont *font) {
   addsizes(p);
 }
 
-bool DzField::quietlayout() const {
-  return scrollx == 0 && scrolly == 0 && !centerpending &&
-         !(state & CS_KFOCUSED) && Dzactivefield != this;
+bool DzField::quietlayout() {
+  if (scrollx != 0 || centerpending || (state & CS_KFOCUSED) ||
+      Dzactivefield == this)
+    return false;
+  if (scrolly == 0)
+    return true;
+  // Scrolled: a layout made now would keep the scroll unless the text
+  // became too short for it (the scroll then moves, and says so). With a
+  // fixed line height every paragraph is at least a line high, so while
+  // that many lines reach past the view no restyle can move it.
+  if (scrolly < 0 || fixedheight == 0 || !index.holds(paragraphs))
+    return false;
+  int64_t least = (int64_t)index.count() * fixedheight + margins[2] +
+                  margins[3] - 12;
+  return least - scrollrect().height >= (int64_t)scrolly;
 }
 
 void DzField::restylelater(DzParagraph *p, uint32_t k) {

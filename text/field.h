@@ -418,10 +418,11 @@ private:
   uint32_t staleafter = UINT32_MAX;
   // Whether a restyle of the shown text may leave its paragraphs stale:
   // the layout is whole and quiet.
-  bool canrestylelater() const { return canrelayout() && quietlayout(); }
+  bool canrestylelater() { return canrelayout() && quietlayout(); }
   // Whether nothing but a later draw shows the layout: no caret, no
-  // selection, no scroll to keep in bounds, no found range to scroll to.
-  bool quietlayout() const;
+  // selection, no scroll that a change of the text's height could move,
+  // no found range to scroll to.
+  bool quietlayout();
   // The restyle of paragraph p (number k) is laid out later.
   void restylelater(DzParagraph *p, uint32_t k);
   // Lays out and tallies the stale paragraphs now.
