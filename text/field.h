@@ -416,6 +416,9 @@ private:
   // the whole layout (textchanged, recompute); either empties the list.
   std::vector<DzParagraph *> stale;
   uint32_t staleafter = UINT32_MAX;
+  // The number of shown paragraphs when known (counted as they open), 0
+  // otherwise: a line near the end is reached backwards from the last.
+  uint32_t linecount = 0;
   // Whether a restyle of the shown text may leave its paragraphs stale:
   // the layout is whole and quiet.
   bool canrestylelater() { return canrelayout() && quietlayout(); }
@@ -472,8 +475,8 @@ private:
   uint16_t scrollbarwidth = FIELD_SCROLLBAR_WIDTH;
   std::vector<uint16_t> tabs;
   DzParagraph *toppara = nullptr;
-  int32_t topy = 0;
   DzParagraph *focusedpara = nullptr;
+  int32_t topy = 0;
   int32_t focusedy = 0;
   DzControl *vscrollbar = nullptr;  // owned
   DzControl *hscrollbar = nullptr;  // owned
@@ -492,8 +495,8 @@ private:
   // fixed line height replaces it) and how many paragraphs reach each of
   // the largest width, ascent and descent. Valid while tallied: recompute
   // sets it, textchanged drops it.
-  bool tallied = false;
   int64_t layoutheight = 0;
+  bool tallied = false;
   uint16_t rawascent = 0;
   uint32_t widecount = 0, ascentcount = 0, descentcount = 0;
   // Whether an edit of the shown text may lay out only what it changed.
@@ -549,9 +552,6 @@ private:
     FontMemoScope &operator=(const FontMemoScope &) = delete;
     DzField &field;
   };
-  // The number of shown paragraphs when known (counted as they open), 0
-  // otherwise: a line near the end is reached backwards from the last.
-  uint32_t linecount = 0;
 };
 
 // The field whose selection is current (Dzactivefield) and the field that

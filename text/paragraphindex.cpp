@@ -37,7 +37,7 @@ void DzParagraphIndex::begin(uint32_t expected) {
   wide.clear();
   d->widecount = 0;
   tree.assign(1, 0);
-  valid = false;
+  d->valid = false;
   if (expected != 0) {
     paras.reserve(expected);
     wide.reserve(expected);
@@ -67,7 +67,7 @@ void DzParagraphIndex::finish() {
     if (parent <= n)
       tree[parent] += tree[i];
   }
-  valid = true;
+  d->valid = true;
 }
 
 uint32_t DzParagraphIndex::startof(uint32_t k) const {
@@ -101,7 +101,7 @@ uint32_t DzParagraphIndex::find(uint32_t offset) const {
 }
 
 bool DzParagraphIndex::numberof(const DzParagraph *p, uint32_t &k) const {
-  if (!valid || p == nullptr || p->indexno >= d->paras.size() ||
+  if (!valid() || p == nullptr || p->indexno >= d->paras.size() ||
       d->paras[p->indexno] != p)
     return false;
   k = p->indexno;
@@ -109,7 +109,7 @@ bool DzParagraphIndex::numberof(const DzParagraph *p, uint32_t &k) const {
 }
 
 bool DzParagraphIndex::reordered(DzParagraph *const *order, uint32_t count) {
-  if (!valid || count != d->paras.size() || d->tree.size() != count + 1u) {
+  if (!valid() || count != d->paras.size() || d->tree.size() != count + 1u) {
     clear();
     return false;
   }
@@ -151,7 +151,7 @@ void DzParagraphIndex::add(uint32_t k, int64_t delta) {
 }
 
 void DzParagraphIndex::restyled(uint32_t k) {
-  if (!valid || k >= d->paras.size())
+  if (!valid() || k >= d->paras.size())
     return;
   auto &paras = d->paras;
   auto &wide = d->wide;
@@ -162,7 +162,7 @@ void DzParagraphIndex::restyled(uint32_t k) {
 }
 
 void DzParagraphIndex::replaced(uint32_t k, uint32_t removed, uint32_t added) {
-  if (!valid || (uint64_t)k + 1 + removed > d->paras.size()) {
+  if (!valid() || (uint64_t)k + 1 + removed > d->paras.size()) {
     clear();
     return;
   }

@@ -19,12 +19,12 @@ class DzParagraphIndex {
 public:
   // Whether the index holds the ring that begins at head.
   bool holds(const DzParagraph *head) const {
-    return valid && !d->paras.empty() && d->paras[0] == head;
+    return d && d->valid && !d->paras.empty() && d->paras[0] == head;
   }
   // Emptied; the arrays keep their room for the next build.
   void clear() {
-    valid = false;
     if (d) {
+      d->valid = false;
       d->paras.clear();
       d->tree.clear();
       d->wide.clear();
@@ -78,9 +78,10 @@ private:
     std::vector<uint8_t> wide;  // whether each holds a two-byte run
     uint32_t widecount = 0;
     std::vector<uint32_t> tree;  // Fenwick tree, tree[i] for i from 1
+    bool valid = false;
   };
   std::unique_ptr<Data> d;
-  bool valid = false;
+  bool valid() const { return d && d->valid; }
 };
 
 #endif
