@@ -563,7 +563,7 @@ void DzField::changestack(DzStack *oldstack) {
 // ---- What the paragraphs ask ------------------------------------------------
 
 void DzField::getfontattrs(const char *&name, uint16_t &size, uint16_t &style) {
-  FontMemo *m = fontmemo.get();  // on while it stands
+  FontMemo *m = fontmemo.get();  // there while a scope stands
   if (m != nullptr && m->haveattrs) {
     name = m->name;
     size = m->size;
@@ -581,7 +581,7 @@ void DzField::getfontattrs(const char *&name, uint16_t &size, uint16_t &style) {
 }
 
 uint16_t DzField::addfont(const char *name, uint16_t size, uint16_t style) {
-  FontMemo *m = fontmemo.get();  // on while it stands
+  FontMemo *m = fontmemo.get();  // there while a scope stands
   if (m != nullptr && m->haveadded && m->addedsize == size &&
       m->addedstyle == style && (name == m->addedfrom || m->addedname == name))
     return m->addedindex;
@@ -605,7 +605,7 @@ bool DzField::fontfits(uint16_t index) {
 
 void DzField::getfontentry(uint16_t index, const char *&name, uint16_t &size,
                            uint16_t &style, DzFont *&font) {
-  FontMemo *m = fontmemo.get();  // on while it stands
+  FontMemo *m = fontmemo.get();  // there while a scope stands
   if (m != nullptr && m->haveentry && m->entryindex == index) {
     name = m->entryname;
     size = m->entrysize;

@@ -521,10 +521,9 @@ private:
   // getfontentry), kept while one edit styles the runs of many paragraphs:
   // the field's font and the stack's font table do not change meanwhile
   // (the table only grows), so each question goes to the stack and the
-  // objects above the field once instead of once a run. On while a
-  // DzFontMemoScope stands.
+  // objects above the field once instead of once a run. There while a
+  // FontMemoScope stands.
   struct FontMemo {
-    bool on = false;
     bool haveattrs = false;
     const char *name = nullptr;
     uint16_t size = 0, style = 0;
@@ -534,7 +533,7 @@ private:
     DzFont *entryfont = nullptr;
     bool haveadded = false;
     // the name as last asked for: the names runs ask with (the caller's,
-    // the field's, the font table's) stand while the memo is on
+    // the field's, the font table's) stand while the memo is there
     const char *addedfrom = nullptr;
     std::string addedname;
     uint16_t addedsize = 0, addedstyle = 0, addedindex = 0;
@@ -545,7 +544,6 @@ private:
   struct FontMemoScope {
     explicit FontMemoScope(DzField &f) : field(f) {
       field.fontmemo.reset(new FontMemo);
-      field.fontmemo->on = true;
     }
     ~FontMemoScope() { field.fontmemo.reset(); }
     FontMemoScope(const FontMemoScope &) = delete;
