@@ -30,6 +30,21 @@ if {$mode ne "append"} {
   .t count -update -ypixels 1.0 end
   update
 }
+if {$mode eq "sortstyle"} {
+  # the lines sorted as text before the clock starts, the whole text laid
+  # out again (the engine's sort keeps its layout)
+  set lines [lsort [split [.t get 1.0 "end -1c"] "\n"]]
+  .t delete 1.0 end
+  .t insert end [join $lines "\n"]
+  update idletasks
+  .t count -update -ypixels 1.0 end
+  update
+}
+if {$mode eq "scrollstyle"} {
+  # scrolled by 150 pixels, as the engine's field
+  .t yview scroll 150 pixels
+  update
+}
 # the bold and italic fonts are loaded before the timing (the engine's too)
 text .w -font {{DejaVu Sans} -12}
 .w tag configure bold -font {{DejaVu Sans} -12 bold}
@@ -52,7 +67,7 @@ switch $mode {
     }
     set x [.t get $k.0 "$k.0 lineend"]
   }
-  style {
+  style - sortstyle - scrollstyle {
     for {set j 0} {$j < $n / 1000} {incr j} {
       set k [rnd $n]
       .t tag add bold $k.5 $k.11

@@ -5,7 +5,8 @@
 #    means and the peak resident size beside each time (bench/run.py);
 #  - then the benchmarks that a shell script of this folder drives against
 #    their peers (cairo, Pillow, ImageMagick, Tk's widgets under Xvfb, gzip
-#    and md5sum), each under a heading with the ratios it prints.
+#    and md5sum; Python for peak memory), each under a heading with the
+#    ratios it prints.
 #   sh bench/run.sh [--reps N] [--pin CPU] [--cpu] [--scripts | --shell]
 #                   [name ...]
 #       N rounds (3 by default; the shell benchmarks get DZ_BENCH_REPS=N);
@@ -25,7 +26,7 @@ cd "$(dirname "$0")/.."
 SHELL_BENCH="print_cards:cairo draw:cairo rescale:Pillow,ImageMagick
 imageops:Pillow,ImageMagick codecs:Pillow,ImageMagick bucket:Pillow
 codec:gzip,md5sum styledtext:Tk field_edits:Tk cards_tk:Tk x11redraw:Tk
-field_lines:a_variable redraw:a_closed_stack"
+field_lines:a_variable redraw:a_closed_stack memory:python3"
 
 pyargs=""
 reps=""

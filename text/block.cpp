@@ -63,7 +63,8 @@ void DzAttsRef::copy(const DzBlockAtts &from) {
 void DzAttsRef::share(const DzAttsRef &other) {
   if (other.record != nullptr)
     other.record->refs++;
-  reset();
+  if (record != nullptr)
+    reset();
   record = other.record;
 }
 
@@ -418,8 +419,11 @@ bool DzBlock::setatts(uint16_t property, const char *value, uint16_t fsize,
       flags &= ~BF_FONT;
       flags &= ~BF_UNICODE;
       width = 0;
-      if (wasunicode)
+      if (wasunicode) {
         sethastab(text());
+        if (share != nullptr)
+          share->widthchanged = true;
+      }
       return false;
     }
     const bool plain = !(flags & BF_FONT) && !atts;
@@ -428,8 +432,10 @@ bool DzBlock::setatts(uint16_t property, const char *value, uint16_t fsize,
       font = share->font;
       flags = (flags & ~BF_UNICODE) | BF_FONT | share->unicode;
       width = 0;
-      if ((flags & BF_UNICODE) != wasunicode)
+      if ((flags & BF_UNICODE) != wasunicode) {
         sethastab(text());
+        share->widthchanged = true;
+      }
       return true;
     }
     DzBlockAtts &a = makeatts();
@@ -456,8 +462,11 @@ bool DzBlock::setatts(uint16_t property, const char *value, uint16_t fsize,
     a.fontindex = o->addfont(name, fs, fy);
     resolvefont();
     width = 0;
-    if ((flags & BF_UNICODE) != wasunicode)
+    if ((flags & BF_UNICODE) != wasunicode) {
       sethastab(text());
+      if (share != nullptr)
+        share->widthchanged = true;
+    }
     if (plain && share != nullptr) {
       share->atts.share(atts);
       share->font = font;

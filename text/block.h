@@ -155,6 +155,9 @@ struct DzRunShare {
   DzFont *font = nullptr;
   uint32_t unicode = 0;  // BF_UNICODE of that run
   bool have = false;
+  // Set when a run of the edit changed between one-byte and two-byte
+  // characters (the caller clears it to ask about one paragraph).
+  bool widthchanged = false;
 };
 
 class DzBlock : public DzDLList {

@@ -15,25 +15,26 @@ enum : uint8_t { TAG_PARAGRAPH = 12 };
 enum : uint16_t { CARDDATA_BUTTON_TYPE = 47 };
 
 DzCardData *DzCardDataIndex::find(uint32_t id) const {
-  if (empty() || id > maxid)
+  if (empty() || id > d->maxid)
     return nullptr;
-  if (last != nullptr && last->getid() == id)
-    return last;
-  if (!runids.empty() && id >= runids.front()) {
-    auto at = std::lower_bound(runids.begin(), runids.end(), id);
-    if (at != runids.end() && *at == id)
-      return last = runnodes[(size_t)(at - runids.begin())];
+  Data &x = *d;
+  if (x.last != nullptr && x.last->getid() == id)
+    return x.last;
+  if (!x.runids.empty() && id >= x.runids.front()) {
+    auto at = std::lower_bound(x.runids.begin(), x.runids.end(), id);
+    if (at != x.runids.end() && *at == id)
+      return x.last = x.runnodes[(size_t)(at - x.runids.begin())];
   }
-  if (hashed == 0)
+  if (x.hashed == 0)
     return nullptr;
-  for (size_t i = home(id);; i = (i + 1) & (slots.size() - 1)) {
-    DzCardData *n = slots[i];
+  for (size_t i = x.home(id);; i = (i + 1) & (x.slots.size() - 1)) {
+    DzCardData *n = x.slots[i];
     if (n == nullptr || n->getid() == id)
-      return n != nullptr ? last = n : nullptr;
+      return n != nullptr ? x.last = n : nullptr;
   }
 }
 
-void DzCardDataIndex::hash(DzCardData *node) {
+void DzCardDataIndex::Data::hash(DzCardData *node) {
   size_t i = home(node->getid());
   while (slots[i] != nullptr)
     i = (i + 1) & (slots.size() - 1);
@@ -41,25 +42,28 @@ void DzCardDataIndex::hash(DzCardData *node) {
 }
 
 bool DzCardDataIndex::insert(uint32_t id, DzCardData *node) {
-  if (empty() || id > maxid) {
-    runids.push_back(id);
-    runnodes.push_back(node);
-    maxid = id;
+  if (empty() || id > d->maxid) {
+    if (!d)
+      d.reset(new Data);
+    d->runids.push_back(id);
+    d->runnodes.push_back(node);
+    d->maxid = id;
   } else {
     if (find(id) != nullptr)
       return false;
-    if ((hashed + 1) * 4 > slots.size() * 3) {
+    Data &x = *d;
+    if ((x.hashed + 1) * 4 > x.slots.size() * 3) {
       std::vector<DzCardData *> old;
-      old.swap(slots);
-      slots.assign(old.empty() ? 64 : old.size() * 2, nullptr);
+      old.swap(x.slots);
+      x.slots.assign(old.empty() ? 64 : old.size() * 2, nullptr);
       for (DzCardData *n : old)
         if (n != nullptr)
-          hash(n);
+          x.hash(n);
     }
-    hash(node);
-    hashed++;
+    x.hash(node);
+    x.hashed++;
   }
-  last = node;
+  d->last = node;
   return true;
 }
 

@@ -84,41 +84,38 @@ private:
 // ring or changes its id.
 class DzCardDataIndex {
 public:
-  bool empty() const { return runids.empty() && hashed == 0; }
-  void clear() {
-    std::vector<uint32_t>().swap(runids);
-    std::vector<DzCardData *>().swap(runnodes);
-    std::vector<DzCardData *>().swap(slots);
-    hashed = 0;
-    maxid = 0;
-    last = nullptr;
-  }
+  bool empty() const { return !d || (d->runids.empty() && d->hashed == 0); }
+  void clear() { d.reset(); }
   // The node of the id, none when it has none.
   DzCardData *find(uint32_t id) const;
   // Adds the node; false (nothing added) when the id has one already.
   bool insert(uint32_t id, DzCardData *node);
 
 private:
-  // Nodes added in rising id order (cards made one after another) go to
-  // the end of the run, searched by halving its ids: they lie together, so
-  // a search reads a few cache lines and no node (nodes lie apart, each
-  // read a miss). Any other node goes to the hash table: each node by
-  // itself (its id read from it), a power of two of them, at most three
-  // quarters used; none: a free slot.
-  std::vector<uint32_t> runids;
-  std::vector<DzCardData *> runnodes;
-  std::vector<DzCardData *> slots;
-  size_t hashed = 0;
-  // The highest id held: a card made after the others has a higher one,
-  // and is known to have no node without a search.
-  uint32_t maxid = 0;
-  // The node last found or added: a new card's text is asked for as the
-  // card opens and again as a script fills it.
-  mutable DzCardData *last = nullptr;
-  size_t home(uint32_t id) const {
-    return (size_t)((id * 0x9E3779B1u) >> 7) & (slots.size() - 1);
-  }
-  void hash(DzCardData *node);
+  // Made at the first insert: a control on one card holds a pointer.
+  struct Data {
+    // Nodes added in rising id order (cards made one after another) go to
+    // the end of the run, searched by halving its ids: they lie together,
+    // so a search reads a few cache lines and no node (nodes lie apart,
+    // each read a miss). Any other node goes to the hash table: each node
+    // by itself (its id read from it), a power of two of them, at most
+    // three quarters used; none: a free slot.
+    std::vector<uint32_t> runids;
+    std::vector<DzCardData *> runnodes;
+    std::vector<DzCardData *> slots;
+    size_t hashed = 0;
+    // The highest id held: a card made after the others has a higher one,
+    // and is known to have no node without a search.
+    uint32_t maxid = 0;
+    // The node last found or added: a new card's text is asked for as the
+    // card opens and again as a script fills it.
+    DzCardData *last = nullptr;
+    size_t home(uint32_t id) const {
+      return (size_t)((id * 0x9E3779B1u) >> 7) & (slots.size() - 1);
+    }
+    void hash(DzCardData *node);
+  };
+  std::unique_ptr<Data> d;
 };
 
 // Deletes every paragraph of a ring and sets it to none.

@@ -436,9 +436,21 @@ void DzField::tally(DzParagraph *p, DzFont *font) {
   addsizes(p);
 }
 
-bool DzField::quietlayout() const {
-  return scrollx == 0 && scrolly == 0 && !centerpending &&
-         !(state & CS_KFOCUSED) && Dzactivefield != this;
+bool DzField::quietlayout() {
+  if (scrollx != 0 || centerpending || (state & CS_KFOCUSED) ||
+      Dzactivefield == this)
+    return false;
+  if (scrolly == 0)
+    return true;
+  // Scrolled: a layout made now would keep the scroll unless the text
+  // became too short for it (the scroll then moves, and says so). With a
+  // fixed line height every paragraph is at least a line high, so while
+  // that many lines reach past the view no restyle can move it.
+  if (scrolly < 0 || fixedheight == 0 || !index.holds(paragraphs))
+    return false;
+  int64_t least = (int64_t)index.count() * fixedheight + margins[2] +
+                  margins[3] - 12;
+  return least - scrollrect().height >= (int64_t)scrolly;
 }
 
 void DzField::restylelater(DzParagraph *p, uint32_t k) {
@@ -551,37 +563,37 @@ void DzField::changestack(DzStack *oldstack) {
 // ---- What the paragraphs ask ------------------------------------------------
 
 void DzField::getfontattrs(const char *&name, uint16_t &size, uint16_t &style) {
-  FontMemo &m = fontmemo;
-  if (m.on && m.haveattrs) {
-    name = m.name;
-    size = m.size;
-    style = m.style;
+  FontMemo *m = fontmemo.get();  // there while a scope stands
+  if (m != nullptr && m->haveattrs) {
+    name = m->name;
+    size = m->size;
+    style = m->style;
     return;
   }
   uint16_t height;
   DzObject::getfontattrs(name, height, size, style);
-  if (m.on) {
-    m.haveattrs = true;
-    m.name = name;
-    m.size = size;
-    m.style = style;
+  if (m != nullptr) {
+    m->haveattrs = true;
+    m->name = name;
+    m->size = size;
+    m->style = style;
   }
 }
 
 uint16_t DzField::addfont(const char *name, uint16_t size, uint16_t style) {
-  FontMemo &m = fontmemo;
-  if (m.on && m.haveadded && m.addedsize == size && m.addedstyle == style &&
-      (name == m.addedfrom || m.addedname == name))
-    return m.addedindex;
+  FontMemo *m = fontmemo.get();  // there while a scope stands
+  if (m != nullptr && m->haveadded && m->addedsize == size &&
+      m->addedstyle == style && (name == m->addedfrom || m->addedname == name))
+    return m->addedindex;
   DzStack *stack = getstack();
   uint16_t index = stack != nullptr ? stack->addfont(name, size, style) : 0;
-  if (m.on && stack != nullptr) {
-    m.haveadded = true;
-    m.addedfrom = name;
-    m.addedname = name;
-    m.addedsize = size;
-    m.addedstyle = style;
-    m.addedindex = index;
+  if (m != nullptr && stack != nullptr) {
+    m->haveadded = true;
+    m->addedfrom = name;
+    m->addedname = name;
+    m->addedsize = size;
+    m->addedstyle = style;
+    m->addedindex = index;
   }
   return index;
 }
@@ -593,12 +605,12 @@ bool DzField::fontfits(uint16_t index) {
 
 void DzField::getfontentry(uint16_t index, const char *&name, uint16_t &size,
                            uint16_t &style, DzFont *&font) {
-  FontMemo &m = fontmemo;
-  if (m.on && m.haveentry && m.entryindex == index) {
-    name = m.entryname;
-    size = m.entrysize;
-    style = m.entrystyle;
-    font = m.entryfont;
+  FontMemo *m = fontmemo.get();  // there while a scope stands
+  if (m != nullptr && m->haveentry && m->entryindex == index) {
+    name = m->entryname;
+    size = m->entrysize;
+    style = m->entrystyle;
+    font = m->entryfont;
     return;
   }
   DzStack *stack = getstack();
@@ -608,13 +620,13 @@ void DzField::getfontentry(uint16_t index, const char *&name, uint16_t &size,
   }
   stack->getfontattrs(index, name, size, style);
   font = stack->getfont(index);
-  if (m.on) {
-    m.haveentry = true;
-    m.entryindex = index;
-    m.entryname = name;
-    m.entrysize = size;
-    m.entrystyle = style;
-    m.entryfont = font;
+  if (m != nullptr) {
+    m->haveentry = true;
+    m->entryindex = index;
+    m->entryname = name;
+    m->entrysize = size;
+    m->entrystyle = style;
+    m->entryfont = font;
   }
 }
 

@@ -416,12 +416,16 @@ private:
   // the whole layout (textchanged, recompute); either empties the list.
   std::vector<DzParagraph *> stale;
   uint32_t staleafter = UINT32_MAX;
+  // The number of shown paragraphs when known (counted as they open), 0
+  // otherwise: a line near the end is reached backwards from the last.
+  uint32_t linecount = 0;
   // Whether a restyle of the shown text may leave its paragraphs stale:
   // the layout is whole and quiet.
-  bool canrestylelater() const { return canrelayout() && quietlayout(); }
+  bool canrestylelater() { return canrelayout() && quietlayout(); }
   // Whether nothing but a later draw shows the layout: no caret, no
-  // selection, no scroll to keep in bounds, no found range to scroll to.
-  bool quietlayout() const;
+  // selection, no scroll that a change of the text's height could move,
+  // no found range to scroll to.
+  bool quietlayout();
   // The restyle of paragraph p (number k) is laid out later.
   void restylelater(DzParagraph *p, uint32_t k);
   // Lays out and tallies the stale paragraphs now.
@@ -471,8 +475,8 @@ private:
   uint16_t scrollbarwidth = FIELD_SCROLLBAR_WIDTH;
   std::vector<uint16_t> tabs;
   DzParagraph *toppara = nullptr;
-  int32_t topy = 0;
   DzParagraph *focusedpara = nullptr;
+  int32_t topy = 0;
   int32_t focusedy = 0;
   DzControl *vscrollbar = nullptr;  // owned
   DzControl *hscrollbar = nullptr;  // owned
@@ -491,8 +495,8 @@ private:
   // fixed line height replaces it) and how many paragraphs reach each of
   // the largest width, ascent and descent. Valid while tallied: recompute
   // sets it, textchanged drops it.
-  bool tallied = false;
   int64_t layoutheight = 0;
+  bool tallied = false;
   uint16_t rawascent = 0;
   uint32_t widecount = 0, ascentcount = 0, descentcount = 0;
   // Whether an edit of the shown text may lay out only what it changed.
@@ -517,10 +521,9 @@ private:
   // getfontentry), kept while one edit styles the runs of many paragraphs:
   // the field's font and the stack's font table do not change meanwhile
   // (the table only grows), so each question goes to the stack and the
-  // objects above the field once instead of once a run. On while a
-  // DzFontMemoScope stands.
+  // objects above the field once instead of once a run. There while a
+  // FontMemoScope stands.
   struct FontMemo {
-    bool on = false;
     bool haveattrs = false;
     const char *name = nullptr;
     uint16_t size = 0, style = 0;
@@ -530,25 +533,23 @@ private:
     DzFont *entryfont = nullptr;
     bool haveadded = false;
     // the name as last asked for: the names runs ask with (the caller's,
-    // the field's, the font table's) stand while the memo is on
+    // the field's, the font table's) stand while the memo is there
     const char *addedfrom = nullptr;
     std::string addedname;
     uint16_t addedsize = 0, addedstyle = 0, addedindex = 0;
   };
-  FontMemo fontmemo;
+  // Made by the scope and gone with it: a field holds a pointer between
+  // edits (a field on each of many cards).
+  std::unique_ptr<FontMemo> fontmemo;
   struct FontMemoScope {
     explicit FontMemoScope(DzField &f) : field(f) {
-      field.fontmemo = FontMemo();
-      field.fontmemo.on = true;
+      field.fontmemo.reset(new FontMemo);
     }
-    ~FontMemoScope() { field.fontmemo = FontMemo(); }
+    ~FontMemoScope() { field.fontmemo.reset(); }
     FontMemoScope(const FontMemoScope &) = delete;
     FontMemoScope &operator=(const FontMemoScope &) = delete;
     DzField &field;
   };
-  // The number of shown paragraphs when known (counted as they open), 0
-  // otherwise: a line near the end is reached backwards from the last.
-  uint32_t linecount = 0;
 };
 
 // The field whose selection is current (Dzactivefield) and the field that

@@ -696,11 +696,13 @@ bool DzField::settextatt(uint32_t cardid, uint16_t which, DzSlice value,
     DzRunShare share;
     uint32_t styled = 0;  // the paragraphs before p in the range
     for (;;) {
-      p->setparent(this);
+      if (p->parent != this)
+        p->setparent(this);
       uint32_t n = p->gettextsize();
       if (start <= n) {
         if (partial && !p->stale)
           untally(p);
+        share.widthchanged = false;
         p->setatts((uint16_t)start, (uint16_t)std::min<uint32_t>(end, n), which,
                    text, r.size, r.style, r.cp,
                    r.colourname.empty() ? nullptr : r.colourname.c_str(),
@@ -711,7 +713,8 @@ bool DzField::settextatt(uint32_t cardid, uint16_t which, DzSlice value,
           else
             tally(p, font);
         }
-        if (keepindex)
+        // whether it holds two-byte runs changes only with a run's font
+        if (keepindex && share.widthchanged)
           index.restyled(k + styled);
       }
       styled++;

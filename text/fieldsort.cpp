@@ -70,7 +70,10 @@ bool DzField::sort(uint32_t cardid, DzValueHolder &ep, int unit, int direction,
   // that the next edit lays out only what it changes. Only the numbers
   // of the paragraphs change.
   joinedchanged();
-  index.clear();
+  // the index follows the new order (its next reader would otherwise walk
+  // the scattered paragraphs to make it again)
+  if (!shown || !index.reordered(order.data(), (uint32_t)order.size()))
+    index.clear();
   if (!stale.empty())
     staleafter = 0;
   if (shown) {

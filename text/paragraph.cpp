@@ -802,9 +802,15 @@ void DzParagraph::setatts(uint16_t start, uint16_t end, uint16_t property,
   end = std::min(end, textsize);
   if (start > end)
     return;
-  mergeblocks();
-  applyatts(indextoblock(start), start, end, property, value, size, style,
-            colour, colourname, shift, share);
+  // one run: nothing to merge, and it holds start (a long styled range
+  // meets mostly such paragraphs)
+  DzBlock *r = blocks;
+  if (r->next() != r) {
+    mergeblocks();
+    r = indextoblock(start);
+  }
+  applyatts(r, start, end, property, value, size, style, colour, colourname,
+            shift, share);
 }
 
 void DzParagraph::setattsinorder(DzAttsOrder &order, uint16_t start,

@@ -28,11 +28,16 @@ void DzParagraphIndex::build(DzParagraph *head) {
 }
 
 void DzParagraphIndex::begin(uint32_t expected) {
+  if (!d)
+    d.reset(new Data);
+  auto &paras = d->paras;
+  auto &wide = d->wide;
+  auto &tree = d->tree;
   paras.clear();
   wide.clear();
-  widecount = 0;
+  d->widecount = 0;
   tree.assign(1, 0);
-  valid = false;
+  d->valid = false;
   if (expected != 0) {
     paras.reserve(expected);
     wide.reserve(expected);
@@ -41,6 +46,10 @@ void DzParagraphIndex::begin(uint32_t expected) {
 }
 
 void DzParagraphIndex::push(DzParagraph *p) {
+  auto &paras = d->paras;
+  auto &wide = d->wide;
+  auto &tree = d->tree;
+  uint32_t &widecount = d->widecount;
   p->indexno = (uint32_t)paras.size();
   paras.push_back(p);
   wide.push_back(haswide(p));
@@ -49,6 +58,8 @@ void DzParagraphIndex::push(DzParagraph *p) {
 }
 
 void DzParagraphIndex::finish() {
+  auto &paras = d->paras;
+  auto &tree = d->tree;
   // each node takes its share into its parent: a tree in linear time
   size_t n = paras.size();
   for (size_t i = 1; i <= n; i++) {
@@ -56,10 +67,13 @@ void DzParagraphIndex::finish() {
     if (parent <= n)
       tree[parent] += tree[i];
   }
-  valid = true;
+  d->valid = true;
 }
 
 uint32_t DzParagraphIndex::startof(uint32_t k) const {
+  if (k == 0)
+    return 0;
+  const auto &tree = d->tree;
   uint32_t sum = 0;
   for (size_t i = k; i > 0; i &= i - 1)
     sum += tree[i];
@@ -67,6 +81,10 @@ uint32_t DzParagraphIndex::startof(uint32_t k) const {
 }
 
 uint32_t DzParagraphIndex::find(uint32_t offset) const {
+  if (!d)
+    return 0;
+  const auto &paras = d->paras;
+  const auto &tree = d->tree;
   size_t n = paras.size();
   if (n == 0)
     return 0;
@@ -83,31 +101,75 @@ uint32_t DzParagraphIndex::find(uint32_t offset) const {
 }
 
 bool DzParagraphIndex::numberof(const DzParagraph *p, uint32_t &k) const {
-  if (!valid || p == nullptr || p->indexno >= paras.size() ||
-      paras[p->indexno] != p)
+  if (!valid() || p == nullptr || p->indexno >= d->paras.size() ||
+      d->paras[p->indexno] != p)
     return false;
   k = p->indexno;
   return true;
 }
 
+bool DzParagraphIndex::reordered(DzParagraph *const *order, uint32_t count) {
+  if (!valid() || count != d->paras.size() || d->tree.size() != count + 1u) {
+    clear();
+    return false;
+  }
+  // One pass in the new order, each paragraph's flag taken by its old
+  // number: after a sort the paragraphs lie all over memory, and asking
+  // each for its runs would wait on them again.
+  std::vector<DzParagraph *> was;
+  std::vector<uint8_t> waswide;
+  was.swap(d->paras);
+  waswide.swap(d->wide);
+  std::vector<DzParagraph *> &paras = d->paras;
+  std::vector<uint8_t> &wide = d->wide;
+  std::vector<uint32_t> &tree = d->tree;
+  paras.reserve(count);
+  wide.reserve(count);
+  const uint32_t ahead = 16;  // the paragraphs asked for this far ahead
+  for (uint32_t i = 0; i < count; i++) {
+    if (i + ahead < count)
+      __builtin_prefetch(order[i + ahead], 1);
+    DzParagraph *p = order[i];
+    uint32_t old = p->indexno;
+    if (old >= count || was[old] != p) {
+      clear();
+      return false;
+    }
+    paras.push_back(p);
+    wide.push_back(waswide[old]);
+    tree[i + 1] = p->gettextsize() + 1u;
+    p->indexno = i;
+  }
+  finish();
+  return true;
+}
+
 void DzParagraphIndex::add(uint32_t k, int64_t delta) {
+  auto &tree = d->tree;
   for (size_t i = k + 1; i < tree.size(); i += i & (~i + 1))
     tree[i] = (uint32_t)(tree[i] + delta);
 }
 
 void DzParagraphIndex::restyled(uint32_t k) {
-  if (!valid || k >= paras.size())
+  if (!valid() || k >= d->paras.size())
     return;
+  auto &paras = d->paras;
+  auto &wide = d->wide;
+  uint32_t &widecount = d->widecount;
   widecount -= wide[k];
   wide[k] = haswide(paras[k]);
   widecount += wide[k];
 }
 
 void DzParagraphIndex::replaced(uint32_t k, uint32_t removed, uint32_t added) {
-  if (!valid || (uint64_t)k + 1 + removed > paras.size()) {
+  if (!valid() || (uint64_t)k + 1 + removed > d->paras.size()) {
     clear();
     return;
   }
+  auto &paras = d->paras;
+  auto &wide = d->wide;
+  auto &tree = d->tree;
+  uint32_t &widecount = d->widecount;
   DzParagraph *p = paras[k];
   uint32_t old = startof(k + 1) - startof(k);
   widecount -= wide[k];
