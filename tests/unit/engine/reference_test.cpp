@@ -65,13 +65,12 @@ std::set<std::string> codewords(const std::string &text) {
 
 const char *tablename(int t) {
   static const char *const names[ST_LAST] = {
-      "socket",  "appleevent", "ask/answer", "command", "convert",
-      "encrypt", "exit",       "export",     "main",    "find",
-      "flip",    "go",         "script",     "insert",  "lock",
-      "mark",    "open mode",  "move",       "open",    "play",
-      "record",  "repeat",     "reset",      "show",    "sort",
-      "ssl",     "start",      "sugar",      "there",   "tool",
-      "unit",    "validation", "visual"};
+      "socket", "appleevent", "ask/answer", "command", "convert",   "encrypt",
+      "exit",   "export",     "main",       "find",    "flip",      "go",
+      "script", "insert",     "lock",       "mark",    "open mode", "move",
+      "open",   "play",       "record",     "repeat",  "reset",     "show",
+      "sort",   "ssl",        "start",      "sugar",   "there",     "tool",
+      "unit",   "validation", "visual"};
   return names[t];
 }
 
