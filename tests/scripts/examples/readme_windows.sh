@@ -34,25 +34,37 @@ until wid=$(xdotool search --name "^Editor" 2>/dev/null); do
   if [ $i -gt 300 ]; then echo "no window"; cat err.txt; exit 1; fi
   sleep 0.05
 done
-sleep 0.5
-xdotool mousemove --window "$wid" 30 10 click 1
-# The open menu, as the README's picture shows it: the menu is a window
-# of its own over the stack's, so the picture is taken from the screen.
 eval "$(xdotool getwindowgeometry --shell "$wid")"
+# openfile: clicks "File" and waits until the screen shows its menu open as
+# the README's picture does (the menu is a window of its own over the
+# stack's, so the picture is taken from the screen). A pause first, so
+# that a click soon after the last is no double click.
+openfile() {
+  xdotool mousemove --window "$wid" 200 150
+  sleep 0.6
+  xdotool mousemove --window "$wid" 30 10 click 1
+  i=0
+  until import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage shown.png 2>/dev/null &&
+    [ "$(compare -metric AE shown.png "$picture" null: 2>&1)" = 0 ]; do
+    i=$((i + 1))
+    if [ $i -gt 100 ]; then echo "the window shows another picture (see $PWD/shown.png)"; break; fi
+    sleep 0.1
+  done
+}
+sleep 0.5
+openfile
+echo "menu open: $(identify -format '%wx%h' shown.png), $(compare -metric AE shown.png "$picture" null: 2>&1) pixels differ"
+# Down and Return choose "Save"; down past the separator, "Quit".
+xdotool key Down Return
+waitline "picked Save"
+openfile
+xdotool key Down Down Return
 i=0
-until import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage shown.png 2>/dev/null &&
-  [ "$(compare -metric AE shown.png "$picture" null: 2>&1)" = 0 ]; do
+while kill -0 $dz_pid 2>/dev/null; do
   i=$((i + 1))
-  if [ $i -gt 100 ]; then echo "the window shows another picture (see $PWD/shown.png)"; break; fi
+  if [ $i -gt 150 ]; then echo "Quit did not end the run"; kill $dz_pid; break; fi
   sleep 0.1
 done
-echo "menu open: $(identify -format '%wx%h' shown.png), $(compare -metric AE shown.png "$picture" null: 2>&1) pixels differ"
-# Down twice and Return choose "Save"; then "Quit" from the menu.
-xdotool key Down Return
-waitline "picked"
-xdotool mousemove --window "$wid" 30 10 click 1
-sleep 0.3
-xdotool mousemove --window "$wid" 20 82 click 1
 wait $dz_pid
 echo "editor: status $?"
 cat out.txt err.txt
