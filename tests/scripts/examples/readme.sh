@@ -1,16 +1,23 @@
 # The README's examples run as it says: each block marked "dz example" is
 # a script whose output is the "text output" block after it. A first line
-# "-- run as: dz <options> <name>" names the file and the options; the
-# scripts run in a folder of their own, beside a HyperCard stack.
+# "-- run as: dz <options> <name>" names the file and the options; a block
+# marked "dz file <name>" is a file that the examples after it read (an
+# object's script). The scripts run in a folder of their own, which holds
+# the repository's HyperCard stack at the path the README names.
 cd "$DZ_TEST_WORK" || exit 2
 readme="$OLDPWD/../../../README.md"
-cp "$OLDPWD/../../data/hypercard/picture.stack" Picture.stack
+mkdir -p tests/data/hypercard
+cp "$OLDPWD/../../data/hypercard/StyleDecoder.stak" tests/data/hypercard/
 python3 - "$readme" <<'PY'
 import re, subprocess, sys
 text = open(sys.argv[1], encoding="utf-8").read()
 blocks = re.findall(r"^```([^\n]*)\n(.*?)^```$", text, re.S | re.M)
 count = 0
 for i, (info, body) in enumerate(blocks):
+    file = re.match(r"dz file (\S+)$", info.strip())
+    if file:
+        open(file.group(1), "w", encoding="utf-8").write(body)
+        continue
     if info.strip() != "dz example":
         continue
     count += 1
