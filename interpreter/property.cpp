@@ -1,6 +1,8 @@
 #include "interpreter/property.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "interpreter/chunk.h"

@@ -403,8 +403,7 @@ std::string objectfile(DzObject *obj) {
   return std::string();
 }
 
-unsigned long markcolumn(const char *script, const DzErrorEntry &e,
-                         std::string *text);
+unsigned long markcolumn(const char *script, const DzErrorEntry &e);
 
 // The report's lines of one error list: each error's number with its words,
 // its position and its token. With the script the parse entries point
@@ -428,7 +427,7 @@ void addentries(std::vector<std::string> &lines, DzSlice list, bool parse,
         line += std::string(" (") + words + ")";
       if (e.line != 0) {
         snprintf(head, sizeof head, " at line %lu, column %lu", e.line,
-                 script != nullptr ? markcolumn(script, e, nullptr) : e.column);
+                 script != nullptr ? markcolumn(script, e) : e.column);
         line += head;
       }
     }
@@ -508,20 +507,15 @@ size_t badword(const std::string &text, size_t at, const std::string &token) {
 }
 
 // The column (from 1) where a parse entry's mark goes in its line of the
-// script, which it gives in text; the entry's own column when the script
-// has no such line.
-unsigned long markcolumn(const char *script, const DzErrorEntry &e,
-                         std::string *text) {
+// script; the entry's own column when the script has no such line.
+unsigned long markcolumn(const char *script, const DzErrorEntry &e) {
   std::string line;
   if (e.line == 0 || !scriptline(script, e.line, line))
     return e.column;
   size_t at = e.column > 0 ? (size_t)e.column - 1 : 0;
   if (at > line.size())
     at = line.size();
-  at = badword(line, at, e.token);
-  if (text != nullptr)
-    *text = line;
-  return (unsigned long)at + 1;
+  return (unsigned long)badword(line, at, e.token) + 1;
 }
 
 // Where the report marks its error in a script: a line (from 1), a column
@@ -535,9 +529,11 @@ struct DzMark {
 bool parsemark(const char *script, DzSlice parse, DzMark &mark) {
   for (const DzErrorEntry &e : errorentries(parse))
     if (e.line != 0) {
-      mark.column = markcolumn(script, e, &mark.text);
+      if (!scriptline(script, e.line, mark.text))
+        return false;
       mark.line = e.line;
-      return !mark.text.empty() || scriptline(script, e.line, mark.text);
+      mark.column = markcolumn(script, e);
+      return true;
     }
   return false;
 }
