@@ -49,6 +49,25 @@ void DzErrorList::add(uint16_t code, uint16_t line, uint16_t column,
   }
 }
 
+void DzErrorList::cut(size_t len) {
+  if (len >= text.size())
+    return;
+  text.resize(len > 0 ? len : 0);
+  if (!text.empty() && text.back() == '\n')
+    text.pop_back();
+  firstline = firstcolumn = 0;
+  for (size_t at = 0; at < text.size() && firstline == 0;) {
+    unsigned code = 0, line = 0, column = 0;
+    if (sscanf(text.c_str() + at, "%u,%u,%u", &code, &line, &column) == 3 &&
+        line != 0) {
+      firstline = (uint16_t)line;
+      firstcolumn = (uint16_t)column;
+    }
+    size_t lf = text.find('\n', at);
+    at = lf == std::string::npos ? text.size() : lf + 1;
+  }
+}
+
 DzSlice DzErrorList::gettext() const {
   return DzSlice(text.data(), (uint32_t)text.size());
 }

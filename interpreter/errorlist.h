@@ -36,6 +36,10 @@ public:
   // nothing while Dzerrorlock is nonzero or the text was set fixed.
   void add(uint16_t code, uint16_t line, uint16_t column, DzSlice token);
 
+  // Drops the text from byte len on (the errors added since the text was
+  // that long); the first position is that of what remains.
+  void cut(size_t len);
+
   // The list's text; borrowed, valid until the list changes.
   DzSlice gettext() const;
 
@@ -126,6 +130,7 @@ enum DzParseErrorCode : uint16_t {
   PE_NO_HANDLER_NAME = 175,
   PE_CONTROL_WORD = 176,
   PE_NOT_BUILT = 700,  // token: a command or function word without a node yet
+  PE_NO_SUCH_NAME = 701,   // token: "the" and a word that names nothing
   PE_BLOCK_COMMENT = 267,  // unterminated block comment
   PE_QUOTED_STRING = 268,  // unterminated quoted string
 };
@@ -146,6 +151,9 @@ enum DzExecErrorCode : uint16_t {
   EE_HANDLER_STATEMENT = 241,
   EE_HANDLER_PARAMS = 242,
   EE_ARRAY_INTO_ELEMENT = 620,  // an array stored into an element
+  // token: the word of "the <word> of" where neither the word names a
+  // property or function nor the rest an object
+  EE_NO_SUCH_NAME = 701,
 };
 
 #endif

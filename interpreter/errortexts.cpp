@@ -604,6 +604,7 @@ const DzErrorText exectexts[] = {
     {630, "bitXor: left operand is not a number"},
     {631, "bitXor: right operand is not a number"},
     {632, "stackFileVersion: bad version"},
+    {701, "no such property or function"},
 };
 
 const DzErrorText parsetexts[] = {
@@ -1047,6 +1048,7 @@ const DzErrorText parsetexts[] = {
     {469, "bad \"and\""},
     {471, "visual effect: bad parameter"},
     {700, "not built in this engine"},
+    {701, "no such property or function"},
 };
 
 template <size_t N>

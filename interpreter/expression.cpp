@@ -1111,11 +1111,22 @@ DzParseStatus DzExpParse::step(DzCharClass cl) {
     // "the" and a word: a property, else the call of a user function
     if (property(true))
       return PS_NORMAL;
-    DzFuncref *fr = new DzFuncref(word);
+    DzScanner atword(sp);
     DzCharClass ncl;
     DzParseStatus nst = sp.next(ncl);
+    const DzKeywordEntry *ofword = nullptr;
+    bool of = nst == PS_NORMAL && sp.lookup(ST_FACTOR, ofword) == PS_NORMAL &&
+              ofword->type == TT_OF && strcmp(ofword->token, "of") == 0;
     if (nst == PS_NORMAL)
       sp.backup();
+    if (of) {
+      // "the <word> of" that is no property of an object: a misspelt
+      // property or function, said as such rather than as the function
+      // call's parameters that the words after it are not
+      Dzparseerrors.adderror(PE_NO_SUCH_NAME, atword);
+      return PS_ERROR;
+    }
+    DzFuncref *fr = new DzFuncref(word);
     if (nst == PS_NORMAL && ncl == CC_LPAREN) {
       if (fr->parse(sp, true) != PS_NORMAL) {
         delete fr;

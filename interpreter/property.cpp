@@ -1,6 +1,8 @@
 #include "interpreter/property.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "interpreter/chunk.h"
@@ -497,11 +499,39 @@ bool DzProperty::eval(DzValueHolder &ep) {
   return true;
 }
 
+// A custom property read from a text that is no object reference: more
+// likely a misspelt property or function ("the lenght of x") than a
+// property of an object, and said so in place of the errors the text got
+// as an object reference (those added after before).
+static void nosuchname(size_t before, DzSlice name) {
+  DzSlice list = Dzexecerrors.gettext();
+  if (before > list.len || Dzexecerrors.isfixed())
+    return;
+  std::string added(list.ptr + before, list.len - before);
+  unsigned code = 0, line = 0, column = 0;
+  if (sscanf(added.c_str() + (before != 0 ? 1 : 0), "%u,%u,%u", &code, &line,
+             &column) != 3 ||
+      code != EE_CHUNK_OBJECT)
+    return;
+  Dzexecerrors.cut(before);
+  Dzexecerrors.add(EE_NO_SUCH_NAME, (uint16_t)line, (uint16_t)column, name);
+}
+
 // The name of a custom property goes to the target in the holder, its
 // key beside it; holders are made only for what must be evaluated.
 bool DzProperty::getobjectprop(DzValueHolder &ep) {
   if (which < P_CUSTOM || which > P_CUSTOMPROPERTIES)
     return gettarget(ep, DzSlice());
+  if (which != P_CUSTOM)
+    return getnamedprop(ep);
+  size_t before = Dzexecerrors.gettext().len;
+  if (getnamedprop(ep))
+    return true;
+  nosuchname(before, customname);
+  return false;
+}
+
+bool DzProperty::getnamedprop(DzValueHolder &ep) {
   if (which == P_VARIABLE) {
     if (!evalname(variable, ep, line, column))
       return false;

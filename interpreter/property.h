@@ -121,6 +121,8 @@ private:
   DzParseStatus parsetarget(DzScanner &sp, bool the, const DzScanner &wordpos);
   DzParseStatus parsecount(DzScanner &sp);
   bool getobjectprop(DzValueHolder &ep);
+  // The rest of getobjectprop for a property named by a word or variable.
+  bool getnamedprop(DzValueHolder &ep);
   bool setobjectprop(DzValueHolder &ep);
   // Sets the property with that name, after evaluating the key when there
   // is one.

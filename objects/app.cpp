@@ -393,6 +393,13 @@ static bool readoptions(int argc, char **argv) {
       return false;
     }
     const OptionKind *kind = findoption(word);
+    if (kind == nullptr && Dzargnames.empty() && word[0] == '-' &&
+        word[1] != '\0') {
+      // before the script, a word that looks like an option is one
+      fprintf(stderr, "%s: unknown option %s\n", Dzprogrampath, word);
+      app_usage(stderr);
+      return false;
+    }
     if (kind == nullptr) {
       // an empty word too: the arguments after it keep their numbers
       app_addargument(enginetext(word).c_str());
@@ -450,6 +457,10 @@ int app_initialize(int argc, char **argv, char **envp,
   if (appended)
     app_addargument(enginetext(Dzprogrampath).c_str());
   if (!readoptions(argc, argv))
+    return 0;
+  // A display asked for by name opens, or the run ends: it was started to
+  // show its windows there (the maker says why it cannot).
+  if (Dzdisplayname != nullptr && !Dznoui && !Dzdisplaymaker->windowed())
     return 0;
   Dzdialogdatavar = new DzVariable(DzSlice::fromcstr("Dzdialogdata"), true);
   util_init();

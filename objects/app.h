@@ -20,7 +20,7 @@ class DzVariable;
 // deletion, then the root object, the templates and the stack lists
 // (their modules' tables), with messages locked.
 #define DZ_APP_GLOBALS(V, O, K)                                                \
-  V(const char *, Dzdisplayname, nullptr) /* -d: kept, unused here */          \
+  V(const char *, Dzdisplayname, nullptr) /* -d: opens, or the run ends */     \
   V(int, Dzinputfd, -1)                   /* -i: descriptor, -1 none */        \
   V(bool, Dzusemmap, true)                /* -m clears it */                   \
   V(bool, Dznopixmaps, false)             /* -n */                             \

@@ -403,9 +403,13 @@ std::string objectfile(DzObject *obj) {
   return std::string();
 }
 
+unsigned long markcolumn(const char *script, const DzErrorEntry &e);
+
 // The report's lines of one error list: each error's number with its words,
-// its position and its token.
-void addentries(std::vector<std::string> &lines, DzSlice list, bool parse) {
+// its position and its token. With the script the parse entries point
+// into, each position is where the report's mark would go.
+void addentries(std::vector<std::string> &lines, DzSlice list, bool parse,
+                const char *script) {
   const char *kind = parse ? "parse error" : "error";
   for (const DzErrorEntry &e : errorentries(list)) {
     char head[96];
@@ -423,7 +427,7 @@ void addentries(std::vector<std::string> &lines, DzSlice list, bool parse) {
         line += std::string(" (") + words + ")";
       if (e.line != 0) {
         snprintf(head, sizeof head, " at line %lu, column %lu", e.line,
-                 e.column);
+                 script != nullptr ? markcolumn(script, e) : e.column);
         line += head;
       }
     }
@@ -472,14 +476,6 @@ void addcollapsed(std::string &out, const std::vector<std::string> &lines) {
   }
 }
 
-// The token of the first entry of a list that has a position.
-std::string firsttoken(DzSlice list) {
-  for (const DzErrorEntry &e : errorentries(list))
-    if (e.line != 0 && e.code != 0)
-      return e.token;
-  return std::string();
-}
-
 // Where a parse error's mark goes in its line: on the word that did not
 // parse. The column an error records is the start of the token before that
 // word: the mark goes to the entry's token when it has one, else to the
@@ -510,6 +506,71 @@ size_t badword(const std::string &text, size_t at, const std::string &token) {
   return i;
 }
 
+// The column (from 1) where a parse entry's mark goes in its line of the
+// script; the entry's own column when the script has no such line.
+unsigned long markcolumn(const char *script, const DzErrorEntry &e) {
+  std::string line;
+  if (e.line == 0 || !scriptline(script, e.line, line))
+    return e.column;
+  size_t at = e.column > 0 ? (size_t)e.column - 1 : 0;
+  if (at > line.size())
+    at = line.size();
+  return (unsigned long)badword(line, at, e.token) + 1;
+}
+
+// Where the report marks its error in a script: a line (from 1), a column
+// (from 1) and the line's text.
+struct DzMark {
+  unsigned long line = 0, column = 0;
+  std::string text;
+};
+
+// The mark of a script that did not parse: its first error with a line.
+bool parsemark(const char *script, DzSlice parse, DzMark &mark) {
+  for (const DzErrorEntry &e : errorentries(parse))
+    if (e.line != 0) {
+      if (!scriptline(script, e.line, mark.text))
+        return false;
+      mark.line = e.line;
+      mark.column = markcolumn(script, e);
+      return true;
+    }
+  return false;
+}
+
+// The mark of an execution error: its first entry with a position, up to
+// the entry of the innermost handler that failed ("a statement failed"),
+// whose script obj's is. A do statement's entry comes before that: the
+// entries before it are positions in the do's own text.
+bool execmark(const char *script, DzSlice exec, DzMark &mark) {
+  if (script == nullptr)
+    return false;
+  std::vector<DzErrorEntry> entries = errorentries(exec);
+  size_t failed = 0, from = 0;
+  for (; failed < entries.size(); failed++) {
+    uint16_t code = (uint16_t)std::min<unsigned long>(entries[failed].code,
+                                                      UINT16_MAX);
+    if (code == EE_HANDLER_STATEMENT)
+      break;
+    if (code >= EE_DO_INTERRUPT && code <= EE_DO_NOT_A_COMMAND)
+      from = failed;
+  }
+  if (failed == entries.size())
+    return false;
+  for (size_t i = from; i <= failed; i++) {
+    const DzErrorEntry &e = entries[i];
+    if (e.line == 0)
+      continue;
+    if (!scriptline(script, e.line, mark.text) || e.column == 0 ||
+        e.column > mark.text.size() + 1)
+      return false;
+    mark.line = e.line;
+    mark.column = e.column;
+    return true;
+  }
+  return false;
+}
+
 // The position of the first entry of a list that has one (0, 0: none), as
 // the list's getfirstpos answers while it holds the text.
 void firstpos(DzSlice list, uint16_t &line, uint16_t &column) {
@@ -524,9 +585,9 @@ void firstpos(DzSlice list, uint16_t &line, uint16_t &column) {
 
 }  // namespace
 
-std::string object_errorwords(DzSlice list, bool parse) {
+std::string object_errorwords(DzSlice list, bool parse, const char *script) {
   std::vector<std::string> lines;
-  addentries(lines, list, parse);
+  addentries(lines, list, parse, parse ? script : nullptr);
   std::string out;
   for (const std::string &line : lines)
     out += line.substr(line.find_first_not_of(' ')) + '\n';
@@ -535,13 +596,18 @@ std::string object_errorwords(DzSlice list, bool parse) {
   return out;
 }
 
-void object_reporterrors(const char *firstline, DzObject *obj) {
-  object_reportlists(firstline, obj, Dzexecerrors.gettext(),
-                     Dzparseerrors.gettext());
+void object_reporterrors(const char *kind, DzObject *obj) {
+  uint16_t line = 0, column = 0;
+  Dzexecerrors.getfirstpos(line, column);
+  if (line == 0 && Dzexecerrors.isempty())
+    Dzparseerrors.getfirstpos(line, column);
+  object_reportlists(kind, obj, Dzexecerrors.gettext(), Dzparseerrors.gettext(),
+                     line, column);
 }
 
-void object_reportlists(const char *firstline, DzObject *obj, DzSlice exec,
-                        DzSlice parse) {
+void object_reportlists(const char *kind, DzObject *obj, DzSlice exec,
+                        DzSlice parse, uint16_t firstline,
+                        uint16_t firstcolumn) {
   std::string out;  // engine text
   std::string handler;
   for (const DzErrorEntry &e : errorentries(exec))
@@ -554,6 +620,25 @@ void object_reportlists(const char *firstline, DzObject *obj, DzSlice exec,
   bool scriptparse = exec.len == 0 && line != 0 && script != nullptr;
   if (scriptparse)
     handler = handlerbefore(script, line);
+  // The report's position is its mark's, else the first error's.
+  DzMark mark;
+  bool marked = scriptparse ? parsemark(script, parse, mark)
+                            : execmark(script, exec, mark);
+  unsigned long headline = marked ? mark.line : firstline;
+  unsigned long headcolumn = marked ? mark.column : firstcolumn;
+  char first[128];
+  snprintf(first, sizeof first, "%s at line %lu, column %lu", kind, headline,
+           headcolumn);
+  std::string heading = first;
+  // A word that names nothing is said in the first line.
+  bool parsefirst = exec.len == 0;
+  uint16_t nosuchname = parsefirst ? (uint16_t)PE_NO_SUCH_NAME
+                                   : (uint16_t)EE_NO_SUCH_NAME;
+  std::vector<DzErrorEntry> leading = errorentries(parsefirst ? parse : exec);
+  if (!leading.empty() && leading[0].code == nosuchname &&
+      !leading[0].token.empty())
+    heading += ": " + leading[0].token + ": " +
+               util_errortext(parsefirst, nosuchname);
   if (obj != nullptr) {
     std::string file = objectfile(obj);
     if (!file.empty())
@@ -569,18 +654,17 @@ void object_reportlists(const char *firstline, DzObject *obj, DzSlice exec,
   if (!handler.empty())
     out += "  handler: " + handler + "\n";
   std::vector<std::string> lines;
-  addentries(lines, exec, false);
-  addentries(lines, parse, true);
+  addentries(lines, exec, false, nullptr);
+  addentries(lines, parse, true, scriptparse ? script : nullptr);
   addcollapsed(out, lines);
-  // Where parsing stopped, with a mark under the column.
-  std::string text;
-  if (scriptparse && scriptline(script, line, text)) {
-    // A long line shows the part around the column.
-    enum : size_t { BEFORE = 60, AFTER = 20 };
-    size_t at = column > 0 ? (size_t)column - 1 : 0;
+  // The line of the error, with a mark under its column.
+  if (marked) {
+    std::string text = mark.text;
+    size_t at = (size_t)mark.column - 1;
     if (at > text.size())
       at = text.size();
-    at = badword(text, at, firsttoken(parse));
+    // A long line shows the part around the column.
+    enum : size_t { BEFORE = 60, AFTER = 20 };
     if (text.size() > BEFORE + AFTER) {
       size_t from = at > BEFORE ? at - BEFORE : 0;
       bool cut = from + BEFORE + AFTER < text.size();
@@ -589,34 +673,28 @@ void object_reportlists(const char *firstline, DzObject *obj, DzSlice exec,
       at = at - from + (from > 0 ? 3 : 0);
     }
     char head[32];
-    int width = snprintf(head, sizeof head, "  line %u: ", line);
+    int width = snprintf(head, sizeof head, "  line %lu: ", mark.line);
     out += head + text + "\n";
     out += std::string((size_t)width + at, ' ') + "^\n";
   }
   fflush(stdout);
-  fprintf(stderr, "%s: %s\n", Dzcommandname, firstline);
+  fprintf(stderr, "%s: %s\n", Dzcommandname, heading.c_str());
   std::string utf8 = sys_texttosystem(out);
   fwrite(utf8.data(), 1, utf8.size(), stderr);
   fflush(stderr);
 }
 
-// Prints the headless report of the first execution error (or, when there
-// is none, the first parse error) and forgets the errors. A run that met
-// an error nobody caught does not end as a success: the exit status
-// becomes 1 unless a quit with a status chooses another later.
-// The report of an execution error nobody caught, from the lists' texts,
-// headed by where the first error is; the run's exit status becomes 1
-// unless a quit chose one.
+// The report of an execution error nobody caught, from the lists' texts;
+// the run's exit status becomes 1 unless a quit chose one.
 static void reportexecution(DzObject *obj, DzSlice exec, DzSlice parse,
                             uint16_t line, uint16_t column) {
   if (Dzexitcode == 0)
     Dzexitcode = 1;
-  char first[96];
-  snprintf(first, sizeof first, "Script execution error at line %d, column %d",
-           line, column);
-  object_reportlists(first, obj, exec, parse);
+  object_reportlists("Script execution error", obj, exec, parse, line, column);
 }
 
+// Prints the headless report of the first execution error (or, when there
+// is none, the first parse error) and forgets the errors.
 static void printerrors(DzObject *target) {
   uint16_t line = 0, column = 0;
   Dzexecerrors.getfirstpos(line, column);
@@ -1098,10 +1176,8 @@ void DzObject::notepending() {
 static void reportparsing(DzObject *obj, DzSlice parse) {
   uint16_t line = 0, column = 0;
   firstpos(parse, line, column);
-  char first[96];
-  snprintf(first, sizeof first, "Script parsing error at line %d, column %d",
-           line, column);
-  object_reportlists(first, obj, DzSlice(), parse);
+  object_reportlists("Script parsing error", obj, DzSlice(), parse, line,
+                     column);
 }
 
 bool DzObject::parsescript(bool report, bool force) {

@@ -510,12 +510,15 @@ extern const char *const Dzhandlerkinds[5];
 
 // Without a user interface: the report of errors nobody caught, on
 // standard error. The first line (after the program's name) is the
-// caller's; then the script file and the long name of obj (the object
-// whose handler failed), the handler's name and every entry of the
+// caller's kind of error ("Script parsing error") with the line and column
+// of the mark below; then the script file and the long name of obj (the
+// object whose handler failed), the handler's name and every entry of the
 // execution-error and parse-error lists with its code, position and token
-// (the word or value that failed); for a script that did not parse, its
-// line with a mark where parsing stopped. The lists are left as they are.
-void object_reporterrors(const char *firstline, DzObject *obj);
+// (the word or value that failed); last the line of the script where the
+// error is, with a mark under the word at fault (the word that did not
+// parse, or the start of what failed to run). The lists are left as they
+// are.
+void object_reporterrors(const char *kind, DzObject *obj);
 
 // Whether a message or call of that kind and name certainly finds no
 // handler anywhere: no parsed script defines the name, no script waits to

@@ -726,7 +726,7 @@ struct DzObjectProps {
           // The list as numbers, then the same entries in words.
           DzSlice list = Dzparseerrors.gettext();
           std::string result(list.ptr, list.len);
-          result += '\n' + object_errorwords(list, true);
+          result += '\n' + object_errorwords(list, true, o.getscript());
           Dzresultvar->setstring(
               DzSlice(result.data(), (uint32_t)result.size()));
           Dzparseerrors.clear();

@@ -12,6 +12,7 @@
 #include "interpreter/debugger.h"
 #include "interpreter/errorlist.h"
 #include "interpreter/globalprops.h"
+#include "interpreter/handler.h"
 #include "interpreter/handlerlist.h"
 #include "interpreter/keywords.h"
 #include "interpreter/scrambler.h"
@@ -614,17 +615,62 @@ static bool hasstatements(const char *text) {
   return false;
 }
 
+// Whether a message handler of the list answers what a script run sends
+// by itself, startUp and shutDown: else no handler of it ever runs.
+static bool answersengine(DzHandlerList *list) {
+  for (DzHandler *h = list->gethandlers(HT_MESSAGE); h != nullptr; h = h->next)
+    for (DzMessageName m : {MN_START_UP, MN_SHUT_DOWN})
+      if (handler_names_equal(h->getname(), DzSlice::fromcstr(nt_message(m))))
+        return true;
+  return false;
+}
+
+// The first line (from 1) of a script outside every handler that holds a
+// statement (not a comment or a declaration); 0 when there is none.
+static unsigned long strayline(const char *text, DzHandlerList *list) {
+  std::vector<std::pair<unsigned long, unsigned long>> inside;
+  for (uint8_t kind = HT_MESSAGE; kind <= HT_SETPROP; kind++)
+    for (DzHandler *h = list->gethandlers(kind); h != nullptr; h = h->next)
+      inside.emplace_back(h->getfirstline(), h->getendline());
+  bool incomment = false;
+  unsigned long n = 1;
+  for (const char *p = text; *p != '\0'; n++) {
+    const char *eol = strchr(p, '\n');
+    std::string line(p, eol != nullptr ? (size_t)(eol - p) : strlen(p));
+    p = eol != nullptr ? eol + 1 : p + line.size();
+    bool handler = false;
+    for (const auto &range : inside)
+      handler = handler || (n >= range.first && n <= range.second);
+    size_t a = line.find_first_not_of(" \t");
+    if (incomment) {
+      incomment = line.find("*/") == std::string::npos;
+      continue;
+    }
+    if (handler || a == std::string::npos)
+      continue;
+    std::string start = line.substr(a, 2);
+    if (start == "/*") {
+      incomment = line.find("*/", a + 2) == std::string::npos;
+      continue;
+    }
+    if (start[0] == '#' || start == "--" || start == "//")
+      continue;
+    size_t b = line.find_first_of(" \t", a);
+    std::string word = line.substr(a, b == std::string::npos ? b : b - a);
+    if (strcasecmp(word.c_str(), "global") != 0 &&
+        strcasecmp(word.c_str(), "local") != 0 &&
+        strcasecmp(word.c_str(), "constant") != 0)
+      return n;
+  }
+  return 0;
+}
+
 bool DzStack::setscriptfromfile(const char *text) {
   setscript(text);
   Dzparseerrors.clear();
   bool parsed = parsescript(false, true);
   if (!parsed) {
-    uint16_t line = 0, column = 0;
-    Dzparseerrors.getfirstpos(line, column);
-    char first[96];
-    snprintf(first, sizeof first, "Script parsing error at line %d, column %d",
-             line, column);
-    object_reporterrors(first, this);
+    object_reporterrors("Script parsing error", this);
     Dzparseerrors.clear();
     return false;
   }
@@ -640,6 +686,19 @@ bool DzStack::setscriptfromfile(const char *text) {
               "  on startUp\n    ...\n  end startUp\n",
               Dzcommandname);
     return false;
+  }
+  // A script whose handlers nothing calls runs nothing: say why.
+  if (!answersengine(list)) {
+    if (unsigned long stray = strayline(text, list))
+      fprintf(stderr,
+              "%s: nothing to run: line %lu is outside every handler, and "
+              "statements run only in handlers such as \"on startUp\"\n",
+              Dzcommandname, stray);
+    else
+      fprintf(stderr,
+              "%s: nothing to run: no handler answers startUp or "
+              "shutDown, the messages a script run sends\n",
+              Dzcommandname);
   }
   return true;
 }

@@ -132,6 +132,10 @@ static bool readframe(DzStream *stream) {
   return true;
 }
 
+// The result of a stack file that does not read.
+static const char CORRUPTED[] =
+    "stack is corrupted (saves keep no ~ backup file)";
+
 // Reads the tag, the stack record, its substacks and the end byte.
 static bool readstack(DzStack *stack, DzStream *stream, const char *version) {
   uint8_t tag = 0, end = 1;
@@ -264,8 +268,10 @@ DzIOStatus DzDispatch::readfile(const char *path, const char *name,
     handlerlist_setresult("stack was produced by a newer version");
     return IO_ERROR;
   }
+  // Saves replace a file whole through a temporary one and leave no "~"
+  // backup beside it, so the text sends nobody looking for one.
   if (!readframe(stream)) {
-    handlerlist_setresult("stack is corrupted, check for ~ backup file");
+    handlerlist_setresult(CORRUPTED);
     return IO_ERROR;
   }
   DzStack *newstack = new DzStack;
@@ -276,7 +282,7 @@ DzIOStatus DzDispatch::readfile(const char *path, const char *name,
   if (!readstack(newstack, stream, version)) {
     Dziostackkey = nullptr;
     if (resultisempty())
-      handlerlist_setresult("stack is corrupted, check for ~ backup file");
+      handlerlist_setresult(CORRUPTED);
     destroystack(newstack, false);
     return IO_ERROR;
   }

@@ -20,6 +20,7 @@
 #include "interpreter/keywords.h"
 #include "interpreter/util_rect.h"
 #include "interpreter/valueholder.h"
+#include "objects/app.h"
 #include "objects/clipboard.h"
 #include "objects/dispatch.h"
 #include "objects/display.h"
@@ -2425,15 +2426,18 @@ public:
     if (serverasked || display == nullptr || *display == '\0')
       return false;
     serverasked = true;
+    // a display named with -d ends the run when it cannot be used
+    const char *fallback = Dzdisplayname != nullptr
+                               ? ""
+                               : "; running without windows";
     if (!xl::loaded()) {
-      fprintf(stderr, "%s: can't load libX11; running without windows\n",
-              Dzcommandname);
+      fprintf(stderr, "%s: can't load libX11%s\n", Dzcommandname, fallback);
       return false;
     }
     serverconnection = xl::XOpenDisplay(nullptr);
     if (serverconnection == nullptr) {
-      fprintf(stderr, "%s: can't open display %s; running without windows\n",
-              Dzcommandname, display);
+      fprintf(stderr, "%s: can't open display %s%s\n", Dzcommandname, display,
+              fallback);
       return false;
     }
     XVisualInfo info;
@@ -2441,10 +2445,8 @@ public:
                               24, TrueColor, &info) ||
         info.red_mask != 0xff0000 || info.green_mask != 0xff00 ||
         info.blue_mask != 0xff) {
-      fprintf(stderr,
-              "%s: display %s has no 24-bit colour; running without "
-              "windows\n",
-              Dzcommandname, display);
+      fprintf(stderr, "%s: display %s has no 24-bit colour%s\n", Dzcommandname,
+              display, fallback);
       xl::XCloseDisplay(serverconnection);
       serverconnection = nullptr;
       return false;

@@ -57,6 +57,39 @@ TEST_F(ErrorListTest, LinesJoinedAndFirstPosition) {
   EXPECT_EQ(column, 0);
 }
 
+// Cutting drops the errors added since the text had that length; the
+// first position is what remains gives.
+TEST_F(ErrorListTest, CutDropsLaterErrorsAndTheirPosition) {
+  DzErrorList l;
+  l.addexecerror(241, 0, 0);
+  size_t before = l.gettext().len;
+  l.add(69, 3, 11, DzSlice::fromcstr("abc"));
+  l.addexecerror(77, 3, 11);
+  uint16_t line, column;
+  l.getfirstpos(line, column);
+  EXPECT_EQ(line, 3);
+  l.cut(before);
+  EXPECT_EQ(text(l), "241,0,0");
+  l.getfirstpos(line, column);
+  EXPECT_EQ(line, 0);
+  EXPECT_EQ(column, 0);
+  l.add(701, 3, 7, DzSlice::fromcstr("lenght"));
+  EXPECT_EQ(text(l), "241,0,0\n701,3,7,lenght");
+  l.getfirstpos(line, column);
+  EXPECT_EQ(line, 3);
+  EXPECT_EQ(column, 7);
+  // a later cut keeps an earlier first position; past the end, nothing
+  l.addexecerror(465, 4, 3);
+  l.cut(l.gettext().len - 8);
+  EXPECT_EQ(text(l), "241,0,0\n701,3,7,lenght");
+  l.getfirstpos(line, column);
+  EXPECT_EQ(column, 7);
+  l.cut(1000);
+  EXPECT_EQ(text(l), "241,0,0\n701,3,7,lenght");
+  l.cut(0);
+  EXPECT_TRUE(l.isempty());
+}
+
 TEST_F(ErrorListTest, LockAddsNothing) {
   Dzerrorlock = 1;
   Dzparseerrors.add(118, 2, 3, DzSlice::fromcstr("x"));

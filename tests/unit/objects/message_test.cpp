@@ -221,7 +221,10 @@ TEST_F(MessageTest, RecursionEndsWithError2) {
       "  error 241 (handler: a statement failed) at line 2, column 2: again\n"
       "  error 353 (in object): card id 1002 of stack id 1 of the "
       "templateDispatch\n");
-  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 7) << err;
+  // and the statement that went too deep, marked
+  EXPECT_NE(err.find("  line 2:  again\n           ^\n"), std::string::npos)
+      << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 9) << err;
   EXPECT_TRUE(Dzexecerrors.isempty());
 
   // The same with a recursionLimit the machine stack never reaches: the
@@ -245,7 +248,7 @@ TEST_F(MessageTest, FailingHandlerAddsLongId) {
   EXPECT_EQ(Dzerrorobject, nullptr);
 
   // Without a user interface the first error's position is printed, then
-  // the object, the handler and the entries.
+  // the object, the handler, the entries and the line with a mark.
   Dznoui = true;
   testing::internal::CaptureStderr();
   EXPECT_EQ(button.message("mouseUp"), ES_ERROR);
@@ -259,7 +262,9 @@ TEST_F(MessageTest, FailingHandlerAddsLongId) {
       "  error 241 (handler: a statement failed) at line 3, column 2: mouseUp\n"
       "  error 353 (in object): button id 3 of card id 1002 of stack id 1 of "
       "the "
-      "templateDispatch\n");
+      "templateDispatch\n"
+      "  line 3:  boom\n"
+      "           ^\n");
 }
 
 TEST_F(MessageTest, ScriptParsingErrorReportedOnce) {
@@ -324,7 +329,9 @@ TEST_F(MessageTest, UnhandledPendingMessage) {
             "  error 241 (handler: a statement failed) at line 2, column 2: "
             "ticktock\n"
             "  error 353 (in object): card id 1002 of stack id 1 of the "
-            "templateDispatch\n");
+            "templateDispatch\n"
+            "  line 2:  boom\n"
+            "           ^\n");
 }
 
 TEST_F(MessageTest, DoScriptAndEval) {

@@ -263,7 +263,7 @@ TEST_F(StackRecord, DamagedCopiesFailCleanly) {
   for (size_t n = 0; n < bytes.size(); n++) {
     EXPECT_EQ(readcopy(bytes.substr(0, n)), IO_ERROR) << n;
     std::string r = resulttext();
-    EXPECT_TRUE(r == "stack is corrupted, check for ~ backup file" ||
+    EXPECT_TRUE(r == "stack is corrupted (saves keep no ~ backup file)" ||
                 r == "file is not a stack")
         << n << ": " << r;
   }
