@@ -191,7 +191,7 @@ DzStack *go_stackfromvalue(DzValueHolder &ep, bool byid, bool forcard,
   if (byid) {
     double d = 0.0;
     if (util_text_to_real(text, d, false)) {
-      uint32_t altid = d < 0 ? 0 : (uint32_t)std::floor(d + 0.5);
+      uint32_t altid = util_real_to_uint32(std::floor(d + 0.5));
       stack = stackbyaltid(
           Dzdispatcher != nullptr ? Dzdispatcher->getstacks() : nullptr, altid);
     }
@@ -637,7 +637,7 @@ std::optional<DzExecStatus> DzGo::findstack(DzValueHolder &ep, Trip &t) {
       double d = 0;
       util_text_to_real(vh.text, d, false);
       t.stack = stackbyaltid(t.stack->getsubstacks(),
-                             d < 0 ? 0 : (uint32_t)std::floor(d + 0.5));
+                             util_real_to_uint32(std::floor(d + 0.5)));
     } else {
       t.stack = t.stack->findsubstackbyname(vh.text);
     }

@@ -3,6 +3,7 @@
 // the stack-file record.
 #include "controls/eps.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -196,8 +197,8 @@ void DzEPS::import(const std::string &path, const std::string &bytes) {
   size_t slash = path.rfind('/');
   setname(path.substr(slash == std::string::npos ? 0 : slash + 1).c_str());
   scanheader();
-  int32_t w = (int32_t)std::trunc(xextent * xscale / xpp());
-  int32_t h = (int32_t)std::trunc(yextent * yscale / ypp());
+  int32_t w = util_real_to_int32(xextent * xscale / xpp());
+  int32_t h = util_real_to_int32(yextent * yscale / ypp());
   if (flags & F_TRAVERSAL_ON) {
     w += 2 * FOCUS_WIDTH;
     h += 2 * FOCUS_WIDTH;
@@ -206,8 +207,8 @@ void DzEPS::import(const std::string &path, const std::string &bytes) {
     w += 2 * borderwidth;
     h += 2 * borderwidth;
   }
-  rect.width = (uint16_t)w;
-  rect.height = (uint16_t)h;
+  rect.width = (uint16_t)std::clamp<int32_t>(w, 0, UINT16_MAX);
+  rect.height = (uint16_t)std::clamp<int32_t>(h, 0, UINT16_MAX);
 }
 
 // ---- Pointer events --------------------------------------------------------

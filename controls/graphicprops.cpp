@@ -21,7 +21,7 @@ constexpr size_t MAX_POINTS = 65535;
 // Reads an integer of a shape value: error 233 with the text when it is
 // none.
 bool readint(DzValueHolder &vh, int16_t &v) {
-  if (!util_text_to_int16(objectprops_text(vh), v))
+  if (!util_text_to_int16_clamped(objectprops_text(vh), v))
     return objectprops_error(DzGraphic::EE_GRAPHIC_NOT_INTEGER, &vh);
   return true;
 }

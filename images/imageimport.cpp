@@ -113,6 +113,10 @@ int img_importdata(const uint8_t *data, size_t size, const uint8_t *mask,
   case IMG_PICT: {
     size_t start = 0;
     img_pictframe(data, size, &start, &out.pixelwidth, &out.pixelheight);
+    // a frame past the limits of every other picture is refused alike
+    if (out.pixelwidth > IMG_MAXSIZE || out.pixelheight > IMG_MAXSIZE ||
+        (uint64_t)out.pixelwidth * out.pixelheight > IMG_MAXPIXELS)
+      break;
     out.stored.assign(data + start, data + size);
     status = IMG_DONE;
     break;

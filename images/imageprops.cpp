@@ -156,7 +156,7 @@ struct DzImageProps {
     double a;
     if (!util_text_to_real(objectprops_text(vh), a, false))
       return objectprops_error(EE_IMAGE_BAD_ANGLE, &vh);
-    int32_t n = (int32_t)a % 360;
+    int32_t n = util_real_to_int32(a) % 360;
     if (n < 0)
       n += 360;
     DzImage &img = c.object;

@@ -807,8 +807,8 @@ std::optional<bool> DzChunk::walkstacks(ObjWalk &w) {
   return std::nullopt;
 }
 
-// The background part: the answer by itself, else the filter of the card
-// part that must follow it.
+// The background part: the answer by itself, the filter of a card part
+// that follows it, or else the group the remaining parts are looked up in.
 std::optional<bool> DzChunk::walkbackground(ObjWalk &w) {
   if (background == nullptr)
     return std::nullopt;
@@ -829,8 +829,12 @@ std::optional<bool> DzChunk::walkbackground(ObjWalk &w) {
     w.parid = w.curstack->getcurcard()->getid();
     return true;
   }
-  if (card == nullptr)
-    return fail(EE_CHUNK_NO_GROUP);  // controls of a background need groups
+  if (card == nullptr) {
+    // no card named: the groups and controls that follow are the
+    // background's own
+    w.within = static_cast<DzGroup *>(w.bg);
+    w.curcard = w.curstack->getcurcard();
+  }
   return std::nullopt;
 }
 

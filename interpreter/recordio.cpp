@@ -2,11 +2,10 @@
 
 #include <cmath>
 
+#include "interpreter/util.h"
+
 int32_t scaletorecord(double scale) {
-  double v = std::trunc(scale * 65535.0);
-  if (!(v > -2147483648.0))
-    return v != v ? 0 : INT32_MIN;
-  return v > 2147483647.0 ? INT32_MAX : (int32_t)v;
+  return util_real_to_int32(scale * 65535.0);
 }
 
 double scalefromrecord(uint32_t field) { return (int32_t)field / 65535.0; }

@@ -681,6 +681,18 @@ int16_t util_clamp_int16(int32_t v) {
   return (int16_t)(v < -32768 ? -32768 : v > 32767 ? 32767 : v);
 }
 
+int32_t util_real_to_int32(double d) {
+  if (!(d > -2147483648.0))
+    return d < 0 ? INT32_MIN : 0;
+  return d >= 2147483647.0 ? INT32_MAX : (int32_t)d;
+}
+
+uint32_t util_real_to_uint32(double d) {
+  if (!(d > 0))
+    return 0;
+  return d >= 4294967295.0 ? UINT32_MAX : (uint32_t)d;
+}
+
 bool util_text_to_int16_clamped(DzSlice s, int16_t &v) {
   int32_t i;
   bool ok = wholeinteger(s, i, true);

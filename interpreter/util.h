@@ -186,6 +186,10 @@ bool util_text_to_uint16(DzSlice s, uint16_t &v);
 bool util_text_to_int16_clamped(DzSlice s, int16_t &v);
 bool util_text_to_uint16_clamped(DzSlice s, uint16_t &v);
 int16_t util_clamp_int16(int32_t v);
+// A real truncated to a 32-bit integer, a value beyond the range its
+// nearest end and NaN 0 (the cast alone is undefined there).
+int32_t util_real_to_int32(double d);
+uint32_t util_real_to_uint32(double d);
 // True when the whole slice is an integer (only zeros after a point).
 bool util_text_to_int32(DzSlice s, int32_t &v);
 bool util_text_to_uint32(DzSlice s, uint32_t &v);

@@ -85,8 +85,8 @@ DzGroup::DzGroup() {
 }
 
 DzGroup::DzGroup(const DzGroup &src)
-    : DzControl(src), label(src.label), minrect(src.minrect),
-      hscroll(src.hscroll), vscroll(src.vscroll),
+    : DzControl(src), offsetsunknown(src.offsetsunknown), label(src.label),
+      minrect(src.minrect), hscroll(src.hscroll), vscroll(src.vscroll),
       scrollbarwidth(src.scrollbarwidth) {
   eachchild(src.controls, [this](DzControl *c) {
     DzControl *copy = c->clone(false, PLACE_AS_IS);
@@ -140,8 +140,15 @@ void DzGroup::open() {
     scrollbarwidth = hscrollbar->getrect().height;
   if (vscrollbar != nullptr)
     scrollbarwidth = vscrollbar->getrect().width;
-  if (opened == 1)
+  if (opened == 1) {
+    // The rect a file gave stays as it was: only what the children need
+    // is measured, and where they lie tells a locked group's offsets.
+    fitminrect();
+    if (offsetsunknown && (flags & F_LOCK_LOCATION))
+      offsetsfromchildren();
+    offsetsunknown = false;
     setsbrects();
+  }
 }
 
 void DzGroup::close() {
@@ -289,7 +296,7 @@ bool DzGroup::haschild(const DzControl *control) const {
   return found;
 }
 
-void DzGroup::computeminrect() {
+void DzGroup::fitminrect() {
   if (!(flags & F_GROUP_MINRECT)) {
     minrect.x = (int16_t)(rect.x + margins[0]);
     minrect.y = (int16_t)(rect.y + margins[2]);
@@ -311,6 +318,10 @@ void DzGroup::computeminrect() {
       minrect.height = (uint16_t)(minrect.height + 2 * borderwidth);
     }
   }
+}
+
+void DzGroup::computeminrect() {
+  fitminrect();
   if (flags & F_LOCK_LOCATION) {
     resetscrollbars(false);
     return;
@@ -474,6 +485,7 @@ bool DzGroup::del() {
 // ---- Stack-file record ---------------------------------------------------
 
 DzIOStatus DzGroup::loadrecord(DzStream *stream, const char *version) {
+  offsetsunknown = true;
   DzRecordReader r(stream);
   r.read([&](DzStream *s) { return load(s, version); });
   if (r.ok() && (flags & F_GROUP_LABEL))

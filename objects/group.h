@@ -140,6 +140,9 @@ public:
   void setlayer(uint16_t l) { layer = l; }
   // The group's rect becomes the union of its children's (unless fixed).
   void computeminrect();
+  // minrect alone: the union of the visible children's rects with the
+  // margins and border (unless fixed), the rect left as it is.
+  void fitminrect();
   // Radio behaviour: when the group has it and the child is a radio button
   // hilited on the card (0: the current card), or pressed with the pointer
   // over it, every other child button is unhilited there.
@@ -173,6 +176,9 @@ public:
   void resetscrollbars(bool thumbonly);
   // Scrolls the children to the scrollbars' thumbs.
   void readscrollbars() override;
+  // The scroll offsets from where the children lie in the view, the
+  // scrollbars left as they are.
+  void offsetsfromchildren();
   // A new scrollbarWidth: stored and laid out when it differs.
   void setscrollbarwidth(uint16_t width);
 
@@ -194,6 +200,7 @@ private:
   friend struct DzGroupProps;
 
   void shiftchildren(int16_t dx, int16_t dy);
+  DzRect scrollview();
   // focusnext and focusprev: the focus walks the children one way.
   bool focusstep(DzFocusDir dir, bool start);
   // What the group's own scrollbars take of its looks (adoptscrollbar).
@@ -210,6 +217,9 @@ private:
   DzControl *mfocused = nullptr;     // the child under the pointer
   DzControl *hearing = nullptr;      // the child running mousemove
   bool mousedownchild = false;       // the button is down in mfocused
+  // Read from a file, not yet opened: the file keeps where the children
+  // lie, not the offsets, which the first opening finds again.
+  bool offsetsunknown = false;
   std::string label;
   DzRect minrect;
   uint16_t layer = 0xffff;  // its layer on the card, kept by ungroup

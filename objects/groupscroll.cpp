@@ -115,12 +115,24 @@ static void resetaxis(Bar *bar, int32_t &scroll, int32_t minpos,
   }
 }
 
-void DzGroup::resetscrollbars(bool thumbonly) {
-  if (hscrollbar == nullptr && vscrollbar == nullptr)
-    return;
+// Where the offsets are measured from: the content area with the border.
+DzRect DzGroup::scrollview() {
   DzRect view = getcontentrect();
   if (flags & F_SHOW_BORDER)
     view = util_inset_rect(view, (int16_t)-borderwidth);
+  return view;
+}
+
+void DzGroup::offsetsfromchildren() {
+  DzRect view = scrollview();
+  hscroll = minrect.x < view.x ? view.x - minrect.x : 0;
+  vscroll = minrect.y < view.y ? view.y - minrect.y : 0;
+}
+
+void DzGroup::resetscrollbars(bool thumbonly) {
+  if (hscrollbar == nullptr && vscrollbar == nullptr)
+    return;
+  DzRect view = scrollview();
   const char *fontname;
   uint16_t height, size, style;
   getfontattrs(fontname, height, size, style);

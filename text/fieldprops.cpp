@@ -221,10 +221,7 @@ struct DzFieldProps {
     DzSlice t = objectprops_text(vh);
     if (!util_text_to_real(t, d, false))
       return objectprops_error(EE_FIELD_BAD_INDENT, &vh);
-    int32_t v = (int32_t)d;
-    c.object.firstindent = (int16_t)(v < INT16_MIN   ? INT16_MIN
-                                     : v > INT16_MAX ? INT16_MAX
-                                                     : v);
+    c.object.firstindent = util_clamp_int16(util_real_to_int32(d));
     return finish(c.object, true, false, c.object.rect);
   }
 

@@ -218,7 +218,7 @@ uint32_t DzField::scriptnumber() {
   }
   if (!(n > 0))
     return 0;
-  return (uint32_t)(n + 0.5);
+  return util_real_to_uint32(n + 0.5);
 }
 
 // "card field" where the field lies on the card and its stack addresses

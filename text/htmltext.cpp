@@ -332,7 +332,11 @@ void HtmlReader::entity() {
   if (code == 0)
     return;  // no NUL in text
   justbroken = false;
-  b.addcode(code);
+  // below 160 the codes the writer gives Mac OS Roman's own characters
+  if (code < 160)
+    b.addcode(code);
+  else
+    b.addunicode(code);
 }
 
 void HtmlReader::paragraphbreak(uint16_t code, bool closing, bool atstart) {

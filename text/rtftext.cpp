@@ -365,6 +365,9 @@ void RtfReader::hexbyte(uint8_t byte) {
                                   (uint16_t)cs))
       for (size_t k = 0; k < out / 2; k++)
         b.addunit(units[k], (uint16_t)cs);
+  } else if (ansi && byte >= 160) {
+    // a Latin-1 character Mac OS Roman lacks stays two-byte text
+    b.addunicode(byte);
   } else {
     char c = (char)byte;
     if (ansi)

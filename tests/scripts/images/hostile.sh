@@ -4,8 +4,9 @@
 #   longer than its row bytes say draws, over a red rectangle;
 # - a PICT of a hundred 4096 x 2048 images whose row bytes claim 8 where
 #   a row takes 4096 draws its rectangle and nothing of the images;
-# - a PICT whose frame is 65,535 pixels wide exports nothing, and says
-#   why; so does a snapshot of a card too large for any image;
+# - a PICT whose frame is 65,535 pixels wide is refused at import; an
+#   image too large to export exports nothing and says why, and so does a
+#   snapshot of a card too large for any image;
 # - a GIF of 100,000 frames of one pixel keeps only what the frame budget
 #   allows, and one whose screen has no pixels is refused;
 # - the text of an image set to a PICT file with its 512-byte header is a
@@ -64,13 +65,20 @@ on startUp
     export last image to file (f & ".png") as png
     put f & ":" && the result && the width of last image && the height of last image
   end repeat
-  import paint from file "wide.pict"
-  put "wide:" && the width of last image
   try
-    export last image to file "wide.png" as png
+    import paint from file "wide.pict"
+    put "wide:" && the width of last image
+  catch e
+    put "wide: refused" && item 1 of line 1 of e
+  end try
+  create image "wide"
+  set the rect of image "wide" to 0,0,30000,30000
+  try
+    export image "wide" to file "wide.png" as png
   catch e
     put "wide export:" && item 1 of line 1 of e && the result
   end try
+  delete image "wide"
   import paint from file "many.gif"
   put "frames kept:" && (the frameCount of last image > 1) \
       && (the frameCount of last image < 100000)

@@ -239,6 +239,31 @@ TEST_F(UtilTest, TextToIntegersPointsRects) {
   EXPECT_FALSE(util_text_to_rect(sl("1,2,3,4,5"), a, b, c, d));
 }
 
+TEST_F(UtilTest, RealsToIntegersClampBeyondTheRange) {
+  struct Case {
+    double in;
+    int32_t s;
+    uint32_t u;
+  } cases[] = {
+      {0.0, 0, 0},
+      {12.9, 12, 12},
+      {-12.9, -12, 0},
+      {2147483647.5, INT32_MAX, 2147483647u},
+      {2147483648.0, INT32_MAX, 2147483648u},
+      {-2147483648.9, INT32_MIN, 0},
+      {4294967295.5, INT32_MAX, UINT32_MAX},
+      {1e300, INT32_MAX, UINT32_MAX},
+      {-1e300, INT32_MIN, 0},
+      {HUGE_VAL, INT32_MAX, UINT32_MAX},
+      {-HUGE_VAL, INT32_MIN, 0},
+      {NAN, 0, 0},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(util_real_to_int32(c.in), c.s) << c.in;
+    EXPECT_EQ(util_real_to_uint32(c.in), c.u) << c.in;
+  }
+}
+
 TEST_F(UtilTest, Booleans) {
   bool b;
   EXPECT_TRUE(util_text_to_boolean(sl("TrUe"), b));
