@@ -27,8 +27,11 @@ DZ_GLOBALS_DEFINE(cellpool, DZ_GLOBALS_NONE, nullptr)
 
 namespace {
 
-constexpr size_t GRAIN = 16;
-constexpr size_t CLASSES = 16;  // cells of 16 to 256 bytes
+// Cells come in steps of 8 bytes, the alignment of every pooled node (a
+// pointer's): steps of 16 gave a 200-byte card or a 72-byte run record 8
+// bytes it never used.
+constexpr size_t GRAIN = DZ_CELL_ALIGN;
+constexpr size_t CLASSES = 256 / GRAIN;  // cells of up to 256 bytes
 // The first slab is 64 KB, so that a small stack's text takes little; the
 // rest are 8 MB, the least that is advised for huge pages. A large slab is
 // faulted in one huge page at a time as its cells reach it: all at once, a

@@ -13,6 +13,7 @@
 #define DZ_PLATFORM_CELLPOOL_H
 
 #include <cstddef>
+#include <type_traits>
 
 #include "platform/globaltable.h"
 
@@ -22,11 +23,21 @@ void sys_cellfree(void *cell, size_t size);
 // so that it can be kept for them (given back as either size).
 bool sys_samecell(size_t had, size_t want);
 
+// Cells are aligned to 8 bytes only.
+enum : size_t { DZ_CELL_ALIGN = 8 };
+
 // Class-wide allocation through the pool, for a class's public section.
+// The class may need no more than the cells' alignment (checked when the
+// class is complete).
 #define DZ_CELL_POOLED                                                         \
   static void *operator new(size_t size) { return sys_cellalloc(size); }       \
   static void operator delete(void *cell, size_t size) {                       \
     sys_cellfree(cell, size);                                                  \
+  }                                                                            \
+  void cellalignmentcheck() const {                                            \
+    static_assert(alignof(std::remove_reference_t<decltype(*this)>) <=         \
+                      DZ_CELL_ALIGN,                                           \
+                  "a pooled class needs more than the cells' alignment");      \
   }
 
 // The pool's table holds only file-private rows (the free lists and the

@@ -12,6 +12,13 @@
 #include "text/paragraph.h"
 #include "text/paragraphowner.h"
 
+// One run for each line of a plain field, and a record for the runs of an
+// edit: a member more may take a larger cell of the node pool.
+static_assert(sizeof(void *) != 8 || sizeof(DzBlock) <= 64,
+              "a run outgrows its 64-byte cell");
+static_assert(sizeof(void *) != 8 || sizeof(DzBlockAtts) <= 72,
+              "a run's attribute record outgrows its 72-byte cell");
+
 namespace {
 
 // Languages (character sets) whose two-byte text breaks anywhere.

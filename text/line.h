@@ -19,7 +19,7 @@ public:
   DZ_CELL_POOLED
 
   // No pointer back to the paragraph, whose ring holds the line: without
-  // it a line takes a 48-byte cell, not 64 (a long field has one or more
+  // it a line takes a 48-byte cell, not 56 (a long field has one or more
   // a paragraph).
   DzBlock *firstblock = nullptr;
   DzBlock *lastblock = nullptr;

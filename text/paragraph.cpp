@@ -15,6 +15,11 @@
 #include "text/line.h"
 #include "text/paragraphowner.h"
 
+// A field holds a paragraph, a run and a laid-out line for each line of its
+// text, each a cell of the node pool: a member more may take a larger cell.
+static_assert(sizeof(void *) != 8 || sizeof(DzParagraph) <= 80,
+              "a paragraph outgrows its 80-byte cell");
+
 namespace {
 
 // A buffer size for n bytes: rounded down to 32 after 33 more, at most the
