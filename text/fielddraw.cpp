@@ -461,7 +461,9 @@ void DzField::drawtext(DzDrawContext *dc, const DzRect &dirty) {
     DzFont *font = drawparagraphs(dc, tr, clip);
     if (flags & (F_VGRID | F_HGRID))
       drawgrid(dc, tr, font);
-    DzFieldEdit::drawcursor(*this, dc);
+    // A printed page shows the text, not where typing would go.
+    if (dc->gettype() != DZ_DEVICE_PRINT)
+      DzFieldEdit::drawcursor(*this, dc);
     dc->clearclip();
   }
   // the own scrollbars, each that exists
