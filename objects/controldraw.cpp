@@ -34,9 +34,7 @@ void DzControl::drawinto(DzDrawContext *dc, const DzRect &dirty) {
 
 void DzControl::drawfocus(DzDrawContext *dc, const DzRect &r, uint16_t width) {
   enum : uint16_t { LOOK_MACINTOSH = 4, LOOK_WINDOWS_95 = 5 };
-  // The ring shows where the keyboard goes: paper has no keyboard.
-  if (Dzlookandfeel == LOOK_WINDOWS_95 || (extraflags & EF_NO_FOCUS_BORDER) ||
-      dc->gettype() == DZ_DEVICE_PRINT)
+  if (Dzlookandfeel == LOOK_WINDOWS_95 || (extraflags & EF_NO_FOCUS_BORDER))
     return;
   setforeground(dc, DZ_SLOT_FOCUS, false, true);
   DzRect frame = Dzlookandfeel == LOOK_MACINTOSH ? util_inset_rect(r, 1) : r;

@@ -327,7 +327,8 @@ void DzField::draw(DzDrawContext *dc, const DzRect &dirty) {
     DzRect s = focus != 0 ? util_inset_rect(rect, (int16_t)focus) : rect;
     drawshadow(dc, s, shadowoffset);
   }
-  if (focus != 0)
+  // The ring shows where the keyboard goes: paper has no keyboard.
+  if (focus != 0 && dc->gettype() != DZ_DEVICE_PRINT)
     drawfocus(dc, rect, focus);
   dc->endlayer();
 }
