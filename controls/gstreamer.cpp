@@ -1,6 +1,5 @@
 #include "controls/gstreamer.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <gst/gst.h>
 #include <sys/utsname.h>
@@ -10,7 +9,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "platform/files.h"
 #include "platform/libraries.h"
@@ -48,11 +46,8 @@ DZ_GLIB_ENTRIES(DZ_LIBRARY_POINTER)
 std::string securelibraries() {
   setenv("GSETTINGS_BACKEND", "memory", 1);
   setenv("GIO_USE_VFS", "local", 1);
-  const char *tmp = getenv("TMPDIR");
-  std::string folder = std::string(tmp != nullptr && *tmp != '\0' ? tmp
-                                                                  : "/tmp") +
-                       "/dzgstXXXXXX";
-  if (mkdtemp(&folder[0]) == nullptr) {
+  std::string folder = sys_libraryfolder();
+  if (folder.empty()) {
     // Nowhere to keep a registry: the user's is read, never written.
     setenv("GST_REGISTRY_UPDATE", "no", 1);
     return "";
@@ -83,17 +78,6 @@ std::string securelibraries() {
   return folder;
 }
 
-// Removes the private registry folder and what GStreamer left in it.
-void removefolder(const std::string &folder) {
-  if (DIR *d = opendir(folder.c_str())) {
-    while (struct dirent *e = readdir(d))
-      if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0)
-        unlink((folder + "/" + e->d_name).c_str());
-    closedir(d);
-  }
-  rmdir(folder.c_str());
-}
-
 bool bind() {
   if (!DZ_BIND_LIBRARY(DZ_GLIB_ENTRIES, "libglib-2.0.so.0") ||
       !DZ_BIND_LIBRARY(DZ_GOBJECT_ENTRIES, "libgobject-2.0.so.0") ||
@@ -102,8 +86,7 @@ bool bind() {
   std::string registry = Dzsecuremode ? securelibraries() : "";
   GError *err = nullptr;
   bool ok = gst_init_check(nullptr, nullptr, &err);
-  if (!registry.empty())
-    removefolder(registry);
+  sys_removelibraryfolder(registry);
   if (!ok) {
     if (err != nullptr)
       g_error_free(err);

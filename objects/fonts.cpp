@@ -22,6 +22,7 @@
 
 #include "interpreter/charsets.h"
 #include "interpreter/valueholder.h"
+#include "platform/files.h"
 #include "platform/libraries.h"
 #include "platform/macroman.h"
 
@@ -33,7 +34,7 @@
 // clang-format off
 #define DZ_FONTCONFIG_ENTRIES(X) \
   X(FcInit) \
-  X(FcFini) X(FcConfigGetCurrent) X(FcConfigSubstitute) X(FcDefaultSubstitute) \
+  X(FcFini) X(FcConfigGetCurrent) X(FcConfigSetRescanInterval) X(FcConfigSubstitute) X(FcDefaultSubstitute) \
       X(FcFontList) X(FcFontMatch) X(FcFontSetDestroy) X(FcObjectSetBuild) \
           X(FcObjectSetDestroy) X(FcPatternAddInteger) X(FcPatternAddString) \
               X(FcPatternCreate) X(FcPatternDestroy) X(FcPatternGetInteger) \
@@ -179,10 +180,32 @@ const char *const fclanguages[] = {
 FcConfig *fontconfig() {
   if (!Dzfontconfigtried) {
     Dzfontconfigtried = true;
+    // In secure mode the caches fontconfig writes for folders it had none
+    // for go to a private folder, removed once the fonts are known, and it
+    // never looks again: it writes no file in the user's folders.
+    std::string privatecache, usercache;
+    const char *cache = getenv("XDG_CACHE_HOME");
+    bool hadcache = cache != nullptr;
+    if (hadcache)
+      usercache = cache;
+    if (Dzsecuremode && fl::loaded()) {
+      privatecache = sys_libraryfolder();
+      if (!privatecache.empty())
+        setenv("XDG_CACHE_HOME", privatecache.c_str(), 1);
+    }
     if (fl::loaded() && fl::FcInit()) {
       Dzfontconfig = fl::FcConfigGetCurrent();
+      if (Dzsecuremode)
+        fl::FcConfigSetRescanInterval(Dzfontconfig, 0);
       // Gives fontconfig's caches back at exit, so leak checks stay quiet.
       std::atexit(fl::FcFini);
+    }
+    if (!privatecache.empty()) {
+      if (hadcache)
+        setenv("XDG_CACHE_HOME", usercache.c_str(), 1);
+      else
+        unsetenv("XDG_CACHE_HOME");
+      sys_removelibraryfolder(privatecache);
     }
   }
   return Dzfontconfig;
