@@ -751,6 +751,8 @@ DzExecStatus DzGo::arrive(Trip &t) {
   bool ok = stack->setcard(t.target, true, true);
   if (!stack->openrect(stack->getrect(), t.wmode))
     ok = false;
+  else if (stack->windowtoolarge())
+    handlerlist_setresult("window too large");
   if (ok && t.windowstack != nullptr) {
     bool oldlock = Dzlockmessages;
     Dzlockmessages = true;

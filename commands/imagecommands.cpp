@@ -8,6 +8,7 @@
 #include "interpreter/errorlist.h"
 #include "interpreter/expression.h"
 #include "interpreter/globalprops.h"
+#include "interpreter/handlerlist.h"
 #include "interpreter/keywords.h"
 #include "interpreter/scanner.h"
 #include "interpreter/streamio.h"
@@ -126,6 +127,11 @@ DzObject *takesnapshot(DzObject *obj, bool hasrect, const DzRect &r,
                        uint32_t window = 0, const char *display = nullptr) {
   if (obj != nullptr)
     return Dzimageservice->snapshot(obj, hasrect ? r : obj->getrect());
+  // A picture of the screen or a window holds no more than a window may.
+  if ((uint64_t)r.width * r.height > DzDisplay::MAXWINDOWPIXELS) {
+    handlerlist_setresult("snapshot too large");
+    return nullptr;
+  }
   DzBitmap *pixels = Dzscreen->snapshot(r, window, display);
   if (pixels == nullptr)
     return nullptr;

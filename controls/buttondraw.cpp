@@ -90,7 +90,8 @@ struct DzButtonDraw {
                      (choice && (f & DzButton::F_SHOW_ICON)))
                 ? 1
                 : 0;
-    motiffocus = b.ismotiffocused();
+    // Paper has no keyboard focus to show.
+    motiffocus = b.ismotiffocused() && dc->gettype() != DZ_DEVICE_PRINT;
     pressed = (s & DzButton::S_MOUSE_DOWN) && !(s & DzButton::S_SELECTED) &&
               b.inside(b.mx, b.my);
   }

@@ -1,6 +1,8 @@
 #include "controls/gstreamer.h"
 
+#include <fcntl.h>
 #include <gst/gst.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 #include <time.h>
@@ -8,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/files.h"
 #include "platform/libraries.h"
 
 // The entry points used, from the three libraries GStreamer is made of.
@@ -35,13 +38,56 @@ DZ_GST_ENTRIES(DZ_LIBRARY_POINTER)
 DZ_GOBJECT_ENTRIES(DZ_LIBRARY_POINTER)
 DZ_GLIB_ENTRIES(DZ_LIBRARY_POINTER)
 
+// In secure mode the libraries write no file of their own: GLib keeps
+// settings in memory (dconf would make ~/.cache/dconf), GIO stays off the
+// desktop's virtual file systems, and GStreamer's plugin registry is a
+// copy of the user's in a private folder, removed once it has been read.
+// Answers that folder, empty when none was made. Before GLib starts.
+std::string securelibraries() {
+  setenv("GSETTINGS_BACKEND", "memory", 1);
+  setenv("GIO_USE_VFS", "local", 1);
+  std::string folder = sys_libraryfolder();
+  if (folder.empty()) {
+    // Nowhere to keep a registry: the user's is read, never written.
+    setenv("GST_REGISTRY_UPDATE", "no", 1);
+    return "";
+  }
+  const char *cache = getenv("XDG_CACHE_HOME");
+  const char *home = getenv("HOME");
+  std::string user = cache != nullptr && *cache == '/'
+                         ? std::string(cache)
+                         : std::string(home != nullptr ? home : "") + "/.cache";
+  struct utsname machine;
+  std::string bytes;
+  if (uname(&machine) == 0 &&
+      sys_readsystemfile(user + "/gstreamer-1.0/registry." + machine.machine +
+                             ".bin",
+                         bytes)) {
+    int fd = open((folder + "/registry.bin").c_str(),
+                  O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      size_t done = 0;
+      ssize_t n = 0;
+      while (done < bytes.size() &&
+             (n = write(fd, bytes.data() + done, bytes.size() - done)) > 0)
+        done += (size_t)n;
+      close(fd);
+    }
+  }
+  setenv("GST_REGISTRY_1_0", (folder + "/registry.bin").c_str(), 1);
+  return folder;
+}
+
 bool bind() {
   if (!DZ_BIND_LIBRARY(DZ_GLIB_ENTRIES, "libglib-2.0.so.0") ||
       !DZ_BIND_LIBRARY(DZ_GOBJECT_ENTRIES, "libgobject-2.0.so.0") ||
       !DZ_BIND_LIBRARY(DZ_GST_ENTRIES, "libgstreamer-1.0.so.0"))
     return false;
+  std::string registry = Dzsecuremode ? securelibraries() : "";
   GError *err = nullptr;
-  if (!gst_init_check(nullptr, nullptr, &err)) {
+  bool ok = gst_init_check(nullptr, nullptr, &err);
+  sys_removelibraryfolder(registry);
+  if (!ok) {
     if (err != nullptr)
       g_error_free(err);
     return false;

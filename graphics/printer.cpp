@@ -1,6 +1,8 @@
 #include "graphics/printer.h"
 
+#include <algorithm>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -76,6 +78,42 @@ bool plaincopydestination(const std::string &command, std::string &file) {
   }
   blanks();
   return *p == '\0' && !file.empty();
+}
+
+// Whether the engine may open a copy's file itself, as the shell would:
+// a name in a folder under /dev or /proc (the standard streams, /dev/fd/N,
+// /proc/self/fd/N) stands for the shell's descriptors, not the engine's,
+// and a link or a file that is not a plain one may lead there too; those
+// are left to the shell, and so is a folder that does not resolve.
+bool engineopens(const std::string &path) {
+  size_t slash = path.rfind('/');
+  std::string folder = slash == std::string::npos ? "."
+                       : slash == 0               ? "/"
+                                                  : path.substr(0, slash);
+  char *real = realpath(folder.c_str(), nullptr);
+  if (real == nullptr)
+    return false;
+  std::string resolved = real;
+  free(real);
+  for (const char *top : {"/dev", "/proc"}) {
+    size_t n = strlen(top);
+    if (resolved.compare(0, n, top) == 0 &&
+        (resolved.size() == n || resolved[n] == '/'))
+      return false;
+  }
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0)
+    return errno == ENOENT;
+  return S_ISREG(st.st_mode);
+}
+
+// A page position in points as an int, held to a range where a position
+// plus a size still fits: a scale of 1e300 places nothing sensible, but
+// it places it without overflow.
+int32_t pagepoints(double v) {
+  if (std::isnan(v))
+    return 0;
+  return (int32_t)std::clamp(v, -1e9, 1e9);
 }
 
 // Writes all of data to fd; false on a write error.
@@ -197,7 +235,7 @@ void DzPrinter::placecard(const DzRect &r) {
   uint16_t areawidth = (uint16_t)(paperwidth - marginleft - marginright);
   uint16_t areaheight = (uint16_t)(paperheight - margintop - marginbottom);
   auto beyond = [](double v, uint16_t area) {
-    return (uint16_t)(int32_t)v > area;
+    return (uint16_t)pagepoints(v) > area;
   };
   if (fitmode) {
     // Fitted into its rectangle: no layout.
@@ -234,10 +272,10 @@ void DzPrinter::placecard(const DzRect &r) {
     pagecount = 1;
   double h = fitmode ? 0 : marginleft, v = fitmode ? 0 : margintop;
   Entry e;
-  e.rect.left = (int32_t)(cx + h);
-  e.rect.top = (int32_t)(cy + v);
-  e.rect.right = e.rect.left + (int32_t)sw;
-  e.rect.bottom = e.rect.top + (int32_t)sh;
+  e.rect.left = pagepoints(cx + h);
+  e.rect.top = pagepoints(cy + v);
+  e.rect.right = e.rect.left + pagepoints(sw);
+  e.rect.bottom = e.rect.top + pagepoints(sh);
   e.card = r;
   e.border = cardborders;
   entries.push_back(std::move(e));
@@ -349,7 +387,8 @@ bool DzPrinter::send(const std::string &pdf) {
   // as the shell would open it, without starting the shell and cat. A
   // file that does not open is left to the shell to report.
   std::string file;
-  if (!command.empty() && plaincopydestination(line, file)) {
+  if (!command.empty() && plaincopydestination(line, file) &&
+      engineopens(sys_texttosystem(file))) {
     int fd = ::open(sys_texttosystem(file).c_str(),
                     O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd >= 0) {

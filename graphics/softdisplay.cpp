@@ -116,7 +116,7 @@ bool DzSoftDisplay::open() {
   unsigned w = 0, h = 0;
   const char *size = getenv("DZSCREEN");
   if (size != nullptr && sscanf(size, "%ux%u", &w, &h) == 2 && w > 0 && h > 0 &&
-      w <= 32767 && h <= 32767)
+      w <= 32767 && h <= 32767 && (uint64_t)w * h <= MAXWINDOWPIXELS)
     setscreensize((uint16_t)w, (uint16_t)h);
   resetcursors();
   const char *folder = getenv("DZSNAPSHOTS");
@@ -560,7 +560,8 @@ DzSurface *DzSoftDrawable::makesurface() {
 bool DzSoftDrawable::sizewindow(int32_t newwidth, int32_t newheight) {
   newwidth = std::max(newwidth, 1);
   newheight = std::max(newheight, 1);
-  if (newwidth > DzSurface::MAXSIZE || newheight > DzSurface::MAXSIZE)
+  if (newwidth > DzSurface::MAXSIZE || newheight > DzSurface::MAXSIZE ||
+      (uint64_t)newwidth * (uint64_t)newheight > DzDisplay::MAXWINDOWPIXELS)
     return false;
   if (surface != nullptr) {
     std::unique_ptr<DzSurface> s = DzSurface::create(newwidth, newheight);

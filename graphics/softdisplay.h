@@ -55,7 +55,8 @@ struct DzSoftDrawable : DzDrawable {
   void setsurface(std::unique_ptr<DzSurface> s) { surface = std::move(s); }
   // Gives a window width x height (each at least 1), keeping the pixels
   // made that still fit; the rest is paper. False, and nothing changes,
-  // when a size is beyond a surface's or memory is missing.
+  // when a size is beyond a surface's, the pixels beyond a window's
+  // (DzDisplay::MAXWINDOWPIXELS) or memory is missing.
   bool sizewindow(int32_t newwidth, int32_t newheight);
 
 private:

@@ -18,6 +18,7 @@
 #include "interpreter/valueholder.h"
 #include "interpreter/variable.h"
 #include "interpreter/varref.h"
+#include "platform/files.h"
 
 // Error codes of the logical, exponent and concatenation operators.
 enum : uint16_t {
@@ -1164,6 +1165,12 @@ bool DzThere::eval(DzValueHolder &ep) {
   } else {
     if (!operand(this, right, ep, EE_THERE))
       return false;
+    // Whether a path exists is a question about the file system: refused
+    // as the listings are.
+    if (Dzsecuremode && kind != TK_PROCESS) {
+      Dzexecerrors.addexecerror(EE_THERE_SECURE, line, column);
+      return false;
+    }
     DzSlice s = totext(ep);
     std::string path(s.ptr != nullptr ? s.ptr : "", s.len);
     struct stat sb;

@@ -26,6 +26,7 @@ enum : uint16_t {
   PE_THERE_IS = 417,    // "is" missing after "there"
   PE_THERE_OBJECT = 418,
   EE_THERE = 591,
+  EE_THERE_SECURE = 205,  // a file or folder asked about in secure mode
 };
 
 // "(": evaluates its inner expression straight into the holder.

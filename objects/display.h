@@ -199,8 +199,12 @@ public:
   // The screen with the largest overlap with the rectangle (the first of
   // equals), else the nearest by working-area centre; none without screens.
   virtual const DzScreenRec *getscreenforrect(const DzRect &rect);
+  // The most pixels a window may have: what a picture may (a window's
+  // pixels are one), so that no window costs more than an image could.
+  static constexpr uint64_t MAXWINDOWPIXELS = uint64_t(1) << 26;
   // A new, hidden window of a stack: its content rectangle on the screen,
-  // window mode and title; none in the base (no windows without a screen).
+  // window mode and title; none in the base (no windows without a screen)
+  // and none beyond MAXWINDOWPIXELS.
   virtual DzDrawable *createwindow(const DzRect &rect, uint16_t mode,
                                    const char *title);
   // Moves and sizes a window's content to the rectangle.

@@ -7,19 +7,22 @@
 #include FT_SYNTHESIS_H
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <map>
+#include <memory>
+#include <new>
 #include <strings.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
 
 #include "interpreter/charsets.h"
 #include "interpreter/valueholder.h"
+#include "platform/files.h"
 #include "platform/libraries.h"
 #include "platform/macroman.h"
 
@@ -31,7 +34,7 @@
 // clang-format off
 #define DZ_FONTCONFIG_ENTRIES(X) \
   X(FcInit) \
-  X(FcFini) X(FcConfigGetCurrent) X(FcConfigSubstitute) X(FcDefaultSubstitute) \
+  X(FcFini) X(FcConfigGetCurrent) X(FcConfigSetRescanInterval) X(FcConfigSubstitute) X(FcDefaultSubstitute) \
       X(FcFontList) X(FcFontMatch) X(FcFontSetDestroy) X(FcObjectSetBuild) \
           X(FcObjectSetDestroy) X(FcPatternAddInteger) X(FcPatternAddString) \
               X(FcPatternCreate) X(FcPatternDestroy) X(FcPatternGetInteger) \
@@ -66,19 +69,15 @@ bool loaded() {
 }
 }  // namespace fl
 
-// A font file mapped read-only: FreeType and the documents that embed it
-// read it in place, so only the pages they touch are read in.
+// A font file's bytes, read whole into the engine's own memory: FreeType
+// and the documents that embed it read them there. A mapped file would
+// cost fewer pages, but a file rewritten or truncated in place under the
+// engine would then kill it at the next glyph (SIGBUS); read, the font
+// keeps the faces it had.
 struct DzFontFile {
-  const uint8_t *bytes = nullptr;
+  std::unique_ptr<uint8_t[]> bytes;
   size_t length = 0;
-  DzFontFile() = default;
-  DzFontFile(const DzFontFile &) = delete;
-  DzFontFile &operator=(const DzFontFile &) = delete;
-  ~DzFontFile() {
-    if (bytes)
-      munmap(const_cast<uint8_t *>(bytes), length);
-  }
-  const uint8_t *data() const { return bytes; }
+  const uint8_t *data() const { return bytes.get(); }
   size_t size() const { return length; }
 };
 
@@ -181,10 +180,32 @@ const char *const fclanguages[] = {
 FcConfig *fontconfig() {
   if (!Dzfontconfigtried) {
     Dzfontconfigtried = true;
+    // In secure mode the caches fontconfig writes for folders it had none
+    // for go to a private folder, removed once the fonts are known, and it
+    // never looks again: it writes no file in the user's folders.
+    std::string privatecache, usercache;
+    const char *cache = getenv("XDG_CACHE_HOME");
+    bool hadcache = cache != nullptr;
+    if (hadcache)
+      usercache = cache;
+    if (Dzsecuremode && fl::loaded()) {
+      privatecache = sys_libraryfolder();
+      if (!privatecache.empty())
+        setenv("XDG_CACHE_HOME", privatecache.c_str(), 1);
+    }
     if (fl::loaded() && fl::FcInit()) {
       Dzfontconfig = fl::FcConfigGetCurrent();
+      if (Dzsecuremode)
+        fl::FcConfigSetRescanInterval(Dzfontconfig, 0);
       // Gives fontconfig's caches back at exit, so leak checks stay quiet.
       std::atexit(fl::FcFini);
+    }
+    if (!privatecache.empty()) {
+      if (hadcache)
+        setenv("XDG_CACHE_HOME", usercache.c_str(), 1);
+      else
+        unsetenv("XDG_CACHE_HOME");
+      sys_removelibraryfolder(privatecache);
     }
   }
   return Dzfontconfig;
@@ -261,7 +282,13 @@ bool matchface(const std::string &family, uint16_t face, uint16_t language,
   return ok;
 }
 
-// A font file, mapped once per list; none when it cannot be.
+// Font files larger than this are not read (the largest collections
+// of faces are a few tens of megabytes).
+constexpr off_t MAXFONTFILE = off_t(1) << 28;
+
+// A font file, read once per list; none when it cannot be. A file that
+// shrinks while it is read keeps what was read; one that grows, its size
+// at the start.
 const DzFontFile *filebytes(DzFontLibrary &lib, const std::string &path) {
   auto it = lib.files.find(path);
   if (it != lib.files.end())
@@ -270,15 +297,25 @@ const DzFontFile *filebytes(DzFontLibrary &lib, const std::string &path) {
   if (fd < 0)
     return nullptr;
   struct stat st;
-  void *map = MAP_FAILED;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-    map = mmap(nullptr, (size_t)st.st_size, PROT_READ, MAP_PRIVATE, fd, 0);
+  std::unique_ptr<uint8_t[]> bytes;
+  size_t length = 0;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+      st.st_size <= MAXFONTFILE)
+    bytes.reset(new (std::nothrow) uint8_t[(size_t)st.st_size]);
+  while (bytes && length < (size_t)st.st_size) {
+    ssize_t n = read(fd, bytes.get() + length, (size_t)st.st_size - length);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      break;
+    length += (size_t)n;
+  }
   close(fd);
-  if (map == MAP_FAILED)
+  if (!bytes || length == 0)
     return nullptr;
   DzFontFile &file = lib.files[path];
-  file.bytes = static_cast<const uint8_t *>(map);
-  file.length = (size_t)st.st_size;
+  file.bytes = std::move(bytes);
+  file.length = length;
   return &file;
 }
 

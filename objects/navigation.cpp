@@ -314,6 +314,8 @@ bool DzStack::openrect(const DzRect &where, uint16_t wmode) {
     series(MN_OPEN_STACK, MN_OPEN_BACKGROUND, MN_OPEN_CARD);
   }
   state &= ~CS_STACK_OPENING;
+  if (ok && windowtoolarge())
+    handlerlist_setresult("window too large");
   if (ok && (mode == STACK_MODE_MODAL || mode == STACK_MODE_SHEET))
     modalloop();
   if (mode > STACK_MODE_TOPLEVEL_LOCKED)

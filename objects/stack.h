@@ -470,8 +470,10 @@ public:
   // The window whatever the stack's state (none before it was made).
   DzDrawable *getwindowrecord() const { return window; }
   // Makes the window of the stack's rectangle when the display makes
-  // windows and the stack has none yet.
+  // windows and the stack has none yet; none when the rectangle holds more
+  // pixels than a window may (the stack then opens without one).
   void createwindow();
+  bool windowtoolarge() const;
   // Moves and sizes the window to the stack's rectangle.
   void setwindowrect();
   // Marks the window's title for a refresh when the engine next waits:

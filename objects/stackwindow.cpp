@@ -4,6 +4,7 @@
 // windows make none, and then only the rectangle and the messages remain.
 #include <string>
 
+#include "interpreter/handlerlist.h"
 #include "interpreter/util.h"
 #include "interpreter/util_rect.h"
 #include "objects/card.h"
@@ -18,8 +19,14 @@
 void DzStack::createwindow() {
   if (window != nullptr)
     return;
+  if (windowtoolarge())
+    return;
   window = Dzscreen->createwindow(rect, (uint16_t)mode,
                                   getname() != nullptr ? getname() : "");
+}
+
+bool DzStack::windowtoolarge() const {
+  return (uint64_t)rect.width * rect.height > DzDisplay::MAXWINDOWPIXELS;
 }
 
 void DzStack::setwindowrect() {
@@ -141,14 +148,17 @@ void DzStack::setrect(const DzRect &r) {
   if (Dzlockscreen) {
     state |= CS_STACK_RECT_PENDING;
     Dzdirtywindows = true;
-    return;
+  } else {
+    state &= ~CS_STACK_RECT_PENDING;
+    setwindowrect();
+    // The window reports no change of a size the stack already holds, so
+    // the card follows a size set by a script here, as it follows one set
+    // by the user.
+    resize(oldwidth, oldheight);
   }
-  state &= ~CS_STACK_RECT_PENDING;
-  setwindowrect();
-  // The window reports no change of a size the stack already holds, so
-  // the card follows a size set by a script here, as it follows one set
-  // by the user.
-  resize(oldwidth, oldheight);
+  // The window keeps its size when the rectangle is beyond its bound.
+  if (windowtoolarge())
+    handlerlist_setresult("window too large");
 }
 
 void DzStack::updaterect(bool sendmove) {

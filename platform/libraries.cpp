@@ -1,6 +1,11 @@
 #include "platform/libraries.h"
 
 #include <dlfcn.h>
+#include <ftw.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <cstring>
 #include <vector>
@@ -21,4 +26,27 @@ bool sys_bindlibrary(const char *file, void *const slots[],
   for (size_t i = 0; i < count; i++)
     memcpy(slots[i], &found[i], sizeof(void *));
   return true;
+}
+
+std::string sys_libraryfolder() {
+  const char *tmp = getenv("TMPDIR");
+  std::string folder = std::string(tmp != nullptr && *tmp != '\0' ? tmp
+                                                                  : "/tmp") +
+                       "/dzlibXXXXXX";
+  if (mkdtemp(&folder[0]) == nullptr)
+    return "";
+  return folder;
+}
+
+void sys_removelibraryfolder(const std::string &folder) {
+  if (folder.empty())
+    return;
+  // Depth first, links not followed: each entry goes before its folder.
+  nftw(
+      folder.c_str(),
+      [](const char *path, const struct stat *, int, struct FTW *) {
+        remove(path);
+        return 0;
+      },
+      16, FTW_DEPTH | FTW_PHYS);
 }

@@ -5,6 +5,7 @@
 #define DZ_PLATFORM_LIBRARIES_H
 
 #include <cstddef>
+#include <string>
 
 // Opens the library by file name and stores the address of each named
 // symbol through the matching slot (slots[i] is the address of a pointer,
@@ -28,5 +29,12 @@ bool sys_bindlibrary(const char *file, void *const slots[],
     const char *const names[] = {ENTRIES(DZ_LIBRARY_NAME)};                    \
     return sys_bindlibrary(file, slots, names, sizeof names / sizeof *names);  \
   }()
+
+// A new folder of the engine's own (mode 0700, under TMPDIR, else /tmp)
+// for the files a library writes while it starts, where secure mode keeps
+// them from the user's folders; empty when none can be made.
+std::string sys_libraryfolder();
+// Removes such a folder and everything the library left in it.
+void sys_removelibraryfolder(const std::string &folder);
 
 #endif

@@ -327,7 +327,8 @@ void DzField::draw(DzDrawContext *dc, const DzRect &dirty) {
     DzRect s = focus != 0 ? util_inset_rect(rect, (int16_t)focus) : rect;
     drawshadow(dc, s, shadowoffset);
   }
-  if (focus != 0)
+  // The ring shows where the keyboard goes: paper has no keyboard.
+  if (focus != 0 && dc->gettype() != DZ_DEVICE_PRINT)
     drawfocus(dc, rect, focus);
   dc->endlayer();
 }
@@ -461,7 +462,9 @@ void DzField::drawtext(DzDrawContext *dc, const DzRect &dirty) {
     DzFont *font = drawparagraphs(dc, tr, clip);
     if (flags & (F_VGRID | F_HGRID))
       drawgrid(dc, tr, font);
-    DzFieldEdit::drawcursor(*this, dc);
+    // A printed page shows the text, not where typing would go.
+    if (dc->gettype() != DZ_DEVICE_PRINT)
+      DzFieldEdit::drawcursor(*this, dc);
     dc->clearclip();
   }
   // the own scrollbars, each that exists

@@ -1,5 +1,6 @@
-# Secure mode (-f or DZNOFILES) refuses files, processes, the shell and the
-# folder listings with an execution error; the standard streams still work.
+# Secure mode (-f or DZNOFILES) refuses files, processes, the shell, the
+# folder listings and whether a file or folder exists with an execution
+# error; the standard streams still work.
 cd "$DZ_TEST_WORK" || exit 2
 try() {
   printf 'on startUp\n  try\n    %s\n    put "not refused"\n  catch e\n    put item 1 of line 1 of e\n  end try\nend startUp\n' "$1" > s.dz
@@ -13,6 +14,9 @@ try 'put the files'
 try 'put the folders'
 try 'put the long files'
 try 'put the drives'
+try 'put there is a file "/etc/passwd"'
+try 'put there is not a folder "/"'
+try 'get there is a folder "/nowhere"'
 mkdir tmp
 TMPDIR="$DZ_TEST_WORK/tmp" try 'put the tempName'
 [ -z "$(ls tmp)" ] || echo "tempName made a file"

@@ -222,6 +222,23 @@ TEST(Printer, CardsAreLaidOutInRowsOrColumns) {
   p.close(true);
 }
 
+// A scale far beyond the page places the card without overflow: its
+// rectangle keeps its corner and grows right and down, as far as a page
+// position goes.
+TEST(Printer, AHugeScaleIsHeldToThePagesRange) {
+  DzPrinter p;
+  auto nothing = [](DzDrawContext &) {};
+  ASSERT_TRUE(set(p, P_PRINTSCALE, "1e300"));
+  ASSERT_TRUE(p.open());
+  p.printdrawing(rect(0, 0, 300, 200), nothing);
+  DzPrinter::Placed a = p.lastplaced();
+  EXPECT_EQ(a.left, 72);
+  EXPECT_EQ(a.top, 72);
+  EXPECT_GT(a.right, a.left);
+  EXPECT_GT(a.bottom, a.top);
+  p.close(true);
+}
+
 // The reviewed page: tests/data/graphics/printed-card.png is the card as
 // pdftoppm shows the printed page.
 TEST(Printer, PrintedCardIsAValidPdfWithTextFontsAndTheCardsPicture) {
