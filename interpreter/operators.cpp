@@ -961,6 +961,17 @@ static bool amongbytes(const uint32_t (&bytes)[2][8], char ch,
   return (bytes[casesensitive ? 0 : 1][c >> 5] >> (c & 31)) & 1u;
 }
 
+// The bytes of a text as amongbytes reads them.
+static void setbytes(uint32_t (&bytes)[2][8], DzSlice text) {
+  memset(bytes, 0, sizeof bytes);
+  for (uint32_t i = 0; i < text.len; i++) {
+    unsigned char c = (unsigned char)text.ptr[i];
+    bytes[0][c >> 5] |= 1u << (c & 31);
+    c = util_lower(c);
+    bytes[1][c >> 5] |= 1u << (c & 31);
+  }
+}
+
 // Whether a text is a whole number written the one way every reader
 // writes it: up to fifteen digits, no sign, no leading zero.
 static bool plaininteger(DzSlice s) {
@@ -994,18 +1005,19 @@ inline bool DzIs::evalfixed(DzValueHolder &ep, bool &b) {
       else if (plaininteger(righttext))
         fixedright = FIXED_INTEGER;
     }
-    for (uint32_t i = 0; in && fixedright == FIXED_TEXT && i < righttext.len;
-         i++) {
-      unsigned char c = (unsigned char)righttext.ptr[i];
-      rightbytes[0][c >> 5] |= 1u << (c & 31);
-      c = util_lower(c);
-      rightbytes[1][c >> 5] |= 1u << (c & 31);
-    }
+    if (in && fixedright == FIXED_TEXT)
+      setbytes(rightbytes, righttext);
     leftref = dynamic_cast<DzVariableRef *>(left);
+    if (in && fixedright == NOT_FIXED && valid == IV_UNDEFINED &&
+        left != nullptr &&
+        (rightref = dynamic_cast<DzVariableRef *>(right)) != nullptr &&
+        rightref->index != nullptr)
+      rightref = nullptr;
   }
   DzSlice l;
-  if (fixedright == NOT_FIXED ||
-      !(leftref != nullptr ? leftref->peektexthere(l) : left->peektext(ep, l)))
+  if (fixedright == NOT_FIXED)
+    return rightref != nullptr && invariable(ep, b);
+  if (!(leftref != nullptr ? leftref->peektexthere(l) : left->peektext(ep, l)))
     return false;
   if (fixedright == FIXED_INTEGER && mayreadasnumber(l) && !plaininteger(l))
     return false;
@@ -1022,6 +1034,43 @@ inline bool DzIs::evalfixed(DzValueHolder &ep, bool &b) {
              : foundin(l, righttext, ep.casesensitive)) == (form == IS_IN);
     break;
   }
+  return true;
+}
+
+// "is in" with a plain variable on the right: both texts where they lie,
+// as eval would fetch them (a text, a number with its text, or nothing as
+// the empty text); false, nothing read, for any other value, or when
+// either text is not at hand.
+bool DzIs::invariable(DzValueHolder &ep, bool &b) {
+  DzVariable *v = rightref->target();
+  if (v == nullptr || v->gapopen())
+    return false;
+  const DzValueCell &c = v->cell;
+  if (c.state != VS_STRING && c.state != VS_BOTH && c.state != VS_NONE)
+    return false;
+  DzSlice l;
+  if (!(leftref != nullptr ? leftref->peektexthere(l) : left->peektext(ep, l)))
+    return false;
+  // peeking at the left evaluates nothing that could change the variable
+  DzSlice r = c.state != VS_NONE && c.text.ptr != nullptr ? c.text
+                                                          : DzSlice("", 0);
+  bool found;
+  if (l.len != 1 || r.len == 0 || v->stamp == 0) {
+    found = foundin(l, r, ep.casesensitive);
+  } else if (v == bytesof && v->stamp == bytesstamp) {
+    // the same text as last time: its bytes as bits, made once
+    if (!bytesready) {
+      setbytes(rightbytes, r);
+      bytesready = true;
+    }
+    found = amongbytes(rightbytes, l.ptr[0], ep.casesensitive);
+  } else {
+    bytesof = v;
+    bytesstamp = v->stamp;
+    bytesready = false;
+    found = foundin(l, r, ep.casesensitive);
+  }
+  b = found == (form == IS_IN);
   return true;
 }
 

@@ -307,6 +307,7 @@ private:
   // "is", "is not", "is in", "is not in" with a text at hand on the left
   // and a literal on the right: compared where the texts lie.
   bool evalfixed(DzValueHolder &ep, bool &b);
+  bool invariable(DzValueHolder &ep, bool &b);
   int8_t fixedright = -1;  // whether the right operand suits evalfixed
   DzSlice righttext;       // its text when it does
   // The bytes of righttext for "is in" with one character on the left, as
@@ -315,6 +316,15 @@ private:
   // The left operand when it is a plain variable's reference, read
   // without a call through the node; worked out with fixedright.
   DzVariableRef *leftref = nullptr;
+  // "is in" a plain variable's text ("c is in letters"): the right
+  // operand's reference, read where its text lies; worked out with
+  // fixedright.
+  DzVariableRef *rightref = nullptr;
+  // The variable and stamp whose text rightbytes holds for rightref (a
+  // text read twice unchanged gets them: a loop's character classes).
+  const DzVariable *bytesof = nullptr;
+  uint64_t bytesstamp = 0;
+  bool bytesready = false;
 };
 
 // Kinds of "there is a".
