@@ -711,6 +711,8 @@ bool DzConcatenator::eval(DzValueHolder &ep) {
 
 // ---- Comparison ------------------------------------------------------------------
 
+static bool mayreadasnumber(DzSlice s);
+
 bool DzComparison::eval(DzValueHolder &ep) { return truthvalue(this, ep); }
 
 uint8_t DzComparison::truthsof(int op) {
@@ -742,6 +744,26 @@ void DzComparison::learnconstant() {
     above = rightnumber + margin;
   }
   leftway = learnway(left, leftnumber);
+  righttextfixed = left != nullptr && right != nullptr &&
+                   right->fixedtext(righttext) &&
+                   (rightconstant != 0 || !mayreadasnumber(righttext));
+  leftref = dynamic_cast<DzVariableRef *>(left);
+  if (leftref != nullptr && leftref->index != nullptr)
+    leftref = nullptr;
+}
+
+bool DzComparison::textathand(DzValueHolder &ep, int &order) {
+  DzSlice l;
+  if (!(leftref != nullptr ? leftref->peektexthere(l) : left->peektext(ep, l)))
+    return false;
+  if (rightconstant != 0 && mayreadasnumber(l))
+    return false;
+  // "=" and "<>" need only whether the texts are the same
+  if (opcode == O_EQ || opcode == O_NE)
+    order = util_sametext(l, righttext, ep.casesensitive) ? 0 : 1;
+  else
+    order = scr_compareslices(l, righttext, ep.casesensitive);
+  return true;
 }
 
 bool DzComparison::evaltruthfull(DzValueHolder &ep, bool &b) {
@@ -753,6 +775,8 @@ bool DzComparison::evaltruthfull(DzValueHolder &ep, bool &b) {
   if (rightconstant != 0 && left != nullptr &&
       (operandathand(leftway, left, leftnumber, a) || left->peeknumber(a))) {
     order = orderofconstant(a);
+  } else if (righttextfixed && textathand(ep, order)) {
+    order = (order > 0) - (order < 0);
   } else if (compare(ep, order)) {
     order = (order > 0) - (order < 0);
   } else {

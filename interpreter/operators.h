@@ -214,6 +214,18 @@ private:
   // operand is a constant number and how the left one's number is at hand.
   [[gnu::noinline]] bool evaltruthfull(DzValueHolder &ep, bool &b);
   [[gnu::noinline]] void learnconstant();
+  // A left text at hand against a right operand fixed as text (a state
+  // machine's "if state = "word"", "if c >= "a""), compared as texts
+  // where both lie: false, nothing read, when the left is not at hand
+  // or the two might compare as numbers.
+  bool textathand(DzValueHolder &ep, int &order);
+  // Whether the right operand suits textathand: a fixed text that no
+  // comparison reads as a number, or a constant number (then the left
+  // text must not read as one); its text; the left operand when it is a
+  // plain variable's reference. Learnt with the constant.
+  bool righttextfixed = false;
+  DzSlice righttext;
+  DzVariableRef *leftref = nullptr;
   // The operator's answer for each order, bit 0 for less, 1 for equal and
   // 2 for greater: one shift where a switch would branch.
   static uint8_t truthsof(int op);
