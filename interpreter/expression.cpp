@@ -491,8 +491,8 @@ bool DzExpression::compare(DzValueHolder &ep, int &order) {
 // a right value at hand: compared where both lie, as compareslow would
 // compare them, with no holder. False, with nothing read, when either is
 // not at hand.
-static bool compareathand(DzExpression *left, DzExpression *right,
-                          DzValueHolder &ep, int &order) {
+bool scr_compareathand(DzExpression *left, DzExpression *right,
+                       DzValueHolder &ep, int &order) {
   DzSlice lt, rt;
   bool rnumber;
   double a, b;
@@ -515,7 +515,7 @@ static bool compareslow(DzExpression *node, DzValueHolder &ep, int &order) {
   uint16_t line = node->line, column = node->column;
   order = 0;
   if (left != nullptr && right != nullptr &&
-      compareathand(left, right, ep, order))
+      scr_compareathand(left, right, ep, order))
     return true;
   double a, b;
   int ls = left != nullptr ? left->evalnumber(ep, a) : NR_ERROR;

@@ -775,7 +775,11 @@ bool DzComparison::evaltruthfull(DzValueHolder &ep, bool &b) {
   if (rightconstant != 0 && left != nullptr &&
       (operandathand(leftway, left, leftnumber, a) || left->peeknumber(a))) {
     order = orderofconstant(a);
-  } else if (righttextfixed && textathand(ep, order)) {
+  } else if (righttextfixed
+                 ? textathand(ep, order)
+                 : leftway == DzArithmetic::OPERAND_NODE && right != nullptr &&
+                       scr_compareathand(left, right, ep, order)) {
+    // a node's text at hand (an item of a list) against a value at hand
     order = (order > 0) - (order < 0);
   } else if (compare(ep, order)) {
     order = (order > 0) - (order < 0);
