@@ -1043,9 +1043,8 @@ inline bool DzIs::evalfixed(DzValueHolder &ep, bool &b) {
       rightref = nullptr;
   }
   DzSlice l;
-  if (fixedright == NOT_FIXED)
-    return rightref != nullptr && invariable(ep, b);
-  if (!(leftref != nullptr ? leftref->peektexthere(l) : left->peektext(ep, l)))
+  if (fixedright == NOT_FIXED ||
+      !(leftref != nullptr ? leftref->peektexthere(l) : left->peektext(ep, l)))
     return false;
   if (fixedright == FIXED_INTEGER && mayreadasnumber(l) && !plaininteger(l))
     return false;
@@ -1071,12 +1070,20 @@ inline bool DzIs::evalfixed(DzValueHolder &ep, bool &b) {
 // either text is not at hand.
 bool DzIs::invariable(DzValueHolder &ep, bool &b) {
   DzVariable *v = rightref->target();
+  DzSlice l;
+  // a character against the class its bits hold, unchanged since: every
+  // write of the variable gives it a new stamp
+  if (v != nullptr && v == bytesof && bytesready && v->stamp == bytesstamp &&
+      (leftref != nullptr ? leftref->peektexthere(l) : left->peektext(ep, l)) &&
+      l.len == 1) {
+    b = amongbytes(rightbytes, l.ptr[0], ep.casesensitive) == (form == IS_IN);
+    return true;
+  }
   if (v == nullptr || v->gapopen())
     return false;
   const DzValueCell &c = v->cell;
   if (c.state != VS_STRING && c.state != VS_BOTH && c.state != VS_NONE)
     return false;
-  DzSlice l;
   if (!(leftref != nullptr ? leftref->peektexthere(l) : left->peektext(ep, l)))
     return false;
   // peeking at the left evaluates nothing that could change the variable
@@ -1103,7 +1110,7 @@ bool DzIs::invariable(DzValueHolder &ep, bool &b) {
 }
 
 bool DzIs::evaltruth(DzValueHolder &ep, bool &b) {
-  if (evalfixed(ep, b))
+  if (evalfixed(ep, b) || (rightref != nullptr && invariable(ep, b)))
     return true;
   if (valid != IV_UNDEFINED || (form != IS_IS && form != IS_NOT))
     return DzExpression::evaltruth(ep, b);
