@@ -1090,7 +1090,10 @@ bool DzIs::invariable(DzValueHolder &ep, bool &b) {
   DzSlice r = c.state != VS_NONE && c.text.ptr != nullptr ? c.text
                                                           : DzSlice("", 0);
   bool found;
-  if (l.len != 1 || r.len == 0 || v->stamp == 0) {
+  // a never-written variable has no stamp to tell its writes apart, and
+  // the environment and message box mirrors are read afresh each time
+  if (l.len != 1 || r.len == 0 || v->stamp == 0 ||
+      DzVariable::specialname(v->getname())) {
     found = foundin(l, r, ep.casesensitive);
   } else if (v == bytesof && v->stamp == bytesstamp) {
     // the same text as last time: its bytes as bits, made once
