@@ -1880,6 +1880,55 @@ bool DzChunk::setunit(DzValueHolder &ep, uint16_t prep) {
   return true;
 }
 
+// Whether two references name the same variable of the running call.
+static bool sameref(const DzVariableRef &a, const DzVariableRef &b) {
+  return a.fixed == b.fixed && a.handler == b.handler && a.slot == b.slot &&
+         a.param == b.param && a.index == nullptr && b.index == nullptr;
+}
+
+bool DzChunk::setunitfrom(DzChunk &from, DzValueHolder &ep) {
+  DzChunkPart *p, *fp;
+  if ((p = unitread()) == nullptr || unitsource != variable ||
+      (fp = from.unitread()) == nullptr || (p == cline) != (fp == from.cline) ||
+      !sameref(*from.unitsource, *unitsource))
+    return false;
+  DzVariable *v = variable->target();
+  char d = p == cline ? ep.linedelimiter : ep.itemdelimiter;
+  if (v == nullptr || !nearunit(*v, d) || (v->gapopen() && v->gapdelim != d) ||
+      !editablecell(*v) || v->cell.text.len == v->getname().len)
+    return false;
+  // the unit read, where peekunit finds it; it holds no delimiter
+  uint64_t fu, u;
+  uint32_t fs, fe, start, end;
+  if (!unitindex(fp, ep, fu) || !memolocate(*v, d, fu, fs, fe))
+    return false;
+  DzGapText t(*v);
+  const char *src;
+  if (fe <= t.g)
+    src = t.b + fs;
+  else if (fs >= t.g)
+    src = t.rest + fs;
+  else
+    return false;
+  // the unit written, where setunit finds it
+  if (!unitindex(p, ep, u))
+    return false;
+  const DzUnitMemo &m = lastunit;
+  if (u == m.unit + 1 && m.after != UNKNOWN) {
+    start = m.end + 1;
+    end = m.after;
+  } else if (!memolocate(*v, d, u, start, end)) {
+    return false;
+  }
+  if (fe - fs != end - start)
+    return false;
+  uint64_t old = v->stamp;
+  v->overwrite(start, DzSlice(src, fe - fs));
+  DzTextIndex::overwritten(v, old, start, v->stamp, v->cell.text.ptr, d);
+  lastunit.stamp = v->stamp;
+  return true;
+}
+
 bool DzChunk::set(DzValueHolder &ep, uint16_t prep) {
   return setunit(ep, prep) || setpaths(ep, prep);
 }
