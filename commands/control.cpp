@@ -241,6 +241,11 @@ DzExecStatus DzSwitch::exec(DzValueHolder &ep) {
     }
     return runbody(ep, s, line, column);
   }
+  // No value: the first case that holds runs ("case c is in digits"),
+  // each asked for its truth without making its text. Under caseSensitive
+  // a case's text must be "true" as written, which only its text tells.
+  if (value == nullptr && allfixed == 0 && !ep.casesensitive)
+    return runcondition(ep);
   DzValueHolder sv;
   sv.copycontext(ep);
   if (value != nullptr) {
@@ -280,6 +285,23 @@ DzExecStatus DzSwitch::exec(DzValueHolder &ep) {
   if (start < 0)
     return ES_NORMAL;
   return runbody(ep, bodystatement(body, start), line, column);
+}
+
+DzExecStatus DzSwitch::runcondition(DzValueHolder &ep) {
+  for (size_t i = 0; i < cases.size(); i++) {
+    bool b;
+    while (!cases[i]->evaltruth(ep, b)) {
+      if (!cmd_retry(ep, EE_SWITCH_CASE, line, column)) {
+        Dzexecerrors.addexecerror(EE_SWITCH_CASE, line, column);
+        return ES_ERROR;
+      }
+    }
+    if (b)
+      return runbody(ep, casestatements[i], line, column);
+  }
+  if (defaultstart < 0)
+    return ES_NORMAL;
+  return runbody(ep, defaultstatement, line, column);
 }
 
 // ---- try ----------------------------------------------------------------------

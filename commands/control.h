@@ -77,6 +77,9 @@ public:
   long defaultstart = -1;  // -1: no default
 
 private:
+  // A switch without a value whose cases are not all fixed: runs from the
+  // first case that is true, else from default.
+  DzExecStatus runcondition(DzValueHolder &ep);
   // The texts of the cases when every one is fixed (a literal or a
   // constant): the cases are then compared without being evaluated, and
   // the switch value need not be copied. Worked out on the first run.

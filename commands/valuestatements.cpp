@@ -245,8 +245,18 @@ DzExecStatus DzPut::execathand(DzValueHolder &ep) {
   // the loops' common put without the general path's frame
   if (putathand(ep))
     return ES_NORMAL;
-  // a text at hand put into a chunk (put item j of v into item j + 1 of
-  // v) goes there from where it lies, as its value would
+  // a unit of a variable into another of the same (put item j of v into
+  // item j + 1 of v) moves where it lies
+  if (chunkvalue < 0) {
+    valuechunk = destination != nullptr && preposition == PR_INTO
+                     ? dynamic_cast<DzChunk *>(value)
+                     : nullptr;
+    chunkvalue = valuechunk != nullptr ? 1 : 0;
+  }
+  if (chunkvalue != 0 && destination->setunitfrom(*valuechunk, ep))
+    return ES_NORMAL;
+  // a text at hand put into a chunk goes there from where it lies, as its
+  // value would
   DzSlice text;
   if (destination != nullptr && value->peektext(ep, text)) {
     ep.setstring(text);

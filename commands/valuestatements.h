@@ -52,6 +52,11 @@ public:
   // The value is a built-in function, whose evalnumber is its eval: put
   // calls that at once.
   bool holdervalue = false;
+  // The value when it is a chunk, put into a chunk: a unit of a variable
+  // moved into another of the same (see DzChunk::setunitfrom). Worked
+  // out on the first run.
+  int8_t chunkvalue = -1;
+  DzChunk *valuechunk = nullptr;
 
 private:
   bool putathand(DzValueHolder &ep);

@@ -211,6 +211,13 @@ public:
   // Puts the holder's value into (PR_INTO), before (PR_BEFORE) or after
   // (PR_AFTER) the chunk.
   bool set(DzValueHolder &ep, uint16_t prep);
+  // put line or item k of v into line or item m of the same v ("put item
+  // j of v into item j + 1 of v", an insertion sort's shift), both found
+  // next to the unit last found and as long as each other: the text moves
+  // where it lies, as a read and setunit would move it, with the
+  // variable's checks made once. False, with nothing done, when the put
+  // is not such (the read and the put then run as they are).
+  bool setunitfrom(DzChunk &from, DzValueHolder &ep);
   // The number of units (lines ... chars, chunk types 57-61) of the
   // chunk's text, or of objects of a type within its object, as a number
   // in the holder. owner is the layer (42 background, 43 card, 0 both).

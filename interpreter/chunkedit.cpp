@@ -994,6 +994,30 @@ static bool nearunit(const DzVariable &v, char d) {
   return true;
 }
 
+// Finds where the unit before the last one found begins (m.before), when
+// it is short and lies on one side of the gap: the step back of a loop
+// that walks a list down by number (an insertion sort), without
+// memowalk's set-up. False, nothing changed, otherwise.
+static inline bool backstep(const DzVariable &v, char d, DzUnitMemo &m) {
+  // the unit before ends at the delimiter just before this unit
+  uint32_t e = m.start - 1;
+  const char *t = v.cell.text.ptr;
+  uint32_t stop = e > 32 ? e - 32 : 0;
+  // every offset read, stop - 1 to e - 1, on one side of an open gap
+  if (v.gapopen() && e > v.gapat) {
+    if ((stop > 0 ? stop - 1 : 0) < v.gapat)
+      return false;
+    t += v.gapsize;
+  }
+  uint32_t s = e;
+  while (s > stop && t[s - 1] != d)
+    s--;
+  if (s == stop && stop != 0 && t[s - 1] != d)
+    return false;
+  m.before = s;
+  return true;
+}
+
 // [start, end) of unit u + 1 under d found from the last unit found in
 // the same text (nearunit, which the caller has asked), when that was this
 // unit or one a few units away; false otherwise (also when the unit is
@@ -1009,7 +1033,7 @@ static bool nearunit(const DzVariable &v, char d) {
     end = m.end;
     return true;
   }
-  if (u + 1 == m.unit && m.before != UNKNOWN) {
+  if (u + 1 == m.unit && (m.before != UNKNOWN || backstep(v, d, m))) {
     start = m.before;
     end = m.start - 1;
     m.after = m.end;
@@ -1834,14 +1858,73 @@ bool DzChunk::setunit(DzValueHolder &ep, uint16_t prep) {
   uint32_t start, end;
   // the new text may lie in the variable's own buffer (put item j of v
   // into item j + 1 of v): overwrite takes it from there
-  if (!unitindex(p, ep, u) || !memolocate(*v, d, u, start, end) ||
-      s.len != end - start || memchr(s.ptr, d, s.len) != nullptr)
+  if (!unitindex(p, ep, u))
+    return false;
+  // the unit after the one last read (put item j of v into item j + 1 of
+  // v) is written without moving the memo: the walk goes on down from j
+  const DzUnitMemo &m = lastunit;
+  if (u == m.unit + 1 && m.after != UNKNOWN) {
+    start = m.end + 1;
+    end = m.after;
+  } else if (!memolocate(*v, d, u, start, end)) {
+    return false;
+  }
+  if (s.len != end - start || memchr(s.ptr, d, s.len) != nullptr)
     return false;
   uint64_t old = v->stamp;
   v->overwrite(start, s);
   DzTextIndex::overwritten(v, old, start, v->stamp, v->cell.text.ptr, d);
-  // memolocate left this unit remembered; no delimiter has moved, so it
-  // and its neighbours stay where they are under the new stamp
+  // the memo holds this unit or the one before; no delimiter has moved,
+  // so it and its neighbours stay where they are under the new stamp
+  lastunit.stamp = v->stamp;
+  return true;
+}
+
+// Whether two references name the same variable of the running call.
+static bool sameref(const DzVariableRef &a, const DzVariableRef &b) {
+  return a.fixed == b.fixed && a.handler == b.handler && a.slot == b.slot &&
+         a.param == b.param && a.index == nullptr && b.index == nullptr;
+}
+
+bool DzChunk::setunitfrom(DzChunk &from, DzValueHolder &ep) {
+  DzChunkPart *p, *fp;
+  if ((p = unitread()) == nullptr || unitsource != variable ||
+      (fp = from.unitread()) == nullptr || (p == cline) != (fp == from.cline) ||
+      !sameref(*from.unitsource, *unitsource))
+    return false;
+  DzVariable *v = variable->target();
+  char d = p == cline ? ep.linedelimiter : ep.itemdelimiter;
+  if (v == nullptr || !nearunit(*v, d) || (v->gapopen() && v->gapdelim != d) ||
+      !editablecell(*v) || v->cell.text.len == v->getname().len)
+    return false;
+  // the unit read, where peekunit finds it; it holds no delimiter
+  uint64_t fu, u;
+  uint32_t fs, fe, start, end;
+  if (!unitindex(fp, ep, fu) || !memolocate(*v, d, fu, fs, fe))
+    return false;
+  DzGapText t(*v);
+  const char *src;
+  if (fe <= t.g)
+    src = t.b + fs;
+  else if (fs >= t.g)
+    src = t.rest + fs;
+  else
+    return false;
+  // the unit written, where setunit finds it
+  if (!unitindex(p, ep, u))
+    return false;
+  const DzUnitMemo &m = lastunit;
+  if (u == m.unit + 1 && m.after != UNKNOWN) {
+    start = m.end + 1;
+    end = m.after;
+  } else if (!memolocate(*v, d, u, start, end)) {
+    return false;
+  }
+  if (fe - fs != end - start)
+    return false;
+  uint64_t old = v->stamp;
+  v->overwrite(start, DzSlice(src, fe - fs));
+  DzTextIndex::overwritten(v, old, start, v->stamp, v->cell.text.ptr, d);
   lastunit.stamp = v->stamp;
   return true;
 }

@@ -383,11 +383,12 @@ static DzSlice comparetext(DzValueHolder &h) {
   return DzSlice();
 }
 
-// Two texts in order (case as caseSensitive says).
-static int compareslices(DzSlice l, DzSlice r, bool casesensitive) {
+int scr_compareslices(DzSlice l, DzSlice r, bool casesensitive) {
   uint32_t n = l.len < r.len ? l.len : r.len;
   for (uint32_t i = 0; i < n; i++) {
     int a = (unsigned char)l.ptr[i], b = (unsigned char)r.ptr[i];
+    if (a == b)
+      continue;
     if (!casesensitive) {
       a = util_lower((unsigned char)a);
       b = util_lower((unsigned char)b);
@@ -401,7 +402,7 @@ static int compareslices(DzSlice l, DzSlice r, bool casesensitive) {
 // The two values as texts in order (case as caseSensitive says).
 static int comparetexts(DzValueHolder &lv, DzValueHolder &rv) {
   DzSlice l = comparetext(lv);
-  return compareslices(l, comparetext(rv), lv.casesensitive);
+  return scr_compareslices(l, comparetext(rv), lv.casesensitive);
 }
 
 // A left operand that was a plain number met a right value in the holder
@@ -490,8 +491,8 @@ bool DzExpression::compare(DzValueHolder &ep, int &order) {
 // a right value at hand: compared where both lie, as compareslow would
 // compare them, with no holder. False, with nothing read, when either is
 // not at hand.
-static bool compareathand(DzExpression *left, DzExpression *right,
-                          DzValueHolder &ep, int &order) {
+bool scr_compareathand(DzExpression *left, DzExpression *right,
+                       DzValueHolder &ep, int &order) {
   DzSlice lt, rt;
   bool rnumber;
   double a, b;
@@ -505,7 +506,7 @@ static bool compareathand(DzExpression *left, DzExpression *right,
   if (rnumber && textnumber(lt, ep.convertoctals, a))
     order = scr_comparenumbers(a, b);
   else
-    order = compareslices(lt, rt, ep.casesensitive);
+    order = scr_compareslices(lt, rt, ep.casesensitive);
   return true;
 }
 
@@ -514,7 +515,7 @@ static bool compareslow(DzExpression *node, DzValueHolder &ep, int &order) {
   uint16_t line = node->line, column = node->column;
   order = 0;
   if (left != nullptr && right != nullptr &&
-      compareathand(left, right, ep, order))
+      scr_compareathand(left, right, ep, order))
     return true;
   double a, b;
   int ls = left != nullptr ? left->evalnumber(ep, a) : NR_ERROR;
@@ -551,7 +552,7 @@ static bool compareslow(DzExpression *node, DzValueHolder &ep, int &order) {
     if (rnumber && comparenumber(ep))
       order = scr_comparenumbers(ep.number, b);
     else
-      order = compareslices(comparetext(ep), rt, ep.casesensitive);
+      order = scr_compareslices(comparetext(ep), rt, ep.casesensitive);
     return true;
   }
   // The right operand may change a variable the left text borrows from.

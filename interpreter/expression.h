@@ -281,6 +281,19 @@ inline int scr_comparenumbers(double a, double b) {
   return equal ? 0 : (a < b ? -1 : 1);
 }
 
+// The order of two texts as the comparison operators take texts that are
+// not both numbers: byte by byte, case folded unless casesensitive, the
+// shorter first when one begins the other.
+int scr_compareslices(DzSlice l, DzSlice r, bool casesensitive);
+
+// A comparison of a left text at hand (a plain variable's text, an item
+// of one) with a right value at hand (a literal, a constant, a plain
+// variable's text or number), where both lie: the order
+// DzExpression::compare would give, with no holder. False, with nothing
+// read, when either is not at hand.
+bool scr_compareathand(DzExpression *left, DzExpression *right,
+                       DzValueHolder &ep, int &order);
+
 // Groups chunk types for the chunk and repeat parsers: 0 gives 0; 1-6
 // give 7; 7-24 give 25; 26 and 27 give themselves; the rest give 62.
 int util_chunk_type_class(int type);

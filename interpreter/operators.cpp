@@ -712,6 +712,8 @@ bool DzConcatenator::eval(DzValueHolder &ep) {
 
 // ---- Comparison ------------------------------------------------------------------
 
+static bool mayreadasnumber(DzSlice s);
+
 bool DzComparison::eval(DzValueHolder &ep) { return truthvalue(this, ep); }
 
 uint8_t DzComparison::truthsof(int op) {
@@ -743,6 +745,26 @@ void DzComparison::learnconstant() {
     above = rightnumber + margin;
   }
   leftway = learnway(left, leftnumber);
+  righttextfixed = left != nullptr && right != nullptr &&
+                   right->fixedtext(righttext) &&
+                   (rightconstant != 0 || !mayreadasnumber(righttext));
+  leftref = dynamic_cast<DzVariableRef *>(left);
+  if (leftref != nullptr && leftref->index != nullptr)
+    leftref = nullptr;
+}
+
+bool DzComparison::textathand(DzValueHolder &ep, int &order) {
+  DzSlice l;
+  if (!(leftref != nullptr ? leftref->peektexthere(l) : left->peektext(ep, l)))
+    return false;
+  if (rightconstant != 0 && mayreadasnumber(l))
+    return false;
+  // "=" and "<>" need only whether the texts are the same
+  if (opcode == O_EQ || opcode == O_NE)
+    order = util_sametext(l, righttext, ep.casesensitive) ? 0 : 1;
+  else
+    order = scr_compareslices(l, righttext, ep.casesensitive);
+  return true;
 }
 
 bool DzComparison::evaltruthfull(DzValueHolder &ep, bool &b) {
@@ -754,6 +776,12 @@ bool DzComparison::evaltruthfull(DzValueHolder &ep, bool &b) {
   if (rightconstant != 0 && left != nullptr &&
       (operandathand(leftway, left, leftnumber, a) || left->peeknumber(a))) {
     order = orderofconstant(a);
+  } else if (righttextfixed
+                 ? textathand(ep, order)
+                 : leftway == DzArithmetic::OPERAND_NODE && right != nullptr &&
+                       scr_compareathand(left, right, ep, order)) {
+    // a node's text at hand (an item of a list) against a value at hand
+    order = (order > 0) - (order < 0);
   } else if (compare(ep, order)) {
     order = (order > 0) - (order < 0);
   } else {
@@ -962,6 +990,17 @@ static bool amongbytes(const uint32_t (&bytes)[2][8], char ch,
   return (bytes[casesensitive ? 0 : 1][c >> 5] >> (c & 31)) & 1u;
 }
 
+// The bytes of a text as amongbytes reads them.
+static void setbytes(uint32_t (&bytes)[2][8], DzSlice text) {
+  memset(bytes, 0, sizeof bytes);
+  for (uint32_t i = 0; i < text.len; i++) {
+    unsigned char c = (unsigned char)text.ptr[i];
+    bytes[0][c >> 5] |= 1u << (c & 31);
+    c = util_lower(c);
+    bytes[1][c >> 5] |= 1u << (c & 31);
+  }
+}
+
 // Whether a text is a whole number written the one way every reader
 // writes it: up to fifteen digits, no sign, no leading zero.
 static bool plaininteger(DzSlice s) {
@@ -995,14 +1034,14 @@ inline bool DzIs::evalfixed(DzValueHolder &ep, bool &b) {
       else if (plaininteger(righttext))
         fixedright = FIXED_INTEGER;
     }
-    for (uint32_t i = 0; in && fixedright == FIXED_TEXT && i < righttext.len;
-         i++) {
-      unsigned char c = (unsigned char)righttext.ptr[i];
-      rightbytes[0][c >> 5] |= 1u << (c & 31);
-      c = util_lower(c);
-      rightbytes[1][c >> 5] |= 1u << (c & 31);
-    }
+    if (in && fixedright == FIXED_TEXT)
+      setbytes(rightbytes, righttext);
     leftref = dynamic_cast<DzVariableRef *>(left);
+    if (in && fixedright == NOT_FIXED && valid == IV_UNDEFINED &&
+        left != nullptr &&
+        (rightref = dynamic_cast<DzVariableRef *>(right)) != nullptr &&
+        rightref->index != nullptr)
+      rightref = nullptr;
   }
   DzSlice l;
   if (fixedright == NOT_FIXED ||
@@ -1026,8 +1065,56 @@ inline bool DzIs::evalfixed(DzValueHolder &ep, bool &b) {
   return true;
 }
 
+// "is in" with a plain variable on the right: both texts where they lie,
+// as eval would fetch them (a text, a number with its text, or nothing as
+// the empty text); false, nothing read, for any other value, or when
+// either text is not at hand.
+bool DzIs::invariable(DzValueHolder &ep, bool &b) {
+  DzVariable *v = rightref->target();
+  DzSlice l;
+  // a character against the class its bits hold, unchanged since: every
+  // write of the variable gives it a new stamp
+  if (v != nullptr && v == bytesof && bytesready && v->stamp == bytesstamp &&
+      (leftref != nullptr ? leftref->peektexthere(l) : left->peektext(ep, l)) &&
+      l.len == 1) {
+    b = amongbytes(rightbytes, l.ptr[0], ep.casesensitive) == (form == IS_IN);
+    return true;
+  }
+  if (v == nullptr || v->gapopen())
+    return false;
+  const DzValueCell &c = v->cell;
+  if (c.state != VS_STRING && c.state != VS_BOTH && c.state != VS_NONE)
+    return false;
+  if (!(leftref != nullptr ? leftref->peektexthere(l) : left->peektext(ep, l)))
+    return false;
+  // peeking at the left evaluates nothing that could change the variable
+  DzSlice r = c.state != VS_NONE && c.text.ptr != nullptr ? c.text
+                                                          : DzSlice("", 0);
+  bool found;
+  // a never-written variable has no stamp to tell its writes apart, and
+  // the environment and message box mirrors are read afresh each time
+  if (l.len != 1 || r.len == 0 || v->stamp == 0 ||
+      DzVariable::specialname(v->getname())) {
+    found = foundin(l, r, ep.casesensitive);
+  } else if (v == bytesof && v->stamp == bytesstamp) {
+    // the same text as last time: its bytes as bits, made once
+    if (!bytesready) {
+      setbytes(rightbytes, r);
+      bytesready = true;
+    }
+    found = amongbytes(rightbytes, l.ptr[0], ep.casesensitive);
+  } else {
+    bytesof = v;
+    bytesstamp = v->stamp;
+    bytesready = false;
+    found = foundin(l, r, ep.casesensitive);
+  }
+  b = found == (form == IS_IN);
+  return true;
+}
+
 bool DzIs::evaltruth(DzValueHolder &ep, bool &b) {
-  if (evalfixed(ep, b))
+  if (evalfixed(ep, b) || (rightref != nullptr && invariable(ep, b)))
     return true;
   if (valid != IV_UNDEFINED || (form != IS_IS && form != IS_NOT))
     return DzExpression::evaltruth(ep, b);

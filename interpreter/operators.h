@@ -215,6 +215,18 @@ private:
   // operand is a constant number and how the left one's number is at hand.
   [[gnu::noinline]] bool evaltruthfull(DzValueHolder &ep, bool &b);
   [[gnu::noinline]] void learnconstant();
+  // A left text at hand against a right operand fixed as text (a state
+  // machine's "if state = "word"", "if c >= "a""), compared as texts
+  // where both lie: false, nothing read, when the left is not at hand
+  // or the two might compare as numbers.
+  bool textathand(DzValueHolder &ep, int &order);
+  // Whether the right operand suits textathand: a fixed text that no
+  // comparison reads as a number, or a constant number (then the left
+  // text must not read as one); its text; the left operand when it is a
+  // plain variable's reference. Learnt with the constant.
+  bool righttextfixed = false;
+  DzSlice righttext;
+  DzVariableRef *leftref = nullptr;
   // The operator's answer for each order, bit 0 for less, 1 for equal and
   // 2 for greater: one shift where a switch would branch.
   static uint8_t truthsof(int op);
@@ -308,6 +320,7 @@ private:
   // "is", "is not", "is in", "is not in" with a text at hand on the left
   // and a literal on the right: compared where the texts lie.
   bool evalfixed(DzValueHolder &ep, bool &b);
+  bool invariable(DzValueHolder &ep, bool &b);
   int8_t fixedright = -1;  // whether the right operand suits evalfixed
   DzSlice righttext;       // its text when it does
   // The bytes of righttext for "is in" with one character on the left, as
@@ -316,6 +329,15 @@ private:
   // The left operand when it is a plain variable's reference, read
   // without a call through the node; worked out with fixedright.
   DzVariableRef *leftref = nullptr;
+  // "is in" a plain variable's text ("c is in letters"): the right
+  // operand's reference, read where its text lies; worked out with
+  // fixedright.
+  DzVariableRef *rightref = nullptr;
+  // The variable and stamp whose text rightbytes holds for rightref (a
+  // text read twice unchanged gets them: a loop's character classes).
+  const DzVariable *bytesof = nullptr;
+  uint64_t bytesstamp = 0;
+  bool bytesready = false;
 };
 
 // Kinds of "there is a".
