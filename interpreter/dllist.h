@@ -81,8 +81,10 @@ public:
   // An object the node refers to is being deleted; the base does nothing.
   virtual void objectdeleted(DzObject *object) {}
 
-  DzDLList *getnext() const { return static_cast<DzDLList *>(next); }
-  DzDLList *getprev() const { return static_cast<DzDLList *>(prev); }
+  // Through references: a ring's links are never none, so the cast is a
+  // plain offset with no test for none.
+  DzDLList *getnext() const { return &static_cast<DzDLList &>(*next); }
+  DzDLList *getprev() const { return &static_cast<DzDLList &>(*prev); }
 };
 
 #endif
