@@ -2,34 +2,32 @@
 
 #include <cassert>
 
-DzDLList::~DzDLList() {
-  prev->next = next;
-  next->prev = prev;
-}
+// The ring unlinks the node.
+DzDLList::~DzDLList() {}
 
-void DzDLList::appendto(DzDLList *&list) {
+void DzRing::appendto(DzRing *&list) {
   if (list == nullptr) {
     list = this;
     return;
   }
   // Splice this ring in between the tail and the head.
-  DzDLList *tail = list->prev;
-  DzDLList *mytail = prev;
+  DzRing *tail = list->prev;
+  DzRing *mytail = prev;
   tail->next = this;
   prev = tail;
   mytail->next = list;
   list->prev = mytail;
 }
 
-void DzDLList::prependto(DzDLList *&list) {
+void DzRing::prependto(DzRing *&list) {
   appendto(list);
   list = this;
 }
 
-void DzDLList::insertafter(DzDLList *node) {
+void DzRing::insertafter(DzRing *node) {
   assert(node != nullptr);
-  DzDLList *after = next;
-  DzDLList *nodetail = node->prev;
+  DzRing *after = next;
+  DzRing *nodetail = node->prev;
   next = node;
   node->prev = this;
   nodetail->next = after;
@@ -37,17 +35,17 @@ void DzDLList::insertafter(DzDLList *node) {
 }
 
 // The same exchange of prev links cuts one ring in two or joins two rings.
-void DzDLList::splitat(DzDLList *node) {
+void DzRing::splitat(DzRing *node) {
   assert(node != nullptr);
-  DzDLList *myprev = prev;
-  DzDLList *nodeprev = node->prev;
+  DzRing *myprev = prev;
+  DzRing *nodeprev = node->prev;
   myprev->next = node;
   node->prev = myprev;
   nodeprev->next = this;
   prev = nodeprev;
 }
 
-DzDLList *DzDLList::remove(DzDLList *&list) {
+DzRing *DzRing::remove(DzRing *&list) {
   if (list == this)
     list = next == this ? nullptr : next;
   prev->next = next;
@@ -56,7 +54,7 @@ DzDLList *DzDLList::remove(DzDLList *&list) {
   return this;
 }
 
-void DzDLList::movetofront(DzDLList *&list) {
+void DzRing::movetofront(DzRing *&list) {
   if (list == this)
     return;
   remove(list);

@@ -14,8 +14,8 @@
 
 // One run for each line of a plain field, and a record for the runs of an
 // edit: a member more may take a larger cell of the node pool.
-static_assert(sizeof(void *) != 8 || sizeof(DzBlock) <= 64,
-              "a run outgrows its 64-byte cell");
+static_assert(sizeof(void *) != 8 || sizeof(DzBlock) <= 56,
+              "a run outgrows its 56-byte cell");
 static_assert(sizeof(void *) != 8 || sizeof(DzBlockAtts) <= 72,
               "a run's attribute record outgrows its 72-byte cell");
 
@@ -82,8 +82,8 @@ void DzAttsRef::reset() {
 }
 
 DzBlock::DzBlock(const DzBlock &o)
-    : DzDLList(), parent(o.parent), flags(o.flags), font(o.font),
-      index(o.index), size(o.size) {
+    : DzRing(), parent(o.parent), flags(o.flags), font(o.font), index(o.index),
+      size(o.size) {
   if (o.atts)
     atts.copy(*o.atts);
 }

@@ -160,7 +160,7 @@ struct DzRunShare {
   bool widthchanged = false;
 };
 
-class DzBlock : public DzDLList {
+class DzBlock : public DzRing {
 public:
   DZ_CELL_POOLED
 
@@ -180,7 +180,7 @@ public:
   // Same parent, flags, font and range and a deep copy of the attributes;
   // not measured and not open.
   DzBlock(const DzBlock &other);
-  ~DzBlock() override;
+  ~DzBlock();
 
   DzBlock *next() const { return static_cast<DzBlock *>(getnext()); }
   DzBlock *prev() const { return static_cast<DzBlock *>(getprev()); }

@@ -7,8 +7,8 @@
 
 // One laid-out line for each line of a shown field: a member more takes a
 // larger cell of the node pool.
-static_assert(sizeof(void *) != 8 || sizeof(DzLine) <= 48,
-              "a laid-out line outgrows its 48-byte cell");
+static_assert(sizeof(void *) != 8 || sizeof(DzLine) <= 40,
+              "a laid-out line outgrows its 40-byte cell");
 
 void DzLine::takefrom(DzLine *s) {
   if (firstblock != s->firstblock || lastblock != s->lastblock ||

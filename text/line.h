@@ -14,13 +14,13 @@ class DzBlock;
 class DzDrawContext;
 class DzParagraph;
 
-class DzLine : public DzDLList {
+class DzLine : public DzRing {
 public:
   DZ_CELL_POOLED
 
-  // No pointer back to the paragraph, whose ring holds the line: without
-  // it a line takes a 48-byte cell, not 56 (a long field has one or more
-  // a paragraph).
+  // No pointer back to the paragraph, whose ring holds the line, and no
+  // virtual table (DzRing): a line takes a 40-byte cell, not 56 (a long
+  // field has one or more a paragraph).
   DzBlock *firstblock = nullptr;
   DzBlock *lastblock = nullptr;
   uint16_t width = 0;

@@ -99,4 +99,58 @@ TEST(DLListTest, DestructorUnlinks) {
   c.remove(list);
 }
 
+// A node of links alone (a style run, a laid-out line): two pointers, no
+// virtual table, and the same ring operations.
+struct Link : DzRing {
+  explicit Link(char n) : name(n) {}
+  char name;
+  Link *nextlink() const { return static_cast<Link *>(getnext()); }
+};
+
+static_assert(sizeof(DzRing) == 2 * sizeof(void *),
+              "a ring node is its two links");
+
+std::string links(Link *head) {
+  std::string s;
+  if (!head)
+    return s;
+  Link *n = head;
+  do {
+    s += n->name;
+    EXPECT_EQ(n->nextlink()->getprev(), n);
+    n = n->nextlink();
+  } while (n != head && s.size() < 100);
+  return s;
+}
+
+TEST(DLListTest, RingNodesWithoutVirtualTable) {
+  Link a('a'), b('b'), c('c'), d('d');
+  Link *list = nullptr;
+  a.appendto(list);
+  b.appendto(list);
+  c.prependto(list);
+  EXPECT_EQ(links(list), "cab");
+  a.movetofront(list);
+  EXPECT_EQ(links(list), "acb");
+  b.insertafter(&d);
+  EXPECT_EQ(links(list), "acbd");
+  a.splitat(&b);
+  EXPECT_EQ(links(&a), "ac");
+  EXPECT_EQ(links(&b), "bd");
+  a.splitat(&b);
+  EXPECT_EQ(links(&a), "acbd");
+  {
+    Link e('e');
+    e.appendto(list);
+    EXPECT_EQ(links(list), "acbde");
+  }
+  EXPECT_EQ(links(list), "acbd");
+  EXPECT_EQ(a.remove(list), &a);
+  EXPECT_EQ(links(list), "cbd");
+  for (Link *n : {&b, &d, &c})
+    n->remove(list);
+  EXPECT_EQ(list, nullptr);
+  EXPECT_EQ(links(&a), "a");
+}
+
 }  // namespace
