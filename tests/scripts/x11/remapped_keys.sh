@@ -65,10 +65,15 @@ for way in typed typed-noxim; do
   xdotool mousemove --window "$wid" 300 40 click 1
   # One key at a time, each once the engine has read the one before: a key
   # looked up only after the spare key means the next character has no way
-  # to know the one it had, on however slow a machine.
+  # to know the one it had. Half the delay is the time xdotool leaves
+  # between binding the spare key and freeing it again (for a character the
+  # keyboard lacks): an engine that reads the binding only after that has
+  # nothing to read, so it is a generous second for a loaded machine.
   n=0
   for ch in c a f é ² ' ' 日 本; do
-    xdotool type "$ch"
+    delay=12
+    case "$ch" in *[!a-z\ ]*) delay=2000 ;; esac
+    xdotool type --delay $delay "$ch"
     n=$((n + 1))
     within 60 keyups $n || { echo "no keyUp for \"$ch\""; cat out.txt; exit 1; }
   done
