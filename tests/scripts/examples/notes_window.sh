@@ -26,12 +26,7 @@ fi
 
 dz notes.stack >out.txt 2>err.txt &
 dz_pid=$!
-i=0
-until wid=$(xdotool search --name "^Notes$" 2>/dev/null); do
-  i=$((i + 1))
-  if [ $i -gt 300 ]; then echo "no window"; cat err.txt; exit 1; fi
-  sleep 0.05
-done
+wid=$(findwindow "^Notes$") || { echo "no window"; cat err.txt; exit 1; }
 # The window shows the same pixels once it has drawn.
 i=0
 until import -window "$wid" shown.png 2>/dev/null &&
@@ -46,26 +41,21 @@ xdotool mousemove --window "$wid" 200 150 click 1
 xdotool key Return
 xdotool type --delay 20 "Typed in X."
 xdotool mousemove --window "$wid" 310 208 click 1
-wait $dz_pid
+waitexit $dz_pid
 echo "status $?"
 cat out.txt err.txt
 # Opened again, a line more, and the window closed as a window manager
 # closes it: the stack saves itself on the way.
 dz notes.stack >out.txt 2>err.txt &
 dz_pid=$!
-i=0
-until wid=$(xdotool search --name "^Notes$" 2>/dev/null); do
-  i=$((i + 1))
-  if [ $i -gt 300 ]; then echo "no window"; cat err.txt; exit 1; fi
-  sleep 0.05
-done
-until import -window "$wid" null: 2>/dev/null; do sleep 0.05; done
+wid=$(findwindow "^Notes$") || { echo "no window"; cat err.txt; exit 1; }
+within 60 import -window "$wid" null: 2>/dev/null || { echo "the window is not drawn"; exit 1; }
 xdotool mousemove --window "$wid" 200 150 click 1
 xdotool key Return
 xdotool type --delay 20 "And closed."
 sleep 0.3
 closewindow "$wid"
-wait $dz_pid
+waitexit $dz_pid
 echo "status $?"
 cat out.txt err.txt
 cat > read.dz <<'DZ'

@@ -28,12 +28,7 @@ echo "menu.dz: status $?"
 
 dz editor.stack >out.txt 2>err.txt &
 dz_pid=$!
-i=0
-until wid=$(xdotool search --name "^Editor" 2>/dev/null); do
-  i=$((i + 1))
-  if [ $i -gt 300 ]; then echo "no window"; cat err.txt; exit 1; fi
-  sleep 0.05
-done
+wid=$(findwindow "^Editor") || { echo "no window"; cat err.txt; exit 1; }
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 # openfile: clicks "File" and waits until the screen shows its menu open as
 # the README's picture does (the menu is a window of its own over the
@@ -65,7 +60,7 @@ while kill -0 $dz_pid 2>/dev/null; do
   if [ $i -gt 150 ]; then echo "Quit did not end the run"; kill $dz_pid; break; fi
   sleep 0.1
 done
-wait $dz_pid
+waitexit $dz_pid
 echo "editor: status $?"
 cat out.txt err.txt
 
@@ -78,6 +73,6 @@ on startUp
 end startUp
 DZ
 env -u DISPLAY dz build.dz
-dz app.stack >out.txt 2>err.txt
+timeout 60 dz app.stack >out.txt 2>err.txt
 echo "app: status $?"
 cat out.txt err.txt

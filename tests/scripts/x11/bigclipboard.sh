@@ -36,7 +36,7 @@ dz build.dz >/dev/null
 dz big.stk >out.txt 2>err.txt &
 dz_pid=$!
 waitline "^ready"
-wid=$(xdotool search --name "^Big Clip")
+wid=$(findwindow "^Big Clip") || exit 1
 xclip -selection clipboard -o > fromdz.txt
 echo "xclip read $(wc -c < fromdz.txt) bytes $(md5sum < fromdz.txt | cut -c1-32)"
 i=0
@@ -45,11 +45,11 @@ while [ $i -lt 100000 ]; do
   i=$((i + 1))
 done > todz.txt
 echo "xclip copies $(wc -c < todz.txt) bytes $(md5sum < todz.txt | cut -c1-32)"
-xclip -selection clipboard -i todz.txt 2>/dev/null
+copyin clipboard <todz.txt
 xdotool mousemove --window "$wid" 50 50 click 1
 waitline "^pasted"
 closewindow "$wid"
-wait $dz_pid
+waitexit $dz_pid
 echo "status $?"
 cat out.txt
 cat err.txt

@@ -32,7 +32,7 @@ dz build.dz >/dev/null
 dz blink.stk >out.txt 2>err.txt &
 dz_pid=$!
 waitline "^ready"
-wid=$(xdotool search --name "^Blink Test")
+wid=$(findwindow "^Blink Test") || exit 1
 # pictures of the window: once two in a row are the same (the window is
 # drawn), until one differs (the caret went on or off)
 shot() { import -window "$wid" rgb:- 2>/dev/null | md5sum; }
@@ -57,7 +57,7 @@ while [ $i -lt 100 ]; do
 done
 echo "the picture changed: $changed"
 closewindow "$wid"
-wait $dz_pid
+waitexit $dz_pid
 echo "status $?"
 cat out.txt
 cat err.txt

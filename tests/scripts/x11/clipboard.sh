@@ -32,13 +32,13 @@ dz build.dz >/dev/null
 dz clip.stk >out.txt 2>err.txt &
 dz_pid=$!
 waitline "^ready"
-wid=$(xdotool search --name "^Clip Test")
+wid=$(findwindow "^Clip Test") || exit 1
 echo "xclip: $(xclip -selection clipboard -o)"
-printf 'from xclip: na\303\257ve' | xclip -selection clipboard -i 2>/dev/null
+printf 'from xclip: na\303\257ve' | copyin clipboard
 xdotool mousemove --window "$wid" 50 50 click 1
 waitline "^pasted"
 closewindow "$wid"
-wait $dz_pid
+waitexit $dz_pid
 echo "status $?"
 cat out.txt
 cat err.txt

@@ -52,19 +52,19 @@ dz build.dz >/dev/null
 dz pictures.stk >out.txt 2>err.txt &
 dz_pid=$!
 waitline "^selection copied"
-wid=$(xdotool search --name "^Pictures")
+wid=$(findwindow "^Pictures") || exit 1
 echo "targets: $(xclip -selection clipboard -t TARGETS -o | sort | tr '\n' ' ')"
 xclip -selection clipboard -t image/png -o > got-selection.png
 convert own.png -crop 21x11+10+5 +repage part.png
 compare -metric AE got-selection.png part.png null: 2>&1
 echo " pixels differ (selection)"
-xclip -selection clipboard -t image/png -i other.png 2>/dev/null
+copyin clipboard -t image/png <other.png
 xdotool mousemove --window "$wid" 210 150 click 1
 waitline "^exported"
 compare -metric AE pasted.png ref.png null: 2>&1
 echo " pixels differ (pasted)"
 closewindow "$wid"
-wait $dz_pid
+waitexit $dz_pid
 echo "status $?"
 cat out.txt
 cat err.txt

@@ -82,11 +82,11 @@ dz build.dz >/dev/null
 "$py" owner.py > owner.txt 2>&1 &
 owner_pid=$!
 trap 'kill $owner_pid 2>/dev/null; kill $xvfb_pid 2>/dev/null' EXIT
-while ! grep -q owner owner.txt; do sleep 0.1; done
+within 60 grep -qs owner owner.txt || { echo "the owner did not start"; cat owner.txt; exit 1; }
 dz trickle.stk >out.txt 2>err.txt &
 dz_pid=$!
 waitline "^ready"
-wid=$(xdotool search --name "^Trickle")
+wid=$(findwindow "^Trickle") || exit 1
 xdotool mousemove --window "$wid" 50 50 click 1
 # Given up on within a minute (the transfer's deadline), not never.
 i=0
@@ -98,7 +98,7 @@ kill -TERM $dz_pid
 i=0
 while kill -0 $dz_pid 2>/dev/null && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
 kill -0 $dz_pid 2>/dev/null && { echo "still running"; kill -KILL $dz_pid; }
-wait $dz_pid
+waitexit $dz_pid
 echo "status $?"
 cat out.txt
 cat err.txt

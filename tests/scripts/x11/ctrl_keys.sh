@@ -40,7 +40,7 @@ dz build.dz >/dev/null
 dz keys.stk >out.txt 2>err.txt &
 dz_pid=$!
 waitline "^ready"
-wid=$(xdotool search --name "^Keys")
+wid=$(findwindow "^Keys") || exit 1
 xdotool mousemove --window "$wid" 290 110 click 1
 xdotool key ctrl+Home; xdotool type "1"
 xdotool key ctrl+End; xdotool type "2"
@@ -48,6 +48,6 @@ xdotool key ctrl+Left; xdotool type "3"
 xdotool key ctrl+Home ctrl+Right; xdotool type "4"
 sleep 0.5
 closewindow "$wid"
-wait $dz_pid
+waitexit $dz_pid
 echo "status $?"
 cat out.txt err.txt

@@ -32,7 +32,7 @@ DZ
 dz build.dz >/dev/null
 dz long.stk >out.txt 2>err.txt &
 dz_pid=$!
-wid=$(xdotool search --sync --name "^Long$")
+wid=$(findwindow "^Long$") || exit 1
 height=$(xwininfo -id "$wid" | sed -n 's/^ *Height: //p')
 [ "$height" -le 768 ] && echo "within the screen" || echo "$height pixels tall"
 xwd -id "$wid" -silent | convert xwd:- top.png
@@ -46,9 +46,9 @@ echo " pixels differ from dialog_long_end.png"
 # OK is the last button, at the bottom right.
 xdotool mousemove --window "$wid" 330 $((height - 28)) click 1
 waitline "^long:"
-xdotool search --sync --name "^Longer$" >/dev/null
+findwindow "^Longer$" >/dev/null || exit 1
 xdotool key Return
-wait $dz_pid
+waitexit $dz_pid
 echo "status $?"
 cat out.txt
 cat err.txt

@@ -40,8 +40,8 @@ DZ
 dz build.dz >/dev/null
 dz waits.stk >out.txt 2>err.txt &
 dz_pid=$!
-xdotool search --sync --name "^Look$" >/dev/null
-card=$(xdotool search --name "^Waits")
+findwindow "^Look$" >/dev/null || exit 1
+card=$(findwindow "^Waits") || exit 1
 # The text of the field (within its borders and past its caret) while the
 # dialog runs, then after it.
 xwd -id "$card" -silent | convert xwd:- -crop 150x16+21+15 +repage during.png
@@ -50,7 +50,7 @@ waitline "^redrawn"
 xwd -id "$card" -silent | convert xwd:- -crop 150x16+21+15 +repage after.png
 compare -metric AE during.png after.png null: 2>&1
 echo " pixels of the field differ while the dialog runs"
-xdotool search --sync --name "^End$" >/dev/null
+findwindow "^End$" >/dev/null || exit 1
 kill -TERM $dz_pid
 i=0
 while kill -0 $dz_pid 2>/dev/null && [ $i -lt 100 ]; do
@@ -61,7 +61,7 @@ if kill -0 $dz_pid 2>/dev/null; then
   echo "still running with the dialog open"
   xdotool key Return
 fi
-wait $dz_pid
+waitexit $dz_pid
 echo "status $?"
 cat out.txt
 cat err.txt

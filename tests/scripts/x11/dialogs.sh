@@ -37,19 +37,18 @@ DZ
 dz build.dz >/dev/null
 dz dialog.stk >out.txt 2>err.txt &
 dz_pid=$!
-xdotool search --sync --name "^Closing$" >/dev/null
-wid=$(xdotool search --name "^Closing$")
+wid=$(findwindow "^Closing$") || exit 1
 xwininfo -id "$wid" | grep -E "Width|Height"
 xwd -id "$wid" -silent | convert xwd:- answer.png
 compare -metric AE answer.png "$here/dialog_answer.png" null: 2>&1
 echo " pixels differ from dialog_answer.png"
 xdotool key Return
 waitline "^answer"
-wid=$(xdotool search --sync --name "^Pick$")
+wid=$(findwindow "^Pick$") || exit 1
 # The buttons sit at the right of the bottom row: "Left" is the first.
 xdotool mousemove --window "$wid" 230 55 click 1
 waitline "^answer Left"
-wid=$(xdotool search --sync --name "^Name$")
+wid=$(findwindow "^Name$") || exit 1
 xwd -id "$wid" -silent | convert xwd:- ask.png
 compare -metric AE ask.png "$here/dialog_ask.png" null: 2>&1
 echo " pixels differ from dialog_ask.png"
@@ -58,15 +57,15 @@ xdotool key BackSpace
 xdotool type --delay 20 "o"
 xdotool key Return
 waitline "^ask"
-xdotool search --sync --name "^Again$" >/dev/null
+findwindow "^Again$" >/dev/null || exit 1
 xdotool key Right
 xdotool type --delay 20 " Smith"
 xdotool key Return
 waitline "^ask Bob"
 # No title: the stack's name, not the engine's path.
-xdotool search --sync --name "^Dialog Test$" >/dev/null
+findwindow "^Dialog Test$" >/dev/null || exit 1
 xdotool key Escape
-wait $dz_pid
+waitexit $dz_pid
 echo "status $?"
 cat out.txt
 cat err.txt

@@ -18,7 +18,7 @@ end startUp
 DZ
 DISPLAY= dz build.dz
 run() {
-  dz "$@" >out 2>err
+  timeout 60 dz "$@" >out 2>err
   echo "[$*] status $? out: $(tr '\n' ' ' <out)" |
     sed "s/:$free/:FREE/; s/$DISPLAY /:XVFB /"
   sed "s/:$free/:FREE/; s/^/  err: /" err

@@ -68,20 +68,16 @@ dz dressed.stk >out.txt 2>err.txt &
 dz_pid=$!
 waitline "^ready"
 # The sheet opens after ready: wait for its window.
-i=0
-until xdotool search --name "^Sheet" >/dev/null 2>&1; do
-  i=$((i + 1)); [ $i -gt 300 ] && { echo "no sheet"; exit 1; }
-  sleep 0.05
-done
+findwindow "^Sheet" >/dev/null || { echo "no sheet"; exit 1; }
 props() {
   xprop -id "$1" _MOTIF_WM_HINTS _NET_WM_WINDOW_OPACITY WM_TRANSIENT_FOR \
     _NET_WM_WINDOW_TYPE WM_NORMAL_HINTS | sed 's/window id # 0x[0-9a-f]*/a window/'
 }
-dressed=$(xdotool search --name "^Dressed")
+dressed=$(findwindow "^Dressed") || exit 1
 echo "-- Dressed"; props "$dressed"
 echo "-- Limits"; props "$(xdotool search --name "^Limits")"
 echo "-- Sheet"; props "$(xdotool search --name "^Sheet")"
-shaped=$(xdotool search --name "^Shaped")
+shaped=$(findwindow "^Shaped") || exit 1
 echo "-- Shaped"
 xwininfo -shape -id "$shaped" | grep -i "window shape"
 closewindow "$(xdotool search --name "^Sheet")"
@@ -92,7 +88,7 @@ xwininfo -shape -id "$shaped" | grep -i "window shape"
 for name in Limits Shaped Dressed; do
   closewindow "$(xdotool search --name "^$name")"
 done
-wait $dz_pid
+waitexit $dz_pid
 echo "status $?"
 cat out.txt
 cat err.txt

@@ -40,7 +40,7 @@ end done
 DZ
 dz build.dz
 echo "-- faulty.stk with a display"
-dz faulty.stk >/dev/null 2>windowed.txt
+timeout 60 dz faulty.stk >/dev/null 2>windowed.txt
 echo "status $?"
 sed "s|$DZ_TEST_WORK/||g" windowed.txt
 DISPLAY= dz faulty.stk >/dev/null 2>headless.txt
@@ -51,11 +51,10 @@ echo "-- broken.stk with a display"
 # (-d names the server instead of DISPLAY)
 DISPLAY= dz -d "$DISPLAY" broken.stk >/dev/null 2>windowed.txt &
 dz_pid=$!
-wid=$(xdotool search --sync --name "^Broken")
-i=0
-while ! grep -q "^  line" windowed.txt && [ $i -lt 300 ]; do sleep 0.05; i=$((i + 1)); done
+wid=$(findwindow "^Broken") || exit 1
+within 60 grep -qs "^  line" windowed.txt
 closewindow "$wid"
-wait $dz_pid
+waitexit $dz_pid
 echo "status $?"
 sed "s|$DZ_TEST_WORK/||g" windowed.txt
 DISPLAY= dz broken.stk >/dev/null 2>headless.txt

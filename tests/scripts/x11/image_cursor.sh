@@ -52,7 +52,7 @@ dz build.dz >/dev/null
 dz cursor.stk >out.txt 2>err.txt &
 dz_pid=$!
 waitline "^ready"
-wid=$(xdotool search --name "^Cursor Test")
+wid=$(findwindow "^Cursor Test") || exit 1
 xdotool mousemove --window "$wid" 100 100
 /usr/bin/python3 - <<'PY'
 import time
@@ -70,7 +70,7 @@ for y in (0, 11, 12):
     print("row", y, "".join("." if (p >> 24) == 0 else "#" if (p & 0xffffff) == 0 else "o" for p in row))
 PY
 closewindow "$wid"
-wait $dz_pid
+waitexit $dz_pid
 echo "status $?"
 cat out.txt
 cat err.txt

@@ -60,7 +60,7 @@ mapkeys dead_acute
 DZNOXIM=1 dz input.stk >out.txt 2>err.txt &
 dz_pid=$!
 waitline "^ready"
-wid=$(xdotool search --name "^Input Test")
+wid=$(findwindow "^Input Test") || exit 1
 xdotool mousemove --window "$wid" 80 35 click 1
 waitline "^mouseUp"
 xdotool type --delay 20 "Hi there"
@@ -71,7 +71,7 @@ waitline "^moveStack"
 xdotool windowsize "$wid" 500 350
 waitline "^resizeStack"
 closewindow "$wid"
-wait $dz_pid
+waitexit $dz_pid
 echo "status $?"
 cat out.txt
 cat err.txt

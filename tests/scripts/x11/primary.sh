@@ -53,7 +53,7 @@ dz build.dz >/dev/null
 dz primary.stk >out.txt 2>err.txt &
 dz_pid=$!
 waitline "^ready"
-wid=$(xdotool search --name "^Primary Test")
+wid=$(findwindow "^Primary Test") || exit 1
 primaryis "quick café"
 printf 'from xcl\303\256p' | xclip -selection primary -i 2>/dev/null
 primaryis "from xclîp"
@@ -62,7 +62,7 @@ xdotool mousemove --window "$wid" 150 150 click 1
 waitline "^selected"
 primaryis " fox"
 closewindow "$wid"
-wait $dz_pid
+waitexit $dz_pid
 echo "status $?"
 cat out.txt
 cat err.txt

@@ -51,6 +51,8 @@ on closeStack
   put uniDecode(the unicodeText of field "Entry", "UTF8") into url "binfile:typed.txt"
 end closeStack
 DZ
+# keyups N: the field heard N keys come up.
+keyups() { [ "$(grep -c "^keyUp" out.txt)" -ge "$1" ]; }
 dz build.dz >/dev/null
 for way in typed typed-noxim; do
   rm -f typed.txt out.txt
@@ -59,12 +61,24 @@ for way in typed typed-noxim; do
   DZNOXIM=$xim dz keys.stk >out.txt 2>err.txt &
   dz_pid=$!
   waitline "^ready"
-  wid=$(xdotool search --name "^Keys Test")
+  wid=$(findwindow "^Keys Test") || exit 1
   xdotool mousemove --window "$wid" 300 40 click 1
-  xdotool type --delay 200 "café² 日本"
-  sleep 0.5
+  # One key at a time, each once the engine has read the one before: a key
+  # looked up only after the spare key means the next character has no way
+  # to know the one it had. Half the delay is the time xdotool leaves
+  # between binding the spare key and freeing it again (for a character the
+  # keyboard lacks): an engine that reads the binding only after that has
+  # nothing to read, so it is a generous second for a loaded machine.
+  n=0
+  for ch in c a f é ² ' ' 日 本; do
+    delay=12
+    case "$ch" in *[!a-z\ ]*) delay=2000 ;; esac
+    xdotool type --delay $delay "$ch"
+    n=$((n + 1))
+    within 60 keyups $n || { echo "no keyUp for \"$ch\""; cat out.txt; exit 1; }
+  done
   closewindow "$wid"
-  wait $dz_pid
+  waitexit $dz_pid
   echo "$way: status $?"
   cat out.txt err.txt
   echo "unicodeText as UTF-8: $(cat typed.txt)"

@@ -4,6 +4,11 @@
 # again at once, before the engine has looked the key up (as xdotool does
 # for "café 日本", which the server's keyboard lacks). Each key is read
 # against the mapping it was sent with; with the input method and without.
+# However slow the machine, the tool waits until the engine has read all it
+# sent (a pointer move after it comes back as a mouseMove) after each
+# binding, before it presses the key, and after each key, before it binds
+# the spare key to the next character: an engine that looks a key up only
+# once the key means another character has no way to know the one it had.
 . ./xserver.inc
 cd "$DZ_TEST_WORK" || exit 2
 cat > build.dz <<'DZ'
@@ -25,6 +30,9 @@ end openStack
 on ready
   put "ready"
 end ready
+on mouseMove x
+  put "moved" && x
+end mouseMove
 on closeStack
   put uniDecode(the unicodeText of field "Entry", "UTF8") into url "binfile:typed.txt"
 end closeStack
@@ -42,6 +50,9 @@ x.XGetKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_ubyte, ctypes.c_int,
 x.XChangeKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
                                      ctypes.POINTER(ctypes.c_ulong), ctypes.c_int]
 x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+x.XWarpPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong,
+                           ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                           ctypes.c_uint, ctypes.c_int, ctypes.c_int]
 xt.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
                                  ctypes.c_ulong]
 d = x.XOpenDisplay(None)
@@ -52,34 +63,42 @@ n = hi.value - lo.value + 1
 table = x.XGetKeyboardMapping(d, lo.value, n, ctypes.byref(per))
 spare = [lo.value + i for i in range(n)
          if all(table[i * per.value + j] == 0 for j in range(per.value))][-1]
+window = int(sys.argv[2])
 def bind(sym):
     syms = (ctypes.c_ulong * 1)(sym)
     x.XChangeKeyboardMapping(d, spare, 1, syms, 1)
-for ch in sys.argv[1]:
+# The engine has read every event before a pointer move once it says
+# "moved" with the move's place.
+def heard(h):
+    x.XWarpPointer(d, 0, window, 0, 0, 0, 0, h, 40)
+    x.XSync(d, 0)
+    until = time.time() + 60
+    while ("moved %d\n" % h) not in open("out.txt").read():
+        if time.time() > until:
+            sys.exit("the engine did not hear the move to %d" % h)
+        time.sleep(0.02)
+for i, ch in enumerate(sys.argv[1]):
     cp = ord(ch)
     bind(cp if cp < 0x100 else 0x1000000 + cp)
-    x.XSync(d, 0)
-    time.sleep(0.2)
+    heard(100 + i)
     xt.XTestFakeKeyEvent(d, spare, 1, 0)
     xt.XTestFakeKeyEvent(d, spare, 0, 0)
     bind(0)
-    x.XSync(d, 0)
-    time.sleep(0.2)
+    heard(200 + i)
 PY
 dz build.dz >/dev/null
 for way in typed typed-noxim; do
-  rm -f typed.txt
+  rm -f typed.txt out.txt
   xim=0
   [ "$way" = typed-noxim ] && xim=1
   DZNOXIM=$xim dz remap.stk >out.txt 2>err.txt &
   dz_pid=$!
   waitline "^ready"
-  wid=$(xdotool search --name "^Remap Test")
+  wid=$(findwindow "^Remap Test") || exit 1
   xdotool mousemove --window "$wid" 300 40 click 1
-  python3 remaptype.py "café 日本"
-  sleep 0.3
+  python3 remaptype.py "café 日本" "$wid" || exit 1
   closewindow "$wid"
-  wait $dz_pid
+  waitexit $dz_pid
   echo "$way: status $?"
   cat err.txt
   echo "unicodeText as UTF-8: $(cat typed.txt)"

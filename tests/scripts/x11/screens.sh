@@ -20,5 +20,5 @@ on openStack
 end openStack
 DZ
 dz build.dz >/dev/null
-dz screens.stk
+timeout 60 dz screens.stk
 echo "status $?"

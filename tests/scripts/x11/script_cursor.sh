@@ -81,7 +81,7 @@ dz build.dz >/dev/null
 dz cursor.stk >out.txt 2>err.txt &
 dz_pid=$!
 waitline "^ready"
-wid=$(xdotool search --name "^Script Cursor")
+wid=$(findwindow "^Script Cursor") || exit 1
 # The cursor shown under the pointer, named after the server's font
 # cursor that has its name, size and hot spot (the watch of a cursor
 # theme has frames without a name).
@@ -154,7 +154,7 @@ step t "tool chosen"
 step b "brush set"
 step i "imported"
 closewindow "$wid"
-wait $dz_pid
+waitexit $dz_pid
 echo "status $?"
 cat out.txt
 cat err.txt

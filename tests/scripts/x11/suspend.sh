@@ -53,28 +53,28 @@ dz build.dz >/dev/null
 dz main.stk >out.txt 2>err.txt &
 dz_pid=$!
 waitline "^ready"
-wid=$(xdotool search --name "^Suspend Main")
-pal=$(xdotool search --name "^Suspend Tools")
+wid=$(findwindow "^Suspend Main") || exit 1
+pal=$(findwindow "^Suspend Tools") || exit 1
 mapstate "$pal" IsViewable
 xmessage -geometry +600+400 "another client" 2>/dev/null &
 other_pid=$!
-other=$(xdotool search --sync --class Xmessage | head -1)
-xdotool windowfocus --sync "$other"
+other=$(timeout 60 xdotool search --sync --class Xmessage | head -1)
+timeout 60 xdotool windowfocus --sync "$other"
 waitline "^suspend"
 mapstate "$pal" IsUnMapped
-xdotool windowfocus --sync "$wid"
+timeout 60 xdotool windowfocus --sync "$wid"
 waitline "^resume"
 mapstate "$pal" IsViewable
 # Between the engine's own windows: nothing is suspended before the click.
-xdotool windowfocus --sync "$pal"
-xdotool windowfocus --sync "$wid"
+timeout 60 xdotool windowfocus --sync "$pal"
+timeout 60 xdotool windowfocus --sync "$wid"
 xdotool mousemove --window "$wid" 50 50 click 1
 waitline "^click"
 kill "$other_pid"
 wait "$other_pid" 2>/dev/null
 closewindow "$pal"
 closewindow "$wid"
-wait $dz_pid
+waitexit $dz_pid
 echo "status $?"
 cat out.txt
 cat err.txt

@@ -62,7 +62,7 @@ dz build.dz >/dev/null
 dz cursor.stk >out.txt 2>err.txt &
 dz_pid=$!
 waitline "^ready"
-wid=$(xdotool search --name "^Text Cursor")
+wid=$(findwindow "^Text Cursor") || exit 1
 # The server's own font cursors, made through Xlib as the engine makes
 # them, read back through XFixes: the names the readings are given.
 /usr/bin/python3 - <<'PY'
@@ -136,7 +136,7 @@ cursorat "the text locked under it" 61 40
 step c
 cursorat "script cursor over text" 62 40
 closewindow "$wid"
-wait $dz_pid
+waitexit $dz_pid
 echo "status $?"
 cat out.txt
 cat err.txt

@@ -50,22 +50,18 @@ mapkeys eacute dead_acute Multi_key
 dz typing.stk >out.txt 2>err.txt &
 dz_pid=$!
 waitline "^ready"
-wid=$(xdotool search --name "^Typing Test")
+wid=$(findwindow "^Typing Test") || exit 1
 xdotool type --delay 20 "Hello caf"
 xdotool key eacute BackSpace eacute exclam
 # composed by the input method: a dead key, the compose key
 xdotool key dead_acute e Multi_key o slash
 xdotool mousemove --window "$wid" 100 120 click 5 click 5 click 5 click 4
-i=0
 # Each step is handled whole before the next event: the fourth
 # rawKeyDown line means all four are.
-while [ "$(grep -c "^rawKeyDown" out.txt)" -lt 4 ]; do
-  i=$((i + 1))
-  if [ $i -gt 300 ]; then echo "no scrolls"; cat out.txt; exit 1; fi
-  sleep 0.05
-done
+scrolled() { [ "$(grep -c "^rawKeyDown" out.txt)" -ge 4 ]; }
+within 60 scrolled || { echo "no scrolls"; cat out.txt; exit 1; }
 closewindow "$wid"
-wait $dz_pid
+waitexit $dz_pid
 echo "status $?"
 cat out.txt
 cat err.txt

@@ -35,23 +35,23 @@ dz build.dz >/dev/null
 # key while the engine looks it up.
 mapkeys eacute U65E5 U672C
 for way in typed typed-noxim pasted; do
-  rm -f typed.txt
+  rm -f typed.txt out.txt
   xim=0
   [ "$way" = typed-noxim ] && xim=1
   DZNOXIM=$xim dz unicode.stk >out.txt 2>err.txt &
   dz_pid=$!
   waitline "^ready"
-  wid=$(xdotool search --name "^Unicode Test")
+  wid=$(findwindow "^Unicode Test") || exit 1
   xdotool mousemove --window "$wid" 300 40 click 1
   if [ "$way" = pasted ]; then
-    printf ' naïve ✓' | xclip -selection clipboard -i 2>/dev/null
+    printf ' naïve ✓' | copyin clipboard
     xdotool key ctrl+v
   else
     xdotool type --delay 30 "café 日本"
   fi
   sleep 0.3
   closewindow "$wid"
-  wait $dz_pid
+  waitexit $dz_pid
   echo "$way: status $?"
   cat out.txt err.txt
   echo "unicodeText as UTF-8: $(cat typed.txt)"

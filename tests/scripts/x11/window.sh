@@ -56,7 +56,7 @@ dz win.stk >out.txt 2>err.txt &
 dz_pid=$!
 waitline "^ready"
 cat out.txt
-wid=$(xdotool search --name "^Window Test")
+wid=$(findwindow "^Window Test") || exit 1
 xwininfo -id "$wid" | grep -E "Window id|Absolute|Width|Height" | sed 's/0x[0-9a-f]* //'
 # The rect is the content's: a window manager places it by StaticGravity,
 # so that the frame it adds does not move the stack on every open.
@@ -65,7 +65,7 @@ xwd -id "$wid" -silent > win.xwd
 compare -metric AE xwd:win.xwd "shots/$(ls shots | sort -t- -k2 -n | tail -1)" null: 2>&1
 echo " pixels differ"
 closewindow "$wid"
-wait $dz_pid
+waitexit $dz_pid
 echo "status $?"
 cat out.txt | tail -n +2
 cat err.txt

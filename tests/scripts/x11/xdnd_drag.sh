@@ -58,18 +58,14 @@ dz build.dz >/dev/null
 dz drag.stk >out.txt 2>err.txt &
 dz_pid=$!
 waitline "^ready"
-wid=$(xdotool search --name "^Drag Test")
+wid=$(findwindow "^Drag Test") || exit 1
 # Waits until the file has the number of lines matching the pattern.
+hascount() { [ "$(grep -c "$2" "$1" 2>/dev/null)" -ge "$3" ]; }
 waitcount() {
-  i=0
-  while [ "$(grep -c "$2" "$1" 2>/dev/null)" -lt "$3" ]; do
-    i=$((i + 1))
-    if [ $i -gt 300 ]; then
-      echo "timed out waiting for $3 of $2 in $1"; cat "$1"; cat out.txt
-      exit 1
-    fi
-    sleep 0.05
-  done
+  if ! within 60 hascount "$1" "$2" "$3"; then
+    echo "timed out waiting for $3 of $2 in $1"; cat "$1"; cat out.txt
+    exit 1
+  fi
 }
 accepting() {
   "$py" "$peer" accept 600 100 200 200 "$@" >peer.txt 2>&1 &
@@ -98,7 +94,7 @@ dragout() {
 accepting
 dragout 40 35
 xdotool mouseup 1
-wait $peer_pid
+waitexit $peer_pid
 cat peer.txt
 waitcount out.txt "^dragEnd" 1
 # Escape over the client: it hears the drag leave, nothing is dropped.
@@ -106,7 +102,7 @@ waitcount out.txt "^ready" 2
 accepting
 dragout 40 35
 xdotool key Escape mouseup 1
-wait $peer_pid
+waitexit $peer_pid
 cat peer.txt
 waitcount out.txt "^dragEnd" 2
 # A client that never answers: the release waits a while for its status,
@@ -115,18 +111,18 @@ waitcount out.txt "^ready" 3
 accepting --mute
 dragout 40 35
 xdotool mouseup 1
-wait $peer_pid
+waitexit $peer_pid
 cat peer.txt
 waitcount out.txt "^dragEnd" 3
 # Files a script put in the drag data.
 accepting
 dragout 50 120
 xdotool mouseup 1
-wait $peer_pid
+waitexit $peer_pid
 cat peer.txt
 waitcount out.txt "^dragEnd" 4
 closewindow "$wid"
-wait $dz_pid
+waitexit $dz_pid
 echo "status $?"
 cat out.txt
 cat err.txt

@@ -71,21 +71,17 @@ dz build.dz >/dev/null
 dz drop.stk >out.txt 2>err.txt &
 dz_pid=$!
 waitline "^ready"
-wid=$(xdotool search --name "^Drop Test")
+wid=$(findwindow "^Drop Test") || exit 1
 step() {
   echo "$*" >>peer.txt
   "$py" "$peer" "$@" >>peer.txt 2>&1
 }
 # Waits until out.txt has the number of lines matching the pattern.
+hascount() { [ "$(grep -c "$1" out.txt 2>/dev/null)" -ge "$2" ]; }
 waitcount() {
-  i=0
-  while [ "$(grep -c "$1" out.txt 2>/dev/null)" -lt "$2" ]; do
-    i=$((i + 1))
-    if [ $i -gt 300 ]; then
-      echo "timed out waiting for $2 of $1"; cat out.txt; cat peer.txt; exit 1
-    fi
-    sleep 0.05
-  done
+  if ! within 60 hascount "$1" "$2"; then
+    echo "timed out waiting for $2 of $1"; cat out.txt; cat peer.txt; exit 1
+  fi
 }
 # Text over the locked field, then dropped at the end of the unlocked one.
 step drop --in "$wid" 150,95 250,35 --text "Grüße from afar"
@@ -108,7 +104,7 @@ step junk --in "$wid" 250,35
 step drop --in "$wid" 250,35 --text "!"
 waitcount "^field:" 5
 closewindow "$wid"
-wait $dz_pid
+waitexit $dz_pid
 echo "status $?"
 cat peer.txt
 cat out.txt

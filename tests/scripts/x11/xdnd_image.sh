@@ -54,13 +54,13 @@ dz build.dz >/dev/null
 dz drop.stk >out.txt 2>err.txt &
 dz_pid=$!
 waitline "^ready"
-wid=$(xdotool search --name "^Image Drop")
+wid=$(findwindow "^Image Drop") || exit 1
 "$py" "$peer" drop --in "$wid" 150,100 --png drop.png >peer.txt 2>&1
 waitline "^exported"
 compare -metric AE dropped.png ref.png null: 2>&1
 echo " pixels differ"
 closewindow "$wid"
-wait $dz_pid
+waitexit $dz_pid
 echo "status $?"
 cat peer.txt
 cat out.txt
