@@ -418,9 +418,8 @@ static int comparenumbertotext(double a, DzValueHolder &rv) {
 // a contiguous text (or nothing), as the text it would give and, with
 // hasnumber set, the number beside it; false for any other operand,
 // whose value must be evaluated.
-static bool valueathand(DzExpression *e, DzSlice &text, bool &hasnumber,
-                        double &number) {
-  DzVariable *v = e->getvar();
+static bool valueathand(DzExpression *e, DzVariable *v, DzSlice &text,
+                        bool &hasnumber, double &number) {
   if (v == nullptr) {
     if (!e->fixedtext(text))
       return false;
@@ -492,12 +491,14 @@ bool DzExpression::compare(DzValueHolder &ep, int &order) {
 // compare them, with no holder. False, with nothing read, when either is
 // not at hand.
 bool scr_compareathand(DzExpression *left, DzExpression *right,
-                       DzValueHolder &ep, int &order) {
+                       DzValueHolder &ep, int &order,
+                       const DzVariableRef *rightref) {
   DzSlice lt, rt;
   bool rnumber;
   double a, b;
   // the right value first: peeking at it evaluates nothing
-  if (!valueathand(right, rt, rnumber, b) || !left->peektext(ep, lt))
+  DzVariable *rv = rightref != nullptr ? rightref->target() : right->getvar();
+  if (!valueathand(right, rv, rt, rnumber, b) || !left->peektext(ep, lt))
     return false;
   if (!rnumber && textnumber(rt, ep.convertoctals, b)) {
     rnumber = true;
@@ -542,7 +543,7 @@ static bool compareslow(DzExpression *node, DzValueHolder &ep, int &order) {
   }
   DzSlice rt;
   bool rnumber;
-  if (right != nullptr && valueathand(right, rt, rnumber, b)) {
+  if (right != nullptr && valueathand(right, right->getvar(), rt, rnumber, b)) {
     // Reading it changes nothing: the left value stays where it is, and
     // no holder is needed for the right one.
     if (!rnumber && textnumber(rt, ep.convertoctals, b)) {
