@@ -807,7 +807,7 @@ static inline bool sumnumber(DzChunkPart *p, double &x) {
 
 // u = k - 1 for unit number x rounded; false when x is below 1 (rounded)
 // or too large.
-static inline bool unitof(double x, uint64_t &u) {
+[[gnu::always_inline]] static inline bool unitof(double x, uint64_t &u) {
   if (!(x >= 0.5 && x < 1e15))
     return false;
   // most numbers are whole already (floor is a call)
