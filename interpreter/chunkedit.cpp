@@ -1040,10 +1040,10 @@ static inline bool backstep(const DzVariable &v, char d, DzUnitMemo &m) {
       return false;
     t += v.gapsize;
   }
-  uint32_t s = e;
-  while (s > stop && t[s - 1] != d)
-    s--;
-  if (s == stop && stop != 0 && t[s - 1] != d)
+  // the last d before e, at most 32 bytes back
+  const char *q = (const char *)memrchr(t + stop, d, e - stop);
+  uint32_t s = q != nullptr ? (uint32_t)(q - t) + 1 : stop;
+  if (q == nullptr && stop != 0 && t[stop - 1] != d)
     return false;
   m.before = s;
   return true;
