@@ -331,23 +331,11 @@ DzParseStatus DzExpression::getvariableparams(DzScanner &sp,
   }
 }
 
-// Whether a text counts as a number for comparison, and which: it must
-// begin (after white space) with a digit, a sign or a point.
-static bool textnumber(DzSlice s, bool convertoctals, double &d) {
+// textnumber past its plain digits.
+[[gnu::noinline]] static bool textnumberslow(DzSlice s, bool convertoctals,
+                                             double &d) {
   const char *p = s.ptr;
   const char *e = p + s.len;
-  // A few plain digits without a leading zero (an item of a list of
-  // numbers) are read here, as util_text_to_real would read them.
-  if (s.len - 1u < 9u && *p >= '1' && *p <= '9') {
-    uint32_t v = 0;
-    const char *q = p;
-    while (q < e && (unsigned)(*q - '0') <= 9u)
-      v = v * 10 + (uint32_t)(*q++ - '0');
-    if (q == e) {
-      d = v;
-      return true;
-    }
-  }
   // isspace and isdigit of the C locale, without a call per byte
   while (p < e && (*p == ' ' || (*p >= '\t' && *p <= '\r')))
     p++;
@@ -357,6 +345,25 @@ static bool textnumber(DzSlice s, bool convertoctals, double &d) {
   if (!((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'))
     return false;
   return util_text_to_real(s, d, convertoctals);
+}
+
+// Whether a text counts as a number for comparison, and which: it must
+// begin (after white space) with a digit, a sign or a point.
+[[gnu::always_inline]] static inline bool
+textnumber(DzSlice s, bool convertoctals, double &d) {
+  // A few plain digits without a leading zero (an item of a list of
+  // numbers) are read here, as util_text_to_real would read them.
+  if (s.len - 1u < 9u && *s.ptr >= '1' && *s.ptr <= '9') {
+    const char *q = s.ptr, *e = s.ptr + s.len;
+    uint32_t v = 0;
+    while (q < e && (unsigned)(*q - '0') <= 9u)
+      v = v * 10 + (uint32_t)(*q++ - '0');
+    if (q == e) {
+      d = v;
+      return true;
+    }
+  }
+  return textnumberslow(s, convertoctals, d);
 }
 
 // Whether the holder's value counts as a number for comparison; converts a
