@@ -39,6 +39,10 @@ public:
   bool pureindex = false;
 
 private:
+  // Whether the amount is a number literal or constant, and its number
+  // (read once: a counter's step).
+  int8_t amountfixed = -1;
+  double amountnumber = 0.0;
   DzParseStatus parsedest(DzScanner &sp);
   bool updateelement(DzValueHolder &ep, double y, DzExecStatus &status);
 };
