@@ -40,8 +40,8 @@ public:
 
 private:
   // Whether the amount is a number literal or constant, and its number
-  // (read once: a counter's step).
-  int8_t amountfixed = -1;
+  // (read once, at parse: a counter's step).
+  bool amountfixed = false;
   double amountnumber = 0.0;
   DzParseStatus parsedest(DzScanner &sp);
   bool updateelement(DzValueHolder &ep, double y, DzExecStatus &status);
