@@ -515,6 +515,7 @@ DzExecStatus DzHandler::exec(DzValueHolder &vh, DzParameter *actual) {
     startvars(f);
   DzCallFrame *caller = current;
   current = &f;
+  Dzframeepoch++;
   uint64_t bound = Dzvariablestamps;
 
   depth++;
@@ -524,6 +525,7 @@ DzExecStatus DzHandler::exec(DzValueHolder &vh, DzParameter *actual) {
   depth--;
 
   current = caller;
+  Dzframeepoch++;
   if (byposition) {
     // every parameter variable is the frame's own
     for (DzVariable **v = f.own.data(), **end = v + f.nparams; v != end; v++)
@@ -541,6 +543,8 @@ DzExecStatus DzHandler::exec(DzValueHolder &vh, DzParameter *actual) {
     frames.pop_back();
     nframesmade--;
   }
+  // the frame's variables may have gone
+  Dzframeepoch++;
   if (status == ES_PASS)
     Dzmessagepassed = true;
   return status;
@@ -737,6 +741,7 @@ DzParseStatus DzHandler::newvar(DzSlice n, DzSlice init, DzVariableRef **dptr) {
         v->borrowname(varnames[i]);
     }
     f.nvars = slot + 1;
+    Dzframeepoch++;
     DzVariable *v = f.vars[slot];
     if (handler_names_equal(init, n))
       v->setstring(owned);
