@@ -524,6 +524,8 @@ DzExecStatus DzHandler::exec(DzValueHolder &vh, DzParameter *actual) {
   DzExecStatus status = runstatements(vh);
   depth--;
 
+  // no reference reads a variable of the frame from here on, while it
+  // is emptied (and maybe freed)
   current = caller;
   Dzframeepoch++;
   if (byposition) {
@@ -543,8 +545,6 @@ DzExecStatus DzHandler::exec(DzValueHolder &vh, DzParameter *actual) {
     frames.pop_back();
     nframesmade--;
   }
-  // the frame's variables may have gone
-  Dzframeepoch++;
   if (status == ES_PASS)
     Dzmessagepassed = true;
   return status;
