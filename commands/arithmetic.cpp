@@ -91,6 +91,8 @@ DzParseStatus DzArithmeticCommand::parse(DzScanner &sp) {
   }
   pureindex = variable != nullptr && variable->index != nullptr &&
               cmd_sideeffectfree(variable->index);
+  auto *c = dynamic_cast<DzConstant *>(amount);
+  amountfixed = c != nullptr && c->fixednumber(amountnumber);
   return PS_NORMAL;
 }
 
@@ -166,7 +168,11 @@ bool DzArithmeticCommand::updateelement(DzValueHolder &ep, double y,
 // holds no number of its own.
 DzExecStatus DzArithmeticCommand::exec(DzValueHolder &ep) {
   double y = 0.0;
-  int st = amount->evaloperand(ep, y);
+  int st = NR_NUMBER;
+  if (amountfixed)
+    y = amountnumber;
+  else
+    st = amount->evaloperand(ep, y);
   // a counter or sum: a number into a plain variable holding one, stored
   // without a holder; a result out of range goes on to its error below
   if (st == NR_NUMBER && variable != nullptr && variable->index == nullptr) {

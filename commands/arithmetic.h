@@ -39,6 +39,10 @@ public:
   bool pureindex = false;
 
 private:
+  // Whether the amount is a number literal or constant, and its number
+  // (read once, at parse: a counter's step).
+  bool amountfixed = false;
+  double amountnumber = 0.0;
   DzParseStatus parsedest(DzScanner &sp);
   bool updateelement(DzValueHolder &ep, double y, DzExecStatus &status);
 };

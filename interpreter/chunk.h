@@ -388,6 +388,10 @@ private:
   int8_t puresource = -1;  // whether evaluating source changes nothing
   int8_t charform = -1;    // plainchar's answer, once worked out
   int8_t unitform = -1;    // unitread's answer, once worked out
+  // setunitfrom's checks of the parts against movefrom's, once worked
+  // out: 1 they fit, 0 they do not
+  int8_t moveform = -1;
+  DzChunk *movefrom = nullptr;
   DzChunkPart *unitp = nullptr;
   DzVariableRef *unitsource = nullptr;
   // With plainchar: the source and k when each is a plain variable's

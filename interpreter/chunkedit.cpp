@@ -738,6 +738,12 @@ static bool gaplocate(const DzVariable &v, uint64_t u, uint32_t &start,
   return true;
 }
 
+// Whether two references name the same variable of the running call.
+static bool sameref(const DzVariableRef &a, const DzVariableRef &b) {
+  return a.fixed == b.fixed && a.handler == b.handler && a.slot == b.slot &&
+         a.param == b.param && a.index == nullptr && b.index == nullptr;
+}
+
 // Works out whether the part's start is a plain variable, or one plus or
 // minus a constant number (p->sumform and the fields beside it).
 static void findsumform(DzChunkPart *p) {
@@ -799,6 +805,17 @@ static inline bool sumnumber(DzChunkPart *p, double &x) {
          (st != NR_HOLDER || vh.getreal(x, 0, 0, EE_CHUNK_PART_EXPRESSION));
 }
 
+// u = k - 1 for unit number x rounded; false when x is below 1 (rounded)
+// or too large.
+[[gnu::always_inline]] static inline bool unitof(double x, uint64_t &u) {
+  if (!(x >= 0.5 && x < 1e15))
+    return false;
+  // most numbers are whole already (floor is a call)
+  uint64_t k = (uint64_t)x;
+  u = ((double)k == x ? k : (uint64_t)std::floor(x + 0.5)) - 1;
+  return true;
+}
+
 // u = k - 1 for a part that selects unit k by an expression (pure, as
 // unitnumber checks) whose value is a number from 1 on; false when k is
 // no such number (the general path then runs and reports it).
@@ -806,12 +823,26 @@ static inline bool unitindex(DzChunkPart *p, DzValueHolder &ep, uint64_t &u) {
   double x;
   if (!sumnumber(p, x) && !evalpartnumber(p, ep, x))
     return false;
-  if (!(x >= 0.5 && x < 1e15))
+  return unitof(x, u);
+}
+
+// unitindex of two parts whose starts are sums of the same variable (item
+// j and item j + 1), the variable read once; false when they are not
+// such or it holds no number (each part is then evaluated on its own).
+static inline bool unitpair(DzChunkPart *a, DzChunkPart *b, uint64_t &ua,
+                            uint64_t &ub) {
+  if (a->sumform < 0)
+    findsumform(a);
+  if (b->sumform < 0)
+    findsumform(b);
+  if (a->sumform == 0 || b->sumform == 0 ||
+      !sameref(*a->sumvariable, *b->sumvariable))
     return false;
-  // most numbers are whole already (floor is a call)
-  uint64_t k = (uint64_t)x;
-  u = ((double)k == x ? k : (uint64_t)std::floor(x + 0.5)) - 1;
-  return true;
+  const DzVariable *v = a->sumvariable->target();
+  if (v == nullptr || (v->cell.state != VS_NUMBER && v->cell.state != VS_BOTH))
+    return false;
+  return unitof(v->cell.number + a->sumconstant, ua) &&
+         unitof(v->cell.number + b->sumconstant, ub);
 }
 
 // unitindex for a part that selects unit k by a pure expression; false
@@ -1009,10 +1040,10 @@ static inline bool backstep(const DzVariable &v, char d, DzUnitMemo &m) {
       return false;
     t += v.gapsize;
   }
-  uint32_t s = e;
-  while (s > stop && t[s - 1] != d)
-    s--;
-  if (s == stop && stop != 0 && t[s - 1] != d)
+  // the last d before e, at most 32 bytes back
+  const char *q = (const char *)memrchr(t + stop, d, e - stop);
+  uint32_t s = q != nullptr ? (uint32_t)(q - t) + 1 : stop;
+  if (q == nullptr && stop != 0 && t[stop - 1] != d)
     return false;
   m.before = s;
   return true;
@@ -1880,18 +1911,22 @@ bool DzChunk::setunit(DzValueHolder &ep, uint16_t prep) {
   return true;
 }
 
-// Whether two references name the same variable of the running call.
-static bool sameref(const DzVariableRef &a, const DzVariableRef &b) {
-  return a.fixed == b.fixed && a.handler == b.handler && a.slot == b.slot &&
-         a.param == b.param && a.index == nullptr && b.index == nullptr;
-}
-
 bool DzChunk::setunitfrom(DzChunk &from, DzValueHolder &ep) {
-  DzChunkPart *p, *fp;
-  if ((p = unitread()) == nullptr || unitsource != variable ||
-      (fp = from.unitread()) == nullptr || (p == cline) != (fp == from.cline) ||
-      !sameref(*from.unitsource, *unitsource))
+  // the parts and the variables named never change once parsed: a put
+  // checks them against its source chunk once
+  if (movefrom != &from) {
+    DzChunkPart *p0, *fp0;
+    movefrom = &from;
+    moveform = (p0 = unitread()) != nullptr && unitsource == variable &&
+                       (fp0 = from.unitread()) != nullptr &&
+                       (p0 == cline) == (fp0 == from.cline) &&
+                       sameref(*from.unitsource, *unitsource)
+                   ? 1
+                   : 0;
+  }
+  if (moveform == 0)
     return false;
+  DzChunkPart *p = unitp, *fp = from.unitp;
   DzVariable *v = variable->target();
   char d = p == cline ? ep.linedelimiter : ep.itemdelimiter;
   if (v == nullptr || !nearunit(*v, d) || (v->gapopen() && v->gapdelim != d) ||
@@ -1900,7 +1935,12 @@ bool DzChunk::setunitfrom(DzChunk &from, DzValueHolder &ep) {
   // the unit read, where peekunit finds it; it holds no delimiter
   uint64_t fu, u;
   uint32_t fs, fe, start, end;
-  if (!unitindex(fp, ep, fu) || !memolocate(*v, d, fu, fs, fe))
+  // both numbers at once when both parts are sums of one variable (item j
+  // and item j + 1), else each evaluated (pure, so the order is free)
+  if (!unitpair(fp, p, fu, u) &&
+      (!unitindex(fp, ep, fu) || !unitindex(p, ep, u)))
+    return false;
+  if (!memolocate(*v, d, fu, fs, fe))
     return false;
   DzGapText t(*v);
   const char *src;
@@ -1911,8 +1951,6 @@ bool DzChunk::setunitfrom(DzChunk &from, DzValueHolder &ep) {
   else
     return false;
   // the unit written, where setunit finds it
-  if (!unitindex(p, ep, u))
-    return false;
   const DzUnitMemo &m = lastunit;
   if (u == m.unit + 1 && m.after != UNKNOWN) {
     start = m.end + 1;

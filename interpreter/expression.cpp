@@ -331,23 +331,11 @@ DzParseStatus DzExpression::getvariableparams(DzScanner &sp,
   }
 }
 
-// Whether a text counts as a number for comparison, and which: it must
-// begin (after white space) with a digit, a sign or a point.
-static bool textnumber(DzSlice s, bool convertoctals, double &d) {
+// textnumber past its plain digits.
+[[gnu::noinline]] static bool textnumberslow(DzSlice s, bool convertoctals,
+                                             double &d) {
   const char *p = s.ptr;
   const char *e = p + s.len;
-  // A few plain digits without a leading zero (an item of a list of
-  // numbers) are read here, as util_text_to_real would read them.
-  if (s.len - 1u < 9u && *p >= '1' && *p <= '9') {
-    uint32_t v = 0;
-    const char *q = p;
-    while (q < e && (unsigned)(*q - '0') <= 9u)
-      v = v * 10 + (uint32_t)(*q++ - '0');
-    if (q == e) {
-      d = v;
-      return true;
-    }
-  }
   // isspace and isdigit of the C locale, without a call per byte
   while (p < e && (*p == ' ' || (*p >= '\t' && *p <= '\r')))
     p++;
@@ -357,6 +345,25 @@ static bool textnumber(DzSlice s, bool convertoctals, double &d) {
   if (!((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'))
     return false;
   return util_text_to_real(s, d, convertoctals);
+}
+
+// Whether a text counts as a number for comparison, and which: it must
+// begin (after white space) with a digit, a sign or a point.
+[[gnu::always_inline]] static inline bool
+textnumber(DzSlice s, bool convertoctals, double &d) {
+  // A few plain digits without a leading zero (an item of a list of
+  // numbers) are read here, as util_text_to_real would read them.
+  if (s.len - 1u < 9u && *s.ptr >= '1' && *s.ptr <= '9') {
+    const char *q = s.ptr, *e = s.ptr + s.len;
+    uint32_t v = 0;
+    while (q < e && (unsigned)(*q - '0') <= 9u)
+      v = v * 10 + (uint32_t)(*q++ - '0');
+    if (q == e) {
+      d = v;
+      return true;
+    }
+  }
+  return textnumberslow(s, convertoctals, d);
 }
 
 // Whether the holder's value counts as a number for comparison; converts a
@@ -418,9 +425,8 @@ static int comparenumbertotext(double a, DzValueHolder &rv) {
 // a contiguous text (or nothing), as the text it would give and, with
 // hasnumber set, the number beside it; false for any other operand,
 // whose value must be evaluated.
-static bool valueathand(DzExpression *e, DzSlice &text, bool &hasnumber,
-                        double &number) {
-  DzVariable *v = e->getvar();
+static bool valueathand(DzExpression *e, DzVariable *v, DzSlice &text,
+                        bool &hasnumber, double &number) {
   if (v == nullptr) {
     if (!e->fixedtext(text))
       return false;
@@ -492,12 +498,14 @@ bool DzExpression::compare(DzValueHolder &ep, int &order) {
 // compare them, with no holder. False, with nothing read, when either is
 // not at hand.
 bool scr_compareathand(DzExpression *left, DzExpression *right,
-                       DzValueHolder &ep, int &order) {
+                       DzValueHolder &ep, int &order,
+                       const DzVariableRef *rightref) {
   DzSlice lt, rt;
   bool rnumber;
   double a, b;
   // the right value first: peeking at it evaluates nothing
-  if (!valueathand(right, rt, rnumber, b) || !left->peektext(ep, lt))
+  DzVariable *rv = rightref != nullptr ? rightref->target() : right->getvar();
+  if (!valueathand(right, rv, rt, rnumber, b) || !left->peektext(ep, lt))
     return false;
   if (!rnumber && textnumber(rt, ep.convertoctals, b)) {
     rnumber = true;
@@ -542,7 +550,7 @@ static bool compareslow(DzExpression *node, DzValueHolder &ep, int &order) {
   }
   DzSlice rt;
   bool rnumber;
-  if (right != nullptr && valueathand(right, rt, rnumber, b)) {
+  if (right != nullptr && valueathand(right, right->getvar(), rt, rnumber, b)) {
     // Reading it changes nothing: the left value stays where it is, and
     // no holder is needed for the right one.
     if (!rnumber && textnumber(rt, ep.convertoctals, b)) {

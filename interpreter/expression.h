@@ -290,9 +290,11 @@ int scr_compareslices(DzSlice l, DzSlice r, bool casesensitive);
 // of one) with a right value at hand (a literal, a constant, a plain
 // variable's text or number), where both lie: the order
 // DzExpression::compare would give, with no holder. False, with nothing
-// read, when either is not at hand.
+// read, when either is not at hand. rightref: right itself when the
+// caller knows it is a plain variable's reference (read without a call).
 bool scr_compareathand(DzExpression *left, DzExpression *right,
-                       DzValueHolder &ep, int &order);
+                       DzValueHolder &ep, int &order,
+                       const DzVariableRef *rightref = nullptr);
 
 // Groups chunk types for the chunk and repeat parsers: 0 gives 0; 1-6
 // give 7; 7-24 give 25; 26 and 27 give themselves; the rest give 62.

@@ -515,6 +515,7 @@ DzExecStatus DzHandler::exec(DzValueHolder &vh, DzParameter *actual) {
     startvars(f);
   DzCallFrame *caller = current;
   current = &f;
+  Dzframeepoch++;
   uint64_t bound = Dzvariablestamps;
 
   depth++;
@@ -523,7 +524,10 @@ DzExecStatus DzHandler::exec(DzValueHolder &vh, DzParameter *actual) {
   DzExecStatus status = runstatements(vh);
   depth--;
 
+  // no reference reads a variable of the frame from here on, while it
+  // is emptied (and maybe freed)
   current = caller;
+  Dzframeepoch++;
   if (byposition) {
     // every parameter variable is the frame's own
     for (DzVariable **v = f.own.data(), **end = v + f.nparams; v != end; v++)
@@ -737,6 +741,7 @@ DzParseStatus DzHandler::newvar(DzSlice n, DzSlice init, DzVariableRef **dptr) {
         v->borrowname(varnames[i]);
     }
     f.nvars = slot + 1;
+    Dzframeepoch++;
     DzVariable *v = f.vars[slot];
     if (handler_names_equal(init, n))
       v->setstring(owned);

@@ -202,7 +202,11 @@ private:
 // with the lock settings in util.h).
 #define DZ_HANDLER_GLOBALS(V, O, K)                                            \
   V(bool, Dzmessagepassed, false) /* the last run ended with pass */           \
-  V(uint16_t, Dztrydepth, 0)      /* a try is running */
+  V(uint16_t, Dztrydepth, 0)      /* a try is running */                       \
+  /* changes whenever a call starts or ends or a running call gains a    \
+     variable: a reference's variable found under one value stays it     \
+     (kept by resets, never given out twice) */     \
+  K(uint64_t, Dzframeepoch, 1)
 DZ_GLOBALS_DECLARE(handler, DZ_HANDLER_GLOBALS)
 
 // A reset installs the handler's service for the expression parser

@@ -751,6 +751,9 @@ void DzComparison::learnconstant() {
   leftref = dynamic_cast<DzVariableRef *>(left);
   if (leftref != nullptr && leftref->index != nullptr)
     leftref = nullptr;
+  rightref = dynamic_cast<DzVariableRef *>(right);
+  if (rightref != nullptr && rightref->index != nullptr)
+    rightref = nullptr;
 }
 
 bool DzComparison::textathand(DzValueHolder &ep, int &order) {
@@ -779,7 +782,7 @@ bool DzComparison::evaltruthfull(DzValueHolder &ep, bool &b) {
   } else if (righttextfixed
                  ? textathand(ep, order)
                  : leftway == DzArithmetic::OPERAND_NODE && right != nullptr &&
-                       scr_compareathand(left, right, ep, order)) {
+                       scr_compareathand(left, right, ep, order, rightref)) {
     // a node's text at hand (an item of a list) against a value at hand
     order = (order > 0) - (order < 0);
   } else if (compare(ep, order)) {

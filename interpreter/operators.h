@@ -227,6 +227,8 @@ private:
   bool righttextfixed = false;
   DzSlice righttext;
   DzVariableRef *leftref = nullptr;
+  // The right operand when it is a plain variable's reference.
+  DzVariableRef *rightref = nullptr;
   // The operator's answer for each order, bit 0 for less, 1 for equal and
   // 2 for greater: one shift where a switch would branch.
   static uint8_t truthsof(int op);

@@ -73,7 +73,15 @@ public:
   DzVariable *target() const {
     if (fixed != nullptr)
       return fixed;
-    return handler != nullptr ? handler->getvar(slot, param) : nullptr;
+    // found once while no call starts or ends (a loop's turns)
+    if (epoch == Dzframeepoch)
+      return found;
+    return targetfound();
+  }
+  DzVariable *targetfound() const {
+    found = handler != nullptr ? handler->getvar(slot, param) : nullptr;
+    epoch = Dzframeepoch;
+    return found;
   }
 
   // peeknumber and peektext without the virtual call, for a caller that
@@ -104,6 +112,11 @@ public:
   DzExpression *index = nullptr;  // owned
   uint16_t slot = 0;
   bool param = false;
+
+private:
+  // target's variable, found while Dzframeepoch was epoch (0: never)
+  mutable DzVariable *found = nullptr;
+  mutable uint64_t epoch = 0;
 };
 
 #endif
