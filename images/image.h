@@ -24,6 +24,7 @@
 struct DzBitmap;
 struct DzDrawable;
 struct DzDecodedImage;
+struct DzImport;
 // A picture decoded when its file was imported (images/imagedata.cpp).
 struct DzImportedPicture;
 struct DzImportedDrop {
@@ -285,6 +286,14 @@ private:
                     uint16_t &width, uint16_t &height);
   // The block was stored after decodeimport.
   void keepimport(const std::vector<uint8_t> &block);
+  // Imports a file's bytes (and a mask file's, or none): a GIF, PNG or JPEG
+  // file is decoded once by decodeimport, the other formats through
+  // img_importdata. The file's bytes are moved out of owned when given,
+  // else copied. False when the file is no picture.
+  bool importbytes(const uint8_t *data, size_t size, const uint8_t *mask,
+                   size_t masksize, std::vector<uint8_t> *owned, DzImport &in);
+  // The same from a file (a referenced one, read as the image opens).
+  bool importfile(const char *path, DzImport &in);
   // Drops the picture decoded at import (as the image goes).
   void forgetimport();
   // The stored mask as rows of whole bytes; none when it cannot be made.

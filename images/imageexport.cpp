@@ -185,23 +185,10 @@ bool DzImage::exportimage(uint16_t format, std::string &out,
 
 bool DzImage::importimage(DzSlice data, DzSlice mask) {
   DzImport in;
-  const uint8_t *bytes = (const uint8_t *)data.ptr;
-  // A GIF, PNG or JPEG file is decoded once, as the check that it can be
-  // shown and for the image's first showing; one that does not decode so
-  // is left to the import's own check.
-  DzImageFormat format = img_recognise(bytes, data.len);
-  uint32_t kind = 0;
-  if (format == IMG_GIF || format == IMG_PNG || format == IMG_JPEG)
-    kind = format == IMG_GIF ? F_GIF : format == IMG_PNG ? F_PNG : F_JPEG;
-  if (kind != 0 &&
-      decodeimport(kind, bytes, data.len, in.pixelwidth, in.pixelheight)) {
-    in.format = format;
-    in.stored.assign(bytes, bytes + data.len);
-  } else if (img_importdata(bytes, data.len,
-                            mask.len != 0 ? (const uint8_t *)mask.ptr : nullptr,
-                            mask.len, in) != IMG_DONE) {
+  if (!importbytes((const uint8_t *)data.ptr, data.len,
+                   mask.len != 0 ? (const uint8_t *)mask.ptr : nullptr,
+                   mask.len, nullptr, in))
     return false;
-  }
   if (in.format == IMG_GIF || in.format == IMG_PNG || in.format == IMG_JPEG ||
       in.format == IMG_PICT) {
     auto decoded = std::move(imported);
