@@ -25,6 +25,7 @@ struct DzBitmap;
 struct DzDrawable;
 struct DzDecodedImage;
 struct DzImport;
+class DzByteSink;
 // A picture decoded when its file was imported (images/imagedata.cpp).
 struct DzImportedPicture;
 struct DzImportedDrop {
@@ -180,11 +181,14 @@ public:
   // False (out as it was) without pixels or when a writer fails.
   bool exportimage(uint16_t format, std::string &out,
                    std::string *mask) override;
+  bool exportimage(uint16_t format, const Writer &write,
+                   std::string *mask) override;
   // A picture without mask or alpha written as JPEG (5) or as PNG (7, when
-  // it shows more than 256 colours) straight from its pixmap into bytes;
-  // false, nothing written, when it is not such a picture or the writer
-  // fails. The pixmap is made when missing, and left for the caller.
-  bool exportopaque(uint16_t format, std::vector<uint8_t> &bytes);
+  // it shows more than 256 colours) straight from its pixmap into the
+  // sink: 1 done, 0 (nothing written) when it is not such a picture, -1
+  // when the writer or the sink fails. The pixmap is made when missing, and
+  // left for the caller.
+  int exportopaque(uint16_t format, DzByteSink &out);
   // An image file (GIF, PNG, JPEG and PICT kept whole, the other formats
   // decoded) and an optional PBM mask file as the new picture. False, the
   // image unchanged, when the data are no image.

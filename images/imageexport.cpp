@@ -108,29 +108,79 @@ bool manycolors(DzRowSource &source, uint32_t width, uint32_t height) {
   return false;
 }
 
+// The bytes of a writer as a sink.
+class WriterSink : public DzByteSink {
+public:
+  explicit WriterSink(const DzImageOwner::Writer &write) : write(write) {}
+  bool put(const uint8_t *bytes, size_t count) override {
+    return write((const char *)bytes, count);
+  }
+
+private:
+  const DzImageOwner::Writer &write;
+};
+
+// A sink that counts what it hands on.
+class CountingSink : public DzByteSink {
+public:
+  explicit CountingSink(DzByteSink &to) : to(to) {}
+  bool put(const uint8_t *bytes, size_t count) override {
+    handed += count;
+    return to.put(bytes, count);
+  }
+  size_t handed = 0;
+
+private:
+  DzByteSink &to;
+};
+
 }  // namespace
 
-bool DzImage::exportopaque(uint16_t format, std::vector<uint8_t> &bytes) {
+int DzImage::exportopaque(uint16_t format, DzByteSink &out) {
   if (format != 5 && format != 7)
-    return false;
+    return 0;
   if (imagepixmap == nullptr)
     openimage();
   if (imagepixmap == nullptr || maskpixmap != nullptr ||
       maskbitmap != nullptr || alphabitmap != nullptr)
-    return false;
+    return 0;
   uint16_t w = rect.width, h = rect.height, depth = 32;
   Dzscreen->getpixmapsize(imagepixmap, w, h, depth);
   if (depth != 32 || w == 0 || h == 0)
-    return false;
+    return 0;
   PixmapRows rows(imagepixmap, w, h);
   if (format == 7 && !manycolors(rows, w, h))
-    return false;
-  size_t n = format == 5 ? img_encodejpeg(rows, w, h, Dzjpegquality, bytes)
-                         : img_encodepng(rows, w, h, Dzscreengamma, bytes);
-  return n != 0;
+    return 0;
+  // JPEG goes to the sink as the library makes it; a failure before any
+  // of it was handed on leaves the picture to the other path.
+  if (format == 5) {
+    CountingSink counted(out);
+    if (img_encodejpeg(rows, w, h, Dzjpegquality, counted) != 0)
+      return 1;
+    return counted.handed != 0 ? -1 : 0;
+  }
+  std::vector<uint8_t> bytes;
+  if (img_encodepng(rows, w, h, Dzscreengamma, bytes) == 0)
+    return 0;
+  return out.put(bytes.data(), bytes.size()) ? 1 : -1;
 }
 
 bool DzImage::exportimage(uint16_t format, std::string &out,
+                          std::string *mask) {
+  size_t start = out.size();
+  bool ok = exportimage(
+      format,
+      [&out](const char *bytes, size_t count) {
+        out.append(bytes, count);
+        return true;
+      },
+      mask);
+  if (!ok)
+    out.resize(start);
+  return ok;
+}
+
+bool DzImage::exportimage(uint16_t format, const Writer &write,
                           std::string *mask) {
   // A picture larger than any image can hold (a PICT's frame may say so)
   // has no pixels to write.
@@ -139,17 +189,17 @@ bool DzImage::exportimage(uint16_t format, std::string &out,
     handlerlist_setresult("image too large");
     return false;
   }
+  WriterSink sink(write);
   // An opaque picture goes to a JPEG or PNG writer straight from its
   // pixmap, a strip of rows at a time.
   if (mask == nullptr) {
     bool wasopen = opened != 0;
-    std::vector<uint8_t> bytes;
-    if (exportopaque(format, bytes)) {
+    int done = exportopaque(format, sink);
+    if (done != 0) {
       // edited pixels not yet stored stay until they are
       if (!wasopen && !unstored())
         closeimage();
-      out.append((const char *)bytes.data(), bytes.size());
-      return true;
+      return done > 0;
     }
   }
   DzDecodedImage d;
@@ -179,8 +229,7 @@ bool DzImage::exportimage(uint16_t format, std::string &out,
       return false;
     mask->append((const char *)bits.data(), bits.size());
   }
-  out.append((const char *)bytes.data(), bytes.size());
-  return true;
+  return write((const char *)bytes.data(), bytes.size());
 }
 
 bool DzImage::importimage(DzSlice data, DzSlice mask) {
