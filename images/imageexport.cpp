@@ -54,17 +54,27 @@ bool DzImage::takepixels(const DzBitmap *pixels) {
 
 namespace {
 
-// The rows of a pixmap read a strip of about 64 KB at a time.
+// The rows of a pixmap: read in place where the display keeps them in
+// memory, else fetched a strip of about 64 KB at a time.
 class PixmapRows : public DzRowSource {
 public:
   PixmapRows(DzDrawable *pixmap, uint16_t width, uint16_t height)
-      : pixmap(pixmap), width(width), height(height) {}
+      : pixmap(pixmap), width(width), height(height) {
+    words = Dzscreen->pixmapwords(pixmap, wordstride);
+    if (wordstride < width)
+      words = nullptr;
+  }
   ~PixmapRows() override { Dzscreen->destroyimage(strip); }
   const uint32_t *rows(uint32_t y, uint32_t &count, size_t &stride) override {
     Dzscreen->destroyimage(strip);
     strip = nullptr;
     if (y >= height)
       return nullptr;
+    if (words != nullptr) {
+      count = height - y;
+      stride = wordstride;
+      return words + y * wordstride;
+    }
     count = std::min<uint32_t>(height - y, std::max(1, 16384 / width));
     strip = Dzscreen->getimage(pixmap, 0, (int16_t)y, width, (uint16_t)count);
     if (strip == nullptr || strip->bitsperpixel != 32 ||
@@ -78,6 +88,8 @@ private:
   DzDrawable *pixmap;
   uint16_t width, height;
   DzBitmap *strip = nullptr;
+  const uint32_t *words = nullptr;
+  size_t wordstride = 0;
 };
 
 // True when the rows show more than 256 colours (PNG then writes them as
