@@ -1,9 +1,11 @@
 # The Python twin of the image operations benchmark (Pillow): the best
 # processor time in milliseconds, over REPS runs, of decoding each file, of
-# a flip, a quarter turn, and of writing the picture as PNG and as JPEG
-# (quality 75), printed as "name ms" lines.
+# a flip, a quarter turn, of writing the picture as PNG and as JPEG
+# (quality 75) into memory and into a file, and of opening and decoding the
+# JPEG file by its name, printed as "name ms" lines.
 #   python3 imageops.py PNG JPEG GIF [REPS]
 import io
+import os
 import sys
 import time
 
@@ -40,3 +42,6 @@ print('flip %.1f' % best(lambda: picture.transpose(Image.FLIP_LEFT_RIGHT)))
 print('rotate90 %.1f' % best(lambda: picture.transpose(Image.ROTATE_90)))
 print('encode_png %.1f' % best(lambda: picture.save(io.BytesIO(), 'PNG')))
 print('encode_jpeg %.1f' % best(lambda: picture.save(io.BytesIO(), 'JPEG', quality=75)))
+print('encode_jpeg_file %.1f' % best(lambda: picture.save('py_bench.jpg', 'JPEG', quality=75)))
+os.remove('py_bench.jpg')
+print('filename_jpeg %.1f' % best(lambda: Image.open(jpeg).load()))

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Times the image operations a script does on a photograph-like picture:
 # decoding a PNG, JPEG and GIF file into an image's pixels, a flip, a
-# quarter turn, and writing the picture as PNG and as JPEG (quality 75), in
+# quarter turn, writing the picture as PNG and as JPEG (quality 75, into
+# memory and into a file), and an image that names the JPEG file, in
 # the engine (bench/imageops.dz) against Pillow (bench/imageops.py), at
 # 632 x 632 and at 2000 x 2000 (ten times the pixels). Each time is the best
 # of DZ_BENCH_REPS runs (3 by default); the engine's are wall times in
@@ -39,14 +40,14 @@ done
 "$ours" "$bench/imageops.dz" pic2000.png pic2000.jpg pic2000.gif "$REPS" > large.txt
 $py "$bench/imageops.py" pic2000.png pic2000.jpg pic2000.gif "$REPS" > pillow.txt
 
-printf "%-12s %9s %10s %8s %8s\n" "2000 x 2000" "dz ms" "Pillow ms" "dz/Pil" "growth"
+printf "%-16s %9s %10s %8s %8s\n" "2000 x 2000" "dz ms" "Pillow ms" "dz/Pil" "growth"
 while read -r name ms; do
   small=$(awk -v n="$name" '$1 == n {print $2}' small.txt)
   pil=$(awk -v n="$name" '$1 == n {print $2}' pillow.txt)
   awk -v n="$name" -v d="$ms" -v p="$pil" -v s="$small" 'BEGIN {
     # a time under a millisecond reads as 0: counted as half of one
     if (s == 0) s = 0.5; if (d == 0) d = 0.5
-    printf "%-12s %9s %10s %8.2f %8.1f\n", n, d, p, d / p, d / s }'
+    printf "%-16s %9s %10s %8.2f %8.1f\n", n, d, p, d / p, d / s }'
 done < large.txt
 
 # The whole pipeline, best wall time of REPS runs of each.

@@ -189,6 +189,40 @@ bool writefile(const std::string &path, const std::string &bytes) {
   return sys_close(&s) == IO_NORMAL && ok;
 }
 
+// A file written a piece at a time, opened (and emptied) by the first
+// piece; failed once it cannot be opened or written.
+class FileWriter {
+public:
+  explicit FileWriter(const std::string &path) : path(path) {}
+  ~FileWriter() { sys_close(&stream); }
+  bool opened() const { return stream != nullptr; }
+  bool put(const char *bytes, size_t count) {
+    if (failed || (stream == nullptr && !open()))
+      return false;
+    if (count != 0 && io_write(bytes, 1, count, stream) != IO_NORMAL)
+      failed = true;
+    return !failed;
+  }
+  // Closes the file, made empty when nothing was put; false when it
+  // could not be written whole.
+  bool finish() {
+    if (failed || (stream == nullptr && !open()))
+      return false;
+    failed = sys_close(&stream) != IO_NORMAL;
+    return !failed;
+  }
+  bool failed = false;
+
+private:
+  bool open() {
+    stream = sys_open(path.c_str(), "wb", true, false, 0);
+    failed = stream == nullptr;
+    return !failed;
+  }
+  const std::string &path;
+  DzStream *stream = nullptr;
+};
+
 }  // namespace
 
 // ---- export ---------------------------------------------------------------------
@@ -298,22 +332,37 @@ DzExecStatus DzExport::exec(DzValueHolder &ep) {
     return cmd_execfail(EE_EXPORT_CANT_OPEN, line, column);
   }
   std::string bytes, mask;
-  bool ok = obj->getrect().width == 0 || obj->getrect().height == 0 ||
+  bool empty = obj->getrect().width == 0 || obj->getrect().height == 0;
+  if (path != nullptr) {
+    // The file is written as it is made; it is opened with the first bytes,
+    // so that a picture that cannot be written leaves it as it was.
+    FileWriter out(file);
+    bool ok = empty ||
+              (obj->imageowner() != nullptr &&
+               obj->imageowner()->exportimage(
+                   format,
+                   [&out](const char *b, size_t n) { return out.put(b, n); },
+                   maskpath != nullptr ? &mask : nullptr));
+    delete made;
+    if (!ok && !out.failed && !out.opened())
+      return cmd_execfail(EE_EXPORT_CANT_WRITE, line, column);
+    if (!ok || !out.finish()) {
+      sys_unlink(file.c_str());
+      return cmd_execfail(out.failed || ok ? EE_EXPORT_CANT_OPEN
+                                           : EE_EXPORT_CANT_WRITE,
+                          line, column);
+    }
+    if (maskpath != nullptr && !writefile(maskfile, mask))
+      return cmd_execfail(EE_EXPORT_CANT_OPEN, line, column);
+    return ES_NORMAL;
+  }
+  bool ok = empty ||
             (obj->imageowner() != nullptr &&
              obj->imageowner()->exportimage(
                  format, bytes, maskpath != nullptr ? &mask : nullptr));
   delete made;
   if (!ok)
     return cmd_execfail(EE_EXPORT_CANT_WRITE, line, column);
-  if (path != nullptr) {
-    if (!writefile(file, bytes)) {
-      sys_unlink(file.c_str());
-      return cmd_execfail(EE_EXPORT_CANT_OPEN, line, column);
-    }
-    if (maskpath != nullptr && !writefile(maskfile, mask))
-      return cmd_execfail(EE_EXPORT_CANT_OPEN, line, column);
-    return ES_NORMAL;
-  }
   ep.copystring(bytes.data(), (uint32_t)bytes.size());
   if (!dest->set(ep, PR_INTO))
     return cmd_execfail(EE_EXPORT_CANT_WRITE, line, column);

@@ -1078,6 +1078,17 @@ void DzSoftDisplay::putimage(DzDrawable *destination, DzBitmap *bitmap,
   }
 }
 
+const uint32_t *DzSoftDisplay::pixmapwords(DzDrawable *pixmap, size_t &stride) {
+  DzSoftDrawable *s = lookup(pixmap);
+  if (s == nullptr || s->depth == 1 || s->kind == DRAWABLE_WINDOW)
+    return nullptr;
+  const DzSurface *from = s->getsurface();
+  if (from == nullptr)
+    return nullptr;
+  stride = (size_t)from->width();
+  return from->row(0);
+}
+
 DzBitmap *DzSoftDisplay::getimage(DzDrawable *source, int16_t x, int16_t y,
                                   uint16_t width, uint16_t height) {
   std::unique_ptr<DzSurface> screenpicture;

@@ -280,6 +280,7 @@ public:
                 uint16_t height) override;
   DzBitmap *getimage(DzDrawable *source, int16_t x, int16_t y, uint16_t width,
                      uint16_t height) override;
+  const uint32_t *pixmapwords(DzDrawable *pixmap, size_t &stride) override;
   DzCursor createcursor(DzBitmap *image, DzBitmap *mask, int16_t hotx,
                         int16_t hoty) override;
   void freecursor(DzCursor cursor) override;

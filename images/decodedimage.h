@@ -123,6 +123,14 @@ public:
   virtual const uint32_t *rows(uint32_t y, uint32_t &count, size_t &stride) = 0;
 };
 
+// Where a writer puts the file it makes, a piece at a time in order; false
+// from put (a full disk) stops the writing.
+class DzByteSink {
+public:
+  virtual ~DzByteSink() = default;
+  virtual bool put(const uint8_t *bytes, size_t count) = 0;
+};
+
 // Asks for huge pages under a large buffer about to be filled: a picture's
 // pages faulted in 4 KB at a time cost more than decoding it.
 void img_advisehuge(void *buffer, size_t bytes);

@@ -24,6 +24,8 @@
 struct DzBitmap;
 struct DzDrawable;
 struct DzDecodedImage;
+struct DzImport;
+class DzByteSink;
 // A picture decoded when its file was imported (images/imagedata.cpp).
 struct DzImportedPicture;
 struct DzImportedDrop {
@@ -179,11 +181,14 @@ public:
   // False (out as it was) without pixels or when a writer fails.
   bool exportimage(uint16_t format, std::string &out,
                    std::string *mask) override;
+  bool exportimage(uint16_t format, const Writer &write,
+                   std::string *mask) override;
   // A picture without mask or alpha written as JPEG (5) or as PNG (7, when
-  // it shows more than 256 colours) straight from its pixmap into bytes;
-  // false, nothing written, when it is not such a picture or the writer
-  // fails. The pixmap is made when missing, and left for the caller.
-  bool exportopaque(uint16_t format, std::vector<uint8_t> &bytes);
+  // it shows more than 256 colours) straight from its pixmap into the
+  // sink: 1 done, 0 (nothing written) when it is not such a picture, -1
+  // when the writer or the sink fails. The pixmap is made when missing, and
+  // left for the caller.
+  int exportopaque(uint16_t format, DzByteSink &out);
   // An image file (GIF, PNG, JPEG and PICT kept whole, the other formats
   // decoded) and an optional PBM mask file as the new picture. False, the
   // image unchanged, when the data are no image.
@@ -285,6 +290,14 @@ private:
                     uint16_t &width, uint16_t &height);
   // The block was stored after decodeimport.
   void keepimport(const std::vector<uint8_t> &block);
+  // Imports a file's bytes (and a mask file's, or none): a GIF, PNG or JPEG
+  // file is decoded once by decodeimport, the other formats through
+  // img_importdata. The file's bytes are moved out of owned when given,
+  // else copied. False when the file is no picture.
+  bool importbytes(const uint8_t *data, size_t size, const uint8_t *mask,
+                   size_t masksize, std::vector<uint8_t> *owned, DzImport &in);
+  // The same from a file (a referenced one, read as the image opens).
+  bool importfile(const char *path, DzImport &in);
   // Drops the picture decoded at import (as the image goes).
   void forgetimport();
   // The stored mask as rows of whole bytes; none when it cannot be made.

@@ -908,15 +908,39 @@ void DzImage::decodeindices(uint32_t *pixels) {
 
 // ---- Open, close, reopen ----------------------------------------------------------
 
+bool DzImage::importbytes(const uint8_t *data, size_t size, const uint8_t *mask,
+                          size_t masksize, std::vector<uint8_t> *owned,
+                          DzImport &in) {
+  in = DzImport();
+  DzImageFormat format = img_recognise(data, size);
+  uint32_t kind = 0;
+  if (format == IMG_GIF || format == IMG_PNG || format == IMG_JPEG)
+    kind = format == IMG_GIF ? F_GIF : format == IMG_PNG ? F_PNG : F_JPEG;
+  // One that does not decode so is left to the import's own check.
+  if (kind != 0 &&
+      decodeimport(kind, data, size, in.pixelwidth, in.pixelheight)) {
+    in.format = format;
+    if (owned != nullptr)
+      in.stored = std::move(*owned);
+    else
+      in.stored.assign(data, data + size);
+    return true;
+  }
+  forgetimport();
+  return img_importdata(data, size, mask, masksize, in) == IMG_DONE;
+}
+
 // A referenced file is read now: GIF, PNG and JPEG files are kept as the
-// stored block, the other formats decoded and stored as pixels.
-static bool importfile(const char *path, DzImport &out) {
+// stored block (their first decode waits for the first showing), the
+// other formats decoded and stored as pixels.
+bool DzImage::importfile(const char *path, DzImport &out) {
   DzStream *s = sys_open(path, "rb", true, false, 0);
   if (s == nullptr)
     return false;
-  bool ok = img_importstream(s, nullptr, out) == IMG_DONE;
+  std::vector<uint8_t> bytes;
+  bool ok = img_readall(s, bytes);
   sys_close(&s);
-  return ok;
+  return ok && importbytes(bytes.data(), bytes.size(), nullptr, 0, &bytes, out);
 }
 
 void DzImage::openimage() {
@@ -927,7 +951,6 @@ void DzImage::openimage() {
     DzImport in;
     if (importfile(filename.get(), in)) {
       datablocks.clear();
-      imported.reset();
       flags &= ~(F_COMPRESSION | F_TRUE_COLOR);
       if (in.format == IMG_GIF || in.format == IMG_PNG ||
           in.format == IMG_JPEG) {
@@ -935,6 +958,7 @@ void DzImage::openimage() {
                  : in.format == IMG_PNG ? F_PNG
                                         : F_JPEG;
         datablocks.push_back(std::move(in.stored));
+        keepimport(datablocks[0]);
       } else if (in.format != IMG_PICT && in.image.width != 0) {
         putdecoded(in.image);
       }

@@ -54,17 +54,27 @@ bool DzImage::takepixels(const DzBitmap *pixels) {
 
 namespace {
 
-// The rows of a pixmap read a strip of about 64 KB at a time.
+// The rows of a pixmap: read in place where the display keeps them in
+// memory, else fetched a strip of about 64 KB at a time.
 class PixmapRows : public DzRowSource {
 public:
   PixmapRows(DzDrawable *pixmap, uint16_t width, uint16_t height)
-      : pixmap(pixmap), width(width), height(height) {}
+      : pixmap(pixmap), width(width), height(height) {
+    words = Dzscreen->pixmapwords(pixmap, wordstride);
+    if (wordstride < width)
+      words = nullptr;
+  }
   ~PixmapRows() override { Dzscreen->destroyimage(strip); }
   const uint32_t *rows(uint32_t y, uint32_t &count, size_t &stride) override {
     Dzscreen->destroyimage(strip);
     strip = nullptr;
     if (y >= height)
       return nullptr;
+    if (words != nullptr) {
+      count = height - y;
+      stride = wordstride;
+      return words + y * wordstride;
+    }
     count = std::min<uint32_t>(height - y, std::max(1, 16384 / width));
     strip = Dzscreen->getimage(pixmap, 0, (int16_t)y, width, (uint16_t)count);
     if (strip == nullptr || strip->bitsperpixel != 32 ||
@@ -78,6 +88,8 @@ private:
   DzDrawable *pixmap;
   uint16_t width, height;
   DzBitmap *strip = nullptr;
+  const uint32_t *words = nullptr;
+  size_t wordstride = 0;
 };
 
 // True when the rows show more than 256 colours (PNG then writes them as
@@ -108,29 +120,79 @@ bool manycolors(DzRowSource &source, uint32_t width, uint32_t height) {
   return false;
 }
 
+// The bytes of a writer as a sink.
+class WriterSink : public DzByteSink {
+public:
+  explicit WriterSink(const DzImageOwner::Writer &write) : write(write) {}
+  bool put(const uint8_t *bytes, size_t count) override {
+    return write((const char *)bytes, count);
+  }
+
+private:
+  const DzImageOwner::Writer &write;
+};
+
+// A sink that counts what it hands on.
+class CountingSink : public DzByteSink {
+public:
+  explicit CountingSink(DzByteSink &to) : to(to) {}
+  bool put(const uint8_t *bytes, size_t count) override {
+    handed += count;
+    return to.put(bytes, count);
+  }
+  size_t handed = 0;
+
+private:
+  DzByteSink &to;
+};
+
 }  // namespace
 
-bool DzImage::exportopaque(uint16_t format, std::vector<uint8_t> &bytes) {
+int DzImage::exportopaque(uint16_t format, DzByteSink &out) {
   if (format != 5 && format != 7)
-    return false;
+    return 0;
   if (imagepixmap == nullptr)
     openimage();
   if (imagepixmap == nullptr || maskpixmap != nullptr ||
       maskbitmap != nullptr || alphabitmap != nullptr)
-    return false;
+    return 0;
   uint16_t w = rect.width, h = rect.height, depth = 32;
   Dzscreen->getpixmapsize(imagepixmap, w, h, depth);
   if (depth != 32 || w == 0 || h == 0)
-    return false;
+    return 0;
   PixmapRows rows(imagepixmap, w, h);
   if (format == 7 && !manycolors(rows, w, h))
-    return false;
-  size_t n = format == 5 ? img_encodejpeg(rows, w, h, Dzjpegquality, bytes)
-                         : img_encodepng(rows, w, h, Dzscreengamma, bytes);
-  return n != 0;
+    return 0;
+  // JPEG goes to the sink as the library makes it; a failure before any
+  // of it was handed on leaves the picture to the other path.
+  if (format == 5) {
+    CountingSink counted(out);
+    if (img_encodejpeg(rows, w, h, Dzjpegquality, counted) != 0)
+      return 1;
+    return counted.handed != 0 ? -1 : 0;
+  }
+  std::vector<uint8_t> bytes;
+  if (img_encodepng(rows, w, h, Dzscreengamma, bytes) == 0)
+    return 0;
+  return out.put(bytes.data(), bytes.size()) ? 1 : -1;
 }
 
 bool DzImage::exportimage(uint16_t format, std::string &out,
+                          std::string *mask) {
+  size_t start = out.size();
+  bool ok = exportimage(
+      format,
+      [&out](const char *bytes, size_t count) {
+        out.append(bytes, count);
+        return true;
+      },
+      mask);
+  if (!ok)
+    out.resize(start);
+  return ok;
+}
+
+bool DzImage::exportimage(uint16_t format, const Writer &write,
                           std::string *mask) {
   // A picture larger than any image can hold (a PICT's frame may say so)
   // has no pixels to write.
@@ -139,17 +201,17 @@ bool DzImage::exportimage(uint16_t format, std::string &out,
     handlerlist_setresult("image too large");
     return false;
   }
+  WriterSink sink(write);
   // An opaque picture goes to a JPEG or PNG writer straight from its
   // pixmap, a strip of rows at a time.
   if (mask == nullptr) {
     bool wasopen = opened != 0;
-    std::vector<uint8_t> bytes;
-    if (exportopaque(format, bytes)) {
+    int done = exportopaque(format, sink);
+    if (done != 0) {
       // edited pixels not yet stored stay until they are
       if (!wasopen && !unstored())
         closeimage();
-      out.append((const char *)bytes.data(), bytes.size());
-      return true;
+      return done > 0;
     }
   }
   DzDecodedImage d;
@@ -179,29 +241,15 @@ bool DzImage::exportimage(uint16_t format, std::string &out,
       return false;
     mask->append((const char *)bits.data(), bits.size());
   }
-  out.append((const char *)bytes.data(), bytes.size());
-  return true;
+  return write((const char *)bytes.data(), bytes.size());
 }
 
 bool DzImage::importimage(DzSlice data, DzSlice mask) {
   DzImport in;
-  const uint8_t *bytes = (const uint8_t *)data.ptr;
-  // A GIF, PNG or JPEG file is decoded once, as the check that it can be
-  // shown and for the image's first showing; one that does not decode so
-  // is left to the import's own check.
-  DzImageFormat format = img_recognise(bytes, data.len);
-  uint32_t kind = 0;
-  if (format == IMG_GIF || format == IMG_PNG || format == IMG_JPEG)
-    kind = format == IMG_GIF ? F_GIF : format == IMG_PNG ? F_PNG : F_JPEG;
-  if (kind != 0 &&
-      decodeimport(kind, bytes, data.len, in.pixelwidth, in.pixelheight)) {
-    in.format = format;
-    in.stored.assign(bytes, bytes + data.len);
-  } else if (img_importdata(bytes, data.len,
-                            mask.len != 0 ? (const uint8_t *)mask.ptr : nullptr,
-                            mask.len, in) != IMG_DONE) {
+  if (!importbytes((const uint8_t *)data.ptr, data.len,
+                   mask.len != 0 ? (const uint8_t *)mask.ptr : nullptr,
+                   mask.len, nullptr, in))
     return false;
-  }
   if (in.format == IMG_GIF || in.format == IMG_PNG || in.format == IMG_JPEG ||
       in.format == IMG_PICT) {
     auto decoded = std::move(imported);

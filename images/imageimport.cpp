@@ -39,9 +39,7 @@ bool img_pictframe(const uint8_t *data, size_t size, size_t *start,
   return true;
 }
 
-namespace {
-
-bool readall(DzStream *stream, std::vector<uint8_t> &bytes) {
+bool img_readall(DzStream *stream, std::vector<uint8_t> &bytes) {
   uint64_t left = 0;
   bool known = sys_remaining(stream, &left);
   if (known && left > IMG_MAXFILE)
@@ -59,8 +57,6 @@ bool readall(DzStream *stream, std::vector<uint8_t> &bytes) {
       return true;
   }
 }
-
-}  // namespace
 
 DzImageFormat img_recognise(const uint8_t *data, size_t size) {
   if (size < IMG_SNIFFBYTES)
@@ -170,8 +166,8 @@ int img_importdata(const uint8_t *data, size_t size, const uint8_t *mask,
 int img_importstream(DzStream *stream, DzStream *maskstream, DzImport &out) {
   std::vector<uint8_t> bytes, mask;
   out = DzImport();
-  if (stream == nullptr || !readall(stream, bytes) ||
-      (maskstream != nullptr && !readall(maskstream, mask)))
+  if (stream == nullptr || !img_readall(stream, bytes) ||
+      (maskstream != nullptr && !img_readall(maskstream, mask)))
     return IMG_FAILED;
   return img_importdata(bytes.data(), bytes.size(),
                         maskstream ? mask.data() : nullptr, mask.size(), out);

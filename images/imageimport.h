@@ -46,6 +46,10 @@ int img_importdata(const uint8_t *data, size_t size, const uint8_t *mask,
 // The same from the rest of a stream (and a mask stream, or null).
 int img_importstream(DzStream *stream, DzStream *maskstream, DzImport &out);
 
+// The rest of a stream as bytes; false when it cannot be read or holds
+// more than IMG_MAXFILE.
+bool img_readall(DzStream *stream, std::vector<uint8_t> &bytes);
+
 // Decodes a file kept whole (GIF, PNG, JPEG) as the control does when it
 // opens: gamma is the screen gamma for PNG. IMG_DONE or IMG_FAILED.
 int img_decodestored(DzImageFormat format, const uint8_t *data, size_t size,

@@ -4,6 +4,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 // jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
 
@@ -93,30 +94,51 @@ void img_jpegskipinput(j_decompress_ptr cinfo, long n) {
   src->bytes_in_buffer -= (size_t)n;
 }
 
-// The destination writes straight into the growing output.
+// The destination fills a buffer of its own and hands each full one, and
+// the rest at the end, to the sink: the file is never held whole here.
+constexpr size_t DEST_CHUNK = 65536;
 struct JpegDest {
   jpeg_destination_mgr manager;
-  std::vector<uint8_t> *out;
-  size_t filled;  // bytes of out already final
+  DzByteSink *out;
+  size_t written;
+  JOCTET buffer[DEST_CHUNK];
 };
-constexpr size_t DEST_CHUNK = 65536;
 
 void img_jpeginitdest(j_compress_ptr cinfo) {
   auto *d = (JpegDest *)cinfo->dest;
-  d->out->resize(d->filled + DEST_CHUNK);
-  d->manager.next_output_byte = d->out->data() + d->filled;
+  d->manager.next_output_byte = d->buffer;
   d->manager.free_in_buffer = DEST_CHUNK;
 }
-boolean img_jpegemptybuffer(j_compress_ptr cinfo) {
+// The bytes of the buffer so far to the sink; a sink that fails stops the
+// encode.
+void img_jpegflush(j_compress_ptr cinfo) {
   auto *d = (JpegDest *)cinfo->dest;
-  d->filled = d->out->size();
+  size_t n = DEST_CHUNK - d->manager.free_in_buffer;
+  if (n != 0 && !d->out->put(d->buffer, n))
+    img_jpegerror((j_common_ptr)cinfo);
+  d->written += n;
   img_jpeginitdest(cinfo);
+}
+boolean img_jpegemptybuffer(j_compress_ptr cinfo) {
+  // the library asks when the buffer is full, whatever free_in_buffer says
+  ((JpegDest *)cinfo->dest)->manager.free_in_buffer = 0;
+  img_jpegflush(cinfo);
   return TRUE;
 }
-void img_jpegtermdest(j_compress_ptr cinfo) {
-  auto *d = (JpegDest *)cinfo->dest;
-  d->out->resize(d->out->size() - d->manager.free_in_buffer);
-}
+void img_jpegtermdest(j_compress_ptr cinfo) { img_jpegflush(cinfo); }
+
+// A sink that appends to a byte vector.
+class VectorSink : public DzByteSink {
+public:
+  explicit VectorSink(std::vector<uint8_t> &out) : out(out) {}
+  bool put(const uint8_t *bytes, size_t count) override {
+    out.insert(out.end(), bytes, bytes + count);
+    return true;
+  }
+
+private:
+  std::vector<uint8_t> &out;
+};
 
 // Reads the header from the file in memory (the source lives in src) and
 // refuses a size the data cannot fill; then starts the decompression to
@@ -281,28 +303,36 @@ size_t img_encodejpeg(const DzDecodedImage &image, int quality,
 
 size_t img_encodejpeg(DzRowSource &source, uint32_t width, uint32_t height,
                       int quality, std::vector<uint8_t> &out) {
+  size_t start = out.size();
+  VectorSink sink(out);
+  size_t n = img_encodejpeg(source, width, height, quality, sink);
+  if (n == 0)
+    out.resize(start);
+  return n;
+}
+
+size_t img_encodejpeg(DzRowSource &source, uint32_t width, uint32_t height,
+                      int quality, DzByteSink &out) {
   if (!jp::loaded() || width == 0 || height == 0 || width > IMG_MAXSIZE ||
       height > IMG_MAXSIZE)
     return 0;
-  size_t start = out.size();
   // Made before the recovery point: a jump skips no destructor.
   std::vector<JSAMPROW> pointers;
   jpeg_compress_struct cinfo;
   JpegError error;
-  JpegDest dest{};
-  dest.manager.init_destination = img_jpeginitdest;
-  dest.manager.empty_output_buffer = img_jpegemptybuffer;
-  dest.manager.term_destination = img_jpegtermdest;
-  dest.out = &out;
-  dest.filled = start;
+  std::unique_ptr<JpegDest> dest(new JpegDest);
+  dest->manager.init_destination = img_jpeginitdest;
+  dest->manager.empty_output_buffer = img_jpegemptybuffer;
+  dest->manager.term_destination = img_jpegtermdest;
+  dest->out = &out;
+  dest->written = 0;
   cinfo.err = errormanager(error);
   if (setjmp(error.recovery)) {
     jp::jpeg_destroy_compress(&cinfo);
-    out.resize(start);
     return 0;
   }
   jp::jpeg_CreateCompress(&cinfo, JPEG_LIB_VERSION, sizeof cinfo);
-  cinfo.dest = &dest.manager;
+  cinfo.dest = &dest->manager;
   cinfo.image_width = width;
   cinfo.image_height = height;
   cinfo.input_components = 4;
@@ -334,5 +364,5 @@ size_t img_encodejpeg(DzRowSource &source, uint32_t width, uint32_t height,
   }
   jp::jpeg_finish_compress(&cinfo);
   jp::jpeg_destroy_compress(&cinfo);
-  return out.size() - start;
+  return dest->written;
 }

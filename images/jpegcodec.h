@@ -37,6 +37,10 @@ size_t img_encodejpeg(const DzDecodedImage &image, int quality,
 // the source, each written as it stands.
 size_t img_encodejpeg(DzRowSource &source, uint32_t width, uint32_t height,
                       int quality, std::vector<uint8_t> &out);
+// The same into a sink, 64 KB at a time as the library fills them: on
+// failure what the sink took is no file.
+size_t img_encodejpeg(DzRowSource &source, uint32_t width, uint32_t height,
+                      int quality, DzByteSink &out);
 
 bool img_jpegavailable();
 

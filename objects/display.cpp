@@ -421,6 +421,10 @@ DzBitmap *DzDisplay::getimage(DzDrawable *source, int16_t x, int16_t y,
   return bm;
 }
 
+const uint32_t *DzDisplay::pixmapwords(DzDrawable *, size_t &) {
+  return nullptr;
+}
+
 void DzDisplay::setimageorder(DzBitmap *bitmap, uint8_t byteorder,
                               uint8_t bitorder) {}
 

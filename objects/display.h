@@ -297,6 +297,10 @@ public:
   // The base: a new all-zero 8-bit bitmap of the size asked.
   virtual DzBitmap *getimage(DzDrawable *source, int16_t x, int16_t y,
                              uint16_t width, uint16_t height);
+  // The words of a 32-bit pixmap where they lie in this process, as
+  // getimage would copy them, rows of stride words; none (the base) when
+  // they must be fetched. Valid until the pixmap changes or goes.
+  virtual const uint32_t *pixmapwords(DzDrawable *pixmap, size_t &stride);
   virtual void setimageorder(DzBitmap *bitmap, uint8_t byteorder,
                              uint8_t bitorder);
   virtual DzCursor createcursor(DzBitmap *image, DzBitmap *mask, int16_t hotx,

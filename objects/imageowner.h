@@ -7,6 +7,7 @@
 #define DZ_OBJECTS_IMAGEOWNER_H
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "interpreter/types.h"
@@ -22,6 +23,12 @@ public:
   // PNG, any other PPM), and when mask is given its mask as PBM; false
   // (nothing written) on failure.
   virtual bool exportimage(uint16_t format, std::string &out,
+                           std::string *mask) = 0;
+  // The same with the file handed to write a piece at a time, in order, as
+  // it is made (write answers false when it cannot take them, which fails
+  // the export): nothing is handed when the picture cannot be written.
+  using Writer = std::function<bool(const char *bytes, size_t count)>;
+  virtual bool exportimage(uint16_t format, const Writer &write,
                            std::string *mask) = 0;
   // An image file (and a PBM mask file, or empty) as the new picture;
   // false when it is no image.
