@@ -596,11 +596,18 @@ std::string object_errorwords(DzSlice list, bool parse, const char *script) {
   return out;
 }
 
-void object_reporterrors(const char *kind, DzObject *obj) {
-  uint16_t line = 0, column = 0;
+// The position of the first execution error, else (when there is none)
+// of the first parse error.
+static void firsterrorpos(uint16_t &line, uint16_t &column) {
+  line = column = 0;
   Dzexecerrors.getfirstpos(line, column);
   if (line == 0 && Dzexecerrors.isempty())
     Dzparseerrors.getfirstpos(line, column);
+}
+
+void object_reporterrors(const char *kind, DzObject *obj) {
+  uint16_t line, column;
+  firsterrorpos(line, column);
   object_reportlists(kind, obj, Dzexecerrors.gettext(), Dzparseerrors.gettext(),
                      line, column);
 }
@@ -696,10 +703,8 @@ static void reportexecution(DzObject *obj, DzSlice exec, DzSlice parse,
 // Prints the headless report of the first execution error (or, when there
 // is none, the first parse error) and forgets the errors.
 static void printerrors(DzObject *target) {
-  uint16_t line = 0, column = 0;
-  Dzexecerrors.getfirstpos(line, column);
-  if (line == 0 && Dzexecerrors.isempty())
-    Dzparseerrors.getfirstpos(line, column);
+  uint16_t line, column;
+  firsterrorpos(line, column);
   reportexecution(Dzerrorobject != nullptr ? Dzerrorobject : target,
                   Dzexecerrors.gettext(), Dzparseerrors.gettext(), line,
                   column);
