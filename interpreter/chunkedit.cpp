@@ -2399,14 +2399,23 @@ bool DzChunk::setprop(uint16_t which, DzValueHolder &ep, DzSlice name,
   if (!found)
     return fail(EE_CHUNK_NO_OBJECT);
   if (hastextparts() || sourcekind == SRC_FUNCTION) {
+    if (ep.state == VS_NUMBER)
+      ep.numbertostring();
+    if (obj->gettype() == CT_BUTTON) {
+      // a menu item's enabled, disabled or hilite: its marker
+      bool flag;
+      if (!util_text_to_boolean(ep.text, flag))
+        return failtext(EE_CHUNK_NOT_BOOLEAN, ep.text);
+      if (which == P_ENABLED)
+        which = P_DISABLED, flag = !flag;
+      return setboolprop(ep, which, flag);
+    }
     uint32_t s, e;
     if (!textrange(*this, obj, parid, ep, s, e))
       return fail(EE_CHUNK_NOT_TEXT);
     DzTextOwner *owner = obj->textowner();
     if (owner == nullptr)
       return fail(EE_CHUNK_NOT_TEXT);
-    if (ep.state == VS_NUMBER)
-      ep.numbertostring();
     return owner->settextatt(parid, which, ep.text, s, e) ||
            fail(EE_CHUNK_SET_ATTRIBUTE);
   }
@@ -2415,13 +2424,58 @@ bool DzChunk::setprop(uint16_t which, DzValueHolder &ep, DzSlice name,
   return true;
 }
 
+// The markers of a button's menu items (lines of its text) from s: "(" at
+// the start disables an item; "!c"/"!n" check and clear a check mark,
+// "!r"/"!u" a radio mark. Answers whether the text changed.
+static bool setmenumarker(DzValueHolder &wh, uint32_t s, uint16_t which,
+                          bool flag) {
+  const char *t = wh.text.ptr;
+  uint32_t len = wh.text.len;
+  bool open = s < len && t[s] == '(';
+  if (which == P_DISABLED) {
+    if (flag == open)
+      return false;
+    if (flag)
+      wh.replacerange(DzSlice("(", 1), s, s);
+    else
+      wh.replacerange(DzSlice(), s, s + 1);
+    return true;
+  }
+  uint32_t at = s + (open ? 1 : 0) + 1;
+  if (at >= len)
+    return false;
+  static const char from[] = {'n', 'u', 'c', 'r'};
+  static const char to[] = {'c', 'r', 'n', 'u'};
+  for (int i = flag ? 0 : 2, end = i + 2; i < end; i++) {
+    if (t[at] == from[i]) {
+      char c = to[i];
+      wh.replacerange(DzSlice(&c, 1), at, at + 1);
+      return true;
+    }
+  }
+  return false;
+}
+
 bool DzChunk::setboolprop(DzValueHolder &ep, uint16_t which, bool flag) {
   DzObject *obj;
   uint32_t parid;
   if (!getobj(ep, obj, parid, true))
     return fail(EE_CHUNK_BOOL_TARGET);
-  if (hastextparts())
-    return fail(EE_CHUNK_BOOL_TARGET);  // menu items need buttons
+  if (hastextparts()) {
+    // lines of a button are its menu items
+    if (obj->gettype() != CT_BUTTON)
+      return fail(EE_CHUNK_BOOL_TARGET);
+    DzValueHolder wh;
+    wh.copycontext(ep);
+    if (!getobjecttext(obj, parid, wh))
+      return false;
+    uint32_t s, e;
+    if (!mark(wh, s, e, true, false))
+      return fail(EE_CHUNK_MARK);
+    if (!setmenumarker(wh, s, which, flag))
+      return true;
+    return setobjecttext(obj, parid, wh);
+  }
   DzValueHolder vh;
   vh.setstring(flag ? Dztruestring : Dzfalsestring);
   if (obj->setprop(parid, which, vh, DzSlice(), DzSlice(), false) != ES_NORMAL)
