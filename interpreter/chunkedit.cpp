@@ -810,9 +810,12 @@ static inline bool sumnumber(DzChunkPart *p, double &x) {
 [[gnu::always_inline]] static inline bool unitof(double x, uint64_t &u) {
   if (!(x >= 0.5 && x < 1e15))
     return false;
-  // most numbers are whole already (floor is a call)
-  uint64_t k = (uint64_t)x;
-  u = ((double)k == x ? k : (uint64_t)std::floor(x + 0.5)) - 1;
+  // most numbers are whole already (floor is a call); below 1e15 the
+  // signed conversion, one instruction, is exact
+  int64_t k = (int64_t)x;
+  if ((double)k != x)
+    k = (int64_t)std::floor(x + 0.5);
+  u = (uint64_t)k - 1;
   return true;
 }
 
