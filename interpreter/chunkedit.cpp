@@ -1933,7 +1933,7 @@ bool DzChunk::setunit(DzValueHolder &ep, uint16_t prep) {
 bool DzChunk::setunitfrom(DzChunk &from, DzValueHolder &ep) {
   // the parts and the variables named never change once parsed: a put
   // checks them against its source chunk once (2: both parts are sums of
-  // one variable, item j and item j + 1)
+  // one variable; 3: the second one more, item j and item j + 1)
   if (movefrom != &from) {
     DzChunkPart *p0, *fp0;
     movefrom = &from;
@@ -1944,7 +1944,7 @@ bool DzChunk::setunitfrom(DzChunk &from, DzValueHolder &ep) {
                    ? 1
                    : 0;
     if (moveform != 0 && sumpair(fp0, p0))
-      moveform = 2;
+      moveform = p0->sumconstant - fp0->sumconstant == 1.0 ? 3 : 2;
   }
   if (moveform == 0)
     return false;
@@ -1960,10 +1960,15 @@ bool DzChunk::setunitfrom(DzChunk &from, DzValueHolder &ep) {
   // both numbers at once when both parts are sums of one variable (item j
   // and item j + 1), else each evaluated (pure, so the order is free)
   const DzVariable *k;
-  if (moveform == 2 && (k = fp->sumvariable->target()) != nullptr &&
+  if (moveform >= 2 && (k = fp->sumvariable->target()) != nullptr &&
       (k->cell.state == VS_NUMBER || k->cell.state == VS_BOTH)) {
-    if (!unitof(k->cell.number + fp->sumconstant, fu) ||
-        !unitof(k->cell.number + p->sumconstant, u))
+    double x = k->cell.number + fp->sumconstant;
+    if (!unitof(x, fu))
+      return false;
+    // the unit after (item j + 1): the next whole number, when j is whole
+    if (moveform == 3 && (double)(int64_t)x == x && x + 1 < 1e15)
+      u = fu + 1;
+    else if (!unitof(k->cell.number + p->sumconstant, u))
       return false;
   } else if (!unitindex(fp, ep, fu) || !unitindex(p, ep, u)) {
     return false;
