@@ -238,6 +238,13 @@ DzExecStatus DzPut::exec(DzValueHolder &ep) {
   // general way at once
   if (!athand)
     return execvalue(ep);
+  // a unit moved within a variable (put item j of v into item j + 1 of
+  // v), once known to be such a put, without execathand's frame
+  if (chunkvalue > 0) {
+    if (destination->setunitfrom(*valuechunk, ep))
+      return ES_NORMAL;
+    return execpeeked(ep);
+  }
   return execathand(ep);
 }
 
@@ -255,6 +262,10 @@ DzExecStatus DzPut::execathand(DzValueHolder &ep) {
   }
   if (chunkvalue != 0 && destination->setunitfrom(*valuechunk, ep))
     return ES_NORMAL;
+  return execpeeked(ep);
+}
+
+DzExecStatus DzPut::execpeeked(DzValueHolder &ep) {
   // a text at hand put into a chunk goes there from where it lies, as its
   // value would
   DzSlice text;
