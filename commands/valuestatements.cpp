@@ -240,12 +240,15 @@ DzExecStatus DzPut::exec(DzValueHolder &ep) {
     return execvalue(ep);
   // a unit moved within a variable (put item j of v into item j + 1 of
   // v), once known to be such a put, without execathand's frame
-  if (chunkvalue > 0) {
-    if (destination->setunitfrom(*valuechunk, ep))
-      return ES_NORMAL;
-    return execpeeked(ep);
-  }
+  if (chunkvalue > 0)
+    return execmove(ep);
   return execathand(ep);
+}
+
+DzExecStatus DzPut::execmove(DzValueHolder &ep) {
+  if (destination->setunitfrom(*valuechunk, ep))
+    return ES_NORMAL;
+  return execpeeked(ep);
 }
 
 DzExecStatus DzPut::execathand(DzValueHolder &ep) {
