@@ -1899,8 +1899,6 @@ bool DzChunk::setunit(DzValueHolder &ep, uint16_t prep) {
   DzSlice s = ep.text.ptr != nullptr ? ep.text : DzSlice("", 0);
   DzVariable *v = variable->target();
   char d = p == cline ? ep.linedelimiter : ep.itemdelimiter;
-  // a text as long as the variable's name may be its unset value, which
-  // the general path clears first
   if (v == nullptr || !nearunit(*v, d) || !unitwritable(*v, d, lastunit))
     return false;
   uint64_t u;
