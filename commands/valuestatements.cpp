@@ -238,7 +238,17 @@ DzExecStatus DzPut::exec(DzValueHolder &ep) {
   // general way at once
   if (!athand)
     return execvalue(ep);
+  // a unit moved within a variable (put item j of v into item j + 1 of
+  // v), once known to be such a put, without execathand's frame
+  if (chunkvalue > 0)
+    return execmove(ep);
   return execathand(ep);
+}
+
+DzExecStatus DzPut::execmove(DzValueHolder &ep) {
+  if (destination->setunitfrom(*valuechunk, ep))
+    return ES_NORMAL;
+  return execpeeked(ep);
 }
 
 DzExecStatus DzPut::execathand(DzValueHolder &ep) {
@@ -255,6 +265,10 @@ DzExecStatus DzPut::execathand(DzValueHolder &ep) {
   }
   if (chunkvalue != 0 && destination->setunitfrom(*valuechunk, ep))
     return ES_NORMAL;
+  return execpeeked(ep);
+}
+
+DzExecStatus DzPut::execpeeked(DzValueHolder &ep) {
   // a text at hand put into a chunk goes there from where it lies, as its
   // value would
   DzSlice text;

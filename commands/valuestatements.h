@@ -64,6 +64,11 @@ private:
   // path that evaluates the value; store puts an evaluated value (the
   // status of evalnumber, the number when it gave one) where it goes.
   [[gnu::noinline]] DzExecStatus execathand(DzValueHolder &ep);
+  // execathand's unit move (DzChunk::setunitfrom) alone, for a put
+  // known to be one.
+  [[gnu::noinline]] DzExecStatus execmove(DzValueHolder &ep);
+  // execathand past its put into a variable and its unit move.
+  [[gnu::noinline]] DzExecStatus execpeeked(DzValueHolder &ep);
   [[gnu::noinline]] DzExecStatus execvalue(DzValueHolder &ep);
   DzExecStatus store(DzValueHolder &ep, int st, double number);
   bool prepend(DzValueHolder &ep);

@@ -810,9 +810,12 @@ static inline bool sumnumber(DzChunkPart *p, double &x) {
 [[gnu::always_inline]] static inline bool unitof(double x, uint64_t &u) {
   if (!(x >= 0.5 && x < 1e15))
     return false;
-  // most numbers are whole already (floor is a call)
-  uint64_t k = (uint64_t)x;
-  u = ((double)k == x ? k : (uint64_t)std::floor(x + 0.5)) - 1;
+  // most numbers are whole already (floor is a call); below 1e15 the
+  // signed conversion, one instruction, is exact
+  int64_t k = (int64_t)x;
+  if ((double)k != x)
+    k = (int64_t)std::floor(x + 0.5);
+  u = (uint64_t)k - 1;
   return true;
 }
 
@@ -826,23 +829,15 @@ static inline bool unitindex(DzChunkPart *p, DzValueHolder &ep, uint64_t &u) {
   return unitof(x, u);
 }
 
-// unitindex of two parts whose starts are sums of the same variable (item
-// j and item j + 1), the variable read once; false when they are not
-// such or it holds no number (each part is then evaluated on its own).
-static inline bool unitpair(DzChunkPart *a, DzChunkPart *b, uint64_t &ua,
-                            uint64_t &ub) {
+// Whether the starts of two parts are sums of the same variable (item j
+// and item j + 1), whose units are then found with the variable read once.
+static bool sumpair(DzChunkPart *a, DzChunkPart *b) {
   if (a->sumform < 0)
     findsumform(a);
   if (b->sumform < 0)
     findsumform(b);
-  if (a->sumform == 0 || b->sumform == 0 ||
-      !sameref(*a->sumvariable, *b->sumvariable))
-    return false;
-  const DzVariable *v = a->sumvariable->target();
-  if (v == nullptr || (v->cell.state != VS_NUMBER && v->cell.state != VS_BOTH))
-    return false;
-  return unitof(v->cell.number + a->sumconstant, ua) &&
-         unitof(v->cell.number + b->sumconstant, ub);
+  return a->sumform != 0 && b->sumform != 0 &&
+         sameref(*a->sumvariable, *b->sumvariable);
 }
 
 // unitindex for a part that selects unit k by a pure expression; false
@@ -900,6 +895,10 @@ struct DzUnitMemo {
   // where unit u begins (it ends at start - 1), and where unit u + 2
   // ends (it begins at end + 1); UNKNOWN when not known
   uint32_t before = UNKNOWN, after = UNKNOWN;
+  // a unit write in place found the variable's name and unset state fit
+  // for it under this stamp: the next one, with the stamp unchanged,
+  // checks only what may change without a write (unitwritable)
+  bool editable = false;
 };
 }  // namespace
 
@@ -1591,19 +1590,26 @@ static void editcell(DzValueCell &cell, uint32_t start, uint32_t end,
   cell.state = VS_STRING;
 }
 
+// editablecell's checks of the cell: a plain text in the variable's own
+// buffer (not lent while a part runs script, not borrowed).
+static inline bool plaintextcell(const DzVariable &v) {
+  const DzValueCell &cell = v.cell;
+  return v.buckets == nullptr &&
+         (cell.state == VS_STRING || cell.state == VS_BOTH) &&
+         cell.buffer != nullptr && cell.text.ptr == cell.buffer;
+}
+
+// editablecell's check of the name, which never changes.
+static inline bool editablename(DzSlice n) {
+  return !((n.len > 0 && n.ptr[0] == '$') ||
+           (n.len == 3 && strncasecmp(n.ptr, "msg", 3) == 0));
+}
+
 // Whether a variable's plain text may be edited in place: no array, no
 // environment or message-box mirror, not watched, owning its text.
 static inline bool editablecell(const DzVariable &v) {
-  const DzValueCell &cell = v.cell;
-  if (v.buckets != nullptr ||
-      (cell.state != VS_STRING && cell.state != VS_BOTH) ||
-      cell.buffer == nullptr || cell.text.ptr != cell.buffer)
-    return false;
-  DzSlice n = v.getname();
-  if ((n.len > 0 && n.ptr[0] == '$') ||
-      (n.len == 3 && strncasecmp(n.ptr, "msg", 3) == 0))
-    return false;
-  return !Dzdebuggerservice->watchactive();
+  return plaintextcell(v) && editablename(v.getname()) &&
+         !Dzdebuggerservice->watchactive();
 }
 
 // The variable of a plain text value that may be edited in place
@@ -1872,6 +1878,19 @@ void DzChunk::editvariable(DzVariable &v, uint32_t start, uint32_t end,
                       v.cell.text.len);
 }
 
+// Whether a variable may have a unit written in place: as editablecell,
+// and a text as long as the variable's name may be its unset value, which
+// the general path clears first. A unit write that found it so under the
+// memo's stamp is taken at its word.
+static inline bool unitwritable(const DzVariable &v, char d,
+                                const DzUnitMemo &m) {
+  if (v.gapopen() && v.gapdelim != d)
+    return false;
+  if (m.editable)
+    return plaintextcell(v) && !Dzdebuggerservice->watchactive();
+  return editablecell(v) && v.cell.text.len != v.getname().len;
+}
+
 bool DzChunk::setunit(DzValueHolder &ep, uint16_t prep) {
   DzChunkPart *p;
   if (prep != PR_INTO || (ep.state != VS_STRING && ep.state != VS_BOTH) ||
@@ -1880,10 +1899,7 @@ bool DzChunk::setunit(DzValueHolder &ep, uint16_t prep) {
   DzSlice s = ep.text.ptr != nullptr ? ep.text : DzSlice("", 0);
   DzVariable *v = variable->target();
   char d = p == cline ? ep.linedelimiter : ep.itemdelimiter;
-  // a text as long as the variable's name may be its unset value, which
-  // the general path clears first
-  if (v == nullptr || !nearunit(*v, d) || (v->gapopen() && v->gapdelim != d) ||
-      !editablecell(*v) || v->cell.text.len == v->getname().len)
+  if (v == nullptr || !nearunit(*v, d) || !unitwritable(*v, d, lastunit))
     return false;
   uint64_t u;
   uint32_t start, end;
@@ -1908,12 +1924,14 @@ bool DzChunk::setunit(DzValueHolder &ep, uint16_t prep) {
   // the memo holds this unit or the one before; no delimiter has moved,
   // so it and its neighbours stay where they are under the new stamp
   lastunit.stamp = v->stamp;
+  lastunit.editable = true;
   return true;
 }
 
 bool DzChunk::setunitfrom(DzChunk &from, DzValueHolder &ep) {
   // the parts and the variables named never change once parsed: a put
-  // checks them against its source chunk once
+  // checks them against its source chunk once (2: both parts are sums of
+  // one variable; 3: the second one more, item j and item j + 1)
   if (movefrom != &from) {
     DzChunkPart *p0, *fp0;
     movefrom = &from;
@@ -1923,23 +1941,36 @@ bool DzChunk::setunitfrom(DzChunk &from, DzValueHolder &ep) {
                        sameref(*from.unitsource, *unitsource)
                    ? 1
                    : 0;
+    if (moveform != 0 && sumpair(fp0, p0))
+      moveform = p0->sumconstant - fp0->sumconstant == 1.0 ? 3 : 2;
   }
   if (moveform == 0)
     return false;
   DzChunkPart *p = unitp, *fp = from.unitp;
   DzVariable *v = variable->target();
   char d = p == cline ? ep.linedelimiter : ep.itemdelimiter;
-  if (v == nullptr || !nearunit(*v, d) || (v->gapopen() && v->gapdelim != d) ||
-      !editablecell(*v) || v->cell.text.len == v->getname().len)
+  DzUnitMemo &m = lastunit;
+  if (v == nullptr || !nearunit(*v, d) || !unitwritable(*v, d, m))
     return false;
   // the unit read, where peekunit finds it; it holds no delimiter
   uint64_t fu, u;
   uint32_t fs, fe, start, end;
   // both numbers at once when both parts are sums of one variable (item j
   // and item j + 1), else each evaluated (pure, so the order is free)
-  if (!unitpair(fp, p, fu, u) &&
-      (!unitindex(fp, ep, fu) || !unitindex(p, ep, u)))
+  const DzVariable *k;
+  if (moveform >= 2 && (k = fp->sumvariable->target()) != nullptr &&
+      (k->cell.state == VS_NUMBER || k->cell.state == VS_BOTH)) {
+    double x = k->cell.number + fp->sumconstant;
+    if (!unitof(x, fu))
+      return false;
+    // the unit after (item j + 1): the next whole number, when j is whole
+    if (moveform == 3 && (double)(int64_t)x == x && x + 1 < 1e15)
+      u = fu + 1;
+    else if (!unitof(k->cell.number + p->sumconstant, u))
+      return false;
+  } else if (!unitindex(fp, ep, fu) || !unitindex(p, ep, u)) {
     return false;
+  }
   if (!memolocate(*v, d, fu, fs, fe))
     return false;
   DzGapText t(*v);
@@ -1951,7 +1982,6 @@ bool DzChunk::setunitfrom(DzChunk &from, DzValueHolder &ep) {
   else
     return false;
   // the unit written, where setunit finds it
-  const DzUnitMemo &m = lastunit;
   if (u == m.unit + 1 && m.after != UNKNOWN) {
     start = m.end + 1;
     end = m.after;
@@ -1963,7 +1993,8 @@ bool DzChunk::setunitfrom(DzChunk &from, DzValueHolder &ep) {
   uint64_t old = v->stamp;
   v->overwrite(start, DzSlice(src, fe - fs));
   DzTextIndex::overwritten(v, old, start, v->stamp, v->cell.text.ptr, d);
-  lastunit.stamp = v->stamp;
+  m.stamp = v->stamp;
+  m.editable = true;
   return true;
 }
 

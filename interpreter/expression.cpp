@@ -353,12 +353,13 @@ DzParseStatus DzExpression::getvariableparams(DzScanner &sp,
 textnumber(DzSlice s, bool convertoctals, double &d) {
   // A few plain digits without a leading zero (an item of a list of
   // numbers) are read here, as util_text_to_real would read them.
-  if (s.len - 1u < 9u && *s.ptr >= '1' && *s.ptr <= '9') {
-    const char *q = s.ptr, *e = s.ptr + s.len;
-    uint32_t v = 0;
-    while (q < e && (unsigned)(*q - '0') <= 9u)
-      v = v * 10 + (uint32_t)(*q++ - '0');
-    if (q == e) {
+  uint32_t n = s.len, v;
+  if (n - 1u < 9u && (v = (uint32_t)(unsigned char)s.ptr[0] - '1') < 9u) {
+    const unsigned char *q = (const unsigned char *)s.ptr;
+    uint32_t i = 1, c = 0;
+    for (v++; i < n && (c = q[i] - (unsigned)'0') <= 9u; i++)
+      v = v * 10 + c;
+    if (i == n) {
       d = v;
       return true;
     }

@@ -138,8 +138,23 @@ void DzTextIndex::edited(const DzVariable *v, uint64_t oldstamp, uint32_t first,
 void DzTextIndex::overwritten(const DzVariable *v, uint64_t oldstamp,
                               uint32_t first, uint64_t newstamp,
                               const char *text, char kept) {
+  // a loop writing units back keeps its index whole, without a frame
   for (DzTextIndex &x : indexes) {
     if (x.variable != v)
+      continue;
+    if (x.stamp != oldstamp || x.delimiter != kept)
+      return keepoverwritten(v, oldstamp, first, newstamp, text, kept);
+    x.stamp = newstamp;
+    x.text = text;
+  }
+}
+
+void DzTextIndex::keepoverwritten(const DzVariable *v, uint64_t oldstamp,
+                                  uint32_t first, uint64_t newstamp,
+                                  const char *text, char kept) {
+  for (DzTextIndex &x : indexes) {
+    // newstamp is new: an index under it was kept whole above
+    if (x.variable != v || x.stamp == newstamp)
       continue;
     if (x.stamp != oldstamp) {
       x.drop();

@@ -57,6 +57,10 @@ public:
                           char kept);
 
 private:
+  // overwritten past the indexes it keeps whole.
+  [[gnu::noinline]] static void
+  keepoverwritten(const DzVariable *v, uint64_t oldstamp, uint32_t first,
+                  uint64_t newstamp, const char *text, char kept);
   // Indexes the next STRIDE delimiters, or marks the text complete.
   void extend();
   // Frees the slot.

@@ -462,30 +462,14 @@ void DzVariable::gapprepend(DzSlice s, char delim) {
   memcpy(buffer + g + gapsize, copy.data() + before, s.len - before);
 }
 
-void DzVariable::overwrite(uint32_t start, DzSlice s) {
+void DzVariable::overwritelong(uint32_t start, DzSlice s) {
   bool gapped = gapopen();
   uint32_t g = gapped ? gapat : cell.text.len;
   if (start + s.len <= g || start >= g) {
-    // on one side of the gap: one move, wherever s lies; one of 4 to 16
-    // bytes (an item of a list of numbers) as two loads that may overlap,
-    // both read before either is written, with no call
+    // on one side of the gap: one move, wherever s lies
     char *to = cell.buffer + start + (start >= g ? gapsize : 0);
-    uint32_t n = s.len;
-    if (n >= 8 && n <= 16) {
-      uint64_t a, b;
-      memcpy(&a, s.ptr, 8);
-      memcpy(&b, s.ptr + n - 8, 8);
-      memcpy(to, &a, 8);
-      memcpy(to + n - 8, &b, 8);
-    } else if (n >= 4 && n < 8) {
-      uint32_t a, b;
-      memcpy(&a, s.ptr, 4);
-      memcpy(&b, s.ptr + n - 4, 4);
-      memcpy(to, &a, 4);
-      memcpy(to + n - 4, &b, 4);
-    } else if (n != 0) {
-      memmove(to, s.ptr, n);
-    }
+    if (s.len != 0)
+      memmove(to, s.ptr, s.len);
   } else {
     overwriteacross(cell.buffer, g, gapsize, start, s);
   }

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -318,8 +319,38 @@ public:
   // Replaces the text range [start, start + s.len) by s (which may lie in
   // the buffer) where it lies, gap or not: for a text of the same length
   // with as many bytes equal to the gap's delimiter as the range. An open
-  // gap stays open where it is. Touches the variable.
-  void overwrite(uint32_t start, DzSlice s);
+  // gap stays open where it is. Touches the variable. Inline for a
+  // range of 4 to 16 bytes on one side of the gap (an item of a list of
+  // numbers written back where it lies): two loads that may overlap, both
+  // read before either is written, with no call.
+  [[gnu::always_inline]] void overwrite(uint32_t start, DzSlice s) {
+    bool gapped = gapopen();
+    uint32_t g = gapped ? gapat : cell.text.len, n = s.len;
+    if (n - 4u > 12u || (start + n > g && start < g)) {
+      overwritelong(start, s);
+      return;
+    }
+    char *to = cell.buffer + start + (start >= g ? gapsize : 0);
+    if (n >= 8) {
+      uint64_t a, b;
+      memcpy(&a, s.ptr, 8);
+      memcpy(&b, s.ptr + n - 8, 8);
+      memcpy(to, &a, 8);
+      memcpy(to + n - 8, &b, 8);
+    } else {
+      uint32_t a, b;
+      memcpy(&a, s.ptr, 4);
+      memcpy(&b, s.ptr + n - 4, 4);
+      memcpy(to, &a, 4);
+      memcpy(to + n - 4, &b, 4);
+    }
+    cell.state = VS_STRING;
+    touch();
+    if (gapped)
+      gapstamp = stamp;
+  }
+  // overwrite of any other range.
+  [[gnu::noinline]] void overwritelong(uint32_t start, DzSlice s);
 
 private:
   void freebuffer();
