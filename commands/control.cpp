@@ -1,5 +1,8 @@
 #include "commands/control.h"
 
+#include <new>
+#include <typeinfo>
+
 #include "commands/runlist.h"
 #include "commands/statementlist.h"
 #include "interpreter/errorlist.h"
@@ -108,18 +111,82 @@ DzParseStatus DzIf::parse(DzScanner &sp) {
   return PS_NORMAL;
 }
 
+// An "else if" chain runs in one frame: each else that holds one if alone
+// goes on to that if's condition here, as running it through the else
+// list would, with nothing else in between while the attention word is
+// clear. A status other than a plain end is handed up through the ifs
+// above as their lists would hand it up.
 DzExecStatus DzIf::exec(DzValueHolder &ep) {
-  bool b;
-  while (!condition->evaltruth(ep, b)) {
+  DzIf *node = this;
+  DzExecStatus st;
+  for (;;) {
+    bool b;
+    if (node == this) {
+      if (!condition->evaltruth(ep, b) && !retrycondition(ep, b))
+        return ES_ERROR;
+    } else {
+      // a failed allocation is recorded at the if it happened in
+      try {
+        if (!node->condition->evaltruth(ep, b) && !node->retrycondition(ep, b))
+          st = ES_ERROR;
+        else
+          st = ES_NORMAL;
+      } catch (const std::bad_alloc &) {
+        st = scr_nomemory(node);
+      }
+      if (st != ES_NORMAL)
+        break;
+    }
+    DzStatement *list = b ? node->thenlist : node->elselist;
+    if (list == nullptr) {
+      st = ES_NORMAL;
+      break;
+    }
+    if (!node->elseifknown) {
+      node->elseif = list == node->elselist && list->next == nullptr &&
+                             typeid(*list) == typeid(DzIf)
+                         ? static_cast<DzIf *>(list)
+                         : nullptr;
+      node->elseifknown = true;
+    }
+    if (b || node->elseif == nullptr || Dzattention) {
+      st = cmd_runbody(ep, list, EE_IF_STATEMENT, node->line, node->column);
+      break;
+    }
+    node = node->elseif;
+    ep.line = node->line;
+  }
+  if (node == this || (st == ES_NORMAL && !Dzattention))
+    return st;
+  return handup(ep, node, st);
+}
+
+bool DzIf::retrycondition(DzValueHolder &ep, bool &b) {
+  do {
     if (!cmd_retry(ep, EE_IF_CONDITION, line, column)) {
       Dzexecerrors.addexecerror(EE_IF_CONDITION, line, column);
-      return ES_ERROR;
+      return false;
     }
+  } while (!condition->evaltruth(ep, b));
+  return true;
+}
+
+DzExecStatus DzIf::handup(DzValueHolder &ep, DzIf *inner, DzExecStatus st) {
+  // the ifs from this one down to inner's, handed up from the innermost
+  std::vector<DzIf *> chain;
+  for (DzIf *n = this; n != inner; n = n->elseif)
+    chain.push_back(n);
+  for (size_t i = chain.size(); i-- > 0;) {
+    DzIf *parent = chain[i];
+    if (st == ES_NORMAL && !Dzattention)
+      continue;
+    // as cmd_runbody ends its list
+    if (st != ES_NORMAL && st != ES_ERROR && !Dzattention)
+      continue;
+    st = cmd_runlistafter(ep, parent->elseif, st, EE_IF_STATEMENT, parent->line,
+                          parent->column);
   }
-  DzStatement *list = b ? thenlist : elselist;
-  if (list == nullptr)
-    return ES_NORMAL;
-  return cmd_runbody(ep, list, EE_IF_STATEMENT, line, column);
+  return st;
 }
 
 // ---- switch -------------------------------------------------------------------

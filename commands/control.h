@@ -60,6 +60,15 @@ public:
 
 private:
   DzParseStatus parsepart(DzScanner &sp, DzStatement *&list, bool thenpart);
+  // After the condition failed once: the debugger's retries, else error
+  // 252 (false).
+  bool retrycondition(DzValueHolder &ep, bool &b);
+  // The status st of the if inner of this one's else-if chain, handed up
+  // through the ifs above it.
+  DzExecStatus handup(DzValueHolder &ep, DzIf *inner, DzExecStatus st);
+  // The else list when it is one if alone ("else if"); learnt once.
+  DzIf *elseif = nullptr;
+  bool elseifknown = false;
 };
 
 class DzSwitch : public DzStatement {

@@ -46,19 +46,33 @@ void copybytes(char *dest, const char *src, size_t n) {
 }
 
 // copybytes for the short texts of loops (a character, a number's text,
-// a state name), without a library call. dest lies before src or apart
-// from it, as at the start of a buffer that src may lie in.
+// a state name, an item of a list of numbers), without a library call:
+// two loads that may overlap, both read before either is written, so
+// that src and dest may overlap too.
 static inline void copyshort(char *dest, const char *src, size_t n) {
-  if (n == 1) {  // a character: the loop's checks would cost more
+  if (n >= 8 && n <= 16) {
+    uint64_t a, b;
+    memcpy(&a, src, 8);
+    memcpy(&b, src + n - 8, 8);
+    memcpy(dest, &a, 8);
+    memcpy(dest + n - 8, &b, 8);
+  } else if (n >= 4 && n < 8) {
+    uint32_t a, b;
+    memcpy(&a, src, 4);
+    memcpy(&b, src + n - 4, 4);
+    memcpy(dest, &a, 4);
+    memcpy(dest + n - 4, &b, 4);
+  } else if (n >= 2 && n < 4) {
+    uint16_t a, b;
+    memcpy(&a, src, 2);
+    memcpy(&b, src + n - 2, 2);
+    memcpy(dest, &a, 2);
+    memcpy(dest + n - 2, &b, 2);
+  } else if (n == 1) {
     dest[0] = src[0];
-    return;
-  }
-  if (n > 16) {
+  } else if (n != 0) {
     copybytes(dest, src, n);
-    return;
   }
-  for (size_t i = 0; i < n; i++)
-    dest[i] = src[i];
 }
 
 bool sameletters(const char *a, const char *b, size_t n) {
@@ -466,26 +480,8 @@ void DzVariable::overwrite(uint32_t start, DzSlice s) {
   bool gapped = gapopen();
   uint32_t g = gapped ? gapat : cell.text.len;
   if (start + s.len <= g || start >= g) {
-    // on one side of the gap: one move, wherever s lies; one of 4 to 16
-    // bytes (an item of a list of numbers) as two loads that may overlap,
-    // both read before either is written, with no call
-    char *to = cell.buffer + start + (start >= g ? gapsize : 0);
-    uint32_t n = s.len;
-    if (n >= 8 && n <= 16) {
-      uint64_t a, b;
-      memcpy(&a, s.ptr, 8);
-      memcpy(&b, s.ptr + n - 8, 8);
-      memcpy(to, &a, 8);
-      memcpy(to + n - 8, &b, 8);
-    } else if (n >= 4 && n < 8) {
-      uint32_t a, b;
-      memcpy(&a, s.ptr, 4);
-      memcpy(&b, s.ptr + n - 4, 4);
-      memcpy(to, &a, 4);
-      memcpy(to + n - 4, &b, 4);
-    } else if (n != 0) {
-      memmove(to, s.ptr, n);
-    }
+    // on one side of the gap: one move, wherever s lies
+    copyshort(cell.buffer + start + (start >= g ? gapsize : 0), s.ptr, s.len);
   } else {
     overwriteacross(cell.buffer, g, gapsize, start, s);
   }
