@@ -167,6 +167,20 @@ bool DzArithmeticCommand::updateelement(DzValueHolder &ep, double y,
 // without it, and the destination's value is read only when the variable
 // holds no number of its own.
 DzExecStatus DzArithmeticCommand::exec(DzValueHolder &ep) {
+  // a fixed amount added to a counter: without the general way's frame
+  if (amountfixed && variable != nullptr && variable->index == nullptr) {
+    DzVariable *v = variable->target();
+    if (v != nullptr &&
+        (v->cell.state == VS_NUMBER || v->cell.state == VS_BOTH)) {
+      double r = apply(row.opcode, v->cell.number, amountnumber);
+      if (std::isfinite(r) && v->setnumberplain(r))
+        return ES_NORMAL;
+    }
+  }
+  return execgeneral(ep);
+}
+
+DzExecStatus DzArithmeticCommand::execgeneral(DzValueHolder &ep) {
   double y = 0.0;
   int st = NR_NUMBER;
   if (amountfixed)

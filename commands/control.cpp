@@ -265,6 +265,11 @@ static DzExecStatus runbody(DzValueHolder &ep, DzStatement *s, uint16_t line,
 }
 
 DzExecStatus DzSwitch::exec(DzValueHolder &ep) {
+  // No value: the first case that holds runs ("case c is in digits"),
+  // each asked for its truth without making its text. Under caseSensitive
+  // a case's text must be "true" as written, which only its text tells.
+  if (value == nullptr && allfixed == 0 && !ep.casesensitive)
+    return runcondition(ep);
   if (allfixed < 0) {
     allfixed = 1;
     fixedcases.resize(cases.size());
@@ -308,11 +313,6 @@ DzExecStatus DzSwitch::exec(DzValueHolder &ep) {
     }
     return runbody(ep, s, line, column);
   }
-  // No value: the first case that holds runs ("case c is in digits"),
-  // each asked for its truth without making its text. Under caseSensitive
-  // a case's text must be "true" as written, which only its text tells.
-  if (value == nullptr && allfixed == 0 && !ep.casesensitive)
-    return runcondition(ep);
   DzValueHolder sv;
   sv.copycontext(ep);
   if (value != nullptr) {

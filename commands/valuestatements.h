@@ -9,6 +9,7 @@
 #include "interpreter/statement.h"
 
 class DzConcatenator;
+class DzLiteral;
 class DzProperty;
 
 enum : uint16_t {
@@ -49,6 +50,7 @@ public:
   // variable, a literal or a chunk. Others are evaluated at once.
   bool athand = false;
   DzVariableRef *source = nullptr;  // the value when it is a variable
+  DzLiteral *literal = nullptr;     // or a literal
   // The value is a built-in function, whose evalnumber is its eval: put
   // calls that at once.
   bool holdervalue = false;
@@ -60,7 +62,8 @@ public:
 
 private:
   bool putathand(DzValueHolder &ep);
-  // exec's ways: a value that may be a text at hand, and the general
+  // exec's ways: a value that may be a text at hand (past putathand),
+  // and the general
   // path that evaluates the value; store puts an evaluated value (the
   // status of evalnumber, the number when it gave one) where it goes.
   [[gnu::noinline]] DzExecStatus execathand(DzValueHolder &ep);
