@@ -111,40 +111,51 @@ DzParseStatus DzIf::parse(DzScanner &sp) {
   return PS_NORMAL;
 }
 
-// An "else if" chain runs in one frame: each else that holds one if alone
-// goes on to that if's condition here, as running it through the else
-// list would, with nothing else in between while the attention word is
-// clear. A status other than a plain end is handed up through the ifs
-// above as their lists would hand it up.
+// An "else if" chain runs in one frame (runchain): each else that holds
+// one if alone goes on to that if's condition there, as running it
+// through the else list would, with nothing else in between while the
+// attention word is clear. A status other than a plain end is handed up
+// through the ifs above as their lists would hand it up.
 DzExecStatus DzIf::exec(DzValueHolder &ep) {
-  DzIf *node = this;
+  bool b;
+  if (!condition->evaltruth(ep, b) && !retrycondition(ep, b))
+    return ES_ERROR;
+  DzStatement *list = b ? thenlist : elselist;
+  if (list == nullptr)
+    return ES_NORMAL;
+  if (!elseifknown) {
+    elseif = !b && list->next == nullptr && typeid(*list) == typeid(DzIf)
+                 ? static_cast<DzIf *>(list)
+                 : nullptr;
+    elseifknown = !b;
+  }
+  if (b || elseif == nullptr || Dzattention)
+    return cmd_runbody(ep, list, EE_IF_STATEMENT, line, column);
+  return runchain(ep);
+}
+
+DzExecStatus DzIf::runchain(DzValueHolder &ep) {
+  DzIf *node = elseif;
+  ep.line = node->line;
   DzExecStatus st;
   for (;;) {
     bool b;
-    if (node == this) {
-      if (!condition->evaltruth(ep, b) && !retrycondition(ep, b))
-        return ES_ERROR;
-    } else {
-      // a failed allocation is recorded at the if it happened in
-      try {
-        if (!node->condition->evaltruth(ep, b) && !node->retrycondition(ep, b))
-          st = ES_ERROR;
-        else
-          st = ES_NORMAL;
-      } catch (const std::bad_alloc &) {
-        st = scr_nomemory(node);
-      }
-      if (st != ES_NORMAL)
-        break;
+    // a failed allocation is recorded at the if it happened in
+    try {
+      if (!node->condition->evaltruth(ep, b) && !node->retrycondition(ep, b))
+        st = ES_ERROR;
+      else
+        st = ES_NORMAL;
+    } catch (const std::bad_alloc &) {
+      st = scr_nomemory(node);
     }
-    DzStatement *list = b ? node->thenlist : node->elselist;
-    if (list == nullptr) {
-      st = ES_NORMAL;
+    if (st != ES_NORMAL)
       break;
-    }
-    if (!node->elseifknown) {
-      node->elseif = list == node->elselist && list->next == nullptr &&
-                             typeid(*list) == typeid(DzIf)
+    DzStatement *list = b ? node->thenlist : node->elselist;
+    if (list == nullptr)
+      break;
+    if (!b && !node->elseifknown) {
+      node->elseif = list->next == nullptr && typeid(*list) == typeid(DzIf)
                          ? static_cast<DzIf *>(list)
                          : nullptr;
       node->elseifknown = true;
@@ -156,7 +167,7 @@ DzExecStatus DzIf::exec(DzValueHolder &ep) {
     node = node->elseif;
     ep.line = node->line;
   }
-  if (node == this || (st == ES_NORMAL && !Dzattention))
+  if (st == ES_NORMAL && !Dzattention)
     return st;
   return handup(ep, node, st);
 }

@@ -63,6 +63,8 @@ private:
   // After the condition failed once: the debugger's retries, else error
   // 252 (false).
   bool retrycondition(DzValueHolder &ep, bool &b);
+  // exec's else-if chain from elseif on.
+  [[gnu::noinline]] DzExecStatus runchain(DzValueHolder &ep);
   // The status st of the if inner of this one's else-if chain, handed up
   // through the ifs above it.
   DzExecStatus handup(DzValueHolder &ep, DzIf *inner, DzExecStatus st);
