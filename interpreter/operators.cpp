@@ -818,8 +818,8 @@ bool DzComparison::evaltruthfull(DzValueHolder &ep, bool &b) {
     // a function's number against a constant, without the general way's
     // look for texts at hand that textathand had
     int ls = left->evalnumber(ep, a);
-    if (ls == NR_NUMBER) {
-      order = orderofconstant(a);
+    if (ls == NR_NUMBER || (ls == NR_HOLDER && ep.state == VS_NUMBER)) {
+      order = orderofconstant(ls == NR_NUMBER ? a : ep.number);
     } else if (scr_compareleft(this, ep, ls, a, order)) {
       order = (order > 0) - (order < 0);
     } else {
