@@ -1101,20 +1101,22 @@ inline bool DzIs::evalfixed(DzValueHolder &ep, bool &b) {
     return false;
   if (fixedright == FIXED_INTEGER && mayreadasnumber(l) && !plaininteger(l))
     return false;
+  b = fixedanswer(l, ep.casesensitive);
+  return true;
+}
+
+// evalfixed's answer for the left text l.
+inline bool DzIs::fixedanswer(DzSlice l, bool casesensitive) const {
   switch (form) {
   case IS_IS:
-    b = util_sametext(l, righttext, ep.casesensitive);
-    break;
+    return util_sametext(l, righttext, casesensitive);
   case IS_NOT:
-    b = !util_sametext(l, righttext, ep.casesensitive);
-    break;
+    return !util_sametext(l, righttext, casesensitive);
   default:
-    b = (l.len == 1 && righttext.len != 0
-             ? amongbytes(rightbytes, l.ptr[0], ep.casesensitive)
-             : foundin(l, righttext, ep.casesensitive)) == (form == IS_IN);
-    break;
+    return (l.len == 1 && righttext.len != 0
+                ? amongbytes(rightbytes, l.ptr[0], casesensitive)
+                : foundin(l, righttext, casesensitive)) == (form == IS_IN);
   }
-  return true;
 }
 
 // "is in" with a plain variable on the right: both texts where they lie,
@@ -1178,10 +1180,11 @@ bool DzIs::evaltruth(DzValueHolder &ep, bool &b) {
       b = amongbytes(rightbytes, l.ptr[0], ep.casesensitive) == (form == IS_IN);
       return true;
     }
-  } else if (fixedright == FIXED_TEXT && (form == IS_IS || form == IS_NOT) &&
-             leftref != nullptr && leftref->peektexthere(l)) {
-    // a state's text against a literal ("if state is not "word"")
-    b = util_sametext(l, righttext, ep.casesensitive) == (form == IS_IS);
+  } else if (fixedright == FIXED_TEXT && leftref != nullptr &&
+             leftref->peektexthere(l)) {
+    // a state's text or a character against a literal ("if state is not
+    // "word"", "if c is in "0123456789"")
+    b = fixedanswer(l, ep.casesensitive);
     return true;
   }
   return evaltruthslow(ep, b);

@@ -327,6 +327,7 @@ private:
   // "is", "is not", "is in", "is not in" with a text at hand on the left
   // and a literal on the right: compared where the texts lie.
   bool evalfixed(DzValueHolder &ep, bool &b);
+  bool fixedanswer(DzSlice l, bool casesensitive) const;
   bool invariable(DzValueHolder &ep, bool &b);
   // evaltruth past its first answer.
   [[gnu::noinline]] bool evaltruthslow(DzValueHolder &ep, bool &b);
