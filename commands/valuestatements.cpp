@@ -241,13 +241,13 @@ DzExecStatus DzPut::exec(DzValueHolder &ep) {
   // general way at once
   if (!athand)
     return execvalue(ep);
-  // the loops' common put without the general path's frame
-  if (putathand(ep))
-    return ES_NORMAL;
   return execathand(ep);
 }
 
 DzExecStatus DzPut::execathand(DzValueHolder &ep) {
+  // the loops' common put without the general path's frame
+  if (putathand(ep))
+    return ES_NORMAL;
   // a unit of a variable into another of the same (put item j of v into
   // item j + 1 of v) moves where it lies
   if (chunkvalue < 0) {

@@ -62,8 +62,7 @@ public:
 
 private:
   bool putathand(DzValueHolder &ep);
-  // exec's ways: a value that may be a text at hand (past putathand),
-  // and the general
+  // exec's ways: a value that may be a text at hand, and the general
   // path that evaluates the value; store puts an evaluated value (the
   // status of evalnumber, the number when it gave one) where it goes.
   [[gnu::noinline]] DzExecStatus execathand(DzValueHolder &ep);
