@@ -1038,12 +1038,11 @@ static bool foundin(DzSlice needle, DzSlice text, bool casesensitive) {
 static bool amongbytes(const uint32_t (&bytes)[2][8], char ch,
                        bool casesensitive) {
   unsigned char c = (unsigned char)ch;
-  if (!casesensitive)
-    c = util_lower(c);
   return (bytes[casesensitive ? 0 : 1][c >> 5] >> (c & 31)) & 1u;
 }
 
-// The bytes of a text as amongbytes reads them.
+// The bytes of a text as amongbytes reads them: [1] holds both cases of
+// each letter (only A-Z fold), so that a character is looked up as it is.
 static void setbytes(uint32_t (&bytes)[2][8], DzSlice text) {
   memset(bytes, 0, sizeof bytes);
   for (uint32_t i = 0; i < text.len; i++) {
@@ -1051,6 +1050,10 @@ static void setbytes(uint32_t (&bytes)[2][8], DzSlice text) {
     bytes[0][c >> 5] |= 1u << (c & 31);
     c = util_lower(c);
     bytes[1][c >> 5] |= 1u << (c & 31);
+    if (c >= 'a' && c <= 'z') {
+      c -= 'a' - 'A';
+      bytes[1][c >> 5] |= 1u << (c & 31);
+    }
   }
 }
 

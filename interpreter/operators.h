@@ -336,7 +336,7 @@ private:
   int8_t fixedright = -1;
   DzSlice righttext;  // its text when it does
   // The bytes of righttext for "is in" with one character on the left, as
-  // bits: [0] as written, [1] case folded (A-Z as a-z).
+  // bits: [0] as written, [1] with both cases of each letter (A-Z fold).
   uint32_t rightbytes[2][8] = {};
   // The left operand when it is a plain variable's reference, read
   // without a call through the node; worked out with fixedright.
