@@ -281,6 +281,10 @@ DzExecStatus DzSwitch::exec(DzValueHolder &ep) {
   // a case's text must be "true" as written, which only its text tells.
   if (value == nullptr && allfixed == 0 && !ep.casesensitive)
     return runcondition(ep);
+  return runvalue(ep);
+}
+
+DzExecStatus DzSwitch::runvalue(DzValueHolder &ep) {
   if (allfixed < 0) {
     allfixed = 1;
     fixedcases.resize(cases.size());

@@ -88,6 +88,8 @@ public:
   long defaultstart = -1;  // -1: no default
 
 private:
+  // exec past a switch without a value that runcondition takes.
+  [[gnu::noinline]] DzExecStatus runvalue(DzValueHolder &ep);
   // A switch without a value whose cases are not all fixed: runs from the
   // first case that is true, else from default.
   DzExecStatus runcondition(DzValueHolder &ep);
