@@ -45,34 +45,31 @@ void copybytes(char *dest, const char *src, size_t n) {
     memmove(dest, src, n);
 }
 
+// Copies n bytes (sizeof(T) <= n <= 2 * sizeof(T)) as two loads of T that
+// may overlap, both read before either is written.
+template <typename T>
+static inline void copytwo(char *dest, const char *src, size_t n) {
+  T a, b;
+  memcpy(&a, src, sizeof a);
+  memcpy(&b, src + n - sizeof b, sizeof b);
+  memcpy(dest, &a, sizeof a);
+  memcpy(dest + n - sizeof b, &b, sizeof b);
+}
+
 // copybytes for the short texts of loops (a character, a number's text,
-// a state name, an item of a list of numbers), without a library call:
-// two loads that may overlap, both read before either is written, so
-// that src and dest may overlap too.
+// a state name, an item of a list of numbers), without a library call;
+// src and dest may overlap.
 static inline void copyshort(char *dest, const char *src, size_t n) {
-  if (n >= 8 && n <= 16) {
-    uint64_t a, b;
-    memcpy(&a, src, 8);
-    memcpy(&b, src + n - 8, 8);
-    memcpy(dest, &a, 8);
-    memcpy(dest + n - 8, &b, 8);
-  } else if (n >= 4 && n < 8) {
-    uint32_t a, b;
-    memcpy(&a, src, 4);
-    memcpy(&b, src + n - 4, 4);
-    memcpy(dest, &a, 4);
-    memcpy(dest + n - 4, &b, 4);
-  } else if (n >= 2 && n < 4) {
-    uint16_t a, b;
-    memcpy(&a, src, 2);
-    memcpy(&b, src + n - 2, 2);
-    memcpy(dest, &a, 2);
-    memcpy(dest + n - 2, &b, 2);
-  } else if (n == 1) {
+  if (n >= 8 && n <= 16)
+    copytwo<uint64_t>(dest, src, n);
+  else if (n >= 4 && n < 8)
+    copytwo<uint32_t>(dest, src, n);
+  else if (n >= 2 && n < 4)
+    copytwo<uint16_t>(dest, src, n);
+  else if (n == 1)
     dest[0] = src[0];
-  } else if (n != 0) {
+  else if (n != 0)
     copybytes(dest, src, n);
-  }
 }
 
 bool sameletters(const char *a, const char *b, size_t n) {
