@@ -167,23 +167,34 @@ bool DzArithmeticCommand::updateelement(DzValueHolder &ep, double y,
 // without it, and the destination's value is read only when the variable
 // holds no number of its own.
 DzExecStatus DzArithmeticCommand::exec(DzValueHolder &ep) {
+  // a fixed amount added to a counter: without the general way's frame
+  if (amountfixed && counterathand(amountnumber))
+    return ES_NORMAL;
+  return execgeneral(ep);
+}
+
+// A counter or sum: a number into a plain variable holding one, stored
+// without a holder; false, nothing stored, for the general way (a result
+// out of range goes on to its error there).
+inline bool DzArithmeticCommand::counterathand(double y) {
+  if (variable == nullptr || variable->index != nullptr)
+    return false;
+  DzVariable *v = variable->target();
+  if (v == nullptr || (v->cell.state != VS_NUMBER && v->cell.state != VS_BOTH))
+    return false;
+  double r = apply(row.opcode, v->cell.number, y);
+  return std::isfinite(r) && v->setnumberplain(r);
+}
+
+DzExecStatus DzArithmeticCommand::execgeneral(DzValueHolder &ep) {
   double y = 0.0;
   int st = NR_NUMBER;
   if (amountfixed)
     y = amountnumber;
   else
     st = amount->evaloperand(ep, y);
-  // a counter or sum: a number into a plain variable holding one, stored
-  // without a holder; a result out of range goes on to its error below
-  if (st == NR_NUMBER && variable != nullptr && variable->index == nullptr) {
-    DzVariable *v = variable->target();
-    if (v != nullptr &&
-        (v->cell.state == VS_NUMBER || v->cell.state == VS_BOTH)) {
-      double r = apply(row.opcode, v->cell.number, y);
-      if (std::isfinite(r) && v->setnumberplain(r))
-        return ES_NORMAL;
-    }
-  }
+  if (st == NR_NUMBER && counterathand(y))
+    return ES_NORMAL;
   bool amountarray = st == NR_HOLDER && ep.state == VS_ARRAY;
   if (st == NR_HOLDER && !amountarray) {
     if (tonumber(ep))

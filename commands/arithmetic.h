@@ -39,6 +39,9 @@ public:
   bool pureindex = false;
 
 private:
+  // exec past a fixed amount added to a counter.
+  [[gnu::noinline]] DzExecStatus execgeneral(DzValueHolder &ep);
+  bool counterathand(double y);
   // Whether the amount is a number literal or constant, and its number
   // (read once, at parse: a counter's step).
   bool amountfixed = false;

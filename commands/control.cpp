@@ -1,5 +1,8 @@
 #include "commands/control.h"
 
+#include <new>
+#include <typeinfo>
+
 #include "commands/runlist.h"
 #include "commands/statementlist.h"
 #include "interpreter/errorlist.h"
@@ -108,18 +111,93 @@ DzParseStatus DzIf::parse(DzScanner &sp) {
   return PS_NORMAL;
 }
 
+// An "else if" chain runs in one frame (runchain): each else that holds
+// one if alone goes on to that if's condition there, as running it
+// through the else list would, with nothing else in between while the
+// attention word is clear. A status other than a plain end is handed up
+// through the ifs above as their lists would hand it up.
 DzExecStatus DzIf::exec(DzValueHolder &ep) {
   bool b;
-  while (!condition->evaltruth(ep, b)) {
-    if (!cmd_retry(ep, EE_IF_CONDITION, line, column)) {
-      Dzexecerrors.addexecerror(EE_IF_CONDITION, line, column);
-      return ES_ERROR;
-    }
-  }
+  if (!condition->evaltruth(ep, b) && !retrycondition(ep, b))
+    return ES_ERROR;
   DzStatement *list = b ? thenlist : elselist;
   if (list == nullptr)
     return ES_NORMAL;
-  return cmd_runbody(ep, list, EE_IF_STATEMENT, line, column);
+  if (!elseifknown) {
+    elseif = !b && list->next == nullptr && typeid(*list) == typeid(DzIf)
+                 ? static_cast<DzIf *>(list)
+                 : nullptr;
+    elseifknown = !b;
+  }
+  if (b || elseif == nullptr || Dzattention)
+    return cmd_runbody(ep, list, EE_IF_STATEMENT, line, column);
+  return runchain(ep);
+}
+
+DzExecStatus DzIf::runchain(DzValueHolder &ep) {
+  DzIf *node = elseif;
+  ep.line = node->line;
+  DzExecStatus st;
+  for (;;) {
+    bool b;
+    // a failed allocation is recorded at the if it happened in
+    try {
+      if (!node->condition->evaltruth(ep, b) && !node->retrycondition(ep, b))
+        st = ES_ERROR;
+      else
+        st = ES_NORMAL;
+    } catch (const std::bad_alloc &) {
+      st = scr_nomemory(node);
+    }
+    if (st != ES_NORMAL)
+      break;
+    DzStatement *list = b ? node->thenlist : node->elselist;
+    if (list == nullptr)
+      break;
+    if (!b && !node->elseifknown) {
+      node->elseif = list->next == nullptr && typeid(*list) == typeid(DzIf)
+                         ? static_cast<DzIf *>(list)
+                         : nullptr;
+      node->elseifknown = true;
+    }
+    if (b || node->elseif == nullptr || Dzattention) {
+      st = cmd_runbody(ep, list, EE_IF_STATEMENT, node->line, node->column);
+      break;
+    }
+    node = node->elseif;
+    ep.line = node->line;
+  }
+  if (st == ES_NORMAL && !Dzattention)
+    return st;
+  return handup(ep, node, st);
+}
+
+bool DzIf::retrycondition(DzValueHolder &ep, bool &b) {
+  do {
+    if (!cmd_retry(ep, EE_IF_CONDITION, line, column)) {
+      Dzexecerrors.addexecerror(EE_IF_CONDITION, line, column);
+      return false;
+    }
+  } while (!condition->evaltruth(ep, b));
+  return true;
+}
+
+DzExecStatus DzIf::handup(DzValueHolder &ep, DzIf *inner, DzExecStatus st) {
+  // the ifs from this one down to inner's, handed up from the innermost
+  std::vector<DzIf *> chain;
+  for (DzIf *n = this; n != inner; n = n->elseif)
+    chain.push_back(n);
+  for (size_t i = chain.size(); i-- > 0;) {
+    DzIf *parent = chain[i];
+    if (st == ES_NORMAL && !Dzattention)
+      continue;
+    // as cmd_runbody ends its list
+    if (st != ES_NORMAL && st != ES_ERROR && !Dzattention)
+      continue;
+    st = cmd_runlistafter(ep, parent->elseif, st, EE_IF_STATEMENT, parent->line,
+                          parent->column);
+  }
+  return st;
 }
 
 // ---- switch -------------------------------------------------------------------
@@ -198,6 +276,15 @@ static DzExecStatus runbody(DzValueHolder &ep, DzStatement *s, uint16_t line,
 }
 
 DzExecStatus DzSwitch::exec(DzValueHolder &ep) {
+  // No value: the first case that holds runs ("case c is in digits"),
+  // each asked for its truth without making its text. Under caseSensitive
+  // a case's text must be "true" as written, which only its text tells.
+  if (value == nullptr && allfixed == 0 && !ep.casesensitive)
+    return runcondition(ep);
+  return runvalue(ep);
+}
+
+DzExecStatus DzSwitch::runvalue(DzValueHolder &ep) {
   if (allfixed < 0) {
     allfixed = 1;
     fixedcases.resize(cases.size());
@@ -241,11 +328,6 @@ DzExecStatus DzSwitch::exec(DzValueHolder &ep) {
     }
     return runbody(ep, s, line, column);
   }
-  // No value: the first case that holds runs ("case c is in digits"),
-  // each asked for its truth without making its text. Under caseSensitive
-  // a case's text must be "true" as written, which only its text tells.
-  if (value == nullptr && allfixed == 0 && !ep.casesensitive)
-    return runcondition(ep);
   DzValueHolder sv;
   sv.copycontext(ep);
   if (value != nullptr) {

@@ -60,6 +60,17 @@ public:
 
 private:
   DzParseStatus parsepart(DzScanner &sp, DzStatement *&list, bool thenpart);
+  // After the condition failed once: the debugger's retries, else error
+  // 252 (false).
+  bool retrycondition(DzValueHolder &ep, bool &b);
+  // exec's else-if chain from elseif on.
+  [[gnu::noinline]] DzExecStatus runchain(DzValueHolder &ep);
+  // The status st of the if inner of this one's else-if chain, handed up
+  // through the ifs above it.
+  DzExecStatus handup(DzValueHolder &ep, DzIf *inner, DzExecStatus st);
+  // The else list when it is one if alone ("else if"); learnt once.
+  DzIf *elseif = nullptr;
+  bool elseifknown = false;
 };
 
 class DzSwitch : public DzStatement {
@@ -77,6 +88,8 @@ public:
   long defaultstart = -1;  // -1: no default
 
 private:
+  // exec past a switch without a value that runcondition takes.
+  [[gnu::noinline]] DzExecStatus runvalue(DzValueHolder &ep);
   // A switch without a value whose cases are not all fixed: runs from the
   // first case that is true, else from default.
   DzExecStatus runcondition(DzValueHolder &ep);

@@ -433,6 +433,17 @@ DzExecStatus DzRepeat::execeach(DzValueHolder &ep) {
     while (p < end && isblank(*p))
       p++;
   }
+  // characters, one byte each, while no trace wants copies
+  if (chunk == RC_CHAR) {
+    for (; p < end && !Dztrace; p++) {
+      if (!variable->setslice(loopvar, DzSlice(p, 1))) {
+        Dzexecerrors.addexecerror(EE_REPEAT_VARIABLE, line, column);
+        return ES_ERROR;
+      }
+      if (!goon(iterate(ep), result))
+        return result;
+    }
+  }
   char delimiter = chunk == RC_ITEM ? ep.itemdelimiter : ep.linedelimiter;
   for (;;) {
     DzSlice piece;

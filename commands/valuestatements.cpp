@@ -76,7 +76,8 @@ DzParseStatus DzPut::parse(DzScanner &sp) {
   // evaluated
   holdervalue = dynamic_cast<DzFunction *>(value) != nullptr;
   source = dynamic_cast<DzVariableRef *>(value);
-  athand = source != nullptr || dynamic_cast<DzLiteral *>(value) != nullptr ||
+  literal = dynamic_cast<DzLiteral *>(value);
+  athand = source != nullptr || literal != nullptr ||
            dynamic_cast<DzChunk *>(value) != nullptr;
   uint16_t prep;
   if (cmd_parsedestprep(sp, PE_PUT_PREPOSITION, prep) != PS_NORMAL)
@@ -226,6 +227,8 @@ inline bool DzPut::putathand(DzValueHolder &ep) {
       return v->setnumberplain(s->cell.number);
     if (!source->peektexthere(text))
       return false;
+  } else if (literal != nullptr) {
+    text = literal->text;
   } else if (!value->peektext(ep, text)) {
     return false;
   }

@@ -9,6 +9,7 @@
 #include "interpreter/statement.h"
 
 class DzConcatenator;
+class DzLiteral;
 class DzProperty;
 
 enum : uint16_t {
@@ -49,6 +50,7 @@ public:
   // variable, a literal or a chunk. Others are evaluated at once.
   bool athand = false;
   DzVariableRef *source = nullptr;  // the value when it is a variable
+  DzLiteral *literal = nullptr;     // or a literal
   // The value is a built-in function, whose evalnumber is its eval: put
   // calls that at once.
   bool holdervalue = false;

@@ -101,6 +101,15 @@ static bool evaloffset(DzRowFunction &node, DzValueHolder &ep) {
   DzExpression *findtext = node.params[0], *searchtext = node.params[1],
                *skip = node.params[2];
   size_t nskip = 0;
+  // a character looked for in a text, both at hand (a variable's text, a
+  // literal): found where they lie, nothing copied
+  DzSlice find, text;
+  if (chunktype == CT_CHARACTER && skip == nullptr &&
+      findtext->peektext(ep, find) && searchtext->peektext(ep, text)) {
+    uint32_t at;
+    ep.setnumber(util_find_text(find, text, at, ep.casesensitive) ? at + 1 : 0);
+    return true;
+  }
   if (skip != nullptr) {
     double d;
     if (!util_eval_real(skip, ep, d))
@@ -113,13 +122,13 @@ static bool evaloffset(DzRowFunction &node, DzValueHolder &ep) {
   if (!findtext->eval(ep))
     return fn_execfail(node, EE_OFFSET_FIND);
   // The find text must survive the evaluation of the text to search.
-  DzSlice find = holdertext(ep);
+  find = holdertext(ep);
   ep.copystring(find.ptr, find.len);
   DzValueHolder searched;
   searched.copycontext(ep);
   if (!searchtext->eval(searched))
     return fn_execfail(node, EE_OFFSET_TEXT);
-  DzSlice text = holdertext(searched);
+  text = holdertext(searched);
 
   uint32_t result = 0;
   switch (chunktype) {

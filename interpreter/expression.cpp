@@ -521,13 +521,21 @@ bool scr_compareathand(DzExpression *left, DzExpression *right,
 
 static bool compareslow(DzExpression *node, DzValueHolder &ep, int &order) {
   DzExpression *left = node->left, *right = node->right;
-  uint16_t line = node->line, column = node->column;
   order = 0;
   if (left != nullptr && right != nullptr &&
       scr_compareathand(left, right, ep, order))
     return true;
-  double a, b;
+  double a;
   int ls = left != nullptr ? left->evalnumber(ep, a) : NR_ERROR;
+  return scr_compareleft(node, ep, ls, a, order);
+}
+
+bool scr_compareleft(DzExpression *node, DzValueHolder &ep, int ls, double a,
+                     int &order) {
+  DzExpression *right = node->right;
+  uint16_t line = node->line, column = node->column;
+  double b;
+  order = 0;
   if (ls == NR_ERROR) {
     Dzexecerrors.addexecerror(EE_COMPARE_LEFT, line, column);
     return false;

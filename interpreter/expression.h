@@ -296,6 +296,12 @@ bool scr_compareathand(DzExpression *left, DzExpression *right,
                        DzValueHolder &ep, int &order,
                        const DzVariableRef *rightref = nullptr);
 
+// The rest of DzExpression::compare once the left operand was evaluated
+// by evalnumber (ls its status, a its number): the right one evaluated
+// and the two compared. False after error 198 or 199.
+bool scr_compareleft(DzExpression *node, DzValueHolder &ep, int ls, double a,
+                     int &order);
+
 // Groups chunk types for the chunk and repeat parsers: 0 gives 0; 1-6
 // give 7; 7-24 give 25; 26 and 27 give themselves; the rest give 62.
 int util_chunk_type_class(int type);

@@ -713,6 +713,15 @@ bool DzConcatenator::eval(DzValueHolder &ep) {
 // ---- Comparison ------------------------------------------------------------------
 
 static bool mayreadasnumber(DzSlice s);
+static bool plaininteger(DzSlice s);
+
+// The number of a text plaininteger accepts.
+static double plainvalue(DzSlice s) {
+  double d = 0.0;
+  for (uint32_t i = 0; i < s.len; i++)
+    d = d * 10.0 + (s.ptr[i] - '0');
+  return d;
+}
 
 bool DzComparison::eval(DzValueHolder &ep) { return truthvalue(this, ep); }
 
@@ -735,6 +744,14 @@ uint8_t DzComparison::truthsof(int op) {
 
 void DzComparison::learnconstant() {
   rightconstant = right != nullptr && right->fixednumber(rightnumber);
+  // a quoted whole number ("0" of c >= "0") is the same number to every
+  // comparison: no leading zero for convertOctals to read
+  DzSlice t;
+  if (!rightconstant && left != nullptr && right != nullptr &&
+      right->fixedtext(t) && plaininteger(t)) {
+    rightconstant = 1;
+    rightnumber = plainvalue(t);
+  }
   if (rightconstant) {
     // The tolerance is ten double epsilons of the smaller magnitude (at
     // most the constant's), or of 1 near 0; the margin is more than four
@@ -751,23 +768,34 @@ void DzComparison::learnconstant() {
   leftref = dynamic_cast<DzVariableRef *>(left);
   if (leftref != nullptr && leftref->index != nullptr)
     leftref = nullptr;
+  textplain = righttextfixed && leftref != nullptr;
   rightref = dynamic_cast<DzVariableRef *>(right);
   if (rightref != nullptr && rightref->index != nullptr)
     rightref = nullptr;
 }
 
-bool DzComparison::textathand(DzValueHolder &ep, int &order) {
-  DzSlice l;
-  if (!(leftref != nullptr ? leftref->peektexthere(l) : left->peektext(ep, l)))
-    return false;
-  if (rightconstant != 0 && mayreadasnumber(l))
-    return false;
+inline bool DzComparison::textorder(DzSlice l, DzValueHolder &ep, int &order) {
+  if (rightconstant != 0 && mayreadasnumber(l)) {
+    // plain digits (a digit of a state machine) are their number
+    if (!plaininteger(l))
+      return false;
+    order = orderofconstant(plainvalue(l));
+    return true;
+  }
   // "=" and "<>" need only whether the texts are the same
   if (opcode == O_EQ || opcode == O_NE)
     order = util_sametext(l, righttext, ep.casesensitive) ? 0 : 1;
   else
     order = scr_compareslices(l, righttext, ep.casesensitive);
+  order = (order > 0) - (order < 0);
   return true;
+}
+
+bool DzComparison::textathand(DzValueHolder &ep, int &order) {
+  DzSlice l;
+  return (leftref != nullptr ? leftref->peektexthere(l)
+                             : left->peektext(ep, l)) &&
+         textorder(l, ep, order);
 }
 
 bool DzComparison::evaltruthfull(DzValueHolder &ep, bool &b) {
@@ -785,6 +813,19 @@ bool DzComparison::evaltruthfull(DzValueHolder &ep, bool &b) {
                        scr_compareathand(left, right, ep, order, rightref)) {
     // a node's text at hand (an item of a list) against a value at hand
     order = (order > 0) - (order < 0);
+  } else if (rightconstant != 0 && leftway == DzArithmetic::OPERAND_NODE &&
+             left != nullptr) {
+    // a function's number against a constant, without the general way's
+    // look for texts at hand that textathand had
+    int ls = left->evalnumber(ep, a);
+    if (ls == NR_NUMBER || (ls == NR_HOLDER && ep.state == VS_NUMBER)) {
+      order = orderofconstant(ls == NR_NUMBER ? a : ep.number);
+    } else if (scr_compareleft(this, ep, ls, a, order)) {
+      order = (order > 0) - (order < 0);
+    } else {
+      Dzexecerrors.addexecerror(error, line, column);
+      return false;
+    }
   } else if (compare(ep, order)) {
     order = (order > 0) - (order < 0);
   } else {
@@ -800,10 +841,19 @@ bool DzComparison::evaltruth(DzValueHolder &ep, bool &b) {
   // bound) without a frame; the rest out of line. No left operand has
   // the way of a node, never at hand.
   double a;
-  if (rightconstant <= 0 || !operandathand(leftway, left, leftnumber, a))
-    return evaltruthfull(ep, b);
-  b = (truths >> (orderofconstant(a) + 1)) & 1;
-  return true;
+  if (rightconstant > 0 && operandathand(leftway, left, leftnumber, a)) {
+    b = (truths >> (orderofconstant(a) + 1)) & 1;
+    return true;
+  }
+  // a plain variable's text against a fixed text ("if state = "word"",
+  // "if c >= "a"", "if c <= "9""): where both lie
+  DzSlice l;
+  int order;
+  if (textplain && leftref->peektexthere(l) && textorder(l, ep, order)) {
+    b = (truths >> (order + 1)) & 1;
+    return true;
+  }
+  return evaltruthfull(ep, b);
 }
 
 bool DzContains::eval(DzValueHolder &ep) {
@@ -988,12 +1038,11 @@ static bool foundin(DzSlice needle, DzSlice text, bool casesensitive) {
 static bool amongbytes(const uint32_t (&bytes)[2][8], char ch,
                        bool casesensitive) {
   unsigned char c = (unsigned char)ch;
-  if (!casesensitive)
-    c = util_lower(c);
   return (bytes[casesensitive ? 0 : 1][c >> 5] >> (c & 31)) & 1u;
 }
 
-// The bytes of a text as amongbytes reads them.
+// The bytes of a text as amongbytes reads them: [1] holds both cases of
+// each letter (only A-Z fold), so that a character is looked up as it is.
 static void setbytes(uint32_t (&bytes)[2][8], DzSlice text) {
   memset(bytes, 0, sizeof bytes);
   for (uint32_t i = 0; i < text.len; i++) {
@@ -1001,6 +1050,10 @@ static void setbytes(uint32_t (&bytes)[2][8], DzSlice text) {
     bytes[0][c >> 5] |= 1u << (c & 31);
     c = util_lower(c);
     bytes[1][c >> 5] |= 1u << (c & 31);
+    if (c >= 'a' && c <= 'z') {
+      c -= 'a' - 'A';
+      bytes[1][c >> 5] |= 1u << (c & 31);
+    }
   }
 }
 
@@ -1024,7 +1077,6 @@ static bool plaininteger(DzSlice s) {
 // numbers, equal texts) or cannot read as a number at all; any other left
 // text goes the general way.
 inline bool DzIs::evalfixed(DzValueHolder &ep, bool &b) {
-  enum { NOT_FIXED, FIXED_TEXT, FIXED_INTEGER };
   if (fixedright < 0) {
     double d;
     bool in = form == IS_IN || form == IS_NOT_IN;
@@ -1052,20 +1104,22 @@ inline bool DzIs::evalfixed(DzValueHolder &ep, bool &b) {
     return false;
   if (fixedright == FIXED_INTEGER && mayreadasnumber(l) && !plaininteger(l))
     return false;
+  b = fixedanswer(l, ep.casesensitive);
+  return true;
+}
+
+// evalfixed's answer for the left text l.
+inline bool DzIs::fixedanswer(DzSlice l, bool casesensitive) const {
   switch (form) {
   case IS_IS:
-    b = util_sametext(l, righttext, ep.casesensitive);
-    break;
+    return util_sametext(l, righttext, casesensitive);
   case IS_NOT:
-    b = !util_sametext(l, righttext, ep.casesensitive);
-    break;
+    return !util_sametext(l, righttext, casesensitive);
   default:
-    b = (l.len == 1 && righttext.len != 0
-             ? amongbytes(rightbytes, l.ptr[0], ep.casesensitive)
-             : foundin(l, righttext, ep.casesensitive)) == (form == IS_IN);
-    break;
+    return (l.len == 1 && righttext.len != 0
+                ? amongbytes(rightbytes, l.ptr[0], casesensitive)
+                : foundin(l, righttext, casesensitive)) == (form == IS_IN);
   }
-  return true;
 }
 
 // "is in" with a plain variable on the right: both texts where they lie,
@@ -1117,6 +1171,29 @@ bool DzIs::invariable(DzValueHolder &ep, bool &b) {
 }
 
 bool DzIs::evaltruth(DzValueHolder &ep, bool &b) {
+  // a character against a class variable's bits, the variable unchanged
+  // since they were made (invariable's first answer, without its frame)
+  DzSlice l;
+  if (bytesready) {
+    const DzVariable *v = rightref->target();
+    if (v == bytesof && v->stamp == bytesstamp &&
+        (leftref != nullptr ? leftref->peektexthere(l)
+                            : left->peektext(ep, l)) &&
+        l.len == 1) {
+      b = amongbytes(rightbytes, l.ptr[0], ep.casesensitive) == (form == IS_IN);
+      return true;
+    }
+  } else if (fixedright == FIXED_TEXT && leftref != nullptr &&
+             leftref->peektexthere(l)) {
+    // a state's text or a character against a literal ("if state is not
+    // "word"", "if c is in "0123456789"")
+    b = fixedanswer(l, ep.casesensitive);
+    return true;
+  }
+  return evaltruthslow(ep, b);
+}
+
+bool DzIs::evaltruthslow(DzValueHolder &ep, bool &b) {
   if (evalfixed(ep, b) || (rightref != nullptr && invariable(ep, b)))
     return true;
   if (valid != IV_UNDEFINED || (form != IS_IS && form != IS_NOT))

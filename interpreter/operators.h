@@ -220,6 +220,8 @@ private:
   // where both lie: false, nothing read, when the left is not at hand
   // or the two might compare as numbers.
   bool textathand(DzValueHolder &ep, int &order);
+  // textathand's comparison of the left text l: order -1, 0 or 1.
+  bool textorder(DzSlice l, DzValueHolder &ep, int &order);
   // Whether the right operand suits textathand: a fixed text that no
   // comparison reads as a number, or a constant number (then the left
   // text must not read as one); its text; the left operand when it is a
@@ -227,6 +229,9 @@ private:
   bool righttextfixed = false;
   DzSlice righttext;
   DzVariableRef *leftref = nullptr;
+  // Whether leftref against a right text that is fixed: read in
+  // evaltruth itself.
+  bool textplain = false;
   // The right operand when it is a plain variable's reference.
   DzVariableRef *rightref = nullptr;
   // The operator's answer for each order, bit 0 for less, 1 for equal and
@@ -322,11 +327,16 @@ private:
   // "is", "is not", "is in", "is not in" with a text at hand on the left
   // and a literal on the right: compared where the texts lie.
   bool evalfixed(DzValueHolder &ep, bool &b);
+  bool fixedanswer(DzSlice l, bool casesensitive) const;
   bool invariable(DzValueHolder &ep, bool &b);
-  int8_t fixedright = -1;  // whether the right operand suits evalfixed
-  DzSlice righttext;       // its text when it does
+  // evaltruth past its first answer.
+  [[gnu::noinline]] bool evaltruthslow(DzValueHolder &ep, bool &b);
+  // How the right operand suits evalfixed (-1: not learnt yet).
+  enum : int8_t { NOT_FIXED, FIXED_TEXT, FIXED_INTEGER };
+  int8_t fixedright = -1;
+  DzSlice righttext;  // its text when it does
   // The bytes of righttext for "is in" with one character on the left, as
-  // bits: [0] as written, [1] case folded (A-Z as a-z).
+  // bits: [0] as written, [1] with both cases of each letter (A-Z fold).
   uint32_t rightbytes[2][8] = {};
   // The left operand when it is a plain variable's reference, read
   // without a call through the node; worked out with fixedright.

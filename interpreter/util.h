@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -228,6 +229,20 @@ inline unsigned char util_lower(unsigned char c) { return Dzlowercase.map[c]; }
 inline bool util_sametext(DzSlice a, DzSlice b, bool casesensitive) {
   if (a.len != b.len)
     return false;
+  // a short text (a state's name) that matches byte for byte, as most
+  // do: two loads of each side that may overlap, no loop
+  uint32_t n = a.len;
+  if (n >= 4 && n <= 8) {
+    uint32_t a0, a1, b0, b1;
+    memcpy(&a0, a.ptr, 4);
+    memcpy(&a1, a.ptr + n - 4, 4);
+    memcpy(&b0, b.ptr, 4);
+    memcpy(&b1, b.ptr + n - 4, 4);
+    if (((a0 ^ b0) | (a1 ^ b1)) == 0)
+      return true;
+    if (casesensitive)
+      return false;
+  }
   for (uint32_t i = 0; i < a.len; i++) {
     unsigned char x = (unsigned char)a.ptr[i], y = (unsigned char)b.ptr[i];
     if (x != y && (casesensitive || util_lower(x) != util_lower(y)))

@@ -46,19 +46,19 @@ void copybytes(char *dest, const char *src, size_t n) {
 }
 
 // copybytes for the short texts of loops (a character, a number's text,
-// a state name), without a library call. dest lies before src or apart
-// from it, as at the start of a buffer that src may lie in.
+// a state name, an item of a list of numbers), without a library call;
+// src and dest may overlap.
 static inline void copyshort(char *dest, const char *src, size_t n) {
-  if (n == 1) {  // a character: the loop's checks would cost more
+  if (n >= 8 && n <= 16)
+    var_copytwo<uint64_t>(dest, src, n);
+  else if (n >= 4 && n < 8)
+    var_copytwo<uint32_t>(dest, src, n);
+  else if (n >= 2 && n < 4)
+    var_copytwo<uint16_t>(dest, src, n);
+  else if (n == 1)
     dest[0] = src[0];
-    return;
-  }
-  if (n > 16) {
+  else if (n != 0)
     copybytes(dest, src, n);
-    return;
-  }
-  for (size_t i = 0; i < n; i++)
-    dest[i] = src[i];
 }
 
 bool sameletters(const char *a, const char *b, size_t n) {
@@ -467,9 +467,7 @@ void DzVariable::overwritelong(uint32_t start, DzSlice s) {
   uint32_t g = gapped ? gapat : cell.text.len;
   if (start + s.len <= g || start >= g) {
     // on one side of the gap: one move, wherever s lies
-    char *to = cell.buffer + start + (start >= g ? gapsize : 0);
-    if (s.len != 0)
-      memmove(to, s.ptr, s.len);
+    copyshort(cell.buffer + start + (start >= g ? gapsize : 0), s.ptr, s.len);
   } else {
     overwriteacross(cell.buffer, g, gapsize, start, s);
   }

@@ -67,6 +67,18 @@ enum : uint8_t {
   EXT_FRESH = 2,        // nothing seen yet
 };
 
+// Copies n bytes (sizeof(T) <= n <= 2 * sizeof(T)) as two loads of T that
+// may overlap, both read before either is written: the short texts of
+// loops without a library call.
+template <typename T>
+inline void var_copytwo(char *dest, const char *src, size_t n) {
+  T a, b;
+  memcpy(&a, src, sizeof a);
+  memcpy(&b, src + n - sizeof b, sizeof b);
+  memcpy(dest, &a, sizeof a);
+  memcpy(dest + n - sizeof b, &b, sizeof b);
+}
+
 class DzVariable {
 public:
   // An unnamed variable (array values of holders, temporaries).
@@ -331,19 +343,10 @@ public:
       return;
     }
     char *to = cell.buffer + start + (start >= g ? gapsize : 0);
-    if (n >= 8) {
-      uint64_t a, b;
-      memcpy(&a, s.ptr, 8);
-      memcpy(&b, s.ptr + n - 8, 8);
-      memcpy(to, &a, 8);
-      memcpy(to + n - 8, &b, 8);
-    } else {
-      uint32_t a, b;
-      memcpy(&a, s.ptr, 4);
-      memcpy(&b, s.ptr + n - 4, 4);
-      memcpy(to, &a, 4);
-      memcpy(to + n - 4, &b, 4);
-    }
+    if (n >= 8)
+      var_copytwo<uint64_t>(to, s.ptr, n);
+    else
+      var_copytwo<uint32_t>(to, s.ptr, n);
     cell.state = VS_STRING;
     touch();
     if (gapped)
