@@ -159,7 +159,7 @@ bool exporttext(DzParagraph *ring, uint16_t type, std::string &out) {
 
 class DzFieldClipboardService : public DzClipboardTextService {
 public:
-  bool totext(DzDLList *ring, uint16_t type, std::string &out) override {
+  bool totext(DzRing *ring, uint16_t type, std::string &out) override {
     return exporttext(static_cast<DzParagraph *>(ring), type, out);
   }
   bool convert(uint16_t from, const std::string &text, uint16_t type,
@@ -169,8 +169,8 @@ public:
     freeparagraphs(ring);
     return ok;
   }
-  DzDLList *importstyled(const std::string &text, const std::string &styles,
-                         bool unicode) override {
+  DzRing *importstyled(const std::string &text, const std::string &styles,
+                       bool unicode) override {
     DzParagraphOwner *owner = focusedfield();
     if (owner == nullptr)
       owner = styled_convertowner();
@@ -178,11 +178,11 @@ public:
                        DzSlice(styles.data(), (uint32_t)styles.size()),
                        unicode);
   }
-  void freering(DzDLList *ring) override {
+  void freering(DzRing *ring) override {
     DzParagraph *p = static_cast<DzParagraph *>(ring);
     freeparagraphs(p);
   }
-  bool refersto(DzDLList *ring, DzObject *object) override {
+  bool refersto(DzRing *ring, DzObject *object) override {
     DzParagraphOwner *owner = static_cast<DzParagraph *>(ring)->owner();
     DzField *f = dynamic_cast<DzField *>(owner);
     if (f == nullptr)
@@ -192,7 +192,7 @@ public:
         return true;
     return false;
   }
-  bool paste(DzDLList *ring) override {
+  bool paste(DzRing *ring) override {
     DzField *f = focusedfield();
     if (f == nullptr)
       return false;

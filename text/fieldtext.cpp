@@ -144,9 +144,9 @@ void DzField::getformattedtext(DzValueHolder &vh) {
     size_t at = text.size();
     field_appendparagraph(p, text);
     // the last byte of every laid-out line but the last becomes a break
-    if (p->lines != nullptr) {
-      DzLine *l = p->lines;
-      while (l->next() != p->lines) {
+    if (p->countlines() > 1) {
+      DzLine *first = p->getlines(), *l = first;
+      while (l->next() != first) {
         uint16_t i, s;
         l->getindex(i, s);
         if (s != 0 && at + i + s - 1 < text.size())

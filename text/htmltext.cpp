@@ -886,7 +886,7 @@ void html_export(DzParagraphOwner *owner, DzParagraph *first, DzParagraph *last,
     out += "<p>";
     p->open();
     // equal runs are merged unless lines laid out refer to them
-    if (p->lines == nullptr)
+    if (!p->haslines())
       p->mergeblocks();
     exportparagraph(owner, p, out);
     p->close();

@@ -17,7 +17,7 @@
 
 // A field holds a paragraph, a run and a laid-out line for each line of its
 // text, each a cell of the node pool: a member more may take a larger cell.
-static_assert(sizeof(void *) != 8 || sizeof(DzParagraph) <= 80,
+static_assert(sizeof(void *) != 8 || sizeof(DzParagraph) <= 72,
               "a paragraph outgrows its 80-byte cell");
 
 namespace {
@@ -51,8 +51,7 @@ char *textresize(char *buffer, size_t oldsize, size_t keep, size_t n) {
 }  // namespace
 
 DzParagraph::DzParagraph(const DzParagraph &o)
-    : DzDLList(), parent(o.parent), buffersize(o.textsize),
-      textsize(o.textsize) {
+    : DzRing(), parent(o.parent), buffersize(o.textsize), textsize(o.textsize) {
   if (o.textsize) {
     text = textalloc(o.textsize);
     memcpy(text, o.text, o.textsize);
@@ -358,8 +357,8 @@ DzParagraph *DzParagraph::relink(DzParagraph *const *order, size_t count) {
   for (size_t i = 0; i < count; i++) {
     if (i + ahead < count)
       __builtin_prefetch(order[i + ahead], 1);
-    order[i]->DzDLList::next = order[i + 1 < count ? i + 1 : 0];
-    order[i]->DzDLList::prev = order[i != 0 ? i - 1 : count - 1];
+    order[i]->DzRing::next = order[i + 1 < count ? i + 1 : 0];
+    order[i]->DzRing::prev = order[i != 0 ? i - 1 : count - 1];
   }
   return count != 0 ? order[0] : nullptr;
 }
@@ -401,15 +400,15 @@ namespace {
 // Unlinks and deletes a run; lines that began or ended with it lose it
 // and are marked, to be laid out again.
 void dropblock(DzParagraph *p, DzBlock *b) {
-  if (p->lines) {
-    DzLine *l = p->lines;
+  if (DzLine *first = p->haslines() ? p->getlines() : nullptr) {
+    DzLine *l = first;
     do {
       if (l->firstblock == b || l->lastblock == b) {
         l->firstblock = l->lastblock = nullptr;
         l->makedirty();
       }
       l = l->next();
-    } while (l != p->lines);
+    } while (l != first);
   }
   b->remove(p->blocks);
   delete b;
@@ -496,6 +495,10 @@ void DzParagraph::deleteblocks() {
 }
 
 void DzParagraph::deletelines() {
+  if (single) {
+    single = false;
+    lines = nullptr;
+  }
   while (lines) {
     DzLine *l = lines;
     l->remove(lines);
@@ -579,7 +582,9 @@ bool DzParagraph::insertdirect(DzSlice slice) {
   r->moveindex(text, 0, len);
   for (DzBlock *b = r->next(); b != blocks; b = b->next())
     b->moveindex(text, len, 0);
-  if (opened && lines)
+  if (opened && single)
+    markone();
+  else if (opened && lines)
     indextoline(caret)->makedirty();
   // Line feeds start new paragraphs.
   DzParagraph *p = this;

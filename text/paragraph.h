@@ -57,7 +57,7 @@ enum : uint16_t {
   KA_PARAGRAPH_END = 33,
 };
 
-class DzParagraph : public DzDLList {
+class DzParagraph : public DzRing {
 public:
   DZ_CELL_POOLED
 
@@ -67,7 +67,21 @@ public:
   uint16_t textsize = 0;
   uint32_t indexno = 0;  // its number in its field's index, when indexed
   DzBlock *blocks = nullptr;
-  DzLine *lines = nullptr;
+
+private:
+  // The laid-out lines. Most paragraphs of a long field lay out as one
+  // line, which (single) keeps only its sizes here, with no line record:
+  // it spans every run. getlines() makes the record when a caller needs
+  // the line itself (drawing, the caret, hit tests); a paragraph laid out
+  // for the first time goes back to its sizes.
+  union {
+    DzLine *lines = nullptr;  // unless single
+    struct {
+      uint16_t width, ascent, descent, dirtywidth;
+    } one;  // when single
+  };
+
+public:
   uint16_t focusedindex = 0;
   uint16_t startindex = 0xffff;
   uint16_t endindex = 0xffff;
@@ -78,12 +92,13 @@ public:
   // the paragraphs to lay out when the layout is next read (flow and
   // noflow clear it).
   bool stale = false;
+  bool single = false;  // laid out as one line, kept in `one`
 
   DzParagraph() {}
   explicit DzParagraph(DzParagraphOwner *owner) : parent(owner) {}
   // A closed copy: the text, every run, no lines, caret 0, no selection.
   DzParagraph(const DzParagraph &other);
-  ~DzParagraph() override;
+  ~DzParagraph();
 
   DzParagraph *next() const { return static_cast<DzParagraph *>(getnext()); }
   DzParagraph *prev() const { return static_cast<DzParagraph *>(getprev()); }
@@ -161,14 +176,21 @@ public:
                       const char *colourname, int16_t shift);
 
   // ---- Layout ----
+  // Whether it is laid out (as lines, or as one line's sizes).
+  bool haslines() const { return single || lines != nullptr; }
+  // The ring of laid-out lines (none when not laid out); made for a
+  // paragraph that keeps one line's sizes only.
+  DzLine *getlines();
   void flow(DzFont *fieldfont);
+  // flow for the ring of lines.
+  void flowlines(DzFont *fieldfont);
   // flow for a paragraph of one run already laid out once, when the run
   // fits its first line; false, nothing done, when it does not.
   bool flowone(DzFont *fieldfont);
   uint16_t noflow(DzFont *fieldfont);
   DzLine *indextoline(uint16_t i);
   void marklines(uint16_t start, uint16_t end);
-  DzLine *cleardirty();
+  void cleardirty();
   DzRect getdirtyrect(uint16_t alignment, uint16_t fixedheight);
   uint16_t getheight(uint16_t fixedheight);
   uint16_t getwidth();
@@ -226,6 +248,12 @@ public:
   uint16_t prevchar(uint16_t i);  // index of the character before i
 
 private:
+  // Keeps a fresh layout of one line that spans every run as its sizes.
+  void fold();
+  // flow for a paragraph of one run kept as sizes, when the run fits.
+  bool flowsingle(DzFont *fieldfont);
+  void markone() { one.dirtywidth = one.width ? one.width : 1; }
+
   // setatts after its merge from r, the run at start: the runs of the range
   // split off and set.
   void applyatts(DzBlock *r, uint16_t start, uint16_t end, uint16_t property,

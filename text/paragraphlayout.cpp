@@ -33,10 +33,71 @@ int32_t DzParagraph::linex(DzLine *line, uint16_t alignment) {
   }
 }
 
+DzLine *DzParagraph::getlines() {
+  if (single) {
+    DzLine *l = new DzLine;
+    l->firstblock = blocks;
+    l->lastblock = blocks ? blocks->prev() : nullptr;
+    l->width = one.width;
+    l->ascent = one.ascent;
+    l->descent = one.descent;
+    l->dirtywidth = one.dirtywidth;
+    single = false;
+    lines = l;
+  }
+  return lines;
+}
+
+void DzParagraph::fold() {
+  DzLine *l = lines;
+  if (!l || l->next() != l || !blocks || l->firstblock != blocks ||
+      l->lastblock != blocks->prev())
+    return;
+  uint16_t width = l->width, ascent = l->ascent, descent = l->descent,
+           dirtywidth = l->dirtywidth;
+  delete l;
+  single = true;
+  one.width = width;
+  one.ascent = ascent;
+  one.descent = descent;
+  one.dirtywidth = dirtywidth;
+}
+
+bool DzParagraph::flowsingle(DzFont *fieldfont) {
+  DzBlock *b = blocks;
+  b->clearwidth();
+  int32_t w = b->getwidth(nullptr, 0, fieldfont);
+  if (b->size != 0 && w > linewidth(true))
+    return false;
+  // which runs the line held is not known: it is drawn again
+  uint16_t width = (uint16_t)std::min<int32_t>(w, 65535);
+  one.dirtywidth = std::max(one.width, width);
+  if (one.dirtywidth == 0)
+    one.dirtywidth = 1;
+  one.width = width;
+  one.ascent = b->getascent(fieldfont);
+  one.descent = b->getdescent(fieldfont);
+  return true;
+}
+
 void DzParagraph::flow(DzFont *fieldfont) {
   stale = false;
   if (!blocks)
     makedefault();
+  // Only a paragraph that keeps no line record goes back to its sizes: a
+  // drawn one keeps its lines, which say what to draw again.
+  bool keep = single || lines == nullptr;
+  if (single) {
+    if (blocks->next() == blocks && flowsingle(fieldfont))
+      return;
+    getlines()->makedirty();
+  }
+  flowlines(fieldfont);
+  if (keep)
+    fold();
+}
+
+void DzParagraph::flowlines(DzFont *fieldfont) {
   if (lines != nullptr && blocks->next() == blocks && flowone(fieldfont))
     return;
   DzLine *reuse = lines;
@@ -111,6 +172,8 @@ uint16_t DzParagraph::noflow(DzFont *fieldfont) {
   stale = false;
   if (!blocks)
     makedefault();
+  bool keep = single || lines == nullptr;
+  getlines();
   removeemptyblocks();
   mergeblocks();
   if (!lines)
@@ -125,11 +188,14 @@ uint16_t DzParagraph::noflow(DzFont *fieldfont) {
     b->clearwidth();
     b = b->next();
   } while (b != blocks);
-  return lines->appendall(blocks, fieldfont);
+  uint16_t width = lines->appendall(blocks, fieldfont);
+  if (keep)
+    fold();
+  return width;
 }
 
 DzLine *DzParagraph::indextoline(uint16_t i) {
-  if (!lines)
+  if (!getlines())
     return nullptr;
   DzLine *l = lines;
   do {
@@ -143,8 +209,12 @@ DzLine *DzParagraph::indextoline(uint16_t i) {
 }
 
 void DzParagraph::marklines(uint16_t start, uint16_t end) {
-  if (!lines || start == 0xffff || end == 0xffff)
+  if (!haslines() || start == 0xffff || end == 0xffff)
     return;
+  if (single) {
+    markone();
+    return;
+  }
   if (start > end)
     std::swap(start, end);
   DzLine *l = indextoline(start), *last = indextoline(end);
@@ -156,35 +226,47 @@ void DzParagraph::marklines(uint16_t start, uint16_t end) {
   }
 }
 
-DzLine *DzParagraph::cleardirty() {
+void DzParagraph::cleardirty() {
+  if (single) {
+    one.dirtywidth = 0;
+    return;
+  }
   if (!lines)
-    return nullptr;
+    return;
   DzLine *l = lines;
   do {
     l->cleardirty();
     l = l->next();
   } while (l != lines);
-  return lines->prev();
 }
 
 DzRect DzParagraph::getdirtyrect(uint16_t alignment, uint16_t fixedheight) {
   DzRect r;
-  if (!lines)
+  if (!haslines())
     return r;
   int32_t y = 0, top = -1, bottom = 0, w = 0;
-  DzLine *l = lines;
-  do {
-    int32_t h = fixedheight ? fixedheight : l->getheight();
-    if (l->dirtywidth) {
-      int32_t lw = l->dirtywidth + (l == lines ? owner()->getfirstindent() : 0);
-      w = std::max(w, lw);
-      if (top < 0)
-        top = y;
-      bottom = y + h;
+  if (single) {
+    if (one.dirtywidth) {
+      w = one.dirtywidth + owner()->getfirstindent();
+      top = 0;
+      bottom = fixedheight ? fixedheight : one.ascent + one.descent;
     }
-    y += h;
-    l = l->next();
-  } while (l != lines);
+  } else {
+    DzLine *l = lines;
+    do {
+      int32_t h = fixedheight ? fixedheight : l->getheight();
+      if (l->dirtywidth) {
+        int32_t lw = l->dirtywidth +
+                     (l == lines ? owner()->getfirstindent() : 0);
+        w = std::max(w, lw);
+        if (top < 0)
+          top = y;
+        bottom = y + h;
+      }
+      y += h;
+      l = l->next();
+    } while (l != lines);
+  }
   if (top < 0)
     return r;
   int32_t x = 0, layout = owner()->textareawidth();
@@ -200,6 +282,8 @@ DzRect DzParagraph::getdirtyrect(uint16_t alignment, uint16_t fixedheight) {
 }
 
 uint16_t DzParagraph::getheight(uint16_t fixedheight) {
+  if (single)
+    return fixedheight ? fixedheight : (uint16_t)(one.ascent + one.descent);
   if (!lines)
     return 0;
   int32_t h = 0;
@@ -220,6 +304,12 @@ uint16_t DzParagraph::getwidth() {
 void DzParagraph::getmaxsizes(uint16_t &width, uint16_t &ascent,
                               uint16_t &descent) {
   width = ascent = descent = 0;
+  if (single) {
+    width = one.width;
+    ascent = one.ascent;
+    descent = one.descent;
+    return;
+  }
   if (!lines)
     return;
   DzLine *l = lines;
@@ -232,6 +322,8 @@ void DzParagraph::getmaxsizes(uint16_t &width, uint16_t &ascent,
 }
 
 uint16_t DzParagraph::countlines() {
+  if (single)
+    return 1;
   if (!lines)
     return 0;
   uint16_t n = 0;
@@ -245,7 +337,7 @@ uint16_t DzParagraph::countlines() {
 
 uint16_t DzParagraph::findline(uint16_t fixedheight, int32_t &offset,
                                DzLine *&line) {
-  if (!lines) {
+  if (!getlines()) {
     line = nullptr;
     return 1;
   }

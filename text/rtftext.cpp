@@ -914,7 +914,7 @@ void rtf_export(DzParagraphOwner *owner, DzParagraph *first, DzParagraph *last,
     if (p != first)
       body += "\n\\par ";
     p->open();
-    if (p->lines == nullptr)
+    if (!p->haslines())
       p->mergeblocks();
     writer.paragraph(p, body);
     p->close();
