@@ -531,7 +531,7 @@ void DzField::changestack(DzStack *oldstack) {
     do {
       // the runs' fonts join the new stack's font table
       p->setparent(this);
-      DzBlock *b = p->blocks;
+      DzBlock *b = p->blocks();
       if (b != nullptr && oldstack != nullptr && getstack() != nullptr)
         do {
           if ((b->flags & BF_FONT) && b->atts != nullptr) {
@@ -545,7 +545,7 @@ void DzField::changestack(DzStack *oldstack) {
             a.fontname = name;
           }
           b = b->next();
-        } while (b != p->blocks);
+        } while (b != p->blocks());
       p = p->next();
     } while (p != ring);
     if (!(flags & F_SHARED_TEXT))

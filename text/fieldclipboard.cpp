@@ -34,14 +34,16 @@ void freeparagraphs(DzParagraph *&ring) {
 
 // Whether a paragraph holds two-byte text.
 bool hastwobyte(DzParagraph *p) {
-  DzBlock *b = p->blocks;
+  if (!p->mixedruns())
+    return false;
+  DzBlock *b = p->blocks();
   if (b == nullptr)
     return false;
   do {
     if (b->getcharsize() == 2 && b->size != 0)
       return true;
     b = b->next();
-  } while (b != p->blocks);
+  } while (b != p->blocks());
   return false;
 }
 
@@ -356,7 +358,7 @@ void DzFieldEdit::insertparagraphs(DzField &f, DzParagraph *ring) {
   do {
     DzParagraph *c = new DzParagraph(*q);
     c->setparent(&f);
-    DzBlock *b = c->blocks;
+    DzBlock *b = c->blocks();
     if (b != nullptr && from != nullptr && to != nullptr && from != to)
       do {
         if ((b->flags & BF_FONT) && b->atts != nullptr) {
@@ -370,7 +372,7 @@ void DzFieldEdit::insertparagraphs(DzField &f, DzParagraph *ring) {
           a.fontname = name;
         }
         b = b->next();
-      } while (b != c->blocks);
+      } while (b != c->blocks());
     if (f.opened != 0)
       c->open();
     after->insertafter(c);

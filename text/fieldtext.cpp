@@ -70,8 +70,7 @@ DzCardData *DzField::findcarddata(DzCardData *&ring, uint32_t cardid,
 
 void field_appendparagraph(DzParagraph *p, std::string &out) {
   uint16_t n = p->gettextsize();
-  if (p->blocks != nullptr &&
-      (p->blocks->flags & BF_UNICODE || p->blocks->next() != p->blocks)) {
+  if (p->mixedruns()) {
     std::string buf((size_t)n * 2u + 2u, '\0');
     uint32_t w = p->copytext(&buf[0], false);
     out.append(buf.data(), w);

@@ -32,6 +32,9 @@ struct DzAttsOrder {
 // before (it covers the start) or into the one after (it covers the end).
 enum : uint16_t { PS_FRONT = 1, PS_BACK = 2 };
 
+// Bits of DzParagraph::keptrun.
+enum : uint8_t { PR_KEPT = 1, PR_UNICODE = 2, PR_HASTAB = 4 };
+
 // The most bytes a paragraph holds; inserted text keeps it at or below
 // DZ_PARAGRAPH_INSERTMAX, setting a field's text cuts lines at
 // DZ_PARAGRAPH_SETMAX.
@@ -66,9 +69,22 @@ public:
   uint16_t buffersize = 0;
   uint16_t textsize = 0;
   uint32_t indexno = 0;  // its number in its field's index, when indexed
-  DzBlock *blocks = nullptr;
+
+  // The ring of style runs, made first when the paragraph keeps its one
+  // plain run as bits (keptrun).
+  DzBlock *&blocks() {
+    if (keptrun)
+      makerun();
+    return runring;
+  }
+  // Whether it has runs, as records or kept as bits.
+  bool hasruns() const { return keptrun != 0 || runring != nullptr; }
+  // Whether its text must be read run by run: several runs, or a run of
+  // two-byte characters.
+  bool mixedruns() const;
 
 private:
+  DzBlock *runring = nullptr;
   // The laid-out lines. Most paragraphs of a long field lay out as one
   // line, which (single) keeps only its sizes here, with no line record:
   // it spans every run. getlines() makes the record when a caller needs
@@ -93,6 +109,10 @@ public:
   // noflow clear it).
   bool stale = false;
   bool single = false;  // laid out as one line, kept in `one`
+  // A paragraph of one plain run (no attributes) that lays out as one line
+  // keeps the run as these bits (PR_KEPT and the run's flags), not as a
+  // record: a long field holds one for each of its lines.
+  uint8_t keptrun = 0;
 
   DzParagraph() {}
   explicit DzParagraph(DzParagraphOwner *owner) : parent(owner) {}
@@ -248,8 +268,11 @@ public:
   uint16_t prevchar(uint16_t i);  // index of the character before i
 
 private:
-  // Keeps a fresh layout of one line that spans every run as its sizes.
+  // Keeps a fresh layout of one line that spans every run as its sizes,
+  // and its one plain run as bits.
   void fold();
+  void keeprun();
+  void makerun();
   // flow for a paragraph of one run kept as sizes, when the run fits.
   bool flowsingle(DzFont *fieldfont);
   void markone() { one.dirtywidth = one.width ? one.width : 1; }

@@ -36,8 +36,8 @@ int32_t DzParagraph::linex(DzLine *line, uint16_t alignment) {
 DzLine *DzParagraph::getlines() {
   if (single) {
     DzLine *l = new DzLine;
-    l->firstblock = blocks;
-    l->lastblock = blocks ? blocks->prev() : nullptr;
+    l->firstblock = blocks();
+    l->lastblock = blocks() ? blocks()->prev() : nullptr;
     l->width = one.width;
     l->ascent = one.ascent;
     l->descent = one.descent;
@@ -50,8 +50,8 @@ DzLine *DzParagraph::getlines() {
 
 void DzParagraph::fold() {
   DzLine *l = lines;
-  if (!l || l->next() != l || !blocks || l->firstblock != blocks ||
-      l->lastblock != blocks->prev())
+  if (!l || l->next() != l || !runring || l->firstblock != runring ||
+      l->lastblock != runring->prev())
     return;
   uint16_t width = l->width, ascent = l->ascent, descent = l->descent,
            dirtywidth = l->dirtywidth;
@@ -61,10 +61,11 @@ void DzParagraph::fold() {
   one.ascent = ascent;
   one.descent = descent;
   one.dirtywidth = dirtywidth;
+  keeprun();
 }
 
 bool DzParagraph::flowsingle(DzFont *fieldfont) {
-  DzBlock *b = blocks;
+  DzBlock *b = blocks();
   b->clearwidth();
   int32_t w = b->getwidth(nullptr, 0, fieldfont);
   if (b->size != 0 && w > linewidth(true))
@@ -82,14 +83,16 @@ bool DzParagraph::flowsingle(DzFont *fieldfont) {
 
 void DzParagraph::flow(DzFont *fieldfont) {
   stale = false;
-  if (!blocks)
+  if (!hasruns())
     makedefault();
   // Only a paragraph that keeps no line record goes back to its sizes: a
   // drawn one keeps its lines, which say what to draw again.
   bool keep = single || lines == nullptr;
   if (single) {
-    if (blocks->next() == blocks && flowsingle(fieldfont))
+    if (blocks()->next() == blocks() && flowsingle(fieldfont)) {
+      keeprun();
       return;
+    }
     getlines()->makedirty();
   }
   flowlines(fieldfont);
@@ -98,19 +101,19 @@ void DzParagraph::flow(DzFont *fieldfont) {
 }
 
 void DzParagraph::flowlines(DzFont *fieldfont) {
-  if (lines != nullptr && blocks->next() == blocks && flowone(fieldfont))
+  if (lines != nullptr && blocks()->next() == blocks() && flowone(fieldfont))
     return;
   DzLine *reuse = lines;
   DzLine *scratch = new DzLine;
   int32_t available = linewidth(true);
-  DzBlock *b = blocks;
+  DzBlock *b = blocks();
   for (;;) {
     b->clearwidth();
     bool split = false;
     uint16_t placed = scratch->fitblock(b, available, fieldfont, split);
     if (placed && !split) {
       b = b->next();
-      if (b == blocks)
+      if (b == blocks())
         break;
       continue;
     }
@@ -144,7 +147,7 @@ void DzParagraph::flowlines(DzFont *fieldfont) {
 bool DzParagraph::flowone(DzFont *fieldfont) {
   // what the general flow does for one run that fits its first line, less
   // the scratch line: the run is measured and the first line takes it
-  DzBlock *b = blocks;
+  DzBlock *b = blocks();
   b->clearwidth();
   int32_t w = b->getwidth(nullptr, 0, fieldfont);
   if (b->size != 0 && w > linewidth(true))
@@ -170,7 +173,7 @@ bool DzParagraph::flowone(DzFont *fieldfont) {
 
 uint16_t DzParagraph::noflow(DzFont *fieldfont) {
   stale = false;
-  if (!blocks)
+  if (!hasruns())
     makedefault();
   bool keep = single || lines == nullptr;
   getlines();
@@ -183,12 +186,12 @@ uint16_t DzParagraph::noflow(DzFont *fieldfont) {
     l->remove(lines);
     delete l;
   }
-  DzBlock *b = blocks;
+  DzBlock *b = blocks();
   do {
     b->clearwidth();
     b = b->next();
-  } while (b != blocks);
-  uint16_t width = lines->appendall(blocks, fieldfont);
+  } while (b != blocks());
+  uint16_t width = lines->appendall(blocks(), fieldfont);
   if (keep)
     fold();
   return width;

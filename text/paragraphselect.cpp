@@ -469,7 +469,7 @@ bool islink(const DzBlock *b) {
 bool DzParagraph::getlinkstart(DzBlock *block, uint16_t &i) {
   bool walked = false;
   DzBlock *b = block;
-  while (b != blocks && islink(b->prev())) {
+  while (b != blocks() && islink(b->prev())) {
     b = b->prev();
     walked = true;
   }
@@ -480,7 +480,7 @@ bool DzParagraph::getlinkstart(DzBlock *block, uint16_t &i) {
 bool DzParagraph::getlinkend(DzBlock *block, uint16_t &i) {
   bool walked = false;
   DzBlock *b = block;
-  while (b->next() != blocks && islink(b->next())) {
+  while (b->next() != blocks() && islink(b->next())) {
     b = b->next();
     walked = true;
   }

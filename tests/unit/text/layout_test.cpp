@@ -265,7 +265,7 @@ TEST(LineLayout, AlignmentIndentAndFixedHeight) {
 TEST(LineLayout, TextShiftMovesAscentAndDescent) {
   DzTestField f;
   DzParagraph *p = laidout(f, "shift");
-  DzBlock *b = p->blocks;
+  DzBlock *b = p->blocks();
   DzFont *font = f.getfont();
   int32_t a = 4 * font->ascent / 3 - font->descent, d = font->descent;
   EXPECT_EQ(b->getascent(font), a);
@@ -308,11 +308,11 @@ TEST(LineLayout, NoflowAndRelayoutMarks) {
   p->setatts(0, 2, P_RUN_TEXTSTYLE, nullptr, 0, 0x57, nullptr, nullptr, 0);
   p->setatts(0, 2, P_RUN_TEXTFONT, "", 0, 0, nullptr, nullptr, 0);
   DzBlock *empty = new DzBlock(p);
-  empty->prependto(p->blocks);
+  empty->prependto(p->blocks());
   p->open();
   p->noflow(f.getfont());
-  EXPECT_EQ(p->blocks->next(), p->blocks);  // one run abcd
-  EXPECT_EQ(p->blocks->size, 4);
+  EXPECT_EQ(p->blocks()->next(), p->blocks());  // one run abcd
+  EXPECT_EQ(p->blocks()->size, 4);
   delete p;
   // Typing in the middle of a long paragraph lays out again and marks only
   // the lines whose runs or widths changed.
@@ -368,8 +368,8 @@ TEST(LineLayout, OneLineKeepsItsSizesUntilTheLineIsAskedFor) {
   DzLine *l = p->getlines();
   EXPECT_FALSE(p->single);
   EXPECT_EQ(l->next(), l);
-  EXPECT_EQ(l->firstblock, p->blocks);
-  EXPECT_EQ(l->lastblock, p->blocks->prev());
+  EXPECT_EQ(l->firstblock, p->blocks());
+  EXPECT_EQ(l->lastblock, p->blocks()->prev());
   EXPECT_EQ(l->width, w);
   EXPECT_EQ(l->ascent, a);
   EXPECT_EQ(l->descent, d);
@@ -388,9 +388,9 @@ TEST(LineLayout, OneLineKeepsItsSizesUntilTheLineIsAskedFor) {
   p = laidout(f, "plain and bold");
   p->setatts(10, 14, P_RUN_TEXTSTYLE, nullptr, 0, 1, nullptr, nullptr, 0);
   p->flow(f.getfont());
-  EXPECT_NE(p->blocks->next(), p->blocks);
+  EXPECT_NE(p->blocks()->next(), p->blocks());
   EXPECT_TRUE(p->single);
-  EXPECT_EQ(p->getlines()->lastblock, p->blocks->prev());
+  EXPECT_EQ(p->getlines()->lastblock, p->blocks()->prev());
   delete p;
   // lines that wrap keep their records
   f.width = 60;
