@@ -97,7 +97,7 @@ void DzParagraph::makerun() {
   b->size = textsize;
   // a plain run's open does nothing but count
   b->opened = opened ? 1 : 0;
-  b->appendto(runring);
+  runring = b;  // a ring of one
 }
 
 void DzParagraph::keeprun() {
@@ -380,10 +380,7 @@ void DzParagraph::settext(const char *bytes, uint16_t length) {
   // The text becomes one plain run, not open: in a closed paragraph, one
   // kept as bits.
   if (opened == 0) {
-    deleteblocks();
-    keptrun =
-        (uint8_t)(PR_KEPT |
-                  (length != 0 && memchr(text, 9, length) ? PR_HASTAB : 0));
+    keepplain();
     return;
   }
   DzBlock *b = blocks();
@@ -419,12 +416,22 @@ void DzParagraph::makedefault() {
     textsize = buffersize = 0;
   }
   deletelines();
+  if (!opened) {
+    keepplain();
+    return;
+  }
   deleteblocks();
   DzBlock *b = new DzBlock(this);
   b->setindex(text, 0, textsize);
   b->appendto(blocks());
-  if (opened)
-    b->open();
+  b->open();
+}
+
+void DzParagraph::keepplain() {
+  deleteblocks();
+  keptrun =
+      (uint8_t)(PR_KEPT |
+                (textsize != 0 && memchr(text, 9, textsize) ? PR_HASTAB : 0));
 }
 
 // ---- Runs -------------------------------------------------------------------

@@ -273,6 +273,8 @@ private:
   void fold();
   void keeprun();
   void makerun();
+  // The text as one plain run of a closed paragraph, kept as bits.
+  void keepplain();
   // flow for a paragraph of one run kept as sizes, when the run fits.
   bool flowsingle(DzFont *fieldfont);
   void markone() { one.dirtywidth = one.width ? one.width : 1; }
