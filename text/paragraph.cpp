@@ -15,10 +15,11 @@
 #include "text/line.h"
 #include "text/paragraphowner.h"
 
-// A field holds a paragraph, a run and a laid-out line for each line of its
-// text, each a cell of the node pool: a member more may take a larger cell.
+// A field holds a paragraph for each line of its text (and, for a line
+// that is styled, drawn or wraps, its runs and laid-out lines), each a cell
+// of the node pool: a member more may take a larger cell.
 static_assert(sizeof(void *) != 8 || sizeof(DzParagraph) <= 72,
-              "a paragraph outgrows its 80-byte cell");
+              "a paragraph outgrows its 72-byte cell");
 
 namespace {
 
