@@ -370,16 +370,21 @@ void DzField::recompute() {
   if (indexing)
     index.begin(linecount);
   DzParagraph *p = paragraphs;
-  do {
-    if (nowrap)
-      p->noflow(font);
-    else
-      p->flow(font);
-    addsizes(p);
-    if (indexing)
-      index.push(p);
-    p = p->next();
-  } while (p != paragraphs);
+  {
+    // a run kept with its font record finds its font again (one answer
+    // for the lines of one style)
+    FontMemoScope memo(*this);
+    do {
+      if (nowrap)
+        p->noflow(font);
+      else
+        p->flow(font);
+      addsizes(p);
+      if (indexing)
+        index.push(p);
+      p = p->next();
+    } while (p != paragraphs);
+  }
   if (indexing)
     index.finish();
   tallied = true;

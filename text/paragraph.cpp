@@ -57,9 +57,14 @@ DzParagraph::DzParagraph(const DzParagraph &o)
     text = textalloc(o.textsize);
     memcpy(text, o.text, o.textsize);
   }
-  // a kept run is copied as its bits (a closed copy's run is not open)
+  // a kept run is copied as its bits (a closed copy's run is not open),
+  // and its record deeply, as a run's is
   keptrun = o.keptrun;
-  if (o.runring) {
+  if (o.keptrun & PR_FONT) {
+    DzAttsRef copy;
+    copy.copy(*o.keptatts);
+    keptatts = copy.release();
+  } else if (o.ring()) {
     DzBlock *b = o.runring;
     do {
       DzBlock *copy = new DzBlock(*b);
@@ -91,25 +96,41 @@ bool DzParagraph::mixedruns() const {
 
 void DzParagraph::makerun() {
   uint8_t bits = keptrun;
+  DzBlockAtts *record = bits & PR_FONT ? keptatts : nullptr;
   keptrun = 0;
   DzBlock *b = new DzBlock(this);
   b->flags = (bits & PR_UNICODE ? (uint32_t)BF_UNICODE : 0u) |
              (bits & PR_HASTAB ? (uint32_t)BF_HASTAB : 0u);
   b->size = textsize;
-  // a plain run's open does nothing but count
+  // a plain run's open does nothing but count; one with a font record
+  // finds its font again (the font its edit or its open found)
   b->opened = opened ? 1 : 0;
+  if (record != nullptr) {
+    b->flags |= BF_FONT;
+    b->atts.adopt(record);
+    b->resolvefont();
+    b->flags = (b->flags & ~BF_UNICODE) |
+               (bits & PR_UNICODE ? (uint32_t)BF_UNICODE : 0u);
+  }
   runring = b;  // a ring of one
 }
 
 void DzParagraph::keeprun() {
-  DzBlock *b = runring;
-  if (b == nullptr || b->next() != b || b->atts != nullptr ||
-      (b->flags & ~(BF_UNICODE | BF_HASTAB)) != 0 || b->index != 0 ||
-      b->size != textsize || b->opened != (opened ? 1 : 0))
+  DzBlock *b = ring();
+  if (b == nullptr || b->next() != b || b->index != 0 || b->size != textsize ||
+      b->opened != (opened ? 1 : 0))
+    return;
+  // plain, or with a font record alone (found again when made)
+  uint32_t other = b->flags & ~(BF_UNICODE | BF_HASTAB | BF_FONT);
+  bool font = (b->flags & BF_FONT) != 0;
+  if (other != 0 || font != (b->atts != nullptr))
     return;
   keptrun = (uint8_t)(PR_KEPT | (b->flags & BF_UNICODE ? PR_UNICODE : 0) |
-                      (b->flags & BF_HASTAB ? PR_HASTAB : 0));
+                      (b->flags & BF_HASTAB ? PR_HASTAB : 0) |
+                      (font ? PR_FONT : 0));
   runring = nullptr;
+  if (font)
+    keptatts = b->atts.release();
   delete b;
 }
 
@@ -191,9 +212,9 @@ int DzParagraph::load(DzStream *stream, const char *version) {
 }
 
 int DzParagraph::save(DzStream *stream) {
-  if (runring)
+  if (ring())
     mergeblocks();
-  bool runs = mixedruns() || (runring && runring->hasatts());
+  bool runs = mixedruns() || keptrun & PR_FONT || (ring() && ring()->hasatts());
   auto swapunicode = [&] {
     DzBlock *b = blocks();
     do {
@@ -257,11 +278,11 @@ void DzParagraph::open() {
 void DzParagraph::close() {
   if (opened == 0 || --opened)
     return;
-  if (runring)
+  if (ring())
     mergeblocks();
   deletelines();
   startindex = endindex = anchorindex = 0xffff;
-  if (!runring)
+  if (!ring())
     return;
   DzBlock *b = blocks();
   do {
@@ -301,7 +322,7 @@ uint16_t DzParagraph::gettextlength() {
 uint16_t DzParagraph::chartoindex(uint16_t position) {
   if (!hasruns())
     return position;
-  if (keptrun == PR_KEPT || keptrun == (PR_KEPT | PR_HASTAB))
+  if (keptrun && !(keptrun & PR_UNICODE))
     return std::min(position, textsize);
   DzBlock *b = blocks();
   while (b->getcharcount() < position && b->next() != blocks()) {
@@ -357,7 +378,9 @@ uint32_t DzParagraph::copytext(char *destination, bool unicode) {
 }
 
 bool DzParagraph::hasatts() {
-  if (!hasruns() || keptrun)
+  if (keptrun)
+    return (keptrun & PR_FONT) != 0;
+  if (!hasruns())
     return false;
   return blocks()->next() != blocks() || blocks()->hasatts();
 }
@@ -474,7 +497,7 @@ void dropblock(DzParagraph *p, DzBlock *b) {
 }  // namespace
 
 bool DzParagraph::removeemptyblocks() {
-  if (runring == nullptr || runring->next() == runring)
+  if (ring() == nullptr || runring->next() == runring)
     return false;
   bool removed = false;
   DzBlock *b = blocks();
@@ -493,7 +516,7 @@ bool DzParagraph::removeemptyblocks() {
 }
 
 void DzParagraph::mergeblocks() {
-  if (runring == nullptr)  // none, or one kept
+  if (ring() == nullptr)  // none, or one kept
     return;
   DzBlock *b = blocks();
   do {
@@ -522,7 +545,7 @@ DzBlock *DzParagraph::indextoblockfromend(uint16_t i) {
 }
 
 void DzParagraph::mergeblocksover(uint16_t from, uint16_t to) {
-  if (runring == nullptr)  // none, or one kept
+  if (ring() == nullptr)  // none, or one kept
     return;
   // the run that ends at from (or holds it), then each boundary up to to
   DzBlock *b = blocks();
@@ -544,7 +567,14 @@ void DzParagraph::mergeblocksover(uint16_t from, uint16_t to) {
 }
 
 void DzParagraph::deleteblocks() {
-  keptrun = 0;
+  if (keptrun & PR_FONT) {
+    DzAttsRef record;
+    record.adopt(keptatts);
+  }
+  if (keptrun) {
+    keptrun = 0;
+    runring = nullptr;
+  }
   while (runring) {
     DzBlock *b = runring;
     b->remove(runring);
@@ -871,6 +901,20 @@ void DzParagraph::setatts(uint16_t start, uint16_t end, uint16_t property,
   end = std::min(end, textsize);
   if (start > end)
     return;
+  // A kept plain run that takes the font record of the edit whole stays
+  // kept, with the record (the run's setatts, open again if it was).
+  if ((keptrun & PR_FONT) == 0 && keptrun != 0 && start == 0 &&
+      end == textsize && share != nullptr && share->have &&
+      share->atts != nullptr &&
+      (property == P_RUN_TEXTSIZE || property == P_RUN_TEXTSTYLE ||
+       (property == P_RUN_TEXTFONT && value != nullptr && *value)) &&
+      (share->unicode != 0) == ((keptrun & PR_UNICODE) != 0)) {
+    DzAttsRef record;
+    record.share(share->atts);
+    keptatts = record.release();
+    keptrun |= PR_FONT;
+    return;
+  }
   // one run: nothing to merge, and it holds start (a long styled range
   // meets mostly such paragraphs)
   DzBlock *r = blocks();

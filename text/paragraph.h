@@ -13,6 +13,7 @@
 #include "objects/display.h"
 #include "platform/cellpool.h"
 
+struct DzBlockAtts;
 struct DzFont;
 struct DzStream;
 class DzBlock;
@@ -33,7 +34,7 @@ struct DzAttsOrder {
 enum : uint16_t { PS_FRONT = 1, PS_BACK = 2 };
 
 // Bits of DzParagraph::keptrun.
-enum : uint8_t { PR_KEPT = 1, PR_UNICODE = 2, PR_HASTAB = 4 };
+enum : uint8_t { PR_KEPT = 1, PR_UNICODE = 2, PR_HASTAB = 4, PR_FONT = 8 };
 
 // The most bytes a paragraph holds; inserted text keeps it at or below
 // DZ_PARAGRAPH_INSERTMAX, setting a field's text cuts lines at
@@ -84,7 +85,11 @@ public:
   bool mixedruns() const;
 
 private:
-  DzBlock *runring = nullptr;
+  union {
+    DzBlock *runring = nullptr;  // unless keptrun
+    DzBlockAtts *keptatts;       // with PR_FONT: the kept run's font record
+  };
+  DzBlock *ring() const { return keptrun ? nullptr : runring; }
   // The laid-out lines. Most paragraphs of a long field lay out as one
   // line, which (single) keeps only its sizes here, with no line record:
   // it spans every run. getlines() makes the record when a caller needs
@@ -109,9 +114,12 @@ public:
   // noflow clear it).
   bool stale = false;
   bool single = false;  // laid out as one line, kept in `one`
-  // A paragraph of one plain run (no attributes) that lays out as one line
-  // keeps the run as these bits (PR_KEPT and the run's flags), not as a
-  // record: a long field holds one for each of its lines.
+  // A paragraph of one run that lays out as one line keeps the run as these
+  // bits (PR_KEPT and the run's flags), not as a record, when the run is
+  // plain or has a font alone (PR_FONT, its font record in keptatts): a
+  // long field holds one for each of its lines. A closed paragraph whose
+  // text is set, and one that one edit gives a shared font record whole
+  // (DzRunShare), keep theirs so at once.
   uint8_t keptrun = 0;
 
   DzParagraph() {}
@@ -275,8 +283,10 @@ private:
   void makerun();
   // The text as one plain run of a closed paragraph, kept as bits.
   void keepplain();
-  // flow for a paragraph of one run kept as sizes, when the run fits.
-  bool flowsingle(DzFont *fieldfont);
+  // flow for a paragraph of one run, b, kept as sizes, when the run fits.
+  bool flowsingle(DzBlock *b, DzFont *fieldfont);
+  // flowsingle for a kept run, without making its record.
+  bool flowkept(DzFont *fieldfont);
   void markone() { one.dirtywidth = one.width ? one.width : 1; }
 
   // setatts after its merge from r, the run at start: the runs of the range

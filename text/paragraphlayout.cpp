@@ -50,7 +50,7 @@ DzLine *DzParagraph::getlines() {
 
 void DzParagraph::fold() {
   DzLine *l = lines;
-  if (!l || l->next() != l || !runring || l->firstblock != runring ||
+  if (!l || l->next() != l || !ring() || l->firstblock != runring ||
       l->lastblock != runring->prev())
     return;
   uint16_t width = l->width, ascent = l->ascent, descent = l->descent,
@@ -64,8 +64,35 @@ void DzParagraph::fold() {
   keeprun();
 }
 
-bool DzParagraph::flowsingle(DzFont *fieldfont) {
-  DzBlock *b = blocks();
+bool DzParagraph::flowkept(DzFont *fieldfont) {
+  // The kept run measured as a run on the stack, its record lent to it;
+  // not one with a tab, whose width walks the paragraph's runs.
+  if (keptrun & PR_HASTAB)
+    return false;
+  DzBlock b(this);
+  b.flags = (keptrun & PR_UNICODE ? (uint32_t)BF_UNICODE : 0u) |
+            (keptrun & PR_HASTAB ? (uint32_t)BF_HASTAB : 0u);
+  b.size = textsize;
+  b.opened = opened ? 1 : 0;
+  bool font = (keptrun & PR_FONT) != 0;
+  if (font) {
+    b.flags |= BF_FONT;
+    b.atts.adopt(keptatts);
+    b.resolvefont();
+    b.flags = (b.flags & ~BF_UNICODE) |
+              (keptrun & PR_UNICODE ? (uint32_t)BF_UNICODE : 0u);
+  }
+  bool fits = flowsingle(&b, fieldfont);
+  keptrun = (uint8_t)(PR_KEPT | (b.flags & BF_UNICODE ? PR_UNICODE : 0) |
+                      (b.flags & BF_HASTAB ? PR_HASTAB : 0) |
+                      (font ? PR_FONT : 0));
+  if (font)
+    keptatts = b.atts.release();
+  b.opened = 0;  // nothing to close: it was never opened
+  return fits;
+}
+
+bool DzParagraph::flowsingle(DzBlock *b, DzFont *fieldfont) {
   b->clearwidth();
   int32_t w = b->getwidth(nullptr, 0, fieldfont);
   if (b->size != 0 && w > linewidth(true))
@@ -88,8 +115,10 @@ void DzParagraph::flow(DzFont *fieldfont) {
   // Only a paragraph that keeps no line record goes back to its sizes: a
   // drawn one keeps its lines, which say what to draw again.
   bool keep = single || lines == nullptr;
+  if (single && keptrun && flowkept(fieldfont))
+    return;
   if (single) {
-    if (blocks()->next() == blocks() && flowsingle(fieldfont)) {
+    if (blocks()->next() == blocks() && flowsingle(blocks(), fieldfont)) {
       keeprun();
       return;
     }

@@ -495,6 +495,79 @@ TEST(Paragraph, AKeptRunIsMadeAsItWouldHaveBeen) {
   delete p;
 }
 
+// One edit styling many closed plain paragraphs whole gives the runs
+// after the first its font record without making them; made, each is the
+// run that edit would have made.
+TEST(Paragraph, KeptRunsTakeTheEditsSharedRecord) {
+  DzTestField f;
+  DzParagraph *a = new DzParagraph(&f), *b = new DzParagraph(&f);
+  a->settext("first", 5);
+  b->settext("second", 6);
+  DzRunShare share;
+  a->setatts(0, 5, P_RUN_TEXTSTYLE, nullptr, 0, 0x57, nullptr, nullptr, 0,
+             &share);
+  ASSERT_TRUE(share.have);
+  EXPECT_EQ(a->keptrun, 0);
+  b->setatts(0, 6, P_RUN_TEXTSTYLE, nullptr, 0, 0x57, nullptr, nullptr, 0,
+             &share);
+  EXPECT_EQ(b->keptrun, PR_KEPT | PR_FONT);
+  EXPECT_TRUE(b->hasatts());
+  EXPECT_FALSE(b->mixedruns());
+  EXPECT_EQ(b->gettextlength(), 6);
+  // a copy holds a copy of the record, as a copied run does
+  DzParagraph *c = new DzParagraph(*b);
+  DzBlock *rb = b->blocks(), *ra = a->blocks();
+  EXPECT_EQ(rb->next(), rb);
+  EXPECT_EQ(rb->flags & BF_FONT, (uint32_t)BF_FONT);
+  EXPECT_EQ(&*rb->atts, &*ra->atts);  // one record
+  EXPECT_EQ(rb->atts->refs, 3u);      // a's, b's and the edit's
+  EXPECT_EQ(rb->atts->fontstyle, 0x57);
+  EXPECT_EQ(rb->size, 6);
+  EXPECT_EQ(rb->font, ra->font);
+  EXPECT_TRUE(rb->sameatts(ra));
+  DzBlock *rc = c->blocks();
+  EXPECT_NE(&*rc->atts, &*ra->atts);
+  EXPECT_TRUE(rc->sameatts(ra));
+  delete c;
+  // part of a paragraph, or a paragraph without the edit's record, is
+  // styled run by run
+  DzParagraph *d = new DzParagraph(&f);
+  d->settext("third", 5);
+  d->setatts(0, 2, P_RUN_TEXTSTYLE, nullptr, 0, 0x57, nullptr, nullptr, 0,
+             &share);
+  EXPECT_EQ(d->keptrun, 0);
+  d->settext("fourth", 6);
+  d->setatts(0, 6, P_RUN_TEXTSTYLE, nullptr, 0, 0x57, nullptr, nullptr, 0);
+  EXPECT_EQ(d->keptrun, 0);
+  delete d;
+  // laid out, a kept run is measured in its font without a record made,
+  // and one laid out as a record is kept again
+  DzParagraph *e = new DzParagraph(&f);
+  e->settext("first", 5);
+  e->setatts(0, 5, P_RUN_TEXTSTYLE, nullptr, 0, 0x57, nullptr, nullptr, 0,
+             &share);
+  ASSERT_EQ(e->keptrun, PR_KEPT | PR_FONT);
+  a->open();
+  a->flow(f.getfont());
+  EXPECT_EQ(a->keptrun, PR_KEPT | PR_FONT);
+  e->open();
+  for (int round = 0; round < 2; round++) {
+    e->flow(f.getfont());
+    EXPECT_EQ(e->keptrun, PR_KEPT | PR_FONT);
+    EXPECT_EQ(e->getwidth(), a->getwidth());
+    EXPECT_EQ(e->getheight(0), a->getheight(0));
+  }
+  DzParagraph plain(&f);
+  plain.settext("first", 5);
+  plain.open();
+  plain.flow(f.getfont());
+  EXPECT_NE(plain.getwidth(), e->getwidth());  // bold is wider
+  EXPECT_EQ(e->blocks()->atts->fontstyle, 0x57);
+  delete e;
+  delete a;
+  delete b;
+}
+
 TEST(Paragraph, LongInsertsStayWithinTheLimit) {
   DzTestField f;
   DzParagraph *p = make(f, "ab");
