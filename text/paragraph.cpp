@@ -356,7 +356,8 @@ uint32_t DzParagraph::copytext(char *destination, bool unicode) {
   do {
     const char *p = text + b->index;
     if (((b->flags & BF_UNICODE) != 0) == unicode) {
-      memcpy(destination + at, p, b->size);
+      if (b->size != 0)  // a text read empty from a file has no buffer
+        memcpy(destination + at, p, b->size);
       at += b->size;
     } else if (unicode) {
       for (uint16_t i = 0; i < b->size; i++) {

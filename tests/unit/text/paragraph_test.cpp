@@ -760,6 +760,23 @@ TEST(ParagraphRecord, RunsOutsideTheTextAreDropped) {
     EXPECT_EQ(p.blocks()->size, 3);
     EXPECT_FALSE(p.blocks()->flags & BF_UNICODE);
   }
+  // An empty text with its run reads back without a buffer; copied out,
+  // laid out and kept, it is still empty.
+  {
+    std::string empty("\x00\x00"
+                      "\x0d\x00\x00\x00\x00\x00\x00\x00\x00",
+                      11);
+    DzStream *s = sys_openmemory(DzSlice(empty.data(), (uint32_t)empty.size()));
+    DzParagraph p(&f);
+    p.load(s, "2.7");
+    sys_close(&s);
+    p.open();
+    p.flow(f.getfont());
+    char out[4];
+    EXPECT_EQ(p.copytext(out, false), 0u);
+    EXPECT_EQ(p.copytext(out, true), 0u);
+    EXPECT_EQ(p.gettextsize(), 0);
+  }
   // A run record from before 2.0 with a background colour always has a
   // name; an empty one leaves no name bit.
   std::string old("\x00\x02"
