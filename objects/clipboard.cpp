@@ -179,7 +179,7 @@ void DzClipboard::addtext(std::string text) {
   takeselection(nullptr);
 }
 
-void DzClipboard::addparagraphs(DzDLList *ring) {
+void DzClipboard::addparagraphs(DzRing *ring) {
   if (ring == nullptr)
     return;
   if (entries == nullptr) {
@@ -205,14 +205,14 @@ void DzClipboard::trimtext() {
   if (entries == nullptr || entries->type != CB_TEXT ||
       entries->paragraphs == nullptr)
     return;
-  DzDLList *last = entries->paragraphs->getprev();
+  DzRing *last = entries->paragraphs->getprev();
   if (last == entries->paragraphs)
     return;
   last->remove(entries->paragraphs);
   Dzclipboardtextservice->freering(last);
 }
 
-DzDLList *DzClipboard::getparagraphs() const {
+DzRing *DzClipboard::getparagraphs() const {
   return entries != nullptr && entries->type == CB_TEXT ? entries->paragraphs
                                                         : nullptr;
 }
@@ -380,7 +380,7 @@ bool DzClipboard::getdata(uint16_t type, DzValueHolder &vh) {
         !readplatform(kind, CB_STYLED, styles) ||
         !readplatform(kind, CB_TEXT, text))
       return false;
-    DzDLList *ring = Dzclipboardtextservice->importstyled(text, styles, false);
+    DzRing *ring = Dzclipboardtextservice->importstyled(text, styles, false);
     if (ring == nullptr)
       return false;
     bool ok = Dzclipboardtextservice->totext(ring, type, out);

@@ -37,16 +37,16 @@ enum : uint16_t {
 // keyboard focus (false when none took it). The base knows no rings.
 class DzClipboardTextService {
 public:
-  virtual bool totext(DzDLList *ring, uint16_t type, std::string &out) {
+  virtual bool totext(DzRing *ring, uint16_t type, std::string &out) {
     return false;
   }
   virtual bool convert(uint16_t from, const std::string &text, uint16_t type,
                        std::string &out) {
     return false;
   }
-  virtual void freering(DzDLList *ring) {}
-  virtual bool refersto(DzDLList *ring, DzObject *object) { return false; }
-  virtual bool paste(DzDLList *ring) { return false; }
+  virtual void freering(DzRing *ring) {}
+  virtual bool refersto(DzRing *ring, DzObject *object) { return false; }
+  virtual bool paste(DzRing *ring) { return false; }
   virtual bool pastetext(uint16_t from, const std::string &text) {
     return false;
   }
@@ -58,8 +58,8 @@ public:
   // A ring made from the platform's styled text: plain text (or, with
   // unicode, UTF-16) and the style record beside it (CB_STYLED); none in
   // the base.
-  virtual DzDLList *importstyled(const std::string &text,
-                                 const std::string &styles, bool unicode) {
+  virtual DzRing *importstyled(const std::string &text,
+                               const std::string &styles, bool unicode) {
     return nullptr;
   }
 };
@@ -100,8 +100,8 @@ public:
   uint16_t type;
   DzObject *object = nullptr;
   std::string text;
-  DzDLList *paragraphs = nullptr;  // CB_TEXT from a field
-  uint16_t format = CB_TEXT;       // CB_TEXT as text: the type it was set as
+  DzRing *paragraphs = nullptr;  // CB_TEXT from a field
+  uint16_t format = CB_TEXT;     // CB_TEXT as text: the type it was set as
 };
 
 class DzClipboard {
@@ -126,11 +126,11 @@ public:
   void addtext(std::string text);
   // Styled text (a ring of paragraphs, taken over) joins a first text
   // entry or starts one; with entries of another type it is freed.
-  void addparagraphs(DzDLList *ring);
+  void addparagraphs(DzRing *ring);
   // Drops the last paragraph of a first text entry of more than one.
   void trimtext();
   // The paragraphs of a first text entry, none otherwise.
-  DzDLList *getparagraphs() const;
+  DzRing *getparagraphs() const;
   void addfiles(std::string files);
   bool isempty() const { return entries == nullptr; }
   // The first entry's type; without entries, the best format the display

@@ -1,6 +1,7 @@
 #include "objects/undo.h"
 
 #include "interpreter/util.h"
+#include "objects/clipboard.h"
 #include "objects/nametable.h"
 #include "objects/object.h"
 
@@ -20,8 +21,10 @@ DzUndonode::~DzUndonode() {
     if (state->kind == UK_DELETE)
       delete object;
     if (state->kind >= UK_TEXT_FIRST && state->kind <= UK_TEXT_LAST)
-      while (state->paragraphs != nullptr)
-        delete state->paragraphs->remove(state->paragraphs);
+      // paragraphs are not deleted through their links: the text layer
+      // frees them, as it frees the clipboard's
+      if (state->paragraphs != nullptr)
+        Dzclipboardtextservice->freering(state->paragraphs);
   }
   delete state;
 }

@@ -32,7 +32,7 @@ struct DzUndostate {
   DzRect rect;
   // Fields' own numbers and the ring of saved paragraphs (owned; kinds 4-6).
   uint32_t start = 0, end = 0, length = 0;
-  DzDLList *paragraphs = nullptr;
+  DzRing *paragraphs = nullptr;
 };
 
 // A record: the object (owned only for UK_DELETE) and its saved state.

@@ -650,13 +650,13 @@ int32_t DzBlock::gettabwidth(int32_t x, const char *t, uint16_t tabindex) {
   if (columns) {
     // The n-th tab of the paragraph ends at the n-th stop.
     int32_t n = 0;
-    for (DzBlock *b = parent ? parent->blocks : this;;) {
+    for (DzBlock *b = parent ? parent->blocks() : this;;) {
       uint16_t cs = b->getcharsize();
       for (uint16_t i = b->index; i < b->end() && i < tabindex; i += cs)
         if (b->textcomparechar(i, 9))
           n++;
       b = b->next();
-      if (!parent || b == parent->blocks || b->index >= tabindex)
+      if (!parent || b == parent->blocks() || b->index >= tabindex)
         break;
     }
     int32_t stop = n < count ? tabs[n] : last + interval * (n - count + 1);
@@ -1006,7 +1006,7 @@ void DzBlock::draw(DzDrawContext *context, int32_t x, int32_t linex, int32_t y,
 // ---- Characters -------------------------------------------------------------
 
 uint16_t DzBlock::prevcharsize(uint16_t i, uint16_t n, const char *t) const {
-  if (!t && index != 0 && i <= index && parent && this != parent->blocks)
+  if (!t && index != 0 && i <= index && parent && this != parent->blocks())
     return prev()->nextcharsize(prev()->end(), n);
   return nextcharsize(i, n);
 }

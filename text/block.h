@@ -140,6 +140,17 @@ public:
   // Holds the other's record too.
   void share(const DzAttsRef &other);
   void reset();
+  // Hands the record (its hold with it) to the caller, or takes one over
+  // that the caller held.
+  DzBlockAtts *release() {
+    DzBlockAtts *r = record;
+    record = nullptr;
+    return r;
+  }
+  void adopt(DzBlockAtts *r) {
+    reset();
+    record = r;
+  }
 
 private:
   DzBlockAtts *record = nullptr;
@@ -203,6 +214,9 @@ public:
     opened++;
     width = 0;
   }
+  // Finds the font of a run with a font record in its field's font table
+  // (as the first open does).
+  void resolvefont();
 
   // ---- Attributes ----
   bool hasatts() const { return (flags & BF_ATTS) != 0; }
@@ -299,7 +313,6 @@ private:
   // Measures bytes of the run's text in its font.
   int32_t measure(DzDrawContext *context, const char *p, uint16_t n);
   void sethastab(const char *text);
-  void resolvefont();
   // The underline and strikeout of a drawn stretch.
   void decorate(DzDrawContext *context, int32_t x, int32_t y, int32_t w,
                 uint16_t style, bool linkunderline);

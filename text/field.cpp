@@ -370,16 +370,21 @@ void DzField::recompute() {
   if (indexing)
     index.begin(linecount);
   DzParagraph *p = paragraphs;
-  do {
-    if (nowrap)
-      p->noflow(font);
-    else
-      p->flow(font);
-    addsizes(p);
-    if (indexing)
-      index.push(p);
-    p = p->next();
-  } while (p != paragraphs);
+  {
+    // a run kept with its font record finds its font again (one answer
+    // for the lines of one style)
+    FontMemoScope memo(*this);
+    do {
+      if (nowrap)
+        p->noflow(font);
+      else
+        p->flow(font);
+      addsizes(p);
+      if (indexing)
+        index.push(p);
+      p = p->next();
+    } while (p != paragraphs);
+  }
   if (indexing)
     index.finish();
   tallied = true;
@@ -531,7 +536,7 @@ void DzField::changestack(DzStack *oldstack) {
     do {
       // the runs' fonts join the new stack's font table
       p->setparent(this);
-      DzBlock *b = p->blocks;
+      DzBlock *b = p->blocks();
       if (b != nullptr && oldstack != nullptr && getstack() != nullptr)
         do {
           if ((b->flags & BF_FONT) && b->atts != nullptr) {
@@ -545,7 +550,7 @@ void DzField::changestack(DzStack *oldstack) {
             a.fontname = name;
           }
           b = b->next();
-        } while (b != p->blocks);
+        } while (b != p->blocks());
       p = p->next();
     } while (p != ring);
     if (!(flags & F_SHARED_TEXT))

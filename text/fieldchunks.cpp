@@ -312,14 +312,13 @@ bool DzField::linerange(uint32_t cardid, uint32_t first, uint32_t last,
   uint32_t offset = 0, n = 1;
   DzParagraph *p = ring;
   do {
-    if (p->blocks != nullptr &&
-        (p->blocks->flags & BF_UNICODE || p->blocks->next() != p->blocks)) {
-      DzBlock *b = p->blocks;
+    if (p->mixedruns()) {
+      DzBlock *b = p->blocks();
       do {
         if (b->flags & BF_UNICODE)
           return false;
         b = b->next();
-      } while (b != p->blocks);
+      } while (b != p->blocks());
     }
     p = p->next();
   } while (p != ring);
@@ -520,12 +519,12 @@ bool DzField::getrunatt(uint32_t cardid, uint16_t which, DzValueHolder &vh,
   DzBlock plainrun(p);
   runvalue(this, &plainrun, which, plain);
   for (;;) {
-    if (p->blocks == nullptr)
+    if (!p->hasruns())
       p->makedefault();
     uint32_t n = p->gettextsize();
     uint32_t e = std::min<uint32_t>(end, n);
     bool phave = false, pown = false, pmixed = false;
-    DzBlock *b = p->blocks;
+    DzBlock *b = p->blocks();
     do {
       uint32_t bs = b->index, be = b->index + b->size;
       // an empty line counts only when the range is its line break
@@ -544,7 +543,7 @@ bool DzField::getrunatt(uint32_t cardid, uint16_t which, DzValueHolder &vh,
           break;
       }
       b = b->next();
-    } while (b != p->blocks);
+    } while (b != p->blocks());
     if (phave) {
       if (!any) {
         // the first part with its own value is the reference; until then

@@ -34,14 +34,16 @@ void freeparagraphs(DzParagraph *&ring) {
 
 // Whether a paragraph holds two-byte text.
 bool hastwobyte(DzParagraph *p) {
-  DzBlock *b = p->blocks;
+  if (!p->mixedruns())
+    return false;
+  DzBlock *b = p->blocks();
   if (b == nullptr)
     return false;
   do {
     if (b->getcharsize() == 2 && b->size != 0)
       return true;
     b = b->next();
-  } while (b != p->blocks);
+  } while (b != p->blocks());
   return false;
 }
 
@@ -159,7 +161,7 @@ bool exporttext(DzParagraph *ring, uint16_t type, std::string &out) {
 
 class DzFieldClipboardService : public DzClipboardTextService {
 public:
-  bool totext(DzDLList *ring, uint16_t type, std::string &out) override {
+  bool totext(DzRing *ring, uint16_t type, std::string &out) override {
     return exporttext(static_cast<DzParagraph *>(ring), type, out);
   }
   bool convert(uint16_t from, const std::string &text, uint16_t type,
@@ -169,8 +171,8 @@ public:
     freeparagraphs(ring);
     return ok;
   }
-  DzDLList *importstyled(const std::string &text, const std::string &styles,
-                         bool unicode) override {
+  DzRing *importstyled(const std::string &text, const std::string &styles,
+                       bool unicode) override {
     DzParagraphOwner *owner = focusedfield();
     if (owner == nullptr)
       owner = styled_convertowner();
@@ -178,11 +180,11 @@ public:
                        DzSlice(styles.data(), (uint32_t)styles.size()),
                        unicode);
   }
-  void freering(DzDLList *ring) override {
+  void freering(DzRing *ring) override {
     DzParagraph *p = static_cast<DzParagraph *>(ring);
     freeparagraphs(p);
   }
-  bool refersto(DzDLList *ring, DzObject *object) override {
+  bool refersto(DzRing *ring, DzObject *object) override {
     DzParagraphOwner *owner = static_cast<DzParagraph *>(ring)->owner();
     DzField *f = dynamic_cast<DzField *>(owner);
     if (f == nullptr)
@@ -192,7 +194,7 @@ public:
         return true;
     return false;
   }
-  bool paste(DzDLList *ring) override {
+  bool paste(DzRing *ring) override {
     DzField *f = focusedfield();
     if (f == nullptr)
       return false;
@@ -356,7 +358,7 @@ void DzFieldEdit::insertparagraphs(DzField &f, DzParagraph *ring) {
   do {
     DzParagraph *c = new DzParagraph(*q);
     c->setparent(&f);
-    DzBlock *b = c->blocks;
+    DzBlock *b = c->blocks();
     if (b != nullptr && from != nullptr && to != nullptr && from != to)
       do {
         if ((b->flags & BF_FONT) && b->atts != nullptr) {
@@ -370,7 +372,7 @@ void DzFieldEdit::insertparagraphs(DzField &f, DzParagraph *ring) {
           a.fontname = name;
         }
         b = b->next();
-      } while (b != c->blocks);
+      } while (b != c->blocks());
     if (f.opened != 0)
       c->open();
     after->insertafter(c);

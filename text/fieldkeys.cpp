@@ -653,9 +653,9 @@ void DzFieldEdit::undo(DzField &f, DzUndostate *u) {
     if (DzStack *stack = f.getstack())
       stack->setfocus(&f);
   removecursor(f);
-  auto total = [](DzDLList *ring) {
+  auto total = [](DzRing *ring) {
     uint32_t n = 0;
-    DzDLList *p = ring;
+    DzRing *p = ring;
     do {
       n += static_cast<DzParagraph *>(p)->gettextsize() + 1u;
       p = p->getnext();

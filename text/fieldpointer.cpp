@@ -173,7 +173,7 @@ void DzFieldEdit::showlinkpress(DzField &f, bool on) {
   DzBlock *b = p->indextoblock((uint16_t)s);
   while (b != nullptr) {
     b->sethilite(on);
-    if (b->end() >= e || b->next() == p->blocks)
+    if (b->end() >= e || b->next() == p->blocks())
       break;
     b = b->next();
   }
@@ -214,7 +214,7 @@ bool DzFieldEdit::releaselink(DzField &f) {
     DzBlock *first = p->indextoblock((uint16_t)s);
     for (DzBlock *b = first;; b = b->next()) {
       b->flags |= BF_VISITED;
-      if (b->end() >= e || b->next() == p->blocks)
+      if (b->end() >= e || b->next() == p->blocks())
         break;
     }
     if (const char *link = first->getlinktext())

@@ -70,8 +70,7 @@ DzCardData *DzField::findcarddata(DzCardData *&ring, uint32_t cardid,
 
 void field_appendparagraph(DzParagraph *p, std::string &out) {
   uint16_t n = p->gettextsize();
-  if (p->blocks != nullptr &&
-      (p->blocks->flags & BF_UNICODE || p->blocks->next() != p->blocks)) {
+  if (p->mixedruns()) {
     std::string buf((size_t)n * 2u + 2u, '\0');
     uint32_t w = p->copytext(&buf[0], false);
     out.append(buf.data(), w);
@@ -144,9 +143,9 @@ void DzField::getformattedtext(DzValueHolder &vh) {
     size_t at = text.size();
     field_appendparagraph(p, text);
     // the last byte of every laid-out line but the last becomes a break
-    if (p->lines != nullptr) {
-      DzLine *l = p->lines;
-      while (l->next() != p->lines) {
+    if (p->countlines() > 1) {
+      DzLine *first = p->getlines(), *l = first;
+      while (l->next() != first) {
         uint16_t i, s;
         l->getindex(i, s);
         if (s != 0 && at + i + s - 1 < text.size())

@@ -824,13 +824,13 @@ void writerun(std::string &out, DzBlock *run, const RunAtts &a,
 
 void exportparagraph(DzParagraphOwner *owner, DzParagraph *p,
                      std::string &out) {
-  if (p->gettextsize() == 0 || p->blocks == nullptr)
+  if (p->gettextsize() == 0 || !p->hasruns())
     return;
   const DzWriterFont f = styled_writerfont(owner);
   const char *text = p->gettext();
   Written w;
   w.current = f.style;
-  DzBlock *run = p->blocks;
+  DzBlock *run = p->blocks();
   do {
     const RunAtts a = runattsof(run, f);
     if (a.shift != w.shift) {
@@ -863,7 +863,7 @@ void exportparagraph(DzParagraphOwner *owner, DzParagraph *p,
     }
     writerun(out, run, a, text);
     run = run->next();
-  } while (run != p->blocks);
+  } while (run != p->blocks());
   if (w.shift > 0)
     out += "</sub>";
   else if (w.shift < 0)
@@ -886,7 +886,7 @@ void html_export(DzParagraphOwner *owner, DzParagraph *first, DzParagraph *last,
     out += "<p>";
     p->open();
     // equal runs are merged unless lines laid out refer to them
-    if (p->lines == nullptr)
+    if (!p->haslines())
       p->mergeblocks();
     exportparagraph(owner, p, out);
     p->close();

@@ -84,7 +84,7 @@ uint16_t DzLine::fitblock(DzBlock *&block, int32_t maxwidth, DzFont *fieldfont,
 uint16_t DzLine::appendall(DzBlock *first, DzFont *fieldfont) {
   uint16_t old = width;
   firstblock = first;
-  lastblock = first->parent ? first->parent->blocks->prev() : first;
+  lastblock = first->parent ? first->parent->blocks()->prev() : first;
   ascent = descent = width = 0;
   int32_t w = 0;
   DzBlock *b = first;

@@ -15,10 +15,11 @@
 #include "text/line.h"
 #include "text/paragraphowner.h"
 
-// A field holds a paragraph, a run and a laid-out line for each line of its
-// text, each a cell of the node pool: a member more may take a larger cell.
-static_assert(sizeof(void *) != 8 || sizeof(DzParagraph) <= 80,
-              "a paragraph outgrows its 80-byte cell");
+// A field holds a paragraph for each line of its text (and, for a line
+// that is styled, drawn or wraps, its runs and laid-out lines), each a cell
+// of the node pool: a member more may take a larger cell.
+static_assert(sizeof(void *) != 8 || sizeof(DzParagraph) <= 72,
+              "a paragraph outgrows its 72-byte cell");
 
 namespace {
 
@@ -51,20 +52,26 @@ char *textresize(char *buffer, size_t oldsize, size_t keep, size_t n) {
 }  // namespace
 
 DzParagraph::DzParagraph(const DzParagraph &o)
-    : DzDLList(), parent(o.parent), buffersize(o.textsize),
-      textsize(o.textsize) {
+    : DzRing(), parent(o.parent), buffersize(o.textsize), textsize(o.textsize) {
   if (o.textsize) {
     text = textalloc(o.textsize);
     memcpy(text, o.text, o.textsize);
   }
-  if (o.blocks) {
-    DzBlock *b = o.blocks;
+  // a kept run is copied as its bits (a closed copy's run is not open),
+  // and its record deeply, as a run's is
+  keptrun = o.keptrun;
+  if (o.keptrun & PR_FONT) {
+    DzAttsRef copy;
+    copy.copy(*o.keptatts);
+    keptatts = copy.release();
+  } else if (o.ring()) {
+    DzBlock *b = o.runring;
     do {
       DzBlock *copy = new DzBlock(*b);
       copy->parent = this;
-      copy->appendto(blocks);
+      copy->appendto(runring);
       b = b->next();
-    } while (b != o.blocks);
+    } while (b != o.runring);
   }
 }
 
@@ -78,6 +85,53 @@ DzParagraph::~DzParagraph() {
 
 DzParagraphOwner *DzParagraph::owner() const {
   return parent ? parent : text_defaultowner();
+}
+
+bool DzParagraph::mixedruns() const {
+  if (keptrun)
+    return (keptrun & PR_UNICODE) != 0;
+  return runring != nullptr &&
+         (runring->next() != runring || runring->flags & BF_UNICODE);
+}
+
+void DzParagraph::makerun() {
+  uint8_t bits = keptrun;
+  DzBlockAtts *record = bits & PR_FONT ? keptatts : nullptr;
+  keptrun = 0;
+  DzBlock *b = new DzBlock(this);
+  b->flags = (bits & PR_UNICODE ? (uint32_t)BF_UNICODE : 0u) |
+             (bits & PR_HASTAB ? (uint32_t)BF_HASTAB : 0u);
+  b->size = textsize;
+  // a plain run's open does nothing but count; one with a font record
+  // finds its font again (the font its edit or its open found)
+  b->opened = opened ? 1 : 0;
+  if (record != nullptr) {
+    b->flags |= BF_FONT;
+    b->atts.adopt(record);
+    b->resolvefont();
+    b->flags = (b->flags & ~BF_UNICODE) |
+               (bits & PR_UNICODE ? (uint32_t)BF_UNICODE : 0u);
+  }
+  runring = b;  // a ring of one
+}
+
+void DzParagraph::keeprun() {
+  DzBlock *b = ring();
+  if (b == nullptr || b->next() != b || b->index != 0 || b->size != textsize ||
+      b->opened != (opened ? 1 : 0))
+    return;
+  // plain, or with a font record alone (found again when made)
+  uint32_t other = b->flags & ~(BF_UNICODE | BF_HASTAB | BF_FONT);
+  bool font = (b->flags & BF_FONT) != 0;
+  if (other != 0 || font != (b->atts != nullptr))
+    return;
+  keptrun = (uint8_t)(PR_KEPT | (b->flags & BF_UNICODE ? PR_UNICODE : 0) |
+                      (b->flags & BF_HASTAB ? PR_HASTAB : 0) |
+                      (font ? PR_FONT : 0));
+  runring = nullptr;
+  if (font)
+    keptatts = b->atts.release();
+  delete b;
 }
 
 // ---- Record -----------------------------------------------------------------
@@ -123,26 +177,26 @@ int DzParagraph::load(DzStream *stream, const char *version) {
       break;
     }
     anyrun = true;
-    b->appendto(blocks);
+    b->appendto(blocks());
   }
   // Runs that do not cover the text from start to end, in order, or a
   // two-byte run of an odd size, are dropped: the text stays, plain.
-  if (blocks) {
-    bool sound = blocks->index == 0;
-    DzBlock *b = blocks;
+  if (hasruns()) {
+    bool sound = blocks()->index == 0;
+    DzBlock *b = blocks();
     do {
       DzBlock *n = b->next();
       if ((b->flags & BF_UNICODE && b->size & 1) ||
-          (n != blocks && n->index != b->end()) ||
-          (n == blocks && b->end() != textsize))
+          (n != blocks() && n->index != b->end()) ||
+          (n == blocks() && b->end() != textsize))
         sound = false;
       b = n;
-    } while (b != blocks && sound);
+    } while (b != blocks() && sound);
     if (!sound)
       deleteblocks();
   }
-  if (blocks) {
-    DzBlock *b = blocks;
+  if (hasruns()) {
+    DzBlock *b = blocks();
     do {
       if (b->flags & BF_UNICODE) {
         if (Dziobyteswap)
@@ -152,24 +206,23 @@ int DzParagraph::load(DzStream *stream, const char *version) {
         io_latin1_to_macroman(text + b->index, b->size);
       b->setindex(text, b->index, b->size);  // BF_HASTAB from the text
       b = b->next();
-    } while (b != blocks);
+    } while (b != blocks());
   }
   return status;
 }
 
 int DzParagraph::save(DzStream *stream) {
-  if (blocks)
+  if (ring())
     mergeblocks();
-  bool runs = blocks && (blocks->next() != blocks || blocks->hasatts() ||
-                         blocks->flags & BF_UNICODE);
+  bool runs = mixedruns() || keptrun & PR_FONT || (ring() && ring()->hasatts());
   auto swapunicode = [&] {
-    DzBlock *b = blocks;
+    DzBlock *b = blocks();
     do {
       if (b->flags & BF_UNICODE)
         for (uint16_t i = b->index; i + 1 < b->end(); i += 2)
           std::swap(text[i], text[i + 1]);
       b = b->next();
-    } while (b != blocks);
+    } while (b != blocks());
   };
   if (runs && Dziobyteswap)
     swapunicode();
@@ -191,12 +244,12 @@ int DzParagraph::save(DzStream *stream) {
       s = io_write(text, 1, textsize + 1u, stream);
   }
   if (runs) {
-    DzBlock *b = blocks;
+    DzBlock *b = blocks();
     do {
       if (s == IO_NORMAL)
         s = b->save(stream);
       b = b->next();
-    } while (b != blocks);
+    } while (b != blocks());
     if (Dziobyteswap)
       swapunicode();
   }
@@ -209,64 +262,70 @@ void DzParagraph::open() {
   if (opened++)
     return;
   state = 0;
-  if (!blocks) {
+  if (!hasruns()) {
     makedefault();
     return;
   }
-  DzBlock *b = blocks;
+  if (keptrun)
+    return;
+  DzBlock *b = blocks();
   do {
     b->open();
     b = b->next();
-  } while (b != blocks);
+  } while (b != blocks());
 }
 
 void DzParagraph::close() {
   if (opened == 0 || --opened)
     return;
-  if (blocks)
+  if (ring())
     mergeblocks();
   deletelines();
   startindex = endindex = anchorindex = 0xffff;
-  if (!blocks)
+  if (!ring())
     return;
-  DzBlock *b = blocks;
+  DzBlock *b = blocks();
   do {
     b->close();
     b = b->next();
-  } while (b != blocks);
+  } while (b != blocks());
 }
 
 // ---- Text -------------------------------------------------------------------
 
 uint16_t DzParagraph::gettextsize() {
-  if (!blocks)
+  if (!hasruns())
     makedefault();
   return textsize;
 }
 
 const char *DzParagraph::gettext() {
-  if (!blocks)
+  if (!hasruns())
     makedefault();
   return text;
 }
 
 uint16_t DzParagraph::gettextlength() {
-  if (!blocks)
+  if (!hasruns())
     makedefault();
+  if (keptrun)
+    return keptrun & PR_UNICODE ? textsize / 2 : textsize;
   uint32_t n = 0;
-  DzBlock *b = blocks;
+  DzBlock *b = blocks();
   do {
     n += b->getcharcount();
     b = b->next();
-  } while (b != blocks);
+  } while (b != blocks());
   return (uint16_t)n;
 }
 
 uint16_t DzParagraph::chartoindex(uint16_t position) {
-  if (!blocks)
+  if (!hasruns())
     return position;
-  DzBlock *b = blocks;
-  while (b->getcharcount() < position && b->next() != blocks) {
+  if (keptrun && !(keptrun & PR_UNICODE))
+    return std::min(position, textsize);
+  DzBlock *b = blocks();
+  while (b->getcharcount() < position && b->next() != blocks()) {
     position = (uint16_t)(position - b->getcharcount());
     b = b->next();
   }
@@ -275,11 +334,13 @@ uint16_t DzParagraph::chartoindex(uint16_t position) {
 }
 
 uint16_t DzParagraph::indextochar(uint16_t offset) {
-  if (!blocks)
+  if (!hasruns())
     return offset;
+  if (keptrun)
+    return keptrun & PR_UNICODE ? offset / 2 : offset;
   uint32_t count = 0;
-  DzBlock *b = blocks;
-  while (b->size < offset && b->next() != blocks) {
+  DzBlock *b = blocks();
+  while (b->size < offset && b->next() != blocks()) {
     offset = (uint16_t)(offset - b->size);
     count += b->getcharcount();
     b = b->next();
@@ -288,14 +349,15 @@ uint16_t DzParagraph::indextochar(uint16_t offset) {
 }
 
 uint32_t DzParagraph::copytext(char *destination, bool unicode) {
-  if (!blocks)
+  if (!hasruns())
     makedefault();
   uint32_t at = 0;
-  DzBlock *b = blocks;
+  DzBlock *b = blocks();
   do {
     const char *p = text + b->index;
     if (((b->flags & BF_UNICODE) != 0) == unicode) {
-      memcpy(destination + at, p, b->size);
+      if (b->size != 0)  // a text read empty from a file has no buffer
+        memcpy(destination + at, p, b->size);
       at += b->size;
     } else if (unicode) {
       for (uint16_t i = 0; i < b->size; i++) {
@@ -312,14 +374,16 @@ uint32_t DzParagraph::copytext(char *destination, bool unicode) {
       }
     }
     b = b->next();
-  } while (b != blocks);
+  } while (b != blocks());
   return at;
 }
 
 bool DzParagraph::hasatts() {
-  if (!blocks)
+  if (keptrun)
+    return (keptrun & PR_FONT) != 0;
+  if (!hasruns())
     return false;
-  return blocks->next() != blocks || blocks->hasatts();
+  return blocks()->next() != blocks() || blocks()->hasatts();
 }
 
 void DzParagraph::settext(const char *bytes, uint16_t length) {
@@ -338,7 +402,13 @@ void DzParagraph::settext(const char *bytes, uint16_t length) {
     text = fresh;
   }
   buffersize = textsize = length;
-  DzBlock *b = blocks;
+  // The text becomes one plain run, not open: in a closed paragraph, one
+  // kept as bits.
+  if (opened == 0) {
+    keepplain();
+    return;
+  }
+  DzBlock *b = blocks();
   if (b != nullptr && b->next() == b && (b->flags & ~BF_HASTAB) == 0 &&
       b->atts == nullptr && b->opened == 0) {
     b->parent = this;
@@ -346,7 +416,7 @@ void DzParagraph::settext(const char *bytes, uint16_t length) {
   } else {
     deleteblocks();
     b = new DzBlock(this);
-    b->appendto(blocks);
+    b->appendto(blocks());
   }
   b->setindex(text, 0, length);
 }
@@ -358,8 +428,8 @@ DzParagraph *DzParagraph::relink(DzParagraph *const *order, size_t count) {
   for (size_t i = 0; i < count; i++) {
     if (i + ahead < count)
       __builtin_prefetch(order[i + ahead], 1);
-    order[i]->DzDLList::next = order[i + 1 < count ? i + 1 : 0];
-    order[i]->DzDLList::prev = order[i != 0 ? i - 1 : count - 1];
+    order[i]->DzRing::next = order[i + 1 < count ? i + 1 : 0];
+    order[i]->DzRing::prev = order[i != 0 ? i - 1 : count - 1];
   }
   return count != 0 ? order[0] : nullptr;
 }
@@ -371,29 +441,39 @@ void DzParagraph::makedefault() {
     textsize = buffersize = 0;
   }
   deletelines();
+  if (!opened) {
+    keepplain();
+    return;
+  }
   deleteblocks();
   DzBlock *b = new DzBlock(this);
   b->setindex(text, 0, textsize);
-  b->appendto(blocks);
-  if (opened)
-    b->open();
+  b->appendto(blocks());
+  b->open();
+}
+
+void DzParagraph::keepplain() {
+  deleteblocks();
+  keptrun =
+      (uint8_t)(PR_KEPT |
+                (textsize != 0 && memchr(text, 9, textsize) ? PR_HASTAB : 0));
 }
 
 // ---- Runs -------------------------------------------------------------------
 
 DzBlock *DzParagraph::indextoblock(uint16_t i) {
-  if (!blocks)
+  if (!hasruns())
     makedefault();
   if (i == 0xffff)
     i = 0;
-  DzBlock *b = blocks;
+  DzBlock *b = blocks();
   do {
     if (b->index <= i && i <= b->end() &&
-        (i != b->end() || b->next() == blocks))
+        (i != b->end() || b->next() == blocks()))
       return b;
     b = b->next();
-  } while (b != blocks);
-  return blocks->prev();
+  } while (b != blocks());
+  return blocks()->prev();
 }
 
 namespace {
@@ -401,81 +481,81 @@ namespace {
 // Unlinks and deletes a run; lines that began or ended with it lose it
 // and are marked, to be laid out again.
 void dropblock(DzParagraph *p, DzBlock *b) {
-  if (p->lines) {
-    DzLine *l = p->lines;
+  if (DzLine *first = p->haslines() ? p->getlines() : nullptr) {
+    DzLine *l = first;
     do {
       if (l->firstblock == b || l->lastblock == b) {
         l->firstblock = l->lastblock = nullptr;
         l->makedirty();
       }
       l = l->next();
-    } while (l != p->lines);
+    } while (l != first);
   }
-  b->remove(p->blocks);
+  b->remove(p->blocks());
   delete b;
 }
 
 }  // namespace
 
 bool DzParagraph::removeemptyblocks() {
-  if (!blocks || blocks->next() == blocks)
+  if (ring() == nullptr || runring->next() == runring)
     return false;
   bool removed = false;
-  DzBlock *b = blocks;
+  DzBlock *b = blocks();
   do {
     DzBlock *n = b->next();
-    bool wasfirst = b == blocks;
-    if (b->size == 0 && blocks->next() != blocks) {
+    bool wasfirst = b == blocks();
+    if (b->size == 0 && blocks()->next() != blocks()) {
       dropblock(this, b);
       removed = true;
       if (wasfirst)
         break;
     }
     b = n;
-  } while (b != blocks);
+  } while (b != blocks());
   return removed;
 }
 
 void DzParagraph::mergeblocks() {
-  if (!blocks)
+  if (ring() == nullptr)  // none, or one kept
     return;
-  DzBlock *b = blocks;
+  DzBlock *b = blocks();
   do {
-    while (b->next() != blocks && b->sameatts(b->next())) {
+    while (b->next() != blocks() && b->sameatts(b->next())) {
       DzBlock *n = b->next();
       uint16_t grown = (uint16_t)(b->size + n->size);
       dropblock(this, n);
       b->setindex(text, b->index, grown);
     }
     b = b->next();
-  } while (b != blocks);
+  } while (b != blocks());
 }
 
 DzBlock *DzParagraph::indextoblockfromend(uint16_t i) {
-  if (!blocks)
+  if (!hasruns())
     makedefault();
   // Runs cover the text without gaps: the run holding i is the one with
   // index <= i < end, or the last run from its index on.
-  DzBlock *last = blocks->prev();
+  DzBlock *last = blocks()->prev();
   if (last->index <= i)
     return last;
-  for (DzBlock *b = last->prev(); b != blocks; b = b->prev())
+  for (DzBlock *b = last->prev(); b != blocks(); b = b->prev())
     if (b->index <= i && i < b->end())
       return b;
   return indextoblock(i);
 }
 
 void DzParagraph::mergeblocksover(uint16_t from, uint16_t to) {
-  if (!blocks)
+  if (ring() == nullptr)  // none, or one kept
     return;
   // the run that ends at from (or holds it), then each boundary up to to
-  DzBlock *b = blocks;
+  DzBlock *b = blocks();
   if (from != 0) {
     b = indextoblockfromend((uint16_t)(from - 1));
-    while (b != blocks && b->index >= from)
+    while (b != blocks() && b->index >= from)
       b = b->prev();
   }
-  while (b->next() != blocks && b->next()->index <= to) {
+  while (b->next() != blocks() && b->next()->index <= to) {
     if (b->sameatts(b->next())) {
       DzBlock *n = b->next();
       uint16_t grown = (uint16_t)(b->size + n->size);
@@ -488,14 +568,26 @@ void DzParagraph::mergeblocksover(uint16_t from, uint16_t to) {
 }
 
 void DzParagraph::deleteblocks() {
-  while (blocks) {
-    DzBlock *b = blocks;
-    b->remove(blocks);
+  if (keptrun & PR_FONT) {
+    DzAttsRef record;
+    record.adopt(keptatts);
+  }
+  if (keptrun) {
+    keptrun = 0;
+    runring = nullptr;
+  }
+  while (runring) {
+    DzBlock *b = runring;
+    b->remove(runring);
     delete b;
   }
 }
 
 void DzParagraph::deletelines() {
+  if (single) {
+    single = false;
+    lines = nullptr;
+  }
   while (lines) {
     DzLine *l = lines;
     l->remove(lines);
@@ -513,7 +605,7 @@ uint16_t DzParagraph::linefeedat(uint16_t i) {
 }
 
 bool DzParagraph::insertstring(DzSlice slice) {
-  if (!blocks)
+  if (!hasruns())
     makedefault();
   if ((uint32_t)textsize + slice.len <= DZ_PARAGRAPH_INSERTMAX)
     return insertdirect(slice);
@@ -561,8 +653,8 @@ bool DzParagraph::insertdirect(DzSlice slice) {
     copy->setindex(text, caret, 0);
     if (r->end() <= caret)
       r->insertafter(copy);
-    else if (r == blocks)
-      copy->prependto(blocks);
+    else if (r == blocks())
+      copy->prependto(blocks());
     else
       r->prev()->insertafter(copy);
     r = copy;
@@ -577,9 +669,11 @@ bool DzParagraph::insertdirect(DzSlice slice) {
     memcpy(text + caret, slice.ptr, len);
   textsize = (uint16_t)(textsize + len);
   r->moveindex(text, 0, len);
-  for (DzBlock *b = r->next(); b != blocks; b = b->next())
+  for (DzBlock *b = r->next(); b != blocks(); b = b->next())
     b->moveindex(text, len, 0);
-  if (opened && lines)
+  if (opened && single)
+    markone();
+  else if (opened && lines)
     indextoline(caret)->makedirty();
   // Line feeds start new paragraphs.
   DzParagraph *p = this;
@@ -617,7 +711,7 @@ bool DzParagraph::insertdirect(DzSlice slice) {
 }
 
 void DzParagraph::deletestring(uint16_t start, uint16_t end) {
-  if (!blocks)
+  if (!hasruns())
     makedefault();
   if (end > textsize || start >= end)
     return;
@@ -644,21 +738,21 @@ void DzParagraph::deletestring(uint16_t start, uint16_t end) {
     }
     eb->setindex(text, start, (uint16_t)(eb->end() - end));
   }
-  for (DzBlock *b = eb->next(); b != blocks; b = b->next())
+  for (DzBlock *b = eb->next(); b != blocks(); b = b->next())
     b->moveindex(text, -n, 0);
   memmove(text + start, text + end, textsize - end);
   textsize = (uint16_t)(textsize - n);
   // The runs' tab bits were read from the text before it moved.
-  DzBlock *b = blocks;
+  DzBlock *b = blocks();
   do {
     b->setindex(text, b->index, b->size);
     b = b->next();
-  } while (b != blocks);
+  } while (b != blocks());
   removeemptyblocks();
 }
 
 void DzParagraph::split() {
-  if (!blocks)
+  if (!hasruns())
     makedefault();
   uint16_t caret = std::min(focusedindex, textsize);
   DzBlock *r = indextoblock(caret);
@@ -680,12 +774,12 @@ void DzParagraph::split() {
   DzBlock *copy = new DzBlock(*r);
   copy->parent = np;
   copy->setindex(np->text, 0, (uint16_t)(rend - caret));
-  DzBlock *after = r->next() == blocks ? nullptr : r->next();
+  DzBlock *after = r->next() == blocks() ? nullptr : r->next();
   r->setindex(text, r->index, (uint16_t)(caret - r->index));
   if (after) {
-    DzBlock *first = blocks;
+    DzBlock *first = blocks();
     first->splitat(after);  // this ring ends with r, the other starts at after
-    np->blocks = after;
+    np->blocks() = after;
     DzBlock *b = after;
     do {
       b->parent = np;
@@ -694,7 +788,7 @@ void DzParagraph::split() {
       b = b->next();
     } while (b != after);
   }
-  copy->prependto(np->blocks);
+  copy->prependto(np->blocks());
   if (opened) {
     np->opened = 1;
     copy->open();
@@ -712,12 +806,13 @@ bool DzParagraph::join() {
   DzParagraph *n = next();
   if (n == this)
     return false;
-  if (!blocks)
+  if (!hasruns())
     makedefault();
-  if (!n->blocks)
+  if (!n->hasruns())
     n->makedefault();
   if ((uint32_t)textsize + n->textsize > DZ_PARAGRAPH_INSERTMAX)
     return false;
+  blocks();  // a kept run is made while it spans the text
   uint16_t old = textsize;
   if ((uint32_t)textsize + n->textsize + 1 > buffersize) {
     uint16_t newsize = roundedsize((uint32_t)textsize + n->textsize);
@@ -727,28 +822,28 @@ bool DzParagraph::join() {
   memcpy(text + textsize, n->text, n->textsize);
   textsize = (uint16_t)(textsize + n->textsize);
   focusedindex = old;
-  DzBlock *nb = n->blocks;
-  n->blocks = nullptr;
+  DzBlock *nb = n->blocks();
+  n->blocks() = nullptr;
   DzBlock *b = nb;
   do {
     b->parent = this;
     b->moveindex(text, old, 0);
     b = b->next();
   } while (b != nb);
-  blocks->prev()->insertafter(nb);
+  blocks()->prev()->insertafter(nb);
   // The moved runs were opened with the other paragraph.
   if (n->opened && !opened) {
     b = nb;
     do {
       b->close();
       b = b->next();
-    } while (b != blocks);
+    } while (b != blocks());
   } else if (opened && !n->opened) {
     b = nb;
     do {
       b->open();
       b = b->next();
-    } while (b != blocks);
+    } while (b != blocks());
   }
   n->opened = 0;
   delete n;
@@ -802,14 +897,28 @@ void DzParagraph::setatts(uint16_t start, uint16_t end, uint16_t property,
                           const char *value, uint16_t size, uint16_t style,
                           const DzColor *colour, const char *colourname,
                           int16_t shift, DzRunShare *share) {
-  if (!blocks)
+  if (!hasruns())
     makedefault();
   end = std::min(end, textsize);
   if (start > end)
     return;
+  // A kept plain run that takes the font record of the edit whole stays
+  // kept, with the record (the run's setatts, open again if it was).
+  if ((keptrun & PR_FONT) == 0 && keptrun != 0 && start == 0 &&
+      end == textsize && share != nullptr && share->have &&
+      share->atts != nullptr &&
+      (property == P_RUN_TEXTSIZE || property == P_RUN_TEXTSTYLE ||
+       (property == P_RUN_TEXTFONT && value != nullptr && *value)) &&
+      (share->unicode != 0) == ((keptrun & PR_UNICODE) != 0)) {
+    DzAttsRef record;
+    record.share(share->atts);
+    keptatts = record.release();
+    keptrun |= PR_FONT;
+    return;
+  }
   // one run: nothing to merge, and it holds start (a long styled range
   // meets mostly such paragraphs)
-  DzBlock *r = blocks;
+  DzBlock *r = blocks();
   if (r->next() != r) {
     mergeblocks();
     r = indextoblock(start);
@@ -823,7 +932,7 @@ void DzParagraph::setattsinorder(DzAttsOrder &order, uint16_t start,
                                  const char *value, uint16_t size,
                                  uint16_t style, const DzColor *colour,
                                  const char *colourname, int16_t shift) {
-  if (!blocks)
+  if (!hasruns())
     makedefault();
   end = std::min(end, textsize);
   if (start > end)

@@ -13,6 +13,7 @@
 #include "objects/display.h"
 #include "platform/cellpool.h"
 
+struct DzBlockAtts;
 struct DzFont;
 struct DzStream;
 class DzBlock;
@@ -31,6 +32,9 @@ struct DzAttsOrder {
 // Bits of DzParagraph::state: the selection runs on from the paragraph
 // before (it covers the start) or into the one after (it covers the end).
 enum : uint16_t { PS_FRONT = 1, PS_BACK = 2 };
+
+// Bits of DzParagraph::keptrun.
+enum : uint8_t { PR_KEPT = 1, PR_UNICODE = 2, PR_HASTAB = 4, PR_FONT = 8 };
 
 // The most bytes a paragraph holds; inserted text keeps it at or below
 // DZ_PARAGRAPH_INSERTMAX, setting a field's text cuts lines at
@@ -57,7 +61,7 @@ enum : uint16_t {
   KA_PARAGRAPH_END = 33,
 };
 
-class DzParagraph : public DzDLList {
+class DzParagraph : public DzRing {
 public:
   DZ_CELL_POOLED
 
@@ -66,8 +70,39 @@ public:
   uint16_t buffersize = 0;
   uint16_t textsize = 0;
   uint32_t indexno = 0;  // its number in its field's index, when indexed
-  DzBlock *blocks = nullptr;
-  DzLine *lines = nullptr;
+
+  // The ring of style runs, made first when the paragraph keeps its one
+  // plain run as bits (keptrun).
+  DzBlock *&blocks() {
+    if (keptrun)
+      makerun();
+    return runring;
+  }
+  // Whether it has runs, as records or kept as bits.
+  bool hasruns() const { return keptrun != 0 || runring != nullptr; }
+  // Whether its text must be read run by run: several runs, or a run of
+  // two-byte characters.
+  bool mixedruns() const;
+
+private:
+  union {
+    DzBlock *runring = nullptr;  // unless keptrun
+    DzBlockAtts *keptatts;       // with PR_FONT: the kept run's font record
+  };
+  DzBlock *ring() const { return keptrun ? nullptr : runring; }
+  // The laid-out lines. Most paragraphs of a long field lay out as one
+  // line, which (single) keeps only its sizes here, with no line record:
+  // it spans every run. getlines() makes the record when a caller needs
+  // the line itself (drawing, the caret, hit tests); a paragraph laid out
+  // for the first time goes back to its sizes.
+  union {
+    DzLine *lines = nullptr;  // unless single
+    struct {
+      uint16_t width, ascent, descent, dirtywidth;
+    } one;  // when single
+  };
+
+public:
   uint16_t focusedindex = 0;
   uint16_t startindex = 0xffff;
   uint16_t endindex = 0xffff;
@@ -78,12 +113,20 @@ public:
   // the paragraphs to lay out when the layout is next read (flow and
   // noflow clear it).
   bool stale = false;
+  bool single = false;  // laid out as one line, kept in `one`
+  // A paragraph of one run that lays out as one line keeps the run as these
+  // bits (PR_KEPT and the run's flags), not as a record, when the run is
+  // plain or has a font alone (PR_FONT, its font record in keptatts): a
+  // long field holds one for each of its lines. A closed paragraph whose
+  // text is set, and one that one edit gives a shared font record whole
+  // (DzRunShare), keep theirs so at once.
+  uint8_t keptrun = 0;
 
   DzParagraph() {}
   explicit DzParagraph(DzParagraphOwner *owner) : parent(owner) {}
   // A closed copy: the text, every run, no lines, caret 0, no selection.
   DzParagraph(const DzParagraph &other);
-  ~DzParagraph() override;
+  ~DzParagraph();
 
   DzParagraph *next() const { return static_cast<DzParagraph *>(getnext()); }
   DzParagraph *prev() const { return static_cast<DzParagraph *>(getprev()); }
@@ -161,14 +204,21 @@ public:
                       const char *colourname, int16_t shift);
 
   // ---- Layout ----
+  // Whether it is laid out (as lines, or as one line's sizes).
+  bool haslines() const { return single || lines != nullptr; }
+  // The ring of laid-out lines (none when not laid out); made for a
+  // paragraph that keeps one line's sizes only.
+  DzLine *getlines();
   void flow(DzFont *fieldfont);
+  // flow for the ring of lines.
+  void flowlines(DzFont *fieldfont);
   // flow for a paragraph of one run already laid out once, when the run
   // fits its first line; false, nothing done, when it does not.
   bool flowone(DzFont *fieldfont);
   uint16_t noflow(DzFont *fieldfont);
   DzLine *indextoline(uint16_t i);
   void marklines(uint16_t start, uint16_t end);
-  DzLine *cleardirty();
+  void cleardirty();
   DzRect getdirtyrect(uint16_t alignment, uint16_t fixedheight);
   uint16_t getheight(uint16_t fixedheight);
   uint16_t getwidth();
@@ -226,6 +276,19 @@ public:
   uint16_t prevchar(uint16_t i);  // index of the character before i
 
 private:
+  // Keeps a fresh layout of one line that spans every run as its sizes,
+  // and its one plain run as bits.
+  void fold();
+  void keeprun();
+  void makerun();
+  // The text as one plain run of a closed paragraph, kept as bits.
+  void keepplain();
+  // flow for a paragraph of one run, b, kept as sizes, when the run fits.
+  bool flowsingle(DzBlock *b, DzFont *fieldfont);
+  // flowsingle for a kept run, without making its record.
+  bool flowkept(DzFont *fieldfont);
+  void markone() { one.dirtywidth = one.width ? one.width : 1; }
+
   // setatts after its merge from r, the run at start: the runs of the range
   // split off and set.
   void applyatts(DzBlock *r, uint16_t start, uint16_t end, uint16_t property,

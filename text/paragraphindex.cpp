@@ -5,13 +5,15 @@
 #include "text/paragraph.h"
 
 bool DzParagraphIndex::haswide(DzParagraph *p) {
-  DzBlock *b = p->blocks;
+  if (!p->mixedruns())
+    return false;
+  DzBlock *b = p->blocks();
   if (b != nullptr)
     do {
       if (b->flags & BF_UNICODE)
         return true;
       b = b->next();
-    } while (b != p->blocks);
+    } while (b != p->blocks());
   return false;
 }
 

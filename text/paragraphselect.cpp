@@ -83,7 +83,9 @@ void DzParagraph::setselected(bool on) {
   state = on ? (uint16_t)(state | PS_FRONT | PS_BACK)
              : (uint16_t)(state & ~(PS_FRONT | PS_BACK));
   startindex = endindex = 0xffff;
-  if (old != state && lines)
+  if (old != state && single)
+    markone();
+  else if (old != state && lines)
     lines->makedirty();
 }
 
@@ -230,7 +232,9 @@ int16_t DzParagraph::deletefocus(uint16_t action, DzParagraph *&deleted) {
   deleted = copystring(s, e);
   deletestring(s, e);
   focusedindex = s;
-  if (lines)
+  if (single)
+    markone();
+  else if (lines)
     indextoline(s)->makedirty();
   return 0;
 }
@@ -263,7 +267,7 @@ int16_t DzParagraph::setfocus(int32_t x, int32_t y, uint16_t alignment,
 void DzParagraph::dropselection() {
   if (startindex != endindex)
     marklines(startindex, endindex);
-  if (state & (PS_FRONT | PS_BACK) && lines)
+  if (state & (PS_FRONT | PS_BACK) && haslines())
     marklines(0, gettextsize());
   state &= (uint16_t) ~(PS_FRONT | PS_BACK);
   startindex = endindex = anchorindex = 0xffff;
@@ -465,7 +469,7 @@ bool islink(const DzBlock *b) {
 bool DzParagraph::getlinkstart(DzBlock *block, uint16_t &i) {
   bool walked = false;
   DzBlock *b = block;
-  while (b != blocks && islink(b->prev())) {
+  while (b != blocks() && islink(b->prev())) {
     b = b->prev();
     walked = true;
   }
@@ -476,7 +480,7 @@ bool DzParagraph::getlinkstart(DzBlock *block, uint16_t &i) {
 bool DzParagraph::getlinkend(DzBlock *block, uint16_t &i) {
   bool walked = false;
   DzBlock *b = block;
-  while (b->next() != blocks && islink(b->next())) {
+  while (b->next() != blocks() && islink(b->next())) {
     b = b->next();
     walked = true;
   }
@@ -488,7 +492,7 @@ uint16_t DzParagraph::locate(int32_t x, int32_t y, uint16_t alignment,
                              uint16_t fixedheight, uint16_t &start,
                              uint16_t &end, DzFont *fieldfont, bool words,
                              bool wholechar) {
-  if (!lines)
+  if (!haslines())
     noflow(fieldfont);
   int32_t offset = y;
   DzLine *line = nullptr;
@@ -538,14 +542,14 @@ int32_t lineheight(DzLine *l, uint16_t fixedheight) {
 // paragraph laid out first where it is not; y becomes its top.
 DzLine *lineholding(DzParagraph *p, int32_t i, uint16_t fixedheight,
                     DzFont *fieldfont, int32_t &y) {
-  if (!p->lines)
+  if (!p->haslines())
     p->noflow(fieldfont);
   y = 1;
-  DzLine *l = p->lines;
+  DzLine *first = p->getlines(), *l = first;
   for (;;) {
     uint16_t li, ls;
     l->getindex(li, ls);
-    if (li + ls > i || l->next() == p->lines)
+    if (li + ls > i || l->next() == first)
       break;
     y += lineheight(l, fixedheight);
     l = l->next();
@@ -583,6 +587,8 @@ int32_t DzParagraph::getx(uint16_t i, DzLine *line, uint16_t alignment,
 
 int32_t DzParagraph::getlinebottom(uint16_t i, uint16_t fixedheight) {
   int32_t y = 1;
+  if (single)
+    return y + (fixedheight ? fixedheight : one.ascent + one.descent);
   if (!lines)
     return y;
   DzLine *l = lines;
@@ -601,7 +607,7 @@ void DzParagraph::getextents(int32_t &start, int32_t &end, int32_t &left,
                              int32_t &right, DzFont *fieldfont,
                              uint16_t alignment) {
   uint16_t ts = gettextsize();
-  if (!lines) {
+  if (!getlines()) {
     left = right = 0;
   } else {
     DzLine *l = lines;
@@ -647,7 +653,7 @@ void DzParagraph::draw(DzDrawContext *context, int32_t x, int32_t y,
                        int32_t selleft, int32_t selwidth, const char *fieldname,
                        uint16_t fieldsize, uint16_t fieldstyle,
                        DzFont *fieldfont) {
-  if (!lines)
+  if (!getlines())
     return;
   uint16_t ss, se;
   getselectionindex(ss, se);

@@ -761,7 +761,7 @@ void hexout(std::string &out, uint8_t byte) {
 }
 
 void RtfWriter::paragraph(DzParagraph *p, std::string &out) {
-  if (p->gettextsize() == 0 || p->blocks == nullptr)
+  if (p->gettextsize() == 0 || !p->hasruns())
     return;
   const DzWriterFont f = styled_writerfont(owner);
   const char *text = p->gettext();
@@ -770,7 +770,7 @@ void RtfWriter::paragraph(DzParagraph *p, std::string &out) {
   w.size = f.size;
   w.style = f.style;
   w.charset = f.charset;
-  DzBlock *run = p->blocks;
+  DzBlock *run = p->blocks();
   do {
     const DzRunAtts a = styled_runatts(run, f);
     if (a.shift != w.shift && w.shift != 0)
@@ -797,7 +797,7 @@ void RtfWriter::paragraph(DzParagraph *p, std::string &out) {
     if (run->getimagesource() == nullptr)
       writetext(out, run, text, a.charset);
     run = run->next();
-  } while (run != p->blocks);
+  } while (run != p->blocks());
   if (w.shift != 0)
     out += "}";
   if (w.style != f.style)
@@ -914,7 +914,7 @@ void rtf_export(DzParagraphOwner *owner, DzParagraph *first, DzParagraph *last,
     if (p != first)
       body += "\n\\par ";
     p->open();
-    if (p->lines == nullptr)
+    if (!p->haslines())
       p->mergeblocks();
     writer.paragraph(p, body);
     p->close();

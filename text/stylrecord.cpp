@@ -118,7 +118,7 @@ void setover(DzParagraph *p, uint16_t a, DzParagraph *q, uint16_t b,
     uint16_t end = p == q ? b : p->gettextsize();
     if (property == P_RUN_TEXTFONT) {
       // a two-byte run keeps its language
-      if (p->blocks == nullptr)
+      if (!p->hasruns())
         p->makedefault();
       uint16_t i = a;
       while (i < end) {
@@ -158,7 +158,7 @@ void styl_export(DzParagraphOwner *owner, DzParagraph *first, DzParagraph *last,
     p->setparent(owner);
     p->open();
     p->mergeblocks();
-    DzBlock *b = p->blocks;
+    DzBlock *b = p->blocks();
     do {
       uint32_t start = offset + p->indextochar(b->index);
       const char *name = nullptr;
@@ -193,7 +193,7 @@ void styl_export(DzParagraphOwner *owner, DzParagraph *first, DzParagraph *last,
       put16(out, at + 16, colour.green);
       put16(out, at + 18, colour.blue);
       b = b->next();
-    } while (b != p->blocks);
+    } while (b != p->blocks());
     offset += p->gettextlength() + 1u;
     p->close();
     if (p == last || p->next() == first)

@@ -87,13 +87,13 @@ std::vector<std::string> referencelines(const Advances &ft,
 
 std::vector<std::string> linetexts(DzParagraph &p) {
   std::vector<std::string> out;
-  DzLine *l = p.lines;
+  DzLine *l = p.getlines();
   do {
     uint16_t i, s;
     l->getindex(i, s);
     out.push_back(std::string(p.gettext() + i, s));
     l = l->next();
-  } while (l != p.lines);
+  } while (l != p.getlines());
   return out;
 }
 
@@ -129,7 +129,7 @@ TEST(LineLayout, BreaksAtSpacesAndHyphensAsFreeTypeWidthsSay) {
     std::vector<std::string> want = referencelines(ft, c.text, f.width);
     EXPECT_EQ(linetexts(*p), want) << c.text << " in " << f.width;
     // Each line is as wide as FreeType's advances of its characters.
-    DzLine *l = p->lines;
+    DzLine *l = p->getlines();
     for (const std::string &s : want) {
       EXPECT_EQ(l->width, ft.of(s)) << s;
       l = l->next();
@@ -149,8 +149,8 @@ TEST(LineLayout, ABreakMovesBackIntoAnEarlierRun) {
   f.width = (uint16_t)(bold.of("hello wor") + plain.of("l"));
   p->flow(f.getfont());
   EXPECT_EQ(linetexts(*p), (std::vector<std::string>{"hello ", "world"}));
-  EXPECT_EQ(p->lines->width, bold.of("hello "));
-  EXPECT_EQ(p->lines->next()->width, bold.of("wor") + plain.of("ld"));
+  EXPECT_EQ(p->getlines()->width, bold.of("hello "));
+  EXPECT_EQ(p->getlines()->next()->width, bold.of("wor") + plain.of("ld"));
   EXPECT_EQ(p->indextoblock(6)->index, 6);  // the run was split
   // Runs without white space at all overflow the line.
   DzParagraph *q = laidout(f, "abcdefghijklmnopqrstuvwxyz");
@@ -181,10 +181,10 @@ TEST(LineLayout, TabStops) {
   // In a paragraph: each tab ends at its stop.
   f.tabs = {60, 150};
   p = laidout(f, "ab\tcd\tef\tg");
-  EXPECT_EQ(p->lines->getcursorx(3, f.getfont()), 60);
-  EXPECT_EQ(p->lines->getcursorx(6, f.getfont()), 150);
-  EXPECT_EQ(p->lines->getcursorx(9, f.getfont()), 240);
-  EXPECT_EQ(p->lines->width, 240 + ft.of("g"));
+  EXPECT_EQ(p->getlines()->getcursorx(3, f.getfont()), 60);
+  EXPECT_EQ(p->getlines()->getcursorx(6, f.getfont()), 150);
+  EXPECT_EQ(p->getlines()->getcursorx(9, f.getfont()), 240);
+  EXPECT_EQ(p->getlines()->width, 240 + ft.of("g"));
   delete p;
   // Columns (vGrid): the first tab ends at the first stop even when the
   // text before it passes it.
@@ -215,8 +215,8 @@ TEST(LineLayout, AlignmentIndentAndFixedHeight) {
   // A line's own height: the largest run ascent and descent.
   DzFont *font = f.getfont();
   uint16_t ascent = (uint16_t)(4 * font->ascent / 3 - font->descent);
-  EXPECT_EQ(p->lines->ascent, ascent);
-  EXPECT_EQ(p->lines->descent, font->descent);
+  EXPECT_EQ(p->getlines()->ascent, ascent);
+  EXPECT_EQ(p->getlines()->descent, font->descent);
   EXPECT_EQ(p->getheight(0), lines.size() * (ascent + font->descent));
   // A fixed line height counts instead.
   EXPECT_EQ(p->getheight(20), lines.size() * 20);
@@ -224,13 +224,13 @@ TEST(LineLayout, AlignmentIndentAndFixedHeight) {
   EXPECT_EQ(caret.y, 1);
   EXPECT_EQ(caret.height, 18);
   uint16_t li, ls;
-  p->lines->getindex(li, ls);
+  p->getlines()->getindex(li, ls);
   caret = p->getcursorrect(ls, DZ_ALIGN_LEFT, 20, font);
   EXPECT_EQ(caret.y, 21);
   int32_t offset = 20;
   DzLine *line = nullptr;
   EXPECT_EQ(p->findline(20, offset, line), 0);
-  EXPECT_EQ(line, p->lines->next());  // exactly a line's height: the next
+  EXPECT_EQ(line, p->getlines()->next());  // exactly a line's height: the next
   EXPECT_EQ(offset, 0);
   offset = 20 * (int32_t)lines.size();
   line = nullptr;
@@ -265,7 +265,7 @@ TEST(LineLayout, AlignmentIndentAndFixedHeight) {
 TEST(LineLayout, TextShiftMovesAscentAndDescent) {
   DzTestField f;
   DzParagraph *p = laidout(f, "shift");
-  DzBlock *b = p->blocks;
+  DzBlock *b = p->blocks();
   DzFont *font = f.getfont();
   int32_t a = 4 * font->ascent / 3 - font->descent, d = font->descent;
   EXPECT_EQ(b->getascent(font), a);
@@ -276,8 +276,8 @@ TEST(LineLayout, TextShiftMovesAscentAndDescent) {
   EXPECT_EQ(b->getascent(font), a + 20);
   EXPECT_EQ(b->getdescent(font), 0);
   p->flow(font);
-  EXPECT_EQ(p->lines->ascent, a + 20);
-  EXPECT_EQ(p->lines->descent, 0);
+  EXPECT_EQ(p->getlines()->ascent, a + 20);
+  EXPECT_EQ(p->getlines()->descent, 0);
   delete p;
 }
 
@@ -296,7 +296,7 @@ TEST(LineLayout, JapaneseTextBreaksAnywhere) {
   f.width = (uint16_t)(5 * one - 1);
   p.flow(font);
   uint16_t i, s;
-  p.lines->getindex(i, s);
+  p.getlines()->getindex(i, s);
   EXPECT_EQ(s, 10);  // five characters: the fifth passes and stays
   EXPECT_EQ(p.countlines(), 3);
 }
@@ -308,11 +308,11 @@ TEST(LineLayout, NoflowAndRelayoutMarks) {
   p->setatts(0, 2, P_RUN_TEXTSTYLE, nullptr, 0, 0x57, nullptr, nullptr, 0);
   p->setatts(0, 2, P_RUN_TEXTFONT, "", 0, 0, nullptr, nullptr, 0);
   DzBlock *empty = new DzBlock(p);
-  empty->prependto(p->blocks);
+  empty->prependto(p->blocks());
   p->open();
   p->noflow(f.getfont());
-  EXPECT_EQ(p->blocks->next(), p->blocks);  // one run abcd
-  EXPECT_EQ(p->blocks->size, 4);
+  EXPECT_EQ(p->blocks()->next(), p->blocks());  // one run abcd
+  EXPECT_EQ(p->blocks()->size, 4);
   delete p;
   // Typing in the middle of a long paragraph lays out again and marks only
   // the lines whose runs or widths changed.
@@ -324,23 +324,79 @@ TEST(LineLayout, NoflowAndRelayoutMarks) {
   int lines = p->countlines();
   ASSERT_GT(lines, 6);
   p->cleardirty();
-  DzLine *third = p->lines->next()->next();
+  DzLine *third = p->getlines()->next()->next();
   uint16_t li, ls;
   third->getindex(li, ls);
   p->focusedindex = (uint16_t)(li + 1);
   p->insertstring(DzSlice::fromcstr("x"));
   p->flow(f.getfont());
   int dirty = 0;
-  DzLine *l = p->lines;
+  DzLine *l = p->getlines();
   do {
     dirty += l->dirtywidth != 0;
     l = l->next();
-  } while (l != p->lines);
+  } while (l != p->getlines());
   EXPECT_LT(dirty, lines - 2);
-  EXPECT_EQ(p->lines->dirtywidth, 0);  // the lines above stay clean
+  EXPECT_EQ(p->getlines()->dirtywidth, 0);  // the lines above stay clean
   EXPECT_NE(third->dirtywidth, 0);
   DzRect r = p->getdirtyrect(DZ_ALIGN_LEFT, 0);
-  EXPECT_EQ(r.y, 2 * p->lines->getheight());
+  EXPECT_EQ(r.y, 2 * p->getlines()->getheight());
+  delete p;
+}
+
+// A paragraph laid out as one line keeps the line's sizes alone; the line
+// record is made when asked for and then kept.
+TEST(LineLayout, OneLineKeepsItsSizesUntilTheLineIsAskedFor) {
+  DzTestField f;
+  DzParagraph *p = laidout(f, "one line");
+  EXPECT_TRUE(p->single);
+  EXPECT_EQ(p->countlines(), 1);
+  uint16_t w, a, d;
+  p->getmaxsizes(w, a, d);
+  EXPECT_GT(w, 0);
+  EXPECT_EQ(p->getheight(0), a + d);
+  EXPECT_EQ(p->getheight(20), 20);
+  EXPECT_EQ(p->getlinebottom(3, 0), 1 + a + d);
+  EXPECT_EQ(p->getdirtyrect(DZ_ALIGN_LEFT, 0).height, a + d);  // new
+  p->cleardirty();
+  EXPECT_EQ(p->getdirtyrect(DZ_ALIGN_LEFT, 0).height, 0);
+  // laid out again, it is drawn again: which runs it held is not known
+  p->flow(f.getfont());
+  EXPECT_TRUE(p->single);
+  EXPECT_EQ(p->getdirtyrect(DZ_ALIGN_LEFT, 0).width, w);
+  p->cleardirty();
+  DzLine *l = p->getlines();
+  EXPECT_FALSE(p->single);
+  EXPECT_EQ(l->next(), l);
+  EXPECT_EQ(l->firstblock, p->blocks());
+  EXPECT_EQ(l->lastblock, p->blocks()->prev());
+  EXPECT_EQ(l->width, w);
+  EXPECT_EQ(l->ascent, a);
+  EXPECT_EQ(l->descent, d);
+  EXPECT_EQ(l->dirtywidth, 0);
+  // a line asked for stays, marked only when it changes
+  p->flow(f.getfont());
+  EXPECT_EQ(p->getlines(), l);
+  EXPECT_EQ(l->dirtywidth, 0);
+  p->focusedindex = 3;
+  p->insertstring(DzSlice::fromcstr("x"));
+  p->flow(f.getfont());
+  EXPECT_EQ(p->getlines(), l);
+  EXPECT_NE(l->dirtywidth, 0);
+  delete p;
+  // runs of several styles on one line keep sizes alone too
+  p = laidout(f, "plain and bold");
+  p->setatts(10, 14, P_RUN_TEXTSTYLE, nullptr, 0, 1, nullptr, nullptr, 0);
+  p->flow(f.getfont());
+  EXPECT_NE(p->blocks()->next(), p->blocks());
+  EXPECT_TRUE(p->single);
+  EXPECT_EQ(p->getlines()->lastblock, p->blocks()->prev());
+  delete p;
+  // lines that wrap keep their records
+  f.width = 60;
+  p = laidout(f, "several words that wrap");
+  EXPECT_FALSE(p->single);
+  EXPECT_GT(p->countlines(), 1);
   delete p;
 }
 
@@ -447,7 +503,7 @@ TEST(ParagraphSelection, ClicksWordsAndLinks) {
   EXPECT_EQ(caret.x, 0);
   EXPECT_EQ(caret.y, 1);
   EXPECT_EQ(caret.width, 1);
-  EXPECT_EQ(caret.height, p->lines->getheight() - 2);
+  EXPECT_EQ(caret.height, p->getlines()->getheight() - 2);
   delete p;
 }
 

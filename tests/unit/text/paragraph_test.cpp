@@ -164,25 +164,25 @@ void apply(DzParagraph &p, Model &m, const Edit &e) {
 void check(DzParagraph &p, const Model &m, const std::string &what) {
   SCOPED_TRACE(what);
   ASSERT_EQ(std::string(p.gettext(), p.gettextsize()), m.text);
-  DzBlock *b = p.blocks;
+  DzBlock *b = p.blocks();
   ASSERT_EQ(b->index, 0);
   do {
-    if (b->next() != p.blocks) {
+    if (b->next() != p.blocks()) {
       ASSERT_EQ(b->next()->index, b->end());
     }
     for (uint16_t i = b->index; i < b->end(); i++)
       ASSERT_TRUE(attof(b) == m.atts[i]) << "character " << i;
     b = b->next();
-  } while (b != p.blocks);
-  ASSERT_EQ(p.blocks->prev()->end(), m.text.size());
+  } while (b != p.blocks());
+  ASSERT_EQ(p.blocks()->prev()->end(), m.text.size());
   p.mergeblocks();
   p.removeemptyblocks();
   size_t runs = 0;
-  b = p.blocks;
+  b = p.blocks();
   do {
     runs++;
     b = b->next();
-  } while (b != p.blocks);
+  } while (b != p.blocks());
   EXPECT_EQ(runs, m.stretches());
 }
 
@@ -270,8 +270,8 @@ TEST(Paragraph, SharedRecordsStayEachRunsOwn) {
           a = Att{true, (uint16_t)style, a.colour};
         if (plain) {
           if (first == nullptr)
-            first = &*ps[i]->blocks->atts;
-          EXPECT_EQ(&*ps[i]->blocks->atts, first) << "step " << step;
+            first = &*ps[i]->blocks()->atts;
+          EXPECT_EQ(&*ps[i]->blocks()->atts, first) << "step " << step;
         }
         check(*ps[i], m, "shared pass " + std::to_string(step));
       }
@@ -316,11 +316,11 @@ DzParagraph *make(DzTestField &f, const char *text) {
 
 uint16_t runcount(DzParagraph *p) {
   uint16_t n = 0;
-  DzBlock *b = p->blocks;
+  DzBlock *b = p->blocks();
   do {
     n++;
     b = b->next();
-  } while (b != p->blocks);
+  } while (b != p->blocks());
   return n;
 }
 
@@ -350,7 +350,7 @@ TEST(Paragraph, RunRingEdgeCases) {
   p->insertstring(DzSlice::fromcstr("X"));
   p->focusedindex = 0;
   p->insertstring(DzSlice::fromcstr("Y"));
-  EXPECT_EQ(p->blocks->size, 4);  // YabX
+  EXPECT_EQ(p->blocks()->size, 4);  // YabX
   EXPECT_EQ(runcount(p), 2);
   // deletestring past the end changes nothing.
   p->deletestring(2, 10);
@@ -369,12 +369,12 @@ TEST(Paragraph, RunRingEdgeCases) {
   // removeemptyblocks on sizes (0, 3, 0) removes only the first run.
   p = make(f, "abc");
   DzBlock *a = new DzBlock(p), *c = new DzBlock(p);
-  a->prependto(p->blocks);
+  a->prependto(p->blocks());
   c->index = 3;
-  c->appendto(p->blocks);
+  c->appendto(p->blocks());
   EXPECT_TRUE(p->removeemptyblocks());
   EXPECT_EQ(runcount(p), 2);
-  EXPECT_EQ(p->blocks->size, 3);
+  EXPECT_EQ(p->blocks()->size, 3);
   delete p;
 
   // copystring keeps the runs of the range; splitoff at the end gives none.
@@ -383,8 +383,8 @@ TEST(Paragraph, RunRingEdgeCases) {
   DzParagraph *copy = p->copystring(1, 3);
   EXPECT_EQ(std::string(copy->gettext(), copy->gettextsize()), "bc");
   EXPECT_EQ(runcount(copy), 2);
-  EXPECT_EQ(copy->blocks->size, 1);
-  EXPECT_TRUE(copy->blocks->flags & BF_FONT);
+  EXPECT_EQ(copy->blocks()->size, 1);
+  EXPECT_TRUE(copy->blocks()->flags & BF_FONT);
   EXPECT_EQ(copy->next(), copy);  // detached
   delete copy;
   copy = p->copystring(0, 4);
@@ -401,7 +401,7 @@ TEST(Paragraph, RunRingEdgeCases) {
   p->setatts(2, 4, P_RUN_LINKTEXT, "two", 0, 0, nullptr, nullptr, 0);
   p->mergeblocks();
   EXPECT_EQ(runcount(p), 1);
-  EXPECT_STREQ(p->blocks->getlinktext(), "one");
+  EXPECT_STREQ(p->blocks()->getlinktext(), "one");
   p->setatts(1, 2, P_RUN_IMAGESOURCE, "pic", 0, 0, nullptr, nullptr, 0);
   p->mergeblocks();
   EXPECT_GE(runcount(p), 3);
@@ -431,6 +431,143 @@ TEST(Paragraph, RunRingEdgeCases) {
 
 // One long insert without line feeds stops at the paragraph's limit; with
 // line feeds every line becomes a paragraph of its own.
+// A closed paragraph's text set plain keeps its one run as bits; the run
+// made again spans the text as it is then, with its tab bit, through the
+// edits that change the text's size.
+TEST(Paragraph, AKeptRunIsMadeAsItWouldHaveBeen) {
+  DzTestField f;
+  DzParagraph *p = new DzParagraph(&f);
+  p->settext("one\ttwo", 7);
+  EXPECT_TRUE(p->hasruns());
+  EXPECT_FALSE(p->mixedruns());
+  EXPECT_NE(p->keptrun, 0);
+  EXPECT_EQ(p->gettextsize(), 7);
+  EXPECT_EQ(p->gettextlength(), 7);
+  EXPECT_EQ(p->chartoindex(9), 7);
+  EXPECT_EQ(p->indextochar(4), 4);
+  EXPECT_FALSE(p->hasatts());
+  EXPECT_NE(p->keptrun, 0);  // none of these made the run
+  DzBlock *b = p->blocks();
+  EXPECT_EQ(p->keptrun, 0);
+  EXPECT_EQ(b->next(), b);
+  EXPECT_EQ(b->parent, p);
+  EXPECT_EQ(b->index, 0);
+  EXPECT_EQ(b->size, 7);
+  EXPECT_EQ(b->flags, (uint32_t)BF_HASTAB);
+  EXPECT_EQ(b->opened, 0);
+  // joined: both kept, the runs made before the text grows
+  DzParagraph *ring = nullptr;
+  p->appendto(ring);
+  DzParagraph *q = new DzParagraph(&f);
+  q->settext("abc", 3);
+  q->appendto(ring);
+  p->settext("xy", 2);
+  ASSERT_NE(p->keptrun, 0);
+  ASSERT_NE(q->keptrun, 0);
+  ASSERT_TRUE(p->join());
+  EXPECT_EQ(p->next(), p);
+  EXPECT_EQ(p->gettextsize(), 5);
+  b = p->blocks();
+  EXPECT_EQ(b->index, 0);
+  EXPECT_EQ(b->end(), 2);
+  EXPECT_EQ(b->next()->index, 2);
+  EXPECT_EQ(b->prev()->end(), 5);
+  // a closed copy keeps the bits; cut from it, the part spans its text
+  p->settext("abcdef", 6);
+  DzParagraph *part = p->copystring(2, 4);
+  EXPECT_EQ(part->gettextsize(), 2);
+  EXPECT_EQ(part->blocks()->size, 2);
+  EXPECT_EQ(part->blocks()->next(), part->blocks());
+  delete part;
+  // laid out as one line, an open paragraph keeps its run again
+  p->open();
+  p->flow(f.getfont());
+  EXPECT_TRUE(p->single);
+  EXPECT_NE(p->keptrun, 0);
+  EXPECT_EQ(p->blocks()->opened, 1);
+  p->flow(f.getfont());
+  EXPECT_NE(p->keptrun, 0);
+  // a styled run stays a record
+  p->setatts(0, 3, P_RUN_TEXTSTYLE, nullptr, 0, 1, nullptr, nullptr, 0);
+  p->flow(f.getfont());
+  EXPECT_EQ(p->keptrun, 0);
+  EXPECT_TRUE(p->hasatts());
+  delete p;
+}
+
+// One edit styling many closed plain paragraphs whole gives the runs
+// after the first its font record without making them; made, each is the
+// run that edit would have made.
+TEST(Paragraph, KeptRunsTakeTheEditsSharedRecord) {
+  DzTestField f;
+  DzParagraph *a = new DzParagraph(&f), *b = new DzParagraph(&f);
+  a->settext("first", 5);
+  b->settext("second", 6);
+  DzRunShare share;
+  a->setatts(0, 5, P_RUN_TEXTSTYLE, nullptr, 0, 0x57, nullptr, nullptr, 0,
+             &share);
+  ASSERT_TRUE(share.have);
+  EXPECT_EQ(a->keptrun, 0);
+  b->setatts(0, 6, P_RUN_TEXTSTYLE, nullptr, 0, 0x57, nullptr, nullptr, 0,
+             &share);
+  EXPECT_EQ(b->keptrun, PR_KEPT | PR_FONT);
+  EXPECT_TRUE(b->hasatts());
+  EXPECT_FALSE(b->mixedruns());
+  EXPECT_EQ(b->gettextlength(), 6);
+  // a copy holds a copy of the record, as a copied run does
+  DzParagraph *c = new DzParagraph(*b);
+  DzBlock *rb = b->blocks(), *ra = a->blocks();
+  EXPECT_EQ(rb->next(), rb);
+  EXPECT_EQ(rb->flags & BF_FONT, (uint32_t)BF_FONT);
+  EXPECT_EQ(&*rb->atts, &*ra->atts);  // one record
+  EXPECT_EQ(rb->atts->refs, 3u);      // a's, b's and the edit's
+  EXPECT_EQ(rb->atts->fontstyle, 0x57);
+  EXPECT_EQ(rb->size, 6);
+  EXPECT_EQ(rb->font, ra->font);
+  EXPECT_TRUE(rb->sameatts(ra));
+  DzBlock *rc = c->blocks();
+  EXPECT_NE(&*rc->atts, &*ra->atts);
+  EXPECT_TRUE(rc->sameatts(ra));
+  delete c;
+  // part of a paragraph, or a paragraph without the edit's record, is
+  // styled run by run
+  DzParagraph *d = new DzParagraph(&f);
+  d->settext("third", 5);
+  d->setatts(0, 2, P_RUN_TEXTSTYLE, nullptr, 0, 0x57, nullptr, nullptr, 0,
+             &share);
+  EXPECT_EQ(d->keptrun, 0);
+  d->settext("fourth", 6);
+  d->setatts(0, 6, P_RUN_TEXTSTYLE, nullptr, 0, 0x57, nullptr, nullptr, 0);
+  EXPECT_EQ(d->keptrun, 0);
+  delete d;
+  // laid out, a kept run is measured in its font without a record made,
+  // and one laid out as a record is kept again
+  DzParagraph *e = new DzParagraph(&f);
+  e->settext("first", 5);
+  e->setatts(0, 5, P_RUN_TEXTSTYLE, nullptr, 0, 0x57, nullptr, nullptr, 0,
+             &share);
+  ASSERT_EQ(e->keptrun, PR_KEPT | PR_FONT);
+  a->open();
+  a->flow(f.getfont());
+  EXPECT_EQ(a->keptrun, PR_KEPT | PR_FONT);
+  e->open();
+  for (int round = 0; round < 2; round++) {
+    e->flow(f.getfont());
+    EXPECT_EQ(e->keptrun, PR_KEPT | PR_FONT);
+    EXPECT_EQ(e->getwidth(), a->getwidth());
+    EXPECT_EQ(e->getheight(0), a->getheight(0));
+  }
+  DzParagraph plain(&f);
+  plain.settext("first", 5);
+  plain.open();
+  plain.flow(f.getfont());
+  EXPECT_NE(plain.getwidth(), e->getwidth());  // bold is wider
+  EXPECT_EQ(e->blocks()->atts->fontstyle, 0x57);
+  delete e;
+  delete a;
+  delete b;
+}
+
 TEST(Paragraph, LongInsertsStayWithinTheLimit) {
   DzTestField f;
   DzParagraph *p = make(f, "ab");
@@ -571,7 +708,7 @@ TEST(ParagraphRecord, BytesBothWays) {
     p->setatts(0, 4, P_RUN_LINKTEXT, "target", 0, 0, nullptr, nullptr, 0);
     p->setatts(0, 4, P_RUN_TEXTSTYLE, nullptr, 0, 0x4055, nullptr, nullptr, 0);
     p->setatts(5, 9, P_RUN_BACKCOLOR, nullptr, 0, 0, &palette[1], "green", 0);
-    p->blocks->flags |= BF_VISITED;
+    p->blocks()->flags |= BF_VISITED;
     ASSERT_EQ(p->save(r.stream), 0);
     std::string bytes = r.bytes();
     DzStream *s = sys_openmemory(
@@ -581,9 +718,9 @@ TEST(ParagraphRecord, BytesBothWays) {
     sys_close(&s);
     EXPECT_EQ(std::string(q.gettext(), q.gettextsize()), "link here");
     ASSERT_EQ(runcount(&q), 3);
-    EXPECT_STREQ(q.blocks->getlinktext(), "target");
-    EXPECT_FALSE(q.blocks->flags & BF_VISITED);
-    EXPECT_EQ(q.blocks->atts->fontindex, p->blocks->atts->fontindex);
+    EXPECT_STREQ(q.blocks()->getlinktext(), "target");
+    EXPECT_FALSE(q.blocks()->flags & BF_VISITED);
+    EXPECT_EQ(q.blocks()->atts->fontindex, p->blocks()->atts->fontindex);
     DzColor c;
     ASSERT_TRUE(q.indextoblock(6)->getbackcolor(c));
     EXPECT_EQ(c.green, palette[1].green);
@@ -620,8 +757,25 @@ TEST(ParagraphRecord, RunsOutsideTheTextAreDropped) {
     sys_close(&s);
     EXPECT_EQ(std::string(p.gettext(), p.gettextsize()), "abc");
     EXPECT_EQ(runcount(&p), 1);
-    EXPECT_EQ(p.blocks->size, 3);
-    EXPECT_FALSE(p.blocks->flags & BF_UNICODE);
+    EXPECT_EQ(p.blocks()->size, 3);
+    EXPECT_FALSE(p.blocks()->flags & BF_UNICODE);
+  }
+  // An empty text with its run reads back without a buffer; copied out,
+  // laid out and kept, it is still empty.
+  {
+    std::string empty("\x00\x00"
+                      "\x0d\x00\x00\x00\x00\x00\x00\x00\x00",
+                      11);
+    DzStream *s = sys_openmemory(DzSlice(empty.data(), (uint32_t)empty.size()));
+    DzParagraph p(&f);
+    p.load(s, "2.7");
+    sys_close(&s);
+    p.open();
+    p.flow(f.getfont());
+    char out[4];
+    EXPECT_EQ(p.copytext(out, false), 0u);
+    EXPECT_EQ(p.copytext(out, true), 0u);
+    EXPECT_EQ(p.gettextsize(), 0);
   }
   // A run record from before 2.0 with a background colour always has a
   // name; an empty one leaves no name bit.
@@ -634,8 +788,8 @@ TEST(ParagraphRecord, RunsOutsideTheTextAreDropped) {
   DzParagraph p(&f);
   p.load(s, "1.9");
   sys_close(&s);
-  ASSERT_TRUE(p.blocks->flags & BF_BACKCOLOR);
-  EXPECT_FALSE(p.blocks->flags & BF_BACKCOLORNAME);
+  ASSERT_TRUE(p.blocks()->flags & BF_BACKCOLOR);
+  EXPECT_FALSE(p.blocks()->flags & BF_BACKCOLORNAME);
 }
 
 }  // namespace
