@@ -24,7 +24,7 @@ void button_register() {
   // A button's label is its text as "me"; its "text" is its menu text,
   // whose chunks scripts read and change.
   row.caps = KC_HAS_TEXT | KC_ME_TEXT | KC_RADIO_CHOICE | KC_ACCENT_HILITE |
-             KC_OWNS_MENUS;
+             KC_OWNS_MENUS | KC_MENU_ITEMS;
   row.props = button_proplink();
   controlkinds_register(row);
   dz_register_globals(&button_globals);

@@ -2432,7 +2432,7 @@ bool DzChunk::setprop(uint16_t which, DzValueHolder &ep, DzSlice name,
   if (hastextparts() || sourcekind == SRC_FUNCTION) {
     if (ep.state == VS_NUMBER)
       ep.numbertostring();
-    if (obj->gettype() == CT_BUTTON) {
+    if (controlkinds_can(obj, KC_MENU_ITEMS)) {
       // a menu item's enabled, disabled or hilite: its marker
       bool flag;
       if (!util_text_to_boolean(ep.text, flag))
@@ -2494,7 +2494,7 @@ bool DzChunk::setboolprop(DzValueHolder &ep, uint16_t which, bool flag) {
     return fail(EE_CHUNK_BOOL_TARGET);
   if (hastextparts()) {
     // lines of a button are its menu items
-    if (obj->gettype() != CT_BUTTON)
+    if (!controlkinds_can(obj, KC_MENU_ITEMS))
       return fail(EE_CHUNK_BOOL_TARGET);
     DzValueHolder wh;
     wh.copycontext(ep);

@@ -62,6 +62,9 @@ enum : uint32_t {
   // Its template holds the engine-wide sound settings (playLoudness and
   // playDestination).
   KC_SOUND_SETTINGS = 0x40000,
+  // Its lines are menu items: enable, disable and hilite of a line edit
+  // the item's markers.
+  KC_MENU_ITEMS = 0x80000,
 };
 
 struct DzControlKind {

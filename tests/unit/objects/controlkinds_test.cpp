@@ -103,7 +103,8 @@ TEST(ControlKinds, ObjectsAnswerTheCapabilitiesTheCoreAsks) {
       KC_RADIO_CHOICE,    KC_ACCENT_HILITE,      KC_BORDER_ON_PARENT,
       KC_GROUP_SCROLLBAR, KC_PAINT_TEXT,         KC_COLOR_PALETTE,
       KC_FRAME_TIMER,     KC_OWNS_MENUS,         KC_SHOWS_TOOL,
-      KC_ID_IN_GROUPS,    KC_BACKGROUND_NUMBERS, KC_SOUND_SETTINGS};
+      KC_ID_IN_GROUPS,    KC_BACKGROUND_NUMBERS, KC_SOUND_SETTINGS,
+      KC_MENU_ITEMS};
   DzObject *group = controlkinds_template(CT_GROUP);
   for (uint32_t cap : asked) {
     const DzControlKind *with = nullptr;
