@@ -525,7 +525,7 @@ static bool compareslow(DzExpression *node, DzValueHolder &ep, int &order) {
   if (left != nullptr && right != nullptr &&
       scr_compareathand(left, right, ep, order))
     return true;
-  double a;
+  double a = 0;
   int ls = left != nullptr ? left->evalnumber(ep, a) : NR_ERROR;
   return scr_compareleft(node, ep, ls, a, order);
 }
