@@ -842,16 +842,16 @@ bool DzComparison::evaltruthfull(DzValueHolder &ep, bool &b) {
 }
 
 // The unit's plain digits against the right variable's number beside its
-// text, as scr_compareathand would compare them; false, with nothing but
-// the unit memo changed, for any other unit or value (the general way
-// then compares them).
-inline bool DzComparison::unitathand(DzValueHolder &ep, bool &b) {
+// text, as scr_compareathand would compare them; any other unit or value
+// goes on to the general way, with nothing but the unit memo changed.
+// Apart, so that evaltruth keeps no frame for it.
+bool DzComparison::unittruth(DzValueHolder &ep, bool &b) {
   DzVariable *w = rightref->target();
   DzSlice l;
   double a;
   if (w == nullptr || w->cell.state != VS_BOTH || w->gapopen() ||
       !leftunit->peekunit(ep, l) || !scr_plaindigits(l, a))
-    return false;
+    return evaltruthfull(ep, b);
   b = (truths >> (scr_comparenumbers(a, w->cell.number) + 1)) & 1;
   return true;
 }
@@ -873,8 +873,8 @@ bool DzComparison::evaltruth(DzValueHolder &ep, bool &b) {
     b = (truths >> (order + 1)) & 1;
     return true;
   }
-  if (leftunit != nullptr && unitathand(ep, b))
-    return true;
+  if (leftunit != nullptr)
+    return unittruth(ep, b);
   return evaltruthfull(ep, b);
 }
 
