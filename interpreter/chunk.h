@@ -168,6 +168,13 @@ public:
   // "char k of" a plain variable holding a text, k and the source pure:
   // the character where it lies in the variable's text.
   bool peektext(DzValueHolder &ep, DzSlice &s) override;
+  // Whether the chunk is line or item k of a plain variable, its only
+  // part, k pure (worked out once): what peekunit reads.
+  bool plainunit() { return unitread() != nullptr; }
+  // evalunit's unit as a slice where it lies, for peektext; false also
+  // when the variable's gap cuts it or the unit is not near the last one
+  // found.
+  [[gnu::noinline]] bool peekunit(DzValueHolder &ep, DzSlice &s);
 
   // The object the chunk names and the id of the card it was found on (0:
   // none). The part expressions are evaluated in a copy of the holder's
@@ -287,9 +294,6 @@ private:
   // chunk is not such or the unit is not that near (the paths below then
   // run); else true with ok the result.
   bool evalunit(DzValueHolder &ep, bool &ok);
-  // evalunit's unit as a slice where it lies, for peektext; false also
-  // when the variable's gap cuts it.
-  [[gnu::noinline]] bool peekunit(DzValueHolder &ep, DzSlice &s);
   // "delete char k of v", v a plain variable whose text may be edited in
   // place and k a whole number from 1 on at hand in a plain variable: the
   // char goes through the gap as the general path would take it, without

@@ -353,18 +353,7 @@ DzParseStatus DzExpression::getvariableparams(DzScanner &sp,
 textnumber(DzSlice s, bool convertoctals, double &d) {
   // A few plain digits without a leading zero (an item of a list of
   // numbers) are read here, as util_text_to_real would read them.
-  uint32_t n = s.len, v;
-  if (n - 1u < 9u && (v = (uint32_t)(unsigned char)s.ptr[0] - '1') < 9u) {
-    const unsigned char *q = (const unsigned char *)s.ptr;
-    uint32_t i = 1, c = 0;
-    for (v++; i < n && (c = q[i] - (unsigned)'0') <= 9u; i++)
-      v = v * 10 + c;
-    if (i == n) {
-      d = v;
-      return true;
-    }
-  }
-  return textnumberslow(s, convertoctals, d);
+  return scr_plaindigits(s, d) || textnumberslow(s, convertoctals, d);
 }
 
 // Whether the holder's value counts as a number for comparison; converts a

@@ -286,6 +286,24 @@ inline int scr_comparenumbers(double a, double b) {
 // shorter first when one begins the other.
 int scr_compareslices(DzSlice l, DzSlice r, bool casesensitive);
 
+// A text of one to nine plain digits without a leading zero (an item of a
+// list of numbers) as its number, which every reader of numbers gives it
+// whatever convertOctals says; false for any other text.
+[[gnu::always_inline]] inline bool scr_plaindigits(DzSlice s, double &d) {
+  uint32_t n = s.len, v;
+  if (n - 1u < 9u && (v = (uint32_t)(unsigned char)s.ptr[0] - '1') < 9u) {
+    const unsigned char *q = (const unsigned char *)s.ptr;
+    uint32_t i = 1, c = 0;
+    for (v++; i < n && (c = q[i] - (unsigned)'0') <= 9u; i++)
+      v = v * 10 + c;
+    if (i == n) {
+      d = v;
+      return true;
+    }
+  }
+  return false;
+}
+
 // A comparison of a left text at hand (a plain variable's text, an item
 // of one) with a right value at hand (a literal, a constant, a plain
 // variable's text or number), where both lie: the order

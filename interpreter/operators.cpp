@@ -772,6 +772,11 @@ void DzComparison::learnconstant() {
   rightref = dynamic_cast<DzVariableRef *>(right);
   if (rightref != nullptr && rightref->index != nullptr)
     rightref = nullptr;
+  leftunit = rightref != nullptr && rightconstant == 0 && !righttextfixed
+                 ? dynamic_cast<DzChunk *>(left)
+                 : nullptr;
+  if (leftunit != nullptr && !leftunit->plainunit())
+    leftunit = nullptr;
 }
 
 inline bool DzComparison::textorder(DzSlice l, DzValueHolder &ep, int &order) {
@@ -836,6 +841,21 @@ bool DzComparison::evaltruthfull(DzValueHolder &ep, bool &b) {
   return true;
 }
 
+// The unit's plain digits against the right variable's number beside its
+// text, as scr_compareathand would compare them; any other unit or value
+// goes on to the general way, with nothing but the unit memo changed.
+// Apart, so that evaltruth keeps no frame for it.
+bool DzComparison::unittruth(DzValueHolder &ep, bool &b) {
+  DzVariable *w = rightref->target();
+  DzSlice l;
+  double a;
+  if (w == nullptr || w->cell.state != VS_BOTH || w->gapopen() ||
+      !leftunit->peekunit(ep, l) || !scr_plaindigits(l, a))
+    return evaltruthfull(ep, b);
+  b = (truths >> (scr_comparenumbers(a, w->cell.number) + 1)) & 1;
+  return true;
+}
+
 bool DzComparison::evaltruth(DzValueHolder &ep, bool &b) {
   // a number at hand against a constant (a character code's range, a
   // bound) without a frame; the rest out of line. No left operand has
@@ -853,6 +873,8 @@ bool DzComparison::evaltruth(DzValueHolder &ep, bool &b) {
     b = (truths >> (order + 1)) & 1;
     return true;
   }
+  if (leftunit != nullptr)
+    return unittruth(ep, b);
   return evaltruthfull(ep, b);
 }
 

@@ -234,6 +234,12 @@ private:
   bool textplain = false;
   // The right operand when it is a plain variable's reference.
   DzVariableRef *rightref = nullptr;
+  // The left operand when it is line or item k of a plain variable and
+  // the right one a plain variable's reference (an insertion sort's "item
+  // j of v > w"): the unit's plain digits against the variable's number
+  // before the general way, by unittruth.
+  DzChunk *leftunit = nullptr;
+  [[gnu::noinline]] bool unittruth(DzValueHolder &ep, bool &b);
   // The operator's answer for each order, bit 0 for less, 1 for equal and
   // 2 for greater: one shift where a switch would branch.
   static uint8_t truthsof(int op);
