@@ -1032,6 +1032,24 @@ static inline bool backstep(const DzVariable &v, char d, DzUnitMemo &m) {
   // the unit before ends at the delimiter just before this unit
   uint32_t e = m.start - 1;
   const char *t = v.cell.text.ptr;
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  // a unit of up to 7 bytes (a number) begins within the 8 bytes before
+  // e: one word read, on one side of the gap, costs less than a memrchr
+  bool cut = v.gapopen() && e > v.gapat;
+  if (e >= 8 && (!cut || e - 8 >= v.gapat)) {
+    const uint64_t ones = 0x0101010101010101ull, low = ones * 0x7f;
+    uint64_t w;
+    memcpy(&w, t + (cut ? v.gapsize : 0) + (e - 8), 8);
+    w ^= ones * (unsigned char)d;
+    // the high bit of each byte that is d, exactly (no borrow between
+    // bytes): the highest one is the last d
+    uint64_t hit = ~(((w & low) + low) | w) & (ones << 7);
+    if (hit != 0) {
+      m.before = e - 8 + (uint32_t)((63 - __builtin_clzll(hit)) >> 3) + 1;
+      return true;
+    }
+  }
+#endif
   uint32_t stop = e > 32 ? e - 32 : 0;
   // every offset read, stop - 1 to e - 1, on one side of an open gap
   if (v.gapopen() && e > v.gapat) {
