@@ -307,6 +307,9 @@ private:
   DzChunkPart *unitread();
   // The variable and [start, end) of the unit unitread names, found next
   // to the unit last found in its text; false when it is not that near.
+  // wordhere: a short step back read in the caller's own frame (a walk
+  // down compared item by item).
+  template <bool wordhere>
   bool nearbyunit(DzValueHolder &ep, DzVariable *&v, uint32_t &start,
                   uint32_t &end);
   // The source when it is a variable or an expression with no URL or

@@ -1025,31 +1025,43 @@ static bool nearunit(const DzVariable &v, char d) {
 }
 
 // Finds where the unit before the last one found begins (m.before), when
-// it is short and lies on one side of the gap: the step back of a loop
-// that walks a list down by number (an insertion sort), without
-// memowalk's set-up. False, nothing changed, otherwise.
-static inline bool backstep(const DzVariable &v, char d, DzUnitMemo &m) {
+// it is of up to 7 bytes (a number) and the 8 bytes before its end lie on
+// one side of the gap: the step back of a loop that walks a list down by
+// number (an insertion sort), one word read in the walk itself. False,
+// nothing changed, otherwise.
+[[gnu::always_inline]] static inline bool backword(const DzVariable &v, char d,
+                                                   DzUnitMemo &m) {
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
   // the unit before ends at the delimiter just before this unit
   uint32_t e = m.start - 1;
-  const char *t = v.cell.text.ptr;
-#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  // a unit of up to 7 bytes (a number) begins within the 8 bytes before
-  // e: one word read, on one side of the gap, costs less than a memrchr
   bool cut = v.gapopen() && e > v.gapat;
-  if (e >= 8 && (!cut || e - 8 >= v.gapat)) {
-    const uint64_t ones = 0x0101010101010101ull, low = ones * 0x7f;
-    uint64_t w;
-    memcpy(&w, t + (cut ? v.gapsize : 0) + (e - 8), 8);
-    w ^= ones * (unsigned char)d;
-    // the high bit of each byte that is d, exactly (no borrow between
-    // bytes): the highest one is the last d
-    uint64_t hit = ~(((w & low) + low) | w) & (ones << 7);
-    if (hit != 0) {
-      m.before = e - 8 + (uint32_t)((63 - __builtin_clzll(hit)) >> 3) + 1;
-      return true;
-    }
-  }
+  if (e < 8 || (cut && e - 8 < v.gapat))
+    return false;
+  const uint64_t ones = 0x0101010101010101ull, low = ones * 0x7f;
+  uint64_t w;
+  memcpy(&w, v.cell.text.ptr + (cut ? v.gapsize : 0) + (e - 8), 8);
+  w ^= ones * (unsigned char)d;
+  // the high bit of each byte that is d, exactly (no borrow between
+  // bytes): the highest one is the last d
+  uint64_t hit = ~(((w & low) + low) | w) & (ones << 7);
+  if (hit == 0)
+    return false;
+  m.before = e - 8 + (uint32_t)((63 - __builtin_clzll(hit)) >> 3) + 1;
+  return true;
+#else
+  return false;
 #endif
+}
+
+// The step back of backword, or one over a unit of up to 32 bytes on one
+// side of the gap, without memowalk's set-up, in a frame of its own. False,
+// nothing changed, otherwise.
+[[gnu::noinline]] static bool backstep(const DzVariable &v, char d,
+                                       DzUnitMemo &m) {
+  if (backword(v, d, m))
+    return true;
+  uint32_t e = m.start - 1;
+  const char *t = v.cell.text.ptr;
   uint32_t stop = e > 32 ? e - 32 : 0;
   // every offset read, stop - 1 to e - 1, on one side of an open gap
   if (v.gapopen() && e > v.gapat) {
@@ -1070,18 +1082,21 @@ static inline bool backstep(const DzVariable &v, char d, DzUnitMemo &m) {
 // the same text (nearunit, which the caller has asked), when that was this
 // unit or one a few units away; false otherwise (also when the unit is
 // missing: the caller's own search then says so). The unit itself and
-// the neighbour passed last are found here without a scan.
-[[gnu::always_inline]] static inline bool memolocate(const DzVariable &v,
-                                                     char d, uint64_t u,
-                                                     uint32_t &start,
-                                                     uint32_t &end) {
+// the neighbour passed last are found here without a scan. wordhere reads
+// a short step back in the caller's own frame (the read of a walk down).
+template <bool wordhere = false>
+[[gnu::always_inline]] static inline bool
+memolocate(const DzVariable &v, char d, uint64_t u, uint32_t &start,
+           uint32_t &end) {
   DzUnitMemo &m = lastunit;
   if (u == m.unit) {
     start = m.start;
     end = m.end;
     return true;
   }
-  if (u + 1 == m.unit && (m.before != UNKNOWN || backstep(v, d, m))) {
+  if (u + 1 == m.unit &&
+      (m.before != UNKNOWN || (wordhere && backword(v, d, m)) ||
+       backstep(v, d, m))) {
     start = m.before;
     end = m.start - 1;
     m.after = m.end;
@@ -1321,21 +1336,23 @@ DzChunkPart *DzChunk::unitread() {
   return unitform != 0 ? unitp : nullptr;
 }
 
-bool DzChunk::nearbyunit(DzValueHolder &ep, DzVariable *&v, uint32_t &start,
-                         uint32_t &end) {
+template <bool wordhere>
+[[gnu::always_inline]] inline bool
+DzChunk::nearbyunit(DzValueHolder &ep, DzVariable *&v, uint32_t &start,
+                    uint32_t &end) {
   DzChunkPart *p = unitread();
   if (p == nullptr || (v = unitsource->target()) == nullptr)
     return false;
   char d = p == cline ? ep.linedelimiter : ep.itemdelimiter;
   uint64_t u;
   return nearunit(*v, d) && unitindex(p, ep, u) &&
-         memolocate(*v, d, u, start, end);
+         memolocate<wordhere>(*v, d, u, start, end);
 }
 
 bool DzChunk::evalunit(DzValueHolder &ep, bool &ok) {
   DzVariable *v;
   uint32_t start, end;
-  if (!nearbyunit(ep, v, start, end))
+  if (!nearbyunit<false>(ep, v, start, end))
     return false;
   unittext(*v, start, end, ep);
   ok = true;
@@ -1345,7 +1362,7 @@ bool DzChunk::evalunit(DzValueHolder &ep, bool &ok) {
 bool DzChunk::peekunit(DzValueHolder &ep, DzSlice &s) {
   DzVariable *v;
   uint32_t start, end;
-  if (!nearbyunit(ep, v, start, end))
+  if (!nearbyunit<true>(ep, v, start, end))
     return false;
   // a unit that the gap cuts would need a copy
   DzGapText t(*v);
