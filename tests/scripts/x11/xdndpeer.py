@@ -193,8 +193,12 @@ def drop(args):
             target=e.target, property=prop if ok else X.NONE))
         d.flush()
 
+    # What came while waiting, told when the wait gives up.
+    seen = []
+
     def await_reply(kind, seconds):
         until = time.time() + seconds
+        del seen[:]
         while True:
             due = [w for w in pieces.values() if w is not None]
             e = nextevent(min([until] + due))
@@ -208,6 +212,8 @@ def drop(args):
                     return None
                 continue
             serve(e)
+            seen.append(name(e.client_type) if e.type == X.ClientMessage
+                        else "event %d" % e.type)
             if e.type == X.ClientMessage and e.client_type == atom(kind):
                 return e.data[1]
 
@@ -217,7 +223,7 @@ def drop(args):
                  atom("XdndActionCopy")])
         status = await_reply("XdndStatus", 60)
         if status is None:
-            say("no status")
+            say("no status; came meanwhile:", *seen)
             return 1
         say("status accept=%d action=%s" % (status[1] & 1, name(status[4])))
     if leave:
@@ -229,7 +235,7 @@ def drop(args):
     message(target, "XdndDrop", [src.id, 0, X.CurrentTime])
     finished = await_reply("XdndFinished", 60)
     if finished is None:
-        say("no finish")
+        say("no finish; came meanwhile:", *seen)
         return 1
     say("finished accept=%d action=%s" % (finished[1] & 1,
                                           name(finished[2])))
