@@ -175,6 +175,10 @@ public:
   // when the variable's gap cuts it or the unit is not near the last one
   // found.
   [[gnu::noinline]] bool peekunit(DzValueHolder &ep, DzSlice &s);
+  // peekunit's unit read as its plain digits' number (scr_plaindigits),
+  // in one frame: an item of a list of numbers compared. False, nothing
+  // but the unit memo changed, when the unit is not such.
+  [[gnu::noinline]] bool peekunitnumber(DzValueHolder &ep, double &a);
 
   // The object the chunk names and the id of the card it was found on (0:
   // none). The part expressions are evaluated in a copy of the holder's
@@ -361,6 +365,10 @@ private:
   // unit lies. False, with nothing done, when the put is not such (the
   // general path then runs).
   bool setunit(DzValueHolder &ep, uint16_t prep);
+  // setunitfrom's learning of moveform, and its way for every move but
+  // the common one it takes itself.
+  [[gnu::noinline]] void learnmove(DzChunk &from);
+  [[gnu::noinline]] bool setunitfromany(DzChunk &from, DzValueHolder &ep);
   // The in-place edit of a plain text variable; false when the variable
   // is not such (the general path then runs).
   bool setvariablefast(DzValueHolder &ep, uint16_t prep, bool &done);

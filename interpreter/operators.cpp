@@ -847,12 +847,16 @@ bool DzComparison::evaltruthfull(DzValueHolder &ep, bool &b) {
 // Apart, so that evaltruth keeps no frame for it.
 bool DzComparison::unittruth(DzValueHolder &ep, bool &b) {
   DzVariable *w = rightref->target();
-  DzSlice l;
   double a;
   if (w == nullptr || w->cell.state != VS_BOTH || w->gapopen() ||
-      !leftunit->peekunit(ep, l) || !scr_plaindigits(l, a))
+      !leftunit->peekunitnumber(ep, a))
     return evaltruthfull(ep, b);
-  b = (truths >> (scr_comparenumbers(a, w->cell.number) + 1)) & 1;
+  // plain digits are whole and below 1e9, where the tolerance of
+  // scr_comparenumbers is below 1e-5: a number beyond that either way
+  // is simply less or greater
+  double r = w->cell.number;
+  int order = a < r - 1e-5 ? -1 : a > r + 1e-5 ? 1 : scr_comparenumbers(a, r);
+  b = (truths >> (order + 1)) & 1;
   return true;
 }
 
