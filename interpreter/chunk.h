@@ -365,9 +365,9 @@ private:
   // unit lies. False, with nothing done, when the put is not such (the
   // general path then runs).
   bool setunit(DzValueHolder &ep, uint16_t prep);
-  // setunitfrom's learning of moveform, and its way for every move but
-  // the common one it takes itself.
-  [[gnu::noinline]] void learnmove(DzChunk &from);
+  // setunitfrom's learning of moveform (then the move), and its way for
+  // every move but the common one it takes itself.
+  [[gnu::noinline]] bool learnmove(DzChunk &from, DzValueHolder &ep);
   [[gnu::noinline]] bool setunitfromany(DzChunk &from, DzValueHolder &ep);
   // The in-place edit of a plain text variable; false when the variable
   // is not such (the general path then runs).

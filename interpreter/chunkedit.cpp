@@ -2006,8 +2006,8 @@ bool DzChunk::setunit(DzValueHolder &ep, uint16_t prep) {
 }
 
 // setunitfrom's checks of the parts against a put's source chunk, made
-// once (see moveform).
-void DzChunk::learnmove(DzChunk &from) {
+// once (see moveform), and then the move.
+bool DzChunk::learnmove(DzChunk &from, DzValueHolder &ep) {
   DzChunkPart *p0, *fp0;
   movefrom = &from;
   moveform = (p0 = unitread()) != nullptr && unitsource == variable &&
@@ -2018,6 +2018,7 @@ void DzChunk::learnmove(DzChunk &from) {
                  : 0;
   if (moveform != 0 && sumpair(fp0, p0))
     moveform = p0->sumconstant - fp0->sumconstant == 1.0 ? 3 : 2;
+  return setunitfrom(from, ep);
 }
 
 bool DzChunk::setunitfrom(DzChunk &from, DzValueHolder &ep) {
@@ -2025,7 +2026,7 @@ bool DzChunk::setunitfrom(DzChunk &from, DzValueHolder &ep) {
   // checks them against its source chunk once (2: both parts are sums of
   // one variable; 3: the second one more, item j and item j + 1)
   if (movefrom != &from)
-    learnmove(from);
+    return learnmove(from, ep);
   if (moveform == 3) {
     // item j into item j + 1 when the memo holds item j, read last, and
     // item j + 1 past it, under the stamp of a unit write that found the
