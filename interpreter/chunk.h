@@ -12,6 +12,7 @@
 #include "interpreter/expression.h"
 #include "platform/globaltable.h"
 
+class DzComparison;
 class DzObject;
 struct DzSharedText;
 class DzTextIndex;
@@ -175,10 +176,12 @@ public:
   // when the variable's gap cuts it or the unit is not near the last one
   // found.
   [[gnu::noinline]] bool peekunit(DzValueHolder &ep, DzSlice &s);
-  // peekunit's unit read as its plain digits' number (scr_plaindigits),
-  // in one frame: an item of a list of numbers compared. False, nothing
-  // but the unit memo changed, when the unit is not such.
-  [[gnu::noinline]] bool peekunitnumber(DzValueHolder &ep, double &a);
+  // The comparison c of this chunk, which plainunit accepts, against a
+  // plain variable (an insertion sort's "item j of v > w"): the unit's
+  // plain digits against the variable's number beside its text, as
+  // scr_compareathand would compare them, in one frame. Any other unit or
+  // value takes c's general way, with nothing but the unit memo changed.
+  [[gnu::noinline]] bool unittruth(DzComparison &c, DzValueHolder &ep, bool &b);
 
   // The object the chunk names and the id of the card it was found on (0:
   // none). The part expressions are evaluated in a copy of the holder's
@@ -305,6 +308,10 @@ private:
   bool delchar(DzValueHolder &ep);
   // peektext of a chunk that plainchar accepts.
   [[gnu::noinline]] bool peekchar(DzValueHolder &ep, DzSlice &s);
+  // peekunit's unit read as its plain digits' number (scr_plaindigits),
+  // for unittruth. False, nothing but the unit memo changed, when the
+  // unit is not such.
+  bool peekunitnumber(DzValueHolder &ep, double &a);
   // line or item k of a plain variable, the chunk's only part, k pure:
   // the part (none when the chunk is not such), its variable's reference
   // in unitsource. Worked out once for the parts the chunk has.

@@ -1375,7 +1375,8 @@ bool DzChunk::peekunit(DzValueHolder &ep, DzSlice &s) {
   return true;
 }
 
-bool DzChunk::peekunitnumber(DzValueHolder &ep, double &a) {
+[[gnu::always_inline]] inline bool DzChunk::peekunitnumber(DzValueHolder &ep,
+                                                           double &a) {
   DzVariable *v;
   uint32_t start, end;
   DzUnitMemo &m = lastunit;
@@ -1415,6 +1416,16 @@ bool DzChunk::peekunitnumber(DzValueHolder &ep, double &a) {
   else
     return false;
   return scr_plaindigits(DzSlice(q, end - start), a);
+}
+
+bool DzChunk::unittruth(DzComparison &c, DzValueHolder &ep, bool &b) {
+  const DzVariable *w = c.rightvariable()->target();
+  double a;
+  if (w == nullptr || w->cell.state != VS_BOTH || w->gapopen() ||
+      !peekunitnumber(ep, a))
+    return c.evaltruthfull(ep, b);
+  b = c.digitstruth(a, w->cell.number);
+  return true;
 }
 
 bool DzChunk::evalthroughgap(DzValueHolder &ep, bool &ok) {

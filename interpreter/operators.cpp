@@ -841,25 +841,6 @@ bool DzComparison::evaltruthfull(DzValueHolder &ep, bool &b) {
   return true;
 }
 
-// The unit's plain digits against the right variable's number beside its
-// text, as scr_compareathand would compare them; any other unit or value
-// goes on to the general way, with nothing but the unit memo changed.
-// Apart, so that evaltruth keeps no frame for it.
-bool DzComparison::unittruth(DzValueHolder &ep, bool &b) {
-  DzVariable *w = rightref->target();
-  double a;
-  if (w == nullptr || w->cell.state != VS_BOTH || w->gapopen() ||
-      !leftunit->peekunitnumber(ep, a))
-    return evaltruthfull(ep, b);
-  // plain digits are whole and below 1e9, where the tolerance of
-  // scr_comparenumbers is below 1e-5: a number beyond that either way
-  // is simply less or greater
-  double r = w->cell.number;
-  int order = a < r - 1e-5 ? -1 : a > r + 1e-5 ? 1 : scr_comparenumbers(a, r);
-  b = (truths >> (order + 1)) & 1;
-  return true;
-}
-
 bool DzComparison::evaltruth(DzValueHolder &ep, bool &b) {
   // a number at hand against a constant (a character code's range, a
   // bound) without a frame; the rest out of line. No left operand has
@@ -878,7 +859,7 @@ bool DzComparison::evaltruth(DzValueHolder &ep, bool &b) {
     return true;
   }
   if (leftunit != nullptr)
-    return unittruth(ep, b);
+    return leftunit->unittruth(*this, ep, b);
   return evaltruthfull(ep, b);
 }
 
