@@ -243,9 +243,10 @@ private:
   bool righttextfixed = false;
   DzSlice righttext;
   DzVariableRef *leftref = nullptr;
-  // Whether leftref against a right text that is fixed: read in
-  // evaltruth itself.
+  // Whether leftref against a right text that is fixed: read by
+  // texttruth, before the general way.
   bool textplain = false;
+  [[gnu::noinline]] bool texttruth(DzValueHolder &ep, bool &b);
   // The right operand when it is a plain variable's reference.
   DzVariableRef *rightref = nullptr;
   // The left operand when it is line or item k of a plain variable and
