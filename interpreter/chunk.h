@@ -12,6 +12,7 @@
 #include "interpreter/expression.h"
 #include "platform/globaltable.h"
 
+class DzComparison;
 class DzObject;
 struct DzSharedText;
 class DzTextIndex;
@@ -175,6 +176,12 @@ public:
   // when the variable's gap cuts it or the unit is not near the last one
   // found.
   [[gnu::noinline]] bool peekunit(DzValueHolder &ep, DzSlice &s);
+  // The comparison c of this chunk, which plainunit accepts, against a
+  // plain variable (an insertion sort's "item j of v > w"): the unit's
+  // plain digits against the variable's number beside its text, as
+  // scr_compareathand would compare them, in one frame. Any other unit or
+  // value takes c's general way, with nothing but the unit memo changed.
+  [[gnu::noinline]] bool unittruth(DzComparison &c, DzValueHolder &ep, bool &b);
 
   // The object the chunk names and the id of the card it was found on (0:
   // none). The part expressions are evaluated in a copy of the holder's
@@ -301,6 +308,10 @@ private:
   bool delchar(DzValueHolder &ep);
   // peektext of a chunk that plainchar accepts.
   [[gnu::noinline]] bool peekchar(DzValueHolder &ep, DzSlice &s);
+  // peekunit's unit read as its plain digits' number (scr_plaindigits),
+  // for unittruth. False, nothing but the unit memo changed, when the
+  // unit is not such.
+  bool peekunitnumber(DzValueHolder &ep, double &a);
   // line or item k of a plain variable, the chunk's only part, k pure:
   // the part (none when the chunk is not such), its variable's reference
   // in unitsource. Worked out once for the parts the chunk has.
@@ -361,6 +372,10 @@ private:
   // unit lies. False, with nothing done, when the put is not such (the
   // general path then runs).
   bool setunit(DzValueHolder &ep, uint16_t prep);
+  // setunitfrom's learning of moveform (then the move), and its way for
+  // every move but the common one it takes itself.
+  [[gnu::noinline]] bool learnmove(DzChunk &from, DzValueHolder &ep);
+  [[gnu::noinline]] bool setunitfromany(DzChunk &from, DzValueHolder &ep);
   // The in-place edit of a plain text variable; false when the variable
   // is not such (the general path then runs).
   bool setvariablefast(DzValueHolder &ep, uint16_t prep, bool &done);

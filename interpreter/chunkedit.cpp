@@ -1375,6 +1375,59 @@ bool DzChunk::peekunit(DzValueHolder &ep, DzSlice &s) {
   return true;
 }
 
+[[gnu::always_inline]] inline bool DzChunk::peekunitnumber(DzValueHolder &ep,
+                                                           double &a) {
+  DzVariable *v;
+  uint32_t start, end;
+  DzUnitMemo &m = lastunit;
+  const DzVariable *k;
+  // the walk down (item j, the memo holding item j + 1, j a sum of one
+  // variable as nearbyunit's unitindex reads it): j matched against the
+  // memo's unit, with none of the other ways' checks
+  if (unitform > 0 && unitp->sumform > 0 && m.before == UNKNOWN &&
+      m.unit != 0 && (v = unitsource->target()) == m.variable && v != nullptr &&
+      m.stamp == v->stamp && m.stamp != 0 &&
+      m.delimiter == (unitp == cline ? ep.linedelimiter : ep.itemdelimiter) &&
+      (k = unitp->sumvariable->target()) != nullptr &&
+      (k->cell.state == VS_NUMBER || k->cell.state == VS_BOTH) &&
+      k->cell.number + unitp->sumconstant == (double)m.unit &&
+      backword(*v, m.delimiter, m)) {
+    start = m.before;
+    end = m.start - 1;
+    m.after = m.end;
+    m.before = UNKNOWN;
+    m.unit--;
+    m.start = start;
+    m.end = end;
+    // backword read the unit whole on one side of an open gap
+    bool cut = v->gapopen() && end > v->gapat;
+    return scr_plaindigits(
+        DzSlice(v->cell.text.ptr + start + (cut ? v->gapsize : 0), end - start),
+        a);
+  }
+  if (!nearbyunit<true>(ep, v, start, end))
+    return false;
+  DzGapText t(*v);
+  const char *q;
+  if (end <= t.g)
+    q = t.b + start;
+  else if (start >= t.g)
+    q = t.rest + start;
+  else
+    return false;
+  return scr_plaindigits(DzSlice(q, end - start), a);
+}
+
+bool DzChunk::unittruth(DzComparison &c, DzValueHolder &ep, bool &b) {
+  const DzVariable *w = c.rightvariable()->target();
+  double a;
+  if (w == nullptr || w->cell.state != VS_BOTH || w->gapopen() ||
+      !peekunitnumber(ep, a))
+    return c.evaltruthfull(ep, b);
+  b = c.digitstruth(a, w->cell.number);
+  return true;
+}
+
 bool DzChunk::evalthroughgap(DzValueHolder &ep, bool &ok) {
   DzChunkPart *outer = cline != nullptr ? cline : item;
   if (outer == nullptr)
@@ -1963,24 +2016,83 @@ bool DzChunk::setunit(DzValueHolder &ep, uint16_t prep) {
   return true;
 }
 
+// setunitfrom's checks of the parts against a put's source chunk, made
+// once (see moveform), and then the move.
+bool DzChunk::learnmove(DzChunk &from, DzValueHolder &ep) {
+  DzChunkPart *p0, *fp0;
+  movefrom = &from;
+  moveform = (p0 = unitread()) != nullptr && unitsource == variable &&
+                     (fp0 = from.unitread()) != nullptr &&
+                     (p0 == cline) == (fp0 == from.cline) &&
+                     sameref(*from.unitsource, *unitsource)
+                 ? 1
+                 : 0;
+  if (moveform != 0 && sumpair(fp0, p0))
+    moveform = p0->sumconstant - fp0->sumconstant == 1.0 ? 3 : 2;
+  return setunitfrom(from, ep);
+}
+
 bool DzChunk::setunitfrom(DzChunk &from, DzValueHolder &ep) {
   // the parts and the variables named never change once parsed: a put
   // checks them against its source chunk once (2: both parts are sums of
   // one variable; 3: the second one more, item j and item j + 1)
-  if (movefrom != &from) {
-    DzChunkPart *p0, *fp0;
-    movefrom = &from;
-    moveform = (p0 = unitread()) != nullptr && unitsource == variable &&
-                       (fp0 = from.unitread()) != nullptr &&
-                       (p0 == cline) == (fp0 == from.cline) &&
-                       sameref(*from.unitsource, *unitsource)
-                   ? 1
-                   : 0;
-    if (moveform != 0 && sumpair(fp0, p0))
-      moveform = p0->sumconstant - fp0->sumconstant == 1.0 ? 3 : 2;
+  if (movefrom != &from)
+    return learnmove(from, ep);
+  if (moveform == 3) {
+    // item j into item j + 1 when the memo holds item j, read last, and
+    // item j + 1 past it, under the stamp of a unit write that found the
+    // variable fit for it: what the general way checks again is taken
+    // from the memo, j read once and matched against the memo's unit;
+    // the index's update last, as a tail call.
+    DzUnitMemo &m = lastunit;
+    DzVariable *v = variable->target();
+    const DzVariable *k = from.unitp->sumvariable->target();
+    char d = unitp == cline ? ep.linedelimiter : ep.itemdelimiter;
+    if (v == nullptr || k == nullptr || m.variable != v ||
+        m.stamp != v->stamp || !m.editable || m.delimiter != d ||
+        m.after == UNKNOWN ||
+        (k->cell.state != VS_NUMBER && k->cell.state != VS_BOTH) ||
+        // j is the memo's unit (whole, so item j + 1 is the next one)
+        k->cell.number + from.unitp->sumconstant != (double)(m.unit + 1))
+      return setunitfromany(from, ep);
+    DzValueCell &cell = v->cell;
+    if (v->buckets != nullptr ||
+        (cell.state != VS_STRING && cell.state != VS_BOTH) ||
+        cell.buffer == nullptr || cell.text.ptr != cell.buffer ||
+        Dzdebuggerservice->watchactive())
+      return setunitfromany(from, ep);
+    uint32_t fs = m.start, n = m.end - fs, start = m.end + 1;
+    if (m.after - start != n || n - 4u > 12u)
+      return setunitfromany(from, ep);
+    // each unit whole on one side of an open gap (for d)
+    char *src = cell.buffer + fs, *to = cell.buffer + start;
+    bool gapped = v->gapopen();
+    if (gapped) {
+      uint32_t g = v->gapat;
+      if (v->gapdelim != d || (fs < g && m.end > g) ||
+          (start < g && m.after > g))
+        return setunitfromany(from, ep);
+      if (fs >= g)
+        src += v->gapsize;
+      if (start >= g)
+        to += v->gapsize;
+    }
+    if (n >= 8)
+      var_copytwo<uint64_t>(to, src, n);
+    else
+      var_copytwo<uint32_t>(to, src, n);
+    uint64_t old = v->stamp;
+    cell.state = VS_STRING;
+    v->touch();
+    if (gapped)
+      v->gapstamp = v->stamp;
+    m.stamp = v->stamp;
+    return DzTextIndex::overwritten(v, old, start, v->stamp, cell.text.ptr, d);
   }
-  if (moveform == 0)
-    return false;
+  return moveform != 0 && setunitfromany(from, ep);
+}
+
+bool DzChunk::setunitfromany(DzChunk &from, DzValueHolder &ep) {
   DzChunkPart *p = unitp, *fp = from.unitp;
   DzVariable *v = variable->target();
   char d = p == cline ? ep.linedelimiter : ep.itemdelimiter;

@@ -841,40 +841,31 @@ bool DzComparison::evaltruthfull(DzValueHolder &ep, bool &b) {
   return true;
 }
 
-// The unit's plain digits against the right variable's number beside its
-// text, as scr_compareathand would compare them; any other unit or value
-// goes on to the general way, with nothing but the unit memo changed.
-// Apart, so that evaltruth keeps no frame for it.
-bool DzComparison::unittruth(DzValueHolder &ep, bool &b) {
-  DzVariable *w = rightref->target();
-  DzSlice l;
-  double a;
-  if (w == nullptr || w->cell.state != VS_BOTH || w->gapopen() ||
-      !leftunit->peekunit(ep, l) || !scr_plaindigits(l, a))
-    return evaltruthfull(ep, b);
-  b = (truths >> (scr_comparenumbers(a, w->cell.number) + 1)) & 1;
-  return true;
-}
-
 bool DzComparison::evaltruth(DzValueHolder &ep, bool &b) {
   // a number at hand against a constant (a character code's range, a
-  // bound) without a frame; the rest out of line. No left operand has
-  // the way of a node, never at hand.
+  // bound) without a frame; the rest out of line, each way in a frame of
+  // its own. No left operand has the way of a node, never at hand.
   double a;
   if (rightconstant > 0 && operandathand(leftway, left, leftnumber, a)) {
     b = (truths >> (orderofconstant(a) + 1)) & 1;
     return true;
   }
+  if (textplain)
+    return texttruth(ep, b);
+  if (leftunit != nullptr)
+    return leftunit->unittruth(*this, ep, b);
+  return evaltruthfull(ep, b);
+}
+
+bool DzComparison::texttruth(DzValueHolder &ep, bool &b) {
   // a plain variable's text against a fixed text ("if state = "word"",
   // "if c >= "a"", "if c <= "9""): where both lie
   DzSlice l;
   int order;
-  if (textplain && leftref->peektexthere(l) && textorder(l, ep, order)) {
+  if (leftref->peektexthere(l) && textorder(l, ep, order)) {
     b = (truths >> (order + 1)) & 1;
     return true;
   }
-  if (leftunit != nullptr)
-    return unittruth(ep, b);
   return evaltruthfull(ep, b);
 }
 

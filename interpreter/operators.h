@@ -9,6 +9,7 @@
 #include "interpreter/expression.h"
 
 class DzChunk;
+class DzVariableRef;
 
 // Errors of operators that no table below names.
 enum : uint16_t {
@@ -210,10 +211,23 @@ public:
   int opcode;
   uint16_t error;
 
-private:
   // evaltruth's general case: the first run learns whether the right
   // operand is a constant number and how the left one's number is at hand.
   [[gnu::noinline]] bool evaltruthfull(DzValueHolder &ep, bool &b);
+  // For the compare of an item of a list against a variable, which the
+  // item's chunk makes where its unit lies (DzChunk::unittruth): the right
+  // operand, and the answer for a number a of plain digits (whole, below
+  // 1e9) against the variable's number r. Anything else takes
+  // evaltruthfull.
+  const DzVariableRef *rightvariable() const { return rightref; }
+  bool digitstruth(double a, double r) const {
+    // the tolerance of scr_comparenumbers is below 1e-5 there: a number
+    // beyond that either way is simply less or greater
+    int order = a < r - 1e-5 ? -1 : a > r + 1e-5 ? 1 : scr_comparenumbers(a, r);
+    return (truths >> (order + 1)) & 1;
+  }
+
+private:
   [[gnu::noinline]] void learnconstant();
   // A left text at hand against a right operand fixed as text (a state
   // machine's "if state = "word"", "if c >= "a""), compared as texts
@@ -229,17 +243,17 @@ private:
   bool righttextfixed = false;
   DzSlice righttext;
   DzVariableRef *leftref = nullptr;
-  // Whether leftref against a right text that is fixed: read in
-  // evaltruth itself.
+  // Whether leftref against a right text that is fixed: read by
+  // texttruth, before the general way.
   bool textplain = false;
+  [[gnu::noinline]] bool texttruth(DzValueHolder &ep, bool &b);
   // The right operand when it is a plain variable's reference.
   DzVariableRef *rightref = nullptr;
   // The left operand when it is line or item k of a plain variable and
   // the right one a plain variable's reference (an insertion sort's "item
   // j of v > w"): the unit's plain digits against the variable's number
-  // before the general way, by unittruth.
+  // before the general way, by the chunk's unittruth.
   DzChunk *leftunit = nullptr;
-  [[gnu::noinline]] bool unittruth(DzValueHolder &ep, bool &b);
   // The operator's answer for each order, bit 0 for less, 1 for equal and
   // 2 for greater: one shift where a switch would branch.
   static uint8_t truthsof(int op);

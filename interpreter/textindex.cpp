@@ -135,7 +135,7 @@ void DzTextIndex::edited(const DzVariable *v, uint64_t oldstamp, uint32_t first,
   }
 }
 
-void DzTextIndex::overwritten(const DzVariable *v, uint64_t oldstamp,
+bool DzTextIndex::overwritten(const DzVariable *v, uint64_t oldstamp,
                               uint32_t first, uint64_t newstamp,
                               const char *text, char kept) {
   // a loop writing units back keeps its index whole, without a frame
@@ -147,9 +147,10 @@ void DzTextIndex::overwritten(const DzVariable *v, uint64_t oldstamp,
     x.stamp = newstamp;
     x.text = text;
   }
+  return true;
 }
 
-void DzTextIndex::keepoverwritten(const DzVariable *v, uint64_t oldstamp,
+bool DzTextIndex::keepoverwritten(const DzVariable *v, uint64_t oldstamp,
                                   uint32_t first, uint64_t newstamp,
                                   const char *text, char kept) {
   for (DzTextIndex &x : indexes) {
@@ -167,4 +168,5 @@ void DzTextIndex::keepoverwritten(const DzVariable *v, uint64_t oldstamp,
       x.cut(first, newstamp, text, x.length);
     }
   }
+  return true;
 }

@@ -52,13 +52,14 @@ public:
   // line or item replaced by a text of its length): the index of that
   // delimiter stays whole under the new stamp, so a loop that writes
   // units back where they lie does not rescan the text behind each one.
-  static void overwritten(const DzVariable *v, uint64_t oldstamp,
+  // True, so that a writer may end in this call.
+  static bool overwritten(const DzVariable *v, uint64_t oldstamp,
                           uint32_t first, uint64_t newstamp, const char *text,
                           char kept);
 
 private:
   // overwritten past the indexes it keeps whole.
-  [[gnu::noinline]] static void
+  [[gnu::noinline]] static bool
   keepoverwritten(const DzVariable *v, uint64_t oldstamp, uint32_t first,
                   uint64_t newstamp, const char *text, char kept);
   // Indexes the next STRIDE delimiters, or marks the text complete.
