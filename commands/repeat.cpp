@@ -178,7 +178,7 @@ DzExecStatus DzRepeat::attend(DzValueHolder &ep) {
 
 // Inline: every turn of every loop comes here.
 inline DzExecStatus DzRepeat::iterate(DzValueHolder &ep, DzStatement *head) {
-  DzExecStatus st = cmd_runbody(ep, head, EE_REPEAT_STATEMENT, line, column);
+  DzExecStatus st = cmd_runbody(ep, head, EE_REPEAT_STATEMENT, *this);
   if (st == ES_NEXT_REPEAT)
     st = ES_NORMAL;
   if (st != ES_NORMAL)
