@@ -1,6 +1,7 @@
 #include "commands/arithmetic.h"
 
 #include <cmath>
+#include <typeinfo>
 
 #include "commands/statementlist.h"
 #include "interpreter/arrays.h"
@@ -93,7 +94,26 @@ DzParseStatus DzArithmeticCommand::parse(DzScanner &sp) {
               cmd_sideeffectfree(variable->index);
   auto *c = dynamic_cast<DzConstant *>(amount);
   amountfixed = c != nullptr && c->fixednumber(amountnumber);
+  learnstep();
   return PS_NORMAL;
+}
+
+void DzArithmeticCommand::learnstep() {
+  auto *r = dynamic_cast<DzVariableRef *>(amount);
+  if (variable == nullptr || variable->index != nullptr)
+    stepway = STEP_NONE;
+  else if (row.opcode != O_PLUS && row.opcode != O_MINUS)
+    stepway = amountfixed ? STEP_SCALE : STEP_NONE;
+  else if (amountfixed)
+    stepway = STEP_FIXED;
+  else if (r != nullptr && typeid(*r) == typeid(DzVariableRef) &&
+           r->index == nullptr)
+    stepway = STEP_VARIABLE;
+  else
+    stepway = STEP_NODE;
+  sign = row.opcode == O_MINUS ? -1.0 : 1.0;
+  step = sign * amountnumber;
+  amountref = stepway == STEP_VARIABLE ? r : nullptr;
 }
 
 // The holder's value as a number (text converted, empty is 0).
@@ -167,10 +187,42 @@ bool DzArithmeticCommand::updateelement(DzValueHolder &ep, double y,
 // without it, and the destination's value is read only when the variable
 // holds no number of its own.
 DzExecStatus DzArithmeticCommand::exec(DzValueHolder &ep) {
-  // a fixed amount added to a counter: without the general way's frame
-  if (amountfixed && counterathand(amountnumber))
+  // a counter or sum stepped by a number: without the general way's
+  // frame, and without its operator's switch
+  if (stepway == STEP_FIXED)
+    return sumathand(step) ? ES_NORMAL
+                           : execamount(ep, NR_NUMBER, amountnumber);
+  if (stepway == STEP_VARIABLE) {
+    double y;
+    if (!amountref->peeknumberhere(y))
+      return execgeneral(ep);
+    return sumathand(sign * y) ? ES_NORMAL : execamount(ep, NR_NUMBER, y);
+  }
+  if (stepway == STEP_NODE)
+    return execnode(ep);
+  if (stepway == STEP_SCALE && counterathand(amountnumber))
     return ES_NORMAL;
   return execgeneral(ep);
+}
+
+// A sum into a plain variable holding a number, stored without a holder
+// (y with its sign); false, nothing stored, for the general way.
+inline bool DzArithmeticCommand::sumathand(double y) {
+  DzVariable *v = variable->target();
+  if (v == nullptr || (v->cell.state != VS_NUMBER && v->cell.state != VS_BOTH))
+    return false;
+  double r = v->cell.number + y;
+  return std::isfinite(r) && v->setnumberplain(r);
+}
+
+// exec's way for an amount to evaluate ("add a + b to total"), in a
+// small frame of its own.
+DzExecStatus DzArithmeticCommand::execnode(DzValueHolder &ep) {
+  double y;
+  int st = amount->evaloperand(ep, y);
+  if (st == NR_NUMBER && sumathand(sign * y))
+    return ES_NORMAL;
+  return execamount(ep, st, y);
 }
 
 // A counter or sum: a number into a plain variable holding one, stored
@@ -193,6 +245,11 @@ DzExecStatus DzArithmeticCommand::execgeneral(DzValueHolder &ep) {
     y = amountnumber;
   else
     st = amount->evaloperand(ep, y);
+  return execamount(ep, st, y);
+}
+
+DzExecStatus DzArithmeticCommand::execamount(DzValueHolder &ep, int st,
+                                             double y) {
   if (st == NR_NUMBER && counterathand(y))
     return ES_NORMAL;
   bool amountarray = st == NR_HOLDER && ep.state == VS_ARRAY;

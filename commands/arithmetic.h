@@ -39,13 +39,37 @@ public:
   bool pureindex = false;
 
 private:
-  // exec past a fixed amount added to a counter.
+  // exec's general way: the amount evaluated, then execamount.
   [[gnu::noinline]] DzExecStatus execgeneral(DzValueHolder &ep);
+  // execgeneral past the amount's evaluation: its status (NR_) and
+  // number y.
+  [[gnu::noinline]] DzExecStatus execamount(DzValueHolder &ep, int st,
+                                            double y);
   bool counterathand(double y);
+  bool sumathand(double y);
+  [[gnu::noinline]] DzExecStatus execnode(DzValueHolder &ep);
+  // Sets stepway and what goes with it, once parsed.
+  void learnstep();
   // Whether the amount is a number literal or constant, and its number
   // (read once, at parse: a counter's step).
   bool amountfixed = false;
   double amountnumber = 0.0;
+  // How exec finds a counter's amount without the general way's frame
+  // (STEP_ values): fixed for counterathand (multiply, divide); or added
+  // to a plain variable, times sign (x - y is x + -1 * y to the last
+  // bit), fixed, a plain variable's number (amountref) or any other
+  // expression's number.
+  enum : uint8_t {
+    STEP_NONE,
+    STEP_SCALE,
+    STEP_FIXED,
+    STEP_VARIABLE,
+    STEP_NODE
+  };
+  uint8_t stepway = STEP_NONE;
+  double sign = 1.0;
+  double step = 0.0;  // a fixed amount times sign
+  DzVariableRef *amountref = nullptr;
   DzParseStatus parsedest(DzScanner &sp);
   bool updateelement(DzValueHolder &ep, double y, DzExecStatus &status);
 };

@@ -130,7 +130,7 @@ DzExecStatus DzIf::exec(DzValueHolder &ep) {
     elseifknown = !b;
   }
   if (b || elseif == nullptr || Dzattention)
-    return cmd_runbody(ep, list, EE_IF_STATEMENT, line, column);
+    return cmd_runbody(ep, list, EE_IF_STATEMENT, *this);
   return runchain(ep);
 }
 
@@ -161,7 +161,7 @@ DzExecStatus DzIf::runchain(DzValueHolder &ep) {
       node->elseifknown = true;
     }
     if (b || node->elseif == nullptr || Dzattention) {
-      st = cmd_runbody(ep, list, EE_IF_STATEMENT, node->line, node->column);
+      st = cmd_runbody(ep, list, EE_IF_STATEMENT, *node);
       break;
     }
     node = node->elseif;
@@ -269,9 +269,9 @@ static DzStatement *bodystatement(DzStatement *body, long start) {
 }
 
 // Runs the body from its statement s on.
-static DzExecStatus runbody(DzValueHolder &ep, DzStatement *s, uint16_t line,
-                            uint16_t column) {
-  DzExecStatus st = cmd_runbody(ep, s, EE_SWITCH_STATEMENT, line, column);
+static DzExecStatus runbody(DzValueHolder &ep, DzStatement *s,
+                            const DzStatement &owner) {
+  DzExecStatus st = cmd_runbody(ep, s, EE_SWITCH_STATEMENT, owner);
   return st == ES_EXIT_SWITCH ? ES_NORMAL : st;
 }
 
@@ -306,7 +306,7 @@ DzExecStatus DzSwitch::runvalue(DzValueHolder &ep) {
                                                          : nullptr;
   if (var != nullptr && var == memovariable && var->stamp == memostamp &&
       ep.casesensitive == memocase)
-    return runbody(ep, memostatement, line, column);
+    return runbody(ep, memostatement, *this);
   if (var != nullptr && !var->gapopen() &&
       (var->cell.state == VS_STRING || var->cell.state == VS_BOTH)) {
     DzSlice text = var->cell.text.ptr != nullptr ? var->cell.text
@@ -326,7 +326,7 @@ DzExecStatus DzSwitch::runvalue(DzValueHolder &ep) {
       memostatement = s;
       memocase = ep.casesensitive;
     }
-    return runbody(ep, s, line, column);
+    return runbody(ep, s, *this);
   }
   DzValueHolder sv;
   sv.copycontext(ep);
@@ -366,7 +366,7 @@ DzExecStatus DzSwitch::runvalue(DzValueHolder &ep) {
   }
   if (start < 0)
     return ES_NORMAL;
-  return runbody(ep, bodystatement(body, start), line, column);
+  return runbody(ep, bodystatement(body, start), *this);
 }
 
 DzExecStatus DzSwitch::runcondition(DzValueHolder &ep) {
@@ -379,11 +379,11 @@ DzExecStatus DzSwitch::runcondition(DzValueHolder &ep) {
       }
     }
     if (b)
-      return runbody(ep, casestatements[i], line, column);
+      return runbody(ep, casestatements[i], *this);
   }
   if (defaultstart < 0)
     return ES_NORMAL;
-  return runbody(ep, defaultstatement, line, column);
+  return runbody(ep, defaultstatement, *this);
 }
 
 // ---- try ----------------------------------------------------------------------

@@ -177,8 +177,8 @@ DzExecStatus DzRepeat::attend(DzValueHolder &ep) {
 }
 
 // Inline: every turn of every loop comes here.
-inline DzExecStatus DzRepeat::iterate(DzValueHolder &ep) {
-  DzExecStatus st = cmd_runbody(ep, body, EE_REPEAT_STATEMENT, line, column);
+inline DzExecStatus DzRepeat::iterate(DzValueHolder &ep, DzStatement *head) {
+  DzExecStatus st = cmd_runbody(ep, head, EE_REPEAT_STATEMENT, *this);
   if (st == ES_NEXT_REPEAT)
     st = ES_NORMAL;
   if (st != ES_NORMAL)
@@ -217,26 +217,36 @@ DzExecStatus DzRepeat::exec(DzValueHolder &ep) {
   }
   case RF_UNTIL:
   case RF_WHILE:
-    for (;;) {
-      uint16_t code = form == RF_UNTIL ? EE_REPEAT_UNTIL : EE_REPEAT_WHILE;
-      bool b;
-      while (!main->evaltruth(ep, b)) {
-        if (!cmd_retry(ep, code, line, column)) {
-          Dzexecerrors.addexecerror(code, line, column);
-          return ES_ERROR;
-        }
-      }
-      if (b == (form == RF_UNTIL))
-        return ES_NORMAL;
-      if (!goon(iterate(ep), result))
-        return result;
-    }
+    return execwhile(ep);
   case RF_WITH:
     return execwith(ep);
   default:
     for (;;)
       if (!goon(iterate(ep), result))
         return result;
+  }
+}
+
+// The loop's parts are read once: no statement of its body changes them,
+// and the calls in between would have them read again each turn.
+DzExecStatus DzRepeat::execwhile(DzValueHolder &ep) {
+  DzExpression *const condition = main;
+  DzStatement *const head = body;
+  const bool until = form == RF_UNTIL;
+  const uint16_t code = until ? EE_REPEAT_UNTIL : EE_REPEAT_WHILE;
+  DzExecStatus result = ES_NORMAL;
+  for (;;) {
+    bool b;
+    while (!condition->evaltruth(ep, b)) {
+      if (!cmd_retry(ep, code, line, column)) {
+        Dzexecerrors.addexecerror(code, line, column);
+        return ES_ERROR;
+      }
+    }
+    if (b == until)
+      return ES_NORMAL;
+    if (!goon(iterate(ep, head), result))
+      return result;
   }
 }
 

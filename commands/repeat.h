@@ -79,9 +79,11 @@ private:
   DzParseStatus parsebody(DzScanner &sp);
   DzExecStatus execeach(DzValueHolder &ep);
   DzExecStatus execwith(DzValueHolder &ep);
+  DzExecStatus execwhile(DzValueHolder &ep);
   // One run of the body, mapped for the loop: ES_NORMAL to go on,
   // ES_EXIT_REPEAT to stop normally, anything else to return.
-  DzExecStatus iterate(DzValueHolder &ep);
+  DzExecStatus iterate(DzValueHolder &ep) { return iterate(ep, body); }
+  DzExecStatus iterate(DzValueHolder &ep, DzStatement *head);
   DzExecStatus attend(DzValueHolder &ep);
 };
 

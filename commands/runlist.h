@@ -20,14 +20,15 @@ DzExecStatus cmd_runlistafter(DzValueHolder &ep, DzStatement *s,
                               DzExecStatus st, uint16_t errcode, uint16_t line,
                               uint16_t column);
 
-// Runs a list as cmd_runlist does. The word is tested before the first
-// statement and after each: whatever a statement raised is seen before the
-// next one runs, as the full loop tests its conditions.
+// Runs a list as cmd_runlist does, at the line and column of owner (the
+// structure whose list it is: read only when something goes wrong, not
+// before each run). The word is tested before the first statement and
+// after each: whatever a statement raised is seen before the next one
+// runs, as the full loop tests its conditions.
 inline DzExecStatus cmd_runbody(DzValueHolder &ep, DzStatement *head,
-                                uint16_t errcode, uint16_t line,
-                                uint16_t column) {
+                                uint16_t errcode, const DzStatement &owner) {
   if (Dzattention)
-    return cmd_runlist(ep, head, errcode, line, column);
+    return cmd_runlist(ep, head, errcode, owner.line, owner.column);
   for (DzStatement *s = head; s != nullptr; s = s->next) {
     ep.line = s->line;
     DzExecStatus st = scr_execstatement(s, ep);
@@ -35,7 +36,7 @@ inline DzExecStatus cmd_runbody(DzValueHolder &ep, DzStatement *head,
       // break, exit, next, pass and the like end the list as they are
       if (st != ES_NORMAL && st != ES_ERROR && !Dzattention)
         return st;
-      return cmd_runlistafter(ep, s, st, errcode, line, column);
+      return cmd_runlistafter(ep, s, st, errcode, owner.line, owner.column);
     }
   }
   return ES_NORMAL;

@@ -155,7 +155,66 @@ static bool truthvalue(DzExpression *node, DzValueHolder &ep) {
   return true;
 }
 
+// The answers of a comparison of numbers for each order (bit 0 less, 1
+// equal, 2 greater); 0 for any other operator.
+static uint8_t numbertruths(int opcode) {
+  switch (opcode) {
+  case O_LT:
+    return 1;
+  case O_LE:
+    return 3;
+  case O_GE:
+    return 6;
+  case O_GT:
+    return 4;
+  case O_NE:
+    return 5;
+  case O_EQ:
+    return 2;
+  default:
+    return 0;
+  }
+}
+
+void DzAnd::learnleft() {
+  learnt = true;
+  auto *c = dynamic_cast<DzComparison *>(left);
+  if (c == nullptr || c->left == nullptr || c->right == nullptr ||
+      typeid(*c->left) != typeid(DzVariableRef) ||
+      static_cast<DzVariableRef *>(c->left)->index != nullptr ||
+      !c->right->fixednumber(leftconstant))
+    return;
+  lefttruths = numbertruths(c->opcode);
+  if (lefttruths == 0)
+    return;
+  leftref = static_cast<DzVariableRef *>(c->left);
+  // well beyond scr_comparenumbers' tolerance, as the comparison's own
+  // bounds: a number below leftbelow is less, one above leftabove greater
+  double margin = std::fabs(leftconstant) * 1e-14 + 1e-14;
+  leftbelow = leftconstant - margin;
+  leftabove = leftconstant + margin;
+}
+
 bool DzAnd::evaltruth(DzValueHolder &ep, bool &b) {
+  // a loop's bound ("j > 0"): a plain variable's number against a
+  // constant, compared here as the comparison would
+  if (leftref != nullptr) {
+    const DzVariable *v = leftref->target();
+    if (v != nullptr &&
+        (v->cell.state == VS_NUMBER || v->cell.state == VS_BOTH)) {
+      double a = v->cell.number;
+      int order = a < leftbelow   ? -1
+                  : a > leftabove ? 1
+                                  : scr_comparenumbers(a, leftconstant);
+      if (((lefttruths >> (order + 1)) & 1) == 0) {
+        b = false;
+        return true;
+      }
+      return truthoperand(this, right, ep, EE_AND_RIGHT, b);
+    }
+  } else if (!learnt) {
+    learnleft();
+  }
   if (!truthoperand(this, left, ep, EE_AND_LEFT, b))
     return false;
   return !b || truthoperand(this, right, ep, EE_AND_RIGHT, b);

@@ -46,6 +46,17 @@ class DzAnd : public DzExpression {
 public:
   bool eval(DzValueHolder &ep) override;
   bool evaltruth(DzValueHolder &ep, bool &b) override;
+
+private:
+  // Learns, on the first run, whether the left operand compares a plain
+  // variable with a constant number: leftref, leftconstant, the bounds
+  // around it that need no tolerance and the comparison's answer for each
+  // order.
+  [[gnu::noinline]] void learnleft();
+  bool learnt = false;
+  uint8_t lefttruths = 0;
+  double leftconstant = 0.0, leftbelow = 0.0, leftabove = 0.0;
+  DzVariableRef *leftref = nullptr;
 };
 class DzOr : public DzExpression {
 public:
