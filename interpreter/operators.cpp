@@ -155,68 +155,32 @@ static bool truthvalue(DzExpression *node, DzValueHolder &ep) {
   return true;
 }
 
-// The answers of a comparison of numbers for each order (bit 0 less, 1
-// equal, 2 greater); 0 for any other operator.
-static uint8_t numbertruths(int opcode) {
-  switch (opcode) {
-  case O_LT:
-    return 1;
-  case O_LE:
-    return 3;
-  case O_GE:
-    return 6;
-  case O_GT:
-    return 4;
-  case O_NE:
-    return 5;
-  case O_EQ:
-    return 2;
-  default:
-    return 0;
-  }
-}
-
+// Once the left operand has run: whether it compares a plain variable's
+// number with a constant, which evaltruth then answers itself.
 void DzAnd::learnleft() {
   learnt = true;
-  auto *c = dynamic_cast<DzComparison *>(left);
-  if (c == nullptr || c->left == nullptr || c->right == nullptr ||
-      typeid(*c->left) != typeid(DzVariableRef) ||
-      static_cast<DzVariableRef *>(c->left)->index != nullptr ||
-      !c->right->fixednumber(leftconstant))
-    return;
-  lefttruths = numbertruths(c->opcode);
-  if (lefttruths == 0)
-    return;
-  leftref = static_cast<DzVariableRef *>(c->left);
-  // well beyond scr_comparenumbers' tolerance, as the comparison's own
-  // bounds: a number below leftbelow is less, one above leftabove greater
-  double margin = std::fabs(leftconstant) * 1e-14 + 1e-14;
-  leftbelow = leftconstant - margin;
-  leftabove = leftconstant + margin;
+  leftcompare = dynamic_cast<DzComparison *>(left);
+  leftref = leftcompare != nullptr ? leftcompare->boundvariable() : nullptr;
 }
 
 bool DzAnd::evaltruth(DzValueHolder &ep, bool &b) {
-  // a loop's bound ("j > 0"): a plain variable's number against a
-  // constant, compared here as the comparison would
+  // a loop's bound ("j > 0"): the variable's number at hand, answered by
+  // the comparison without its call
   if (leftref != nullptr) {
     const DzVariable *v = leftref->target();
     if (v != nullptr &&
         (v->cell.state == VS_NUMBER || v->cell.state == VS_BOTH)) {
-      double a = v->cell.number;
-      int order = a < leftbelow   ? -1
-                  : a > leftabove ? 1
-                                  : scr_comparenumbers(a, leftconstant);
-      if (((lefttruths >> (order + 1)) & 1) == 0) {
+      if (!leftcompare->numbertruth(v->cell.number)) {
         b = false;
         return true;
       }
       return truthoperand(this, right, ep, EE_AND_RIGHT, b);
     }
-  } else if (!learnt) {
-    learnleft();
   }
   if (!truthoperand(this, left, ep, EE_AND_LEFT, b))
     return false;
+  if (!learnt)
+    learnleft();
   return !b || truthoperand(this, right, ep, EE_AND_RIGHT, b);
 }
 
@@ -906,7 +870,7 @@ bool DzComparison::evaltruth(DzValueHolder &ep, bool &b) {
   // its own. No left operand has the way of a node, never at hand.
   double a;
   if (rightconstant > 0 && operandathand(leftway, left, leftnumber, a)) {
-    b = (truths >> (orderofconstant(a) + 1)) & 1;
+    b = numbertruth(a);
     return true;
   }
   if (textplain)

@@ -9,6 +9,7 @@
 #include "interpreter/expression.h"
 
 class DzChunk;
+class DzComparison;
 class DzVariableRef;
 
 // Errors of operators that no table below names.
@@ -48,14 +49,11 @@ public:
   bool evaltruth(DzValueHolder &ep, bool &b) override;
 
 private:
-  // Learns, on the first run, whether the left operand compares a plain
-  // variable with a constant number: leftref, leftconstant, the bounds
-  // around it that need no tolerance and the comparison's answer for each
-  // order.
+  // Learns, after the first run, whether the left operand compares a
+  // plain variable's number with a constant (leftref, none otherwise).
   [[gnu::noinline]] void learnleft();
   bool learnt = false;
-  uint8_t lefttruths = 0;
-  double leftconstant = 0.0, leftbelow = 0.0, leftabove = 0.0;
+  DzComparison *leftcompare = nullptr;
   DzVariableRef *leftref = nullptr;
 };
 class DzOr : public DzExpression {
@@ -231,6 +229,16 @@ public:
   // 1e9) against the variable's number r. Anything else takes
   // evaltruthfull.
   const DzVariableRef *rightvariable() const { return rightref; }
+  // For an `and` that answers its left side itself (a loop's bound, "j >
+  // 0"): once the comparison has run, the plain variable it compares with
+  // a constant number, none otherwise; and its answer for that variable's
+  // number a.
+  DzVariableRef *boundvariable() const {
+    return rightconstant > 0 ? leftref : nullptr;
+  }
+  bool numbertruth(double a) const {
+    return (truths >> (orderofconstant(a) + 1)) & 1;
+  }
   bool digitstruth(double a, double r) const {
     // the tolerance of scr_comparenumbers is below 1e-5 there: a number
     // beyond that either way is simply less or greater
