@@ -436,8 +436,12 @@ DzParseStatus DzReturn::parse(DzScanner &sp) {
     Dzparseerrors.adderror(PE_RETURN_VALUE, sp);
     return PS_ERROR;
   }
+  plainvariable = typeid(*value) == typeid(DzVariableRef) &&
+                  static_cast<DzVariableRef *>(value)->index == nullptr;
   if (!cmd_skipword(sp, "with"))
     return PS_NORMAL;
+  withurl = true;
+  plainvariable = false;
   cmd_skipword(sp, "url");
   DzCharClass cl;
   DzParseStatus st = sp.next(cl);
@@ -523,12 +527,20 @@ returnvalue(DzValueHolder &ep, DzReturn *r, int st, double number) {
 }
 
 DzExecStatus DzReturn::exec(DzValueHolder &ep) {
+  // a variable holding a number, as its evalnumber gives it, without the
+  // call
+  if (plainvariable) {
+    const DzVariable *pv = static_cast<DzVariableRef *>(value)->target();
+    DzVariable *v = Dzresultvar;
+    if (pv != nullptr && pv->cell.state == VS_NUMBER && v != nullptr &&
+        v->setnumberplain(pv->cell.number))
+      return ES_EXIT_HANDLER;
+  }
   double number;
   int st = value->evalnumber(ep, number);
   // the common return: a number into a plain result, without a URL
   DzVariable *v = Dzresultvar;
-  if (st == NR_NUMBER && v != nullptr && urlvalue == nullptr &&
-      urlvariable == nullptr && v->setnumberplain(number))
+  if (st == NR_NUMBER && v != nullptr && !withurl && v->setnumberplain(number))
     return ES_EXIT_HANDLER;
   return returnvalue(ep, this, st, number);
 }
