@@ -436,7 +436,7 @@ DzParseStatus DzReturn::parse(DzScanner &sp) {
     Dzparseerrors.adderror(PE_RETURN_VALUE, sp);
     return PS_ERROR;
   }
-  plainvariable = typeid(*value) == typeid(DzVariableRef) &&
+  plainvariable = value != nullptr && typeid(*value) == typeid(DzVariableRef) &&
                   static_cast<DzVariableRef *>(value)->index == nullptr;
   if (!cmd_skipword(sp, "with"))
     return PS_NORMAL;
