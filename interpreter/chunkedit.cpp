@@ -954,6 +954,15 @@ struct DzGapText {
     const char *q = to > 0 ? (const char *)memrchr(b, d, to) : nullptr;
     return q != nullptr ? (uint32_t)(q - b) + 1 : 0;
   }
+  // Where [start, end) lies when it is whole on one side of the gap; none
+  // when the gap cuts it.
+  const char *whole(uint32_t start, uint32_t end) const {
+    if (end <= g)
+      return b + start;
+    if (start >= g)
+      return rest + start;
+    return nullptr;
+  }
 };
 
 }  // namespace
@@ -1154,10 +1163,8 @@ static bool locateunit(DzVariable &v, char d, uint64_t u, uint32_t &start,
 static void unittext(const DzVariable &v, uint32_t start, uint32_t end,
                      DzValueHolder &h) {
   DzGapText t(v);
-  if (end <= t.g) {
-    h.setstring(DzSlice(t.b + start, end - start));
-  } else if (start >= t.g) {
-    h.setstring(DzSlice(t.rest + start, end - start));
+  if (const char *q = t.whole(start, end)) {
+    h.setstring(DzSlice(q, end - start));
   } else {
     h.copystring(t.b + start, t.g - start);
     h.append(DzSlice(t.rest + t.g, end - t.g));
@@ -1365,13 +1372,10 @@ bool DzChunk::peekunit(DzValueHolder &ep, DzSlice &s) {
   if (!nearbyunit<true>(ep, v, start, end))
     return false;
   // a unit that the gap cuts would need a copy
-  DzGapText t(*v);
-  if (end <= t.g)
-    s = DzSlice(t.b + start, end - start);
-  else if (start >= t.g)
-    s = DzSlice(t.rest + start, end - start);
-  else
+  const char *q = DzGapText(*v).whole(start, end);
+  if (q == nullptr)
     return false;
+  s = DzSlice(q, end - start);
   return true;
 }
 
@@ -1407,15 +1411,8 @@ bool DzChunk::peekunit(DzValueHolder &ep, DzSlice &s) {
   }
   if (!nearbyunit<true>(ep, v, start, end))
     return false;
-  DzGapText t(*v);
-  const char *q;
-  if (end <= t.g)
-    q = t.b + start;
-  else if (start >= t.g)
-    q = t.rest + start;
-  else
-    return false;
-  return scr_plaindigits(DzSlice(q, end - start), a);
+  const char *q = DzGapText(*v).whole(start, end);
+  return q != nullptr && scr_plaindigits(DzSlice(q, end - start), a);
 }
 
 bool DzChunk::unittruth(DzComparison &c, DzValueHolder &ep, bool &b) {
@@ -2120,13 +2117,8 @@ bool DzChunk::setunitfromany(DzChunk &from, DzValueHolder &ep) {
   }
   if (!memolocate(*v, d, fu, fs, fe))
     return false;
-  DzGapText t(*v);
-  const char *src;
-  if (fe <= t.g)
-    src = t.b + fs;
-  else if (fs >= t.g)
-    src = t.rest + fs;
-  else
+  const char *src = DzGapText(*v).whole(fs, fe);
+  if (src == nullptr)
     return false;
   // the unit written, where setunit finds it
   if (u == m.unit + 1 && m.after != UNKNOWN) {
