@@ -440,7 +440,6 @@ DzParseStatus DzReturn::parse(DzScanner &sp) {
                   static_cast<DzVariableRef *>(value)->index == nullptr;
   if (!cmd_skipword(sp, "with"))
     return PS_NORMAL;
-  withurl = true;
   plainvariable = false;
   cmd_skipword(sp, "url");
   DzCharClass cl;
@@ -540,7 +539,8 @@ DzExecStatus DzReturn::exec(DzValueHolder &ep) {
   int st = value->evalnumber(ep, number);
   // the common return: a number into a plain result, without a URL
   DzVariable *v = Dzresultvar;
-  if (st == NR_NUMBER && v != nullptr && !withurl && v->setnumberplain(number))
+  if (st == NR_NUMBER && v != nullptr && urlvalue == nullptr &&
+      urlvariable == nullptr && v->setnumberplain(number))
     return ES_EXIT_HANDLER;
   return returnvalue(ep, this, st, number);
 }

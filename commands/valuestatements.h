@@ -116,7 +116,6 @@ public:
   DzExpression *value = nullptr;
   DzExpression *urlvalue = nullptr;
   DzVariableRef *urlvariable = nullptr;
-  bool withurl = false;  // a URL part follows ("with url")
   // the value is a variable without an index, and no URL part follows
   bool plainvariable = false;
 };

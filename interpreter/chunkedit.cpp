@@ -1389,9 +1389,8 @@ bool DzChunk::peekunit(DzValueHolder &ep, DzSlice &s) {
   // variable as nearbyunit's unitindex reads it): j matched against the
   // memo's unit, with none of the other ways' checks
   if (unitform > 0 && unitp->sumform > 0 && m.before == UNKNOWN &&
-      m.unit != 0 && (v = unitsource->target()) == m.variable && v != nullptr &&
-      m.stamp == v->stamp && m.stamp != 0 &&
-      m.delimiter == (unitp == cline ? ep.linedelimiter : ep.itemdelimiter) &&
+      m.unit != 0 && (v = unitsource->target()) != nullptr &&
+      nearunit(*v, unitp == cline ? ep.linedelimiter : ep.itemdelimiter) &&
       (k = unitp->sumvariable->target()) != nullptr &&
       (k->cell.state == VS_NUMBER || k->cell.state == VS_BOTH) &&
       k->cell.number + unitp->sumconstant == (double)m.unit &&
@@ -2045,19 +2044,15 @@ bool DzChunk::setunitfrom(DzChunk &from, DzValueHolder &ep) {
     DzVariable *v = variable->target();
     const DzVariable *k = from.unitp->sumvariable->target();
     char d = unitp == cline ? ep.linedelimiter : ep.itemdelimiter;
-    if (v == nullptr || k == nullptr || m.variable != v ||
-        m.stamp != v->stamp || !m.editable || m.delimiter != d ||
+    if (v == nullptr || k == nullptr || !nearunit(*v, d) || !m.editable ||
         m.after == UNKNOWN ||
         (k->cell.state != VS_NUMBER && k->cell.state != VS_BOTH) ||
         // j is the memo's unit (whole, so item j + 1 is the next one)
         k->cell.number + from.unitp->sumconstant != (double)(m.unit + 1))
       return setunitfromany(from, ep);
-    DzValueCell &cell = v->cell;
-    if (v->buckets != nullptr ||
-        (cell.state != VS_STRING && cell.state != VS_BOTH) ||
-        cell.buffer == nullptr || cell.text.ptr != cell.buffer ||
-        Dzdebuggerservice->watchactive())
+    if (!plaintextcell(*v) || Dzdebuggerservice->watchactive())
       return setunitfromany(from, ep);
+    DzValueCell &cell = v->cell;
     uint32_t fs = m.start, n = m.end - fs, start = m.end + 1;
     if (m.after - start != n || n - 4u > 12u)
       return setunitfromany(from, ep);

@@ -314,6 +314,14 @@ DzParagraph *make(DzTestField &f, const char *text) {
   return p;
 }
 
+// Loads the paragraph from a record's bytes as a file of that version
+// would hold them.
+void loadbytes(DzParagraph &p, const std::string &rec, const char *version) {
+  DzStream *s = sys_openmemory(DzSlice(rec.data(), (uint32_t)rec.size()));
+  p.load(s, version);
+  sys_close(&s);
+}
+
 uint16_t runcount(DzParagraph *p) {
   uint16_t n = 0;
   DzBlock *b = p->blocks();
@@ -751,10 +759,8 @@ TEST(ParagraphRecord, RunsOutsideTheTextAreDropped) {
                   15),
   };
   for (const std::string &rec : cases) {
-    DzStream *s = sys_openmemory(DzSlice(rec.data(), (uint32_t)rec.size()));
     DzParagraph p(&f);
-    p.load(s, "2.7");
-    sys_close(&s);
+    loadbytes(p, rec, "2.7");
     EXPECT_EQ(std::string(p.gettext(), p.gettextsize()), "abc");
     EXPECT_EQ(runcount(&p), 1);
     EXPECT_EQ(p.blocks()->size, 3);
@@ -766,10 +772,8 @@ TEST(ParagraphRecord, RunsOutsideTheTextAreDropped) {
     std::string empty("\x00\x00"
                       "\x0d\x00\x00\x00\x00\x00\x00\x00\x00",
                       11);
-    DzStream *s = sys_openmemory(DzSlice(empty.data(), (uint32_t)empty.size()));
     DzParagraph p(&f);
-    p.load(s, "2.7");
-    sys_close(&s);
+    loadbytes(p, empty, "2.7");
     p.open();
     p.flow(f.getfont());
     char out[4];
@@ -784,10 +788,8 @@ TEST(ParagraphRecord, RunsOutsideTheTextAreDropped) {
                   "\x0d\x00\x02\x00\x00\x00\x01\x00\x02\x00\x03\x00\x00"
                   "\x00\x00\x00\x01",
                   21);
-  DzStream *s = sys_openmemory(DzSlice(old.data(), (uint32_t)old.size()));
   DzParagraph p(&f);
-  p.load(s, "1.9");
-  sys_close(&s);
+  loadbytes(p, old, "1.9");
   ASSERT_TRUE(p.blocks()->flags & BF_BACKCOLOR);
   EXPECT_FALSE(p.blocks()->flags & BF_BACKCOLORNAME);
 }
