@@ -24,6 +24,7 @@
 #include "interpreter/variable.h"
 #include "objects/app.h"
 #include "objects/card.h"
+#include "objects/controlkinds.h"
 #include "objects/display.h"
 #include "objects/nametable.h"
 #include "objects/object.h"
@@ -451,14 +452,23 @@ static void resetpaint() {
   Dzbrushcolor.name.clear();
 }
 
-// Replaces a template object by a new one of its class; one whose handler
-// is running now is kept, so that the running script is not deleted under
-// itself.
-template <class T> static void resettemplate(T *&object) {
+// Replaces a template object by a new one from its maker; one whose
+// handler is running now is kept, so that the running script is not deleted
+// under itself.
+template <class T, class Make>
+static void resettemplate(T *&object, Make make) {
   if (object != nullptr && object->getscriptdepth() != 0)
     return;
   delete object;
-  object = new T;
+  object = make();
+}
+
+// The template of the control or clip kind a template word names, made
+// again by the kind's maker (a word no kind has changes nothing).
+static void resetkindtemplate(uint16_t word) {
+  const DzControlKind *k = Dzcontrolkinds.bytemplateword(word);
+  if (k != nullptr)
+    resettemplate(Dzkindtemplates.objects[k->type], k->make);
 }
 
 DzExecStatus DzReset::exec(DzValueHolder &) {
@@ -470,12 +480,15 @@ DzExecStatus DzReset::exec(DzValueHolder &) {
     resetpaint();
     break;
   case RESET_TEMPLATECARD:
-    resettemplate(Dztemplatecard);
+    resettemplate(Dztemplatecard, [] { return new DzCard; });
     break;
   case RESET_TEMPLATESTACK:
-    resettemplate(Dztemplatestack);
+    resettemplate(Dztemplatestack, [] { return new DzStack; });
     break;
-  default:  // printing; the templates of controls and clips have no object
+  case RESET_PRINTING:
+    break;
+  default:  // the template of a control or clip kind
+    resetkindtemplate(what);
     break;
   }
   return ES_NORMAL;
