@@ -8,6 +8,8 @@
 #include "graphics/pngwriter.h"
 #include "graphics/transfermodes.h"
 #include "interpreter/globalprops.h"
+#include "interpreter/keywords.h"
+#include "interpreter/valueholder.h"
 #include "objects/card.h"
 #include "objects/control.h"
 #include "objects/dispatch.h"
@@ -760,6 +762,21 @@ bool DzSoftDisplay::getwindowframe(DzDrawable *window, DzRect &frame) {
 }
 
 void DzSoftDisplay::beep() { beepcount++; }
+
+// The beep's loudness, pitch and duration before they are set.
+static const int32_t initialbeep[3] = {100, 1440, 500};
+
+void DzSoftDisplay::getbeep(uint16_t which, DzValueHolder &holder) {
+  if (which < P_BEEPLOUDNESS || which > P_BEEPDURATION)
+    return;
+  int32_t value = beepsettings[which - P_BEEPLOUDNESS];
+  holder.setinteger(value == -1 ? initialbeep[which - P_BEEPLOUDNESS] : value);
+}
+
+void DzSoftDisplay::setbeep(uint16_t which, int32_t value) {
+  if (which >= P_BEEPLOUDNESS && which <= P_BEEPDURATION)
+    beepsettings[which - P_BEEPLOUDNESS] = value;
+}
 
 void DzSoftDisplay::createbackdrop(const DzColor *color, DzDrawable *pattern) {
   backdrop = true;

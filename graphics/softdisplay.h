@@ -225,6 +225,10 @@ public:
   // pixels are written there as windowID-N.png, N counting its redraws.
   void flushwindow(DzDrawable *window) override;
   void beep() override;
+  // The beep's loudness, pitch and duration (property codes 34, 35, 36) as
+  // integers; -1 gives one back its initial value.
+  void getbeep(uint16_t which, DzValueHolder &holder) override;
+  void setbeep(uint16_t which, int32_t value) override;
   // The full-screen backdrop behind every window: a colour, or a pixmap
   // tiled from the screen's corner; none of either paints it black.
   void createbackdrop(const DzColor *color, DzDrawable *pattern) override;
@@ -408,6 +412,8 @@ protected:
   double scriptclock = 0;
   int16_t lastclickx = 0, lastclicky = 0;
   uint32_t beepcount = 0;
+  // Loudness, pitch and duration as set; -1 for the initial value.
+  int32_t beepsettings[3] = {-1, -1, -1};
   bool scrollcopy = false;
   DzColor theme[DZ_THEME_COUNT];  // what getthemecolors answers
   bool owndrag = false;           // the press being handled prepared a drag
