@@ -203,6 +203,8 @@ void app_usage(FILE *out) {
           "DISPLAY\n"
           "  -f[iles]          secure mode: no files, processes or "
           "libraries\n"
+          "  -g[eometry] text  the place and size of the stack the run opens,\n"
+          "                    =WIDTHxHEIGHT+LEFT+TOP, every part optional\n"
           "  -u[i]             no user interface: a stack runs headless, as "
           "without\n"
           "                    a display (it gets startUp and opens, showing "

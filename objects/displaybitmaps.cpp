@@ -34,6 +34,11 @@ bool readint(const char *&p, const char *end, int32_t &value) {
 
 }  // namespace
 
+// A size from 0 to 32767, or an edge within a coordinate's range; a text
+// with a number beyond them is no geometry.
+static bool insize(int32_t v) { return v >= 0 && v <= INT16_MAX; }
+static bool inedge(int32_t v) { return v >= INT16_MIN && v <= INT16_MAX; }
+
 bool DzDisplay::parsegeometry(DzSlice text, DzRect &rect) {
   if (text.ptr == nullptr || text.len == 0)
     return false;
@@ -42,13 +47,13 @@ bool DzDisplay::parsegeometry(DzSlice text, DzRect &rect) {
     p++;
   int32_t v;
   if (p < end && *p != '+' && *p != '-' && *p != 'x' && *p != 'X') {
-    if (!readint(p, end, v))
+    if (!readint(p, end, v) || !insize(v))
       return false;
     rect.width = (uint16_t)v;
   }
   if (p < end && (*p == 'x' || *p == 'X')) {
     p++;
-    if (!readint(p, end, v))
+    if (!readint(p, end, v) || !insize(v))
       return false;
     rect.height = (uint16_t)v;
   }
@@ -56,10 +61,11 @@ bool DzDisplay::parsegeometry(DzSlice text, DzRect &rect) {
     bool fromfar = *p++ == '-';
     if (p >= end || *p < '0' || *p > '9' || !readint(p, end, v))
       return false;
-    if (edge == 0)
-      rect.x = (int16_t)(fromfar ? getwidth() - rect.width - v : v);
-    else
-      rect.y = (int16_t)(fromfar ? getheight() - rect.height - v : v);
+    if (fromfar)
+      v = (edge == 0 ? getwidth() - rect.width : getheight() - rect.height) - v;
+    if (!inedge(v))
+      return false;
+    (edge == 0 ? rect.x : rect.y) = (int16_t)v;
   }
   return p == end;
 }

@@ -514,6 +514,18 @@ static DzIOStatus startappended(DzDispatch *d) {
   return IO_NORMAL;
 }
 
+// The -g text given to the rectangle of the stack a run opens first; a text
+// that is no geometry is told on standard error and changes nothing.
+static void applygeometry(DzStack *stack, const char *geometry) {
+  if (geometry == nullptr || Dzscreen == nullptr)
+    return;
+  DzRect rect = stack->getrect();
+  if (Dzscreen->parsegeometry(DzSlice::fromcstr(geometry), rect))
+    stack->setrect(rect);
+  else
+    printerror("%s: bad geometry %s\n", geometry);
+}
+
 DzIOStatus DzDispatch::startup(const char *name, const char *geometry) {
   delete[] startfolder;
   startfolder = copytext(sys_getcurdir());
@@ -550,6 +562,7 @@ DzIOStatus DzDispatch::startup(const char *name, const char *geometry) {
   if (!Dznoui) {
     Dzdefaultstack = Dztopstack = stacks;
     stacks->getcurcard()->message(nt_message(MN_START_UP));
+    applygeometry(stacks, geometry);
     Dzscreen->resetcursors();
     if (Dzwindowid == 0)
       stacks->open();
@@ -561,6 +574,7 @@ DzIOStatus DzDispatch::startup(const char *name, const char *geometry) {
   if (Dzdefaultstack == nullptr && stacks != nullptr) {
     Dzdefaultstack = Dztopstack = stacks;
     stacks->getcurcard()->message(nt_message(MN_START_UP));
+    applygeometry(stacks, geometry);
     if (Dzwindowid == 0 && Dzdefaultstack != nullptr)
       stacks->open();
     return IO_NORMAL;

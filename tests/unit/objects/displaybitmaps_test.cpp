@@ -32,6 +32,11 @@ TEST(DisplayGeometry, Forms) {
       {"100x", false, 5, 6, 100, 8},
       {"100x50+", false, 5, 6, 100, 50},
       {"100y", false, 5, 6, 100, 8},
+      // numbers beyond a size or a coordinate
+      {"99999x5", false, 5, 6, 7, 8},
+      {"5x-5", false, 5, 6, 5, 8},
+      {"10x10-40000+0", false, 5, 6, 10, 10},
+      {"+32767+99999", false, 32767, 6, 7, 8},
       {"", false, 5, 6, 7, 8},
   };
   WideDisplay d;
