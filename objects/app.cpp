@@ -543,13 +543,14 @@ bool app_messagewaiting() {
 // nobody can ever close them, and a script that made a stack would never
 // end. For the same reason, without a user interface an animation that
 // loops for ever keeps nothing running; the other pending messages do.
+// The options (a window id among them) change nothing here.
 static bool engineidle() {
   bool stacksidle = ((Dzstacks == nullptr || Dzstacks->isempty()) &&
                      Dzniconicstacks == 0) ||
                     (Dznoui && (!Dzscreen->hasqueuedinput()));
   bool pendingidle = Dzscreen->getnpending() == 0 ||
                      (Dznoui && !app_messagewaiting());
-  return Dzwindowid == 0 && pendingidle && stacksidle && Dzsocketcount == 0;
+  return pendingidle && stacksidle && Dzsocketcount == 0;
 }
 
 void app_run() {

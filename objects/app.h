@@ -28,7 +28,7 @@ class DzVariable;
   V(bool, Dzsharedoff, false)             /* -s */                             \
   V(bool, Dzsharedon, false)              /* +s */                             \
   V(uint32_t, Dzvisualid, 0)              /* -v */                             \
-  V(uint32_t, Dzwindowid, 0)           /* -w: while set the loop never ends */ \
+  V(uint32_t, Dzwindowid, 0)           /* -w: the first stack is not opened */ \
   V(const char *, Dzprogrampath, "dz") /* argv[0] as typed */                  \
   V(std::vector<std::string>, Dzargnames, {})    /* "$" globals of start-up */ \
   V(size_t, Dznargnames, 0)                      /* numbers the next "$n" */   \

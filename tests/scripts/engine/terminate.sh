@@ -10,7 +10,7 @@ cd "$DZ_TEST_WORK" || exit 2
 # prints what it wrote and its exit status.
 term() {
   rm -f ready
-  dz -w 1 "$1" < "${2:-/dev/null}" > out 2> err &
+  dz "$1" < "${2:-/dev/null}" > out 2> err &
   pid=$!
   n=0
   while [ ! -e ready ] && [ $n -lt 600 ]; do sleep 0.1; n=$((n + 1)); done
@@ -20,10 +20,14 @@ term() {
   echo "[$1] $(tr '\n' ' ' < out)$(sed 's/^.*dz/dz/' err) status $status"
 }
 
+# A message due much later keeps the run waiting.
 cat > idle.dz <<'DZ'
 on startUp
+  send "later" to me in 600 seconds
   put "x" into url "file:ready"
 end startUp
+on later
+end later
 DZ
 term idle.dz
 
