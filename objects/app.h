@@ -20,18 +20,18 @@ class DzVariable;
 // deletion, then the root object, the templates and the stack lists
 // (their modules' tables), with messages locked.
 #define DZ_APP_GLOBALS(V, O, K)                                                \
-  V(const char *, Dzdisplayname, nullptr) /* -d: opens, or the run ends */     \
-  V(int, Dzinputfd, -1)                   /* -i: descriptor, -1 none */        \
-  V(bool, Dzusemmap, true)                /* -m clears it */                   \
-  V(bool, Dznopixmaps, false)             /* -n */                             \
-  V(bool, Dzpointerfocus, false)          /* -p */                             \
-  V(bool, Dzsharedoff, false)             /* -s */                             \
-  V(bool, Dzsharedon, false)              /* +s */                             \
-  V(uint32_t, Dzvisualid, 0)              /* -v */                             \
-  V(uint32_t, Dzwindowid, 0)           /* -w: the first stack is not opened */ \
-  V(const char *, Dzprogrampath, "dz") /* argv[0] as typed */                  \
-  V(std::vector<std::string>, Dzargnames, {})    /* "$" globals of start-up */ \
-  V(size_t, Dznargnames, 0)                      /* numbers the next "$n" */   \
+  V(const char *, Dzdisplayname, nullptr)     /* -d: opens, or the run ends */ \
+  V(int, Dzinputfd, -1)                       /* -i: descriptor, -1 none */    \
+  V(bool, Dzusemmap, true)                    /* -m clears it */               \
+  V(bool, Dznopixmaps, false)                 /* -n */                         \
+  V(bool, Dzpointerfocus, false)              /* -p */                         \
+  V(bool, Dzsharedoff, false)                 /* -s */                         \
+  V(bool, Dzsharedon, false)                  /* +s */                         \
+  V(uint32_t, Dzvisualid, 0)                  /* -v */                         \
+  V(uint32_t, Dzwindowid, 0)                  /* -w: kept, changes nothing */  \
+  V(const char *, Dzprogrampath, "dz")        /* argv[0] as typed */           \
+  V(std::vector<std::string>, Dzargnames, {}) /* "$" globals of start-up */    \
+  V(size_t, Dznargnames, 0)                   /* numbers the next "$n" */      \
   V(std::vector<std::string>, Dzstartstacks, {}) /* words to open */           \
   O(char *, Dzmemoryreserve, nullptr, dz_free)   /* 65,535 bytes */            \
   O(char *, Dzmemoryreserve2, nullptr, dz_free)  /* 16,384 bytes */            \

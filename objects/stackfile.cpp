@@ -509,8 +509,7 @@ static DzIOStatus startappended(DzDispatch *d) {
   stack->loaded();
   Dzscreen->resetcursors();
   stack->getcurcard()->message(nt_message(MN_START_UP));
-  if (Dzwindowid == 0)
-    stack->open();
+  stack->open();
   return IO_NORMAL;
 }
 
@@ -564,8 +563,7 @@ DzIOStatus DzDispatch::startup(const char *name, const char *geometry) {
     stacks->getcurcard()->message(nt_message(MN_START_UP));
     applygeometry(stacks, geometry);
     Dzscreen->resetcursors();
-    if (Dzwindowid == 0)
-      stacks->open();
+    stacks->open();
     return IO_NORMAL;
   }
   // A stack file run without a user interface (-u, or no display) becomes
@@ -575,7 +573,7 @@ DzIOStatus DzDispatch::startup(const char *name, const char *geometry) {
     Dzdefaultstack = Dztopstack = stacks;
     stacks->getcurcard()->message(nt_message(MN_START_UP));
     applygeometry(stacks, geometry);
-    if (Dzwindowid == 0 && Dzdefaultstack != nullptr)
+    if (Dzdefaultstack != nullptr)
       stacks->open();
     return IO_NORMAL;
   }

@@ -1,12 +1,12 @@
 # A run ends when its work is done, whatever value an option was given:
 # each run below ends at once (a run still going after 10 s is killed and
-# shows status 124).
+# shows status 124). A window id changes nothing: the stack still opens.
 cd "$DZ_TEST_WORK" || exit 2
 printf 'on startUp\n  put "ran"\nend startUp\n' > ok.dz
 cat > build.dz <<'DZ'
 on startUp
   create stack "Ends"
-  set the script of stack "Ends" to "on startUp" & return & "put the short name of me" & return & "end startUp"
+  set the script of stack "Ends" to "on startUp" & return & "put the short name of me" & return & "end startUp" & return & "on openStack" & return & "put 1" & return & "end openStack"
   save stack "Ends" as "ends.stk"
 end startUp
 DZ
