@@ -19,6 +19,7 @@
 #include "objects/clipboard.h"
 #include "objects/object.h"
 #include "objects/selection.h"
+#include "objects/services.h"
 #include "platform/files.h"
 #include "platform/resources.h"
 
@@ -188,11 +189,12 @@ DzExecStatus DzDelete::exec(DzValueHolder &ep) {
       Dzexecerrors.addexecerror(EE_DELETE_CHUNK, line, column);
       return ES_ERROR;
     }
-  // Without chunks an image's paint selection is cleared, else the
-  // selected objects go (no field has the focus): each selected control
-  // is kept for undo.
-  if (targets == nullptr && !Dzclipboardimageservice->editselection(
-                                DzClipboardImageService::SEL_DELETE))
+  // Without chunks the selected text of the field with the focus goes,
+  // else an image's paint selection is cleared, else the selected objects
+  // go: each selected control is kept for undo.
+  if (targets == nullptr && !Dzfieldtextservice->deleteselection() &&
+      !Dzclipboardimageservice->editselection(
+          DzClipboardImageService::SEL_DELETE))
     Dzselected.del();
   return ES_NORMAL;
 }

@@ -143,6 +143,10 @@ public:
   // the clipboard (and out of its text); false when there is none (the
   // base).
   virtual bool copyselection(bool cut) { return false; }
+  // The delete command without targets: the selection of the active field
+  // leaves its text (the clipboard untouched); false when no field is
+  // active (the base).
+  virtual bool deleteselection() { return false; }
   // Drops the text selection (select empty).
   virtual void unselect() {}
   // A selection, found-text or click description (code: the function's,

@@ -289,6 +289,10 @@ void DzFieldEdit::copytext(DzField &f) {
 
 bool DzFieldEdit::cuttext(DzField &f) {
   copytext(f);
+  return cleartext(f);
+}
+
+bool DzFieldEdit::cleartext(DzField &f) {
   bool done = deleteselection(f, true);
   if (done) {
     f.state |= FS_CHANGED;

@@ -125,6 +125,9 @@ struct DzFieldEdit {
   static DzParagraph *copyselectedparagraphs(DzField &f);
   static void copytext(DzField &f);
   static bool cuttext(DzField &f);
+  // The selection leaves the text (with an undo record) as a cut leaves
+  // it, the clipboard untouched: true when there was one.
+  static bool cleartext(DzField &f);
   static void pastekey(DzField &f);
   // Pastes a ring of paragraphs at the caret with an undo record; with
   // owned the ring is freed.

@@ -199,6 +199,13 @@ private:
     return true;
   }
 
+  bool deleteselection() override {
+    if (Dzactivefield == nullptr)
+      return false;
+    DzFieldEdit::cleartext(*Dzactivefield);
+    return true;
+  }
+
   void unselect() override {
     if (Dzactivefield != nullptr)
       Dzactivefield->unselect(true);
