@@ -230,8 +230,8 @@ struct DzFieldProps {
       vh.copystring(c.object.label->data(), (uint32_t)c.object.label->size());
       return true;
     }
-    vh.setempty();  // the selected text: fields select nothing yet
-    return true;
+    // without a label of its own, the field's selected text
+    return c.object.describeselection(F_SELECTEDTEXT, vh);
   }
   static bool setlabel(Call &c, DzValueHolder &vh) {
     DzSlice t = objectprops_text(vh);
