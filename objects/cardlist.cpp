@@ -208,6 +208,25 @@ void obj_pushcard(DzCardlist *list, DzCard *card) {
     list->push(card);
 }
 
+// Forgets the cards of one stack in both lists.
+static void forgetcards(DzStack *stack) {
+  if (Dzrecentcards != nullptr)
+    Dzrecentcards->deletestack(stack);
+  if (Dzpushedcards != nullptr)
+    Dzpushedcards->deletestack(stack);
+}
+
+void obj_forgetstack(DzStack *stack) {
+  forgetcards(stack);
+  DzStack *first = stack->getsubstacks(), *sub = first;
+  if (sub == nullptr)
+    return;
+  do {
+    forgetcards(sub);
+    sub = sub->nextstack();
+  } while (sub != first);
+}
+
 DzCard *obj_popcard(DzCardlist *list) {
   DzCard *card = list != nullptr ? list->pop() : nullptr;
   if (card != nullptr)

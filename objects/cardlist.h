@@ -80,6 +80,9 @@ private:
 
 // Puts the card in front of the pushed cards (nothing for none).
 void obj_pushcard(DzCardlist *list, DzCard *card);
+// The recent and the pushed cards forget the cards of the stack and of its
+// substacks (the stack is deleted).
+void obj_forgetstack(DzStack *stack);
 // Takes the front entry off; with none pushed, the current card of the
 // first main stack (none when no stack is loaded).
 DzCard *obj_popcard(DzCardlist *list);

@@ -191,10 +191,7 @@ DzStack::~DzStack() {
     close();
   while (substacks != nullptr)
     delete substacks->remove(substacks);
-  if (Dzrecentcards != nullptr)
-    Dzrecentcards->deletestack(this);
-  if (Dzpushedcards != nullptr)
-    Dzpushedcards->deletestack(this);
+  obj_forgetstack(this);
   cardindex.invalidate();
   if (Dzleavecardsatend)
     leavecards(cards);

@@ -5,6 +5,7 @@
 #include "interpreter/keywords.h"
 #include "interpreter/streamio.h"
 #include "objects/card.h"
+#include "objects/cardlist.h"
 #include "objects/clipboard.h"
 #include "objects/dispatch.h"
 #include "objects/group.h"
@@ -28,9 +29,19 @@ bool DzStack::del() {
   Dzundolist.freestate();
   if (opened != 0)
     close();
+  // Its substacks go with it: the open ones close first.
+  if (DzStack *sub = substacks) {
+    do {
+      while (sub->opened != 0)
+        sub->close();
+      sub = sub->nextstack();
+    } while (sub != substacks);
+  }
   DzCard *card = curcard != nullptr ? curcard : cards;
   if (card != nullptr)
     card->message(nt_message(MN_DELETE_STACK));
+  // Going back or popping never opens a deleted stack again.
+  obj_forgetstack(this);
   DzStack *main = getmainstack();
   if (main != this)
     remove(main->substacks);
