@@ -433,11 +433,18 @@ static DzExecStatus importstack(const std::string &file,
   return ES_NORMAL;
 }
 
+// Whether a stack that cannot be modified refuses what an import brings in:
+// everything but a stack, which comes in as a stack of its own.
+static bool refuses(DzStack *stack, uint16_t format) {
+  return format != IF_STACK && stack != nullptr &&
+         stack->getflag(F_STACK_CANT_MODIFY);
+}
+
 DzExecStatus DzImportCommand::exec(DzValueHolder &ep) {
   if (Dzsecuremode)
     return cmd_execfail(EE_IMPORT_CANT_OPEN, line, column);
   DzStack *stack = Dzdefaultstack;
-  if (stack == nullptr)
+  if (stack == nullptr || refuses(stack, format))
     return cmd_execfail(EE_IMPORT_LOCKED, line, column);
   // Reading and converting a file can take a while: the busy cursor.
   util_update_cursor(ep.object != nullptr ? ep.object->getstack() : stack,
@@ -465,6 +472,8 @@ DzExecStatus DzImportCommand::exec(DzValueHolder &ep) {
     if (obj != nullptr) {
       if (obj->gettype() != CT_CARD && obj->gettype() != CT_GROUP)
         return cmd_execfail(EE_IMPORT_NOT_CARD, line, column);
+      if (refuses(obj->getstack(), format))
+        return cmd_execfail(EE_IMPORT_LOCKED, line, column);
       owner = obj;
     }
     std::string file, maskfile, bytes, mask;
