@@ -45,7 +45,9 @@ DzScanner::DzScanner(const DzScanner &other)
     : object(other.object), hlist(other.hlist), handler(other.handler),
       position(other.position), tokenstart(other.tokenstart),
       prevstart(other.prevstart), token(other.token), line(other.line),
-      column(other.column), escapes(other.escapes) {}
+      column(other.column), tokenline(other.tokenline),
+      tokencolumn(other.tokencolumn), prevline(other.prevline),
+      prevcolumn(other.prevcolumn), escapes(other.escapes) {}
 
 DzScanner::DzScanner(DzSlice text) { settext(text.ptr, text.len, 0); }
 
@@ -62,8 +64,8 @@ void DzScanner::settext(const char *t, size_t len, uint16_t startline) {
   textcopy[len] = '\0';
   position = tokenstart = prevstart = textcopy;
   token = DzSlice(position, 0);
-  line = startline;
-  column = 0;
+  line = tokenline = prevline = startline;
+  column = tokencolumn = prevcolumn = 0;
 }
 
 void DzScanner::restore(const DzScanner &saved) {
@@ -76,6 +78,10 @@ void DzScanner::restore(const DzScanner &saved) {
   token = saved.token;
   line = saved.line;
   column = saved.column;
+  tokenline = saved.tokenline;
+  tokencolumn = saved.tokencolumn;
+  prevline = saved.prevline;
+  prevcolumn = saved.prevcolumn;
   escapes = saved.escapes;
   // Rebuild the working copy so that a lookup sees the restored token.
   if (tokenbuffer == nullptr)
@@ -95,6 +101,18 @@ void DzScanner::restore(const DzScanner &saved) {
 inline void DzScanner::advance(size_t n) {
   position += n;
   column = (uint16_t)(column + n);
+}
+
+// Passes the line end at position. The end of the text after it begins no
+// line: what is reported there stands at the end of the last line.
+void DzScanner::passlineend() {
+  position++;
+  if (*position == '\0') {
+    column++;
+    return;
+  }
+  line++;
+  column = 1;
 }
 
 // Writes one character of the token buffer, growing it so that a NUL
@@ -188,9 +206,7 @@ DzParseStatus DzScanner::skipspace() {
         advance(1);
       if (*position == '\0')
         return PS_EOF;
-      position++;
-      line++;
-      column = 1;
+      passlineend();
       continue;
     default:
       return PS_NORMAL;
@@ -212,7 +228,11 @@ DzParseStatus DzScanner::next(DzCharClass &cl) {
   cl = classof(position);
   if (position != tokenstart) {
     prevstart = tokenstart;
+    prevline = tokenline;
+    prevcolumn = tokencolumn;
     tokenstart = position;
+    tokenline = line;
+    tokencolumn = column;
   }
   if (cl == CC_QUOTE)
     advance(1);
@@ -296,10 +316,10 @@ DzParseStatus DzScanner::skipline() {
     if (c == '\0')
       return PS_EOF;
     if (c == '\n') {
-      position++;
-      line++;
-      column = 1;
+      passlineend();
       tokenstart = position;
+      tokenline = line;
+      tokencolumn = column;
       return PS_NORMAL;
     }
     advance(1);
@@ -312,10 +332,17 @@ DzParseStatus DzScanner::skipline() {
 
 DzParseStatus DzScanner::backup() {
   // A first backup returns to the token start; standing there already, to
-  // the start of the token before it.
-  const char *target = position != tokenstart ? tokenstart : prevstart;
-  column = (uint16_t)(column - (position - target));
-  position = target;
+  // the start of the token before it, with the line and column kept with
+  // that start (a continuation may lie between it and here).
+  if (position != tokenstart) {
+    position = tokenstart;
+    line = tokenline;
+    column = tokencolumn;
+  } else {
+    position = prevstart;
+    line = prevline;
+    column = prevcolumn;
+  }
   token = DzSlice(position, 0);
   return PS_NORMAL;
 }

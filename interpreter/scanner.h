@@ -122,7 +122,7 @@ public:
   uint16_t getline() const { return line; }
   // Sets the line number counted from here on (do counts the lines of its
   // text from the line of the do statement).
-  void setline(uint16_t l) { line = l; }
+  void setline(uint16_t l) { line = tokenline = prevline = l; }
   uint16_t getcolumn() const { return column; }
   const char *getposition() const { return position; }
   const char *gettokenstart() const { return tokenstart; }
@@ -144,6 +144,7 @@ public:
 private:
   void settext(const char *t, size_t len, uint16_t startline);
   void advance(size_t n);
+  void passlineend();
   DzParseStatus skipcomment();
   void puttoken(size_t index, char c);
 
@@ -159,6 +160,10 @@ private:
   size_t buffersize = 0;
   uint16_t line = 1;
   uint16_t column = 1;
+  // where tokenstart and prevstart stand, so that stepping back over a
+  // continuation counts its line once
+  uint16_t tokenline = 1, tokencolumn = 1;
+  uint16_t prevline = 1, prevcolumn = 1;
   bool escapes = false;
 };
 

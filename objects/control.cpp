@@ -275,9 +275,15 @@ struct DzControlProps {
     return true;
   }
 
-  // The card the properties count on: the one the control lies on, else
-  // the card the reference named.
+  // The card the properties count on: the card the reference named when
+  // the control lies on it (a background group's parent is whichever of
+  // its cards is shown), else the one it lies on, else the named one.
   static DzCard *cardof(Call &c) {
+    uint32_t n;
+    if (c.parid != 0)
+      if (DzCard *named = c.object.getcard(c.parid))
+        if (named->count(CT_LAYER, 0, &c.object, n))
+          return named;
     DzObject *p = c.object.parent;
     while (p != nullptr && p->gettype() == CT_GROUP)
       p = p->getparent();

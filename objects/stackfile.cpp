@@ -224,7 +224,9 @@ static DzIOStatus readscript(DzDispatch *d, const char *name,
   if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
     text.erase(0, 3);
   sys_textfromsystem(text);
-  text += '\n';
+  // the last line ends as the others do (and no empty line is added)
+  if (text.empty() || text.back() != '\n')
+    text += '\n';
   Dzscriptfile = name != nullptr ? name : "";
   Dzscriptstack = script;
   return script->setscriptfromfile(text.c_str()) ? IO_NORMAL : IO_ERROR;

@@ -15,6 +15,7 @@
 #include "interpreter/util.h"
 #include "objects/fonts.h"
 #include "objects/textattrs.h"
+#include "platform/macroman.h"
 #include "text/block.h"
 #include "text/paragraph.h"
 #include "text/paragraphowner.h"
@@ -125,15 +126,16 @@ constexpr std::array<DzStyledName, N> rowsof(const DzStyledName (&rows)[N]) {
   return v;
 }
 
-// The entities: the names of 160-255, and the four of markup.
-constexpr std::array<DzStyledName, 100> entityrows() {
-  std::array<DzStyledName, 100> v{};
+// The entities: the names of 160-255, the euro sign and the four of markup.
+constexpr std::array<DzStyledName, 101> entityrows() {
+  std::array<DzStyledName, 101> v{};
   for (uint16_t i = 0; i < 96; i++)
     v[i] = {entitynames[i], (uint16_t)(160 + i)};
   v[96] = {"amp", 38};
   v[97] = {"lt", 60};
   v[98] = {"gt", 62};
   v[99] = {"quot", 34};
+  v[100] = {"euro", 0x20AC};
   return v;
 }
 
@@ -251,6 +253,14 @@ bool equalsnocase(DzSlice a, const char *b) {
   return true;
 }
 
+// The Mac OS Roman byte that is exactly this character (no look-alike),
+// or -1.
+int nativebyte(uint16_t code) {
+  int native = sys_unicodetomacroman(code);
+  return native >= 0 && sys_macromantounicode((uint8_t)native) == code ? native
+                                                                       : -1;
+}
+
 class HtmlReader {
 public:
   HtmlReader(DzParagraphOwner *owner, DzSlice text)
@@ -332,9 +342,15 @@ void HtmlReader::entity() {
   if (code == 0)
     return;  // no NUL in text
   justbroken = false;
-  // below 160 the codes the writer gives Mac OS Roman's own characters
+  // below 160 the codes an older writer gave Mac OS Roman's own characters
+  // (through the Latin-1 table); from 160 on Unicode, and a character the
+  // engine's own text has, given outside a language, is that byte, so that
+  // what the writer gives reads back to the same text
+  int native = code >= 160 && b.state().charset <= 0 ? nativebyte(code) : -1;
   if (code < 160)
     b.addcode(code);
+  else if (native >= 0)
+    b.addbyte((uint8_t)native);
   else
     b.addunicode(code);
 }
@@ -685,6 +701,18 @@ void appendtext(std::string &out, DzBlock *run, const char *text) {
   }
   for (uint16_t k = 0; k < size; k++) {
     char c = text[i + k];
+    if ((uint8_t)c >= 128) {
+      // named by what the character is: the Latin-1 names, the euro sign
+      // (Mac OS Roman 219) by its own name, the others by number
+      uint32_t u = sys_macromantounicode((uint8_t)c);
+      if (u >= 160 && u <= 255)
+        out += std::string("&") + entitynames[u - 160] + ";";
+      else if (u == 0x20AC)
+        out += "&euro;";
+      else
+        out += "&#" + std::to_string(u) + ";";
+      continue;
+    }
     char latin = c;
     io_macroman_to_latin1(&latin, 1);
     uint8_t code = (uint8_t)latin;

@@ -8,7 +8,9 @@ cat > s.dz <<'EOF2'
 on startUp
   create field "a"
   put "<p>plain <b>bold</b> <i>italic</i> <u>under</u> caf&eacute; &lt;a&gt; {brace} back\slash</p>" into h
-  put "<p><font face='Courier' size='20' color='#FF0000'>red courier</font> na&iuml;ve x<sub>2</sub> &#8364; euro &#937; omega</p>" after h
+  -- the euro and omega as two-byte text (written as \u): pandoc reads a
+  -- Mac OS Roman document's bytes DB and BD as the currency sign and 1/2
+  put "<p><font face='Courier' size='20' color='#FF0000'>red courier</font> na&iuml;ve x<sub>2</sub> <font lang='en-UC'>&#8364;</font> euro <font lang='en-UC'>&#937;</font> omega</p>" after h
   put "<p></p><p>tab&#9;and &Agrave;&szlig;&yuml; last</p>" after h
   replace "'" with quote in h
   set the htmlText of field "a" to h

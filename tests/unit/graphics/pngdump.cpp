@@ -3,14 +3,34 @@
 #include <png.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 std::string testpng_folder() {
-  const char *env = getenv("DZ_TEST_PICTURES");
-  std::string folder = env && *env ? env : "test-pictures";
-  mkdir(folder.c_str(), 0777);
-  return folder;
+  for (const char *name : {"DZ_TEST_PICTURES", "DZ_TEST_WORK"}) {
+    const char *env = getenv(name);
+    if (env != nullptr && *env != '\0') {
+      mkdir(env, 0777);
+      return env;
+    }
+  }
+  // never the working directory (a run from the sources would leave the
+  // pictures there): a folder of this run's own
+  static std::string made;
+  if (made.empty()) {
+    const char *tmp = getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") +
+                          "/dz-test-pictures.XXXXXX";
+    if (mkdtemp(&pattern[0]) != nullptr) {
+      made = pattern;
+    } else {
+      fprintf(stderr, "no folder for the test pictures in %s\n",
+              tmp && *tmp ? tmp : "/tmp");
+      made = "/nonexistent/dz-test-pictures";
+    }
+  }
+  return made;
 }
 
 static bool writeimage(const std::string &path, uint32_t format,

@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-// Folder of the pictures: $DZ_TEST_PICTURES, else test-pictures in the
-// working directory; made when missing.
+// Folder of the pictures: $DZ_TEST_PICTURES, else $DZ_TEST_WORK (made
+// when missing), else a new folder of the run's own in $TMPDIR or /tmp;
+// never the working directory.
 std::string testpng_folder();
 
 // Writes premultiplied ARGB pixels (stride in bytes) as an RGBA PNG, each

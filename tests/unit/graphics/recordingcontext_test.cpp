@@ -174,8 +174,9 @@ TEST(RecordingContext, PlaybackGivesThePixelsOfDirectDrawing) {
   for (int y = 0; y < 120; y++)
     for (int x = 0; x < 160; x++)
       bad += direct->at(x, y) != played->at(x, y);
-  std::string folder = testpng_folder();
+  std::string folder;
   if (bad) {
+    folder = testpng_folder();
     testpng_writeargb(folder + "/recording-direct.png", direct->pixels(), 160,
                       120, direct->stride(), 3);
     testpng_writeargb(folder + "/recording-played.png", played->pixels(), 160,

@@ -90,7 +90,7 @@ TEST_F(HandlerTest, ParseErrorsAtTheirPlace) {
       {"on foo x, cr\nend foo\n", "170,1,9,cr\n165,1,9,cr"},
       {"on foo sin\nend foo\n", "170,1,4,sin\n165,1,4,sin"},
       {"on\n", "175,1,1\n165,1,1"},
-      {"on foo\n", "173,2,1\n165,2,1"},
+      {"on foo\n", "173,1,1\n165,1,1"},  // the end of the text: its last line
       {"on foo\n  else\nend foo\n", "176,2,1,else\n165,2,1,else"},
       {"getprop foo[ 1 ]\nend foo\n", "170,1,12,1\n165,1,12,1"},
       {"on a\nend a\n\"abc\n", "268,3,1,abc\n163,3,1,abc"},
