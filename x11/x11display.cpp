@@ -8,6 +8,7 @@
 #include <deque>
 #include <langinfo.h>
 #include <map>
+#include <memory>
 #include <string>
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -322,6 +323,11 @@ private:
                 std::string bytes);
   size_t transferpiece();
   void continuetransfer(Window requestor, Atom property);
+  // Ends the transfers the test picks, and stops listening to a requestor
+  // left without one.
+  template <class Pick> void droptransfers(Pick pick);
+  // Ends the transfers whose requestor went quiet.
+  void expiretransfers();
   // Takes the next event of the type for the hidden window: a
   // SelectionNotify of the selection, or a new value of the property;
   // false when none came within the seconds, or once a termination
@@ -400,14 +406,19 @@ private:
   // The selection last made PRIMARY (compared only, never followed).
   const DzObject *primaryfield = nullptr;
   uint32_t primarystart = 0, primaryend = 0;
-  // Texts going out in pieces, one per requestor and property.
+  // Texts going out in pieces, one per requestor and property. Transfers
+  // of the same bytes share one copy; there are at most MAXTRANSFERS at a
+  // time (a request beyond them is declined), and a transfer ends when its
+  // requestor's window goes or it stays quiet for TRANSFERQUIET seconds.
   struct Transfer {
     Window requestor = 0;
     Atom property = 0, type = 0;
-    std::string bytes;
+    std::shared_ptr<const std::string> bytes;
     size_t sent = 0;
     double lastactive = 0;
   };
+  static constexpr size_t MAXTRANSFERS = 16;
+  static constexpr double TRANSFERQUIET = 30.0;
   std::vector<Transfer> transfers;
   // The application's hold on the keyboard: the engine's window that has
   // the input focus (0 none), whether one lost it since the last look, and
@@ -1765,6 +1776,8 @@ void DzX11Display::ownprimary() {
 
 // Puts a text into the requestor's property: at once when it fits one
 // request, else in pieces (INCR), each once the requestor deleted the last.
+// False (the request declined) when too many transfers are in flight or
+// the requestor's window is gone.
 bool DzX11Display::sendtext(const XSelectionRequestEvent &request,
                             Atom property, Atom type, std::string bytes) {
   size_t piece = transferpiece();
@@ -1774,25 +1787,63 @@ bool DzX11Display::sendtext(const XSelectionRequestEvent &request,
                         (int)bytes.size());
     return true;
   }
-  double now = sys_time();
-  // Transfers whose requestor went quiet are given up.
-  transfers.erase(std::remove_if(transfers.begin(), transfers.end(),
-                                 [&](const Transfer &t) {
-                                   return now > t.lastactive + 30.0;
-                                 }),
-                  transfers.end());
-  xl::XSelectInput(dpy, request.requestor, PropertyChangeMask);
+  expiretransfers();
+  // A new request for the same property starts over.
+  droptransfers([&](const Transfer &t) {
+    return t.requestor == request.requestor && t.property == property;
+  });
+  if (transfers.size() >= MAXTRANSFERS)
+    return false;
+  int before = requesterrors;
+  xl::XSelectInput(dpy, request.requestor,
+                   PropertyChangeMask | StructureNotifyMask);
   long size = (long)bytes.size();
   xl::XChangeProperty(dpy, request.requestor, property, atoms[A_INCR], 32,
                       PropModeReplace, (const unsigned char *)&size, 1);
+  // A window already gone gets no transfer (nor a notice of its end).
+  xl::XSync(dpy, False);
+  if (requesterrors != before) {
+    droptransfers(
+        [&](const Transfer &t) { return t.requestor == request.requestor; });
+    return false;
+  }
   Transfer t;
   t.requestor = request.requestor;
   t.property = property;
   t.type = type;
-  t.bytes = std::move(bytes);
-  t.lastactive = now;
+  auto same = std::find_if(
+      transfers.begin(), transfers.end(),
+      [&](const Transfer &o) { return *o.bytes == bytes; });
+  if (same != transfers.end())
+    t.bytes = same->bytes;
+  else
+    t.bytes = std::make_shared<const std::string>(std::move(bytes));
+  t.lastactive = sys_time();
   transfers.push_back(std::move(t));
   return true;
+}
+
+template <class Pick> void DzX11Display::droptransfers(Pick pick) {
+  std::vector<Window> left;
+  for (const Transfer &t : transfers)
+    if (pick(t))
+      left.push_back(t.requestor);
+  if (left.empty())
+    return;
+  transfers.erase(std::remove_if(transfers.begin(), transfers.end(), pick),
+                  transfers.end());
+  for (Window w : left)
+    if (std::none_of(transfers.begin(), transfers.end(),
+                     [&](const Transfer &t) { return t.requestor == w; }))
+      xl::XSelectInput(dpy, w, NoEventMask);
+}
+
+void DzX11Display::expiretransfers() {
+  if (transfers.empty())
+    return;
+  double now = sys_time();
+  droptransfers(
+      [&](const Transfer &t) { return now > t.lastactive + TRANSFERQUIET; });
 }
 
 size_t DzX11Display::transferpiece() {
@@ -1809,20 +1860,16 @@ void DzX11Display::continuetransfer(Window requestor, Atom property) {
       });
   if (it == transfers.end())
     return;
-  size_t n = std::min(transferpiece(), it->bytes.size() - it->sent);
+  const std::string &bytes = *it->bytes;
+  size_t n = std::min(transferpiece(), bytes.size() - it->sent);
   xl::XChangeProperty(dpy, requestor, property, it->type, 8, PropModeReplace,
-                      (const unsigned char *)it->bytes.data() + it->sent,
-                      (int)n);
+                      (const unsigned char *)bytes.data() + it->sent, (int)n);
   it->sent += n;
   it->lastactive = sys_time();
-  if (n == 0) {
-    transfers.erase(it);
-    bool more = std::any_of(
-        transfers.begin(), transfers.end(),
-        [&](const Transfer &t) { return t.requestor == requestor; });
-    if (!more)
-      xl::XSelectInput(dpy, requestor, NoEventMask);
-  }
+  if (n == 0)
+    droptransfers([&](const Transfer &t) {
+      return t.requestor == requestor && t.property == property;
+    });
   xl::XFlush(dpy);
 }
 
@@ -2048,6 +2095,13 @@ bool DzX11Display::serverevent(XEvent &e) {
     if (e.xproperty.state == PropertyDelete && e.xproperty.window != utility)
       continuetransfer(e.xproperty.window, e.xproperty.atom);
     return true;
+  case DestroyNotify:
+    // A requestor's window went: its transfers with it. (The engine's own
+    // windows are told on.)
+    droptransfers([&](const Transfer &t) {
+      return t.requestor == e.xdestroywindow.window;
+    });
+    return softwindow(e.xdestroywindow.window) == nullptr;
   default:
     return false;
   }
@@ -2310,6 +2364,7 @@ void DzX11Display::checkfocus() {
 }
 
 bool DzX11Display::takeevents() {
+  expiretransfers();
   bool any = false;
   while (dpy != nullptr) {
     while (xl::XPending(dpy) > 0) {
