@@ -69,7 +69,7 @@
   X(XSetLocaleModifiers) X(XOpenIM) X(XCloseIM) X(XCreateIC) X(XDestroyIC) \
   X(XSetICFocus) X(XUnsetICFocus) X(Xutf8LookupString) X(XFilterEvent) \
   X(XGetIMValues) X(XRefreshKeyboardMapping) X(XVaCreateNestedList) \
-  X(XGetKeyboardMapping) \
+  X(XGetKeyboardMapping) X(XGetGeometry) \
   X(XSupportsLocale)
 #define DZ_XEXT_ENTRIES(X) \
   X(XShmQueryExtension) X(XShmCreateImage) X(XShmAttach) X(XShmDetach) \
@@ -1998,8 +1998,30 @@ uint16_t DzX11Display::heldmodifier(uint32_t keysym) const {
   }
 }
 
+// Whether an event another client sent (send_event set) is one that would
+// change a window's state: such a one is no news of the server's, and is
+// dropped. (A manager's ConfigureNotify is sent too: it goes on, and the
+// window's place and size are then read from the server.)
+static bool forgedstate(const XEvent &e) {
+  if (!e.xany.send_event)
+    return false;
+  switch (e.type) {
+  case MapNotify:
+  case UnmapNotify:
+  case FocusIn:
+  case FocusOut:
+  case DestroyNotify:
+  case ReparentNotify:
+  case VisibilityNotify:
+  case PropertyNotify:
+    return true;
+  default:
+    return false;
+  }
+}
+
 void DzX11Display::translate(XEvent &e) {
-  if (dnd.event(e) || serverevent(e))
+  if (forgedstate(e) || dnd.event(e) || serverevent(e))
     return;
   DzSoftDrawable *w = softwindow(e.xany.window);
   if (w == nullptr)
@@ -2130,12 +2152,23 @@ bool DzX11Display::isclosebox(const XClientMessageEvent &m) const {
 
 // A window moved or resized: by the engine's own request (expected, so
 // nothing is told), or by the user or the manager (a reshape).
+// The place and size come from the server, never from a sent event's
+// fields.
 void DzX11Display::configured(DzSoftDrawable *w, XWin *x,
                               const XConfigureEvent &c) {
   int rx = 0, ry = 0;
   Window child = 0;
   xl::XTranslateCoordinates(dpy, x->id, root, 0, 0, &rx, &ry, &child);
-  DzRect r{(int16_t)rx, (int16_t)ry, (uint16_t)c.width, (uint16_t)c.height};
+  unsigned width = (unsigned)c.width, height = (unsigned)c.height;
+  if (c.send_event) {
+    Window top = 0;
+    int gx = 0, gy = 0;
+    unsigned border = 0, depthof = 0;
+    if (!xl::XGetGeometry(dpy, x->id, &top, &gx, &gy, &width, &height, &border,
+                          &depthof))
+      return;
+  }
+  DzRect r{(int16_t)rx, (int16_t)ry, (uint16_t)width, (uint16_t)height};
   auto same = [&](const DzRect &a) {
     return a.x == r.x && a.y == r.y && a.width == r.width &&
            a.height == r.height;
