@@ -281,6 +281,8 @@ protected:
   bool nextdragevent(DzSoftEvent &e) override;
   void dragmoved(int16_t x, int16_t y) override;
   bool droppedoutside() override { return dnd.drop(); }
+  // Every window is seen: each redraw is drawn and shown.
+  bool deferspaint() const override { return false; }
   void dragcancelled() override { dnd.cancel(); }
   void outsidedragresult(const DzSoftEvent &e, bool accepted) override {
     dnd.result(e.key, e.button, accepted);
