@@ -46,10 +46,10 @@ struct DzSoftDrawable : DzDrawable {
   // The 32-bit pixels, width x height; none for a 1-bit pixmap, or when
   // memory is missing. A window's are made when first drawn or read, all
   // paper: a window nothing draws into takes no memory, and one sized
-  // before it draws is filled once. In a run nobody sees, the engine's
-  // redraws of a window without pixels are owed instead of drawn (the
-  // display's deferspaint), and the pixels made at the first read are
-  // drawn whole then: its stack's card is drawn into them.
+  // before it draws is filled once. In a run nobody sees (the display's
+  // deferspaint), a stack's window gets none for its redraws: they run
+  // into a pixel of their own and are owed, and the pixels made at the
+  // first read get the stack's card drawn whole into them.
   DzSurface *getsurface() {
     return surface != nullptr || kind != DRAWABLE_WINDOW ? surface.get()
                                                          : makesurface();
