@@ -122,9 +122,11 @@ bool snapshotwindow(DzValueHolder &ep, DzExpression *window,
 // A new image of the snapshot: of the object over the rectangle (its own
 // rect when none is given), of the window (the rectangle within it, else
 // all of it), or without either of the screen's rectangle. None when
-// nothing could be drawn.
+// nothing could be drawn; the result then says why when a reason is known
+// ("snapshot too large"), and is empty otherwise.
 DzObject *takesnapshot(DzObject *obj, bool hasrect, const DzRect &r,
                        uint32_t window = 0, const char *display = nullptr) {
+  handlerlist_setresult("");
   if (obj != nullptr)
     return Dzimageservice->snapshot(obj, hasrect ? r : obj->getrect());
   // A picture of the screen or a window holds no more than a window may.
@@ -297,8 +299,12 @@ DzExecStatus DzExport::exec(DzValueHolder &ep) {
     if (!snapshotwindow(ep, window, display, id, name))
       return cmd_execfail(EE_EXPORT_NO_IMAGE, line, column);
     made = obj = takesnapshot(of, rect != nullptr, r, id, name.c_str());
+    // A snapshot refused for a reason writes nothing and leaves the reason
+    // in the result, as an import does.
     if (obj == nullptr)
-      return cmd_execfail(EE_EXPORT_NO_IMAGE, line, column);
+      return cmd_resultisempty()
+                 ? cmd_execfail(EE_EXPORT_NO_IMAGE, line, column)
+                 : ES_NORMAL;
   } else if (obj == nullptr) {
     // The last image of the current card of the default stack.
     DzCard *card = Dzdefaultstack != nullptr ? Dzdefaultstack->getcurcard()

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -80,31 +82,44 @@ bool plaincopydestination(const std::string &command, std::string &file) {
   return *p == '\0' && !file.empty();
 }
 
-// Whether the engine may open a copy's file itself, as the shell would:
-// a name in a folder under /dev or /proc (the standard streams, /dev/fd/N,
-// /proc/self/fd/N) stands for the shell's descriptors, not the engine's,
-// and a link or a file that is not a plain one may lead there too; those
-// are left to the shell, and so is a folder that does not resolve.
-bool engineopens(const std::string &path) {
+// Opens a copy's file for the engine to write itself, as the shell would;
+// -1 leaves the copy to the shell. A name in a folder under /dev or /proc
+// (the standard streams, /dev/fd/N, /proc/self/fd/N) stands for the
+// shell's descriptors, not the engine's, and so may a link or a file that
+// is not a plain one: those go to the shell, and so does a folder that
+// does not resolve. The name is opened first (no link followed, no wait
+// for a FIFO's reader) and what was opened checked after, so that nothing
+// swapped in under the name between a look and the open is written.
+int openprintfile(const std::string &path) {
   size_t slash = path.rfind('/');
   std::string folder = slash == std::string::npos ? "."
                        : slash == 0               ? "/"
                                                   : path.substr(0, slash);
   char *real = realpath(folder.c_str(), nullptr);
   if (real == nullptr)
-    return false;
+    return -1;
   std::string resolved = real;
   free(real);
   for (const char *top : {"/dev", "/proc"}) {
     size_t n = strlen(top);
     if (resolved.compare(0, n, top) == 0 &&
         (resolved.size() == n || resolved[n] == '/'))
-      return false;
+      return -1;
   }
+  int fd = ::open(path.c_str(),
+                  O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                  0666);
+  if (fd < 0)
+    return -1;
   struct stat st;
-  if (lstat(path.c_str(), &st) != 0)
-    return errno == ENOENT;
-  return S_ISREG(st.st_mode);
+  struct statfs fs;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fstatfs(fd, &fs) != 0 ||
+      fs.f_type == PROC_SUPER_MAGIC || ftruncate(fd, 0) != 0 ||
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
 }
 
 // A page position in points as an int, held to a range where a position
@@ -387,10 +402,8 @@ bool DzPrinter::send(const std::string &pdf) {
   // as the shell would open it, without starting the shell and cat. A
   // file that does not open is left to the shell to report.
   std::string file;
-  if (!command.empty() && plaincopydestination(line, file) &&
-      engineopens(sys_texttosystem(file))) {
-    int fd = ::open(sys_texttosystem(file).c_str(),
-                    O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (!command.empty() && plaincopydestination(line, file)) {
+    int fd = openprintfile(sys_texttosystem(file));
     if (fd >= 0) {
       bool whole = writeall(fd, pdf);
       if (::close(fd) != 0)

@@ -429,6 +429,18 @@ bool DzSoftContext::pixmappixels(DzDrawable *pixmap, DzPatternPixels &out) {
   return true;
 }
 
+namespace {
+// The open stack whose window it is; none for a window of no stack's.
+DzStack *stackof(const DzSoftDrawable *w) {
+  if (Dzstacks == nullptr)
+    return nullptr;
+  for (DzStack *stack : Dzstacks->stacks())
+    if (stack->getwindow() == w)
+      return stack;
+  return nullptr;
+}
+}  // namespace
+
 DzDrawContext *DzSoftDisplay::createcontext(DzDrawable *drawable, bool alpha) {
   DzSoftDrawable *d = lookup(drawable);
   if (d == nullptr)
@@ -439,6 +451,18 @@ DzDrawContext *DzSoftDisplay::createcontext(DzDrawable *drawable, bool alpha) {
     c->bitcopy = bitstosurface(d);
     c->bitpixmap = d->id;
     made = c->bitcopy != nullptr && c->init(c->bitcopy.get(), false, nullptr);
+  } else if (d->kind == DRAWABLE_WINDOW && !d->haspixels() &&
+             d->mode != STACK_MODE_TOOLTIP && deferspaint() &&
+             stackof(d) != nullptr) {
+    // A stack's window nothing read yet: the drawing runs as ever (what it
+    // works out on the way, a field's layout, stays the same), into one
+    // pixel of its own; the card is drawn into the window's own pixels
+    // when they are first read. (A tooltip's label is drawn once, not by
+    // its card.)
+    d->owed = true;
+    std::unique_ptr<DzSurface> scratch = DzSurface::create(1, 1);
+    DzSurface *one = scratch.get();
+    made = one != nullptr && c->init(one, alpha, std::move(scratch));
   } else {
     made = c->init(d->getsurface(), alpha, nullptr);
   }
@@ -554,8 +578,14 @@ void DzSoftDisplay::scaleimage(DzDrawable *&imagepixmap,
 
 DzSurface *DzSoftDrawable::makesurface() {
   surface = DzSurface::create(width, height);
-  if (surface != nullptr)
-    surface->fill(PAPER);
+  if (surface == nullptr)
+    return nullptr;
+  surface->fill(PAPER);
+  // The whole card, for the redraws skipped.
+  DzStack *stack = owed ? stackof(this) : nullptr;
+  owed = false;
+  if (stack != nullptr)
+    stack->updatewindow(DzRect{0, 0, (uint16_t)width, (uint16_t)height});
   return surface.get();
 }
 
@@ -734,7 +764,9 @@ void DzSoftDisplay::setwindowtitle(DzDrawable *window, const char *title) {
 
 void DzSoftDisplay::flushwindow(DzDrawable *window) {
   DzSoftDrawable *w = lookup(window);
-  DzSurface *pixels = w != nullptr && w->kind == DRAWABLE_WINDOW
+  // A redraw owed is no picture yet.
+  DzSurface *pixels = w != nullptr && w->kind == DRAWABLE_WINDOW &&
+                              (w->haspixels() || !w->owed)
                           ? w->getsurface()
                           : nullptr;
   if (pixels == nullptr)

@@ -45,12 +45,17 @@ struct DzSoftDrawable : DzDrawable {
 
   // The 32-bit pixels, width x height; none for a 1-bit pixmap, or when
   // memory is missing. A window's are made when first drawn or read, all
-  // paper: a window nothing draws into (a run without a screen) takes no
-  // memory, and one sized before it draws is filled once.
+  // paper: a window nothing draws into takes no memory, and one sized
+  // before it draws is filled once. In a run nobody sees (the display's
+  // deferspaint), a stack's window gets none for its redraws: they run
+  // into a pixel of their own and are owed, and the pixels made at the
+  // first read get the stack's card drawn whole into them.
   DzSurface *getsurface() {
     return surface != nullptr || kind != DRAWABLE_WINDOW ? surface.get()
                                                          : makesurface();
   }
+  bool haspixels() const { return surface != nullptr; }
+  bool owed = false;  // a redraw was skipped while it had no pixels
   // A 32-bit pixmap's pixels, made at its size.
   void setsurface(std::unique_ptr<DzSurface> s) { surface = std::move(s); }
   // Gives a window width x height (each at least 1), keeping the pixels
@@ -357,6 +362,11 @@ protected:
   // of another application took the drop there rather than the engine;
   // dragcancelled tells that the drag ended without a release.
   virtual bool nextdragevent(DzSoftEvent &e);
+  // Whether a window's redraws may wait until something reads its pixels
+  // (a snapshot, a picture of the screen): so in a run nobody sees, unless
+  // each redraw is written out (DZSNAPSHOTS). A display that shows its
+  // windows draws every redraw.
+  virtual bool deferspaint() const { return snapshotfolder.empty(); }
   virtual void dragmoved(int16_t x, int16_t y) { dragtrack(x, y); }
   virtual bool droppedoutside() { return false; }
   virtual void dragcancelled() {}

@@ -286,14 +286,16 @@ bool matchface(const std::string &family, uint16_t face, uint16_t language,
 // of faces are a few tens of megabytes).
 constexpr off_t MAXFONTFILE = off_t(1) << 28;
 
-// A font file, read once per list; none when it cannot be. A file that
-// shrinks while it is read keeps what was read; one that grows, its size
-// at the start.
+// A font file, read once per list; none when it cannot be. Only a plain
+// file is read: the name is opened without waiting (a FIFO or a device put
+// in a font's place loses that font, never holds the run) and what opened
+// is checked after. A file that shrinks while it is read keeps what was
+// read; one that grows, its size at the start.
 const DzFontFile *filebytes(DzFontLibrary &lib, const std::string &path) {
   auto it = lib.files.find(path);
   if (it != lib.files.end())
     return &it->second;
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0)
     return nullptr;
   struct stat st;

@@ -50,7 +50,7 @@ const unsigned TERMINATION_GRACE = 2;
 // The signals the handler takes, in the order they are installed.
 const int handled_signals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGABRT,
                                SIGFPE,  SIGBUS,  SIGSEGV, SIGPIPE, SIGALRM,
-                               SIGTERM, SIGUSR1, SIGUSR2, SIGCHLD};
+                               SIGTERM, SIGUSR1, SIGUSR2, SIGCHLD, SIGXFSZ};
 
 // Wakes the descriptor wait; the pipe is non-blocking, so a full pipe only
 // drops the byte (one waiting byte is enough to wake it).
@@ -147,6 +147,9 @@ void sys_handlesignal(int sig) {
     return;
   case SIGALRM:
   case SIGPIPE:
+  // A write beyond the file-size limit fails (EFBIG) and is reported as
+  // any failed write: a save keeps the old file.
+  case SIGXFSZ:
     return;
   case SIGTERM:
     Dzsigtermcount = Dzsigtermcount + 1;

@@ -62,20 +62,20 @@ std::string xdnd_pathsfromurilist(const std::string &list) {
     }
     if (rest.empty() || rest[0] != '/')
       continue;
+    // A NUL or a line end in a path, escaped or not, leaves it out.
     std::string path;
     bool bad = false;
     for (size_t i = 0; i < rest.size(); i++) {
-      if (rest[i] == '%' && i + 2 < rest.size() &&
-          util_hexvalue(rest[i + 1]) >= 0 && util_hexvalue(rest[i + 2]) >= 0) {
-        char c = (char)(util_hexvalue(rest[i + 1]) * 16 +
-                        util_hexvalue(rest[i + 2]));
-        if (c == '\0' || c == '\n' || c == '\r')
-          bad = true;
-        path += c;
+      char c = rest[i];
+      if (c == '%' && i + 2 < rest.size() && util_hexvalue(rest[i + 1]) >= 0 &&
+          util_hexvalue(rest[i + 2]) >= 0) {
+        c = (char)(util_hexvalue(rest[i + 1]) * 16 +
+                   util_hexvalue(rest[i + 2]));
         i += 2;
-      } else {
-        path += rest[i];
       }
+      if (c == '\0' || c == '\n' || c == '\r')
+        bad = true;
+      path += c;
     }
     if (bad)
       continue;

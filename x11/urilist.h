@@ -8,8 +8,8 @@
 #include <string>
 
 // Each local file of the list as its path, one a line, the escapes
-// decoded; other schemes, comments and paths that decode to a NUL or a
-// line end are left out.
+// decoded; other schemes, comments and paths that hold a NUL or a line
+// end (escaped or not) are left out.
 std::string xdnd_pathsfromurilist(const std::string &list);
 // Paths, one a line, as a list of file: URIs (CR LF after each).
 std::string xdnd_urilistfrompaths(const std::string &paths);

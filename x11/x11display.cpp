@@ -8,6 +8,7 @@
 #include <deque>
 #include <langinfo.h>
 #include <map>
+#include <memory>
 #include <string>
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -68,7 +69,7 @@
   X(XSetLocaleModifiers) X(XOpenIM) X(XCloseIM) X(XCreateIC) X(XDestroyIC) \
   X(XSetICFocus) X(XUnsetICFocus) X(Xutf8LookupString) X(XFilterEvent) \
   X(XGetIMValues) X(XRefreshKeyboardMapping) X(XVaCreateNestedList) \
-  X(XGetKeyboardMapping) \
+  X(XGetKeyboardMapping) X(XGetGeometry) \
   X(XSupportsLocale)
 #define DZ_XEXT_ENTRIES(X) \
   X(XShmQueryExtension) X(XShmCreateImage) X(XShmAttach) X(XShmDetach) \
@@ -280,6 +281,8 @@ protected:
   bool nextdragevent(DzSoftEvent &e) override;
   void dragmoved(int16_t x, int16_t y) override;
   bool droppedoutside() override { return dnd.drop(); }
+  // Every window is seen: each redraw is drawn and shown.
+  bool deferspaint() const override { return false; }
   void dragcancelled() override { dnd.cancel(); }
   void outsidedragresult(const DzSoftEvent &e, bool accepted) override {
     dnd.result(e.key, e.button, accepted);
@@ -322,6 +325,11 @@ private:
                 std::string bytes);
   size_t transferpiece();
   void continuetransfer(Window requestor, Atom property);
+  // Ends the transfers the test picks, and stops listening to a requestor
+  // left without one.
+  template <class Pick> void droptransfers(Pick pick);
+  // Ends the transfers whose requestor went quiet.
+  void expiretransfers();
   // Takes the next event of the type for the hidden window: a
   // SelectionNotify of the selection, or a new value of the property;
   // false when none came within the seconds, or once a termination
@@ -400,14 +408,19 @@ private:
   // The selection last made PRIMARY (compared only, never followed).
   const DzObject *primaryfield = nullptr;
   uint32_t primarystart = 0, primaryend = 0;
-  // Texts going out in pieces, one per requestor and property.
+  // Texts going out in pieces, one per requestor and property. Transfers
+  // of the same bytes share one copy; there are at most MAXTRANSFERS at a
+  // time (a request beyond them is declined), and a transfer ends when its
+  // requestor's window goes or it stays quiet for TRANSFERQUIET seconds.
   struct Transfer {
     Window requestor = 0;
     Atom property = 0, type = 0;
-    std::string bytes;
+    std::shared_ptr<const std::string> bytes;
     size_t sent = 0;
     double lastactive = 0;
   };
+  static constexpr size_t MAXTRANSFERS = 16;
+  static constexpr double TRANSFERQUIET = 30.0;
   std::vector<Transfer> transfers;
   // The application's hold on the keyboard: the engine's window that has
   // the input focus (0 none), whether one lost it since the last look, and
@@ -1765,6 +1778,8 @@ void DzX11Display::ownprimary() {
 
 // Puts a text into the requestor's property: at once when it fits one
 // request, else in pieces (INCR), each once the requestor deleted the last.
+// False (the request declined) when too many transfers are in flight or
+// the requestor's window is gone.
 bool DzX11Display::sendtext(const XSelectionRequestEvent &request,
                             Atom property, Atom type, std::string bytes) {
   size_t piece = transferpiece();
@@ -1774,25 +1789,63 @@ bool DzX11Display::sendtext(const XSelectionRequestEvent &request,
                         (int)bytes.size());
     return true;
   }
-  double now = sys_time();
-  // Transfers whose requestor went quiet are given up.
-  transfers.erase(std::remove_if(transfers.begin(), transfers.end(),
-                                 [&](const Transfer &t) {
-                                   return now > t.lastactive + 30.0;
-                                 }),
-                  transfers.end());
-  xl::XSelectInput(dpy, request.requestor, PropertyChangeMask);
+  expiretransfers();
+  // A new request for the same property starts over.
+  droptransfers([&](const Transfer &t) {
+    return t.requestor == request.requestor && t.property == property;
+  });
+  if (transfers.size() >= MAXTRANSFERS)
+    return false;
+  int before = requesterrors;
+  xl::XSelectInput(dpy, request.requestor,
+                   PropertyChangeMask | StructureNotifyMask);
   long size = (long)bytes.size();
   xl::XChangeProperty(dpy, request.requestor, property, atoms[A_INCR], 32,
                       PropModeReplace, (const unsigned char *)&size, 1);
+  // A window already gone gets no transfer (nor a notice of its end).
+  xl::XSync(dpy, False);
+  if (requesterrors != before) {
+    droptransfers(
+        [&](const Transfer &t) { return t.requestor == request.requestor; });
+    return false;
+  }
   Transfer t;
   t.requestor = request.requestor;
   t.property = property;
   t.type = type;
-  t.bytes = std::move(bytes);
-  t.lastactive = now;
+  auto same = std::find_if(
+      transfers.begin(), transfers.end(),
+      [&](const Transfer &o) { return *o.bytes == bytes; });
+  if (same != transfers.end())
+    t.bytes = same->bytes;
+  else
+    t.bytes = std::make_shared<const std::string>(std::move(bytes));
+  t.lastactive = sys_time();
   transfers.push_back(std::move(t));
   return true;
+}
+
+template <class Pick> void DzX11Display::droptransfers(Pick pick) {
+  std::vector<Window> left;
+  for (const Transfer &t : transfers)
+    if (pick(t))
+      left.push_back(t.requestor);
+  if (left.empty())
+    return;
+  transfers.erase(std::remove_if(transfers.begin(), transfers.end(), pick),
+                  transfers.end());
+  for (Window w : left)
+    if (std::none_of(transfers.begin(), transfers.end(),
+                     [&](const Transfer &t) { return t.requestor == w; }))
+      xl::XSelectInput(dpy, w, NoEventMask);
+}
+
+void DzX11Display::expiretransfers() {
+  if (transfers.empty())
+    return;
+  double now = sys_time();
+  droptransfers(
+      [&](const Transfer &t) { return now > t.lastactive + TRANSFERQUIET; });
 }
 
 size_t DzX11Display::transferpiece() {
@@ -1809,20 +1862,16 @@ void DzX11Display::continuetransfer(Window requestor, Atom property) {
       });
   if (it == transfers.end())
     return;
-  size_t n = std::min(transferpiece(), it->bytes.size() - it->sent);
+  const std::string &bytes = *it->bytes;
+  size_t n = std::min(transferpiece(), bytes.size() - it->sent);
   xl::XChangeProperty(dpy, requestor, property, it->type, 8, PropModeReplace,
-                      (const unsigned char *)it->bytes.data() + it->sent,
-                      (int)n);
+                      (const unsigned char *)bytes.data() + it->sent, (int)n);
   it->sent += n;
   it->lastactive = sys_time();
-  if (n == 0) {
-    transfers.erase(it);
-    bool more = std::any_of(
-        transfers.begin(), transfers.end(),
-        [&](const Transfer &t) { return t.requestor == requestor; });
-    if (!more)
-      xl::XSelectInput(dpy, requestor, NoEventMask);
-  }
+  if (n == 0)
+    droptransfers([&](const Transfer &t) {
+      return t.requestor == requestor && t.property == property;
+    });
   xl::XFlush(dpy);
 }
 
@@ -1951,8 +2000,30 @@ uint16_t DzX11Display::heldmodifier(uint32_t keysym) const {
   }
 }
 
+// Whether an event another client sent (send_event set) is one that would
+// change a window's state: such a one is no news of the server's, and is
+// dropped. (A manager's ConfigureNotify is sent too: it goes on, and the
+// window's place and size are then read from the server.)
+static bool forgedstate(const XEvent &e) {
+  if (!e.xany.send_event)
+    return false;
+  switch (e.type) {
+  case MapNotify:
+  case UnmapNotify:
+  case FocusIn:
+  case FocusOut:
+  case DestroyNotify:
+  case ReparentNotify:
+  case VisibilityNotify:
+  case PropertyNotify:
+    return true;
+  default:
+    return false;
+  }
+}
+
 void DzX11Display::translate(XEvent &e) {
-  if (dnd.event(e) || serverevent(e))
+  if (forgedstate(e) || dnd.event(e) || serverevent(e))
     return;
   DzSoftDrawable *w = softwindow(e.xany.window);
   if (w == nullptr)
@@ -2048,6 +2119,13 @@ bool DzX11Display::serverevent(XEvent &e) {
     if (e.xproperty.state == PropertyDelete && e.xproperty.window != utility)
       continuetransfer(e.xproperty.window, e.xproperty.atom);
     return true;
+  case DestroyNotify:
+    // A requestor's window went: its transfers with it. (The engine's own
+    // windows are told on.)
+    droptransfers([&](const Transfer &t) {
+      return t.requestor == e.xdestroywindow.window;
+    });
+    return softwindow(e.xdestroywindow.window) == nullptr;
   default:
     return false;
   }
@@ -2076,12 +2154,23 @@ bool DzX11Display::isclosebox(const XClientMessageEvent &m) const {
 
 // A window moved or resized: by the engine's own request (expected, so
 // nothing is told), or by the user or the manager (a reshape).
+// The place and size come from the server, never from a sent event's
+// fields.
 void DzX11Display::configured(DzSoftDrawable *w, XWin *x,
                               const XConfigureEvent &c) {
   int rx = 0, ry = 0;
   Window child = 0;
   xl::XTranslateCoordinates(dpy, x->id, root, 0, 0, &rx, &ry, &child);
-  DzRect r{(int16_t)rx, (int16_t)ry, (uint16_t)c.width, (uint16_t)c.height};
+  unsigned width = (unsigned)c.width, height = (unsigned)c.height;
+  if (c.send_event) {
+    Window top = 0;
+    int gx = 0, gy = 0;
+    unsigned border = 0, depthof = 0;
+    if (!xl::XGetGeometry(dpy, x->id, &top, &gx, &gy, &width, &height, &border,
+                          &depthof))
+      return;
+  }
+  DzRect r{(int16_t)rx, (int16_t)ry, (uint16_t)width, (uint16_t)height};
   auto same = [&](const DzRect &a) {
     return a.x == r.x && a.y == r.y && a.width == r.width &&
            a.height == r.height;
@@ -2310,6 +2399,7 @@ void DzX11Display::checkfocus() {
 }
 
 bool DzX11Display::takeevents() {
+  expiretransfers();
   bool any = false;
   while (dpy != nullptr) {
     while (xl::XPending(dpy) > 0) {

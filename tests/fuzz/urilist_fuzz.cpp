@@ -13,6 +13,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::string bytes(reinterpret_cast<const char *>(data), size);
   std::string paths = xdnd_pathsfromurilist(bytes);
+  // No path holds a NUL or a CR, whether it came escaped or not.
+  if (paths.find_first_of(std::string("\r\0", 2)) != std::string::npos)
+    abort();
   xdnd_latin1toutf8(bytes);
   // Paths of whole lines, each from the root, without NUL or CR, survive
   // the way there and back.

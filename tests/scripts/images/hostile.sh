@@ -109,8 +109,15 @@ on startUp
   set the rect of graphic "g" to 0,0,30000,30000
   try
     export snapshot from graphic "g" to file "huge.png" as png
+    put "huge snapshot:" && the result && "written:" && there is a file "huge.png"
   catch e
     put "huge snapshot:" && item 1 of line 1 of e && the result
+  end try
+  try
+    export snapshot from rect "0,0,20000,20000" to file "huge.png" as png
+    put "huge screen snapshot:" && the result && "written:" && there is a file "huge.png"
+  catch e
+    put "huge screen snapshot:" && item 1 of line 1 of e && the result
   end try
   close stack "hostile"
 end startUp

@@ -1,7 +1,7 @@
 # A save that cannot complete leaves the old file as it was and the result
 # says why: a folder that may not be written, a file size limit reached
-# part way, a full file system (a small tmpfs, where the machine lets us
-# mount one), a missing folder.
+# part way (the limit's signal ignored or not), a full file system (a
+# small tmpfs, where the machine lets us mount one), a missing folder.
 mkdir -p "$DZ_TEST_WORK/sf" && cd "$DZ_TEST_WORK/sf" || exit 2
 {
   echo "on startUp"
@@ -39,6 +39,10 @@ cmp before.dz box/s.dz && echo "read-only folder: old file intact"
 # a file size limit met part way
 (trap '' XFSZ; ulimit -f 4; dz big.dz box/s.dz)
 cmp before.dz box/s.dz && echo "size limit: old file intact"
+# the same with the limit's signal at its default: the engine is not
+# killed part way, it reports the failed write and leaves no temporary file
+(trap - XFSZ; ulimit -f 4; dz big.dz box/s.dz; echo "status $?")
+cmp before.dz box/s.dz && echo "size limit, signal not ignored: old file intact"
 
 # a full file system
 if unshare -rm true 2>/dev/null; then
