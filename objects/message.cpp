@@ -434,6 +434,9 @@ void addentries(std::vector<std::string> &lines, DzSlice list, bool parse,
     if (!e.token.empty())
       line += ": " + e.token;
     lines.push_back(line);
+    if (const char *remark =
+            parse ? Dzparseerrors.remarkfor(e.code, e.line, e.column) : nullptr)
+      lines.push_back(std::string("    ") + remark);
   }
 }
 
