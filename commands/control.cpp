@@ -80,9 +80,14 @@ DzParseStatus DzIf::parsepart(DzScanner &sp, DzStatement *&list,
   }
   if (te->type == TT_ELSE && thenpart)
     return parsepart(sp, elselist, false);
-  if (te->type == TT_END)
-    return endword(sp, "if") ? PS_NORMAL : cmd_parsefail(sp, PE_IF_END);
-  return cmd_parsefail(sp, PE_IF_END);
+  if (te->type == TT_END && endword(sp, "if"))
+    return PS_NORMAL;
+  // The end found belongs to something else: the report says which if
+  // misses its "end if", as the error's own position is that other end.
+  cmd_parsefail(sp, PE_IF_END);
+  Dzparseerrors.remark("the if at line " + std::to_string(line) +
+                       " has no \"end if\"");
+  return PS_ERROR;
 }
 
 DzParseStatus DzIf::parse(DzScanner &sp) {

@@ -18,6 +18,7 @@
 #include "objects/control.h"
 #include "objects/controlkinds.h"
 #include "objects/display.h"
+#include "objects/errorreport.h"
 #include "objects/imageowner.h"
 #include "objects/services.h"
 #include "objects/stack.h"
@@ -277,6 +278,18 @@ DzParseStatus DzExport::parse(DzScanner &sp) {
   return PS_NORMAL;
 }
 
+// Says in the report why a snapshot that drew nothing failed, where the
+// cause is plain: an object whose stack has no window (a script run's own
+// stack), or no rectangle, window or object to take the picture of.
+static void snapshotremark(DzObject *of, bool placed) {
+  DzStack *stack = of != nullptr ? of->getstack() : nullptr;
+  if (of != nullptr && stack != nullptr && stack->getwindow() == nullptr)
+    object_remarknowindow("export snapshot from an object", stack);
+  else if (of == nullptr && !placed)
+    Dzexecerrors.remark("export snapshot takes what a \"from\" names: "
+                        "from rect <rect>, from <object> or from window <id>");
+}
+
 DzExecStatus DzExport::exec(DzValueHolder &ep) {
   DzObject *obj = nullptr;
   DzObject *made = nullptr;
@@ -300,11 +313,15 @@ DzExecStatus DzExport::exec(DzValueHolder &ep) {
       return cmd_execfail(EE_EXPORT_NO_IMAGE, line, column);
     made = obj = takesnapshot(of, rect != nullptr, r, id, name.c_str());
     // A snapshot refused for a reason writes nothing and leaves the reason
-    // in the result, as an import does.
-    if (obj == nullptr)
-      return cmd_resultisempty()
-                 ? cmd_execfail(EE_EXPORT_NO_IMAGE, line, column)
-                 : ES_NORMAL;
+    // in the result, as an import does; one refused for none is an error
+    // that says what the command needed.
+    if (obj == nullptr) {
+      if (!cmd_resultisempty())
+        return ES_NORMAL;
+      cmd_execfail(EE_EXPORT_NO_IMAGE, line, column);
+      snapshotremark(of, rect != nullptr || id != 0);
+      return ES_ERROR;
+    }
   } else if (obj == nullptr) {
     // The last image of the current card of the default stack.
     DzCard *card = Dzdefaultstack != nullptr ? Dzdefaultstack->getcurcard()

@@ -19,6 +19,7 @@
 #include "objects/control.h"
 #include "objects/dispatch.h"
 #include "objects/display.h"
+#include "objects/errorreport.h"
 #include "objects/pending.h"
 #include "objects/stack.h"
 #include "platform/sysservices.h"
@@ -181,8 +182,11 @@ DzExecStatus DzClick::exec(DzValueHolder &ep) {
                                  : failtoken(err, line, column, vh);
   DzStack *stack = Dzdefaultstack;
   DzDrawable *window = stack != nullptr ? stack->getwindow() : nullptr;
-  if (window == nullptr)
-    return failtoken(EE_CLICK_NO_WINDOW, line, column, vh);
+  if (window == nullptr) {
+    failtoken(EE_CLICK_NO_WINDOW, line, column, vh);
+    object_remarknowindow("click", stack);
+    return ES_ERROR;
+  }
   DzInputState saved;
   uint16_t bit = buttonbit(which);
   Dzmousex = x;

@@ -779,6 +779,23 @@ std::optional<bool> DzChunk::walkurl(DzValueHolder &ep, ObjWalk &w) {
   return std::nullopt;
 }
 
+// "no such stack" for a stack part that found none: the error names the
+// stack asked for (the text of the part, which findstack left in vh) and
+// points at it.
+static bool nosuchstack(const DzChunkPart *p, const DzValueHolder &vh,
+                        uint16_t line, uint16_t column) {
+  DzSlice name;
+  if (p->mode != CT_THIS && vh.state != VS_ARRAY && vh.state != VS_NONE &&
+      vh.text.ptr != nullptr)
+    name = vh.text;
+  if (p->start != nullptr && p->start->line != 0) {
+    line = p->start->line;
+    column = p->start->column;
+  }
+  Dzexecerrors.add(EE_CHUNK_NO_STACK, line, column, name);
+  return false;
+}
+
 // Stack parts, the main stack first; a second one names its substack. The
 // stack is the answer when no part follows.
 std::optional<bool> DzChunk::walkstacks(ObjWalk &w) {
@@ -787,13 +804,15 @@ std::optional<bool> DzChunk::walkstacks(ObjWalk &w) {
     DzStack *s = findstack(stacks, w.vh, w.curstack, nullptr, evalfailed);
     if (evalfailed)
       return fail(EE_CHUNK_STACK);
+    const DzChunkPart *failed = stacks;
     if (s != nullptr && stacks->next != nullptr) {
+      failed = stacks->next;
       s = findstack(stacks->next, w.vh, w.curstack, s, evalfailed);
       if (evalfailed)
         return fail(EE_CHUNK_STACK);
     }
     if (s == nullptr)
-      return fail(EE_CHUNK_NO_STACK);
+      return nosuchstack(failed, w.vh, line, column);
     w.curstack = s;
     w.curcard = nullptr;
   }

@@ -29,8 +29,12 @@ void DzErrorList::addexecerror(uint16_t code, uint16_t line, uint16_t column) {
 
 void DzErrorList::add(uint16_t code, uint16_t line, uint16_t column,
                       DzSlice token) {
+  lastcode = 0;
   if (Dzerrorlock != 0 || fixed)
     return;
+  lastcode = code;
+  lastline = line;
+  lastcolumn = column;
   if (line != 0 && firstline == 0) {
     firstline = line;
     firstcolumn = column;
@@ -66,6 +70,23 @@ void DzErrorList::cut(size_t len) {
     size_t lf = text.find('\n', at);
     at = lf == std::string::npos ? text.size() : lf + 1;
   }
+}
+
+void DzErrorList::remark(const std::string &sentence) {
+  if (lastcode == 0)
+    return;
+  remarkcode = lastcode;
+  remarkline = lastline;
+  remarkcolumn = lastcolumn;
+  remarktext = sentence;
+}
+
+const char *DzErrorList::remarkfor(unsigned long code, unsigned long line,
+                                   unsigned long column) const {
+  if (remarkcode == 0 || code != remarkcode || line != remarkline ||
+      column != remarkcolumn)
+    return nullptr;
+  return remarktext.c_str();
 }
 
 DzSlice DzErrorList::gettext() const {

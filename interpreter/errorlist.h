@@ -55,6 +55,18 @@ public:
   // Position of the first error recorded with a nonzero line (0, 0: none).
   void getfirstpos(uint16_t &line, uint16_t &column) const;
 
+  // Attaches a remark for people to the error last added (nothing when
+  // that was held back): a sentence the report shows under it, such as
+  // which statement a missing "end" belongs to. It stays outside the text
+  // that scripts read, and outlives clear, as a report is often made from
+  // a copy of the text after the list was emptied; one remark, the last,
+  // is kept.
+  void remark(const std::string &sentence);
+
+  // The remark for an error of this code and position, or nullptr.
+  const char *remarkfor(unsigned long code, unsigned long line,
+                        unsigned long column) const;
+
   bool isempty() const { return text.empty(); }
   bool isfixed() const { return fixed; }
 
@@ -68,6 +80,11 @@ private:
   uint16_t firstline = 0;
   uint16_t firstcolumn = 0;
   bool fixed = false;
+  // The code and position of the last error added (code 0: held back),
+  // and the remark and the error it was attached to.
+  uint16_t lastcode = 0, lastline = 0, lastcolumn = 0;
+  uint16_t remarkcode = 0, remarkline = 0, remarkcolumn = 0;
+  std::string remarktext;
 };
 
 // The engine's parse-error and execution-error lists (emptied with clear,

@@ -25,4 +25,10 @@ void object_reportlists(const char *kind, DzObject *obj, DzSlice exec,
 std::string object_errorwords(DzSlice list, bool parse,
                               const char *script = nullptr);
 
+// Attaches to the execution error just added the remark that the command
+// (its words, "click") needs an open stack's window and that the stack it
+// used (none: the default stack) has none: a script run's own stack never
+// has one.
+void object_remarknowindow(const char *command, DzObject *stack);
+
 #endif

@@ -434,6 +434,9 @@ void addentries(std::vector<std::string> &lines, DzSlice list, bool parse,
     if (!e.token.empty())
       line += ": " + e.token;
     lines.push_back(line);
+    const DzErrorList &list = parse ? Dzparseerrors : Dzexecerrors;
+    if (const char *remark = list.remarkfor(e.code, e.line, e.column))
+      lines.push_back(std::string("    ") + remark);
   }
 }
 
@@ -603,6 +606,15 @@ static void firsterrorpos(uint16_t &line, uint16_t &column) {
   Dzexecerrors.getfirstpos(line, column);
   if (line == 0 && Dzexecerrors.isempty())
     Dzparseerrors.getfirstpos(line, column);
+}
+
+void object_remarknowindow(const char *command, DzObject *used) {
+  std::string stack = "the default stack";
+  if (used != nullptr && used->getname() != nullptr)
+    stack = std::string("stack \"") + used->getname() + "\"";
+  Dzexecerrors.remark(std::string(command) +
+                      " needs an open stack's window, and " + stack +
+                      " has none: create a stack and go to it first");
 }
 
 void object_reporterrors(const char *kind, DzObject *obj) {

@@ -5,7 +5,7 @@
 # as many build jobs as ninja chooses, one test per processor).
 set -e
 cd "$(dirname "$0")/.."
-sh tools/setup.sh
+sh tools/setup.sh test
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/dz-ccache}"
 cmake -S . -B build/debug -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build/debug ${JOBS:+-j "$JOBS"}
