@@ -118,6 +118,10 @@ public:
   // The focused control, and the control under the pointer; none.
   DzControl *getfocused();
   DzControl *getmousecontrol();
+  // The control under the pointer as the mouse functions see it: the one
+  // the card tracks, inside a group the group's child under the pointer
+  // (the group itself over none of its children).
+  DzControl *getpointercontrol();
   bool keydown(const char *string, uint32_t key) override;
   bool keyup(const char *string, uint32_t key) override;
   // The control becomes the one under the pointer and gets a move to the
