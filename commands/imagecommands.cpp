@@ -531,10 +531,11 @@ DzExecStatus DzImportCommand::exec(DzValueHolder &ep) {
       delete image;
       return cmd_execfail(EE_IMPORT_CANT_READ, line, column);
     }
-    // The image is named after the file it came from.
+    // An image the file did not name is named after the file.
     size_t slash = file.rfind('/');
-    image->setname(
-        file.substr(slash == std::string::npos ? 0 : slash + 1).c_str());
+    if (image->getname() == nullptr)
+      image->setname(
+          file.substr(slash == std::string::npos ? 0 : slash + 1).c_str());
   }
   image->setparent(owner);
   static_cast<DzControl *>(image)->attach(PLACE_CENTER);

@@ -190,9 +190,9 @@ static bool sortcards(DzValueHolder &ep, DzStack *stack, int direction,
 }
 
 DzExecStatus DzSort::exec(DzValueHolder &ep) {
-  // Cards are sorted here, fields by themselves once they exist; any other
-  // text (a variable, a button's text, any other chunk of text) through
-  // the key rules of sort_text.
+  // Cards are sorted here, whole fields by themselves; any other text (a
+  // variable, a button's text, a chunk of either) through the key rules of
+  // sort_text.
   bool cards = unit == SORT_UNIT_CARDS || unit == SORT_UNIT_MARKED;
   if (target == nullptr) {
     if (cards && Dzdefaultstack != nullptr &&
@@ -216,8 +216,14 @@ DzExecStatus DzSort::exec(DzValueHolder &ep) {
     Dzexecerrors.addexecerror(EE_SORT_CANNOT, line, column);
     return ES_ERROR;
   }
-  if (named && obj != nullptr &&
-      !controlkinds_has(obj->gettype(), KC_SORTS_LINES)) {
+  if (!named)
+    obj = nullptr;
+  // What sorts its lines sorts them itself; the text of any other control
+  // with text (a button) is sorted as a value.
+  bool sortsitself = obj != nullptr &&
+                     controlkinds_has(obj->gettype(), KC_SORTS_LINES);
+  if (obj != nullptr && !sortsitself &&
+      !controlkinds_has(obj->gettype(), KC_HAS_TEXT)) {
     Dzexecerrors.addexecerror(EE_SORT_CANNOT, line, column);
     return ES_ERROR;
   }
@@ -228,11 +234,15 @@ DzExecStatus DzSort::exec(DzValueHolder &ep) {
     Dzexecerrors.addexecerror(EE_SORT_CANNOT, line, column);
     return ES_ERROR;
   }
-  // a whole field sorts itself, keeping the styles of its lines
-  if (named && obj != nullptr && !target->hastextparts() &&
-      obj->textowner() != nullptr &&
-      obj->textowner()->sort(parid, ep, sortunit, direction, kind, key))
-    return ES_NORMAL;
+  // A whole field sorts itself, keeping the styles of its lines; a piece of
+  // one cannot be sorted.
+  if (sortsitself) {
+    if (!target->hastextparts() && obj->textowner() != nullptr &&
+        obj->textowner()->sort(parid, ep, sortunit, direction, kind, key))
+      return ES_NORMAL;
+    Dzexecerrors.addexecerror(EE_SORT_CANNOT, line, column);
+    return ES_ERROR;
+  }
   if (!target->eval(ep) || !ep.maketext()) {
     Dzexecerrors.addexecerror(EE_SORT_TARGET, line, column);
     return ES_ERROR;

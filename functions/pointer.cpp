@@ -16,7 +16,6 @@
 #include "objects/card.h"
 #include "objects/control.h"
 #include "objects/display.h"
-#include "objects/group.h"
 #include "objects/object.h"
 #include "objects/stack.h"
 
@@ -214,51 +213,14 @@ static bool evalmousestack(DzRowFunction &, DzValueHolder &ep) {
   return stackname(ep, Dzmousestack, P_SHORTNAME);
 }
 
-namespace {
-// The control at a card point: the control itself when it is visible and
-// its rectangle holds the point, or for a group its topmost child there.
-DzControl *controlat(DzControl *c, int32_t x, int32_t y) {
-  const DzRect &r = c->getrect();
-  if (!(c->getflags() & F_VISIBLE) || x < r.x || y < r.y ||
-      x >= r.x + r.width || y >= r.y + r.height)
-    return nullptr;
-  DzControl *first = c->gettype() == CT_GROUP
-                         ? static_cast<DzGroup *>(c)->getcontrols()
-                         : nullptr;
-  if (first != nullptr) {
-    DzControl *child = static_cast<DzControl *>(first->getprev());
-    for (;;) {
-      if (DzControl *inner = controlat(child, x, y))
-        return inner;
-      if (child == first)
-        break;
-      child = static_cast<DzControl *>(child->getprev());
-    }
-  }
-  return c;
-}
-}  // namespace
-
 // "control" and the layer of the control under the pointer on the mouse
-// stack's current card (inside groups); empty over none.
+// stack's current card (inside groups), as the card tracks it; empty over
+// none.
 static bool evalmousecontrol(DzRowFunction &, DzValueHolder &ep) {
   ep.setempty();
   if (Dzmousestack == nullptr || Dzmousestack->getcurcard() == nullptr)
     return true;
-  int32_t x, y;
-  pointer(x, y);
-  x -= Dzmousestack->getrect().x;
-  y -= Dzmousestack->getrect().y;
-  DzControl *found = nullptr;
-  DzControlRef *refs = Dzmousestack->getcurcard()->getrefs();
-  DzControlRef *ref = refs != nullptr
-                          ? static_cast<DzControlRef *>(refs->getprev())
-                          : nullptr;
-  while (ref != nullptr && found == nullptr) {
-    if (DzControl *c = DzControl::ascontrol(ref->getcontrol()))
-      found = controlat(c, x, y);
-    ref = ref == refs ? nullptr : static_cast<DzControlRef *>(ref->getprev());
-  }
+  DzControl *found = Dzmousestack->getcurcard()->getpointercontrol();
   if (found == nullptr)
     return true;
   DzValueHolder layer;

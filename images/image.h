@@ -298,6 +298,9 @@ private:
                    size_t masksize, std::vector<uint8_t> *owned, DzImport &in);
   // The same from a file (a referenced one, read as the image opens).
   bool importfile(const char *path, DzImport &in);
+  // The hot spot a decoded file gives: a BMP's two reserved words, an XBM's
+  // hot-spot defines (its centre without them). Other formats give none.
+  void takehotspot(const DzImport &in);
   // Drops the picture decoded at import (as the image goes).
   void forgetimport();
   // The stored mask as rows of whole bytes; none when it cannot be made.

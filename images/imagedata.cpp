@@ -933,6 +933,13 @@ bool DzImage::importbytes(const uint8_t *data, size_t size, const uint8_t *mask,
 // A referenced file is read now: GIF, PNG and JPEG files are kept as the
 // stored block (their first decode waits for the first showing), the
 // other formats decoded and stored as pixels.
+void DzImage::takehotspot(const DzImport &in) {
+  if (in.format != IMG_BMP && in.format != IMG_XBM)
+    return;
+  xhot = in.image.xhot;
+  yhot = in.image.yhot;
+}
+
 bool DzImage::importfile(const char *path, DzImport &out) {
   DzStream *s = sys_open(path, "rb", true, false, 0);
   if (s == nullptr)
@@ -960,6 +967,7 @@ void DzImage::openimage() {
         datablocks.push_back(std::move(in.stored));
         keepimport(datablocks[0]);
       } else if (in.format != IMG_PICT && in.image.width != 0) {
+        takehotspot(in);
         putdecoded(in.image);
       }
     }

@@ -278,11 +278,11 @@ bool DzImage::importimage(DzSlice data, DzSlice mask) {
   }
   if (in.image.width == 0)
     return false;
-  // A BMP file's two reserved words are its hot spot.
-  if (in.format == IMG_BMP) {
-    xhot = in.image.xhot;
-    yhot = in.image.yhot;
-  }
+  takehotspot(in);
+  // An XBM file names its bitmap; the image takes that name when it has
+  // none yet.
+  if (getname() == nullptr && !in.image.name.empty())
+    setname(in.image.name.c_str());
   setdecoded(in.image);
   return true;
 }

@@ -79,7 +79,12 @@ DzIOStatus DzImage::loadrecord(DzStream *stream, const char *version) {
 DzIOStatus DzImage::saverecord(DzStream *stream) {
   recompress();
   uint16_t savecount = ncolors, savemask = colormask;
+  uint8_t saveink = ink;
   uint32_t saveflags = flags;
+  // Formats before 2.7 keep no blend level: a blend ink is written as the
+  // blend ink 18 at level 50, else as bit 7 with 100 less the level.
+  if (Dzstackfileversion < 2700 && ink == 29)
+    ink = blendlevel == 50 ? 18 : (uint8_t)(0x80 | ((100 - blendlevel) & 0x7f));
   uint32_t kind = flags & F_COMPRESSION;
   if ((flags & F_HAS_FILENAME) || kind == F_GIF || kind == F_PNG) {
     ncolors = 0;
@@ -95,6 +100,7 @@ DzIOStatus DzImage::saverecord(DzStream *stream) {
   w.writeuint8(TAG_IMAGE).write([this](DzStream *s) { return save(s); });
   ncolors = savecount;
   colormask = savemask;
+  ink = saveink;
   flags = saveflags;
   if (!w.ok())
     return w.status();

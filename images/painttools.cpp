@@ -161,8 +161,6 @@ DzRect shapebounds(DzImage &image, bool line, int32_t &sx, int32_t &sy,
   ey = e.y;
   DzRect old = Dzpaintstate.shaperect;
   Dzpaintstate.shaperect = util_rect_from_corners(s.x, s.y, e.x, e.y);
-  Dzpaintstate.shaperect.width++;
-  Dzpaintstate.shaperect.height++;
   DzRect area = util_inset_rect(util_union_rects(old, Dzpaintstate.shaperect),
                                 (int16_t)-penreach());
   area.width++;
@@ -281,8 +279,6 @@ void drawsegment(DzImage &image, DzPoint a, DzPoint b) {
 
 DzRect segmentarea(DzPoint a, DzPoint b) {
   DzRect r = util_rect_from_corners(a.x, a.y, b.x, b.y);
-  r.width++;
-  r.height++;
   return util_inset_rect(r, (int16_t)-penreach());
 }
 
@@ -407,11 +403,8 @@ DzRect pencilline(DzImage &image) {
     if (x1 == x2 && y1 == y2)
       dc->fillrect(util_make_rect(x1, y1, 1, 1));
   });
-  DzRect r = util_rect_from_corners((int16_t)x1, (int16_t)y1, (int16_t)x2,
-                                    (int16_t)y2);
-  r.width++;
-  r.height++;
-  return r;
+  return util_rect_from_corners((int16_t)x1, (int16_t)y1, (int16_t)x2,
+                                (int16_t)y2);
 }
 
 void newstroke(DzImage &image) {

@@ -665,6 +665,10 @@ DzObject *DzChunk::namedsource(bool &direct) const {
       DzObject *focused = cd->getfocused();
       return focused != nullptr ? focused : cd;
     }
+    if (function == F_MOUSECONTROL)
+      return Dzmousestack != nullptr && Dzmousestack->getcurcard() != nullptr
+                 ? Dzmousestack->getcurcard()->getpointercontrol()
+                 : nullptr;
     return Dzfieldtextservice->functionobject(function);
   default:
     direct = false;

@@ -2452,7 +2452,8 @@ bool DzChunk::count(int32_t type, int32_t owner, DzValueHolder &ep) {
                        ? static_cast<DzStack *>(obj)->getcurcard()
                        : nullptr;
       if (cd != nullptr)
-        cd->count((uint16_t)type, (uint16_t)owner, nullptr, n);
+        // counted as the same words address them
+        cd->count((uint16_t)type, (uint16_t)owner, nullptr, n, true);
     }
   } else if (obj != nullptr && obj->gettype() == CT_GROUP &&
              (type == CT_CARD || type == CT_MARKED)) {

@@ -628,6 +628,10 @@ void app_add_shutdown(void (*step)()) {
 
 int app_shutdown(bool processends) {
   Dzshuttingdown = true;
+  // Errors of the last messages ("shutDown") that no dialog can show now.
+  if (Dznoscreen && Dzdefaultstack != nullptr &&
+      (!Dzexecerrors.isempty() || !Dzparseerrors.isempty()))
+    Dzdefaultstack->senderrors();
   if (Dzstacks != nullptr)
     Dzstacks->closeall();
   Dzscreen->destroybackdrop();

@@ -118,6 +118,10 @@ public:
   // The focused control, and the control under the pointer; none.
   DzControl *getfocused();
   DzControl *getmousecontrol();
+  // The control under the pointer as the mouse functions see it: the one
+  // the card tracks, inside a group the group's child under the pointer
+  // (the group itself over none of its children).
+  DzControl *getpointercontrol();
   bool keydown(const char *string, uint32_t key) override;
   bool keyup(const char *string, uint32_t key) override;
   // The control becomes the one under the pointer and gets a move to the
@@ -210,8 +214,14 @@ public:
   bool removecontrol(DzObject *control, bool redraw, bool clearfocus);
   // Counts the controls of the type in layer order (groups count their
   // children; layer 0 all, 43 the card's own, 42 the backgrounds') up to
-  // stop; true when stop was met, its 1-based number then in counter.
-  bool count(uint16_t type, uint16_t layer, DzControl *stop, uint32_t &counter);
+  // stop; true when stop was met, its 1-based number then in counter. With
+  // hc, layer 0 counts as a number addresses under HyperCard addressing.
+  bool count(uint16_t type, uint16_t layer, DzControl *stop, uint32_t &counter,
+             bool hc = false);
+  // The layer a control number of the type addresses when none is given:
+  // under the stack's HyperCard addressing a field's is the background's,
+  // any other control's the card's own; otherwise the layer as it is.
+  uint16_t addressinglayer(uint16_t type, uint16_t layer);
   // The control of the type a chunk part names on the card (descending
   // into groups): ordinal mode 10-24, id 26, number or name 27; none.
   DzControl *getchild(int32_t mode, DzSlice text, uint16_t type,

@@ -114,11 +114,22 @@ bool DzCard::removecontrol(DzObject *control, bool redraw, bool clearfocus) {
   return true;
 }
 
+uint16_t DzCard::addressinglayer(uint16_t type, uint16_t layer) {
+  DzStack *stack = getstack();
+  if (layer != 0 || type == CT_LAYER || type == CT_MENU || stack == nullptr ||
+      !stack->getflag(F_STACK_HC_ADDRESSING))
+    return layer;
+  return controlkinds_has(type, KC_BACKGROUND_NUMBERS) ? CT_BACKGROUND
+                                                       : CT_CARD;
+}
+
 bool DzCard::count(uint16_t type, uint16_t layer, DzControl *stop,
-                   uint32_t &counter) {
+                   uint32_t &counter, bool hc) {
   counter = 0;
   if (controls == nullptr)
     return false;
+  if (hc)
+    layer = addressinglayer(type, layer);
   DzRefWalk walk(this);
   if (stop == nullptr && layer == 0 && type != CT_MENU)
     if (DzControlIndex *index = controlindex()) {
@@ -143,11 +154,7 @@ DzControl *DzCard::getchild(int32_t mode, DzSlice text, uint16_t type,
     return nullptr;
   // HyperCard addressing: a plain field number is a background field's,
   // any other plain control number a card control's.
-  DzStack *stack = getstack();
-  if (layer == 0 && type != CT_LAYER && type != CT_MENU && stack != nullptr &&
-      stack->getflag(F_STACK_HC_ADDRESSING))
-    layer = controlkinds_has(type, KC_BACKGROUND_NUMBERS) ? CT_BACKGROUND
-                                                          : CT_CARD;
+  layer = addressinglayer(type, layer);
   DzRefWalk walk(this);
   if (controls == nullptr)
     return nullptr;

@@ -66,6 +66,17 @@ DzControl *DzCard::getmousecontrol() {
   return focus != nullptr ? controlof(focus->mouseref) : nullptr;
 }
 
+DzControl *DzCard::getpointercontrol() {
+  DzControl *c = getmousecontrol();
+  while (c != nullptr && c->gettype() == CT_GROUP) {
+    DzControl *child = static_cast<DzGroup *>(c)->getmousechild();
+    if (child == nullptr)
+      break;  // over the group itself
+    c = child;
+  }
+  return c;
+}
+
 // ---- Keyboard focus -----------------------------------------------------------
 
 void DzCard::focusin() {

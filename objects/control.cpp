@@ -292,11 +292,25 @@ struct DzControlProps {
     return c.object.getcard(c.parid);
   }
   // The number among the card's controls of the same type, or among all
-  // (the layer); 0 without a parent or off the card.
+  // (the layer); 0 without a parent or off the card. Under HyperCard
+  // addressing the number is counted within the control's layer, the
+  // card's own controls or the background's, as a number addresses it.
   static uint32_t position(Call &c, uint16_t type) {
     DzCard *card = c.object.parent != nullptr ? cardof(c) : nullptr;
+    if (card == nullptr)
+      return 0;
+    uint16_t layer = 0;
+    if (card->addressinglayer(type, 0) != 0) {
+      const DzControl *top = &c.object;
+      while (top->getgroup() != nullptr)
+        top = top->getgroup();
+      layer = top->gettype() == CT_GROUP &&
+                      static_cast<const DzGroup *>(top)->isbackground()
+                  ? CT_BACKGROUND
+                  : CT_CARD;
+    }
     uint32_t n = 0;
-    if (card == nullptr || !card->count(type, 0, &c.object, n))
+    if (!card->count(type, layer, &c.object, n))
       return 0;
     return n;
   }

@@ -712,6 +712,11 @@ static void reportexecution(DzObject *obj, DzSlice exec, DzSlice parse,
   object_reportlists("Script execution error", obj, exec, parse, line, column);
 }
 
+// Whether errors are printed as they come: in a run without a user
+// interface, but for a stack run that found no screen, which sends
+// "errorDialog" as a window would (printed when no script takes it).
+static bool printedatonce() { return Dznoui && !Dznoscreen; }
+
 // Prints the headless report of the first execution error (or, when there
 // is none, the first parse error) and forgets the errors.
 static void printerrors(DzObject *target) {
@@ -750,7 +755,7 @@ static DzExecStatus messagedone(DzObject *obj, DzExecStatus status, bool send) {
       emptyresult();
     return status;
   }
-  if (Dznoui)
+  if (printedatonce())
     printerrors(obj);
   else if (!send)
     obj->senderrors();
@@ -1262,7 +1267,8 @@ static char *copytext(DzSlice s) {
 }
 
 void DzObject::senderrors() {
-  if (Dznoui) {
+  // A run ending delivers no more messages: its errors are printed.
+  if (printedatonce() || (Dznoscreen && (Dzquit || Dzshuttingdown))) {
     if (!Dzexecerrors.isempty() || !Dzparseerrors.isempty())
       printerrors(this);
     return;

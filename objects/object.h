@@ -462,6 +462,9 @@ public:
   V(uint32_t, Dzrecursionlimit, 400000)  /* machine-stack bytes allowed */     \
   V(uint32_t, Dzmaxrecursiondepth, 4000) /* cap on nested handle calls */      \
   V(bool, Dznoui, false)                                                       \
+  /* a stack file run without -u found no screen: no user interface, but */    \
+  /* errors go to "errorDialog" first, as in a window */                       \
+  V(bool, Dznoscreen, false)                                                   \
   V(const char *, Dzcommandname, "dz")                                         \
   V(uint32_t, Dzidlerate, 200) /* milliseconds */                              \
   O(DzScriptnode *, Dzfrontscripts, nullptr, object_freescriptlist)            \

@@ -274,7 +274,9 @@ DzIOStatus DzObject::save(DzStream *stream) {
     word |= PW_TOOLTIP;
   if (altid != 0)
     word |= PW_ALT_ID;
-  uint8_t inkwritten = !newformat && ink > 24 ? 3 : ink;
+  // Formats before 2.7 know the inks up to 24, and an image's blend ink in
+  // its older form (bit 7 set), which stays.
+  uint8_t inkwritten = !newformat && ink > 24 && !(ink & 0x80) ? 3 : ink;
   if (inkwritten != 3)
     word |= PW_INK;
   if (extraflags & EF_CANT_SELECT)

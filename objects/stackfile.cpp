@@ -154,6 +154,7 @@ static bool readstack(DzStack *stack, DzStream *stream, const char *version) {
 static void makescreen() {
   bool windowed = !Dznoui && Dzdisplaymaker->windowed();
   if (display_install() && !windowed) {
+    Dznoscreen = !Dznoui;
     Dznoui = true;
     Dzsysnoui = 1;
   }

@@ -14,7 +14,6 @@
 #include "objects/card.h"
 #include "objects/clipboard.h"
 #include "objects/display.h"
-#include "objects/group.h"
 #include "objects/nametable.h"
 #include "objects/stack.h"
 #include "objects/textattrs.h"
@@ -742,10 +741,7 @@ DzField *fieldpointer_object(uint16_t code) {
   case FROM_MOUSE: {
     DzCard *card = Dzmousestack != nullptr ? Dzmousestack->getcurcard()
                                            : nullptr;
-    DzControl *c = card != nullptr ? card->getmousecontrol() : nullptr;
-    // Over a group, the pointer is over the group's child under it.
-    while (c != nullptr && c->gettype() == CT_GROUP)
-      c = static_cast<DzGroup *>(c)->getmousechild();
+    DzControl *c = card != nullptr ? card->getpointercontrol() : nullptr;
     return c != nullptr && c->gettype() == CT_FIELD ? static_cast<DzField *>(c)
                                                     : nullptr;
   }

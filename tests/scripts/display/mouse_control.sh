@@ -1,6 +1,7 @@
 # The mouseControl names the layer of the control under the pointer on the
-# mouse stack's card, the innermost one inside groups; empty over none and
-# without a mouse stack.
+# mouse stack's card, the innermost one inside groups (an empty group is a
+# control of its own); empty over none, over a group between its children
+# (the group takes no pointer there) and without a mouse stack.
 cd "$DZ_TEST_WORK" || exit 2
 cat > m.dz <<'DZ'
 on startUp

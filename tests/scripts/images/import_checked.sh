@@ -3,7 +3,8 @@
 # hand-made PNG, JPEG and GIF files (a width of 0, a bad row filter, image
 # data cut short, a claimed 100000 x 100000, a JPEG of height 0, a
 # GIF without its picture). Files that decode import at their size, named
-# after the file; a BMP's two reserved words are its hot spot.
+# after the file; a BMP's two reserved words are its hot spot, imported or
+# referenced by fileName.
 here=$PWD
 mkdir "$DZ_TEST_WORK/in" && cd "$DZ_TEST_WORK/in" || exit 2
 cp "$here"/../../data/pngsuite/x*.png "$here"/../../data/pngsuite/basn0g01.png \
@@ -51,6 +52,9 @@ on startUp
     end try
   end repeat
   put "hot spot" && the hotSpot of image "hot.bmp"
+  create image "ref"
+  set the fileName of image "ref" to "hot.bmp"
+  put "hot spot by fileName" && the hotSpot of image "ref" && the width of image "ref"
   import paint from file the defaultFolder & "/good.png"
   put "by path:" && the short name of last image
 end startUp
