@@ -35,6 +35,8 @@ DzParseStatus DzVariableRef::parseindex(DzScanner &sp) {
 }
 
 void DzVariableRef::learnindex() {
+  indexnumber = dynamic_cast<DzVariableRef *>(index) != nullptr ||
+                dynamic_cast<DzArithmetic *>(index) != nullptr;
   bool plus = dynamic_cast<DzAddition *>(index) != nullptr;
   bool minus = dynamic_cast<DzSubtraction *>(index) != nullptr;
   DzExpression *var = plus || minus ? index->left : index;
@@ -49,11 +51,32 @@ void DzVariableRef::learnindex() {
   indexoffset = minus ? -c : c;
 }
 
-int DzVariableRef::evalkey(DzValueHolder &ep, uint32_t &k) {
-  if (keyathand(ep, k))
-    return KEY_WHOLE;
+// Inline into its callers, which all lie here: every element read or
+// store by a computed index comes this way.
+[[gnu::always_inline]] inline int DzVariableRef::evalkey(DzValueHolder &ep,
+                                                         uint32_t &k) {
   double d;
-  int st = index->evalnumber(ep, d);
+  int st;
+  DzVariable *iv;
+  if (indexvar != nullptr && !indexsum &&
+      (iv = indexvar->target()) != nullptr) {
+    // a plain variable: its number alone, else its value as a read gives
+    // it
+    if (iv->cell.state == VS_NUMBER) {
+      d = iv->cell.number;
+      st = NR_NUMBER;
+    } else {
+      iv->fetch(ep, false);
+      st = NR_HOLDER;
+    }
+  } else if (keyathand(ep, k)) {
+    return KEY_WHOLE;
+  } else {
+    // an index that gives no number alone (a text, a concatenation) is
+    // evaluated for its text, without evalnumber's way to eval
+    st = !indexnumber ? (index->eval(ep) ? NR_HOLDER : NR_ERROR)
+                      : index->evalnumber(ep, d);
+  }
   if (st == NR_ERROR) {
     Dzexecerrors.addexecerror(EE_VARREF_INDEX, line, column);
     return KEY_ERROR;

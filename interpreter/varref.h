@@ -149,6 +149,9 @@ public:
   DzVariableRef *indexvar = nullptr;
   double indexoffset = 0.0;
   bool indexsum = false;
+  // whether the index may give a number alone (a variable, arithmetic):
+  // evaluated for its number, anything else for its text
+  bool indexnumber = false;
   uint16_t slot = 0;
   bool param = false;
 
