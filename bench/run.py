@@ -193,7 +193,7 @@ def scale(dz, names, reps):
     for name in names:
         n, down = default_size(name)
         # fib's size is the depth of its recursion: its work grows exponentially
-        if n is None or name == "fib":
+        if n is None or name == "fib" or name.startswith("fib_"):
             continue
         sizes = [n // 100, n // 10, n] if down else [n // 10, n, n * 10]
         script = os.path.join(BENCH, name + ".dz")

@@ -74,7 +74,8 @@ DzParseStatus DzPut::parse(DzScanner &sp) {
   }
   // only these give a text at hand (peektext); any other value is
   // evaluated
-  holdervalue = dynamic_cast<DzFunction *>(value) != nullptr;
+  auto *function = dynamic_cast<DzFunction *>(value);
+  holdervalue = function != nullptr && !function->givesnumber;
   source = dynamic_cast<DzVariableRef *>(value);
   literal = dynamic_cast<DzLiteral *>(value);
   athand = source != nullptr || literal != nullptr ||

@@ -92,6 +92,33 @@ static bool evalresult(DzRowFunction &, DzValueHolder &ep) {
   return true;
 }
 
+namespace {
+// "the result" giving a number result without a holder, as a function's
+// value arrives: "put the result into a" after a command, "a + the
+// result".
+class DzResultFunction : public DzRowFunction {
+public:
+  explicit DzResultFunction(const DzFunctionDef &d) : DzRowFunction(d) {
+    givesnumber = true;
+  }
+  int evalnumber(DzValueHolder &ep, double &d) override {
+    const DzVariable *v = Dzresultvar;
+    if (v == nullptr || v->cell.state != VS_NUMBER)
+      return evalresult(*this, ep) ? NR_HOLDER : NR_ERROR;
+    d = v->cell.number;
+    return NR_NUMBER;
+  }
+  int evaloperand(DzValueHolder &ep, double &d) override {
+    const DzVariable *v = Dzresultvar;
+    if (v == nullptr ||
+        (v->cell.state != VS_NUMBER && v->cell.state != VS_BOTH))
+      return evalresult(*this, ep) ? NR_HOLDER : NR_ERROR;
+    d = v->cell.number;
+    return NR_NUMBER;
+  }
+};
+}  // namespace
+
 DzParseStatus DzMe::parse(DzScanner &sp, bool the) {
   initpoint(sp);
   if (the) {
@@ -342,6 +369,8 @@ static const DzFunctionDef waitdepthdef = fn_noparams(evalwaitdepth);
 static const DzFunctionDef pendingmessagesdef = fn_noparams(
     evalpendingmessages);
 
+static DzExpression *makeresult() { return new DzResultFunction(resultdef); }
+
 static const DzFunctionRow rows[] = {
     {F_LOCALNAMES, fn_makerow<localnamesdef>},
     {F_ME, factory_makefunction<DzMe>},
@@ -350,7 +379,7 @@ static const DzFunctionRow rows[] = {
     {F_PARAMCOUNT, fn_makerow<paramcountdef>},
     {F_PARAMS, fn_makerow<paramsdef>},
     {F_PENDINGMESSAGES, fn_makerow<pendingmessagesdef>},
-    {F_RESULT, fn_makerow<resultdef>},
+    {F_RESULT, makeresult},
     {F_TARGET, factory_makefunction<DzTarget>},
     {F_VALUE, factory_makefunction<DzValue>},
     {F_VARIABLENAMES, fn_makerow<variablenamesdef>},

@@ -175,11 +175,7 @@ void array_intersect(DzVariable &v, const DzVariable &other) {
         pp = &e->next;
         continue;
       }
-      *pp = e->next;
-      v.touch();
-      v.keybytes -= e->keylen + 1;
-      v.nelements--;
-      DzArrayElement::destroy(e);
+      v.dropelement(pp);
       removed = true;
     }
   }

@@ -23,6 +23,10 @@ public:
   // belongs to the caller, also after a failure.
   DzParseStatus getobjparam(DzScanner &sp, bool the, bool required,
                             DzChunk *&object);
+
+  // Whether evalnumber gives a number value without a holder ("the
+  // result"); most built-in functions leave every value in the holder.
+  bool givesnumber = false;
 };
 
 // How a row function reads its parameters: a list "f(a, b)" and in the

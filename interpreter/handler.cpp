@@ -273,6 +273,19 @@ void DzHandler::endparams(DzCallFrame &f) {
 
 void DzHandler::startvars(DzCallFrame &f) {
   size_t n = varnames.size();
+  if (f.readyvars != n || f.readygen != varnamesgen)
+    namevars(f);
+  if (hasinits)
+    for (size_t i = 0; i < n; i++)
+      if (varinits[i].len != 0)
+        f.vars[i]->setstring(varinits[i]);
+  f.nvars = n;
+}
+
+// The locals of a frame that lacks some or whose names changed: each
+// slot gets its variable, named as varnames is now.
+void DzHandler::namevars(DzCallFrame &f) {
+  size_t n = varnames.size();
   if (f.vars.size() < n)
     f.vars.resize(n, nullptr);
   for (size_t i = 0; i < n; i++) {
@@ -281,15 +294,22 @@ void DzHandler::startvars(DzCallFrame &f) {
       v = new DzVariable(varnames[i], false);
     else
       v->borrowname(varnames[i]);
-    if (varinits[i].len != 0)
-      v->setstring(varinits[i]);
   }
-  f.nvars = n;
+  f.readyvars = n;
+  f.readygen = varnamesgen;
 }
 
-void DzHandler::endvars(DzCallFrame &f) {
-  for (size_t i = 0; i < f.nvars; i++)
-    emptycallvar(f.vars[i]);
+// Inline into exec, its only caller.
+inline void DzHandler::endvars(DzCallFrame &f, uint64_t bound) {
+  for (DzVariable **v = f.vars.data(), **end = v + f.nvars; v != end; v++) {
+    // no own name and no list: both pointers none, asked at once
+    if ((*v)->stamp <= bound && !hasinits &&
+        ((uintptr_t)(*v)->ownedname | (uintptr_t)(*v)->next) == 0)
+      continue;
+    emptycallvar(*v);
+    if (*v == nullptr)
+      f.readyvars = 0;  // deleted: the next call makes it anew
+  }
   f.nvars = 0;
 }
 
@@ -487,6 +507,7 @@ void DzHandler::notecompiled() {
 void DzHandler::forgetcompiled(DzCallFrame &f) {
   varnames.resize(f.keptvars);
   varinits.resize(f.keptvars);
+  varnamesgen++;
   constants.resize(f.keptconstants);
   for (size_t i = f.keptowned; i < ownednames.size(); i++)
     delete[] ownednames[i];
@@ -537,7 +558,7 @@ DzExecStatus DzHandler::exec(DzValueHolder &vh, DzParameter *actual) {
     endparams(f);
   }
   if (f.nvars != 0)
-    endvars(f);
+    endvars(f, bound);
   if (f.compiled)
     forgetcompiled(f);
   if (--nframes >= FRAMES_KEPT) {
@@ -713,9 +734,11 @@ DzParseStatus DzHandler::newvar(DzSlice n, DzSlice init, DzVariableRef **dptr) {
     *dptr = nullptr;
     return PS_ERROR;
   }
+  varnamesgen++;
   if (depth == 0) {
     varnames.push_back(n);
     varinits.push_back(init);
+    hasinits |= init.len != 0;
   } else {
     // Compiling text while running: the name is copied and the variable
     // lives at once.

@@ -140,7 +140,12 @@ private:
     std::vector<DzVariable *> vars;  // locals, none until first used
     size_t nparams = 0;              // live entries of params
     size_t nvars = 0;                // live entries of vars
-    uint16_t nactual = 0;            // actual parameters of the call
+    // The first readyvars entries of vars exist, empty between calls,
+    // named as varnames was at generation readygen: a call starting at
+    // that generation takes them as they are.
+    size_t readyvars = 0;
+    uint64_t readygen = 0;
+    uint16_t nactual = 0;  // actual parameters of the call
     // Names or constants were compiled while the call ran; the counts
     // of each before the first of them (see notecompiled).
     bool compiled = false;
@@ -157,9 +162,12 @@ private:
   void bindmissing(DzCallFrame &f, size_t i);
   // Readies the frame's locals, initial values set.
   void startvars(DzCallFrame &f);
-  // Empties the frame's own variables after its call.
+  [[gnu::noinline]] void namevars(DzCallFrame &f);
+  // Empties the frame's own variables after its call; a local that
+  // nothing wrote since bound (the last stamp given when the call began)
+  // is empty still, unless locals start with values.
   static void endparams(DzCallFrame &f);
-  static void endvars(DzCallFrame &f);
+  inline void endvars(DzCallFrame &f, uint64_t bound);
   void notecompiled();
   void forgetcompiled(DzCallFrame &f);
   DzExecStatus runstatements(DzValueHolder &vh);
@@ -181,6 +189,9 @@ private:
   std::vector<DzVariable *> globals;  // belong to Dzglobals
   std::vector<DzSlice> varnames;
   std::vector<DzSlice> varinits;
+  // Changes whenever varnames does (see DzCallFrame::readygen).
+  uint64_t varnamesgen = 1;
+  bool hasinits = false;            // some local starts with a value
   std::vector<DzSlice> paramnames;  // may begin with "@" (by reference)
   size_t nparamnames = 0;           // paramnames.size(), for the same
   // Per parameter name: PARAM_BY_REFERENCE, PARAM_SPECIAL_NAME.

@@ -800,6 +800,11 @@ void DzComparison::learnconstant() {
                  : nullptr;
   if (leftunit != nullptr && !leftunit->plainunit())
     leftunit = nullptr;
+  leftelement = rightconstant == 0 && !righttextfixed && right != nullptr
+                    ? dynamic_cast<DzVariableRef *>(left)
+                    : nullptr;
+  if (leftelement != nullptr && leftelement->index == nullptr)
+    leftelement = nullptr;
 }
 
 inline bool DzComparison::textorder(DzSlice l, DzValueHolder &ep, int &order) {
@@ -877,7 +882,25 @@ bool DzComparison::evaltruth(DzValueHolder &ep, bool &b) {
     return texttruth(ep, b);
   if (leftunit != nullptr)
     return leftunit->unittruth(*this, ep, b);
+  if (leftelement != nullptr)
+    return elementtruth(ep, b);
   return evaltruthfull(ep, b);
+}
+
+bool DzComparison::elementtruth(DzValueHolder &ep, bool &b) {
+  double a, r;
+  int order;
+  int ls = leftelement->DzVariableRef::evalnumber(ep, a);
+  // two numbers (an element's against a variable's) as scr_compareleft
+  // compares them
+  if (ls == NR_NUMBER && rightref != nullptr && rightref->peeknumberhere(r)) {
+    order = scr_comparenumbers(a, r);
+  } else if (!scr_compareleft(this, ep, ls, a, order)) {
+    Dzexecerrors.addexecerror(error, line, column);
+    return false;
+  }
+  b = (truths >> ((order > 0) - (order < 0) + 1)) & 1;
+  return true;
 }
 
 bool DzComparison::texttruth(DzValueHolder &ep, bool &b) {

@@ -273,6 +273,12 @@ private:
   // j of v > w"): the unit's plain digits against the variable's number
   // before the general way, by the chunk's unittruth.
   DzChunk *leftunit = nullptr;
+  // The left operand when it is an array element's reference (an
+  // insertion sort's "A[j] > w") against neither a constant nor a fixed
+  // text: its number read and compared as the general way would, without
+  // its look for texts at hand, which an element never has.
+  DzVariableRef *leftelement = nullptr;
+  [[gnu::noinline]] bool elementtruth(DzValueHolder &ep, bool &b);
   // The operator's answer for each order, bit 0 for less, 1 for equal and
   // 2 for greater: one shift where a switch would branch.
   static uint8_t truthsof(int op);

@@ -278,16 +278,10 @@ bool DzValueHolder::numbertostring() {
   if (number == DBL_MAX)
     return false;  // the no-number marker
   numberbuffer();
-  // A whole number from 0 to 2^32 - 1, under a numberFormat that keeps no
-  // decimals of it and pads it to no width beyond its digits (the default
-  // one among them): util_format_real would write its digits alone.
-  // Negative zero keeps its sign there.
-  uint32_t len;
-  if (nfmindecimals == 0 && nfmaxdecimals <= 64 &&
-      nfwidth <= 1 + (nfmaxdecimals != 0 ? 1 + nfmaxdecimals : 0) &&
-      number >= 0.0 && number < 4294967296.0 && !std::signbit(number) &&
-      number == (double)(uint32_t)number) {
-    len = util_format_integer(buffer, (int64_t)number);
+  // util_format_real would write such a whole number's digits alone
+  uint32_t len, k;
+  if (writesdigits(number, k)) {
+    len = util_format_integer(buffer, k);
   } else {
     len = util_format_real(buffer, capacity, number, nfwidth, nfmaxdecimals,
                            nfmindecimals);

@@ -4,6 +4,7 @@
 #ifndef DZ_INTERPRETER_VALUEHOLDER_H
 #define DZ_INTERPRETER_VALUEHOLDER_H
 
+#include <cmath>
 #include <cstdint>
 
 #include "interpreter/types.h"
@@ -188,6 +189,20 @@ public:
   // Number to text by the numberFormat, state both. False (holder left as
   // it is) for the no-number marker, the largest finite double.
   bool numbertostring();
+  // Whether numbertostring writes x as the digits of the whole number k
+  // alone: k from 0 to 2^32 - 1 (negative zero keeps its sign) under a
+  // numberFormat that keeps no decimals of it and pads it to no width
+  // beyond its digits (the default one among them). An array index of
+  // such a number names the element keyed by those digits.
+  bool writesdigits(double x, uint32_t &k) const {
+    if (nfmindecimals != 0 || nfmaxdecimals > 64 ||
+        nfwidth > 1 + (nfmaxdecimals != 0 ? 1 + nfmaxdecimals : 0) ||
+        !(x >= 0.0 && x < 4294967296.0) || std::signbit(x) ||
+        x != (double)(uint32_t)x)
+      return false;
+    k = (uint32_t)x;
+    return true;
+  }
   // Text to number, state both; false and unchanged when it is no number.
   bool stringtonumber();
   // Makes the value text: a number formatted, no value the empty text.

@@ -233,6 +233,9 @@ void DzVariable::freetable() {
   nbuckets = 0;
   nelements = 0;
   keybytes = 0;
+  delete[] numbered;
+  numbered = nullptr;
+  nnumbered = 0;
 }
 
 void DzVariable::dropextents(uint8_t dims) {
@@ -285,6 +288,54 @@ DzArrayElement *DzVariable::findelement(DzSlice key, uint32_t h,
   return chainfind(buckets, nbuckets, key, h, casesensitive);
 }
 
+DzArrayElement *DzVariable::findnumber(uint32_t k) {
+  if (buckets == nullptr)
+    return nullptr;
+  DzNumberKey key(k);
+  DzArrayElement *e = chainfind(buckets, nbuckets, key.text(), key.hash, true);
+  if (e == nullptr)
+    return nullptr;
+  if (k >= nnumbered) {
+    // the slots grow by half again at least, never past twice the
+    // elements (plus a few): a sparse key is found in the table alone
+    uint64_t limit = 2 * (uint64_t)nelements + 64;
+    if (k >= limit)
+      return e;
+    uint64_t n = (uint64_t)nnumbered + nnumbered / 2;
+    if (n <= k)
+      n = (uint64_t)k + 1;
+    if (n > limit)
+      n = limit;
+    auto *slots = new DzArrayElement *[n]();
+    if (nnumbered != 0)
+      memcpy(slots, numbered, nnumbered * sizeof *slots);
+    delete[] numbered;
+    numbered = slots;
+    nnumbered = (uint32_t)n;
+  }
+  numbered[k] = e;
+  return e;
+}
+
+void DzVariable::dropelement(DzArrayElement **link) {
+  DzArrayElement *e = *link;
+  *link = e->next;
+  touch();
+  keybytes -= (size_t)e->keylen + 1;
+  nelements--;
+  // a slot names only an element keyed by the digits of its number
+  uint64_t k = 0;
+  bool digits = e->keylen != 0 && e->keylen <= 10 &&
+                (e->key[0] != '0' || e->keylen == 1);
+  for (uint32_t i = 0; digits && i < e->keylen; i++) {
+    digits = e->key[i] >= '0' && e->key[i] <= '9';
+    k = k * 10 + (uint64_t)(e->key[i] - '0');
+  }
+  if (digits && k < nnumbered && numbered[k] == e)
+    numbered[k] = nullptr;
+  DzArrayElement::destroy(e);
+}
+
 DzArrayElement *DzVariable::addelement(DzSlice key, uint32_t h) {
   if (nelements > nbuckets)
     growtable();
@@ -320,12 +371,16 @@ void DzVariable::takearray(DzVariable &other) {
   nbuckets = other.nbuckets;
   nelements = other.nelements;
   keybytes = other.keybytes;
+  numbered = other.numbered;
+  nnumbered = other.nnumbered;
   dimensions = other.dimensions;
   extents.swap(other.extents);
   other.buckets = nullptr;
   other.nbuckets = 0;
   other.nelements = 0;
   other.keybytes = 0;
+  other.numbered = nullptr;
+  other.nnumbered = 0;
   other.dropextents(EXT_FRESH);
 }
 
@@ -733,14 +788,33 @@ int DzVariable::setarray(DzValueHolder &h, bool element) {
   return 1;
 }
 
+void DzVariable::fetchelement(DzValueHolder &h, const DzArrayElement *e) {
+  if (e)
+    fetchcell(h, e->value);
+  else
+    fetchcell(h, DzValueCell());
+}
+
+bool DzVariable::setelementplain(DzArrayElement *e, DzValueHolder &h) {
+  if (h.state < VS_STRING || h.state > VS_BOTH || cell.state != VS_ARRAY ||
+      special || dbg_watching())
+    return false;
+  closegap();
+  touch();
+  DzValueCell &c = e->value;
+  if (h.state != VS_STRING)
+    c.number = h.number;
+  // a text short of 4 GB, replacing: the store cannot fail
+  if (h.state != VS_NUMBER)
+    storetext(c, h, false);
+  c.state = (uint32_t)h.state;
+  return true;
+}
+
 int DzVariable::fetch(DzValueHolder &h, bool element) {
   if (element) {
     DzSlice key = holderkey(h);
-    DzArrayElement *e = lookupelement(key, h.casesensitive, false);
-    if (e)
-      fetchcell(h, e->value);
-    else
-      fetchcell(h, DzValueCell());
+    fetchelement(h, lookupelement(key, h.casesensitive, false));
     return 1;
   }
   closegap();
@@ -766,14 +840,9 @@ void DzVariable::remove(DzValueHolder &h, bool element) {
   DzArrayElement **link = &buckets[hv & (nbuckets - 1)];
   while (*link && !keymatches(*link, key, hv, h.casesensitive))
     link = &(*link)->next;
-  DzArrayElement *e = *link;
-  if (e == nullptr)
+  if (*link == nullptr)
     return;
-  touch();
-  *link = e->next;
-  keybytes -= (size_t)e->keylen + 1;
-  nelements--;
-  DzArrayElement::destroy(e);
+  dropelement(link);
   if (nelements != 0) {
     dropextents(EXT_STALE);
   } else {

@@ -54,6 +54,29 @@ struct DzArrayElement {
   DzSlice getkey() const { return DzSlice(key, keylen); }
 };
 
+// The key that an array index holding a whole number names (the number's
+// digits, as DzValueHolder::writesdigits says) with its hash, made
+// without a holder: a loop over an array indexed by number finds each
+// element from these few bytes.
+struct DzNumberKey {
+  explicit DzNumberKey(uint32_t k) {
+    char *p = digits + sizeof digits;
+    do {
+      *--p = (char)('0' + k % 10);
+      k /= 10;
+    } while (k != 0);
+    len = (uint32_t)(digits + sizeof digits - p);
+    uint32_t h = 0;
+    for (; p < digits + sizeof digits; p++)
+      h = h * 9u + (uint32_t)*p;  // DzVariable::hash of digits
+    hash = h;
+  }
+  DzSlice text() const { return DzSlice(digits + sizeof digits - len, len); }
+  char digits[10];
+  uint32_t len;
+  uint32_t hash;
+};
+
 // Smallest and largest index seen in one dimension of a numeric array.
 struct DzExtent {
   uint16_t minimum = 0;
@@ -120,6 +143,18 @@ public:
   DzArrayElement *findelement(DzSlice key, uint32_t h,
                               bool casesensitive) const;
   DzArrayElement *addelement(DzSlice key, uint32_t h);
+  // The element keyed by the digits of k (an index of a whole number, as
+  // DzValueHolder::writesdigits says); none when missing or without a
+  // table. Inline for an element found before: its slot remembers it.
+  DzArrayElement *numberelement(uint32_t k) {
+    if (k < nnumbered && numbered[k] != nullptr)
+      return numbered[k];
+    return findnumber(k);
+  }
+  // numberelement's look-up in the table, remembering what it finds.
+  [[gnu::noinline]] DzArrayElement *findnumber(uint32_t k);
+  // Unlinks the element at *link from its chain and frees it.
+  void dropelement(DzArrayElement **link);
 
   // New empty table of n buckets (a power of two); dimensions fresh.
   // Any present table is freed first.
@@ -219,6 +254,14 @@ public:
   // keyed by the holder's text. Texts are borrowed from the cell and stay
   // valid until the variable changes. Returns 1.
   int fetch(DzValueHolder &holder, bool element);
+  // Fetches an element's value (none: a missing one, the empty text with
+  // the number 0) into the holder as fetch does.
+  static void fetchelement(DzValueHolder &holder, const DzArrayElement *e);
+  // Stores the holder's value into an element of this variable's array
+  // as set does (not appending), the element found already. False, with
+  // nothing done, when the store needs set's full path (no plain value,
+  // no array, the environment mirror, the message box, a watch).
+  bool setelementplain(DzArrayElement *e, DzValueHolder &holder);
   // Deletes the whole variable (unsetting a "$" environment variable) or,
   // with element set, the element keyed by the holder's text.
   void remove(DzValueHolder &holder, bool element);
@@ -283,6 +326,13 @@ public:
   DzValueCell cell;
   DzArrayElement **buckets = nullptr;
   size_t nbuckets = 0;  // a power of two
+  // The elements keyed by the digits of 0, 1, 2 ... found so far by
+  // numberelement (none where not yet found or missing): a loop over an
+  // array indexed by number reaches each of them again without the key's
+  // text. At most twice as many slots as elements, plus a few; freed with
+  // the table, a slot emptied with its element.
+  DzArrayElement **numbered = nullptr;
+  uint32_t nnumbered = 0;
   size_t nelements = 0;
   size_t keybytes = 0;             // sum of key length + 1
   uint8_t dimensions = EXT_FRESH;  // see the EXT_ values

@@ -28,6 +28,8 @@ public:
 
   // Parses an optional "[" index "]" (or braces) after the name.
   DzParseStatus parseindex(DzScanner &sp);
+  // Learns whether the index is at hand (see indexathand).
+  void learnindex();
   // The element named by the index, or the whole variable.
   bool eval(DzValueHolder &ep) override;
   // A variable holding only a number gives it without a holder.
@@ -43,6 +45,37 @@ public:
   // Evaluates the index into the holder as text (numbers formatted, an
   // array or nothing empty); error 620 at the node's position on failure.
   bool evalindex(DzValueHolder &ep);
+  // What evalkey found.
+  enum : int { KEY_ERROR, KEY_TEXT, KEY_WHOLE };
+  // Evaluates the index for its key: a whole number that the holder's
+  // numberFormat writes as its digits alone gives KEY_WHOLE with the
+  // number in k and nothing made of its text (the holder served as
+  // scratch); any other value is left in the holder as evalindex leaves
+  // it (KEY_TEXT). KEY_ERROR after error 620.
+  int evalkey(DzValueHolder &ep, uint32_t &k);
+  // The index's number at hand, without evaluating anything: a plain
+  // variable's that holds a number alone (A[j]), or such a variable's
+  // number (also beside its text, as arithmetic reads it) plus or minus a
+  // constant (A[j + 1]), whose value is always a number alone. False for
+  // any other index or value.
+  bool indexathand(double &d) const {
+    DzVariable *iv = indexvar != nullptr ? indexvar->target() : nullptr;
+    if (iv == nullptr)
+      return false;
+    if (!indexsum) {
+      d = iv->cell.number;
+      return iv->cell.state == VS_NUMBER;
+    }
+    d = iv->cell.number + indexoffset;  // x + -c is x - c to the last bit
+    return iv->cell.state == VS_NUMBER || iv->cell.state == VS_BOTH;
+  }
+  // The whole number whose digits key the element that the index names,
+  // when the index is at hand and the holder's numberFormat writes its
+  // number as those digits alone.
+  bool keyathand(const DzValueHolder &ep, uint32_t &k) const {
+    double d;
+    return indexathand(d) && ep.writesdigits(d, k);
+  }
   // Stores the holder's value ("put into"), or appends its text with
   // append set ("put after"). False after an error.
   bool set(DzValueHolder &ep, bool append);
@@ -110,6 +143,15 @@ public:
   DzVariable *fixed = nullptr;
   DzHandler *handler = nullptr;
   DzExpression *index = nullptr;  // owned
+  // The plain variable (no index of its own) that the index is, or that
+  // it adds a constant number to or subtracts one from (indexsum set):
+  // indexoffset is that number, negated for a subtraction.
+  DzVariableRef *indexvar = nullptr;
+  double indexoffset = 0.0;
+  bool indexsum = false;
+  // whether the index may give a number alone (a variable, arithmetic):
+  // evaluated for its number, anything else for its text
+  bool indexnumber = false;
   uint16_t slot = 0;
   bool param = false;
 

@@ -1,0 +1,20 @@
+import sys
+
+
+def main(n):
+    seed = 12345
+    a = []
+    for i in range(n):
+        seed = (seed * 16807) % 2147483647
+        a.append(seed % 100000)
+    for i in range(1, n):
+        w = a[i]
+        j = i - 1
+        while j >= 0 and a[j] > w:
+            a[j + 1] = a[j]
+            j -= 1
+        a[j + 1] = w
+    print(a[0], a[n // 2 - 1], a[n - 1])
+
+
+main(int(sys.argv[1]) if len(sys.argv) > 1 else 3000)
