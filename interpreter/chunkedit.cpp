@@ -40,24 +40,11 @@ enum : uint64_t { CHUNK_MAX_PAD = 1u << 24 };
 
 // ---- Counting -----------------------------------------------------------------
 
-bool util_is_word_space(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
-         c == '\r';
-}
-
 void util_skip_word(const char *&sptr, const char *eptr) {
-  if (sptr >= eptr)
-    return;
-  if (*sptr == '"') {
-    sptr++;
-    while (sptr < eptr && *sptr != '"' && *sptr != '\n')
-      sptr++;
-    if (sptr < eptr && *sptr == '"')
-      sptr++;
-    return;
-  }
-  while (sptr < eptr && !util_is_word_space(*sptr))
-    sptr++;
+  const char *base = sptr;
+  if (sptr < eptr)
+    sptr = base + util_word_end([base](uint32_t i) { return base[i]; }, 0,
+                                (uint32_t)(eptr - base));
 }
 
 // ---- Extents and marking --------------------------------------------------------
@@ -900,12 +887,30 @@ struct DzUnitMemo {
   // checks only what may change without a write (unitwritable)
   bool editable = false;
 };
+
+enum : uint32_t { WORDSTRIDE = 32 };
+
+struct DzWordMemo {
+  const DzVariable *variable = nullptr;
+  uint64_t stamp = 0;  // 0: nothing remembered
+  bool quotes = true;  // the text may hold a double quote
+  uint64_t word = 0;   // where word u + 1 begins is ...
+  uint32_t at = 0;     // ... at: the walk's place past u words
+  // marks[k]: the place past (k + 1) * WORDSTRIDE words, each before the
+  // text's end
+  std::vector<uint32_t> marks;
+};
+
 }  // namespace
 
 // lastunit: the unit of a variable's text last found, remembered with the
 // variable's stamp, which is never given out twice: a memo of a variable
 // that has changed or gone matches nothing, so resets keep it.
-#define CHUNKEDIT_PRIVATE(V, O, K) K(DzUnitMemo, lastunit, {})
+// lastword: the last word of a variable's text found (see wordplace), kept
+// the same way.
+#define CHUNKEDIT_PRIVATE(V, O, K)                                             \
+  K(DzUnitMemo, lastunit, {})                                                  \
+  K(DzWordMemo, lastword, {})
 DZ_GLOBALS_DEFINE_WITH_PRIVATE(chunkedit, DZ_GLOBALS_NONE, CHUNKEDIT_PRIVATE,
                                nullptr)
 
@@ -1177,6 +1182,123 @@ static uint64_t unitsbefore(const DzVariable &v, char d, uint32_t n) {
   return util_count_byte(v.cell.text.ptr, v.cell.text.ptr + n, d);
 }
 
+// ---- The last word found ----
+//
+// Words have no delimiter to count (a quoted word runs over white space),
+// so the place of word k is known only by walking the words before it. A
+// loop that reads or writes the words of a variable by number finds each
+// one next to the one before: the last word found is remembered with its
+// variable's stamp, as the last unit is, together with where every
+// WORDSTRIDE-th word begins in the part walked so far. Word u + 1 is
+// then found from the nearest of these before it, or, in a text without
+// a double quote (where words are the runs between white space), by a
+// few steps back from the last one.
+
+// A gap text's byte at an offset.
+static inline char gapbyte(const DzGapText &t, uint32_t p) {
+  return p < t.g ? t.b[p] : t.rest[p];
+}
+
+// The place of a walk over the text's words past u words: white space
+// skipped, then u times a word and the white space after it, stopping at
+// the end (as marking a word part over the whole text does). Found from
+// the last word found in the same text, its marks, or the start.
+static uint32_t wordplace(const DzVariable &v, uint64_t u) {
+  DzWordMemo &m = lastword;
+  DzGapText t(v);
+  auto at = [&t](uint32_t p) { return gapbyte(t, p); };
+  auto space = [&](uint32_t p) {
+    while (p < t.len && util_is_word_space(at(p)))
+      p++;
+    return p;
+  };
+  if (m.variable != &v || m.stamp != v.stamp || m.stamp == 0) {
+    m.variable = &v;
+    m.stamp = v.stamp;
+    m.quotes = memchr(t.b, '"', t.g) != nullptr ||
+               memchr(t.rest + t.g, '"', t.len - t.g) != nullptr;
+    m.word = 0;
+    m.at = space(0);
+    m.marks.clear();
+  }
+  // the nearest known place at or before u
+  uint64_t k = std::min<uint64_t>(u / WORDSTRIDE, m.marks.size());
+  uint64_t w = k * WORDSTRIDE;
+  uint32_t p = k > 0 ? m.marks[k - 1] : UNKNOWN;
+  if (m.word <= u && m.word >= w) {
+    w = m.word;
+    p = m.at;
+  } else if (!m.quotes && m.word > u && m.at < t.len &&
+             (p == UNKNOWN || m.word - u < u - w)) {
+    // back from the last word: words are the runs between white space
+    w = m.word;
+    p = m.at;
+    while (w > u) {
+      while (p > 0 && util_is_word_space(at(p - 1)))
+        p--;
+      if (p == 0)
+        break;
+      while (p > 0 && !util_is_word_space(at(p - 1)))
+        p--;
+      w--;
+    }
+    if (w > u) {
+      w = 0;
+      p = UNKNOWN;
+    }
+  }
+  if (p == UNKNOWN)
+    p = space(0), w = 0;
+  while (w < u && p < t.len) {
+    p = space(util_word_end(at, p, t.len));
+    w++;
+    if (w % WORDSTRIDE == 0 && m.marks.size() == w / WORDSTRIDE - 1 &&
+        p < t.len)
+      m.marks.push_back(p);
+  }
+  m.word = w;
+  m.at = p;
+  return p;
+}
+
+// [start, end) of word u + 1 of the variable's text, as a word part
+// marks it (white space at its end given back); start is the text's
+// length when the text has fewer words.
+static void locateword(const DzVariable &v, uint64_t u, uint32_t &start,
+                       uint32_t &end) {
+  start = wordplace(v, u);
+  DzGapText t(v);
+  auto at = [&t](uint32_t p) { return gapbyte(t, p); };
+  end = util_word_end(at, start, t.len);
+  while (end > start && util_is_word_space(at(end - 1)))
+    end--;
+}
+
+// The variable's text [first, end) became s under the stamp it has now,
+// where word u + 1 began at first: what the memo knew before first is
+// kept, and word u + 1 begins there still when s begins a word.
+static void wordedited(const DzVariable &v, uint64_t oldstamp, uint64_t u,
+                       uint32_t first, DzSlice s) {
+  DzWordMemo &m = lastword;
+  if (m.variable != &v || m.stamp != oldstamp || m.stamp == 0)
+    return;
+  while (!m.marks.empty() && m.marks.back() >= first)
+    m.marks.pop_back();
+  m.stamp = v.stamp;
+  m.quotes = m.quotes || (s.len > 0 && memchr(s.ptr, '"', s.len) != nullptr);
+  if (m.at < first)
+    return;
+  if (s.len > 0 && !util_is_word_space(s.ptr[0])) {
+    m.word = u;
+    m.at = first;
+  } else if (!m.marks.empty()) {
+    m.word = m.marks.size() * WORDSTRIDE;
+    m.at = m.marks.back();
+  } else {
+    m.stamp = 0;
+  }
+}
+
 // ---- Evaluation ---------------------------------------------------------------------
 
 // e when it is a variable's reference without an index, else none.
@@ -1361,6 +1483,33 @@ bool DzChunk::evalunit(DzValueHolder &ep, bool &ok) {
   uint32_t start, end;
   if (!nearbyunit<false>(ep, v, start, end))
     return false;
+  unittext(*v, start, end, ep);
+  ok = true;
+  return true;
+}
+
+DzVariable *DzChunk::wordsource() {
+  if (wordform < 0) {
+    unitread();  // works out unitsource
+    wordform = word != nullptr && cline == nullptr && item == nullptr &&
+                       token == nullptr && character == nullptr &&
+                       word->mode == CT_EXPRESSION && word->start != nullptr &&
+                       purepart(word) && unitsource != nullptr
+                   ? 1
+                   : 0;
+  }
+  return wordform != 0 ? unitsource->target() : nullptr;
+}
+
+bool DzChunk::evalword(DzValueHolder &ep, bool &ok) {
+  DzVariable *v = wordsource();
+  uint64_t u;
+  if (v == nullptr ||
+      (v->cell.state != VS_STRING && v->cell.state != VS_BOTH) ||
+      !unitindex(word, ep, u))
+    return false;
+  uint32_t start, end;
+  locateword(*v, u, start, end);
   unittext(*v, start, end, ep);
   ok = true;
   return true;
@@ -1591,6 +1740,8 @@ bool DzChunk::eval(DzValueHolder &ep) {
 
 bool DzChunk::evalpaths(DzValueHolder &ep) {
   bool ok;
+  if (word != nullptr && evalword(ep, ok))
+    return ok;
   if (evalchar(ep, ok))
     return ok;
   if (evalthroughgap(ep, ok))
@@ -2012,6 +2163,38 @@ bool DzChunk::setunit(DzValueHolder &ep, uint16_t prep) {
   return true;
 }
 
+bool DzChunk::setword(DzValueHolder &ep, uint16_t prep) {
+  DzVariable *v;
+  if (prep != PR_INTO || (ep.state != VS_STRING && ep.state != VS_BOTH) ||
+      (v = wordsource()) == nullptr || unitsource != variable)
+    return false;
+  // the new text may be a word of this very variable: copied first, as the
+  // edit moves the bytes around it
+  const DzValueCell &cell = v->cell;
+  if (ep.text.ptr != nullptr && cell.buffer != nullptr &&
+      ep.text.ptr + ep.text.len > cell.buffer &&
+      ep.text.ptr < cell.buffer + cell.capacity)
+    ep.ownstring();
+  DzSlice s = ep.text.ptr != nullptr ? ep.text : DzSlice("", 0);
+  uint64_t u;
+  if (editablevariable(variable, s) != v ||
+      v->cell.text.len == v->getname().len || !unitindex(word, ep, u))
+    return false;
+  uint32_t start, end;
+  locateword(*v, u, start, end);
+  // a missing word: the general path puts the text at the end
+  if (start >= v->cell.text.len)
+    return false;
+  char d = v->gapopen() ? v->gapdelim : ep.linedelimiter;
+  uint64_t units = v->gapopen() ? 0 : unitsbefore(*v, d, start);
+  uint64_t old = v->stamp;
+  v->gapedit(start, end, s, d, units);
+  DzTextIndex::edited(v, old, start, v->stamp, v->cell.text.ptr,
+                      v->cell.text.len);
+  wordedited(*v, old, u, start, s);
+  return true;
+}
+
 // setunitfrom's checks of the parts against a put's source chunk, made
 // once (see moveform), and then the move.
 bool DzChunk::learnmove(DzChunk &from, DzValueHolder &ep) {
@@ -2137,6 +2320,8 @@ bool DzChunk::set(DzValueHolder &ep, uint16_t prep) {
 }
 
 bool DzChunk::setpaths(DzValueHolder &ep, uint16_t prep) {
+  if (word != nullptr && setword(ep, prep))
+    return true;
   if (variable != nullptr) {
     // The new text may be borrowed from that very variable (put t into
     // item 2 of t, t unset): copy it before the variable is emptied.
