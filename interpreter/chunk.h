@@ -324,6 +324,17 @@ private:
   // is not such or k is no number from 1 on (the paths below then run);
   // else true with ok the result.
   bool evalword(DzValueHolder &ep, bool &ok);
+  // Whether word k, k pure, is the chunk's only text part (worked out
+  // once), as fieldword and setfieldword take it.
+  bool wordonly();
+  // A word part alone of a text owner's text (a field), found next to the
+  // last word found in the text the owner keeps joined, without a copy of
+  // the whole text: read into the holder, or the holder's text put into it.
+  // False, nothing done, when the chunk or the owner is not such or the
+  // word is missing (a put: the general path puts at the end).
+  bool fieldword(DzValueHolder &ep, DzObject *obj, uint32_t parid);
+  bool setfieldword(DzValueHolder &ep, uint16_t prep, DzObject *obj,
+                    uint32_t parid);
   // put into wordsource's word, found as evalword finds it, of a variable
   // whose text may be edited in place: the text goes through the
   // variable's gap. False, with nothing done, when the put is not such.
@@ -419,10 +430,11 @@ private:
   bool failtext(uint16_t code, DzSlice text);
 
   bool urlisfile = false;
-  int8_t puresource = -1;  // whether evaluating source changes nothing
-  int8_t charform = -1;    // plainchar's answer, once worked out
-  int8_t unitform = -1;    // unitread's answer, once worked out
-  int8_t wordform = -1;    // wordsource's form, once worked out
+  int8_t puresource = -1;    // whether evaluating source changes nothing
+  int8_t charform = -1;      // plainchar's answer, once worked out
+  int8_t unitform = -1;      // unitread's answer, once worked out
+  int8_t wordform = -1;      // wordsource's form, once worked out
+  int8_t wordonlyform = -1;  // wordonly's answer, once worked out
   // setunitfrom's checks of the parts against movefrom's, once worked
   // out: 1 they fit, 0 they do not
   int8_t moveform = -1;

@@ -889,10 +889,16 @@ struct DzUnitMemo {
 };
 
 enum : uint32_t { WORDSTRIDE = 32 };
+// The stamp of a word memo over a text owner's joined text, which no
+// variable's stamp reaches.
+const uint64_t SHAREDSTAMP = UINT64_MAX;
 
 struct DzWordMemo {
-  const DzVariable *variable = nullptr;
+  // the variable whose text, under its stamp, or the joined text of a
+  // text owner, held (under SHAREDSTAMP) while the owner keeps it
+  const void *text = nullptr;
   uint64_t stamp = 0;  // 0: nothing remembered
+  std::shared_ptr<DzSharedText> shared;
   bool quotes = true;  // the text may hold a double quote
   uint64_t word = 0;   // where word u + 1 begins is ...
   uint32_t at = 0;     // ... at: the walk's place past u words
@@ -929,6 +935,8 @@ struct DzGapText {
   const char *b, *rest;
   uint32_t g, len;
 
+  // A contiguous text.
+  DzGapText(const char *t, uint32_t n) : b(t), rest(t), g(n), len(n) {}
   explicit DzGapText(const DzVariable &v) {
     b = v.cell.text.ptr != nullptr ? v.cell.text.ptr : "";
     len = v.cell.text.len;
@@ -1202,19 +1210,23 @@ static inline char gapbyte(const DzGapText &t, uint32_t p) {
 // The place of a walk over the text's words past u words: white space
 // skipped, then u times a word and the white space after it, stopping at
 // the end (as marking a word part over the whole text does). Found from
-// the last word found in the same text, its marks, or the start.
-static uint32_t wordplace(const DzVariable &v, uint64_t u) {
+// the last word found in the same text (text and stamp as the memo
+// keeps them), its marks, or the start.
+static uint32_t wordplace(const void *text, uint64_t stamp, const DzGapText &t,
+                          uint64_t u) {
   DzWordMemo &m = lastword;
-  DzGapText t(v);
   auto at = [&t](uint32_t p) { return gapbyte(t, p); };
   auto space = [&](uint32_t p) {
     while (p < t.len && util_is_word_space(at(p)))
       p++;
     return p;
   };
-  if (m.variable != &v || m.stamp != v.stamp || m.stamp == 0) {
-    m.variable = &v;
-    m.stamp = v.stamp;
+  if (m.text != text || m.stamp != stamp || m.stamp == 0 ||
+      (m.shared != nullptr && m.shared->stale)) {
+    m.text = text;
+    m.stamp = stamp;
+    if (stamp != SHAREDSTAMP)
+      m.shared.reset();
     m.quotes = memchr(t.b, '"', t.g) != nullptr ||
                memchr(t.rest + t.g, '"', t.len - t.g) != nullptr;
     m.word = 0;
@@ -1261,30 +1273,33 @@ static uint32_t wordplace(const DzVariable &v, uint64_t u) {
   return p;
 }
 
-// [start, end) of word u + 1 of the variable's text, as a word part
-// marks it (white space at its end given back); start is the text's
-// length when the text has fewer words.
-static void locateword(const DzVariable &v, uint64_t u, uint32_t &start,
-                       uint32_t &end) {
-  start = wordplace(v, u);
-  DzGapText t(v);
+// [start, end) of word u + 1 of a text (read through t, known to the
+// memo as wordplace's text and stamp), as a word part marks it (white
+// space at its end given back); start is the text's length when the text
+// has fewer words.
+static void locateword(const void *text, uint64_t stamp, const DzGapText &t,
+                       uint64_t u, uint32_t &start, uint32_t &end) {
+  start = wordplace(text, stamp, t, u);
   auto at = [&t](uint32_t p) { return gapbyte(t, p); };
   end = util_word_end(at, start, t.len);
   while (end > start && util_is_word_space(at(end - 1)))
     end--;
 }
 
-// The variable's text [first, end) became s under the stamp it has now,
-// where word u + 1 began at first: what the memo knew before first is
-// kept, and word u + 1 begins there still when s begins a word.
-static void wordedited(const DzVariable &v, uint64_t oldstamp, uint64_t u,
-                       uint32_t first, DzSlice s) {
+// A text the memo knew (as wordplace's text and stamp) had [first, end)
+// replaced by s, where word u + 1 began at first, and is now known as
+// newtext and newstamp: what the memo knew before first is kept, and
+// word u + 1 begins there still when s begins a word.
+static void wordedited(const void *text, uint64_t stamp, const void *newtext,
+                       uint64_t newstamp, uint64_t u, uint32_t first,
+                       DzSlice s) {
   DzWordMemo &m = lastword;
-  if (m.variable != &v || m.stamp != oldstamp || m.stamp == 0)
+  if (m.text != text || m.stamp != stamp || m.stamp == 0)
     return;
   while (!m.marks.empty() && m.marks.back() >= first)
     m.marks.pop_back();
-  m.stamp = v.stamp;
+  m.text = newtext;
+  m.stamp = newstamp;
   m.quotes = m.quotes || (s.len > 0 && memchr(s.ptr, '"', s.len) != nullptr);
   if (m.at < first)
     return;
@@ -1491,14 +1506,83 @@ bool DzChunk::evalunit(DzValueHolder &ep, bool &ok) {
 DzVariable *DzChunk::wordsource() {
   if (wordform < 0) {
     unitread();  // works out unitsource
-    wordform = word != nullptr && cline == nullptr && item == nullptr &&
-                       token == nullptr && character == nullptr &&
-                       word->mode == CT_EXPRESSION && word->start != nullptr &&
-                       purepart(word) && unitsource != nullptr
-                   ? 1
-                   : 0;
+    wordform = wordonly() && unitsource != nullptr ? 1 : 0;
   }
   return wordform != 0 ? unitsource->target() : nullptr;
+}
+
+bool DzChunk::wordonly() {
+  if (wordonlyform < 0)
+    wordonlyform = word != nullptr && cline == nullptr && item == nullptr &&
+                           token == nullptr && character == nullptr &&
+                           word->mode == CT_EXPRESSION &&
+                           word->start != nullptr && purepart(word) &&
+                           sourcekind != SRC_FUNCTION
+                       ? 1
+                       : 0;
+  return wordonlyform != 0;
+}
+
+// The joined text a text owner keeps of a text (parid), for a word found
+// in it: held by the word memo, which then knows it under SHAREDSTAMP.
+// None when the owner keeps none.
+static const DzSharedText *heldtext(DzTextOwner *owner, uint32_t parid) {
+  std::shared_ptr<DzSharedText> shared = owner != nullptr
+                                             ? owner->sharedtext(parid)
+                                             : nullptr;
+  if (shared == nullptr)
+    return nullptr;
+  DzWordMemo &m = lastword;
+  if (m.text != shared.get() || m.stamp != SHAREDSTAMP) {
+    m.stamp = 0;
+    m.shared = shared;
+  }
+  return shared.get();
+}
+
+bool DzChunk::fieldword(DzValueHolder &ep, DzObject *obj, uint32_t parid) {
+  uint64_t u;
+  const DzSharedText *sh;
+  if (!wordonly() || !hastext(obj) ||
+      (sh = heldtext(obj->textowner(), parid)) == nullptr ||
+      !unitindex(word, ep, u))
+    return false;
+  uint32_t start, end;
+  const char *t = sh->text.data();
+  locateword(sh, SHAREDSTAMP, DzGapText(t, (uint32_t)sh->text.size()), u, start,
+             end);
+  ep.copystring(t + start, end - start);
+  return true;
+}
+
+bool DzChunk::setfieldword(DzValueHolder &ep, uint16_t prep, DzObject *obj,
+                           uint32_t parid) {
+  uint64_t u;
+  DzTextOwner *owner = obj->textowner();
+  const DzSharedText *sh;
+  if (prep != PR_INTO || !wordonly() ||
+      (sh = heldtext(owner, parid)) == nullptr || !unitindex(word, ep, u))
+    return false;
+  uint32_t start, end, len = (uint32_t)sh->text.size();
+  locateword(sh, SHAREDSTAMP, DzGapText(sh->text.data(), len), u, start, end);
+  // a missing word: the general path puts the text at the end
+  if (start >= len)
+    return false;
+  DzSlice s = ep.text.ptr != nullptr ? ep.text : DzSlice("", 0);
+  owner->settextindex(parid, start, end, s);
+  // the owner's text as now joined, known to the memo as the old one was
+  // before the edit when it is as long as the edit made it
+  std::shared_ptr<DzSharedText> now = owner->sharedtext(parid);
+  DzWordMemo &m = lastword;
+  if (now != nullptr && now.get() != sh &&
+      now->text.size() == (size_t)len - (end - start) + s.len) {
+    wordedited(sh, SHAREDSTAMP, now.get(), SHAREDSTAMP, u, start, s);
+    if (m.text == now.get())
+      m.shared = now;
+  }
+  if (m.text != now.get())
+    m.stamp = 0;
+  return true;
 }
 
 bool DzChunk::evalword(DzValueHolder &ep, bool &ok) {
@@ -1509,7 +1593,7 @@ bool DzChunk::evalword(DzValueHolder &ep, bool &ok) {
       !unitindex(word, ep, u))
     return false;
   uint32_t start, end;
-  locateword(*v, u, start, end);
+  locateword(v, v->stamp, DzGapText(*v), u, start, end);
   unittext(*v, start, end, ep);
   ok = true;
   return true;
@@ -1766,6 +1850,8 @@ bool DzChunk::evalpaths(DzValueHolder &ep) {
         return true;
       } else if (fieldtextscript(ep, obj, parid, ok)) {
         return ok;
+      } else if (word != nullptr && fieldword(ep, obj, parid)) {
+        return true;
       } else if (!getobjecttext(obj, parid, ep)) {
         return false;
       } else if (sourcekind == SRC_FUNCTION) {
@@ -2181,7 +2267,7 @@ bool DzChunk::setword(DzValueHolder &ep, uint16_t prep) {
       v->cell.text.len == v->getname().len || !unitindex(word, ep, u))
     return false;
   uint32_t start, end;
-  locateword(*v, u, start, end);
+  locateword(v, v->stamp, DzGapText(*v), u, start, end);
   // a missing word: the general path puts the text at the end
   if (start >= v->cell.text.len)
     return false;
@@ -2191,7 +2277,7 @@ bool DzChunk::setword(DzValueHolder &ep, uint16_t prep) {
   v->gapedit(start, end, s, d, units);
   DzTextIndex::edited(v, old, start, v->stamp, v->cell.text.ptr,
                       v->cell.text.len);
-  wordedited(*v, old, u, start, s);
+  wordedited(v, old, v, v->stamp, u, start, s);
   return true;
 }
 
@@ -2426,6 +2512,8 @@ bool DzChunk::seturlrange(DzValueHolder &ep, uint16_t prep) {
 // can, else the object's text is read, changed and set.
 bool DzChunk::setobjectrange(DzValueHolder &ep, uint16_t prep, DzObject *obj,
                              uint32_t parid) {
+  if (word != nullptr && setfieldword(ep, prep, obj, parid))
+    return true;
   uint32_t s = 0, e = 0;
   // a line of a field, or the place before or after its text, without
   // joining the text
