@@ -324,6 +324,12 @@ private:
   // is not such or k is no number from 1 on (the paths below then run);
   // else true with ok the result.
   bool evalword(DzValueHolder &ep, bool &ok);
+  // evalword's word as a slice where it lies, for peektext; false also
+  // when the variable's gap cuts it.
+  bool peekword(DzValueHolder &ep, DzSlice &s);
+  // The variable and [start, end) of the word that evalword reads.
+  bool nearbyword(DzValueHolder &ep, DzVariable *&v, uint32_t &start,
+                  uint32_t &end);
   // Whether word k, k pure, is the chunk's only text part (worked out
   // once), as fieldword and setfieldword take it.
   bool wordonly();
@@ -339,6 +345,15 @@ private:
   // whose text may be edited in place: the text goes through the
   // variable's gap. False, with nothing done, when the put is not such.
   bool setword(DzValueHolder &ep, uint16_t prep);
+  // put word j of v into word k of the same v (setunitfrom's move 4): the
+  // word read is put as setword would put it, without its value going
+  // through the holder. False, with nothing but the memo changed, when
+  // the put is not such.
+  bool setwordfrom(DzChunk &from, DzValueHolder &ep);
+  // setword's and setwordfrom's put of s (which does not lie in v's
+  // buffer) into the word of v; false, with nothing done, when v may not
+  // be edited in place or the word is missing.
+  bool putword(DzVariable &v, DzValueHolder &ep, DzSlice s);
   // The variable and [start, end) of the unit unitread names, found next
   // to the unit last found in its text; false when it is not that near.
   // wordhere: a short step back read in the caller's own frame (a walk

@@ -902,6 +902,18 @@ struct DzWordMemo {
   bool quotes = true;  // the text may hold a double quote
   uint64_t word = 0;   // where word u + 1 begins is ...
   uint32_t at = 0;     // ... at: the walk's place past u words
+  // where that word ends (as a word part marks it), and the place past
+  // u + 1 words (where the next one begins); UNKNOWN when not known
+  uint32_t end = UINT32_MAX, after = UINT32_MAX;
+  uint32_t afterend = UINT32_MAX;  // where the word at after ends
+  // a place further on that the memo held before it stepped back (the
+  // next word of an insertion sort's outer loop), past farword words,
+  // moved along by edits before it that keep the words as they are
+  uint64_t farword = 0;
+  uint32_t farat = UINT32_MAX;
+  // a word put found the variable fit for it under this stamp (see
+  // DzChunk::putword)
+  bool editable = false;
   // marks[k]: the place past (k + 1) * WORDSTRIDE words, each before the
   // text's end
   std::vector<uint32_t> marks;
@@ -1202,20 +1214,25 @@ static uint64_t unitsbefore(const DzVariable &v, char d, uint32_t n) {
 // a double quote (where words are the runs between white space), by a
 // few steps back from the last one.
 
-// A gap text's byte at an offset.
-static inline char gapbyte(const DzGapText &t, uint32_t p) {
-  return p < t.g ? t.b[p] : t.rest[p];
-}
+// A gap text's bytes by offset, its pointers held by value (kept in
+// registers by a loop that reads byte after byte).
+struct DzGapBytes {
+  const char *b, *rest;
+  uint32_t g;
+  explicit DzGapBytes(const DzGapText &t) : b(t.b), rest(t.rest), g(t.g) {}
+  char operator()(uint32_t p) const { return p < g ? b[p] : rest[p]; }
+};
 
 // The place of a walk over the text's words past u words: white space
 // skipped, then u times a word and the white space after it, stopping at
 // the end (as marking a word part over the whole text does). Found from
-// the last word found in the same text (text and stamp as the memo
-// keeps them), its marks, or the start.
+// the last word found in the same text (text and stamp as the memo keeps
+// them), the place past it, its marks, or the start; the memo then holds
+// the place (and, after a step back, the place past it).
 static uint32_t wordplace(const void *text, uint64_t stamp, const DzGapText &t,
                           uint64_t u) {
   DzWordMemo &m = lastword;
-  auto at = [&t](uint32_t p) { return gapbyte(t, p); };
+  const DzGapBytes at(t);
   auto space = [&](uint32_t p) {
     while (p < t.len && util_is_word_space(at(p)))
       p++;
@@ -1231,13 +1248,27 @@ static uint32_t wordplace(const void *text, uint64_t stamp, const DzGapText &t,
                memchr(t.rest + t.g, '"', t.len - t.g) != nullptr;
     m.word = 0;
     m.at = space(0);
+    m.end = m.after = m.afterend = m.farat = UNKNOWN;
+    m.editable = false;
     m.marks.clear();
   }
+  if (u == m.word)
+    return m.at;
+  uint32_t after = UNKNOWN;
+  // one step back: the word the memo held is the one past u
+  uint32_t afterend = u + 1 == m.word ? m.end : UNKNOWN;
   // the nearest known place at or before u
   uint64_t k = std::min<uint64_t>(u / WORDSTRIDE, m.marks.size());
   uint64_t w = k * WORDSTRIDE;
   uint32_t p = k > 0 ? m.marks[k - 1] : UNKNOWN;
-  if (m.word <= u && m.word >= w) {
+  if (m.farat != UNKNOWN && m.farword <= u && (p == UNKNOWN || m.farword > w)) {
+    w = m.farword;
+    p = m.farat;
+  }
+  if (u == m.word + 1 && m.after != UNKNOWN) {
+    w = u;
+    p = m.after;
+  } else if (m.word < u && m.word >= w) {
     w = m.word;
     p = m.at;
   } else if (!m.quotes && m.word > u && m.at < t.len &&
@@ -1246,6 +1277,7 @@ static uint32_t wordplace(const void *text, uint64_t stamp, const DzGapText &t,
     w = m.word;
     p = m.at;
     while (w > u) {
+      after = p;
       while (p > 0 && util_is_word_space(at(p - 1)))
         p--;
       if (p == 0)
@@ -1257,6 +1289,7 @@ static uint32_t wordplace(const void *text, uint64_t stamp, const DzGapText &t,
     if (w > u) {
       w = 0;
       p = UNKNOWN;
+      after = afterend = UNKNOWN;
     }
   }
   if (p == UNKNOWN)
@@ -1268,42 +1301,108 @@ static uint32_t wordplace(const void *text, uint64_t stamp, const DzGapText &t,
         p < t.len)
       m.marks.push_back(p);
   }
+  if (w < m.word && m.at < t.len &&
+      (m.farat == UNKNOWN || m.word > m.farword)) {
+    m.farword = m.word;
+    m.farat = m.at;
+  }
   m.word = w;
   m.at = p;
+  m.end = UNKNOWN;
+  m.after = after;
+  m.afterend = after != UNKNOWN ? afterend : UNKNOWN;
   return p;
 }
 
-// [start, end) of word u + 1 of a text (read through t, known to the
-// memo as wordplace's text and stamp), as a word part marks it (white
-// space at its end given back); start is the text's length when the text
-// has fewer words.
-static void locateword(const void *text, uint64_t stamp, const DzGapText &t,
-                       uint64_t u, uint32_t &start, uint32_t &end) {
-  start = wordplace(text, stamp, t, u);
-  auto at = [&t](uint32_t p) { return gapbyte(t, p); };
-  end = util_word_end(at, start, t.len);
+// The end of the word at start, as a word part marks it: white space at
+// its end given back.
+static uint32_t wordtail(const DzGapText &t, uint32_t start) {
+  const DzGapBytes at(t);
+  uint32_t end = util_word_end(at, start, t.len);
   while (end > start && util_is_word_space(at(end - 1)))
     end--;
+  return end;
 }
 
-// A text the memo knew (as wordplace's text and stamp) had [first, end)
-// replaced by s, where word u + 1 began at first, and is now known as
-// newtext and newstamp: what the memo knew before first is kept, and
-// word u + 1 begins there still when s begins a word.
+// [start, end) of word u + 1 of a text (read through t, known to the
+// memo as wordplace's text and stamp), as a word part marks it; start is
+// the text's length when the text has fewer words.
+static void locateword(const void *text, uint64_t stamp, const DzGapText &t,
+                       uint64_t u, uint32_t &start, uint32_t &end) {
+  DzWordMemo &m = lastword;
+  start = wordplace(text, stamp, t, u);
+  if (m.end == UNKNOWN)
+    m.end = wordtail(t, start);
+  end = m.end;
+}
+
+// [start, end) of word u + 1 of a text as locateword finds it, to be
+// written: the word just past the last one found (put word j of v into
+// word j + 1 of v) is found without moving the memo, so that a walk down
+// goes on from the word it read.
+static void wordtowrite(const void *text, uint64_t stamp, const DzGapText &t,
+                        uint64_t u, uint32_t &start, uint32_t &end) {
+  const DzWordMemo &m = lastword;
+  if (m.text == text && m.stamp == stamp && stamp != 0 &&
+      (m.shared == nullptr || !m.shared->stale) && u == m.word + 1 &&
+      m.after != UNKNOWN) {
+    start = m.after;
+    end = m.afterend != UNKNOWN ? m.afterend : wordtail(t, start);
+    return;
+  }
+  locateword(text, stamp, t, u, start, end);
+}
+
+// Whether a text is one word that stays one wherever it is put: not
+// empty, without white space or a double quote.
+static bool plainword(DzSlice s) {
+  for (uint32_t i = 0; i < s.len; i++)
+    if (util_is_word_space(s.ptr[i]) || s.ptr[i] == '"')
+      return false;
+  return s.len > 0;
+}
+
+// A text the memo knew (as wordplace's text and stamp) had word u + 1,
+// [first, end), replaced by s, and is now known as newtext and newstamp:
+// what the memo knew before first is kept, and word u + 1 begins there
+// still when s begins a word. When neither that word nor s begins with a
+// double quote and s is one word, every word after it stays one, moved
+// by as many bytes as the edit added.
 static void wordedited(const void *text, uint64_t stamp, const void *newtext,
                        uint64_t newstamp, uint64_t u, uint32_t first,
-                       DzSlice s) {
+                       uint32_t end, bool quoted, DzSlice s) {
   DzWordMemo &m = lastword;
   if (m.text != text || m.stamp != stamp || m.stamp == 0)
     return;
+  bool plain = plainword(s);
+  if (m.farat != UNKNOWN && m.farat > first) {
+    if (!quoted && plain)
+      m.farat = m.farat - (end - first) + s.len;
+    else
+      m.farat = UNKNOWN;
+  } else if (m.farat == first && (s.len == 0 || util_is_word_space(s.ptr[0]))) {
+    m.farat = UNKNOWN;
+  }
   while (!m.marks.empty() && m.marks.back() >= first)
     m.marks.pop_back();
   m.text = newtext;
   m.stamp = newstamp;
-  m.quotes = m.quotes || (s.len > 0 && memchr(s.ptr, '"', s.len) != nullptr);
-  if (m.at < first)
+  m.quotes = m.quotes || (!plain && memchr(s.ptr, '"', s.len) != nullptr);
+  bool begins = s.len > 0 && !util_is_word_space(s.ptr[0]);
+  if (m.at < first) {
+    // a word before first ends by first; the place past it stays where
+    // it was when it lies before first, or is first while s begins a word
+    if (m.end != UNKNOWN && m.end > first)
+      m.end = UNKNOWN;
+    if (m.after != UNKNOWN &&
+        (m.after > first || (m.after == first && (!begins || u != m.word + 1))))
+      m.after = UNKNOWN;
+    // the word at after is the one written, or lies past it
+    m.afterend = UNKNOWN;
     return;
-  if (s.len > 0 && !util_is_word_space(s.ptr[0])) {
+  }
+  m.end = m.after = m.afterend = UNKNOWN;
+  if (begins) {
     m.word = u;
     m.at = first;
   } else if (!m.marks.empty()) {
@@ -1378,7 +1477,7 @@ bool DzChunk::peektext(DzValueHolder &ep, DzSlice &s) {
   // on in its own function, without a frame here
   if (charform > 0 || (charform < 0 && plainchar()))
     return peekchar(ep, s);
-  return peekunit(ep, s);
+  return peekunit(ep, s) || (word != nullptr && peekword(ep, s));
 }
 
 bool DzChunk::peekchar(DzValueHolder &ep, DzSlice &s) {
@@ -1564,7 +1663,7 @@ bool DzChunk::setfieldword(DzValueHolder &ep, uint16_t prep, DzObject *obj,
       (sh = heldtext(owner, parid)) == nullptr || !unitindex(word, ep, u))
     return false;
   uint32_t start, end, len = (uint32_t)sh->text.size();
-  locateword(sh, SHAREDSTAMP, DzGapText(sh->text.data(), len), u, start, end);
+  wordtowrite(sh, SHAREDSTAMP, DzGapText(sh->text.data(), len), u, start, end);
   // a missing word: the general path puts the text at the end
   if (start >= len)
     return false;
@@ -1576,7 +1675,8 @@ bool DzChunk::setfieldword(DzValueHolder &ep, uint16_t prep, DzObject *obj,
   DzWordMemo &m = lastword;
   if (now != nullptr && now.get() != sh &&
       now->text.size() == (size_t)len - (end - start) + s.len) {
-    wordedited(sh, SHAREDSTAMP, now.get(), SHAREDSTAMP, u, start, s);
+    wordedited(sh, SHAREDSTAMP, now.get(), SHAREDSTAMP, u, start, end,
+               sh->text[start] == '"', s);
     if (m.text == now.get())
       m.shared = now;
   }
@@ -1585,17 +1685,40 @@ bool DzChunk::setfieldword(DzValueHolder &ep, uint16_t prep, DzObject *obj,
   return true;
 }
 
-bool DzChunk::evalword(DzValueHolder &ep, bool &ok) {
-  DzVariable *v = wordsource();
+// The variable and [start, end) of the word wordsource names, as
+// locateword finds it; false when the chunk is not such or k is no number
+// from 1 on.
+bool DzChunk::nearbyword(DzValueHolder &ep, DzVariable *&v, uint32_t &start,
+                         uint32_t &end) {
   uint64_t u;
-  if (v == nullptr ||
+  if ((v = wordsource()) == nullptr ||
       (v->cell.state != VS_STRING && v->cell.state != VS_BOTH) ||
       !unitindex(word, ep, u))
     return false;
-  uint32_t start, end;
   locateword(v, v->stamp, DzGapText(*v), u, start, end);
+  return true;
+}
+
+bool DzChunk::evalword(DzValueHolder &ep, bool &ok) {
+  DzVariable *v;
+  uint32_t start, end;
+  if (!nearbyword(ep, v, start, end))
+    return false;
   unittext(*v, start, end, ep);
   ok = true;
+  return true;
+}
+
+bool DzChunk::peekword(DzValueHolder &ep, DzSlice &s) {
+  DzVariable *v;
+  uint32_t start, end;
+  if (!nearbyword(ep, v, start, end))
+    return false;
+  // a word that the gap cuts would need a copy
+  const char *q = DzGapText(*v).whole(start, end);
+  if (q == nullptr)
+    return false;
+  s = DzSlice(q, end - start);
   return true;
 }
 
@@ -2255,29 +2378,91 @@ bool DzChunk::setword(DzValueHolder &ep, uint16_t prep) {
       (v = wordsource()) == nullptr || unitsource != variable)
     return false;
   // the new text may be a word of this very variable: copied first, as the
-  // edit moves the bytes around it
+  // edit moves the bytes around it (a short one without the heap)
   const DzValueCell &cell = v->cell;
-  if (ep.text.ptr != nullptr && cell.buffer != nullptr &&
-      ep.text.ptr + ep.text.len > cell.buffer &&
-      ep.text.ptr < cell.buffer + cell.capacity)
-    ep.ownstring();
   DzSlice s = ep.text.ptr != nullptr ? ep.text : DzSlice("", 0);
+  char copy[64];
+  if (cell.buffer != nullptr && s.ptr + s.len > cell.buffer &&
+      s.ptr < cell.buffer + cell.capacity) {
+    if (s.len <= sizeof copy) {
+      memcpy(copy, s.ptr, s.len);
+      s.ptr = copy;
+    } else {
+      ep.ownstring();
+      s = ep.text;
+    }
+  }
+  return putword(*v, ep, s);
+}
+
+bool DzChunk::setwordfrom(DzChunk &from, DzValueHolder &ep) {
+  DzVariable *v;
+  uint32_t fs, fe;
+  char copy[64];
+  if (!from.nearbyword(ep, v, fs, fe) || fe - fs > sizeof copy ||
+      wordsource() != v)
+    return false;
+  // the word read, out of the text the put moves
+  const char *q = DzGapText(*v).whole(fs, fe);
+  if (q == nullptr)
+    return false;
+  memcpy(copy, q, fe - fs);
+  return putword(*v, ep, DzSlice(copy, fe - fs));
+}
+
+// putword of a word as long as the one it replaces, neither beginning
+// with a double quote, s one word: the text is written where the word
+// lies, and every word stays where it was (the memo with them), when
+// neither holds the line delimiter or the gap's. False, nothing done,
+// otherwise.
+static bool overwriteword(DzVariable &v, DzValueHolder &ep, uint32_t start,
+                          DzSlice s) {
+  const char *q = DzGapText(v).whole(start, start + s.len);
+  char d = ep.linedelimiter, g = v.gapopen() ? v.gapdelim : d;
+  if (q == nullptr || !plainword(s) || memchr(q, d, s.len) != nullptr ||
+      memchr(s.ptr, d, s.len) != nullptr ||
+      (g != d &&
+       (memchr(q, g, s.len) != nullptr || memchr(s.ptr, g, s.len) != nullptr)))
+    return false;
+  uint64_t old = v.stamp;
+  v.overwrite(start, s);
+  DzTextIndex::overwritten(&v, old, start, v.stamp, v.cell.text.ptr, d);
+  DzWordMemo &m = lastword;
+  if (m.text == &v && m.stamp == old) {
+    m.stamp = v.stamp;
+    m.editable = true;
+  }
+  return true;
+}
+
+bool DzChunk::putword(DzVariable &v, DzValueHolder &ep, DzSlice s) {
+  DzWordMemo &m = lastword;
+  // a put that found the variable fit under the memo's stamp is taken at
+  // its word for what only a write could change (as unitwritable)
+  bool fit = (m.editable && m.text == &v && m.stamp == v.stamp
+                  ? plaintextcell(v) && !Dzdebuggerservice->watchactive()
+                  : editablevariable(variable, s) == &v) &&
+             v.cell.text.len != v.getname().len;
   uint64_t u;
-  if (editablevariable(variable, s) != v ||
-      v->cell.text.len == v->getname().len || !unitindex(word, ep, u))
+  if (!fit || !unitindex(word, ep, u))
     return false;
   uint32_t start, end;
-  locateword(v, v->stamp, DzGapText(*v), u, start, end);
+  DzGapText t(v);
+  wordtowrite(&v, v.stamp, t, u, start, end);
   // a missing word: the general path puts the text at the end
-  if (start >= v->cell.text.len)
+  if (start >= v.cell.text.len)
     return false;
-  char d = v->gapopen() ? v->gapdelim : ep.linedelimiter;
-  uint64_t units = v->gapopen() ? 0 : unitsbefore(*v, d, start);
-  uint64_t old = v->stamp;
-  v->gapedit(start, end, s, d, units);
-  DzTextIndex::edited(v, old, start, v->stamp, v->cell.text.ptr,
-                      v->cell.text.len);
-  wordedited(v, old, v, v->stamp, u, start, s);
+  bool quoted = DzGapBytes(t)(start) == '"';
+  char d = v.gapopen() ? v.gapdelim : ep.linedelimiter;
+  if (!quoted && s.len == end - start && overwriteword(v, ep, start, s))
+    return true;
+  uint64_t units = v.gapopen() ? 0 : unitsbefore(v, d, start);
+  uint64_t old = v.stamp;
+  v.gapedit(start, end, s, d, units);
+  DzTextIndex::edited(&v, old, start, v.stamp, v.cell.text.ptr,
+                      v.cell.text.len);
+  wordedited(&v, old, &v, v.stamp, u, start, end, quoted, s);
+  m.editable = m.text == &v && m.stamp == v.stamp;
   return true;
 }
 
@@ -2294,6 +2479,11 @@ bool DzChunk::learnmove(DzChunk &from, DzValueHolder &ep) {
                  : 0;
   if (moveform != 0 && sumpair(fp0, p0))
     moveform = p0->sumconstant - fp0->sumconstant == 1.0 ? 3 : 2;
+  // 4: a word of a variable into a word of the same
+  if (moveform == 0 && wordsource() != nullptr &&
+      from.wordsource() != nullptr && unitsource == variable &&
+      sameref(*from.unitsource, *unitsource))
+    moveform = 4;
   return setunitfrom(from, ep);
 }
 
@@ -2350,6 +2540,8 @@ bool DzChunk::setunitfrom(DzChunk &from, DzValueHolder &ep) {
     m.stamp = v->stamp;
     return DzTextIndex::overwritten(v, old, start, v->stamp, cell.text.ptr, d);
   }
+  if (moveform == 4)
+    return setwordfrom(from, ep);
   return moveform != 0 && setunitfromany(from, ep);
 }
 
