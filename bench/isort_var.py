@@ -2,20 +2,18 @@ import sys
 
 
 def main(n):
-    seed = 54321
-    items = []
+    seed = 12345
+    a = []
     for i in range(n):
         seed = (seed * 16807) % 2147483647
-        items.append(str(seed % 1000000))
-    # the text is split once: each item read into a variable, compared and
-    # written back one on
-    a = ",".join(items).split(",")
+        a.append(seed % 100000)
+    # each item read into a variable, compared and written back one on
     for i in range(1, n):
         v = a[i]
         j = i - 1
         while j >= 0:
             w = a[j]
-            if float(w) <= float(v):
+            if w <= v:
                 break
             a[j + 1] = w
             j -= 1

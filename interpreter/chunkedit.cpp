@@ -2419,11 +2419,16 @@ static bool overwriteword(DzVariable &v, DzValueHolder &ep, uint32_t start,
                           DzSlice s) {
   const char *q = DzGapText(v).whole(start, start + s.len);
   char d = ep.linedelimiter, g = v.gapopen() ? v.gapdelim : d;
-  if (q == nullptr || !plainword(s) || memchr(q, d, s.len) != nullptr ||
-      memchr(s.ptr, d, s.len) != nullptr ||
-      (g != d &&
-       (memchr(q, g, s.len) != nullptr || memchr(s.ptr, g, s.len) != nullptr)))
+  if (q == nullptr || s.len == 0)
     return false;
+  // one pass over both words (short): s is one plain word (plainword),
+  // and neither holds either delimiter
+  for (uint32_t i = 0; i < s.len; i++) {
+    char x = s.ptr[i], y = q[i];
+    if (util_is_word_space(x) || x == '"' || x == d || x == g || y == d ||
+        y == g)
+      return false;
+  }
   uint64_t old = v.stamp;
   v.overwrite(start, s);
   DzTextIndex::overwritten(&v, old, start, v.stamp, v.cell.text.ptr, d);
