@@ -232,9 +232,27 @@ inline bool DzPut::putathand(DzValueHolder &ep) {
     text = literal->text;
   } else if (!value->peektext(ep, text)) {
     return false;
+  } else if (preposition == PR_INTO) {
+    return storeathand(v, text);
   }
   return preposition == PR_INTO ? v->settextplain(text)
                                 : v->appendtextplain(text);
+}
+
+bool DzPut::bothathand(DzSlice &text) const {
+  DzVariable *v = source != nullptr && source->index == nullptr
+                      ? source->target()
+                      : nullptr;
+  if (v == nullptr || v->cell.state != VS_BOTH || v->gapopen())
+    return false;
+  text = v->cell.text.ptr != nullptr ? v->cell.text : DzSlice("", 0);
+  return true;
+}
+
+bool storeathand(DzVariable *v, DzSlice text) {
+  double d;
+  return scr_plaindigits(text, d) ? v->settextplain(text, VS_BOTH, d)
+                                  : v->settextplain(text);
 }
 
 DzExecStatus DzPut::exec(DzValueHolder &ep) {
@@ -276,7 +294,8 @@ DzExecStatus DzPut::execpeeked(DzValueHolder &ep) {
   // a text at hand put into a chunk goes there from where it lies, as its
   // value would
   DzSlice text;
-  if (destination != nullptr && value->peektext(ep, text)) {
+  if (destination != nullptr &&
+      (value->peektext(ep, text) || bothathand(text))) {
     ep.setstring(text);
     if (destination->set(ep, preposition))
       return ES_NORMAL;
@@ -366,6 +385,17 @@ DzParseStatus DzGet::parse(DzScanner &sp) {
 }
 
 DzExecStatus DzGet::exec(DzValueHolder &ep) {
+  // a chunk's text at hand goes into "it" as put would put it
+  if (chunkvalue < 0)
+    chunkvalue = dynamic_cast<DzChunk *>(value) != nullptr &&
+                         it->index == nullptr
+                     ? 1
+                     : 0;
+  DzSlice text;
+  DzVariable *v;
+  if (chunkvalue > 0 && (v = it->target()) != nullptr &&
+      value->peektext(ep, text) && storeathand(v, text))
+    return ES_NORMAL;
   if (!value->eval(ep)) {
     Dzexecerrors.addexecerror(EE_GET_VALUE, line, column);
     return ES_ERROR;

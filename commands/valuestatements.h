@@ -11,6 +11,7 @@
 class DzConcatenator;
 class DzLiteral;
 class DzProperty;
+class DzVariable;
 
 enum : uint16_t {
   // parse errors
@@ -62,6 +63,10 @@ public:
 
 private:
   bool putathand(DzValueHolder &ep);
+  // The text of a plain variable value holding a number beside its text
+  // (an item stored with its number): what its value would put into a
+  // chunk. False when the value is not such.
+  bool bothathand(DzSlice &text) const;
   // exec's ways: a value that may be a text at hand, and the general
   // path that evaluates the value; store puts an evaluated value (the
   // status of evalnumber, the number when it gave one) where it goes.
@@ -93,7 +98,17 @@ public:
 
   DzExpression *value = nullptr;
   DzVariableRef *it = nullptr;
+  // Whether the value is a chunk and "it" a plain variable: a text the
+  // chunk has at hand is then stored without a holder. Worked out on the
+  // first run.
+  int8_t chunkvalue = -1;
 };
+
+// A text at hand (peektext's) put into a plain variable without a holder,
+// its number kept beside it when it is plain digits (an item of a list of
+// numbers, compared next as a number). False, nothing done, when the
+// store needs set's full path.
+bool storeathand(DzVariable *v, DzSlice text);
 
 class DzSet : public DzStatement {
 public:

@@ -316,6 +316,44 @@ private:
   // the part (none when the chunk is not such), its variable's reference
   // in unitsource. Worked out once for the parts the chunk has.
   DzChunkPart *unitread();
+  // word k of a plain variable, the chunk's only part, k pure: the
+  // variable (none when the chunk is not such, or it names none now).
+  DzVariable *wordsource();
+  // wordsource's word read where it lies, found next to the last word
+  // found in the variable's text (see chunkedit.cpp); false when the chunk
+  // is not such or k is no number from 1 on (the paths below then run);
+  // else true with ok the result.
+  bool evalword(DzValueHolder &ep, bool &ok);
+  // evalword's word as a slice where it lies, for peektext; false also
+  // when the variable's gap cuts it.
+  bool peekword(DzValueHolder &ep, DzSlice &s);
+  // The variable and [start, end) of the word that evalword reads.
+  bool nearbyword(DzValueHolder &ep, DzVariable *&v, uint32_t &start,
+                  uint32_t &end);
+  // Whether word k, k pure, is the chunk's only text part (worked out
+  // once), as fieldword and setfieldword take it.
+  bool wordonly();
+  // A word part alone of a text owner's text (a field), found next to the
+  // last word found in the text the owner keeps joined, without a copy of
+  // the whole text: read into the holder, or the holder's text put into it.
+  // False, nothing done, when the chunk or the owner is not such or the
+  // word is missing (a put: the general path puts at the end).
+  bool fieldword(DzValueHolder &ep, DzObject *obj, uint32_t parid);
+  bool setfieldword(DzValueHolder &ep, uint16_t prep, DzObject *obj,
+                    uint32_t parid);
+  // put into wordsource's word, found as evalword finds it, of a variable
+  // whose text may be edited in place: the text goes through the
+  // variable's gap. False, with nothing done, when the put is not such.
+  bool setword(DzValueHolder &ep, uint16_t prep);
+  // put word j of v into word k of the same v (setunitfrom's move 4): the
+  // word read is put as setword would put it, without its value going
+  // through the holder. False, with nothing but the memo changed, when
+  // the put is not such.
+  bool setwordfrom(DzChunk &from, DzValueHolder &ep);
+  // setword's and setwordfrom's put of s (which does not lie in v's
+  // buffer) into the word of v; false, with nothing done, when v may not
+  // be edited in place or the word is missing.
+  bool putword(DzVariable &v, DzValueHolder &ep, DzSlice s);
   // The variable and [start, end) of the unit unitread names, found next
   // to the unit last found in its text; false when it is not that near.
   // wordhere: a short step back read in the caller's own frame (a walk
@@ -407,9 +445,11 @@ private:
   bool failtext(uint16_t code, DzSlice text);
 
   bool urlisfile = false;
-  int8_t puresource = -1;  // whether evaluating source changes nothing
-  int8_t charform = -1;    // plainchar's answer, once worked out
-  int8_t unitform = -1;    // unitread's answer, once worked out
+  int8_t puresource = -1;    // whether evaluating source changes nothing
+  int8_t charform = -1;      // plainchar's answer, once worked out
+  int8_t unitform = -1;      // unitread's answer, once worked out
+  int8_t wordform = -1;      // wordsource's form, once worked out
+  int8_t wordonlyform = -1;  // wordonly's answer, once worked out
   // setunitfrom's checks of the parts against movefrom's, once worked
   // out: 1 they fit, 0 they do not
   int8_t moveform = -1;
@@ -438,11 +478,29 @@ inline DzObject *chunk_object(DzChunk *chunk, DzValueHolder &ep) {
 }
 
 // ---- Words -----------------------------------------------------------------
-// Moves sptr over one word (not past eptr): a quoted word ends after its
-// closing quote or before a line feed.
-void util_skip_word(const char *&sptr, const char *eptr);
 // White space of words: space, tab, LF, VT, FF, CR.
-bool util_is_word_space(char c);
+inline bool util_is_word_space(char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
+// The offset where the word at offset p ends, not past e, the text read
+// through at(offset): a quoted word ends after its closing quote or before
+// a line feed, any other word at white space.
+template <class At>
+inline uint32_t util_word_end(const At &at, uint32_t p, uint32_t e) {
+  if (p >= e)
+    return p;
+  if (at(p) == '"') {
+    p++;
+    while (p < e && at(p) != '"' && at(p) != '\n')
+      p++;
+    return p < e && at(p) == '"' ? p + 1 : p;
+  }
+  while (p < e && !util_is_word_space(at(p)))
+    p++;
+  return p;
+}
+// Moves sptr over one word (not past eptr), as util_word_end.
+void util_skip_word(const char *&sptr, const char *eptr);
 
 // The chunk edits' table holds only file-private rows (the last unit
 // found).

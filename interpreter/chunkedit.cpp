@@ -40,24 +40,11 @@ enum : uint64_t { CHUNK_MAX_PAD = 1u << 24 };
 
 // ---- Counting -----------------------------------------------------------------
 
-bool util_is_word_space(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
-         c == '\r';
-}
-
 void util_skip_word(const char *&sptr, const char *eptr) {
-  if (sptr >= eptr)
-    return;
-  if (*sptr == '"') {
-    sptr++;
-    while (sptr < eptr && *sptr != '"' && *sptr != '\n')
-      sptr++;
-    if (sptr < eptr && *sptr == '"')
-      sptr++;
-    return;
-  }
-  while (sptr < eptr && !util_is_word_space(*sptr))
-    sptr++;
+  const char *base = sptr;
+  if (sptr < eptr)
+    sptr = base + util_word_end([base](uint32_t i) { return base[i]; }, 0,
+                                (uint32_t)(eptr - base));
 }
 
 // ---- Extents and marking --------------------------------------------------------
@@ -900,12 +887,48 @@ struct DzUnitMemo {
   // checks only what may change without a write (unitwritable)
   bool editable = false;
 };
+
+enum : uint32_t { WORDSTRIDE = 32 };
+// The stamp of a word memo over a text owner's joined text, which no
+// variable's stamp reaches.
+const uint64_t SHAREDSTAMP = UINT64_MAX;
+
+struct DzWordMemo {
+  // the variable whose text, under its stamp, or the joined text of a
+  // text owner, held (under SHAREDSTAMP) while the owner keeps it
+  const void *text = nullptr;
+  uint64_t stamp = 0;  // 0: nothing remembered
+  std::shared_ptr<DzSharedText> shared;
+  bool quotes = true;  // the text may hold a double quote
+  uint64_t word = 0;   // where word u + 1 begins is ...
+  uint32_t at = 0;     // ... at: the walk's place past u words
+  // where that word ends (as a word part marks it), and the place past
+  // u + 1 words (where the next one begins); UNKNOWN when not known
+  uint32_t end = UINT32_MAX, after = UINT32_MAX;
+  uint32_t afterend = UINT32_MAX;  // where the word at after ends
+  // a place further on that the memo held before it stepped back (the
+  // next word of an insertion sort's outer loop), past farword words,
+  // moved along by edits before it that keep the words as they are
+  uint64_t farword = 0;
+  uint32_t farat = UINT32_MAX;
+  // a word put found the variable fit for it under this stamp (see
+  // DzChunk::putword)
+  bool editable = false;
+  // marks[k]: the place past (k + 1) * WORDSTRIDE words, each before the
+  // text's end
+  std::vector<uint32_t> marks;
+};
+
 }  // namespace
 
 // lastunit: the unit of a variable's text last found, remembered with the
 // variable's stamp, which is never given out twice: a memo of a variable
 // that has changed or gone matches nothing, so resets keep it.
-#define CHUNKEDIT_PRIVATE(V, O, K) K(DzUnitMemo, lastunit, {})
+// lastword: the last word of a variable's text found (see wordplace), kept
+// the same way.
+#define CHUNKEDIT_PRIVATE(V, O, K)                                             \
+  K(DzUnitMemo, lastunit, {})                                                  \
+  K(DzWordMemo, lastword, {})
 DZ_GLOBALS_DEFINE_WITH_PRIVATE(chunkedit, DZ_GLOBALS_NONE, CHUNKEDIT_PRIVATE,
                                nullptr)
 
@@ -924,6 +947,8 @@ struct DzGapText {
   const char *b, *rest;
   uint32_t g, len;
 
+  // A contiguous text.
+  DzGapText(const char *t, uint32_t n) : b(t), rest(t), g(n), len(n) {}
   explicit DzGapText(const DzVariable &v) {
     b = v.cell.text.ptr != nullptr ? v.cell.text.ptr : "";
     len = v.cell.text.len;
@@ -1177,6 +1202,217 @@ static uint64_t unitsbefore(const DzVariable &v, char d, uint32_t n) {
   return util_count_byte(v.cell.text.ptr, v.cell.text.ptr + n, d);
 }
 
+// ---- The last word found ----
+//
+// Words have no delimiter to count (a quoted word runs over white space),
+// so the place of word k is known only by walking the words before it. A
+// loop that reads or writes the words of a variable by number finds each
+// one next to the one before: the last word found is remembered with its
+// variable's stamp, as the last unit is, together with where every
+// WORDSTRIDE-th word begins in the part walked so far. Word u + 1 is
+// then found from the nearest of these before it, or, in a text without
+// a double quote (where words are the runs between white space), by a
+// few steps back from the last one.
+
+// A gap text's bytes by offset, its pointers held by value (kept in
+// registers by a loop that reads byte after byte).
+struct DzGapBytes {
+  const char *b, *rest;
+  uint32_t g;
+  explicit DzGapBytes(const DzGapText &t) : b(t.b), rest(t.rest), g(t.g) {}
+  char operator()(uint32_t p) const { return p < g ? b[p] : rest[p]; }
+};
+
+// The place of a walk over the text's words past u words: white space
+// skipped, then u times a word and the white space after it, stopping at
+// the end (as marking a word part over the whole text does). Found from
+// the last word found in the same text (text and stamp as the memo keeps
+// them), the place past it, its marks, or the start; the memo then holds
+// the place (and, after a step back, the place past it).
+static uint32_t wordplace(const void *text, uint64_t stamp, const DzGapText &t,
+                          uint64_t u) {
+  DzWordMemo &m = lastword;
+  const DzGapBytes at(t);
+  auto space = [&](uint32_t p) {
+    while (p < t.len && util_is_word_space(at(p)))
+      p++;
+    return p;
+  };
+  if (m.text != text || m.stamp != stamp || m.stamp == 0 ||
+      (m.shared != nullptr && m.shared->stale)) {
+    m.text = text;
+    m.stamp = stamp;
+    if (stamp != SHAREDSTAMP)
+      m.shared.reset();
+    m.quotes = memchr(t.b, '"', t.g) != nullptr ||
+               memchr(t.rest + t.g, '"', t.len - t.g) != nullptr;
+    m.word = 0;
+    m.at = space(0);
+    m.end = m.after = m.afterend = m.farat = UNKNOWN;
+    m.editable = false;
+    m.marks.clear();
+  }
+  if (u == m.word)
+    return m.at;
+  uint32_t after = UNKNOWN;
+  // one step back: the word the memo held is the one past u
+  uint32_t afterend = u + 1 == m.word ? m.end : UNKNOWN;
+  // the nearest known place at or before u
+  uint64_t k = std::min<uint64_t>(u / WORDSTRIDE, m.marks.size());
+  uint64_t w = k * WORDSTRIDE;
+  uint32_t p = k > 0 ? m.marks[k - 1] : UNKNOWN;
+  if (m.farat != UNKNOWN && m.farword <= u && (p == UNKNOWN || m.farword > w)) {
+    w = m.farword;
+    p = m.farat;
+  }
+  if (u == m.word + 1 && m.after != UNKNOWN) {
+    w = u;
+    p = m.after;
+  } else if (m.word < u && m.word >= w) {
+    w = m.word;
+    p = m.at;
+  } else if (!m.quotes && m.word > u && m.at < t.len &&
+             (p == UNKNOWN || m.word - u < u - w)) {
+    // back from the last word: words are the runs between white space
+    w = m.word;
+    p = m.at;
+    while (w > u) {
+      after = p;
+      while (p > 0 && util_is_word_space(at(p - 1)))
+        p--;
+      if (p == 0)
+        break;
+      while (p > 0 && !util_is_word_space(at(p - 1)))
+        p--;
+      w--;
+    }
+    if (w > u) {
+      w = 0;
+      p = UNKNOWN;
+      after = afterend = UNKNOWN;
+    }
+  }
+  if (p == UNKNOWN)
+    p = space(0), w = 0;
+  while (w < u && p < t.len) {
+    p = space(util_word_end(at, p, t.len));
+    w++;
+    if (w % WORDSTRIDE == 0 && m.marks.size() == w / WORDSTRIDE - 1 &&
+        p < t.len)
+      m.marks.push_back(p);
+  }
+  if (w < m.word && m.at < t.len &&
+      (m.farat == UNKNOWN || m.word > m.farword)) {
+    m.farword = m.word;
+    m.farat = m.at;
+  }
+  m.word = w;
+  m.at = p;
+  m.end = UNKNOWN;
+  m.after = after;
+  m.afterend = after != UNKNOWN ? afterend : UNKNOWN;
+  return p;
+}
+
+// The end of the word at start, as a word part marks it: white space at
+// its end given back.
+static uint32_t wordtail(const DzGapText &t, uint32_t start) {
+  const DzGapBytes at(t);
+  uint32_t end = util_word_end(at, start, t.len);
+  while (end > start && util_is_word_space(at(end - 1)))
+    end--;
+  return end;
+}
+
+// [start, end) of word u + 1 of a text (read through t, known to the
+// memo as wordplace's text and stamp), as a word part marks it; start is
+// the text's length when the text has fewer words.
+static void locateword(const void *text, uint64_t stamp, const DzGapText &t,
+                       uint64_t u, uint32_t &start, uint32_t &end) {
+  DzWordMemo &m = lastword;
+  start = wordplace(text, stamp, t, u);
+  if (m.end == UNKNOWN)
+    m.end = wordtail(t, start);
+  end = m.end;
+}
+
+// [start, end) of word u + 1 of a text as locateword finds it, to be
+// written: the word just past the last one found (put word j of v into
+// word j + 1 of v) is found without moving the memo, so that a walk down
+// goes on from the word it read.
+static void wordtowrite(const void *text, uint64_t stamp, const DzGapText &t,
+                        uint64_t u, uint32_t &start, uint32_t &end) {
+  const DzWordMemo &m = lastword;
+  if (m.text == text && m.stamp == stamp && stamp != 0 &&
+      (m.shared == nullptr || !m.shared->stale) && u == m.word + 1 &&
+      m.after != UNKNOWN) {
+    start = m.after;
+    end = m.afterend != UNKNOWN ? m.afterend : wordtail(t, start);
+    return;
+  }
+  locateword(text, stamp, t, u, start, end);
+}
+
+// Whether a text is one word that stays one wherever it is put: not
+// empty, without white space or a double quote.
+static bool plainword(DzSlice s) {
+  for (uint32_t i = 0; i < s.len; i++)
+    if (util_is_word_space(s.ptr[i]) || s.ptr[i] == '"')
+      return false;
+  return s.len > 0;
+}
+
+// A text the memo knew (as wordplace's text and stamp) had word u + 1,
+// [first, end), replaced by s, and is now known as newtext and newstamp:
+// what the memo knew before first is kept, and word u + 1 begins there
+// still when s begins a word. When neither that word nor s begins with a
+// double quote and s is one word, every word after it stays one, moved
+// by as many bytes as the edit added.
+static void wordedited(const void *text, uint64_t stamp, const void *newtext,
+                       uint64_t newstamp, uint64_t u, uint32_t first,
+                       uint32_t end, bool quoted, DzSlice s) {
+  DzWordMemo &m = lastword;
+  if (m.text != text || m.stamp != stamp || m.stamp == 0)
+    return;
+  bool plain = plainword(s);
+  if (m.farat != UNKNOWN && m.farat > first) {
+    if (!quoted && plain)
+      m.farat = m.farat - (end - first) + s.len;
+    else
+      m.farat = UNKNOWN;
+  } else if (m.farat == first && (s.len == 0 || util_is_word_space(s.ptr[0]))) {
+    m.farat = UNKNOWN;
+  }
+  while (!m.marks.empty() && m.marks.back() >= first)
+    m.marks.pop_back();
+  m.text = newtext;
+  m.stamp = newstamp;
+  m.quotes = m.quotes || (!plain && memchr(s.ptr, '"', s.len) != nullptr);
+  bool begins = s.len > 0 && !util_is_word_space(s.ptr[0]);
+  if (m.at < first) {
+    // a word before first ends by first; the place past it stays where
+    // it was when it lies before first, or is first while s begins a word
+    if (m.end != UNKNOWN && m.end > first)
+      m.end = UNKNOWN;
+    if (m.after != UNKNOWN &&
+        (m.after > first || (m.after == first && (!begins || u != m.word + 1))))
+      m.after = UNKNOWN;
+    // the word at after is the one written, or lies past it
+    m.afterend = UNKNOWN;
+    return;
+  }
+  m.end = m.after = m.afterend = UNKNOWN;
+  if (begins) {
+    m.word = u;
+    m.at = first;
+  } else if (!m.marks.empty()) {
+    m.word = m.marks.size() * WORDSTRIDE;
+    m.at = m.marks.back();
+  } else {
+    m.stamp = 0;
+  }
+}
+
 // ---- Evaluation ---------------------------------------------------------------------
 
 // e when it is a variable's reference without an index, else none.
@@ -1241,7 +1477,7 @@ bool DzChunk::peektext(DzValueHolder &ep, DzSlice &s) {
   // on in its own function, without a frame here
   if (charform > 0 || (charform < 0 && plainchar()))
     return peekchar(ep, s);
-  return peekunit(ep, s);
+  return peekunit(ep, s) || (word != nullptr && peekword(ep, s));
 }
 
 bool DzChunk::peekchar(DzValueHolder &ep, DzSlice &s) {
@@ -1363,6 +1599,126 @@ bool DzChunk::evalunit(DzValueHolder &ep, bool &ok) {
     return false;
   unittext(*v, start, end, ep);
   ok = true;
+  return true;
+}
+
+DzVariable *DzChunk::wordsource() {
+  if (wordform < 0) {
+    unitread();  // works out unitsource
+    wordform = wordonly() && unitsource != nullptr ? 1 : 0;
+  }
+  return wordform != 0 ? unitsource->target() : nullptr;
+}
+
+bool DzChunk::wordonly() {
+  if (wordonlyform < 0)
+    wordonlyform = word != nullptr && cline == nullptr && item == nullptr &&
+                           token == nullptr && character == nullptr &&
+                           word->mode == CT_EXPRESSION &&
+                           word->start != nullptr && purepart(word) &&
+                           sourcekind != SRC_FUNCTION
+                       ? 1
+                       : 0;
+  return wordonlyform != 0;
+}
+
+// The joined text a text owner keeps of a text (parid), for a word found
+// in it: held by the word memo, which then knows it under SHAREDSTAMP.
+// None when the owner keeps none.
+static const DzSharedText *heldtext(DzTextOwner *owner, uint32_t parid) {
+  std::shared_ptr<DzSharedText> shared = owner != nullptr
+                                             ? owner->sharedtext(parid)
+                                             : nullptr;
+  if (shared == nullptr)
+    return nullptr;
+  DzWordMemo &m = lastword;
+  if (m.text != shared.get() || m.stamp != SHAREDSTAMP) {
+    m.stamp = 0;
+    m.shared = shared;
+  }
+  return shared.get();
+}
+
+bool DzChunk::fieldword(DzValueHolder &ep, DzObject *obj, uint32_t parid) {
+  uint64_t u;
+  const DzSharedText *sh;
+  if (!wordonly() || !hastext(obj) ||
+      (sh = heldtext(obj->textowner(), parid)) == nullptr ||
+      !unitindex(word, ep, u))
+    return false;
+  uint32_t start, end;
+  const char *t = sh->text.data();
+  locateword(sh, SHAREDSTAMP, DzGapText(t, (uint32_t)sh->text.size()), u, start,
+             end);
+  ep.copystring(t + start, end - start);
+  return true;
+}
+
+bool DzChunk::setfieldword(DzValueHolder &ep, uint16_t prep, DzObject *obj,
+                           uint32_t parid) {
+  uint64_t u;
+  DzTextOwner *owner = obj->textowner();
+  const DzSharedText *sh;
+  if (prep != PR_INTO || !wordonly() ||
+      (sh = heldtext(owner, parid)) == nullptr || !unitindex(word, ep, u))
+    return false;
+  uint32_t start, end, len = (uint32_t)sh->text.size();
+  wordtowrite(sh, SHAREDSTAMP, DzGapText(sh->text.data(), len), u, start, end);
+  // a missing word: the general path puts the text at the end
+  if (start >= len)
+    return false;
+  DzSlice s = ep.text.ptr != nullptr ? ep.text : DzSlice("", 0);
+  owner->settextindex(parid, start, end, s);
+  // the owner's text as now joined, known to the memo as the old one was
+  // before the edit when it is as long as the edit made it
+  std::shared_ptr<DzSharedText> now = owner->sharedtext(parid);
+  DzWordMemo &m = lastword;
+  if (now != nullptr && now.get() != sh &&
+      now->text.size() == (size_t)len - (end - start) + s.len) {
+    wordedited(sh, SHAREDSTAMP, now.get(), SHAREDSTAMP, u, start, end,
+               sh->text[start] == '"', s);
+    if (m.text == now.get())
+      m.shared = now;
+  }
+  if (m.text != now.get())
+    m.stamp = 0;
+  return true;
+}
+
+// The variable and [start, end) of the word wordsource names, as
+// locateword finds it; false when the chunk is not such or k is no number
+// from 1 on.
+bool DzChunk::nearbyword(DzValueHolder &ep, DzVariable *&v, uint32_t &start,
+                         uint32_t &end) {
+  uint64_t u;
+  if ((v = wordsource()) == nullptr ||
+      (v->cell.state != VS_STRING && v->cell.state != VS_BOTH) ||
+      !unitindex(word, ep, u))
+    return false;
+  locateword(v, v->stamp, DzGapText(*v), u, start, end);
+  return true;
+}
+
+bool DzChunk::evalword(DzValueHolder &ep, bool &ok) {
+  DzVariable *v;
+  uint32_t start, end;
+  if (!nearbyword(ep, v, start, end))
+    return false;
+  unittext(*v, start, end, ep);
+  ok = true;
+  return true;
+}
+
+bool DzChunk::peekword(DzValueHolder &ep, DzSlice &s) {
+  DzVariable *v;
+  uint32_t start, end;
+  if (!nearbyword(ep, v, start, end))
+    return false;
+  // a word that the gap cuts would need a copy
+  const char *q = DzGapText(*v).whole(start, end);
+  if (q == nullptr)
+    return false;
+  s = DzSlice(q, end - start);
   return true;
 }
 
@@ -1591,6 +1947,8 @@ bool DzChunk::eval(DzValueHolder &ep) {
 
 bool DzChunk::evalpaths(DzValueHolder &ep) {
   bool ok;
+  if (word != nullptr && evalword(ep, ok))
+    return ok;
   if (evalchar(ep, ok))
     return ok;
   if (evalthroughgap(ep, ok))
@@ -1615,6 +1973,8 @@ bool DzChunk::evalpaths(DzValueHolder &ep) {
         return true;
       } else if (fieldtextscript(ep, obj, parid, ok)) {
         return ok;
+      } else if (word != nullptr && fieldword(ep, obj, parid)) {
+        return true;
       } else if (!getobjecttext(obj, parid, ep)) {
         return false;
       } else if (sourcekind == SRC_FUNCTION) {
@@ -2012,6 +2372,105 @@ bool DzChunk::setunit(DzValueHolder &ep, uint16_t prep) {
   return true;
 }
 
+bool DzChunk::setword(DzValueHolder &ep, uint16_t prep) {
+  DzVariable *v;
+  if (prep != PR_INTO || (ep.state != VS_STRING && ep.state != VS_BOTH) ||
+      (v = wordsource()) == nullptr || unitsource != variable)
+    return false;
+  // the new text may be a word of this very variable: copied first, as the
+  // edit moves the bytes around it (a short one without the heap)
+  const DzValueCell &cell = v->cell;
+  DzSlice s = ep.text.ptr != nullptr ? ep.text : DzSlice("", 0);
+  char copy[64];
+  if (cell.buffer != nullptr && s.ptr + s.len > cell.buffer &&
+      s.ptr < cell.buffer + cell.capacity) {
+    if (s.len <= sizeof copy) {
+      memcpy(copy, s.ptr, s.len);
+      s.ptr = copy;
+    } else {
+      ep.ownstring();
+      s = ep.text;
+    }
+  }
+  return putword(*v, ep, s);
+}
+
+bool DzChunk::setwordfrom(DzChunk &from, DzValueHolder &ep) {
+  DzVariable *v;
+  uint32_t fs, fe;
+  char copy[64];
+  if (!from.nearbyword(ep, v, fs, fe) || fe - fs > sizeof copy ||
+      wordsource() != v)
+    return false;
+  // the word read, out of the text the put moves
+  const char *q = DzGapText(*v).whole(fs, fe);
+  if (q == nullptr)
+    return false;
+  memcpy(copy, q, fe - fs);
+  return putword(*v, ep, DzSlice(copy, fe - fs));
+}
+
+// putword of a word as long as the one it replaces, neither beginning
+// with a double quote, s one word: the text is written where the word
+// lies, and every word stays where it was (the memo with them), when
+// neither holds the line delimiter or the gap's. False, nothing done,
+// otherwise.
+static bool overwriteword(DzVariable &v, DzValueHolder &ep, uint32_t start,
+                          DzSlice s) {
+  const char *q = DzGapText(v).whole(start, start + s.len);
+  char d = ep.linedelimiter, g = v.gapopen() ? v.gapdelim : d;
+  if (q == nullptr || s.len == 0)
+    return false;
+  // one pass over both words (short): s is one plain word (plainword),
+  // and neither holds either delimiter
+  for (uint32_t i = 0; i < s.len; i++) {
+    char x = s.ptr[i], y = q[i];
+    if (util_is_word_space(x) || x == '"' || x == d || x == g || y == d ||
+        y == g)
+      return false;
+  }
+  uint64_t old = v.stamp;
+  v.overwrite(start, s);
+  DzTextIndex::overwritten(&v, old, start, v.stamp, v.cell.text.ptr, d);
+  DzWordMemo &m = lastword;
+  if (m.text == &v && m.stamp == old) {
+    m.stamp = v.stamp;
+    m.editable = true;
+  }
+  return true;
+}
+
+bool DzChunk::putword(DzVariable &v, DzValueHolder &ep, DzSlice s) {
+  DzWordMemo &m = lastword;
+  // a put that found the variable fit under the memo's stamp is taken at
+  // its word for what only a write could change (as unitwritable)
+  bool fit = (m.editable && m.text == &v && m.stamp == v.stamp
+                  ? plaintextcell(v) && !Dzdebuggerservice->watchactive()
+                  : editablevariable(variable, s) == &v) &&
+             v.cell.text.len != v.getname().len;
+  uint64_t u;
+  if (!fit || !unitindex(word, ep, u))
+    return false;
+  uint32_t start, end;
+  DzGapText t(v);
+  wordtowrite(&v, v.stamp, t, u, start, end);
+  // a missing word: the general path puts the text at the end
+  if (start >= v.cell.text.len)
+    return false;
+  bool quoted = DzGapBytes(t)(start) == '"';
+  char d = v.gapopen() ? v.gapdelim : ep.linedelimiter;
+  if (!quoted && s.len == end - start && overwriteword(v, ep, start, s))
+    return true;
+  uint64_t units = v.gapopen() ? 0 : unitsbefore(v, d, start);
+  uint64_t old = v.stamp;
+  v.gapedit(start, end, s, d, units);
+  DzTextIndex::edited(&v, old, start, v.stamp, v.cell.text.ptr,
+                      v.cell.text.len);
+  wordedited(&v, old, &v, v.stamp, u, start, end, quoted, s);
+  m.editable = m.text == &v && m.stamp == v.stamp;
+  return true;
+}
+
 // setunitfrom's checks of the parts against a put's source chunk, made
 // once (see moveform), and then the move.
 bool DzChunk::learnmove(DzChunk &from, DzValueHolder &ep) {
@@ -2025,6 +2484,11 @@ bool DzChunk::learnmove(DzChunk &from, DzValueHolder &ep) {
                  : 0;
   if (moveform != 0 && sumpair(fp0, p0))
     moveform = p0->sumconstant - fp0->sumconstant == 1.0 ? 3 : 2;
+  // 4: a word of a variable into a word of the same
+  if (moveform == 0 && wordsource() != nullptr &&
+      from.wordsource() != nullptr && unitsource == variable &&
+      sameref(*from.unitsource, *unitsource))
+    moveform = 4;
   return setunitfrom(from, ep);
 }
 
@@ -2081,6 +2545,8 @@ bool DzChunk::setunitfrom(DzChunk &from, DzValueHolder &ep) {
     m.stamp = v->stamp;
     return DzTextIndex::overwritten(v, old, start, v->stamp, cell.text.ptr, d);
   }
+  if (moveform == 4)
+    return setwordfrom(from, ep);
   return moveform != 0 && setunitfromany(from, ep);
 }
 
@@ -2137,6 +2603,8 @@ bool DzChunk::set(DzValueHolder &ep, uint16_t prep) {
 }
 
 bool DzChunk::setpaths(DzValueHolder &ep, uint16_t prep) {
+  if (word != nullptr && setword(ep, prep))
+    return true;
   if (variable != nullptr) {
     // The new text may be borrowed from that very variable (put t into
     // item 2 of t, t unset): copy it before the variable is emptied.
@@ -2241,6 +2709,8 @@ bool DzChunk::seturlrange(DzValueHolder &ep, uint16_t prep) {
 // can, else the object's text is read, changed and set.
 bool DzChunk::setobjectrange(DzValueHolder &ep, uint16_t prep, DzObject *obj,
                              uint32_t parid) {
+  if (word != nullptr && setfieldword(ep, prep, obj, parid))
+    return true;
   uint32_t s = 0, e = 0;
   // a line of a field, or the place before or after its text, without
   // joining the text

@@ -1,5 +1,7 @@
 #include "interpreter/util_count.h"
 
+#include <cstring>
+
 #include "interpreter/chunk.h"
 #include "interpreter/errorlist.h"
 #include "interpreter/scanner.h"
@@ -9,6 +11,15 @@
 // vector compares.
 uint64_t util_count_byte(const char *p, const char *e, char d) {
   uint64_t n = 0;
+  // a short run (a word or an item moved over) by memchr, without the
+  // set-up of the block loop
+  if (e - p < 64) {
+    while ((p = (const char *)memchr(p, d, (size_t)(e - p))) != nullptr) {
+      n++;
+      p++;
+    }
+    return n;
+  }
   while (e - p >= 64) {
     uint8_t block = 0;  // at most 64: bytes add without widening
     for (int i = 0; i < 64; i++)
