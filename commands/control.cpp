@@ -84,10 +84,7 @@ DzParseStatus DzIf::parsepart(DzScanner &sp, DzStatement *&list,
     return PS_NORMAL;
   // The end found belongs to something else: the report says which if
   // misses its "end if", as the error's own position is that other end.
-  cmd_parsefail(sp, PE_IF_END);
-  Dzparseerrors.remark("the if at line " + std::to_string(line) +
-                       " has no \"end if\"");
-  return PS_ERROR;
+  return cmd_unclosed(sp, PE_IF_END, "if", line);
 }
 
 DzParseStatus DzIf::parse(DzScanner &sp) {
@@ -248,8 +245,9 @@ DzParseStatus DzSwitch::parse(DzScanner &sp) {
     } else if (te->type == TT_DEFAULT) {
       defaultstart = (long)count;
     } else if (te->type == TT_END) {
-      return endword(sp, "switch") ? PS_NORMAL
-                                   : cmd_parsefail(sp, PE_SWITCH_END);
+      return endword(sp, "switch")
+                 ? PS_NORMAL
+                 : cmd_unclosed(sp, PE_SWITCH_END, "switch", line);
     } else {
       return cmd_parsefail(sp, PE_SWITCH_CASE);
     }
@@ -429,7 +427,8 @@ DzParseStatus DzTry::parse(DzScanner &sp) {
       while (*tail != nullptr)
         tail = &(*tail)->next;
     } else if (te->type == TT_END) {
-      return endword(sp, "try") ? PS_NORMAL : cmd_parsefail(sp, PE_TRY_END);
+      return endword(sp, "try") ? PS_NORMAL
+                                : cmd_unclosed(sp, PE_TRY_END, "try", line);
     } else {
       return cmd_parsefail(sp, PE_TRY_STATEMENT);
     }

@@ -139,7 +139,7 @@ DzParseStatus DzRepeat::parsebody(DzScanner &sp) {
     return cmd_parsefail(sp, PE_REPEAT_STRUCTURE);
   DzCharClass cl;
   if (sp.next(cl) != PS_NORMAL || cl != CC_ID || !cmd_tokenis(sp, "repeat"))
-    return cmd_parsefail(sp, PE_REPEAT_END);
+    return cmd_unclosed(sp, PE_REPEAT_END, "repeat", line);
   return PS_NORMAL;
 }
 

@@ -89,6 +89,14 @@ DzParseStatus cmd_parsebody(DzScanner &sp, DzStatement **&tail,
   }
 }
 
+DzParseStatus cmd_unclosed(DzScanner &sp, uint16_t code, const char *word,
+                           uint16_t line) {
+  cmd_parsefail(sp, code);
+  Dzparseerrors.remark("the " + std::string(word) + " at line " +
+                       std::to_string(line) + " has no \"end " + word + "\"");
+  return PS_ERROR;
+}
+
 DzStatement *cmd_parsestatement(DzScanner &sp, const DzKeywordEntry *te) {
   DzBlockNesting nesting(sp);
   if (!nesting.ok())

@@ -56,6 +56,12 @@ DzParseStatus cmd_parsebody(DzScanner &sp, DzStatement **&tail,
                             const DzBodyErrors &errors,
                             const DzKeywordEntry *&te);
 
+// Records code at the end found where a structure's own end belongs (the
+// end of the block around it), and remarks for the report which structure
+// opened at line misses its "end <word>". Answers PS_ERROR.
+DzParseStatus cmd_unclosed(DzScanner &sp, uint16_t code, const char *word,
+                           uint16_t line);
+
 // Makes and parses the statement whose word was just read by
 // cmd_nextbodytoken, one block deeper than the statement around it. None
 // when the parse failed (the node is deleted; the caller records its own
