@@ -324,6 +324,12 @@ private:
   bool sendtext(const XSelectionRequestEvent &request, Atom property, Atom type,
                 std::string bytes);
   size_t transferpiece();
+  // True when a request could start no transfer in pieces: all are taken
+  // by other requestors or properties.
+  bool transfersfull(const XSelectionRequestEvent &request);
+  // True when the requestor's window no longer exists (one round trip):
+  // a client that asked and left gets nothing converted for it.
+  bool requestorgone(const XSelectionRequestEvent &request);
   void continuetransfer(Window requestor, Atom property);
   // Ends the transfers the test picks, and stops listening to a requestor
   // left without one.
@@ -1848,6 +1854,27 @@ void DzX11Display::expiretransfers() {
       [&](const Transfer &t) { return now > t.lastactive + TRANSFERQUIET; });
 }
 
+bool DzX11Display::requestorgone(const XSelectionRequestEvent &request) {
+  int before = requesterrors;
+  Window root;
+  int x, y;
+  unsigned width, height, border, depth;
+  return !xl::XGetGeometry(dpy, request.requestor, &root, &x, &y, &width,
+                           &height, &border, &depth) ||
+         requesterrors != before;
+}
+
+bool DzX11Display::transfersfull(const XSelectionRequestEvent &request) {
+  expiretransfers();
+  Atom property = request.property != None ? request.property : request.target;
+  // The requestor's own transfer of that property would start over.
+  size_t others = std::count_if(
+      transfers.begin(), transfers.end(), [&](const Transfer &t) {
+        return t.requestor != request.requestor || t.property != property;
+      });
+  return others >= MAXTRANSFERS;
+}
+
 size_t DzX11Display::transferpiece() {
   long most = xl::XMaxRequestSize(dpy) * 4 - 256;
   return (size_t)std::max<long>(4096, std::min<long>(most, 256 * 1024));
@@ -1910,6 +1937,13 @@ void DzX11Display::serveselection(const XSelectionRequestEvent &request,
 // Another client asks for the clipboard or the primary selection: its
 // text in UTF-8 or Latin-1, a picture as PNG, or the list of targets.
 void DzX11Display::answerselection(const XSelectionRequestEvent &request) {
+  // While every transfer in pieces is taken, a request for data is declined
+  // before any copy or conversion, so a flood of requests costs nothing.
+  if (request.target != atoms[A_TARGETS] &&
+      (transfersfull(request) || requestorgone(request))) {
+    serveselection(request, DzSelectionOffer());
+    return;
+  }
   // The engine's clipboard holds the text, or what a script wrote to the
   // display; the primary selection is the active field's selected text.
   std::string text;
