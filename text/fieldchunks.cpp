@@ -99,11 +99,12 @@ uint32_t DzField::insertrange(DzParagraph *first, DzParagraph *p,
     p->focusedindex = (uint16_t)start;
     p->startindex = p->endindex = p->anchorindex = 0xffff;
     p->state = 0;
-    p->insertstring(text);
+    uint32_t breaks = 0;
+    p->insertstring(text, &breaks);
     for (DzParagraph *q = p->next(); q != first && q->parent != this;
          q = q->next())
       q->setparent(this);
-    return text.len;
+    return text.len + breaks;
   }
   if (ring != nullptr)
     return insertring(p, start, ring);

@@ -219,8 +219,9 @@ void DzFieldEdit::typetext(DzField &f, DzSlice text, bool twobyte) {
   DzParagraph *p = f.focusedpara;
   uint32_t pstart = f.paragraphoffset(f.paragraphs, p);
   uint16_t at = p->focusedindex;
-  bool split = p->insertstring(text);
-  uint32_t now = old + text.len;
+  uint32_t breaks = 0;
+  bool split = p->insertstring(text, &breaks);
+  uint32_t now = old + text.len + breaks;
   if (twobyte) {
     const char *name;
     uint16_t size, style;

@@ -407,9 +407,10 @@ void DzFieldEdit::typetextstring(DzField &f, std::string text) {
   uint32_t s, e;
   f.selectedrange(true, s, e);
   DzParagraph *p = f.focusedpara;
-  if (p->insertstring(DzSlice(text.data(), (uint32_t)text.size()))) {
+  uint32_t breaks = 0;
+  if (p->insertstring(DzSlice(text.data(), (uint32_t)text.size()), &breaks)) {
     DzFieldEdit::recompute(f);
-    uint32_t at = s + (uint32_t)text.size();
+    uint32_t at = s + (uint32_t)text.size() + breaks;
     DzParagraph *q = DzFieldEdit::offsetparagraph(f, at);
     f.focusedpara = q;
     f.focusedy = f.paragraphy(q);

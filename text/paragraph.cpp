@@ -604,39 +604,71 @@ uint16_t DzParagraph::linefeedat(uint16_t i) {
   return b->textcomparechar(i, 10) ? b->getcharsize() : 0;
 }
 
-bool DzParagraph::insertstring(DzSlice slice) {
+bool DzParagraph::insertstring(DzSlice slice, uint32_t *breaks) {
+  if (breaks != nullptr)
+    *breaks = 0;
   if (!hasruns())
     makedefault();
   if ((uint32_t)textsize + slice.len <= DZ_PARAGRAPH_INSERTMAX)
     return insertdirect(slice);
-  // Too long for one paragraph: one line of the text at a time from the
-  // front, so that each paragraph stays within the limit; what a line
-  // holds beyond it is not inserted.
-  uint16_t cs = indextoblock(focusedindex)->getcharsize();
+  // Too long for one paragraph: the text after the caret goes into a
+  // paragraph of its own, the text fills paragraphs up to the limit one
+  // line at a time, a line longer than the room left going on in a new
+  // paragraph, and the last paragraph takes the text after the caret back
+  // when it has room for it. Nothing is left out.
+  uint16_t cs = indextoblock(std::min(focusedindex, textsize))->getcharsize();
+  split();
+  DzParagraph *tail = next();
   DzParagraph *p = this;
-  bool splitany = false;
+  p->focusedindex = p->textsize;
   while (slice.len) {
     uint32_t lf = 0;
     while (lf + cs <= slice.len &&
            !(cs == 1 ? slice.ptr[lf] == '\n'
                      : slice.ptr[lf] == '\n' && slice.ptr[lf + 1] == 0))
       lf += cs;
-    uint32_t room = DZ_PARAGRAPH_INSERTMAX -
-                    std::min<uint32_t>(p->textsize, DZ_PARAGRAPH_INSERTMAX);
-    uint32_t take = std::min(std::min(lf, (uint32_t)slice.len), room);
-    take -= take % cs;
-    if (lf + cs > slice.len) {
-      p->insertdirect(DzSlice(slice.ptr, take));
-      break;
+    bool last = lf + cs > slice.len;
+    uint32_t line = std::min(lf, (uint32_t)slice.len);
+    uint32_t room = DZ_PARAGRAPH_INSERTMAX - p->textsize;
+    room -= room % cs;
+    if (line > room) {
+      // the line goes on in a paragraph of its own
+      p->insertdirect(DzSlice(slice.ptr, room));
+      p->focusedindex = p->textsize;
+      p->split();
+      if (breaks != nullptr)
+        ++*breaks;
+      p = p->next();
+      slice = DzSlice(slice.ptr + room, slice.len - room);
+      continue;
     }
-    std::string piece(slice.ptr, take);
-    piece.append(slice.ptr + lf, cs);
-    p->insertdirect(DzSlice(piece.data(), (uint32_t)piece.size()));
-    splitany = true;
+    // the whole line, and its line feed that starts the next paragraph
+    uint32_t take = last ? line : line + cs;
+    p->insertdirect(DzSlice(slice.ptr, take));
+    if (last)
+      break;
     p = p->next();
-    slice = DzSlice(slice.ptr + lf + cs, slice.len - lf - cs);
+    slice = DzSlice(slice.ptr + take, slice.len - take);
   }
-  return splitany;
+  // the caret goes to the end of the text, where the text after it joins
+  uint16_t caret = p->textsize;
+  if (p->join()) {
+    p->focusedindex = caret;
+  } else {
+    if (breaks != nullptr)
+      ++*breaks;
+    p = tail;
+    p->focusedindex = 0;
+  }
+  for (DzParagraph *q = this;; q = q->next()) {
+    if (q != p)
+      q->focusedindex = 0;
+    q->startindex = q->endindex = q->anchorindex = q == p ? q->focusedindex
+                                                          : 0xffff;
+    if (q == p)
+      break;
+  }
+  return true;
 }
 
 bool DzParagraph::insertdirect(DzSlice slice) {

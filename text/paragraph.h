@@ -175,8 +175,10 @@ public:
 
   // ---- Editing ----
   // Inserts at the caret; a line feed starts a new paragraph after this
-  // one. Answers whether a split happened.
-  bool insertstring(DzSlice slice);
+  // one, and so does a line that would take a paragraph beyond
+  // DZ_PARAGRAPH_INSERTMAX (the paragraph breaks it adds so are counted in
+  // *breaks). Answers whether a split happened.
+  bool insertstring(DzSlice slice, uint32_t *breaks = nullptr);
   void deletestring(uint16_t start, uint16_t end);
   void split();
   // Appends the next paragraph of the ring; false (nothing changed) when

@@ -579,13 +579,44 @@ TEST(Paragraph, KeptRunsTakeTheEditsSharedRecord) {
 TEST(Paragraph, LongInsertsStayWithinTheLimit) {
   DzTestField f;
   DzParagraph *p = make(f, "ab");
+  // a line too long for one paragraph goes on in the next one, whole
   std::string long1(70000, 'y');
   p->focusedindex = 1;
-  p->insertstring(DzSlice(long1.data(), (uint32_t)long1.size()));
+  uint32_t breaks = 0;
+  EXPECT_TRUE(
+      p->insertstring(DzSlice(long1.data(), (uint32_t)long1.size()), &breaks));
+  EXPECT_EQ(breaks, 1u);
   EXPECT_EQ(p->gettextsize(), DZ_PARAGRAPH_INSERTMAX);
   EXPECT_EQ(p->gettext()[0], 'a');
-  EXPECT_EQ(p->gettext()[DZ_PARAGRAPH_INSERTMAX - 1], 'b');
-  delete p;
+  DzParagraph *q = p->next();
+  EXPECT_EQ(q->gettextsize(), 70002 - DZ_PARAGRAPH_INSERTMAX);
+  EXPECT_EQ(q->gettext()[q->gettextsize() - 1], 'b');
+  EXPECT_EQ(q->focusedindex, q->gettextsize() - 1);
+  EXPECT_EQ(q->next(), p);
+  deletering(p);
+  // a full paragraph: the text after the caret goes on in a paragraph of
+  // its own when the last piece leaves no room for it
+  std::string full(DZ_PARAGRAPH_INSERTMAX, 'z');
+  p = make(f, full.c_str());
+  p->focusedindex = 100;
+  EXPECT_TRUE(
+      p->insertstring(DzSlice(long1.data(), (uint32_t)long1.size()), &breaks));
+  EXPECT_EQ(breaks, 2u);
+  uint32_t total = 0, count = 0;
+  q = p;
+  do {
+    EXPECT_LE(q->gettextsize(), DZ_PARAGRAPH_INSERTMAX);
+    total += q->gettextsize();
+    count++;
+    q = q->next();
+  } while (q != p);
+  EXPECT_EQ(total, 70000u + DZ_PARAGRAPH_INSERTMAX);
+  EXPECT_EQ(count, 3u);
+  EXPECT_EQ(p->gettextsize(), DZ_PARAGRAPH_INSERTMAX);
+  EXPECT_EQ(p->next()->gettextsize(), 70000 - (DZ_PARAGRAPH_INSERTMAX - 100));
+  EXPECT_EQ(p->prev()->gettextsize(), DZ_PARAGRAPH_INSERTMAX - 100);
+  EXPECT_EQ(p->prev()->focusedindex, 0);
+  deletering(p);
   p = make(f, "ab");
   std::string lines = std::string(40000, 'u') + "\n" + std::string(40000, 'v');
   p->focusedindex = 1;
