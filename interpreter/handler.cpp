@@ -536,7 +536,8 @@ DzExecStatus DzHandler::exec(DzValueHolder &vh, DzParameter *actual) {
     startvars(f);
   DzCallFrame *caller = current;
   current = &f;
-  Dzframeepoch++;
+  uint64_t callerepoch = Dzframeepoch;
+  Dzframeepoch = ++Dzframeepochs;
   uint64_t bound = Dzvariablestamps;
 
   depth++;
@@ -548,7 +549,7 @@ DzExecStatus DzHandler::exec(DzValueHolder &vh, DzParameter *actual) {
   // no reference reads a variable of the frame from here on, while it
   // is emptied (and maybe freed)
   current = caller;
-  Dzframeepoch++;
+  Dzframeepoch = callerepoch;
   if (byposition) {
     // every parameter variable is the frame's own
     for (DzVariable **v = f.own.data(), **end = v + f.nparams; v != end; v++)
@@ -764,7 +765,7 @@ DzParseStatus DzHandler::newvar(DzSlice n, DzSlice init, DzVariableRef **dptr) {
         v->borrowname(varnames[i]);
     }
     f.nvars = slot + 1;
-    Dzframeepoch++;
+    Dzframeepoch = ++Dzframeepochs;
     DzVariable *v = f.vars[slot];
     if (handler_names_equal(init, n))
       v->setstring(owned);

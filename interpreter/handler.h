@@ -214,10 +214,14 @@ private:
 #define DZ_HANDLER_GLOBALS(V, O, K)                                            \
   V(bool, Dzmessagepassed, false) /* the last run ended with pass */           \
   V(uint16_t, Dztrydepth, 0)      /* a try is running */                       \
-  /* changes whenever a call starts or ends or a running call gains a    \
-     variable: a reference's variable found under one value stays it     \
-     (kept by resets, never given out twice) */     \
-  K(uint64_t, Dzframeepoch, 1)
+  /* names the variables the running calls have: a new value whenever   \
+     a call starts or a running call gains a variable, and the caller's   \
+     value again when a call ends (the calls in between left every frame  \
+     of the caller as it was); a reference's variable found under one     \
+     value stays it (kept by resets) */      \
+  K(uint64_t, Dzframeepoch, 1)                                                 \
+  /* the last value Dzframeepoch was given: none is given twice */             \
+  K(uint64_t, Dzframeepochs, 1)
 DZ_GLOBALS_DECLARE(handler, DZ_HANDLER_GLOBALS)
 
 // A reset installs the handler's service for the expression parser
