@@ -537,14 +537,14 @@ DzExecStatus DzHandler::exec(DzValueHolder &vh, DzParameter *actual) {
   DzCallFrame *caller = current;
   current = &f;
   uint64_t callerepoch = Dzframeepoch;
-  Dzframeepoch = ++Dzframeepochs;
-  uint64_t bound = Dzvariablestamps;
+  // a stamp no write has: the call's variables are named by it, and
+  // every write from here on has a later one
+  uint64_t bound = ++Dzvariablestamps;
+  Dzframeepoch = bound;
 
-  depth++;
   if (Dzresultvar != nullptr)
     Dzresultvar->empty();
   DzExecStatus status = runstatements(vh);
-  depth--;
 
   // no reference reads a variable of the frame from here on, while it
   // is emptied (and maybe freed)
@@ -736,7 +736,7 @@ DzParseStatus DzHandler::newvar(DzSlice n, DzSlice init, DzVariableRef **dptr) {
     return PS_ERROR;
   }
   varnamesgen++;
-  if (depth == 0) {
+  if (current == nullptr) {
     varnames.push_back(n);
     varinits.push_back(init);
     hasinits |= init.len != 0;
@@ -765,7 +765,7 @@ DzParseStatus DzHandler::newvar(DzSlice n, DzSlice init, DzVariableRef **dptr) {
         v->borrowname(varnames[i]);
     }
     f.nvars = slot + 1;
-    Dzframeepoch = ++Dzframeepochs;
+    Dzframeepoch = ++Dzvariablestamps;
     DzVariable *v = f.vars[slot];
     if (handler_names_equal(init, n))
       v->setstring(owned);
@@ -804,7 +804,7 @@ static DzSlice owncopy(std::vector<char *> &owned, DzSlice s) {
 }
 
 void DzHandler::newconstant(DzSlice n, DzSlice value) {
-  if (depth != 0) {
+  if (current != nullptr) {
     // Compiled while running ("do"): the text goes before the call ends.
     notecompiled();
     n = owncopy(ownednames, n);
