@@ -8,6 +8,7 @@
 #include "interpreter/chunk.h"
 #include "interpreter/errorlist.h"
 #include "interpreter/expression.h"
+#include "interpreter/funcref.h"
 #include "interpreter/function.h"
 #include "interpreter/handlerlist.h"
 #include "interpreter/keywords.h"
@@ -273,8 +274,8 @@ DzExecStatus DzPut::exec(DzValueHolder &ep) {
 }
 
 DzExecStatus DzPut::execcall(DzValueHolder &ep) {
-  double number;
-  int st = callvalue->DzFuncref::evalnumber(ep, number);
+  double number = 0.0;
+  int st = callvalue->callnumber(ep, number);
   if (st == NR_NUMBER ? numberplain(number) : st == NR_HOLDER && storeplain(ep))
     return ES_NORMAL;
   return store(ep, st, number);
