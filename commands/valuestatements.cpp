@@ -8,6 +8,7 @@
 #include "interpreter/chunk.h"
 #include "interpreter/errorlist.h"
 #include "interpreter/expression.h"
+#include "interpreter/funcref.h"
 #include "interpreter/function.h"
 #include "interpreter/handlerlist.h"
 #include "interpreter/keywords.h"
@@ -76,6 +77,7 @@ DzParseStatus DzPut::parse(DzScanner &sp) {
   // evaluated
   auto *function = dynamic_cast<DzFunction *>(value);
   holdervalue = function != nullptr && !function->givesnumber;
+  callvalue = dynamic_cast<DzFuncref *>(value);
   source = dynamic_cast<DzVariableRef *>(value);
   literal = dynamic_cast<DzLiteral *>(value);
   athand = source != nullptr || literal != nullptr ||
@@ -256,6 +258,10 @@ bool storeathand(DzVariable *v, DzSlice text) {
 }
 
 DzExecStatus DzPut::exec(DzValueHolder &ep) {
+  // a user function's value (fib(n - 1)) is stored from here, without
+  // execvalue's frame; its number goes straight into a plain variable
+  if (callvalue != nullptr)
+    return execcall(ep);
   // a function's or an operator's value is never at hand: it goes the
   // general way at once
   if (!athand)
@@ -265,6 +271,14 @@ DzExecStatus DzPut::exec(DzValueHolder &ep) {
   if (chunkvalue > 0)
     return execmove(ep);
   return execathand(ep);
+}
+
+DzExecStatus DzPut::execcall(DzValueHolder &ep) {
+  double number = 0.0;
+  int st = callvalue->callnumber(ep, number);
+  if (st == NR_NUMBER ? numberplain(number) : st == NR_HOLDER && storeplain(ep))
+    return ES_NORMAL;
+  return store(ep, st, number);
 }
 
 DzExecStatus DzPut::execmove(DzValueHolder &ep) {

@@ -55,6 +55,8 @@ public:
   // The value is a built-in function, whose evalnumber is its eval: put
   // calls that at once.
   bool holdervalue = false;
+  // The value when it is a call of a user function: exec calls it at once.
+  class DzFuncref *callvalue = nullptr;
   // The value when it is a chunk, put into a chunk: a unit of a variable
   // moved into another of the same (see DzChunk::setunitfrom). Worked
   // out on the first run.
@@ -77,6 +79,8 @@ private:
   // execathand past its put into a variable and its unit move.
   [[gnu::noinline]] DzExecStatus execpeeked(DzValueHolder &ep);
   [[gnu::noinline]] DzExecStatus execvalue(DzValueHolder &ep);
+  // execvalue for a call of a user function (callvalue).
+  [[gnu::noinline]] DzExecStatus execcall(DzValueHolder &ep);
   DzExecStatus store(DzValueHolder &ep, int st, double number);
   bool prepend(DzValueHolder &ep);
   bool storeplain(DzValueHolder &ep);

@@ -8,6 +8,7 @@
 #include "interpreter/chunk.h"
 #include "interpreter/errorlist.h"
 #include "interpreter/factories.h"
+#include "interpreter/funcref.h"
 #include "interpreter/handlerlist.h"
 #include "interpreter/operators.h"
 #include "interpreter/property.h"
@@ -659,49 +660,47 @@ bool DzFuncref::eval(DzValueHolder &ep) {
 // the test finds nothing while it is clear (see msg_checkabort).
 const uint32_t ABORT_TEST_CALLS = 16;
 
-int DzFuncref::evalnumber(DzValueHolder &ep, double &d) {
-  if (Dzattention && untilaborttest-- == 0) {
-    untilaborttest = ABORT_TEST_CALLS - 1;
-    if (msg_checkabort()) {
-      Dzexecerrors.addexecerror(EE_FUNCTION_INTERRUPT, 0, 0);
-      return NR_ERROR;
+bool DzFuncref::aborted() {
+  if (untilaborttest-- != 0)
+    return false;
+  untilaborttest = ABORT_TEST_CALLS - 1;
+  if (!msg_checkabort())
+    return false;
+  Dzexecerrors.addexecerror(EE_FUNCTION_INTERRUPT, 0, 0);
+  return true;
+}
+
+bool DzFuncref::retryparameter(DzValueHolder &ep, DzParameter *p) {
+  do {
+    if (!Dzdebuggerservice->debugerror(EE_FUNCTION_PARAMETER, line, column)) {
+      Dzexecerrors.addexecerror(EE_FUNCTION_PARAMETER, line, column);
+      return false;
     }
-  }
-  Dzexitall = false;
-  for (DzParameter *p = evalparams ? params : nullptr; p != nullptr;
-       p = p->next) {
-    if (p->evalforcall(ep))
-      continue;
-    do {
-      if (!Dzdebuggerservice->debugerror(EE_FUNCTION_PARAMETER, line, column)) {
-        Dzexecerrors.addexecerror(EE_FUNCTION_PARAMETER, line, column);
-        return NR_ERROR;
-      }
-    } while (!p->eval(ep));
-    p->setvalue(ep);
-  }
-  DzExecStatus st = Dzmessagepathservice->call(ep, object, 2, name, params,
-                                               &cache);
-  // a handler that ended normally, by far the most common, is asked first
-  if (__builtin_expect(st == ES_NORMAL, 1) || st == ES_EXIT_HANDLER ||
-      st == ES_PASS) {
-    DzVariable *rv = Dzresultvar;
-    if (rv != nullptr && rv->cell.state == VS_NUMBER) {
-      d = rv->cell.number;  // a number result needs no holder
-      return NR_NUMBER;
-    }
-    if (rv != nullptr)
-      rv->fetch(ep, false);
-    else
-      ep.setempty();
-    if (ep.state == VS_ARRAY)
-      ep.ownarray();
-    else if (ep.state != VS_NUMBER)
-      ep.ownstring();
-    return NR_HOLDER;
-  }
+  } while (!p->eval(ep));
+  p->setvalue(ep);
+  return true;
+}
+
+int DzFuncref::resultheld(DzValueHolder &ep) {
+  DzVariable *rv = Dzresultvar;
+  if (rv != nullptr)
+    rv->fetch(ep, false);
+  else
+    ep.setempty();
+  if (ep.state == VS_ARRAY)
+    ep.ownarray();
+  else if (ep.state != VS_NUMBER)
+    ep.ownstring();
+  return NR_HOLDER;
+}
+
+int DzFuncref::nohandler() {
   Dzexecerrors.add(EE_NO_FUNCTION_HANDLER, line, column, name);
   return NR_ERROR;
+}
+
+int DzFuncref::evalnumber(DzValueHolder &ep, double &d) {
+  return callnumber(ep, d);
 }
 
 int DzFuncref::evaloperand(DzValueHolder &ep, double &d) {

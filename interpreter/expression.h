@@ -210,6 +210,9 @@ public:
   // evalnumber, without the second dispatch of the base's (fib(n - 1) +
   // fib(n - 2)).
   int evaloperand(DzValueHolder &ep, double &d) override;
+  // evalnumber's work, for a statement that holds the node and calls it
+  // without a frame of its own (put). Inline: interpreter/funcref.h.
+  inline int callnumber(DzValueHolder &ep, double &d);
   DzObject *object = nullptr;
   DzSlice name;
   DzParameter *params = nullptr;
@@ -217,6 +220,16 @@ public:
   // Some parameter must be evaluated before the call (see
   // DzParameter::someevaluated).
   bool evalparams = true;
+
+private:
+  // callnumber's rare ways: the abort test while the attention word is
+  // raised (true after its error), a parameter that failed (false after
+  // the error, true when the debugger had it evaluated again), a result
+  // that is not a number alone, and the call nobody handled.
+  [[gnu::noinline]] bool aborted();
+  [[gnu::noinline]] bool retryparameter(DzValueHolder &ep, DzParameter *p);
+  [[gnu::noinline]] int resultheld(DzValueHolder &ep);
+  [[gnu::noinline]] int nohandler();
 };
 
 // ---- Engine globals of expressions ------------------------------------------

@@ -536,19 +536,20 @@ DzExecStatus DzHandler::exec(DzValueHolder &vh, DzParameter *actual) {
     startvars(f);
   DzCallFrame *caller = current;
   current = &f;
-  Dzframeepoch++;
-  uint64_t bound = Dzvariablestamps;
+  uint64_t callerepoch = Dzframeepoch;
+  // a stamp no write has: the call's variables are named by it, and
+  // every write from here on has a later one
+  uint64_t bound = ++Dzvariablestamps;
+  Dzframeepoch = bound;
 
-  depth++;
   if (Dzresultvar != nullptr)
     Dzresultvar->empty();
   DzExecStatus status = runstatements(vh);
-  depth--;
 
   // no reference reads a variable of the frame from here on, while it
   // is emptied (and maybe freed)
   current = caller;
-  Dzframeepoch++;
+  Dzframeepoch = callerepoch;
   if (byposition) {
     // every parameter variable is the frame's own
     for (DzVariable **v = f.own.data(), **end = v + f.nparams; v != end; v++)
@@ -735,7 +736,7 @@ DzParseStatus DzHandler::newvar(DzSlice n, DzSlice init, DzVariableRef **dptr) {
     return PS_ERROR;
   }
   varnamesgen++;
-  if (depth == 0) {
+  if (current == nullptr) {
     varnames.push_back(n);
     varinits.push_back(init);
     hasinits |= init.len != 0;
@@ -764,7 +765,7 @@ DzParseStatus DzHandler::newvar(DzSlice n, DzSlice init, DzVariableRef **dptr) {
         v->borrowname(varnames[i]);
     }
     f.nvars = slot + 1;
-    Dzframeepoch++;
+    Dzframeepoch = ++Dzvariablestamps;
     DzVariable *v = f.vars[slot];
     if (handler_names_equal(init, n))
       v->setstring(owned);
@@ -803,7 +804,7 @@ static DzSlice owncopy(std::vector<char *> &owned, DzSlice s) {
 }
 
 void DzHandler::newconstant(DzSlice n, DzSlice value) {
-  if (depth != 0) {
+  if (current != nullptr) {
     // Compiled while running ("do"): the text goes before the call ends.
     notecompiled();
     n = owncopy(ownednames, n);

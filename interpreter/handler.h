@@ -104,7 +104,7 @@ public:
 
   DzSlice getname() const { return name; }
   uint8_t getkind() const { return kind; }
-  bool isrunning() const { return depth != 0; }
+  bool isrunning() const { return current != nullptr; }
   uint16_t getfirstline() const { return firstline; }
   uint16_t getendline() const { return endline; }
   DzHandlerList *gethandlerlist() const { return hlist; }
@@ -181,7 +181,7 @@ private:
   DzStatement *firstrun = nullptr;
   // Frames by depth; the first nframes belong to running calls (or to a
   // call binding its parameters). current: the innermost running call's,
-  // whose variables the handler's nodes read.
+  // whose variables the handler's nodes read; none while no call runs.
   std::vector<DzCallFrame *> frames;
   size_t nframes = 0;
   size_t nframesmade = 0;  // frames.size(), one load where the call asks
@@ -198,7 +198,6 @@ private:
   std::vector<uint8_t> paramflags;
   std::vector<DzConstantDecl> constants;
   std::vector<char *> ownednames;  // names copied while running
-  uint16_t depth = 0;              // running calls
   uint16_t firstline = 0;
   uint16_t endline = 0;
   DzSlice name;
@@ -214,10 +213,13 @@ private:
 #define DZ_HANDLER_GLOBALS(V, O, K)                                            \
   V(bool, Dzmessagepassed, false) /* the last run ended with pass */           \
   V(uint16_t, Dztrydepth, 0)      /* a try is running */                       \
-  /* changes whenever a call starts or ends or a running call gains a    \
-     variable: a reference's variable found under one value stays it     \
-     (kept by resets, never given out twice) */     \
-  K(uint64_t, Dzframeepoch, 1)
+  /* names the variables the running calls have: a stamp of its own      \
+     (from Dzvariablestamps, never given twice) whenever a call starts or  \
+     a running call gains a variable, the caller's value again when a     \
+     call ends (the calls in between left the caller's frames as they     \
+     were), outside every call a value no stamp reaches; a reference's    \
+     variable found under one value stays it (kept by resets) */     \
+  K(uint64_t, Dzframeepoch, UINT64_MAX)
 DZ_GLOBALS_DECLARE(handler, DZ_HANDLER_GLOBALS)
 
 // A reset installs the handler's service for the expression parser

@@ -208,11 +208,15 @@ DzObjectMessagePath messagepathservice;
 // valid; none when the script has no such handler.
 static DzHandler *ownhandler(DzObject *obj, uint8_t kind, DzSlice name,
                              DzCallCache *cache) {
-  if (cache == nullptr || obj == nullptr || obj->getparent() == nullptr ||
-      Dzfrontscripts != nullptr || Dzdynamiccard != nullptr)
+  if (cache == nullptr || Dzfrontscripts != nullptr || Dzdynamiccard != nullptr)
     return nullptr;
-  if (cache->stamp == Dzhandlerlistchanges && cache->object == obj)
+  // a site's memory holds an object only with a stamp (which starts past
+  // the empty memory's): an object found there is one
+  if (cache->stamp == Dzhandlerlistchanges && cache->object == obj &&
+      obj->getparent() != nullptr)
     return cache->handler;
+  if (obj == nullptr || obj->getparent() == nullptr)
+    return nullptr;
   obj->parsescript(true, false);
   DzHandlerList *list = obj->gethandlers();
   DzHandler *h = nullptr;
