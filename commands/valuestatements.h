@@ -55,11 +55,14 @@ public:
   // The value is a built-in function, whose evalnumber is its eval: put
   // calls that at once.
   bool holdervalue = false;
-  // The value when it is a chunk, put into a chunk: a unit of a variable
-  // moved into another of the same (see DzChunk::setunitfrom). Worked
-  // out on the first run.
-  int8_t chunkvalue = -1;
-  DzChunk *valuechunk = nullptr;
+  // The put's form, worked out on the first run: MOVE, the value a chunk
+  // put into a chunk (a unit of a variable moved into another of the
+  // same, see DzChunk::setunitfrom); UNITREAD, line or item k of a plain
+  // variable (DzChunk::plainunit) put into a plain variable; UNITSTORE, a
+  // plain variable put into a chunk; OTHER, any other put.
+  enum : int8_t { UNKNOWN = -1, OTHER, MOVE, UNITREAD, UNITSTORE };
+  int8_t chunkvalue = UNKNOWN;
+  DzChunk *valuechunk = nullptr;  // the value, for MOVE and UNITREAD
 
 private:
   bool putathand(DzValueHolder &ep);
@@ -74,6 +77,13 @@ private:
   // execathand's unit move (DzChunk::setunitfrom) alone, for a put
   // known to be one.
   [[gnu::noinline]] DzExecStatus execmove(DzValueHolder &ep);
+  // The first run's look at the put's form (chunkvalue).
+  [[gnu::noinline]] void learnform();
+  // UNITREAD's and UNITSTORE's ways: the unit read where it lies into the
+  // variable, the variable's text written where the unit lies; execathand
+  // when the put is not such this time.
+  [[gnu::noinline]] DzExecStatus execunitread(DzValueHolder &ep);
+  [[gnu::noinline]] DzExecStatus execunitstore(DzValueHolder &ep);
   // execathand past its put into a variable and its unit move.
   [[gnu::noinline]] DzExecStatus execpeeked(DzValueHolder &ep);
   [[gnu::noinline]] DzExecStatus execvalue(DzValueHolder &ep);

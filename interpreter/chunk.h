@@ -232,6 +232,10 @@ public:
   // variable's checks made once. False, with nothing done, when the put
   // is not such (the read and the put then run as they are).
   bool setunitfrom(DzChunk &from, DzValueHolder &ep);
+  // setunit's write of the text s (a plain variable's, "put w into item j
+  // + 1 of v") into the chunk, as put into would write it: false, with
+  // nothing done, when the put is not such (set then runs as it is).
+  bool setunittext(DzValueHolder &ep, DzSlice s);
   // The number of units (lines ... chars, chunk types 57-61) of the
   // chunk's text, or of objects of a type within its object, as a number
   // in the holder. owner is the layer (42 background, 43 card, 0 both).

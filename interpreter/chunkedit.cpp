@@ -2336,11 +2336,15 @@ static inline bool unitwritable(const DzVariable &v, char d,
 }
 
 bool DzChunk::setunit(DzValueHolder &ep, uint16_t prep) {
-  DzChunkPart *p;
-  if (prep != PR_INTO || (ep.state != VS_STRING && ep.state != VS_BOTH) ||
-      (p = unitread()) == nullptr || unitsource != variable)
+  if (prep != PR_INTO || (ep.state != VS_STRING && ep.state != VS_BOTH))
     return false;
-  DzSlice s = ep.text.ptr != nullptr ? ep.text : DzSlice("", 0);
+  return setunittext(ep, ep.text.ptr != nullptr ? ep.text : DzSlice("", 0));
+}
+
+bool DzChunk::setunittext(DzValueHolder &ep, DzSlice s) {
+  DzChunkPart *p;
+  if ((p = unitread()) == nullptr || unitsource != variable)
+    return false;
   DzVariable *v = variable->target();
   char d = p == cline ? ep.linedelimiter : ep.itemdelimiter;
   if (v == nullptr || !nearunit(*v, d) || !unitwritable(*v, d, lastunit))

@@ -805,6 +805,11 @@ void DzComparison::learnconstant() {
                     : nullptr;
   if (leftelement != nullptr && leftelement->index == nullptr)
     leftelement = nullptr;
+  // the general way's compare reads these two numbers first (peeknumber)
+  // when no constant, fixed text or node comes before it
+  numberrefs = rightconstant == 0 && !righttextfixed && leftref != nullptr &&
+               leftway != DzArithmetic::OPERAND_NODE && rightref != nullptr &&
+               typeid(*right) == typeid(DzVariableRef);
 }
 
 inline bool DzComparison::textorder(DzSlice l, DzValueHolder &ep, int &order) {
@@ -884,6 +889,11 @@ bool DzComparison::evaltruth(DzValueHolder &ep, bool &b) {
     return leftunit->unittruth(*this, ep, b);
   if (leftelement != nullptr)
     return elementtruth(ep, b);
+  double r;
+  if (numberrefs && leftref->peeknumberhere(a) && rightref->peeknumberhere(r)) {
+    b = (truths >> (scr_comparenumbers(a, r) + 1)) & 1;
+    return true;
+  }
   return evaltruthfull(ep, b);
 }
 

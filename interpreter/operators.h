@@ -278,6 +278,10 @@ private:
   // text: its number read and compared as the general way would, without
   // its look for texts at hand, which an element never has.
   DzVariableRef *leftelement = nullptr;
+  // Whether both operands are plain variables' references read at hand
+  // (an insertion sort's "if w <= v"): two numbers there compare as the
+  // general way's compare would compare them, before its other looks.
+  bool numberrefs = false;
   [[gnu::noinline]] bool elementtruth(DzValueHolder &ep, bool &b);
   // The operator's answer for each order, bit 0 for less, 1 for equal and
   // 2 for greater: one shift where a switch would branch.
