@@ -109,8 +109,9 @@ public:
   DzExpression *value = nullptr;
   DzVariableRef *it = nullptr;
   // Whether the value is a chunk and "it" a plain variable: a text the
-  // chunk has at hand is then stored without a holder. Worked out on the
-  // first run.
+  // chunk has at hand is then stored without a holder (2: the chunk is
+  // line or item k of a plain variable, DzChunk::plainunit). Worked out
+  // on the first run.
   int8_t chunkvalue = -1;
 };
 
