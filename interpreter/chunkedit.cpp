@@ -1254,7 +1254,7 @@ static uint32_t wordplace(const void *text, uint64_t stamp, const DzGapText &t,
   }
   if (u == m.word)
     return m.at;
-  uint32_t after = UNKNOWN;
+  uint32_t after = UNKNOWN, end = UNKNOWN;
   // one step back: the word the memo held is the one past u
   uint32_t afterend = u + 1 == m.word ? m.end : UNKNOWN;
   // the nearest known place at or before u
@@ -1273,13 +1273,15 @@ static uint32_t wordplace(const void *text, uint64_t stamp, const DzGapText &t,
     p = m.at;
   } else if (!m.quotes && m.word > u && m.at < t.len &&
              (p == UNKNOWN || m.word - u < u - w)) {
-    // back from the last word: words are the runs between white space
+    // back from the last word: words are the runs between white space,
+    // and each one's end is passed on the way to its start
     w = m.word;
     p = m.at;
     while (w > u) {
       after = p;
       while (p > 0 && util_is_word_space(at(p - 1)))
         p--;
+      end = p;
       if (p == 0)
         break;
       while (p > 0 && !util_is_word_space(at(p - 1)))
@@ -1289,7 +1291,7 @@ static uint32_t wordplace(const void *text, uint64_t stamp, const DzGapText &t,
     if (w > u) {
       w = 0;
       p = UNKNOWN;
-      after = afterend = UNKNOWN;
+      after = afterend = end = UNKNOWN;
     }
   }
   if (p == UNKNOWN)
@@ -1308,7 +1310,7 @@ static uint32_t wordplace(const void *text, uint64_t stamp, const DzGapText &t,
   }
   m.word = w;
   m.at = p;
-  m.end = UNKNOWN;
+  m.end = end;
   m.after = after;
   m.afterend = after != UNKNOWN ? afterend : UNKNOWN;
   return p;
@@ -2426,12 +2428,20 @@ static bool overwriteword(DzVariable &v, DzValueHolder &ep, uint32_t start,
   if (q == nullptr || s.len == 0)
     return false;
   // one pass over both words (short): s is one plain word (plainword),
-  // and neither holds either delimiter
-  for (uint32_t i = 0; i < s.len; i++) {
-    char x = s.ptr[i], y = q[i];
-    if (util_is_word_space(x) || x == '"' || x == d || x == g || y == d ||
-        y == g)
-      return false;
+  // and neither holds either delimiter. Delimiters that are white space
+  // (a line feed) are in no such word: the word replaced, unquoted, has
+  // none, and s then needs no look beyond its own.
+  if (util_is_word_space(d) && util_is_word_space(g)) {
+    for (uint32_t i = 0; i < s.len; i++)
+      if (util_is_word_space(s.ptr[i]) || s.ptr[i] == '"')
+        return false;
+  } else {
+    for (uint32_t i = 0; i < s.len; i++) {
+      char x = s.ptr[i], y = q[i];
+      if (util_is_word_space(x) || x == '"' || x == d || x == g || y == d ||
+          y == g)
+        return false;
+    }
   }
   uint64_t old = v.stamp;
   v.overwrite(start, s);
