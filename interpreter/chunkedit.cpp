@@ -1254,6 +1254,28 @@ static uint32_t wordplace(const void *text, uint64_t stamp, const DzGapText &t,
   }
   if (u == m.word)
     return m.at;
+  // the walk down's step back, the way the general one below takes it
+  // when no mark is nearer
+  if (u + 1 == m.word && !m.quotes && m.at < t.len) {
+    uint32_t p = m.at, end;
+    while (p > 0 && util_is_word_space(at(p - 1)))
+      p--;
+    end = p;
+    if (p > 0) {
+      while (p > 0 && !util_is_word_space(at(p - 1)))
+        p--;
+      if (m.farat == UNKNOWN || m.word > m.farword) {
+        m.farword = m.word;
+        m.farat = m.at;
+      }
+      m.afterend = m.end;
+      m.after = m.at;
+      m.word = u;
+      m.at = p;
+      m.end = end;
+      return p;
+    }
+  }
   uint32_t after = UNKNOWN, end = UNKNOWN;
   // one step back: the word the memo held is the one past u
   uint32_t afterend = u + 1 == m.word ? m.end : UNKNOWN;
