@@ -182,6 +182,14 @@ public:
   // scr_compareathand would compare them, in one frame. Any other unit or
   // value takes c's general way, with nothing but the unit memo changed.
   [[gnu::noinline]] bool unittruth(DzComparison &c, DzValueHolder &ep, bool &b);
+  // Whether the chunk is word k of a plain variable, its only part, k
+  // pure (worked out once): all that peektext reads of it is then its
+  // word where it lies, peekplainword.
+  bool plainword() {
+    wordsource();
+    return wordform > 0;
+  }
+  bool peekplainword(DzValueHolder &ep, DzSlice &s) { return peekword(ep, s); }
 
   // The object the chunk names and the id of the card it was found on (0:
   // none). The part expressions are evaluated in a copy of the holder's

@@ -800,6 +800,11 @@ void DzComparison::learnconstant() {
                  : nullptr;
   if (leftunit != nullptr && !leftunit->plainunit())
     leftunit = nullptr;
+  leftword = rightref != nullptr && rightconstant == 0 && !righttextfixed
+                 ? dynamic_cast<DzChunk *>(left)
+                 : nullptr;
+  if (leftword != nullptr && !leftword->plainword())
+    leftword = nullptr;
   leftelement = rightconstant == 0 && !righttextfixed && right != nullptr
                     ? dynamic_cast<DzVariableRef *>(left)
                     : nullptr;
@@ -887,6 +892,8 @@ bool DzComparison::evaltruth(DzValueHolder &ep, bool &b) {
     return texttruth(ep, b);
   if (leftunit != nullptr)
     return leftunit->unittruth(*this, ep, b);
+  if (leftword != nullptr)
+    return wordtruth(ep, b);
   if (leftelement != nullptr)
     return elementtruth(ep, b);
   double r;
@@ -895,6 +902,18 @@ bool DzComparison::evaltruth(DzValueHolder &ep, bool &b) {
     return true;
   }
   return evaltruthfull(ep, b);
+}
+
+bool DzComparison::wordtruth(DzValueHolder &ep, bool &b) {
+  // the general way's first look for a node against a plain variable
+  // (scr_compareathand), with the word read without peektext's looks
+  DzSlice l;
+  int order;
+  if (!leftword->peekplainword(ep, l) ||
+      !scr_comparetextathand(l, right, ep, order, rightref))
+    return evaltruthfull(ep, b);
+  b = (truths >> ((order > 0) - (order < 0) + 1)) & 1;
+  return true;
 }
 
 bool DzComparison::elementtruth(DzValueHolder &ep, bool &b) {
