@@ -1223,6 +1223,34 @@ struct DzGapBytes {
   char operator()(uint32_t p) const { return p < g ? b[p] : rest[p]; }
 };
 
+// The start of the word that ends at p (p > 0, the byte before p no white
+// space): the place after the last white space before p, or 0. Eight bytes
+// at a time where they lie on one side of the gap: the last byte below
+// '!' among them, when it is white space, is the one.
+static uint32_t wordstartbefore(const DzGapBytes &at, uint32_t p) {
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  const uint64_t ones = 0x0101010101010101ull, low = ones * 0x7f;
+  while (p >= 8 && (p <= at.g || p - 8 >= at.g)) {
+    uint64_t w;
+    memcpy(&w, (p <= at.g ? at.b : at.rest) + (p - 8), 8);
+    // the high bit of each byte below 0x21, exactly (no carry between
+    // bytes)
+    uint64_t hit = ~(((w & low) + ones * 0x5f) | w) & (ones << 7);
+    if (hit == 0) {
+      p -= 8;
+      continue;
+    }
+    uint32_t q = p - 8 + (uint32_t)((63 - __builtin_clzll(hit)) >> 3);
+    if (!util_is_word_space(at(q)))
+      break;
+    return q + 1;
+  }
+#endif
+  while (p > 0 && !util_is_word_space(at(p - 1)))
+    p--;
+  return p;
+}
+
 // The place of a walk over the text's words past u words: white space
 // skipped, then u times a word and the white space after it, stopping at
 // the end (as marking a word part over the whole text does). Found from
@@ -1262,8 +1290,7 @@ static uint32_t wordplace(const void *text, uint64_t stamp, const DzGapText &t,
       p--;
     end = p;
     if (p > 0) {
-      while (p > 0 && !util_is_word_space(at(p - 1)))
-        p--;
+      p = wordstartbefore(at, p);
       if (m.farat == UNKNOWN || m.word > m.farword) {
         m.farword = m.word;
         m.farat = m.at;
