@@ -892,10 +892,10 @@ bool DzComparison::evaltruth(DzValueHolder &ep, bool &b) {
     return texttruth(ep, b);
   if (leftunit != nullptr)
     return leftunit->unittruth(*this, ep, b);
-  if (leftword != nullptr)
-    return wordtruth(ep, b);
   if (leftelement != nullptr)
     return elementtruth(ep, b);
+  if (leftword != nullptr)
+    return wordtruth(ep, b);
   double r;
   if (numberrefs && leftref->peeknumberhere(a) && rightref->peeknumberhere(r)) {
     b = (truths >> (scr_comparenumbers(a, r) + 1)) & 1;
