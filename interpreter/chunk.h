@@ -324,6 +324,9 @@ private:
   // for unittruth. False, nothing but the unit memo changed, when the
   // unit is not such.
   bool peekunitnumber(DzValueHolder &ep, double &a);
+  // peekunit's and peekunitnumber's step of a walk down (see chunkedit.cpp).
+  bool stepdown(DzValueHolder &ep, DzVariable *&v, uint32_t &start,
+                uint32_t &end);
   // line or item k of a plain variable, the chunk's only part, k pure:
   // the part (none when the chunk is not such), its variable's reference
   // in unitsource. Worked out once for the parts the chunk has.

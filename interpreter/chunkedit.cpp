@@ -1773,28 +1773,17 @@ bool DzChunk::peekword(DzValueHolder &ep, DzSlice &s) {
   return true;
 }
 
-bool DzChunk::peekunit(DzValueHolder &ep, DzSlice &s) {
-  DzVariable *v;
-  uint32_t start, end;
-  if (!nearbyunit<true>(ep, v, start, end))
-    return false;
-  // a unit that the gap cuts would need a copy
-  const char *q = DzGapText(*v).whole(start, end);
-  if (q == nullptr)
-    return false;
-  s = DzSlice(q, end - start);
-  return true;
-}
-
-[[gnu::always_inline]] inline bool DzChunk::peekunitnumber(DzValueHolder &ep,
-                                                           double &a) {
-  DzVariable *v;
-  uint32_t start, end;
+// The walk down (item j, the memo holding item j + 1, j a sum of one
+// variable as nearbyunit's unitindex reads it): j matched against the
+// memo's unit, with none of the other ways' checks; [start, end) of item j
+// in v's text, the memo moved to it, as memolocate would. False, nothing
+// changed, otherwise.
+[[gnu::always_inline]] inline bool DzChunk::stepdown(DzValueHolder &ep,
+                                                     DzVariable *&v,
+                                                     uint32_t &start,
+                                                     uint32_t &end) {
   DzUnitMemo &m = lastunit;
   const DzVariable *k;
-  // the walk down (item j, the memo holding item j + 1, j a sum of one
-  // variable as nearbyunit's unitindex reads it): j matched against the
-  // memo's unit, with none of the other ways' checks
   if (unitform > 0 && unitp->sumform > 0 && m.before == UNKNOWN &&
       m.unit != 0 && (v = unitsource->target()) != nullptr &&
       nearunit(*v, unitp == cline ? ep.linedelimiter : ep.itemdelimiter) &&
@@ -1809,6 +1798,29 @@ bool DzChunk::peekunit(DzValueHolder &ep, DzSlice &s) {
     m.unit--;
     m.start = start;
     m.end = end;
+    return true;
+  }
+  return false;
+}
+
+bool DzChunk::peekunit(DzValueHolder &ep, DzSlice &s) {
+  DzVariable *v;
+  uint32_t start, end;
+  if (!stepdown(ep, v, start, end) && !nearbyunit<true>(ep, v, start, end))
+    return false;
+  // a unit that the gap cuts would need a copy
+  const char *q = DzGapText(*v).whole(start, end);
+  if (q == nullptr)
+    return false;
+  s = DzSlice(q, end - start);
+  return true;
+}
+
+[[gnu::always_inline]] inline bool DzChunk::peekunitnumber(DzValueHolder &ep,
+                                                           double &a) {
+  DzVariable *v;
+  uint32_t start, end;
+  if (stepdown(ep, v, start, end)) {
     // backword read the unit whole on one side of an open gap
     bool cut = v->gapopen() && end > v->gapat;
     return scr_plaindigits(
