@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "commands/statementlist.h"
 #include "interpreter/chunk.h"
@@ -267,9 +268,55 @@ DzExecStatus DzPut::exec(DzValueHolder &ep) {
   if (!athand)
     return execvalue(ep);
   // a unit moved within a variable (put item j of v into item j + 1 of
-  // v), once known to be such a put, without execathand's frame
-  if (chunkvalue > 0)
+  // v), a unit read into a variable, a variable written into a unit, once
+  // known to be such a put, without execathand's frame
+  if (chunkvalue == MOVE)
     return execmove(ep);
+  if (chunkvalue == UNITREAD)
+    return execunitread(ep);
+  if (chunkvalue == UNITSTORE)
+    return execunitstore(ep);
+  return execathand(ep);
+}
+
+void DzPut::learnform() {
+  auto *chunk = dynamic_cast<DzChunk *>(value);
+  chunkvalue = OTHER;
+  valuechunk = nullptr;
+  if (preposition != PR_INTO)
+    return;
+  if (destination != nullptr && chunk != nullptr) {
+    valuechunk = chunk;
+    chunkvalue = MOVE;
+  } else if (variable != nullptr && variable->index == nullptr &&
+             chunk != nullptr && chunk->plainunit()) {
+    valuechunk = chunk;
+    chunkvalue = UNITREAD;
+  } else if (destination != nullptr && source != nullptr &&
+             source->index == nullptr &&
+             typeid(*value) == typeid(DzVariableRef)) {
+    chunkvalue = UNITSTORE;
+  }
+}
+
+DzExecStatus DzPut::execunitread(DzValueHolder &ep) {
+  // as putathand puts a chunk's text at hand (a unit is all peektext
+  // reads of a chunk that plainunit accepts)
+  DzVariable *v = variable->target();
+  DzSlice text;
+  if (v != nullptr && valuechunk->peekunit(ep, text) && storeathand(v, text))
+    return ES_NORMAL;
+  return execathand(ep);
+}
+
+DzExecStatus DzPut::execunitstore(DzValueHolder &ep) {
+  // the variable's text as execpeeked finds it (peektext, bothathand)
+  const DzVariable *w = source->target();
+  if (w != nullptr && !w->gapopen() &&
+      (w->cell.state == VS_STRING || w->cell.state == VS_BOTH) &&
+      destination->setunittext(
+          ep, w->cell.text.ptr != nullptr ? w->cell.text : DzSlice("", 0)))
+    return ES_NORMAL;
   return execathand(ep);
 }
 
@@ -288,18 +335,14 @@ DzExecStatus DzPut::execmove(DzValueHolder &ep) {
 }
 
 DzExecStatus DzPut::execathand(DzValueHolder &ep) {
+  if (chunkvalue == UNKNOWN)
+    learnform();
   // the loops' common put without the general path's frame
   if (putathand(ep))
     return ES_NORMAL;
   // a unit of a variable into another of the same (put item j of v into
   // item j + 1 of v) moves where it lies
-  if (chunkvalue < 0) {
-    valuechunk = destination != nullptr && preposition == PR_INTO
-                     ? dynamic_cast<DzChunk *>(value)
-                     : nullptr;
-    chunkvalue = valuechunk != nullptr ? 1 : 0;
-  }
-  if (chunkvalue != 0 && destination->setunitfrom(*valuechunk, ep))
+  if (chunkvalue == MOVE && destination->setunitfrom(*valuechunk, ep))
     return ES_NORMAL;
   return execpeeked(ep);
 }
@@ -400,15 +443,20 @@ DzParseStatus DzGet::parse(DzScanner &sp) {
 
 DzExecStatus DzGet::exec(DzValueHolder &ep) {
   // a chunk's text at hand goes into "it" as put would put it
-  if (chunkvalue < 0)
-    chunkvalue = dynamic_cast<DzChunk *>(value) != nullptr &&
-                         it->index == nullptr
-                     ? 1
-                     : 0;
+  if (chunkvalue < 0) {
+    auto *chunk = dynamic_cast<DzChunk *>(value);
+    chunkvalue = chunk == nullptr || it->index != nullptr ? 0
+                 : chunk->plainunit()                     ? 2
+                                                          : 1;
+  }
   DzSlice text;
   DzVariable *v;
+  // a unit (line or item k of a plain variable) is all peektext reads of
+  // such a chunk
   if (chunkvalue > 0 && (v = it->target()) != nullptr &&
-      value->peektext(ep, text) && storeathand(v, text))
+      (chunkvalue == 2 ? static_cast<DzChunk *>(value)->peekunit(ep, text)
+                       : value->peektext(ep, text)) &&
+      storeathand(v, text))
     return ES_NORMAL;
   if (!value->eval(ep)) {
     Dzexecerrors.addexecerror(EE_GET_VALUE, line, column);

@@ -57,11 +57,14 @@ public:
   bool holdervalue = false;
   // The value when it is a call of a user function: exec calls it at once.
   class DzFuncref *callvalue = nullptr;
-  // The value when it is a chunk, put into a chunk: a unit of a variable
-  // moved into another of the same (see DzChunk::setunitfrom). Worked
-  // out on the first run.
-  int8_t chunkvalue = -1;
-  DzChunk *valuechunk = nullptr;
+  // The put's form, worked out on the first run: MOVE, the value a chunk
+  // put into a chunk (a unit of a variable moved into another of the
+  // same, see DzChunk::setunitfrom); UNITREAD, line or item k of a plain
+  // variable (DzChunk::plainunit) put into a plain variable; UNITSTORE, a
+  // plain variable put into a chunk; OTHER, any other put.
+  enum : int8_t { UNKNOWN = -1, OTHER, MOVE, UNITREAD, UNITSTORE };
+  int8_t chunkvalue = UNKNOWN;
+  DzChunk *valuechunk = nullptr;  // the value, for MOVE and UNITREAD
 
 private:
   bool putathand(DzValueHolder &ep);
@@ -76,6 +79,13 @@ private:
   // execathand's unit move (DzChunk::setunitfrom) alone, for a put
   // known to be one.
   [[gnu::noinline]] DzExecStatus execmove(DzValueHolder &ep);
+  // The first run's look at the put's form (chunkvalue).
+  [[gnu::noinline]] void learnform();
+  // UNITREAD's and UNITSTORE's ways: the unit read where it lies into the
+  // variable, the variable's text written where the unit lies; execathand
+  // when the put is not such this time.
+  [[gnu::noinline]] DzExecStatus execunitread(DzValueHolder &ep);
+  [[gnu::noinline]] DzExecStatus execunitstore(DzValueHolder &ep);
   // execathand past its put into a variable and its unit move.
   [[gnu::noinline]] DzExecStatus execpeeked(DzValueHolder &ep);
   [[gnu::noinline]] DzExecStatus execvalue(DzValueHolder &ep);
@@ -103,8 +113,9 @@ public:
   DzExpression *value = nullptr;
   DzVariableRef *it = nullptr;
   // Whether the value is a chunk and "it" a plain variable: a text the
-  // chunk has at hand is then stored without a holder. Worked out on the
-  // first run.
+  // chunk has at hand is then stored without a holder (2: the chunk is
+  // line or item k of a plain variable, DzChunk::plainunit). Worked out
+  // on the first run.
   int8_t chunkvalue = -1;
 };
 

@@ -182,6 +182,14 @@ public:
   // scr_compareathand would compare them, in one frame. Any other unit or
   // value takes c's general way, with nothing but the unit memo changed.
   [[gnu::noinline]] bool unittruth(DzComparison &c, DzValueHolder &ep, bool &b);
+  // Whether the chunk is word k of a plain variable, its only part, k
+  // pure (worked out once): all that peektext reads of it is then its
+  // word where it lies, peekplainword.
+  bool plainword() {
+    wordsource();
+    return wordform > 0;
+  }
+  bool peekplainword(DzValueHolder &ep, DzSlice &s) { return peekword(ep, s); }
 
   // The object the chunk names and the id of the card it was found on (0:
   // none). The part expressions are evaluated in a copy of the holder's
@@ -232,6 +240,10 @@ public:
   // variable's checks made once. False, with nothing done, when the put
   // is not such (the read and the put then run as they are).
   bool setunitfrom(DzChunk &from, DzValueHolder &ep);
+  // setunit's write of the text s (a plain variable's, "put w into item j
+  // + 1 of v") into the chunk, as put into would write it: false, with
+  // nothing done, when the put is not such (set then runs as it is).
+  bool setunittext(DzValueHolder &ep, DzSlice s);
   // The number of units (lines ... chars, chunk types 57-61) of the
   // chunk's text, or of objects of a type within its object, as a number
   // in the holder. owner is the layer (42 background, 43 card, 0 both).
@@ -312,6 +324,9 @@ private:
   // for unittruth. False, nothing but the unit memo changed, when the
   // unit is not such.
   bool peekunitnumber(DzValueHolder &ep, double &a);
+  // peekunit's and peekunitnumber's step of a walk down (see chunkedit.cpp).
+  bool stepdown(DzValueHolder &ep, DzVariable *&v, uint32_t &start,
+                uint32_t &end);
   // line or item k of a plain variable, the chunk's only part, k pure:
   // the part (none when the chunk is not such), its variable's reference
   // in unitsource. Worked out once for the parts the chunk has.

@@ -1223,6 +1223,34 @@ struct DzGapBytes {
   char operator()(uint32_t p) const { return p < g ? b[p] : rest[p]; }
 };
 
+// The start of the word that ends at p (p > 0, the byte before p no white
+// space): the place after the last white space before p, or 0. Eight bytes
+// at a time where they lie on one side of the gap: the last byte below
+// '!' among them, when it is white space, is the one.
+static uint32_t wordstartbefore(const DzGapBytes &at, uint32_t p) {
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  const uint64_t ones = 0x0101010101010101ull, low = ones * 0x7f;
+  while (p >= 8 && (p <= at.g || p - 8 >= at.g)) {
+    uint64_t w;
+    memcpy(&w, (p <= at.g ? at.b : at.rest) + (p - 8), 8);
+    // the high bit of each byte below 0x21, exactly (no carry between
+    // bytes)
+    uint64_t hit = ~(((w & low) + ones * 0x5f) | w) & (ones << 7);
+    if (hit == 0) {
+      p -= 8;
+      continue;
+    }
+    uint32_t q = p - 8 + (uint32_t)((63 - __builtin_clzll(hit)) >> 3);
+    if (!util_is_word_space(at(q)))
+      break;
+    return q + 1;
+  }
+#endif
+  while (p > 0 && !util_is_word_space(at(p - 1)))
+    p--;
+  return p;
+}
+
 // The place of a walk over the text's words past u words: white space
 // skipped, then u times a word and the white space after it, stopping at
 // the end (as marking a word part over the whole text does). Found from
@@ -1254,7 +1282,28 @@ static uint32_t wordplace(const void *text, uint64_t stamp, const DzGapText &t,
   }
   if (u == m.word)
     return m.at;
-  uint32_t after = UNKNOWN;
+  // the walk down's step back, the way the general one below takes it
+  // when no mark is nearer
+  if (u + 1 == m.word && !m.quotes && m.at < t.len) {
+    uint32_t p = m.at, end;
+    while (p > 0 && util_is_word_space(at(p - 1)))
+      p--;
+    end = p;
+    if (p > 0) {
+      p = wordstartbefore(at, p);
+      if (m.farat == UNKNOWN || m.word > m.farword) {
+        m.farword = m.word;
+        m.farat = m.at;
+      }
+      m.afterend = m.end;
+      m.after = m.at;
+      m.word = u;
+      m.at = p;
+      m.end = end;
+      return p;
+    }
+  }
+  uint32_t after = UNKNOWN, end = UNKNOWN;
   // one step back: the word the memo held is the one past u
   uint32_t afterend = u + 1 == m.word ? m.end : UNKNOWN;
   // the nearest known place at or before u
@@ -1273,13 +1322,15 @@ static uint32_t wordplace(const void *text, uint64_t stamp, const DzGapText &t,
     p = m.at;
   } else if (!m.quotes && m.word > u && m.at < t.len &&
              (p == UNKNOWN || m.word - u < u - w)) {
-    // back from the last word: words are the runs between white space
+    // back from the last word: words are the runs between white space,
+    // and each one's end is passed on the way to its start
     w = m.word;
     p = m.at;
     while (w > u) {
       after = p;
       while (p > 0 && util_is_word_space(at(p - 1)))
         p--;
+      end = p;
       if (p == 0)
         break;
       while (p > 0 && !util_is_word_space(at(p - 1)))
@@ -1289,7 +1340,7 @@ static uint32_t wordplace(const void *text, uint64_t stamp, const DzGapText &t,
     if (w > u) {
       w = 0;
       p = UNKNOWN;
-      after = afterend = UNKNOWN;
+      after = afterend = end = UNKNOWN;
     }
   }
   if (p == UNKNOWN)
@@ -1308,7 +1359,7 @@ static uint32_t wordplace(const void *text, uint64_t stamp, const DzGapText &t,
   }
   m.word = w;
   m.at = p;
-  m.end = UNKNOWN;
+  m.end = end;
   m.after = after;
   m.afterend = after != UNKNOWN ? afterend : UNKNOWN;
   return p;
@@ -1722,28 +1773,17 @@ bool DzChunk::peekword(DzValueHolder &ep, DzSlice &s) {
   return true;
 }
 
-bool DzChunk::peekunit(DzValueHolder &ep, DzSlice &s) {
-  DzVariable *v;
-  uint32_t start, end;
-  if (!nearbyunit<true>(ep, v, start, end))
-    return false;
-  // a unit that the gap cuts would need a copy
-  const char *q = DzGapText(*v).whole(start, end);
-  if (q == nullptr)
-    return false;
-  s = DzSlice(q, end - start);
-  return true;
-}
-
-[[gnu::always_inline]] inline bool DzChunk::peekunitnumber(DzValueHolder &ep,
-                                                           double &a) {
-  DzVariable *v;
-  uint32_t start, end;
+// The walk down (item j, the memo holding item j + 1, j a sum of one
+// variable as nearbyunit's unitindex reads it): j matched against the
+// memo's unit, with none of the other ways' checks; [start, end) of item j
+// in v's text, the memo moved to it, as memolocate would. False, nothing
+// changed, otherwise.
+[[gnu::always_inline]] inline bool DzChunk::stepdown(DzValueHolder &ep,
+                                                     DzVariable *&v,
+                                                     uint32_t &start,
+                                                     uint32_t &end) {
   DzUnitMemo &m = lastunit;
   const DzVariable *k;
-  // the walk down (item j, the memo holding item j + 1, j a sum of one
-  // variable as nearbyunit's unitindex reads it): j matched against the
-  // memo's unit, with none of the other ways' checks
   if (unitform > 0 && unitp->sumform > 0 && m.before == UNKNOWN &&
       m.unit != 0 && (v = unitsource->target()) != nullptr &&
       nearunit(*v, unitp == cline ? ep.linedelimiter : ep.itemdelimiter) &&
@@ -1758,6 +1798,29 @@ bool DzChunk::peekunit(DzValueHolder &ep, DzSlice &s) {
     m.unit--;
     m.start = start;
     m.end = end;
+    return true;
+  }
+  return false;
+}
+
+bool DzChunk::peekunit(DzValueHolder &ep, DzSlice &s) {
+  DzVariable *v;
+  uint32_t start, end;
+  if (!stepdown(ep, v, start, end) && !nearbyunit<true>(ep, v, start, end))
+    return false;
+  // a unit that the gap cuts would need a copy
+  const char *q = DzGapText(*v).whole(start, end);
+  if (q == nullptr)
+    return false;
+  s = DzSlice(q, end - start);
+  return true;
+}
+
+[[gnu::always_inline]] inline bool DzChunk::peekunitnumber(DzValueHolder &ep,
+                                                           double &a) {
+  DzVariable *v;
+  uint32_t start, end;
+  if (stepdown(ep, v, start, end)) {
     // backword read the unit whole on one side of an open gap
     bool cut = v->gapopen() && end > v->gapat;
     return scr_plaindigits(
@@ -2336,11 +2399,15 @@ static inline bool unitwritable(const DzVariable &v, char d,
 }
 
 bool DzChunk::setunit(DzValueHolder &ep, uint16_t prep) {
-  DzChunkPart *p;
-  if (prep != PR_INTO || (ep.state != VS_STRING && ep.state != VS_BOTH) ||
-      (p = unitread()) == nullptr || unitsource != variable)
+  if (prep != PR_INTO || (ep.state != VS_STRING && ep.state != VS_BOTH))
     return false;
-  DzSlice s = ep.text.ptr != nullptr ? ep.text : DzSlice("", 0);
+  return setunittext(ep, ep.text.ptr != nullptr ? ep.text : DzSlice("", 0));
+}
+
+bool DzChunk::setunittext(DzValueHolder &ep, DzSlice s) {
+  DzChunkPart *p;
+  if ((p = unitread()) == nullptr || unitsource != variable)
+    return false;
   DzVariable *v = variable->target();
   char d = p == cline ? ep.linedelimiter : ep.itemdelimiter;
   if (v == nullptr || !nearunit(*v, d) || !unitwritable(*v, d, lastunit))
@@ -2422,12 +2489,20 @@ static bool overwriteword(DzVariable &v, DzValueHolder &ep, uint32_t start,
   if (q == nullptr || s.len == 0)
     return false;
   // one pass over both words (short): s is one plain word (plainword),
-  // and neither holds either delimiter
-  for (uint32_t i = 0; i < s.len; i++) {
-    char x = s.ptr[i], y = q[i];
-    if (util_is_word_space(x) || x == '"' || x == d || x == g || y == d ||
-        y == g)
-      return false;
+  // and neither holds either delimiter. Delimiters that are white space
+  // (a line feed) are in no such word: the word replaced, unquoted, has
+  // none, and s then needs no look beyond its own.
+  if (util_is_word_space(d) && util_is_word_space(g)) {
+    for (uint32_t i = 0; i < s.len; i++)
+      if (util_is_word_space(s.ptr[i]) || s.ptr[i] == '"')
+        return false;
+  } else {
+    for (uint32_t i = 0; i < s.len; i++) {
+      char x = s.ptr[i], y = q[i];
+      if (util_is_word_space(x) || x == '"' || x == d || x == g || y == d ||
+          y == g)
+        return false;
+    }
   }
   uint64_t old = v.stamp;
   v.overwrite(start, s);

@@ -484,20 +484,12 @@ bool DzExpression::compare(DzValueHolder &ep, int &order) {
   return compareslow(this, ep, order);
 }
 
-// A left text at hand (a plain variable's text, an item of one) against
-// a right value at hand: compared where both lie, as compareslow would
-// compare them, with no holder. False, with nothing read, when either is
-// not at hand.
-bool scr_compareathand(DzExpression *left, DzExpression *right,
-                       DzValueHolder &ep, int &order,
-                       const DzVariableRef *rightref) {
-  DzSlice lt, rt;
-  bool rnumber;
-  double a, b;
-  // the right value first: peeking at it evaluates nothing
-  DzVariable *rv = rightref != nullptr ? rightref->target() : right->getvar();
-  if (!valueathand(right, rv, rt, rnumber, b) || !left->peektext(ep, lt))
-    return false;
+// scr_compareathand's comparison of the left text lt with the right
+// value at hand, rt and its number b when rnumber.
+static inline bool comparewith(DzSlice lt, DzExpression *right, DzSlice rt,
+                               bool rnumber, double b, DzValueHolder &ep,
+                               int &order) {
+  double a;
   if (!rnumber && textnumber(rt, ep.convertoctals, b)) {
     rnumber = true;
     keepnumber(right, rt, b);
@@ -507,6 +499,34 @@ bool scr_compareathand(DzExpression *left, DzExpression *right,
   else
     order = scr_compareslices(lt, rt, ep.casesensitive);
   return true;
+}
+
+// A left text at hand (a plain variable's text, an item of one) against
+// a right value at hand: compared where both lie, as compareslow would
+// compare them, with no holder. False, with nothing read, when either is
+// not at hand.
+bool scr_compareathand(DzExpression *left, DzExpression *right,
+                       DzValueHolder &ep, int &order,
+                       const DzVariableRef *rightref) {
+  DzSlice lt, rt;
+  bool rnumber;
+  double b;
+  // the right value first: peeking at it evaluates nothing
+  DzVariable *rv = rightref != nullptr ? rightref->target() : right->getvar();
+  if (!valueathand(right, rv, rt, rnumber, b) || !left->peektext(ep, lt))
+    return false;
+  return comparewith(lt, right, rt, rnumber, b, ep, order);
+}
+
+bool scr_comparetextathand(DzSlice lt, DzExpression *right, DzValueHolder &ep,
+                           int &order, const DzVariableRef *rightref) {
+  DzSlice rt;
+  bool rnumber;
+  double b;
+  DzVariable *rv = rightref != nullptr ? rightref->target() : right->getvar();
+  if (!valueathand(right, rv, rt, rnumber, b))
+    return false;
+  return comparewith(lt, right, rt, rnumber, b, ep, order);
 }
 
 static bool compareslow(DzExpression *node, DzValueHolder &ep, int &order) {

@@ -326,6 +326,10 @@ int scr_compareslices(DzSlice l, DzSlice r, bool casesensitive);
 bool scr_compareathand(DzExpression *left, DzExpression *right,
                        DzValueHolder &ep, int &order,
                        const DzVariableRef *rightref = nullptr);
+// scr_compareathand for a left text lt already at hand (a word read where
+// it lies): false, with nothing read, when the right value is not at hand.
+bool scr_comparetextathand(DzSlice lt, DzExpression *right, DzValueHolder &ep,
+                           int &order, const DzVariableRef *rightref);
 
 // The rest of DzExpression::compare once the left operand was evaluated
 // by evalnumber (ls its status, a its number): the right one evaluated

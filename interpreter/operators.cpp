@@ -800,11 +800,21 @@ void DzComparison::learnconstant() {
                  : nullptr;
   if (leftunit != nullptr && !leftunit->plainunit())
     leftunit = nullptr;
+  leftword = rightref != nullptr && rightconstant == 0 && !righttextfixed
+                 ? dynamic_cast<DzChunk *>(left)
+                 : nullptr;
+  if (leftword != nullptr && !leftword->plainword())
+    leftword = nullptr;
   leftelement = rightconstant == 0 && !righttextfixed && right != nullptr
                     ? dynamic_cast<DzVariableRef *>(left)
                     : nullptr;
   if (leftelement != nullptr && leftelement->index == nullptr)
     leftelement = nullptr;
+  // the general way's compare reads these two numbers first (peeknumber)
+  // when no constant, fixed text or node comes before it
+  numberrefs = rightconstant == 0 && !righttextfixed && leftref != nullptr &&
+               leftway != DzArithmetic::OPERAND_NODE && rightref != nullptr &&
+               typeid(*right) == typeid(DzVariableRef);
 }
 
 inline bool DzComparison::textorder(DzSlice l, DzValueHolder &ep, int &order) {
@@ -884,7 +894,26 @@ bool DzComparison::evaltruth(DzValueHolder &ep, bool &b) {
     return leftunit->unittruth(*this, ep, b);
   if (leftelement != nullptr)
     return elementtruth(ep, b);
+  if (leftword != nullptr)
+    return wordtruth(ep, b);
+  double r;
+  if (numberrefs && leftref->peeknumberhere(a) && rightref->peeknumberhere(r)) {
+    b = (truths >> (scr_comparenumbers(a, r) + 1)) & 1;
+    return true;
+  }
   return evaltruthfull(ep, b);
+}
+
+bool DzComparison::wordtruth(DzValueHolder &ep, bool &b) {
+  // the general way's first look for a node against a plain variable
+  // (scr_compareathand), with the word read without peektext's looks
+  DzSlice l;
+  int order;
+  if (!leftword->peekplainword(ep, l) ||
+      !scr_comparetextathand(l, right, ep, order, rightref))
+    return evaltruthfull(ep, b);
+  b = (truths >> ((order > 0) - (order < 0) + 1)) & 1;
+  return true;
 }
 
 bool DzComparison::elementtruth(DzValueHolder &ep, bool &b) {

@@ -273,11 +273,22 @@ private:
   // j of v > w"): the unit's plain digits against the variable's number
   // before the general way, by the chunk's unittruth.
   DzChunk *leftunit = nullptr;
+  // The left operand when it is word k of a plain variable (see
+  // DzChunk::plainword) and the right one a plain variable's reference (an
+  // insertion sort on words, "word j of v > w"): the word where it lies
+  // against the variable, as the general way's scr_compareathand compares
+  // them, by wordtruth.
+  DzChunk *leftword = nullptr;
+  [[gnu::noinline]] bool wordtruth(DzValueHolder &ep, bool &b);
   // The left operand when it is an array element's reference (an
   // insertion sort's "A[j] > w") against neither a constant nor a fixed
   // text: its number read and compared as the general way would, without
   // its look for texts at hand, which an element never has.
   DzVariableRef *leftelement = nullptr;
+  // Whether both operands are plain variables' references read at hand
+  // (an insertion sort's "if w <= v"): two numbers there compare as the
+  // general way's compare would compare them, before its other looks.
+  bool numberrefs = false;
   [[gnu::noinline]] bool elementtruth(DzValueHolder &ep, bool &b);
   // The operator's answer for each order, bit 0 for less, 1 for equal and
   // 2 for greater: one shift where a switch would branch.
