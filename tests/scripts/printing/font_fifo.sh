@@ -2,22 +2,15 @@
 # engine runs, costs only that font's glyphs: the engine never waits on
 # the FIFO, the text in that font measures and prints without them, and
 # the run goes on. The fonts are private copies in a folder of the test's.
+. ./privatefonts.inc
 command -v fc-match >/dev/null || { echo "fc-match is missing" >&2; exit 77; }
 sans=$(fc-match -f '%{file}' "DejaVu Sans")
 serif=$(fc-match -f '%{file}' "DejaVu Serif")
 [ -f "$sans" ] && [ -f "$serif" ] || { echo "no DejaVu fonts to copy" >&2; exit 77; }
 cd "$DZ_TEST_WORK" || exit 2
-mkdir fonts cache
+privatefonts
 cp "$sans" fonts/Private.ttf
 cp "$serif" fonts/Other.ttf
-cat > fonts.conf <<CONF
-<?xml version="1.0"?>
-<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
-<fontconfig>
-  <dir>$DZ_TEST_WORK/fonts</dir>
-  <cachedir>$DZ_TEST_WORK/cache</cachedir>
-</fontconfig>
-CONF
 cat > p.dz <<'DZ'
 on startUp
   create stack "p"

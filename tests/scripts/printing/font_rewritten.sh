@@ -3,21 +3,14 @@
 # keep drawing, new sizes of the family still open, and the card prints
 # with its text. The font is a private copy that fontconfig finds in a
 # folder of the test's own.
+. ./privatefonts.inc
 command -v fc-match >/dev/null || { echo "fc-match is missing" >&2; exit 77; }
 command -v pdftotext >/dev/null || { echo "pdftotext is missing" >&2; exit 77; }
 font=$(fc-match -f '%{file}' "DejaVu Sans")
 [ -f "$font" ] || { echo "no DejaVu Sans to copy" >&2; exit 77; }
 cd "$DZ_TEST_WORK" || exit 2
-mkdir fonts cache
+privatefonts
 cp "$font" fonts/Private.ttf
-cat > fonts.conf <<CONF
-<?xml version="1.0"?>
-<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
-<fontconfig>
-  <dir>$DZ_TEST_WORK/fonts</dir>
-  <cachedir>$DZ_TEST_WORK/cache</cachedir>
-</fontconfig>
-CONF
 cat > p.dz <<'DZ'
 on startUp
   create stack "p"
