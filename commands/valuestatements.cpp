@@ -443,19 +443,19 @@ DzParseStatus DzGet::parse(DzScanner &sp) {
 
 DzExecStatus DzGet::exec(DzValueHolder &ep) {
   // a chunk's text at hand goes into "it" as put would put it
-  if (chunkvalue < 0) {
+  if (chunkvalue == UNKNOWN) {
     auto *chunk = dynamic_cast<DzChunk *>(value);
-    chunkvalue = chunk == nullptr || it->index != nullptr ? 0
-                 : chunk->plainunit()                     ? 2
-                                                          : 1;
+    chunkvalue = chunk == nullptr || it->index != nullptr ? OTHER
+                 : chunk->plainunit()                     ? UNIT
+                                                          : CHUNK;
   }
   DzSlice text;
   DzVariable *v;
   // a unit (line or item k of a plain variable) is all peektext reads of
   // such a chunk
-  if (chunkvalue > 0 && (v = it->target()) != nullptr &&
-      (chunkvalue == 2 ? static_cast<DzChunk *>(value)->peekunit(ep, text)
-                       : value->peektext(ep, text)) &&
+  if (chunkvalue != OTHER && (v = it->target()) != nullptr &&
+      (chunkvalue == UNIT ? static_cast<DzChunk *>(value)->peekunit(ep, text)
+                          : value->peektext(ep, text)) &&
       storeathand(v, text))
     return ES_NORMAL;
   if (!value->eval(ep)) {

@@ -113,10 +113,11 @@ public:
   DzExpression *value = nullptr;
   DzVariableRef *it = nullptr;
   // Whether the value is a chunk and "it" a plain variable: a text the
-  // chunk has at hand is then stored without a holder (2: the chunk is
-  // line or item k of a plain variable, DzChunk::plainunit). Worked out
-  // on the first run.
-  int8_t chunkvalue = -1;
+  // chunk has at hand is then stored without a holder (UNIT: the chunk is
+  // line or item k of a plain variable, DzChunk::plainunit; CHUNK: any
+  // other chunk; OTHER: neither). Worked out on the first run.
+  enum : int8_t { UNKNOWN = -1, OTHER, CHUNK, UNIT };
+  int8_t chunkvalue = UNKNOWN;
 };
 
 // A text at hand (peektext's) put into a plain variable without a holder,

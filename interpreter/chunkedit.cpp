@@ -1251,6 +1251,13 @@ static uint32_t wordstartbefore(const DzGapBytes &at, uint32_t p) {
   return p;
 }
 
+// Whether the word memo holds a place in the text under this stamp (a
+// joined text it holds not gone stale since).
+static bool memoknows(const DzWordMemo &m, const void *text, uint64_t stamp) {
+  return m.text == text && m.stamp == stamp && stamp != 0 &&
+         (m.shared == nullptr || !m.shared->stale);
+}
+
 // The place of a walk over the text's words past u words: white space
 // skipped, then u times a word and the white space after it, stopping at
 // the end (as marking a word part over the whole text does). Found from
@@ -1266,8 +1273,7 @@ static uint32_t wordplace(const void *text, uint64_t stamp, const DzGapText &t,
       p++;
     return p;
   };
-  if (m.text != text || m.stamp != stamp || m.stamp == 0 ||
-      (m.shared != nullptr && m.shared->stale)) {
+  if (!memoknows(m, text, stamp)) {
     m.text = text;
     m.stamp = stamp;
     if (stamp != SHAREDSTAMP)
@@ -1394,9 +1400,7 @@ static void locateword(const void *text, uint64_t stamp, const DzGapText &t,
 static void wordtowrite(const void *text, uint64_t stamp, const DzGapText &t,
                         uint64_t u, uint32_t &start, uint32_t &end) {
   const DzWordMemo &m = lastword;
-  if (m.text == text && m.stamp == stamp && stamp != 0 &&
-      (m.shared == nullptr || !m.shared->stale) && u == m.word + 1 &&
-      m.after != UNKNOWN) {
+  if (memoknows(m, text, stamp) && u == m.word + 1 && m.after != UNKNOWN) {
     start = m.after;
     end = m.afterend != UNKNOWN ? m.afterend : wordtail(t, start);
     return;
@@ -2493,9 +2497,8 @@ static bool overwriteword(DzVariable &v, DzValueHolder &ep, uint32_t start,
   // (a line feed) are in no such word: the word replaced, unquoted, has
   // none, and s then needs no look beyond its own.
   if (util_is_word_space(d) && util_is_word_space(g)) {
-    for (uint32_t i = 0; i < s.len; i++)
-      if (util_is_word_space(s.ptr[i]) || s.ptr[i] == '"')
-        return false;
+    if (!plainword(s))
+      return false;
   } else {
     for (uint32_t i = 0; i < s.len; i++) {
       char x = s.ptr[i], y = q[i];
