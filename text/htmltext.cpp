@@ -126,6 +126,10 @@ constexpr std::array<DzStyledName, N> rowsof(const DzStyledName (&rows)[N]) {
   return v;
 }
 
+// The one entity named past 255: the euro sign.
+constexpr const char *EURONAME = "euro";
+constexpr uint16_t EUROCODE = 0x20AC;
+
 // The entities: the names of 160-255, the euro sign and the four of markup.
 constexpr std::array<DzStyledName, 101> entityrows() {
   std::array<DzStyledName, 101> v{};
@@ -135,7 +139,7 @@ constexpr std::array<DzStyledName, 101> entityrows() {
   v[97] = {"lt", 60};
   v[98] = {"gt", 62};
   v[99] = {"quot", 34};
-  v[100] = {"euro", 0x20AC};
+  v[100] = {EURONAME, EUROCODE};
   return v;
 }
 
@@ -705,10 +709,11 @@ void appendtext(std::string &out, DzBlock *run, const char *text) {
       // named by what the character is: the Latin-1 names, the euro sign
       // (Mac OS Roman 219) by its own name, the others by number
       uint32_t u = sys_macromantounicode((uint8_t)c);
-      if (u >= 160 && u <= 255)
-        out += std::string("&") + entitynames[u - 160] + ";";
-      else if (u == 0x20AC)
-        out += "&euro;";
+      const char *name = u >= 160 && u <= 255 ? entitynames[u - 160]
+                         : u == EUROCODE      ? EURONAME
+                                              : nullptr;
+      if (name != nullptr)
+        out += std::string("&") + name + ";";
       else
         out += "&#" + std::to_string(u) + ";";
       continue;

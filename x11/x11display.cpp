@@ -330,6 +330,9 @@ private:
   // True when the requestor's window no longer exists (one round trip):
   // a client that asked and left gets nothing converted for it.
   bool requestorgone(const XSelectionRequestEvent &request);
+  // The window's size as the server has it (one round trip); false when
+  // the server gives none.
+  bool windowsize(Window window, unsigned &width, unsigned &height);
   void continuetransfer(Window requestor, Atom property);
   // Ends the transfers the test picks, and stops listening to a requestor
   // left without one.
@@ -1854,13 +1857,19 @@ void DzX11Display::expiretransfers() {
       [&](const Transfer &t) { return now > t.lastactive + TRANSFERQUIET; });
 }
 
+bool DzX11Display::windowsize(Window window, unsigned &width,
+                              unsigned &height) {
+  Window top = 0;
+  int x = 0, y = 0;
+  unsigned border = 0, depth = 0;
+  return xl::XGetGeometry(dpy, window, &top, &x, &y, &width, &height, &border,
+                          &depth) != 0;
+}
+
 bool DzX11Display::requestorgone(const XSelectionRequestEvent &request) {
   int before = requesterrors;
-  Window root;
-  int x, y;
-  unsigned width, height, border, depth;
-  return !xl::XGetGeometry(dpy, request.requestor, &root, &x, &y, &width,
-                           &height, &border, &depth) ||
+  unsigned width, height;
+  return !windowsize(request.requestor, width, height) ||
          requesterrors != before;
 }
 
@@ -2196,14 +2205,8 @@ void DzX11Display::configured(DzSoftDrawable *w, XWin *x,
   Window child = 0;
   xl::XTranslateCoordinates(dpy, x->id, root, 0, 0, &rx, &ry, &child);
   unsigned width = (unsigned)c.width, height = (unsigned)c.height;
-  if (c.send_event) {
-    Window top = 0;
-    int gx = 0, gy = 0;
-    unsigned border = 0, depthof = 0;
-    if (!xl::XGetGeometry(dpy, x->id, &top, &gx, &gy, &width, &height, &border,
-                          &depthof))
-      return;
-  }
+  if (c.send_event && !windowsize(x->id, width, height))
+    return;
   DzRect r{(int16_t)rx, (int16_t)ry, (uint16_t)width, (uint16_t)height};
   auto same = [&](const DzRect &a) {
     return a.x == r.x && a.y == r.y && a.width == r.width &&
