@@ -102,16 +102,20 @@ public:
     givesnumber = true;
   }
   int evalnumber(DzValueHolder &ep, double &d) override {
-    const DzVariable *v = Dzresultvar;
-    if (v == nullptr || v->cell.state != VS_NUMBER)
-      return evalresult(*this, ep) ? NR_HOLDER : NR_ERROR;
-    d = v->cell.number;
-    return NR_NUMBER;
+    return resultnumber(ep, d, false);
   }
+  // As an operand, a result that is both text and number gives its number.
   int evaloperand(DzValueHolder &ep, double &d) override {
+    return resultnumber(ep, d, true);
+  }
+
+private:
+  // The result's number without a holder when it is a number (or, with
+  // both, text and number); anything else fetched into the holder.
+  int resultnumber(DzValueHolder &ep, double &d, bool both) {
     const DzVariable *v = Dzresultvar;
     if (v == nullptr ||
-        (v->cell.state != VS_NUMBER && v->cell.state != VS_BOTH))
+        (v->cell.state != VS_NUMBER && !(both && v->cell.state == VS_BOTH)))
       return evalresult(*this, ep) ? NR_HOLDER : NR_ERROR;
     d = v->cell.number;
     return NR_NUMBER;

@@ -282,19 +282,25 @@ void DzHandler::startvars(DzCallFrame &f) {
   f.nvars = n;
 }
 
-// The locals of a frame that lacks some or whose names changed: each
-// slot gets its variable, named as varnames is now.
-void DzHandler::namevars(DzCallFrame &f) {
-  size_t n = varnames.size();
-  if (f.vars.size() < n)
-    f.vars.resize(n, nullptr);
-  for (size_t i = 0; i < n; i++) {
+// Slots from to end (exclusive) of the frame's locals get their variable,
+// made or renamed as varnames is now.
+void DzHandler::nameslots(DzCallFrame &f, size_t from, size_t end) {
+  if (f.vars.size() < end)
+    f.vars.resize(end, nullptr);
+  for (size_t i = from; i < end; i++) {
     DzVariable *&v = f.vars[i];
     if (v == nullptr)
       v = new DzVariable(varnames[i], false);
     else
       v->borrowname(varnames[i]);
   }
+}
+
+// The locals of a frame that lacks some or whose names changed: each
+// slot gets its variable, named as varnames is now.
+void DzHandler::namevars(DzCallFrame &f) {
+  size_t n = varnames.size();
+  nameslots(f, 0, n);
   f.readyvars = n;
   f.readygen = varnamesgen;
 }
@@ -755,15 +761,7 @@ DzParseStatus DzHandler::newvar(DzSlice n, DzSlice init, DzVariableRef **dptr) {
     // names so far.
     DzCallFrame &f = *current;
     size_t slot = varnames.size() - 1;
-    if (f.vars.size() <= slot)
-      f.vars.resize(slot + 1, nullptr);
-    for (size_t i = f.nvars; i <= slot; i++) {
-      DzVariable *&v = f.vars[i];
-      if (v == nullptr)
-        v = new DzVariable(varnames[i], false);
-      else
-        v->borrowname(varnames[i]);
-    }
+    nameslots(f, f.nvars, slot + 1);
     f.nvars = slot + 1;
     Dzframeepoch = ++Dzvariablestamps;
     DzVariable *v = f.vars[slot];

@@ -163,6 +163,7 @@ private:
   // Readies the frame's locals, initial values set.
   void startvars(DzCallFrame &f);
   [[gnu::noinline]] void namevars(DzCallFrame &f);
+  void nameslots(DzCallFrame &f, size_t from, size_t end);
   // Empties the frame's own variables after its call; a local that
   // nothing wrote since bound (the last stamp given when the call began)
   // is empty still, unless locals start with values.

@@ -415,6 +415,7 @@ unsigned long markcolumn(const char *script, const DzErrorEntry &e);
 void addentries(std::vector<std::string> &lines, DzSlice list, bool parse,
                 const char *script) {
   const char *kind = parse ? "parse error" : "error";
+  const DzErrorList &errors = parse ? Dzparseerrors : Dzexecerrors;
   for (const DzErrorEntry &e : errorentries(list)) {
     char head[96];
     const char *words = e.code <= UINT16_MAX
@@ -438,8 +439,7 @@ void addentries(std::vector<std::string> &lines, DzSlice list, bool parse,
     if (!e.token.empty())
       line += ": " + e.token;
     lines.push_back(line);
-    const DzErrorList &list = parse ? Dzparseerrors : Dzexecerrors;
-    if (const char *remark = list.remarkfor(e.code, e.line, e.column))
+    if (const char *remark = errors.remarkfor(e.code, e.line, e.column))
       lines.push_back(std::string("    ") + remark);
   }
 }
