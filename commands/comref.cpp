@@ -1,5 +1,6 @@
 #include "commands/comref.h"
 
+#include "commands/runlist.h"
 #include "commands/statementlist.h"
 #include "interpreter/errorlist.h"
 #include "interpreter/expression.h"
@@ -59,10 +60,34 @@ DzExecStatus DzComref::exec(DzValueHolder &ep) {
 
 DzStatement *comref_make(DzSlice name) { return new DzComref(name); }
 
+uint8_t cmd_runkind(const DzStatement &s) {
+  const std::type_info &t = typeid(s);
+  if (t == typeid(DzPut))
+    return RUN_PUT;
+  if (t == typeid(DzIf))
+    return RUN_IF;
+  if (t == typeid(DzReturn))
+    return RUN_RETURN;
+  if (t == typeid(DzComref))
+    return RUN_CALL;
+  return RUN_VIRTUAL;
+}
+
 namespace {
 class DzComrefMaker : public DzCommandCallService {
 public:
   DzStatement *makecall(DzSlice name) override { return comref_make(name); }
+  // A handler's statements, as the base runs them, each through
+  // cmd_execstatement.
+  DzRunStop runstatements(DzStatement *s, DzValueHolder &vh) override {
+    for (; s != nullptr; s = s->next) {
+      vh.line = s->line;
+      DzExecStatus st = cmd_execstatement(s, vh);
+      if (st != ES_NORMAL || Dzattention)
+        return {s, st};
+    }
+    return {nullptr, ES_NORMAL};
+  }
 };
 DzComrefMaker commandcallservice;
 }  // namespace

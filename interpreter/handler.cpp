@@ -541,7 +541,7 @@ DzExecStatus DzHandler::exec(DzValueHolder &vh, DzParameter *actual) {
   if (!varnames.empty())
     startvars(f);
   DzCallFrame *caller = current;
-  current = &f;
+  setcurrent(&f);
   uint64_t callerepoch = Dzframeepoch;
   // a stamp no write has: the call's variables are named by it, and
   // every write from here on has a later one
@@ -554,7 +554,7 @@ DzExecStatus DzHandler::exec(DzValueHolder &vh, DzParameter *actual) {
 
   // no reference reads a variable of the frame from here on, while it
   // is emptied (and maybe freed)
-  current = caller;
+  setcurrent(caller);
   Dzframeepoch = callerepoch;
   if (byposition) {
     // every parameter variable is the frame's own
@@ -664,16 +664,14 @@ DzExecStatus DzHandler::exec(DzValueHolder &vh, DzParameter *actual) {
 inline DzExecStatus DzHandler::runstatements(DzValueHolder &vh) {
   if (Dzattention)
     return runattending(vh, nullptr, ES_NORMAL, false);
-  for (DzStatement *s = firstrun; s != nullptr; s = s->next) {
-    vh.line = s->line;
-    DzExecStatus st = scr_execstatement(s, vh);
-    if (st == ES_NORMAL && !Dzattention)
-      continue;
-    if (Dzattention || (st != ES_EXIT_HANDLER && st != ES_EXIT_SWITCH))
-      return runattending(vh, s, st, true);
-    return ES_NORMAL;  // a return or exit: the handler ends
-  }
-  return ES_NORMAL;
+  // the commands run their commonest statements without the virtual step
+  DzRunStop stop = Dzcommandcallservice->runstatements(firstrun, vh);
+  if (stop.statement == nullptr)
+    return ES_NORMAL;
+  if (Dzattention ||
+      (stop.status != ES_EXIT_HANDLER && stop.status != ES_EXIT_SWITCH))
+    return runattending(vh, stop.statement, stop.status, true);
+  return ES_NORMAL;  // a return or exit: the handler ends
 }
 
 DzExecStatus DzHandler::getnparams(uint16_t &count) const {
@@ -763,6 +761,7 @@ DzParseStatus DzHandler::newvar(DzSlice n, DzSlice init, DzVariableRef **dptr) {
     size_t slot = varnames.size() - 1;
     nameslots(f, f.nvars, slot + 1);
     f.nvars = slot + 1;
+    setcurrent(&f);  // the slots may have moved
     Dzframeepoch = ++Dzvariablestamps;
     DzVariable *v = f.vars[slot];
     if (handler_names_equal(init, n))

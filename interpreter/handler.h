@@ -93,13 +93,12 @@ public:
   // The live variable of a parameter or local slot of the running call;
   // none when the slot does not exist (not running, or beyond the frame).
   // Inline: every read of a parameter or local comes here.
+  // The running call's slots are at hand in the handler itself, so that
+  // a read goes handler -> slots -> variable.
   DzVariable *getvar(uint16_t slot, bool isparam) const {
-    const DzCallFrame *f = current;
-    if (f == nullptr)
-      return nullptr;
     if (isparam)
-      return slot < f->nparams ? f->params[slot] : nullptr;
-    return slot < f->nvars ? f->vars[slot] : nullptr;
+      return slot < ncurparams ? curparams[slot] : nullptr;
+    return slot < ncurvars ? curvars[slot] : nullptr;
   }
 
   DzSlice getname() const { return name; }
@@ -170,6 +169,14 @@ private:
   static void endparams(DzCallFrame &f);
   inline void endvars(DzCallFrame &f, uint64_t bound);
   void notecompiled();
+  // Makes f (none: no call) the running call whose slots getvar reads.
+  void setcurrent(DzCallFrame *f) {
+    current = f;
+    curparams = f != nullptr ? f->params.data() : nullptr;
+    ncurparams = f != nullptr ? f->nparams : 0;
+    curvars = f != nullptr ? f->vars.data() : nullptr;
+    ncurvars = f != nullptr ? f->nvars : 0;
+  }
   void forgetcompiled(DzCallFrame &f);
   DzExecStatus runstatements(DzValueHolder &vh);
   DzExecStatus runattending(DzValueHolder &vh, DzStatement *s, DzExecStatus st,
@@ -187,6 +194,12 @@ private:
   size_t nframes = 0;
   size_t nframesmade = 0;  // frames.size(), one load where the call asks
   DzCallFrame *current = nullptr;
+  // current's live parameter and local slots (none while no call runs),
+  // kept by setcurrent whenever current or its slots change
+  DzVariable **curparams = nullptr;
+  DzVariable **curvars = nullptr;
+  size_t ncurparams = 0;
+  size_t ncurvars = 0;
   std::vector<DzVariable *> globals;  // belong to Dzglobals
   std::vector<DzSlice> varnames;
   std::vector<DzSlice> varinits;

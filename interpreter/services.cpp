@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "interpreter/handlerlist.h"
+#include "interpreter/statement.h"
+#include "interpreter/valueholder.h"
 
 DzService<DzHandlerService> Dzhandlerservice;
 DzService<DzCommandCallService> Dzcommandcallservice;
@@ -16,6 +18,17 @@ DzService<DzSocketService> Dzsocketservice;
 DzService<DzClipboardService> Dzclipboardservice;
 
 double DzSocketService::check(double now) { return HUGE_VAL; }
+
+DzRunStop DzCommandCallService::runstatements(DzStatement *s,
+                                              DzValueHolder &vh) {
+  for (; s != nullptr; s = s->next) {
+    vh.line = s->line;
+    DzExecStatus st = scr_execstatement(s, vh);
+    if (st != ES_NORMAL || Dzattention)
+      return {s, st};
+  }
+  return {nullptr, ES_NORMAL};
+}
 
 // Dzscreenservice lives in globalprops.cpp beside its base's answer, which
 // needs the display; so does the printer service, whose inert open sets the

@@ -30,6 +30,7 @@ struct DzColor;
 class DzSocket;
 struct DzSocketState;
 class DzStatement;
+struct DzRunStop;
 
 // ---- The handler: names for the parser, variables of the running call -------
 class DzHandlerService {
@@ -63,6 +64,10 @@ public:
   // handler of that name; the name borrows the script text. None in the
   // base: such a line is then a plain statement whose exec fails.
   virtual DzStatement *makecall(DzSlice name) { return nullptr; }
+  // Runs the statements from s on, each at its line in the holder, while
+  // each ends normally and the attention word stays clear (a handler's
+  // common run). The base runs each through scr_execstatement.
+  virtual DzRunStop runstatements(DzStatement *s, DzValueHolder &vh);
 };
 extern DzService<DzCommandCallService> Dzcommandcallservice;
 

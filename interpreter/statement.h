@@ -105,7 +105,19 @@ public:
 
   uint16_t line = 0;
   uint16_t column = 0;
+  // What the statement loops of the commands learned of the statement's
+  // class, so that they run the commonest classes without the virtual
+  // step (0: not learned yet).
+  uint8_t runkind = 0;
   DzStatement *next = nullptr;
+};
+
+// Where a run of statements stopped: the statement that did not end
+// normally or raised the attention word, with its status; none after the
+// last statement ended normally.
+struct DzRunStop {
+  DzStatement *statement;
+  DzExecStatus status;
 };
 
 inline DzExecStatus scr_execstatement(DzStatement *s, DzValueHolder &ep) {

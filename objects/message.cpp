@@ -200,21 +200,28 @@ public:
 DzObjectMessagePath messagepathservice;
 }  // namespace
 
-// A user function call or command call by a script: the front scripts,
-// then the object of the call (with the dynamic path while a dynamic card
-// is set).
 // The handler of obj's own script that a call from a call site runs first
-// (no front scripts, no dynamic path), from the site's cache when still
-// valid; none when the script has no such handler.
-static DzHandler *ownhandler(DzObject *obj, uint8_t kind, DzSlice name,
-                             DzCallCache *cache) {
-  if (cache == nullptr || Dzfrontscripts != nullptr || Dzdynamiccard != nullptr)
-    return nullptr;
+// (no front scripts, no dynamic path), when the site's cache still holds
+// it; none else. Inline: every call of a site that found its handler
+// before comes here, and the handler stays in a register.
+static inline DzHandler *cachedhandler(DzObject *obj, DzCallCache *cache) {
   // a site's memory holds an object only with a stamp (which starts past
   // the empty memory's): an object found there is one
-  if (cache->stamp == Dzhandlerlistchanges && cache->object == obj &&
-      obj->getparent() != nullptr)
+  if (cache != nullptr && Dzfrontscripts == nullptr &&
+      Dzdynamiccard == nullptr && cache->stamp == Dzhandlerlistchanges &&
+      cache->object == obj && obj->getparent() != nullptr)
     return cache->handler;
+  return nullptr;
+}
+
+// cachedhandler's answer for a site whose cache does not hold it: the
+// handler found in obj's own script (parsed if need be), which the cache
+// then keeps; none when there are front scripts or a dynamic path, or the
+// script has no such handler.
+[[gnu::noinline]] static DzHandler *
+ownhandler(DzObject *obj, uint8_t kind, DzSlice name, DzCallCache *cache) {
+  if (cache == nullptr || Dzfrontscripts != nullptr || Dzdynamiccard != nullptr)
+    return nullptr;
   if (obj == nullptr || obj->getparent() == nullptr)
     return nullptr;
   obj->parsescript(true, false);
@@ -228,13 +235,17 @@ static DzHandler *ownhandler(DzObject *obj, uint8_t kind, DzSlice name,
   return h;
 }
 
+// A user function call or command call by a script: the front scripts,
+// then the object of the call (with the dynamic path while a dynamic card
+// is set).
 DzExecStatus DzObjectMessagePath::call(DzValueHolder &ep, DzObject *obj,
                                        uint8_t kind, DzSlice name,
                                        DzParameter *params,
                                        DzCallCache *cache) {
   bool pushed = dbg_pushcontext(ep);
   DzExecStatus status;
-  if (DzHandler *h = ownhandler(obj, kind, name, cache)) {
+  DzHandler *h = cachedhandler(obj, cache);
+  if (h != nullptr || (h = ownhandler(obj, kind, name, cache)) != nullptr) {
     // runhandler is inlined here: every call of a call site that found
     // its handler before comes this way.
     bool saveddynamic = Dzdynamicpath;
