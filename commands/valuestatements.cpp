@@ -258,27 +258,6 @@ bool storeathand(DzVariable *v, DzSlice text) {
                                   : v->settextplain(text);
 }
 
-DzExecStatus DzPut::exec(DzValueHolder &ep) {
-  // a user function's value (fib(n - 1)) is stored from here, without
-  // execvalue's frame; its number goes straight into a plain variable
-  if (callvalue != nullptr)
-    return execcall(ep);
-  // a function's or an operator's value is never at hand: it goes the
-  // general way at once
-  if (!athand)
-    return execvalue(ep);
-  // a unit moved within a variable (put item j of v into item j + 1 of
-  // v), a unit read into a variable, a variable written into a unit, once
-  // known to be such a put, without execathand's frame
-  if (chunkvalue == MOVE)
-    return execmove(ep);
-  if (chunkvalue == UNITREAD)
-    return execunitread(ep);
-  if (chunkvalue == UNITSTORE)
-    return execunitstore(ep);
-  return execathand(ep);
-}
-
 void DzPut::learnform() {
   auto *chunk = dynamic_cast<DzChunk *>(value);
   chunkvalue = OTHER;
