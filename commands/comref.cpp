@@ -6,6 +6,7 @@
 #include "interpreter/expression.h"
 #include "interpreter/handler.h"
 #include "interpreter/keywords.h"
+#include "interpreter/runstatements.h"
 #include "interpreter/services.h"
 #include "interpreter/valueholder.h"
 #include "platform/attention.h"
@@ -80,13 +81,7 @@ public:
   // A handler's statements, as the base runs them, each through
   // cmd_execstatement.
   DzRunStop runstatements(DzStatement *s, DzValueHolder &vh) override {
-    for (; s != nullptr; s = s->next) {
-      vh.line = s->line;
-      DzExecStatus st = cmd_execstatement(s, vh);
-      if (st != ES_NORMAL || Dzattention)
-        return {s, st};
-    }
-    return {nullptr, ES_NORMAL};
+    return scr_runstatements<cmd_execstatement>(s, vh);
   }
 };
 DzComrefMaker commandcallservice;

@@ -3,8 +3,7 @@
 #include <cmath>
 
 #include "interpreter/handlerlist.h"
-#include "interpreter/statement.h"
-#include "interpreter/valueholder.h"
+#include "interpreter/runstatements.h"
 
 DzService<DzHandlerService> Dzhandlerservice;
 DzService<DzCommandCallService> Dzcommandcallservice;
@@ -21,13 +20,7 @@ double DzSocketService::check(double now) { return HUGE_VAL; }
 
 DzRunStop DzCommandCallService::runstatements(DzStatement *s,
                                               DzValueHolder &vh) {
-  for (; s != nullptr; s = s->next) {
-    vh.line = s->line;
-    DzExecStatus st = scr_execstatement(s, vh);
-    if (st != ES_NORMAL || Dzattention)
-      return {s, st};
-  }
-  return {nullptr, ES_NORMAL};
+  return scr_runstatements<scr_execstatement>(s, vh);
 }
 
 // Dzscreenservice lives in globalprops.cpp beside its base's answer, which

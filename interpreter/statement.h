@@ -112,9 +112,10 @@ public:
   DzStatement *next = nullptr;
 };
 
-// Where a run of statements stopped: the statement that did not end
-// normally or raised the attention word, with its status; none after the
-// last statement ended normally.
+// Where a run of statements stopped (see scr_runstatements in
+// interpreter/runstatements.h): the statement that did not end normally or
+// raised the attention word, with its status; none after the last
+// statement ended normally.
 struct DzRunStop {
   DzStatement *statement;
   DzExecStatus status;
