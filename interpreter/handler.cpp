@@ -9,6 +9,7 @@
 #include "interpreter/expression.h"
 #include "interpreter/factories.h"
 #include "interpreter/handlerlist.h"
+#include "interpreter/runstatements.h"
 #include "interpreter/scanner.h"
 #include "interpreter/services.h"
 #include "interpreter/statement.h"
@@ -664,8 +665,13 @@ DzExecStatus DzHandler::exec(DzValueHolder &vh, DzParameter *actual) {
 inline DzExecStatus DzHandler::runstatements(DzValueHolder &vh) {
   if (Dzattention)
     return runattending(vh, nullptr, ES_NORMAL, false);
-  // the commands run their commonest statements without the virtual step
-  DzRunStop stop = Dzcommandcallservice->runstatements(firstrun, vh);
+  // three statements or more: the commands run them, their commonest
+  // kinds without the virtual step, each from a call site of its own; a
+  // shorter list costs less here than the call to them
+  DzStatement *s = firstrun;
+  bool many = s != nullptr && s->next != nullptr && s->next->next != nullptr;
+  DzRunStop stop = many ? Dzcommandcallservice->runstatements(s, vh)
+                        : scr_runstatements<scr_execstatement>(s, vh);
   if (stop.statement == nullptr)
     return ES_NORMAL;
   if (Dzattention ||
