@@ -97,7 +97,10 @@ DzParseStatus DzHandler::parse(DzScanner &sp, bool isproperty) {
     return PS_ERROR;
   setparamflags();
   sp.sethandler(this);
-  return parsebody(sp);
+  DzParseStatus st = parsebody(sp);
+  manystatements = firstrun != nullptr && firstrun->next != nullptr &&
+                   firstrun->next->next != nullptr;
+  return st;
 }
 
 // The handler's name: a word that is not a command word.
@@ -523,6 +526,14 @@ void DzHandler::forgetcompiled(DzCallFrame &f) {
 }
 
 DzExecStatus DzHandler::exec(DzValueHolder &vh, DzParameter *actual) {
+  // a jump to either body, which keeps its registers for its own loop
+  return manystatements ? runcall<true>(vh, actual)
+                        : runcall<false>(vh, actual);
+}
+
+template <bool Many>
+[[gnu::noinline]] DzExecStatus DzHandler::runcall(DzValueHolder &vh,
+                                                  DzParameter *actual) {
   // The frame is taken before the parameters are bound, so that a call of
   // this handler while binding takes the next one. A new frame has a slot
   // for each parameter name.
@@ -551,7 +562,7 @@ DzExecStatus DzHandler::exec(DzValueHolder &vh, DzParameter *actual) {
 
   if (Dzresultvar != nullptr)
     Dzresultvar->empty();
-  DzExecStatus status = runstatements(vh);
+  DzExecStatus status = runstatements<Many>(vh);
 
   // no reference reads a variable of the frame from here on, while it
   // is emptied (and maybe freed)
@@ -661,17 +672,16 @@ DzExecStatus DzHandler::exec(DzValueHolder &vh, DzParameter *actual) {
 // attention word, so while it is clear a statement that ends normally
 // costs one test, and the last one's test stands for the next one's; a
 // raised word, an error or any other ending goes on in the full loop.
-// Inline into exec, its only caller.
+// Inline into runcall, its only caller.
+template <bool Many>
 inline DzExecStatus DzHandler::runstatements(DzValueHolder &vh) {
   if (Dzattention)
     return runattending(vh, nullptr, ES_NORMAL, false);
   // three statements or more: the commands run them, their commonest
   // kinds without the virtual step, each from a call site of its own; a
   // shorter list costs less here than the call to them
-  DzStatement *s = firstrun;
-  bool many = s != nullptr && s->next != nullptr && s->next->next != nullptr;
-  DzRunStop stop = many ? Dzcommandcallservice->runstatements(s, vh)
-                        : scr_runstatements<scr_execstatement>(s, vh);
+  DzRunStop stop = Many ? Dzcommandcallservice->runstatements(firstrun, vh)
+                        : scr_runstatements<scr_execstatement>(firstrun, vh);
   if (stop.statement == nullptr)
     return ES_NORMAL;
   if (Dzattention ||

@@ -178,7 +178,12 @@ private:
     ncurvars = f != nullptr ? f->nvars : 0;
   }
   void forgetcompiled(DzCallFrame &f);
-  DzExecStatus runstatements(DzValueHolder &vh);
+  // exec's body for a handler of many statements or of few (see
+  // manystatements): one piece of code made twice, each with its own
+  // statement loop.
+  template <bool Many>
+  DzExecStatus runcall(DzValueHolder &vh, DzParameter *actual);
+  template <bool Many> DzExecStatus runstatements(DzValueHolder &vh);
   DzExecStatus runattending(DzValueHolder &vh, DzStatement *s, DzExecStatus st,
                             bool ran);
 
@@ -219,6 +224,9 @@ private:
   bool haskey = false;
   // Every parameter is a plain name bound by value (see bindbyposition).
   bool byposition = false;
+  // The statements run are three or more: the commands' loop runs them
+  // (see runstatements).
+  bool manystatements = false;
   uint8_t kind;
 };
 
