@@ -1694,14 +1694,41 @@ static const DzSharedText *heldtext(DzTextOwner *owner, uint32_t parid) {
   return shared.get();
 }
 
-bool DzChunk::fieldword(DzValueHolder &ep, DzObject *obj, uint32_t parid) {
+// The one text part of a chunk that is char, word or item k of a text
+// owner's text, k pure: [start, end) of the unit and the text's length as
+// the owner finds them (DzTextOwner::unitrange). False when the chunk or
+// the owner is not such.
+static bool ownerunit(DzChunk &c, DzValueHolder &ep, DzTextOwner *owner,
+                      uint32_t parid, bool whole, uint32_t &start,
+                      uint32_t &end, uint32_t &len) {
+  if (owner == nullptr || c.sourcekind == SRC_FUNCTION || c.cline != nullptr ||
+      c.token != nullptr ||
+      (c.word != nullptr) + (c.item != nullptr) + (c.character != nullptr) != 1)
+    return false;
+  DzChunkPart *p = c.word != nullptr   ? c.word
+                   : c.item != nullptr ? c.item
+                                       : c.character;
+  DzTextOwner::Unit unit = p == c.word   ? DzTextOwner::UNIT_WORD
+                           : p == c.item ? DzTextOwner::UNIT_ITEM
+                                         : DzTextOwner::UNIT_CHAR;
+  uint64_t u;
+  return unitnumber(p, ep, u) && owner->unitrange(parid, unit, ep.itemdelimiter,
+                                                  u, whole, start, end, len);
+}
+
+bool DzChunk::fieldunit(DzValueHolder &ep, DzObject *obj, uint32_t parid) {
+  uint32_t start, end, len;
+  if (!hastext(obj))
+    return false;
+  if (ownerunit(*this, ep, obj->textowner(), parid, false, start, end, len)) {
+    obj->textowner()->gettextrange(parid, start, end, ep);
+    return true;
+  }
   uint64_t u;
   const DzSharedText *sh;
-  if (!wordonly() || !hastext(obj) ||
-      (sh = heldtext(obj->textowner(), parid)) == nullptr ||
+  if (!wordonly() || (sh = heldtext(obj->textowner(), parid)) == nullptr ||
       !unitindex(word, ep, u))
     return false;
-  uint32_t start, end;
   const char *t = sh->text.data();
   locateword(sh, SHAREDSTAMP, DzGapText(t, (uint32_t)sh->text.size()), u, start,
              end);
@@ -1709,20 +1736,30 @@ bool DzChunk::fieldword(DzValueHolder &ep, DzObject *obj, uint32_t parid) {
   return true;
 }
 
-bool DzChunk::setfieldword(DzValueHolder &ep, uint16_t prep, DzObject *obj,
+bool DzChunk::setfieldunit(DzValueHolder &ep, uint16_t prep, DzObject *obj,
                            uint32_t parid) {
   uint64_t u;
   DzTextOwner *owner = obj->textowner();
+  DzSlice text = ep.text.ptr != nullptr ? ep.text : DzSlice("", 0);
+  uint32_t start, end, len;
+  if (ownerunit(*this, ep, owner, parid, false, start, end, len)) {
+    // a missing unit: the general path pads the text or puts at its end
+    if (start >= len)
+      return false;
+    if (preprange(prep, start, end))
+      owner->settextindex(parid, start, end, text);
+    return true;
+  }
   const DzSharedText *sh;
-  if (prep != PR_INTO || !wordonly() ||
+  if (word == nullptr || prep != PR_INTO || !wordonly() ||
       (sh = heldtext(owner, parid)) == nullptr || !unitindex(word, ep, u))
     return false;
-  uint32_t start, end, len = (uint32_t)sh->text.size();
+  len = (uint32_t)sh->text.size();
   wordtowrite(sh, SHAREDSTAMP, DzGapText(sh->text.data(), len), u, start, end);
   // a missing word: the general path puts the text at the end
   if (start >= len)
     return false;
-  DzSlice s = ep.text.ptr != nullptr ? ep.text : DzSlice("", 0);
+  DzSlice s = text;
   owner->settextindex(parid, start, end, s);
   // the owner's text as now joined, known to the memo as the old one was
   // before the edit when it is as long as the edit made it
@@ -2040,7 +2077,7 @@ bool DzChunk::evalpaths(DzValueHolder &ep) {
         return true;
       } else if (fieldtextscript(ep, obj, parid, ok)) {
         return ok;
-      } else if (word != nullptr && fieldword(ep, obj, parid)) {
+      } else if (fieldunit(ep, obj, parid)) {
         return true;
       } else if (!getobjecttext(obj, parid, ep)) {
         return false;
@@ -2787,7 +2824,7 @@ bool DzChunk::seturlrange(DzValueHolder &ep, uint16_t prep) {
 // can, else the object's text is read, changed and set.
 bool DzChunk::setobjectrange(DzValueHolder &ep, uint16_t prep, DzObject *obj,
                              uint32_t parid) {
-  if (word != nullptr && setfieldword(ep, prep, obj, parid))
+  if (setfieldunit(ep, prep, obj, parid))
     return true;
   uint32_t s = 0, e = 0;
   // a line of a field, or the place before or after its text, without
@@ -2899,11 +2936,18 @@ bool DzChunk::del(DzValueHolder &ep) {
   if (hastextparts() || sourcekind == SRC_FUNCTION) {
     if (!hastext(obj))
       return fail(EE_CHUNK_NOT_TEXT);
+    // a char, word or item of a field, found without joining its text
+    uint32_t s, e, len;
+    DzTextOwner *owner = obj->textowner();
+    if (ownerunit(*this, ep, owner, parid, true, s, e, len) && s < len) {
+      owner->settextindex(parid, s, e, DzSlice("", 0));
+      return true;
+    }
     DzValueHolder wh;
     wh.copycontext(ep);
     if (!getobjecttext(obj, parid, wh))
       return false;
-    uint32_t s, e, oldlen = wh.text.len;
+    uint32_t oldlen = wh.text.len;
     if (sourcekind == SRC_FUNCTION) {
       if (!functionrange(*this, wh, s, e))
         return fail(EE_CHUNK_FIELD_RANGE);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "interpreter/errorlist.h"
@@ -162,6 +163,10 @@ void DzField::replacerange(uint32_t cardid, uint32_t start, uint32_t end,
   DzParagraph *kept = nullptr;
   bool indexed = shown && index.numberof(p, k);
   bool partial = indexed && canrelayout();
+  // the units found before the edit, kept past it where it leaves them
+  UnitMemo found;
+  if (indexed && units != nullptr)
+    found = *units;
   if (partial)
     ensurelayout();  // restyled paragraphs are tallied before any goes
   joinedchanged();
@@ -186,6 +191,11 @@ void DzField::replacerange(uint32_t cardid, uint32_t start, uint32_t end,
     for (DzParagraph *q = p->next(); q != after && q != first; q = q->next())
       added++;
     index.replaced(k, gone, added);
+    if (units != nullptr)
+      keepunits(
+          found, at,
+          gone == 0 && added == 0 && ring == nullptr &&
+              (text.len == 0 || memchr(text.ptr, '"', text.len) == nullptr));
   }
   if (shown && layoutpending && scrolly == 0 && !(state & CS_KFOCUSED) &&
       Dzactivefield != this) {
@@ -663,6 +673,10 @@ bool DzField::settextatt(uint32_t cardid, uint16_t which, DzSlice value,
   uint32_t k = 0;
   bool indexed = shown && index.numberof(p, k);
   bool partial = indexed && canrelayout();
+  // the units found before the edit, kept past it where it leaves them
+  UnitMemo found;
+  if (indexed && units != nullptr)
+    found = *units;
   // and where nothing shows the layout before it is next read, they are
   // laid out then (a loop of restyles lays each paragraph out once)
   bool later = partial && canrestylelater();
