@@ -87,8 +87,12 @@ void DzField::deleterange(DzParagraph *first, DzParagraph *p, uint32_t start,
       toppara = focusedpara = p;
     // it goes, or stays shorter: to the index it is replaced either way
     gone++;
+    uint16_t seam = p->gettextsize();
     if (!p->join())
       kept = q;
+    else  // alike runs meeting at the seam become one, or edits that join
+          // line after line would leave a paragraph of ever more runs
+      p->mergeblocksover(seam, seam);
   }
 }
 
