@@ -755,6 +755,9 @@ void DzParagraph::deletestring(uint16_t start, uint16_t end) {
   else if (focusedindex > start)
     focusedindex = start;
   startindex = endindex = anchorindex = focusedindex;
+  // the text moves first: the runs read their tab bits from it
+  memmove(text + start, text + end, textsize - end);
+  textsize = (uint16_t)(textsize - n);
   if (sb == eb)
     sb->moveindex(text, 0, -n);
   else {
@@ -772,14 +775,6 @@ void DzParagraph::deletestring(uint16_t start, uint16_t end) {
   }
   for (DzBlock *b = eb->next(); b != blocks(); b = b->next())
     b->moveindex(text, -n, 0);
-  memmove(text + start, text + end, textsize - end);
-  textsize = (uint16_t)(textsize - n);
-  // The runs' tab bits were read from the text before it moved.
-  DzBlock *b = blocks();
-  do {
-    b->setindex(text, b->index, b->size);
-    b = b->next();
-  } while (b != blocks());
   removeemptyblocks();
 }
 
