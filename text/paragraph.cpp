@@ -700,7 +700,17 @@ bool DzParagraph::insertdirect(DzSlice slice) {
   if (len)
     memcpy(text + caret, slice.ptr, len);
   textsize = (uint16_t)(textsize + len);
-  r->moveindex(text, 0, len);
+  // the run that took the bytes has a tab when it had one or they bring
+  // one: its whole text is not read again (a two-byte run's is)
+  if (r->flags & BF_UNICODE) {
+    r->moveindex(text, 0, len);
+  } else {
+    bool tab = (r->flags & BF_HASTAB) ||
+               (len != 0 && memchr(slice.ptr, '\t', len) != nullptr);
+    r->moveindex(nullptr, 0, len);
+    if (tab)
+      r->flags |= BF_HASTAB;
+  }
   for (DzBlock *b = r->next(); b != blocks(); b = b->next())
     b->moveindex(text, len, 0);
   if (opened && single)
