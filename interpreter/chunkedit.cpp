@@ -1695,12 +1695,10 @@ static const DzSharedText *heldtext(DzTextOwner *owner, uint32_t parid) {
 }
 
 // The one text part of a chunk that is char, word or item k of a text
-// owner's text, k pure: [start, end) of the unit and the text's length as
-// the owner finds them (DzTextOwner::unitrange). False when the chunk or
-// the owner is not such.
+// owner's text, k pure: the unit's place as the owner finds it
+// (DzTextOwner::unitrange). False when the chunk or the owner is not such.
 static bool ownerunit(DzChunk &c, DzValueHolder &ep, DzTextOwner *owner,
-                      uint32_t parid, bool whole, uint32_t &start,
-                      uint32_t &end, uint32_t &len) {
+                      uint32_t parid, bool whole, DzTextOwner::UnitPlace &at) {
   if (owner == nullptr || c.sourcekind == SRC_FUNCTION || c.cline != nullptr ||
       c.token != nullptr ||
       (c.word != nullptr) + (c.item != nullptr) + (c.character != nullptr) != 1)
@@ -1712,18 +1710,19 @@ static bool ownerunit(DzChunk &c, DzValueHolder &ep, DzTextOwner *owner,
                            : p == c.item ? DzTextOwner::UNIT_ITEM
                                          : DzTextOwner::UNIT_CHAR;
   uint64_t u;
-  return unitnumber(p, ep, u) && owner->unitrange(parid, unit, ep.itemdelimiter,
-                                                  u, whole, start, end, len);
+  return unitnumber(p, ep, u) &&
+         owner->unitrange(parid, unit, ep.itemdelimiter, u, whole, at);
 }
 
 bool DzChunk::fieldunit(DzValueHolder &ep, DzObject *obj, uint32_t parid) {
-  uint32_t start, end, len;
+  DzTextOwner::UnitPlace at;
   if (!hastext(obj))
     return false;
-  if (ownerunit(*this, ep, obj->textowner(), parid, false, start, end, len)) {
-    obj->textowner()->gettextrange(parid, start, end, ep);
+  if (ownerunit(*this, ep, obj->textowner(), parid, false, at)) {
+    obj->textowner()->gettextrange(parid, at.start, at.end, ep);
     return true;
   }
+  uint32_t start, end;
   uint64_t u;
   const DzSharedText *sh;
   if (!wordonly() || (sh = heldtext(obj->textowner(), parid)) == nullptr ||
@@ -1741,15 +1740,23 @@ bool DzChunk::setfieldunit(DzValueHolder &ep, uint16_t prep, DzObject *obj,
   uint64_t u;
   DzTextOwner *owner = obj->textowner();
   DzSlice text = ep.text.ptr != nullptr ? ep.text : DzSlice("", 0);
-  uint32_t start, end, len;
-  if (ownerunit(*this, ep, owner, parid, false, start, end, len)) {
-    // a missing unit: the general path pads the text or puts at its end
-    if (start >= len)
+  DzTextOwner::UnitPlace at;
+  if (ownerunit(*this, ep, owner, parid, false, at)) {
+    // past the last unit the text goes at the end, after the delimiters
+    // an item lacks (too many: the general path reports it)
+    if (at.pad > CHUNK_MAX_PAD)
       return false;
-    if (preprange(prep, start, end))
-      owner->settextindex(parid, start, end, text);
+    if (at.pad > 0) {
+      std::string padded(at.pad, ep.itemdelimiter);
+      padded.append(text.ptr, text.len);
+      owner->settextindex(parid, at.len, at.len,
+                          DzSlice(padded.data(), (uint32_t)padded.size()));
+    } else if (preprange(prep, at.start, at.end)) {
+      owner->settextindex(parid, at.start, at.end, text);
+    }
     return true;
   }
+  uint32_t start, end, len;
   const DzSharedText *sh;
   if (word == nullptr || prep != PR_INTO || !wordonly() ||
       (sh = heldtext(owner, parid)) == nullptr || !unitindex(word, ep, u))
@@ -2937,12 +2944,13 @@ bool DzChunk::del(DzValueHolder &ep) {
     if (!hastext(obj))
       return fail(EE_CHUNK_NOT_TEXT);
     // a char, word or item of a field, found without joining its text
-    uint32_t s, e, len;
+    DzTextOwner::UnitPlace at;
     DzTextOwner *owner = obj->textowner();
-    if (ownerunit(*this, ep, owner, parid, true, s, e, len) && s < len) {
-      owner->settextindex(parid, s, e, DzSlice("", 0));
+    if (ownerunit(*this, ep, owner, parid, true, at) && at.start < at.len) {
+      owner->settextindex(parid, at.start, at.end, DzSlice("", 0));
       return true;
     }
+    uint32_t s, e;
     DzValueHolder wh;
     wh.copycontext(ep);
     if (!getobjecttext(obj, parid, wh))

@@ -278,7 +278,7 @@ public:
   // Units by number and ranges of the text shown (text/fieldunits.cpp):
   // see objects/textowner.h. The text shown must hold no two-byte runs.
   bool unitrange(uint32_t cardid, Unit unit, char d, uint64_t u, bool whole,
-                 uint32_t &start, uint32_t &end, uint32_t &len) override;
+                 UnitPlace &at) override;
   void gettextrange(uint32_t cardid, uint32_t start, uint32_t end,
                     DzValueHolder &vh) override;
   // The last word and the last item found in the text shown by unitrange

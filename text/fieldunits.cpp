@@ -197,9 +197,10 @@ static void findword(DzField::UnitMemo &m, const ShownBytes &b, uint64_t u,
 }
 
 // [start, end) of item u + 1 under delimiter d (start the length when
-// there are fewer), found from the last item found.
-static void finditem(DzField::UnitMemo &m, const ShownBytes &b, char d,
-                     uint64_t u, uint32_t &start, uint32_t &end) {
+// there are fewer), found from the last item found; answers how many
+// delimiters the text lacks before it (as many as items are missing).
+static uint64_t finditem(DzField::UnitMemo &m, const ShownBytes &b, char d,
+                         uint64_t u, uint32_t &start, uint32_t &end) {
   uint64_t w = 0;
   uint32_t p = 0;
   if (m.haveitem && m.delimiter == d) {
@@ -230,22 +231,24 @@ static void finditem(DzField::UnitMemo &m, const ShownBytes &b, char d,
   m.itemat = p;
   if (w < u) {
     start = end = b.len;
-    return;
+    return u - w;
   }
   start = p;
   end = nextdelimiter(b, p, d);
+  return 0;
 }
 
 bool DzField::unitrange(uint32_t cardid, Unit unit, char d, uint64_t u,
-                        bool whole, uint32_t &start, uint32_t &end,
-                        uint32_t &len) {
+                        bool whole, UnitPlace &at) {
   if (!isshown(cardid))
     return false;
   DzParagraphIndex &x = shownindex();
   if (!x.plain() || x.count() == 0)
     return false;
   ShownBytes b(x);
-  len = b.len;
+  uint32_t &start = at.start, &end = at.end, len = b.len;
+  at.len = len;
+  at.pad = 0;
   if (unit == UNIT_CHAR) {
     start = u < len ? (uint32_t)u : len;
     end = u < len ? start + 1 : len;
@@ -259,7 +262,7 @@ bool DzField::unitrange(uint32_t cardid, Unit unit, char d, uint64_t u,
     m.head = paragraphs;
   }
   if (unit == UNIT_ITEM) {
-    finditem(m, b, d, u, start, end);
+    at.pad = finditem(m, b, d, u, start, end);
     if (whole && start < len) {
       if (end < len)
         end++;
