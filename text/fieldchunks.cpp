@@ -87,11 +87,12 @@ void DzField::deleterange(DzParagraph *first, DzParagraph *p, uint32_t start,
       toppara = focusedpara = p;
     // it goes, or stays shorter: to the index it is replaced either way
     gone++;
+    // alike runs meeting at the seam become one: edits that join line
+    // after line would otherwise leave a paragraph of ever more runs
     uint16_t seam = p->gettextsize();
     if (!p->join())
       kept = q;
-    else  // alike runs meeting at the seam become one, or edits that join
-          // line after line would leave a paragraph of ever more runs
+    else
       p->mergeblocksover(seam, seam);
   }
 }
@@ -677,10 +678,6 @@ bool DzField::settextatt(uint32_t cardid, uint16_t which, DzSlice value,
   uint32_t k = 0;
   bool indexed = shown && index.numberof(p, k);
   bool partial = indexed && canrelayout();
-  // the units found before the edit, kept past it where it leaves them
-  UnitMemo found;
-  if (indexed && units != nullptr)
-    found = *units;
   // and where nothing shows the layout before it is next read, they are
   // laid out then (a loop of restyles lays each paragraph out once)
   bool later = partial && canrestylelater();
