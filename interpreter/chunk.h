@@ -348,13 +348,15 @@ private:
   // Whether word k, k pure, is the chunk's only text part (worked out
   // once), as fieldword and setfieldword take it.
   bool wordonly();
-  // A word part alone of a text owner's text (a field), found next to the
-  // last word found in the text the owner keeps joined, without a copy of
-  // the whole text: read into the holder, or the holder's text put into it.
-  // False, nothing done, when the chunk or the owner is not such or the
-  // word is missing (a put: the general path puts at the end).
-  bool fieldword(DzValueHolder &ep, DzObject *obj, uint32_t parid);
-  bool setfieldword(DzValueHolder &ep, uint16_t prep, DzObject *obj,
+  // A char, word or item part alone of a text owner's text (a field),
+  // found by the owner next to the last one found (a word else next to the
+  // last word found in the text the owner keeps joined), without a copy
+  // of the whole text: read into the holder, or the holder's text put
+  // into (before, after) it. False, nothing done, when the chunk or the
+  // owner is not such or the unit is missing (a put: the general path
+  // pads the text or puts at the end).
+  bool fieldunit(DzValueHolder &ep, DzObject *obj, uint32_t parid);
+  bool setfieldunit(DzValueHolder &ep, uint16_t prep, DzObject *obj,
                     uint32_t parid);
   // put into wordsource's word, found as evalword finds it, of a variable
   // whose text may be edited in place: the text goes through the

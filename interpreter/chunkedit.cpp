@@ -1694,14 +1694,40 @@ static const DzSharedText *heldtext(DzTextOwner *owner, uint32_t parid) {
   return shared.get();
 }
 
-bool DzChunk::fieldword(DzValueHolder &ep, DzObject *obj, uint32_t parid) {
+// The one text part of a chunk that is char, word or item k of a text
+// owner's text, k pure: the unit's place as the owner finds it
+// (DzTextOwner::unitrange). False when the chunk or the owner is not such.
+static bool ownerunit(DzChunk &c, DzValueHolder &ep, DzTextOwner *owner,
+                      uint32_t parid, bool whole, DzTextOwner::UnitPlace &at) {
+  if (owner == nullptr || c.sourcekind == SRC_FUNCTION || c.cline != nullptr ||
+      c.token != nullptr ||
+      (c.word != nullptr) + (c.item != nullptr) + (c.character != nullptr) != 1)
+    return false;
+  DzChunkPart *p = c.word != nullptr   ? c.word
+                   : c.item != nullptr ? c.item
+                                       : c.character;
+  DzTextOwner::Unit unit = p == c.word   ? DzTextOwner::UNIT_WORD
+                           : p == c.item ? DzTextOwner::UNIT_ITEM
+                                         : DzTextOwner::UNIT_CHAR;
+  uint64_t u;
+  return unitnumber(p, ep, u) &&
+         owner->unitrange(parid, unit, ep.itemdelimiter, u, whole, at);
+}
+
+bool DzChunk::fieldunit(DzValueHolder &ep, DzObject *obj, uint32_t parid) {
+  DzTextOwner::UnitPlace at;
+  if (!hastext(obj))
+    return false;
+  if (ownerunit(*this, ep, obj->textowner(), parid, false, at)) {
+    obj->textowner()->gettextrange(parid, at.start, at.end, ep);
+    return true;
+  }
+  uint32_t start, end;
   uint64_t u;
   const DzSharedText *sh;
-  if (!wordonly() || !hastext(obj) ||
-      (sh = heldtext(obj->textowner(), parid)) == nullptr ||
+  if (!wordonly() || (sh = heldtext(obj->textowner(), parid)) == nullptr ||
       !unitindex(word, ep, u))
     return false;
-  uint32_t start, end;
   const char *t = sh->text.data();
   locateword(sh, SHAREDSTAMP, DzGapText(t, (uint32_t)sh->text.size()), u, start,
              end);
@@ -1709,20 +1735,38 @@ bool DzChunk::fieldword(DzValueHolder &ep, DzObject *obj, uint32_t parid) {
   return true;
 }
 
-bool DzChunk::setfieldword(DzValueHolder &ep, uint16_t prep, DzObject *obj,
+bool DzChunk::setfieldunit(DzValueHolder &ep, uint16_t prep, DzObject *obj,
                            uint32_t parid) {
   uint64_t u;
   DzTextOwner *owner = obj->textowner();
+  DzSlice text = ep.text.ptr != nullptr ? ep.text : DzSlice("", 0);
+  DzTextOwner::UnitPlace at;
+  if (ownerunit(*this, ep, owner, parid, false, at)) {
+    // past the last unit the text goes at the end, after the delimiters
+    // an item lacks (too many: the general path reports it)
+    if (at.pad > CHUNK_MAX_PAD)
+      return false;
+    if (at.pad > 0) {
+      std::string padded(at.pad, ep.itemdelimiter);
+      padded.append(text.ptr, text.len);
+      owner->settextindex(parid, at.len, at.len,
+                          DzSlice(padded.data(), (uint32_t)padded.size()));
+    } else if (preprange(prep, at.start, at.end)) {
+      owner->settextindex(parid, at.start, at.end, text);
+    }
+    return true;
+  }
+  uint32_t start, end, len;
   const DzSharedText *sh;
-  if (prep != PR_INTO || !wordonly() ||
+  if (word == nullptr || prep != PR_INTO || !wordonly() ||
       (sh = heldtext(owner, parid)) == nullptr || !unitindex(word, ep, u))
     return false;
-  uint32_t start, end, len = (uint32_t)sh->text.size();
+  len = (uint32_t)sh->text.size();
   wordtowrite(sh, SHAREDSTAMP, DzGapText(sh->text.data(), len), u, start, end);
   // a missing word: the general path puts the text at the end
   if (start >= len)
     return false;
-  DzSlice s = ep.text.ptr != nullptr ? ep.text : DzSlice("", 0);
+  DzSlice s = text;
   owner->settextindex(parid, start, end, s);
   // the owner's text as now joined, known to the memo as the old one was
   // before the edit when it is as long as the edit made it
@@ -2040,7 +2084,7 @@ bool DzChunk::evalpaths(DzValueHolder &ep) {
         return true;
       } else if (fieldtextscript(ep, obj, parid, ok)) {
         return ok;
-      } else if (word != nullptr && fieldword(ep, obj, parid)) {
+      } else if (fieldunit(ep, obj, parid)) {
         return true;
       } else if (!getobjecttext(obj, parid, ep)) {
         return false;
@@ -2787,7 +2831,7 @@ bool DzChunk::seturlrange(DzValueHolder &ep, uint16_t prep) {
 // can, else the object's text is read, changed and set.
 bool DzChunk::setobjectrange(DzValueHolder &ep, uint16_t prep, DzObject *obj,
                              uint32_t parid) {
-  if (word != nullptr && setfieldword(ep, prep, obj, parid))
+  if (setfieldunit(ep, prep, obj, parid))
     return true;
   uint32_t s = 0, e = 0;
   // a line of a field, or the place before or after its text, without
@@ -2899,11 +2943,19 @@ bool DzChunk::del(DzValueHolder &ep) {
   if (hastextparts() || sourcekind == SRC_FUNCTION) {
     if (!hastext(obj))
       return fail(EE_CHUNK_NOT_TEXT);
+    // a char, word or item of a field, found without joining its text
+    DzTextOwner::UnitPlace at;
+    DzTextOwner *owner = obj->textowner();
+    if (ownerunit(*this, ep, owner, parid, true, at) && at.start < at.len) {
+      owner->settextindex(parid, at.start, at.end, DzSlice("", 0));
+      return true;
+    }
+    uint32_t s, e;
     DzValueHolder wh;
     wh.copycontext(ep);
     if (!getobjecttext(obj, parid, wh))
       return false;
-    uint32_t s, e, oldlen = wh.text.len;
+    uint32_t oldlen = wh.text.len;
     if (sourcekind == SRC_FUNCTION) {
       if (!functionrange(*this, wh, s, e))
         return fail(EE_CHUNK_FIELD_RANGE);

@@ -47,6 +47,26 @@ public:
   // The number of lines, as counting the lines of the whole text would
   // give, found without joining the text.
   virtual uint32_t countlines(uint32_t parid) = 0;
+  // The place of a unit: [start, end) in a text of len bytes; past the
+  // last unit start and end are the length, and pad is how many
+  // delimiters a put pads the text with before an item past the last.
+  struct UnitPlace {
+    uint32_t start = 0, end = 0, len = 0;
+    uint64_t pad = 0;
+  };
+  // The place of unit u + 1 of the text (a char, a word as a word part
+  // marks it, or an item under delimiter d), found without joining the
+  // text next to the unit of that kind found last. whole: the range that
+  // deleting the unit takes (an item with the delimiter after it, or else
+  // before it; a word with the white space after it, or at the end the
+  // white space before it). False, nothing found, when the owner cannot
+  // tell the offsets that way.
+  enum Unit : int { UNIT_CHAR, UNIT_WORD, UNIT_ITEM };
+  virtual bool unitrange(uint32_t parid, Unit unit, char d, uint64_t u,
+                         bool whole, UnitPlace &at) = 0;
+  // The text of [start, end), a range unitrange found, into the holder.
+  virtual void gettextrange(uint32_t parid, uint32_t start, uint32_t end,
+                            DzValueHolder &ep) = 0;
   // Text attribute `which` of [start, end); false failed with the error
   // recorded.
   virtual bool gettextatt(uint32_t parid, uint16_t which, DzValueHolder &ep,

@@ -570,7 +570,9 @@ void DzBlock::moveindex(const char *t, int32_t delta, int32_t growth) {
     return;
   size = clamp16(size + growth);
   width = 0;
-  sethastab(t);
+  // a run that only lost bytes keeps no tab it did not have
+  if (growth > 0 || (flags & BF_HASTAB))
+    sethastab(t);
   if (flags & BF_IMAGE && size == 0)
     freeatts();
 }

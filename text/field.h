@@ -154,6 +154,8 @@ public:
       joined.reset();
     }
     linecount = 0;
+    if (units != nullptr)
+      units->drop();
   }
   // Each line as laid out, a line feed at every wrap; empty when closed.
   void getformattedtext(DzValueHolder &vh);
@@ -273,6 +275,32 @@ public:
   // takes the style of the character before it.
   void settextindex(uint32_t cardid, uint32_t start, uint32_t end,
                     DzSlice text) override;
+  // Units by number and ranges of the text shown (text/fieldunits.cpp):
+  // see objects/textowner.h. The text shown must hold no two-byte runs.
+  bool unitrange(uint32_t cardid, Unit unit, char d, uint64_t u, bool whole,
+                 UnitPlace &at) override;
+  void gettextrange(uint32_t cardid, uint32_t start, uint32_t end,
+                    DzValueHolder &vh) override;
+  // The last word and the last item found in the text shown by unitrange
+  // (each valid while the text before it stays as it was: an edit that
+  // begins at or after it keeps it), with whether a paragraph holds a
+  // double quote (which makes a word run over white space). Made on the
+  // first use; joinedchanged forgets what it holds.
+  struct UnitMemo {
+    const DzParagraph *head = nullptr;  // the shown paragraphs it holds for
+    bool haveword = false, haveitem = false;
+    uint64_t word = 0, item = 0;
+    // where white space skipped reaches word `word`; where item `item`
+    // begins, under delimiter `delimiter`
+    uint32_t wordat = 0, itemat = 0;
+    char delimiter = 0;
+    const DzParagraph *quotepara = nullptr;  // none: not known
+    bool quoted = false;
+    void drop() {
+      haveword = haveitem = false;
+      quotepara = nullptr;
+    }
+  };
   // A text attribute (textFont, textSize, textStyle, textShift, the
   // colours ...) of [start, end) of the card's text: "mixed" where the
   // range holds more than one value; false after an error.
@@ -385,6 +413,11 @@ private:
                        DzSlice text, DzParagraph *ring);
   void showedit(DzParagraph *p, uint32_t k, uint32_t added, bool partial,
                 uint32_t caret);
+  // After an edit of the text shown from offset `at` on that the index
+  // followed: the units found before it (`found`) that lie at or before
+  // `at` are known again, and whether a paragraph holds a double quote when
+  // quotes is set (no paragraph came or went, none gained a quote).
+  void keepunits(const UnitMemo &found, uint32_t at, bool quotes);
 
   // Sets the parents, opens and lays out the paragraphs shown.
   void openparagraphs();
@@ -482,6 +515,8 @@ private:
   DzControl *hscrollbar = nullptr;  // owned
   std::unique_ptr<std::string> label;
   std::shared_ptr<DzSharedText> joined;  // the shown text joined, or none
+  // The units unitrange found last (below).
+  std::unique_ptr<UnitMemo> units;
   // The shown paragraphs by number and text offset (text/paragraphindex.h).
   DzParagraphIndex index;
   // The index of the shown paragraphs, made when missing (they must be).

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "interpreter/errorlist.h"
@@ -86,8 +87,13 @@ void DzField::deleterange(DzParagraph *first, DzParagraph *p, uint32_t start,
       toppara = focusedpara = p;
     // it goes, or stays shorter: to the index it is replaced either way
     gone++;
+    // alike runs meeting at the seam become one: edits that join line
+    // after line would otherwise leave a paragraph of ever more runs
+    uint16_t seam = p->gettextsize();
     if (!p->join())
       kept = q;
+    else
+      p->mergeblocksover(seam, seam);
   }
 }
 
@@ -162,6 +168,10 @@ void DzField::replacerange(uint32_t cardid, uint32_t start, uint32_t end,
   DzParagraph *kept = nullptr;
   bool indexed = shown && index.numberof(p, k);
   bool partial = indexed && canrelayout();
+  // the units found before the edit, kept past it where it leaves them
+  UnitMemo found;
+  if (indexed && units != nullptr)
+    found = *units;
   if (partial)
     ensurelayout();  // restyled paragraphs are tallied before any goes
   joinedchanged();
@@ -186,6 +196,11 @@ void DzField::replacerange(uint32_t cardid, uint32_t start, uint32_t end,
     for (DzParagraph *q = p->next(); q != after && q != first; q = q->next())
       added++;
     index.replaced(k, gone, added);
+    if (units != nullptr)
+      keepunits(
+          found, at,
+          gone == 0 && added == 0 && ring == nullptr &&
+              (text.len == 0 || memchr(text.ptr, '"', text.len) == nullptr));
   }
   if (shown && layoutpending && scrolly == 0 && !(state & CS_KFOCUSED) &&
       Dzactivefield != this) {

@@ -700,7 +700,17 @@ bool DzParagraph::insertdirect(DzSlice slice) {
   if (len)
     memcpy(text + caret, slice.ptr, len);
   textsize = (uint16_t)(textsize + len);
-  r->moveindex(text, 0, len);
+  // the run that took the bytes has a tab when it had one or they bring
+  // one: its whole text is not read again (a two-byte run's is)
+  if (r->flags & BF_UNICODE) {
+    r->moveindex(text, 0, len);
+  } else {
+    bool tab = (r->flags & BF_HASTAB) ||
+               (len != 0 && memchr(slice.ptr, '\t', len) != nullptr);
+    r->moveindex(nullptr, 0, len);
+    if (tab)
+      r->flags |= BF_HASTAB;
+  }
   for (DzBlock *b = r->next(); b != blocks(); b = b->next())
     b->moveindex(text, len, 0);
   if (opened && single)
@@ -755,6 +765,9 @@ void DzParagraph::deletestring(uint16_t start, uint16_t end) {
   else if (focusedindex > start)
     focusedindex = start;
   startindex = endindex = anchorindex = focusedindex;
+  // the text moves first: the runs read their tab bits from it
+  memmove(text + start, text + end, textsize - end);
+  textsize = (uint16_t)(textsize - n);
   if (sb == eb)
     sb->moveindex(text, 0, -n);
   else {
@@ -772,14 +785,6 @@ void DzParagraph::deletestring(uint16_t start, uint16_t end) {
   }
   for (DzBlock *b = eb->next(); b != blocks(); b = b->next())
     b->moveindex(text, -n, 0);
-  memmove(text + start, text + end, textsize - end);
-  textsize = (uint16_t)(textsize - n);
-  // The runs' tab bits were read from the text before it moved.
-  DzBlock *b = blocks();
-  do {
-    b->setindex(text, b->index, b->size);
-    b = b->next();
-  } while (b != blocks());
   removeemptyblocks();
 }
 
