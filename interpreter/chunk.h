@@ -326,6 +326,8 @@ private:
   // for unittruth. False, nothing but the unit memo changed, when the
   // unit is not such.
   bool peekunitnumber(DzValueHolder &ep, double &a);
+  // peekunit past a walk's step down, in a frame of its own.
+  [[gnu::noinline]] bool peeknear(DzValueHolder &ep, DzSlice &s);
   // peekunit's and peekunitnumber's step of a walk down (see chunkedit.cpp).
   bool stepdown(DzValueHolder &ep, DzVariable *&v, uint32_t &start,
                 uint32_t &end);

@@ -1810,7 +1810,18 @@ bool DzChunk::peekword(DzValueHolder &ep, DzSlice &s) {
 bool DzChunk::peekunit(DzValueHolder &ep, DzSlice &s) {
   DzVariable *v;
   uint32_t start, end;
-  if (!stepdown(ep, v, start, end) && !nearbyunit<true>(ep, v, start, end))
+  if (!stepdown(ep, v, start, end))
+    return peeknear(ep, s);
+  // backword read the unit whole on one side of an open gap
+  bool cut = v->gapopen() && end > v->gapat;
+  s = DzSlice(v->cell.text.ptr + start + (cut ? v->gapsize : 0), end - start);
+  return true;
+}
+
+bool DzChunk::peeknear(DzValueHolder &ep, DzSlice &s) {
+  DzVariable *v;
+  uint32_t start, end;
+  if (!nearbyunit<true>(ep, v, start, end))
     return false;
   // a unit that the gap cuts would need a copy
   const char *q = DzGapText(*v).whole(start, end);

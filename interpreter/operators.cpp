@@ -888,6 +888,16 @@ bool DzComparison::evaltruth(DzValueHolder &ep, bool &b) {
     b = numbertruth(a);
     return true;
   }
+  // two plain variables (an insertion sort's "if w <= v"), whose numbers
+  // the general way reads first; none of the ways below has such operands
+  if (numberrefs) {
+    double r;
+    if (leftref->peeknumberhere(a) && rightref->peeknumberhere(r)) {
+      b = (truths >> (scr_comparenumbers(a, r) + 1)) & 1;
+      return true;
+    }
+    return evaltruthfull(ep, b);
+  }
   if (textplain)
     return texttruth(ep, b);
   if (leftunit != nullptr)
@@ -896,11 +906,6 @@ bool DzComparison::evaltruth(DzValueHolder &ep, bool &b) {
     return elementtruth(ep, b);
   if (leftword != nullptr)
     return wordtruth(ep, b);
-  double r;
-  if (numberrefs && leftref->peeknumberhere(a) && rightref->peeknumberhere(r)) {
-    b = (truths >> (scr_comparenumbers(a, r) + 1)) & 1;
-    return true;
-  }
   return evaltruthfull(ep, b);
 }
 
