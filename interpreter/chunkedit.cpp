@@ -1807,6 +1807,18 @@ bool DzChunk::peekword(DzValueHolder &ep, DzSlice &s) {
   return false;
 }
 
+// s = [p, p + n), with the bytes after s.len written in the same store: a
+// caller that passes s on in two registers reads len together with them,
+// and a load wider than the store that wrote len waits for it to land
+// (on every read of a unit into a variable).
+static inline void setslice(DzSlice &s, const char *p, uint32_t n) {
+  static_assert(sizeof(DzSlice) == 16 && offsetof(DzSlice, len) == 8,
+                "a pointer and a length in one word after it");
+  uint64_t w = n;
+  s.ptr = p;
+  memcpy(reinterpret_cast<char *>(&s) + offsetof(DzSlice, len), &w, sizeof w);
+}
+
 bool DzChunk::peekunit(DzValueHolder &ep, DzSlice &s) {
   DzVariable *v;
   uint32_t start, end;
@@ -1814,7 +1826,7 @@ bool DzChunk::peekunit(DzValueHolder &ep, DzSlice &s) {
     return peeknear(ep, s);
   // backword read the unit whole on one side of an open gap
   bool cut = v->gapopen() && end > v->gapat;
-  s = DzSlice(v->cell.text.ptr + start + (cut ? v->gapsize : 0), end - start);
+  setslice(s, v->cell.text.ptr + start + (cut ? v->gapsize : 0), end - start);
   return true;
 }
 
@@ -1827,7 +1839,7 @@ bool DzChunk::peeknear(DzValueHolder &ep, DzSlice &s) {
   const char *q = DzGapText(*v).whole(start, end);
   if (q == nullptr)
     return false;
-  s = DzSlice(q, end - start);
+  setslice(s, q, end - start);
   return true;
 }
 
@@ -2444,18 +2456,26 @@ bool DzChunk::setunit(DzValueHolder &ep, uint16_t prep) {
 }
 
 bool DzChunk::setunittext(DzValueHolder &ep, DzSlice s) {
+  // the unit after the one last read, in place, as long as s: its checks
+  // in a frame of their own; any other write without them
+  const DzUnitMemo &m = lastunit;
+  if (unitform > 0 && m.editable && m.after != UNKNOWN &&
+      s.len == m.after - m.end - 1)
+    return setunitnext(ep, s);
+  return setunitother(ep, s);
+}
+
+bool DzChunk::setunitnext(DzValueHolder &ep, DzSlice s) {
   // the unit after the one last read (put w into item j + 1 of v, the walk
-  // down at item j), as the general way below writes it, with its checks
-  // in one frame: j + 1 is that unit's number exactly
+  // down at item j), as setunitother writes it, with its checks in one
+  // frame: j + 1 is that unit's number exactly
   DzUnitMemo &m = lastunit;
   DzVariable *v;
   double x;
-  if (unitform > 0 && unitsource == variable && m.editable &&
-      m.after != UNKNOWN && (v = variable->target()) == m.variable &&
+  if (unitsource == variable && (v = variable->target()) == m.variable &&
       v != nullptr && m.stamp == v->stamp && m.stamp != 0 &&
       m.delimiter == (unitp == cline ? ep.linedelimiter : ep.itemdelimiter) &&
       sumnumber(unitp, x) && x == (double)(m.unit + 2) &&
-      s.len == m.after - m.end - 1 &&
       (!v->gapopen() || v->gapdelim == m.delimiter) && plaintextcell(*v) &&
       !Dzdebuggerservice->watchactive() && !shorthas(s, m.delimiter)) {
     uint64_t old = v->stamp;
