@@ -244,9 +244,6 @@ public:
   // + 1 of v") into the chunk, as put into would write it: false, with
   // nothing done, when the put is not such (set then runs as it is).
   bool setunittext(DzValueHolder &ep, DzSlice s);
-  // setunittext's write of the unit after the one last read, as long as
-  // s; setunitother when it is not such.
-  [[gnu::noinline]] bool setunitnext(DzValueHolder &ep, DzSlice s);
   // setunittext past the write of the unit after the one last read.
   [[gnu::noinline]] bool setunitother(DzValueHolder &ep, DzSlice s);
   // The number of units (lines ... chars, chunk types 57-61) of the

@@ -2456,26 +2456,18 @@ bool DzChunk::setunit(DzValueHolder &ep, uint16_t prep) {
 }
 
 bool DzChunk::setunittext(DzValueHolder &ep, DzSlice s) {
-  // the unit after the one last read, in place, as long as s: its checks
-  // in a frame of their own; any other write without them
-  const DzUnitMemo &m = lastunit;
-  if (unitform > 0 && m.editable && m.after != UNKNOWN &&
-      s.len == m.after - m.end - 1)
-    return setunitnext(ep, s);
-  return setunitother(ep, s);
-}
-
-bool DzChunk::setunitnext(DzValueHolder &ep, DzSlice s) {
   // the unit after the one last read (put w into item j + 1 of v, the walk
   // down at item j), as setunitother writes it, with its checks in one
   // frame: j + 1 is that unit's number exactly
   DzUnitMemo &m = lastunit;
   DzVariable *v;
   double x;
-  if (unitsource == variable && (v = variable->target()) == m.variable &&
+  if (unitform > 0 && unitsource == variable && m.editable &&
+      m.after != UNKNOWN && (v = variable->target()) == m.variable &&
       v != nullptr && m.stamp == v->stamp && m.stamp != 0 &&
       m.delimiter == (unitp == cline ? ep.linedelimiter : ep.itemdelimiter) &&
       sumnumber(unitp, x) && x == (double)(m.unit + 2) &&
+      s.len == m.after - m.end - 1 &&
       (!v->gapopen() || v->gapdelim == m.delimiter) && plaintextcell(*v) &&
       !Dzdebuggerservice->watchactive() && !shorthas(s, m.delimiter)) {
     uint64_t old = v->stamp;
