@@ -290,12 +290,17 @@ DzExecStatus DzPut::execunitread(DzValueHolder &ep) {
 
 DzExecStatus DzPut::execunitstore(DzValueHolder &ep) {
   // the variable's text as execpeeked finds it (peektext, bothathand)
+  // (its length read alone: a wider load than the store that wrote it, a
+  // read of a unit just before, would wait for that store to land)
   const DzVariable *w = source->target();
   if (w != nullptr && !w->gapopen() &&
-      (w->cell.state == VS_STRING || w->cell.state == VS_BOTH) &&
-      destination->setunittext(
-          ep, w->cell.text.ptr != nullptr ? w->cell.text : DzSlice("", 0)))
-    return ES_NORMAL;
+      (w->cell.state == VS_STRING || w->cell.state == VS_BOTH)) {
+    const char *p = w->cell.text.ptr;
+    uint32_t n = w->cell.text.len;
+    if (destination->setunittext(ep,
+                                 p != nullptr ? DzSlice(p, n) : DzSlice("", 0)))
+      return ES_NORMAL;
+  }
   return execathand(ep);
 }
 

@@ -244,6 +244,8 @@ public:
   // + 1 of v") into the chunk, as put into would write it: false, with
   // nothing done, when the put is not such (set then runs as it is).
   bool setunittext(DzValueHolder &ep, DzSlice s);
+  // setunittext past the write of the unit after the one last read.
+  [[gnu::noinline]] bool setunitother(DzValueHolder &ep, DzSlice s);
   // The number of units (lines ... chars, chunk types 57-61) of the
   // chunk's text, or of objects of a type within its object, as a number
   // in the holder. owner is the layer (42 background, 43 card, 0 both).
@@ -324,6 +326,8 @@ private:
   // for unittruth. False, nothing but the unit memo changed, when the
   // unit is not such.
   bool peekunitnumber(DzValueHolder &ep, double &a);
+  // peekunit past a walk's step down, in a frame of its own.
+  [[gnu::noinline]] bool peeknear(DzValueHolder &ep, DzSlice &s);
   // peekunit's and peekunitnumber's step of a walk down (see chunkedit.cpp).
   bool stepdown(DzValueHolder &ep, DzVariable *&v, uint32_t &start,
                 uint32_t &end);

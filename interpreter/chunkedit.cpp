@@ -1851,16 +1851,39 @@ bool DzChunk::peekword(DzValueHolder &ep, DzSlice &s) {
   return false;
 }
 
+// s = [p, p + n), with the bytes after s.len written in the same store: a
+// caller that passes s on in two registers reads len together with them,
+// and a load wider than the store that wrote len waits for it to land
+// (on every read of a unit into a variable).
+static inline void setslice(DzSlice &s, const char *p, uint32_t n) {
+  static_assert(sizeof(DzSlice) == 16 && offsetof(DzSlice, len) == 8,
+                "a pointer and a length in one word after it");
+  uint64_t w = n;
+  s.ptr = p;
+  memcpy(reinterpret_cast<char *>(&s) + offsetof(DzSlice, len), &w, sizeof w);
+}
+
 bool DzChunk::peekunit(DzValueHolder &ep, DzSlice &s) {
   DzVariable *v;
   uint32_t start, end;
-  if (!stepdown(ep, v, start, end) && !nearbyunit<true>(ep, v, start, end))
+  if (!stepdown(ep, v, start, end))
+    return peeknear(ep, s);
+  // backword read the unit whole on one side of an open gap
+  bool cut = v->gapopen() && end > v->gapat;
+  setslice(s, v->cell.text.ptr + start + (cut ? v->gapsize : 0), end - start);
+  return true;
+}
+
+bool DzChunk::peeknear(DzValueHolder &ep, DzSlice &s) {
+  DzVariable *v;
+  uint32_t start, end;
+  if (!nearbyunit<true>(ep, v, start, end))
     return false;
   // a unit that the gap cuts would need a copy
   const char *q = DzGapText(*v).whole(start, end);
   if (q == nullptr)
     return false;
-  s = DzSlice(q, end - start);
+  setslice(s, q, end - start);
   return true;
 }
 
@@ -2452,7 +2475,56 @@ bool DzChunk::setunit(DzValueHolder &ep, uint16_t prep) {
   return setunittext(ep, ep.text.ptr != nullptr ? ep.text : DzSlice("", 0));
 }
 
+// Whether the short text s (up to 16 bytes) holds the byte d, read a word
+// or two at a time where memchr would be a call.
+[[gnu::always_inline]] static inline bool shorthas(DzSlice s, char d) {
+  const uint64_t ones = 0x0101010101010101ull, low = ones * 0x7f;
+  auto has = [&](uint64_t w) {
+    w ^= ones * (unsigned char)d;
+    return (~(((w & low) + low) | w) & (ones << 7)) != 0;
+  };
+  uint32_t n = s.len;
+  if (n >= 8 && n <= 16) {
+    uint64_t a, b;
+    memcpy(&a, s.ptr, 8);
+    memcpy(&b, s.ptr + n - 8, 8);
+    return has(a) || has(b);
+  }
+  if (n >= 4 && n < 8) {
+    uint32_t a, b;
+    memcpy(&a, s.ptr, 4);
+    memcpy(&b, s.ptr + n - 4, 4);
+    return has(a | (uint64_t)b << 32);
+  }
+  return n != 0 && memchr(s.ptr, d, n) != nullptr;
+}
+
 bool DzChunk::setunittext(DzValueHolder &ep, DzSlice s) {
+  // the unit after the one last read (put w into item j + 1 of v, the walk
+  // down at item j), as setunitother writes it, with its checks in one
+  // frame: j + 1 is that unit's number exactly
+  DzUnitMemo &m = lastunit;
+  DzVariable *v;
+  double x;
+  if (unitform > 0 && unitsource == variable && m.editable &&
+      m.after != UNKNOWN && (v = variable->target()) == m.variable &&
+      v != nullptr && m.stamp == v->stamp && m.stamp != 0 &&
+      m.delimiter == (unitp == cline ? ep.linedelimiter : ep.itemdelimiter) &&
+      sumnumber(unitp, x) && x == (double)(m.unit + 2) &&
+      s.len == m.after - m.end - 1 &&
+      (!v->gapopen() || v->gapdelim == m.delimiter) && plaintextcell(*v) &&
+      !Dzdebuggerservice->watchactive() && !shorthas(s, m.delimiter)) {
+    uint64_t old = v->stamp;
+    v->overwrite(m.end + 1, s);
+    DzTextIndex::overwritten(v, old, m.end + 1, v->stamp, v->cell.text.ptr,
+                             m.delimiter);
+    m.stamp = v->stamp;
+    return true;
+  }
+  return setunitother(ep, s);
+}
+
+bool DzChunk::setunitother(DzValueHolder &ep, DzSlice s) {
   DzChunkPart *p;
   if ((p = unitread()) == nullptr || unitsource != variable)
     return false;
@@ -2475,7 +2547,7 @@ bool DzChunk::setunittext(DzValueHolder &ep, DzSlice s) {
   } else if (!memolocate(*v, d, u, start, end)) {
     return false;
   }
-  if (s.len != end - start || memchr(s.ptr, d, s.len) != nullptr)
+  if (s.len != end - start || shorthas(s, d))
     return false;
   uint64_t old = v->stamp;
   v->overwrite(start, s);

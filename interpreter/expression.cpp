@@ -515,7 +515,16 @@ bool scr_compareathand(DzExpression *left, DzExpression *right,
   DzVariable *rv = rightref != nullptr ? rightref->target() : right->getvar();
   if (!valueathand(right, rv, rt, rnumber, b) || !left->peektext(ep, lt))
     return false;
-  return comparewith(lt, right, rt, rnumber, b, ep, order);
+  comparewith(lt, right, rt, rnumber, b, ep, order);
+  // a plain variable on the left keeps its number as the right one does
+  // ("if v >= w" in a loop): the text it has read is the variable's own
+  double a;
+  DzVariable *lv;
+  if (scr_plaindigits(lt, a) && (lv = left->getvar()) != nullptr &&
+      lv->cell.state == VS_STRING && lt.ptr == lv->cell.text.ptr &&
+      lt.len == lv->cell.text.len)
+    keepnumber(left, lt, a);
+  return true;
 }
 
 bool scr_comparetextathand(DzSlice lt, DzExpression *right, DzValueHolder &ep,

@@ -289,7 +289,13 @@ inline int scr_comparenumbers(double a, double b) {
   double fa = std::fabs(a), fb = std::fabs(b);
   double m = fa < fb ? fa : fb;
   double d = std::fabs(a - b);
-  bool equal = m < EPSILON ? d < EPSILON : d / m < EPSILON;
+  // d / m < EPSILON, without the division (slow) where a product settles
+  // it: twice the tolerance apart is unequal, half of it equal, whatever
+  // the rounding of either side (NaN and overflow fall through)
+  bool equal = m < EPSILON               ? d < EPSILON
+               : d > m * (2 * EPSILON)   ? false
+               : d < m * (0.5 * EPSILON) ? true
+                                         : d / m < EPSILON;
   // NaN never arises from script numbers; treat unordered as unequal.
   return equal ? 0 : (a < b ? -1 : 1);
 }

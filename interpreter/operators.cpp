@@ -791,7 +791,7 @@ void DzComparison::learnconstant() {
   leftref = dynamic_cast<DzVariableRef *>(left);
   if (leftref != nullptr && leftref->index != nullptr)
     leftref = nullptr;
-  textplain = righttextfixed && leftref != nullptr;
+  bool textplain = righttextfixed && leftref != nullptr;
   rightref = dynamic_cast<DzVariableRef *>(right);
   if (rightref != nullptr && rightref->index != nullptr)
     rightref = nullptr;
@@ -812,9 +812,19 @@ void DzComparison::learnconstant() {
     leftelement = nullptr;
   // the general way's compare reads these two numbers first (peeknumber)
   // when no constant, fixed text or node comes before it
-  numberrefs = rightconstant == 0 && !righttextfixed && leftref != nullptr &&
-               leftway != DzArithmetic::OPERAND_NODE && rightref != nullptr &&
-               typeid(*right) == typeid(DzVariableRef);
+  bool numberrefs = rightconstant == 0 && !righttextfixed &&
+                    leftref != nullptr &&
+                    leftway != DzArithmetic::OPERAND_NODE &&
+                    rightref != nullptr &&
+                    typeid(*right) == typeid(DzVariableRef);
+  // the ways exclude each other: a fixed text on the right or not, a left
+  // operand of one kind each
+  fastway = textplain                ? WAY_TEXT
+            : leftunit != nullptr    ? WAY_UNIT
+            : leftelement != nullptr ? WAY_ELEMENT
+            : numberrefs             ? WAY_NUMBERS
+            : leftword != nullptr    ? WAY_WORD
+                                     : WAY_FULL;
 }
 
 inline bool DzComparison::textorder(DzSlice l, DzValueHolder &ep, int &order) {
@@ -888,19 +898,27 @@ bool DzComparison::evaltruth(DzValueHolder &ep, bool &b) {
     b = numbertruth(a);
     return true;
   }
-  if (textplain)
+  // one test of a byte for each way before the one learnt, in the order
+  // the ways had as tests of their own
+  uint8_t way = fastway;
+  if (way == WAY_TEXT)
     return texttruth(ep, b);
-  if (leftunit != nullptr)
+  if (way == WAY_UNIT)
     return leftunit->unittruth(*this, ep, b);
-  if (leftelement != nullptr)
+  if (way == WAY_ELEMENT)
     return elementtruth(ep, b);
-  if (leftword != nullptr)
-    return wordtruth(ep, b);
-  double r;
-  if (numberrefs && leftref->peeknumberhere(a) && rightref->peeknumberhere(r)) {
-    b = (truths >> (scr_comparenumbers(a, r) + 1)) & 1;
-    return true;
+  if (way == WAY_NUMBERS) {
+    // two plain variables (an insertion sort's "if w <= v"): two numbers
+    // compare as the general way's compare reads them first
+    double r;
+    if (leftref->peeknumberhere(a) && rightref->peeknumberhere(r)) {
+      b = (truths >> (scr_comparenumbers(a, r) + 1)) & 1;
+      return true;
+    }
+    return evaltruthfull(ep, b);
   }
+  if (way == WAY_WORD)
+    return wordtruth(ep, b);
   return evaltruthfull(ep, b);
 }
 

@@ -262,9 +262,19 @@ private:
   bool righttextfixed = false;
   DzSlice righttext;
   DzVariableRef *leftref = nullptr;
-  // Whether leftref against a right text that is fixed: read by
-  // texttruth, before the general way.
-  bool textplain = false;
+  // The way evaltruth takes past a constant, learnt with it: texttruth
+  // (leftref against a right text that is fixed), unittruth (leftunit),
+  // elementtruth, two plain variables' numbers, wordtruth,
+  // or evaltruthfull.
+  enum : uint8_t {
+    WAY_FULL,
+    WAY_TEXT,
+    WAY_UNIT,
+    WAY_ELEMENT,
+    WAY_NUMBERS,
+    WAY_WORD
+  };
+  uint8_t fastway = WAY_FULL;
   [[gnu::noinline]] bool texttruth(DzValueHolder &ep, bool &b);
   // The right operand when it is a plain variable's reference.
   DzVariableRef *rightref = nullptr;
@@ -285,10 +295,9 @@ private:
   // text: its number read and compared as the general way would, without
   // its look for texts at hand, which an element never has.
   DzVariableRef *leftelement = nullptr;
-  // Whether both operands are plain variables' references read at hand
-  // (an insertion sort's "if w <= v"): two numbers there compare as the
+  // Both operands plain variables' references read at hand (an insertion
+  // sort's "if w <= v", WAY_NUMBERS): two numbers there compare as the
   // general way's compare would compare them, before its other looks.
-  bool numberrefs = false;
   [[gnu::noinline]] bool elementtruth(DzValueHolder &ep, bool &b);
   // The operator's answer for each order, bit 0 for less, 1 for equal and
   // 2 for greater: one shift where a switch would branch.
