@@ -365,10 +365,12 @@ private:
   // through the holder. False, with nothing but the memo changed, when
   // the put is not such.
   bool setwordfrom(DzChunk &from, DzValueHolder &ep);
-  // setword's and setwordfrom's put of s (which does not lie in v's
-  // buffer) into the word of v; false, with nothing done, when v may not
-  // be edited in place or the word is missing.
-  bool putword(DzVariable &v, DzValueHolder &ep, DzSlice s);
+  // setword's and setwordfrom's put of s (which may lie in v's buffer
+  // when it is short) into the word of v; plain: s is known to be one
+  // plain word (no white space, no double quote) or none. False, with
+  // nothing done, when v may not be edited in place or the word is
+  // missing.
+  bool putword(DzVariable &v, DzValueHolder &ep, DzSlice s, bool plain);
   // The variable and [start, end) of the unit unitread names, found next
   // to the unit last found in its text; false when it is not that near.
   // wordhere: a short step back read in the caller's own frame (a walk

@@ -1258,6 +1258,31 @@ static bool memoknows(const DzWordMemo &m, const void *text, uint64_t stamp) {
          (m.shared == nullptr || !m.shared->stale);
 }
 
+// The walk down's step back in a text without a double quote (m.quotes
+// false): the memo holds word u + 2, which begins before the text's end,
+// and moves to word u + 1, found by scanning back from it (the place past
+// it and where that word ends known on the way). False, nothing changed,
+// when no word lies before.
+static inline bool stepback(DzWordMemo &m, const DzGapBytes &at, uint64_t u) {
+  uint32_t p = m.at;
+  while (p > 0 && util_is_word_space(at(p - 1)))
+    p--;
+  if (p == 0)
+    return false;
+  uint32_t end = p;
+  p = wordstartbefore(at, p);
+  if (m.farat == UNKNOWN || m.word > m.farword) {
+    m.farword = m.word;
+    m.farat = m.at;
+  }
+  m.afterend = m.end;
+  m.after = m.at;
+  m.word = u;
+  m.at = p;
+  m.end = end;
+  return true;
+}
+
 // The place of a walk over the text's words past u words: white space
 // skipped, then u times a word and the white space after it, stopping at
 // the end (as marking a word part over the whole text does). Found from
@@ -1290,25 +1315,8 @@ static uint32_t wordplace(const void *text, uint64_t stamp, const DzGapText &t,
     return m.at;
   // the walk down's step back, the way the general one below takes it
   // when no mark is nearer
-  if (u + 1 == m.word && !m.quotes && m.at < t.len) {
-    uint32_t p = m.at, end;
-    while (p > 0 && util_is_word_space(at(p - 1)))
-      p--;
-    end = p;
-    if (p > 0) {
-      p = wordstartbefore(at, p);
-      if (m.farat == UNKNOWN || m.word > m.farword) {
-        m.farword = m.word;
-        m.farat = m.at;
-      }
-      m.afterend = m.end;
-      m.after = m.at;
-      m.word = u;
-      m.at = p;
-      m.end = end;
-      return p;
-    }
-  }
+  if (u + 1 == m.word && !m.quotes && m.at < t.len && stepback(m, at, u))
+    return m.at;
   uint32_t after = UNKNOWN, end = UNKNOWN;
   // one step back: the word the memo held is the one past u
   uint32_t afterend = u + 1 == m.word ? m.end : UNKNOWN;
@@ -1391,6 +1399,27 @@ static void locateword(const void *text, uint64_t stamp, const DzGapText &t,
   if (m.end == UNKNOWN)
     m.end = wordtail(t, start);
   end = m.end;
+}
+
+// [start, end) of word u + 1 of a variable's text where the memo holds
+// that word, or the word after it (the walk down's step back), as
+// locateword finds it, with no walk: the common read of a loop over a
+// text's words, inline. False, nothing changed, otherwise.
+[[gnu::always_inline]] static inline bool
+memoword(const DzVariable &v, uint64_t u, uint32_t &start, uint32_t &end) {
+  DzWordMemo &m = lastword;
+  if (m.text != &v || m.stamp != v.stamp || m.stamp == 0)
+    return false;
+  if (u == m.word) {
+    if (m.end == UNKNOWN)
+      return false;
+  } else if (u + 1 != m.word || m.quotes || m.at >= v.cell.text.len ||
+             !stepback(m, DzGapBytes(DzGapText(v)), u)) {
+    return false;
+  }
+  start = m.at;
+  end = m.end;
+  return true;
 }
 
 // [start, end) of word u + 1 of a text as locateword finds it, to be
@@ -1750,7 +1779,8 @@ bool DzChunk::nearbyword(DzValueHolder &ep, DzVariable *&v, uint32_t &start,
       (v->cell.state != VS_STRING && v->cell.state != VS_BOTH) ||
       !unitindex(word, ep, u))
     return false;
-  locateword(v, v->stamp, DzGapText(*v), u, start, end);
+  if (!memoword(*v, u, start, end))
+    locateword(v, v->stamp, DzGapText(*v), u, start, end);
   return true;
 }
 
@@ -2443,51 +2473,51 @@ bool DzChunk::setunittext(DzValueHolder &ep, DzSlice s) {
   return true;
 }
 
+// The longest word a word put copies out of the variable's own text on
+// the stack.
+enum : uint32_t { WORDCOPY = 64 };
+
+// Whether s lies in the variable's text buffer.
+static bool inbufferof(const DzVariable &v, DzSlice s) {
+  const DzValueCell &cell = v.cell;
+  return cell.buffer != nullptr && s.ptr + s.len > cell.buffer &&
+         s.ptr < cell.buffer + cell.capacity;
+}
+
 bool DzChunk::setword(DzValueHolder &ep, uint16_t prep) {
   DzVariable *v;
   if (prep != PR_INTO || (ep.state != VS_STRING && ep.state != VS_BOTH) ||
       (v = wordsource()) == nullptr || unitsource != variable)
     return false;
-  // the new text may be a word of this very variable: copied first, as the
-  // edit moves the bytes around it (a short one without the heap)
-  const DzValueCell &cell = v->cell;
+  // the new text may be a word of this very variable: a long one is
+  // copied first (putword copies a short one when the edit moves it)
   DzSlice s = ep.text.ptr != nullptr ? ep.text : DzSlice("", 0);
-  char copy[64];
-  if (cell.buffer != nullptr && s.ptr + s.len > cell.buffer &&
-      s.ptr < cell.buffer + cell.capacity) {
-    if (s.len <= sizeof copy) {
-      memcpy(copy, s.ptr, s.len);
-      s.ptr = copy;
-    } else {
-      ep.ownstring();
-      s = ep.text;
-    }
+  if (s.len > WORDCOPY && inbufferof(*v, s)) {
+    ep.ownstring();
+    s = ep.text;
   }
-  return putword(*v, ep, s);
+  return putword(*v, ep, s, false);
 }
 
 bool DzChunk::setwordfrom(DzChunk &from, DzValueHolder &ep) {
+  // from names the variable this chunk names (learnmove's move 4)
   DzVariable *v;
   uint32_t fs, fe;
-  char copy[64];
-  if (!from.nearbyword(ep, v, fs, fe) || fe - fs > sizeof copy ||
-      wordsource() != v)
+  if (!from.nearbyword(ep, v, fs, fe) || fe - fs > WORDCOPY)
     return false;
-  // the word read, out of the text the put moves
+  // the word read, where it lies; in a text without a double quote it is
+  // one plain word (or none, past the last one)
   const char *q = DzGapText(*v).whole(fs, fe);
-  if (q == nullptr)
-    return false;
-  memcpy(copy, q, fe - fs);
-  return putword(*v, ep, DzSlice(copy, fe - fs));
+  return q != nullptr && putword(*v, ep, DzSlice(q, fe - fs), !lastword.quotes);
 }
 
 // putword of a word as long as the one it replaces, neither beginning
-// with a double quote, s one word: the text is written where the word
-// lies, and every word stays where it was (the memo with them), when
-// neither holds the line delimiter or the gap's. False, nothing done,
-// otherwise.
+// with a double quote, s one word (plain: known to be one plain word, or
+// none): the text is written where the word lies, and every word stays
+// where it was (the memo with them), when neither holds the line
+// delimiter or the gap's. False, nothing done, otherwise.
 static bool overwriteword(DzVariable &v, DzValueHolder &ep, uint32_t start,
-                          DzSlice s) {
+                          DzSlice s, bool plain) {
   const char *q = DzGapText(v).whole(start, start + s.len);
   char d = ep.linedelimiter, g = v.gapopen() ? v.gapdelim : d;
   if (q == nullptr || s.len == 0)
@@ -2497,7 +2527,7 @@ static bool overwriteword(DzVariable &v, DzValueHolder &ep, uint32_t start,
   // (a line feed) are in no such word: the word replaced, unquoted, has
   // none, and s then needs no look beyond its own.
   if (util_is_word_space(d) && util_is_word_space(g)) {
-    if (!plainword(s))
+    if (!plain && !plainword(s))
       return false;
   } else {
     for (uint32_t i = 0; i < s.len; i++) {
@@ -2518,27 +2548,44 @@ static bool overwriteword(DzVariable &v, DzValueHolder &ep, uint32_t start,
   return true;
 }
 
-bool DzChunk::putword(DzVariable &v, DzValueHolder &ep, DzSlice s) {
+bool DzChunk::putword(DzVariable &v, DzValueHolder &ep, DzSlice s, bool plain) {
   DzWordMemo &m = lastword;
   // a put that found the variable fit under the memo's stamp is taken at
   // its word for what only a write could change (as unitwritable)
   bool fit = (m.editable && m.text == &v && m.stamp == v.stamp
                   ? plaintextcell(v) && !Dzdebuggerservice->watchactive()
-                  : editablevariable(variable, s) == &v) &&
+                  // s may lie in v's buffer: copied below where needed
+                  : editablevariable(variable, DzSlice(nullptr, 0)) == &v) &&
              v.cell.text.len != v.getname().len;
   uint64_t u;
   if (!fit || !unitindex(word, ep, u))
     return false;
   uint32_t start, end;
   DzGapText t(v);
-  wordtowrite(&v, v.stamp, t, u, start, end);
+  // the word past the memo's (put word j of v into word j + 1 of v) at
+  // hand, else as wordtowrite finds it
+  if (u == m.word + 1 && m.after != UNKNOWN && m.afterend != UNKNOWN &&
+      m.text == &v && m.stamp == v.stamp) {
+    start = m.after;
+    end = m.afterend;
+  } else {
+    wordtowrite(&v, v.stamp, t, u, start, end);
+  }
   // a missing word: the general path puts the text at the end
   if (start >= v.cell.text.len)
     return false;
   bool quoted = DzGapBytes(t)(start) == '"';
-  char d = v.gapopen() ? v.gapdelim : ep.linedelimiter;
-  if (!quoted && s.len == end - start && overwriteword(v, ep, start, s))
+  if (!quoted && s.len == end - start && overwriteword(v, ep, start, s, plain))
     return true;
+  // the gap takes s from outside the buffer
+  char copy[WORDCOPY];
+  if (inbufferof(v, s)) {
+    if (s.len > sizeof copy)
+      return false;
+    memcpy(copy, s.ptr, s.len);
+    s.ptr = copy;
+  }
+  char d = v.gapopen() ? v.gapdelim : ep.linedelimiter;
   uint64_t units = v.gapopen() ? 0 : unitsbefore(v, d, start);
   uint64_t old = v.stamp;
   v.gapedit(start, end, s, d, units);
