@@ -367,7 +367,7 @@ private:
   bool setwordfrom(DzChunk &from, DzValueHolder &ep);
   // setword's and setwordfrom's put of s (which may lie in v's buffer
   // when it is short) into the word of v; plain: s is known to be one
-  // plain word (no white space, no double quote) or none. False, with
+  // plain word (no white space, no double quote, not empty). False, with
   // nothing done, when v may not be edited in place or the word is
   // missing.
   bool putword(DzVariable &v, DzValueHolder &ep, DzSlice s, bool plain);

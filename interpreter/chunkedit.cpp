@@ -1450,15 +1450,14 @@ static bool plainword(DzSlice s) {
 // [first, end), replaced by s, and is now known as newtext and newstamp:
 // what the memo knew before first is kept, and word u + 1 begins there
 // still when s begins a word. When neither that word nor s begins with a
-// double quote and s is one word, every word after it stays one, moved
-// by as many bytes as the edit added.
+// double quote and s is one word (plain: plainword(s)), every word after
+// it stays one, moved by as many bytes as the edit added.
 static void wordedited(const void *text, uint64_t stamp, const void *newtext,
                        uint64_t newstamp, uint64_t u, uint32_t first,
-                       uint32_t end, bool quoted, DzSlice s) {
+                       uint32_t end, bool quoted, DzSlice s, bool plain) {
   DzWordMemo &m = lastword;
   if (m.text != text || m.stamp != stamp || m.stamp == 0)
     return;
-  bool plain = plainword(s);
   if (m.farat != UNKNOWN && m.farat > first) {
     if (!quoted && plain)
       m.farat = m.farat - (end - first) + s.len;
@@ -1760,7 +1759,7 @@ bool DzChunk::setfieldword(DzValueHolder &ep, uint16_t prep, DzObject *obj,
   if (now != nullptr && now.get() != sh &&
       now->text.size() == (size_t)len - (end - start) + s.len) {
     wordedited(sh, SHAREDSTAMP, now.get(), SHAREDSTAMP, u, start, end,
-               sh->text[start] == '"', s);
+               sh->text[start] == '"', s, ::plainword(s));
     if (m.text == now.get())
       m.shared = now;
   }
@@ -2506,15 +2505,16 @@ bool DzChunk::setwordfrom(DzChunk &from, DzValueHolder &ep) {
   if (!from.nearbyword(ep, v, fs, fe) || fe - fs > WORDCOPY)
     return false;
   // the word read, where it lies; in a text without a double quote it is
-  // one plain word (or none, past the last one)
+  // one plain word (none past the last one)
   const char *q = DzGapText(*v).whole(fs, fe);
-  return q != nullptr && putword(*v, ep, DzSlice(q, fe - fs), !lastword.quotes);
+  return q != nullptr &&
+         putword(*v, ep, DzSlice(q, fe - fs), !lastword.quotes && fe > fs);
 }
 
 // putword of a word as long as the one it replaces, neither beginning
-// with a double quote, s one word (plain: known to be one plain word, or
-// none): the text is written where the word lies, and every word stays
-// where it was (the memo with them), when neither holds the line
+// with a double quote, s one word (plain: plainword(s)): the text is
+// written where the word lies, and every word stays where it was (the
+// memo with them), when neither holds the line
 // delimiter or the gap's. False, nothing done, otherwise.
 static bool overwriteword(DzVariable &v, DzValueHolder &ep, uint32_t start,
                           DzSlice s, bool plain) {
@@ -2527,7 +2527,7 @@ static bool overwriteword(DzVariable &v, DzValueHolder &ep, uint32_t start,
   // (a line feed) are in no such word: the word replaced, unquoted, has
   // none, and s then needs no look beyond its own.
   if (util_is_word_space(d) && util_is_word_space(g)) {
-    if (!plain && !plainword(s))
+    if (!plain)
       return false;
   } else {
     for (uint32_t i = 0; i < s.len; i++) {
@@ -2575,6 +2575,8 @@ bool DzChunk::putword(DzVariable &v, DzValueHolder &ep, DzSlice s, bool plain) {
   if (start >= v.cell.text.len)
     return false;
   bool quoted = DzGapBytes(t)(start) == '"';
+  // plain from here on: whether s is one plain word
+  plain = plain || ::plainword(s);
   if (!quoted && s.len == end - start && overwriteword(v, ep, start, s, plain))
     return true;
   // the gap takes s from outside the buffer
@@ -2591,7 +2593,7 @@ bool DzChunk::putword(DzVariable &v, DzValueHolder &ep, DzSlice s, bool plain) {
   v.gapedit(start, end, s, d, units);
   DzTextIndex::edited(&v, old, start, v.stamp, v.cell.text.ptr,
                       v.cell.text.len);
-  wordedited(&v, old, &v, v.stamp, u, start, end, quoted, s);
+  wordedited(&v, old, &v, v.stamp, u, start, end, quoted, s, plain);
   m.editable = m.text == &v && m.stamp == v.stamp;
   return true;
 }
