@@ -185,10 +185,7 @@ public:
   // Whether the chunk is word k of a plain variable, its only part, k
   // pure (worked out once): all that peektext reads of it is then its
   // word where it lies, peekplainword.
-  bool plainword() {
-    wordsource();
-    return wordform > 0;
-  }
+  bool plainword();
   bool peekplainword(DzValueHolder &ep, DzSlice &s) { return peekword(ep, s); }
 
   // The object the chunk names and the id of the card it was found on (0:
@@ -371,6 +368,9 @@ private:
   // nothing done, when v may not be edited in place or the word is
   // missing.
   bool putword(DzVariable &v, DzValueHolder &ep, DzSlice s, bool plain);
+  // putword into word u + 1.
+  bool putwordat(DzVariable &v, DzValueHolder &ep, uint64_t u, DzSlice s,
+                 bool plain);
   // The variable and [start, end) of the unit unitread names, found next
   // to the unit last found in its text; false when it is not that near.
   // wordhere: a short step back read in the caller's own frame (a walk
@@ -468,7 +468,7 @@ private:
   int8_t wordform = -1;      // wordsource's form, once worked out
   int8_t wordonlyform = -1;  // wordonly's answer, once worked out
   // setunitfrom's checks of the parts against movefrom's, once worked
-  // out: 1 they fit, 0 they do not
+  // out: 0 they do not fit, else the way of the move (see learnmove)
   int8_t moveform = -1;
   DzChunk *movefrom = nullptr;
   DzChunkPart *unitp = nullptr;

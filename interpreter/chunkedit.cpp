@@ -1685,12 +1685,17 @@ bool DzChunk::evalunit(DzValueHolder &ep, bool &ok) {
   return true;
 }
 
-DzVariable *DzChunk::wordsource() {
+[[gnu::always_inline]] inline DzVariable *DzChunk::wordsource() {
   if (wordform < 0) {
     unitread();  // works out unitsource
     wordform = wordonly() && unitsource != nullptr ? 1 : 0;
   }
   return wordform != 0 ? unitsource->target() : nullptr;
+}
+
+bool DzChunk::plainword() {
+  wordsource();
+  return wordform > 0;
 }
 
 bool DzChunk::wordonly() {
@@ -1771,8 +1776,10 @@ bool DzChunk::setfieldword(DzValueHolder &ep, uint16_t prep, DzObject *obj,
 // The variable and [start, end) of the word wordsource names, as
 // locateword finds it; false when the chunk is not such or k is no number
 // from 1 on.
-bool DzChunk::nearbyword(DzValueHolder &ep, DzVariable *&v, uint32_t &start,
-                         uint32_t &end) {
+[[gnu::always_inline]] inline bool DzChunk::nearbyword(DzValueHolder &ep,
+                                                       DzVariable *&v,
+                                                       uint32_t &start,
+                                                       uint32_t &end) {
   uint64_t u;
   if ((v = wordsource()) == nullptr ||
       (v->cell.state != VS_STRING && v->cell.state != VS_BOTH) ||
@@ -2499,16 +2506,32 @@ bool DzChunk::setword(DzValueHolder &ep, uint16_t prep) {
 }
 
 bool DzChunk::setwordfrom(DzChunk &from, DzValueHolder &ep) {
-  // from names the variable this chunk names (learnmove's move 4)
-  DzVariable *v;
+  // from names the variable this chunk names (learnmove's move 4 or 5)
+  DzVariable *v = unitsource->target();
+  if (v == nullptr || (v->cell.state != VS_STRING && v->cell.state != VS_BOTH))
+    return false;
+  // the two words' numbers: both read from their one variable (move 5,
+  // word j and word j + 1), else each evaluated (pure: the order is free)
+  uint64_t fu, u;
+  const DzVariable *k;
+  if (moveform == 5 && (k = word->sumvariable->target()) != nullptr &&
+      (k->cell.state == VS_NUMBER || k->cell.state == VS_BOTH)) {
+    if (!unitof(k->cell.number + from.word->sumconstant, fu) ||
+        !unitof(k->cell.number + word->sumconstant, u))
+      return false;
+  } else if (!unitindex(from.word, ep, fu) || !unitindex(word, ep, u)) {
+    return false;
+  }
   uint32_t fs, fe;
-  if (!from.nearbyword(ep, v, fs, fe) || fe - fs > WORDCOPY)
+  if (!memoword(*v, fu, fs, fe))
+    locateword(v, v->stamp, DzGapText(*v), fu, fs, fe);
+  if (fe - fs > WORDCOPY)
     return false;
   // the word read, where it lies; in a text without a double quote it is
   // one plain word (none past the last one)
   const char *q = DzGapText(*v).whole(fs, fe);
   return q != nullptr &&
-         putword(*v, ep, DzSlice(q, fe - fs), !lastword.quotes && fe > fs);
+         putwordat(*v, ep, u, DzSlice(q, fe - fs), !lastword.quotes && fe > fs);
 }
 
 // putword of a word as long as the one it replaces, neither beginning
@@ -2549,6 +2572,12 @@ static bool overwriteword(DzVariable &v, DzValueHolder &ep, uint32_t start,
 }
 
 bool DzChunk::putword(DzVariable &v, DzValueHolder &ep, DzSlice s, bool plain) {
+  uint64_t u;
+  return unitindex(word, ep, u) && putwordat(v, ep, u, s, plain);
+}
+
+bool DzChunk::putwordat(DzVariable &v, DzValueHolder &ep, uint64_t u, DzSlice s,
+                        bool plain) {
   DzWordMemo &m = lastword;
   // a put that found the variable fit under the memo's stamp is taken at
   // its word for what only a write could change (as unitwritable)
@@ -2557,8 +2586,7 @@ bool DzChunk::putword(DzVariable &v, DzValueHolder &ep, DzSlice s, bool plain) {
                   // s may lie in v's buffer: copied below where needed
                   : editablevariable(variable, DzSlice(nullptr, 0)) == &v) &&
              v.cell.text.len != v.getname().len;
-  uint64_t u;
-  if (!fit || !unitindex(word, ep, u))
+  if (!fit)
     return false;
   uint32_t start, end;
   DzGapText t(v);
@@ -2616,6 +2644,9 @@ bool DzChunk::learnmove(DzChunk &from, DzValueHolder &ep) {
       from.wordsource() != nullptr && unitsource == variable &&
       sameref(*from.unitsource, *unitsource))
     moveform = 4;
+  // 5: both words' numbers sums of one variable (word j into word j + 1)
+  if (moveform == 4 && sumpair(from.word, word))
+    moveform = 5;
   return setunitfrom(from, ep);
 }
 
@@ -2672,7 +2703,7 @@ bool DzChunk::setunitfrom(DzChunk &from, DzValueHolder &ep) {
     m.stamp = v->stamp;
     return DzTextIndex::overwritten(v, old, start, v->stamp, cell.text.ptr, d);
   }
-  if (moveform == 4)
+  if (moveform >= 4)
     return setwordfrom(from, ep);
   return moveform != 0 && setunitfromany(from, ep);
 }
