@@ -368,8 +368,8 @@ private:
   // nothing done, when v may not be edited in place or the word is
   // missing.
   bool putword(DzVariable &v, DzValueHolder &ep, DzSlice s, bool plain);
-  // putword into word u + 1.
-  bool putwordat(DzVariable &v, DzValueHolder &ep, uint64_t u, DzSlice s,
+  // putword into word x (the number as the part gives it).
+  bool putwordat(DzVariable &v, DzValueHolder &ep, double x, DzSlice s,
                  bool plain);
   // The variable and [start, end) of the unit unitread names, found next
   // to the unit last found in its text; false when it is not that near.

@@ -1401,20 +1401,30 @@ static void locateword(const void *text, uint64_t stamp, const DzGapText &t,
   end = m.end;
 }
 
-// [start, end) of word u + 1 of a variable's text where the memo holds
-// that word, or the word after it (the walk down's step back), as
-// locateword finds it, with no walk: the common read of a loop over a
-// text's words, inline. False, nothing changed, otherwise.
+// The number x of word x as the part gives it, not yet rounded (see
+// unitof); false when it is no number.
+static inline bool wordnumber(DzChunkPart *p, DzValueHolder &ep, double &x) {
+  return sumnumber(p, x) || evalpartnumber(p, ep, x);
+}
+
+// [start, end) of word x of a variable's text where the memo holds that
+// word, or the word after it (the walk down's step back), as locateword
+// finds it, with no walk: the common read of a loop over a text's words,
+// inline. x is matched against the memo's word number as it is (a whole
+// number), so that nothing waits on its rounding. False, nothing
+// changed, otherwise.
 [[gnu::always_inline]] static inline bool
-memoword(const DzVariable &v, uint64_t u, uint32_t &start, uint32_t &end) {
+memoword(const DzVariable &v, double x, uint32_t &start, uint32_t &end) {
   DzWordMemo &m = lastword;
   if (m.text != &v || m.stamp != v.stamp || m.stamp == 0)
     return false;
-  if (u == m.word) {
+  double here = (double)(m.word + 1);
+  if (x == here) {
     if (m.end == UNKNOWN)
       return false;
-  } else if (u + 1 != m.word || m.quotes || m.at >= v.cell.text.len ||
-             !stepback(m, DzGapBytes(DzGapText(v)), u)) {
+  } else if (x + 1 != here || m.word == 0 || m.quotes ||
+             m.at >= v.cell.text.len ||
+             !stepback(m, DzGapBytes(DzGapText(v)), m.word - 1)) {
     return false;
   }
   start = m.at;
@@ -1780,13 +1790,17 @@ bool DzChunk::setfieldword(DzValueHolder &ep, uint16_t prep, DzObject *obj,
                                                        DzVariable *&v,
                                                        uint32_t &start,
                                                        uint32_t &end) {
+  double x;
   uint64_t u;
   if ((v = wordsource()) == nullptr ||
       (v->cell.state != VS_STRING && v->cell.state != VS_BOTH) ||
-      !unitindex(word, ep, u))
+      !wordnumber(word, ep, x))
     return false;
-  if (!memoword(*v, u, start, end))
-    locateword(v, v->stamp, DzGapText(*v), u, start, end);
+  if (memoword(*v, x, start, end))
+    return true;
+  if (!unitof(x, u))
+    return false;
+  locateword(v, v->stamp, DzGapText(*v), u, start, end);
   return true;
 }
 
@@ -2490,58 +2504,14 @@ static bool inbufferof(const DzVariable &v, DzSlice s) {
          s.ptr < cell.buffer + cell.capacity;
 }
 
-bool DzChunk::setword(DzValueHolder &ep, uint16_t prep) {
-  DzVariable *v;
-  if (prep != PR_INTO || (ep.state != VS_STRING && ep.state != VS_BOTH) ||
-      (v = wordsource()) == nullptr || unitsource != variable)
-    return false;
-  // the new text may be a word of this very variable: a long one is
-  // copied first (putword copies a short one when the edit moves it)
-  DzSlice s = ep.text.ptr != nullptr ? ep.text : DzSlice("", 0);
-  if (s.len > WORDCOPY && inbufferof(*v, s)) {
-    ep.ownstring();
-    s = ep.text;
-  }
-  return putword(*v, ep, s, false);
-}
-
-bool DzChunk::setwordfrom(DzChunk &from, DzValueHolder &ep) {
-  // from names the variable this chunk names (learnmove's move 4 or 5)
-  DzVariable *v = unitsource->target();
-  if (v == nullptr || (v->cell.state != VS_STRING && v->cell.state != VS_BOTH))
-    return false;
-  // the two words' numbers: both read from their one variable (move 5,
-  // word j and word j + 1), else each evaluated (pure: the order is free)
-  uint64_t fu, u;
-  const DzVariable *k;
-  if (moveform == 5 && (k = word->sumvariable->target()) != nullptr &&
-      (k->cell.state == VS_NUMBER || k->cell.state == VS_BOTH)) {
-    if (!unitof(k->cell.number + from.word->sumconstant, fu) ||
-        !unitof(k->cell.number + word->sumconstant, u))
-      return false;
-  } else if (!unitindex(from.word, ep, fu) || !unitindex(word, ep, u)) {
-    return false;
-  }
-  uint32_t fs, fe;
-  if (!memoword(*v, fu, fs, fe))
-    locateword(v, v->stamp, DzGapText(*v), fu, fs, fe);
-  if (fe - fs > WORDCOPY)
-    return false;
-  // the word read, where it lies; in a text without a double quote it is
-  // one plain word (none past the last one)
-  const char *q = DzGapText(*v).whole(fs, fe);
-  return q != nullptr &&
-         putwordat(*v, ep, u, DzSlice(q, fe - fs), !lastword.quotes && fe > fs);
-}
-
 // putword of a word as long as the one it replaces, neither beginning
 // with a double quote, s one word (plain: plainword(s)): the text is
 // written where the word lies, and every word stays where it was (the
 // memo with them), when neither holds the line
 // delimiter or the gap's. False, nothing done, otherwise.
-static bool overwriteword(DzVariable &v, DzValueHolder &ep, uint32_t start,
-                          DzSlice s, bool plain) {
-  const char *q = DzGapText(v).whole(start, start + s.len);
+static bool overwriteword(DzVariable &v, DzValueHolder &ep, const DzGapText &t,
+                          uint32_t start, DzSlice s, bool plain) {
+  const char *q = t.whole(start, start + s.len);
   char d = ep.linedelimiter, g = v.gapopen() ? v.gapdelim : d;
   if (q == nullptr || s.len == 0)
     return false;
@@ -2571,42 +2541,13 @@ static bool overwriteword(DzVariable &v, DzValueHolder &ep, uint32_t start,
   return true;
 }
 
-bool DzChunk::putword(DzVariable &v, DzValueHolder &ep, DzSlice s, bool plain) {
-  uint64_t u;
-  return unitindex(word, ep, u) && putwordat(v, ep, u, s, plain);
-}
-
-bool DzChunk::putwordat(DzVariable &v, DzValueHolder &ep, uint64_t u, DzSlice s,
-                        bool plain) {
-  DzWordMemo &m = lastword;
-  // a put that found the variable fit under the memo's stamp is taken at
-  // its word for what only a write could change (as unitwritable)
-  bool fit = (m.editable && m.text == &v && m.stamp == v.stamp
-                  ? plaintextcell(v) && !Dzdebuggerservice->watchactive()
-                  // s may lie in v's buffer: copied below where needed
-                  : editablevariable(variable, DzSlice(nullptr, 0)) == &v) &&
-             v.cell.text.len != v.getname().len;
-  if (!fit)
-    return false;
-  uint32_t start, end;
-  DzGapText t(v);
-  // the word past the memo's (put word j of v into word j + 1 of v) at
-  // hand, else as wordtowrite finds it
-  if (u == m.word + 1 && m.after != UNKNOWN && m.afterend != UNKNOWN &&
-      m.text == &v && m.stamp == v.stamp) {
-    start = m.after;
-    end = m.afterend;
-  } else {
-    wordtowrite(&v, v.stamp, t, u, start, end);
-  }
-  // a missing word: the general path puts the text at the end
-  if (start >= v.cell.text.len)
-    return false;
-  bool quoted = DzGapBytes(t)(start) == '"';
-  // plain from here on: whether s is one plain word
-  plain = plain || ::plainword(s);
-  if (!quoted && s.len == end - start && overwriteword(v, ep, start, s, plain))
-    return true;
+// putwordat's edit of word u + 1, [start, end), through the gap (see
+// putwordat: quoted, the word begins with a double quote; plain,
+// plainword(s)). False, nothing done, when s lies in the variable's buffer
+// and is too long to copy on the stack.
+[[gnu::noinline]] static bool gapword(DzVariable &v, DzValueHolder &ep,
+                                      uint64_t u, uint32_t start, uint32_t end,
+                                      bool quoted, DzSlice s, bool plain) {
   // the gap takes s from outside the buffer
   char copy[WORDCOPY];
   if (inbufferof(v, s)) {
@@ -2622,8 +2563,103 @@ bool DzChunk::putwordat(DzVariable &v, DzValueHolder &ep, uint64_t u, DzSlice s,
   DzTextIndex::edited(&v, old, start, v.stamp, v.cell.text.ptr,
                       v.cell.text.len);
   wordedited(&v, old, &v, v.stamp, u, start, end, quoted, s, plain);
+  DzWordMemo &m = lastword;
   m.editable = m.text == &v && m.stamp == v.stamp;
   return true;
+}
+
+[[gnu::always_inline]] inline bool DzChunk::putwordat(DzVariable &v,
+                                                      DzValueHolder &ep,
+                                                      double x, DzSlice s,
+                                                      bool plain) {
+  DzWordMemo &m = lastword;
+  bool known = m.text == &v && m.stamp == v.stamp;
+  // a put that found the variable fit under the memo's stamp is taken at
+  // its word for what only a write could change (as unitwritable)
+  bool fit = (known && m.editable
+                  ? plaintextcell(v) && !Dzdebuggerservice->watchactive()
+                  // s may lie in v's buffer: copied where needed
+                  : editablevariable(variable, DzSlice(nullptr, 0)) == &v) &&
+             v.cell.text.len != v.getname().len;
+  if (!fit)
+    return false;
+  uint32_t start, end;
+  uint64_t u;
+  DzGapText t(v);
+  // the word past the memo's (put word j of v into word j + 1 of v) at
+  // hand, x matched as memoword matches it; else as wordtowrite finds it
+  if (known && x == (double)(m.word + 2) && m.after != UNKNOWN &&
+      m.afterend != UNKNOWN) {
+    u = m.word + 1;
+    start = m.after;
+    end = m.afterend;
+  } else {
+    if (!unitof(x, u))
+      return false;
+    wordtowrite(&v, v.stamp, t, u, start, end);
+  }
+  // a missing word: the general path puts the text at the end
+  if (start >= t.len)
+    return false;
+  bool quoted = DzGapBytes(t)(start) == '"';
+  // plain from here on: whether s is one plain word
+  plain = plain || ::plainword(s);
+  if (!quoted && s.len == end - start &&
+      overwriteword(v, ep, t, start, s, plain))
+    return true;
+  return gapword(v, ep, u, start, end, quoted, s, plain);
+}
+
+bool DzChunk::putword(DzVariable &v, DzValueHolder &ep, DzSlice s, bool plain) {
+  double x;
+  return wordnumber(word, ep, x) && putwordat(v, ep, x, s, plain);
+}
+
+bool DzChunk::setword(DzValueHolder &ep, uint16_t prep) {
+  DzVariable *v;
+  if (prep != PR_INTO || (ep.state != VS_STRING && ep.state != VS_BOTH) ||
+      (v = wordsource()) == nullptr || unitsource != variable)
+    return false;
+  // the new text may be a word of this very variable: a long one is
+  // copied first (putword copies a short one when the edit moves it)
+  DzSlice s = ep.text.ptr != nullptr ? ep.text : DzSlice("", 0);
+  if (s.len > WORDCOPY && inbufferof(*v, s)) {
+    ep.ownstring();
+    s = ep.text;
+  }
+  return putword(*v, ep, s, false);
+}
+
+bool DzChunk::setwordfrom(DzChunk &from, DzValueHolder &ep) {
+  // from names the variable this chunk names (learnmove's move 4 or 5)
+  DzVariable *v = unitsource->target();
+  if (v == nullptr || (v->cell.state != VS_STRING && v->cell.state != VS_BOTH))
+    return false;
+  // the two words' numbers: both read from their one variable (move 5,
+  // word j and word j + 1), else each evaluated (pure: the order is free)
+  double fx, x;
+  const DzVariable *k;
+  if (moveform == 5 && (k = word->sumvariable->target()) != nullptr &&
+      (k->cell.state == VS_NUMBER || k->cell.state == VS_BOTH)) {
+    fx = k->cell.number + from.word->sumconstant;
+    x = k->cell.number + word->sumconstant;
+  } else if (!wordnumber(from.word, ep, fx) || !wordnumber(word, ep, x)) {
+    return false;
+  }
+  uint32_t fs, fe;
+  uint64_t fu;
+  if (!memoword(*v, fx, fs, fe)) {
+    if (!unitof(fx, fu))
+      return false;
+    locateword(v, v->stamp, DzGapText(*v), fu, fs, fe);
+  }
+  if (fe - fs > WORDCOPY)
+    return false;
+  // the word read, where it lies; in a text without a double quote it is
+  // one plain word (none past the last one)
+  const char *q = DzGapText(*v).whole(fs, fe);
+  return q != nullptr &&
+         putwordat(*v, ep, x, DzSlice(q, fe - fs), !lastword.quotes && fe > fs);
 }
 
 // setunitfrom's checks of the parts against a put's source chunk, made
