@@ -1401,6 +1401,27 @@ static void locateword(const void *text, uint64_t stamp, const DzGapText &t,
   end = m.end;
 }
 
+// The walk up's step: the memo holds word u + 1, which begins before the
+// text's end and whose end it knows, and moves to the place past it, as
+// wordplace's walk would (a mark kept where one falls due), with where
+// the word there ends.
+static void stepforward(DzWordMemo &m, const DzGapText &t) {
+  uint32_t p = m.after;
+  if (p == UNKNOWN) {
+    const DzGapBytes at(t);
+    p = m.end;
+    while (p < t.len && util_is_word_space(at(p)))
+      p++;
+  }
+  uint64_t w = m.word + 1;
+  if (w % WORDSTRIDE == 0 && m.marks.size() == w / WORDSTRIDE - 1 && p < t.len)
+    m.marks.push_back(p);
+  m.end = m.afterend != UNKNOWN ? m.afterend : wordtail(t, p);
+  m.word = w;
+  m.at = p;
+  m.after = m.afterend = UNKNOWN;
+}
+
 // The number x of word x as the part gives it, not yet rounded (see
 // unitof); false when it is no number.
 static inline bool wordnumber(DzChunkPart *p, DzValueHolder &ep, double &x) {
@@ -1422,6 +1443,10 @@ memoword(const DzVariable &v, double x, uint32_t &start, uint32_t &end) {
   if (x == here) {
     if (m.end == UNKNOWN)
       return false;
+  } else if (x == here + 1) {
+    if (m.end == UNKNOWN || m.at >= v.cell.text.len)
+      return false;
+    stepforward(m, DzGapText(v));
   } else if (x + 1 != here || m.word == 0 || m.quotes ||
              m.at >= v.cell.text.len ||
              !stepback(m, DzGapBytes(DzGapText(v)), m.word - 1)) {
