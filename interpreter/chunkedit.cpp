@@ -1227,7 +1227,8 @@ struct DzGapBytes {
 // space): the place after the last white space before p, or 0. Eight bytes
 // at a time where they lie on one side of the gap: the last byte below
 // '!' among them, when it is white space, is the one.
-static uint32_t wordstartbefore(const DzGapBytes &at, uint32_t p) {
+[[gnu::always_inline]] static inline uint32_t
+wordstartbefore(const DzGapBytes &at, uint32_t p) {
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
   const uint64_t ones = 0x0101010101010101ull, low = ones * 0x7f;
   while (p >= 8 && (p <= at.g || p - 8 >= at.g)) {
@@ -1263,7 +1264,8 @@ static bool memoknows(const DzWordMemo &m, const void *text, uint64_t stamp) {
 // and moves to word u + 1, found by scanning back from it (the place past
 // it and where that word ends known on the way). False, nothing changed,
 // when no word lies before.
-static inline bool stepback(DzWordMemo &m, const DzGapBytes &at, uint64_t u) {
+[[gnu::always_inline]] static inline bool
+stepback(DzWordMemo &m, const DzGapBytes &at, uint64_t u) {
   uint32_t p = m.at;
   while (p > 0 && util_is_word_space(at(p - 1)))
     p--;
@@ -1405,7 +1407,7 @@ static void locateword(const void *text, uint64_t stamp, const DzGapText &t,
 // text's end and whose end it knows, and moves to the place past it, as
 // wordplace's walk would (a mark kept where one falls due), with where
 // the word there ends.
-static void stepforward(DzWordMemo &m, const DzGapText &t) {
+[[gnu::noinline]] static void stepforward(DzWordMemo &m, const DzGapText &t) {
   uint32_t p = m.after;
   if (p == UNKNOWN) {
     const DzGapBytes at(t);
