@@ -339,9 +339,11 @@ private:
   // evalword's word as a slice where it lies, for peektext; false also
   // when the variable's gap cuts it.
   bool peekword(DzValueHolder &ep, DzSlice &s);
-  // The variable and [start, end) of the word that evalword reads.
+  // The variable and [start, end) of the word that evalword reads, and
+  // where the word lies when the variable's gap does not cut it (else
+  // none).
   bool nearbyword(DzValueHolder &ep, DzVariable *&v, uint32_t &start,
-                  uint32_t &end);
+                  uint32_t &end, const char *&q);
   // Whether word k, k pure, is the chunk's only text part (worked out
   // once), as fieldword and setfieldword take it.
   bool wordonly();

@@ -1436,8 +1436,10 @@ static inline bool wordnumber(DzChunkPart *p, DzValueHolder &ep, double &x) {
 // inline. x is matched against the memo's word number as it is (a whole
 // number), so that nothing waits on its rounding. False, nothing
 // changed, otherwise.
-[[gnu::always_inline]] static inline bool
-memoword(const DzVariable &v, double x, uint32_t &start, uint32_t &end) {
+[[gnu::always_inline]] static inline bool memoword(const DzVariable &v,
+                                                   const DzGapText &t, double x,
+                                                   uint32_t &start,
+                                                   uint32_t &end) {
   DzWordMemo &m = lastword;
   if (m.text != &v || m.stamp != v.stamp || m.stamp == 0)
     return false;
@@ -1446,12 +1448,11 @@ memoword(const DzVariable &v, double x, uint32_t &start, uint32_t &end) {
     if (m.end == UNKNOWN)
       return false;
   } else if (x == here + 1) {
-    if (m.end == UNKNOWN || m.at >= v.cell.text.len)
+    if (m.end == UNKNOWN || m.at >= t.len)
       return false;
-    stepforward(m, DzGapText(v));
-  } else if (x + 1 != here || m.word == 0 || m.quotes ||
-             m.at >= v.cell.text.len ||
-             !stepback(m, DzGapBytes(DzGapText(v)), m.word - 1)) {
+    stepforward(m, t);
+  } else if (x + 1 != here || m.word == 0 || m.quotes || m.at >= t.len ||
+             !stepback(m, DzGapBytes(t), m.word - 1)) {
     return false;
   }
   start = m.at;
@@ -1813,30 +1814,35 @@ bool DzChunk::setfieldword(DzValueHolder &ep, uint16_t prep, DzObject *obj,
 // The variable and [start, end) of the word wordsource names, as
 // locateword finds it; false when the chunk is not such or k is no number
 // from 1 on.
-[[gnu::always_inline]] inline bool DzChunk::nearbyword(DzValueHolder &ep,
-                                                       DzVariable *&v,
-                                                       uint32_t &start,
-                                                       uint32_t &end) {
+[[gnu::always_inline]] inline bool
+DzChunk::nearbyword(DzValueHolder &ep, DzVariable *&v, uint32_t &start,
+                    uint32_t &end, const char *&q) {
   double x;
   uint64_t u;
   if ((v = wordsource()) == nullptr ||
       (v->cell.state != VS_STRING && v->cell.state != VS_BOTH) ||
       !wordnumber(word, ep, x))
     return false;
-  if (memoword(*v, x, start, end))
-    return true;
-  if (!unitof(x, u))
-    return false;
-  locateword(v, v->stamp, DzGapText(*v), u, start, end);
+  DzGapText t(*v);
+  if (!memoword(*v, t, x, start, end)) {
+    if (!unitof(x, u))
+      return false;
+    locateword(v, v->stamp, t, u, start, end);
+  }
+  q = t.whole(start, end);
   return true;
 }
 
 bool DzChunk::evalword(DzValueHolder &ep, bool &ok) {
   DzVariable *v;
   uint32_t start, end;
-  if (!nearbyword(ep, v, start, end))
+  const char *q;
+  if (!nearbyword(ep, v, start, end, q))
     return false;
-  unittext(*v, start, end, ep);
+  if (q != nullptr)
+    ep.setstring(DzSlice(q, end - start));
+  else
+    unittext(*v, start, end, ep);
   ok = true;
   return true;
 }
@@ -1844,11 +1850,9 @@ bool DzChunk::evalword(DzValueHolder &ep, bool &ok) {
 bool DzChunk::peekword(DzValueHolder &ep, DzSlice &s) {
   DzVariable *v;
   uint32_t start, end;
-  if (!nearbyword(ep, v, start, end))
-    return false;
+  const char *q;
   // a word that the gap cuts would need a copy
-  const char *q = DzGapText(*v).whole(start, end);
-  if (q == nullptr)
+  if (!nearbyword(ep, v, start, end, q) || q == nullptr)
     return false;
   s = DzSlice(q, end - start);
   return true;
@@ -2536,8 +2540,9 @@ static bool inbufferof(const DzVariable &v, DzSlice s) {
 // written where the word lies, and every word stays where it was (the
 // memo with them), when neither holds the line
 // delimiter or the gap's. False, nothing done, otherwise.
-static bool overwriteword(DzVariable &v, DzValueHolder &ep, const DzGapText &t,
-                          uint32_t start, DzSlice s, bool plain) {
+[[gnu::always_inline]] static inline bool
+overwriteword(DzVariable &v, DzValueHolder &ep, const DzGapText &t,
+              uint32_t start, DzSlice s, bool plain) {
   const char *q = t.whole(start, start + s.len);
   char d = ep.linedelimiter, g = v.gapopen() ? v.gapdelim : d;
   if (q == nullptr || s.len == 0)
@@ -2657,6 +2662,36 @@ bool DzChunk::setword(DzValueHolder &ep, uint16_t prep) {
   return putword(*v, ep, s, false);
 }
 
+// setwordfrom's move of word x - 1 onto word x when the memo holds the
+// first and knows where the second lies (a walk down's word j into word
+// j + 1, the word j read last), in a text without a double quote, both
+// words as long, the variable found fit for a word put under the memo's
+// stamp and the delimiters white space: the word is written where the
+// other lies, as putwordat's overwriteword writes it, with nothing found
+// again. False, nothing done, otherwise.
+[[gnu::always_inline]] static inline bool
+moveup(DzVariable &v, DzValueHolder &ep, double fx, double x) {
+  DzWordMemo &m = lastword;
+  if (m.text != &v || m.stamp != v.stamp || !m.editable || m.quotes ||
+      m.end == UNKNOWN || m.after == UNKNOWN || m.afterend == UNKNOWN)
+    return false;
+  double here = (double)(m.word + 1);
+  uint32_t fs = m.at, n = m.end - fs, start = m.after;
+  char d = ep.linedelimiter;
+  if (fx != here || x != here + 1 || m.afterend - start != n || n == 0 ||
+      !plaintextcell(v) || Dzdebuggerservice->watchactive() ||
+      v.cell.text.len == v.getname().len || !util_is_word_space(d) ||
+      (v.gapopen() && !util_is_word_space(v.gapdelim)))
+    return false;
+  const char *q = DzGapText(v).whole(fs, fs + n);
+  if (q == nullptr)
+    return false;
+  uint64_t old = v.stamp;
+  v.overwrite(start, DzSlice(q, n));
+  m.stamp = v.stamp;
+  return DzTextIndex::overwritten(&v, old, start, v.stamp, v.cell.text.ptr, d);
+}
+
 bool DzChunk::setwordfrom(DzChunk &from, DzValueHolder &ep) {
   // from names the variable this chunk names (learnmove's move 4 or 5)
   DzVariable *v = unitsource->target();
@@ -2673,18 +2708,21 @@ bool DzChunk::setwordfrom(DzChunk &from, DzValueHolder &ep) {
   } else if (!wordnumber(from.word, ep, fx) || !wordnumber(word, ep, x)) {
     return false;
   }
+  if (moveup(*v, ep, fx, x))
+    return true;
   uint32_t fs, fe;
   uint64_t fu;
-  if (!memoword(*v, fx, fs, fe)) {
+  DzGapText t(*v);
+  if (!memoword(*v, t, fx, fs, fe)) {
     if (!unitof(fx, fu))
       return false;
-    locateword(v, v->stamp, DzGapText(*v), fu, fs, fe);
+    locateword(v, v->stamp, t, fu, fs, fe);
   }
   if (fe - fs > WORDCOPY)
     return false;
   // the word read, where it lies; in a text without a double quote it is
   // one plain word (none past the last one)
-  const char *q = DzGapText(*v).whole(fs, fe);
+  const char *q = t.whole(fs, fe);
   return q != nullptr &&
          putwordat(*v, ep, x, DzSlice(q, fe - fs), !lastword.quotes && fe > fs);
 }
