@@ -482,8 +482,7 @@ void DzVariable::gapedit(uint32_t start, uint32_t end, DzSlice s, char delim,
   uint32_t len = cell.text.len - (end - start);
   if (s.len >= gapsize)
     growgap(len, s.len);
-  if (s.len != 0)
-    memcpy(cell.buffer + gapat, s.ptr, s.len);
+  copyshort(cell.buffer + gapat, s.ptr, s.len);
   gapat += s.len;
   gapsize -= s.len;
   if (s.len > 16) {
