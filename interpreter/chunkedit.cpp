@@ -1460,6 +1460,22 @@ static inline bool wordnumber(DzChunkPart *p, DzValueHolder &ep, double &x) {
   return true;
 }
 
+// [start, end) of word x of a variable's text (read through t), by the
+// memo's step or else as locateword finds it; false when x is no word
+// number (below 1 once rounded).
+[[gnu::always_inline]] static inline bool findword(const DzVariable &v,
+                                                   const DzGapText &t, double x,
+                                                   uint32_t &start,
+                                                   uint32_t &end) {
+  uint64_t u;
+  if (memoword(v, t, x, start, end))
+    return true;
+  if (!unitof(x, u))
+    return false;
+  locateword(&v, v.stamp, t, u, start, end);
+  return true;
+}
+
 // [start, end) of word u + 1 of a text as locateword finds it, to be
 // written: the word just past the last one found (put word j of v into
 // word j + 1 of v) is found without moving the memo, so that a walk down
@@ -1818,17 +1834,13 @@ bool DzChunk::setfieldword(DzValueHolder &ep, uint16_t prep, DzObject *obj,
 DzChunk::nearbyword(DzValueHolder &ep, DzVariable *&v, uint32_t &start,
                     uint32_t &end, const char *&q) {
   double x;
-  uint64_t u;
   if ((v = wordsource()) == nullptr ||
       (v->cell.state != VS_STRING && v->cell.state != VS_BOTH) ||
       !wordnumber(word, ep, x))
     return false;
   DzGapText t(*v);
-  if (!memoword(*v, t, x, start, end)) {
-    if (!unitof(x, u))
-      return false;
-    locateword(v, v->stamp, t, u, start, end);
-  }
+  if (!findword(*v, t, x, start, end))
+    return false;
   q = t.whole(start, end);
   return true;
 }
@@ -2711,14 +2723,8 @@ bool DzChunk::setwordfrom(DzChunk &from, DzValueHolder &ep) {
   if (moveup(*v, ep, fx, x))
     return true;
   uint32_t fs, fe;
-  uint64_t fu;
   DzGapText t(*v);
-  if (!memoword(*v, t, fx, fs, fe)) {
-    if (!unitof(fx, fu))
-      return false;
-    locateword(v, v->stamp, t, fu, fs, fe);
-  }
-  if (fe - fs > WORDCOPY)
+  if (!findword(*v, t, fx, fs, fe) || fe - fs > WORDCOPY)
     return false;
   // the word read, where it lies; in a text without a double quote it is
   // one plain word (none past the last one)
