@@ -185,10 +185,7 @@ public:
   // Whether the chunk is word k of a plain variable, its only part, k
   // pure (worked out once): all that peektext reads of it is then its
   // word where it lies, peekplainword.
-  bool plainword() {
-    wordsource();
-    return wordform > 0;
-  }
+  bool plainword();
   bool peekplainword(DzValueHolder &ep, DzSlice &s) { return peekword(ep, s); }
 
   // The object the chunk names and the id of the card it was found on (0:
@@ -346,9 +343,11 @@ private:
   // evalword's word as a slice where it lies, for peektext; false also
   // when the variable's gap cuts it.
   bool peekword(DzValueHolder &ep, DzSlice &s);
-  // The variable and [start, end) of the word that evalword reads.
+  // The variable and [start, end) of the word that evalword reads, and
+  // where the word lies when the variable's gap does not cut it (else
+  // none).
   bool nearbyword(DzValueHolder &ep, DzVariable *&v, uint32_t &start,
-                  uint32_t &end);
+                  uint32_t &end, const char *&q);
   // Whether word k, k pure, is the chunk's only text part (worked out
   // once), as fieldword and setfieldword take it.
   bool wordonly();
@@ -371,10 +370,15 @@ private:
   // through the holder. False, with nothing but the memo changed, when
   // the put is not such.
   bool setwordfrom(DzChunk &from, DzValueHolder &ep);
-  // setword's and setwordfrom's put of s (which does not lie in v's
-  // buffer) into the word of v; false, with nothing done, when v may not
-  // be edited in place or the word is missing.
-  bool putword(DzVariable &v, DzValueHolder &ep, DzSlice s);
+  // setword's and setwordfrom's put of s (which may lie in v's buffer
+  // when it is short) into the word of v; plain: s is known to be one
+  // plain word (no white space, no double quote, not empty). False, with
+  // nothing done, when v may not be edited in place or the word is
+  // missing.
+  bool putword(DzVariable &v, DzValueHolder &ep, DzSlice s, bool plain);
+  // putword into word x (the number as the part gives it).
+  bool putwordat(DzVariable &v, DzValueHolder &ep, double x, DzSlice s,
+                 bool plain);
   // The variable and [start, end) of the unit unitread names, found next
   // to the unit last found in its text; false when it is not that near.
   // wordhere: a short step back read in the caller's own frame (a walk
@@ -472,7 +476,7 @@ private:
   int8_t wordform = -1;      // wordsource's form, once worked out
   int8_t wordonlyform = -1;  // wordonly's answer, once worked out
   // setunitfrom's checks of the parts against movefrom's, once worked
-  // out: 1 they fit, 0 they do not
+  // out: 0 they do not fit, else the way of the move (see learnmove)
   int8_t moveform = -1;
   DzChunk *movefrom = nullptr;
   DzChunkPart *unitp = nullptr;

@@ -1227,7 +1227,8 @@ struct DzGapBytes {
 // space): the place after the last white space before p, or 0. Eight bytes
 // at a time where they lie on one side of the gap: the last byte below
 // '!' among them, when it is white space, is the one.
-static uint32_t wordstartbefore(const DzGapBytes &at, uint32_t p) {
+[[gnu::always_inline]] static inline uint32_t
+wordstartbefore(const DzGapBytes &at, uint32_t p) {
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
   const uint64_t ones = 0x0101010101010101ull, low = ones * 0x7f;
   while (p >= 8 && (p <= at.g || p - 8 >= at.g)) {
@@ -1256,6 +1257,32 @@ static uint32_t wordstartbefore(const DzGapBytes &at, uint32_t p) {
 static bool memoknows(const DzWordMemo &m, const void *text, uint64_t stamp) {
   return m.text == text && m.stamp == stamp && stamp != 0 &&
          (m.shared == nullptr || !m.shared->stale);
+}
+
+// The walk down's step back in a text without a double quote (m.quotes
+// false): the memo holds word u + 2, which begins before the text's end,
+// and moves to word u + 1, found by scanning back from it (the place past
+// it and where that word ends known on the way). False, nothing changed,
+// when no word lies before.
+[[gnu::always_inline]] static inline bool
+stepback(DzWordMemo &m, const DzGapBytes &at, uint64_t u) {
+  uint32_t p = m.at;
+  while (p > 0 && util_is_word_space(at(p - 1)))
+    p--;
+  if (p == 0)
+    return false;
+  uint32_t end = p;
+  p = wordstartbefore(at, p);
+  if (m.farat == UNKNOWN || m.word > m.farword) {
+    m.farword = m.word;
+    m.farat = m.at;
+  }
+  m.afterend = m.end;
+  m.after = m.at;
+  m.word = u;
+  m.at = p;
+  m.end = end;
+  return true;
 }
 
 // The place of a walk over the text's words past u words: white space
@@ -1290,25 +1317,8 @@ static uint32_t wordplace(const void *text, uint64_t stamp, const DzGapText &t,
     return m.at;
   // the walk down's step back, the way the general one below takes it
   // when no mark is nearer
-  if (u + 1 == m.word && !m.quotes && m.at < t.len) {
-    uint32_t p = m.at, end;
-    while (p > 0 && util_is_word_space(at(p - 1)))
-      p--;
-    end = p;
-    if (p > 0) {
-      p = wordstartbefore(at, p);
-      if (m.farat == UNKNOWN || m.word > m.farword) {
-        m.farword = m.word;
-        m.farat = m.at;
-      }
-      m.afterend = m.end;
-      m.after = m.at;
-      m.word = u;
-      m.at = p;
-      m.end = end;
-      return p;
-    }
-  }
+  if (u + 1 == m.word && !m.quotes && m.at < t.len && stepback(m, at, u))
+    return m.at;
   uint32_t after = UNKNOWN, end = UNKNOWN;
   // one step back: the word the memo held is the one past u
   uint32_t afterend = u + 1 == m.word ? m.end : UNKNOWN;
@@ -1393,6 +1403,79 @@ static void locateword(const void *text, uint64_t stamp, const DzGapText &t,
   end = m.end;
 }
 
+// The walk up's step: the memo holds word u + 1, which begins before the
+// text's end and whose end it knows, and moves to the place past it, as
+// wordplace's walk would (a mark kept where one falls due), with where
+// the word there ends.
+[[gnu::noinline]] static void stepforward(DzWordMemo &m, const DzGapText &t) {
+  uint32_t p = m.after;
+  if (p == UNKNOWN) {
+    const DzGapBytes at(t);
+    p = m.end;
+    while (p < t.len && util_is_word_space(at(p)))
+      p++;
+  }
+  uint64_t w = m.word + 1;
+  if (w % WORDSTRIDE == 0 && m.marks.size() == w / WORDSTRIDE - 1 && p < t.len)
+    m.marks.push_back(p);
+  m.end = m.afterend != UNKNOWN ? m.afterend : wordtail(t, p);
+  m.word = w;
+  m.at = p;
+  m.after = m.afterend = UNKNOWN;
+}
+
+// The number x of word x as the part gives it, not yet rounded (see
+// unitof); false when it is no number.
+static inline bool wordnumber(DzChunkPart *p, DzValueHolder &ep, double &x) {
+  return sumnumber(p, x) || evalpartnumber(p, ep, x);
+}
+
+// [start, end) of word x of a variable's text where the memo holds that
+// word, or the word after it (the walk down's step back), as locateword
+// finds it, with no walk: the common read of a loop over a text's words,
+// inline. x is matched against the memo's word number as it is (a whole
+// number), so that nothing waits on its rounding. False, nothing
+// changed, otherwise.
+[[gnu::always_inline]] static inline bool memoword(const DzVariable &v,
+                                                   const DzGapText &t, double x,
+                                                   uint32_t &start,
+                                                   uint32_t &end) {
+  DzWordMemo &m = lastword;
+  if (m.text != &v || m.stamp != v.stamp || m.stamp == 0)
+    return false;
+  double here = (double)(m.word + 1);
+  if (x == here) {
+    if (m.end == UNKNOWN)
+      return false;
+  } else if (x == here + 1) {
+    if (m.end == UNKNOWN || m.at >= t.len)
+      return false;
+    stepforward(m, t);
+  } else if (x + 1 != here || m.word == 0 || m.quotes || m.at >= t.len ||
+             !stepback(m, DzGapBytes(t), m.word - 1)) {
+    return false;
+  }
+  start = m.at;
+  end = m.end;
+  return true;
+}
+
+// [start, end) of word x of a variable's text (read through t), by the
+// memo's step or else as locateword finds it; false when x is no word
+// number (below 1 once rounded).
+[[gnu::always_inline]] static inline bool findword(const DzVariable &v,
+                                                   const DzGapText &t, double x,
+                                                   uint32_t &start,
+                                                   uint32_t &end) {
+  uint64_t u;
+  if (memoword(v, t, x, start, end))
+    return true;
+  if (!unitof(x, u))
+    return false;
+  locateword(&v, v.stamp, t, u, start, end);
+  return true;
+}
+
 // [start, end) of word u + 1 of a text as locateword finds it, to be
 // written: the word just past the last one found (put word j of v into
 // word j + 1 of v) is found without moving the memo, so that a walk down
@@ -1421,15 +1504,14 @@ static bool plainword(DzSlice s) {
 // [first, end), replaced by s, and is now known as newtext and newstamp:
 // what the memo knew before first is kept, and word u + 1 begins there
 // still when s begins a word. When neither that word nor s begins with a
-// double quote and s is one word, every word after it stays one, moved
-// by as many bytes as the edit added.
+// double quote and s is one word (plain: plainword(s)), every word after
+// it stays one, moved by as many bytes as the edit added.
 static void wordedited(const void *text, uint64_t stamp, const void *newtext,
                        uint64_t newstamp, uint64_t u, uint32_t first,
-                       uint32_t end, bool quoted, DzSlice s) {
+                       uint32_t end, bool quoted, DzSlice s, bool plain) {
   DzWordMemo &m = lastword;
   if (m.text != text || m.stamp != stamp || m.stamp == 0)
     return;
-  bool plain = plainword(s);
   if (m.farat != UNKNOWN && m.farat > first) {
     if (!quoted && plain)
       m.farat = m.farat - (end - first) + s.len;
@@ -1657,12 +1739,17 @@ bool DzChunk::evalunit(DzValueHolder &ep, bool &ok) {
   return true;
 }
 
-DzVariable *DzChunk::wordsource() {
+[[gnu::always_inline]] inline DzVariable *DzChunk::wordsource() {
   if (wordform < 0) {
     unitread();  // works out unitsource
     wordform = wordonly() && unitsource != nullptr ? 1 : 0;
   }
   return wordform != 0 ? unitsource->target() : nullptr;
+}
+
+bool DzChunk::plainword() {
+  wordsource();
+  return wordform > 0;
 }
 
 bool DzChunk::wordonly() {
@@ -1775,7 +1862,7 @@ bool DzChunk::setfieldunit(DzValueHolder &ep, uint16_t prep, DzObject *obj,
   if (now != nullptr && now.get() != sh &&
       now->text.size() == (size_t)len - (end - start) + s.len) {
     wordedited(sh, SHAREDSTAMP, now.get(), SHAREDSTAMP, u, start, end,
-               sh->text[start] == '"', s);
+               sh->text[start] == '"', s, ::plainword(s));
     if (m.text == now.get())
       m.shared = now;
   }
@@ -1787,23 +1874,31 @@ bool DzChunk::setfieldunit(DzValueHolder &ep, uint16_t prep, DzObject *obj,
 // The variable and [start, end) of the word wordsource names, as
 // locateword finds it; false when the chunk is not such or k is no number
 // from 1 on.
-bool DzChunk::nearbyword(DzValueHolder &ep, DzVariable *&v, uint32_t &start,
-                         uint32_t &end) {
-  uint64_t u;
+[[gnu::always_inline]] inline bool
+DzChunk::nearbyword(DzValueHolder &ep, DzVariable *&v, uint32_t &start,
+                    uint32_t &end, const char *&q) {
+  double x;
   if ((v = wordsource()) == nullptr ||
       (v->cell.state != VS_STRING && v->cell.state != VS_BOTH) ||
-      !unitindex(word, ep, u))
+      !wordnumber(word, ep, x))
     return false;
-  locateword(v, v->stamp, DzGapText(*v), u, start, end);
+  DzGapText t(*v);
+  if (!findword(*v, t, x, start, end))
+    return false;
+  q = t.whole(start, end);
   return true;
 }
 
 bool DzChunk::evalword(DzValueHolder &ep, bool &ok) {
   DzVariable *v;
   uint32_t start, end;
-  if (!nearbyword(ep, v, start, end))
+  const char *q;
+  if (!nearbyword(ep, v, start, end, q))
     return false;
-  unittext(*v, start, end, ep);
+  if (q != nullptr)
+    ep.setstring(DzSlice(q, end - start));
+  else
+    unittext(*v, start, end, ep);
   ok = true;
   return true;
 }
@@ -1811,11 +1906,9 @@ bool DzChunk::evalword(DzValueHolder &ep, bool &ok) {
 bool DzChunk::peekword(DzValueHolder &ep, DzSlice &s) {
   DzVariable *v;
   uint32_t start, end;
-  if (!nearbyword(ep, v, start, end))
-    return false;
+  const char *q;
   // a word that the gap cuts would need a copy
-  const char *q = DzGapText(*v).whole(start, end);
-  if (q == nullptr)
+  if (!nearbyword(ep, v, start, end, q) || q == nullptr)
     return false;
   s = DzSlice(q, end - start);
   return true;
@@ -2559,52 +2652,26 @@ bool DzChunk::setunitother(DzValueHolder &ep, DzSlice s) {
   return true;
 }
 
-bool DzChunk::setword(DzValueHolder &ep, uint16_t prep) {
-  DzVariable *v;
-  if (prep != PR_INTO || (ep.state != VS_STRING && ep.state != VS_BOTH) ||
-      (v = wordsource()) == nullptr || unitsource != variable)
-    return false;
-  // the new text may be a word of this very variable: copied first, as the
-  // edit moves the bytes around it (a short one without the heap)
-  const DzValueCell &cell = v->cell;
-  DzSlice s = ep.text.ptr != nullptr ? ep.text : DzSlice("", 0);
-  char copy[64];
-  if (cell.buffer != nullptr && s.ptr + s.len > cell.buffer &&
-      s.ptr < cell.buffer + cell.capacity) {
-    if (s.len <= sizeof copy) {
-      memcpy(copy, s.ptr, s.len);
-      s.ptr = copy;
-    } else {
-      ep.ownstring();
-      s = ep.text;
-    }
-  }
-  return putword(*v, ep, s);
-}
+// The longest word a word put copies out of the variable's own text on
+// the stack.
+enum : uint32_t { WORDCOPY = 64 };
 
-bool DzChunk::setwordfrom(DzChunk &from, DzValueHolder &ep) {
-  DzVariable *v;
-  uint32_t fs, fe;
-  char copy[64];
-  if (!from.nearbyword(ep, v, fs, fe) || fe - fs > sizeof copy ||
-      wordsource() != v)
-    return false;
-  // the word read, out of the text the put moves
-  const char *q = DzGapText(*v).whole(fs, fe);
-  if (q == nullptr)
-    return false;
-  memcpy(copy, q, fe - fs);
-  return putword(*v, ep, DzSlice(copy, fe - fs));
+// Whether s lies in the variable's text buffer.
+static bool inbufferof(const DzVariable &v, DzSlice s) {
+  const DzValueCell &cell = v.cell;
+  return cell.buffer != nullptr && s.ptr + s.len > cell.buffer &&
+         s.ptr < cell.buffer + cell.capacity;
 }
 
 // putword of a word as long as the one it replaces, neither beginning
-// with a double quote, s one word: the text is written where the word
-// lies, and every word stays where it was (the memo with them), when
-// neither holds the line delimiter or the gap's. False, nothing done,
-// otherwise.
-static bool overwriteword(DzVariable &v, DzValueHolder &ep, uint32_t start,
-                          DzSlice s) {
-  const char *q = DzGapText(v).whole(start, start + s.len);
+// with a double quote, s one word (plain: plainword(s)): the text is
+// written where the word lies, and every word stays where it was (the
+// memo with them), when neither holds the line
+// delimiter or the gap's. False, nothing done, otherwise.
+[[gnu::always_inline]] static inline bool
+overwriteword(DzVariable &v, DzValueHolder &ep, const DzGapText &t,
+              uint32_t start, DzSlice s, bool plain) {
+  const char *q = t.whole(start, start + s.len);
   char d = ep.linedelimiter, g = v.gapopen() ? v.gapdelim : d;
   if (q == nullptr || s.len == 0)
     return false;
@@ -2613,7 +2680,7 @@ static bool overwriteword(DzVariable &v, DzValueHolder &ep, uint32_t start,
   // (a line feed) are in no such word: the word replaced, unquoted, has
   // none, and s then needs no look beyond its own.
   if (util_is_word_space(d) && util_is_word_space(g)) {
-    if (!plainword(s))
+    if (!plain)
       return false;
   } else {
     for (uint32_t i = 0; i < s.len; i++) {
@@ -2634,35 +2701,152 @@ static bool overwriteword(DzVariable &v, DzValueHolder &ep, uint32_t start,
   return true;
 }
 
-bool DzChunk::putword(DzVariable &v, DzValueHolder &ep, DzSlice s) {
-  DzWordMemo &m = lastword;
-  // a put that found the variable fit under the memo's stamp is taken at
-  // its word for what only a write could change (as unitwritable)
-  bool fit = (m.editable && m.text == &v && m.stamp == v.stamp
-                  ? plaintextcell(v) && !Dzdebuggerservice->watchactive()
-                  : editablevariable(variable, s) == &v) &&
-             v.cell.text.len != v.getname().len;
-  uint64_t u;
-  if (!fit || !unitindex(word, ep, u))
-    return false;
-  uint32_t start, end;
-  DzGapText t(v);
-  wordtowrite(&v, v.stamp, t, u, start, end);
-  // a missing word: the general path puts the text at the end
-  if (start >= v.cell.text.len)
-    return false;
-  bool quoted = DzGapBytes(t)(start) == '"';
+// putwordat's edit of word u + 1, [start, end), through the gap (see
+// putwordat: quoted, the word begins with a double quote; plain,
+// plainword(s)). False, nothing done, when s lies in the variable's buffer
+// and is too long to copy on the stack.
+[[gnu::noinline]] static bool gapword(DzVariable &v, DzValueHolder &ep,
+                                      uint64_t u, uint32_t start, uint32_t end,
+                                      bool quoted, DzSlice s, bool plain) {
+  // the gap takes s from outside the buffer
+  char copy[WORDCOPY];
+  if (inbufferof(v, s)) {
+    if (s.len > sizeof copy)
+      return false;
+    memcpy(copy, s.ptr, s.len);
+    s.ptr = copy;
+  }
   char d = v.gapopen() ? v.gapdelim : ep.linedelimiter;
-  if (!quoted && s.len == end - start && overwriteword(v, ep, start, s))
-    return true;
   uint64_t units = v.gapopen() ? 0 : unitsbefore(v, d, start);
   uint64_t old = v.stamp;
   v.gapedit(start, end, s, d, units);
   DzTextIndex::edited(&v, old, start, v.stamp, v.cell.text.ptr,
                       v.cell.text.len);
-  wordedited(&v, old, &v, v.stamp, u, start, end, quoted, s);
+  wordedited(&v, old, &v, v.stamp, u, start, end, quoted, s, plain);
+  DzWordMemo &m = lastword;
   m.editable = m.text == &v && m.stamp == v.stamp;
   return true;
+}
+
+[[gnu::always_inline]] inline bool DzChunk::putwordat(DzVariable &v,
+                                                      DzValueHolder &ep,
+                                                      double x, DzSlice s,
+                                                      bool plain) {
+  DzWordMemo &m = lastword;
+  bool known = m.text == &v && m.stamp == v.stamp;
+  // a put that found the variable fit under the memo's stamp is taken at
+  // its word for what only a write could change (as unitwritable)
+  bool fit = (known && m.editable
+                  ? plaintextcell(v) && !Dzdebuggerservice->watchactive()
+                  // s may lie in v's buffer: copied where needed
+                  : editablevariable(variable, DzSlice(nullptr, 0)) == &v) &&
+             v.cell.text.len != v.getname().len;
+  if (!fit)
+    return false;
+  uint32_t start, end;
+  uint64_t u;
+  DzGapText t(v);
+  // the word past the memo's (put word j of v into word j + 1 of v) at
+  // hand, x matched as memoword matches it; else as wordtowrite finds it
+  if (known && x == (double)(m.word + 2) && m.after != UNKNOWN &&
+      m.afterend != UNKNOWN) {
+    u = m.word + 1;
+    start = m.after;
+    end = m.afterend;
+  } else {
+    if (!unitof(x, u))
+      return false;
+    wordtowrite(&v, v.stamp, t, u, start, end);
+  }
+  // a missing word: the general path puts the text at the end
+  if (start >= t.len)
+    return false;
+  bool quoted = DzGapBytes(t)(start) == '"';
+  // plain from here on: whether s is one plain word
+  plain = plain || ::plainword(s);
+  if (!quoted && s.len == end - start &&
+      overwriteword(v, ep, t, start, s, plain))
+    return true;
+  return gapword(v, ep, u, start, end, quoted, s, plain);
+}
+
+bool DzChunk::putword(DzVariable &v, DzValueHolder &ep, DzSlice s, bool plain) {
+  double x;
+  return wordnumber(word, ep, x) && putwordat(v, ep, x, s, plain);
+}
+
+bool DzChunk::setword(DzValueHolder &ep, uint16_t prep) {
+  DzVariable *v;
+  if (prep != PR_INTO || (ep.state != VS_STRING && ep.state != VS_BOTH) ||
+      (v = wordsource()) == nullptr || unitsource != variable)
+    return false;
+  // the new text may be a word of this very variable: a long one is
+  // copied first (putword copies a short one when the edit moves it)
+  DzSlice s = ep.text.ptr != nullptr ? ep.text : DzSlice("", 0);
+  if (s.len > WORDCOPY && inbufferof(*v, s)) {
+    ep.ownstring();
+    s = ep.text;
+  }
+  return putword(*v, ep, s, false);
+}
+
+// setwordfrom's move of word x - 1 onto word x when the memo holds the
+// first and knows where the second lies (a walk down's word j into word
+// j + 1, the word j read last), in a text without a double quote, both
+// words as long, the variable found fit for a word put under the memo's
+// stamp and the delimiters white space: the word is written where the
+// other lies, as putwordat's overwriteword writes it, with nothing found
+// again. False, nothing done, otherwise.
+[[gnu::always_inline]] static inline bool
+moveup(DzVariable &v, DzValueHolder &ep, double fx, double x) {
+  DzWordMemo &m = lastword;
+  if (m.text != &v || m.stamp != v.stamp || !m.editable || m.quotes ||
+      m.end == UNKNOWN || m.after == UNKNOWN || m.afterend == UNKNOWN)
+    return false;
+  double here = (double)(m.word + 1);
+  uint32_t fs = m.at, n = m.end - fs, start = m.after;
+  char d = ep.linedelimiter;
+  if (fx != here || x != here + 1 || m.afterend - start != n || n == 0 ||
+      !plaintextcell(v) || Dzdebuggerservice->watchactive() ||
+      v.cell.text.len == v.getname().len || !util_is_word_space(d) ||
+      (v.gapopen() && !util_is_word_space(v.gapdelim)))
+    return false;
+  const char *q = DzGapText(v).whole(fs, fs + n);
+  if (q == nullptr)
+    return false;
+  uint64_t old = v.stamp;
+  v.overwrite(start, DzSlice(q, n));
+  m.stamp = v.stamp;
+  return DzTextIndex::overwritten(&v, old, start, v.stamp, v.cell.text.ptr, d);
+}
+
+bool DzChunk::setwordfrom(DzChunk &from, DzValueHolder &ep) {
+  // from names the variable this chunk names (learnmove's move 4 or 5)
+  DzVariable *v = unitsource->target();
+  if (v == nullptr || (v->cell.state != VS_STRING && v->cell.state != VS_BOTH))
+    return false;
+  // the two words' numbers: both read from their one variable (move 5,
+  // word j and word j + 1), else each evaluated (pure: the order is free)
+  double fx, x;
+  const DzVariable *k;
+  if (moveform == 5 && (k = word->sumvariable->target()) != nullptr &&
+      (k->cell.state == VS_NUMBER || k->cell.state == VS_BOTH)) {
+    fx = k->cell.number + from.word->sumconstant;
+    x = k->cell.number + word->sumconstant;
+  } else if (!wordnumber(from.word, ep, fx) || !wordnumber(word, ep, x)) {
+    return false;
+  }
+  if (moveup(*v, ep, fx, x))
+    return true;
+  uint32_t fs, fe;
+  DzGapText t(*v);
+  if (!findword(*v, t, fx, fs, fe) || fe - fs > WORDCOPY)
+    return false;
+  // the word read, where it lies; in a text without a double quote it is
+  // one plain word (none past the last one)
+  const char *q = t.whole(fs, fe);
+  return q != nullptr &&
+         putwordat(*v, ep, x, DzSlice(q, fe - fs), !lastword.quotes && fe > fs);
 }
 
 // setunitfrom's checks of the parts against a put's source chunk, made
@@ -2683,6 +2867,9 @@ bool DzChunk::learnmove(DzChunk &from, DzValueHolder &ep) {
       from.wordsource() != nullptr && unitsource == variable &&
       sameref(*from.unitsource, *unitsource))
     moveform = 4;
+  // 5: both words' numbers sums of one variable (word j into word j + 1)
+  if (moveform == 4 && sumpair(from.word, word))
+    moveform = 5;
   return setunitfrom(from, ep);
 }
 
@@ -2739,7 +2926,7 @@ bool DzChunk::setunitfrom(DzChunk &from, DzValueHolder &ep) {
     m.stamp = v->stamp;
     return DzTextIndex::overwritten(v, old, start, v->stamp, cell.text.ptr, d);
   }
-  if (moveform == 4)
+  if (moveform >= 4)
     return setwordfrom(from, ep);
   return moveform != 0 && setunitfromany(from, ep);
 }

@@ -353,8 +353,11 @@ DzParseStatus DzExpression::getvariableparams(DzScanner &sp,
 [[gnu::always_inline]] static inline bool
 textnumber(DzSlice s, bool convertoctals, double &d) {
   // A few plain digits without a leading zero (an item of a list of
-  // numbers) are read here, as util_text_to_real would read them.
-  return scr_plaindigits(s, d) || textnumberslow(s, convertoctals, d);
+  // numbers) are read here, as util_text_to_real would read them; a text
+  // that begins above '9' (a word) is none, with no call.
+  return scr_plaindigits(s, d) ||
+         (s.len != 0 && (unsigned char)s.ptr[0] <= '9' &&
+          textnumberslow(s, convertoctals, d));
 }
 
 // Whether the holder's value counts as a number for comparison; converts a

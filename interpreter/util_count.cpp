@@ -11,13 +11,23 @@
 // vector compares.
 uint64_t util_count_byte(const char *p, const char *e, char d) {
   uint64_t n = 0;
-  // a short run (a word or an item moved over) by memchr, without the
-  // set-up of the block loop
+  // a short run (a word or an item moved over) eight bytes at a time,
+  // without the set-up of the block loop: each byte of x = w ^ d that is
+  // zero leaves a one in its lane (exactly: no carry crosses a byte), and
+  // the lanes, at most 7 each, are summed at the end
   if (e - p < 64) {
-    while ((p = (const char *)memchr(p, d, (size_t)(e - p))) != nullptr) {
-      n++;
-      p++;
+    const uint64_t ones = 0x0101010101010101ull, low = ones * 0x7f;
+    const uint64_t dd = ones * (unsigned char)d;
+    uint64_t lanes = 0;
+    for (; e - p >= 8; p += 8) {
+      uint64_t w;
+      memcpy(&w, p, 8);
+      uint64_t x = w ^ dd;
+      lanes += (~(((x & low) + low) | x) & (ones << 7)) >> 7;
     }
+    n = (lanes * ones) >> 56;
+    for (; p < e; p++)
+      n += *p == d;
     return n;
   }
   while (e - p >= 64) {

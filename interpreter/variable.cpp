@@ -425,12 +425,18 @@ void DzVariable::closegapslow() {
 
 void DzVariable::movegap(uint32_t p) {
   char *b = cell.buffer;
-  if (p > gapat && p - gapat <= 8) {
-    // a step of a few bytes forward (edits walking the text): a byte loop
-    // costs less than the calls
+  // a step of a few bytes (edits walking the text up or down): a byte
+  // loop costs less than the calls
+  if (p > gapat && p - gapat <= 16) {
     for (char *q = b + gapat, *e = b + p; q < e; q++) {
       *q = q[gapsize];
       gapunits += *q == gapdelim;
+    }
+  } else if (p < gapat && gapat - p <= 16) {
+    for (char *q = b + gapat, *e = b + p; q > e;) {
+      q--;
+      q[gapsize] = *q;
+      gapunits -= *q == gapdelim;
     }
   } else if (p < gapat) {
     memmove(b + p + gapsize, b + p, gapat - p);
@@ -476,12 +482,15 @@ void DzVariable::gapedit(uint32_t start, uint32_t end, DzSlice s, char delim,
   uint32_t len = cell.text.len - (end - start);
   if (s.len >= gapsize)
     growgap(len, s.len);
-  if (s.len != 0)
-    memcpy(cell.buffer + gapat, s.ptr, s.len);
+  copyshort(cell.buffer + gapat, s.ptr, s.len);
   gapat += s.len;
   gapsize -= s.len;
-  if (s.len != 0)
+  if (s.len > 16) {
     gapunits += util_count_byte(s.ptr, s.ptr + s.len, delim);
+  } else {
+    for (uint32_t i = 0; i < s.len; i++)
+      gapunits += s.ptr[i] == delim;
+  }
   cell.text = DzSlice(cell.buffer, len + s.len);
   cell.state = VS_STRING;
   touch();

@@ -12,6 +12,7 @@
 
 #include "interpreter/errorlist.h"
 #include "interpreter/util.h"
+#include "interpreter/util_count.h"
 #include "interpreter/valueholder.h"
 
 namespace {
@@ -797,3 +798,38 @@ TEST_F(UtilTest, LocksSaveResetRestore) {
 }
 
 }  // namespace
+
+// util_count_byte must count exactly what a byte loop counts, on every
+// length around its short and block ways and every alignment, for
+// delimiters and neighbours with and without the high bit set.
+TEST_F(UtilTest, CountByteAgreesWithByteLoop) {
+  std::vector<char> buf(200);
+  uint32_t seed = 7;
+  const char kinds[] = {'\n', ',', ' ', 'a', (char)0x80, (char)0xff, 0};
+  for (char d : kinds) {
+    for (int fill = 0; fill < 4; fill++) {
+      // mostly d, mostly its neighbours (d ^ 0x80, d ^ 1, d - 1), or
+      // random bytes
+      for (size_t i = 0; i < buf.size(); i++) {
+        seed = seed * 1103515245u + 12345u;
+        uint32_t r = seed >> 16;
+        char c = fill == 0   ? (r % 3 != 0 ? d : (char)r)
+                 : fill == 1 ? (char)(r % 2 != 0 ? d ^ (char)0x80 : d ^ 1)
+                 : fill == 2 ? (r % 5 == 0 ? d : (char)(d - 1))
+                             : (char)r;
+        buf[i] = c;
+      }
+      for (size_t start = 0; start < 9; start++) {
+        for (size_t len = 0; len + start <= 140; len++) {
+          const char *p = buf.data() + start;
+          uint64_t want = 0;
+          for (size_t i = 0; i < len; i++)
+            want += p[i] == d;
+          ASSERT_EQ(util_count_byte(p, p + len, d), want)
+              << "d " << (int)(unsigned char)d << " fill " << fill << " start "
+              << start << " len " << len;
+        }
+      }
+    }
+  }
+}
