@@ -682,8 +682,12 @@ inline DzExecStatus DzHandler::runstatements(DzValueHolder &vh) {
   // shorter list costs less here than the call to them
   DzRunStop stop = Many ? Dzcommandcallservice->runstatements(firstrun, vh)
                         : scr_runstatements<scr_execstatement>(firstrun, vh);
-  if (stop.statement == nullptr)
+  if (stop.statement == nullptr) {
+    // no commands to run them (the inert service): every statement here
+    if (Many && stop.status == ES_NOT_HANDLED)
+      return runattending(vh, nullptr, ES_NORMAL, false);
     return ES_NORMAL;
+  }
   if (Dzattention ||
       (stop.status != ES_EXIT_HANDLER && stop.status != ES_EXIT_SWITCH))
     return runattending(vh, stop.statement, stop.status, true);

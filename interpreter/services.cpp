@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "interpreter/handlerlist.h"
-#include "interpreter/runstatements.h"
+#include "interpreter/statement.h"
 
 DzService<DzHandlerService> Dzhandlerservice;
 DzService<DzCommandCallService> Dzcommandcallservice;
@@ -20,7 +20,7 @@ double DzSocketService::check(double now) { return HUGE_VAL; }
 
 DzRunStop DzCommandCallService::runstatements(DzStatement *s,
                                               DzValueHolder &vh) {
-  return scr_runstatements<scr_execstatement>(s, vh);
+  return {nullptr, ES_NOT_HANDLED};
 }
 
 // Dzscreenservice lives in globalprops.cpp beside its base's answer, which

@@ -66,7 +66,8 @@ public:
   virtual DzStatement *makecall(DzSlice name) { return nullptr; }
   // Runs the statements from s on, each at its line in the holder, while
   // each ends normally and the attention word stays clear (a handler's
-  // common run). The base runs each through scr_execstatement.
+  // common run). The base runs none: no statement and ES_NOT_HANDLED, and
+  // the handler runs them itself.
   virtual DzRunStop runstatements(DzStatement *s, DzValueHolder &vh);
 };
 extern DzService<DzCommandCallService> Dzcommandcallservice;
