@@ -825,22 +825,6 @@ void DzComparison::learnconstant() {
             : numberrefs             ? WAY_NUMBERS
             : leftword != nullptr    ? WAY_WORD
                                      : WAY_FULL;
-  // a number at hand against a constant comes before these, which follow
-  // when it is not at hand
-  restway = fastway;
-  if (rightconstant > 0 && (leftway == DzArithmetic::OPERAND_PARAMETER ||
-                            leftway == DzArithmetic::OPERAND_LOCAL)) {
-    const auto *var = static_cast<const DzVariableRef *>(left);
-    slothandler = var->handler;
-    slotindex = var->slot;
-    slotparam = leftway == DzArithmetic::OPERAND_PARAMETER;
-    fastway = WAY_SLOT;
-  } else if (rightconstant > 0 &&
-             (leftway == DzArithmetic::OPERAND_CONSTANT ||
-              leftway == DzArithmetic::OPERAND_FIXED ||
-              leftway == DzArithmetic::OPERAND_ARITHMETIC)) {
-    fastway = WAY_CONSTANT;
-  }
 }
 
 inline bool DzComparison::textorder(DzSlice l, DzValueHolder &ep, int &order) {
@@ -906,30 +890,17 @@ bool DzComparison::evaltruthfull(DzValueHolder &ep, bool &b) {
 }
 
 bool DzComparison::evaltruth(DzValueHolder &ep, bool &b) {
-  // a number at hand against a constant (a recursion's "k < 2", a
-  // character code's range, a bound) without a frame; the rest out of
-  // line, each way in a frame of its own. One byte tells the way; a
-  // parameter's or local's handler and slot are held here, one load
-  // fewer than through the operand's node.
+  // a number at hand against a constant (a character code's range, a
+  // bound) without a frame; the rest out of line, each way in a frame of
+  // its own. No left operand has the way of a node, never at hand.
   double a;
-  uint8_t way = fastway;
-  if (way == WAY_SLOT) {
-    const DzVariable *v = slothandler->getvar(slotindex, slotparam);
-    if (v != nullptr &&
-        (v->cell.state == VS_NUMBER || v->cell.state == VS_BOTH)) {
-      b = numbertruth(v->cell.number);
-      return true;
-    }
-    way = restway;
-  } else if (way == WAY_CONSTANT) {
-    if (operandathand(leftway, left, leftnumber, a)) {
-      b = numbertruth(a);
-      return true;
-    }
-    way = restway;
+  if (rightconstant > 0 && operandathand(leftway, left, leftnumber, a)) {
+    b = numbertruth(a);
+    return true;
   }
-  // one test of a byte for each way after these, in the order the ways
-  // had as tests of their own
+  // one test of a byte for each way before the one learnt, in the order
+  // the ways had as tests of their own
+  uint8_t way = fastway;
   if (way == WAY_TEXT)
     return texttruth(ep, b);
   if (way == WAY_UNIT)

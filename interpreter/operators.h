@@ -10,7 +10,6 @@
 
 class DzChunk;
 class DzComparison;
-class DzHandler;
 class DzVariableRef;
 
 // Errors of operators that no table below names.
@@ -267,26 +266,15 @@ private:
   // (leftref against a right text that is fixed), unittruth (leftunit),
   // elementtruth, two plain variables' numbers, wordtruth,
   // or evaltruthfull.
-  // Against a constant number two more ways come first: WAY_SLOT, a
-  // parameter or local of the running call (a recursion's "k < 2"), read
-  // through slothandler and slotindex held here; WAY_CONSTANT, any other
-  // operand whose number operandathand finds. When that number is not at
-  // hand, the way after it, restway, follows.
   enum : uint8_t {
     WAY_FULL,
     WAY_TEXT,
     WAY_UNIT,
     WAY_ELEMENT,
     WAY_NUMBERS,
-    WAY_WORD,
-    WAY_SLOT,
-    WAY_CONSTANT
+    WAY_WORD
   };
   uint8_t fastway = WAY_FULL;
-  uint8_t restway = WAY_FULL;
-  bool slotparam = false;  // WAY_SLOT's slot is a parameter's
-  uint16_t slotindex = 0;
-  const DzHandler *slothandler = nullptr;
   [[gnu::noinline]] bool texttruth(DzValueHolder &ep, bool &b);
   // The right operand when it is a plain variable's reference.
   DzVariableRef *rightref = nullptr;
