@@ -604,10 +604,9 @@ returnvalue(DzValueHolder &ep, DzReturn *r, int st, double number) {
 
 DzExecStatus DzReturn::exec(DzValueHolder &ep) {
   // a variable holding a number, as its evalnumber gives it, without the
-  // call (a return runs once in a call: the reference's memory of its
-  // variable, made for loops, would never be read again)
+  // call
   if (plainvariable) {
-    const DzVariable *pv = static_cast<DzVariableRef *>(value)->targetonce();
+    const DzVariable *pv = static_cast<DzVariableRef *>(value)->target();
     DzVariable *v = Dzresultvar;
     if (pv != nullptr && pv->cell.state == VS_NUMBER && v != nullptr &&
         v->setnumberplain(pv->cell.number))

@@ -112,17 +112,9 @@ public:
     return targetfound();
   }
   DzVariable *targetfound() const {
-    found = slotvariable();
+    found = handler != nullptr ? handler->getvar(slot, param) : nullptr;
     epoch = Dzframeepoch;
     return found;
-  }
-  // target without its memory, for a node that runs once in a call (a
-  // return's value), whose memory no later run of the same call reads.
-  DzVariable *targetonce() const {
-    return fixed != nullptr ? fixed : slotvariable();
-  }
-  DzVariable *slotvariable() const {
-    return handler != nullptr ? handler->getvar(slot, param) : nullptr;
   }
 
   // peeknumber and peektext without the virtual call, for a caller that
