@@ -51,18 +51,8 @@ struct ShownBytes {
     if (p >= len)
       return p;
     (*this)(p);
-    const char *a = t + (p - s), *z = t + (e - s);
-    if (a < z && *a == '"') {
-      a++;
-      while (a < z && *a != '"')
-        a++;
-      if (a < z)
-        a++;
-    } else {
-      while (a < z && !util_is_word_space(*a))
-        a++;
-    }
-    return s + (uint32_t)(a - t);
+    const char *a = t + (p - s);
+    return p + util_word_end([a](uint32_t i) { return a[i]; }, 0, e - p);
   }
   DzParagraphIndex &x;
   uint32_t len;
