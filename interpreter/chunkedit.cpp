@@ -2283,6 +2283,13 @@ static inline bool editablecell(const DzVariable &v) {
          !Dzdebuggerservice->watchactive();
 }
 
+// Whether s lies in the cell's text buffer (an edit of the cell would
+// move or overwrite it).
+static inline bool inbufferof(const DzValueCell &cell, DzSlice s) {
+  return cell.buffer != nullptr && s.ptr != nullptr &&
+         s.ptr + s.len > cell.buffer && s.ptr < cell.buffer + cell.capacity;
+}
+
 // The variable of a plain text value that may be edited in place
 // (editablecell), named without an index, and not the source of the new
 // text.
@@ -2293,9 +2300,7 @@ static inline DzVariable *editablevariable(DzVariableRef *ref,
   DzVariable *v = ref->target();
   if (v == nullptr || !editablecell(*v))
     return nullptr;
-  const DzValueCell &cell = v->cell;
-  if (newtext.ptr != nullptr && newtext.ptr + newtext.len > cell.buffer &&
-      newtext.ptr < cell.buffer + cell.capacity)
+  if (inbufferof(v->cell, newtext))
     return nullptr;
   return v;
 }
@@ -2448,8 +2453,7 @@ static DzArrayElement *editableelement(DzVariableRef *ref, DzValueHolder &ep,
   if ((cell.state != VS_STRING && cell.state != VS_BOTH) ||
       cell.buffer == nullptr || cell.text.ptr != cell.buffer)
     return nullptr;
-  if (newtext.ptr != nullptr && newtext.ptr + newtext.len > cell.buffer &&
-      newtext.ptr < cell.buffer + cell.capacity)
+  if (inbufferof(cell, newtext))
     return nullptr;
   return e;
 }
@@ -2656,13 +2660,6 @@ bool DzChunk::setunitother(DzValueHolder &ep, DzSlice s) {
 // the stack.
 enum : uint32_t { WORDCOPY = 64 };
 
-// Whether s lies in the variable's text buffer.
-static bool inbufferof(const DzVariable &v, DzSlice s) {
-  const DzValueCell &cell = v.cell;
-  return cell.buffer != nullptr && s.ptr + s.len > cell.buffer &&
-         s.ptr < cell.buffer + cell.capacity;
-}
-
 // putword of a word as long as the one it replaces, neither beginning
 // with a double quote, s one word (plain: plainword(s)): the text is
 // written where the word lies, and every word stays where it was (the
@@ -2710,7 +2707,7 @@ overwriteword(DzVariable &v, DzValueHolder &ep, const DzGapText &t,
                                       bool quoted, DzSlice s, bool plain) {
   // the gap takes s from outside the buffer
   char copy[WORDCOPY];
-  if (inbufferof(v, s)) {
+  if (inbufferof(v.cell, s)) {
     if (s.len > sizeof copy)
       return false;
     memcpy(copy, s.ptr, s.len);
@@ -2783,7 +2780,7 @@ bool DzChunk::setword(DzValueHolder &ep, uint16_t prep) {
   // the new text may be a word of this very variable: a long one is
   // copied first (putword copies a short one when the edit moves it)
   DzSlice s = ep.text.ptr != nullptr ? ep.text : DzSlice("", 0);
-  if (s.len > WORDCOPY && inbufferof(*v, s)) {
+  if (s.len > WORDCOPY && inbufferof(v->cell, s)) {
     ep.ownstring();
     s = ep.text;
   }
