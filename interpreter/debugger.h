@@ -91,6 +91,18 @@ inline void dbg_popcontext() {
   if (Dznexeccontexts != 0)
     Dznexeccontexts--;
 }
+// The same for a run that ends where it started: enter gives the count of
+// contexts before, which leave sets again (every push and pop in between
+// came in pairs).
+inline uint16_t dbg_entercontext(DzValueHolder &vh) {
+  uint16_t n = Dznexeccontexts;
+  if (__builtin_expect(n < DBG_MAX_CONTEXTS, 1)) {
+    Dzexeccontexts[n] = &vh;
+    Dznexeccontexts = (uint16_t)(n + 1);
+  }
+  return n;
+}
+inline void dbg_leavecontext(uint16_t n) { Dznexeccontexts = n; }
 // Every breakpoint that names the object loses its object.
 void dbg_forgetobject(DzObject *obj);
 

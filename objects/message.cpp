@@ -237,35 +237,50 @@ ownhandler(DzObject *obj, uint8_t kind, DzSlice name, DzCallCache *cache) {
 
 // A user function call or command call by a script: the front scripts,
 // then the object of the call (with the dynamic path while a dynamic card
-// is set).
-DzExecStatus DzObjectMessagePath::call(DzValueHolder &ep, DzObject *obj,
-                                       uint8_t kind, DzSlice name,
-                                       DzParameter *params,
-                                       DzCallCache *cache) {
-  bool pushed = dbg_pushcontext(ep);
+// is set). OnDynamic: the dynamic path is on as the call starts, and the
+// handler a call site remembers runs with it off; without, it is off
+// already, and every run that turns it on turns it off again.
+template <bool OnDynamic>
+static inline DzExecStatus callfrom(DzValueHolder &ep, DzObject *obj,
+                                    uint8_t kind, DzSlice name,
+                                    DzParameter *params, DzCallCache *cache) {
+  uint16_t contexts = dbg_entercontext(ep);
   DzExecStatus status;
   DzHandler *h = cachedhandler(obj, cache);
   if (h != nullptr || (h = ownhandler(obj, kind, name, cache)) != nullptr) {
     // runhandler is inlined here: every call of a call site that found
     // its handler before comes this way.
-    bool saveddynamic = Dzdynamicpath;
-    Dzdynamicpath = false;
+    if (OnDynamic)
+      Dzdynamicpath = false;
     status = obj->runhandler(h, kind, name, params);
-    Dzdynamicpath = saveddynamic;
-    if (pushed)
-      dbg_popcontext();
+    if (OnDynamic)
+      Dzdynamicpath = true;
+    dbg_leavecontext(contexts);
     return status;
   }
   status = util_send_front_scripts(kind, name, params);
   if ((status == ES_PASS || status == ES_NOT_HANDLED) && obj != nullptr) {
-    bool saveddynamic = Dzdynamicpath;
     Dzdynamicpath = Dzdynamiccard != nullptr;
     status = obj->handle(kind, name, params, true, object_oncard(obj));
-    Dzdynamicpath = saveddynamic;
+    Dzdynamicpath = OnDynamic;
   }
-  if (pushed)
-    dbg_popcontext();
+  dbg_leavecontext(contexts);
   return status;
+}
+
+[[gnu::noinline]] static DzExecStatus
+callondynamicpath(DzValueHolder &ep, DzObject *obj, uint8_t kind, DzSlice name,
+                  DzParameter *params, DzCallCache *cache) {
+  return callfrom<true>(ep, obj, kind, name, params, cache);
+}
+
+DzExecStatus DzObjectMessagePath::call(DzValueHolder &ep, DzObject *obj,
+                                       uint8_t kind, DzSlice name,
+                                       DzParameter *params,
+                                       DzCallCache *cache) {
+  if (__builtin_expect(Dzdynamicpath, 0))
+    return callondynamicpath(ep, obj, kind, name, params, cache);
+  return callfrom<false>(ep, obj, kind, name, params, cache);
 }
 
 static char *copytext(DzSlice s);
@@ -1039,15 +1054,17 @@ bool object_pathnohandler(const DzObject *obj, uint8_t kind, DzSlice name) {
   Dzexecerrors.add(EE_OBJECT_LONG_ID, 0, 0, idvh.text);
 }
 
-// Inline into both callers: every call of a handler comes here.
+// Inline into both callers: every call of a handler comes here. The
+// depths go back to what they were (every run in between leaves them so).
 inline DzExecStatus DzObject::runfound(DzHandler *h, uint8_t kind,
                                        DzSlice mname, DzParameter *params) {
   if (Dzmessagemessages)
     reportmessage(kind, mname, true);
-  bool counted = scriptdepth != 255;
-  if (counted && ++scriptdepth == 255)
+  uint8_t depth = scriptdepth;
+  if (depth != 255 && ++scriptdepth == 255)
     Dzunloadscripts = false;
-  handledepth++;
+  uint32_t handled = handledepth;
+  handledepth = handled + 1;
   DzValueHolder vh(this, hlist.get(), h);
   bool oldtrace = Dztrace;
   if (Dztracestack != nullptr && Dztracereturn && getstack() == Dztracestack)
@@ -1059,9 +1076,8 @@ inline DzExecStatus DzObject::runfound(DzHandler *h, uint8_t kind,
   }
   if (status == ES_ERROR)
     addobjectid(this);
-  handledepth--;
-  if (counted)
-    scriptdepth--;
+  handledepth = handled;
+  scriptdepth = depth;
   return status;
 }
 
