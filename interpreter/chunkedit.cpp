@@ -2669,10 +2669,10 @@ bool DzChunk::setunittext(DzValueHolder &ep, DzSlice s) {
       !shorthas(s, m.delimiter)) {
     uint64_t old = v->stamp;
     v->overwrite(m.end + 1, s);
-    DzTextIndex::overwritten(v, old, m.end + 1, v->stamp, v->cell.text.ptr,
-                             m.delimiter);
     m.stamp = v->stamp;
-    return true;
+    // last, as a tail call: nothing is kept over a call
+    return DzTextIndex::overwritten(v, old, m.end + 1, v->stamp,
+                                    v->cell.text.ptr, m.delimiter);
   }
   return setunitother(ep, s);
 }
