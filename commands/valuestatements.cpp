@@ -236,7 +236,7 @@ inline bool DzPut::putathand(DzValueHolder &ep) {
   } else if (!value->peektext(ep, text)) {
     return false;
   } else if (preposition == PR_INTO) {
-    return storeathand(v, text);
+    return chunk_storeathand(v, text);
   }
   return preposition == PR_INTO ? v->settextplain(text)
                                 : v->appendtextplain(text);
@@ -250,12 +250,6 @@ bool DzPut::bothathand(DzSlice &text) const {
     return false;
   text = v->cell.text.ptr != nullptr ? v->cell.text : DzSlice("", 0);
   return true;
-}
-
-bool storeathand(DzVariable *v, DzSlice text) {
-  double d;
-  return scr_plaindigits(text, d) ? v->settextplain(text, VS_BOTH, d)
-                                  : v->settextplain(text);
 }
 
 void DzPut::learnform() {
@@ -282,8 +276,7 @@ DzExecStatus DzPut::execunitread(DzValueHolder &ep) {
   // as putathand puts a chunk's text at hand (a unit is all peektext
   // reads of a chunk that plainunit accepts)
   DzVariable *v = variable->target();
-  DzSlice text;
-  if (v != nullptr && valuechunk->peekunit(ep, text) && storeathand(v, text))
+  if (v != nullptr && valuechunk->readunitinto(ep, *v))
     return ES_NORMAL;
   return execathand(ep);
 }
@@ -426,21 +419,29 @@ DzParseStatus DzGet::parse(DzScanner &sp) {
 }
 
 DzExecStatus DzGet::exec(DzValueHolder &ep) {
+  // a unit (line or item k of a plain variable) read where it lies, in
+  // the chunk's frame alone
+  DzVariable *v;
+  if (chunkvalue == UNIT && (v = it->target()) != nullptr &&
+      static_cast<DzChunk *>(value)->readunitinto(ep, *v))
+    return ES_NORMAL;
+  return execother(ep);
+}
+
+DzExecStatus DzGet::execother(DzValueHolder &ep) {
   // a chunk's text at hand goes into "it" as put would put it
   if (chunkvalue == UNKNOWN) {
     auto *chunk = dynamic_cast<DzChunk *>(value);
     chunkvalue = chunk == nullptr || it->index != nullptr ? OTHER
                  : chunk->plainunit()                     ? UNIT
                                                           : CHUNK;
+    if (chunkvalue == UNIT)
+      return DzGet::exec(ep);
   }
   DzSlice text;
   DzVariable *v;
-  // a unit (line or item k of a plain variable) is all peektext reads of
-  // such a chunk
-  if (chunkvalue != OTHER && (v = it->target()) != nullptr &&
-      (chunkvalue == UNIT ? static_cast<DzChunk *>(value)->peekunit(ep, text)
-                          : value->peektext(ep, text)) &&
-      storeathand(v, text))
+  if (chunkvalue == CHUNK && (v = it->target()) != nullptr &&
+      value->peektext(ep, text) && chunk_storeathand(v, text))
     return ES_NORMAL;
   if (!value->eval(ep)) {
     Dzexecerrors.addexecerror(EE_GET_VALUE, line, column);

@@ -141,13 +141,12 @@ public:
   // other chunk; OTHER: neither). Worked out on the first run.
   enum : int8_t { UNKNOWN = -1, OTHER, CHUNK, UNIT };
   int8_t chunkvalue = UNKNOWN;
-};
 
-// A text at hand (peektext's) put into a plain variable without a holder,
-// its number kept beside it when it is plain digits (an item of a list of
-// numbers, compared next as a number). False, nothing done, when the
-// store needs set's full path.
-bool storeathand(DzVariable *v, DzSlice text);
+private:
+  // exec past a unit read into "it" where it lies: the first run's look
+  // at the value, any other chunk's text at hand, the general way.
+  [[gnu::noinline]] DzExecStatus execother(DzValueHolder &ep);
+};
 
 class DzSet : public DzStatement {
 public:

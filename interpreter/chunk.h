@@ -176,6 +176,11 @@ public:
   // when the variable's gap cuts it or the unit is not near the last one
   // found.
   [[gnu::noinline]] bool peekunit(DzValueHolder &ep, DzSlice &s);
+  // The unit peekunit reads stored into the plain variable w as
+  // chunk_storeathand stores it (put item j of v into w, get line k of
+  // v), in one frame. False, with nothing but the unit memo changed, when
+  // the read or the store needs the general way.
+  [[gnu::noinline]] bool readunitinto(DzValueHolder &ep, DzVariable &w);
   // The comparison c of this chunk, which plainunit accepts, against a
   // plain variable (an insertion sort's "item j of v > w"): the unit's
   // plain digits against the variable's number beside its text, as
@@ -326,8 +331,8 @@ private:
   // peekunit past a walk's step down, in a frame of its own.
   [[gnu::noinline]] bool peeknear(DzValueHolder &ep, DzSlice &s);
   // peekunit's and peekunitnumber's step of a walk down (see chunkedit.cpp).
-  bool stepdown(DzValueHolder &ep, DzVariable *&v, uint32_t &start,
-                uint32_t &end);
+  bool stepdown(DzValueHolder &ep, uint32_t &start, uint32_t &end,
+                const char *&at, uint64_t &word);
   // line or item k of a plain variable, the chunk's only part, k pure:
   // the part (none when the chunk is not such), its variable's reference
   // in unitsource. Worked out once for the parts the chunk has.
@@ -486,6 +491,12 @@ private:
   DzVariableRef *charsource = nullptr;
   DzVariableRef *charindex = nullptr;
 };
+
+// A text at hand put into a plain variable without a holder, its number
+// kept beside it when it is plain digits (an item of a list of numbers,
+// compared next as a number). False, nothing done, when the store needs
+// set's full path.
+bool chunk_storeathand(DzVariable *v, DzSlice text);
 
 // put before a plain variable that holds its own text: the text goes in
 // front through the variable's gap. False, with nothing done, when the

@@ -933,10 +933,12 @@ DZ_GLOBALS_DEFINE_WITH_PRIVATE(chunkedit, DZ_GLOBALS_NONE, CHUNKEDIT_PRIVATE,
                                nullptr)
 
 // Remembers unit u + 1 under d at [start, end) of the variable's text as
-// it is now.
+// it is now. A variable never written (stamp 0, its name its text) is not
+// remembered: a variable made later at its address would match it.
 static void rememberunit(const DzVariable &v, char d, uint64_t u,
                          uint32_t start, uint32_t end) {
-  lastunit = DzUnitMemo{&v, v.stamp, d, u, start, end, UNKNOWN, UNKNOWN};
+  lastunit = DzUnitMemo{
+      v.stamp != 0 ? &v : nullptr, v.stamp, d, u, start, end, UNKNOWN, UNKNOWN};
 }
 
 namespace {
@@ -992,11 +994,11 @@ struct DzGapText {
 
 }  // namespace
 
-// Whether a unit under d was last found in the variable's text as it is.
+// Whether a unit under d was last found in the variable's text as it is
+// (a memo of a variable holds a stamp it was written under, never 0).
 static bool nearunit(const DzVariable &v, char d) {
   const DzUnitMemo &m = lastunit;
-  return m.variable == &v && m.stamp == v.stamp && m.stamp != 0 &&
-         m.delimiter == d;
+  return m.variable == &v && m.stamp == v.stamp && m.delimiter == d;
 }
 
 // memolocate's walk of up to NEAR units from the last unit found. The
@@ -1062,9 +1064,13 @@ static bool nearunit(const DzVariable &v, char d) {
 // it is of up to 7 bytes (a number) and the 8 bytes before its end lie on
 // one side of the gap: the step back of a loop that walks a list down by
 // number (an insertion sort), one word read in the walk itself. False,
-// nothing changed, otherwise.
+// nothing changed, otherwise; else also where text offset p lies for any
+// p in those 8 bytes (at + p) and the 8 bytes themselves (word, in memory
+// order).
 [[gnu::always_inline]] static inline bool backword(const DzVariable &v, char d,
-                                                   DzUnitMemo &m) {
+                                                   DzUnitMemo &m,
+                                                   const char *&at,
+                                                   uint64_t &word) {
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
   // the unit before ends at the delimiter just before this unit
   uint32_t e = m.start - 1;
@@ -1072,9 +1078,9 @@ static bool nearunit(const DzVariable &v, char d) {
   if (e < 8 || (cut && e - 8 < v.gapat))
     return false;
   const uint64_t ones = 0x0101010101010101ull, low = ones * 0x7f;
-  uint64_t w;
-  memcpy(&w, v.cell.text.ptr + (cut ? v.gapsize : 0) + (e - 8), 8);
-  w ^= ones * (unsigned char)d;
+  at = v.cell.text.ptr + (cut ? v.gapsize : 0);
+  memcpy(&word, at + (e - 8), 8);
+  uint64_t w = word ^ ones * (unsigned char)d;
   // the high bit of each byte that is d, exactly (no borrow between
   // bytes): the highest one is the last d
   uint64_t hit = ~(((w & low) + low) | w) & (ones << 7);
@@ -1092,7 +1098,9 @@ static bool nearunit(const DzVariable &v, char d) {
 // nothing changed, otherwise.
 [[gnu::noinline]] static bool backstep(const DzVariable &v, char d,
                                        DzUnitMemo &m) {
-  if (backword(v, d, m))
+  const char *at;
+  uint64_t word;
+  if (backword(v, d, m, at, word))
     return true;
   uint32_t e = m.start - 1;
   const char *t = v.cell.text.ptr;
@@ -1123,13 +1131,15 @@ template <bool wordhere = false>
 memolocate(const DzVariable &v, char d, uint64_t u, uint32_t &start,
            uint32_t &end) {
   DzUnitMemo &m = lastunit;
+  const char *at;
+  uint64_t word;
   if (u == m.unit) {
     start = m.start;
     end = m.end;
     return true;
   }
   if (u + 1 == m.unit &&
-      (m.before != UNKNOWN || (wordhere && backword(v, d, m)) ||
+      (m.before != UNKNOWN || (wordhere && backword(v, d, m, at, word)) ||
        backstep(v, d, m))) {
     start = m.before;
     end = m.start - 1;
@@ -1917,21 +1927,22 @@ bool DzChunk::peekword(DzValueHolder &ep, DzSlice &s) {
 // The walk down (item j, the memo holding item j + 1, j a sum of one
 // variable as nearbyunit's unitindex reads it): j matched against the
 // memo's unit, with none of the other ways' checks; [start, end) of item j
-// in v's text, the memo moved to it, as memolocate would. False, nothing
-// changed, otherwise.
-[[gnu::always_inline]] inline bool DzChunk::stepdown(DzValueHolder &ep,
-                                                     DzVariable *&v,
-                                                     uint32_t &start,
-                                                     uint32_t &end) {
+// in v's text, the memo moved to it, as memolocate would, with where the
+// unit lies (at + start, whole on one side of an open gap) and the 8
+// bytes that end where it ends (word, as backword gives them). False,
+// nothing changed, otherwise.
+[[gnu::always_inline]] inline bool
+DzChunk::stepdown(DzValueHolder &ep, uint32_t &start, uint32_t &end,
+                  const char *&at, uint64_t &word) {
   DzUnitMemo &m = lastunit;
-  const DzVariable *k;
+  const DzVariable *v, *k;
   if (unitform > 0 && unitp->sumform > 0 && m.before == UNKNOWN &&
       m.unit != 0 && (v = unitsource->target()) != nullptr &&
       nearunit(*v, unitp == cline ? ep.linedelimiter : ep.itemdelimiter) &&
       (k = unitp->sumvariable->target()) != nullptr &&
       (k->cell.state == VS_NUMBER || k->cell.state == VS_BOTH) &&
-      k->cell.number + unitp->sumconstant == (double)m.unit &&
-      backword(*v, m.delimiter, m)) {
+      k->cell.number + unitp->sumconstant == (double)(int64_t)m.unit &&
+      backword(*v, m.delimiter, m, at, word)) {
     start = m.before;
     end = m.start - 1;
     m.after = m.end;
@@ -1957,14 +1968,56 @@ static inline void setslice(DzSlice &s, const char *p, uint32_t n) {
 }
 
 bool DzChunk::peekunit(DzValueHolder &ep, DzSlice &s) {
-  DzVariable *v;
   uint32_t start, end;
-  if (!stepdown(ep, v, start, end))
+  const char *at;
+  uint64_t word;
+  if (!stepdown(ep, start, end, at, word))
     return peeknear(ep, s);
-  // backword read the unit whole on one side of an open gap
-  bool cut = v->gapopen() && end > v->gapat;
-  setslice(s, v->cell.text.ptr + start + (cut ? v->gapsize : 0), end - start);
+  setslice(s, at + start, end - start);
   return true;
+}
+
+bool chunk_storeathand(DzVariable *v, DzSlice text) {
+  double d;
+  return scr_plaindigits(text, d) ? v->settextplain(text, VS_BOTH, d)
+                                  : v->settextplain(text);
+}
+
+// The n bytes (1 to 7) that end the little-endian word w read as
+// scr_plaindigits reads a text: true with their number when they are
+// plain digits without a leading zero. All of them are tested and
+// summed at once.
+[[gnu::always_inline]] static inline bool shortdigits(uint64_t w, uint32_t n,
+                                                      uint32_t &k) {
+  const uint64_t ones = 0x0101010101010101ull;
+  if (n - 1u > 6u)
+    return false;
+  uint32_t shift = (8 - n) * 8;
+  uint64_t m = ~0ull << shift, t = w & m, digits = ones * 0x30 & m;
+  // each byte 0x30 to 0x3f, then not past 0x39 (no carry leaves a byte)
+  if ((t & ones * 0xf0) != digits ||
+      ((t + (ones * 0x06 & m)) & ones * 0xf0) != digits ||
+      ((t >> shift) & 0xff) == '0')
+    return false;
+  uint64_t x = t & ones * 0x0f;  // the digits, the bytes before them 0
+  x = (x * 2561) >> 8;
+  x = ((x & 0x00ff00ff00ff00ffull) * 6553601) >> 16;
+  k = (uint32_t)(((x & 0x0000ffff0000ffffull) * 42949672960001ull) >> 32);
+  return true;
+}
+
+bool DzChunk::readunitinto(DzValueHolder &ep, DzVariable &w) {
+  uint32_t start, end, k;
+  const char *at;
+  uint64_t word;
+  if (stepdown(ep, start, end, at, word)) {
+    DzSlice s(at + start, end - start);
+    if (shortdigits(word, s.len, k))
+      return w.settextshort(s, VS_BOTH, k);
+    return chunk_storeathand(&w, s);
+  }
+  DzSlice s;
+  return peeknear(ep, s) && chunk_storeathand(&w, s);
 }
 
 bool DzChunk::peeknear(DzValueHolder &ep, DzSlice &s) {
@@ -1983,13 +2036,14 @@ bool DzChunk::peeknear(DzValueHolder &ep, DzSlice &s) {
 [[gnu::always_inline]] inline bool DzChunk::peekunitnumber(DzValueHolder &ep,
                                                            double &a) {
   DzVariable *v;
-  uint32_t start, end;
-  if (stepdown(ep, v, start, end)) {
-    // backword read the unit whole on one side of an open gap
-    bool cut = v->gapopen() && end > v->gapat;
-    return scr_plaindigits(
-        DzSlice(v->cell.text.ptr + start + (cut ? v->gapsize : 0), end - start),
-        a);
+  uint32_t start, end, k;
+  const char *at;
+  uint64_t word;
+  if (stepdown(ep, start, end, at, word)) {
+    if (!shortdigits(word, end - start, k))
+      return false;
+    a = k;
+    return true;
   }
   if (!nearbyunit<true>(ep, v, start, end))
     return false;
@@ -2600,23 +2654,25 @@ bool DzChunk::setunittext(DzValueHolder &ep, DzSlice s) {
   // the unit after the one last read (put w into item j + 1 of v, the walk
   // down at item j), as setunitother writes it, with its checks in one
   // frame: j + 1 is that unit's number exactly
+  // (m.editable: a unit write found the variable fit under the memo's
+  // stamp, which it still has: a plain text in its own buffer, its gap
+  // closed or open for the delimiter; only a write changes that)
   DzUnitMemo &m = lastunit;
   DzVariable *v;
   double x;
   if (unitform > 0 && unitsource == variable && m.editable &&
       m.after != UNKNOWN && (v = variable->target()) == m.variable &&
-      v != nullptr && m.stamp == v->stamp && m.stamp != 0 &&
+      v != nullptr && m.stamp == v->stamp &&
       m.delimiter == (unitp == cline ? ep.linedelimiter : ep.itemdelimiter) &&
-      sumnumber(unitp, x) && x == (double)(m.unit + 2) &&
-      s.len == m.after - m.end - 1 &&
-      (!v->gapopen() || v->gapdelim == m.delimiter) && plaintextcell(*v) &&
-      !Dzdebuggerservice->watchactive() && !shorthas(s, m.delimiter)) {
+      sumnumber(unitp, x) && x == (double)(int64_t)(m.unit + 2) &&
+      s.len == m.after - m.end - 1 && !Dzdebuggerservice->watchactive() &&
+      !shorthas(s, m.delimiter)) {
     uint64_t old = v->stamp;
     v->overwrite(m.end + 1, s);
-    DzTextIndex::overwritten(v, old, m.end + 1, v->stamp, v->cell.text.ptr,
-                             m.delimiter);
     m.stamp = v->stamp;
-    return true;
+    // last, as a tail call: nothing is kept over a call
+    return DzTextIndex::overwritten(v, old, m.end + 1, v->stamp,
+                                    v->cell.text.ptr, m.delimiter);
   }
   return setunitother(ep, s);
 }

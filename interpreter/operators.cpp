@@ -898,18 +898,13 @@ bool DzComparison::evaltruth(DzValueHolder &ep, bool &b) {
     b = numbertruth(a);
     return true;
   }
-  // one test of a byte for each way before the one learnt, in the order
-  // the ways had as tests of their own
+  // one test of a byte for each way before the one learnt: two plain
+  // variables first (an insertion sort's "if w <= v", the one way answered
+  // in this frame), then the others in the order they had as tests of
+  // their own
   uint8_t way = fastway;
-  if (way == WAY_TEXT)
-    return texttruth(ep, b);
-  if (way == WAY_UNIT)
-    return leftunit->unittruth(*this, ep, b);
-  if (way == WAY_ELEMENT)
-    return elementtruth(ep, b);
   if (way == WAY_NUMBERS) {
-    // two plain variables (an insertion sort's "if w <= v"): two numbers
-    // compare as the general way's compare reads them first
+    // two numbers compare as the general way's compare reads them first
     double r;
     if (leftref->peeknumberhere(a) && rightref->peeknumberhere(r)) {
       b = (truths >> (scr_comparenumbers(a, r) + 1)) & 1;
@@ -917,6 +912,12 @@ bool DzComparison::evaltruth(DzValueHolder &ep, bool &b) {
     }
     return evaltruthfull(ep, b);
   }
+  if (way == WAY_TEXT)
+    return texttruth(ep, b);
+  if (way == WAY_UNIT)
+    return leftunit->unittruth(*this, ep, b);
+  if (way == WAY_ELEMENT)
+    return elementtruth(ep, b);
   if (way == WAY_WORD)
     return wordtruth(ep, b);
   return evaltruthfull(ep, b);

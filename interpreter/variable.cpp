@@ -590,15 +590,10 @@ void DzVariable::freebuffer() {
 }
 
 bool DzVariable::settextplain(DzSlice s, uint32_t state, double number) {
-  if (cell.buffer == nullptr || s.len > cell.capacity ||
-      cell.state == VS_ARRAY || buckets != nullptr || special || dbg_watching())
+  if (!textstorable(s.len))
     return false;
   copyshort(cell.buffer, s.ptr, s.len);
-  cell.text = DzSlice(cell.buffer, s.len);
-  touch();
-  if (state == VS_BOTH)
-    cell.number = number;
-  cell.state = state;
+  textstored(s.len, state, number);
   return true;
 }
 

@@ -210,6 +210,35 @@ public:
   // hold). With state VS_BOTH the cell keeps the number beside the text
   // (a function's whole number with its digits), as set stores it.
   bool settextplain(DzSlice s, uint32_t state = VS_STRING, double number = 0.0);
+  // settextplain of a text of 1 to 7 bytes, inline: a unit of a list
+  // read into a variable in a loop.
+  [[gnu::always_inline]] bool settextshort(DzSlice s, uint32_t state,
+                                           double number) {
+    if (!textstorable(s.len))
+      return false;
+    if (s.len >= 4)
+      var_copytwo<uint32_t>(cell.buffer, s.ptr, s.len);
+    else if (s.len >= 2)
+      var_copytwo<uint16_t>(cell.buffer, s.ptr, s.len);
+    else
+      cell.buffer[0] = s.ptr[0];
+    textstored(s.len, state, number);
+    return true;
+  }
+  // settextplain's test of the cell for a text of n bytes, and its end
+  // once the text is in the buffer.
+  bool textstorable(uint32_t n) const {
+    return cell.buffer != nullptr && n <= cell.capacity &&
+           cell.state != VS_ARRAY && buckets == nullptr && !special &&
+           !dbg_watching();
+  }
+  void textstored(uint32_t n, uint32_t state, double number) {
+    cell.text = DzSlice(cell.buffer, n);
+    touch();
+    if (state == VS_BOTH)
+      cell.number = number;
+    cell.state = state;
+  }
   // Appends a copy of a text (which may lie in the buffer) to a text
   // the buffer has room for, as set's append does, without a holder: a
   // character put after a variable in a loop. False, with nothing done,
