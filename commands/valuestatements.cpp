@@ -298,9 +298,17 @@ DzExecStatus DzPut::execunitstore(DzValueHolder &ep) {
 }
 
 DzExecStatus DzPut::execcall(DzValueHolder &ep) {
+  // The variable a number goes into, found before the call: a call leaves
+  // its caller's variables where they are, so that the store after it
+  // waits for nothing the call's end restores.
+  DzVariable *v = variable != nullptr && preposition == PR_INTO &&
+                          variable->index == nullptr
+                      ? variable->target()
+                      : nullptr;
   double number = 0.0;
   int st = callvalue->callnumber(ep, number);
-  if (st == NR_NUMBER ? numberplain(number) : st == NR_HOLDER && storeplain(ep))
+  if (st == NR_NUMBER ? v != nullptr && v->setnumberplain(number)
+                      : st == NR_HOLDER && storeplain(ep))
     return ES_NORMAL;
   return store(ep, st, number);
 }

@@ -381,50 +381,68 @@ static uint8_t learnway(DzExpression *e, double &number) {
   return way;
 }
 
+// Where an operand of the way is read (see DzArithmetic::leftat), with
+// its slot for a variable of the running call.
+static const void *operandat(uint8_t way, const DzExpression *e,
+                             uint16_t &slot) {
+  slot = 0;
+  if (way == DzArithmetic::OPERAND_PARAMETER ||
+      way == DzArithmetic::OPERAND_LOCAL) {
+    const auto *var = static_cast<const DzVariableRef *>(e);
+    slot = var->slot;
+    return var->handler;
+  }
+  if (way == DzArithmetic::OPERAND_FIXED)
+    return static_cast<const DzVariableRef *>(e)->fixed;
+  return e;
+}
+
 // Learns the ways of the node's operands.
 [[gnu::noinline]] static void knowoperands(DzArithmetic *node) {
   node->leftway = learnway(node->left, node->leftnumber);
   node->rightway = learnway(node->right, node->rightnumber);
-  node->leftnode = node->left;
-  node->rightnode = node->right;
+  node->leftat = operandat(node->leftway, node->left, node->leftslot);
+  node->rightat = operandat(node->rightway, node->right, node->rightslot);
 }
 
-// The number of a plain operand at hand, as its evaloperand would give
-// it: a constant's, or a variable's that holds a number (also beside its
-// text). False when the node must be evaluated.
-static inline bool leafathand(uint8_t way, const DzExpression *node,
-                              double constant, double &d) {
-  const DzVariable *v;
-  // most operands are parameters; the rest in the order a loop meets them
-  if (way == DzArithmetic::OPERAND_PARAMETER) {
-    const auto *var = static_cast<const DzVariableRef *>(node);
-    v = var->handler->getvar(var->slot, true);
-  } else if (way == DzArithmetic::OPERAND_CONSTANT) {
-    d = constant;
-    return true;
-  } else if (way == DzArithmetic::OPERAND_LOCAL) {
-    const auto *var = static_cast<const DzVariableRef *>(node);
-    v = var->handler->getvar(var->slot, false);
-  } else if (way == DzArithmetic::OPERAND_FIXED) {
-    v = static_cast<const DzVariableRef *>(node)->fixed;
-  } else {
-    return false;
-  }
+// The number of a variable's cell, as the variable's evaloperand would
+// give it: a number (also beside its text); false for none or any other
+// value.
+static inline bool cellnumber(const DzVariable *v, double &d) {
   if (v == nullptr || (v->cell.state != VS_NUMBER && v->cell.state != VS_BOTH))
     return false;
   d = v->cell.number;
   return true;
 }
 
+// The number of a plain operand at hand, read where operandat says, as
+// its evaloperand would give it: a constant's, or a variable's that holds
+// a number. False when the node must be evaluated.
+static inline bool leafathand(uint8_t way, const void *at, uint16_t slot,
+                              double constant, double &d) {
+  // most operands are parameters; the rest in the order a loop meets them
+  if (way == DzArithmetic::OPERAND_PARAMETER)
+    return cellnumber(static_cast<const DzHandler *>(at)->getvar(slot, true),
+                      d);
+  if (way == DzArithmetic::OPERAND_CONSTANT) {
+    d = constant;
+    return true;
+  }
+  if (way == DzArithmetic::OPERAND_LOCAL)
+    return cellnumber(static_cast<const DzHandler *>(at)->getvar(slot, false),
+                      d);
+  return way == DzArithmetic::OPERAND_FIXED &&
+         cellnumber(static_cast<const DzVariable *>(at), d);
+}
+
 // The finite value of a "+", "-" or "*" whose operands are at hand, as its
 // evaluation would give it; false when it must be evaluated (an overflow
 // included, which it reports then).
-static inline bool nestedathand(const DzExpression *node, double &d) {
-  const auto *a = static_cast<const DzArithmetic *>(node);
+static inline bool nestedathand(const DzArithmetic *a, double &d) {
   double l = 0.0, r;
   if ((a->left != nullptr &&
-       !leafathand(a->leftway, a->leftnode, a->leftnumber, l)) ||
-      !leafathand(a->rightway, a->rightnode, a->rightnumber, r))
+       !leafathand(a->leftway, a->leftat, a->leftslot, a->leftnumber, l)) ||
+      !leafathand(a->rightway, a->rightat, a->rightslot, a->rightnumber, r))
     return false;
   switch (a->opcode) {
   case O_PLUS:
@@ -441,19 +459,44 @@ static inline bool nestedathand(const DzExpression *node, double &d) {
 }
 
 // An operand's number at hand: a plain one, or an arithmetic one.
-static inline bool operandathand(uint8_t way, const DzExpression *node,
-                                 double constant, double &d) {
+static inline bool sideathand(uint8_t way, const void *at, uint16_t slot,
+                              double constant, double &d) {
   if (way == DzArithmetic::OPERAND_ARITHMETIC)
-    return nestedathand(node, d);
-  return leafathand(way, node, constant, d);
+    return nestedathand(static_cast<const DzArithmetic *>(at), d);
+  return leafathand(way, at, slot, constant, d);
 }
 
-// operandathand for the general way, whose operands are mostly nodes (a
-// function call, a chunk): that answer comes first.
-static inline bool generalathand(uint8_t way, const DzExpression *node,
+// An operand's number at hand, for a caller that holds its node and way
+// (a comparison's left operand).
+static inline bool operandathand(uint8_t way, const DzExpression *node,
                                  double constant, double &d) {
+  if (way == DzArithmetic::OPERAND_PARAMETER ||
+      way == DzArithmetic::OPERAND_LOCAL) {
+    const auto *var = static_cast<const DzVariableRef *>(node);
+    return leafathand(way, var->handler, var->slot, constant, d);
+  }
+  if (way == DzArithmetic::OPERAND_FIXED)
+    return cellnumber(static_cast<const DzVariableRef *>(node)->fixed, d);
+  return sideathand(way, node, 0, constant, d);
+}
+
+// The left and right operands' numbers at hand.
+static inline bool leftathand(const DzArithmetic *node, double &d) {
+  return sideathand(node->leftway, node->leftat, node->leftslot,
+                    node->leftnumber, d);
+}
+static inline bool rightathand(const DzArithmetic *node, double &d) {
+  return sideathand(node->rightway, node->rightat, node->rightslot,
+                    node->rightnumber, d);
+}
+
+// The general way's operands are mostly nodes (a function call, a
+// chunk): that answer comes first.
+static inline bool generalathand(const DzArithmetic *node, bool left,
+                                 double &d) {
+  uint8_t way = left ? node->leftway : node->rightway;
   return way != DzArithmetic::OPERAND_NODE &&
-         operandathand(way, node, constant, d);
+         (left ? leftathand(node, d) : rightathand(node, d));
 }
 
 // An operand as a number: arithmetic never reads an operand's text, so a
@@ -516,14 +559,13 @@ template <int OP>
   if (node->leftway == DzArithmetic::OPERAND_UNKNOWN)
     knowoperands(node);
   double l = 0.0, r;  // unary plus and minus start from 0
-  if (node->left != nullptr &&
-      !generalathand(node->leftway, node->leftnode, node->leftnumber, l)) {
+  if (node->left != nullptr && !generalathand(node, true, l)) {
     int st = numberoperand(node, node->left, ep, node->errors.left, l);
     if (st != NR_NUMBER)
       return st == NR_ERROR ? NR_ERROR : arrayleft(node, ep);
   }
   // The left value is all in l: the right operand may use the holder.
-  if (!generalathand(node->rightway, node->rightnode, node->rightnumber, r)) {
+  if (!generalathand(node, false, r)) {
     int st = numberoperand(node, node->right, ep, node->errors.right, r);
     if (st != NR_NUMBER)
       return st == NR_ERROR ? NR_ERROR : arrayright(node, ep, l);
@@ -552,9 +594,7 @@ template <int OP>
 static inline int arithmeticathand(DzArithmetic *node, DzValueHolder &ep,
                                    double &out) {
   double l = 0.0, r;
-  if ((node->left == nullptr ||
-       operandathand(node->leftway, node->leftnode, node->leftnumber, l)) &&
-      operandathand(node->rightway, node->rightnode, node->rightnumber, r) &&
+  if ((node->left == nullptr || leftathand(node, l)) && rightathand(node, r) &&
       ((OP != O_OVER && OP != O_DIV && OP != O_MOD) || r != 0.0)) {
     double result = operate<OP>(l, r);
     if (std::isfinite(result)) {

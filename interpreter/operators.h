@@ -130,9 +130,14 @@ public:
   };
   uint8_t leftway = OPERAND_UNKNOWN;
   uint8_t rightway = OPERAND_UNKNOWN;
-  // The operand, for a variable or OPERAND_ARITHMETIC.
-  DzExpression *leftnode = nullptr;
-  DzExpression *rightnode = nullptr;
+  // Where the operand is read, one step nearer than its node: the
+  // handler whose running call has the slot (OPERAND_PARAMETER and
+  // OPERAND_LOCAL, slot in leftslot), the variable itself (OPERAND_FIXED),
+  // or the node (OPERAND_ARITHMETIC).
+  const void *leftat = nullptr;
+  const void *rightat = nullptr;
+  uint16_t leftslot = 0;
+  uint16_t rightslot = 0;
   double leftnumber = 0.0;  // the operand's, for OPERAND_CONSTANT
   double rightnumber = 0.0;
 };
