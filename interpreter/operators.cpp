@@ -475,46 +475,23 @@ static inline bool nestedathand(const DzArithmetic *a, double &d) {
 // asked last).
 static inline bool sideathand(uint8_t way, const void *at, uint16_t slot,
                               double constant, double &d) {
-  return leafathand(way, at, slot, constant, d) ||
-         (way == DzArithmetic::OPERAND_ARITHMETIC &&
-          nestedathand(static_cast<const DzArithmetic *>(at), d));
+  if (way == DzArithmetic::OPERAND_ARITHMETIC)
+    return nestedathand(static_cast<const DzArithmetic *>(at), d);
+  return leafathand(way, at, slot, constant, d);
 }
 
-// The number of a plain operand at hand, for a caller that holds its node
-// and way (a comparison's left operand), read through the node as its
-// evaloperand would give it: a constant's, or a variable's that holds a
-// number (also beside its text). False when the node must be evaluated.
-static inline bool nodeleafathand(uint8_t way, const DzExpression *node,
-                                  double constant, double &d) {
-  const DzVariable *v;
-  // most operands are parameters; the rest in the order a loop meets them
-  if (way == DzArithmetic::OPERAND_PARAMETER) {
-    const auto *var = static_cast<const DzVariableRef *>(node);
-    v = var->handler->getvar(var->slot, true);
-  } else if (way == DzArithmetic::OPERAND_CONSTANT) {
-    d = constant;
-    return true;
-  } else if (way == DzArithmetic::OPERAND_LOCAL) {
-    const auto *var = static_cast<const DzVariableRef *>(node);
-    v = var->handler->getvar(var->slot, false);
-  } else if (way == DzArithmetic::OPERAND_FIXED) {
-    v = static_cast<const DzVariableRef *>(node)->fixed;
-  } else {
-    return false;
-  }
-  if (v == nullptr || (v->cell.state != VS_NUMBER && v->cell.state != VS_BOTH))
-    return false;
-  d = v->cell.number;
-  return true;
-}
-
-// An operand's number at hand through its node: a plain one, or an
-// arithmetic one.
+// An operand's number at hand, for a caller that holds its node and way
+// (a comparison's left operand).
 static inline bool operandathand(uint8_t way, const DzExpression *node,
                                  double constant, double &d) {
-  if (way == DzArithmetic::OPERAND_ARITHMETIC)
-    return nestedathand(static_cast<const DzArithmetic *>(node), d);
-  return nodeleafathand(way, node, constant, d);
+  if (way == DzArithmetic::OPERAND_PARAMETER ||
+      way == DzArithmetic::OPERAND_LOCAL) {
+    const auto *var = static_cast<const DzVariableRef *>(node);
+    return leafathand(way, var->handler, var->slot, constant, d);
+  }
+  if (way == DzArithmetic::OPERAND_FIXED)
+    return cellnumber(static_cast<const DzVariableRef *>(node)->fixed, d);
+  return sideathand(way, node, 0, constant, d);
 }
 
 // The left and right operands' numbers at hand.
