@@ -78,6 +78,7 @@ DzParseStatus DzPut::parse(DzScanner &sp) {
   // evaluated
   auto *function = dynamic_cast<DzFunction *>(value);
   holdervalue = function != nullptr && !function->givesnumber;
+  valuecell = function != nullptr ? function->valuecell : nullptr;
   callvalue = dynamic_cast<DzFuncref *>(value);
   source = dynamic_cast<DzVariableRef *>(value);
   literal = dynamic_cast<DzLiteral *>(value);
@@ -361,6 +362,10 @@ DzExecStatus DzPut::execvalue(DzValueHolder &ep) {
       return ES_NORMAL;
   }
   double number;
+  // a number alone where the value lies, as its evalnumber would give it
+  const DzVariable *c = valuecell != nullptr ? *valuecell : nullptr;
+  if (c != nullptr && c->cell.state == VS_NUMBER && numberplain(c->cell.number))
+    return ES_NORMAL;
   // a built-in function's value always arrives in the holder
   int st = holdervalue ? (value->eval(ep) ? NR_HOLDER : NR_ERROR)
                        : value->evalnumber(ep, number);

@@ -57,6 +57,9 @@ public:
   bool holdervalue = false;
   // The value when it is a call of a user function: exec calls it at once.
   class DzFuncref *callvalue = nullptr;
+  // The value's DzFunction::valuecell when it has one (the result): a
+  // number alone there is put without evaluating the function.
+  DzVariable *const *valuecell = nullptr;
   // The put's form, worked out on the first run: MOVE, the value a chunk
   // put into a chunk (a unit of a variable moved into another of the
   // same, see DzChunk::setunitfrom); UNITREAD, line or item k of a plain

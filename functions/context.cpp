@@ -100,6 +100,7 @@ class DzResultFunction : public DzRowFunction {
 public:
   explicit DzResultFunction(const DzFunctionDef &d) : DzRowFunction(d) {
     givesnumber = true;
+    valuecell = &Dzresultvar;
   }
   int evalnumber(DzValueHolder &ep, double &d) override {
     return resultnumber(ep, d, false);

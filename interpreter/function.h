@@ -27,6 +27,11 @@ public:
   // Whether evalnumber gives a number value without a holder ("the
   // result"); most built-in functions leave every value in the holder.
   bool givesnumber = false;
+  // Where the function's whole value lies, for a caller that reads its
+  // number there (arithmetic): the address of the pointer to the variable
+  // whose cell it is ("the result"'s, Dzresultvar), read anew at each
+  // use; none for every other function.
+  DzVariable *const *valuecell = nullptr;
 };
 
 // How a row function reads its parameters: a list "f(a, b)" and in the

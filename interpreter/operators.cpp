@@ -11,6 +11,7 @@
 #include "interpreter/arrays.h"
 #include "interpreter/chunk.h"
 #include "interpreter/errorlist.h"
+#include "interpreter/function.h"
 #include "interpreter/keywords.h"
 #include "interpreter/scanner.h"
 #include "interpreter/services.h"
@@ -381,28 +382,40 @@ static uint8_t learnway(DzExpression *e, double &number) {
   return way;
 }
 
-// Where an operand of the way is read (see DzArithmetic::leftat), with
-// its slot for a variable of the running call.
-static const void *operandat(uint8_t way, const DzExpression *e,
+// How arithmetic reads an operand, and where (see DzArithmetic::leftat):
+// learnway's way, but a fixed variable and a function whose value lies in
+// a variable's cell ("the result") are both read through the pointer to
+// their variable (OPERAND_CELL), as their evaloperand reads them.
+static uint8_t arithmeticway(DzExpression *e, double &number, const void *&at,
                              uint16_t &slot) {
+  uint8_t way = learnway(e, number);
+  at = e;
   slot = 0;
   if (way == DzArithmetic::OPERAND_PARAMETER ||
       way == DzArithmetic::OPERAND_LOCAL) {
     const auto *var = static_cast<const DzVariableRef *>(e);
+    at = var->handler;
     slot = var->slot;
-    return var->handler;
+  } else if (way == DzArithmetic::OPERAND_FIXED) {
+    at = &static_cast<const DzVariableRef *>(e)->fixed;
+    way = DzArithmetic::OPERAND_CELL;
+  } else if (auto *f = way == DzArithmetic::OPERAND_NODE
+                           ? dynamic_cast<DzFunction *>(e)
+                           : nullptr) {
+    if (f->valuecell != nullptr) {
+      at = f->valuecell;
+      way = DzArithmetic::OPERAND_CELL;
+    }
   }
-  if (way == DzArithmetic::OPERAND_FIXED)
-    return static_cast<const DzVariableRef *>(e)->fixed;
-  return e;
+  return way;
 }
 
 // Learns the ways of the node's operands.
 [[gnu::noinline]] static void knowoperands(DzArithmetic *node) {
-  node->leftway = learnway(node->left, node->leftnumber);
-  node->rightway = learnway(node->right, node->rightnumber);
-  node->leftat = operandat(node->leftway, node->left, node->leftslot);
-  node->rightat = operandat(node->rightway, node->right, node->rightslot);
+  node->leftway = arithmeticway(node->left, node->leftnumber, node->leftat,
+                                node->leftslot);
+  node->rightway = arithmeticway(node->right, node->rightnumber, node->rightat,
+                                 node->rightslot);
 }
 
 // The number of a variable's cell, as the variable's evaloperand would
@@ -431,8 +444,8 @@ static inline bool leafathand(uint8_t way, const void *at, uint16_t slot,
   if (way == DzArithmetic::OPERAND_LOCAL)
     return cellnumber(static_cast<const DzHandler *>(at)->getvar(slot, false),
                       d);
-  return way == DzArithmetic::OPERAND_FIXED &&
-         cellnumber(static_cast<const DzVariable *>(at), d);
+  return way == DzArithmetic::OPERAND_CELL &&
+         cellnumber(*static_cast<DzVariable *const *>(at), d);
 }
 
 // The finite value of a "+", "-" or "*" whose operands are at hand, as its
@@ -458,7 +471,8 @@ static inline bool nestedathand(const DzArithmetic *a, double &d) {
   return std::isfinite(d);
 }
 
-// An operand's number at hand: a plain one, or an arithmetic one.
+// An operand's number at hand: a plain one, or an arithmetic one (rarer,
+// asked last).
 static inline bool sideathand(uint8_t way, const void *at, uint16_t slot,
                               double constant, double &d) {
   if (way == DzArithmetic::OPERAND_ARITHMETIC)

@@ -123,17 +123,20 @@ public:
     OPERAND_UNKNOWN,
     OPERAND_NODE,
     OPERAND_CONSTANT,
-    OPERAND_PARAMETER,  // a parameter slot of the running call
-    OPERAND_LOCAL,      // a local slot of the running call
-    OPERAND_FIXED,      // a global or script local
-    OPERAND_ARITHMETIC  // "+", "-" or "*" (the a + b of a + b + c)
+    OPERAND_PARAMETER,   // a parameter slot of the running call
+    OPERAND_LOCAL,       // a local slot of the running call
+    OPERAND_FIXED,       // a global or script local
+    OPERAND_ARITHMETIC,  // "+", "-" or "*" (the a + b of a + b + c)
+    OPERAND_CELL  // a function whose value is a variable's cell (the result)
   };
   uint8_t leftway = OPERAND_UNKNOWN;
   uint8_t rightway = OPERAND_UNKNOWN;
   // Where the operand is read, one step nearer than its node: the
   // handler whose running call has the slot (OPERAND_PARAMETER and
-  // OPERAND_LOCAL, slot in leftslot), the variable itself (OPERAND_FIXED),
-  // or the node (OPERAND_ARITHMETIC).
+  // OPERAND_LOCAL, slot in leftslot), where the pointer to the variable
+  // lies (OPERAND_CELL: a fixed variable's reference, or
+  // DzFunction::valuecell), or the node (OPERAND_ARITHMETIC). Arithmetic
+  // reads a fixed variable as OPERAND_CELL.
   const void *leftat = nullptr;
   const void *rightat = nullptr;
   uint16_t leftslot = 0;
