@@ -471,8 +471,7 @@ static inline bool nestedathand(const DzArithmetic *a, double &d) {
   return std::isfinite(d);
 }
 
-// An operand's number at hand: a plain one, or an arithmetic one (rarer,
-// asked last).
+// An operand's number at hand: an arithmetic one, or a plain one.
 static inline bool sideathand(uint8_t way, const void *at, uint16_t slot,
                               double constant, double &d) {
   if (way == DzArithmetic::OPERAND_ARITHMETIC)
