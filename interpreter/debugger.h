@@ -96,10 +96,7 @@ inline void dbg_popcontext() {
 // came in pairs).
 inline uint16_t dbg_entercontext(DzValueHolder &vh) {
   uint16_t n = Dznexeccontexts;
-  if (__builtin_expect(n < DBG_MAX_CONTEXTS, 1)) {
-    Dzexeccontexts[n] = &vh;
-    Dznexeccontexts = (uint16_t)(n + 1);
-  }
+  dbg_pushcontext(vh);
   return n;
 }
 inline void dbg_leavecontext(uint16_t n) { Dznexeccontexts = n; }

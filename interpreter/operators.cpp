@@ -428,7 +428,7 @@ static inline bool cellnumber(const DzVariable *v, double &d) {
   return true;
 }
 
-// The number of a plain operand at hand, read where operandat says, as
+// The number of a plain operand at hand, read where arithmeticway put it, as
 // its evaloperand would give it: a constant's, or a variable's that holds
 // a number. False when the node must be evaluated.
 static inline bool leafathand(uint8_t way, const void *at, uint16_t slot,

@@ -127,7 +127,9 @@ public:
     OPERAND_LOCAL,       // a local slot of the running call
     OPERAND_FIXED,       // a global or script local
     OPERAND_ARITHMETIC,  // "+", "-" or "*" (the a + b of a + b + c)
-    OPERAND_CELL  // a function whose value is a variable's cell (the result)
+    // read through a pointer to its variable: a global or script local,
+    // or a function whose value is a variable's cell (the result)
+    OPERAND_CELL
   };
   uint8_t leftway = OPERAND_UNKNOWN;
   uint8_t rightway = OPERAND_UNKNOWN;

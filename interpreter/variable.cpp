@@ -51,12 +51,8 @@ void copybytes(char *dest, const char *src, size_t n) {
 static inline void copyshort(char *dest, const char *src, size_t n) {
   if (n >= 8 && n <= 16)
     var_copytwo<uint64_t>(dest, src, n);
-  else if (n >= 4 && n < 8)
-    var_copytwo<uint32_t>(dest, src, n);
-  else if (n >= 2 && n < 4)
-    var_copytwo<uint16_t>(dest, src, n);
-  else if (n == 1)
-    dest[0] = src[0];
+  else if (n >= 1 && n < 8)
+    var_copyfew(dest, src, n);
   else if (n != 0)
     copybytes(dest, src, n);
 }

@@ -102,6 +102,16 @@ inline void var_copytwo(char *dest, const char *src, size_t n) {
   memcpy(dest + n - sizeof b, &b, sizeof b);
 }
 
+// A copy of 1 to 7 bytes by var_copytwo, with no call.
+inline void var_copyfew(char *dest, const char *src, size_t n) {
+  if (n >= 4)
+    var_copytwo<uint32_t>(dest, src, n);
+  else if (n >= 2)
+    var_copytwo<uint16_t>(dest, src, n);
+  else
+    dest[0] = src[0];
+}
+
 class DzVariable {
 public:
   // An unnamed variable (array values of holders, temporaries).
@@ -216,12 +226,7 @@ public:
                                            double number) {
     if (!textstorable(s.len))
       return false;
-    if (s.len >= 4)
-      var_copytwo<uint32_t>(cell.buffer, s.ptr, s.len);
-    else if (s.len >= 2)
-      var_copytwo<uint16_t>(cell.buffer, s.ptr, s.len);
-    else
-      cell.buffer[0] = s.ptr[0];
+    var_copyfew(cell.buffer, s.ptr, s.len);
     textstored(s.len, state, number);
     return true;
   }
