@@ -79,12 +79,18 @@ struct DzSegment {
 class DzHandler;
 class DzObject;
 
-// What a call site keeps of the handler its last call ran in the calling
-// object's own script, valid while Dzhandlerlistchanges equals stamp.
+// What a call site keeps of the handler its last call ran, valid while
+// Dzhandlerlistchanges equals stamp: handler, in the calling object's own
+// script; or, with none there, pathhandler in the script of holder, an
+// object further along the object's message path, while also the paths
+// have not changed since pathstamp (see object_pathchanged).
 struct DzCallCache {
   DzObject *object = nullptr;
   DzHandler *handler = nullptr;
   uint64_t stamp = 0;
+  DzObject *holder = nullptr;
+  DzHandler *pathhandler = nullptr;
+  uint64_t pathstamp = 0;
 };
 
 #endif

@@ -173,7 +173,7 @@ void DzControl::attach(uint16_t placement) {
   } else if (stack != nullptr) {
     if (card == nullptr)
       card = stack->getcurcard();
-    parent = card;
+    setparent(card);
     stack->appendcontrol(this);
     card->newcontrol(this, true);
   }

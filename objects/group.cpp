@@ -344,7 +344,7 @@ void DzGroup::makegroup(DzControl *ring, DzObject *owner) {
       (parent != newstack ||
        newstack->findcontrolbyid(CT_LAYER, id) != nullptr))
     id = newstack->newid();
-  parent = owner;
+  setparent(owner);
   object_refsmoved();
   object_controlsmoved();
   setcontrols(ring);

@@ -111,7 +111,10 @@ public:
   void copycarddata(uint32_t fromcard, uint32_t tocard, bool move) override;
 
   bool isbackground() const { return !(flags & F_GROUP_NOT_BACKGROUND); }
-  void setbackground(bool on) { setflag(!on, F_GROUP_NOT_BACKGROUND); }
+  void setbackground(bool on) {
+    setflag(!on, F_GROUP_NOT_BACKGROUND);
+    object_pathchanged();  // a card's path holds its background groups
+  }
 
   // ---- Children ----
   // The first child (bottom layer), or none.

@@ -106,11 +106,27 @@ struct DzUnhandledName {
   }
 };
 using DzKeptNames = std::unordered_map<const DzObject *, std::vector<uint16_t>>;
+// What a call's walk along its object's path found: the first object
+// whose own script holds the handler, with the stamps of that moment.
+// None is kept when the walk went past a stack's own script (externals,
+// libraries, the main stack and the back scripts come after it). The
+// walk is known by its message's name and parameters, which every step
+// passes on; a message sent while it walks (a script's parsing error
+// reported) is another walk.
+struct DzPathRecord {
+  const char *name = nullptr;
+  DzParameter *params = nullptr;
+  DzObject *holder = nullptr;
+  DzHandler *handler = nullptr;
+  uint64_t stamp = 0;
+  uint64_t pathstamp = 0;
+};
 }  // namespace
 
 #define OBJECT_PRIVATE(V, O, K)                                                \
   V(uint32_t, handledepth, 0)                                                  \
   V(DzObject *, passedon, nullptr)                                             \
+  V(DzPathRecord *, pathrecord, nullptr) /* a call's walk being noted */       \
   V(size_t, stackceiling, halfmachinestack())                                  \
   V(uint64_t, windowlimit, UINT64_MAX)                                         \
   V(uintptr_t, windowlow, 0)                                                   \
@@ -224,6 +240,10 @@ ownhandler(DzObject *obj, uint8_t kind, DzSlice name, DzCallCache *cache) {
     return nullptr;
   if (obj == nullptr || obj->getparent() == nullptr)
     return nullptr;
+  // the cache holds a handler further along the path: none in obj's own
+  if (cache->object == obj && cache->stamp == Dzhandlerlistchanges &&
+      cache->holder != nullptr)
+    return nullptr;
   obj->parsescript(true, false);
   DzHandlerList *list = obj->gethandlers();
   DzHandler *h = nullptr;
@@ -232,7 +252,69 @@ ownhandler(DzObject *obj, uint8_t kind, DzSlice name, DzCallCache *cache) {
   cache->object = obj;
   cache->handler = h;
   cache->stamp = Dzhandlerlistchanges;
+  cache->holder = nullptr;
   return h;
+}
+
+// The handler a call site remembers further along obj's path (see
+// DzPathRecord), when the same walk would find it first now: no front
+// scripts or dynamic path, no handler passed on, the handler lists and
+// the paths as they were. None else.
+static DzHandler *cachedpathhandler(DzObject *obj, DzCallCache *cache) {
+  if (cache != nullptr && cache->holder != nullptr && cache->object == obj &&
+      cache->stamp == Dzhandlerlistchanges &&
+      cache->pathstamp == Dzpathchanges && Dzfrontscripts == nullptr &&
+      Dzdynamiccard == nullptr && passedon == nullptr &&
+      obj->getparent() != nullptr)
+    return cache->pathhandler;
+  return nullptr;
+}
+
+// A call whose handler is not in obj's own script: the one the call site
+// remembers further along the path, or the front scripts, then the walk
+// along obj's path, which the call site then remembers. OnDynamic as for
+// callfrom.
+template <bool OnDynamic>
+[[gnu::noinline]] static DzExecStatus
+callalongpath(DzObject *obj, uint8_t kind, DzSlice name, DzParameter *params,
+              DzCallCache *cache) {
+  DzExecStatus status;
+  if (DzHandler *h = cachedpathhandler(obj, cache)) {
+    if (OnDynamic)
+      Dzdynamicpath = false;
+    status = obj->runhandler(cache->holder, h, kind, name, params);
+    if (OnDynamic)
+      Dzdynamicpath = true;
+    return status;
+  }
+  status = util_send_front_scripts(kind, name, params);
+  if ((status == ES_PASS || status == ES_NOT_HANDLED) && obj != nullptr) {
+    // only a walk the call site may take again is noted: as for the
+    // handler of obj's own script (see ownhandler)
+    DzPathRecord found;
+    found.name = name.ptr;
+    found.params = params;
+    bool noting = cache != nullptr && Dzfrontscripts == nullptr &&
+                  Dzdynamiccard == nullptr && passedon == nullptr &&
+                  obj->getparent() != nullptr;
+    if (noting)
+      pathrecord = &found;
+    Dzdynamicpath = Dzdynamiccard != nullptr;
+    status = obj->handle(kind, name, params, true, object_oncard(obj));
+    Dzdynamicpath = OnDynamic;
+    if (noting) {
+      pathrecord = nullptr;
+      if (found.holder != nullptr && found.holder != obj) {
+        cache->object = obj;
+        cache->handler = nullptr;
+        cache->stamp = found.stamp;
+        cache->holder = found.holder;
+        cache->pathhandler = found.handler;
+        cache->pathstamp = found.pathstamp;
+      }
+    }
+  }
+  return status;
 }
 
 // A user function call or command call by a script: the front scripts,
@@ -252,18 +334,13 @@ static inline DzExecStatus callfrom(DzValueHolder &ep, DzObject *obj,
     // its handler before comes this way.
     if (OnDynamic)
       Dzdynamicpath = false;
-    status = obj->runhandler(h, kind, name, params);
+    status = obj->runhandler(obj, h, kind, name, params);
     if (OnDynamic)
       Dzdynamicpath = true;
     dbg_leavecontext(contexts);
     return status;
   }
-  status = util_send_front_scripts(kind, name, params);
-  if ((status == ES_PASS || status == ES_NOT_HANDLED) && obj != nullptr) {
-    Dzdynamicpath = Dzdynamiccard != nullptr;
-    status = obj->handle(kind, name, params, true, object_oncard(obj));
-    Dzdynamicpath = OnDynamic;
-  }
+  status = callalongpath<OnDynamic>(obj, kind, name, params, cache);
   dbg_leavecontext(contexts);
   return status;
 }
@@ -1081,6 +1158,21 @@ inline DzExecStatus DzObject::runfound(DzHandler *h, uint8_t kind,
   return status;
 }
 
+// The walk of a call noted holder's handler h: the record takes it with
+// the stamps under which the same walk finds it again, and the noting
+// ends before h runs.
+static bool notingwalk(DzSlice mname, DzParameter *params) {
+  return mname.ptr == pathrecord->name && params == pathrecord->params;
+}
+
+[[gnu::noinline]] static void notepathholder(DzObject *holder, DzHandler *h) {
+  pathrecord->holder = holder;
+  pathrecord->handler = h;
+  pathrecord->stamp = Dzhandlerlistchanges;
+  pathrecord->pathstamp = Dzpathchanges;
+  pathrecord = nullptr;
+}
+
 // A handler found on the message path runs from here: kept out of handle,
 // whose frame every object of the path enters, most of them without a
 // handler for the message.
@@ -1113,7 +1205,12 @@ DzExecStatus DzObject::handle(uint8_t kind, DzSlice mname, DzParameter *params,
     status = ES_PASS;
   } else if (hlist != nullptr &&
              hlist->findhandler(kind, mname, h) == ES_NORMAL) {
+    if (pathrecord != nullptr && notingwalk(mname, params))
+      notepathholder(this, h);
     status = runpathhandler(h, kind, mname, params);
+  } else if (pathrecord != nullptr && gettype() == CT_STACK &&
+             notingwalk(mname, params)) {
+    pathrecord = nullptr;  // past the stack's own script: nothing kept
   }
   if (passing && parent != nullptr &&
       (status == ES_PASS || status == ES_NOT_HANDLED)) {
@@ -1126,24 +1223,26 @@ DzExecStatus DzObject::handle(uint8_t kind, DzSlice mname, DzParameter *params,
   return status;
 }
 
-inline DzExecStatus DzObject::runhandler(DzHandler *h, uint8_t kind,
-                                         DzSlice mname, DzParameter *params) {
+inline DzExecStatus DzObject::runhandler(DzObject *holder, DzHandler *h,
+                                         uint8_t kind, DzSlice mname,
+                                         DzParameter *params) {
   if (toodeep()) {
     Dzexecerrors.addexecerror(EE_RECURSION, 0, 0);
     Dzerrorobject = this;
     return ES_ERROR;
   }
-  DzExecStatus status = runfound(h, kind, mname, params);
+  DzExecStatus status = holder->runfound(h, kind, mname, params);
   if (__builtin_expect(status == ES_NORMAL, 1))
     return status;
   if (status == ES_PASS) {
-    // the rest of the path, as handle goes on after this handler
-    passedon = this;
+    // the rest of the path, as handle goes on after this handler: the
+    // walk finds none before holder, which passes it on
+    passedon = holder;
     status = handle(kind, mname, params, true, object_oncard(this));
     passedon = nullptr;
   }
   if (status == ES_ERROR && Dzerrorobject == nullptr)
-    Dzerrorobject = this;
+    Dzerrorobject = holder;
   return status;
 }
 
@@ -1208,6 +1307,7 @@ DzExecStatus DzObject::messagewithfourints(const char *mname, int32_t n1,
 }
 
 void DzObject::notepending() {
+  object_pathchanged();  // the script or its parse may have changed
   bool pending = script != nullptr && hlist == nullptr &&
                  !(hashandlers & HH_BAD_SCRIPT) && !object_keepsnames(this);
   if (pending == pendingparse)

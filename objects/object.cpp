@@ -64,7 +64,7 @@ static std::unique_ptr<char[]> object_strdup(const char *s) {
 DzObject::DzObject() {}
 
 DzObject::DzObject(const DzObject &src) : DzDLList() {
-  parent = src.parent != nullptr ? src.parent : Dzdefaultstack;
+  setparent(src.parent != nullptr ? src.parent : Dzdefaultstack);
   name = object_strdup(src.name.get());
   rect = src.rect;
   flags = src.flags;
@@ -105,6 +105,7 @@ DzObject::DzObject(const DzObject &src) : DzDLList() {
 }
 
 DzObject::~DzObject() {
+  object_pathchanged();
   while (opened != 0)
     close();
   dbg_forgetobject(this);

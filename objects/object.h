@@ -190,10 +190,12 @@ public:
   // with pass set, hands an unhandled or passed message to the parent.
   virtual DzExecStatus handle(uint8_t kind, DzSlice message,
                               DzParameter *params, bool passing, bool oncard);
-  // Runs h, a handler of this object's own script, as handle would find
-  // it (the path goes on when it passes); for call sites that remember h.
-  DzExecStatus runhandler(DzHandler *h, uint8_t kind, DzSlice message,
-                          DzParameter *params);
+  // Runs h, a handler of holder's script, as handle would find it for a
+  // message to this object (the path goes on when it passes): holder is
+  // this object, or the first on its path whose script has the handler.
+  // For call sites that remember h.
+  DzExecStatus runhandler(DzObject *holder, DzHandler *h, uint8_t kind,
+                          DzSlice message, DzParameter *params);
   virtual void closemenu(bool kfocus, bool disarm);
   virtual void recompute();
   // What the object offers as a keeper of text by ranges
@@ -207,7 +209,7 @@ public:
   // Counts as a change that may move what a card's references find.
   void setid(uint32_t newid);
   DzObject *getparent() const { return parent; }
-  void setparent(DzObject *p) { parent = p; }
+  inline void setparent(DzObject *p);
   // The name, or none when unnamed.
   const char *getname() const { return name.get(); }
   uint16_t getaltid() const { return altid; }
@@ -482,8 +484,20 @@ public:
   V(uint16_t, Dzoldtool, T_BROWSE)                                             \
   K(uint32_t, Dzrefgeneration, 1)         /* see object_refsmoved */           \
   K(uint32_t, Dzcontrolsgeneration, 1)    /* see object_controlsmoved */       \
-  K(uint32_t, Dzcontrolnamegeneration, 1) /* see object_controlrenamed */
+  K(uint32_t, Dzcontrolnamegeneration, 1) /* see object_controlrenamed */      \
+  K(uint64_t, Dzpathchanges, 1)           /* see object_pathchanged */
 DZ_GLOBALS_DECLARE(object, DZ_OBJECT_GLOBALS)
+
+// Counts a change that may alter the objects a message passes through on
+// its way along a path, or which of them has a script to parse: an owner
+// set, a control list changed, a group's backgroundBehavior set, a
+// script set, an object gone. A call site that found its handler further
+// along the path finds it there again while no such change is counted.
+inline void object_pathchanged() { Dzpathchanges++; }
+inline void DzObject::setparent(DzObject *p) {
+  parent = p;
+  object_pathchanged();
+}
 
 // Counts a change that may alter which control a card's reference finds
 // by its id: a control joining or leaving a stack's list, or an id set.
@@ -496,6 +510,7 @@ DZ_GLOBALS_DECLARE(object, DZ_OBJECT_GLOBALS)
 inline void object_controlsmoved() {
   if (++Dzcontrolsgeneration == 0)
     Dzcontrolsgeneration = 1;
+  object_pathchanged();
 }
 // A control was named anew (its old name given): the index of the card it
 // lies on follows; every other card's index reads names again.
@@ -503,6 +518,7 @@ void object_controlrenamed(DzControl *control, const char *oldname);
 inline void object_refsmoved() {
   if (++Dzrefgeneration == 0)
     Dzrefgeneration = 1;
+  object_pathchanged();
 }
 inline void DzObject::setid(uint32_t newid) {
   id = newid;

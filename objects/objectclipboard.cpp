@@ -117,9 +117,9 @@ DzObject *DzControl::paste() {
   DzStack *from = getstack();
   DzCard *card = stack->getcurcard();
   DzObject *owner = parent;
-  parent = card;
+  setparent(card);
   DzControl *made = clone(false, PLACE_AS_IS);
-  parent = owner;
+  setparent(owner);
   if (made == nullptr)
     return nullptr;
   made->setparent(card);

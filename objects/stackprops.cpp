@@ -198,7 +198,7 @@ struct DzStackProps {
         Dzdispatcher->appendstack(&s);
     } else {
       s.appendto(found->substacks);
-      s.parent = found;
+      s.setparent(found);
     }
     s.message("mainStackChanged");
     return true;
@@ -264,7 +264,7 @@ struct DzStackProps {
         extra->remove(copy->substacks);
         delete extra;
       }
-      copy->parent = &s;
+      copy->setparent(&s);
       copy->appendto(s.substacks);
       copy->message("mainStackChanged");
     }
