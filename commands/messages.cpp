@@ -429,6 +429,7 @@ static void releasestack(DzStack *stack) {
   for (size_t i = 0; i < Dzstacksinuse.size(); i++) {
     if (Dzstacksinuse[i] == stack) {
       Dzstacksinuse.erase(Dzstacksinuse.begin() + (ptrdiff_t)i);
+      object_pathchanged();
       return;
     }
   }
@@ -506,6 +507,7 @@ DzExecStatus DzStart::exec(DzValueHolder &ep) {
     if (stack == nullptr)
       return ES_ERROR;
     Dzstacksinuse.push_back(stack);
+    object_pathchanged();
     if (stack->message(nt_message(MN_LIBRARY_STACK), nullptr, true, false) ==
         ES_ERROR)
       return ES_ERROR;

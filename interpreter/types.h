@@ -83,7 +83,9 @@ class DzObject;
 // Dzhandlerlistchanges equals stamp: handler, in the calling object's own
 // script; or, with none there, pathhandler in the script of holder, an
 // object further along the object's message path, while also the paths
-// have not changed since pathstamp (see object_pathchanged).
+// have not changed since pathstamp (see object_pathchanged). A walk past
+// a stack's own script (to a library stack) depends on the message's
+// target too: pastastack, with the target it was taken for.
 struct DzCallCache {
   DzObject *object = nullptr;
   DzHandler *handler = nullptr;
@@ -91,6 +93,8 @@ struct DzCallCache {
   DzObject *holder = nullptr;
   DzHandler *pathhandler = nullptr;
   uint64_t pathstamp = 0;
+  DzObject *pathtarget = nullptr;
+  bool pastastack = false;
 };
 
 #endif

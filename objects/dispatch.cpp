@@ -136,6 +136,7 @@ bool dispatch_mayexternal(uint8_t kind, DzSlice name) {
 DzExecStatus DzDispatch::handle(uint8_t kind, DzSlice message,
                                 DzParameter *params, bool passing,
                                 bool oncard) {
+  object_pathreachesroot(message, params);
   if (Dzcheckstackdepth && Dzstackbase != nullptr) {
     const char *here = static_cast<const char *>(__builtin_frame_address(0));
     size_t used = here < Dzstackbase ? (size_t)(Dzstackbase - here)
@@ -172,11 +173,15 @@ DzExecStatus DzDispatch::handle(uint8_t kind, DzSlice message,
 
 // ---- Main stacks -----------------------------------------------------------
 
-void DzDispatch::appendstack(DzStack *stack) { stack->appendto(stacks); }
+void DzDispatch::appendstack(DzStack *stack) {
+  stack->appendto(stacks);
+  object_pathchanged();
+}
 
 void DzDispatch::removestack(DzStack *stack) {
   if (ismainstack(stack))
     stack->remove(stacks);
+  object_pathchanged();
 }
 
 bool DzDispatch::ismainstack(const DzStack *stack) const {

@@ -107,12 +107,13 @@ struct DzUnhandledName {
 };
 using DzKeptNames = std::unordered_map<const DzObject *, std::vector<uint16_t>>;
 // What a call's walk along its object's path found: the first object
-// whose own script holds the handler, with the stamps of that moment.
-// None is kept when the walk went past a stack's own script (externals,
-// libraries, the main stack and the back scripts come after it). The
-// walk is known by its message's name and parameters, which every step
-// passes on; a message sent while it walks (a script's parsing error
-// reported) is another walk.
+// whose own script holds the handler, with the stamps of that moment. A
+// walk past a stack's own script (to the stacks in use, the main stack)
+// depends on the target, and is noted only while no externals are
+// loaded; none is kept from the root on (the back scripts). The walk is
+// known by its message's name and parameters, which every step passes
+// on; a message sent while it walks (a script's parsing error reported)
+// is another walk.
 struct DzPathRecord {
   const char *name = nullptr;
   DzParameter *params = nullptr;
@@ -120,6 +121,8 @@ struct DzPathRecord {
   DzHandler *handler = nullptr;
   uint64_t stamp = 0;
   uint64_t pathstamp = 0;
+  DzObject *target = nullptr;
+  bool pastastack = false;
 };
 }  // namespace
 
@@ -265,7 +268,9 @@ static DzHandler *cachedpathhandler(DzObject *obj, DzCallCache *cache) {
       cache->stamp == Dzhandlerlistchanges &&
       cache->pathstamp == Dzpathchanges && Dzfrontscripts == nullptr &&
       Dzdynamiccard == nullptr && passedon == nullptr &&
-      obj->getparent() != nullptr)
+      obj->getparent() != nullptr &&
+      (!cache->pastastack ||
+       (cache->pathtarget == Dztarget && stack_loadedexternals() == 0)))
     return cache->pathhandler;
   return nullptr;
 }
@@ -311,6 +316,8 @@ callalongpath(DzObject *obj, uint8_t kind, DzSlice name, DzParameter *params,
         cache->holder = found.holder;
         cache->pathhandler = found.handler;
         cache->pathstamp = found.pathstamp;
+        cache->pathtarget = found.target;
+        cache->pastastack = found.pastastack;
       }
     }
   }
@@ -1170,7 +1177,13 @@ static bool notingwalk(DzSlice mname, DzParameter *params) {
   pathrecord->handler = h;
   pathrecord->stamp = Dzhandlerlistchanges;
   pathrecord->pathstamp = Dzpathchanges;
+  pathrecord->target = Dztarget;
   pathrecord = nullptr;
+}
+
+void object_pathreachesroot(DzSlice message, DzParameter *params) {
+  if (pathrecord != nullptr && notingwalk(message, params))
+    pathrecord = nullptr;
 }
 
 // A handler found on the message path runs from here: kept out of handle,
@@ -1210,7 +1223,11 @@ DzExecStatus DzObject::handle(uint8_t kind, DzSlice mname, DzParameter *params,
     status = runpathhandler(h, kind, mname, params);
   } else if (pathrecord != nullptr && gettype() == CT_STACK &&
              notingwalk(mname, params)) {
-    pathrecord = nullptr;  // past the stack's own script: nothing kept
+    // past the stack's own script, its externals come first
+    if (stack_loadedexternals() != 0)
+      pathrecord = nullptr;
+    else
+      pathrecord->pastastack = true;
   }
   if (passing && parent != nullptr &&
       (status == ES_PASS || status == ES_NOT_HANDLED)) {

@@ -494,6 +494,9 @@ DZ_GLOBALS_DECLARE(object, DZ_OBJECT_GLOBALS)
 // script set, an object gone. A call site that found its handler further
 // along the path finds it there again while no such change is counted.
 inline void object_pathchanged() { Dzpathchanges++; }
+// The walk of a message reaches the root (the back scripts, the engine's
+// externals): a call site keeps nothing it finds from there on.
+void object_pathreachesroot(DzSlice message, DzParameter *params);
 inline void DzObject::setparent(DzObject *p) {
   parent = p;
   object_pathchanged();
