@@ -1,5 +1,6 @@
-# The function lives in a module of its own (the stack's script), called
-# from a method of the caller's class (the button's script).
+# The function lives in a module of its own (the stack's script, or a
+# library stack's for bench/call_library.dz), called from a method of the
+# caller's class (the button's script).
 import sys
 import types
 

@@ -1,0 +1,1 @@
+call_path.py
