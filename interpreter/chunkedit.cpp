@@ -917,6 +917,12 @@ struct DzWordMemo {
   // marks[k]: the place past (k + 1) * WORDSTRIDE words, each before the
   // text's end
   std::vector<uint32_t> marks;
+  // the number of words of a variable's text under a stamp (countedstamp
+  // 0: none known), kept apart from the place: an edit that the place
+  // survives may change the count
+  const void *countedtext = nullptr;
+  uint64_t countedstamp = 0;
+  uint64_t count = 0;
 };
 
 }  // namespace
@@ -1322,6 +1328,7 @@ static uint32_t wordplace(const void *text, uint64_t stamp, const DzGapText &t,
     m.end = m.after = m.afterend = m.farat = UNKNOWN;
     m.editable = false;
     m.marks.clear();
+    m.countedtext = nullptr;
   }
   if (u == m.word)
     return m.at;
@@ -1484,6 +1491,46 @@ static inline bool wordnumber(DzChunkPart *p, DzValueHolder &ep, double &x) {
     return false;
   locateword(&v, v.stamp, t, u, start, end);
   return true;
+}
+
+// u = count + x for word x counted from the last word (-1) of a text
+// known to the memo as wordplace's text and stamp (read through t), x a
+// whole number below 0: word u + 1 from the start, the word a word part
+// marks. The count is taken once for the text under its stamp, by a walk
+// to its end that leaves marks for the reads near the end that follow.
+// False, for the general path, when there is no such word, or when a
+// quoted word may end where the line delimiter (d) is and the walk's line
+// feed is not.
+[[gnu::noinline]] static bool wordfromend(const void *text, uint64_t stamp,
+                                          const DzGapText &t, double x, char d,
+                                          uint64_t &u) {
+  DzWordMemo &m = lastword;
+  if (!(x <= -1 && x >= -1e15) || (double)(int64_t)x != x || stamp == 0)
+    return false;
+  if (!memoknows(m, text, stamp) || m.countedtext != text ||
+      m.countedstamp != stamp) {
+    wordplace(text, stamp, t, UINT64_MAX - 1);
+    m.countedtext = text;
+    m.countedstamp = stamp;
+    m.count = m.word;
+  }
+  if (d != '\n' && m.quotes)
+    return false;
+  int64_t k = (int64_t)m.count + (int64_t)x;
+  if (k < 0)
+    return false;
+  u = (uint64_t)k;
+  return true;
+}
+
+// u = k - 1 for the word part's k, from 1 on or below 0 (then counted
+// from the end of the text, as wordfromend counts); false when k is
+// neither.
+static bool wordindex(DzChunkPart *p, DzValueHolder &ep, const void *text,
+                      uint64_t stamp, const DzGapText &t, uint64_t &u) {
+  double x;
+  return wordnumber(p, ep, x) &&
+         (unitof(x, u) || wordfromend(text, stamp, t, x, ep.linedelimiter, u));
 }
 
 // [start, end) of word u + 1 of a text as locateword finds it, to be
@@ -1822,12 +1869,13 @@ bool DzChunk::fieldunit(DzValueHolder &ep, DzObject *obj, uint32_t parid) {
   uint32_t start, end;
   uint64_t u;
   const DzSharedText *sh;
-  if (!wordonly() || (sh = heldtext(obj->textowner(), parid)) == nullptr ||
-      !unitindex(word, ep, u))
+  if (!wordonly() || (sh = heldtext(obj->textowner(), parid)) == nullptr)
     return false;
   const char *t = sh->text.data();
-  locateword(sh, SHAREDSTAMP, DzGapText(t, (uint32_t)sh->text.size()), u, start,
-             end);
+  DzGapText whole(t, (uint32_t)sh->text.size());
+  if (!wordindex(word, ep, sh, SHAREDSTAMP, whole, u))
+    return false;
+  locateword(sh, SHAREDSTAMP, whole, u, start, end);
   ep.copystring(t + start, end - start);
   return true;
 }
@@ -1882,8 +1930,9 @@ bool DzChunk::setfieldunit(DzValueHolder &ep, uint16_t prep, DzObject *obj,
 }
 
 // The variable and [start, end) of the word wordsource names, as
-// locateword finds it; false when the chunk is not such or k is no number
-// from 1 on.
+// locateword finds it (k below 0 counted from the end); false when the
+// chunk is not such or k is neither a number from 1 on nor a whole number
+// below 0 whose word the text has.
 [[gnu::always_inline]] inline bool
 DzChunk::nearbyword(DzValueHolder &ep, DzVariable *&v, uint32_t &start,
                     uint32_t &end, const char *&q) {
@@ -1893,8 +1942,12 @@ DzChunk::nearbyword(DzValueHolder &ep, DzVariable *&v, uint32_t &start,
       !wordnumber(word, ep, x))
     return false;
   DzGapText t(*v);
-  if (!findword(*v, t, x, start, end))
-    return false;
+  if (!findword(*v, t, x, start, end)) {
+    uint64_t u;
+    if (!wordfromend(v, v->stamp, t, x, ep.linedelimiter, u))
+      return false;
+    locateword(v, v->stamp, t, u, start, end);
+  }
   q = t.whole(start, end);
   return true;
 }
