@@ -135,6 +135,9 @@ struct DzRunIndex {
   uint32_t length = 0;
   char delimiter = 0;
   int64_t units = -1;  // the count when known beforehand, without a variable
+  // a run of words: the variable's words are counted by the word memo, and
+  // find is never asked
+  bool words = false;
   // The index, or none when there is no variable or it has changed.
   DzTextIndex *find() const;
 };

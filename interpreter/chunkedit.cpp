@@ -90,6 +90,10 @@ DzTextIndex *DzRunIndex::find() const {
   return &DzTextIndex::find(variable, stamp, text, length, delimiter);
 }
 
+static int64_t runwords(const DzRunIndex &run, char linedelimiter);
+static uint32_t textwordplace(const DzVariable *v, uint64_t stamp,
+                              const char *text, uint32_t length, uint64_t u);
+
 bool DzChunk::getextents(DzChunkPart *part, DzValueHolder &ep, const char *sptr,
                          const char *eptr, DzCountFunction counter,
                          int64_t &start, int64_t &count,
@@ -100,6 +104,10 @@ bool DzChunk::getextents(DzChunkPart *part, DzValueHolder &ep, const char *sptr,
   auto units = [&]() {
     if (index != nullptr && index->units >= 0)
       return index->units;
+    if (index != nullptr && index->words) {
+      int64_t n = runwords(*index, ep.linedelimiter);
+      return n >= 0 ? n : (int64_t)counter(ep, sptr, eptr);
+    }
     DzTextIndex *x = index != nullptr ? index->find() : nullptr;
     return x != nullptr ? (int64_t)x->units()
                         : (int64_t)counter(ep, sptr, eptr);
@@ -376,6 +384,12 @@ struct DzMarker {
       if (steady() && rs == 0 && re == held->shared->text.size() &&
           p->type == CT_LINE && delim == '\n')
         run->units = held->lines;
+      // words are counted by the word memo, never by a delimiter's index
+      if (p->type == CT_WORD) {
+        if (run->variable != nullptr && source->gapopen())
+          *run = DzRunIndex();
+        run->words = run->variable != nullptr;
+      }
     }
     if (!c.getextents(p, ep, t + rs, t + re, counter, s, n, run))
       return false;
@@ -450,7 +464,8 @@ struct DzMarker {
 
   bool words(DzChunkPart *p, bool whole) {
     int64_t s, n;
-    if (!extents(p, util_count_words, s, n))
+    DzRunIndex run;
+    if (!extents(p, util_count_words, s, n, &run))
       return false;
     const char *t = textof(ep);
     const char *cur = t + rs, *end = t + re;
@@ -458,10 +473,16 @@ struct DzMarker {
       while (cur < end && util_is_word_space(*cur))
         cur++;
     };
-    skipspace();
-    for (int64_t i = 0; i < s && cur < end; i++) {
-      util_skip_word(cur, end);
+    if (s > 0 && indexable(t) && !source->gapopen()) {
+      // the source's whole text: the word memo walks from the word it
+      // holds nearest, as the walk below would from the start
+      cur = t + textwordplace(source, stamp, t, re, (uint64_t)s);
+    } else {
       skipspace();
+      for (int64_t i = 0; i < s && cur < end; i++) {
+        util_skip_word(cur, end);
+        skipspace();
+      }
     }
     uint32_t start = (uint32_t)(cur - t);
     for (int64_t u = 0; u < n && cur < end; u++) {
@@ -1398,6 +1419,12 @@ static uint32_t wordplace(const void *text, uint64_t stamp, const DzGapText &t,
   return p;
 }
 
+// wordplace over the contiguous whole text of variable v under stamp.
+static uint32_t textwordplace(const DzVariable *v, uint64_t stamp,
+                              const char *text, uint32_t length, uint64_t u) {
+  return wordplace(v, stamp, DzGapText(text, length), u);
+}
+
 // The end of the word at start, as a word part marks it: white space at
 // its end given back.
 static uint32_t wordtail(const DzGapText &t, uint32_t start) {
@@ -1493,20 +1520,14 @@ static inline bool wordnumber(DzChunkPart *p, DzValueHolder &ep, double &x) {
   return true;
 }
 
-// u = count + x for word x counted from the last word (-1) of a text
-// known to the memo as wordplace's text and stamp (read through t), x a
-// whole number below 0: word u + 1 from the start, the word a word part
-// marks. The count is taken once for the text under its stamp, by a walk
+// The number of words of a text known to the memo as wordplace's text
+// and stamp (read through t), as util_count_words counts them under line
+// delimiter d; -1 when a quoted word may end where d is and the walk's
+// line feed is not. Counted once for the text under its stamp, by a walk
 // to its end that leaves marks for the reads near the end that follow.
-// False, for the general path, when there is no such word, or when a
-// quoted word may end where the line delimiter (d) is and the walk's line
-// feed is not.
-[[gnu::noinline]] static bool wordfromend(const void *text, uint64_t stamp,
-                                          const DzGapText &t, double x, char d,
-                                          uint64_t &u) {
+static int64_t wordcount(const void *text, uint64_t stamp, const DzGapText &t,
+                         char d) {
   DzWordMemo &m = lastword;
-  if (!(x <= -1 && x >= -1e15) || (double)(int64_t)x != x || stamp == 0)
-    return false;
   if (!memoknows(m, text, stamp) || m.countedtext != text ||
       m.countedstamp != stamp) {
     wordplace(text, stamp, t, UINT64_MAX - 1);
@@ -1514,10 +1535,32 @@ static inline bool wordnumber(DzChunkPart *p, DzValueHolder &ep, double &x) {
     m.countedstamp = stamp;
     m.count = m.word;
   }
-  if (d != '\n' && m.quotes)
+  return d != '\n' && m.quotes ? -1 : (int64_t)m.count;
+}
+
+// wordcount for a run that is a variable's whole text; -1 also when the
+// variable has changed since.
+[[gnu::noinline]] static int64_t runwords(const DzRunIndex &run,
+                                          char linedelimiter) {
+  if (run.variable == nullptr || run.variable->stamp != run.stamp ||
+      run.stamp == 0)
+    return -1;
+  return wordcount(run.variable, run.stamp, DzGapText(run.text, run.length),
+                   linedelimiter);
+}
+
+// u = count + x for word x counted from the last word (-1) of a text
+// known to the memo as wordplace's text and stamp (read through t), x a
+// whole number below 0: word u + 1 from the start, the word a word part
+// marks, counted as wordcount counts under line delimiter d. False, for
+// the general path, when there is no such word or no such count.
+[[gnu::noinline]] static bool wordfromend(const void *text, uint64_t stamp,
+                                          const DzGapText &t, double x, char d,
+                                          uint64_t &u) {
+  if (!(x <= -1 && x >= -1e15) || (double)(int64_t)x != x || stamp == 0)
     return false;
-  int64_t k = (int64_t)m.count + (int64_t)x;
-  if (k < 0)
+  int64_t k = wordcount(text, stamp, t, d);
+  if (k < 0 || (k += (int64_t)x) < 0)
     return false;
   u = (uint64_t)k;
   return true;
@@ -3368,7 +3411,38 @@ int DzChunk::countobjectlines(DzValueHolder &ep) {
   return getobjecttext(obj, parid, ep) ? 2 : -1;
 }
 
+// The number of lines, items or words of the text of a variable named
+// alone (the number of words of v): its text index's count, or the word
+// memo's, kept under its stamp. False when the chunk is not such.
+static bool countvariable(DzChunk &c, int32_t type, DzValueHolder &ep) {
+  if ((type != CT_LINE && type != CT_ITEM && type != CT_WORD) ||
+      c.hastextparts() || c.url != nullptr || c.object != nullptr)
+    return false;
+  DzVariableRef *r = c.sourcekind == SRC_VARIABLE     ? plainref(c.variable)
+                     : c.sourcekind == SRC_EXPRESSION ? plainref(c.source)
+                                                      : nullptr;
+  const DzVariable *v = r != nullptr ? r->target() : nullptr;
+  if (v == nullptr || v->stamp == 0 || v->gapopen() ||
+      (v->cell.state != VS_STRING && v->cell.state != VS_BOTH) ||
+      v->cell.text.len == 0)
+    return false;
+  const DzSlice &t = v->cell.text;
+  if (type == CT_WORD) {
+    int64_t n = wordcount(v, v->stamp, DzGapText(t.ptr, t.len),
+                          ep.linedelimiter);
+    if (n < 0)
+      return false;
+    ep.setnumber((double)n);
+    return true;
+  }
+  char d = type == CT_LINE ? ep.linedelimiter : ep.itemdelimiter;
+  ep.setnumber((double)DzTextIndex::find(v, v->stamp, t.ptr, t.len, d).units());
+  return true;
+}
+
 bool DzChunk::count(int32_t type, int32_t owner, DzValueHolder &ep) {
+  if (countvariable(*this, type, ep))
+    return true;
   if (type >= CT_LINE && type <= CT_CHARACTER) {
     int fromobject = type == CT_LINE ? countobjectlines(ep) : 0;
     if (fromobject < 0)
