@@ -424,6 +424,9 @@ private:
   // object's text to count, -1 failed with the error recorded; 0 for any
   // other chunk, nothing evaluated.
   int countobjectlines(DzValueHolder &ep);
+  // "the number of words of" an object, as countobjectlines answers: the
+  // count of a text owner's text is the word memo's (1).
+  int countobjectwords(DzValueHolder &ep);
   // The text parts of a field's text shown, some part an expression
   // that may run script: the chunk read without a copy of the whole text,
   // as it was before the script ran. False, nothing evaluated, when the

@@ -1567,13 +1567,20 @@ static int64_t wordcount(const void *text, uint64_t stamp, const DzGapText &t,
 }
 
 // u = k - 1 for the word part's k, from 1 on or below 0 (then counted
-// from the end of the text, as wordfromend counts); false when k is
-// neither.
+// from the end of the text, as wordfromend counts), or for the last word;
+// false when k is neither.
 static bool wordindex(DzChunkPart *p, DzValueHolder &ep, const void *text,
                       uint64_t stamp, const DzGapText &t, uint64_t &u) {
-  double x;
-  return wordnumber(p, ep, x) &&
+  double x = -1;
+  return (p->mode == CT_LAST || wordnumber(p, ep, x)) &&
          (unitof(x, u) || wordfromend(text, stamp, t, x, ep.linedelimiter, u));
+}
+
+// Whether the chunk is "the last word of" a text, alone.
+static bool lastwordonly(const DzChunk &c) {
+  return c.word != nullptr && c.word->mode == CT_LAST && c.cline == nullptr &&
+         c.item == nullptr && c.token == nullptr && c.character == nullptr &&
+         c.sourcekind != SRC_FUNCTION;
 }
 
 // [start, end) of word u + 1 of a text as locateword finds it, to be
@@ -1912,7 +1919,8 @@ bool DzChunk::fieldunit(DzValueHolder &ep, DzObject *obj, uint32_t parid) {
   uint32_t start, end;
   uint64_t u;
   const DzSharedText *sh;
-  if (!wordonly() || (sh = heldtext(obj->textowner(), parid)) == nullptr)
+  if (!(wordonly() || lastwordonly(*this)) ||
+      (sh = heldtext(obj->textowner(), parid)) == nullptr)
     return false;
   const char *t = sh->text.data();
   DzGapText whole(t, (uint32_t)sh->text.size());
@@ -2196,22 +2204,86 @@ bool DzChunk::evalthroughgap(DzValueHolder &ep, bool &ok) {
   return true;
 }
 
+// u = k - 1 for line part p of a text owner's text (parid) that selects
+// line k by a pure expression, k from 1 on or a whole number below 0
+// counted from the end (-1 the last line), or that is the last line:
+// line u + 1 from the start, the line counted as the owner counts its
+// lines. False when p is no such part or there is no such line.
+static bool ownerline(DzChunkPart *p, DzValueHolder &ep, DzTextOwner *owner,
+                      uint32_t parid, uint64_t &u) {
+  double x;
+  if (p->mode == CT_LAST) {
+    x = -1;
+  } else if (p->mode != CT_EXPRESSION || p->start == nullptr || !purepart(p) ||
+             !(sumnumber(p, x) || evalpartnumber(p, ep, x))) {
+    return false;
+  } else if (unitof(x, u)) {
+    return true;
+  }
+  if (!(x <= -1 && x >= -1e15) || (double)(int64_t)x != x)
+    return false;
+  int64_t k = (int64_t)owner->countlines(parid) + (int64_t)x;
+  if (k < 0)
+    return false;
+  u = (uint64_t)k;
+  return true;
+}
+
+// [a, b] (from 1) of the lines that line part p (one line or a range)
+// selects in a text owner's text (parid), numbers below 0 counted from
+// the end (-1 the last line) as the owner counts its lines; false when p
+// is no such part or selects no line, for the general path.
+static bool ownerlinespan(DzChunkPart *p, DzValueHolder &ep, DzTextOwner *owner,
+                          uint32_t parid, int64_t &a, int64_t &b) {
+  if (p->mode == CT_EXPRESSION) {
+    if (!partnumber(p->start, ep, 0, 0, EE_CHUNK_PART_EXPRESSION, a))
+      return false;
+    b = a;
+  } else if (p->mode == CT_RANGE) {
+    if (!partnumber(p->start, ep, 0, 0, EE_CHUNK_RANGE_START, a) ||
+        !partnumber(p->end, ep, 0, 0, EE_CHUNK_RANGE_END, b))
+      return false;
+  } else if (p->mode >= CT_FIRST && p->mode <= CT_TENTH) {
+    a = b = p->mode - CT_FIRST + 1;
+  } else if (p->mode == CT_LAST) {
+    a = b = -1;
+  } else {
+    return false;
+  }
+  if (a < 0 || b < 0) {
+    int64_t n = owner->countlines(parid);
+    a = a < 0 ? n + a + 1 : a;
+    b = b < 0 ? n + b + 1 : b;
+  }
+  return a >= 1 && b >= a && b < UINT32_MAX;
+}
+
 // "line k of" an object whose text is kept by lines (a field), and the
 // parts within that line, read through the object's own lines without
 // joining its whole text. False when the chunk is no such read, or a part
 // within the line fails (the general path then reports it).
 static bool fieldline(DzChunk &c, DzValueHolder &ep, DzObject *obj,
                       uint32_t parid) {
-  if (c.cline == nullptr || c.cline->end != nullptr ||
-      c.sourcekind == SRC_FUNCTION || ep.linedelimiter != '\n' || !hastext(obj))
-    return false;
-  uint64_t u;
-  if (!unitnumber(c.cline, ep, u) || u >= UINT32_MAX)
+  if (c.cline == nullptr || c.sourcekind == SRC_FUNCTION ||
+      ep.linedelimiter != '\n' || !hastext(obj))
     return false;
   DzTextOwner *owner = obj->textowner();
   if (owner == nullptr)
     return false;
-  owner->getlines(parid, (uint32_t)(u + 1), (uint32_t)(u + 1), ep);
+  uint64_t u;
+  int64_t a, b;
+  if (c.cline->end == nullptr) {
+    if (!ownerline(c.cline, ep, owner, parid, u) || u >= UINT32_MAX)
+      return false;
+    a = b = (int64_t)u + 1;
+  } else {
+    // a range whose first line the text has
+    DzErrorLock quiet;
+    if (!purepart(c.cline) || !ownerlinespan(c.cline, ep, owner, parid, a, b) ||
+        a > owner->countlines(parid))
+      return false;
+  }
+  owner->getlines(parid, (uint32_t)a, (uint32_t)b, ep);
   if (!c.hastextparts(c.cline))
     return true;
   uint32_t s, e;
@@ -2238,26 +2310,12 @@ static bool fieldlinerange(DzChunk &c, DzValueHolder &ep, DzObject *obj,
       ep.linedelimiter != '\n' || !hastext(obj) || !puretextparts(c))
     return false;
   DzErrorLock quiet;
+  DzTextOwner *owner = obj->textowner();
   int64_t a, b;
-  if (l->mode == CT_EXPRESSION) {
-    if (!partnumber(l->start, ep, 0, 0, EE_CHUNK_PART_EXPRESSION, a))
-      return false;
-    b = a;
-  } else if (l->mode == CT_RANGE) {
-    if (!partnumber(l->start, ep, 0, 0, EE_CHUNK_RANGE_START, a) ||
-        !partnumber(l->end, ep, 0, 0, EE_CHUNK_RANGE_END, b))
-      return false;
-  } else if (l->mode >= CT_FIRST && l->mode <= CT_TENTH) {
-    a = b = l->mode - CT_FIRST + 1;
-  } else {
-    return false;
-  }
-  if (a < 1 || b < a || b >= UINT32_MAX)
+  if (owner == nullptr || !ownerlinespan(l, ep, owner, parid, a, b))
     return false;
   uint32_t ls, le;
-  DzTextOwner *owner = obj->textowner();
-  if (owner == nullptr ||
-      !owner->linerange(parid, (uint32_t)a, (uint32_t)b, ls, le))
+  if (!owner->linerange(parid, (uint32_t)a, (uint32_t)b, ls, le))
     return false;
   if (!c.hastextparts(l)) {
     s = ls;
@@ -3440,11 +3498,38 @@ static bool countvariable(DzChunk &c, int32_t type, DzValueHolder &ep) {
   return true;
 }
 
+int DzChunk::countobjectwords(DzValueHolder &ep) {
+  if (sourcekind != SRC_PARTS || object == nullptr || url != nullptr ||
+      hastextparts())
+    return 0;
+  DzObject *obj;
+  uint32_t parid;
+  if (!getobj(ep, obj, parid, true)) {
+    fail(EE_CHUNK_NO_OBJECT);
+    return -1;
+  }
+  // the joined text a text owner keeps: counted by the word memo
+  const DzSharedText *sh = hastext(obj) ? heldtext(obj->textowner(), parid)
+                                        : nullptr;
+  int64_t n = sh != nullptr ? wordcount(sh, SHAREDSTAMP,
+                                        DzGapText(sh->text.data(),
+                                                  (uint32_t)sh->text.size()),
+                                        ep.linedelimiter)
+                            : -1;
+  if (n >= 0) {
+    ep.setnumber((double)n);
+    return 1;
+  }
+  return getobjecttext(obj, parid, ep) ? 2 : -1;
+}
+
 bool DzChunk::count(int32_t type, int32_t owner, DzValueHolder &ep) {
   if (countvariable(*this, type, ep))
     return true;
   if (type >= CT_LINE && type <= CT_CHARACTER) {
-    int fromobject = type == CT_LINE ? countobjectlines(ep) : 0;
+    int fromobject = type == CT_LINE   ? countobjectlines(ep)
+                     : type == CT_WORD ? countobjectwords(ep)
+                                       : 0;
     if (fromobject < 0)
       return false;
     if (fromobject == 1)
