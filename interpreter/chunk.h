@@ -419,14 +419,12 @@ private:
   // delimiters from the start. False when the chunk or the variable is
   // not such (the general path then runs); else true with ok the result.
   bool evalthroughgap(DzValueHolder &ep, bool &ok);
-  // "the number of lines of" an object (the chunk names one, without a
-  // text part): 1 the count is in the holder, 2 the holder has the
-  // object's text to count, -1 failed with the error recorded; 0 for any
-  // other chunk, nothing evaluated.
-  int countobjectlines(DzValueHolder &ep);
-  // "the number of words of" an object, as countobjectlines answers: the
-  // count of a text owner's text is the word memo's (1).
-  int countobjectwords(DzValueHolder &ep);
+  // "the number of lines of" or "the number of words of" an object (the
+  // chunk names one, without a text part): 1 the count is in the holder (a
+  // text owner's lines counted by it, its words by the word memo), 2 the
+  // holder has the object's text to count, -1 failed with the error
+  // recorded; 0 for any other chunk or type, nothing evaluated.
+  int countobjectunits(int32_t type, DzValueHolder &ep);
   // The text parts of a field's text shown, some part an expression
   // that may run script: the chunk read without a copy of the whole text,
   // as it was before the script ran. False, nothing evaluated, when the

@@ -3449,10 +3449,11 @@ static DzCountFunction counterof(int32_t type) {
   return counters[type - CT_LINE];
 }
 
-int DzChunk::countobjectlines(DzValueHolder &ep) {
+int DzChunk::countobjectunits(int32_t type, DzValueHolder &ep) {
   // the object a general eval would read its whole text from (evalpaths)
-  if (sourcekind != SRC_PARTS || object == nullptr || url != nullptr ||
-      hastextparts() || ep.linedelimiter != '\n')
+  if ((type != CT_LINE && type != CT_WORD) || sourcekind != SRC_PARTS ||
+      object == nullptr || url != nullptr || hastextparts() ||
+      (type == CT_LINE && ep.linedelimiter != '\n'))
     return 0;
   DzObject *obj;
   uint32_t parid;
@@ -3460,10 +3461,21 @@ int DzChunk::countobjectlines(DzValueHolder &ep) {
     fail(EE_CHUNK_NO_OBJECT);
     return -1;
   }
-  // an object that keeps its text by lines counts them without joining
   DzTextOwner *owner = hastext(obj) ? obj->textowner() : nullptr;
-  if (owner != nullptr) {
+  if (owner != nullptr && type == CT_LINE) {
+    // an object that keeps its text by lines counts them without joining
     ep.setnumber(owner->countlines(parid));
+    return 1;
+  }
+  // the joined text a text owner keeps: its words counted by the word memo
+  const DzSharedText *sh = owner != nullptr ? heldtext(owner, parid) : nullptr;
+  int64_t n = sh != nullptr ? wordcount(sh, SHAREDSTAMP,
+                                        DzGapText(sh->text.data(),
+                                                  (uint32_t)sh->text.size()),
+                                        ep.linedelimiter)
+                            : -1;
+  if (n >= 0) {
+    ep.setnumber((double)n);
     return 1;
   }
   return getobjecttext(obj, parid, ep) ? 2 : -1;
@@ -3498,38 +3510,11 @@ static bool countvariable(DzChunk &c, int32_t type, DzValueHolder &ep) {
   return true;
 }
 
-int DzChunk::countobjectwords(DzValueHolder &ep) {
-  if (sourcekind != SRC_PARTS || object == nullptr || url != nullptr ||
-      hastextparts())
-    return 0;
-  DzObject *obj;
-  uint32_t parid;
-  if (!getobj(ep, obj, parid, true)) {
-    fail(EE_CHUNK_NO_OBJECT);
-    return -1;
-  }
-  // the joined text a text owner keeps: counted by the word memo
-  const DzSharedText *sh = hastext(obj) ? heldtext(obj->textowner(), parid)
-                                        : nullptr;
-  int64_t n = sh != nullptr ? wordcount(sh, SHAREDSTAMP,
-                                        DzGapText(sh->text.data(),
-                                                  (uint32_t)sh->text.size()),
-                                        ep.linedelimiter)
-                            : -1;
-  if (n >= 0) {
-    ep.setnumber((double)n);
-    return 1;
-  }
-  return getobjecttext(obj, parid, ep) ? 2 : -1;
-}
-
 bool DzChunk::count(int32_t type, int32_t owner, DzValueHolder &ep) {
   if (countvariable(*this, type, ep))
     return true;
   if (type >= CT_LINE && type <= CT_CHARACTER) {
-    int fromobject = type == CT_LINE   ? countobjectlines(ep)
-                     : type == CT_WORD ? countobjectwords(ep)
-                                       : 0;
+    int fromobject = countobjectunits(type, ep);
     if (fromobject < 0)
       return false;
     if (fromobject == 1)
