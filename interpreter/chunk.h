@@ -369,9 +369,10 @@ private:
   bool fieldunit(DzValueHolder &ep, DzObject *obj, uint32_t parid);
   bool setfieldunit(DzValueHolder &ep, uint16_t prep, DzObject *obj,
                     uint32_t parid);
-  // put into wordsource's word, found as evalword finds it, of a variable
-  // whose text may be edited in place: the text goes through the
-  // variable's gap. False, with nothing done, when the put is not such.
+  // put into, before or after wordsource's word, found as evalword finds
+  // it, of a variable whose text may be edited in place: the text goes
+  // through the variable's gap. False, with nothing done, when the put is
+  // not such.
   bool setword(DzValueHolder &ep, uint16_t prep);
   // put word j of v into word k of the same v (setunitfrom's move 4): the
   // word read is put as setword would put it, without its value going
@@ -387,6 +388,12 @@ private:
   // putword into word x (the number as the part gives it).
   bool putwordat(DzVariable &v, DzValueHolder &ep, double x, DzSlice s,
                  bool plain);
+  // Whether putword may edit v's text in place (as putwordat asks it).
+  bool wordputfit(DzVariable &v);
+  // setword's put of s before or after (prep) the word of v, through the
+  // variable's gap. False, with nothing done, as for putword.
+  bool putbesideword(DzVariable &v, DzValueHolder &ep, DzSlice s,
+                     uint16_t prep);
   // The variable and [start, end) of the unit unitread names, found next
   // to the unit last found in its text; false when it is not that near.
   // wordhere: a short step back read in the caller's own frame (a walk

@@ -464,8 +464,10 @@ struct DzMarker {
 
   bool words(DzChunkPart *p, bool whole) {
     int64_t s, n;
+    // a count of the source's whole text is the word memo's
     DzRunIndex run;
-    if (!extents(p, util_count_words, s, n, &run))
+    if (!extents(p, util_count_words, s, n,
+                 rs == 0 && source != nullptr ? &run : nullptr))
       return false;
     const char *t = textof(ep);
     const char *cur = t + rs, *end = t + re;
@@ -1417,6 +1419,60 @@ static uint32_t wordplace(const void *text, uint64_t stamp, const DzGapText &t,
   m.after = after;
   m.afterend = after != UNKNOWN ? afterend : UNKNOWN;
   return p;
+}
+
+// Whether the word memo knows v's text as it is now and s, about to be
+// written into it, holds a double quote: asked before the edit, which may
+// move a text that s lies in.
+static bool quoteput(const DzVariable &v, DzSlice s) {
+  const DzWordMemo &m = lastword;
+  return m.text == &v && m.stamp == v.stamp && v.stamp != 0 && s.len > 0 &&
+         memchr(s.ptr, '"', s.len) != nullptr;
+}
+
+// The variable's text was edited from first on (a text written there, any
+// length, in place of any bytes; quoted: it held a double quote, as
+// quoteput tells) and is now under its new stamp, after old: the word
+// memo keeps the places it knew before first, where the walk to them read
+// no byte the edit changed; the count is taken again.
+static void wordsedited(const DzVariable &v, uint64_t old, uint32_t first,
+                        bool quoted) {
+  DzWordMemo &m = lastword;
+  if (m.text != &v || m.stamp != old || old == 0)
+    return;
+  while (!m.marks.empty() && m.marks.back() >= first)
+    m.marks.pop_back();
+  if (m.farat != UNKNOWN && m.farat >= first)
+    m.farat = UNKNOWN;
+  m.quotes = m.quotes || quoted;
+  m.editable = false;
+  if (m.at < first) {
+    // the word there may now end further on, or the next one elsewhere
+    if (m.end != UNKNOWN && m.end >= first)
+      m.end = UNKNOWN;
+    if (m.after != UNKNOWN && m.after >= first)
+      m.after = UNKNOWN;
+    if (m.after == UNKNOWN || m.afterend >= first)
+      m.afterend = UNKNOWN;
+  } else if (!m.marks.empty()) {
+    m.word = m.marks.size() * WORDSTRIDE;
+    m.at = m.marks.back();
+    m.end = m.after = m.afterend = UNKNOWN;
+  } else {
+    m.stamp = 0;
+    return;
+  }
+  m.stamp = v.stamp;
+}
+
+// The variable's text was edited from first on, under the stamp it had
+// before (old; quoted as wordsedited takes it): its text indexes and the
+// word memo keep what they knew before first.
+static void variableedited(const DzVariable &v, uint64_t old, uint32_t first,
+                           bool quoted) {
+  DzTextIndex::edited(&v, old, first, v.stamp, v.cell.text.ptr,
+                      v.cell.text.len);
+  wordsedited(v, old, first, quoted);
 }
 
 // wordplace over the contiguous whole text of variable v under stamp.
@@ -2544,16 +2600,18 @@ static bool editwithinunit(DzChunk &c, DzVariable &v, DzValueHolder &ep,
   if (!preprange(prep, ms, me))
     return true;
   uint64_t old = v.stamp;
+  bool quoted;
   if (wh.text.ptr == was.ptr && wh.text.len == was.len) {
     start += ms;
+    quoted = quoteput(v, s);
     v.gapedit(start, start + (me - ms), s, d, u);
   } else {
     // padded: the line's own new text replaces it
     wh.replacerange(s, ms, me);
+    quoted = quoteput(v, wh.text);
     v.gapedit(start, end, wh.text, d, u);
   }
-  DzTextIndex::edited(&v, old, start, v.stamp, v.cell.text.ptr,
-                      v.cell.text.len);
+  variableedited(v, old, start, quoted);
   return true;
 }
 
@@ -2570,9 +2628,9 @@ static void editchar(DzVariable &v, DzValueHolder &ep, uint64_t u, DzSlice s,
     return;
   uint64_t units = v.gapopen() ? 0 : unitsbefore(v, d, start);
   uint64_t old = v.stamp;
+  bool quoted = quoteput(v, s);
   v.gapedit(start, end, s, d, units);
-  DzTextIndex::edited(&v, old, start, v.stamp, v.cell.text.ptr,
-                      v.cell.text.len);
+  variableedited(v, old, start, quoted);
 }
 
 // Puts s into, before or after (prep) or, with whole set, deletes (s
@@ -2618,9 +2676,9 @@ static bool editthroughgap(DzChunk &c, DzVariable &v, DzValueHolder &ep,
     v.overwrite(start, s);
     DzTextIndex::overwritten(&v, old, start, v.stamp, v.cell.text.ptr, d);
   } else {
+    bool quoted = quoteput(v, s);
     v.gapedit(start, end, s, d, units);
-    DzTextIndex::edited(&v, old, start, v.stamp, v.cell.text.ptr,
-                        v.cell.text.len);
+    variableedited(v, old, start, quoted);
   }
   if (sameunit)
     rememberunit(v, d, u, start, start + s.len);
@@ -2711,8 +2769,9 @@ bool chunk_prepend(DzVariableRef *ref, DzValueHolder &ep) {
   // there, not the whole text
   char d = v->gapopen() ? v->gapdelim : ep.linedelimiter;
   uint64_t old = v->stamp;
+  bool quoted = quoteput(*v, ep.text);
   v->gapprepend(ep.text, d);
-  DzTextIndex::edited(v, old, 0, v->stamp, v->cell.text.ptr, v->cell.text.len);
+  variableedited(*v, old, 0, quoted);
   return true;
 }
 
@@ -2755,10 +2814,10 @@ void DzChunk::editvariable(DzVariable &v, uint32_t start, uint32_t end,
   if (first > len)
     first = len;
   uint64_t old = v.stamp;
+  bool quoted = quoteput(v, s);
   editcell(v.cell, start, end, s);
   v.touch();
-  DzTextIndex::edited(&v, old, first, v.stamp, v.cell.text.ptr,
-                      v.cell.text.len);
+  variableedited(v, old, first, quoted);
 }
 
 // Whether a variable may have a unit written in place: as editablecell,
@@ -2935,20 +2994,56 @@ overwriteword(DzVariable &v, DzValueHolder &ep, const DzGapText &t,
   return true;
 }
 
+[[gnu::always_inline]] inline bool DzChunk::wordputfit(DzVariable &v) {
+  const DzWordMemo &m = lastword;
+  // a put that found the variable fit under the memo's stamp is taken at
+  // its word for what only a write could change (as unitwritable)
+  return (m.text == &v && m.stamp == v.stamp && m.editable
+              ? plaintextcell(v) && !Dzdebuggerservice->watchactive()
+              // s may lie in v's buffer: copied where needed
+              : editablevariable(variable, DzSlice(nullptr, 0)) == &v) &&
+         v.cell.text.len != v.getname().len;
+}
+
+bool DzChunk::putbesideword(DzVariable &v, DzValueHolder &ep, DzSlice s,
+                            uint16_t prep) {
+  double x;
+  uint32_t start, end;
+  uint64_t u;
+  if (!wordnumber(word, ep, x) || !wordputfit(v))
+    return false;
+  DzGapText t(v);
+  if (!findword(v, t, x, start, end)) {
+    if (!wordfromend(&v, v.stamp, t, x, ep.linedelimiter, u))
+      return false;
+    locateword(&v, v.stamp, t, u, start, end);
+  }
+  // a missing word: the general path puts the text at the end
+  if (start >= t.len)
+    return false;
+  // the gap takes s from outside the buffer
+  std::string copy;
+  if (inbufferof(v.cell, s)) {
+    copy.assign(s.ptr, s.len);
+    s = DzSlice(copy.data(), s.len);
+  }
+  uint32_t at = prep == PR_BEFORE ? start : end;
+  char d = v.gapopen() ? v.gapdelim : ep.linedelimiter;
+  uint64_t units = v.gapopen() ? 0 : unitsbefore(v, d, at);
+  bool quoted = quoteput(v, s);
+  uint64_t old = v.stamp;
+  v.gapedit(at, at, s, d, units);
+  variableedited(v, old, at, quoted);
+  return true;
+}
+
 [[gnu::always_inline]] inline bool DzChunk::putwordat(DzVariable &v,
                                                       DzValueHolder &ep,
                                                       double x, DzSlice s,
                                                       bool plain) {
   DzWordMemo &m = lastword;
   bool known = m.text == &v && m.stamp == v.stamp;
-  // a put that found the variable fit under the memo's stamp is taken at
-  // its word for what only a write could change (as unitwritable)
-  bool fit = (known && m.editable
-                  ? plaintextcell(v) && !Dzdebuggerservice->watchactive()
-                  // s may lie in v's buffer: copied where needed
-                  : editablevariable(variable, DzSlice(nullptr, 0)) == &v) &&
-             v.cell.text.len != v.getname().len;
-  if (!fit)
+  if (!wordputfit(v))
     return false;
   uint32_t start, end;
   uint64_t u;
@@ -2984,9 +3079,13 @@ bool DzChunk::putword(DzVariable &v, DzValueHolder &ep, DzSlice s, bool plain) {
 
 bool DzChunk::setword(DzValueHolder &ep, uint16_t prep) {
   DzVariable *v;
-  if (prep != PR_INTO || (ep.state != VS_STRING && ep.state != VS_BOTH) ||
+  if ((prep != PR_INTO && prep != PR_BEFORE && prep != PR_AFTER) ||
+      (ep.state != VS_STRING && ep.state != VS_BOTH) ||
       (v = wordsource()) == nullptr || unitsource != variable)
     return false;
+  if (prep != PR_INTO)
+    return putbesideword(
+        *v, ep, ep.text.ptr != nullptr ? ep.text : DzSlice("", 0), prep);
   // the new text may be a word of this very variable: a long one is
   // copied first (putword copies a short one when the edit moves it)
   DzSlice s = ep.text.ptr != nullptr ? ep.text : DzSlice("", 0);
@@ -3191,8 +3290,13 @@ bool DzChunk::set(DzValueHolder &ep, uint16_t prep) {
 }
 
 bool DzChunk::setpaths(DzValueHolder &ep, uint16_t prep) {
-  if (word != nullptr && setword(ep, prep))
-    return true;
+  if (word != nullptr) {
+    // a number goes into a word as its text, as into any text part below
+    if (ep.state == VS_NUMBER)
+      ep.numbertostring();
+    if (setword(ep, prep))
+      return true;
+  }
   if (variable != nullptr) {
     // The new text may be borrowed from that very variable (put t into
     // item 2 of t, t unset): copy it before the variable is emptied.
