@@ -464,9 +464,6 @@ private:
   // the result.
   bool editelement(DzValueHolder &ep, DzSlice s, uint16_t prep, bool whole,
                    bool &ok);
-  // Replaces [start, end) of the variable's own text by s in place; its
-  // text indexes keep what lies before the edit.
-  void editvariable(DzVariable &v, uint32_t start, uint32_t end, DzSlice s);
   // ---- getobjparts, one step per reference part (chunk.cpp) ----
   // Each step answers the walk (true with the object, or false) when it
   // ends it, and nothing when the walk goes on to the next part.

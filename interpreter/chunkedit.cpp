@@ -232,6 +232,15 @@ static bool borrowsfrom(const DzValueHolder &ep, const DzVariable *v) {
          ep.text.ptr == cell.text.ptr && ep.text.len == cell.text.len;
 }
 
+// The delimiters that a put into unit s + 1 (s > 0) pads a range with
+// when it holds only f < s of them: what the range lacks, and one more
+// unless the text ends with a delimiter (endsdelim), and one more again
+// when the range does and holds one already (indelim).
+static uint64_t padunits(uint64_t s, uint64_t f, bool endsdelim, bool indelim) {
+  return (s - 1 > f ? s - 1 - f : 0) + (f >= 1 && indelim ? 1 : 0) +
+         (endsdelim ? 0 : 1);
+}
+
 namespace {
 
 // The buffer of a variable lent to a holder that borrows the variable's
@@ -424,11 +433,8 @@ struct DzMarker {
         cur = (uint32_t)(past - t);
       } else {
         cur = re;
-        bool endsdelim = re > 0 && t[re - 1] == delim;
-        bool indelim = re > rs && t[re - 1] == delim;
-        uint64_t steps = (uint64_t)s;
-        m = (steps - 1 > f ? steps - 1 - f : 0) + (f >= 1 && indelim ? 1 : 0) +
-            (endsdelim ? 0 : 1);
+        m = padunits((uint64_t)s, f, re > 0 && t[re - 1] == delim,
+                     re > rs && t[re - 1] == delim);
       }
     }
     uint32_t start = cur, end = cur;
@@ -2525,6 +2531,23 @@ static void editcell(DzValueCell &cell, uint32_t start, uint32_t end,
   cell.state = VS_STRING;
 }
 
+// Replaces [start, end) of the variable's own text by s in place; its
+// text indexes and the word memo keep what lies before the edit.
+static void editvariable(DzVariable &v, uint32_t start, uint32_t end,
+                         DzSlice s) {
+  v.closegap();
+  // editcell's own bounds: the text before first stays as it was
+  uint32_t len = v.cell.text.len;
+  uint32_t first = start < end ? start : end;
+  if (first > len)
+    first = len;
+  uint64_t old = v.stamp;
+  bool quoted = quoteput(v, s);
+  editcell(v.cell, start, end, s);
+  v.touch();
+  variableedited(v, old, first, quoted);
+}
+
 // editablecell's checks of the cell: a plain text in the variable's own
 // buffer (not lent while a part runs script, not borrowed).
 static inline bool plaintextcell(const DzVariable &v) {
@@ -2633,6 +2656,28 @@ static void editchar(DzVariable &v, DzValueHolder &ep, uint64_t u, DzSlice s,
   variableedited(v, old, start, quoted);
 }
 
+// Puts s into, before or after line or item u + 1 (under d) of a plain
+// variable whose text has fewer: at the end, after the delimiters that
+// make the text reach that unit, as marking pads it, the text before as
+// it was. False, nothing done, when the text has that unit after all or
+// more delimiters are missing than a text is padded with.
+static bool putpastend(DzVariable &v, char d, uint64_t u, DzSlice s) {
+  v.closegap();
+  const char *t = v.cell.text.ptr != nullptr ? v.cell.text.ptr : "";
+  uint32_t len = v.cell.text.len;
+  uint64_t f;
+  if (u == 0 || DzTextIndex::find(&v, v.stamp, t, len, d).skip(u, f) != nullptr)
+    return false;
+  bool ends = len > 0 && t[len - 1] == d;
+  uint64_t m = padunits(u, f, ends, ends);
+  if (m > CHUNK_MAX_PAD)
+    return false;
+  std::string tail(m, d);
+  tail.append(s.ptr != nullptr ? s.ptr : "", s.len);
+  editvariable(v, len, len, DzSlice(tail.data(), (uint32_t)tail.size()));
+  return true;
+}
+
 // Puts s into, before or after (prep) or, with whole set, deletes (s
 // empty) line, item or char k of a plain variable, k a positive number,
 // as the only text part: the edit goes through the gap of the variable's
@@ -2654,7 +2699,7 @@ static bool editthroughgap(DzChunk &c, DzVariable &v, DzValueHolder &ep,
   // evaluating k may have read the variable, closing its gap
   uint32_t start, end;
   if (!locateunit(v, d, u, start, end))
-    return false;
+    return !whole && putpastend(v, d, u, s);
   uint64_t units = u;  // delimiters d before start
   if (whole) {
     // the line's own delimiter goes, or the one before the last line
@@ -2803,21 +2848,6 @@ bool DzChunk::setvariablefast(DzValueHolder &ep, uint16_t prep, bool &done) {
   if (preprange(prep, s, e))
     editvariable(*v, s, e, ep.text);
   return true;
-}
-
-void DzChunk::editvariable(DzVariable &v, uint32_t start, uint32_t end,
-                           DzSlice s) {
-  v.closegap();
-  // editcell's own bounds: the text before first stays as it was
-  uint32_t len = v.cell.text.len;
-  uint32_t first = start < end ? start : end;
-  if (first > len)
-    first = len;
-  uint64_t old = v.stamp;
-  bool quoted = quoteput(v, s);
-  editcell(v.cell, start, end, s);
-  v.touch();
-  variableedited(v, old, first, quoted);
 }
 
 // Whether a variable may have a unit written in place: as editablecell,
