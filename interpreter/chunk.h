@@ -116,6 +116,10 @@ struct DzChunkPart {
   int8_t sumform = -1;
   DzVariableRef *sumvariable = nullptr;  // start's variable, in that form
   double sumconstant = 0.0;              // what is added to it
+  // Whether start may be a number below 0 read without evaluating: one
+  // that reads as such where it is written ("-1"), or in sumform (-1: not
+  // yet known); see chunkedit.cpp.
+  int8_t backform = -1;
 };
 
 // A text counting function: the number of units of the run [sptr, eptr)
@@ -340,6 +344,12 @@ private:
   // the part (none when the chunk is not such), its variable's reference
   // in unitsource. Worked out once for the parts the chunk has.
   DzChunkPart *unitread();
+  // unitread's unit k of the variable's text for k a whole number below 0
+  // (-1 the last unit), found by scanning back from the text's end: v and
+  // [start, end). False when the chunk is not such or the text has fewer
+  // units (the general path then finds it).
+  bool unitfromend(DzValueHolder &ep, DzVariable *&v, uint32_t &start,
+                   uint32_t &end);
   // word k of a plain variable, the chunk's only part, k pure: the
   // variable (none when the chunk is not such, or it names none now).
   DzVariable *wordsource();

@@ -1898,10 +1898,76 @@ DzChunk::nearbyunit(DzValueHolder &ep, DzVariable *&v, uint32_t &start,
          memolocate<wordhere>(*v, d, u, start, end);
 }
 
+// k for a part that selects unit -k by a pure expression whose value is
+// a whole number below 0 (-1 the last unit) at hand: a number written
+// out, or a variable's number with a constant added. False otherwise:
+// asked after the ways for numbers from 1 on, it evaluates nothing.
+static bool backnumber(DzChunkPart *p, uint64_t &k) {
+  double x;
+  if (p->backform < 0) {
+    // (a variable alone is in sumform)
+    bool written = p->start != nullptr &&
+                   dynamic_cast<DzVariableRef *>(p->start) == nullptr &&
+                   p->start->peeknumber(x) && x < 0;
+    if (p->sumform < 0)
+      findsumform(p);
+    p->backform = p->mode == CT_EXPRESSION && purepart(p) &&
+                          (written || p->sumform != 0)
+                      ? 1
+                      : 0;
+  }
+  if (p->backform == 0 || !(sumnumber(p, x) || p->start->peeknumber(x)) ||
+      !(x <= -1 && x >= -1e15) || (double)(int64_t)x != x)
+    return false;
+  k = (uint64_t)(-(int64_t)x);
+  return true;
+}
+
+// [start, end) of unit -k (k >= 1) of a text under delimiter d, found by
+// scanning back from its end: the units are the runs between delimiters,
+// a last delimiter ending the last unit, so unit -1 runs from the
+// delimiter before it to the end (or to that last delimiter), and each one
+// before it to the delimiter that begins the next. False when the text has
+// fewer units (an empty text has none).
+[[gnu::noinline]] static bool backunit(const DzGapText &t, char d, uint64_t k,
+                                       uint32_t &start, uint32_t &end) {
+  if (t.len == 0)
+    return false;
+  uint32_t e = DzGapBytes(t)(t.len - 1) == d ? t.len - 1 : t.len;
+  for (;; k--) {
+    uint32_t s = t.findback(d, e);
+    if (k == 1) {
+      start = s;
+      end = e;
+      return true;
+    }
+    if (s == 0)
+      return false;
+    e = s - 1;
+  }
+}
+
+bool DzChunk::unitfromend(DzValueHolder &ep, DzVariable *&v, uint32_t &start,
+                          uint32_t &end) {
+  DzChunkPart *p = unitread();
+  uint64_t k;
+  if (p == nullptr || (v = unitsource->target()) == nullptr ||
+      (v->cell.state != VS_STRING && v->cell.state != VS_BOTH) ||
+      !backnumber(p, k))
+    return false;
+  return backunit(DzGapText(*v),
+                  p == cline ? ep.linedelimiter : ep.itemdelimiter, k, start,
+                  end);
+}
+
 bool DzChunk::evalunit(DzValueHolder &ep, bool &ok) {
   DzVariable *v;
   uint32_t start, end;
-  if (!nearbyunit<false>(ep, v, start, end))
+  // (a unit number that is never below 0 where it is read is not asked
+  // again)
+  if (!nearbyunit<false>(ep, v, start, end) &&
+      (unitform <= 0 || unitp->backform == 0 ||
+       !unitfromend(ep, v, start, end)))
     return false;
   unittext(*v, start, end, ep);
   ok = true;
@@ -2656,6 +2722,35 @@ static void editchar(DzVariable &v, DzValueHolder &ep, uint64_t u, DzSlice s,
   variableedited(v, old, start, quoted);
 }
 
+// editthroughgap's edit of line or item -k of a plain variable, the
+// chunk's only part: found from the end (backunit) and edited in place,
+// the text before it and its indexes kept. False, nothing done, when the
+// chunk is not such or the text has fewer units.
+static bool editfromend(DzChunk &c, DzVariable &v, DzValueHolder &ep, DzSlice s,
+                        uint16_t prep, bool whole) {
+  DzChunkPart *p = c.cline != nullptr ? c.cline : c.item;
+  uint64_t k;
+  uint32_t start, end;
+  if (c.word != nullptr || c.token != nullptr || c.character != nullptr ||
+      (c.cline != nullptr) == (c.item != nullptr) || !backnumber(p, k))
+    return false;
+  v.closegap();
+  char d = p == c.cline ? ep.linedelimiter : ep.itemdelimiter;
+  if (!backunit(DzGapText(v), d, k, start, end))
+    return false;
+  if (whole) {
+    // the unit's own delimiter goes, or the one before the last unit
+    if (end < v.cell.text.len)
+      end++;
+    else if (start > 0)
+      start--;
+  } else if (!preprange(prep, start, end)) {
+    return true;
+  }
+  editvariable(v, start, end, s);
+  return true;
+}
+
 // Puts s into, before or after line or item u + 1 (under d) of a plain
 // variable whose text has fewer: at the end, after the delimiters that
 // make the text reach that unit, as marking pads it, the text before as
@@ -2691,7 +2786,8 @@ static bool editthroughgap(DzChunk &c, DzVariable &v, DzValueHolder &ep,
   char d;
   uint64_t u;
   if (!singlepart(c, ep, true, type, d, u))
-    return editwithinunit(c, v, ep, s, prep, whole);
+    return editfromend(c, v, ep, s, prep, whole) ||
+           editwithinunit(c, v, ep, s, prep, whole);
   if (type == CT_CHARACTER) {
     editchar(v, ep, u, s, prep);
     return true;
