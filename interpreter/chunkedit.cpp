@@ -3646,7 +3646,20 @@ bool DzChunk::del(DzValueHolder &ep) {
       owner->settextindex(parid, at.start, at.end, DzSlice("", 0));
       return true;
     }
-    uint32_t s, e;
+    // lines of a field, found through its own lines: their own line
+    // break goes with them, or the one before the last line, as marking
+    // the joined text takes it
+    uint32_t s, e, zero, len;
+    if (cline != nullptr && !hastextparts(cline) && owner != nullptr &&
+        fieldlinerange(*this, ep, obj, parid, false, s, e) &&
+        owner->linerange(parid, 0, 0, zero, len)) {
+      if (e < len)
+        e++;
+      else if (s > 0)
+        s--;
+      owner->settextindex(parid, s, e, DzSlice("", 0));
+      return true;
+    }
     DzValueHolder wh;
     wh.copycontext(ep);
     if (!getobjecttext(obj, parid, wh))
