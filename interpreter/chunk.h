@@ -379,6 +379,11 @@ private:
   bool fieldunit(DzValueHolder &ep, DzObject *obj, uint32_t parid);
   bool setfieldunit(DzValueHolder &ep, uint16_t prep, DzObject *obj,
                     uint32_t parid);
+  // put into, before or after line k of a field whose text has fewer
+  // lines, k pure, the chunk's only part: the text goes at the end after
+  // the line breaks it lacks, as marking the joined text pads it, without
+  // joining it. False, nothing done, when the put is not such.
+  bool fieldlinepastend(DzValueHolder &ep, DzObject *obj, uint32_t parid);
   // put into, before or after wordsource's word, found as evalword finds
   // it, of a variable whose text may be edited in place: the text goes
   // through the variable's gap. False, with nothing done, when the put is

@@ -3522,6 +3522,40 @@ bool DzChunk::seturlrange(DzValueHolder &ep, uint16_t prep) {
   return true;
 }
 
+bool DzChunk::fieldlinepastend(DzValueHolder &ep, DzObject *obj,
+                               uint32_t parid) {
+  DzTextOwner *owner = hastext(obj) ? obj->textowner() : nullptr;
+  int64_t a;
+  uint32_t zero, len, ls, le;
+  if (owner == nullptr || cline == nullptr || hastextparts(cline) ||
+      sourcekind == SRC_FUNCTION || ep.linedelimiter != '\n' ||
+      cline->mode != CT_EXPRESSION || !purepart(cline) ||
+      !owner->linerange(parid, 0, 0, zero, len))
+    return false;
+  {
+    DzErrorLock quiet;
+    if (!partnumber(cline->start, ep, 0, 0, EE_CHUNK_PART_EXPRESSION, a))
+      return false;
+  }
+  // the joined text's line feeds: one fewer than its paragraphs, the last
+  // of which may be an empty one that the lines do not count
+  uint64_t n = owner->countlines(parid);
+  bool lastempty = owner->linerange(parid, (uint32_t)n + 1, (uint32_t)n + 1, ls,
+                                    le);
+  uint64_t paragraphs = n + (lastempty ? 1 : 0);
+  if (a <= (int64_t)paragraphs || a >= UINT32_MAX)
+    return false;
+  uint64_t m = padunits((uint64_t)a - 1, paragraphs - 1, len > 0 && lastempty,
+                        len > 0 && lastempty);
+  if (m > CHUNK_MAX_PAD)
+    return false;
+  std::string padded(m, '\n');
+  padded.append(ep.text.ptr != nullptr ? ep.text.ptr : "", ep.text.len);
+  owner->settextindex(parid, len, len,
+                      DzSlice(padded.data(), (uint32_t)padded.size()));
+  return true;
+}
+
 // put into (before, after) the range the text parts or the range function
 // name in an object's text: a field replaces the range itself where it
 // can, else the object's text is read, changed and set.
@@ -3543,6 +3577,8 @@ bool DzChunk::setobjectrange(DzValueHolder &ep, uint16_t prep, DzObject *obj,
       return true;
     }
   }
+  if (!whole && fieldlinepastend(ep, obj, parid))
+    return true;
   DzValueHolder wh;
   wh.copycontext(ep);
   if (!getobjecttext(obj, parid, wh))
