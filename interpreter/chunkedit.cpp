@@ -835,6 +835,15 @@ static inline bool sumnumber(DzChunkPart *p, double &x) {
   return true;
 }
 
+// k = -x for x a whole number below 0 (a unit counted from the end, -1
+// the last); false for any other x.
+static inline bool backcount(double x, uint64_t &k) {
+  if (!(x <= -1 && x >= -1e15) || (double)(int64_t)x != x)
+    return false;
+  k = (uint64_t)(-(int64_t)x);
+  return true;
+}
+
 // u = k - 1 for a part that selects unit k by an expression (pure, as
 // unitnumber checks) whose value is a number from 1 on; false when k is
 // no such number (the general path then runs and reports it).
@@ -1619,12 +1628,12 @@ static int64_t wordcount(const void *text, uint64_t stamp, const DzGapText &t,
 [[gnu::noinline]] static bool wordfromend(const void *text, uint64_t stamp,
                                           const DzGapText &t, double x, char d,
                                           uint64_t &u) {
-  if (!(x <= -1 && x >= -1e15) || (double)(int64_t)x != x || stamp == 0)
+  uint64_t back;
+  int64_t n;
+  if (!backcount(x, back) || stamp == 0 ||
+      (n = wordcount(text, stamp, t, d)) < 0 || (uint64_t)n < back)
     return false;
-  int64_t k = wordcount(text, stamp, t, d);
-  if (k < 0 || (k += (int64_t)x) < 0)
-    return false;
-  u = (uint64_t)k;
+  u = (uint64_t)n - back;
   return true;
 }
 
@@ -1643,6 +1652,21 @@ static bool lastwordonly(const DzChunk &c) {
   return c.word != nullptr && c.word->mode == CT_LAST && c.cline == nullptr &&
          c.item == nullptr && c.token == nullptr && c.character == nullptr &&
          c.sourcekind != SRC_FUNCTION;
+}
+
+// [start, end) of word x of a variable's text (read through t) as
+// findword finds it, or for x below 0 counted from the end (wordfromend,
+// d the line delimiter); false when x is neither or the text has no such
+// word from the end.
+static bool findanyword(const DzVariable &v, const DzGapText &t, double x,
+                        char d, uint32_t &start, uint32_t &end) {
+  uint64_t u;
+  if (findword(v, t, x, start, end))
+    return true;
+  if (!wordfromend(&v, v.stamp, t, x, d, u))
+    return false;
+  locateword(&v, v.stamp, t, u, start, end);
+  return true;
 }
 
 // [start, end) of word u + 1 of a text as locateword finds it, to be
@@ -1916,11 +1940,8 @@ static bool backnumber(DzChunkPart *p, uint64_t &k) {
                       ? 1
                       : 0;
   }
-  if (p->backform == 0 || !(sumnumber(p, x) || p->start->peeknumber(x)) ||
-      !(x <= -1 && x >= -1e15) || (double)(int64_t)x != x)
-    return false;
-  k = (uint64_t)(-(int64_t)x);
-  return true;
+  return p->backform != 0 && (sumnumber(p, x) || p->start->peeknumber(x)) &&
+         backcount(x, k);
 }
 
 // [start, end) of unit -k (k >= 1) of a text under delimiter d, found by
@@ -2121,12 +2142,8 @@ DzChunk::nearbyword(DzValueHolder &ep, DzVariable *&v, uint32_t &start,
       !wordnumber(word, ep, x))
     return false;
   DzGapText t(*v);
-  if (!findword(*v, t, x, start, end)) {
-    uint64_t u;
-    if (!wordfromend(v, v->stamp, t, x, ep.linedelimiter, u))
-      return false;
-    locateword(v, v->stamp, t, u, start, end);
-  }
+  if (!findanyword(*v, t, x, ep.linedelimiter, start, end))
+    return false;
   q = t.whole(start, end);
   return true;
 }
@@ -2332,39 +2349,18 @@ bool DzChunk::evalthroughgap(DzValueHolder &ep, bool &ok) {
   return true;
 }
 
-// u = k - 1 for line part p of a text owner's text (parid) that selects
-// line k by a pure expression, k from 1 on or a whole number below 0
-// counted from the end (-1 the last line), or that is the last line:
-// line u + 1 from the start, the line counted as the owner counts its
-// lines. False when p is no such part or there is no such line.
-static bool ownerline(DzChunkPart *p, DzValueHolder &ep, DzTextOwner *owner,
-                      uint32_t parid, uint64_t &u) {
-  double x;
-  if (p->mode == CT_LAST) {
-    x = -1;
-  } else if (p->mode != CT_EXPRESSION || p->start == nullptr || !purepart(p) ||
-             !(sumnumber(p, x) || evalpartnumber(p, ep, x))) {
-    return false;
-  } else if (unitof(x, u)) {
-    return true;
-  }
-  if (!(x <= -1 && x >= -1e15) || (double)(int64_t)x != x)
-    return false;
-  int64_t k = (int64_t)owner->countlines(parid) + (int64_t)x;
-  if (k < 0)
-    return false;
-  u = (uint64_t)k;
-  return true;
-}
-
 // [a, b] (from 1) of the lines that line part p (one line or a range)
 // selects in a text owner's text (parid), numbers below 0 counted from
 // the end (-1 the last line) as the owner counts its lines; false when p
 // is no such part or selects no line, for the general path.
 static bool ownerlinespan(DzChunkPart *p, DzValueHolder &ep, DzTextOwner *owner,
                           uint32_t parid, int64_t &a, int64_t &b) {
+  double x;
   if (p->mode == CT_EXPRESSION) {
-    if (!partnumber(p->start, ep, 0, 0, EE_CHUNK_PART_EXPRESSION, a))
+    // a variable's number (with a constant added) read where it lies
+    if (sumnumber(p, x))
+      a = wholepart(x);
+    else if (!partnumber(p->start, ep, 0, 0, EE_CHUNK_PART_EXPRESSION, a))
       return false;
     b = a;
   } else if (p->mode == CT_RANGE) {
@@ -2386,9 +2382,10 @@ static bool ownerlinespan(DzChunkPart *p, DzValueHolder &ep, DzTextOwner *owner,
   return a >= 1 && b >= a && b < UINT32_MAX;
 }
 
-// "line k of" an object whose text is kept by lines (a field), and the
-// parts within that line, read through the object's own lines without
-// joining its whole text. False when the chunk is no such read, or a part
+// "line k of" (or lines k to m, either counted from the end where below
+// 0, or the last line) an object whose text is kept by lines (a field),
+// and the parts within those lines, read through the object's own lines
+// without joining its whole text. False when the chunk is no such read, or a part
 // within the line fails (the general path then reports it).
 static bool fieldline(DzChunk &c, DzValueHolder &ep, DzObject *obj,
                       uint32_t parid) {
@@ -2398,17 +2395,13 @@ static bool fieldline(DzChunk &c, DzValueHolder &ep, DzObject *obj,
   DzTextOwner *owner = obj->textowner();
   if (owner == nullptr)
     return false;
-  uint64_t u;
+  // one line (the lines past the end read empty), or a range whose first
+  // line the text has
   int64_t a, b;
-  if (c.cline->end == nullptr) {
-    if (!ownerline(c.cline, ep, owner, parid, u) || u >= UINT32_MAX)
-      return false;
-    a = b = (int64_t)u + 1;
-  } else {
-    // a range whose first line the text has
+  {
     DzErrorLock quiet;
     if (!purepart(c.cline) || !ownerlinespan(c.cline, ep, owner, parid, a, b) ||
-        a > owner->countlines(parid))
+        (c.cline->end != nullptr && a > owner->countlines(parid)))
       return false;
   }
   owner->getlines(parid, (uint32_t)a, (uint32_t)b, ep);
@@ -3135,15 +3128,11 @@ bool DzChunk::putbesideword(DzVariable &v, DzValueHolder &ep, DzSlice s,
                             uint16_t prep) {
   double x;
   uint32_t start, end;
-  uint64_t u;
   if (!wordnumber(word, ep, x) || !wordputfit(v))
     return false;
   DzGapText t(v);
-  if (!findword(v, t, x, start, end)) {
-    if (!wordfromend(&v, v.stamp, t, x, ep.linedelimiter, u))
-      return false;
-    locateword(&v, v.stamp, t, u, start, end);
-  }
+  if (!findanyword(v, t, x, ep.linedelimiter, start, end))
+    return false;
   // a missing word: the general path puts the text at the end
   if (start >= t.len)
     return false;
