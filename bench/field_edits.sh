@@ -2,7 +2,7 @@
 # The field workloads (bench/field_edits.dz) beside Tk's text widget
 # (bench/field_edits_tk.tcl in wish, under a private Xvfb display): a shown
 # field of lines read by random line, lines replaced, styles set, lines
-# appended, every line restyled, styles set after a sort and in a scrolled
+# appended, lines deleted, every line restyled, styles set after a sort and in a scrolled
 # field. Each workload runs at a tenth of the size and at the size
 # (100,000 lines, or $1), engine and Tk in turn, DZ_BENCH_REPS pairs (5 by
 # default). Prints per workload the median milliseconds of both at both
@@ -32,7 +32,7 @@ fi
 export FONTCONFIG_FILE="$PWD/tests/data/fonts/fonts.conf"
 N="${1:-100000}"
 [ $# -gt 0 ] && shift
-MODES="${*:-read replace style append restyle sortstyle scrollstyle}"
+MODES="${*:-read replace style append delete restyle sortstyle scrollstyle}"
 REPS="${DZ_BENCH_REPS:-5}"
 tk=""
 if command -v Xvfb >/dev/null && command -v wish >/dev/null; then

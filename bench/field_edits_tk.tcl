@@ -81,6 +81,13 @@ switch $mode {
     }
     set x [.t tag names [expr {$n / 2}].3]
   }
+  delete {
+    for {set i 0} {$i < $n / 10} {incr i} {
+      set k [rnd [expr {$n - $i}]]
+      .t delete $k.0 [expr {$k + 1}].0
+    }
+    set x [expr {[.t count -lines 1.0 end]}]
+  }
   append {
     for {set i 1} {$i <= $n} {incr i} {
       .t insert end "line number $i of the text\n"

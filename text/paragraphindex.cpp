@@ -1,8 +1,52 @@
 // The paragraphs a field shows, indexed by number and text offset.
 #include "text/paragraphindex.h"
 
+#include <algorithm>
+
 #include "text/block.h"
 #include "text/paragraph.h"
+
+namespace {
+
+// A block holds at most MOST paragraphs (its places fit POS_BITS); a
+// build fills each to FILL, leaving room for inserts; an edit leaves none
+// below LEAST while there is another block to join.
+const uint32_t POS_BITS = 8;
+const uint32_t MOST = 1u << POS_BITS;
+const uint32_t FILL = MOST * 3 / 4;
+const uint32_t LEAST = MOST / 4;
+const uint32_t MOST_IDS = 1u << (32 - POS_BITS);
+
+uint32_t encode(uint32_t id, uint32_t pos) { return id << POS_BITS | pos; }
+
+// Fenwick trees over the blocks, values from slot 0 at [1].
+uint32_t prefix(const std::vector<uint32_t> &tree, size_t n) {
+  uint32_t sum = 0;
+  for (size_t i = n; i > 0; i &= i - 1)
+    sum += tree[i];
+  return sum;
+}
+
+void addto(std::vector<uint32_t> &tree, size_t slot, int64_t delta) {
+  for (size_t i = slot + 1; i < tree.size(); i += i & (~i + 1))
+    tree[i] = (uint32_t)(tree[i] + delta);
+}
+
+// The slot of the block that holds value (below the total), and what the
+// blocks before it hold taken from value.
+size_t descend(const std::vector<uint32_t> &tree, uint32_t &value) {
+  size_t n = tree.size() - 1, pos = 0, step = 1;
+  while (step * 2 <= n)
+    step *= 2;
+  for (; step != 0; step /= 2)
+    if (pos + step <= n && tree[pos + step] <= value) {
+      pos += step;
+      value -= tree[pos];
+    }
+  return pos;
+}
+
+}  // namespace
 
 bool DzParagraphIndex::haswide(DzParagraph *p) {
   if (!p->mixedruns())
@@ -15,6 +59,11 @@ bool DzParagraphIndex::haswide(DzParagraph *p) {
       b = b->next();
     } while (b != p->blocks());
   return false;
+}
+
+void DzParagraphIndex::clear() {
+  if (d)
+    d.reset(new Data);
 }
 
 void DzParagraphIndex::build(DzParagraph *head) {
@@ -30,200 +79,418 @@ void DzParagraphIndex::build(DzParagraph *head) {
 }
 
 void DzParagraphIndex::begin(uint32_t expected) {
-  if (!d)
-    d.reset(new Data);
-  auto &paras = d->paras;
-  auto &wide = d->wide;
-  auto &tree = d->tree;
-  paras.clear();
-  wide.clear();
-  d->widecount = 0;
-  tree.assign(1, 0);
-  d->valid = false;
-  if (expected != 0) {
-    paras.reserve(expected);
-    wide.reserve(expected);
-    tree.reserve((size_t)expected + 1);
+  d.reset(new Data);
+  d->blocks.reserve(expected / FILL + 1);
+}
+
+// A new empty block at slot, with an id of its own.
+DzParagraphIndex::Block &DzParagraphIndex::newblock(size_t slot) {
+  auto b = std::make_unique<Block>();
+  if (!d->freeids.empty()) {
+    b->id = d->freeids.back();
+    d->freeids.pop_back();
+    d->byid[b->id] = b.get();
+  } else {
+    b->id = (uint32_t)d->byid.size();
+    d->byid.push_back(b.get());
   }
+  Block &made = *b;
+  d->blocks.insert(d->blocks.begin() + (ptrdiff_t)slot, std::move(b));
+  return made;
 }
 
 void DzParagraphIndex::push(DzParagraph *p) {
-  auto &paras = d->paras;
-  auto &wide = d->wide;
-  auto &tree = d->tree;
-  uint32_t &widecount = d->widecount;
-  p->indexno = (uint32_t)paras.size();
-  paras.push_back(p);
-  wide.push_back(haswide(p));
-  widecount += wide.back();
-  tree.push_back(p->gettextsize() + 1u);
+  if (d->blocks.empty() || d->blocks.back()->size() == FILL) {
+    Block &made = newblock(d->blocks.size());
+    made.paras.reserve(FILL);
+    made.wide.reserve(FILL);
+    made.starts.reserve(FILL + 1);
+  }
+  Block &b = *d->blocks.back();
+  p->indexno = encode(b.id, b.size());
+  b.paras.push_back(p);
+  b.wide.push_back(haswide(p));
+  d->widecount += b.wide.back();
+  b.starts.push_back(b.starts.back() + p->gettextsize() + 1u);
 }
 
 void DzParagraphIndex::finish() {
-  auto &paras = d->paras;
-  auto &tree = d->tree;
-  // each node takes its share into its parent: a tree in linear time
-  size_t n = paras.size();
+  remakedirectory();
+  // beyond the ids a paragraph can hold (no field has so many lines) the
+  // index stays empty and the field walks its ring
+  d->valid = d->byid.size() <= MOST_IDS;
+}
+
+// The blocks' slots, the trees and the totals, made again from the blocks
+// in linear time.
+void DzParagraphIndex::remakedirectory() {
+  d->seen.known = false;
+  auto &blocks = d->blocks;
+  size_t n = blocks.size();
+  auto &counts = d->counttree, &bytes = d->bytetree;
+  counts.assign(n + 1, 0);
+  bytes.assign(n + 1, 0);
+  d->total = d->bytes = 0;
   for (size_t i = 1; i <= n; i++) {
+    Block &b = *blocks[i - 1];
+    b.slot = (uint32_t)(i - 1);
+    counts[i] += b.size();
+    bytes[i] += b.starts.back();
+    d->total += b.size();
+    d->bytes += b.starts.back();
+    // each node takes its share into its parent: a tree in linear time
     size_t parent = i + (i & (~i + 1));
-    if (parent <= n)
-      tree[parent] += tree[i];
+    if (parent <= n) {
+      counts[parent] += counts[i];
+      bytes[parent] += bytes[i];
+    }
   }
-  d->valid = true;
+}
+
+DzParagraphIndex::Place DzParagraphIndex::locate(uint32_t k) const {
+  Data::Seen &seen = d->seen;
+  if (seen.known && k >= seen.first &&
+      k - seen.first < d->blocks[seen.slot]->size())
+    return {seen.slot, k - seen.first};
+  uint32_t rem = k;
+  size_t slot = d->blocks.size() == 1 ? 0 : descend(d->counttree, rem);
+  seen.slot = slot;
+  seen.first = k - rem;
+  seen.known = true;
+  seen.bytesknown = false;
+  return {slot, rem};
+}
+
+// The number of the first paragraph of the block at slot.
+uint32_t DzParagraphIndex::firstof(size_t slot) const {
+  const Data::Seen &seen = d->seen;
+  if (seen.known && seen.slot == slot)
+    return seen.first;
+  return prefix(d->counttree, slot);
+}
+
+// The bytes of the blocks before slot.
+uint32_t DzParagraphIndex::bytesbefore(size_t slot) const {
+  Data::Seen &seen = d->seen;
+  if (!seen.known || seen.slot != slot)
+    return prefix(d->bytetree, slot);
+  if (!seen.bytesknown) {
+    seen.bytes = prefix(d->bytetree, slot);
+    seen.bytesknown = true;
+  }
+  return seen.bytes;
+}
+
+DzParagraph *DzParagraphIndex::at(uint32_t k) const {
+  if (k == 0)
+    return d->blocks[0]->paras[0];
+  Place at = locate(k);
+  return d->blocks[at.slot]->paras[at.pos];
 }
 
 uint32_t DzParagraphIndex::startof(uint32_t k) const {
-  if (k == 0)
+  if (k == 0 || !valid())
     return 0;
-  const auto &tree = d->tree;
-  uint32_t sum = 0;
-  for (size_t i = k; i > 0; i &= i - 1)
-    sum += tree[i];
-  return sum;
+  if (k >= d->total)
+    return d->bytes;
+  Place at = locate(k);
+  return bytesbefore(at.slot) + d->blocks[at.slot]->starts[at.pos];
 }
 
 uint32_t DzParagraphIndex::find(uint32_t offset) const {
-  if (!d)
+  if (!valid() || d->total == 0)
     return 0;
-  const auto &paras = d->paras;
-  const auto &tree = d->tree;
-  size_t n = paras.size();
-  if (n == 0)
-    return 0;
-  // the most paragraphs whose sizes together stay at or below offset
-  size_t pos = 0, step = 1;
-  while (step * 2 <= n)
-    step *= 2;
-  for (; step != 0; step /= 2)
-    if (pos + step <= n && tree[pos + step] <= offset) {
-      pos += step;
-      offset -= tree[pos];
-    }
-  return pos < n ? (uint32_t)pos : (uint32_t)n - 1;
+  if (offset >= d->bytes)
+    return d->total - 1;
+  // the block seen last, when it holds the offset; else the tree's
+  Data::Seen &seen = d->seen;
+  size_t slot;
+  if (seen.known && seen.bytesknown && offset >= seen.bytes &&
+      offset - seen.bytes < d->blocks[seen.slot]->starts.back()) {
+    slot = seen.slot;
+    offset -= seen.bytes;
+  } else {
+    uint32_t rem = offset;
+    slot = descend(d->bytetree, rem);
+    seen.slot = slot;
+    seen.first = prefix(d->counttree, slot);
+    seen.bytes = offset - rem;
+    seen.known = seen.bytesknown = true;
+    offset = rem;
+  }
+  const Block &b = *d->blocks[slot];
+  // the last paragraph that begins at or before the offset
+  auto begins = b.starts.begin();
+  uint32_t pos =
+      (uint32_t)(std::upper_bound(begins, begins + b.size(), offset) - begins) -
+      1;
+  return firstof(slot) + pos;
 }
 
 bool DzParagraphIndex::numberof(const DzParagraph *p, uint32_t &k) const {
-  if (!valid() || p == nullptr || p->indexno >= d->paras.size() ||
-      d->paras[p->indexno] != p)
+  if (!valid() || p == nullptr)
     return false;
-  k = p->indexno;
+  uint32_t id = p->indexno >> POS_BITS, pos = p->indexno & (MOST - 1);
+  const Block *b = id < d->byid.size() ? d->byid[id] : nullptr;
+  if (b == nullptr || pos >= b->size() || b->paras[pos] != p)
+    return false;
+  k = firstof(b->slot) + pos;
   return true;
 }
 
 bool DzParagraphIndex::reordered(DzParagraph *const *order, uint32_t count) {
-  if (!valid() || count != d->paras.size() || d->tree.size() != count + 1u) {
+  if (!valid() || count != d->total) {
     clear();
     return false;
   }
-  // One pass in the new order, each paragraph's flag taken by its old
-  // number: after a sort the paragraphs lie all over memory, and asking
+  // One pass in the new order, each paragraph's flag taken from its old
+  // place: after a sort the paragraphs lie all over memory, and asking
   // each for its runs would wait on them again.
-  std::vector<DzParagraph *> was;
-  std::vector<uint8_t> waswide;
-  was.swap(d->paras);
-  waswide.swap(d->wide);
-  std::vector<DzParagraph *> &paras = d->paras;
-  std::vector<uint8_t> &wide = d->wide;
-  std::vector<uint32_t> &tree = d->tree;
-  paras.reserve(count);
-  wide.reserve(count);
+  std::unique_ptr<Data> was = std::move(d);
+  begin(count);
   const uint32_t ahead = 16;  // the paragraphs asked for this far ahead
   for (uint32_t i = 0; i < count; i++) {
     if (i + ahead < count)
       __builtin_prefetch(order[i + ahead], 1);
     DzParagraph *p = order[i];
-    uint32_t old = p->indexno;
-    if (old >= count || was[old] != p) {
+    uint32_t id = p->indexno >> POS_BITS, pos = p->indexno & (MOST - 1);
+    const Block *old = id < was->byid.size() ? was->byid[id] : nullptr;
+    if (old == nullptr || pos >= old->size() || old->paras[pos] != p) {
+      // not one of the paragraphs indexed: the rest keep their old
+      // numbers, which no longer name them
       clear();
       return false;
     }
-    paras.push_back(p);
-    wide.push_back(waswide[old]);
-    tree[i + 1] = p->gettextsize() + 1u;
-    p->indexno = i;
+    uint8_t wide = old->wide[pos];
+    if (d->blocks.empty() || d->blocks.back()->size() == FILL)
+      newblock(d->blocks.size());
+    Block &b = *d->blocks.back();
+    b.paras.push_back(p);
+    b.wide.push_back(wide);
+    d->widecount += wide;
+    b.starts.push_back(b.starts.back() + p->gettextsize() + 1u);
   }
+  // the numbers change only once every paragraph was found in the old
+  // index, which they name until then
+  for (auto &b : d->blocks)
+    renumber(*b, 0);
   finish();
   return true;
 }
 
-void DzParagraphIndex::add(uint32_t k, int64_t delta) {
-  auto &tree = d->tree;
-  for (size_t i = k + 1; i < tree.size(); i += i & (~i + 1))
-    tree[i] = (uint32_t)(tree[i] + delta);
+void DzParagraphIndex::restyled(uint32_t k) {
+  if (!valid() || k >= d->total)
+    return;
+  Place at = locate(k);
+  Block &b = *d->blocks[at.slot];
+  d->widecount -= b.wide[at.pos];
+  b.wide[at.pos] = haswide(b.paras[at.pos]);
+  d->widecount += b.wide[at.pos];
 }
 
-void DzParagraphIndex::restyled(uint32_t k) {
-  if (!valid() || k >= d->paras.size())
-    return;
-  auto &paras = d->paras;
-  auto &wide = d->wide;
-  uint32_t &widecount = d->widecount;
-  widecount -= wide[k];
-  wide[k] = haswide(paras[k]);
-  widecount += wide[k];
+// The indexno of each paragraph of b from place from on.
+void DzParagraphIndex::renumber(Block &b, uint32_t from) const {
+  for (uint32_t i = from; i < b.size(); i++)
+    b.paras[i]->indexno = encode(b.id, i);
+}
+
+// After the block at slot changed by count paragraphs and bytes bytes:
+// the block seen last keeps its first number and byte when it lies at or
+// before slot, and moves with them after it.
+void DzParagraphIndex::shifted(size_t slot, int64_t count, int64_t bytes) {
+  Data::Seen &seen = d->seen;
+  addto(d->counttree, slot, count);
+  addto(d->bytetree, slot, bytes);
+  d->total = (uint32_t)(d->total + count);
+  d->bytes = (uint32_t)(d->bytes + bytes);
+  if (seen.known && seen.slot > slot) {
+    seen.first = (uint32_t)(seen.first + count);
+    seen.bytes = (uint32_t)(seen.bytes + bytes);
+  }
 }
 
 void DzParagraphIndex::replaced(uint32_t k, uint32_t removed, uint32_t added) {
-  if (!valid() || (uint64_t)k + 1 + removed > d->paras.size()) {
+  if (!valid() || (uint64_t)k + 1 + removed > d->total) {
     clear();
     return;
   }
-  auto &paras = d->paras;
-  auto &wide = d->wide;
-  auto &tree = d->tree;
-  uint32_t &widecount = d->widecount;
-  DzParagraph *p = paras[k];
-  uint32_t old = startof(k + 1) - startof(k);
-  widecount -= wide[k];
-  wide[k] = haswide(p);
-  widecount += wide[k];
-  if (removed == 0 && k + 1 == paras.size()) {
-    // added at the end: each new node sums its range from the nodes below
-    add(k, (int64_t)p->gettextsize() + 1 - old);
-    DzParagraph *q = p;
-    for (uint32_t j = 0; j < added; j++) {
-      q = q->next();
-      q->indexno = (uint32_t)paras.size();
-      paras.push_back(q);
-      wide.push_back(haswide(q));
-      widecount += wide.back();
-      size_t i = paras.size();
-      uint32_t sum = q->gettextsize() + 1u;
-      for (size_t c = i - 1, low = i - (i & (~i + 1)); c > low; c &= c - 1)
-        sum += tree[c];
-      tree.push_back(sum);
-    }
-    return;
+  Place at = locate(k);
+  Block &b = *d->blocks[at.slot];
+  DzParagraph *p = b.paras[at.pos];
+  d->widecount -= b.wide[at.pos];
+  b.wide[at.pos] = haswide(p);
+  d->widecount += b.wide[at.pos];
+  int64_t grown = (int64_t)p->gettextsize() + 1 -
+                  (b.starts[at.pos + 1] - b.starts[at.pos]);
+  if (grown != 0) {
+    for (uint32_t i = at.pos + 1; i <= b.size(); i++)
+      b.starts[i] = (uint32_t)(b.starts[i] + grown);
+    shifted(at.slot, 0, grown);
   }
-  if (removed == 0 && added == 0) {
-    add(k, (int64_t)p->gettextsize() + 1 - old);
+  if (removed == 0 && added == 0)
     return;
-  }
-  // paragraphs moved: the array is spliced and the tree made again
-  std::vector<DzParagraph *> fresh;
-  std::vector<uint8_t> freshwide;
-  fresh.reserve(added);
-  freshwide.reserve(added);
+  if (removed == 0 && k + 1 == d->total)
+    appended(p, added);
+  else if (!editinplace(at, removed, added))
+    editblocks(at, removed, added);
+}
+
+// replaced's paragraphs added after the last one: each goes at the end of
+// the last block, or of a new one after it when that is full; the trees
+// grow as they grow with the blocks, without being made again.
+void DzParagraphIndex::appended(DzParagraph *p, uint32_t added) {
   DzParagraph *q = p;
   for (uint32_t j = 0; j < added; j++) {
     q = q->next();
-    fresh.push_back(q);
-    freshwide.push_back(haswide(q));
-    widecount += freshwide.back();
+    if (d->blocks.back()->size() == MOST) {
+      if (d->byid.size() >= MOST_IDS && d->freeids.empty()) {
+        clear();
+        return;
+      }
+      Block &b = newblock(d->blocks.size());
+      b.slot = (uint32_t)(d->blocks.size() - 1);
+      // the new node of each tree sums its range from the nodes below
+      for (std::vector<uint32_t> *tree : {&d->counttree, &d->bytetree}) {
+        size_t i = tree->size();
+        uint32_t sum = 0;
+        for (size_t c = i - 1, low = i - (i & (~i + 1)); c > low; c &= c - 1)
+          sum += (*tree)[c];
+        tree->push_back(sum);
+      }
+    }
+    Block &b = *d->blocks.back();
+    q->indexno = encode(b.id, b.size());
+    b.paras.push_back(q);
+    b.wide.push_back(haswide(q));
+    d->widecount += b.wide.back();
+    uint32_t size = q->gettextsize() + 1u;
+    b.starts.push_back(b.starts.back() + size);
+    shifted(b.slot, 1, size);
   }
-  for (uint32_t j = 0; j < removed; j++)
-    widecount -= wide[k + 1 + j];
-  paras.erase(paras.begin() + k + 1, paras.begin() + k + 1 + removed);
-  paras.insert(paras.begin() + k + 1, fresh.begin(), fresh.end());
-  wide.erase(wide.begin() + k + 1, wide.begin() + k + 1 + removed);
-  wide.insert(wide.begin() + k + 1, freshwide.begin(), freshwide.end());
-  size_t n = paras.size();
-  tree.assign(n + 1, 0);
-  for (size_t i = 0; i < n; i++) {
-    paras[i]->indexno = (uint32_t)i;
-    tree[i + 1] += paras[i]->gettextsize() + 1u;
-    size_t parent = (i + 1) + ((i + 1) & (~(i + 1) + 1));
-    if (parent <= n)
-      tree[parent] += tree[i + 1];
+}
+
+// replaced's paragraphs gone and come when all of them lie in the block
+// of the paragraph at at, which keeps between LEAST and MOST paragraphs
+// (or is the only block): the block alone changes. False, nothing
+// changed, otherwise.
+bool DzParagraphIndex::editinplace(Place at, uint32_t removed, uint32_t added) {
+  Block &b = *d->blocks[at.slot];
+  uint32_t from = at.pos + 1;
+  uint64_t size = (uint64_t)b.size() - removed + added;
+  if ((uint64_t)from + removed > b.size() || size > MOST ||
+      (size < LEAST && d->blocks.size() > 1))
+    return false;
+  uint32_t gonebytes = b.starts[from + removed] - b.starts[from];
+  for (uint32_t i = from; i < from + removed; i++)
+    d->widecount -= b.wide[i];
+  b.paras.erase(b.paras.begin() + from, b.paras.begin() + from + removed);
+  b.wide.erase(b.wide.begin() + from, b.wide.begin() + from + removed);
+  b.starts.erase(b.starts.begin() + from + 1,
+                 b.starts.begin() + from + 1 + removed);
+  // the added paragraphs follow the edited one in the ring; starts[from]
+  // stands, and each later start moves by what came and went
+  b.paras.insert(b.paras.begin() + from, added, nullptr);
+  b.wide.insert(b.wide.begin() + from, added, 0);
+  b.starts.insert(b.starts.begin() + from + 1, added, 0);
+  DzParagraph *q = b.paras[at.pos];
+  for (uint32_t j = from; j < from + added; j++) {
+    b.paras[j] = q = q->next();
+    b.wide[j] = haswide(q);
+    d->widecount += b.wide[j];
+    b.starts[j + 1] = b.starts[j] + q->gettextsize() + 1u;
   }
+  int64_t moved = (int64_t)(b.starts[from + added] - b.starts[from]) -
+                  gonebytes;
+  for (uint32_t i = from + added + 1; i <= b.size(); i++)
+    b.starts[i] = (uint32_t)(b.starts[i] + moved);
+  renumber(b, from);
+  shifted(at.slot, (int64_t)added - removed, moved);
+  return true;
+}
+
+// replaced's paragraphs gone and come in the general case: the blocks
+// from the one of the paragraph at at to the one of the last paragraph
+// removed (and a neighbour, when they would hold too few) are cut again
+// into blocks of at most MOST, as even as may be, and the directory is
+// made again.
+void DzParagraphIndex::editblocks(Place at, uint32_t removed, uint32_t added) {
+  auto &blocks = d->blocks;
+  size_t first = at.slot, last = at.slot;
+  if (removed != 0)
+    last = locate(firstof(at.slot) + at.pos + removed).slot;
+  std::vector<DzParagraph *> paras;
+  std::vector<uint32_t> sizes;
+  std::vector<uint8_t> wides;
+  auto take = [&](const Block &b) {
+    paras.insert(paras.end(), b.paras.begin(), b.paras.end());
+    wides.insert(wides.end(), b.wide.begin(), b.wide.end());
+    for (uint32_t i = 0; i < b.size(); i++)
+      sizes.push_back(b.starts[i + 1] - b.starts[i]);
+  };
+  for (size_t s = first; s <= last; s++)
+    take(*blocks[s]);
+  // the edit: the paragraph at at is paras[at.pos]
+  size_t from = at.pos + 1;
+  for (size_t i = from; i < from + removed; i++)
+    d->widecount -= wides[i];
+  paras.erase(paras.begin() + (ptrdiff_t)from,
+              paras.begin() + (ptrdiff_t)(from + removed));
+  sizes.erase(sizes.begin() + (ptrdiff_t)from,
+              sizes.begin() + (ptrdiff_t)(from + removed));
+  wides.erase(wides.begin() + (ptrdiff_t)from,
+              wides.begin() + (ptrdiff_t)(from + removed));
+  std::vector<DzParagraph *> come(added);
+  std::vector<uint32_t> comesizes(added);
+  std::vector<uint8_t> comewides(added);
+  DzParagraph *q = paras[at.pos];
+  for (uint32_t j = 0; j < added; j++) {
+    q = q->next();
+    come[j] = q;
+    comesizes[j] = q->gettextsize() + 1u;
+    comewides[j] = haswide(q);
+    d->widecount += comewides[j];
+  }
+  paras.insert(paras.begin() + (ptrdiff_t)from, come.begin(), come.end());
+  sizes.insert(sizes.begin() + (ptrdiff_t)from, comesizes.begin(),
+               comesizes.end());
+  wides.insert(wides.begin() + (ptrdiff_t)from, comewides.begin(),
+               comewides.end());
+  // too few for a block of their own: the next block (or the one before)
+  // joins them
+  while (paras.size() < LEAST && (last + 1 < blocks.size() || first > 0)) {
+    if (last + 1 < blocks.size()) {
+      take(*blocks[++last]);
+    } else {
+      const Block &b = *blocks[--first];
+      std::vector<uint32_t> before;
+      for (uint32_t i = 0; i < b.size(); i++)
+        before.push_back(b.starts[i + 1] - b.starts[i]);
+      paras.insert(paras.begin(), b.paras.begin(), b.paras.end());
+      wides.insert(wides.begin(), b.wide.begin(), b.wide.end());
+      sizes.insert(sizes.begin(), before.begin(), before.end());
+    }
+  }
+  // the old blocks go, their ids free; the paragraphs are cut anew
+  for (size_t s = first; s <= last; s++) {
+    d->byid[blocks[s]->id] = nullptr;
+    d->freeids.push_back(blocks[s]->id);
+  }
+  blocks.erase(blocks.begin() + (ptrdiff_t)first,
+               blocks.begin() + (ptrdiff_t)(last + 1));
+  size_t n = paras.size(), pieces = (n + MOST - 1) / MOST;
+  for (size_t j = 0, i = 0; j < pieces; j++) {
+    size_t end = n * (j + 1) / pieces;
+    Block &b = newblock(first + j);
+    b.paras.assign(paras.begin() + (ptrdiff_t)i,
+                   paras.begin() + (ptrdiff_t)end);
+    b.wide.assign(wides.begin() + (ptrdiff_t)i, wides.begin() + (ptrdiff_t)end);
+    b.starts.resize(end - i + 1);
+    for (size_t x = i; x < end; x++)
+      b.starts[x - i + 1] = b.starts[x - i] + sizes[x];
+    renumber(b, 0);
+    i = end;
+  }
+  remakedirectory();
+  if (d->byid.size() > MOST_IDS)
+    clear();
 }

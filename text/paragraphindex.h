@@ -1,11 +1,14 @@
-// The paragraphs a field shows by number and by text offset: an array of
-// the ring in order beside a Fenwick tree of their sizes (each paragraph's
-// bytes and its line break), so that line k, the paragraph at an offset
-// and the offset of a paragraph are found in logarithmic time where a walk
-// of the ring took time in proportion to the text before them. The index
-// is made on first use; an edit either tells it what changed (a paragraph
-// resized, paragraphs replaced) or drops it, and the next use makes it
-// again.
+// The paragraphs a field shows by number and by text offset: the ring in
+// order, cut into blocks of at most a few hundred paragraphs, each with
+// the offsets of its paragraphs within it (each paragraph's bytes and its
+// line break), beside two Fenwick trees of the blocks' paragraph counts
+// and byte counts. Line k, the paragraph at an offset and the offset of a
+// paragraph are found in logarithmic time where a walk of the ring took
+// time in proportion to the text before them; paragraphs inserted or
+// removed anywhere cost the work of one block, where one array of them all
+// was made again. The index is made on first use; an edit either tells it
+// what changed (a paragraph resized, paragraphs replaced) or drops it, and
+// the next use makes it again.
 #ifndef DZ_TEXT_PARAGRAPHINDEX_H
 #define DZ_TEXT_PARAGRAPHINDEX_H
 
@@ -19,35 +22,26 @@ class DzParagraphIndex {
 public:
   // Whether the index holds the ring that begins at head.
   bool holds(const DzParagraph *head) const {
-    return d && d->valid && !d->paras.empty() && d->paras[0] == head;
+    return valid() && d->total != 0 && at(0) == head;
   }
-  // Emptied; the arrays keep their room for the next build.
-  void clear() {
-    if (d) {
-      d->valid = false;
-      d->paras.clear();
-      d->tree.clear();
-      d->wide.clear();
-      d->widecount = 0;
-    }
-  }
+  // Emptied.
+  void clear();
   // Indexes the ring from head (none: an empty index).
   void build(DzParagraph *head);
   // The same in steps, for a walk of the ring that is made anyway: begin,
   // push each paragraph in order, finish. expected: how many will be
-  // pushed, when known (the arrays take that much at once, not twice as
-  // much as they grow).
+  // pushed, when known.
   void begin(uint32_t expected = 0);
   void push(DzParagraph *p);
   void finish();
 
-  uint32_t count() const { return d ? (uint32_t)d->paras.size() : 0; }
+  uint32_t count() const { return valid() ? d->total : 0; }
   // Paragraph k, from 0 (k < count).
-  DzParagraph *at(uint32_t k) const { return d->paras[k]; }
+  DzParagraph *at(uint32_t k) const;
   // The text offset at which paragraph k begins (k <= count).
   uint32_t startof(uint32_t k) const;
   // The length of the text: every paragraph and a line break between two.
-  uint32_t length() const { return count() == 0 ? 0 : startof(count()) - 1; }
+  uint32_t length() const { return count() == 0 ? 0 : d->bytes - 1; }
   // The number of the paragraph holding a text offset (the last one past
   // the end).
   uint32_t find(uint32_t offset) const;
@@ -69,17 +63,56 @@ public:
   void restyled(uint32_t k);
 
 private:
-  void add(uint32_t k, int64_t delta);
-  static bool haswide(DzParagraph *p);
-  // The arrays, made at the first build: a field that is never indexed (a
-  // field on each of many cards) holds a pointer, not three arrays.
-  struct Data {
+  // A run of paragraphs in order: starts[i] is where paragraph i begins
+  // in the block, starts[size] the block's bytes. A paragraph's indexno
+  // holds its block's id and its place in the block (see encode).
+  struct Block {
     std::vector<DzParagraph *> paras;
+    std::vector<uint32_t> starts{0};
     std::vector<uint8_t> wide;  // whether each holds a two-byte run
-    uint32_t widecount = 0;
-    std::vector<uint32_t> tree;  // Fenwick tree, tree[i] for i from 1
-    bool valid = false;
+    uint32_t id = 0;            // its entry in Data::byid
+    uint32_t slot = 0;          // its place in Data::blocks
+    uint32_t size() const { return (uint32_t)paras.size(); }
   };
+  // The arrays, made at the first build: a field that is never indexed (a
+  // field on each of many cards) holds a pointer, not the blocks.
+  struct Data {
+    std::vector<std::unique_ptr<Block>> blocks;  // in order, none empty
+    std::vector<Block *> byid;                   // by id; none for a free id
+    std::vector<uint32_t> freeids;
+    // Fenwick trees of the blocks' paragraphs and bytes, [i] for i from 1
+    std::vector<uint32_t> counttree, bytetree;
+    uint32_t total = 0;  // paragraphs
+    uint32_t bytes = 0;  // their bytes and line breaks
+    uint32_t widecount = 0;
+    bool valid = false;
+    // The block located last, for the next look in the same one (a walk
+    // of lines in order, a line's start after its number): its slot, its
+    // first paragraph's number and, when bytesknown, its first byte. Any
+    // change of the counts forgets it.
+    struct Seen {
+      size_t slot = 0;
+      uint32_t first = 0;
+      uint32_t bytes = 0;
+      bool known = false;
+      bool bytesknown = false;
+    } seen;
+  };
+  struct Place {
+    size_t slot;   // the block's place in order
+    uint32_t pos;  // the paragraph's place in its block
+  };
+  static bool haswide(DzParagraph *p);
+  Place locate(uint32_t k) const;
+  uint32_t firstof(size_t slot) const;
+  uint32_t bytesbefore(size_t slot) const;
+  void shifted(size_t slot, int64_t count, int64_t bytes);
+  void appended(DzParagraph *p, uint32_t added);
+  bool editinplace(Place at, uint32_t removed, uint32_t added);
+  void editblocks(Place at, uint32_t removed, uint32_t added);
+  void renumber(Block &b, uint32_t from) const;
+  void remakedirectory();
+  Block &newblock(size_t slot);
   std::unique_ptr<Data> d;
   bool valid() const { return d && d->valid; }
 };
