@@ -124,7 +124,7 @@ void DzParagraphIndex::finish() {
 // The blocks' slots, the trees and the totals, made again from the blocks
 // in linear time.
 void DzParagraphIndex::remakedirectory() {
-  d->seen.known = false;
+  d->seen.block = nullptr;
   auto &blocks = d->blocks;
   size_t n = blocks.size();
   auto &counts = d->counttree, &bytes = d->bytetree;
@@ -149,14 +149,14 @@ void DzParagraphIndex::remakedirectory() {
 
 DzParagraphIndex::Place DzParagraphIndex::locate(uint32_t k) const {
   Data::Seen &seen = d->seen;
-  if (seen.known && k >= seen.first &&
-      k - seen.first < d->blocks[seen.slot]->size())
-    return {seen.slot, k - seen.first};
+  uint32_t within = k - seen.first;  // past every place when k is before
+  if (seen.block != nullptr && within < seen.block->size())
+    return {seen.slot, within};
   uint32_t rem = k;
   size_t slot = d->blocks.size() == 1 ? 0 : descend(d->counttree, rem);
+  seen.block = d->blocks[slot].get();
   seen.slot = slot;
   seen.first = k - rem;
-  seen.known = true;
   seen.bytesknown = false;
   return {slot, rem};
 }
@@ -164,7 +164,7 @@ DzParagraphIndex::Place DzParagraphIndex::locate(uint32_t k) const {
 // The number of the first paragraph of the block at slot.
 uint32_t DzParagraphIndex::firstof(size_t slot) const {
   const Data::Seen &seen = d->seen;
-  if (seen.known && seen.slot == slot)
+  if (seen.block != nullptr && seen.slot == slot)
     return seen.first;
   return prefix(d->counttree, slot);
 }
@@ -172,7 +172,7 @@ uint32_t DzParagraphIndex::firstof(size_t slot) const {
 // The bytes of the blocks before slot.
 uint32_t DzParagraphIndex::bytesbefore(size_t slot) const {
   Data::Seen &seen = d->seen;
-  if (!seen.known || seen.slot != slot)
+  if (seen.block == nullptr || seen.slot != slot)
     return prefix(d->bytetree, slot);
   if (!seen.bytesknown) {
     seen.bytes = prefix(d->bytetree, slot);
@@ -184,6 +184,10 @@ uint32_t DzParagraphIndex::bytesbefore(size_t slot) const {
 DzParagraph *DzParagraphIndex::at(uint32_t k) const {
   if (k == 0)
     return d->blocks[0]->paras[0];
+  const Data::Seen &seen = d->seen;
+  uint32_t within = k - seen.first;
+  if (seen.block != nullptr && within < seen.block->size())
+    return seen.block->paras[within];
   Place at = locate(k);
   return d->blocks[at.slot]->paras[at.pos];
 }
@@ -204,27 +208,38 @@ uint32_t DzParagraphIndex::find(uint32_t offset) const {
     return d->total - 1;
   // the block seen last, when it holds the offset; else the tree's
   Data::Seen &seen = d->seen;
-  size_t slot;
-  if (seen.known && seen.bytesknown && offset >= seen.bytes &&
-      offset - seen.bytes < d->blocks[seen.slot]->starts.back()) {
-    slot = seen.slot;
-    offset -= seen.bytes;
-  } else {
+  if (!(seen.block != nullptr && seen.bytesknown && offset >= seen.bytes &&
+        offset - seen.bytes < seen.block->starts.back())) {
     uint32_t rem = offset;
-    slot = descend(d->bytetree, rem);
+    size_t slot = descend(d->bytetree, rem);
+    seen.block = d->blocks[slot].get();
     seen.slot = slot;
     seen.first = prefix(d->counttree, slot);
     seen.bytes = offset - rem;
-    seen.known = seen.bytesknown = true;
-    offset = rem;
+    seen.bytesknown = true;
+    seen.pos = 0;
   }
-  const Block &b = *d->blocks[slot];
-  // the last paragraph that begins at or before the offset
-  auto begins = b.starts.begin();
-  uint32_t pos =
-      (uint32_t)(std::upper_bound(begins, begins + b.size(), offset) - begins) -
-      1;
-  return firstof(slot) + pos;
+  offset -= seen.bytes;
+  const Block &b = *seen.block;
+  // the paragraph found last or the next (a walk of the text in order),
+  // else the last one that begins at or before the offset
+  uint32_t pos = seen.pos;
+  if (pos < b.size() && b.starts[pos] <= offset) {
+    if (offset >= b.starts[pos + 1])
+      pos++;
+    if (pos < b.size() && offset >= b.starts[pos + 1])
+      pos = b.size();
+  } else {
+    pos = b.size();
+  }
+  if (pos == b.size()) {
+    auto begins = b.starts.begin();
+    pos = (uint32_t)(std::upper_bound(begins, begins + b.size(), offset) -
+                     begins) -
+          1;
+  }
+  seen.pos = pos;
+  return seen.first + pos;
 }
 
 bool DzParagraphIndex::numberof(const DzParagraph *p, uint32_t &k) const {
@@ -303,7 +318,7 @@ void DzParagraphIndex::shifted(size_t slot, int64_t count, int64_t bytes) {
   addto(d->bytetree, slot, bytes);
   d->total = (uint32_t)(d->total + count);
   d->bytes = (uint32_t)(d->bytes + bytes);
-  if (seen.known && seen.slot > slot) {
+  if (seen.block != nullptr && seen.slot > slot) {
     seen.first = (uint32_t)(seen.first + count);
     seen.bytes = (uint32_t)(seen.bytes + bytes);
   }

@@ -88,13 +88,14 @@ private:
     bool valid = false;
     // The block located last, for the next look in the same one (a walk
     // of lines in order, a line's start after its number): its slot, its
-    // first paragraph's number and, when bytesknown, its first byte. Any
-    // change of the counts forgets it.
+    // first paragraph's number, when bytesknown its first byte, and the
+    // place find gave last. Any change of the blocks forgets it.
     struct Seen {
+      const Block *block = nullptr;  // none: nothing seen
       size_t slot = 0;
       uint32_t first = 0;
       uint32_t bytes = 0;
-      bool known = false;
+      uint32_t pos = 0;
       bool bytesknown = false;
     } seen;
   };
