@@ -38,11 +38,14 @@ size_t descend(const std::vector<uint32_t> &tree, uint32_t &value) {
   size_t n = tree.size() - 1, pos = 0, step = 1;
   while (step * 2 <= n)
     step *= 2;
-  for (; step != 0; step /= 2)
-    if (pos + step <= n && tree[pos + step] <= value) {
-      pos += step;
-      value -= tree[pos];
-    }
+  // without branches: a random look would mispredict half the steps
+  for (; step != 0; step /= 2) {
+    size_t next = pos + step;
+    uint32_t t = tree[next <= n ? next : n];
+    bool take = next <= n && t <= value;
+    pos = take ? next : pos;
+    value -= take ? t : 0;
+  }
   return pos;
 }
 
