@@ -18,6 +18,7 @@ struct DzSharedText;
 class DzTextIndex;
 class DzTextOwner;
 class DzVariable;
+struct DzArrayElement;
 class DzVariableRef;
 
 // Where the chunk's text or object comes from besides its parts.
@@ -134,6 +135,9 @@ typedef uint32_t (*DzCountFunction)(DzValueHolder &ep, const char *sptr,
 // longer serves). No variable: the run is counted by itself.
 struct DzRunIndex {
   const DzVariable *variable = nullptr;
+  // what the word memo knows the text by: the variable, or the element
+  // of its array whose text the run is
+  const void *key = nullptr;
   uint64_t stamp = 0;  // the variable's stamp the run is its text under
   const char *text = nullptr;
   uint32_t length = 0;
@@ -144,6 +148,14 @@ struct DzRunIndex {
   bool words = false;
   // The index, or none when there is no variable or it has changed.
   DzTextIndex *find() const;
+};
+
+// An array element's text that a holder marking it borrows: the memos
+// know the text by the element under its variable's stamp, which every
+// write to the array moves on.
+struct DzElementText {
+  const DzVariable *owner = nullptr;
+  const DzArrayElement *element = nullptr;
 };
 
 // A text owner's joined text held while a chunk's parts run script, which
@@ -232,13 +244,16 @@ public:
   // holder while it runs (see chunkedit.cpp), any other borrowed text is
   // copied first. held: the holder borrows that held text, which needs no
   // copy.
+  // element: the array element whose text the holder borrows, if known
+  // (its text is then known to the memos by the element).
   bool mark(DzValueHolder &ep, uint32_t &start, uint32_t &end, bool pad,
             bool whole, DzVariable *source = nullptr,
-            const DzChunkPart *done = nullptr,
-            const DzHeldText *held = nullptr);
+            const DzChunkPart *done = nullptr, const DzHeldText *held = nullptr,
+            const DzElementText *element = nullptr);
   // Narrows the holder's text to the text parts' range.
   bool extract(DzValueHolder &ep, DzVariable *source = nullptr,
-               const DzHeldText *held = nullptr);
+               const DzHeldText *held = nullptr,
+               const DzElementText *element = nullptr);
   // Puts the holder's value into (PR_INTO), before (PR_BEFORE) or after
   // (PR_AFTER) the chunk.
   bool set(DzValueHolder &ep, uint16_t prep);
@@ -493,6 +508,8 @@ private:
   std::optional<bool> walkcard(ObjWalk &w);
   std::optional<bool> walkgroups(ObjWalk &w);
   std::optional<bool> walkcontrol(ObjWalk &w);
+  // The element the source read last, as its reference remembers it.
+  DzElementText sourceelement();
   // Records an execution error at the chunk's position.
   bool fail(uint16_t code);
   bool failtext(uint16_t code, DzSlice text);
@@ -509,6 +526,10 @@ private:
   DzChunk *movefrom = nullptr;
   DzChunkPart *unitp = nullptr;
   DzVariableRef *unitsource = nullptr;
+  // The source when it is an array element's reference (a variable with
+  // an index), else none; worked out with elementform.
+  int8_t elementform = -1;
+  DzVariableRef *elementsource = nullptr;
   // With plainchar: the source and k when each is a plain variable's
   // reference (no index), else none; worked out with charform.
   DzVariableRef *charsource = nullptr;

@@ -87,12 +87,12 @@ static bool partnumber(DzExpression *e, DzValueHolder &ep, uint16_t line,
 DzTextIndex *DzRunIndex::find() const {
   if (variable == nullptr || variable->stamp != stamp)
     return nullptr;
-  return &DzTextIndex::find(variable, stamp, text, length, delimiter);
+  return &DzTextIndex::find(key, stamp, text, length, delimiter);
 }
 
 static int64_t runwords(const DzRunIndex &run, char linedelimiter);
-static uint32_t textwordplace(const DzVariable *v, uint64_t stamp,
-                              const char *text, uint32_t length, uint64_t u);
+static uint32_t textwordplace(const void *key, uint64_t stamp, const char *text,
+                              uint32_t length, uint64_t u);
 
 bool DzChunk::getextents(DzChunkPart *part, DzValueHolder &ep, const char *sptr,
                          const char *eptr, DzCountFunction counter,
@@ -219,17 +219,27 @@ static bool puretextparts(const DzChunk &c) {
          purepart(c.token) && purepart(c.character);
 }
 
-// True when the holder's text is the variable's own text (borrowed from
-// its buffer) under a known stamp, so that positions found in it may be
-// remembered under that stamp.
-static bool borrowsfrom(const DzValueHolder &ep, const DzVariable *v) {
-  if (v == nullptr || v->stamp == 0)
-    return false;
-  const DzValueCell &cell = v->cell;
+// Whether the holder's text is the whole text of the cell, borrowed from
+// the buffer the cell owns.
+static bool borrowscell(const DzValueHolder &ep, const DzValueCell &cell) {
   return (cell.state == VS_STRING || cell.state == VS_BOTH) &&
          cell.buffer != nullptr && cell.text.ptr == cell.buffer &&
          (ep.state == VS_STRING || ep.state == VS_BOTH) &&
          ep.text.ptr == cell.text.ptr && ep.text.len == cell.text.len;
+}
+
+// True when the holder's text is the variable's own text (borrowed from
+// its buffer) under a known stamp, so that positions found in it may be
+// remembered under that stamp.
+static bool borrowsfrom(const DzValueHolder &ep, const DzVariable *v) {
+  return v != nullptr && v->stamp != 0 && borrowscell(ep, v->cell);
+}
+
+// The same for the text of an element of a variable's array, under the
+// variable's stamp.
+static bool borrowselement(const DzValueHolder &ep, const DzElementText *x) {
+  return x != nullptr && x->element != nullptr && x->owner != nullptr &&
+         x->owner->stamp != 0 && borrowscell(ep, x->element->value);
 }
 
 // The delimiters that a put into unit s + 1 (s > 0) pads a range with
@@ -307,8 +317,25 @@ struct DzMarker {
   uint32_t rs, re;
   bool pad;
   DzVariable *source;      // whose text ep borrows; none: unknown
-  uint64_t stamp;          // the source's stamp when marking began
+  uint64_t stamp;          // the known text's variable's stamp at the start
   const DzHeldText *held;  // the held text ep borrows; none: not such
+  // The text ep borrows as the memos know it, while it serves: the cell
+  // it lies in, the variable whose stamp versions it (the source, or the
+  // array of an element) and what the word memo knows it by (the source,
+  // or the element). None: not known.
+  const DzValueCell *cell;
+  const DzVariable *owner;
+  const void *key;
+
+  // Forgets the known text (its variable written, or a part's script may
+  // write it).
+  void forget() {
+    source = nullptr;
+    owner = nullptr;
+  }
+
+  // Whether the known text is a variable's with its gap open.
+  bool gapped() const { return source != nullptr && source->gapopen(); }
 
   // Before a part expression that might change variables runs, a borrowed
   // text must stay as it is: the source's buffer is lent to the holder
@@ -320,7 +347,7 @@ struct DzMarker {
       return;
     if (source != nullptr && loan.lend(ep, source, stamp))
       return;
-    source = nullptr;
+    forget();
     if (!ep.inbuffer())
       ep.ownstring();
   }
@@ -329,7 +356,7 @@ struct DzMarker {
   // serves (the holder now owns the text it had).
   void settle(DzBufferLoan &loan) {
     if (source != nullptr && !loan.settle() && source->stamp != stamp)
-      source = nullptr;
+      forget();
   }
 
   // Whether ep borrows the held text, which no script changes.
@@ -353,17 +380,17 @@ struct DzMarker {
     return true;
   }
 
-  // Whether the range is the source variable's whole, unchanged text.
+  // Whether the range is the known text whole and unchanged.
   bool indexable(const char *t) const {
-    return source != nullptr && source->stamp == stamp && rs == 0 &&
-           t == source->cell.text.ptr && re == source->cell.text.len;
+    return owner != nullptr && owner->stamp == stamp && rs == 0 &&
+           t == cell->text.ptr && re == cell->text.len;
   }
 
-  // The run's index for getextents (by the source's text as it is now).
+  // The run's index for getextents (by the known text as it is now).
   DzRunIndex runindex(const char *t, char delim) const {
     DzRunIndex x;
     if (indexable(t))
-      x = DzRunIndex{source, stamp, t, re, delim};
+      x = DzRunIndex{owner, key, stamp, t, re, delim};
     return x;
   }
 
@@ -395,7 +422,7 @@ struct DzMarker {
         run->units = held->lines;
       // words are counted by the word memo, never by a delimiter's index
       if (p->type == CT_WORD) {
-        if (run->variable != nullptr && source->gapopen())
+        if (run->variable != nullptr && gapped())
           *run = DzRunIndex();
         run->words = run->variable != nullptr;
       }
@@ -473,7 +500,7 @@ struct DzMarker {
     // a count of the source's whole text is the word memo's
     DzRunIndex run;
     if (!extents(p, util_count_words, s, n,
-                 rs == 0 && source != nullptr ? &run : nullptr))
+                 rs == 0 && owner != nullptr ? &run : nullptr))
       return false;
     const char *t = textof(ep);
     const char *cur = t + rs, *end = t + re;
@@ -481,10 +508,10 @@ struct DzMarker {
       while (cur < end && util_is_word_space(*cur))
         cur++;
     };
-    if (s > 0 && indexable(t) && !source->gapopen()) {
-      // the source's whole text: the word memo walks from the word it
-      // holds nearest, as the walk below would from the start
-      cur = t + textwordplace(source, stamp, t, re, (uint64_t)s);
+    if (s > 0 && indexable(t) && !gapped()) {
+      // the known text whole: the word memo walks from the word it holds
+      // nearest, as the walk below would from the start
+      cur = t + textwordplace(key, stamp, t, re, (uint64_t)s);
     } else {
       skipspace();
       for (int64_t i = 0; i < s && cur < end; i++) {
@@ -561,21 +588,36 @@ struct DzMarker {
 
 bool DzChunk::mark(DzValueHolder &ep, uint32_t &start, uint32_t &end, bool pad,
                    bool whole, DzVariable *source, const DzChunkPart *done,
-                   const DzHeldText *held) {
+                   const DzHeldText *held, const DzElementText *element) {
   if (ep.state == VS_NUMBER)
     ep.numbertostring();
   if (ep.state == VS_ARRAY || ep.state == VS_NONE)
     ep.setempty();
   if (!borrowsfrom(ep, source))
     source = nullptr;
+  const DzValueCell *cell = nullptr;
+  const DzVariable *owner = nullptr;
+  const void *key = nullptr;
+  if (source != nullptr) {
+    cell = &source->cell;
+    owner = source;
+    key = source;
+  } else if (borrowselement(ep, element)) {
+    cell = &element->element->value;
+    owner = element->owner;
+    key = element->element;
+  }
   DzMarker mk{*this,
               ep,
               0,
               ep.text.len,
               pad,
               source,
-              source != nullptr ? source->stamp : 0,
-              held};
+              owner != nullptr ? owner->stamp : 0,
+              held,
+              cell,
+              owner,
+              key};
   if (cline != nullptr && cline != done &&
       !mk.delimited(cline, ep.linedelimiter, util_count_lines,
                     whole && !item && !word && !character))
@@ -596,9 +638,9 @@ bool DzChunk::mark(DzValueHolder &ep, uint32_t &start, uint32_t &end, bool pad,
 }
 
 bool DzChunk::extract(DzValueHolder &ep, DzVariable *source,
-                      const DzHeldText *held) {
+                      const DzHeldText *held, const DzElementText *element) {
   uint32_t s, e;
-  if (!mark(ep, s, e, false, false, source, nullptr, held)) {
+  if (!mark(ep, s, e, false, false, source, nullptr, held, element)) {
     fail(EE_CHUNK_MARK);
     return failtext(EE_CHUNK_OF_TEXT, ep.text);
   }
@@ -1491,9 +1533,9 @@ static void variableedited(const DzVariable &v, uint64_t old, uint32_t first,
 }
 
 // wordplace over the contiguous whole text of variable v under stamp.
-static uint32_t textwordplace(const DzVariable *v, uint64_t stamp,
-                              const char *text, uint32_t length, uint64_t u) {
-  return wordplace(v, stamp, DzGapText(text, length), u);
+static uint32_t textwordplace(const void *key, uint64_t stamp, const char *text,
+                              uint32_t length, uint64_t u) {
+  return wordplace(key, stamp, DzGapText(text, length), u);
 }
 
 // The end of the word at start, as a word part marks it: white space at
@@ -1616,7 +1658,7 @@ static int64_t wordcount(const void *text, uint64_t stamp, const DzGapText &t,
   if (run.variable == nullptr || run.variable->stamp != run.stamp ||
       run.stamp == 0)
     return -1;
-  return wordcount(run.variable, run.stamp, DzGapText(run.text, run.length),
+  return wordcount(run.key, run.stamp, DzGapText(run.text, run.length),
                    linedelimiter);
 }
 
@@ -2501,6 +2543,20 @@ bool DzChunk::eval(DzValueHolder &ep) {
   return evalpaths(ep);
 }
 
+DzElementText DzChunk::sourceelement() {
+  if (elementform < 0) {
+    auto *ref = dynamic_cast<DzVariableRef *>(plainsource());
+    elementsource = ref != nullptr && ref->index != nullptr ? ref : nullptr;
+    elementform = elementsource != nullptr ? 1 : 0;
+  }
+  DzElementText x;
+  if (elementsource != nullptr) {
+    x.owner = elementsource->target();
+    x.element = elementsource->lastelement;
+  }
+  return x;
+}
+
 bool DzChunk::evalpaths(DzValueHolder &ep) {
   bool ok;
   if (word != nullptr && evalword(ep, ok))
@@ -2546,14 +2602,18 @@ bool DzChunk::evalpaths(DzValueHolder &ep) {
   if (hastextparts()) {
     if (ep.state == VS_ARRAY)
       ep.setempty();
-    // a variable named as the source: the holder borrows its text
+    // a variable named as the source: the holder borrows its text, or
+    // the text of the element of its array that it read
     DzVariable *from = nullptr;
     if (sourcekind == SRC_VARIABLE && variable != nullptr)
       from = variable->getvar();
     else if (sourcekind == SRC_EXPRESSION && url == nullptr &&
              object == nullptr && source != nullptr)
       from = source->getvar();
-    return extract(ep, from);
+    DzElementText element;
+    if (elementform != 0)
+      element = sourceelement();
+    return extract(ep, from, nullptr, elementform != 0 ? &element : nullptr);
   }
   return true;
 }

@@ -37,13 +37,13 @@ const char *util_skip_bytes(const char *p, const char *e, char d, uint64_t k,
   return nullptr;
 }
 
-DzTextIndex &DzTextIndex::find(const DzVariable *v, uint64_t stamp,
+DzTextIndex &DzTextIndex::find(const void *key, uint64_t stamp,
                                const char *text, uint32_t length,
                                char delimiter) {
   DzTextIndex *oldest = &indexes[0];
   finds++;
   for (DzTextIndex &x : indexes) {
-    if (x.variable == v && x.stamp == stamp && x.text == text &&
+    if (x.key == key && x.stamp == stamp && x.text == text &&
         x.length == length && x.delimiter == delimiter) {
       x.used = finds;
       return x;
@@ -52,7 +52,7 @@ DzTextIndex &DzTextIndex::find(const DzVariable *v, uint64_t stamp,
       oldest = &x;
   }
   DzTextIndex &x = *oldest;
-  x.variable = v;
+  x.key = key;
   x.stamp = stamp;
   x.text = text;
   x.length = length;
@@ -107,7 +107,7 @@ uint64_t DzTextIndex::units() {
 }
 
 void DzTextIndex::drop() {
-  variable = nullptr;
+  key = nullptr;
   used = 0;
   std::vector<uint32_t>().swap(marks);
 }
@@ -126,7 +126,7 @@ void DzTextIndex::cut(uint32_t first, uint64_t newstamp, const char *newtext,
 void DzTextIndex::edited(const DzVariable *v, uint64_t oldstamp, uint32_t first,
                          uint64_t newstamp, const char *text, uint32_t length) {
   for (DzTextIndex &x : indexes) {
-    if (x.variable != v)
+    if (x.key != v)
       continue;
     if (x.stamp != oldstamp)
       x.drop();
@@ -140,7 +140,7 @@ bool DzTextIndex::overwritten(const DzVariable *v, uint64_t oldstamp,
                               const char *text, char kept) {
   // a loop writing units back keeps its index whole, without a frame
   for (DzTextIndex &x : indexes) {
-    if (x.variable != v)
+    if (x.key != v)
       continue;
     if (x.stamp != oldstamp || x.delimiter != kept)
       return keepoverwritten(v, oldstamp, first, newstamp, text, kept);
@@ -155,7 +155,7 @@ bool DzTextIndex::keepoverwritten(const DzVariable *v, uint64_t oldstamp,
                                   const char *text, char kept) {
   for (DzTextIndex &x : indexes) {
     // newstamp is new: an index under it was kept whole above
-    if (x.variable != v || x.stamp == newstamp)
+    if (x.key != v || x.stamp == newstamp)
       continue;
     if (x.stamp != oldstamp) {
       x.drop();

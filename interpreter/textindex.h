@@ -22,7 +22,9 @@ const char *util_skip_bytes(const char *p, const char *e, char d, uint64_t k,
 // far: an index costs no more than the scans it saves, and a loop that
 // edits each line after reading it keeps the part before its edit. The
 // variable is only compared, never read through; the text must be the
-// variable's own buffer, valid while the stamp is.
+// variable's own buffer, valid while the stamp is. The text of an element
+// of a variable's array is known by the element, under the variable's
+// stamp: an edit of the variable's own text never meets its index.
 class DzTextIndex {
 public:
   enum : uint32_t { STRIDE = 16 };
@@ -30,8 +32,8 @@ public:
   // The index of the delimiter over the variable's text, made empty when
   // none is kept for this text and stamp. Valid until the next call, or
   // until textindex_edited is told of a change.
-  static DzTextIndex &find(const DzVariable *v, uint64_t stamp,
-                           const char *text, uint32_t length, char delimiter);
+  static DzTextIndex &find(const void *key, uint64_t stamp, const char *text,
+                           uint32_t length, char delimiter);
 
   // Just past the s-th delimiter of the text (s >= 1), or none with found
   // telling how many the text has: as util_skip_bytes over the whole text.
@@ -70,7 +72,7 @@ private:
   void cut(uint32_t first, uint64_t newstamp, const char *newtext,
            uint32_t newlength);
 
-  const DzVariable *variable = nullptr;  // none: unused slot
+  const void *key = nullptr;  // the variable or element; none: unused slot
   uint64_t stamp = 0;
   const char *text = nullptr;
   uint32_t length = 0;

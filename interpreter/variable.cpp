@@ -811,10 +811,16 @@ bool DzVariable::setelementplain(DzArrayElement *e, DzValueHolder &h) {
   return true;
 }
 
+const DzArrayElement *DzVariable::fetchkeyed(DzValueHolder &h) {
+  DzSlice key = holderkey(h);
+  const DzArrayElement *e = lookupelement(key, h.casesensitive, false);
+  fetchelement(h, e);
+  return e;
+}
+
 int DzVariable::fetch(DzValueHolder &h, bool element) {
   if (element) {
-    DzSlice key = holderkey(h);
-    fetchelement(h, lookupelement(key, h.casesensitive, false));
+    fetchkeyed(h);
     return 1;
   }
   closegap();

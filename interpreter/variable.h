@@ -288,6 +288,9 @@ public:
   // keyed by the holder's text. Texts are borrowed from the cell and stay
   // valid until the variable changes. Returns 1.
   int fetch(DzValueHolder &holder, bool element);
+  // fetch of the element keyed by the holder's text, answering the element
+  // read (none: a missing one).
+  const DzArrayElement *fetchkeyed(DzValueHolder &holder);
   // Fetches an element's value (none: a missing one, the empty text with
   // the number 0) into the holder as fetch does.
   static void fetchelement(DzValueHolder &holder, const DzArrayElement *e);

@@ -112,9 +112,12 @@ bool DzVariableRef::evalindex(DzValueHolder &ep) {
   int ks = node->evalkey(ep, k);
   if (ks == DzVariableRef::KEY_ERROR)
     return NR_ERROR;
-  if (ks == DzVariableRef::KEY_TEXT)
-    return v->fetch(ep, true) != 0 ? NR_HOLDER : NR_ERROR;
+  if (ks == DzVariableRef::KEY_TEXT) {
+    node->lastelement = v->fetchkeyed(ep);
+    return NR_HOLDER;
+  }
   const DzArrayElement *e = v->numberelement(k);
+  node->lastelement = e;
   if (d != nullptr && e != nullptr && e->value.state == VS_NUMBER) {
     *d = e->value.number;
     return NR_NUMBER;

@@ -154,6 +154,9 @@ public:
   bool indexnumber = false;
   uint16_t slot = 0;
   bool param = false;
+  // The element the last read of an element through the node fetched
+  // (none: a missing one), for a chunk of it to know its text by.
+  const DzArrayElement *lastelement = nullptr;
 
 private:
   // target's variable, found while Dzframeepoch was epoch (0: never)
