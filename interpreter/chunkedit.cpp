@@ -1478,13 +1478,20 @@ static uint32_t wordplace(const void *text, uint64_t stamp, const DzGapText &t,
   return p;
 }
 
+// Whether the word memo knows the text of key (a variable, or an element
+// of its array) under stamp and s, about to be written into it, holds a
+// double quote.
+static bool quoteputkeyed(const void *key, uint64_t stamp, DzSlice s) {
+  const DzWordMemo &m = lastword;
+  return m.text == key && m.stamp == stamp && stamp != 0 && s.len > 0 &&
+         memchr(s.ptr, '"', s.len) != nullptr;
+}
+
 // Whether the word memo knows v's text as it is now and s, about to be
 // written into it, holds a double quote: asked before the edit, which may
 // move a text that s lies in.
 static bool quoteput(const DzVariable &v, DzSlice s) {
-  const DzWordMemo &m = lastword;
-  return m.text == &v && m.stamp == v.stamp && v.stamp != 0 && s.len > 0 &&
-         memchr(s.ptr, '"', s.len) != nullptr;
+  return quoteputkeyed(&v, v.stamp, s);
 }
 
 // The variable's text was edited from first on (a text written there, any
@@ -1492,10 +1499,10 @@ static bool quoteput(const DzVariable &v, DzSlice s) {
 // quoteput tells) and is now under its new stamp, after old: the word
 // memo keeps the places it knew before first, where the walk to them read
 // no byte the edit changed; the count is taken again.
-static void wordsedited(const DzVariable &v, uint64_t old, uint32_t first,
-                        bool quoted) {
+static void wordsedited(const void *key, uint64_t old, uint64_t now,
+                        uint32_t first, bool quoted) {
   DzWordMemo &m = lastword;
-  if (m.text != &v || m.stamp != old || old == 0)
+  if (m.text != key || m.stamp != old || old == 0)
     return;
   while (!m.marks.empty() && m.marks.back() >= first)
     m.marks.pop_back();
@@ -1519,7 +1526,7 @@ static void wordsedited(const DzVariable &v, uint64_t old, uint32_t first,
     m.stamp = 0;
     return;
   }
-  m.stamp = v.stamp;
+  m.stamp = now;
 }
 
 // The variable's text was edited from first on, under the stamp it had
@@ -1529,7 +1536,16 @@ static void variableedited(const DzVariable &v, uint64_t old, uint32_t first,
                            bool quoted) {
   DzTextIndex::edited(&v, old, first, v.stamp, v.cell.text.ptr,
                       v.cell.text.len);
-  wordsedited(v, old, first, quoted);
+  wordsedited(&v, old, v.stamp, first, quoted);
+}
+
+// The same for the text of element e of owner's array (old: the owner's
+// stamp before the edit).
+static void elementedited(const DzVariable &owner, const DzArrayElement *e,
+                          uint64_t old, uint32_t first, bool quoted) {
+  DzTextIndex::edited(e, old, first, owner.stamp, e->value.text.ptr,
+                      e->value.text.len);
+  wordsedited(e, old, owner.stamp, first, quoted);
 }
 
 // wordplace over the contiguous whole text of variable v under stamp.
@@ -2934,7 +2950,9 @@ bool DzChunk::editelement(DzValueHolder &ep, DzSlice s, uint16_t prep,
   wh.copycontext(ep);
   wh.setstring(e->value.text);
   uint32_t ms, me;
-  if (!mark(wh, ms, me, true, whole)) {
+  // the memos know the element's text by the element
+  DzElementText known{owner, e};
+  if (!mark(wh, ms, me, true, whole, nullptr, nullptr, nullptr, &known)) {
     ok = fail(EE_CHUNK_MARK);
     return true;
   }
@@ -2942,14 +2960,19 @@ bool DzChunk::editelement(DzValueHolder &ep, DzSlice s, uint16_t prep,
   if (!preprange(prep, ms, me))
     return true;
   owner->closegap();
+  uint64_t old = owner->stamp;
+  bool quoted = quoteputkeyed(e, old, s);
+  uint32_t first = ms;
   if (wh.text.ptr != e->value.text.ptr || wh.text.len != e->value.text.len) {
     // padded: the holder has its own text
     wh.replacerange(s, ms, me);
     editcell(e->value, 0, e->value.text.len, wh.text);
+    first = 0;
   } else {
     editcell(e->value, ms, me, s);
   }
   owner->touch();
+  elementedited(*owner, e, old, first, quoted);
   return true;
 }
 

@@ -123,10 +123,10 @@ void DzTextIndex::cut(uint32_t first, uint64_t newstamp, const char *newtext,
   length = newlength;
 }
 
-void DzTextIndex::edited(const DzVariable *v, uint64_t oldstamp, uint32_t first,
+void DzTextIndex::edited(const void *key, uint64_t oldstamp, uint32_t first,
                          uint64_t newstamp, const char *text, uint32_t length) {
   for (DzTextIndex &x : indexes) {
-    if (x.key != v)
+    if (x.key != key)
       continue;
     if (x.stamp != oldstamp)
       x.drop();

@@ -43,10 +43,11 @@ public:
   // character, as util_count_lines and util_count_items count.
   uint64_t units();
 
-  // The variable's text [first, end) was replaced, giving the text, its
-  // length and the stamp now given: every index of that variable keeps
-  // what lies before first; the others are dropped.
-  static void edited(const DzVariable *v, uint64_t oldstamp, uint32_t first,
+  // The text of key (a variable, or an element of its array) [first, end)
+  // was replaced, giving the text, its length and the stamp now given:
+  // every index of that text keeps what lies before first; the others are
+  // dropped.
+  static void edited(const void *key, uint64_t oldstamp, uint32_t first,
                      uint64_t newstamp, const char *text, uint32_t length);
 
   // As edited, for bytes from first overwritten in place by as many bytes,
