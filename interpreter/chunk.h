@@ -456,9 +456,10 @@ private:
   // delimiters from the start. False when the chunk or the variable is
   // not such (the general path then runs); else true with ok the result.
   bool evalthroughgap(DzValueHolder &ep, bool &ok);
-  // "the number of lines of" or "the number of words of" an object (the
+  // "the number of lines of", "items of" or "words of" an object (the
   // chunk names one, without a text part): 1 the count is in the holder (a
-  // text owner's lines counted by it, its words by the word memo), 2 the
+  // text owner's lines and items counted by it, its words by the word
+  // memo), 2 the
   // holder has the object's text to count, -1 failed with the error
   // recorded; 0 for any other chunk or type, nothing evaluated.
   int countobjectunits(int32_t type, DzValueHolder &ep);

@@ -2110,9 +2110,16 @@ static bool ownerunit(DzChunk &c, DzValueHolder &ep, DzTextOwner *owner,
   DzTextOwner::Unit unit = p == c.word   ? DzTextOwner::UNIT_WORD
                            : p == c.item ? DzTextOwner::UNIT_ITEM
                                          : DzTextOwner::UNIT_CHAR;
-  uint64_t u;
-  return unitnumber(p, ep, u) &&
-         owner->unitrange(parid, unit, ep.itemdelimiter, u, whole, at);
+  uint64_t u, k, n;
+  if (!unitnumber(p, ep, u)) {
+    // item -k or the last item: counted back from the owner's count
+    if (p != c.item ||
+        !(p->mode == CT_LAST ? (k = 1, true) : backnumber(p, k)) ||
+        !owner->countitems(parid, ep.itemdelimiter, n) || n < k)
+      return false;
+    u = n - k;
+  }
+  return owner->unitrange(parid, unit, ep.itemdelimiter, u, whole, at);
 }
 
 bool DzChunk::fieldunit(DzValueHolder &ep, DzObject *obj, uint32_t parid) {
@@ -3802,9 +3809,9 @@ static DzCountFunction counterof(int32_t type) {
 
 int DzChunk::countobjectunits(int32_t type, DzValueHolder &ep) {
   // the object a general eval would read its whole text from (evalpaths)
-  if ((type != CT_LINE && type != CT_WORD) || sourcekind != SRC_PARTS ||
-      object == nullptr || url != nullptr || hastextparts() ||
-      (type == CT_LINE && ep.linedelimiter != '\n'))
+  if ((type != CT_LINE && type != CT_WORD && type != CT_ITEM) ||
+      sourcekind != SRC_PARTS || object == nullptr || url != nullptr ||
+      hastextparts() || (type == CT_LINE && ep.linedelimiter != '\n'))
     return 0;
   DzObject *obj;
   uint32_t parid;
@@ -3817,6 +3824,15 @@ int DzChunk::countobjectunits(int32_t type, DzValueHolder &ep) {
     // an object that keeps its text by lines counts them without joining
     ep.setnumber(owner->countlines(parid));
     return 1;
+  }
+  uint64_t items;
+  if (type == CT_ITEM) {
+    // or its items, kept until its text changes
+    if (owner != nullptr && owner->countitems(parid, ep.itemdelimiter, items)) {
+      ep.setnumber((double)items);
+      return 1;
+    }
+    return getobjecttext(obj, parid, ep) ? 2 : -1;
   }
   // the joined text a text owner keeps: its words counted by the word memo
   const DzSharedText *sh = owner != nullptr ? heldtext(owner, parid) : nullptr;

@@ -64,6 +64,10 @@ public:
   enum Unit : int { UNIT_CHAR, UNIT_WORD, UNIT_ITEM };
   virtual bool unitrange(uint32_t parid, Unit unit, char d, uint64_t u,
                          bool whole, UnitPlace &at) = 0;
+  // The number of items of the text under delimiter d, as counting the
+  // items of the whole text would give, found without joining it and kept
+  // until the text changes. False when the owner cannot tell it that way.
+  virtual bool countitems(uint32_t parid, char d, uint64_t &n) = 0;
   // The text of [start, end), a range unitrange found, into the holder.
   virtual void gettextrange(uint32_t parid, uint32_t start, uint32_t end,
                             DzValueHolder &ep) = 0;

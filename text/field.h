@@ -277,6 +277,8 @@ public:
                     DzSlice text) override;
   // Units by number and ranges of the text shown (text/fieldunits.cpp):
   // see objects/textowner.h. The text shown must hold no two-byte runs.
+  bool countitems(uint32_t cardid, char d, uint64_t &n) override;
+  DzParagraphIndex *plainshownindex(uint32_t cardid);
   bool unitrange(uint32_t cardid, Unit unit, char d, uint64_t u, bool whole,
                  UnitPlace &at) override;
   void gettextrange(uint32_t cardid, uint32_t start, uint32_t end,
@@ -296,8 +298,12 @@ public:
     char delimiter = 0;
     const DzParagraph *quotepara = nullptr;  // none: not known
     bool quoted = false;
+    // the number of items under countdelimiter, while havecount
+    bool havecount = false;
+    char countdelimiter = 0;
+    uint64_t count = 0;
     void drop() {
-      haveword = haveitem = false;
+      haveword = haveitem = havecount = false;
       quotepara = nullptr;
     }
   };
@@ -517,6 +523,7 @@ private:
   std::shared_ptr<DzSharedText> joined;  // the shown text joined, or none
   // The units unitrange found last (below).
   std::unique_ptr<UnitMemo> units;
+  UnitMemo &shownunits();
   // The shown paragraphs by number and text offset (text/paragraphindex.h).
   DzParagraphIndex index;
   // The index of the shown paragraphs, made when missing (they must be).

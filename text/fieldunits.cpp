@@ -228,14 +228,58 @@ static uint64_t finditem(DzField::UnitMemo &m, const ShownBytes &b, char d,
   return 0;
 }
 
+// The index of the text shown on card cardid when its offsets are the
+// text's as scripts see it (no two-byte runs) and it has paragraphs;
+// none otherwise.
+DzParagraphIndex *DzField::plainshownindex(uint32_t cardid) {
+  if (!isshown(cardid))
+    return nullptr;
+  DzParagraphIndex &x = shownindex();
+  return x.plain() && x.count() != 0 ? &x : nullptr;
+}
+
+// The unit memo, made on first use, for the paragraphs shown now.
+DzField::UnitMemo &DzField::shownunits() {
+  if (units == nullptr)
+    units.reset(new UnitMemo);
+  UnitMemo &m = *units;
+  if (m.head != paragraphs) {
+    m.drop();
+    m.head = paragraphs;
+  }
+  return m;
+}
+
+bool DzField::countitems(uint32_t cardid, char d, uint64_t &n) {
+  DzParagraphIndex *x = plainshownindex(cardid);
+  if (x == nullptr)
+    return false;
+  UnitMemo &m = shownunits();
+  if (!m.havecount || m.countdelimiter != d) {
+    // 1 + the delimiters that are not the text's last character, none in
+    // an empty text (as util_count_items counts)
+    ShownBytes b(*x);
+    uint64_t delimiters = 0;
+    uint32_t last = b.len;  // the last delimiter found
+    for (uint32_t p = nextdelimiter(b, 0, d); p < b.len;
+         p = nextdelimiter(b, p + 1, d)) {
+      delimiters++;
+      last = p;
+    }
+    m.count = b.len == 0 ? 0 : delimiters + 1 - (last + 1 == b.len ? 1 : 0);
+    m.countdelimiter = d;
+    m.havecount = true;
+  }
+  n = m.count;
+  return true;
+}
+
 bool DzField::unitrange(uint32_t cardid, Unit unit, char d, uint64_t u,
                         bool whole, UnitPlace &at) {
-  if (!isshown(cardid))
+  DzParagraphIndex *x = plainshownindex(cardid);
+  if (x == nullptr)
     return false;
-  DzParagraphIndex &x = shownindex();
-  if (!x.plain() || x.count() == 0)
-    return false;
-  ShownBytes b(x);
+  ShownBytes b(*x);
   uint32_t &start = at.start, &end = at.end, len = b.len;
   at.len = len;
   at.pad = 0;
@@ -244,13 +288,7 @@ bool DzField::unitrange(uint32_t cardid, Unit unit, char d, uint64_t u,
     end = u < len ? start + 1 : len;
     return true;
   }
-  if (units == nullptr)
-    units.reset(new UnitMemo);
-  UnitMemo &m = *units;
-  if (m.head != paragraphs) {
-    m.drop();
-    m.head = paragraphs;
-  }
+  UnitMemo &m = shownunits();
   if (unit == UNIT_ITEM) {
     at.pad = finditem(m, b, d, u, start, end);
     if (whole && start < len) {
