@@ -1003,6 +1003,14 @@ struct DzWordMemo {
   const void *countedtext = nullptr;
   uint64_t countedstamp = 0;
   uint64_t count = 0;
+  // the count was carried across an edit of a text without a double
+  // quote (it stands without the place, which the edit may have dropped)
+  bool countcarried = false;
+  // noteedit's count for the edit of the variable's text at notedfirst
+  // from notedstamp (0: none)
+  uint64_t notedstamp = 0;
+  uint32_t notedfirst = 0;
+  uint64_t notedcount = 0;
 };
 
 }  // namespace
@@ -1408,7 +1416,9 @@ static uint32_t wordplace(const void *text, uint64_t stamp, const DzGapText &t,
     m.end = m.after = m.afterend = m.farat = UNKNOWN;
     m.editable = false;
     m.marks.clear();
-    m.countedtext = nullptr;
+    // a count carried across an edit stands for the text it counted
+    if (m.countedtext != text || m.countedstamp != stamp)
+      m.countedtext = nullptr;
   }
   if (u == m.word)
     return m.at;
@@ -1494,6 +1504,21 @@ static bool quoteput(const DzVariable &v, DzSlice s) {
   return quoteputkeyed(&v, v.stamp, s);
 }
 
+// After an edit of the text of key from first on, from stamp old to now:
+// the count notewords noted for this very edit goes to the new stamp.
+static void carrycount(const void *key, uint64_t old, uint64_t now,
+                       uint32_t first) {
+  DzWordMemo &m = lastword;
+  bool carry = m.notedstamp == old && old != 0 && m.notedfirst == first &&
+               m.countedtext == key;
+  m.notedstamp = 0;
+  if (carry) {
+    m.countedstamp = now;
+    m.count = m.notedcount;
+    m.countcarried = true;
+  }
+}
+
 // The variable's text was edited from first on (a text written there, any
 // length, in place of any bytes; quoted: it held a double quote, as
 // quoteput tells) and is now under its new stamp, after old: the word
@@ -1502,6 +1527,7 @@ static bool quoteput(const DzVariable &v, DzSlice s) {
 static void wordsedited(const void *key, uint64_t old, uint64_t now,
                         uint32_t first, bool quoted) {
   DzWordMemo &m = lastword;
+  carrycount(key, old, now, first);
   if (m.text != key || m.stamp != old || old == 0)
     return;
   while (!m.marks.empty() && m.marks.back() >= first)
@@ -1537,6 +1563,77 @@ static void variableedited(const DzVariable &v, uint64_t old, uint32_t first,
   DzTextIndex::edited(&v, old, first, v.stamp, v.cell.text.ptr,
                       v.cell.text.len);
   wordsedited(&v, old, v.stamp, first, quoted);
+}
+
+// Before an edit of v's text that replaces [first, end) by s: when the
+// word memo knows how many words the text holds and neither the text nor
+// s holds a double quote, it notes how many the edit leaves, for
+// wordsedited to carry. Only the words that begin from first to end (and
+// from first to the end of s after the edit) can change: a word begins
+// where a byte that is no white space follows white space or the start.
+[[gnu::noinline]] static void notewords(const DzVariable &v, uint32_t first,
+                                        uint32_t end, DzSlice s) {
+  DzWordMemo &m = lastword;
+  m.notedstamp = 0;
+  const DzGapText t(v);
+  if (m.countedtext != &v || m.countedstamp != v.stamp || v.stamp == 0 ||
+      first > end || end > t.len ||
+      !(m.countcarried || (memoknows(m, &v, v.stamp) && !m.quotes)) ||
+      (s.len != 0 && memchr(s.ptr, '"', s.len) != nullptr))
+    return;
+  const DzGapBytes at(t);
+  auto begins = [](char c, bool after) {
+    return !util_is_word_space(c) && after;
+  };
+  uint64_t gone = 0, come = 0;
+  for (uint32_t i = first; i <= end && i < t.len; i++)
+    gone += begins(at(i), i == 0 || util_is_word_space(at(i - 1)));
+  // the text after the edit: before first, s, then from end on
+  uint32_t len = t.len - (end - first) + s.len;
+  auto now = [&](uint32_t i) {
+    return i < first           ? at(i)
+           : i < first + s.len ? s.ptr[i - first]
+                               : at(i - first - s.len + end);
+  };
+  for (uint32_t i = first; i <= first + s.len && i < len; i++)
+    come += begins(now(i), i == 0 || util_is_word_space(now(i - 1)));
+  m.notedcount = m.count + come - gone;
+  m.notedfirst = first;
+  m.notedstamp = v.stamp;
+}
+
+// Before an edit of v's text that replaces [first, end) by s: its text
+// indexes that know their counts note what the edit leaves (the bytes
+// between read where they lie, the gap and all), for variableedited.
+[[gnu::noinline]] static void noteindexes(const DzVariable &v, uint32_t first,
+                                          uint32_t end, DzSlice s) {
+  struct Range {
+    DzGapText t;
+    uint32_t first, end;
+  } r{DzGapText(v), first, end};
+  DzTextIndex::noteedit(
+      &v, v.stamp, r.t.len, first, end, s,
+      [](const void *context, char d) -> uint64_t {
+        const Range &r = *static_cast<const Range *>(context);
+        const DzGapBytes at(r.t);
+        uint64_t n = 0;
+        for (uint32_t p = r.first; p < r.end; p++)
+          n += at(p) == d;
+        return n;
+      },
+      &r);
+}
+
+// Both notes, asked cheaply when neither memo knows a count.
+static inline void noteedit(const DzVariable &v, uint32_t first, uint32_t end,
+                            DzSlice s) {
+  DzWordMemo &m = lastword;
+  if (m.countedtext == &v && m.countedstamp == v.stamp)
+    notewords(v, first, end, s);
+  else
+    m.notedstamp = 0;
+  if (DzTextIndex::maycount())
+    noteindexes(v, first, end, s);
 }
 
 // The same for the text of element e of owner's array (old: the owner's
@@ -1657,12 +1754,16 @@ static inline bool wordnumber(DzChunkPart *p, DzValueHolder &ep, double &x) {
 static int64_t wordcount(const void *text, uint64_t stamp, const DzGapText &t,
                          char d) {
   DzWordMemo &m = lastword;
+  if (m.countcarried && m.countedtext == text && m.countedstamp == stamp &&
+      stamp != 0)
+    return (int64_t)m.count;
   if (!memoknows(m, text, stamp) || m.countedtext != text ||
       m.countedstamp != stamp) {
     wordplace(text, stamp, t, UINT64_MAX - 1);
     m.countedtext = text;
     m.countedstamp = stamp;
     m.count = m.word;
+    m.countcarried = false;
   }
   return d != '\n' && m.quotes ? -1 : (int64_t)m.count;
 }
@@ -1761,6 +1862,10 @@ static void wordedited(const void *text, uint64_t stamp, const void *newtext,
                        uint64_t newstamp, uint64_t u, uint32_t first,
                        uint32_t end, bool quoted, DzSlice s, bool plain) {
   DzWordMemo &m = lastword;
+  if (text == newtext)
+    carrycount(text, stamp, newstamp, first);
+  else
+    m.notedstamp = 0;
   if (m.text != text || m.stamp != stamp || m.stamp == 0)
     return;
   if (m.farat != UNKNOWN && m.farat > first) {
@@ -2685,6 +2790,8 @@ static void editvariable(DzVariable &v, uint32_t start, uint32_t end,
     first = len;
   uint64_t old = v.stamp;
   bool quoted = quoteput(v, s);
+  if (start <= end)
+    noteedit(v, start, end, s);
   editcell(v.cell, start, end, s);
   v.touch();
   variableedited(v, old, first, quoted);
@@ -2769,11 +2876,13 @@ static bool editwithinunit(DzChunk &c, DzVariable &v, DzValueHolder &ep,
   if (wh.text.ptr == was.ptr && wh.text.len == was.len) {
     start += ms;
     quoted = quoteput(v, s);
+    noteedit(v, start, start + (me - ms), s);
     v.gapedit(start, start + (me - ms), s, d, u);
   } else {
     // padded: the line's own new text replaces it
     wh.replacerange(s, ms, me);
     quoted = quoteput(v, wh.text);
+    noteedit(v, start, end, wh.text);
     v.gapedit(start, end, wh.text, d, u);
   }
   variableedited(v, old, start, quoted);
@@ -2794,6 +2903,7 @@ static void editchar(DzVariable &v, DzValueHolder &ep, uint64_t u, DzSlice s,
   uint64_t units = v.gapopen() ? 0 : unitsbefore(v, d, start);
   uint64_t old = v.stamp;
   bool quoted = quoteput(v, s);
+  noteedit(v, start, end, s);
   v.gapedit(start, end, s, d, units);
   variableedited(v, old, start, quoted);
 }
@@ -2894,6 +3004,7 @@ static bool editthroughgap(DzChunk &c, DzVariable &v, DzValueHolder &ep,
     DzTextIndex::overwritten(&v, old, start, v.stamp, v.cell.text.ptr, d);
   } else {
     bool quoted = quoteput(v, s);
+    noteedit(v, start, end, s);
     v.gapedit(start, end, s, d, units);
     variableedited(v, old, start, quoted);
   }
@@ -2994,6 +3105,7 @@ bool chunk_prepend(DzVariableRef *ref, DzValueHolder &ep) {
   char d = v->gapopen() ? v->gapdelim : ep.linedelimiter;
   uint64_t old = v->stamp;
   bool quoted = quoteput(*v, ep.text);
+  noteedit(*v, 0, 0, ep.text);
   v->gapprepend(ep.text, d);
   variableedited(*v, old, 0, quoted);
   return true;
@@ -3194,6 +3306,7 @@ overwriteword(DzVariable &v, DzValueHolder &ep, const DzGapText &t,
   char d = v.gapopen() ? v.gapdelim : ep.linedelimiter;
   uint64_t units = v.gapopen() ? 0 : unitsbefore(v, d, start);
   uint64_t old = v.stamp;
+  noteedit(v, start, end, s);
   v.gapedit(start, end, s, d, units);
   DzTextIndex::edited(&v, old, start, v.stamp, v.cell.text.ptr,
                       v.cell.text.len);
@@ -3237,6 +3350,7 @@ bool DzChunk::putbesideword(DzVariable &v, DzValueHolder &ep, DzSlice s,
   uint64_t units = v.gapopen() ? 0 : unitsbefore(v, d, at);
   bool quoted = quoteput(v, s);
   uint64_t old = v.stamp;
+  noteedit(v, at, at, s);
   v.gapedit(at, at, s, d, units);
   variableedited(v, old, at, quoted);
   return true;
@@ -3858,11 +3972,27 @@ static bool countvariable(DzChunk &c, int32_t type, DzValueHolder &ep) {
   DzVariableRef *r = c.sourcekind == SRC_VARIABLE     ? plainref(c.variable)
                      : c.sourcekind == SRC_EXPRESSION ? plainref(c.source)
                                                       : nullptr;
-  const DzVariable *v = r != nullptr ? r->target() : nullptr;
-  if (v == nullptr || v->stamp == 0 || v->gapopen() ||
+  DzVariable *v = r != nullptr ? r->target() : nullptr;
+  if (v == nullptr || v->stamp == 0 ||
       (v->cell.state != VS_STRING && v->cell.state != VS_BOTH) ||
       v->cell.text.len == 0)
     return false;
+  if (v->gapopen()) {
+    // a count the text's index kept across the edit that opened the gap;
+    // else the text is read whole, as the general path would read it, and
+    // its index counts it for the edits to come
+    char d = type == CT_LINE ? ep.linedelimiter : ep.itemdelimiter;
+    DzGapText t(*v);
+    int64_t n = type == CT_WORD
+                    ? -1
+                    : DzTextIndex::knownunits(v, v->stamp, t.len, d,
+                                              DzGapBytes(t)(t.len - 1) == d);
+    if (n >= 0) {
+      ep.setnumber((double)n);
+      return true;
+    }
+    v->closegap();
+  }
   const DzSlice &t = v->cell.text;
   if (type == CT_WORD) {
     int64_t n = wordcount(v, v->stamp, DzGapText(t.ptr, t.len),

@@ -13,7 +13,8 @@ const int INDEX_SLOTS = 4;
 // resets, as the stamps are.
 #define TEXTINDEX_PRIVATE(V, O, K)                                             \
   K(DzType<DzTextIndex[INDEX_SLOTS]>, indexes, {})                             \
-  K(uint64_t, finds, 0)
+  K(uint64_t, finds, 0)                                                        \
+  K(bool, counting, false)
 DZ_GLOBALS_DEFINE_WITH_PRIVATE(textindex, DZ_GLOBALS_NONE, TEXTINDEX_PRIVATE,
                                nullptr)
 
@@ -59,6 +60,7 @@ DzTextIndex &DzTextIndex::find(const void *key, uint64_t stamp,
   x.delimiter = delimiter;
   x.marks.clear();
   x.complete = false;
+  x.delimiters = x.noted = -1;
   x.tail = 0;
   x.used = finds;
   return x;
@@ -70,6 +72,7 @@ void DzTextIndex::extend() {
   const char *past = util_skip_bytes(from, text + length, delimiter, STRIDE, f);
   if (past == nullptr) {
     complete = true;
+    counting = true;  // the index now knows its count
     tail = f;
   } else {
     marks.push_back((uint32_t)(past - text));
@@ -98,17 +101,36 @@ const char *DzTextIndex::skip(uint64_t s, uint64_t &found) {
 }
 
 uint64_t DzTextIndex::units() {
-  while (!complete)
-    extend();
-  uint64_t n = (uint64_t)marks.size() * STRIDE + tail;
+  uint64_t n;
+  if (!complete && delimiters >= 0) {
+    n = (uint64_t)delimiters;
+  } else {
+    while (!complete)
+      extend();
+    n = (uint64_t)marks.size() * STRIDE + tail;
+  }
   if (length > 0 && text[length - 1] == delimiter)
     n--;
   return n + 1;
 }
 
+int64_t DzTextIndex::knownunits(const void *key, uint64_t stamp,
+                                uint32_t length, char d, bool lastisd) {
+  for (DzTextIndex &x : indexes) {
+    if (x.key != key || x.stamp != stamp || x.length != length ||
+        x.delimiter != d || (!x.complete && x.delimiters < 0))
+      continue;
+    int64_t n = x.complete ? (int64_t)(x.marks.size() * STRIDE + x.tail)
+                           : x.delimiters;
+    return n + 1 - (length > 0 && lastisd ? 1 : 0);
+  }
+  return -1;
+}
+
 void DzTextIndex::drop() {
   key = nullptr;
   used = 0;
+  delimiters = noted = -1;
   std::vector<uint32_t>().swap(marks);
 }
 
@@ -117,10 +139,37 @@ void DzTextIndex::cut(uint32_t first, uint64_t newstamp, const char *newtext,
   // a mark just past a delimiter before first stays true
   marks.erase(std::upper_bound(marks.begin(), marks.end(), first), marks.end());
   complete = false;
+  delimiters = -1;
   tail = 0;
   stamp = newstamp;
   text = newtext;
   length = newlength;
+}
+
+bool DzTextIndex::maycount() { return counting; }
+
+void DzTextIndex::noteedit(const void *key, uint64_t stamp, uint32_t length,
+                           uint32_t first, uint32_t end, DzSlice s,
+                           DzCountIn removed, const void *context) {
+  if (first > end || end > length)
+    return;
+  bool any = false;  // whether any index knows its count
+  for (DzTextIndex &x : indexes) {
+    if (x.key == nullptr || (!x.complete && x.delimiters < 0))
+      continue;
+    any = true;
+    if (x.key != key || x.stamp != stamp)
+      continue;
+    int64_t now = x.complete ? (int64_t)(x.marks.size() * STRIDE + x.tail)
+                             : x.delimiters;
+    uint64_t put = 0;
+    for (uint32_t i = 0; i < s.len; i++)
+      put += s.ptr[i] == x.delimiter;
+    x.noted = now + (int64_t)put - (int64_t)removed(context, x.delimiter);
+    x.notedfirst = first;
+    x.notedlength = length - (end - first) + s.len;
+  }
+  counting = any;
 }
 
 void DzTextIndex::edited(const void *key, uint64_t oldstamp, uint32_t first,
@@ -128,10 +177,21 @@ void DzTextIndex::edited(const void *key, uint64_t oldstamp, uint32_t first,
   for (DzTextIndex &x : indexes) {
     if (x.key != key)
       continue;
-    if (x.stamp != oldstamp)
+    if (x.stamp != oldstamp) {
       x.drop();
-    else
-      x.cut(first, newstamp, text, length);
+      continue;
+    }
+    // the count noted for this very edit (its place and the length it
+    // leaves), else none
+    int64_t count = x.noted >= 0 && x.notedfirst == first &&
+                            x.notedlength == length
+                        ? x.noted
+                        : -1;
+    x.cut(first, newstamp, text, length);
+    x.delimiters = count;
+    x.noted = -1;
+    if (count >= 0)
+      counting = true;
   }
 }
 

@@ -5,6 +5,7 @@
 #ifndef DZ_INTERPRETER_TEXTINDEX_H
 #define DZ_INTERPRETER_TEXTINDEX_H
 
+#include "interpreter/types.h"
 #include "platform/globaltable.h"
 #include <cstdint>
 #include <vector>
@@ -42,10 +43,29 @@ public:
   // The number of units: 1 + the delimiters that are not the text's last
   // character, as util_count_lines and util_count_items count.
   uint64_t units();
+  // units of the index of delimiter d over the text of key under stamp,
+  // length bytes long and ending with d when lastisd, when an index knows
+  // its count without reading the text (kept across an edit, whose gap may
+  // still be open); -1 otherwise.
+  static int64_t knownunits(const void *key, uint64_t stamp, uint32_t length,
+                            char d, bool lastisd);
+
+  // Before an edit of the text of key under stamp (length bytes long)
+  // that replaces its bytes [first, end) by s: each index of it that knows
+  // how many delimiters the text holds notes how many it will hold, for
+  // edited to keep. removed(context, d) counts d in [first, end).
+  using DzCountIn = uint64_t (*)(const void *context, char d);
+  // Whether some index may know its count (false: noteedit would note
+  // nothing), so that an edit asks no more when none does.
+  static bool maycount();
+  static void noteedit(const void *key, uint64_t stamp, uint32_t length,
+                       uint32_t first, uint32_t end, DzSlice s,
+                       DzCountIn removed, const void *context);
 
   // The text of key (a variable, or an element of its array) [first, end)
   // was replaced, giving the text, its length and the stamp now given:
-  // every index of that text keeps what lies before first; the others are
+  // every index of that text keeps what lies before first, and the count
+  // of its delimiters that noteedit noted for this edit; the others are
   // dropped.
   static void edited(const void *key, uint64_t oldstamp, uint32_t first,
                      uint64_t newstamp, const char *text, uint32_t length);
@@ -81,8 +101,16 @@ private:
   // marks[m]: just past delimiter (m + 1) * STRIDE
   std::vector<uint32_t> marks;
   bool complete = false;  // no further mark: the text has been scanned
-  uint64_t tail = 0;      // delimiters after the last mark, once complete
-  uint64_t used = 0;      // when the slot was last found, for reuse
+  // The text's delimiters when known without the marks reaching the end
+  // (kept across an edit); -1 unknown.
+  int64_t delimiters = -1;
+  // noteedit's count for the edit at notedfirst that leaves notedlength
+  // bytes; -1 none.
+  int64_t noted = -1;
+  uint32_t notedfirst = 0;
+  uint32_t notedlength = 0;
+  uint64_t tail = 0;  // delimiters after the last mark, once complete
+  uint64_t used = 0;  // when the slot was last found, for reuse
 };
 
 // The index module's table holds only file-private rows (the kept indexes).
