@@ -1632,7 +1632,7 @@ static inline void noteedit(const DzVariable &v, uint32_t first, uint32_t end,
     notewords(v, first, end, s);
   else
     m.notedstamp = 0;
-  if (DzTextIndex::maycount())
+  if (DzTextIndex::maycount(&v))
     noteindexes(v, first, end, s);
 }
 

@@ -13,10 +13,9 @@ const int INDEX_SLOTS = 4;
 // resets, as the stamps are.
 #define TEXTINDEX_PRIVATE(V, O, K)                                             \
   K(DzType<DzTextIndex[INDEX_SLOTS]>, indexes, {})                             \
-  K(uint64_t, finds, 0)                                                        \
-  K(bool, counting, false)
-DZ_GLOBALS_DEFINE_WITH_PRIVATE(textindex, DZ_GLOBALS_NONE, TEXTINDEX_PRIVATE,
-                               nullptr)
+  K(uint64_t, finds, 0)
+DZ_GLOBALS_DEFINE_WITH_PRIVATE(textindex, DZ_TEXTINDEX_GLOBALS,
+                               TEXTINDEX_PRIVATE, nullptr)
 
 const char *util_skip_bytes(const char *p, const char *e, char d, uint64_t k,
                             uint64_t &found) {
@@ -72,7 +71,7 @@ void DzTextIndex::extend() {
   const char *past = util_skip_bytes(from, text + length, delimiter, STRIDE, f);
   if (past == nullptr) {
     complete = true;
-    counting = true;  // the index now knows its count
+    Dzcountedtext = key;  // the index now knows its count
     tail = f;
   } else {
     marks.push_back((uint32_t)(past - text));
@@ -146,19 +145,34 @@ void DzTextIndex::cut(uint32_t first, uint64_t newstamp, const char *newtext,
   length = newlength;
 }
 
-bool DzTextIndex::maycount() { return counting; }
+void DzTextIndex::appended(const void *key, uint64_t oldstamp, uint32_t was,
+                           uint64_t newstamp, const char *text,
+                           uint32_t length) {
+  for (DzTextIndex &x : indexes) {
+    if (x.key != key)
+      continue;
+    if (x.stamp != oldstamp || x.length != was ||
+        (!x.complete && x.delimiters < 0)) {
+      x.drop();
+      continue;
+    }
+    int64_t count = x.complete ? (int64_t)(x.marks.size() * STRIDE + x.tail)
+                               : x.delimiters;
+    for (uint32_t i = was; i < length; i++)
+      count += text[i] == x.delimiter;
+    x.cut(was, newstamp, text, length);
+    x.delimiters = count;
+    x.noted = -1;
+  }
+}
 
 void DzTextIndex::noteedit(const void *key, uint64_t stamp, uint32_t length,
                            uint32_t first, uint32_t end, DzSlice s,
                            DzCountIn removed, const void *context) {
   if (first > end || end > length)
     return;
-  bool any = false;  // whether any index knows its count
   for (DzTextIndex &x : indexes) {
-    if (x.key == nullptr || (!x.complete && x.delimiters < 0))
-      continue;
-    any = true;
-    if (x.key != key || x.stamp != stamp)
+    if (x.key != key || x.stamp != stamp || (!x.complete && x.delimiters < 0))
       continue;
     int64_t now = x.complete ? (int64_t)(x.marks.size() * STRIDE + x.tail)
                              : x.delimiters;
@@ -169,7 +183,6 @@ void DzTextIndex::noteedit(const void *key, uint64_t stamp, uint32_t length,
     x.notedfirst = first;
     x.notedlength = length - (end - first) + s.len;
   }
-  counting = any;
 }
 
 void DzTextIndex::edited(const void *key, uint64_t oldstamp, uint32_t first,
@@ -191,7 +204,7 @@ void DzTextIndex::edited(const void *key, uint64_t oldstamp, uint32_t first,
     x.delimiters = count;
     x.noted = -1;
     if (count >= 0)
-      counting = true;
+      Dzcountedtext = key;
   }
 }
 

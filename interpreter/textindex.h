@@ -26,6 +26,12 @@ const char *util_skip_bytes(const char *p, const char *e, char d, uint64_t k,
 // variable's own buffer, valid while the stamp is. The text of an element
 // of a variable's array is known by the element, under the variable's
 // stamp: an edit of the variable's own text never meets its index.
+// Dzcountedtext: the key (a variable, or an element of its array) whose
+// text index came to know its count of delimiters last; an edit of any
+// other text notes nothing for the indexes (see DzTextIndex::maycount).
+#define DZ_TEXTINDEX_GLOBALS(V, O, K) K(const void *, Dzcountedtext, nullptr)
+DZ_GLOBALS_DECLARE(textindex, DZ_TEXTINDEX_GLOBALS)
+
 class DzTextIndex {
 public:
   enum : uint32_t { STRIDE = 16 };
@@ -55,12 +61,22 @@ public:
   // how many delimiters the text holds notes how many it will hold, for
   // edited to keep. removed(context, d) counts d in [first, end).
   using DzCountIn = uint64_t (*)(const void *context, char d);
-  // Whether some index may know its count (false: noteedit would note
-  // nothing), so that an edit asks no more when none does.
-  static bool maycount();
+  // Whether an index of the text of key may know its count: the key
+  // whose index came to know it last (false: noteedit would note
+  // nothing), so that an edit of any other text asks no more. An edit
+  // without a note loses the count, never makes it wrong.
+  static bool maycount(const void *key) {
+    return key != nullptr && key == Dzcountedtext;
+  }
   static void noteedit(const void *key, uint64_t stamp, uint32_t length,
                        uint32_t first, uint32_t end, DzSlice s,
                        DzCountIn removed, const void *context);
+
+  // The text of key grew from length was by appending the bytes after it,
+  // now under newstamp: an index of it that knows its count keeps it, with
+  // the delimiters the bytes add, and its marks. Asked when maycount.
+  static void appended(const void *key, uint64_t oldstamp, uint32_t was,
+                       uint64_t newstamp, const char *text, uint32_t length);
 
   // The text of key (a variable, or an element of its array) [first, end)
   // was replaced, giving the text, its length and the stamp now given:

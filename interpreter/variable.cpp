@@ -14,6 +14,7 @@
 #include "interpreter/scrambler.h"
 #include "interpreter/services.h"
 #include "interpreter/streamio.h"
+#include "interpreter/textindex.h"
 #include "interpreter/util.h"
 #include "interpreter/util_count.h"
 #include "platform/files.h"
@@ -593,17 +594,33 @@ bool DzVariable::settextplain(DzSlice s, uint32_t state, double number) {
   return true;
 }
 
+// appendtextplain's bytes: s lies before the end of the text when it lies
+// in the buffer, so the bytes copied and the bytes written never overlap.
+inline void DzVariable::appendbytes(DzSlice s) {
+  copyshort(cell.buffer + cell.text.len, s.ptr, s.len);
+  cell.text.len += s.len;
+  touch();
+}
+
 bool DzVariable::appendtextplain(DzSlice s) {
   if (cell.state != VS_STRING || cell.buffer == nullptr ||
       cell.text.ptr != cell.buffer || gapsize != 0 ||
       (uint64_t)cell.text.len + s.len > cell.capacity || buckets != nullptr ||
       special || dbg_watching())
     return false;
-  // s lies before the end of the text when it lies in the buffer: the
-  // bytes copied and the bytes written never overlap
-  copyshort(cell.buffer + cell.text.len, s.ptr, s.len);
-  cell.text.len += s.len;
-  touch();
+  if (DzTextIndex::maycount(this))
+    return appendcounted(s);
+  appendbytes(s);
+  return true;
+}
+
+// appendtextplain's append for a text whose index knows its count: the
+// index keeps it, and its marks, past the end.
+bool DzVariable::appendcounted(DzSlice s) {
+  uint32_t was = cell.text.len;
+  uint64_t old = stamp;
+  appendbytes(s);
+  DzTextIndex::appended(this, old, was, stamp, cell.text.ptr, cell.text.len);
   return true;
 }
 

@@ -452,6 +452,8 @@ private:
   // own); 0 after recording the error when it goes into an element.
   int setarray(DzValueHolder &h, bool element);
   void closegapslow();
+  void appendbytes(DzSlice s);
+  [[gnu::noinline]] bool appendcounted(DzSlice s);
   void movegap(uint32_t p);
   // Opens the gap (when closed; units as gapedit's) and moves it to start.
   void opengap(uint32_t start, char delim, uint64_t units);
