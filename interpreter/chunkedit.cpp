@@ -1614,12 +1614,13 @@ static void variableedited(const DzVariable &v, uint64_t old, uint32_t first,
   DzTextIndex::noteedit(
       &v, v.stamp, r.t.len, first, end, s,
       [](const void *context, char d) -> uint64_t {
+        // the bytes before the gap, then those after it
         const Range &r = *static_cast<const Range *>(context);
-        const DzGapBytes at(r.t);
-        uint64_t n = 0;
-        for (uint32_t p = r.first; p < r.end; p++)
-          n += at(p) == d;
-        return n;
+        uint32_t g = r.t.g, a = std::min(r.end, g), b = std::max(r.first, g);
+        return (r.first < a ? util_count_byte(r.t.b + r.first, r.t.b + a, d)
+                            : 0) +
+               (b < r.end ? util_count_byte(r.t.rest + b, r.t.rest + r.end, d)
+                          : 0);
       },
       &r);
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "interpreter/util_count.h"
+
 namespace {
 const int INDEX_SLOTS = 4;
 }  // namespace
@@ -99,15 +101,14 @@ const char *DzTextIndex::skip(uint64_t s, uint64_t &found) {
   return past;
 }
 
+int64_t DzTextIndex::counted() const {
+  return complete ? (int64_t)(marks.size() * STRIDE + tail) : delimiters;
+}
+
 uint64_t DzTextIndex::units() {
-  uint64_t n;
-  if (!complete && delimiters >= 0) {
-    n = (uint64_t)delimiters;
-  } else {
-    while (!complete)
-      extend();
-    n = (uint64_t)marks.size() * STRIDE + tail;
-  }
+  while (counted() < 0)
+    extend();
+  uint64_t n = (uint64_t)counted();
   if (length > 0 && text[length - 1] == delimiter)
     n--;
   return n + 1;
@@ -117,11 +118,9 @@ int64_t DzTextIndex::knownunits(const void *key, uint64_t stamp,
                                 uint32_t length, char d, bool lastisd) {
   for (DzTextIndex &x : indexes) {
     if (x.key != key || x.stamp != stamp || x.length != length ||
-        x.delimiter != d || (!x.complete && x.delimiters < 0))
+        x.delimiter != d || x.counted() < 0)
       continue;
-    int64_t n = x.complete ? (int64_t)(x.marks.size() * STRIDE + x.tail)
-                           : x.delimiters;
-    return n + 1 - (length > 0 && lastisd ? 1 : 0);
+    return x.counted() + 1 - (length > 0 && lastisd ? 1 : 0);
   }
   return -1;
 }
@@ -151,15 +150,12 @@ void DzTextIndex::appended(const void *key, uint64_t oldstamp, uint32_t was,
   for (DzTextIndex &x : indexes) {
     if (x.key != key)
       continue;
-    if (x.stamp != oldstamp || x.length != was ||
-        (!x.complete && x.delimiters < 0)) {
+    int64_t count = x.counted();
+    if (x.stamp != oldstamp || x.length != was || count < 0) {
       x.drop();
       continue;
     }
-    int64_t count = x.complete ? (int64_t)(x.marks.size() * STRIDE + x.tail)
-                               : x.delimiters;
-    for (uint32_t i = was; i < length; i++)
-      count += text[i] == x.delimiter;
+    count += (int64_t)util_count_byte(text + was, text + length, x.delimiter);
     x.cut(was, newstamp, text, length);
     x.delimiters = count;
     x.noted = -1;
@@ -172,14 +168,11 @@ void DzTextIndex::noteedit(const void *key, uint64_t stamp, uint32_t length,
   if (first > end || end > length)
     return;
   for (DzTextIndex &x : indexes) {
-    if (x.key != key || x.stamp != stamp || (!x.complete && x.delimiters < 0))
+    if (x.key != key || x.stamp != stamp || x.counted() < 0)
       continue;
-    int64_t now = x.complete ? (int64_t)(x.marks.size() * STRIDE + x.tail)
-                             : x.delimiters;
-    uint64_t put = 0;
-    for (uint32_t i = 0; i < s.len; i++)
-      put += s.ptr[i] == x.delimiter;
-    x.noted = now + (int64_t)put - (int64_t)removed(context, x.delimiter);
+    uint64_t put = util_count_byte(s.ptr, s.ptr + s.len, x.delimiter);
+    x.noted = x.counted() + (int64_t)put -
+              (int64_t)removed(context, x.delimiter);
     x.notedfirst = first;
     x.notedlength = length - (end - first) + s.len;
   }

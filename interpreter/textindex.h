@@ -101,6 +101,8 @@ private:
   [[gnu::noinline]] static bool
   keepoverwritten(const DzVariable *v, uint64_t oldstamp, uint32_t first,
                   uint64_t newstamp, const char *text, char kept);
+  // The text's delimiters when known without scanning further; -1 not.
+  int64_t counted() const;
   // Indexes the next STRIDE delimiters, or marks the text complete.
   void extend();
   // Frees the slot.

@@ -102,19 +102,42 @@ DzParagraphIndex::Block &DzParagraphIndex::newblock(size_t slot) {
   return made;
 }
 
-void DzParagraphIndex::push(DzParagraph *p) {
+// The last block of a build while it holds fewer than FILL paragraphs,
+// else a new one after it, with room for FILL.
+DzParagraphIndex::Block &DzParagraphIndex::buildblock() {
   if (d->blocks.empty() || d->blocks.back()->size() == FILL) {
     Block &made = newblock(d->blocks.size());
     made.paras.reserve(FILL);
     made.wide.reserve(FILL);
     made.starts.reserve(FILL + 1);
   }
-  Block &b = *d->blocks.back();
-  p->indexno = encode(b.id, b.size());
+  return *d->blocks.back();
+}
+
+// p added at the end of block b with its flag; answers its bytes.
+uint32_t DzParagraphIndex::addlast(Block &b, DzParagraph *p, uint8_t wide) {
   b.paras.push_back(p);
-  b.wide.push_back(haswide(p));
-  d->widecount += b.wide.back();
-  b.starts.push_back(b.starts.back() + p->gettextsize() + 1u);
+  b.wide.push_back(wide);
+  d->widecount += wide;
+  uint32_t size = p->gettextsize() + 1u;
+  b.starts.push_back(b.starts.back() + size);
+  return size;
+}
+
+// The block of d's holding p, with p's place in it; none when p is not
+// one of its paragraphs.
+const DzParagraphIndex::Block *
+DzParagraphIndex::blockof(const Data &x, const DzParagraph *p, uint32_t &pos) {
+  uint32_t id = p->indexno >> POS_BITS;
+  pos = p->indexno & (MOST - 1);
+  const Block *b = id < x.byid.size() ? x.byid[id] : nullptr;
+  return b != nullptr && pos < b->size() && b->paras[pos] == p ? b : nullptr;
+}
+
+void DzParagraphIndex::push(DzParagraph *p) {
+  Block &b = buildblock();
+  p->indexno = encode(b.id, b.size());
+  addlast(b, p, haswide(p));
 }
 
 void DzParagraphIndex::finish() {
@@ -187,10 +210,6 @@ uint32_t DzParagraphIndex::bytesbefore(size_t slot) const {
 DzParagraph *DzParagraphIndex::at(uint32_t k) const {
   if (k == 0)
     return d->blocks[0]->paras[0];
-  const Data::Seen &seen = d->seen;
-  uint32_t within = k - seen.first;
-  if (seen.block != nullptr && within < seen.block->size())
-    return seen.block->paras[within];
   Place at = locate(k);
   return d->blocks[at.slot]->paras[at.pos];
 }
@@ -246,11 +265,9 @@ uint32_t DzParagraphIndex::find(uint32_t offset) const {
 }
 
 bool DzParagraphIndex::numberof(const DzParagraph *p, uint32_t &k) const {
-  if (!valid() || p == nullptr)
-    return false;
-  uint32_t id = p->indexno >> POS_BITS, pos = p->indexno & (MOST - 1);
-  const Block *b = id < d->byid.size() ? d->byid[id] : nullptr;
-  if (b == nullptr || pos >= b->size() || b->paras[pos] != p)
+  uint32_t pos;
+  const Block *b = valid() && p != nullptr ? blockof(*d, p, pos) : nullptr;
+  if (b == nullptr)
     return false;
   k = firstof(b->slot) + pos;
   return true;
@@ -271,22 +288,15 @@ bool DzParagraphIndex::reordered(DzParagraph *const *order, uint32_t count) {
     if (i + ahead < count)
       __builtin_prefetch(order[i + ahead], 1);
     DzParagraph *p = order[i];
-    uint32_t id = p->indexno >> POS_BITS, pos = p->indexno & (MOST - 1);
-    const Block *old = id < was->byid.size() ? was->byid[id] : nullptr;
-    if (old == nullptr || pos >= old->size() || old->paras[pos] != p) {
+    uint32_t pos;
+    const Block *old = blockof(*was, p, pos);
+    if (old == nullptr) {
       // not one of the paragraphs indexed: the rest keep their old
       // numbers, which no longer name them
       clear();
       return false;
     }
-    uint8_t wide = old->wide[pos];
-    if (d->blocks.empty() || d->blocks.back()->size() == FILL)
-      newblock(d->blocks.size());
-    Block &b = *d->blocks.back();
-    b.paras.push_back(p);
-    b.wide.push_back(wide);
-    d->widecount += wide;
-    b.starts.push_back(b.starts.back() + p->gettextsize() + 1u);
+    addlast(buildblock(), p, old->wide[pos]);
   }
   // the numbers change only once every paragraph was found in the old
   // index, which they name until then
@@ -378,12 +388,7 @@ void DzParagraphIndex::appended(DzParagraph *p, uint32_t added) {
     }
     Block &b = *d->blocks.back();
     q->indexno = encode(b.id, b.size());
-    b.paras.push_back(q);
-    b.wide.push_back(haswide(q));
-    d->widecount += b.wide.back();
-    uint32_t size = q->gettextsize() + 1u;
-    b.starts.push_back(b.starts.back() + size);
-    shifted(b.slot, 1, size);
+    shifted(b.slot, 1, addlast(b, q, haswide(q)));
   }
 }
 
@@ -436,77 +441,56 @@ void DzParagraphIndex::editblocks(Place at, uint32_t removed, uint32_t added) {
   size_t first = at.slot, last = at.slot;
   if (removed != 0)
     last = locate(firstof(at.slot) + at.pos + removed).slot;
-  std::vector<DzParagraph *> paras;
-  std::vector<uint32_t> sizes;
-  std::vector<uint8_t> wides;
-  auto take = [&](const Block &b) {
-    paras.insert(paras.end(), b.paras.begin(), b.paras.end());
-    wides.insert(wides.end(), b.wide.begin(), b.wide.end());
-    for (uint32_t i = 0; i < b.size(); i++)
-      sizes.push_back(b.starts[i + 1] - b.starts[i]);
-  };
+  // from: the place after the paragraph at at among the blocks taken
+  size_t from = at.pos + 1, size = added;
   for (size_t s = first; s <= last; s++)
-    take(*blocks[s]);
-  // the edit: the paragraph at at is paras[at.pos]
-  size_t from = at.pos + 1;
-  for (size_t i = from; i < from + removed; i++)
-    d->widecount -= wides[i];
-  paras.erase(paras.begin() + (ptrdiff_t)from,
-              paras.begin() + (ptrdiff_t)(from + removed));
-  sizes.erase(sizes.begin() + (ptrdiff_t)from,
-              sizes.begin() + (ptrdiff_t)(from + removed));
-  wides.erase(wides.begin() + (ptrdiff_t)from,
-              wides.begin() + (ptrdiff_t)(from + removed));
-  std::vector<DzParagraph *> come(added);
-  std::vector<uint32_t> comesizes(added);
-  std::vector<uint8_t> comewides(added);
-  DzParagraph *q = paras[at.pos];
-  for (uint32_t j = 0; j < added; j++) {
-    q = q->next();
-    come[j] = q;
-    comesizes[j] = q->gettextsize() + 1u;
-    comewides[j] = haswide(q);
-    d->widecount += comewides[j];
-  }
-  paras.insert(paras.begin() + (ptrdiff_t)from, come.begin(), come.end());
-  sizes.insert(sizes.begin() + (ptrdiff_t)from, comesizes.begin(),
-               comesizes.end());
-  wides.insert(wides.begin() + (ptrdiff_t)from, comewides.begin(),
-               comewides.end());
+    size += blocks[s]->size();
+  size -= removed;
   // too few for a block of their own: the next block (or the one before)
   // joins them
-  while (paras.size() < LEAST && (last + 1 < blocks.size() || first > 0)) {
+  while (size < LEAST && (last + 1 < blocks.size() || first > 0)) {
     if (last + 1 < blocks.size()) {
-      take(*blocks[++last]);
+      size += blocks[++last]->size();
     } else {
-      const Block &b = *blocks[--first];
-      std::vector<uint32_t> before;
-      for (uint32_t i = 0; i < b.size(); i++)
-        before.push_back(b.starts[i + 1] - b.starts[i]);
-      paras.insert(paras.begin(), b.paras.begin(), b.paras.end());
-      wides.insert(wides.begin(), b.wide.begin(), b.wide.end());
-      sizes.insert(sizes.begin(), before.begin(), before.end());
+      size += blocks[--first]->size();
+      from += blocks[first]->size();
     }
   }
-  // the old blocks go, their ids free; the paragraphs are cut anew
+  // the paragraphs of the new blocks in order, with their flags
+  std::vector<std::pair<DzParagraph *, uint8_t>> run;
+  run.reserve(size);
+  for (size_t s = first; s <= last; s++) {
+    const Block &b = *blocks[s];
+    for (uint32_t i = 0; i < b.size(); i++)
+      run.emplace_back(b.paras[i], b.wide[i]);
+  }
+  DzParagraph *q = run[from - 1].first;
+  run.erase(run.begin() + (ptrdiff_t)from,
+            run.begin() + (ptrdiff_t)(from + removed));
+  // the added paragraphs follow the edited one in the ring
+  std::vector<std::pair<DzParagraph *, uint8_t>> come(added);
+  for (uint32_t j = 0; j < added; j++) {
+    q = q->next();
+    come[j] = {q, haswide(q)};
+  }
+  run.insert(run.begin() + (ptrdiff_t)from, come.begin(), come.end());
+  // the old blocks go, their ids free and their flags counted out; the
+  // paragraphs are cut anew, each flag counted in again
   for (size_t s = first; s <= last; s++) {
     d->byid[blocks[s]->id] = nullptr;
     d->freeids.push_back(blocks[s]->id);
+    for (uint8_t w : blocks[s]->wide)
+      d->widecount -= w;
   }
   blocks.erase(blocks.begin() + (ptrdiff_t)first,
                blocks.begin() + (ptrdiff_t)(last + 1));
-  size_t n = paras.size(), pieces = (n + MOST - 1) / MOST;
+  size_t n = run.size(), pieces = (n + MOST - 1) / MOST;
   for (size_t j = 0, i = 0; j < pieces; j++) {
     size_t end = n * (j + 1) / pieces;
     Block &b = newblock(first + j);
-    b.paras.assign(paras.begin() + (ptrdiff_t)i,
-                   paras.begin() + (ptrdiff_t)end);
-    b.wide.assign(wides.begin() + (ptrdiff_t)i, wides.begin() + (ptrdiff_t)end);
-    b.starts.resize(end - i + 1);
-    for (size_t x = i; x < end; x++)
-      b.starts[x - i + 1] = b.starts[x - i] + sizes[x];
+    for (; i < end; i++)
+      addlast(b, run[i].first, run[i].second);
     renumber(b, 0);
-    i = end;
   }
   remakedirectory();
   if (d->byid.size() > MOST_IDS)

@@ -112,6 +112,10 @@ private:
   bool editinplace(Place at, uint32_t removed, uint32_t added);
   void editblocks(Place at, uint32_t removed, uint32_t added);
   void renumber(Block &b, uint32_t from) const;
+  Block &buildblock();
+  uint32_t addlast(Block &b, DzParagraph *p, uint8_t wide);
+  static const Block *blockof(const Data &x, const DzParagraph *p,
+                              uint32_t &pos);
   void remakedirectory();
   Block &newblock(size_t slot);
   std::unique_ptr<Data> d;
