@@ -2218,10 +2218,16 @@ static bool ownerunit(DzChunk &c, DzValueHolder &ep, DzTextOwner *owner,
                                          : DzTextOwner::UNIT_CHAR;
   uint64_t u, k, n;
   if (!unitnumber(p, ep, u)) {
-    // item -k or the last item: counted back from the owner's count
-    if (p != c.item ||
-        !(p->mode == CT_LAST ? (k = 1, true) : backnumber(p, k)) ||
-        !owner->countitems(parid, ep.itemdelimiter, n) || n < k)
+    // unit -k or the last one: a char or a word found back from the end,
+    // an item counted back from the owner's count
+    if (!(p->mode == CT_LAST ? (k = 1, true) : backnumber(p, k)))
+      return false;
+    if (p != c.item)
+      return owner->unitrange(parid,
+                              p == c.word ? DzTextOwner::UNIT_WORD_BACK
+                                          : DzTextOwner::UNIT_CHAR_BACK,
+                              ep.itemdelimiter, k - 1, whole, at);
+    if (!owner->countitems(parid, ep.itemdelimiter, n) || n < k)
       return false;
     u = n - k;
   }

@@ -27,7 +27,7 @@ struct DzSharedText {
 class DzTextOwner {
 public:
   // The text shown (parid 0 or the card shown) joined, kept until the
-  // text changes; none for the text of a card not shown.
+  // text changes; none for a text the owner does not keep so.
   virtual std::shared_ptr<DzSharedText> sharedtext(uint32_t parid) = 0;
   // ---- Text by range (parid: the card whose text; 0 the text shown) ----
   // Replaces [start, end) of the text by the text, the styles of the text
@@ -59,9 +59,16 @@ public:
   // text next to the unit of that kind found last. whole: the range that
   // deleting the unit takes (an item with the delimiter after it, or else
   // before it; a word with the white space after it, or at the end the
-  // white space before it). False, nothing found, when the owner cannot
-  // tell the offsets that way.
-  enum Unit : int { UNIT_CHAR, UNIT_WORD, UNIT_ITEM };
+  // white space before it). The _BACK units count u back from the last
+  // one (u 0: the last); they are false when there are fewer. False,
+  // nothing found, when the owner cannot tell the offsets that way.
+  enum Unit : int {
+    UNIT_CHAR,
+    UNIT_WORD,
+    UNIT_ITEM,
+    UNIT_CHAR_BACK,
+    UNIT_WORD_BACK
+  };
   virtual bool unitrange(uint32_t parid, Unit unit, char d, uint64_t u,
                          bool whole, UnitPlace &at) = 0;
   // The number of items of the text under delimiter d, as counting the

@@ -134,8 +134,9 @@ public:
   DzCardData *findcarddata(DzCardData *&ring, uint32_t cardid, bool create);
   // The text as scripts see it: the paragraphs joined by line feeds. With
   // cardid 0 the text shown (or the current card's when closed). The text
-  // shown is kept joined until it changes, so that reading a chunk of a
-  // long field again and again does not join it each time.
+  // shown, or a closed field's text read last, is kept joined until it
+  // changes, so that reading a chunk of a long field again and again does
+  // not join it each time.
   void gettext(uint32_t cardid, DzValueHolder &vh);
   // Forgets the joined text, the paragraph index and the sizes of the
   // layout kept for a partial one: every change to the shown paragraphs
@@ -268,28 +269,33 @@ public:
 
   // ---- Text by range (text/fieldchunks.cpp) ----
   // The paragraphs of a card's text (0: the text shown, or the current
-  // card's when closed).
+  // card's when closed). A closed field's text of the current card read
+  // or edited here is indexed as the text shown is (see ringindex).
   DzParagraph *cardparagraphs(uint32_t cardid);
   // Replaces [start, end) of the card's text by the text (line feeds make
   // new paragraphs); the runs of the text around are kept and the new text
   // takes the style of the character before it.
   void settextindex(uint32_t cardid, uint32_t start, uint32_t end,
                     DzSlice text) override;
-  // Units by number and ranges of the text shown (text/fieldunits.cpp):
-  // see objects/textowner.h. The text shown must hold no two-byte runs.
+  // Units by number and ranges of the text shown, or of a closed field's
+  // text (text/fieldunits.cpp): see objects/textowner.h. The text must
+  // hold no two-byte runs.
   bool countitems(uint32_t cardid, char d, uint64_t &n) override;
-  DzParagraphIndex *plainshownindex(uint32_t cardid);
+  // The index of the card's text (see ringindex) when its offsets are the
+  // text's as scripts see it and it has paragraphs, with the ring; none
+  // otherwise.
+  DzParagraphIndex *plainindex(uint32_t cardid, DzParagraph *&ring);
   bool unitrange(uint32_t cardid, Unit unit, char d, uint64_t u, bool whole,
                  UnitPlace &at) override;
   void gettextrange(uint32_t cardid, uint32_t start, uint32_t end,
                     DzValueHolder &vh) override;
-  // The last word and the last item found in the text shown by unitrange
+  // The last word and the last item found in the text indexed by unitrange
   // (each valid while the text before it stays as it was: an edit that
   // begins at or after it keeps it), with whether a paragraph holds a
   // double quote (which makes a word run over white space). Made on the
   // first use; joinedchanged forgets what it holds.
   struct UnitMemo {
-    const DzParagraph *head = nullptr;  // the shown paragraphs it holds for
+    const DzParagraph *head = nullptr;  // the ring it holds for
     bool haveword = false, haveitem = false;
     uint64_t word = 0, item = 0;
     // where white space skipped reaches word `word`; where item `item`
@@ -419,11 +425,13 @@ private:
                        DzSlice text, DzParagraph *ring);
   void showedit(DzParagraph *p, uint32_t k, uint32_t added, bool partial,
                 uint32_t caret);
-  // After an edit of the text shown from offset `at` on that the index
-  // followed: the units found before it (`found`) that lie at or before
-  // `at` are known again, and whether a paragraph holds a double quote when
-  // quotes is set (no paragraph came or went, none gained a quote).
-  void keepunits(const UnitMemo &found, uint32_t at, bool quotes);
+  // After an edit of the indexed ring from offset `at` on that the index
+  // followed: the units found before it in that ring (`found`) that lie at
+  // or before `at` are known again, and whether a paragraph holds a double
+  // quote when quotes is set (no paragraph came or went, none gained a
+  // quote).
+  void keepunits(const UnitMemo &found, const DzParagraph *ring, uint32_t at,
+                 bool quotes);
 
   // Sets the parents, opens and lays out the paragraphs shown.
   void openparagraphs();
@@ -499,7 +507,11 @@ private:
   // (carddatachanged) wherever a node leaves the ring or changes its id; a
   // field on many cards finds each card's text without a walk.
   DzCardDataIndex cardindex;
-  void carddatachanged() { cardindex.clear(); }
+  void carddatachanged() {
+    cardindex.clear();
+    if (opened == 0)
+      textchanged();  // the ring indexed may be the one leaving
+  }
   std::vector<std::pair<uint32_t, int32_t>> cardscrolls;
   DzParagraph *paragraphs = nullptr;  // the head node's, while open
   DzParagraph *oldparagraphs = nullptr;
@@ -520,17 +532,33 @@ private:
   DzControl *vscrollbar = nullptr;  // owned
   DzControl *hscrollbar = nullptr;  // owned
   std::unique_ptr<std::string> label;
-  std::shared_ptr<DzSharedText> joined;  // the shown text joined, or none
+  // the text shown joined, or the closed field's ring indexed; or none
+  std::shared_ptr<DzSharedText> joined;
   // The units unitrange found last (below).
   std::unique_ptr<UnitMemo> units;
-  UnitMemo &shownunits();
-  // The shown paragraphs by number and text offset (text/paragraphindex.h).
+  // The unit memo, made on first use, for the ring given.
+  UnitMemo &ringunits(const DzParagraph *ring);
+  // The shown paragraphs by number and text offset (text/paragraphindex.h)
+  // or, while the field is closed, the paragraphs of the card text read or
+  // edited last (cardparagraphs indexes them): one ring at a time. Every
+  // change to the ring it holds tells it or empties it (textchanged), and
+  // so does every ring leaving the field (carddatachanged).
   DzParagraphIndex index;
   // The index of the shown paragraphs, made when missing (they must be).
   DzParagraphIndex &shownindex() {
     if (!index.holds(paragraphs))
       index.build(paragraphs);
     return index;
+  }
+  // The index of a ring of the field's text: of the text shown (made when
+  // missing), or of the closed field's ring it holds; none for any other
+  // (another card's text while the field is open keeps the shown text's).
+  DzParagraphIndex *ringindex(const DzParagraph *ring) {
+    if (ring == nullptr)
+      return nullptr;
+    if (opened != 0)
+      return ring == paragraphs ? &shownindex() : nullptr;
+    return index.holds(ring) ? &index : nullptr;
   }
   // The sizes of the whole layout, kept so that an edit lays out only the
   // paragraphs it changed: the summed height, the largest ascent (before a

@@ -38,11 +38,24 @@ DzParagraph *DzField::cardparagraphs(uint32_t cardid) {
   DzCardData *node = findcarddata(carddata,
                                   cardid != 0 ? cardid : currentcardid(), true);
   DzParagraph *ring = node->getparagraphs();
+  // the ring indexed got its parent when indexed, and every paragraph an
+  // edit has added since when it came
+  if (opened == 0 && index.holds(ring))
+    return ring;
   DzParagraph *p = ring;
   do {
     p->setparent(this);
     p = p->next();
   } while (p != ring);
+  // A closed field's text on the current card (a stack never shown: a
+  // script run without a window) is read and edited line by line as the
+  // shown text is, through the index; each access would otherwise walk its
+  // lines from the first. Another card's text is walked, as while open.
+  if (opened == 0 &&
+      (cardid == 0 || (flags & F_SHARED_TEXT) || cardid == currentcardid())) {
+    joinedchanged();  // the joined text was the ring's indexed before
+    index.build(ring);
+  }
   return ring;
 }
 
@@ -161,12 +174,12 @@ void DzField::replacerange(uint32_t cardid, uint32_t start, uint32_t end,
   if (end < start)
     end = start;
   DzParagraph *p = indextoparagraph(first, start, end);
-  // The shown text tells its index what changed and lays out only the
-  // paragraphs it changed when its layout is whole: k is p's number, gone
-  // the paragraphs after it that the edit removes.
+  // The text indexed tells its index what changed, and the shown text
+  // lays out only the paragraphs it changed when its layout is whole: k is
+  // p's number, gone the paragraphs after it that the edit removes.
   uint32_t k = 0, gone = 0;
   DzParagraph *kept = nullptr;
-  bool indexed = shown && index.numberof(p, k);
+  bool indexed = ringindex(first) != nullptr && index.numberof(p, k);
   bool partial = indexed && canrelayout();
   // the units found before the edit, kept past it where it leaves them
   UnitMemo found;
@@ -179,8 +192,8 @@ void DzField::replacerange(uint32_t cardid, uint32_t start, uint32_t end,
     textchanged();
   if (partial)
     untally(p);
-  uint32_t at = shown ? paragraphoffset(first, p) + start
-                      : 0;  // the new text's
+  uint32_t at = shown || indexed ? paragraphoffset(first, p) + start
+                                 : 0;  // the new text's
   if (start != end)
     deleterange(first, p, start, end, partial, gone, kept);
   p->setparent(this);
@@ -198,7 +211,7 @@ void DzField::replacerange(uint32_t cardid, uint32_t start, uint32_t end,
     index.replaced(k, gone, added);
     if (units != nullptr)
       keepunits(
-          found, at,
+          found, first, at,
           gone == 0 && added == 0 && ring == nullptr &&
               (text.len == 0 || memchr(text.ptr, '"', text.len) == nullptr));
   }
@@ -243,20 +256,19 @@ uint32_t DzField::insertring(DzParagraph *p, uint32_t start,
 
 void DzField::getlines(uint32_t cardid, uint32_t first, uint32_t last,
                        DzValueHolder &vh) {
-  bool shown = isshown(cardid);
   DzParagraph *ring = cardparagraphs(cardid);
+  DzParagraphIndex *x = ringindex(ring);
   if (first == 0)
     first = 1;
   DzParagraph *p = ring;
   uint32_t n = 1;
-  if (shown) {
-    DzParagraphIndex &x = shownindex();
-    if (first <= x.count()) {
-      p = x.at(first - 1);
+  if (x != nullptr) {
+    if (first <= x->count()) {
+      p = x->at(first - 1);
       n = first;
     } else {
-      p = x.at(x.count() - 1);
-      n = x.count();
+      p = x->at(x->count() - 1);
+      n = x->count();
     }
   }
   while (n < first && p->next() != ring) {
@@ -265,7 +277,7 @@ void DzField::getlines(uint32_t cardid, uint32_t first, uint32_t last,
   }
   // without two-byte runs a paragraph's text is its bytes: its runs need
   // not be looked at (nor brought from memory)
-  bool plain = shown && shownindex().plain();
+  bool plain = x != nullptr && x->plain();
   if (plain && n == first && (n >= last || p->next() == ring)) {
     // one line: its bytes go straight to the holder
     vh.copystring(p->gettext(), p->gettextsize());
@@ -292,8 +304,8 @@ uint32_t DzField::countlines(uint32_t cardid) {
   // a paragraph a line; an empty last one is the end's line break
   DzParagraph *ring = cardparagraphs(cardid);
   uint32_t n = 0;
-  if (isshown(cardid)) {
-    n = shownindex().count();
+  if (DzParagraphIndex *x = ringindex(ring)) {
+    n = x->count();
   } else {
     DzParagraph *p = ring;
     do {
@@ -306,25 +318,23 @@ uint32_t DzField::countlines(uint32_t cardid) {
 
 bool DzField::linerange(uint32_t cardid, uint32_t first, uint32_t last,
                         uint32_t &start, uint32_t &end) {
-  bool shown = isshown(cardid);
   DzParagraph *ring = cardparagraphs(cardid);
-  if (shown) {
-    DzParagraphIndex &x = shownindex();
-    if (!x.plain())
+  if (DzParagraphIndex *x = ringindex(ring)) {
+    if (!x->plain())
       return false;  // offsets count two-byte characters as one
     if (first == 0) {
       start = 0;
-      end = x.length();
+      end = x->length();
       return true;
     }
-    if (first > x.count())
+    if (first > x->count())
       return false;
-    last = std::min(std::max(last, first), x.count());
-    start = x.startof(first - 1);
-    end = x.startof(last) - 1;
+    last = std::min(std::max(last, first), x->count());
+    start = x->startof(first - 1);
+    end = x->startof(last) - 1;
     return true;
   }
-  // another card's text: a walk
+  // another card's text while the field shows one: a walk
   uint32_t offset = 0, n = 1;
   DzParagraph *p = ring;
   do {
@@ -676,7 +686,7 @@ bool DzField::settextatt(uint32_t cardid, uint16_t which, DzSlice value,
   // the shown text's index stands (no text changes), and only the
   // paragraphs styled are laid out again when the layout is whole
   uint32_t k = 0;
-  bool indexed = shown && index.numberof(p, k);
+  bool indexed = ringindex(ring) != nullptr && index.numberof(p, k);
   bool partial = indexed && canrelayout();
   // and where nothing shows the layout before it is next read, they are
   // laid out then (a loop of restyles lays each paragraph out once)
@@ -700,8 +710,9 @@ bool DzField::settextatt(uint32_t cardid, uint16_t which, DzSlice value,
   }
   // a layout put off stays put off while nothing but a later draw shows it
   bool waiting = shown && !partial && layoutpending && quietlayout();
-  // the index stands: the text does not change
-  bool keepindex = indexed && (partial || waiting);
+  // the index stands: the text does not change (a closed field's has no
+  // layout to wait for)
+  bool keepindex = indexed && (partial || waiting || opened == 0);
   if (partial && !later)
     ensurelayout();  // the tally is whole before finishtally
   const char *text = r.text.c_str();

@@ -21,19 +21,18 @@ DzParagraph *DzField::indextoparagraph(DzParagraph *first, uint32_t &start,
                                        uint32_t &end) {
   if (first == nullptr)
     return nullptr;
-  if (first == paragraphs && opened != 0) {
-    DzParagraphIndex &x = shownindex();
-    uint32_t total = x.startof(x.count());
+  if (DzParagraphIndex *x = ringindex(first)) {
+    uint32_t total = x->startof(x->count());
     if (start >= total) {
-      DzParagraph *last = x.at(x.count() - 1);
+      DzParagraph *last = x->at(x->count() - 1);
       start = end = last->gettextsize();
       return last;
     }
-    uint32_t k = x.find(start);
-    uint32_t offset = x.startof(k);
+    uint32_t k = x->find(start);
+    uint32_t offset = x->startof(k);
     start -= offset;
     end = end >= offset ? end - offset : 0;
-    return x.at(k);
+    return x->at(k);
   }
   DzParagraph *p = first;
   for (;;) {
@@ -52,9 +51,9 @@ DzParagraph *DzField::indextoparagraph(DzParagraph *first, uint32_t &start,
 
 uint32_t DzField::paragraphoffset(DzParagraph *first, DzParagraph *p) {
   uint32_t k;
-  if (first == paragraphs && opened != 0 && first != nullptr &&
-      shownindex().numberof(p, k))
-    return index.startof(k);
+  DzParagraphIndex *x = ringindex(first);
+  if (x != nullptr && x->numberof(p, k))
+    return x->startof(k);
   uint32_t offset = 0;
   for (DzParagraph *q = first; q != nullptr && q != p;) {
     offset += q->gettextsize() + 1u;

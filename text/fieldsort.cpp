@@ -72,7 +72,8 @@ bool DzField::sort(uint32_t cardid, DzValueHolder &ep, int unit, int direction,
   joinedchanged();
   // the index follows the new order (its next reader would otherwise walk
   // the scattered paragraphs to make it again)
-  if (!shown || !index.reordered(order.data(), (uint32_t)order.size()))
+  if (!(shown || (opened == 0 && index.holds(ring))) ||
+      !index.reordered(order.data(), (uint32_t)order.size()))
     index.clear();
   if (!stale.empty())
     staleafter = 0;

@@ -107,11 +107,19 @@ bool DzField::isshown(uint32_t cardid) {
 }
 
 std::shared_ptr<DzSharedText> DzField::sharedtext(uint32_t cardid) {
-  if (!isshown(cardid))
+  // the joined text is of the ring shown, or of the closed field's ring
+  // indexed
+  DzParagraph *ring = isshown(cardid) ? paragraphs : nullptr;
+  if (ring == nullptr && opened == 0) {
+    ring = cardparagraphs(cardid);
+    if (!index.holds(ring))
+      ring = nullptr;
+  }
+  if (ring == nullptr)
     return nullptr;
   if (joined == nullptr) {
     joined = std::make_shared<DzSharedText>();
-    jointext(paragraphs, joined->text);
+    jointext(ring, joined->text);
   }
   return joined;
 }

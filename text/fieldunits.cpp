@@ -186,6 +186,37 @@ static void findword(DzField::UnitMemo &m, const ShownBytes &b, uint64_t u,
     end--;
 }
 
+// [start, end) of word u + 1 counted back from the last, as a word part
+// marks it; false when there are fewer words. The last word begins after
+// the white space before the text's last non-blank byte, or where a walk
+// of its paragraph from the start meets it when that paragraph holds a
+// double quote.
+static bool findwordback(DzField::UnitMemo &m, const ShownBytes &b, uint64_t u,
+                         uint32_t &start, uint32_t &end) {
+  uint32_t q = b.len;
+  while (q > 0 && util_is_word_space(b(q - 1)))
+    q--;
+  if (q == 0)
+    return false;
+  b(q - 1);
+  uint32_t p = q;
+  if (!quotedparagraph(m, b)) {
+    while (p > 0 && !util_is_word_space(b(p - 1)))
+      p--;
+  } else {
+    for (uint32_t r = b.space(b.s); r < q; r = b.space(b.wordend(r)))
+      p = r;
+  }
+  for (; u > 0; u--)
+    if (!wordbefore(m, b, p))
+      return false;
+  start = p;
+  end = b.wordend(p);
+  while (end > start && util_is_word_space(b(end - 1)))
+    end--;
+  return true;
+}
+
 // [start, end) of item u + 1 under delimiter d (start the length when
 // there are fewer), found from the last item found; answers how many
 // delimiters the text lacks before it (as many as items are missing).
@@ -228,33 +259,29 @@ static uint64_t finditem(DzField::UnitMemo &m, const ShownBytes &b, char d,
   return 0;
 }
 
-// The index of the text shown on card cardid when its offsets are the
-// text's as scripts see it (no two-byte runs) and it has paragraphs;
-// none otherwise.
-DzParagraphIndex *DzField::plainshownindex(uint32_t cardid) {
-  if (!isshown(cardid))
-    return nullptr;
-  DzParagraphIndex &x = shownindex();
-  return x.plain() && x.count() != 0 ? &x : nullptr;
+DzParagraphIndex *DzField::plainindex(uint32_t cardid, DzParagraph *&ring) {
+  ring = cardparagraphs(cardid);
+  DzParagraphIndex *x = ringindex(ring);
+  return x != nullptr && x->plain() && x->count() != 0 ? x : nullptr;
 }
 
-// The unit memo, made on first use, for the paragraphs shown now.
-DzField::UnitMemo &DzField::shownunits() {
+DzField::UnitMemo &DzField::ringunits(const DzParagraph *ring) {
   if (units == nullptr)
     units.reset(new UnitMemo);
   UnitMemo &m = *units;
-  if (m.head != paragraphs) {
+  if (m.head != ring) {
     m.drop();
-    m.head = paragraphs;
+    m.head = ring;
   }
   return m;
 }
 
 bool DzField::countitems(uint32_t cardid, char d, uint64_t &n) {
-  DzParagraphIndex *x = plainshownindex(cardid);
+  DzParagraph *ring;
+  DzParagraphIndex *x = plainindex(cardid, ring);
   if (x == nullptr)
     return false;
-  UnitMemo &m = shownunits();
+  UnitMemo &m = ringunits(ring);
   if (!m.havecount || m.countdelimiter != d) {
     // 1 + the delimiters that are not the text's last character, none in
     // an empty text (as util_count_items counts)
@@ -276,19 +303,25 @@ bool DzField::countitems(uint32_t cardid, char d, uint64_t &n) {
 
 bool DzField::unitrange(uint32_t cardid, Unit unit, char d, uint64_t u,
                         bool whole, UnitPlace &at) {
-  DzParagraphIndex *x = plainshownindex(cardid);
+  DzParagraph *ring;
+  DzParagraphIndex *x = plainindex(cardid, ring);
   if (x == nullptr)
     return false;
   ShownBytes b(*x);
   uint32_t &start = at.start, &end = at.end, len = b.len;
   at.len = len;
   at.pad = 0;
-  if (unit == UNIT_CHAR) {
+  if (unit == UNIT_CHAR || unit == UNIT_CHAR_BACK) {
+    if (unit == UNIT_CHAR_BACK) {
+      if (u >= len)
+        return false;
+      u = len - 1 - u;
+    }
     start = u < len ? (uint32_t)u : len;
     end = u < len ? start + 1 : len;
     return true;
   }
-  UnitMemo &m = shownunits();
+  UnitMemo &m = ringunits(ring);
   if (unit == UNIT_ITEM) {
     at.pad = finditem(m, b, d, u, start, end);
     if (whole && start < len) {
@@ -299,7 +332,12 @@ bool DzField::unitrange(uint32_t cardid, Unit unit, char d, uint64_t u,
     }
     return true;
   }
-  findword(m, b, u, start, end);
+  if (unit == UNIT_WORD_BACK) {
+    if (!findwordback(m, b, u, start, end))
+      return false;
+  } else {
+    findword(m, b, u, start, end);
+  }
   if (whole && start < len) {
     end = b.space(end);
     if (end == len)
@@ -311,11 +349,13 @@ bool DzField::unitrange(uint32_t cardid, Unit unit, char d, uint64_t u,
 
 void DzField::gettextrange(uint32_t cardid, uint32_t start, uint32_t end,
                            DzValueHolder &vh) {
-  if (!isshown(cardid) || start >= end) {
+  DzParagraphIndex *x = start < end ? ringindex(cardparagraphs(cardid))
+                                    : nullptr;
+  if (x == nullptr) {
     vh.setempty();
     return;
   }
-  ShownBytes b(shownindex());
+  ShownBytes b(*x);
   end = std::min(end, b.len);
   if (start >= end) {
     vh.setempty();
@@ -333,9 +373,10 @@ void DzField::gettextrange(uint32_t cardid, uint32_t start, uint32_t end,
   vh.copystring(out.data(), (uint32_t)out.size());
 }
 
-void DzField::keepunits(const UnitMemo &found, uint32_t at, bool quotes) {
+void DzField::keepunits(const UnitMemo &found, const DzParagraph *ring,
+                        uint32_t at, bool quotes) {
   UnitMemo &m = *units;
-  if (found.head != paragraphs)
+  if (found.head != ring)
     return;
   m.head = found.head;
   m.haveword = found.haveword && found.wordat <= at;
