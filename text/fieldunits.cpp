@@ -260,8 +260,14 @@ static uint64_t finditem(DzField::UnitMemo &m, const ShownBytes &b, char d,
 }
 
 DzParagraphIndex *DzField::plainindex(uint32_t cardid, DzParagraph *&ring) {
-  ring = cardparagraphs(cardid);
-  DzParagraphIndex *x = ringindex(ring);
+  DzParagraphIndex *x;
+  if (isshown(cardid)) {
+    ring = paragraphs;
+    x = &shownindex();
+  } else {
+    ring = cardparagraphs(cardid);
+    x = ringindex(ring);
+  }
   return x != nullptr && x->plain() && x->count() != 0 ? x : nullptr;
 }
 
@@ -349,8 +355,8 @@ bool DzField::unitrange(uint32_t cardid, Unit unit, char d, uint64_t u,
 
 void DzField::gettextrange(uint32_t cardid, uint32_t start, uint32_t end,
                            DzValueHolder &vh) {
-  DzParagraphIndex *x = start < end ? ringindex(cardparagraphs(cardid))
-                                    : nullptr;
+  DzParagraph *ring;
+  DzParagraphIndex *x = start < end ? plainindex(cardid, ring) : nullptr;
   if (x == nullptr) {
     vh.setempty();
     return;
