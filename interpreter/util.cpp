@@ -8,12 +8,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <ctime>
 
 #include <new>
 
 #include "interpreter/errorlist.h"
 #include "interpreter/globalprops.h"
+#include "interpreter/util_count.h"
 #include "interpreter/valueholder.h"
 #include "objects/display.h"
 #include "objects/object.h"
@@ -831,6 +835,51 @@ static const char *findfolded(const char *p, const char *end, unsigned char lo,
   return nullptr;
 }
 
+#if defined(__SSE2__)
+// The first start in [p, end) whose byte is f1 or f2 and whose byte `last`
+// further on is l1 or l2; none. Sixteen starts at a time: where the first
+// byte of a needle is common in the text (a field of the text's every
+// line), few starts have both. Every start before end has its byte `last`
+// on inside the text.
+static const char *findpair(const char *p, const char *end, uint32_t last,
+                            unsigned char f1, unsigned char f2,
+                            unsigned char l1, unsigned char l2) {
+  const __m128i a1 = _mm_set1_epi8((char)f1), a2 = _mm_set1_epi8((char)f2);
+  const __m128i b1 = _mm_set1_epi8((char)l1), b2 = _mm_set1_epi8((char)l2);
+  for (; end - p >= 16; p += 16) {
+    __m128i a = _mm_loadu_si128((const __m128i *)p);
+    __m128i b = _mm_loadu_si128((const __m128i *)(p + last));
+    __m128i first = _mm_or_si128(_mm_cmpeq_epi8(a, a1), _mm_cmpeq_epi8(a, a2));
+    __m128i lastb = _mm_or_si128(_mm_cmpeq_epi8(b, b1), _mm_cmpeq_epi8(b, b2));
+    unsigned mask = (unsigned)_mm_movemask_epi8(_mm_and_si128(first, lastb));
+    if (mask != 0)
+      return p + __builtin_ctz(mask);
+  }
+  for (; p < end; p++) {
+    unsigned char c = (unsigned char)*p, d = (unsigned char)p[last];
+    if ((c == f1 || c == f2) && (d == l1 || d == l2))
+      return p;
+  }
+  return nullptr;
+}
+
+// The bytes that lower to the same byte as the needle's last, as l1 and l2
+// (one twice when it is alone); false when there are more than two.
+static bool lastbytes(unsigned char c, unsigned char &l1, unsigned char &l2) {
+  unsigned char want = util_lower(c);
+  int n = 0;
+  for (int b = 0; b < 256; b++)
+    if (util_lower((unsigned char)b) == want) {
+      if (n == 2)
+        return false;
+      (n++ == 0 ? l1 : l2) = (unsigned char)b;
+    }
+  if (n == 1)
+    l2 = l1;
+  return n != 0;
+}
+#endif
+
 bool util_find_text(DzSlice needle, DzSlice text, uint32_t &offset,
                     bool casesensitive) {
   if (needle.len == 0 || text.len == 0 || needle.len > text.len)
@@ -851,9 +900,19 @@ bool util_find_text(DzSlice needle, DzSlice text, uint32_t &offset,
   bool shorttext = text.len <= 256;
   unsigned char fold = up != lo ? 0x20 : 0;
   size_t window = 256;
+  // candidates that were no match: past a few, the first byte is common in
+  // the text and the starts are sifted by the last byte too
+  unsigned misses = 0;
+  bool paired = false;
+  unsigned char l1 = 0, l2 = 0;
   while (p < end) {
     const char *t;
-    if (shorttext) {
+    if (paired) {
+#if defined(__SSE2__)
+      if ((t = findpair(p, end, needle.len - 1, lo, up, l1, l2)) == nullptr)
+        return false;
+#endif
+    } else if (shorttext) {
       if ((t = findfolded(p, end, lo, fold)) == nullptr)
         return false;
     } else {
@@ -880,6 +939,10 @@ bool util_find_text(DzSlice needle, DzSlice text, uint32_t &offset,
       return true;
     }
     p = t + 1;
+#if defined(__SSE2__)
+    if (!paired && !shorttext && ++misses == 8 && needle.len >= 2)
+      paired = lastbytes((unsigned char)needle.ptr[needle.len - 1], l1, l2);
+#endif
   }
   return false;
 }
@@ -900,13 +963,8 @@ uint32_t delimitedoffset(DzSlice needle, DzSlice text, char delim, bool whole,
     const char *after = occ + needle.len;
     if (!whole || ((occ == text.ptr || occ[-1] == delim) &&
                    (after == end || *after == delim))) {
-      uint32_t n = 1;
-      for (const char *q = text.ptr;
-           (q = (const char *)memchr(q, delim, (size_t)(occ - q))) != nullptr;
-           q++)
-        n++;
       found = occ;
-      return n;
+      return (uint32_t)(1 + util_count_byte(text.ptr, occ, delim));
     }
     const char *next = (const char *)memchr(occ, delim, (size_t)(end - occ));
     if (!next)
