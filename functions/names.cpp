@@ -130,6 +130,14 @@ bool DzKeys::eval(DzValueHolder &ep) {
   return true;
 }
 
+// The number of lines of an array's keys, kept with the array while no key
+// is empty or holds a line feed: "the number of lines of the keys of A" in
+// a loop does not make the keys each time.
+bool DzKeys::peeklines(uint64_t &n) {
+  DzVariable *v = source != nullptr ? source->getvar() : nullptr;
+  return v != nullptr && v->keylines(n);
+}
+
 static bool extents(DzRowFunction &node, DzValueHolder &ep) {
   DzVariable *v = node.params[0]->getvar();
   if (v == nullptr)

@@ -33,6 +33,7 @@ public:
   ~DzKeys() override;
   DzParseStatus parse(DzScanner &sp, bool the) override;
   bool eval(DzValueHolder &ep) override;
+  bool peeklines(uint64_t &n) override;
   DzExpression *source = nullptr;
   uint16_t which = 0;  // P_CLIPBOARDDATA or P_DRAGDATA instead of source
 };

@@ -4017,6 +4017,14 @@ static bool countvariable(DzChunk &c, int32_t type, DzValueHolder &ep) {
 bool DzChunk::count(int32_t type, int32_t owner, DzValueHolder &ep) {
   if (countvariable(*this, type, ep))
     return true;
+  // the lines of a value known without its text (the keys of an array)
+  uint64_t lines;
+  if (type == CT_LINE && sourcekind == SRC_EXPRESSION && source != nullptr &&
+      !hastextparts() && url == nullptr && object == nullptr &&
+      ep.linedelimiter == '\n' && source->peeklines(lines)) {
+    ep.setnumber((double)lines);
+    return true;
+  }
   if (type >= CT_LINE && type <= CT_CHARACTER) {
     int fromobject = countobjectunits(type, ep);
     if (fromobject < 0)

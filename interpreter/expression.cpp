@@ -111,6 +111,8 @@ bool DzExpression::fixedtext(DzSlice &) const { return false; }
 
 bool DzExpression::peektext(DzValueHolder &, DzSlice &) { return false; }
 
+bool DzExpression::peeklines(uint64_t &) { return false; }
+
 void DzExpression::initpoint(const DzScanner &sp) {
   line = sp.getline();
   long col = (long)sp.getcolumn() -

@@ -104,6 +104,10 @@ public:
   // serve as scratch. False, with no error recorded, for every other node
   // and value: the caller then evaluates.
   virtual bool peektext(DzValueHolder &ep, DzSlice &s);
+  // The number of lines (line feeds delimiting) of the value's text,
+  // known without making the text; false for every other node and value:
+  // the caller then evaluates. Evaluates nothing and records no error.
+  virtual bool peeklines(uint64_t &n);
 
   // Records the scanner's line and the column where the token just read
   // begins (1 when that would not be positive).

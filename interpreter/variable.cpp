@@ -230,6 +230,8 @@ void DzVariable::freetable() {
   nbuckets = 0;
   nelements = 0;
   keybytes = 0;
+  oddkeys = 0;
+  oddknown = false;
   delete[] numbered;
   numbered = nullptr;
   nnumbered = 0;
@@ -319,6 +321,8 @@ void DzVariable::dropelement(DzArrayElement **link) {
   *link = e->next;
   touch();
   keybytes -= (size_t)e->keylen + 1;
+  if (oddknown)
+    oddkeys -= oddkey(e->key, e->keylen);
   nelements--;
   // a slot names only an element keyed by the digits of its number
   uint64_t k = 0;
@@ -343,6 +347,8 @@ DzArrayElement *DzVariable::addelement(DzSlice key, uint32_t h) {
   buckets[b] = e;
   updateextents(key);
   keybytes += (size_t)key.len + 1;
+  if (oddknown)
+    oddkeys += oddkey(key.ptr, key.len);
   return e;
 }
 
@@ -368,6 +374,8 @@ void DzVariable::takearray(DzVariable &other) {
   nbuckets = other.nbuckets;
   nelements = other.nelements;
   keybytes = other.keybytes;
+  oddkeys = other.oddkeys;
+  oddknown = other.oddknown;
   numbered = other.numbered;
   nnumbered = other.nnumbered;
   dimensions = other.dimensions;
@@ -376,6 +384,8 @@ void DzVariable::takearray(DzVariable &other) {
   other.nbuckets = 0;
   other.nelements = 0;
   other.keybytes = 0;
+  other.oddkeys = 0;
+  other.oddknown = false;
   other.numbered = nullptr;
   other.nnumbered = 0;
   other.dropextents(EXT_FRESH);
@@ -404,6 +414,8 @@ int DzVariable::copyarray(const DzVariable &other) {
   }
   nelements = other.nelements;
   keybytes = other.keybytes;
+  oddkeys = other.oddkeys;
+  oddknown = other.oddknown;
   dimensions = other.dimensions;
   extents = other.extents;
   return 1;
@@ -889,6 +901,24 @@ void DzVariable::getkeys(DzValueHolder &h) {
   h.copystring(keys.data(), (uint32_t)keys.size());
 }
 
+bool DzVariable::keylines(uint64_t &n) {
+  if (!isarray()) {
+    n = 0;
+    return true;
+  }
+  if (!oddknown) {
+    oddkeys = 0;
+    for (size_t i = 0; i < nbuckets; i++)
+      for (const DzArrayElement *e = buckets[i]; e; e = e->next)
+        oddkeys += oddkey(e->key, e->keylen);
+    oddknown = true;
+  }
+  if (oddkeys != 0)
+    return false;
+  n = nelements;
+  return true;
+}
+
 size_t DzVariable::listkeys(const char **keys, size_t n) const {
   size_t count = 0;
   for (size_t i = 0; i < nbuckets && count < n; i++)
@@ -1166,6 +1196,8 @@ DzIOStatus DzVariable::loadrecord(void *from, const char *stackkey,
     buckets[b] = e;
     nelements++;
     keybytes += keylen;
+    if (oddknown)
+      oddkeys += oddkey(ks.ptr, ks.len);
 
     if ((status = src.readbe(lenbytes, valuelen)) != IO_NORMAL)
       return (DzIOStatus)status;

@@ -305,6 +305,9 @@ public:
 
   // The keys, one per line, in table order; state text.
   void getkeys(DzValueHolder &holder);
+  // The number of lines of the keys' text without making it: the number
+  // of keys while none is empty or holds a line feed (false otherwise).
+  bool keylines(uint64_t &n);
   // Fills at most n key pointers in table order; returns how many.
   size_t listkeys(const char **keys, size_t n) const;
   // The extents, one "min,max" line per dimension; empty when none.
@@ -371,7 +374,15 @@ public:
   DzArrayElement **numbered = nullptr;
   uint32_t nnumbered = 0;
   size_t nelements = 0;
-  size_t keybytes = 0;             // sum of key length + 1
+  size_t keybytes = 0;  // sum of key length + 1
+  // The keys that are empty or hold a line feed, counted when the lines of
+  // the keys are first asked (oddknown) and kept from then on: a table
+  // whose keys nobody counts pays one test a key.
+  size_t oddkeys = 0;
+  bool oddknown = false;
+  static bool oddkey(const char *key, size_t len) {
+    return len == 0 || memchr(key, '\n', len) != nullptr;
+  }
   uint8_t dimensions = EXT_FRESH;  // see the EXT_ values
   // specialname(name), known whenever the name is set, for the stores
   // that ask it every time.
