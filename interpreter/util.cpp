@@ -835,15 +835,15 @@ static const char *findfolded(const char *p, const char *end, unsigned char lo,
   return nullptr;
 }
 
-#if defined(__SSE2__)
 // The first start in [p, end) whose byte is f1 or f2 and whose byte `last`
-// further on is l1 or l2; none. Sixteen starts at a time: where the first
-// byte of a needle is common in the text (a field of the text's every
-// line), few starts have both. Every start before end has its byte `last`
-// on inside the text.
+// further on is l1 or l2; none. Sixteen starts at a time where SSE2 is
+// there: where the first byte of a needle is common in the text (a field
+// of the text's every line), few starts have both. Every start before end
+// has its byte `last` on inside the text.
 static const char *findpair(const char *p, const char *end, uint32_t last,
                             unsigned char f1, unsigned char f2,
                             unsigned char l1, unsigned char l2) {
+#if defined(__SSE2__)
   const __m128i a1 = _mm_set1_epi8((char)f1), a2 = _mm_set1_epi8((char)f2);
   const __m128i b1 = _mm_set1_epi8((char)l1), b2 = _mm_set1_epi8((char)l2);
   for (; end - p >= 16; p += 16) {
@@ -855,6 +855,7 @@ static const char *findpair(const char *p, const char *end, uint32_t last,
     if (mask != 0)
       return p + __builtin_ctz(mask);
   }
+#endif
   for (; p < end; p++) {
     unsigned char c = (unsigned char)*p, d = (unsigned char)p[last];
     if ((c == f1 || c == f2) && (d == l1 || d == l2))
@@ -878,7 +879,6 @@ static bool lastbytes(unsigned char c, unsigned char &l1, unsigned char &l2) {
     l2 = l1;
   return n != 0;
 }
-#endif
 
 bool util_find_text(DzSlice needle, DzSlice text, uint32_t &offset,
                     bool casesensitive) {
@@ -908,10 +908,8 @@ bool util_find_text(DzSlice needle, DzSlice text, uint32_t &offset,
   while (p < end) {
     const char *t;
     if (paired) {
-#if defined(__SSE2__)
       if ((t = findpair(p, end, needle.len - 1, lo, up, l1, l2)) == nullptr)
         return false;
-#endif
     } else if (shorttext) {
       if ((t = findfolded(p, end, lo, fold)) == nullptr)
         return false;
@@ -939,10 +937,8 @@ bool util_find_text(DzSlice needle, DzSlice text, uint32_t &offset,
       return true;
     }
     p = t + 1;
-#if defined(__SSE2__)
     if (!paired && !shorttext && ++misses == 8 && needle.len >= 2)
       paired = lastbytes((unsigned char)needle.ptr[needle.len - 1], l1, l2);
-#endif
   }
   return false;
 }

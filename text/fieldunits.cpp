@@ -260,14 +260,8 @@ static uint64_t finditem(DzField::UnitMemo &m, const ShownBytes &b, char d,
 }
 
 DzParagraphIndex *DzField::plainindex(uint32_t cardid, DzParagraph *&ring) {
-  DzParagraphIndex *x;
-  if (isshown(cardid)) {
-    ring = paragraphs;
-    x = &shownindex();
-  } else {
-    ring = cardparagraphs(cardid);
-    x = ringindex(ring);
-  }
+  ring = cardparagraphs(cardid);
+  DzParagraphIndex *x = ringindex(ring);
   return x != nullptr && x->plain() && x->count() != 0 ? x : nullptr;
 }
 
