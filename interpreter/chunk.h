@@ -1,8 +1,10 @@
 // Chunk expressions: the node through which commands, functions and
 // properties reach objects (field 3 of card 2 of this stack) and text
 // ranges (word 2 of line 5 of v), or both at once. chunk.cpp parses a
-// chunk and resolves its object; chunkedit.cpp computes text ranges,
-// evaluates, puts, deletes and counts.
+// chunk and resolves its object; the other chunk*.cpp files mark text
+// ranges (chunkmark), remember the units and words last found
+// (chunkmemo), evaluate (chunkread), put (chunkput), delete and count
+// (chunkdelete) and reach the properties of a chunk (chunkprops).
 #ifndef DZ_INTERPRETER_CHUNK_H
 #define DZ_INTERPRETER_CHUNK_H
 
@@ -110,16 +112,16 @@ struct DzChunkPart {
   DzExpression *end = nullptr;    // owned; only in a range
   DzChunkPart *next = nullptr;    // next stack or group part (owned list)
   // Whether evaluating start and end can change no variable (-1: not yet
-  // known); see chunkedit.cpp.
+  // known); see chunkmark.cpp.
   int8_t pure = -1;
   // Whether start is a plain variable plus a constant ("j", "j + 1"),
-  // read without evaluating (-1: not yet known); see chunkedit.cpp.
+  // read without evaluating (-1: not yet known); see chunkmark.cpp.
   int8_t sumform = -1;
   DzVariableRef *sumvariable = nullptr;  // start's variable, in that form
   double sumconstant = 0.0;              // what is added to it
   // Whether start may be a number below 0 read without evaluating: one
   // that reads as such where it is written ("-1"), or in sumform (-1: not
-  // yet known); see chunkedit.cpp.
+  // yet known); see chunkread.cpp.
   int8_t backform = -1;
 };
 
@@ -227,7 +229,7 @@ public:
   // part of its type; the other loses them.
   void takeparts(DzChunk &other);
 
-  // ---- Text ranges (chunkedit.cpp) ----
+  // ---- Text ranges (chunkmark.cpp) ----
   // Start index (0-based) and count of one part over the run. index: the
   // run's text index for the counter's delimiter, which then counts.
   bool getextents(DzChunkPart *part, DzValueHolder &ep, const char *sptr,
@@ -241,7 +243,7 @@ public:
   // done: a part already applied (the holder holds the text it selected).
   // A part expression that might change variables marks the text as it
   // was before it ran: a text borrowed from the source is lent to the
-  // holder while it runs (see chunkedit.cpp), any other borrowed text is
+  // holder while it runs (see chunkmark.cpp), any other borrowed text is
   // copied first. held: the holder borrows that held text, which needs no
   // copy.
   // element: the array element whose text the holder borrows, if known
@@ -352,7 +354,7 @@ private:
   bool peekunitnumber(DzValueHolder &ep, double &a);
   // peekunit past a walk's step down, in a frame of its own.
   [[gnu::noinline]] bool peeknear(DzValueHolder &ep, DzSlice &s);
-  // peekunit's and peekunitnumber's step of a walk down (see chunkedit.cpp).
+  // peekunit's and peekunitnumber's step of a walk down (see chunkread.cpp).
   bool stepdown(DzValueHolder &ep, uint32_t &start, uint32_t &end,
                 const char *&at, uint64_t &word);
   // line or item k of a plain variable, the chunk's only part, k pure:
@@ -369,7 +371,7 @@ private:
   // variable (none when the chunk is not such, or it names none now).
   DzVariable *wordsource();
   // wordsource's word read where it lies, found next to the last word
-  // found in the variable's text (see chunkedit.cpp); false when the chunk
+  // found in the variable's text (see chunkmemo.cpp); false when the chunk
   // is not such or k is no number from 1 on (the paths below then run);
   // else true with ok the result.
   bool evalword(DzValueHolder &ep, bool &ok);
@@ -583,8 +585,8 @@ inline uint32_t util_word_end(const At &at, uint32_t p, uint32_t e) {
 // Moves sptr over one word (not past eptr), as util_word_end.
 void util_skip_word(const char *&sptr, const char *eptr);
 
-// The chunk edits' table holds only file-private rows (the last unit
-// found).
+// The chunk files' table holds only their private rows (the last unit
+// and word found: chunkedit_internal.h).
 DZ_GLOBALS_DECLARE(chunkedit, DZ_GLOBALS_NONE)
 
 #endif
