@@ -414,6 +414,10 @@ private:
   // (taken over); the caret of a focused field goes after the new text.
   void replacerange(uint32_t cardid, uint32_t start, uint32_t end, DzSlice text,
                     DzParagraph *ring);
+  // Offsets into the card's text as scripts read it (a two-byte character
+  // one) become the paragraphs' byte offsets, and back.
+  void scripttobytes(uint32_t cardid, uint32_t &start, uint32_t &end);
+  void bytestoscript(uint32_t cardid, uint32_t &start, uint32_t &end);
   // Puts a ring (taken over) into p at start; answers the length of the
   // text it brought.
   uint32_t insertring(DzParagraph *p, uint32_t start, DzParagraph *ring);

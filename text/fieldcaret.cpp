@@ -391,16 +391,14 @@ bool DzFieldEdit::deleteselection(DzField &f, bool record) {
   if (first == last) {
     first->deletestring(fs, le);
   } else {
-    // the head of the first paragraph joins the tail of the last
-    f.contentheight -= first->getheight(f.fixedheight);
+    // the head of the first paragraph joins the tail of the last; those
+    // between leave the ring first, and the field (its top paragraph, its
+    // index and sizes) is laid out again below without them
     first->deletestring(fs, first->gettextsize());
     last->deletestring(0, le);
-    while (first->next() != last) {
-      DzParagraph *q = first->next();
-      f.contentheight -= q->getheight(f.fixedheight);
-      delete q;
-    }
-    f.contentheight -= last->getheight(f.fixedheight);
+    f.toppara = first;
+    while (first->next() != last)
+      delete first->next()->remove(f.paragraphs);
     first->join();
     first->deletelines();
   }
@@ -408,9 +406,13 @@ bool DzFieldEdit::deleteselection(DzField &f, bool record) {
   first->focusedindex = fs;
   f.firstselpara = f.lastselpara = nullptr;
   f.focusedpara = first;
-  f.focusedy = f.paragraphy(first);
   f.state |= FS_CHANGED;
-  updateparagraph(f, true, true);
+  if (first != last) {
+    recompute(f);
+  } else {
+    f.focusedy = f.paragraphy(first);
+    updateparagraph(f, true, true);
+  }
   if (record) {
     Dzundolist.freestate();
     DzUndostate *u = new DzUndostate;

@@ -15,6 +15,7 @@
 #include "interpreter/valueholder.h"
 #include "objects/display.h"
 #include "objects/textattrs.h"
+#include "platform/macroman.h"
 #include "text/block.h"
 #include "text/carddata.h"
 #include "text/field.h"
@@ -61,7 +62,86 @@ DzParagraph *DzField::cardparagraphs(uint32_t cardid) {
 
 void DzField::settextindex(uint32_t cardid, uint32_t start, uint32_t end,
                            DzSlice text) {
+  scripttobytes(cardid, start, end);
   replacerange(cardid, start, end, text, nullptr);
+}
+
+namespace {
+
+// The characters of a paragraph as scripts read it, and the offset of one
+// of them in its bytes.
+uint32_t charsof(DzParagraph *p, bool mixed) {
+  return mixed ? p->gettextlength() : p->gettextsize();
+}
+// The end of the characters is the end of the bytes, a stray byte of a
+// two-byte run included.
+uint32_t byteof(DzParagraph *p, bool mixed, uint32_t c, uint32_t n) {
+  return !mixed ? c : c >= n ? p->gettextsize() : p->chartoindex((uint16_t)c);
+}
+
+}  // namespace
+
+void DzField::scripttobytes(uint32_t cardid, uint32_t &start, uint32_t &end) {
+  DzParagraph *ring = cardparagraphs(cardid);
+  DzParagraphIndex *x = ringindex(ring);
+  if (ring == nullptr || (x != nullptr && x->plain()))
+    return;  // the offsets are the bytes'
+  if (end < start)
+    end = start;
+  // chars and bytes before p; an offset past the end stays as far past it
+  uint32_t chars = 0, bytes = 0;
+  bool found = false;
+  DzParagraph *p = ring;
+  do {
+    bool mixed = p->mixedruns();
+    uint32_t n = charsof(p, mixed);
+    if (!found && start <= chars + n) {
+      start = bytes + byteof(p, mixed, start - chars, n);
+      found = true;
+    }
+    if (end <= chars + n) {
+      end = bytes + byteof(p, mixed, end - chars, n);
+      return;
+    }
+    chars += n + 1u;
+    bytes += p->gettextsize() + 1u;
+    p = p->next();
+  } while (p != ring);
+  if (!found)
+    start = start - chars + bytes;
+  end = end - chars + bytes;
+}
+
+void DzField::bytestoscript(uint32_t cardid, uint32_t &start, uint32_t &end) {
+  DzParagraph *ring = cardparagraphs(cardid);
+  DzParagraphIndex *x = ringindex(ring);
+  if (ring == nullptr || (x != nullptr && x->plain()))
+    return;
+  if (end < start)
+    end = start;
+  uint32_t chars = 0, bytes = 0;
+  bool found = false;
+  DzParagraph *p = ring;
+  do {
+    bool mixed = p->mixedruns();
+    uint32_t n = p->gettextsize();
+    if (!found && start <= bytes + n) {
+      start = chars + (mixed ? p->indextochar((uint16_t)(start - bytes))
+                             : start - bytes);
+      found = true;
+    }
+    if (end <= bytes + n) {
+      end = chars +
+            (mixed ? p->indextochar((uint16_t)(end - bytes)) : end - bytes);
+      return;
+    }
+    chars += charsof(p, mixed) + 1u;
+    bytes += n + 1u;
+    p = p->next();
+  } while (p != ring);
+  if (!found)
+    start = start - bytes + chars;
+  end = end - bytes + chars;
 }
 
 // Deletes [start, end) from p on: the rest of p, its line break, whole
@@ -114,6 +194,16 @@ void DzField::deleterange(DzParagraph *first, DzParagraph *p, uint32_t start,
 // the length of what came in.
 uint32_t DzField::insertrange(DzParagraph *first, DzParagraph *p,
                               uint32_t start, DzSlice text, DzParagraph *ring) {
+  std::string wide;
+  if (text.len != 0 && p->mixedruns() && p->twobyteat((uint16_t)start)) {
+    // the text joins a run of two-byte characters: as two-byte characters
+    wide.resize((size_t)text.len * 2u);
+    for (uint32_t i = 0; i < text.len; i++) {
+      uint16_t u = (uint16_t)sys_macromantounicode((uint8_t)text.ptr[i]);
+      memcpy(&wide[(size_t)i * 2u], &u, 2);
+    }
+    text = DzSlice(wide.data(), (uint32_t)wide.size());
+  }
   if (text.len != 0) {
     p->focusedindex = (uint16_t)start;
     p->startindex = p->endindex = p->anchorindex = 0xffff;
@@ -531,6 +621,7 @@ bool DzField::getrunatt(uint32_t cardid, uint16_t which, DzValueHolder &vh,
   vh.setempty();
   if (start >= end)
     return true;
+  scripttobytes(cardid, start, end);
   DzParagraph *ring = cardparagraphs(cardid);
   DzParagraph *p = indextoparagraph(ring, start, end);
   // link text and image source: of the run at the start
@@ -657,22 +748,24 @@ bool parserunsetting(uint16_t which, DzSlice value, DzRunSetting &r) {
 bool DzField::settextatt(uint32_t cardid, uint16_t which, DzSlice value,
                          uint32_t start, uint32_t end) {
   settlefound();
-  switch (textatt(which)) {
-  case TA_RUN:
-    break;
-  case TA_STYLED:
-    setstyledrange(cardid, which, value, start, end);
-    return true;
-  default:
-    Dzexecerrors.addexecerror(EE_FIELD_PROPERTY, 0, 0);
-    return false;
-  }
   if (which == P_IMAGESOURCE) {
     // an image stands for one character: the one at the start
     if (start == end)
       return true;
     end = start + 1;
   }
+  switch (textatt(which)) {
+  case TA_RUN:
+    break;
+  case TA_STYLED:
+    scripttobytes(cardid, start, end);
+    setstyledrange(cardid, which, value, start, end);
+    return true;
+  default:
+    Dzexecerrors.addexecerror(EE_FIELD_PROPERTY, 0, 0);
+    return false;
+  }
+  scripttobytes(cardid, start, end);
   DzRunSetting r;
   if (!parserunsetting(which, value, r))
     return false;
@@ -784,6 +877,7 @@ void DzField::getstyledrange(uint32_t cardid, uint16_t which, DzValueHolder &vh,
   DzParagraph *first = cardparagraphs(cardid);
   if (end < start)
     end = start;
+  scripttobytes(cardid, start, end);
   DzParagraph *p = indextoparagraph(first, start, end);
   for (;;) {
     uint32_t n = p->gettextsize();

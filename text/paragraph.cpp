@@ -616,7 +616,8 @@ bool DzParagraph::insertstring(DzSlice slice, uint32_t *breaks) {
   // line at a time, a line longer than the room left going on in a new
   // paragraph, and the last paragraph takes the text after the caret back
   // when it has room for it. Nothing is left out.
-  uint16_t cs = indextoblock(std::min(focusedindex, textsize))->getcharsize();
+  // the characters are as wide as those of the run that takes them
+  uint16_t cs = insertrun(std::min(focusedindex, textsize))->getcharsize();
   split();
   DzParagraph *tail = next();
   DzParagraph *p = this;
@@ -629,7 +630,11 @@ bool DzParagraph::insertstring(DzSlice slice, uint32_t *breaks) {
       lf += cs;
     bool last = lf + cs > slice.len;
     uint32_t line = std::min(lf, (uint32_t)slice.len);
-    uint32_t room = DZ_PARAGRAPH_INSERTMAX - p->textsize;
+    // a paragraph may already hold more than an insertion makes (setting
+    // the text fills one further): it then takes nothing more
+    uint32_t room = p->textsize < DZ_PARAGRAPH_INSERTMAX
+                        ? DZ_PARAGRAPH_INSERTMAX - p->textsize
+                        : 0;
     room -= room % cs;
     if (line > room) {
       // the line goes on in a paragraph of its own
@@ -642,13 +647,15 @@ bool DzParagraph::insertstring(DzSlice slice, uint32_t *breaks) {
       slice = DzSlice(slice.ptr + room, slice.len - room);
       continue;
     }
-    // the whole line, and its line feed that starts the next paragraph
-    uint32_t take = last ? line : line + cs;
-    p->insertdirect(DzSlice(slice.ptr, take));
+    // the whole line; its line feed starts the next paragraph
+    if (line != 0)
+      p->insertdirect(DzSlice(slice.ptr, line));
     if (last)
       break;
+    p->focusedindex = p->textsize;
+    p->split();
     p = p->next();
-    slice = DzSlice(slice.ptr + take, slice.len - take);
+    slice = DzSlice(slice.ptr + line + cs, slice.len - line - cs);
   }
   // the caret goes to the end of the text, where the text after it joins
   uint16_t caret = p->textsize;
@@ -671,12 +678,24 @@ bool DzParagraph::insertstring(DzSlice slice, uint32_t *breaks) {
   return true;
 }
 
-bool DzParagraph::insertdirect(DzSlice slice) {
-  uint16_t caret = std::min(focusedindex, textsize);
-  uint16_t len = (uint16_t)slice.len;
+DzBlock *DzParagraph::insertrun(uint16_t caret) {
   DzBlock *r = indextoblock(caret);
   if (r->size > 0)
     r = indextoblock(caret ? (uint16_t)(caret - 1) : 0);
+  return r;
+}
+
+bool DzParagraph::twobyteat(uint16_t caret) {
+  if (!hasruns())
+    makedefault();
+  DzBlock *r = insertrun(std::min(caret, textsize));
+  return (r->flags & (BF_UNICODE | BF_IMAGE)) == BF_UNICODE;
+}
+
+bool DzParagraph::insertdirect(DzSlice slice) {
+  uint16_t caret = std::min(focusedindex, textsize);
+  uint16_t len = (uint16_t)slice.len;
+  DzBlock *r = insertrun(caret);
   if (r->flags & BF_IMAGE) {
     // Text never goes into an image run: a new empty run beside it takes it.
     DzBlock *copy = new DzBlock(*r);

@@ -180,6 +180,8 @@ public:
   // *breaks). Answers whether a split happened.
   bool insertstring(DzSlice slice, uint32_t *breaks = nullptr);
   void deletestring(uint16_t start, uint16_t end);
+  // Whether text inserted at a caret joins a run of two-byte characters.
+  bool twobyteat(uint16_t caret);
   void split();
   // Appends the next paragraph of the ring; false (nothing changed) when
   // the two would not fit one paragraph.
@@ -306,6 +308,8 @@ private:
                        int32_t bottom, uint16_t cs, uint16_t ce, uint16_t ks,
                        uint16_t ke, DzFont *fieldfont);
   bool insertdirect(DzSlice slice);
+  // The run that text inserted at a caret joins.
+  DzBlock *insertrun(uint16_t caret);
   // Whether the character at i is a line feed; its size in bytes.
   uint16_t linefeedat(uint16_t i);
   uint16_t wordstart(uint16_t i);
