@@ -466,6 +466,14 @@ private:
   // display selected on it before.
   std::map<Window, long> listening;
   unsigned long resourcemask = 0;  // the server's, 0 unknown
+  // The clipboard's picture as a PNG file, encoded at the first request
+  // and shared by every one after while the clipboard holds that picture.
+  const DzObject *pngof = nullptr;
+  std::shared_ptr<const std::string> png;
+  void forgetpng() {
+    pngof = nullptr;
+    png.reset();
+  }
   // The application's hold on the keyboard: the engine's window that has
   // the input focus (0 none), whether one lost it since the last look, and
   // whether the engine is suspended (another client has it).
@@ -585,6 +593,7 @@ bool DzX11Display::close(bool force) {
     xl::XDestroyWindow(dpy, utility);
   transfers.clear();
   listening.clear();
+  forgetpng();
   if (gc != nullptr)
     xl::XFreeGC(dpy, gc);
   dnd.close();
@@ -1763,6 +1772,8 @@ bool DzX11Display::writeclipboarddata(uint16_t format, DzSlice data,
 bool DzX11Display::takeselection(DzObject *object, uint16_t selection,
                                  bool drag, char *data) {
   bool taken = DzSoftDisplay::takeselection(object, selection, drag, data);
+  if (selection == 1)
+    forgetpng();
   if (taken && selection == 1) {
     clipboard.clear();
     ownclipboard();
@@ -1777,6 +1788,8 @@ bool DzX11Display::takeselection(DzObject *object, uint16_t selection,
 
 void DzX11Display::releaseselection(DzDrawable *window, uint16_t selection) {
   DzSoftDisplay::releaseselection(window, selection);
+  if (selection == 1)
+    forgetpng();
   if (selection == 1 && ownsclipboard) {
     xl::XSetSelectionOwner(dpy, atoms[A_CLIPBOARD], None, CurrentTime);
     ownsclipboard = false;
@@ -2057,10 +2070,14 @@ void DzX11Display::answerselection(const XSelectionRequestEvent &request) {
       if (t != atoms[A_IMAGE_PNG])
         return false;
       type = atoms[A_IMAGE_PNG];
-      std::string file;
-      if (!image->exportimage(7, file, nullptr))
-        return false;
-      bytes = std::make_shared<const std::string>(std::move(file));
+      if (pngof != image || png == nullptr) {
+        std::string file;
+        if (!image->exportimage(7, file, nullptr))
+          return false;
+        png = std::make_shared<const std::string>(std::move(file));
+        pngof = image;
+      }
+      bytes = png;
       return true;
     };
   } else if (have) {
@@ -2231,6 +2248,7 @@ bool DzX11Display::serverevent(XEvent &e) {
         xl::XGetSelectionOwner(dpy, atoms[A_CLIPBOARD]) != utility) {
       ownsclipboard = false;
       Dzclipboarddata.clearentries();
+      forgetpng();
     }
     // Another client selected: the engine's selection stays, but is no
     // longer the primary one.
