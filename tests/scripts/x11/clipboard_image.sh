@@ -56,7 +56,7 @@ on closeStack
   put "closeStack"
 end closeStack
 DZ
-dz build.dz >/dev/null
+timeout 60 dz build.dz >/dev/null
 dz pictures.stk >out.txt 2>err.txt &
 dz_pid=$!
 waitline "^selection copied"

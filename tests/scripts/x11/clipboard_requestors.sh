@@ -86,7 +86,7 @@ on keyDown k
   put "keyDown" && k
 end keyDown
 DZ
-dz build.dz >/dev/null
+timeout 60 dz build.dz >/dev/null
 rm -f out.txt
 dz requestors.stk >out.txt 2>err.txt &
 dz_pid=$!
