@@ -36,6 +36,7 @@
 // Xlib last: its macros (None, Bool, Status ...) stay out of the engine's
 // headers.
 #include <X11/Xatom.h>
+#include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
@@ -69,19 +70,23 @@
   X(XSetLocaleModifiers) X(XOpenIM) X(XCloseIM) X(XCreateIC) X(XDestroyIC) \
   X(XSetICFocus) X(XUnsetICFocus) X(Xutf8LookupString) X(XFilterEvent) \
   X(XGetIMValues) X(XRefreshKeyboardMapping) X(XVaCreateNestedList) \
-  X(XGetKeyboardMapping) X(XGetGeometry) \
+  X(XGetKeyboardMapping) X(XGetGeometry) X(XGetWindowAttributes) \
   X(XSupportsLocale)
 #define DZ_XEXT_ENTRIES(X) \
   X(XShmQueryExtension) X(XShmCreateImage) X(XShmAttach) X(XShmDetach) \
   X(XShmPutImage) X(XShapeQueryExtension) X(XShapeCombineRectangles) \
   X(XShapeCombineMask)
 #define DZ_XINERAMA_ENTRIES(X) X(XineramaIsActive) X(XineramaQueryScreens)
+#define DZ_X11XCB_ENTRIES(X) X(XGetXCBConnection)
+#define DZ_XCB_ENTRIES(X) X(xcb_get_setup)
 // clang-format on
 
 namespace xl {
 DZ_XLIB_ENTRIES(DZ_LIBRARY_POINTER)
 DZ_XEXT_ENTRIES(DZ_LIBRARY_POINTER)
 DZ_XINERAMA_ENTRIES(DZ_LIBRARY_POINTER)
+DZ_X11XCB_ENTRIES(DZ_LIBRARY_POINTER)
+DZ_XCB_ENTRIES(DZ_LIBRARY_POINTER)
 
 static bool loaded() {
   static const bool ok = DZ_BIND_LIBRARY(DZ_XLIB_ENTRIES, "libX11.so.6");
@@ -98,6 +103,15 @@ static bool extloaded() {
 static bool xineramaloaded() {
   static const bool ok = DZ_BIND_LIBRARY(DZ_XINERAMA_ENTRIES,
                                          "libXinerama.so.1");
+  return ok;
+}
+
+// The connection's setup (the server's mask of resource ids): without
+// the libraries, the transfers are counted by window.
+static bool xcbloaded() {
+  static const bool ok = DZ_BIND_LIBRARY(DZ_X11XCB_ENTRIES,
+                                         "libX11-xcb.so.1") &&
+                         DZ_BIND_LIBRARY(DZ_XCB_ENTRIES, "libxcb.so.1");
   return ok;
 }
 
@@ -322,11 +336,26 @@ private:
   bool sentkeysym(const XKeyEvent &e, KeySym &keysym);
   void answerselection(const XSelectionRequestEvent &request);
   bool sendtext(const XSelectionRequestEvent &request, Atom property, Atom type,
-                std::string bytes);
+                std::shared_ptr<const std::string> bytes);
   size_t transferpiece();
-  // True when a request could start no transfer in pieces: all are taken
-  // by other requestors or properties.
-  bool transfersfull(const XSelectionRequestEvent &request);
+  // True when the requestor could start no transfer in pieces into the
+  // property: all are taken by other requestors or properties, or its
+  // client holds as many as one may.
+  bool transfersfull(Window requestor, Atom property);
+  // The client that made the window (the window itself when the server's
+  // mask of resource ids is unknown).
+  Window clientof(Window w) const {
+    return resourcemask != 0 ? w & ~resourcemask : w;
+  }
+  // Whether the window is one of the engine's own: the hidden window, a
+  // stack's, or any other this connection made.
+  bool ourwindow(Window w);
+  // Adds the events a transfer in pieces needs to those the display
+  // selects on another client's window, keeping the mask it had for when
+  // the last transfer ends; false when the window is gone.
+  bool listento(Window w);
+  // A window left without a transfer selects again what it did before.
+  void unlisten(Window w);
   // True when the requestor's window no longer exists (one round trip):
   // a client that asked and left gets nothing converted for it.
   bool requestorgone(const XSelectionRequestEvent &request);
@@ -428,9 +457,23 @@ private:
     size_t sent = 0;
     double lastactive = 0;
   };
-  static constexpr size_t MAXTRANSFERS = 16;
+  // One client holds at most MAXPERCLIENT of them, so that one that never
+  // reads leaves the others room.
+  static constexpr size_t MAXTRANSFERS = 16, MAXPERCLIENT = 4;
   static constexpr double TRANSFERQUIET = 30.0;
   std::vector<Transfer> transfers;
+  // The requestors' windows of the transfers, each with the events the
+  // display selected on it before.
+  std::map<Window, long> listening;
+  unsigned long resourcemask = 0;  // the server's, 0 unknown
+  // The clipboard's picture as a PNG file, encoded at the first request
+  // and shared by every one after while the clipboard holds that picture.
+  const DzObject *pngof = nullptr;
+  std::shared_ptr<const std::string> png;
+  void forgetpng() {
+    pngof = nullptr;
+    png.reset();
+  }
   // The application's hold on the keyboard: the engine's window that has
   // the input focus (0 none), whether one lost it since the last look, and
   // whether the engine is suspended (another client has it).
@@ -523,6 +566,10 @@ bool DzX11Display::open() {
                               InputOnly, CopyFromParent,
                               CWOverrideRedirect | CWEventMask, &attributes);
   dnd.open(dpy, root, utility);
+  if (xl::xcbloaded())
+    if (const xcb_setup_t *setup = xl::xcb_get_setup(
+            xl::XGetXCBConnection(dpy)))
+      resourcemask = setup->resource_id_mask;
   xl::XFlush(dpy);
   return true;
 }
@@ -544,6 +591,9 @@ bool DzX11Display::close(bool force) {
     xl::XFreeCursor(dpy, xcursor);
   if (utility != 0)
     xl::XDestroyWindow(dpy, utility);
+  transfers.clear();
+  listening.clear();
+  forgetpng();
   if (gc != nullptr)
     xl::XFreeGC(dpy, gc);
   dnd.close();
@@ -1722,6 +1772,8 @@ bool DzX11Display::writeclipboarddata(uint16_t format, DzSlice data,
 bool DzX11Display::takeselection(DzObject *object, uint16_t selection,
                                  bool drag, char *data) {
   bool taken = DzSoftDisplay::takeselection(object, selection, drag, data);
+  if (selection == 1)
+    forgetpng();
   if (taken && selection == 1) {
     clipboard.clear();
     ownclipboard();
@@ -1736,6 +1788,8 @@ bool DzX11Display::takeselection(DzObject *object, uint16_t selection,
 
 void DzX11Display::releaseselection(DzDrawable *window, uint16_t selection) {
   DzSoftDisplay::releaseselection(window, selection);
+  if (selection == 1)
+    forgetpng();
   if (selection == 1 && ownsclipboard) {
     xl::XSetSelectionOwner(dpy, atoms[A_CLIPBOARD], None, CurrentTime);
     ownsclipboard = false;
@@ -1785,30 +1839,54 @@ void DzX11Display::ownprimary() {
   xl::XFlush(dpy);
 }
 
+bool DzX11Display::ourwindow(Window w) {
+  return w == utility || softwindow(w) != nullptr ||
+         (resourcemask != 0 && clientof(w) == clientof(utility));
+}
+
+bool DzX11Display::listento(Window w) {
+  if (listening.count(w) != 0)
+    return true;
+  int before = requesterrors;
+  XWindowAttributes attributes;
+  if (xl::XGetWindowAttributes(dpy, w, &attributes) == 0 ||
+      requesterrors != before)
+    return false;
+  listening[w] = attributes.your_event_mask;
+  xl::XSelectInput(dpy, w,
+                   attributes.your_event_mask | PropertyChangeMask |
+                       StructureNotifyMask);
+  return true;
+}
+
 // Puts a text into the requestor's property: at once when it fits one
 // request, else in pieces (INCR), each once the requestor deleted the last.
-// False (the request declined) when too many transfers are in flight or
-// the requestor's window is gone.
+// False (the request declined) when too many transfers are in flight, the
+// requestor's window is gone, or it is one of the engine's own: those keep
+// the events they select, and no client of the engine's asks that way.
 bool DzX11Display::sendtext(const XSelectionRequestEvent &request,
-                            Atom property, Atom type, std::string bytes) {
+                            Atom property, Atom type,
+                            std::shared_ptr<const std::string> bytes) {
   size_t piece = transferpiece();
-  if (bytes.size() <= piece) {
+  if (bytes->size() <= piece) {
     xl::XChangeProperty(dpy, request.requestor, property, type, 8,
-                        PropModeReplace, (const unsigned char *)bytes.data(),
-                        (int)bytes.size());
+                        PropModeReplace, (const unsigned char *)bytes->data(),
+                        (int)bytes->size());
     return true;
   }
+  if (ourwindow(request.requestor))
+    return false;
   expiretransfers();
   // A new request for the same property starts over.
   droptransfers([&](const Transfer &t) {
     return t.requestor == request.requestor && t.property == property;
   });
-  if (transfers.size() >= MAXTRANSFERS)
+  if (transfersfull(request.requestor, property))
     return false;
   int before = requesterrors;
-  xl::XSelectInput(dpy, request.requestor,
-                   PropertyChangeMask | StructureNotifyMask);
-  long size = (long)bytes.size();
+  if (!listento(request.requestor))
+    return false;
+  long size = (long)bytes->size();
   xl::XChangeProperty(dpy, request.requestor, property, atoms[A_INCR], 32,
                       PropModeReplace, (const unsigned char *)&size, 1);
   // A window already gone gets no transfer (nor a notice of its end).
@@ -1816,19 +1894,18 @@ bool DzX11Display::sendtext(const XSelectionRequestEvent &request,
   if (requesterrors != before) {
     droptransfers(
         [&](const Transfer &t) { return t.requestor == request.requestor; });
+    unlisten(request.requestor);
     return false;
   }
   Transfer t;
   t.requestor = request.requestor;
   t.property = property;
   t.type = type;
-  auto same = std::find_if(
-      transfers.begin(), transfers.end(),
-      [&](const Transfer &o) { return *o.bytes == bytes; });
-  if (same != transfers.end())
-    t.bytes = same->bytes;
-  else
-    t.bytes = std::make_shared<const std::string>(std::move(bytes));
+  auto same = std::find_if(transfers.begin(), transfers.end(),
+                           [&](const Transfer &o) {
+                             return o.bytes == bytes || *o.bytes == *bytes;
+                           });
+  t.bytes = same != transfers.end() ? same->bytes : std::move(bytes);
   t.lastactive = sys_time();
   transfers.push_back(std::move(t));
   return true;
@@ -1844,9 +1921,17 @@ template <class Pick> void DzX11Display::droptransfers(Pick pick) {
   transfers.erase(std::remove_if(transfers.begin(), transfers.end(), pick),
                   transfers.end());
   for (Window w : left)
-    if (std::none_of(transfers.begin(), transfers.end(),
-                     [&](const Transfer &t) { return t.requestor == w; }))
-      xl::XSelectInput(dpy, w, NoEventMask);
+    unlisten(w);
+}
+
+void DzX11Display::unlisten(Window w) {
+  auto it = listening.find(w);
+  if (it != listening.end() &&
+      std::none_of(transfers.begin(), transfers.end(),
+                   [&](const Transfer &t) { return t.requestor == w; })) {
+    xl::XSelectInput(dpy, w, it->second);
+    listening.erase(it);
+  }
 }
 
 void DzX11Display::expiretransfers() {
@@ -1873,15 +1958,18 @@ bool DzX11Display::requestorgone(const XSelectionRequestEvent &request) {
          requesterrors != before;
 }
 
-bool DzX11Display::transfersfull(const XSelectionRequestEvent &request) {
-  expiretransfers();
-  Atom property = request.property != None ? request.property : request.target;
-  // The requestor's own transfer of that property would start over.
-  size_t others = std::count_if(
-      transfers.begin(), transfers.end(), [&](const Transfer &t) {
-        return t.requestor != request.requestor || t.property != property;
-      });
-  return others >= MAXTRANSFERS;
+bool DzX11Display::transfersfull(Window requestor, Atom property) {
+  Window client = clientof(requestor);
+  size_t others = 0, theclients = 0;
+  for (const Transfer &t : transfers) {
+    // The requestor's own transfer of that property would start over.
+    if (t.requestor == requestor && t.property == property)
+      continue;
+    others++;
+    if (clientof(t.requestor) == client)
+      theclients++;
+  }
+  return others >= MAXTRANSFERS || theclients >= MAXPERCLIENT;
 }
 
 size_t DzX11Display::transferpiece() {
@@ -1926,7 +2014,7 @@ void DzX11Display::serveselection(const XSelectionRequestEvent &request,
   reply.xselection.property = None;
   Atom property = request.property != None ? request.property : request.target;
   Atom type = None;
-  std::string bytes;
+  std::shared_ptr<const std::string> bytes;
   if (request.target == atoms[A_TARGETS]) {
     if (!offer.targets.empty()) {
       xl::XChangeProperty(dpy, request.requestor, property, XA_ATOM, 32,
@@ -1948,8 +2036,12 @@ void DzX11Display::serveselection(const XSelectionRequestEvent &request,
 void DzX11Display::answerselection(const XSelectionRequestEvent &request) {
   // While every transfer in pieces is taken, a request for data is declined
   // before any copy or conversion, so a flood of requests costs nothing.
+  expiretransfers();
   if (request.target != atoms[A_TARGETS] &&
-      (transfersfull(request) || requestorgone(request))) {
+      (transfersfull(request.requestor, request.property != None
+                                            ? request.property
+                                            : request.target) ||
+       requestorgone(request))) {
     serveselection(request, DzSelectionOffer());
     return;
   }
@@ -1973,26 +2065,36 @@ void DzX11Display::answerselection(const XSelectionRequestEvent &request) {
     // A picture copied goes to the other clients as a PNG file.
     auto *image = static_cast<DzImage *>(picture);
     offer.targets = {atoms[A_TARGETS], atoms[A_IMAGE_PNG]};
-    offer.convert = [this, image](Atom t, Atom &type, std::string &bytes) {
+    offer.convert = [this, image](Atom t, Atom &type,
+                                  std::shared_ptr<const std::string> &bytes) {
       if (t != atoms[A_IMAGE_PNG])
         return false;
       type = atoms[A_IMAGE_PNG];
-      bytes.clear();
-      return image->exportimage(7, bytes, nullptr);
+      if (pngof != image || png == nullptr) {
+        std::string file;
+        if (!image->exportimage(7, file, nullptr))
+          return false;
+        png = std::make_shared<const std::string>(std::move(file));
+        pngof = image;
+      }
+      bytes = png;
+      return true;
     };
   } else if (have) {
     offer.targets = {atoms[A_TARGETS], atoms[A_UTF8_STRING], XA_STRING,
                      atoms[A_TEXT], atoms[A_TEXT_PLAIN_UTF8]};
-    offer.convert = [&](Atom t, Atom &type, std::string &bytes) {
+    offer.convert = [&](Atom t, Atom &type,
+                        std::shared_ptr<const std::string> &bytes) {
       if (t == XA_STRING) {
         type = XA_STRING;
-        bytes = utf8tolatin1(sys_macromantoutf8(text));
+        bytes = std::make_shared<const std::string>(
+            utf8tolatin1(sys_macromantoutf8(text)));
         return true;
       }
       if (t == atoms[A_UTF8_STRING] || t == atoms[A_TEXT] ||
           t == atoms[A_TEXT_PLAIN_UTF8]) {
         type = atoms[A_UTF8_STRING];
-        bytes = sys_macromantoutf8(text);
+        bytes = std::make_shared<const std::string>(sys_macromantoutf8(text));
         return true;
       }
       return false;
@@ -2146,6 +2248,7 @@ bool DzX11Display::serverevent(XEvent &e) {
         xl::XGetSelectionOwner(dpy, atoms[A_CLIPBOARD]) != utility) {
       ownsclipboard = false;
       Dzclipboarddata.clearentries();
+      forgetpng();
     }
     // Another client selected: the engine's selection stays, but is no
     // longer the primary one.
@@ -2165,6 +2268,7 @@ bool DzX11Display::serverevent(XEvent &e) {
   case DestroyNotify:
     // A requestor's window went: its transfers with it. (The engine's own
     // windows are told on.)
+    listening.erase(e.xdestroywindow.window);
     droptransfers([&](const Transfer &t) {
       return t.requestor == e.xdestroywindow.window;
     });

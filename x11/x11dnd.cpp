@@ -422,22 +422,23 @@ void DzXdnd::answer(const XSelectionRequestEvent &request) {
                      atoms[A_UTF8_STRING], atoms[A_TEXT_PLAIN]};
   else if (kind == CB_FILES)
     offer.targets = {atoms[A_TARGETS], atoms[A_URI_LIST]};
-  offer.convert = [&](Atom t, Atom &type, std::string &bytes) {
+  offer.convert = [&](Atom t, Atom &type,
+                      std::shared_ptr<const std::string> &bytes) {
     DzValueHolder held;
     if (kind == CB_TEXT &&
         (t == atoms[A_UTF8_STRING] || t == atoms[A_TEXT_PLAIN_UTF8] ||
          t == atoms[A_TEXT_PLAIN_UTF8_UPPER] || t == atoms[A_TEXT_PLAIN]) &&
         Dzdragdata.getdata(CB_TEXT, held)) {
       type = t;
-      bytes = sys_macromantoutf8(
-          std::string_view(held.text.ptr, held.text.len));
+      bytes = std::make_shared<const std::string>(
+          sys_macromantoutf8(std::string_view(held.text.ptr, held.text.len)));
       return true;
     }
     if (kind == CB_FILES && t == atoms[A_URI_LIST] &&
         Dzdragdata.getdata(CB_FILES, held)) {
       type = t;
-      bytes = xdnd_urilistfrompaths(
-          sys_macromantoutf8(std::string_view(held.text.ptr, held.text.len)));
+      bytes = std::make_shared<const std::string>(xdnd_urilistfrompaths(
+          sys_macromantoutf8(std::string_view(held.text.ptr, held.text.len))));
       return true;
     }
     return false;

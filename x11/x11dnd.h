@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,10 +20,12 @@
 // What the owner of a selection offers a client asking for it: the targets
 // named in answer to TARGETS (TARGETS first; none refuses it) and, for any
 // other target, the type and bytes to put into the client's property
-// (false refuses the target).
+// (false refuses the target). The bytes may be shared with other requests.
 struct DzSelectionOffer {
   std::vector<Atom> targets;
-  std::function<bool(Atom target, Atom &type, std::string &bytes)> convert;
+  std::function<bool(Atom target, Atom &type,
+                     std::shared_ptr<const std::string> &bytes)>
+      convert;
 };
 
 // What the drag and drop needs of the display that shows the windows.

@@ -7,7 +7,7 @@
 . ../x11/xserver.inc
 examples=$(cd ../../../examples && pwd) || exit 2
 cd "$DZ_TEST_WORK" || exit 2
-env -u DISPLAY dz "$examples/notes.dz" notes.stack
+env -u DISPLAY timeout 60 dz "$examples/notes.dz" notes.stack
 echo "status $?"
 cat > snap.dz <<'DZ'
 on startUp
@@ -16,7 +16,7 @@ on startUp
   put "snapshot" && the result
 end startUp
 DZ
-env -u DISPLAY dz snap.dz
+env -u DISPLAY timeout 60 dz snap.dz
 # The same pixels: the file's bytes follow the PNG writer's choices.
 if [ "$(compare -metric AE notes.png "$examples/notes.png" null: 2>&1)" = 0 ]; then
   echo "snapshot: the README's picture"
@@ -29,7 +29,7 @@ dz_pid=$!
 wid=$(findwindow "^Notes$") || { echo "no window"; cat err.txt; exit 1; }
 # The window shows the same pixels once it has drawn.
 i=0
-until import -window "$wid" shown.png 2>/dev/null &&
+until timeout 60 import -window "$wid" shown.png 2>/dev/null &&
   [ "$(compare -metric AE shown.png notes.png null: 2>&1)" = 0 ]; do
   i=$((i + 1))
   if [ $i -gt 100 ]; then echo "the window shows another picture"; break; fi
@@ -37,10 +37,10 @@ until import -window "$wid" shown.png 2>/dev/null &&
 done
 echo "window: $(identify -format '%wx%h' shown.png), $(compare -metric AE shown.png notes.png null: 2>&1) pixels differ"
 # Click after the text, type a line, then Quit.
-xdotool mousemove --window "$wid" 200 150 click 1
-xdotool key Return
-xdotool type --delay 20 "Typed in X."
-xdotool mousemove --window "$wid" 310 208 click 1
+timeout 60 xdotool mousemove --window "$wid" 200 150 click 1
+timeout 60 xdotool key Return
+timeout 60 xdotool type --delay 20 "Typed in X."
+timeout 60 xdotool mousemove --window "$wid" 310 208 click 1
 waitexit $dz_pid
 echo "status $?"
 cat out.txt err.txt
@@ -49,10 +49,10 @@ cat out.txt err.txt
 dz notes.stack >out.txt 2>err.txt &
 dz_pid=$!
 wid=$(findwindow "^Notes$") || { echo "no window"; cat err.txt; exit 1; }
-within 60 import -window "$wid" null: 2>/dev/null || { echo "the window is not drawn"; exit 1; }
-xdotool mousemove --window "$wid" 200 150 click 1
-xdotool key Return
-xdotool type --delay 20 "And closed."
+within 60 timeout 60 import -window "$wid" null: 2>/dev/null || { echo "the window is not drawn"; exit 1; }
+timeout 60 xdotool mousemove --window "$wid" 200 150 click 1
+timeout 60 xdotool key Return
+timeout 60 xdotool type --delay 20 "And closed."
 sleep 0.3
 closewindow "$wid"
 waitexit $dz_pid
@@ -65,4 +65,4 @@ on startUp
   put field "Count"
 end startUp
 DZ
-env -u DISPLAY dz read.dz
+env -u DISPLAY timeout 60 dz read.dz

@@ -10,7 +10,7 @@ picture="$(cd ../../.. && pwd)/docs/menubar.png"
 cd "$DZ_TEST_WORK" || exit 2
 # The README's blocks: "dz file <name>" blocks as files, the menu bar
 # example as menu.dz, and the stack script with an errorDialog as app.dz.
-python3 - "$readme" <<'PY'
+timeout 60 python3 - "$readme" <<'PY'
 import re, sys
 text = open(sys.argv[1], encoding="utf-8").read()
 for info, body in re.findall(r"^```([^\n]*)\n(.*?)^```$", text, re.S | re.M):
@@ -23,23 +23,23 @@ for info, body in re.findall(r"^```([^\n]*)\n(.*?)^```$", text, re.S | re.M):
     elif info == "dz" and "on errorDialog" in body:
         open("app.dz", "w", encoding="utf-8").write(body)
 PY
-env -u DISPLAY dz menu.dz >/dev/null
+env -u DISPLAY timeout 60 dz menu.dz >/dev/null
 echo "menu.dz: status $?"
 
 dz editor.stack >out.txt 2>err.txt &
 dz_pid=$!
 wid=$(findwindow "^Editor") || { echo "no window"; cat err.txt; exit 1; }
-eval "$(xdotool getwindowgeometry --shell "$wid")"
+eval "$(timeout 60 xdotool getwindowgeometry --shell "$wid")"
 # openfile: clicks "File" and waits until the screen shows its menu open as
 # the README's picture does (the menu is a window of its own over the
 # stack's, so the picture is taken from the screen). A pause first, so
 # that a click soon after the last is no double click.
 openfile() {
-  xdotool mousemove --window "$wid" 200 150
+  timeout 60 xdotool mousemove --window "$wid" 200 150
   sleep 0.6
-  xdotool mousemove --window "$wid" 30 10 click 1
+  timeout 60 xdotool mousemove --window "$wid" 30 10 click 1
   i=0
-  until import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage shown.png 2>/dev/null &&
+  until timeout 60 import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage shown.png 2>/dev/null &&
     [ "$(compare -metric AE shown.png "$picture" null: 2>&1)" = 0 ]; do
     i=$((i + 1))
     if [ $i -gt 100 ]; then echo "the window shows another picture (see $PWD/shown.png)"; break; fi
@@ -50,10 +50,10 @@ sleep 0.5
 openfile
 echo "menu open: $(identify -format '%wx%h' shown.png), $(compare -metric AE shown.png "$picture" null: 2>&1) pixels differ"
 # Down and Return choose "Save"; down past the separator, "Quit".
-xdotool key Down Return
+timeout 60 xdotool key Down Return
 waitline "picked Save"
 openfile
-xdotool key Down Down Return
+timeout 60 xdotool key Down Down Return
 i=0
 while kill -0 $dz_pid 2>/dev/null; do
   i=$((i + 1))
@@ -72,7 +72,7 @@ on startUp
   save stack "App" as "app.stack"
 end startUp
 DZ
-env -u DISPLAY dz build.dz
+env -u DISPLAY timeout 60 dz build.dz
 timeout 60 dz app.stack >out.txt 2>err.txt
 echo "app: status $?"
 cat out.txt err.txt

@@ -23,6 +23,6 @@ on openStack
   quit
 end openStack
 DZ
-DISPLAY= dz build.dz
+DISPLAY= timeout 60 dz build.dz
 timeout 60 dz beeps.stk
 echo "status $?"

@@ -32,12 +32,12 @@ function md5hex t
   return h
 end md5hex
 DZ
-dz build.dz >/dev/null
+timeout 60 dz build.dz >/dev/null
 dz big.stk >out.txt 2>err.txt &
 dz_pid=$!
 waitline "^ready"
 wid=$(findwindow "^Big Clip") || exit 1
-xclip -selection clipboard -o > fromdz.txt
+timeout 60 xclip -selection clipboard -o > fromdz.txt
 echo "xclip read $(wc -c < fromdz.txt) bytes $(md5sum < fromdz.txt | cut -c1-32)"
 i=0
 while [ $i -lt 100000 ]; do
@@ -46,7 +46,7 @@ while [ $i -lt 100000 ]; do
 done > todz.txt
 echo "xclip copies $(wc -c < todz.txt) bytes $(md5sum < todz.txt | cut -c1-32)"
 copyin clipboard <todz.txt
-xdotool mousemove --window "$wid" 50 50 click 1
+timeout 60 xdotool mousemove --window "$wid" 50 50 click 1
 waitline "^pasted"
 closewindow "$wid"
 waitexit $dz_pid

@@ -28,14 +28,14 @@ on shutDown
   put "shutDown"
 end shutDown
 DZ
-dz build.dz >/dev/null
+timeout 60 dz build.dz >/dev/null
 dz blink.stk >out.txt 2>err.txt &
 dz_pid=$!
 waitline "^ready"
 wid=$(findwindow "^Blink Test") || exit 1
 # pictures of the window: once two in a row are the same (the window is
 # drawn), until one differs (the caret went on or off)
-shot() { import -window "$wid" rgb:- 2>/dev/null | md5sum; }
+shot() { timeout 60 import -window "$wid" rgb:- 2>/dev/null | md5sum; }
 last=$(shot)
 i=0
 while [ $i -lt 100 ]; do

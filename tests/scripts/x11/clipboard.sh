@@ -28,14 +28,14 @@ on closeStack
   put "closeStack"
 end closeStack
 DZ
-dz build.dz >/dev/null
+timeout 60 dz build.dz >/dev/null
 dz clip.stk >out.txt 2>err.txt &
 dz_pid=$!
 waitline "^ready"
 wid=$(findwindow "^Clip Test") || exit 1
-echo "xclip: $(xclip -selection clipboard -o)"
+echo "xclip: $(timeout 60 xclip -selection clipboard -o)"
 printf 'from xclip: na\303\257ve' | copyin clipboard
-xdotool mousemove --window "$wid" 50 50 click 1
+timeout 60 xdotool mousemove --window "$wid" 50 50 click 1
 waitline "^pasted"
 closewindow "$wid"
 waitexit $dz_pid

@@ -52,16 +52,16 @@ on ready
 end ready
 DZ
 rss() { awk '/^VmRSS/ {print int($2 / 1024)}' "/proc/$1/status"; }
-dz build.dz >/dev/null
+timeout 60 dz build.dz >/dev/null
 rm -f out.txt
 dz flood.stk >out.txt 2>err.txt &
 dz_pid=$!
 waitline "^ready"
 wid=$(findwindow "^Flood") || exit 1
 # One read first, so that what a transfer costs once is in the baseline.
-xclip -selection clipboard -o | wc -c
+timeout 60 xclip -selection clipboard -o | wc -c
 before=$(rss $dz_pid)
-"$py" asker.py
+timeout 60 "$py" asker.py
 after=$(rss $dz_pid)
 grown=$((after - before))
 if [ $grown -lt 150 ]; then
@@ -69,7 +69,7 @@ if [ $grown -lt 150 ]; then
 else
   echo "memory grew by $grown MB ($before MB to $after MB)"
 fi
-xclip -selection clipboard -o | wc -c
+timeout 60 xclip -selection clipboard -o | wc -c
 closewindow "$wid"
 waitexit $dz_pid
 echo "status $?"

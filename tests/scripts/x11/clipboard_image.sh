@@ -3,6 +3,7 @@
 # are what xclip reads as image/png (the pixels the engine exports); a
 # picture that xclip offers is an image on the clipboard, and paste makes
 # it an image of the card with the pixels the engine reads from the file.
+# Another picture copied after one was read is what xclip reads next.
 XVFB_SCREEN=1280x1024x24
 . ./xserver.inc
 cd "$DZ_TEST_WORK" || exit 2
@@ -34,7 +35,14 @@ on ready
   choose browse tool
   put "selection copied:" && the clipboard
 end ready
+global clicks
 on mouseUp
+  add 1 to clicks
+  if clicks = 1 then
+    set the clipboardData["image"] to url "binfile:other.png"
+    put "copied other"
+    exit mouseUp
+  end if
   put "the clipboard:" && the clipboard
   delete image "pic"
   paste
@@ -48,21 +56,26 @@ on closeStack
   put "closeStack"
 end closeStack
 DZ
-dz build.dz >/dev/null
+timeout 60 dz build.dz >/dev/null
 dz pictures.stk >out.txt 2>err.txt &
 dz_pid=$!
 waitline "^selection copied"
 wid=$(findwindow "^Pictures") || exit 1
-echo "targets: $(xclip -selection clipboard -t TARGETS -o | sort | tr '\n' ' ')"
-xclip -selection clipboard -t image/png -o > got-selection.png
+echo "targets: $(timeout 60 xclip -selection clipboard -t TARGETS -o | sort | tr '\n' ' ')"
+timeout 60 xclip -selection clipboard -t image/png -o > got-selection.png
 convert own.png -crop 21x11+10+5 +repage part.png
 compare -metric AE got-selection.png part.png null: 2>&1
 echo " pixels differ (selection)"
+timeout 60 xdotool mousemove --window "$wid" 210 150 click 1
+waitline "^copied other"
+timeout 60 xclip -selection clipboard -t image/png -o > got-other.png
 copyin clipboard -t image/png <other.png
-xdotool mousemove --window "$wid" 210 150 click 1
+timeout 60 xdotool mousemove --window "$wid" 210 150 click 1
 waitline "^exported"
 compare -metric AE pasted.png ref.png null: 2>&1
 echo " pixels differ (pasted)"
+compare -metric AE got-other.png ref.png null: 2>&1
+echo " pixels differ (copied after)"
 closewindow "$wid"
 waitexit $dz_pid
 echo "status $?"

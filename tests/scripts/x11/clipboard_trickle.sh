@@ -78,7 +78,7 @@ on shutDown
   put "shut down"
 end shutDown
 DZ
-dz build.dz >/dev/null
+timeout 60 dz build.dz >/dev/null
 "$py" owner.py > owner.txt 2>&1 &
 owner_pid=$!
 trap 'kill $owner_pid 2>/dev/null; kill $xvfb_pid 2>/dev/null' EXIT
@@ -87,12 +87,12 @@ dz trickle.stk >out.txt 2>err.txt &
 dz_pid=$!
 waitline "^ready"
 wid=$(findwindow "^Trickle") || exit 1
-xdotool mousemove --window "$wid" 50 50 click 1
+timeout 60 xdotool mousemove --window "$wid" 50 50 click 1
 # Given up on within a minute (the transfer's deadline), not never.
 i=0
 while ! grep -q "^pasted" out.txt && [ $i -lt 600 ]; do sleep 0.1; i=$((i + 1)); done
 grep -q "^pasted" out.txt || echo "still reading after a minute"
-xdotool mousemove --window "$wid" 60 50 click 1
+timeout 60 xdotool mousemove --window "$wid" 60 50 click 1
 sleep 2
 kill -TERM $dz_pid
 i=0

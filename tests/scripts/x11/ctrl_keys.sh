@@ -36,16 +36,16 @@ on closeStack
   put "Second:" && field "Second"
 end closeStack
 DZ
-dz build.dz >/dev/null
+timeout 60 dz build.dz >/dev/null
 dz keys.stk >out.txt 2>err.txt &
 dz_pid=$!
 waitline "^ready"
 wid=$(findwindow "^Keys") || exit 1
-xdotool mousemove --window "$wid" 290 110 click 1
-xdotool key ctrl+Home; xdotool type "1"
-xdotool key ctrl+End; xdotool type "2"
-xdotool key ctrl+Left; xdotool type "3"
-xdotool key ctrl+Home ctrl+Right; xdotool type "4"
+timeout 60 xdotool mousemove --window "$wid" 290 110 click 1
+timeout 60 xdotool key ctrl+Home; timeout 60 xdotool type "1"
+timeout 60 xdotool key ctrl+End; timeout 60 xdotool type "2"
+timeout 60 xdotool key ctrl+Left; timeout 60 xdotool type "3"
+timeout 60 xdotool key ctrl+Home ctrl+Right; timeout 60 xdotool type "4"
 sleep 0.5
 closewindow "$wid"
 waitexit $dz_pid

@@ -29,25 +29,25 @@ on run
   close this stack
 end run
 DZ
-dz build.dz >/dev/null
+timeout 60 dz build.dz >/dev/null
 dz long.stk >out.txt 2>err.txt &
 dz_pid=$!
 wid=$(findwindow "^Long$") || exit 1
-height=$(xwininfo -id "$wid" | sed -n 's/^ *Height: //p')
+height=$(timeout 60 xwininfo -id "$wid" | sed -n 's/^ *Height: //p')
 [ "$height" -le 768 ] && echo "within the screen" || echo "$height pixels tall"
-xwd -id "$wid" -silent | convert xwd:- top.png
-xdotool key End
+timeout 60 xwd -id "$wid" -silent | convert xwd:- top.png
+timeout 60 xdotool key End
 sleep 0.5
-xwd -id "$wid" -silent | convert xwd:- end.png
+timeout 60 xwd -id "$wid" -silent | convert xwd:- end.png
 compare -metric AE top.png "$here/dialog_long_top.png" null: 2>&1
 echo " pixels differ from dialog_long_top.png"
 compare -metric AE end.png "$here/dialog_long_end.png" null: 2>&1
 echo " pixels differ from dialog_long_end.png"
 # OK is the last button, at the bottom right.
-xdotool mousemove --window "$wid" 330 $((height - 28)) click 1
+timeout 60 xdotool mousemove --window "$wid" 330 $((height - 28)) click 1
 waitline "^long:"
 findwindow "^Longer$" >/dev/null || exit 1
-xdotool key Return
+timeout 60 xdotool key Return
 waitexit $dz_pid
 echo "status $?"
 cat out.txt

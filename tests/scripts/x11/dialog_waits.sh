@@ -37,17 +37,17 @@ on shutDown
   put "shut down"
 end shutDown
 DZ
-dz build.dz >/dev/null
+timeout 60 dz build.dz >/dev/null
 dz waits.stk >out.txt 2>err.txt &
 dz_pid=$!
 findwindow "^Look$" >/dev/null || exit 1
 card=$(findwindow "^Waits") || exit 1
 # The text of the field (within its borders and past its caret) while the
 # dialog runs, then after it.
-xwd -id "$card" -silent | convert xwd:- -crop 150x16+21+15 +repage during.png
-xdotool key Return
+timeout 60 xwd -id "$card" -silent | convert xwd:- -crop 150x16+21+15 +repage during.png
+timeout 60 xdotool key Return
 waitline "^redrawn"
-xwd -id "$card" -silent | convert xwd:- -crop 150x16+21+15 +repage after.png
+timeout 60 xwd -id "$card" -silent | convert xwd:- -crop 150x16+21+15 +repage after.png
 compare -metric AE during.png after.png null: 2>&1
 echo " pixels of the field differ while the dialog runs"
 findwindow "^End$" >/dev/null || exit 1
@@ -59,7 +59,7 @@ while kill -0 $dz_pid 2>/dev/null && [ $i -lt 100 ]; do
 done
 if kill -0 $dz_pid 2>/dev/null; then
   echo "still running with the dialog open"
-  xdotool key Return
+  timeout 60 xdotool key Return
 fi
 waitexit $dz_pid
 echo "status $?"

@@ -34,37 +34,37 @@ on run
   close this stack
 end run
 DZ
-dz build.dz >/dev/null
+timeout 60 dz build.dz >/dev/null
 dz dialog.stk >out.txt 2>err.txt &
 dz_pid=$!
 wid=$(findwindow "^Closing$") || exit 1
-xwininfo -id "$wid" | grep -E "Width|Height"
-xwd -id "$wid" -silent | convert xwd:- answer.png
+timeout 60 xwininfo -id "$wid" | grep -E "Width|Height"
+timeout 60 xwd -id "$wid" -silent | convert xwd:- answer.png
 compare -metric AE answer.png "$here/dialog_answer.png" null: 2>&1
 echo " pixels differ from dialog_answer.png"
-xdotool key Return
+timeout 60 xdotool key Return
 waitline "^answer"
 wid=$(findwindow "^Pick$") || exit 1
 # The buttons sit at the right of the bottom row: "Left" is the first.
-xdotool mousemove --window "$wid" 230 55 click 1
+timeout 60 xdotool mousemove --window "$wid" 230 55 click 1
 waitline "^answer Left"
 wid=$(findwindow "^Name$") || exit 1
-xwd -id "$wid" -silent | convert xwd:- ask.png
+timeout 60 xwd -id "$wid" -silent | convert xwd:- ask.png
 compare -metric AE ask.png "$here/dialog_ask.png" null: 2>&1
 echo " pixels differ from dialog_ask.png"
-xdotool type --delay 20 "Jx"
-xdotool key BackSpace
-xdotool type --delay 20 "o"
-xdotool key Return
+timeout 60 xdotool type --delay 20 "Jx"
+timeout 60 xdotool key BackSpace
+timeout 60 xdotool type --delay 20 "o"
+timeout 60 xdotool key Return
 waitline "^ask"
 findwindow "^Again$" >/dev/null || exit 1
-xdotool key Right
-xdotool type --delay 20 " Smith"
-xdotool key Return
+timeout 60 xdotool key Right
+timeout 60 xdotool type --delay 20 " Smith"
+timeout 60 xdotool key Return
 waitline "^ask Bob"
 # No title: the stack's name, not the engine's path.
 findwindow "^Dialog Test$" >/dev/null || exit 1
-xdotool key Escape
+timeout 60 xdotool key Escape
 waitexit $dz_pid
 echo "status $?"
 cat out.txt

@@ -16,7 +16,7 @@ on startUp
   save stack "Plain" as "plain.stk"
 end startUp
 DZ
-DISPLAY= dz build.dz
+DISPLAY= timeout 60 dz build.dz
 run() {
   timeout 60 dz "$@" >out 2>err
   echo "[$*] status $? out: $(tr '\n' ' ' <out)" |

@@ -63,30 +63,30 @@ on redone
   put "redone"
 end redone
 DZ
-dz build.dz >/dev/null
+timeout 60 dz build.dz >/dev/null
 dz dressed.stk >out.txt 2>err.txt &
 dz_pid=$!
 waitline "^ready"
 # The sheet opens after ready: wait for its window.
 findwindow "^Sheet" >/dev/null || { echo "no sheet"; exit 1; }
 props() {
-  xprop -id "$1" _MOTIF_WM_HINTS _NET_WM_WINDOW_OPACITY WM_TRANSIENT_FOR \
+  timeout 60 xprop -id "$1" _MOTIF_WM_HINTS _NET_WM_WINDOW_OPACITY WM_TRANSIENT_FOR \
     _NET_WM_WINDOW_TYPE WM_NORMAL_HINTS | sed 's/window id # 0x[0-9a-f]*/a window/'
 }
 dressed=$(findwindow "^Dressed") || exit 1
 echo "-- Dressed"; props "$dressed"
-echo "-- Limits"; props "$(xdotool search --name "^Limits")"
-echo "-- Sheet"; props "$(xdotool search --name "^Sheet")"
+echo "-- Limits"; props "$(timeout 60 xdotool search --name "^Limits")"
+echo "-- Sheet"; props "$(timeout 60 xdotool search --name "^Sheet")"
 shaped=$(findwindow "^Shaped") || exit 1
 echo "-- Shaped"
-xwininfo -shape -id "$shaped" | grep -i "window shape"
-closewindow "$(xdotool search --name "^Sheet")"
+timeout 60 xwininfo -shape -id "$shaped" | grep -i "window shape"
+closewindow "$(timeout 60 xdotool search --name "^Sheet")"
 waitline "^redone"
 echo "-- Dressed again"; props "$dressed"
 echo "-- Shaped again"
-xwininfo -shape -id "$shaped" | grep -i "window shape"
+timeout 60 xwininfo -shape -id "$shaped" | grep -i "window shape"
 for name in Limits Shaped Dressed; do
-  closewindow "$(xdotool search --name "^$name")"
+  closewindow "$(timeout 60 xdotool search --name "^$name")"
 done
 waitexit $dz_pid
 echo "status $?"

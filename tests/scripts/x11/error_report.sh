@@ -38,12 +38,12 @@ on done
   put 1 +
 end done
 DZ
-dz build.dz
+timeout 60 dz build.dz
 echo "-- faulty.stk with a display"
 timeout 60 dz faulty.stk >/dev/null 2>windowed.txt
 echo "status $?"
 sed "s|$DZ_TEST_WORK/||g" windowed.txt
-DISPLAY= dz faulty.stk >/dev/null 2>headless.txt
+DISPLAY= timeout 60 dz faulty.stk >/dev/null 2>headless.txt
 echo "status $? without a display: $(cmp -s windowed.txt headless.txt && echo "the same report" || echo "another report")"
 # The broken stack's handlers never run, so nothing of its own closes it:
 # its window is closed as a window manager's close box does.
@@ -57,5 +57,5 @@ closewindow "$wid"
 waitexit $dz_pid
 echo "status $?"
 sed "s|$DZ_TEST_WORK/||g" windowed.txt
-DISPLAY= dz broken.stk >/dev/null 2>headless.txt
+DISPLAY= timeout 60 dz broken.stk >/dev/null 2>headless.txt
 echo "status $? without a display: $(cmp -s windowed.txt headless.txt && echo "the same report" || echo "another report")"

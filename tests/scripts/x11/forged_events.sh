@@ -46,14 +46,14 @@ on resizeStack
   put "resized" && the rect of this stack
 end resizeStack
 DZ
-dz build.dz >/dev/null
+timeout 60 dz build.dz >/dev/null
 rm -f out.txt
 dz forged.stk >out.txt 2>err.txt &
 dz_pid=$!
 waitline "^ready"
 wid=$(findwindow "^Forged") || exit 1
-"$py" forge.py "$wid"
-xdotool mousemove --window "$wid" 50 50 click 1
+timeout 60 "$py" forge.py "$wid"
+timeout 60 xdotool mousemove --window "$wid" 50 50 click 1
 waitline "^clicked"
 closewindow "$wid"
 waitexit $dz_pid

@@ -48,13 +48,13 @@ on ready
   put "ready"
 end ready
 DZ
-dz build.dz >/dev/null
+timeout 60 dz build.dz >/dev/null
 dz cursor.stk >out.txt 2>err.txt &
 dz_pid=$!
 waitline "^ready"
 wid=$(findwindow "^Cursor Test") || exit 1
-xdotool mousemove --window "$wid" 100 100
-/usr/bin/python3 - <<'PY'
+timeout 60 xdotool mousemove --window "$wid" 100 100
+timeout 60 /usr/bin/python3 - <<'PY'
 import time
 from Xlib import display
 d = display.Display()

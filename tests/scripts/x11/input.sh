@@ -55,20 +55,20 @@ on shutDown
   put "shutDown"
 end shutDown
 DZ
-dz build.dz >/dev/null
+timeout 60 dz build.dz >/dev/null
 mapkeys dead_acute
 DZNOXIM=1 dz input.stk >out.txt 2>err.txt &
 dz_pid=$!
 waitline "^ready"
 wid=$(findwindow "^Input Test") || exit 1
-xdotool mousemove --window "$wid" 80 35 click 1
+timeout 60 xdotool mousemove --window "$wid" 80 35 click 1
 waitline "^mouseUp"
-xdotool type --delay 20 "Hi there"
-xdotool key dead_acute alt+x Return ctrl+c
+timeout 60 xdotool type --delay 20 "Hi there"
+timeout 60 xdotool key dead_acute alt+x Return ctrl+c
 waitline "^commandKeyDown"
-xdotool windowmove "$wid" 300 200
+timeout 60 xdotool windowmove "$wid" 300 200
 waitline "^moveStack"
-xdotool windowsize "$wid" 500 350
+timeout 60 xdotool windowsize "$wid" 500 350
 waitline "^resizeStack"
 closewindow "$wid"
 waitexit $dz_pid

@@ -39,26 +39,26 @@ DZ
 # Waits until xclip reads the text of PRIMARY given.
 primaryis() {
   i=0
-  while [ "$(xclip -selection primary -o 2>/dev/null)" != "$1" ]; do
+  while [ "$(timeout 60 xclip -selection primary -o 2>/dev/null)" != "$1" ]; do
     i=$((i + 1))
     if [ $i -gt 150 ]; then
-      echo "PRIMARY is not \"$1\" but \"$(xclip -selection primary -o 2>&1)\""
+      echo "PRIMARY is not \"$1\" but \"$(timeout 60 xclip -selection primary -o 2>&1)\""
       cat out.txt; exit 1
     fi
     sleep 0.1
   done
-  echo "primary: $(xclip -selection primary -o)"
+  echo "primary: $(timeout 60 xclip -selection primary -o)"
 }
-dz build.dz >/dev/null
+timeout 60 dz build.dz >/dev/null
 dz primary.stk >out.txt 2>err.txt &
 dz_pid=$!
 waitline "^ready"
 wid=$(findwindow "^Primary Test") || exit 1
 primaryis "quick café"
-printf 'from xcl\303\256p' | xclip -selection primary -i 2>/dev/null
+printf 'from xcl\303\256p' | timeout 60 xclip -selection primary -i 2>/dev/null
 primaryis "from xclîp"
-xdotool mousemove --window "$wid" 100 75 click 2
-xdotool mousemove --window "$wid" 150 150 click 1
+timeout 60 xdotool mousemove --window "$wid" 100 75 click 2
+timeout 60 xdotool mousemove --window "$wid" 150 150 click 1
 waitline "^selected"
 primaryis " fox"
 closewindow "$wid"

@@ -37,12 +37,12 @@ on ready
   close this stack
 end ready
 DZ
-dz build.dz >/dev/null
+timeout 60 dz build.dz >/dev/null
 timeout 60 dz focused.stk
 timeout 60 dz plain.stk
 pdftoppm -r 144 -singlefile focused.pdf focused
 pdftoppm -r 144 -singlefile plain.pdf plain
-python3 - <<'PY'
+timeout 60 python3 - <<'PY'
 def pixels(name):
     data = open(name, "rb").read()
     magic, size, top, px = data.split(b"\n", 3)

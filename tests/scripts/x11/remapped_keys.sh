@@ -53,7 +53,7 @@ end closeStack
 DZ
 # keyups N: the field heard N keys come up.
 keyups() { [ "$(grep -c "^keyUp" out.txt)" -ge "$1" ]; }
-dz build.dz >/dev/null
+timeout 60 dz build.dz >/dev/null
 for way in typed typed-noxim; do
   rm -f typed.txt out.txt
   xim=0
@@ -62,7 +62,7 @@ for way in typed typed-noxim; do
   dz_pid=$!
   waitline "^ready"
   wid=$(findwindow "^Keys Test") || exit 1
-  xdotool mousemove --window "$wid" 300 40 click 1
+  timeout 60 xdotool mousemove --window "$wid" 300 40 click 1
   # One key at a time, each once the engine has read the one before: a key
   # looked up only after the spare key means the next character has no way
   # to know the one it had. Half the delay is the time xdotool leaves
@@ -73,7 +73,7 @@ for way in typed typed-noxim; do
   for ch in c a f é ² ' ' 日 本; do
     delay=12
     case "$ch" in *[!a-z\ ]*) delay=2000 ;; esac
-    xdotool type --delay $delay "$ch"
+    timeout 60 xdotool type --delay $delay "$ch"
     n=$((n + 1))
     within 60 keyups $n || { echo "no keyUp for \"$ch\""; cat out.txt; exit 1; }
   done

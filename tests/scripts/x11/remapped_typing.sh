@@ -86,7 +86,7 @@ for i, ch in enumerate(sys.argv[1]):
     bind(0)
     heard(200 + i)
 PY
-dz build.dz >/dev/null
+timeout 60 dz build.dz >/dev/null
 for way in typed typed-noxim; do
   rm -f typed.txt out.txt
   xim=0
@@ -95,8 +95,8 @@ for way in typed typed-noxim; do
   dz_pid=$!
   waitline "^ready"
   wid=$(findwindow "^Remap Test") || exit 1
-  xdotool mousemove --window "$wid" 300 40 click 1
-  python3 remaptype.py "café 日本" "$wid" || exit 1
+  timeout 60 xdotool mousemove --window "$wid" 300 40 click 1
+  timeout 120 python3 remaptype.py "café 日本" "$wid" || exit 1
   closewindow "$wid"
   waitexit $dz_pid
   echo "$way: status $?"

@@ -19,6 +19,6 @@ on openStack
   close me
 end openStack
 DZ
-dz build.dz >/dev/null
+timeout 60 dz build.dz >/dev/null
 timeout 60 dz screens.stk
 echo "status $?"

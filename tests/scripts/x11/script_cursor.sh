@@ -77,7 +77,7 @@ on keyDown k
   put "done" && k
 end keyDown
 DZ
-dz build.dz >/dev/null
+timeout 60 dz build.dz >/dev/null
 dz cursor.stk >out.txt 2>err.txt &
 dz_pid=$!
 waitline "^ready"
@@ -137,14 +137,14 @@ else:
     names = [r[0] for r in eval(open("refs.txt").read()) if r[1:] == seen]
     print(sys.argv[1] + ":", names[0] if names else "another cursor")
 PY
-/usr/bin/python3 cursor.py refs
-xdotool mousemove --window "$wid" 160 100
+timeout 60 /usr/bin/python3 cursor.py refs
+timeout 60 xdotool mousemove --window "$wid" 160 100
 # A step run by a key, and the cursor shown while its handler runs.
 step() {
-  xdotool key --window "$wid" "$1"
+  timeout 60 xdotool key --window "$wid" "$1"
   waitline "^$2"
   sleep 0.5
-  /usr/bin/python3 cursor.py "$2"
+  timeout 60 /usr/bin/python3 cursor.py "$2"
   waitline "^done $1"
 }
 step c "cursor set"

@@ -22,7 +22,7 @@ on startUp
   save stack "pic" as "pic.stk"
 end startUp
 DZ
-dz build.dz
+timeout 60 dz build.dz
 timeout 60 dz pic.stk >out.txt 2>err.txt
 echo "status $?"
 for shot in now screen card before; do

@@ -40,7 +40,7 @@ DZ
 # Waits until the window's map state is the one given.
 mapstate() {
   i=0
-  while ! xwininfo -id "$1" | grep -q "Map State: $2"; do
+  while ! timeout 60 xwininfo -id "$1" | grep -q "Map State: $2"; do
     i=$((i + 1))
     if [ $i -gt 150 ]; then
       echo "window $1 is not $2"; cat out.txt; exit 1
@@ -49,7 +49,7 @@ mapstate() {
   done
   echo "palette $2"
 }
-dz build.dz >/dev/null
+timeout 60 dz build.dz >/dev/null
 dz main.stk >out.txt 2>err.txt &
 dz_pid=$!
 waitline "^ready"
@@ -68,7 +68,7 @@ mapstate "$pal" IsViewable
 # Between the engine's own windows: nothing is suspended before the click.
 timeout 60 xdotool windowfocus --sync "$pal"
 timeout 60 xdotool windowfocus --sync "$wid"
-xdotool mousemove --window "$wid" 50 50 click 1
+timeout 60 xdotool mousemove --window "$wid" 50 50 click 1
 waitline "^click"
 kill "$other_pid"
 wait "$other_pid" 2>/dev/null

@@ -58,14 +58,14 @@ on keyDown k
   put "done" && k
 end keyDown
 DZ
-dz build.dz >/dev/null
+timeout 60 dz build.dz >/dev/null
 dz cursor.stk >out.txt 2>err.txt &
 dz_pid=$!
 waitline "^ready"
 wid=$(findwindow "^Text Cursor") || exit 1
 # The server's own font cursors, made through Xlib as the engine makes
 # them, read back through XFixes: the names the readings are given.
-/usr/bin/python3 - <<'PY'
+timeout 60 /usr/bin/python3 - <<'PY'
 import ctypes, json, time
 from Xlib import display
 x = ctypes.CDLL("libX11.so.6")
@@ -102,9 +102,9 @@ json.dump(refs, open("refs.json", "w"))
 PY
 # The pointer moved to a point of the window, and the cursor shown there.
 cursorat() {
-  xdotool mousemove --window "$wid" "$2" "$3"
+  timeout 60 xdotool mousemove --window "$wid" "$2" "$3"
   sleep 0.3
-  /usr/bin/python3 - "$1" <<'PY'
+  timeout 60 /usr/bin/python3 - "$1" <<'PY'
 import json, sys
 from Xlib import display
 d = display.Display()
@@ -116,7 +116,7 @@ print(sys.argv[1] + ":", names[0] if names else "another cursor")
 PY
 }
 step() {
-  xdotool key --window "$wid" "$1"
+  timeout 60 xdotool key --window "$wid" "$1"
   waitline "^done $1"
 }
 cursorat card 160 150

@@ -45,17 +45,17 @@ on closeStack
   put "vScroll" && the vScroll of field "List"
 end closeStack
 DZ
-dz build.dz >/dev/null
+timeout 60 dz build.dz >/dev/null
 mapkeys eacute dead_acute Multi_key
 dz typing.stk >out.txt 2>err.txt &
 dz_pid=$!
 waitline "^ready"
 wid=$(findwindow "^Typing Test") || exit 1
-xdotool type --delay 20 "Hello caf"
-xdotool key eacute BackSpace eacute exclam
+timeout 60 xdotool type --delay 20 "Hello caf"
+timeout 60 xdotool key eacute BackSpace eacute exclam
 # composed by the input method: a dead key, the compose key
-xdotool key dead_acute e Multi_key o slash
-xdotool mousemove --window "$wid" 100 120 click 5 click 5 click 5 click 4
+timeout 60 xdotool key dead_acute e Multi_key o slash
+timeout 60 xdotool mousemove --window "$wid" 100 120 click 5 click 5 click 5 click 4
 # Each step is handled whole before the next event: the fourth
 # rawKeyDown line means all four are.
 scrolled() { [ "$(grep -c "^rawKeyDown" out.txt)" -ge 4 ]; }

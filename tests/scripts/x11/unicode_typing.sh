@@ -30,7 +30,7 @@ on closeStack
   put "text:" && field "Entry" && the length of field "Entry"
 end closeStack
 DZ
-dz build.dz >/dev/null
+timeout 60 dz build.dz >/dev/null
 # Keys of their own for the characters, so that xdotool does not remap a
 # key while the engine looks it up.
 mapkeys eacute U65E5 U672C
@@ -42,12 +42,12 @@ for way in typed typed-noxim pasted; do
   dz_pid=$!
   waitline "^ready"
   wid=$(findwindow "^Unicode Test") || exit 1
-  xdotool mousemove --window "$wid" 300 40 click 1
+  timeout 60 xdotool mousemove --window "$wid" 300 40 click 1
   if [ "$way" = pasted ]; then
     printf ' naïve ✓' | copyin clipboard
-    xdotool key ctrl+v
+    timeout 60 xdotool key ctrl+v
   else
-    xdotool type --delay 30 "café 日本"
+    timeout 60 xdotool type --delay 30 "café 日本"
   fi
   sleep 0.3
   closewindow "$wid"

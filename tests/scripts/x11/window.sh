@@ -42,7 +42,7 @@ on shutDown
   put "shutDown"
 end shutDown
 DZ
-dz build.dz >/dev/null
+timeout 60 dz build.dz >/dev/null
 cat > headless.dz <<'DZ'
 on startUp
   go stack "win.stk"
@@ -51,17 +51,17 @@ on startUp
 end startUp
 DZ
 mkdir shots
-DISPLAY= DZSNAPSHOTS=shots dz headless.dz >/dev/null
+DISPLAY= DZSNAPSHOTS=shots timeout 60 dz headless.dz >/dev/null
 dz win.stk >out.txt 2>err.txt &
 dz_pid=$!
 waitline "^ready"
 cat out.txt
 wid=$(findwindow "^Window Test") || exit 1
-xwininfo -id "$wid" | grep -E "Window id|Absolute|Width|Height" | sed 's/0x[0-9a-f]* //'
+timeout 60 xwininfo -id "$wid" | grep -E "Window id|Absolute|Width|Height" | sed 's/0x[0-9a-f]* //'
 # The rect is the content's: a window manager places it by StaticGravity,
 # so that the frame it adds does not move the stack on every open.
-xprop -id "$wid" -f WM_NORMAL_HINTS 32c " flags \$0, gravity \$17\n" WM_NORMAL_HINTS
-xwd -id "$wid" -silent > win.xwd
+timeout 60 xprop -id "$wid" -f WM_NORMAL_HINTS 32c " flags \$0, gravity \$17\n" WM_NORMAL_HINTS
+timeout 60 xwd -id "$wid" -silent > win.xwd
 compare -metric AE xwd:win.xwd "shots/$(ls shots | sort -t- -k2 -n | tail -1)" null: 2>&1
 echo " pixels differ"
 closewindow "$wid"

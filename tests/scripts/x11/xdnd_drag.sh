@@ -54,7 +54,7 @@ on closeStack
   put "closeStack"
 end closeStack
 DZ
-dz build.dz >/dev/null
+timeout 60 dz build.dz >/dev/null
 dz drag.stk >out.txt 2>err.txt &
 dz_pid=$!
 waitline "^ready"
@@ -76,7 +76,7 @@ accepting() {
 # nudges the pointer there until the client hears the drag: on a busy
 # machine the first moves may come before the drag has begun.
 dragout() {
-  xdotool mousemove --window "$wid" "$1" "$2" mousedown 1 \
+  timeout 60 xdotool mousemove --window "$wid" "$1" "$2" mousedown 1 \
     mousemove --window "$wid" 200 100 mousemove 650 200 mousemove 700 200
   i=0
   while ! grep -q "^position" peer.txt; do
@@ -86,14 +86,14 @@ dragout() {
       cat out.txt
       exit 1
     fi
-    xdotool mousemove $((700 + i % 2)) 200
+    timeout 60 xdotool mousemove $((700 + i % 2)) 200
     sleep 0.1
   done
 }
 # The selected text, dragged out of the window and dropped on the client.
 accepting
 dragout 40 35
-xdotool mouseup 1
+timeout 60 xdotool mouseup 1
 waitexit $peer_pid
 cat peer.txt
 waitcount out.txt "^dragEnd" 1
@@ -101,7 +101,7 @@ waitcount out.txt "^dragEnd" 1
 waitcount out.txt "^ready" 2
 accepting
 dragout 40 35
-xdotool key Escape mouseup 1
+timeout 60 xdotool key Escape mouseup 1
 waitexit $peer_pid
 cat peer.txt
 waitcount out.txt "^dragEnd" 2
@@ -110,14 +110,14 @@ waitcount out.txt "^dragEnd" 2
 waitcount out.txt "^ready" 3
 accepting --mute
 dragout 40 35
-xdotool mouseup 1
+timeout 60 xdotool mouseup 1
 waitexit $peer_pid
 cat peer.txt
 waitcount out.txt "^dragEnd" 3
 # Files a script put in the drag data.
 accepting
 dragout 50 120
-xdotool mouseup 1
+timeout 60 xdotool mouseup 1
 waitexit $peer_pid
 cat peer.txt
 waitcount out.txt "^dragEnd" 4

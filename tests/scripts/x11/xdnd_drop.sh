@@ -67,14 +67,14 @@ on closeStack
   put "closeStack"
 end closeStack
 DZ
-dz build.dz >/dev/null
+timeout 60 dz build.dz >/dev/null
 dz drop.stk >out.txt 2>err.txt &
 dz_pid=$!
 waitline "^ready"
 wid=$(findwindow "^Drop Test") || exit 1
 step() {
   echo "$*" >>peer.txt
-  "$py" "$peer" "$@" >>peer.txt 2>&1
+  timeout 150 "$py" "$peer" "$@" >>peer.txt 2>&1
 }
 # Waits until out.txt has the number of lines matching the pattern.
 hascount() { [ "$(grep -c "$1" out.txt 2>/dev/null)" -ge "$2" ]; }

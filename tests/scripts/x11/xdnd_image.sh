@@ -50,13 +50,13 @@ on closeStack
   put "closeStack"
 end closeStack
 DZ
-dz build.dz >/dev/null
+timeout 60 dz build.dz >/dev/null
 dz drop.stk >out.txt 2>err.txt &
 dz_pid=$!
 waitline "^ready"
 wid=$(findwindow "^Image Drop") || exit 1
 # A peer that gave up says what it last saw, before the wait below fails.
-"$py" "$peer" drop --in "$wid" 150,100 --png drop.png >peer.txt 2>&1 ||
+timeout 150 "$py" "$peer" drop --in "$wid" 150,100 --png drop.png >peer.txt 2>&1 ||
   cat peer.txt >&2
 waitline "^exported"
 compare -metric AE dropped.png ref.png null: 2>&1
