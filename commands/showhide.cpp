@@ -327,9 +327,11 @@ DzExecStatus DzShow::showcards(DzValueHolder &ep) {
     DzValueHolder n;
     n.copycontext(ep);
     double d = 0.0;
-    if (!target->eval(n) || n.state == VS_ARRAY ||
-        !n.getreal(d, line, column, EE_SHOW_COUNT))
+    if (!target->eval(n) || n.state == VS_ARRAY)
       return cmd_execfail(EE_SHOW_COUNT, line, column);
+    // a count that is no number has its error recorded by the conversion
+    if (!n.getreal(d, line, column, EE_SHOW_COUNT))
+      return ES_ERROR;
     d = std::floor(d + 0.5);
     count = d <= 0.0 ? 0 : d >= 4294967295.0 ? UINT32_MAX : (uint32_t)d;
   }

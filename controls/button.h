@@ -184,7 +184,7 @@ public:
   bool storehilite(uint32_t cardid, uint8_t value);
   // storehilite, then the icon and a redraw when the shown state changed.
   void sethilite(uint32_t cardid, uint8_t value) override;
-  uint16_t getfamily() const { return family; }
+  uint16_t getfamily() const override { return family; }
   // Unhilites the other buttons of the family with the same owner on the
   // card (0: the current card).
   void unhilitefamily(uint32_t cardid = 0);

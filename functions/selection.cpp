@@ -193,23 +193,33 @@ DzParseStatus DzSelectedButton::parse(DzScanner &sp, bool the) {
   return PS_NORMAL;
 }
 
-// The family number and the card are checked; the first hilited button of
-// the family is the answer once buttons exist, and until then there is
-// none.
+// The first hilited button of the family on the card (a stack's current
+// card; the default stack's without a reference).
 bool DzSelectedButton::eval(DzValueHolder &ep) {
   if (!family->eval(ep))
     return fn_execfail(*this, EE_SELECTEDBUTTON_FAMILY);
   uint16_t n;
   if (!ep.getuint16(n, line, column, EE_SELECTEDBUTTON_FAMILY))
     return false;
+  DzCard *card = nullptr;
   if (object != nullptr) {
     DzObject *obj = nullptr;
     uint32_t parid = 0;
-    if (!object->getobj(ep, obj, parid, true) || obj == nullptr ||
-        (obj->gettype() != CT_STACK && obj->gettype() != CT_CARD))
+    if (!object->getobj(ep, obj, parid, true) || obj == nullptr)
       return fn_execfail(*this, EE_SELECTEDBUTTON_OBJECT);
+    if (obj->gettype() == CT_STACK)
+      card = static_cast<DzStack *>(obj)->getcurcard();
+    else if (obj->gettype() == CT_CARD)
+      card = static_cast<DzCard *>(obj);
+    else
+      return fn_execfail(*this, EE_SELECTEDBUTTON_OBJECT);
+  } else if (Dzdefaultstack != nullptr) {
+    card = Dzdefaultstack->getcurcard();
   }
-  ep.setempty();
+  if (card == nullptr)
+    ep.setempty();
+  else
+    card->selectedbutton(n, background, ep);
   return true;
 }
 

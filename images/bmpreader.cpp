@@ -119,7 +119,8 @@ int img_importbmp(const uint8_t *data, size_t size, DzDecodedImage &image) {
   }
   uint32_t bits = bits16;
   // Compressed pixels would be read as if they were not: refused instead.
-  if (planes != 1 || compression != 0 || width < 0 || height < 0 ||
+  // A picture of no width or no height shows nothing: refused.
+  if (planes != 1 || compression != 0 || width <= 0 || height <= 0 ||
       width > IMG_MAXSIZE || height > IMG_MAXSIZE ||
       !(bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 ||
         bits == 32))
@@ -138,8 +139,8 @@ int img_importbmp(const uint8_t *data, size_t size, DzDecodedImage &image) {
       !image.allocate((uint32_t)width, (uint32_t)height))
     return IMG_FAILED;
   image.format = IMG_BMP;
-  image.xhot = (int16_t)reserved1;
-  image.yhot = (int16_t)reserved2;
+  // The reserved words hold a cursor's hot spot, kept inside the picture.
+  image.sethotspot(reserved1, reserved2);
   in.next = in.start + offset;
   for (int64_t y = height - 1; y >= 0; y--)
     if (!img_bmpreadrow(in, bits, (uint32_t)width, table,

@@ -88,6 +88,12 @@ struct DzDecodedImage {
   // beyond the budget of pixels.
   bool allocate(uint32_t w, uint32_t h);
   void clear();
+  // The hot spot a file gives, kept inside the picture (from 1 to the
+  // width and the height) as the hotSpot property keeps what is set.
+  void sethotspot(int64_t x, int64_t y) {
+    xhot = (int16_t)(x < 1 ? 1 : x > width ? width : x);
+    yhot = (int16_t)(y < 1 ? 1 : y > height ? height : y);
+  }
 };
 
 // Memory a decoder may write an opaque picture into instead of the

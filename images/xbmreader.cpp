@@ -3,7 +3,9 @@
 #include <strings.h>
 
 #include <cctype>
+#include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -16,23 +18,50 @@ namespace {
 constexpr size_t XBMLINE = 128;
 constexpr size_t XPMLINE = 2048;
 
-// A number in the base at text[*at..) after white space, as strtol reads
-// it ("0x" allowed in base 16); false when none stands there.
-bool number(const std::string &text, size_t *at, int base, long *value) {
-  const char *s = text.c_str() + *at;
-  char *end;
-  long v = strtol(s, &end, base);
-  if (end == s)
-    return false;
-  *value = v;
-  *at += (size_t)(end - s);
-  return true;
-}
-
 uint8_t reversebits(uint8_t b) {
   b = (uint8_t)((b & 0xf0) >> 4 | (b & 0x0f) << 4);
   b = (uint8_t)((b & 0xcc) >> 2 | (b & 0x33) << 2);
   return (uint8_t)((b & 0xaa) >> 1 | (b & 0x55) << 1);
+}
+
+int hexdigit(uint8_t c) {
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  c = (uint8_t)(c | 0x20);
+  return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+}
+
+// The next number of the bits at in (hexadecimal, "0x" allowed, white
+// space, line ends and an opening brace before it, one separator after
+// it); what stands where a number should is passed over to the end of its
+// line. False when the data end first.
+bool nextbyte(DzByteReader &in, uint8_t &value) {
+  while (in.next < in.end) {
+    const uint8_t *p = in.next;
+    while (p < in.end && (isspace(*p) || *p == '{'))
+      p++;
+    const uint8_t *q = p;
+    bool negative = false;
+    if (q < in.end && (*q == '-' || *q == '+'))
+      negative = *q++ == '-';
+    if (in.end - q >= 3 && q[0] == '0' && (q[1] | 0x20) == 'x' &&
+        hexdigit(q[2]) >= 0)
+      q += 2;
+    uint64_t v = 0;
+    const uint8_t *digits = q;
+    for (int d; q < in.end && (d = hexdigit(*q)) >= 0; q++)
+      v = v >= 0xffffffffu ? v : v * 16 + (uint64_t)d;
+    if (q == digits) {
+      const void *lf = memchr(p, '\n', (size_t)(in.end - p));
+      in.next = lf != nullptr ? (const uint8_t *)lf + 1 : in.end;
+      continue;
+    }
+    // the separator, unless the line ends there
+    in.next = q < in.end && *q != '\n' ? q + 1 : q;
+    value = (uint8_t)(negative ? 0 - v : v);
+    return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -41,9 +70,12 @@ int img_importxbm(const uint8_t *data, size_t size, DzDecodedImage &image) {
   image.clear();
   DzByteReader in(data, size);
   std::string line;
-  long width = 0, height = 0, xhot = -1, yhot = -1;
+  // A hot spot the file leaves out (or gives as -1) is the centre's.
+  constexpr long NOHOT = LONG_MIN;
+  long width = 0, height = 0, xhot = NOHOT, yhot = NOHOT;
   std::string name;
   for (;;) {
+    size_t linestart = in.position();
     if (!in.line(line, XBMLINE) || (line[0] != '#' && width == 0))
       return IMG_FAILED;
     size_t space = line.rfind(' '), under = line.rfind('_');
@@ -68,6 +100,15 @@ int img_importxbm(const uint8_t *data, size_t size, DzDecodedImage &image) {
           yhot = value;
       }
     } else if (suffix.compare(0, 3, "bit") == 0) {
+      // The bits may begin on this line, after its brace.
+      const uint8_t *from = data + linestart;
+      const void *lf = memchr(from, '\n', size - linestart);
+      size_t linelen = lf != nullptr ? (size_t)((const uint8_t *)lf - from)
+                                     : size - linestart;
+      const void *brace = memchr(from, '{', linelen);
+      in.next = brace != nullptr ? (const uint8_t *)brace + 1
+                : lf != nullptr  ? (const uint8_t *)lf + 1
+                                 : in.end;
       break;
     }
   }
@@ -79,24 +120,17 @@ int img_importxbm(const uint8_t *data, size_t size, DzDecodedImage &image) {
     return IMG_FAILED;
   image.format = IMG_XBM;
   image.name = name;
-  image.xhot = (int16_t)(xhot >= 0 ? xhot : width / 2);
-  image.yhot = (int16_t)(yhot >= 0 ? yhot : height / 2);
+  image.sethotspot(xhot != NOHOT ? xhot : width / 2,
+                   yhot != NOHOT ? yhot : height / 2);
   std::vector<uint8_t> bits(bytes * height);
-  size_t at = 0;
-  line.clear();
   for (uint8_t &b : bits) {
-    long v;
-    while (!number(line, &at, 16, &v)) {
-      if (!in.line(line, XBMLINE)) {
-        image.clear();
-        return IMG_FAILED;
-      }
-      at = 0;
+    uint8_t v;
+    if (!nextbyte(in, v)) {
+      image.clear();
+      return IMG_FAILED;
     }
-    if (at < line.size())
-      at++;  // the comma
     // The file holds the leftmost pixel of a byte in its lowest bit.
-    b = reversebits((uint8_t)v);
+    b = reversebits(v);
   }
   image.twoplanes = true;
   image.colors = {{0, 0, 0}, {65535, 65535, 65535}};

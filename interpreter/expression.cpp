@@ -983,6 +983,12 @@ DzParseStatus DzExpParse::keyword(const DzKeywordEntry *te, DzSlice word) {
     return binary(te);  // a binary "+" or "-"
   case TT_BINOP:
     return binary(te);
+  case TT_CLASS:
+    // "the marked of card 2" reads the mark property
+    if (te->code == CT_MARKED && property(thepending))
+      return PS_NORMAL;
+    sp.backup();
+    return fail(PE_BAD_OPERAND);
   default:
     sp.backup();
     return fail(PE_BAD_OPERAND);

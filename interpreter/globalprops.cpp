@@ -1159,11 +1159,20 @@ bool setrandomseed(DzProperty &p, DzValueHolder &ep) {
 }
 
 // Sound and recording.
+// A number beyond a signed 32-bit integer is refused with the property's
+// error, as integer properties of objects refuse theirs, not clamped.
 bool setbeep(DzProperty &p, DzValueHolder &ep) {
-  int32_t i32;
-  if (!ep.getinteger(i32, p.line, p.column, EE_GPROP_BEEP))
+  double d;
+  if (!ep.getreal(d, p.line, p.column, EE_GPROP_BEEP))
     return false;
-  Dzscreen->setbeep((uint16_t)p.which, i32);
+  double r = d < 0.0 ? d - 0.5 : d + 0.5;  // halves away from zero
+  if (!(r > -2147483649.0 && r < 2147483648.0)) {
+    if (ep.state == VS_NUMBER)
+      ep.numbertostring();
+    Dzexecerrors.add(EE_GPROP_BEEP, p.line, p.column, ep.text);
+    return false;
+  }
+  Dzscreen->setbeep((uint16_t)p.which, (int32_t)r);
   return true;
 }
 // False stops the recording in progress (and writes its file).

@@ -226,6 +226,11 @@ public:
   // into groups): ordinal mode 10-24, id 26, number or name 27; none.
   DzControl *getchild(int32_t mode, DzSlice text, uint16_t type,
                       uint16_t layer);
+  // The first button of the radio family hilited on this card, among the
+  // card's own buttons or (background) those of its backgrounds, as
+  // "card button n" or "bkgnd button n" with its number in that layer;
+  // empty when none is.
+  void selectedbutton(uint16_t family, bool background, DzValueHolder &ep);
   // Moves the control to a layer (1 the bottom; past the last the top).
   // False when the card is not open, or the control lies in a group and
   // relayerGroupedControls is false.

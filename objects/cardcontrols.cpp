@@ -1,10 +1,13 @@
 // The card's controls: adding and removing references, counting and
 // finding controls in layer order (descending into groups), moving a
 // control to another layer, and the card's own deletion.
+#include <cstdio>
+
 #include "interpreter/errorlist.h"
 #include "interpreter/globalprops.h"
 #include "interpreter/keywords.h"
 #include "interpreter/util.h"
+#include "interpreter/valueholder.h"
 #include "objects/card.h"
 #include "objects/control.h"
 #include "objects/controlindex.h"
@@ -209,6 +212,55 @@ DzControl *DzCard::getchild(int32_t mode, DzSlice text, uint16_t type,
     r = r->nextref();
   } while (r != controls);
   return nullptr;
+}
+
+// Walks the buttons under c (c itself, or a group's children at any
+// depth) in layer order, counting them; true at the first of the family
+// hilited on the card.
+static bool hilitedinfamily(DzControl *c, uint16_t family, uint32_t cardid,
+                            uint32_t &number) {
+  if (c->gettype() == CT_GROUP) {
+    DzControl *first = static_cast<DzGroup *>(c)->getcontrols(), *k = first;
+    if (k != nullptr)
+      do {
+        if (hilitedinfamily(k, family, cardid, number))
+          return true;
+        k = k->nextcontrol();
+      } while (k != first);
+    return false;
+  }
+  if (c->gettype() != CT_BUTTON)
+    return false;
+  number++;
+  return c->getfamily() == family && c->gethilite(cardid) != 0;
+}
+
+void DzCard::selectedbutton(uint16_t family, bool background,
+                            DzValueHolder &ep) {
+  ep.setempty();
+  uint16_t layer = background ? CT_BACKGROUND : CT_CARD;
+  DzRefWalk walk(this);
+  DzControlRef *r = controls;
+  if (r == nullptr)
+    return;
+  // One walk finds the button and its number in the layer: the number is
+  // counted on this card, where the button was found.
+  uint32_t number = 0;
+  do {
+    DzControl *c = DzControl::ascontrol(r->getcontrol());
+    if (c != nullptr && passes(c, CT_BUTTON, layer)) {
+      if (c->getopencount() == 0)
+        c->setparent(this);
+      if (hilitedinfamily(c, family, getid(), number)) {
+        char buf[32];
+        int n = snprintf(buf, sizeof buf, "%s button %u",
+                         background ? "bkgnd" : "card", number);
+        ep.copystring(buf, (uint32_t)n);
+        return;
+      }
+    }
+    r = r->nextref();
+  } while (r != controls);
 }
 
 DzControlIndex *DzCard::controlindex() {

@@ -203,6 +203,8 @@ public:
   // mixed; a control without a hilite answers 0 and ignores a setting.
   virtual uint8_t gethilite(uint32_t cardid) { return 0; }
   virtual void sethilite(uint32_t cardid, uint8_t value) {}
+  // A button's radio family (0: none); 0 for every other control.
+  virtual uint16_t getfamily() const { return 0; }
   // A copied card's share of the control: what the control keeps for one
   // card (a field's text) becomes another card's too, or only the other
   // card's with move. Nothing when it keeps nothing for the first card;

@@ -34,9 +34,10 @@ bool readint(const char *&p, const char *end, int32_t &value) {
 
 }  // namespace
 
-// A size from 0 to 32767, or an edge within a coordinate's range; a text
-// with a number beyond them is no geometry.
-static bool insize(int32_t v) { return v >= 0 && v <= INT16_MAX; }
+// A size from 1 to 32767, or an edge within a coordinate's range; a text
+// with a number beyond them is no geometry (a window of no width or height
+// has nothing to show or snapshot).
+static bool insize(int32_t v) { return v >= 1 && v <= INT16_MAX; }
 static bool inedge(int32_t v) { return v >= INT16_MIN && v <= INT16_MAX; }
 
 bool DzDisplay::parsegeometry(DzSlice text, DzRect &rect) {
@@ -59,7 +60,8 @@ bool DzDisplay::parsegeometry(DzSlice text, DzRect &rect) {
   }
   for (int edge = 0; edge < 2 && p < end && (*p == '+' || *p == '-'); edge++) {
     bool fromfar = *p++ == '-';
-    if (p >= end || *p < '0' || *p > '9' || !readint(p, end, v))
+    // the edge's integer takes its own sign: "+-5" is 5 left of the screen
+    if (!readint(p, end, v))
       return false;
     if (fromfar)
       v = (edge == 0 ? getwidth() - rect.width : getheight() - rect.height) - v;

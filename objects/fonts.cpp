@@ -282,9 +282,9 @@ bool matchface(const std::string &family, uint16_t face, uint16_t language,
   return ok;
 }
 
-// Font files larger than this are not read (the largest collections
-// of faces are a few tens of megabytes).
-constexpr off_t MAXFONTFILE = off_t(1) << 28;
+// Font files larger than this are refused by their size before a byte is
+// read (the largest collections of faces are a few tens of megabytes).
+constexpr off_t MAXFONTFILE = off_t(1) << 27;
 
 // A font file, read once per list; none when it cannot be. Only a plain
 // file is read: the name is opened without waiting (a FIFO or a device put

@@ -1,7 +1,8 @@
 # -g (or -geometry) places and sizes the stack a run opens: the parts given
 # replace those of the stack's rectangle, "-" counts from the screen's far
-# edge (the screen without a display is 1024 x 768 unless DZSCREEN says);
-# a text that is no geometry is told and leaves the rectangle alone.
+# edge (the screen without a display is 1024 x 768 unless DZSCREEN says),
+# an edge's number may carry its own sign; a text that is no geometry (a
+# size of 0 included) is told and leaves the rectangle alone.
 cd "$DZ_TEST_WORK" || exit 2
 cat > build.dz <<'DZ'
 on startUp
@@ -28,3 +29,7 @@ run -g 100x geo.stk
 run -g 100x50+ geo.stk
 run -g =100x50+1+2z geo.stk
 run -g 99999x99999-99999-99999 geo.stk
+run -g 100x50+-5+20 geo.stk
+run -g 100x50--5+-0 geo.stk
+run -g 0x0 geo.stk
+run -g 10x0+1+1 geo.stk

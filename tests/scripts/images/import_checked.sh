@@ -33,10 +33,10 @@ jpeg = bytes.fromhex('ffd8ffdb004300' + '01' * 64 + 'ffc0000b080000001001011100'
 open('height0.jpg', 'wb').write(jpeg)
 # GIF: a screen descriptor and nothing after it
 open('empty.gif', 'wb').write(b'GIF89a\x04\x00\x03\x00\x00\x00\x00' + b'\x3b' * 40)
-# BMP of 2 x 2 at 24 bits whose reserved words are 5 and 7
-rows = (b'\x00\x00\xff' * 2 + b'\x00\x00') * 2
+# BMP of 8 x 8 at 24 bits whose reserved words are 5 and 7
+rows = b'\x00\x00\xff' * 8 * 8
 open('hot.bmp', 'wb').write(b'BM' + struct.pack('<IhhI', 54 + len(rows), 5, 7, 54)
-    + struct.pack('<IiiHHIIiiII', 40, 2, 2, 1, 24, 0, len(rows), 0, 0, 0, 0) + rows)
+    + struct.pack('<IiiHHIIiiII', 40, 8, 8, 1, 24, 0, len(rows), 0, 0, 0, 0) + rows)
 PY
 cat > ../s.dz <<'DZ'
 on startUp

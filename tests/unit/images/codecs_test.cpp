@@ -206,7 +206,8 @@ TEST(ImageImport, XbmBitsAndHotSpot) {
             IMG_DONE);
   EXPECT_EQ(imp.image.name, "foo");
   EXPECT_EQ(imp.image.xhot, 3);
-  EXPECT_EQ(imp.image.yhot, 4);
+  // kept inside the picture's two rows
+  EXPECT_EQ(imp.image.yhot, 2);
   // The lowest bit of a byte is its leftmost pixel.
   EXPECT_EQ(imp.image.indices[0], 0);
   EXPECT_EQ(imp.image.indices[7], 1);
@@ -242,7 +243,8 @@ TEST(ImageImport, BmpHotSpotAndTable) {
   DzImport imp;
   ASSERT_EQ(img_importdata(bmp.data(), bmp.size(), nullptr, 0, imp), IMG_DONE);
   EXPECT_EQ(imp.image.xhot, 5);
-  EXPECT_EQ(imp.image.yhot, 7);
+  // kept inside the picture's one row
+  EXPECT_EQ(imp.image.yhot, 1);
   EXPECT_EQ(imp.image.pixels[0], 0xff000000u);
   EXPECT_EQ(imp.image.pixels[7], 0xffffffffu);
   // A gap after the colour table is refused.

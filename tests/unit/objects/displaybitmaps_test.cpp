@@ -37,6 +37,13 @@ TEST(DisplayGeometry, Forms) {
       {"5x-5", false, 5, 6, 5, 8},
       {"10x10-40000+0", false, 5, 6, 10, 10},
       {"+32767+99999", false, 32767, 6, 7, 8},
+      // an edge's integer takes a sign of its own
+      {"100x50+-5+20", true, -5, 20, 100, 50},
+      {"100x50--5+-0", true, 929, 0, 100, 50},
+      {"100x50+--5+0", false, 5, 6, 100, 50},
+      // a size of 0 shows nothing
+      {"0x0", false, 5, 6, 7, 8},
+      {"10x0+1+1", false, 5, 6, 10, 8},
       {"", false, 5, 6, 7, 8},
   };
   WideDisplay d;
