@@ -148,6 +148,20 @@ public:
     tallied = false;
     dropstale();
   }
+  // Only the text of shown paragraph p changed, and `added` new ones follow
+  // it: the index follows (a key typed into a long text costs the
+  // paragraph, not the text).
+  void paragraphresized(DzParagraph *p, uint32_t added = 0) {
+    uint32_t k;
+    if (!index.holds(paragraphs) || !index.numberof(p, k)) {
+      textchanged();
+      return;
+    }
+    joinedchanged();
+    index.replaced(k, 0, added);
+    tallied = false;
+    dropstale();
+  }
   void joinedchanged() {
     // a reader still holding the joined text keeps it, marked as old
     if (joined != nullptr) {
