@@ -314,7 +314,7 @@ bool ownerunit(DzChunk &c, DzValueHolder &ep, DzTextOwner *owner,
       return owner->unitrange(parid,
                               p == c.word ? DzTextOwner::UNIT_WORD_BACK
                                           : DzTextOwner::UNIT_CHAR_BACK,
-                              ep.itemdelimiter, k - 1, whole, at);
+                              ep.linedelimiter, k - 1, whole, at);
     if (!owner->countitems(parid, ep.itemdelimiter, n) || n < k)
       return false;
     u = n - k;

@@ -322,8 +322,21 @@ public:
     bool havecount = false;
     char countdelimiter = 0;
     uint64_t count = 0;
+    // the word found last counted back from the last word (0: the last),
+    // and where it begins, while haveback
+    bool haveback = false;
+    uint64_t back = 0;
+    uint32_t backat = 0;
+    // the number of words where a quoted word runs to wordsdelimiter (a
+    // line delimiter other than the line break), while havewords
+    bool havewords = false;
+    char wordsdelimiter = 0;
+    uint64_t words = 0;
+    // whether no paragraph holds a double quote, while quotesknown
+    bool quotesknown = false, noquotes = false;
     void drop() {
-      haveword = haveitem = havecount = false;
+      haveword = haveitem = havecount = haveback = havewords = false;
+      quotesknown = false;
       quotepara = nullptr;
     }
   };
@@ -443,9 +456,10 @@ private:
   // followed: the units found before it in that ring (`found`) that lie at
   // or before `at` are known again, and whether a paragraph holds a double
   // quote when quotes is set (no paragraph came or went, none gained a
-  // quote).
+  // quote); noquote: the new text holds no double quote, so that a text
+  // without any keeps none.
   void keepunits(const UnitMemo &found, const DzParagraph *ring, uint32_t at,
-                 bool quotes);
+                 bool quotes, bool noquote);
 
   // Sets the parents, opens and lays out the paragraphs shown.
   void openparagraphs();

@@ -209,11 +209,12 @@ void DzField::replacerange(uint32_t cardid, uint32_t start, uint32_t end,
     for (DzParagraph *q = p->next(); q != after && q != first; q = q->next())
       added++;
     index.replaced(k, gone, added);
-    if (units != nullptr)
-      keepunits(
-          found, first, at,
-          gone == 0 && added == 0 && ring == nullptr &&
-              (text.len == 0 || memchr(text.ptr, '"', text.len) == nullptr));
+    if (units != nullptr) {
+      bool noquote = ring == nullptr &&
+                     (text.len == 0 ||
+                      memchr(text.ptr, '"', text.len) == nullptr);
+      keepunits(found, first, at, gone == 0 && added == 0 && noquote, noquote);
+    }
   }
   if (shown && layoutpending && scrolly == 0 && !(state & CS_KFOCUSED) &&
       Dzactivefield != this) {
