@@ -323,10 +323,10 @@ public:
     char countdelimiter = 0;
     uint64_t count = 0;
     // the word found last counted back from the last word (0: the last),
-    // and where it begins, while haveback
+    // and where it begins and ends, while haveback
     bool haveback = false;
     uint64_t back = 0;
-    uint32_t backat = 0;
+    uint32_t backat = 0, backend = 0;
     // the number of words where a quoted word runs to wordsdelimiter (a
     // line delimiter other than the line break), while havewords
     bool havewords = false;
@@ -457,9 +457,10 @@ private:
   // or before `at` are known again, and whether a paragraph holds a double
   // quote when quotes is set (no paragraph came or went, none gained a
   // quote); noquote: the new text holds no double quote, so that a text
-  // without any keeps none.
+  // without any keeps none. The word found back last is known again when
+  // the edit replaced it, [at, oldend), by the text `put`, one plain word.
   void keepunits(const UnitMemo &found, const DzParagraph *ring, uint32_t at,
-                 bool quotes, bool noquote);
+                 bool quotes, bool noquote, uint32_t oldend, DzSlice put);
 
   // Sets the parents, opens and lays out the paragraphs shown.
   void openparagraphs();

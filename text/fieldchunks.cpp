@@ -173,6 +173,7 @@ void DzField::replacerange(uint32_t cardid, uint32_t start, uint32_t end,
   DzParagraph *first = cardparagraphs(cardid);
   if (end < start)
     end = start;
+  const uint32_t oldend = end;
   DzParagraph *p = indextoparagraph(first, start, end);
   // The text indexed tells its index what changed, and the shown text
   // lays out only the paragraphs it changed when its layout is whole: k is
@@ -213,7 +214,8 @@ void DzField::replacerange(uint32_t cardid, uint32_t start, uint32_t end,
       bool noquote = ring == nullptr &&
                      (text.len == 0 ||
                       memchr(text.ptr, '"', text.len) == nullptr);
-      keepunits(found, first, at, gone == 0 && added == 0 && noquote, noquote);
+      keepunits(found, first, at, gone == 0 && added == 0 && noquote, noquote,
+                oldend, ring == nullptr ? text : DzSlice());
     }
   }
   if (shown && layoutpending && scrolly == 0 && !(state & CS_KFOCUSED) &&

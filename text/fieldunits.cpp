@@ -268,13 +268,14 @@ static bool findwordback(DzField::UnitMemo &m, const ShownBytes &b, char d,
       return false;
   for (; w > u; w--)
     p = b.space(b.wordend(p));
-  m.haveback = true;
-  m.back = u;
-  m.backat = p;
   start = p;
   end = b.wordend(p);
   while (end > start && util_is_word_space(b(end - 1)))
     end--;
+  m.haveback = true;
+  m.back = u;
+  m.backat = start;
+  m.backend = end;
   return true;
 }
 
@@ -435,7 +436,8 @@ void DzField::gettextrange(uint32_t cardid, uint32_t start, uint32_t end,
 }
 
 void DzField::keepunits(const UnitMemo &found, const DzParagraph *ring,
-                        uint32_t at, bool quotes, bool noquote) {
+                        uint32_t at, bool quotes, bool noquote, uint32_t oldend,
+                        DzSlice put) {
   UnitMemo &m = *units;
   if (found.head != ring)
     return;
@@ -453,4 +455,24 @@ void DzField::keepunits(const UnitMemo &found, const DzParagraph *ring,
   }
   if (noquote && found.quotesknown && found.noquotes)
     m.quotesknown = m.noquotes = true;
+  // the word counted back replaced by a plain word that white space (or
+  // the end) still follows: it keeps its number from the end (a loop of
+  // puts into the words from the end)
+  if (found.haveback && at == found.backat && oldend == found.backend &&
+      noquote && put.len != 0) {
+    for (uint32_t i = 0; i < put.len; i++)
+      if (util_is_word_space(put.ptr[i]))
+        return;
+    DzParagraphIndex *x = ringindex(ring);
+    if (x == nullptr || !x->plain())
+      return;
+    ShownBytes b(*x);
+    uint32_t end = at + put.len;
+    if (end < b.len && !util_is_word_space(b(end)))
+      return;
+    m.haveback = true;
+    m.back = found.back;
+    m.backat = at;
+    m.backend = end;
+  }
 }
