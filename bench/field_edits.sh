@@ -2,8 +2,9 @@
 # The field workloads (bench/field_edits.dz) beside Tk's text widget
 # (bench/field_edits_tk.tcl in wish, under a private Xvfb display): a shown
 # field of lines read by random line, lines replaced, styles set, lines
-# appended, lines deleted, every line restyled, styles set after a sort and in a scrolled
-# field. Each workload runs at a tenth of the size and at the size
+# appended, lines deleted, every line restyled, styles set after a sort
+# and in a scrolled field, lines typed, chars and words deleted within
+# lines. Each workload runs at a tenth of the size and at the size
 # (100,000 lines, or $1), engine and Tk in turn, DZ_BENCH_REPS pairs (5 by
 # default). Prints per workload the median milliseconds of both at both
 # sizes, the median of the pairs' ratios (engine / Tk; below 1 the engine
@@ -32,7 +33,7 @@ fi
 export FONTCONFIG_FILE="$PWD/tests/data/fonts/fonts.conf"
 N="${1:-100000}"
 [ $# -gt 0 ] && shift
-MODES="${*:-read replace style append delete restyle sortstyle scrollstyle}"
+MODES="${*:-read replace style append delete restyle sortstyle scrollstyle type delchar delword}"
 REPS="${DZ_BENCH_REPS:-5}"
 tk=""
 if command -v Xvfb >/dev/null && command -v wish >/dev/null; then

@@ -52,8 +52,39 @@ text .w -font {{DejaVu Sans} -12}
 .w insert end "w" bold "a" italic "rm"
 place .w -x 300 -y 10 -width 90 -height 40
 update
+if {$mode eq "type"} {
+  .t mark set insert "[expr {$n / 2}].0 lineend"
+}
 set start [clock microseconds]
 switch $mode {
+  type {
+    # each key as the text binding inserts it, the caret kept in view
+    for {set i 1} {$i <= $n / 100} {incr i} {
+      foreach c [split "typed line $i\n" ""] {
+        .t insert insert $c
+        .t see insert
+      }
+    }
+    set x [expr {[.t count -lines 1.0 end]}]
+  }
+  delchar {
+    for {set j 0} {$j < $n / 10} {incr j} {
+      set k [rnd $n]
+      .t delete $k.2
+    }
+    set x [.t get $k.0 "$k.0 lineend"]
+  }
+  delword {
+    # the second word and the white space after it
+    for {set j 0} {$j < $n / 10} {incr j} {
+      set k [rnd $n]
+      set line [.t get $k.0 "$k.0 lineend"]
+      if {[regexp -indices {^\s*\S+\s+(\S+\s*)} $line -> w]} {
+        .t delete $k.[lindex $w 0] $k.[expr {[lindex $w 1] + 1}]
+      }
+    }
+    set x [.t get $k.0 "$k.0 lineend"]
+  }
   read {
     for {set j 0} {$j < $n / 5} {incr j} {
       set k [rnd $n]

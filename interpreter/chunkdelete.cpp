@@ -88,6 +88,13 @@ bool DzChunk::del(DzValueHolder &ep) {
       owner->settextindex(parid, s, e, DzSlice("", 0));
       return true;
     }
+    // the parts within lines of a field (a char or a word of line k),
+    // found through its own lines, with what deleting them takes
+    if (cline != nullptr && hastextparts(cline) && owner != nullptr &&
+        fieldlinerange(*this, ep, obj, parid, true, s, e, true)) {
+      owner->settextindex(parid, s, e, DzSlice("", 0));
+      return true;
+    }
     DzValueHolder wh;
     wh.copycontext(ep);
     if (!getobjecttext(obj, parid, wh))

@@ -245,7 +245,8 @@ const DzSharedText *heldtext(DzTextOwner *owner, uint32_t parid);
 bool ownerunit(DzChunk &c, DzValueHolder &ep, DzTextOwner *owner,
                uint32_t parid, bool whole, DzTextOwner::UnitPlace &at);
 bool fieldlinerange(DzChunk &c, DzValueHolder &ep, DzObject *obj,
-                    uint32_t parid, bool pad, uint32_t &s, uint32_t &e);
+                    uint32_t parid, bool pad, uint32_t &s, uint32_t &e,
+                    bool whole = false);
 
 // ---- Defined in chunkput.cpp ----
 

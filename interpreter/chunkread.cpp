@@ -314,7 +314,7 @@ bool ownerunit(DzChunk &c, DzValueHolder &ep, DzTextOwner *owner,
       return owner->unitrange(parid,
                               p == c.word ? DzTextOwner::UNIT_WORD_BACK
                                           : DzTextOwner::UNIT_CHAR_BACK,
-                              ep.itemdelimiter, k - 1, whole, at);
+                              ep.linedelimiter, k - 1, whole, at);
     if (!owner->countitems(parid, ep.itemdelimiter, n) || n < k)
       return false;
     u = n - k;
@@ -647,6 +647,47 @@ static bool ownerlinespan(DzChunkPart *p, DzValueHolder &ep, DzTextOwner *owner,
   return a >= 1 && b >= a && b < UINT32_MAX;
 }
 
+// "line k of" (k below 0 counted from the end, or the first to tenth or
+// the last line) a text owner's text under a line delimiter other than the
+// line break: the owner's unit k under that delimiter, found next to the
+// one found last (DzTextOwner::unitrange), as an item is; lines past the
+// last read empty. False when the chunk is no such read or the owner
+// cannot tell the unit so.
+static bool ownerdelimitedline(DzChunk &c, DzValueHolder &ep,
+                               DzTextOwner *owner, uint32_t parid) {
+  DzChunkPart *p = c.cline;
+  char d = ep.linedelimiter;
+  double x;
+  int64_t a;
+  uint64_t n;
+  DzTextOwner::UnitPlace at;
+  DzErrorLock quiet;
+  if (p->mode == CT_EXPRESSION) {
+    if (!purepart(p))
+      return false;
+    if (sumnumber(p, x))
+      a = wholepart(x);
+    else if (!partnumber(p->start, ep, 0, 0, EE_CHUNK_PART_EXPRESSION, a))
+      return false;
+  } else if (p->mode >= CT_FIRST && p->mode <= CT_TENTH) {
+    a = p->mode - CT_FIRST + 1;
+  } else if (p->mode == CT_LAST) {
+    a = -1;
+  } else {
+    return false;
+  }
+  if (a < 0) {
+    if (!owner->countitems(parid, d, n))
+      return false;
+    a = (int64_t)n + a + 1;
+  }
+  if (a < 1 || !owner->unitrange(parid, DzTextOwner::UNIT_ITEM, d,
+                                 (uint64_t)a - 1, false, at))
+    return false;
+  owner->gettextrange(parid, at.start, at.end, ep);
+  return true;
+}
+
 // "line k of" (or lines k to m, either counted from the end where below
 // 0, or the last line) an object whose text is kept by lines (a field),
 // and the parts within those lines, read through the object's own lines
@@ -654,22 +695,24 @@ static bool ownerlinespan(DzChunkPart *p, DzValueHolder &ep, DzTextOwner *owner,
 // within the line fails (the general path then reports it).
 static bool fieldline(DzChunk &c, DzValueHolder &ep, DzObject *obj,
                       uint32_t parid) {
-  if (c.cline == nullptr || c.sourcekind == SRC_FUNCTION ||
-      ep.linedelimiter != '\n' || !hastext(obj))
+  if (c.cline == nullptr || c.sourcekind == SRC_FUNCTION || !hastext(obj))
     return false;
   DzTextOwner *owner = obj->textowner();
   if (owner == nullptr)
     return false;
-  // one line (the lines past the end read empty), or a range whose first
-  // line the text has
   int64_t a, b;
-  {
+  if (ep.linedelimiter != '\n') {
+    if (!ownerdelimitedline(c, ep, owner, parid))
+      return false;
+  } else {
+    // one line (the lines past the end read empty), or a range whose
+    // first line the text has
     DzErrorLock quiet;
     if (!purepart(c.cline) || !ownerlinespan(c.cline, ep, owner, parid, a, b) ||
         (c.cline->end != nullptr && a > owner->countlines(parid)))
       return false;
+    owner->getlines(parid, (uint32_t)a, (uint32_t)b, ep);
   }
-  owner->getlines(parid, (uint32_t)a, (uint32_t)b, ep);
   if (!c.hastextparts(c.cline))
     return true;
   uint32_t s, e;
@@ -685,12 +728,13 @@ static bool fieldline(DzChunk &c, DzValueHolder &ep, DzObject *obj,
 // The range of "line k of" (or "line k to m of") an object whose text is
 // kept by lines (a field), narrowed by the parts within those lines, found
 // through the object's own lines without joining its whole text: what
-// mark would give on the joined text (pad as mark's). False, nothing
+// mark would give on the joined text (pad and whole as mark's). False, nothing
 // recorded, when the chunk is no such range, its parts are not pure (the
 // general path then evaluates them once more), the lines do not exist or
 // marking within them would pad.
 bool fieldlinerange(DzChunk &c, DzValueHolder &ep, DzObject *obj,
-                    uint32_t parid, bool pad, uint32_t &s, uint32_t &e) {
+                    uint32_t parid, bool pad, uint32_t &s, uint32_t &e,
+                    bool whole) {
   DzChunkPart *l = c.cline;
   if (l == nullptr || c.sourcekind == SRC_FUNCTION ||
       ep.linedelimiter != '\n' || !hastext(obj) || !puretextparts(c))
@@ -712,7 +756,7 @@ bool fieldlinerange(DzChunk &c, DzValueHolder &ep, DzObject *obj,
   wh.copycontext(ep);
   owner->getlines(parid, (uint32_t)a, (uint32_t)b, wh);
   uint32_t len = wh.text.len, is, ie;
-  if (len != le - ls || !c.mark(wh, is, ie, pad, false, nullptr, l) ||
+  if (len != le - ls || !c.mark(wh, is, ie, pad, whole, nullptr, l) ||
       wh.text.len != len)
     return false;
   s = ls + is;

@@ -55,12 +55,13 @@ public:
     uint64_t pad = 0;
   };
   // The place of unit u + 1 of the text (a char, a word as a word part
-  // marks it, or an item under delimiter d), found without joining the
-  // text next to the unit of that kind found last. whole: the range that
-  // deleting the unit takes (an item with the delimiter after it, or else
-  // before it; a word with the white space after it, or at the end the
-  // white space before it). The _BACK units count u back from the last
-  // one (u 0: the last); they are false when there are fewer. False,
+  // marks it, or an item under delimiter d; for a word counted back, d is
+  // the line delimiter, up to which a quoted word counts), found without
+  // joining the text next to the unit of that kind found last. whole: the
+  // range that deleting the unit takes (an item with the delimiter after
+  // it, or else before it; a word with the white space after it, or at the
+  // end the white space before it). The _BACK units count u back from the
+  // last one (u 0: the last); they are false when there are fewer. False,
   // nothing found, when the owner cannot tell the offsets that way.
   enum Unit : int {
     UNIT_CHAR,

@@ -148,6 +148,20 @@ public:
     tallied = false;
     dropstale();
   }
+  // Only the text of shown paragraph p changed, and `added` new ones follow
+  // it: the index follows (a key typed into a long text costs the
+  // paragraph, not the text).
+  void paragraphresized(DzParagraph *p, uint32_t added = 0) {
+    uint32_t k;
+    if (!index.holds(paragraphs) || !index.numberof(p, k)) {
+      textchanged();
+      return;
+    }
+    joinedchanged();
+    index.replaced(k, 0, added);
+    tallied = false;
+    dropstale();
+  }
   void joinedchanged() {
     // a reader still holding the joined text keeps it, marked as old
     if (joined != nullptr) {
@@ -308,8 +322,21 @@ public:
     bool havecount = false;
     char countdelimiter = 0;
     uint64_t count = 0;
+    // the word found last counted back from the last word (0: the last),
+    // and where it begins and ends, while haveback
+    bool haveback = false;
+    uint64_t back = 0;
+    uint32_t backat = 0, backend = 0;
+    // the number of words where a quoted word runs to wordsdelimiter (a
+    // line delimiter other than the line break), while havewords
+    bool havewords = false;
+    char wordsdelimiter = 0;
+    uint64_t words = 0;
+    // whether no paragraph holds a double quote, while quotesknown
+    bool quotesknown = false, noquotes = false;
     void drop() {
-      haveword = haveitem = havecount = false;
+      haveword = haveitem = havecount = haveback = havewords = false;
+      quotesknown = false;
       quotepara = nullptr;
     }
   };
@@ -433,9 +460,11 @@ private:
   // followed: the units found before it in that ring (`found`) that lie at
   // or before `at` are known again, and whether a paragraph holds a double
   // quote when quotes is set (no paragraph came or went, none gained a
-  // quote).
+  // quote); noquote: the new text holds no double quote, so that a text
+  // without any keeps none. The word found back last is known again when
+  // the edit replaced it, [at, oldend), by the text `put`, one plain word.
   void keepunits(const UnitMemo &found, const DzParagraph *ring, uint32_t at,
-                 bool quotes);
+                 bool quotes, bool noquote, uint32_t oldend, DzSlice put);
 
   // Sets the parents, opens and lays out the paragraphs shown.
   void openparagraphs();

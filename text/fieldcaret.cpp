@@ -25,13 +25,17 @@ uint16_t alignment(const DzField &f) {
 
 // ---- Relayout -----------------------------------------------------------------
 
-void DzFieldEdit::updateparagraph(DzField &f, bool relayout, bool all) {
+void DzFieldEdit::updateparagraph(DzField &f, bool relayout, bool all,
+                                  bool inplace) {
   f.ensurelayout();
   DzParagraph *p = f.focusedpara;
   if (p == nullptr || f.opened == 0)
     return;
   if (relayout) {
-    f.textchanged();
+    if (inplace)
+      f.paragraphresized(p);
+    else
+      f.textchanged();
     int32_t h0 = p->getheight(f.fixedheight);
     if (f.flags & F_DONT_WRAP)
       p->noflow(f.getfont());

@@ -263,6 +263,7 @@ void DzField::replacerange(uint32_t cardid, uint32_t start, uint32_t end,
   DzParagraph *first = cardparagraphs(cardid);
   if (end < start)
     end = start;
+  const uint32_t oldend = end;
   DzParagraph *p = indextoparagraph(first, start, end);
   // The text indexed tells its index what changed, and the shown text
   // lays out only the paragraphs it changed when its layout is whole: k is
@@ -299,11 +300,13 @@ void DzField::replacerange(uint32_t cardid, uint32_t start, uint32_t end,
     for (DzParagraph *q = p->next(); q != after && q != first; q = q->next())
       added++;
     index.replaced(k, gone, added);
-    if (units != nullptr)
-      keepunits(
-          found, first, at,
-          gone == 0 && added == 0 && ring == nullptr &&
-              (text.len == 0 || memchr(text.ptr, '"', text.len) == nullptr));
+    if (units != nullptr) {
+      bool noquote = ring == nullptr &&
+                     (text.len == 0 ||
+                      memchr(text.ptr, '"', text.len) == nullptr);
+      keepunits(found, first, at, gone == 0 && added == 0 && noquote, noquote,
+                oldend, ring == nullptr ? text : DzSlice());
+    }
   }
   if (shown && layoutpending && scrolly == 0 && !(state & CS_KFOCUSED) &&
       Dzactivefield != this) {

@@ -99,8 +99,11 @@ struct DzFieldEdit {
 
   // ---- The caret (text/fieldcaret.cpp) ----
   // Lays the caret paragraph out again (relayout) and redraws it, or the
-  // whole field when its height changed or all is set.
-  static void updateparagraph(DzField &f, bool relayout, bool all);
+  // whole field when its height changed or all is set. inplace: only the
+  // caret paragraph's text changed (no paragraph came or went), which the
+  // paragraph index is told instead of being made again at the next use.
+  static void updateparagraph(DzField &f, bool relayout, bool all,
+                              bool inplace = false);
   // Lays out every paragraph, keeping the caret paragraph.
   static void recompute(DzField &f);
   static void removecursor(DzField &f);

@@ -259,7 +259,7 @@ void DzFieldEdit::typetext(DzField &f, DzSlice text, bool twobyte) {
     q->focusedindex = (uint16_t)rel;
   } else {
     (void)pstart;
-    updateparagraph(f, true, false);
+    updateparagraph(f, true, false, true);
   }
   showcursor(f, true, true);
   if (Dzcomposing)
@@ -335,7 +335,7 @@ void DzFieldEdit::deletekey(DzField &f, uint16_t action) {
       if (deleted != nullptr)
         deleted->setparent(&f);
       u->paragraphs = deleted;
-      updateparagraph(f, true, false);
+      updateparagraph(f, true, false, true);
     }
     uint32_t s, e;
     f.selectedrange(true, s, e);
@@ -366,11 +366,11 @@ void DzFieldEdit::returnkey(DzField &f) {
   f.contentheight -= p->getheight(f.fixedheight);
   p->split();
   p->setselectionindex(0xffff, 0xffff, false, false);
-  f.textchanged();
-  updateparagraph(f, true, false);
+  f.paragraphresized(p, 1);
+  updateparagraph(f, true, false, true);
   f.focusedy += p->getheight(f.fixedheight);
   f.focusedpara = p->next();
-  updateparagraph(f, true, true);
+  updateparagraph(f, true, true, true);
   showcursor(f, true, true);
   f.state |= FS_CHANGED;
 }

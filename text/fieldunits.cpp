@@ -186,34 +186,96 @@ static void findword(DzField::UnitMemo &m, const ShownBytes &b, uint64_t u,
     end--;
 }
 
+// Whether a paragraph of the text holds a double quote; known until an
+// edit brings one.
+static bool anyquote(DzField::UnitMemo &m, const ShownBytes &b) {
+  if (!m.quotesknown) {
+    m.noquotes = true;
+    for (uint32_t k = 0; k < b.x.count() && m.noquotes; k++) {
+      DzParagraph *q = b.x.at(k);
+      m.noquotes = memchr(q->gettext(), '"', q->gettextsize()) == nullptr;
+    }
+    m.quotesknown = true;
+  }
+  return !m.noquotes;
+}
+
+// The number of words as counting the words of the whole text counts them
+// under line delimiter d: a quoted word runs to its closing quote or to d,
+// over line breaks.
+static uint64_t countwords(DzField::UnitMemo &m, const ShownBytes &b, char d) {
+  if (m.havewords && m.wordsdelimiter == d)
+    return m.words;
+  uint64_t n = 0;
+  for (uint32_t p = b.space(0); p < b.len; p = b.space(p)) {
+    n++;
+    if (b(p) != '"') {
+      p = b.wordend(p);
+      continue;
+    }
+    for (p++; p < b.len && b(p) != '"' && b(p) != d;)
+      p++;
+    if (p < b.len && b(p) == '"')
+      p++;
+  }
+  m.havewords = true;
+  m.wordsdelimiter = d;
+  m.words = n;
+  return n;
+}
+
 // [start, end) of word u + 1 counted back from the last, as a word part
 // marks it; false when there are fewer words. The last word begins after
 // the white space before the text's last non-blank byte, or where a walk
 // of its paragraph from the start meets it when that paragraph holds a
-// double quote.
-static bool findwordback(DzField::UnitMemo &m, const ShownBytes &b, uint64_t u,
-                         uint32_t &start, uint32_t &end) {
-  uint32_t q = b.len;
-  while (q > 0 && util_is_word_space(b(q - 1)))
-    q--;
-  if (q == 0)
-    return false;
-  b(q - 1);
-  uint32_t p = q;
-  if (!quotedparagraph(m, b)) {
-    while (p > 0 && !util_is_word_space(b(p - 1)))
-      p--;
-  } else {
-    for (uint32_t r = b.space(b.s); r < q; r = b.space(b.wordend(r)))
-      p = r;
+// double quote; word u + 1 is found from the word counted back last (a
+// loop over the words from the end steps once a word). Under a line
+// delimiter d other than the line break a quoted word counts up to d:
+// where a paragraph holds a double quote, word -k is then word n - k + 1
+// of the n words counted so, found from the start as a word part marks it.
+static bool findwordback(DzField::UnitMemo &m, const ShownBytes &b, char d,
+                         uint64_t u, uint32_t &start, uint32_t &end) {
+  if (d != '\n' && anyquote(m, b)) {
+    uint64_t n = countwords(m, b, d);
+    if (u >= n)
+      return false;
+    findword(m, b, n - 1 - u, start, end);
+    return start < b.len;
   }
-  for (; u > 0; u--)
+  uint32_t p;
+  uint64_t w = 0;  // p's word counted back from the last
+  if (m.haveback && (u >= m.back || m.back - u < u)) {
+    p = m.backat;
+    w = m.back;
+  } else {
+    uint32_t q = b.len;
+    while (q > 0 && util_is_word_space(b(q - 1)))
+      q--;
+    if (q == 0)
+      return false;
+    b(q - 1);
+    p = q;
+    if (!quotedparagraph(m, b)) {
+      while (p > 0 && !util_is_word_space(b(p - 1)))
+        p--;
+    } else {
+      for (uint32_t r = b.space(b.s); r < q; r = b.space(b.wordend(r)))
+        p = r;
+    }
+  }
+  for (; w < u; w++)
     if (!wordbefore(m, b, p))
       return false;
+  for (; w > u; w--)
+    p = b.space(b.wordend(p));
   start = p;
   end = b.wordend(p);
   while (end > start && util_is_word_space(b(end - 1)))
     end--;
+  m.haveback = true;
+  m.back = u;
+  m.backat = start;
+  m.backend = end;
   return true;
 }
 
@@ -333,7 +395,7 @@ bool DzField::unitrange(uint32_t cardid, Unit unit, char d, uint64_t u,
     return true;
   }
   if (unit == UNIT_WORD_BACK) {
-    if (!findwordback(m, b, u, start, end))
+    if (!findwordback(m, b, d, u, start, end))
       return false;
   } else {
     findword(m, b, u, start, end);
@@ -374,7 +436,8 @@ void DzField::gettextrange(uint32_t cardid, uint32_t start, uint32_t end,
 }
 
 void DzField::keepunits(const UnitMemo &found, const DzParagraph *ring,
-                        uint32_t at, bool quotes) {
+                        uint32_t at, bool quotes, bool noquote, uint32_t oldend,
+                        DzSlice put) {
   UnitMemo &m = *units;
   if (found.head != ring)
     return;
@@ -389,5 +452,27 @@ void DzField::keepunits(const UnitMemo &found, const DzParagraph *ring,
   if (quotes) {
     m.quotepara = found.quotepara;
     m.quoted = found.quoted;
+  }
+  if (noquote && found.quotesknown && found.noquotes)
+    m.quotesknown = m.noquotes = true;
+  // the word counted back replaced by a plain word that white space (or
+  // the end) still follows: it keeps its number from the end (a loop of
+  // puts into the words from the end)
+  if (found.haveback && at == found.backat && oldend == found.backend &&
+      noquote && put.len != 0) {
+    for (uint32_t i = 0; i < put.len; i++)
+      if (util_is_word_space(put.ptr[i]))
+        return;
+    DzParagraphIndex *x = ringindex(ring);
+    if (x == nullptr || !x->plain())
+      return;
+    ShownBytes b(*x);
+    uint32_t end = at + put.len;
+    if (end < b.len && !util_is_word_space(b(end)))
+      return;
+    m.haveback = true;
+    m.back = found.back;
+    m.backat = at;
+    m.backend = end;
   }
 }
