@@ -16,6 +16,7 @@
 #include "interpreter/util.h"
 #include "interpreter/util_rect.h"
 #include "interpreter/valueholder.h"
+#include "interpreter/variable.h"
 #include "objects/card.h"
 #include "objects/controlkinds.h"
 #include "objects/display.h"
@@ -935,7 +936,16 @@ DzIOStatus DzButton::saverecord(DzStream *stream) {
   return w.status();
 }
 
+bool DzButton::stampedtext(DzSlice &text, uint64_t &stamp) {
+  if (textstamp == 0)
+    textstamp = ++Dzvariablestamps;
+  text = DzSlice(menutext.data(), (uint32_t)menutext.size());
+  stamp = textstamp;
+  return true;
+}
+
 DzIOStatus DzButton::loadrecord(DzStream *stream, const char *version) {
+  textstamp = 0;  // the menu text read in
   DzRecordReader r(stream);
   r.read([&](DzStream *s) { return load(s, version); });
   if (!r.ok())

@@ -250,6 +250,7 @@ public:
   // ---- Record ----
   // The record after its tag 8 and its per-card hilites (tag 9 each).
   DzIOStatus loadrecord(DzStream *stream, const char *version) override;
+  bool stampedtext(DzSlice &text, uint64_t &stamp) override;
   DzIOStatus saverecord(DzStream *stream) override;
 
 private:
@@ -290,6 +291,9 @@ private:
   std::string label;
   std::string menuname;
   std::string menutext;
+  // menutext's stamp as stampedtext gave it; 0 once the text has changed
+  // since (each write of menutext clears it, a copy starts without one).
+  uint64_t textstamp = 0;
   std::string acceltext;
   std::vector<DzSlice> tabs;  // into menutext, while open and tabbed
   uint16_t menuhistory = 1;

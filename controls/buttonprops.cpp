@@ -559,6 +559,7 @@ struct DzButtonProps {
       return true;
     b.freemenu(false);
     b.menutext.assign(t.ptr != nullptr ? t.ptr : "", t.len);
+    b.textstamp = 0;
     b.setflag(!b.menutext.empty(), DzButton::F_HAS_MENU_TEXT);
     b.menuhistory = 1;
     b.tabs.clear();

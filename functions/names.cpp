@@ -138,6 +138,10 @@ bool DzKeys::peeklines(uint64_t &n) {
   return v != nullptr && v->keylines(n);
 }
 
+DzVariable *DzKeys::keysource() {
+  return source != nullptr ? source->getvar() : nullptr;
+}
+
 static bool extents(DzRowFunction &node, DzValueHolder &ep) {
   DzVariable *v = node.params[0]->getvar();
   if (v == nullptr)

@@ -34,6 +34,7 @@ public:
   DzParseStatus parse(DzScanner &sp, bool the) override;
   bool eval(DzValueHolder &ep) override;
   bool peeklines(uint64_t &n) override;
+  DzVariable *keysource() override;
   DzExpression *source = nullptr;
   uint16_t which = 0;  // P_CLIPBOARDDATA or P_DRAGDATA instead of source
 };

@@ -178,6 +178,15 @@ static bool evallength(DzRowFunction &node, DzValueHolder &ep) {
     ep.setnumber(d);
     return true;
   }
+  // an object's text, measured where it lies when it may be
+  auto *c = dynamic_cast<DzChunk *>(node.params[0]);
+  bool ok;
+  if (c != nullptr && c->objectlength(ep, d, ok)) {
+    if (!ok)
+      return fn_execfail(node, EE_LENGTH);
+    ep.setnumber(d);
+    return true;
+  }
   if (!node.params[0]->eval(ep))
     return fn_execfail(node, EE_LENGTH);
   ep.setnumber(holdertext(ep).len);

@@ -213,6 +213,13 @@ public:
   // word where it lies, peekplainword.
   bool plainword();
   bool peekplainword(DzValueHolder &ep, DzSlice &s) { return peekword(ep, s); }
+  // The length of the text of the object the chunk names with no text
+  // part (the length of button 1), as of the text eval reads: an object
+  // that keeps its text whole under a stamp (a button's,
+  // DzObject::stampedtext) has it measured where it lies, without a copy.
+  // False, nothing evaluated, when the chunk is not such; else true with
+  // ok the result (false: the error recorded).
+  bool objectlength(DzValueHolder &ep, double &n, bool &ok);
 
   // The object the chunk names and the id of the card it was found on (0:
   // none). The part expressions are evaluated in a copy of the holder's
@@ -396,6 +403,12 @@ private:
   bool fieldunit(DzValueHolder &ep, DzObject *obj, uint32_t parid);
   bool setfieldunit(DzValueHolder &ep, uint16_t prep, DzObject *obj,
                     uint32_t parid);
+  // A line, item, word or char part alone, k pure, of an object's text
+  // that a stamp versions (a button's, DzObject::stampedtext): found
+  // where the text lies through the text index and the word memo under
+  // that stamp, as in a variable's text, and copied into the holder.
+  // False when the chunk or the object is not such.
+  bool stampedunit(DzValueHolder &ep, DzObject *obj);
   // put into, before or after line k of a field whose text has fewer
   // lines, k pure, the chunk's only part: the text goes at the end after
   // the line breaks it lacks, as marking the joined text pads it, without

@@ -140,6 +140,26 @@ int DzChunk::countobjectunits(int32_t type, DzValueHolder &ep) {
     return -1;
   }
   DzTextOwner *owner = hastext(obj) ? obj->textowner() : nullptr;
+  DzSlice text;
+  uint64_t stamp;
+  if (owner == nullptr && hastext(obj) && obj->stampedtext(text, stamp)) {
+    // a text kept whole under a stamp (a button's): its lines and items
+    // counted by its text index, its words by the word memo
+    const char *t = text.ptr != nullptr ? text.ptr : "";
+    int64_t n = 0;  // an empty text has no unit
+    if (text.len != 0 && type == CT_WORD)
+      n = wordcount(obj, stamp, DzGapText(t, text.len), ep.linedelimiter);
+    else if (text.len != 0)
+      n = (int64_t)DzTextIndex::find(obj, stamp, t, text.len,
+                                     type == CT_LINE ? ep.linedelimiter
+                                                     : ep.itemdelimiter)
+              .units();
+    if (n >= 0) {
+      ep.setnumber((double)n);
+      return 1;
+    }
+    return getobjecttext(obj, parid, ep) ? 2 : -1;
+  }
   if (owner != nullptr && type == CT_LINE) {
     // an object that keeps its text by lines counts them without joining
     ep.setnumber(owner->countlines(parid));
@@ -166,6 +186,36 @@ int DzChunk::countobjectunits(int32_t type, DzValueHolder &ep) {
     return 1;
   }
   return getobjecttext(obj, parid, ep) ? 2 : -1;
+}
+
+bool DzChunk::objectlength(DzValueHolder &ep, double &n, bool &ok) {
+  // the object whose whole text evalpaths would read
+  if (sourcekind != SRC_PARTS || object == nullptr || url != nullptr ||
+      hastextparts())
+    return false;
+  DzObject *obj;
+  uint32_t parid;
+  DzSlice text;
+  uint64_t stamp;
+  if (!getobj(ep, obj, parid, true)) {
+    ok = fail(EE_CHUNK_NO_OBJECT);
+    return true;
+  }
+  if (hastext(obj) && obj->textowner() == nullptr &&
+      obj->stampedtext(text, stamp)) {
+    n = text.len;
+  } else {
+    if (!getobjecttext(obj, parid, ep)) {
+      ok = false;
+      return true;
+    }
+    // as the length function measures a holder's text
+    bool istext = ep.state == VS_STRING || ep.state == VS_BOTH ||
+                  (ep.state == VS_NUMBER && ep.numbertostring());
+    n = istext ? ep.text.len : 0;
+  }
+  ok = true;
+  return true;
 }
 
 // The number of lines, items or words of the text of a variable named

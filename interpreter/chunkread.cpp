@@ -345,6 +345,50 @@ bool DzChunk::fieldunit(DzValueHolder &ep, DzObject *obj, uint32_t parid) {
   return true;
 }
 
+bool DzChunk::stampedunit(DzValueHolder &ep, DzObject *obj) {
+  DzSlice text;
+  uint64_t stamp;
+  if (sourcekind == SRC_FUNCTION || token != nullptr ||
+      (cline != nullptr) + (item != nullptr) + (word != nullptr) +
+              (character != nullptr) !=
+          1 ||
+      !hastext(obj) || obj->textowner() != nullptr ||
+      !obj->stampedtext(text, stamp))
+    return false;
+  const char *t = text.ptr != nullptr ? text.ptr : "";
+  uint32_t len = text.len, start = 0, end;
+  uint64_t u;
+  if (word != nullptr) {
+    DzGapText whole(t, len);
+    if (!(wordonly() || lastwordonly(*this)) ||
+        !wordindex(word, ep, obj, stamp, whole, u))
+      return false;
+    locateword(obj, stamp, whole, u, start, end);
+  } else {
+    DzChunkPart *p = cline != nullptr  ? cline
+                     : item != nullptr ? item
+                                       : character;
+    if (!unitnumber(p, ep, u))
+      return false;
+    if (p == character) {
+      start = u < len ? (uint32_t)u : len;
+      end = u < len ? start + 1 : len;
+    } else {
+      char d = p == cline ? ep.linedelimiter : ep.itemdelimiter;
+      if (u > 0) {
+        uint64_t found;
+        const char *past =
+            DzTextIndex::find(obj, stamp, t, len, d).skip(u, found);
+        start = past != nullptr ? (uint32_t)(past - t) : len;
+      }
+      const char *q = (const char *)memchr(t + start, d, len - start);
+      end = q != nullptr ? (uint32_t)(q - t) : len;
+    }
+  }
+  ep.copystring(t + start, end - start);
+  return true;
+}
+
 bool DzChunk::setfieldunit(DzValueHolder &ep, uint16_t prep, DzObject *obj,
                            uint32_t parid) {
   uint64_t u;
@@ -852,7 +896,7 @@ bool DzChunk::evalpaths(DzValueHolder &ep) {
         return true;
       } else if (fieldtextscript(ep, obj, parid, ok)) {
         return ok;
-      } else if (fieldunit(ep, obj, parid)) {
+      } else if (fieldunit(ep, obj, parid) || stampedunit(ep, obj)) {
         return true;
       } else if (!getobjecttext(obj, parid, ep)) {
         return false;

@@ -113,6 +113,8 @@ bool DzExpression::peektext(DzValueHolder &, DzSlice &) { return false; }
 
 bool DzExpression::peeklines(uint64_t &) { return false; }
 
+DzVariable *DzExpression::keysource() { return nullptr; }
+
 void DzExpression::initpoint(const DzScanner &sp) {
   line = sp.getline();
   long col = (long)sp.getcolumn() -

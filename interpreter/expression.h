@@ -108,6 +108,9 @@ public:
   // known without making the text; false for every other node and value:
   // the caller then evaluates. Evaluates nothing and records no error.
   virtual bool peeklines(uint64_t &n);
+  // The variable whose keys, one a line, are the node's value (the keys
+  // of A), found without evaluating anything; none for every other node.
+  virtual DzVariable *keysource();
 
   // Records the scanner's line and the column where the token just read
   // begins (1 when that would not be positive).

@@ -1164,6 +1164,18 @@ static bool amongempty(DzSlice text, char delim) {
   return false;
 }
 
+// "is among the lines of the keys of A" with the left text in the holder,
+// under the line feed as the line delimiter: answered by the array's
+// table while the keys' text would hold each key as one line. False,
+// nothing evaluated, otherwise (the keys are then made).
+static bool amongkeys(DzExpression *right, int32_t delimiter,
+                      const DzValueHolder &ep, bool &found) {
+  if (delimiter != CT_LINE || ep.linedelimiter != '\n' || right == nullptr)
+    return false;
+  DzVariable *v = right->keysource();
+  return v != nullptr && v->keyline(ep.text, ep.casesensitive, found);
+}
+
 // Whether a text could read as a number in a comparison: white space,
 // then a digit, a sign or a point.
 static bool mayreadasnumber(DzSlice s) {
@@ -1388,6 +1400,11 @@ bool DzIs::eval(DzValueHolder &ep) {
   if (!operand(this, left, ep, EE_IS_LEFT))
     return false;
   owntext(ep);
+  if ((form == IS_AMONG || form == IS_NOT_AMONG) &&
+      amongkeys(right, delimiter, ep, answer)) {
+    settruth(ep, form == IS_NOT_AMONG ? !answer : answer);
+    return true;
+  }
   DzValueHolder rv;
   rv.copycontext(ep);
   if (!operand(this, right, rv, EE_IS_RIGHT))

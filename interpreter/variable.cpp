@@ -919,6 +919,17 @@ bool DzVariable::keylines(uint64_t &n) {
   return true;
 }
 
+bool DzVariable::keyline(DzSlice line, bool casesensitive, bool &found) {
+  uint64_t n;
+  if (!isarray() || !keylines(n) ||
+      (line.len != 0 && memchr(line.ptr, '\n', line.len) != nullptr))
+    return false;
+  // an empty line lies only beside an empty key or one with a line feed
+  found = line.len != 0 && buckets != nullptr &&
+          findelement(line, hash(line), casesensitive) != nullptr;
+  return true;
+}
+
 size_t DzVariable::listkeys(const char **keys, size_t n) const {
   size_t count = 0;
   for (size_t i = 0; i < nbuckets && count < n; i++)

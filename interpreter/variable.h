@@ -308,6 +308,11 @@ public:
   // The number of lines of the keys' text without making it: the number
   // of keys while none is empty or holds a line feed (false otherwise).
   bool keylines(uint64_t &n);
+  // Whether a line of the keys' text equals line (ASCII case folded
+  // unless casesensitive), found in the table, into found; false when the
+  // keys' lines are not the keys one by one (keylines) or line holds a
+  // line feed, so that the answer would need the text.
+  bool keyline(DzSlice line, bool casesensitive, bool &found);
   // Fills at most n key pointers in table order; returns how many.
   size_t listkeys(const char **keys, size_t n) const;
   // The extents, one "min,max" line per dimension; empty when none.

@@ -203,6 +203,13 @@ public:
   // the base.
   virtual DzTextOwner *textowner() { return nullptr; }
   virtual DzImageOwner *imageowner() { return nullptr; }
+  // The text of an object that keeps it whole (a button's), where it lies,
+  // and the stamp it has: one of the variables' stamps, given when the
+  // text is first asked for after it changed, so that the interpreter's
+  // text indexes and word memo know it as a variable's text under its
+  // stamp. The text stays where it is while the stamp does. False, in the
+  // base, for an object that keeps no such text.
+  virtual bool stampedtext(DzSlice &text, uint64_t &stamp) { return false; }
 
   // ---- Fields and flags ---------------------------------------------------
   uint32_t getid() const { return id; }
