@@ -228,7 +228,7 @@ bool DzChunk::select(DzValueHolder &ep, uint16_t where, bool wholetext,
     DzTextOwner *owner = obj->textowner();
     if (owner == nullptr)
       return fail(EE_CHUNK_NOT_TEXT);
-    owner->selectrange(s, e, true);
+    owner->selecttextrange(s, e, true);
     return true;
   }
   if (first)

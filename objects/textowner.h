@@ -30,6 +30,7 @@ public:
   // text changes; none for a text the owner does not keep so.
   virtual std::shared_ptr<DzSharedText> sharedtext(uint32_t parid) = 0;
   // ---- Text by range (parid: the card whose text; 0 the text shown) ----
+  // Offsets count the text as scripts read it: a two-byte character is one.
   // Replaces [start, end) of the text by the text, the styles of the text
   // around kept.
   virtual void settextindex(uint32_t parid, uint32_t start, uint32_t end,
@@ -87,7 +88,8 @@ public:
                           uint32_t start, uint32_t end) = 0;
   // Selects [start, end) (start = end: the caret), with takefocus taking
   // the keyboard focus first.
-  virtual void selectrange(uint32_t start, uint32_t end, bool takefocus) = 0;
+  virtual void selecttextrange(uint32_t start, uint32_t end,
+                               bool takefocus) = 0;
   // The copy or cut command on [start, end): the range goes to the
   // clipboard (and out of the text).
   virtual void copytextrange(uint32_t parid, uint32_t start, uint32_t end,

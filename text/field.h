@@ -238,7 +238,8 @@ public:
 
   // ---- Text offsets and the selection (text/fieldselect.cpp) ----
   // A text offset counts the bytes of the paragraphs before it and one
-  // line break after each. The paragraph of the ring from first holding
+  // line break after each (a two-byte character two: scripts count it one,
+  // see bytestoscript). The paragraph of the ring from first holding
   // start; both offsets become relative to it (end may lie beyond it).
   // Past the end: the last paragraph, both offsets its size.
   DzParagraph *indextoparagraph(DzParagraph *first, uint32_t &start,
@@ -250,8 +251,9 @@ public:
   // the range touches instead. Nothing when the field is closed. With
   // takefocus the field first takes the keyboard focus (nothing when it
   // refuses it), and the selection is shown and scrolled into view.
-  void selectrange(uint32_t start, uint32_t end,
-                   bool takefocus = false) override;
+  void selectrange(uint32_t start, uint32_t end, bool takefocus = false);
+  // The same for a script: offsets in the text as scripts read it.
+  void selecttextrange(uint32_t start, uint32_t end, bool takefocus) override;
   // The copy and cut commands on a range of the text on a card: the range
   // is selected and copied or cut to the clipboard; nothing unless the
   // card's text is the one shown.
@@ -268,12 +270,17 @@ public:
   // when negative.
   uint32_t scriptnumber();
   // The descriptions scripts read ("char 3 to 5 of field 2", "line 2 of
-  // field 1", "x,y" of an offset) into the holder.
+  // field 1", "x,y" of an offset) of text offsets into the holder.
   void charchunk(DzValueHolder &vh, uint32_t start, uint32_t end);
   void linechunk(DzValueHolder &vh, uint32_t start, uint32_t end);
   void charloc(DzValueHolder &vh, uint32_t offset);
-  // [start, end) of the text shown (the current card's when closed).
+  // [start, end) of the text shown (the current card's when closed), as
+  // scripts read it.
   void rangetext(DzValueHolder &vh, uint32_t start, uint32_t end);
+  // Text offsets of the card's text become offsets in the text as scripts
+  // read it (a two-byte character one); nothing to do without two-byte
+  // runs.
+  void bytestoscript(uint32_t cardid, uint32_t &start, uint32_t &end);
   // The paragraphs of the first and last line of a selection across
   // paragraphs (none when it lies in focusedpara or there is none), and
   // the y of the first. The caret paragraph, focusedpara, is its active end.
@@ -442,9 +449,8 @@ private:
   void replacerange(uint32_t cardid, uint32_t start, uint32_t end, DzSlice text,
                     DzParagraph *ring);
   // Offsets into the card's text as scripts read it (a two-byte character
-  // one) become the paragraphs' byte offsets, and back.
+  // one) become the paragraphs' byte offsets.
   void scripttobytes(uint32_t cardid, uint32_t &start, uint32_t &end);
-  void bytestoscript(uint32_t cardid, uint32_t &start, uint32_t &end);
   // Puts a ring (taken over) into p at start; answers the length of the
   // text it brought.
   uint32_t insertring(DzParagraph *p, uint32_t start, DzParagraph *ring);

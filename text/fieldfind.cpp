@@ -2,6 +2,7 @@
 // found range kept, cleared and scrolled into view.
 #include <algorithm>
 #include <cctype>
+#include <string>
 
 #include "interpreter/keywords.h"
 #include "interpreter/util.h"
@@ -87,10 +88,21 @@ bool DzField::find(uint32_t cardid, int mode, DzSlice text, bool casesensitive,
     start = end = foundoffset + foundlength;
   DzParagraph *p = indextoparagraph(ring, start, end);
   uint32_t offset = paragraphoffset(ring, p);
+  std::string chars;
   for (;;) {
     const char *t = p->gettext();
     uint32_t size = p->gettextsize();
     uint32_t from = start;
+    // a line with two-byte runs is searched as scripts read it, each
+    // two-byte character one
+    bool mixed = p->mixedruns();
+    if (mixed) {
+      chars.resize((size_t)size * 2u + 2u);
+      chars.resize(p->copytext(&chars[0], false));
+      t = chars.data();
+      size = (uint32_t)chars.size();
+      from = p->indextochar((uint16_t)std::min<uint32_t>(start, 0xffffu));
+    }
     int32_t hit;
     while ((hit = search(t, size, from, text, casesensitive)) >= 0) {
       uint32_t o = (uint32_t)hit, length = text.len;
@@ -108,6 +120,11 @@ bool DzField::find(uint32_t cardid, int mode, DzSlice text, bool casesensitive,
         ok = o + text.len == size || isbreak(t[o + text.len]);
       }
       if (ok) {
+        if (mixed) {
+          uint32_t e = p->chartoindex((uint16_t)(o + length));
+          o = p->chartoindex((uint16_t)o);
+          length = e - o;
+        }
         if (record) {
           if (Dzfoundfield != nullptr && Dzfoundfield != this)
             Dzfoundfield->clearfound();
@@ -123,7 +140,7 @@ bool DzField::find(uint32_t cardid, int mode, DzSlice text, bool casesensitive,
     }
     if (p->next() == ring)
       return false;
-    offset += size + 1;
+    offset += p->gettextsize() + 1u;
     start = 0;
     p = p->next();
   }

@@ -117,10 +117,17 @@ void DzField::selectrange(uint32_t start, uint32_t end, bool takefocus) {
   }
 }
 
+void DzField::selecttextrange(uint32_t start, uint32_t end, bool takefocus) {
+  if (opened != 0)
+    scripttobytes(0, start, end);
+  selectrange(start, end, takefocus);
+}
+
 void DzField::copytextrange(uint32_t cardid, uint32_t start, uint32_t end,
                             bool cut) {
   if (!isshown(cardid))
     return;
+  scripttobytes(cardid, start, end);
   selectrange(start, end);
   if (cut)
     DzFieldEdit::cuttext(*this);
@@ -236,6 +243,7 @@ static void putstring(DzValueHolder &vh, const char *s) {
 }
 
 void DzField::charchunk(DzValueHolder &vh, uint32_t start, uint32_t end) {
+  bytestoscript(0, start, end);
   char buf[96];
   snprintf(buf, sizeof buf, "char %u to %u of %s %u", start + 1, end,
            fieldword(this), scriptnumber());
@@ -301,6 +309,7 @@ void DzField::rangetext(DzValueHolder &vh, uint32_t start, uint32_t end) {
     vh.setempty();
     return;
   }
+  bytestoscript(0, start, end);
   gettext(0, vh);
   if (end > vh.text.len)
     end = vh.text.len;

@@ -235,12 +235,23 @@ private:
     }
   }
 
+  // The range in the text as scripts read it.
   bool functionrange(uint16_t code, uint32_t &start, uint32_t &end) override {
+    DzField *f = fieldpointer_object(code);
+    if (f == nullptr)
+      f = selectionfield(code);
+    if (f == nullptr || !byterange(f, code, start, end))
+      return false;
+    if (end != UINT32_MAX)  // not the whole field
+      f->bytestoscript(0, start, end);
+    return true;
+  }
+
+  // The same in the field's text offsets.
+  static bool byterange(DzField *f, uint16_t code, uint32_t &start,
+                        uint32_t &end) {
     if (fieldpointer_object(code) != nullptr)
       return fieldpointer_range(code, start, end);
-    DzField *f = selectionfield(code);
-    if (f == nullptr)
-      return false;
     switch (code) {
     case F_SELECTEDFIELD:
     case F_FOUNDFIELD:
