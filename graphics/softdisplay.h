@@ -58,6 +58,12 @@ struct DzSoftDrawable : DzDrawable {
   bool owed = false;  // a redraw was skipped while it had no pixels
   // A 32-bit pixmap's pixels, made at its size.
   void setsurface(std::unique_ptr<DzSurface> s) { surface = std::move(s); }
+  // Gives up a window's pixels: the next read makes them again, the card
+  // drawn whole into them when a redraw is owed.
+  void dropsurface(bool oweredraw) {
+    surface.reset();
+    owed = oweredraw;
+  }
   // Gives a window width x height (each at least 1), keeping the pixels
   // made that still fit; the rest is paper. False, and nothing changes,
   // when a size is beyond a surface's, the pixels beyond a window's
@@ -197,6 +203,12 @@ public:
   // The visible windows composed on the screen in stacking order over
   // the desktop colour.
   std::unique_ptr<DzSurface> composescreen();
+  // The same for the width x height pixels of the screen from (x, y),
+  // which must lie on it, into rows of stride words. A window nobody sees
+  // whose pixels were made for this gives them up again once copied: the
+  // picture of many large windows holds one of them at a time.
+  void composearea(int32_t x, int32_t y, int32_t width, int32_t height,
+                   uint32_t *out, size_t stride);
   DzMaskRegion *lookupregion(DzRegion region);
 
   // ---- The display's operations ----
@@ -429,6 +441,8 @@ protected:
   bool owndrag = false;           // the press being handled prepared a drag
   bool dragrunning = false;
   std::unordered_set<DzDrawContext *> contexts;  // made here, not yet freed
+  // Whether a context not yet freed draws into the surface.
+  bool drawninto(const DzSurface *surface) const;
   // A new pixmap holding the pixmap's pixels scaled to width x height.
   DzDrawable *scaledpixmap(DzDrawable *source, uint16_t oldwidth,
                            uint16_t oldheight, uint16_t width, uint16_t height);
