@@ -459,7 +459,7 @@ DzDrawContext *DzSoftDisplay::createcontext(DzDrawable *drawable, bool alpha) {
     // pixel of its own; the card is drawn into the window's own pixels
     // when they are first read. (A tooltip's label is drawn once, not by
     // its card.)
-    d->owed = true;
+    d->oweredraw();
     std::unique_ptr<DzSurface> scratch = DzSurface::create(1, 1);
     DzSurface *one = scratch.get();
     made = one != nullptr && c->init(one, alpha, std::move(scratch));
@@ -576,10 +576,43 @@ void DzSoftDisplay::scaleimage(DzDrawable *&imagepixmap,
 
 // ---- Windows ---------------------------------------------------------------
 
+bool DzSoftDrawable::packsurface() {
+  if (surface == nullptr)
+    return false;
+  const uint32_t *p = surface->pixels();
+  size_t n = (size_t)width * height, i = 0;
+  std::vector<uint32_t> runs;
+  while (i < n) {
+    // Pixels that pack to more than half their size are kept as they are.
+    if (runs.size() > n / 2)
+      return false;
+    uint32_t v = p[i];
+    size_t j = i + 1;
+    while (j < n && p[j] == v && j - i < UINT32_MAX)
+      j++;
+    runs.push_back((uint32_t)(j - i));
+    runs.push_back(v);
+    i = j;
+  }
+  runs.shrink_to_fit();
+  packed = std::move(runs);
+  surface.reset();
+  return true;
+}
+
 DzSurface *DzSoftDrawable::makesurface() {
   surface = DzSurface::create(width, height);
   if (surface == nullptr)
     return nullptr;
+  std::vector<uint32_t> runs;
+  runs.swap(packed);
+  if (!runs.empty() && !owed) {
+    // The pixels given up, as they were.
+    uint32_t *p = surface->pixels();
+    for (size_t k = 0; k + 1 < runs.size(); k += 2)
+      p = std::fill_n(p, runs[k], runs[k + 1]);
+    return surface.get();
+  }
   surface->fill(PAPER);
   // The whole card, for the redraws skipped.
   DzStack *stack = owed ? stackof(this) : nullptr;
@@ -595,6 +628,9 @@ bool DzSoftDrawable::sizewindow(int32_t newwidth, int32_t newheight) {
   if (newwidth > DzSurface::MAXSIZE || newheight > DzSurface::MAXSIZE ||
       (uint64_t)newwidth * (uint64_t)newheight > DzDisplay::MAXWINDOWPIXELS)
     return false;
+  // Pixels given up keep their place in the new size.
+  if (!packed.empty() && makesurface() == nullptr)
+    oweredraw();
   if (surface != nullptr) {
     std::unique_ptr<DzSurface> s = DzSurface::create(newwidth, newheight);
     if (s == nullptr)
@@ -1231,7 +1267,7 @@ void DzSoftDisplay::composearea(int32_t ax, int32_t ay, int32_t width,
     int32_t dx = w->rect.x - ax, dy = w->rect.y - ay;
     if (!clipcopy(sx, sy, cw, ch, dx, dy, w->width, w->height, width, height))
       continue;
-    bool had = w->haspixels(), owed = w->owed;
+    bool had = w->haspixels();
     const DzSurface *pixels = w->getsurface();
     if (pixels == nullptr)
       continue;
@@ -1240,7 +1276,7 @@ void DzSoftDisplay::composearea(int32_t ax, int32_t ay, int32_t width,
              (size_t)cw * 4);
     if (!had && unseen && w->mode != STACK_MODE_TOOLTIP &&
         stackof(w) != nullptr && !drawninto(pixels))
-      w->dropsurface(owed);
+      w->packsurface();
   }
 }
 

@@ -58,11 +58,15 @@ struct DzSoftDrawable : DzDrawable {
   bool owed = false;  // a redraw was skipped while it had no pixels
   // A 32-bit pixmap's pixels, made at its size.
   void setsurface(std::unique_ptr<DzSurface> s) { surface = std::move(s); }
-  // Gives up a window's pixels: the next read makes them again, the card
-  // drawn whole into them when a redraw is owed.
-  void dropsurface(bool oweredraw) {
-    surface.reset();
-    owed = oweredraw;
+  // Gives up a window's pixels, kept packed as runs where they pack well
+  // (false, and nothing changes, where they do not): the next read
+  // unpacks them, unless a redraw came meanwhile (the card is then drawn
+  // whole).
+  bool packsurface();
+  // A redraw skipped while the window had no pixels.
+  void oweredraw() {
+    owed = true;
+    std::vector<uint32_t>().swap(packed);
   }
   // Gives a window width x height (each at least 1), keeping the pixels
   // made that still fit; the rest is paper. False, and nothing changes,
@@ -73,6 +77,7 @@ struct DzSoftDrawable : DzDrawable {
 private:
   DzSurface *makesurface();
   std::unique_ptr<DzSurface> surface;
+  std::vector<uint32_t> packed;  // pixels given up: count, pixel, ...
 };
 
 // One event waiting to be taken.
@@ -205,7 +210,7 @@ public:
   std::unique_ptr<DzSurface> composescreen();
   // The same for the width x height pixels of the screen from (x, y),
   // which must lie on it, into rows of stride words. A window nobody sees
-  // whose pixels were made for this gives them up again once copied: the
+  // whose pixels were made for this packs them again once copied: the
   // picture of many large windows holds one of them at a time.
   void composearea(int32_t x, int32_t y, int32_t width, int32_t height,
                    uint32_t *out, size_t stride);
