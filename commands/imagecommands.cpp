@@ -183,22 +183,17 @@ bool readfile(const std::string &path, std::string &out) {
   return ok;
 }
 
-bool writefile(const std::string &path, const std::string &bytes) {
-  DzStream *s = sys_open(path.c_str(), "wb", true, false, 0);
-  if (s == nullptr)
-    return false;
-  bool ok = bytes.empty() ||
-            io_write(bytes.data(), 1, bytes.size(), s) == IO_NORMAL;
-  return sys_close(&s) == IO_NORMAL && ok;
-}
-
-// A file written a piece at a time, opened (and emptied) by the first
-// piece; failed once it cannot be opened or written.
+// A file written a piece at a time into a new file beside it, opened by
+// the first piece, which takes the old file's place only when complete: a
+// picture that cannot be made or written leaves the old file as it was.
 class FileWriter {
 public:
   explicit FileWriter(const std::string &path) : path(path) {}
-  ~FileWriter() { sys_close(&stream); }
-  bool opened() const { return stream != nullptr; }
+  ~FileWriter() {
+    if (stream != nullptr)
+      sys_discardreplacement(&stream, temp);
+  }
+  // False once the file could not be opened (openfailed) or written.
   bool put(const char *bytes, size_t count) {
     if (failed || (stream == nullptr && !open()))
       return false;
@@ -206,25 +201,37 @@ public:
       failed = true;
     return !failed;
   }
-  // Closes the file, made empty when nothing was put; false when it
-  // could not be written whole.
+  // The file, empty when nothing was put, takes the old one's place;
+  // false when it could not be opened or written whole.
   bool finish() {
     if (failed || (stream == nullptr && !open()))
       return false;
-    failed = sys_close(&stream) != IO_NORMAL;
+    failed = !sys_commitreplacement(&stream, temp, target,
+                                    (uint16_t)(0666 & ~sys_getumask()), false);
     return !failed;
   }
-  bool failed = false;
+  bool openfailed = false;
 
 private:
   bool open() {
-    stream = sys_open(path.c_str(), "wb", true, false, 0);
-    failed = stream == nullptr;
+    stream = sys_openreplacement(path.c_str(), temp, target);
+    failed = openfailed = stream == nullptr;
     return !failed;
   }
   const std::string &path;
+  std::string temp, target;
   DzStream *stream = nullptr;
+  bool failed = false;
 };
+
+// The bytes as the whole file, written as the FileWriter writes.
+// EE_EXPORT_CANT_OPEN or EE_EXPORT_CANT_WRITE on failure, else 0.
+uint16_t writefile(const std::string &path, const std::string &bytes) {
+  FileWriter out(path);
+  if (out.put(bytes.data(), bytes.size()) && out.finish())
+    return 0;
+  return out.openfailed ? EE_EXPORT_CANT_OPEN : EE_EXPORT_CANT_WRITE;
+}
 
 }  // namespace
 
@@ -357,8 +364,8 @@ DzExecStatus DzExport::exec(DzValueHolder &ep) {
   std::string bytes, mask;
   bool empty = obj->getrect().width == 0 || obj->getrect().height == 0;
   if (path != nullptr) {
-    // The file is written as it is made; it is opened with the first bytes,
-    // so that a picture that cannot be written leaves it as it was.
+    // The file is written as it is made; a picture that cannot be made or
+    // written leaves the old file as it was.
     FileWriter out(file);
     bool ok = empty ||
               (obj->imageowner() != nullptr &&
@@ -367,16 +374,14 @@ DzExecStatus DzExport::exec(DzValueHolder &ep) {
                    [&out](const char *b, size_t n) { return out.put(b, n); },
                    maskpath != nullptr ? &mask : nullptr));
     delete made;
-    if (!ok && !out.failed && !out.opened())
-      return cmd_execfail(EE_EXPORT_CANT_WRITE, line, column);
-    if (!ok || !out.finish()) {
-      sys_unlink(file.c_str());
-      return cmd_execfail(out.failed || ok ? EE_EXPORT_CANT_OPEN
-                                           : EE_EXPORT_CANT_WRITE,
+    if (!(ok && out.finish()))
+      return cmd_execfail(out.openfailed ? EE_EXPORT_CANT_OPEN
+                                         : EE_EXPORT_CANT_WRITE,
                           line, column);
+    if (maskpath != nullptr) {
+      if (uint16_t error = writefile(maskfile, mask))
+        return cmd_execfail(error, line, column);
     }
-    if (maskpath != nullptr && !writefile(maskfile, mask))
-      return cmd_execfail(EE_EXPORT_CANT_OPEN, line, column);
     return ES_NORMAL;
   }
   bool ok = empty ||

@@ -459,7 +459,7 @@ DzDrawContext *DzSoftDisplay::createcontext(DzDrawable *drawable, bool alpha) {
     // pixel of its own; the card is drawn into the window's own pixels
     // when they are first read. (A tooltip's label is drawn once, not by
     // its card.)
-    d->owed = true;
+    d->oweredraw();
     std::unique_ptr<DzSurface> scratch = DzSurface::create(1, 1);
     DzSurface *one = scratch.get();
     made = one != nullptr && c->init(one, alpha, std::move(scratch));
@@ -576,10 +576,43 @@ void DzSoftDisplay::scaleimage(DzDrawable *&imagepixmap,
 
 // ---- Windows ---------------------------------------------------------------
 
+bool DzSoftDrawable::packsurface() {
+  if (surface == nullptr)
+    return false;
+  const uint32_t *p = surface->pixels();
+  size_t n = (size_t)width * height, i = 0;
+  std::vector<uint32_t> runs;
+  while (i < n) {
+    // Pixels that pack to more than half their size are kept as they are.
+    if (runs.size() > n / 2)
+      return false;
+    uint32_t v = p[i];
+    size_t j = i + 1;
+    while (j < n && p[j] == v && j - i < UINT32_MAX)
+      j++;
+    runs.push_back((uint32_t)(j - i));
+    runs.push_back(v);
+    i = j;
+  }
+  runs.shrink_to_fit();
+  packed = std::move(runs);
+  surface.reset();
+  return true;
+}
+
 DzSurface *DzSoftDrawable::makesurface() {
   surface = DzSurface::create(width, height);
   if (surface == nullptr)
     return nullptr;
+  std::vector<uint32_t> runs;
+  runs.swap(packed);
+  if (!runs.empty() && !owed) {
+    // The pixels given up, as they were.
+    uint32_t *p = surface->pixels();
+    for (size_t k = 0; k + 1 < runs.size(); k += 2)
+      p = std::fill_n(p, runs[k], runs[k + 1]);
+    return surface.get();
+  }
   surface->fill(PAPER);
   // The whole card, for the redraws skipped.
   DzStack *stack = owed ? stackof(this) : nullptr;
@@ -595,6 +628,9 @@ bool DzSoftDrawable::sizewindow(int32_t newwidth, int32_t newheight) {
   if (newwidth > DzSurface::MAXSIZE || newheight > DzSurface::MAXSIZE ||
       (uint64_t)newwidth * (uint64_t)newheight > DzDisplay::MAXWINDOWPIXELS)
     return false;
+  // Pixels given up keep their place in the new size.
+  if (!packed.empty() && makesurface() == nullptr)
+    oweredraw();
   if (surface != nullptr) {
     std::unique_ptr<DzSurface> s = DzSurface::create(newwidth, newheight);
     if (s == nullptr)
@@ -1140,16 +1176,26 @@ const uint32_t *DzSoftDisplay::pixmapwords(DzDrawable *pixmap, size_t &stride) {
 
 DzBitmap *DzSoftDisplay::getimage(DzDrawable *source, int16_t x, int16_t y,
                                   uint16_t width, uint16_t height) {
-  std::unique_ptr<DzSurface> screenpicture;
   DzSoftDrawable *s = lookup(source);
-  uint16_t depth = s != nullptr && s->depth == 1 ? 1 : 32;
-  const DzSurface *from = nullptr;
   if (s == nullptr) {
-    screenpicture = composescreen();
-    from = screenpicture.get();
-  } else if (s->depth != 1) {
-    from = s->getsurface();
+    // The screen, composed straight into the picture.
+    int32_t left = std::max<int32_t>(x, 0), top = std::max<int32_t>(y, 0);
+    int32_t right = std::min<int32_t>(x + width, screenwidth);
+    int32_t bottom = std::min<int32_t>(y + height, screenheight);
+    bool covered = left == x && top == y && right == x + width &&
+                   bottom == y + height;
+    DzBitmap *bm = createimage(32, width, height, !covered, 0);
+    if (bm == nullptr)
+      return nullptr;
+    if (right > left && bottom > top)
+      composearea(left, top, right - left, bottom - top,
+                  (uint32_t *)(bm->data + (size_t)(top - y) * bm->bytesperrow) +
+                      (left - x),
+                  bm->bytesperrow / 4);
+    return bm;
   }
+  uint16_t depth = s->depth == 1 ? 1 : 32;
+  const DzSurface *from = s->depth != 1 ? s->getsurface() : nullptr;
   int32_t srcw = depth == 1 ? s->width : from != nullptr ? from->width() : 0;
   int32_t srch = depth == 1 ? s->height : from != nullptr ? from->height() : 0;
   // A 32-bit picture the source covers whole needs no clearing first.
@@ -1189,31 +1235,58 @@ DzBitmap *DzSoftDisplay::getimage(DzDrawable *source, int16_t x, int16_t y,
 
 std::unique_ptr<DzSurface> DzSoftDisplay::composescreen() {
   std::unique_ptr<DzSurface> s = DzSurface::create(screenwidth, screenheight);
-  if (s == nullptr)
-    return s;
-  s->fill(backdrop ? backdropcolour : DESKTOP);
+  if (s != nullptr)
+    composearea(0, 0, screenwidth, screenheight, s->pixels(), screenwidth);
+  return s;
+}
+
+void DzSoftDisplay::composearea(int32_t ax, int32_t ay, int32_t width,
+                                int32_t height, uint32_t *out, size_t stride) {
   auto tile = drawables.find(backdroppattern);
-  if (backdrop && tile != drawables.end()) {
-    DzSoftDrawable *t = tile->second.get();
-    const DzSurface *pixels = t->getsurface();
-    if (t->depth == 1 || pixels != nullptr)
-      for (int32_t y = 0; y < screenheight; y++)
-        for (int32_t x = 0; x < screenwidth; x++)
-          s->row(y)[x] = readpixel(t, pixels, x % t->width, y % t->height);
+  DzSoftDrawable *t = backdrop && tile != drawables.end() ? tile->second.get()
+                                                          : nullptr;
+  const DzSurface *tilepixels = t != nullptr ? t->getsurface() : nullptr;
+  if (t != nullptr && (t->depth != 1 && tilepixels == nullptr))
+    t = nullptr;
+  uint32_t desktop = backdrop ? backdropcolour : DESKTOP;
+  for (int32_t y = 0; y < height; y++) {
+    uint32_t *row = out + (size_t)y * stride;
+    if (t == nullptr) {
+      std::fill(row, row + width, desktop);
+      continue;
+    }
+    for (int32_t x = 0; x < width; x++)
+      row[x] = readpixel(t, tilepixels, (ax + x) % t->width,
+                         (ay + y) % t->height);
   }
+  bool unseen = deferspaint();
   for (DzSoftDrawable *w : order) {
     if (!w->shown || w->iconic)
       continue;
-    int32_t sx = 0, sy = 0, width = w->width, height = w->height;
-    int32_t dx = w->rect.x, dy = w->rect.y;
-    const DzSurface *pixels = w->getsurface();
-    if (pixels == nullptr || !clipcopy(sx, sy, width, height, dx, dy, w->width,
-                                       w->height, screenwidth, screenheight))
+    int32_t sx = 0, sy = 0, cw = w->width, ch = w->height;
+    int32_t dx = w->rect.x - ax, dy = w->rect.y - ay;
+    if (!clipcopy(sx, sy, cw, ch, dx, dy, w->width, w->height, width, height))
       continue;
-    for (int32_t y = 0; y < height; y++)
-      memcpy(s->row(dy + y) + dx, pixels->row(sy + y) + sx, (size_t)width * 4);
+    bool had = w->haspixels();
+    const DzSurface *pixels = w->getsurface();
+    if (pixels == nullptr)
+      continue;
+    for (int32_t y = 0; y < ch; y++)
+      memcpy(out + (size_t)(dy + y) * stride + dx, pixels->row(sy + y) + sx,
+             (size_t)cw * 4);
+    if (!had && unseen && w->mode != STACK_MODE_TOOLTIP &&
+        stackof(w) != nullptr && !drawninto(pixels))
+      w->packsurface();
   }
-  return s;
+}
+
+bool DzSoftDisplay::drawninto(const DzSurface *surface) const {
+  for (DzDrawContext *c : contexts)
+    for (const DzLayer *l = static_cast<DzSoftContext *>(c)->currentlayer();
+         l != nullptr; l = l->below)
+      if (l->surface == surface)
+        return true;
+  return false;
 }
 
 // A window's picture, or a rectangle of the screen. Without a window and

@@ -58,6 +58,16 @@ struct DzSoftDrawable : DzDrawable {
   bool owed = false;  // a redraw was skipped while it had no pixels
   // A 32-bit pixmap's pixels, made at its size.
   void setsurface(std::unique_ptr<DzSurface> s) { surface = std::move(s); }
+  // Gives up a window's pixels, kept packed as runs where they pack well
+  // (false, and nothing changes, where they do not): the next read
+  // unpacks them, unless a redraw came meanwhile (the card is then drawn
+  // whole).
+  bool packsurface();
+  // A redraw skipped while the window had no pixels.
+  void oweredraw() {
+    owed = true;
+    std::vector<uint32_t>().swap(packed);
+  }
   // Gives a window width x height (each at least 1), keeping the pixels
   // made that still fit; the rest is paper. False, and nothing changes,
   // when a size is beyond a surface's, the pixels beyond a window's
@@ -67,6 +77,7 @@ struct DzSoftDrawable : DzDrawable {
 private:
   DzSurface *makesurface();
   std::unique_ptr<DzSurface> surface;
+  std::vector<uint32_t> packed;  // pixels given up: count, pixel, ...
 };
 
 // One event waiting to be taken.
@@ -197,6 +208,12 @@ public:
   // The visible windows composed on the screen in stacking order over
   // the desktop colour.
   std::unique_ptr<DzSurface> composescreen();
+  // The same for the width x height pixels of the screen from (x, y),
+  // which must lie on it, into rows of stride words. A window nobody sees
+  // whose pixels were made for this packs them again once copied: the
+  // picture of many large windows holds one of them at a time.
+  void composearea(int32_t x, int32_t y, int32_t width, int32_t height,
+                   uint32_t *out, size_t stride);
   DzMaskRegion *lookupregion(DzRegion region);
 
   // ---- The display's operations ----
@@ -429,6 +446,8 @@ protected:
   bool owndrag = false;           // the press being handled prepared a drag
   bool dragrunning = false;
   std::unordered_set<DzDrawContext *> contexts;  // made here, not yet freed
+  // Whether a context not yet freed draws into the surface.
+  bool drawninto(const DzSurface *surface) const;
   // A new pixmap holding the pixmap's pixels scaled to width x height.
   DzDrawable *scaledpixmap(DzDrawable *source, uint16_t oldwidth,
                            uint16_t oldheight, uint16_t width, uint16_t height);

@@ -1453,6 +1453,27 @@ static bool isbareword(const char *name) {
   return true;
 }
 
+// The report of the errors an errorDialog message carries (its
+// parameters: the execution and the parse error lists).
+static void reporterrordialog(DzObject *obj, DzParameter *params) {
+  DzValueHolder exec, parse;
+  if (params == nullptr || !params->eval(exec) ||
+      (params->next != nullptr && !params->next->eval(parse))) {
+    if (Dzexitcode == 0)
+      Dzexitcode = 1;
+    return;
+  }
+  std::string exectext(exec.text.ptr, exec.text.len);
+  std::string parsetext(parse.text.ptr, parse.text.len);
+  DzSlice execlist(exectext.data(), (uint32_t)exectext.size());
+  DzSlice parselist(parsetext.data(), (uint32_t)parsetext.size());
+  uint16_t line = 0, column = 0;
+  firstpos(execlist, line, column);
+  if (line == 0 && execlist.len == 0)
+    firstpos(parselist, line, column);
+  reportexecution(obj, execlist, parselist, line, column);
+}
+
 // A pending message became due. An unhandled one runs as a command line
 // of its name and pieces, as an immediate send's does; that it does not
 // run is not reported, as nobody asked for the command.
@@ -1471,30 +1492,23 @@ void DzObject::timer(const char *mname, DzParameter *params) {
   }
   Dzmessagepassed = false;
   DzExecStatus status = message(mname, params, true, true);
-  // An error that no errorDialog handler took is not lost: its report goes
-  // to standard error, the same as in a run without a user interface.
-  if (status == ES_NOT_HANDLED && !Dzmessagepassed &&
-      strcmp(mname, nt_message(MN_ERROR_DIALOG)) == 0) {
-    DzValueHolder exec, parse;
-    if (params != nullptr && params->eval(exec) &&
-        (params->next == nullptr || params->next->eval(parse))) {
-      std::string exectext(exec.text.ptr, exec.text.len);
-      std::string parsetext(parse.text.ptr, parse.text.len);
-      DzSlice execlist(exectext.data(), (uint32_t)exectext.size());
-      DzSlice parselist(parsetext.data(), (uint32_t)parsetext.size());
-      uint16_t line = 0, column = 0;
-      firstpos(execlist, line, column);
-      if (line == 0 && execlist.len == 0)
-        firstpos(parselist, line, column);
-      reportexecution(this, execlist, parselist, line, column);
-    } else if (Dzexitcode == 0) {
-      Dzexitcode = 1;
-    }
+  if (strcmp(mname, nt_message(MN_ERROR_DIALOG)) == 0) {
+    // An error that no errorDialog handler took (none, or one that passed
+    // it) is not lost: its report goes to standard error, the same as in a
+    // run without a user interface. A handler that failed has its own
+    // error reported after the one it was given.
+    if (status == ES_NORMAL || status == ES_EXIT_HANDLER ||
+        status == ES_EXIT_ALL)
+      return;
+    reporterrordialog(this, params);
+    if (status == ES_ERROR &&
+        (!Dzexecerrors.isempty() || !Dzparseerrors.isempty()))
+      printerrors(this);
     return;
   }
   if (status == ES_NOT_HANDLED && !Dzmessagepassed)
     runcommand(mname, params);
-  if (status == ES_ERROR && strcmp(mname, nt_message(MN_ERROR_DIALOG)) != 0)
+  if (status == ES_ERROR)
     senderrors();
 }
 

@@ -760,7 +760,7 @@ DzIOStatus DzDispatch::savestack(DzStack *stack, DzSlice path) {
     sys_discardreplacement(&stream, temp);
     return IO_ERROR;
   }
-  if (!sys_commitreplacement(&stream, temp, fspath, newfilemode())) {
+  if (!sys_commitreplacement(&stream, temp, fspath, newfilemode(), true)) {
     handlerlist_setresult("Error writing stack (disk full?)");
     return IO_ERROR;
   }

@@ -132,22 +132,6 @@ bool write_all(int fd, DzSlice data) {
   return true;
 }
 
-// Writes data over a file that cannot be replaced by renaming (a device, a
-// named pipe, a file in a folder we may not write): in place, without
-// waiting to open.
-const char *save_in_place(const std::string &fs, DzSlice data) {
-  int fd = open(fs.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0)
-    return "can't open file";
-  int fl = fcntl(fd, F_GETFL);
-  if (fl != -1)
-    fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
-  bool ok = write_all(fd, data);
-  if (close(fd) != 0)
-    ok = false;
-  return ok ? nullptr : "error writing file";
-}
-
 // The standard stream a path names (/dev/stdout, /dev/stderr and their
 // /dev/fd and /proc/self/fd forms), else none. Such a path is the stream
 // the engine already holds, whatever it is (a file, a terminal, a pipe): it
@@ -166,12 +150,31 @@ FILE *standard_stream(const char *path) {
   return nullptr;
 }
 
-// Writes data to a standard stream after what the engine wrote there
-// already; a failed write (a closed stream, a full disk) is an error.
-const char *save_to_stream(FILE *stream, DzSlice data) {
-  if (fflush(stream) != 0)
-    return "error writing file";
-  return write_all(fileno(stream), data) ? nullptr : "error writing file";
+// A stream over a descriptor opened to write; none (the descriptor
+// closed) when one cannot be made.
+DzStream *writestream(int fd) {
+  if (fd < 0)
+    return nullptr;
+  DzStream *stream = sys_openfd(fd, "wb");
+  if (stream == nullptr) {
+    int e = errno;
+    close(fd);
+    errno = e;
+  }
+  return stream;
+}
+
+// Opens a file that cannot be replaced by renaming (a device, a named
+// pipe, a file in a folder we may not write) to be written in place,
+// without waiting to open.
+DzStream *openinplace(const std::string &fs) {
+  int fd = open(fs.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0)
+    return nullptr;
+  int fl = fcntl(fd, F_GETFL);
+  if (fl != -1)
+    fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+  return writestream(fd);
 }
 
 }  // namespace
@@ -477,49 +480,18 @@ const char *sys_whycantread(const char *path) {
 }
 
 const char *sys_savebytes(const char *path, DzSlice data) {
-  if (FILE *stream = standard_stream(path))
-    return save_to_stream(stream, data);
-  // The path is followed through symbolic links: a link's target is
-  // replaced and the link stays.
-  std::string fs;
-  if (!system_path(path, fs) || fs.empty() || fs.back() == '/')
+  std::string temp, target;
+  DzStream *stream = sys_openreplacement(path, temp, target);
+  if (stream == nullptr)
     return "can't open file";
-  struct stat old;
-  bool exists = stat(fs.c_str(), &old) == 0;
-  if (exists && S_ISDIR(old.st_mode))
-    return "can't open file";
-  if (exists && !S_ISREG(old.st_mode))
-    return save_in_place(fs, data);
-
-  // The new contents go to a file of their own in the same folder, which
-  // then takes the old one's place at once: a failed write leaves the old
-  // file as it was.
-  std::string temp = fs.substr(0, fs.rfind('/') + 1) + ".dzsaveXXXXXX";
-  int fd = mkostemp(&temp[0], O_CLOEXEC);
-  if (fd < 0) {
-    // A file we may write in a folder we may not: only in place.
-    if (exists && (errno == EACCES || errno == EPERM) &&
-        access(fs.c_str(), W_OK) == 0)
-      return save_in_place(fs, data);
-    return "can't open file";
-  }
-  if (exists) {
-    // Owner and group stay where the writer may set them; otherwise the
-    // new file is the writer's. The mode comes after, as chown clears
-    // set-id bits.
-    int kept = fchown(fd, old.st_uid, old.st_gid);
-    (void)kept;
-    fchmod(fd, old.st_mode & 07777);
-  } else {
-    fchmod(fd, 0666 & ~(mode_t)sys_getumask());
-  }
-  bool ok = write_all(fd, data);
-  if (close(fd) != 0)
-    ok = false;
-  if (!ok || rename(temp.c_str(), fs.c_str()) != 0) {
-    unlink(temp.c_str());
+  // nothing is buffered yet: the bytes go to the descriptor at once
+  if (!write_all(fileno(stream->file), data)) {
+    sys_discardreplacement(&stream, temp);
     return "error writing file";
   }
+  if (!sys_commitreplacement(&stream, temp, target,
+                             (uint16_t)(0666 & ~sys_getumask()), false))
+    return "error writing file";
   return nullptr;
 }
 
@@ -636,28 +608,71 @@ void sys_savefile(DzSlice path, DzValueHolder &holder, bool binary) {
 
 DzStream *sys_openreplacement(const char *path, std::string &temp,
                               std::string &target) {
+  temp.clear();
+  // A standard stream is the one the engine already holds, whatever it is
+  // (a file, a terminal, a pipe): written where it stands, after what was
+  // written there before, never replaced or truncated.
+  if (FILE *standard = standard_stream(path)) {
+    target = path;
+    fflush(standard);
+    return writestream(fcntl(fileno(standard), F_DUPFD_CLOEXEC, 0));
+  }
+  // The path is followed through symbolic links: a link's target is
+  // replaced and the link stays.
   if (!system_path(path, target) || target.empty() || target.back() == '/') {
     errno = ENOENT;
     return nullptr;
   }
+  struct stat old;
+  bool exists = stat(target.c_str(), &old) == 0;
+  if (exists && S_ISDIR(old.st_mode)) {
+    errno = EISDIR;
+    return nullptr;
+  }
+  if (exists && !S_ISREG(old.st_mode))
+    return openinplace(target);
   temp = target.substr(0, target.rfind('/') + 1) + ".dzsaveXXXXXX";
   int fd = mkostemp(&temp[0], O_CLOEXEC);
-  if (fd < 0)
+  if (fd < 0) {
+    int e = errno;
+    temp.clear();
+    // A file we may write in a folder we may not: only in place.
+    if (exists && (e == EACCES || e == EPERM) &&
+        access(target.c_str(), W_OK) == 0)
+      return openinplace(target);
+    errno = e;
     return nullptr;
-  DzStream *stream = sys_openfd(fd, "wb");
+  }
+  if (exists) {
+    // Owner and group stay where the writer may set them; otherwise the
+    // new file is the writer's. The mode comes after, as chown clears
+    // set-id bits.
+    int kept = fchown(fd, old.st_uid, old.st_gid);
+    (void)kept;
+    fchmod(fd, old.st_mode & 07777);
+  }
+  DzStream *stream = writestream(fd);
   if (stream == nullptr) {
     int e = errno;
-    close(fd);
     unlink(temp.c_str());
+    temp.clear();
     errno = e;
   }
   return stream;
 }
 
 bool sys_commitreplacement(DzStream **stream, const std::string &temp,
-                           const std::string &target, uint16_t newmode) {
+                           const std::string &target, uint16_t newmode,
+                           bool sync) {
   FILE *f = (*stream)->file;
-  bool ok = fflush(f) == 0 && fsync(fileno(f)) == 0;
+  bool ok = fflush(f) == 0;
+  if (temp.empty()) {
+    // written in place: nothing to rename
+    sys_close(stream);
+    return ok;
+  }
+  if (ok && sync)
+    ok = fsync(fileno(f)) == 0;
   struct stat old;
   if (ok) {
     mode_t mode = stat(target.c_str(), &old) == 0 ? old.st_mode & 07777
@@ -676,7 +691,8 @@ bool sys_commitreplacement(DzStream **stream, const std::string &temp,
 
 void sys_discardreplacement(DzStream **stream, const std::string &temp) {
   sys_close(stream);
-  unlink(temp.c_str());
+  if (!temp.empty())
+    unlink(temp.c_str());
 }
 
 bool sys_nopermission(const char *path) {

@@ -119,15 +119,20 @@ void sys_prefault(char *buffer, size_t size);
 // sys_openreplacement makes a new empty file in the folder of the file that
 // path names (links followed): its stream ("wb"), with the system paths of
 // the new file and of the file it is to replace; null when none could be
-// made (errno says why). sys_commitreplacement flushes the new file to the
-// disk, gives it the old file's permissions (newmode when there was none)
+// made (errno says why; a folder's path is EISDIR). What cannot be replaced
+// by renaming is written in place, with no new file (temp empty): a
+// standard stream (/dev/stdout and its other names) after what the engine
+// wrote there, a device or named pipe, a file we may write in a folder we
+// may not. sys_commitreplacement flushes the new file (to the disk with
+// sync), gives it the old file's permissions (newmode when there was none)
 // and renames it over the old one; on any failure it deletes the new file
 // and answers false. sys_discardreplacement closes and deletes it. Both
 // close the stream.
 DzStream *sys_openreplacement(const char *path, std::string &temp,
                               std::string &target);
 bool sys_commitreplacement(DzStream **stream, const std::string &temp,
-                           const std::string &target, uint16_t newmode);
+                           const std::string &target, uint16_t newmode,
+                           bool sync);
 void sys_discardreplacement(DzStream **stream, const std::string &temp);
 
 // True when an existing file at path may not be written.
