@@ -229,9 +229,11 @@ static bool hilitedinfamily(DzControl *c, uint16_t family, uint32_t cardid,
       } while (k != first);
     return false;
   }
-  if (c->gettype() != CT_BUTTON)
+  // count() answers for the control alone: it counts it if it is a button
+  uint32_t before = number;
+  c->count(CT_BUTTON, nullptr, number);
+  if (number == before)
     return false;
-  number++;
   return c->getfamily() == family && c->gethilite(cardid) != 0;
 }
 
