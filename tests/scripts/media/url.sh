@@ -37,6 +37,7 @@ while [ ! -s port ] && [ $tries -lt 300 ]; do sleep 0.1; tries=$((tries + 1)); d
 port=$(cat port)
 sed "s/PORT/$port/g" > u.dz <<'EOF2'
 on startUp
+  global gStops
   create stack "U"
   set the script of stack "U" to the script of me
   set the defaultStack to "U"
@@ -47,7 +48,8 @@ on startUp
       the formattedWidth of player "p" & "x" & the formattedHeight of player "p"
   start player "p"
   put the milliseconds into started
-  repeat until the paused of player "p" or the milliseconds - started > 8000
+  -- the end of the movie and its playStopped come in either order
+  repeat until (the paused of player "p" and gStops >= 1) or the milliseconds - started > 8000
     wait 20 milliseconds with messages
   end repeat
   put "played to its end:" && the paused of player "p" && (the currentTime of player "p" >= 590)
@@ -56,7 +58,7 @@ on startUp
   play audioClip "http://127.0.0.1:PORT/tone.wav"
   put "a sound over http:" && the sound && "[" & the result & "]"
   put the milliseconds into started
-  repeat until the sound is "done" or the milliseconds - started > 8000
+  repeat until (the sound is "done" and gStops >= 2) or the milliseconds - started > 8000
     wait 20 milliseconds with messages
   end repeat
   put "after it:" && the sound
@@ -65,12 +67,18 @@ on startUp
   play videoClip "http://127.0.0.1:PORT/ball.avi"
   put "a movie over http: [" & the result & "]"
   play stop videoClip
+  put the milliseconds into started
+  repeat until gStops >= 3 or the milliseconds - started > 8000
+    wait 20 milliseconds with messages
+  end repeat
   play videoClip "http://127.0.0.1:PORT/nothing.avi"
   put "no movie there: [" & the result & "]"
 end startUp
 
 on playStopped which
+  global gStops
   put "playStopped [" & which & "]"
+  add 1 to gStops
 end playStopped
 EOF2
 # GLib keeps its first table of quarks (the names it interns) when the
