@@ -35,11 +35,12 @@ end openStack
 on ready
   put "ready"
 end ready
--- Says which step runs, then keeps the handler busy while it is looked at.
+-- Says which step runs, then keeps the handler busy until the test has
+-- looked at the cursor (it makes a file then), 20 seconds at most.
 on busy what
   put what
-  put the milliseconds + 1500 into t
-  repeat until the milliseconds > t
+  put the milliseconds + 20000 into t
+  repeat until (there is a file ("looked " & what)) or the milliseconds > t
   end repeat
 end busy
 on keyDown k
@@ -145,6 +146,7 @@ step() {
   waitline "^$2"
   sleep 0.5
   timeout 60 /usr/bin/python3 cursor.py "$2"
+  : > "looked $2"
   waitline "^done $1"
 }
 step c "cursor set"
