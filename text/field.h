@@ -451,6 +451,9 @@ private:
   // Offsets into the card's text as scripts read it (a two-byte character
   // one) become the paragraphs' byte offsets.
   void scripttobytes(uint32_t cardid, uint32_t &start, uint32_t &end);
+  // Either way between the two (tobytes: from the script's offsets).
+  void mapoffsets(uint32_t cardid, uint32_t &start, uint32_t &end,
+                  bool tobytes);
   // Puts a ring (taken over) into p at start; answers the length of the
   // text it brought.
   uint32_t insertring(DzParagraph *p, uint32_t start, DzParagraph *ring);

@@ -68,80 +68,66 @@ void DzField::settextindex(uint32_t cardid, uint32_t start, uint32_t end,
 
 namespace {
 
-// The characters of a paragraph as scripts read it, and the offset of one
-// of them in its bytes.
+// The characters of a paragraph as scripts read it.
 uint32_t charsof(DzParagraph *p, bool mixed) {
   return mixed ? p->gettextlength() : p->gettextsize();
-}
-// The end of the characters is the end of the bytes, a stray byte of a
-// two-byte run included.
-uint32_t byteof(DzParagraph *p, bool mixed, uint32_t c, uint32_t n) {
-  return !mixed ? c : c >= n ? p->gettextsize() : p->chartoindex((uint16_t)c);
 }
 
 }  // namespace
 
 void DzField::scripttobytes(uint32_t cardid, uint32_t &start, uint32_t &end) {
+  mapoffsets(cardid, start, end, true);
+}
+
+void DzField::bytestoscript(uint32_t cardid, uint32_t &start, uint32_t &end) {
+  mapoffsets(cardid, start, end, false);
+}
+
+void DzField::mapoffsets(uint32_t cardid, uint32_t &start, uint32_t &end,
+                         bool tobytes) {
   DzParagraph *ring = cardparagraphs(cardid);
   DzParagraphIndex *x = ringindex(ring);
   if (ring == nullptr || (x != nullptr && x->plain()))
     return;  // the offsets are the bytes'
   if (end < start)
     end = start;
-  // chars and bytes before p; an offset past the end stays as far past it
-  uint32_t chars = 0, bytes = 0;
+  // chars and bytes before p, from the indexed block that holds start
+  uint32_t chars = 0, bytes = 0, k = 0;
+  if (x != nullptr)
+    x->walkstart(start, tobytes, k, chars, bytes);
+  DzParagraph *p = x != nullptr ? x->at(k) : ring;
   bool found = false;
-  DzParagraph *p = ring;
   do {
     bool mixed = p->mixedruns();
-    uint32_t n = charsof(p, mixed);
-    if (!found && start <= chars + n) {
-      start = bytes + byteof(p, mixed, start - chars, n);
+    uint32_t nchars = charsof(p, mixed), nbytes = p->gettextsize();
+    uint32_t from = tobytes ? chars : bytes, to = tobytes ? bytes : chars;
+    uint32_t n = tobytes ? nchars : nbytes;
+    // an offset within p: the end of the characters is the end of the
+    // bytes, a stray byte of a two-byte run included
+    auto map = [&](uint32_t o) -> uint32_t {
+      if (!mixed)
+        return to + o;
+      if (!tobytes)
+        return to + p->indextochar((uint16_t)o);
+      return to + (o >= n ? nbytes : p->chartoindex((uint16_t)o));
+    };
+    if (!found && start <= from + n) {
+      start = map(start - from);
       found = true;
     }
-    if (end <= chars + n) {
-      end = bytes + byteof(p, mixed, end - chars, n);
+    if (end <= from + n) {
+      end = map(end - from);
       return;
     }
-    chars += n + 1u;
-    bytes += p->gettextsize() + 1u;
+    chars += nchars + 1u;
+    bytes += nbytes + 1u;
     p = p->next();
   } while (p != ring);
+  // an offset past the end stays as far past it
+  uint32_t from = tobytes ? chars : bytes, to = tobytes ? bytes : chars;
   if (!found)
-    start = start - chars + bytes;
-  end = end - chars + bytes;
-}
-
-void DzField::bytestoscript(uint32_t cardid, uint32_t &start, uint32_t &end) {
-  DzParagraph *ring = cardparagraphs(cardid);
-  DzParagraphIndex *x = ringindex(ring);
-  if (ring == nullptr || (x != nullptr && x->plain()))
-    return;
-  if (end < start)
-    end = start;
-  uint32_t chars = 0, bytes = 0;
-  bool found = false;
-  DzParagraph *p = ring;
-  do {
-    bool mixed = p->mixedruns();
-    uint32_t n = p->gettextsize();
-    if (!found && start <= bytes + n) {
-      start = chars + (mixed ? p->indextochar((uint16_t)(start - bytes))
-                             : start - bytes);
-      found = true;
-    }
-    if (end <= bytes + n) {
-      end = chars +
-            (mixed ? p->indextochar((uint16_t)(end - bytes)) : end - bytes);
-      return;
-    }
-    chars += charsof(p, mixed) + 1u;
-    bytes += n + 1u;
-    p = p->next();
-  } while (p != ring);
-  if (!found)
-    start = start - bytes + chars;
-  end = end - bytes + chars;
+    start = start - from + to;
+  end = end - from + to;
 }
 
 // Deletes [start, end) from p on: the rest of p, its line break, whole

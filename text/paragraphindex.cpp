@@ -2,6 +2,7 @@
 #include "text/paragraphindex.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "text/block.h"
 #include "text/paragraph.h"
@@ -212,6 +213,29 @@ DzParagraph *DzParagraphIndex::at(uint32_t k) const {
     return d->blocks[0]->paras[0];
   Place at = locate(k);
   return d->blocks[at.slot]->paras[at.pos];
+}
+
+void DzParagraphIndex::walkstart(uint32_t offset, bool scriptunits, uint32_t &k,
+                                 uint32_t &chars, uint32_t &bytes) const {
+  k = chars = bytes = 0;
+  if (!valid() || d->total == 0)
+    return;
+  for (size_t slot = 0; slot < d->blocks.size(); slot++) {
+    const Block &b = *d->blocks[slot];
+    uint32_t blockbytes = b.starts.back(), blockchars = blockbytes;
+    if (memchr(b.wide.data(), 1, b.wide.size()) != nullptr)
+      for (uint32_t i = 0; i < b.size(); i++)
+        if (b.wide[i])
+          blockchars -= (uint32_t)(b.paras[i]->gettextsize() -
+                                   b.paras[i]->gettextlength());
+    uint32_t before = scriptunits ? chars : bytes;
+    if (offset < before + (scriptunits ? blockchars : blockbytes) ||
+        slot + 1 == d->blocks.size())
+      return;
+    chars += blockchars;
+    bytes += blockbytes;
+    k += b.size();
+  }
 }
 
 uint32_t DzParagraphIndex::startof(uint32_t k) const {

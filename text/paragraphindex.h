@@ -51,6 +51,13 @@ public:
   // Whether no paragraph holds a two-byte run: offsets in the text as
   // scripts see it (two-byte characters as one) are then the paragraphs'.
   bool plain() const { return !d || d->widecount == 0; }
+  // Where a walk of the ring for an offset may start: the first paragraph
+  // k of the block holding the offset (the last block past the end), with
+  // the offsets at which k begins in the text as scripts read it (chars)
+  // and in bytes. scriptunits: the offset counts a two-byte character as
+  // one. Blocks without a two-byte run are passed by their byte counts.
+  void walkstart(uint32_t offset, bool scriptunits, uint32_t &k,
+                 uint32_t &chars, uint32_t &bytes) const;
   // Paragraph k changed size, and the removed paragraphs after it gave
   // way to the added ones that now follow it in the ring.
   void replaced(uint32_t k, uint32_t removed, uint32_t added);
